@@ -1,0 +1,48 @@
+# One static library per subsystem folder, built from every source file in
+# it. The subsystems call each other freely (the core reports errors through
+# the runner's console, the runner steps the world, ...), so executables link
+# them all as one group through the qb_runtime target.
+
+set(QB_SUBSYSTEM_TARGETS)
+
+function(qb_add_subsystem name folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
+    ${PROJECT_SOURCE_DIR}/src/${folder}/*.c)
+  if(NOT sources)
+    return()
+  endif()
+  add_library(qb_${name} STATIC ${sources})
+  target_include_directories(qb_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
+  target_link_libraries(qb_${name} PUBLIC ${QB_DEP_TARGETS})
+  set(QB_SUBSYSTEM_TARGETS ${QB_SUBSYSTEM_TARGETS} qb_${name} PARENT_SCOPE)
+endfunction()
+
+# One GoogleTest executable per tests/ folder, registered with CTest test by
+# test, linked against the whole runtime.
+function(qb_add_test_folder folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  string(REPLACE "/" "_" name ${folder})
+  add_executable(test_${name} ${sources})
+  target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(test_${name} PRIVATE qb_runtime GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(test_${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=dummy;QB_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# One Google Benchmark executable per bench/ folder. CI builds them so they
+# keep compiling; they are run by hand.
+function(qb_add_bench_folder folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(bench_${folder} ${sources})
+  target_link_libraries(bench_${folder} PRIVATE qb_runtime benchmark::benchmark)
+endfunction()
