@@ -1,0 +1,97 @@
+#include "core/BuiltInFunction.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/CompiledCode.h"
+#include "core/Script.h"
+#include "services/Extension.h"
+
+BuiltInFunction* g_CurrentFunction = nullptr;
+
+namespace {
+
+// The table keeps its records by registration position; the capacity grows in
+// fixed steps so that the registration count decides the final size.
+struct FunctionTable {
+    std::vector<BuiltInFunction> records;
+    int capacity = 0;
+};
+
+FunctionTable& Table() {
+    static FunctionTable table;
+    return table;
+}
+
+int FindBuiltIn(const char* name) {
+    const auto& records = Table().records;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (std::strcmp(records[i].name, name) == 0) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+void Function_Add(const char* name, BuiltInRoutine routine, int argumentCount, uint8_t flag) {
+    FunctionTable& table = Table();
+    if (static_cast<int>(table.records.size()) >= table.capacity) {
+        table.capacity += kFunctionTableGrowth;
+        table.records.reserve(static_cast<size_t>(table.capacity));
+    }
+    BuiltInFunction record{};
+    std::strncpy(record.name, name, sizeof(record.name) - 1);
+    record.routine = routine;
+    record.argumentCount = argumentCount;
+    record.flag = flag;
+    record.reserved = -1;
+    table.records.push_back(record);
+}
+
+void Function_Replace(const char* name, BuiltInRoutine routine) {
+    int index = FindBuiltIn(name);
+    if (index >= 0) Table().records[static_cast<size_t>(index)].routine = routine;
+}
+
+bool Function_Find(const char* name, int* index) {
+    *index = -1;
+    if (name == nullptr || name[0] == '\0') return false;
+    int found = Script_Find(name);
+    if (found >= 0) {
+        *index = kFunctionIndexScriptBase + found;
+        return true;
+    }
+    found = Extension_FindFunction(name);
+    if (found >= 0) {
+        *index = kFunctionIndexExtensionBase + found;
+        return true;
+    }
+    if (!g_UseCompiledCode && std::strcmp(name, "script_execute") == 0) {
+        *index = kFunctionIndexScriptExecute;
+        return true;
+    }
+    *index = FindBuiltIn(name);
+    return *index >= 0;
+}
+
+void Function_GetByIndex(int index, BuiltInFunction** record, BuiltInRoutine* routine,
+                         int* argumentCount, int* flag) {
+    auto& records = Table().records;
+    if (index < 0 || index >= static_cast<int>(records.size())) return;
+    BuiltInFunction& found = records[static_cast<size_t>(index)];
+    *record = &found;
+    *routine = found.routine;
+    *argumentCount = found.argumentCount;
+    *flag = found.flag;
+}
+
+void Function_Free() {
+    FunctionTable& table = Table();
+    table.records = {};
+    table.capacity = 0;
+    g_CurrentFunction = nullptr;
+}
+
+int Function_Count() { return static_cast<int>(Table().records.size()); }
+
+int Function_Capacity() { return Table().capacity; }

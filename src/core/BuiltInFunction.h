@@ -1,0 +1,60 @@
+#pragma once
+// The built-in function table: every function that scripts can call by name
+// and that the runner implements itself. Subsystems register their families
+// at start-up; compiled units and the interpreter call them by index.
+
+#include <cstdint>
+
+struct ScriptValue;
+class CInstance;
+
+// A built-in routine. `args` is borrowed: the routine reads it and never
+// releases it. `result` arrives undefined and receives the function's value.
+using BuiltInRoutine = void (*)(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                                ScriptValue* args);
+
+struct BuiltInFunction {
+    char name[64];
+    BuiltInRoutine routine;
+    int32_t argumentCount;  // -1: any number of arguments
+    uint8_t flag;
+    int32_t reserved;  // -1 at registration
+};
+
+// One numbering for everything callable by name.
+constexpr int kFunctionIndexScriptBase = 100000;
+constexpr int kFunctionIndexScriptExecute = 499999;  // interpreter's own script_execute
+constexpr int kFunctionIndexExtensionBase = 500000;
+
+// Records grow in steps of this many.
+constexpr int kFunctionTableGrowth = 500;
+
+// Appends a record; no check for an existing name (lookups find the first).
+void Function_Add(const char* name, BuiltInRoutine routine, int argumentCount, uint8_t flag);
+
+// Gives the first record of exactly `name` the new routine; no record, no change.
+void Function_Replace(const char* name, BuiltInRoutine routine);
+
+// Scripts first, then extension functions, then (bytecode only) the interpreter's
+// script_execute, then built-ins. Answers false and -1 when nothing bears the name.
+bool Function_Find(const char* name, int* index);
+
+// For 0 <= index < count writes the four outputs; otherwise leaves them untouched.
+void Function_GetByIndex(int index, BuiltInFunction** record, BuiltInRoutine* routine,
+                         int* argumentCount, int* flag);
+
+// The call compiled units make: no lookup, no checks; `args` points to argc values
+// that are copied bit for bit (ownership stays with the caller). Answers &result.
+ScriptValue* Function_CallByIndex(CInstance* self, CInstance* other, ScriptValue& result, int argc,
+                                  int index, ScriptValue** args);
+
+// Releases the table; count and capacity become 0.
+void Function_Free();
+
+// Number of records in use, and the capacity of the table.
+int Function_Count();
+int Function_Capacity();
+
+// The record being called through Function_CallByIndex; argument error messages
+// start with its name.
+extern BuiltInFunction* g_CurrentFunction;

@@ -1,0 +1,3 @@
+#include "core/CallFrame.h"
+
+CallFrame* g_CallFrameTop = nullptr;

@@ -1,0 +1,3 @@
+#include "core/CompiledCode.h"
+
+bool g_UseCompiledCode = true;

@@ -1,0 +1,5 @@
+#pragma once
+// Extension packages as the runtime core sees them.
+
+// The id of the extension function called `name` across all packages, -1 when none.
+int Extension_FindFunction(const char* name);
