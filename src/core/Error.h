@@ -1,0 +1,48 @@
+// Runtime errors and the error report: the one path by which a problem found
+// while the game runs reaches the player (dialog), the game (error_last,
+// error_occurred) and the game output console ("ERROR!!! :: %s").
+#pragma once
+
+#include <cstdint>
+
+struct SharedString;
+
+// Process-wide error state. The built-in variables, the debugger and the
+// runner entry read and write these fields directly; tests reset them with
+// Error_ResetState().
+struct ErrorState {
+    bool suppressErrors = false;     // g_SuppressErrors: the debugger is evaluating; errors are only noted
+    bool errorOccurred = false;      // g_ErrorOccurred: an error was raised while suppressed
+    bool errorEndsGameOnly = false;  // g_ErrorEndsGameOnly: a raised error ends only this game (change of game with a return target)
+    bool errorAborting = false;      // g_ErrorAborting: a fatal report was shown; later reports are dropped
+    bool errorReported = false;      // g_ErrorReported: read and written by the built-in error_occurred
+    bool abortOnAllErrors = false;   // g_AbortOnAllErrors: the "errors always abort" game option
+    SharedString* lastErrorText = nullptr;  // g_LastErrorText: read by the built-in error_last
+};
+extern ErrorState g_Error;
+
+// Forgets the last error text and puts every field back to its start value.
+void Error_ResetState();
+
+// The text of the last report, "" when there is none.
+const char* Error_LastText();
+
+// Runtime error of compiled code and built-ins: always fatal. After the report
+// the process ends with exit code 1 (through the exit hook), or only the game
+// ends (room request -100) when errorEndsGameOnly is set. Returns at once,
+// noting errorOccurred, while errors are suppressed.
+void Error_Raise(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Builds the full report (header, current event and object, bytecode source
+// line, call stack) around a message and hands it to ShowError.
+void Error_Report(const char* text, bool fatal);
+
+// Shows (dialog), records (error_last) and logs one report text; a fatal report
+// or Abort sets the quit request (-400).
+void ShowError(const char* text, bool fatal);
+
+// The process exit used by a fatal Error_Raise. Tests replace it to observe the
+// exit instead of ending the process; null puts the standard exit back. When
+// the hook returns, Error_Raise returns to its caller.
+using ErrorExitHook = void (*)(int exitCode);
+void Error_SetExitHook(ErrorExitHook hook);
