@@ -1,0 +1,5 @@
+#include "runner/Options.h"
+
+RunnerOptions g_RunnerOptions;
+
+void Options_Reset() { g_RunnerOptions = RunnerOptions{}; }
