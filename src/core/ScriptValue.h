@@ -1,0 +1,331 @@
+#pragma once
+// The one value type of the scripting language. Variables, instance and
+// global slots, arguments and results, array elements, data-structure
+// contents and saved games all hold ScriptValue records.
+//
+// A ScriptValue is a plain 16-byte record: an 8-byte payload, a flags word and
+// a kind word. It has no destructor on purpose: values live in zero-filled
+// manager blocks (slots, array rows, lists) and are released explicitly with
+// Free() or Clear(). Copies share strings and arrays by reference count; a
+// moved-from value is left undefined and holds nothing, so assigning an
+// operator's result (`x = a + b`) leaks nothing.
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+class ZxObjectBase;
+class CInstance;
+struct SharedString;
+struct SharedArray;
+struct ScriptValue;
+
+// Low 24 bits of the kind word. Only kinds 0 to 3 can own memory.
+enum ValueKind : uint32_t {
+    VALUE_KIND_REAL = 0,
+    VALUE_KIND_STRING = 1,
+    VALUE_KIND_ARRAY = 2,
+    VALUE_KIND_POINTER = 3,
+    VALUE_KIND_VEC3 = 4,
+    VALUE_KIND_UNDEFINED = 5,
+    VALUE_KIND_OBJECT = 6,
+    VALUE_KIND_INT32 = 7,
+    VALUE_KIND_VEC4 = 8,
+    VALUE_KIND_MATRIX = 9,
+    VALUE_KIND_INT64 = 10,
+    VALUE_KIND_ACCESSOR = 11,
+    VALUE_KIND_NULL = 12,
+    VALUE_KIND_BOOL = 13,
+    VALUE_KIND_ITERATOR = 14,
+    VALUE_KIND_UNSET = 0x00ffffff,  // a slot or property never assigned
+};
+
+// The kind proper; the upper 8 bits of the kind word are marks kept by the
+// data structures (bits 30 and 31: nested list or map entry).
+constexpr uint32_t VALUE_KIND_MASK = 0x00ffffffu;
+// The release test every owner uses: kinds 0 to 3 (marks ignored).
+constexpr uint32_t VALUE_KIND_RELEASE_MASK = 0x00fffffcu;
+
+enum ValueFlags : uint32_t {
+    VALUE_FLAG_ENUMERABLE = 1,
+    VALUE_FLAG_CONFIGURABLE = 2,
+    VALUE_FLAG_WRITABLE = 4,
+    VALUE_FLAG_OWNED = 8,  // the pointer payload is deleted with the value
+};
+// Flags of a newly made variable.
+constexpr uint32_t VALUE_FLAGS_NEW_VARIABLE =
+    VALUE_FLAG_ENUMERABLE | VALUE_FLAG_CONFIGURABLE | VALUE_FLAG_WRITABLE;
+
+// Array index meaning "no element: the whole value".
+constexpr int32_t ARRAY_INDEX_NONE = INT32_MIN;
+// Every array row is this wide: index i is row i / 32000, column i % 32000.
+constexpr int32_t ARRAY_ROW_WIDTH = 32000;
+
+// Reference-counted UTF-8 text. The holder is a small heap record; `text` is
+// a manager block with a terminating NUL, or null.
+struct SharedString {
+    char* text;
+    int32_t refCount;
+    int32_t length;  // bytes without the NUL; 0 for a null text
+
+    // A holder with a copy of `text` (null gives a null text), count 1.
+    explicit SharedString(const char* text);
+    // A holder with an uninitialised text block of n + 1 bytes, length n, count 1.
+    explicit SharedString(int32_t n);
+
+    // Drops one reference; at zero frees the text and deletes the holder.
+    void Release();
+
+private:
+    ~SharedString() = default;  // only Release deletes a holder
+};
+void SharedString_ReleaseIfAny(SharedString* holder);
+
+// Manager-block text helpers. String_Dup(null) is null; String_Concat with a
+// null side copies the other, with two nulls answers null.
+char* String_Dup(const char* text);
+char* String_DupWithLength(const char* text, int32_t* length);
+char* String_Concat(const char* a, const char* b);
+
+// A pointed-to object that a value can own (VALUE_FLAG_OWNED): deleted through
+// its virtual destructor when the owning value is released.
+class ScriptOwnedObject {
+public:
+    virtual ~ScriptOwnedObject() = default;
+};
+
+struct ArrayRow {
+    int32_t length;
+    ScriptValue* items;  // manager block of `length` values; null when length is 0
+};
+
+// Reference-counted, copy-on-write array of rows. Only `owner` (or the holder
+// of the only reference) writes it in place.
+struct SharedArray {
+    int32_t refCount;
+    ArrayRow* rows;
+    ScriptValue* owner;
+    uint32_t visitStamp;  // text-form pass that last printed this array
+    int32_t rowCount;
+};
+
+// New header, count 1, no rows.
+SharedArray* SharedArray_New(ScriptValue* owner);
+// One-level copy: strings and nested arrays are shared, count 1, given owner.
+SharedArray* SharedArray_Copy(const SharedArray* array, ScriptValue* newOwner);
+// Stores a copy of `source` at `index` of the array `arrayValue` holds,
+// growing it; writes in place with no copy-on-write. Negative rows or columns
+// fill g_ArrayIndexError and store nothing.
+void SharedArray_SetElement(ScriptValue& arrayValue, const ScriptValue& source, int32_t index);
+
+// The last failed array element access.
+struct ArrayIndexError {
+    bool failed;
+    int32_t row;
+    int32_t column;
+    int32_t rowCount;
+    int32_t rowLength;  // -1 when the row does not exist
+};
+extern ArrayIndexError g_ArrayIndexError;
+
+struct ScriptValue {
+    union {
+        double real;  // real, bool
+        int32_t v32;  // int32
+        int64_t v64;  // int64
+        void* ptr;    // pointer, accessor, iterator
+        SharedString* str;
+        SharedArray* arr;
+        ZxObjectBase* obj;
+    };
+    uint32_t flags;
+    uint32_t kind;
+
+    // ---- making values (flags 0 unless told otherwise) ----
+    ScriptValue() : v64(0), flags(0), kind(VALUE_KIND_UNDEFINED) {}
+    ScriptValue(const ScriptValue& source);
+    ScriptValue(ScriptValue&& source) noexcept;
+    ScriptValue& operator=(const ScriptValue& source);
+    ScriptValue& operator=(ScriptValue&& source) noexcept;
+
+    static ScriptValue Real(double value);
+    static ScriptValue Bool(bool value);  // kind bool, payload 0.0 or 1.0
+    static ScriptValue Int32(int32_t value);
+    static ScriptValue Int64(int64_t value);
+    static ScriptValue Pointer(void* pointer);
+    // Takes ownership: the object is deleted when the value is released.
+    static ScriptValue OwnedPointer(ScriptOwnedObject* object);
+    static ScriptValue Object(ZxObjectBase* object);
+    static ScriptValue Undefined();
+    static ScriptValue Null();
+    static ScriptValue Unset();
+    static ScriptValue String(const char* text);  // a new holder with a copy
+
+    // ---- kind ----
+    ValueKind Kind() const { return static_cast<ValueKind>(kind & VALUE_KIND_MASK); }
+    bool OwnsMemory() const { return (kind & VALUE_KIND_RELEASE_MASK) == 0; }
+
+    // ---- ownership ----
+    // Releases what the value owns; kind and flags stay as they are.
+    void Free();
+    // Free, then flags 0, kind undefined, payload 0.
+    void Clear();
+
+    // Setters release the old content and keep the flags word (the owned mark
+    // excepted, which only OwnedPointer/SetOwnedPointer set).
+    void SetReal(double value);
+    void SetBool(bool value);
+    void SetInt32(int32_t value);
+    void SetInt64(int64_t value);
+    void SetPointer(void* pointer);
+    void SetOwnedPointer(ScriptOwnedObject* object);
+    void SetObject(ZxObjectBase* object);
+    void SetUndefined();
+    void SetNull();
+
+    // ---- strings ----
+    // Free, flags 0, then a new holder with a copy of text (null: null text).
+    void SetString(const char* text);
+    // The same without releasing and without touching flags (empty values).
+    void MakeString(const char* text);
+    // Free, flags 0, then a new holder with its own copy of holder's text.
+    void SetStringCopy(const SharedString* holder);
+    // The text of a string value; null for other kinds or a null holder.
+    const char* GetText() const;
+
+    // ---- arrays ----
+    // Element i for reading (compiled code). A non-array or a bad index raises
+    // the runtime error and answers a scratch value whose writes are discarded.
+    ScriptValue& operator[](int32_t index);
+    // Element i for writing: copy-on-write, exact growth. A negative row or
+    // column records g_ArrayIndexError and answers the discard scratch.
+    ScriptValue& ElementForWrite(int32_t index);
+    // Copies source (ARRAY_INDEX_NONE) or its element into destination;
+    // false, with destination real 0.0, when the element does not exist.
+    static bool GetIndexed(ScriptValue& destination, ScriptValue& source, int32_t index);
+    // Assigns source to destination (ARRAY_INDEX_NONE) or to its element.
+    static void SetIndexed(ScriptValue& destination, const ScriptValue& source, int32_t index);
+    // The value (holding nothing to release) becomes a one-row array of reals.
+    void MakeRealArray(int32_t count, const double* values);
+    void MakeRealArray(std::initializer_list<double> values);
+
+    // ---- arithmetic (compiled code) ----
+    ScriptValue operator+(const ScriptValue& right) const;
+    ScriptValue operator+(int right) const;
+    ScriptValue operator+(double right) const;
+    ScriptValue operator-(const ScriptValue& right) const;
+    ScriptValue operator-(int right) const;
+    ScriptValue operator-(double right) const;
+    ScriptValue operator*(const ScriptValue& right) const;
+    ScriptValue operator*(double right) const;
+    ScriptValue operator/(const ScriptValue& right) const;
+    ScriptValue operator/(double right) const;
+    ScriptValue& operator+=(const ScriptValue& right);
+    ScriptValue& operator+=(int right);
+    ScriptValue& operator+=(double right);
+    ScriptValue& operator-=(const ScriptValue& right);
+    ScriptValue& operator-=(int right);
+    ScriptValue& operator-=(double right);
+    ScriptValue& operator*=(const ScriptValue& right);
+    ScriptValue& operator*=(double right);
+    ScriptValue& operator/=(const ScriptValue& right);
+    ScriptValue& operator/=(double right);
+
+    // ---- comparison, hashing, text ----
+    // Exact-kind equality (map and variable-list keys); reals within g_MathEpsilon.
+    static bool Equals(const ScriptValue& a, const ScriptValue& b);
+    // Three-way order across kinds: -1, 0 or 1.
+    static int Compare(const ScriptValue& a, const ScriptValue& b, double epsilon);
+    // Key hash of variable lists and maps.
+    uint32_t Hash() const;
+    // Appends the value's text at `cursor` of a growing manager block
+    // (base, capacity), leaving cursor on the terminating NUL.
+    static void ToText(char*& cursor, char*& base, int32_t& capacity, const ScriptValue& value);
+};
+static_assert(sizeof(ScriptValue) == 16, "ScriptValue is a 16-byte record");
+
+ScriptValue operator+(double left, const ScriptValue& right);
+ScriptValue operator-(double left, const ScriptValue& right);
+ScriptValue operator-(int left, const ScriptValue& right);
+ScriptValue operator*(double left, const ScriptValue& right);
+ScriptValue operator*(int left, const ScriptValue& right);
+
+// Raises "invalid type for %s lhs=%s, rhs=%s" with both values' text forms.
+void Value_RaiseTypeError(const char* operatorText, const ScriptValue& left, const ScriptValue& right);
+
+// Text-form pass counters (process-wide): arrays and objects are expanded at
+// most once per outermost ToText, so cyclic structures terminate.
+extern uint32_t g_TextPassCounter;
+extern uint32_t g_TextPassDepth;
+extern uint32_t g_TextPassStart;
+
+// Appends text to a growing manager block; the append step of ToText.
+void Text_AppendToBlock(char*& cursor, char*& base, int32_t& capacity, const char* text);
+
+// A growing manager-block text, all zero when empty; data stays NUL-terminated.
+struct TextBuffer {
+    char* data = nullptr;
+    int32_t capacity = 0;
+    int32_t length = 0;
+
+    // Appends a value's text form.
+    void AppendValue(const ScriptValue& value);
+    // Room for n more bytes: answers data + length.
+    char* Reserve(int32_t n);
+    void Append(const char* text);
+    // Releases the data and zeroes the fields.
+    void Free();
+};
+
+// ---- number parsing (string to number, shared with the object model) ----
+// White-space test over code points; null selects the built-in set.
+using WhiteSpaceTest = bool (*)(uint32_t codePoint);
+// Parses a whole text as a number: surrounding white space, decimal (strtod
+// form), 0x hexadecimal, "Infinity" with an optional sign. Empty or blank text
+// answers 0; anything else answers the NaN whose bits are 0x7FFFFFFFFFFFFFFF.
+double Text_ToNumber(const char* text, WhiteSpaceTest isWhiteSpace = nullptr);
+// The built-in white-space set of Text_ToNumber.
+bool Text_IsWhiteSpace(uint32_t codePoint);
+// A value as a number for the converters: reals and bools their payload,
+// integers their value, strings through Text_ToNumber, null 0, undefined and
+// objects NaN (the object model converts objects through their primitive).
+double Value_ToNumber(const ScriptValue& value);
+
+// ---- built-in argument converters (args[n]; errors name g_CurrentFunction) ----
+bool ZXGB(const ScriptValue* args, int n);
+int32_t ZXGI32(const ScriptValue* args, int n);
+uint32_t ZXGU32(const ScriptValue* args, int n);
+int64_t Arg_GetInt64(const ScriptValue* args, int n);
+double ZXGR(const ScriptValue* args, int n);
+float ZXGF(const ScriptValue* args, int n);
+// The text held by the argument, not a copy; null for an object or null holder.
+const char* ZXGS(const ScriptValue* args, int n);
+// A pointer's address or a number; -1 on error.
+intptr_t Arg_GetPointerOrNumber(const ScriptValue* args, int n);
+
+// ---- conversion back ends of real(), ptr() and int64() ----
+double Value_ToReal(const ScriptValue& value);
+void* Value_ToPointer(const ScriptValue& value);
+int64_t Value_ToInt64(const ScriptValue& value);
+
+// ---- kind tests and array built-ins ----
+void F_IsReal(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IsString(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IsArray(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IsPtr(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IsVec3(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IsUndefined(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IsInt32(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IsVec4(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IsMatrix(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IsInt64(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IsBool(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ArrayLength1D(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ArrayLength2D(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ArrayHeight2D(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ArrayGet(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ArraySet(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ArraySetPost(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ArrayGet2D(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ArraySet2D(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ArraySet2DPost(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
