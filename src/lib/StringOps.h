@@ -1,0 +1,50 @@
+#pragma once
+// Text operations behind the string built-ins. Texts are UTF-8; positions,
+// lengths and counts are in characters (1 to 3 bytes each, 16-bit codes)
+// unless the name says byte, and positions count from 1. None of these ever
+// reads past the end of the text, even when its last character is cut short.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Number of bytes of the character whose lead byte is `lead` (1, 2 or 3).
+int Utf8_CharSize(unsigned char lead);
+// Decodes the character at byte `at`; bytes missing at the end read as 0.
+uint16_t Utf8_CodeAt(std::string_view text, size_t at);
+// Appends a 16-bit code as 1 to 3 bytes.
+void Utf8_Append(std::string& out, uint32_t code);
+// Byte offset after `count` characters from byte `from`, never past the end.
+size_t Utf8_Advance(std::string_view text, size_t from, int64_t count);
+int64_t Utf8_CharCount(std::string_view text);
+
+// chr: one character; negative codes and codes below 128 give one byte (code & 127),
+// up to 2047 two bytes, above that three bytes of bits 0 to 15; 0 gives "".
+std::string String_Chr(int32_t code);
+std::string String_AnsiChar(int32_t code);
+int32_t String_Ord(std::string_view text);
+
+std::string String_CharAt(std::string_view text, int64_t index);
+int32_t String_OrdAt(std::string_view text, int64_t index);
+int32_t String_ByteAt(std::string_view text, int64_t index);
+// False (and `out` untouched) when index - 1 is not a byte of the text; a byte
+// value of 0 ends the answered text there.
+bool String_SetByteAt(std::string_view text, int64_t index, int32_t byte, std::string* out);
+
+int64_t String_Pos(std::string_view sub, std::string_view text);
+int64_t String_Count(std::string_view sub, std::string_view text);
+std::string String_Copy(std::string_view text, int64_t index, int64_t count);
+std::string String_Delete(std::string_view text, int64_t index, int64_t count);
+std::string String_Insert(std::string_view sub, std::string_view text, int64_t index);
+std::string String_Replace(std::string_view text, std::string_view find, std::string_view replacement,
+                           bool all);
+std::string String_Repeat(std::string_view text, int64_t count);
+std::string String_Lower(std::string_view text);
+std::string String_Upper(std::string_view text);
+std::string String_Letters(std::string_view text);
+std::string String_Digits(std::string_view text);
+std::string String_LettersDigits(std::string_view text);
+
+// string_format on a number: right-aligned in total + decimals characters
+// with exactly `decimals` digits after the point.
+std::string String_FormatReal(double value, int32_t total, int32_t decimals);

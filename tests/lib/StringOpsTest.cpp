@@ -1,0 +1,116 @@
+#include "lib/StringOps.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// é is two bytes, € three.
+const char* const kE = "\xC3\xA9";
+const char* const kEuro = "\xE2\x82\xAC";
+
+TEST(StringOpsTest, CharacterRuleAndLengths) {
+    EXPECT_EQ(1, Utf8_CharCount(kE));
+    EXPECT_EQ(3, Utf8_CharCount(std::string("a") + kE + kEuro));
+    EXPECT_EQ(0xE9, Utf8_CodeAt(kE, 0));
+    EXPECT_EQ(0x20AC, Utf8_CodeAt(kEuro, 0));
+    // A cut-short character ends the text; nothing is read past it.
+    EXPECT_EQ(2, Utf8_CharCount("a\xE2\x82"));
+    EXPECT_EQ(std::string("\xE2\x82"), String_CharAt("a\xE2\x82", 2));
+}
+
+TEST(StringOpsTest, ChrOrdAndBytes) {
+    EXPECT_EQ("A", String_Chr(65));
+    EXPECT_EQ(kE, String_Chr(233));
+    EXPECT_EQ("\x7F", String_Chr(-1));
+    EXPECT_EQ("", String_Chr(0));
+    EXPECT_EQ(kEuro, String_Chr(0x120AC));  // bits 0 to 15 only
+    EXPECT_EQ("", String_AnsiChar(256));
+    EXPECT_EQ("\xE9", String_AnsiChar(233));
+    EXPECT_EQ(0, String_Ord(""));
+    EXPECT_EQ(0x20AC, String_Ord(kEuro));
+    EXPECT_EQ(-61, String_ByteAt(kE, 1));
+    EXPECT_EQ('c', String_ByteAt("abc", 99));
+    EXPECT_EQ('a', String_ByteAt("abc", -5));
+    EXPECT_EQ(0, String_ByteAt("", 1));
+}
+
+TEST(StringOpsTest, SetByteAt) {
+    std::string out = "unchanged";
+    EXPECT_TRUE(String_SetByteAt("abc", 2, 'X' + 256, &out));
+    EXPECT_EQ("aXc", out);
+    EXPECT_TRUE(String_SetByteAt("abc", 2, 0, &out));
+    EXPECT_EQ("a", out);
+    out = "unchanged";
+    EXPECT_FALSE(String_SetByteAt("abc", 4, 'X', &out));
+    EXPECT_FALSE(String_SetByteAt("abc", 0, 'X', &out));
+    EXPECT_EQ("unchanged", out);
+}
+
+TEST(StringOpsTest, PositionsCountCharacters) {
+    const std::string text = std::string(kE) + "b" + kEuro + "c";
+    EXPECT_EQ(kE, String_CharAt(text, 0));
+    EXPECT_EQ(kEuro, String_CharAt(text, 3));
+    EXPECT_EQ("", String_CharAt(text, 5));
+    EXPECT_EQ(0x20AC, String_OrdAt(text, 3));
+    EXPECT_EQ(-1, String_OrdAt("abc", 10));
+    EXPECT_EQ('a', String_OrdAt("abc", -2));
+    EXPECT_EQ(4, String_Pos("c", text));
+    EXPECT_EQ(3, String_Pos(kEuro, text));
+    EXPECT_EQ(std::string("b") + kEuro, String_Copy(text, 2, 2));
+    EXPECT_EQ(std::string(kE) + "bc", String_Delete(text, 3, 1));
+    EXPECT_EQ(std::string(kE) + "b" + kE + kEuro + "c", String_Insert(kE, text, 3));
+}
+
+TEST(StringOpsTest, SearchingTable) {
+    const struct {
+        const char *sub, *text;
+        int64_t pos, count;
+    } cases[] = {{"", "abc", 0, 3},     {"c", "abc", 3, 1},  {"abcd", "abc", 0, 0},
+                 {"aa", "aaaa", 1, 3},  {"b", "", 0, 0},     {"ab", "xabab", 2, 2}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.pos, String_Pos(c.sub, c.text)) << c.sub << " in " << c.text;
+        EXPECT_EQ(c.count, String_Count(c.sub, c.text)) << c.sub << " in " << c.text;
+    }
+}
+
+TEST(StringOpsTest, EditingTable) {
+    EXPECT_EQ("ell", String_Copy("hello", 2, 3));
+    EXPECT_EQ("he", String_Copy("hello", 0, 2));
+    EXPECT_EQ("lo", String_Copy("hello", 4, 10));
+    EXPECT_EQ("", String_Copy("hello", 9, 2));
+    EXPECT_EQ("", String_Copy("hello", 1, 0));
+    EXPECT_EQ("abef", String_Delete("abcdef", 3, 2));
+    EXPECT_EQ("abcdef", String_Delete("abcdef", 3, 0));
+    EXPECT_EQ("abcd", String_Delete("abcdef", 5, 10));
+    EXPECT_EQ("abcdef", String_Delete("abcdef", 0, 2));
+    EXPECT_EQ("abcdef", String_Delete("abcdef", 7, 2));
+    EXPECT_EQ("Xabc", String_Insert("X", "abc", 0));
+    EXPECT_EQ("abcX", String_Insert("X", "abc", 99));
+    EXPECT_EQ("aXbc", String_Insert("X", "abc", 2));
+    EXPECT_EQ("a+b-c", String_Replace("a-b-c", "-", "+", false));
+    EXPECT_EQ("a+b+c", String_Replace("a-b-c", "-", "+", true));
+    EXPECT_EQ("ba", String_Replace("aaa", "aa", "b", true));
+    EXPECT_EQ("abc", String_Replace("abc", "", "x", true));
+    EXPECT_EQ("", String_Replace("", "a", "x", true));
+    EXPECT_EQ(std::string("x") + kEuro + "x", String_Replace(std::string(kE) + kEuro + kE, kE, "x", true));
+    EXPECT_EQ("", String_Repeat("ab", 0));
+    EXPECT_EQ("ababab", String_Repeat("ab", 3));
+    EXPECT_EQ("aB", String_Letters("a1-B2"));
+    EXPECT_EQ("12", String_Digits("a1-B2"));
+    EXPECT_EQ("a1B2", String_LettersDigits(std::string("a1-") + kE + "B2"));
+}
+
+TEST(StringOpsTest, CaseConversionHandlesNonAsciiLetters) {
+    EXPECT_EQ("ABC \xC3\x89\xCE\x91 1", String_Upper("abC \xC3\xA9\xCE\xB1 1"));
+    EXPECT_EQ("abc \xC3\xA9\xCE\xB1 1", String_Lower("AbC \xC3\x89\xCE\x91 1"));
+    EXPECT_EQ(kEuro, String_Upper(kEuro));
+}
+
+TEST(StringOpsTest, FormatReal) {
+    EXPECT_EQ(" 3.14", String_FormatReal(3.14159, 3, 2));
+    EXPECT_EQ("2", String_FormatReal(2.4, 0, 0));
+    EXPECT_EQ("    -1.500", String_FormatReal(-1.5, 7, 3));
+    EXPECT_EQ(300u, String_FormatReal(1, 300, 0).size());  // longer than any fixed buffer
+}
+
+}  // namespace
