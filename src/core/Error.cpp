@@ -1,16 +1,36 @@
 #include "core/Error.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+
+#include "core/CallFrame.h"
+#include "core/ScriptValue.h"
+#include "graphics/GraphicsDevice.h"
+#include "graphics/Shader.h"
+#include "platform/Headless.h"
+#include "platform/window/PlatformWindow.h"
+#include "platform/window/WindowMessages.h"
+#include "runner/InputState.h"
+#include "runner/MainLoop.h"
+#include "runner/Options.h"
+#include "vm/EventNames.h"
+#include "world/EventContext.h"
+#include "world/Object.h"
+#include "world/TimeLine.h"
 
 ErrorState g_Error;
 
 namespace {
 
-std::string s_lastText;
 ErrorExitHook s_exitHook = nullptr;
+
+constexpr int kEventShaderCompile = -1;
+constexpr int kEventTimelineMoment = 100000;
+constexpr int kMessageSize = 32768;   // the report's message part, with its NUL
+constexpr int kRaiseTextSize = 1024;  // the message of Error_Raise, with its NUL
+constexpr int kRuleLength = 92;
 
 void ExitProcess(int code)
 {
@@ -21,31 +41,136 @@ void ExitProcess(int code)
     std::exit(code);
 }
 
+std::string Format(int size, const char* format, ...) __attribute__((format(printf, 2, 3)));
+std::string Format(int size, const char* format, ...)
+{
+    std::string text(static_cast<size_t>(size), '\0');
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(text.data(), text.size(), format, args);
+    va_end(args);
+    text.resize(length < 0 ? 0 : std::min(length, size - 1));
+    return text;
+}
+
+// The call frames of the compiled code, innermost first, under a rule of '-'.
+void WriteCallStack(TErrStreamConsole& console)
+{
+    console.Append(std::string(kRuleLength, '-').append("\n").c_str());
+    for (const CallFrame* frame = g_CallFrameTop; frame != nullptr; frame = frame->next) {
+        const char* name = frame->name != nullptr ? frame->name : "";
+        if (frame->line >= 0) {
+            console.Output("called from - %s (line %d)\n", name, frame->line);
+        } else {
+            console.Output("called from - %s\n", name);
+        }
+    }
+}
+
+// Where the error happened and what it says, by the kind of event being run.
+std::string DescribeError(const char* header, int actionNumber, const char* text)
+{
+    if (g_CurrentEventType == kEventShaderCompile) {
+        const char* shaderHeader = g_ShaderError.errorStage == 1
+            ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
+            : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
+        const char* name = g_ShaderError.name != nullptr ? g_ShaderError.name : "";
+        return Format(kMessageSize, "%s%s\n\n\n%s\n", shaderHeader, name, text);
+    }
+    if (g_CurrentEventType == kEventTimelineMoment) {
+        return Format(kMessageSize, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", header,
+                      actionNumber, g_CurrentEventNumber, TimeLine_Name(g_CurrentEventObject), text);
+    }
+    const std::string event = Event_Describe(g_CurrentEventType, g_CurrentEventNumber);
+    return Format(kMessageSize, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", header, actionNumber,
+                  event.c_str(), Object_Name(g_CurrentEventObject), text);
+}
+
+void SetLastErrorText(const char* text)
+{
+    SharedString_ReleaseIfAny(g_Error.lastErrorText);
+    g_Error.lastErrorText = new SharedString(text);
+}
+
+// Shows the dialog unless the run is headless or dialogs are off; true when
+// the player chose Abort.
+bool AskPlayer(const char* text, bool fatal)
+{
+    if (Platform_IsHeadless()) return false;
+    GR_D3D_LeaveFullScreen();
+    if (!g_RunnerOptions.showErrors) return false;
+    return ShowErrorForm(text, !fatal);
+}
+
 }  // namespace
+
+TErrStreamConsole::TErrStreamConsole() { text_.reserve(102400); }
+
+void TErrStreamConsole::OutputV(const char* format, va_list args)
+{
+    if (format == nullptr) return;
+    char scratch[kScratchSize];
+    const int length = std::vsnprintf(scratch, sizeof scratch, format, args);
+    if (length <= 0) return;
+    text_.append(scratch, static_cast<size_t>(std::min(length, kScratchSize - 1)));
+}
+
+void TErrStreamConsole::Append(const char* text)
+{
+    if (text != nullptr) text_ += text;
+}
 
 void Error_ResetState()
 {
+    SharedString_ReleaseIfAny(g_Error.lastErrorText);
     g_Error = ErrorState{};
-    s_lastText.clear();
 }
 
-const char* Error_LastText() { return s_lastText.c_str(); }
+const char* Error_LastText()
+{
+    const SharedString* holder = g_Error.lastErrorText;
+    return holder != nullptr && holder->text != nullptr ? holder->text : "";
+}
 
 void Error_SetExitHook(ErrorExitHook hook) { s_exitHook = hook; }
 
 void ShowError(const char* text, bool fatal)
 {
     if (g_Error.errorAborting) return;
+    if (text == nullptr) text = "";
     if (g_Error.abortOnAllErrors) fatal = true;
-    s_lastText = text != nullptr ? text : "";
-    if (!g_Error.suppressErrors) std::printf("ERROR!!! :: %s\n", s_lastText.c_str());
+    if (AskPlayer(text, fatal)) fatal = true;
+    // Keys pressed in the dialog must not reach the game.
+    IO_Clear();
+    SetLastErrorText(text);
+    if (!g_Error.suppressErrors) g_GameOutput->Output("ERROR!!! :: %s\n", text);
     g_Error.errorReported = true;
-    if (fatal) g_Error.errorAborting = true;
+    if (fatal) {
+        g_Error.errorAborting = true;
+        RoomRequest = ROOM_REQUEST_QUIT;
+        PlatformMessages_Post(PlatformMessage{WM_QUIT, 0, 0});
+    }
 }
 
 void Error_Report(const char* text, bool fatal)
 {
-    if (!g_Error.errorAborting) ShowError(text, fatal);
+    const char* header = fatal ? "FATAL " : "";
+    // event_action is always 0 in compiled code.
+    const int actionNumber = 1;
+
+    TErrStreamConsole callStack;
+    WriteCallStack(callStack);
+
+    const std::string message = DescribeError(header, actionNumber, text != nullptr ? text : "");
+
+    TErrStreamConsole report;
+    report.Append(std::string(kRuleLength, '#').append("\n").c_str());
+    report.Append(message.c_str());
+    report.Append("\n");
+    report.Append(std::string(kRuleLength, '#').append("\n").c_str());
+    report.Append(callStack.Text().c_str());
+
+    if (!g_Error.errorAborting) ShowError(report.Text().c_str(), fatal);
 }
 
 void Error_Raise(const char* format, ...)
@@ -54,13 +179,16 @@ void Error_Raise(const char* format, ...)
         g_Error.errorOccurred = true;
         return;
     }
-    char message[1024];
+    char message[kRaiseTextSize];
     va_list args;
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
     if (g_Error.suppressErrors) return;
     Error_Report(message, true);
-    if (g_Error.errorEndsGameOnly) return;
+    if (g_Error.errorEndsGameOnly) {
+        RoomRequest = ROOM_REQUEST_END_GAME;
+        return;
+    }
     ExitProcess(1);
 }

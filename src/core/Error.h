@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "runner/Console.h"
 
 struct SharedString;
 
@@ -40,6 +43,22 @@ void Error_Report(const char* text, bool fatal);
 // Shows (dialog), records (error_last) and logs one report text; a fatal report
 // or Abort sets the quit request (-400).
 void ShowError(const char* text, bool fatal);
+
+// A console that collects the text of one error report in memory.
+class TErrStreamConsole : public tagIConsole {
+public:
+    TErrStreamConsole();
+    // Appends formatted text; one call adds at most kScratchSize - 1 bytes.
+    void OutputV(const char* format, va_list args) override;
+    // Appends a text as it stands, never read as a format.
+    void Append(const char* text);
+    const std::string& Text() const { return text_; }
+
+    static constexpr int kScratchSize = 16384;
+
+private:
+    std::string text_;
+};
 
 // The process exit used by a fatal Error_Raise. Tests replace it to observe the
 // exit instead of ending the process; null puts the standard exit back. When

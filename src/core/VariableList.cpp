@@ -1,0 +1,230 @@
+#include "core/VariableList.h"
+
+#include <cstring>
+
+#include "core/Crc32.h"
+#include "core/Variable.h"
+#include "runner/Options.h"
+
+namespace {
+
+// The free nodes, linked through poolNext; only ever grows.
+CVariableNode* g_VariableNodePool = nullptr;
+int64_t s_nodesMade = 0;
+int64_t s_nodesPooled = 0;
+
+CVariableNode* TakeNode()
+{
+    CVariableNode* node = g_VariableNodePool;
+    if (node == nullptr) {
+        ++s_nodesMade;
+        return new CVariableNode();
+    }
+    g_VariableNodePool = node->poolNext;
+    --s_nodesPooled;
+    node->next = nullptr;
+    node->poolNext = nullptr;
+    return node;
+}
+
+}  // namespace
+
+CVariableNode::CVariableNode(const CVariableNode& source) : key(source.key), value(source.value) {}
+
+CVariableNode& CVariableNode::operator=(const CVariableNode& source)
+{
+    if (this != &source) {
+        next = nullptr;
+        poolNext = nullptr;
+        key = source.key;
+        value = source.value;
+    }
+    return *this;
+}
+
+CVariableNode::~CVariableNode()
+{
+    key.Free();
+    value.Free();
+}
+
+void CVariableNode::SetKey(const ScriptValue& newKey, const ScriptValue& newValue)
+{
+    next = nullptr;
+    poolNext = nullptr;
+    hash = newKey.Hash();
+    key = newKey;
+    value = newValue;
+}
+
+CVariableNode* CVariableList_NewIdNode(VariableId id)
+{
+    CVariableNode* node = TakeNode();
+    node->key = ScriptValue::Int32(id);
+    node->value = ScriptValue::Real(0.0);
+    node->hash = static_cast<uint32_t>(id);
+    return node;
+}
+
+CVariableNode* CVariableList_NewNamedNode(const char* name)
+{
+    CVariableNode* node = TakeNode();
+    node->key.MakeString(name);
+    node->value = ScriptValue::Real(0.0);
+    node->hash = CRC32_String(name);
+    return node;
+}
+
+CVariableNode* CVariableList_NewValueNode(const ScriptValue& key)
+{
+    CVariableNode* node = TakeNode();
+    node->key = key;
+    node->value = ScriptValue::Real(0.0);
+    node->hash = key.Hash();
+    return node;
+}
+
+CVariableNode* CVariableList_CloneNode(const CVariableNode* source)
+{
+    CVariableNode* node = TakeNode();
+    node->key = source->key;
+    node->value = source->value;
+    node->hash = source->hash;
+    return node;
+}
+
+void CVariableList_ReleaseNode(CVariableNode* node)
+{
+    node->next = nullptr;
+    node->poolNext = g_VariableNodePool;
+    g_VariableNodePool = node;
+    ++s_nodesPooled;
+    node->key.Clear();
+    node->value.Clear();
+}
+
+VariableNodePoolStats VariableNodePool_Stats() { return {s_nodesMade, s_nodesPooled}; }
+
+CVariableList::~CVariableList() { Clear(); }
+
+void CVariableList::Insert(CVariableNode* node)
+{
+    CVariableNode*& head = buckets[node->hash & kBucketMask];
+    node->next = head;
+    head = node;
+    ++count;
+}
+
+CVariableNode* CVariableList::FindById(VariableId id) const
+{
+    for (CVariableNode* node = buckets[static_cast<uint32_t>(id) & kBucketMask]; node != nullptr; node = node->next) {
+        if (node->key.v32 == id) return node;
+    }
+    return nullptr;
+}
+
+CVariableNode* CVariableList::FindByName(const char* name) const
+{
+    const uint32_t hash = CRC32_String(name);
+    for (CVariableNode* node = buckets[hash & kBucketMask]; node != nullptr; node = node->next) {
+        if (node->hash != hash || node->key.Kind() != VALUE_KIND_STRING) continue;
+        const char* text = node->key.GetText();
+        if (text != nullptr && std::strcmp(text, name != nullptr ? name : "") == 0) return node;
+    }
+    return nullptr;
+}
+
+CVariableNode* CVariableList::FindByValue(const ScriptValue& key) const
+{
+    const uint32_t hash = key.Hash();
+    for (CVariableNode* node = buckets[hash & kBucketMask]; node != nullptr; node = node->next) {
+        if (node->hash == hash && ScriptValue::Equals(node->key, key)) return node;
+    }
+    return nullptr;
+}
+
+bool CVariableList::GetValue(VariableId id, int32_t arrayIndex, ScriptValue* out)
+{
+    g_ArrayIndexError.failed = false;
+    g_NoInstanceFound = false;
+    if (CVariableNode* node = FindById(id)) return ScriptValue::GetIndexed(*out, node->value, arrayIndex);
+    if (!g_RunnerOptions.unsetVariableValue) {
+        out->SetReal(0.0);
+        return true;
+    }
+    out->SetReal(kUnsetVariableValue);
+    return false;
+}
+
+void CVariableList::SetValue(VariableId id, int32_t arrayIndex, const ScriptValue* in)
+{
+    g_ArrayIndexError.failed = false;
+    CVariableNode* node = FindById(id);
+    if (node == nullptr) {
+        node = CVariableList_NewIdNode(id);
+        Insert(node);
+    }
+    ScriptValue::SetIndexed(node->value, *in, arrayIndex);
+}
+
+void CVariableList::Remove(CVariableNode* node)
+{
+    CVariableNode** link = &buckets[node->hash & kBucketMask];
+    while (*link != nullptr && *link != node) link = &(*link)->next;
+    if (*link == nullptr) return;
+    *link = node->next;
+    --count;
+    CVariableList_ReleaseNode(node);
+}
+
+void CVariableList::ReleaseAll()
+{
+    for (CVariableNode* head : buckets) {
+        while (head != nullptr) {
+            CVariableNode* next = head->next;
+            CVariableList_ReleaseNode(head);
+            head = next;
+        }
+    }
+}
+
+void CVariableList::Clear()
+{
+    ReleaseAll();
+    std::memset(buckets, 0, sizeof buckets);
+    count = 0;
+}
+
+void CVariableList::CopyFrom(const CVariableList& other)
+{
+    if (&other == this) return;
+    Clear();
+    for (CVariableNode* head : other.buckets) {
+        for (CVariableNode* node = head; node != nullptr; node = node->next) Insert(CVariableList_CloneNode(node));
+    }
+}
+
+CVariableList::Iterator CVariableList::Begin() const
+{
+    Iterator iterator{this, nullptr, 0, kBucketCount};
+    while (iterator.bucket < iterator.end && buckets[iterator.bucket] == nullptr) ++iterator.bucket;
+    if (iterator.bucket < iterator.end) iterator.node = buckets[iterator.bucket];
+    return iterator;
+}
+
+bool CVariableList::Iterator::Next()
+{
+    if (node == nullptr) return false;
+    if (node->next != nullptr) {
+        node = node->next;
+        return true;
+    }
+    node = nullptr;
+    for (++bucket; bucket < end; ++bucket) {
+        if (list->buckets[bucket] != nullptr) {
+            node = list->buckets[bucket];
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,297 @@
+#include "core/ZxObjectBase.h"
+
+#include <cstring>
+
+#include "core/MemoryManager.h"
+#include "core/UserVariable.h"
+#include "core/VariableList.h"
+#include "world/Instance.h"
+#include "world/Room.h"
+
+ObjectSlotTable g_ObjectSlotTable{nullptr, 128, 0, 0};
+ZxObjectBase* g_ObjectPool = nullptr;
+uint32_t g_GCPass = 0;
+
+namespace {
+
+constexpr int32_t kInitialTableCapacity = 128;
+const char* const kExtensibleName = "[[Extensible]]";
+
+// A zero-filled slot reads as real 0.0.
+ScriptValue* AllocSlots(int32_t n)
+{
+    if (n <= 0) return nullptr;
+    return static_cast<ScriptValue*>(
+        MemoryManager::Alloc(static_cast<uint32_t>(n) * sizeof(ScriptValue), __FILE__, __LINE__, true));
+}
+
+void GrowSlots(ZxObjectBase& object, int32_t n)
+{
+    MemoryManager::Resize(&object.slots, static_cast<uint32_t>(n) * sizeof(ScriptValue), __FILE__, __LINE__);
+    std::memset(static_cast<void*>(object.slots + object.slotCapacity), 0,
+                static_cast<size_t>(n - object.slotCapacity) * sizeof(ScriptValue));
+    object.slotCapacity = n;
+}
+
+void SetSlotKinds(ZxObjectBase& object, uint32_t kind)
+{
+    for (int32_t i = 0; i < object.slotCount; ++i) object.slots[i].kind = kind;
+}
+
+void ClearTableEntry(ZxObjectBase& object)
+{
+    ObjectSlotTable& table = g_ObjectSlotTable;
+    if (object.objectId < 0 || object.objectId >= table.capacity || table.items == nullptr) return;
+    if (table.items[object.objectId] == &object) {
+        table.items[object.objectId] = nullptr;
+        --table.count;
+        table.cursor = object.objectId;
+    }
+    object.objectId = -1;
+}
+
+// The property store of a setter: the slot or property, with its old content
+// released; null when the object is not extensible.
+ScriptValue* PrepareProperty(ZxObjectBase& object, const char* name)
+{
+    if (!object.IsExtensible()) return nullptr;
+    ScriptValue* value = object.FindOrAddProperty(name);
+    value->Free();
+    return value;
+}
+
+void MarkValue(const ScriptValue& value, uint8_t* marks, int32_t size)
+{
+    const uint32_t kind = value.kind & VALUE_KIND_MASK;
+    if ((kind == VALUE_KIND_OBJECT || kind == VALUE_KIND_ACCESSOR) && value.ptr != nullptr) {
+        static_cast<ZxObjectBase*>(value.ptr)->Mark(marks, size);
+    }
+}
+
+}  // namespace
+
+ZxObjectBase::ZxObjectBase(int32_t n, uint32_t initialKind)
+    : slots(AllocSlots(n)), slotCount(n > 0 ? n : 0), slotCapacity(n > 0 ? n : 0), properties(new CVariableList())
+{
+    SetSlotKinds(*this, initialKind);
+}
+
+ZxObjectBase::~ZxObjectBase()
+{
+    // A deleted object must not stay reachable through the table.
+    ClearTableEntry(*this);
+    for (int32_t i = 0; i < slotCapacity; ++i) slots[i].Clear();
+    MemoryManager::Free(slots);
+    delete properties;
+}
+
+ScriptValue* ZxObjectBase::FindOrAddProperty(const char* name)
+{
+    const int slot = Variable_SlotByName(this, name);
+    if (slot >= 0 && slot < slotCount && slots != nullptr) return &slots[slot];
+    if (CVariableNode* node = properties->FindByName(name)) return &node->value;
+    CVariableNode* node = CVariableList_NewNamedNode(name);
+    properties->Insert(node);
+    return &node->value;
+}
+
+bool ZxObjectBase::IsExtensible()
+{
+    // Without the object model's prototype chains only the object's own
+    // property can say so.
+    const CVariableNode* node = properties->FindByName(kExtensibleName);
+    if (node == nullptr || (node->value.kind & VALUE_KIND_MASK) == VALUE_KIND_UNSET) return true;
+    return !(node->value.real == 0.0);
+}
+
+ZxObjectBase* ZxObjectBase::AddObjectProperty(const char* name, ZxObjectBase* object, uint32_t flags)
+{
+    ScriptValue* value = PrepareProperty(*this, name);
+    if (value == nullptr) return nullptr;
+    value->obj = object;
+    value->kind = VALUE_KIND_OBJECT;
+    value->flags = flags;
+    return object;
+}
+
+bool ZxObjectBase::AddBoolProperty(const char* name, bool b, uint32_t flags)
+{
+    return AddRealProperty(name, b ? 1.0 : 0.0, flags) && b;
+}
+
+bool ZxObjectBase::AddIntProperty(const char* name, int32_t number, uint32_t flags)
+{
+    ScriptValue* value = PrepareProperty(*this, name);
+    if (value == nullptr) return false;
+    value->real = number;
+    value->kind = VALUE_KIND_REAL;
+    value->flags = flags;
+    return true;
+}
+
+bool ZxObjectBase::AddRealProperty(const char* name, double number, uint32_t flags)
+{
+    ScriptValue* value = PrepareProperty(*this, name);
+    if (value == nullptr) return false;
+    value->real = number;
+    value->kind = VALUE_KIND_REAL;
+    value->flags = flags;
+    return true;
+}
+
+const char* ZxObjectBase::AddStringProperty(const char* name, const char* text, uint32_t flags)
+{
+    ScriptValue* value = PrepareProperty(*this, name);
+    if (value == nullptr) return nullptr;
+    value->MakeString(text);
+    value->flags = flags;
+    return value->GetText();
+}
+
+void* ZxObjectBase::AddPointerProperty(const char* name, void* pointer, uint32_t flags)
+{
+    ScriptValue* value = PrepareProperty(*this, name);
+    if (value == nullptr) return nullptr;
+    value->ptr = pointer;
+    value->kind = VALUE_KIND_POINTER;
+    value->flags = flags;
+    return pointer;
+}
+
+bool ZxObjectBase::AddNullProperty(const char* name, uint32_t flags)
+{
+    ScriptValue* value = PrepareProperty(*this, name);
+    if (value == nullptr) return false;
+    value->v64 = 0;
+    value->kind = VALUE_KIND_NULL;
+    value->flags = flags;
+    return true;
+}
+
+ScriptValue* ZxObjectBase::AddValueProperty(const char* name, const ScriptValue& source, uint32_t flags)
+{
+    if (!IsExtensible()) return nullptr;
+    ScriptValue* value = FindOrAddProperty(name);
+    *value = source;
+    value->flags = flags;
+    return value;
+}
+
+void ZxObjectBase::Mark(uint8_t* marks, int32_t size)
+{
+    if (visitStamp >= g_GCPass) return;
+    visitStamp = g_GCPass;
+    if (objectId >= 0 && objectId < size) marks[objectId] = 1;
+    for (int32_t i = 0; i < slotCount; ++i) MarkValue(slots[i], marks, size);
+    for (auto it = properties->Begin(); it.node != nullptr; it.Next()) {
+        if ((it.node->value.kind & VALUE_KIND_MASK) == VALUE_KIND_OBJECT) MarkValue(it.node->value, marks, size);
+    }
+}
+
+int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object)
+{
+    if (table.count >= table.capacity) {
+        const int32_t old = table.capacity;
+        table.capacity = table.capacity * 3 / 2;
+        if (table.capacity > old || table.items == nullptr) {
+            MemoryManager::Resize(&table.items, static_cast<uint32_t>(table.capacity) * sizeof(ZxObjectBase*), __FILE__,
+                                  __LINE__);
+            const int32_t kept = table.items != nullptr && old > 0 ? old : 0;
+            for (int32_t i = kept; i < table.capacity; ++i) table.items[i] = nullptr;
+        }
+    } else if (table.items == nullptr) {
+        table.items = static_cast<ZxObjectBase**>(MemoryManager::Alloc(
+            static_cast<uint32_t>(table.capacity) * sizeof(ZxObjectBase*), __FILE__, __LINE__, true));
+    }
+    if (table.capacity <= 0 || table.items == nullptr) return -1;
+    if (table.cursor < 0 || table.cursor >= table.capacity) table.cursor = 0;
+    for (int32_t n = 0; n < table.capacity; ++n) {
+        const int32_t index = (table.cursor + n) % table.capacity;
+        if (table.items[index] == nullptr) {
+            table.items[index] = object;
+            ++table.count;
+            table.cursor = index;
+            return index;
+        }
+    }
+    return -1;
+}
+
+ZxObjectBase* ObjectPool_Alloc(int32_t n, uint32_t initialKind)
+{
+    ZxObjectBase* object = g_ObjectPool;
+    if (object != nullptr) {
+        g_ObjectPool = object->next;
+        object->next = nullptr;
+        if (n > object->slotCapacity) GrowSlots(*object, n);
+        object->slotCount = n > 0 ? n : 0;
+        if ((initialKind & VALUE_KIND_MASK) != VALUE_KIND_UNDEFINED) SetSlotKinds(*object, initialKind);
+    } else {
+        object = new ZxObjectBase(n, initialKind);
+    }
+    object->objectId = ObjectSlotTable_Add(g_ObjectSlotTable, object);
+    return object;
+}
+
+void ObjectPool_Release(ZxObjectBase* object)
+{
+    if (object == nullptr) return;
+    ClearTableEntry(*object);
+    if (object->objectClass != 0) {
+        delete object;
+        return;
+    }
+    for (int32_t i = 0; i < object->slotCapacity; ++i) object->slots[i].Clear();
+    if (object->properties->count > 0) object->properties->Clear();
+    object->outer = nullptr;
+    object->next = g_ObjectPool;
+    g_ObjectPool = object;
+}
+
+void ObjectPool_Clear()
+{
+    while (g_ObjectPool != nullptr) {
+        ZxObjectBase* object = g_ObjectPool;
+        g_ObjectPool = object->next;
+        delete object;
+    }
+}
+
+void ObjectPool_Reset()
+{
+    ObjectPool_Clear();
+    MemoryManager::Free(g_ObjectSlotTable.items);
+    g_ObjectSlotTable = ObjectSlotTable{nullptr, kInitialTableCapacity, 0, 0};
+    g_GCPass = 0;
+}
+
+ZxObjectBase* ZxObjectBase_NewUnlinked(int32_t n)
+{
+    ZxObjectBase* object = ObjectPool_Alloc(n, VALUE_KIND_UNSET);
+    object->outer = nullptr;
+    return object;
+}
+
+bool GC_Collect(ZxObjectBase* object)
+{
+    if (!g_UserVariables.objectModelActive) return false;
+    ++g_GCPass;
+    const int32_t size = g_ObjectSlotTable.capacity;
+    auto* marks = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<uint32_t>(size), __FILE__, __LINE__, true));
+    if (g_GlobalObject != nullptr) g_GlobalObject->Mark(marks, size);
+    if (g_RunRoom != nullptr) {
+        for (CInstance* instance = g_RunRoom->activeHead; instance != nullptr; instance = instance->next) {
+            instance->Mark(marks, size);
+        }
+    }
+    bool answer = false;
+    if (object == nullptr) {
+        for (int32_t i = 0; i < size && g_ObjectSlotTable.items != nullptr; ++i) {
+            if (marks[i] == 0 && g_ObjectSlotTable.items[i] != nullptr) ObjectPool_Release(g_ObjectSlotTable.items[i]);
+        }
+    } else {
+        answer = object->objectId < 0 || object->objectId >= size || marks[object->objectId] == 0;
+    }
+    MemoryManager::Free(marks);
+    return answer;
+}

@@ -1,0 +1,90 @@
+// ZxObjectBase: the record behind every script object (the global object,
+// every instance, the objects of the script object model). It holds value
+// slots for variables with fixed slot numbers, a CVariableList of named
+// properties for everything else, and an id in the process-wide object slot
+// table. Plain objects are recycled through a pool instead of being deleted.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ScriptValue.h"
+
+class CVariableList;
+
+class CInstanceBase {
+public:
+    virtual ~CInstanceBase() = default;
+};
+
+class ZxObjectBase : public CInstanceBase {
+public:
+    // n slots of kind `initialKind` and payload 0 (usually VALUE_KIND_UNSET).
+    ZxObjectBase(int32_t slotCount, uint32_t initialKind);
+    // Releases every slot, frees the slot block and deletes the property list.
+    ~ZxObjectBase() override;
+    ZxObjectBase(const ZxObjectBase&) = delete;
+    ZxObjectBase& operator=(const ZxObjectBase&) = delete;
+
+    // The slot of a declared variable name, else the named property, made
+    // (real 0) when missing.
+    ScriptValue* FindOrAddProperty(const char* name);
+    // False when "[[Extensible]]" is found along the prototype chain with a
+    // payload equal to 0.
+    bool IsExtensible();
+
+    // Property setters: each stores into FindOrAddProperty(name) with the
+    // given flags and answers what it stored, or false/null when the object
+    // is not extensible.
+    ZxObjectBase* AddObjectProperty(const char* name, ZxObjectBase* object, uint32_t flags);
+    bool AddBoolProperty(const char* name, bool value, uint32_t flags);
+    bool AddIntProperty(const char* name, int32_t value, uint32_t flags);
+    bool AddRealProperty(const char* name, double value, uint32_t flags);
+    const char* AddStringProperty(const char* name, const char* text, uint32_t flags);
+    void* AddPointerProperty(const char* name, void* pointer, uint32_t flags);
+    bool AddNullProperty(const char* name, uint32_t flags);
+    ScriptValue* AddValueProperty(const char* name, const ScriptValue& value, uint32_t flags);
+
+    // Marks the object and everything it references as reachable this pass.
+    void Mark(uint8_t* marks, int32_t size);
+
+    ScriptValue* slots = nullptr;   // slotCapacity values; null when there are none
+    ZxObjectBase* next = nullptr;   // pool link while pooled
+    ZxObjectBase* outer = nullptr;  // enclosing scope object
+    int32_t slotCount = 0;          // slots in use
+    int32_t slotCapacity = 0;       // slots allocated
+    CVariableList* properties = nullptr;
+    uint32_t visitStamp = 0;        // last collector pass that reached the object
+    int32_t objectId = -1;          // index in the object slot table; -1 for none
+    int32_t objectClass = 0;        // 0 plain; other values set by the object model
+};
+
+// The process-wide table of script objects by id.
+struct ObjectSlotTable {
+    ZxObjectBase** items = nullptr;
+    int32_t capacity = 0;
+    int32_t count = 0;   // live entries
+    int32_t cursor = 0;  // where the next search for a free entry starts
+};
+extern ObjectSlotTable g_ObjectSlotTable;
+
+// The released plain objects, linked through `next`.
+extern ZxObjectBase* g_ObjectPool;
+// The collector's pass number.
+extern uint32_t g_GCPass;
+
+// An index for the object, or -1 when the table cannot hold it.
+int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object);
+
+ZxObjectBase* ObjectPool_Alloc(int32_t slotCount, uint32_t initialKind);
+void ObjectPool_Release(ZxObjectBase* object);
+// Deletes every pooled object.
+void ObjectPool_Clear();
+// Empties the pool and the slot table and sets the table back to its start
+// size (process exit, tests).
+void ObjectPool_Reset();
+ZxObjectBase* ZxObjectBase_NewUnlinked(int32_t slotCount);
+
+// Releases every script object that nothing reaches; only while the object
+// model is active. With an object: answers whether it is unreachable and
+// releases nothing.
+bool GC_Collect(ZxObjectBase* object);

@@ -1,0 +1,3 @@
+#include "graphics/Shader.h"
+
+ShaderErrorContext g_ShaderError;

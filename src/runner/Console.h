@@ -1,0 +1,62 @@
+// Console and log output. Every text the runner writes goes through a console
+// with one printf-style Output: the runner log (its own diagnostics, also
+// appended to the -debugoutput file) and the game output console
+// (show_debug_message and error reports, also appended to the -output file).
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+struct tagIConsole {
+    virtual ~tagIConsole() = default;
+    // Every console answers true.
+    virtual bool IsReady() const { return true; }
+    virtual void OutputV(const char* format, va_list args) = 0;
+
+    void Output(const char* format, ...) __attribute__((format(printf, 2, 3)))
+    {
+        va_list args;
+        va_start(args, format);
+        OutputV(format, args);
+        va_end(args);
+    }
+};
+
+// One of the two process-wide consoles. Each call echoes to standard output
+// (not when headless), to a connected debugger and, when a file was named for
+// this console, opens that file for appending, writes and closes it again so
+// the file can be read while the game runs.
+class TConsole : public tagIConsole {
+public:
+    explicit TConsole(bool runnerLog) : reserved_(0), runnerLog_(runnerLog) {}
+    void OutputV(const char* format, va_list args) override;
+
+    // One call writes at most this many bytes (with its NUL) to the file and
+    // the debugger; standard output receives the text whole.
+    static constexpr int kBufferSize = 4096;
+
+private:
+    int reserved_;
+    bool runnerLog_;
+};
+
+// The runner log and the game output console; they live for the whole process.
+extern tagIConsole* g_RunnerLog;
+extern tagIConsole* g_GameOutput;
+
+// Shows a text in a topmost message box with an OK button under the window
+// caption, leaving full screen first; answers the box's answer (1 for OK).
+int ShowMessageBox(const char* text);
+
+// The error-form record: what the error dialog shows and whether it offers Ignore.
+struct ErrorFormRecord;
+extern ErrorFormRecord g_ErrorForm;
+
+// The dialog text of an error report: a line break, a rule of 43 underscores
+// and a line break, then the report with every line break (a CR, an LF, or any
+// pair of them) made "\r\n" and every tab made seven blanks.
+std::string ErrorForm_BuildText(const char* text);
+
+// Shows an error report in the error dialog (or hands it to a connected
+// debugger); true exactly when the player chose Abort.
+bool ShowErrorForm(const char* text, bool ignoreOffered);

@@ -1,0 +1,7 @@
+#include "vm/DebugLink.h"
+
+bool Debug_IsConnected() { return false; }
+
+void Debug_AppendOutput(const char*) {}
+
+int Debug_BreakLoop() { return 0; }
