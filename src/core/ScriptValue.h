@@ -241,8 +241,51 @@ struct ScriptValue {
     // Appends the value's text at `cursor` of a growing manager block
     // (base, capacity), leaving cursor on the terminating NUL.
     static void ToText(char*& cursor, char*& base, int32_t& capacity, const ScriptValue& value);
+
+    // True when Free would release something: a string, an array or an owned pointer.
+    bool NeedsRelease() const {
+        const uint32_t k = kind & VALUE_KIND_MASK;
+        return k - 1u < 2u || (k == VALUE_KIND_POINTER && (flags & VALUE_FLAG_OWNED) != 0);
+    }
+
+private:
+    static bool SharesContent(uint32_t kindWord) { return (kindWord & VALUE_KIND_MASK) - 1u < 2u; }
+    // The reference a fresh copy takes on its string or array.
+    void ShareContent();
+    void AssignSlow(const ScriptValue& source);
+    void MoveFrom(ScriptValue& source);
 };
 static_assert(sizeof(ScriptValue) == 16, "ScriptValue is a 16-byte record");
+
+// Copies are the hottest operation of the runner: the plain kinds copy 16
+// bytes inline. A copy never owns a pointed-to object (only one value may
+// delete it), so the owned mark is not copied.
+inline ScriptValue::ScriptValue(const ScriptValue& source)
+    : v64(source.v64), flags(source.flags & ~uint32_t(VALUE_FLAG_OWNED)), kind(source.kind) {
+    if (SharesContent(kind)) ShareContent();
+}
+
+inline ScriptValue& ScriptValue::operator=(const ScriptValue& source) {
+    if (!NeedsRelease() && !SharesContent(source.kind)) {
+        v64 = source.v64;
+        flags = source.flags & ~uint32_t(VALUE_FLAG_OWNED);
+        kind = source.kind;
+    } else if (this != &source) {
+        AssignSlow(source);
+    }
+    return *this;
+}
+
+inline ScriptValue::ScriptValue(ScriptValue&& source) noexcept
+    : v64(source.v64), flags(source.flags), kind(source.kind) {
+    if (SharesContent(kind)) {
+        MoveFrom(source);
+    } else {
+        source.v64 = 0;
+        source.flags = 0;
+        source.kind = VALUE_KIND_UNDEFINED;
+    }
+}
 
 ScriptValue operator+(double left, const ScriptValue& right);
 ScriptValue operator-(double left, const ScriptValue& right);
