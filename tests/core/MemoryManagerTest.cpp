@@ -1,0 +1,230 @@
+#include "core/MemoryManager.h"
+
+#include "platform/Headless.h"
+#include "platform/MessageBox.h"
+#include "runner/Console.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace
+{
+const uint32_t* HeaderWords(const void* block)
+{
+    return reinterpret_cast<const uint32_t*>(static_cast<const char*>(block) - 16);
+}
+
+// Keeps what the runner log is given.
+class CapturingConsole : public tagIConsole
+{
+  public:
+    void OutputV(const char* format, va_list args) override
+    {
+        char buffer[256];
+        std::vsnprintf(buffer, sizeof buffer, format, args);
+        text += buffer;
+    }
+    std::string text;
+};
+
+// Lets a death test's child fail allocations of gigabytes at once.
+void LimitAddressSpace()
+{
+    rlimit limit{size_t{2} << 30, size_t{2} << 30};
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+// Death tests match only what the child writes on standard error.
+void RouteStdoutToStderr()
+{
+    std::fflush(stdout);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+}
+
+class MemoryManagerDeath : public ::testing::Test
+{
+  protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+} // namespace
+
+TEST(MemoryManager, StartedBeforeMain)
+{
+    EXPECT_TRUE(MemoryManager::IsInitialised());
+}
+
+TEST(MemoryManager, BlockCarriesHeaderAndTotalsComeBackAfterFree)
+{
+    uint32_t bytes = MemoryManager::BytesInUse();
+    uint32_t blocks = MemoryManager::BlocksInUse();
+
+    EXPECT_EQ(MemoryManager::Alloc(0, __FILE__, __LINE__, true), nullptr);
+    EXPECT_EQ(MemoryManager::BytesInUse(), bytes);
+    EXPECT_EQ(MemoryManager::BlocksInUse(), blocks);
+
+    auto* block = static_cast<unsigned char*>(MemoryManager::Alloc(100, __FILE__, __LINE__, true));
+    ASSERT_NE(block, nullptr);
+    const uint32_t* header = HeaderWords(block);
+    EXPECT_EQ(header[0], 100u);
+    EXPECT_EQ(header[1], 0xdeadc0deu);
+    EXPECT_EQ(header[2], 0xbaadb00bu);
+    EXPECT_EQ(header[3], 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(block[i], 0) << i;
+    EXPECT_EQ(MemoryManager::BytesInUse(), bytes + 100);
+    EXPECT_EQ(MemoryManager::BlocksInUse(), blocks + 1);
+
+    MemoryManager::Free(block);
+    MemoryManager::Free(nullptr);
+    EXPECT_EQ(MemoryManager::BytesInUse(), bytes);
+    EXPECT_EQ(MemoryManager::BlocksInUse(), blocks);
+}
+
+TEST(MemoryManager, ReallocNeverShrinks)
+{
+    for (uint32_t size : {0u, 1u, 63u, 64u})
+    {
+        void* block = MemoryManager::Alloc(64, __FILE__, __LINE__, false);
+        uint32_t bytes = MemoryManager::BytesInUse();
+        EXPECT_EQ(MemoryManager::Realloc(block, size, __FILE__, __LINE__), block) << size;
+        EXPECT_EQ(HeaderWords(block)[0], 64u) << size;
+        EXPECT_EQ(MemoryManager::BytesInUse(), bytes) << size;
+        MemoryManager::Free(block);
+    }
+}
+
+TEST(MemoryManager, ReallocOfNullMakesAClearedBlock)
+{
+    EXPECT_EQ(MemoryManager::Realloc(nullptr, 0, __FILE__, __LINE__), nullptr);
+
+    auto* block = static_cast<unsigned char*>(MemoryManager::Realloc(nullptr, 24, __FILE__, __LINE__));
+    ASSERT_TRUE(MemoryManager::IsAllocated(block));
+    EXPECT_EQ(HeaderWords(block)[0], 24u);
+    for (int i = 0; i < 24; ++i)
+        ASSERT_EQ(block[i], 0) << i;
+    MemoryManager::Free(block);
+}
+
+TEST(MemoryManager, GrowingKeepsTheOldBytesAndZeroesTheRest)
+{
+    uint32_t bytes = MemoryManager::BytesInUse();
+    uint32_t blocks = MemoryManager::BlocksInUse();
+    auto* block = static_cast<char*>(MemoryManager::Alloc(10, __FILE__, __LINE__, false));
+    std::memcpy(block, "0123456789", 10);
+
+    // Resize stores the grown block back into the caller's pointer.
+    char* grown = MemoryManager::Resize(&block, 20, __FILE__, __LINE__);
+    EXPECT_EQ(grown, block);
+    EXPECT_EQ(std::memcmp(block, "0123456789", 10), 0);
+    for (int i = 10; i < 20; ++i)
+        ASSERT_EQ(block[i], 0) << i;
+    EXPECT_EQ(HeaderWords(block)[0], 20u);
+    EXPECT_EQ(MemoryManager::BytesInUse(), bytes + 20);
+    EXPECT_EQ(MemoryManager::BlocksInUse(), blocks + 1);
+    MemoryManager::Free(block);
+}
+
+TEST(MemoryManager, ForeignPointersAreToldApartAndFreedByTheHeap)
+{
+    static const char literal[] = "not a block";
+    void* heap = std::malloc(32);
+    std::memset(heap, 0xAB, 32);
+    void* block = MemoryManager::Alloc(8, __FILE__, __LINE__, true);
+
+    EXPECT_FALSE(MemoryManager::IsAllocated(nullptr));
+    EXPECT_FALSE(MemoryManager::IsAllocated(literal));
+    EXPECT_FALSE(MemoryManager::IsAllocated(heap));
+    EXPECT_TRUE(MemoryManager::IsAllocated(block));
+
+    uint32_t bytes = MemoryManager::BytesInUse();
+    uint32_t blocks = MemoryManager::BlocksInUse();
+    MemoryManager::Free(heap);
+    EXPECT_EQ(MemoryManager::BytesInUse(), bytes);
+    EXPECT_EQ(MemoryManager::BlocksInUse(), blocks);
+    MemoryManager::Free(block);
+}
+
+TEST(MemoryManager, DumpTotalReportsTheBytesInUseInDecimalAndHex)
+{
+    CapturingConsole console;
+    tagIConsole* saved = g_RunnerLog;
+    g_RunnerLog = &console;
+    void* block = MemoryManager::Alloc(16, __FILE__, __LINE__, true);
+    uint32_t expected = MemoryManager::BytesInUse();
+    MemoryManager::DumpTotal();
+    MemoryManager::DumpStats(-1, "Current Memory Stats");
+    MemoryManager::Free(block);
+    g_RunnerLog = saved;
+
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08x", expected);
+    EXPECT_EQ(console.text, "Total memory used = " + std::to_string(expected) + "(0x" + hex + ") bytes\n");
+}
+
+TEST_F(MemoryManagerDeath, ReallocOfAForeignPointerStopsTheProcess)
+{
+    EXPECT_DEATH(
+        {
+            void* heap = std::malloc(32);
+            std::memset(heap, 0, 32);
+            MemoryManager::Realloc(heap, 64, __FILE__, __LINE__);
+        },
+        "");
+}
+
+TEST_F(MemoryManagerDeath, OutOfMemoryShowsTheBoxLogsAndExitsWithMinusOne)
+{
+    EXPECT_EXIT(
+        {
+            Platform_SetMessageBoxProvider([](const MessageBoxRequest& request) {
+                std::fprintf(stderr, "box [%s] [%s] ok=%d topmost=%d\n", request.title, request.text,
+                             request.buttons == MessageBoxButtons::Ok, request.topmost);
+                return MessageBoxAnswer::Ok;
+            });
+            RouteStdoutToStderr();
+            MemoryManager::OutOfMemory(123);
+        },
+        ::testing::ExitedWithCode(255),
+        "box \\[Fatal Memory Error\\] \\[Out of Memory!\\] ok=1 topmost=1\nOut of Memory allocating 123 bytes");
+}
+
+TEST_F(MemoryManagerDeath, HeadlessOutOfMemoryShowsNoBox)
+{
+    EXPECT_EXIT(
+        {
+            Platform_SetMessageBoxProvider([](const MessageBoxRequest&) -> MessageBoxAnswer { std::_Exit(7); });
+            Platform_SetHeadless(true);
+            MemoryManager::OutOfMemory(1);
+        },
+        ::testing::ExitedWithCode(255), "");
+}
+
+TEST_F(MemoryManagerDeath, FailedHeapAllocationsEndInOutOfMemory)
+{
+    // A manager block reports the caller's size plus its 16-byte header.
+    EXPECT_EXIT(
+        {
+            Platform_SetHeadless(true);
+            RouteStdoutToStderr();
+            LimitAddressSpace();
+            MemoryManager::Alloc(0xFFFFFFFFu, __FILE__, __LINE__, false);
+        },
+        ::testing::ExitedWithCode(255), "Out of Memory allocating 4294967311 bytes");
+    EXPECT_EXIT(
+        {
+            Platform_SetHeadless(true);
+            RouteStdoutToStderr();
+            LimitAddressSpace();
+            volatile size_t size = size_t{3} << 30;
+            char* p = new char[size];
+            std::printf("%p\n", static_cast<void*>(p));
+        },
+        ::testing::ExitedWithCode(255), "Out of Memory allocating 3221225472 bytes");
+}
