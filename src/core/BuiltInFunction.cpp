@@ -5,6 +5,7 @@
 
 #include "core/CompiledCode.h"
 #include "core/Script.h"
+#include "core/ScriptValue.h"
 #include "services/Extension.h"
 
 BuiltInFunction* g_CurrentFunction = nullptr;
@@ -83,6 +84,25 @@ void Function_GetByIndex(int index, BuiltInFunction** record, BuiltInRoutine* ro
     *routine = found.routine;
     *argumentCount = found.argumentCount;
     *flag = found.flag;
+}
+
+ScriptValue* Function_CallByIndex(CInstance* self, CInstance* other, ScriptValue& result, int argc,
+                                  int index, ScriptValue** args) {
+    BuiltInFunction* record = &Table().records[static_cast<size_t>(index)];
+    g_CurrentFunction = record;
+    result.Clear();
+    // Bitwise copies without references: the caller's values keep ownership.
+    constexpr int kOnStack = 16;
+    alignas(ScriptValue) unsigned char stackBytes[kOnStack * sizeof(ScriptValue)];
+    std::vector<unsigned char> heapBytes;
+    unsigned char* bytes = stackBytes;
+    if (argc > kOnStack) {
+        heapBytes.resize(static_cast<size_t>(argc) * sizeof(ScriptValue));
+        bytes = heapBytes.data();
+    }
+    for (int k = 0; k < argc; ++k) std::memcpy(bytes + k * sizeof(ScriptValue), args[k], sizeof(ScriptValue));
+    record->routine(result, self, other, argc, reinterpret_cast<ScriptValue*>(bytes));
+    return &result;
 }
 
 void Function_Free() {

@@ -1,0 +1,108 @@
+#pragma once
+// Code objects: the runner's handle on one piece of game code (object event,
+// timeline moment, creation code, or a script's code), bound to its compiled
+// unit or, in the bytecode configuration, to its bytecode.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/ChunkData.h"
+
+struct ScriptValue;
+class CInstance;
+struct CodeTableEntry;
+
+// Bytecode version byte of the container header; set when the header is read.
+extern int g_BytecodeVersion;
+// Cleared by -oldexec: code objects then do nothing (scripts still run).
+extern bool g_CodeExecutionEnabled;
+
+// A stretch of instructions (or of line-table entries) inside a container;
+// the bytes are not owned.
+struct VMBuffer {
+    virtual ~VMBuffer() = default;
+    int32_t size = 0;
+    int32_t localsCount = 0;
+    int32_t argumentCount = 0;
+    const uint8_t* data = nullptr;
+};
+
+class CCode {
+public:
+    CCode(int index, uint8_t flag);
+    virtual ~CCode();
+    CCode(const CCode&) = delete;
+    CCode& operator=(const CCode&) = delete;
+
+    CCode* next = nullptr;  // code chain
+    int32_t kind = 1;
+    const char* text = "";
+    VMBuffer* bytecode = nullptr;
+    VMBuffer* lineInfo = nullptr;
+    const char* reportText = "";
+    const char* name = nullptr;
+    int32_t index = -1;
+    CodeTableEntry* entry = nullptr;
+    uint32_t startOffset = 0;
+    uint32_t localsCount = 0;
+    uint32_t argumentCount = 0;
+};
+
+// One entry of the CODE chunk as the loader found it.
+struct CodeChunkEntry {
+    const char* name = nullptr;
+    const uint8_t* instructions = nullptr;
+    uint32_t length = 0;
+    uint16_t localsCount = 0;
+    uint16_t argumentCount = 0;
+    uint32_t startOffset = 0;
+};
+
+// Source text and line table of a code index from a debug container.
+struct CodeDebugEntry {
+    const char* text = nullptr;
+    const uint8_t* lineTable = nullptr;  // {i32 code offset, i32 source position} pairs
+    uint32_t lineWords = 0;              // stored word count of the table
+};
+
+// Process-wide code state; Code_Reset empties it (game end and tests).
+struct CodeContext {
+    std::vector<CCode*> list;  // code list: positions never move, may hold null
+    size_t capacity = 0;
+    CCode* chainHead = nullptr;
+    int chainCount = 0;
+    std::vector<CodeChunkEntry> chunkEntries;  // bytecode of the CODE chunk
+    bool chunkPresent = false;
+    std::vector<CodeDebugEntry> debugEntries;  // from a debug container, by code index
+};
+extern CodeContext g_Code;
+
+int Code_Add(int index, uint8_t flag);
+CCode* Code_GetByIndex(int position);
+size_t Code_ListCapacity();
+// Deletes every code object of the list and forgets the CODE chunk.
+void Code_Reset();
+
+bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* result, bool flag);
+bool Code_ExecuteReportingErrors(CInstance* self, CInstance* other, CCode* code, ScriptValue* result,
+                                 bool flag);
+bool Script_ExecuteCode(CInstance* self, CInstance* other, CCode* code, ScriptValue* result, bool flag);
+
+// Chunk readers. Each checks every length and offset against the data and
+// answers false (changing nothing further) at the first that does not fit.
+bool CODE_Load(ChunkData& data);
+bool VARI_Load(ChunkData& data);
+bool FUNC_Load(ChunkData& data);
+
+// Line information for error reports and the debugger.
+struct LineEntry {
+    int32_t codeOffset;
+    int32_t sourcePosition;
+};
+// The last entry whose code offset is not greater than `codeOffset`.
+std::optional<LineEntry> Debug_FindLineEntry(const VMBuffer* lineInfo, int codeOffset);
+const char* Debug_SourceLineText(const LineEntry* entry, const char* text);
+// `outName`, when given, receives a new copy (delete[]) of a "#line" directive's name.
+int Debug_SourceLineNumber(const LineEntry* entry, const char* text, char** outName);

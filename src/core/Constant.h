@@ -1,0 +1,59 @@
+#pragma once
+// The table of named constants: the built-in constants of the scripting
+// language, the platform constants, and those of the game options and the
+// extensions. Compiled units carry constants as numbers; the table serves
+// lookups by name at run time (virtual-key names, asset_get_index).
+
+#include "core/ScriptValue.h"
+
+// A run of constants: the names (separated by blanks) take `first`, first + 1, ...
+struct ConstantRun {
+    double first;
+    const char* names;
+};
+
+void Code_Constant_Init();
+void Code_Constant_Add(const char* name, const ScriptValue& value);
+void Code_Constant_AddReal(const char* name, double value);
+// Adds every run of a table, in order.
+void Code_Constant_AddRuns(const ConstantRun* runs, int count);
+bool Code_Constant_IsValidName(const char* name);
+// Defines the trimmed name with the value 0; shows "Constant name %s  is not
+// valid." and answers false for an invalid name. The value text is not read.
+bool Code_Constant_Define(const char* name, const char* valueText);
+// Defines the constants of the game options in order; false at the first invalid one.
+struct OptionConstant {
+    const char* name;
+    const char* valueText;
+};
+bool Code_Constant_Prepare(const OptionConstant* constants, int count);
+// The latest value whose name equals `name` ignoring case; null when none.
+const ScriptValue* Code_Constant_Find(const char* name);
+int Code_Constant_Count();
+void Code_Constant_Free();
+
+// Resource lookups by name, tried by Asset_GetIndex in this order.
+enum class AssetKind {
+    Object,
+    Sprite,
+    LegacySound,
+    Sound,
+    Background,
+    Path,
+    Font,
+    Timeline,
+    Script,
+    Room,
+    Shader,
+    Count,
+};
+using AssetFinder = int (*)(const char* name);  // index, or -1
+// Each resource subsystem installs the lookup of its kind; objects and scripts are built in.
+void Asset_SetFinder(AssetKind kind, AssetFinder finder);
+// The index of the first resource of that name, else a constant's value
+// (exact case); false and real -1 when nothing bears the name.
+bool Asset_GetIndex(const char* name, ScriptValue& value);
+
+// Copies source without the leading and trailing bytes of signed value 32 or
+// less into destination (manager block), releasing what destination held.
+void String_TrimCopy(char** destination, const char* source);

@@ -1,0 +1,281 @@
+#include "core/Variable.h"
+
+#include <cstring>
+
+#include "core/Error.h"
+#include "core/VariableList.h"
+#include "core/ZxObjectBase.h"
+#include "platform/MessageBox.h"
+#include "world/Instance.h"
+#include "world/Object.h"
+#include "world/PendingInstances.h"
+#include "world/Room.h"
+
+BuiltInVariable g_BuiltInVariables[kBuiltInVariableCapacity];
+int g_BuiltInVariableCount = 0;
+bool g_NoInstanceFound = false;
+
+namespace {
+
+const BuiltInVariableRegistration* g_Registrations = nullptr;
+int g_RegistrationCount = 0;
+
+bool Qualifies(const CInstance* instance) {
+    return instance != nullptr && !instance->marked && !instance->deactivated;
+}
+
+// An instance named by id qualifies unless it is marked.
+CInstance* InstanceById(int id) {
+    CInstance* instance = Instance_FindById(id);
+    return instance != nullptr && !instance->marked ? instance : nullptr;
+}
+
+// Calls visit on each qualifying candidate of an object index, in order, until
+// it answers false. The activation list is looked at only for reads.
+template <typename Visit>
+void ForEachObjectCandidate(int objectIndex, bool withActivation, Visit visit) {
+    if (CObjectQB* object = Object_FindByIndex(objectIndex)) {
+        for (CInstance* instance : object->recursiveInstances) {
+            if (Qualifies(instance) && !visit(instance)) return;
+        }
+    }
+    auto visitPending = [&](const PointerList<CInstance>& pending) {
+        for (int i = 0; i < pending.count; ++i) {
+            CInstance* instance = pending.items[i];
+            if (Qualifies(instance) && instance->object_index == objectIndex && !visit(instance)) return false;
+        }
+        return true;
+    };
+    if (!visitPending(g_ObjectChangeList) || !withActivation) return;
+    visitPending(g_ActivationList);
+}
+
+template <typename Visit>
+void ForEachAllCandidate(Visit visit) {
+    if (g_RunRoom == nullptr) return;
+    for (CInstance* instance = g_RunRoom->activeHead; instance != nullptr; instance = instance->next) {
+        if (Qualifies(instance) && !visit(instance)) return;
+    }
+}
+
+CInstance* FirstOfObject(int objectIndex) {
+    CInstance* found = nullptr;
+    ForEachObjectCandidate(objectIndex, true, [&](CInstance* instance) {
+        found = instance;
+        return false;
+    });
+    return found;
+}
+
+CInstance* FirstOfAll() {
+    CInstance* found = nullptr;
+    ForEachAllCandidate([&](CInstance* instance) {
+        found = instance;
+        return false;
+    });
+    return found;
+}
+
+// The instance a read by target uses, null when none qualifies.
+CInstance* ReadTarget(int target) {
+    if (target >= kFirstInstanceId) return InstanceById(target);
+    if (target >= 0) return FirstOfObject(target);
+    if (target == kTargetAll) return FirstOfAll();
+    return nullptr;
+}
+
+// Every instance a write by target reaches, in order.
+template <typename Visit>
+void ForEachWriteTarget(int target, Visit visit) {
+    auto always = [&](CInstance* instance) {
+        visit(instance);
+        return true;
+    };
+    if (target >= kFirstInstanceId) {
+        if (CInstance* instance = InstanceById(target)) visit(instance);
+    } else if (target >= 0) {
+        ForEachObjectCandidate(target, false, always);
+    } else if (target == kTargetAll) {
+        ForEachAllCandidate(always);
+    }
+}
+
+// The slot of a user id in an object with a slot array; -1 when the id lies
+// beyond it (such a variable lives in the named variables instead).
+int SlotOfId(const ZxObjectBase* object, VariableId id) {
+    long long slot = static_cast<long long>(id) - kUserVariableBase;
+    return slot >= 0 && slot < object->slotCount ? static_cast<int>(slot) : -1;
+}
+
+// A slot number from compiled code; null beyond the instance's slot array.
+ScriptValue* SlotOf(CInstance* instance, int slot) {
+    if (instance->slots == nullptr || slot < 0 || slot >= instance->slotCount) return nullptr;
+    return &instance->slots[slot];
+}
+
+}  // namespace
+
+void Variable_BuiltIn_Add(const char* name, BuiltInGetter getter, BuiltInSetter setter) {
+    if (g_BuiltInVariableCount >= kBuiltInVariableCapacity) {
+        ShowMessageBox("INTERNAL ERROR: Adding too many variables");
+        return;
+    }
+    BuiltInVariable& row = g_BuiltInVariables[g_BuiltInVariableCount];
+    MemoryManager::Free(row.name);
+    row.name = String_Dup(name);
+    row.getter = getter;
+    row.setter = setter;
+    row.settable = setter != nullptr;
+    ++g_BuiltInVariableCount;
+}
+
+int Variable_BuiltIn_Find(const char* name) {
+    for (int i = 0; i < g_BuiltInVariableCount; ++i) {
+        const char* rowName = g_BuiltInVariables[i].name;
+        if (rowName != nullptr && std::strcmp(rowName, name) == 0) return i;
+    }
+    return -1;
+}
+
+const char* Variable_BuiltIn_Name(int index) {
+    if (index < 0 || index >= g_BuiltInVariableCount) return "<unknown built-in variable>";
+    return g_BuiltInVariables[index].name;
+}
+
+void Variable_BuiltIn_SetRegistrations(const BuiltInVariableRegistration* routines, int count) {
+    g_Registrations = routines;
+    g_RegistrationCount = count;
+}
+
+void Variable_BuiltIn_Init() {
+    // Names of a previous pass were freed by Variable_BuiltIn_Free.
+    std::memset(g_BuiltInVariables, 0, sizeof(g_BuiltInVariables));
+    g_BuiltInVariableCount = 0;
+    for (int i = 0; i < g_RegistrationCount; ++i) g_Registrations[i]();
+}
+
+void Variable_BuiltIn_Free() {
+    for (BuiltInVariable& row : g_BuiltInVariables) MemoryManager::Free(row.name);
+    std::memset(g_BuiltInVariables, 0, sizeof(g_BuiltInVariables));
+    g_BuiltInVariableCount = 0;
+    g_UserVariables.globalDeclared = {};
+}
+
+bool Variable_GetValue(CInstance* self, VariableId id, int arrayIndex, ScriptValue* out) {
+    if (id < kBuiltInVariableLimit) {
+        if (id < 0 || id >= g_BuiltInVariableCount) return false;
+        return g_BuiltInVariables[id].getter(self, arrayIndex, out);
+    }
+    int slot = self->slots != nullptr ? SlotOfId(self, id) : -1;
+    if (slot < 0) return self->properties->GetValue(id, arrayIndex, out);
+    return ScriptValue::GetIndexed(*out, self->slots[slot], arrayIndex);
+}
+
+bool Variable_SetValue(CInstance* self, VariableId id, int arrayIndex, const ScriptValue* in) {
+    if (id >= kBuiltInVariableLimit) {
+        int slot = self->slots != nullptr ? SlotOfId(self, id) : -1;
+        if (slot < 0) {
+            self->properties->SetValue(id, arrayIndex, in);
+        } else {
+            ScriptValue::SetIndexed(self->slots[slot], *in, arrayIndex);
+        }
+        return true;
+    }
+    if (id < 0 || id >= g_BuiltInVariableCount || !g_BuiltInVariables[id].settable) return false;
+    return g_BuiltInVariables[id].setter(self, arrayIndex, in);
+}
+
+bool Variable_GetBuiltInOfInstance(int target, VariableId id, int arrayIndex, ScriptValue* out) {
+    g_NoInstanceFound = false;
+    CInstance* instance = InstanceById(target);
+    if (instance == nullptr) {
+        g_NoInstanceFound = true;
+        return false;
+    }
+    return Variable_GetValue(instance, id, arrayIndex, out);
+}
+
+bool Variable_GetBuiltInOfObject(int target, VariableId id, int arrayIndex, ScriptValue* out) {
+    g_NoInstanceFound = false;
+    CInstance* instance = target >= 0 && target < kFirstInstanceId ? FirstOfObject(target) : nullptr;
+    if (instance == nullptr) {
+        g_NoInstanceFound = true;
+        return false;
+    }
+    return Variable_GetValue(instance, id, arrayIndex, out);
+}
+
+bool Variable_GetBuiltInOf(int target, VariableId id, int arrayIndex, ScriptValue* out) {
+    g_NoInstanceFound = false;
+    CInstance* instance = ReadTarget(target);
+    if (instance == nullptr) {
+        g_NoInstanceFound = true;
+        return false;
+    }
+    return Variable_GetValue(instance, id, arrayIndex, out);
+}
+
+bool Variable_SetBuiltInOf(int target, VariableId id, int arrayIndex, const ScriptValue* in) {
+    if (target < 0 && target != kTargetAll) return false;
+    bool answer = false;
+    bool written = false;
+    ForEachWriteTarget(target, [&](CInstance* instance) {
+        answer = Variable_SetValue(instance, id, arrayIndex, in);
+        written = true;
+    });
+    if (!written) {
+        Error_Raise("Unable to find any instance for object index '%d'", target);
+        return false;
+    }
+    return answer;
+}
+
+namespace {
+
+bool ReadSlot(CInstance* instance, int slot, int arrayIndex, ScriptValue* out) {
+    if (instance == nullptr) return false;
+    ScriptValue* value = SlotOf(instance, slot);
+    // A slot the instance does not have reads as a missing variable.
+    if (value == nullptr) return false;
+    ScriptValue::GetIndexed(*out, *value, arrayIndex);
+    return true;
+}
+
+}  // namespace
+
+bool Variable_GetSlotOfInstance(int target, int slot, int arrayIndex, ScriptValue* out) {
+    return ReadSlot(InstanceById(target), slot, arrayIndex, out);
+}
+
+bool Variable_GetSlotOfObject(int target, int slot, int arrayIndex, ScriptValue* out) {
+    if (target < 0 || target >= kFirstInstanceId) return false;
+    return ReadSlot(FirstOfObject(target), slot, arrayIndex, out);
+}
+
+bool Variable_GetSlotOf(int target, int slot, int arrayIndex, ScriptValue* out) {
+    return ReadSlot(ReadTarget(target), slot, arrayIndex, out);
+}
+
+bool Variable_SetSlotOf(int target, int slot, int arrayIndex, const ScriptValue* in) {
+    if (target < 0 && target != kTargetAll) return false;
+    ForEachWriteTarget(target, [&](CInstance* instance) {
+        if (ScriptValue* value = SlotOf(instance, slot)) ScriptValue::SetIndexed(*value, *in, arrayIndex);
+    });
+    return true;
+}
+
+const char* Variable_TargetObjectName(int target) {
+    constexpr const char* kUnknown = "<unknown_object>";
+    if (target == kTargetAll) {
+        CInstance* instance = FirstOfAll();
+        if (instance == nullptr) {
+            g_NoInstanceFound = true;
+            return kUnknown;
+        }
+        return Object_Name(instance->object_index);
+    }
+    if (target < 0) return kUnknown;
+    if (target < kFirstInstanceId) return Object_Name(target);
+    CInstance* instance = InstanceById(target);
+    return instance != nullptr ? Object_Name(instance->object_index) : kUnknown;
+}

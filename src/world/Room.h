@@ -1,0 +1,16 @@
+#pragma once
+// The run room as the runtime core sees it: its list of active instances.
+
+class CInstance;
+
+class CRoom {
+public:
+    CInstance* activeHead = nullptr;
+    CInstance* activeTail = nullptr;
+
+    // Appends an instance to the active list.
+    void AddInstance(CInstance* instance);
+};
+
+// The run-time room being played; null before the first room.
+extern CRoom* g_RunRoom;
