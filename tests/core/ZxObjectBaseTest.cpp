@@ -1,0 +1,200 @@
+#include "core/ZxObjectBase.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/UserVariable.h"
+#include "core/VariableList.h"
+
+namespace {
+
+class ZxObjectBaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ObjectPool_Reset();
+        Variable_ResetUserState();
+    }
+    void TearDown() override
+    {
+        for (ZxObjectBase* object : live_) ObjectPool_Release(object);
+        g_GlobalObject = nullptr;
+        ObjectPool_Reset();
+        Variable_ResetUserState();
+    }
+    ZxObjectBase* Alloc(int n, uint32_t kind = VALUE_KIND_UNSET)
+    {
+        live_.push_back(ObjectPool_Alloc(n, kind));
+        return live_.back();
+    }
+    void Release(ZxObjectBase* object)
+    {
+        std::erase(live_, object);
+        ObjectPool_Release(object);
+    }
+    std::vector<ZxObjectBase*> live_;
+};
+
+TEST_F(ZxObjectBaseTest, NewObjectHasUnsetSlotsAnEmptyListAndATableEntry)
+{
+    ZxObjectBase* object = Alloc(3);
+    EXPECT_EQ(object->slotCount, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(object->slots[i].kind, VALUE_KIND_UNSET);
+    EXPECT_EQ(object->properties->count, 0);
+    EXPECT_EQ(object->objectId, 0);
+    EXPECT_EQ(g_ObjectSlotTable.items[0], object);
+    EXPECT_EQ(g_ObjectSlotTable.count, 1);
+}
+
+TEST_F(ZxObjectBaseTest, ReleasedPlainObjectIsReusedWithItsTableIndex)
+{
+    Alloc(1);
+    ZxObjectBase* object = Alloc(2);
+    object->slots[0] = ScriptValue::String("held");
+    object->FindOrAddProperty("extra")->SetReal(5.0);
+    const int32_t id = object->objectId;
+    Release(object);
+    EXPECT_EQ(object->objectId, -1);
+    EXPECT_EQ(g_ObjectSlotTable.items[id], nullptr);
+    EXPECT_EQ(object->slots[0].Kind(), VALUE_KIND_UNDEFINED);
+    EXPECT_EQ(object->properties->count, 0);
+
+    ZxObjectBase* again = Alloc(4, VALUE_KIND_REAL);
+    EXPECT_EQ(again, object);
+    EXPECT_EQ(again->objectId, id);
+    EXPECT_EQ(again->slotCount, 4);
+    EXPECT_EQ(again->slotCapacity, 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(again->slots[i].Kind(), VALUE_KIND_REAL);
+        EXPECT_EQ(again->slots[i].real, 0.0);
+    }
+}
+
+TEST_F(ZxObjectBaseTest, NonPlainObjectIsDeletedNotPooled)
+{
+    ZxObjectBase* object = Alloc(1);
+    object->objectClass = 2;
+    Release(object);
+    EXPECT_EQ(g_ObjectPool, nullptr);
+    EXPECT_EQ(g_ObjectSlotTable.count, 0);
+}
+
+TEST_F(ZxObjectBaseTest, TableGrowsByHalfWhenFull)
+{
+    for (int i = 0; i < 128; ++i) Alloc(0);
+    EXPECT_EQ(g_ObjectSlotTable.capacity, 128);
+    ZxObjectBase* extra = Alloc(0);
+    EXPECT_EQ(g_ObjectSlotTable.capacity, 192);
+    EXPECT_EQ(extra->objectId, 128);
+    EXPECT_EQ(g_ObjectSlotTable.count, 129);
+    for (int i = 129; i < 192; ++i) EXPECT_EQ(g_ObjectSlotTable.items[i], nullptr);
+}
+
+TEST_F(ZxObjectBaseTest, TableOfNoCapacityAnswersMinusOne)
+{
+    ObjectSlotTable empty{nullptr, 0, 0, 0};
+    ZxObjectBase object(0, VALUE_KIND_UNSET);
+    EXPECT_EQ(ObjectSlotTable_Add(empty, &object), -1);
+}
+
+TEST_F(ZxObjectBaseTest, DeletedObjectLeavesTheTable)
+{
+    ZxObjectBase* object = Alloc(0);
+    const int32_t id = object->objectId;
+    std::erase(live_, object);
+    delete object;
+    EXPECT_EQ(g_ObjectSlotTable.items[id], nullptr);
+    EXPECT_EQ(g_ObjectSlotTable.count, 0);
+}
+
+TEST_F(ZxObjectBaseTest, FindOrAddPropertyPrefersDeclaredSlots)
+{
+    Variable_SizeNameTables(0, 2);
+    Variable_RegisterName("hp", kScopeInstance, 0);
+    Variable_RegisterName("speed", kScopeInstance, 1);
+    ZxObjectBase* object = Alloc(2);
+    ASSERT_EQ(Variable_InstanceSlotByName("speed"), 1);
+    EXPECT_EQ(object->FindOrAddProperty("speed"), &object->slots[1]);
+    EXPECT_EQ(object->properties->count, 0);
+
+    ScriptValue* added = object->FindOrAddProperty("undeclared");
+    EXPECT_EQ(added->real, 0.0);
+    EXPECT_EQ(object->properties->count, 1);
+    EXPECT_EQ(object->FindOrAddProperty("undeclared"), added);
+    EXPECT_EQ(object->properties->count, 1);
+}
+
+TEST_F(ZxObjectBaseTest, PropertySetters)
+{
+    ZxObjectBase* object = Alloc(0);
+    ZxObjectBase* child = Alloc(0);
+    EXPECT_EQ(object->AddObjectProperty("child", child, 7), child);
+    EXPECT_TRUE(object->AddBoolProperty("b", true, 1));
+    EXPECT_TRUE(object->AddIntProperty("i", 42, 1));
+    EXPECT_STREQ(object->AddStringProperty("s", "text", 4), "text");
+    EXPECT_TRUE(object->AddNullProperty("n", 0));
+    int target = 0;
+    EXPECT_EQ(object->AddPointerProperty("p", &target, 0), &target);
+    ScriptValue value = ScriptValue::String("copied");
+    ScriptValue* stored = object->AddValueProperty("v", value, 2);
+    value.Free();
+    EXPECT_STREQ(stored->GetText(), "copied");
+    EXPECT_EQ(stored->flags, 2u);
+
+    EXPECT_EQ(object->FindOrAddProperty("child")->Kind(), VALUE_KIND_OBJECT);
+    EXPECT_EQ(object->FindOrAddProperty("child")->flags, 7u);
+    EXPECT_EQ(object->FindOrAddProperty("b")->Kind(), VALUE_KIND_REAL);
+    EXPECT_EQ(object->FindOrAddProperty("b")->real, 1.0);
+    EXPECT_EQ(object->FindOrAddProperty("i")->real, 42.0);
+    EXPECT_EQ(object->FindOrAddProperty("n")->Kind(), VALUE_KIND_NULL);
+    EXPECT_EQ(object->FindOrAddProperty("p")->Kind(), VALUE_KIND_POINTER);
+
+    // Replacing a string releases the old one.
+    EXPECT_TRUE(object->AddRealProperty("s", 1.5, 0));
+    EXPECT_EQ(object->FindOrAddProperty("s")->real, 1.5);
+}
+
+TEST_F(ZxObjectBaseTest, NonExtensibleObjectStoresNothing)
+{
+    ZxObjectBase* object = Alloc(0);
+    EXPECT_TRUE(object->IsExtensible());
+    ASSERT_TRUE(object->AddRealProperty("[[Extensible]]", 0.0, 0));
+    EXPECT_FALSE(object->IsExtensible());
+    EXPECT_FALSE(object->AddRealProperty("x", 3.0, 0));
+    EXPECT_EQ(object->AddStringProperty("y", "t", 0), nullptr);
+    EXPECT_EQ(object->properties->FindByName("x"), nullptr);
+}
+
+TEST_F(ZxObjectBaseTest, CollectorIsOffWithoutTheObjectModel)
+{
+    Alloc(0);
+    EXPECT_FALSE(GC_Collect(nullptr));
+    EXPECT_EQ(g_ObjectSlotTable.count, 1);
+    EXPECT_EQ(g_GCPass, 0u);
+}
+
+TEST_F(ZxObjectBaseTest, CollectorReleasesWhatNothingReaches)
+{
+    g_UserVariables.objectModelActive = true;
+    ZxObjectBase* global = Alloc(1);
+    g_GlobalObject = global;
+    ZxObjectBase* reached = Alloc(0);
+    global->slots[0] = ScriptValue::Object(reached);
+    ZxObjectBase* nested = Alloc(0);
+    reached->AddObjectProperty("inner", nested, 7);
+    ZxObjectBase* lost = Alloc(0);
+
+    EXPECT_TRUE(GC_Collect(lost));
+    EXPECT_FALSE(GC_Collect(nested));
+    EXPECT_EQ(g_ObjectSlotTable.count, 4);
+
+    EXPECT_FALSE(GC_Collect(nullptr));
+    std::erase(live_, lost);
+    EXPECT_EQ(g_ObjectSlotTable.count, 3);
+    EXPECT_EQ(lost->objectId, -1);
+    EXPECT_EQ(g_ObjectPool, lost);
+    global->slots[0].kind = VALUE_KIND_UNDEFINED;  // the object is released by the fixture
+}
+
+}  // namespace
