@@ -1,0 +1,10 @@
+// Failed assertions of the physics library reach the player as ordinary
+// non-fatal error reports; installed only when the run is in debug mode.
+#pragma once
+
+// From now on failed physics assertions are reported.
+void Physics_InstallAssertReport();
+bool Physics_AssertReportInstalled();
+
+// Files a non-fatal report "<expression> " when the condition is false.
+void Physics_AssertReport(bool condition, const wchar_t* expression);
