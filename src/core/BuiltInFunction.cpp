@@ -88,9 +88,11 @@ void Function_GetByIndex(int index, BuiltInFunction** record, BuiltInRoutine* ro
 
 ScriptValue* Function_CallByIndex(CInstance* self, CInstance* other, ScriptValue& result, int argc,
                                   int index, ScriptValue** args) {
+    result.Clear();
+    // A run-time index that names no built-in calls nothing.
+    if (index < 0 || index >= Function_Count()) return &result;
     BuiltInFunction* record = &Table().records[static_cast<size_t>(index)];
     g_CurrentFunction = record;
-    result.Clear();
     // Bitwise copies without references: the caller's values keep ownership.
     constexpr int kOnStack = 16;
     alignas(ScriptValue) unsigned char stackBytes[kOnStack * sizeof(ScriptValue)];

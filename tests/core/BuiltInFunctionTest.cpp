@@ -1,0 +1,135 @@
+#include "core/BuiltInFunction.h"
+
+#include "CodeTestSupport.h"
+#include "core/ScriptValue.h"
+#include "services/Extension.h"
+
+namespace {
+
+using codetest::CodeTest;
+
+int g_calls = 0;
+int g_lastArgc = -1;
+ScriptValue g_lastResultOnEntry;
+
+void Sum(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    ++g_calls;
+    g_lastArgc = argc;
+    g_lastResultOnEntry = result;
+    double total = 0;
+    for (int k = 0; k < argc; ++k) total += args[k].real;
+    if (argc > 0) result.SetReal(total);
+}
+
+void Other(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(-1); }
+
+class BuiltInFunctionTest : public CodeTest {};
+
+TEST_F(BuiltInFunctionTest, CapacityGrowsInStepsOf500WithoutMovingIndices) {
+    for (int i = 0; i < 500; ++i) Function_Add(("f" + std::to_string(i)).c_str(), Sum, 1, 0);
+    EXPECT_EQ(Function_Capacity(), 500);
+    Function_Add("f500", Other, 2, 1);
+    EXPECT_EQ(Function_Capacity(), 1000);
+    for (int i = 501; i < 2240; ++i) Function_Add(("f" + std::to_string(i)).c_str(), Sum, 1, 0);
+    EXPECT_EQ(Function_Count(), 2240);
+    EXPECT_EQ(Function_Capacity(), 2500);
+
+    int index = -1;
+    ASSERT_TRUE(Function_Find("f500", &index));
+    EXPECT_EQ(index, 500);
+    BuiltInFunction* record = nullptr;
+    BuiltInRoutine routine = nullptr;
+    int argumentCount = 0, flag = 0;
+    Function_GetByIndex(500, &record, &routine, &argumentCount, &flag);
+    EXPECT_STREQ(record->name, "f500");
+    EXPECT_EQ(routine, &Other);
+    EXPECT_EQ(argumentCount, 2);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(record->reserved, -1);
+
+    Function_Free();
+    EXPECT_EQ(Function_Count(), 0);
+    EXPECT_EQ(Function_Capacity(), 0);
+}
+
+TEST_F(BuiltInFunctionTest, GetByIndexOutsideTheTableLeavesOutputsUntouched) {
+    Function_Add("only", Sum, 1, 0);
+    for (int bad : {-1, 1, 100000}) {
+        BuiltInFunction* record = nullptr;
+        BuiltInRoutine routine = nullptr;
+        int argumentCount = 77, flag = 88;
+        Function_GetByIndex(bad, &record, &routine, &argumentCount, &flag);
+        EXPECT_EQ(record, nullptr);
+        EXPECT_EQ(argumentCount, 77);
+        EXPECT_EQ(flag, 88);
+    }
+}
+
+TEST_F(BuiltInFunctionTest, DuplicateNamesResolveToTheFirstRecord) {
+    Function_Add("twice", Sum, 1, 0);
+    Function_Add("twice", Sum, 1, 0);
+    int index = -1;
+    ASSERT_TRUE(Function_Find("twice", &index));
+    EXPECT_EQ(index, 0);
+    Function_Replace("twice", Other);
+    BuiltInFunction* record = nullptr;
+    BuiltInRoutine first = nullptr, second = nullptr;
+    int a = 0, f = 0;
+    Function_GetByIndex(0, &record, &first, &a, &f);
+    Function_GetByIndex(1, &record, &second, &a, &f);
+    EXPECT_EQ(first, &Other);
+    EXPECT_EQ(second, &Sum);
+    Function_Replace("absent", Other);  // nothing happens
+    EXPECT_EQ(Function_Count(), 2);
+}
+
+TEST_F(BuiltInFunctionTest, FindIsExactAndRejectsEmptyNames) {
+    Function_Add("draw_sprite", Sum, 4, 0);
+    int index = 5;
+    EXPECT_FALSE(Function_Find("", &index));
+    EXPECT_EQ(index, -1);
+    EXPECT_FALSE(Function_Find(nullptr, &index));
+    EXPECT_FALSE(Function_Find("Draw_Sprite", &index));
+    EXPECT_EQ(index, -1);
+    EXPECT_FALSE(Function_Find("draw", &index));
+}
+
+TEST_F(BuiltInFunctionTest, ScriptExecuteIsABuiltInOnlyWithCompiledCode) {
+    Function_Add("first", Sum, 1, 0);
+    Function_Add("script_execute", Sum, -1, 0);
+    int index = -1;
+    ASSERT_TRUE(Function_Find("script_execute", &index));
+    EXPECT_EQ(index, 1);
+    g_UseCompiledCode = false;
+    ASSERT_TRUE(Function_Find("script_execute", &index));
+    EXPECT_EQ(index, kFunctionIndexScriptExecute);
+}
+
+TEST_F(BuiltInFunctionTest, CallByIndexPassesBorrowedArgumentsAndAnUndefinedResult) {
+    Function_Add("sum", Sum, -1, 0);
+    ScriptValue a = ScriptValue::Real(2), b = ScriptValue::Real(40);
+    ScriptValue* args[] = {&a, &b};
+    ScriptValue result = ScriptValue::String("old");
+    g_calls = 0;
+    ScriptValue* answered = Function_CallByIndex(nullptr, nullptr, result, 2, 0, args);
+    EXPECT_EQ(answered, &result);
+    EXPECT_EQ(g_calls, 1);
+    EXPECT_EQ(g_lastResultOnEntry.Kind(), VALUE_KIND_UNDEFINED);
+    EXPECT_DOUBLE_EQ(result.real, 42);
+    EXPECT_STREQ(g_CurrentFunction->name, "sum");
+
+    // No arguments: the routine finds the result undefined and leaves it so.
+    Function_CallByIndex(nullptr, nullptr, result, 0, 0, nullptr);
+    EXPECT_EQ(g_lastArgc, 0);
+    EXPECT_EQ(result.Kind(), VALUE_KIND_UNDEFINED);
+
+    // An index that names no built-in calls nothing.
+    g_calls = 0;
+    for (int bad : {-1, 1, kFunctionIndexScriptBase}) {
+        Function_CallByIndex(nullptr, nullptr, result, 0, bad, nullptr);
+    }
+    EXPECT_EQ(g_calls, 0);
+    g_lastResultOnEntry.Free();
+}
+
+}  // namespace

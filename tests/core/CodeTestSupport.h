@@ -1,0 +1,127 @@
+#pragma once
+// Shared set-up of the code, variable and script tests: every process-wide
+// table they touch starts empty, errors never show a dialog nor end the process.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/BuiltInFunction.h"
+#include "core/CallFrame.h"
+#include "core/Code.h"
+#include "core/CompiledCode.h"
+#include "core/Constant.h"
+#include "core/Error.h"
+#include "core/Script.h"
+#include "core/Variable.h"
+#include "platform/Headless.h"
+#include "world/Instance.h"
+#include "world/Object.h"
+#include "world/PendingInstances.h"
+#include "world/Room.h"
+
+namespace codetest {
+
+inline std::vector<int>& ExitCodes() {
+    static std::vector<int> codes;
+    return codes;
+}
+inline void RecordExit(int code) { ExitCodes().push_back(code); }
+
+inline void ResetCodeState() {
+    Error_ResetState();
+    Platform_SetHeadless(true);
+    Error_SetExitHook(RecordExit);
+    ExitCodes().clear();
+    Function_Free();
+    Script_Clear();
+    Code_Reset();
+    Code_Constant_Free();
+    Variable_BuiltIn_Free();
+    Variable_ResetUserState();
+    CompiledCode_Free();
+    CompiledCode_SetProvider(nullptr);
+    Object_FreeAll();
+    g_RunRoom = nullptr;
+    g_ObjectChangeList.count = 0;
+    g_ActivationList.count = 0;
+    g_CallFrameTop = nullptr;
+    g_BytecodeVersion = 15;
+    g_UseCompiledCode = true;
+    g_CodeExecutionEnabled = true;
+}
+
+class CodeTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetCodeState(); }
+    void TearDown() override { ResetCodeState(); }
+};
+
+// Builds a little-endian game-data container in memory.
+class ContainerBuilder {
+public:
+    size_t Size() const { return bytes.size(); }
+    size_t U32(uint32_t value) {
+        size_t at = bytes.size();
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        return at;
+    }
+    void Set(size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+    }
+    uint32_t Get(size_t at) const {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= uint32_t{bytes[at + static_cast<size_t>(i)]} << (8 * i);
+        return v;
+    }
+    // A text as name references point at it: its bytes, length before, NUL after.
+    uint32_t String(const char* text) {
+        U32(static_cast<uint32_t>(std::strlen(text)));
+        auto at = static_cast<uint32_t>(bytes.size());
+        bytes.insert(bytes.end(), text, text + std::strlen(text) + 1);
+        while (bytes.size() % 4 != 0) bytes.push_back(0);
+        return at;
+    }
+    ChunkData Chunk(size_t offset) {
+        return *ChunkData_Make(bytes.data(), bytes.size(), offset, bytes.size() - offset);
+    }
+    std::vector<uint8_t> bytes;
+};
+
+// A run room with objects and instances, torn down with the fixture.
+class World {
+public:
+    World() { g_RunRoom = &room; }
+    ~World() {
+        g_RunRoom = nullptr;
+        Object_FreeAll();
+        for (CInstance* instance : instances) delete instance;
+    }
+    CObjectQB* Object(int index, const char* name, int parent = -1) {
+        auto* object = new CObjectQB(index);
+        object->SetName(name);
+        Object_Insert(object);
+        object->SetParent(parent);
+        return object;
+    }
+    // A new instance in the room and in its object's lists.
+    CInstance* Spawn(int id, int objectIndex) {
+        auto* instance = new CInstance(id, objectIndex);
+        instances.push_back(instance);
+        room.AddInstance(instance);
+        if (CObjectQB* object = Object_FindByIndex(objectIndex)) object->AddInstance(instance);
+        return instance;
+    }
+    // An instance that is in no list yet (pending object change or activation).
+    CInstance* Loose(int id, int objectIndex) {
+        auto* instance = new CInstance(id, objectIndex);
+        instances.push_back(instance);
+        return instance;
+    }
+    CRoom room;
+    std::vector<CInstance*> instances;
+};
+
+}  // namespace codetest
