@@ -14,6 +14,15 @@ struct RunnerOptions {
     bool unsetVariableValue = false;
     // -steam: native extension calls and their constants are not registered.
     bool noNativeExtensions = false;
+    // -record / -playback: the step input of every step is written to, or
+    // read back from, inputFileName (the file named by the later option).
+    bool recordInput = false;
+    bool playbackInput = false;
+    std::string inputFileName;
+    // Game options: the system cursor is shown over the window, and Alt+Enter
+    // toggles full screen.
+    bool showCursor = true;
+    bool altEnterFullScreen = true;
 };
 
 extern RunnerOptions g_RunnerOptions;

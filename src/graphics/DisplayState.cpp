@@ -1,0 +1,5 @@
+#include "graphics/DisplayState.h"
+
+DisplayState g_DisplayState;
+
+void DisplayState_Reset() { g_DisplayState = DisplayState{}; }

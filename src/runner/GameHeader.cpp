@@ -1,0 +1,3 @@
+#include "runner/GameHeader.h"
+
+GameHeader g_GameHeader;
