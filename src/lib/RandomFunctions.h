@@ -1,0 +1,15 @@
+#pragma once
+// Script built-ins of the random generator (registered by InitFunctions_Math).
+
+struct ScriptValue;
+class CInstance;
+
+void F_Random(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_RandomRange(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IRandom(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IRandomRange(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_RandomUseOldVersion(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_RandomSetSeed(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_RandomGetSeed(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_Randomize(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_Choose(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
