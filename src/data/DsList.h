@@ -1,0 +1,66 @@
+// CDS_List: the storage behind one ds_list handle, a growable array of values.
+// An element may carry a nested mark: its real payload is then the handle of
+// a list or map that this list owns and destroys when it is cleared.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ScriptValue.h"
+
+// Nested marks in the upper byte of a value's kind word.
+constexpr uint32_t KIND_FLAG_DS_LIST = 0x40000000u;
+constexpr uint32_t KIND_FLAG_DS_MAP = 0x80000000u;
+
+// Precision of every comparison the data structures make; read at each one.
+extern double g_DsPrecision;
+constexpr double kDsPrecisionDefault = 1e-08;
+// Stores the magnitude of the argument (only the sign bit is cleared).
+void Ds_SetPrecision(double precision);
+
+class CDS_List {
+public:
+    CDS_List();
+    virtual ~CDS_List();
+    CDS_List(const CDS_List&) = delete;
+    CDS_List& operator=(const CDS_List&) = delete;
+
+    // Null outside 0..count-1.
+    ScriptValue* GetAt(int index);
+    int Size() const { return m_count; }
+    bool Empty() const { return m_count == 0; }
+
+    void Add(const ScriptValue& value);
+    // Before the element at position; position == count appends; else nothing.
+    void Insert(int position, const ScriptValue& value);
+    // Extends the list when index is at or past the end; a negative index does
+    // nothing. With a holder, the holder first receives the element as it was.
+    void Set(int index, const ScriptValue& value, ScriptValue* oldHolder = nullptr);
+    void Replace(int index, const ScriptValue& value);
+    void Delete(int index);
+    int FindIndex(const ScriptValue& value) const;
+    void Sort(bool ascending);
+    void Shuffle();
+    // Empties the list, destroying the structures its marked elements own.
+    void Clear();
+    // Becomes a copy of source (marks included); null clears.
+    void Assign(const CDS_List* source);
+
+    int Capacity() const { return m_capacity; }
+    // True while Clear runs, so a nested mark that leads back here is skipped.
+    bool IsClearing() const { return m_clearing; }
+
+private:
+    void GrowTo(int32_t capacity);
+
+    int32_t m_count = 0;
+    int32_t m_capacity = 0;
+    ScriptValue* m_items = nullptr;
+    bool m_clearing = false;
+};
+
+// True when the element's kind word carries a mark that counts for clearing:
+// a real (low 16 bits 0) with bit 30 or bit 31 set.
+inline bool Ds_IsNestedMark(uint32_t kind)
+{
+    return (kind & 0xffffu) == 0 && (kind & (KIND_FLAG_DS_LIST | KIND_FLAG_DS_MAP)) != 0;
+}

@@ -1,0 +1,255 @@
+#include "data/DsMap.h"
+
+#include <cstdarg>
+#include <cstring>
+
+#include "core/Crc32.h"
+#include "core/MemoryManager.h"
+#include "data/DsHandles.h"
+#include "data/DsList.h"
+
+CDS_Map::CDS_Map(int32_t bucketCount)
+{
+    if (bucketCount < 1) bucketCount = kDsMapDefaultBuckets;
+    m_hash = new DsMapHash;
+    m_hash->buckets = static_cast<DsMapBucket*>(MemoryManager::Alloc(
+        static_cast<uint32_t>(bucketCount) * sizeof(DsMapBucket), __FILE__, __LINE__, true));
+    m_hash->mask = static_cast<uint32_t>(bucketCount - 1);
+    m_hash->count = 0;
+}
+
+CDS_Map::~CDS_Map() { Destroy(); }
+
+uint32_t CDS_Map::KeyHash(const ScriptValue& key)
+{
+    if (key.kind == VALUE_KIND_STRING) return CRC32_String(key.GetText());
+    return CRC32_Buffer(&key.v64, 8);
+}
+
+DsMapNode* CDS_Map::FindNode(const ScriptValue& key, uint32_t hash) const
+{
+    if (m_hash == nullptr) return nullptr;
+    for (DsMapNode* n = m_hash->buckets[hash & m_hash->mask].first; n != nullptr; n = n->next) {
+        if (n->hash == hash && ScriptValue::Equals(n->entry.key, key)) return n;
+    }
+    return nullptr;
+}
+
+CDS_MapPair* CDS_Map::Find(const ScriptValue& key) const
+{
+    DsMapNode* n = FindNode(key, KeyHash(key));
+    return n ? &n->entry : nullptr;
+}
+
+void CDS_Map::Append(const ScriptValue& key, const ScriptValue& value, uint32_t hash)
+{
+    DsMapNode* n = new DsMapNode{nullptr, nullptr, hash, {}};
+    n->entry.key = key;
+    n->entry.value = value;
+    DsMapBucket& bucket = m_hash->buckets[hash & m_hash->mask];
+    n->prev = bucket.last;
+    if (bucket.last) bucket.last->next = n;
+    else bucket.first = n;
+    bucket.last = n;
+    ++m_hash->count;
+}
+
+bool CDS_Map::Add(const ScriptValue& key, const ScriptValue& value)
+{
+    if (m_hash == nullptr) return false;
+    uint32_t hash = KeyHash(key);
+    if (FindNode(key, hash) != nullptr) return false;
+    Append(key, value, hash);
+    return true;
+}
+
+bool CDS_Map::AddEntry(const char* key, double number, const char* text)
+{
+    ScriptValue k = ScriptValue::String(key);
+    ScriptValue v = text ? ScriptValue::String(text) : ScriptValue::Real(number);
+    bool added = Add(k, v);
+    k.Clear();
+    v.Clear();
+    return added;
+}
+
+void CDS_Map::Set(const ScriptValue& key, const ScriptValue& value, ScriptValue* holder)
+{
+    if (m_hash == nullptr) return;
+    uint32_t hash = KeyHash(key);
+    DsMapNode* n = FindNode(key, hash);
+    if (n != nullptr) {
+        if (holder) *holder = n->entry.value;
+        n->entry.key = key;
+        n->entry.value = value;
+        return;
+    }
+    if (holder) *holder = value;
+    Append(key, value, hash);
+}
+
+bool CDS_Map::Replace(const ScriptValue& key, const ScriptValue& value)
+{
+    if (m_hash == nullptr) return false;
+    uint32_t hash = KeyHash(key);
+    DsMapNode* n = FindNode(key, hash);
+    if (n == nullptr) {
+        Append(key, value, hash);
+        return false;
+    }
+    n->entry.value = value;
+    return true;
+}
+
+static void FreeNode(DsMapNode* n)
+{
+    n->entry.key.Clear();
+    n->entry.value.Clear();
+    delete n;
+}
+
+bool CDS_Map::Delete(const ScriptValue& key)
+{
+    uint32_t hash = KeyHash(key);
+    DsMapNode* n = FindNode(key, hash);
+    if (n == nullptr) return false;
+    DsMapBucket& bucket = m_hash->buckets[hash & m_hash->mask];
+    if (n->prev) n->prev->next = n->next;
+    else bucket.first = n->next;
+    if (n->next) n->next->prev = n->prev;
+    else bucket.last = n->prev;
+    FreeNode(n);
+    --m_hash->count;
+    return true;
+}
+
+CDS_MapPair* CDS_Map::FindFirst() const
+{
+    if (m_hash == nullptr) return nullptr;
+    for (uint32_t b = 0; b <= m_hash->mask; ++b) {
+        if (m_hash->buckets[b].first) return &m_hash->buckets[b].first->entry;
+    }
+    return nullptr;
+}
+
+CDS_MapPair* CDS_Map::FindLast() const
+{
+    if (m_hash == nullptr) return nullptr;
+    for (uint32_t b = m_hash->mask + 1; b-- > 0;) {
+        if (m_hash->buckets[b].last) return &m_hash->buckets[b].last->entry;
+    }
+    return nullptr;
+}
+
+// The exact match of iteration: same kind word; reals equal as numbers, 64-bit
+// integers by value, strings by their bytes; other kinds never match.
+static bool ExactKeyMatch(const ScriptValue& entryKey, const ScriptValue& key)
+{
+    if (entryKey.kind != key.kind) return false;
+    switch (key.kind) {
+    case VALUE_KIND_REAL: return entryKey.real == key.real;
+    case VALUE_KIND_INT64: return entryKey.v64 == key.v64;
+    case VALUE_KIND_STRING: {
+        const char* a = entryKey.GetText();
+        const char* b = key.GetText();
+        return entryKey.str && key.str && a && b && std::strcmp(a, b) == 0;
+    }
+    default: return false;
+    }
+}
+
+CDS_MapPair* CDS_Map::FindNext(const ScriptValue& key) const
+{
+    bool matched = false;
+    CDS_MapPair* answer = nullptr;
+    ForEach([&](CDS_MapPair& entry) {
+        if (answer != nullptr) return;
+        if (matched) answer = &entry;
+        else matched = ExactKeyMatch(entry.key, key);
+    });
+    return answer;
+}
+
+CDS_MapPair* CDS_Map::FindPrevious(const ScriptValue& key) const
+{
+    CDS_MapPair* previous = nullptr;
+    CDS_MapPair* answer = nullptr;
+    bool done = false;
+    ForEach([&](CDS_MapPair& entry) {
+        if (done) return;
+        if (ExactKeyMatch(entry.key, key)) {
+            answer = previous;
+            done = true;
+        }
+        previous = &entry;
+    });
+    return answer;
+}
+
+void CDS_Map::RemoveAll()
+{
+    if (m_hash == nullptr) return;
+    for (uint32_t b = 0; b <= m_hash->mask; ++b) {
+        DsMapNode* n = m_hash->buckets[b].first;
+        while (n != nullptr) {
+            DsMapNode* next = n->next;
+            FreeNode(n);
+            n = next;
+        }
+        m_hash->buckets[b] = {nullptr, nullptr};
+    }
+    m_hash->count = 0;
+}
+
+void CDS_Map::Clear()
+{
+    if (m_clearing || m_hash == nullptr) return;
+    m_clearing = true;
+    ForEach([](CDS_MapPair& entry) {
+        if (Ds_IsNestedMark(entry.value.kind)) Ds_DestroyNested(entry.value);
+    });
+    RemoveAll();
+    m_clearing = false;
+}
+
+void CDS_Map::Destroy()
+{
+    if (m_hash == nullptr || m_clearing) return;
+    Clear();
+    MemoryManager::Free(m_hash->buckets);
+    delete m_hash;
+    m_hash = nullptr;
+}
+
+void CDS_Map::Assign(const CDS_Map* source)
+{
+    if (source == this || m_hash == nullptr) return;
+    RemoveAll();
+    if (source == nullptr) return;
+    source->ForEach([this](CDS_MapPair& entry) {
+        Append(entry.key, entry.value, KeyHash(entry.key));
+    });
+}
+
+int32_t DsMap_CreateFromPairs(int32_t count, ...)
+{
+    CDS_Map* map = new CDS_Map(kDsMapDefaultBuckets);
+    va_list args;
+    va_start(args, count);
+    for (int32_t i = 0; i < count; ++i) {
+        const char* key = va_arg(args, const char*);
+        double number = va_arg(args, double);
+        const char* text = va_arg(args, const char*);
+        map->AddEntry(key, number, text);
+    }
+    va_end(args);
+    int32_t handle = DsMap_NewIndex();
+    g_Ds.maps.slots[handle] = map;
+    return handle;
+}
+
+CDS_Map* DsMap_Get(int32_t handle)
+{
+    if (handle < 0 || handle >= g_Ds.maps.capacity) return nullptr;
+    return g_Ds.maps.slots[handle];
+}

@@ -1,0 +1,107 @@
+// CDS_Map: the storage behind one ds_map handle, a chained hash table of
+// key/value entries. Strings hash by their text, every other key by the bytes
+// of its payload; iteration runs bucket by bucket, each chain in insertion
+// order. A value may carry a nested mark: the map then owns that list or map.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ScriptValue.h"
+
+struct CDS_MapPair {
+    ScriptValue key;
+    ScriptValue value;
+};
+
+// One entry of a bucket's chain.
+struct DsMapNode {
+    DsMapNode* prev;
+    DsMapNode* next;
+    uint32_t hash;
+    CDS_MapPair entry;
+};
+
+struct DsMapBucket {
+    DsMapNode* first;
+    DsMapNode* last;
+};
+
+// The chained table under a map.
+struct DsMapHash {
+    DsMapBucket* buckets;
+    uint32_t mask;  // bucket count - 1
+    int32_t count;
+};
+
+constexpr int32_t kDsMapDefaultBuckets = 4096;
+
+class CDS_Map {
+public:
+    // bucketCount below 1 takes the default.
+    explicit CDS_Map(int32_t bucketCount = kDsMapDefaultBuckets);
+    ~CDS_Map();
+    CDS_Map(const CDS_Map&) = delete;
+    CDS_Map& operator=(const CDS_Map&) = delete;
+
+    int Size() const { return m_hash ? m_hash->count : 0; }
+    bool Empty() const { return Size() == 0; }
+    int32_t BucketCount() const { return m_hash ? static_cast<int32_t>(m_hash->mask) + 1 : 0; }
+
+    CDS_MapPair* Find(const ScriptValue& key) const;
+    bool Exists(const ScriptValue& key) const { return Find(key) != nullptr; }
+    // Adds when the key is absent (true); a present key changes nothing (false).
+    bool Add(const ScriptValue& key, const ScriptValue& value);
+    // A string key with a string value when text is given, else the real number.
+    bool AddEntry(const char* key, double number, const char* text);
+    // Replaces a present key's key and value, else adds; a holder receives the
+    // old value (present) or the new one (absent).
+    void Set(const ScriptValue& key, const ScriptValue& value, ScriptValue* holder = nullptr);
+    // Present key: value replaced, true. Absent key: entry added, false.
+    bool Replace(const ScriptValue& key, const ScriptValue& value);
+    bool Delete(const ScriptValue& key);
+
+    CDS_MapPair* FindFirst() const;
+    CDS_MapPair* FindLast() const;
+    CDS_MapPair* FindNext(const ScriptValue& key) const;
+    CDS_MapPair* FindPrevious(const ScriptValue& key) const;
+
+    // Destroys the structures that marked values own, then removes every entry.
+    void Clear();
+    // Clear, then frees the table; the map is then empty for good.
+    void Destroy();
+    // Becomes a copy of source, marks included (no nested destruction).
+    void Assign(const CDS_Map* source);
+
+    // Walks the entries in iteration order.
+    template <typename Visit> void ForEach(Visit visit) const
+    {
+        if (m_hash == nullptr) return;
+        for (uint32_t b = 0; b <= m_hash->mask; ++b) {
+            for (DsMapNode* n = m_hash->buckets[b].first; n != nullptr; n = n->next) visit(n->entry);
+        }
+    }
+
+    bool IsClearing() const { return m_clearing; }
+
+    // The bucket-selecting hash of a key.
+    static uint32_t KeyHash(const ScriptValue& key);
+
+private:
+    DsMapNode* FindNode(const ScriptValue& key, uint32_t hash) const;
+    void Append(const ScriptValue& key, const ScriptValue& value, uint32_t hash);
+    void RemoveAll();
+
+    DsMapHash* m_hash = nullptr;
+    bool m_clearing = false;
+};
+
+// Builds a new map from count triples (key text, real, text or null): the
+// value is the text when it is given, else the real; a repeated key keeps its
+// first value. Answers the new map's handle. Every asynchronous result and
+// the extension callbacks use this shape.
+int32_t DsMap_CreateFromPairs(int32_t count, ...);
+
+// The map of a handle, or null.
+CDS_Map* DsMap_Get(int32_t handle);
+// Destroys a map through ds_map_destroy, with its report of a bad handle.
+void DsMap_Destroy(int32_t handle);

@@ -1,0 +1,44 @@
+// CDS_Priority: the storage behind one ds_priority handle. Element i is the
+// pair (values[i], priorities[i]), unsorted; searches scan all elements and
+// the lowest index wins among equal priorities.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ScriptValue.h"
+
+class CDS_Priority {
+public:
+    CDS_Priority() = default;
+    virtual ~CDS_Priority();
+    CDS_Priority(const CDS_Priority&) = delete;
+    CDS_Priority& operator=(const CDS_Priority&) = delete;
+
+    void Add(const ScriptValue& value, const ScriptValue& priority);
+    // The priority of the first element whose value equals value, or null.
+    ScriptValue* FindPriority(const ScriptValue& value);
+    // The value of the lowest or highest priority, or null when empty.
+    ScriptValue* FindMin();
+    ScriptValue* FindMax();
+    // The holder becomes the real 0, then receives the removed value.
+    void DeleteMin(ScriptValue& holder);
+    void DeleteMax(ScriptValue& holder);
+    void DeleteValue(const ScriptValue& value);
+    void ChangePriority(const ScriptValue& value, const ScriptValue& priority);
+    int Size() const { return m_count; }
+    bool Empty() const { return m_count == 0; }
+    void Clear();
+    void Assign(const CDS_Priority* source);
+
+private:
+    int BestIndex(int sign) const;
+    int IndexOfValue(const ScriptValue& value) const;
+    void RemoveAt(int index);
+    void DeleteBest(ScriptValue& holder, int sign);
+
+    int32_t m_count = 0;
+    int32_t m_valueCapacity = 0;
+    ScriptValue* m_values = nullptr;
+    int32_t m_priorityCapacity = 0;
+    ScriptValue* m_priorities = nullptr;
+};

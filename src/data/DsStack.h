@@ -1,0 +1,31 @@
+// CDS_Stack: the storage behind one ds_stack handle; the top is element count-1.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ScriptValue.h"
+
+class CDS_Stack {
+public:
+    CDS_Stack() = default;
+    virtual ~CDS_Stack();
+    CDS_Stack(const CDS_Stack&) = delete;
+    CDS_Stack& operator=(const CDS_Stack&) = delete;
+
+    void Push(const ScriptValue& value);
+    // The slot of the element that was on top, or null when empty. The value
+    // stays in its slot until a later push overwrites it or the stack clears.
+    ScriptValue* Pop();
+    ScriptValue* Top();
+    int Size() const { return m_count; }
+    bool Empty() const { return m_count == 0; }
+    int Capacity() const { return m_capacity; }
+    // Releases every slot, frees the storage; count and capacity 0.
+    void Clear();
+    void Assign(const CDS_Stack* source);
+
+private:
+    int32_t m_count = 0;
+    int32_t m_capacity = 0;
+    ScriptValue* m_items = nullptr;
+};

@@ -1,0 +1,87 @@
+// Small helpers shared by the data-structure classes: growable value storage
+// from the memory manager and the number-to-index conversions of handles.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "core/MemoryManager.h"
+#include "core/ScriptValue.h"
+
+// Grows a value storage to n slots. The manager keeps the old slots and
+// zero-fills the new ones, and a zero-filled slot reads as the real 0.
+// Arrays record the value that may write them in place by its address; after
+// slots move, an array owned by its old slot is owned by the new one.
+inline void Ds_RehomeArrays(ScriptValue* slots, int32_t n, uintptr_t oldAddress)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        ScriptValue& v = slots[i];
+        if (v.Kind() != VALUE_KIND_ARRAY || v.arr == nullptr) continue;
+        if (reinterpret_cast<uintptr_t>(v.arr->owner) == oldAddress + i * sizeof(ScriptValue)) v.arr->owner = &v;
+    }
+}
+
+inline void DsSlots_Grow(ScriptValue*& items, int64_t n)
+{
+    uint64_t bytes = static_cast<uint64_t>(n < 0 ? 0 : n) * sizeof(ScriptValue);
+    // The manager measures blocks in 32 bits; a larger request cannot be met.
+    if (bytes > 0xffffffffu) MemoryManager::OutOfMemory(bytes);
+    uintptr_t old = reinterpret_cast<uintptr_t>(items);
+    MemoryManager::Resize(&items, static_cast<uint32_t>(bytes), __FILE__, __LINE__);
+    if (old != 0 && old != reinterpret_cast<uintptr_t>(items)) Ds_RehomeArrays(items, static_cast<int32_t>(n), old);
+}
+
+// Releases slots [0, n) and frees the storage.
+inline void DsSlots_Free(ScriptValue*& items, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i) items[i].Clear();
+    MemoryManager::Free(items);
+    items = nullptr;
+}
+
+// A real truncated toward zero as an index; values that name no 32-bit index
+// (NaN, infinities, out of range) answer -1, which no table holds.
+inline int32_t Ds_TruncToIndex(double x)
+{
+    if (!(x > -2147483649.0 && x < 2147483648.0)) return -1;
+    return static_cast<int32_t>(x);
+}
+
+// A real rounded to the nearest integer, ties to even, as a handle.
+inline int32_t Ds_RoundToIndex(double x)
+{
+    return Ds_TruncToIndex(std::nearbyint(x));
+}
+
+// Moves n slots bit for bit (ranges may overlap); ownership moves with them,
+// so the caller must treat the vacated source slots as raw memory.
+inline void Ds_MoveSlots(ScriptValue* to, const ScriptValue* from, int32_t n)
+{
+    if (n <= 0) return;
+    std::memmove(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(ScriptValue));
+    Ds_RehomeArrays(to, n, reinterpret_cast<uintptr_t>(from));
+}
+
+// Makes n raw slots the real 0 without releasing anything.
+inline void Ds_ZeroSlots(ScriptValue* slots, int32_t n)
+{
+    if (n > 0) std::memset(static_cast<void*>(slots), 0, n * sizeof(ScriptValue));
+}
+
+// Exchanges two slots whole: payload, flags and kind word, marks included.
+inline void Ds_SwapSlots(ScriptValue& a, ScriptValue& b)
+{
+    unsigned char t[sizeof(ScriptValue)];
+    std::memcpy(t, static_cast<const void*>(&a), sizeof t);
+    std::memcpy(static_cast<void*>(&a), static_cast<const void*>(&b), sizeof t);
+    std::memcpy(static_cast<void*>(&b), t, sizeof t);
+    Ds_RehomeArrays(&a, 1, reinterpret_cast<uintptr_t>(&b));
+    Ds_RehomeArrays(&b, 1, reinterpret_cast<uintptr_t>(&a));
+}
+
+// Releases the slots [from, to) that a shrinking capacity leaves behind.
+inline void Ds_ReleaseSlots(ScriptValue* items, int32_t from, int32_t to)
+{
+    for (int32_t i = from; i < to; ++i) items[i].Clear();
+}

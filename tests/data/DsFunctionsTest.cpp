@@ -1,0 +1,179 @@
+#include "data/DsFunctions.h"
+
+#include "DsTestSupport.h"
+#include "data/DsList.h"
+#include "data/DsMap.h"
+
+namespace {
+
+class DsFunctionsTest : public DsTest {};
+
+TEST_F(DsFunctionsTest, RegistersTheFamilyInOrderWithFlagOne)
+{
+    struct Expected {
+        const char* name;
+        int argc;
+    } probes[] = {
+        {"ds_set_precision", 1}, {"ds_exists", 2},          {"ds_stack_create", 0},
+        {"ds_stack_push", -1},   {"ds_queue_enqueue", -1},  {"ds_list_add", -1},
+        {"ds_list_set_pre", 3},  {"ds_map_secure_load", 1}, {"ds_priority_read", 2},
+        {"ds_grid_create", 2},   {"ds_grid_sort", 3},
+    };
+    EXPECT_EQ(Function_Count(), 128);
+    int previous = -1;
+    for (const Expected& e : probes) {
+        int index = -1;
+        ASSERT_TRUE(Function_Find(e.name, &index)) << e.name;
+        BuiltInFunction* record = nullptr;
+        BuiltInRoutine routine = nullptr;
+        int argc = 0, flag = 0;
+        Function_GetByIndex(index, &record, &routine, &argc, &flag);
+        EXPECT_EQ(argc, e.argc) << e.name;
+        EXPECT_EQ(flag, 1) << e.name;
+        EXPECT_GT(index, previous) << e.name;
+        previous = index;
+    }
+}
+
+TEST_F(DsFunctionsTest, HandlesReuseTheLowestFreeSlotAndGrowBySixteen)
+{
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Real("ds_list_create", {}), i);
+    Call("ds_list_destroy", {R(1)});
+    EXPECT_EQ(Real("ds_list_create", {}), 1);
+    EXPECT_EQ(Real("ds_list_create", {}), 3);
+    EXPECT_EQ(g_Ds.lists.capacity, 16);
+    for (int i = 4; i < 17; ++i) Call("ds_list_create", {});
+    EXPECT_EQ(g_Ds.lists.capacity, 32);
+    EXPECT_EQ(g_Ds.lists.count, 17);
+    EXPECT_EQ(Real("ds_exists", {R(15), R(DS_TYPE_LIST)}), 1.0);
+}
+
+TEST_F(DsFunctionsTest, DsExistsChecksTheTableOfEachKind)
+{
+    Call("ds_list_create", {});
+    Call("ds_map_create", {});
+    struct Case {
+        double handle, kind, expected;
+    } cases[] = {
+        {0, DS_TYPE_LIST, 1}, {0, DS_TYPE_MAP, 1}, {0, DS_TYPE_GRID, 0}, {0, 0, 0},
+        {0, 7, 0},            {0, -1, 0},          {-1, DS_TYPE_LIST, 0}, {1, DS_TYPE_LIST, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Real("ds_exists", {R(c.handle), R(c.kind)}), c.expected) << c.handle << "/" << c.kind;
+    }
+    EXPECT_STREQ(Error_LastText(), "");
+}
+
+TEST_F(DsFunctionsTest, EveryKindReportsBadHandlesAndLeavesTheResultUndefined)
+{
+    const char* oneHandle[] = {"ds_stack_size", "ds_queue_size", "ds_list_size", "ds_map_size",
+                               "ds_priority_size", "ds_stack_pop", "ds_queue_head", "ds_list_write",
+                               "ds_map_find_first", "ds_priority_find_min", "ds_grid_shuffle",
+                               "ds_stack_destroy", "ds_queue_destroy", "ds_priority_destroy",
+                               "ds_grid_destroy", "ds_list_destroy", "ds_map_destroy"};
+    for (const char* name : oneHandle) {
+        for (double handle : {-1.0, 0.0, 5.0}) {
+            ScriptValue v = Call(name, {R(handle)});
+            EXPECT_EQ(v.kind, VALUE_KIND_UNDEFINED) << name;
+            EXPECT_TRUE(Missing()) << name << " " << handle;
+        }
+    }
+    // Destroyed handles below the count: lists and maps are silent, the rest report.
+    Call("ds_list_create", {});
+    Call("ds_list_destroy", {R(0)});
+    Call("ds_list_destroy", {R(0)});
+    EXPECT_FALSE(Missing());
+    Call("ds_stack_create", {});
+    Call("ds_stack_destroy", {R(0)});
+    Call("ds_stack_destroy", {R(0)});
+    EXPECT_TRUE(Missing());
+}
+
+TEST_F(DsFunctionsTest, SetPrecisionStoresTheMagnitude)
+{
+    Call("ds_set_precision", {R(-0.5)});
+    EXPECT_EQ(g_DsPrecision, 0.5);
+}
+
+TEST_F(DsFunctionsTest, ReleaseModeSwapsTheGridAccessors)
+{
+    double g = Real("ds_grid_create", {R(2), R(2)});
+    Call("ds_grid_set", {R(g), R(1), R(1), R(7)});
+    DsGrid_RegisterAccessors(false);
+    EXPECT_EQ(Real("ds_grid_get", {R(g), R(1), R(1)}), 7.0);
+    Call("ds_grid_set", {R(g), R(0), R(1), R(4)});
+    EXPECT_EQ(Real("ds_grid_get", {R(g), R(0), R(1)}), 4.0);
+    // Out of range in release mode: no cell outside the grid is touched.
+    Call("ds_grid_set", {R(g), R(9), R(9), R(1)});
+    EXPECT_EQ(Call("ds_grid_get", {R(g), R(9), R(9)}).kind, VALUE_KIND_UNDEFINED);
+    Call("ds_grid_get", {R(42), R(0), R(0)});
+    EXPECT_TRUE(console.lines.empty());
+    EXPECT_FALSE(Missing());
+
+    DsGrid_RegisterAccessors(true);
+    EXPECT_EQ(Call("ds_grid_get", {R(g), R(2), R(0)}).kind, VALUE_KIND_UNDEFINED);
+    EXPECT_EQ(console.lines.size(), 1u);
+}
+
+TEST_F(DsFunctionsTest, QueueOperationsByHandleGoThroughTheBuiltIns)
+{
+    int32_t q = DsQueue_Create();
+    const char* text = "payload";
+    DsQueue_Enqueue(q, 2, 4.0, static_cast<const char*>(nullptr), 0.0, text);
+    DsQueue_Enqueue(q, 0);
+    DsQueue_Enqueue(-1, 1, 1.0, static_cast<const char*>(nullptr));
+    EXPECT_EQ(DsQueue_Size(q), 2);
+    EXPECT_EQ(DsQueue_Size(-1), 0);
+    ScriptValue out;
+    DsQueue_Dequeue(q, out);
+    EXPECT_EQ(out.real, 4.0);
+    DsQueue_Dequeue(q, out);
+    EXPECT_EQ(out.kind, VALUE_KIND_POINTER);
+    EXPECT_EQ(out.ptr, text);
+    DsQueue_Clear(q);
+    EXPECT_EQ(DsQueue_Size(q), 0);
+    EXPECT_FALSE(Missing());
+    DsQueue_Size(q + 1);
+    EXPECT_TRUE(Missing());
+}
+
+TEST_F(DsFunctionsTest, MapAndListHelpersForTheRunner)
+{
+    int32_t m = DsMap_Create();
+    DsMap_AddInt(m, "i", 3);
+    DsMap_AddReal(m, "r", 1.5);
+    DsMap_AddInt64(m, "big", 1LL << 40);
+    DsMap_AddString(m, "s", "text");
+    DsMap_AddInt(m, "i", 9);  // an existing key keeps its value
+    EXPECT_EQ(Real("ds_map_find_value", {R(m), S("i")}), 3.0);
+    EXPECT_EQ(Call("ds_map_find_value", {R(m), S("big")}).v64, 1LL << 40);
+    EXPECT_EQ(Text("ds_map_find_value", {R(m), S("s")}), "text");
+    EXPECT_TRUE(DsMap_PutReal(m, "p", 2));
+    EXPECT_FALSE(DsMap_PutReal(m, "p", 3));
+    EXPECT_TRUE(DsMap_PutString(m, "q", "v"));
+    EXPECT_FALSE(DsMap_PutString(99, "q", "v"));
+
+    int32_t inner = DsList_Create();
+    DsMap_AddList(m, "l", inner);
+    int32_t list = DsList_Create();
+    int32_t nested = DsMap_Create();
+    DsList_AddMap(list, nested);
+    DsList_AddInt64(list, 5);
+    EXPECT_EQ(Real("ds_list_size", {R(list)}), 2.0);
+    EXPECT_FALSE(Missing());
+    DsList_Clear(list);
+    EXPECT_FALSE(Ds_Exists(nested, DS_TYPE_MAP));
+    DsMap_Clear(m);
+    EXPECT_FALSE(Ds_Exists(inner, DS_TYPE_LIST));
+    DsMap_Destroy(m);
+    DsMap_Destroy(m);  // already destroyed, below the count: silent
+    EXPECT_FALSE(Missing());
+    DsMap_AddInt(m, "x", 1);
+    EXPECT_TRUE(Missing());
+    int32_t count = -1;
+    DsGrid_Create(2, 2);
+    EXPECT_NE(DsGrid_GetTable(&count), nullptr);
+    EXPECT_EQ(count, 1);
+}
+
+}  // namespace

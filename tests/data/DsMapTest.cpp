@@ -1,0 +1,130 @@
+#include "data/DsMap.h"
+
+#include "DsTestSupport.h"
+#include "data/DsList.h"
+
+namespace {
+
+class DsMapTest : public DsTest {};
+
+std::string Order(const CDS_Map& map)
+{
+    std::string out;
+    map.ForEach([&](CDS_MapPair& e) {
+        if (!out.empty()) out += ",";
+        if (e.key.kind == VALUE_KIND_STRING) out += e.key.GetText();
+        else out += std::to_string(static_cast<int>(e.key.real));
+    });
+    return out;
+}
+
+TEST_F(DsMapTest, IterationRunsByBucketThenInsertionOrder)
+{
+    CDS_Map strings;
+    for (const char* k : {"a", "b", "c"}) strings.Add(S(k), R(1));
+    EXPECT_EQ(Order(strings), "b,c,a");
+    CDS_Map reals;
+    for (int k : {0, 1, 2}) reals.Add(R(k), R(1));
+    EXPECT_EQ(Order(reals), "0,2,1");
+
+    // One bucket: the chain keeps insertion order, and replacing keeps places.
+    CDS_Map one(1);
+    for (const char* k : {"z", "y", "x"}) one.Add(S(k), R(1));
+    one.Set(S("z"), R(5));
+    EXPECT_EQ(Order(one), "z,y,x");
+    EXPECT_STREQ(one.FindFirst()->key.GetText(), "z");
+    EXPECT_STREQ(one.FindLast()->key.GetText(), "x");
+    EXPECT_STREQ(one.FindNext(S("z"))->key.GetText(), "y");
+    EXPECT_STREQ(one.FindPrevious(S("x"))->key.GetText(), "y");
+    EXPECT_EQ(one.FindNext(S("x")), nullptr);
+    EXPECT_EQ(one.FindPrevious(S("z")), nullptr);
+    EXPECT_EQ(one.FindNext(S("w")), nullptr);
+    EXPECT_EQ(one.FindPrevious(S("w")), nullptr);
+}
+
+TEST_F(DsMapTest, KeysAreTheExactBitsAndKind)
+{
+    CDS_Map map;
+    EXPECT_TRUE(map.Add(R(0.0), R(1)));
+    EXPECT_TRUE(map.Add(R(-0.0), R(2)));
+    EXPECT_TRUE(map.Add(S("1"), R(3)));
+    EXPECT_TRUE(map.Add(R(1), R(4)));
+    EXPECT_TRUE(map.Add(ScriptValue::Bool(true), R(5)));
+    EXPECT_FALSE(map.Add(R(1), R(6)));
+    EXPECT_EQ(map.Size(), 5);
+    EXPECT_EQ(map.Find(R(1))->value.real, 4.0);
+    EXPECT_EQ(map.Find(S("1"))->value.real, 3.0);
+}
+
+TEST_F(DsMapTest, SetReplaceAndDeleteAnswerAsSpecified)
+{
+    CDS_Map map;
+    ScriptValue holder;
+    map.Set(S("k"), R(7), &holder);  // absent: the holder gets the new value
+    EXPECT_EQ(holder.real, 7.0);
+    map.Set(S("k"), R(8), &holder);
+    EXPECT_EQ(holder.real, 7.0);
+    EXPECT_FALSE(map.Replace(S("r"), R(1)));
+    EXPECT_TRUE(map.Replace(S("r"), R(2)));
+    EXPECT_EQ(map.Find(S("r"))->value.real, 2.0);
+    EXPECT_TRUE(map.Delete(S("r")));
+    EXPECT_FALSE(map.Delete(S("r")));
+    EXPECT_EQ(map.Size(), 1);
+    EXPECT_TRUE(map.AddEntry("t", 0, "text"));
+    EXPECT_STREQ(map.Find(S("t"))->value.GetText(), "text");
+}
+
+TEST_F(DsMapTest, CreateFromPairsKeepsTheFirstOfARepeatedKey)
+{
+    int32_t handle = DsMap_CreateFromPairs(3, "x", 1.0, nullptr, "x", 2.0, nullptr, "y", 0.0, "why");
+    CDS_Map* map = DsMap_Get(handle);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->Size(), 2);
+    EXPECT_EQ(map->Find(S("x"))->value.real, 1.0);
+    EXPECT_STREQ(map->Find(S("y"))->value.GetText(), "why");
+    EXPECT_EQ(map->BucketCount(), 4096);
+    EXPECT_EQ(DsMap_Get(DsMap_CreateFromPairs(0)) ->Size(), 0);
+    EXPECT_EQ(DsMap_Get(-1), nullptr);
+    EXPECT_EQ(DsMap_Get(1000), nullptr);
+}
+
+TEST_F(DsMapTest, ClearDestroysNestedValuesAndAssignSharesThem)
+{
+    int32_t list = DsList_Create();
+    int32_t inner = DsMap_Create();
+    int32_t handle = DsMap_Create();
+    CDS_Map* map = DsMap_Get(handle);
+    ScriptValue v = R(list);
+    v.kind = KIND_FLAG_DS_LIST;
+    map->Add(S("l"), v);
+    v = R(inner);
+    v.kind = KIND_FLAG_DS_MAP;
+    map->Add(S("m"), v);
+
+    CDS_Map copy;
+    copy.Assign(map);
+    EXPECT_EQ(copy.Find(S("l"))->value.kind, KIND_FLAG_DS_LIST);
+    copy.Assign(&copy);
+    EXPECT_EQ(copy.Size(), 2);
+
+    map->Delete(S("l"));
+    EXPECT_TRUE(Ds_Exists(list, DS_TYPE_LIST));
+    map->Clear();
+    EXPECT_FALSE(Ds_Exists(inner, DS_TYPE_MAP));
+    EXPECT_TRUE(Ds_Exists(list, DS_TYPE_LIST));
+    copy.Clear();
+    EXPECT_FALSE(Ds_Exists(list, DS_TYPE_LIST));
+}
+
+TEST_F(DsMapTest, AMapThatOwnsItselfIsDestroyedOnce)
+{
+    int32_t handle = DsMap_Create();
+    ScriptValue self = R(handle);
+    self.kind = KIND_FLAG_DS_MAP;
+    DsMap_Get(handle)->Add(S("me"), self);
+    DsMap_Destroy(handle);
+    EXPECT_FALSE(Ds_Exists(handle, DS_TYPE_MAP));
+    EXPECT_FALSE(Missing());
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// Shared fixture of the data-structure tests: a clean set of handle tables,
+// the DS family registered, headless error reports and a captured game
+// output console; plus a way to call built-ins by name.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core/BuiltInFunction.h"
+#include "core/Error.h"
+#include "core/ScriptValue.h"
+#include "data/DsFunctions.h"
+#include "data/DsHandles.h"
+#include "lib/Random.h"
+#include "platform/Headless.h"
+#include "runner/Console.h"
+
+// Keeps every line written to it.
+class CapturingConsole : public tagIConsole {
+public:
+    void OutputV(const char* format, va_list args) override
+    {
+        char line[1024];
+        std::vsnprintf(line, sizeof line, format, args);
+        lines.emplace_back(line);
+    }
+    std::vector<std::string> lines;
+};
+
+inline ScriptValue R(double x) { return ScriptValue::Real(x); }
+inline ScriptValue S(const char* text) { return ScriptValue::String(text); }
+
+class DsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Platform_SetHeadless(true);
+        Error_ResetState();
+        Ds_ResetAll();
+        Function_Free();
+        InitDSFunctions();
+        Random_SetSeed(0);
+        savedOutput_ = g_GameOutput;
+        g_GameOutput = &console;
+    }
+
+    void TearDown() override
+    {
+        g_GameOutput = savedOutput_;
+        Ds_ResetAll();
+        Function_Free();
+        Error_ResetState();
+    }
+
+    // Calls a registered built-in by name; the result starts undefined.
+    ScriptValue Call(const char* name, std::initializer_list<ScriptValue> arguments)
+    {
+        int index = -1;
+        EXPECT_TRUE(Function_Find(name, &index)) << name;
+        BuiltInFunction* record = nullptr;
+        BuiltInRoutine routine = nullptr;
+        int argc = 0, flag = 0;
+        Function_GetByIndex(index, &record, &routine, &argc, &flag);
+        std::vector<ScriptValue> args(arguments);
+        ScriptValue result;
+        g_CurrentFunction = record;
+        routine(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+        for (ScriptValue& a : args) a.Clear();
+        return result;
+    }
+
+    double Real(const char* name, std::initializer_list<ScriptValue> arguments)
+    {
+        ScriptValue v = Call(name, arguments);
+        EXPECT_EQ(v.kind, VALUE_KIND_REAL) << name;
+        return v.real;
+    }
+
+    std::string Text(const char* name, std::initializer_list<ScriptValue> arguments)
+    {
+        ScriptValue v = Call(name, arguments);
+        std::string text = v.GetText() ? v.GetText() : "<none>";
+        v.Clear();
+        return text;
+    }
+
+    // True once a report with this text was made since the last call.
+    bool Reported(const char* text)
+    {
+        bool found = std::string(Error_LastText()).find(text) != std::string::npos;
+        Error_ResetState();
+        return found;
+    }
+
+    bool Missing() { return Reported("Data structure with index does not exist."); }
+
+    CapturingConsole console;
+
+private:
+    tagIConsole* savedOutput_ = nullptr;
+};
