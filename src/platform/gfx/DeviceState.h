@@ -1,0 +1,64 @@
+#pragma once
+// The state every device keeps between draws (render, sampler and stage
+// states, transforms, viewport, material, lights, vertex layout), with the
+// defaults a freshly made or reset device starts from. Both devices derive
+// from StateDevice, which stores the state and marks what changed so that a
+// backend applies only that before its next draw.
+
+#include "platform/gfx/GfxDevice.h"
+
+namespace gfx {
+
+namespace Dirty {
+enum : uint32_t {
+  Render = 1, Sampler = 2, Stage = 4, Transform = 8, Viewport = 16, Material = 32, Lights = 64,
+  Texture = 128, Layout = 256, Targets = 512,
+};
+}
+
+struct DeviceState {
+  uint32_t render[kRenderStateSlots] = {};
+  uint32_t sampler[kMaxSamplers][kSamplerStateSlots] = {};
+  uint32_t stage[kMaxStages][kStageStateSlots] = {};
+  float world[16] = {}, view[16] = {}, projection[16] = {};
+  Viewport viewport;
+  Material material;
+  Light lights[kMaxLights];
+  bool lightEnabled[kMaxLights] = {};
+  uint32_t fvf = 0;
+
+  // The values of a new device; ZEnable is on only with an automatic depth buffer.
+  void SetDefaults(bool autoDepthStencil, uint32_t width, uint32_t height);
+  uint32_t Get(RenderState s) const { return render[static_cast<uint32_t>(s)]; }
+  float GetFloat(RenderState s) const;
+};
+
+void MatrixIdentity(float m[16]);
+// out = a x b in row-vector order (a applies first).
+void MatrixMultiply(const float a[16], const float b[16], float out[16]);
+
+class StateDevice : public Device {
+ public:
+  Result SetRenderState(RenderState state, uint32_t value) override;
+  Result GetRenderState(RenderState state, uint32_t* out) override;
+  Result SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value) override;
+  Result GetSamplerState(uint32_t sampler, SamplerState state, uint32_t* out) override;
+  Result SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) override;
+  Result GetTextureStageState(uint32_t stage, TextureStageState state, uint32_t* out) override;
+  Result SetTransform(TransformKind kind, const float matrix[16]) override;
+  Result GetTransform(TransformKind kind, float matrix[16]) override;
+  Result SetViewport(const Viewport& viewport) override;
+  Result GetViewport(Viewport* out) override;
+  Result SetMaterial(const Material& material) override;
+  Result SetLight(uint32_t index, const Light& light) override;
+  Result LightEnable(uint32_t index, bool enable) override;
+  Result SetFVF(uint32_t fvf) override;
+
+  const DeviceState& State() const { return state_; }
+
+ protected:
+  DeviceState state_;
+  uint32_t dirty_ = ~0u;
+};
+
+}  // namespace gfx
