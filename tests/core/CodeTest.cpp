@@ -1,0 +1,187 @@
+#include "core/Code.h"
+
+#include "CodeTestSupport.h"
+
+namespace {
+
+using codetest::CodeTest;
+using codetest::ContainerBuilder;
+
+int g_eventRuns = 0;
+void qbl_Object_o_Create_0(CInstance*, CInstance*) { ++g_eventRuns; }
+
+CodeTableEntry g_Table[] = {{"qbl_Object_o_Create_0", qbl_Object_o_Create_0, nullptr}};
+
+void Provide(CompiledCodeLink* link) {
+    link->codeCount = 1052;
+    link->codeTable = g_Table;
+}
+
+void F_Noop(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+bool GetNothing(CInstance*, int, ScriptValue*) { return true; }
+
+class CodeObjectTest : public CodeTest {};
+
+TEST_F(CodeObjectTest, CodeListGrowsFromTheLinkCountAndKeepsEmptyPositions) {
+    CompiledCode_SetProvider(Provide);
+    CompiledCode_Load();
+    EXPECT_EQ(Code_Add(-1, 0), 0);
+    EXPECT_EQ(Code_GetByIndex(0), nullptr);
+    EXPECT_EQ(Code_ListCapacity(), 1052u);
+    for (int i = 1; i < 1053; ++i) Code_Add(0, 0);
+    EXPECT_EQ(Code_ListCapacity(), 1578u);
+    EXPECT_EQ(Code_GetByIndex(1053), nullptr);
+    EXPECT_EQ(Code_GetByIndex(-1), nullptr);
+    EXPECT_EQ(g_Code.chainCount, 1052);
+    Code_Reset();
+    EXPECT_EQ(g_Code.chainCount, 0);
+}
+
+TEST_F(CodeObjectTest, ExecuteRunsTheBoundUnitUnlessOldExec) {
+    CompiledCode_SetProvider(Provide);
+    CompiledCode_Load();
+    CCode* code = Code_GetByIndex(Code_Add(0, 0));
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->kind, 1);
+    EXPECT_STREQ(code->name, "qbl_Object_o_Create_0");
+    g_eventRuns = 0;
+    EXPECT_TRUE(Code_ExecuteReportingErrors(nullptr, nullptr, code, nullptr, false));
+    EXPECT_EQ(g_eventRuns, 1);
+    g_CodeExecutionEnabled = false;
+    EXPECT_TRUE(Code_Execute(nullptr, nullptr, code, nullptr, false));
+    EXPECT_EQ(g_eventRuns, 1);
+    // A code index outside the table binds nothing and runs nothing.
+    g_CodeExecutionEnabled = true;
+    EXPECT_TRUE(Code_Execute(nullptr, nullptr, Code_GetByIndex(Code_Add(9, 0)), nullptr, false));
+    EXPECT_EQ(g_eventRuns, 1);
+}
+
+TEST_F(CodeObjectTest, OldCodeChunkIsTranslatedInPlace) {
+    g_BytecodeVersion = 14;
+    ContainerBuilder c;
+    uint32_t name = c.String("gml_Object_o_Step_0");
+    size_t entry = c.U32(name);
+    c.U32(16);
+    size_t push = c.U32((19u << 24) | (1u << 30) | (2u << 16));  // opcode 19 with a 4-byte operand
+    c.U32(0x12345678);
+    size_t add = c.U32(3u << 24);
+    size_t exit = c.U32(30u << 24);
+    size_t chunk = c.U32(1);
+    c.U32(static_cast<uint32_t>(entry));
+    ChunkData data = c.Chunk(chunk);
+    ASSERT_TRUE(CODE_Load(data));
+    EXPECT_EQ(c.Get(push), (21u << 24) | (1u << 30) | (2u << 16) | (3u << 8));
+    EXPECT_EQ(c.Get(push + 4), 0x12345678u);  // operands are not translated
+    EXPECT_EQ(c.Get(add), 7u << 24);
+    EXPECT_EQ(c.Get(exit), 29u << 24);
+    ASSERT_EQ(g_Code.chunkEntries.size(), 1u);
+    EXPECT_STREQ(g_Code.chunkEntries[0].name, "gml_Object_o_Step_0");
+}
+
+TEST_F(CodeObjectTest, VariableOccurrencesAreFixedUpAlongTheirChain) {
+    g_BytecodeVersion = 14;
+    Variable_BuiltIn_Add("x", GetNothing, nullptr);
+    ContainerBuilder c;
+    uint32_t fuel = c.String("fuel");
+    uint32_t x = c.String("x");
+    // Two occurrences of "fuel": the first word's low 29 bits step 8 bytes on.
+    size_t first = c.U32(0);
+    c.U32(0xA0000008);
+    c.U32(0);
+    c.U32(0xB0000000);
+    // One occurrence of "x" that steps back by 4 (0x1FFFFFFC is -4 in 29 bits).
+    size_t third = c.U32(0);
+    c.U32(0x3FFFFFFC);
+    size_t chunk = c.U32(fuel);
+    c.U32(2);
+    c.U32(static_cast<uint32_t>(first));
+    c.U32(x);
+    c.U32(1);
+    c.U32(static_cast<uint32_t>(third));
+    ChunkData data = c.Chunk(chunk);
+    ASSERT_TRUE(VARI_Load(data));
+    EXPECT_EQ(c.Get(first + 4), 0xA0000000u | (kUserVariableBase & 0x0FFFFFFF));
+    EXPECT_EQ(c.Get(first + 12), 0xB0000000u | (kUserVariableBase & 0x0FFFFFFF));
+    EXPECT_EQ(c.Get(third + 4), 0x30000000u);  // top bits kept, id 0
+}
+
+TEST_F(CodeObjectTest, UnknownNamesStopTheLoadWithAFatalReport) {
+    g_BytecodeVersion = 14;
+    ContainerBuilder c;
+    uint32_t name = c.String("no_such_function");
+    size_t chunk = c.U32(name);
+    c.U32(0);
+    c.U32(0);
+    ChunkData data = c.Chunk(chunk);
+    EXPECT_FALSE(FUNC_Load(data));
+    EXPECT_EQ(std::string(Error_LastText()), "Error on load\nUnable to find function no_such_function\n");
+
+    Error_ResetState();
+    g_BytecodeVersion = 15;
+    ContainerBuilder v;
+    uint32_t nope = v.String("nope");
+    size_t vchunk = v.U32(0);
+    v.U32(1);
+    v.U32(0);
+    v.U32(nope);
+    v.U32(static_cast<uint32_t>(kScopeBuiltIn));
+    v.U32(0);
+    v.U32(0);
+    v.U32(0);
+    ChunkData vdata = v.Chunk(vchunk);
+    EXPECT_FALSE(VARI_Load(vdata));
+    EXPECT_EQ(std::string(Error_LastText()), "Error on load\nUnable to find variable nope\n");
+}
+
+TEST_F(CodeObjectTest, FunctionOccurrencesReceiveTheIndex) {
+    g_BytecodeVersion = 15;
+    Function_Add("a", F_Noop, 0, 0);
+    Function_Add("b", F_Noop, 0, 0);
+    ContainerBuilder c;
+    uint32_t name = c.String("b");
+    uint32_t code = c.String("gml_Script_s");
+    size_t call = c.U32(0);
+    c.U32(0);
+    size_t chunk = c.U32(1);
+    c.U32(name);
+    c.U32(1);
+    c.U32(static_cast<uint32_t>(call));
+    c.U32(1);  // code-locals table: one entry
+    c.U32(0);
+    c.U32(code);
+    ChunkData data = c.Chunk(chunk);
+    ASSERT_TRUE(FUNC_Load(data));
+    EXPECT_EQ(c.Get(call + 4), 1u);
+    ASSERT_EQ(g_UserVariables.localNames.size(), 1u);
+    EXPECT_EQ(g_UserVariables.localNames[0].codeName, "gml_Script_s");
+}
+
+TEST_F(CodeObjectTest, LineInformation) {
+    const int32_t table[] = {0, 3, 16, 10, 40, 20};
+    VMBuffer lines;
+    lines.size = sizeof(table);
+    lines.data = reinterpret_cast<const uint8_t*>(table);
+    EXPECT_FALSE(Debug_FindLineEntry(nullptr, 5).has_value());
+    EXPECT_EQ(Debug_FindLineEntry(&lines, 20)->sourcePosition, 10);
+    EXPECT_EQ(Debug_FindLineEntry(&lines, 99)->sourcePosition, 20);
+    EXPECT_EQ(Debug_FindLineEntry(&lines, 16)->sourcePosition, 10);
+
+    const char* text = "a = 1;\r\nb = 2;\n#line lander 40\nc = 3;\nd = 4;";
+    LineEntry atB{0, 9};
+    LineEntry atA{0, 2};
+    EXPECT_STREQ(Debug_SourceLineText(&atA, text), "a = 1;");  // up to the carriage return
+    // Lines end at a carriage return only, so the rest of the text follows.
+    EXPECT_STREQ(Debug_SourceLineText(&atB, text), "b = 2;\n#line lander 40\nc = 3;\nd = 4;");
+    EXPECT_STREQ(Debug_SourceLineText(nullptr, text), "<unknown source line>");
+    LineEntry atStart{0, 0};
+    EXPECT_EQ(Debug_SourceLineNumber(&atStart, text, nullptr), 1);
+    EXPECT_EQ(Debug_SourceLineNumber(&atB, text, nullptr), 2);
+    LineEntry atD{0, static_cast<int32_t>(std::strlen(text)) - 2};
+    char* name = nullptr;
+    EXPECT_EQ(Debug_SourceLineNumber(&atD, text, &name), 41);
+    EXPECT_STREQ(name, "lander");
+    delete[] name;
+    EXPECT_EQ(Debug_SourceLineNumber(&atD, "", nullptr), -1);
+}
+
+}  // namespace
