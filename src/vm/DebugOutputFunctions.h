@@ -1,0 +1,9 @@
+#pragma once
+// The debug-output built-ins: messages on the log console and the debug overlay.
+// Until this family is built each routine leaves its result undefined.
+
+struct ScriptValue;
+class CInstance;
+
+void F_ShowDebugMessage(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ShowDebugOverlay(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

@@ -1,0 +1,14 @@
+#pragma once
+// The event and alarm built-ins: inherited events, performing events on demand, and an
+// instance's alarms.
+// Until this family is built each routine leaves its result undefined.
+
+struct ScriptValue;
+class CInstance;
+
+void F_EventInherited(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_EventPerform(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_EventUser(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_EventPerformObject(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_AlarmSet(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_AlarmGet(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

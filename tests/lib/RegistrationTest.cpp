@@ -1,0 +1,84 @@
+#include "lib/Registration.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "lib/DateFunctions.h"
+#include "lib/MathFunctions.h"
+#include "lib/RandomFunctions.h"
+
+namespace {
+
+struct Registered {
+    std::string name;
+    BuiltInRoutine routine;
+    int argumentCount;
+    int flag;
+};
+
+// Registers one family into an empty table and reads it back in order.
+std::vector<Registered> RegisterAlone(void (*init)()) {
+    Function_Free();
+    init();
+    std::vector<Registered> out;
+    for (int i = 0; i < Function_Count(); ++i) {
+        BuiltInFunction* record = nullptr;
+        BuiltInRoutine routine = nullptr;
+        int count = 0, flag = 0;
+        Function_GetByIndex(i, &record, &routine, &count, &flag);
+        out.push_back({record->name, routine, count, flag});
+    }
+    Function_Free();
+    return out;
+}
+
+TEST(RegistrationTest, MathFamilyOrderCountsAndFlags) {
+    const std::vector<Registered> math = RegisterAlone(InitFunctions_Math);
+    ASSERT_EQ(108u, math.size());
+    EXPECT_EQ(108, g_MathFunctionCount);
+    EXPECT_EQ("is_bool", math.front().name);
+    EXPECT_EQ("angle_difference", math.back().name);
+    EXPECT_EQ(F_AngleDifference, math.back().routine);
+    EXPECT_EQ("random", math[22].name);
+    EXPECT_EQ(F_Random, math[22].routine);
+    std::set<std::string> names;
+    for (const Registered& r : math) {
+        EXPECT_TRUE(names.insert(r.name).second) << r.name;
+        EXPECT_NE(nullptr, r.routine) << r.name;
+        EXPECT_EQ(r.name == "clamp" || r.name == "lerp" ? 1 : 0, r.flag) << r.name;
+    }
+    const std::set<std::string> anyCount = {"min", "max", "mean", "median", "choose"};
+    for (const Registered& r : math) {
+        if (anyCount.count(r.name) != 0) {
+            EXPECT_EQ(-1, r.argumentCount) << r.name;
+        }
+    }
+    // min3 and max3 share the routines of min and max.
+    EXPECT_EQ("min3", math[62].name);
+    EXPECT_EQ(F_Min, math[62].routine);
+    EXPECT_EQ(3, math[62].argumentCount);
+    EXPECT_EQ(F_Max, math[63].routine);
+}
+
+TEST(RegistrationTest, MiscFamilyOrderCountsAndFlags) {
+    const std::vector<Registered> misc = RegisterAlone(InitFunctions_Misc);
+    ASSERT_EQ(99u, misc.size());
+    EXPECT_EQ(99, g_MiscFunctionCount);
+    EXPECT_EQ("event_inherited", misc.front().name);
+    EXPECT_EQ("date_get_timezone", misc.back().name);
+    EXPECT_EQ(F_DateGetTimezone, misc.back().routine);
+    EXPECT_EQ("date_current_datetime", misc[50].name);
+    std::set<std::string> names;
+    int external = 0;
+    for (const Registered& r : misc) {
+        EXPECT_TRUE(names.insert(r.name).second) << r.name;
+        const bool isExternal = r.name.rfind("external_", 0) == 0;
+        external += isExternal;
+        EXPECT_EQ(isExternal ? 1 : 0, r.flag) << r.name;
+    }
+    EXPECT_EQ(21, external);
+}
+
+}  // namespace
