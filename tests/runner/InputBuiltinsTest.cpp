@@ -1,0 +1,218 @@
+#include "runner/InputBuiltins.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core/BuiltInFunction.h"
+#include "core/Error.h"
+#include "core/ScriptValue.h"
+#include "platform/input/PlatformJoysticks.h"
+#include "platform/input/PlatformKeyboard.h"
+#include "platform/window/PlatformWindow.h"
+#include "runner/InputState.h"
+#include "runner/Options.h"
+#include "runner/VirtualKeys.h"
+#include "runner/Window.h"
+
+namespace
+{
+
+// Calls a registered built-in by name with real or string arguments.
+ScriptValue Call(const char* name, std::vector<ScriptValue> args = {})
+{
+    static bool registered = false;
+    if (!registered)
+    {
+        InitFunctions_Input();
+        InitFunctions_VirtualKeys();
+        registered = true;
+    }
+    int index = -1;
+    EXPECT_TRUE(Function_Find(name, &index)) << name;
+    BuiltInFunction* record = nullptr;
+    BuiltInRoutine routine = nullptr;
+    int argc = 0, flag = 0;
+    Function_GetByIndex(index, &record, &routine, &argc, &flag);
+    ScriptValue result;
+    routine(result, nullptr, nullptr, int(args.size()), args.data());
+    return result;
+}
+
+double Real(const char* name, std::initializer_list<double> args = {})
+{
+    std::vector<ScriptValue> values;
+    for (double a : args) values.push_back(ScriptValue::Real(a));
+    return Call(name, values).real;
+}
+
+class InputBuiltinsTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        Input_ResetState();
+        IO_Update();
+        PlatformKeyboard_Reset();
+        PlatformMessages_Clear();
+        VirtualKeys_Free();
+        VirtualKeys_Create();
+        g_RunnerOptions.showErrors = false;
+        Window_Create(160, 120);  // key presses come back through its procedure
+    }
+    void TearDown() override
+    {
+        Window_Destroy();
+        PlatformMessages_Clear();
+        VirtualKeys_Free();
+        PlatformJoy_CloseAll();
+    }
+    void Step()
+    {
+        g_InputBlockPrevious = g_InputBlock;
+        IO_Update();
+    }
+};
+
+TEST_F(InputBuiltinsTest, KeyboardChecksOverNoKeyAnyKeyAndRange)
+{
+    EXPECT_EQ(Real("keyboard_check", {0}), 1);  // vk_nokey
+    EXPECT_EQ(Real("keyboard_check", {1}), 0);  // vk_anykey
+    IO_KeyDownMessage('A', 0, false);
+    Step();
+    EXPECT_EQ(Real("keyboard_check", {0}), 0);
+    EXPECT_EQ(Real("keyboard_check", {1}), 1);
+    EXPECT_EQ(Real("keyboard_check", {'A'}), 1);
+    EXPECT_EQ(Real("keyboard_check_pressed", {300}), 0);
+    EXPECT_EQ(Real("keyboard_check", {-1}), 0);
+    IO_KeyUpMessage('A', 0);
+    Step();
+    EXPECT_EQ(Real("keyboard_check", {0}), 1);  // released in this step, held by nobody
+    EXPECT_EQ(Real("keyboard_check_released", {1}), 1);
+}
+
+TEST_F(InputBuiltinsTest, SyntheticKeyPressIsSeenAtTheNextStep)
+{
+    Real("keyboard_key_press", {32});
+    Real("io_handle");
+    Step();
+    EXPECT_EQ(Real("keyboard_check_pressed", {32}), 1);
+    EXPECT_EQ(Real("keyboard_check_direct", {32}), 1);
+    Real("keyboard_key_release", {32});
+    Real("io_handle");
+    Step();
+    EXPECT_EQ(Real("keyboard_check_released", {32}), 1);
+}
+
+TEST_F(InputBuiltinsTest, KeyMapAndKeyboardClear)
+{
+    Real("keyboard_set_map", {'A', 'B'});
+    EXPECT_EQ(Real("keyboard_get_map", {'A'}), 'B');
+    Real("keyboard_unset_map");
+    EXPECT_EQ(Real("keyboard_get_map", {'A'}), 'A');
+    IO_KeyDownMessage('C', 0, false);
+    Step();
+    Real("keyboard_clear", {'C'});
+    EXPECT_EQ(Real("keyboard_check", {'C'}), 0);
+    Step();
+    EXPECT_EQ(Real("keyboard_check", {'C'}), 0);
+}
+
+TEST_F(InputBuiltinsTest, NumLockFollowsTheWantedState)
+{
+    Real("keyboard_set_numlock", {1});
+    EXPECT_EQ(Real("keyboard_get_numlock"), 1);
+    Real("keyboard_set_numlock", {1});
+    EXPECT_EQ(Real("keyboard_get_numlock"), 1);
+    Real("keyboard_set_numlock", {0});
+    EXPECT_EQ(Real("keyboard_get_numlock"), 0);
+}
+
+TEST_F(InputBuiltinsTest, MouseChecksAndClear)
+{
+    EXPECT_EQ(Real("mouse_check_button", {0}), 1);  // mb_none
+    EXPECT_EQ(Real("mouse_check_button", {-1}), 0);
+    for (int b = 1; b <= 3; ++b) IO_ButtonDownMessage(b, 0, 0);
+    Step();
+    EXPECT_EQ(Real("mouse_check_button", {-1}), 1);
+    EXPECT_EQ(Real("mouse_check_button_pressed", {2}), 1);
+    EXPECT_EQ(Real("mouse_check_button", {4}), 0);
+    EXPECT_EQ(IO_MouseCheckButton(1, 10), 0);
+    Real("mouse_clear", {-1});
+    EXPECT_EQ(Real("mouse_check_button", {0}), 1);
+    Step();
+    EXPECT_EQ(Real("mouse_check_button", {-1}), 0);
+}
+
+TEST_F(InputBuiltinsTest, WaitsReturnOnceAKeyOrButtonArrives)
+{
+    PlatformKeyboard_SendKey('W', false);
+    Real("keyboard_wait");
+    EXPECT_EQ(g_Input.message.lastKey, 'W');
+    PlatformMessages_Post({WM_LBUTTONDOWN, 0, MakePointParam(1, 1)});
+    Real("mouse_wait");
+    EXPECT_EQ(g_Input.message.lastButton[0], 1);
+}
+
+TEST_F(InputBuiltinsTest, JoysticksAnswerFromTheDeviceOrSayNothingIsThere)
+{
+    EXPECT_EQ(Real("joystick_exists", {1}), 0);
+    EXPECT_EQ(Real("joystick_direction", {1}), 101);
+    EXPECT_EQ(Real("joystick_pov", {1}), -1);
+    EXPECT_EQ(Call("joystick_name", {ScriptValue::Real(1)}).GetText(), std::string());
+
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
+    int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 3, 4, 1);
+    ASSERT_GE(device, 0);
+    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    SDL_JoystickSetVirtualAxis(stick, 0, -32768);  // full left
+    SDL_JoystickSetVirtualAxis(stick, 1, 32767);   // full down
+    SDL_JoystickSetVirtualButton(stick, 2, 1);
+    SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_CENTERED);
+    EXPECT_EQ(Real("joystick_exists", {1}), 1);
+    EXPECT_EQ(Real("joystick_direction", {1}), 97);  // down-left
+    EXPECT_EQ(Real("joystick_axes", {1}), 3);
+    EXPECT_EQ(Real("joystick_buttons", {1}), 4);
+    EXPECT_EQ(Real("joystick_has_pov", {1}), 1);
+    EXPECT_EQ(Real("joystick_check_button", {1, 3}), 1);
+    EXPECT_EQ(Real("joystick_check_button", {1, 33}), 0);
+    EXPECT_NEAR(Real("joystick_xpos", {1}), -1.0, 1e-9);
+    EXPECT_NEAR(Real("joystick_ypos", {1}), 65535 / 32767.0 - 1, 1e-9);
+    EXPECT_EQ(Real("joystick_pov", {1}), -1);
+    SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_RIGHT);
+    EXPECT_EQ(Real("joystick_pov", {1}), 90);
+    EXPECT_EQ(Real("joystick_exists", {2}), 0);  // only one joystick
+    SDL_JoystickClose(stick);
+    PlatformJoy_CloseAll();
+    SDL_JoystickDetachVirtual(device);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+TEST_F(InputBuiltinsTest, VirtualKeyBuiltInsCheckTheirArguments)
+{
+    EXPECT_EQ(Real("virtual_key_add", {0, 0, 10, 10, 'K'}), 1);
+    EXPECT_EQ(VirtualKeys_Get(0)->right, 10);
+    std::vector<ScriptValue> withText = {ScriptValue::Real(0), ScriptValue::Real(0), ScriptValue::Real(1),
+                                         ScriptValue::Real(1), ScriptValue::String("K")};
+    EXPECT_EQ(Call("virtual_key_add", withText).real, 0);
+    EXPECT_NE(std::string(Error_LastText()).find("Illegal argument type"), std::string::npos);
+    EXPECT_EQ(VirtualKeys_FindFree(), 1);
+    EXPECT_EQ(Real("virtual_key_add", {0, 0}), 0);
+
+    Real("virtual_key_show", {1});
+    EXPECT_EQ(VirtualKeys_Get(0)->state, kVirtualKeyInUse | kVirtualKeyShown);
+    Real("virtual_key_hide", {1});
+    EXPECT_EQ(VirtualKeys_Get(0)->state, kVirtualKeyInUse);
+    Real("virtual_key_delete", {200});
+    EXPECT_NE(std::string(Error_LastText()).find("Illegal virtual key handle"), std::string::npos);
+    Real("Vesk_DeleteVirtualKey", {1});
+    EXPECT_EQ(VirtualKeys_Get(0)->state, 0);
+
+    for (int n = 0; n < 128; ++n) ASSERT_EQ(Real("virtual_key_add", {0, 0, 1, 1, 'A'}), n + 1);
+    EXPECT_EQ(Real("virtual_key_add", {0, 0, 1, 1, 'A'}), 0);  // the 129th
+}
+
+}  // namespace
