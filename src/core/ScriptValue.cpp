@@ -84,12 +84,8 @@ void ScriptValue::AssignSlow(const ScriptValue& source) {
     if (k == VALUE_KIND_ARRAY && arr != nullptr && arr->owner == nullptr) arr->owner = this;
 }
 
-void ScriptValue::MoveFrom(ScriptValue& source) {
-    if ((kind & VALUE_KIND_MASK) == VALUE_KIND_ARRAY && arr != nullptr &&
-        (arr->owner == &source || arr->owner == nullptr)) {
-        arr->owner = this;
-    }
-    ResetBits(source);
+void ScriptValue::AdoptArray(const ScriptValue* previous) {
+    if (arr != nullptr && (arr->owner == previous || arr->owner == nullptr)) arr->owner = this;
 }
 
 ScriptValue& ScriptValue::operator=(ScriptValue&& source) noexcept {
@@ -99,7 +95,7 @@ ScriptValue& ScriptValue::operator=(ScriptValue&& source) noexcept {
     ResetBits(source);  // before the release: the source may live in our array
     if (OwnsMemory()) Free();
     CopyBits(*this, taken);
-    if (SharesContent(kind)) MoveFrom(taken);
+    if (Kind() == VALUE_KIND_ARRAY) AdoptArray(&source);
     return *this;
 }
 

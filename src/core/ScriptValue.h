@@ -253,7 +253,9 @@ private:
     // The reference a fresh copy takes on its string or array.
     void ShareContent();
     void AssignSlow(const ScriptValue& source);
-    void MoveFrom(ScriptValue& source);
+    // After taking the bits of the value at `previous`: an array it owned (or
+    // an unowned one) is now owned by this value.
+    void AdoptArray(const ScriptValue* previous);
 };
 static_assert(sizeof(ScriptValue) == 16, "ScriptValue is a 16-byte record");
 
@@ -278,13 +280,10 @@ inline ScriptValue& ScriptValue::operator=(const ScriptValue& source) {
 
 inline ScriptValue::ScriptValue(ScriptValue&& source) noexcept
     : v64(source.v64), flags(source.flags), kind(source.kind) {
-    if (SharesContent(kind)) {
-        MoveFrom(source);
-    } else {
-        source.v64 = 0;
-        source.flags = 0;
-        source.kind = VALUE_KIND_UNDEFINED;
-    }
+    if ((kind & VALUE_KIND_MASK) == VALUE_KIND_ARRAY) AdoptArray(&source);
+    source.v64 = 0;
+    source.flags = 0;
+    source.kind = VALUE_KIND_UNDEFINED;
 }
 
 ScriptValue operator+(double left, const ScriptValue& right);

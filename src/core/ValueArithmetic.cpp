@@ -154,16 +154,58 @@ ScriptValue& ScriptValue::operator/=(double right) {
 
 // ---- two-operand forms: a copy of the left operand, changed ----
 
-ScriptValue ScriptValue::operator+(const ScriptValue& right) const { return ScriptValue(*this) += right; }
-ScriptValue ScriptValue::operator+(int right) const { return ScriptValue(*this) += right; }
-ScriptValue ScriptValue::operator+(double right) const { return ScriptValue(*this) += right; }
-ScriptValue ScriptValue::operator-(const ScriptValue& right) const { return ScriptValue(*this) -= right; }
-ScriptValue ScriptValue::operator-(int right) const { return ScriptValue(*this) -= right; }
-ScriptValue ScriptValue::operator-(double right) const { return ScriptValue(*this) -= right; }
-ScriptValue ScriptValue::operator*(const ScriptValue& right) const { return ScriptValue(*this) *= right; }
-ScriptValue ScriptValue::operator*(double right) const { return ScriptValue(*this) *= right; }
-ScriptValue ScriptValue::operator/(const ScriptValue& right) const { return ScriptValue(*this) /= right; }
-ScriptValue ScriptValue::operator/(double right) const { return ScriptValue(*this) /= right; }
+// The copy is returned by name: returning the compound operator's reference
+// would copy it once more and leave the first copy's reference behind.
+ScriptValue ScriptValue::operator+(const ScriptValue& right) const {
+    ScriptValue answer(*this);
+    answer += right;
+    return answer;
+}
+ScriptValue ScriptValue::operator+(int right) const {
+    ScriptValue answer(*this);
+    answer += right;
+    return answer;
+}
+ScriptValue ScriptValue::operator+(double right) const {
+    ScriptValue answer(*this);
+    answer += right;
+    return answer;
+}
+ScriptValue ScriptValue::operator-(const ScriptValue& right) const {
+    ScriptValue answer(*this);
+    answer -= right;
+    return answer;
+}
+ScriptValue ScriptValue::operator-(int right) const {
+    ScriptValue answer(*this);
+    answer -= right;
+    return answer;
+}
+ScriptValue ScriptValue::operator-(double right) const {
+    ScriptValue answer(*this);
+    answer -= right;
+    return answer;
+}
+ScriptValue ScriptValue::operator*(const ScriptValue& right) const {
+    ScriptValue answer(*this);
+    answer *= right;
+    return answer;
+}
+ScriptValue ScriptValue::operator*(double right) const {
+    ScriptValue answer(*this);
+    answer *= right;
+    return answer;
+}
+ScriptValue ScriptValue::operator/(const ScriptValue& right) const {
+    ScriptValue answer(*this);
+    answer /= right;
+    return answer;
+}
+ScriptValue ScriptValue::operator/(double right) const {
+    ScriptValue answer(*this);
+    answer /= right;
+    return answer;
+}
 
 ScriptValue operator+(double left, const ScriptValue& right) { return ScriptValue::Real(left + RightNumber(right)); }
 

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "ValueTestSupport.h"
+
+namespace {
+
+using ScriptArrayTest = ValueTest;
+
+double ReadReal(ScriptValue& array, int32_t index) {
+    ScriptValue out;
+    EXPECT_TRUE(ScriptValue::GetIndexed(out, array, index));
+    return out.real;
+}
+
+TEST_F(ScriptArrayTest, OwnerWritesInPlaceOtherHoldersCopyFirst) {
+    ScriptValue a, b;
+    a.ElementForWrite(0).SetReal(1);
+    b = a;  // shared; A stays the owner
+    EXPECT_EQ(a.arr, b.arr);
+    EXPECT_EQ(a.arr->owner, &a);
+
+    a.ElementForWrite(0).SetReal(2);
+    EXPECT_EQ(ReadReal(b, 0), 2.0);
+
+    b.ElementForWrite(0).SetReal(3);  // B's first write gives B its own array
+    EXPECT_NE(a.arr, b.arr);
+    EXPECT_EQ(b.arr->owner, &b);
+    EXPECT_EQ(ReadReal(a, 0), 2.0);
+    EXPECT_EQ(ReadReal(b, 0), 3.0);
+    a.Clear();
+    b.Clear();
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
+TEST_F(ScriptArrayTest, LastHolderWritesInPlaceAndBecomesOwner) {
+    ScriptValue a, b;
+    a.ElementForWrite(0).SetReal(1);
+    b = a;
+    SharedArray* shared = a.arr;
+    a.SetReal(7);  // B now holds the only reference; the owner mark is gone
+    EXPECT_EQ(shared->owner, nullptr);
+    b.ElementForWrite(1).SetReal(4);
+    EXPECT_EQ(b.arr, shared);
+    EXPECT_EQ(b.arr->owner, &b);
+    b.Clear();
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
+TEST_F(ScriptArrayTest, GrowthIsExactAndNewElementsReadAsRealZero) {
+    ScriptValue a;
+    a.ElementForWrite(5).SetReal(9);
+    ASSERT_EQ(a.arr->rowCount, 1);
+    EXPECT_EQ(a.arr->rows[0].length, 6);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(a.arr->rows[0].items[i].kind, VALUE_KIND_REAL);
+        EXPECT_EQ(ReadReal(a, i), 0.0);
+    }
+
+    ScriptValue b;
+    ScriptValue::SetIndexed(b, ScriptValue::Real(1), 32000);
+    ASSERT_EQ(b.arr->rowCount, 2);
+    EXPECT_EQ(b.arr->rows[0].length, 0);
+    EXPECT_EQ(b.arr->rows[1].length, 1);
+    a.Clear();
+    b.Clear();
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
+struct BadIndexCase {
+    int32_t index;
+    int32_t row, column, rowLength;
+};
+
+TEST_F(ScriptArrayTest, NegativeIndicesRecordTheFailureAndStoreNothing) {
+    const BadIndexCase cases[] = {
+        {-1, 0, -1, 2},       // row 0 exists (2 elements), column -1
+        {-32000, -1, 0, -1},  // row -1: no row length
+    };
+    for (const BadIndexCase& c : cases) {
+        SCOPED_TRACE(c.index);
+        ScriptValue a;
+        a.ElementForWrite(1).SetReal(5);
+        g_ArrayIndexError.failed = false;
+        ScriptValue::SetIndexed(a, ScriptValue::Real(8), c.index);
+        EXPECT_TRUE(g_ArrayIndexError.failed);
+        EXPECT_EQ(g_ArrayIndexError.row, c.row);
+        EXPECT_EQ(g_ArrayIndexError.column, c.column);
+        EXPECT_EQ(g_ArrayIndexError.rowCount, 1);
+        EXPECT_EQ(g_ArrayIndexError.rowLength, c.rowLength);
+        EXPECT_EQ(a.arr->rows[0].length, 2);
+
+        ScriptValue out = ScriptValue::String("old");
+        g_ArrayIndexError.failed = false;
+        EXPECT_FALSE(ScriptValue::GetIndexed(out, a, c.index));
+        EXPECT_TRUE(g_ArrayIndexError.failed);
+        EXPECT_EQ(out.kind, VALUE_KIND_REAL);
+        EXPECT_EQ(out.real, 0.0);
+        EXPECT_EQ(TakeRaised(), "");
+        a.Clear();
+    }
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
+// Compiled code writes through the element it is handed: a bad index must
+// not hand it null, and what it writes there must not land anywhere.
+TEST_F(ScriptArrayTest, BadElementForWriteAnswersADiscardedScratch) {
+    ScriptValue a;
+    ScriptValue& scratch = a.ElementForWrite(-5);
+    EXPECT_TRUE(g_ArrayIndexError.failed);
+    scratch.SetString("lost");
+    EXPECT_EQ(a.arr->rows[0].length, 0);
+    ScriptValue& again = a.ElementForWrite(-1);
+    EXPECT_EQ(again.kind, VALUE_KIND_UNDEFINED);  // the earlier write was discarded
+    a.Clear();
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
+TEST_F(ScriptArrayTest, ReadingOutOfRangeRaisesAndAnswersTheScratch) {
+    ScriptValue a;
+    a.MakeRealArray({1, 2, 3});
+    EXPECT_EQ(a[1].real, 2.0);
+    EXPECT_EQ(TakeRaised(), "");
+
+    ScriptValue& missing = a[3];
+    EXPECT_EQ(TakeRaised(), "second index out of bounds request 0,3 maximum size is 3");
+    missing.SetReal(99);  // discarded
+    EXPECT_EQ(a.arr->rows[0].length, 3);
+
+    a[64000];
+    EXPECT_EQ(TakeRaised(), "first index out of bounds request 2 maximum size is 1");
+
+    ScriptValue number = ScriptValue::Real(4);
+    EXPECT_EQ(&number[0], &number);
+    EXPECT_EQ(TakeRaised(), "trying to index variable that is not an array");
+    a.Clear();
+}
+
+TEST_F(ScriptArrayTest, GetIndexedOfWholeValues) {
+    ScriptValue s = ScriptValue::String("text");
+    ScriptValue out;
+    EXPECT_TRUE(ScriptValue::GetIndexed(out, s, ARRAY_INDEX_NONE));
+    EXPECT_EQ(out.str, s.str);
+    EXPECT_EQ(s.str->refCount, 2);
+    EXPECT_EQ(TakeRaised(), "");
+
+    EXPECT_TRUE(ScriptValue::GetIndexed(out, s, 0));
+    EXPECT_EQ(TakeRaised(), "trying to index a variable which is not an array");
+
+    ScriptValue array;
+    ScriptValue::SetIndexed(array, s, 0);
+    ScriptValue reader;
+    array.arr->owner = nullptr;
+    EXPECT_TRUE(ScriptValue::GetIndexed(reader, array, 0));
+    EXPECT_EQ(array.arr->owner, &array);  // reading makes the reader the owner
+    EXPECT_EQ(reader.str, s.str);
+    s.Clear();
+    out.Clear();
+    array.Clear();
+    reader.Clear();
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
+TEST_F(ScriptArrayTest, SetIndexedTurnsAnyValueIntoAnArrayAndCopiesWhenShared) {
+    ScriptValue v = ScriptValue::String("was text");
+    ScriptValue::SetIndexed(v, ScriptValue::Real(1), 2);
+    EXPECT_EQ(v.Kind(), VALUE_KIND_ARRAY);
+    EXPECT_EQ(v.arr->owner, &v);
+
+    ScriptValue other = v;
+    ScriptValue::SetIndexed(other, ScriptValue::Real(5), 0);
+    EXPECT_NE(other.arr, v.arr);
+    EXPECT_EQ(ReadReal(v, 0), 0.0);
+
+    ScriptValue whole;
+    ScriptValue::SetIndexed(whole, v, ARRAY_INDEX_NONE);
+    EXPECT_EQ(whole.arr, v.arr);
+    v.Clear();
+    other.Clear();
+    whole.Clear();
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
+// The stored value may be an element of the growing array itself.
+TEST_F(ScriptArrayTest, StoringAnElementOfTheSameArraySurvivesGrowth) {
+    ScriptValue a;
+    a.ElementForWrite(0).SetString("first");
+    ScriptValue::SetIndexed(a, a.arr->rows[0].items[0], 40);
+    EXPECT_STREQ(a.arr->rows[0].items[40].GetText(), "first");
+
+    ScriptValue::GetIndexed(a, a, 40);  // the array is destroyed by the assignment
+    EXPECT_STREQ(a.GetText(), "first");
+    a.Clear();
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
+TEST_F(ScriptArrayTest, CopyIsOneLevelDeepAndReleaseIsRecursive) {
+    ScriptValue inner;
+    inner.ElementForWrite(0).SetString("deep");
+    ScriptValue outer;
+    ScriptValue::SetIndexed(outer, inner, 0);
+    ScriptValue shared = ScriptValue::String("shared");
+    ScriptValue::SetIndexed(outer, shared, 1);
+    inner.Clear();
+    shared.Clear();
+
+    SharedArray* copy = SharedArray_Copy(outer.arr, nullptr);
+    EXPECT_EQ(copy->rows[0].items[0].arr, outer.arr->rows[0].items[0].arr);
+    EXPECT_EQ(copy->rows[0].items[1].str, outer.arr->rows[0].items[1].str);
+    EXPECT_EQ(outer.arr->rows[0].items[1].str->refCount, 2);  // the original and the copy
+    ScriptValue holder;
+    holder.kind = VALUE_KIND_ARRAY;
+    holder.arr = copy;
+    holder.Clear();
+    outer.Clear();  // the last holder: the inner array goes too
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
+TEST_F(ScriptArrayTest, MakeRealArrayBuildsOneOwnedRow) {
+    ScriptValue v;
+    v.MakeRealArray({0.5, -1, 3});
+    EXPECT_EQ(v.arr->owner, &v);
+    ASSERT_EQ(v.arr->rowCount, 1);
+    EXPECT_EQ(v.arr->rows[0].length, 3);
+    EXPECT_EQ(v.arr->rows[0].items[1].real, -1.0);
+    EXPECT_EQ(v.arr->rows[0].items[1].flags, 0u);
+    v.Clear();
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include "core/ScriptValue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
+
+#include "ValueTestSupport.h"
+
+namespace {
+
+using ScriptValueTest = ValueTest;
+
+struct CountedObject : ScriptOwnedObject {
+    explicit CountedObject(int* deletions) : deletions_(deletions) {}
+    ~CountedObject() override { ++*deletions_; }
+    int* deletions_;
+};
+
+TEST_F(ScriptValueTest, RecordIsSixteenBytesAndStartsUndefined) {
+    static_assert(sizeof(ScriptValue) == 16);
+    ScriptValue v;
+    EXPECT_EQ(v.kind, VALUE_KIND_UNDEFINED);
+    EXPECT_EQ(v.flags, 0u);
+    EXPECT_EQ(v.v64, 0);
+}
+
+TEST_F(ScriptValueTest, StringCopiesShareOneHolderWithoutAllocating) {
+    ScriptValue a = ScriptValue::String("lantern");
+    const uint32_t blocks = MemoryManager::BlocksInUse();
+    ScriptValue b(a);
+    ScriptValue c;
+    c = a;
+    EXPECT_EQ(MemoryManager::BlocksInUse(), blocks);
+    EXPECT_EQ(b.str, a.str);
+    EXPECT_EQ(a.str->refCount, 3);
+    EXPECT_EQ(a.str->length, 7);
+    b.Free();
+    c.Clear();
+    EXPECT_EQ(a.str->refCount, 1);
+    EXPECT_STREQ(a.GetText(), "lantern");
+    a.Clear();
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
+TEST_F(ScriptValueTest, AssignmentReleasesTheOldContentAndCopiesFlagsAndMarks) {
+    ScriptValue v = ScriptValue::String("old");
+    ScriptValue source = ScriptValue::Real(2.5);
+    source.flags = VALUE_FLAGS_NEW_VARIABLE;
+    source.kind |= 0x40000000u;  // a data structure's mark travels with the kind word
+    v = source;
+    EXPECT_EQ(v.kind, 0x40000000u);
+    EXPECT_EQ(v.flags, VALUE_FLAGS_NEW_VARIABLE);
+    EXPECT_EQ(v.real, 2.5);
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
+TEST_F(ScriptValueTest, SelfAssignmentAndMovesKeepCountsRight) {
+    ScriptValue a = ScriptValue::String("x");
+    ScriptValue& alias = a;
+    a = alias;
+    EXPECT_EQ(a.str->refCount, 1);
+
+    ScriptValue b(std::move(a));
+    EXPECT_EQ(a.kind, VALUE_KIND_UNDEFINED);
+    EXPECT_EQ(b.str->refCount, 1);
+    ScriptValue c = ScriptValue::String("y");
+    c = std::move(b);
+    EXPECT_STREQ(c.GetText(), "x");
+    EXPECT_EQ(b.kind, VALUE_KIND_UNDEFINED);
+    c.Clear();
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
+TEST_F(ScriptValueTest, MovedArrayFollowsItsOwner) {
+    ScriptValue a;
+    a.ElementForWrite(0) = ScriptValue::Real(1);
+    ScriptValue b(std::move(a));
+    EXPECT_EQ(b.arr->owner, &b);
+    ScriptValue c;
+    c = std::move(b);
+    EXPECT_EQ(c.arr->owner, &c);
+    c.Clear();
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
+// Two values deleting one object would be a double delete: a copy never owns.
+TEST_F(ScriptValueTest, CopyOfAnOwnedPointerDoesNotOwnIt) {
+    int deletions = 0;
+    auto* object = new CountedObject(&deletions);
+    ScriptValue owner = ScriptValue::OwnedPointer(object);
+    ScriptValue copy(owner);
+    ScriptValue assigned;
+    assigned = owner;
+    EXPECT_EQ(copy.ptr, object);
+    EXPECT_EQ(copy.flags & VALUE_FLAG_OWNED, 0u);
+    EXPECT_EQ(assigned.flags & VALUE_FLAG_OWNED, 0u);
+    copy.Clear();
+    assigned.Clear();
+    EXPECT_EQ(deletions, 0);
+    owner.Free();
+    EXPECT_EQ(deletions, 1);
+    owner.Free();  // a second release finds nothing to delete
+    EXPECT_EQ(deletions, 1);
+}
+
+TEST_F(ScriptValueTest, OwnedPointerInsideAnArrayIsDeletedWithIt) {
+    int deletions = 0;
+    ScriptValue array;
+    array.ElementForWrite(3).SetOwnedPointer(new CountedObject(&deletions));
+    array.Clear();
+    EXPECT_EQ(deletions, 1);
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
+TEST_F(ScriptValueTest, StringMakersAndTheirFlags) {
+    ScriptValue v = ScriptValue::Real(1);
+    v.flags = VALUE_FLAGS_NEW_VARIABLE;
+    v.SetString("abc");
+    EXPECT_EQ(v.flags, 0u);
+    EXPECT_EQ(v.Kind(), VALUE_KIND_STRING);
+    EXPECT_STREQ(v.GetText(), "abc");
+
+    v.SetString(v.GetText());  // its own text: copied before the release
+    EXPECT_STREQ(v.GetText(), "abc");
+
+    ScriptValue fresh;
+    fresh.flags = 5;
+    fresh.MakeString(nullptr);
+    EXPECT_EQ(fresh.flags, 5u);
+    EXPECT_EQ(fresh.GetText(), nullptr);
+    EXPECT_EQ(fresh.str->length, 0);
+
+    ScriptValue copy;
+    copy.SetStringCopy(v.str);
+    EXPECT_NE(copy.str, v.str);
+    EXPECT_STREQ(copy.GetText(), "abc");
+    EXPECT_EQ(ScriptValue::Real(3).GetText(), nullptr);
+
+    v.Clear();
+    fresh.Clear();
+    copy.Clear();
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
+TEST_F(ScriptValueTest, StringBlocks) {
+    EXPECT_EQ(String_Dup(nullptr), nullptr);
+    EXPECT_EQ(String_Concat(nullptr, nullptr), nullptr);
+    char* only = String_Concat(nullptr, "tail");
+    EXPECT_STREQ(only, "tail");
+    char* both = String_Concat("head", "tail");
+    EXPECT_STREQ(both, "headtail");
+    int32_t length = -1;
+    char* dup = String_DupWithLength("four", &length);
+    EXPECT_EQ(length, 4);
+    EXPECT_TRUE(MemoryManager::IsAllocated(dup));
+    MemoryManager::Free(only);
+    MemoryManager::Free(both);
+    MemoryManager::Free(dup);
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
+TEST_F(ScriptValueTest, SettersKeepFlagsAndMakersGiveKinds) {
+    ScriptValue v = ScriptValue::String("s");
+    v.flags = VALUE_FLAGS_NEW_VARIABLE;
+    v.SetInt64(-5);
+    EXPECT_EQ(v.kind, VALUE_KIND_INT64);
+    EXPECT_EQ(v.flags, VALUE_FLAGS_NEW_VARIABLE);
+    EXPECT_TRUE(NoBlocksLeft());
+
+    EXPECT_EQ(ScriptValue::Bool(true).real, 1.0);
+    EXPECT_EQ(ScriptValue::Bool(true).kind, VALUE_KIND_BOOL);
+    EXPECT_EQ(ScriptValue::Int32(-7).v32, -7);
+    EXPECT_EQ(ScriptValue::Null().kind, VALUE_KIND_NULL);
+    EXPECT_EQ(ScriptValue::Unset().kind, VALUE_KIND_UNSET);
+    EXPECT_EQ(ScriptValue::Object(nullptr).kind, VALUE_KIND_OBJECT);
+}
+
+}  // namespace

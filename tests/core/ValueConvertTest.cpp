@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "ValueTestSupport.h"
+#include "core/BuiltInFunction.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+class ValueConvertTest : public ValueTest {
+protected:
+    void SetUp() override {
+        ValueTest::SetUp();
+        saved_ = g_CurrentFunction;
+        record_ = BuiltInFunction{"draw_text", nullptr, 3, 0, -1};
+        g_CurrentFunction = &record_;
+    }
+    void TearDown() override {
+        g_CurrentFunction = saved_;
+        ValueTest::TearDown();
+    }
+    BuiltInFunction record_{};
+    BuiltInFunction* saved_ = nullptr;
+};
+
+TEST_F(ValueConvertTest, ZXGI32) {
+    struct Case {
+        ScriptValue arg;
+        int32_t expected;
+    };
+    ScriptValue twelve = ScriptValue::String(" 12 ");
+    const Case cases[] = {
+        {ScriptValue::Real(2.9), 2},
+        {ScriptValue::Real(-2.9), -2},
+        {ScriptValue::Real(3e9), INT32_MIN},
+        {ScriptValue::Real(kNaN), 0},
+        {ScriptValue::Real(-kInf), 0},
+        {ScriptValue::Bool(true), 1},
+        {twelve, 12},
+        {ScriptValue::Int32(-8), -8},
+        {ScriptValue::Int64(0x100000005LL), 5},
+    };
+    for (const Case& c : cases) {
+        ScriptValue args[2] = {ScriptValue::Undefined(), c.arg};
+        EXPECT_EQ(ZXGI32(args, 1), c.expected);  // argument 2 is the one read
+    }
+    EXPECT_EQ(TakeRaised(), "");
+    ScriptValue bad[1] = {ScriptValue::Undefined()};
+    EXPECT_EQ(ZXGI32(bad, 0), 0);
+    EXPECT_EQ(TakeRaised(), "draw_text argument 1 incorrect type (5) expecting a Number (ZXGI32)");
+    twelve.Clear();
+}
+
+TEST_F(ValueConvertTest, NumericConvertersByKind) {
+    ScriptValue text = ScriptValue::String("0x10");
+    ScriptValue args[] = {ScriptValue::Real(-1.5), ScriptValue::Real(kInf), text, ScriptValue::Int32(-1),
+                          ScriptValue::Int64(-5), ScriptValue::Real(0.5), ScriptValue::Real(0.51),
+                          ScriptValue::Bool(false), ScriptValue::Real(kNaN), ScriptValue::Int32(0)};
+    EXPECT_EQ(ZXGU32(args, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(ZXGU32(args, 1), 0u);
+    EXPECT_EQ(ZXGU32(args, 2), 16u);
+    EXPECT_EQ(Arg_GetInt64(args, 0), -1);
+    EXPECT_EQ(Arg_GetInt64(args, 3), -1);
+    EXPECT_EQ(Arg_GetInt64(args, 4), -5);
+    EXPECT_EQ(ZXGR(args, 1), 0.0);
+    EXPECT_EQ(ZXGR(args, 2), 16.0);
+    EXPECT_EQ(ZXGR(args, 4), -5.0);
+    EXPECT_EQ(ZXGF(args, 0), -1.5f);
+    EXPECT_EQ(ZXGF(args, 1), 0.0f);
+    EXPECT_FALSE(ZXGB(args, 5));
+    EXPECT_TRUE(ZXGB(args, 6));
+    EXPECT_FALSE(ZXGB(args, 7));
+    EXPECT_FALSE(ZXGB(args, 8));
+    EXPECT_FALSE(ZXGB(args, 9));
+    EXPECT_FALSE(ZXGB(args, 3));
+    EXPECT_EQ(TakeRaised(), "");
+    ScriptValue nanBool = ScriptValue::Bool(false);
+    nanBool.real = kNaN;
+    EXPECT_TRUE(ZXGB(&nanBool, 0));
+    text.Clear();
+}
+
+TEST_F(ValueConvertTest, ArgumentErrorTexts) {
+    ScriptValue s = ScriptValue::String("x");
+    ScriptValue a;
+    a.MakeRealArray({1});
+    struct Case {
+        ScriptValue arg;
+        int which;
+        const char* message;
+    };
+    const Case cases[] = {
+        {s, 0, "draw_text argument 1 incorrect type (1) expecting a Number (ZXGB)"},
+        {ScriptValue::Real(1), 1, "draw_text argument 1 incorrect type (0) expecting a String (ZXGS)"},
+        {a, 2, "draw_text argument 1 incorrect type (2) expecting a Number (ZXGR)"},
+        {s, 3, "draw_text argument 1 incorrect type (1) expecting a Number (ZXGF)"},
+        {ScriptValue::Pointer(nullptr), 4, "draw_text argument 1 incorrect type (3) expecting a Number (ZXGU32)"},
+        {ScriptValue::Null(), 5, "draw_text argument 1 incorrect type expecting a Number"},
+        {ScriptValue::Bool(true), 6, "draw_text argument 1 incorrect type (13) expecting a Number or Pointer"},
+    };
+    for (const Case& c : cases) {
+        const ScriptValue* args = &c.arg;
+        switch (c.which) {
+            case 0: EXPECT_FALSE(ZXGB(args, 0)); break;
+            case 1: EXPECT_EQ(ZXGS(args, 0), nullptr); break;
+            case 2: EXPECT_EQ(ZXGR(args, 0), 0.0); break;
+            case 3: EXPECT_EQ(ZXGF(args, 0), 0.0f); break;
+            case 4: EXPECT_EQ(ZXGU32(args, 0), 0u); break;
+            case 5: EXPECT_EQ(Arg_GetInt64(args, 0), 0); break;
+            case 6: EXPECT_EQ(Arg_GetPointerOrNumber(args, 0), -1); break;
+        }
+        EXPECT_EQ(TakeRaised(), c.message);
+    }
+    s.Clear();
+    a.Clear();
+}
+
+TEST_F(ValueConvertTest, TextAndPointerArguments) {
+    ScriptValue args[] = {ScriptValue::String("hello"), ScriptValue::Object(nullptr), ScriptValue::Real(-3.7),
+                          ScriptValue::Pointer(&record_), ScriptValue::Int64(1LL << 40)};
+    EXPECT_EQ(ZXGS(args, 0), args[0].str->text);  // the held text, no copy
+    EXPECT_EQ(ZXGS(args, 1), nullptr);
+    EXPECT_EQ(Arg_GetPointerOrNumber(args, 2), -3);
+    EXPECT_EQ(Arg_GetPointerOrNumber(args, 3), reinterpret_cast<intptr_t>(&record_));
+    EXPECT_EQ(Arg_GetPointerOrNumber(args, 4), intptr_t(1) << 40);
+    EXPECT_EQ(TakeRaised(), "");
+    args[0].Clear();
+}
+
+TEST_F(ValueConvertTest, ConversionBackEnds) {
+    ScriptValue decimal = ScriptValue::String("  2.5e1 apples");
+    ScriptValue hex = ScriptValue::String("ff");
+    ScriptValue negative = ScriptValue::String("-12abc");
+    EXPECT_EQ(Value_ToReal(decimal), 25.0);
+    EXPECT_EQ(Value_ToReal(ScriptValue::Int32(-4)), -4.0);
+    EXPECT_EQ(Value_ToPointer(hex), reinterpret_cast<void*>(255));
+    EXPECT_EQ(Value_ToPointer(ScriptValue::Real(16.9)), reinterpret_cast<void*>(16));
+    EXPECT_EQ(Value_ToInt64(negative), -12);
+    EXPECT_EQ(Value_ToInt64(ScriptValue::Real(-7.9)), -7);
+    EXPECT_EQ(Value_ToInt64(ScriptValue::Int32(-2)), -2);
+    EXPECT_EQ(TakeRaised(), "");
+
+    EXPECT_EQ(Value_ToReal(ScriptValue::Int64((1LL << 53) + 1)), 9007199254740992.0);
+    EXPECT_EQ(TakeRaised(), "draw_text conversion results in loss of data");
+    EXPECT_EQ(Value_ToReal(ScriptValue::Int64(INT64_MAX)), 9223372036854775808.0);
+    EXPECT_EQ(TakeRaised(), "draw_text conversion results in loss of data");
+    EXPECT_EQ(Value_ToReal(ScriptValue::Bool(true)), 0.0);
+    EXPECT_EQ(TakeRaised(), "draw_text argument incorrect type");
+    EXPECT_EQ(Value_ToInt64(ScriptValue::Undefined()), 0);
+    EXPECT_EQ(TakeRaised(), "draw_text argument incorrect type");
+    decimal.Clear();
+    hex.Clear();
+    negative.Clear();
+}
+
+}  // namespace
