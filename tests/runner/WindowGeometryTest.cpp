@@ -1,0 +1,199 @@
+#include "runner/WindowGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include "core/BuiltInFunction.h"
+#include "core/ScriptValue.h"
+#include "graphics/DisplayState.h"
+#include "platform/window/PlatformWindow.h"
+#include "runner/InputState.h"
+#include "runner/Options.h"
+#include "runner/Window.h"
+#include "world/Room.h"
+
+namespace
+{
+
+double CallReal(const char* name, std::initializer_list<double> args = {})
+{
+    static bool registered = false;
+    if (!registered)
+    {
+        InitFunctions_Window();
+        registered = true;
+    }
+    int index = -1;
+    EXPECT_TRUE(Function_Find(name, &index)) << name;
+    BuiltInFunction* record = nullptr;
+    BuiltInRoutine routine = nullptr;
+    int argc = 0, flag = 0;
+    Function_GetByIndex(index, &record, &routine, &argc, &flag);
+    std::vector<ScriptValue> values;
+    for (double a : args) values.push_back(ScriptValue::Real(a));
+    ScriptValue result;
+    routine(result, nullptr, nullptr, int(values.size()), values.data());
+    return result.real;
+}
+
+class WindowGeometryTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        Window_ResetState();
+        DisplayState_Reset();
+        ViewPort_ClearAll();
+        Input_ResetState();
+        IO_Update();
+        g_RunRoom = nullptr;
+    }
+    void TearDown() override
+    {
+        Window_Destroy();
+        PlatformMessages_Clear();
+        g_RunRoom = nullptr;
+    }
+};
+
+TEST_F(WindowGeometryTest, CursorConstantsChooseTheirSlots)
+{
+    Display_SetCursor(-1);  // cr_none
+    EXPECT_EQ(PlatformCursor_Current(), kCursorNone);
+    Display_SetCursor(-20);  // cr_help
+    EXPECT_EQ(PlatformCursor_Current(), kCursorHelp);
+    Display_SetCursor(5);  // stored, nothing shown changes
+    EXPECT_EQ(PlatformCursor_Current(), kCursorHelp);
+    EXPECT_EQ(CallReal("window_get_cursor"), 5);
+    EXPECT_EQ(Display_CursorSlot(-15), kCursorNo);
+    EXPECT_EQ(Display_CursorSlot(-21), kCursorHand);
+    EXPECT_EQ(Display_CursorSlot(-5), kCursorNone);
+}
+
+TEST_F(WindowGeometryTest, SizeRequestsAndFullScreen)
+{
+    Window_Create(300, 200);
+    CallReal("window_set_size", {0, 600});
+    EXPECT_EQ(g_DisplayState.pendingWidth, -1);
+    CallReal("window_set_size", {400, 300});
+    EXPECT_EQ(g_DisplayState.pendingWidth, 400);
+    EXPECT_EQ(g_DisplayState.resetCountdown, 10);
+    g_DisplayState.resetCountdown = 0;
+    CallReal("window_set_size", {300, 200});  // the current size: nothing to reset
+    EXPECT_EQ(g_DisplayState.resetCountdown, 0);
+
+    CallReal("window_set_fullscreen", {1});
+    EXPECT_EQ(g_DisplayState.resetCountdown, 1);
+    g_DisplayState.resetCountdown = 0;
+    CallReal("window_set_fullscreen", {1});
+    EXPECT_EQ(g_DisplayState.resetCountdown, 0);  // already full screen: one reset only
+    EXPECT_EQ(CallReal("window_get_fullscreen"), 1);
+}
+
+TEST_F(WindowGeometryTest, ColourCaptionAndPlainAnswers)
+{
+    CallReal("window_set_colour", {255});  // c_red
+    EXPECT_EQ(CallReal("window_get_colour"), 255);
+    EXPECT_EQ(CallReal("window_get_color"), 255);
+    EXPECT_EQ(CallReal("window_get_visible"), 1);
+    EXPECT_EQ(CallReal("window_get_stayontop"), 0);
+    Window_SetCaption(nullptr);
+    EXPECT_EQ(Window_GetCaption(), "");
+}
+
+TEST_F(WindowGeometryTest, MouseOverTwoViewsReportsTheViewItIsOver)
+{
+    CRoom room;
+    room.width = 2000;
+    room.height = 1000;
+    g_RunRoom = &room;
+    g_Window.clientWidth = 640;
+    g_Window.clientHeight = 240;
+    g_DisplayState.surfaceWidth = 640;
+    g_DisplayState.surfaceHeight = 240;
+    ViewPort left;
+    left.toScreen = true;
+    left.viewX = 0, left.viewY = 0, left.viewWidth = 320, left.viewHeight = 240;
+    left.portX = 0, left.portY = 0, left.portWidth = 320, left.portHeight = 240;
+    ViewPort right = left;
+    right.viewX = 1000;
+    right.portX = 340;
+    right.portWidth = 300;
+    right.viewWidth = 300;
+    ViewPort_Set(0, left);
+    ViewPort_Set(1, right);
+    int x = 0, y = 0;
+    IO_WindowToRoom(350, 10, &x, &y);
+    EXPECT_EQ(x, 1010);
+    EXPECT_EQ(y, 10);
+    IO_WindowToRoom(100, 20, &x, &y);
+    EXPECT_EQ(x, 100);
+    // Over the gap between the ports: through the lowest-numbered view.
+    IO_WindowToRoom(330, 20, &x, &y);
+    EXPECT_EQ(x, 330);
+
+    IO_MouseMoveMessage(350, 10);
+    IO_Update();
+    EXPECT_EQ(IO_DeviceMouseX(0), 1010);
+    EXPECT_EQ(CallReal("window_views_mouse_get_x"), 1010);
+    EXPECT_EQ(CallReal("window_mouse_get_x"), 350);
+    EXPECT_EQ(CallReal("window_view_mouse_get_x", {0}), 350);
+}
+
+TEST_F(WindowGeometryTest, WithoutViewsTheWindowScalesToTheRoom)
+{
+    CRoom room;
+    room.width = 1280;
+    room.height = 960;
+    g_RunRoom = &room;
+    g_Window.clientWidth = 640;
+    g_Window.clientHeight = 480;
+    int x = 0, y = 0;
+    IO_WindowToRoom(100, 50, &x, &y);
+    EXPECT_EQ(x, 200);
+    EXPECT_EQ(y, 100);
+    g_RunRoom = nullptr;
+    IO_WindowToRoom(100, 50, &x, &y);
+    EXPECT_EQ(x, 100);
+}
+
+TEST_F(WindowGeometryTest, RotatedViewRoundTrips)
+{
+    ViewPort port;
+    port.toScreen = true;
+    port.viewX = 100, port.viewY = 100, port.viewWidth = 200, port.viewHeight = 200;
+    port.portWidth = 200, port.portHeight = 200;
+    port.angle = 90;
+    g_Window.clientWidth = g_DisplayState.surfaceWidth = 200;
+    g_Window.clientHeight = g_DisplayState.surfaceHeight = 200;
+    ViewPort_Set(2, port);
+    int wx = 0, wy = 0, rx = 0, ry = 0;
+    ASSERT_TRUE(ViewPort_RoomToWindow(2, 150, 120, &wx, &wy));
+    ASSERT_TRUE(ViewPort_WindowToRoom(2, wx, wy, &rx, &ry));
+    EXPECT_NEAR(rx, 150, 1);
+    EXPECT_NEAR(ry, 120, 1);
+    EXPECT_FALSE(ViewPort_WindowToRoom(3, 1, 1, &rx, &ry));
+}
+
+TEST_F(WindowGeometryTest, DisplayRectangleKeepsTheSurfaceAspect)
+{
+    g_Window.clientWidth = 800;
+    g_Window.clientHeight = 400;
+    g_DisplayState.surfaceInUse = g_DisplayState.surfaceKeepAspect = true;
+    g_DisplayState.surfaceWidth = 400;
+    g_DisplayState.surfaceHeight = 400;
+    DisplayRect rect = Window_GetDisplayRect();
+    EXPECT_EQ(rect.left, 200);
+    EXPECT_EQ(rect.right, 600);
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_EQ(rect.bottom, 400);
+}
+
+TEST_F(WindowGeometryTest, VisibleRectsOffEveryDisplayAreZero)
+{
+    std::vector<double> values = Window_GetVisibleRects(-50000, -50000, -40000, -40000);
+    ASSERT_EQ(values.size() % 8, 0u);
+    for (size_t i = 0; i < values.size(); i += 8)
+        for (size_t j = 0; j < 4; ++j) EXPECT_EQ(values[i + j], 0);
+}
+
+}  // namespace
