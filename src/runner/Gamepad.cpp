@@ -7,6 +7,8 @@
 #include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/ScriptValue.h"
+#include "data/DsMap.h"
+#include "net/AsyncEvents.h"
 #include "platform/input/PlatformPads.h"
 #include "runner/Console.h"
 #include "runner/GameHeader.h"
@@ -23,7 +25,6 @@ struct GamepadContext {
     std::vector<std::unique_ptr<CGamepad>> pads;
     bool loaded = false;
     bool warned = false;
-    GamepadEventSink sink = nullptr;
 };
 GamepadContext g_gamepads;
 
@@ -34,9 +35,14 @@ int IndexOf(const CGamepad* pad)
     return -1;
 }
 
+// Scripts hear of pads that come and go through the System event.
+constexpr int32_t kAsyncSystemEvent = 75;
+
 void PostPadEvent(const char* eventType, int padIndex)
 {
-    if (g_gamepads.sink != nullptr) g_gamepads.sink(eventType, padIndex);
+    int32_t map = DsMap_CreateFromPairs(2, "event_type", 0.0, eventType, "pad_index", double(padIndex),
+                                        static_cast<const char*>(nullptr));
+    Async_PostMapEvent(map, kAsyncSystemEvent);
 }
 
 // Pads only take part when the back end runs and the game data enables them.
@@ -222,8 +228,6 @@ void Gamepads_AnnounceAll()
     for (size_t i = 0; i < g_gamepads.pads.size(); ++i)
         if (g_gamepads.pads[i] && g_gamepads.pads[i]->IsConnected()) PostPadEvent("gamepad discovered", int(i));
 }
-
-void Gamepad_SetEventSink(GamepadEventSink sink) { g_gamepads.sink = sink; }
 
 // ---- the back end ----
 

@@ -66,13 +66,10 @@ int Gamepad_MapAxis(int code);
 int Gamepads_Count();
 CGamepad* Gamepads_Get(int index);
 void Gamepads_Resize(int count);
+// Pads that come and go post the asynchronous System event (75) with a map
+// of "event_type" ("gamepad discovered" or "gamepad lost") and "pad_index".
 // Posts "gamepad discovered" for every connected pad (game restart).
 void Gamepads_AnnounceAll();
-
-// Where pad arrivals and departures go: the asynchronous System event with
-// "event_type" and "pad_index". Tests and the event system install it.
-using GamepadEventSink = void (*)(const char* eventType, int padIndex);
-void Gamepad_SetEventSink(GamepadEventSink sink);
 
 // The pad back end (standard pads through the platform's pad slots).
 void XInput_Start();

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ScriptValue.h"
+#include "data/DsMap.h"
+#include "net/AsyncEvents.h"
 #include "runner/GameHeader.h"
 
 namespace
@@ -94,8 +97,25 @@ TEST(GamepadRecord, ScriptConstantsMapToTheStandardPad)
 
 // ---- the back end over SDL's virtual pads ----
 
-std::vector<std::pair<std::string, int>> g_events;
-void CollectEvent(const char* type, int pad) { g_events.emplace_back(type, pad); }
+// The System events posted since the last call, as (event_type, pad_index).
+std::vector<std::pair<std::string, int>> TakeEvents()
+{
+    std::vector<std::pair<std::string, int>> events;
+    for (const PostedMapEvent& posted : Async_PostedMapEvents())
+    {
+        EXPECT_EQ(posted.subType, 75);
+        CDS_Map* map = DsMap_Get(posted.map);
+        EXPECT_NE(map, nullptr);
+        if (map == nullptr) continue;
+        CDS_MapPair* type = map->Find(ScriptValue::String("event_type"));
+        CDS_MapPair* pad = map->Find(ScriptValue::String("pad_index"));
+        EXPECT_TRUE(type != nullptr && pad != nullptr);
+        if (type == nullptr || pad == nullptr) continue;
+        events.emplace_back(type->value.GetText(), int(pad->value.real));
+    }
+    Async_PostedMapEvents().clear();
+    return events;
+}
 
 class GamepadBackEnd : public ::testing::Test
 {
@@ -103,8 +123,7 @@ class GamepadBackEnd : public ::testing::Test
     void SetUp() override
     {
         g_GameHeader = GameHeader{};
-        g_events.clear();
-        Gamepad_SetEventSink(CollectEvent);
+        Async_PostedMapEvents().clear();
         XInput_Start();
         ASSERT_TRUE(XInput_IsLoaded());
     }
@@ -113,7 +132,6 @@ class GamepadBackEnd : public ::testing::Test
         if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
         if (device_ >= 0) SDL_JoystickDetachVirtual(device_);
         XInput_End();
-        Gamepad_SetEventSink(nullptr);
     }
     void Plug()
     {
@@ -143,8 +161,7 @@ TEST_F(GamepadBackEnd, PadArrivesIsReadThroughConstantsAndLeaves)
     EXPECT_EQ(Gamepads_Count(), 4);
     EXPECT_FALSE(Gamepads_Get(0)->IsConnected());
     Plug();
-    ASSERT_EQ(g_events.size(), 1u);
-    EXPECT_EQ(g_events[0], std::make_pair(std::string("gamepad discovered"), 0));
+    EXPECT_EQ(TakeEvents(), (std::vector<std::pair<std::string, int>>{{"gamepad discovered", 0}}));
     CGamepad* pad = Gamepads_Get(0);
     EXPECT_EQ(pad->Description(), "Xbox 360 Controller (XInput STANDARD GAMEPAD)");
     EXPECT_EQ(pad->ButtonCount(), 16);
@@ -164,8 +181,7 @@ TEST_F(GamepadBackEnd, PadArrivesIsReadThroughConstantsAndLeaves)
 
     Unplug();
     XInput_Poll();
-    ASSERT_EQ(g_events.size(), 2u);
-    EXPECT_EQ(g_events[1], std::make_pair(std::string("gamepad lost"), 0));
+    EXPECT_EQ(TakeEvents(), (std::vector<std::pair<std::string, int>>{{"gamepad lost", 0}}));
     EXPECT_FALSE(pad->IsConnected());
     EXPECT_FALSE(pad->ButtonDown(Gamepad_MapButton(0x8001)));
 }
@@ -173,10 +189,9 @@ TEST_F(GamepadBackEnd, PadArrivesIsReadThroughConstantsAndLeaves)
 TEST_F(GamepadBackEnd, RestartAnnouncesConnectedPadsAgain)
 {
     Plug();
-    g_events.clear();
+    TakeEvents();
     Gamepads_AnnounceAll();
-    ASSERT_EQ(g_events.size(), 1u);
-    EXPECT_EQ(g_events[0].first, "gamepad discovered");
+    EXPECT_EQ(TakeEvents(), (std::vector<std::pair<std::string, int>>{{"gamepad discovered", 0}}));
 }
 
 TEST_F(GamepadBackEnd, PadsStayAwayWhenTheGameDataSwitchesThemOff)
@@ -184,7 +199,7 @@ TEST_F(GamepadBackEnd, PadsStayAwayWhenTheGameDataSwitchesThemOff)
     g_GameHeader.formatVersion = 12;
     g_GameHeader.targetFlags = 0;
     Plug();
-    EXPECT_TRUE(g_events.empty());
+    EXPECT_TRUE(TakeEvents().empty());
     EXPECT_FALSE(Gamepads_Get(0)->IsConnected());
 }
 
