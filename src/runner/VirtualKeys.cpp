@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/Constant.h"
+#include "core/ScriptValue.h"
 #include "runner/InputState.h"
 
 VirtualKeyContext g_VirtualKeys;
@@ -31,6 +33,16 @@ void SetFlag(const VirtualKey& key, int which)
     if (key.button < 1 || key.button > kMouseButtons) return;
     uint8_t* arrays[3] = {s.buttonPressed, s.buttonDown, s.buttonReleased};
     arrays[which][key.button - 1] = 1;
+}
+
+// Key and button names of the options file are constants of any case.
+bool FindConstant(const VirtualKeyIniSource& ini, const char* name, double* value)
+{
+    if (ini.findConstant) return ini.findConstant(name, value);
+    const ScriptValue* constant = Code_Constant_Find(name);
+    if (constant == nullptr) return false;
+    *value = Value_ToReal(*constant);
+    return true;
 }
 
 bool StartsWith(const std::string& text, const char* prefix)
@@ -157,14 +169,14 @@ void VirtualKeys_LoadIni(const VirtualKeyIniSource& ini)
         double value = 0;
         if (StartsWith(keyText, "VK_"))
         {
-            if (ini.findConstant(keyText.c_str(), &value)) key.key = int32_t(value) & 0xFF;
+            if (FindConstant(ini, keyText.c_str(), &value)) key.key = int32_t(value) & 0xFF;
         }
         else if (!StartsWith(keyText, "MB_") && !(keyText.size() > 0 && std::isspace((unsigned char)keyText[0])))
         {
             key.key = keyText.empty() ? 0 : (unsigned char)keyText[0];
         }
         std::string buttonText = ini.readString(s, "BUTTON", "");
-        if (StartsWith(buttonText, "MB_") && ini.findConstant(buttonText.c_str(), &value)) key.button = int32_t(value);
+        if (StartsWith(buttonText, "MB_") && FindConstant(ini, buttonText.c_str(), &value)) key.button = int32_t(value);
         key.state = kVirtualKeyInUse;
     }
 }

@@ -24,6 +24,7 @@ struct VirtualKey {
     int32_t key;     // key code it stands for, 0 for none
     int32_t button;  // mouse button it stands for when key is 0
 };
+static_assert(sizeof(VirtualKey) == 44, "a saved game stores the records field by field in 44 bytes");
 constexpr uint16_t kVirtualKeyInUse = 1;
 constexpr uint16_t kVirtualKeyShown = 2;
 
@@ -66,7 +67,8 @@ std::vector<VirtualKeyQuad> VirtualKeys_ShownQuads(float surfaceWidth, float sur
                                                    float windowHeight, float offsetX, float offsetY);
 
 // The options file's section "IO_VIRTUAL_BUTTONS". The reader is handed the
-// ini's accessors and the constant lookup (by name, any case).
+// ini's accessors and, optionally, a constant lookup (by name, any case);
+// without one the runner's constants table answers.
 struct VirtualKeyIniSource {
     std::function<int(const char* section, const char* key, int fallback)> readInt;
     std::function<std::string(const char* section, const char* key, const char* fallback)> readString;

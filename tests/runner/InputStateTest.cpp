@@ -309,3 +309,26 @@ TEST_F(InputStateTest, ShownVirtualKeysAreDrawnScaledIntoTheDisplayRectangle)
 }
 
 }  // namespace
+
+#include "core/Constant.h"
+
+namespace
+{
+
+TEST(VirtualKeysIni, KeyNamesComeFromTheConstantsTableWithoutALookupGiven)
+{
+    VirtualKeys_Free();
+    Code_Constant_AddReal("vk_up", 38);
+    VirtualKeyIniSource ini;
+    ini.readInt = [](const char* section, const char* key, int fallback) {
+        return std::string(section) == "IO_VIRTUAL_BUTTONS" && std::string(key) == "NUM_BUTTONS" ? 1 : fallback;
+    };
+    ini.readString = [](const char*, const char* key, const char*) -> std::string {
+        return std::string(key) == "KEY" ? "VK_UP" : "";
+    };
+    VirtualKeys_LoadIni(ini);
+    EXPECT_EQ(VirtualKeys_Get(0)->key, 38);
+    VirtualKeys_Free();
+}
+
+}  // namespace
