@@ -268,11 +268,12 @@ inline ScriptValue::ScriptValue(const ScriptValue& source)
 }
 
 inline ScriptValue& ScriptValue::operator=(const ScriptValue& source) {
+    if (this == &source) return *this;  // an owned pointer keeps its mark
     if (!NeedsRelease() && !SharesContent(source.kind)) {
         v64 = source.v64;
         flags = source.flags & ~uint32_t(VALUE_FLAG_OWNED);
         kind = source.kind;
-    } else if (this != &source) {
+    } else {
         AssignSlow(source);
     }
     return *this;

@@ -95,6 +95,9 @@ TEST_F(ScriptValueTest, CopyOfAnOwnedPointerDoesNotOwnIt) {
     EXPECT_EQ(copy.ptr, object);
     EXPECT_EQ(copy.flags & VALUE_FLAG_OWNED, 0u);
     EXPECT_EQ(assigned.flags & VALUE_FLAG_OWNED, 0u);
+    ScriptValue& alias = owner;
+    owner = alias;  // still the one owner
+    EXPECT_EQ(owner.flags & VALUE_FLAG_OWNED, uint32_t(VALUE_FLAG_OWNED));
     copy.Clear();
     assigned.Clear();
     EXPECT_EQ(deletions, 0);
