@@ -10,11 +10,15 @@ using codetest::ContainerBuilder;
 int g_eventRuns = 0;
 void qbl_Object_o_Create_0(CInstance*, CInstance*) { ++g_eventRuns; }
 
-CodeTableEntry g_Table[] = {{"qbl_Object_o_Create_0", qbl_Object_o_Create_0, nullptr}};
+// A code table of 1052 units, all the same event.
+std::vector<CodeTableEntry>& Table() {
+    static std::vector<CodeTableEntry> table(1052, {"qbl_Object_o_Create_0", qbl_Object_o_Create_0, nullptr});
+    return table;
+}
 
 void Provide(CompiledCodeLink* link) {
-    link->codeCount = 1052;
-    link->codeTable = g_Table;
+    link->codeCount = static_cast<int32_t>(Table().size());
+    link->codeTable = Table().data();
 }
 
 void F_Noop(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
@@ -52,7 +56,7 @@ TEST_F(CodeObjectTest, ExecuteRunsTheBoundUnitUnlessOldExec) {
     EXPECT_EQ(g_eventRuns, 1);
     // A code index outside the table binds nothing and runs nothing.
     g_CodeExecutionEnabled = true;
-    EXPECT_TRUE(Code_Execute(nullptr, nullptr, Code_GetByIndex(Code_Add(9, 0)), nullptr, false));
+    EXPECT_TRUE(Code_Execute(nullptr, nullptr, Code_GetByIndex(Code_Add(1052, 0)), nullptr, false));
     EXPECT_EQ(g_eventRuns, 1);
 }
 
