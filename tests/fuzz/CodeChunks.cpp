@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -94,10 +95,12 @@ TEST(CodeChunksFuzz, ReadersSurviveMutatedInput) {
         size_t size = chunkAt[kind + 1] - start;
         if (round % 7 == 0) size = random() % (size + 1);  // truncated chunk
         // The container ends with the chunk, so nothing past it is readable.
-        bytes.resize(start + size);
+        // An exact-size block, so that a memory checker sees any read past it.
+        std::unique_ptr<uint8_t[]> exact(new uint8_t[start + size]);
+        std::memcpy(exact.get(), bytes.data(), start + size);
         g_BytecodeVersion = (round / 4) % 2 == 0 ? 14 : 15;
         Error_ResetState();
-        auto data = ChunkData_Make(bytes.data(), bytes.size(), start, size);
+        auto data = ChunkData_Make(exact.get(), start + size, start, size);
         ASSERT_TRUE(data.has_value());
         switch (kind) {
         case 0: Script_Load(*data); break;
