@@ -25,7 +25,7 @@ constexpr uint64_t Magnitude(int64_t n) {
 }
 }  // namespace
 
-// Constant-initialised, so the seed-0 state is there before any other
+// Constant-initialised, so a state seeded with 0 is there before any other
 // static initialiser can draw.
 constinit RandomGenerator g_Random = SeededAtStart();
 

@@ -18,7 +18,7 @@ constexpr uint32_t kRandomMaskOld = 0xDA442D20u;
 // The generator; seeded with 0 during static initialisation.
 extern RandomGenerator g_Random;
 
-// Refills the state from the seed, index 0; answers the seed.
+// Refills the state from a seed, index 0; answers that seed.
 uint32_t Random_SetSeed(uint32_t seed);
 void Random_UseOldVersion(bool old);
 uint32_t Random_Next();
@@ -30,7 +30,7 @@ uint32_t Random_IntBelow(int32_t n);
 // Magnitude below |m|, sign of m; m must not be 0.
 int64_t Random_Int64Below(int64_t m);
 
-// The seed that randomize picks from a 64-bit clock reading.
+// Which seed randomize picks from a 64-bit clock reading.
 uint32_t Random_SeedFromClock(uint64_t t);
 
 // irandom's rule on a 64-bit bound: [0, n] or [n, 0].

@@ -41,7 +41,7 @@ void F_RandomGetSeed(ScriptValue& result, CInstance*, CInstance*, int, ScriptVal
 }
 
 // The clock reading stands for the start-up counter plus the time since
-// start-up: both only serve to make the seed differ from run to run.
+// start-up: both only serve to make each run's seed differ from run to run.
 void F_Randomize(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
     const uint64_t t = static_cast<uint64_t>(Platform_ClockMicroseconds());
     const uint32_t seed = Random_SetSeed(Random_SeedFromClock(t));

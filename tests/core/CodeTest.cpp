@@ -63,7 +63,7 @@ TEST_F(CodeObjectTest, ExecuteRunsTheBoundUnitUnlessOldExec) {
 TEST_F(CodeObjectTest, OldCodeChunkIsTranslatedInPlace) {
     g_BytecodeVersion = 14;
     ContainerBuilder c;
-    uint32_t name = c.String("gml_Object_o_Step_0");
+    uint32_t name = c.String("qbl_Object_o_Step_0");
     size_t entry = c.U32(name);
     c.U32(16);
     size_t push = c.U32((19u << 24) | (1u << 30) | (2u << 16));  // opcode 19 with a 4-byte operand
@@ -79,7 +79,7 @@ TEST_F(CodeObjectTest, OldCodeChunkIsTranslatedInPlace) {
     EXPECT_EQ(c.Get(add), 7u << 24);
     EXPECT_EQ(c.Get(exit), 29u << 24);
     ASSERT_EQ(g_Code.chunkEntries.size(), 1u);
-    EXPECT_STREQ(g_Code.chunkEntries[0].name, "gml_Object_o_Step_0");
+    EXPECT_STREQ(g_Code.chunkEntries[0].name, "qbl_Object_o_Step_0");
 }
 
 TEST_F(CodeObjectTest, VariableOccurrencesAreFixedUpAlongTheirChain) {
@@ -143,7 +143,7 @@ TEST_F(CodeObjectTest, FunctionOccurrencesReceiveTheIndex) {
     Function_Add("b", F_Noop, 0, 0);
     ContainerBuilder c;
     uint32_t name = c.String("b");
-    uint32_t code = c.String("gml_Script_s");
+    uint32_t code = c.String("qbl_Script_s");
     size_t call = c.U32(0);
     c.U32(0);
     size_t chunk = c.U32(1);
@@ -157,7 +157,7 @@ TEST_F(CodeObjectTest, FunctionOccurrencesReceiveTheIndex) {
     ASSERT_TRUE(FUNC_Load(data));
     EXPECT_EQ(c.Get(call + 4), 1u);
     ASSERT_EQ(g_UserVariables.localNames.size(), 1u);
-    EXPECT_EQ(g_UserVariables.localNames[0].codeName, "gml_Script_s");
+    EXPECT_EQ(g_UserVariables.localNames[0].codeName, "qbl_Script_s");
 }
 
 TEST_F(CodeObjectTest, LineInformation) {

@@ -90,14 +90,14 @@ protected:
 // A built-in deep inside two compiled units raises a runtime error.
 void InnerUnit()
 {
-    CallFrameScope frame("gml_Script_inner", 7);
+    CallFrameScope frame("qbl_Script_inner", 7);
     frame.Line(9);
     Error_Raise("%s argument %d incorrect type (%d) expecting a Number (ZXGI32)", "ds_list_add", 1, 5);
 }
 
 void OuterUnit()
 {
-    CallFrameScope frame("gml_Object_obj_lander_Step_0", -1);
+    CallFrameScope frame("qbl_Object_obj_lander_Step_0", -1);
     InnerUnit();
 }
 
@@ -113,8 +113,8 @@ TEST_F(ErrorTest, FatalRaiseInsideNestedCallsBuildsTheWholeReport)
                                  "\n\n"
                                  "ds_list_add argument 1 incorrect type (5) expecting a Number (ZXGI32)\n" +
                                  kHashRule + kDashRule +
-                                 "called from - gml_Script_inner (line 9)\n"
-                                 "called from - gml_Object_obj_lander_Step_0\n";
+                                 "called from - qbl_Script_inner (line 9)\n"
+                                 "called from - qbl_Object_obj_lander_Step_0\n";
     ASSERT_EQ(dialog_.shown.size(), 1u);
     EXPECT_EQ(dialog_.shown[0], ErrorForm_BuildText(expected.c_str()));
     EXPECT_FALSE(dialog_.offered[0]);  // a fatal report offers no Ignore
@@ -129,10 +129,10 @@ TEST_F(ErrorTest, FatalRaiseInsideNestedCallsBuildsTheWholeReport)
 
 TEST_F(ErrorTest, CallStackNamesAreAppendedVerbatim)
 {
-    CallFrameScope frame("gml_Script_100%_%s%n", 3);
+    CallFrameScope frame("qbl_Script_100%_%s%n", 3);
     Error_Report("msg %d", false);
     ASSERT_EQ(dialog_.shown.size(), 1u);
-    EXPECT_NE(std::string(Error_LastText()).find("called from - gml_Script_100%_%s%n (line 3)\n"), std::string::npos);
+    EXPECT_NE(std::string(Error_LastText()).find("called from - qbl_Script_100%_%s%n (line 3)\n"), std::string::npos);
     EXPECT_NE(std::string(Error_LastText()).find("\n\n\nmsg %d\n"), std::string::npos);
 }
 

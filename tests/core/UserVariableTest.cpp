@@ -155,7 +155,7 @@ TEST_F(UserVariableTest, AccessByNameNeverIndexesPastTheSlots) {
 
 TEST_F(UserVariableTest, LocalNamesKeepTheirStoredOrder) {
     ContainerBuilder c;
-    uint32_t code = c.String("gml_Script_a");
+    uint32_t code = c.String("qbl_Script_a");
     uint32_t first = c.String("speedUp");
     uint32_t second = c.String("i");
     size_t chunk = c.Size();
@@ -169,7 +169,7 @@ TEST_F(UserVariableTest, LocalNamesKeepTheirStoredOrder) {
     ASSERT_TRUE(Variable_LoadLocalNames(c.Chunk(chunk), 0));
     ASSERT_EQ(g_UserVariables.localNames.size(), 1u);
     EXPECT_EQ(g_UserVariables.localNames[0].names, (std::vector<std::string>{"speedUp", "i"}));
-    EXPECT_STREQ(Variable_NameById("gml_Script_a", kScopeLocal, kUserVariableBase + 1), "i");
+    EXPECT_STREQ(Variable_NameById("qbl_Script_a", kScopeLocal, kUserVariableBase + 1), "i");
     EXPECT_STREQ(Variable_NameById("other", kScopeLocal, kUserVariableBase + 1), "<unknown variable>");
 
     // A count that runs past the chunk is refused.

@@ -36,7 +36,7 @@ TEST_F(RandomFunctionsTest, SeedsAndMask) {
 
 TEST_F(RandomFunctionsTest, RandomizeAnswersTheSeedAsSigned) {
     ScopedFakeClock clock;
-    // lo = 0x80000000 makes the seed's top bit set.
+    // lo = 0x80000000 sets the top bit of that seed.
     clock.Set(0x80000000ll);
     const uint32_t seed = Random_SeedFromClock(0x80000000ull);
     ASSERT_GE(seed, 0x80000000u);
