@@ -53,7 +53,7 @@ void ForEachObjectCandidate(int objectIndex, bool withActivation, Visit visit) {
 template <typename Visit>
 void ForEachAllCandidate(Visit visit) {
     if (g_RunRoom == nullptr) return;
-    for (CInstance* instance = g_RunRoom->activeHead; instance != nullptr; instance = instance->next) {
+    for (CInstance* instance = g_RunRoom->active.head; instance != nullptr; instance = instance->next) {
         if (Qualifies(instance) && !visit(instance)) return;
     }
 }

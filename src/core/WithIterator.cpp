@@ -83,7 +83,7 @@ int WithIterator_Begin(WithIterator* iterator, CInstance** self, CInstance** oth
     case kTargetAll: {
         std::vector<CInstance*> collected;
         if (g_RunRoom != nullptr) {
-            for (CInstance* it = g_RunRoom->activeHead; it != nullptr; it = it->next)
+            for (CInstance* it = g_RunRoom->active.head; it != nullptr; it = it->next)
                 if (IsLive(it)) collected.push_back(it);
         }
         return BeginOver(iterator, self, other, collected.data(), static_cast<int>(collected.size()));

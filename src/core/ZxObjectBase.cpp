@@ -280,7 +280,7 @@ bool GC_Collect(ZxObjectBase* object)
     auto* marks = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<uint32_t>(size), __FILE__, __LINE__, true));
     if (g_GlobalObject != nullptr) g_GlobalObject->Mark(marks, size);
     if (g_RunRoom != nullptr) {
-        for (CInstance* instance = g_RunRoom->activeHead; instance != nullptr; instance = instance->next) {
+        for (CInstance* instance = g_RunRoom->active.head; instance != nullptr; instance = instance->next) {
             instance->Mark(marks, size);
         }
     }

@@ -97,6 +97,7 @@ public:
     ~World() {
         g_RunRoom = nullptr;
         Object_FreeAll();
+        room.active = InstanceList{};  // the fixture, not the room, owns them
         for (CInstance* instance : instances) delete instance;
     }
     CObjectQB* Object(int index, const char* name, int parent = -1) {
@@ -110,7 +111,7 @@ public:
     CInstance* Spawn(int id, int objectIndex) {
         auto* instance = new CInstance(id, objectIndex);
         instances.push_back(instance);
-        room.AddInstance(instance);
+        InstanceList_Append(room.active, instance);
         if (CObjectQB* object = Object_FindByIndex(objectIndex)) object->AddInstance(instance);
         return instance;
     }
