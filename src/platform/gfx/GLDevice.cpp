@@ -137,7 +137,7 @@ GLDevice::GLDevice(std::unique_ptr<GLContext> context, std::shared_ptr<GLShared>
     : context_(std::move(context)), shared_(std::move(shared)), params_(params) {}
 
 bool GLDevice::Initialise(std::string* error) {
-  if (!program_.Build(gl(), error)) return false;
+  if (!UseProgramFor(ProgramKey{}, error)) return false;
   gl().GenFramebuffers(1, &drawFramebuffer_);
   gl().GenFramebuffers(1, &shared_->readFramebuffer);
   gl().GenFramebuffers(1, &shared_->copyFramebuffer);
@@ -150,8 +150,6 @@ bool GLDevice::Initialise(std::string* error) {
   gl().PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Flat shading takes its colour from a triangle's first vertex.
   gl().ProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
-  gl().UseProgram(program_.program);
-  gl().Uniform1i(program_.texture, 0);
   gl().ActiveTexture(GL_TEXTURE0);
   MakeBackBuffer();
   return true;
@@ -169,7 +167,7 @@ GLDevice::~GLDevice() {
     gl().DeleteVertexArrays(1, &vertexArray_);
     gl().DeleteSamplers(1, &sampler_);
     gl().DeleteBuffers(1, &streamBuffer_);
-    if (program_.program) gl().DeleteProgram(program_.program);
+    for (auto& entry : programs_) gl().DeleteProgram(entry.second->program);
   }
   // Resources the runner still holds now free only their memory.
   shared_->alive = false;
@@ -575,7 +573,6 @@ void GLDevice::BindVertices(GLuint buffer, size_t base, uint32_t stride) {
   if (colour != hasColour_ || layout.pretransformed != pretransformed_ || layoutChanged) {
     hasColour_ = colour;
     pretransformed_ = layout.pretransformed;
-    gl().Uniform1i(program_.pretransformed, pretransformed_ ? 1 : 0);
     dirty_ |= Dirty::Lights;  // the diffuse source depends on the vertex colour
   }
   dirty_ &= ~Dirty::Layout;
@@ -637,10 +634,8 @@ void GLDevice::ApplyRenderStates() {
   gl().ColorMask(mask & 1 ? GL_TRUE : GL_FALSE, mask & 2 ? GL_TRUE : GL_FALSE, mask & 4 ? GL_TRUE : GL_FALSE,
                  mask & 8 ? GL_TRUE : GL_FALSE);
 
-  gl().Uniform1i(program_.flatShading, s.Get(RS::ShadeMode) == Shade::Flat ? 1 : 0);
-  gl().Uniform1i(program_.alphaFunc, s.Get(RS::AlphaTestEnable) ? GLint(s.Get(RS::AlphaFunc)) : GLint(Compare::Always));
-  gl().Uniform1f(program_.alphaRef, float(s.Get(RS::AlphaRef) & 0xFF));
-  gl().Uniform4f(program_.textureFactor, factor.r, factor.g, factor.b, factor.a);
+  gl().Uniform1f(program_->alphaRef, float(s.Get(RS::AlphaRef) & 0xFF));
+  gl().Uniform4f(program_->textureFactor, factor.r, factor.g, factor.b, factor.a);
 }
 
 void GLDevice::ApplyTransforms() {
@@ -651,15 +646,15 @@ void GLDevice::ApplyTransforms() {
   MatrixMultiply(state_.world, state_.view, wv);
   MatrixMultiply(wv, state_.projection, wvp);
   NormalMatrix(wv, normals);
-  gl().UniformMatrix4fv(program_.worldViewProj, 1, GL_FALSE, wvp);
-  gl().UniformMatrix4fv(program_.worldView, 1, GL_FALSE, wv);
-  gl().UniformMatrix3fv(program_.normalMatrix, 1, GL_FALSE, normals);
+  gl().UniformMatrix4fv(program_->worldViewProj, 1, GL_FALSE, wvp);
+  gl().UniformMatrix4fv(program_->worldView, 1, GL_FALSE, wv);
+  gl().UniformMatrix3fv(program_->normalMatrix, 1, GL_FALSE, normals);
   float w = vp.width ? float(vp.width) : 1.0f, h = vp.height ? float(vp.height) : 1.0f;
-  gl().Uniform2f(program_.pixelShift, 1.0f / w, 1.0f / h);
-  gl().Uniform4f(program_.viewportRect, float(vp.x), float(vp.y), w, h);
+  gl().Uniform2f(program_->pixelShift, 1.0f / w, 1.0f / h);
+  gl().Uniform4f(program_->viewportRect, float(vp.x), float(vp.y), w, h);
 }
 
-void GLDevice::ApplyFog() {
+void GLDevice::FogSettings(uint32_t* fogMode, uint32_t* fogSource) const {
   const DeviceState& s = state_;
   uint32_t mode = FogMode::None, source = 0;
   if (s.Get(RenderState::FogEnable)) {
@@ -673,28 +668,30 @@ void GLDevice::ApplyFog() {
       source = s.Get(RenderState::RangeFogEnable) ? 4 : 3;
     }
   }
-  gl().Uniform1i(program_.fogMode, GLint(mode > 3 ? FogMode::Linear : mode));
-  gl().Uniform1i(program_.fogSource, GLint(source));
-  gl().Uniform3f(program_.fogParams, s.GetFloat(RenderState::FogStart), s.GetFloat(RenderState::FogEnd),
+  *fogMode = mode > 3 ? FogMode::Linear : mode;
+  *fogSource = source;
+}
+
+void GLDevice::ApplyFog() {
+  const DeviceState& s = state_;
+  gl().Uniform3f(program_->fogParams, s.GetFloat(RenderState::FogStart), s.GetFloat(RenderState::FogEnd),
                  s.GetFloat(RenderState::FogDensity));
   ColorValue fog = ArgbToColor(s.Get(RenderState::FogColor));
-  gl().Uniform4f(program_.fogColour, fog.r, fog.g, fog.b, fog.a);
+  gl().Uniform4f(program_->fogColour, fog.r, fog.g, fog.b, fog.a);
 }
 
 void GLDevice::ApplyLights() {
   const DeviceState& s = state_;
-  bool lighting = s.Get(RenderState::Lighting) != 0;
-  gl().Uniform1i(program_.lighting, lighting ? 1 : 0);
-  if (!lighting) return;
+  if (!s.Get(RenderState::Lighting)) return;
   bool fromVertex = hasColour_ && s.Get(RenderState::ColorVertex) &&
                     s.Get(RenderState::DiffuseMaterialSource) == MaterialSource::Color1;
-  gl().Uniform1i(program_.diffuseFromVertex, fromVertex ? 1 : 0);
+  gl().Uniform1i(program_->diffuseFromVertex, fromVertex ? 1 : 0);
   const Material& m = s.material;
-  gl().Uniform4f(program_.matDiffuse, m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a);
-  gl().Uniform4f(program_.matAmbient, m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a);
-  gl().Uniform4f(program_.matEmissive, m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a);
+  gl().Uniform4f(program_->matDiffuse, m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a);
+  gl().Uniform4f(program_->matAmbient, m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a);
+  gl().Uniform4f(program_->matEmissive, m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a);
   ColorValue ambient = ArgbToColor(s.Get(RenderState::Ambient));
-  gl().Uniform4f(program_.ambient, ambient.r, ambient.g, ambient.b, ambient.a);
+  gl().Uniform4f(program_->ambient, ambient.r, ambient.g, ambient.b, ambient.a);
   GLint types[kMaxLights];
   float diffuse[kMaxLights][4], lightAmbient[kMaxLights][4], position[kMaxLights][4], direction[kMaxLights][4],
       attenuation[kMaxLights][4];
@@ -721,21 +718,52 @@ void GLDevice::ApplyLights() {
     attenuation[i][0] = l.attenuation0, attenuation[i][1] = l.attenuation1, attenuation[i][2] = l.attenuation2;
     attenuation[i][3] = l.range;
   }
-  gl().Uniform1iv(program_.lightType, kMaxLights, types);
-  gl().Uniform4fv(program_.lightDiffuse, kMaxLights, &diffuse[0][0]);
-  gl().Uniform4fv(program_.lightAmbient, kMaxLights, &lightAmbient[0][0]);
-  gl().Uniform4fv(program_.lightPosition, kMaxLights, &position[0][0]);
-  gl().Uniform4fv(program_.lightDirection, kMaxLights, &direction[0][0]);
-  gl().Uniform4fv(program_.lightAttenuation, kMaxLights, &attenuation[0][0]);
+  gl().Uniform1iv(program_->lightType, kMaxLights, types);
+  gl().Uniform4fv(program_->lightDiffuse, kMaxLights, &diffuse[0][0]);
+  gl().Uniform4fv(program_->lightAmbient, kMaxLights, &lightAmbient[0][0]);
+  gl().Uniform4fv(program_->lightPosition, kMaxLights, &position[0][0]);
+  gl().Uniform4fv(program_->lightDirection, kMaxLights, &direction[0][0]);
+  gl().Uniform4fv(program_->lightAttenuation, kMaxLights, &attenuation[0][0]);
 }
 
-void GLDevice::ApplyStages() {
-  const uint32_t* stage = state_.stage[0];
-  auto at = [stage](TextureStageState s) { return GLint(stage[static_cast<uint32_t>(s)]); };
-  gl().Uniform3i(program_.colourOp, at(TextureStageState::ColorOp), at(TextureStageState::ColorArg1),
-                 at(TextureStageState::ColorArg2));
-  gl().Uniform3i(program_.alphaOp, at(TextureStageState::AlphaOp), at(TextureStageState::AlphaArg1),
-                 at(TextureStageState::AlphaArg2));
+ProgramKey GLDevice::CurrentKey() const {
+  const DeviceState& s = state_;
+  ProgramKey key;
+  key.pretransformed = pretransformed_;
+  key.lighting = s.Get(RenderState::Lighting) != 0 && !pretransformed_;
+  key.flat = s.Get(RenderState::ShadeMode) == Shade::Flat;
+  auto* texture = dynamic_cast<GLTexture*>(textures_[0]);
+  key.textured = texture && texture->texture();
+  key.alphaFunc = s.Get(RenderState::AlphaTestEnable) ? s.Get(RenderState::AlphaFunc) : Compare::Always;
+  if (key.alphaFunc < 1 || key.alphaFunc > 8) key.alphaFunc = Compare::Always;
+  FogSettings(&key.fogMode, &key.fogSource);
+  const uint32_t* stage = s.stage[0];
+  auto at = [stage](TextureStageState t) { return stage[static_cast<uint32_t>(t)] & 63; };
+  key.colourOp[0] = at(TextureStageState::ColorOp);
+  key.colourOp[1] = at(TextureStageState::ColorArg1);
+  key.colourOp[2] = at(TextureStageState::ColorArg2);
+  key.alphaOp[0] = at(TextureStageState::AlphaOp);
+  key.alphaOp[1] = at(TextureStageState::AlphaArg1);
+  key.alphaOp[2] = at(TextureStageState::AlphaArg2);
+  return key;
+}
+
+bool GLDevice::UseProgramFor(const ProgramKey& key, std::string* error) {
+  uint64_t packed = key.Pack();
+  if (packed == programKey_) return true;
+  auto found = programs_.find(packed);
+  if (found == programs_.end()) {
+    auto program = std::make_unique<FixedFunctionProgram>();
+    if (!program->Build(gl(), key, error)) return false;
+    found = programs_.emplace(packed, std::move(program)).first;
+  }
+  program_ = found->second.get();
+  programKey_ = packed;
+  gl().UseProgram(program_->program);
+  gl().Uniform1i(program_->texture, 0);
+  // Uniform values belong to a program: the new one gets them all.
+  dirty_ |= Dirty::Render | Dirty::Transform | Dirty::Lights | Dirty::Material;
+  return true;
 }
 
 void GLDevice::ApplySampler() {
@@ -760,18 +788,17 @@ void GLDevice::ApplyTexture() {
   auto* texture = dynamic_cast<GLTexture*>(textures_[0]);
   GLuint name = texture ? texture->texture() : 0;
   gl().BindTexture(GL_TEXTURE_2D, name);
-  // Without a texture, stage 0 reads opaque white.
-  gl().Uniform1i(program_.textured, name ? 1 : 0);
 }
 
 void GLDevice::ApplyState() {
+  std::string error;
+  if (!UseProgramFor(CurrentKey(), &error)) GL_SetLastError(error);  // keeps drawing with the last program
   uint32_t d = dirty_;
   if (d & Dirty::Targets) BindTargets();
   if (d & (Dirty::Render | Dirty::Targets)) ApplyRenderStates();
   if (d & (Dirty::Transform | Dirty::Viewport)) ApplyTransforms();
   if (d & (Dirty::Render | Dirty::Transform)) ApplyFog();
   if (d & (Dirty::Render | Dirty::Lights | Dirty::Material)) ApplyLights();
-  if (d & Dirty::Stage) ApplyStages();
   if (d & Dirty::Sampler) ApplySampler();
   if (d & Dirty::Texture) ApplyTexture();
   dirty_ &= Dirty::Layout;

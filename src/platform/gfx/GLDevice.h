@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/gfx/DeviceState.h"
 #include "platform/gfx/GLContext.h"
@@ -27,6 +28,8 @@ class GLDevice : public StateDevice {
   std::string RendererName() const;
   // Waits until every command sent so far has finished.
   void Finish();
+  // Makes the device's context current again after other GL work on this thread.
+  bool MakeCurrent() { return context_->MakeCurrent(); }
 
   Result TestCooperativeLevel() override { return Err::Ok; }
   Result BeginScene() override;
@@ -96,7 +99,9 @@ class GLDevice : public StateDevice {
   void ApplyRenderStates();
   void ApplyTransforms();
   void ApplyLights();
-  void ApplyStages();
+  ProgramKey CurrentKey() const;
+  bool UseProgramFor(const ProgramKey& key, std::string* error);
+  void FogSettings(uint32_t* mode, uint32_t* source) const;
   void ApplySampler();
   void ApplyTexture();
   void ApplyFog();
@@ -105,7 +110,9 @@ class GLDevice : public StateDevice {
 
   std::unique_ptr<GLContext> context_;
   std::shared_ptr<GLShared> shared_;
-  FixedFunctionProgram program_;
+  std::unordered_map<uint64_t, std::unique_ptr<FixedFunctionProgram>> programs_;
+  const FixedFunctionProgram* program_ = nullptr;
+  uint64_t programKey_ = ~uint64_t(0);
   PresentParams params_;
   GLuint drawFramebuffer_ = 0, vertexArray_ = 0, sampler_ = 0;
   GLuint streamBuffer_ = 0;

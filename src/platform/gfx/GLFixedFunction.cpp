@@ -1,5 +1,7 @@
 #include "platform/gfx/GLFixedFunction.h"
 
+#include <cstdio>
+
 namespace gfx {
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 // Clip space of the device: z from 0 to w and pixel centres on whole
 // coordinates, y growing downwards. The last lines turn that into GL's: y
 // flipped (images keep their top row at row 0), half a pixel shifted, z from -w.
-const char* kVertexSource = R"(#version 330 core
+const char* kVertexSource = R"(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
@@ -18,8 +20,6 @@ uniform mat4 uWorldView;
 uniform mat3 uNormalMatrix;
 uniform vec2 uPixelShift;
 uniform vec4 uViewportRect;
-uniform int uPretransformed;
-uniform int uLighting;
 uniform int uDiffuseFromVertex;
 uniform vec4 uMatDiffuse;
 uniform vec4 uMatAmbient;
@@ -31,13 +31,13 @@ uniform vec4 uLightAmbient[8];
 uniform vec4 uLightPosition[8];
 uniform vec4 uLightDirection[8];
 uniform vec4 uLightAttenuation[8];
-uniform int uFogSource;
 
 out vec4 vColour;
 flat out vec4 vColourFlat;
 out vec2 vTexCoord;
 out float vFogDepth;
 
+#if LIGHTING
 vec4 Light(vec3 position, vec3 normal) {
   vec4 diffuseMaterial = uDiffuseFromVertex != 0 ? aColour : uMatDiffuse;
   vec3 colour = uMatEmissive.rgb + uAmbient.rgb * uMatAmbient.rgb;
@@ -62,45 +62,54 @@ vec4 Light(vec3 position, vec3 normal) {
   }
   return vec4(clamp(colour, 0.0, 1.0), diffuseMaterial.a);
 }
+#endif
 
 void main() {
   vec4 clip;
   vec3 viewPosition = vec3(0.0);
-  if (uPretransformed != 0) {
+#if PRETRANSFORMED
+  {
     float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
     vec2 ndc = vec2((aPosition.x - uViewportRect.x) / uViewportRect.z * 2.0 - 1.0,
                     1.0 - (aPosition.y - uViewportRect.y) / uViewportRect.w * 2.0);
     clip = vec4(ndc * w, aPosition.z * w, w);
-  } else {
+  }
+#else
+  {
     vec4 position = vec4(aPosition.xyz, 1.0);
     clip = uWorldViewProj * position;
+#if LIGHTING || FOG_SOURCE >= 3
     viewPosition = (uWorldView * position).xyz;
+#endif
   }
+#endif
   vec4 colour = aColour;
-  if (uLighting != 0 && uPretransformed == 0) colour = Light(viewPosition, uNormalMatrix * aNormal);
+#if LIGHTING && !PRETRANSFORMED
+  colour = Light(viewPosition, uNormalMatrix * aNormal);
+#endif
   vColour = colour;
   vColourFlat = colour;
   vTexCoord = aTexCoord;
-  if (uFogSource == 1) vFogDepth = clip.z / clip.w;
-  else if (uFogSource == 2) vFogDepth = clip.w;
-  else if (uFogSource == 3) vFogDepth = abs(viewPosition.z);
-  else if (uFogSource == 4) vFogDepth = length(viewPosition);
-  else vFogDepth = 0.0;
+#if FOG_SOURCE == 1
+  vFogDepth = clip.z / clip.w;
+#elif FOG_SOURCE == 2
+  vFogDepth = clip.w;
+#elif FOG_SOURCE == 3
+  vFogDepth = abs(viewPosition.z);
+#elif FOG_SOURCE == 4
+  vFogDepth = length(viewPosition);
+#else
+  vFogDepth = 0.0;
+#endif
   gl_Position = vec4(clip.x + clip.w * uPixelShift.x, -clip.y + clip.w * uPixelShift.y,
                      2.0 * clip.z - clip.w, clip.w);
 }
 )";
 
-const char* kFragmentSource = R"(#version 330 core
+const char* kFragmentSource = R"(
 uniform sampler2D uTexture;
-uniform int uTextured;
-uniform int uFlatShading;
-uniform ivec3 uColourOp;
-uniform ivec3 uAlphaOp;
 uniform vec4 uTextureFactor;
-uniform int uAlphaFunc;
 uniform float uAlphaRef;
-uniform int uFogMode;
 uniform vec3 uFogParams;
 uniform vec4 uFogColour;
 
@@ -142,28 +151,59 @@ bool Passes(int func, float value, float reference) {
 }
 
 void main() {
-  vec4 diffuse = uFlatShading != 0 ? vColourFlat : vColour;
-  vec4 texel = uTextured != 0 ? texture(uTexture, vTexCoord) : vec4(1.0);
+#if FLAT
+  vec4 diffuse = vColourFlat;
+#else
+  vec4 diffuse = vColour;
+#endif
+#if TEXTURED
+  vec4 texel = texture(uTexture, vTexCoord);
+#else
+  vec4 texel = vec4(1.0);  // no texture reads as opaque white
+#endif
   vec4 colour = diffuse;
-  if (uColourOp.x != 1) {
-    colour.rgb = Combine(uColourOp, diffuse, texel).rgb;
-    colour.a = uAlphaOp.x != 1 ? Combine(uAlphaOp, diffuse, texel).a : diffuse.a;
-  }
-  if (uAlphaFunc != 8 && !Passes(uAlphaFunc, floor(colour.a * 255.0 + 0.5), uAlphaRef)) discard;
-  if (uFogMode != 0) {
-    float d = vFogDepth;
-    float f = uFogMode == 3 ? (uFogParams.y - d) / (uFogParams.y - uFogParams.x)
-            : uFogMode == 1 ? exp(-uFogParams.z * d)
-                            : exp(-(uFogParams.z * d) * (uFogParams.z * d));
-    colour.rgb = mix(uFogColour.rgb, colour.rgb, clamp(f, 0.0, 1.0));
-  }
+#if COLOUR_OP != 1
+  colour.rgb = Combine(ivec3(COLOUR_OP, COLOUR_ARG1, COLOUR_ARG2), diffuse, texel).rgb;
+#if ALPHA_OP != 1
+  colour.a = Combine(ivec3(ALPHA_OP, ALPHA_ARG1, ALPHA_ARG2), diffuse, texel).a;
+#endif
+#endif
+#if ALPHA_FUNC != 8
+  if (!Passes(ALPHA_FUNC, floor(colour.a * 255.0 + 0.5), uAlphaRef)) discard;
+#endif
+#if FOG_MODE != 0
+  float d = vFogDepth;
+#if FOG_MODE == 3
+  float f = (uFogParams.y - d) / (uFogParams.y - uFogParams.x);
+#elif FOG_MODE == 1
+  float f = exp(-uFogParams.z * d);
+#else
+  float f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
+#endif
+  colour.rgb = mix(uFogColour.rgb, colour.rgb, clamp(f, 0.0, 1.0));
+#endif
   fragColour = colour;
 }
 )";
 
-GLuint CompileStage(const GLFunctions& gl, GLenum stage, const char* source, std::string* error) {
+// The switches of a program, put in front of both stages' source.
+std::string Header(const ProgramKey& k) {
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "#version 330 core\n#define LIGHTING %d\n#define PRETRANSFORMED %d\n#define FLAT %d\n"
+                "#define TEXTURED %d\n#define ALPHA_FUNC %u\n#define FOG_MODE %u\n#define FOG_SOURCE %u\n"
+                "#define COLOUR_OP %u\n#define COLOUR_ARG1 %u\n#define COLOUR_ARG2 %u\n"
+                "#define ALPHA_OP %u\n#define ALPHA_ARG1 %u\n#define ALPHA_ARG2 %u\n",
+                k.lighting, k.pretransformed, k.flat, k.textured, k.alphaFunc, k.fogMode, k.fogSource,
+                k.colourOp[0], k.colourOp[1], k.colourOp[2], k.alphaOp[0], k.alphaOp[1], k.alphaOp[2]);
+  return text;
+}
+
+GLuint CompileStage(const GLFunctions& gl, GLenum stage, const std::string& header, const char* body,
+                    std::string* error) {
   GLuint shader = gl.CreateShader(stage);
-  gl.ShaderSource(shader, 1, &source, nullptr);
+  const char* sources[2] = {header.c_str(), body};
+  gl.ShaderSource(shader, 2, sources, nullptr);
   gl.CompileShader(shader);
   GLint ok = 0;
   gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -179,10 +219,22 @@ GLuint CompileStage(const GLFunctions& gl, GLenum stage, const char* source, std
 
 }  // namespace
 
-bool FixedFunctionProgram::Build(const GLFunctions& gl, std::string* error) {
-  GLuint vertex = CompileStage(gl, GL_VERTEX_SHADER, kVertexSource, error);
+uint64_t ProgramKey::Pack() const {
+  uint64_t bits = uint64_t(lighting) | uint64_t(pretransformed) << 1 | uint64_t(flat) << 2 | uint64_t(textured) << 3;
+  bits |= uint64_t(alphaFunc & 15) << 4 | uint64_t(fogMode & 3) << 8 | uint64_t(fogSource & 7) << 10;
+  int shift = 13;
+  for (uint32_t v : {colourOp[0], colourOp[1], colourOp[2], alphaOp[0], alphaOp[1], alphaOp[2]}) {
+    bits |= uint64_t(v & 63) << shift;
+    shift += 6;
+  }
+  return bits;
+}
+
+bool FixedFunctionProgram::Build(const GLFunctions& gl, const ProgramKey& key, std::string* error) {
+  std::string header = Header(key);
+  GLuint vertex = CompileStage(gl, GL_VERTEX_SHADER, header, kVertexSource, error);
   if (!vertex) return false;
-  GLuint fragment = CompileStage(gl, GL_FRAGMENT_SHADER, kFragmentSource, error);
+  GLuint fragment = CompileStage(gl, GL_FRAGMENT_SHADER, header, kFragmentSource, error);
   if (!fragment) {
     gl.DeleteShader(vertex);
     return false;
@@ -205,15 +257,13 @@ bool FixedFunctionProgram::Build(const GLFunctions& gl, std::string* error) {
   struct Binding { GLint* location; const char* name; };
   const Binding bindings[] = {
     {&worldViewProj, "uWorldViewProj"}, {&worldView, "uWorldView"}, {&normalMatrix, "uNormalMatrix"},
-    {&pixelShift, "uPixelShift"}, {&viewportRect, "uViewportRect"}, {&pretransformed, "uPretransformed"},
-    {&lighting, "uLighting"}, {&diffuseFromVertex, "uDiffuseFromVertex"}, {&matDiffuse, "uMatDiffuse"},
+    {&pixelShift, "uPixelShift"}, {&viewportRect, "uViewportRect"},
+    {&diffuseFromVertex, "uDiffuseFromVertex"}, {&matDiffuse, "uMatDiffuse"},
     {&matAmbient, "uMatAmbient"}, {&matEmissive, "uMatEmissive"}, {&ambient, "uAmbient"},
     {&lightType, "uLightType"}, {&lightDiffuse, "uLightDiffuse"}, {&lightAmbient, "uLightAmbient"},
     {&lightPosition, "uLightPosition"}, {&lightDirection, "uLightDirection"},
-    {&lightAttenuation, "uLightAttenuation"}, {&fogSource, "uFogSource"}, {&texture, "uTexture"},
-    {&textured, "uTextured"}, {&flatShading, "uFlatShading"}, {&colourOp, "uColourOp"},
-    {&alphaOp, "uAlphaOp"}, {&textureFactor, "uTextureFactor"}, {&alphaFunc, "uAlphaFunc"},
-    {&alphaRef, "uAlphaRef"}, {&fogMode, "uFogMode"}, {&fogParams, "uFogParams"}, {&fogColour, "uFogColour"},
+    {&lightAttenuation, "uLightAttenuation"}, {&texture, "uTexture"}, {&textureFactor, "uTextureFactor"},
+    {&alphaRef, "uAlphaRef"}, {&fogParams, "uFogParams"}, {&fogColour, "uFogColour"},
   };
   for (const Binding& b : bindings) *b.location = gl.GetUniformLocation(program, b.name);
   return true;
