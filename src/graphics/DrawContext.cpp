@@ -1,0 +1,4 @@
+#include "graphics/DrawContext.h"
+
+int32_t g_ViewCurrent = 0;
+int32_t ApplicationSurface = kNoApplicationSurface;
