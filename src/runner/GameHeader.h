@@ -6,7 +6,10 @@
 #include <string>
 
 struct GameHeader {
+    uint8_t debugFlag = 0;  // the stored debug byte; bit 0 clear reads as debug_mode 1
     int32_t formatVersion = 0;
+    int32_t gameId = 0;
+    std::string gameName;  // the save-area folder's name
     int32_t width = 640;     // default window size
     int32_t height = 480;
     uint32_t infoFlags = 0;  // bit 0 full screen, 5 system cursor, 6 sizeable, 14 no frame
