@@ -3,6 +3,8 @@
 // event_number and event_object.
 #pragma once
 
+#include <cstdint>
+
 // The kind of the running event; -1 marks a shader compilation and 100000 a
 // timeline moment.
 extern int g_CurrentEventType;
@@ -12,3 +14,7 @@ extern int g_CurrentEventNumber;
 extern int g_CurrentEventObject;
 // How deeply events are nested.
 extern int g_EventDepth;
+// Raised by one at the start of every stage walk; an instance whose creation
+// stamp is above the value before the raise was made during the walk and is
+// passed over by it.
+extern int64_t g_EventStamp;

@@ -1,35 +1,273 @@
 #include "world/Instance.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <cmath>
 
-#include "core/ScriptValue.h"
+#include "assets/Sprite.h"
 #include "core/UserVariable.h"
+#include "core/VariableList.h"
+#include "world/EventContext.h"
+#include "world/Object.h"
+#include "world/PendingInstances.h"
+
+Hash<CInstance> g_InstanceHash(512);
 
 namespace {
 
-std::unordered_map<int, CInstance*>& InstanceHash() {
-    static std::unordered_map<int, CInstance*> hash;
-    return hash;
+// Rounds to the nearest integer, ties to even, as the processor does by default.
+int RoundEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+// Stores a float, answering whether it changed (NaN on either side counts as a change).
+bool StoreChanged(float& field, float value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+
+void LeaveObjectLists(CInstance& instance) {
+    if (instance.object != nullptr) instance.object->RemoveInstance(&instance);
+}
+
+// Unlinks every hash node that still holds the instance.
+void LeaveInstanceHash(CInstance* instance) {
+    HashNode<CInstance>* node = g_InstanceHash.BucketOf(static_cast<uint32_t>(instance->id)).first;
+    while (node != nullptr) {
+        HashNode<CInstance>* next = node->next;
+        if (node->value == instance) g_InstanceHash.DeleteNode(node, HASH_FREE_KEEP);
+        node = next;
+    }
 }
 
 }  // namespace
 
-CInstance::CInstance(int instanceId, int objectIndex)
-    : ZxObjectBase(g_UserVariables.instanceSlotCount, VALUE_KIND_UNSET),
-      id(instanceId),
-      object_index(objectIndex < 0 ? 0 : objectIndex) {
-    InstanceHash()[id] = this;
+CInstance::CInstance(float newX, float newY, int newId, int newObjectIndex, bool addToObjectLists)
+    : ZxObjectBase(g_UserVariables.instanceSlotCount, VALUE_KIND_UNSET), creationStamp(g_EventStamp) {
+    // Without an object record these cleared values are what the instance keeps.
+    visible = false;
+    sprite_index = 0;
+    mask_index = 0;
+    SetObjectIndex(newObjectIndex, addToObjectLists);
+    x = newX;
+    y = newY;
+    id = newId;
+    xstart = xprevious = newX;
+    ystart = yprevious = newY;
+    bboxDirty = true;
+    objectId = ObjectSlotTable_Add(g_ObjectSlotTable, this);
+    objectClass = 1;
 }
 
 CInstance::~CInstance() {
-    auto& hash = InstanceHash();
-    auto found = hash.find(id);
-    if (found != hash.end() && found->second == this) hash.erase(found);
+    // While an object change is pending the instance is still in the lists of
+    // its previous object.
+    if (previousObject != nullptr) previousObject->RemoveInstance(this);
+    else LeaveObjectLists(*this);
+    // Nothing may reach a deleted instance: not the pending lists, not the hash.
+    Instance_RemoveFromPendingLists(this);
+    LeaveInstanceHash(this);
+    // The physics body and skeleton state belong to subsystems that do not
+    // hand them out yet; the base clears the object slot table entry.
+}
+
+void CInstance::Assign(const CInstance& from, bool joinObjectLists) {
+    LeaveObjectLists(*this);
+    carriedOver = false;
+    id = from.id;
+    sprite_index = from.sprite_index;
+    image_index = from.image_index;
+    image_speed = from.image_speed;
+    image_xscale = from.image_xscale;
+    image_yscale = from.image_yscale;
+    image_angle = from.image_angle;
+    image_alpha = from.image_alpha;
+    image_blend = from.image_blend;
+    mask_index = from.mask_index;
+    depth = from.depth;
+    precise = from.precise;
+    x = from.x;
+    y = from.y;
+    xstart = from.xstart;
+    ystart = from.ystart;
+    xprevious = from.xprevious;
+    yprevious = from.yprevious;
+    direction = from.direction;
+    speed = from.speed;
+    friction = from.friction;
+    gravity_direction = from.gravity_direction;
+    gravity = from.gravity;
+    hspeed = from.hspeed;
+    vspeed = from.vspeed;
+    bboxDirty = from.bboxDirty;
+    bbox_left = from.bbox_left;
+    bbox_top = from.bbox_top;
+    bbox_right = from.bbox_right;
+    bbox_bottom = from.bbox_bottom;
+    visible = from.visible;
+    solid = from.solid;
+    persistent = from.persistent;
+    object_index = from.object_index;
+    object = from.object;
+    if (joinObjectLists && object != nullptr) object->AddInstance(this);
+    std::copy(std::begin(from.alarm), std::end(from.alarm), std::begin(alarm));
+    if (properties != nullptr && from.properties != nullptr) properties->CopyFrom(*from.properties);
+    const int32_t shared = std::min(slotCount, from.slotCount);
+    for (int32_t i = 0; i < shared; ++i) slots[i] = from.slots[i];
+    marked = from.marked;
+    deactivated = from.deactivated;
+    path_index = from.path_index;
+    path_position = from.path_position;
+    path_positionprevious = from.path_positionprevious;
+    path_speed = from.path_speed;
+    path_scale = from.path_scale;
+    path_orientation = from.path_orientation;
+    path_endaction = from.path_endaction;
+    timeline_index = from.timeline_index;
+    timelinePositionPrevious = from.timelinePositionPrevious;
+    timeline_position = from.timeline_position;
+    timeline_speed = from.timeline_speed;
+    timeline_running = from.timeline_running;
+    timeline_loop = from.timeline_loop;
+    creationCode = from.creationCode;
+    outside = from.outside;
+}
+
+void CInstance::Compute_BoundingBox() {
+    const int collisionSprite = mask_index >= 0 ? mask_index : sprite_index;
+    const CSprite* sprite = Sprite_Data(collisionSprite);
+    if (sprite == nullptr) {
+        bbox_left = bbox_right = static_cast<int>(x);
+        bbox_top = bbox_bottom = static_cast<int>(y);
+        precise = false;
+        bboxDirty = false;
+        return;
+    }
+    const double sl = sprite->bboxLeft, st = sprite->bboxTop, sr = sprite->bboxRight, sb = sprite->bboxBottom;
+    const double ox = sprite->xOrigin, oy = sprite->yOrigin;
+    const double xs = image_xscale, ys = image_yscale, px = x, py = y;
+    if (image_angle == 0.0f) {
+        int left = RoundEven((sl - ox) * xs + px);
+        int right = RoundEven((sr - sl + 1) * xs + left);
+        if (left > right) std::swap(left, right);
+        int top = RoundEven((st - oy) * ys + py);
+        int bottom = RoundEven((sb - st + 1) * ys + top);
+        if (top > bottom) std::swap(top, bottom);
+        bbox_left = left;
+        bbox_top = top;
+        bbox_right = right - 1;
+        bbox_bottom = bottom - 1;
+    } else {
+        const double x1 = (std::min(sl, sr) - ox) * xs, x2 = (std::max(sl, sr) - ox + 1) * xs;
+        const double y1 = (std::min(st, sb) - oy) * ys, y2 = (std::max(st, sb) - oy + 1) * ys;
+        const double radians = static_cast<double>(image_angle) * 3.1415927410125732 / 180.0;
+        const double c = std::cos(radians), s = std::sin(radians);
+        bbox_left = RoundEven(px + std::min(c * x1, c * x2) + std::min(s * y1, s * y2));
+        bbox_right = RoundEven(px + std::max(c * x1, c * x2) + std::max(s * y1, s * y2)) - 1;
+        bbox_top = RoundEven(py + std::min(c * y1, c * y2) - std::max(s * x1, s * x2));
+        bbox_bottom = RoundEven(py + std::max(c * y1, c * y2) - std::min(s * x1, s * x2)) - 1;
+    }
+    precise = sprite->precise;
+    bboxDirty = false;
+}
+
+void CInstance::SetSpriteIndex(int sprite) {
+    sprite_index = sprite;
+    int frames = 0;
+    if (Sprite_Exists(sprite)) {
+        GetSkeletonInstance();
+        frames = GetImageNumber();
+    }
+    bboxDirty = true;
+    if (std::trunc(image_index) >= static_cast<float>(frames)) image_index = 0;
+}
+
+void CInstance::SetObjectIndex(int newObject, bool addToObjectLists) {
+    object_index = newObject == -1 ? 0 : newObject;
+    LeaveObjectLists(*this);
+    object = Object_FindByIndex(newObject);
+    if (object == nullptr) return;
+    if (addToObjectLists) object->AddInstance(this);
+    mask_index = object->mask;
+    depth = static_cast<float>(object->depth);
+    solid = object->Solid();
+    visible = object->Visible();
+    persistent = object->Persistent();
+    SetSpriteIndex(object->sprite);
+    bboxDirty = true;
+}
+
+void CInstance::SetMaskIndex(int mask) {
+    if (mask_index == mask) return;
+    mask_index = mask;
+    bboxDirty = true;
+}
+
+void CInstance::SetImageXScale(float scale) {
+    if (StoreChanged(image_xscale, scale)) bboxDirty = true;
+}
+
+void CInstance::SetImageYScale(float scale) {
+    if (StoreChanged(image_yscale, scale)) bboxDirty = true;
+}
+
+void CInstance::SetImageAngle(float angle) {
+    if (StoreChanged(image_angle, angle)) bboxDirty = true;
+}
+
+void CInstance::SetPosition(float newX, float newY) {
+    if (x == newX && y == newY) return;
+    x = newX;
+    y = newY;
+    bboxDirty = true;
+}
+
+int CInstance::GetAlarm(int n) const { return n >= 0 && n < INSTANCE_ALARM_COUNT ? alarm[n] : -1; }
+
+void CInstance::SetAlarm(int n, int value) {
+    if (n >= 0 && n < INSTANCE_ALARM_COUNT) alarm[n] = value;
+}
+
+void CInstance::SetPathPosition(float position) { path_position = std::clamp(position, 0.0f, 1.0f); }
+
+void CInstance::SetPathPositionPrevious(float position) {
+    path_positionprevious = std::clamp(position, 0.0f, 1.0f);
+}
+
+// Skeleton sprites come with the skeleton-animation subsystem; until then no
+// instance has a skeleton state.
+CSkeletonInstance* CInstance::GetSkeletonInstance() { return skeleton; }
+
+int CInstance::GetImageNumber() const {
+    const CSprite* sprite = Sprite_Data(sprite_index);
+    return sprite != nullptr ? sprite->frameCount : 0;
+}
+
+// Rooms get physics worlds with the physics subsystem; until then no
+// instance has a body to build or rebuild.
+void CInstance::CreatePhysicsBody(CRoom*) {}
+
+void CInstance::RebuildPhysics(CRoom* room) {
+    if (object != nullptr && object->physicsOn) CreatePhysicsBody(room);
+}
+
+void InstanceHash_Insert(int id, CInstance* instance) { g_InstanceHash.Insert(static_cast<uint32_t>(id), instance); }
+
+void InstanceHash_Remove(int id) { g_InstanceHash.Delete(static_cast<uint32_t>(id), HASH_FREE_KEEP); }
+
+void InstanceHash_Delete(int id, HashFreeMode mode) { g_InstanceHash.Delete(static_cast<uint32_t>(id), mode); }
+
+void InstanceHash_Clear(HashFreeMode mode) { g_InstanceHash.Clear(mode); }
+
+void InstanceHash_Free() {
+    while (g_InstanceHash.count > 0) {
+        HashIterator<CInstance> walk{};
+        CInstance* instance = HashIterator_First(&g_InstanceHash, &walk);
+        if (instance == nullptr) break;
+        InstanceHash_Delete(instance->id, HASH_FREE_DELETE);
+    }
+    g_InstanceHash.Clear(HASH_FREE_KEEP);
 }
 
 CInstance* Instance_FindById(int id) {
     if (id < 0) return nullptr;
-    auto& hash = InstanceHash();
-    auto found = hash.find(id);
-    return found != hash.end() ? found->second : nullptr;
+    return g_InstanceHash.Find(static_cast<uint32_t>(id));
 }

@@ -1,25 +1,139 @@
 #pragma once
-// An instance of an object living in the run room. Only what the runtime core
-// needs so far: identity, life-cycle flags and the room-list links; the slots
-// and named variables come from ZxObjectBase.
+// An instance of an object living in the run room: position and motion, sprite
+// and image state, bounding box, alarms, path and timeline state, depth and
+// life-cycle flags. The slots and named variables come from ZxObjectBase. The
+// run room owns its instances; objects only refer to them through their lists.
 
+#include <cstdint>
+
+#include "core/HashTable.h"
 #include "core/ZxObjectBase.h"
+
+class CObjectQB;
+class CPhysicsObject;
+class CSkeletonInstance;
+class CCode;
+class CRoom;
+
+constexpr int INSTANCE_ALARM_COUNT = 12;
 
 class CInstance : public ZxObjectBase {
 public:
-    // Every slot starts unset; the instance joins the instance hash.
-    CInstance(int id, int objectIndex);
+    // An instance of object_index at (x, y) with the object's defaults; joins the
+    // object's instance lists when asked. The caller enters it in the instance hash.
+    CInstance(float x, float y, int id, int object_index, bool addToObjectLists);
+    // Leaves its object's lists and frees its slot in the object slot table.
     ~CInstance() override;
     CInstance(const CInstance&) = delete;
     CInstance& operator=(const CInstance&) = delete;
 
+    // Makes this instance a copy of `from` (carried persistent instances, room
+    // copies, instance_copy); see the field comments for what is not copied.
+    void Assign(const CInstance& from, bool joinObjectLists);
+
+    void Compute_BoundingBox();
+    void SetSpriteIndex(int sprite);
+    void SetObjectIndex(int object, bool addToObjectLists);
+    void SetMaskIndex(int mask);
+    void SetImageXScale(float scale);
+    void SetImageYScale(float scale);
+    void SetImageAngle(float angle);
+    void SetPosition(float newX, float newY);
+    int GetAlarm(int n) const;
+    void SetAlarm(int n, int value);
+    void SetPathPosition(float position);
+    void SetPathPositionPrevious(float position);
+    void SetPathSpeed(float speed) { path_speed = speed; }
+    CSkeletonInstance* GetSkeletonInstance();
+    int GetImageNumber() const;
+    void CreatePhysicsBody(CRoom* room);
+    void RebuildPhysics(CRoom* room);
+
+    // Changes the object now; the object lists follow when the pending
+    // changes are applied (ApplyObjectChange).
+    void ChangeObject(int object);
+    void ApplyObjectChange();
+
+    bool bboxDirty = true;     // box must be recomputed before it is read
+    bool visible = true;
+    bool solid = false;
+    bool persistent = false;
     bool marked = false;       // destroyed: absent everywhere until the room deletes it
     bool deactivated = false;  // deactivated or waiting to become so
-    int id;
-    int object_index;
+    bool destroyDone = false;  // its Destroy event has been performed
+    bool carriedOver = false;  // persistent copy brought into the next room
+    bool created = false;      // its Create event has run
+    int64_t creationStamp = 0; // event stamp when the instance was made
+    int id = 0;
+    int object_index = 0;
+    CObjectQB* object = nullptr;  // null when object_index names no object
+    CPhysicsObject* physicsBody = nullptr;
+    CSkeletonInstance* skeleton = nullptr;
+    int sprite_index = -1;
+    float image_index = 0;
+    float image_speed = 1;
+    float image_xscale = 1;
+    float image_yscale = 1;
+    float image_angle = 0;
+    float image_alpha = 1;
+    int image_blend = 0xFFFFFF;
+    int mask_index = -1;
+    bool precise = false;  // the collision sprite wants per-pixel tests
+    float x = 0;
+    float y = 0;
+    float xstart = 0;
+    float ystart = 0;
+    float xprevious = 0;
+    float yprevious = 0;
+    float direction = 0;
+    float speed = 0;
+    float friction = 0;
+    float gravity_direction = 270;
+    float gravity = 0;
+    float hspeed = 0;
+    float vspeed = 0;
+    int bbox_left = 0;  // inclusive box in room pixels
+    int bbox_top = 0;
+    int bbox_right = 0;
+    int bbox_bottom = 0;
+    int alarm[INSTANCE_ALARM_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int path_index = -1;
+    float path_position = 0;
+    float path_positionprevious = 0;
+    float path_speed = 0;
+    float path_scale = 1;
+    float path_orientation = 0;
+    int path_endaction = 0;
+    float pathAnchorX = 0;  // room position the path's coordinates start from
+    float pathAnchorY = 0;
+    int timeline_index = -1;
+    float timelinePositionPrevious = 0;
+    float timeline_position = 0;
+    float timeline_speed = 1;
+    bool timeline_running = false;
+    bool timeline_loop = false;
+    bool outside = false;            // was outside the room at the last Other stage
+    CCode* creationCode = nullptr;   // room-instance creation code (not owned)
+    CObjectQB* previousObject = nullptr;  // object before a pending object change
+    int mouseState = 2;              // bits 0-1 now (1 over, 2 not), bits 2-3 the change
+    int layerId = -1;
+    bool onLayer = false;
     CInstance* next = nullptr;  // links of the room list the instance is in
     CInstance* previous = nullptr;
+    float depth = 0;
+    float listDepth = 0;  // depth at the last insertion into its room list
 };
+
+// Instances by id: 512 buckets, each chain in insertion order.
+extern Hash<CInstance> g_InstanceHash;
+
+void InstanceHash_Insert(int id, CInstance* instance);
+// Unlinks without touching the instance.
+void InstanceHash_Remove(int id);
+void InstanceHash_Delete(int id, HashFreeMode mode);
+void InstanceHash_Clear(HashFreeMode mode);
+// Deletes every instance still in the hash (shutdown) and empties it.
+void InstanceHash_Free();
 
 // The instance with that id (whatever its flags), null for a negative or unknown id.
 CInstance* Instance_FindById(int id);

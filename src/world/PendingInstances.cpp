@@ -1,4 +1,90 @@
 #include "world/PendingInstances.h"
 
+#include "world/Instance.h"
+#include "world/Object.h"
+#include "world/Room.h"
+
 PointerList<CInstance> g_ObjectChangeList;
+PointerList<CInstance> g_DepthChangeList;
 PointerList<CInstance> g_ActivationList;
+
+namespace {
+
+void RemoveFrom(PointerList<CInstance>& list, CInstance* instance) {
+    int kept = 0;
+    for (int i = 0; i < list.count; ++i)
+        if (list.items[i] != instance) list.items[kept++] = list.items[i];
+    list.count = kept;
+}
+
+void ApplyObjectChanges() {
+    // Applying may list further instances; the count is read on every turn.
+    for (int i = 0; i < g_ObjectChangeList.count; ++i) g_ObjectChangeList.items[i]->ApplyObjectChange();
+    g_ObjectChangeList.count = 0;
+}
+
+void ApplyDepthChanges() {
+    if (g_RunRoom != nullptr) {
+        InstanceList& active = g_RunRoom->active;
+        for (int i = 0; i < g_DepthChangeList.count; ++i) {
+            CInstance* instance = g_DepthChangeList.items[i];
+            if (!instance->deactivated) InstanceList_Remove(active, instance);
+        }
+        for (int i = 0; i < g_DepthChangeList.count; ++i) {
+            CInstance* instance = g_DepthChangeList.items[i];
+            if (!instance->deactivated) InstanceList_InsertByDepth(active, instance);
+        }
+    }
+    g_DepthChangeList.count = 0;
+}
+
+}  // namespace
+
+void CInstance::ChangeObject(int newObject) {
+    g_ObjectChangeList.AddUnique(this);
+    if (previousObject == nullptr) previousObject = object;
+    object_index = newObject;
+    object = Object_FindByIndex(newObject);
+    if (object == nullptr) return;
+    mask_index = object->mask;
+    depth = static_cast<float>(object->depth);
+    solid = object->Solid();
+    visible = object->Visible();
+    persistent = object->Persistent();
+    SetSpriteIndex(object->sprite);
+    g_DepthChangeList.AddUnique(this);
+    RebuildPhysics(g_RunRoom);
+    bboxDirty = true;
+}
+
+void CInstance::ApplyObjectChange() {
+    if (previousObject != nullptr) {
+        previousObject->RemoveInstance(this);
+        previousObject = nullptr;
+    }
+    if (object != nullptr) object->AddInstance(this);
+    if (!deactivated && g_RunRoom != nullptr) {
+        InstanceList_Remove(g_RunRoom->active, this);
+        InstanceList_InsertByDepth(g_RunRoom->active, this);
+    }
+}
+
+void ApplyPendingInstanceChanges() {
+    if (g_ObjectChangeList.count > 0) ApplyObjectChanges();
+    if (g_DepthChangeList.count > 0) ApplyDepthChanges();
+    if (g_ActivationList.count > 0) {
+        if (g_RunRoom != nullptr) g_RunRoom->UpdateActive();
+        g_ActivationList.count = 0;
+    }
+}
+
+void Instance_ClearPendingLists() {
+    g_ObjectChangeList.count = 0;
+    g_DepthChangeList.count = 0;
+}
+
+void Instance_RemoveFromPendingLists(CInstance* instance) {
+    RemoveFrom(g_ObjectChangeList, instance);
+    RemoveFrom(g_DepthChangeList, instance);
+    RemoveFrom(g_ActivationList, instance);
+}

@@ -1,5 +1,8 @@
 #pragma once
-// Instances waiting for a change to be applied after the current stage.
+// Instances waiting for a change to be applied after the current stage: the
+// stages walk room and object lists while events run, so object changes,
+// depth changes and (de)activations are only listed here and applied between
+// stages.
 
 #include "core/PointerList.h"
 
@@ -7,5 +10,14 @@ class CInstance;
 
 // Instances whose object changed during the current stage.
 extern PointerList<CInstance> g_ObjectChangeList;
+// Instances whose place in the room's active list must be re-sorted.
+extern PointerList<CInstance> g_DepthChangeList;
 // Instances whose deactivated flag changed.
 extern PointerList<CInstance> g_ActivationList;
+
+// Applies the object changes, then the depth changes, then the activation changes.
+void ApplyPendingInstanceChanges();
+// Empties the object-change and depth-change lists.
+void Instance_ClearPendingLists();
+// Drops a deleted instance from every pending list.
+void Instance_RemoveFromPendingLists(CInstance* instance);

@@ -43,7 +43,7 @@ inline void ResetCodeState() {
     Variable_ResetUserState();
     CompiledCode_Free();
     CompiledCode_SetProvider(nullptr);
-    Object_FreeAll();
+    Object_Free();
     g_RunRoom = nullptr;
     g_ObjectChangeList.count = 0;
     g_ActivationList.count = 0;
@@ -96,7 +96,7 @@ public:
     World() { g_RunRoom = &room; }
     ~World() {
         g_RunRoom = nullptr;
-        Object_FreeAll();
+        Object_Free();
         room.active = InstanceList{};  // the fixture, not the room, owns them
         for (CInstance* instance : instances) delete instance;
     }
@@ -109,16 +109,17 @@ public:
     }
     // A new instance in the room and in its object's lists.
     CInstance* Spawn(int id, int objectIndex) {
-        auto* instance = new CInstance(id, objectIndex);
+        auto* instance = new CInstance(0, 0, id, objectIndex, true);
         instances.push_back(instance);
         InstanceList_Append(room.active, instance);
-        if (CObjectQB* object = Object_FindByIndex(objectIndex)) object->AddInstance(instance);
+        InstanceHash_Insert(id, instance);
         return instance;
     }
     // An instance that is in no list yet (pending object change or activation).
     CInstance* Loose(int id, int objectIndex) {
-        auto* instance = new CInstance(id, objectIndex);
+        auto* instance = new CInstance(0, 0, id, objectIndex, false);
         instances.push_back(instance);
+        InstanceHash_Insert(id, instance);
         return instance;
     }
     CRoom room;

@@ -1,0 +1,3 @@
+#include "world/Action.h"
+
+bool g_ActionRelative = false;

@@ -1,0 +1,100 @@
+#include "world/Event.h"
+
+#include "core/Code.h"
+#include "core/Error.h"
+#include "runner/MainLoop.h"
+#include "world/Action.h"
+#include "world/EventContext.h"
+#include "world/Instance.h"
+#include "world/Object.h"
+#include "world/Room.h"
+
+namespace {
+
+// The constant marker of events loaded with compiled code.
+const char kDefinedMarker[] = "";
+
+bool RoomChangePending() { return RoomRequest != ROOM_REQUEST_NONE; }
+
+}  // namespace
+
+CEvent::~CEvent() { delete code; }
+
+bool CEvent::LoadFromChunk(const ChunkData& data, uint32_t offset) {
+    const std::optional<uint32_t> actionCount = data.U32At(offset);
+    if (!actionCount || !data.InContainer(size_t{offset} + 4, size_t{*actionCount} * 4)) return false;
+    int codeIndex = -1;
+    if (*actionCount > 0) {
+        const std::optional<uint32_t> firstAction = data.U32At(size_t{offset} + 4);
+        const std::optional<uint32_t> word = firstAction ? data.U32At(size_t{*firstAction} + 32) : std::nullopt;
+        if (!word) return false;
+        codeIndex = static_cast<int32_t>(*word);
+    }
+    // An event without actions is still an event (it hides a parent's); it just has no code.
+    SetCode(codeIndex >= 0 ? new CCode(codeIndex, 0) : nullptr);
+    return true;
+}
+
+bool CEvent::Execute(CInstance* self, CInstance* other) {
+    const bool relative = g_ActionRelative;
+    g_ActionRelative = false;
+    const bool result = Code_ExecuteReportingErrors(self, other, code, nullptr, false);
+    g_ActionRelative = relative;
+    return result;
+}
+
+void CEvent::SetCode(CCode* newCode) {
+    if (code != newCode) delete code;
+    code = newCode;
+    marker = kDefinedMarker;
+}
+
+void PerformEvent(CInstance* self, CInstance* other, int objectIndex, int kind, int number) {
+    CObjectQB* owner = nullptr;
+    CEvent* event = FindEventRecursive(objectIndex, kind, number, &owner);
+    if (event == nullptr) return;
+    if (++g_EventDepth > EVENT_MAX_DEPTH) {
+        Error_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting",
+                     true);
+        --g_EventDepth;
+        return;
+    }
+    const int savedObject = g_CurrentEventObject;
+    const int savedType = g_CurrentEventType;
+    const int savedNumber = g_CurrentEventNumber;
+    g_CurrentEventObject = owner->index;
+    g_CurrentEventType = kind;
+    g_CurrentEventNumber = number;
+    event->Execute(self, other);
+    --g_EventDepth;
+    g_CurrentEventObject = savedObject;
+    g_CurrentEventType = savedType;
+    g_CurrentEventNumber = savedNumber;
+}
+
+bool Event_PassesRoomChangeFilter(const CInstance* self, int kind) {
+    if (!RoomChangePending()) return true;
+    const bool persistentScope = (self != nullptr && self->persistent) || (g_RunRoom != nullptr && g_RunRoom->persistent);
+    const bool allowedKind = kind == EVENT_CREATE || kind == EVENT_DESTROY || kind == EVENT_ALARM || kind == EVENT_OTHER;
+    return persistentScope && allowedKind;
+}
+
+void Perform_Event(CInstance* self, CInstance* other, int kind, int number) {
+    if (self == nullptr || !Event_PassesRoomChangeFilter(self, kind)) return;
+    PerformEvent(self, other, self->object_index, kind, number);
+}
+
+void Perform_Event_Object(CInstance* self, CInstance* other, int objectIndex, int kind, int number) {
+    if (!Event_PassesRoomChangeFilter(self, kind)) return;
+    PerformEvent(self, other, objectIndex, kind, number);
+}
+
+void Perform_Event_All(int kind, int number) {
+    if (RoomChangePending() || g_RunRoom == nullptr) return;
+    for (CInstance* instance = g_RunRoom->active.head; instance != nullptr;) {
+        CInstance* next = instance->next;
+        if (!instance->marked && !instance->deactivated && Event_PassesRoomChangeFilter(instance, kind))
+            PerformEvent(instance, instance, instance->object_index, kind, number);
+        instance = next;
+    }
+}
