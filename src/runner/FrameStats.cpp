@@ -1,0 +1,3 @@
+#include "runner/FrameStats.h"
+
+FrameStatistics g_FrameStats;
