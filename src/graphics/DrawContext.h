@@ -1,6 +1,6 @@
 #pragma once
-// What the room draw pass publishes for scripts: the view being drawn and the
-// application surface's id.
+// What the graphics code publishes for scripts: the view being drawn, the
+// application surface's id and the multisample levels of the device.
 
 #include <cstdint>
 
@@ -11,3 +11,7 @@ extern int32_t g_ViewCurrent;
 // The id of the application surface; this pattern while none exists.
 constexpr int32_t kNoApplicationSurface = static_cast<int32_t>(0xFEEEDEADu);
 extern int32_t ApplicationSurface;
+
+// The multisample levels the device supports, bits 2, 4, 8 and 16 for 2x to
+// 16x; filled by the device creation.
+extern int32_t g_DisplayAA;

@@ -1,5 +1,7 @@
 #include "net/AsyncEvents.h"
 
+int32_t g_AsyncLoad = -1;
+
 namespace
 {
 std::vector<PostedMapEvent> g_posted;
