@@ -49,6 +49,24 @@ public:
     void CreatePhysicsBody(CRoom* room);
     void RebuildPhysics(CRoom* room);
 
+    // Motion (Motion.cpp, PathFollowing.cpp).
+    void Compute_SpeedDirection();
+    void Compute_HVSpeed();
+    void SetDirection(float d);
+    void SetSpeed(float s);
+    void SetHSpeed(float h);
+    void SetVSpeed(float v);
+    void AddMotion(float dir, float amount);
+    void ApplyFrictionGravity();
+    bool UpdatePath();
+
+    // Shape tests against this instance (Collision.cpp).
+    bool Collision_Point(float px, float py, bool precise);
+    bool Collision_Rectangle(float x1, float y1, float x2, float y2, bool precise);
+    bool Collision_Ellipse(float x1, float y1, float x2, float y2, bool precise);
+    bool Collision_Line(float x1, float y1, float x2, float y2, bool precise);
+    bool Collision_Instance(CInstance* other, bool precise);
+
     // Changes the object now; the object lists follow when the pending
     // changes are applied (ApplyObjectChange).
     void ChangeObject(int object);
