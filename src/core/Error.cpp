@@ -32,15 +32,6 @@ constexpr int kMessageSize = 32768;   // the report's message part, with its NUL
 constexpr int kRaiseTextSize = 1024;  // the message of Error_Raise, with its NUL
 constexpr int kRuleLength = 92;
 
-void ExitProcess(int code)
-{
-    if (s_exitHook != nullptr) {
-        s_exitHook(code);
-        return;
-    }
-    std::exit(code);
-}
-
 std::string Format(int size, const char* format, ...) __attribute__((format(printf, 2, 3)));
 std::string Format(int size, const char* format, ...)
 {
@@ -134,6 +125,15 @@ const char* Error_LastText()
 
 void Error_SetExitHook(ErrorExitHook hook) { s_exitHook = hook; }
 
+void Error_ExitProcess(int code)
+{
+    if (s_exitHook != nullptr) {
+        s_exitHook(code);
+        return;
+    }
+    std::exit(code);
+}
+
 void ShowError(const char* text, bool fatal)
 {
     if (g_Error.errorAborting) return;
@@ -190,5 +190,5 @@ void Error_Raise(const char* format, ...)
         RoomRequest = ROOM_REQUEST_END_GAME;
         return;
     }
-    ExitProcess(1);
+    Error_ExitProcess(1);
 }

@@ -65,3 +65,6 @@ private:
 // the hook returns, Error_Raise returns to its caller.
 using ErrorExitHook = void (*)(int exitCode);
 void Error_SetExitHook(ErrorExitHook hook);
+// Ends the process with the code through the exit hook (also the end of a
+// headless run once a room's creation code has run).
+void Error_ExitProcess(int code);

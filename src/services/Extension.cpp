@@ -2,3 +2,6 @@
 
 // No extension package is loaded yet, so no name resolves to an extension function.
 int Extension_FindFunction(const char*) { return -1; }
+
+// No extension package is loaded, so there is nothing to finalise.
+bool Extension_Finalise() { return true; }

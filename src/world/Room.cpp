@@ -1,5 +1,13 @@
 #include "world/Room.h"
 
+#include <cmath>
+#include <limits>
+
+#include "assets/Background.h"
+#include "core/ChunkData.h"
+#include "core/Code.h"
+#include "core/CompiledCode.h"
+#include "runner/GameHeader.h"
 #include "world/Instance.h"
 
 CRoom* g_RunRoom = nullptr;
@@ -7,6 +15,202 @@ CRoom* g_RunRoom = nullptr;
 namespace {
 
 const RoomRecord kNoRecord{};
+
+constexpr size_t kRecordBaseWords = 14;     // words 0-13
+constexpr size_t kRecordPhysicsWords = 22;  // words 14-21 from format version 6
+constexpr int kPhysicsFormatVersion = 6;
+constexpr int kLayerRoomVersion = 2;
+constexpr size_t kBackgroundWords = 10;
+constexpr size_t kViewWords = 14;
+constexpr size_t kInstanceWords = 9;
+constexpr size_t kTileWords = 12;
+constexpr size_t kLayerHeadWords = 3;
+constexpr size_t kLayerBackgroundWords = 14;
+
+// Reads fixed-size records of the container, word by word, after one bounds
+// check of the whole record.
+class RecordReader {
+public:
+    RecordReader(const ChunkData& data, uint32_t offset, size_t words)
+        : data_(data), offset_(offset), valid_(offset != 0 && data.InContainer(offset, words * 4)) {}
+    bool Valid() const { return valid_; }
+    uint32_t U32(size_t word) const { return *data_.U32At(offset_ + word * 4); }
+    int32_t I32(size_t word) const { return static_cast<int32_t>(U32(word)); }
+    bool Flag(size_t word) const { return U32(word) != 0; }
+    float F32(size_t word) const {
+        uint32_t bits = U32(word);
+        float value;
+        static_assert(sizeof value == sizeof bits);
+        __builtin_memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+
+private:
+    const ChunkData& data_;
+    uint32_t offset_;
+    bool valid_;
+};
+
+// The entry offsets of a list (u32 count, count u32 offsets); nothing when
+// the list does not fit the container.
+std::optional<std::vector<uint32_t>> ReadList(const ChunkData& data, uint32_t offset) {
+    auto count = data.U32At(offset);
+    if (!count || !data.InContainer(size_t{offset} + 4, size_t{*count} * 4)) return std::nullopt;
+    std::vector<uint32_t> entries(*count);
+    for (uint32_t i = 0; i < *count; ++i) entries[i] = *data.U32At(size_t{offset} + 4 + size_t{i} * 4);
+    return entries;
+}
+
+// Whole number toward zero; values no i32 holds end at its limits, NaN at 0.
+int32_t TruncateToInt(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0f) return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+float AlphaOf(uint32_t colour) { return static_cast<float>(colour >> 24) / 255.0f; }
+
+// A background entry (10 words) or the first 10 words of a background layer.
+void FillBackground(CRoomBackground& slot, const RecordReader& entry, int32_t roomWidth, int32_t roomHeight) {
+    slot.visible = entry.Flag(0);
+    slot.foreground = entry.Flag(1);
+    slot.background = entry.I32(2);
+    slot.x = static_cast<float>(entry.I32(3));
+    slot.y = static_cast<float>(entry.I32(4));
+    slot.htiled = entry.Flag(5);
+    slot.vtiled = entry.Flag(6);
+    slot.hspeed = static_cast<float>(entry.I32(7));
+    slot.vspeed = static_cast<float>(entry.I32(8));
+    slot.blend = 0xFFFFFF;
+    slot.alpha = 1.0f;
+    slot.xscale = 1.0f;
+    slot.yscale = 1.0f;
+    if (entry.Flag(9) && Background_Exists(slot.background)) {
+        const CBackground* background = Background_Data(slot.background);
+        if (background->GetWidth() > 0)
+            slot.xscale = static_cast<float>(roomWidth) / static_cast<float>(background->GetWidth());
+        if (background->GetHeight() > 0)
+            slot.yscale = static_cast<float>(roomHeight) / static_cast<float>(background->GetHeight());
+    }
+}
+
+void FillView(CView& view, const RecordReader& entry) {
+    view.enabled = entry.Flag(0);
+    view.xview = static_cast<float>(entry.I32(1));
+    view.yview = static_cast<float>(entry.I32(2));
+    view.wview = static_cast<float>(entry.I32(3));
+    view.hview = static_cast<float>(entry.I32(4));
+    view.xport = entry.I32(5);
+    view.yport = entry.I32(6);
+    view.wport = entry.I32(7);
+    view.hport = entry.I32(8);
+    view.angle = 0.0f;
+    view.hborder = entry.I32(9);
+    view.vborder = entry.I32(10);
+    view.hspeed = entry.I32(11);
+    view.vspeed = entry.I32(12);
+    view.object = entry.I32(13);
+}
+
+RoomTileRecord ReadTile(const RecordReader& entry) {
+    RoomTileRecord tile;
+    tile.x = entry.I32(0);
+    tile.y = entry.I32(1);
+    tile.background = entry.I32(2);
+    tile.left = entry.I32(3);
+    tile.top = entry.I32(4);
+    tile.width = entry.I32(5);
+    tile.height = entry.I32(6);
+    tile.depth = entry.I32(7);
+    tile.id = entry.I32(8);
+    tile.xscale = entry.F32(9);
+    tile.yscale = entry.F32(10);
+    tile.colour = entry.U32(11);
+    return tile;
+}
+
+// The tile entries of a tile list, in list order; offsets of 0 are skipped.
+bool ReadTiles(const ChunkData& data, uint32_t listOffset, std::vector<RoomTileRecord>& tiles) {
+    auto entries = ReadList(data, listOffset);
+    if (!entries) return false;
+    for (uint32_t offset : *entries) {
+        if (offset == 0) continue;
+        RecordReader entry(data, offset, kTileWords);
+        if (!entry.Valid()) return false;
+        tiles.push_back(ReadTile(entry));
+    }
+    return true;
+}
+
+// Each placed instance's creation code gets its own code-list entry now.
+bool ReadInstances(const ChunkData& data, uint32_t listOffset, std::vector<RoomInstanceRecord>& instances) {
+    auto entries = ReadList(data, listOffset);
+    if (!entries) return false;
+    for (uint32_t offset : *entries) {
+        if (offset == 0) continue;
+        RecordReader entry(data, offset, kInstanceWords);
+        if (!entry.Valid()) return false;
+        RoomInstanceRecord placed;
+        placed.x = entry.I32(0);
+        placed.y = entry.I32(1);
+        placed.objectIndex = entry.I32(2);
+        placed.id = entry.I32(3);
+        placed.codeIndex = Code_Add(entry.I32(4), 0);
+        placed.xscale = entry.F32(5);
+        placed.yscale = entry.F32(6);
+        placed.colour = entry.U32(7);
+        placed.angle = entry.F32(8);
+        instances.push_back(placed);
+    }
+    return true;
+}
+
+bool ReadLayer(const ChunkData& data, uint32_t offset, const CRoom& room, RoomLayerRecord& layer) {
+    RecordReader head(data, offset, kLayerHeadWords + 1);
+    if (!head.Valid()) return false;
+    layer.id = head.I32(0);
+    layer.kind = head.I32(1);
+    layer.depth = static_cast<int32_t>((static_cast<int64_t>(head.I32(2)) + 1) * 100);
+    switch (layer.kind) {
+    case LAYER_BACKGROUND: {
+        RecordReader entry(data, offset, kLayerBackgroundWords);
+        if (!entry.Valid()) return false;
+        RecordReader fields(data, offset + kLayerHeadWords * 4, kBackgroundWords + 1);
+        RoomLayerElement element;
+        element.kind = LAYER_BACKGROUND;
+        FillBackground(element.background, fields, room.width, room.height);
+        uint32_t colour = fields.U32(kBackgroundWords);
+        element.background.blend = colour & 0xFFFFFF;
+        element.background.alpha = AlphaOf(colour);
+        layer.elements.push_back(std::move(element));
+        return true;
+    }
+    case LAYER_INSTANCES: {
+        uint32_t count = head.U32(3);
+        size_t first = size_t{offset} + (kLayerHeadWords + 1) * 4;
+        if (!data.InContainer(first, size_t{count} * 4)) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            RoomLayerElement element;
+            element.kind = LAYER_INSTANCES;
+            element.instanceId = static_cast<int32_t>(*data.U32At(first + size_t{i} * 4));
+            layer.elements.push_back(std::move(element));
+        }
+        return true;
+    }
+    case LAYER_TILES: {
+        uint32_t listOffset = head.U32(3);
+        if (listOffset == 0) return true;
+        RoomLayerElement element;
+        element.kind = LAYER_TILES;
+        if (!ReadTiles(data, listOffset, element.tiles)) return false;
+        if (!element.tiles.empty()) layer.elements.push_back(std::move(element));
+        return true;
+    }
+    default:
+        return true;
+    }
+}
 
 }  // namespace
 
@@ -46,6 +250,195 @@ void CRoom::Clear() {
 
 void CRoom::SetName(const char* text) { name = text != nullptr ? text : ""; }
 
+bool CRoom::LoadFromChunk(const ChunkData& data, uint32_t recordOffset) {
+    Clear();
+    record = std::make_shared<RoomRecord>();
+    RecordReader words(data, recordOffset, kRecordBaseWords);
+    if (!words.Valid()) return false;
+
+    const char* nameText = words.U32(0) != 0 ? data.StringAt(words.U32(0)) : "";
+    if (nameText == nullptr) return false;
+    SetName(nameText);
+    if (words.U32(1) != 0) {
+        const char* captionText = data.StringAt(words.U32(1));
+        if (captionText == nullptr) return false;
+        caption = captionText;
+    }
+    width = words.I32(2);
+    height = words.I32(3);
+    speed = words.I32(4);
+    record->speed = speed;
+    persistent = words.Flag(5);
+    colour = words.U32(6);
+    showColour = words.Flag(7);
+    if (g_UseCompiledCode || g_Code.chunkPresent) {
+        creationCodeText = std::string();
+        if (words.I32(8) != -1) {
+            ownedCreationCode_ = std::make_unique<CCode>(words.I32(8), 0);
+            creationCode = ownedCreationCode_.get();
+        }
+    }
+    uint32_t flags = words.U32(9);
+    viewsEnabled = (flags & 1) != 0;
+    clearWindowWithColour = (flags & 2) != 0;
+    clearDisplayBuffer = (flags & 4) == 0;
+    int roomVersion = static_cast<int16_t>(flags >> 16);
+
+    if (g_GameHeader.formatVersion >= kPhysicsFormatVersion) {
+        RecordReader physics(data, recordOffset, kRecordPhysicsWords);
+        if (!physics.Valid()) return false;
+        physicsWorldOn = physics.Flag(14);
+        gravityX = TruncateToInt(physics.F32(19));
+        gravityY = TruncateToInt(physics.F32(20));
+        pixelsToMetres = physics.F32(21);
+    }
+
+    auto backgroundList = ReadList(data, words.U32(10));
+    if (!backgroundList) return false;
+    for (size_t i = 0; i < backgroundList->size() && i < ROOM_BACKGROUND_COUNT; ++i) {
+        if ((*backgroundList)[i] == 0) continue;
+        RecordReader entry(data, (*backgroundList)[i], kBackgroundWords);
+        if (!entry.Valid()) return false;
+        FillBackground(backgrounds[i], entry, width, height);
+    }
+
+    auto viewList = ReadList(data, words.U32(11));
+    if (!viewList) return false;
+    for (size_t i = 0; i < viewList->size() && i < ROOM_VIEW_COUNT; ++i) {
+        if ((*viewList)[i] == 0) continue;
+        RecordReader entry(data, (*viewList)[i], kViewWords);
+        if (!entry.Valid()) return false;
+        FillView(views[i], entry);
+    }
+
+    if (!ReadInstances(data, words.U32(12), record->instances)) return false;
+    if (!ReadTiles(data, words.U32(13), record->tiles)) return false;
+
+    if (roomVersion >= kLayerRoomVersion) {
+        RecordReader layerWord(data, recordOffset, kRecordPhysicsWords + 1);
+        if (!layerWord.Valid()) return false;
+        uint32_t layerList = layerWord.U32(kRecordPhysicsWords);
+        if (layerList != 0) {
+            auto entries = ReadList(data, layerList);
+            if (!entries) return false;
+            for (uint32_t offset : *entries) {
+                RoomLayerRecord layer;
+                if (!ReadLayer(data, offset, *this, layer)) return false;
+                layers.push_back(std::move(layer));
+            }
+        }
+    }
+    return true;
+}
+
+void CRoom::Assign(const CRoom* source, bool createInstances) {
+    Clear();
+    if (source == nullptr) return;
+    caption = source->caption;
+    creationCodeText = source->creationCodeText;
+    width = source->width;
+    height = source->height;
+    speed = source->speed;
+    persistent = source->persistent;
+    colour = source->colour;
+    showColour = source->showColour;
+    creationCode = source->creationCode;
+    physicsWorldOn = source->physicsWorldOn;
+    gravityX = source->gravityX;
+    gravityY = source->gravityY;
+    pixelsToMetres = source->pixelsToMetres;
+    backgrounds = source->backgrounds;
+    viewsEnabled = source->viewsEnabled;
+    clearWindowWithColour = source->clearWindowWithColour;
+    clearDisplayBuffer = source->clearDisplayBuffer;
+    for (size_t i = 0; i < views.size(); ++i) {
+        int32_t keptSurface = views[i].surfaceId;
+        views[i] = source->views[i];
+        views[i].surfaceId = keptSurface;
+    }
+
+    if (madeAtRunTime) {
+        auto own = std::make_shared<RoomRecord>();
+        own->speed = source->record != nullptr ? source->record->speed : source->speed;
+        own->instances = source->DefinitionInstances();
+        own->tiles = source->DefinitionTiles();
+        record = std::move(own);
+    } else {
+        record = source->record;
+    }
+    layers = source->layers;
+
+    if (createInstances && source->record != nullptr) {
+        CreatePlacedInstances(*source->record);
+    } else if (!createInstances && !madeAtRunTime) {
+        tiles = source->tiles;
+    }
+    CopyLiveInstances(*source);
+}
+
+void CRoom::AssignDefinition(const CRoom* source) {
+    Assign(source, false);
+    if (source == nullptr) return;
+    auto own = std::make_shared<RoomRecord>();
+    own->speed = speed;
+    own->instances = source->DefinitionInstances();
+    own->tiles = source->DefinitionTiles();
+    record = std::move(own);
+}
+
+void CRoom::CreatePlacedInstances(const RoomRecord& source) {
+    for (const RoomInstanceRecord& placed : source.instances) {
+        if (placed.objectIndex < 0) continue;
+        auto* instance = new CInstance(static_cast<float>(placed.x), static_cast<float>(placed.y), placed.id,
+                                       placed.objectIndex, true);
+        instance->creationCode = Code_GetByIndex(placed.codeIndex);
+        instance->SetImageXScale(placed.xscale);
+        instance->SetImageYScale(placed.yscale);
+        instance->image_blend = static_cast<int>(placed.colour & 0xFFFFFF);
+        instance->image_alpha = AlphaOf(placed.colour);
+        instance->SetImageAngle(placed.angle);
+        instance->CreatePhysicsBody(this);
+        instance->layerId = FindLayerOfInstance(placed.id);
+        InstanceList_InsertByDepth(active, instance);
+        InstanceHash_Insert(instance->id, instance);
+        createdIds.push_back(placed.id);
+    }
+    tiles.reserve(source.tiles.size());
+    for (const RoomTileRecord& stored : source.tiles) {
+        CTile tile;
+        tile.x = static_cast<float>(stored.x);
+        tile.y = static_cast<float>(stored.y);
+        tile.background = stored.background;
+        tile.left = stored.left;
+        tile.top = stored.top;
+        tile.width = stored.width;
+        tile.height = stored.height;
+        tile.depth = static_cast<float>(stored.depth);
+        tile.id = stored.id;
+        tile.xscale = stored.xscale;
+        tile.yscale = stored.yscale;
+        tile.blend = static_cast<int32_t>(stored.colour & 0xFFFFFF);
+        tile.alpha = AlphaOf(stored.colour);
+        tile.visible = true;
+        tiles.push_back(tile);
+    }
+}
+
+void CRoom::CopyLiveInstances(const CRoom& source) {
+    for (CInstance* from = source.active.head; from != nullptr; from = from->next) {
+        auto* copy = new CInstance(from->x, from->y, from->id, from->object_index, false);
+        copy->Assign(*from, true);
+        InstanceList_InsertByDepth(active, copy);
+        InstanceHash_Insert(copy->id, copy);
+    }
+    for (CInstance* from = source.deactivated.head; from != nullptr; from = from->next) {
+        auto* copy = new CInstance(from->x, from->y, from->id, from->object_index, false);
+        copy->Assign(*from, false);
+        InstanceList_Append(deactivated, copy);
+        InstanceHash_Insert(copy->id, copy);
+    }
+}
+
 void CRoom::ScrollBackgrounds() {
     for (CRoomBackground& background : backgrounds) {
         background.x += background.hspeed;
@@ -61,35 +454,11 @@ const std::vector<RoomTileRecord>& CRoom::DefinitionTiles() const {
     return (record != nullptr ? *record : kNoRecord).tiles;
 }
 
-void CRoom::ClearActive() { ClearList(active); }
-
-void CRoom::ClearDeactivated() { ClearList(deactivated); }
-
-void CRoom::ClearList(InstanceList& list) {
-    CInstance* instance = list.head;
-    while (instance != nullptr) {
-        CInstance* next = instance->next;
-        delete instance;
-        instance = next;
+int32_t CRoom::FindLayerOfInstance(int32_t id) const {
+    for (const RoomLayerRecord& layer : layers) {
+        if (layer.kind != LAYER_INSTANCES) continue;
+        for (const RoomLayerElement& element : layer.elements)
+            if (element.instanceId == id) return layer.id;
     }
-    list = InstanceList{};
-}
-
-void InstanceList_Append(InstanceList& list, CInstance* instance) {
-    instance->previous = list.tail;
-    instance->next = nullptr;
-    if (list.tail != nullptr) list.tail->next = instance;
-    else list.head = instance;
-    list.tail = instance;
-    ++list.count;
-}
-
-void InstanceList_Remove(InstanceList& list, CInstance* instance) {
-    if (instance->previous != nullptr) instance->previous->next = instance->next;
-    else list.head = instance->next;
-    if (instance->next != nullptr) instance->next->previous = instance->previous;
-    else list.tail = instance->previous;
-    instance->next = nullptr;
-    instance->previous = nullptr;
-    --list.count;
+    return -1;
 }

@@ -219,7 +219,12 @@ public:
 
 private:
     void ClearList(InstanceList& list);
+    void DeleteFromList(InstanceList& list, CInstance* instance);
     void CreatePlacedInstances(const RoomRecord& source);
+    void CopyLiveInstances(const CRoom& source);
+
+    // A definition's creation code, made by LoadFromChunk; copies only refer to it.
+    std::unique_ptr<CCode> ownedCreationCode_;
 };
 
 // Inserts into a list kept in ascending list depth, after every instance of

@@ -1,0 +1,3 @@
+#include "assets/Effects.h"
+
+void Effects_ClearAll() {}

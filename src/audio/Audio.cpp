@@ -1,0 +1,3 @@
+#include "audio/Audio.h"
+
+void Audio_StopAll(uint8_t) {}

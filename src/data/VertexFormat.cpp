@@ -1,0 +1,3 @@
+#include "data/VertexFormat.h"
+
+void VertexFormat_FreeAll() {}

@@ -1,0 +1,3 @@
+#include "graphics/DrawState.h"
+
+void DrawState_Reset() {}

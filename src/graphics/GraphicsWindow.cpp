@@ -1,0 +1,3 @@
+#include "graphics/GraphicsWindow.h"
+
+void GR_Window_SizeToRoom() {}

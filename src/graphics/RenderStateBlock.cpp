@@ -1,0 +1,3 @@
+#include "graphics/RenderStateBlock.h"
+
+void RenderStateBlock_Init() {}

@@ -1,0 +1,5 @@
+#pragma once
+// The render-state block the draw built-ins change.
+
+// Back to its defaults; nothing is kept yet.
+void RenderStateBlock_Init();
