@@ -1,7 +1,6 @@
 #pragma once
 // The event and alarm built-ins: inherited events, performing events on demand, and an
 // instance's alarms.
-// Until this family is built each routine leaves its result undefined.
 
 struct ScriptValue;
 class CInstance;

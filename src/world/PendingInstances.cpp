@@ -1,5 +1,7 @@
 #include "world/PendingInstances.h"
 
+#include <vector>
+
 #include "world/Instance.h"
 #include "world/Object.h"
 #include "world/Room.h"
@@ -17,6 +19,21 @@ void RemoveFrom(PointerList<CInstance>& list, CInstance* instance) {
     list.count = kept;
 }
 
+// An instance whose deactivation was applied sits in the room's deactivated
+// list even when its flag has been cleared again during this stage; it joins
+// the active list and its object's lists only when the activation is applied.
+bool InDeactivatedList(const CInstance* instance) {
+    if (g_RunRoom == nullptr) return false;
+    for (const CInstance* it = g_RunRoom->deactivated.head; it != nullptr; it = it->next)
+        if (it == instance) return true;
+    return false;
+}
+
+// Sorted again only when it is in the active list.
+bool InActiveList(const CInstance* instance) {
+    return g_RunRoom != nullptr && !instance->deactivated && !InDeactivatedList(instance);
+}
+
 void ApplyObjectChanges() {
     // Applying may list further instances; the count is read on every turn.
     for (int i = 0; i < g_ObjectChangeList.count; ++i) g_ObjectChangeList.items[i]->ApplyObjectChange();
@@ -26,14 +43,14 @@ void ApplyObjectChanges() {
 void ApplyDepthChanges() {
     if (g_RunRoom != nullptr) {
         InstanceList& active = g_RunRoom->active;
+        std::vector<CInstance*> moving;
         for (int i = 0; i < g_DepthChangeList.count; ++i) {
             CInstance* instance = g_DepthChangeList.items[i];
-            if (!instance->deactivated) InstanceList_Remove(active, instance);
+            if (!InActiveList(instance)) continue;
+            InstanceList_Remove(active, instance);
+            moving.push_back(instance);
         }
-        for (int i = 0; i < g_DepthChangeList.count; ++i) {
-            CInstance* instance = g_DepthChangeList.items[i];
-            if (!instance->deactivated) InstanceList_InsertByDepth(active, instance);
-        }
+        for (CInstance* instance : moving) InstanceList_InsertByDepth(active, instance);
     }
     g_DepthChangeList.count = 0;
 }
@@ -62,8 +79,9 @@ void CInstance::ApplyObjectChange() {
         previousObject->RemoveInstance(this);
         previousObject = nullptr;
     }
+    if (InDeactivatedList(this)) return;
     if (object != nullptr) object->AddInstance(this);
-    if (!deactivated && g_RunRoom != nullptr) {
+    if (InActiveList(this)) {
         InstanceList_Remove(g_RunRoom->active, this);
         InstanceList_InsertByDepth(g_RunRoom->active, this);
     }
