@@ -417,8 +417,7 @@ int Object_Add() {
     const int index = g_ObjectCount;
     auto* object = new CObjectQB(index);
     object->SetName(("__newobject" + std::to_string(index)).c_str());
-    Object_Insert(object);
-    ++g_ObjectCount;
+    Object_Insert(object);  // raises the count past the new index
     return index;
 }
 
