@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/world/WorldTestSupport.h"
+
+namespace {
+
+using worldtest::WorldTest;
+
+class InstanceTest : public WorldTest {
+protected:
+    // A sprite of the given size with its origin and bounding rectangle.
+    int AddSprite(int width, int height, int originX = 0, int originY = 0, int frames = 1) {
+        auto* sprite = new CSprite;
+        sprite->width = width;
+        sprite->height = height;
+        sprite->xOrigin = originX;
+        sprite->yOrigin = originY;
+        sprite->bboxRight = width - 1;
+        sprite->bboxBottom = height - 1;
+        sprite->frameCount = frames;
+        return Sprite_Add(sprite);
+    }
+};
+
+TEST_F(InstanceTest, TakesTheObjectsDefaultsAndJoinsItsLists) {
+    CObjectQB* parent = MakeObject(0);
+    CObjectQB* object = MakeObject(1, 0);
+    object->sprite = AddSprite(8, 8);
+    object->mask = 3;
+    object->depth = -5;
+    object->flags = OBJECT_FLAG_SOLID | OBJECT_FLAG_PERSISTENT;
+    g_EventStamp = 41;
+    CInstance instance(12.5f, 7, 100001, 1, true);
+    EXPECT_EQ(instance.object, object);
+    EXPECT_EQ(instance.sprite_index, object->sprite);
+    EXPECT_EQ(instance.mask_index, 3);
+    EXPECT_EQ(instance.depth, -5);
+    EXPECT_TRUE(instance.solid);
+    EXPECT_FALSE(instance.visible);
+    EXPECT_TRUE(instance.persistent);
+    EXPECT_EQ(instance.xstart, 12.5f);
+    EXPECT_EQ(instance.yprevious, 7);
+    EXPECT_EQ(instance.creationStamp, 41);
+    EXPECT_EQ(instance.alarm[11], -1);
+    EXPECT_EQ(instance.gravity_direction, 270);
+    EXPECT_EQ(instance.objectClass, 1);
+    EXPECT_TRUE(object->instances.Contains(&instance));
+    EXPECT_TRUE(parent->recursiveInstances.Contains(&instance));
+    EXPECT_FALSE(parent->instances.Contains(&instance));
+    g_EventStamp = 0;
+}
+
+TEST_F(InstanceTest, AnUnknownObjectLeavesNoRecord) {
+    CInstance minusOne(0, 0, 100001, -1, true);
+    EXPECT_EQ(minusOne.object_index, 0);
+    EXPECT_EQ(minusOne.object, nullptr);
+    EXPECT_EQ(minusOne.GetImageNumber(), 0);
+}
+
+TEST_F(InstanceTest, BoundingBoxFollowsSpriteScaleAndAngle) {
+    MakeObject(0);  // no sprite, no mask
+    const int wide = AddSprite(16, 16);
+    const int box = AddSprite(32, 16, 16, 8);
+    struct Case {
+        int sprite;
+        float x, y, xscale, angle;
+        int left, top, right, bottom;
+    } cases[] = {
+        {-1, 10.7f, 3.2f, 1, 0, 10, 3, 10, 3},  // no sprite: the position, truncated
+        {wide, 10, 0, 1, 0, 10, 0, 25, 15},
+        {wide, 10, 0, -1, 0, -6, 0, 9, 15},
+        {box, 100, 100, 1, 0, 84, 92, 115, 107},
+        {box, 100, 100, 1, 90, 92, 84, 107, 115},  // a quarter turn swaps the sides
+    };
+    for (const Case& c : cases) {
+        CInstance instance(c.x, c.y, 100001, 0, false);
+        instance.SetSpriteIndex(c.sprite);
+        ASSERT_EQ(instance.mask_index, -1);
+        instance.SetImageXScale(c.xscale);
+        instance.SetImageAngle(c.angle);
+        instance.Compute_BoundingBox();
+        EXPECT_EQ(instance.bbox_left, c.left) << c.sprite << " " << c.xscale << " " << c.angle;
+        EXPECT_EQ(instance.bbox_top, c.top);
+        EXPECT_EQ(instance.bbox_right, c.right);
+        EXPECT_EQ(instance.bbox_bottom, c.bottom);
+        EXPECT_FALSE(instance.bboxDirty);
+    }
+}
+
+TEST_F(InstanceTest, SettersMarkTheBoxOnlyOnChange) {
+    CInstance instance(1, 2, 100001, 0, false);
+    instance.Compute_BoundingBox();
+    instance.SetImageXScale(1);
+    instance.SetPosition(1, 2);
+    instance.SetMaskIndex(instance.mask_index);
+    EXPECT_FALSE(instance.bboxDirty);
+    instance.SetImageAngle(NAN);
+    EXPECT_TRUE(instance.bboxDirty);
+    instance.Compute_BoundingBox();
+    instance.SetImageAngle(NAN);  // NaN never equals the stored NaN
+    EXPECT_TRUE(instance.bboxDirty);
+    instance.Compute_BoundingBox();
+    instance.SetPosition(1, 3);
+    EXPECT_TRUE(instance.bboxDirty);
+}
+
+TEST_F(InstanceTest, SpriteChangeResetsAFrameBeyondTheCount) {
+    const int four = AddSprite(4, 4, 0, 0, 4);
+    for (auto [before, after] : {std::pair{5.5f, 0.0f}, {3.9f, 3.9f}, {4.0f, 0.0f}}) {
+        CInstance instance(0, 0, 100001, 0, false);
+        instance.image_index = before;
+        instance.SetSpriteIndex(four);
+        EXPECT_EQ(instance.image_index, after) << before;
+    }
+}
+
+TEST_F(InstanceTest, AlarmsAndPathPositionsStayInRange) {
+    CInstance instance(0, 0, 100001, 0, false);
+    instance.SetAlarm(-1, 5);
+    instance.SetAlarm(12, 5);
+    instance.SetAlarm(0, 5);
+    EXPECT_EQ(instance.GetAlarm(0), 5);
+    EXPECT_EQ(instance.GetAlarm(12), -1);
+    EXPECT_EQ(instance.GetAlarm(-1), -1);
+    instance.SetPathPosition(1.5f);
+    instance.SetPathPositionPrevious(-0.5f);
+    EXPECT_EQ(instance.path_position, 1);
+    EXPECT_EQ(instance.path_positionprevious, 0);
+}
+
+TEST_F(InstanceTest, HashFindsByIdAndForgetsDeletedInstances) {
+    MakeObject(0);
+    CInstance* a = Create(0);
+    EXPECT_EQ(Instance_FindById(a->id), a);
+    EXPECT_EQ(Instance_FindById(-3), nullptr);
+    EXPECT_EQ(Instance_FindById(a->id + 50), nullptr);
+    a->marked = true;
+    EXPECT_EQ(Instance_FindById(a->id), a);  // flags are the caller's business
+    const int id = a->id;
+    g_DepthChangeList.AddUnique(a);
+    g_ObjectChangeList.AddUnique(a);
+    g_ActivationList.AddUnique(a);
+    room->RemoveMarked();
+    EXPECT_EQ(Instance_FindById(id), nullptr);
+    EXPECT_EQ(g_DepthChangeList.count + g_ObjectChangeList.count + g_ActivationList.count, 0);
+    EXPECT_EQ(Object_FindByIndex(0)->instances.count, 0);
+}
+
+TEST_F(InstanceTest, AssignCopiesStateAndVariablesButNotLifecycle) {
+    MakeObject(0);
+    MakeObject(1);
+    CInstance* from = Create(0, 30, 40);
+    from->alarm[2] = 9;
+    from->hspeed = 3;
+    from->created = true;
+    from->FindOrAddProperty("score")->SetString("high");
+    CInstance* to = Create(1);
+    to->Assign(*from, true);
+    EXPECT_EQ(to->id, from->id);
+    EXPECT_EQ(to->object_index, 0);
+    EXPECT_EQ(to->x, 30);
+    EXPECT_EQ(to->alarm[2], 9);
+    EXPECT_EQ(to->hspeed, 3);
+    EXPECT_FALSE(to->created);
+    EXPECT_STREQ(to->FindOrAddProperty("score")->GetText(), "high");
+    EXPECT_TRUE(Object_FindByIndex(0)->instances.Contains(to));
+    EXPECT_FALSE(Object_FindByIndex(1)->instances.Contains(to));
+}
+
+}  // namespace
