@@ -22,6 +22,9 @@ void Function_AddTable(const FunctionTableEntry (&table)[N]) {
 
 // "Math..": 108 built-ins (type tests, array access, random, math, conversions, strings).
 void InitFunctions_Math();
+// "File..": 72 built-ins (text, binary and legacy files, files and folders,
+// names, programs, ini, http, JSON, zip).
+void InitFunctions_File();
 // "Misc..": 99 built-ins (events, external calls, window, debug output, alarms,
 // variables, clipboard, dates).
 void InitFunctions_Misc();
@@ -29,3 +32,4 @@ void InitFunctions_Misc();
 // Number of entries in each family's table.
 extern const int g_MathFunctionCount;
 extern const int g_MiscFunctionCount;
+extern const int g_FileFunctionCount;

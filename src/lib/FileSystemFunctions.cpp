@@ -1,0 +1,284 @@
+// Files and folders, file search, file-name parts, other programs, the
+// environment and the command-line parameters.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/Error.h"
+#include "core/MemoryManager.h"
+#include "core/ScriptValue.h"
+#include "lib/FileAccess.h"
+#include "lib/FileFunctions.h"
+#include "lib/FileSupport.h"
+#include "lib/SaveArea.h"
+#include "runner/CommandLine.h"
+#include "runner/Console.h"
+#include "runner/Environment.h"
+
+namespace {
+
+struct FindList {
+    std::vector<std::string> names;
+    size_t next = 0;
+    bool active = false;
+};
+FindList g_Find;
+
+bool HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
+
+// The separator a folder part ends with: the one it was cut at.
+char SeparatorOf(const std::string& name) { return name.find('\\') != std::string::npos ? '\\' : '/'; }
+
+// The folder part of a name; for a bare name, the folder of the file (save
+// area first, else bundle folder), "" when it is in neither.
+std::string FolderPart(const char* name)
+{
+    std::string folder = ExtractFileDir(name);
+    if (!folder.empty()) return folder;
+    std::string path;
+    if (LoadSave_SaveFileExists(name)) {
+        path = SaveFileName(name);
+    } else if (LoadSave_BundleFileExists(name)) {
+        path = BundleFileName(name);
+    }
+    return ExtractFileDir(path.c_str());
+}
+
+void AnswerPath(ScriptValue& result, const char* name, bool withSeparator)
+{
+    const std::string folder = FolderPart(name);
+    if (folder.empty() || !withSeparator) {
+        result.SetString(folder.c_str());
+        return;
+    }
+    const std::string source = ExtractFileDir(name).empty() ? folder : std::string(name);
+    result.SetString((folder + SeparatorOf(source)).c_str());
+}
+
+}  // namespace
+
+void FindList_Clear()
+{
+    g_Find.names.clear();
+    g_Find.next = 0;
+}
+
+void FindList_Add(const char* name)
+{
+    if (name == nullptr) return;
+    const std::string entry(name);
+    if (entry == "." || entry == "..") return;
+    for (const std::string& held : g_Find.names) {
+        if (held == entry) return;
+    }
+    g_Find.names.push_back(entry);
+}
+
+// ---- files and folders ----
+
+FILE_BUILTIN(F_FileExists)
+{
+    const char* name = ZXGS(args, 0);
+    result.SetReal(LoadSave_SaveFileExists(name) || LoadSave_BundleFileExists(name) ? 1.0 : 0.0);
+}
+
+FILE_BUILTIN(F_FileDelete)
+{
+    const char* name = ZXGS(args, 0);
+    if (LoadSave_SaveFileExists(name)) result.SetReal(LoadSave_DeleteFile(name) ? 1.0 : 0.0);
+}
+
+FILE_BUILTIN(F_FileRename)
+{
+    const char* from = ZXGS(args, 0);
+    const char* to = ZXGS(args, 1);
+    if (!LoadSave_SaveFileExists(from)) return;
+    const std::string source = SaveFileName(from);
+    const std::string target = SaveFileName(to);
+    result.SetReal(!target.empty() && std::rename(source.c_str(), target.c_str()) == 0 ? 1.0 : 0.0);
+}
+
+FILE_BUILTIN(F_FileCopy)
+{
+    const char* from = ZXGS(args, 0);
+    const char* to = ZXGS(args, 1);
+    const std::string source = LoadSave_SaveFileExists(from) ? SaveFileName(from) : BundleFileName(from);
+    const std::string target = SaveFileName(to);
+    if (!target.empty()) EnsureFileFolder(target.c_str());
+
+    FILE* in = FileExistsA(source.c_str()) ? std::fopen(source.c_str(), "rb") : nullptr;
+    uint8_t* whole = nullptr;
+    uint32_t wholeSize = 0;
+    if (in == nullptr) whole = LoadSave_ReadBundleFile(from, &wholeSize);
+    if (in == nullptr && whole == nullptr) {
+        g_RunnerLog->Output("Unable to open source file %s\n", from != nullptr ? from : "");
+        result.SetReal(-1.0);
+        return;
+    }
+    FILE* out = target.empty() ? nullptr : std::fopen(target.c_str(), "wb");
+    if (out == nullptr) {
+        g_RunnerLog->Output("Unable to open destination file %s\n", target.c_str());
+        if (in != nullptr) std::fclose(in);
+        MemoryManager::Free(whole);
+        result.SetReal(-1.0);
+        return;
+    }
+    bool copied = true;
+    if (in != nullptr) {
+        char block[4096];
+        size_t n = 0;
+        while ((n = std::fread(block, 1, sizeof block, in)) > 0) copied = copied && std::fwrite(block, 1, n, out) == n;
+        copied = copied && !std::ferror(in);
+        std::fclose(in);
+    } else {
+        copied = wholeSize == 0 || std::fwrite(whole, 1, wholeSize, out) == wholeSize;
+        MemoryManager::Free(whole);
+    }
+    copied = std::fclose(out) == 0 && copied;
+    result.SetReal(copied ? 0.0 : -1.0);
+}
+
+FILE_BUILTIN(F_DirectoryExists)
+{
+    const char* name = ZXGS(args, 0);
+    const bool found = DirectoryExists(SaveFileName(name).c_str()) || DirectoryExists(BundleFileName(name).c_str());
+    result.SetReal(found ? 1.0 : 0.0);
+}
+
+FILE_BUILTIN(F_DirectoryCreate)
+{
+    const std::string path = SaveFileName(ZXGS(args, 0));
+    result.SetReal(!path.empty() && CreateDirectoryPath(path.c_str()) ? 1.0 : 0.0);
+}
+
+FILE_BUILTIN(F_DirectoryDestroy)
+{
+    const std::string path = SaveFileName(ZXGS(args, 0));
+    if (!path.empty()) DeleteFolderTree(path.c_str());
+}
+
+FILE_BUILTIN(F_FileAttributes)
+{
+    const char* name = ZXGS(args, 0);
+    int bits = FileAttributes_Get(SaveFileName(name).c_str());
+    if (bits == 0) bits = FileAttributes_Get(BundleFileName(name).c_str());
+    result.SetReal(bits);
+}
+
+// ---- file search ----
+
+FILE_BUILTIN(F_FileFindFirst)
+{
+    const char* mask = ZXGS(args, 0);
+    const double request = ZXGR(args, 1);
+    FindList_Clear();
+    g_Find.active = true;
+    FileFind_Collect(SaveFileName(mask).c_str(), BundleFileName(mask).c_str(), request);
+    if (g_Find.names.empty()) {
+        result.SetString("");
+        return;
+    }
+    result.SetString(g_Find.names[0].c_str());
+    g_Find.next = 1;
+}
+
+FILE_BUILTIN(F_FileFindNext)
+{
+    if (!g_Find.active || g_Find.next >= g_Find.names.size()) {
+        result.SetString("");
+        return;
+    }
+    result.SetString(g_Find.names[g_Find.next++].c_str());
+}
+
+FILE_BUILTIN(F_FileFindClose)
+{
+    FindList_Clear();
+    g_Find.active = false;
+}
+
+// ---- file names ----
+
+FILE_BUILTIN(F_FilenameName) { result.SetString(ExtractFileName(ZXGS(args, 0)).c_str()); }
+
+FILE_BUILTIN(F_FilenamePath)
+{
+    const char* name = ZXGS(args, 0);
+    if (!HasText(name)) {
+        Error_Report("null string passed to filename_path", true);
+        return;
+    }
+    AnswerPath(result, name, true);
+}
+
+FILE_BUILTIN(F_FilenameDir)
+{
+    const char* name = ZXGS(args, 0);
+    if (!HasText(name)) {
+        Error_Report("null string passed to filename_dir", true);
+        return;
+    }
+    AnswerPath(result, name, false);
+}
+
+FILE_BUILTIN(F_FilenameDrive) { result.SetString(ExtractFileDrive(ZXGS(args, 0)).c_str()); }
+
+FILE_BUILTIN(F_FilenameExt) { result.SetString(ExtractFileExt(ZXGS(args, 0)).c_str()); }
+
+FILE_BUILTIN(F_FilenameChangeExt)
+{
+    const char* name = ZXGS(args, 0);
+    const char* extension = ZXGS(args, 1);
+    const std::string base = name != nullptr ? name : "";
+    const std::string ext = extension != nullptr ? extension : "";
+    const size_t dot = base.find('.');
+    if (dot != std::string::npos) {
+        result.SetString((base.substr(0, dot) + ext).c_str());
+    } else if (ext.empty() || ext[0] == '.') {
+        result.SetString((base + ext).c_str());
+    } else {
+        result.SetString((base + "." + ext).c_str());
+    }
+}
+
+// ---- programs, environment, parameters ----
+
+FILE_BUILTIN(F_ExecuteProgram)
+{
+    const char* program = ZXGS(args, 0);
+    const char* arguments = ZXGS(args, 1);
+    const bool wait = ZXGB(args, 2);
+    const bool started = ExecuteProgram(program, arguments, GetCurrentFolder().c_str(), wait);
+    if (!started) g_RunnerLog->Output("Cannot execute %s\n", program != nullptr ? program : "");
+    result.SetReal(started ? 0.0 : -1.0);
+}
+
+FILE_BUILTIN(F_ExecuteShell)
+{
+    const char* file = ZXGS(args, 0);
+    const char* arguments = ZXGS(args, 1);
+    if (!HasText(file)) {
+        result.SetReal(0.0);
+        return;
+    }
+    const bool started = ExecuteShell(file, arguments, GetCurrentFolder().c_str());
+    if (!started) g_RunnerLog->Output("Cannot execute %s\n", file);
+    result.SetReal(started ? 0.0 : -1.0);
+}
+
+FILE_BUILTIN(F_ParameterCount) { result.SetReal(static_cast<double>(g_ArgumentList.arguments.size())); }
+
+FILE_BUILTIN(F_ParameterString)
+{
+    const int32_t n = ZXGI32(args, 0);
+    const std::vector<std::string>& tokens = g_ArgumentList.arguments;
+    result.SetString(n >= 0 && static_cast<size_t>(n) < tokens.size() ? tokens[static_cast<size_t>(n)].c_str() : "");
+}
+
+FILE_BUILTIN(F_EnvironmentGetVariable)
+{
+    char* value = GetEnvironmentVariableUTF8(ZXGS(args, 0));
+    result.SetString(value != nullptr ? value : "");
+    MemoryManager::Free(value);
+}

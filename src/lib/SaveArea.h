@@ -1,0 +1,78 @@
+// The save area and the two file-name rules. Every file name that a script,
+// the game data or the runner gives passes one of them before a file is
+// touched: the read rule maps it into the bundle folder (the folder of the
+// game data), the write rule into the save area (a per-user folder named
+// after the game). Names outside both are refused (an empty result) unless
+// they were picked in a file dialog or lie under an allowed folder.
+//
+// Folders are compared as whole path components, so "/a/save2/x" is never
+// inside "/a/save". Names are made absolute and normalised ("." and ".."
+// resolved, "\" read as "/") before any comparison, so no name can climb out
+// of a folder through "..".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class IniFile;
+
+// Capacity of the resolved-name buffers of the file layer.
+constexpr int kPathCapacity = 2048;
+
+// One entry of an allowed-name list; newest first.
+struct AllowedName {
+    AllowedName* next;
+    char* name;      // owned copy
+    uint8_t prefix;  // 0: the whole name must match; 1: a folder the name lies in
+};
+
+// Process-wide state of the save-area rules; tests reset it.
+struct SaveAreaContext {
+    std::string bundleFolder;  // "" until computed
+    std::string savePrefix;    // "" until computed (or when there is none)
+    AllowedName* readAllowed = nullptr;   // g_ReadAllowedNames
+    AllowedName* writeAllowed = nullptr;  // g_WriteAllowedNames
+};
+extern SaveAreaContext g_SaveArea;
+extern AllowedName*& g_ReadAllowedNames;
+extern AllowedName*& g_WriteAllowedNames;
+
+// Forgets the cached folders and empties both lists.
+void SaveArea_Reset();
+// Forgets the cached bundle folder (end of a runner pass).
+void SaveArea_ForgetBundleFolder();
+// Replaces the save prefix (a change of game): a folder (already write-resolved)
+// or "" to compute it again from the next header.
+void SaveArea_SetSavePrefix(const char* prefix);
+
+// The folder of the game data, ending with "/"; "" while no game is loaded.
+const char* GetBundleFolder();
+// The user's data folder, "/", the game's name, "/"; "" while the game has no
+// name, the name is not a plain folder name, or no data folder is found.
+const char* GetSavePrefix();
+
+// The rules: fill `result` (capacity bytes) with the resolved path, or with
+// "" when the name is refused or the path does not fit. Answer !empty.
+bool LoadSave_BundleFileName(char* result, int capacity, const char* name);
+bool LoadSave_SaveFileName(char* result, int capacity, const char* name);
+
+// The same, answering the path as a text ("" when refused).
+std::string BundleFileName(const char* name);
+std::string SaveFileName(const char* name);
+
+// Prepends a new entry holding a copy of the name.
+void AllowedNames_Add(AllowedName** list, const char* name, bool prefix);
+// True when an entry matches the full name: a prefix entry when the name lies
+// inside its folder, an exact entry when the names are equal.
+bool FileNameList_Matches(const AllowedName* list, const char* fullName);
+// As FileNameList_Matches, looking at prefix entries only.
+bool AllowedNames_MatchPrefix(const AllowedName* list, const char* fullName);
+
+// Per-platform hook run while the game loads; nothing to do here.
+void LoadSave_Init(IniFile* options);
+
+// The absolute, normalised form of a name ("" for no name or an empty one).
+std::string FileName_Full(const char* name);
+// True when `path` is `folder` or lies inside it (whole components); `rest`
+// then receives what follows the folder, without a leading "/".
+bool FileName_IsInside(const std::string& path, const std::string& folder, std::string* rest);

@@ -1,0 +1,26 @@
+// zip_unzip: extracts every file of a zip archive into a folder of the save
+// area through libzip. Entries that would land outside the target folder
+// (names with "..", absolute names) and links are refused, and extraction
+// stops once the bytes written reach a cap.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/FileFunctions.h"
+
+// Cap on the bytes that one extraction writes.
+constexpr uint64_t kUnzipDefaultCap = uint64_t(1) << 30;
+
+struct UnzipContext {
+    uint64_t sizeCap = kUnzipDefaultCap;
+};
+extern UnzipContext g_Unzip;
+
+// Writes every non-empty entry to target/name (write rule); answers the
+// number of entries in the archive, 0 when it does not open.
+int64_t Command_Unzip(const char* archivePath, const char* targetFolder);
+
+// True for an entry name that stays inside the folder it is extracted to.
+bool Unzip_IsSafeEntryName(const char* name);
+
+FILE_BUILTIN(F_ZipUnzip);

@@ -1,0 +1,12 @@
+#include "runner/Environment.h"
+
+#include <cstdlib>
+
+#include "core/ScriptValue.h"
+
+char* GetEnvironmentVariableUTF8(const char* name)
+{
+    if (name == nullptr) return nullptr;
+    const char* value = std::getenv(name);
+    return value != nullptr ? String_Dup(value) : nullptr;
+}

@@ -1,0 +1,127 @@
+#include "FileTestSupport.h"
+
+namespace {
+
+using SaveAreaTest = FileTest;
+
+TEST_F(SaveAreaTest, FoldersComeFromTheGameAndTheUserDataFolder)
+{
+    EXPECT_EQ(std::string(GetSavePrefix()), save_);
+    EXPECT_EQ(std::string(GetBundleFolder()), game_ + "/");
+    EXPECT_NE(log_.text.find("SavePrePend = " + save_), std::string::npos);
+    // Computed once per pass: a later change of the environment is not seen.
+    EnvironmentValue other("XDG_DATA_HOME", "/elsewhere");
+    EXPECT_EQ(std::string(GetSavePrefix()), save_);
+}
+
+TEST_F(SaveAreaTest, NameRulesTable)
+{
+    struct Case {
+        std::string name;
+        std::string write;  // "" refused
+        std::string read;
+    };
+    const std::string outside = root_ + "/outside.txt";
+    const Case cases[] = {
+        {"save.ini", save_ + "save.ini", game_ + "/save.ini"},
+        {"sub/a.txt", save_ + "sub/a.txt", game_ + "/sub/a.txt"},
+        {"sub/./b/../c.txt", save_ + "sub/c.txt", game_ + "/sub/c.txt"},
+        {"sub\\win.txt", save_ + "sub/win.txt", game_ + "/sub/win.txt"},
+        {game_ + "/in_game.txt", save_ + "in_game.txt", game_ + "/in_game.txt"},
+        {save_ + "saved.txt", save_ + "saved.txt", ""},
+        {save_ + "deep/../saved.txt", save_ + "saved.txt", ""},
+        // Traversal and names outside both folders.
+        {"", "", ""},
+        {"../outside.txt", "", ""},
+        {"sub/../../outside.txt", "", ""},
+        {"..\\outside.txt", "", ""},
+        {outside, "", ""},
+        {"/etc/passwd", "", ""},
+        {save_ + "../Other/x.txt", "", ""},
+        {save_ + "../../../etc/x", "", ""},
+        // Folder boundaries: a sibling whose name starts with the folder's.
+        {root_ + "/data/TestGame2/x.txt", "", ""},
+        {root_ + "/game2/x.txt", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SaveFileName(c.name.c_str()), c.write) << c.name;
+        EXPECT_EQ(BundleFileName(c.name.c_str()), c.read) << c.name;
+    }
+    EXPECT_NE(log_.text.find("Error! not allowing save with filename '" + outside + "'"), std::string::npos);
+}
+
+TEST_F(SaveAreaTest, ResolvingTwiceChangesNothing)
+{
+    // The program may run from a folder above both the game and the save area.
+    std::filesystem::current_path(root_);
+    for (const char* name : {"a.txt", "sub/b.txt"}) {
+        const std::string once = SaveFileName((game_ + "/" + name).c_str());
+        EXPECT_EQ(once, save_ + name);
+        EXPECT_EQ(SaveFileName(once.c_str()), once);
+        EXPECT_EQ(BundleFileName(once.c_str()), "");
+    }
+}
+
+TEST_F(SaveAreaTest, NoSaveAreaRefusesEveryWrite)
+{
+    g_GameHeader.gameName.clear();
+    SaveArea_Reset();
+    EXPECT_EQ(std::string(GetSavePrefix()), "");
+    for (const char* name : {"save.ini", "/etc/x", "/"}) EXPECT_EQ(SaveFileName(name), "") << name;
+    for (const char* unsafe : {"..", ".", "a/b"}) {
+        g_GameHeader.gameName = unsafe;
+        SaveArea_Reset();
+        EXPECT_EQ(std::string(GetSavePrefix()), "") << unsafe;
+        EXPECT_EQ(SaveFileName("save.ini"), "") << unsafe;
+    }
+}
+
+TEST_F(SaveAreaTest, NoGameFolderRefusesBundleReads)
+{
+    Variable_FreeWorkingDirectory();
+    SaveArea_Reset();
+    EXPECT_EQ(std::string(GetBundleFolder()), "");
+    EXPECT_EQ(BundleFileName("save.ini"), "");
+    EXPECT_EQ(SaveFileName("save.ini"), save_ + "save.ini");
+}
+
+TEST_F(SaveAreaTest, AllowedNames)
+{
+    const std::string picked = root_ + "/picked/File.txt";
+    AllowedNames_Add(&g_WriteAllowedNames, picked.c_str(), false);
+    AllowedNames_Add(&g_WriteAllowedNames, (root_ + "/items/").c_str(), true);
+    AllowedNames_Add(&g_ReadAllowedNames, picked.c_str(), false);
+    GetSavePrefix();
+    log_.text.clear();
+    EXPECT_EQ(SaveFileName(picked.c_str()), picked);
+    EXPECT_EQ(BundleFileName(picked.c_str()), picked);
+    EXPECT_EQ(log_.text, "");
+    // Names differ by letter case on this file system.
+    EXPECT_EQ(SaveFileName((root_ + "/picked/file.txt").c_str()), "");
+    EXPECT_EQ(SaveFileName((root_ + "/items/a/b.txt").c_str()), root_ + "/items/a/b.txt");
+    EXPECT_EQ(SaveFileName((root_ + "/Items/a/b.txt").c_str()), "");
+    EXPECT_EQ(SaveFileName((root_ + "/items2/b.txt").c_str()), "");
+    EXPECT_EQ(SaveFileName((root_ + "/items/../x.txt").c_str()), "");
+    EXPECT_TRUE(AllowedNames_MatchPrefix(g_WriteAllowedNames, (root_ + "/items/x").c_str()));
+    EXPECT_FALSE(AllowedNames_MatchPrefix(g_WriteAllowedNames, picked.c_str()));
+    EXPECT_FALSE(FileNameList_Matches(nullptr, picked.c_str()));
+
+    // A name picked in the game's folder still lands in the save area.
+    const std::string inGame = game_ + "/pick.txt";
+    AllowedNames_Add(&g_WriteAllowedNames, inGame.c_str(), false);
+    log_.text.clear();
+    EXPECT_EQ(SaveFileName(inGame.c_str()), save_ + "pick.txt");
+    EXPECT_NE(log_.text.find("Warning! Save location - redirected to: '" + save_ + "pick.txt'"), std::string::npos);
+}
+
+TEST_F(SaveAreaTest, ResultBufferTooSmallIsRefused)
+{
+    char result[8] = "xxxxxxx";
+    EXPECT_FALSE(LoadSave_SaveFileName(result, sizeof result, "save.ini"));
+    EXPECT_STREQ(result, "");
+    char big[kPathCapacity];
+    EXPECT_TRUE(LoadSave_SaveFileName(big, sizeof big, "save.ini"));
+    EXPECT_EQ(std::string(big), save_ + "save.ini");
+}
+
+}  // namespace
