@@ -154,7 +154,10 @@ void LegacyClose()
 
 void LegacyOpen(const std::string& path, const char* mode, int state)
 {
-    FILE* stream = path.empty() ? nullptr : std::fopen(path.c_str(), mode);
+    if (path.empty()) return;
+    // Writing may be the first thing that reaches the save area.
+    if (state == 2) EnsureFileFolder(path.c_str());
+    FILE* stream = std::fopen(path.c_str(), mode);
     if (stream == nullptr) return;
     g_Files.legacyStream = stream;
     g_Files.legacyName = String_Dup(path.c_str());

@@ -1,0 +1,79 @@
+#include "FileTestSupport.h"
+#include "lib/IniFile.h"
+
+namespace {
+
+class IniFunctionsTest : public FileTest {
+protected:
+    static std::string Text(BuiltInRoutine routine, std::initializer_list<Arg> args)
+    {
+        Call call(routine, args);
+        return call.Text();
+    }
+    static double Real(BuiltInRoutine routine, std::initializer_list<Arg> args)
+    {
+        Call call(routine, args);
+        return call.Real();
+    }
+};
+
+TEST_F(IniFunctionsTest, FromStringReadAndClose)
+{
+    Call(F_IniOpenFromString, {"[s]\r\nk=1"});
+    EXPECT_EQ(Text(F_IniReadString, {"s", "k", ""}), "1");
+    EXPECT_EQ(Text(F_IniReadString, {"s", "missing", 5.0}), "5");
+    EXPECT_EQ(Real(F_IniReadReal, {"s", "k", 0.0}), 1.0);
+    EXPECT_EQ(Real(F_IniReadReal, {"s", "missing", 2.5}), 2.5);
+    EXPECT_EQ(Real(F_IniKeyExists, {"s", "k"}), 1.0);
+    EXPECT_EQ(Real(F_IniSectionExists, {"t"}), 0.0);
+    EXPECT_EQ(Text(F_IniClose, {}), "[s]\r\nk=\"1\"\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(root_ + "/game"));
+    EXPECT_EQ(Text(F_IniClose, {}), "");
+    EXPECT_TRUE(std::string(Error_LastText()).empty());
+}
+
+TEST_F(IniFunctionsTest, SaveIniRoundTrip)
+{
+    Ini_Open("save.ini");
+    Ini_WriteReal("audio", "mutestate", 2);
+    Call(F_IniWriteString, {"controls", "flipped", "1"});
+    Call(F_IniWriteString, {"SYSTEM_COMMAND", "INI_FILE_FLUSH", "NOW"});
+    const std::string written = "[controls]\r\nflipped=\"1\"\r\n[audio]\r\nmutestate=\"2.000000\"\r\n";
+    EXPECT_EQ(ReadFile(save_ + "save.ini"), written);
+    Call(F_IniKeyDelete, {"controls", "flipped"});
+    Call(F_IniSectionDelete, {"controls"});
+    Ini_Close();
+    EXPECT_EQ(ReadFile(save_ + "save.ini"), "[audio]\r\nmutestate=\"2.000000\"\r\n");
+    Ini_Open("save.ini");
+    EXPECT_EQ(Ini_ReadReal("audio", "mutestate", 0), 2.0);
+    // Opening another closes and saves the current one.
+    Call(F_IniOpen, {"other.ini"});
+    EXPECT_EQ(Ini_ReadReal("audio", "mutestate", -1), -1.0);
+}
+
+TEST_F(IniFunctionsTest, NoIniOpenReports)
+{
+    struct Case {
+        BuiltInRoutine routine;
+        std::initializer_list<Arg> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {F_IniReadString, {"s", "k", ""}, "Trying to read from undefined INI file"},
+        {F_IniReadReal, {"s", "k", 0.0}, "Trying to read from undefined INI file"},
+        {F_IniWriteString, {"s", "k", "v"}, "Trying to read from undefined INI file"},
+        {F_IniWriteReal, {"s", "k", 1.0}, "Trying to read from undefined INI file"},
+        {F_IniKeyExists, {"s", "k"}, "Trying to read from undefined INI file"},
+        {F_IniSectionExists, {"s"}, "Trying to read from undefined INI file"},
+        {F_IniKeyDelete, {"s", "k"}, "Trying to change undefined INI file"},
+        {F_IniSectionDelete, {"s"}, "Trying to change undefined INI file"},
+    };
+    for (const Case& c : cases) {
+        Call call(c.routine, c.args);
+        EXPECT_TRUE(Reported(c.message)) << c.message;
+    }
+    Call read(F_IniReadReal, {"s", "k", 4.0});
+    EXPECT_EQ(read.Real(), 4.0);
+}
+
+}  // namespace

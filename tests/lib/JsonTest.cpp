@@ -1,0 +1,170 @@
+#include <cmath>
+
+#include "FileTestSupport.h"
+#include "core/MemoryManager.h"
+#include "data/DsHandles.h"
+#include "data/DsList.h"
+#include "data/DsMap.h"
+#include "lib/Json.h"
+
+namespace {
+
+class JsonTest : public BuiltInTest {
+protected:
+    void SetUp() override
+    {
+        BuiltInTest::SetUp();
+        Ds_ResetAll();
+    }
+    void TearDown() override
+    {
+        Ds_ResetAll();
+        BuiltInTest::TearDown();
+    }
+
+    static double Decode(const char* text)
+    {
+        Call call(F_JsonDecode, {text});
+        return call.Real();
+    }
+    static std::string Encode(double handle)
+    {
+        Call call(F_JsonEncode, {handle});
+        return call.Text();
+    }
+    static const ScriptValue* Value(int32_t map, const char* key)
+    {
+        ScriptValue k = ScriptValue::String(key);
+        const CDS_MapPair* pair = DsMap_Get(map)->Find(k);
+        k.Free();
+        return pair != nullptr ? &pair->value : nullptr;
+    }
+    static int32_t Handle(const ScriptValue* value) { return static_cast<int32_t>(value->real); }
+};
+
+TEST_F(JsonTest, DecodeNestsListsAndMaps)
+{
+    const int32_t top = static_cast<int32_t>(Decode("{\"a\": 1, \"b\": [1, 2, {\"c\": null}], \"t\": true, \"s\": \"x\"}"));
+    ASSERT_GE(top, 0);
+    EXPECT_EQ(Value(top, "a")->real, 1.0);
+    EXPECT_EQ(Value(top, "t")->real, 1.0);
+    EXPECT_STREQ(Value(top, "s")->GetText(), "x");
+    const ScriptValue* b = Value(top, "b");
+    ASSERT_TRUE((b->kind & KIND_FLAG_DS_LIST) != 0);
+    CDS_List* list = g_Ds.lists.Get(Handle(b));
+    ASSERT_EQ(list->Size(), 3);
+    EXPECT_EQ(list->GetAt(1)->real, 2.0);
+    ASSERT_TRUE((list->GetAt(2)->kind & KIND_FLAG_DS_MAP) != 0);
+    EXPECT_TRUE(DsMap_Get(Handle(list->GetAt(2)))->Empty());
+}
+
+TEST_F(JsonTest, NestedStructuresTakeTheirHandlesFirst)
+{
+    EXPECT_EQ(Decode("{\"a\": {\"b\": {}}}"), 2.0);
+    EXPECT_TRUE((Value(2, "a")->kind & KIND_FLAG_DS_MAP) != 0);
+    EXPECT_EQ(Handle(Value(2, "a")), 1);
+}
+
+TEST_F(JsonTest, TextsThatAreNotObjectsAreWrapped)
+{
+    const int32_t list = static_cast<int32_t>(Decode(" [1,2] "));
+    EXPECT_TRUE((Value(list, "default")->kind & KIND_FLAG_DS_LIST) != 0);
+    struct Case {
+        const char* text;
+        const char* value;
+    };
+    for (const Case& c : {Case{"hello", "hello"}, Case{"{abc}", "{abc}"}}) {
+        const int32_t map = static_cast<int32_t>(Decode(c.text));
+        EXPECT_STREQ(Value(map, "default")->GetText(), c.value) << c.text;
+    }
+    Call number(F_JsonDecode, {3.0});
+    EXPECT_STREQ(Value(static_cast<int32_t>(number.Real()), "default")->GetText(), "3.00");
+    Call huge(F_JsonDecode, {1e300});
+    EXPECT_GE(huge.Real(), 0.0);
+    EXPECT_EQ(Decode("{\"a\" \"b\"}"), -1.0);
+}
+
+TEST_F(JsonTest, EncodePrintedForm)
+{
+    const int32_t map = DsMap_Create();
+    EXPECT_EQ(Encode(map), "{ }");
+    EXPECT_EQ(Encode(99), "");
+    DsMap_Get(map)->Add(ScriptValue::String("a"), ScriptValue::Real(1));
+    EXPECT_EQ(Encode(map), "{ \"a\": 1.000000 }");
+
+    const int32_t other = DsMap_Create();
+    CDS_Map* m = DsMap_Get(other);
+    m->Add(ScriptValue::Real(7.9), ScriptValue::Undefined());
+    m->Add(ScriptValue::String("i"), ScriptValue::Int64(5));
+    ScriptValue text = ScriptValue::String("q\"/\n\x01");
+    m->Add(ScriptValue::String("s"), text);
+    text.Free();
+    ScriptValue array;
+    array.MakeRealArray({1, 2});
+    array.ElementForWrite(32000) = ScriptValue::Real(3);
+    m->Add(ScriptValue::String("arr"), array);
+    array.Free();
+    const std::string json = Encode(other);
+    for (const char* part : {"\"7\": { }", "\"i\": null", "\"s\": \"q\\\"\\/\\n\\u0001\"",
+                             "\"arr\": [ 1.000000, 2.000000, 3.000000 ]"}) {
+        EXPECT_NE(json.find(part), std::string::npos) << part << " in " << json;
+    }
+}
+
+TEST_F(JsonTest, RoundTripKeepsNestingAndNumbers)
+{
+    const char* text = "{ \"l\": [ 1.500000, [ ], { \"k\": \"v\" } ], \"n\": -2.000000 }";
+    const int32_t map = static_cast<int32_t>(Decode(text));
+    const int32_t again = static_cast<int32_t>(Decode(Encode(map).c_str()));
+    EXPECT_EQ(Encode(again), Encode(map));
+    EXPECT_NE(Encode(map).find("[ 1.500000, [ ], { \"k\": \"v\" } ]"), std::string::npos);
+}
+
+TEST_F(JsonTest, NonFiniteNumbersReadBack)
+{
+    const int32_t map = DsMap_Create();
+    CDS_Map* m = DsMap_Get(map);
+    m->Add(ScriptValue::String("nan"), ScriptValue::Real(std::nan("")));
+    m->Add(ScriptValue::String("inf"), ScriptValue::Real(INFINITY));
+    m->Add(ScriptValue::String("ninf"), ScriptValue::Real(-INFINITY));
+    m->Add(ScriptValue::String("big"), ScriptValue::Real(1e300));
+    const std::string json = Encode(map);
+    const int32_t back = static_cast<int32_t>(Decode(json.c_str()));
+    ASSERT_GE(back, 0) << json;
+    EXPECT_TRUE(std::isnan(Value(back, "nan")->real));
+    EXPECT_EQ(Value(back, "inf")->real, INFINITY);
+    EXPECT_EQ(Value(back, "ninf")->real, -INFINITY);
+    EXPECT_EQ(Value(back, "big")->real, 1e300);
+}
+
+TEST_F(JsonTest, AStructureHoldingItselfPrintsNull)
+{
+    const int32_t map = DsMap_Create();
+    ScriptValue self = ScriptValue::Real(map);
+    self.kind |= KIND_FLAG_DS_MAP;
+    DsMap_Get(map)->Add(ScriptValue::String("me"), self);
+    EXPECT_EQ(Encode(map), "{ \"me\": null }");
+    // Let the map go without destroying itself through its own mark.
+    DsMap_Get(map)->Delete(ScriptValue::String("me"));
+}
+
+TEST_F(JsonTest, DecodeIntoAnExistingMapKeepsItsKeys)
+{
+    const int32_t map = DsMap_Create();
+    DsMap_Get(map)->Add(ScriptValue::String("a"), ScriptValue::Real(5));
+    EXPECT_EQ(Json_DecodeToMap("{\"a\": {\"x\": 1}, \"b\": 2}", map), -1);
+    EXPECT_EQ(Value(map, "a")->real, 5.0);
+    EXPECT_EQ(Value(map, "b")->real, 2.0);
+    // The refused nested map was not left behind.
+    EXPECT_EQ(g_Ds.maps.Get(map + 1), nullptr);
+    EXPECT_EQ(Json_DecodeToMap("not json", -1), -1);
+    char* slot = nullptr;
+    Json_EncodeMapToText(map, &slot);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_NE(std::string(slot).find("\"a\": 5.000000"), std::string::npos);
+    Json_EncodeMapToText(999, &slot);
+    EXPECT_NE(slot, nullptr);
+    MemoryManager::Free(slot);
+}
+
+}  // namespace
