@@ -18,3 +18,39 @@ extern int32_t g_AsyncLoad;
 void Async_PostMapEvent(int32_t map, int32_t subType);
 // The results queued so far, oldest first; the asynchronous stage takes them.
 std::vector<PostedMapEvent>& Async_PostedMapEvents();
+
+// One asynchronous request record. The workers that fill records are the
+// networking layer's; the step's asynchronous stage walks the list once per
+// step on the main thread.
+struct HTTP_REQ_CONTEXT;
+using AsyncStepCallback = void (*)(HTTP_REQ_CONTEXT* record);
+// Builds the result map, stores its handle in *asyncLoad and answers the
+// sub-type to fire (below 60: none).
+using AsyncResultCallback = int32_t (*)(HTTP_REQ_CONTEXT* record, void* userData, int32_t* asyncLoad);
+using AsyncCleanupCallback = void (*)(HTTP_REQ_CONTEXT* record);
+
+constexpr int32_t ASYNC_STATUS_IN_PROGRESS = 3;
+constexpr int32_t ASYNC_STATUS_FINISHED = 7;
+
+struct HTTP_REQ_CONTEXT {
+    int32_t id = 0;
+    int32_t status = 0;
+    bool active = true;
+    const char* url = "";
+    int64_t contentLength = 0;
+    int64_t received = 0;  // bytes received so far
+    AsyncStepCallback perStep = nullptr;
+    AsyncResultCallback result = nullptr;
+    AsyncCleanupCallback cleanup = nullptr;
+    void* userData = nullptr;
+    HTTP_REQ_CONTEXT* next = nullptr;
+};
+
+// Head of the request list.
+extern HTTP_REQ_CONTEXT* g_AsyncRequests;
+// Appends a record; the list owns it from now on (deleted once finished).
+void Async_AddRequest(HTTP_REQ_CONTEXT* record);
+// Deletes every record (end of a pass, tests).
+void Async_ClearRequests();
+// Builds the progress map of an in-progress record into *map; answers 62.
+int32_t Async_ProgressMap(HTTP_REQ_CONTEXT* record, void* userData, int32_t* map);

@@ -5,3 +5,4 @@ bool Debug_IsConnected() { return false; }
 void Debug_AppendOutput(const char*) {}
 
 int Debug_BreakLoop() { return 0; }
+void Debug_Poll() {}

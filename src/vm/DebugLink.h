@@ -10,3 +10,6 @@ void Debug_AppendOutput(const char* text);
 
 // Holds the game while the debugger has it; 0 when resumed, 1 on a step request.
 int Debug_BreakLoop();
+
+// Services the link once per frame.
+void Debug_Poll();

@@ -1,0 +1,3 @@
+#include "assets/Particles.h"
+
+void ParticleSystem_UpdateAll() {}

@@ -1,0 +1,4 @@
+#include "net/Network.h"
+
+void Network_Poll() {}
+void Http_PollThreads() {}

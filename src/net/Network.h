@@ -1,0 +1,8 @@
+// Networking as the step sees it.
+#pragma once
+
+// Services the sockets and performs their networking events at once; no
+// sockets exist yet.
+void Network_Poll();
+// Collects finished HTTP worker threads.
+void Http_PollThreads();

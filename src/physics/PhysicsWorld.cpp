@@ -1,0 +1,3 @@
+#include "physics/PhysicsWorld.h"
+
+void PhysicsWorldUpdate(CPhysicsWorld*, int, bool) {}

@@ -1,0 +1,191 @@
+#include "runner/Step.h"
+
+#include <gtest/gtest.h>
+
+#include "data/DsMap.h"
+#include "net/AsyncEvents.h"
+#include "runner/InputState.h"
+#include "tests/world/WorldTestSupport.h"
+#include "world/InstanceLifecycle.h"
+
+namespace {
+
+using worldtest::WorldTest;
+
+class StepTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        Input_ResetState();
+        IO_Update();  // the first update after a reset only takes the state in
+        Async_PostedMapEvents().clear();
+        g_MainLoop.stepCount = 0;
+        g_MainLoop.drawEnabled = true;
+        room->width = 640;
+        room->height = 480;
+        auto* sprite = new CSprite;
+        sprite->width = sprite->height = 10;
+        sprite->bboxRight = sprite->bboxBottom = 9;
+        sprite->frameCount = 1;
+        box10 = Sprite_Add(sprite);
+    }
+    void TearDown() override {
+        Input_ResetState();
+        Async_PostedMapEvents().clear();
+        WorldTest::TearDown();
+    }
+    CInstance* Boxed(int object, float x, float y) {
+        CInstance* inst = Create(object, x, y);
+        inst->SetSpriteIndex(box10);
+        return inst;
+    }
+    int box10 = -1;
+};
+
+TEST_F(StepTest, EveryStageRunsInItsOrder) {
+    CObjectQB* o = MakeObject(0);
+    CObjectQB* other = MakeObject(1);
+    AddLogged(o, EVENT_OTHER, OTHER_ANIMATION_END, "animation end");
+    AddLogged(o, EVENT_STEP, EVENT_STEP_BEGIN, "begin step");
+    AddLogged(o, EVENT_ALARM, 0, "alarm 0");
+    AddLogged(o, EVENT_KEYBOARD, 65, "keyboard A");
+    AddLogged(o, EVENT_KEYPRESS, 65, "press A");
+    AddLogged(o, EVENT_KEYPRESS, 1, "press any");
+    AddLogged(o, EVENT_STEP, EVENT_STEP_NORMAL, "step");
+    AddLogged(o, EVENT_OTHER, OTHER_OUTSIDE_ROOM, "outside room");
+    AddLogged(o, EVENT_OTHER, 75, "async");
+    AddLogged(o, EVENT_COLLISION, 1, "collision");
+    AddLogged(other, EVENT_COLLISION, 0, "collision (other)");
+    AddLogged(o, EVENT_STEP, EVENT_STEP_END, "end step");
+    Object_BuildEventLists();
+
+    CInstance* a = Boxed(0, -50, 0);  // outside the room, animation wraps at once
+    a->image_index = 0.5f;
+    a->alarm[0] = 1;
+    Boxed(1, -45, 0);
+    IO_KeyDownMessage(65, 0, false);
+    Async_PostMapEvent(DsMap_CreateFromPairs(0), 75);
+
+    DoAStep();
+    std::vector<std::string> expected = {"animation end", "begin step", "alarm 0", "keyboard A", "press A",
+                                         "press any", "step", "outside room", "async", "collision",
+                                         "collision (other)", "end step"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(g_MainLoop.stepCount, 1);
+    EXPECT_EQ(g_AsyncLoad, -1);
+}
+
+TEST_F(StepTest, AlarmsAndAnimationCount) {
+    CObjectQB* o = MakeObject(0);
+    AddEvent(o, EVENT_ALARM, 2, [this](CInstance*, CInstance*) { log.push_back("alarm at " + std::to_string(g_MainLoop.stepCount)); });
+    Object_BuildEventLists();
+    CInstance* inst = Create(0);
+    inst->alarm[2] = 3;
+    CInstance* idle = Create(0);
+    idle->alarm[2] = 0;  // counts down to -1 without an event
+    for (int i = 0; i < 5; ++i) DoAStep();
+    EXPECT_EQ(log, std::vector<std::string>{"alarm at 2"});
+    EXPECT_EQ(inst->alarm[2], -1);
+    EXPECT_EQ(idle->alarm[2], -1);
+
+    auto* four = new CSprite;
+    four->frameCount = 4;
+    inst->SetSpriteIndex(Sprite_Add(four));
+    struct Case {
+        float index, speed, after;
+    } cases[] = {{3, 1.5f, 0.5f}, {-0.5f, 0, 3.5f}, {1, 1, 2}};
+    for (const Case& c : cases) {
+        inst->image_index = c.index;
+        inst->image_speed = c.speed;
+        DoAStep();
+        EXPECT_FLOAT_EQ(inst->image_index, c.after) << c.index;
+    }
+}
+
+TEST_F(StepTest, AnInstanceMadeInBeginStepJoinsTheNextStage) {
+    CObjectQB* o = MakeObject(0);
+    AddEvent(o, EVENT_STEP, EVENT_STEP_BEGIN, [this](CInstance* self, CInstance*) {
+        log.push_back("begin " + std::to_string(self->id));
+        if (log.size() == 1) Command_Create(0, 0, 0);
+    });
+    AddEvent(o, EVENT_STEP, EVENT_STEP_NORMAL,
+             [this](CInstance* self, CInstance*) { log.push_back("step " + std::to_string(self->id)); });
+    Object_BuildEventLists();
+    CInstance* first = Create(0);
+    DoAStep();
+    std::string a = std::to_string(first->id), b = std::to_string(first->id + 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"begin " + a, "step " + a, "step " + b}));
+}
+
+TEST_F(StepTest, ARoomRequestEndsTheStep) {
+    CObjectQB* o = MakeObject(0);
+    AddEvent(o, EVENT_ALARM, 0, [](CInstance*, CInstance*) { RoomRequest = 2; });
+    AddLogged(o, EVENT_STEP, EVENT_STEP_NORMAL, "step");
+    AddLogged(o, EVENT_STEP, EVENT_STEP_END, "end step");
+    Object_BuildEventLists();
+    CInstance* inst = Create(0);
+    inst->alarm[0] = 1;
+    inst->marked = false;
+    DoAStep();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(g_MainLoop.stepCount, 0);
+    EXPECT_EQ(RoomRequest, 2);
+}
+
+TEST_F(StepTest, SolidInstancesMovingIntoEachOtherEndWhereTheyWere) {
+    for (bool solid : {true, false}) {
+        log.clear();
+        Object_Free();
+        AddLogged(MakeObject(0), EVENT_COLLISION, 1, "a hits b");
+        AddLogged(MakeObject(1), EVENT_COLLISION, 0, "b hits a");
+        Object_BuildEventLists();
+        CInstance* a = Boxed(0, 0, 0);
+        CInstance* b = Boxed(1, 15, 0);
+        a->solid = b->solid = solid;
+        a->SetHSpeed(5);
+        b->SetHSpeed(-5);
+        DoAStep();
+        EXPECT_EQ(log, (std::vector<std::string>{"a hits b", "b hits a"})) << solid;
+        EXPECT_EQ(a->x, solid ? 0 : 5) << solid;
+        EXPECT_EQ(b->x, solid ? 15 : 10) << solid;
+        Command_Destroy(a);
+        Command_Destroy(b);
+        room->RemoveMarked();
+    }
+}
+
+TEST_F(StepTest, AsyncWalkVisitsEachRecordOnce) {
+    CObjectQB* o = MakeObject(0);
+    AddEvent(o, EVENT_OTHER, 62, [this](CInstance*, CInstance*) {
+        CDS_Map* map = DsMap_Get(g_AsyncLoad);
+        log.push_back(map != nullptr ? "62 with map" : "62 without map");
+    });
+    Object_BuildEventLists();
+    Create(0);
+    static int perStepCalls;
+    perStepCalls = 0;
+    auto* finished = new HTTP_REQ_CONTEXT;
+    finished->status = ASYNC_STATUS_FINISHED;
+    finished->result = [](HTTP_REQ_CONTEXT*, void*, int32_t* asyncLoad) {
+        *asyncLoad = DsMap_CreateFromPairs(0);
+        return int32_t{62};
+    };
+    auto* progress = new HTTP_REQ_CONTEXT;
+    progress->status = ASYNC_STATUS_IN_PROGRESS;
+    progress->result = finished->result;
+    progress->perStep = [](HTTP_REQ_CONTEXT*) { ++perStepCalls; };
+    Async_AddRequest(progress);
+    Async_AddRequest(finished);
+    Async_AddRequest(new HTTP_REQ_CONTEXT{});  // idle: left alone
+
+    Event_Async();
+    EXPECT_EQ(perStepCalls, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"62 with map", "62 with map"}));
+    ASSERT_EQ(g_AsyncRequests, progress);
+    EXPECT_NE(progress->next, nullptr);
+    EXPECT_EQ(progress->next->next, nullptr);
+    EXPECT_EQ(g_AsyncLoad, -1);
+    Async_ClearRequests();
+}
+
+}  // namespace
