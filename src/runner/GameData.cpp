@@ -1,0 +1,470 @@
+#include "runner/GameData.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/Code.h"
+#include "core/CompiledCode.h"
+#include "core/Constant.h"
+#include "core/Error.h"
+#include "core/Script.h"
+#include "core/UserVariable.h"
+#include "core/BuiltInVariables.h"
+#include "assets/Background.h"
+#include "assets/Sprite.h"
+#include "graphics/Texture.h"
+#include "runner/Console.h"
+#include "runner/GameHeader.h"
+#include "runner/MainLoop.h"
+#include "runner/Options.h"
+#include "runner/OptionsIni.h"
+#include "runner/ProcessEntry.h"
+#include "runner/StartUp.h"
+#include "world/Object.h"
+#include "world/RoomList.h"
+#include "world/TimeLine.h"
+
+GameDataContext g_GameData;
+
+namespace {
+
+std::string TagText(const uint8_t* tag) { return std::string(reinterpret_cast<const char*>(tag), 4); }
+
+uint32_t ReadU32(const uint8_t* p) {
+    uint32_t value;
+    std::memcpy(&value, p, 4);
+    return value;
+}
+
+// The length word at offset 4 must match the container's size.
+bool LengthMatches(const uint8_t* container, size_t size) {
+    return size >= 8 && ReadU32(container + 4) == size - 8;
+}
+
+// One chunk header at `at` of the walk; false when the header or the data
+// would run past the container.
+struct ChunkHeader {
+    std::string tag;
+    size_t size = 0;
+};
+bool ReadChunkHeader(const uint8_t* container, size_t size, size_t at, ChunkHeader& header) {
+    if (size - at < 8) return false;
+    header.tag = TagText(container + at);
+    header.size = ReadU32(container + at + 4);
+    return header.size <= size - at - 8;
+}
+
+// A chunk that does not fit the container ends the walk; no reader sees it.
+void LogBadChunk(const uint8_t* container, size_t size, size_t at) {
+    std::string tag = size - at >= 4 ? TagText(container + at) : std::string("????");
+    g_RunnerLog->Output("Chunk %s at %d runs past the end of the game data\n", tag.c_str(), static_cast<int>(at));
+}
+
+bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes) {
+    std::ifstream file(name, std::ios::binary);
+    if (!file) return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+bool FileExists(const std::string& name) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(name, error);
+}
+
+// ---- chunk readers of the walk ----
+
+bool ReadOptions(ChunkData& data) { return Options_Load(data, g_GameHeader.formatVersion); }
+bool ReadHeader(ChunkData& data) {
+    g_GameHeader.runnerVersion = 800;
+    return GEN8_Load(data);
+}
+bool ReadOldHeader(ChunkData& data) {
+    if (!GEN8_Load(data)) return false;
+    g_GameHeader.runnerVersion = 700;
+    return true;
+}
+bool ReadScripts(ChunkData& data) { return Script_Load(data); }
+bool ReadTimeLines(ChunkData& data) { return TimeLine_Load(data); }
+bool ReadObjects(ChunkData& data) { return Object_Load(data); }
+bool ReadRooms(ChunkData& data) { return Room_Load(data); }
+bool KeepTexturePageEntries(ChunkData& data) {
+    g_GameData.tpag = data;
+    return true;
+}
+bool ReadCode(ChunkData& data) { return CODE_Load(data); }
+bool ReadFunctions(ChunkData& data) { return FUNC_Load(data); }
+bool ReadTextures(ChunkData& data) { return TexturePages_Load(data); }
+// Chunks read elsewhere (STRG, VARI in the early pass) or holding nothing the runner uses.
+bool PassOver(ChunkData&) { return true; }
+// The chunks of subsystems still to come: accepted and not read yet.
+bool NotReadYet(ChunkData&) { return true; }
+
+struct ChunkReader {
+    const char* tag;
+    bool (*read)(ChunkData& data);
+};
+
+// Every chunk the walk knows. Each subsystem puts its own reader in its row.
+constexpr ChunkReader kChunkReaders[] = {
+    {"GEN8", ReadHeader},
+    {"GEN7", ReadOldHeader},
+    {"GENL", ReadOldHeader},
+    {"OPTN", ReadOptions},
+    {"EXTN", NotReadYet},  // extensions
+    {"SOND", NotReadYet},  // sounds (the new-audio option picks the reader)
+    {"AGRP", NotReadYet},  // audio groups (new audio only)
+    {"SPRT", NotReadYet},  // sprites
+    {"BGND", NotReadYet},  // backgrounds
+    {"PATH", NotReadYet},  // paths
+    {"SCPT", ReadScripts},
+    {"SHDR", NotReadYet},  // shaders
+    {"FONT", NotReadYet},  // fonts
+    {"TMLN", ReadTimeLines},
+    {"OBJT", ReadObjects},
+    {"ROOM", ReadRooms},
+    {"TPAG", KeepTexturePageEntries},
+    {"CODE", ReadCode},
+    {"FUNC", ReadFunctions},
+    {"TXTR", ReadTextures},
+    {"AUDO", NotReadYet},  // sound data (the new-audio option picks the reader)
+    {"DAFL", PassOver},
+    {"STRG", PassOver},
+    {"VARI", PassOver},
+    {"STAT", PassOver},
+    {"HELP", PassOver},
+};
+
+const ChunkReader* FindReader(const std::string& tag) {
+    for (const ChunkReader& reader : kChunkReaders)
+        if (tag == reader.tag) return &reader;
+    return nullptr;
+}
+
+// Empties every resource list before the walk.
+void ClearResourceLists() {
+    Sprite_Init();
+    Background_Init();
+    Script_Clear();
+    TimeLine_Init();
+    Object_Init();
+    Room_Init();
+    Options_Default();
+}
+
+bool ReadStringTable(ChunkData& data) {
+    auto count = data.ChunkU32(0);
+    if (!count || !data.InChunk(4, size_t{*count} * 4)) return false;
+    std::vector<uint32_t> strings(*count);
+    for (uint32_t i = 0; i < *count; ++i) strings[i] = *data.ChunkU32(4 + size_t{i} * 4);
+    g_GameData.strings = std::move(strings);
+    return true;
+}
+
+bool ReadCodeOffsets(ChunkData& data) {
+    auto count = data.ChunkU32(0);
+    if (!count || !data.InChunk(4, size_t{*count} * 4)) return false;
+    g_GameData.codeSeen = true;
+    g_GameData.codeOffsets.resize(*count);
+    for (uint32_t i = 0; i < *count; ++i) g_GameData.codeOffsets[i] = *data.ChunkU32(4 + size_t{i} * 4);
+    return true;
+}
+
+bool ReadEarlyHeader(ChunkData& data) {
+    if (!GameHeader_Read(data)) return false;
+    g_GameHeader.runnerVersion = 800;
+    if ((g_GameHeader.infoFlags & kInfoNoNativeExtensions) != 0 || g_ProcessEntry.startedWithReturnTarget)
+        g_RunnerOptions.noNativeExtensions = true;
+    g_GameData.headerRead = true;
+    g_RunnerLog->Output("InitQBLFunctions\n");
+    InitQBLFunctions();
+    return true;
+}
+
+// The early pass's work on one chunk; false when the chunk does not fit.
+bool EarlyChunk(const std::string& tag, ChunkData& data) {
+    if (tag == "STRG") {
+        g_RunnerLog->Output("ID_STRG\n");
+        return ReadStringTable(data);
+    }
+    if (tag == "GEN8" || tag == "GEN7" || tag == "GENL") {
+        g_RunnerLog->Output("Get Header Information\n");
+        return ReadEarlyHeader(data);
+    }
+    if (tag == "CODE") {
+        g_RunnerLog->Output("Code_Load()\n");
+        return ReadCodeOffsets(data);
+    }
+    if (tag == "VARI") {
+        g_RunnerLog->Output("VARI_Load()\n");
+        if (!VARI_Load(data)) return false;
+        g_GameData.vari = data;
+        return true;
+    }
+    return true;
+}
+
+void ReadOptionsIniFile(const std::string& gameFile) {
+    size_t slash = gameFile.find_last_of('/');
+    if (slash == std::string::npos) slash = gameFile.find_last_of('\\');
+    if (slash == std::string::npos) {
+        g_GameData.optionsIniName.clear();
+        return;
+    }
+    g_GameData.optionsIniName = gameFile.substr(0, slash) + "/options.ini";
+    const char* name = g_GameData.optionsIniName.c_str();
+    g_RunnerLog->Output("Checking if INIFile %s Exists\n", name);
+    if (!FileExists(g_GameData.optionsIniName)) {
+        g_RunnerLog->Output("!!!!No INI File %s\n", name);
+        return;
+    }
+    OptionsIni ini;
+    ini.LoadFile(g_GameData.optionsIniName);
+    OptionsIni_Apply(ini);
+}
+
+void ReadDebugContainerFile(const std::string& gameFile) {
+    size_t dot = gameFile.find_last_of('.');
+    if (dot == std::string::npos) return;
+    g_GameData.debugName = gameFile.substr(0, dot) + ".zxdebug";
+    std::vector<uint8_t> bytes;
+    if (FileExists(g_GameData.debugName) && ReadWholeFile(g_GameData.debugName, bytes))
+        LoadDebugContainer(std::move(bytes));
+}
+
+}  // namespace
+
+bool RunnerLoadGame() {
+    RunnerOptions& o = g_RunnerOptions;
+    g_RunnerLog->Output("RunnerLoadGame: %s\n", o.dataPath ? o.dataPath->c_str() : "(null)");
+    CompiledCodeLink* link = CompiledCode_Load();
+    bool stored = link != nullptr && link->container != nullptr;
+    std::string gameFile;
+    if (stored) {
+        gameFile = GetExePathUTF8();
+    } else {
+        // No file dialog in this runner: an unnamed game is a missing one.
+        gameFile = o.dataPath.value_or(std::string());
+        g_RunnerLog->Output("RunnerLoadGame() - %s\n", gameFile.c_str());
+    }
+    g_GameData.gameFileName = gameFile;
+    o.dataPath = gameFile;
+    if (!gameFile.empty()) Variable_InitWorkingDirectory(gameFile.c_str());
+    ReadOptionsIniFile(gameFile);
+    ReadDebugContainerFile(gameFile);
+
+    g_RunnerLog->Output("Reading File %s\n", gameFile.c_str());
+    g_GameData.base = nullptr;
+    g_GameData.size = 0;
+    if (stored) {
+        g_GameData.base = link->container;
+        g_GameData.size = link->containerSize;
+    } else if (!gameFile.empty() && FileExists(gameFile) && ReadWholeFile(gameFile, g_GameData.fileBytes)) {
+        g_GameData.base = g_GameData.fileBytes.data();
+        g_GameData.size = g_GameData.fileBytes.size();
+        g_RunnerLog->Output("Loaded File %s(%d)\n", gameFile.c_str(), static_cast<int>(g_GameData.size));
+    } else {
+        g_RunnerLog->Output("FAILED to load File %s\n", gameFile.c_str());
+    }
+    if (g_GameData.base == nullptr) {
+        if (g_ProcessEntry.startedWithReturnTarget) {
+            RoomRequest = ROOM_REQUEST_END_GAME;
+            return false;
+        }
+        std::string text = "Unable to find game!!: " + gameFile;
+        ShowMessageBox(text.c_str());
+        Error_ExitProcess(1);
+        return false;
+    }
+    if (g_GameData.size >= 4 &&
+        (std::memcmp(g_GameData.base, "FORM", 4) == 0 || std::memcmp(g_GameData.base, "MROF", 4) == 0))
+        g_RunnerLog->Output("IFF wad found\n");
+    if (g_GameData.returnTarget.empty()) g_GameData.returnTarget = gameFile;
+    return true;
+}
+
+bool Code_Load(uint8_t* container, size_t size) {
+    g_GameData.headerRead = false;
+    if (container == nullptr || !LengthMatches(container, size)) return true;
+    for (size_t at = 8; at < size;) {
+        ChunkHeader header;
+        if (!ReadChunkHeader(container, size, at, header)) {
+            LogBadChunk(container, size, at);
+            return false;
+        }
+        if (header.size != 0) {
+            auto data = ChunkData_Make(container, size, at + 8, header.size);
+            if (!EarlyChunk(header.tag, *data)) {
+                g_RunnerLog->Output("Failed to read chunk %s\n", header.tag.c_str());
+                return false;
+            }
+        }
+        at += 8 + header.size;
+    }
+    return true;
+}
+
+bool LoadGameData() {
+    g_RunnerLog->Output("LoadGameData()\n");
+    return LoadChunks(g_GameData.base, g_GameData.size);
+}
+
+bool LoadChunks(uint8_t* container, size_t size) {
+    g_RunnerLog->Output("initialise everything!\n");
+    ClearResourceLists();
+    CompiledCodeLink* link = g_CompiledCodeLink;
+    if (link != nullptr) CompiledCode_ApplySlotCounts(link);
+    Variable_CreateGlobalObject();
+
+    bool result = true;
+    if (container != nullptr && LengthMatches(container, size)) {
+        for (size_t at = 8; at < size;) {
+            ChunkHeader header;
+            if (!ReadChunkHeader(container, size, at, header)) {
+                LogBadChunk(container, size, at);
+                result = false;
+                break;
+            }
+            g_RunnerLog->Output("Process Chunk: %s   %d\n", header.tag.c_str(), static_cast<int>(header.size));
+            const ChunkReader* reader = FindReader(header.tag);
+            if (reader == nullptr) {
+                g_RunnerLog->Output("unknown Chunk %s:%d\n", header.tag.c_str(),
+                                    static_cast<int>(ReadU32(container + at)));
+                result = false;
+            } else if (header.size != 0) {
+                auto data = ChunkData_Make(container, size, at + 8, header.size);
+                if (!reader->read(*data)) {
+                    g_RunnerLog->Output("Failed to read chunk %s\n", header.tag.c_str());
+                    result = false;
+                }
+            }
+            at += 8 + header.size;
+        }
+    }
+    if (link != nullptr) CompiledCode_LinkStep(link);
+    return result;
+}
+
+bool TexturePages_Load(const ChunkData& data) {
+    auto count = data.ChunkU32(0);
+    if (!count || !data.InChunk(4, size_t{*count} * 4)) return false;
+    std::vector<int> ids(*count, -1);
+    for (uint32_t i = 0; i < *count; ++i) {
+        uint32_t record = *data.ChunkU32(4 + size_t{i} * 4);
+        if (record == 0) continue;
+        auto flags = data.U32At(record);
+        auto image = data.U32At(size_t{record} + 4);
+        if (!flags || !image || !data.InContainer(*image, 0)) return false;
+        ids[i] = GR_Texture_CreateFromPage(data.container + *image, data.containerSize - *image, 0,
+                                           (*flags & 1) != 0);
+    }
+    g_GameData.textureIds = ids;
+    if (!g_GameData.tpag) return true;
+    // Each texture-page entry names its page by index; it now names the page's texture.
+    ChunkData& tpag = *g_GameData.tpag;
+    auto entries = tpag.ChunkU32(0);
+    if (!entries || !tpag.InChunk(4, size_t{*entries} * 4)) return false;
+    for (uint32_t i = 0; i < *entries; ++i) {
+        uint32_t entry = *tpag.ChunkU32(4 + size_t{i} * 4);
+        if (entry == 0) continue;
+        if (!tpag.InContainer(size_t{entry} + 20, 2)) return false;
+        uint8_t* page = tpag.container + entry + 20;
+        uint16_t index = static_cast<uint16_t>(page[0] | (page[1] << 8));
+        if (index >= ids.size()) {
+            g_RunnerLog->Output("what!!!!\n");
+            continue;
+        }
+        uint16_t id = static_cast<uint16_t>(ids[index]);
+        page[0] = static_cast<uint8_t>(id);
+        page[1] = static_cast<uint8_t>(id >> 8);
+    }
+    return true;
+}
+
+bool LoadDebugContainer(std::vector<uint8_t> bytes) {
+    GameDataContext& g = g_GameData;
+    g.debugBytes = std::move(bytes);
+    g.debugInfo = g.debugScripts = g.debugInstances = nullptr;
+    g.debugInstanceCount = 0;
+    uint8_t* base = g.debugBytes.data();
+    size_t size = g.debugBytes.size();
+    if (!LengthMatches(base, size)) return true;
+    for (size_t at = 8; at < size;) {
+        ChunkHeader header;
+        if (!ReadChunkHeader(base, size, at, header)) break;
+        g_RunnerLog->Output("Process Chunk: %s   %d\n", header.tag.c_str(), static_cast<int>(header.size));
+        const uint8_t* data = base + at + 8;
+        // Each table follows its first word.
+        if (header.size >= 4) {
+            if (header.tag == "DBGI") g.debugInfo = data + 4;
+            else if (header.tag == "SCPT") g.debugScripts = data + 4;
+            else if (header.tag == "INST") {
+                g.debugInstances = data + 4;
+                g.debugInstanceCount = ReadU32(data);
+            }
+        }
+        at += 8 + header.size;
+    }
+    return true;
+}
+
+namespace {
+
+struct PrepareStep {
+    const char* logLine;
+    bool (*run)();
+    const char* failure;
+};
+
+bool PrepareExtensions() { return true; }  // no extension packages are loaded yet
+
+bool PrepareConstants() {
+    std::vector<OptionConstant> constants;
+    for (const auto& [name, value] : g_RunnerOptions.constants) constants.push_back({name.c_str(), value.c_str()});
+    return Code_Constant_Prepare(constants.data(), static_cast<int>(constants.size()));
+}
+
+bool PrepareSounds() { return true; }  // the sound system is not there yet
+
+constexpr PrepareStep kPrepareSteps[] = {
+    {"Extension_Prepare() \n", PrepareExtensions, "Failed to prepare extension packages."},
+    {"Code_Constant_Prepare() \n", PrepareConstants, "Failed to define the constants."},
+    {"Script_Prepare() \n", Script_Prepare, "Failed to compile the scripts."},
+    {"TimeLine_Prepare() \n", TimeLine_Prepare, "Failed to compile the actions in the time lines."},
+    {"Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects."},
+    {"Room_Prepare() \n", Room_Prepare, "Failed to compile the actions in the objects."},
+    {"Sound_Prepare() \n", PrepareSounds, "Failed to prepare the sounds."},
+};
+
+}  // namespace
+
+bool PrepareGame() {
+    for (const PrepareStep& step : kPrepareSteps) {
+        g_RunnerLog->Output("%s", step.logLine);
+        if (!step.run()) {
+            ShowMessageBox(step.failure);
+            return false;
+        }
+    }
+    g_RunnerLog->Output("InitGraphics() \n");
+    g_RunnerLog->Output("Finished PrepareGame() \n");
+    return true;
+}
+
+void RunnerFreeGame() {
+    GameDataContext& g = g_GameData;
+    std::string returnTarget = g.returnTarget;
+    g = GameDataContext{};
+    g.returnTarget = returnTarget;
+    CompiledCode_Free();
+}
+
+const char* GameData_String(int index) {
+    GameDataContext& g = g_GameData;
+    if (index < 0 || static_cast<size_t>(index) >= g.strings.size() || g.base == nullptr) return nullptr;
+    auto data = ChunkData_Make(g.base, g.size, 0, g.size);
+    return data ? data->StringAt(g.strings[static_cast<size_t>(index)] + 4) : nullptr;
+}

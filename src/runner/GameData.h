@@ -1,0 +1,67 @@
+// The game-data container: finding and reading it, the "Get Resolution" pass
+// over its chunks, the main chunk walk that hands every chunk to the reader of
+// the subsystem that owns its records, the texture pages, the debug container
+// and the preparation steps after the walk.
+//
+// The container is outside input: every chunk size, offset, count and text
+// reference is checked against the container before use. A chunk that does
+// not fit, or whose reader refuses it, is named in the log and fails the load
+// ("Failed to load the game"); nothing reads past the container.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ChunkData.h"
+
+struct GameDataContext {
+    std::vector<uint8_t> fileBytes;  // the container when read from a file
+    uint8_t* base = nullptr;         // the container in use (file bytes or the stored one)
+    size_t size = 0;
+    std::string gameFileName;
+    std::string optionsIniName;      // empty: the game file has no options file
+    std::optional<ChunkData> gen8;   // kept header chunk
+    std::optional<ChunkData> tpag;   // kept for the sprite, background and font readers
+    std::vector<uint32_t> strings;   // STRG offsets (each at a text's length word)
+    bool codeSeen = false;           // CODE chunk present in the early pass
+    std::vector<uint32_t> codeOffsets;
+    std::optional<ChunkData> vari;
+    std::vector<int> textureIds;     // one per TXTR page
+    // The debug container beside the game file.
+    std::string debugName;
+    std::vector<uint8_t> debugBytes;
+    const uint8_t* debugInfo = nullptr;
+    const uint8_t* debugScripts = nullptr;
+    const uint8_t* debugInstances = nullptr;
+    uint32_t debugInstanceCount = 0;
+    std::string returnTarget;  // of a change of game; the data path when still empty
+    bool headerRead = false;   // the early pass found a readable header
+};
+extern GameDataContext g_GameData;
+
+// Finds and reads the container, reads "options.ini" and the debug container.
+// Without container bytes: "Unable to find game!!: <path>" and exit code 1
+// (or, in a game started with a return target, the end-of-game request);
+// answers whether container bytes are there.
+bool RunnerLoadGame();
+// The "Get Resolution" pass: the string table, the header (then the built-in
+// registration), the CODE offsets and the VARI chunk. False when the header
+// or a chunk it reads does not fit.
+bool Code_Load(uint8_t* container, size_t size);
+// Logs "LoadGameData()" and walks the container; true when every chunk was
+// known and read.
+bool LoadGameData();
+bool LoadChunks(uint8_t* container, size_t size);
+bool TexturePages_Load(const ChunkData& data);
+bool LoadDebugContainer(std::vector<uint8_t> bytes);
+// The preparation steps after the walk; false (after its message box) at the
+// first that fails.
+bool PrepareGame();
+// Forgets what loading the game set up (shutdown).
+void RunnerFreeGame();
+
+// The text of STRG entry i, null outside the table.
+const char* GameData_String(int index);

@@ -1,0 +1,224 @@
+#include "runner/StartUp.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "core/MemoryManager.h"
+#include "core/Script.h"
+#include "core/UserVariable.h"
+#include "data/DsFunctions.h"
+#include "graphics/FrameDraw.h"
+#include "lib/Registration.h"
+#include "platform/Headless.h"
+#include "runner/Console.h"
+#include "runner/GameData.h"
+#include "runner/GameHeader.h"
+#include "runner/Gamepad.h"
+#include "runner/InputBuiltins.h"
+#include "runner/InputState.h"
+#include "runner/MainLoop.h"
+#include "runner/MessagePump.h"
+#include "runner/Options.h"
+#include "runner/RunState.h"
+#include "runner/Timing.h"
+#include "runner/Window.h"
+#include "runner/WindowGeometry.h"
+#include "world/EventLists.h"
+#include "world/RoomChange.h"
+#include "world/RoomList.h"
+
+namespace {
+
+// One family of built-ins: its log text and its registrars, in order. The
+// built-in indices follow this table, so rows never move; each subsystem adds
+// its registrars to its own row.
+struct FunctionFamily {
+    const char* logText;
+    std::vector<void (*)()> registrars;
+};
+
+const std::vector<FunctionFamily>& FunctionFamilies() {
+    static const std::vector<FunctionFamily> families = {
+        {"HighScore..", {}},
+        {"Game..", {}},
+        {"Math..", {InitFunctions_Math}},
+        {"Graphic..", {InitFunctions_Window}},
+        {"Action..", {}},
+        {"File..", {}},
+        {"Resource..", {Script_RegisterFunctions}},
+        {"Interaction..", {InitFunctions_Input, InitFunctions_VirtualKeys}},
+        {"3D..", {}},
+        {"Particle..", {}},
+        {"Misc..", {InitFunctions_Misc}},
+        {"DS..", {InitDSFunctions}},
+        {"Sound..", {}},
+        {"Physics..", {}},
+        {"Gamepad..", {InitFunctions_Gamepad}},
+        {"Buffers..", {}},
+        {"Networking..", {}},
+        {"Shaders..", {}},
+        {"Vesk..", {}},
+    };
+    return families;
+}
+
+struct SplashState {
+    std::vector<uint8_t> bytes;
+    bool read = false;
+};
+SplashState& Splash() {
+    static SplashState splash;
+    return splash;
+}
+
+std::string SplashFileName() {
+    std::filesystem::path program(GetExePathUTF8());
+    return (program.parent_path() / "splash.png").string();
+}
+
+void ShowSplash() {
+    if (Platform_IsHeadless() || !SplashAvailable()) return;
+    for (int frame = 0; frame < 5; ++frame) {
+        Start_Frame();
+        Splash_DrawFrame(frame);
+        End_Frame(true);
+        ProcessMessages();
+    }
+    Splash_DrawFrame(-1);
+}
+
+// Stage line, then the stage.
+void Stage(const char* line) { g_RunnerLog->Output("%s", line); }
+
+}  // namespace
+
+void InitQBLFunctions() {
+    for (const FunctionFamily& family : FunctionFamilies()) {
+        g_RunnerLog->Output("%s", family.logText);
+        for (auto registrar : family.registrars) registrar();
+    }
+    g_RunnerLog->Output("Fini\n");
+}
+
+bool InitGraphics() {
+    g_RunnerLog->Output("GR_D3D_Init()\n");
+    g_RunnerLog->Output("Background_InitTextures()\n");
+    g_RunnerLog->Output("Sprite_InitTextures()\n");
+    g_RunnerLog->Output("Font_InitTextures()\n");
+    return true;
+}
+
+bool SplashAvailable() {
+    std::error_code error;
+    return std::filesystem::is_regular_file(SplashFileName(), error);
+}
+
+void Splash_DrawFrame(int frame) {
+    SplashState& splash = Splash();
+    if (frame < 0) {
+        splash.bytes.clear();
+        splash.bytes.shrink_to_fit();
+        return;
+    }
+    if (!splash.read) {
+        splash.read = true;
+        std::ifstream file(SplashFileName(), std::ios::binary);
+        splash.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    // The splash texture is drawn once the device makes textures from images.
+}
+
+bool StartUp() {
+    g_RunnerLog->Output("\n***************************************\n*     Vesk Games Runner v%d.%d(%d)[r%d]    *\n"
+                        "***************************************\t \n",
+                        1, 0, 999, 32908);
+    if (!RunnerLoadGame()) return false;
+    Stage("Get Resolution\n");
+    if (!Code_Load(g_GameData.base, g_GameData.size)) {
+        g_RunnerLog->Output("Failed to load the game\n");
+        return false;
+    }
+    Stage("Create Window\n");
+    Window_Create(g_GameHeader.width, g_GameHeader.height);
+    Stage("Init Graphics\n");
+    if (!InitGraphics()) return false;
+    Stage("IO Init\n");
+    IO_Start();
+    Stage("Process Messages\n");
+    ProcessMessages();
+    Stage("Splash!\n");
+    ShowSplash();
+    Stage("Start Frame\n");
+    Start_Frame();
+    Stage("Part Create Textures\n");
+    Stage("Debug Init Remote Interface\n");
+    Stage("VM Init\n");
+    Stage("Create Score Form\n");
+    Stage("Create Load Form\n");
+    Stage("Create Error Form\n");
+    Stage("Do The Work\n");
+    return DoTheWork();
+}
+
+bool DoTheWork() {
+    std::srand(2101988);
+    if (!LoadGameData()) {
+        g_RunnerLog->Output("Failed to load the game\n");
+        return false;
+    }
+    Variable_ResetGlobalDeclared();
+    g_RunnerLog->Output("PrepareGame()\n");
+    if (!PrepareGame()) return false;
+    g_RunnerLog->Output("Run_Start\n");
+    Run_Start();
+    return true;
+}
+
+void StartGame() {
+    g_RunnerLog->Output("StartGame()\n");
+    Object_BuildEventLists();
+    g_RunState.score = 0;
+    g_RunState.lives = -1;
+    g_RunState.cursorSprite = -1;
+    g_RunState.transitionKind = 0;
+    g_MainLoop.stepCount = 0;
+    Display_SetCursor(g_RunnerOptions.showCursor ? 0 : -1);
+    g_RunRooms.assign(static_cast<size_t>(std::max(Room_Number(), 0)), nullptr);
+    PersistentCarry_Clear();
+
+    int32_t first = Room_First();
+    RoomRequest = first;
+    StartRoom(first, true);
+    // A first room whose start asks for another room is left at once for it; once.
+    if (RoomRequest >= 0) {
+        int32_t next = RoomRequest;
+        Room_End(false);
+        StartRoom(next, false);
+    }
+    g_RunnerLog->Output("StartGame() - DONE\n");
+    MemoryManager::DumpTotal();
+}
+
+void EnterMainLoop() {
+    MainLoop_ResetFrameClock();
+    ProcessMessages();
+    g_RunnerLog->Output("**********************************.\n");
+    g_RunnerLog->Output("Entering main loop.\n");
+    g_RunnerLog->Output("**********************************.\n");
+    MemoryManager::DumpStats(0, "Current Memory Stats");
+    g_MainLoop.lastStepTime = Timing_GetTime();
+}
+
+void Run_Start() {
+    if (!g_Running) {
+        g_Running = true;
+        StartGame();
+    }
+    g_Running = true;
+    g_MainLoop.debuggerPaused = false;
+    EnterMainLoop();
+}

@@ -1,0 +1,27 @@
+// The staged start-up of one pass: from initialised subsystems to a running
+// game. Every stage logs its line on the runner log before it runs, so a log
+// shows how far a failed start got.
+#pragma once
+
+#include "runner/ProcessEntry.h"
+
+// The stages in order; true when the game runs (the running flag is then set).
+bool StartUp();
+// Stage "Do The Work": the chunk walk, the preparation steps and Run_Start.
+bool DoTheWork();
+// Registers the built-in function families in their fixed order (run by the
+// "Get Resolution" pass when it reads the header).
+void InitQBLFunctions();
+// Stage "Init Graphics"; true when the device exists.
+bool InitGraphics();
+// True when "splash.png" stands beside the program.
+bool SplashAvailable();
+// One splash frame (0 to 4); -1 frees the splash file's bytes.
+void Splash_DrawFrame(int frame);
+// Starts the game and hands over to the main loop (MainLoop.h): sets the
+// running flag, runs StartGame when it was clear, resets the frame clock.
+void Run_Start();
+// Game start in the first room of the room order; also game_restart.
+void StartGame();
+// Resets the frame clock and logs the start of the main loop.
+void EnterMainLoop();

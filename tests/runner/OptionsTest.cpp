@@ -1,0 +1,99 @@
+// The options chunk (OPTN) in both layouts, as the pack library writes it.
+
+#include "runner/Options.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Error.h"
+#include "tools/pack/GameData.h"
+
+namespace {
+
+class OptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Options_Reset(); }
+    void TearDown() override {
+        Options_Reset();
+        Error_ResetState();
+    }
+    bool Load(const pack::Options& options, int formatVersion = 15) {
+        pack::Game game;
+        game.options = options;
+        bytes_ = pack::PackGame(game);
+        auto span = *pack::FindChunk(bytes_, "OPTN");
+        return Options_Load(*ChunkData_Make(bytes_.data(), bytes_.size(), span.offset, span.size), formatVersion);
+    }
+    std::vector<uint8_t> bytes_;
+};
+
+TEST_F(OptionsTest, BothLayoutsFillTheSameOptions) {
+    for (bool words : {false, true}) {
+        Options_Reset();
+        pack::Options o;
+        o.wordLayout = words;
+        o.fullScreen = true;
+        o.newAudio = true;
+        o.showCursor = false;
+        o.scale = 50;
+        o.windowColour = 0x123456;
+        o.resolutionCode = 4;
+        o.altEnterFullScreen = false;
+        o.freezeWhenInactive = true;
+        o.errorsAlwaysAbort = true;
+        o.unsetVariableValue = true;
+        o.option23 = true;
+        o.textOption13 = "thirteen";
+        o.constants = {{"VersionMajor", "2"}, {"VersionMinor", "7"}, {"Other", ""}};
+        ASSERT_TRUE(Load(o)) << words;
+        const RunnerOptions& r = g_RunnerOptions;
+        EXPECT_TRUE(r.fullScreen && r.newAudio && r.freezeWhenInactive && r.unsetVariableValue && r.option23);
+        EXPECT_FALSE(r.showCursor || r.altEnterFullScreen);
+        EXPECT_EQ(r.scale, 50);
+        EXPECT_EQ(r.windowColour, 0xFF123456u);
+        EXPECT_EQ(r.resolutionCode, 4);
+        EXPECT_EQ(r.textOption13, "thirteen");
+        EXPECT_TRUE(g_Error.abortOnAllErrors);
+        ASSERT_EQ(r.constants.size(), 3u);
+        EXPECT_EQ(r.constants[2].first, "Other");
+        EXPECT_EQ(r.versionMajor, 2);
+        EXPECT_EQ(r.versionMinor, 7);
+    }
+}
+
+TEST_F(OptionsTest, RefusedLayoutKeepsDefaultsAndInAWindowWins) {
+    pack::Options o;
+    o.flaggedVersion = 3;
+    o.fullScreen = true;
+    EXPECT_FALSE(Load(o));
+    EXPECT_FALSE(g_RunnerOptions.fullScreen);
+
+    g_RunnerOptions.inAWindow = true;
+    o.flaggedVersion = 2;
+    o.wordLayout = true;
+    ASSERT_TRUE(Load(o));
+    EXPECT_FALSE(g_RunnerOptions.fullScreen);
+
+    o.option23 = true;
+    ASSERT_TRUE(Load(o, 4));  // option 23 is read from format version 5 on
+    EXPECT_FALSE(g_RunnerOptions.option23);
+}
+
+TEST_F(OptionsTest, ConstantCountPastTheChunkIsRefused) {
+    pack::Options o;
+    o.constants = {{"A", "1"}};
+    Load(o);
+    auto span = *pack::FindChunk(bytes_, "OPTN");
+    pack::PutU32At(bytes_, span.offset + 60, 0x40000000);
+    EXPECT_FALSE(Options_Load(*ChunkData_Make(bytes_.data(), bytes_.size(), span.offset, span.size), 15));
+}
+
+TEST_F(OptionsTest, DefaultsComeBackButNoErrorsLasts) {
+    g_RunnerOptions.showCursor = false;
+    g_RunnerOptions.noErrorsGiven = true;
+    g_RunnerOptions.showErrors = false;
+    Options_Default();
+    EXPECT_TRUE(g_RunnerOptions.showCursor);
+    EXPECT_FALSE(g_RunnerOptions.showErrors);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// The "@" file unpacking and the command line of the next pass after a
+// change of game.
+
+#include "runner/ProcessEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/Error.h"
+#include "runner/Options.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ProcessEntryTest, UnpackingMovesOnlyIntoFoldersInsideTheProgramFolder) {
+    fs::path dir = fs::temp_directory_path() / "qb_unpack_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "inside");
+    struct Case {
+        const char* name;
+        const char* movedTo;  // null: stays where it is
+    } cases[] = {
+        {"a@b.txt", "a/b.txt"},
+        {"x@y@z.dat", "x/y/z.dat"},
+        {"plain.txt", nullptr},
+        {"ends@", nullptr},
+        {"@lead.txt", nullptr},
+        {"..@escape.txt", nullptr},
+        {".@dot.txt", nullptr},
+        {"a@@b.txt", nullptr},
+        {"a@..@b.txt", nullptr},
+        {"a@b\\..\\c.txt", nullptr},
+        {".hidden@f.txt", nullptr},
+    };
+    for (const Case& c : cases) std::ofstream(dir / c.name) << c.name;
+    UnpackFolderFiles(dir);
+    for (const Case& c : cases) {
+        if (c.movedTo != nullptr) {
+            EXPECT_TRUE(fs::is_regular_file(dir / c.movedTo)) << c.name;
+            EXPECT_FALSE(fs::exists(dir / c.name)) << c.name;
+        } else {
+            EXPECT_TRUE(fs::is_regular_file(dir / c.name)) << c.name;
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir.parent_path() / "escape.txt"));
+    EXPECT_FALSE(fs::exists(dir / "ends"));
+    fs::remove_all(dir);
+}
+
+TEST(ProcessEntryTest, ChangeOfGameHandsTokensToTheNextPass) {
+    Options_Reset();
+    g_ProcessEntry = ProcessEntryContext{};
+    // A file name that would read as options once quoted into a text line.
+    const std::string file = "evil.win\" -game \"other.win";
+    GameChange_Request(file, "back.win", "prefix_");
+    EXPECT_TRUE(GameChange_Pending());
+    GameChange_Restart();
+    EXPECT_EQ(g_ProcessEntry.commandLine, (std::vector<std::string>{"-game", file, "-exit", "back.win"}));
+    EXPECT_TRUE(g_ProcessEntry.runAgain);
+    EXPECT_TRUE(g_ProcessEntry.startedWithReturnTarget);
+    EXPECT_TRUE(g_Error.errorEndsGameOnly);
+    EXPECT_FALSE(GameChange_Pending());
+    EXPECT_EQ(g_ProcessEntry.savePrefix, "prefix_");
+
+    // That game ends: the pass after it returns to the target.
+    g_ProcessEntry.runAgain = false;
+    g_RunnerOptions.exitTarget = "back.win";
+    GameChange_Restart();
+    EXPECT_EQ(g_ProcessEntry.commandLine, (std::vector<std::string>{"-game", "back.win"}));
+    EXPECT_TRUE(g_ProcessEntry.runAgain);
+    EXPECT_FALSE(g_ProcessEntry.startedWithReturnTarget);
+    EXPECT_FALSE(g_RunnerOptions.exitTarget.has_value());
+
+    // Nothing asked: no further pass.
+    g_ProcessEntry.runAgain = false;
+    GameChange_Restart();
+    EXPECT_FALSE(g_ProcessEntry.runAgain);
+    Error_ResetState();
+    Options_Reset();
+    g_ProcessEntry = ProcessEntryContext{};
+}
+
+}  // namespace

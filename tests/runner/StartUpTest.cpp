@@ -1,0 +1,194 @@
+// The staged start-up over containers written by the pack library: stage
+// lines in order, the headless exit, unknown and damaged chunks, and a
+// missing game file.
+
+#include "runner/StartUp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/CompiledCode.h"
+#include "core/Script.h"
+#include "platform/MessageBox.h"
+#include "runner/Console.h"
+#include "runner/GameData.h"
+#include "runner/GameHeader.h"
+#include "runner/Options.h"
+#include "tests/core/CodeTestSupport.h"
+#include "tools/pack/GameData.h"
+#include "world/RoomChange.h"
+#include "world/RoomList.h"
+
+namespace {
+
+class CapturingConsole : public tagIConsole {
+public:
+    void OutputV(const char* format, va_list args) override {
+        char buffer[4096];
+        std::vsnprintf(buffer, sizeof buffer, format, args);
+        text += buffer;
+    }
+    std::string text;
+};
+
+bool g_CreationCodeRan = false;
+void CreationCode(CInstance*, CInstance*) { g_CreationCodeRan = true; }
+CodeTableEntry g_CodeTable[] = {{"gml_Room_r0_Create", CreationCode, nullptr}};
+VariableNameRecord* g_NoVariables[] = {nullptr};
+FunctionNameRecord* g_NoFunctions[] = {nullptr};
+void Provider(CompiledCodeLink* link) {
+    link->codeCount = 1;
+    link->codeTable = g_CodeTable;
+    link->variableNames = g_NoVariables;
+    link->functionNames = g_NoFunctions;
+}
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        codetest::ResetCodeState();
+        Options_Reset();
+        GameHeader_Reset();
+        g_GameData = GameDataContext{};
+        saved_ = g_RunnerLog;
+        g_RunnerLog = &log_;
+        CompiledCode_SetProvider(Provider);
+        g_CreationCodeRan = false;
+        dir_ = std::filesystem::temp_directory_path() /
+               ("qb_startup_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        EndGame();
+        Room_Free();
+        RunnerFreeGame();
+        g_RunnerLog = saved_;
+        Options_Reset();
+        codetest::ResetCodeState();
+        std::filesystem::remove_all(dir_);
+    }
+
+    // A game of one room whose creation code is code index 0, and one script.
+    static pack::Game FixtureGame() {
+        pack::Game game;
+        game.header.gameName = "fixture";
+        game.scripts = {pack::Script{"scr_hello", 0}};
+        game.rooms = {pack::Room{.name = "r0", .creationCode = 0}};
+        return game;
+    }
+
+    std::string Write(const std::vector<uint8_t>& bytes) {
+        std::string path = (dir_ / "game.win").string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        g_RunnerOptions.dataPath = path;
+        return path;
+    }
+
+    // True when the lines stand in the log in this order.
+    bool InOrder(const std::vector<std::string>& lines) const {
+        size_t at = 0;
+        for (const std::string& line : lines) {
+            at = log_.text.find(line, at);
+            if (at == std::string::npos) {
+                ADD_FAILURE() << "missing or out of order: " << line;
+                return false;
+            }
+            at += line.size();
+        }
+        return true;
+    }
+
+    CapturingConsole log_;
+    tagIConsole* saved_ = nullptr;
+    std::filesystem::path dir_;
+};
+
+TEST_F(StartUpTest, FixtureRunsThroughEveryStageAndHeadlessEndsAfterCreationCode) {
+    std::string path = Write(pack::PackGame(FixtureGame()));
+    ASSERT_TRUE(StartUp());
+    EXPECT_TRUE(InOrder({"Vesk Games Runner v1.0(999)[r32908]", "RunnerLoadGame: " + path, "IFF wad found\n",
+                         "Get Resolution\n", "Get Header Information\n", "InitQBLFunctions\n",
+                         "HighScore..Game..Math..", "Fini\n", "ID_STRG\n", "Create Window\n", "Init Graphics\n",
+                         "GR_D3D_Init()\n", "IO Init\n", "Process Messages\n", "Splash!\n", "Start Frame\n",
+                         "Part Create Textures\n", "Debug Init Remote Interface\n", "VM Init\n",
+                         "Create Score Form\n", "Create Load Form\n", "Create Error Form\n", "Do The Work\n",
+                         "LoadGameData()\n", "initialise everything!\n", "Process Chunk: GEN8", "Process Chunk: ROOM",
+                         "Process Chunk: AUDO   0\n", "PrepareGame()\n", "Script_Prepare() \n",
+                         "Finished PrepareGame() \n", "Run_Start\n", "StartGame()\n", "StartGame() - DONE\n",
+                         "Entering main loop.\n"}));
+    EXPECT_EQ(log_.text.find("unknown Chunk"), std::string::npos);
+    EXPECT_TRUE(g_CreationCodeRan);
+    EXPECT_EQ(codetest::ExitCodes(), std::vector<int>{0});  // headless: the room's creation code ran
+    EXPECT_EQ(Script_Find("scr_hello"), 0);
+    EXPECT_EQ(g_GameHeader.gameName, "fixture");
+}
+
+TEST_F(StartUpTest, UnknownChunkIsLoggedAndFailsTheLoadAfterTheOtherChunks) {
+    pack::Game game = FixtureGame();
+    game.chunkOrder.insert(game.chunkOrder.begin() + 2, "ZZZZ");
+    game.customChunks["ZZZZ"] = [](pack::ContainerWriter& w) { w.U32(7); };
+    Write(pack::PackGame(game));
+    EXPECT_FALSE(StartUp());
+    EXPECT_TRUE(InOrder({"unknown Chunk ZZZZ:1515870810\n", "Process Chunk: SCPT", "Failed to load the game\n"}));
+    EXPECT_EQ(Script_Find("scr_hello"), 0);  // read all the same
+    EXPECT_FALSE(g_CreationCodeRan);
+}
+
+TEST_F(StartUpTest, WrongFormLengthReadsNoChunk) {
+    std::vector<uint8_t> bytes = pack::PackGame(FixtureGame());
+    pack::PutU32At(bytes, 4, static_cast<uint32_t>(bytes.size()));  // 8 too many
+    EXPECT_TRUE(Code_Load(bytes.data(), bytes.size()));
+    EXPECT_TRUE(LoadChunks(bytes.data(), bytes.size()));
+    EXPECT_EQ(log_.text.find("Process Chunk"), std::string::npos);
+    EXPECT_EQ(log_.text.find("Get Header Information"), std::string::npos);
+    EXPECT_EQ(Script_Number(), 0);
+}
+
+TEST_F(StartUpTest, DamagedChunksFailTheLoadNamingTheChunk) {
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        const char* logged;
+    } cases[] = {
+        {"size past the end",
+         [](std::vector<uint8_t>& b) { pack::PutU32At(b, pack::FindChunk(b, "ROOM")->offset - 4, 0x7FFFFFFF); },
+         "Chunk ROOM at"},
+        {"script count past the chunk",
+         [](std::vector<uint8_t>& b) { pack::PutU32At(b, pack::FindChunk(b, "SCPT")->offset, 1000000); },
+         "Failed to read chunk SCPT\n"},
+        {"header text outside the container",
+         [](std::vector<uint8_t>& b) { pack::PutU32At(b, pack::FindChunk(b, "GEN8")->offset + 0x28, 0xFFFFFF00); },
+         "Failed to read chunk GEN8\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.text.clear();
+        std::vector<uint8_t> bytes = pack::PackGame(FixtureGame());
+        c.damage(bytes);
+        bool early = Code_Load(bytes.data(), bytes.size());
+        bool walked = LoadChunks(bytes.data(), bytes.size());
+        EXPECT_FALSE(early && walked);
+        EXPECT_NE(log_.text.find(c.logged), std::string::npos) << log_.text;
+    }
+}
+
+TEST_F(StartUpTest, MissingGameFileShowsItsPathAndEndsWithExitCodeOne) {
+    ScriptedMessageBoxes boxes;
+    std::string path = (dir_ / "absent.win").string();
+    g_RunnerOptions.dataPath = path;
+    EXPECT_FALSE(StartUp());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "Unable to find game!!: " + path);
+    EXPECT_EQ(codetest::ExitCodes(), std::vector<int>{1});
+    EXPECT_NE(log_.text.find("FAILED to load File " + path), std::string::npos);
+}
+
+}  // namespace
