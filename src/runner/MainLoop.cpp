@@ -9,6 +9,7 @@
 #include "runner/Gamepad.h"
 #include "runner/InputState.h"
 #include "runner/MessagePump.h"
+#include "runner/ProcessEntry.h"
 #include "runner/StartUp.h"
 #include "runner/Step.h"
 #include "runner/Timing.h"
@@ -126,6 +127,7 @@ int Frame() {
         Start_Frame();
         DoAStep();
         End_Frame(RoomRequest < 0 && loop.drawEnabled);
+        if (GameChange_Pending()) RoomRequest = ROOM_REQUEST_QUIT;
         if (!CarryOutRoomRequest()) return kSpeedWithoutRoom;
     }
 
