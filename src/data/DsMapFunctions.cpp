@@ -10,6 +10,7 @@
 #include "data/DsHandles.h"
 #include "data/DsList.h"
 #include "data/DsMap.h"
+#include "data/DsSecureMap.h"
 #include "data/DsStorage.h"
 
 static const char* const kInvalidListText = "Invalid list index for value";
@@ -173,12 +174,6 @@ DS_ROUTINE(F_DsMapRead)
     ZXGI32(args, 0);
     Ds_Lookup(g_Ds.maps, Ds_RoundedHandle(args[0]));
 }
-
-// Secure map files come with the file layer; until then a save writes
-// nothing and answers 0, and a load finds no file and answers -1.
-DS_ROUTINE(F_DsMapSecureSave) { result = ScriptValue::Real(0.0); }
-
-DS_ROUTINE(F_DsMapSecureLoad) { result = ScriptValue::Real(-1.0); }
 
 static const DsFunctionEntry kMapFunctions[] = {
     {"ds_map_create", F_DsMapCreate, 0},
