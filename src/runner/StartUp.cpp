@@ -28,6 +28,7 @@
 #include "runner/Window.h"
 #include "runner/WindowGeometry.h"
 #include "world/EventLists.h"
+#include "world/GameRegistration.h"
 #include "world/RoomChange.h"
 #include "world/RoomList.h"
 
@@ -44,11 +45,11 @@ struct FunctionFamily {
 const std::vector<FunctionFamily>& FunctionFamilies() {
     static const std::vector<FunctionFamily> families = {
         {"HighScore..", {}},
-        {"Game..", {}},
+        {"Game..", {InitFunctions_Game}},
         {"Math..", {InitFunctions_Math}},
         {"Graphic..", {InitFunctions_Window}},
         {"Action..", {}},
-        {"File..", {}},
+        {"File..", {InitFunctions_File}},
         {"Resource..", {Script_RegisterFunctions}},
         {"Interaction..", {InitFunctions_Input, InitFunctions_VirtualKeys}},
         {"3D..", {}},
