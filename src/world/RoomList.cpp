@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "core/ChunkData.h"
+#include "graphics/DisplayState.h"
+#include "runner/MainLoop.h"
 #include "world/Room.h"
 
 RoomListState g_RoomList;
@@ -36,6 +38,8 @@ size_t OrderCountWord(int formatVersion) {
 void Room_Init() {
     DeleteRooms();
     g_RoomList.order.clear();
+    g_DisplayState.guiWidth = -1;
+    g_DisplayState.guiHeight = -1;
 }
 
 bool Room_Load(const ChunkData& data) {
@@ -118,4 +122,5 @@ void Room_Free() {
     g_RunRoom = nullptr;
     DeleteRooms();
     g_RoomList.order.clear();
+    g_MainLoop.stepCount = 0;
 }
