@@ -5,16 +5,19 @@
 
 #include "core/MemoryManager.h"
 #include "lib/FileAccess.h"
+#include "lib/SaveArea.h"
 #include "runner/Console.h"
 
 namespace {
 
 bool IsKeyTrim(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '#' || c == ';'; }
 
+// The save area's copy first; before the game has a name there is no save
+// area to look in (the runner reads "options.ini" that early).
 bool ReadWholeFile(const char* name, std::string* text)
 {
     uint32_t size = 0;
-    uint8_t* bytes = LoadSave_ReadSaveFile(name, &size);
+    uint8_t* bytes = GetSavePrefix()[0] != '\0' ? LoadSave_ReadSaveFile(name, &size) : nullptr;
     if (bytes == nullptr) bytes = LoadSave_ReadBundleFile(name, &size);
     if (bytes == nullptr) return false;
     text->assign(reinterpret_cast<const char*>(bytes), size);

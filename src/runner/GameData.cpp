@@ -16,6 +16,8 @@
 #include "assets/Background.h"
 #include "assets/Sprite.h"
 #include "graphics/Texture.h"
+#include "lib/IniFile.h"
+#include "lib/SaveArea.h"
 #include "runner/Console.h"
 #include "runner/GameHeader.h"
 #include "runner/MainLoop.h"
@@ -221,9 +223,9 @@ void ReadOptionsIniFile(const std::string& gameFile) {
         g_RunnerLog->Output("!!!!No INI File %s\n", name);
         return;
     }
-    OptionsIni ini;
-    ini.LoadFile(g_GameData.optionsIniName);
-    OptionsIni_Apply(ini);
+    g_GameData.optionsIni = std::make_shared<IniFile>(name, true);
+    OptionsIni_Apply(*g_GameData.optionsIni);
+    LoadSave_Init(g_GameData.optionsIni.get());
 }
 
 void ReadDebugContainerFile(const std::string& gameFile) {

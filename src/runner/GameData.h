@@ -11,11 +11,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/ChunkData.h"
+
+class IniFile;
 
 struct GameDataContext {
     std::vector<uint8_t> fileBytes;  // the container when read from a file
@@ -23,6 +26,7 @@ struct GameDataContext {
     size_t size = 0;
     std::string gameFileName;
     std::string optionsIniName;      // empty: the game file has no options file
+    std::shared_ptr<IniFile> optionsIni;  // "options.ini", kept for its readers
     std::optional<ChunkData> gen8;   // kept header chunk
     std::optional<ChunkData> tpag;   // kept for the sprite, background and font readers
     std::vector<uint32_t> strings;   // STRG offsets (each at a text's length word)

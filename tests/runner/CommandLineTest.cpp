@@ -11,6 +11,7 @@
 #include "core/Code.h"
 #include "platform/Headless.h"
 #include "runner/Options.h"
+#include "lib/IniFile.h"
 #include "runner/OptionsIni.h"
 
 namespace {
@@ -149,8 +150,8 @@ TEST_F(CommandLineTest, OptionsIniFillsWhatTheCommandLineLeft) {
     for (const Case& c : cases) {
         Options_Reset();
         ParseCommandLine(c.line);
-        OptionsIni ini;
-        ini.LoadText(c.ini);
+        IniFile ini;
+        ini.LoadFromString(c.ini);
         OptionsIni_Apply(ini);
         EXPECT_EQ(g_RunnerOptions.sleepMargin, c.sleepMargin) << c.line << " / " << c.ini;
         EXPECT_EQ(g_RunnerOptions.singleVertexBuffer, c.single) << c.ini;
@@ -159,8 +160,8 @@ TEST_F(CommandLineTest, OptionsIniFillsWhatTheCommandLineLeft) {
 
     Options_Reset();
     ParseCommandLine("-manualvsync");
-    OptionsIni ini;
-    ini.LoadText("[Windows]\r\nAlternateSyncMethod = 0\r\nCreateTexturesOnDemand=\"1\"\r\n"
+    IniFile ini;
+    ini.LoadFromString("[Windows]\r\nAlternateSyncMethod = 0\r\nCreateTexturesOnDemand=\"1\"\r\n"
                  "[DEFAULT]\r\nOrientPortrait=0\r\nDebug=1\r\nTrace=1\r\n");
     OptionsIni_Apply(ini);
     EXPECT_TRUE(g_RunnerOptions.manualVsync);
