@@ -16,6 +16,7 @@
 #include "core/UserVariable.h"
 #include "core/Variable.h"
 #include "graphics/Texture.h"
+#include "lib/FileFunctions.h"
 #include "lib/TempFolder.h"
 #include "runner/CommandLine.h"
 #include "runner/GameData.h"
@@ -141,6 +142,7 @@ void ShutDown() {
     PersistentCarry_Clear();
     Object_Free();
     Object_Finalise();
+    File_Shutdown();
     DeleteTempFolder();
     GR_Texture_FreeAll();
     Script_Free();
