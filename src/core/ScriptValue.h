@@ -19,6 +19,7 @@ class CInstance;
 struct SharedString;
 struct SharedArray;
 struct ScriptValue;
+class IBuffer;
 
 // Low 24 bits of the kind word. Only kinds 0 to 3 can own memory.
 enum ValueKind : uint32_t {
@@ -241,6 +242,13 @@ struct ScriptValue {
     // Appends the value's text at `cursor` of a growing manager block
     // (base, capacity), leaving cursor on the terminating NUL.
     static void ToText(char*& cursor, char*& base, int32_t& capacity, const ScriptValue& value);
+
+    // ---- byte form in buffers (core/ValueSerialise.cpp) ----
+    // Appends the value at the buffer's position.
+    void WriteToBuffer(IBuffer* buffer) const;
+    // Reads one value at the position into this value, which must hold
+    // nothing to release; damaged counts end the read safely.
+    void ReadFromBuffer(IBuffer* buffer);
 
     // True when Free would release something: a string, an array or an owned pointer.
     bool NeedsRelease() const {

@@ -51,6 +51,13 @@ inline void Ds_AnswerSlot(ScriptValue& result, const ScriptValue* slot)
     else result.Clear();
 }
 
+// A text form made by a WriteText as the string result; the text is freed.
+void Ds_AnswerText(ScriptValue& result, char* text);
+
+// The optional legacy flag of the read built-ins: read only when exactly
+// three arguments are passed, as a whole number above 0.
+bool Ds_LegacyArg(int argc, ScriptValue* args);
+
 // The handle of the few built-ins that take the real payload of an argument
 // rounded to the nearest integer, without conversion or type check.
 int32_t Ds_RoundedHandle(const ScriptValue& argument);

@@ -4,12 +4,21 @@
 
 #include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
+#include "core/MemoryManager.h"
 #include "data/DsFunctionTables.h"
 #include "data/DsHandles.h"
 #include "data/DsList.h"
 #include "data/DsStorage.h"
 
 int32_t Ds_RoundedHandle(const ScriptValue& argument) { return Ds_RoundToIndex(argument.real); }
+
+void Ds_AnswerText(ScriptValue& result, char* text)
+{
+    result.SetString(text);
+    MemoryManager::Free(text);
+}
+
+bool Ds_LegacyArg(int argc, ScriptValue* args) { return argc == 3 && ZXGI32(args, 2) > 0; }
 
 DS_ROUTINE(F_DsSetPrecision) { Ds_SetPrecision(ZXGR(args, 0)); }
 

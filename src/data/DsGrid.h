@@ -41,6 +41,11 @@ public:
     void Assign(const CDS_Grid* source);
     // New size; cells inside both sizes keep their coordinates.
     void Resize(int32_t width, int32_t height);
+    // The text form: a new manager text that the caller owns.
+    char* WriteText() const;
+    // Rebuilds from a text form; false (unchanged) for another header or for
+    // counts that the text cannot hold.
+    bool ReadText(const char* text, bool legacy);
 
     // One cell, or the log line naming gridIndex when (x, y) is outside.
     void OperateAt(int32_t gridIndex, GridCellOp op, int32_t x, int32_t y, const ScriptValue& value);

@@ -243,14 +243,15 @@ DS_ROUTINE(F_DsGridSort)
     if (CDS_Grid* grid = GridArg(args)) grid->Sort(ZXGI32(args, 1), ZXGB(args, 2) ? 1 : -1);
 }
 
-// The text form arrives with the stream buffers; until then a grid writes the
-// empty text and reading leaves it as it is.
 DS_ROUTINE(F_DsGridWrite)
 {
-    if (GridArg(args) != nullptr) result.SetString("");
+    if (CDS_Grid* grid = GridArg(args)) Ds_AnswerText(result, grid->WriteText());
 }
 
-DS_ROUTINE(F_DsGridRead) { GridArg(args); }
+DS_ROUTINE(F_DsGridRead)
+{
+    if (CDS_Grid* grid = GridArg(args)) grid->ReadText(ZXGS(args, 1), Ds_LegacyArg(argc, args));
+}
 
 static const DsFunctionEntry kGridFunctions[] = {
     {"ds_grid_create", F_DsGridCreate, 2},

@@ -44,6 +44,11 @@ public:
     void Clear();
     // Becomes a copy of source (marks included); null clears.
     void Assign(const CDS_List* source);
+    // The text form: a new manager text that the caller owns.
+    char* WriteText() const;
+    // Rebuilds from a text form; false (unchanged) for another header or for
+    // counts that the text cannot hold.
+    bool ReadText(const char* text, bool legacy);
 
     int Capacity() const { return m_capacity; }
     // True while Clear runs, so a nested mark that leads back here is skipped.

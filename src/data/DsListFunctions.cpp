@@ -143,14 +143,18 @@ DS_ROUTINE(F_DsListShuffle)
     if (CDS_List* list = ListArg(args)) list->Shuffle();
 }
 
-// The text form arrives with the stream buffers; until then a list writes
-// the empty text and reading leaves it as it is.
 DS_ROUTINE(F_DsListWrite)
 {
-    if (ListArg(args) != nullptr) result.SetString("");
+    if (CDS_List* list = ListArg(args)) Ds_AnswerText(result, list->WriteText());
 }
 
-DS_ROUTINE(F_DsListRead) { ListArg(args); }
+DS_ROUTINE(F_DsListRead)
+{
+    CDS_List* list = ListArg(args);
+    if (list == nullptr) return;
+    const char* text = ZXGS(args, 1);
+    if (text != nullptr) list->ReadText(text, Ds_LegacyArg(argc, args));
+}
 
 static const DsFunctionEntry kListFunctions[] = {
     {"ds_list_create", F_DsListCreate, 0},

@@ -71,6 +71,10 @@ public:
     void Destroy();
     // Becomes a copy of source, marks included (no nested destruction).
     void Assign(const CDS_Map* source);
+    // The map's text form: a new manager text that the caller owns.
+    char* WriteText() const;
+    // Replaces the entries by those of a text form; always true.
+    bool ReadText(const char* text, bool flag);
 
     // Walks the entries in iteration order.
     template <typename Visit> void ForEach(Visit visit) const

@@ -162,17 +162,19 @@ DS_ROUTINE(F_DsMapFindLast)
     if (CDS_Map* map = MapArg(args)) AnswerEntry(result, map->FindLast(), true);
 }
 
-// The text form arrives with the stream buffers; until then a map writes the
-// empty text and reading leaves it as it is.
 DS_ROUTINE(F_DsMapWrite)
 {
-    if (MapArg(args) != nullptr) result.SetString("");
+    if (CDS_Map* map = MapArg(args)) Ds_AnswerText(result, map->WriteText());
 }
 
+// A string without text leaves the map as it was: nothing is read from it.
 DS_ROUTINE(F_DsMapRead)
 {
     ZXGI32(args, 0);
-    Ds_Lookup(g_Ds.maps, Ds_RoundedHandle(args[0]));
+    CDS_Map* map = Ds_Lookup(g_Ds.maps, Ds_RoundedHandle(args[0]));
+    if (map == nullptr) return;
+    const char* text = ZXGS(args, 1);
+    if (text != nullptr) map->ReadText(text, Ds_LegacyArg(argc, args));
 }
 
 static const DsFunctionEntry kMapFunctions[] = {

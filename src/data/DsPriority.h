@@ -29,6 +29,11 @@ public:
     bool Empty() const { return m_count == 0; }
     void Clear();
     void Assign(const CDS_Priority* source);
+    // The text form: a new manager text that the caller owns.
+    char* WriteText() const;
+    // Rebuilds from a text form; false (unchanged) for another header or for
+    // counts that the text cannot hold.
+    bool ReadText(const char* text, bool legacy);
 
 private:
     int BestIndex(int sign) const;

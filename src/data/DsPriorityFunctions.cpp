@@ -87,13 +87,17 @@ DS_ROUTINE(F_DsPriorityFindMax)
 }
 
 // The text form arrives with the stream buffers; until then a priority queue
-// writes the empty text and reading leaves it as it is.
 DS_ROUTINE(F_DsPriorityWrite)
 {
-    if (Ds_Lookup(g_Ds.priorities, Ds_RoundedHandle(args[0])) != nullptr) result.SetString("");
+    if (CDS_Priority* queue = Ds_Lookup(g_Ds.priorities, Ds_RoundedHandle(args[0])))
+        Ds_AnswerText(result, queue->WriteText());
 }
 
-DS_ROUTINE(F_DsPriorityRead) { PriorityArg(args); }
+// Unlike the other readers, the legacy flag here is a truth value.
+DS_ROUTINE(F_DsPriorityRead)
+{
+    if (CDS_Priority* queue = PriorityArg(args)) queue->ReadText(ZXGS(args, 1), argc == 3 && ZXGB(args, 2));
+}
 
 static const DsFunctionEntry kPriorityFunctions[] = {
     {"ds_priority_create", F_DsPriorityCreate, 0},

@@ -24,6 +24,11 @@ public:
     // Releases every slot; head, tail and capacity 0; the storage block stays.
     void Clear();
     void Assign(const CDS_Queue* source);
+    // The text form: a new manager text that the caller owns.
+    char* WriteText() const;
+    // Rebuilds from a text form; false (unchanged) for another header or for
+    // counts that the text cannot hold.
+    bool ReadText(const char* text, bool legacy);
 
     int HeadIndex() const { return m_head; }
     int TailIndex() const { return m_tail; }

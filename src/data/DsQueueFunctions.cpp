@@ -75,14 +75,15 @@ DS_ROUTINE(F_DsQueueTail)
     if (CDS_Queue* queue = QueueArg(args)) Ds_AnswerSlot(result, queue->Tail());
 }
 
-// The text form arrives with the stream buffers; until then a queue writes
-// the empty text and reading leaves it as it is.
 DS_ROUTINE(F_DsQueueWrite)
 {
-    if (QueueArg(args) != nullptr) result.SetString("");
+    if (CDS_Queue* queue = QueueArg(args)) Ds_AnswerText(result, queue->WriteText());
 }
 
-DS_ROUTINE(F_DsQueueRead) { QueueArg(args); }
+DS_ROUTINE(F_DsQueueRead)
+{
+    if (CDS_Queue* queue = QueueArg(args)) queue->ReadText(ZXGS(args, 1), Ds_LegacyArg(argc, args));
+}
 
 static const DsFunctionEntry kQueueFunctions[] = {
     {"ds_queue_create", F_DsQueueCreate, 0},

@@ -23,6 +23,11 @@ public:
     // Releases every slot, frees the storage; count and capacity 0.
     void Clear();
     void Assign(const CDS_Stack* source);
+    // The text form: a new manager text that the caller owns.
+    char* WriteText() const;
+    // Rebuilds from a text form; false (unchanged) for another header or for
+    // counts that the text cannot hold.
+    bool ReadText(const char* text, bool legacy);
 
 private:
     int32_t m_count = 0;

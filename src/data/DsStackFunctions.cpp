@@ -61,14 +61,15 @@ DS_ROUTINE(F_DsStackTop)
     if (CDS_Stack* stack = StackArg(args)) Ds_AnswerSlot(result, stack->Top());
 }
 
-// The text form arrives with the stream buffers; until then a stack writes
-// the empty text and reading leaves it as it is.
 DS_ROUTINE(F_DsStackWrite)
 {
-    if (StackArg(args) != nullptr) result.SetString("");
+    if (CDS_Stack* stack = StackArg(args)) Ds_AnswerText(result, stack->WriteText());
 }
 
-DS_ROUTINE(F_DsStackRead) { StackArg(args); }
+DS_ROUTINE(F_DsStackRead)
+{
+    if (CDS_Stack* stack = StackArg(args)) stack->ReadText(ZXGS(args, 1), Ds_LegacyArg(argc, args));
+}
 
 static const DsFunctionEntry kStackFunctions[] = {
     {"ds_stack_create", F_DsStackCreate, 0},

@@ -106,7 +106,7 @@ TEST_F(DsGridFunctionsTest, GridRegionsBetweenGridsCheckBothHandles)
     EXPECT_TRUE(Missing());
     Call("ds_grid_copy", {R(a), R(b)});
     EXPECT_EQ(Real("ds_grid_width", {R(a)}), 3.0);
-    EXPECT_EQ(Text("ds_grid_write", {R(a)}), "");
+    EXPECT_EQ(Text("ds_grid_write", {R(a)}), Text("ds_grid_write", {R(b)}));
 }
 
 }  // namespace

@@ -84,10 +84,10 @@ TEST_F(DsListFunctionsTest, CopySortShuffleAndClear)
     EXPECT_EQ(Real("ds_list_size", {R(a)}), 3.0);
 }
 
-TEST_F(DsListFunctionsTest, TextFormsAnswerEmptyForNow)
+TEST_F(DsListFunctionsTest, TextFormsOfAnEmptyList)
 {
     double l = Real("ds_list_create", {});
-    EXPECT_EQ(Text("ds_list_write", {R(l)}), "");
+    EXPECT_EQ(Text("ds_list_write", {R(l)}), "2D01000000000000");
     Call("ds_list_read", {R(l), S("2D010000")});
     EXPECT_FALSE(Missing());
     Call("ds_list_read", {R(l + 1), S("")});

@@ -101,7 +101,7 @@ TEST_F(DsMapFunctionsTest, CreateWithABucketCountAndCopy)
     EXPECT_EQ(Real("ds_map_size", {R(b)}), 2.0);
     Call("ds_map_clear", {R(a)});
     EXPECT_EQ(Real("ds_map_empty", {R(a)}), 1.0);
-    EXPECT_EQ(Text("ds_map_write", {R(b)}), "");
+    EXPECT_EQ(Text("ds_map_write", {R(b)}), "1:7A:3FF0,1:79:3FF0");
     EXPECT_EQ(Real("ds_map_secure_load", {S("file")}), -1.0);
     EXPECT_FALSE(Missing());
 }

@@ -82,7 +82,8 @@ TEST_F(DsSequenceFunctionsTest, PriorityBuiltIns)
     Call("ds_priority_clear", {R(p)});
     EXPECT_EQ(Real("ds_priority_empty", {R(p)}), 1.0);
     // The write built-in rounds its handle: 0.6 names queue 1.
-    EXPECT_EQ(Text("ds_priority_write", {R(0.6)}), "");
+    EXPECT_EQ(Text("ds_priority_write", {R(0.6)}), Text("ds_priority_write", {R(1)}));
+    EXPECT_EQ(Text("ds_priority_write", {R(0.6)}).substr(0, 8), "F5010000");
     EXPECT_FALSE(Missing());
     Call("ds_priority_write", {R(1.6)});
     EXPECT_TRUE(Missing());

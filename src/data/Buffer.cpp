@@ -1,0 +1,493 @@
+// The buffer object and its typed operations: construction, alignment,
+// wrapping, the 13 data types, write, read, peek, poke, seek and resize.
+#include "data/Buffer.h"
+
+#include <bit>
+#include <cstring>
+
+#include "core/MemoryManager.h"
+#include "core/ValueInternal.h"
+
+static_assert(std::endian::native == std::endian::little, "buffers copy little-endian values as they lie");
+
+using value_detail::TruncateToInt32;
+using value_detail::TruncateToInt64;
+
+namespace {
+
+// Room above the size that the block keeps for aligning the data address.
+constexpr int64_t kMaxBufferSize = 0x7fffffffLL - 1024;
+
+uint8_t* AlignAddress(uint8_t* block, int32_t alignment)
+{
+    uintptr_t address = reinterpret_cast<uintptr_t>(block);
+    uintptr_t aligned = (address + static_cast<uintptr_t>(alignment) - 1) & ~(static_cast<uintptr_t>(alignment) - 1);
+    return block + (aligned - address);
+}
+
+uint8_t* NewBlock(int32_t size, int32_t alignment)
+{
+    return static_cast<uint8_t*>(
+        MemoryManager::Alloc(static_cast<uint32_t>(size) + static_cast<uint32_t>(alignment), __FILE__, __LINE__, true));
+}
+
+// A value as the number that the numeric types convert from.
+double NumberOf(const ScriptValue& value)
+{
+    switch (value.Kind()) {
+    case VALUE_KIND_REAL:
+    case VALUE_KIND_BOOL: return value.real;
+    case VALUE_KIND_INT32: return value.v32;
+    case VALUE_KIND_INT64: return static_cast<double>(value.v64);
+    default: return 0.0;
+    }
+}
+
+// a mod b into [0, b) for b above 0.
+int64_t Modulo(int64_t a, int64_t b)
+{
+    int64_t m = a % b;
+    return m < 0 ? m + b : m;
+}
+
+}  // namespace
+
+// ---- construction ----
+
+int32_t IBuffer::NormaliseAlignment(int32_t alignment)
+{
+    int32_t a = alignment & 511;
+    if (a <= 1) return 1;
+    return static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(a)));
+}
+
+IBuffer::IBuffer() = default;
+
+IBuffer::IBuffer(int32_t size, BufferKind kind, int32_t alignment)
+    : m_alignment(NormaliseAlignment(alignment)), m_kind(kind)
+{
+    if (size < 0) size = 0;
+    m_block = NewBlock(size, m_alignment);
+    m_blockSize = static_cast<uint32_t>(size) + static_cast<uint32_t>(m_alignment);
+    m_data = AlignAddress(m_block, m_alignment);
+    m_size = size;
+    m_usedSize = size;
+}
+
+IBuffer::IBuffer(void* memory, int32_t size, BufferKind kind, int32_t alignment, bool owns)
+    : m_alignment(NormaliseAlignment(alignment)), m_kind(kind), m_owns(owns)
+{
+    if (size < 0) size = 0;
+    m_block = static_cast<uint8_t*>(memory);
+    m_data = m_block;
+    m_blockSize = static_cast<uint32_t>(size) + static_cast<uint32_t>(m_alignment);
+    m_size = size;
+    m_usedSize = size;
+}
+
+IBuffer::~IBuffer()
+{
+    if (m_owns) MemoryManager::Free(m_block);
+    m_scratch.Clear();
+}
+
+void IBuffer::MarkUsed(int64_t end)
+{
+    if (end > m_usedSize) m_usedSize = static_cast<int32_t>(end < m_size ? end : m_size);
+}
+
+// ---- position ----
+
+void IBuffer::AlignPosition()
+{
+    if (m_alignment <= 1) return;
+    int64_t stream = static_cast<int64_t>(m_position) + m_wrapPhase;
+    int64_t aligned = (stream + m_alignment - 1) & ~static_cast<int64_t>(m_alignment - 1);
+    int64_t position = aligned - m_wrapPhase;
+    m_position = static_cast<int32_t>(position < 0x7fffffffLL ? position : 0x7fffffffLL);
+}
+
+// Whole turns past the end leave the position below the size; each turn
+// shifts the phase by the size modulo the alignment.
+void IBuffer::WrapPosition()
+{
+    if (!IsWrap() || m_position < m_size) return;
+    int64_t turns = m_position / m_size;
+    m_position = static_cast<int32_t>(m_position - turns * m_size);
+    m_wrapPhase = static_cast<int32_t>((m_wrapPhase + Modulo(turns % m_alignment * (m_size % m_alignment), m_alignment)) %
+                                       m_alignment);
+}
+
+int32_t IBuffer::Seek(int base, int32_t offset)
+{
+    switch (base) {
+    case 0:
+        m_position = offset > 0 ? offset : 0;
+        m_wrapPhase = 0;
+        break;
+    case 2: {
+        int32_t back = offset > 0 ? offset : 0;
+        m_position = m_size - (back < m_size ? back : m_size);
+        m_wrapPhase = 0;
+        break;
+    }
+    case 1: {
+        int64_t p = static_cast<int64_t>(m_position) + offset;
+        if (IsWrap()) {
+            if (p < 0) {
+                int64_t turns = (-p + m_size - 1) / m_size;
+                p += turns * m_size;
+                int64_t step = (m_alignment - m_size % m_alignment) % m_alignment;
+                m_wrapPhase = static_cast<int32_t>((m_wrapPhase + turns % m_alignment * step) % m_alignment);
+            }
+            m_position = static_cast<int32_t>(p);
+            WrapPosition();
+        } else {
+            if (p < 0) p = 0;
+            m_position = static_cast<int32_t>(p < 0x7fffffffLL ? p : 0x7fffffffLL);
+        }
+        break;
+    }
+    default: break;
+    }
+    return m_position;
+}
+
+// ---- bytes ----
+
+void IBuffer::PutBytes(int64_t offset, const uint8_t* bytes, int32_t length, bool wrap)
+{
+    if (!wrap) {
+        std::memcpy(m_data + offset, bytes, static_cast<size_t>(length));
+        return;
+    }
+    int64_t at = Modulo(offset, m_size);
+    while (length > 0) {
+        int32_t n = static_cast<int32_t>(m_size - at < length ? m_size - at : length);
+        std::memcpy(m_data + at, bytes, static_cast<size_t>(n));
+        bytes += n;
+        length -= n;
+        at = 0;
+    }
+}
+
+void IBuffer::GetBytes(int64_t offset, uint8_t* bytes, int32_t length, bool wrap) const
+{
+    if (!wrap) {
+        std::memcpy(bytes, m_data + offset, static_cast<size_t>(length));
+        return;
+    }
+    int64_t at = Modulo(offset, m_size);
+    while (length > 0) {
+        int32_t n = static_cast<int32_t>(m_size - at < length ? m_size - at : length);
+        std::memcpy(bytes, m_data + at, static_cast<size_t>(n));
+        bytes += n;
+        length -= n;
+        at = 0;
+    }
+}
+
+// ---- data types ----
+
+int32_t IBuffer::ByteSizeOfType(int type)
+{
+    static const int32_t kSizes[14] = {0, 1, 1, 2, 2, 4, 4, 2, 4, 8, 1, 0, 8, 0};
+    return (type >= 1 && type <= 13) ? kSizes[type] : 0;
+}
+
+bool IBuffer::EncodeValue(int type, const ScriptValue& value, uint8_t* scratch, const uint8_t** bytes,
+                          int32_t* length)
+{
+    *bytes = scratch;
+    *length = ByteSizeOfType(type);
+    switch (type) {
+    case eBuffer_U8:
+    case eBuffer_S8:
+    case eBuffer_U16:
+    case eBuffer_S16:
+    case eBuffer_S32: {
+        int32_t n = TruncateToInt32(NumberOf(value));
+        std::memcpy(scratch, &n, 4);
+        return true;
+    }
+    case eBuffer_U32: {
+        int64_t n = TruncateToInt64(NumberOf(value));
+        std::memcpy(scratch, &n, 4);
+        return true;
+    }
+    case eBuffer_F32: {
+        float f = static_cast<float>(NumberOf(value));
+        std::memcpy(scratch, &f, 4);
+        return true;
+    }
+    case eBuffer_F64: {
+        double d = NumberOf(value);
+        std::memcpy(scratch, &d, 8);
+        return true;
+    }
+    case eBuffer_Bool: scratch[0] = NumberOf(value) > 0.5 ? 1 : 0; return true;
+    case eBuffer_U64: std::memcpy(scratch, &value.v64, 8); return true;
+    case eBuffer_String:
+    case eBuffer_Text: {
+        const char* text = value.GetText();
+        if (text == nullptr) return false;
+        size_t n = std::strlen(text) + (type == eBuffer_String ? 1 : 0);
+        if (n > static_cast<size_t>(kMaxBufferSize)) return false;
+        *bytes = reinterpret_cast<const uint8_t*>(text);
+        *length = static_cast<int32_t>(n);
+        return true;
+    }
+    default: return false;  // half floats and unknown numbers
+    }
+}
+
+static void DecodeValue(int type, const uint8_t* b, ScriptValue& result)
+{
+    double d = 0.0;
+    switch (type) {
+    case eBuffer_U8: d = b[0]; break;
+    case eBuffer_S8: d = static_cast<int8_t>(b[0]); break;
+    case eBuffer_U16: { uint16_t v; std::memcpy(&v, b, 2); d = v; break; }
+    case eBuffer_S16: { int16_t v; std::memcpy(&v, b, 2); d = v; break; }
+    case eBuffer_U32: { uint32_t v; std::memcpy(&v, b, 4); d = v; break; }
+    case eBuffer_S32: { int32_t v; std::memcpy(&v, b, 4); d = v; break; }
+    case eBuffer_F32: { float v; std::memcpy(&v, b, 4); d = v; break; }
+    case eBuffer_F64: std::memcpy(&d, b, 8); break;
+    case eBuffer_Bool: d = b[0]; break;
+    case eBuffer_U64: std::memcpy(&d, b, 8); break;
+    default: break;
+    }
+    result.SetReal(d);
+}
+
+// ---- typed access ----
+
+int IBuffer::Write(int type, const ScriptValue& value)
+{
+    AlignPosition();
+    WrapPosition();
+    if (m_position >= m_size && m_kind != eBuffer_Grow) return -2;
+    uint8_t scratch[8];
+    const uint8_t* bytes = nullptr;
+    int32_t length = 0;
+    if (!EncodeValue(type, value, scratch, &bytes, &length)) return -1;
+    int64_t end = static_cast<int64_t>(m_position) + length;
+    if (end > m_size) {
+        if (m_kind == eBuffer_Grow) {
+            int64_t size = m_size > 0 ? m_size : 1;
+            while (size < end) size *= 2;
+            if (size > kMaxBufferSize) size = end;
+            if (size > kMaxBufferSize) return -2;
+            Resize(static_cast<int32_t>(size));
+        } else if (!IsWrap()) {
+            return -2;
+        }
+    }
+    PutBytes(m_position, bytes, length, IsWrap());
+    m_position = static_cast<int32_t>(end);
+    MarkUsed(end);
+    WrapPosition();
+    return 0;
+}
+
+int IBuffer::Read(int type, ScriptValue& result)
+{
+    result.SetReal(0.0);
+    AlignPosition();
+    WrapPosition();
+    if (m_position >= m_size) {
+        result.SetReal(-3.0);
+        return -1;
+    }
+    if (type == eBuffer_String || type == eBuffer_Text) {
+        int32_t end = m_position;
+        while (end < m_usedSize && m_data[end] != 0) ++end;
+        int32_t n = end > m_position ? end - m_position : 0;
+        char* text = static_cast<char*>(MemoryManager::Alloc(static_cast<uint32_t>(n) + 1, __FILE__, __LINE__, false));
+        std::memcpy(text, m_data + m_position, static_cast<size_t>(n));
+        text[n] = '\0';
+        result.SetString(text);
+        MemoryManager::Free(text);
+        m_position = m_position + n + 1;
+        WrapPosition();
+        return 0;
+    }
+    if (type < 1 || type > 13) return -1;
+    int32_t length = ByteSizeOfType(type);
+    if (static_cast<int64_t>(m_position) + length > m_size && !IsWrap()) {
+        result.SetReal(-3.0);
+        return -1;
+    }
+    uint8_t bytes[8];
+    GetBytes(m_position, bytes, length, IsWrap());
+    m_position += length;
+    WrapPosition();
+    if (type == eBuffer_F16) return -1;
+    DecodeValue(type, bytes, result);
+    return 0;
+}
+
+void IBuffer::Peek(int32_t offset, int type, ScriptValue& result)
+{
+    result.SetReal(0.0);
+    if (offset < 0 || type == eBuffer_F16 || type == eBuffer_U64) return;
+    int32_t length = ByteSizeOfType(type);
+    if (length == 0) return;
+    uint8_t bytes[8];
+    if (IsWrap()) {
+        GetBytes(offset, bytes, length, true);
+    } else {
+        if (offset > m_size - length) return;
+        GetBytes(offset, bytes, length, false);
+    }
+    DecodeValue(type, bytes, result);
+}
+
+void IBuffer::Poke(int32_t offset, int type, const ScriptValue& value)
+{
+    if (offset < 0 || type < 1 || type > 13 || type == eBuffer_F16 || type == eBuffer_U64) return;
+    uint8_t scratch[8];
+    const uint8_t* bytes = nullptr;
+    int32_t length = 0;
+    if (!EncodeValue(type, value, scratch, &bytes, &length)) return;
+    int64_t at = offset;
+    if (IsWrap()) {
+        at = Modulo(offset, m_size);
+        PutBytes(at, bytes, length, true);
+    } else {
+        if (length <= 1 ? at >= m_size : at > static_cast<int64_t>(m_size) - length) return;
+        PutBytes(at, bytes, length, false);
+    }
+    MarkUsed(at + length);
+}
+
+void IBuffer::Resize(int32_t newSize)
+{
+    if (newSize < 0 || newSize > kMaxBufferSize) return;
+    uint8_t* block = NewBlock(newSize, m_alignment);
+    uint8_t* data = AlignAddress(block, m_alignment);
+    int32_t keep = m_size < newSize ? m_size : newSize;
+    if (keep > 0 && m_data != nullptr) std::memcpy(data, m_data, static_cast<size_t>(keep));
+    if (m_owns) MemoryManager::Free(m_block);
+    m_owns = true;
+    m_block = block;
+    m_blockSize = static_cast<uint32_t>(newSize) + static_cast<uint32_t>(m_alignment);
+    m_data = data;
+    m_size = newSize;
+    if (m_position >= newSize) {
+        m_position = 0;
+        m_wrapPhase = 0;
+    }
+    int32_t used = m_position > m_usedSize ? m_position : m_usedSize;
+    m_usedSize = used < newSize ? used : newSize;
+}
+
+// ---- raw bytes ----
+
+int32_t IBuffer::WriteBytes(const void* source, int32_t elementSize, int32_t count)
+{
+    int64_t n = static_cast<int64_t>(elementSize) * count;
+    if (source == nullptr || n < 1) return 0;
+    const uint8_t* bytes = static_cast<const uint8_t*>(source);
+    if (m_kind == eBuffer_Grow) {
+        int64_t at = m_position > 0 ? m_position : 0;
+        if (at + n > kMaxBufferSize) return 0;
+        if (at + n > m_size) Resize(static_cast<int32_t>(at + n));
+        std::memcpy(m_data + at, bytes, static_cast<size_t>(n));
+        m_position = static_cast<int32_t>(at + n);
+        MarkUsed(at + n);
+        return static_cast<int32_t>(n);
+    }
+    if (m_size < 1) return 0;
+    if (m_kind == eBuffer_Wrap) {
+        int64_t at = Modulo(m_position, m_size);
+        for (int64_t left = n; left > 0;) {
+            int64_t piece = m_size - at < left ? m_size - at : left;
+            std::memcpy(m_data + at, bytes, static_cast<size_t>(piece));
+            MarkUsed(at + piece);
+            bytes += piece;
+            left -= piece;
+            at = (at + piece) % m_size;
+        }
+        m_position = static_cast<int32_t>(at);
+        return static_cast<int32_t>(n);
+    }
+    int64_t at = m_position > 0 ? m_position : 0;
+    if (at >= m_size) return 0;
+    if (n > m_size - at) n = m_size - at;
+    std::memcpy(m_data + at, bytes, static_cast<size_t>(n));
+    m_position = static_cast<int32_t>(at + n);
+    MarkUsed(at + n);
+    return static_cast<int32_t>(n);
+}
+
+int32_t IBuffer::ReadBytes(void* destination, int32_t elementSize, int32_t count)
+{
+    int64_t n = static_cast<int64_t>(elementSize) * count;
+    if (destination == nullptr || n < 1 || m_size < 1) return 0;
+    uint8_t* bytes = static_cast<uint8_t*>(destination);
+    if (m_kind == eBuffer_Wrap) {
+        int64_t at = Modulo(m_position, m_size);
+        for (int64_t left = n; left > 0;) {
+            int64_t piece = m_size - at < left ? m_size - at : left;
+            std::memcpy(bytes, m_data + at, static_cast<size_t>(piece));
+            bytes += piece;
+            left -= piece;
+            at = (at + piece) % m_size;
+        }
+        m_position = static_cast<int32_t>(at);
+        return static_cast<int32_t>(n);
+    }
+    int64_t at = m_position > 0 ? m_position : 0;
+    if (at >= m_size) return 0;
+    if (n > m_size - at) n = m_size - at;
+    std::memcpy(bytes, m_data + at, static_cast<size_t>(n));
+    m_position = static_cast<int32_t>(at + n);
+    return static_cast<int32_t>(n);
+}
+
+void IBuffer::WriteString(const char* text)
+{
+    m_scratch.SetString(text != nullptr ? text : "\x04");
+    Write(eBuffer_String, m_scratch);
+    m_scratch.Clear();
+}
+
+char* IBuffer::ReadString()
+{
+    char* copy = nullptr;
+    if (Read(eBuffer_String, m_scratch) == 0) copy = String_Dup(m_scratch.GetText());
+    m_scratch.Clear();
+    return copy;
+}
+
+// ---- the fast kind ----
+
+int Buffer_Fast::Write(int type, const ScriptValue& value)
+{
+    if (type != eBuffer_U8) return -4;
+    if (m_position < 0 || m_position >= m_size) return -2;
+    m_data[m_position++] = static_cast<uint8_t>(TruncateToInt32(NumberOf(value)));
+    return 0;
+}
+
+int Buffer_Fast::Read(int type, ScriptValue& result)
+{
+    result.SetReal(0.0);
+    if (type != eBuffer_U8) return -4;
+    if (m_position < 0 || m_position >= m_size) return -2;
+    result.SetReal(m_data[m_position++]);
+    return 0;
+}
+
+void Buffer_Fast::Peek(int32_t offset, int type, ScriptValue& result)
+{
+    result.SetReal(0.0);
+    if (type == eBuffer_U8 && offset >= 0 && offset < m_size) result.SetReal(m_data[offset]);
+}
+
+void Buffer_Fast::Poke(int32_t offset, int type, const ScriptValue& value)
+{
+    if (type == eBuffer_U8 && offset >= 0 && offset < m_size)
+        m_data[offset] = static_cast<uint8_t>(TruncateToInt32(NumberOf(value)));
+}

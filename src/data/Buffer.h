@@ -1,0 +1,160 @@
+// IBuffer: a block of bytes with a read/write position through which scripts
+// and the runner read and write typed values. Kinds decide what happens at
+// the end (stop, grow, wrap); every typed access first aligns the position.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ScriptValue.h"
+
+enum BufferKind : int32_t {
+    eBuffer_Fixed = 0,
+    eBuffer_Grow = 1,
+    eBuffer_Wrap = 2,
+    eBuffer_Fast = 3,
+    eBuffer_VBuffer = 4,
+};
+
+enum BufferDataType : int32_t {
+    eBuffer_U8 = 1,
+    eBuffer_S8 = 2,
+    eBuffer_U16 = 3,
+    eBuffer_S16 = 4,
+    eBuffer_U32 = 5,
+    eBuffer_S32 = 6,
+    eBuffer_F16 = 7,
+    eBuffer_F32 = 8,
+    eBuffer_F64 = 9,
+    eBuffer_Bool = 10,
+    eBuffer_String = 11,
+    eBuffer_U64 = 12,
+    eBuffer_Text = 13,
+};
+
+class IBuffer {
+public:
+    // Empty: size 0, grow, alignment 1, no block (files and base64 load into it).
+    IBuffer();
+    // A zero-filled block of size bytes at the alignment (masked to 9 bits and
+    // rounded up to a power of two).
+    IBuffer(int32_t size, BufferKind kind, int32_t alignment);
+    // Over given memory, unaligned; owns decides whether it is freed.
+    IBuffer(void* memory, int32_t size, BufferKind kind, int32_t alignment, bool owns);
+    virtual ~IBuffer();
+    IBuffer(const IBuffer&) = delete;
+    IBuffer& operator=(const IBuffer&) = delete;
+
+    // ---- typed access ----
+    // 0 done, -1 bad type or no text, -2 no room.
+    virtual int Write(int type, const ScriptValue& value);
+    // 0 done; -1 with the result -3 outside the data; -1 with 0 for a bad type.
+    virtual int Read(int type, ScriptValue& result);
+    // Base 0 start, 1 current, 2 back from the end; answers the position.
+    virtual int32_t Seek(int base, int32_t offset);
+    virtual void Peek(int32_t offset, int type, ScriptValue& result);
+    virtual void Poke(int32_t offset, int type, const ScriptValue& value);
+
+    // ---- ranges (data/BufferOps.cpp) ----
+    virtual bool Save(const char* name, int32_t offset, int32_t size);
+    virtual bool Load(const char* name, int32_t sourceOffset, int32_t count, int32_t destinationOffset);
+    virtual void Base64Encode(ScriptValue& result, int32_t offset, int32_t size);
+    virtual bool Base64Decode(const char* text, int32_t destinationOffset, int32_t count);
+    virtual void MD5(ScriptValue& result, int32_t offset, int32_t size);
+    virtual void SHA1(ScriptValue& result, int32_t offset, int32_t size);
+    // A negative size is refused.
+    virtual void Resize(int32_t newSize);
+    virtual int32_t Copy(int32_t sourceOffset, int32_t count, IBuffer* destination, int32_t destinationOffset);
+    virtual void Fill(int32_t offset, int32_t size, int type, const ScriptValue& value, int32_t stride,
+                      bool zeroGaps);
+    virtual void GetSurface(int32_t surface, int32_t mode, int32_t offset, int32_t gap);
+    virtual void SetSurface(int32_t surface, int32_t offset, int32_t gap);
+
+    // ---- raw bytes at the position (no alignment); answer the byte count ----
+    int32_t WriteBytes(const void* source, int32_t elementSize, int32_t count);
+    int32_t ReadBytes(void* destination, int32_t elementSize, int32_t count);
+    // A text as data type 11; a null text is written as the one-character
+    // text 0x04 that saved games use for a string without text.
+    void WriteString(const char* text);
+    // A new manager copy of a data type 11 item, or null when the read failed.
+    char* ReadString();
+
+    bool LoadFromMemory(const uint8_t* block, int32_t blockSize, int32_t sourceOffset, int32_t count,
+                        int32_t destinationOffset);
+    // The clamped range as a new zero-filled manager block (null when empty).
+    bool CopyRangeToBlock(int32_t offset, int32_t size, uint8_t** block, int32_t* length);
+
+    // ---- fields ----
+    uint8_t* GetData() const { return m_data; }
+    int32_t GetSize() const { return m_size; }
+    int32_t GetUsedSize() const { return m_usedSize; }
+    int32_t GetPosition() const { return m_position; }
+    int32_t GetAlignment() const { return m_alignment; }
+    BufferKind GetKind() const { return m_kind; }
+    int32_t GetWrapPhase() const { return m_wrapPhase; }
+    void AddUse() { ++m_useCount; }
+    void RemoveUse() { --m_useCount; }
+    int32_t UseCount() const { return m_useCount; }
+    // Raises the used size to end (never past the size).
+    void MarkUsed(int64_t end);
+
+    // Bytes of a numeric type; 0 for string, text and unknown numbers.
+    static int32_t ByteSizeOfType(int type);
+    // Power of two from 1 to 512 for a requested alignment.
+    static int32_t NormaliseAlignment(int32_t alignment);
+    // The bytes of a value as a data type (little-endian); false for a type
+    // that cannot be written or a string or text value without text. Texts
+    // point into the value; numbers into scratch (8 bytes).
+    static bool EncodeValue(int type, const ScriptValue& value, uint8_t* scratch, const uint8_t** bytes,
+                            int32_t* length);
+
+protected:
+    void AlignPosition();
+    void WrapPosition();
+    // Copies length bytes at offset, wrapping around the end when asked.
+    void PutBytes(int64_t offset, const uint8_t* bytes, int32_t length, bool wrap);
+    void GetBytes(int64_t offset, uint8_t* bytes, int32_t length, bool wrap) const;
+    bool IsWrap() const { return m_kind == eBuffer_Wrap && m_size > 0; }
+
+    uint8_t* m_block = nullptr;
+    uint32_t m_blockSize = 0;
+    uint8_t* m_data = nullptr;
+    int32_t m_size = 0;
+    int32_t m_alignment = 1;
+    BufferKind m_kind = eBuffer_Grow;
+    int32_t m_position = 0;
+    int32_t m_usedSize = 0;
+    int32_t m_wrapPhase = 0;
+    int32_t m_useCount = 0;
+    ScriptValue m_scratch;
+    bool m_owns = true;
+};
+
+// Fixed, grow, wrap and vbuffer buffers.
+class Buffer_Standard : public IBuffer {
+public:
+    using IBuffer::IBuffer;
+    ~Buffer_Standard() override = default;
+};
+
+// Byte streams walked one byte at a time: only type 1, no alignment, growing,
+// wrapping or used-size bookkeeping.
+class Buffer_Fast : public IBuffer {
+public:
+    using IBuffer::IBuffer;
+    ~Buffer_Fast() override = default;
+    // -4 for a type other than 1, -2 at the end.
+    int Write(int type, const ScriptValue& value) override;
+    int Read(int type, ScriptValue& result) override;
+    void Peek(int32_t offset, int type, ScriptValue& result) override;
+    void Poke(int32_t offset, int type, const ScriptValue& value) override;
+};
+
+// The one copy routine behind copy, load and base64 decoding: answers the
+// destination offset after the copy, or -1 when nothing could be copied.
+int32_t CopyMemoryToBuffer(IBuffer* buffer, const uint8_t* source, int32_t sourceSize, int32_t sourceOffset,
+                           int32_t count, int32_t destinationOffset, bool grow, bool wrapDestination,
+                           bool wrapSource);
+// The same between two plain memory blocks (no growing).
+int32_t CopyMemoryToMemory(uint8_t* destination, int32_t destinationSize, const uint8_t* source,
+                           int32_t sourceSize, int32_t sourceOffset, int32_t count, int32_t destinationOffset,
+                           bool wrapDestination, bool wrapSource);

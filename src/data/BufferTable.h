@@ -1,0 +1,32 @@
+// The buffer table: scripts and the runner name buffers by index. The table
+// owns its buffers; an emptied slot is reused by the next creation.
+#pragma once
+
+#include <cstdint>
+
+#include "data/Buffer.h"
+
+struct BufferTable {
+    IBuffer** slots = nullptr;
+    int32_t length = 0;
+};
+extern BufferTable g_BufferTable;
+
+// The lowest empty slot; a full table grows to 32 slots, then doubles.
+int32_t AllocBufferIndex();
+// The buffer of an index, or null.
+IBuffer* GetIBuffer(int32_t index);
+// Kinds 0, 1, 2 and 4 make a standard buffer, 3 a fast one; any other kind
+// is a fatal runtime error. Answers the index.
+int32_t CreateBuffer(int32_t size, int32_t kind, int32_t alignment);
+// A fixed buffer of alignment 1 over the memory (the debugger's packets).
+int32_t CreateBufferFromMemory(void* memory, int32_t size, bool owns);
+// Enters a buffer made elsewhere; answers its index.
+int32_t Buffer_AddToTable(IBuffer* buffer);
+void DeleteBuffer(int32_t index);
+// Deletes every buffer, frees the table and forgets pending async groups.
+void Buffer_ResetAll();
+
+// Registers the "Buffers.." family's buffer built-ins, in their fixed order.
+void InitFunctions_Buffer();
+extern const int g_BufferFunctionCount;

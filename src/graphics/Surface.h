@@ -1,0 +1,24 @@
+// Surfaces: render targets that scripts name by id. Until the graphics layer
+// makes surfaces, the table is empty and every lookup answers nothing.
+#pragma once
+
+#include <cstdint>
+
+struct SurfaceRecord {
+    int32_t id;
+    int32_t texture;  // index of the render target in the texture table
+    int32_t width;
+    int32_t height;
+};
+
+// The record of a surface id, or null.
+SurfaceRecord* Surface_Get(int32_t id);
+bool Surface_Exists(int32_t id);
+
+// A new zero-filled manager block of width x height pixels (bytes blue,
+// green, red, alpha), rows back to back, clipped to the texture; null on
+// failure.
+uint8_t* GR_D3DTexture_ReadPixels(int32_t texture, int32_t x, int32_t y, int32_t width, int32_t height);
+// Writes rows of pixels in the same layout into the texture, clipped.
+void GR_D3DTexture_WritePixels(const uint8_t* pixels, int32_t texture, int32_t x, int32_t y, int32_t width,
+                               int32_t height);

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "data/BufferAsync.h"
+#include "data/BufferTable.h"
+#include "data/DsMap.h"
+#include "data/DsTestSupport.h"
+#include "net/AsyncEvents.h"
+#include "runner/MainLoop.h"
+
+namespace {
+
+// The buffer family on top of the data-structure fixture (async results are
+// maps); fatal errors return instead of ending the process, and files live
+// in a scratch working folder.
+class BufferFunctionsTest : public DsTest {
+protected:
+    void SetUp() override
+    {
+        DsTest::SetUp();
+        InitFunctions_Buffer();
+        Error_SetExitHook([](int) {});
+        saved_ = std::filesystem::current_path();
+        folder_ = std::filesystem::temp_directory_path() / ("qb_buffer_fn_" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder_);
+        std::filesystem::current_path(folder_);
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(saved_);
+        std::filesystem::remove_all(folder_);
+        Buffer_ResetAll();
+        Async_PostedMapEvents().clear();
+        Error_SetExitHook(nullptr);
+        RoomRequest = ROOM_REQUEST_NONE;
+        DsTest::TearDown();
+    }
+    double Create(double size, double kind = eBuffer_Grow, double alignment = 1)
+    {
+        return Real("buffer_create", {R(size), R(kind), R(alignment)});
+    }
+    // The "status" of each posted Save-Load result, in order.
+    std::vector<double> Statuses()
+    {
+        std::vector<double> out;
+        for (const PostedMapEvent& e : Async_PostedMapEvents()) {
+            EXPECT_EQ(72, e.subType);
+            ScriptValue key = S("status");
+            out.push_back(DsMap_Get(e.map)->Find(key)->value.real);
+            key.Clear();
+        }
+        return out;
+    }
+
+private:
+    std::filesystem::path saved_, folder_;
+};
+
+TEST_F(BufferFunctionsTest, TableReusesSlotsAndDoubles)
+{
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(i, Create(4));
+    Call("buffer_delete", {R(3)});
+    EXPECT_EQ(3, Create(4));
+    for (int i = 5; i < 32; ++i) Create(4);
+    EXPECT_EQ(32, g_BufferTable.length);
+    EXPECT_EQ(32, Create(4));
+    EXPECT_EQ(64, g_BufferTable.length);
+}
+
+TEST_F(BufferFunctionsTest, ArgumentChecksReport)
+{
+    struct Case {
+        const char* name;
+        std::vector<ScriptValue> args;
+        const char* report;
+    };
+    Create(8);
+    Case cases[] = {
+        {"buffer_create", {R(0), R(1), R(1)}, "buffer_create: Illegal size"},
+        {"buffer_create", {R(8), R(1), R(2000)}, "buffer_create: Illegal alignment size"},
+        {"buffer_create", {R(8), R(1)}, "buffer_create: Illegal argument count"},
+        {"buffer_create", {S("8"), R(1), R(1)}, "buffer_create: Illegal argument type"},
+        {"buffer_tell", {R(5)}, "Illegal Buffer Index"},
+        {"buffer_write", {R(0), R(11), R(5)}, "Wrong qbl type for buffer type"},
+        {"buffer_write", {R(0), R(1), S("5")}, "Wrong qbl type for buffer type"},
+        {"buffer_copy", {R(0), R(0), R(1), R(9), R(0)}, "Illegal Source Buffer Index"},
+        {"buffer_copy", {R(0), R(0), R(1), R(0), R(0)}, "Source and Destination buffers can't be the same"},
+        {"buffer_load", {S("nowhere.bin")}, "Cannot load buffer file"},
+        {"buffer_get_address", {R(7)}, "buffer_get_address: Illegal Buffer Index"},
+        {"buffer_get_surface", {R(0), R(0), R(0), R(0), R(0)}, "Error in buffer_get_surface(): surface does not exist"},
+        {"buffer_set_surface", {R(0)}, "Error in buffer_set_surface(): Illegal argument count"},
+    };
+    for (Case& c : cases) {
+        int index = -1;
+        ASSERT_TRUE(Function_Find(c.name, &index));
+        BuiltInFunction* record = nullptr;
+        BuiltInRoutine routine = nullptr;
+        int argc = 0, flag = 0;
+        Function_GetByIndex(index, &record, &routine, &argc, &flag);
+        ScriptValue result;
+        routine(result, nullptr, nullptr, static_cast<int>(c.args.size()), c.args.data());
+        EXPECT_TRUE(Reported(c.report)) << c.name << ": " << c.report;
+        result.Clear();
+        for (ScriptValue& a : c.args) a.Clear();
+    }
+    // Type 13 with a number fails without a report.
+    EXPECT_EQ(-1, Real("buffer_write", {R(0), R(13), R(5)}));
+    EXPECT_FALSE(Reported("Wrong"));
+    EXPECT_EQ(g_BufferFunctionCount, 31);
+}
+
+TEST_F(BufferFunctionsTest, CreatingAnUnknownKindIsFatal)
+{
+    Create(8, 7);
+    EXPECT_TRUE(Reported("Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast, "
+                         "buffer_vbuffer"));
+}
+
+TEST_F(BufferFunctionsTest, WriteReadSeekAndTell)
+{
+    double b = Create(1);
+    EXPECT_EQ(0, Real("buffer_write", {R(b), R(eBuffer_S16), R(-300)}));
+    EXPECT_EQ(0, Real("buffer_write", {R(b), R(eBuffer_String), S("lantern")}));
+    EXPECT_EQ(10, Real("buffer_tell", {R(b)}));
+    EXPECT_EQ(16, Real("buffer_get_size", {R(b)}));
+    EXPECT_EQ(0, Real("buffer_seek", {R(b), R(0), R(0)}));
+    EXPECT_EQ(-300, Real("buffer_read", {R(b), R(eBuffer_S16)}));
+    EXPECT_EQ("lantern", Text("buffer_read", {R(b), R(eBuffer_String)}));
+    EXPECT_EQ(0x6c, Real("buffer_peek", {R(b), R(2), R(eBuffer_U8)}));
+    Call("buffer_poke", {R(b), R(0), R(eBuffer_U8), R(9)});
+    EXPECT_EQ(9, Real("buffer_peek", {R(b), R(0), R(eBuffer_U8)}));
+    EXPECT_EQ(2, Real("buffer_sizeof", {R(eBuffer_U16)}));
+    EXPECT_EQ(0, Real("buffer_sizeof", {R(eBuffer_String)}));
+
+    double fixed = Create(2, eBuffer_Fixed);
+    Call("buffer_seek", {R(fixed), R(0), R(2)});
+    EXPECT_EQ(0, Real("buffer_read", {R(fixed), R(eBuffer_U8)}));
+    EXPECT_TRUE(Reported("Attempting to read from outside the buffer, returning 0"));
+    double fast = Create(1, eBuffer_Fast);
+    Call("buffer_seek", {R(fast), R(0), R(1)});
+    EXPECT_EQ(0, Real("buffer_read", {R(fast), R(eBuffer_U8)}));
+    EXPECT_FALSE(Reported("Attempting"));
+}
+
+TEST_F(BufferFunctionsTest, DeleteRefusesABufferInUse)
+{
+    double b = Create(4);
+    GetIBuffer(static_cast<int32_t>(b))->AddUse();
+    Call("buffer_delete", {R(b)});
+    EXPECT_TRUE(Reported("Cannot delete buffer, it's in use"));
+    EXPECT_NE(nullptr, GetIBuffer(static_cast<int32_t>(b)));
+    GetIBuffer(static_cast<int32_t>(b))->RemoveUse();
+    Call("buffer_delete", {R(b)});
+    EXPECT_EQ(nullptr, GetIBuffer(static_cast<int32_t>(b)));
+    Call("buffer_delete", {R(b)});  // an invalid index is ignored silently
+    EXPECT_FALSE(Reported("Illegal"));
+}
+
+TEST_F(BufferFunctionsTest, SaveLoadAndBase64ThroughTheBuiltIns)
+{
+    double b = Create(4, eBuffer_Fixed);
+    Call("buffer_fill", {R(b), R(0), R(eBuffer_U8), R(0x41), R(-1)});
+    Call("buffer_save", {R(b), S("four.bin")});
+    double loaded = Real("buffer_load", {S("four.bin")});
+    ASSERT_GE(loaded, 0);
+    EXPECT_EQ(4, Real("buffer_get_size", {R(loaded)}));
+    EXPECT_EQ("QUFBQQ==", Text("buffer_base64_encode", {R(loaded), R(0), R(-1)}));
+    EXPECT_EQ("e1faffb3e614e6c2fba74296962386b7", Text("buffer_md5", {R(loaded), R(0), R(3)}));
+    EXPECT_EQ("a9993e364706816aba3e25717850c26c9cd0d89d", Text("buffer_sha1", {R(Real("buffer_base64_decode", {S("YWJj")})), R(0), R(3)}));
+    Call("buffer_load_partial", {R(b), S("four.bin"), R(1), R(1), R(0)});
+    Call("buffer_base64_decode_ext", {R(b), S("Qg=="), R(3)});
+    EXPECT_EQ(0x42, Real("buffer_peek", {R(b), R(3), R(eBuffer_U8)}));
+}
+
+TEST_F(BufferFunctionsTest, AsyncGroupsAnswerOneEventPerRequest)
+{
+    double b = Create(4, eBuffer_Fixed);
+    Call("buffer_async_group_begin", {S("slot")});
+    for (const char* name : {"a.bin", "b.bin", "c.bin"}) EXPECT_EQ(-1, Real("buffer_save_async", {R(b), S(name), R(0), R(4)}));
+    double id = Real("buffer_async_group_end", {});
+    EXPECT_EQ(1, BufferAsync_PendingCount());
+    EXPECT_FALSE(std::filesystem::exists("slot/a.bin"));  // the work waits for the stage
+    BufferAsync_ProcessRequests();
+    EXPECT_TRUE(std::filesystem::exists("slot/c.bin"));
+    ASSERT_EQ(1u, Async_PostedMapEvents().size());
+    ScriptValue key = S("id");
+    EXPECT_EQ(id, DsMap_Get(Async_PostedMapEvents()[0].map)->Find(key)->value.real);
+    key.Clear();
+    Async_PostedMapEvents().clear();
+
+    // Outside a group every call is its own request.
+    double first = Real("buffer_save_async", {R(b), S("x.bin"), R(0), R(4)});
+    double second = Real("buffer_save_async", {R(b), S("y.bin"), R(0), R(4)});
+    EXPECT_NE(first, second);
+    BufferAsync_ProcessRequests();
+    EXPECT_EQ((std::vector<double>{1, 1}), Statuses());
+    Async_PostedMapEvents().clear();
+
+    // Loads find the group's folder or the bare name; a missing file fails.
+    Call("buffer_save", {R(b), S("x.bin")});
+    double target = Create(1);
+    Call("buffer_async_group_begin", {S("slot")});
+    Real("buffer_load_async", {R(target), S("a.bin"), R(0), R(-1)});
+    Real("buffer_load_async", {R(target), S("x.bin"), R(4), R(-1)});
+    Real("buffer_async_group_end", {});
+    Real("buffer_load_async", {R(target), S("gone.bin"), R(0), R(-1)});
+    BufferAsync_ProcessRequests();
+    EXPECT_EQ((std::vector<double>{1, 0}), Statuses());
+    EXPECT_EQ(8, Real("buffer_get_size", {R(target)}));
+}
+
+TEST_F(BufferFunctionsTest, AsyncMisuseIsFatal)
+{
+    double b = Create(4);
+    Call("buffer_async_group_end", {});
+    EXPECT_TRUE(Reported("no matching buffer_group_begin"));
+    Call("buffer_async_group_begin", {S("bad name")});
+    EXPECT_TRUE(Reported("Group name should not contain whitespace or slash characters."));
+    Call("buffer_async_group_begin", {S("g")});
+    Call("buffer_async_group_begin", {S("g")});
+    EXPECT_TRUE(Reported("only one buffer group at a time"));
+    Call("buffer_load_async", {R(b), S("f"), R(0), R(-1)});
+    Call("buffer_save_async", {R(b), S("f"), R(0), R(4)});
+    EXPECT_TRUE(Reported("mixing async save and loads in the same group"));
+    Call("buffer_async_group_end", {});
+    Call("buffer_async_group_begin", {S("g")});
+    Call("buffer_async_group_end", {});
+    EXPECT_TRUE(Reported("no content in group to save"));
+    Call("buffer_save_async", {R(99), S("f"), R(0), R(4)});
+    EXPECT_TRUE(Reported("Illegal Buffer Index"));
+
+    EXPECT_EQ(1, Real("buffer_async_group_option", {S("showdialog"), R(1)}));
+    EXPECT_EQ(0, Real("buffer_async_group_option", {S("saveslotsize"), R(8)}));
+    EXPECT_EQ(0, Real("buffer_async_group_option", {S("nonsense"), R(8)}));
+}
+
+}  // namespace
