@@ -463,10 +463,3 @@ void RunnerFreeGame() {
     g.returnTarget = returnTarget;
     CompiledCode_Free();
 }
-
-const char* GameData_String(int index) {
-    GameDataContext& g = g_GameData;
-    if (index < 0 || static_cast<size_t>(index) >= g.strings.size() || g.base == nullptr) return nullptr;
-    auto data = ChunkData_Make(g.base, g.size, 0, g.size);
-    return data ? data->StringAt(g.strings[static_cast<size_t>(index)] + 4) : nullptr;
-}

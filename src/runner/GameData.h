@@ -66,6 +66,3 @@ bool LoadDebugContainer(std::vector<uint8_t> bytes);
 bool PrepareGame();
 // Forgets what loading the game set up (shutdown).
 void RunnerFreeGame();
-
-// The text of STRG entry i, null outside the table.
-const char* GameData_String(int index);
