@@ -10,6 +10,7 @@
 #include "core/MemoryManager.h"
 #include "core/Script.h"
 #include "core/UserVariable.h"
+#include "data/BufferTable.h"
 #include "data/DsFunctions.h"
 #include "graphics/FrameDraw.h"
 #include "lib/Registration.h"
@@ -59,7 +60,7 @@ const std::vector<FunctionFamily>& FunctionFamilies() {
         {"Sound..", {}},
         {"Physics..", {}},
         {"Gamepad..", {InitFunctions_Gamepad}},
-        {"Buffers..", {}},
+        {"Buffers..", {InitFunctions_Buffer}},
         {"Networking..", {}},
         {"Shaders..", {}},
         {"Vesk..", {}},
