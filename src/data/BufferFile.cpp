@@ -1,60 +1,46 @@
-// Until the file layer's save-area and bundle rules stand, both places are the
-// name as given (relative to the working folder) and whole files are read and
-// written with the C library.
+// Buffers, memory streams and the hash built-ins reach files through the file
+// layer: reads look in the save area, then the bundle folder; writes go to
+// the save area; names outside both are refused as missing files.
 #include "data/BufferFile.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
-
 #include "core/MemoryManager.h"
+#include "lib/FileAccess.h"
+#include "lib/SaveArea.h"
 
 namespace {
 
-bool Exists(const char* name)
-{
-    if (name == nullptr || name[0] == '\0') return false;
-    std::error_code error;
-    return std::filesystem::is_regular_file(name, error);
-}
+// A buffer measures itself in 32 bits; a larger file is not one it can hold.
+constexpr uint32_t kMaxFileSize = 0x7fff0000u;
 
-bool ReadWhole(const char* name, uint8_t** block, int32_t* size)
+bool Take(uint8_t* read, uint32_t length, uint8_t** block, int32_t* size)
 {
-    *block = nullptr;
-    *size = 0;
-    if (!Exists(name)) return false;
-    FILE* file = std::fopen(name, "rb");
-    if (file == nullptr) return false;
-    std::fseek(file, 0, SEEK_END);
-    long length = std::ftell(file);
-    std::fseek(file, 0, SEEK_SET);
-    // A buffer measures itself in 32 bits; a larger file is not one it can hold.
-    if (length < 0 || length > 0x7fff0000L) {
-        std::fclose(file);
-        return false;
+    if (read != nullptr && length > kMaxFileSize) {
+        MemoryManager::Free(read);
+        read = nullptr;
     }
-    if (length > 0) {
-        *block = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<uint32_t>(length), __FILE__, __LINE__, true));
-        *size = static_cast<int32_t>(std::fread(*block, 1, static_cast<size_t>(length), file));
-    }
-    std::fclose(file);
-    return true;
+    *block = read;
+    *size = read != nullptr ? static_cast<int32_t>(length) : 0;
+    return read != nullptr;
 }
 
 }  // namespace
 
-bool BufferFile_InSaveArea(const char* name) { return Exists(name); }
+bool BufferFile_InSaveArea(const char* name) { return name != nullptr && LoadSave_SaveFileExists(name); }
 
-bool BufferFile_InBundle(const char* name) { return Exists(name); }
+bool BufferFile_InBundle(const char* name) { return name != nullptr && LoadSave_BundleFileExists(name); }
 
 bool BufferFile_ReadFromSaveArea(const char* name, uint8_t** block, int32_t* size)
 {
-    return ReadWhole(name, block, size);
+    uint32_t length = 0;
+    uint8_t* read = name != nullptr ? LoadSave_ReadSaveFile(name, &length) : nullptr;
+    return Take(read, length, block, size);
 }
 
 bool BufferFile_ReadFromBundle(const char* name, uint8_t** block, int32_t* size)
 {
-    return ReadWhole(name, block, size);
+    uint32_t length = 0;
+    uint8_t* read = name != nullptr ? LoadSave_ReadBundleFile(name, &length) : nullptr;
+    return Take(read, length, block, size);
 }
 
 bool BufferFile_Read(const char* name, uint8_t** block, int32_t* size)
@@ -68,14 +54,12 @@ bool BufferFile_Read(const char* name, uint8_t** block, int32_t* size)
 
 bool BufferFile_Write(const char* name, const void* bytes, int32_t size)
 {
-    if (name == nullptr || name[0] == '\0' || size < 0) return false;
-    std::filesystem::path parent = std::filesystem::path(name).parent_path();
-    std::error_code error;
-    if (!parent.empty()) std::filesystem::create_directories(parent, error);
-    FILE* file = std::fopen(name, "wb");
-    if (file == nullptr) return false;
-    bool written = size == 0 || std::fwrite(bytes, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
-    return std::fclose(file) == 0 && written;
+    if (name == nullptr || size < 0) return false;
+    static const uint8_t kNothing = 0;
+    return LoadSave_WriteFile(name, size > 0 ? bytes : &kNothing, static_cast<uint32_t>(size));
 }
 
-void BufferFile_AllowWriteFolder(const char*) {}
+void BufferFile_AllowWriteFolder(const char* folder)
+{
+    if (folder != nullptr) AllowedNames_Add(&g_WriteAllowedNames, FileName_Full(folder).c_str(), true);
+}

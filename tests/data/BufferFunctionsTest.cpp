@@ -9,6 +9,7 @@
 #include "data/BufferTable.h"
 #include "data/DsMap.h"
 #include "data/DsTestSupport.h"
+#include "data/GameFolders.h"
 #include "net/AsyncEvents.h"
 #include "runner/MainLoop.h"
 
@@ -24,15 +25,11 @@ protected:
         DsTest::SetUp();
         InitFunctions_Buffer();
         Error_SetExitHook([](int) {});
-        saved_ = std::filesystem::current_path();
-        folder_ = std::filesystem::temp_directory_path() / ("qb_buffer_fn_" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder_);
-        std::filesystem::current_path(folder_);
+        folders_ = std::make_unique<GameFolders>();
     }
     void TearDown() override
     {
-        std::filesystem::current_path(saved_);
-        std::filesystem::remove_all(folder_);
+        folders_.reset();
         Buffer_ResetAll();
         Async_PostedMapEvents().clear();
         Error_SetExitHook(nullptr);
@@ -56,8 +53,9 @@ protected:
         return out;
     }
 
-private:
-    std::filesystem::path saved_, folder_;
+    bool Saved(const char* name) { return std::filesystem::exists(folders_->save + name); }
+
+    std::unique_ptr<GameFolders> folders_;
 };
 
 TEST_F(BufferFunctionsTest, TableReusesSlotsAndDoubles)
@@ -183,9 +181,9 @@ TEST_F(BufferFunctionsTest, AsyncGroupsAnswerOneEventPerRequest)
     for (const char* name : {"a.bin", "b.bin", "c.bin"}) EXPECT_EQ(-1, Real("buffer_save_async", {R(b), S(name), R(0), R(4)}));
     double id = Real("buffer_async_group_end", {});
     EXPECT_EQ(1, BufferAsync_PendingCount());
-    EXPECT_FALSE(std::filesystem::exists("slot/a.bin"));  // the work waits for the stage
+    EXPECT_FALSE(Saved("slot/a.bin"));  // the work waits for the stage
     BufferAsync_ProcessRequests();
-    EXPECT_TRUE(std::filesystem::exists("slot/c.bin"));
+    EXPECT_TRUE(Saved("slot/c.bin"));
     ASSERT_EQ(1u, Async_PostedMapEvents().size());
     ScriptValue key = S("id");
     EXPECT_EQ(id, DsMap_Get(Async_PostedMapEvents()[0].map)->Find(key)->value.real);
@@ -236,6 +234,13 @@ TEST_F(BufferFunctionsTest, AsyncMisuseIsFatal)
     EXPECT_EQ(1, Real("buffer_async_group_option", {S("showdialog"), R(1)}));
     EXPECT_EQ(0, Real("buffer_async_group_option", {S("saveslotsize"), R(8)}));
     EXPECT_EQ(0, Real("buffer_async_group_option", {S("nonsense"), R(8)}));
+    // A folder allowed by "temprloc" takes writes from outside the save area.
+    std::string outside = folders_->root + "/elsewhere";
+    Call("buffer_save", {R(b), S((outside + "/f.bin").c_str())});
+    EXPECT_FALSE(std::filesystem::exists(outside + "/f.bin"));
+    Call("buffer_async_group_option", {S("temprloc"), S(outside.c_str())});
+    Call("buffer_save", {R(b), S((outside + "/f.bin").c_str())});
+    EXPECT_TRUE(std::filesystem::exists(outside + "/f.bin"));
 }
 
 }  // namespace

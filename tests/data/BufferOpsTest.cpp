@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/Buffer.h"
+#include "data/GameFolders.h"
 
 namespace {
 
@@ -23,31 +24,20 @@ void FillCounting(IBuffer& buffer)
     for (int i = 0; i < buffer.GetSize(); ++i) buffer.GetData()[i] = static_cast<uint8_t>(i);
 }
 
-// Files of these tests live in a scratch folder that is the working folder.
+// Files are read from the game folder (the working folder) and written to
+// the save area.
 class BufferOpsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_ = std::filesystem::current_path();
-        folder_ = std::filesystem::temp_directory_path() / ("qb_buffer_ops_" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder_);
-        std::filesystem::current_path(folder_);
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(saved_);
-        std::filesystem::remove_all(folder_);
-    }
     static void WriteFile(const char* name, size_t size)
     {
         FILE* f = std::fopen(name, "wb");
         for (size_t i = 0; i < size; ++i) std::fputc(static_cast<int>(i & 255), f);
         std::fclose(f);
     }
-    static size_t FileSize(const char* name) { return std::filesystem::file_size(name); }
+    size_t SavedSize(const char* name) { return std::filesystem::file_size(folders_.save + name); }
+    std::string Saved(const char* name) { return folders_.save + name; }
 
-private:
-    std::filesystem::path saved_, folder_;
+    GameFolders folders_;
 };
 
 TEST_F(BufferOpsTest, CopyWrapsAroundTheSource)
@@ -100,6 +90,7 @@ TEST_F(BufferOpsTest, LoadIntoFixedAndGrowBuffers)
     EXPECT_EQ(90, partial.GetData()[0]);
     EXPECT_FALSE(partial.Load("missing.bin", 0, -1, 0));
     EXPECT_FALSE(partial.Load("https://hundred.bin", 0, -1, 0));
+    EXPECT_FALSE(partial.Load("/etc/hostname", 0, -1, 0));  // outside both folders
     WriteFile("empty.bin", 0);
     EXPECT_TRUE(partial.Load("empty.bin", 0, -1, 0));
 }
@@ -115,14 +106,14 @@ TEST_F(BufferOpsTest, SaveWritesTheClampedRange)
     } cases[] = {{1000, -1, 1, 9}, {4, -1, 6, 4}, {-3, 2, 2, 0}, {8, 100, 2, 8}};
     for (const Case& c : cases) {
         ASSERT_TRUE(buffer.Save("sub/range.bin", c.offset, c.size));
-        EXPECT_EQ(c.fileSize, FileSize("sub/range.bin")) << c.offset;
-        FILE* f = std::fopen("sub/range.bin", "rb");
+        EXPECT_EQ(c.fileSize, SavedSize("sub/range.bin")) << c.offset;
+        FILE* f = std::fopen(Saved("sub/range.bin").c_str(), "rb");
         EXPECT_EQ(c.first, std::fgetc(f));
         std::fclose(f);
     }
     Buffer_Standard empty(0, eBuffer_Grow, 1);
     EXPECT_TRUE(empty.Save("empty.bin", 0, -1));
-    EXPECT_EQ(0u, FileSize("empty.bin"));
+    EXPECT_EQ(0u, SavedSize("empty.bin"));
 }
 
 TEST_F(BufferOpsTest, Base64RoundTrip)

@@ -12,6 +12,7 @@
 
 #include "core/ValueSerialise.h"
 #include "data/Buffer.h"
+#include "data/GameFolders.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ std::vector<uint8_t> Seed()
 
 TEST(BufferLoadFuzz, LoadedBytesReadAsValuesSafely)
 {
-    std::filesystem::path file = std::filesystem::temp_directory_path() / ("qb_buffer_fuzz_" + std::to_string(getpid()));
+    GameFolders folders;
+    std::filesystem::path file = "loaded.bin";  // in the bundle folder
     std::mt19937 random(7);
     std::vector<uint8_t> seed = Seed();
     for (int round = 0; round < 200; ++round) {
@@ -60,7 +62,6 @@ TEST(BufferLoadFuzz, LoadedBytesReadAsValuesSafely)
             v.Clear();
         }
     }
-    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/Crc32.h"
 #include "lib/Base64.h"
 #include "lib/BuiltInTestSupport.h"
+#include "data/GameFolders.h"
 #include "lib/HashFunctions.h"
 #include "lib/Md5.h"
 #include "lib/Sha1.h"
@@ -149,13 +150,21 @@ TEST_F(HashFunctionsTest, TextBuiltIns)
 
 TEST_F(HashFunctionsTest, FileBuiltIns)
 {
-    std::filesystem::path file = std::filesystem::temp_directory_path() / ("qb_hash_" + std::to_string(getpid()));
+    GameFolders folders;
+    std::string file = "hashed.bin";  // in the bundle folder
     std::string content(5000, 'z');
     FILE* f = std::fopen(file.c_str(), "wb");
     std::fwrite(content.data(), 1, content.size(), f);
     std::fclose(f);
     EXPECT_EQ(Md5(content), TextOf(F_Md5File, {file.c_str()}));
     EXPECT_EQ(Sha1(content), TextOf(F_Sha1File, {file.c_str()}));
+    // The save area wins over the bundle folder.
+    std::filesystem::create_directories(folders.save);
+    FILE* saved = std::fopen((folders.save + file).c_str(), "wb");
+    std::fputs("abc", saved);
+    std::fclose(saved);
+    EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", TextOf(F_Md5File, {file.c_str()}));
+    std::filesystem::remove(folders.save + file);
     std::filesystem::remove(file);
     EXPECT_EQ("", TextOf(F_Md5File, {file.c_str()}));
     EXPECT_EQ("", TextOf(F_Sha1File, {file.c_str()}));
