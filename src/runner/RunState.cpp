@@ -1,6 +1,7 @@
 #include "runner/RunState.h"
 
 #include "core/ScriptValue.h"
+#include "graphics/DrawContext.h"
 
 RunState g_RunState;
 
@@ -9,6 +10,8 @@ void RunState_Init() {
     g_RunState.captionScore = new SharedString("Score: '");
     g_RunState.captionLives = new SharedString("Lives: ");
     g_RunState.captionHealth = new SharedString("Health: ");
+    g_ViewCurrent = 0;
+    ApplicationSurface = kNoApplicationSurface;
 }
 
 void RunState_Free() {
@@ -16,4 +19,5 @@ void RunState_Free() {
     SharedString_ReleaseIfAny(g_RunState.captionLives);
     SharedString_ReleaseIfAny(g_RunState.captionHealth);
     g_RunState = RunState{};
+    ApplicationSurface = kNoApplicationSurface;
 }

@@ -24,7 +24,9 @@ struct RunState {
 };
 extern RunState g_RunState;
 
-// Start of a pass: the default captions and values above.
+// Start of a pass: the default captions and values above; no view is being
+// drawn and there is no application surface.
 void RunState_Init();
-// End of a pass: drops the captions and puts the values back.
+// End of a pass: drops the captions and puts the values back; forgets the
+// application surface.
 void RunState_Free();

@@ -1,0 +1,254 @@
+// The per-instance built-in variables: position and motion, identity and
+// flags, alarms, depth, bounding box, sprite and image, path, timeline and the
+// physics body, plus four process-wide rows registered among them. Plain
+// fields are read and written through member templates; rows whose writes
+// must keep derived state in step call the instance's own setters.
+
+#include "assets/Sprite.h"
+#include "core/BuiltInVariableRows.h"
+#include "core/BuiltInVariables.h"
+#include "graphics/DrawContext.h"
+#include "net/AsyncEvents.h"
+#include "runner/MainLoop.h"
+#include "world/Instance.h"
+#include "world/PendingInstances.h"
+
+namespace {
+
+// ---- plain fields ----
+
+template <float CInstance::*Field>
+bool GV_Float(CInstance* self, int, ScriptValue* out) {
+    return Var_OutReal(out, self->*Field);
+}
+template <float CInstance::*Field>
+bool SV_Float(CInstance* self, int, const ScriptValue* in) {
+    self->*Field = static_cast<float>(Var_Real(in));
+    return true;
+}
+template <int CInstance::*Field>
+bool GV_Int(CInstance* self, int, ScriptValue* out) {
+    return Var_OutReal(out, self->*Field);
+}
+template <int CInstance::*Field>
+bool SV_IntFloatRounded(CInstance* self, int, const ScriptValue* in) {
+    self->*Field = Var_RoundFloat(Var_Real(in));
+    return true;
+}
+template <bool CInstance::*Field>
+bool GV_Flag(CInstance* self, int, ScriptValue* out) {
+    return Var_OutReal(out, self->*Field ? 1 : 0);
+}
+template <bool CInstance::*Field>
+bool SV_FlagNonZero(CInstance* self, int, const ScriptValue* in) {
+    self->*Field = Var_FlagNonZero(Var_Real(in));
+    return true;
+}
+template <bool CInstance::*Field>
+bool SV_FlagAbove(CInstance* self, int, const ScriptValue* in) {
+    self->*Field = Var_FlagAbove(Var_Real(in));
+    return true;
+}
+
+// A float setter of the instance, by member function.
+template <void (CInstance::*Set)(float)>
+bool SV_FloatThrough(CInstance* self, int, const ScriptValue* in) {
+    (self->*Set)(static_cast<float>(Var_Real(in)));
+    return true;
+}
+// An int setter of the instance, given the float-rounded value.
+template <void (CInstance::*Set)(int)>
+bool SV_IntThrough(CInstance* self, int, const ScriptValue* in) {
+    (self->*Set)(Var_RoundFloat(Var_Real(in)));
+    return true;
+}
+
+// ---- position ----
+
+bool SV_X(CInstance* self, int, const ScriptValue* in) {
+    self->SetPosition(static_cast<float>(Var_Real(in)), self->y);
+    return true;
+}
+bool SV_Y(CInstance* self, int, const ScriptValue* in) {
+    self->SetPosition(self->x, static_cast<float>(Var_Real(in)));
+    return true;
+}
+
+// ---- alarms, depth and bounding box ----
+
+// Indices outside 0..11 (and no index at all) address alarm 0.
+int AlarmIndex(int arrayIndex) { return arrayIndex >= 0 && arrayIndex < INSTANCE_ALARM_COUNT ? arrayIndex : 0; }
+
+bool GV_Alarm(CInstance* self, int arrayIndex, ScriptValue* out) {
+    return Var_OutReal(out, self->GetAlarm(AlarmIndex(arrayIndex)));
+}
+bool SV_Alarm(CInstance* self, int arrayIndex, const ScriptValue* in) {
+    self->SetAlarm(AlarmIndex(arrayIndex), Var_RoundFloat(Var_Real(in)));
+    return true;
+}
+
+// A new depth re-sorts the instance in its room list after the stage.
+bool SV_Depth(CInstance* self, int, const ScriptValue* in) {
+    float depth = static_cast<float>(Var_Real(in));
+    if (depth == self->depth) return true;
+    self->depth = depth;
+    g_DepthChangeList.AddUnique(self);
+    return true;
+}
+
+template <int CInstance::*Field>
+bool GV_BoundingBox(CInstance* self, int, ScriptValue* out) {
+    if (self->bboxDirty) self->Compute_BoundingBox();
+    return Var_OutReal(out, self->*Field);
+}
+
+// ---- sprite and image ----
+
+bool GV_ImageSingle(CInstance* self, int, ScriptValue* out) {
+    return Var_OutReal(out, self->image_speed == 0.0f ? self->image_index : -1.0f);
+}
+// A frame of 0 or more (or NaN) stops the animation on it; a negative value
+// starts the animation again where it stands.
+bool SV_ImageSingle(CInstance* self, int, const ScriptValue* in) {
+    double value = Var_Real(in);
+    if (value < 0) {
+        self->image_speed = 1.0f;
+    } else {
+        self->image_index = static_cast<float>(value);
+        self->image_speed = 0.0f;
+    }
+    return true;
+}
+
+bool GV_ImageNumber(CInstance* self, int, ScriptValue* out) { return Var_OutReal(out, self->GetImageNumber()); }
+
+// The sprite's size or origin scaled by the instance, 0 without a sprite.
+template <int32_t CSprite::*Measure, float CInstance::*Scale>
+bool GV_SpriteMeasure(CInstance* self, int, ScriptValue* out) {
+    const CSprite* sprite = Sprite_Data(self->sprite_index);
+    if (sprite == nullptr) return Var_OutReal(out, 0);
+    return Var_OutReal(out, double(static_cast<float>(sprite->*Measure)) * double(self->*Scale));
+}
+
+bool GV_ImageBlend(CInstance* self, int, ScriptValue* out) {
+    return Var_OutReal(out, static_cast<uint32_t>(self->image_blend));
+}
+
+// ---- process-wide rows ----
+
+bool GV_AsyncLoad(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_AsyncLoad); }
+bool GV_DisplayAA(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_DisplayAA); }
+bool GV_DeltaTime(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, static_cast<double>(g_MainLoop.deltaTime)); }
+bool GV_WebglEnabled(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, 1); }
+
+// ---- physics ----
+
+// No physics world or body can exist until the physics subsystem stands, so
+// every physics row answers false and leaves its output untouched, as it does
+// for an instance without a body.
+bool GV_PhysicsUnavailable(CInstance*, int, ScriptValue*) { return false; }
+bool SV_PhysicsUnavailable(CInstance*, int, const ScriptValue*) { return false; }
+
+#define QB_FLOAT(text, field) {text, GV_Float<&CInstance::field>, SV_Float<&CInstance::field>}
+#define QB_FLOAT_THROUGH(text, field, Set) {text, GV_Float<&CInstance::field>, SV_FloatThrough<&CInstance::Set>}
+#define QB_INT_RO(text, field) {text, GV_Int<&CInstance::field>, nullptr}
+#define QB_FLAG(text, field, Set) {text, GV_Flag<&CInstance::field>, Set<&CInstance::field>}
+#define QB_PHY_RW(text) {text, GV_PhysicsUnavailable, SV_PhysicsUnavailable}
+#define QB_PHY_RO(text) {text, GV_PhysicsUnavailable, nullptr}
+
+const BuiltInRow kInstanceRows[] = {
+    {"x", GV_Float<&CInstance::x>, SV_X},
+    {"y", GV_Float<&CInstance::y>, SV_Y},
+    QB_FLOAT("xprevious", xprevious),
+    QB_FLOAT("yprevious", yprevious),
+    QB_FLOAT("xstart", xstart),
+    QB_FLOAT("ystart", ystart),
+    QB_FLOAT_THROUGH("hspeed", hspeed, SetHSpeed),
+    QB_FLOAT_THROUGH("vspeed", vspeed, SetVSpeed),
+    QB_FLOAT_THROUGH("direction", direction, SetDirection),
+    QB_FLOAT_THROUGH("speed", speed, SetSpeed),
+    QB_FLOAT("friction", friction),
+    QB_FLOAT("gravity", gravity),
+    QB_FLOAT("gravity_direction", gravity_direction),
+    QB_INT_RO("object_index", object_index),
+    QB_INT_RO("id", id),
+    {"alarm", GV_Alarm, SV_Alarm},
+    QB_FLAG("solid", solid, SV_FlagNonZero),
+    QB_FLAG("visible", visible, SV_FlagNonZero),
+    QB_FLAG("persistent", persistent, SV_FlagNonZero),
+    {"depth", GV_Float<&CInstance::depth>, SV_Depth},
+    {"bbox_left", GV_BoundingBox<&CInstance::bbox_left>, nullptr},
+    {"bbox_right", GV_BoundingBox<&CInstance::bbox_right>, nullptr},
+    {"bbox_top", GV_BoundingBox<&CInstance::bbox_top>, nullptr},
+    {"bbox_bottom", GV_BoundingBox<&CInstance::bbox_bottom>, nullptr},
+    {"sprite_index", GV_Int<&CInstance::sprite_index>, SV_IntThrough<&CInstance::SetSpriteIndex>},
+    QB_FLOAT("image_index", image_index),
+    {"image_single", GV_ImageSingle, SV_ImageSingle},
+    {"image_number", GV_ImageNumber, nullptr},
+    {"sprite_width", GV_SpriteMeasure<&CSprite::width, &CInstance::image_xscale>, nullptr},
+    {"sprite_height", GV_SpriteMeasure<&CSprite::height, &CInstance::image_yscale>, nullptr},
+    {"sprite_xoffset", GV_SpriteMeasure<&CSprite::xOrigin, &CInstance::image_xscale>, nullptr},
+    {"sprite_yoffset", GV_SpriteMeasure<&CSprite::yOrigin, &CInstance::image_yscale>, nullptr},
+    QB_FLOAT_THROUGH("image_xscale", image_xscale, SetImageXScale),
+    QB_FLOAT_THROUGH("image_yscale", image_yscale, SetImageYScale),
+    QB_FLOAT_THROUGH("image_angle", image_angle, SetImageAngle),
+    QB_FLOAT("image_alpha", image_alpha),
+    {"image_blend", GV_ImageBlend, SV_IntFloatRounded<&CInstance::image_blend>},
+    QB_FLOAT("image_speed", image_speed),
+    {"mask_index", GV_Int<&CInstance::mask_index>, SV_IntThrough<&CInstance::SetMaskIndex>},
+    QB_INT_RO("path_index", path_index),
+    QB_FLOAT_THROUGH("path_position", path_position, SetPathPosition),
+    QB_FLOAT_THROUGH("path_positionprevious", path_positionprevious, SetPathPositionPrevious),
+    QB_FLOAT_THROUGH("path_speed", path_speed, SetPathSpeed),
+    QB_FLOAT("path_scale", path_scale),
+    QB_FLOAT("path_orientation", path_orientation),
+    {"path_endaction", GV_Int<&CInstance::path_endaction>, SV_IntFloatRounded<&CInstance::path_endaction>},
+    {"timeline_index", GV_Int<&CInstance::timeline_index>, SV_IntFloatRounded<&CInstance::timeline_index>},
+    QB_FLOAT("timeline_position", timeline_position),
+    QB_FLOAT("timeline_speed", timeline_speed),
+    QB_FLAG("timeline_running", timeline_running, SV_FlagAbove),
+    QB_FLAG("timeline_loop", timeline_loop, SV_FlagAbove),
+    {"async_load", GV_AsyncLoad, nullptr},
+    QB_PHY_RW("phy_rotation"),
+    QB_PHY_RW("phy_position_x"),
+    QB_PHY_RW("phy_position_y"),
+    QB_PHY_RW("phy_angular_velocity"),
+    QB_PHY_RW("phy_linear_velocity_x"),
+    QB_PHY_RW("phy_linear_velocity_y"),
+    QB_PHY_RW("phy_speed_x"),
+    QB_PHY_RW("phy_speed_y"),
+    QB_PHY_RW("phy_angular_damping"),
+    QB_PHY_RW("phy_linear_damping"),
+    QB_PHY_RW("phy_bullet"),
+    QB_PHY_RW("phy_fixed_rotation"),
+    QB_PHY_RW("phy_active"),
+    QB_PHY_RO("phy_mass"),
+    QB_PHY_RO("phy_inertia"),
+    QB_PHY_RO("phy_com_x"),
+    QB_PHY_RO("phy_com_y"),
+    QB_PHY_RO("phy_speed"),
+    QB_PHY_RO("phy_dynamic"),
+    QB_PHY_RO("phy_kinematic"),
+    QB_PHY_RO("phy_sleeping"),
+    QB_PHY_RO("phy_position_xprevious"),
+    QB_PHY_RO("phy_position_yprevious"),
+    QB_PHY_RO("phy_collision_points"),
+    QB_PHY_RO("phy_collision_x"),
+    QB_PHY_RO("phy_collision_y"),
+    QB_PHY_RO("phy_col_normal_x"),
+    QB_PHY_RO("phy_col_normal_y"),
+    {"display_aa", GV_DisplayAA, nullptr},
+    {"delta_time", GV_DeltaTime, nullptr},
+    {"webgl_enabled", GV_WebglEnabled, nullptr},
+};
+
+#undef QB_FLOAT
+#undef QB_FLOAT_THROUGH
+#undef QB_INT_RO
+#undef QB_FLAG
+#undef QB_PHY_RW
+#undef QB_PHY_RO
+
+}  // namespace
+
+void Variable_RegisterInstanceVariables() { Var_AddRows(kInstanceRows); }
