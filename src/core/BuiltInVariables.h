@@ -10,8 +10,8 @@ void Variable_RegisterGlobalVariables();
 // The six platform rows: os_type, os_device, os_version, os_browser,
 // browser_width, browser_height.
 void Vesk_RegisterVariables();
-// Makes Variable_BuiltIn_Init run the two registrations above (called by the
-// runner before the first Variable_BuiltIn_Init of a pass).
+// Makes Variable_BuiltIn_Init run the two registrations above again, after a
+// test chose others (they are what it runs from process start).
 void Variable_BuiltIn_UseStandardRegistrations();
 
 // Sets the working folder from the game-data file's path, once per pass:

@@ -2,8 +2,6 @@
 // right after the per-instance rows, then the platform rows. The "colour"
 // names are second rows sharing the routines of their "color" twins.
 
-#include <iterator>
-
 #include "core/BuiltInVariableRows.h"
 #include "core/BuiltInVariables.h"
 
@@ -129,12 +127,4 @@ void Variable_RegisterGlobalVariables() {
     Var_AddRows(kArgumentNumberedRows);
     Var_AddRows(kGlobalRows);
     Vesk_RegisterVariables();
-}
-
-void Variable_BuiltIn_UseStandardRegistrations() {
-    static const BuiltInVariableRegistration kRegistrations[] = {
-        Variable_RegisterInstanceVariables,
-        Variable_RegisterGlobalVariables,
-    };
-    Variable_BuiltIn_SetRegistrations(kRegistrations, static_cast<int>(std::size(kRegistrations)));
 }

@@ -1,7 +1,9 @@
 #include "core/Variable.h"
 
 #include <cstring>
+#include <iterator>
 
+#include "core/BuiltInVariables.h"
 #include "core/Error.h"
 #include "core/VariableList.h"
 #include "core/ZxObjectBase.h"
@@ -17,8 +19,13 @@ bool g_NoInstanceFound = false;
 
 namespace {
 
-const BuiltInVariableRegistration* g_Registrations = nullptr;
-int g_RegistrationCount = 0;
+// The program's own rows unless a test chose others.
+const BuiltInVariableRegistration kStandardRegistrations[] = {
+    Variable_RegisterInstanceVariables,
+    Variable_RegisterGlobalVariables,
+};
+const BuiltInVariableRegistration* g_Registrations = kStandardRegistrations;
+int g_RegistrationCount = static_cast<int>(std::size(kStandardRegistrations));
 
 bool Qualifies(const CInstance* instance) {
     return instance != nullptr && !instance->marked && !instance->deactivated;
@@ -145,6 +152,10 @@ const char* Variable_BuiltIn_Name(int index) {
 void Variable_BuiltIn_SetRegistrations(const BuiltInVariableRegistration* routines, int count) {
     g_Registrations = routines;
     g_RegistrationCount = count;
+}
+
+void Variable_BuiltIn_UseStandardRegistrations() {
+    Variable_BuiltIn_SetRegistrations(kStandardRegistrations, static_cast<int>(std::size(kStandardRegistrations)));
 }
 
 void Variable_BuiltIn_Init() {
