@@ -105,8 +105,10 @@ void* MemoryManager::Realloc(void* block, uint32_t size, const char* file, int l
     uint32_t oldSize = HeaderOf(block)->size;
     if (oldSize >= size)
         return block;
-    void* grown = Alloc(size, file, line, true);
+    // Only the added tail needs clearing: the rest is overwritten by the copy.
+    void* grown = Alloc(size, file, line, false);
     std::memcpy(grown, block, oldSize);
+    std::memset(static_cast<char*>(grown) + oldSize, 0, size - oldSize);
     Free(block);
     return grown;
 }
