@@ -19,8 +19,10 @@ int g_ObjectCount = 0;
 namespace {
 
 // A walk up the parents visits at most this many objects: no chain without a
-// cycle is longer than the number of valid indices.
-constexpr int kMaxParentSteps = OBJECT_MAX_INDEX + 1;
+// cycle is longer than the number of objects. Bounding by the object count
+// rather than the index range keeps a walk nested in another walk cheap when
+// a loop was made behind the checks.
+int MaxParentSteps() { return g_ObjectCount + 1; }
 
 bool ValidParentIndex(int index) { return index >= 0 && index <= OBJECT_MAX_INDEX; }
 
@@ -247,7 +249,7 @@ namespace {
 // Asks the object and its ancestors, nearest first, for their own event.
 CEvent* FindInChain(const CObjectQB* start, int kind, int number, CObjectQB** owner) {
     const CObjectQB* object = start;
-    for (int steps = 0; object != nullptr && steps < kMaxParentSteps; ++steps) {
+    for (int steps = 0; object != nullptr && steps < MaxParentSteps(); ++steps) {
         if (CEvent* event = object->GetEvent(kind, number)) {
             if (owner != nullptr) *owner = const_cast<CObjectQB*>(object);
             return event;
@@ -266,7 +268,7 @@ CEvent* CObjectQB::GetEventRecursive(int kind, int number, CObjectQB** owner) co
     // nearer ancestors of the other object first.
     const CObjectQB* other = Object_FindByIndex(number);
     const CObjectQB* ancestor = other != nullptr ? ParentByIndex(other) : nullptr;
-    for (int steps = 0; ancestor != nullptr && steps < kMaxParentSteps; ++steps) {
+    for (int steps = 0; ancestor != nullptr && steps < MaxParentSteps(); ++steps) {
         if (CEvent* event = FindInChain(this, kind, ancestor->index, owner)) return event;
         ancestor = ParentByIndex(ancestor);
     }
@@ -276,7 +278,7 @@ CEvent* CObjectQB::GetEventRecursive(int kind, int number, CObjectQB** owner) co
 bool CObjectQB::HasEventRecursive(int kind, int number) const {
     if (kind < 0 || kind >= OBJECT_EVENT_KINDS || number < 0) return false;
     const CObjectQB* object = this;
-    for (int steps = 0; object != nullptr && steps < kMaxParentSteps; ++steps) {
+    for (int steps = 0; object != nullptr && steps < MaxParentSteps(); ++steps) {
         const auto& table = object->events[kind];
         if (static_cast<size_t>(number) < table.size() && table[static_cast<size_t>(number)] != nullptr &&
             table[static_cast<size_t>(number)]->Defined())
@@ -288,7 +290,7 @@ bool CObjectQB::HasEventRecursive(int kind, int number) const {
 
 bool CObjectQB::IsDescendantOf(int ancestor) const {
     int walk = parent;
-    for (int steps = 0; walk >= 0 && steps < kMaxParentSteps; ++steps) {
+    for (int steps = 0; walk >= 0 && steps < MaxParentSteps(); ++steps) {
         if (walk == ancestor) return true;
         const CObjectQB* object = Object_FindByIndex(walk);
         if (object == nullptr) return false;
@@ -300,7 +302,7 @@ bool CObjectQB::IsDescendantOf(int ancestor) const {
 void CObjectQB::AddInstance(CInstance* instance) {
     instances.Append(instance);
     const CObjectQB* object = this;
-    for (int steps = 0; object != nullptr && steps < kMaxParentSteps; ++steps) {
+    for (int steps = 0; object != nullptr && steps < MaxParentSteps(); ++steps) {
         const_cast<CObjectQB*>(object)->recursiveInstances.Append(instance);
         object = object->parentRecord;
     }
@@ -309,7 +311,7 @@ void CObjectQB::AddInstance(CInstance* instance) {
 bool CObjectQB::RemoveInstance(CInstance* instance) {
     const bool found = instances.Remove(instance);
     CObjectQB* object = this;
-    for (int steps = 0; object != nullptr && steps < kMaxParentSteps; ++steps) {
+    for (int steps = 0; object != nullptr && steps < MaxParentSteps(); ++steps) {
         object->recursiveInstances.Remove(instance);
         object = object->parentRecord;
     }
