@@ -239,6 +239,9 @@ bool Variable_GetGlobal(VariableId id, int arrayIndex, ScriptValue* out) {
     if (ScriptValue* slot = SlotFor(global, id)) {
         answer = ScriptValue::GetIndexed(*out, *slot, arrayIndex);
         if (IsSet(*out)) return answer;
+    } else if (CVariableNode* node = global->properties->FindById(id)) {
+        // Ids beyond the slot array are stored under the id by the setter.
+        return ScriptValue::GetIndexed(*out, node->value, arrayIndex);
     }
     const char* name = Variable_NameById(nullptr, kScopeGlobal, id);
     if (CVariableNode* node = global->properties->FindByName(name)) {

@@ -86,6 +86,10 @@ TEST_F(UserVariableTest, GlobalSlotsTakeNewVariableFlagsOnFirstAssignment) {
     // An id past the global slots goes to the named variables, never past the array.
     Variable_SetGlobal(kUserVariableBase + 50, ARRAY_INDEX_NONE, &value);
     EXPECT_TRUE(g_GlobalObject->properties->Contains(kUserVariableBase + 50));
+    // ... and reads back from there.
+    out = ScriptValue::Unset();
+    EXPECT_TRUE(Variable_GetGlobal(kUserVariableBase + 50, ARRAY_INDEX_NONE, &out));
+    EXPECT_DOUBLE_EQ(out.real, 3);
 }
 
 TEST_F(UserVariableTest, GlobalReadOfAnUnsetSlotFallsBackToNamedVariables) {
