@@ -1,6 +1,7 @@
 // The asynchronous stage: finished results of other threads reach the game as
 // Other events 60 and up, each with its map published in async_load.
 #include "core/ScriptValue.h"
+#include "data/BufferAsync.h"
 #include "data/DsHandles.h"
 #include "data/DsMap.h"
 #include "net/AsyncEvents.h"
@@ -70,6 +71,9 @@ void Async_FireEvent(int32_t subType) {
 }
 
 void Event_Async() {
+    // Buffer save and load groups do their file work here and post their
+    // results, so those results reach the scripts in this same stage.
+    BufferAsync_ProcessRequests();
     Vesk_ProcessQueuedCallbacks();
     Http_PollThreads();
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Error.h"
+#include "data/DsFunctions.h"
 #include "physics/PhysicsAssert.h"
 #include "runner/Console.h"
 
@@ -216,4 +217,7 @@ void ReadOptionsIni(const OptionsIniSource& ini) {
     if (ini.readInt("DEFAULT", "Trace", &value)) o.trace = value != 0;
 }
 
-void Code_SetReleaseMode(bool release) { g_RunnerOptions.releaseMode = release; }
+void Code_SetReleaseMode(bool release) {
+    g_RunnerOptions.releaseMode = release;
+    DsGrid_RegisterAccessors(release);
+}

@@ -13,6 +13,7 @@
 #include "data/BufferTable.h"
 #include "data/DsFunctions.h"
 #include "graphics/FrameDraw.h"
+#include "lib/HashFunctions.h"
 #include "lib/Registration.h"
 #include "platform/Headless.h"
 #include "runner/Console.h"
@@ -63,7 +64,7 @@ const std::vector<FunctionFamily>& FunctionFamilies() {
         {"Buffers..", {InitFunctions_Buffer}},
         {"Networking..", {}},
         {"Shaders..", {}},
-        {"Vesk..", {}},
+        {"Vesk..", {InitFunctions_Hash}},
     };
     return families;
 }

@@ -263,20 +263,3 @@ void F_RoomNext(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* a
     int32_t room = ZXGI32(args, 0);
     result.SetReal(!Room_Exists(room) || room == Room_Last() ? -1 : Room_Next(room));
 }
-
-void InitFunctions_RoomChange() {
-    struct Entry {
-        const char* name;
-        BuiltInRoutine routine;
-        int argumentCount;
-    };
-    static const Entry kEntries[] = {
-        {"room_goto", F_RoomGoto, 1},
-        {"room_goto_previous", F_RoomGotoPrevious, 0},
-        {"room_goto_next", F_RoomGotoNext, 0},
-        {"room_restart", F_RoomRestart, 0},
-        {"room_previous", F_RoomPrevious, 1},
-        {"room_next", F_RoomNext, 1},
-    };
-    for (const Entry& entry : kEntries) Function_Add(entry.name, entry.routine, entry.argumentCount, 0);
-}

@@ -43,4 +43,3 @@ void F_RoomRestart(ScriptValue& result, CInstance* self, CInstance* other, int a
 void F_RoomPrevious(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_RoomNext(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 // Registers the built-ins above (called by the game family registration).
-void InitFunctions_RoomChange();
