@@ -40,7 +40,7 @@ public:
 
 bool g_CreationCodeRan = false;
 void CreationCode(CInstance*, CInstance*) { g_CreationCodeRan = true; }
-CodeTableEntry g_CodeTable[] = {{"gml_Room_r0_Create", CreationCode, nullptr}};
+CodeTableEntry g_CodeTable[] = {{"qbl_Room_r0_Create", CreationCode, nullptr}};
 VariableNameRecord* g_NoVariables[] = {nullptr};
 FunctionNameRecord* g_NoFunctions[] = {nullptr};
 void Provider(CompiledCodeLink* link) {
