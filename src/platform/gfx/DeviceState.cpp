@@ -1,5 +1,6 @@
 #include "platform/gfx/DeviceState.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace gfx {
@@ -84,6 +85,26 @@ void DeviceState::SetDefaults(bool autoDepthStencil, uint32_t width, uint32_t he
   for (auto& l : lights) l = Light{};
   for (bool& e : lightEnabled) e = false;
   fvf = 0;
+}
+
+bool ClipRect(const Rect* rect, uint32_t width, uint32_t height, Rect* out) {
+  Rect r = rect ? *rect : Rect{0, 0, int32_t(width), int32_t(height)};
+  if (r.left < 0 || r.top < 0 || r.right > int32_t(width) || r.bottom > int32_t(height) || r.left >= r.right ||
+      r.top >= r.bottom)
+    return false;
+  *out = r;
+  return true;
+}
+
+Rect ClearArea(const Viewport& vp, const Rect* rects, uint32_t i) {
+  Rect r{int32_t(vp.x), int32_t(vp.y), int32_t(vp.x + vp.width), int32_t(vp.y + vp.height)};
+  if (rects) {
+    r.left = std::max(r.left, rects[i].left);
+    r.top = std::max(r.top, rects[i].top);
+    r.right = std::min(r.right, rects[i].right);
+    r.bottom = std::min(r.bottom, rects[i].bottom);
+  }
+  return r;
 }
 
 float DeviceState::GetFloat(RenderState s) const {
@@ -195,11 +216,104 @@ Result StateDevice::LightEnable(uint32_t index, bool enable) {
 }
 
 Result StateDevice::SetFVF(uint32_t fvf) {
+  if (fvf != 0) Hold(declaration_, nullptr);
   if (state_.fvf != fvf) {
     state_.fvf = fvf;
     dirty_ |= Dirty::Layout;
   }
   return Err::Ok;
+}
+
+Result StateDevice::SetVertexDeclaration(VertexDeclaration* declaration) {
+  Hold(declaration_, declaration);
+  state_.fvf = 0;
+  dirty_ |= Dirty::Layout;
+  return Err::Ok;
+}
+
+Result StateDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) {
+  if (stream != 0) return Err::InvalidCall;
+  Hold(stream_, buffer);
+  streamOffset_ = offset;
+  streamStride_ = stride;
+  return Err::Ok;
+}
+
+Result StateDevice::SetVertexShader(Shader* shader) { return shader ? Err::InvalidCall : Err::Ok; }
+
+Result StateDevice::SetPixelShader(Shader* shader) { return shader ? Err::InvalidCall : Err::Ok; }
+
+Result StateDevice::BeginScene() {
+  if (sceneDepth_ != 0) return Err::InvalidCall;
+  sceneDepth_ = 1;
+  return Err::Ok;
+}
+
+Result StateDevice::EndScene() {
+  if (sceneDepth_ != 1) return Err::InvalidCall;
+  sceneDepth_ = 0;
+  return Err::Ok;
+}
+
+Result StateDevice::GetRasterStatus(uint32_t, RasterStatus* out) {
+  if (!out) return Err::InvalidCall;
+  *out = RasterStatus{true, 0};
+  return Err::Ok;
+}
+
+Result StateDevice::GetBackBuffer(uint32_t, uint32_t index, Surface** out) {
+  if (!out || index != 0) return Err::InvalidCall;
+  backBuffer_->AddRef();
+  *out = backBuffer_;
+  return Err::Ok;
+}
+
+Result StateDevice::SetRenderTarget(uint32_t index, Surface* surface) {
+  if (index != 0 || !surface) return Err::InvalidCall;
+  Hold(target_, surface);
+  SurfaceDesc desc = surface->GetDesc();
+  // A new target 0 brings a viewport over the whole of it.
+  state_.viewport = Viewport{0, 0, desc.width, desc.height, 0.0f, 1.0f};
+  dirty_ |= Dirty::Targets | Dirty::Viewport | Dirty::Transform;
+  return Err::Ok;
+}
+
+Result StateDevice::GetRenderTarget(uint32_t index, Surface** out) {
+  if (!out || index != 0 || !target_) return Err::NotAvailable;
+  target_->AddRef();
+  *out = target_;
+  return Err::Ok;
+}
+
+Result StateDevice::SetDepthStencilSurface(Surface* surface) {
+  Hold(depth_, surface);
+  dirty_ |= Dirty::Targets | Dirty::Render;
+  return Err::Ok;
+}
+
+Result StateDevice::GetDepthStencilSurface(Surface** out) {
+  if (!out) return Err::InvalidCall;
+  if (!depth_) return Err::NotAvailable;
+  depth_->AddRef();
+  *out = depth_;
+  return Err::Ok;
+}
+
+void StateDevice::ReleaseBindings() {
+  for (Texture*& t : textures_) Hold(t, nullptr);
+  Hold(stream_, nullptr);
+  Hold(declaration_, nullptr);
+  Hold(target_, nullptr);
+  Hold(depth_, nullptr);
+}
+
+void StateDevice::UseBackBuffers(Surface* backBuffer, Surface* autoDepth, uint32_t width, uint32_t height) {
+  backBuffer_ = backBuffer;
+  autoDepth_ = autoDepth;
+  Hold(target_, backBuffer_);
+  Hold(depth_, autoDepth_);
+  state_.SetDefaults(autoDepth != nullptr, width, height);
+  dirty_ = ~0u;
 }
 
 }  // namespace gfx

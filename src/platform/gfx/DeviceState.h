@@ -2,8 +2,10 @@
 // The state every device keeps between draws (render, sampler and stage
 // states, transforms, viewport, material, lights, vertex layout), with the
 // defaults a freshly made or reset device starts from. Both devices derive
-// from StateDevice, which stores the state and marks what changed so that a
-// backend applies only that before its next draw.
+// from StateDevice, which stores the state and the resources bound to it and
+// marks what changed so that a backend applies only that before its next draw.
+
+#include <type_traits>
 
 #include "platform/gfx/GfxDevice.h"
 
@@ -37,8 +39,21 @@ void MatrixIdentity(float m[16]);
 // out = a x b in row-vector order (a applies first).
 void MatrixMultiply(const float a[16], const float b[16], float out[16]);
 
+// `rect` (the whole width x height when null) when it lies inside and is not empty.
+bool ClipRect(const Rect* rect, uint32_t width, uint32_t height, Rect* out);
+// The i-th area a Clear covers: the viewport, cut to rects[i] when rects are given.
+Rect ClearArea(const Viewport& viewport, const Rect* rects, uint32_t i);
+
 class StateDevice : public Device {
  public:
+  Result BeginScene() override;
+  Result EndScene() override;
+  Result GetRasterStatus(uint32_t swapChain, RasterStatus* out) override;
+  Result GetBackBuffer(uint32_t swapChain, uint32_t index, Surface** out) override;
+  Result SetRenderTarget(uint32_t index, Surface* surface) override;
+  Result GetRenderTarget(uint32_t index, Surface** out) override;
+  Result SetDepthStencilSurface(Surface* surface) override;
+  Result GetDepthStencilSurface(Surface** out) override;
   Result SetRenderState(RenderState state, uint32_t value) override;
   Result GetRenderState(RenderState state, uint32_t* out) override;
   Result SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value) override;
@@ -52,13 +67,41 @@ class StateDevice : public Device {
   Result SetMaterial(const Material& material) override;
   Result SetLight(uint32_t index, const Light& light) override;
   Result LightEnable(uint32_t index, bool enable) override;
+  // Only the fixed-function pipeline exists: a shader is refused.
+  Result SetVertexShader(Shader* shader) override;
+  Result SetPixelShader(Shader* shader) override;
   Result SetFVF(uint32_t fvf) override;
+  Result SetVertexDeclaration(VertexDeclaration* declaration) override;
+  Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) override;
 
   const DeviceState& State() const { return state_; }
 
  protected:
+  // Keeps one reference to `value` in `slot`, giving up the old one.
+  template <class T>
+  static void Hold(T*& slot, std::type_identity_t<T>* value) {
+    if (value) value->AddRef();
+    if (slot) slot->Release();
+    slot = value;
+  }
+  // Gives up the textures, stream, declaration and targets (not the back buffers).
+  void ReleaseBindings();
+  // Takes over a new back buffer and automatic depth buffer (each with its one
+  // reference; `autoDepth` may be null) once the old ones are given up, binds
+  // them and starts the state over.
+  void UseBackBuffers(Surface* backBuffer, Surface* autoDepth, uint32_t width, uint32_t height);
+
   DeviceState state_;
   uint32_t dirty_ = ~0u;
+  Texture* textures_[kMaxSamplers] = {};
+  Surface* backBuffer_ = nullptr;
+  Surface* autoDepth_ = nullptr;
+  Surface* target_ = nullptr;
+  Surface* depth_ = nullptr;
+  VertexBuffer* stream_ = nullptr;
+  VertexDeclaration* declaration_ = nullptr;
+  uint32_t streamOffset_ = 0, streamStride_ = 0;
+  int sceneDepth_ = 0;
 };
 
 }  // namespace gfx

@@ -98,15 +98,6 @@ void NormalMatrix(const float m[16], float out[9]) {
 
 GLSurface* AsSurface(Surface* surface) { return dynamic_cast<GLSurface*>(surface); }
 
-bool ClipRectTo(const Rect* rect, uint32_t width, uint32_t height, Rect* out) {
-  Rect r = rect ? *rect : Rect{0, 0, int32_t(width), int32_t(height)};
-  if (r.left < 0 || r.top < 0 || r.right > int32_t(width) || r.bottom > int32_t(height) || r.left >= r.right ||
-      r.top >= r.bottom)
-    return false;
-  *out = r;
-  return true;
-}
-
 }  // namespace
 
 GLDevice* GLDevice::Create(void* window, const PresentParams& params, std::string* error) {
@@ -173,14 +164,6 @@ GLDevice::~GLDevice() {
   shared_->alive = false;
 }
 
-void GLDevice::ReleaseBindings() {
-  for (Texture*& t : textures_) Hold(t, nullptr);
-  Hold(stream_, nullptr);
-  Hold(declaration_, nullptr);
-  Hold(target_, nullptr);
-  Hold(depth_, nullptr);
-}
-
 void GLDevice::MakeBackBuffer() {
   Hold(backBuffer_, nullptr);
   Hold(autoDepth_, nullptr);
@@ -197,14 +180,11 @@ void GLDevice::MakeBackBuffer() {
   gl().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   gl().TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   gl().BindTexture(GL_TEXTURE_2D, 0);
-  backBuffer_ = new GLSurface(std::make_unique<GLImage>(shared_, texture, 0, w, h, Format::A8R8G8B8, false),
-                              Usage::RenderTarget);
-  if (params_.enableAutoDepthStencil)
-    autoDepth_ = new GLSurface(shared_, w, h, params_.autoDepthStencilFormat);
-  Hold(target_, backBuffer_);
-  Hold(depth_, autoDepth_);
-  state_.SetDefaults(params_.enableAutoDepthStencil, w, h);
-  dirty_ = ~0u;
+  auto* back = new GLSurface(std::make_unique<GLImage>(shared_, texture, 0, w, h, Format::A8R8G8B8, false),
+                             Usage::RenderTarget);
+  UseBackBuffers(back, params_.enableAutoDepthStencil ? new GLSurface(shared_, w, h, params_.autoDepthStencilFormat)
+                                                      : nullptr,
+                 w, h);
   boundBase_ = ~size_t(0);
   // A new back buffer starts black, as the window would show it.
   BindTargets();
@@ -221,18 +201,6 @@ std::string GLDevice::RendererName() const {
 
 void GLDevice::Finish() { gl().Finish(); }
 
-Result GLDevice::BeginScene() {
-  if (sceneDepth_ != 0) return Err::InvalidCall;
-  sceneDepth_ = 1;
-  return Err::Ok;
-}
-
-Result GLDevice::EndScene() {
-  if (sceneDepth_ != 1) return Err::InvalidCall;
-  sceneDepth_ = 0;
-  return Err::Ok;
-}
-
 Result GLDevice::Present() {
   if (!context_->HasWindow()) {
     // Headless: frames end when their work is done, as a window's swap would pace them.
@@ -242,7 +210,7 @@ Result GLDevice::Present() {
   int w = 0, h = 0;
   context_->DrawableSize(&w, &h);
   gl().BindFramebuffer(GL_READ_FRAMEBUFFER, shared_->readFramebuffer);
-  backBuffer_->image()->AttachTo(GL_READ_FRAMEBUFFER);
+  GLOf(backBuffer_)->image()->AttachTo(GL_READ_FRAMEBUFFER);
   gl().BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   gl().Disable(GL_SCISSOR_TEST);
   // The window's framebuffer has its bottom row first: the copy turns the image over.
@@ -259,12 +227,6 @@ Result GLDevice::Reset(PresentParams* params) {
   ReleaseBindings();
   params_ = *params;
   MakeBackBuffer();
-  return Err::Ok;
-}
-
-Result GLDevice::GetRasterStatus(uint32_t, RasterStatus* out) {
-  if (!out) return Err::InvalidCall;
-  *out = RasterStatus{true, 0};
   return Err::Ok;
 }
 
@@ -358,44 +320,16 @@ Result GLDevice::UpdateTexture(Texture* source, Texture* destination) {
   return Err::Ok;
 }
 
-Result GLDevice::GetBackBuffer(uint32_t, uint32_t index, Surface** out) {
-  if (!out || index != 0) return Err::InvalidCall;
-  backBuffer_->AddRef();
-  *out = backBuffer_;
-  return Err::Ok;
-}
-
 Result GLDevice::SetRenderTarget(uint32_t index, Surface* surface) {
   GLSurface* s = AsSurface(surface);
-  if (index != 0 || !s || !s->image() || !s->image()->texture()) return Err::InvalidCall;
-  Hold(target_, s);
-  // A new target 0 brings a viewport over the whole of it.
-  state_.viewport = Viewport{0, 0, s->image()->width(), s->image()->height(), 0.0f, 1.0f};
-  dirty_ |= Dirty::Targets | Dirty::Viewport | Dirty::Transform;
-  return Err::Ok;
-}
-
-Result GLDevice::GetRenderTarget(uint32_t index, Surface** out) {
-  if (!out || index != 0 || !target_) return Err::NotAvailable;
-  target_->AddRef();
-  *out = target_;
-  return Err::Ok;
+  if (!s || !s->image() || !s->image()->texture()) return Err::InvalidCall;
+  return StateDevice::SetRenderTarget(index, s);
 }
 
 Result GLDevice::SetDepthStencilSurface(Surface* surface) {
   GLSurface* s = AsSurface(surface);
   if (surface && (!s || !s->renderbuffer())) return Err::InvalidCall;
-  Hold(depth_, s);
-  dirty_ |= Dirty::Targets | Dirty::Render;
-  return Err::Ok;
-}
-
-Result GLDevice::GetDepthStencilSurface(Surface** out) {
-  if (!out) return Err::InvalidCall;
-  if (!depth_) return Err::NotAvailable;
-  depth_->AddRef();
-  *out = depth_;
-  return Err::Ok;
+  return StateDevice::SetDepthStencilSurface(s);
 }
 
 Result GLDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* destination, const Rect* destRect,
@@ -407,7 +341,7 @@ Result GLDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* d
   GLImage& from = *src->image();
   GLImage& to = *dst->image();
   Rect s, d;
-  if (!ClipRectTo(sourceRect, from.width(), from.height(), &s) || !ClipRectTo(destRect, to.width(), to.height(), &d))
+  if (!ClipRect(sourceRect, from.width(), from.height(), &s) || !ClipRect(destRect, to.width(), to.height(), &d))
     return Err::InvalidCall;
   bool sameSize = s.right - s.left == d.right - d.left && s.bottom - s.top == d.bottom - d.top;
   gl().BindFramebuffer(GL_READ_FRAMEBUFFER, shared_->readFramebuffer);
@@ -428,7 +362,7 @@ Result GLDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, ui
   GLbitfield bits = 0;
   if (flags & ClearFlag::Target) bits |= GL_COLOR_BUFFER_BIT;
   if ((flags & ClearFlag::ZBuffer) && depth_) bits |= GL_DEPTH_BUFFER_BIT;
-  if ((flags & ClearFlag::Stencil) && depth_ && depth_->hasStencil()) bits |= GL_STENCIL_BUFFER_BIT;
+  if ((flags & ClearFlag::Stencil) && depth_ && GLOf(depth_)->hasStencil()) bits |= GL_STENCIL_BUFFER_BIT;
   if (!bits) return Err::Ok;
   ColorValue c = ArgbToColor(argb);
   gl().ClearColor(c.r, c.g, c.b, c.a);
@@ -439,17 +373,9 @@ Result GLDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, ui
   gl().DepthMask(GL_TRUE);
   gl().StencilMask(0xFFFFFFFFu);
   gl().Enable(GL_SCISSOR_TEST);
-  const Viewport& vp = state_.viewport;
-  Rect area{int32_t(vp.x), int32_t(vp.y), int32_t(vp.x + vp.width), int32_t(vp.y + vp.height)};
   uint32_t count = rects ? rectCount : 1;
   for (uint32_t i = 0; i < count; ++i) {
-    Rect r = area;
-    if (rects) {
-      r.left = std::max(r.left, rects[i].left);
-      r.top = std::max(r.top, rects[i].top);
-      r.right = std::min(r.right, rects[i].right);
-      r.bottom = std::min(r.bottom, rects[i].bottom);
-    }
+    Rect r = ClearArea(state_.viewport, rects, i);
     if (r.right <= r.left || r.bottom <= r.top) continue;
     gl().Scissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
     gl().Clear(bits);
@@ -467,27 +393,14 @@ Result GLDevice::SetTexture(uint32_t stage, Texture* texture) {
   return Err::Ok;
 }
 
-Result GLDevice::SetFVF(uint32_t fvf) {
-  if (fvf != 0) Hold(declaration_, nullptr);
-  return StateDevice::SetFVF(fvf);
-}
-
 Result GLDevice::SetVertexDeclaration(VertexDeclaration* declaration) {
-  auto* d = dynamic_cast<GLDeclaration*>(declaration);
-  if (declaration && !d) return Err::InvalidCall;
-  Hold(declaration_, d);
-  state_.fvf = 0;
-  dirty_ |= Dirty::Layout;
-  return Err::Ok;
+  if (declaration && !dynamic_cast<GLDeclaration*>(declaration)) return Err::InvalidCall;
+  return StateDevice::SetVertexDeclaration(declaration);
 }
 
 Result GLDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) {
-  auto* b = dynamic_cast<GLVertexBuffer*>(buffer);
-  if (stream != 0 || (buffer && !b)) return Err::InvalidCall;
-  Hold(stream_, b);
-  streamOffset_ = offset;
-  streamStride_ = stride;
-  return Err::Ok;
+  if (buffer && !dynamic_cast<GLVertexBuffer*>(buffer)) return Err::InvalidCall;
+  return StateDevice::SetStreamSource(stream, buffer, offset, stride);
 }
 
 // ---- drawing ----
@@ -585,11 +498,12 @@ void GLDevice::BindVertices(GLuint buffer, size_t base, uint32_t stride) {
 
 void GLDevice::BindTargets() {
   gl().BindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
-  if (target_) target_->image()->AttachTo(GL_FRAMEBUFFER);
+  if (target_) GLOf(target_)->image()->AttachTo(GL_FRAMEBUFFER);
   gl().FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
   if (depth_)
-    gl().FramebufferRenderbuffer(GL_FRAMEBUFFER, depth_->hasStencil() ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                                 GL_RENDERBUFFER, depth_->renderbuffer());
+    gl().FramebufferRenderbuffer(GL_FRAMEBUFFER,
+                                 GLOf(depth_)->hasStencil() ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                 GL_RENDERBUFFER, GLOf(depth_)->renderbuffer());
   dirty_ &= ~Dirty::Targets;
 }
 
@@ -623,7 +537,7 @@ void GLDevice::ApplyRenderStates() {
   uint32_t fill = s.Get(RS::FillMode);
   gl().PolygonMode(GL_FRONT_AND_BACK, fill == Fill::Point ? GL_POINT : fill == Fill::Wireframe ? GL_LINE : GL_FILL);
 
-  if (s.Get(RS::StencilEnable) && depth_ && depth_->hasStencil()) gl().Enable(GL_STENCIL_TEST);
+  if (s.Get(RS::StencilEnable) && depth_ && GLOf(depth_)->hasStencil()) gl().Enable(GL_STENCIL_TEST);
   else gl().Disable(GL_STENCIL_TEST);
   gl().StencilFunc(CompareToGL(s.Get(RS::StencilFunc)), GLint(s.Get(RS::StencilRef)), s.Get(RS::StencilMask));
   gl().StencilOp(StencilOpToGL(s.Get(RS::StencilFail)), StencilOpToGL(s.Get(RS::StencilZFail)),
@@ -814,7 +728,7 @@ Result GLDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
   if (!stream_ || primitiveCount == 0 || streamStride_ == 0) return Err::InvalidCall;
   size_t end = size_t(streamOffset_) + (size_t(startVertex) + VertexCountOf(type, primitiveCount)) * streamStride_;
   if (end > stream_->GetDesc().size) return Err::InvalidCall;
-  BindVertices(stream_->buffer(), streamOffset_, streamStride_);
+  BindVertices(GLStream()->buffer(), streamOffset_, streamStride_);
   return Draw(type, GLint(startVertex), primitiveCount);
 }
 

@@ -32,11 +32,8 @@ class GLDevice : public StateDevice {
   bool MakeCurrent() { return context_->MakeCurrent(); }
 
   Result TestCooperativeLevel() override { return Err::Ok; }
-  Result BeginScene() override;
-  Result EndScene() override;
   Result Present() override;
   Result Reset(PresentParams* params) override;
-  Result GetRasterStatus(uint32_t swapChain, RasterStatus* out) override;
   Result GetDeviceCaps(Caps* out) override;
   Result GetDisplayMode(uint32_t swapChain, DisplayMode* out) override;
   Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
@@ -49,19 +46,13 @@ class GLDevice : public StateDevice {
                             VertexBuffer** out) override;
   Result CreateVertexDeclaration(const VertexElement* elements, VertexDeclaration** out) override;
   Result UpdateTexture(Texture* source, Texture* destination) override;
-  Result GetBackBuffer(uint32_t swapChain, uint32_t index, Surface** out) override;
   Result SetRenderTarget(uint32_t index, Surface* surface) override;
-  Result GetRenderTarget(uint32_t index, Surface** out) override;
   Result SetDepthStencilSurface(Surface* surface) override;
-  Result GetDepthStencilSurface(Surface** out) override;
   Result StretchRect(Surface* source, const Rect* sourceRect, Surface* destination, const Rect* destRect,
                      uint32_t filter) override;
   Result Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, uint32_t argb, float z,
                uint32_t stencil) override;
   Result SetTexture(uint32_t stage, Texture* texture) override;
-  Result SetVertexShader(Shader* shader) override { return shader ? Err::InvalidCall : Err::Ok; }
-  Result SetPixelShader(Shader* shader) override { return shader ? Err::InvalidCall : Err::Ok; }
-  Result SetFVF(uint32_t fvf) override;
   Result SetVertexDeclaration(VertexDeclaration* declaration) override;
   Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) override;
   Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override;
@@ -84,14 +75,10 @@ class GLDevice : public StateDevice {
   GLDevice(std::unique_ptr<GLContext> context, std::shared_ptr<GLShared> shared, const PresentParams& params);
   bool Initialise(std::string* error);
   void MakeBackBuffer();
-  void ReleaseBindings();
   const GLFunctions& gl() const { return shared_->gl; }
-  template <class T>
-  static void Hold(T*& slot, std::type_identity_t<T>* value) {
-    if (value) value->AddRef();
-    if (slot) slot->Release();
-    slot = value;
-  }
+  // The bound surfaces and stream are always this device's own: the setters check.
+  static GLSurface* GLOf(Surface* surface) { return static_cast<GLSurface*>(surface); }
+  GLVertexBuffer* GLStream() const { return static_cast<GLVertexBuffer*>(stream_); }
 
   Layout CurrentLayout() const;
   void BindTargets();
@@ -117,16 +104,6 @@ class GLDevice : public StateDevice {
   GLuint drawFramebuffer_ = 0, vertexArray_ = 0, sampler_ = 0;
   GLuint streamBuffer_ = 0;
   size_t streamCapacity_ = 0, streamUsed_ = 0;
-
-  GLSurface* backBuffer_ = nullptr;
-  GLSurface* autoDepth_ = nullptr;
-  GLSurface* target_ = nullptr;
-  GLSurface* depth_ = nullptr;
-  Texture* textures_[kMaxSamplers] = {};
-  GLVertexBuffer* stream_ = nullptr;
-  GLDeclaration* declaration_ = nullptr;
-  uint32_t streamOffset_ = 0, streamStride_ = 0;
-  int sceneDepth_ = 0;
 
   // What the vertex array last pointed at, to skip rebinding an unchanged layout.
   GLuint boundBuffer_ = 0;

@@ -38,15 +38,6 @@ struct Pixels {
   }
 };
 
-bool ClipRect(const Rect* rect, uint32_t width, uint32_t height, Rect* out) {
-  Rect r = rect ? *rect : Rect{0, 0, int32_t(width), int32_t(height)};
-  if (r.left < 0 || r.top < 0 || r.right > int32_t(width) || r.bottom > int32_t(height) || r.left >= r.right ||
-      r.top >= r.bottom)
-    return false;
-  *out = r;
-  return true;
-}
-
 Result LockPixels(Pixels& pixels, bool& locked, LockedRect* out, const Rect* rect) {
   Rect r;
   if (locked || !out || !ClipRect(rect, pixels.width, pixels.height, &r)) return Err::InvalidCall;
@@ -240,33 +231,25 @@ RecordingDevice::RecordingDevice(const PresentParams& params) : params_(params) 
 }
 
 RecordingDevice::~RecordingDevice() {
-  for (Texture*& t : textures_) Hold(t, nullptr);
-  Hold(stream_, nullptr);
-  Hold(declaration_, nullptr);
-  Hold(target_, nullptr);
-  Hold(depth_, nullptr);
+  ReleaseBindings();
   Hold(backBuffer_, nullptr);
-  Hold(depthBuffer_, nullptr);
+  Hold(autoDepth_, nullptr);
 }
 
 void RecordingDevice::ResetTargets() {
-  Hold(target_, nullptr);
-  Hold(depth_, nullptr);
+  ReleaseBindings();
   Hold(backBuffer_, nullptr);
-  Hold(depthBuffer_, nullptr);
+  Hold(autoDepth_, nullptr);
   auto* back = new MemSurface(params_.backBufferWidth, params_.backBufferHeight, gfx::Format::A8R8G8B8,
                               Usage::RenderTarget, Pool::Default, nullptr);
   back->name = "backbuffer";
-  backBuffer_ = back;
-  Hold(target_, backBuffer_);
+  MemSurface* depth = nullptr;
   if (params_.enableAutoDepthStencil) {
-    auto* depth = new MemSurface(params_.backBufferWidth, params_.backBufferHeight,
-                                 params_.autoDepthStencilFormat, Usage::DepthStencil, Pool::Default, nullptr);
+    depth = new MemSurface(params_.backBufferWidth, params_.backBufferHeight, params_.autoDepthStencilFormat,
+                           Usage::DepthStencil, Pool::Default, nullptr);
     depth->name = "autodepth";
-    depthBuffer_ = depth;
-    Hold(depth_, depthBuffer_);
   }
-  state_.SetDefaults(params_.enableAutoDepthStencil, params_.backBufferWidth, params_.backBufferHeight);
+  UseBackBuffers(back, depth, params_.backBufferWidth, params_.backBufferHeight);
 }
 
 std::string RecordingDevice::NameOf(const Resource* resource) {
@@ -309,16 +292,12 @@ Result RecordingDevice::TestCooperativeLevel() { return Err::Ok; }
 
 Result RecordingDevice::BeginScene() {
   Log("BeginScene()");
-  if (sceneDepth_ != 0) return Err::InvalidCall;
-  sceneDepth_ = 1;
-  return Err::Ok;
+  return StateDevice::BeginScene();
 }
 
 Result RecordingDevice::EndScene() {
   Log("EndScene()");
-  if (sceneDepth_ != 1) return Err::InvalidCall;
-  sceneDepth_ = 0;
-  return Err::Ok;
+  return StateDevice::EndScene();
 }
 
 Result RecordingDevice::Present() {
@@ -334,16 +313,7 @@ Result RecordingDevice::Reset(PresentParams* params) {
   params_ = *params;
   if (params_.backBufferWidth == 0) params_.backBufferWidth = 640;
   if (params_.backBufferHeight == 0) params_.backBufferHeight = 480;
-  for (Texture*& t : textures_) Hold(t, nullptr);
-  Hold(stream_, nullptr);
-  Hold(declaration_, nullptr);
   ResetTargets();
-  return Err::Ok;
-}
-
-Result RecordingDevice::GetRasterStatus(uint32_t, RasterStatus* out) {
-  if (!out) return Err::InvalidCall;
-  *out = RasterStatus{true, 0};
   return Err::Ok;
 }
 
@@ -430,42 +400,14 @@ Result RecordingDevice::UpdateTexture(Texture* source, Texture* destination) {
   return Err::Ok;
 }
 
-Result RecordingDevice::GetBackBuffer(uint32_t, uint32_t index, Surface** out) {
-  if (!out || index != 0) return Err::InvalidCall;
-  backBuffer_->AddRef();
-  *out = backBuffer_;
-  return Err::Ok;
-}
-
 Result RecordingDevice::SetRenderTarget(uint32_t index, Surface* surface) {
   Log(Text("SetRenderTarget(%u, %s)", index, NameOf(surface).c_str()));
-  if (index != 0 || !surface) return Err::InvalidCall;
-  Hold(target_, surface);
-  SurfaceDesc desc = surface->GetDesc();
-  // A new target 0 brings a viewport over the whole of it.
-  state_.viewport = Viewport{0, 0, desc.width, desc.height, 0.0f, 1.0f};
-  return Err::Ok;
-}
-
-Result RecordingDevice::GetRenderTarget(uint32_t index, Surface** out) {
-  if (!out || index != 0 || !target_) return Err::NotAvailable;
-  target_->AddRef();
-  *out = target_;
-  return Err::Ok;
+  return StateDevice::SetRenderTarget(index, surface);
 }
 
 Result RecordingDevice::SetDepthStencilSurface(Surface* surface) {
   Log("SetDepthStencilSurface(" + NameOf(surface) + ")");
-  Hold(depth_, surface);
-  return Err::Ok;
-}
-
-Result RecordingDevice::GetDepthStencilSurface(Surface** out) {
-  if (!out) return Err::InvalidCall;
-  if (!depth_) return Err::NotAvailable;
-  depth_->AddRef();
-  *out = depth_;
-  return Err::Ok;
+  return StateDevice::SetDepthStencilSurface(surface);
 }
 
 Result RecordingDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* destination,
@@ -495,17 +437,9 @@ Result RecordingDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t fl
   Log(Text("Clear(%u, %#x, %08X, %g, %u)", rectCount, flags, argb, double(z), stencil));
   Pixels* target = PixelsOf(target_);
   if (!(flags & ClearFlag::Target) || !target || BytesPerPixel(target->format) != 4) return Err::Ok;
-  const Viewport& vp = state_.viewport;
-  Rect area{int32_t(vp.x), int32_t(vp.y), int32_t(vp.x + vp.width), int32_t(vp.y + vp.height)};
   uint32_t count = rects ? rectCount : 1;
   for (uint32_t i = 0; i < count; ++i) {
-    Rect r = area;
-    if (rects) {
-      r.left = std::max(r.left, rects[i].left);
-      r.top = std::max(r.top, rects[i].top);
-      r.right = std::min(r.right, rects[i].right);
-      r.bottom = std::min(r.bottom, rects[i].bottom);
-    }
+    Rect r = ClearArea(state_.viewport, rects, i);
     r.right = std::min(r.right, int32_t(target->width));
     r.bottom = std::min(r.bottom, int32_t(target->height));
     for (int32_t y = r.top; y < r.bottom; ++y)
@@ -573,33 +507,27 @@ Result RecordingDevice::LightEnable(uint32_t index, bool enable) {
 
 Result RecordingDevice::SetVertexShader(Shader* shader) {
   Log("SetVertexShader(" + NameOf(shader) + ")");
-  return shader ? Err::InvalidCall : Err::Ok;
+  return StateDevice::SetVertexShader(shader);
 }
 
 Result RecordingDevice::SetPixelShader(Shader* shader) {
   Log("SetPixelShader(" + NameOf(shader) + ")");
-  return shader ? Err::InvalidCall : Err::Ok;
+  return StateDevice::SetPixelShader(shader);
 }
 
 Result RecordingDevice::SetFVF(uint32_t fvf) {
   Log(Text("SetFVF(%#x)", fvf));
-  if (fvf != 0) Hold(declaration_, nullptr);
   return StateDevice::SetFVF(fvf);
 }
 
 Result RecordingDevice::SetVertexDeclaration(VertexDeclaration* declaration) {
   Log("SetVertexDeclaration(" + NameOf(declaration) + ")");
-  Hold(declaration_, declaration);
-  return StateDevice::SetFVF(0);
+  return StateDevice::SetVertexDeclaration(declaration);
 }
 
 Result RecordingDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) {
   Log(Text("SetStreamSource(%u, %s, %u, %u)", stream, NameOf(buffer).c_str(), offset, stride));
-  if (stream != 0) return Err::InvalidCall;
-  Hold(stream_, buffer);
-  streamOffset_ = offset;
-  streamStride_ = stride;
-  return Err::Ok;
+  return StateDevice::SetStreamSource(stream, buffer, offset, stride);
 }
 
 Result RecordingDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t count) {

@@ -7,7 +7,6 @@
 
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "platform/gfx/DeviceState.h"
@@ -47,7 +46,6 @@ class RecordingDevice : public StateDevice {
   Result EndScene() override;
   Result Present() override;
   Result Reset(PresentParams* params) override;
-  Result GetRasterStatus(uint32_t swapChain, RasterStatus* out) override;
   Result GetDeviceCaps(Caps* out) override;
   Result GetDisplayMode(uint32_t swapChain, DisplayMode* out) override;
   Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
@@ -60,11 +58,8 @@ class RecordingDevice : public StateDevice {
                             VertexBuffer** out) override;
   Result CreateVertexDeclaration(const VertexElement* elements, VertexDeclaration** out) override;
   Result UpdateTexture(Texture* source, Texture* destination) override;
-  Result GetBackBuffer(uint32_t swapChain, uint32_t index, Surface** out) override;
   Result SetRenderTarget(uint32_t index, Surface* surface) override;
-  Result GetRenderTarget(uint32_t index, Surface** out) override;
   Result SetDepthStencilSurface(Surface* surface) override;
-  Result GetDepthStencilSurface(Surface** out) override;
   Result StretchRect(Surface* source, const Rect* sourceRect, Surface* destination, const Rect* destRect,
                      uint32_t filter) override;
   Result Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, uint32_t argb, float z,
@@ -91,25 +86,9 @@ class RecordingDevice : public StateDevice {
   void Log(std::string text);
   void LogDraw(std::string text, const uint8_t* vertices, uint32_t bytes, uint32_t stride);
   void ResetTargets();
-  // Keeps one reference to `value` in `slot`, giving up the old one.
-  template <class T>
-  static void Hold(T*& slot, std::type_identity_t<T>* value) {
-    if (value) value->AddRef();
-    if (slot) slot->Release();
-    slot = value;
-  }
 
   PresentParams params_;
   std::vector<RecordedCall> calls_;
-  Texture* textures_[kMaxSamplers] = {};
-  Surface* backBuffer_ = nullptr;
-  Surface* depthBuffer_ = nullptr;
-  Surface* target_ = nullptr;
-  Surface* depth_ = nullptr;
-  VertexBuffer* stream_ = nullptr;
-  VertexDeclaration* declaration_ = nullptr;
-  uint32_t streamOffset_ = 0, streamStride_ = 0;
-  int sceneDepth_ = 0;
   int presents_ = 0;
 };
 
