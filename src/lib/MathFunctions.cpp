@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/Error.h"
@@ -16,15 +17,10 @@
 
 namespace {
 using RealFunction = double (*)(double);
-using FloatFunction = double (*)(float);
 using DomainFunction = bool (*)(float, double*);
 
 void Real1(ScriptValue& result, ScriptValue* args, RealFunction fn) {
     result.SetReal(fn(ZXGR(args, 0)));
-}
-
-void Float1(ScriptValue& result, ScriptValue* args, FloatFunction fn) {
-    result.SetReal(fn(ZXGF(args, 0)));
 }
 
 // arcsin and arccos outside -1..1: an error the player may ignore, answer 0.
@@ -56,6 +52,15 @@ struct Reals {
     }
     double operator[](int i) const { return v[i]; }
 };
+
+// Reads as many single-precision arguments as `fn` takes and answers its result.
+template <class R, class... P>
+void FloatN(ScriptValue& result, ScriptValue* args, R (*fn)(P...)) {
+    const Floats<sizeof...(P)> f(args);
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        result.SetReal(fn(f[I]...));
+    }(std::index_sequence_for<P...>{});
+}
 
 // The median's order: by the sign of the difference (the converter never
 // answers NaN, so this is a strict order).
@@ -168,75 +173,29 @@ void F_MathGetEpsilon(ScriptValue& result, CInstance*, CInstance*, int, ScriptVa
     result.SetReal(g_MathEpsilon);
 }
 
-void F_Sin(QB_ARGS) { Float1(result, args, Math_Sin); }
-void F_Cos(QB_ARGS) { Float1(result, args, Math_CosF); }
-void F_Tan(QB_ARGS) { Float1(result, args, Math_Tan); }
-void F_ArcTan(QB_ARGS) { Float1(result, args, Math_ArcTan); }
-void F_DSin(QB_ARGS) { Float1(result, args, Math_DSin); }
-void F_DCos(QB_ARGS) { Float1(result, args, Math_DCos); }
-void F_DTan(QB_ARGS) { Float1(result, args, Math_DTan); }
-void F_DArcTan(QB_ARGS) { Float1(result, args, Math_DArcTan); }
+void F_Sin(QB_ARGS) { FloatN(result, args, Math_Sin); }
+void F_Cos(QB_ARGS) { FloatN(result, args, Math_CosF); }
+void F_Tan(QB_ARGS) { FloatN(result, args, Math_Tan); }
+void F_ArcTan(QB_ARGS) { FloatN(result, args, Math_ArcTan); }
+void F_DSin(QB_ARGS) { FloatN(result, args, Math_DSin); }
+void F_DCos(QB_ARGS) { FloatN(result, args, Math_DCos); }
+void F_DTan(QB_ARGS) { FloatN(result, args, Math_DTan); }
+void F_DArcTan(QB_ARGS) { FloatN(result, args, Math_DArcTan); }
 void F_ArcSin(QB_ARGS) { Domain1(result, args, Math_ArcSin, "Error in function arcsin()."); }
 void F_ArcCos(QB_ARGS) { Domain1(result, args, Math_ArcCos, "Error in function arccos()."); }
 void F_DArcSin(QB_ARGS) { Domain1(result, args, Math_DArcSin, "Error in function arcsin()."); }
 void F_DArcCos(QB_ARGS) { Domain1(result, args, Math_DArcCos, "Error in function arccos()."); }
 
-void F_ArcTan2(QB_ARGS) {
-    const Floats<2> f(args);
-    const float y = f[0], x = f[1];
-    result.SetReal(Math_ArcTan2(y, x));
-}
-
-void F_DArcTan2(QB_ARGS) {
-    const Floats<2> f(args);
-    const float y = f[0], x = f[1];
-    result.SetReal(Math_DArcTan2(y, x));
-}
-
-void F_PointDistance(QB_ARGS) {
-    const Floats<4> f(args);
-    result.SetReal(Math_PointDistance(f[0], f[1], f[2], f[3]));
-}
-
-void F_PointDistance3D(QB_ARGS) {
-    const Floats<6> f(args);
-    result.SetReal(Math_PointDistance3D(f[0], f[1], f[2], f[3], f[4],
-                                        f[5]));
-}
-
-void F_PointDirection(QB_ARGS) {
-    const Floats<4> f(args);
-    result.SetReal(Math_PointDirection(f[0], f[1], f[2], f[3]));
-}
-
-void F_LengthDirX(QB_ARGS) {
-    const Floats<2> f(args);
-    const float length = f[0], direction = f[1];
-    result.SetReal(Math_LengthDirX(length, direction));
-}
-
-void F_LengthDirY(QB_ARGS) {
-    const Floats<2> f(args);
-    const float length = f[0], direction = f[1];
-    result.SetReal(Math_LengthDirY(length, direction));
-}
-
-void F_DotProductNormalised(QB_ARGS) {
-    const Floats<4> f(args);
-    result.SetReal(Math_DotProductNormalised(f[0], f[1], f[2], f[3]));
-}
-
-void F_DotProduct3DNormalised(QB_ARGS) {
-    const Floats<6> f(args);
-    result.SetReal(Math_DotProduct3DNormalised(f[0], f[1], f[2], f[3],
-                                               f[4], f[5]));
-}
-
-void F_AngleDifference(QB_ARGS) {
-    const Floats<2> f(args);
-    const float a = f[0], b = f[1];
-    result.SetReal(Math_AngleDifference(a, b));
-}
+void F_ArcTan2(QB_ARGS) { FloatN(result, args, Math_ArcTan2); }
+void F_DArcTan2(QB_ARGS) { FloatN(result, args, Math_DArcTan2); }
+void F_PointDistance(QB_ARGS) { FloatN(result, args, Math_PointDistance); }
+void F_PointDistance3D(QB_ARGS) { FloatN(result, args, Math_PointDistance3D); }
+void F_PointDirection(QB_ARGS) { FloatN(result, args, Math_PointDirection); }
+void F_LengthDirX(QB_ARGS) { FloatN(result, args, Math_LengthDirX); }
+void F_LengthDirY(QB_ARGS) { FloatN(result, args, Math_LengthDirY); }
+void F_DotProductNormalised(QB_ARGS) { FloatN(result, args, Math_DotProductNormalised); }
+void F_DotProduct3DNormalised(QB_ARGS) { FloatN(result, args, Math_DotProduct3DNormalised); }
+void F_AngleDifference(QB_ARGS) { FloatN(result, args, Math_AngleDifference); }
 
 namespace {
 // The store of array_set_pre and array_set_2D_pre: in place, answering the value.
@@ -261,37 +220,9 @@ void F_ArraySet2DPre(QB_ARGS_N) {
     StorePre(result, args[0], index, args[3]);
 }
 
-void F_PointInRectangle(QB_ARGS) {
-    const Floats<6> f(args);
-    result.SetReal(Math_PointInRectangle(f[0], f[1], f[2], f[3], f[4],
-                                         f[5]));
-}
-
-void F_PointInTriangle(QB_ARGS) {
-    const Floats<8> f(args);
-    result.SetReal(Math_PointInTriangle(f[0], f[1], f[2], f[3], f[4],
-                                        f[5], f[6], f[7]));
-}
-
-void F_PointInCircle(QB_ARGS) {
-    const Floats<5> f(args);
-    result.SetReal(Math_PointInCircle(f[0], f[1], f[2], f[3], f[4]));
-}
-
-void F_RectangleInRectangle(QB_ARGS) {
-    const Floats<8> f(args);
-    result.SetReal(Math_RectangleInRectangle(f[0], f[1], f[2], f[3], f[4],
-                                             f[5], f[6], f[7]));
-}
-
-void F_RectangleInTriangle(QB_ARGS) {
-    const Floats<10> f(args);
-    result.SetReal(Math_RectangleInTriangle(f[0], f[1], f[2], f[3], f[4],
-                                            f[5], f[6], f[7], f[8], f[9]));
-}
-
-void F_RectangleInCircle(QB_ARGS) {
-    const Floats<7> f(args);
-    result.SetReal(Math_RectangleInCircle(f[0], f[1], f[2], f[3], f[4],
-                                          f[5], f[6]));
-}
+void F_PointInRectangle(QB_ARGS) { FloatN(result, args, Math_PointInRectangle); }
+void F_PointInTriangle(QB_ARGS) { FloatN(result, args, Math_PointInTriangle); }
+void F_PointInCircle(QB_ARGS) { FloatN(result, args, Math_PointInCircle); }
+void F_RectangleInRectangle(QB_ARGS) { FloatN(result, args, Math_RectangleInRectangle); }
+void F_RectangleInTriangle(QB_ARGS) { FloatN(result, args, Math_RectangleInTriangle); }
+void F_RectangleInCircle(QB_ARGS) { FloatN(result, args, Math_RectangleInCircle); }
