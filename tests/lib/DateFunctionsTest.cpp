@@ -1,9 +1,8 @@
 #include "lib/DateFunctions.h"
 
-#include <cstdlib>
-
 #include "lib/BuiltInTestSupport.h"
 #include "lib/DateTime.h"
+#include "support/ScopedTimeZone.h"
 
 namespace {
 
@@ -12,28 +11,16 @@ class DateFunctionsTest : public BuiltInTest {
 protected:
     void SetUp() override {
         BuiltInTest::SetUp();
-        const char* tz = std::getenv("TZ");
-        hadTz_ = tz != nullptr;
-        if (hadTz_) oldTz_ = tz;
-        setenv("TZ", "XST-3", 1);
-        tzset();
         g_Date = DateState{};
     }
     void TearDown() override {
-        if (hadTz_) {
-            setenv("TZ", oldTz_.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
         g_Date = DateState{};
         BuiltInTest::TearDown();
     }
     static void UseUtc() { Call(F_DateSetTimezone, {1.0}); }
 
 private:
-    bool hadTz_ = false;
-    std::string oldTz_;
+    ScopedTimeZone tz_{"XST-3"};
 };
 
 TEST_F(DateFunctionsTest, CreateAndSplitInUtc) {

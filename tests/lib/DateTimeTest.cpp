@@ -2,31 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "support/ScopedTimeZone.h"
 
 namespace {
 
-// Pins the time zone so local-time results are the same on every machine:
-// UTC-2 all year, no daylight saving.
+// Local time is pinned to UTC+2 with no daylight saving.
 class DateTimeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        hadTz_ = tz != nullptr;
-        if (hadTz_) oldTz_ = tz;
-        setenv("TZ", "XST-2", 1);
-        tzset();
-        g_Date = DateState{};
-    }
-    void TearDown() override {
-        if (hadTz_) {
-            setenv("TZ", oldTz_.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-        g_Date = DateState{};
-    }
+    void SetUp() override { g_Date = DateState{}; }
+    void TearDown() override { g_Date = DateState{}; }
 
     static double Create(int y, int mo, int d, int h, int mi, int s, bool local) {
         double date = 0;
@@ -35,8 +19,7 @@ protected:
     }
 
 private:
-    bool hadTz_ = false;
-    std::string oldTz_;
+    ScopedTimeZone tz_{"XST-2"};
 };
 
 TEST_F(DateTimeTest, SecondsAndDateValues) {
