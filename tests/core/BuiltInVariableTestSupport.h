@@ -11,27 +11,21 @@
 #include "runner/Console.h"
 #include "runner/MainLoop.h"
 #include "runner/RunState.h"
+#include "support/CapturingConsole.h"
 
 namespace vartest {
 
-// Collects everything written to a console.
-class CapturedLog : public tagIConsole {
+// Collects everything written to a console slot while it lives.
+class CapturedLog : public CapturingConsole {
 public:
     explicit CapturedLog(tagIConsole*& slot) : slot_(slot), saved_(slot) { slot = this; }
     ~CapturedLog() override { slot_ = saved_; }
-    void OutputV(const char* format, va_list args) override {
-        char text[4096];
-        std::vsnprintf(text, sizeof text, format, args);
-        text_ += text;
-    }
-    const std::string& Text() const { return text_; }
+    const std::string& Text() const { return text; }
 
 private:
     tagIConsole*& slot_;
     tagIConsole* saved_;
-    std::string text_;
 };
-
 class BuiltInVariableTest : public codetest::CodeTest {
 protected:
     void SetUp() override {

@@ -14,20 +14,10 @@
 #include "platform/window/PlatformWindow.h"
 #include "runner/MainLoop.h"
 #include "runner/Options.h"
+#include "support/CapturingConsole.h"
 #include "world/EventContext.h"
 
 namespace {
-
-class RecordingConsole : public tagIConsole {
-public:
-    void OutputV(const char* format, va_list args) override
-    {
-        char text[65536];
-        std::vsnprintf(text, sizeof text, format, args);
-        lines.emplace_back(text);
-    }
-    std::vector<std::string> lines;
-};
 
 class ScriptedDialog : public ErrorDialogProvider {
 public:
@@ -82,7 +72,7 @@ protected:
         PlatformMessages_Clear();  // the quit messages posted by fatal reports
     }
 
-    RecordingConsole console_;
+    CapturingConsole console_;
     ScriptedDialog dialog_;
     tagIConsole* savedOutput_ = nullptr;
 };
@@ -187,7 +177,7 @@ TEST_F(ErrorTest, HeadlessAndNoErrorsNeverShowTheDialog)
     for (const bool headless : {true, false}) {
         SCOPED_TRACE(headless ? "headless" : "-noerrors");
         Error_ResetState();
-        console_.lines.clear();
+        console_.Clear();
         g_exitCodes.clear();
         Platform_SetHeadless(headless);
         g_RunnerOptions.showErrors = headless;

@@ -3,6 +3,7 @@
 #include "platform/Headless.h"
 #include "platform/MessageBox.h"
 #include "runner/Console.h"
+#include "support/CapturingConsole.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +20,6 @@ const uint32_t* HeaderWords(const void* block)
 {
     return reinterpret_cast<const uint32_t*>(static_cast<const char*>(block) - 16);
 }
-
-// Keeps what the runner log is given.
-class CapturingConsole : public tagIConsole
-{
-  public:
-    void OutputV(const char* format, va_list args) override
-    {
-        char buffer[256];
-        std::vsnprintf(buffer, sizeof buffer, format, args);
-        text += buffer;
-    }
-    std::string text;
-};
 
 // Lets a death test's child fail allocations of gigabytes at once.
 void LimitAddressSpace()

@@ -19,18 +19,7 @@
 #include "lib/Random.h"
 #include "platform/Headless.h"
 #include "runner/Console.h"
-
-// Keeps every line written to it.
-class CapturingConsole : public tagIConsole {
-public:
-    void OutputV(const char* format, va_list args) override
-    {
-        char line[1024];
-        std::vsnprintf(line, sizeof line, format, args);
-        lines.emplace_back(line);
-    }
-    std::vector<std::string> lines;
-};
+#include "support/CapturingConsole.h"
 
 inline ScriptValue R(double x) { return ScriptValue::Real(x); }
 inline ScriptValue S(const char* text) { return ScriptValue::String(text); }

@@ -21,17 +21,7 @@
 #include "runner/Console.h"
 #include "runner/GameHeader.h"
 #include "lib/BuiltInTestSupport.h"
-
-class LogCapture : public tagIConsole {
-public:
-    void OutputV(const char* format, va_list args) override
-    {
-        char line[4096];
-        std::vsnprintf(line, sizeof line, format, args);
-        text += line;
-    }
-    std::string text;
-};
+#include "support/CapturingConsole.h"
 
 class FileTest : public BuiltInTest {
 protected:
@@ -51,7 +41,7 @@ protected:
         g_GameHeader.gameName = "TestGame";
         Variable_FreeWorkingDirectory();
         Variable_InitWorkingDirectory((game_ + "/data.win").c_str());
-        log_.text.clear();
+        log_.Clear();
         SaveArea_Reset();
     }
     void TearDown() override
@@ -85,7 +75,7 @@ protected:
     std::string root_;
     std::string game_;  // the current folder and the bundle folder, without "/"
     std::string save_;  // the save area, with "/"
-    LogCapture log_;
+    CapturingConsole log_;
 
 private:
     std::filesystem::path oldCurrent_;

@@ -92,7 +92,7 @@ TEST_F(SaveAreaTest, AllowedNames)
     AllowedNames_Add(&g_WriteAllowedNames, (root_ + "/items/").c_str(), true);
     AllowedNames_Add(&g_ReadAllowedNames, picked.c_str(), false);
     GetSavePrefix();
-    log_.text.clear();
+    log_.Clear();
     EXPECT_EQ(SaveFileName(picked.c_str()), picked);
     EXPECT_EQ(BundleFileName(picked.c_str()), picked);
     EXPECT_EQ(log_.text, "");
@@ -109,7 +109,7 @@ TEST_F(SaveAreaTest, AllowedNames)
     // A name picked in the game's folder still lands in the save area.
     const std::string inGame = game_ + "/pick.txt";
     AllowedNames_Add(&g_WriteAllowedNames, inGame.c_str(), false);
-    log_.text.clear();
+    log_.Clear();
     EXPECT_EQ(SaveFileName(inGame.c_str()), save_ + "pick.txt");
     EXPECT_NE(log_.text.find("Warning! Save location - redirected to: '" + save_ + "pick.txt'"), std::string::npos);
 }

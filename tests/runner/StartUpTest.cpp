@@ -18,6 +18,7 @@
 #include "core/Script.h"
 #include "platform/MessageBox.h"
 #include "runner/Console.h"
+#include "support/CapturingConsole.h"
 #include "runner/GameData.h"
 #include "runner/GameHeader.h"
 #include "runner/Options.h"
@@ -27,16 +28,6 @@
 #include "world/RoomList.h"
 
 namespace {
-
-class CapturingConsole : public tagIConsole {
-public:
-    void OutputV(const char* format, va_list args) override {
-        char buffer[4096];
-        std::vsnprintf(buffer, sizeof buffer, format, args);
-        text += buffer;
-    }
-    std::string text;
-};
 
 bool g_CreationCodeRan = false;
 void CreationCode(CInstance*, CInstance*) { g_CreationCodeRan = true; }
@@ -170,7 +161,7 @@ TEST_F(StartUpTest, DamagedChunksFailTheLoadNamingTheChunk) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        log_.text.clear();
+        log_.Clear();
         std::vector<uint8_t> bytes = pack::PackGame(FixtureGame());
         c.damage(bytes);
         bool early = Code_Load(bytes.data(), bytes.size());
