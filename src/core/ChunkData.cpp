@@ -36,6 +36,20 @@ const char* ChunkData::StringAt(uint32_t offset) const {
     return reinterpret_cast<const char*>(container + offset);
 }
 
+uint32_t ChunkFields::Word(size_t offset) {
+    auto value = data.ChunkU32(offset);
+    if (!value) ok = false;
+    return value.value_or(0);
+}
+
+std::string ChunkFields::Text(size_t offset) {
+    uint32_t reference = Word(offset);
+    if (reference == 0) return std::string();
+    const char* text = data.StringAt(reference);
+    if (text == nullptr) ok = false;
+    return text != nullptr ? std::string(text) : std::string();
+}
+
 std::optional<ChunkData> ChunkData_Make(uint8_t* container, size_t containerSize, size_t offset,
                                         size_t size) {
     ChunkData data{container, containerSize, 0, 0};

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 struct ChunkData {
     uint8_t* container = nullptr;  // start of the game-data container
@@ -39,3 +40,19 @@ struct ChunkData {
 // The chunk [offset, offset + size) of a container, or nothing when it does not fit.
 std::optional<ChunkData> ChunkData_Make(uint8_t* container, size_t containerSize, size_t offset,
                                         size_t size);
+
+// Checked reads of a chunk's fixed fields by offset inside the chunk: a read
+// that fails answers 0 or "" and clears `ok`, so a reader of many fields
+// checks once, after the last.
+struct ChunkFields {
+    const ChunkData& data;
+    bool ok = true;
+
+    uint32_t Word(size_t offset);
+    int32_t Int(size_t offset) { return static_cast<int32_t>(Word(offset)); }
+    bool Flag(size_t offset) { return Word(offset) != 0; }
+    // Two words, the low one first.
+    uint64_t Long(size_t offset) { return Word(offset) | (uint64_t{Word(offset + 4)} << 32); }
+    // The text a name reference points at; a zero reference is the empty text.
+    std::string Text(size_t offset);
+};

@@ -5,43 +5,20 @@
 
 GameHeader g_GameHeader;
 
-namespace {
-
-// Checked reads of the header chunk: a failed read marks the whole header bad.
-struct HeaderReader {
-    const ChunkData& data;
-    bool ok = true;
-    uint32_t Word(size_t offset) {
-        auto value = data.ChunkU32(offset);
-        if (!value) ok = false;
-        return value.value_or(0);
-    }
-    uint64_t Long(size_t offset) { return Word(offset) | (uint64_t{Word(offset + 4)} << 32); }
-    std::string Text(size_t offset) {
-        uint32_t reference = Word(offset);
-        if (reference == 0) return std::string();
-        const char* text = data.StringAt(reference);
-        if (text == nullptr) ok = false;
-        return text != nullptr ? std::string(text) : std::string();
-    }
-};
-
-}  // namespace
-
 bool GameHeader_Read(const ChunkData& header) {
-    HeaderReader in{header};
+    ChunkFields in{header};
     GameHeader h = g_GameHeader;
     uint32_t first = in.Word(0x00);
     h.debugFlag = static_cast<uint8_t>(first & 0xFF);
     h.formatVersion = static_cast<int32_t>((first >> 8) & 0xFF);
     h.configName = in.Text(0x08);
-    h.gameId = static_cast<int32_t>(in.Word(0x14));
+    h.gameId = in.Int(0x14);
     for (size_t i = 0; i < 4; ++i) h.guid[i] = in.Word(0x18 + 4 * i);
     h.gameName = in.Text(0x28);
     int version = h.formatVersion;
     if (version > 7) {
-        h.width = static_cast<int32_t>(in.Word(0x3C));
-        h.height = static_cast<int32_t>(in.Word(0x40));
+        h.width = in.Int(0x3C);
+        h.height = in.Int(0x40);
         h.infoFlags = in.Word(0x44);
     }
     if (version > 9) {
@@ -62,9 +39,9 @@ bool GameHeader_Read(const ChunkData& header) {
 
 bool GEN8_Load(const ChunkData& header) {
     if (!GameHeader_Read(header)) return false;
-    HeaderReader in{header};
-    Room_SetLastInstanceId(static_cast<int32_t>(in.Word(0x0C)));
-    Room_SetLastTileId(static_cast<int32_t>(in.Word(0x10)));
+    ChunkFields in{header};
+    Room_SetLastInstanceId(in.Int(0x0C));
+    Room_SetLastTileId(in.Int(0x10));
     if (!in.ok) return false;
     return Room_LoadOrder(header);
 }

@@ -49,107 +49,66 @@ void Options_Default() {
 
 namespace {
 
-// Reads the chunk's words by offset inside the chunk; every read is checked.
-struct OptionWords {
-    const ChunkData& data;
-    bool ok = true;
-    uint32_t Word(size_t offset) {
-        auto value = data.ChunkU32(offset);
-        if (!value) ok = false;
-        return value.value_or(0);
-    }
-    int32_t Int(size_t offset) { return static_cast<int32_t>(Word(offset)); }
-    bool Flag(size_t offset) { return Word(offset) != 0; }
-    std::string Text(size_t offset) {
-        uint32_t reference = Word(offset);
-        if (reference == 0) return std::string();
-        const char* text = data.StringAt(reference);
-        if (text == nullptr) ok = false;
-        return text != nullptr ? std::string(text) : std::string();
-    }
+// Where each game option stands in the two layouts of the options chunk: in
+// the flagged one a bit of the flag word at 8 (switches) or a word at a byte
+// offset, in the older one a word of its own (numbered; -1: not there, off).
+struct SwitchPlace {
+    bool RunnerOptions::*field;
+    int bit;
+    int word;
+};
+const SwitchPlace kSwitches[] = {
+    {&RunnerOptions::fullScreen, 0, 0},          {&RunnerOptions::option1, 1, 1},
+    {&RunnerOptions::newAudio, 2, 2},            {&RunnerOptions::option3, 3, 3},
+    {&RunnerOptions::showCursor, 4, 4},          {&RunnerOptions::option5, 5, 6},
+    {&RunnerOptions::option6, 6, 7},             {&RunnerOptions::changeDisplayMode, 7, 9},
+    {&RunnerOptions::option8, 8, 13},            {&RunnerOptions::altEnterFullScreen, 9, 15},
+    {&RunnerOptions::freezeWhenInactive, 15, 22}, {&RunnerOptions::option16, 16, 23},
+    {&RunnerOptions::option17, 17, 27},          {&RunnerOptions::option18, 18, 29},
+    {&RunnerOptions::option20, 20, 31},          {&RunnerOptions::errorsAlwaysAbort, 21, 32},
+    {&RunnerOptions::unsetVariableValue, 22, 33}, {&RunnerOptions::option24, 24, -1},
+    {&RunnerOptions::option25, 25, -1},
 };
 
-void LoadFlaggedLayout(OptionWords& in, RunnerOptions& o, int formatVersion) {
-    uint32_t bits = in.Word(8);
-    auto bit = [bits](int n) { return (bits & (1u << n)) != 0; };
-    o.fullScreen = bit(0);
-    o.option1 = bit(1);
-    o.newAudio = bit(2);
-    o.option3 = bit(3);
-    o.showCursor = bit(4);
-    o.option5 = bit(5);
-    o.option6 = bit(6);
-    o.changeDisplayMode = bit(7);
-    o.option8 = bit(8);
-    o.altEnterFullScreen = bit(9);
-    for (int i = 0; i < 5; ++i) o.options10to14[i] = bit(10 + i);
-    o.freezeWhenInactive = bit(15);
-    o.option16 = bit(16);
-    o.option17 = bit(17);
-    o.option18 = bit(18);
-    o.option20 = bit(20);
-    o.errorsAlwaysAbort = bit(21);
-    o.unsetVariableValue = bit(22);
-    if (formatVersion >= 5) o.option23 = bit(23);
-    o.option24 = bit(24);
-    o.option25 = bit(25);
-    o.scale = in.Int(16);
-    o.windowColour = in.Word(20);
-    o.colourDepthCode = in.Int(24);
-    o.resolutionCode = in.Int(28);
-    o.frequencyCode = in.Int(32);
-    o.wordOption9 = in.Int(36);
-    o.wordOption10 = in.Int(40);
-    o.textOption13 = in.Text(52);
-    o.wordOption14 = in.Word(56) != 0 ? 1 : 0;
-}
+struct NumberPlace {
+    int32_t RunnerOptions::*field;
+    size_t offset;
+    int word;
+};
+const NumberPlace kNumbers[] = {
+    {&RunnerOptions::scale, 16, 5},           {&RunnerOptions::colourDepthCode, 24, 10},
+    {&RunnerOptions::resolutionCode, 28, 11}, {&RunnerOptions::frequencyCode, 32, 12},
+    {&RunnerOptions::wordOption9, 36, 14},    {&RunnerOptions::wordOption10, 40, 21},
+};
 
-void LoadWordLayout(OptionWords& in, RunnerOptions& o, int formatVersion) {
-    auto word = [&](int n) { return static_cast<size_t>(n) * 4; };
-    o.fullScreen = in.Flag(word(0));
-    o.option1 = in.Flag(word(1));
-    o.newAudio = in.Flag(word(2));
-    o.option3 = in.Flag(word(3));
-    o.showCursor = in.Flag(word(4));
-    o.scale = in.Int(word(5));
-    o.option5 = in.Flag(word(6));
-    o.option6 = in.Flag(word(7));
-    o.windowColour = in.Word(word(8));
-    o.changeDisplayMode = in.Flag(word(9));
-    o.colourDepthCode = in.Int(word(10));
-    o.resolutionCode = in.Int(word(11));
-    o.frequencyCode = in.Int(word(12));
-    o.option8 = in.Flag(word(13));
-    o.wordOption9 = in.Int(word(14));
-    o.altEnterFullScreen = in.Flag(word(15));
-    for (int i = 0; i < 5; ++i) o.options10to14[i] = in.Flag(word(16 + i));
-    o.wordOption10 = in.Int(word(21));
-    o.freezeWhenInactive = in.Flag(word(22));
-    o.option16 = in.Flag(word(23));
-    o.textOption13 = in.Text(word(26));
-    o.option17 = in.Flag(word(27));
-    o.wordOption14 = in.Flag(word(28)) ? 1 : 0;
-    o.option18 = in.Flag(word(29));
-    o.option20 = in.Flag(word(31));
-    o.errorsAlwaysAbort = in.Flag(word(32));
-    o.unsetVariableValue = in.Flag(word(33));
-    if (formatVersion >= 5) o.option23 = in.Flag(word(34));
-    o.option24 = false;
-    o.option25 = false;
+void LoadLayout(ChunkFields& in, RunnerOptions& o, int formatVersion, bool flagged) {
+    const uint32_t bits = flagged ? in.Word(8) : 0;
+    auto at = [flagged](size_t offset, int word) { return flagged ? offset : static_cast<size_t>(word) * 4; };
+    auto readSwitch = [&](int bit, int word) {
+        if (flagged) return (bits & (1u << bit)) != 0;
+        return word >= 0 && in.Flag(static_cast<size_t>(word) * 4);
+    };
+    for (const SwitchPlace& p : kSwitches) o.*p.field = readSwitch(p.bit, p.word);
+    for (int i = 0; i < 5; ++i) o.options10to14[i] = readSwitch(10 + i, 16 + i);
+    if (formatVersion >= 5) o.option23 = readSwitch(23, 34);
+    for (const NumberPlace& p : kNumbers) o.*p.field = in.Int(at(p.offset, p.word));
+    o.windowColour = in.Word(at(20, 8));
+    o.textOption13 = in.Text(at(52, 26));
+    o.wordOption14 = in.Flag(at(56, 28)) ? 1 : 0;
 }
 
 }  // namespace
 
 bool Options_Load(const ChunkData& data, int formatVersion) {
-    OptionWords in{data};
+    ChunkFields in{data};
     RunnerOptions loaded = g_RunnerOptions;
     size_t constantsAt;
     if (static_cast<int32_t>(in.Word(0)) < 0) {
         if (in.Word(4) != 2) return false;
-        LoadFlaggedLayout(in, loaded, formatVersion);
+        LoadLayout(in, loaded, formatVersion, true);
         constantsAt = 60;
     } else {
-        LoadWordLayout(in, loaded, formatVersion);
+        LoadLayout(in, loaded, formatVersion, false);
         constantsAt = 35 * 4;
     }
     if (loaded.inAWindow) loaded.fullScreen = false;
