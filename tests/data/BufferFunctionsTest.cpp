@@ -93,17 +93,9 @@ TEST_F(BufferFunctionsTest, ArgumentChecksReport)
         {"buffer_set_surface", {R(0)}, "Error in buffer_set_surface(): Illegal argument count"},
     };
     for (Case& c : cases) {
-        int index = -1;
-        ASSERT_TRUE(Function_Find(c.name, &index));
-        BuiltInFunction* record = nullptr;
-        BuiltInRoutine routine = nullptr;
-        int argc = 0, flag = 0;
-        Function_GetByIndex(index, &record, &routine, &argc, &flag);
-        ScriptValue result;
-        routine(result, nullptr, nullptr, static_cast<int>(c.args.size()), c.args.data());
+        ScriptValue result = CallBuiltIn(c.name, std::move(c.args));
         EXPECT_TRUE(Reported(c.report)) << c.name << ": " << c.report;
         result.Clear();
-        for (ScriptValue& a : c.args) a.Clear();
     }
     // Type 13 with a number fails without a report.
     EXPECT_EQ(-1, Real("buffer_write", {R(0), R(13), R(5)}));

@@ -19,6 +19,7 @@
 #include "lib/Random.h"
 #include "platform/Headless.h"
 #include "runner/Console.h"
+#include "support/BuiltInCall.h"
 #include "support/CapturingConsole.h"
 
 inline ScriptValue R(double x) { return ScriptValue::Real(x); }
@@ -49,18 +50,7 @@ protected:
     // Calls a registered built-in by name; the result starts undefined.
     ScriptValue Call(const char* name, std::initializer_list<ScriptValue> arguments)
     {
-        int index = -1;
-        EXPECT_TRUE(Function_Find(name, &index)) << name;
-        BuiltInFunction* record = nullptr;
-        BuiltInRoutine routine = nullptr;
-        int argc = 0, flag = 0;
-        Function_GetByIndex(index, &record, &routine, &argc, &flag);
-        std::vector<ScriptValue> args(arguments);
-        ScriptValue result;
-        g_CurrentFunction = record;
-        routine(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
-        for (ScriptValue& a : args) a.Clear();
-        return result;
+        return CallBuiltIn(name, std::vector<ScriptValue>(arguments));
     }
 
     double Real(const char* name, std::initializer_list<ScriptValue> arguments)

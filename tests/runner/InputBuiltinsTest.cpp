@@ -17,6 +17,7 @@
 #include "runner/Options.h"
 #include "runner/VirtualKeys.h"
 #include "runner/Window.h"
+#include "support/BuiltInCall.h"
 
 namespace
 {
@@ -31,22 +32,14 @@ ScriptValue Call(const char* name, std::vector<ScriptValue> args = {})
         InitFunctions_VirtualKeys();
         registered = true;
     }
-    int index = -1;
-    EXPECT_TRUE(Function_Find(name, &index)) << name;
-    BuiltInFunction* record = nullptr;
-    BuiltInRoutine routine = nullptr;
-    int argc = 0, flag = 0;
-    Function_GetByIndex(index, &record, &routine, &argc, &flag);
-    ScriptValue result;
-    routine(result, nullptr, nullptr, int(args.size()), args.data());
-    return result;
+    return CallBuiltIn(name, std::move(args));
 }
 
 double Real(const char* name, std::initializer_list<double> args = {})
 {
     std::vector<ScriptValue> values;
     for (double a : args) values.push_back(ScriptValue::Real(a));
-    return Call(name, values).real;
+    return Call(name, std::move(values)).real;
 }
 
 class InputBuiltinsTest : public ::testing::Test
@@ -197,7 +190,7 @@ TEST_F(InputBuiltinsTest, VirtualKeyBuiltInsCheckTheirArguments)
     EXPECT_EQ(VirtualKeys_Get(0)->right, 10);
     std::vector<ScriptValue> withText = {ScriptValue::Real(0), ScriptValue::Real(0), ScriptValue::Real(1),
                                          ScriptValue::Real(1), ScriptValue::String("K")};
-    EXPECT_EQ(Call("virtual_key_add", withText).real, 0);
+    EXPECT_EQ(Call("virtual_key_add", std::move(withText)).real, 0);
     EXPECT_NE(std::string(Error_LastText()).find("Illegal argument type"), std::string::npos);
     EXPECT_EQ(VirtualKeys_FindFree(), 1);
     EXPECT_EQ(Real("virtual_key_add", {0, 0}), 0);

@@ -9,6 +9,7 @@
 #include "runner/InputState.h"
 #include "runner/Options.h"
 #include "runner/Window.h"
+#include "support/BuiltInCall.h"
 #include "world/Room.h"
 
 namespace
@@ -22,17 +23,9 @@ double CallReal(const char* name, std::initializer_list<double> args = {})
         InitFunctions_Window();
         registered = true;
     }
-    int index = -1;
-    EXPECT_TRUE(Function_Find(name, &index)) << name;
-    BuiltInFunction* record = nullptr;
-    BuiltInRoutine routine = nullptr;
-    int argc = 0, flag = 0;
-    Function_GetByIndex(index, &record, &routine, &argc, &flag);
     std::vector<ScriptValue> values;
     for (double a : args) values.push_back(ScriptValue::Real(a));
-    ScriptValue result;
-    routine(result, nullptr, nullptr, int(values.size()), values.data());
-    return result.real;
+    return CallBuiltIn(name, std::move(values)).real;
 }
 
 class WindowGeometryTest : public ::testing::Test
