@@ -60,6 +60,16 @@ ScriptValue* PrepareProperty(ZxObjectBase& object, const char* name)
     return value;
 }
 
+// A prepared property with its new kind and flags; the caller writes the payload.
+ScriptValue* StoreProperty(ZxObjectBase& object, const char* name, uint32_t kind, uint32_t flags)
+{
+    ScriptValue* value = PrepareProperty(object, name);
+    if (value == nullptr) return nullptr;
+    value->kind = kind;
+    value->flags = flags;
+    return value;
+}
+
 void MarkValue(const ScriptValue& value, uint8_t* marks, int32_t size)
 {
     const uint32_t kind = value.kind & VALUE_KIND_MASK;
@@ -106,11 +116,9 @@ bool ZxObjectBase::IsExtensible()
 
 ZxObjectBase* ZxObjectBase::AddObjectProperty(const char* name, ZxObjectBase* object, uint32_t flags)
 {
-    ScriptValue* value = PrepareProperty(*this, name);
+    ScriptValue* value = StoreProperty(*this, name, VALUE_KIND_OBJECT, flags);
     if (value == nullptr) return nullptr;
     value->obj = object;
-    value->kind = VALUE_KIND_OBJECT;
-    value->flags = flags;
     return object;
 }
 
@@ -121,21 +129,14 @@ bool ZxObjectBase::AddBoolProperty(const char* name, bool b, uint32_t flags)
 
 bool ZxObjectBase::AddIntProperty(const char* name, int32_t number, uint32_t flags)
 {
-    ScriptValue* value = PrepareProperty(*this, name);
-    if (value == nullptr) return false;
-    value->real = number;
-    value->kind = VALUE_KIND_REAL;
-    value->flags = flags;
-    return true;
+    return AddRealProperty(name, number, flags);
 }
 
 bool ZxObjectBase::AddRealProperty(const char* name, double number, uint32_t flags)
 {
-    ScriptValue* value = PrepareProperty(*this, name);
+    ScriptValue* value = StoreProperty(*this, name, VALUE_KIND_REAL, flags);
     if (value == nullptr) return false;
     value->real = number;
-    value->kind = VALUE_KIND_REAL;
-    value->flags = flags;
     return true;
 }
 
@@ -150,21 +151,17 @@ const char* ZxObjectBase::AddStringProperty(const char* name, const char* text, 
 
 void* ZxObjectBase::AddPointerProperty(const char* name, void* pointer, uint32_t flags)
 {
-    ScriptValue* value = PrepareProperty(*this, name);
+    ScriptValue* value = StoreProperty(*this, name, VALUE_KIND_POINTER, flags);
     if (value == nullptr) return nullptr;
     value->ptr = pointer;
-    value->kind = VALUE_KIND_POINTER;
-    value->flags = flags;
     return pointer;
 }
 
 bool ZxObjectBase::AddNullProperty(const char* name, uint32_t flags)
 {
-    ScriptValue* value = PrepareProperty(*this, name);
+    ScriptValue* value = StoreProperty(*this, name, VALUE_KIND_NULL, flags);
     if (value == nullptr) return false;
     value->v64 = 0;
-    value->kind = VALUE_KIND_NULL;
-    value->flags = flags;
     return true;
 }
 
