@@ -4,38 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <string>
 #include <vector>
 
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
-#include "platform/Headless.h"
-#include "runner/Console.h"
 #include "runner/MainLoop.h"
+#include "support/ErrorCatchingTest.h"
 
-class ValueTest : public ::testing::Test {
+class ValueTest : public ErrorCatchingTest {
 protected:
-    struct SilentConsole : tagIConsole {
-        void OutputV(const char*, va_list) override {}
-    };
-
     void SetUp() override {
-        Error_ResetState();
-        Platform_SetHeadless(true);
-        savedOutput_ = g_GameOutput;
-        g_GameOutput = &console_;
-        Error_SetExitHook([](int) {});
+        ErrorCatchingTest::SetUp();
         g_ArrayIndexError = ArrayIndexError{false, 0, 0, 0, 0};
         bytesBefore_ = MemoryManager::BytesInUse();
-    }
-    void TearDown() override {
-        Error_SetExitHook(nullptr);
-        g_GameOutput = savedOutput_;
-        Error_ResetState();
-        Platform_SetHeadless(false);
-        RoomRequest = ROOM_REQUEST_NONE;
     }
 
     // The message of the runtime error raised since the last call, "" when
@@ -54,7 +37,5 @@ protected:
     bool NoBlocksLeft() const { return MemoryManager::BytesInUse() == bytesBefore_; }
 
 private:
-    SilentConsole console_;
-    tagIConsole* savedOutput_ = nullptr;
     uint32_t bytesBefore_ = 0;
 };

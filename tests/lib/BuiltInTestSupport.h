@@ -4,17 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "core/BuiltInFunction.h"
-#include "core/Error.h"
 #include "core/ScriptValue.h"
-#include "platform/Headless.h"
-#include "runner/Console.h"
-#include "runner/MainLoop.h"
+#include "support/ErrorCatchingTest.h"
 
 // One argument: a real or a text.
 using Arg = std::variant<double, const char*>;
@@ -64,36 +60,4 @@ private:
 
 // Fixture: errors are reported headless and a raised error does not end the
 // process; Reported() answers whether a report containing a text was made.
-class BuiltInTest : public ::testing::Test {
-protected:
-    struct SilentConsole : tagIConsole {
-        void OutputV(const char*, va_list) override {}
-    };
-
-    void SetUp() override {
-        Error_ResetState();
-        Platform_SetHeadless(true);
-        savedOutput_ = g_GameOutput;
-        g_GameOutput = &console_;
-        Error_SetExitHook([](int) {});
-    }
-    void TearDown() override {
-        Error_SetExitHook(nullptr);
-        g_GameOutput = savedOutput_;
-        Error_ResetState();
-        Platform_SetHeadless(false);
-        RoomRequest = ROOM_REQUEST_NONE;
-    }
-
-    // True when the last report holds `message`; clears the error state.
-    static bool Reported(const char* message) {
-        const bool found = std::string(Error_LastText()).find(message) != std::string::npos;
-        Error_ResetState();
-        RoomRequest = ROOM_REQUEST_NONE;
-        return found;
-    }
-
-private:
-    SilentConsole console_;
-    tagIConsole* savedOutput_ = nullptr;
-};
+using BuiltInTest = ErrorCatchingTest;
