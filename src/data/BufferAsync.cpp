@@ -116,13 +116,31 @@ bool HasGroupBreakingCharacter(const char* name)
     return name != nullptr && std::strpbrk(name, " \t\r\n\\/") != nullptr;
 }
 
-// The converted arguments of the save and load requests; an index that
-// names no buffer is refused.
-IBuffer* RequestBuffer(ScriptValue* args)
+// The arguments of a save or load request (buffer, file name, offset, size),
+// converted in order.
+struct AsyncRequest {
+    IBuffer* buffer;
+    const char* name;
+    int32_t offset;
+    int32_t size;
+};
+
+// Whether a save or load request goes on: an index that names no buffer is
+// refused, and a group takes saves or loads, never both (`otherKind` holds
+// the group's requests of the other kind).
+bool ReadRequest(ScriptValue* args, const AsyncBufferEntry* otherKind, AsyncRequest* out)
 {
-    IBuffer* buffer = GetIBuffer(ZXGI32(args, 0));
-    if (buffer == nullptr) Error_Report("Illegal Buffer Index", false);
-    return buffer;
+    out->buffer = GetIBuffer(ZXGI32(args, 0));
+    if (out->buffer == nullptr) Error_Report("Illegal Buffer Index", false);
+    out->name = ZXGS(args, 1);
+    if (out->name == nullptr) out->name = "";
+    out->offset = ZXGI32(args, 2);
+    out->size = ZXGI32(args, 3);
+    if (otherKind != nullptr) {
+        Error_Raise("%s", "mixing async save and loads in the same group");
+        return false;
+    }
+    return out->buffer != nullptr;
 }
 
 }  // namespace
@@ -130,18 +148,11 @@ IBuffer* RequestBuffer(ScriptValue* args)
 void F_BufferSaveAsync(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     result.SetReal(-1.0);
-    IBuffer* buffer = RequestBuffer(args);
-    const char* name = ZXGS(args, 1);
-    int32_t offset = ZXGI32(args, 2);
-    int32_t size = ZXGI32(args, 3);
-    if (g_BufferAsync.pendingLoads != nullptr) {
-        Error_Raise("%s", "mixing async save and loads in the same group");
-        return;
-    }
-    if (buffer == nullptr) return;
-    auto* entry = new AsyncBufferEntry{g_BufferAsync.pendingSaves, -1, name ? name : "", nullptr, 0, offset};
+    AsyncRequest request;
+    if (!ReadRequest(args, g_BufferAsync.pendingLoads, &request)) return;
+    auto* entry = new AsyncBufferEntry{g_BufferAsync.pendingSaves, -1, request.name, nullptr, 0, request.offset};
     // The saved range is clamped to the buffer, as a plain save is.
-    buffer->CopyRangeToBlock(offset, size, &entry->data, &entry->size);
+    request.buffer->CopyRangeToBlock(request.offset, request.size, &entry->data, &entry->size);
     g_BufferAsync.pendingSaves = entry;
     if (!g_BufferAsync.groupOpen) result.SetReal(MakeRequest("default", true, false));
 }
@@ -149,17 +160,10 @@ void F_BufferSaveAsync(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
 void F_BufferLoadAsync(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     result.SetReal(-1.0);
-    IBuffer* buffer = RequestBuffer(args);
-    const char* name = ZXGS(args, 1);
-    int32_t offset = ZXGI32(args, 2);
-    int32_t size = ZXGI32(args, 3);
-    if (g_BufferAsync.pendingSaves != nullptr) {
-        Error_Raise("%s", "mixing async save and loads in the same group");
-        return;
-    }
-    if (buffer == nullptr) return;
-    g_BufferAsync.pendingLoads =
-        new AsyncBufferEntry{g_BufferAsync.pendingLoads, ZXGI32(args, 0), name ? name : "", nullptr, size, offset};
+    AsyncRequest request;
+    if (!ReadRequest(args, g_BufferAsync.pendingSaves, &request)) return;
+    g_BufferAsync.pendingLoads = new AsyncBufferEntry{g_BufferAsync.pendingLoads, ZXGI32(args, 0), request.name,
+                                                      nullptr, request.size, request.offset};
     if (!g_BufferAsync.groupOpen) result.SetReal(MakeRequest("default", false, false));
 }
 
