@@ -384,6 +384,28 @@ void IBuffer::Resize(int32_t newSize)
 
 // ---- raw bytes ----
 
+template <class Stretch>
+int32_t IBuffer::WalkBytes(int64_t n, Stretch stretch)
+{
+    if (m_kind == eBuffer_Wrap) {
+        int64_t at = Modulo(m_position, m_size);
+        for (int64_t done = 0; done < n;) {
+            int64_t piece = m_size - at < n - done ? m_size - at : n - done;
+            stretch(at, done, piece);
+            done += piece;
+            at = (at + piece) % m_size;
+        }
+        m_position = static_cast<int32_t>(at);
+        return static_cast<int32_t>(n);
+    }
+    int64_t at = m_position > 0 ? m_position : 0;
+    if (at >= m_size) return 0;
+    if (n > m_size - at) n = m_size - at;
+    stretch(at, int64_t{0}, n);
+    m_position = static_cast<int32_t>(at + n);
+    return static_cast<int32_t>(n);
+}
+
 int32_t IBuffer::WriteBytes(const void* source, int32_t elementSize, int32_t count)
 {
     int64_t n = static_cast<int64_t>(elementSize) * count;
@@ -399,26 +421,10 @@ int32_t IBuffer::WriteBytes(const void* source, int32_t elementSize, int32_t cou
         return static_cast<int32_t>(n);
     }
     if (m_size < 1) return 0;
-    if (m_kind == eBuffer_Wrap) {
-        int64_t at = Modulo(m_position, m_size);
-        for (int64_t left = n; left > 0;) {
-            int64_t piece = m_size - at < left ? m_size - at : left;
-            std::memcpy(m_data + at, bytes, static_cast<size_t>(piece));
-            MarkUsed(at + piece);
-            bytes += piece;
-            left -= piece;
-            at = (at + piece) % m_size;
-        }
-        m_position = static_cast<int32_t>(at);
-        return static_cast<int32_t>(n);
-    }
-    int64_t at = m_position > 0 ? m_position : 0;
-    if (at >= m_size) return 0;
-    if (n > m_size - at) n = m_size - at;
-    std::memcpy(m_data + at, bytes, static_cast<size_t>(n));
-    m_position = static_cast<int32_t>(at + n);
-    MarkUsed(at + n);
-    return static_cast<int32_t>(n);
+    return WalkBytes(n, [&](int64_t at, int64_t done, int64_t length) {
+        std::memcpy(m_data + at, bytes + done, static_cast<size_t>(length));
+        MarkUsed(at + length);
+    });
 }
 
 int32_t IBuffer::ReadBytes(void* destination, int32_t elementSize, int32_t count)
@@ -426,24 +432,9 @@ int32_t IBuffer::ReadBytes(void* destination, int32_t elementSize, int32_t count
     int64_t n = static_cast<int64_t>(elementSize) * count;
     if (destination == nullptr || n < 1 || m_size < 1) return 0;
     uint8_t* bytes = static_cast<uint8_t*>(destination);
-    if (m_kind == eBuffer_Wrap) {
-        int64_t at = Modulo(m_position, m_size);
-        for (int64_t left = n; left > 0;) {
-            int64_t piece = m_size - at < left ? m_size - at : left;
-            std::memcpy(bytes, m_data + at, static_cast<size_t>(piece));
-            bytes += piece;
-            left -= piece;
-            at = (at + piece) % m_size;
-        }
-        m_position = static_cast<int32_t>(at);
-        return static_cast<int32_t>(n);
-    }
-    int64_t at = m_position > 0 ? m_position : 0;
-    if (at >= m_size) return 0;
-    if (n > m_size - at) n = m_size - at;
-    std::memcpy(bytes, m_data + at, static_cast<size_t>(n));
-    m_position = static_cast<int32_t>(at + n);
-    return static_cast<int32_t>(n);
+    return WalkBytes(n, [&](int64_t at, int64_t done, int64_t length) {
+        std::memcpy(bytes + done, m_data + at, static_cast<size_t>(length));
+    });
 }
 
 void IBuffer::WriteString(const char* text)

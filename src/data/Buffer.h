@@ -114,6 +114,11 @@ protected:
     void PutBytes(int64_t offset, const uint8_t* bytes, int32_t length, bool wrap);
     void GetBytes(int64_t offset, uint8_t* bytes, int32_t length, bool wrap) const;
     bool IsWrap() const { return m_kind == eBuffer_Wrap && m_size > 0; }
+    // Walks n bytes from the position, round and round a wrap buffer, cut at
+    // the end of any other, calling stretch(at, done, length) for each run of
+    // the buffer's bytes; moves the position past them and answers how many.
+    template <class Stretch>
+    int32_t WalkBytes(int64_t n, Stretch stretch);
 
     uint8_t* m_block = nullptr;
     uint32_t m_blockSize = 0;
