@@ -9,7 +9,7 @@
 #include "data/BufferTable.h"
 #include "data/DsMap.h"
 #include "data/DsTestSupport.h"
-#include "data/GameFolders.h"
+#include "support/GameFolders.h"
 #include "net/AsyncEvents.h"
 #include "runner/MainLoop.h"
 

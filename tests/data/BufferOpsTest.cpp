@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/Buffer.h"
-#include "data/GameFolders.h"
+#include "support/GameFolders.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "core/ValueSerialise.h"
 #include "data/Buffer.h"
-#include "data/GameFolders.h"
+#include "support/GameFolders.h"
 
 namespace {
 

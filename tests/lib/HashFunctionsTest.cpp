@@ -11,7 +11,7 @@
 #include "core/Crc32.h"
 #include "lib/Base64.h"
 #include "lib/BuiltInTestSupport.h"
-#include "data/GameFolders.h"
+#include "support/GameFolders.h"
 #include "lib/HashFunctions.h"
 #include "lib/Md5.h"
 #include "lib/Sha1.h"

@@ -20,12 +20,12 @@ public:
         char pattern[] = "/tmp/qb_game_folders_XXXXXX";
         root = mkdtemp(pattern);
         game = root + "/game";
-        save = root + "/data/BufferGame/";
+        save = root + "/data/TestGame/";
         std::filesystem::create_directories(game);
         oldCurrent_ = std::filesystem::current_path();
         std::filesystem::current_path(game);
         xdg_ = std::make_unique<EnvironmentValue>("XDG_DATA_HOME", (root + "/data").c_str());
-        g_GameHeader.gameName = "BufferGame";
+        g_GameHeader.gameName = "TestGame";
         Variable_FreeWorkingDirectory();
         Variable_InitWorkingDirectory((game + "/data.win").c_str());
         SaveArea_Reset();
