@@ -87,15 +87,6 @@ void DeviceState::SetDefaults(bool autoDepthStencil, uint32_t width, uint32_t he
   fvf = 0;
 }
 
-bool ClipRect(const Rect* rect, uint32_t width, uint32_t height, Rect* out) {
-  Rect r = rect ? *rect : Rect{0, 0, int32_t(width), int32_t(height)};
-  if (r.left < 0 || r.top < 0 || r.right > int32_t(width) || r.bottom > int32_t(height) || r.left >= r.right ||
-      r.top >= r.bottom)
-    return false;
-  *out = r;
-  return true;
-}
-
 Rect ClearArea(const Viewport& vp, const Rect* rects, uint32_t i) {
   Rect r{int32_t(vp.x), int32_t(vp.y), int32_t(vp.x + vp.width), int32_t(vp.y + vp.height)};
   if (rects) {

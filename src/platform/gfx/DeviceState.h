@@ -39,8 +39,6 @@ void MatrixIdentity(float m[16]);
 // out = a x b in row-vector order (a applies first).
 void MatrixMultiply(const float a[16], const float b[16], float out[16]);
 
-// `rect` (the whole width x height when null) when it lies inside and is not empty.
-bool ClipRect(const Rect* rect, uint32_t width, uint32_t height, Rect* out);
 // The i-th area a Clear covers: the viewport, cut to rects[i] when rects are given.
 Rect ClearArea(const Viewport& viewport, const Rect* rects, uint32_t i);
 

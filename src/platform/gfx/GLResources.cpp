@@ -7,15 +7,6 @@ namespace gfx {
 
 namespace {
 
-bool ClipToImage(const Rect* rect, uint32_t width, uint32_t height, Rect* out) {
-  Rect r = rect ? *rect : Rect{0, 0, int32_t(width), int32_t(height)};
-  if (r.left < 0 || r.top < 0 || r.right > int32_t(width) || r.bottom > int32_t(height) || r.left >= r.right ||
-      r.top >= r.bottom)
-    return false;
-  *out = r;
-  return true;
-}
-
 // Keeps the texture bound to the active unit across a resource's own GL work.
 class TextureBindingGuard {
  public:
@@ -98,7 +89,7 @@ void GLImage::RefreshCopy() {
 
 Result GLImage::Lock(LockedRect* out, const Rect* rect, uint32_t flags) {
   Rect r;
-  if (locked_ || !out || !ClipToImage(rect, width_, height_, &r)) return Err::InvalidCall;
+  if (locked_ || !out || !ClipRect(rect, width_, height_, &r)) return Err::InvalidCall;
   uint32_t bpp = BytesPerPixel(format_);
   if (cpuCopy_) {
     out->pitch = int32_t(Pitch());

@@ -4,6 +4,15 @@
 
 namespace gfx {
 
+bool ClipRect(const Rect* rect, uint32_t width, uint32_t height, Rect* out) {
+  Rect r = rect ? *rect : Rect{0, 0, int32_t(width), int32_t(height)};
+  if (r.left < 0 || r.top < 0 || r.right > int32_t(width) || r.bottom > int32_t(height) || r.left >= r.right ||
+      r.top >= r.bottom)
+    return false;
+  *out = r;
+  return true;
+}
+
 uint32_t Resource::AddRef() {
   if (Resource* owner = Container()) return owner->AddRef();
   return ++refs_;

@@ -116,6 +116,8 @@ namespace SwapEffect { enum : uint32_t { Discard = 1, Flip = 2, Copy = 3, FlipEx
 namespace RasterCaps { enum : uint32_t { FogVertex = 0x80, FogTable = 0x100, FogRange = 0x10000 }; }
 
 struct Rect { int32_t left, top, right, bottom; };
+// `rect` (the whole width x height when null) when it lies inside and is not empty.
+bool ClipRect(const Rect* rect, uint32_t width, uint32_t height, Rect* out);
 
 struct Viewport {
   uint32_t x = 0, y = 0, width = 0, height = 0;
