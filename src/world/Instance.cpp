@@ -186,13 +186,17 @@ void CInstance::SetObjectIndex(int newObject, bool addToObjectLists) {
     object = Object_FindByIndex(newObject);
     if (object == nullptr) return;
     if (addToObjectLists) object->AddInstance(this);
+    TakeObjectDefaults();
+    bboxDirty = true;
+}
+
+void CInstance::TakeObjectDefaults() {
     mask_index = object->mask;
     depth = static_cast<float>(object->depth);
     solid = object->Solid();
     visible = object->Visible();
     persistent = object->Persistent();
     SetSpriteIndex(object->sprite);
-    bboxDirty = true;
 }
 
 void CInstance::SetMaskIndex(int mask) {

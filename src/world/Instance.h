@@ -34,6 +34,9 @@ public:
     void Compute_BoundingBox();
     void SetSpriteIndex(int sprite);
     void SetObjectIndex(int object, bool addToObjectLists);
+    // Takes the mask, depth, solid, visible and persistent flags and sprite of
+    // its object (which must be set).
+    void TakeObjectDefaults();
     void SetMaskIndex(int mask);
     void SetImageXScale(float scale);
     void SetImageYScale(float scale);

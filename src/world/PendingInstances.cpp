@@ -63,12 +63,7 @@ void CInstance::ChangeObject(int newObject) {
     object_index = newObject;
     object = Object_FindByIndex(newObject);
     if (object == nullptr) return;
-    mask_index = object->mask;
-    depth = static_cast<float>(object->depth);
-    solid = object->Solid();
-    visible = object->Visible();
-    persistent = object->Persistent();
-    SetSpriteIndex(object->sprite);
+    TakeObjectDefaults();
     g_DepthChangeList.AddUnique(this);
     RebuildPhysics(g_RunRoom);
     bboxDirty = true;
