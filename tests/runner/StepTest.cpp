@@ -10,12 +10,10 @@
 
 namespace {
 
-using worldtest::WorldTest;
-
-class StepTest : public WorldTest {
+class StepTest : public worldtest::BoxedWorldTest {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
+        BoxedWorldTest::SetUp();
         Input_ResetState();
         IO_Update();  // the first update after a reset only takes the state in
         Async_PostedMapEvents().clear();
@@ -23,23 +21,12 @@ protected:
         g_MainLoop.drawEnabled = true;
         room->width = 640;
         room->height = 480;
-        auto* sprite = new CSprite;
-        sprite->width = sprite->height = 10;
-        sprite->bboxRight = sprite->bboxBottom = 9;
-        sprite->frameCount = 1;
-        box10 = Sprite_Add(sprite);
     }
     void TearDown() override {
         Input_ResetState();
         Async_PostedMapEvents().clear();
-        WorldTest::TearDown();
+        BoxedWorldTest::TearDown();
     }
-    CInstance* Boxed(int object, float x, float y) {
-        CInstance* inst = Create(object, x, y);
-        inst->SetSpriteIndex(box10);
-        return inst;
-    }
-    int box10 = -1;
 };
 
 TEST_F(StepTest, EveryStageRunsInItsOrder) {

@@ -62,11 +62,7 @@ TEST_F(ActivationTest, SelfAndAllForms) {
 TEST_F(ActivationTest, RegionEdgesCountAsInside) {
     CInstance* self = Create(0, 50, 50);  // no sprite: tested by position
     CInstance* edge = Create(0, -10, 0);
-    auto* sprite = new CSprite;
-    sprite->width = sprite->height = 10;
-    sprite->bboxRight = sprite->bboxBottom = 9;
-    sprite->frameCount = 1;
-    edge->SetSpriteIndex(Sprite_Add(sprite));  // box -10..-1
+    edge->SetSpriteIndex(AddSprite(10, 10));  // box -10..-1
     CInstance* far = Create(0, 500, 500);
     CInstance* touching = Create(0, -11, 0);
     touching->SetSpriteIndex(edge->sprite_index);  // box -11..-2

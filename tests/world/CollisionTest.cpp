@@ -6,26 +6,13 @@
 
 namespace {
 
-using worldtest::WorldTest;
-
-class CollisionTest : public WorldTest {
+class CollisionTest : public worldtest::BoxedWorldTest {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
+        BoxedWorldTest::SetUp();
         MakeObject(0);
         MakeObject(1);
-        auto* sprite = new CSprite;
-        sprite->width = sprite->height = 10;
-        sprite->bboxRight = sprite->bboxBottom = 9;
-        sprite->frameCount = 1;
-        box10 = Sprite_Add(sprite);
     }
-    CInstance* Boxed(int object, float x, float y) {
-        CInstance* inst = Create(object, x, y);
-        inst->SetSpriteIndex(box10);
-        return inst;
-    }
-    int box10 = -1;
 };
 
 TEST_F(CollisionTest, BoxShapeTests) {

@@ -6,23 +6,7 @@
 
 namespace {
 
-using worldtest::WorldTest;
-
-class InstanceTest : public WorldTest {
-protected:
-    // A sprite of the given size with its origin and bounding rectangle.
-    int AddSprite(int width, int height, int originX = 0, int originY = 0, int frames = 1) {
-        auto* sprite = new CSprite;
-        sprite->width = width;
-        sprite->height = height;
-        sprite->xOrigin = originX;
-        sprite->yOrigin = originY;
-        sprite->bboxRight = width - 1;
-        sprite->bboxBottom = height - 1;
-        sprite->frameCount = frames;
-        return Sprite_Add(sprite);
-    }
-};
+using InstanceTest = worldtest::WorldTest;
 
 TEST_F(InstanceTest, TakesTheObjectsDefaultsAndJoinsItsLists) {
     CObjectQB* parent = MakeObject(0);

@@ -20,14 +20,6 @@ protected:
         room->height = 480;
         inst = Create(0);
     }
-    // A 10 x 10 sprite with origin 0, so an instance at (x, y) covers x..x+9.
-    int Box10() {
-        auto* sprite = new CSprite;
-        sprite->width = sprite->height = 10;
-        sprite->bboxRight = sprite->bboxBottom = 9;
-        sprite->frameCount = 1;
-        return Sprite_Add(sprite);
-    }
     CInstance* inst = nullptr;
 };
 
@@ -104,7 +96,7 @@ TEST_F(MotionTest, WrapAndSnap) {
 }
 
 TEST_F(MotionTest, ContactOutsideAndBounceAgainstASolidWall) {
-    int sprite = Box10();
+    int sprite = AddSprite(10, 10);  // an instance at (x, y) covers x..x+9
     inst->SetSpriteIndex(sprite);
     CInstance* wall = Create(0, 50, 0);
     wall->SetSpriteIndex(sprite);
@@ -126,13 +118,7 @@ TEST_F(MotionTest, ContactOutsideAndBounceAgainstASolidWall) {
 }
 
 TEST_F(MotionTest, MoveRandomWithAnEmptyRangeTakesItsLowerBound) {
-    auto* wide = new CSprite;
-    wide->width = 641;
-    wide->height = 481;
-    wide->bboxRight = 640;
-    wide->bboxBottom = 480;
-    wide->frameCount = 1;
-    inst->SetSpriteIndex(Sprite_Add(wide));
+    inst->SetSpriteIndex(AddSprite(641, 481));
     inst->SetPosition(5, 5);
     // A box one pixel wider and higher than the room leaves the ranges
     // 0..0 for x and y: empty, so the lower bounds are taken.

@@ -98,10 +98,38 @@ protected:
         AddEvent(object, kind, number, [this, tag](CInstance*, CInstance*) { log.push_back(tag); });
     }
     CInstance* Create(int object, float x = 0, float y = 0) { return room->AddInstance(x, y, object); }
+    // A sprite of the given size and origin whose bounding box covers every pixel; its index.
+    static int AddSprite(int width, int height, int originX = 0, int originY = 0, int frames = 1) {
+        auto* sprite = new CSprite;
+        sprite->width = width;
+        sprite->height = height;
+        sprite->xOrigin = originX;
+        sprite->yOrigin = originY;
+        sprite->bboxRight = width - 1;
+        sprite->bboxBottom = height - 1;
+        sprite->frameCount = frames;
+        return Sprite_Add(sprite);
+    }
 
     CRoom* room = nullptr;
     std::vector<std::string> log;
     std::vector<std::unique_ptr<CodeTableEntry>> entries;
+};
+
+// World tests whose instances wear a 10 x 10 sprite with origin 0, so an
+// instance at (x, y) covers x..x+9.
+class BoxedWorldTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        box10 = AddSprite(10, 10);
+    }
+    CInstance* Boxed(int object, float x, float y) {
+        CInstance* inst = Create(object, x, y);
+        inst->SetSpriteIndex(box10);
+        return inst;
+    }
+    int box10 = -1;
 };
 
 }  // namespace worldtest
