@@ -22,13 +22,8 @@ DS_ROUTINE(F_DsGridDestroy)
 
 DS_ROUTINE(F_DsGridCopy)
 {
-    CDS_Grid* destination = g_Ds.grids.Get(ZXGI32(args, 0));
-    CDS_Grid* source = g_Ds.grids.Get(ZXGI32(args, 1));
-    if (destination == nullptr || source == nullptr) {
-        Ds_ReportMissing();
-        return;
-    }
-    destination->Assign(source);
+    const int32_t destination = ZXGI32(args, 0);
+    Ds_Copy(g_Ds.grids, destination, ZXGI32(args, 1));
 }
 
 DS_ROUTINE(F_DsGridResize)

@@ -68,6 +68,19 @@ template <typename T> T* Ds_Lookup(const DsHandleTable<T>& table, int32_t handle
     return structure;
 }
 
+// ds_*_copy: the structure of `destination` takes the contents of the one of
+// `source`; both must exist. Callers convert the two handles in argument order.
+template <typename T> void Ds_Copy(const DsHandleTable<T>& table, int32_t destination, int32_t source)
+{
+    T* to = table.Get(destination);
+    T* from = table.Get(source);
+    if (to == nullptr || from == nullptr) {
+        Ds_ReportMissing();
+        return;
+    }
+    to->Assign(from);
+}
+
 // Destroys the list or map that a marked element or value owns (a map mark
 // wins when both bits are set) and empties its slot. A handle outside the
 // table, an empty slot, or a structure that is being cleared right now (a

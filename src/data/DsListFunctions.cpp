@@ -35,13 +35,8 @@ DS_ROUTINE(F_DsListClear)
 
 DS_ROUTINE(F_DsListCopy)
 {
-    CDS_List* destination = g_Ds.lists.Get(ZXGI32(args, 0));
-    CDS_List* source = g_Ds.lists.Get(ZXGI32(args, 1));
-    if (destination == nullptr || source == nullptr) {
-        Ds_ReportMissing();
-        return;
-    }
-    destination->Assign(source);
+    const int32_t destination = ZXGI32(args, 0);
+    Ds_Copy(g_Ds.lists, destination, ZXGI32(args, 1));
 }
 
 DS_ROUTINE(F_DsListSize)

@@ -44,13 +44,8 @@ DS_ROUTINE(F_DsMapClear)
 
 DS_ROUTINE(F_DsMapCopy)
 {
-    CDS_Map* destination = g_Ds.maps.Get(ZXGI32(args, 0));
-    CDS_Map* source = g_Ds.maps.Get(ZXGI32(args, 1));
-    if (destination == nullptr || source == nullptr) {
-        Ds_ReportMissing();
-        return;
-    }
-    destination->Assign(source);
+    const int32_t destination = ZXGI32(args, 0);
+    Ds_Copy(g_Ds.maps, destination, ZXGI32(args, 1));
 }
 
 DS_ROUTINE(F_DsMapSize)

@@ -27,13 +27,8 @@ DS_ROUTINE(F_DsPriorityClear)
 
 DS_ROUTINE(F_DsPriorityCopy)
 {
-    CDS_Priority* destination = g_Ds.priorities.Get(ZXGI32(args, 0));
-    CDS_Priority* source = g_Ds.priorities.Get(ZXGI32(args, 1));
-    if (destination == nullptr || source == nullptr) {
-        Ds_ReportMissing();
-        return;
-    }
-    destination->Assign(source);
+    const int32_t destination = ZXGI32(args, 0);
+    Ds_Copy(g_Ds.priorities, destination, ZXGI32(args, 1));
 }
 
 DS_ROUTINE(F_DsPrioritySize)

@@ -32,13 +32,8 @@ DS_ROUTINE(F_DsQueueClear)
 
 DS_ROUTINE(F_DsQueueCopy)
 {
-    CDS_Queue* destination = g_Ds.queues.Get(ZXGI32(args, 0));
-    CDS_Queue* source = g_Ds.queues.Get(Ds_RoundedHandle(args[1]));
-    if (destination == nullptr || source == nullptr) {
-        Ds_ReportMissing();
-        return;
-    }
-    destination->Assign(source);
+    const int32_t destination = ZXGI32(args, 0);
+    Ds_Copy(g_Ds.queues, destination, Ds_RoundedHandle(args[1]));
 }
 
 DS_ROUTINE(F_DsQueueSize)

@@ -22,13 +22,8 @@ DS_ROUTINE(F_DsStackClear)
 
 DS_ROUTINE(F_DsStackCopy)
 {
-    CDS_Stack* destination = g_Ds.stacks.Get(ZXGI32(args, 0));
-    CDS_Stack* source = g_Ds.stacks.Get(ZXGI32(args, 1));
-    if (destination == nullptr || source == nullptr) {
-        Ds_ReportMissing();
-        return;
-    }
-    destination->Assign(source);
+    const int32_t destination = ZXGI32(args, 0);
+    Ds_Copy(g_Ds.stacks, destination, ZXGI32(args, 1));
 }
 
 DS_ROUTINE(F_DsStackSize)
