@@ -44,56 +44,75 @@ std::string LaunchArguments(const std::string& token) {
     return rest;
 }
 
+// Options that only switch a setting on.
+struct SwitchOption {
+    const char* token;
+    bool RunnerOptions::*field;
+};
+const SwitchOption kSwitchOptions[] = {
+    {"-trace", &RunnerOptions::trace},
+    {"-ext", &RunnerOptions::extensionsOff},
+    {"-noaudio", &RunnerOptions::noAudio},
+    {"-inawindow", &RunnerOptions::inAWindow},
+    {"-steam", &RunnerOptions::noNativeExtensions},
+    {"-software", &RunnerOptions::softwareDevice},
+    {"-networkdebug", &RunnerOptions::networkDebug},
+    {"-vanillaGFX", &RunnerOptions::plainGraphics},
+    {"-compresstextures", &RunnerOptions::compressTextures},
+    {"-manualvsync", &RunnerOptions::manualVsync},
+};
+
+// Options whose setting is the token after them.
+struct TextOption {
+    const char* token;
+    std::string RunnerOptions::*field;
+};
+const TextOption kTextOptions[] = {
+    {"-dir", &RunnerOptions::folder},
+    {"-output", &RunnerOptions::outputFile},
+    {"-debugoutput", &RunnerOptions::debugOutputFile},
+};
+
 // Applies one token; `next` reads the following token (empty at the end).
 template <class Next>
 void ApplyOption(const std::string& token, Next next) {
     RunnerOptions& o = g_RunnerOptions;
+    for (const SwitchOption& option : kSwitchOptions) {
+        if (token == option.token) {
+            o.*option.field = true;
+            return;
+        }
+    }
+    for (const TextOption& option : kTextOptions) {
+        if (token == option.token) {
+            o.*option.field = next();
+            return;
+        }
+    }
     if (token == "-debug") {
         // Only while no game data is known yet.
         if (!o.dataPath) Options_SetDebug(true);
-    } else if (token == "-trace") {
-        o.trace = true;
-    } else if (token == "-ext") {
-        o.extensionsOff = true;
     } else if (token == "-noerrors") {
         o.showErrors = false;
         o.noErrorsGiven = true;
     } else if (token == "-oldexec") {
         o.codeExecution = false;
         g_CodeExecutionEnabled = false;
-    } else if (token == "-noaudio") {
-        o.noAudio = true;
-    } else if (token == "-inawindow") {
-        o.inAWindow = true;
     } else if (token == "-game") {
         o.dataPath = next();
     } else if (token == "-exit") {
         o.exitTarget = next();
-    } else if (token == "-dir") {
-        o.folder = next();
     } else if (token == "-record") {
         o.recordInput = true;
         o.inputFileName = next();
-    } else if (token == "-steam") {
-        o.noNativeExtensions = true;
-    } else if (token == "-software") {
-        o.softwareDevice = true;
     } else if (token == "-intel") {
         o.adapterWorkaround1 = true;
         o.adapterWorkaround2 = true;
     } else if (token == "-audiodebug") {
         o.overlayFlags |= 16;
-    } else if (token == "-networkdebug") {
-        o.networkDebug = true;
-    } else if (token == "-vanillaGFX") {
-        o.plainGraphics = true;
     } else if (token == "-playback") {
         o.playbackInput = true;
         o.inputFileName = next();
-    } else if (token == "-output") {
-        o.outputFile = next();
-    } else if (token == "-debugoutput") {
-        o.debugOutputFile = next();
     } else if (token == "-headless") {
         o.headless = true;
         Platform_SetHeadless(true);
@@ -111,10 +130,6 @@ void ApplyOption(const std::string& token, Next next) {
     } else if (token == "-novb") {
         o.vertexBufferGiven = true;
         o.noVertexBuffer = true;
-    } else if (token == "-compresstextures") {
-        o.compressTextures = true;
-    } else if (token == "-manualvsync") {
-        o.manualVsync = true;
     }
 }
 
