@@ -34,18 +34,35 @@ std::vector<Registered> RegisterAlone(void (*init)()) {
     return out;
 }
 
+// What every family is checked for: its size and count variable, its two
+// ends, one name in between, and each name standing once.
+struct Family {
+    size_t size;
+    int counted;
+    const char* first;
+    const char* last;
+    BuiltInRoutine lastRoutine;
+    size_t probe;
+    const char* probeName;
+};
+
+void ExpectFamily(const std::vector<Registered>& list, const Family& family) {
+    ASSERT_EQ(family.size, list.size());
+    EXPECT_EQ(static_cast<int>(family.size), family.counted);
+    EXPECT_EQ(family.first, list.front().name);
+    EXPECT_EQ(family.last, list.back().name);
+    EXPECT_EQ(family.lastRoutine, list.back().routine);
+    EXPECT_EQ(family.probeName, list[family.probe].name);
+    std::set<std::string> names;
+    for (const Registered& r : list) EXPECT_TRUE(names.insert(r.name).second) << r.name;
+}
+
 TEST(RegistrationTest, MathFamilyOrderCountsAndFlags) {
     const std::vector<Registered> math = RegisterAlone(InitFunctions_Math);
-    ASSERT_EQ(108u, math.size());
-    EXPECT_EQ(108, g_MathFunctionCount);
-    EXPECT_EQ("is_bool", math.front().name);
-    EXPECT_EQ("angle_difference", math.back().name);
-    EXPECT_EQ(F_AngleDifference, math.back().routine);
-    EXPECT_EQ("random", math[22].name);
+    ASSERT_NO_FATAL_FAILURE(ExpectFamily(math, {108, g_MathFunctionCount, "is_bool", "angle_difference",
+                                                F_AngleDifference, 22, "random"}));
     EXPECT_EQ(F_Random, math[22].routine);
-    std::set<std::string> names;
     for (const Registered& r : math) {
-        EXPECT_TRUE(names.insert(r.name).second) << r.name;
         EXPECT_NE(nullptr, r.routine) << r.name;
         EXPECT_EQ(r.name == "clamp" || r.name == "lerp" ? 1 : 0, r.flag) << r.name;
     }
@@ -64,16 +81,10 @@ TEST(RegistrationTest, MathFamilyOrderCountsAndFlags) {
 
 TEST(RegistrationTest, MiscFamilyOrderCountsAndFlags) {
     const std::vector<Registered> misc = RegisterAlone(InitFunctions_Misc);
-    ASSERT_EQ(99u, misc.size());
-    EXPECT_EQ(99, g_MiscFunctionCount);
-    EXPECT_EQ("event_inherited", misc.front().name);
-    EXPECT_EQ("date_get_timezone", misc.back().name);
-    EXPECT_EQ(F_DateGetTimezone, misc.back().routine);
-    EXPECT_EQ("date_current_datetime", misc[50].name);
-    std::set<std::string> names;
+    ASSERT_NO_FATAL_FAILURE(ExpectFamily(misc, {99, g_MiscFunctionCount, "event_inherited", "date_get_timezone",
+                                                F_DateGetTimezone, 50, "date_current_datetime"}));
     int external = 0;
     for (const Registered& r : misc) {
-        EXPECT_TRUE(names.insert(r.name).second) << r.name;
         const bool isExternal = r.name.rfind("external_", 0) == 0;
         external += isExternal;
         EXPECT_EQ(isExternal ? 1 : 0, r.flag) << r.name;
