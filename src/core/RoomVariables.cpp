@@ -21,6 +21,13 @@ constexpr int kNoone = -4;
 CRoomBackground* BackgroundSlot(int arrayIndex) {
     return g_RunRoom != nullptr ? &g_RunRoom->backgrounds[static_cast<size_t>(Var_Slot(arrayIndex))] : nullptr;
 }
+
+// The background asset a slot shows, if any.
+CBackground* SlotBackground(int arrayIndex) {
+    CRoomBackground* slot = BackgroundSlot(arrayIndex);
+    return slot != nullptr ? Background_Data(slot->background) : nullptr;
+}
+
 CView* ViewSlot(int arrayIndex) {
     return g_RunRoom != nullptr ? &g_RunRoom->views[static_cast<size_t>(Var_Slot(arrayIndex))] : nullptr;
 }
@@ -141,14 +148,16 @@ bool GV_BackgroundShowColor(CInstance*, int, ScriptValue* out) {
 }
 bool SV_BackgroundShowColor(CInstance*, int, const ScriptValue* in) { return WriteFlag<CRoom, &CRoom::showColour>(g_RunRoom, in); }
 
-#define QB_BACKGROUND_FIELD(Name, field, Write)                                              \
-    bool GV_##Name(CInstance*, int arrayIndex, ScriptValue* out) {                           \
-        CRoomBackground* slot = BackgroundSlot(arrayIndex);                                  \
-        return ReadField(slot, out, slot ? slot->field : 0);                                 \
-    }                                                                                        \
-    bool SV_##Name(CInstance*, int arrayIndex, const ScriptValue* in) {                      \
-        return Write<CRoomBackground, &CRoomBackground::field>(BackgroundSlot(arrayIndex), in); \
+// The getter and setter of one field of a numbered background or view slot.
+#define QB_SLOT_FIELD(Name, Type, Slot, field, Write)                         \
+    bool GV_##Name(CInstance*, int arrayIndex, ScriptValue* out) {            \
+        Type* slot = Slot(arrayIndex);                                        \
+        return ReadField(slot, out, slot ? slot->field : 0);                  \
+    }                                                                         \
+    bool SV_##Name(CInstance*, int arrayIndex, const ScriptValue* in) {       \
+        return Write<Type, &Type::field>(Slot(arrayIndex), in);               \
     }
+#define QB_BACKGROUND_FIELD(Name, field, Write) QB_SLOT_FIELD(Name, CRoomBackground, BackgroundSlot, field, Write)
 
 QB_BACKGROUND_FIELD(BackgroundVisible, visible, WriteFlag)
 QB_BACKGROUND_FIELD(BackgroundForeground, foreground, WriteFlag)
@@ -177,13 +186,11 @@ bool SV_BackgroundBlend(CInstance*, int arrayIndex, const ScriptValue* in) {
 }
 
 bool GV_BackgroundWidth(CInstance*, int arrayIndex, ScriptValue* out) {
-    CRoomBackground* slot = BackgroundSlot(arrayIndex);
-    CBackground* background = slot != nullptr ? Background_Data(slot->background) : nullptr;
+    CBackground* background = SlotBackground(arrayIndex);
     return Var_OutReal(out, background != nullptr ? background->GetWidth() : 0);
 }
 bool GV_BackgroundHeight(CInstance*, int arrayIndex, ScriptValue* out) {
-    CRoomBackground* slot = BackgroundSlot(arrayIndex);
-    CBackground* background = slot != nullptr ? Background_Data(slot->background) : nullptr;
+    CBackground* background = SlotBackground(arrayIndex);
     return Var_OutReal(out, background != nullptr ? background->GetHeight() : 0);
 }
 
@@ -194,14 +201,7 @@ bool SV_ViewEnabled(CInstance*, int, const ScriptValue* in) { return WriteFlag<C
 
 bool GV_ViewCurrent(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_ViewCurrent); }
 
-#define QB_VIEW_FIELD(Name, field, Write)                                       \
-    bool GV_##Name(CInstance*, int arrayIndex, ScriptValue* out) {              \
-        CView* slot = ViewSlot(arrayIndex);                                     \
-        return ReadField(slot, out, slot ? slot->field : 0);                    \
-    }                                                                           \
-    bool SV_##Name(CInstance*, int arrayIndex, const ScriptValue* in) {         \
-        return Write<CView, &CView::field>(ViewSlot(arrayIndex), in);           \
-    }
+#define QB_VIEW_FIELD(Name, field, Write) QB_SLOT_FIELD(Name, CView, ViewSlot, field, Write)
 
 QB_VIEW_FIELD(ViewVisible, enabled, WriteFlag)
 QB_VIEW_FIELD(ViewXView, xview, WriteFloat)
@@ -220,5 +220,6 @@ QB_VIEW_FIELD(ViewVSpeed, vspeed, WriteInt)
 QB_VIEW_FIELD(ViewObject, object, WriteInt)
 QB_VIEW_FIELD(ViewSurfaceId, surfaceId, WriteInt)
 #undef QB_VIEW_FIELD
+#undef QB_SLOT_FIELD
 
 bool GV_ApplicationSurface(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, ApplicationSurface); }
