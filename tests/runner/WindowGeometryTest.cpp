@@ -46,6 +46,17 @@ class WindowGeometryTest : public ::testing::Test
         PlatformMessages_Clear();
         g_RunRoom = nullptr;
     }
+    // Makes room_ the run room, of the given size, seen through a client
+    // area of the given size.
+    void ShowRoom(int roomWidth, int roomHeight, int clientWidth, int clientHeight)
+    {
+        room_.width = roomWidth;
+        room_.height = roomHeight;
+        g_RunRoom = &room_;
+        g_Window.clientWidth = clientWidth;
+        g_Window.clientHeight = clientHeight;
+    }
+    CRoom room_;
 };
 
 TEST_F(WindowGeometryTest, CursorConstantsChooseTheirSlots)
@@ -95,12 +106,7 @@ TEST_F(WindowGeometryTest, ColourCaptionAndPlainAnswers)
 
 TEST_F(WindowGeometryTest, MouseOverTwoViewsReportsTheViewItIsOver)
 {
-    CRoom room;
-    room.width = 2000;
-    room.height = 1000;
-    g_RunRoom = &room;
-    g_Window.clientWidth = 640;
-    g_Window.clientHeight = 240;
+    ShowRoom(2000, 1000, 640, 240);
     g_DisplayState.surfaceWidth = 640;
     g_DisplayState.surfaceHeight = 240;
     ViewPort left;
@@ -134,12 +140,7 @@ TEST_F(WindowGeometryTest, MouseOverTwoViewsReportsTheViewItIsOver)
 
 TEST_F(WindowGeometryTest, WithoutViewsTheWindowScalesToTheRoom)
 {
-    CRoom room;
-    room.width = 1280;
-    room.height = 960;
-    g_RunRoom = &room;
-    g_Window.clientWidth = 640;
-    g_Window.clientHeight = 480;
+    ShowRoom(1280, 960, 640, 480);
     int x = 0, y = 0;
     IO_WindowToRoom(100, 50, &x, &y);
     EXPECT_EQ(x, 200);
