@@ -13,6 +13,7 @@
 
 #include "core/BuiltInFunction.h"
 #include "core/Error.h"
+#include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 #include "data/DsFunctions.h"
 #include "data/DsHandles.h"
@@ -21,6 +22,15 @@
 #include "runner/Console.h"
 #include "support/BuiltInCall.h"
 #include "support/CapturingConsole.h"
+
+// The text form a structure writes, its buffer released.
+template <typename T> std::string TextForm(const T& structure)
+{
+    char* text = structure.WriteText();
+    std::string s = text;
+    MemoryManager::Free(text);
+    return s;
+}
 
 inline ScriptValue R(double x) { return ScriptValue::Real(x); }
 inline ScriptValue S(const char* text) { return ScriptValue::String(text); }

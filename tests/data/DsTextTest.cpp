@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/MemoryManager.h"
 #include "data/DsGrid.h"
 #include "data/DsList.h"
 #include "data/DsMap.h"
@@ -15,14 +14,6 @@
 
 namespace {
 
-template <typename T> std::string Form(const T& structure)
-{
-    char* text = structure.WriteText();
-    std::string s = text;
-    MemoryManager::Free(text);
-    return s;
-}
-
 class DsTextTest : public DsTest {};
 
 TEST_F(DsTextTest, WorkedExamplesOfTheStreamForms)
@@ -30,19 +21,19 @@ TEST_F(DsTextTest, WorkedExamplesOfTheStreamForms)
     CDS_List list;
     list.Add(R(1));
     list.Add(S("a"));
-    EXPECT_EQ("2D010000" "02000000" "00000000" "000000000000F03F" "01000000" "01000000" "61", Form(list));
+    EXPECT_EQ("2D010000" "02000000" "00000000" "000000000000F03F" "01000000" "01000000" "61", TextForm(list));
 
     CDS_Stack stack;
-    EXPECT_EQ("65000000" "00000000", Form(stack));
+    EXPECT_EQ("65000000" "00000000", TextForm(stack));
 
     CDS_Grid grid(2, 1);
     grid.SetCell(0, 0, R(5));
     grid.SetCell(1, 0, S(""));
-    EXPECT_EQ("59020000" "02000000" "01000000" "00000000" "0000000000001440" "01000000" "00000000", Form(grid));
+    EXPECT_EQ("59020000" "02000000" "01000000" "00000000" "0000000000001440" "01000000" "00000000", TextForm(grid));
 
     CDS_Priority priority;
     priority.Add(S("x"), R(2));
-    EXPECT_EQ("F5010000" "01000000" "00000000" "0000000000000040" "01000000" "01000000" "78", Form(priority));
+    EXPECT_EQ("F5010000" "01000000" "00000000" "0000000000000040" "01000000" "01000000" "78", TextForm(priority));
 }
 
 TEST_F(DsTextTest, WorkedExamplesOfTheMapForm)
@@ -58,7 +49,7 @@ TEST_F(DsTextTest, WorkedExamplesOfTheMapForm)
     for (Case& c : cases) {
         CDS_Map map;
         map.Add(c.key, c.value);
-        EXPECT_EQ(c.text, Form(map));
+        EXPECT_EQ(c.text, TextForm(map));
         CDS_Map back;
         back.ReadText(c.text, false);
         ASSERT_EQ(1, back.Size());
@@ -73,7 +64,7 @@ TEST_F(DsTextTest, WorkedExamplesOfTheMapForm)
         c.value.Clear();
     }
     CDS_Map empty;
-    EXPECT_EQ("", Form(empty));
+    EXPECT_EQ("", TextForm(empty));
 }
 
 TEST_F(DsTextTest, MapReadingEmptiesRepeatsAndStopsAtTheEnd)
@@ -101,37 +92,37 @@ TEST_F(DsTextTest, EveryKindRoundTripsByteForByte)
     CDS_Queue queue;
     for (int i = 0; i < 20; ++i) queue.Enqueue(R(i));
     for (int i = 0; i < 3; ++i) queue.Dequeue();
-    std::string text = Form(queue);
+    std::string text = TextForm(queue);
     // tail 20, head 3, 32 slots
     EXPECT_EQ("C9000000" "14000000" "03000000" "20000000", text.substr(0, 32));
     CDS_Queue back;
     ASSERT_TRUE(back.ReadText(text.c_str(), false));
     EXPECT_EQ(17, back.Size());
     EXPECT_EQ(3.0, back.Head()->real);
-    EXPECT_EQ(text, Form(back));
+    EXPECT_EQ(text, TextForm(back));
 
     CDS_Stack stack;
     stack.Push(R(7));
     stack.Push(S("top"));
     CDS_Stack stackBack;
-    ASSERT_TRUE(stackBack.ReadText(Form(stack).c_str(), false));
-    EXPECT_EQ(Form(stack), Form(stackBack));
+    ASSERT_TRUE(stackBack.ReadText(TextForm(stack).c_str(), false));
+    EXPECT_EQ(TextForm(stack), TextForm(stackBack));
     EXPECT_STREQ("top", stackBack.Top()->GetText());
 
     CDS_Grid grid(3, 2);
     grid.SetCell(2, 1, S("corner"));
     grid.SetCell(1, 0, R(-4.25));
     CDS_Grid gridBack(0, 0);
-    ASSERT_TRUE(gridBack.ReadText(Form(grid).c_str(), false));
-    EXPECT_EQ(Form(grid), Form(gridBack));
+    ASSERT_TRUE(gridBack.ReadText(TextForm(grid).c_str(), false));
+    EXPECT_EQ(TextForm(grid), TextForm(gridBack));
     EXPECT_STREQ("corner", gridBack.Cell(2, 1).GetText());
 
     CDS_Priority priority;
     priority.Add(S("low"), R(1));
     priority.Add(S("high"), R(9));
     CDS_Priority priorityBack;
-    ASSERT_TRUE(priorityBack.ReadText(Form(priority).c_str(), false));
-    EXPECT_EQ(Form(priority), Form(priorityBack));
+    ASSERT_TRUE(priorityBack.ReadText(TextForm(priority).c_str(), false));
+    EXPECT_EQ(TextForm(priority), TextForm(priorityBack));
     EXPECT_STREQ("high", priorityBack.FindMax()->GetText());
 
     CDS_List list;
@@ -141,8 +132,8 @@ TEST_F(DsTextTest, EveryKindRoundTripsByteForByte)
     list.Add(array);
     array.Clear();
     CDS_List listBack;
-    ASSERT_TRUE(listBack.ReadText(Form(list).c_str(), false));
-    EXPECT_EQ(Form(list), Form(listBack));
+    ASSERT_TRUE(listBack.ReadText(TextForm(list).c_str(), false));
+    EXPECT_EQ(TextForm(list), TextForm(listBack));
     ASSERT_EQ(VALUE_KIND_ARRAY, listBack.GetAt(0)->kind);
     EXPECT_EQ(2, listBack.GetAt(0)->arr->rowCount);
     EXPECT_STREQ("row two", listBack.GetAt(0)->arr->rows[1].items[0].GetText());
@@ -152,7 +143,7 @@ TEST_F(DsTextTest, HeadersMustMatch)
 {
     CDS_Stack stack;
     stack.Push(R(1));
-    std::string text = Form(stack);
+    std::string text = TextForm(stack);
     CDS_List list;
     list.Add(S("kept"));
     EXPECT_FALSE(list.ReadText(text.c_str(), false));
@@ -172,7 +163,7 @@ TEST_F(DsTextTest, PayloadLessKindsAndLegacyRecords)
     list.Add(ScriptValue::Int64(9));
     list.Add(ScriptValue::Undefined());
     CDS_List back;
-    ASSERT_TRUE(back.ReadText(Form(list).c_str(), false));
+    ASSERT_TRUE(back.ReadText(TextForm(list).c_str(), false));
     uint32_t kinds[] = {VALUE_KIND_BOOL, VALUE_KIND_INT32, VALUE_KIND_INT64, VALUE_KIND_UNDEFINED};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(kinds[i], back.GetAt(i)->kind);

@@ -14,16 +14,9 @@
 #include "data/DsPriority.h"
 #include "data/DsQueue.h"
 #include "data/DsStack.h"
+#include "data/DsTestSupport.h"
 
 namespace {
-
-template <typename T> std::string Text(const T& structure)
-{
-    char* text = structure.WriteText();
-    std::string s = text;
-    MemoryManager::Free(text);
-    return s;
-}
 
 std::vector<std::string> Seeds()
 {
@@ -45,7 +38,7 @@ std::vector<std::string> Seeds()
     CDS_Map map;
     map.Add(text, ScriptValue::Real(2));
     text.Clear();
-    return {Text(list), Text(queue), Text(grid), Text(priority), Text(stack), Text(map)};
+    return {TextForm(list), TextForm(queue), TextForm(grid), TextForm(priority), TextForm(stack), TextForm(map)};
 }
 
 std::string Mutate(const std::string& seed, std::mt19937& random)
@@ -87,9 +80,9 @@ TEST(DsTextFuzz, ReadersAnswerEveryMutatedText)
         CDS_Map map;
         map.ReadText(text.c_str(), legacy);
         // What was read writes again.
-        Text(list);
-        Text(grid);
-        Text(map);
+        TextForm(list);
+        TextForm(grid);
+        TextForm(map);
     }
     Ds_ResetAll();
 }
