@@ -22,7 +22,6 @@ void Provide(CompiledCodeLink* link) {
 }
 
 void F_Noop(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-bool GetNothing(CInstance*, int, ScriptValue*) { return true; }
 
 class CodeObjectTest : public CodeTest {};
 
@@ -84,7 +83,7 @@ TEST_F(CodeObjectTest, OldCodeChunkIsTranslatedInPlace) {
 
 TEST_F(CodeObjectTest, VariableOccurrencesAreFixedUpAlongTheirChain) {
     g_BytecodeVersion = 14;
-    Variable_BuiltIn_Add("x", GetNothing, nullptr);
+    Variable_BuiltIn_Add("x", codetest::GetZero, nullptr);
     ContainerBuilder c;
     uint32_t fuel = c.String("fuel");
     uint32_t x = c.String("x");

@@ -53,6 +53,13 @@ inline void ResetCodeState() {
     g_CodeExecutionEnabled = true;
 }
 
+// A getter for a read-only built-in variable that a test only needs by name;
+// it reads 0.
+inline bool GetZero(CInstance*, int, ScriptValue* out) {
+    out->SetReal(0);
+    return true;
+}
+
 class CodeTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetCodeState(); }

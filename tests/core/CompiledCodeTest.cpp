@@ -87,17 +87,12 @@ void F_Max(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* a
     result.SetReal(best);
 }
 
-bool GetX(CInstance*, int, ScriptValue* out) {
-    out->SetReal(0);
-    return true;
-}
-
 class CompiledCodeTest : public CodeTest {
 protected:
     void SetUp() override {
         CodeTest::SetUp();
         g_StacksSeen.clear();
-        Variable_BuiltIn_Add("x", GetX, nullptr);
+        Variable_BuiltIn_Add("x", codetest::GetZero, nullptr);
         Function_Add("min", F_Max, -1, 0);
         Function_Add("max", F_Max, -1, 0);
         CompiledCode_SetProvider(ProvideLink);

@@ -9,16 +9,11 @@ namespace {
 using codetest::CodeTest;
 using codetest::ContainerBuilder;
 
-bool GetNothing(CInstance*, int, ScriptValue* out) {
-    out->SetReal(0);
-    return true;
-}
-
 class UserVariableTest : public CodeTest {
 protected:
     void SetUp() override {
         CodeTest::SetUp();
-        Variable_BuiltIn_Add("x", GetNothing, nullptr);
+        Variable_BuiltIn_Add("x", codetest::GetZero, nullptr);
     }
 };
 
