@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "tests/fuzz/ByteMutation.h"
 #include "tests/fuzz/ChunkWalkTarget.h"
 
 namespace {
@@ -20,17 +21,7 @@ TEST(ChunkWalkFuzz, WalkSurvivesMutatedInput) {
     for (int round = 0; round < 3000; ++round) {
         std::vector<uint8_t> bytes = corpus[static_cast<size_t>(round) % corpus.size()];
         int mutations = 1 + static_cast<int>(random() % 8);
-        for (int m = 0; m < mutations; ++m) {
-            size_t at = random() % bytes.size();
-            switch (random() % 4) {
-            case 0: bytes[at] = static_cast<uint8_t>(random()); break;
-            case 1: bytes[at] ^= static_cast<uint8_t>(1u << (random() % 8)); break;
-            case 2: bytes[at] = (random() % 2) ? 0xFF : 0x00; break;
-            default:  // a word of the container set to a boundary value
-                if (at + 4 <= bytes.size()) pack::PutU32At(bytes, at & ~size_t{3}, (random() % 2) ? 0xFFFFFFFF : 0x7FFFFFFF);
-                break;
-            }
-        }
+        for (int m = 0; m < mutations; ++m) MutateByte(bytes, random() % bytes.size(), random, true);
         // Keep the length word right half of the time, so the walk gets past it.
         if (round % 2 == 0 && bytes.size() >= 8) pack::PutU32At(bytes, 4, static_cast<uint32_t>(bytes.size() - 8));
         if (round % 5 == 0) {

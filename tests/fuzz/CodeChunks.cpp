@@ -17,6 +17,7 @@
 #include "core/UserVariable.h"
 #include "core/Variable.h"
 #include "platform/Headless.h"
+#include "tests/fuzz/ByteMutation.h"
 
 namespace {
 
@@ -82,14 +83,7 @@ TEST(CodeChunksFuzz, ReadersSurviveMutatedInput) {
     for (int round = 0; round < 3000; ++round) {
         std::vector<uint8_t> bytes = seed;
         int mutations = 1 + static_cast<int>(random() % 6);
-        for (int m = 0; m < mutations; ++m) {
-            size_t at = random() % bytes.size();
-            switch (random() % 3) {
-            case 0: bytes[at] = static_cast<uint8_t>(random()); break;
-            case 1: bytes[at] ^= static_cast<uint8_t>(1u << (random() % 8)); break;
-            default: bytes[at] = static_cast<uint8_t>((random() % 2) ? 0xFF : 0x00); break;
-            }
-        }
+        for (int m = 0; m < mutations; ++m) MutateByte(bytes, random() % bytes.size(), random, false);
         int kind = round % 4;
         size_t start = chunkAt[kind];
         size_t size = chunkAt[kind + 1] - start;

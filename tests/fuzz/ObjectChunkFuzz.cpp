@@ -12,6 +12,7 @@
 #include "core/Error.h"
 #include "platform/Headless.h"
 #include "runner/GameHeader.h"
+#include "tests/fuzz/ByteMutation.h"
 #include "tools/pack/ContainerWriter.h"
 #include "tools/pack/GameData.h"
 #include "world/Object.h"
@@ -48,11 +49,7 @@ TEST(ObjectChunkFuzz, ReaderSurvivesMutatedInput) {
             for (int m = 0; m < mutations; ++m) {
                 // Mostly inside the chunk, where the records and their lists are.
                 const size_t at = random() % 4 != 0 ? span.offset + random() % span.size : random() % bytes.size();
-                switch (random() % 3) {
-                case 0: bytes[at] = static_cast<uint8_t>(random()); break;
-                case 1: bytes[at] ^= static_cast<uint8_t>(1u << (random() % 8)); break;
-                default: bytes[at] = static_cast<uint8_t>((random() % 2) ? 0xFF : 0x00); break;
-                }
+                MutateByte(bytes, at, random, false);
             }
             size_t end = bytes.size();
             if (round % 5 == 0) end = span.offset + random() % (end - span.offset + 1);  // truncated container
