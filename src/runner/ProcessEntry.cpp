@@ -192,7 +192,7 @@ void GameChange_Restart() {
     }
 }
 
-void RunPass() {
+bool RunPass() {
     ProcessEntryContext& entry = g_ProcessEntry;
     RunnerOptions& options = g_RunnerOptions;
     entry.runAgain = false;
@@ -205,8 +205,8 @@ void RunPass() {
         std::filesystem::path absolute = std::filesystem::absolute(*options.dataPath, error);
         if (!error) options.dataPath = absolute.string();
     }
-    if (!InitSubsystems()) return;
-    StartUp();
+    if (!InitSubsystems()) return false;
+    const bool started = StartUp();
     MainLoop_RunFrames(-1);
     EndGame();
     EndRun();
@@ -215,13 +215,17 @@ void RunPass() {
     RunState_Free();
     options.dataPath.reset();
     entry.firstPass = false;
+    return started;
 }
 
 int RunnerMain(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) g_ProcessEntry.commandLine.emplace_back(argv[i]);
     UnpackFolderFiles(std::filesystem::path(GetExePathUTF8()).parent_path());
+    // A game that could not be started (a damaged container, a failed
+    // preparation step) ends the process with 1, not as a normal end.
+    bool started = true;
     do {
-        RunPass();
+        started = RunPass();
     } while (g_ProcessEntry.runAgain);
-    return 0;
+    return started ? 0 : 1;
 }

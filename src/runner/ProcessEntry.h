@@ -33,8 +33,9 @@ const char* GetExePathUTF8();
 // The whole process: passes while one asks for another; answers the exit code.
 // `argv[0]` is the program, as the first token of the argument list.
 int RunnerMain(int argc, char** argv);
-// One pass of the outer loop over g_ProcessEntry.commandLine.
-void RunPass();
+// One pass of the outer loop over g_ProcessEntry.commandLine; answers whether
+// its game started.
+bool RunPass();
 
 // Moves every plain file of `folder` whose name holds "@" into the
 // sub-folders the name spells ("a@b@c" becomes a/b/c). Only inside `folder`:

@@ -1,0 +1,98 @@
+// The real executable, run as a player or a script would run it.
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/pack/GameData.h"
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs the executable with its arguments, straight through exec (no shell),
+// and collects what it prints on standard output and standard error.
+GameRun RunGame(const std::vector<std::string>& arguments) {
+    // The game is built at the top of the build folder, one level above the
+    // test executables.
+    std::string program =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "palelantern").string();
+    std::vector<char*> argv{program.data()};
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    GameRun run;
+    int out[2];
+    if (pipe(out) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t child = 0;
+    int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned == 0) {
+        std::array<char, 4096> chunk{};
+        ssize_t read = 0;
+        while ((read = ::read(out[0], chunk.data(), chunk.size())) > 0)
+            run.output.append(chunk.data(), static_cast<size_t>(read));
+        int status = 0;
+        waitpid(child, &status, 0);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    close(out[0]);
+    return run;
+}
+
+class ExecutableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / "qb_executable_test";
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::filesystem::path dir_;
+};
+
+// Every way of not having a game ends the process with 1, never with a crash
+// or as a normal end.
+TEST_F(ExecutableTest, GamesThatCannotStartEndWithExitCodeOne) {
+    std::vector<uint8_t> packed = pack::PackGame(pack::Game{});
+    std::vector<uint8_t> damaged = packed;
+    pack::PutU32At(damaged, pack::FindChunk(damaged, "ROOM")->offset - 4, 0x7FFFFFFF);
+    std::vector<uint8_t> unknownChunk = {'F', 'O', 'R', 'M', 12, 0, 0, 0, 'Z', 'Z', 'Z', 'Z', 4, 0, 0, 0, 1, 2, 3, 4};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;  // empty: no file at all
+    } cases[] = {
+        {"missing file", {}},
+        {"chunk size past the end", damaged},
+        {"unknown chunk", unknownChunk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = (dir_ / "game.win").string();
+        std::filesystem::remove(path);
+        if (!c.bytes.empty())
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        GameRun run = RunGame({"-headless", "-game", path});
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+    }
+}
+
+}  // namespace
