@@ -49,7 +49,7 @@ public:
     void CopyFrom(CStream* source, int64_t count, bool view);
     // The file's bytes after the first skip bytes; empty when it is missing.
     void LoadFromFile(const char* name, int64_t skip);
-    // Undoes the byte substitution of the seed over [first, first + count);
+    // Undoes the byte substitution made from a seed over [first, first + count);
     // count below 1 runs to the end.
     void Unscramble(uint32_t seed, int64_t first, int64_t count);
 
