@@ -12,6 +12,7 @@
 #include "support/GameFolders.h"
 #include "net/AsyncEvents.h"
 #include "runner/MainLoop.h"
+#include "support/MapValue.h"
 
 namespace {
 
@@ -46,9 +47,7 @@ protected:
         std::vector<double> out;
         for (const PostedMapEvent& e : Async_PostedMapEvents()) {
             EXPECT_EQ(72, e.subType);
-            ScriptValue key = S("status");
-            out.push_back(DsMap_Get(e.map)->Find(key)->value.real);
-            key.Clear();
+            out.push_back(MapValue(e.map, "status")->real);
         }
         return out;
     }
@@ -177,9 +176,7 @@ TEST_F(BufferFunctionsTest, AsyncGroupsAnswerOneEventPerRequest)
     BufferAsync_ProcessRequests();
     EXPECT_TRUE(Saved("slot/c.bin"));
     ASSERT_EQ(1u, Async_PostedMapEvents().size());
-    ScriptValue key = S("id");
-    EXPECT_EQ(id, DsMap_Get(Async_PostedMapEvents()[0].map)->Find(key)->value.real);
-    key.Clear();
+    EXPECT_EQ(id, MapValue(Async_PostedMapEvents()[0].map, "id")->real);
     Async_PostedMapEvents().clear();
 
     // Outside a group every call is its own request.

@@ -7,6 +7,7 @@
 #include "data/DsSecureMap.h"
 #include "lib/FileTestSupport.h"
 #include "platform/MachineId.h"
+#include "support/MapValue.h"
 
 namespace {
 
@@ -40,13 +41,6 @@ protected:
         Call call(F_DsMapSecureLoad, {name});
         return static_cast<int32_t>(call.Real());
     }
-    static const ScriptValue* Value(int32_t map, const char* key)
-    {
-        ScriptValue k = ScriptValue::String(key);
-        const CDS_MapPair* pair = DsMap_Get(map)->Find(k);
-        k.Free();
-        return pair != nullptr ? &pair->value : nullptr;
-    }
 };
 
 TEST_F(DsSecureMapTest, RoundTripOnTheSameMachine)
@@ -72,9 +66,9 @@ TEST_F(DsSecureMapTest, RoundTripOnTheSameMachine)
 
     const int32_t back = Load("secure.dat");
     ASSERT_GE(back, 0);
-    EXPECT_STREQ(Value(back, "name")->GetText(), "pilot");
-    EXPECT_EQ(Value(back, "score")->real, 1.25);
-    const ScriptValue* nested = Value(back, "list");
+    EXPECT_STREQ(MapValue(back, "name")->GetText(), "pilot");
+    EXPECT_EQ(MapValue(back, "score")->real, 1.25);
+    const ScriptValue* nested = MapValue(back, "list");
     ASSERT_TRUE((nested->kind & KIND_FLAG_DS_LIST) != 0);
     EXPECT_EQ(g_Ds.lists.Get(static_cast<int32_t>(nested->real))->GetAt(0)->real, 2.0);
 }

@@ -6,6 +6,7 @@
 #include "data/DsList.h"
 #include "data/DsMap.h"
 #include "lib/Json.h"
+#include "support/MapValue.h"
 
 namespace {
 
@@ -32,13 +33,6 @@ protected:
         Call call(F_JsonEncode, {handle});
         return call.Text();
     }
-    static const ScriptValue* Value(int32_t map, const char* key)
-    {
-        ScriptValue k = ScriptValue::String(key);
-        const CDS_MapPair* pair = DsMap_Get(map)->Find(k);
-        k.Free();
-        return pair != nullptr ? &pair->value : nullptr;
-    }
     static int32_t Handle(const ScriptValue* value) { return static_cast<int32_t>(value->real); }
 };
 
@@ -46,10 +40,10 @@ TEST_F(JsonTest, DecodeNestsListsAndMaps)
 {
     const int32_t top = static_cast<int32_t>(Decode("{\"a\": 1, \"b\": [1, 2, {\"c\": null}], \"t\": true, \"s\": \"x\"}"));
     ASSERT_GE(top, 0);
-    EXPECT_EQ(Value(top, "a")->real, 1.0);
-    EXPECT_EQ(Value(top, "t")->real, 1.0);
-    EXPECT_STREQ(Value(top, "s")->GetText(), "x");
-    const ScriptValue* b = Value(top, "b");
+    EXPECT_EQ(MapValue(top, "a")->real, 1.0);
+    EXPECT_EQ(MapValue(top, "t")->real, 1.0);
+    EXPECT_STREQ(MapValue(top, "s")->GetText(), "x");
+    const ScriptValue* b = MapValue(top, "b");
     ASSERT_TRUE((b->kind & KIND_FLAG_DS_LIST) != 0);
     CDS_List* list = g_Ds.lists.Get(Handle(b));
     ASSERT_EQ(list->Size(), 3);
@@ -61,24 +55,24 @@ TEST_F(JsonTest, DecodeNestsListsAndMaps)
 TEST_F(JsonTest, NestedStructuresTakeTheirHandlesFirst)
 {
     EXPECT_EQ(Decode("{\"a\": {\"b\": {}}}"), 2.0);
-    EXPECT_TRUE((Value(2, "a")->kind & KIND_FLAG_DS_MAP) != 0);
-    EXPECT_EQ(Handle(Value(2, "a")), 1);
+    EXPECT_TRUE((MapValue(2, "a")->kind & KIND_FLAG_DS_MAP) != 0);
+    EXPECT_EQ(Handle(MapValue(2, "a")), 1);
 }
 
 TEST_F(JsonTest, TextsThatAreNotObjectsAreWrapped)
 {
     const int32_t list = static_cast<int32_t>(Decode(" [1,2] "));
-    EXPECT_TRUE((Value(list, "default")->kind & KIND_FLAG_DS_LIST) != 0);
+    EXPECT_TRUE((MapValue(list, "default")->kind & KIND_FLAG_DS_LIST) != 0);
     struct Case {
         const char* text;
         const char* value;
     };
     for (const Case& c : {Case{"hello", "hello"}, Case{"{abc}", "{abc}"}}) {
         const int32_t map = static_cast<int32_t>(Decode(c.text));
-        EXPECT_STREQ(Value(map, "default")->GetText(), c.value) << c.text;
+        EXPECT_STREQ(MapValue(map, "default")->GetText(), c.value) << c.text;
     }
     Call number(F_JsonDecode, {3.0});
-    EXPECT_STREQ(Value(static_cast<int32_t>(number.Real()), "default")->GetText(), "3.00");
+    EXPECT_STREQ(MapValue(static_cast<int32_t>(number.Real()), "default")->GetText(), "3.00");
     Call huge(F_JsonDecode, {1e300});
     EXPECT_GE(huge.Real(), 0.0);
     EXPECT_EQ(Decode("{\"a\" \"b\"}"), -1.0);
@@ -131,10 +125,10 @@ TEST_F(JsonTest, NonFiniteNumbersReadBack)
     const std::string json = Encode(map);
     const int32_t back = static_cast<int32_t>(Decode(json.c_str()));
     ASSERT_GE(back, 0) << json;
-    EXPECT_TRUE(std::isnan(Value(back, "nan")->real));
-    EXPECT_EQ(Value(back, "inf")->real, INFINITY);
-    EXPECT_EQ(Value(back, "ninf")->real, -INFINITY);
-    EXPECT_EQ(Value(back, "big")->real, 1e300);
+    EXPECT_TRUE(std::isnan(MapValue(back, "nan")->real));
+    EXPECT_EQ(MapValue(back, "inf")->real, INFINITY);
+    EXPECT_EQ(MapValue(back, "ninf")->real, -INFINITY);
+    EXPECT_EQ(MapValue(back, "big")->real, 1e300);
 }
 
 TEST_F(JsonTest, AStructureHoldingItselfPrintsNull)
@@ -153,8 +147,8 @@ TEST_F(JsonTest, DecodeIntoAnExistingMapKeepsItsKeys)
     const int32_t map = DsMap_Create();
     DsMap_Get(map)->Add(ScriptValue::String("a"), ScriptValue::Real(5));
     EXPECT_EQ(Json_DecodeToMap("{\"a\": {\"x\": 1}, \"b\": 2}", map), -1);
-    EXPECT_EQ(Value(map, "a")->real, 5.0);
-    EXPECT_EQ(Value(map, "b")->real, 2.0);
+    EXPECT_EQ(MapValue(map, "a")->real, 5.0);
+    EXPECT_EQ(MapValue(map, "b")->real, 2.0);
     // The refused nested map was not left behind.
     EXPECT_EQ(g_Ds.maps.Get(map + 1), nullptr);
     EXPECT_EQ(Json_DecodeToMap("not json", -1), -1);
