@@ -25,7 +25,6 @@ protected:
     {
         DsTest::SetUp();
         InitFunctions_Buffer();
-        Error_SetExitHook([](int) {});
         folders_ = std::make_unique<GameFolders>();
     }
     void TearDown() override
@@ -33,8 +32,6 @@ protected:
         folders_.reset();
         Buffer_ResetAll();
         Async_PostedMapEvents().clear();
-        Error_SetExitHook(nullptr);
-        RoomRequest = ROOM_REQUEST_NONE;
         DsTest::TearDown();
     }
     double Create(double size, double kind = eBuffer_Grow, double alignment = 1)

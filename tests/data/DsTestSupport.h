@@ -1,12 +1,11 @@
 // Shared fixture of the data-structure tests: a clean set of handle tables,
-// the DS family registered, headless error reports and a captured game
-// output console; plus a way to call built-ins by name.
+// the DS family registered, errors caught (headless, a raised error does not
+// end the process) and a captured game output console; plus a way to call
+// built-ins by name.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -18,10 +17,10 @@
 #include "data/DsFunctions.h"
 #include "data/DsHandles.h"
 #include "lib/Random.h"
-#include "platform/Headless.h"
 #include "runner/Console.h"
 #include "support/BuiltInCall.h"
 #include "support/CapturingConsole.h"
+#include "support/ErrorCatchingTest.h"
 
 // The text form a structure writes, its buffer released.
 template <typename T> std::string TextForm(const T& structure)
@@ -35,26 +34,23 @@ template <typename T> std::string TextForm(const T& structure)
 inline ScriptValue R(double x) { return ScriptValue::Real(x); }
 inline ScriptValue S(const char* text) { return ScriptValue::String(text); }
 
-class DsTest : public ::testing::Test {
+class DsTest : public ErrorCatchingTest {
 protected:
     void SetUp() override
     {
-        Platform_SetHeadless(true);
-        Error_ResetState();
+        ErrorCatchingTest::SetUp();
         Ds_ResetAll();
         Function_Free();
         InitDSFunctions();
         Random_SetSeed(0);
-        savedOutput_ = g_GameOutput;
-        g_GameOutput = &console;
+        g_GameOutput = &console;  // the base puts the saved console back
     }
 
     void TearDown() override
     {
-        g_GameOutput = savedOutput_;
         Ds_ResetAll();
         Function_Free();
-        Error_ResetState();
+        ErrorCatchingTest::TearDown();
     }
 
     // Calls a registered built-in by name; the result starts undefined.
@@ -78,18 +74,7 @@ protected:
         return text;
     }
 
-    // True once a report with this text was made since the last call.
-    bool Reported(const char* text)
-    {
-        bool found = std::string(Error_LastText()).find(text) != std::string::npos;
-        Error_ResetState();
-        return found;
-    }
-
     bool Missing() { return Reported("Data structure with index does not exist."); }
 
     CapturingConsole console;
-
-private:
-    tagIConsole* savedOutput_ = nullptr;
 };
