@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/BuiltInFunction.h"
@@ -90,6 +92,26 @@ public:
         bytes.insert(bytes.end(), text, text + std::strlen(text) + 1);
         while (bytes.size() % 4 != 0) bytes.push_back(0);
         return at;
+    }
+    // An SCPT chunk, its names first: one slot per {name, code index}, where
+    // a null name leaves the slot empty; answers where the chunk starts.
+    size_t ScriptChunk(std::initializer_list<std::pair<const char*, uint32_t>> slots) {
+        std::vector<uint32_t> names;
+        for (const auto& slot : slots) names.push_back(slot.first != nullptr ? String(slot.first) : 0);
+        std::vector<uint32_t> records;
+        size_t k = 0;
+        for (const auto& slot : slots) {
+            if (slot.first == nullptr) {
+                records.push_back(0);
+            } else {
+                records.push_back(static_cast<uint32_t>(U32(names[k])));
+                U32(slot.second);
+            }
+            ++k;
+        }
+        const size_t chunk = U32(static_cast<uint32_t>(records.size()));
+        for (uint32_t record : records) U32(record);
+        return chunk;
     }
     ChunkData Chunk(size_t offset) {
         return *ChunkData_Make(bytes.data(), bytes.size(), offset, bytes.size() - offset);

@@ -105,15 +105,7 @@ protected:
     }
     // The SCPT chunk of the two scripts.
     void LoadScripts() {
-        uint32_t refuel = container.String("refuel");
-        uint32_t noReturn = container.String("noReturn");
-        size_t first = container.U32(refuel);
-        container.U32(0);
-        size_t second = container.U32(noReturn);
-        container.U32(1);
-        size_t chunk = container.U32(2);
-        container.U32(static_cast<uint32_t>(first));
-        container.U32(static_cast<uint32_t>(second));
+        const size_t chunk = container.ScriptChunk({{"refuel", 0}, {"noReturn", 1}});
         ASSERT_TRUE(Script_Load(container.Chunk(chunk)));
     }
     codetest::ContainerBuilder container;

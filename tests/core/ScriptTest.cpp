@@ -43,16 +43,7 @@ protected:
         CompiledCode_SetProvider(Provide);
         CompiledCode_Load();
         // Slots: 0 record, 1 empty, 2 silent (named like a built-in).
-        uint32_t record = c.String("record");
-        uint32_t silent = c.String("draw_self");
-        size_t r0 = c.U32(record);
-        c.U32(0);
-        size_t r2 = c.U32(silent);
-        c.U32(1);
-        chunk = c.U32(3);
-        c.U32(static_cast<uint32_t>(r0));
-        c.U32(0);
-        c.U32(static_cast<uint32_t>(r2));
+        chunk = c.ScriptChunk({{"record", 0}, {nullptr, 0}, {"draw_self", 1}});
         ASSERT_TRUE(Script_Load(c.Chunk(chunk)));
         ASSERT_TRUE(Script_Prepare());
         Function_Add("draw_self", F_Noop, 0, 0);
