@@ -14,6 +14,7 @@
 #include "platform/input/PlatformKeyboard.h"
 #include "platform/window/PlatformWindow.h"
 #include "runner/InputState.h"
+#include "runner/InputStep.h"
 #include "runner/Options.h"
 #include "runner/VirtualKeys.h"
 #include "runner/Window.h"
@@ -63,11 +64,6 @@ class InputBuiltinsTest : public ::testing::Test
         VirtualKeys_Free();
         PlatformJoy_CloseAll();
     }
-    void Step()
-    {
-        g_InputBlockPrevious = g_InputBlock;
-        IO_Update();
-    }
 };
 
 TEST_F(InputBuiltinsTest, KeyboardChecksOverNoKeyAnyKeyAndRange)
@@ -75,14 +71,14 @@ TEST_F(InputBuiltinsTest, KeyboardChecksOverNoKeyAnyKeyAndRange)
     EXPECT_EQ(Real("keyboard_check", {0}), 1);  // vk_nokey
     EXPECT_EQ(Real("keyboard_check", {1}), 0);  // vk_anykey
     IO_KeyDownMessage('A', 0, false);
-    Step();
+    InputStep();
     EXPECT_EQ(Real("keyboard_check", {0}), 0);
     EXPECT_EQ(Real("keyboard_check", {1}), 1);
     EXPECT_EQ(Real("keyboard_check", {'A'}), 1);
     EXPECT_EQ(Real("keyboard_check_pressed", {300}), 0);
     EXPECT_EQ(Real("keyboard_check", {-1}), 0);
     IO_KeyUpMessage('A', 0);
-    Step();
+    InputStep();
     EXPECT_EQ(Real("keyboard_check", {0}), 1);  // released in this step, held by nobody
     EXPECT_EQ(Real("keyboard_check_released", {1}), 1);
 }
@@ -91,12 +87,12 @@ TEST_F(InputBuiltinsTest, SyntheticKeyPressIsSeenAtTheNextStep)
 {
     Real("keyboard_key_press", {32});
     Real("io_handle");
-    Step();
+    InputStep();
     EXPECT_EQ(Real("keyboard_check_pressed", {32}), 1);
     EXPECT_EQ(Real("keyboard_check_direct", {32}), 1);
     Real("keyboard_key_release", {32});
     Real("io_handle");
-    Step();
+    InputStep();
     EXPECT_EQ(Real("keyboard_check_released", {32}), 1);
 }
 
@@ -107,10 +103,10 @@ TEST_F(InputBuiltinsTest, KeyMapAndKeyboardClear)
     Real("keyboard_unset_map");
     EXPECT_EQ(Real("keyboard_get_map", {'A'}), 'A');
     IO_KeyDownMessage('C', 0, false);
-    Step();
+    InputStep();
     Real("keyboard_clear", {'C'});
     EXPECT_EQ(Real("keyboard_check", {'C'}), 0);
-    Step();
+    InputStep();
     EXPECT_EQ(Real("keyboard_check", {'C'}), 0);
 }
 
@@ -129,14 +125,14 @@ TEST_F(InputBuiltinsTest, MouseChecksAndClear)
     EXPECT_EQ(Real("mouse_check_button", {0}), 1);  // mb_none
     EXPECT_EQ(Real("mouse_check_button", {-1}), 0);
     for (int b = 1; b <= 3; ++b) IO_ButtonDownMessage(b, 0, 0);
-    Step();
+    InputStep();
     EXPECT_EQ(Real("mouse_check_button", {-1}), 1);
     EXPECT_EQ(Real("mouse_check_button_pressed", {2}), 1);
     EXPECT_EQ(Real("mouse_check_button", {4}), 0);
     EXPECT_EQ(IO_MouseCheckButton(1, 10), 0);
     Real("mouse_clear", {-1});
     EXPECT_EQ(Real("mouse_check_button", {0}), 1);
-    Step();
+    InputStep();
     EXPECT_EQ(Real("mouse_check_button", {-1}), 0);
 }
 

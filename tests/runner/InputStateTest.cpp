@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "runner/InputStep.h"
 #include "runner/VirtualKeys.h"
 
 namespace
@@ -18,36 +19,29 @@ class InputStateTest : public ::testing::Test
         VirtualKeys_Free();
         // The process's first update carries the step copy back once; start
         // every test after it.
-        Step();
+        InputStep();
     }
     void TearDown() override { VirtualKeys_Free(); }
-
-    // One step: the main loop copies the pointer block, then the step reads input.
-    void Step()
-    {
-        g_InputBlockPrevious = g_InputBlock;
-        IO_Update();
-    }
 };
 
 TEST_F(InputStateTest, HeldKeyIsPressedOnceDownUntilReleasedAndRepeatsNeverPressAgain)
 {
     IO_KeyDownMessage('A', 0, false);
-    Step();
+    InputStep();
     EXPECT_EQ(IO_Key_Pressed('A'), 1);
     EXPECT_EQ(IO_Key_Down('A'), 1);
     for (int i = 0; i < 3; ++i)
     {
         IO_KeyDownMessage('A', 0, true);
-        Step();
+        InputStep();
         EXPECT_EQ(IO_Key_Pressed('A'), 0);
         EXPECT_EQ(IO_Key_Down('A'), 1);
     }
     IO_KeyUpMessage('A', 0);
-    Step();
+    InputStep();
     EXPECT_EQ(IO_Key_Released('A'), 1);
     EXPECT_EQ(IO_Key_Down('A'), 0);
-    Step();
+    InputStep();
     EXPECT_EQ(IO_Key_Released('A'), 0);
 }
 
@@ -55,7 +49,7 @@ TEST_F(InputStateTest, KeyPressAndReleaseBetweenStepsShowBothWithKeyUp)
 {
     IO_KeyDownMessage(32, 0, false);
     IO_KeyUpMessage(32, 0);
-    Step();
+    InputStep();
     EXPECT_EQ(IO_Key_Pressed(32), 1);
     EXPECT_EQ(IO_Key_Released(32), 1);
     EXPECT_EQ(IO_Key_Down(32), 0);
@@ -66,11 +60,11 @@ TEST_F(InputStateTest, CurrentKeyFallsBackToTheKeyStillHeld)
     IO_KeyDownMessage('A', 0, false);
     IO_KeyDownMessage('B', 0, false);
     IO_KeyUpMessage('B', 0);
-    Step();
+    InputStep();
     EXPECT_EQ(IO_CurrentKey_Get(), 'A');
     EXPECT_EQ(IO_LastKey_Get(), 'B');
     IO_KeyUpMessage('A', 0);
-    Step();
+    InputStep();
     EXPECT_EQ(IO_CurrentKey_Get(), 0);
 }
 
@@ -78,12 +72,12 @@ TEST_F(InputStateTest, KeyMappedAboveTheTableIsIgnored)
 {
     KeyMap_Set('Q', 300);
     IO_KeyDownMessage('Q', 0, false);
-    Step();
+    InputStep();
     EXPECT_EQ(IO_LastKey_Get(), 0);
     for (int k = 0; k < 256; ++k) ASSERT_EQ(IO_Key_Down(k), 0);
     KeyMap_Set('W', 'E');
     IO_KeyDownMessage('W', 0, false);
-    Step();
+    InputStep();
     EXPECT_EQ(IO_Key_Down('E'), 1);
     EXPECT_EQ(IO_Key_Down('W'), 0);
 }
@@ -92,7 +86,7 @@ TEST_F(InputStateTest, AccessorsAnswerZeroOutsideTheirRanges)
 {
     IO_KeyDownMessage(255, 0, false);
     IO_ButtonDownMessage(1, 0, 0);
-    Step();
+    InputStep();
     for (int key : {-1, 256, 300}) EXPECT_EQ(IO_Key_Down(key) + IO_Key_Pressed(key) + IO_Key_Released(key), 0);
     EXPECT_EQ(IO_Button_Down(0, 0) + IO_Button_Down(4, 0) + IO_Button_Down(1, 10) + IO_Button_Down(1, -1), 0);
     EXPECT_EQ(IO_WheelUp(10) + IO_CurrentButton_Get(-1) + IO_LastButton_Get(10), 0);
@@ -102,14 +96,14 @@ TEST_F(InputStateTest, KeyboardStringTypingBackspaceAndControlCharacters)
 {
     for (uint16_t unit : {uint16_t('h'), uint16_t('i'), uint16_t(0x0410), uint16_t(9), uint16_t(8), uint16_t('!')})
         IO_CharMessage(unit);
-    Step();
+    InputStep();
     EXPECT_EQ(IO_KeyboardString_Get(), "hi!");
     EXPECT_EQ(IO_LastChar_Get(), '!');
     IO_CharMessage(0x0410);
-    Step();
+    InputStep();
     EXPECT_EQ(IO_KeyboardString_Get(), "hi!\xD0\x90");
     for (int i = 0; i < 5; ++i) IO_CharMessage(8);
-    Step();
+    InputStep();
     EXPECT_EQ(IO_KeyboardString_Get(), "");
 }
 
@@ -119,7 +113,7 @@ TEST_F(InputStateTest, KeyboardStringOverflowKeepsTheLastCharacterBeforeIt)
     IO_CharMessage('z');  // the 1023rd character
     IO_CharMessage('x');
     IO_CharMessage('y');
-    Step();
+    InputStep();
     EXPECT_EQ(IO_KeyboardString_Get(), "zxy");
 }
 
@@ -129,7 +123,7 @@ TEST_F(InputStateTest, KeyboardStringSetByScriptIsCutTo1024AndReachesTheMessageC
     EXPECT_EQ(IO_KeyboardString_Get().size(), 1024u);
     IO_KeyboardString_Set("ab");
     IO_CharMessage('c');
-    Step();
+    InputStep();
     EXPECT_EQ(IO_KeyboardString_Get(), "abc");
     IO_KeyboardString_Set(nullptr);
     EXPECT_EQ(IO_KeyboardString_Get(), "");
@@ -140,7 +134,7 @@ TEST_F(InputStateTest, ScriptSettingsBeforeTheFirstStepSurviveIt)
     Input_ResetState();
     IO_KeyboardString_Set("kept");
     g_Input.step.keyDown['K'] = 1;
-    Step();
+    InputStep();
     EXPECT_EQ(IO_KeyboardString_Get(), "kept");
     EXPECT_EQ(IO_Key_Down('K'), 1);
 }
@@ -149,7 +143,7 @@ TEST_F(InputStateTest, MouseClickWithinOneStepShowsReleasedButNotPressed)
 {
     IO_ButtonDownMessage(2, 5, 6);
     IO_ButtonUpMessage(2, 5, 6);
-    Step();
+    InputStep();
     EXPECT_EQ(IO_Button_Pressed(2, 0), 0);
     EXPECT_EQ(IO_Button_Released(2, 0), 1);
     EXPECT_EQ(IO_CurrentButton_Get(0), 0);
@@ -161,7 +155,7 @@ TEST_F(InputStateTest, MouseButtonsWheelAndPositionOverSteps)
     IO_MouseMoveMessage(40, 50);
     IO_ButtonDownMessage(1, 40, 50);
     IO_WheelUpMessage();
-    Step();
+    InputStep();
     EXPECT_EQ(IO_Button_Pressed(1, 0), 1);
     EXPECT_EQ(IO_Button_Down(1, 0), 1);
     EXPECT_EQ(IO_WheelUp(0), 1);
@@ -169,12 +163,12 @@ TEST_F(InputStateTest, MouseButtonsWheelAndPositionOverSteps)
     EXPECT_EQ(IO_MouseWindowX(0), 40);
     EXPECT_EQ(IO_MouseWindowY(0), 50);
     EXPECT_EQ(g_InputBlock.records[0].flags, 0x80000003u);
-    Step();
+    InputStep();
     EXPECT_EQ(IO_Button_Pressed(1, 0), 0);
     EXPECT_EQ(IO_Button_Down(1, 0), 1);
     EXPECT_EQ(IO_WheelUp(0), 0);
     IO_ButtonUpMessage(1, 41, 51);
-    Step();
+    InputStep();
     EXPECT_EQ(IO_Button_Released(1, 0), 1);
     EXPECT_EQ(IO_Button_Down(1, 0), 0);
     EXPECT_EQ(g_InputBlock.records[0].flags, 0u);
@@ -185,14 +179,14 @@ TEST_F(InputStateTest, ClearForgetsKeysStringAndDevice0ButtonsButNotOtherDevices
     IO_KeyDownMessage('A', 0, false);
     IO_CharMessage('a');
     IO_ButtonDownMessage(3, 0, 0);
-    Step();
+    InputStep();
     g_Input.step.buttonDown[1 * kMouseButtons] = 1;  // device 1, button 1
     IO_Clear();
     EXPECT_EQ(IO_Key_Down('A'), 0);
     EXPECT_EQ(IO_KeyboardString_Get(), "");
     EXPECT_EQ(IO_Button_Down(3, 0), 0);
     EXPECT_EQ(IO_Button_Down(1, 1), 1);
-    Step();
+    InputStep();
     EXPECT_EQ(IO_Key_Down('A'), 0);  // the message copy was cleared too
 }
 
@@ -223,11 +217,11 @@ TEST_F(InputStateTest, VirtualKeyTouchedOneFrameIsPressedThenReleasedNeverDown)
     VirtualKey* key = VirtualKeys_Get(VirtualKeys_FindFree());
     *key = {kVirtualKeyInUse, key->index, 10, 10, 30, 30, 20, 20, 0, 0, 'V', 0};
     Touch(15, 15);
-    Step();
+    InputStep();
     Lift();
     EXPECT_EQ(IO_Key_Pressed('V'), 1);
     EXPECT_EQ(IO_Key_Down('V'), 0);
-    Step();
+    InputStep();
     EXPECT_EQ(IO_Key_Released('V'), 1);
     EXPECT_EQ(IO_Key_Down('V'), 0);
 }
@@ -241,12 +235,12 @@ TEST_F(InputStateTest, VirtualKeyHeldIsDownFromTheNextStepAndEveryRecordResponds
     Touch(5, 5);
     for (int frame = 0; frame < 3; ++frame)
     {
-        Step();
+        InputStep();
         EXPECT_EQ(IO_Button_Pressed(2, 0), frame == 0 ? 1 : 0);
         EXPECT_EQ(IO_Button_Down(2, 0), frame == 0 ? 0 : 1);
     }
     Lift();
-    Step();
+    InputStep();
     EXPECT_EQ(IO_Button_Released(2, 0), 1);
 }
 
@@ -256,7 +250,7 @@ TEST_F(InputStateTest, VirtualKeysMapTouchesThroughTheGuiTransform)
     *VirtualKeys_Get(0) = {kVirtualKeyInUse, 0, 100, 100, 110, 110, 10, 10, 0, 0, 'G', 0};
     VirtualKeys_SetGuiTransform(2, 0, 0, 2, 0, 0);
     Touch(52, 52);
-    Step();
+    InputStep();
     EXPECT_EQ(IO_Key_Pressed('G'), 1);
     VirtualKeys_SetGuiTransform(1, 0, 0, 1, 0, 0);
 }

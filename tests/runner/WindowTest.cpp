@@ -14,6 +14,7 @@
 #include "platform/window/PlatformWindow.h"
 #include "runner/GameHeader.h"
 #include "runner/InputState.h"
+#include "runner/InputStep.h"
 #include "runner/MessagePump.h"
 #include "runner/Options.h"
 #include "runner/WindowGeometry.h"
@@ -46,11 +47,6 @@ class WindowTest : public ::testing::Test
     {
         PlatformKeyboard_SendKey(vk, up);
         ProcessMessages();
-    }
-    void Step()
-    {
-        g_InputBlockPrevious = g_InputBlock;
-        IO_Update();
     }
 };
 
@@ -106,11 +102,11 @@ TEST_F(WindowTest, ShiftControlAndAltReportBothTheirCodes)
     for (const Case& c : cases)
     {
         Key(c.sent, false);
-        Step();
+        InputStep();
         EXPECT_EQ(IO_Key_Down(c.generic), 1) << c.sent;
         EXPECT_EQ(IO_Key_Down(c.side), 1) << c.sent;
         Key(c.sent, true);
-        Step();
+        InputStep();
         EXPECT_EQ(IO_Key_Released(c.generic), 1) << c.sent;
         EXPECT_EQ(IO_Key_Released(c.side), 1) << c.sent;
         EXPECT_EQ(IO_Key_Down(c.side), 0) << c.sent;
@@ -123,11 +119,11 @@ TEST_F(WindowTest, AutoRepeatGivesOnePressAndCharactersReachTheString)
     Key('H', false);
     Key('H', false);  // auto-repeat: the key is already down
     Key('H', true);
-    Step();
+    InputStep();
     EXPECT_EQ(IO_Key_Pressed('H'), 1);
     EXPECT_EQ(IO_KeyboardString_Get(), "hh");
     Key(VK_BACK, false);
-    Step();
+    InputStep();
     EXPECT_EQ(IO_KeyboardString_Get(), "h");
 }
 
@@ -137,7 +133,7 @@ TEST_F(WindowTest, MouseMessagesReachTheInputState)
     WindowProc(WM_MOUSEMOVE, 0, MakePointParam(12, 34));
     WindowProc(WM_RBUTTONDOWN, 0, MakePointParam(12, 34));
     WindowProc(WM_MOUSEWHEEL, uint64_t(uint16_t(int16_t(-120))) << 16, 0);
-    Step();
+    InputStep();
     EXPECT_EQ(IO_MouseWindowX(0), 12);
     EXPECT_EQ(IO_MouseWindowY(0), 34);
     EXPECT_EQ(IO_Button_Pressed(2, 0), 1);
@@ -145,7 +141,7 @@ TEST_F(WindowTest, MouseMessagesReachTheInputState)
     EXPECT_EQ(g_Window.captureCount, 1);
     // Released outside the client area: the captured mouse still reports it.
     WindowProc(WM_NCRBUTTONUP, 0, MakePointParam(-5, 300));
-    Step();
+    InputStep();
     EXPECT_EQ(IO_Button_Released(2, 0), 1);
     EXPECT_EQ(g_Window.captureCount, 0);
 }
