@@ -2,8 +2,6 @@
 // The built-in variable tests: the standard rows registered, a fresh run
 // state, and reads and writes of a row by its name.
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 
 #include "CodeTestSupport.h"
@@ -11,21 +9,9 @@
 #include "runner/Console.h"
 #include "runner/MainLoop.h"
 #include "runner/RunState.h"
-#include "support/CapturingConsole.h"
 
 namespace vartest {
 
-// Collects everything written to a console slot while it lives.
-class CapturedLog : public CapturingConsole {
-public:
-    explicit CapturedLog(tagIConsole*& slot) : slot_(slot), saved_(slot) { slot = this; }
-    ~CapturedLog() override { slot_ = saved_; }
-    const std::string& Text() const { return text; }
-
-private:
-    tagIConsole*& slot_;
-    tagIConsole* saved_;
-};
 class BuiltInVariableTest : public codetest::CodeTest {
 protected:
     void SetUp() override {

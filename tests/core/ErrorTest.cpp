@@ -55,8 +55,6 @@ protected:
         g_CurrentEventNumber = 0;
         g_CurrentEventObject = -1;
         g_CallFrameTop = nullptr;
-        savedOutput_ = g_GameOutput;
-        g_GameOutput = &console_;
         ErrorDialog_SetProvider(&dialog_);
         g_exitCodes.clear();
         Error_SetExitHook(RecordExit);
@@ -65,16 +63,14 @@ protected:
     {
         Error_SetExitHook(nullptr);
         ErrorDialog_SetProvider(nullptr);
-        g_GameOutput = savedOutput_;
         Error_ResetState();
         Options_Reset();
         RoomRequest = ROOM_REQUEST_NONE;
         PlatformMessages_Clear();  // the quit messages posted by fatal reports
     }
 
-    CapturingConsole console_;
+    ConsoleCapture console_{g_GameOutput};
     ScriptedDialog dialog_;
-    tagIConsole* savedOutput_ = nullptr;
 };
 
 // A built-in deep inside two compiled units raises a runtime error.

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "runner/InputState.h"
 #include "runner/Timing.h"
+#include "support/CapturingConsole.h"
 #include "world/EventContext.h"
 
 namespace {
@@ -92,12 +93,12 @@ TEST_F(GlobalVariablesTest, WorkingDirectoryIsTheGameDataFolderSetOnce) {
     const std::string hashes(73, '#');
     for (const Case& c : cases) {
         Variable_FreeWorkingDirectory();
-        vartest::CapturedLog log(g_RunnerLog);
+        ConsoleCapture log(g_RunnerLog);
         Variable_InitWorkingDirectory(c.path);
         Variable_InitWorkingDirectory("/elsewhere/data.win");  // already set: no change
         EXPECT_EQ(ReadText("working_directory"), c.folder) << c.path;
         std::string expected = c.logged ? hashes + "\n####!!!!$$$$$$ pwd - " + c.folder + "\n" + hashes + "\n" : "";
-        EXPECT_EQ(log.Text(), expected) << c.path;
+        EXPECT_EQ(log.text, expected) << c.path;
     }
     Variable_FreeWorkingDirectory();
 }

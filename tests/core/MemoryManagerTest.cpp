@@ -141,19 +141,21 @@ TEST(MemoryManager, ForeignPointersAreToldApartAndFreedByTheHeap)
 
 TEST(MemoryManager, DumpTotalReportsTheBytesInUseInDecimalAndHex)
 {
-    CapturingConsole console;
-    tagIConsole* saved = g_RunnerLog;
-    g_RunnerLog = &console;
-    void* block = MemoryManager::Alloc(16, __FILE__, __LINE__, true);
-    uint32_t expected = MemoryManager::BytesInUse();
-    MemoryManager::DumpTotal();
-    MemoryManager::DumpStats(-1, "Current Memory Stats");
-    MemoryManager::Free(block);
-    g_RunnerLog = saved;
+    uint32_t expected = 0;
+    std::string logged;
+    {
+        ConsoleCapture console(g_RunnerLog);
+        void* block = MemoryManager::Alloc(16, __FILE__, __LINE__, true);
+        expected = MemoryManager::BytesInUse();
+        MemoryManager::DumpTotal();
+        MemoryManager::DumpStats(-1, "Current Memory Stats");
+        MemoryManager::Free(block);
+        logged = console.text;
+    }
 
     char hex[16];
     std::snprintf(hex, sizeof hex, "%08x", expected);
-    EXPECT_EQ(console.text, "Total memory used = " + std::to_string(expected) + "(0x" + hex + ") bytes\n");
+    EXPECT_EQ(logged, "Total memory used = " + std::to_string(expected) + "(0x" + hex + ") bytes\n");
 }
 
 TEST_F(MemoryManagerDeath, ReallocOfAForeignPointerStopsTheProcess)

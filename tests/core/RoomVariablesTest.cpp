@@ -1,5 +1,6 @@
 #include "BuiltInVariableTestSupport.h"
 #include "assets/Background.h"
+#include "support/CapturingConsole.h"
 
 namespace {
 
@@ -38,10 +39,10 @@ TEST_F(RoomVariablesTest, RoomSpeedRoundsAndRefusesZeroOrLess) {
 }
 
 TEST_F(RoomVariablesTest, TransitionKindIsLoggedAndFallsBackToZero) {
-    vartest::CapturedLog log(g_RunnerLog);
+    ConsoleCapture log(g_RunnerLog);
     EXPECT_TRUE(WriteReal("transition_kind", 3));
     EXPECT_DOUBLE_EQ(ReadReal("transition_kind"), 0);
-    EXPECT_EQ(log.Text(),
+    EXPECT_EQ(log.text,
               "BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn SV_TransitionKind() .\n");
     EXPECT_TRUE(WriteReal("transition_steps", 9));
     EXPECT_DOUBLE_EQ(ReadReal("transition_steps"), 0);

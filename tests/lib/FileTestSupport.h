@@ -23,8 +23,6 @@ protected:
     void SetUp() override
     {
         BuiltInTest::SetUp();
-        savedLog_ = g_RunnerLog;
-        g_RunnerLog = &log_;
         folders_.emplace();
         root_ = folders_->root;
         game_ = folders_->game;
@@ -35,7 +33,6 @@ protected:
         File_ResetTables();
         Ini_Reset();
         folders_.reset();
-        g_RunnerLog = savedLog_;
         BuiltInTest::TearDown();
     }
 
@@ -56,9 +53,8 @@ protected:
     std::string root_;
     std::string game_;  // the current folder and the bundle folder, without "/"
     std::string save_;  // the save area, with "/"
-    CapturingConsole log_;
+    ConsoleCapture log_{g_RunnerLog};
 
 private:
     std::optional<GameFolders> folders_;
-    tagIConsole* savedLog_ = nullptr;
 };

@@ -48,8 +48,6 @@ protected:
         Options_Reset();
         GameHeader_Reset();
         g_GameData = GameDataContext{};
-        saved_ = g_RunnerLog;
-        g_RunnerLog = &log_;
         CompiledCode_SetProvider(Provider);
         g_CreationCodeRan = false;
         dir_ = std::filesystem::temp_directory_path() /
@@ -60,7 +58,6 @@ protected:
         EndGame();
         Room_Free();
         RunnerFreeGame();
-        g_RunnerLog = saved_;
         Options_Reset();
         codetest::ResetCodeState();
         std::filesystem::remove_all(dir_);
@@ -97,8 +94,7 @@ protected:
         return true;
     }
 
-    CapturingConsole log_;
-    tagIConsole* saved_ = nullptr;
+    ConsoleCapture log_{g_RunnerLog};
     std::filesystem::path dir_;
 };
 

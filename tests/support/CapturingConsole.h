@@ -1,4 +1,4 @@
-// Test helper: a console that keeps what is written to it, each write whole
+// Test helpers: a console that keeps what is written to it, each write whole
 // as one entry of `lines` and all of them run together in `text`.
 #pragma once
 
@@ -30,4 +30,18 @@ public:
 
     std::vector<std::string> lines;
     std::string text;
+};
+
+// A capturing console that takes a console slot (g_RunnerLog, g_GameOutput)
+// while it lives and gives the slot its old console back afterwards.
+class ConsoleCapture : public CapturingConsole {
+public:
+    explicit ConsoleCapture(tagIConsole*& slot) : slot_(slot), saved_(slot) { slot = this; }
+    ~ConsoleCapture() override { slot_ = saved_; }
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+private:
+    tagIConsole*& slot_;
+    tagIConsole* saved_;
 };
