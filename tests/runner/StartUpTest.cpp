@@ -22,7 +22,7 @@
 #include "runner/GameData.h"
 #include "runner/GameHeader.h"
 #include "runner/Options.h"
-#include "tests/core/CodeTestSupport.h"
+#include "tests/support/PackedGameTest.h"
 #include "tools/pack/GameData.h"
 #include "world/RoomChange.h"
 #include "world/RoomList.h"
@@ -32,35 +32,13 @@ namespace {
 bool g_CreationCodeRan = false;
 void CreationCode(CInstance*, CInstance*) { g_CreationCodeRan = true; }
 CodeTableEntry g_CodeTable[] = {{"qbl_Room_r0_Create", CreationCode, nullptr}};
-VariableNameRecord* g_NoVariables[] = {nullptr};
-FunctionNameRecord* g_NoFunctions[] = {nullptr};
-void Provider(CompiledCodeLink* link) {
-    link->codeCount = 1;
-    link->codeTable = g_CodeTable;
-    link->variableNames = g_NoVariables;
-    link->functionNames = g_NoFunctions;
-}
 
-class StartUpTest : public ::testing::Test {
+class StartUpTest : public packedtest::PackedGameTest {
 protected:
     void SetUp() override {
-        codetest::ResetCodeState();
-        Options_Reset();
-        GameHeader_Reset();
-        g_GameData = GameDataContext{};
-        CompiledCode_SetProvider(Provider);
+        PackedGameTest::SetUp();
+        UseCodeTable(g_CodeTable);
         g_CreationCodeRan = false;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("qb_startup_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        EndGame();
-        Room_Free();
-        RunnerFreeGame();
-        Options_Reset();
-        codetest::ResetCodeState();
-        std::filesystem::remove_all(dir_);
     }
 
     // A game of one room whose creation code is code index 0, and one script.
@@ -70,14 +48,6 @@ protected:
         game.scripts = {pack::Script{"scr_hello", 0}};
         game.rooms = {pack::Room{.name = "r0", .creationCode = 0}};
         return game;
-    }
-
-    std::string Write(const std::vector<uint8_t>& bytes) {
-        std::string path = (dir_ / "game.win").string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
-        g_RunnerOptions.dataPath = path;
-        return path;
     }
 
     // True when the lines stand in the log in this order.
@@ -95,7 +65,6 @@ protected:
     }
 
     ConsoleCapture log_{g_RunnerLog};
-    std::filesystem::path dir_;
 };
 
 TEST_F(StartUpTest, FixtureRunsThroughEveryStageAndHeadlessEndsAfterCreationCode) {

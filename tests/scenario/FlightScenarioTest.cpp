@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,19 +13,15 @@
 #include "core/CompiledCode.h"
 #include "platform/Clock.h"
 #include "platform/Headless.h"
-#include "runner/GameData.h"
-#include "runner/GameHeader.h"
 #include "runner/InputState.h"
 #include "runner/MainLoop.h"
 #include "runner/MessagePump.h"
-#include "runner/Options.h"
 #include "runner/StartUp.h"
-#include "tests/core/CodeTestSupport.h"
+#include "tests/support/PackedGameTest.h"
 #include "tools/pack/GameData.h"
 #include "world/Instance.h"
 #include "world/Room.h"
 #include "world/RoomChange.h"
-#include "world/RoomList.h"
 
 namespace {
 
@@ -70,14 +64,6 @@ CodeTableEntry g_CodeTable[kCodeCount] = {
     {"qbl_Object_oShip_Step_0", ShipStep, nullptr},
     {"qbl_Room_rPlanet_Create", SecondRoomCreate, nullptr},
 };
-VariableNameRecord* g_NoVariables[] = {nullptr};
-FunctionNameRecord* g_NoFunctions[] = {nullptr};
-void Provider(CompiledCodeLink* link) {
-    link->codeCount = kCodeCount;
-    link->codeTable = g_CodeTable;
-    link->variableNames = g_NoVariables;
-    link->functionNames = g_NoFunctions;
-}
 
 pack::Game FlightGame(bool persistentShip) {
     constexpr int kCreate = 0, kKeyboard = 5, kStep = 3;
@@ -97,36 +83,22 @@ pack::Game FlightGame(bool persistentShip) {
     return game;
 }
 
-class FlightScenarioTest : public ::testing::Test {
+class FlightScenarioTest : public packedtest::PackedGameTest {
 protected:
     void SetUp() override {
-        codetest::ResetCodeState();
-        Options_Reset();
-        GameHeader_Reset();
-        g_GameData = GameDataContext{};
+        PackedGameTest::SetUp();
         Input_ResetState();
-        CompiledCode_SetProvider(Provider);
+        UseCodeTable(g_CodeTable);
         g_Flight = Flight{};
-        dir_ = std::filesystem::temp_directory_path() / "qb_flight_scenario";
-        std::filesystem::create_directories(dir_);
     }
     void TearDown() override {
         g_Running = false;
-        EndGame();
-        Room_Free();
-        RunnerFreeGame();
-        Options_Reset();
-        codetest::ResetCodeState();
-        std::filesystem::remove_all(dir_);
+        PackedGameTest::TearDown();
     }
 
     // Starts the packed game as a windowed run would, up to the main loop.
     void Start(const pack::Game& game) {
-        std::string path = (dir_ / "flight.win").string();
-        std::vector<uint8_t> bytes = pack::PackGame(game);
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        g_RunnerOptions.dataPath = path;
+        Write(pack::PackGame(game));
         Platform_SetHeadless(false);
         ASSERT_TRUE(StartUp());
         EnterMainLoop();
@@ -146,7 +118,6 @@ protected:
     CInstance* Ship() const { return g_RunRoom->active.head; }
 
     ScopedFakeClock clock_{0};
-    std::filesystem::path dir_;
 };
 
 TEST_F(FlightScenarioTest, HeldKeyFliesTheShipToTheEdgeAndTheRoomChanges) {

@@ -1,0 +1,83 @@
+#pragma once
+// Fixture of tests that start a whole game from a container written by the
+// pack library: the runner's process-wide state starts empty, the game's
+// compiled units come from the test's own code table, and the container is
+// written to a folder of the test's own that is removed afterwards.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/CompiledCode.h"
+#include "runner/GameData.h"
+#include "runner/GameHeader.h"
+#include "runner/Options.h"
+#include "tests/core/CodeTestSupport.h"
+#include "world/RoomChange.h"
+#include "world/RoomList.h"
+
+namespace packedtest {
+
+// The code table the next game links against (a plain function serves as the
+// link's provider, so the table is kept here).
+struct CodeTable {
+    CodeTableEntry* entries = nullptr;
+    int count = 0;
+};
+inline CodeTable& CurrentCodeTable() {
+    static CodeTable table;
+    return table;
+}
+inline void ProvideCodeTable(CompiledCodeLink* link) {
+    static VariableNameRecord* noVariables[] = {nullptr};
+    static FunctionNameRecord* noFunctions[] = {nullptr};
+    link->codeCount = CurrentCodeTable().count;
+    link->codeTable = CurrentCodeTable().entries;
+    link->variableNames = noVariables;
+    link->functionNames = noFunctions;
+}
+
+class PackedGameTest : public ::testing::Test {
+protected:
+    template <size_t N>
+    void UseCodeTable(CodeTableEntry (&entries)[N]) {
+        CurrentCodeTable() = {entries, static_cast<int>(N)};
+        CompiledCode_SetProvider(ProvideCodeTable);
+    }
+
+    void SetUp() override {
+        codetest::ResetCodeState();
+        Options_Reset();
+        GameHeader_Reset();
+        g_GameData = GameDataContext{};
+        dir_ = std::filesystem::temp_directory_path() /
+               ("qb_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        EndGame();
+        Room_Free();
+        RunnerFreeGame();
+        Options_Reset();
+        codetest::ResetCodeState();
+        CurrentCodeTable() = {};
+        std::filesystem::remove_all(dir_);
+    }
+
+    // Writes the container as the game file the runner will load; answers its path.
+    std::string Write(const std::vector<uint8_t>& bytes) {
+        std::string path = (dir_ / "game.win").string();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        g_RunnerOptions.dataPath = path;
+        return path;
+    }
+
+    std::filesystem::path dir_;
+};
+
+}  // namespace packedtest
