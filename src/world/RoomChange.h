@@ -42,4 +42,3 @@ void F_RoomGotoNext(ScriptValue& result, CInstance* self, CInstance* other, int 
 void F_RoomRestart(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_RoomPrevious(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_RoomNext(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-// Registers the built-ins above (called by the game family registration).
