@@ -19,10 +19,10 @@ CDS_List::~CDS_List()
     MemoryManager::Free(m_items);
 }
 
-void CDS_List::GrowTo(int32_t capacity)
+void CDS_List::GrowTo(int64_t capacity)
 {
     DsSlots_Grow(m_items, capacity);
-    m_capacity = capacity;
+    m_capacity = static_cast<int32_t>(capacity);
 }
 
 ScriptValue* CDS_List::GetAt(int index)
@@ -56,8 +56,11 @@ void CDS_List::Set(int index, const ScriptValue& value, ScriptValue* oldHolder)
 {
     if (index < 0) return;
     if (index >= m_count) {
-        m_count = index + 1;
-        if (m_count >= m_capacity) GrowTo(m_count + 16);
+        // Counted in 64 bits: the largest index would wrap the count, and a
+        // storage that large is refused as out of memory.
+        int64_t count = static_cast<int64_t>(index) + 1;
+        if (count >= m_capacity) GrowTo(count + 16);
+        m_count = static_cast<int32_t>(count);
     }
     if (oldHolder != nullptr) *oldHolder = m_items[index];
     m_items[index] = value;

@@ -55,7 +55,7 @@ public:
     bool IsClearing() const { return m_clearing; }
 
 private:
-    void GrowTo(int32_t capacity);
+    void GrowTo(int64_t capacity);
 
     int32_t m_count = 0;
     int32_t m_capacity = 0;

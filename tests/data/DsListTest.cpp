@@ -37,6 +37,15 @@ TEST_F(DsListTest, GrowthFollowsAddInsertAndSetRules)
     EXPECT_EQ(sparse.Size(), 6);
 }
 
+// The largest index a script can pass needs more storage than there is: the
+// list ends the game as out of memory instead of writing past its storage.
+TEST_F(DsListTest, SetAtTheLargestIndexIsOutOfMemory)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CDS_List list;
+    EXPECT_EXIT(list.Set(INT32_MAX, R(1)), ::testing::ExitedWithCode(255), "");
+}
+
 TEST_F(DsListTest, InsertAcceptsPositionsUpToCount)
 {
     CDS_List list;
