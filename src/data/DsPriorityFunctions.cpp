@@ -81,7 +81,7 @@ DS_ROUTINE(F_DsPriorityFindMax)
     if (CDS_Priority* queue = PriorityArg(args)) Ds_AnswerSlot(result, queue->FindMax());
 }
 
-// The text form arrives with the stream buffers; until then a priority queue
+// The handle is the rounded real, with no conversion or type check.
 DS_ROUTINE(F_DsPriorityWrite)
 {
     if (CDS_Priority* queue = Ds_Lookup(g_Ds.priorities, Ds_RoundedHandle(args[0])))
