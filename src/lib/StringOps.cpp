@@ -131,8 +131,9 @@ uint16_t Utf8_CodeAt(std::string_view text, size_t at) {
     }
 }
 
+// The length follows the whole code, the bytes only bits 0 to 15: chr of a
+// code above 0xFFFF still gives three bytes.
 void Utf8_Append(std::string& out, uint32_t code) {
-    code &= 0xFFFF;
     if (code < 0x80) {
         out.push_back(static_cast<char>(code));
     } else if (code < 0x800) {

@@ -24,6 +24,8 @@ TEST(StringOpsTest, ChrOrdAndBytes) {
     EXPECT_EQ("\x7F", String_Chr(-1));
     EXPECT_EQ("", String_Chr(0));
     EXPECT_EQ(kEuro, String_Chr(0x120AC));  // bits 0 to 15 only
+    EXPECT_EQ("\xE0\x81\x81", String_Chr(0x10041));  // still three bytes
+    EXPECT_EQ("\xE0\x80\x80", String_Chr(0x10000));
     EXPECT_EQ("", String_AnsiChar(256));
     EXPECT_EQ("\xE9", String_AnsiChar(233));
     EXPECT_EQ(0, String_Ord(""));
