@@ -1,10 +1,10 @@
 #include "lib/IniFunctions.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/Error.h"
 #include "core/ScriptValue.h"
+#include "core/ValueNumber.h"
 #include "lib/IniFile.h"
 #include "lib/StringFunctions.h"
 
@@ -61,7 +61,8 @@ double Ini_ReadReal(const char* section, const char* key, double defaultValue)
     IniFile* ini = CurrentOrReport(kNoIniToRead);
     if (ini == nullptr) return defaultValue;
     const IniKey* found = ini->FindKey(section, key);
-    return found != nullptr ? std::atof(found->value.c_str()) : defaultValue;
+    // Decimal only, whatever the locale: "0x10", "inf" and "nan" read as 0.
+    return found != nullptr ? Value_ParseLeadingReal(found->value.c_str()) : defaultValue;
 }
 
 void Ini_WriteReal(const char* section, const char* key, double value)

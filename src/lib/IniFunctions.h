@@ -14,7 +14,8 @@ IniFile* Ini_Current();
 void Ini_Open(const char* fileName);
 // Saves and deletes the current INI; answers its text ("" with none open).
 std::string Ini_Close();
-// The key's value read with atof, else the default; reports with no INI open.
+// The key's value read as a leading decimal number (0 when it has none), else
+// the default; reports with no INI open.
 double Ini_ReadReal(const char* section, const char* key, double defaultValue);
 // Writes the value printed with "%f"; reports with no INI open.
 void Ini_WriteReal(const char* section, const char* key, double value);

@@ -32,6 +32,20 @@ TEST_F(IniFunctionsTest, FromStringReadAndClose)
     EXPECT_TRUE(std::string(Error_LastText()).empty());
 }
 
+TEST_F(IniFunctionsTest, ReadRealTakesTheLeadingDecimalNumber)
+{
+    Call(F_IniOpenFromString, {"[s]\na=  -2.5e1xyz\nb=.5\nc=abc\nd=0x10\ne=inf\nf=nan\ng=1e\n"});
+    struct Case {
+        const char* key;
+        double expected;
+    };
+    for (const Case& c : {Case{"a", -25.0}, Case{"b", 0.5}, Case{"c", 0.0}, Case{"d", 0.0}, Case{"e", 0.0},
+                          Case{"f", 0.0}, Case{"g", 1.0}}) {
+        EXPECT_EQ(Real(F_IniReadReal, {"s", c.key, 7.0}), c.expected) << c.key;
+    }
+    Ini_Reset();
+}
+
 TEST_F(IniFunctionsTest, SaveIniRoundTrip)
 {
     Ini_Open("save.ini");
