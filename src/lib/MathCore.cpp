@@ -221,16 +221,22 @@ int Math_PointInTriangle(float px, float py, float x1, float y1, float x2, float
     const float ax = Diff(x3, x1), ay = Diff(y3, y1);
     const float bx = Diff(x2, x1), by = Diff(y2, y1);
     const float cx = Diff(px, x1), cy = Diff(py, y1);
-    auto dot = [](float ux, float uy, float vx, float vy) {
-        return F(static_cast<double>(ux) * vx + static_cast<double>(uy) * vy);
+    // Every product and sum is a float of its own: points on an edge land on
+    // the side those roundings give.
+    auto mul = [](float a, float b) { return F(static_cast<double>(a) * b); };
+    auto dot = [&](float ux, float uy, float vx, float vy) {
+        return F(static_cast<double>(mul(ux, vx)) + mul(uy, vy));
+    };
+    auto cross = [&](float a, float b, float c, float d) {
+        return F(static_cast<double>(mul(a, b)) - mul(c, d));
     };
     const float aa = dot(ax, ay, ax, ay), ab = dot(ax, ay, bx, by), ac = dot(ax, ay, cx, cy);
     const float bb = dot(bx, by, bx, by), bc = dot(bx, by, cx, cy);
-    const float denominator = F(static_cast<double>(aa) * bb - static_cast<double>(ab) * ab);
+    const float denominator = cross(aa, bb, ab, ab);
     if (denominator == 0.0f) return 0;  // degenerate triangle
     const float inv = F(1.0 / denominator);
-    const float u = F(F(static_cast<double>(bb) * ac - static_cast<double>(ab) * bc) * static_cast<double>(inv));
-    const float v = F(F(static_cast<double>(aa) * bc - static_cast<double>(ab) * ac) * static_cast<double>(inv));
+    const float u = mul(cross(bb, ac, ab, bc), inv);
+    const float v = mul(cross(aa, bc, ab, ac), inv);
     return (u >= 0.0f && v >= 0.0f && F(static_cast<double>(u) + v) < 1.0f) ? 1 : 0;
 }
 

@@ -111,6 +111,8 @@ TEST(MathCoreTest, PointInShapes) {
         EXPECT_EQ(c.expected, Math_PointInTriangle(c.px, c.py, 0, 0, 10, 0, 0, 10)) << c.px << "," << c.py;
     }
     EXPECT_EQ(0, Math_PointInTriangle(1, 1, 0, 0, 5, 5, 10, 10));  // degenerate
+    // On the opposite edge between fractional corners, with every product a float.
+    EXPECT_EQ(0, Math_PointInTriangle(1.5f, 3, 1.4f, 1.9f, 0, 3, 2.2f, 3));
     EXPECT_EQ(1, Math_PointInCircle(3, 4, 0, 0, 5));
     EXPECT_EQ(0, Math_PointInCircle(3, 4.1f, 0, 0, 5));
 }
