@@ -160,7 +160,9 @@ bool CObjectQB::LoadFromChunk(const ChunkData& data, uint32_t offset, int format
     WordReader record(data, offset);
     const char* text = data.StringAt(record.U32());
     sprite = SpriteFromWord(record.U32());
-    flags = (record.Bool() ? OBJECT_FLAG_VISIBLE : 0) | (record.Bool() ? OBJECT_FLAG_SOLID : 0);
+    // Two statements: the visible word comes before the solid word.
+    flags = record.Bool() ? OBJECT_FLAG_VISIBLE : 0;
+    if (record.Bool()) flags |= OBJECT_FLAG_SOLID;
     depth = record.S32();
     if (record.Bool()) flags |= OBJECT_FLAG_PERSISTENT;
     parent = record.S32();

@@ -81,6 +81,7 @@ TEST_F(ObjectTest, ReadsRecordsWithPhysicsPointsAndEvents) {
     EXPECT_EQ(o->GetEvent(EVENT_STEP, 1), nullptr);
     EXPECT_EQ(o->GetEvent(EVENT_COLLISION, 2)->code->index, 13);
     EXPECT_EQ(Object_FindByIndex(2)->sprite, -1);
+    EXPECT_EQ(Object_FindByIndex(2)->flags, OBJECT_FLAG_VISIBLE);  // visible word first, then solid
     EXPECT_EQ(Object_FindByIndex(2)->parent, -100);
     EXPECT_EQ(Object_Find("oBase"), 2);
     EXPECT_EQ(Object_Find("oBas"), -1);
