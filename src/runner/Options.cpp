@@ -7,6 +7,7 @@
 #include "data/DsFunctions.h"
 #include "physics/PhysicsAssert.h"
 #include "runner/Console.h"
+#include "runner/Window.h"
 
 RunnerOptions g_RunnerOptions;
 
@@ -130,6 +131,7 @@ bool Options_Load(const ChunkData& data, int formatVersion) {
     // The window colour reaches the window with an opaque top byte.
     loaded.windowColour |= 0xFF000000u;
     g_RunnerOptions = std::move(loaded);
+    g_Window.colour = g_RunnerOptions.windowColour;
     g_Error.abortOnAllErrors = g_RunnerOptions.errorsAlwaysAbort;
     return true;
 }

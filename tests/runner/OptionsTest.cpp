@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Error.h"
+#include "runner/Window.h"
 #include "tools/pack/GameData.h"
 
 namespace {
@@ -15,6 +16,7 @@ protected:
     void TearDown() override {
         Options_Reset();
         Error_ResetState();
+        Window_ResetState();
     }
     bool Load(const pack::Options& options, int formatVersion = 15) {
         pack::Game game;
@@ -50,6 +52,7 @@ TEST_F(OptionsTest, BothLayoutsFillTheSameOptions) {
         EXPECT_FALSE(r.showCursor || r.altEnterFullScreen);
         EXPECT_EQ(r.scale, 50);
         EXPECT_EQ(r.windowColour, 0xFF123456u);
+        EXPECT_EQ(g_Window.colour, 0xFF123456u);  // handed to the window at once
         EXPECT_EQ(r.resolutionCode, 4);
         EXPECT_EQ(r.textOption13, "thirteen");
         EXPECT_TRUE(g_Error.abortOnAllErrors);
