@@ -144,10 +144,17 @@ bool VARI_Load(ChunkData& data) {
         // The name tables hold one entry per slot; a count beyond the chunk's records is corrupt.
         if (*globals > data.chunkSize || instanceCount > data.chunkSize + 2) return false;
         Variable_SizeNameTables(static_cast<int>(*globals), static_cast<int>(instanceCount));
+        // The bytecode's slots are the ones the global object and instances get.
+        g_UserVariables.globalSlotCount = static_cast<int>(*globals);
+        g_UserVariables.instanceSlotCount = static_cast<int>(instanceCount);
         g_RunnerLog->Output("got %d global variables\n", static_cast<int>(*globals));
         g_RunnerLog->Output("got %d instance variables\n", static_cast<int>(instanceCount));
         g_RunnerLog->Output("got %d local variables\n", static_cast<int>(*locals));
         at = 12;
+    } else {
+        // Older bytecode has no slots: its variables live in the named variables.
+        g_UserVariables.globalSlotCount = 0;
+        g_UserVariables.instanceSlotCount = 0;
     }
     for (; data.InChunk(at, recordSize); at += recordSize) {
         const char* name = data.StringAt(*data.ChunkU32(at));

@@ -106,6 +106,29 @@ TEST_F(CodeObjectTest, VariableOccurrencesAreFixedUpAlongTheirChain) {
     EXPECT_EQ(c.Get(first + 4), 0xA0000000u | (kUserVariableBase & 0x0FFFFFFF));
     EXPECT_EQ(c.Get(first + 12), 0xB0000000u | (kUserVariableBase & 0x0FFFFFFF));
     EXPECT_EQ(c.Get(third + 4), 0x30000000u);  // top bits kept, id 0
+    // Older bytecode keeps its variables in the named variables: no slots.
+    EXPECT_EQ(g_UserVariables.globalSlotCount, 0);
+    EXPECT_EQ(g_UserVariables.instanceSlotCount, 0);
+}
+
+TEST_F(CodeObjectTest, VariableHeaderGivesTheSlotCountsAndNamesTheSlots) {
+    g_BytecodeVersion = 15;
+    ContainerBuilder c;
+    uint32_t lives = c.String("lives_left");
+    size_t chunk = c.U32(3);  // globals
+    c.U32(0);                 // instances: 0 becomes 2
+    c.U32(5);                 // locals
+    c.U32(lives);
+    c.U32(static_cast<uint32_t>(kScopeGlobal));
+    c.U32(1);
+    c.U32(0);
+    c.U32(0);
+    ChunkData data = c.Chunk(chunk);
+    ASSERT_TRUE(VARI_Load(data));
+    EXPECT_EQ(g_UserVariables.globalSlotCount, 3);
+    EXPECT_EQ(g_UserVariables.instanceSlotCount, 2);
+    EXPECT_STREQ(Variable_NameById(nullptr, kScopeGlobal, kUserVariableBase + 1), "lives_left");
+    EXPECT_EQ(Variable_GlobalSlotByName("lives_left"), 1);
 }
 
 TEST_F(CodeObjectTest, UnknownNamesStopTheLoadWithAFatalReport) {
