@@ -120,6 +120,27 @@ TEST_F(InputBuiltinsTest, NumLockFollowsTheWantedState)
     EXPECT_EQ(Real("keyboard_get_numlock"), 0);
 }
 
+TEST_F(InputBuiltinsTest, NumLockAlreadyOnMakesTheKeypadGiveNumpadCodes)
+{
+    ASSERT_TRUE(Platform_StartVideo());
+    SDL_SetModState(KMOD_NUM);  // as the player left it before the game started
+    EXPECT_EQ(Real("keyboard_get_numlock"), 1);
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = SDL_SCANCODE_KP_8;
+    event.key.keysym.mod = KMOD_NUM;
+    SDL_PushEvent(&event);
+    Real("io_handle");
+    InputStep();
+    EXPECT_EQ(Real("keyboard_check_pressed", {104}), 1);  // vk_numpad8, not vk_up
+    EXPECT_EQ(Real("keyboard_check", {38}), 0);
+    Real("keyboard_set_numlock", {0});
+    EXPECT_EQ(Real("keyboard_get_numlock"), 0);
+    EXPECT_EQ(SDL_GetModState() & KMOD_NUM, 0);
+    SDL_SetModState(KMOD_NONE);
+}
+
 TEST_F(InputBuiltinsTest, MouseChecksAndClear)
 {
     EXPECT_EQ(Real("mouse_check_button", {0}), 1);  // mb_none

@@ -139,13 +139,39 @@ void KeyState_Set(int vk, bool down)
 bool KeyState_IsDown(int vk) { return InRange(vk) && g_keys.down[vk]; }
 bool KeyState_NumLock() { return g_keys.toggled[VK_NUMLOCK]; }
 
-// Keeps SDL's own modifier state in step with a synthetic NumLock press.
-static void SyncNumLockWithSDL()
+namespace
+{
+
+// The lock keys and the modifier bit that holds each one's toggle.
+struct LockKey {
+    int vk;
+    SDL_Keymod mod;
+};
+constexpr LockKey kLockKeys[] = {{VK_NUMLOCK, KMOD_NUM}, {VK_CAPITAL, KMOD_CAPS}, {VK_SCROLL, KMOD_SCROLL}};
+
+void ReadLockToggles(SDL_Keymod mod)
+{
+    for (const LockKey& lock : kLockKeys) g_keys.toggled[lock.vk] = (mod & lock.mod) != 0;
+}
+
+// The lock toggles are the system's: SDL keeps them from the keyboard itself,
+// including the state they were in before the game started (NumLock is
+// usually on), so they are taken from it while video runs.
+void RefreshLockToggles()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) ReadLockToggles(SDL_GetModState());
+}
+
+// Keeps SDL's own modifier state in step with a synthetic lock key press.
+void SyncLockTogglesWithSDL()
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-    SDL_Keymod mod = SDL_GetModState();
-    SDL_SetModState(SDL_Keymod(KeyState_NumLock() ? (mod | KMOD_NUM) : (mod & ~KMOD_NUM)));
+    int mod = SDL_GetModState();
+    for (const LockKey& lock : kLockKeys) mod = g_keys.toggled[lock.vk] ? (mod | lock.mod) : (mod & ~lock.mod);
+    SDL_SetModState(SDL_Keymod(mod));
 }
+
+}  // namespace
 
 int KeyTranslate_VirtualKey(SDL_Scancode scancode, bool numLock, int* scanBits, bool* extended)
 {
@@ -201,11 +227,14 @@ bool KeyTranslate_Event(const SDL_Event& event, std::vector<PlatformMessage>& ou
     SDL_Scancode scancode = event.key.keysym.scancode;
     int scanBits = 0;
     bool extended = false;
+    // The event carries the lock toggles as they stood when the key went.
+    ReadLockToggles(SDL_Keymod(event.key.keysym.mod));
     int vk = KeyTranslate_VirtualKey(scancode, KeyState_NumLock(), &scanBits, &extended);
     if (vk == 0) return true;
     int side = SideSpecificCode(scancode);
     bool wasDown = KeyState_IsDown(side != 0 ? side : vk);
     KeyState_Set(side != 0 ? side : vk, !up);
+    ReadLockToggles(SDL_Keymod(event.key.keysym.mod));
     bool altHeld = KeyState_IsDown(VK_MENU) && !(up && vk == VK_MENU);
     KeyTranslate_KeyMessages(vk, scanBits, extended, up, !up && (event.key.repeat != 0 || wasDown), altHeld, out);
     return true;
@@ -214,6 +243,7 @@ bool KeyTranslate_Event(const SDL_Event& event, std::vector<PlatformMessage>& ou
 int16_t PlatformKeyboard_GetKeyState(int vk)
 {
     if (!InRange(vk)) return 0;
+    RefreshLockToggles();
     int16_t state = g_keys.down[vk] ? int16_t(0x8000) : 0;
     if (g_keys.toggled[vk]) state |= 1;
     return state;
@@ -244,14 +274,15 @@ void PlatformKeyboard_SendKey(int vk, bool up)
     if (side == VK_RCONTROL || side == VK_RMENU) extended = true;
     int stateKey = side != 0 ? side : generic;
     bool wasDown = KeyState_IsDown(stateKey);
+    RefreshLockToggles();
     KeyState_Set(stateKey, !up);
-    if (generic == VK_NUMLOCK) SyncNumLockWithSDL();
+    SyncLockTogglesWithSDL();
     bool altHeld = KeyState_IsDown(VK_MENU) && !(up && generic == VK_MENU);
     std::vector<PlatformMessage> messages;
     KeyTranslate_KeyMessages(generic, scanBits, extended, up, !up && wasDown, altHeld, messages);
     // Typing a letter, digit or space also gives its character, as the
     // translation of a real key would.
-    bool shift = KeyState_IsDown(VK_SHIFT) != ((PlatformKeyboard_GetKeyState(20) & 1) != 0);
+    bool shift = KeyState_IsDown(VK_SHIFT) != ((PlatformKeyboard_GetKeyState(VK_CAPITAL) & 1) != 0);
     if (!up && !altHeld && !KeyState_IsDown(VK_CONTROL))
     {
         if (generic >= 'A' && generic <= 'Z') messages.push_back({WM_CHAR, uint64_t(shift ? generic : generic + 32), 1});
@@ -260,4 +291,8 @@ void PlatformKeyboard_SendKey(int vk, bool up)
     for (const PlatformMessage& message : messages) PlatformMessages_Post(message);
 }
 
-void PlatformKeyboard_Reset() { g_keys = KeyboardPlatform{}; }
+void PlatformKeyboard_Reset()
+{
+    g_keys = KeyboardPlatform{};
+    SyncLockTogglesWithSDL();
+}
