@@ -15,6 +15,7 @@
 #include "core/BuiltInVariables.h"
 #include "assets/Background.h"
 #include "assets/Sprite.h"
+#include "graphics/DisplayState.h"
 #include "graphics/Texture.h"
 #include "lib/IniFile.h"
 #include "lib/SaveArea.h"
@@ -180,6 +181,11 @@ bool ReadEarlyHeader(ChunkData& data) {
     g_GameHeader.runnerVersion = 800;
     if ((g_GameHeader.infoFlags & kInfoNoNativeExtensions) != 0 || g_ProcessEntry.startedWithReturnTarget)
         g_RunnerOptions.noNativeExtensions = true;
+    // The application surface starts at the size the game asks for.
+    if (g_GameHeader.formatVersion > 7) {
+        g_DisplayState.surfaceWidth = g_GameHeader.width;
+        g_DisplayState.surfaceHeight = g_GameHeader.height;
+    }
     g_GameData.headerRead = true;
     g_RunnerLog->Output("InitQBLFunctions\n");
     InitQBLFunctions();

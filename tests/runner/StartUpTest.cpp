@@ -16,6 +16,7 @@
 
 #include "core/CompiledCode.h"
 #include "core/Script.h"
+#include "graphics/DisplayState.h"
 #include "platform/MessageBox.h"
 #include "runner/Console.h"
 #include "support/CapturingConsole.h"
@@ -134,6 +135,18 @@ TEST_F(StartUpTest, DamagedChunksFailTheLoadNamingTheChunk) {
         EXPECT_FALSE(early && walked);
         EXPECT_NE(log_.text.find(c.logged), std::string::npos) << log_.text;
     }
+}
+
+TEST_F(StartUpTest, HeaderSizeBecomesTheApplicationSurfaceSize) {
+    DisplayState_Reset();
+    pack::Game game = FixtureGame();
+    game.header.windowWidth = 800;
+    game.header.windowHeight = 600;
+    std::vector<uint8_t> bytes = pack::PackGame(game);
+    ASSERT_TRUE(Code_Load(bytes.data(), bytes.size()));
+    EXPECT_EQ(g_DisplayState.surfaceWidth, 800);
+    EXPECT_EQ(g_DisplayState.surfaceHeight, 600);
+    DisplayState_Reset();
 }
 
 TEST_F(StartUpTest, MissingGameFileShowsItsPathAndEndsWithExitCodeOne) {
