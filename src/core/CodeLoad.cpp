@@ -12,6 +12,7 @@
 #include "core/Error.h"
 #include "core/UserVariable.h"
 #include "runner/Console.h"
+#include "runner/MainLoop.h"
 
 namespace {
 
@@ -84,12 +85,17 @@ bool ReadCodeEntry(ChunkData& data, uint32_t offset, CodeChunkEntry& entry) {
     return true;
 }
 
-// Shows a load error as a fatal report; the chunk walk ends the run (or the game).
+// Shows a load error as a fatal report. Answers whether loading goes on: in a
+// game started by a change of game only that game ends, and the unresolved
+// (negative) value is written into the occurrences; otherwise the chunk walk
+// stops and the run ends.
 bool LoadError(const char* format, const char* name) {
     char text[1024];
     std::snprintf(text, sizeof(text), format, name);
     ShowError(text, true);
-    return false;
+    if (!g_Error.errorEndsGameOnly) return false;
+    RoomRequest = ROOM_REQUEST_END_GAME;
+    return true;
 }
 
 // Walks a chain of occurrences inside the bytecode and writes `value` into each.
@@ -174,7 +180,7 @@ bool VARI_Load(ChunkData& data) {
             occurrences = static_cast<int32_t>(*data.ChunkU32(at + 4));
             first = *data.ChunkU32(at + 8);
         }
-        if (id < 0) return LoadError("Error on load\nUnable to find variable %s\n", name);
+        if (id < 0 && !LoadError("Error on load\nUnable to find variable %s\n", name)) return false;
         if (!FixOccurrences(data, first, occurrences, modern ? 28 : 29, true, static_cast<uint32_t>(id)))
             return false;
     }
@@ -196,7 +202,7 @@ bool FUNC_Load(ChunkData& data) {
         if (name == nullptr) return false;
         int index = -1;
         Function_Find(name, &index);
-        if (index < 0) return LoadError("Error on load\nUnable to find function %s\n", name);
+        if (index < 0 && !LoadError("Error on load\nUnable to find function %s\n", name)) return false;
         auto occurrences = static_cast<int32_t>(*data.ChunkU32(at + 4));
         if (!FixOccurrences(data, *data.ChunkU32(at + 8), occurrences, 0, false, static_cast<uint32_t>(index)))
             return false;

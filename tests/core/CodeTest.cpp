@@ -1,6 +1,7 @@
 #include "core/Code.h"
 
 #include "CodeTestSupport.h"
+#include "runner/MainLoop.h"
 
 namespace {
 
@@ -157,6 +158,26 @@ TEST_F(CodeObjectTest, UnknownNamesStopTheLoadWithAFatalReport) {
     ChunkData vdata = v.Chunk(vchunk);
     EXPECT_FALSE(VARI_Load(vdata));
     EXPECT_EQ(std::string(Error_LastText()), "Error on load\nUnable to find variable nope\n");
+}
+
+TEST_F(CodeObjectTest, UnknownNamesInAChangedGameEndOnlyThatGame) {
+    g_BytecodeVersion = 14;
+    Error_ResetState();
+    g_Error.errorEndsGameOnly = true;
+    RoomRequest = ROOM_REQUEST_NONE;
+    ContainerBuilder c;
+    uint32_t name = c.String("no_such_function");
+    size_t call = c.U32(0);
+    c.U32(0);
+    size_t chunk = c.U32(name);
+    c.U32(1);
+    c.U32(static_cast<uint32_t>(call));
+    ChunkData data = c.Chunk(chunk);
+    EXPECT_TRUE(FUNC_Load(data));  // loading goes on
+    EXPECT_EQ(c.Get(call + 4), 0xFFFFFFFFu);
+    EXPECT_EQ(RoomRequest, ROOM_REQUEST_END_GAME);
+    EXPECT_EQ(std::string(Error_LastText()), "Error on load\nUnable to find function no_such_function\n");
+    RoomRequest = ROOM_REQUEST_NONE;
 }
 
 TEST_F(CodeObjectTest, FunctionOccurrencesReceiveTheIndex) {
