@@ -15,6 +15,7 @@
 #include "graphics/FrameDraw.h"
 #include "lib/HashFunctions.h"
 #include "lib/Registration.h"
+#include "lib/SaveArea.h"
 #include "platform/Headless.h"
 #include "runner/Console.h"
 #include "runner/GameData.h"
@@ -78,9 +79,10 @@ SplashState& Splash() {
     return splash;
 }
 
+// The splash stands in the bundle folder, beside the game data.
 std::string SplashFileName() {
-    std::filesystem::path program(GetExePathUTF8());
-    return (program.parent_path() / "splash.png").string();
+    std::string folder = GetBundleFolder();
+    return folder.empty() ? std::string() : folder + "splash.png";
 }
 
 void ShowSplash() {

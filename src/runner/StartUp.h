@@ -14,7 +14,7 @@ bool DoTheWork();
 void InitQBLFunctions();
 // Stage "Init Graphics"; true when the device exists.
 bool InitGraphics();
-// True when "splash.png" stands beside the program.
+// True when "splash.png" stands in the bundle folder (beside the game data).
 bool SplashAvailable();
 // One splash frame (0 to 4); -1 frees the splash file's bytes.
 void Splash_DrawFrame(int frame);

@@ -149,6 +149,14 @@ TEST_F(StartUpTest, HeaderSizeBecomesTheApplicationSurfaceSize) {
     DisplayState_Reset();
 }
 
+TEST_F(StartUpTest, SplashIsLookedForBesideTheGameData) {
+    Write(pack::PackGame(FixtureGame()));
+    ASSERT_TRUE(RunnerLoadGame());
+    EXPECT_FALSE(SplashAvailable());
+    std::ofstream(dir_ / "splash.png") << "png";
+    EXPECT_TRUE(SplashAvailable());
+}
+
 TEST_F(StartUpTest, MissingGameFileShowsItsPathAndEndsWithExitCodeOne) {
     ScriptedMessageBoxes boxes;
     std::string path = (dir_ / "absent.win").string();
