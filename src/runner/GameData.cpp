@@ -80,7 +80,14 @@ bool FileExists(const std::string& name) {
 
 // ---- chunk readers of the walk ----
 
-bool ReadOptions(ChunkData& data) { return Options_Load(data, g_GameHeader.formatVersion); }
+bool ReadOptions(ChunkData& data) {
+    if (Options_Load(data, g_GameHeader.formatVersion)) return true;
+    // A flagged layout of another version is refused, but the game loads with
+    // the default options; only a chunk that does not fit fails the load.
+    ChunkFields in{data};
+    bool otherLayout = in.Int(0) < 0 && in.Word(4) != 2;
+    return in.ok && otherLayout;
+}
 bool ReadHeader(ChunkData& data) {
     g_GameHeader.runnerVersion = 800;
     return GEN8_Load(data);

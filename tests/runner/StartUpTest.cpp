@@ -109,6 +109,17 @@ TEST_F(StartUpTest, WrongFormLengthReadsNoChunk) {
     EXPECT_EQ(Script_Number(), 0);
 }
 
+TEST_F(StartUpTest, OptionsOfAnotherLayoutVersionLoadWithTheDefaults) {
+    pack::Game game = FixtureGame();
+    game.options.flaggedVersion = 3;
+    game.options.fullScreen = true;
+    std::vector<uint8_t> bytes = pack::PackGame(game);
+    ASSERT_TRUE(Code_Load(bytes.data(), bytes.size()));
+    EXPECT_TRUE(LoadChunks(bytes.data(), bytes.size()));
+    EXPECT_FALSE(g_RunnerOptions.fullScreen);
+    EXPECT_EQ(log_.text.find("Failed to read chunk"), std::string::npos);
+}
+
 TEST_F(StartUpTest, DamagedChunksFailTheLoadNamingTheChunk) {
     struct Case {
         const char* name;
@@ -121,6 +132,9 @@ TEST_F(StartUpTest, DamagedChunksFailTheLoadNamingTheChunk) {
         {"script count past the chunk",
          [](std::vector<uint8_t>& b) { pack::PutU32At(b, pack::FindChunk(b, "SCPT")->offset, 1000000); },
          "Failed to read chunk SCPT\n"},
+        {"options constant count past the chunk",
+         [](std::vector<uint8_t>& b) { pack::PutU32At(b, pack::FindChunk(b, "OPTN")->offset + 60, 0x40000000); },
+         "Failed to read chunk OPTN\n"},
         {"header text outside the container",
          [](std::vector<uint8_t>& b) { pack::PutU32At(b, pack::FindChunk(b, "GEN8")->offset + 0x28, 0xFFFFFF00); },
          "Failed to read chunk GEN8\n"},
