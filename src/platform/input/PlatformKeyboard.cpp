@@ -291,8 +291,4 @@ void PlatformKeyboard_SendKey(int vk, bool up)
     for (const PlatformMessage& message : messages) PlatformMessages_Post(message);
 }
 
-void PlatformKeyboard_Reset()
-{
-    g_keys = KeyboardPlatform{};
-    SyncLockTogglesWithSDL();
-}
+void PlatformKeyboard_Reset() { g_keys = KeyboardPlatform{}; }

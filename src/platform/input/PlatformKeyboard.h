@@ -34,9 +34,10 @@ int16_t PlatformKeyboard_GetKeyState(int vk);
 int16_t PlatformKeyboard_GetAsyncKeyState(int vk);
 
 // A synthetic key event: queued as the key messages a real key would give
-// (the left-hand key for Shift, Control and Alt). A NumLock press also flips
-// the NumLock state.
+// (the left-hand key for Shift, Control and Alt). A lock key press also flips
+// that lock's toggle.
 void PlatformKeyboard_SendKey(int vk, bool up);
 
-// Forgets every held key and toggle (tests, and a new window).
+// Forgets every held key and toggle (tests, and a new window); while video
+// runs the lock toggles are read from the system again.
 void PlatformKeyboard_Reset();
