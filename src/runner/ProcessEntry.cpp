@@ -20,7 +20,6 @@
 #include "lib/TempFolder.h"
 #include "runner/CommandLine.h"
 #include "runner/GameData.h"
-#include "runner/InputRecording.h"
 #include "runner/InputState.h"
 #include "runner/MainLoop.h"
 #include "runner/MessagePump.h"
@@ -128,8 +127,10 @@ bool InitSubsystems() {
     return true;
 }
 
+// After the main loop of each pass: the pads, the record or playback file
+// and the virtual keys end with the game, so a change of game starts afresh.
 void EndRun() {
-    IO_RecordClose();
+    IO_End();
 }
 
 void ShutDown() {

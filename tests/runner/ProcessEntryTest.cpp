@@ -2,6 +2,7 @@
 // change of game.
 
 #include "runner/ProcessEntry.h"
+#include "runner/VirtualKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,15 @@ TEST(ProcessEntryTest, ChangeOfGameHandsTokensToTheNextPass) {
     Error_ResetState();
     Options_Reset();
     g_ProcessEntry = ProcessEntryContext{};
+}
+
+// A later pass (a change of game) must not inherit the previous game's
+// virtual keys.
+TEST(ProcessEntryTest, EndOfPassFreesTheInputTables) {
+    VirtualKeys_Create();
+    ASSERT_TRUE(VirtualKeys_Exists());
+    EndRun();
+    EXPECT_FALSE(VirtualKeys_Exists());
 }
 
 }  // namespace
