@@ -1,5 +1,7 @@
 #include "lib/FileAccess.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -82,6 +84,7 @@ bool LoadSave_WriteFile(const char* name, const void* bytes, uint32_t size)
 
 bool LoadSave_DeleteFile(const char* name)
 {
+    // unlink, not remove: remove would also take away an empty folder.
     const std::string path = SaveFileName(name);
-    return !path.empty() && std::remove(path.c_str()) == 0;
+    return !path.empty() && unlink(path.c_str()) == 0;
 }

@@ -104,6 +104,8 @@ TEST_F(BufferedFileTest, WholeFileAccess)
     // A folder is not a file.
     std::filesystem::create_directories(save_ + "folder");
     EXPECT_FALSE(LoadSave_SaveFileExists("folder"));
+    EXPECT_FALSE(LoadSave_DeleteFile("folder"));
+    EXPECT_TRUE(Exists(save_ + "folder"));
     EXPECT_TRUE(LoadSave_DeleteFile("a/b/c.bin"));
     EXPECT_FALSE(LoadSave_DeleteFile("a/b/c.bin"));
 }
