@@ -179,14 +179,15 @@ void Window_Create(int width, int height)
 
     if ((info & kInfoShowCursor) && g_RunnerOptions.showCursor)
     {
-        PlatformCursor_Show(kCursorArrow);
+        g_Window.cursorSlot = kCursorArrow;
         g_Window.cursorConstant = 0;
     }
     else
     {
-        PlatformCursor_Show(kCursorNone);
+        g_Window.cursorSlot = kCursorNone;
         g_Window.cursorConstant = -1;
     }
+    PlatformCursor_Show(g_Window.cursorSlot);
 }
 
 int64_t WindowProc(uint32_t message, uint64_t wParam, int64_t lParam)
@@ -206,7 +207,8 @@ int64_t WindowProc(uint32_t message, uint64_t wParam, int64_t lParam)
     case WM_ACTIVATEAPP: g_Window.focus = wParam != 0 ? 1 : 0; break;
     case WM_SETCURSOR:
         if ((lParam & 0xFFFF) != 1) break;
-        PlatformCursor_Show(g_RunnerOptions.showCursor ? Display_CursorSlot(g_Window.cursorConstant) : kCursorNone);
+        // A constant outside the table changed nothing shown: the last cursor stays.
+        PlatformCursor_Show(g_RunnerOptions.showCursor ? g_Window.cursorSlot : kCursorNone);
         return 1;
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(lParam); break;
     case WM_NCACTIVATE:

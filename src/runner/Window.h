@@ -30,6 +30,7 @@ struct WindowContext {
     bool firstSize = true;
     int32_t rightShiftScan = 0;
     int32_t cursorConstant = 0;  // 0 arrow, -1 hidden
+    int32_t cursorSlot = 0;      // cursor table slot shown over the client area (1: none)
     std::string caption;
     uint32_t colour = 0xFFFFFFFFu;
 };

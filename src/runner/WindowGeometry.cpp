@@ -136,7 +136,9 @@ int Display_CursorSlot(int constant)
 void Display_SetCursor(int constant)
 {
     g_Window.cursorConstant = constant;
-    if (constant <= 0 && constant >= -22 && g_RunnerOptions.showCursor) PlatformCursor_Show(Display_CursorSlot(constant));
+    if (constant > 0 || constant < -22 || !g_RunnerOptions.showCursor) return;
+    g_Window.cursorSlot = Display_CursorSlot(constant);
+    PlatformCursor_Show(g_Window.cursorSlot);
 }
 
 DisplayRect Window_GetDisplayRect()

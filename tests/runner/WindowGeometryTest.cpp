@@ -67,6 +67,8 @@ TEST_F(WindowGeometryTest, CursorConstantsChooseTheirSlots)
     EXPECT_EQ(PlatformCursor_Current(), kCursorHelp);
     Display_SetCursor(5);  // stored, nothing shown changes
     EXPECT_EQ(PlatformCursor_Current(), kCursorHelp);
+    WindowProc(WM_SETCURSOR, 0, 1);  // the mouse moves over the client area
+    EXPECT_EQ(PlatformCursor_Current(), kCursorHelp);
     EXPECT_EQ(CallReal("window_get_cursor"), 5);
     EXPECT_EQ(Display_CursorSlot(-15), kCursorNo);
     EXPECT_EQ(Display_CursorSlot(-21), kCursorHand);
