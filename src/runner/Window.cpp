@@ -12,6 +12,7 @@
 #include "runner/InputState.h"
 #include "runner/MainLoop.h"
 #include "runner/Options.h"
+#include "runner/Step.h"
 #include "runner/WindowGeometry.h"
 #include "services/PlatformEvents.h"
 
@@ -235,7 +236,10 @@ int64_t WindowProc(uint32_t message, uint64_t wParam, int64_t lParam)
     case WM_MBUTTONDOWN: Window_ButtonDown(3, lParam); break;
     case WM_MOUSEWHEEL: Window_Wheel(wParam); return 0;
     case WM_SIZING: g_Window.sizing = true; return 0;
-    case WM_DEVICECHANGE: XInput_Detect(); break;
+    case WM_DEVICECHANGE:
+        Joystick_Detect();
+        XInput_Detect();
+        break;
     case WM_EXITSIZEMOVE:
         if (g_Window.sizing)
         {

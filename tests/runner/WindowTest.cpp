@@ -17,6 +17,7 @@
 #include "runner/InputStep.h"
 #include "runner/MessagePump.h"
 #include "runner/Options.h"
+#include "runner/Step.h"
 #include "runner/WindowGeometry.h"
 
 namespace
@@ -170,6 +171,14 @@ TEST_F(WindowTest, SizeLimitsBecomeOuterWindowSizes)
     WindowProc(WM_GETMINMAXINFO, 0, int64_t(reinterpret_cast<intptr_t>(&info)));
     EXPECT_EQ(info.maxTrackWidth, 810);
     EXPECT_EQ(info.minTrackHeight, 0);
+}
+
+TEST_F(WindowTest, DeviceChangeTestsTheJoysticksAgain)
+{
+    g_Step.joystickPresent = 3;  // two joysticks, since unplugged (none here)
+    WindowProc(WM_DEVICECHANGE, 7, 0);
+    EXPECT_EQ(g_Step.joystickPresent, 0u);
+    g_Step = StepContext{};
 }
 
 TEST_F(WindowTest, FocusFollowsTheFocusMessages)
