@@ -322,6 +322,7 @@ bool CRoom::LoadFromChunk(const ChunkData& data, uint32_t recordOffset) {
             auto entries = ReadList(data, layerList);
             if (!entries) return false;
             for (uint32_t offset : *entries) {
+                if (offset == 0) continue;
                 RoomLayerRecord layer;
                 if (!ReadLayer(data, offset, *this, layer)) return false;
                 layers.push_back(std::move(layer));

@@ -194,6 +194,16 @@ TEST_F(RoomTest, LayersOfRoomFormatTwo) {
     EXPECT_EQ(layers[2].elements[0].tiles[0].id, 10000001);
     EXPECT_EQ(Room_Data(0)->FindLayerOfInstance(100002), 8);
     EXPECT_EQ(Room_Data(0)->FindLayerOfInstance(100003), -1);
+
+    // A layer entry offset of 0 is no entry: the other layers still load.
+    auto span = pack::FindChunk(bytes, "ROOM");
+    uint32_t record = pack::GetU32At(bytes, span->offset + 4);
+    uint32_t layerList = pack::GetU32At(bytes, record + 22 * 4);
+    pack::PutU32At(bytes, layerList + 4, 0);
+    auto data = ChunkData_Make(bytes.data(), bytes.size(), span->offset, span->size);
+    ASSERT_TRUE(Room_Load(*data));
+    ASSERT_EQ(Room_Data(0)->layers.size(), 2u);
+    EXPECT_EQ(Room_Data(0)->layers[0].id, 8);
 }
 
 TEST_F(RoomTest, DamagedChunksAnswerFalse) {
