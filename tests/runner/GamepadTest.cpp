@@ -166,6 +166,9 @@ TEST_F(GamepadBackEnd, PadArrivesIsReadThroughConstantsAndLeaves)
     EXPECT_EQ(pad->Description(), "Xbox 360 Controller (XInput STANDARD GAMEPAD)");
     EXPECT_EQ(pad->ButtonCount(), 16);
 
+    XInput_Poll();  // sticks at rest read exactly 0, whichever way they count
+    for (int axis : {0x8011, 0x8012, 0x8013, 0x8014}) EXPECT_EQ(pad->AxisValue(Gamepad_MapAxis(axis)), 0.0f) << axis;
+
     SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, 1);
     SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTY, 32767);  // stick pushed down
     SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);  // half way

@@ -24,8 +24,9 @@ bool IsOpen(SDL_JoystickID id)
 int16_t StickValue(SDL_GameController* pad, SDL_GameControllerAxis axis, bool flip)
 {
     int value = SDL_GameControllerGetAxis(pad, axis);
-    // SDL counts down as positive on the vertical axes; the pad record counts up.
-    if (flip) value = -value - 1;
+    // SDL counts down as positive on the vertical axes; the pad record counts
+    // up. A plain negation keeps a stick at rest at exactly 0.
+    if (flip) value = -value;
     return int16_t(std::clamp(value, -32768, 32767));
 }
 
