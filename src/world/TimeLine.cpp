@@ -17,8 +17,8 @@ namespace {
 
 constexpr int kTimeLineEventType = 100000;
 
-// Slot i holds timeline i and its name; both lists always have one length, so
-// a name always belongs to the timeline of its slot.
+// Slot i holds timeline i and its name; both lists always have one length, and
+// a deleted timeline leaves its slot empty so no later index moves.
 struct TimeLineRegistry {
     std::vector<std::unique_ptr<CTimeLine>> timelines;
     std::vector<std::string> names;
@@ -187,13 +187,8 @@ int TimeLine_Add() {
 
 bool TimeLine_Delete(int index) {
     if (!TimeLine_Exists(index)) return false;
-    // The later timelines move down one index; the list keeps its length with
-    // its last slot empty, and the names move with their timelines.
-    auto& registry = Registry();
-    registry.timelines.erase(registry.timelines.begin() + index);
-    registry.timelines.emplace_back();
-    registry.names.erase(registry.names.begin() + index);
-    registry.names.emplace_back();
+    Registry().timelines[index].reset();
+    Registry().names[index].clear();
     return true;
 }
 

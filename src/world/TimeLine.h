@@ -53,7 +53,7 @@ private:
     std::vector<TimeLineMoment> moments_;
 };
 
-// Registry. An index is a slot of the list; a slot may be empty.
+// Registry. An index is a slot of the list; deleted slots stay empty.
 void TimeLine_Init();
 bool TimeLine_Load(const ChunkData& data);
 bool TimeLine_Prepare();
@@ -67,8 +67,7 @@ const char* TimeLine_Name(int index);
 int TimeLine_Find(const char* name);
 // Appends an empty timeline named "__newtimeline<index>"; answers the index.
 int TimeLine_Add();
-// Deletes the timeline; the later ones move down one index and the last slot
-// is left empty. False when it does not exist.
+// Deletes the timeline and empties its slot; false when it does not exist.
 bool TimeLine_Delete(int index);
 
 // Runs one moment with self and other, unless a room change is pending.

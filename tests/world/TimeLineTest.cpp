@@ -63,28 +63,22 @@ protected:
     codetest::ContainerBuilder c;
 };
 
-TEST_F(TimeLineTest, DeletingMovesTheLaterTimelinesDown) {
+TEST_F(TimeLineTest, RegistryKeepsIndicesWhenDeleting) {
     EXPECT_EQ(TimeLine_Add(), 0);
     EXPECT_EQ(TimeLine_Add(), 1);
     EXPECT_EQ(TimeLine_Add(), 2);
     EXPECT_STREQ(TimeLine_Name(1), "__newtimeline1");
     EXPECT_TRUE(TimeLine_Delete(0));
-    EXPECT_EQ(TimeLine_Count(), 3);  // the list keeps its length
-    EXPECT_TRUE(TimeLine_Exists(0));  // the former 1 and 2
+    EXPECT_FALSE(TimeLine_Exists(0));  // the slot stays empty
     EXPECT_TRUE(TimeLine_Exists(1));
-    EXPECT_FALSE(TimeLine_Exists(2));
-    EXPECT_STREQ(TimeLine_Name(0), "__newtimeline1");
-    EXPECT_STREQ(TimeLine_Name(1), "__newtimeline2");
-    EXPECT_STREQ(TimeLine_Name(2), "<undefined>");
-    EXPECT_EQ(TimeLine_Find("__newtimeline2"), 1);
-    // A timeline added afterwards takes the next index and keeps its own name.
-    EXPECT_EQ(TimeLine_Add(), 3);
-    EXPECT_STREQ(TimeLine_Name(3), "__newtimeline3");
-    EXPECT_FALSE(TimeLine_Delete(2));
+    EXPECT_STREQ(TimeLine_Name(1), "__newtimeline1");
+    EXPECT_STREQ(TimeLine_Name(0), "<undefined>");
+    EXPECT_EQ(TimeLine_Find("__newtimeline2"), 2);
+    EXPECT_FALSE(TimeLine_Delete(0));
 
     ScriptValue result;
     ScriptValue args[1];
-    args[0].SetReal(2);
+    args[0].SetReal(0);
     F_TimelineDelete(result, nullptr, nullptr, 1, args);
     EXPECT_EQ(result.real, 0.0);
     EXPECT_NE(std::strstr(Error_LastText(), "Trying to delete non-existing timeline."), nullptr);
