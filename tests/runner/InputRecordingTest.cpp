@@ -62,6 +62,38 @@ TEST_F(InputRecordingTest, RecordLayoutPutsEveryFieldAtItsOffset)
     EXPECT_EQ(int32_t(record[3030] | record[3031] << 8 | record[3032] << 16 | uint32_t(record[3033]) << 24), -7);
 }
 
+TEST_F(InputRecordingTest, RecordLayoutEndsEveryFieldWhereTheNextBegins)
+{
+    // The last byte of each field, in file order, marked with its position.
+    InputCopy& s = g_Input.step;
+    struct Field {
+        uint8_t* lastByte;
+        int end;  // offset just past the field
+    } fields[] = {
+        {reinterpret_cast<uint8_t*>(&s.lastChar) + 1, 2},
+        {reinterpret_cast<uint8_t*>(s.keyboardString) + 2049, 2052},
+        {reinterpret_cast<uint8_t*>(&s.lastKey) + 3, 2056},
+        {reinterpret_cast<uint8_t*>(&s.currentKey) + 3, 2060},
+        {&s.keyDown[255], 2316},
+        {&s.keyReleased[255], 2572},
+        {&s.keyPressed[255], 2828},
+        {reinterpret_cast<uint8_t*>(&s.lastButton[9]) + 3, 2868},
+        {reinterpret_cast<uint8_t*>(&s.currentButton[9]) + 3, 2908},
+        {&s.buttonDown[29], 2938},
+        {&s.buttonReleased[29], 2968},
+        {&s.buttonPressed[29], 2998},
+        {&s.wheelUp[9], 3008},
+        {&s.wheelDown[9], 3018},
+        {reinterpret_cast<uint8_t*>(&g_Input.cursorScreenY) + 3, 3026},
+        {reinterpret_cast<uint8_t*>(&g_Input.mouseX0) + 3, 3030},
+        {reinterpret_cast<uint8_t*>(&g_Input.mouseY0) + 3, 3034},
+    };
+    for (size_t i = 0; i < std::size(fields); ++i) *fields[i].lastByte = uint8_t(0x40 + i);
+    uint8_t record[kInputRecordSize];
+    InputRecord_Encode(record);
+    for (size_t i = 0; i < std::size(fields); ++i) EXPECT_EQ(record[fields[i].end - 1], 0x40 + i) << "field " << i;
+}
+
 TEST_F(InputRecordingTest, RecordThenPlayBackReproducesEveryStep)
 {
     Open(true, false);
