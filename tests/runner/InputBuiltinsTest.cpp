@@ -190,7 +190,8 @@ TEST_F(InputBuiltinsTest, JoysticksAnswerFromTheDeviceOrSayNothingIsThere)
     EXPECT_EQ(Real("joystick_check_button", {1, 3}), 1);
     EXPECT_EQ(Real("joystick_check_button", {1, 33}), 0);
     EXPECT_NEAR(Real("joystick_xpos", {1}), -1.0, 1e-9);
-    EXPECT_NEAR(Real("joystick_ypos", {1}), 65535 / 32767.0 - 1, 1e-9);
+    EXPECT_EQ(Real("joystick_ypos", {1}), 1.0);
+    EXPECT_EQ(Real("joystick_zpos", {1}), 0.0);  // an axis at rest
     EXPECT_EQ(Real("joystick_pov", {1}), -1);
     SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_RIGHT);
     EXPECT_EQ(Real("joystick_pov", {1}), 90);

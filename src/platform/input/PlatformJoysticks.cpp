@@ -58,7 +58,10 @@ bool PlatformJoy_GetState(int number, PlatformJoyState* state)
     if (joystick == nullptr) return false;
     *state = PlatformJoyState{};
     int axes = std::min(SDL_JoystickNumAxes(joystick), 6);
-    for (int i = 0; i < axes; ++i) state->axes[i] = uint32_t(SDL_JoystickGetAxis(joystick, i) + 32768);
+    // Centre 0 maps to 32767, so a stick at rest reads exactly 0 and the two
+    // ends read -1 and 1; the lowest step (-32768) folds onto the left end.
+    for (int i = 0; i < axes; ++i)
+        state->axes[i] = uint32_t(std::max(SDL_JoystickGetAxis(joystick, i) + 32767, 0));
     int buttons = std::min(SDL_JoystickNumButtons(joystick), 32);
     for (int i = 0; i < buttons; ++i)
         if (SDL_JoystickGetButton(joystick, i)) state->buttons |= 1u << i;
