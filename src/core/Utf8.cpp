@@ -1,5 +1,7 @@
 #include "core/Utf8.h"
 
+#include <algorithm>
+
 namespace
 {
 uint8_t ByteAt(const char* p)
@@ -138,13 +140,22 @@ int String_HashToNewline(char* text)
     uint16_t previous = 0;
     int count = 0;
     // Every character is written back no longer than it was read, so the
-    // write position never overtakes the read position.
+    // write position never overtakes the read position. A character cut short
+    // by the NUL would encode longer than its bytes (and overwrite the NUL), so
+    // its bytes are kept as they stand.
     while (*read != '\0')
     {
+        const char* start = read;
         uint16_t c = UTF8_DecodeChar(&read);
         if (c != '#')
         {
-            UTF8_EncodeChar(&write, c);
+            char encoded[3];
+            char* end = encoded;
+            UTF8_EncodeChar(&end, c);
+            if (end - encoded > read - start)
+                write = std::copy(start, read, write);
+            else
+                write = std::copy(encoded, end, write);
             ++count;
         }
         else if (previous == '\\')

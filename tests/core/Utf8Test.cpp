@@ -159,3 +159,19 @@ TEST(Utf8, HashToNewline)
         EXPECT_STREQ(text, c.out) << c.in;
     }
 }
+
+TEST(Utf8, HashToNewlineOfATextCutInsideACharacterStaysWithinIt)
+{
+    // Each text is followed by bytes that a conversion running past its NUL
+    // would pick up.
+    const char* cases[] = {"a\xC3", "#\xE2\x82", "\xE2"};
+    for (const char* in : cases)
+    {
+        char text[8];
+        std::memset(text, 'X', sizeof(text));
+        std::strcpy(text, in);
+        EXPECT_EQ(String_HashToNewline(text), UTF8_Length(in)) << in;
+        EXPECT_LE(std::strlen(text), std::strlen(in)) << in;
+        EXPECT_EQ(text[std::strlen(in) + 1], 'X') << in;
+    }
+}
