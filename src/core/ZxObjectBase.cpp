@@ -280,6 +280,9 @@ bool GC_Collect(ZxObjectBase* object)
         for (CInstance* instance = g_RunRoom->active.head; instance != nullptr; instance = instance->next) {
             instance->Mark(marks, size);
         }
+        for (CInstance* instance = g_RunRoom->deactivated.head; instance != nullptr; instance = instance->next) {
+            instance->Mark(marks, size);
+        }
     }
     bool answer = false;
     if (object == nullptr) {

@@ -6,6 +6,8 @@
 
 #include "core/UserVariable.h"
 #include "core/VariableList.h"
+#include "world/Instance.h"
+#include "world/Room.h"
 
 namespace {
 
@@ -195,6 +197,26 @@ TEST_F(ZxObjectBaseTest, CollectorReleasesWhatNothingReaches)
     EXPECT_EQ(lost->objectId, -1);
     EXPECT_EQ(g_ObjectPool, lost);
     global->slots[0].kind = VALUE_KIND_UNDEFINED;  // the object is released by the fixture
+}
+
+TEST_F(ZxObjectBaseTest, CollectorKeepsWhatDeactivatedInstancesReach)
+{
+    g_UserVariables.objectModelActive = true;
+    CRoom room;
+    auto* sleeper = new CInstance(0, 0, 100001, 0, false);
+    room.deactivated.head = room.deactivated.tail = sleeper;
+    room.deactivated.count = 1;
+    g_RunRoom = &room;
+    ZxObjectBase* held = Alloc(0);
+    sleeper->AddObjectProperty("held", held, 7);
+
+    const int32_t id = held->objectId;
+    ASSERT_FALSE(GC_Collect(held));
+    GC_Collect(nullptr);
+    EXPECT_EQ(held->objectId, id);
+    EXPECT_EQ(g_ObjectSlotTable.items[id], held);
+    EXPECT_EQ(g_ObjectSlotTable.items[sleeper->objectId], sleeper);
+    g_RunRoom = nullptr;  // the room deletes its instance
 }
 
 }  // namespace
