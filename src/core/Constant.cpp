@@ -8,7 +8,7 @@
 
 #include "core/MemoryManager.h"
 #include "core/Script.h"
-#include "platform/MessageBox.h"
+#include "runner/Console.h"
 #include "runner/Options.h"
 #include "services/PlatformConstants.h"
 #include "world/Object.h"
@@ -160,10 +160,7 @@ void ShowInvalidName(const char* name) {
     std::string text = "Constant name ";
     text += name;
     text += "  is not valid.";
-    MessageBoxRequest request;
-    request.text = text.c_str();
-    request.topmost = true;
-    Platform_ShowMessageBox(request);
+    ShowMessageBox(text.c_str());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "CodeTestSupport.h"
 #include "core/MemoryManager.h"
 #include "platform/MessageBox.h"
+#include "platform/window/PlatformWindow.h"
 #include "runner/Options.h"
 
 namespace {
@@ -59,6 +60,9 @@ TEST_F(ConstantTest, Values) {
 
 TEST_F(ConstantTest, DefineTrimsValidatesAndShadows) {
     ScriptedMessageBoxes boxes;
+    PlatformWindowDesc window;
+    window.title = "Lantern Test";
+    ASSERT_TRUE(PlatformWindow_Create(window));
     EXPECT_TRUE(Code_Constant_Define("  MY_CONST\t", "42"));
     EXPECT_EQ(Value("MY_CONST"), 0);  // the value text is not read
     for (const char* bad : {"9lives", "has-hyphen", "", "   ", "a\xc3\xa9" "b"}) {
@@ -66,6 +70,8 @@ TEST_F(ConstantTest, DefineTrimsValidatesAndShadows) {
     }
     ASSERT_EQ(boxes.Boxes().size(), 5u);
     EXPECT_EQ(boxes.Boxes()[0].text, "Constant name 9lives  is not valid.");
+    EXPECT_EQ(boxes.Boxes()[0].title, "Lantern Test");  // under the window caption
+    PlatformWindow_Destroy();
     EXPECT_EQ(boxes.Boxes()[2].text, "Constant name   is not valid.");
 
     Code_Constant_AddReal("c_red", 255);
