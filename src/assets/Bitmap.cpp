@@ -1,5 +1,7 @@
 #include "assets/Bitmap.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "assets/ImageDecode.h"
@@ -215,5 +217,213 @@ IBitmap* BitmapLoader::GetFrame(int32_t index) {
   std::memcpy(copy, block_, blockSize_);
   TBitmap* bitmap = TBitmap_Create();
   bitmap->SetData(copy, blockSize_);
+  return bitmap;
+}
+
+uint32_t Colour_MergeBGR(uint32_t colour1, uint32_t colour2, double t) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    double a = double((colour1 >> shift) & 255), b = double((colour2 >> shift) & 255);
+    out |= uint32_t(std::nearbyint(a * (1.0 - t) + b * t)) << shift;
+  }
+  return out;
+}
+
+namespace {
+
+// A script colour (red in the low byte) as an opaque ARGB word.
+uint32_t OpaqueWord(uint32_t colour) {
+  return 0xFF000000u | (colour & 255) << 16 | (colour & 0xFF00) | (colour >> 16 & 255);
+}
+
+double GradientT(int32_t kind, int32_t x, int32_t y, int32_t w, int32_t h) {
+  switch (kind) {
+    case 0: return double(x) / w;
+    case 1: return double(y) / h;
+    case 2: return std::min({x, w - 1 - x, y, h - 1 - y}) / (std::min(w, h) * 0.5);
+    case 4: return std::min(x, w - 1 - x) / (w * 0.5);
+    default: return std::min(y, h - 1 - y) / (h * 0.5);
+  }
+}
+
+}  // namespace
+
+void CBitmap32::Make(int32_t w, int32_t h) {
+  valid_ = true;
+  width_ = w;
+  height_ = h;
+  data_.size = w * h * 4;
+  data_.pixels = static_cast<uint32_t*>(MemoryManager::Alloc(uint32_t(data_.size), __FILE__, __LINE__, true));
+}
+
+CBitmap32::~CBitmap32() { MemoryManager::Free(data_.pixels); }
+
+CBitmap32::CBitmap32(const CBitmap32& other) { Assign(other); }
+
+CBitmap32::CBitmap32(const CBitmap32& source, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!source.valid_ || x < 0 || y < 0 || w < 1 || h < 1 || source.width_ < x + w || source.height_ < y + h) return;
+  Make(w, h);
+  for (int32_t row = 0; row < h; ++row) std::memcpy(&At(0, row), &source.At(x, y + row), size_t(w) * 4);
+}
+
+CBitmap32::CBitmap32(int32_t w, int32_t h, uint32_t colour) {
+  Make(std::max(w, 1), std::max(h, 1));
+  std::fill_n(data_.pixels, size_t(width_) * height_, OpaqueWord(colour));
+}
+
+CBitmap32::CBitmap32(IBitmap* bitmap, bool transparent, bool smooth) { FromBitmap(bitmap, false, transparent, smooth); }
+
+CBitmap32::CBitmap32(IBitmap* bitmap, bool transparent, bool smooth, bool keepAlpha) {
+  FromBitmap(bitmap, keepAlpha, transparent, smooth);
+}
+
+CBitmap32::CBitmap32(int32_t w, int32_t h, uint32_t colour1, uint32_t colour2, int32_t kind) {
+  Make(std::max(w, 1), std::max(h, 1));
+  w = width_, h = height_;
+  if (kind < 0 || kind > 5) {
+    std::fill_n(data_.pixels, size_t(w) * h, 0xFF000000u);
+    return;
+  }
+  if (kind != 3) {
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) At(x, y) = OpaqueWord(Colour_MergeBGR(colour1, colour2, GradientT(kind, x, y, w, h)));
+    return;
+  }
+  // Ellipse: ever smaller rings, each drawn over the last, from colour 1 outside.
+  std::fill_n(data_.pixels, size_t(w) * h, OpaqueWord(colour1));
+  double half = std::min(w, h) * 0.5;
+  for (int32_t i = 0; i < half; ++i) {
+    uint32_t word = OpaqueWord(Colour_MergeBGR(colour1, colour2, i / half));
+    double rx = (w - 2.0 * i) / 2, ry = (h - 2.0 * i) / 2;
+    for (int32_t y = i; y < h - i; ++y)
+      for (int32_t x = i; x < w - i; ++x) {
+        double dx = x - w / 2.0, dy = y - h / 2.0;
+        if (dx * dx / (rx * rx) + dy * dy / (ry * ry) <= 1.0) At(x, y) = word;
+      }
+  }
+}
+
+void CBitmap32::FromBitmap(IBitmap* bitmap, bool raw, bool transparent, bool smooth) {
+  if (!bitmap) return;
+  int32_t format = bitmap->GetFormat(), w = bitmap->GetWidth(), h = bitmap->GetHeight();
+  if ((format != kBitmap32 && (raw || format != kBitmap24)) || w < 1 || h < 1) return;
+  uint8_t* row = nullptr;
+  int32_t rowLength = 0;
+  uint8_t* token = bitmap->Lock(0, &row, &rowLength);
+  if (!token) return;
+  Make(w, h);
+  int32_t bytes = format == kBitmap24 ? 3 : 4;
+  for (int32_t y = 0; y < h; ++y, row += rowLength) {
+    if (raw) {
+      std::memcpy(&At(0, y), row, size_t(w) * 4);
+      continue;
+    }
+    for (int32_t x = 0; x < w; ++x) {
+      const uint8_t* p = row + x * bytes;
+      At(x, y) = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
+  }
+  bitmap->Unlock(token);
+  if (!transparent) return;
+  KeyOutCornerColour();
+  if (smooth) SoftenEdges();
+}
+
+void CBitmap32::Assign(const CBitmap32& other) {
+  if (&other == this) return;
+  if (data_.size >= 1) MemoryManager::Free(data_.pixels);
+  data_ = Data{};
+  valid_ = false;
+  width_ = other.width_;
+  height_ = other.height_;
+  if (!other.valid_) return;
+  Make(other.width_, other.height_);
+  std::memcpy(data_.pixels, other.data_.pixels, size_t(data_.size));
+}
+
+void CBitmap32::KeyOutCornerColour() {
+  if (!valid_) return;
+  uint32_t key = At(0, height_ - 1) & 0x00FFFFFFu;
+  for (size_t i = 0; i < size_t(width_) * height_; ++i)
+    if ((data_.pixels[i] & 0x00FFFFFFu) == key) data_.pixels[i] &= 0x00FFFFFFu;
+  BleedIntoTransparent();
+}
+
+void CBitmap32::BleedIntoTransparent() {
+  if (!valid_) return;
+  static const int kNeighbours[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};  // left, right, above, below
+  for (int32_t y = 0; y < height_; ++y)
+    for (int32_t x = 0; x < width_; ++x) {
+      if (At(x, y) >> 24) continue;
+      for (const auto& n : kNeighbours) {
+        int32_t nx = x + n[0], ny = y + n[1];
+        if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_ || !(At(nx, ny) >> 24)) continue;
+        At(x, y) = At(nx, ny) & 0x00FFFFFFu;
+        break;
+      }
+    }
+}
+
+void CBitmap32::SoftenEdges() {
+  if (!valid_) return;
+  for (int32_t y = 0; y < height_; ++y)
+    for (int32_t x = 0; x < width_; ++x) {
+      if (At(x, y) >> 24) continue;
+      for (int32_t ny = std::max(y - 1, 0); ny <= std::min(y + 1, height_ - 1); ++ny)
+        for (int32_t nx = std::max(x - 1, 0); nx <= std::min(x + 1, width_ - 1); ++nx)
+          if ((At(nx, ny) >> 24) >= 32) At(nx, ny) -= 32u << 24;
+    }
+}
+
+void CBitmap32::SetAlphaFromBitmap(const CBitmap32* other) {
+  if (!valid_ || !other || !other->valid_) return;
+  for (int32_t y = 0; y < std::min(height_, other->height_); ++y)
+    for (int32_t x = 0; x < std::min(width_, other->width_); ++x) {
+      uint32_t p = other->At(x, y);
+      uint32_t brightness = (((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)) / 3;
+      uint32_t alpha = std::min(At(x, y) >> 24, brightness);
+      At(x, y) = (At(x, y) & 0x00FFFFFFu) | alpha << 24;
+    }
+}
+
+void CBitmap32::Resize(int32_t w, int32_t h) {
+  if (!valid_ || w < 1 || h < 1 || (w == width_ && h == height_)) return;
+  auto* pixels = static_cast<uint32_t*>(MemoryManager::Alloc(uint32_t(w) * uint32_t(h) * 4, __FILE__, __LINE__, true));
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x)
+      pixels[size_t(y) * w + x] = At(int32_t(int64_t(width_) * x / w), int32_t(int64_t(height_) * y / h));
+  MemoryManager::Free(data_.pixels);
+  data_.pixels = pixels;
+  width_ = w;
+  height_ = h;
+  data_.size = w * h * 4;
+}
+
+int32_t* CBitmap32::GetOpaqueBounds() const {
+  auto* bounds = static_cast<int32_t*>(MemoryManager::Alloc(16, __FILE__, __LINE__, true));
+  if (!valid_ || width_ < 1 || height_ < 1) return bounds;
+  bounds[0] = width_ - 1, bounds[1] = height_ - 1, bounds[2] = 0, bounds[3] = 0;
+  for (int32_t y = 0; y < height_; ++y)
+    for (int32_t x = 0; x < width_; ++x) {
+      if (!(At(x, y) >> 24)) continue;
+      bounds[0] = std::min(bounds[0], x), bounds[1] = std::min(bounds[1], y);
+      bounds[2] = std::max(bounds[2], x), bounds[3] = std::max(bounds[3], y);
+    }
+  return bounds;
+}
+
+TBitmap* CBitmap32::ToTBitmap() const {
+  if (!valid_) return nullptr;
+  TBitmap* bitmap = TBitmap_Create();
+  bitmap->SetFormat(kBitmap32);
+  bitmap->SetWidth(width_);
+  bitmap->SetHeight(height_);
+  uint8_t* token = bitmap->Lock(0, nullptr, nullptr);
+  uint8_t* row = token;
+  for (size_t i = 0; i < size_t(width_) * height_; ++i, row += 4) {
+    uint32_t p = data_.pixels[i];
+    row[0] = uint8_t(p >> 16), row[1] = uint8_t(p >> 8), row[2] = uint8_t(p), row[3] = uint8_t(p >> 24);
+  }
+  bitmap->Unlock(token);
   return bitmap;
 }

@@ -111,3 +111,59 @@ class BitmapLoader : public IBitmapLoader {
 
 // A loader of one frame: a copy of width x height 32-bit pixels.
 BitmapLoader* BitmapLoader_Create(const void* pixels, int32_t width, int32_t height);
+
+// Per channel round(c1 (1 - t) + c2 t) of two script colours (red in the low
+// byte), rounding half to even.
+uint32_t Colour_MergeBGR(uint32_t colour1, uint32_t colour2, double t);
+
+// The working image of sprites and backgrounds made at run time: ARGB words
+// (alpha in the top byte), rows top first. Every operation except the
+// constructors does nothing on an invalid bitmap.
+class CBitmap32 {
+ public:
+  // The data size (width x height x 4 when valid) and the pixels, kept together.
+  struct Data {
+    int32_t size = 0;
+    uint32_t* pixels = nullptr;
+  };
+
+  CBitmap32() = default;
+  CBitmap32(const CBitmap32& other);
+  CBitmap32& operator=(const CBitmap32&) = delete;
+  // The w x h rectangle at (x, y) of the source; invalid when it does not fit.
+  CBitmap32(const CBitmap32& source, int32_t x, int32_t y, int32_t w, int32_t h);
+  // Opaque colour; sizes below 1 become 1.
+  CBitmap32(int32_t w, int32_t h, uint32_t colour);
+  // 24- and 32-bit bitmaps with alpha 255 (other formats leave it invalid),
+  // then the transparency steps.
+  CBitmap32(IBitmap* bitmap, bool transparent, bool smooth);
+  // keepAlpha: 32-bit bitmaps only, pixels copied with their alpha; otherwise as above.
+  CBitmap32(IBitmap* bitmap, bool transparent, bool smooth, bool keepAlpha);
+  // Gradient kinds 0 horizontal, 1 vertical, 2 rectangle, 3 ellipse, 4 both sides, 5 top and bottom.
+  CBitmap32(int32_t w, int32_t h, uint32_t colour1, uint32_t colour2, int32_t kind);
+  virtual ~CBitmap32();
+
+  void Assign(const CBitmap32& other);
+  bool IsValid() const { return valid_; }
+  int32_t GetWidth() const { return width_; }
+  int32_t GetHeight() const { return height_; }
+  const Data* GetData() const { return &data_; }
+  void KeyOutCornerColour();
+  void BleedIntoTransparent();
+  void SoftenEdges();
+  void SetAlphaFromBitmap(const CBitmap32* other);
+  void Resize(int32_t w, int32_t h);
+  // A new memory-manager block {left, top, right, bottom}; the caller frees it.
+  int32_t* GetOpaqueBounds() const;
+  // A new 32-bit TBitmap of bytes red, green, blue, alpha; null when invalid.
+  TBitmap* ToTBitmap() const;
+
+ private:
+  void Make(int32_t w, int32_t h);
+  void FromBitmap(IBitmap* bitmap, bool raw, bool transparent, bool smooth);
+  uint32_t& At(int32_t x, int32_t y) const { return data_.pixels[size_t(y) * size_t(width_) + size_t(x)]; }
+
+  bool valid_ = false;
+  int32_t width_ = 0, height_ = 0;
+  Data data_;
+};

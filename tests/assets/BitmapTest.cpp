@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "assets/ImageFixtures.h"
+#include "core/MemoryManager.h"
 
 namespace {
 
@@ -98,6 +101,113 @@ TEST(BitmapTest, LockMakesClearedStorageOfTheRowLength) {
   EXPECT_EQ(length, 15);
   EXPECT_EQ(row, first + 15);
   EXPECT_EQ(first[29], 0);
+}
+
+// A 24-bit bitmap of w x h pixels given as 0xRRGGBB words.
+TBitmap* Make24(int32_t w, int32_t h, const std::vector<uint32_t>& rgb) {
+  TBitmap* bitmap = TBitmap_Create();
+  bitmap->SetFormat(kBitmap24);
+  bitmap->SetWidth(w);
+  bitmap->SetHeight(h);
+  uint8_t* p = bitmap->Lock(0, nullptr, nullptr);
+  for (uint32_t c : rgb) *p++ = uint8_t(c), *p++ = uint8_t(c >> 8), *p++ = uint8_t(c >> 16);
+  return bitmap;
+}
+
+uint32_t Pixel(const CBitmap32& b, int x, int y) { return b.GetData()->pixels[y * b.GetWidth() + x]; }
+
+TEST(Bitmap32Test, MadeFromBitmapsWithAndWithoutKeying) {
+  TBitmap* source = Make24(3, 2, {0x112233, 0x00FF00, 0x00FF00, 0x00FF00, 0x445566, 0x00FF00});
+  CBitmap32 plain(source, false, false);
+  ASSERT_TRUE(plain.IsValid());
+  EXPECT_EQ(Pixel(plain, 0, 0), 0xFF112233u);
+  EXPECT_EQ(Pixel(plain, 2, 1), 0xFF00FF00u);
+  // Keyed on the bottom-left green: green pixels lose their alpha and take a neighbour's colour.
+  CBitmap32 keyed(source, true, false);
+  EXPECT_EQ(Pixel(keyed, 0, 0), 0xFF112233u);
+  EXPECT_EQ(Pixel(keyed, 1, 0), 0x00112233u);   // left neighbour
+  EXPECT_EQ(Pixel(keyed, 2, 0), 0x00FF00u);     // no opaque neighbour: keeps its colour
+  EXPECT_EQ(Pixel(keyed, 0, 1), 0x00445566u);   // right comes before above
+  EXPECT_EQ(Pixel(keyed, 2, 1), 0x00445566u);   // left
+  // Smoothing: each opaque pixel loses 32 for every transparent pixel around it.
+  CBitmap32 smooth(source, true, true);
+  EXPECT_EQ(Pixel(smooth, 0, 0) >> 24, 255u - 2 * 32);
+  EXPECT_EQ(Pixel(smooth, 1, 1) >> 24, 255u - 4 * 32);
+  // The raw form takes 32-bit bitmaps only.
+  EXPECT_FALSE(CBitmap32(source, false, false, true).IsValid());
+  source->SetFormat(kBitmap8);
+  EXPECT_FALSE(CBitmap32(source, false, false).IsValid());
+  source->Destroy();
+  EXPECT_FALSE(CBitmap32(nullptr, false, false).IsValid());
+}
+
+TEST(Bitmap32Test, RawKeepsAlphaAndToTBitmapWritesRedFirst) {
+  const uint8_t pixels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  BitmapLoader* loader = BitmapLoader_Create(pixels, 2, 1);
+  IBitmap* frame = loader->GetFrame(0);
+  CBitmap32 raw(frame, false, false, true);
+  EXPECT_EQ(Pixel(raw, 0, 0), 0x04030201u);
+  CBitmap32 forced(frame, false, false, false);
+  EXPECT_EQ(Pixel(forced, 0, 0), 0xFF030201u);
+  TBitmap* back = raw.ToTBitmap();
+  ASSERT_NE(back, nullptr);
+  const uint8_t expected[8] = {3, 2, 1, 4, 7, 6, 5, 8};
+  EXPECT_EQ(std::memcmp(back->Lock(0, nullptr, nullptr), expected, 8), 0);
+  back->Destroy();
+  frame->Destroy();
+  loader->Destroy();
+  EXPECT_EQ(CBitmap32().ToTBitmap(), nullptr);
+}
+
+TEST(Bitmap32Test, SolidGradientsAndParts) {
+  CBitmap32 solid(0, 0, 0x3020F0);  // script colour: red 0xF0
+  ASSERT_EQ(solid.GetWidth(), 1);
+  EXPECT_EQ(Pixel(solid, 0, 0), 0xFFF02030u);
+  CBitmap32 vertical(1, 4, 0x000000, 0xFFFFFF, 1);
+  const uint32_t rows[4] = {0, 64, 128, 191};
+  for (int y = 0; y < 4; ++y) EXPECT_EQ(Pixel(vertical, 0, y), 0xFF000000u | rows[y] * 0x010101u) << y;
+  CBitmap32 unknown(2, 2, 0xFFFFFF, 0xFFFFFF, 9);
+  EXPECT_EQ(Pixel(unknown, 1, 1), 0xFF000000u);
+  CBitmap32 ellipse(4, 4, 0x000000, 0xFFFFFF, 3);
+  EXPECT_EQ(Pixel(ellipse, 0, 0), 0xFF000000u);
+  EXPECT_EQ(Pixel(ellipse, 2, 2), 0xFF808080u);
+  CBitmap32 part(vertical, 0, 2, 1, 2);
+  ASSERT_TRUE(part.IsValid());
+  EXPECT_EQ(Pixel(part, 0, 0), 0xFF808080u);
+  EXPECT_FALSE(CBitmap32(vertical, 0, 3, 1, 2).IsValid());
+  CBitmap32 copy(part);
+  EXPECT_EQ(Pixel(copy, 0, 1), 0xFFBFBFBFu);
+  EXPECT_EQ(Colour_MergeBGR(0, 0xFF, 0.5), 128u);  // 127.5 rounds to even
+  EXPECT_EQ(Colour_MergeBGR(0, 0x05, 0.5), 2u);    // 2.5 rounds to even
+}
+
+TEST(Bitmap32Test, ResizeAlphaAndBounds) {
+  TBitmap* source = Make24(2, 2, {0x000001, 0x000002, 0x000003, 0x000004});
+  CBitmap32 image(source, false, false);
+  source->Destroy();
+  image.Resize(2, 2);
+  EXPECT_EQ(image.GetWidth(), 2);
+  image.Resize(4, 4);
+  EXPECT_EQ(Pixel(image, 1, 1), 0xFF000001u);
+  EXPECT_EQ(Pixel(image, 3, 2), 0xFF000004u);
+  EXPECT_EQ(image.GetData()->size, 64);
+  CBitmap32 white(4, 4, 0xFFFFFF), black(4, 4, 0x000000);
+  image.SetAlphaFromBitmap(&white);
+  EXPECT_EQ(Pixel(image, 0, 0), 0xFF000001u);
+  image.SetAlphaFromBitmap(&black);
+  EXPECT_EQ(Pixel(image, 3, 3), 0x00000004u);
+  int32_t* bounds = image.GetOpaqueBounds();
+  EXPECT_EQ(std::vector<int32_t>(bounds, bounds + 4), (std::vector<int32_t>{3, 3, 0, 0}));
+  MemoryManager::Free(bounds);
+  CBitmap32 spot(5, 5, 0);
+  spot.SetAlphaFromBitmap(&spot);  // black: fully transparent
+  const_cast<uint32_t*>(spot.GetData()->pixels)[2 * 5 + 1] |= 0xFF000000u;
+  bounds = spot.GetOpaqueBounds();
+  EXPECT_EQ(std::vector<int32_t>(bounds, bounds + 4), (std::vector<int32_t>{1, 2, 1, 2}));
+  MemoryManager::Free(bounds);
+  bounds = CBitmap32().GetOpaqueBounds();
+  EXPECT_EQ(std::vector<int32_t>(bounds, bounds + 4), (std::vector<int32_t>{0, 0, 0, 0}));
+  MemoryManager::Free(bounds);
 }
 
 }  // namespace
