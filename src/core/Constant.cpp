@@ -12,6 +12,8 @@
 #include "runner/Options.h"
 #include "services/PlatformConstants.h"
 #include "world/Object.h"
+#include "world/RoomList.h"
+#include "world/TimeLine.h"
 
 namespace {
 
@@ -156,6 +158,18 @@ int FindObjectByName(const char* name) {
     return Object_Find(name);
 }
 
+// The lookups of the resource kinds the runtime itself keeps; a subsystem's
+// installed finder takes their place.
+AssetFinder DefaultFinder(AssetKind kind) {
+    switch (kind) {
+    case AssetKind::Object: return FindObjectByName;
+    case AssetKind::Timeline: return TimeLine_Find;
+    case AssetKind::Script: return Script_Find;
+    case AssetKind::Room: return Room_Find;
+    default: return nullptr;
+    }
+}
+
 void ShowInvalidName(const char* name) {
     std::string text = "Constant name ";
     text += name;
@@ -248,8 +262,7 @@ bool Asset_GetIndex(const char* name, ScriptValue& value) {
     value.SetReal(-1.0);
     for (int kind = 0; kind < static_cast<int>(AssetKind::Count); ++kind) {
         AssetFinder finder = g_Finders[kind];
-        if (kind == static_cast<int>(AssetKind::Object) && finder == nullptr) finder = FindObjectByName;
-        if (kind == static_cast<int>(AssetKind::Script) && finder == nullptr) finder = Script_Find;
+        if (finder == nullptr) finder = DefaultFinder(static_cast<AssetKind>(kind));
         int index = finder != nullptr ? finder(name) : -1;
         if (index >= 0) {
             value.SetReal(index);

@@ -5,6 +5,9 @@
 #include "platform/MessageBox.h"
 #include "platform/window/PlatformWindow.h"
 #include "runner/Options.h"
+#include "world/Room.h"
+#include "world/RoomList.h"
+#include "world/TimeLine.h"
 
 namespace {
 
@@ -98,6 +101,18 @@ TEST_F(ConstantTest, AssetLookupPrefersResourcesAndIsCaseSensitive) {
     Asset_SetFinder(AssetKind::Sprite, [](const char* name) { return std::string(name) == "sShip" ? 2 : -1; });
     EXPECT_TRUE(Asset_GetIndex("sShip", value));
     EXPECT_DOUBLE_EQ(value.real, 2);
+
+    // Rooms and timelines are found by name without an installed finder.
+    g_RoomList.rooms = {new CRoom(), new CRoom()};
+    g_RoomList.rooms[1]->name = "rMoon";
+    g_RoomList.names = {"", "rMoon"};
+    int timeline = TimeLine_Add();
+    EXPECT_TRUE(Asset_GetIndex("rMoon", value));
+    EXPECT_DOUBLE_EQ(value.real, 1);
+    EXPECT_TRUE(Asset_GetIndex(TimeLine_Name(timeline), value));
+    EXPECT_DOUBLE_EQ(value.real, timeline);
+    Room_Free();
+    TimeLine_Free();
 }
 
 TEST_F(ConstantTest, TrimCopy) {
