@@ -3,6 +3,8 @@
 // user name lives in the object's named variables, so a value written by
 // name is always read back by name. The local forms reach self's built-in
 // rows too (variable_local_set("speed", 4) goes through the speed setter).
+// The exists forms answer whether the read succeeds: a slot always reads,
+// and a name never set reads as a missing named variable.
 
 #include "core/VariableFunctions.h"
 
@@ -10,7 +12,9 @@
 #include "core/ScriptValue.h"
 #include "core/UserVariable.h"
 #include "core/Variable.h"
+#include "core/VariableList.h"
 #include "core/ZxObjectBase.h"
+#include "runner/Options.h"
 #include "world/Instance.h"
 
 namespace {
@@ -41,6 +45,24 @@ bool ElementIndex(ScriptValue* args, int indexCount, int32_t* index) {
     return true;
 }
 
+// Whether the object has a slot or a named variable for the name.
+bool HoldsName(ZxObjectBase& object, const char* name) {
+    int slot = Variable_SlotByName(&object, name);
+    if (object.slots != nullptr && slot >= 0 && slot < object.slotCount) return true;
+    return object.properties->FindByName(name) != nullptr;
+}
+
+// A name never set reads as a missing named variable does: 0, or 12345678.9
+// and a failed read under the unset-variable option.
+bool ReadMissing(ScriptValue* out) {
+    if (!g_RunnerOptions.unsetVariableValue) {
+        out->SetReal(0.0);
+        return true;
+    }
+    out->SetReal(CVariableList::kUnsetVariableValue);
+    return false;
+}
+
 // Where a named variable lives: a built-in row of self (local forms only),
 // or a user variable of the object.
 struct NamedTarget {
@@ -52,6 +74,7 @@ struct NamedTarget {
         if (object == nullptr) return false;
         int row = self != nullptr ? Variable_BuiltIn_Find(name) : -1;
         if (row >= 0) return Variable_GetValue(self, row, index, out);
+        if (!HoldsName(*object, name)) return ReadMissing(out);
         return Variable_GetNamed(object, name, index, out);
     }
     void Set(int32_t index, const ScriptValue* in) const {
@@ -98,8 +121,7 @@ template <bool Local>
 void ExistsForm(ScriptValue& result, CInstance* self, ScriptValue* args) {
     NamedTarget target{};
     ScriptValue temporary = ScriptValue::Unset();
-    bool found = TargetOf(args, self, Local, &target) && target.Get(ARRAY_INDEX_NONE, &temporary) &&
-                 temporary.Kind() != VALUE_KIND_UNSET;
+    bool found = TargetOf(args, self, Local, &target) && target.Get(ARRAY_INDEX_NONE, &temporary);
     temporary.Free();
     result.SetReal(found ? 1 : 0);
 }

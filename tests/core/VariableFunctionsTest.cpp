@@ -1,6 +1,7 @@
 #include "core/VariableFunctions.h"
 
 #include "BuiltInVariableTestSupport.h"
+#include "runner/Options.h"
 
 namespace {
 
@@ -30,7 +31,6 @@ protected:
 };
 
 TEST_F(VariableFunctionsTest, GlobalsByName) {
-    EXPECT_DOUBLE_EQ(Run(F_VariableGlobalExists, nullptr, Args("fuel", {})).real, 0);
     Run(F_VariableGlobalSet, nullptr, Args("fuel", {10}));
     ScriptValue got = Run(F_VariableGlobalGet, nullptr, Args("fuel", {}));
     EXPECT_EQ(got.Kind(), VALUE_KIND_REAL);
@@ -64,9 +64,43 @@ TEST_F(VariableFunctionsTest, LocalsReachBuiltInRowsOfSelf) {
     Run(F_VariableLocalArraySet, self, Args("alarm", {2, 30}));
     EXPECT_EQ(self->alarm[2], 30);
     EXPECT_DOUBLE_EQ(Run(F_VariableLocalExists, self, Args("x", {})).real, 1);
-    EXPECT_DOUBLE_EQ(Run(F_VariableLocalExists, self, Args("cargo", {})).real, 0);
     Run(F_VariableLocalSet, self, Args("cargo", {3}));
     EXPECT_DOUBLE_EQ(Run(F_VariableLocalGet, self, Args("cargo", {})).real, 3);
+}
+
+// A name never set reads like a missing named variable: 0 and "exists",
+// unless the unset-variable option makes it 12345678.9 and missing. A name
+// with a slot always reads, so it exists even before it is set.
+TEST_F(VariableFunctionsTest, NamesNeverSetFollowTheUnsetVariableOption) {
+    Variable_FreeGlobalObject();
+    Variable_SizeNameTables(1, 1);
+    Variable_RegisterName("depth", kScopeGlobal, 0);
+    g_UserVariables.globalSlotCount = 1;
+    Variable_CreateGlobalObject();
+    struct Case {
+        bool unsetOption;
+        const char* name;
+        double exists;
+        uint32_t kind;
+        double read;
+    };
+    const Case cases[] = {
+        {false, "ghost", 1, VALUE_KIND_REAL, 0},
+        {true, "ghost", 0, VALUE_KIND_REAL, 12345678.9},
+        {false, "depth", 1, VALUE_KIND_UNSET, 0},
+        {true, "depth", 1, VALUE_KIND_UNSET, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.unsetOption ? " option on" : " option off"));
+        g_RunnerOptions.unsetVariableValue = c.unsetOption;
+        EXPECT_DOUBLE_EQ(Run(F_VariableGlobalExists, nullptr, Args(c.name, {})).real, c.exists);
+        ScriptValue got = Run(F_VariableGlobalGet, nullptr, Args(c.name, {}));
+        EXPECT_EQ(got.Kind(), c.kind);
+        if (c.kind == VALUE_KIND_REAL) {
+            EXPECT_DOUBLE_EQ(got.real, c.read);
+        }
+    }
+    g_RunnerOptions.unsetVariableValue = false;
 }
 
 }  // namespace
