@@ -6,6 +6,7 @@
 
 #include "assets/ImageDecode.h"
 #include "core/MemoryManager.h"
+#include "data/Stream.h"
 
 namespace {
 
@@ -155,6 +156,12 @@ bool TBitmap::LoadFromMemory(const void* data, size_t size) {
   format_ = kBitmap32;
   rowLength_ = width_ * 4;
   return true;
+}
+
+void TBitmap::LoadFromStream(CStream* stream) {
+  Clear();
+  if (!stream || stream->GetPosition() == stream->GetSize() || stream->GetSize() < 0) return;
+  LoadFromMemory(stream->GetMemory(), size_t(stream->GetSize()));
 }
 
 bool TBitmap::ToPixels32(std::vector<uint32_t>* out) const {

@@ -8,12 +8,17 @@
 #include <cstdint>
 #include <vector>
 
+class CStream;
+
 // Pixel formats: 1, 4, 8, 15, 16, 24 and 32 bits per pixel.
 enum BitmapFormat : int32_t { kBitmap1 = 1, kBitmap4, kBitmap8, kBitmap15, kBitmap16, kBitmap24, kBitmap32 };
 
 class IBitmap {
  public:
   virtual void Destroy() = 0;
+  // Replaces the image with the BMP data of the whole stream (left empty when
+  // the stream is at its end or the data cannot be read).
+  virtual void LoadFromStream(CStream* stream) = 0;
   virtual void SetWidth(int32_t width) = 0;
   virtual int32_t GetWidth() const = 0;
   virtual void SetHeight(int32_t height) = 0;
@@ -49,6 +54,7 @@ class TBitmap : public IBitmap {
   bool ToPixels32(std::vector<uint32_t>* out) const;
 
   void Destroy() override { delete this; }
+  void LoadFromStream(CStream* stream) override;
   void SetWidth(int32_t width) override;
   int32_t GetWidth() const override { return width_; }
   void SetHeight(int32_t height) override;

@@ -6,6 +6,7 @@
 
 #include "assets/ImageFixtures.h"
 #include "core/MemoryManager.h"
+#include "data/Stream.h"
 
 namespace {
 
@@ -29,6 +30,19 @@ TEST(BitmapTest, ReadsBmpRowsTopFirstWithPadding) {
   ASSERT_TRUE(bitmap.ToPixels32(&words));
   EXPECT_EQ(words[0], 0xFF030201u);
   EXPECT_EQ(words[5], 0xFF121110u);
+}
+
+TEST(BitmapTest, LoadsFromAStreamUnlessItIsAtItsEnd) {
+  Bytes file = fixtures::EncodeBmp(1, 1, 24, {1, 2, 3});
+  CStream stream;
+  stream.Write(file.data(), int64_t(file.size()));
+  TBitmap bitmap;
+  bitmap.LoadFromStream(&stream);  // the position is at the end: nothing to read
+  EXPECT_EQ(bitmap.Lock(0, nullptr, nullptr), nullptr);
+  stream.SetPosition(0);
+  bitmap.LoadFromStream(&stream);
+  ASSERT_EQ(bitmap.GetWidth(), 1);
+  EXPECT_EQ(bitmap.Lock(0, nullptr, nullptr)[2], 3);
 }
 
 TEST(BitmapTest, EightBitBmpExpandsThroughItsPalette) {
