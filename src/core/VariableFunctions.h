@@ -1,6 +1,5 @@
 #pragma once
 // The variable built-ins: read and write global and instance variables by name.
-// Until this family is built each routine leaves its result undefined.
 
 struct ScriptValue;
 class CInstance;
