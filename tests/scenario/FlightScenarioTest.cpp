@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/BuiltInFunction.h"
 #include "core/CompiledCode.h"
 #include "platform/Clock.h"
 #include "platform/Headless.h"
@@ -17,6 +16,7 @@
 #include "runner/MainLoop.h"
 #include "runner/MessagePump.h"
 #include "runner/StartUp.h"
+#include "tests/support/BuiltInCall.h"
 #include "tests/support/PackedGameTest.h"
 #include "tools/pack/GameData.h"
 #include "world/Instance.h"
@@ -35,19 +35,11 @@ struct Flight {
     int shipsInSecondRoom = -1;
 } g_Flight;
 
-// Calls a built-in by its name, as compiled code calls through the table.
-void CallBuiltIn(const char* name, CInstance* self) {
-    int index = -1;
-    ASSERT_TRUE(Function_Find(name, &index)) << name;
-    ScriptValue result;
-    Function_CallByIndex(self, self, result, 0, index, nullptr);
-}
-
 void ShipCreate(CInstance*, CInstance*) { ++g_Flight.shipsCreated; }
 void ShipKeyRight(CInstance* self, CInstance*) { self->x += kShipSpeed; }
 void ShipStep(CInstance* self, CInstance*) {
     ++g_Flight.stepsRun;
-    if (self->x >= kEdge) CallBuiltIn("room_goto_next", self);
+    if (self->x >= kEdge) CallBuiltIn("room_goto_next", {}, self).Clear();
 }
 void FirstRoomCreate(CInstance*, CInstance*) {}
 void SecondRoomCreate(CInstance*, CInstance*) {

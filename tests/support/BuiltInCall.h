@@ -9,9 +9,10 @@
 #include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 
-// The result of the call (undefined when no built-in has that name); the
-// arguments are released afterwards, the caller releases the result.
-inline ScriptValue CallBuiltIn(const char* name, std::vector<ScriptValue> args)
+// The result of the call (undefined when no built-in has that name), run with
+// `self` as self and other; the arguments are released afterwards, the caller
+// releases the result.
+inline ScriptValue CallBuiltIn(const char* name, std::vector<ScriptValue> args, CInstance* self = nullptr)
 {
     ScriptValue result;
     int index = -1;
@@ -21,7 +22,7 @@ inline ScriptValue CallBuiltIn(const char* name, std::vector<ScriptValue> args)
         int argc = 0, flag = 0;
         Function_GetByIndex(index, &record, &routine, &argc, &flag);
         g_CurrentFunction = record;
-        routine(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+        routine(result, self, self, static_cast<int>(args.size()), args.data());
     } else {
         ADD_FAILURE() << "no built-in named " << name;
     }
