@@ -9,10 +9,10 @@
 
 #include "core/Error.h"
 #include "core/MemoryManager.h"
+#include "data/AsyncEvents.h"
 #include "data/BufferFile.h"
 #include "data/BufferTable.h"
 #include "data/DsMap.h"
-#include "net/AsyncEvents.h"
 #include "runner/Console.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The asynchronous stage: finished results of other threads reach the game as
 // Other events 60 and up, each with its map published in async_load.
 #include "core/ScriptValue.h"
+#include "data/AsyncEvents.h"
 #include "data/BufferAsync.h"
 #include "data/DsHandles.h"
 #include "data/DsMap.h"
-#include "net/AsyncEvents.h"
 #include "net/Network.h"
 #include "runner/Step.h"
 #include "services/Steam.h"

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "data/AsyncEvents.h"
 #include "data/BufferAsync.h"
 #include "data/BufferTable.h"
 #include "data/DsMap.h"
 #include "data/DsTestSupport.h"
-#include "support/GameFolders.h"
-#include "net/AsyncEvents.h"
 #include "runner/MainLoop.h"
+#include "support/GameFolders.h"
 #include "support/MapValue.h"
 
 namespace {

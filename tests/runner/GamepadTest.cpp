@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/ScriptValue.h"
+#include "data/AsyncEvents.h"
 #include "data/DsMap.h"
-#include "net/AsyncEvents.h"
 #include "runner/GameHeader.h"
 
 namespace

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data/AsyncEvents.h"
 #include "data/DsMap.h"
-#include "net/AsyncEvents.h"
 #include "runner/InputState.h"
 #include "tests/world/WorldTestSupport.h"
 #include "world/InstanceLifecycle.h"

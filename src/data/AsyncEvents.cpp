@@ -1,4 +1,4 @@
-#include "net/AsyncEvents.h"
+#include "data/AsyncEvents.h"
 
 #include "data/DsMap.h"
 

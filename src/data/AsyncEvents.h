@@ -1,5 +1,7 @@
 // Finished asynchronous results waiting for the step's asynchronous stage:
-// each a data-structure map handed to the Other event of its sub-type.
+// each a data-structure map handed to the Other event of its sub-type. They
+// sit beside the maps they carry so that every folder that finishes work
+// in the background (buffers, gamepads, the network) can post here.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +21,9 @@ void Async_PostMapEvent(int32_t map, int32_t subType);
 // The results queued so far, oldest first; the asynchronous stage takes them.
 std::vector<PostedMapEvent>& Async_PostedMapEvents();
 
-// One asynchronous request record. The workers that fill records are the
-// networking layer's; the step's asynchronous stage walks the list once per
-// step on the main thread.
+// One asynchronous request record. The network's workers fill the records;
+// the step's asynchronous stage walks the list once per step on the main
+// thread.
 struct HTTP_REQ_CONTEXT;
 using AsyncStepCallback = void (*)(HTTP_REQ_CONTEXT* record);
 // Builds the result map, stores its handle in *asyncLoad and answers the
