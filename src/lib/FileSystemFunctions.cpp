@@ -8,13 +8,12 @@
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
+#include "lib/Environment.h"
 #include "lib/FileAccess.h"
 #include "lib/FileFunctions.h"
 #include "lib/FileSupport.h"
 #include "lib/SaveArea.h"
-#include "runner/CommandLine.h"
 #include "runner/Console.h"
-#include "runner/Environment.h"
 
 namespace {
 

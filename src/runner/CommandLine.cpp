@@ -7,8 +7,6 @@
 #include "platform/Headless.h"
 #include "runner/Options.h"
 
-ArgumentListContext g_ArgumentList;
-
 namespace {
 
 bool IsSeparator(char c) {

@@ -1,18 +1,14 @@
-// The command line: the token reader with its quoting rules, the argument
-// list that parameter_count and parameter_string read, and the options.
+// The command line: the token reader with its quoting rules, which fills the
+// argument list that parameter_count and parameter_string read, and the
+// options.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-// The tokens of the pass's command line, in order; at most 100 are kept.
-struct ArgumentListContext {
-    std::vector<std::string> arguments;
-};
-extern ArgumentListContext g_ArgumentList;
+#include "lib/Environment.h"
 
-constexpr size_t kArgumentListMax = 100;
 // The longest token kept (the token buffer holds 4096 bytes with its NUL);
 // a longer token is cut there, and reading goes on after its end.
 constexpr size_t kTokenMax = 4095;

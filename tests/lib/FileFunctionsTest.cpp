@@ -1,5 +1,5 @@
 #include "FileTestSupport.h"
-#include "runner/CommandLine.h"
+#include "lib/Environment.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
-#include "runner/Environment.h"
+#include "lib/Environment.h"
 
 #include <cstdlib>
 
 #include "core/ScriptValue.h"
+
+ArgumentListContext g_ArgumentList;
 
 char* GetEnvironmentVariableUTF8(const char* name)
 {
