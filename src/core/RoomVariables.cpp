@@ -8,11 +8,11 @@
 #include "core/Error.h"
 #include "graphics/DrawContext.h"
 #include "runner/Console.h"
-#include "runner/RunState.h"
 #include "world/Instance.h"
 #include "world/Room.h"
 #include "world/RoomChange.h"
 #include "world/RoomList.h"
+#include "world/RunState.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // performs the matching Other event on every live instance.
 
 #include "core/BuiltInVariableRows.h"
-#include "runner/RunState.h"
 #include "world/Event.h"
+#include "world/RunState.h"
 
 bool Var_OutHolderText(ScriptValue* out, const SharedString* holder) {
     return Var_OutString(out, holder != nullptr ? holder->text : nullptr);

@@ -24,7 +24,6 @@
 #include "runner/MainLoop.h"
 #include "runner/MessagePump.h"
 #include "runner/Options.h"
-#include "runner/RunState.h"
 #include "runner/StartUp.h"
 #include "runner/Timing.h"
 #include "runner/Window.h"
@@ -34,6 +33,7 @@
 #include "world/PendingInstances.h"
 #include "world/RoomChange.h"
 #include "world/RoomList.h"
+#include "world/RunState.h"
 #include "world/TimeLine.h"
 
 ProcessEntryContext g_ProcessEntry;

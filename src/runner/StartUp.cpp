@@ -26,7 +26,6 @@
 #include "runner/MainLoop.h"
 #include "runner/MessagePump.h"
 #include "runner/Options.h"
-#include "runner/RunState.h"
 #include "runner/Timing.h"
 #include "runner/Window.h"
 #include "runner/WindowGeometry.h"
@@ -34,6 +33,7 @@
 #include "world/GameRegistration.h"
 #include "world/RoomChange.h"
 #include "world/RoomList.h"
+#include "world/RunState.h"
 
 namespace {
 

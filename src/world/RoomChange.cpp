@@ -16,7 +16,6 @@
 #include "platform/Headless.h"
 #include "runner/InputState.h"
 #include "runner/MainLoop.h"
-#include "runner/RunState.h"
 #include "runner/VirtualKeys.h"
 #include "runner/WindowGeometry.h"
 #include "services/Extension.h"
@@ -27,6 +26,7 @@
 #include "world/PendingInstances.h"
 #include "world/Room.h"
 #include "world/RoomList.h"
+#include "world/RunState.h"
 
 int32_t g_RoomIndex = 0;
 std::vector<CRoom*> g_RunRooms;

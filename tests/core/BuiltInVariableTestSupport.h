@@ -8,7 +8,7 @@
 #include "core/BuiltInVariables.h"
 #include "runner/Console.h"
 #include "runner/MainLoop.h"
-#include "runner/RunState.h"
+#include "world/RunState.h"
 
 namespace vartest {
 

@@ -15,7 +15,6 @@
 #include "core/Error.h"
 #include "runner/GameHeader.h"
 #include "runner/MainLoop.h"
-#include "runner/RunState.h"
 #include "tests/core/CodeTestSupport.h"
 #include "tools/pack/GameData.h"
 #include "world/Event.h"
@@ -25,6 +24,7 @@
 #include "world/Room.h"
 #include "world/RoomChange.h"
 #include "world/RoomList.h"
+#include "world/RunState.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "runner/RunState.h"
+#include "world/RunState.h"
 
 #include "core/ScriptValue.h"
 #include "graphics/DrawContext.h"
