@@ -139,6 +139,7 @@ void ShutDown() {
     Code_Reset();
     Variable_Names_Free();
     Room_Free();
+    g_MainLoop.stepCount = 0;  // the step counter goes with the rooms
     InstanceHash_Free();
     PersistentCarry_Clear();
     Object_Free();

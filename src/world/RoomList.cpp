@@ -4,7 +4,6 @@
 
 #include "core/ChunkData.h"
 #include "graphics/DisplayState.h"
-#include "runner/MainLoop.h"
 #include "world/Room.h"
 
 RoomListState g_RoomList;
@@ -122,5 +121,4 @@ void Room_Free() {
     g_RunRoom = nullptr;
     DeleteRooms();
     g_RoomList.order.clear();
-    g_MainLoop.stepCount = 0;
 }
