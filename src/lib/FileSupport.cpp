@@ -12,9 +12,10 @@
 
 #include "lib/FileFunctions.h"
 #include "platform/Process.h"
-#include "runner/MessagePump.h"
 
 namespace {
+
+void (*s_messagePump)() = nullptr;
 
 bool StatOf(const char* name, struct stat* info)
 {
@@ -196,8 +197,10 @@ bool ExecuteProgram(const char* program, const char* arguments, const char* fold
     if (program == nullptr || program[0] == '\0') return false;
     std::vector<std::string> argv{program};
     for (std::string& word : Platform_SplitArguments(arguments)) argv.push_back(std::move(word));
-    return Platform_RunProgram(argv, folder, wait, ProcessMessages);
+    return Platform_RunProgram(argv, folder, wait, s_messagePump);
 }
+
+void ExecuteProgram_SetMessagePump(void (*pump)()) { s_messagePump = pump; }
 
 int FileAttributes_Get(const char* name)
 {

@@ -38,6 +38,10 @@ bool ExecuteShell(const char* file, const char* parameters, const char* folder);
 // Starts a program with the words of `arguments` as its arguments (quotes
 // group blanks), without a shell. False when it cannot start.
 bool ExecuteProgram(const char* program, const char* arguments, const char* folder, bool wait);
+// The window-message pump that keeps running while ExecuteProgram waits, so
+// the window stays responsive. The runner installs its pump at start-up;
+// null pumps nothing.
+void ExecuteProgram_SetMessagePump(void (*pump)());
 
 // File attribute bits as the find and attribute built-ins see them.
 enum FileAttributeBits : int {

@@ -17,6 +17,7 @@
 #include "core/Variable.h"
 #include "graphics/Texture.h"
 #include "lib/FileFunctions.h"
+#include "lib/FileSupport.h"
 #include "lib/TempFolder.h"
 #include "runner/CommandLine.h"
 #include "runner/GameData.h"
@@ -26,6 +27,7 @@
 #include "runner/Options.h"
 #include "runner/StartUp.h"
 #include "runner/Timing.h"
+#include "runner/VirtualKeys.h"
 #include "runner/Window.h"
 #include "runner/WindowGeometry.h"
 #include "world/Instance.h"
@@ -113,7 +115,13 @@ void UnpackFolderFiles(const std::filesystem::path& folder) {
     for (const std::string& name : names) UnpackFolderFile(folder, name);
 }
 
+void InstallRunnerHooks() {
+    RoomChange_SetHooks({IO_Clear, VirtualKeys_ClearState, [] { Display_SetCursor(0); }});
+    ExecuteProgram_SetMessagePump(ProcessMessages);
+}
+
 bool InitSubsystems() {
+    InstallRunnerHooks();
     Timing_Init();
     CRC32_InitTable();
     std::memset(&g_InputBlock, 0, sizeof(g_InputBlock));

@@ -14,10 +14,7 @@
 #include "graphics/GraphicsWindow.h"
 #include "graphics/RenderStateBlock.h"
 #include "platform/Headless.h"
-#include "runner/InputState.h"
 #include "runner/MainLoop.h"
-#include "runner/VirtualKeys.h"
-#include "runner/WindowGeometry.h"
 #include "services/Extension.h"
 #include "world/Event.h"
 #include "world/Instance.h"
@@ -35,6 +32,12 @@ std::vector<CInstance*> g_PersistentCarry;
 namespace {
 
 constexpr size_t kCarryStartCapacity = 10;
+
+RoomChangeHooks s_hooks;
+
+void RunHook(void (*hook)()) {
+    if (hook != nullptr) hook();
+}
 
 void FatalRoomError(const std::string& text) {
     Error_Report(text.c_str(), true);
@@ -143,6 +146,8 @@ void DeleteRunRoom(CRoom* room) {
 
 }  // namespace
 
+void RoomChange_SetHooks(const RoomChangeHooks& hooks) { s_hooks = hooks; }
+
 void Command_RoomGoto(int32_t room, int32_t) { RequestRoom(room); }
 
 void Command_RoomPrevious(int32_t transition) {
@@ -169,7 +174,7 @@ void Command_RestartGame() { RoomRequest = ROOM_REQUEST_RESTART_GAME; }
 
 void StartRoom(int32_t roomIndex, bool gameStart) {
     RoomRequest = ROOM_REQUEST_NONE;
-    if (gameStart) IO_Clear();
+    if (gameStart) RunHook(s_hooks.clearInput);
     Effects_ClearAll();
     if (roomIndex >= 0 && g_RunRooms.size() < static_cast<size_t>(roomIndex) + 1)
         g_RunRooms.resize(static_cast<size_t>(roomIndex) + 1, nullptr);
@@ -206,7 +211,7 @@ void Room_End(bool endingGame) {
     PerformOnRoom(room, OTHER_ROOM_END);
     if (endingGame) PerformOnRoom(room, OTHER_GAME_END);
     RoomRequest = request;
-    VirtualKeys_ClearState();
+    RunHook(s_hooks.clearVirtualKeys);
     CarryPersistentInstances(room);
     room->RemoveMarked();
     if (room->persistent) {
@@ -224,7 +229,7 @@ void EndGame() {
     g_RunRooms.clear();
     g_RunRoom = nullptr;
     if (!Extension_Finalise()) return;
-    Display_SetCursor(0);
+    RunHook(s_hooks.resetCursor);
     Audio_StopAll(1);
     DrawState_Reset();
     RenderStateBlock_Init();

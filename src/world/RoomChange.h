@@ -26,6 +26,17 @@ void Command_RoomRestart(int32_t transition);
 void Command_EndGame();
 void Command_RestartGame();
 
+// What a room change does to the runner's input and window: the input is
+// cleared at a game start, the virtual keys are dropped when a room ends and
+// the cursor is put back when the game ends. The runner installs them at
+// start-up; an entry left null does nothing.
+struct RoomChangeHooks {
+    void (*clearInput)() = nullptr;
+    void (*clearVirtualKeys)() = nullptr;
+    void (*resetCursor)() = nullptr;
+};
+void RoomChange_SetHooks(const RoomChangeHooks& hooks);
+
 // Enters a room; gameStart only for the first room of a game.
 void StartRoom(int32_t roomIndex, bool gameStart);
 // Leaves the run room: Room End (and Game End when ending the game) events,

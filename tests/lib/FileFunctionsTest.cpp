@@ -1,5 +1,6 @@
 #include "FileTestSupport.h"
 #include "lib/Environment.h"
+#include "lib/FileSupport.h"
 
 namespace {
 
@@ -263,6 +264,13 @@ TEST_F(FileFunctionsTest, ParametersEnvironmentAndPrograms)
     EXPECT_EQ(Real(F_ExecuteProgram, {"/nonexistent/program", "", 1.0}), -1.0);
     EXPECT_NE(log_.text.find("Cannot execute /nonexistent/program"), std::string::npos);
     EXPECT_EQ(Real(F_ExecuteShell, {"", ""}), 0.0);
+
+    // A program waited for keeps the installed message pump running.
+    static int pumps = 0;
+    ExecuteProgram_SetMessagePump([] { ++pumps; });
+    EXPECT_EQ(Real(F_ExecuteProgram, {"sleep", "0.2", 1.0}), 0.0);
+    ExecuteProgram_SetMessagePump(nullptr);
+    EXPECT_GT(pumps, 0);
 }
 
 }  // namespace

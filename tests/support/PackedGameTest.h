@@ -16,6 +16,7 @@
 #include "runner/GameData.h"
 #include "runner/GameHeader.h"
 #include "runner/Options.h"
+#include "runner/ProcessEntry.h"
 #include "tests/core/CodeTestSupport.h"
 #include "world/RoomChange.h"
 #include "world/RoomList.h"
@@ -53,6 +54,7 @@ protected:
         codetest::ResetCodeState();
         Options_Reset();
         GameHeader_Reset();
+        InstallRunnerHooks();
         g_GameData = GameDataContext{};
         dir_ = std::filesystem::temp_directory_path() /
                ("qb_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));

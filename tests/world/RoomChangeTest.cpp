@@ -123,6 +123,7 @@ protected:
         g_ActivationList.count = 0;
     }
     void TearDown() override {
+        RoomChange_SetHooks({});
         EndGame();
         PersistentCarry_Clear();
         Room_Free();
@@ -253,6 +254,19 @@ TEST_F(RoomChangeTest, RoomRequestsAndTheirFatalErrors) {
     }
     RoomRequest = ROOM_REQUEST_NONE;
     g_RoomIndex = 0;
+}
+
+TEST_F(RoomChangeTest, TheRunnersInputAndCursorWorkHasItsPlaceInTheSequence) {
+    RoomChange_SetHooks({[] { Log().push_back("clear input"); }, [] { Log().push_back("clear virtual keys"); },
+                         [] { Log().push_back("reset cursor"); }});
+    Load(FixtureGame());
+    StartGame();
+    EXPECT_EQ(TakeLog().front(), "clear input");
+    Goto(1);
+    EXPECT_EQ(TakeLog(), (Events{"roomend:100001", "roomend:100004", "clear virtual keys", "bcreate:100010",
+                                 "create:100011", "room1:0", "roomstart:100011", "pstart:100003"}));
+    EndGame();
+    EXPECT_EQ(TakeLog(), (Events{"roomend:100011", "gameend:100011", "clear virtual keys", "reset cursor"}));
 }
 
 TEST_F(RoomChangeTest, RestartingAPersistentRoomReentersItsCopy) {
