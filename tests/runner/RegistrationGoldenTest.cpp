@@ -19,9 +19,7 @@
 
 namespace {
 
-std::filesystem::path GoldenFile() {
-    return std::filesystem::path(__FILE__).parent_path() / "golden" / "registration.txt";
-}
+std::filesystem::path GoldenFile() { return std::filesystem::path(QB_GOLDEN_DIR) / "registration.txt"; }
 
 std::string RegisteredFunctions() {
     Function_Free();
