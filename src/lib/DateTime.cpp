@@ -18,6 +18,9 @@ int ClampToInt(int64_t v) {
 }
 
 bool FromTimeT(int64_t t, bool local, std::tm* out) {
+    // The C library would split a count before 1970 into a date that creating
+    // refuses to make; such a moment has no broken-down form here.
+    if (t < 0) return false;
     const std::time_t tt = static_cast<std::time_t>(t);
     return (local ? localtime_r(&tt, out) : gmtime_r(&tt, out)) != nullptr;
 }
@@ -37,6 +40,9 @@ bool Date_ToSeconds(double date, int64_t* t) {
 }
 
 bool Date_Split(double date, bool local, std::tm* out) {
+    // Checked on the date itself: truncating toward zero would turn the last
+    // second of 1969 (the value a refused creation answers) into 1970.
+    if (!(date >= kDateUnixEpoch)) return false;
     int64_t t = 0;
     return Date_ToSeconds(date, &t) && FromTimeT(t, local, out);
 }
@@ -75,7 +81,11 @@ bool Date_Create(const DateFields& f, bool local, double* date) {
 
 bool Date_CreateTime(int32_t hour, int32_t minute, int32_t second, bool local, double* date) {
     int64_t t = 0;
-    const bool ok = Date_Build(FieldsToTm(1970, 1, 1, hour, minute, second), local, &t);
+    bool ok = Date_Build(FieldsToTm(1970, 1, 1, hour, minute, second), local, &t);
+    // East of UTC the first hours of 1970-01-01 local time lie before 1970 in
+    // UTC, where no date can be split; the same time a day later can.
+    if (ok && t < 0) ok = Date_Build(FieldsToTm(1970, 1, 2, hour, minute, second), local, &t);
+    ok = ok && t >= 0;
     *date = Date_FromSeconds(ok ? t : -1);
     return ok;
 }
@@ -121,7 +131,8 @@ bool Date_Increment(double date, DateField field, int32_t amount, double* out) {
         case DateField::Second: add(tm.tm_sec, 1); break;
     }
     int64_t t = 0;
-    if (!Date_Build(tm, false, &t)) return false;
+    // A result before 1970 could not be split again, as creating refuses it.
+    if (!Date_Build(tm, false, &t) || t < 0) return false;
     *out = Date_FromSeconds(t);
     return true;
 }

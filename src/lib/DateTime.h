@@ -22,8 +22,9 @@ double Date_FromSeconds(int64_t t);
 // false for values that name no representable second (NaN, huge).
 bool Date_ToSeconds(double date, int64_t* t);
 
-// Splits a date value into broken-down time, local or UTC; false when the
-// C library cannot.
+// Splits a date value into broken-down time, local or UTC; false for a
+// moment before 1970-01-01 00:00 UTC (which creating refuses too) and when
+// the C library cannot.
 bool Date_Split(double date, bool local, std::tm* out);
 // Builds seconds from broken-down fields read as local time (daylight saving
 // decided by the library) or UTC; the fields are normalised. False when the
@@ -38,8 +39,9 @@ struct DateFields {
 // UTC or fields the library cannot convert. *date is always set, from
 // t = -1 when the conversion failed.
 bool Date_Create(const DateFields& fields, bool local, double* date);
-// The time of day on 1970-01-01 named by the switch; false only when the
-// library cannot convert the fields.
+// The time of day on 1970-01-01 named by the switch (on 1970-01-02 where the
+// first falls before 1970 in UTC); false when the library cannot convert the
+// fields or they name a moment before 1970 even so.
 bool Date_CreateTime(int32_t hour, int32_t minute, int32_t second, bool local, double* date);
 
 bool Date_IsLeapYear(int64_t year);
@@ -53,7 +55,7 @@ int64_t Date_SecondOfYear(const std::tm& tm);
 // Which field date_inc_* moves.
 enum class DateField { Year, Month, Week, Day, Hour, Minute, Second };
 // Split in UTC, add, rebuild in UTC (overflowing fields normalised); false
-// when the date cannot be split or rebuilt.
+// when the date cannot be split or rebuilt, or the result lies before 1970.
 bool Date_Increment(double date, DateField field, int32_t amount, double* out);
 
 // strftime of the split date in the user's locale; "invalid time" when the

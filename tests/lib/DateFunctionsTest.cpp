@@ -150,15 +150,51 @@ TEST_F(DateFunctionsTest, CreatingBefore1970RaisesTheConversionError) {
     EXPECT_EQ(Date_FromSeconds(-1), d);
 }
 
+TEST_F(DateFunctionsTest, MomentsBefore1970AnswerTheFailureValues) {
+    UseUtc();
+    const double refused = Call(F_DateCreateDateTime, {1969.0, 12.0, 31.0, 12.0, 0.0, 0.0}).Real();
+    EXPECT_TRUE(Reported("invalid date conversion"));
+    const double dates[] = {refused, Date_FromSeconds(-86400 * 200)};
+    const struct {
+        BuiltInRoutine routine;
+        double failure;
+    } numbers[] = {
+        {F_DateGetYear, -1},        {F_DateGetMonth, -1},        {F_DateGetWeek, -1},
+        {F_DateGetDay, -1},         {F_DateGetHour, -1},         {F_DateGetMinute, -1},
+        {F_DateGetSecond, -1},      {F_DateGetWeekday, -1},      {F_DateGetDayOfYear, 0},
+        {F_DateGetHourOfYear, 0},   {F_DateGetMinuteOfYear, 0},  {F_DateGetSecondOfYear, 0},
+        {F_DateDaysInMonth, 0},     {F_DateDaysInYear, 365},     {F_DateLeapYear, 0},
+        {F_DateIsToday, 0},
+    };
+    const BuiltInRoutine increments[] = {F_DateIncYear,   F_DateIncMonth,  F_DateIncWeek,  F_DateIncDay,
+                                         F_DateIncHour,   F_DateIncMinute, F_DateIncSecond};
+    const BuiltInRoutine texts[] = {F_DateDateTimeString, F_DateDateString, F_DateTimeString};
+    for (double zone : {0.0, 1.0}) {
+        Call(F_DateSetTimezone, {zone});
+        for (double date : dates) {
+            for (const auto& n : numbers) EXPECT_EQ(n.failure, Call(n.routine, {date}).Real()) << n.failure;
+            for (BuiltInRoutine inc : increments) EXPECT_EQ(-1.0, Call(inc, {date, 1.0}).Real());
+            for (BuiltInRoutine text : texts) EXPECT_EQ("invalid time", Call(text, {date}).Text());
+        }
+    }
+    // Stepping back from the first day of 1970 leaves the dates that split.
+    const double first = Call(F_DateCreateDate, {1970.0, 1.0, 1.0}).Real();
+    EXPECT_EQ(1970.0, Call(F_DateGetYear, {first}).Real());
+    EXPECT_EQ(-1.0, Call(F_DateIncDay, {first, -1.0}).Real());
+}
+
 TEST_F(DateFunctionsTest, CreateTimeAnswersTheTimeOfDayWithoutAnError) {
     for (double zone : {0.0, 1.0}) {
         Call(F_DateSetTimezone, {zone});
-        const double t = Call(F_DateCreateTime, {10.0, 20.0, 30.0}).Real();
-        EXPECT_EQ("", std::string(Error_LastText()));
-        EXPECT_EQ(ROOM_REQUEST_NONE, RoomRequest);
-        EXPECT_EQ(10.0, Call(F_DateGetHour, {t}).Real());
-        EXPECT_EQ(20.0, Call(F_DateGetMinute, {t}).Real());
-        EXPECT_EQ(30.0, Call(F_DateGetSecond, {t}).Real());
+        // 01:30 local time on 1970-01-01 lies before 1970 in UTC here.
+        for (double hour : {1.0, 10.0}) {
+            const double t = Call(F_DateCreateTime, {hour, 20.0, 30.0}).Real();
+            EXPECT_EQ("", std::string(Error_LastText()));
+            EXPECT_EQ(ROOM_REQUEST_NONE, RoomRequest);
+            EXPECT_EQ(hour, Call(F_DateGetHour, {t}).Real());
+            EXPECT_EQ(20.0, Call(F_DateGetMinute, {t}).Real());
+            EXPECT_EQ(30.0, Call(F_DateGetSecond, {t}).Real());
+        }
     }
 }
 

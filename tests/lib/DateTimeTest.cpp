@@ -66,16 +66,50 @@ TEST_F(DateTimeTest, MomentsBefore1970AreRefused) {
     EXPECT_TRUE(Date_Create({1970, 1, 1, 0, 0, 0}, false, &date));
 }
 
-TEST_F(DateTimeTest, CreateTimeGivesTheTimeOfDay) {
+TEST_F(DateTimeTest, MomentsBefore1970CannotBeSplit) {
+    double refused = 0;
+    ASSERT_FALSE(Date_Create({1969, 12, 31, 0, 0, 0}, false, &refused));
+    const double dates[] = {refused,                       // what a refused creation answers
+                            Date_FromSeconds(-1),          // 1969-12-31 23:59:59
+                            kDateUnixEpoch - 0.1 / 86400,  // a tenth of a second before 1970
+                            Date_FromSeconds(-86400 * 200), 0.0, -700000.0};
     for (bool local : {false, true}) {
-        double date = 0;
-        ASSERT_TRUE(Date_CreateTime(10, 20, 30, local, &date));
-        std::tm tm{};
-        ASSERT_TRUE(Date_Split(date, local, &tm));
-        EXPECT_EQ(10, tm.tm_hour);
-        EXPECT_EQ(20, tm.tm_min);
-        EXPECT_EQ(30, tm.tm_sec);
+        for (double date : dates) {
+            std::tm tm{};
+            EXPECT_FALSE(Date_Split(date, local, &tm)) << date;
+            EXPECT_EQ("invalid time", Date_Format(date, local, "%c")) << date;
+            double out = 0;
+            EXPECT_FALSE(Date_Increment(date, DateField::Year, 100, &out)) << date;
+        }
     }
+    // The first moment of 1970 is the first that splits.
+    std::tm tm{};
+    ASSERT_TRUE(Date_Split(kDateUnixEpoch, false, &tm));
+    EXPECT_EQ(70, tm.tm_year);
+    EXPECT_EQ(0, tm.tm_sec);
+    // Nor does incrementing make a moment before 1970.
+    double out = 0;
+    EXPECT_FALSE(Date_Increment(Create(1970, 1, 1, 0, 0, 0, false), DateField::Second, -1, &out));
+}
+
+TEST_F(DateTimeTest, CreateTimeGivesTheTimeOfDay) {
+    // 00:00 and 01:00 local time on 1970-01-01 lie before 1970 in UTC here.
+    const struct {
+        int h, mi, s;
+    } times[] = {{0, 0, 0}, {1, 30, 0}, {10, 20, 30}, {23, 59, 59}};
+    for (bool local : {false, true}) {
+        for (const auto& c : times) {
+            double date = 0;
+            ASSERT_TRUE(Date_CreateTime(c.h, c.mi, c.s, local, &date));
+            std::tm tm{};
+            ASSERT_TRUE(Date_Split(date, local, &tm)) << c.h;
+            EXPECT_EQ(c.h, tm.tm_hour);
+            EXPECT_EQ(c.mi, tm.tm_min);
+            EXPECT_EQ(c.s, tm.tm_sec);
+        }
+    }
+    double date = 0;
+    EXPECT_FALSE(Date_CreateTime(-100, 0, 0, false, &date));
 }
 
 TEST_F(DateTimeTest, Validity) {
