@@ -221,7 +221,9 @@ void F_BufferAsyncGroupOption(ScriptValue& result, CInstance*, CInstance*, int a
     } else if (std::strcmp(option, "saveslotsize") == 0) {
         g_BufferAsync.slotSize = whole;
     } else if (std::strcmp(option, "temprloc") == 0) {
-        if (text != nullptr) BufferFile_AllowWriteFolder(text);
+        if (text != nullptr && !BufferFile_AllowWriteFolder(text)) {
+            g_RunnerLog->Output("Error! not allowing temprloc folder '%s' - only the save area and the temporary folder\n", text);
+        }
     } else {
         g_RunnerLog->Output("unknown option %s passed to F_BUFFER_Async_Group_Option\n", option);
     }

@@ -3,9 +3,12 @@
 // the save area; names outside both are refused as missing files.
 #include "data/BufferFile.h"
 
+#include <string>
+
 #include "core/MemoryManager.h"
 #include "lib/FileAccess.h"
 #include "lib/SaveArea.h"
+#include "lib/TempFolder.h"
 
 namespace {
 
@@ -59,7 +62,15 @@ bool BufferFile_Write(const char* name, const void* bytes, int32_t size)
     return LoadSave_WriteFile(name, size > 0 ? bytes : &kNothing, static_cast<uint32_t>(size));
 }
 
-void BufferFile_AllowWriteFolder(const char* folder)
+bool BufferFile_AllowWriteFolder(const char* folder)
 {
-    if (folder != nullptr) AllowedNames_Add(&g_WriteAllowedNames, FileName_Full(folder).c_str(), true);
+    if (folder == nullptr) return false;
+    // Game data and scripts must not choose where files land: only folders
+    // the runner writes to anyway may join the write list.
+    const std::string full = FileName_Full(folder);
+    const bool inSaveArea = FileName_IsInside(full, GetSavePrefix(), nullptr);
+    const bool inTempFolder = FileName_IsInside(full, FileName_Full(GetTempFolder()), nullptr);
+    if (!inSaveArea && !inTempFolder) return false;
+    AllowedNames_Add(&g_WriteAllowedNames, full.c_str(), true);
+    return true;
 }

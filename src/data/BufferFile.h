@@ -17,5 +17,7 @@ bool BufferFile_ReadFromSaveArea(const char* name, uint8_t** block, int32_t* siz
 bool BufferFile_ReadFromBundle(const char* name, uint8_t** block, int32_t* size);
 // Replaces the file in the save area with the bytes; missing folders are made.
 bool BufferFile_Write(const char* name, const void* bytes, int32_t size);
-// Lets later writes under the folder through the write rule.
-void BufferFile_AllowWriteFolder(const char* folder);
+// Lets later writes under the folder through the write rule when it lies in
+// the save area or the runner's temporary folder; false, adding nothing, for
+// any other folder.
+bool BufferFile_AllowWriteFolder(const char* folder);

@@ -10,6 +10,8 @@
 #include "data/BufferTable.h"
 #include "data/DsMap.h"
 #include "data/DsTestSupport.h"
+#include "lib/TempFolder.h"
+#include "support/CapturingConsole.h"
 #include "runner/MainLoop.h"
 #include "support/GameFolders.h"
 #include "support/MapValue.h"
@@ -220,13 +222,39 @@ TEST_F(BufferFunctionsTest, AsyncMisuseIsFatal)
     EXPECT_EQ(1, Real("buffer_async_group_option", {S("showdialog"), R(1)}));
     EXPECT_EQ(0, Real("buffer_async_group_option", {S("saveslotsize"), R(8)}));
     EXPECT_EQ(0, Real("buffer_async_group_option", {S("nonsense"), R(8)}));
-    // A folder allowed by "temprloc" takes writes from outside the save area.
-    std::string outside = folders_->root + "/elsewhere";
-    Call("buffer_save", {R(b), S((outside + "/f.bin").c_str())});
-    EXPECT_FALSE(std::filesystem::exists(outside + "/f.bin"));
-    Call("buffer_async_group_option", {S("temprloc"), S(outside.c_str())});
-    Call("buffer_save", {R(b), S((outside + "/f.bin").c_str())});
-    EXPECT_TRUE(std::filesystem::exists(outside + "/f.bin"));
+}
+
+TEST_F(BufferFunctionsTest, TemprlocAddsOnlyFoldersInTheSaveAreaOrTheTemporaryFolder)
+{
+    ConsoleCapture log(g_RunnerLog);
+    ASSERT_TRUE(CreateTempFolder((folders_->root + "/tmp").c_str()));
+    const std::string temp = GetTempFolder();
+    struct Case {
+        std::string folder;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {temp, true},
+        {temp + "/sub", true},
+        {folders_->save + "slots", true},
+        {folders_->root + "/elsewhere", false},
+        {temp + "/../elsewhere2", false},
+        {temp + "2", false},  // a sibling whose name starts with the folder's
+        {"/", false},
+    };
+    double b = Create(4);
+    for (const Case& c : cases) {
+        const std::string file = c.folder + "/f.bin";
+        log.Clear();
+        Call("buffer_async_group_option", {S("temprloc"), S(c.folder.c_str())});
+        const std::string refusal = "Error! not allowing temprloc folder '" + c.folder +
+                                    "' - only the save area and the temporary folder\n";
+        EXPECT_EQ(log.text == refusal, !c.allowed) << c.folder << ": " << log.text;
+        if (c.folder == "/") continue;  // nothing to write there either way
+        Call("buffer_save", {R(b), S(file.c_str())});
+        EXPECT_EQ(std::filesystem::exists(file), c.allowed) << c.folder;
+    }
+    DeleteTempFolder();
 }
 
 }  // namespace
