@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdio>
 #include <utility>
 
 namespace
@@ -55,6 +56,20 @@ Uint32 SdlIconFlag(MessageBoxIcon icon)
     return 0;
 }
 
+// A box nobody can see still tells a person at a terminal what it said, such
+// as why the program stopped. No allocation: the out-of-memory path lands here.
+void WriteToStandardError(const MessageBoxRequest& request)
+{
+    if (request.title != nullptr && request.title[0] != '\0')
+    {
+        std::fputs(request.title, stderr);
+        std::fputs(": ", stderr);
+    }
+    std::fputs(request.text != nullptr ? request.text : "", stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
 // SDL has no topmost flag: a box without a parent window is shown on top of
 // the desktop by the window manager anyway.
 MessageBoxAnswer ShowWithSdl(const MessageBoxRequest& request)
@@ -77,7 +92,12 @@ MessageBoxAnswer ShowWithSdl(const MessageBoxRequest& request)
     data.buttons = buttons;
 
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0)
+    if (SDL_ShowMessageBox(&data, &pressed) != 0)
+    {
+        WriteToStandardError(request);
+        return set.answers[0];
+    }
+    if (pressed < 0)
         return set.answers[0];
     return static_cast<MessageBoxAnswer>(pressed);
 }
@@ -99,7 +119,10 @@ MessageBoxAnswer Platform_ShowMessageBox(const MessageBoxRequest& request)
     if (Provider())
         return Provider()(request);
     if (Platform_IsHeadless() || !Platform_HasDisplay())
+    {
+        WriteToStandardError(request);
         return MessageBox_DefaultAnswer(request.buttons);
+    }
     return ShowWithSdl(request);
 }
 

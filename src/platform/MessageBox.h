@@ -1,7 +1,8 @@
 // Message boxes: the runner's modal notes and questions to the player. Shown
 // through SDL when a display is there; a headless run, or one without a
-// display, never blocks and answers the box's default button. Tests put a
-// scripted answer provider in front of both.
+// display, never blocks: it writes the box's title and text to standard error
+// and answers the box's default button, as does a box SDL fails to show.
+// Tests put a scripted answer provider in front of both.
 #pragma once
 
 #include <deque>
@@ -55,7 +56,7 @@ MessageBoxAnswer MessageBox_DefaultAnswer(MessageBoxButtons buttons);
 
 // Shows the box and waits for the answer. The provider, when one is set,
 // answers every box (headless or not); otherwise headless or display-less runs
-// answer the default button at once.
+// write the box to standard error and answer the default button at once.
 MessageBoxAnswer Platform_ShowMessageBox(const MessageBoxRequest& request);
 
 using MessageBoxProvider = std::function<MessageBoxAnswer(const MessageBoxRequest&)>;

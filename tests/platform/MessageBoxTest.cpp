@@ -72,3 +72,39 @@ TEST(MessageBox, UnseenBoxesAnswerTheirDefaultButtonAtOnce)
     MessageBoxRequest request{"text", "title", MessageBoxButtons::YesNo, MessageBoxIcon::None, false};
     EXPECT_EQ(Platform_ShowMessageBox(request), MessageBoxAnswer::Yes);
 }
+
+TEST(MessageBox, UnseenBoxesWriteTheirTitleAndTextToStandardError)
+{
+    struct Case
+    {
+        bool headless;
+        const char* driver;  // SDL_VIDEODRIVER
+        const char* title;
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {true, nullptr, "Quenbrook", "Unable to find game!!: /x/game.win", "Quenbrook: Unable to find game!!: /x/game.win\n"},
+        {false, "dummy", "Game", "two\nlines", "Game: two\nlines\n"},
+        {true, nullptr, "", "no title", "no title\n"},
+    };
+    EnvironmentValue display("DISPLAY", ":99");
+    for (const Case& c : cases)
+    {
+        EnvironmentValue driver("SDL_VIDEODRIVER", c.driver);
+        Platform_SetHeadless(c.headless);
+        MessageBoxRequest request{c.text, c.title, MessageBoxButtons::Ok, MessageBoxIcon::Error, true};
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Platform_ShowMessageBox(request), MessageBoxAnswer::Ok);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.written) << c.text;
+        Platform_SetHeadless(false);
+    }
+
+    // A box a provider answers was seen: nothing is written.
+    ScriptedMessageBoxes boxes;
+    Platform_SetHeadless(true);
+    ::testing::internal::CaptureStderr();
+    Platform_ShowMessageBox(MessageBoxRequest{"text", "title", MessageBoxButtons::Ok, MessageBoxIcon::None, false});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    Platform_SetHeadless(false);
+}

@@ -182,4 +182,14 @@ TEST_F(StartUpTest, MissingGameFileShowsItsPathAndEndsWithExitCodeOne) {
     EXPECT_NE(log_.text.find("FAILED to load File " + path), std::string::npos);
 }
 
+TEST_F(StartUpTest, MissingGameFileWithoutADisplayTellsStandardErrorWhy) {
+    std::string path = (dir_ / "absent.win").string();
+    g_RunnerOptions.dataPath = path;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(StartUp());
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(written.find("Unable to find game!!: " + path + "\n"), std::string::npos) << written;
+    EXPECT_EQ(codetest::ExitCodes(), std::vector<int>{1});
+}
+
 }  // namespace
