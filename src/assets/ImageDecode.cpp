@@ -135,6 +135,17 @@ void JpegSkip(j_decompress_ptr info, long count) {
   info->src->bytes_in_buffer -= n;
 }
 
+// A JPEG has no transparency: its fourth channel is black ink, so each colour
+// is what its ink and the black leave of white. Files with an Adobe marker
+// store the inks inverted (255 for no ink).
+uint32_t JpegCmykPixel(const uint8_t* cmyk, bool inverted) {
+  auto channel = [cmyk, inverted](uint32_t ink) {
+    uint32_t black = cmyk[3];
+    return inverted ? ink * black / 255 : (255 - ink) * (255 - black) / 255;
+  };
+  return 0xFF000000u | channel(cmyk[0]) << 16 | channel(cmyk[1]) << 8 | channel(cmyk[2]);
+}
+
 // ---- GIF ----
 
 struct GifCursor {
@@ -353,7 +364,7 @@ uint32_t* JPEG_Decode(const void* data, size_t size, int* width, int* height) {
     for (uint32_t x = 0; x < w; ++x, in += components) {
       if (components == 1) out[x] = 0xFF000000u + in[0] * 0x010101u;
       else if (components == 3) out[x] = 0xFF000000u | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
-      else if (components == 4) out[x] = uint32_t(in[3]) << 24 | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
+      else if (components == 4) out[x] = JpegCmykPixel(in, info.saw_Adobe_marker);
     }
   }
   jpeg_finish_decompress(&info);

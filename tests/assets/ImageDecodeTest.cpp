@@ -101,6 +101,36 @@ TEST(ImageDecodeTest, JpegDecodesGreyAndColour) {
   EXPECT_EQ(JPEG_Decode(cut.data(), cut.size(), &w, &h), nullptr);
 }
 
+TEST(ImageDecodeTest, CmykJpegBecomesOpaqueRgb) {
+  // One 8 x 8 block a colour, so each block decodes flat.
+  struct Colour {
+    Bytes plain;  // C, M, Y, K as ink amounts
+    uint32_t rgb;
+  };
+  const Colour colours[] = {
+      {{0, 0, 0, 0}, 0xFFFFFFu},       {{255, 0, 0, 0}, 0x00FFFFu}, {{0, 255, 255, 0}, 0xFF0000u},
+      {{40, 40, 40, 255}, 0x000000u},  {{0, 0, 0, 128}, 0x7F7F7Fu}, {{102, 51, 0, 51}, 0x7AA3CCu},
+  };
+  const int width = 8 * int(std::size(colours));
+  for (bool adobe : {false, true}) {
+    Bytes cmyk;
+    for (int y = 0; y < 8; ++y)
+      for (const Colour& c : colours)
+        for (int x = 0; x < 8; ++x)
+          for (uint8_t ink : c.plain) cmyk.push_back(adobe ? uint8_t(255 - ink) : ink);
+    Bytes jpeg = fixtures::EncodeJpeg(width, 8, 4, cmyk, adobe);
+    DecodedImage image;
+    ASSERT_TRUE(Image_Decode(jpeg.data(), jpeg.size(), &image)) << adobe;
+    ASSERT_EQ(image.width, uint32_t(width));
+    for (size_t i = 0; i < std::size(colours); ++i) {
+      uint32_t p = image.pixels[4 * size_t(width) + i * 8 + 4];
+      EXPECT_EQ(p >> 24, 0xFFu) << adobe << " colour " << i;
+      for (int shift : {16, 8, 0})
+        EXPECT_NEAR(int((p >> shift) & 255), int((colours[i].rgb >> shift) & 255), 2) << adobe << " colour " << i;
+    }
+  }
+}
+
 TEST(ImageDecodeTest, GifTransparentIndexBecomesAlphaZero) {
   Bytes indices = {5, 1, 2, 5, 3, 4, 6, 7};
   for (int transparent : {5, -1}) {

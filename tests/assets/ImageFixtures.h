@@ -47,8 +47,8 @@ inline Bytes EncodePng(int width, int height, int colourType, int depth, const B
   return out;
 }
 
-// JPEG of 1 or 3 components.
-inline Bytes EncodeJpeg(int width, int height, int components, const Bytes& samples) {
+// JPEG of 1, 3 or 4 (CMYK, as stored, with or without the Adobe marker) components.
+inline Bytes EncodeJpeg(int width, int height, int components, const Bytes& samples, bool adobeMarker = true) {
   jpeg_compress_struct info;
   jpeg_error_mgr error;
   info.err = jpeg_std_error(&error);
@@ -59,8 +59,9 @@ inline Bytes EncodeJpeg(int width, int height, int components, const Bytes& samp
   info.image_width = JDIMENSION(width);
   info.image_height = JDIMENSION(height);
   info.input_components = components;
-  info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&info);
+  if (components == 4) info.write_Adobe_marker = adobeMarker;
   jpeg_set_quality(&info, 100, TRUE);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
