@@ -107,6 +107,10 @@ bool TBitmap::ReadHeader(bool fromFile) {
   if (format_ == kBitmap32) bitsPerPixel = 32;
   rowLength_ = fromFile ? (width * bitsPerPixel + 31) / 32 * 4 : Bitmap_RowLength(format_, width);
   if (uint64_t(rowLength_) * uint64_t(height) > blockSize_ - start) return false;
+  // An 8-bit image is all palette indices: without room for one entry
+  // between the headers and the rows it has no colours at all.
+  uint64_t paletteStart = 12 + uint64_t(ReadU32(block_ + 12));
+  if (fromFile && format_ == kBitmap8 && start < paletteStart + 4) return false;
   firstRow_ = block_ + start;
   ++stamp_;
   return true;

@@ -74,9 +74,13 @@ TEST(BitmapTest, RefusesDataItCannotHold) {
   fixtures::PutU32(negativeHeight, 22, uint32_t(-4));
   Bytes offsetPastEnd = good;
   fixtures::PutU32(offsetPastEnd, 10, 0xFFFFFFF0u);
+  // 8 bits a pixel with the rows right after the headers: no palette at all.
+  Bytes noPalette = fixtures::EncodeBmp(4, 4, 8, Bytes(16, 1));
+  Bytes partEntry = fixtures::EncodeBmp(4, 4, 8, Bytes(16, 0), {1, 2, 3});  // three bytes of one entry
   const Case cases[] = {{"signature", wrongSignature}, {"short", shortPixels},  {"compressed", compressed},
                         {"huge width", hugeWidth},       {"negative height", negativeHeight},
-                        {"offset", offsetPastEnd},       {"empty", {}}};
+                        {"offset", offsetPastEnd},       {"empty", {}},
+                        {"8-bit without a palette", noPalette}, {"8-bit with part of an entry", partEntry}};
   for (const Case& c : cases) {
     TBitmap bitmap;
     EXPECT_FALSE(bitmap.LoadFromMemory(c.data.data(), c.data.size())) << c.name;

@@ -191,6 +191,9 @@ TEST(ImageDecodeTest, SniffingPicksTheDecoder) {
   EXPECT_EQ(w, 7u);
   const Bytes junk = {1, 2, 3, 4};
   EXPECT_FALSE(Image_Decode(junk.data(), junk.size(), &image));
+  // A BMP the bitmap reader refuses is refused here too, never decoded black.
+  Bytes noPalette = fixtures::EncodeBmp(2, 2, 8, Bytes(4, 0));
+  EXPECT_FALSE(Image_Decode(noPalette.data(), noPalette.size(), &image));
 }
 
 TEST(ImageDecodeTest, DownscaleAveragesFourPixelsAndClampsAtTheEdge) {
