@@ -397,6 +397,10 @@ FILE_BUILTIN(F_FileTextEoln)
     if (BufferedFile* file = TextFile(args, TEXT_READING, kTextNotReading)) result.SetReal(BufferedFile_Eoln(file) ? 1.0 : 0.0);
 }
 
+// A byte 0xFF inside the file is text like any other (a letter of a Latin-1
+// file, or part of a binary blob): only the end of the data ends reading, as
+// dropping the value that marks the end would lose such bytes. Likewise in
+// file_text_readln.
 FILE_BUILTIN(F_FileTextReadString)
 {
     BufferedFile* file = TextFile(args, TEXT_READING, kTextNotReading);

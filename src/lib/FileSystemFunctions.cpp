@@ -26,7 +26,9 @@ FindList g_Find;
 
 bool HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 
-// The separator a folder part ends with: the one it was cut at.
+// The separator a folder part ends with: the one it was cut at. Always ending
+// with a backslash would turn "/a/b.txt" into "/a\", which is no folder on
+// Linux; in the name's own style the answer joins back to a usable path.
 char SeparatorOf(const std::string& name) { return name.find('\\') != std::string::npos ? '\\' : '/'; }
 
 // The folder part of a name; for a bare name, the folder of the file (save

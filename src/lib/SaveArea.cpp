@@ -66,6 +66,8 @@ bool CopyOut(char* result, int capacity, const std::string& path)
 bool EntryMatches(const AllowedName* entry, const std::string& full)
 {
     if (entry->prefix != 0) return FileName_IsInside(full, entry->name, nullptr);
+    // Letter case is kept: on Linux "File.txt" and "file.txt" are two files,
+    // and folding would let through one the player never picked.
     return full == entry->name;
 }
 
@@ -139,7 +141,10 @@ bool FileName_IsInside(const std::string& path, const std::string& folder, std::
 
 // The deeper of the current folder and the working folder that holds the
 // name (the game's own folder when the program runs from a parent folder);
-// false when neither does.
+// false when neither does. The game names its files from its own folder:
+// taking the current folder first would, for a program started from a parent
+// folder, put the game folder's name into every save path, so the same save
+// would land elsewhere depending on where the program was started.
 static bool MappingFolder(const std::string& full, std::string* folder, std::string* rest)
 {
     std::string best;

@@ -105,6 +105,22 @@ TEST_F(FileFunctionsTest, TextLinesAndLineEnds)
     EXPECT_NE(log_.text.find("ERROR!!! :: wrong type for filename"), std::string::npos);
 }
 
+TEST_F(FileFunctionsTest, ByteFFInATextFileIsKept)
+{
+    // 0xFF is also the value reading past the end answers; inside the file it is data.
+    WriteFile(game_ + "/ff.txt", "a\xFF" "b\r\n\xFF\xFF\n\xFF");
+    const double f = Real(F_FileTextOpenRead, {"ff.txt"});
+    ASSERT_GE(f, 1.0);
+    EXPECT_EQ(Text(F_FileTextReadString, {f}), "a\xFF" "b");
+    EXPECT_EQ(Text(F_FileTextReadln, {f}), "\r\n");
+    EXPECT_EQ(Text(F_FileTextReadln, {f}), "\xFF\xFF\n");
+    EXPECT_EQ(Real(F_FileTextEof, {f}), 0.0);
+    EXPECT_EQ(Text(F_FileTextReadString, {f}), "\xFF");
+    EXPECT_EQ(Real(F_FileTextEof, {f}), 1.0);
+    EXPECT_EQ(Text(F_FileTextReadString, {f}), "");
+    Call(F_FileTextClose, {f});
+}
+
 TEST_F(FileFunctionsTest, RefusedNamesOpenNothing)
 {
     for (const char* name : {"../escape.txt", "/tmp/../etc/escape.txt"}) {
@@ -233,8 +249,15 @@ TEST_F(FileFunctionsTest, FileNames)
         {F_FilenameExt, "x.tar.gz", ".gz"},
         {F_FilenameDrive, "C:\\x", "C:"},
         {F_FilenamePath, "nowhere.txt", ""},
+        // The folder part ends with the name's own separator.
+        {F_FilenamePath, "dir/sub/f.txt", "dir/sub/"},
+        {F_FilenamePath, "dir\\sub\\f.txt", "dir\\sub\\"},
     };
     for (const Case& c : cases) EXPECT_EQ(Text(c.routine, {c.name}), c.expected) << c.name;
+    // So the path and the name join back into the name, in either style.
+    for (const char* name : {"/a/b/c.txt", "C:\\a\\c.txt", "sub/c.txt"}) {
+        EXPECT_EQ(Text(F_FilenamePath, {name}) + Text(F_FilenameName, {name}), name);
+    }
     WriteFile(save_ + "found.txt", "");
     EXPECT_EQ(Text(F_FilenamePath, {"found.txt"}), save_);
     EXPECT_EQ(Text(F_FilenameChangeExt, {"a.b.c", ".txt"}), "a.txt");

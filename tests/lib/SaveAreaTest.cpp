@@ -62,6 +62,48 @@ TEST_F(SaveAreaTest, ResolvingTwiceChangesNothing)
     }
 }
 
+TEST_F(SaveAreaTest, NamesMapFromTheDeeperOfTheCurrentAndTheGameFolder)
+{
+    struct Case {
+        std::string current;
+        std::string name;
+        std::string write;
+        std::string read;
+    };
+    const Case cases[] = {
+        // Started from the folder above the game: the game's names keep their saves.
+        {root_, "game/a.txt", save_ + "a.txt", game_ + "/a.txt"},
+        {root_, game_ + "/sub/b.txt", save_ + "sub/b.txt", game_ + "/sub/b.txt"},
+        {root_, "other/c.txt", save_ + "other/c.txt", game_ + "/other/c.txt"},
+        // Started from a folder inside the game: names are taken from there
+        // (a read inside the game folder is the file itself).
+        {game_ + "/sub", "d.txt", save_ + "d.txt", game_ + "/sub/d.txt"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::create_directories(c.current);
+        std::filesystem::current_path(c.current);
+        EXPECT_EQ(SaveFileName(c.name.c_str()), c.write) << c.current << " " << c.name;
+        EXPECT_EQ(BundleFileName(c.name.c_str()), c.read) << c.current << " " << c.name;
+    }
+}
+
+TEST_F(SaveAreaTest, ExactAllowedNamesKeepTheirLetterCase)
+{
+    const std::string picked = root_ + "/picked/Save File.txt";
+    AllowedNames_Add(&g_WriteAllowedNames, picked.c_str(), false);
+    struct Case {
+        std::string name;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {picked, true},
+        {root_ + "/picked/save file.txt", false},
+        {root_ + "/picked/SAVE FILE.TXT", false},
+        {root_ + "/Picked/Save File.txt", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SaveFileName(c.name.c_str()), c.allowed ? c.name : "") << c.name;
+}
+
 TEST_F(SaveAreaTest, NoSaveAreaRefusesEveryWrite)
 {
     g_GameHeader.gameName.clear();
