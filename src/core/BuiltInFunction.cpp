@@ -6,7 +6,6 @@
 #include "core/CompiledCode.h"
 #include "core/Script.h"
 #include "core/ScriptValue.h"
-#include "services/Extension.h"
 
 BuiltInFunction* g_CurrentFunction = nullptr;
 
@@ -23,6 +22,8 @@ FunctionTable& Table() {
     static FunctionTable table;
     return table;
 }
+
+ExtensionFunctionLookup s_extensionLookup = nullptr;
 
 int FindBuiltIn(const char* name) {
     const auto& records = Table().records;
@@ -62,7 +63,7 @@ bool Function_Find(const char* name, int* index) {
         *index = kFunctionIndexScriptBase + found;
         return true;
     }
-    found = Extension_FindFunction(name);
+    found = s_extensionLookup != nullptr ? s_extensionLookup(name) : -1;
     if (found >= 0) {
         *index = kFunctionIndexExtensionBase + found;
         return true;
@@ -74,6 +75,8 @@ bool Function_Find(const char* name, int* index) {
     *index = FindBuiltIn(name);
     return *index >= 0;
 }
+
+void Function_SetExtensionLookup(ExtensionFunctionLookup lookup) { s_extensionLookup = lookup; }
 
 void Function_GetByIndex(int index, BuiltInFunction** record, BuiltInRoutine* routine,
                          int* argumentCount, int* flag) {

@@ -3,6 +3,7 @@
 // and that the runner implements itself. Subsystems register their families
 // at start-up; compiled units and the interpreter call them by index.
 
+#include <cstddef>
 #include <cstdint>
 
 struct ScriptValue;
@@ -39,6 +40,12 @@ void Function_Replace(const char* name, BuiltInRoutine routine);
 // script_execute, then built-ins. Answers false and -1 when nothing bears the name.
 bool Function_Find(const char* name, int* index);
 
+// How Function_Find asks the extension functions: the id of the extension
+// function called `name`, -1 when none. The extension subsystem installs it
+// at start-up; until then no name is an extension function.
+using ExtensionFunctionLookup = int (*)(const char* name);
+void Function_SetExtensionLookup(ExtensionFunctionLookup lookup);
+
 // For 0 <= index < count writes the four outputs; otherwise leaves them untouched.
 void Function_GetByIndex(int index, BuiltInFunction** record, BuiltInRoutine* routine,
                          int* argumentCount, int* flag);
@@ -58,3 +65,19 @@ int Function_Capacity();
 // The record being called through Function_CallByIndex; argument error messages
 // start with its name.
 extern BuiltInFunction* g_CurrentFunction;
+
+// One row of a built-in family's table: registered in table order, so the
+// built-ins' indices follow the table.
+struct FunctionTableEntry {
+    const char* name;
+    BuiltInRoutine routine;
+    int32_t argumentCount;  // -1: any number
+    uint8_t flag;
+};
+
+template <size_t N>
+void Function_AddTable(const FunctionTableEntry (&table)[N]) {
+    for (const FunctionTableEntry& entry : table) {
+        Function_Add(entry.name, entry.routine, entry.argumentCount, entry.flag);
+    }
+}

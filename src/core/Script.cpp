@@ -225,23 +225,16 @@ void F_ScriptExecute(ScriptValue& result, CInstance* self, CInstance* other, int
     for (int k = 0; k < count; ++k) local[k].Free();
 }
 
-struct ScriptFunction {
-    const char* name;
-    BuiltInRoutine routine;
-    int argumentCount;
-};
-
-constexpr ScriptFunction kScriptFunctions[] = {
-    {"script_exists", F_ScriptExists, 1},
-    {"script_get_name", F_ScriptGetName, 1},
-    {"script_name", F_ScriptGetName, 1},
-    {"script_get_text", F_ScriptGetText, 1},
-    {"script_execute", F_ScriptExecute, -1},
+constexpr FunctionTableEntry kScriptFunctions[] = {
+    {"script_exists", F_ScriptExists, 1, 1},
+    {"script_get_name", F_ScriptGetName, 1, 1},
+    {"script_name", F_ScriptGetName, 1, 1},
+    {"script_get_text", F_ScriptGetText, 1, 1},
+    {"script_execute", F_ScriptExecute, -1, 1},
 };
 
 }  // namespace
 
-void Script_RegisterFunctions() {
-    for (const ScriptFunction& function : kScriptFunctions)
-        Function_Add(function.name, function.routine, function.argumentCount, 1);
+void InitFunctions_Script() {
+    Function_AddTable(kScriptFunctions);
 }

@@ -65,4 +65,4 @@ bool Script_ReadArgument(int k, int arrayIndex, ScriptValue* out);
 bool Script_WriteArgument(int k, int arrayIndex, const ScriptValue* in);
 
 // Registers script_exists, script_get_name, script_name, script_get_text, script_execute.
-void Script_RegisterFunctions();
+void InitFunctions_Script();

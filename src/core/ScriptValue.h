@@ -377,6 +377,11 @@ void F_ArrayHeight2D(ScriptValue& result, CInstance* self, CInstance* other, int
 void F_ArrayGet(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ArraySet(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ArraySetPost(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ArraySetPre(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ArrayGet2D(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ArraySet2D(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ArraySet2DPre(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ArraySet2DPost(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Registers the kind test and array rows of the "Math.." family.
+void InitFunctions_Values();

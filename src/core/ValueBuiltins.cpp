@@ -1,6 +1,7 @@
 // The kind tests (is_real and its family) and the array built-ins. They are
 // registered with the math family; the routines live beside the value type.
 
+#include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 #include "core/ValueInternal.h"
 
@@ -29,6 +30,14 @@ void ReadElement(ScriptValue& result, ScriptValue& arrayArgument, int32_t index)
     ScriptValue* const ownerBefore = arrayArgument.arr->owner;
     ScriptValue::GetIndexed(result, arrayArgument, index);
     arrayArgument.arr->owner = ownerBefore;
+}
+
+// The store of array_set_pre and array_set_2D_pre: in place, answering the value.
+void StorePre(ScriptValue& result, ScriptValue& array, int64_t index, const ScriptValue& value) {
+    if (array.Kind() != VALUE_KIND_ARRAY || array.arr == nullptr) return;
+    if (index < INT32_MIN || index > INT32_MAX) return;  // no element can live there
+    SharedArray_SetElement(array, value, static_cast<int32_t>(index));
+    result = value;
 }
 
 }  // namespace
@@ -116,3 +125,45 @@ void F_ArraySet2DPost(ScriptValue& result, CInstance*, CInstance*, int argc, Scr
     ReadElement(result, args[0], index);
     SharedArray_SetElement(args[0], args[3], index);
 }
+
+void F_ArraySetPre(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    if (argc != 3) return;
+    StorePre(result, args[0], ZXGI32(args, 1), args[2]);
+}
+
+void F_ArraySet2DPre(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    if (argc != 4) return;
+    const int64_t i = ZXGI32(args, 1);
+    const int64_t j = ZXGI32(args, 2);
+    const int64_t index = i * ARRAY_ROW_WIDTH + j;
+    StorePre(result, args[0], index, args[3]);
+}
+
+// The kind test and array rows of the "Math.." family, in the family's fixed
+// order: compiled game code calls built-ins by index.
+const FunctionTableEntry kValueFunctions[] = {
+    {"is_bool", F_IsBool, 1, 0},
+    {"is_real", F_IsReal, 1, 0},
+    {"is_string", F_IsString, 1, 0},
+    {"is_array", F_IsArray, 1, 0},
+    {"is_undefined", F_IsUndefined, 1, 0},
+    {"is_int32", F_IsInt32, 1, 0},
+    {"is_int64", F_IsInt64, 1, 0},
+    {"is_ptr", F_IsPtr, 1, 0},
+    {"is_vec3", F_IsVec3, 1, 0},
+    {"is_vec4", F_IsVec4, 1, 0},
+    {"is_matrix", F_IsMatrix, 1, 0},
+    {"array_length_1d", F_ArrayLength1D, 1, 0},
+    {"array_length_2d", F_ArrayLength2D, 2, 0},
+    {"array_height_2d", F_ArrayHeight2D, 1, 0},
+    {"array_get", F_ArrayGet, 2, 0},
+    {"array_set", F_ArraySet, 3, 0},
+    {"array_set_pre", F_ArraySetPre, 3, 0},
+    {"array_set_post", F_ArraySetPost, 3, 0},
+    {"array_get_2D", F_ArrayGet2D, 3, 0},
+    {"array_set_2D", F_ArraySet2D, 4, 0},
+    {"array_set_2D_pre", F_ArraySet2DPre, 4, 0},
+    {"array_set_2D_post", F_ArraySet2DPost, 4, 0},
+};
+
+void InitFunctions_Values() { Function_AddTable(kValueFunctions); }

@@ -8,6 +8,7 @@
 
 #include "core/VariableFunctions.h"
 
+#include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/ScriptValue.h"
 #include "core/UserVariable.h"
@@ -167,3 +168,24 @@ void F_VariableLocalArraySet(ScriptValue&, CInstance* self, CInstance*, int, Scr
 void F_VariableLocalArray2Set(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args) {
     SetForm<2, true>(self, args);
 }
+
+// The variable rows of the "Misc.." family, in the family's fixed order:
+// compiled game code calls built-ins by index.
+const FunctionTableEntry kVariableFunctions[] = {
+    {"variable_global_exists", F_VariableGlobalExists, 1, 0},
+    {"variable_global_get", F_VariableGlobalGet, 1, 0},
+    {"variable_global_array_get", F_VariableGlobalArrayGet, 2, 0},
+    {"variable_global_array2_get", F_VariableGlobalArray2Get, 3, 0},
+    {"variable_global_set", F_VariableGlobalSet, 2, 0},
+    {"variable_global_array_set", F_VariableGlobalArraySet, 3, 0},
+    {"variable_global_array2_set", F_VariableGlobalArray2Set, 4, 0},
+    {"variable_local_exists", F_VariableLocalExists, 1, 0},
+    {"variable_local_get", F_VariableLocalGet, 1, 0},
+    {"variable_local_array_get", F_VariableLocalArrayGet, 2, 0},
+    {"variable_local_array2_get", F_VariableLocalArray2Get, 3, 0},
+    {"variable_local_set", F_VariableLocalSet, 2, 0},
+    {"variable_local_array_set", F_VariableLocalArraySet, 3, 0},
+    {"variable_local_array2_set", F_VariableLocalArray2Set, 4, 0},
+};
+
+void InitFunctions_Variables() { Function_AddTable(kVariableFunctions); }

@@ -18,3 +18,6 @@ void F_VariableLocalArray2Get(ScriptValue& result, CInstance* self, CInstance* o
 void F_VariableLocalSet(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_VariableLocalArraySet(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_VariableLocalArray2Set(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Registers the variable rows of the "Misc.." family.
+void InitFunctions_Variables();

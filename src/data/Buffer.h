@@ -66,8 +66,6 @@ public:
     virtual int32_t Copy(int32_t sourceOffset, int32_t count, IBuffer* destination, int32_t destinationOffset);
     virtual void Fill(int32_t offset, int32_t size, int type, const ScriptValue& value, int32_t stride,
                       bool zeroGaps);
-    virtual void GetSurface(int32_t surface, int32_t mode, int32_t offset, int32_t gap);
-    virtual void SetSurface(int32_t surface, int32_t offset, int32_t gap);
 
     // ---- raw bytes at the position (no alignment); answer the byte count ----
     int32_t WriteBytes(const void* source, int32_t elementSize, int32_t count);

@@ -1,6 +1,6 @@
-// Buffers, memory streams and the hash built-ins reach files through the file
-// layer: reads look in the save area, then the bundle folder; writes go to
-// the save area; names outside both are refused as missing files.
+// Buffers and memory streams reach files through the file layer: reads look
+// in the save area, then the bundle folder; writes go to the save area; names
+// outside both are refused as missing files.
 #include "data/BufferFile.h"
 
 #include <string>
@@ -28,31 +28,15 @@ bool Take(uint8_t* read, uint32_t length, uint8_t** block, int32_t* size)
 
 }  // namespace
 
-bool BufferFile_InSaveArea(const char* name) { return name != nullptr && LoadSave_SaveFileExists(name); }
-
-bool BufferFile_InBundle(const char* name) { return name != nullptr && LoadSave_BundleFileExists(name); }
-
-bool BufferFile_ReadFromSaveArea(const char* name, uint8_t** block, int32_t* size)
-{
-    uint32_t length = 0;
-    uint8_t* read = name != nullptr ? LoadSave_ReadSaveFile(name, &length) : nullptr;
-    return Take(read, length, block, size);
-}
-
-bool BufferFile_ReadFromBundle(const char* name, uint8_t** block, int32_t* size)
-{
-    uint32_t length = 0;
-    uint8_t* read = name != nullptr ? LoadSave_ReadBundleFile(name, &length) : nullptr;
-    return Take(read, length, block, size);
-}
-
 bool BufferFile_Read(const char* name, uint8_t** block, int32_t* size)
 {
-    if (BufferFile_InSaveArea(name)) return BufferFile_ReadFromSaveArea(name, block, size);
-    if (BufferFile_InBundle(name)) return BufferFile_ReadFromBundle(name, block, size);
-    *block = nullptr;
-    *size = 0;
-    return false;
+    uint32_t length = 0;
+    uint8_t* read = nullptr;
+    if (name != nullptr && LoadSave_SaveFileExists(name))
+        read = LoadSave_ReadSaveFile(name, &length);
+    else if (name != nullptr && LoadSave_BundleFileExists(name))
+        read = LoadSave_ReadBundleFile(name, &length);
+    return Take(read, length, block, size);
 }
 
 bool BufferFile_Write(const char* name, const void* bytes, int32_t size)

@@ -1,6 +1,6 @@
-// Whole-file access of buffers, memory streams and the hash built-ins. Every
-// file they touch goes through these few routines, so the save-area and
-// bundle rules of the file layer apply in one place.
+// Whole-file access of buffers and memory streams. Every file they touch goes
+// through these few routines, so the save-area and bundle rules of the file
+// layer apply in one place.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +9,6 @@
 // folder: a new manager block (null for an empty file) and its size; false
 // when neither place has the file.
 bool BufferFile_Read(const char* name, uint8_t** block, int32_t* size);
-// Whether the file exists in the save area, or in the bundle folder.
-bool BufferFile_InSaveArea(const char* name);
-bool BufferFile_InBundle(const char* name);
-// The whole file read from one place only; false when it is not there.
-bool BufferFile_ReadFromSaveArea(const char* name, uint8_t** block, int32_t* size);
-bool BufferFile_ReadFromBundle(const char* name, uint8_t** block, int32_t* size);
 // Replaces the file in the save area with the bytes; missing folders are made.
 bool BufferFile_Write(const char* name, const void* bytes, int32_t size);
 // Lets later writes under the folder through the write rule when it lies in

@@ -3,13 +3,12 @@
 // index; a failed check is a report the player may ignore.
 #include <cstring>
 
+#include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "core/ValueInternal.h"
 #include "data/BufferAsync.h"
 #include "data/BufferTable.h"
-#include "graphics/Surface.h"
-#include "lib/Registration.h"
 
 using value_detail::TruncateToInt32;
 
@@ -84,9 +83,11 @@ void Buffer_ResetAll()
 
 namespace {
 
-// Checks the count against the pattern's length and each argument's kind:
-// 'R' a real, 'S' a string, '*' anything. Reports carry the prefix.
-bool CheckArgs(int argc, const ScriptValue* args, const char* pattern, const char* prefix = "")
+int32_t Whole(const ScriptValue& value) { return TruncateToInt32(value.real); }
+
+}  // namespace
+
+bool Buffer_CheckArgs(int argc, const ScriptValue* args, const char* pattern, const char* prefix)
 {
     char text[160];
     if (argc != static_cast<int>(std::strlen(pattern))) {
@@ -105,9 +106,7 @@ bool CheckArgs(int argc, const ScriptValue* args, const char* pattern, const cha
     return true;
 }
 
-int32_t Whole(const ScriptValue& value) { return TruncateToInt32(value.real); }
-
-IBuffer* BufferArg(const ScriptValue& value, const char* prefix = "")
+IBuffer* Buffer_Arg(const ScriptValue& value, const char* prefix)
 {
     IBuffer* buffer = GetIBuffer(Whole(value));
     if (buffer == nullptr) {
@@ -118,22 +117,20 @@ IBuffer* BufferArg(const ScriptValue& value, const char* prefix = "")
     return buffer;
 }
 
+namespace {
+
 // The common opening of most routines: result, checks, the buffer.
 IBuffer* Open(ScriptValue& result, double initial, int argc, const ScriptValue* args, const char* pattern)
 {
     result.SetReal(initial);
-    if (!CheckArgs(argc, args, pattern)) return nullptr;
-    return BufferArg(args[0]);
+    if (!Buffer_CheckArgs(argc, args, pattern)) return nullptr;
+    return Buffer_Arg(args[0]);
 }
 
-#define BUFFER_ROUTINE(name)                                                                               \
-    void name([[maybe_unused]] ScriptValue& result, [[maybe_unused]] CInstance* self,                      \
-              [[maybe_unused]] CInstance* other, [[maybe_unused]] int argc, [[maybe_unused]] ScriptValue* args)
-
-BUFFER_ROUTINE(F_BufferCreate)
+void F_BufferCreate(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     result.SetReal(-1.0);
-    if (!CheckArgs(argc, args, "RRR", "buffer_create: ")) return;
+    if (!Buffer_CheckArgs(argc, args, "RRR", "buffer_create: ")) return;
     int32_t size = Whole(args[0]);
     int32_t alignment = Whole(args[2]);
     if (size < 1) {
@@ -148,10 +145,10 @@ BUFFER_ROUTINE(F_BufferCreate)
     if (index >= 0) result.SetReal(index);
 }
 
-BUFFER_ROUTINE(F_BufferDelete)
+void F_BufferDelete(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     result.SetReal(0.0);
-    if (!CheckArgs(argc, args, "R")) return;
+    if (!Buffer_CheckArgs(argc, args, "R")) return;
     int32_t index = Whole(args[0]);
     IBuffer* buffer = GetIBuffer(index);
     if (buffer == nullptr) return;
@@ -162,7 +159,7 @@ BUFFER_ROUTINE(F_BufferDelete)
     DeleteBuffer(index);
 }
 
-BUFFER_ROUTINE(F_BufferWrite)
+void F_BufferWrite(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     IBuffer* buffer = Open(result, -1.0, argc, args, "RR*");
     if (buffer == nullptr) return;
@@ -178,7 +175,7 @@ BUFFER_ROUTINE(F_BufferWrite)
     result.SetReal(buffer->Write(type, value));
 }
 
-BUFFER_ROUTINE(F_BufferRead)
+void F_BufferRead(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     IBuffer* buffer = Open(result, 0.0, argc, args, "RR");
     if (buffer == nullptr) return;
@@ -189,37 +186,37 @@ BUFFER_ROUTINE(F_BufferRead)
     }
 }
 
-BUFFER_ROUTINE(F_BufferPoke)
+void F_BufferPoke(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     if (IBuffer* buffer = Open(result, 0.0, argc, args, "RRRR")) buffer->Poke(Whole(args[1]), Whole(args[2]), args[3]);
 }
 
-BUFFER_ROUTINE(F_BufferPeek)
+void F_BufferPeek(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     if (IBuffer* buffer = Open(result, 0.0, argc, args, "RRR")) buffer->Peek(Whole(args[1]), Whole(args[2]), result);
 }
 
-BUFFER_ROUTINE(F_BufferSeek)
+void F_BufferSeek(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     if (IBuffer* buffer = Open(result, -1.0, argc, args, "RRR"))
         result.SetReal(buffer->Seek(Whole(args[1]), Whole(args[2])));
 }
 
-BUFFER_ROUTINE(F_BufferSave)
+void F_BufferSave(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     if (IBuffer* buffer = Open(result, 0.0, argc, args, "RS")) buffer->Save(args[1].GetText(), 0, -1);
 }
 
-BUFFER_ROUTINE(F_BufferSaveExt)
+void F_BufferSaveExt(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     if (IBuffer* buffer = Open(result, 0.0, argc, args, "RSRR"))
         buffer->Save(args[1].GetText(), Whole(args[2]), Whole(args[3]));
 }
 
-BUFFER_ROUTINE(F_BufferLoad)
+void F_BufferLoad(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     result.SetReal(-1.0);
-    if (!CheckArgs(argc, args, "S")) return;
+    if (!Buffer_CheckArgs(argc, args, "S")) return;
     int32_t index = Buffer_AddToTable(new Buffer_Standard());
     if (!g_BufferTable.slots[index]->Load(args[0].GetText(), 0, -1, 0)) {
         DeleteBuffer(index);
@@ -229,21 +226,21 @@ BUFFER_ROUTINE(F_BufferLoad)
     result.SetReal(index);
 }
 
-BUFFER_ROUTINE(F_BufferLoadExt)
+void F_BufferLoadExt(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     if (IBuffer* buffer = Open(result, 0.0, argc, args, "RSR")) buffer->Load(args[1].GetText(), 0, -1, Whole(args[2]));
 }
 
-BUFFER_ROUTINE(F_BufferLoadPartial)
+void F_BufferLoadPartial(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     if (IBuffer* buffer = Open(result, 0.0, argc, args, "RSRRR"))
         buffer->Load(args[1].GetText(), Whole(args[2]), Whole(args[3]), Whole(args[4]));
 }
 
-BUFFER_ROUTINE(F_BufferCopy)
+void F_BufferCopy(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     result.SetReal(0.0);
-    if (!CheckArgs(argc, args, "RRRRR")) return;
+    if (!Buffer_CheckArgs(argc, args, "RRRRR")) return;
     IBuffer* source = GetIBuffer(Whole(args[0]));
     IBuffer* destination = GetIBuffer(Whole(args[3]));
     if (source == nullptr || destination == nullptr) {
@@ -257,51 +254,51 @@ BUFFER_ROUTINE(F_BufferCopy)
     source->Copy(Whole(args[1]), Whole(args[2]), destination, Whole(args[4]));
 }
 
-BUFFER_ROUTINE(F_BufferFill)
+void F_BufferFill(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     if (IBuffer* buffer = Open(result, 0.0, argc, args, "RRRRR"))
         buffer->Fill(Whole(args[1]), Whole(args[4]), Whole(args[2]), args[3], 0, true);
 }
 
-BUFFER_ROUTINE(F_BufferGetSize)
+void F_BufferGetSize(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     if (IBuffer* buffer = Open(result, -1.0, argc, args, "R")) result.SetReal(buffer->GetSize());
 }
 
-BUFFER_ROUTINE(F_BufferTell)
+void F_BufferTell(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     if (IBuffer* buffer = Open(result, -1.0, argc, args, "R")) result.SetReal(buffer->GetPosition());
 }
 
-BUFFER_ROUTINE(F_BufferResize)
+void F_BufferResize(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     if (IBuffer* buffer = Open(result, 0.0, argc, args, "RR")) buffer->Resize(Whole(args[1]));
 }
 
-BUFFER_ROUTINE(F_BufferMd5)
+void F_BufferMd5(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     result.SetString("");
-    if (!CheckArgs(argc, args, "RRR")) return;
-    if (IBuffer* buffer = BufferArg(args[0])) buffer->MD5(result, Whole(args[1]), Whole(args[2]));
+    if (!Buffer_CheckArgs(argc, args, "RRR")) return;
+    if (IBuffer* buffer = Buffer_Arg(args[0])) buffer->MD5(result, Whole(args[1]), Whole(args[2]));
 }
 
-BUFFER_ROUTINE(F_BufferSha1)
+void F_BufferSha1(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     result.SetString("");
-    if (!CheckArgs(argc, args, "RRR")) return;
-    if (IBuffer* buffer = BufferArg(args[0])) buffer->SHA1(result, Whole(args[1]), Whole(args[2]));
+    if (!Buffer_CheckArgs(argc, args, "RRR")) return;
+    if (IBuffer* buffer = Buffer_Arg(args[0])) buffer->SHA1(result, Whole(args[1]), Whole(args[2]));
 }
 
-BUFFER_ROUTINE(F_BufferBase64Encode)
+void F_BufferBase64Encode(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     if (IBuffer* buffer = Open(result, -1.0, argc, args, "RRR"))
         buffer->Base64Encode(result, Whole(args[1]), Whole(args[2]));
 }
 
-BUFFER_ROUTINE(F_BufferBase64Decode)
+void F_BufferBase64Decode(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     result.SetReal(-1.0);
-    if (!CheckArgs(argc, args, "S")) return;
+    if (!Buffer_CheckArgs(argc, args, "S")) return;
     int32_t index = Buffer_AddToTable(new Buffer_Standard());
     if (!g_BufferTable.slots[index]->Base64Decode(args[0].GetText(), 0, -1)) {
         DeleteBuffer(index);
@@ -311,55 +308,28 @@ BUFFER_ROUTINE(F_BufferBase64Decode)
     result.SetReal(index);
 }
 
-BUFFER_ROUTINE(F_BufferBase64DecodeExt)
+void F_BufferBase64DecodeExt(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     if (IBuffer* buffer = Open(result, 0.0, argc, args, "RSR"))
         buffer->Base64Decode(args[1].GetText(), Whole(args[2]), -1);
 }
 
-BUFFER_ROUTINE(F_BufferSizeof)
+void F_BufferSizeof(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     result.SetReal(-1.0);
-    if (CheckArgs(argc, args, "R")) result.SetReal(IBuffer::ByteSizeOfType(Whole(args[0])));
+    if (Buffer_CheckArgs(argc, args, "R")) result.SetReal(IBuffer::ByteSizeOfType(Whole(args[0])));
 }
 
-BUFFER_ROUTINE(F_BufferGetAddress)
+void F_BufferGetAddress(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     result.SetPointer(nullptr);
-    if (!CheckArgs(argc, args, "R", "buffer_get_address: ")) return;
-    if (IBuffer* buffer = BufferArg(args[0], "buffer_get_address: ")) result.SetPointer(buffer->GetData());
+    if (!Buffer_CheckArgs(argc, args, "R", "buffer_get_address: ")) return;
+    if (IBuffer* buffer = Buffer_Arg(args[0], "buffer_get_address: ")) result.SetPointer(buffer->GetData());
 }
 
-// buffer, surface, mode, offset, row gap; reports name the built-in.
-IBuffer* SurfaceCall(ScriptValue& result, int argc, ScriptValue* args, const char* prefix)
-{
-    result.SetReal(-1.0);
-    if (!CheckArgs(argc, args, "RRRRR", prefix)) return nullptr;
-    IBuffer* buffer = BufferArg(args[0], prefix);
-    if (buffer == nullptr) return nullptr;
-    if (!Surface_Exists(Whole(args[1]))) {
-        char text[160];
-        std::snprintf(text, sizeof text, "%ssurface does not exist", prefix);
-        Error_Report(text, false);
-        return nullptr;
-    }
-    return buffer;
-}
-
-BUFFER_ROUTINE(F_BufferGetSurface)
-{
-    if (IBuffer* buffer = SurfaceCall(result, argc, args, "Error in buffer_get_surface(): "))
-        buffer->GetSurface(Whole(args[1]), Whole(args[2]), Whole(args[3]), Whole(args[4]));
-}
-
-BUFFER_ROUTINE(F_BufferSetSurface)
-{
-    if (IBuffer* buffer = SurfaceCall(result, argc, args, "Error in buffer_set_surface(): "))
-        buffer->SetSurface(Whole(args[1]), Whole(args[3]), Whole(args[4]));
-}
-
-// The order is fixed: compiled code calls built-ins by index. The vertex
-// buffer built-ins of the family follow these.
+// The buffer rows of the "Buffers.." family, in the family's fixed order:
+// compiled game code calls built-ins by index. The surface rows
+// (graphics/BufferSurface.cpp) and the vertex buffer rows follow them.
 const FunctionTableEntry kBufferFunctions[] = {
     {"buffer_create", F_BufferCreate, 3, 0},
     {"buffer_delete", F_BufferDelete, 1, 0},
@@ -390,12 +360,9 @@ const FunctionTableEntry kBufferFunctions[] = {
     {"buffer_base64_decode_ext", F_BufferBase64DecodeExt, 3, 0},
     {"buffer_sizeof", F_BufferSizeof, 1, 0},
     {"buffer_get_address", F_BufferGetAddress, 1, 0},
-    {"buffer_get_surface", F_BufferGetSurface, 5, 0},
-    {"buffer_set_surface", F_BufferSetSurface, 5, 0},
 };
 
 }  // namespace
 
-const int g_BufferFunctionCount = static_cast<int>(sizeof kBufferFunctions / sizeof kBufferFunctions[0]);
 
 void InitFunctions_Buffer() { Function_AddTable(kBufferFunctions); }

@@ -1,13 +1,12 @@
-// Range operations of buffers: copies, fills, files, base64, digests and
-// surfaces. Every range is clamped or wrapped before a byte moves, so no
-// operation reads or writes outside a buffer.
+// Range operations of buffers: copies, fills, files, base64 and digests.
+// Every range is clamped or wrapped before a byte moves, so no operation
+// reads or writes outside a buffer.
 #include <cstring>
 #include <functional>
 
 #include "core/MemoryManager.h"
 #include "data/Buffer.h"
 #include "data/BufferFile.h"
-#include "graphics/Surface.h"
 #include "lib/Base64.h"
 #include "lib/Md5.h"
 #include "lib/Sha1.h"
@@ -298,32 +297,4 @@ void IBuffer::Fill(int32_t offset, int32_t size, int type, const ScriptValue& va
     gap(covered, total);
     if (wrap && start + total > m_size) MarkUsed(m_size);
     else MarkUsed(start + total);
-}
-
-void IBuffer::GetSurface(int32_t surface, int32_t, int32_t offset, int32_t gap)
-{
-    SurfaceRecord* record = Surface_Get(surface);
-    if (record == nullptr || offset < 0) return;
-    int64_t w = record->width, h = record->height;
-    int64_t rowBytes = w * 4;
-    if (w < 1 || h < 1 || offset + rowBytes * h + (h - 1) * gap > m_size) return;
-    uint8_t* pixels = GR_D3DTexture_ReadPixels(record->texture, 0, 0, record->width, record->height);
-    if (pixels == nullptr) return;
-    for (int64_t r = 0; r < h; ++r) {
-        int64_t at = offset + r * (rowBytes + gap);
-        if (at < 0 || at + rowBytes > m_size) break;
-        std::memcpy(m_data + at, pixels + r * rowBytes, static_cast<size_t>(rowBytes));
-    }
-    MarkUsed(offset + rowBytes * h + (h - 1) * gap);
-    MemoryManager::Free(pixels);
-}
-
-// The rows are taken back to back; the row gap is not used.
-void IBuffer::SetSurface(int32_t surface, int32_t offset, int32_t)
-{
-    SurfaceRecord* record = Surface_Get(surface);
-    if (record == nullptr || offset < 0) return;
-    int64_t bytes = static_cast<int64_t>(record->width) * record->height * 4;
-    if (bytes < 1 || offset + bytes > m_size) return;
-    GR_D3DTexture_WritePixels(m_data + offset, record->texture, 0, 0, record->width, record->height);
 }

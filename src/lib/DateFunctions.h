@@ -53,3 +53,6 @@ void F_DateLeapYear(ScriptValue& result, CInstance* self, CInstance* other, int 
 void F_DateIsToday(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DateSetTimezone(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DateGetTimezone(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Registers the date rows of the "Misc.." family.
+void InitFunctions_Date();

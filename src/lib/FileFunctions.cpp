@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
@@ -228,7 +229,7 @@ void File_Shutdown()
 
 // ---- binary files ----
 
-FILE_BUILTIN(F_FileBinOpen)
+void F_FileBinOpen(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
     const int32_t mode = ZXGI32(args, 1);
@@ -254,7 +255,7 @@ FILE_BUILTIN(F_FileBinOpen)
     result.SetReal(slot);
 }
 
-FILE_BUILTIN(F_FileBinRewrite)
+void F_FileBinRewrite(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     FileSlot* slot = BinSlot(args, "Trying to rewrite unopened file.");
     if (slot == nullptr) return;
@@ -263,7 +264,7 @@ FILE_BUILTIN(F_FileBinRewrite)
     slot->mode = BIN_WRITE;
 }
 
-FILE_BUILTIN(F_FileBinClose)
+void F_FileBinClose(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     FileSlot* slot = BinSlot(args, "Trying to close unopened file.");
     if (slot == nullptr) return;
@@ -271,24 +272,24 @@ FILE_BUILTIN(F_FileBinClose)
     g_Files.binUsed[slot - g_Files.bin] = 0;
 }
 
-FILE_BUILTIN(F_FileBinPosition)
+void F_FileBinPosition(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (FileSlot* slot = BinSlot(args, kNotOpened)) result.SetReal(static_cast<double>(BufferedFile_Position(slot->file)));
 }
 
-FILE_BUILTIN(F_FileBinSize)
+void F_FileBinSize(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (FileSlot* slot = BinSlot(args, kNotOpened)) result.SetReal(static_cast<double>(slot->file->size));
 }
 
-FILE_BUILTIN(F_FileBinSeek)
+void F_FileBinSeek(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     FileSlot* slot = BinSlot(args, kNotOpened);
     if (slot == nullptr) return;
     BufferedFile_Seek(slot->file, Arg_GetInt64(args, 1), 0);
 }
 
-FILE_BUILTIN(F_FileBinReadByte)
+void F_FileBinReadByte(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     FileSlot* slot = BinSlot(args, kNotOpened);
     if (slot == nullptr) return;
@@ -300,7 +301,7 @@ FILE_BUILTIN(F_FileBinReadByte)
     result.SetReal(byte);
 }
 
-FILE_BUILTIN(F_FileBinWriteByte)
+void F_FileBinWriteByte(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     FileSlot* slot = BinSlot(args, kNotOpened);
     if (slot == nullptr) return;
@@ -310,7 +311,7 @@ FILE_BUILTIN(F_FileBinWriteByte)
 
 // ---- text files ----
 
-FILE_BUILTIN(F_FileTextOpenFromString)
+void F_FileTextOpenFromString(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (FreeTextSlot() < 0) {
         Report(kTooManyFiles);
@@ -327,7 +328,7 @@ FILE_BUILTIN(F_FileTextOpenFromString)
     AnswerTextSlot(result, BufferedFile_OpenFromMemory(text, length, true), "", TEXT_READING);
 }
 
-FILE_BUILTIN(F_FileTextOpenRead)
+void F_FileTextOpenRead(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
     if (FreeTextSlot() < 0) {
@@ -345,7 +346,7 @@ FILE_BUILTIN(F_FileTextOpenRead)
     AnswerTextSlot(result, file, path, TEXT_READING);
 }
 
-FILE_BUILTIN(F_FileTextOpenWrite)
+void F_FileTextOpenWrite(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
     if (FreeTextSlot() < 0) {
@@ -356,7 +357,7 @@ FILE_BUILTIN(F_FileTextOpenWrite)
     WriteOpen(result, name, SaveFileName(name), "w");
 }
 
-FILE_BUILTIN(F_FileTextOpenAppend)
+void F_FileTextOpenAppend(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
     if (FreeTextSlot() < 0) {
@@ -376,7 +377,7 @@ FILE_BUILTIN(F_FileTextOpenAppend)
     WriteOpen(result, name, path, "a+");
 }
 
-FILE_BUILTIN(F_FileTextClose)
+void F_FileTextClose(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const int32_t number = ZXGI32(args, 0);
     if (number < 1 || number >= kFileSlots) {
@@ -387,12 +388,12 @@ FILE_BUILTIN(F_FileTextClose)
     g_Files.textState[number] = TEXT_FREE;
 }
 
-FILE_BUILTIN(F_FileTextEof)
+void F_FileTextEof(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (BufferedFile* file = TextFile(args, TEXT_READING, kTextNotReading)) result.SetReal(BufferedFile_Eof(file) ? 1.0 : 0.0);
 }
 
-FILE_BUILTIN(F_FileTextEoln)
+void F_FileTextEoln(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (BufferedFile* file = TextFile(args, TEXT_READING, kTextNotReading)) result.SetReal(BufferedFile_Eoln(file) ? 1.0 : 0.0);
 }
@@ -401,7 +402,7 @@ FILE_BUILTIN(F_FileTextEoln)
 // file, or part of a binary blob): only the end of the data ends reading, as
 // dropping the value that marks the end would lose such bytes. Likewise in
 // file_text_readln.
-FILE_BUILTIN(F_FileTextReadString)
+void F_FileTextReadString(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     BufferedFile* file = TextFile(args, TEXT_READING, kTextNotReading);
     if (file == nullptr) return;
@@ -418,7 +419,7 @@ FILE_BUILTIN(F_FileTextReadString)
     result.SetString(line.c_str());
 }
 
-FILE_BUILTIN(F_FileTextReadReal)
+void F_FileTextReadReal(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     BufferedFile* file = TextFile(args, TEXT_READING, kTextNotReading);
     if (file == nullptr) return;
@@ -427,7 +428,7 @@ FILE_BUILTIN(F_FileTextReadReal)
     result.SetReal(value);
 }
 
-FILE_BUILTIN(F_FileTextReadln)
+void F_FileTextReadln(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     BufferedFile* file = TextFile(args, TEXT_READING, kTextNotReading);
     if (file == nullptr) return;
@@ -440,14 +441,14 @@ FILE_BUILTIN(F_FileTextReadln)
     result.SetString(line.c_str());
 }
 
-FILE_BUILTIN(F_FileTextWriteString)
+void F_FileTextWriteString(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     BufferedFile* file = TextFile(args, TEXT_WRITING, kNotWriting);
     if (file == nullptr) return;
     BufferedFile_WriteText(file, ZXGS(args, 1));
 }
 
-FILE_BUILTIN(F_FileTextWriteReal)
+void F_FileTextWriteReal(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     BufferedFile* file = TextFile(args, TEXT_WRITING, kNotWriting);
     if (file == nullptr) return;
@@ -455,14 +456,14 @@ FILE_BUILTIN(F_FileTextWriteReal)
     BufferedFile_Write(text.data(), 1, static_cast<int64_t>(text.size()), file);
 }
 
-FILE_BUILTIN(F_FileTextWriteln)
+void F_FileTextWriteln(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (BufferedFile* file = TextFile(args, TEXT_WRITING, kNotWriting)) BufferedFile_Write("\r\n", 1, 2, file);
 }
 
 // ---- the legacy file ----
 
-FILE_BUILTIN(F_FileOpenRead)
+void F_FileOpenRead(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
     LegacyClose();
@@ -470,7 +471,7 @@ FILE_BUILTIN(F_FileOpenRead)
     if (FileExistsA(path.c_str())) LegacyOpen(path, "r", 1);
 }
 
-FILE_BUILTIN(F_FileOpenWrite)
+void F_FileOpenWrite(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
     LegacyClose();
@@ -481,7 +482,7 @@ FILE_BUILTIN(F_FileOpenWrite)
     LegacyOpen(SaveFileName(name), "w+", 2);
 }
 
-FILE_BUILTIN(F_FileOpenAppend)
+void F_FileOpenAppend(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
     LegacyClose();
@@ -492,9 +493,12 @@ FILE_BUILTIN(F_FileOpenAppend)
     LegacyOpen(SaveFileName(name), "a+", 2);
 }
 
-FILE_BUILTIN(F_FileClose) { LegacyClose(); }
+void F_FileClose(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+{
+    LegacyClose();
+}
 
-FILE_BUILTIN(F_FileEof)
+void F_FileEof(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     if (!LegacyReady(1, kTextNotReading)) return;
     const int c = std::fgetc(g_Files.legacyStream);
@@ -502,7 +506,7 @@ FILE_BUILTIN(F_FileEof)
     result.SetReal(c == EOF ? 1.0 : 0.0);
 }
 
-FILE_BUILTIN(F_FileReadString)
+void F_FileReadString(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     if (!LegacyReady(1, kLegacyNotReading)) return;
     std::string line;
@@ -510,7 +514,7 @@ FILE_BUILTIN(F_FileReadString)
     result.SetString(line.c_str());
 }
 
-FILE_BUILTIN(F_FileReadReal)
+void F_FileReadReal(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     if (!LegacyReady(1, kLegacyNotReading)) return;
     double value = 0.0;
@@ -518,7 +522,7 @@ FILE_BUILTIN(F_FileReadReal)
     result.SetReal(value);
 }
 
-FILE_BUILTIN(F_FileReadln)
+void F_FileReadln(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     if (!LegacyReady(1, kLegacyNotReading)) return;
     std::string line;
@@ -529,20 +533,63 @@ FILE_BUILTIN(F_FileReadln)
     result.SetString(line.c_str());
 }
 
-FILE_BUILTIN(F_FileWriteString)
+void F_FileWriteString(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (!LegacyReady(2, kNotWriting)) return;
     const char* text = ZXGS(args, 0);
     LegacyWrite(text != nullptr ? text : "");
 }
 
-FILE_BUILTIN(F_FileWriteReal)
+void F_FileWriteReal(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (!LegacyReady(2, kNotWriting)) return;
     LegacyWrite(Printed("%10.4f", ZXGR(args, 0)).c_str());
 }
 
-FILE_BUILTIN(F_FileWriteln)
+void F_FileWriteln(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
 {
     if (LegacyReady(2, kNotWriting)) LegacyWrite("\n");
+}
+
+// The file rows of the "File.." family, in the family's fixed order: compiled
+// game code calls built-ins by index.
+// Registering empties both file tables first.
+const FunctionTableEntry kFileFunctions[] = {
+    {"file_bin_open", F_FileBinOpen, 2, 0},
+    {"file_bin_rewrite", F_FileBinRewrite, 1, 0},
+    {"file_bin_close", F_FileBinClose, 1, 0},
+    {"file_bin_position", F_FileBinPosition, 1, 0},
+    {"file_bin_size", F_FileBinSize, 1, 0},
+    {"file_bin_seek", F_FileBinSeek, 2, 0},
+    {"file_bin_read_byte", F_FileBinReadByte, 1, 0},
+    {"file_bin_write_byte", F_FileBinWriteByte, 2, 0},
+    {"file_text_open_from_string", F_FileTextOpenFromString, 1, 0},
+    {"file_text_open_read", F_FileTextOpenRead, 1, 0},
+    {"file_text_open_write", F_FileTextOpenWrite, 1, 0},
+    {"file_text_open_append", F_FileTextOpenAppend, 1, 0},
+    {"file_text_close", F_FileTextClose, 1, 0},
+    {"file_text_read_string", F_FileTextReadString, 1, 0},
+    {"file_text_read_real", F_FileTextReadReal, 1, 0},
+    {"file_text_readln", F_FileTextReadln, 1, 0},
+    {"file_text_eof", F_FileTextEof, 1, 0},
+    {"file_text_eoln", F_FileTextEoln, 1, 0},
+    {"file_text_write_string", F_FileTextWriteString, 2, 0},
+    {"file_text_write_real", F_FileTextWriteReal, 2, 0},
+    {"file_text_writeln", F_FileTextWriteln, 1, 0},
+    {"file_open_read", F_FileOpenRead, 1, 0},
+    {"file_open_write", F_FileOpenWrite, 1, 0},
+    {"file_open_append", F_FileOpenAppend, 1, 0},
+    {"file_close", F_FileClose, 0, 0},
+    {"file_read_string", F_FileReadString, 0, 0},
+    {"file_read_real", F_FileReadReal, 0, 0},
+    {"file_readln", F_FileReadln, 0, 0},
+    {"file_eof", F_FileEof, 0, 0},
+    {"file_write_string", F_FileWriteString, 1, 0},
+    {"file_write_real", F_FileWriteReal, 1, 0},
+    {"file_writeln", F_FileWriteln, 0, 0},
+};
+
+void InitFunctions_File() {
+    File_ResetTables();
+    Function_AddTable(kFileFunctions);
 }

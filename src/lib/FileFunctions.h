@@ -10,12 +10,6 @@
 struct ScriptValue;
 class CInstance;
 
-// A built-in routine of this family, every parameter possibly unused.
-#define FILE_BUILTIN(name)                                                                          \
-    void name([[maybe_unused]] ScriptValue& result, [[maybe_unused]] CInstance* self,              \
-              [[maybe_unused]] CInstance* other, [[maybe_unused]] int argc,                      \
-              [[maybe_unused]] ScriptValue* args)
-
 // At program end: every open file is closed, so what scripts wrote reaches
 // the disk (binary and text files, and the legacy file).
 void File_Shutdown();
@@ -31,62 +25,72 @@ void FindList_Clear();
 void FindList_Add(const char* name);
 
 // Numbered binary files.
-FILE_BUILTIN(F_FileBinOpen);
-FILE_BUILTIN(F_FileBinRewrite);
-FILE_BUILTIN(F_FileBinClose);
-FILE_BUILTIN(F_FileBinPosition);
-FILE_BUILTIN(F_FileBinSize);
-FILE_BUILTIN(F_FileBinSeek);
-FILE_BUILTIN(F_FileBinReadByte);
-FILE_BUILTIN(F_FileBinWriteByte);
+void F_FileBinOpen(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileBinRewrite(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileBinClose(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileBinPosition(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileBinSize(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileBinSeek(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileBinReadByte(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileBinWriteByte(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 // Numbered text files.
-FILE_BUILTIN(F_FileTextOpenFromString);
-FILE_BUILTIN(F_FileTextOpenRead);
-FILE_BUILTIN(F_FileTextOpenWrite);
-FILE_BUILTIN(F_FileTextOpenAppend);
-FILE_BUILTIN(F_FileTextClose);
-FILE_BUILTIN(F_FileTextReadString);
-FILE_BUILTIN(F_FileTextReadReal);
-FILE_BUILTIN(F_FileTextReadln);
-FILE_BUILTIN(F_FileTextEof);
-FILE_BUILTIN(F_FileTextEoln);
-FILE_BUILTIN(F_FileTextWriteString);
-FILE_BUILTIN(F_FileTextWriteReal);
-FILE_BUILTIN(F_FileTextWriteln);
+void F_FileTextOpenFromString(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                              ScriptValue* args);
+void F_FileTextOpenRead(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileTextOpenWrite(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileTextOpenAppend(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
+void F_FileTextClose(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileTextReadString(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
+void F_FileTextReadReal(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileTextReadln(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileTextEof(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileTextEoln(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileTextWriteString(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
+void F_FileTextWriteReal(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileTextWriteln(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 // The legacy file.
-FILE_BUILTIN(F_FileOpenRead);
-FILE_BUILTIN(F_FileOpenWrite);
-FILE_BUILTIN(F_FileOpenAppend);
-FILE_BUILTIN(F_FileClose);
-FILE_BUILTIN(F_FileReadString);
-FILE_BUILTIN(F_FileReadReal);
-FILE_BUILTIN(F_FileReadln);
-FILE_BUILTIN(F_FileEof);
-FILE_BUILTIN(F_FileWriteString);
-FILE_BUILTIN(F_FileWriteReal);
-FILE_BUILTIN(F_FileWriteln);
+void F_FileOpenRead(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileOpenWrite(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileOpenAppend(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileClose(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileReadString(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileReadReal(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileReadln(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileEof(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileWriteString(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileWriteReal(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileWriteln(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 // Files, folders and search.
-FILE_BUILTIN(F_FileExists);
-FILE_BUILTIN(F_FileDelete);
-FILE_BUILTIN(F_FileRename);
-FILE_BUILTIN(F_FileCopy);
-FILE_BUILTIN(F_DirectoryExists);
-FILE_BUILTIN(F_DirectoryCreate);
-FILE_BUILTIN(F_DirectoryDestroy);
-FILE_BUILTIN(F_FileFindFirst);
-FILE_BUILTIN(F_FileFindNext);
-FILE_BUILTIN(F_FileFindClose);
-FILE_BUILTIN(F_FileAttributes);
+void F_FileExists(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileDelete(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileRename(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileCopy(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DirectoryExists(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DirectoryCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DirectoryDestroy(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileFindFirst(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileFindNext(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileFindClose(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FileAttributes(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 // File names.
-FILE_BUILTIN(F_FilenameName);
-FILE_BUILTIN(F_FilenamePath);
-FILE_BUILTIN(F_FilenameDir);
-FILE_BUILTIN(F_FilenameDrive);
-FILE_BUILTIN(F_FilenameExt);
-FILE_BUILTIN(F_FilenameChangeExt);
+void F_FilenameName(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FilenamePath(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FilenameDir(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FilenameDrive(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FilenameExt(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_FilenameChangeExt(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 // Programs, environment and parameters.
-FILE_BUILTIN(F_ExecuteProgram);
-FILE_BUILTIN(F_ExecuteShell);
-FILE_BUILTIN(F_ParameterCount);
-FILE_BUILTIN(F_ParameterString);
-FILE_BUILTIN(F_EnvironmentGetVariable);
+void F_ExecuteProgram(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ExecuteShell(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ParameterCount(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ParameterString(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_EnvironmentGetVariable(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                              ScriptValue* args);
+
+// Registers the file rows of the "File.." family (after emptying both file
+// tables) and its file system, program and parameter rows.
+void InitFunctions_File();
+void InitFunctions_FileSystem();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
@@ -78,19 +79,19 @@ void FindList_Add(const char* name)
 
 // ---- files and folders ----
 
-FILE_BUILTIN(F_FileExists)
+void F_FileExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
     result.SetReal(LoadSave_SaveFileExists(name) || LoadSave_BundleFileExists(name) ? 1.0 : 0.0);
 }
 
-FILE_BUILTIN(F_FileDelete)
+void F_FileDelete(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
     if (LoadSave_SaveFileExists(name)) result.SetReal(LoadSave_DeleteFile(name) ? 1.0 : 0.0);
 }
 
-FILE_BUILTIN(F_FileRename)
+void F_FileRename(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* from = ZXGS(args, 0);
     const char* to = ZXGS(args, 1);
@@ -100,7 +101,7 @@ FILE_BUILTIN(F_FileRename)
     result.SetReal(!target.empty() && std::rename(source.c_str(), target.c_str()) == 0 ? 1.0 : 0.0);
 }
 
-FILE_BUILTIN(F_FileCopy)
+void F_FileCopy(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* from = ZXGS(args, 0);
     const char* to = ZXGS(args, 1);
@@ -140,26 +141,26 @@ FILE_BUILTIN(F_FileCopy)
     result.SetReal(copied ? 0.0 : -1.0);
 }
 
-FILE_BUILTIN(F_DirectoryExists)
+void F_DirectoryExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
     const bool found = DirectoryExists(SaveFileName(name).c_str()) || DirectoryExists(BundleFileName(name).c_str());
     result.SetReal(found ? 1.0 : 0.0);
 }
 
-FILE_BUILTIN(F_DirectoryCreate)
+void F_DirectoryCreate(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const std::string path = SaveFileName(ZXGS(args, 0));
     result.SetReal(!path.empty() && CreateDirectoryPath(path.c_str()) ? 1.0 : 0.0);
 }
 
-FILE_BUILTIN(F_DirectoryDestroy)
+void F_DirectoryDestroy(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const std::string path = SaveFileName(ZXGS(args, 0));
     if (!path.empty()) DeleteFolderTree(path.c_str());
 }
 
-FILE_BUILTIN(F_FileAttributes)
+void F_FileAttributes(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
     int bits = FileAttributes_Get(SaveFileName(name).c_str());
@@ -169,7 +170,7 @@ FILE_BUILTIN(F_FileAttributes)
 
 // ---- file search ----
 
-FILE_BUILTIN(F_FileFindFirst)
+void F_FileFindFirst(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* mask = ZXGS(args, 0);
     const double request = ZXGR(args, 1);
@@ -184,7 +185,7 @@ FILE_BUILTIN(F_FileFindFirst)
     g_Find.next = 1;
 }
 
-FILE_BUILTIN(F_FileFindNext)
+void F_FileFindNext(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     if (!g_Find.active || g_Find.next >= g_Find.names.size()) {
         result.SetString("");
@@ -193,7 +194,7 @@ FILE_BUILTIN(F_FileFindNext)
     result.SetString(g_Find.names[g_Find.next++].c_str());
 }
 
-FILE_BUILTIN(F_FileFindClose)
+void F_FileFindClose(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
 {
     FindList_Clear();
     g_Find.active = false;
@@ -201,9 +202,12 @@ FILE_BUILTIN(F_FileFindClose)
 
 // ---- file names ----
 
-FILE_BUILTIN(F_FilenameName) { result.SetString(ExtractFileName(ZXGS(args, 0)).c_str()); }
+void F_FilenameName(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetString(ExtractFileName(ZXGS(args, 0)).c_str());
+}
 
-FILE_BUILTIN(F_FilenamePath)
+void F_FilenamePath(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
     if (!HasText(name)) {
@@ -213,7 +217,7 @@ FILE_BUILTIN(F_FilenamePath)
     AnswerPath(result, name, true);
 }
 
-FILE_BUILTIN(F_FilenameDir)
+void F_FilenameDir(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
     if (!HasText(name)) {
@@ -223,11 +227,17 @@ FILE_BUILTIN(F_FilenameDir)
     AnswerPath(result, name, false);
 }
 
-FILE_BUILTIN(F_FilenameDrive) { result.SetString(ExtractFileDrive(ZXGS(args, 0)).c_str()); }
+void F_FilenameDrive(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetString(ExtractFileDrive(ZXGS(args, 0)).c_str());
+}
 
-FILE_BUILTIN(F_FilenameExt) { result.SetString(ExtractFileExt(ZXGS(args, 0)).c_str()); }
+void F_FilenameExt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetString(ExtractFileExt(ZXGS(args, 0)).c_str());
+}
 
-FILE_BUILTIN(F_FilenameChangeExt)
+void F_FilenameChangeExt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
     const char* extension = ZXGS(args, 1);
@@ -245,7 +255,7 @@ FILE_BUILTIN(F_FilenameChangeExt)
 
 // ---- programs, environment, parameters ----
 
-FILE_BUILTIN(F_ExecuteProgram)
+void F_ExecuteProgram(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* program = ZXGS(args, 0);
     const char* arguments = ZXGS(args, 1);
@@ -255,7 +265,7 @@ FILE_BUILTIN(F_ExecuteProgram)
     result.SetReal(started ? 0.0 : -1.0);
 }
 
-FILE_BUILTIN(F_ExecuteShell)
+void F_ExecuteShell(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* file = ZXGS(args, 0);
     const char* arguments = ZXGS(args, 1);
@@ -268,18 +278,50 @@ FILE_BUILTIN(F_ExecuteShell)
     result.SetReal(started ? 0.0 : -1.0);
 }
 
-FILE_BUILTIN(F_ParameterCount) { result.SetReal(static_cast<double>(g_ArgumentList.arguments.size())); }
+void F_ParameterCount(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetReal(static_cast<double>(g_ArgumentList.arguments.size()));
+}
 
-FILE_BUILTIN(F_ParameterString)
+void F_ParameterString(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const int32_t n = ZXGI32(args, 0);
     const std::vector<std::string>& tokens = g_ArgumentList.arguments;
     result.SetString(n >= 0 && static_cast<size_t>(n) < tokens.size() ? tokens[static_cast<size_t>(n)].c_str() : "");
 }
 
-FILE_BUILTIN(F_EnvironmentGetVariable)
+void F_EnvironmentGetVariable(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     char* value = GetEnvironmentVariableUTF8(ZXGS(args, 0));
     result.SetString(value != nullptr ? value : "");
     MemoryManager::Free(value);
 }
+
+// The file system, program and parameter rows of the "File.." family, in the
+// family's fixed order: compiled game code calls built-ins by index.
+const FunctionTableEntry kFileSystemFunctions[] = {
+    {"file_exists", F_FileExists, 1, 0},
+    {"file_delete", F_FileDelete, 1, 0},
+    {"file_rename", F_FileRename, 2, 0},
+    {"file_copy", F_FileCopy, 2, 0},
+    {"directory_exists", F_DirectoryExists, 1, 0},
+    {"directory_create", F_DirectoryCreate, 1, 0},
+    {"directory_destroy", F_DirectoryDestroy, 1, 0},
+    {"file_find_first", F_FileFindFirst, 2, 0},
+    {"file_find_next", F_FileFindNext, 0, 0},
+    {"file_find_close", F_FileFindClose, 0, 0},
+    {"file_attributes", F_FileAttributes, 2, 0},
+    {"filename_name", F_FilenameName, 1, 0},
+    {"filename_path", F_FilenamePath, 1, 0},
+    {"filename_dir", F_FilenameDir, 1, 0},
+    {"filename_drive", F_FilenameDrive, 1, 0},
+    {"filename_ext", F_FilenameExt, 1, 0},
+    {"filename_change_ext", F_FilenameChangeExt, 2, 0},
+    {"execute_program", F_ExecuteProgram, 3, 0},
+    {"execute_shell", F_ExecuteShell, 2, 0},
+    {"parameter_count", F_ParameterCount, 0, 0},
+    {"parameter_string", F_ParameterString, 1, 0},
+    {"environment_get_variable", F_EnvironmentGetVariable, 1, 0},
+};
+
+void InitFunctions_FileSystem() { Function_AddTable(kFileSystemFunctions); }

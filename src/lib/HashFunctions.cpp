@@ -4,13 +4,13 @@
 #include <functional>
 #include <string>
 
+#include "core/BuiltInFunction.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 #include "core/Utf8.h"
-#include "data/BufferFile.h"
 #include "lib/Base64.h"
+#include "lib/FileAccess.h"
 #include "lib/Md5.h"
-#include "lib/Registration.h"
 #include "lib/Sha1.h"
 #include "platform/NetworkState.h"
 
@@ -61,25 +61,24 @@ auto Utf16Bytes(const char* text)
 }
 
 // The file's bytes from the save area when it is there, else from the bundle
-// folder; false when neither has it.
-bool FileBytes(const char* name, uint8_t** block, int32_t* size)
+// folder; null when neither has it.
+uint8_t* FileBytes(const char* name, uint32_t* size)
 {
-    if (BufferFile_InSaveArea(name)) return BufferFile_ReadFromSaveArea(name, block, size);
-    if (BufferFile_InBundle(name)) return BufferFile_ReadFromBundle(name, block, size);
-    return false;
+    if (name == nullptr) return nullptr;
+    if (LoadSave_SaveFileExists(name)) return LoadSave_ReadSaveFile(name, size);
+    if (LoadSave_BundleFileExists(name)) return LoadSave_ReadBundleFile(name, size);
+    return nullptr;
 }
 
 void AnswerFileDigest(ScriptValue& result, const char* name, bool sha1)
 {
-    uint8_t* block = nullptr;
-    int32_t size = 0;
-    if (!FileBytes(name, &block, &size)) {
+    uint32_t size = 0;
+    uint8_t* block = FileBytes(name, &size);
+    if (block == nullptr) {
         result.SetString("");
         return;
     }
-    auto produce = [&](const Feed& feed) {
-        if (block != nullptr) feed(block, static_cast<uint32_t>(size));
-    };
+    auto produce = [&](const Feed& feed) { feed(block, size); };
     result.SetString((sha1 ? Sha1Of(produce) : Md5Of(produce)).c_str());
     MemoryManager::Free(block);
 }
@@ -144,18 +143,18 @@ void F_OsIsNetworkConnected(ScriptValue& result, CInstance*, CInstance*, int, Sc
     result.SetReal(Platform_IsNetworkConnected() ? 1.0 : 0.0);
 }
 
-void InitFunctions_Hash()
-{
-    static const FunctionTableEntry kHashFunctions[] = {
-        {"base64_encode", F_Base64Encode, 1, 0},
-        {"base64_decode", F_Base64Decode, 1, 0},
-        {"md5_string_unicode", F_Md5StringUnicode, 1, 0},
-        {"md5_string_utf8", F_Md5StringUtf8, 1, 0},
-        {"md5_file", F_Md5File, 1, 0},
-        {"sha1_string_unicode", F_Sha1StringUnicode, 1, 0},
-        {"sha1_string_utf8", F_Sha1StringUtf8, 1, 0},
-        {"sha1_file", F_Sha1File, 1, 0},
-        {"os_is_network_connected", F_OsIsNetworkConnected, 0, 0},
-    };
-    Function_AddTable(kHashFunctions);
-}
+// The hash and network state rows of the "Vesk.." family, in the family's fixed
+// order: compiled game code calls built-ins by index.
+const FunctionTableEntry kHashFunctions[] = {
+    {"base64_encode", F_Base64Encode, 1, 0},
+    {"base64_decode", F_Base64Decode, 1, 0},
+    {"md5_string_unicode", F_Md5StringUnicode, 1, 0},
+    {"md5_string_utf8", F_Md5StringUtf8, 1, 0},
+    {"md5_file", F_Md5File, 1, 0},
+    {"sha1_string_unicode", F_Sha1StringUnicode, 1, 0},
+    {"sha1_string_utf8", F_Sha1StringUtf8, 1, 0},
+    {"sha1_file", F_Sha1File, 1, 0},
+    {"os_is_network_connected", F_OsIsNetworkConnected, 0, 0},
+};
+
+void InitFunctions_Hash() { Function_AddTable(kHashFunctions); }

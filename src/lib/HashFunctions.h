@@ -6,17 +6,16 @@
 class CInstance;
 struct ScriptValue;
 
-#define HASH_BUILTIN(name) void name(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
-HASH_BUILTIN(F_Base64Encode);
-HASH_BUILTIN(F_Base64Decode);
-HASH_BUILTIN(F_Md5StringUnicode);
-HASH_BUILTIN(F_Md5StringUtf8);
-HASH_BUILTIN(F_Md5File);
-HASH_BUILTIN(F_Sha1StringUnicode);
-HASH_BUILTIN(F_Sha1StringUtf8);
-HASH_BUILTIN(F_Sha1File);
-HASH_BUILTIN(F_OsIsNetworkConnected);
-#undef HASH_BUILTIN
+void F_Base64Encode(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_Base64Decode(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_Md5StringUnicode(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_Md5StringUtf8(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_Md5File(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_Sha1StringUnicode(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_Sha1StringUtf8(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_Sha1File(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_OsIsNetworkConnected(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                            ScriptValue* args);
 
 // Adds the nine built-ins above, in this order, each with flag 0.
 void InitFunctions_Hash();

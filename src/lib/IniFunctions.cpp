@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/ScriptValue.h"
 #include "core/ValueNumber.h"
@@ -76,7 +77,7 @@ void Ini_Reset()
     g_CurrentIni = nullptr;
 }
 
-FILE_BUILTIN(F_IniOpenFromString)
+void F_IniOpenFromString(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* text = ZXGS(args, 0);
     IniFile* ini = new IniFile();
@@ -84,11 +85,17 @@ FILE_BUILTIN(F_IniOpenFromString)
     MakeCurrent(ini);
 }
 
-FILE_BUILTIN(F_IniOpen) { Ini_Open(ZXGS(args, 0)); }
+void F_IniOpen(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    Ini_Open(ZXGS(args, 0));
+}
 
-FILE_BUILTIN(F_IniClose) { result.SetString(Ini_Close().c_str()); }
+void F_IniClose(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetString(Ini_Close().c_str());
+}
 
-FILE_BUILTIN(F_IniReadString)
+void F_IniReadString(ScriptValue& result, CInstance* self, CInstance* other, int, ScriptValue* args)
 {
     const char* section = ZXGS(args, 0);
     const char* key = ZXGS(args, 1);
@@ -101,14 +108,14 @@ FILE_BUILTIN(F_IniReadString)
     }
 }
 
-FILE_BUILTIN(F_IniReadReal)
+void F_IniReadReal(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* section = ZXGS(args, 0);
     const char* key = ZXGS(args, 1);
     result.SetReal(Ini_ReadReal(section, key, ZXGR(args, 2)));
 }
 
-FILE_BUILTIN(F_IniWriteString)
+void F_IniWriteString(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* section = ZXGS(args, 0);
     const char* key = ZXGS(args, 1);
@@ -116,35 +123,53 @@ FILE_BUILTIN(F_IniWriteString)
     if (IniFile* ini = CurrentOrReport(kNoIniToRead)) ini->WriteString(section, key, value);
 }
 
-FILE_BUILTIN(F_IniWriteReal)
+void F_IniWriteReal(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* section = ZXGS(args, 0);
     const char* key = ZXGS(args, 1);
     Ini_WriteReal(section, key, ZXGR(args, 2));
 }
 
-FILE_BUILTIN(F_IniKeyExists)
+void F_IniKeyExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* section = ZXGS(args, 0);
     const char* key = ZXGS(args, 1);
     if (IniFile* ini = CurrentOrReport(kNoIniToRead)) result.SetReal(ini->FindKey(section, key) != nullptr ? 1.0 : 0.0);
 }
 
-FILE_BUILTIN(F_IniSectionExists)
+void F_IniSectionExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* section = ZXGS(args, 0);
     if (IniFile* ini = CurrentOrReport(kNoIniToRead)) result.SetReal(ini->FindSection(section) != nullptr ? 1.0 : 0.0);
 }
 
-FILE_BUILTIN(F_IniKeyDelete)
+void F_IniKeyDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* section = ZXGS(args, 0);
     const char* key = ZXGS(args, 1);
     if (IniFile* ini = CurrentOrReport(kNoIniToChange)) ini->DeleteKey(section, key);
 }
 
-FILE_BUILTIN(F_IniSectionDelete)
+void F_IniSectionDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* section = ZXGS(args, 0);
     if (IniFile* ini = CurrentOrReport(kNoIniToChange)) ini->DeleteSection(section);
 }
+
+// The ini rows of the "File.." family, in the family's fixed order: compiled
+// game code calls built-ins by index.
+const FunctionTableEntry kIniFunctions[] = {
+    {"ini_open_from_string", F_IniOpenFromString, 1, 0},
+    {"ini_open", F_IniOpen, 1, 0},
+    {"ini_close", F_IniClose, 0, 0},
+    {"ini_read_string", F_IniReadString, 3, 0},
+    {"ini_read_real", F_IniReadReal, 3, 0},
+    {"ini_write_string", F_IniWriteString, 3, 0},
+    {"ini_write_real", F_IniWriteReal, 3, 0},
+    {"ini_key_exists", F_IniKeyExists, 2, 0},
+    {"ini_section_exists", F_IniSectionExists, 1, 0},
+    {"ini_key_delete", F_IniKeyDelete, 2, 0},
+    {"ini_section_delete", F_IniSectionDelete, 1, 0},
+};
+
+void InitFunctions_Ini() { Function_AddTable(kIniFunctions); }

@@ -22,14 +22,17 @@ void Ini_WriteReal(const char* section, const char* key, double value);
 // Deletes the current INI without saving it (tests and restarts).
 void Ini_Reset();
 
-FILE_BUILTIN(F_IniOpenFromString);
-FILE_BUILTIN(F_IniOpen);
-FILE_BUILTIN(F_IniClose);
-FILE_BUILTIN(F_IniReadString);
-FILE_BUILTIN(F_IniReadReal);
-FILE_BUILTIN(F_IniWriteString);
-FILE_BUILTIN(F_IniWriteReal);
-FILE_BUILTIN(F_IniKeyExists);
-FILE_BUILTIN(F_IniSectionExists);
-FILE_BUILTIN(F_IniKeyDelete);
-FILE_BUILTIN(F_IniSectionDelete);
+void F_IniOpenFromString(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IniOpen(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IniClose(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IniReadString(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IniReadReal(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IniWriteString(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IniWriteReal(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IniKeyExists(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IniSectionExists(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IniKeyDelete(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_IniSectionDelete(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Registers the ini rows of the "File.." family.
+void InitFunctions_Ini();

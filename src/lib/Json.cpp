@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BuiltInFunction.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 #include "data/DsHandles.h"
@@ -245,7 +246,7 @@ int32_t Json_DecodeToMap(const char* text, int32_t handle)
     return answer;
 }
 
-FILE_BUILTIN(F_JsonEncode)
+void F_JsonEncode(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const CDS_Map* map = g_Ds.maps.Get(ZXGI32(args, 0));
     if (map == nullptr) {
@@ -282,7 +283,7 @@ std::string ShapedText(const std::string& text)
 
 }  // namespace
 
-FILE_BUILTIN(F_JsonDecode)
+void F_JsonDecode(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     std::string text;
     const char* given = args[0].Kind() == VALUE_KIND_STRING ? args[0].GetText() : nullptr;
@@ -308,3 +309,12 @@ FILE_BUILTIN(F_JsonDecode)
     result.SetReal(Json_ObjectToNewMap(json));
     json_object_put(json);
 }
+
+// The JSON rows of the "File.." family, in the family's fixed order: compiled
+// game code calls built-ins by index.
+const FunctionTableEntry kJsonFunctions[] = {
+    {"json_encode", F_JsonEncode, 1, 0},
+    {"json_decode", F_JsonDecode, 1, 0},
+};
+
+void InitFunctions_Json() { Function_AddTable(kJsonFunctions); }

@@ -37,5 +37,8 @@ void Json_EncodeMapToText(int32_t handle, char** slot);
 // members to that map and answers -1; with -1 answers a new map's handle.
 int32_t Json_DecodeToMap(const char* text, int32_t handle);
 
-FILE_BUILTIN(F_JsonEncode);
-FILE_BUILTIN(F_JsonDecode);
+void F_JsonEncode(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_JsonDecode(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Registers the JSON rows of the "File.." family.
+void InitFunctions_Json();

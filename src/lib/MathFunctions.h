@@ -27,6 +27,7 @@ void F_Mean(ScriptValue& result, CInstance* self, CInstance* other, int argc, Sc
 void F_Median(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_Min(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_Max(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_Choose(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_Clamp(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_Lerp(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DotProduct(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
@@ -55,11 +56,15 @@ void F_LengthDirY(ScriptValue& result, CInstance* self, CInstance* other, int ar
 void F_DotProductNormalised(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DotProduct3DNormalised(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_AngleDifference(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_ArraySetPre(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_ArraySet2DPre(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_PointInRectangle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_PointInTriangle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_PointInCircle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_RectangleInRectangle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_RectangleInTriangle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_RectangleInCircle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Register the rows of the "Math.." family before the strings (numbers) and
+// after them (vectors), and the shape test rows of the "Game.." family.
+void InitFunctions_Numbers();
+void InitFunctions_Vectors();
+void InitFunctions_ShapeTests();

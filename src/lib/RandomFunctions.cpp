@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 #include "lib/Random.h"
 #include "platform/Clock.h"
@@ -48,11 +49,17 @@ void F_Randomize(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
     result.SetReal(static_cast<double>(static_cast<int32_t>(seed)));
 }
 
-void F_Choose(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
-    if (argc <= 0) {
-        result.SetReal(0.0);
-        return;
-    }
-    const uint32_t k = std::min<uint32_t>(Random_IntBelow(argc), static_cast<uint32_t>(argc - 1));
-    result = args[k];
-}
+// The random rows of the "Math.." family, in the family's fixed order: compiled
+// game code calls built-ins by index.
+const FunctionTableEntry kRandomFunctions[] = {
+    {"random", F_Random, 1, 0},
+    {"random_range", F_RandomRange, 2, 0},
+    {"irandom", F_IRandom, 1, 0},
+    {"irandom_range", F_IRandomRange, 2, 0},
+    {"random_use_old_version", F_RandomUseOldVersion, 1, 0},
+    {"random_set_seed", F_RandomSetSeed, 1, 0},
+    {"random_get_seed", F_RandomGetSeed, 0, 0},
+    {"randomize", F_Randomize, 0, 0},
+};
+
+void InitFunctions_Random() { Function_AddTable(kRandomFunctions); }

@@ -12,4 +12,6 @@ void F_RandomUseOldVersion(ScriptValue& result, CInstance* self, CInstance* othe
 void F_RandomSetSeed(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_RandomGetSeed(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_Randomize(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_Choose(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Registers the random rows of the "Math.." family.
+void InitFunctions_Random();

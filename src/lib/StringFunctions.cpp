@@ -3,12 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 #include "lib/StringOps.h"
-
-#define QB_ARGS ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args
 
 namespace {
 // A text argument; a string without text reads as empty.
@@ -41,17 +40,25 @@ void Replace(ScriptValue& result, ScriptValue* args, bool all) {
 }
 }  // namespace
 
-void F_Real(QB_ARGS) { result.SetReal(Value_ToReal(args[0])); }
-void F_Int64(QB_ARGS) { result.SetInt64(Value_ToInt64(args[0])); }
-void F_Ptr(QB_ARGS) { result.SetPointer(Value_ToPointer(args[0])); }
+void F_Real(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+    result.SetReal(Value_ToReal(args[0]));
+}
 
-void F_String(QB_ARGS) {
+void F_Int64(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+    result.SetInt64(Value_ToInt64(args[0]));
+}
+
+void F_Ptr(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+    result.SetPointer(Value_ToPointer(args[0]));
+}
+
+void F_String(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     char* text = Math_ValueToNewString(args[0]);
     result.SetString(text);
     MemoryManager::Free(text);
 }
 
-void F_StringFormat(QB_ARGS) {
+void F_StringFormat(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     if (args[0].kind == VALUE_KIND_STRING) {  // the exact kind word: marked values format as numbers
         result.SetString(args[0].GetText());
         return;
@@ -62,45 +69,59 @@ void F_StringFormat(QB_ARGS) {
     Answer(result, String_FormatReal(value, total, decimals));
 }
 
-void F_Chr(QB_ARGS) { Answer(result, String_Chr(ZXGI32(args, 0))); }
-void F_AnsiChar(QB_ARGS) { Answer(result, String_AnsiChar(ZXGI32(args, 0))); }
-void F_Ord(QB_ARGS) { result.SetReal(String_Ord(Text(args, 0))); }
-void F_StringLength(QB_ARGS) { result.SetReal(static_cast<double>(Utf8_CharCount(Text(args, 0)))); }
-void F_StringByteLength(QB_ARGS) { result.SetReal(static_cast<double>(Text(args, 0).size())); }
+void F_Chr(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+    Answer(result, String_Chr(ZXGI32(args, 0)));
+}
 
-void F_StringPos(QB_ARGS) {
+void F_AnsiChar(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+    Answer(result, String_AnsiChar(ZXGI32(args, 0)));
+}
+
+void F_Ord(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+    result.SetReal(String_Ord(Text(args, 0)));
+}
+
+void F_StringLength(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+    result.SetReal(static_cast<double>(Utf8_CharCount(Text(args, 0))));
+}
+
+void F_StringByteLength(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+    result.SetReal(static_cast<double>(Text(args, 0).size()));
+}
+
+void F_StringPos(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     const std::string_view sub = Text(args, 0);
     const std::string_view text = Text(args, 1);
     result.SetReal(static_cast<double>(String_Pos(sub, text)));
 }
 
-void F_StringCount(QB_ARGS) {
+void F_StringCount(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     const std::string_view sub = Text(args, 0);
     const std::string_view text = Text(args, 1);
     result.SetReal(static_cast<double>(String_Count(sub, text)));
 }
 
-void F_StringCopy(QB_ARGS) {
+void F_StringCopy(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     const TextAndIndex a(args);
     Answer(result, String_Copy(a.text, a.index, ZXGI32(args, 2)));
 }
 
-void F_StringCharAt(QB_ARGS) {
+void F_StringCharAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     const TextAndIndex a(args);
     Answer(result, String_CharAt(a.text, a.index));
 }
 
-void F_StringOrdAt(QB_ARGS) {
+void F_StringOrdAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     const TextAndIndex a(args);
     result.SetReal(String_OrdAt(a.text, a.index));
 }
 
-void F_StringByteAt(QB_ARGS) {
+void F_StringByteAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     const TextAndIndex a(args);
     result.SetReal(String_ByteAt(a.text, a.index));
 }
 
-void F_StringSetByteAt(QB_ARGS) {
+void F_StringSetByteAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     const TextAndIndex a(args);
     const int32_t byte = ZXGI32(args, 2);
     std::string out;
@@ -111,29 +132,49 @@ void F_StringSetByteAt(QB_ARGS) {
     Answer(result, out);
 }
 
-void F_StringDelete(QB_ARGS) {
+void F_StringDelete(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     const TextAndIndex a(args);
     Answer(result, String_Delete(a.text, a.index, ZXGI32(args, 2)));
 }
 
-void F_StringInsert(QB_ARGS) {
+void F_StringInsert(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     const std::string_view sub = Text(args, 0);
     const std::string_view text = Text(args, 1);
     Answer(result, String_Insert(sub, text, ZXGI32(args, 2)));
 }
 
-void F_StringRepeat(QB_ARGS) {
+void F_StringRepeat(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     const std::string_view text = Text(args, 0);
     Answer(result, String_Repeat(text, ZXGI32(args, 1)));
 }
 
-void F_StringLower(QB_ARGS) { MapText(result, args, String_Lower); }
-void F_StringUpper(QB_ARGS) { MapText(result, args, String_Upper); }
-void F_StringLetters(QB_ARGS) { MapText(result, args, String_Letters); }
-void F_StringDigits(QB_ARGS) { MapText(result, args, String_Digits); }
-void F_StringLettersDigits(QB_ARGS) { MapText(result, args, String_LettersDigits); }
-void F_StringReplace(QB_ARGS) { Replace(result, args, false); }
-void F_StringReplaceAll(QB_ARGS) { Replace(result, args, true); }
+void F_StringLower(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+    MapText(result, args, String_Lower);
+}
+
+void F_StringUpper(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+    MapText(result, args, String_Upper);
+}
+
+void F_StringLetters(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+    MapText(result, args, String_Letters);
+}
+
+void F_StringDigits(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+    MapText(result, args, String_Digits);
+}
+
+void F_StringLettersDigits(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+    MapText(result, args, String_LettersDigits);
+}
+
+void F_StringReplace(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+    Replace(result, args, false);
+}
+
+void F_StringReplaceAll(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+    Replace(result, args, true);
+}
 
 char* Math_ValueToNewString(const ScriptValue& value) {
     TextBuffer buffer;
@@ -152,3 +193,37 @@ char* WideToNarrowLowByte(const char16_t* text) {
     for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(text[i] & 0xFF);
     return out;
 }
+
+// The conversion and string rows of the "Math.." family, in the family's fixed
+// order: compiled game code calls built-ins by index.
+const FunctionTableEntry kStringFunctions[] = {
+    {"real", F_Real, 1, 0},
+    {"string", F_String, 1, 0},
+    {"int64", F_Int64, 1, 0},
+    {"ptr", F_Ptr, 1, 0},
+    {"string_format", F_StringFormat, 3, 0},
+    {"chr", F_Chr, 1, 0},
+    {"ansi_char", F_AnsiChar, 1, 0},
+    {"ord", F_Ord, 1, 0},
+    {"string_length", F_StringLength, 1, 0},
+    {"string_pos", F_StringPos, 2, 0},
+    {"string_copy", F_StringCopy, 3, 0},
+    {"string_char_at", F_StringCharAt, 2, 0},
+    {"string_ord_at", F_StringOrdAt, 2, 0},
+    {"string_byte_length", F_StringByteLength, 1, 0},
+    {"string_byte_at", F_StringByteAt, 2, 0},
+    {"string_set_byte_at", F_StringSetByteAt, 3, 0},
+    {"string_delete", F_StringDelete, 3, 0},
+    {"string_insert", F_StringInsert, 3, 0},
+    {"string_lower", F_StringLower, 1, 0},
+    {"string_upper", F_StringUpper, 1, 0},
+    {"string_repeat", F_StringRepeat, 2, 0},
+    {"string_letters", F_StringLetters, 1, 0},
+    {"string_digits", F_StringDigits, 1, 0},
+    {"string_lettersdigits", F_StringLettersDigits, 1, 0},
+    {"string_replace", F_StringReplace, 3, 0},
+    {"string_replace_all", F_StringReplaceAll, 3, 0},
+    {"string_count", F_StringCount, 2, 0},
+};
+
+void InitFunctions_String() { Function_AddTable(kStringFunctions); }

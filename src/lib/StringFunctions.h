@@ -38,3 +38,6 @@ char* Math_ValueToNewString(const ScriptValue& value);
 // A UTF-16 text narrowed by keeping the low byte of each unit, in a new
 // memory-manager block that the caller frees; null for null.
 char* WideToNarrowLowByte(const char16_t* text);
+
+// Registers the conversion and string rows of the "Math.." family.
+void InitFunctions_String();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/BuiltInFunction.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 #include "lib/FileAccess.h"
@@ -103,7 +104,7 @@ int64_t Command_Unzip(const char* archivePath, const char* targetFolder)
     return count;
 }
 
-FILE_BUILTIN(F_ZipUnzip)
+void F_ZipUnzip(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     result.SetReal(0.0);
     const char* archiveName = ZXGS(args, 0);
@@ -114,3 +115,11 @@ FILE_BUILTIN(F_ZipUnzip)
     if (folder.empty()) return;
     result.SetReal(static_cast<double>(Command_Unzip(archive.c_str(), folder.c_str())));
 }
+
+// The zip rows of the "File.." family, in the family's fixed order: compiled
+// game code calls built-ins by index.
+const FunctionTableEntry kZipFunctions[] = {
+    {"zip_unzip", F_ZipUnzip, 2, 0},
+};
+
+void InitFunctions_Zip() { Function_AddTable(kZipFunctions); }

@@ -23,4 +23,7 @@ int64_t Command_Unzip(const char* archivePath, const char* targetFolder);
 // True for an entry name that stays inside the folder it is extracted to.
 bool Unzip_IsSafeEntryName(const char* name);
 
-FILE_BUILTIN(F_ZipUnzip);
+void F_ZipUnzip(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Registers the zip row of the "File.." family.
+void InitFunctions_Zip();

@@ -9,3 +9,6 @@ void F_HttpPostString(ScriptValue& result, CInstance* self, CInstance* other, in
 void F_HttpGet(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_HttpGetFile(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_HttpRequest(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Registers the http rows of the "File.." family.
+void InitFunctions_Http();

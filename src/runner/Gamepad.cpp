@@ -426,38 +426,31 @@ void F_GamepadSetColour(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* 
     g_RunnerLog->Output("setting pad color to 0x%x\n", 0x01000000u + red * 65536 + green * 256 + blue);
 }
 
-struct GamepadBuiltIn {
-    const char* name;
-    BuiltInRoutine routine;
-    int argumentCount;
-};
-
-constexpr GamepadBuiltIn kGamepadBuiltIns[] = {
-    {"gamepad_is_supported", F_GamepadIsSupported, 0},
-    {"gamepad_get_device_count", F_GamepadGetDeviceCount, 0},
-    {"gamepad_is_connected", F_GamepadIsConnected, 1},
-    {"gamepad_get_description", F_GamepadGetDescription, 1},
-    {"gamepad_get_button_threshold", F_GamepadGetButtonThreshold, 1},
-    {"gamepad_set_button_threshold", F_GamepadSetButtonThreshold, 2},
-    {"gamepad_get_axis_deadzone", F_GamepadGetAxisDeadzone, 1},
-    {"gamepad_set_axis_deadzone", F_GamepadSetAxisDeadzone, 2},
-    {"gamepad_button_count", F_GamepadButtonCount, 1},
-    {"gamepad_button_check", F_GamepadButtonCheck, 2},
-    {"gamepad_button_check_pressed", F_GamepadButtonCheckPressed, 2},
-    {"gamepad_button_check_released", F_GamepadButtonCheckReleased, 2},
-    {"gamepad_button_value", F_GamepadButtonValue, 2},
-    {"gamepad_axis_count", F_GamepadAxisCount, 1},
-    {"gamepad_axis_value", F_GamepadAxisValue, 2},
-    {"gamepad_set_vibration", F_GamepadSetVibration, 3},
-    {"gamepad_set_color", F_GamepadSetColour, 2},
-    {"gamepad_set_colour", F_GamepadSetColour, 2},
+constexpr FunctionTableEntry kGamepadBuiltIns[] = {
+    {"gamepad_is_supported", F_GamepadIsSupported, 0, 1},
+    {"gamepad_get_device_count", F_GamepadGetDeviceCount, 0, 1},
+    {"gamepad_is_connected", F_GamepadIsConnected, 1, 1},
+    {"gamepad_get_description", F_GamepadGetDescription, 1, 1},
+    {"gamepad_get_button_threshold", F_GamepadGetButtonThreshold, 1, 1},
+    {"gamepad_set_button_threshold", F_GamepadSetButtonThreshold, 2, 1},
+    {"gamepad_get_axis_deadzone", F_GamepadGetAxisDeadzone, 1, 1},
+    {"gamepad_set_axis_deadzone", F_GamepadSetAxisDeadzone, 2, 1},
+    {"gamepad_button_count", F_GamepadButtonCount, 1, 1},
+    {"gamepad_button_check", F_GamepadButtonCheck, 2, 1},
+    {"gamepad_button_check_pressed", F_GamepadButtonCheckPressed, 2, 1},
+    {"gamepad_button_check_released", F_GamepadButtonCheckReleased, 2, 1},
+    {"gamepad_button_value", F_GamepadButtonValue, 2, 1},
+    {"gamepad_axis_count", F_GamepadAxisCount, 1, 1},
+    {"gamepad_axis_value", F_GamepadAxisValue, 2, 1},
+    {"gamepad_set_vibration", F_GamepadSetVibration, 3, 1},
+    {"gamepad_set_color", F_GamepadSetColour, 2, 1},
+    {"gamepad_set_colour", F_GamepadSetColour, 2, 1},
 };
 
 }  // namespace
 
 void InitFunctions_Gamepad()
 {
-    for (const GamepadBuiltIn& entry : kGamepadBuiltIns)
-        Function_Add(entry.name, entry.routine, entry.argumentCount, 1);
+    Function_AddTable(kGamepadBuiltIns);
     XInput_Start();
 }

@@ -305,60 +305,6 @@ void F_VirtualKeyHide(ScriptValue& result, CInstance*, CInstance*, int argc, Scr
     if (VirtualKey* key = HandleArg(argc, args)) key->state &= uint16_t(~kVirtualKeyShown);
 }
 
-struct InputBuiltIn {
-    const char* name;
-    BuiltInRoutine routine;
-    int argumentCount;
-};
-
-constexpr InputBuiltIn kInputBuiltIns[] = {
-    {"keyboard_get_numlock", F_KeyboardGetNumlock, 0},
-    {"keyboard_set_numlock", F_KeyboardSetNumlock, 1},
-    {"keyboard_key_press", F_KeyboardKeyPress, 1},
-    {"keyboard_key_release", F_KeyboardKeyRelease, 1},
-    {"keyboard_set_map", F_KeyboardSetMap, 2},
-    {"keyboard_get_map", F_KeyboardGetMap, 1},
-    {"keyboard_unset_map", F_KeyboardUnsetMap, 0},
-    {"keyboard_check", F_KeyboardCheck, 1},
-    {"keyboard_check_pressed", F_KeyboardCheckPressed, 1},
-    {"keyboard_check_released", F_KeyboardCheckReleased, 1},
-    {"keyboard_check_direct", F_KeyboardCheckDirect, 1},
-    {"mouse_check_button", F_MouseCheckButton, 1},
-    {"mouse_check_button_pressed", F_MouseCheckButtonPressed, 1},
-    {"mouse_check_button_released", F_MouseCheckButtonReleased, 1},
-    {"mouse_wheel_up", F_MouseWheelUp, 0},
-    {"mouse_wheel_down", F_MouseWheelDown, 0},
-    {"joystick_exists", F_JoystickExists, 1},
-    {"joystick_direction", F_JoystickDirection, 1},
-    {"joystick_name", F_JoystickName, 1},
-    {"joystick_axes", F_JoystickAxes, 1},
-    {"joystick_buttons", F_JoystickButtons, 1},
-    {"joystick_has_pov", F_JoystickHasPov, 1},
-    {"joystick_check_button", F_JoystickCheckButton, 2},
-    {"joystick_xpos", F_JoystickPos<0>, 1},
-    {"joystick_ypos", F_JoystickPos<1>, 1},
-    {"joystick_zpos", F_JoystickPos<2>, 1},
-    {"joystick_rpos", F_JoystickPos<3>, 1},
-    {"joystick_upos", F_JoystickPos<4>, 1},
-    {"joystick_vpos", F_JoystickPos<5>, 1},
-    {"joystick_pov", F_JoystickPov, 1},
-    {"keyboard_clear", F_KeyboardClear, 1},
-    {"mouse_clear", F_MouseClear, 1},
-    {"io_clear", F_IoClear, 0},
-    {"io_handle", F_IoHandle, 0},
-    {"device_mouse_dbclick_enable", F_Nothing, 0},
-    {"keyboard_wait", F_KeyboardWait, 0},
-    {"mouse_wait", F_MouseWait, 0},
-    {"browser_input_capture", F_Nothing, 1},
-};
-
-constexpr InputBuiltIn kVirtualKeyBuiltIns[] = {
-    {"virtual_key_add", F_VirtualKeyAdd, -1},          {"virtual_key_delete", F_VirtualKeyDelete, -1},
-    {"virtual_key_show", F_VirtualKeyShow, -1},        {"virtual_key_hide", F_VirtualKeyHide, -1},
-    {"Vesk_AddVirtualKey", F_VirtualKeyAdd, -1},       {"Vesk_DeleteVirtualKey", F_VirtualKeyDelete, -1},
-    {"Vesk_ShowVirtualKey", F_VirtualKeyShow, -1},     {"Vesk_HideVirtualKey", F_VirtualKeyHide, -1},
-};
-
 }  // namespace
 
 bool Keyboard_Check(int code) { return KeyCheck(g_Input.step.keyDown, code); }
@@ -379,13 +325,58 @@ int Joystick_Direction(int number)
     return 97 + row + column;
 }
 
-void InitFunctions_Input()
-{
-    for (const InputBuiltIn& entry : kInputBuiltIns) Function_Add(entry.name, entry.routine, entry.argumentCount, 0);
-}
+constexpr FunctionTableEntry kInputBuiltIns[] = {
+    {"keyboard_get_numlock", F_KeyboardGetNumlock, 0, 0},
+    {"keyboard_set_numlock", F_KeyboardSetNumlock, 1, 0},
+    {"keyboard_key_press", F_KeyboardKeyPress, 1, 0},
+    {"keyboard_key_release", F_KeyboardKeyRelease, 1, 0},
+    {"keyboard_set_map", F_KeyboardSetMap, 2, 0},
+    {"keyboard_get_map", F_KeyboardGetMap, 1, 0},
+    {"keyboard_unset_map", F_KeyboardUnsetMap, 0, 0},
+    {"keyboard_check", F_KeyboardCheck, 1, 0},
+    {"keyboard_check_pressed", F_KeyboardCheckPressed, 1, 0},
+    {"keyboard_check_released", F_KeyboardCheckReleased, 1, 0},
+    {"keyboard_check_direct", F_KeyboardCheckDirect, 1, 0},
+    {"mouse_check_button", F_MouseCheckButton, 1, 0},
+    {"mouse_check_button_pressed", F_MouseCheckButtonPressed, 1, 0},
+    {"mouse_check_button_released", F_MouseCheckButtonReleased, 1, 0},
+    {"mouse_wheel_up", F_MouseWheelUp, 0, 0},
+    {"mouse_wheel_down", F_MouseWheelDown, 0, 0},
+    {"joystick_exists", F_JoystickExists, 1, 0},
+    {"joystick_direction", F_JoystickDirection, 1, 0},
+    {"joystick_name", F_JoystickName, 1, 0},
+    {"joystick_axes", F_JoystickAxes, 1, 0},
+    {"joystick_buttons", F_JoystickButtons, 1, 0},
+    {"joystick_has_pov", F_JoystickHasPov, 1, 0},
+    {"joystick_check_button", F_JoystickCheckButton, 2, 0},
+    {"joystick_xpos", F_JoystickPos<0>, 1, 0},
+    {"joystick_ypos", F_JoystickPos<1>, 1, 0},
+    {"joystick_zpos", F_JoystickPos<2>, 1, 0},
+    {"joystick_rpos", F_JoystickPos<3>, 1, 0},
+    {"joystick_upos", F_JoystickPos<4>, 1, 0},
+    {"joystick_vpos", F_JoystickPos<5>, 1, 0},
+    {"joystick_pov", F_JoystickPov, 1, 0},
+    {"keyboard_clear", F_KeyboardClear, 1, 0},
+    {"mouse_clear", F_MouseClear, 1, 0},
+    {"io_clear", F_IoClear, 0, 0},
+    {"io_handle", F_IoHandle, 0, 0},
+    {"device_mouse_dbclick_enable", F_Nothing, 0, 0},
+    {"keyboard_wait", F_KeyboardWait, 0, 0},
+    {"mouse_wait", F_MouseWait, 0, 0},
+    {"browser_input_capture", F_Nothing, 1, 0},
+};
 
-void InitFunctions_VirtualKeys()
-{
-    for (const InputBuiltIn& entry : kVirtualKeyBuiltIns)
-        Function_Add(entry.name, entry.routine, entry.argumentCount, 0);
-}
+void InitFunctions_Input() { Function_AddTable(kInputBuiltIns); }
+
+constexpr FunctionTableEntry kVirtualKeyBuiltIns[] = {
+    {"virtual_key_add", F_VirtualKeyAdd, -1, 0},
+    {"virtual_key_delete", F_VirtualKeyDelete, -1, 0},
+    {"virtual_key_show", F_VirtualKeyShow, -1, 0},
+    {"virtual_key_hide", F_VirtualKeyHide, -1, 0},
+    {"Vesk_AddVirtualKey", F_VirtualKeyAdd, -1, 0},
+    {"Vesk_DeleteVirtualKey", F_VirtualKeyDelete, -1, 0},
+    {"Vesk_ShowVirtualKey", F_VirtualKeyShow, -1, 0},
+    {"Vesk_HideVirtualKey", F_VirtualKeyHide, -1, 0},
+};
+
+void InitFunctions_VirtualKeys() { Function_AddTable(kVirtualKeyBuiltIns); }

@@ -13,3 +13,9 @@ void F_SetApplicationTitle(ScriptValue& result, CInstance* self, CInstance* othe
 void F_ClipboardHasText(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ClipboardSetText(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ClipboardGetText(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Register the window handle, program priority and title, and clipboard rows
+// of the "Misc.." family.
+void InitFunctions_WindowHandles();
+void InitFunctions_Application();
+void InitFunctions_Clipboard();

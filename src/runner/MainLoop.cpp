@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "audio/AudioSystem.h"
+#include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 #include "graphics/DisplayState.h"
 #include "graphics/FrameDraw.h"
@@ -165,3 +166,20 @@ void F_GameRestart(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) { Co
 void F_Sleep(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args) {
     Timing_Sleep(int64_t(ZXGI32(args, 0)) * 1000);
 }
+
+// The game control rows of the "Game.." family, in the family's fixed order:
+// compiled game code calls built-ins by index.
+const FunctionTableEntry kGameControlFunctions[] = {
+    {"game_end", F_GameEnd, 0, 0},
+    {"game_restart", F_GameRestart, 0, 0},
+};
+
+void InitFunctions_GameControl() { Function_AddTable(kGameControlFunctions); }
+
+// The sleep rows of the "Game.." family, in the family's fixed order: compiled
+// game code calls built-ins by index.
+const FunctionTableEntry kSleepFunctions[] = {
+    {"sleep", F_Sleep, 1, 0},
+};
+
+void InitFunctions_Sleep() { Function_AddTable(kSleepFunctions); }

@@ -58,3 +58,7 @@ void LoadGameRequest();
 void F_GameEnd(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_GameRestart(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_Sleep(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Register the game control rows and the sleep row of the "Game.." family.
+void InitFunctions_GameControl();
+void InitFunctions_Sleep();

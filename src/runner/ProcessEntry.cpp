@@ -30,6 +30,7 @@
 #include "runner/VirtualKeys.h"
 #include "runner/Window.h"
 #include "runner/WindowGeometry.h"
+#include "services/Extension.h"
 #include "world/Instance.h"
 #include "world/Object.h"
 #include "world/PendingInstances.h"
@@ -127,6 +128,7 @@ bool InitSubsystems() {
     std::memset(&g_InputBlock, 0, sizeof(g_InputBlock));
     InitTempFolder();
     Code_Constant_Init();
+    Extension_InstallFunctionLookup();
     ViewPort_ClearAll();
     RunState_Init();
     Variable_BuiltIn_Init();

@@ -9,13 +9,24 @@
 
 #include "core/MemoryManager.h"
 #include "core/Script.h"
+#include "core/ScriptValue.h"
 #include "core/UserVariable.h"
+#include "core/VariableFunctions.h"
 #include "data/BufferTable.h"
 #include "data/DsFunctions.h"
+#include "graphics/BufferSurface.h"
 #include "graphics/FrameDraw.h"
+#include "lib/DateFunctions.h"
+#include "lib/FileFunctions.h"
 #include "lib/HashFunctions.h"
-#include "lib/Registration.h"
+#include "lib/IniFunctions.h"
+#include "lib/Json.h"
+#include "lib/MathFunctions.h"
+#include "lib/RandomFunctions.h"
 #include "lib/SaveArea.h"
+#include "lib/StringFunctions.h"
+#include "lib/Zip.h"
+#include "net/HttpFunctions.h"
 #include "platform/Headless.h"
 #include "runner/Console.h"
 #include "runner/GameData.h"
@@ -23,52 +34,65 @@
 #include "runner/Gamepad.h"
 #include "runner/InputBuiltins.h"
 #include "runner/InputState.h"
+#include "runner/InteractionFunctions.h"
 #include "runner/MainLoop.h"
 #include "runner/MessagePump.h"
 #include "runner/Options.h"
 #include "runner/Timing.h"
 #include "runner/Window.h"
 #include "runner/WindowGeometry.h"
+#include "services/ExternalFunctions.h"
+#include "vm/DebugOutputFunctions.h"
+#include "world/Activation.h"
+#include "world/Collision.h"
+#include "world/EventFunctions.h"
 #include "world/EventLists.h"
-#include "world/GameRegistration.h"
+#include "world/GameSave.h"
+#include "world/InstanceLifecycle.h"
+#include "world/Motion.h"
+#include "world/PathFunctions.h"
 #include "world/RoomChange.h"
 #include "world/RoomList.h"
 #include "world/RunState.h"
 
-namespace {
-
-// One family of built-ins: its log text and its registrars, in order. The
-// built-in indices follow this table, so rows never move; each subsystem adds
-// its registrars to its own row.
-struct FunctionFamily {
-    const char* logText;
-    std::vector<void (*)()> registrars;
-};
-
+// The built-in indices follow this table, so rows never move; each subsystem
+// adds its registrars to its own row, in the family's fixed order.
 const std::vector<FunctionFamily>& FunctionFamilies() {
     static const std::vector<FunctionFamily> families = {
         {"HighScore..", {}},
-        {"Game..", {InitFunctions_Game}},
-        {"Math..", {InitFunctions_Math}},
+        {"Game..",
+         {InitFunctions_Motion, InitFunctions_Paths, InitFunctions_InstanceQuery,
+          InitFunctions_InstanceLifecycle, InitFunctions_Activation, InitFunctions_RoomChange,
+          InitFunctions_GameControl, InitFunctions_GameSave, InitFunctions_Sleep, InitFunctions_ShapeTests}},
+        {"Math..",
+         {InitFunctions_Values, InitFunctions_Random, InitFunctions_Numbers, InitFunctions_String,
+          InitFunctions_Vectors}},
         {"Graphic..", {InitFunctions_Window}},
         {"Action..", {}},
-        {"File..", {InitFunctions_File}},
-        {"Resource..", {Script_RegisterFunctions}},
+        {"File..",
+         {InitFunctions_File, InitFunctions_FileSystem, InitFunctions_Ini, InitFunctions_Http,
+          InitFunctions_Json, InitFunctions_Zip}},
+        {"Resource..", {InitFunctions_Script}},
         {"Interaction..", {InitFunctions_Input, InitFunctions_VirtualKeys}},
         {"3D..", {}},
         {"Particle..", {}},
-        {"Misc..", {InitFunctions_Misc}},
+        {"Misc..",
+         {InitFunctions_Events, InitFunctions_External, InitFunctions_WindowHandles,
+          InitFunctions_DebugOutput, InitFunctions_Application, InitFunctions_Alarms, InitFunctions_Variables,
+          InitFunctions_Clipboard, InitFunctions_Date}},
         {"DS..", {InitDSFunctions}},
         {"Sound..", {}},
         {"Physics..", {}},
         {"Gamepad..", {InitFunctions_Gamepad}},
-        {"Buffers..", {InitFunctions_Buffer}},
+        {"Buffers..", {InitFunctions_Buffer, InitFunctions_BufferSurface}},
         {"Networking..", {}},
         {"Shaders..", {}},
         {"Vesk..", {InitFunctions_Hash}},
     };
     return families;
 }
+
+namespace {
 
 struct SplashState {
     std::vector<uint8_t> bytes;

@@ -3,7 +3,19 @@
 // shows how far a failed start got.
 #pragma once
 
+#include <vector>
+
 #include "runner/ProcessEntry.h"
+
+// One family of built-ins: its log text and its registrars, in order. A
+// family whose built-ins live in several folders has one registrar per
+// owner's table; the built-in indices follow this order.
+struct FunctionFamily {
+    const char* logText;
+    std::vector<void (*)()> registrars;
+};
+// Every family in registration order.
+const std::vector<FunctionFamily>& FunctionFamilies();
 
 // The stages in order; true when the game runs (the running flag is then set).
 bool StartUp();

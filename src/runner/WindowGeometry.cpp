@@ -312,8 +312,6 @@ std::vector<double> Window_GetVisibleRects(int x1, int y1, int x2, int y2)
 namespace
 {
 
-using Routine = BuiltInRoutine;
-
 void F_Nothing(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 void F_Zero(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(0); }
 void F_One(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(1); }
@@ -462,61 +460,52 @@ void F_WindowViewsMouseGetY(ScriptValue& result, CInstance*, CInstance*, int, Sc
     result.SetReal(IO_DeviceMouseY(0));
 }
 
-struct WindowBuiltIn {
-    const char* name;
-    Routine routine;
-    int argumentCount;
-};
-
-constexpr WindowBuiltIn kWindowBuiltIns[] = {
-    {"window_set_visible", F_Nothing, 1},
-    {"window_get_visible", F_One, 0},
-    {"window_set_fullscreen", F_WindowSetFullscreen, 1},
-    {"window_get_fullscreen", F_WindowGetFullscreen, 0},
-    {"window_set_showborder", F_Nothing, 1},
-    {"window_get_showborder", F_Zero, 0},
-    {"window_set_showicons", F_Nothing, 1},
-    {"window_get_showicons", F_Zero, 0},
-    {"window_set_stayontop", F_Nothing, 1},
-    {"window_get_stayontop", F_Zero, 0},
-    {"window_set_sizeable", F_Nothing, 1},
-    {"window_get_sizeable", F_Zero, 0},
-    {"window_set_caption", F_WindowSetCaption, 1},
-    {"window_get_caption", F_WindowGetCaption, 0},
-    {"window_set_min_width", F_WindowSetMinWidth, 1},
-    {"window_set_max_width", F_WindowSetMaxWidth, 1},
-    {"window_set_min_height", F_WindowSetMinHeight, 1},
-    {"window_set_max_height", F_WindowSetMaxHeight, 1},
-    {"window_set_cursor", F_WindowSetCursor, 1},
-    {"window_get_cursor", F_WindowGetCursor, 0},
-    {"window_set_color", F_WindowSetColour, 1},
-    {"window_set_colour", F_WindowSetColour, 1},
-    {"window_get_color", F_WindowGetColour, 0},
-    {"window_get_colour", F_WindowGetColour, 0},
-    {"window_set_position", F_WindowSetPosition, 2},
-    {"window_set_size", F_WindowSetSize, 2},
-    {"window_set_rectangle", F_WindowSetRectangle, 4},
-    {"window_center", F_WindowCenter, 0},
-    {"window_default", F_Nothing, 0},
-    {"window_get_x", F_WindowGetX, 0},
-    {"window_get_y", F_WindowGetY, 0},
-    {"window_get_width", F_WindowGetWidth, 0},
-    {"window_get_height", F_WindowGetHeight, 0},
-    {"window_get_visible_rects", F_WindowGetVisibleRects, 4},
-    {"window_mouse_get_x", F_WindowMouseGetX, 0},
-    {"window_mouse_get_y", F_WindowMouseGetY, 0},
-    {"window_mouse_set", F_WindowMouseSet, 2},
-    {"window_view_mouse_get_x", F_WindowViewMouseGetX, 1},
-    {"window_view_mouse_get_y", F_WindowViewMouseGetY, 1},
-    {"window_view_mouse_set", F_Nothing, 3},
-    {"window_views_mouse_get_x", F_WindowViewsMouseGetX, 0},
-    {"window_views_mouse_get_y", F_WindowViewsMouseGetY, 0},
-    {"window_views_mouse_set", F_Nothing, 2},
+constexpr FunctionTableEntry kWindowBuiltIns[] = {
+    {"window_set_visible", F_Nothing, 1, 0},
+    {"window_get_visible", F_One, 0, 0},
+    {"window_set_fullscreen", F_WindowSetFullscreen, 1, 0},
+    {"window_get_fullscreen", F_WindowGetFullscreen, 0, 0},
+    {"window_set_showborder", F_Nothing, 1, 0},
+    {"window_get_showborder", F_Zero, 0, 0},
+    {"window_set_showicons", F_Nothing, 1, 0},
+    {"window_get_showicons", F_Zero, 0, 0},
+    {"window_set_stayontop", F_Nothing, 1, 0},
+    {"window_get_stayontop", F_Zero, 0, 0},
+    {"window_set_sizeable", F_Nothing, 1, 0},
+    {"window_get_sizeable", F_Zero, 0, 0},
+    {"window_set_caption", F_WindowSetCaption, 1, 0},
+    {"window_get_caption", F_WindowGetCaption, 0, 0},
+    {"window_set_min_width", F_WindowSetMinWidth, 1, 0},
+    {"window_set_max_width", F_WindowSetMaxWidth, 1, 0},
+    {"window_set_min_height", F_WindowSetMinHeight, 1, 0},
+    {"window_set_max_height", F_WindowSetMaxHeight, 1, 0},
+    {"window_set_cursor", F_WindowSetCursor, 1, 0},
+    {"window_get_cursor", F_WindowGetCursor, 0, 0},
+    {"window_set_color", F_WindowSetColour, 1, 0},
+    {"window_set_colour", F_WindowSetColour, 1, 0},
+    {"window_get_color", F_WindowGetColour, 0, 0},
+    {"window_get_colour", F_WindowGetColour, 0, 0},
+    {"window_set_position", F_WindowSetPosition, 2, 0},
+    {"window_set_size", F_WindowSetSize, 2, 0},
+    {"window_set_rectangle", F_WindowSetRectangle, 4, 0},
+    {"window_center", F_WindowCenter, 0, 0},
+    {"window_default", F_Nothing, 0, 0},
+    {"window_get_x", F_WindowGetX, 0, 0},
+    {"window_get_y", F_WindowGetY, 0, 0},
+    {"window_get_width", F_WindowGetWidth, 0, 0},
+    {"window_get_height", F_WindowGetHeight, 0, 0},
+    {"window_get_visible_rects", F_WindowGetVisibleRects, 4, 0},
+    {"window_mouse_get_x", F_WindowMouseGetX, 0, 0},
+    {"window_mouse_get_y", F_WindowMouseGetY, 0, 0},
+    {"window_mouse_set", F_WindowMouseSet, 2, 0},
+    {"window_view_mouse_get_x", F_WindowViewMouseGetX, 1, 0},
+    {"window_view_mouse_get_y", F_WindowViewMouseGetY, 1, 0},
+    {"window_view_mouse_set", F_Nothing, 3, 0},
+    {"window_views_mouse_get_x", F_WindowViewsMouseGetX, 0, 0},
+    {"window_views_mouse_get_y", F_WindowViewsMouseGetY, 0, 0},
+    {"window_views_mouse_set", F_Nothing, 2, 0},
 };
 
 }  // namespace
 
-void InitFunctions_Window()
-{
-    for (const WindowBuiltIn& entry : kWindowBuiltIns) Function_Add(entry.name, entry.routine, entry.argumentCount, 0);
-}
+void InitFunctions_Window() { Function_AddTable(kWindowBuiltIns); }

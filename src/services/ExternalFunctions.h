@@ -27,3 +27,6 @@ void F_ExternalDefine7(ScriptValue& result, CInstance* self, CInstance* other, i
 void F_ExternalCall7(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ExternalDefine8(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ExternalCall8(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Registers the external library rows of the "Misc.." family.
+void InitFunctions_External();

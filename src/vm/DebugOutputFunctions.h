@@ -7,3 +7,6 @@ class CInstance;
 
 void F_ShowDebugMessage(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ShowDebugOverlay(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Registers the debug output rows of the "Misc.." family.
+void InitFunctions_DebugOutput();

@@ -1,6 +1,7 @@
 #include "world/Activation.h"
 
 #include "assets/Sprite.h"
+#include "core/BuiltInFunction.h"
 #include "core/PointerList.h"
 #include "core/ScriptValue.h"
 #include "world/Collision.h"
@@ -129,32 +130,6 @@ bool Instance_Exists(CInstance* self, CInstance* other, int target) {
     return ActivationList_HasObject(target);
 }
 
-void F_InstanceExists(ScriptValue& result, CInstance* self, CInstance* other, int, ScriptValue* args) {
-    result.SetReal(Instance_Exists(self, other, ZXGI32(args, 0)) ? 1.0 : 0.0);
-}
-
-void F_InstanceFind(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
-    int target = ZXGI32(args, 0);
-    int n = ZXGI32(args, 1);
-    CInstance* found = nullptr;
-    if (target >= INSTANCE_ID_FIRST) {
-        CInstance* inst = Instance_FindById(target);
-        if (n == 0 && inst != nullptr && Instance_IsLive(inst)) found = inst;
-    } else if (target == INSTANCE_ALL && g_RunRoom != nullptr) {
-        for (CInstance* inst = g_RunRoom->active.head; inst != nullptr && found == nullptr; inst = inst->next)
-            if (Instance_IsLive(inst) && n-- == 0) found = inst;
-    } else if (CObjectQB* object = Object_FindByIndex(target)) {
-        for (CInstance* inst : object->recursiveInstances) {
-            if (inst == nullptr) break;
-            if (Instance_IsLive(inst) && n-- == 0) {
-                found = inst;
-                break;
-            }
-        }
-    }
-    result.SetReal(found != nullptr ? found->id : INSTANCE_NOONE);
-}
-
 void F_InstanceDeactivateAll(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args) {
     Room_VisitActiveInstances(Instance_Deactivate);
     if (ZXGB(args, 0) && self != nullptr && !self->marked) Instance_Activate(self);
@@ -206,3 +181,16 @@ void F_InstanceActivateRegion(ScriptValue&, CInstance*, CInstance*, int, ScriptV
     SetRegion(args);
     Room_VisitDeactivatedInstances(Activation_RegionActivateTest);
 }
+
+// The activation rows of the "Game.." family, in the family's fixed order:
+// compiled game code calls built-ins by index.
+const FunctionTableEntry kActivationFunctions[] = {
+    {"instance_deactivate_all", F_InstanceDeactivateAll, 1, 0},
+    {"instance_deactivate_object", F_InstanceDeactivateObject, 1, 0},
+    {"instance_deactivate_region", F_InstanceDeactivateRegion, 6, 0},
+    {"instance_activate_all", F_InstanceActivateAll, 0, 0},
+    {"instance_activate_object", F_InstanceActivateObject, 1, 0},
+    {"instance_activate_region", F_InstanceActivateRegion, 5, 0},
+};
+
+void InitFunctions_Activation() { Function_AddTable(kActivationFunctions); }

@@ -34,8 +34,6 @@ bool ActivationList_HasObject(int object);
 // instance_exists as compiled code calls it.
 bool Instance_Exists(CInstance* self, CInstance* other, int target);
 
-void F_InstanceExists(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_InstanceFind(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_InstanceDeactivateAll(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_InstanceDeactivateObject(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                 ScriptValue* args);
@@ -44,3 +42,6 @@ void F_InstanceDeactivateRegion(ScriptValue& result, CInstance* self, CInstance*
 void F_InstanceActivateAll(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_InstanceActivateObject(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_InstanceActivateRegion(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Registers the activation rows of the "Game.." family.
+void InitFunctions_Activation();

@@ -51,6 +51,8 @@ int Command_InstanceNumber(int target);
 // instance_number as compiled code calls it.
 int Instance_Number(CInstance* self, CInstance* other, int target);
 float Instance_BoxDistance(CInstance* a, CInstance* b);
+// The targets -1 and -2 as the ids of self and other, when present.
+int Instance_ResolveSelfOther(int target, CInstance* self, CInstance* other);
 
 void F_CollisionPoint(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_CollisionRectangle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
@@ -61,11 +63,9 @@ void F_InstancePosition(ScriptValue& result, CInstance* self, CInstance* other, 
 void F_InstanceNearest(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_InstanceFurthest(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_InstancePlace(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_PlaceFree(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_PlaceEmpty(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_PlaceMeeting(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_PositionEmpty(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_PositionMeeting(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_InstanceNumber(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DistanceToPoint(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DistanceToObject(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_InstanceExists(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_InstanceFind(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Registers the collision and search rows of the "Game.." family.
+void InitFunctions_InstanceQuery();

@@ -1,5 +1,6 @@
 #include "world/EventFunctions.h"
 
+#include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 #include "world/Event.h"
 #include "world/EventContext.h"
@@ -31,3 +32,23 @@ void F_AlarmSet(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* arg
 void F_AlarmGet(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args) {
     result.SetReal(self != nullptr ? self->GetAlarm(ZXGI32(args, 0)) : -1);
 }
+
+// The event rows of the "Misc.." family, in the family's fixed order: compiled
+// game code calls built-ins by index.
+const FunctionTableEntry kEventFunctions[] = {
+    {"event_inherited", F_EventInherited, 0, 0},
+    {"event_perform", F_EventPerform, 2, 0},
+    {"event_user", F_EventUser, 1, 0},
+    {"event_perform_object", F_EventPerformObject, 3, 0},
+};
+
+void InitFunctions_Events() { Function_AddTable(kEventFunctions); }
+
+// The alarm rows of the "Misc.." family, in the family's fixed order: compiled
+// game code calls built-ins by index.
+const FunctionTableEntry kAlarmFunctions[] = {
+    {"alarm_set", F_AlarmSet, 2, 0},
+    {"alarm_get", F_AlarmGet, 1, 0},
+};
+
+void InitFunctions_Alarms() { Function_AddTable(kAlarmFunctions); }

@@ -11,3 +11,7 @@ void F_EventUser(ScriptValue& result, CInstance* self, CInstance* other, int arg
 void F_EventPerformObject(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_AlarmSet(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_AlarmGet(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Register the event rows and the alarm rows of the "Misc.." family.
+void InitFunctions_Events();
+void InitFunctions_Alarms();

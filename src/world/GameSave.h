@@ -15,3 +15,6 @@ void F_GameLoadBuffer(ScriptValue& result, CInstance* self, CInstance* other, in
 // Room transitions are never shown: both answer -1.
 void F_TransitionDefine(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_TransitionExists(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Registers the save and transition rows of the "Game.." family.
+void InitFunctions_GameSave();

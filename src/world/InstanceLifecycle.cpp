@@ -3,8 +3,10 @@
 #include <string>
 
 #include "assets/Sprite.h"
+#include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/ScriptValue.h"
+#include "world/Collision.h"
 #include "world/Event.h"
 #include "world/Instance.h"
 #include "world/Object.h"
@@ -121,3 +123,28 @@ void F_PositionChange(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* ar
     ForEachAtPosition(ZXGF(args, 0), ZXGF(args, 1),
                       [&](CInstance* instance) { Command_Change(instance, object, performEvents); });
 }
+
+void F_PositionEmpty(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+    result.SetReal(Command_PositionMeeting(ZXGF(args, 0), ZXGF(args, 1), INSTANCE_ALL) ? 0.0 : 1.0);
+}
+
+void F_PositionMeeting(ScriptValue& result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+    int target = Instance_ResolveSelfOther(ZXGI32(args, 2), self, other);
+    result.SetReal(Command_PositionMeeting(ZXGF(args, 0), ZXGF(args, 1), target) ? 1.0 : 0.0);
+}
+
+// The creation and change rows of the "Game.." family, in the family's fixed
+// order: compiled game code calls built-ins by index.
+const FunctionTableEntry kInstanceLifecycleFunctions[] = {
+    {"instance_create", F_InstanceCreate, 3, 0},
+    {"instance_copy", F_InstanceCopy, 1, 0},
+    {"instance_change", F_InstanceChange, 2, 0},
+    {"instance_destroy", F_InstanceDestroy, 0, 0},
+    {"instance_sprite", F_InstanceSprite, 1, 0},
+    {"position_empty", F_PositionEmpty, 2, 0},
+    {"position_meeting", F_PositionMeeting, 3, 0},
+    {"position_destroy", F_PositionDestroy, 2, 0},
+    {"position_change", F_PositionChange, 4, 0},
+};
+
+void InitFunctions_InstanceLifecycle() { Function_AddTable(kInstanceLifecycleFunctions); }

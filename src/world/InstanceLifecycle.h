@@ -24,3 +24,8 @@ void F_InstanceDestroy(ScriptValue& result, CInstance* self, CInstance* other, i
 void F_InstanceSprite(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_PositionDestroy(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_PositionChange(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_PositionEmpty(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_PositionMeeting(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Registers the creation and change rows of the "Game.." family.
+void InitFunctions_InstanceLifecycle();

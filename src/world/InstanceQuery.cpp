@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/ScriptValue.h"
+#include "core/BuiltInFunction.h"
+#include "world/Activation.h"
 #include "world/Collision.h"
 #include "world/Object.h"
 #include "world/PendingInstances.h"
@@ -80,13 +82,6 @@ bool PlaceClear(CInstance* self, float x, float y, bool solidOnly) {
 
 double IdOrNoone(const CInstance* inst) { return inst != nullptr ? inst->id : INSTANCE_NOONE; }
 
-// -1 and -2 become the ids of self and other, when present.
-int ResolveSelfOther(int target, CInstance* self, CInstance* other) {
-    if (target == INSTANCE_SELF && self != nullptr) return self->id;
-    if (target == INSTANCE_OTHER && other != nullptr) return other->id;
-    return target;
-}
-
 CInstance* Extreme(float x, float y, int target, bool nearest) {
     if (target >= INSTANCE_ID_FIRST) return nullptr;
     CInstance* found = nullptr;
@@ -104,6 +99,12 @@ CInstance* Extreme(float x, float y, int target, bool nearest) {
 }
 
 }  // namespace
+
+int Instance_ResolveSelfOther(int target, CInstance* self, CInstance* other) {
+    if (target == INSTANCE_SELF && self != nullptr) return self->id;
+    if (target == INSTANCE_OTHER && other != nullptr) return other->id;
+    return target;
+}
 
 CInstance* Command_CollisionPoint(CInstance* self, float x, float y, int target, bool precise, bool notme) {
     return SearchTarget(self, target, notme, [&](CInstance* inst) { return inst->Collision_Point(x, y, precise); });
@@ -235,54 +236,51 @@ void F_InstancePlace(ScriptValue& result, CInstance* self, CInstance*, int, Scri
     result.SetReal(IdOrNoone(Command_InstancePlace(self, ZXGF(args, 0), ZXGF(args, 1), ZXGI32(args, 2))));
 }
 
-void F_PlaceFree(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args) {
-    result.SetReal(Command_PlaceFree(self, ZXGF(args, 0), ZXGF(args, 1)) ? 1.0 : 0.0);
-}
-
-void F_PlaceEmpty(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args) {
-    result.SetReal(Command_PlaceEmpty(self, ZXGF(args, 0), ZXGF(args, 1)) ? 1.0 : 0.0);
-}
-
-void F_PlaceMeeting(ScriptValue& result, CInstance* self, CInstance* other, int, ScriptValue* args) {
-    int target = ResolveSelfOther(ZXGI32(args, 2), self, other);
-    result.SetReal(Command_PlaceMeeting(self, target, ZXGF(args, 0), ZXGF(args, 1)) ? 1.0 : 0.0);
-}
-
-void F_PositionEmpty(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
-    result.SetReal(Command_PositionMeeting(ZXGF(args, 0), ZXGF(args, 1), INSTANCE_ALL) ? 0.0 : 1.0);
-}
-
-void F_PositionMeeting(ScriptValue& result, CInstance* self, CInstance* other, int, ScriptValue* args) {
-    int target = ResolveSelfOther(ZXGI32(args, 2), self, other);
-    result.SetReal(Command_PositionMeeting(ZXGF(args, 0), ZXGF(args, 1), target) ? 1.0 : 0.0);
-}
-
 void F_InstanceNumber(ScriptValue& result, CInstance* self, CInstance* other, int, ScriptValue* args) {
     result.SetReal(Instance_Number(self, other, ZXGI32(args, 0)));
 }
 
-void F_DistanceToPoint(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args) {
-    double x = ZXGR(args, 0), y = ZXGR(args, 1);
-    Instance_RefreshBox(self);
-    double dx = x > self->bbox_right ? x - self->bbox_right : (x < self->bbox_left ? x - self->bbox_left : 0.0);
-    double dy = y > self->bbox_bottom ? y - self->bbox_bottom : (y < self->bbox_top ? y - self->bbox_top : 0.0);
-    result.SetReal(std::sqrt(dx * dx + dy * dy));
+void F_InstanceExists(ScriptValue& result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+    result.SetReal(Instance_Exists(self, other, ZXGI32(args, 0)) ? 1.0 : 0.0);
 }
 
-void F_DistanceToObject(ScriptValue& result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+void F_InstanceFind(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     int target = ZXGI32(args, 0);
-    float best = 1000000.0f;
-    auto consider = [&](CInstance* inst) { best = std::min(best, Instance_BoxDistance(inst, self)); };
-    if (target == INSTANCE_OTHER) {
-        consider(other);
-    } else if (target == INSTANCE_ALL) {
-        if (g_RunRoom != nullptr)
-            for (CInstance* inst = g_RunRoom->active.head; inst != nullptr; inst = inst->next) consider(inst);
-    } else if (target >= INSTANCE_ID_FIRST) {
+    int n = ZXGI32(args, 1);
+    CInstance* found = nullptr;
+    if (target >= INSTANCE_ID_FIRST) {
         CInstance* inst = Instance_FindById(target);
-        if (inst != nullptr && Instance_IsLive(inst)) consider(inst);
+        if (n == 0 && inst != nullptr && Instance_IsLive(inst)) found = inst;
+    } else if (target == INSTANCE_ALL && g_RunRoom != nullptr) {
+        for (CInstance* inst = g_RunRoom->active.head; inst != nullptr && found == nullptr; inst = inst->next)
+            if (Instance_IsLive(inst) && n-- == 0) found = inst;
     } else if (CObjectQB* object = Object_FindByIndex(target)) {
-        for (CInstance* inst : object->recursiveInstances) consider(inst);
+        for (CInstance* inst : object->recursiveInstances) {
+            if (inst == nullptr) break;
+            if (Instance_IsLive(inst) && n-- == 0) {
+                found = inst;
+                break;
+            }
+        }
     }
-    result.SetReal(best);
+    result.SetReal(found != nullptr ? found->id : INSTANCE_NOONE);
 }
+
+// The collision and search rows of the "Game.." family, in the family's fixed
+// order: compiled game code calls built-ins by index.
+const FunctionTableEntry kInstanceQueryFunctions[] = {
+    {"collision_point", F_CollisionPoint, 5, 0},
+    {"collision_rectangle", F_CollisionRectangle, 7, 0},
+    {"collision_circle", F_CollisionCircle, 6, 0},
+    {"collision_ellipse", F_CollisionEllipse, 7, 0},
+    {"collision_line", F_CollisionLine, 7, 0},
+    {"instance_find", F_InstanceFind, 2, 0},
+    {"instance_exists", F_InstanceExists, 1, 0},
+    {"instance_number", F_InstanceNumber, 1, 0},
+    {"instance_position", F_InstancePosition, 3, 0},
+    {"instance_nearest", F_InstanceNearest, 3, 0},
+    {"instance_furthest", F_InstanceFurthest, 3, 0},
+    {"instance_place", F_InstancePlace, 3, 0},
+};
+
+void InitFunctions_InstanceQuery() { Function_AddTable(kInstanceQueryFunctions); }

@@ -1,8 +1,10 @@
 #include "world/Motion.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "assets/Sprite.h"
+#include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 #include "lib/Random.h"
 #include "physics/PhysicsWorld.h"
@@ -10,6 +12,7 @@
 #include "world/Event.h"
 #include "world/EventContext.h"
 #include "world/Instance.h"
+#include "world/Object.h"
 #include "world/Room.h"
 
 namespace {
@@ -341,3 +344,69 @@ void F_MoveBounceSolid(ScriptValue&, CInstance* self, CInstance*, int, ScriptVal
 void F_MoveBounceAll(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args) {
     Command_MoveBounce(self, ZXGB(args, 0), true);
 }
+
+void F_PlaceFree(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args) {
+    result.SetReal(Command_PlaceFree(self, ZXGF(args, 0), ZXGF(args, 1)) ? 1.0 : 0.0);
+}
+
+void F_PlaceEmpty(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args) {
+    result.SetReal(Command_PlaceEmpty(self, ZXGF(args, 0), ZXGF(args, 1)) ? 1.0 : 0.0);
+}
+
+void F_PlaceMeeting(ScriptValue& result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+    int target = Instance_ResolveSelfOther(ZXGI32(args, 2), self, other);
+    result.SetReal(Command_PlaceMeeting(self, target, ZXGF(args, 0), ZXGF(args, 1)) ? 1.0 : 0.0);
+}
+
+void F_DistanceToPoint(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args) {
+    double x = ZXGR(args, 0), y = ZXGR(args, 1);
+    Instance_RefreshBox(self);
+    double dx = x > self->bbox_right ? x - self->bbox_right : (x < self->bbox_left ? x - self->bbox_left : 0.0);
+    double dy = y > self->bbox_bottom ? y - self->bbox_bottom : (y < self->bbox_top ? y - self->bbox_top : 0.0);
+    result.SetReal(std::sqrt(dx * dx + dy * dy));
+}
+
+void F_DistanceToObject(ScriptValue& result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+    int target = ZXGI32(args, 0);
+    float best = 1000000.0f;
+    auto consider = [&](CInstance* inst) { best = std::min(best, Instance_BoxDistance(inst, self)); };
+    if (target == INSTANCE_OTHER) {
+        consider(other);
+    } else if (target == INSTANCE_ALL) {
+        if (g_RunRoom != nullptr)
+            for (CInstance* inst = g_RunRoom->active.head; inst != nullptr; inst = inst->next) consider(inst);
+    } else if (target >= INSTANCE_ID_FIRST) {
+        CInstance* inst = Instance_FindById(target);
+        if (inst != nullptr && Instance_IsLive(inst)) consider(inst);
+    } else if (CObjectQB* object = Object_FindByIndex(target)) {
+        for (CInstance* inst : object->recursiveInstances) consider(inst);
+    }
+    result.SetReal(best);
+}
+
+// The motion rows of the "Game.." family, in the family's fixed order: compiled
+// game code calls built-ins by index.
+const FunctionTableEntry kMotionFunctions[] = {
+    {"move_random", F_MoveRandom, 2, 0},
+    {"place_free", F_PlaceFree, 2, 0},
+    {"place_empty", F_PlaceEmpty, 2, 0},
+    {"place_meeting", F_PlaceMeeting, 3, 0},
+    {"place_snapped", F_PlaceSnapped, 2, 0},
+    {"move_snap", F_MoveSnap, 2, 0},
+    {"move_towards_point", F_MoveTowardsPoint, 3, 0},
+    {"move_contact", F_MoveContact, 1, 0},
+    {"move_contact_solid", F_MoveContactSolid, 2, 0},
+    {"move_contact_all", F_MoveContactAll, 2, 0},
+    {"move_outside_solid", F_MoveOutsideSolid, 2, 0},
+    {"move_outside_all", F_MoveOutsideAll, 2, 0},
+    {"move_bounce", F_MoveBounceSolid, 1, 0},
+    {"move_bounce_solid", F_MoveBounceSolid, 1, 0},
+    {"move_bounce_all", F_MoveBounceAll, 1, 0},
+    {"move_wrap", F_MoveWrap, 3, 0},
+    {"motion_set", F_MotionSet, 2, 0},
+    {"motion_add", F_MotionAdd, 2, 0},
+    {"distance_to_point", F_DistanceToPoint, 2, 0},
+    {"distance_to_object", F_DistanceToObject, 1, 0},
+};
+
+void InitFunctions_Motion() { Function_AddTable(kMotionFunctions); }

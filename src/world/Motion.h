@@ -44,3 +44,11 @@ void F_MoveOutsideSolid(ScriptValue& result, CInstance* self, CInstance* other, 
 void F_MoveOutsideAll(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_MoveBounceSolid(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_MoveBounceAll(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_PlaceFree(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_PlaceEmpty(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_PlaceMeeting(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DistanceToPoint(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DistanceToObject(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Registers the motion rows of the "Game.." family.
+void InitFunctions_Motion();

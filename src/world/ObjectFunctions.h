@@ -5,30 +5,28 @@
 struct ScriptValue;
 class CInstance;
 
-#define QB_OBJECT_FUNCTION(name) \
-    void name(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
-
-QB_OBJECT_FUNCTION(F_ObjectExists);
-QB_OBJECT_FUNCTION(F_ObjectName);  // also object_get_name
-QB_OBJECT_FUNCTION(F_ObjectAdd);
-QB_OBJECT_FUNCTION(F_ObjectDelete);
-QB_OBJECT_FUNCTION(F_ObjectEventAdd);
-QB_OBJECT_FUNCTION(F_ObjectEventClear);
-QB_OBJECT_FUNCTION(F_ObjectGetSprite);
-QB_OBJECT_FUNCTION(F_ObjectGetSolid);
-QB_OBJECT_FUNCTION(F_ObjectGetVisible);
-QB_OBJECT_FUNCTION(F_ObjectGetDepth);
-QB_OBJECT_FUNCTION(F_ObjectGetPersistent);
-QB_OBJECT_FUNCTION(F_ObjectGetMask);
-QB_OBJECT_FUNCTION(F_ObjectGetParent);
-QB_OBJECT_FUNCTION(F_ObjectGetPhysics);
-QB_OBJECT_FUNCTION(F_ObjectIsAncestor);
-QB_OBJECT_FUNCTION(F_ObjectSetSprite);
-QB_OBJECT_FUNCTION(F_ObjectSetSolid);
-QB_OBJECT_FUNCTION(F_ObjectSetVisible);
-QB_OBJECT_FUNCTION(F_ObjectSetDepth);
-QB_OBJECT_FUNCTION(F_ObjectSetPersistent);
-QB_OBJECT_FUNCTION(F_ObjectSetMask);
-QB_OBJECT_FUNCTION(F_ObjectSetParent);
-
-#undef QB_OBJECT_FUNCTION
+void F_ObjectExists(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ObjectName(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                  ScriptValue* args); // also object_get_name
+void F_ObjectAdd(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ObjectDelete(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ObjectEventAdd(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ObjectEventClear(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ObjectGetSprite(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ObjectGetSolid(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ObjectGetVisible(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ObjectGetDepth(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ObjectGetPersistent(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
+void F_ObjectGetMask(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ObjectGetParent(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ObjectGetPhysics(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ObjectIsAncestor(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ObjectSetSprite(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ObjectSetSolid(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ObjectSetVisible(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ObjectSetDepth(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ObjectSetPersistent(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
+void F_ObjectSetMask(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ObjectSetParent(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

@@ -1,3 +1,4 @@
+#include "core/BuiltInFunction.h"
 #include "world/PathFunctions.h"
 
 void F_PathStart(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
@@ -23,3 +24,33 @@ void F_MpGridAddInstances(ScriptValue&, CInstance*, CInstance*, int, ScriptValue
 void F_MpGridPath(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 void F_MpGridDraw(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 void F_MpGridToDsGrid(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// The path and planning rows of the "Game.." family, in the family's fixed
+// order: compiled game code calls built-ins by index.
+const FunctionTableEntry kPathFunctions[] = {
+    {"path_start", F_PathStart, 4, 0},
+    {"path_end", F_PathEnd, 0, 0},
+    {"mp_linear_step", F_MpLinearStep, 4, 0},
+    {"mp_linear_path", F_MpLinearPath, 5, 0},
+    {"mp_linear_step_object", F_MpLinearStepObject, 4, 0},
+    {"mp_linear_path_object", F_MpLinearPathObject, 5, 0},
+    {"mp_potential_settings", F_MpPotentialSettings, 4, 0},
+    {"mp_potential_step", F_MpPotentialStep, 4, 0},
+    {"mp_potential_path", F_MpPotentialPath, 6, 0},
+    {"mp_potential_step_object", F_MpPotentialStepObject, 4, 0},
+    {"mp_potential_path_object", F_MpPotentialPathObject, 6, 0},
+    {"mp_grid_create", F_MpGridCreate, 6, 0},
+    {"mp_grid_destroy", F_MpGridDestroy, 1, 0},
+    {"mp_grid_clear_all", F_MpGridClearAll, 1, 0},
+    {"mp_grid_clear_cell", F_MpGridClearCell, 3, 0},
+    {"mp_grid_clear_rectangle", F_MpGridClearRectangle, 5, 0},
+    {"mp_grid_add_cell", F_MpGridAddCell, 3, 0},
+    {"mp_grid_get_cell", F_MpGridGetCell, 3, 0},
+    {"mp_grid_add_rectangle", F_MpGridAddRectangle, 5, 0},
+    {"mp_grid_add_instances", F_MpGridAddInstances, 3, 0},
+    {"mp_grid_path", F_MpGridPath, 7, 0},
+    {"mp_grid_draw", F_MpGridDraw, 1, 0},
+    {"mp_grid_to_ds_grid", F_MpGridToDsGrid, 2, 0},
+};
+
+void InitFunctions_Paths() { Function_AddTable(kPathFunctions); }

@@ -5,29 +5,37 @@
 struct ScriptValue;
 class CInstance;
 
-#define QB_PATH_FUNCTION(name) \
-    void name(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
-QB_PATH_FUNCTION(F_PathStart);
-QB_PATH_FUNCTION(F_PathEnd);
-QB_PATH_FUNCTION(F_MpLinearStep);
-QB_PATH_FUNCTION(F_MpLinearPath);
-QB_PATH_FUNCTION(F_MpLinearStepObject);
-QB_PATH_FUNCTION(F_MpLinearPathObject);
-QB_PATH_FUNCTION(F_MpPotentialSettings);
-QB_PATH_FUNCTION(F_MpPotentialStep);
-QB_PATH_FUNCTION(F_MpPotentialPath);
-QB_PATH_FUNCTION(F_MpPotentialStepObject);
-QB_PATH_FUNCTION(F_MpPotentialPathObject);
-QB_PATH_FUNCTION(F_MpGridCreate);
-QB_PATH_FUNCTION(F_MpGridDestroy);
-QB_PATH_FUNCTION(F_MpGridClearAll);
-QB_PATH_FUNCTION(F_MpGridClearCell);
-QB_PATH_FUNCTION(F_MpGridClearRectangle);
-QB_PATH_FUNCTION(F_MpGridAddCell);
-QB_PATH_FUNCTION(F_MpGridGetCell);
-QB_PATH_FUNCTION(F_MpGridAddRectangle);
-QB_PATH_FUNCTION(F_MpGridAddInstances);
-QB_PATH_FUNCTION(F_MpGridPath);
-QB_PATH_FUNCTION(F_MpGridDraw);
-QB_PATH_FUNCTION(F_MpGridToDsGrid);
-#undef QB_PATH_FUNCTION
+void F_PathStart(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_PathEnd(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_MpLinearStep(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_MpLinearPath(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_MpLinearStepObject(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
+void F_MpLinearPathObject(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
+void F_MpPotentialSettings(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
+void F_MpPotentialStep(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_MpPotentialPath(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_MpPotentialStepObject(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                             ScriptValue* args);
+void F_MpPotentialPathObject(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                             ScriptValue* args);
+void F_MpGridCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_MpGridDestroy(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_MpGridClearAll(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_MpGridClearCell(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_MpGridClearRectangle(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                            ScriptValue* args);
+void F_MpGridAddCell(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_MpGridGetCell(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_MpGridAddRectangle(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
+void F_MpGridAddInstances(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
+void F_MpGridPath(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_MpGridDraw(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_MpGridToDsGrid(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Registers the path and planning rows of the "Game.." family.
+void InitFunctions_Paths();

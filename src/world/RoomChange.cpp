@@ -268,3 +268,16 @@ void F_RoomNext(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* a
     int32_t room = ZXGI32(args, 0);
     result.SetReal(!Room_Exists(room) || room == Room_Last() ? -1 : Room_Next(room));
 }
+
+// The room rows of the "Game.." family, in the family's fixed order: compiled
+// game code calls built-ins by index.
+const FunctionTableEntry kRoomChangeFunctions[] = {
+    {"room_goto", F_RoomGoto, 1, 0},
+    {"room_goto_previous", F_RoomGotoPrevious, 0, 0},
+    {"room_goto_next", F_RoomGotoNext, 0, 0},
+    {"room_previous", F_RoomPrevious, 1, 0},
+    {"room_next", F_RoomNext, 1, 0},
+    {"room_restart", F_RoomRestart, 0, 0},
+};
+
+void InitFunctions_RoomChange() { Function_AddTable(kRoomChangeFunctions); }

@@ -53,3 +53,6 @@ void F_RoomGotoNext(ScriptValue& result, CInstance* self, CInstance* other, int 
 void F_RoomRestart(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_RoomPrevious(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_RoomNext(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Registers the room rows of the "Game.." family.
+void InitFunctions_RoomChange();

@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(Script_Load(c.Chunk(chunk)));
         ASSERT_TRUE(Script_Prepare());
         Function_Add("draw_self", F_Noop, 0, 0);
-        Script_RegisterFunctions();
+        InitFunctions_Script();
     }
     // Calls a built-in by name with real arguments.
     ScriptValue Call(const char* name, std::vector<double> reals) {

@@ -1,6 +1,7 @@
 #include "lib/RandomFunctions.h"
 
 #include "lib/BuiltInTestSupport.h"
+#include "lib/MathFunctions.h"
 #include "lib/Random.h"
 #include "platform/Clock.h"
 

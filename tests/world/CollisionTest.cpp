@@ -3,6 +3,7 @@
 #include "core/ScriptValue.h"
 #include "tests/world/WorldTestSupport.h"
 #include "world/Collision.h"
+#include "world/Motion.h"
 
 namespace {
 

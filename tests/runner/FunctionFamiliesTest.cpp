@@ -1,13 +1,17 @@
-#include "lib/Registration.h"
-
+// The families as the start-up list registers them: each family's rows, in
+// order, with their routines, argument counts and flags.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "core/BuiltInFunction.h"
 #include "lib/DateFunctions.h"
 #include "lib/MathFunctions.h"
 #include "lib/RandomFunctions.h"
+#include "runner/StartUp.h"
 
 namespace {
 
@@ -18,10 +22,14 @@ struct Registered {
     int flag;
 };
 
-// Registers one family into an empty table and reads it back in order.
-std::vector<Registered> RegisterAlone(void (*init)()) {
+// Registers one family of the start-up list into an empty table and reads
+// it back in order.
+std::vector<Registered> RegisterFamily(const char* logText) {
     Function_Free();
-    init();
+    for (const FunctionFamily& family : FunctionFamilies()) {
+        if (std::strcmp(family.logText, logText) != 0) continue;
+        for (auto registrar : family.registrars) registrar();
+    }
     std::vector<Registered> out;
     for (int i = 0; i < Function_Count(); ++i) {
         BuiltInFunction* record = nullptr;
@@ -34,11 +42,10 @@ std::vector<Registered> RegisterAlone(void (*init)()) {
     return out;
 }
 
-// What every family is checked for: its size and count variable, its two
-// ends, one name in between, and each name standing once.
+// What every family is checked for: its size, its two ends, one name in
+// between, and each name standing once.
 struct Family {
     size_t size;
-    int counted;
     const char* first;
     const char* last;
     BuiltInRoutine lastRoutine;
@@ -48,7 +55,6 @@ struct Family {
 
 void ExpectFamily(const std::vector<Registered>& list, const Family& family) {
     ASSERT_EQ(family.size, list.size());
-    EXPECT_EQ(static_cast<int>(family.size), family.counted);
     EXPECT_EQ(family.first, list.front().name);
     EXPECT_EQ(family.last, list.back().name);
     EXPECT_EQ(family.lastRoutine, list.back().routine);
@@ -57,10 +63,10 @@ void ExpectFamily(const std::vector<Registered>& list, const Family& family) {
     for (const Registered& r : list) EXPECT_TRUE(names.insert(r.name).second) << r.name;
 }
 
-TEST(RegistrationTest, MathFamilyOrderCountsAndFlags) {
-    const std::vector<Registered> math = RegisterAlone(InitFunctions_Math);
-    ASSERT_NO_FATAL_FAILURE(ExpectFamily(math, {108, g_MathFunctionCount, "is_bool", "angle_difference",
-                                                F_AngleDifference, 22, "random"}));
+TEST(FunctionFamiliesTest, MathFamilyOrderCountsAndFlags) {
+    const std::vector<Registered> math = RegisterFamily("Math..");
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectFamily(math, {108, "is_bool", "angle_difference", F_AngleDifference, 22, "random"}));
     EXPECT_EQ(F_Random, math[22].routine);
     for (const Registered& r : math) {
         EXPECT_NE(nullptr, r.routine) << r.name;
@@ -79,10 +85,10 @@ TEST(RegistrationTest, MathFamilyOrderCountsAndFlags) {
     EXPECT_EQ(F_Max, math[63].routine);
 }
 
-TEST(RegistrationTest, MiscFamilyOrderCountsAndFlags) {
-    const std::vector<Registered> misc = RegisterAlone(InitFunctions_Misc);
-    ASSERT_NO_FATAL_FAILURE(ExpectFamily(misc, {99, g_MiscFunctionCount, "event_inherited", "date_get_timezone",
-                                                F_DateGetTimezone, 50, "date_current_datetime"}));
+TEST(FunctionFamiliesTest, MiscFamilyOrderCountsAndFlags) {
+    const std::vector<Registered> misc = RegisterFamily("Misc..");
+    ASSERT_NO_FATAL_FAILURE(ExpectFamily(
+        misc, {99, "event_inherited", "date_get_timezone", F_DateGetTimezone, 50, "date_current_datetime"}));
     int external = 0;
     for (const Registered& r : misc) {
         const bool isExternal = r.name.rfind("external_", 0) == 0;
