@@ -5,10 +5,10 @@
 
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
+#include "data/DsJson.h"
 #include "lib/Base64.h"
 #include "lib/BufferedFile.h"
 #include "lib/FileAccess.h"
-#include "lib/Json.h"
 #include "lib/SaveArea.h"
 #include "lib/Sha1.h"
 #include "platform/MachineId.h"

@@ -9,8 +9,8 @@
 
 #include "core/ScriptValue.h"
 #include "data/DsHandles.h"
+#include "data/DsJson.h"
 #include "lib/IniFile.h"
-#include "lib/Json.h"
 
 namespace {
 

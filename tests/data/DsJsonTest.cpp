@@ -1,16 +1,16 @@
 #include <cmath>
 
-#include "FileTestSupport.h"
 #include "core/MemoryManager.h"
 #include "data/DsHandles.h"
+#include "data/DsJson.h"
 #include "data/DsList.h"
 #include "data/DsMap.h"
-#include "lib/Json.h"
+#include "lib/BuiltInTestSupport.h"
 #include "support/MapValue.h"
 
 namespace {
 
-class JsonTest : public BuiltInTest {
+class DsJsonTest : public BuiltInTest {
 protected:
     void SetUp() override
     {
@@ -36,7 +36,7 @@ protected:
     static int32_t Handle(const ScriptValue* value) { return static_cast<int32_t>(value->real); }
 };
 
-TEST_F(JsonTest, DecodeNestsListsAndMaps)
+TEST_F(DsJsonTest, DecodeNestsListsAndMaps)
 {
     const int32_t top = static_cast<int32_t>(Decode("{\"a\": 1, \"b\": [1, 2, {\"c\": null}], \"t\": true, \"s\": \"x\"}"));
     ASSERT_GE(top, 0);
@@ -52,14 +52,14 @@ TEST_F(JsonTest, DecodeNestsListsAndMaps)
     EXPECT_TRUE(DsMap_Get(Handle(list->GetAt(2)))->Empty());
 }
 
-TEST_F(JsonTest, NestedStructuresTakeTheirHandlesFirst)
+TEST_F(DsJsonTest, NestedStructuresTakeTheirHandlesFirst)
 {
     EXPECT_EQ(Decode("{\"a\": {\"b\": {}}}"), 2.0);
     EXPECT_TRUE((MapValue(2, "a")->kind & KIND_FLAG_DS_MAP) != 0);
     EXPECT_EQ(Handle(MapValue(2, "a")), 1);
 }
 
-TEST_F(JsonTest, TextsThatAreNotObjectsAreWrapped)
+TEST_F(DsJsonTest, TextsThatAreNotObjectsAreWrapped)
 {
     const int32_t list = static_cast<int32_t>(Decode(" [1,2] "));
     EXPECT_TRUE((MapValue(list, "default")->kind & KIND_FLAG_DS_LIST) != 0);
@@ -78,7 +78,7 @@ TEST_F(JsonTest, TextsThatAreNotObjectsAreWrapped)
     EXPECT_EQ(Decode("{\"a\" \"b\"}"), -1.0);
 }
 
-TEST_F(JsonTest, EncodePrintedForm)
+TEST_F(DsJsonTest, EncodePrintedForm)
 {
     const int32_t map = DsMap_Create();
     EXPECT_EQ(Encode(map), "{ }");
@@ -105,7 +105,7 @@ TEST_F(JsonTest, EncodePrintedForm)
     }
 }
 
-TEST_F(JsonTest, RoundTripKeepsNestingAndNumbers)
+TEST_F(DsJsonTest, RoundTripKeepsNestingAndNumbers)
 {
     const char* text = "{ \"l\": [ 1.500000, [ ], { \"k\": \"v\" } ], \"n\": -2.000000 }";
     const int32_t map = static_cast<int32_t>(Decode(text));
@@ -114,7 +114,7 @@ TEST_F(JsonTest, RoundTripKeepsNestingAndNumbers)
     EXPECT_NE(Encode(map).find("[ 1.500000, [ ], { \"k\": \"v\" } ]"), std::string::npos);
 }
 
-TEST_F(JsonTest, NonFiniteNumbersReadBack)
+TEST_F(DsJsonTest, NonFiniteNumbersReadBack)
 {
     const int32_t map = DsMap_Create();
     CDS_Map* m = DsMap_Get(map);
@@ -131,7 +131,7 @@ TEST_F(JsonTest, NonFiniteNumbersReadBack)
     EXPECT_EQ(MapValue(back, "big")->real, 1e300);
 }
 
-TEST_F(JsonTest, AStructureHoldingItselfPrintsNull)
+TEST_F(DsJsonTest, AStructureHoldingItselfPrintsNull)
 {
     const int32_t map = DsMap_Create();
     ScriptValue self = ScriptValue::Real(map);
@@ -142,7 +142,7 @@ TEST_F(JsonTest, AStructureHoldingItselfPrintsNull)
     DsMap_Get(map)->Delete(ScriptValue::String("me"));
 }
 
-TEST_F(JsonTest, DecodeIntoAnExistingMapKeepsItsKeys)
+TEST_F(DsJsonTest, DecodeIntoAnExistingMapKeepsItsKeys)
 {
     const int32_t map = DsMap_Create();
     DsMap_Get(map)->Add(ScriptValue::String("a"), ScriptValue::Real(5));
