@@ -2,9 +2,16 @@
 
 #include "core/BuiltInFunction.h"
 
+// Stands in for an HTTP POST request.
 void F_HttpPostString(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for an HTTP GET request.
 void F_HttpGet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for an HTTP download into a file.
 void F_HttpGetFile(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for an HTTP request of any method.
 void F_HttpRequest(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
 // The http rows of the "File.." family, in the family's fixed order: compiled

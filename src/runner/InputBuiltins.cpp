@@ -173,9 +173,11 @@ void F_IoClear(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
 
 void F_IoHandle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) { ProcessMessages(); }
 
-// Double clicks never reach the window, so the setting has nothing to steer;
-// browser input capture has no meaning outside a browser.
-void F_Nothing(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// Double clicks never reach the window, so the setting has nothing to steer.
+void F_DeviceMouseDbclickEnable(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Input capture has no meaning outside a browser.
+void F_BrowserInputCapture(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
 // ---- joysticks ----
 
@@ -360,10 +362,10 @@ constexpr FunctionTableEntry kInputBuiltIns[] = {
     {"mouse_clear", F_MouseClear, 1, 0},
     {"io_clear", F_IoClear, 0, 0},
     {"io_handle", F_IoHandle, 0, 0},
-    {"device_mouse_dbclick_enable", F_Nothing, 0, 0},
+    {"device_mouse_dbclick_enable", F_DeviceMouseDbclickEnable, 0, 0},
     {"keyboard_wait", F_KeyboardWait, 0, 0},
     {"mouse_wait", F_MouseWait, 0, 0},
-    {"browser_input_capture", F_Nothing, 1, 0},
+    {"browser_input_capture", F_BrowserInputCapture, 1, 0},
 };
 
 void InitFunctions_Input() { Function_AddTable(kInputBuiltIns); }

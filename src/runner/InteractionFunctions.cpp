@@ -2,12 +2,25 @@
 
 #include "core/BuiltInFunction.h"
 
+// Stands in for the native window handle.
 void F_WindowHandle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for the native graphics device.
 void F_WindowDevice(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for setting the process priority.
 void F_SetProgramPriority(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for setting the application title.
 void F_SetApplicationTitle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for asking whether the clipboard holds text.
 void F_ClipboardHasText(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for putting text on the clipboard.
 void F_ClipboardSetText(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for reading the clipboard's text.
 void F_ClipboardGetText(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
 // The window handle rows of the "Misc.." family, in the family's fixed order:

@@ -312,9 +312,19 @@ std::vector<double> Window_GetVisibleRects(int x1, int y1, int x2, int y2)
 namespace
 {
 
-void F_Nothing(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-void F_Zero(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(0); }
-void F_One(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(1); }
+// The window is always shown, and it keeps its border, icons, stacking and
+// sizing: these settings change nothing, and the getters answer how the
+// window stays (shown; none of the others).
+void F_WindowSetVisible(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_WindowGetVisible(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(1); }
+void F_WindowSetShowBorder(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_WindowGetShowBorder(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(0); }
+void F_WindowSetShowIcons(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_WindowGetShowIcons(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(0); }
+void F_WindowSetStayOnTop(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_WindowGetStayOnTop(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(0); }
+void F_WindowSetSizeable(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_WindowGetSizeable(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(0); }
 
 void F_WindowSetFullscreen(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
@@ -391,6 +401,8 @@ void F_WindowSetRectangle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue
 }
 
 void F_WindowCenter(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) { Window_Center(); }
+// The window has no default placement to return to.
+void F_WindowDefault(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 void F_WindowGetX(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(Window_GetX()); }
 void F_WindowGetY(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(Window_GetY()); }
 
@@ -450,6 +462,9 @@ void F_WindowViewMouseGetY(ScriptValue& result, CInstance*, CInstance*, int, Scr
     result.SetReal(y);
 }
 
+// The mouse is never moved through a view.
+void F_WindowViewMouseSet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
 void F_WindowViewsMouseGetX(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     result.SetReal(IO_DeviceMouseX(0));
@@ -460,19 +475,22 @@ void F_WindowViewsMouseGetY(ScriptValue& result, CInstance*, CInstance*, int, Sc
     result.SetReal(IO_DeviceMouseY(0));
 }
 
+// Nor through the views as a whole.
+void F_WindowViewsMouseSet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
 constexpr FunctionTableEntry kWindowBuiltIns[] = {
-    {"window_set_visible", F_Nothing, 1, 0},
-    {"window_get_visible", F_One, 0, 0},
+    {"window_set_visible", F_WindowSetVisible, 1, 0},
+    {"window_get_visible", F_WindowGetVisible, 0, 0},
     {"window_set_fullscreen", F_WindowSetFullscreen, 1, 0},
     {"window_get_fullscreen", F_WindowGetFullscreen, 0, 0},
-    {"window_set_showborder", F_Nothing, 1, 0},
-    {"window_get_showborder", F_Zero, 0, 0},
-    {"window_set_showicons", F_Nothing, 1, 0},
-    {"window_get_showicons", F_Zero, 0, 0},
-    {"window_set_stayontop", F_Nothing, 1, 0},
-    {"window_get_stayontop", F_Zero, 0, 0},
-    {"window_set_sizeable", F_Nothing, 1, 0},
-    {"window_get_sizeable", F_Zero, 0, 0},
+    {"window_set_showborder", F_WindowSetShowBorder, 1, 0},
+    {"window_get_showborder", F_WindowGetShowBorder, 0, 0},
+    {"window_set_showicons", F_WindowSetShowIcons, 1, 0},
+    {"window_get_showicons", F_WindowGetShowIcons, 0, 0},
+    {"window_set_stayontop", F_WindowSetStayOnTop, 1, 0},
+    {"window_get_stayontop", F_WindowGetStayOnTop, 0, 0},
+    {"window_set_sizeable", F_WindowSetSizeable, 1, 0},
+    {"window_get_sizeable", F_WindowGetSizeable, 0, 0},
     {"window_set_caption", F_WindowSetCaption, 1, 0},
     {"window_get_caption", F_WindowGetCaption, 0, 0},
     {"window_set_min_width", F_WindowSetMinWidth, 1, 0},
@@ -489,7 +507,7 @@ constexpr FunctionTableEntry kWindowBuiltIns[] = {
     {"window_set_size", F_WindowSetSize, 2, 0},
     {"window_set_rectangle", F_WindowSetRectangle, 4, 0},
     {"window_center", F_WindowCenter, 0, 0},
-    {"window_default", F_Nothing, 0, 0},
+    {"window_default", F_WindowDefault, 0, 0},
     {"window_get_x", F_WindowGetX, 0, 0},
     {"window_get_y", F_WindowGetY, 0, 0},
     {"window_get_width", F_WindowGetWidth, 0, 0},
@@ -500,10 +518,10 @@ constexpr FunctionTableEntry kWindowBuiltIns[] = {
     {"window_mouse_set", F_WindowMouseSet, 2, 0},
     {"window_view_mouse_get_x", F_WindowViewMouseGetX, 1, 0},
     {"window_view_mouse_get_y", F_WindowViewMouseGetY, 1, 0},
-    {"window_view_mouse_set", F_Nothing, 3, 0},
+    {"window_view_mouse_set", F_WindowViewMouseSet, 3, 0},
     {"window_views_mouse_get_x", F_WindowViewsMouseGetX, 0, 0},
     {"window_views_mouse_get_y", F_WindowViewsMouseGetY, 0, 0},
-    {"window_views_mouse_set", F_Nothing, 2, 0},
+    {"window_views_mouse_set", F_WindowViewsMouseSet, 2, 0},
 };
 
 }  // namespace

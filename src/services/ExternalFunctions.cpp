@@ -2,26 +2,67 @@
 
 #include "core/BuiltInFunction.h"
 
+// Stands in for defining a native library function.
 void F_ExternalDefine(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for calling a defined native library function.
 void F_ExternalCall(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for freeing a native library.
 void F_ExternalFree(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for defining a native function of 0 arguments.
 void F_ExternalDefine0(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for calling a native function with 0 arguments.
 void F_ExternalCall0(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for defining a native function of 1 argument.
 void F_ExternalDefine1(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for calling a native function with 1 argument.
 void F_ExternalCall1(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for defining a native function of 2 arguments.
 void F_ExternalDefine2(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for calling a native function with 2 arguments.
 void F_ExternalCall2(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for defining a native function of 3 arguments.
 void F_ExternalDefine3(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for calling a native function with 3 arguments.
 void F_ExternalCall3(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for defining a native function of 4 arguments.
 void F_ExternalDefine4(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for calling a native function with 4 arguments.
 void F_ExternalCall4(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for defining a native function of 5 real arguments.
 void F_ExternalDefine5(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for calling a native function with 5 arguments.
 void F_ExternalCall5(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for defining a native function of 6 real arguments.
 void F_ExternalDefine6(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for calling a native function with 6 arguments.
 void F_ExternalCall6(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for defining a native function of 7 real arguments.
 void F_ExternalDefine7(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for calling a native function with 7 arguments.
 void F_ExternalCall7(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for defining a native function of 8 real arguments.
 void F_ExternalDefine8(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for calling a native function with 8 arguments.
 void F_ExternalCall8(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
 // The external library rows of the "Misc.." family, in the family's fixed

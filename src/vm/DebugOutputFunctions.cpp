@@ -2,7 +2,10 @@
 
 #include "core/BuiltInFunction.h"
 
+// Stands in for writing a line to the log console.
 void F_ShowDebugMessage(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for showing or hiding the debug overlay.
 void F_ShowDebugOverlay(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
 // The debug output rows of the "Misc.." family, in the family's fixed order:

@@ -5,9 +5,16 @@
 
 void Game_DoPendingLoad() {}
 
+// Stands in for saving the game to a file.
 void F_GameSave(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for loading a saved game from a file.
 void F_GameLoad(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for saving the game into a buffer.
 void F_GameSaveBuffer(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for loading a saved game from a buffer.
 void F_GameLoadBuffer(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
 void F_TransitionDefine(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(-1.0); }

@@ -1,28 +1,74 @@
-#include "core/BuiltInFunction.h"
 #include "world/PathFunctions.h"
 
+#include "core/BuiltInFunction.h"
+
+// Stands in for starting the instance along a path.
 void F_PathStart(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for ending the instance's path.
 void F_PathEnd(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for a straight step towards a point.
 void F_MpLinearStep(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for a straight path to a point.
 void F_MpLinearPath(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for a straight step towards a point that stops at objects.
 void F_MpLinearStepObject(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for a straight path to a point that stops at objects.
 void F_MpLinearPathObject(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for the potential-field planner's settings.
 void F_MpPotentialSettings(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for a potential-field step towards a point.
 void F_MpPotentialStep(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for a potential-field path to a point.
 void F_MpPotentialPath(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for a potential-field step that avoids objects.
 void F_MpPotentialStepObject(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for a potential-field path that avoids objects.
 void F_MpPotentialPathObject(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for creating a planning grid.
 void F_MpGridCreate(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for destroying a planning grid.
 void F_MpGridDestroy(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for clearing every cell of a planning grid.
 void F_MpGridClearAll(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for clearing one cell of a planning grid.
 void F_MpGridClearCell(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for clearing a rectangle of a planning grid.
 void F_MpGridClearRectangle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for marking one cell of a planning grid.
 void F_MpGridAddCell(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for reading one cell of a planning grid.
 void F_MpGridGetCell(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for marking a rectangle of a planning grid.
 void F_MpGridAddRectangle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for marking the cells that instances cover.
 void F_MpGridAddInstances(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for a path through a planning grid.
 void F_MpGridPath(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for drawing a planning grid.
 void F_MpGridDraw(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for copying a planning grid into a ds grid.
 void F_MpGridToDsGrid(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
 // The path and planning rows of the "Game.." family, in the family's fixed

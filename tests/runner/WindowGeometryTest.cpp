@@ -106,6 +106,32 @@ TEST_F(WindowGeometryTest, ColourCaptionAndPlainAnswers)
     EXPECT_EQ(Window_GetCaption(), "");
 }
 
+// The window stays shown and keeps its border, icons, stacking and sizing
+// whatever scripts ask.
+TEST_F(WindowGeometryTest, FixedWindowSettingsKeepTheirAnswers)
+{
+    struct Case {
+        const char* setter;
+        const char* getter;
+        double answer;
+    };
+    const Case cases[] = {
+        {"window_set_visible", "window_get_visible", 1},
+        {"window_set_showborder", "window_get_showborder", 0},
+        {"window_set_showicons", "window_get_showicons", 0},
+        {"window_set_stayontop", "window_get_stayontop", 0},
+        {"window_set_sizeable", "window_get_sizeable", 0},
+    };
+    for (const Case& c : cases)
+    {
+        for (double value : {0.0, 1.0})
+        {
+            CallReal(c.setter, {value});
+            EXPECT_EQ(CallReal(c.getter), c.answer) << c.setter << "(" << value << ")";
+        }
+    }
+}
+
 TEST_F(WindowGeometryTest, MouseOverTwoViewsReportsTheViewItIsOver)
 {
     ShowRoom(2000, 1000, 640, 240);
