@@ -119,6 +119,7 @@ void UnpackFolderFiles(const std::filesystem::path& folder) {
 void InstallRunnerHooks() {
     RoomChange_SetHooks({IO_Clear, VirtualKeys_ClearState, [] { Display_SetCursor(0); }});
     ExecuteProgram_SetMessagePump(ProcessMessages);
+    Extension_InstallFunctionLookup();
 }
 
 bool InitSubsystems() {
@@ -128,7 +129,6 @@ bool InitSubsystems() {
     std::memset(&g_InputBlock, 0, sizeof(g_InputBlock));
     InitTempFolder();
     Code_Constant_Init();
-    Extension_InstallFunctionLookup();
     ViewPort_ClearAll();
     RunState_Init();
     Variable_BuiltIn_Init();

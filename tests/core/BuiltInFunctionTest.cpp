@@ -1,8 +1,9 @@
 #include "core/BuiltInFunction.h"
 
+#include <cstring>
+
 #include "CodeTestSupport.h"
 #include "core/ScriptValue.h"
-#include "services/Extension.h"
 
 namespace {
 
@@ -103,6 +104,27 @@ TEST_F(BuiltInFunctionTest, ScriptExecuteIsABuiltInOnlyWithCompiledCode) {
     g_UseCompiledCode = false;
     ASSERT_TRUE(Function_Find("script_execute", &index));
     EXPECT_EQ(index, kFunctionIndexScriptExecute);
+}
+
+// Extension functions come after scripts and before the interpreter's
+// script_execute and the built-ins; with no lookup installed there are none.
+TEST_F(BuiltInFunctionTest, ExtensionFunctionsComeBeforeScriptExecuteAndBuiltIns) {
+    Function_Add("shared", Sum, 1, 0);
+    Function_Add("script_execute", Sum, -1, 0);
+    g_UseCompiledCode = false;
+    Function_SetExtensionLookup(nullptr);
+    int index = -1;
+    ASSERT_TRUE(Function_Find("shared", &index));
+    EXPECT_EQ(index, 0);
+    Function_SetExtensionLookup([](const char* name) {
+        return std::strcmp(name, "shared") == 0 || std::strcmp(name, "script_execute") == 0 ? 7 : -1;
+    });
+    for (const char* name : {"shared", "script_execute"}) {
+        ASSERT_TRUE(Function_Find(name, &index)) << name;
+        EXPECT_EQ(index, kFunctionIndexExtensionBase + 7) << name;
+    }
+    EXPECT_FALSE(Function_Find("absent", &index));
+    Function_SetExtensionLookup(nullptr);
 }
 
 TEST_F(BuiltInFunctionTest, CallByIndexPassesBorrowedArgumentsAndAnUndefinedResult) {
