@@ -225,10 +225,12 @@ void F_ScriptExecute(ScriptValue& result, CInstance* self, CInstance* other, int
     for (int k = 0; k < count; ++k) local[k].Free();
 }
 
+// The script rows of the "Resource.." family, in the family's fixed order:
+// compiled game code calls built-ins by index.
 constexpr FunctionTableEntry kScriptFunctions[] = {
+    {"script_name", F_ScriptGetName, 1, 1},
     {"script_exists", F_ScriptExists, 1, 1},
     {"script_get_name", F_ScriptGetName, 1, 1},
-    {"script_name", F_ScriptGetName, 1, 1},
     {"script_get_text", F_ScriptGetText, 1, 1},
     {"script_execute", F_ScriptExecute, -1, 1},
 };

@@ -64,5 +64,5 @@ void Script_Free();
 bool Script_ReadArgument(int k, int arrayIndex, ScriptValue* out);
 bool Script_WriteArgument(int k, int arrayIndex, const ScriptValue* in);
 
-// Registers script_exists, script_get_name, script_name, script_get_text, script_execute.
+// Registers the script rows of the "Resource.." family.
 void InitFunctions_Script();

@@ -7,14 +7,19 @@
 #include <iterator>
 #include <vector>
 
+#include "assets/AssetFunctions.h"
+#include "assets/BackgroundFunctions.h"
+#include "assets/FontFunctions.h"
+#include "assets/SpriteFunctions.h"
+#include "audio/LegacySoundFunctions.h"
 #include "core/MemoryManager.h"
 #include "core/Script.h"
 #include "core/ScriptValue.h"
 #include "core/UserVariable.h"
 #include "core/VariableFunctions.h"
 #include "data/BufferTable.h"
-#include "data/DsJson.h"
 #include "data/DsFunctions.h"
+#include "data/DsJson.h"
 #include "graphics/BufferSurface.h"
 #include "graphics/FrameDraw.h"
 #include "lib/DateFunctions.h"
@@ -50,10 +55,13 @@
 #include "world/GameSave.h"
 #include "world/InstanceLifecycle.h"
 #include "world/Motion.h"
+#include "world/ObjectFunctions.h"
 #include "world/PathFunctions.h"
 #include "world/RoomChange.h"
+#include "world/RoomFunctions.h"
 #include "world/RoomList.h"
 #include "world/RunState.h"
+#include "world/TimeLine.h"
 
 // The built-in indices follow this table, so rows never move; each subsystem
 // adds its registrars to its own row, in the family's fixed order.
@@ -72,7 +80,10 @@ const std::vector<FunctionFamily>& FunctionFamilies() {
         {"File..",
          {InitFunctions_File, InitFunctions_FileSystem, InitFunctions_Ini, InitFunctions_Http,
           InitFunctions_Json, InitFunctions_Zip}},
-        {"Resource..", {InitFunctions_Script}},
+        {"Resource..",
+         {InitFunctions_Sprites, InitFunctions_Backgrounds, InitFunctions_LegacySounds, InitFunctions_Fonts,
+          InitFunctions_Script, InitFunctions_PathResources, InitFunctions_TimeLines, InitFunctions_Objects,
+          InitFunctions_Rooms, InitFunctions_Assets}},
         {"Interaction..", {InitFunctions_Input, InitFunctions_VirtualKeys}},
         {"3D..", {}},
         {"Particle..", {}},

@@ -1,5 +1,6 @@
 #include "world/ObjectFunctions.h"
 
+#include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/ScriptValue.h"
 #include "runner/Console.h"
@@ -128,3 +129,33 @@ void F_ObjectSetParent(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* a
     object->SetParent(parent);
     Object_BuildEventLists();
 }
+
+// The object rows of the "Resource.." family, in the family's fixed order:
+// compiled game code calls built-ins by index.
+const FunctionTableEntry kObjectFunctions[] = {
+    {"object_name", F_ObjectName, 1, 0},
+    {"object_exists", F_ObjectExists, 1, 0},
+    {"object_get_name", F_ObjectName, 1, 0},
+    {"object_get_sprite", F_ObjectGetSprite, 1, 0},
+    {"object_get_solid", F_ObjectGetSolid, 1, 0},
+    {"object_get_visible", F_ObjectGetVisible, 1, 0},
+    {"object_get_depth", F_ObjectGetDepth, 1, 0},
+    {"object_get_persistent", F_ObjectGetPersistent, 1, 0},
+    {"object_get_mask", F_ObjectGetMask, 1, 0},
+    {"object_get_parent", F_ObjectGetParent, 1, 0},
+    {"object_get_physics", F_ObjectGetPhysics, 1, 0},
+    {"object_is_ancestor", F_ObjectIsAncestor, 2, 0},
+    {"object_set_sprite", F_ObjectSetSprite, 2, 0},
+    {"object_set_solid", F_ObjectSetSolid, 2, 0},
+    {"object_set_visible", F_ObjectSetVisible, 2, 0},
+    {"object_set_depth", F_ObjectSetDepth, 2, 0},
+    {"object_set_persistent", F_ObjectSetPersistent, 2, 0},
+    {"object_set_mask", F_ObjectSetMask, 2, 0},
+    {"object_set_parent", F_ObjectSetParent, 2, 0},
+    {"object_add", F_ObjectAdd, 0, 0},
+    {"object_delete", F_ObjectDelete, 1, 0},
+    {"object_event_clear", F_ObjectEventClear, 3, 0},
+    {"object_event_add", F_ObjectEventAdd, 4, 0},
+};
+
+void InitFunctions_Objects() { Function_AddTable(kObjectFunctions); }

@@ -30,3 +30,6 @@ void F_ObjectSetPersistent(ScriptValue& result, CInstance* self, CInstance* othe
                            ScriptValue* args);
 void F_ObjectSetMask(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ObjectSetParent(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Registers the object rows of the "Resource.." family.
+void InitFunctions_Objects();

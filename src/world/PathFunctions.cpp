@@ -100,3 +100,147 @@ const FunctionTableEntry kPathFunctions[] = {
 };
 
 void InitFunctions_Paths() { Function_AddTable(kPathFunctions); }
+
+namespace {
+
+// Stands in for the name of a path.
+void F_PathName(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for whether a path exists.
+void F_PathExists(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for a path's length.
+void F_PathGetLength(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for a path's time at a speed.
+void F_PathGetTime(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for a path's kind.
+void F_PathGetKind(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for a path's closed flag.
+void F_PathGetClosed(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for a path's precision.
+void F_PathGetPrecision(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for a path's point count.
+void F_PathGetNumber(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for the x of a path's point.
+void F_PathGetPointX(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for the y of a path's point.
+void F_PathGetPointY(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for the speed of a path's point.
+void F_PathGetPointSpeed(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for the x at a position along a path.
+void F_PathGetX(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for the y at a position along a path.
+void F_PathGetY(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for the speed at a position along a path.
+void F_PathGetSpeed(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for setting a path's kind.
+void F_PathSetKind(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for setting a path's closed flag.
+void F_PathSetClosed(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for setting a path's precision.
+void F_PathSetPrecision(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for adding an empty path.
+void F_PathAdd(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for copying a path into a new one.
+void F_PathDuplicate(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for copying one path over another.
+void F_PathAssign(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for appending one path's points to another.
+void F_PathAppend(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for deleting a path.
+void F_PathDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for adding a point to a path.
+void F_PathAddPoint(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for inserting a point into a path.
+void F_PathInsertPoint(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for changing a path's point.
+void F_PathChangePoint(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for deleting a path's point.
+void F_PathDeletePoint(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for deleting every point of a path.
+void F_PathClearPoints(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for reversing a path.
+void F_PathReverse(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for mirroring a path horizontally.
+void F_PathMirror(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for flipping a path vertically.
+void F_PathFlip(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for rotating a path.
+void F_PathRotate(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for scaling a path.
+void F_PathRescale(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Stands in for moving a path.
+void F_PathShift(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+}  // namespace
+
+// The path rows of the "Resource.." family, in the family's fixed order:
+// compiled game code calls built-ins by index.
+const FunctionTableEntry kPathResourceFunctions[] = {
+    {"path_name", F_PathName, 1, 0},
+    {"path_exists", F_PathExists, 1, 0},
+    {"path_get_name", F_PathName, 1, 0},
+    {"path_get_length", F_PathGetLength, 1, 0},
+    {"path_get_time", F_PathGetTime, 2, 0},
+    {"path_get_kind", F_PathGetKind, 1, 0},
+    {"path_get_closed", F_PathGetClosed, 1, 0},
+    {"path_get_precision", F_PathGetPrecision, 1, 0},
+    {"path_get_number", F_PathGetNumber, 1, 0},
+    {"path_get_point_x", F_PathGetPointX, 2, 0},
+    {"path_get_point_y", F_PathGetPointY, 2, 0},
+    {"path_get_point_speed", F_PathGetPointSpeed, 2, 0},
+    {"path_get_x", F_PathGetX, 2, 0},
+    {"path_get_y", F_PathGetY, 2, 0},
+    {"path_get_speed", F_PathGetSpeed, 2, 0},
+    {"path_set_kind", F_PathSetKind, 2, 0},
+    {"path_set_closed", F_PathSetClosed, 2, 0},
+    {"path_set_precision", F_PathSetPrecision, 2, 0},
+    {"path_add", F_PathAdd, 0, 0},
+    {"path_duplicate", F_PathDuplicate, 1, 0},
+    {"path_assign", F_PathAssign, 2, 0},
+    {"path_append", F_PathAppend, 2, 0},
+    {"path_delete", F_PathDelete, 1, 0},
+    {"path_add_point", F_PathAddPoint, 4, 0},
+    {"path_insert_point", F_PathInsertPoint, 5, 0},
+    {"path_change_point", F_PathChangePoint, 5, 0},
+    {"path_delete_point", F_PathDeletePoint, 2, 0},
+    {"path_clear_points", F_PathClearPoints, 1, 0},
+    {"path_reverse", F_PathReverse, 1, 0},
+    {"path_mirror", F_PathMirror, 1, 0},
+    {"path_flip", F_PathFlip, 1, 0},
+    {"path_rotate", F_PathRotate, 2, 0},
+    {"path_rescale", F_PathRescale, 3, 0},
+    {"path_shift", F_PathShift, 3, 0},
+};
+
+void InitFunctions_PathResources() { Function_AddTable(kPathResourceFunctions); }

@@ -1,5 +1,7 @@
-// The path and motion-planning built-ins of the Game family. Paths and
-// planning grids do not exist yet: each routine leaves its result undefined.
+// The path built-ins: following paths and motion planning (the "Game.."
+// family), and reading, making and editing paths (the "Resource.." family).
+// Paths and planning grids do not exist yet: each routine leaves its result
+// undefined.
 #pragma once
 
 struct ScriptValue;
@@ -39,3 +41,5 @@ void F_MpGridToDsGrid(ScriptValue& result, CInstance* self, CInstance* other, in
 
 // Registers the path and planning rows of the "Game.." family.
 void InitFunctions_Paths();
+// Registers the path rows of the "Resource.." family.
+void InitFunctions_PathResources();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/BuiltInFunction.h"
 #include "core/ChunkData.h"
 #include "core/Error.h"
 #include "core/Script.h"
@@ -273,3 +274,21 @@ void F_TimelineMomentAddScript(ScriptValue&, CInstance*, CInstance*, int, Script
     if (timeline->FindMoment(time) < 0) timeline->AddScript(time, script);
     else timeline->SetMomentScript(time, script);
 }
+
+// The timeline rows of the "Resource.." family, in the family's fixed order:
+// compiled game code calls built-ins by index.
+const FunctionTableEntry kTimeLineFunctions[] = {
+    {"timeline_name", F_TimelineName, 1, 0},
+    {"timeline_exists", F_TimelineExists, 1, 0},
+    {"timeline_get_name", F_TimelineName, 1, 0},
+    {"timeline_add", F_TimelineAdd, 0, 0},
+    {"timeline_delete", F_TimelineDelete, 1, 0},
+    {"timeline_moment_clear", F_TimelineMomentClear, 2, 0},
+    {"timeline_clear", F_TimelineClear, 1, 0},
+    {"timeline_moment_add", F_TimelineMomentAdd, 3, 0},
+    {"timeline_moment_add_script", F_TimelineMomentAddScript, 3, 0},
+    {"timeline_size", F_TimelineSize, 1, 0},
+    {"timeline_max_moment", F_TimelineMaxMoment, 1, 0},
+};
+
+void InitFunctions_TimeLines() { Function_AddTable(kTimeLineFunctions); }

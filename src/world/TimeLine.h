@@ -84,3 +84,6 @@ void F_TimelineMaxMoment(ScriptValue& result, CInstance* self, CInstance* other,
 void F_TimelineMomentAdd(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_TimelineMomentAddScript(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                ScriptValue* args);
+
+// Registers the timeline rows of the "Resource.." family.
+void InitFunctions_TimeLines();

@@ -12,6 +12,8 @@
 #include "lib/MathFunctions.h"
 #include "lib/RandomFunctions.h"
 #include "runner/StartUp.h"
+#include "world/ObjectFunctions.h"
+#include "world/TimeLine.h"
 
 namespace {
 
@@ -42,8 +44,9 @@ std::vector<Registered> RegisterFamily(const char* logText) {
     return out;
 }
 
-// What every family is checked for: its size, its two ends, one name in
-// between, and each name standing once.
+// What every family is checked for: its size, its two ends (and the last
+// one's routine, when given), one name in between, and each name standing
+// once.
 struct Family {
     size_t size;
     const char* first;
@@ -57,7 +60,9 @@ void ExpectFamily(const std::vector<Registered>& list, const Family& family) {
     ASSERT_EQ(family.size, list.size());
     EXPECT_EQ(family.first, list.front().name);
     EXPECT_EQ(family.last, list.back().name);
-    EXPECT_EQ(family.lastRoutine, list.back().routine);
+    if (family.lastRoutine != nullptr) {
+        EXPECT_EQ(family.lastRoutine, list.back().routine);
+    }
     EXPECT_EQ(family.probeName, list[family.probe].name);
     std::set<std::string> names;
     for (const Registered& r : list) EXPECT_TRUE(names.insert(r.name).second) << r.name;
@@ -96,6 +101,99 @@ TEST(FunctionFamiliesTest, MiscFamilyOrderCountsAndFlags) {
         EXPECT_EQ(isExternal ? 1 : 0, r.flag) << r.name;
     }
     EXPECT_EQ(21, external);
+}
+
+// Where each group of the resource family starts: sprites, backgrounds,
+// legacy sounds, fonts, scripts, paths, timelines, objects, rooms, and the
+// two lookups by name at the end.
+TEST(FunctionFamiliesTest, ResourceFamilyKeepsItsGroupsInOrder) {
+    const std::vector<Registered> resource = RegisterFamily("Resource..");
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectFamily(resource, {189, "sprite_name", "asset_get_type", nullptr, 93, "script_name"}));
+    const std::pair<size_t, const char*> starts[] = {
+        {0, "sprite_name"},   {43, "background_name"}, {67, "sound_name"},     {77, "font_name"},
+        {93, "script_name"},  {98, "path_name"},       {132, "timeline_name"}, {143, "object_name"},
+        {166, "room_name"},   {187, "asset_get_index"},
+    };
+    for (const auto& [index, name] : starts) EXPECT_EQ(name, resource[index].name) << index;
+    // A name query and its get-name form share one routine, as do the two
+    // spellings of a colour.
+    auto routineOf = [&](const std::string& name) {
+        for (const Registered& r : resource)
+            if (r.name == name) return r.routine;
+        ADD_FAILURE() << "missing " << name;
+        return BuiltInRoutine{};
+    };
+    for (std::string kind :
+         {"sprite", "background", "sound", "font", "script", "path", "timeline", "object", "room"})
+        EXPECT_EQ(routineOf(kind + "_name"), routineOf(kind + "_get_name")) << kind;
+    EXPECT_EQ(routineOf("background_create_color"), routineOf("background_create_colour"));
+    EXPECT_EQ(routineOf("room_set_background_color"), routineOf("room_set_background_colour"));
+    // With the built-in set of this runner the sprite and background files
+    // load through the newer forms; the older alpha forms are absent.
+    for (const char* absent : {"sprite_add_alpha", "sprite_replace_alpha", "background_add_alpha",
+                               "background_replace_alpha"}) {
+        for (const Registered& r : resource) EXPECT_NE(absent, r.name);
+    }
+}
+
+// Compiled code links the object and timeline built-ins by name after the
+// whole start-up registration.
+TEST(FunctionFamiliesTest, ObjectAndTimelineBuiltInsAreFoundByName) {
+    struct Row {
+        const char* name;
+        BuiltInRoutine routine;
+        int argumentCount;
+    };
+    const Row rows[] = {
+        {"object_name", F_ObjectName, 1},
+        {"object_exists", F_ObjectExists, 1},
+        {"object_get_name", F_ObjectName, 1},
+        {"object_get_sprite", F_ObjectGetSprite, 1},
+        {"object_get_solid", F_ObjectGetSolid, 1},
+        {"object_get_visible", F_ObjectGetVisible, 1},
+        {"object_get_depth", F_ObjectGetDepth, 1},
+        {"object_get_persistent", F_ObjectGetPersistent, 1},
+        {"object_get_mask", F_ObjectGetMask, 1},
+        {"object_get_parent", F_ObjectGetParent, 1},
+        {"object_get_physics", F_ObjectGetPhysics, 1},
+        {"object_is_ancestor", F_ObjectIsAncestor, 2},
+        {"object_set_sprite", F_ObjectSetSprite, 2},
+        {"object_set_solid", F_ObjectSetSolid, 2},
+        {"object_set_visible", F_ObjectSetVisible, 2},
+        {"object_set_depth", F_ObjectSetDepth, 2},
+        {"object_set_persistent", F_ObjectSetPersistent, 2},
+        {"object_set_mask", F_ObjectSetMask, 2},
+        {"object_set_parent", F_ObjectSetParent, 2},
+        {"object_add", F_ObjectAdd, 0},
+        {"object_delete", F_ObjectDelete, 1},
+        {"object_event_clear", F_ObjectEventClear, 3},
+        {"object_event_add", F_ObjectEventAdd, 4},
+        {"timeline_name", F_TimelineName, 1},
+        {"timeline_exists", F_TimelineExists, 1},
+        {"timeline_get_name", F_TimelineName, 1},
+        {"timeline_add", F_TimelineAdd, 0},
+        {"timeline_delete", F_TimelineDelete, 1},
+        {"timeline_moment_clear", F_TimelineMomentClear, 2},
+        {"timeline_clear", F_TimelineClear, 1},
+        {"timeline_moment_add", F_TimelineMomentAdd, 3},
+        {"timeline_moment_add_script", F_TimelineMomentAddScript, 3},
+        {"timeline_size", F_TimelineSize, 1},
+        {"timeline_max_moment", F_TimelineMaxMoment, 1},
+    };
+    Function_Free();
+    InitQBLFunctions();
+    for (const Row& row : rows) {
+        int index = -1;
+        ASSERT_TRUE(Function_Find(row.name, &index)) << row.name;
+        BuiltInFunction* record = nullptr;
+        BuiltInRoutine routine = nullptr;
+        int count = 0, flag = 0;
+        Function_GetByIndex(index, &record, &routine, &count, &flag);
+        EXPECT_EQ(row.routine, routine) << row.name;
+        EXPECT_EQ(row.argumentCount, count) << row.name;
+    }
+    Function_Free();
 }
 
 }  // namespace
