@@ -63,6 +63,16 @@
 #include "world/RunState.h"
 #include "world/TimeLine.h"
 
+namespace {
+
+// external_define and external_call stay out while native extensions are
+// off (the -steam option, or the game header's flag).
+void RegisterExternalDefineCall() {
+    if (!g_RunnerOptions.noNativeExtensions) InitFunctions_ExternalDefineCall();
+}
+
+}  // namespace
+
 // The built-in indices follow this table, so rows never move; each subsystem
 // adds its registrars to its own row, in the family's fixed order.
 const std::vector<FunctionFamily>& FunctionFamilies() {
@@ -88,9 +98,9 @@ const std::vector<FunctionFamily>& FunctionFamilies() {
         {"3D..", {}},
         {"Particle..", {}},
         {"Misc..",
-         {InitFunctions_Events, InitFunctions_External, InitFunctions_WindowHandles,
-          InitFunctions_DebugOutput, InitFunctions_Application, InitFunctions_Alarms, InitFunctions_Variables,
-          InitFunctions_Clipboard, InitFunctions_Date}},
+         {InitFunctions_Events, RegisterExternalDefineCall, InitFunctions_External,
+          InitFunctions_WindowHandles, InitFunctions_DebugOutput, InitFunctions_Application, InitFunctions_Alarms,
+          InitFunctions_Variables, InitFunctions_Clipboard, InitFunctions_Date}},
         {"DS..", {InitDSFunctions}},
         {"Sound..", {}},
         {"Physics..", {}},

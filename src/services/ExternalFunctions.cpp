@@ -65,12 +65,21 @@ void F_ExternalDefine8(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) 
 // Stands in for calling a native function with 8 arguments.
 void F_ExternalCall8(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
-// The external library rows of the "Misc.." family, in the family's fixed
-// order: compiled game code calls built-ins by index.
-// Every external row carries the flag 1.
-const FunctionTableEntry kExternalFunctions[] = {
+// external_define and external_call, the rows that open the external library
+// rows of the "Misc.." family (compiled game code calls built-ins by index).
+// They stand apart because the start-up leaves them out while native
+// extensions are off. They carry the flag 1.
+const FunctionTableEntry kExternalDefineCallFunctions[] = {
     {"external_define", F_ExternalDefine, -1, 1},
     {"external_call", F_ExternalCall, -1, 1},
+};
+
+void InitFunctions_ExternalDefineCall() { Function_AddTable(kExternalDefineCallFunctions); }
+
+// The other external library rows of the "Misc.." family, in the family's
+// fixed order: compiled game code calls built-ins by index. They carry the
+// flag 1.
+const FunctionTableEntry kExternalFunctions[] = {
     {"external_free", F_ExternalFree, 1, 1},
     {"external_define0", F_ExternalDefine0, 3, 1},
     {"external_call0", F_ExternalCall0, 1, 1},

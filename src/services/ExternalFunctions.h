@@ -28,5 +28,8 @@ void F_ExternalCall7(ScriptValue& result, CInstance* self, CInstance* other, int
 void F_ExternalDefine8(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ExternalCall8(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 
-// Registers the external library rows of the "Misc.." family.
+// Register the external library rows of the "Misc.." family: external_define
+// and external_call, which are left out while native extensions are off, and
+// the others.
+void InitFunctions_ExternalDefineCall();
 void InitFunctions_External();

@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "core/BuiltInFunction.h"
 #include "core/CompiledCode.h"
 #include "core/Script.h"
 #include "graphics/DisplayState.h"
 #include "platform/MessageBox.h"
+#include "runner/CommandLine.h"
 #include "runner/Console.h"
 #include "support/CapturingConsole.h"
 #include "runner/GameData.h"
@@ -190,6 +192,43 @@ TEST_F(StartUpTest, MissingGameFileWithoutADisplayTellsStandardErrorWhy) {
     const std::string written = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(written.find("Unable to find game!!: " + path + "\n"), std::string::npos) << written;
     EXPECT_EQ(codetest::ExitCodes(), std::vector<int>{1});
+}
+
+// Native extensions off, by the -steam option or by the game header's flag,
+// leave external_define and external_call out of the registration; every
+// other built-in keeps its place relative to the rest.
+TEST_F(StartUpTest, WithoutNativeExtensionsExternalDefineAndCallAreNotRegistered) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> commandLine;
+        uint32_t infoFlags;
+    };
+    auto registered = [&](const Case& c) {
+        ParseCommandLineTokens(c.commandLine);
+        pack::Game game = FixtureGame();
+        game.header.infoFlags = c.infoFlags;
+        Write(pack::PackGame(game));
+        EXPECT_TRUE(RunnerLoadGame()) << c.label;
+        EXPECT_TRUE(Code_Load(g_GameData.base, g_GameData.size)) << c.label;
+        std::vector<std::string> names;
+        for (int i = 0; i < Function_Count(); ++i) {
+            BuiltInFunction* record = nullptr;
+            BuiltInRoutine routine = nullptr;
+            int count = 0, flag = 0;
+            Function_GetByIndex(i, &record, &routine, &count, &flag);
+            names.push_back(record->name);
+        }
+        Function_Free();
+        RunnerFreeGame();
+        return names;
+    };
+    const std::vector<std::string> all = registered({"extensions on", {}, 0});
+    std::vector<std::string> expected;
+    for (const std::string& name : all)
+        if (name != "external_define" && name != "external_call") expected.push_back(name);
+    ASSERT_EQ(all.size(), expected.size() + 2);
+    for (const Case& c : {Case{"-steam", {"-steam"}, 0}, Case{"header flag", {}, kInfoNoNativeExtensions}})
+        EXPECT_EQ(expected, registered(c)) << c.label;
 }
 
 }  // namespace
