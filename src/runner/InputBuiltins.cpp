@@ -327,6 +327,8 @@ int Joystick_Direction(int number)
     return 97 + row + column;
 }
 
+// The keyboard, mouse and joystick rows of the "Interaction.." family, in the
+// family's fixed order: compiled game code calls built-ins by index.
 constexpr FunctionTableEntry kInputBuiltIns[] = {
     {"keyboard_get_numlock", F_KeyboardGetNumlock, 0, 0},
     {"keyboard_set_numlock", F_KeyboardSetNumlock, 1, 0},
@@ -370,6 +372,8 @@ constexpr FunctionTableEntry kInputBuiltIns[] = {
 
 void InitFunctions_Input() { Function_AddTable(kInputBuiltIns); }
 
+// The virtual key rows that open the "Vesk.." family, in the family's fixed
+// order: compiled game code calls built-ins by index.
 constexpr FunctionTableEntry kVirtualKeyBuiltIns[] = {
     {"virtual_key_add", F_VirtualKeyAdd, -1, 0},
     {"virtual_key_delete", F_VirtualKeyDelete, -1, 0},

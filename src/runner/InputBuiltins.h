@@ -21,5 +21,6 @@ int Joystick_Direction(int number);
 // The keyboard, mouse and joystick block of the interaction family, in its
 // registration order.
 void InitFunctions_Input();
-// virtual_key_add/delete/show/hide and their Vesk_ names.
+// virtual_key_add/delete/show/hide and their Vesk_ names, the first rows of
+// the "Vesk.." family.
 void InitFunctions_VirtualKeys();

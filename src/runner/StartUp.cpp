@@ -94,7 +94,7 @@ const std::vector<FunctionFamily>& FunctionFamilies() {
          {InitFunctions_Sprites, InitFunctions_Backgrounds, InitFunctions_LegacySounds, InitFunctions_Fonts,
           InitFunctions_Script, InitFunctions_PathResources, InitFunctions_TimeLines, InitFunctions_Objects,
           InitFunctions_Rooms, InitFunctions_Assets}},
-        {"Interaction..", {InitFunctions_Input, InitFunctions_VirtualKeys}},
+        {"Interaction..", {InitFunctions_Input}},
         {"3D..", {}},
         {"Particle..", {}},
         {"Misc..",
@@ -108,7 +108,7 @@ const std::vector<FunctionFamily>& FunctionFamilies() {
         {"Buffers..", {InitFunctions_Buffer, InitFunctions_BufferSurface}},
         {"Networking..", {}},
         {"Shaders..", {}},
-        {"Vesk..", {InitFunctions_Hash}},
+        {"Vesk..", {InitFunctions_VirtualKeys, InitFunctions_Hash}},
     };
     return families;
 }

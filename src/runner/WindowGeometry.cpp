@@ -478,6 +478,8 @@ void F_WindowViewsMouseGetY(ScriptValue& result, CInstance*, CInstance*, int, Sc
 // Nor through the views as a whole.
 void F_WindowViewsMouseSet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
+// The window rows of the "Graphic.." family, in the family's fixed order:
+// compiled game code calls built-ins by index.
 constexpr FunctionTableEntry kWindowBuiltIns[] = {
     {"window_set_visible", F_WindowSetVisible, 1, 0},
     {"window_get_visible", F_WindowGetVisible, 0, 0},
@@ -493,16 +495,16 @@ constexpr FunctionTableEntry kWindowBuiltIns[] = {
     {"window_get_sizeable", F_WindowGetSizeable, 0, 0},
     {"window_set_caption", F_WindowSetCaption, 1, 0},
     {"window_get_caption", F_WindowGetCaption, 0, 0},
-    {"window_set_min_width", F_WindowSetMinWidth, 1, 0},
-    {"window_set_max_width", F_WindowSetMaxWidth, 1, 0},
-    {"window_set_min_height", F_WindowSetMinHeight, 1, 0},
-    {"window_set_max_height", F_WindowSetMaxHeight, 1, 0},
     {"window_set_cursor", F_WindowSetCursor, 1, 0},
     {"window_get_cursor", F_WindowGetCursor, 0, 0},
     {"window_set_color", F_WindowSetColour, 1, 0},
     {"window_set_colour", F_WindowSetColour, 1, 0},
     {"window_get_color", F_WindowGetColour, 0, 0},
     {"window_get_colour", F_WindowGetColour, 0, 0},
+    {"window_set_min_width", F_WindowSetMinWidth, 1, 0},
+    {"window_set_max_width", F_WindowSetMaxWidth, 1, 0},
+    {"window_set_min_height", F_WindowSetMinHeight, 1, 0},
+    {"window_set_max_height", F_WindowSetMaxHeight, 1, 0},
     {"window_set_position", F_WindowSetPosition, 2, 0},
     {"window_set_size", F_WindowSetSize, 2, 0},
     {"window_set_rectangle", F_WindowSetRectangle, 4, 0},

@@ -196,4 +196,51 @@ TEST(FunctionFamiliesTest, ObjectAndTimelineBuiltInsAreFoundByName) {
     Function_Free();
 }
 
+std::vector<std::string> NamesOf(const std::vector<Registered>& list) {
+    std::vector<std::string> names;
+    for (const Registered& r : list) names.push_back(r.name);
+    return names;
+}
+
+// The window group of the graphic family in its fixed order: the size limits
+// follow the colour.
+TEST(FunctionFamiliesTest, WindowBuiltInsKeepTheGraphicFamilyOrder) {
+    const std::vector<std::string> window = {
+        "window_set_visible",       "window_get_visible",       "window_set_fullscreen",
+        "window_get_fullscreen",    "window_set_showborder",    "window_get_showborder",
+        "window_set_showicons",     "window_get_showicons",     "window_set_stayontop",
+        "window_get_stayontop",     "window_set_sizeable",      "window_get_sizeable",
+        "window_set_caption",       "window_get_caption",       "window_set_cursor",
+        "window_get_cursor",        "window_set_color",         "window_set_colour",
+        "window_get_color",         "window_get_colour",        "window_set_min_width",
+        "window_set_max_width",     "window_set_min_height",    "window_set_max_height",
+        "window_set_position",      "window_set_size",          "window_set_rectangle",
+        "window_center",            "window_default",           "window_get_x",
+        "window_get_y",             "window_get_width",         "window_get_height",
+        "window_get_visible_rects", "window_mouse_get_x",       "window_mouse_get_y",
+        "window_mouse_set",         "window_view_mouse_get_x",  "window_view_mouse_get_y",
+        "window_view_mouse_set",    "window_views_mouse_get_x", "window_views_mouse_get_y",
+        "window_views_mouse_set",
+    };
+    EXPECT_EQ(window, NamesOf(RegisterFamily("Graphic..")));
+}
+
+// The virtual keys open the Vesk family, each routine under its two names;
+// the interaction family ends with browser_input_capture.
+TEST(FunctionFamiliesTest, VirtualKeysOpenTheVeskFamily) {
+    const std::vector<std::string> interaction = NamesOf(RegisterFamily("Interaction.."));
+    ASSERT_FALSE(interaction.empty());
+    EXPECT_EQ("browser_input_capture", interaction.back());
+    const std::vector<Registered> vesk = RegisterFamily("Vesk..");
+    const std::vector<std::string> names = NamesOf(vesk);
+    const std::vector<std::string> virtualKeys = {
+        "virtual_key_add",    "virtual_key_delete",    "virtual_key_show",    "virtual_key_hide",
+        "Vesk_AddVirtualKey", "Vesk_DeleteVirtualKey", "Vesk_ShowVirtualKey", "Vesk_HideVirtualKey",
+    };
+    ASSERT_GT(names.size(), virtualKeys.size());
+    EXPECT_EQ(virtualKeys, std::vector<std::string>(names.begin(), names.begin() + 8));
+    EXPECT_EQ("base64_encode", names[8]);
+    for (size_t k = 0; k < 4; ++k) EXPECT_EQ(vesk[k].routine, vesk[k + 4].routine) << names[k];
+}
+
 }  // namespace
