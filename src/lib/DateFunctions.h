@@ -1,5 +1,5 @@
 #pragma once
-// Script built-ins of dates (registered by InitFunctions_Misc).
+// Script built-ins of dates, rows of the "Misc.." family.
 
 struct ScriptValue;
 class CInstance;

@@ -1,7 +1,7 @@
-// The "File.." family of built-ins: numbered text and binary files, the
+// The "File.." family's own built-ins: numbered text and binary files, the
 // legacy file, files and folders, file search, file-name parts, programs,
-// environment and parameters, plus the ini, JSON and zip built-ins that the
-// family registers.
+// environment and parameters. The ini, http, JSON and zip rows of the family
+// stand beside their own routines.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The hash and base64 built-ins: base64 of texts, MD5 and SHA-1 of texts
 // (as UTF-8 or as UTF-16 code units) and of files, and the network state.
-// They belong to the platform family, which registers them in its order.
+// They are rows of the "Vesk.." family, after its virtual keys.
 #pragma once
 
 class CInstance;
@@ -17,5 +17,5 @@ void F_Sha1File(ScriptValue& result, CInstance* self, CInstance* other, int argc
 void F_OsIsNetworkConnected(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                             ScriptValue* args);
 
-// Adds the nine built-ins above, in this order, each with flag 0.
+// Registers the nine built-ins above, in this order, each with flag 0.
 void InitFunctions_Hash();

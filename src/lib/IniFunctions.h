@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "lib/FileFunctions.h"
-
+struct ScriptValue;
+class CInstance;
 class IniFile;
 
 // The current INI of the script built-ins, or null.

@@ -1,8 +1,7 @@
 #pragma once
 // Script built-ins of the math family: rounding, powers, trigonometry,
-// distances and directions, extremes, the comparison epsilon, the
-// pre-assignment array stores, and the containment tests (which the
-// "Game.." family registers).
+// distances and directions, extremes and averages, choose, the comparison
+// epsilon, and the containment tests (which the "Game.." family registers).
 
 struct ScriptValue;
 class CInstance;

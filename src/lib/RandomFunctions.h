@@ -1,5 +1,5 @@
 #pragma once
-// Script built-ins of the random generator (registered by InitFunctions_Math).
+// Script built-ins of the random generator, rows of the "Math.." family.
 
 struct ScriptValue;
 class CInstance;

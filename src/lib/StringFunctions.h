@@ -1,6 +1,6 @@
 #pragma once
-// Script built-ins of the conversions and strings (registered by
-// InitFunctions_Math), and two text routines other subsystems use.
+// Script built-ins of the conversions and strings, rows of the "Math.."
+// family, and two text routines other subsystems use.
 
 struct ScriptValue;
 class CInstance;

@@ -10,6 +10,7 @@
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 #include "lib/FileAccess.h"
+#include "lib/FileFunctions.h"
 #include "lib/SaveArea.h"
 #include "runner/Console.h"
 

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-#include "lib/FileFunctions.h"
+struct ScriptValue;
+class CInstance;
 
 // Cap on the bytes that one extraction writes.
 constexpr uint64_t kUnzipDefaultCap = uint64_t(1) << 30;

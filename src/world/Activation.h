@@ -1,7 +1,8 @@
 // Activation: deactivated instances keep their state but take no part in the
 // game. Flags change at once; the move between the room's active and
 // deactivated lists waits for the pending changes after the stage. Also the
-// existence and search built-ins that must see pending activations.
+// existence test, which must see pending activations, and the activation
+// built-ins.
 #pragma once
 
 struct ScriptValue;

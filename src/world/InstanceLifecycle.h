@@ -2,6 +2,8 @@
 // Making, destroying and transforming instances in the middle of events. None
 // of these unlinks an instance at once: destruction marks it, a change of
 // object waits in the pending lists (PendingInstances.h) until the stage ends.
+// Also their built-ins of the Game family, with the two position tests that
+// stand among them in the family's order.
 
 struct ScriptValue;
 class CInstance;

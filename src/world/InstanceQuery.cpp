@@ -3,8 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "core/ScriptValue.h"
 #include "core/BuiltInFunction.h"
+#include "core/ScriptValue.h"
 #include "world/Activation.h"
 #include "world/Collision.h"
 #include "world/Object.h"

@@ -1,5 +1,6 @@
 // Motion: the motion stage of the step and the motion built-ins of the Game
-// family. The velocity setters are CInstance members (Instance.h).
+// family, with the place and distance tests that stand among them in the
+// family's order. The velocity setters are CInstance members (Instance.h).
 #pragma once
 
 struct ScriptValue;
