@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/MemoryManager.h"
+#include "core/RunnerOptions.h"
 #include "core/Script.h"
 #include "runner/Console.h"
-#include "runner/Options.h"
 #include "services/PlatformConstants.h"
 #include "world/Object.h"
 #include "world/RoomList.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/CallFrame.h"
+#include "core/RunnerOptions.h"
 #include "core/ScriptValue.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Shader.h"
@@ -14,7 +15,6 @@
 #include "platform/window/WindowMessages.h"
 #include "runner/InputState.h"
 #include "runner/MainLoop.h"
-#include "runner/Options.h"
 #include "vm/EventNames.h"
 #include "world/EventContext.h"
 #include "world/Object.h"

@@ -10,12 +10,12 @@
 
 #include "core/BuiltInFunction.h"
 #include "core/Error.h"
+#include "core/RunnerOptions.h"
 #include "core/ScriptValue.h"
 #include "core/UserVariable.h"
 #include "core/Variable.h"
 #include "core/VariableList.h"
 #include "core/ZxObjectBase.h"
-#include "runner/Options.h"
 #include "world/Instance.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "core/Crc32.h"
+#include "core/RunnerOptions.h"
 #include "core/Variable.h"
-#include "runner/Options.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
+#include "core/RunnerOptions.h"
 #include "graphics/GraphicsDevice.h"
 #include "platform/ErrorDialog.h"
 #include "platform/Headless.h"
 #include "platform/MessageBox.h"
 #include "platform/window/PlatformWindow.h"
-#include "runner/Options.h"
 #include "vm/DebugLink.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/RunnerOptions.h"
 #include "runner/InputState.h"
-#include "runner/Options.h"
 
 static_assert(std::endian::native == std::endian::little, "records are stored as the memory holds them");
 

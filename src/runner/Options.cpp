@@ -9,10 +9,6 @@
 #include "runner/Console.h"
 #include "runner/Window.h"
 
-RunnerOptions g_RunnerOptions;
-
-void Options_Reset() { g_RunnerOptions = RunnerOptions{}; }
-
 void Options_Default() {
     RunnerOptions& o = g_RunnerOptions;
     const RunnerOptions fresh;

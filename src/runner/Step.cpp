@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "assets/Particles.h"
+#include "core/RunnerOptions.h"
 #include "core/ZxObjectBase.h"
 #include "graphics/FrameDraw.h"
 #include "net/Network.h"
 #include "platform/window/PlatformWindow.h"
 #include "runner/InputState.h"
 #include "runner/MainLoop.h"
-#include "runner/Options.h"
 #include "runner/Timing.h"
 #include "services/Steam.h"
 #include "world/Collision.h"

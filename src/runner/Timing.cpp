@@ -1,8 +1,8 @@
 #include "runner/Timing.h"
 
+#include "core/RunnerOptions.h"
 #include "platform/Clock.h"
 #include "runner/MessagePump.h"
-#include "runner/Options.h"
 
 TimingContext g_Timing;
 

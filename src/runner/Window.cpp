@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Error.h"
+#include "core/RunnerOptions.h"
 #include "graphics/DisplayState.h"
 #include "platform/input/PlatformKeyboard.h"
 #include "platform/window/PlatformWindow.h"
@@ -11,7 +12,6 @@
 #include "runner/Gamepad.h"
 #include "runner/InputState.h"
 #include "runner/MainLoop.h"
-#include "runner/Options.h"
 #include "runner/Step.h"
 #include "runner/WindowGeometry.h"
 #include "services/PlatformEvents.h"

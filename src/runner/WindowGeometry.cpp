@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "core/BuiltInFunction.h"
+#include "core/RunnerOptions.h"
 #include "core/ScriptValue.h"
 #include "graphics/DisplayState.h"
 #include "platform/window/PlatformWindow.h"
 #include "runner/Console.h"
 #include "runner/GameHeader.h"
 #include "runner/InputState.h"
-#include "runner/Options.h"
 #include "runner/Window.h"
 #include "world/Room.h"
 

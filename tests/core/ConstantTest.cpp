@@ -2,9 +2,9 @@
 
 #include "CodeTestSupport.h"
 #include "core/MemoryManager.h"
+#include "core/RunnerOptions.h"
 #include "platform/MessageBox.h"
 #include "platform/window/PlatformWindow.h"
-#include "runner/Options.h"
 #include "world/Room.h"
 #include "world/RoomList.h"
 #include "world/TimeLine.h"

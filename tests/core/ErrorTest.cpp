@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/CallFrame.h"
+#include "core/RunnerOptions.h"
 #include "graphics/Shader.h"
 #include "platform/ErrorDialog.h"
 #include "platform/Headless.h"
 #include "platform/window/PlatformWindow.h"
 #include "runner/MainLoop.h"
-#include "runner/Options.h"
 #include "support/CapturingConsole.h"
 #include "world/EventContext.h"
 

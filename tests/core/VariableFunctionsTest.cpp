@@ -1,7 +1,7 @@
 #include "core/VariableFunctions.h"
 
 #include "BuiltInVariableTestSupport.h"
-#include "runner/Options.h"
+#include "core/RunnerOptions.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Crc32.h"
-#include "runner/Options.h"
+#include "core/RunnerOptions.h"
 
 namespace {
 

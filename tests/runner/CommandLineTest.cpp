@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/Code.h"
-#include "platform/Headless.h"
-#include "runner/Options.h"
+#include "core/RunnerOptions.h"
 #include "lib/IniFile.h"
+#include "platform/Headless.h"
 #include "runner/OptionsIni.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "core/RunnerOptions.h"
 #include "platform/ErrorDialog.h"
 #include "platform/Headless.h"
-#include "runner/Options.h"
 
 namespace {
 

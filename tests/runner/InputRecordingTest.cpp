@@ -8,8 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/RunnerOptions.h"
 #include "runner/InputState.h"
-#include "runner/Options.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "core/Error.h"
-#include "runner/Options.h"
+#include "core/RunnerOptions.h"
 
 namespace {
 

@@ -8,23 +8,23 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/BuiltInFunction.h"
 #include "core/CompiledCode.h"
+#include "core/RunnerOptions.h"
 #include "core/Script.h"
 #include "graphics/DisplayState.h"
 #include "platform/MessageBox.h"
 #include "runner/CommandLine.h"
 #include "runner/Console.h"
-#include "support/CapturingConsole.h"
 #include "runner/GameData.h"
 #include "runner/GameHeader.h"
-#include "runner/Options.h"
+#include "support/CapturingConsole.h"
 #include "tests/support/PackedGameTest.h"
 #include "tools/pack/GameData.h"
 #include "world/RoomChange.h"

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/BuiltInFunction.h"
+#include "core/RunnerOptions.h"
 #include "core/ScriptValue.h"
 #include "graphics/DisplayState.h"
 #include "platform/window/PlatformWindow.h"
 #include "runner/InputState.h"
-#include "runner/Options.h"
 #include "runner/Window.h"
 #include "support/BuiltInCall.h"
 #include "world/Room.h"

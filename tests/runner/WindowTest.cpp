@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/RunnerOptions.h"
 #include "graphics/DisplayState.h"
 #include "platform/input/PlatformKeyboard.h"
 #include "platform/window/PlatformWindow.h"
@@ -16,7 +17,6 @@
 #include "runner/InputState.h"
 #include "runner/InputStep.h"
 #include "runner/MessagePump.h"
-#include "runner/Options.h"
 #include "runner/Step.h"
 #include "runner/WindowGeometry.h"
 

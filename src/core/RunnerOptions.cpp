@@ -1,0 +1,5 @@
+#include "core/RunnerOptions.h"
+
+RunnerOptions g_RunnerOptions;
+
+void Options_Reset() { g_RunnerOptions = RunnerOptions{}; }
