@@ -10,8 +10,8 @@
 #include <jpeglib.h>
 
 #include "assets/Bitmap.h"
+#include "core/Console.h"
 #include "core/MemoryManager.h"
-#include "runner/Console.h"
 
 namespace {
 

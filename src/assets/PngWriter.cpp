@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "runner/Console.h"
+#include "core/Console.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "core/BuiltInFunction.h"
 #include "core/Code.h"
+#include "core/Console.h"
 #include "core/Error.h"
 #include "core/UserVariable.h"
-#include "runner/Console.h"
 #include "runner/MainLoop.h"
 
 namespace {

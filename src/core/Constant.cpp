@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/Console.h"
 #include "core/MemoryManager.h"
 #include "core/RunnerOptions.h"
 #include "core/Script.h"
-#include "runner/Console.h"
+#include "runner/Dialogs.h"
 #include "services/PlatformConstants.h"
 #include "world/Object.h"
 #include "world/RoomList.h"

@@ -13,6 +13,7 @@
 #include "platform/Headless.h"
 #include "platform/window/PlatformWindow.h"
 #include "platform/window/WindowMessages.h"
+#include "runner/Dialogs.h"
 #include "runner/InputState.h"
 #include "runner/MainLoop.h"
 #include "vm/EventNames.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runner/Console.h"
+#include "core/Console.h"
 
 struct SharedString;
 

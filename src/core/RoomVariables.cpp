@@ -5,9 +5,9 @@
 
 #include "assets/Background.h"
 #include "core/BuiltInVariableRows.h"
+#include "core/Console.h"
 #include "core/Error.h"
 #include "graphics/DrawContext.h"
-#include "runner/Console.h"
 #include "world/Instance.h"
 #include "world/Room.h"
 #include "world/RoomChange.h"

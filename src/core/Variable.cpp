@@ -8,6 +8,7 @@
 #include "core/VariableList.h"
 #include "core/ZxObjectBase.h"
 #include "platform/MessageBox.h"
+#include "runner/Dialogs.h"
 #include "world/Instance.h"
 #include "world/Object.h"
 #include "world/PendingInstances.h"

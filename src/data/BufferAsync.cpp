@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/Console.h"
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "data/AsyncEvents.h"
 #include "data/BufferFile.h"
 #include "data/BufferTable.h"
 #include "data/DsMap.h"
-#include "runner/Console.h"
 
 namespace {
 

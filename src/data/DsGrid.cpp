@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "core/Console.h"
 #include "data/DsList.h"
 #include "data/DsStorage.h"
 #include "lib/Random.h"
-#include "runner/Console.h"
 
 namespace {
 

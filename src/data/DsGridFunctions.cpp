@@ -3,11 +3,11 @@
 
 #include "data/DsFunctions.h"
 
+#include "core/Console.h"
 #include "core/Error.h"
 #include "data/DsFunctionTables.h"
 #include "data/DsGrid.h"
 #include "data/DsHandles.h"
-#include "runner/Console.h"
 
 static const char* const kResizeText = "Error: Can not resize a grid with a dimension of <=0\n";
 

@@ -5,9 +5,9 @@
 #include <bit>
 #include <cstring>
 
+#include "core/Console.h"
 #include "core/MemoryManager.h"
 #include "data/BufferFile.h"
-#include "runner/Console.h"
 
 static_assert(std::endian::native == std::endian::little, "streams copy little-endian words as they lie");
 

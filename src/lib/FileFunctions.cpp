@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/BuiltInFunction.h"
+#include "core/Console.h"
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
@@ -17,7 +18,6 @@
 #include "lib/FileAccess.h"
 #include "lib/FileSupport.h"
 #include "lib/SaveArea.h"
-#include "runner/Console.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/BuiltInFunction.h"
+#include "core/Console.h"
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
@@ -14,7 +15,6 @@
 #include "lib/FileFunctions.h"
 #include "lib/FileSupport.h"
 #include "lib/SaveArea.h"
-#include "runner/Console.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/Console.h"
 #include "core/MemoryManager.h"
 #include "lib/FileAccess.h"
 #include "lib/SaveArea.h"
-#include "runner/Console.h"
 
 namespace {
 

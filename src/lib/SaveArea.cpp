@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "core/BuiltInVariables.h"
+#include "core/Console.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 #include "lib/FileSupport.h"
-#include "runner/Console.h"
 #include "runner/GameHeader.h"
 
 SaveAreaContext g_SaveArea;

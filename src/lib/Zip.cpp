@@ -7,12 +7,12 @@
 #include <string>
 
 #include "core/BuiltInFunction.h"
+#include "core/Console.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 #include "lib/FileAccess.h"
 #include "lib/FileFunctions.h"
 #include "lib/SaveArea.h"
-#include "runner/Console.h"
 
 UnzipContext g_Unzip;
 

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "core/BuiltInFunction.h"
+#include "core/Console.h"
 #include "core/Error.h"
 #include "core/ScriptValue.h"
 #include "data/AsyncEvents.h"
 #include "data/DsMap.h"
 #include "platform/input/PlatformPads.h"
-#include "runner/Console.h"
 #include "runner/GameHeader.h"
 
 namespace

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/Console.h"
 #include "core/Error.h"
 #include "data/DsFunctions.h"
 #include "physics/PhysicsAssert.h"
-#include "runner/Console.h"
 #include "runner/Window.h"
 
 void Options_Default() {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "core/Console.h"
 #include "core/Error.h"
 #include "core/RunnerOptions.h"
 #include "graphics/DisplayState.h"
 #include "platform/input/PlatformKeyboard.h"
 #include "platform/window/PlatformWindow.h"
-#include "runner/Console.h"
 #include "runner/GameHeader.h"
 #include "runner/Gamepad.h"
 #include "runner/InputState.h"

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "core/BuiltInFunction.h"
+#include "core/Console.h"
 #include "core/RunnerOptions.h"
 #include "core/ScriptValue.h"
 #include "graphics/DisplayState.h"
 #include "platform/window/PlatformWindow.h"
-#include "runner/Console.h"
 #include "runner/GameHeader.h"
 #include "runner/InputState.h"
 #include "runner/Window.h"

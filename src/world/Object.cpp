@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/ChunkData.h"
+#include "core/Console.h"
 #include "core/Error.h"
-#include "runner/Console.h"
 #include "runner/GameHeader.h"
 #include "world/Event.h"
 #include "world/EventContext.h"

@@ -1,9 +1,9 @@
 #include "world/ObjectFunctions.h"
 
 #include "core/BuiltInFunction.h"
+#include "core/Console.h"
 #include "core/Error.h"
 #include "core/ScriptValue.h"
-#include "runner/Console.h"
 #include "world/Event.h"
 #include "world/EventLists.h"
 #include "world/Object.h"

@@ -6,10 +6,10 @@
 
 #include "core/BuiltInFunction.h"
 #include "core/ChunkData.h"
+#include "core/Console.h"
 #include "core/Error.h"
 #include "core/Script.h"
 #include "core/ScriptValue.h"
-#include "runner/Console.h"
 #include "runner/MainLoop.h"
 #include "world/Event.h"
 #include "world/EventContext.h"

@@ -6,7 +6,7 @@
 
 #include "CodeTestSupport.h"
 #include "core/BuiltInVariables.h"
-#include "runner/Console.h"
+#include "core/Console.h"
 #include "runner/MainLoop.h"
 #include "world/RunState.h"
 

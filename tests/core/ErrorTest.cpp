@@ -13,6 +13,7 @@
 #include "platform/ErrorDialog.h"
 #include "platform/Headless.h"
 #include "platform/window/PlatformWindow.h"
+#include "runner/Dialogs.h"
 #include "runner/MainLoop.h"
 #include "support/CapturingConsole.h"
 #include "world/EventContext.h"

@@ -1,8 +1,8 @@
 #include "core/MemoryManager.h"
 
+#include "core/Console.h"
 #include "platform/Headless.h"
 #include "platform/MessageBox.h"
-#include "runner/Console.h"
 #include "support/CapturingConsole.h"
 
 #include <gtest/gtest.h>

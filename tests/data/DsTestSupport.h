@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "core/BuiltInFunction.h"
+#include "core/Console.h"
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 #include "data/DsFunctions.h"
 #include "data/DsHandles.h"
 #include "lib/Random.h"
-#include "runner/Console.h"
 #include "support/BuiltInCall.h"
 #include "support/CapturingConsole.h"
 #include "support/ErrorCatchingTest.h"

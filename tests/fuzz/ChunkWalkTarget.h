@@ -11,12 +11,12 @@
 
 #include "core/BuiltInFunction.h"
 #include "core/Code.h"
+#include "core/Console.h"
 #include "core/Error.h"
 #include "core/RunnerOptions.h"
 #include "core/Script.h"
 #include "core/UserVariable.h"
 #include "platform/Headless.h"
-#include "runner/Console.h"
 #include "runner/GameData.h"
 #include "runner/GameHeader.h"
 #include "tools/pack/GameData.h"

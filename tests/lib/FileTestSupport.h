@@ -11,10 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include "core/Console.h"
 #include "lib/BuiltInTestSupport.h"
 #include "lib/FileFunctions.h"
 #include "lib/IniFunctions.h"
-#include "runner/Console.h"
 #include "support/CapturingConsole.h"
 #include "support/GameFolders.h"
 

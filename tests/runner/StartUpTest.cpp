@@ -16,12 +16,12 @@
 
 #include "core/BuiltInFunction.h"
 #include "core/CompiledCode.h"
+#include "core/Console.h"
 #include "core/RunnerOptions.h"
 #include "core/Script.h"
 #include "graphics/DisplayState.h"
 #include "platform/MessageBox.h"
 #include "runner/CommandLine.h"
-#include "runner/Console.h"
 #include "runner/GameData.h"
 #include "runner/GameHeader.h"
 #include "support/CapturingConsole.h"

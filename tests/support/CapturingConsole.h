@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Console.h"
+#include "core/Console.h"
 
 class CapturingConsole : public tagIConsole {
 public:

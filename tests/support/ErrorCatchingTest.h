@@ -7,9 +7,9 @@
 #include <cstdarg>
 #include <string>
 
+#include "core/Console.h"
 #include "core/Error.h"
 #include "platform/Headless.h"
-#include "runner/Console.h"
 #include "runner/MainLoop.h"
 
 class ErrorCatchingTest : public ::testing::Test {
