@@ -4,8 +4,8 @@
 
 #include "core/BuiltInVariableRows.h"
 #include "core/Error.h"
+#include "core/GameHeader.h"
 #include "core/Script.h"
-#include "runner/GameHeader.h"
 #include "world/Action.h"
 
 namespace {

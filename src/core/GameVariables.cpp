@@ -7,11 +7,11 @@
 #include "core/BuiltInVariableRows.h"
 #include "core/BuiltInVariables.h"
 #include "core/Console.h"
+#include "core/GameHeader.h"
 #include "core/MemoryManager.h"
 #include "lib/FileSupport.h"
 #include "lib/SaveArea.h"
 #include "lib/TempFolder.h"
-#include "runner/GameHeader.h"
 #include "runner/ProcessEntry.h"
 
 namespace {

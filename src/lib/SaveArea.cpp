@@ -9,10 +9,10 @@
 
 #include "core/BuiltInVariables.h"
 #include "core/Console.h"
+#include "core/GameHeader.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 #include "lib/FileSupport.h"
-#include "runner/GameHeader.h"
 
 SaveAreaContext g_SaveArea;
 AllowedName*& g_ReadAllowedNames = g_SaveArea.readAllowed;

@@ -14,6 +14,7 @@
 #include "core/Console.h"
 #include "core/Constant.h"
 #include "core/Error.h"
+#include "core/GameHeader.h"
 #include "core/Script.h"
 #include "core/UserVariable.h"
 #include "graphics/DisplayState.h"
@@ -21,7 +22,6 @@
 #include "lib/IniFile.h"
 #include "lib/SaveArea.h"
 #include "runner/Dialogs.h"
-#include "runner/GameHeader.h"
 #include "runner/MainLoop.h"
 #include "runner/Options.h"
 #include "runner/OptionsIni.h"
@@ -88,6 +88,16 @@ bool ReadOptions(ChunkData& data) {
     ChunkFields in{data};
     bool otherLayout = in.Int(0) < 0 && in.Word(4) != 2;
     return in.ok && otherLayout;
+}
+// The header again, the id counters and the room order handed to the rooms.
+// False for a header that does not fit.
+bool GEN8_Load(const ChunkData& header) {
+    if (!GameHeader_Read(header)) return false;
+    ChunkFields in{header};
+    Room_SetLastInstanceId(in.Int(0x0C));
+    Room_SetLastTileId(in.Int(0x10));
+    if (!in.ok) return false;
+    return Room_LoadOrder(header);
 }
 bool ReadHeader(ChunkData& data) {
     g_GameHeader.runnerVersion = 800;

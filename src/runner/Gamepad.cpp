@@ -7,11 +7,11 @@
 #include "core/BuiltInFunction.h"
 #include "core/Console.h"
 #include "core/Error.h"
+#include "core/GameHeader.h"
 #include "core/ScriptValue.h"
 #include "data/AsyncEvents.h"
 #include "data/DsMap.h"
 #include "platform/input/PlatformPads.h"
-#include "runner/GameHeader.h"
 
 namespace
 {

@@ -4,11 +4,11 @@
 
 #include "core/Console.h"
 #include "core/Error.h"
+#include "core/GameHeader.h"
 #include "core/RunnerOptions.h"
 #include "graphics/DisplayState.h"
 #include "platform/input/PlatformKeyboard.h"
 #include "platform/window/PlatformWindow.h"
-#include "runner/GameHeader.h"
 #include "runner/Gamepad.h"
 #include "runner/InputState.h"
 #include "runner/MainLoop.h"

@@ -4,11 +4,11 @@
 
 #include "core/BuiltInFunction.h"
 #include "core/Console.h"
+#include "core/GameHeader.h"
 #include "core/RunnerOptions.h"
 #include "core/ScriptValue.h"
 #include "graphics/DisplayState.h"
 #include "platform/window/PlatformWindow.h"
-#include "runner/GameHeader.h"
 #include "runner/InputState.h"
 #include "runner/Window.h"
 #include "world/Room.h"

@@ -7,7 +7,7 @@
 #include "core/ChunkData.h"
 #include "core/Console.h"
 #include "core/Error.h"
-#include "runner/GameHeader.h"
+#include "core/GameHeader.h"
 #include "world/Event.h"
 #include "world/EventContext.h"
 #include "world/Instance.h"

@@ -7,7 +7,7 @@
 #include "core/ChunkData.h"
 #include "core/Code.h"
 #include "core/CompiledCode.h"
-#include "runner/GameHeader.h"
+#include "core/GameHeader.h"
 #include "world/Instance.h"
 
 CRoom* g_RunRoom = nullptr;

@@ -1,5 +1,5 @@
 #include "BuiltInVariableTestSupport.h"
-#include "runner/GameHeader.h"
+#include "core/GameHeader.h"
 
 namespace {
 

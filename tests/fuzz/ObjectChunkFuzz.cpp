@@ -10,8 +10,8 @@
 
 #include "core/ChunkData.h"
 #include "core/Error.h"
+#include "core/GameHeader.h"
 #include "platform/Headless.h"
-#include "runner/GameHeader.h"
 #include "tests/fuzz/ByteMutation.h"
 #include "tools/pack/ContainerWriter.h"
 #include "tools/pack/GameData.h"

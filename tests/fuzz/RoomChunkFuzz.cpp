@@ -10,7 +10,7 @@
 
 #include "core/ChunkData.h"
 #include "core/Code.h"
-#include "runner/GameHeader.h"
+#include "core/GameHeader.h"
 #include "tools/pack/GameData.h"
 #include "world/RoomList.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/GameHeader.h"
 #include "core/ScriptValue.h"
 #include "data/AsyncEvents.h"
 #include "data/DsMap.h"
-#include "runner/GameHeader.h"
 
 namespace
 {

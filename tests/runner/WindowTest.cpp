@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/GameHeader.h"
 #include "core/RunnerOptions.h"
 #include "graphics/DisplayState.h"
 #include "platform/input/PlatformKeyboard.h"
 #include "platform/window/PlatformWindow.h"
-#include "runner/GameHeader.h"
 #include "runner/InputState.h"
 #include "runner/InputStep.h"
 #include "runner/MessagePump.h"

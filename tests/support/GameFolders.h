@@ -9,9 +9,9 @@
 #include <string>
 
 #include "core/BuiltInVariables.h"
+#include "core/GameHeader.h"
 #include "lib/SaveArea.h"
 #include "platform/EnvironmentValue.h"
-#include "runner/GameHeader.h"
 
 class GameFolders {
 public:

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/CompiledCode.h"
+#include "core/GameHeader.h"
 #include "core/RunnerOptions.h"
 #include "runner/GameData.h"
-#include "runner/GameHeader.h"
 #include "runner/ProcessEntry.h"
 #include "tests/core/CodeTestSupport.h"
 #include "world/RoomChange.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runner/GameHeader.h"
+#include "core/GameHeader.h"
 #include "tests/world/WorldTestSupport.h"
 #include "tools/pack/ContainerWriter.h"
 #include "tools/pack/GameData.h"

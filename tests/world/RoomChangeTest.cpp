@@ -13,7 +13,7 @@
 #include "core/Code.h"
 #include "core/CompiledCode.h"
 #include "core/Error.h"
-#include "runner/GameHeader.h"
+#include "core/GameHeader.h"
 #include "runner/MainLoop.h"
 #include "tests/core/CodeTestSupport.h"
 #include "tools/pack/GameData.h"

@@ -9,7 +9,7 @@
 #include "assets/Background.h"
 #include "core/ChunkData.h"
 #include "core/Code.h"
-#include "runner/GameHeader.h"
+#include "core/GameHeader.h"
 #include "tests/world/WorldTestSupport.h"
 #include "tools/pack/GameData.h"
 #include "world/Instance.h"

@@ -1,7 +1,6 @@
-#include "runner/GameHeader.h"
+#include "core/GameHeader.h"
 
 #include "core/Code.h"
-#include "world/RoomList.h"
 
 GameHeader g_GameHeader;
 
@@ -35,15 +34,6 @@ bool GameHeader_Read(const ChunkData& header) {
     // The code readers pick the bytecode layout by the header's version.
     g_BytecodeVersion = g_GameHeader.formatVersion;
     return true;
-}
-
-bool GEN8_Load(const ChunkData& header) {
-    if (!GameHeader_Read(header)) return false;
-    ChunkFields in{header};
-    Room_SetLastInstanceId(in.Int(0x0C));
-    Room_SetLastTileId(in.Int(0x10));
-    if (!in.ok) return false;
-    return Room_LoadOrder(header);
 }
 
 void GameHeader_Reset() { g_GameHeader = GameHeader{}; }

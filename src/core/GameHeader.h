@@ -1,7 +1,7 @@
 // What the runner keeps of the game-data header (the GEN8 chunk): the format
-// version, the names, the window the game asks for and the room order's
-// place. Read once by the "Get Resolution" pass (Code_Load) and again by the
-// chunk walk (GEN8_Load).
+// version, the names and the window the game asks for. Read once by the "Get
+// Resolution" pass (Code_Load) and again by the chunk walk, which also hands
+// the room order to the rooms. A plain record: every subsystem may read it.
 #pragma once
 
 #include <array>
@@ -48,10 +48,6 @@ inline uint64_t GameHeader_TargetFlags()
 // false (the header left as it was) when a field or a text reference lies
 // outside the chunk or the container.
 bool GameHeader_Read(const ChunkData& header);
-
-// The chunk walk's reader: the header again, the id counters and the room
-// order handed to the rooms. False for a header that does not fit.
-bool GEN8_Load(const ChunkData& header);
 
 // Back to a fresh header (tests and the start of a pass).
 void GameHeader_Reset();
