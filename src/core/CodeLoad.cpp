@@ -12,7 +12,7 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/UserVariable.h"
-#include "runner/MainLoop.h"
+#include "world/RoomRequest.h"
 
 namespace {
 

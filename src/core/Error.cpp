@@ -15,10 +15,10 @@
 #include "platform/window/WindowMessages.h"
 #include "runner/Dialogs.h"
 #include "runner/InputState.h"
-#include "runner/MainLoop.h"
 #include "vm/EventNames.h"
 #include "world/EventContext.h"
 #include "world/Object.h"
+#include "world/RoomRequest.h"
 #include "world/TimeLine.h"
 
 ErrorState g_Error;

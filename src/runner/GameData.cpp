@@ -22,13 +22,13 @@
 #include "lib/IniFile.h"
 #include "lib/SaveArea.h"
 #include "runner/Dialogs.h"
-#include "runner/MainLoop.h"
 #include "runner/Options.h"
 #include "runner/OptionsIni.h"
 #include "runner/ProcessEntry.h"
 #include "runner/StartUp.h"
 #include "world/Object.h"
 #include "world/RoomList.h"
+#include "world/RoomRequest.h"
 #include "world/TimeLine.h"
 
 GameDataContext g_GameData;

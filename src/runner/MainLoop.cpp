@@ -17,8 +17,8 @@
 #include "vm/DebugLink.h"
 #include "world/Room.h"
 #include "world/RoomChange.h"
+#include "world/RoomRequest.h"
 
-int32_t RoomRequest = ROOM_REQUEST_NONE;
 MainLoopContext g_MainLoop;
 
 namespace {

@@ -7,17 +7,6 @@
 struct ScriptValue;
 class CInstance;
 
-// The pending room request, acted on after the frame: -1 none, -100 end the
-// game, -200 restart it, -300 load a saved game, -400 quit, 0 and up the index
-// of the next room.
-extern int32_t RoomRequest;
-
-constexpr int32_t ROOM_REQUEST_NONE = -1;
-constexpr int32_t ROOM_REQUEST_END_GAME = -100;
-constexpr int32_t ROOM_REQUEST_RESTART_GAME = -200;
-constexpr int32_t ROOM_REQUEST_LOAD_GAME = -300;
-constexpr int32_t ROOM_REQUEST_QUIT = -400;
-
 // Frame pacing and the loop's part of the run state. Times are microseconds
 // of Timing_GetTime.
 struct MainLoopContext {

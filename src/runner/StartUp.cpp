@@ -60,6 +60,7 @@
 #include "world/RoomChange.h"
 #include "world/RoomFunctions.h"
 #include "world/RoomList.h"
+#include "world/RoomRequest.h"
 #include "world/RunState.h"
 #include "world/TimeLine.h"
 

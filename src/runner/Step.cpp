@@ -21,6 +21,7 @@
 #include "world/Object.h"
 #include "world/PendingInstances.h"
 #include "world/Room.h"
+#include "world/RoomRequest.h"
 #include "world/TimeLine.h"
 
 StepContext g_Step;

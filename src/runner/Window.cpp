@@ -11,10 +11,10 @@
 #include "platform/window/PlatformWindow.h"
 #include "runner/Gamepad.h"
 #include "runner/InputState.h"
-#include "runner/MainLoop.h"
 #include "runner/Step.h"
 #include "runner/WindowGeometry.h"
 #include "services/PlatformEvents.h"
+#include "world/RoomRequest.h"
 
 WindowContext g_Window;
 

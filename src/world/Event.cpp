@@ -2,12 +2,12 @@
 
 #include "core/Code.h"
 #include "core/Error.h"
-#include "runner/MainLoop.h"
 #include "world/Action.h"
 #include "world/EventContext.h"
 #include "world/Instance.h"
 #include "world/Object.h"
 #include "world/Room.h"
+#include "world/RoomRequest.h"
 
 namespace {
 

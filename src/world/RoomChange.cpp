@@ -14,7 +14,6 @@
 #include "graphics/GraphicsWindow.h"
 #include "graphics/RenderStateBlock.h"
 #include "platform/Headless.h"
-#include "runner/MainLoop.h"
 #include "services/Extension.h"
 #include "world/Event.h"
 #include "world/Instance.h"
@@ -23,6 +22,7 @@
 #include "world/PendingInstances.h"
 #include "world/Room.h"
 #include "world/RoomList.h"
+#include "world/RoomRequest.h"
 #include "world/RunState.h"
 
 int32_t g_RoomIndex = 0;

@@ -10,9 +10,9 @@
 #include "core/Error.h"
 #include "core/Script.h"
 #include "core/ScriptValue.h"
-#include "runner/MainLoop.h"
 #include "world/Event.h"
 #include "world/EventContext.h"
+#include "world/RoomRequest.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "CodeTestSupport.h"
 #include "core/BuiltInVariables.h"
 #include "core/Console.h"
-#include "runner/MainLoop.h"
+#include "world/RoomRequest.h"
 #include "world/RunState.h"
 
 namespace vartest {

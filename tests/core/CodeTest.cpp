@@ -1,7 +1,7 @@
 #include "core/Code.h"
 
 #include "CodeTestSupport.h"
-#include "runner/MainLoop.h"
+#include "world/RoomRequest.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "platform/Headless.h"
 #include "platform/window/PlatformWindow.h"
 #include "runner/Dialogs.h"
-#include "runner/MainLoop.h"
 #include "support/CapturingConsole.h"
 #include "world/EventContext.h"
+#include "world/RoomRequest.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
-#include "runner/MainLoop.h"
 #include "support/ErrorCatchingTest.h"
+#include "world/RoomRequest.h"
 
 class ValueTest : public ErrorCatchingTest {
 protected:

@@ -1,4 +1,5 @@
 #include "runner/MainLoop.h"
+#include "world/RoomRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "data/AsyncEvents.h"
 #include "data/DsMap.h"
 #include "runner/InputState.h"
+#include "runner/MainLoop.h"
 #include "tests/world/WorldTestSupport.h"
 #include "world/InstanceLifecycle.h"
 

@@ -10,7 +10,7 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "platform/Headless.h"
-#include "runner/MainLoop.h"
+#include "world/RoomRequest.h"
 
 class ErrorCatchingTest : public ::testing::Test {
 protected:

@@ -14,7 +14,6 @@
 #include "core/CompiledCode.h"
 #include "core/Error.h"
 #include "core/GameHeader.h"
-#include "runner/MainLoop.h"
 #include "tests/core/CodeTestSupport.h"
 #include "tools/pack/GameData.h"
 #include "world/Event.h"
@@ -24,6 +23,7 @@
 #include "world/Room.h"
 #include "world/RoomChange.h"
 #include "world/RoomList.h"
+#include "world/RoomRequest.h"
 #include "world/RunState.h"
 
 namespace {

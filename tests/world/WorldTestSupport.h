@@ -3,15 +3,14 @@
 
 #include <functional>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/Sprite.h"
 #include "core/Code.h"
 #include "core/CompiledCode.h"
 #include "core/Error.h"
-#include "runner/MainLoop.h"
 #include "tests/core/CodeTestSupport.h"
 #include "world/Event.h"
 #include "world/EventContext.h"
@@ -21,6 +20,7 @@
 #include "world/PendingInstances.h"
 #include "world/Room.h"
 #include "world/RoomList.h"
+#include "world/RoomRequest.h"
 
 namespace worldtest {
 

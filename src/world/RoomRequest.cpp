@@ -1,0 +1,3 @@
+#include "world/RoomRequest.h"
+
+int32_t RoomRequest = ROOM_REQUEST_NONE;
