@@ -1,4 +1,4 @@
-#include "vm/EventNames.h"
+#include "world/EventNames.h"
 
 #include <cstdio>
 
