@@ -1,10 +1,13 @@
 #pragma once
-// What the families of built-in variable rows share: the conventions by
-// which a setter narrows the assigned value into its field, and the getters
-// and setters of the global rows, which one ordered table registers.
+// What the families of built-in variable rows share: the row and its tables,
+// and the conventions by which a setter narrows the assigned value into its
+// field. Each family keeps its rows in ordered tables at the bottom of its
+// file, in the folder that has what the rows read; the start-up list adds the
+// tables in the system's fixed order.
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "core/ScriptValue.h"
 #include "core/Variable.h"
@@ -15,10 +18,10 @@ struct BuiltInRow {
     BuiltInGetter getter;
     BuiltInSetter setter;  // null: read-only
 };
-template <int N>
-void Var_AddRows(const BuiltInRow (&rows)[N]) {
-    for (const BuiltInRow& row : rows) Variable_BuiltIn_Add(row.name, row.getter, row.setter);
-}
+// An ordered run of rows of one family.
+using BuiltInRowTable = std::span<const BuiltInRow>;
+// Adds the rows of a table in order.
+void Var_AddRows(BuiltInRowTable rows);
 
 // ---- setter conventions ----
 
@@ -62,125 +65,3 @@ void Var_ShareHolder(SharedString** holder, const ScriptValue* in);
 
 // Background and view rows: the slot named by the array index, 0 outside 0..7.
 inline int Var_Slot(int arrayIndex) { return arrayIndex >= 0 && arrayIndex <= 7 ? arrayIndex : 0; }
-
-// ---- global rows (getters GV_, setters SV_) ----
-#define QB_GETTER(name) bool GV_##name(CInstance* self, int arrayIndex, ScriptValue* out)
-#define QB_SETTER(name) bool SV_##name(CInstance* self, int arrayIndex, const ScriptValue* in)
-#define QB_ROW(name) QB_GETTER(name); QB_SETTER(name)
-
-// Arguments and constant-like rows.
-QB_GETTER(ArgumentRelative);
-QB_ROW(Argument);
-// argument0 to argument15, in order.
-extern const BuiltInRow kArgumentNumberedRows[16];
-QB_GETTER(ArgumentCount);
-QB_GETTER(DebugMode);
-QB_GETTER(PointerInvalid);
-QB_GETTER(PointerNull);
-QB_GETTER(Undefined);
-QB_GETTER(Null);
-
-// Room, backgrounds and views.
-QB_ROW(Room);
-QB_GETTER(RoomFirst);
-QB_GETTER(RoomLast);
-QB_ROW(TransitionKind);
-QB_ROW(TransitionSteps);
-QB_GETTER(InstanceCount);
-QB_GETTER(InstanceId);
-QB_ROW(RoomWidth);
-QB_ROW(RoomHeight);
-QB_ROW(RoomCaption);
-QB_ROW(RoomSpeed);
-QB_ROW(RoomPersistent);
-QB_ROW(BackgroundColor);
-QB_ROW(BackgroundShowColor);
-QB_ROW(BackgroundVisible);
-QB_ROW(BackgroundForeground);
-QB_ROW(BackgroundIndex);
-QB_ROW(BackgroundX);
-QB_ROW(BackgroundY);
-QB_GETTER(BackgroundWidth);
-QB_GETTER(BackgroundHeight);
-QB_ROW(BackgroundHTiled);
-QB_ROW(BackgroundVTiled);
-QB_ROW(BackgroundXScale);
-QB_ROW(BackgroundYScale);
-QB_ROW(BackgroundHSpeed);
-QB_ROW(BackgroundVSpeed);
-QB_ROW(BackgroundBlend);
-QB_ROW(BackgroundAlpha);
-QB_ROW(ViewEnabled);
-QB_GETTER(ViewCurrent);
-QB_ROW(ViewVisible);
-QB_ROW(ViewXView);
-QB_ROW(ViewYView);
-QB_ROW(ViewWView);
-QB_ROW(ViewHView);
-QB_ROW(ViewXPort);
-QB_ROW(ViewYPort);
-QB_ROW(ViewWPort);
-QB_ROW(ViewHPort);
-QB_ROW(ViewAngle);
-QB_ROW(ViewHBorder);
-QB_ROW(ViewVBorder);
-QB_ROW(ViewHSpeed);
-QB_ROW(ViewVSpeed);
-QB_ROW(ViewObject);
-QB_ROW(ViewSurfaceId);
-QB_GETTER(ApplicationSurface);
-
-// Game identity and folders.
-QB_GETTER(GameId);
-QB_GETTER(GameGuid);
-QB_GETTER(GameDisplayName);
-QB_GETTER(GameProjectName);
-QB_GETTER(GameSaveId);
-QB_GETTER(WorkingDirectory);
-QB_GETTER(TempDirectory);
-QB_GETTER(ProgramDirectory);
-
-// Score, lives, health and captions.
-QB_ROW(Score);
-QB_ROW(Lives);
-QB_ROW(Health);
-QB_ROW(ShowScore);
-QB_ROW(ShowLives);
-QB_ROW(ShowHealth);
-QB_ROW(CaptionScore);
-QB_ROW(CaptionLives);
-QB_ROW(CaptionHealth);
-QB_ROW(CursorSprite);
-
-// Input.
-QB_GETTER(MouseX);
-QB_GETTER(MouseY);
-QB_ROW(MouseButton);
-QB_ROW(MouseLastButton);
-QB_ROW(KeyboardKey);
-QB_ROW(KeyboardLastKey);
-QB_ROW(KeyboardLastChar);
-QB_ROW(KeyboardString);
-
-// Frame rate, clock and date.
-QB_GETTER(Fps);
-QB_GETTER(FpsReal);
-QB_GETTER(CurrentTime);
-QB_GETTER(CurrentYear);
-QB_GETTER(CurrentMonth);
-QB_GETTER(CurrentDay);
-QB_GETTER(CurrentWeekday);
-QB_GETTER(CurrentHour);
-QB_GETTER(CurrentMinute);
-QB_GETTER(CurrentSecond);
-
-// Events and errors.
-QB_GETTER(EventType);
-QB_GETTER(EventNumber);
-QB_GETTER(EventObject);
-QB_GETTER(EventAction);
-QB_GETTER(SecureMode);
-QB_ROW(ErrorOccurred);
-QB_ROW(ErrorLast);
-
-#undef QB_ROW

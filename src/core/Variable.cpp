@@ -1,9 +1,7 @@
 #include "core/Variable.h"
 
 #include <cstring>
-#include <iterator>
 
-#include "core/BuiltInVariables.h"
 #include "core/Error.h"
 #include "core/VariableList.h"
 #include "core/ZxObjectBase.h"
@@ -20,13 +18,10 @@ bool g_NoInstanceFound = false;
 
 namespace {
 
-// The program's own rows unless a test chose others.
-const BuiltInVariableRegistration kStandardRegistrations[] = {
-    Variable_RegisterInstanceVariables,
-    Variable_RegisterGlobalVariables,
-};
-const BuiltInVariableRegistration* g_Registrations = kStandardRegistrations;
-int g_RegistrationCount = static_cast<int>(std::size(kStandardRegistrations));
+// The rows Variable_BuiltIn_Init registers: the runner installs the standard
+// ones at start-up, a test may choose others.
+const BuiltInVariableRegistration* g_Registrations = nullptr;
+int g_RegistrationCount = 0;
 
 bool Qualifies(const CInstance* instance) {
     return instance != nullptr && !instance->marked && !instance->deactivated;
@@ -153,10 +148,6 @@ const char* Variable_BuiltIn_Name(int index) {
 void Variable_BuiltIn_SetRegistrations(const BuiltInVariableRegistration* routines, int count) {
     g_Registrations = routines;
     g_RegistrationCount = count;
-}
-
-void Variable_BuiltIn_UseStandardRegistrations() {
-    Variable_BuiltIn_SetRegistrations(kStandardRegistrations, static_cast<int>(std::size(kStandardRegistrations)));
 }
 
 void Variable_BuiltIn_Init() {

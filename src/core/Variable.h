@@ -45,8 +45,8 @@ void Variable_BuiltIn_Add(const char* name, BuiltInGetter getter, BuiltInSetter 
 int Variable_BuiltIn_Find(const char* name);
 const char* Variable_BuiltIn_Name(int index);
 // Registration routines of the built-in variable families; Variable_BuiltIn_Init
-// runs them in order after clearing the table. Until a caller sets others they
-// are the program's own (BuiltInVariables.h).
+// runs them in order after clearing the table. The runner installs the
+// standard ones at start-up (runner/BuiltInVariables.h).
 using BuiltInVariableRegistration = void (*)();
 void Variable_BuiltIn_SetRegistrations(const BuiltInVariableRegistration* routines, int count);
 void Variable_BuiltIn_Init();

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/BuiltInVariables.h"
 #include "core/Console.h"
 #include "core/GameHeader.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 #include "lib/FileSupport.h"
+#include "lib/WorkingDirectory.h"
 
 SaveAreaContext g_SaveArea;
 AllowedName*& g_ReadAllowedNames = g_SaveArea.readAllowed;

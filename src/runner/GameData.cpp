@@ -8,7 +8,6 @@
 
 #include "assets/Background.h"
 #include "assets/Sprite.h"
-#include "core/BuiltInVariables.h"
 #include "core/Code.h"
 #include "core/CompiledCode.h"
 #include "core/Console.h"
@@ -21,6 +20,7 @@
 #include "graphics/Texture.h"
 #include "lib/IniFile.h"
 #include "lib/SaveArea.h"
+#include "lib/WorkingDirectory.h"
 #include "runner/Dialogs.h"
 #include "runner/Options.h"
 #include "runner/OptionsIni.h"

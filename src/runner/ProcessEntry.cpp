@@ -21,6 +21,7 @@
 #include "lib/FileSupport.h"
 #include "lib/TempFolder.h"
 #include "runner/CommandLine.h"
+#include "runner/CoreHooks.h"
 #include "runner/GameData.h"
 #include "runner/InputState.h"
 #include "runner/MainLoop.h"
@@ -231,6 +232,7 @@ bool RunPass() {
 }
 
 int RunnerMain(int argc, char** argv) {
+    Runner_InstallCoreHooks();
     for (int i = 0; i < argc; ++i) g_ProcessEntry.commandLine.emplace_back(argv[i]);
     UnpackFolderFiles(std::filesystem::path(GetExePathUTF8()).parent_path());
     // A game that could not be started (a damaged container, a failed

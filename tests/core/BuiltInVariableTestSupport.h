@@ -5,8 +5,8 @@
 #include <string>
 
 #include "CodeTestSupport.h"
-#include "core/BuiltInVariables.h"
 #include "core/Console.h"
+#include "runner/BuiltInVariables.h"
 #include "world/RoomRequest.h"
 #include "world/RunState.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "core/BuiltInFunction.h"
-#include "core/BuiltInVariables.h"
 #include "core/Variable.h"
+#include "runner/BuiltInVariables.h"
 #include "runner/StartUp.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "core/BuiltInVariables.h"
 #include "core/GameHeader.h"
 #include "lib/SaveArea.h"
+#include "lib/WorkingDirectory.h"
 #include "platform/EnvironmentValue.h"
 
 class GameFolders {

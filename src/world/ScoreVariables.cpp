@@ -3,20 +3,11 @@
 // performs the matching Other event on every live instance.
 
 #include "core/BuiltInVariableRows.h"
+#include "world/BuiltInVariableTables.h"
 #include "world/Event.h"
 #include "world/RunState.h"
 
-bool Var_OutHolderText(ScriptValue* out, const SharedString* holder) {
-    return Var_OutString(out, holder != nullptr ? holder->text : nullptr);
-}
-
-void Var_ShareHolder(SharedString** holder, const ScriptValue* in) {
-    if (in->Kind() != VALUE_KIND_STRING) return;
-    SharedString* shared = in->str;
-    if (shared != nullptr) ++shared->refCount;
-    SharedString_ReleaseIfAny(*holder);
-    *holder = shared;
-}
+namespace {
 
 bool GV_Score(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_RunState.score); }
 bool SV_Score(CInstance*, int, const ScriptValue* in) {
@@ -82,3 +73,24 @@ bool SV_CursorSprite(CInstance*, int, const ScriptValue* in) {
     g_RunState.cursorSprite = Var_Round(Var_Real(in));
     return true;
 }
+
+const BuiltInRow kScoreRows[] = {
+    {"score", GV_Score, SV_Score},
+    {"lives", GV_Lives, SV_Lives},
+    {"health", GV_Health, SV_Health},
+};
+
+const BuiltInRow kScoreDisplayRows[] = {
+    {"cursor_sprite", GV_CursorSprite, SV_CursorSprite},
+    {"show_score", GV_ShowScore, SV_ShowScore},
+    {"show_lives", GV_ShowLives, SV_ShowLives},
+    {"show_health", GV_ShowHealth, SV_ShowHealth},
+    {"caption_score", GV_CaptionScore, SV_CaptionScore},
+    {"caption_lives", GV_CaptionLives, SV_CaptionLives},
+    {"caption_health", GV_CaptionHealth, SV_CaptionHealth},
+};
+
+}  // namespace
+
+const BuiltInRowTable g_ScoreRows = kScoreRows;
+const BuiltInRowTable g_ScoreDisplayRows = kScoreDisplayRows;

@@ -1,4 +1,4 @@
-#include "BuiltInVariableTestSupport.h"
+#include "core/BuiltInVariableTestSupport.h"
 #include "core/GameHeader.h"
 
 namespace {

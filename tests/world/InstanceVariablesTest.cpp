@@ -1,5 +1,5 @@
-#include "BuiltInVariableTestSupport.h"
 #include "assets/Sprite.h"
+#include "core/BuiltInVariableTestSupport.h"
 #include "world/PendingInstances.h"
 
 namespace {

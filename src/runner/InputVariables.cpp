@@ -5,8 +5,11 @@
 
 #include "core/BuiltInVariableRows.h"
 #include "core/Utf8.h"
+#include "runner/BuiltInVariables.h"
 #include "runner/InputState.h"
 #include "runner/WindowGeometry.h"
+
+namespace {
 
 bool GV_MouseX(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, IO_DeviceMouseX(0)); }
 bool GV_MouseY(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, IO_DeviceMouseY(0)); }
@@ -56,3 +59,18 @@ bool SV_KeyboardString(CInstance*, int, const ScriptValue* in) {
     IO_KeyboardString_Set(in->GetText());
     return true;
 }
+
+const BuiltInRow kInputRows[] = {
+    {"mouse_x", GV_MouseX, nullptr},
+    {"mouse_y", GV_MouseY, nullptr},
+    {"mouse_button", GV_MouseButton, SV_MouseButton},
+    {"mouse_lastbutton", GV_MouseLastButton, SV_MouseLastButton},
+    {"keyboard_key", GV_KeyboardKey, SV_KeyboardKey},
+    {"keyboard_lastkey", GV_KeyboardLastKey, SV_KeyboardLastKey},
+    {"keyboard_lastchar", GV_KeyboardLastChar, SV_KeyboardLastChar},
+    {"keyboard_string", GV_KeyboardString, SV_KeyboardString},
+};
+
+}  // namespace
+
+const BuiltInRowTable g_InputRows = kInputRows;

@@ -8,6 +8,7 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "graphics/DrawContext.h"
+#include "world/BuiltInVariableTables.h"
 #include "world/Instance.h"
 #include "world/Room.h"
 #include "world/RoomChange.h"
@@ -57,8 +58,6 @@ bool WriteFlag(Slot* slot, const ScriptValue* in) {
     slot->*Field = Var_FlagAbove(Var_Real(in));
     return true;
 }
-
-}  // namespace
 
 // ---- room ----
 
@@ -223,3 +222,68 @@ QB_VIEW_FIELD(ViewSurfaceId, surfaceId, WriteInt)
 #undef QB_SLOT_FIELD
 
 bool GV_ApplicationSurface(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, ApplicationSurface); }
+
+const BuiltInRow kRoomRows[] = {
+    {"room", GV_Room, SV_Room},
+    {"room_first", GV_RoomFirst, nullptr},
+    {"room_last", GV_RoomLast, nullptr},
+    {"transition_kind", GV_TransitionKind, SV_TransitionKind},
+    {"transition_steps", GV_TransitionSteps, SV_TransitionSteps},
+};
+
+const BuiltInRow kRunRoomRows[] = {
+    {"instance_count", GV_InstanceCount, nullptr},
+    {"instance_id", GV_InstanceId, nullptr},
+    {"room_width", GV_RoomWidth, SV_RoomWidth},
+    {"room_height", GV_RoomHeight, SV_RoomHeight},
+    {"room_caption", GV_RoomCaption, SV_RoomCaption},
+    {"room_speed", GV_RoomSpeed, SV_RoomSpeed},
+    {"room_persistent", GV_RoomPersistent, SV_RoomPersistent},
+    {"background_color", GV_BackgroundColor, SV_BackgroundColor},
+    {"background_showcolor", GV_BackgroundShowColor, SV_BackgroundShowColor},
+    {"background_colour", GV_BackgroundColor, SV_BackgroundColor},
+    {"background_showcolour", GV_BackgroundShowColor, SV_BackgroundShowColor},
+    {"background_visible", GV_BackgroundVisible, SV_BackgroundVisible},
+    {"background_foreground", GV_BackgroundForeground, SV_BackgroundForeground},
+    {"background_index", GV_BackgroundIndex, SV_BackgroundIndex},
+    {"background_x", GV_BackgroundX, SV_BackgroundX},
+    {"background_y", GV_BackgroundY, SV_BackgroundY},
+    {"background_width", GV_BackgroundWidth, nullptr},
+    {"background_height", GV_BackgroundHeight, nullptr},
+    {"background_htiled", GV_BackgroundHTiled, SV_BackgroundHTiled},
+    {"background_vtiled", GV_BackgroundVTiled, SV_BackgroundVTiled},
+    {"background_xscale", GV_BackgroundXScale, SV_BackgroundXScale},
+    {"background_yscale", GV_BackgroundYScale, SV_BackgroundYScale},
+    {"background_hspeed", GV_BackgroundHSpeed, SV_BackgroundHSpeed},
+    {"background_vspeed", GV_BackgroundVSpeed, SV_BackgroundVSpeed},
+    {"background_blend", GV_BackgroundBlend, SV_BackgroundBlend},
+    {"background_alpha", GV_BackgroundAlpha, SV_BackgroundAlpha},
+    {"view_enabled", GV_ViewEnabled, SV_ViewEnabled},
+    {"view_current", GV_ViewCurrent, nullptr},
+    {"view_visible", GV_ViewVisible, SV_ViewVisible},
+    {"view_xview", GV_ViewXView, SV_ViewXView},
+    {"view_yview", GV_ViewYView, SV_ViewYView},
+    {"view_wview", GV_ViewWView, SV_ViewWView},
+    {"view_hview", GV_ViewHView, SV_ViewHView},
+    {"view_xport", GV_ViewXPort, SV_ViewXPort},
+    {"view_yport", GV_ViewYPort, SV_ViewYPort},
+    {"view_wport", GV_ViewWPort, SV_ViewWPort},
+    {"view_hport", GV_ViewHPort, SV_ViewHPort},
+    {"view_angle", GV_ViewAngle, SV_ViewAngle},
+    {"view_hborder", GV_ViewHBorder, SV_ViewHBorder},
+    {"view_vborder", GV_ViewVBorder, SV_ViewVBorder},
+    {"view_hspeed", GV_ViewHSpeed, SV_ViewHSpeed},
+    {"view_vspeed", GV_ViewVSpeed, SV_ViewVSpeed},
+    {"view_object", GV_ViewObject, SV_ViewObject},
+    {"view_surface_id", GV_ViewSurfaceId, SV_ViewSurfaceId},
+};
+
+const BuiltInRow kApplicationSurfaceRows[] = {
+    {"application_surface", GV_ApplicationSurface, nullptr},
+};
+
+}  // namespace
+
+const BuiltInRowTable g_RoomRows = kRoomRows;
+const BuiltInRowTable g_RunRoomRows = kRunRoomRows;
+const BuiltInRowTable g_ApplicationSurfaceRows = kApplicationSurfaceRows;

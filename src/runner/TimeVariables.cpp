@@ -1,12 +1,20 @@
-// Built-in variables of the frame rate, the clock and the date.
+// Built-in variables of the frame rate, the clock and the date, and the
+// time between two steps (a process-wide row among the instance rows).
 
 #include <ctime>
 
 #include "core/BuiltInVariableRows.h"
 #include "lib/DateTime.h"
+#include "runner/BuiltInVariables.h"
 #include "runner/FrameStats.h"
 #include "runner/MainLoop.h"
 #include "runner/Timing.h"
+
+namespace {
+
+bool GV_DeltaTime(CInstance*, int, ScriptValue* out) {
+    return Var_OutReal(out, static_cast<double>(g_MainLoop.deltaTime));
+}
 
 bool GV_Fps(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_MainLoop.fps); }
 bool GV_FpsReal(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_FrameStats.lastFrameRate); }
@@ -22,3 +30,25 @@ bool GV_CurrentWeekday(CInstance*, int, ScriptValue* out) { return Var_OutReal(o
 bool GV_CurrentHour(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, GetCurrentTm().tm_hour); }
 bool GV_CurrentMinute(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, GetCurrentTm().tm_min); }
 bool GV_CurrentSecond(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, GetCurrentTm().tm_sec); }
+
+const BuiltInRow kTimeRows[] = {
+    {"fps", GV_Fps, nullptr},
+    {"fps_real", GV_FpsReal, nullptr},
+    {"current_time", GV_CurrentTime, nullptr},
+    {"current_year", GV_CurrentYear, nullptr},
+    {"current_month", GV_CurrentMonth, nullptr},
+    {"current_day", GV_CurrentDay, nullptr},
+    {"current_weekday", GV_CurrentWeekday, nullptr},
+    {"current_hour", GV_CurrentHour, nullptr},
+    {"current_minute", GV_CurrentMinute, nullptr},
+    {"current_second", GV_CurrentSecond, nullptr},
+};
+
+const BuiltInRow kDeltaTimeRows[] = {
+    {"delta_time", GV_DeltaTime, nullptr},
+};
+
+}  // namespace
+
+const BuiltInRowTable g_TimeRows = kTimeRows;
+const BuiltInRowTable g_DeltaTimeRows = kDeltaTimeRows;

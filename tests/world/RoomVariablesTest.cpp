@@ -1,5 +1,5 @@
-#include "BuiltInVariableTestSupport.h"
 #include "assets/Background.h"
+#include "core/BuiltInVariableTestSupport.h"
 #include "support/CapturingConsole.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "core/GameHeader.h"
 #include "core/Script.h"
 #include "world/Action.h"
+#include "world/BuiltInVariableTables.h"
 
 namespace {
 
@@ -33,17 +34,6 @@ bool SV_ArgumentK(CInstance*, int arrayIndex, const ScriptValue* in) {
     if (ScriptValue* argument = ProvidedArgument(K)) ScriptValue::SetIndexed(*argument, *in, arrayIndex);
     return true;
 }
-
-}  // namespace
-
-#define QB_ARGUMENT_ROW(k) {"argument" #k, GV_ArgumentK<k>, SV_ArgumentK<k>}
-const BuiltInRow kArgumentNumberedRows[16] = {
-    QB_ARGUMENT_ROW(0),  QB_ARGUMENT_ROW(1),  QB_ARGUMENT_ROW(2),  QB_ARGUMENT_ROW(3),
-    QB_ARGUMENT_ROW(4),  QB_ARGUMENT_ROW(5),  QB_ARGUMENT_ROW(6),  QB_ARGUMENT_ROW(7),
-    QB_ARGUMENT_ROW(8),  QB_ARGUMENT_ROW(9),  QB_ARGUMENT_ROW(10), QB_ARGUMENT_ROW(11),
-    QB_ARGUMENT_ROW(12), QB_ARGUMENT_ROW(13), QB_ARGUMENT_ROW(14), QB_ARGUMENT_ROW(15),
-};
-#undef QB_ARGUMENT_ROW
 
 bool GV_ArgumentRelative(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_ActionRelative ? 1 : 0); }
 
@@ -89,3 +79,24 @@ bool GV_Null(CInstance*, int, ScriptValue* out) {
     out->SetNull();
     return true;
 }
+
+#define QB_ARGUMENT_ROW(k) {"argument" #k, GV_ArgumentK<k>, SV_ArgumentK<k>}
+const BuiltInRow kArgumentRows[] = {
+    {"argument_relative", GV_ArgumentRelative, nullptr},
+    {"argument", GV_Argument, SV_Argument},
+    QB_ARGUMENT_ROW(0),  QB_ARGUMENT_ROW(1),  QB_ARGUMENT_ROW(2),  QB_ARGUMENT_ROW(3),
+    QB_ARGUMENT_ROW(4),  QB_ARGUMENT_ROW(5),  QB_ARGUMENT_ROW(6),  QB_ARGUMENT_ROW(7),
+    QB_ARGUMENT_ROW(8),  QB_ARGUMENT_ROW(9),  QB_ARGUMENT_ROW(10), QB_ARGUMENT_ROW(11),
+    QB_ARGUMENT_ROW(12), QB_ARGUMENT_ROW(13), QB_ARGUMENT_ROW(14), QB_ARGUMENT_ROW(15),
+    {"argument_count", GV_ArgumentCount, nullptr},
+    {"debug_mode", GV_DebugMode, nullptr},
+    {"pointer_invalid", GV_PointerInvalid, nullptr},
+    {"pointer_null", GV_PointerNull, nullptr},
+    {"undefined", GV_Undefined, nullptr},
+    {"null", GV_Null, nullptr},
+};
+#undef QB_ARGUMENT_ROW
+
+}  // namespace
+
+const BuiltInRowTable g_ArgumentRows = kArgumentRows;

@@ -1,4 +1,4 @@
-#include "BuiltInVariableTestSupport.h"
+#include "core/BuiltInVariableTestSupport.h"
 #include "core/CompiledCode.h"
 #include "world/Event.h"
 

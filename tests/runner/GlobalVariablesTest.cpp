@@ -1,7 +1,8 @@
 // Registration of the global rows and the small families: platform, input,
 // time, events and errors.
 
-#include "BuiltInVariableTestSupport.h"
+#include "core/BuiltInVariableTestSupport.h"
+#include "lib/WorkingDirectory.h"
 #include "platform/Clock.h"
 #include "runner/InputState.h"
 #include "runner/Timing.h"

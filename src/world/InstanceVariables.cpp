@@ -1,15 +1,15 @@
 // The per-instance built-in variables: position and motion, identity and
 // flags, alarms, depth, bounding box, sprite and image, path, timeline and the
-// physics body, plus four process-wide rows registered among them. Plain
+// physics body, plus the process-wide rows registered among them (the
+// runner's delta_time stands between display_aa and webgl_enabled). Plain
 // fields are read and written through member templates; rows whose writes
 // must keep derived state in step call the instance's own setters.
 
 #include "assets/Sprite.h"
 #include "core/BuiltInVariableRows.h"
-#include "core/BuiltInVariables.h"
 #include "data/AsyncEvents.h"
 #include "graphics/DrawContext.h"
-#include "runner/MainLoop.h"
+#include "world/BuiltInVariableTables.h"
 #include "world/Instance.h"
 #include "world/PendingInstances.h"
 
@@ -138,7 +138,6 @@ bool GV_ImageBlend(CInstance* self, int, ScriptValue* out) {
 
 bool GV_AsyncLoad(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_AsyncLoad); }
 bool GV_DisplayAA(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_DisplayAA); }
-bool GV_DeltaTime(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, static_cast<double>(g_MainLoop.deltaTime)); }
 bool GV_WebglEnabled(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, 1); }
 
 // ---- physics ----
@@ -238,7 +237,9 @@ const BuiltInRow kInstanceRows[] = {
     QB_PHY_RO("phy_col_normal_x"),
     QB_PHY_RO("phy_col_normal_y"),
     {"display_aa", GV_DisplayAA, nullptr},
-    {"delta_time", GV_DeltaTime, nullptr},
+};
+
+const BuiltInRow kWebglRows[] = {
     {"webgl_enabled", GV_WebglEnabled, nullptr},
 };
 
@@ -251,4 +252,5 @@ const BuiltInRow kInstanceRows[] = {
 
 }  // namespace
 
-void Variable_RegisterInstanceVariables() { Var_AddRows(kInstanceRows); }
+const BuiltInRowTable g_InstanceRows = kInstanceRows;
+const BuiltInRowTable g_WebglRows = kWebglRows;

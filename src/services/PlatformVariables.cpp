@@ -1,9 +1,9 @@
 // The platform rows, the last of the built-in variable table: this program
 // answers as the Windows desktop build, outside any browser.
 
-#include "core/BuiltInVariables.h"
 #include "core/BuiltInVariableRows.h"
 #include "services/PlatformInfo.h"
+#include "services/PlatformVariables.h"
 
 namespace {
 
@@ -28,4 +28,4 @@ const BuiltInRow kPlatformRows[] = {
 
 }  // namespace
 
-void Vesk_RegisterVariables() { Var_AddRows(kPlatformRows); }
+const BuiltInRowTable g_PlatformRows = kPlatformRows;

@@ -2,7 +2,10 @@
 
 #include "core/BuiltInVariableRows.h"
 #include "core/Error.h"
+#include "world/BuiltInVariableTables.h"
 #include "world/EventContext.h"
+
+namespace {
 
 bool GV_EventType(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_CurrentEventType); }
 bool GV_EventNumber(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_CurrentEventNumber); }
@@ -22,3 +25,17 @@ bool SV_ErrorLast(CInstance*, int, const ScriptValue* in) {
     Var_ShareHolder(&g_Error.lastErrorText, in);
     return true;
 }
+
+const BuiltInRow kEventRows[] = {
+    {"event_type", GV_EventType, nullptr},
+    {"event_number", GV_EventNumber, nullptr},
+    {"event_object", GV_EventObject, nullptr},
+    {"event_action", GV_EventAction, nullptr},
+    {"secure_mode", GV_SecureMode, nullptr},
+    {"error_occurred", GV_ErrorOccurred, SV_ErrorOccurred},
+    {"error_last", GV_ErrorLast, SV_ErrorLast},
+};
+
+}  // namespace
+
+const BuiltInRowTable g_EventRows = kEventRows;
