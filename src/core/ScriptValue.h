@@ -243,7 +243,7 @@ struct ScriptValue {
     // (base, capacity), leaving cursor on the terminating NUL.
     static void ToText(char*& cursor, char*& base, int32_t& capacity, const ScriptValue& value);
 
-    // ---- byte form in buffers (core/ValueSerialise.cpp) ----
+    // ---- byte form in buffers (data/ValueSerialise.cpp, beside the buffers) ----
     // Appends the value at the buffer's position.
     void WriteToBuffer(IBuffer* buffer) const;
     // Reads one value at the position into this value, which must hold

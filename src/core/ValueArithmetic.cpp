@@ -5,9 +5,9 @@
 
 #include "core/Crc32.h"
 #include "core/Error.h"
+#include "core/MathEpsilon.h"
 #include "core/ScriptValue.h"
 #include "core/ValueInternal.h"
-#include "lib/MathCore.h"
 
 using namespace value_detail;
 

@@ -4,7 +4,6 @@
 
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
-#include "core/ValueSerialise.h"
 #include "data/DsGrid.h"
 #include "data/DsList.h"
 #include "data/DsMap.h"
@@ -13,6 +12,7 @@
 #include "data/DsStack.h"
 #include "data/DsStorage.h"
 #include "data/Stream.h"
+#include "data/ValueSerialise.h"
 
 namespace {
 

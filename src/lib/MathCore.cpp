@@ -4,17 +4,11 @@
 #include <cmath>
 #include <utility>
 
-double g_MathEpsilon = kMathEpsilonDefault;
-
 namespace {
 inline float F(double x) {
     return static_cast<float>(x);
 }
 }  // namespace
-
-void Math_SetEpsilon(double e) {
-    if (e >= 0.0 && e < 1.0) g_MathEpsilon = e;
-}
 
 double Math_Abs(double x) {
     return std::fabs(x);

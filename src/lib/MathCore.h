@@ -5,18 +5,14 @@
 
 #include <cstdint>
 
+#include "core/MathEpsilon.h"
+
 // Single-precision pi widened to double; all degree conversions use it.
 constexpr double kMathPi = 3.1415927410125732;
 // Trigonometric results this small are taken as 0 (float 1e-5).
 constexpr double kMathTrigSnap = 9.999999747378752e-06;
 // lengthdir results this close to a whole number become it (float 1e-4).
 constexpr double kMathLengthDirSnap = 9.999999747378752e-05;
-
-// Equality tolerance of reals in value comparisons and compiled game code.
-extern double g_MathEpsilon;
-constexpr double kMathEpsilonDefault = 1e-10;
-// Accepts 0 <= e < 1, ignores anything else (NaN included).
-void Math_SetEpsilon(double e);
 
 double Math_Abs(double x);
 double Math_Sign(double x);  // NaN counts as negative

@@ -5,7 +5,7 @@
 
 #include "ValueTestSupport.h"
 #include "core/Crc32.h"
-#include "lib/MathCore.h"
+#include "core/MathEpsilon.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ValueSerialise.h"
 #include "data/Buffer.h"
+#include "data/ValueSerialise.h"
 #include "support/GameFolders.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // NUL-terminated text for a string, and for an array its row count and, per
 // row, the length and the elements in this same form.
 
-#include "core/ValueSerialise.h"
+#include "data/ValueSerialise.h"
 
 #include "core/MemoryManager.h"
 #include "data/Buffer.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/ValueSerialise.h"
 #include "data/Buffer.h"
+#include "data/ValueSerialise.h"
 
 namespace {
 
