@@ -1,7 +1,7 @@
 # One static library per subsystem folder, built from every source file in
-# it. The subsystems call each other freely (the core reports errors through
-# the runner's console, the runner steps the world, ...), so executables link
-# them all as one group through the qb_runtime target.
+# it. The subsystems call each other freely (the runtime subsystems of one
+# layer, the runner that steps the world, ...), so executables link them all
+# as one group through the qb_runtime target.
 
 set(QB_SUBSYSTEM_TARGETS)
 

@@ -3,13 +3,14 @@
 #include "core/CompiledCode.h"
 #include "core/Error.h"
 #include "core/ScriptValue.h"
-#include "vm/VMExec.h"
 
 int g_BytecodeVersion = 0;
 bool g_CodeExecutionEnabled = true;
 CodeContext g_Code;
 
 namespace {
+
+CodeHooks s_hooks;
 
 void LinkIntoChain(CCode* code) {
     code->next = g_Code.chainHead;
@@ -53,6 +54,8 @@ void BindBytecode(CCode* code, int index) {
 }
 
 }  // namespace
+
+void Code_SetHooks(const CodeHooks& hooks) { s_hooks = hooks; }
 
 CCode::CCode(int codeIndex, uint8_t flag) : kind(flag == 1 ? 2 : 1), index(codeIndex) {
     if (g_UseCompiledCode) {
@@ -110,7 +113,7 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* r
         return true;
     }
     if (code->bytecode == nullptr || code->bytecode->size < 1) return true;
-    VM_ExecCode(code, self, other, result, flag);
+    if (s_hooks.executeBytecode != nullptr) s_hooks.executeBytecode(code, self, other, result, flag);
     return true;
 }
 

@@ -85,6 +85,14 @@ size_t Code_ListCapacity();
 // Deletes every code object of the list and forgets the CODE chunk.
 void Code_Reset();
 
+// The bytecode interpreter, which lies above core, installs its executor at
+// start-up; until then bytecode does nothing.
+struct CodeHooks {
+    void (*executeBytecode)(CCode* code, CInstance* self, CInstance* other, ScriptValue* result,
+                            bool flag) = nullptr;
+};
+void Code_SetHooks(const CodeHooks& hooks);
+
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* result, bool flag);
 bool Code_ExecuteReportingErrors(CInstance* self, CInstance* other, CCode* code, ScriptValue* result,
                                  bool flag);

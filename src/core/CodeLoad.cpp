@@ -11,8 +11,8 @@
 #include "core/Code.h"
 #include "core/Console.h"
 #include "core/Error.h"
+#include "core/ShellHooks.h"
 #include "core/UserVariable.h"
-#include "world/RoomRequest.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ bool LoadError(const char* format, const char* name) {
     std::snprintf(text, sizeof(text), format, name);
     ShowError(text, true);
     if (!g_Error.errorEndsGameOnly) return false;
-    RoomRequest = ROOM_REQUEST_END_GAME;
+    Shell_RequestEndGame();
     return true;
 }
 

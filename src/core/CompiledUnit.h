@@ -18,11 +18,10 @@
 #include "core/BuiltInFunction.h"
 #include "core/CallFrame.h"
 #include "core/CompiledCode.h"
+#include "core/Script.h"
 #include "core/ScriptValue.h"
 #include "core/UserVariable.h"
-#include "core/Script.h"
 #include "core/ZxObjectBase.h"
-#include "world/Instance.h"
 
 // A local value of a unit, released when it leaves scope.
 struct UnitValue : ScriptValue {
@@ -55,9 +54,11 @@ ScriptValue& UnitStatic();
 const ScriptValue& Argument(int argc, ScriptValue** args, int k);
 
 // Slot n of an object (self, another instance, the global object). A slot the
-// object does not have answers a scratch value whose writes are dropped.
+// object does not have answers a scratch value whose writes are dropped. An
+// instance passes as its script object where its record (world/Instance.h)
+// is in view.
 ScriptValue& ObjectSlot(ZxObjectBase* object, int n);
-inline ScriptValue& InstanceSlot(CInstance* self, int n) { return ObjectSlot(self, n); }
+inline ScriptValue& InstanceSlot(ZxObjectBase* self, int n) { return ObjectSlot(self, n); }
 inline ScriptValue& GlobalSlot(int n) { return ObjectSlot(g_GlobalObject, n); }
 
 // Calls a built-in through its name record. An index that is not a built-in

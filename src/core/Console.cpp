@@ -4,10 +4,10 @@
 
 #include "core/RunnerOptions.h"
 #include "platform/Headless.h"
-#include "vm/DebugLink.h"
 
 namespace {
 
+ConsoleHooks s_hooks;
 TConsole s_runnerLog(true);
 TConsole s_gameOutput(false);
 
@@ -25,6 +25,8 @@ void AppendToFile(const std::string& path, const char* text)
 tagIConsole* g_RunnerLog = &s_runnerLog;
 tagIConsole* g_GameOutput = &s_gameOutput;
 
+void Console_SetHooks(const ConsoleHooks& hooks) { s_hooks = hooks; }
+
 void TConsole::OutputV(const char* format, va_list args)
 {
     if (format == nullptr) return;
@@ -36,7 +38,7 @@ void TConsole::OutputV(const char* format, va_list args)
     }
     char buffer[kBufferSize];
     std::vsnprintf(buffer, sizeof buffer, format, args);
-    if (Debug_IsConnected()) Debug_AppendOutput(buffer);
+    if (s_hooks.toDebugger != nullptr) s_hooks.toDebugger(buffer);
     AppendToFile(runnerLog_ ? g_RunnerOptions.debugOutputFile : g_RunnerOptions.outputFile, buffer);
     std::fflush(stdout);
 }

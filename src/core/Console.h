@@ -43,3 +43,11 @@ private:
 // The runner log and the game output console; they live for the whole process.
 extern tagIConsole* g_RunnerLog;
 extern tagIConsole* g_GameOutput;
+
+// A connected debugger, which lies above core, receives every console text:
+// the debugger link installs the hook at start-up.
+struct ConsoleHooks {
+    // Hands one written text to the debugger when one is connected.
+    void (*toDebugger)(const char* text) = nullptr;
+};
+void Console_SetHooks(const ConsoleHooks& hooks);

@@ -6,15 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Console.h"
 #include "core/MemoryManager.h"
 #include "core/RunnerOptions.h"
 #include "core/Script.h"
-#include "runner/Dialogs.h"
-#include "services/PlatformConstants.h"
-#include "world/Object.h"
-#include "world/RoomList.h"
-#include "world/TimeLine.h"
+#include "core/ShellHooks.h"
 
 namespace {
 
@@ -29,6 +24,7 @@ ConstantTable& Constants() {
 }
 
 AssetFinder g_Finders[static_cast<int>(AssetKind::Count)] = {};
+ConstantHooks s_hooks;
 
 // The built-in constants, in their order of definition.
 constexpr ConstantRun kBuiltInConstants[] = {
@@ -155,27 +151,14 @@ void AddRuns(const ConstantRun (&runs)[N]) {
 bool IsNameStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsNameChar(unsigned char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
 
-int FindObjectByName(const char* name) {
-    return Object_Find(name);
-}
-
-// The lookups of the resource kinds the runtime itself keeps; a subsystem's
-// installed finder takes their place.
-AssetFinder DefaultFinder(AssetKind kind) {
-    switch (kind) {
-    case AssetKind::Object: return FindObjectByName;
-    case AssetKind::Timeline: return TimeLine_Find;
-    case AssetKind::Script: return Script_Find;
-    case AssetKind::Room: return Room_Find;
-    default: return nullptr;
-    }
-}
+// Scripts are core's own; every other kind's subsystem installs its finder.
+AssetFinder DefaultFinder(AssetKind kind) { return kind == AssetKind::Script ? Script_Find : nullptr; }
 
 void ShowInvalidName(const char* name) {
     std::string text = "Constant name ";
     text += name;
     text += "  is not valid.";
-    ShowMessageBox(text.c_str());
+    Shell_ShowMessage(text.c_str());
 }
 
 }  // namespace
@@ -209,8 +192,10 @@ void Code_Constant_Init() {
     AddRuns(kBuiltInConstants);
     if (!g_RunnerOptions.noNativeExtensions) AddRuns(kNativeExtensionConstants);
     AddRuns(kMoreBuiltInConstants);
-    Vesk_RegisterConstants();
+    if (s_hooks.addPlatformConstants != nullptr) s_hooks.addPlatformConstants();
 }
+
+void Code_Constant_SetHooks(const ConstantHooks& hooks) { s_hooks = hooks; }
 
 bool Code_Constant_IsValidName(const char* name) {
     auto* bytes = reinterpret_cast<const unsigned char*>(name);

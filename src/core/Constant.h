@@ -12,6 +12,7 @@ struct ConstantRun {
     const char* names;
 };
 
+// The built-in constants, then the platform's.
 void Code_Constant_Init();
 void Code_Constant_Add(const char* name, const ScriptValue& value);
 void Code_Constant_AddReal(const char* name, double value);
@@ -32,6 +33,13 @@ const ScriptValue* Code_Constant_Find(const char* name);
 int Code_Constant_Count();
 void Code_Constant_Free();
 
+// The platform constants come from the platform services, which install the
+// hook at start-up.
+struct ConstantHooks {
+    void (*addPlatformConstants)() = nullptr;
+};
+void Code_Constant_SetHooks(const ConstantHooks& hooks);
+
 // Resource lookups by name, tried by Asset_GetIndex in this order.
 enum class AssetKind {
     Object,
@@ -48,7 +56,7 @@ enum class AssetKind {
     Count,
 };
 using AssetFinder = int (*)(const char* name);  // index, or -1
-// Each resource subsystem installs the lookup of its kind; objects and scripts are built in.
+// Each resource subsystem installs the lookup of its kind; scripts are built in.
 void Asset_SetFinder(AssetKind kind, AssetFinder finder);
 // The index of the first resource of that name, else a constant's value
 // (exact case); false and real -1 when nothing bears the name.

@@ -6,29 +6,19 @@
 #include <cstdlib>
 
 #include "core/CallFrame.h"
-#include "core/RunnerOptions.h"
 #include "core/ScriptValue.h"
-#include "graphics/GraphicsDevice.h"
-#include "graphics/Shader.h"
+#include "core/ShellHooks.h"
 #include "platform/Headless.h"
 #include "platform/window/PlatformWindow.h"
 #include "platform/window/WindowMessages.h"
-#include "runner/Dialogs.h"
-#include "runner/InputState.h"
-#include "world/EventContext.h"
-#include "world/EventNames.h"
-#include "world/Object.h"
-#include "world/RoomRequest.h"
-#include "world/TimeLine.h"
 
 ErrorState g_Error;
 
 namespace {
 
 ErrorExitHook s_exitHook = nullptr;
+ErrorReportHooks s_reportHooks;
 
-constexpr int kEventShaderCompile = -1;
-constexpr int kEventTimelineMoment = 100000;
 constexpr int kMessageSize = 32768;   // the report's message part, with its NUL
 constexpr int kRaiseTextSize = 1024;  // the message of Error_Raise, with its NUL
 constexpr int kRuleLength = 92;
@@ -59,23 +49,22 @@ void WriteCallStack(TErrStreamConsole& console)
     }
 }
 
-// Where the error happened and what it says, by the kind of event being run.
+// Where the error happened and what it says, by the kind of code being run.
 std::string DescribeError(const char* header, int actionNumber, const char* text)
 {
-    if (g_CurrentEventType == kEventShaderCompile) {
-        const char* shaderHeader = g_ShaderError.errorStage == 1
+    const ErrorPlace place = s_reportHooks.place != nullptr ? s_reportHooks.place() : ErrorPlace{};
+    if (place.kind == ErrorPlace::Kind::ShaderCompile) {
+        const char* shaderHeader = place.fragmentShader
             ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
             : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
-        const char* name = g_ShaderError.name != nullptr ? g_ShaderError.name : "";
-        return Format(kMessageSize, "%s%s\n\n\n%s\n", shaderHeader, name, text);
+        return Format(kMessageSize, "%s%s\n\n\n%s\n", shaderHeader, place.ownerName.c_str(), text);
     }
-    if (g_CurrentEventType == kEventTimelineMoment) {
+    if (place.kind == ErrorPlace::Kind::TimelineMoment) {
         return Format(kMessageSize, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", header,
-                      actionNumber, g_CurrentEventNumber, TimeLine_Name(g_CurrentEventObject), text);
+                      actionNumber, place.moment, place.ownerName.c_str(), text);
     }
-    const std::string event = Event_Describe(g_CurrentEventType, g_CurrentEventNumber);
     return Format(kMessageSize, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", header, actionNumber,
-                  event.c_str(), Object_Name(g_CurrentEventObject), text);
+                  place.eventName.c_str(), place.ownerName.c_str(), text);
 }
 
 void SetLastErrorText(const char* text)
@@ -89,9 +78,7 @@ void SetLastErrorText(const char* text)
 bool AskPlayer(const char* text, bool fatal)
 {
     if (Platform_IsHeadless()) return false;
-    GR_D3D_LeaveFullScreen();
-    if (!g_RunnerOptions.showErrors) return false;
-    return ShowErrorForm(text, !fatal);
+    return Shell_AskAboutError(text, !fatal);
 }
 
 }  // namespace
@@ -126,6 +113,8 @@ const char* Error_LastText()
 
 void Error_SetExitHook(ErrorExitHook hook) { s_exitHook = hook; }
 
+void Error_SetReportHooks(const ErrorReportHooks& hooks) { s_reportHooks = hooks; }
+
 void Error_ExitProcess(int code)
 {
     if (s_exitHook != nullptr) {
@@ -142,13 +131,13 @@ void ShowError(const char* text, bool fatal)
     if (g_Error.abortOnAllErrors) fatal = true;
     if (AskPlayer(text, fatal)) fatal = true;
     // Keys pressed in the dialog must not reach the game.
-    IO_Clear();
+    Shell_ClearInput();
     SetLastErrorText(text);
     if (!g_Error.suppressErrors) g_GameOutput->Output("ERROR!!! :: %s\n", text);
     g_Error.errorReported = true;
     if (fatal) {
         g_Error.errorAborting = true;
-        RoomRequest = ROOM_REQUEST_QUIT;
+        Shell_RequestQuit();
         PlatformMessages_Post(PlatformMessage{WM_QUIT, 0, 0});
     }
 }
@@ -188,7 +177,7 @@ void Error_Raise(const char* format, ...)
     if (g_Error.suppressErrors) return;
     Error_Report(message, true);
     if (g_Error.errorEndsGameOnly) {
-        RoomRequest = ROOM_REQUEST_END_GAME;
+        Shell_RequestEndGame();
         return;
     }
     Error_ExitProcess(1);

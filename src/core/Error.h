@@ -41,8 +41,24 @@ void Error_Raise(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Error_Report(const char* text, bool fatal);
 
 // Shows (dialog), records (error_last) and logs one report text; a fatal report
-// or Abort sets the quit request (-400).
+// or Abort asks the shell to quit (room request -400).
 void ShowError(const char* text, bool fatal);
+
+// Where an error happened, as its report names it.
+struct ErrorPlace {
+    enum class Kind { Event, TimelineMoment, ShaderCompile };
+    Kind kind = Kind::Event;
+    std::string eventName;  // Event: the event in words
+    // The object of an event, the timeline of a moment, or the shader.
+    std::string ownerName;
+    int moment = 0;               // TimelineMoment
+    bool fragmentShader = false;  // ShaderCompile: the stage that failed
+};
+// The world knows what is running and installs the hook at start-up.
+struct ErrorReportHooks {
+    ErrorPlace (*place)() = nullptr;
+};
+void Error_SetReportHooks(const ErrorReportHooks& hooks);
 
 // A console that collects the text of one error report in memory.
 class TErrStreamConsole : public tagIConsole {

@@ -3,14 +3,11 @@
 #include <cstring>
 
 #include "core/Error.h"
+#include "core/InstanceHooks.h"
+#include "core/MemoryManager.h"
+#include "core/ShellHooks.h"
 #include "core/VariableList.h"
 #include "core/ZxObjectBase.h"
-#include "platform/MessageBox.h"
-#include "runner/Dialogs.h"
-#include "world/Instance.h"
-#include "world/Object.h"
-#include "world/PendingInstances.h"
-#include "world/Room.h"
 
 BuiltInVariable g_BuiltInVariables[kBuiltInVariableCapacity];
 int g_BuiltInVariableCount = 0;
@@ -23,42 +20,28 @@ namespace {
 const BuiltInVariableRegistration* g_Registrations = nullptr;
 int g_RegistrationCount = 0;
 
-bool Qualifies(const CInstance* instance) {
-    return instance != nullptr && !instance->marked && !instance->deactivated;
-}
+const InstanceHooks& Instances() { return Instances_Hooks(); }
+
+bool Qualifies(const CInstance* instance) { return instance != nullptr && Instances().isLive(instance); }
 
 // An instance named by id qualifies unless it is marked.
 CInstance* InstanceById(int id) {
-    CInstance* instance = Instance_FindById(id);
-    return instance != nullptr && !instance->marked ? instance : nullptr;
+    CInstance* instance = Instances().findById(id);
+    return instance != nullptr && !Instances().isDestroyed(instance) ? instance : nullptr;
 }
 
 // Calls visit on each qualifying candidate of an object index, in order, until
 // it answers false. The activation list is looked at only for reads.
 template <typename Visit>
 void ForEachObjectCandidate(int objectIndex, bool withActivation, Visit visit) {
-    if (CObjectQB* object = Object_FindByIndex(objectIndex)) {
-        for (CInstance* instance : object->recursiveInstances) {
-            if (Qualifies(instance) && !visit(instance)) return;
-        }
-    }
-    auto visitPending = [&](const PointerList<CInstance>& pending) {
-        for (int i = 0; i < pending.count; ++i) {
-            CInstance* instance = pending.items[i];
-            if (Qualifies(instance) && instance->object_index == objectIndex && !visit(instance)) return false;
-        }
-        return true;
-    };
-    if (!visitPending(g_ObjectChangeList) || !withActivation) return;
-    visitPending(g_ActivationList);
+    auto qualifying = [&](CInstance* instance) { return !Qualifies(instance) || visit(instance); };
+    Instances_ForEachOfObject(objectIndex, withActivation, qualifying);
 }
 
 template <typename Visit>
 void ForEachAllCandidate(Visit visit) {
-    if (g_RunRoom == nullptr) return;
-    for (CInstance* instance = g_RunRoom->active.head; instance != nullptr; instance = instance->next) {
-        if (Qualifies(instance) && !visit(instance)) return;
-    }
+    auto qualifying = [&](CInstance* instance) { return !Qualifies(instance) || visit(instance); };
+    Instances_ForEachInRoom(qualifying);
 }
 
 CInstance* FirstOfObject(int objectIndex) {
@@ -112,15 +95,16 @@ int SlotOfId(const ZxObjectBase* object, VariableId id) {
 
 // A slot number from compiled code; null beyond the instance's slot array.
 ScriptValue* SlotOf(CInstance* instance, int slot) {
-    if (instance->slots == nullptr || slot < 0 || slot >= instance->slotCount) return nullptr;
-    return &instance->slots[slot];
+    ZxObjectBase* object = Instances().objectOf(instance);
+    if (object->slots == nullptr || slot < 0 || slot >= object->slotCount) return nullptr;
+    return &object->slots[slot];
 }
 
 }  // namespace
 
 void Variable_BuiltIn_Add(const char* name, BuiltInGetter getter, BuiltInSetter setter) {
     if (g_BuiltInVariableCount >= kBuiltInVariableCapacity) {
-        ShowMessageBox("INTERNAL ERROR: Adding too many variables");
+        Shell_ShowMessage("INTERNAL ERROR: Adding too many variables");
         return;
     }
     BuiltInVariable& row = g_BuiltInVariables[g_BuiltInVariableCount];
@@ -169,18 +153,20 @@ bool Variable_GetValue(CInstance* self, VariableId id, int arrayIndex, ScriptVal
         if (id < 0 || id >= g_BuiltInVariableCount) return false;
         return g_BuiltInVariables[id].getter(self, arrayIndex, out);
     }
-    int slot = self->slots != nullptr ? SlotOfId(self, id) : -1;
-    if (slot < 0) return self->properties->GetValue(id, arrayIndex, out);
-    return ScriptValue::GetIndexed(*out, self->slots[slot], arrayIndex);
+    ZxObjectBase* object = Instances().objectOf(self);
+    int slot = object->slots != nullptr ? SlotOfId(object, id) : -1;
+    if (slot < 0) return object->properties->GetValue(id, arrayIndex, out);
+    return ScriptValue::GetIndexed(*out, object->slots[slot], arrayIndex);
 }
 
 bool Variable_SetValue(CInstance* self, VariableId id, int arrayIndex, const ScriptValue* in) {
     if (id >= kBuiltInVariableLimit) {
-        int slot = self->slots != nullptr ? SlotOfId(self, id) : -1;
+        ZxObjectBase* object = Instances().objectOf(self);
+        int slot = object->slots != nullptr ? SlotOfId(object, id) : -1;
         if (slot < 0) {
-            self->properties->SetValue(id, arrayIndex, in);
+            object->properties->SetValue(id, arrayIndex, in);
         } else {
-            ScriptValue::SetIndexed(self->slots[slot], *in, arrayIndex);
+            ScriptValue::SetIndexed(object->slots[slot], *in, arrayIndex);
         }
         return true;
     }
@@ -275,10 +261,10 @@ const char* Variable_TargetObjectName(int target) {
             g_NoInstanceFound = true;
             return kUnknown;
         }
-        return Object_Name(instance->object_index);
+        return Instances().objectName(Instances().objectIndexOf(instance));
     }
     if (target < 0) return kUnknown;
-    if (target < kFirstInstanceId) return Object_Name(target);
+    if (target < kFirstInstanceId) return Instances().objectName(target);
     CInstance* instance = InstanceById(target);
-    return instance != nullptr ? Object_Name(instance->object_index) : kUnknown;
+    return instance != nullptr ? Instances().objectName(Instances().objectIndexOf(instance)) : kUnknown;
 }

@@ -10,13 +10,13 @@
 
 #include "core/BuiltInFunction.h"
 #include "core/Error.h"
+#include "core/InstanceHooks.h"
 #include "core/RunnerOptions.h"
 #include "core/ScriptValue.h"
 #include "core/UserVariable.h"
 #include "core/Variable.h"
 #include "core/VariableList.h"
 #include "core/ZxObjectBase.h"
-#include "world/Instance.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ bool TargetOf(ScriptValue* args, CInstance* self, bool local, NamedTarget* targe
     const char* name = ZXGS(args, 0);
     if (name == nullptr) return false;
     if (local) {
-        *target = {self, self, name};
+        *target = {Instances_Hooks().objectOf(self), self, name};
     } else {
         *target = {g_GlobalObject, nullptr, name};
     }

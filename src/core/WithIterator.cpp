@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/InstanceHooks.h"
 #include "core/MemoryManager.h"
 #include "core/PointerList.h"
 #include "core/Variable.h"
-#include "world/Instance.h"
-#include "world/Object.h"
-#include "world/PendingInstances.h"
-#include "world/Room.h"
 
 namespace {
 
-bool IsLive(const CInstance* instance) { return !instance->marked && !instance->deactivated; }
+bool IsLive(const CInstance* instance) { return Instances_Hooks().isLive(instance); }
 
 // Collects the instances of an object without duplicates; emptied after each use.
 PointerList<CInstance>& ScratchList() {
@@ -23,12 +20,6 @@ PointerList<CInstance>& ScratchList() {
 
 void AddLive(PointerList<CInstance>& list, CInstance* instance) {
     if (IsLive(instance)) list.AddUnique(instance);
-}
-
-void AddPending(PointerList<CInstance>& list, const PointerList<CInstance>& pending, int objectIndex) {
-    for (int i = 0; i < pending.count; ++i) {
-        if (pending.items[i]->object_index == objectIndex) AddLive(list, pending.items[i]);
-    }
 }
 
 // The snapshot: the end marker, then every collected instance but the last,
@@ -82,10 +73,11 @@ int WithIterator_Begin(WithIterator* iterator, CInstance** self, CInstance** oth
         return 1;
     case kTargetAll: {
         std::vector<CInstance*> collected;
-        if (g_RunRoom != nullptr) {
-            for (CInstance* it = g_RunRoom->active.head; it != nullptr; it = it->next)
-                if (IsLive(it)) collected.push_back(it);
-        }
+        auto collect = [&](CInstance* instance) {
+            if (IsLive(instance)) collected.push_back(instance);
+            return true;
+        };
+        Instances_ForEachInRoom(collect);
         return BeginOver(iterator, self, other, collected.data(), static_cast<int>(collected.size()));
     }
     default:
@@ -93,20 +85,21 @@ int WithIterator_Begin(WithIterator* iterator, CInstance** self, CInstance** oth
     }
     if (target < 0) return 0;
     if (target >= kFirstInstanceId) {
-        CInstance* instance = Instance_FindById(target);
+        CInstance* instance = Instances_Hooks().findById(target);
         if (instance == nullptr || !IsLive(instance)) return 0;
         TakeMarkerOnly(iterator);
         *other = *self;
         *self = instance;
         return 1;
     }
-    CObjectQB* object = Object_FindByIndex(target);
-    if (object == nullptr) return 0;
+    if (!Instances_Hooks().objectExists(target)) return 0;
     PointerList<CInstance>& list = ScratchList();
     list.count = 0;
-    for (CInstance* instance : object->recursiveInstances) AddLive(list, instance);
-    AddPending(list, g_ObjectChangeList, target);
-    AddPending(list, g_ActivationList, target);
+    auto add = [&](CInstance* instance) {
+        AddLive(list, instance);
+        return true;
+    };
+    Instances_ForEachOfObject(target, true, add);
     int count = BeginOver(iterator, self, other, list.items, list.count);
     list.count = 0;
     return count;

@@ -2,11 +2,10 @@
 
 #include <cstring>
 
+#include "core/InstanceHooks.h"
 #include "core/MemoryManager.h"
 #include "core/UserVariable.h"
 #include "core/VariableList.h"
-#include "world/Instance.h"
-#include "world/Room.h"
 
 ObjectSlotTable g_ObjectSlotTable{nullptr, 128, 0, 0};
 ZxObjectBase* g_ObjectPool = nullptr;
@@ -276,14 +275,7 @@ bool GC_Collect(ZxObjectBase* object)
     const int32_t size = g_ObjectSlotTable.capacity;
     auto* marks = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<uint32_t>(size), __FILE__, __LINE__, true));
     if (g_GlobalObject != nullptr) g_GlobalObject->Mark(marks, size);
-    if (g_RunRoom != nullptr) {
-        for (CInstance* instance = g_RunRoom->active.head; instance != nullptr; instance = instance->next) {
-            instance->Mark(marks, size);
-        }
-        for (CInstance* instance = g_RunRoom->deactivated.head; instance != nullptr; instance = instance->next) {
-            instance->Mark(marks, size);
-        }
-    }
+    Instances_Hooks().markInstances(marks, size);
     bool answer = false;
     if (object == nullptr) {
         for (int32_t i = 0; i < size && g_ObjectSlotTable.items != nullptr; ++i) {

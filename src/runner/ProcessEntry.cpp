@@ -118,6 +118,7 @@ void UnpackFolderFiles(const std::filesystem::path& folder) {
 }
 
 void InstallRunnerHooks() {
+    Runner_InstallCoreHooks();
     RoomChange_SetHooks({IO_Clear, VirtualKeys_ClearState, [] { Display_SetCursor(0); }});
     ExecuteProgram_SetMessagePump(ProcessMessages);
     Extension_InstallFunctionLookup();
@@ -232,7 +233,6 @@ bool RunPass() {
 }
 
 int RunnerMain(int argc, char** argv) {
-    Runner_InstallCoreHooks();
     for (int i = 0; i < argc; ++i) g_ProcessEntry.commandLine.emplace_back(argv[i]);
     UnpackFolderFiles(std::filesystem::path(GetExePathUTF8()).parent_path());
     // A game that could not be started (a damaged container, a failed

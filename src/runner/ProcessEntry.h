@@ -44,10 +44,11 @@ void UnpackFolderFiles(const std::filesystem::path& folder);
 // One name; true when the file was moved.
 bool UnpackFolderFile(const std::filesystem::path& folder, const std::string& name);
 
-// Gives the lower folders the routines they call back (the input, virtual
-// keys and cursor of a room change, the message pump of a waiting program,
-// the extension functions' lookup by name). InitSubsystems runs it; tests
-// that start a game run it too.
+// Gives the lower folders the routines they call back: core's hooks into every
+// subsystem (Runner_InstallCoreHooks), the input, virtual keys and cursor of
+// a room change, the message pump of a waiting program, the extension
+// functions' lookup by name. InitSubsystems runs it; tests that start a game
+// run it too.
 void InstallRunnerHooks();
 bool InitSubsystems();
 void EndRun();

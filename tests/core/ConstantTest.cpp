@@ -17,8 +17,7 @@ class ConstantTest : public CodeTest {
 protected:
     void TearDown() override {
         g_RunnerOptions.noNativeExtensions = false;
-        for (int kind = 0; kind < static_cast<int>(AssetKind::Count); ++kind)
-            Asset_SetFinder(static_cast<AssetKind>(kind), nullptr);
+        Asset_SetFinder(AssetKind::Sprite, nullptr);  // the world's finders stay installed
         CodeTest::TearDown();
     }
     static double Value(const char* name) {
@@ -102,7 +101,7 @@ TEST_F(ConstantTest, AssetLookupPrefersResourcesAndIsCaseSensitive) {
     EXPECT_TRUE(Asset_GetIndex("sShip", value));
     EXPECT_DOUBLE_EQ(value.real, 2);
 
-    // Rooms and timelines are found by name without an installed finder.
+    // Rooms and timelines are found by the finders the world installs.
     g_RoomList.rooms = {new CRoom(), new CRoom()};
     g_RoomList.rooms[1]->name = "rMoon";
     g_RoomList.names = {"", "rMoon"};
