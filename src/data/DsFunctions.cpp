@@ -1,16 +1,27 @@
-// The two general built-ins of the family and its registration.
+// The two general built-ins of the family, the helpers every ds family uses
+// and the family's registration.
 
 #include "data/DsFunctions.h"
 
 #include "core/BuiltInFunction.h"
-#include "core/ScriptValue.h"
 #include "core/MemoryManager.h"
-#include "data/DsFunctionTables.h"
+#include "core/ScriptValue.h"
 #include "data/DsHandles.h"
+#include "data/DsKindFunctions.h"
 #include "data/DsList.h"
 #include "data/DsStorage.h"
 
 int32_t Ds_RoundedHandle(const ScriptValue& argument) { return Ds_RoundToIndex(argument.real); }
+
+int32_t Ds_HandleArg(const ScriptValue* args, int n, DsHandleArg form)
+{
+    switch (form) {
+    case DsHandleArg::Converted: break;
+    case DsHandleArg::Rounded: return Ds_RoundedHandle(args[n]);
+    case DsHandleArg::CheckedRounded: ZXGI32(args, n); return Ds_RoundedHandle(args[n]);
+    }
+    return ZXGI32(args, n);
+}
 
 void Ds_AnswerText(ScriptValue& result, char* text)
 {
@@ -20,30 +31,30 @@ void Ds_AnswerText(ScriptValue& result, char* text)
 
 bool Ds_LegacyArg(int argc, ScriptValue* args) { return argc == 3 && ZXGI32(args, 2) > 0; }
 
-DS_ROUTINE(F_DsSetPrecision) { Ds_SetPrecision(ZXGR(args, 0)); }
+static void F_DsSetPrecision(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    Ds_SetPrecision(ZXGR(args, 0));
+}
 
-DS_ROUTINE(F_DsExists)
+static void F_DsExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     int32_t handle = ZXGI32(args, 0);
     int32_t kind = ZXGI32(args, 1);
     result = ScriptValue::Real(Ds_Exists(handle, kind) ? 1.0 : 0.0);
 }
 
-static const DsFunctionEntry kGeneralFunctions[] = {
-    {"ds_set_precision", F_DsSetPrecision, 1},
-    {"ds_exists", F_DsExists, 2},
+static const FunctionTableEntry kGeneralFunctions[] = {
+    {"ds_set_precision", F_DsSetPrecision, 1, 1},
+    {"ds_exists", F_DsExists, 2, 1},
 };
-const DsFunctionFamily g_DsGeneralFamily = DS_FAMILY(kGeneralFunctions);
 
 void InitDSFunctions()
 {
-    const DsFunctionFamily* families[] = {&g_DsGeneralFamily, &g_DsStackFamily, &g_DsQueueFamily,
-                                          &g_DsListFamily,    &g_DsMapFamily,   &g_DsPriorityFamily,
-                                          &g_DsGridFamily};
-    for (const DsFunctionFamily* family : families) {
-        for (int32_t i = 0; i < family->count; ++i) {
-            const DsFunctionEntry& e = family->entries[i];
-            Function_Add(e.name, e.routine, e.argumentCount, 1);
-        }
-    }
+    Function_AddTable(kGeneralFunctions);
+    InitFunctions_DsStack();
+    InitFunctions_DsQueue();
+    InitFunctions_DsList();
+    InitFunctions_DsMap();
+    InitFunctions_DsPriority();
+    InitFunctions_DsGrid();
 }

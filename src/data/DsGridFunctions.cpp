@@ -5,28 +5,21 @@
 
 #include "core/Console.h"
 #include "core/Error.h"
-#include "data/DsFunctionTables.h"
 #include "data/DsGrid.h"
 #include "data/DsHandles.h"
+#include "data/DsKindFunctions.h"
 
 static const char* const kResizeText = "Error: Can not resize a grid with a dimension of <=0\n";
 
 static CDS_Grid* GridArg(const ScriptValue* args) { return Ds_Lookup(g_Ds.grids, ZXGI32(args, 0)); }
 
-DS_ROUTINE(F_DsGridCreate) { result = ScriptValue::Real(DsGrid_Create(ZXGI32(args, 0), ZXGI32(args, 1))); }
-
-DS_ROUTINE(F_DsGridDestroy)
+template <> CDS_Grid* Ds_NewFromArgs<CDS_Grid>(int, ScriptValue* args)
 {
-    if (!g_Ds.grids.Destroy(ZXGI32(args, 0))) Ds_ReportMissing();
+    const int32_t width = ZXGI32(args, 0);
+    return new CDS_Grid(width, ZXGI32(args, 1));
 }
 
-DS_ROUTINE(F_DsGridCopy)
-{
-    const int32_t destination = ZXGI32(args, 0);
-    Ds_Copy(g_Ds.grids, destination, ZXGI32(args, 1));
-}
-
-DS_ROUTINE(F_DsGridResize)
+static void F_DsGridResize(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     int32_t handle = ZXGI32(args, 0);
     int32_t width = ZXGI32(args, 1);
@@ -40,19 +33,19 @@ DS_ROUTINE(F_DsGridResize)
     grid->Resize(width, height);
 }
 
-DS_ROUTINE(F_DsGridWidth)
+static void F_DsGridWidth(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     result = ScriptValue::Real(0.0);
     if (CDS_Grid* grid = GridArg(args)) result = ScriptValue::Real(grid->Width());
 }
 
-DS_ROUTINE(F_DsGridHeight)
+static void F_DsGridHeight(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     result = ScriptValue::Real(0.0);
     if (CDS_Grid* grid = GridArg(args)) result = ScriptValue::Real(grid->Height());
 }
 
-DS_ROUTINE(F_DsGridClear)
+static void F_DsGridClear(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Grid* grid = GridArg(args)) grid->Clear(args[1]);
 }
@@ -76,12 +69,12 @@ static ScriptValue* CheckedCell(const ScriptValue* args)
     return &grid->Cell(x, y);
 }
 
-DS_ROUTINE(F_DsGridSet)
+static void F_DsGridSet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (ScriptValue* cell = CheckedCell(args)) *cell = args[3];
 }
 
-DS_ROUTINE(F_DsGridSetPre)
+static void F_DsGridSetPre(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (ScriptValue* cell = CheckedCell(args)) {
         *cell = args[3];
@@ -89,7 +82,7 @@ DS_ROUTINE(F_DsGridSetPre)
     }
 }
 
-DS_ROUTINE(F_DsGridSetPost)
+static void F_DsGridSetPost(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (ScriptValue* cell = CheckedCell(args)) {
         result = *cell;
@@ -97,7 +90,7 @@ DS_ROUTINE(F_DsGridSetPost)
     }
 }
 
-DS_ROUTINE(F_DsGridGet)
+static void F_DsGridGet(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     ScriptValue* cell = CheckedCell(args);
     if (cell != nullptr) result = *cell;
@@ -134,29 +127,35 @@ void DsGrid_RegisterAccessors(bool boundsChecks)
     Function_Replace("ds_grid_get", boundsChecks ? F_DsGridGet : DsGrid_GetUnchecked);
 }
 
-// ---- cell operations ----
+// ---- cell operations, one routine per form over the operation ----
 
-static void OperateAt(const ScriptValue* args, GridCellOp op)
+template <GridCellOp Op>
+static void F_DsGridOperateAt(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     int32_t handle = ZXGI32(args, 0);
     if (CDS_Grid* grid = Ds_Lookup(g_Ds.grids, handle)) {
-        grid->OperateAt(handle, op, ZXGI32(args, 1), ZXGI32(args, 2), args[3]);
+        grid->OperateAt(handle, Op, ZXGI32(args, 1), ZXGI32(args, 2), args[3]);
     }
 }
 
-static void OperateRegion(const ScriptValue* args, GridCellOp op)
+template <GridCellOp Op>
+static void F_DsGridOperateRegion(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Grid* grid = GridArg(args)) {
-        grid->OperateRegion(op, ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4), args[5]);
+        grid->OperateRegion(Op, ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4), args[5]);
     }
 }
 
-static void OperateDisk(const ScriptValue* args, GridCellOp op)
+template <GridCellOp Op>
+static void F_DsGridOperateDisk(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Grid* grid = GridArg(args)) grid->OperateDisk(op, ZXGR(args, 1), ZXGR(args, 2), ZXGR(args, 3), args[4]);
+    if (CDS_Grid* grid = GridArg(args)) {
+        grid->OperateDisk(Op, ZXGR(args, 1), ZXGR(args, 2), ZXGR(args, 3), args[4]);
+    }
 }
 
-static void OperateGridRegion(const ScriptValue* args, GridCellOp op)
+template <GridCellOp Op>
+static void F_DsGridOperateGridRegion(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     CDS_Grid* grid = g_Ds.grids.Get(ZXGI32(args, 0));
     CDS_Grid* source = g_Ds.grids.Get(ZXGI32(args, 1));
@@ -164,130 +163,98 @@ static void OperateGridRegion(const ScriptValue* args, GridCellOp op)
         Ds_ReportMissing();
         return;
     }
-    grid->OperateGridRegion(op, source, ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4), ZXGI32(args, 5),
+    grid->OperateGridRegion(Op, source, ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4), ZXGI32(args, 5),
                             ZXGI32(args, 6), ZXGI32(args, 7));
 }
 
-DS_ROUTINE(F_DsGridAdd) { OperateAt(args, GRID_OP_ADD); }
-DS_ROUTINE(F_DsGridMultiply) { OperateAt(args, GRID_OP_MULTIPLY); }
-DS_ROUTINE(F_DsGridSetRegion) { OperateRegion(args, GRID_OP_SET); }
-DS_ROUTINE(F_DsGridAddRegion) { OperateRegion(args, GRID_OP_ADD); }
-DS_ROUTINE(F_DsGridMultiplyRegion) { OperateRegion(args, GRID_OP_MULTIPLY); }
-DS_ROUTINE(F_DsGridSetDisk) { OperateDisk(args, GRID_OP_SET); }
-DS_ROUTINE(F_DsGridAddDisk) { OperateDisk(args, GRID_OP_ADD); }
-DS_ROUTINE(F_DsGridMultiplyDisk) { OperateDisk(args, GRID_OP_MULTIPLY); }
-DS_ROUTINE(F_DsGridSetGridRegion) { OperateGridRegion(args, GRID_OP_SET); }
-DS_ROUTINE(F_DsGridAddGridRegion) { OperateGridRegion(args, GRID_OP_ADD); }
-DS_ROUTINE(F_DsGridMultiplyGridRegion) { OperateGridRegion(args, GRID_OP_MULTIPLY); }
-
-// ---- queries over rectangles and disks ----
+// ---- queries over rectangles and disks, one routine per form over the query ----
 
 using RegionQuery = void (CDS_Grid::*)(ScriptValue&, int32_t, int32_t, int32_t, int32_t);
 using DiskQuery = void (CDS_Grid::*)(ScriptValue&, double, double, double);
 using RegionSearch = void (CDS_Grid::*)(ScriptValue&, int32_t, int32_t, int32_t, int32_t, const ScriptValue&);
 using DiskSearch = void (CDS_Grid::*)(ScriptValue&, double, double, double, const ScriptValue&);
 
-static void QueryRegion(ScriptValue& result, const ScriptValue* args, RegionQuery query)
+template <RegionQuery Query>
+static void F_DsGridQueryRegion(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Grid* grid = GridArg(args)) {
-        (grid->*query)(result, ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4));
+        (grid->*Query)(result, ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4));
     }
 }
 
-static void QueryDisk(ScriptValue& result, const ScriptValue* args, DiskQuery query)
+template <DiskQuery Query>
+static void F_DsGridQueryDisk(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Grid* grid = GridArg(args)) (grid->*query)(result, ZXGR(args, 1), ZXGR(args, 2), ZXGR(args, 3));
+    if (CDS_Grid* grid = GridArg(args)) (grid->*Query)(result, ZXGR(args, 1), ZXGR(args, 2), ZXGR(args, 3));
 }
 
-static void SearchRegion(ScriptValue& result, const ScriptValue* args, RegionSearch search)
+template <RegionSearch Search>
+static void F_DsGridSearchRegion(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Grid* grid = GridArg(args)) {
-        (grid->*search)(result, ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4), args[5]);
+        (grid->*Search)(result, ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4), args[5]);
     }
 }
 
-static void SearchDisk(ScriptValue& result, const ScriptValue* args, DiskSearch search)
+template <DiskSearch Search>
+static void F_DsGridSearchDisk(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Grid* grid = GridArg(args)) {
-        (grid->*search)(result, ZXGR(args, 1), ZXGR(args, 2), ZXGR(args, 3), args[4]);
+        (grid->*Search)(result, ZXGR(args, 1), ZXGR(args, 2), ZXGR(args, 3), args[4]);
     }
 }
 
-DS_ROUTINE(F_DsGridGetSum) { QueryRegion(result, args, &CDS_Grid::GetSum); }
-DS_ROUTINE(F_DsGridGetMax) { QueryRegion(result, args, &CDS_Grid::GetMax); }
-DS_ROUTINE(F_DsGridGetMin) { QueryRegion(result, args, &CDS_Grid::GetMin); }
-DS_ROUTINE(F_DsGridGetMean) { QueryRegion(result, args, &CDS_Grid::GetMean); }
-DS_ROUTINE(F_DsGridGetDiskSum) { QueryDisk(result, args, &CDS_Grid::GetDiskSum); }
-DS_ROUTINE(F_DsGridGetDiskMax) { QueryDisk(result, args, &CDS_Grid::GetDiskMax); }
-DS_ROUTINE(F_DsGridGetDiskMin) { QueryDisk(result, args, &CDS_Grid::GetDiskMin); }
-DS_ROUTINE(F_DsGridGetDiskMean) { QueryDisk(result, args, &CDS_Grid::GetDiskMean); }
-DS_ROUTINE(F_DsGridValueExists) { SearchRegion(result, args, &CDS_Grid::ValueExists); }
-DS_ROUTINE(F_DsGridValueX) { SearchRegion(result, args, &CDS_Grid::ValueX); }
-DS_ROUTINE(F_DsGridValueY) { SearchRegion(result, args, &CDS_Grid::ValueY); }
-DS_ROUTINE(F_DsGridValueDiskExists) { SearchDisk(result, args, &CDS_Grid::ValueDiskExists); }
-DS_ROUTINE(F_DsGridValueDiskX) { SearchDisk(result, args, &CDS_Grid::ValueDiskX); }
-DS_ROUTINE(F_DsGridValueDiskY) { SearchDisk(result, args, &CDS_Grid::ValueDiskY); }
-
-DS_ROUTINE(F_DsGridShuffle)
+static void F_DsGridShuffle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Grid* grid = GridArg(args)) grid->Shuffle();
 }
 
-DS_ROUTINE(F_DsGridSort)
+static void F_DsGridSort(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Grid* grid = GridArg(args)) grid->Sort(ZXGI32(args, 1), ZXGB(args, 2) ? 1 : -1);
 }
 
-DS_ROUTINE(F_DsGridWrite)
-{
-    if (CDS_Grid* grid = GridArg(args)) Ds_AnswerText(result, grid->WriteText());
-}
-
-DS_ROUTINE(F_DsGridRead)
-{
-    if (CDS_Grid* grid = GridArg(args)) grid->ReadText(ZXGS(args, 1), Ds_LegacyArg(argc, args));
-}
-
-static const DsFunctionEntry kGridFunctions[] = {
-    {"ds_grid_create", F_DsGridCreate, 2},
-    {"ds_grid_destroy", F_DsGridDestroy, 1},
-    {"ds_grid_copy", F_DsGridCopy, 2},
-    {"ds_grid_resize", F_DsGridResize, 3},
-    {"ds_grid_width", F_DsGridWidth, 1},
-    {"ds_grid_height", F_DsGridHeight, 1},
-    {"ds_grid_clear", F_DsGridClear, 2},
-    {"ds_grid_set", F_DsGridSet, 4},
-    {"ds_grid_set_pre", F_DsGridSetPre, 4},
-    {"ds_grid_set_post", F_DsGridSetPost, 4},
-    {"ds_grid_add", F_DsGridAdd, 4},
-    {"ds_grid_multiply", F_DsGridMultiply, 4},
-    {"ds_grid_set_region", F_DsGridSetRegion, 6},
-    {"ds_grid_add_region", F_DsGridAddRegion, 6},
-    {"ds_grid_multiply_region", F_DsGridMultiplyRegion, 6},
-    {"ds_grid_set_disk", F_DsGridSetDisk, 5},
-    {"ds_grid_add_disk", F_DsGridAddDisk, 5},
-    {"ds_grid_multiply_disk", F_DsGridMultiplyDisk, 5},
-    {"ds_grid_set_grid_region", F_DsGridSetGridRegion, 8},
-    {"ds_grid_add_grid_region", F_DsGridAddGridRegion, 8},
-    {"ds_grid_multiply_grid_region", F_DsGridMultiplyGridRegion, 8},
-    {"ds_grid_get", F_DsGridGet, 3},
-    {"ds_grid_get_sum", F_DsGridGetSum, 5},
-    {"ds_grid_get_max", F_DsGridGetMax, 5},
-    {"ds_grid_get_min", F_DsGridGetMin, 5},
-    {"ds_grid_get_mean", F_DsGridGetMean, 5},
-    {"ds_grid_get_disk_sum", F_DsGridGetDiskSum, 4},
-    {"ds_grid_get_disk_max", F_DsGridGetDiskMax, 4},
-    {"ds_grid_get_disk_min", F_DsGridGetDiskMin, 4},
-    {"ds_grid_get_disk_mean", F_DsGridGetDiskMean, 4},
-    {"ds_grid_value_exists", F_DsGridValueExists, 6},
-    {"ds_grid_value_x", F_DsGridValueX, 6},
-    {"ds_grid_value_y", F_DsGridValueY, 6},
-    {"ds_grid_value_disk_exists", F_DsGridValueDiskExists, 5},
-    {"ds_grid_value_disk_x", F_DsGridValueDiskX, 5},
-    {"ds_grid_value_disk_y", F_DsGridValueDiskY, 5},
-    {"ds_grid_shuffle", F_DsGridShuffle, 1},
-    {"ds_grid_write", F_DsGridWrite, 1},
-    {"ds_grid_read", F_DsGridRead, 2},
-    {"ds_grid_sort", F_DsGridSort, 3},
+static const FunctionTableEntry kGridFunctions[] = {
+    {"ds_grid_create", F_DsCreate<CDS_Grid>, 2, 1},
+    {"ds_grid_destroy", F_DsDestroy<CDS_Grid>, 1, 1},
+    {"ds_grid_copy", F_DsCopy<CDS_Grid>, 2, 1},
+    {"ds_grid_resize", F_DsGridResize, 3, 1},
+    {"ds_grid_width", F_DsGridWidth, 1, 1},
+    {"ds_grid_height", F_DsGridHeight, 1, 1},
+    {"ds_grid_clear", F_DsGridClear, 2, 1},
+    {"ds_grid_set", F_DsGridSet, 4, 1},
+    {"ds_grid_set_pre", F_DsGridSetPre, 4, 1},
+    {"ds_grid_set_post", F_DsGridSetPost, 4, 1},
+    {"ds_grid_add", F_DsGridOperateAt<GRID_OP_ADD>, 4, 1},
+    {"ds_grid_multiply", F_DsGridOperateAt<GRID_OP_MULTIPLY>, 4, 1},
+    {"ds_grid_set_region", F_DsGridOperateRegion<GRID_OP_SET>, 6, 1},
+    {"ds_grid_add_region", F_DsGridOperateRegion<GRID_OP_ADD>, 6, 1},
+    {"ds_grid_multiply_region", F_DsGridOperateRegion<GRID_OP_MULTIPLY>, 6, 1},
+    {"ds_grid_set_disk", F_DsGridOperateDisk<GRID_OP_SET>, 5, 1},
+    {"ds_grid_add_disk", F_DsGridOperateDisk<GRID_OP_ADD>, 5, 1},
+    {"ds_grid_multiply_disk", F_DsGridOperateDisk<GRID_OP_MULTIPLY>, 5, 1},
+    {"ds_grid_set_grid_region", F_DsGridOperateGridRegion<GRID_OP_SET>, 8, 1},
+    {"ds_grid_add_grid_region", F_DsGridOperateGridRegion<GRID_OP_ADD>, 8, 1},
+    {"ds_grid_multiply_grid_region", F_DsGridOperateGridRegion<GRID_OP_MULTIPLY>, 8, 1},
+    {"ds_grid_get", F_DsGridGet, 3, 1},
+    {"ds_grid_get_sum", F_DsGridQueryRegion<&CDS_Grid::GetSum>, 5, 1},
+    {"ds_grid_get_max", F_DsGridQueryRegion<&CDS_Grid::GetMax>, 5, 1},
+    {"ds_grid_get_min", F_DsGridQueryRegion<&CDS_Grid::GetMin>, 5, 1},
+    {"ds_grid_get_mean", F_DsGridQueryRegion<&CDS_Grid::GetMean>, 5, 1},
+    {"ds_grid_get_disk_sum", F_DsGridQueryDisk<&CDS_Grid::GetDiskSum>, 4, 1},
+    {"ds_grid_get_disk_max", F_DsGridQueryDisk<&CDS_Grid::GetDiskMax>, 4, 1},
+    {"ds_grid_get_disk_min", F_DsGridQueryDisk<&CDS_Grid::GetDiskMin>, 4, 1},
+    {"ds_grid_get_disk_mean", F_DsGridQueryDisk<&CDS_Grid::GetDiskMean>, 4, 1},
+    {"ds_grid_value_exists", F_DsGridSearchRegion<&CDS_Grid::ValueExists>, 6, 1},
+    {"ds_grid_value_x", F_DsGridSearchRegion<&CDS_Grid::ValueX>, 6, 1},
+    {"ds_grid_value_y", F_DsGridSearchRegion<&CDS_Grid::ValueY>, 6, 1},
+    {"ds_grid_value_disk_exists", F_DsGridSearchDisk<&CDS_Grid::ValueDiskExists>, 5, 1},
+    {"ds_grid_value_disk_x", F_DsGridSearchDisk<&CDS_Grid::ValueDiskX>, 5, 1},
+    {"ds_grid_value_disk_y", F_DsGridSearchDisk<&CDS_Grid::ValueDiskY>, 5, 1},
+    {"ds_grid_shuffle", F_DsGridShuffle, 1, 1},
+    {"ds_grid_write", F_DsWrite<CDS_Grid>, 1, 1},
+    {"ds_grid_read", F_DsRead<CDS_Grid>, 2, 1},
+    {"ds_grid_sort", F_DsGridSort, 3, 1},
 };
-const DsFunctionFamily g_DsGridFamily = DS_FAMILY(kGridFunctions);
+
+void InitFunctions_DsGrid() { Function_AddTable(kGridFunctions); }

@@ -29,6 +29,13 @@ template <typename T> int32_t DsHandleTable<T>::NewIndex()
     return count++;
 }
 
+template <typename T> int32_t DsHandleTable<T>::Add(T* structure)
+{
+    const int32_t handle = NewIndex();
+    slots[handle] = structure;
+    return handle;
+}
+
 template <typename T> bool DsHandleTable<T>::Destroy(int32_t handle)
 {
     T* structure = Get(handle);
@@ -94,26 +101,11 @@ int32_t DsList_NewIndex() { return g_Ds.lists.NewIndex(); }
 
 int32_t DsMap_NewIndex() { return g_Ds.maps.NewIndex(); }
 
-int32_t DsMap_Create()
-{
-    int32_t handle = DsMap_NewIndex();
-    g_Ds.maps.slots[handle] = new CDS_Map();
-    return handle;
-}
+int32_t DsMap_Create() { return g_Ds.maps.Add(new CDS_Map()); }
 
-int32_t DsStack_Create()
-{
-    int32_t handle = g_Ds.stacks.NewIndex();
-    g_Ds.stacks.slots[handle] = new CDS_Stack();
-    return handle;
-}
+int32_t DsStack_Create() { return g_Ds.stacks.Add(new CDS_Stack()); }
 
-int32_t DsGrid_Create(int32_t width, int32_t height)
-{
-    int32_t handle = g_Ds.grids.NewIndex();
-    g_Ds.grids.slots[handle] = new CDS_Grid(width, height);
-    return handle;
-}
+int32_t DsGrid_Create(int32_t width, int32_t height) { return g_Ds.grids.Add(new CDS_Grid(width, height)); }
 
 CDS_Stack** DsStack_GetTable(int32_t* count)
 {

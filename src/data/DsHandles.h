@@ -20,6 +20,8 @@ template <typename T> struct DsHandleTable {
 
     // The lowest free slot, growing the slot array 16 at a time.
     int32_t NewIndex();
+    // Puts a new structure in the lowest free slot; answers its handle.
+    int32_t Add(T* structure);
     // The structure of an existing handle, else null.
     T* Get(int32_t handle) const
     {

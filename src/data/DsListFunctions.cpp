@@ -3,53 +3,14 @@
 
 #include "data/DsFunctions.h"
 
-#include "data/DsFunctionTables.h"
 #include "data/DsHandles.h"
+#include "data/DsKindFunctions.h"
 #include "data/DsList.h"
 #include "data/DsStorage.h"
 
 static CDS_List* ListArg(const ScriptValue* args) { return Ds_Lookup(g_Ds.lists, ZXGI32(args, 0)); }
 
-DS_ROUTINE(F_DsListCreate)
-{
-    int32_t handle = DsList_NewIndex();
-    g_Ds.lists.slots[handle] = new CDS_List();
-    result = ScriptValue::Real(handle);
-}
-
-DS_ROUTINE(F_DsListDestroy)
-{
-    int32_t handle = ZXGI32(args, 0);
-    // A handle destroyed earlier is ignored; only one never handed out reports.
-    if (handle < 0 || handle >= g_Ds.lists.count) {
-        Ds_ReportMissing();
-        return;
-    }
-    g_Ds.lists.Destroy(handle);
-}
-
-DS_ROUTINE(F_DsListClear)
-{
-    if (CDS_List* list = ListArg(args)) list->Clear();
-}
-
-DS_ROUTINE(F_DsListCopy)
-{
-    const int32_t destination = ZXGI32(args, 0);
-    Ds_Copy(g_Ds.lists, destination, ZXGI32(args, 1));
-}
-
-DS_ROUTINE(F_DsListSize)
-{
-    if (CDS_List* list = ListArg(args)) result = ScriptValue::Real(list->Size());
-}
-
-DS_ROUTINE(F_DsListEmpty)
-{
-    if (CDS_List* list = ListArg(args)) result = ScriptValue::Real(list->Empty() ? 1.0 : 0.0);
-}
-
-DS_ROUTINE(F_DsListAdd)
+static void F_DsListAdd(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     CDS_List* list = argc >= 2 ? g_Ds.lists.Get(ZXGI32(args, 0)) : nullptr;
     if (list == nullptr) {
@@ -59,27 +20,27 @@ DS_ROUTINE(F_DsListAdd)
     for (int i = 1; i < argc; ++i) list->Add(args[i]);
 }
 
-DS_ROUTINE(F_DsListInsert)
+static void F_DsListInsert(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_List* list = ListArg(args)) list->Insert(ZXGI32(args, 1), args[2]);
 }
 
-DS_ROUTINE(F_DsListReplace)
+static void F_DsListReplace(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_List* list = ListArg(args)) list->Replace(ZXGI32(args, 1), args[2]);
 }
 
-DS_ROUTINE(F_DsListSet)
+static void F_DsListSet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_List* list = ListArg(args)) list->Set(ZXGI32(args, 1), args[2]);
 }
 
-DS_ROUTINE(F_DsListSetPost)
+static void F_DsListSetPost(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_List* list = ListArg(args)) list->Set(ZXGI32(args, 1), args[2], &result);
 }
 
-DS_ROUTINE(F_DsListSetPre)
+static void F_DsListSetPre(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     CDS_List* list = Ds_Lookup(g_Ds.lists, Ds_RoundedHandle(args[0]));
     if (list == nullptr) return;
@@ -87,17 +48,17 @@ DS_ROUTINE(F_DsListSetPre)
     result = args[2];
 }
 
-DS_ROUTINE(F_DsListDelete)
+static void F_DsListDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_List* list = ListArg(args)) list->Delete(ZXGI32(args, 1));
 }
 
-DS_ROUTINE(F_DsListFindIndex)
+static void F_DsListFindIndex(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_List* list = ListArg(args)) result = ScriptValue::Real(list->FindIndex(args[1]));
 }
 
-DS_ROUTINE(F_DsListFindValue)
+static void F_DsListFindValue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     CDS_List* list = ListArg(args);
     if (list == nullptr) return;
@@ -118,70 +79,32 @@ static void MarkElement(ScriptValue& result, CDS_List* list, int32_t position, u
     Ds_CopyOut(result, *element);
 }
 
-DS_ROUTINE(F_DsListMarkAsList)
+static void F_DsListMarkAsList(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     MarkElement(result, Ds_Lookup(g_Ds.lists, Ds_RoundedHandle(args[0])), ZXGI32(args, 1), KIND_FLAG_DS_LIST);
 }
 
-DS_ROUTINE(F_DsListMarkAsMap)
+static void F_DsListMarkAsMap(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     MarkElement(result, ListArg(args), ZXGI32(args, 1), KIND_FLAG_DS_MAP);
 }
 
-DS_ROUTINE(F_DsListSort)
+static void F_DsListSort(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_List* list = ListArg(args)) list->Sort(ZXGB(args, 1));
 }
 
-DS_ROUTINE(F_DsListShuffle)
+static void F_DsListShuffle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_List* list = ListArg(args)) list->Shuffle();
 }
-
-DS_ROUTINE(F_DsListWrite)
-{
-    if (CDS_List* list = ListArg(args)) Ds_AnswerText(result, list->WriteText());
-}
-
-DS_ROUTINE(F_DsListRead)
-{
-    CDS_List* list = ListArg(args);
-    if (list == nullptr) return;
-    const char* text = ZXGS(args, 1);
-    if (text != nullptr) list->ReadText(text, Ds_LegacyArg(argc, args));
-}
-
-static const DsFunctionEntry kListFunctions[] = {
-    {"ds_list_create", F_DsListCreate, 0},
-    {"ds_list_destroy", F_DsListDestroy, 1},
-    {"ds_list_clear", F_DsListClear, 1},
-    {"ds_list_copy", F_DsListCopy, 2},
-    {"ds_list_size", F_DsListSize, 1},
-    {"ds_list_empty", F_DsListEmpty, 1},
-    {"ds_list_add", F_DsListAdd, -1},
-    {"ds_list_insert", F_DsListInsert, 3},
-    {"ds_list_replace", F_DsListReplace, 3},
-    {"ds_list_delete", F_DsListDelete, 2},
-    {"ds_list_find_index", F_DsListFindIndex, 2},
-    {"ds_list_find_value", F_DsListFindValue, 2},
-    {"ds_list_mark_as_list", F_DsListMarkAsList, 2},
-    {"ds_list_mark_as_map", F_DsListMarkAsMap, 2},
-    {"ds_list_sort", F_DsListSort, 2},
-    {"ds_list_shuffle", F_DsListShuffle, 1},
-    {"ds_list_write", F_DsListWrite, 1},
-    {"ds_list_read", F_DsListRead, 2},
-    {"ds_list_set", F_DsListSet, 3},
-    {"ds_list_set_post", F_DsListSetPost, 3},
-    {"ds_list_set_pre", F_DsListSetPre, 3},
-};
-const DsFunctionFamily g_DsListFamily = DS_FAMILY(kListFunctions);
 
 // ---- runner operations on lists by handle ----
 
 int32_t DsList_Create()
 {
     ScriptValue result;
-    F_DsListCreate(result, nullptr, nullptr, 0, nullptr);
+    F_DsCreate<CDS_List>(result, nullptr, nullptr, 0, nullptr);
     return Ds_TruncToIndex(result.real);
 }
 
@@ -206,3 +129,29 @@ void DsList_AddMap(int32_t listHandle, int32_t mapHandle)
     F_DsListMarkAsMap(result, nullptr, nullptr, 2, args);
     result.Clear();
 }
+
+static const FunctionTableEntry kListFunctions[] = {
+    {"ds_list_create", F_DsCreate<CDS_List>, 0, 1},
+    {"ds_list_destroy", F_DsDestroy<CDS_List>, 1, 1},
+    {"ds_list_clear", F_DsClear<CDS_List>, 1, 1},
+    {"ds_list_copy", F_DsCopy<CDS_List>, 2, 1},
+    {"ds_list_size", F_DsSize<CDS_List>, 1, 1},
+    {"ds_list_empty", F_DsEmpty<CDS_List>, 1, 1},
+    {"ds_list_add", F_DsListAdd, -1, 1},
+    {"ds_list_insert", F_DsListInsert, 3, 1},
+    {"ds_list_replace", F_DsListReplace, 3, 1},
+    {"ds_list_delete", F_DsListDelete, 2, 1},
+    {"ds_list_find_index", F_DsListFindIndex, 2, 1},
+    {"ds_list_find_value", F_DsListFindValue, 2, 1},
+    {"ds_list_mark_as_list", F_DsListMarkAsList, 2, 1},
+    {"ds_list_mark_as_map", F_DsListMarkAsMap, 2, 1},
+    {"ds_list_sort", F_DsListSort, 2, 1},
+    {"ds_list_shuffle", F_DsListShuffle, 1, 1},
+    {"ds_list_write", F_DsWrite<CDS_List>, 1, 1},
+    {"ds_list_read", F_DsRead<CDS_List>, 2, 1},
+    {"ds_list_set", F_DsListSet, 3, 1},
+    {"ds_list_set_post", F_DsListSetPost, 3, 1},
+    {"ds_list_set_pre", F_DsListSetPre, 3, 1},
+};
+
+void InitFunctions_DsList() { Function_AddTable(kListFunctions); }

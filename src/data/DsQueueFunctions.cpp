@@ -6,47 +6,14 @@
 #include <cmath>
 #include <cstdarg>
 
-#include "data/DsFunctionTables.h"
 #include "data/DsHandles.h"
+#include "data/DsKindFunctions.h"
 #include "data/DsQueue.h"
 #include "data/DsStorage.h"
 
 static CDS_Queue* QueueArg(const ScriptValue* args) { return Ds_Lookup(g_Ds.queues, ZXGI32(args, 0)); }
 
-DS_ROUTINE(F_DsQueueCreate)
-{
-    int32_t handle = g_Ds.queues.NewIndex();
-    g_Ds.queues.slots[handle] = new CDS_Queue();
-    result = ScriptValue::Real(handle);
-}
-
-DS_ROUTINE(F_DsQueueDestroy)
-{
-    if (!g_Ds.queues.Destroy(ZXGI32(args, 0))) Ds_ReportMissing();
-}
-
-DS_ROUTINE(F_DsQueueClear)
-{
-    if (CDS_Queue* queue = QueueArg(args)) queue->Clear();
-}
-
-DS_ROUTINE(F_DsQueueCopy)
-{
-    const int32_t destination = ZXGI32(args, 0);
-    Ds_Copy(g_Ds.queues, destination, Ds_RoundedHandle(args[1]));
-}
-
-DS_ROUTINE(F_DsQueueSize)
-{
-    if (CDS_Queue* queue = QueueArg(args)) result = ScriptValue::Real(queue->Size());
-}
-
-DS_ROUTINE(F_DsQueueEmpty)
-{
-    if (CDS_Queue* queue = QueueArg(args)) result = ScriptValue::Real(queue->Empty() ? 1.0 : 0.0);
-}
-
-DS_ROUTINE(F_DsQueueEnqueue)
+static void F_DsQueueEnqueue(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     // Unlike ds_stack_push, a call without values is silently nothing.
     if (argc < 2) return;
@@ -55,53 +22,27 @@ DS_ROUTINE(F_DsQueueEnqueue)
     for (int i = 1; i < argc; ++i) queue->Enqueue(args[i]);
 }
 
-DS_ROUTINE(F_DsQueueDequeue)
+static void F_DsQueueDequeue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Queue* queue = QueueArg(args)) Ds_AnswerSlot(result, queue->Dequeue());
 }
 
-DS_ROUTINE(F_DsQueueHead)
+static void F_DsQueueHead(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Queue* queue = QueueArg(args)) Ds_AnswerSlot(result, queue->Head());
 }
 
-DS_ROUTINE(F_DsQueueTail)
+static void F_DsQueueTail(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Queue* queue = QueueArg(args)) Ds_AnswerSlot(result, queue->Tail());
 }
-
-DS_ROUTINE(F_DsQueueWrite)
-{
-    if (CDS_Queue* queue = QueueArg(args)) Ds_AnswerText(result, queue->WriteText());
-}
-
-DS_ROUTINE(F_DsQueueRead)
-{
-    if (CDS_Queue* queue = QueueArg(args)) queue->ReadText(ZXGS(args, 1), Ds_LegacyArg(argc, args));
-}
-
-static const DsFunctionEntry kQueueFunctions[] = {
-    {"ds_queue_create", F_DsQueueCreate, 0},
-    {"ds_queue_destroy", F_DsQueueDestroy, 1},
-    {"ds_queue_clear", F_DsQueueClear, 1},
-    {"ds_queue_copy", F_DsQueueCopy, 2},
-    {"ds_queue_size", F_DsQueueSize, 1},
-    {"ds_queue_empty", F_DsQueueEmpty, 1},
-    {"ds_queue_enqueue", F_DsQueueEnqueue, -1},
-    {"ds_queue_dequeue", F_DsQueueDequeue, 1},
-    {"ds_queue_head", F_DsQueueHead, 1},
-    {"ds_queue_tail", F_DsQueueTail, 1},
-    {"ds_queue_write", F_DsQueueWrite, 1},
-    {"ds_queue_read", F_DsQueueRead, 2},
-};
-const DsFunctionFamily g_DsQueueFamily = DS_FAMILY(kQueueFunctions);
 
 // ---- runner operations on queues by handle, through the built-ins ----
 
 int32_t DsQueue_Create()
 {
     ScriptValue result;
-    F_DsQueueCreate(result, nullptr, nullptr, 0, nullptr);
+    F_DsCreate<CDS_Queue>(result, nullptr, nullptr, 0, nullptr);
     return Ds_TruncToIndex(result.real);
 }
 
@@ -133,7 +74,7 @@ int32_t DsQueue_Size(int32_t handle)
     if (handle < 0) return 0;
     ScriptValue args[1] = {ScriptValue::Real(handle)};
     ScriptValue result;
-    F_DsQueueSize(result, nullptr, nullptr, 1, args);
+    F_DsSize<CDS_Queue>(result, nullptr, nullptr, 1, args);
     return result.kind == VALUE_KIND_REAL ? static_cast<int32_t>(std::lround(result.real)) : 0;
 }
 
@@ -142,5 +83,22 @@ void DsQueue_Clear(int32_t handle)
     if (handle < 0) return;
     ScriptValue args[1] = {ScriptValue::Real(handle)};
     ScriptValue result;
-    F_DsQueueClear(result, nullptr, nullptr, 1, args);
+    F_DsClear<CDS_Queue>(result, nullptr, nullptr, 1, args);
 }
+
+static const FunctionTableEntry kQueueFunctions[] = {
+    {"ds_queue_create", F_DsCreate<CDS_Queue>, 0, 1},
+    {"ds_queue_destroy", F_DsDestroy<CDS_Queue>, 1, 1},
+    {"ds_queue_clear", F_DsClear<CDS_Queue>, 1, 1},
+    {"ds_queue_copy", F_DsCopy<CDS_Queue>, 2, 1},
+    {"ds_queue_size", F_DsSize<CDS_Queue>, 1, 1},
+    {"ds_queue_empty", F_DsEmpty<CDS_Queue>, 1, 1},
+    {"ds_queue_enqueue", F_DsQueueEnqueue, -1, 1},
+    {"ds_queue_dequeue", F_DsQueueDequeue, 1, 1},
+    {"ds_queue_head", F_DsQueueHead, 1, 1},
+    {"ds_queue_tail", F_DsQueueTail, 1, 1},
+    {"ds_queue_write", F_DsWrite<CDS_Queue>, 1, 1},
+    {"ds_queue_read", F_DsRead<CDS_Queue>, 2, 1},
+};
+
+void InitFunctions_DsQueue() { Function_AddTable(kQueueFunctions); }

@@ -228,4 +228,34 @@ TEST_F(DsTextTest, BuiltInsWriteAndReadTextForms)
     EXPECT_TRUE(Missing());
 }
 
+TEST_F(DsTextTest, ReadBuiltInsFollowTheirKindsHandleAndLegacyRules)
+{
+    // Two values in the legacy record form (kind, real, text length): read
+    // as legacy the top is 1, read as current records it is 0.
+    const char* legacyStack = "65000000" "02000000"
+                              "00000000" "0000000000000440" "00000000"
+                              "00000000" "000000000000F03F" "00000000";
+    double s = Real("ds_stack_create", {});
+    Call("ds_stack_read", {R(s), S(legacyStack), R(0.7)});  // a whole number above 0: 0.7 is not
+    EXPECT_EQ(0.0, Real("ds_stack_top", {R(s)}));
+    Call("ds_stack_read", {R(s), S(legacyStack), R(1)});
+    EXPECT_EQ(1.0, Real("ds_stack_top", {R(s)}));
+    // ds_priority_read takes the flag as a truth value: 0.7 is legacy.
+    double p = Real("ds_priority_create", {});
+    Call("ds_priority_read", {R(p), S("F5010000" "01000000"
+                                      "00000000" "0000000000001440" "00000000"
+                                      "00000000" "0000000000000440" "00000000"), R(0.7)});
+    EXPECT_EQ(2.5, Real("ds_priority_find_max", {R(p)}));
+    EXPECT_EQ(5.0, Real("ds_priority_find_priority", {R(p), R(2.5)}));
+
+    // ds_map_read checks its handle's type but rounds it: 0.6 names map 1.
+    Call("ds_map_create", {});
+    double m = Real("ds_map_create", {});
+    Call("ds_map_read", {R(0.6), S("1:61:3FF0")});
+    EXPECT_EQ(1.0, Real("ds_map_size", {R(m)}));
+    EXPECT_EQ(0.0, Real("ds_map_size", {R(0)}));
+    Call("ds_map_read", {ScriptValue::Undefined(), S("1:62:3FF0")});
+    EXPECT_TRUE(Reported("ds_map_read argument 1 incorrect type"));
+}
+
 }  // namespace
