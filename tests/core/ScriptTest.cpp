@@ -2,6 +2,7 @@
 
 #include "CodeTestSupport.h"
 #include "core/CompiledUnit.h"
+#include "support/BuiltInCall.h"
 
 namespace {
 
@@ -49,18 +50,6 @@ protected:
         Function_Add("draw_self", F_Noop, 0, 0);
         InitFunctions_Script();
     }
-    // Calls a built-in by name with real arguments.
-    ScriptValue Call(const char* name, std::vector<double> reals) {
-        int index = -1;
-        EXPECT_TRUE(Function_Find(name, &index));
-        std::vector<ScriptValue> values;
-        for (double r : reals) values.push_back(ScriptValue::Real(r));
-        std::vector<ScriptValue*> pointers;
-        for (auto& v : values) pointers.push_back(&v);
-        ScriptValue result;
-        Function_CallByIndex(nullptr, nullptr, result, static_cast<int>(pointers.size()), index, pointers.data());
-        return result;
-    }
     codetest::ContainerBuilder c;
     size_t chunk = 0;
 };
@@ -83,36 +72,31 @@ TEST_F(ScriptTest, ListNamesAndLookups) {
 }
 
 TEST_F(ScriptTest, ScriptBuiltIns) {
-    EXPECT_DOUBLE_EQ(Call("script_exists", {0}).real, 1);
-    EXPECT_DOUBLE_EQ(Call("script_exists", {1}).real, 0);
-    ScriptValue name = Call("script_get_name", {2});
-    EXPECT_STREQ(name.GetText(), "draw_self");
-    name.Free();
-    ScriptValue text = Call("script_get_text", {0});
-    EXPECT_STREQ(text.GetText(), "");
-    text.Free();
-    ScriptValue none = Call("script_get_text", {7});
+    EXPECT_DOUBLE_EQ(CallBuiltIn("script_exists", {0}).real, 1);
+    EXPECT_DOUBLE_EQ(CallBuiltIn("script_exists", {1}).real, 0);
+    EXPECT_STREQ(CallBuiltIn("script_get_name", {2}).GetText(), "draw_self");
+    EXPECT_STREQ(CallBuiltIn("script_get_text", {0}).GetText(), "");
+    HeldValue none = CallBuiltIn("script_get_text", {7});
     EXPECT_EQ(none.Kind(), VALUE_KIND_STRING);
     EXPECT_EQ(none.GetText(), nullptr);
-    none.Free();
 }
 
 TEST_F(ScriptTest, ScriptExecutePassesAtMostFifteenArguments) {
-    std::vector<double> args{0};
+    std::vector<HeldValue> args{0};
     for (int k = 1; k < 20; ++k) args.push_back(k);
-    ScriptValue result = Call("script_execute", args);
+    HeldValue result = CallBuiltIn("script_execute", args);
     EXPECT_EQ(g_seenArgc, 15);
     EXPECT_EQ(g_seenArgumentCount, 15);
     EXPECT_DOUBLE_EQ(g_seenArgs.back(), 15);
     EXPECT_DOUBLE_EQ(result.real, 150);
 
     // The index converts like any int32 argument: 3.7 is not a script, 0.9 runs script 0.
-    result = Call("script_execute", {0.9, 5});
+    result = CallBuiltIn("script_execute", {0.9, 5});
     EXPECT_EQ(g_seenArgc, 1);
     EXPECT_EQ(g_ArgumentCount, 0);  // restored
 
     // A script without a return answers real 0.
-    result = Call("script_execute", {2});
+    result = CallBuiltIn("script_execute", {2});
     EXPECT_EQ(result.Kind(), VALUE_KIND_REAL);
     EXPECT_DOUBLE_EQ(result.real, 0);
 }
@@ -120,7 +104,7 @@ TEST_F(ScriptTest, ScriptExecutePassesAtMostFifteenArguments) {
 TEST_F(ScriptTest, ScriptExecuteOfAMissingScriptReportsAndLeavesTheResult) {
     for (double bad : {1.0, -1.0, 3.7, 99.0}) {
         Error_ResetState();
-        ScriptValue result = Call("script_execute", {bad});
+        HeldValue result = CallBuiltIn("script_execute", {bad});
         EXPECT_EQ(result.Kind(), VALUE_KIND_UNDEFINED);
         EXPECT_NE(std::string(Error_LastText()).find("Trying to execute non-existing script."),
                   std::string::npos);

@@ -2,6 +2,7 @@
 
 #include "BuiltInVariableTestSupport.h"
 #include "core/RunnerOptions.h"
+#include "support/BuiltInCall.h"
 
 namespace {
 
@@ -17,40 +18,33 @@ protected:
         Variable_FreeGlobalObject();
         BuiltInVariableTest::TearDown();
     }
-    static ScriptValue Run(BuiltInRoutine routine, CInstance* self, std::vector<ScriptValue> args) {
-        ScriptValue result = ScriptValue::Real(-1);
-        routine(result, self, nullptr, static_cast<int>(args.size()), args.data());
-        for (ScriptValue& a : args) a.Free();
-        return result;
-    }
-    static std::vector<ScriptValue> Args(const char* name, std::initializer_list<double> numbers) {
-        std::vector<ScriptValue> args{ScriptValue::String(name)};
-        for (double n : numbers) args.push_back(ScriptValue::Real(n));
+    static std::vector<HeldValue> Args(const char* name, std::initializer_list<double> numbers) {
+        std::vector<HeldValue> args{name};
+        for (double n : numbers) args.push_back(n);
         return args;
     }
 };
 
 TEST_F(VariableFunctionsTest, GlobalsByName) {
-    Run(F_VariableGlobalSet, nullptr, Args("fuel", {10}));
-    ScriptValue got = Run(F_VariableGlobalGet, nullptr, Args("fuel", {}));
+    CallBuiltIn(F_VariableGlobalSet, Args("fuel", {10}));
+    HeldValue got = CallBuiltIn(F_VariableGlobalGet, Args("fuel", {}));
     EXPECT_EQ(got.Kind(), VALUE_KIND_REAL);
     EXPECT_DOUBLE_EQ(got.real, 10);
-    EXPECT_DOUBLE_EQ(Run(F_VariableGlobalExists, nullptr, Args("fuel", {})).real, 1);
+    EXPECT_DOUBLE_EQ(CallBuiltIn(F_VariableGlobalExists, Args("fuel", {})).real, 1);
 
-    Run(F_VariableGlobalArraySet, nullptr, Args("cells", {3, 7}));
-    EXPECT_DOUBLE_EQ(Run(F_VariableGlobalArray2Get, nullptr, Args("cells", {0, 3})).real, 7);
-    ScriptValue whole = Run(F_VariableGlobalGet, nullptr, Args("cells", {}));
-    EXPECT_EQ(whole.Kind(), VALUE_KIND_ARRAY);
-    whole.Free();
+    CallBuiltIn(F_VariableGlobalArraySet, Args("cells", {3, 7}));
+    EXPECT_DOUBLE_EQ(CallBuiltIn(F_VariableGlobalArray2Get, Args("cells", {0, 3})).real, 7);
+    EXPECT_EQ(CallBuiltIn(F_VariableGlobalGet, Args("cells", {})).Kind(), VALUE_KIND_ARRAY);
 }
 
 TEST_F(VariableFunctionsTest, IndexOf32000IsReportedAndLeavesTheResult) {
-    ScriptValue result = Run(F_VariableGlobalArrayGet, nullptr, Args("cells", {32000}));
+    HeldValue result = -1;
+    RunBuiltIn(F_VariableGlobalArrayGet, Args("cells", {32000}), result);
     EXPECT_DOUBLE_EQ(result.real, -1);
     EXPECT_NE(std::string(Error_LastText()).find("Array index >= 32000"), std::string::npos);
     EXPECT_EQ(RoomRequest, ROOM_REQUEST_NONE);
     Error_ResetState();
-    Run(F_VariableGlobalArray2Set, nullptr, Args("cells", {1, 32000, 5}));
+    CallBuiltIn(F_VariableGlobalArray2Set, Args("cells", {1, 32000, 5}));
     EXPECT_NE(std::string(Error_LastText()).find("Array index >= 32000"), std::string::npos);
 }
 
@@ -58,14 +52,14 @@ TEST_F(VariableFunctionsTest, LocalsReachBuiltInRowsOfSelf) {
     codetest::World world;
     CInstance* self = world.Spawn(100001, 0);
     self->SetDirection(90);
-    Run(F_VariableLocalSet, self, Args("speed", {4}));
+    CallBuiltIn(F_VariableLocalSet, Args("speed", {4}), self);
     EXPECT_FLOAT_EQ(self->vspeed, -4);
-    EXPECT_DOUBLE_EQ(Run(F_VariableLocalGet, self, Args("vspeed", {})).real, -4);
-    Run(F_VariableLocalArraySet, self, Args("alarm", {2, 30}));
+    EXPECT_DOUBLE_EQ(CallBuiltIn(F_VariableLocalGet, Args("vspeed", {}), self).real, -4);
+    CallBuiltIn(F_VariableLocalArraySet, Args("alarm", {2, 30}), self);
     EXPECT_EQ(self->alarm[2], 30);
-    EXPECT_DOUBLE_EQ(Run(F_VariableLocalExists, self, Args("x", {})).real, 1);
-    Run(F_VariableLocalSet, self, Args("cargo", {3}));
-    EXPECT_DOUBLE_EQ(Run(F_VariableLocalGet, self, Args("cargo", {})).real, 3);
+    EXPECT_DOUBLE_EQ(CallBuiltIn(F_VariableLocalExists, Args("x", {}), self).real, 1);
+    CallBuiltIn(F_VariableLocalSet, Args("cargo", {3}), self);
+    EXPECT_DOUBLE_EQ(CallBuiltIn(F_VariableLocalGet, Args("cargo", {}), self).real, 3);
 }
 
 // A name never set reads like a missing named variable: 0 and "exists",
@@ -93,8 +87,8 @@ TEST_F(VariableFunctionsTest, NamesNeverSetFollowTheUnsetVariableOption) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.unsetOption ? " option on" : " option off"));
         g_RunnerOptions.unsetVariableValue = c.unsetOption;
-        EXPECT_DOUBLE_EQ(Run(F_VariableGlobalExists, nullptr, Args(c.name, {})).real, c.exists);
-        ScriptValue got = Run(F_VariableGlobalGet, nullptr, Args(c.name, {}));
+        EXPECT_DOUBLE_EQ(CallBuiltIn(F_VariableGlobalExists, Args(c.name, {})).real, c.exists);
+        HeldValue got = CallBuiltIn(F_VariableGlobalGet, Args(c.name, {}));
         EXPECT_EQ(got.Kind(), c.kind);
         if (c.kind == VALUE_KIND_REAL) {
             EXPECT_DOUBLE_EQ(got.real, c.read);

@@ -40,7 +40,7 @@ protected:
     }
     double Create(double size, double kind = eBuffer_Grow, double alignment = 1)
     {
-        return Real("buffer_create", {R(size), R(kind), R(alignment)});
+        return CallBuiltIn("buffer_create", {R(size), R(kind), R(alignment)}).Real();
     }
     // The "status" of each posted Save-Load result, in order.
     std::vector<double> Statuses()
@@ -61,7 +61,7 @@ protected:
 TEST_F(BufferFunctionsTest, TableReusesSlotsAndDoubles)
 {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(i, Create(4));
-    Call("buffer_delete", {R(3)});
+    CallBuiltIn("buffer_delete", {R(3)});
     EXPECT_EQ(3, Create(4));
     for (int i = 5; i < 32; ++i) Create(4);
     EXPECT_EQ(32, g_BufferTable.length);
@@ -73,7 +73,7 @@ TEST_F(BufferFunctionsTest, ArgumentChecksReport)
 {
     struct Case {
         const char* name;
-        std::vector<ScriptValue> args;
+        std::vector<HeldValue> args;
         const char* report;
     };
     Create(8);
@@ -92,13 +92,12 @@ TEST_F(BufferFunctionsTest, ArgumentChecksReport)
         {"buffer_get_surface", {R(0), R(0), R(0), R(0), R(0)}, "Error in buffer_get_surface(): surface does not exist"},
         {"buffer_set_surface", {R(0)}, "Error in buffer_set_surface(): Illegal argument count"},
     };
-    for (Case& c : cases) {
-        ScriptValue result = CallBuiltIn(c.name, std::move(c.args));
+    for (const Case& c : cases) {
+        CallBuiltIn(c.name, c.args);
         EXPECT_TRUE(Reported(c.report)) << c.name << ": " << c.report;
-        result.Clear();
     }
     // Type 13 with a number fails without a report.
-    EXPECT_EQ(-1, Real("buffer_write", {R(0), R(13), R(5)}));
+    EXPECT_EQ(-1, CallBuiltIn("buffer_write", {R(0), R(13), R(5)}).Real());
     EXPECT_FALSE(Reported("Wrong"));
 }
 
@@ -112,26 +111,26 @@ TEST_F(BufferFunctionsTest, CreatingAnUnknownKindIsFatal)
 TEST_F(BufferFunctionsTest, WriteReadSeekAndTell)
 {
     double b = Create(1);
-    EXPECT_EQ(0, Real("buffer_write", {R(b), R(eBuffer_S16), R(-300)}));
-    EXPECT_EQ(0, Real("buffer_write", {R(b), R(eBuffer_String), S("lantern")}));
-    EXPECT_EQ(10, Real("buffer_tell", {R(b)}));
-    EXPECT_EQ(16, Real("buffer_get_size", {R(b)}));
-    EXPECT_EQ(0, Real("buffer_seek", {R(b), R(0), R(0)}));
-    EXPECT_EQ(-300, Real("buffer_read", {R(b), R(eBuffer_S16)}));
-    EXPECT_EQ("lantern", Text("buffer_read", {R(b), R(eBuffer_String)}));
-    EXPECT_EQ(0x6c, Real("buffer_peek", {R(b), R(2), R(eBuffer_U8)}));
-    Call("buffer_poke", {R(b), R(0), R(eBuffer_U8), R(9)});
-    EXPECT_EQ(9, Real("buffer_peek", {R(b), R(0), R(eBuffer_U8)}));
-    EXPECT_EQ(2, Real("buffer_sizeof", {R(eBuffer_U16)}));
-    EXPECT_EQ(0, Real("buffer_sizeof", {R(eBuffer_String)}));
+    EXPECT_EQ(0, CallBuiltIn("buffer_write", {R(b), R(eBuffer_S16), R(-300)}).Real());
+    EXPECT_EQ(0, CallBuiltIn("buffer_write", {R(b), R(eBuffer_String), S("lantern")}).Real());
+    EXPECT_EQ(10, CallBuiltIn("buffer_tell", {R(b)}).Real());
+    EXPECT_EQ(16, CallBuiltIn("buffer_get_size", {R(b)}).Real());
+    EXPECT_EQ(0, CallBuiltIn("buffer_seek", {R(b), R(0), R(0)}).Real());
+    EXPECT_EQ(-300, CallBuiltIn("buffer_read", {R(b), R(eBuffer_S16)}).Real());
+    EXPECT_EQ("lantern", CallBuiltIn("buffer_read", {R(b), R(eBuffer_String)}).Text());
+    EXPECT_EQ(0x6c, CallBuiltIn("buffer_peek", {R(b), R(2), R(eBuffer_U8)}).Real());
+    CallBuiltIn("buffer_poke", {R(b), R(0), R(eBuffer_U8), R(9)});
+    EXPECT_EQ(9, CallBuiltIn("buffer_peek", {R(b), R(0), R(eBuffer_U8)}).Real());
+    EXPECT_EQ(2, CallBuiltIn("buffer_sizeof", {R(eBuffer_U16)}).Real());
+    EXPECT_EQ(0, CallBuiltIn("buffer_sizeof", {R(eBuffer_String)}).Real());
 
     double fixed = Create(2, eBuffer_Fixed);
-    Call("buffer_seek", {R(fixed), R(0), R(2)});
-    EXPECT_EQ(0, Real("buffer_read", {R(fixed), R(eBuffer_U8)}));
+    CallBuiltIn("buffer_seek", {R(fixed), R(0), R(2)});
+    EXPECT_EQ(0, CallBuiltIn("buffer_read", {R(fixed), R(eBuffer_U8)}).Real());
     EXPECT_TRUE(Reported("Attempting to read from outside the buffer, returning 0"));
     double fast = Create(1, eBuffer_Fast);
-    Call("buffer_seek", {R(fast), R(0), R(1)});
-    EXPECT_EQ(0, Real("buffer_read", {R(fast), R(eBuffer_U8)}));
+    CallBuiltIn("buffer_seek", {R(fast), R(0), R(1)});
+    EXPECT_EQ(0, CallBuiltIn("buffer_read", {R(fast), R(eBuffer_U8)}).Real());
     EXPECT_FALSE(Reported("Attempting"));
 }
 
@@ -139,38 +138,42 @@ TEST_F(BufferFunctionsTest, DeleteRefusesABufferInUse)
 {
     double b = Create(4);
     GetIBuffer(static_cast<int32_t>(b))->AddUse();
-    Call("buffer_delete", {R(b)});
+    CallBuiltIn("buffer_delete", {R(b)});
     EXPECT_TRUE(Reported("Cannot delete buffer, it's in use"));
     EXPECT_NE(nullptr, GetIBuffer(static_cast<int32_t>(b)));
     GetIBuffer(static_cast<int32_t>(b))->RemoveUse();
-    Call("buffer_delete", {R(b)});
+    CallBuiltIn("buffer_delete", {R(b)});
     EXPECT_EQ(nullptr, GetIBuffer(static_cast<int32_t>(b)));
-    Call("buffer_delete", {R(b)});  // an invalid index is ignored silently
+    CallBuiltIn("buffer_delete", {R(b)});  // an invalid index is ignored silently
     EXPECT_FALSE(Reported("Illegal"));
 }
 
 TEST_F(BufferFunctionsTest, SaveLoadAndBase64ThroughTheBuiltIns)
 {
     double b = Create(4, eBuffer_Fixed);
-    Call("buffer_fill", {R(b), R(0), R(eBuffer_U8), R(0x41), R(-1)});
-    Call("buffer_save", {R(b), S("four.bin")});
-    double loaded = Real("buffer_load", {S("four.bin")});
+    CallBuiltIn("buffer_fill", {R(b), R(0), R(eBuffer_U8), R(0x41), R(-1)});
+    CallBuiltIn("buffer_save", {R(b), S("four.bin")});
+    double loaded = CallBuiltIn("buffer_load", {S("four.bin")}).Real();
     ASSERT_GE(loaded, 0);
-    EXPECT_EQ(4, Real("buffer_get_size", {R(loaded)}));
-    EXPECT_EQ("QUFBQQ==", Text("buffer_base64_encode", {R(loaded), R(0), R(-1)}));
-    EXPECT_EQ("e1faffb3e614e6c2fba74296962386b7", Text("buffer_md5", {R(loaded), R(0), R(3)}));
-    EXPECT_EQ("a9993e364706816aba3e25717850c26c9cd0d89d", Text("buffer_sha1", {R(Real("buffer_base64_decode", {S("YWJj")})), R(0), R(3)}));
-    Call("buffer_load_partial", {R(b), S("four.bin"), R(1), R(1), R(0)});
-    Call("buffer_base64_decode_ext", {R(b), S("Qg=="), R(3)});
-    EXPECT_EQ(0x42, Real("buffer_peek", {R(b), R(3), R(eBuffer_U8)}));
+    EXPECT_EQ(4, CallBuiltIn("buffer_get_size", {R(loaded)}).Real());
+    EXPECT_EQ("QUFBQQ==", CallBuiltIn("buffer_base64_encode", {R(loaded), R(0), R(-1)}).Text());
+    EXPECT_EQ("e1faffb3e614e6c2fba74296962386b7", CallBuiltIn("buffer_md5", {R(loaded), R(0), R(3)}).Text());
+    const double decoded = CallBuiltIn("buffer_base64_decode", {S("YWJj")}).Real();
+    EXPECT_EQ("a9993e364706816aba3e25717850c26c9cd0d89d",
+              CallBuiltIn("buffer_sha1", {R(decoded), R(0), R(3)}).Text());
+    CallBuiltIn("buffer_load_partial", {R(b), S("four.bin"), R(1), R(1), R(0)});
+    CallBuiltIn("buffer_base64_decode_ext", {R(b), S("Qg=="), R(3)});
+    EXPECT_EQ(0x42, CallBuiltIn("buffer_peek", {R(b), R(3), R(eBuffer_U8)}).Real());
 }
 
 TEST_F(BufferFunctionsTest, AsyncGroupsAnswerOneEventPerRequest)
 {
     double b = Create(4, eBuffer_Fixed);
-    Call("buffer_async_group_begin", {S("slot")});
-    for (const char* name : {"a.bin", "b.bin", "c.bin"}) EXPECT_EQ(-1, Real("buffer_save_async", {R(b), S(name), R(0), R(4)}));
-    double id = Real("buffer_async_group_end", {});
+    CallBuiltIn("buffer_async_group_begin", {S("slot")});
+    for (const char* name : {"a.bin", "b.bin", "c.bin"}) {
+        EXPECT_EQ(-1, CallBuiltIn("buffer_save_async", {R(b), S(name), R(0), R(4)}).Real());
+    }
+    double id = CallBuiltIn("buffer_async_group_end").Real();
     EXPECT_EQ(1, BufferAsync_PendingCount());
     EXPECT_FALSE(Saved("slot/a.bin"));  // the work waits for the stage
     BufferAsync_ProcessRequests();
@@ -180,49 +183,49 @@ TEST_F(BufferFunctionsTest, AsyncGroupsAnswerOneEventPerRequest)
     Async_PostedMapEvents().clear();
 
     // Outside a group every call is its own request.
-    double first = Real("buffer_save_async", {R(b), S("x.bin"), R(0), R(4)});
-    double second = Real("buffer_save_async", {R(b), S("y.bin"), R(0), R(4)});
+    double first = CallBuiltIn("buffer_save_async", {R(b), S("x.bin"), R(0), R(4)}).Real();
+    double second = CallBuiltIn("buffer_save_async", {R(b), S("y.bin"), R(0), R(4)}).Real();
     EXPECT_NE(first, second);
     BufferAsync_ProcessRequests();
     EXPECT_EQ((std::vector<double>{1, 1}), Statuses());
     Async_PostedMapEvents().clear();
 
     // Loads find the group's folder or the bare name; a missing file fails.
-    Call("buffer_save", {R(b), S("x.bin")});
+    CallBuiltIn("buffer_save", {R(b), S("x.bin")});
     double target = Create(1);
-    Call("buffer_async_group_begin", {S("slot")});
-    Real("buffer_load_async", {R(target), S("a.bin"), R(0), R(-1)});
-    Real("buffer_load_async", {R(target), S("x.bin"), R(4), R(-1)});
-    Real("buffer_async_group_end", {});
-    Real("buffer_load_async", {R(target), S("gone.bin"), R(0), R(-1)});
+    CallBuiltIn("buffer_async_group_begin", {S("slot")});
+    CallBuiltIn("buffer_load_async", {R(target), S("a.bin"), R(0), R(-1)}).Real();
+    CallBuiltIn("buffer_load_async", {R(target), S("x.bin"), R(4), R(-1)}).Real();
+    CallBuiltIn("buffer_async_group_end").Real();
+    CallBuiltIn("buffer_load_async", {R(target), S("gone.bin"), R(0), R(-1)}).Real();
     BufferAsync_ProcessRequests();
     EXPECT_EQ((std::vector<double>{1, 0}), Statuses());
-    EXPECT_EQ(8, Real("buffer_get_size", {R(target)}));
+    EXPECT_EQ(8, CallBuiltIn("buffer_get_size", {R(target)}).Real());
 }
 
 TEST_F(BufferFunctionsTest, AsyncMisuseIsFatal)
 {
     double b = Create(4);
-    Call("buffer_async_group_end", {});
+    CallBuiltIn("buffer_async_group_end");
     EXPECT_TRUE(Reported("no matching buffer_group_begin"));
-    Call("buffer_async_group_begin", {S("bad name")});
+    CallBuiltIn("buffer_async_group_begin", {S("bad name")});
     EXPECT_TRUE(Reported("Group name should not contain whitespace or slash characters."));
-    Call("buffer_async_group_begin", {S("g")});
-    Call("buffer_async_group_begin", {S("g")});
+    CallBuiltIn("buffer_async_group_begin", {S("g")});
+    CallBuiltIn("buffer_async_group_begin", {S("g")});
     EXPECT_TRUE(Reported("only one buffer group at a time"));
-    Call("buffer_load_async", {R(b), S("f"), R(0), R(-1)});
-    Call("buffer_save_async", {R(b), S("f"), R(0), R(4)});
+    CallBuiltIn("buffer_load_async", {R(b), S("f"), R(0), R(-1)});
+    CallBuiltIn("buffer_save_async", {R(b), S("f"), R(0), R(4)});
     EXPECT_TRUE(Reported("mixing async save and loads in the same group"));
-    Call("buffer_async_group_end", {});
-    Call("buffer_async_group_begin", {S("g")});
-    Call("buffer_async_group_end", {});
+    CallBuiltIn("buffer_async_group_end");
+    CallBuiltIn("buffer_async_group_begin", {S("g")});
+    CallBuiltIn("buffer_async_group_end");
     EXPECT_TRUE(Reported("no content in group to save"));
-    Call("buffer_save_async", {R(99), S("f"), R(0), R(4)});
+    CallBuiltIn("buffer_save_async", {R(99), S("f"), R(0), R(4)});
     EXPECT_TRUE(Reported("Illegal Buffer Index"));
 
-    EXPECT_EQ(1, Real("buffer_async_group_option", {S("showdialog"), R(1)}));
-    EXPECT_EQ(0, Real("buffer_async_group_option", {S("saveslotsize"), R(8)}));
-    EXPECT_EQ(0, Real("buffer_async_group_option", {S("nonsense"), R(8)}));
+    EXPECT_EQ(1, CallBuiltIn("buffer_async_group_option", {S("showdialog"), R(1)}).Real());
+    EXPECT_EQ(0, CallBuiltIn("buffer_async_group_option", {S("saveslotsize"), R(8)}).Real());
+    EXPECT_EQ(0, CallBuiltIn("buffer_async_group_option", {S("nonsense"), R(8)}).Real());
 }
 
 TEST_F(BufferFunctionsTest, TemprlocAddsOnlyFoldersInTheSaveAreaOrTheTemporaryFolder)
@@ -247,12 +250,12 @@ TEST_F(BufferFunctionsTest, TemprlocAddsOnlyFoldersInTheSaveAreaOrTheTemporaryFo
     for (const Case& c : cases) {
         const std::string file = c.folder + "/f.bin";
         log.Clear();
-        Call("buffer_async_group_option", {S("temprloc"), S(c.folder.c_str())});
+        CallBuiltIn("buffer_async_group_option", {S("temprloc"), S(c.folder.c_str())});
         const std::string refusal = "Error! not allowing temprloc folder '" + c.folder +
                                     "' - only the save area and the temporary folder\n";
         EXPECT_EQ(log.text == refusal, !c.allowed) << c.folder << ": " << log.text;
         if (c.folder == "/") continue;  // nothing to write there either way
-        Call("buffer_save", {R(b), S(file.c_str())});
+        CallBuiltIn("buffer_save", {R(b), S(file.c_str())});
         EXPECT_EQ(std::filesystem::exists(file), c.allowed) << c.folder;
     }
     DeleteTempFolder();

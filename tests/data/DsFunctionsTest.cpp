@@ -37,21 +37,21 @@ TEST_F(DsFunctionsTest, RegistersTheFamilyInOrderWithFlagOne)
 
 TEST_F(DsFunctionsTest, HandlesReuseTheLowestFreeSlotAndGrowBySixteen)
 {
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Real("ds_list_create", {}), i);
-    Call("ds_list_destroy", {R(1)});
-    EXPECT_EQ(Real("ds_list_create", {}), 1);
-    EXPECT_EQ(Real("ds_list_create", {}), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(CallBuiltIn("ds_list_create").Real(), i);
+    CallBuiltIn("ds_list_destroy", {R(1)});
+    EXPECT_EQ(CallBuiltIn("ds_list_create").Real(), 1);
+    EXPECT_EQ(CallBuiltIn("ds_list_create").Real(), 3);
     EXPECT_EQ(g_Ds.lists.capacity, 16);
-    for (int i = 4; i < 17; ++i) Call("ds_list_create", {});
+    for (int i = 4; i < 17; ++i) CallBuiltIn("ds_list_create");
     EXPECT_EQ(g_Ds.lists.capacity, 32);
     EXPECT_EQ(g_Ds.lists.count, 17);
-    EXPECT_EQ(Real("ds_exists", {R(15), R(DS_TYPE_LIST)}), 1.0);
+    EXPECT_EQ(CallBuiltIn("ds_exists", {R(15), R(DS_TYPE_LIST)}).Real(), 1.0);
 }
 
 TEST_F(DsFunctionsTest, DsExistsChecksTheTableOfEachKind)
 {
-    Call("ds_list_create", {});
-    Call("ds_map_create", {});
+    CallBuiltIn("ds_list_create");
+    CallBuiltIn("ds_map_create");
     struct Case {
         double handle, kind, expected;
     } cases[] = {
@@ -59,7 +59,8 @@ TEST_F(DsFunctionsTest, DsExistsChecksTheTableOfEachKind)
         {0, 7, 0},            {0, -1, 0},          {-1, DS_TYPE_LIST, 0}, {1, DS_TYPE_LIST, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Real("ds_exists", {R(c.handle), R(c.kind)}), c.expected) << c.handle << "/" << c.kind;
+        EXPECT_EQ(CallBuiltIn("ds_exists", {R(c.handle), R(c.kind)}).Real(), c.expected)
+            << c.handle << "/" << c.kind;
     }
     EXPECT_STREQ(Error_LastText(), "");
 }
@@ -73,45 +74,45 @@ TEST_F(DsFunctionsTest, EveryKindReportsBadHandlesAndLeavesTheResultUndefined)
                                "ds_grid_destroy", "ds_list_destroy", "ds_map_destroy"};
     for (const char* name : oneHandle) {
         for (double handle : {-1.0, 0.0, 5.0}) {
-            ScriptValue v = Call(name, {R(handle)});
+            HeldValue v = CallBuiltIn(name, {R(handle)});
             EXPECT_EQ(v.kind, VALUE_KIND_UNDEFINED) << name;
             EXPECT_TRUE(Missing()) << name << " " << handle;
         }
     }
     // Destroyed handles below the count: lists and maps are silent, the rest report.
-    Call("ds_list_create", {});
-    Call("ds_list_destroy", {R(0)});
-    Call("ds_list_destroy", {R(0)});
+    CallBuiltIn("ds_list_create");
+    CallBuiltIn("ds_list_destroy", {R(0)});
+    CallBuiltIn("ds_list_destroy", {R(0)});
     EXPECT_FALSE(Missing());
-    Call("ds_stack_create", {});
-    Call("ds_stack_destroy", {R(0)});
-    Call("ds_stack_destroy", {R(0)});
+    CallBuiltIn("ds_stack_create");
+    CallBuiltIn("ds_stack_destroy", {R(0)});
+    CallBuiltIn("ds_stack_destroy", {R(0)});
     EXPECT_TRUE(Missing());
 }
 
 TEST_F(DsFunctionsTest, SetPrecisionStoresTheMagnitude)
 {
-    Call("ds_set_precision", {R(-0.5)});
+    CallBuiltIn("ds_set_precision", {R(-0.5)});
     EXPECT_EQ(g_DsPrecision, 0.5);
 }
 
 TEST_F(DsFunctionsTest, ReleaseModeSwapsTheGridAccessors)
 {
-    double g = Real("ds_grid_create", {R(2), R(2)});
-    Call("ds_grid_set", {R(g), R(1), R(1), R(7)});
+    double g = CallBuiltIn("ds_grid_create", {R(2), R(2)}).Real();
+    CallBuiltIn("ds_grid_set", {R(g), R(1), R(1), R(7)});
     DsGrid_RegisterAccessors(false);
-    EXPECT_EQ(Real("ds_grid_get", {R(g), R(1), R(1)}), 7.0);
-    Call("ds_grid_set", {R(g), R(0), R(1), R(4)});
-    EXPECT_EQ(Real("ds_grid_get", {R(g), R(0), R(1)}), 4.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_get", {R(g), R(1), R(1)}).Real(), 7.0);
+    CallBuiltIn("ds_grid_set", {R(g), R(0), R(1), R(4)});
+    EXPECT_EQ(CallBuiltIn("ds_grid_get", {R(g), R(0), R(1)}).Real(), 4.0);
     // Out of range in release mode: no cell outside the grid is touched.
-    Call("ds_grid_set", {R(g), R(9), R(9), R(1)});
-    EXPECT_EQ(Call("ds_grid_get", {R(g), R(9), R(9)}).kind, VALUE_KIND_UNDEFINED);
-    Call("ds_grid_get", {R(42), R(0), R(0)});
+    CallBuiltIn("ds_grid_set", {R(g), R(9), R(9), R(1)});
+    EXPECT_EQ(CallBuiltIn("ds_grid_get", {R(g), R(9), R(9)}).kind, VALUE_KIND_UNDEFINED);
+    CallBuiltIn("ds_grid_get", {R(42), R(0), R(0)});
     EXPECT_TRUE(console.lines.empty());
     EXPECT_FALSE(Missing());
 
     DsGrid_RegisterAccessors(true);
-    EXPECT_EQ(Call("ds_grid_get", {R(g), R(2), R(0)}).kind, VALUE_KIND_UNDEFINED);
+    EXPECT_EQ(CallBuiltIn("ds_grid_get", {R(g), R(2), R(0)}).kind, VALUE_KIND_UNDEFINED);
     EXPECT_EQ(console.lines.size(), 1u);
 }
 
@@ -145,9 +146,9 @@ TEST_F(DsFunctionsTest, MapAndListHelpersForTheRunner)
     DsMap_AddInt64(m, "big", 1LL << 40);
     DsMap_AddString(m, "s", "text");
     DsMap_AddInt(m, "i", 9);  // an existing key keeps its value
-    EXPECT_EQ(Real("ds_map_find_value", {R(m), S("i")}), 3.0);
-    EXPECT_EQ(Call("ds_map_find_value", {R(m), S("big")}).v64, 1LL << 40);
-    EXPECT_EQ(Text("ds_map_find_value", {R(m), S("s")}), "text");
+    EXPECT_EQ(CallBuiltIn("ds_map_find_value", {R(m), S("i")}).Real(), 3.0);
+    EXPECT_EQ(CallBuiltIn("ds_map_find_value", {R(m), S("big")}).v64, 1LL << 40);
+    EXPECT_EQ(CallBuiltIn("ds_map_find_value", {R(m), S("s")}).Text(), "text");
     EXPECT_TRUE(DsMap_PutReal(m, "p", 2));
     EXPECT_FALSE(DsMap_PutReal(m, "p", 3));
     EXPECT_TRUE(DsMap_PutString(m, "q", "v"));
@@ -159,7 +160,7 @@ TEST_F(DsFunctionsTest, MapAndListHelpersForTheRunner)
     int32_t nested = DsMap_Create();
     DsList_AddMap(list, nested);
     DsList_AddInt64(list, 5);
-    EXPECT_EQ(Real("ds_list_size", {R(list)}), 2.0);
+    EXPECT_EQ(CallBuiltIn("ds_list_size", {R(list)}).Real(), 2.0);
     EXPECT_FALSE(Missing());
     DsList_Clear(list);
     EXPECT_FALSE(Ds_Exists(nested, DS_TYPE_MAP));

@@ -8,105 +8,106 @@ class DsGridFunctionsTest : public DsTest {
 protected:
     double MakeGrid(double w, double h)
     {
-        for (int i = 0; i < 3; ++i) Call("ds_grid_create", {R(1), R(1)});
-        return Real("ds_grid_create", {R(w), R(h)});  // handle 3
+        for (int i = 0; i < 3; ++i) CallBuiltIn("ds_grid_create", {R(1), R(1)});
+        return CallBuiltIn("ds_grid_create", {R(w), R(h)}).Real();  // handle 3
     }
 };
 
 TEST_F(DsGridFunctionsTest, OutOfBoundsAccessLogsAndAnswersUndefined)
 {
     double g = MakeGrid(10, 10);
-    EXPECT_EQ(Call("ds_grid_get", {R(g), R(10), R(0)}).kind, VALUE_KIND_UNDEFINED);
-    Call("ds_grid_set", {R(g), R(-1), R(5), R(7)});
-    Call("ds_grid_add", {R(g), R(0), R(10), R(1)});
+    EXPECT_EQ(CallBuiltIn("ds_grid_get", {R(g), R(10), R(0)}).kind, VALUE_KIND_UNDEFINED);
+    CallBuiltIn("ds_grid_set", {R(g), R(-1), R(5), R(7)});
+    CallBuiltIn("ds_grid_add", {R(g), R(0), R(10), R(1)});
     ASSERT_EQ(console.lines.size(), 3u);
     EXPECT_EQ(console.lines[0], "Grid 3, index out of bounds writing [10,0] - size is [10,10]\n");
     EXPECT_EQ(console.lines[1], "Grid 3, index out of bounds writing [-1,5] - size is [10,10]\n");
     EXPECT_EQ(console.lines[2], "Grid 3, index out of bounds writing [0,10] - size is [10,10]\n");
-    EXPECT_EQ(Real("ds_grid_get_sum", {R(g), R(0), R(0), R(9), R(9)}), 0.0);
-    EXPECT_EQ(Call("ds_grid_set_pre", {R(g), R(10), R(10), R(1)}).kind, VALUE_KIND_UNDEFINED);
+    EXPECT_EQ(CallBuiltIn("ds_grid_get_sum", {R(g), R(0), R(0), R(9), R(9)}).Real(), 0.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_set_pre", {R(g), R(10), R(10), R(1)}).kind, VALUE_KIND_UNDEFINED);
     EXPECT_FALSE(Missing());
-    EXPECT_EQ(Call("ds_grid_get", {R(9), R(0), R(0)}).kind, VALUE_KIND_UNDEFINED);
+    EXPECT_EQ(CallBuiltIn("ds_grid_get", {R(9), R(0), R(0)}).kind, VALUE_KIND_UNDEFINED);
     EXPECT_TRUE(Missing());
 }
 
 TEST_F(DsGridFunctionsTest, SetterForms)
 {
     double g = MakeGrid(2, 2);
-    EXPECT_EQ(Real("ds_grid_set_post", {R(g), R(0), R(0), R(5)}), 0.0);
-    EXPECT_EQ(Real("ds_grid_get", {R(g), R(0), R(0)}), 5.0);
-    EXPECT_EQ(Real("ds_grid_set_pre", {R(g), R(0), R(0), R(6)}), 6.0);
-    Call("ds_grid_multiply", {R(g), R(0), R(0), R(2)});
-    Call("ds_grid_add", {R(g), R(0), R(0), R(1)});
-    EXPECT_EQ(Real("ds_grid_get", {R(g), R(0), R(0)}), 13.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_set_post", {R(g), R(0), R(0), R(5)}).Real(), 0.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_get", {R(g), R(0), R(0)}).Real(), 5.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_set_pre", {R(g), R(0), R(0), R(6)}).Real(), 6.0);
+    CallBuiltIn("ds_grid_multiply", {R(g), R(0), R(0), R(2)});
+    CallBuiltIn("ds_grid_add", {R(g), R(0), R(0), R(1)});
+    EXPECT_EQ(CallBuiltIn("ds_grid_get", {R(g), R(0), R(0)}).Real(), 13.0);
 }
 
 TEST_F(DsGridFunctionsTest, ResizeRefusesEmptyDimensionsFatally)
 {
     double g = MakeGrid(3, 3);
-    Call("ds_grid_set", {R(g), R(0), R(0), R(4)});
-    Call("ds_grid_resize", {R(g), R(0), R(5)});
+    CallBuiltIn("ds_grid_set", {R(g), R(0), R(0), R(4)});
+    CallBuiltIn("ds_grid_resize", {R(g), R(0), R(5)});
     EXPECT_TRUE(g_Error.errorAborting);
     EXPECT_TRUE(Reported("Error: Can not resize a grid with a dimension of <=0"));
-    EXPECT_EQ(Real("ds_grid_width", {R(g)}), 3.0);
-    Call("ds_grid_resize", {R(g), R(1), R(1)});
-    EXPECT_EQ(Real("ds_grid_get", {R(g), R(0), R(0)}), 4.0);
-    EXPECT_EQ(Real("ds_grid_height", {R(g)}), 1.0);
-    Call("ds_grid_destroy", {R(g)});
-    EXPECT_EQ(Real("ds_grid_width", {R(g)}), 0.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_width", {R(g)}).Real(), 3.0);
+    CallBuiltIn("ds_grid_resize", {R(g), R(1), R(1)});
+    EXPECT_EQ(CallBuiltIn("ds_grid_get", {R(g), R(0), R(0)}).Real(), 4.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_height", {R(g)}).Real(), 1.0);
+    CallBuiltIn("ds_grid_destroy", {R(g)});
+    EXPECT_EQ(CallBuiltIn("ds_grid_width", {R(g)}).Real(), 0.0);
     EXPECT_TRUE(Missing());
 }
 
 TEST_F(DsGridFunctionsTest, RegionsDisksQueriesAndSort)
 {
     double g = MakeGrid(4, 4);
-    Call("ds_grid_set_region", {R(g), R(0), R(0), R(1), R(1), R(2)});
-    Call("ds_grid_add_region", {R(g), R(1), R(1), R(0), R(0), R(1)});
-    Call("ds_grid_multiply_disk", {R(g), R(0), R(0), R(1), R(10)});
-    Call("ds_grid_add_disk", {R(g), R(3), R(3), R(0), R(1)});
-    Call("ds_grid_set_disk", {R(g), R(3), R(0), R(0.5), R(8)});
-    EXPECT_EQ(Real("ds_grid_get", {R(g), R(0), R(0)}), 30.0);
-    EXPECT_EQ(Real("ds_grid_get", {R(g), R(1), R(1)}), 3.0);
-    EXPECT_EQ(Real("ds_grid_get_sum", {R(g), R(0), R(0), R(3), R(3)}), 30 + 30 + 30 + 3 + 1 + 8);
-    EXPECT_EQ(Real("ds_grid_get_max", {R(g), R(0), R(0), R(3), R(3)}), 30.0);
-    EXPECT_EQ(Real("ds_grid_get_min", {R(g), R(1), R(1), R(1), R(1)}), 3.0);
-    EXPECT_EQ(Real("ds_grid_get_mean", {R(g), R(0), R(0), R(1), R(0)}), 30.0);
-    EXPECT_EQ(Real("ds_grid_get_disk_sum", {R(g), R(3), R(3), R(0)}), 1.0);
-    EXPECT_EQ(Real("ds_grid_get_disk_max", {R(g), R(0), R(0), R(1)}), 30.0);
-    EXPECT_EQ(Real("ds_grid_get_disk_min", {R(g), R(1), R(1), R(1)}), 0.0);
-    EXPECT_EQ(Real("ds_grid_get_disk_mean", {R(g), R(3), R(0), R(0)}), 8.0);
-    EXPECT_EQ(Real("ds_grid_value_exists", {R(g), R(0), R(0), R(3), R(3), R(8)}), 1.0);
-    EXPECT_EQ(Real("ds_grid_value_x", {R(g), R(0), R(0), R(3), R(3), R(8)}), 3.0);
-    EXPECT_EQ(Real("ds_grid_value_y", {R(g), R(0), R(0), R(3), R(3), R(1)}), 3.0);
-    EXPECT_EQ(Real("ds_grid_value_disk_exists", {R(g), R(2), R(2), R(1), R(8)}), 0.0);
-    EXPECT_EQ(Real("ds_grid_value_disk_x", {R(g), R(0), R(0), R(2), R(3)}), 1.0);
-    EXPECT_EQ(Real("ds_grid_value_disk_y", {R(g), R(0), R(0), R(2), R(3)}), 1.0);
+    CallBuiltIn("ds_grid_set_region", {R(g), R(0), R(0), R(1), R(1), R(2)});
+    CallBuiltIn("ds_grid_add_region", {R(g), R(1), R(1), R(0), R(0), R(1)});
+    CallBuiltIn("ds_grid_multiply_disk", {R(g), R(0), R(0), R(1), R(10)});
+    CallBuiltIn("ds_grid_add_disk", {R(g), R(3), R(3), R(0), R(1)});
+    CallBuiltIn("ds_grid_set_disk", {R(g), R(3), R(0), R(0.5), R(8)});
+    EXPECT_EQ(CallBuiltIn("ds_grid_get", {R(g), R(0), R(0)}).Real(), 30.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_get", {R(g), R(1), R(1)}).Real(), 3.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_get_sum", {R(g), R(0), R(0), R(3), R(3)}).Real(),
+              30 + 30 + 30 + 3 + 1 + 8);
+    EXPECT_EQ(CallBuiltIn("ds_grid_get_max", {R(g), R(0), R(0), R(3), R(3)}).Real(), 30.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_get_min", {R(g), R(1), R(1), R(1), R(1)}).Real(), 3.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_get_mean", {R(g), R(0), R(0), R(1), R(0)}).Real(), 30.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_get_disk_sum", {R(g), R(3), R(3), R(0)}).Real(), 1.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_get_disk_max", {R(g), R(0), R(0), R(1)}).Real(), 30.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_get_disk_min", {R(g), R(1), R(1), R(1)}).Real(), 0.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_get_disk_mean", {R(g), R(3), R(0), R(0)}).Real(), 8.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_value_exists", {R(g), R(0), R(0), R(3), R(3), R(8)}).Real(), 1.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_value_x", {R(g), R(0), R(0), R(3), R(3), R(8)}).Real(), 3.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_value_y", {R(g), R(0), R(0), R(3), R(3), R(1)}).Real(), 3.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_value_disk_exists", {R(g), R(2), R(2), R(1), R(8)}).Real(), 0.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_value_disk_x", {R(g), R(0), R(0), R(2), R(3)}).Real(), 1.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_value_disk_y", {R(g), R(0), R(0), R(2), R(3)}).Real(), 1.0);
 
-    Call("ds_grid_sort", {R(g), R(0), R(0)});
-    EXPECT_EQ(Real("ds_grid_get", {R(g), R(0), R(0)}), 30.0);
-    Call("ds_grid_sort", {R(g), R(0), R(1)});
-    EXPECT_EQ(Real("ds_grid_get", {R(g), R(0), R(3)}), 30.0);
-    Call("ds_grid_shuffle", {R(g)});
-    EXPECT_EQ(Real("ds_grid_get_sum", {R(g), R(0), R(0), R(3), R(3)}), 102.0);
+    CallBuiltIn("ds_grid_sort", {R(g), R(0), R(0)});
+    EXPECT_EQ(CallBuiltIn("ds_grid_get", {R(g), R(0), R(0)}).Real(), 30.0);
+    CallBuiltIn("ds_grid_sort", {R(g), R(0), R(1)});
+    EXPECT_EQ(CallBuiltIn("ds_grid_get", {R(g), R(0), R(3)}).Real(), 30.0);
+    CallBuiltIn("ds_grid_shuffle", {R(g)});
+    EXPECT_EQ(CallBuiltIn("ds_grid_get_sum", {R(g), R(0), R(0), R(3), R(3)}).Real(), 102.0);
     EXPECT_FALSE(Missing());
 }
 
 TEST_F(DsGridFunctionsTest, GridRegionsBetweenGridsCheckBothHandles)
 {
     double a = MakeGrid(2, 2);
-    double b = Real("ds_grid_create", {R(3), R(3)});
-    Call("ds_grid_clear", {R(a), R(2)});
-    Call("ds_grid_set_grid_region", {R(b), R(a), R(0), R(0), R(1), R(1), R(1), R(1)});
-    Call("ds_grid_add_grid_region", {R(b), R(a), R(0), R(0), R(0), R(0), R(2), R(2)});
-    Call("ds_grid_multiply_grid_region", {R(b), R(a), R(0), R(0), R(0), R(0), R(1), R(1)});
-    EXPECT_EQ(Real("ds_grid_get", {R(b), R(1), R(1)}), 4.0);
-    EXPECT_EQ(Real("ds_grid_get", {R(b), R(2), R(2)}), 4.0);
-    EXPECT_EQ(Real("ds_grid_get", {R(b), R(0), R(0)}), 0.0);
-    Call("ds_grid_set_grid_region", {R(b), R(42), R(0), R(0), R(1), R(1), R(0), R(0)});
+    double b = CallBuiltIn("ds_grid_create", {R(3), R(3)}).Real();
+    CallBuiltIn("ds_grid_clear", {R(a), R(2)});
+    CallBuiltIn("ds_grid_set_grid_region", {R(b), R(a), R(0), R(0), R(1), R(1), R(1), R(1)});
+    CallBuiltIn("ds_grid_add_grid_region", {R(b), R(a), R(0), R(0), R(0), R(0), R(2), R(2)});
+    CallBuiltIn("ds_grid_multiply_grid_region", {R(b), R(a), R(0), R(0), R(0), R(0), R(1), R(1)});
+    EXPECT_EQ(CallBuiltIn("ds_grid_get", {R(b), R(1), R(1)}).Real(), 4.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_get", {R(b), R(2), R(2)}).Real(), 4.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_get", {R(b), R(0), R(0)}).Real(), 0.0);
+    CallBuiltIn("ds_grid_set_grid_region", {R(b), R(42), R(0), R(0), R(1), R(1), R(0), R(0)});
     EXPECT_TRUE(Missing());
-    Call("ds_grid_copy", {R(a), R(b)});
-    EXPECT_EQ(Real("ds_grid_width", {R(a)}), 3.0);
-    EXPECT_EQ(Text("ds_grid_write", {R(a)}), Text("ds_grid_write", {R(b)}));
+    CallBuiltIn("ds_grid_copy", {R(a), R(b)});
+    EXPECT_EQ(CallBuiltIn("ds_grid_width", {R(a)}).Real(), 3.0);
+    EXPECT_EQ(CallBuiltIn("ds_grid_write", {R(a)}).Text(), CallBuiltIn("ds_grid_write", {R(b)}).Text());
 }
 
 }  // namespace

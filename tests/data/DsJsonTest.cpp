@@ -5,34 +5,27 @@
 #include "data/DsJson.h"
 #include "data/DsList.h"
 #include "data/DsMap.h"
-#include "lib/BuiltInTestSupport.h"
+#include "support/BuiltInCall.h"
+#include "support/ErrorCatchingTest.h"
 #include "support/MapValue.h"
 
 namespace {
 
-class DsJsonTest : public BuiltInTest {
+class DsJsonTest : public ErrorCatchingTest {
 protected:
     void SetUp() override
     {
-        BuiltInTest::SetUp();
+        ErrorCatchingTest::SetUp();
         Ds_ResetAll();
     }
     void TearDown() override
     {
         Ds_ResetAll();
-        BuiltInTest::TearDown();
+        ErrorCatchingTest::TearDown();
     }
 
-    static double Decode(const char* text)
-    {
-        Call call(F_JsonDecode, {text});
-        return call.Real();
-    }
-    static std::string Encode(double handle)
-    {
-        Call call(F_JsonEncode, {handle});
-        return call.Text();
-    }
+    static double Decode(const char* text) { return CallBuiltIn(F_JsonDecode, {text}).Real(); }
+    static std::string Encode(double handle) { return CallBuiltIn(F_JsonEncode, {handle}).Text(); }
     static int32_t Handle(const ScriptValue* value) { return static_cast<int32_t>(value->real); }
 };
 
@@ -71,9 +64,9 @@ TEST_F(DsJsonTest, TextsThatAreNotObjectsAreWrapped)
         const int32_t map = static_cast<int32_t>(Decode(c.text));
         EXPECT_STREQ(MapValue(map, "default")->GetText(), c.value) << c.text;
     }
-    Call number(F_JsonDecode, {3.0});
+    const HeldValue number = CallBuiltIn(F_JsonDecode, {3.0});
     EXPECT_STREQ(MapValue(static_cast<int32_t>(number.Real()), "default")->GetText(), "3.00");
-    Call huge(F_JsonDecode, {1e300});
+    const HeldValue huge = CallBuiltIn(F_JsonDecode, {1e300});
     EXPECT_GE(huge.Real(), 0.0);
     EXPECT_EQ(Decode("{\"a\" \"b\"}"), -1.0);
 }
@@ -83,20 +76,20 @@ TEST_F(DsJsonTest, EncodePrintedForm)
     const int32_t map = DsMap_Create();
     EXPECT_EQ(Encode(map), "{ }");
     EXPECT_EQ(Encode(99), "");
-    DsMap_Get(map)->Add(ScriptValue::String("a"), ScriptValue::Real(1));
+    DsMap_Get(map)->Add(HeldValue("a"), ScriptValue::Real(1));
     EXPECT_EQ(Encode(map), "{ \"a\": 1.000000 }");
 
     const int32_t other = DsMap_Create();
     CDS_Map* m = DsMap_Get(other);
     m->Add(ScriptValue::Real(7.9), ScriptValue::Undefined());
-    m->Add(ScriptValue::String("i"), ScriptValue::Int64(5));
+    m->Add(HeldValue("i"), ScriptValue::Int64(5));
     ScriptValue text = ScriptValue::String("q\"/\n\x01");
-    m->Add(ScriptValue::String("s"), text);
+    m->Add(HeldValue("s"), text);
     text.Free();
     ScriptValue array;
     array.MakeRealArray({1, 2});
     array.ElementForWrite(32000) = ScriptValue::Real(3);
-    m->Add(ScriptValue::String("arr"), array);
+    m->Add(HeldValue("arr"), array);
     array.Free();
     const std::string json = Encode(other);
     for (const char* part : {"\"7\": { }", "\"i\": null", "\"s\": \"q\\\"\\/\\n\\u0001\"",
@@ -118,10 +111,10 @@ TEST_F(DsJsonTest, NonFiniteNumbersReadBack)
 {
     const int32_t map = DsMap_Create();
     CDS_Map* m = DsMap_Get(map);
-    m->Add(ScriptValue::String("nan"), ScriptValue::Real(std::nan("")));
-    m->Add(ScriptValue::String("inf"), ScriptValue::Real(INFINITY));
-    m->Add(ScriptValue::String("ninf"), ScriptValue::Real(-INFINITY));
-    m->Add(ScriptValue::String("big"), ScriptValue::Real(1e300));
+    m->Add(HeldValue("nan"), ScriptValue::Real(std::nan("")));
+    m->Add(HeldValue("inf"), ScriptValue::Real(INFINITY));
+    m->Add(HeldValue("ninf"), ScriptValue::Real(-INFINITY));
+    m->Add(HeldValue("big"), ScriptValue::Real(1e300));
     const std::string json = Encode(map);
     const int32_t back = static_cast<int32_t>(Decode(json.c_str()));
     ASSERT_GE(back, 0) << json;
@@ -136,16 +129,16 @@ TEST_F(DsJsonTest, AStructureHoldingItselfPrintsNull)
     const int32_t map = DsMap_Create();
     ScriptValue self = ScriptValue::Real(map);
     self.kind |= KIND_FLAG_DS_MAP;
-    DsMap_Get(map)->Add(ScriptValue::String("me"), self);
+    DsMap_Get(map)->Add(HeldValue("me"), self);
     EXPECT_EQ(Encode(map), "{ \"me\": null }");
     // Let the map go without destroying itself through its own mark.
-    DsMap_Get(map)->Delete(ScriptValue::String("me"));
+    DsMap_Get(map)->Delete(HeldValue("me"));
 }
 
 TEST_F(DsJsonTest, DecodeIntoAnExistingMapKeepsItsKeys)
 {
     const int32_t map = DsMap_Create();
-    DsMap_Get(map)->Add(ScriptValue::String("a"), ScriptValue::Real(5));
+    DsMap_Get(map)->Add(HeldValue("a"), ScriptValue::Real(5));
     EXPECT_EQ(Json_DecodeToMap("{\"a\": {\"x\": 1}, \"b\": 2}", map), -1);
     EXPECT_EQ(MapValue(map, "a")->real, 5.0);
     EXPECT_EQ(MapValue(map, "b")->real, 2.0);

@@ -33,13 +33,11 @@ protected:
     }
     static double Save(double map, const char* name)
     {
-        Call call(F_DsMapSecureSave, {map, name});
-        return call.Real();
+        return CallBuiltIn(F_DsMapSecureSave, {map, name}).Real();
     }
     static int32_t Load(const char* name)
     {
-        Call call(F_DsMapSecureLoad, {name});
-        return static_cast<int32_t>(call.Real());
+        return static_cast<int32_t>(CallBuiltIn(F_DsMapSecureLoad, {name}).Real());
     }
 };
 
@@ -53,9 +51,9 @@ TEST_F(DsSecureMapTest, RoundTripOnTheSameMachine)
     marked.kind |= KIND_FLAG_DS_LIST;
     CDS_Map* m = DsMap_Get(map);
     ScriptValue name = ScriptValue::String("pilot");
-    m->Add(ScriptValue::String("name"), name);
-    m->Add(ScriptValue::String("score"), ScriptValue::Real(1.25));
-    m->Add(ScriptValue::String("list"), marked);
+    m->Add(HeldValue("name"), name);
+    m->Add(HeldValue("score"), ScriptValue::Real(1.25));
+    m->Add(HeldValue("list"), marked);
     name.Free();
 
     EXPECT_EQ(Save(map, "secure.dat"), 0.0);

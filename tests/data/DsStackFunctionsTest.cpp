@@ -8,84 +8,85 @@ class DsSequenceFunctionsTest : public DsTest {};
 
 TEST_F(DsSequenceFunctionsTest, VariadicInsertsKeepArgumentOrder)
 {
-    double s = Real("ds_stack_create", {});
-    Call("ds_stack_push", {R(s), R(1), R(2), R(3)});
-    EXPECT_EQ(Real("ds_stack_pop", {R(s)}), 3.0);
-    EXPECT_EQ(Real("ds_stack_top", {R(s)}), 2.0);
-    double q = Real("ds_queue_create", {});
-    Call("ds_queue_enqueue", {R(q), R(1), R(2), R(3)});
-    EXPECT_EQ(Real("ds_queue_dequeue", {R(q)}), 1.0);
-    EXPECT_EQ(Real("ds_queue_tail", {R(q)}), 3.0);
-    EXPECT_EQ(Real("ds_queue_head", {R(q)}), 2.0);
-    EXPECT_EQ(Real("ds_queue_size", {R(q)}), 2.0);
+    double s = CallBuiltIn("ds_stack_create").Real();
+    CallBuiltIn("ds_stack_push", {R(s), R(1), R(2), R(3)});
+    EXPECT_EQ(CallBuiltIn("ds_stack_pop", {R(s)}).Real(), 3.0);
+    EXPECT_EQ(CallBuiltIn("ds_stack_top", {R(s)}).Real(), 2.0);
+    double q = CallBuiltIn("ds_queue_create").Real();
+    CallBuiltIn("ds_queue_enqueue", {R(q), R(1), R(2), R(3)});
+    EXPECT_EQ(CallBuiltIn("ds_queue_dequeue", {R(q)}).Real(), 1.0);
+    EXPECT_EQ(CallBuiltIn("ds_queue_tail", {R(q)}).Real(), 3.0);
+    EXPECT_EQ(CallBuiltIn("ds_queue_head", {R(q)}).Real(), 2.0);
+    EXPECT_EQ(CallBuiltIn("ds_queue_size", {R(q)}).Real(), 2.0);
     EXPECT_FALSE(Missing());
 
-    Call("ds_stack_push", {R(s)});
+    CallBuiltIn("ds_stack_push", {R(s)});
     EXPECT_TRUE(Missing());
-    Call("ds_queue_enqueue", {R(q)});
-    Call("ds_queue_enqueue", {R(77)});
+    CallBuiltIn("ds_queue_enqueue", {R(q)});
+    CallBuiltIn("ds_queue_enqueue", {R(77)});
     EXPECT_FALSE(Missing());
 }
 
 TEST_F(DsSequenceFunctionsTest, EmptyStructuresAnswerUndefinedOrZero)
 {
-    double s = Real("ds_stack_create", {});
-    double q = Real("ds_queue_create", {});
-    double p = Real("ds_priority_create", {});
+    double s = CallBuiltIn("ds_stack_create").Real();
+    double q = CallBuiltIn("ds_queue_create").Real();
+    double p = CallBuiltIn("ds_priority_create").Real();
     for (auto [name, handle] : {std::pair{"ds_stack_pop", s}, {"ds_stack_top", s}, {"ds_queue_dequeue", q},
                                 {"ds_queue_head", q}, {"ds_queue_tail", q}, {"ds_priority_find_min", p},
                                 {"ds_priority_find_max", p}}) {
-        EXPECT_EQ(Call(name, {R(handle)}).kind, VALUE_KIND_UNDEFINED) << name;
+        EXPECT_EQ(CallBuiltIn(name, {R(handle)}).kind, VALUE_KIND_UNDEFINED) << name;
     }
-    EXPECT_EQ(Real("ds_priority_delete_min", {R(p)}), 0.0);
-    EXPECT_EQ(Real("ds_priority_delete_max", {R(p)}), 0.0);
-    EXPECT_EQ(Call("ds_priority_find_priority", {R(p), R(1)}).kind, VALUE_KIND_UNDEFINED);
-    EXPECT_EQ(Real("ds_stack_empty", {R(s)}), 1.0);
+    EXPECT_EQ(CallBuiltIn("ds_priority_delete_min", {R(p)}).Real(), 0.0);
+    EXPECT_EQ(CallBuiltIn("ds_priority_delete_max", {R(p)}).Real(), 0.0);
+    EXPECT_EQ(CallBuiltIn("ds_priority_find_priority", {R(p), R(1)}).kind, VALUE_KIND_UNDEFINED);
+    EXPECT_EQ(CallBuiltIn("ds_stack_empty", {R(s)}).Real(), 1.0);
     EXPECT_FALSE(Missing());
 }
 
 TEST_F(DsSequenceFunctionsTest, CopiesAndTheirHandleRules)
 {
     for (int i = 0; i < 3; ++i) {
-        Call("ds_stack_create", {});
-        Call("ds_queue_create", {});
+        CallBuiltIn("ds_stack_create");
+        CallBuiltIn("ds_queue_create");
     }
-    Call("ds_stack_push", {R(1), S("stack1")});
-    Call("ds_stack_push", {R(2), S("stack2")});
-    Call("ds_queue_enqueue", {R(1), S("queue1")});
-    Call("ds_queue_enqueue", {R(2), S("queue2")});
-    Call("ds_queue_copy", {R(0), R(1.5)});  // rounded: queue 2
-    Call("ds_stack_copy", {R(0), R(1.5)});  // ZXGI32: stack 1
-    EXPECT_EQ(Text("ds_queue_head", {R(0)}), "queue2");
-    EXPECT_EQ(Text("ds_stack_top", {R(0)}), "stack1");
-    Call("ds_stack_copy", {R(0), R(9)});
+    CallBuiltIn("ds_stack_push", {R(1), S("stack1")});
+    CallBuiltIn("ds_stack_push", {R(2), S("stack2")});
+    CallBuiltIn("ds_queue_enqueue", {R(1), S("queue1")});
+    CallBuiltIn("ds_queue_enqueue", {R(2), S("queue2")});
+    CallBuiltIn("ds_queue_copy", {R(0), R(1.5)});  // rounded: queue 2
+    CallBuiltIn("ds_stack_copy", {R(0), R(1.5)});  // ZXGI32: stack 1
+    EXPECT_EQ(CallBuiltIn("ds_queue_head", {R(0)}).Text(), "queue2");
+    EXPECT_EQ(CallBuiltIn("ds_stack_top", {R(0)}).Text(), "stack1");
+    CallBuiltIn("ds_stack_copy", {R(0), R(9)});
     EXPECT_TRUE(Missing());
-    Call("ds_stack_clear", {R(0)});
-    EXPECT_EQ(Real("ds_stack_size", {R(0)}), 0.0);
+    CallBuiltIn("ds_stack_clear", {R(0)});
+    EXPECT_EQ(CallBuiltIn("ds_stack_size", {R(0)}).Real(), 0.0);
 }
 
 TEST_F(DsSequenceFunctionsTest, PriorityBuiltIns)
 {
-    double p = Real("ds_priority_create", {});
-    Call("ds_priority_add", {R(p), S("a"), R(5)});
-    Call("ds_priority_add", {R(p), S("b"), R(1)});
-    Call("ds_priority_add", {R(p), S("c"), R(9)});
-    EXPECT_EQ(Text("ds_priority_find_max", {R(p)}), "c");
-    Call("ds_priority_change_priority", {R(p), S("a"), R(10)});
-    EXPECT_EQ(Real("ds_priority_find_priority", {R(p), S("a")}), 10.0);
-    EXPECT_EQ(Text("ds_priority_delete_max", {R(p)}), "a");
-    Call("ds_priority_delete_value", {R(p), S("b")});
-    EXPECT_EQ(Real("ds_priority_size", {R(p)}), 1.0);
-    double copy = Real("ds_priority_create", {});
-    Call("ds_priority_copy", {R(copy), R(p)});
-    EXPECT_EQ(Text("ds_priority_delete_min", {R(copy)}), "c");
-    Call("ds_priority_clear", {R(p)});
-    EXPECT_EQ(Real("ds_priority_empty", {R(p)}), 1.0);
+    double p = CallBuiltIn("ds_priority_create").Real();
+    CallBuiltIn("ds_priority_add", {R(p), S("a"), R(5)});
+    CallBuiltIn("ds_priority_add", {R(p), S("b"), R(1)});
+    CallBuiltIn("ds_priority_add", {R(p), S("c"), R(9)});
+    EXPECT_EQ(CallBuiltIn("ds_priority_find_max", {R(p)}).Text(), "c");
+    CallBuiltIn("ds_priority_change_priority", {R(p), S("a"), R(10)});
+    EXPECT_EQ(CallBuiltIn("ds_priority_find_priority", {R(p), S("a")}).Real(), 10.0);
+    EXPECT_EQ(CallBuiltIn("ds_priority_delete_max", {R(p)}).Text(), "a");
+    CallBuiltIn("ds_priority_delete_value", {R(p), S("b")});
+    EXPECT_EQ(CallBuiltIn("ds_priority_size", {R(p)}).Real(), 1.0);
+    double copy = CallBuiltIn("ds_priority_create").Real();
+    CallBuiltIn("ds_priority_copy", {R(copy), R(p)});
+    EXPECT_EQ(CallBuiltIn("ds_priority_delete_min", {R(copy)}).Text(), "c");
+    CallBuiltIn("ds_priority_clear", {R(p)});
+    EXPECT_EQ(CallBuiltIn("ds_priority_empty", {R(p)}).Real(), 1.0);
     // The write built-in rounds its handle: 0.6 names queue 1.
-    EXPECT_EQ(Text("ds_priority_write", {R(0.6)}), Text("ds_priority_write", {R(1)}));
-    EXPECT_EQ(Text("ds_priority_write", {R(0.6)}).substr(0, 8), "F5010000");
+    EXPECT_EQ(CallBuiltIn("ds_priority_write", {R(0.6)}).Text(),
+              CallBuiltIn("ds_priority_write", {R(1)}).Text());
+    EXPECT_EQ(CallBuiltIn("ds_priority_write", {R(0.6)}).Text().substr(0, 8), "F5010000");
     EXPECT_FALSE(Missing());
-    Call("ds_priority_write", {R(1.6)});
+    CallBuiltIn("ds_priority_write", {R(1.6)});
     EXPECT_TRUE(Missing());
 }
 

@@ -1,7 +1,7 @@
 // Shared fixture of the data-structure tests: a clean set of handle tables,
-// the DS family registered, errors caught (headless, a raised error does not
-// end the process) and a captured game output console; plus a way to call
-// built-ins by name.
+// the DS family registered (built-ins are called through CallBuiltIn), errors
+// caught (headless, a raised error does not end the process) and a captured
+// game output console.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,8 +31,9 @@ template <typename T> std::string TextForm(const T& structure)
     return s;
 }
 
-inline ScriptValue R(double x) { return ScriptValue::Real(x); }
-inline ScriptValue S(const char* text) { return ScriptValue::String(text); }
+// Values made for a call or a structure, released when they go.
+inline HeldValue R(double x) { return HeldValue(x); }
+inline HeldValue S(const char* text) { return HeldValue(text); }
 
 class DsTest : public ErrorCatchingTest {
 protected:
@@ -51,27 +52,6 @@ protected:
         Ds_ResetAll();
         Function_Free();
         ErrorCatchingTest::TearDown();
-    }
-
-    // Calls a registered built-in by name; the result starts undefined.
-    ScriptValue Call(const char* name, std::initializer_list<ScriptValue> arguments)
-    {
-        return CallBuiltIn(name, std::vector<ScriptValue>(arguments));
-    }
-
-    double Real(const char* name, std::initializer_list<ScriptValue> arguments)
-    {
-        ScriptValue v = Call(name, arguments);
-        EXPECT_EQ(v.kind, VALUE_KIND_REAL) << name;
-        return v.real;
-    }
-
-    std::string Text(const char* name, std::initializer_list<ScriptValue> arguments)
-    {
-        ScriptValue v = Call(name, arguments);
-        std::string text = v.GetText() ? v.GetText() : "<none>";
-        v.Clear();
-        return text;
     }
 
     bool Missing() { return Reported("Data structure with index does not exist."); }

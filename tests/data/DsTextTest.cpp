@@ -210,21 +210,23 @@ TEST_F(DsTextTest, DamagedTextsAreRefusedOrReadSafely)
 
 TEST_F(DsTextTest, BuiltInsWriteAndReadTextForms)
 {
-    double l = Real("ds_list_create", {});
-    Call("ds_list_add", {R(l), R(1), S("a")});
-    EXPECT_EQ("2D010000" "02000000" "00000000" "000000000000F03F" "01000000" "01000000" "61", Text("ds_list_write", {R(l)}));
-    double m = Real("ds_map_create", {});
-    Call("ds_map_read", {R(m), S("1:61:3FF0")});
-    EXPECT_EQ(1.0, Real("ds_map_find_value", {R(m), S("a")}));
-    EXPECT_EQ("1:61:3FF0", Text("ds_map_write", {R(m)}));
-    double s = Real("ds_stack_create", {});
-    Call("ds_stack_read", {R(s), S("6500000001000000000000000000000000000840")});
-    EXPECT_EQ(3.0, Real("ds_stack_pop", {R(s)}));
+    double l = CallBuiltIn("ds_list_create").Real();
+    CallBuiltIn("ds_list_add", {R(l), R(1), S("a")});
+    EXPECT_EQ("2D010000" "02000000" "00000000" "000000000000F03F" "01000000" "01000000" "61",
+              CallBuiltIn("ds_list_write", {R(l)}).Text());
+    double m = CallBuiltIn("ds_map_create").Real();
+    CallBuiltIn("ds_map_read", {R(m), S("1:61:3FF0")});
+    EXPECT_EQ(1.0, CallBuiltIn("ds_map_find_value", {R(m), S("a")}).Real());
+    EXPECT_EQ("1:61:3FF0", CallBuiltIn("ds_map_write", {R(m)}).Text());
+    double s = CallBuiltIn("ds_stack_create").Real();
+    CallBuiltIn("ds_stack_read", {R(s), S("6500000001000000000000000000000000000840")});
+    EXPECT_EQ(3.0, CallBuiltIn("ds_stack_pop", {R(s)}).Real());
     // Legacy only with exactly three arguments.
-    double q = Real("ds_queue_create", {});
-    Call("ds_queue_read", {R(q), S("C9000000010000000000000001000000" "00000000000000000000F03F00000000"), R(1)});
-    EXPECT_EQ(1.0, Real("ds_queue_dequeue", {R(q)}));
-    Call("ds_list_write", {R(99)});
+    double q = CallBuiltIn("ds_queue_create").Real();
+    CallBuiltIn("ds_queue_read",
+                {R(q), S("C9000000010000000000000001000000" "00000000000000000000F03F00000000"), R(1)});
+    EXPECT_EQ(1.0, CallBuiltIn("ds_queue_dequeue", {R(q)}).Real());
+    CallBuiltIn("ds_list_write", {R(99)});
     EXPECT_TRUE(Missing());
 }
 
@@ -235,26 +237,26 @@ TEST_F(DsTextTest, ReadBuiltInsFollowTheirKindsHandleAndLegacyRules)
     const char* legacyStack = "65000000" "02000000"
                               "00000000" "0000000000000440" "00000000"
                               "00000000" "000000000000F03F" "00000000";
-    double s = Real("ds_stack_create", {});
-    Call("ds_stack_read", {R(s), S(legacyStack), R(0.7)});  // a whole number above 0: 0.7 is not
-    EXPECT_EQ(0.0, Real("ds_stack_top", {R(s)}));
-    Call("ds_stack_read", {R(s), S(legacyStack), R(1)});
-    EXPECT_EQ(1.0, Real("ds_stack_top", {R(s)}));
+    double s = CallBuiltIn("ds_stack_create").Real();
+    CallBuiltIn("ds_stack_read", {R(s), S(legacyStack), R(0.7)});  // a whole number above 0: 0.7 is not
+    EXPECT_EQ(0.0, CallBuiltIn("ds_stack_top", {R(s)}).Real());
+    CallBuiltIn("ds_stack_read", {R(s), S(legacyStack), R(1)});
+    EXPECT_EQ(1.0, CallBuiltIn("ds_stack_top", {R(s)}).Real());
     // ds_priority_read takes the flag as a truth value: 0.7 is legacy.
-    double p = Real("ds_priority_create", {});
-    Call("ds_priority_read", {R(p), S("F5010000" "01000000"
+    double p = CallBuiltIn("ds_priority_create").Real();
+    CallBuiltIn("ds_priority_read", {R(p), S("F5010000" "01000000"
                                       "00000000" "0000000000001440" "00000000"
                                       "00000000" "0000000000000440" "00000000"), R(0.7)});
-    EXPECT_EQ(2.5, Real("ds_priority_find_max", {R(p)}));
-    EXPECT_EQ(5.0, Real("ds_priority_find_priority", {R(p), R(2.5)}));
+    EXPECT_EQ(2.5, CallBuiltIn("ds_priority_find_max", {R(p)}).Real());
+    EXPECT_EQ(5.0, CallBuiltIn("ds_priority_find_priority", {R(p), R(2.5)}).Real());
 
     // ds_map_read checks its handle's type but rounds it: 0.6 names map 1.
-    Call("ds_map_create", {});
-    double m = Real("ds_map_create", {});
-    Call("ds_map_read", {R(0.6), S("1:61:3FF0")});
-    EXPECT_EQ(1.0, Real("ds_map_size", {R(m)}));
-    EXPECT_EQ(0.0, Real("ds_map_size", {R(0)}));
-    Call("ds_map_read", {ScriptValue::Undefined(), S("1:62:3FF0")});
+    CallBuiltIn("ds_map_create");
+    double m = CallBuiltIn("ds_map_create").Real();
+    CallBuiltIn("ds_map_read", {R(0.6), S("1:61:3FF0")});
+    EXPECT_EQ(1.0, CallBuiltIn("ds_map_size", {R(m)}).Real());
+    EXPECT_EQ(0.0, CallBuiltIn("ds_map_size", {R(0)}).Real());
+    CallBuiltIn("ds_map_read", {ScriptValue::Undefined(), S("1:62:3FF0")});
     EXPECT_TRUE(Reported("ds_map_read argument 1 incorrect type"));
 }
 

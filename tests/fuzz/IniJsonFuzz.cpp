@@ -11,6 +11,7 @@
 #include "data/DsHandles.h"
 #include "data/DsJson.h"
 #include "lib/IniFile.h"
+#include "support/BuiltInCall.h"
 
 namespace {
 
@@ -61,19 +62,10 @@ TEST(JsonFuzz, MutatedTextsDecodeOrAnswerMinusOne)
     std::mt19937 random(2024u);
     for (int round = 0; round < 2000; ++round) {
         const std::string text = Mutated(random, seeds, alphabet, sizeof alphabet - 1);
-        ScriptValue argument = ScriptValue::String(text.c_str());
-        ScriptValue result;
-        F_JsonDecode(result, nullptr, nullptr, 1, &argument);
+        const HeldValue result = CallBuiltIn(F_JsonDecode, {text.c_str()});
         EXPECT_EQ(result.Kind(), VALUE_KIND_REAL);
         EXPECT_GE(result.real, -1.0);
-        if (result.real >= 0) {
-            ScriptValue handle = ScriptValue::Real(result.real);
-            ScriptValue encoded;
-            F_JsonEncode(encoded, nullptr, nullptr, 1, &handle);
-            encoded.Free();
-        }
-        argument.Free();
-        result.Free();
+        if (result.real >= 0) CallBuiltIn(F_JsonEncode, {result.real});
         if (round % 200 == 0) Ds_ResetAll();
     }
     Ds_ResetAll();

@@ -12,17 +12,18 @@
 #include <string>
 
 #include "core/Console.h"
-#include "lib/BuiltInTestSupport.h"
 #include "lib/FileFunctions.h"
 #include "lib/IniFunctions.h"
+#include "support/BuiltInCall.h"
 #include "support/CapturingConsole.h"
+#include "support/ErrorCatchingTest.h"
 #include "support/GameFolders.h"
 
-class FileTest : public BuiltInTest {
+class FileTest : public ErrorCatchingTest {
 protected:
     void SetUp() override
     {
-        BuiltInTest::SetUp();
+        ErrorCatchingTest::SetUp();
         folders_.emplace();
         root_ = folders_->root;
         game_ = folders_->game;
@@ -33,7 +34,7 @@ protected:
         File_ResetTables();
         Ini_Reset();
         folders_.reset();
-        BuiltInTest::TearDown();
+        ErrorCatchingTest::TearDown();
     }
 
     static void WriteFile(const std::string& path, const std::string& bytes)

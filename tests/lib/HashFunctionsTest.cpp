@@ -10,11 +10,12 @@
 
 #include "core/Crc32.h"
 #include "lib/Base64.h"
-#include "lib/BuiltInTestSupport.h"
-#include "support/GameFolders.h"
 #include "lib/HashFunctions.h"
 #include "lib/Md5.h"
 #include "lib/Sha1.h"
+#include "support/BuiltInCall.h"
+#include "support/ErrorCatchingTest.h"
+#include "support/GameFolders.h"
 
 namespace {
 
@@ -119,33 +120,27 @@ TEST(HashVectors, Crc32MatchesTheCheckValue)
     EXPECT_EQ(0xCBF43926u, ~CRC32_String(check));
 }
 
-class HashFunctionsTest : public BuiltInTest {};
-
-std::string TextOf(BuiltInRoutine routine, std::initializer_list<Arg> args)
-{
-    Call call(routine, args);
-    return call.Text();
-}
+class HashFunctionsTest : public ErrorCatchingTest {};
 
 TEST_F(HashFunctionsTest, TextBuiltIns)
 {
-    EXPECT_EQ("YQ==", TextOf(F_Base64Encode, {"a"}));
-    EXPECT_EQ("YWI=", TextOf(F_Base64Encode, {"ab"}));
-    EXPECT_EQ("", TextOf(F_Base64Encode, {""}));
-    EXPECT_EQ("ab", TextOf(F_Base64Decode, {"YWI"}));
-    EXPECT_EQ("ab", TextOf(F_Base64Decode, {"YWI="}));
-    EXPECT_EQ("a", TextOf(F_Base64Decode, {"YW*I"}));
-    EXPECT_EQ("", TextOf(F_Base64Decode, {"=YWI"}));
-    EXPECT_EQ("a", TextOf(F_Base64Decode, {"YQBi"}));  // ends at the decoded zero byte
+    EXPECT_EQ("YQ==", CallBuiltIn(F_Base64Encode, {"a"}).Text());
+    EXPECT_EQ("YWI=", CallBuiltIn(F_Base64Encode, {"ab"}).Text());
+    EXPECT_EQ("", CallBuiltIn(F_Base64Encode, {""}).Text());
+    EXPECT_EQ("ab", CallBuiltIn(F_Base64Decode, {"YWI"}).Text());
+    EXPECT_EQ("ab", CallBuiltIn(F_Base64Decode, {"YWI="}).Text());
+    EXPECT_EQ("a", CallBuiltIn(F_Base64Decode, {"YW*I"}).Text());
+    EXPECT_EQ("", CallBuiltIn(F_Base64Decode, {"=YWI"}).Text());
+    EXPECT_EQ("a", CallBuiltIn(F_Base64Decode, {"YQBi"}).Text());  // ends at the decoded zero byte
 
-    EXPECT_EQ("d41d8cd98f00b204e9800998ecf8427e", TextOf(F_Md5StringUtf8, {""}));
-    EXPECT_EQ("da39a3ee5e6b4b0d3255bfef95601890afd80709", TextOf(F_Sha1StringUnicode, {""}));
-    EXPECT_NE(TextOf(F_Md5StringUtf8, {"abc"}), TextOf(F_Md5StringUnicode, {"abc"}));
+    EXPECT_EQ("d41d8cd98f00b204e9800998ecf8427e", CallBuiltIn(F_Md5StringUtf8, {""}).Text());
+    EXPECT_EQ("da39a3ee5e6b4b0d3255bfef95601890afd80709", CallBuiltIn(F_Sha1StringUnicode, {""}).Text());
+    EXPECT_NE(CallBuiltIn(F_Md5StringUtf8, {"abc"}).Text(), CallBuiltIn(F_Md5StringUnicode, {"abc"}).Text());
     // é hashes as E9 00 in the unicode form and C3 A9 in the UTF-8 form.
-    EXPECT_EQ(Md5(std::string("\xE9\x00", 2)), TextOf(F_Md5StringUnicode, {"\xC3\xA9"}));
-    EXPECT_EQ(Md5("\xC3\xA9"), TextOf(F_Md5StringUtf8, {"\xC3\xA9"}));
-    EXPECT_EQ(Sha1(std::string("a\0b\0", 4)), TextOf(F_Sha1StringUnicode, {"ab"}));
-    EXPECT_EQ("a9993e364706816aba3e25717850c26c9cd0d89d", TextOf(F_Sha1StringUtf8, {"abc"}));
+    EXPECT_EQ(Md5(std::string("\xE9\x00", 2)), CallBuiltIn(F_Md5StringUnicode, {"\xC3\xA9"}).Text());
+    EXPECT_EQ(Md5("\xC3\xA9"), CallBuiltIn(F_Md5StringUtf8, {"\xC3\xA9"}).Text());
+    EXPECT_EQ(Sha1(std::string("a\0b\0", 4)), CallBuiltIn(F_Sha1StringUnicode, {"ab"}).Text());
+    EXPECT_EQ("a9993e364706816aba3e25717850c26c9cd0d89d", CallBuiltIn(F_Sha1StringUtf8, {"abc"}).Text());
 }
 
 TEST_F(HashFunctionsTest, FileBuiltIns)
@@ -156,19 +151,19 @@ TEST_F(HashFunctionsTest, FileBuiltIns)
     FILE* f = std::fopen(file.c_str(), "wb");
     std::fwrite(content.data(), 1, content.size(), f);
     std::fclose(f);
-    EXPECT_EQ(Md5(content), TextOf(F_Md5File, {file.c_str()}));
-    EXPECT_EQ(Sha1(content), TextOf(F_Sha1File, {file.c_str()}));
+    EXPECT_EQ(Md5(content), CallBuiltIn(F_Md5File, {file.c_str()}).Text());
+    EXPECT_EQ(Sha1(content), CallBuiltIn(F_Sha1File, {file.c_str()}).Text());
     // The save area wins over the bundle folder.
     std::filesystem::create_directories(folders.save);
     FILE* saved = std::fopen((folders.save + file).c_str(), "wb");
     std::fputs("abc", saved);
     std::fclose(saved);
-    EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", TextOf(F_Md5File, {file.c_str()}));
+    EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", CallBuiltIn(F_Md5File, {file.c_str()}).Text());
     std::filesystem::remove(folders.save + file);
     std::filesystem::remove(file);
-    EXPECT_EQ("", TextOf(F_Md5File, {file.c_str()}));
-    EXPECT_EQ("", TextOf(F_Sha1File, {file.c_str()}));
-    Call connected(F_OsIsNetworkConnected, {});
+    EXPECT_EQ("", CallBuiltIn(F_Md5File, {file.c_str()}).Text());
+    EXPECT_EQ("", CallBuiltIn(F_Sha1File, {file.c_str()}).Text());
+    const HeldValue connected = CallBuiltIn(F_OsIsNetworkConnected);
     EXPECT_TRUE(connected.Real() == 0.0 || connected.Real() == 1.0);
 }
 

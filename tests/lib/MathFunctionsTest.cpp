@@ -2,12 +2,13 @@
 
 #include <cmath>
 
-#include "lib/BuiltInTestSupport.h"
 #include "lib/MathCore.h"
+#include "support/BuiltInCall.h"
+#include "support/ErrorCatchingTest.h"
 
 namespace {
 
-using MathFunctionsTest = BuiltInTest;
+using MathFunctionsTest = ErrorCatchingTest;
 
 TEST_F(MathFunctionsTest, OneArgumentTable) {
     const struct {
@@ -22,7 +23,7 @@ TEST_F(MathFunctionsTest, OneArgumentTable) {
         {F_DegToRad, 180, 3.1415927410125732},              {F_RadToDeg, 3.1415927410125732, 180},
         {F_DArcCos, 0, 90},      {F_ArcSin, 0, 0},          {F_DTan, 45, static_cast<float>(std::tan(static_cast<float>(45 * 3.1415927410125732 / 180)))},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(c.expected, Call(c.routine, {c.x}).Real()) << c.x;
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(c.expected, CallBuiltIn(c.routine, {c.x}).Real()) << c.x;
 }
 
 TEST_F(MathFunctionsTest, DomainErrorsAreIgnorableAndAnswerZero) {
@@ -36,90 +37,90 @@ TEST_F(MathFunctionsTest, DomainErrorsAreIgnorableAndAnswerZero) {
                  {F_ArcCos, 2, "Error in function arccos()."},
                  {F_DArcCos, 1.01, "Error in function arccos()."}};
     for (const auto& c : cases) {
-        EXPECT_EQ(0.0, Call(c.routine, {c.x}).Real());
+        EXPECT_EQ(0.0, CallBuiltIn(c.routine, {c.x}).Real());
         EXPECT_TRUE(Reported(c.message)) << c.message;
         EXPECT_EQ(ROOM_REQUEST_NONE, RoomRequest);
     }
 }
 
 TEST_F(MathFunctionsTest, SeveralArguments) {
-    EXPECT_EQ(0.0, Call(F_Clamp, {5.0, 10.0, 0.0}).Real());  // lo first, then hi
-    EXPECT_EQ(7.0, Call(F_Clamp, {7.0, 0.0, 10.0}).Real());
-    EXPECT_EQ(5.0, Call(F_Lerp, {2.0, 4.0, 1.5}).Real());
-    EXPECT_EQ(8.0, Call(F_Power, {2.0, 3.0}).Real());
-    EXPECT_DOUBLE_EQ(3.0, Call(F_LogN, {2.0, 8.0}).Real());
-    EXPECT_EQ(11.0, Call(F_DotProduct, {1.0, 2.0, 3.0, 4.0}).Real());
-    EXPECT_EQ(32.0, Call(F_DotProduct3D, {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}).Real());
-    EXPECT_EQ(270.0, Call(F_PointDirection, {0.0, 0.0, 0.0, 10.0}).Real());
-    EXPECT_EQ(5.0, Call(F_PointDistance, {0.0, 0.0, 3.0, 4.0}).Real());
-    EXPECT_EQ(0.0, Call(F_LengthDirX, {10.0, 90.0}).Real());
-    EXPECT_EQ(-10.0, Call(F_LengthDirY, {10.0, 90.0}).Real());
-    EXPECT_EQ(20.0, Call(F_AngleDifference, {10.0, 350.0}).Real());
-    EXPECT_EQ(45.0, Call(F_DArcTan2, {1.0, 1.0}).Real());
+    EXPECT_EQ(0.0, CallBuiltIn(F_Clamp, {5.0, 10.0, 0.0}).Real());  // lo first, then hi
+    EXPECT_EQ(7.0, CallBuiltIn(F_Clamp, {7.0, 0.0, 10.0}).Real());
+    EXPECT_EQ(5.0, CallBuiltIn(F_Lerp, {2.0, 4.0, 1.5}).Real());
+    EXPECT_EQ(8.0, CallBuiltIn(F_Power, {2.0, 3.0}).Real());
+    EXPECT_DOUBLE_EQ(3.0, CallBuiltIn(F_LogN, {2.0, 8.0}).Real());
+    EXPECT_EQ(11.0, CallBuiltIn(F_DotProduct, {1.0, 2.0, 3.0, 4.0}).Real());
+    EXPECT_EQ(32.0, CallBuiltIn(F_DotProduct3D, {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}).Real());
+    EXPECT_EQ(270.0, CallBuiltIn(F_PointDirection, {0.0, 0.0, 0.0, 10.0}).Real());
+    EXPECT_EQ(5.0, CallBuiltIn(F_PointDistance, {0.0, 0.0, 3.0, 4.0}).Real());
+    EXPECT_EQ(0.0, CallBuiltIn(F_LengthDirX, {10.0, 90.0}).Real());
+    EXPECT_EQ(-10.0, CallBuiltIn(F_LengthDirY, {10.0, 90.0}).Real());
+    EXPECT_EQ(20.0, CallBuiltIn(F_AngleDifference, {10.0, 350.0}).Real());
+    EXPECT_EQ(45.0, CallBuiltIn(F_DArcTan2, {1.0, 1.0}).Real());
 }
 
 TEST_F(MathFunctionsTest, AveragesAndExtremes) {
-    EXPECT_EQ(3.0, Call(F_Median, {1.0, 2.0, 3.0, 4.0}).Real());
-    EXPECT_EQ(2.0, Call(F_Median, {3.0, 1.0, 2.0}).Real());
-    EXPECT_EQ(0.0, Call(F_Median, {}).Real());
-    EXPECT_EQ(0.0, Call(F_Mean, {}).Real());
-    EXPECT_EQ(2.5, Call(F_Mean, {1.0, 2.0, 3.0, 4.0}).Real());
-    EXPECT_EQ(0.0, Call(F_Min, {}).Real());
-    EXPECT_EQ(-1.0, Call(F_Min, {3.0, -1.0, 5.0}).Real());
-    EXPECT_EQ(5.0, Call(F_Max, {3.0, -1.0, 5.0}).Real());
-    EXPECT_EQ("3", Call(F_Min, {"3", 5.0}).Text());  // the winner itself, of its own kind
-    EXPECT_EQ(5.0, Call(F_Max, {5.0, "5"}).Real());  // ties keep the first
-    EXPECT_EQ("5", Call(F_Max, {"5", 5.0}).Text());
+    EXPECT_EQ(3.0, CallBuiltIn(F_Median, {1.0, 2.0, 3.0, 4.0}).Real());
+    EXPECT_EQ(2.0, CallBuiltIn(F_Median, {3.0, 1.0, 2.0}).Real());
+    EXPECT_EQ(0.0, CallBuiltIn(F_Median).Real());
+    EXPECT_EQ(0.0, CallBuiltIn(F_Mean).Real());
+    EXPECT_EQ(2.5, CallBuiltIn(F_Mean, {1.0, 2.0, 3.0, 4.0}).Real());
+    EXPECT_EQ(0.0, CallBuiltIn(F_Min).Real());
+    EXPECT_EQ(-1.0, CallBuiltIn(F_Min, {3.0, -1.0, 5.0}).Real());
+    EXPECT_EQ(5.0, CallBuiltIn(F_Max, {3.0, -1.0, 5.0}).Real());
+    EXPECT_EQ("3", CallBuiltIn(F_Min, {"3", 5.0}).Text());  // the winner itself, of its own kind
+    EXPECT_EQ(5.0, CallBuiltIn(F_Max, {5.0, "5"}).Real());  // ties keep the first
+    EXPECT_EQ("5", CallBuiltIn(F_Max, {"5", 5.0}).Text());
 }
 
 TEST_F(MathFunctionsTest, Epsilon) {
-    Call(F_MathSetEpsilon, {0.001});
-    EXPECT_EQ(0.001, Call(F_MathGetEpsilon, {}).Real());
-    Call(F_MathSetEpsilon, {1.0});
-    Call(F_MathSetEpsilon, {-0.1});
+    CallBuiltIn(F_MathSetEpsilon, {0.001});
+    EXPECT_EQ(0.001, CallBuiltIn(F_MathGetEpsilon).Real());
+    CallBuiltIn(F_MathSetEpsilon, {1.0});
+    CallBuiltIn(F_MathSetEpsilon, {-0.1});
     EXPECT_EQ(0.001, g_MathEpsilon);
-    Call(F_MathSetEpsilon, {1e-10});
+    CallBuiltIn(F_MathSetEpsilon, {1e-10});
 }
 
 TEST_F(MathFunctionsTest, ContainmentTests) {
-    EXPECT_EQ(0.0, Call(F_PointInRectangle, {5.0, 5.0, 10.0, 10.0, 0.0, 0.0}).Real());
-    EXPECT_EQ(1.0, Call(F_PointInRectangle, {5.0, 5.0, 0.0, 0.0, 10.0, 10.0}).Real());
-    EXPECT_EQ(1.0, Call(F_PointInTriangle, {1.0, 1.0, 0.0, 0.0, 10.0, 0.0, 0.0, 10.0}).Real());
-    EXPECT_EQ(1.0, Call(F_PointInCircle, {3.0, 4.0, 0.0, 0.0, 5.0}).Real());
-    EXPECT_EQ(2.0, Call(F_RectangleInRectangle, {0.0, 0.0, 10.0, 10.0, 10.0, 10.0, 20.0, 20.0}).Real());
-    EXPECT_EQ(1.0, Call(F_RectangleInRectangle, {12.0, 12.0, 18.0, 18.0, 20.0, 20.0, 10.0, 10.0}).Real());
-    EXPECT_EQ(2.0, Call(F_RectangleInTriangle, {4.0, 4.0, 6.0, 6.0, 0.0, 0.0, 10.0, 0.0, 0.0, 10.0}).Real());
-    EXPECT_EQ(1.0, Call(F_RectangleInCircle, {-1.0, -1.0, 1.0, 1.0, 0.0, 0.0, 5.0}).Real());
+    EXPECT_EQ(0.0, CallBuiltIn(F_PointInRectangle, {5.0, 5.0, 10.0, 10.0, 0.0, 0.0}).Real());
+    EXPECT_EQ(1.0, CallBuiltIn(F_PointInRectangle, {5.0, 5.0, 0.0, 0.0, 10.0, 10.0}).Real());
+    EXPECT_EQ(1.0, CallBuiltIn(F_PointInTriangle, {1.0, 1.0, 0.0, 0.0, 10.0, 0.0, 0.0, 10.0}).Real());
+    EXPECT_EQ(1.0, CallBuiltIn(F_PointInCircle, {3.0, 4.0, 0.0, 0.0, 5.0}).Real());
+    EXPECT_EQ(2.0, CallBuiltIn(F_RectangleInRectangle, {0, 0, 10, 10, 10, 10, 20, 20}).Real());
+    EXPECT_EQ(1.0, CallBuiltIn(F_RectangleInRectangle, {12, 12, 18, 18, 20, 20, 10, 10}).Real());
+    EXPECT_EQ(2.0, CallBuiltIn(F_RectangleInTriangle, {4, 4, 6, 6, 0, 0, 10, 0, 0, 10}).Real());
+    EXPECT_EQ(1.0, CallBuiltIn(F_RectangleInCircle, {-1.0, -1.0, 1.0, 1.0, 0.0, 0.0, 5.0}).Real());
 }
 
 TEST_F(MathFunctionsTest, PreStoresWriteInPlaceAndAnswerTheValue) {
-    std::vector<ScriptValue> args(3);
+    std::vector<HeldValue> args(3);
     args[0].MakeRealArray({1, 2, 3});
     args[1].SetReal(1);
     args[2].SetString("x");
     SharedArray* array = args[0].arr;
-    const Call c(F_ArraySetPre, std::move(args));
+    const HeldValue c = CallBuiltIn(F_ArraySetPre, args);
     EXPECT_EQ("x", c.Text());
-    EXPECT_EQ(array, c.args_[0].arr);
+    EXPECT_EQ(array, args[0].arr);
     EXPECT_STREQ("x", array->rows[0].items[1].GetText());
 
-    std::vector<ScriptValue> args2d(4);
+    std::vector<HeldValue> args2d(4);
     args2d[0].MakeRealArray({1});
     args2d[1].SetReal(1);
     args2d[2].SetReal(2);
     args2d[3].SetReal(9);
-    const Call d(F_ArraySet2DPre, std::move(args2d));
+    const HeldValue d = CallBuiltIn(F_ArraySet2DPre, args2d);
     EXPECT_EQ(9.0, d.Real());
-    ASSERT_GE(d.args_[0].arr->rowCount, 2);
-    EXPECT_EQ(9.0, d.args_[0].arr->rows[1].items[2].real);
+    ASSERT_GE(args2d[0].arr->rowCount, 2);
+    EXPECT_EQ(9.0, args2d[0].arr->rows[1].items[2].real);
 }
 
 TEST_F(MathFunctionsTest, PreStoresIgnoreMisuse) {
-    EXPECT_EQ(VALUE_KIND_UNDEFINED, Call(F_ArraySetPre, {1.0, 0.0, 5.0}).result.Kind());
-    std::vector<ScriptValue> args(2);
+    EXPECT_EQ(VALUE_KIND_UNDEFINED, CallBuiltIn(F_ArraySetPre, {1.0, 0.0, 5.0}).Kind());
+    std::vector<HeldValue> args(2);
     args[0].MakeRealArray({1});
     args[1].SetReal(0);
-    EXPECT_EQ(VALUE_KIND_UNDEFINED, Call(F_ArraySetPre, std::move(args)).result.Kind());
+    EXPECT_EQ(VALUE_KIND_UNDEFINED, CallBuiltIn(F_ArraySetPre, args).Kind());
 }
 
 }  // namespace

@@ -1,55 +1,56 @@
 #include "lib/StringFunctions.h"
 
 #include "core/MemoryManager.h"
-#include "lib/BuiltInTestSupport.h"
+#include "support/BuiltInCall.h"
+#include "support/ErrorCatchingTest.h"
 
 namespace {
 
-using StringFunctionsTest = BuiltInTest;
+using StringFunctionsTest = ErrorCatchingTest;
 
 TEST_F(StringFunctionsTest, TextForms) {
-    EXPECT_EQ("5", Call(F_String, {5.0}).Text());
-    EXPECT_EQ("0.50", Call(F_String, {0.5}).Text());
-    EXPECT_EQ("0", Call(F_String, {-0.0}).Text());
-    EXPECT_EQ("100000000000000000000.00", Call(F_String, {1e20}).Text());
-    EXPECT_EQ("abc", Call(F_String, {"abc"}).Text());
-    EXPECT_EQ(" 3.14", Call(F_StringFormat, {3.14159, 3.0, 2.0}).Text());
-    EXPECT_EQ("abc", Call(F_StringFormat, {"abc", 9.0, 9.0}).Text());
+    EXPECT_EQ("5", CallBuiltIn(F_String, {5.0}).Text());
+    EXPECT_EQ("0.50", CallBuiltIn(F_String, {0.5}).Text());
+    EXPECT_EQ("0", CallBuiltIn(F_String, {-0.0}).Text());
+    EXPECT_EQ("100000000000000000000.00", CallBuiltIn(F_String, {1e20}).Text());
+    EXPECT_EQ("abc", CallBuiltIn(F_String, {"abc"}).Text());
+    EXPECT_EQ(" 3.14", CallBuiltIn(F_StringFormat, {3.14159, 3.0, 2.0}).Text());
+    EXPECT_EQ("abc", CallBuiltIn(F_StringFormat, {"abc", 9.0, 9.0}).Text());
     char* text = Math_ValueToNewString(ScriptValue::Real(2.25));
     EXPECT_STREQ("2.25", text);
     MemoryManager::Free(text);
 }
 
 TEST_F(StringFunctionsTest, Conversions) {
-    EXPECT_EQ(12.5, Call(F_Real, {" 12.5xyz"}).Real());
-    EXPECT_EQ(0.0, Call(F_Real, {""}).Real());
-    const Call i(F_Int64, {-7.9});
-    ASSERT_EQ(VALUE_KIND_INT64, i.result.Kind());
-    EXPECT_EQ(-7, i.result.v64);
-    const Call p(F_Ptr, {"ff"});
-    ASSERT_EQ(VALUE_KIND_POINTER, p.result.Kind());
-    EXPECT_EQ(reinterpret_cast<void*>(0xff), p.result.ptr);
+    EXPECT_EQ(12.5, CallBuiltIn(F_Real, {" 12.5xyz"}).Real());
+    EXPECT_EQ(0.0, CallBuiltIn(F_Real, {""}).Real());
+    const HeldValue i = CallBuiltIn(F_Int64, {-7.9});
+    ASSERT_EQ(VALUE_KIND_INT64, i.Kind());
+    EXPECT_EQ(-7, i.v64);
+    const HeldValue p = CallBuiltIn(F_Ptr, {"ff"});
+    ASSERT_EQ(VALUE_KIND_POINTER, p.Kind());
+    EXPECT_EQ(reinterpret_cast<void*>(0xff), p.ptr);
 }
 
 TEST_F(StringFunctionsTest, CharactersAndBytes) {
     const char* e = "\xC3\xA9";
-    EXPECT_EQ("A", Call(F_Chr, {65.0}).Text());
-    EXPECT_EQ(e, Call(F_Chr, {233.0}).Text());
-    EXPECT_EQ("\x7F", Call(F_Chr, {-1.0}).Text());
-    EXPECT_EQ("", Call(F_AnsiChar, {0.0}).Text());
-    EXPECT_EQ(0.0, Call(F_Ord, {""}).Real());
-    EXPECT_EQ(233.0, Call(F_Ord, {e}).Real());
-    EXPECT_EQ(-1.0, Call(F_StringOrdAt, {"abc", 10.0}).Real());
-    EXPECT_EQ("a", Call(F_StringCharAt, {"abc", 0.0}).Text());
-    EXPECT_EQ("", Call(F_StringCharAt, {"abc", 4.0}).Text());
-    EXPECT_EQ(1.0, Call(F_StringLength, {e}).Real());
-    EXPECT_EQ(2.0, Call(F_StringByteLength, {e}).Real());
-    EXPECT_EQ(-61.0, Call(F_StringByteAt, {e, 1.0}).Real());
-    EXPECT_EQ("aZc", Call(F_StringSetByteAt, {"abc", 2.0, 90.0}).Text());
+    EXPECT_EQ("A", CallBuiltIn(F_Chr, {65.0}).Text());
+    EXPECT_EQ(e, CallBuiltIn(F_Chr, {233.0}).Text());
+    EXPECT_EQ("\x7F", CallBuiltIn(F_Chr, {-1.0}).Text());
+    EXPECT_EQ("", CallBuiltIn(F_AnsiChar, {0.0}).Text());
+    EXPECT_EQ(0.0, CallBuiltIn(F_Ord, {""}).Real());
+    EXPECT_EQ(233.0, CallBuiltIn(F_Ord, {e}).Real());
+    EXPECT_EQ(-1.0, CallBuiltIn(F_StringOrdAt, {"abc", 10.0}).Real());
+    EXPECT_EQ("a", CallBuiltIn(F_StringCharAt, {"abc", 0.0}).Text());
+    EXPECT_EQ("", CallBuiltIn(F_StringCharAt, {"abc", 4.0}).Text());
+    EXPECT_EQ(1.0, CallBuiltIn(F_StringLength, {e}).Real());
+    EXPECT_EQ(2.0, CallBuiltIn(F_StringByteLength, {e}).Real());
+    EXPECT_EQ(-61.0, CallBuiltIn(F_StringByteAt, {e, 1.0}).Real());
+    EXPECT_EQ("aZc", CallBuiltIn(F_StringSetByteAt, {"abc", 2.0, 90.0}).Text());
 }
 
 TEST_F(StringFunctionsTest, SetByteAtBeyondTheEndIsIgnorable) {
-    EXPECT_EQ("abc", Call(F_StringSetByteAt, {"abc", 4.0, 90.0}).Text());
+    EXPECT_EQ("abc", CallBuiltIn(F_StringSetByteAt, {"abc", 4.0, 90.0}).Text());
     EXPECT_TRUE(Reported("string_set_byte_at : index beyond end of string"));
     EXPECT_EQ(ROOM_REQUEST_NONE, RoomRequest);
 }
@@ -57,7 +58,7 @@ TEST_F(StringFunctionsTest, SetByteAtBeyondTheEndIsIgnorable) {
 TEST_F(StringFunctionsTest, SearchAndEdit) {
     const struct {
         BuiltInRoutine routine;
-        std::initializer_list<Arg> args;
+        std::vector<HeldValue> args;
         const char* expected;
     } texts[] = {
         {F_StringCopy, {"hello", 2.0, 3.0}, "ell"},
@@ -75,15 +76,15 @@ TEST_F(StringFunctionsTest, SearchAndEdit) {
         {F_StringUpper, {"abc\xC3\xA9"}, "ABC\xC3\x89"},
         {F_StringLower, {"ABC\xC3\x89"}, "abc\xC3\xA9"},
     };
-    for (const auto& c : texts) EXPECT_EQ(c.expected, Call(c.routine, c.args).Text()) << c.expected;
-    EXPECT_EQ(0.0, Call(F_StringPos, {"", "abc"}).Real());
-    EXPECT_EQ(3.0, Call(F_StringPos, {"c", "abc"}).Real());
-    EXPECT_EQ(3.0, Call(F_StringCount, {"aa", "aaaa"}).Real());
-    EXPECT_EQ(3.0, Call(F_StringCount, {"", "abc"}).Real());
+    for (const auto& c : texts) EXPECT_EQ(c.expected, CallBuiltIn(c.routine, c.args).Text()) << c.expected;
+    EXPECT_EQ(0.0, CallBuiltIn(F_StringPos, {"", "abc"}).Real());
+    EXPECT_EQ(3.0, CallBuiltIn(F_StringPos, {"c", "abc"}).Real());
+    EXPECT_EQ(3.0, CallBuiltIn(F_StringCount, {"aa", "aaaa"}).Real());
+    EXPECT_EQ(3.0, CallBuiltIn(F_StringCount, {"", "abc"}).Real());
 }
 
 TEST_F(StringFunctionsTest, WrongKindRaisesTheStringConverterError) {
-    Call(F_StringLength, {5.0});
+    CallBuiltIn(F_StringLength, {5.0});
     EXPECT_TRUE(Reported("expecting a String (ZXGS)"));
 }
 

@@ -40,8 +40,7 @@ class ZipTest : public FileTest {
 protected:
     double Unzip(const char* archive, const char* folder)
     {
-        Call call(F_ZipUnzip, {archive, folder});
-        return call.Real();
+        return CallBuiltIn(F_ZipUnzip, {archive, folder}).Real();
     }
     void TearDown() override
     {

@@ -23,26 +23,6 @@
 namespace
 {
 
-// Calls a registered built-in by name with real or string arguments.
-ScriptValue Call(const char* name, std::vector<ScriptValue> args = {})
-{
-    static bool registered = false;
-    if (!registered)
-    {
-        InitFunctions_Input();
-        InitFunctions_VirtualKeys();
-        registered = true;
-    }
-    return CallBuiltIn(name, std::move(args));
-}
-
-double Real(const char* name, std::initializer_list<double> args = {})
-{
-    std::vector<ScriptValue> values;
-    for (double a : args) values.push_back(ScriptValue::Real(a));
-    return Call(name, std::move(values)).real;
-}
-
 class InputBuiltinsTest : public ::testing::Test
 {
   protected:
@@ -56,9 +36,13 @@ class InputBuiltinsTest : public ::testing::Test
         VirtualKeys_Create();
         g_RunnerOptions.showErrors = false;
         Window_Create(160, 120);  // key presses come back through its procedure
+        Function_Free();
+        InitFunctions_Input();
+        InitFunctions_VirtualKeys();
     }
     void TearDown() override
     {
+        Function_Free();
         Window_Destroy();
         PlatformMessages_Clear();
         VirtualKeys_Free();
@@ -68,111 +52,111 @@ class InputBuiltinsTest : public ::testing::Test
 
 TEST_F(InputBuiltinsTest, KeyboardChecksOverNoKeyAnyKeyAndRange)
 {
-    EXPECT_EQ(Real("keyboard_check", {0}), 1);  // vk_nokey
-    EXPECT_EQ(Real("keyboard_check", {1}), 0);  // vk_anykey
+    EXPECT_EQ(CallBuiltIn("keyboard_check", {0}).Real(), 1);  // vk_nokey
+    EXPECT_EQ(CallBuiltIn("keyboard_check", {1}).Real(), 0);  // vk_anykey
     IO_KeyDownMessage('A', 0, false);
     InputStep();
-    EXPECT_EQ(Real("keyboard_check", {0}), 0);
-    EXPECT_EQ(Real("keyboard_check", {1}), 1);
-    EXPECT_EQ(Real("keyboard_check", {'A'}), 1);
-    EXPECT_EQ(Real("keyboard_check_pressed", {300}), 0);
-    EXPECT_EQ(Real("keyboard_check", {-1}), 0);
+    EXPECT_EQ(CallBuiltIn("keyboard_check", {0}).Real(), 0);
+    EXPECT_EQ(CallBuiltIn("keyboard_check", {1}).Real(), 1);
+    EXPECT_EQ(CallBuiltIn("keyboard_check", {'A'}).Real(), 1);
+    EXPECT_EQ(CallBuiltIn("keyboard_check_pressed", {300}).Real(), 0);
+    EXPECT_EQ(CallBuiltIn("keyboard_check", {-1}).Real(), 0);
     IO_KeyUpMessage('A', 0);
     InputStep();
-    EXPECT_EQ(Real("keyboard_check", {0}), 1);  // released in this step, held by nobody
-    EXPECT_EQ(Real("keyboard_check_released", {1}), 1);
+    EXPECT_EQ(CallBuiltIn("keyboard_check", {0}).Real(), 1);  // released in this step, held by nobody
+    EXPECT_EQ(CallBuiltIn("keyboard_check_released", {1}).Real(), 1);
 }
 
 TEST_F(InputBuiltinsTest, SyntheticKeyPressIsSeenAtTheNextStep)
 {
-    Real("keyboard_key_press", {32});
-    Real("io_handle");
+    CallBuiltIn("keyboard_key_press", {32});
+    CallBuiltIn("io_handle");
     InputStep();
-    EXPECT_EQ(Real("keyboard_check_pressed", {32}), 1);
-    EXPECT_EQ(Real("keyboard_check_direct", {32}), 1);
-    Real("keyboard_key_release", {32});
-    Real("io_handle");
+    EXPECT_EQ(CallBuiltIn("keyboard_check_pressed", {32}).Real(), 1);
+    EXPECT_EQ(CallBuiltIn("keyboard_check_direct", {32}).Real(), 1);
+    CallBuiltIn("keyboard_key_release", {32});
+    CallBuiltIn("io_handle");
     InputStep();
-    EXPECT_EQ(Real("keyboard_check_released", {32}), 1);
+    EXPECT_EQ(CallBuiltIn("keyboard_check_released", {32}).Real(), 1);
 }
 
 TEST_F(InputBuiltinsTest, KeyMapAndKeyboardClear)
 {
-    Real("keyboard_set_map", {'A', 'B'});
-    EXPECT_EQ(Real("keyboard_get_map", {'A'}), 'B');
-    Real("keyboard_unset_map");
-    EXPECT_EQ(Real("keyboard_get_map", {'A'}), 'A');
+    CallBuiltIn("keyboard_set_map", {'A', 'B'});
+    EXPECT_EQ(CallBuiltIn("keyboard_get_map", {'A'}).Real(), 'B');
+    CallBuiltIn("keyboard_unset_map");
+    EXPECT_EQ(CallBuiltIn("keyboard_get_map", {'A'}).Real(), 'A');
     IO_KeyDownMessage('C', 0, false);
     InputStep();
-    Real("keyboard_clear", {'C'});
-    EXPECT_EQ(Real("keyboard_check", {'C'}), 0);
+    CallBuiltIn("keyboard_clear", {'C'});
+    EXPECT_EQ(CallBuiltIn("keyboard_check", {'C'}).Real(), 0);
     InputStep();
-    EXPECT_EQ(Real("keyboard_check", {'C'}), 0);
+    EXPECT_EQ(CallBuiltIn("keyboard_check", {'C'}).Real(), 0);
 }
 
 TEST_F(InputBuiltinsTest, NumLockFollowsTheWantedState)
 {
-    Real("keyboard_set_numlock", {1});
-    EXPECT_EQ(Real("keyboard_get_numlock"), 1);
-    Real("keyboard_set_numlock", {1});
-    EXPECT_EQ(Real("keyboard_get_numlock"), 1);
-    Real("keyboard_set_numlock", {0});
-    EXPECT_EQ(Real("keyboard_get_numlock"), 0);
+    CallBuiltIn("keyboard_set_numlock", {1});
+    EXPECT_EQ(CallBuiltIn("keyboard_get_numlock").Real(), 1);
+    CallBuiltIn("keyboard_set_numlock", {1});
+    EXPECT_EQ(CallBuiltIn("keyboard_get_numlock").Real(), 1);
+    CallBuiltIn("keyboard_set_numlock", {0});
+    EXPECT_EQ(CallBuiltIn("keyboard_get_numlock").Real(), 0);
 }
 
 TEST_F(InputBuiltinsTest, NumLockAlreadyOnMakesTheKeypadGiveNumpadCodes)
 {
     ASSERT_TRUE(Platform_StartVideo());
     SDL_SetModState(KMOD_NUM);  // as the player left it before the game started
-    EXPECT_EQ(Real("keyboard_get_numlock"), 1);
+    EXPECT_EQ(CallBuiltIn("keyboard_get_numlock").Real(), 1);
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.state = SDL_PRESSED;
     event.key.keysym.scancode = SDL_SCANCODE_KP_8;
     event.key.keysym.mod = KMOD_NUM;
     SDL_PushEvent(&event);
-    Real("io_handle");
+    CallBuiltIn("io_handle");
     InputStep();
-    EXPECT_EQ(Real("keyboard_check_pressed", {104}), 1);  // vk_numpad8, not vk_up
-    EXPECT_EQ(Real("keyboard_check", {38}), 0);
-    Real("keyboard_set_numlock", {0});
-    EXPECT_EQ(Real("keyboard_get_numlock"), 0);
+    EXPECT_EQ(CallBuiltIn("keyboard_check_pressed", {104}).Real(), 1);  // vk_numpad8, not vk_up
+    EXPECT_EQ(CallBuiltIn("keyboard_check", {38}).Real(), 0);
+    CallBuiltIn("keyboard_set_numlock", {0});
+    EXPECT_EQ(CallBuiltIn("keyboard_get_numlock").Real(), 0);
     EXPECT_EQ(SDL_GetModState() & KMOD_NUM, 0);
     SDL_SetModState(KMOD_NONE);
 }
 
 TEST_F(InputBuiltinsTest, MouseChecksAndClear)
 {
-    EXPECT_EQ(Real("mouse_check_button", {0}), 1);  // mb_none
-    EXPECT_EQ(Real("mouse_check_button", {-1}), 0);
+    EXPECT_EQ(CallBuiltIn("mouse_check_button", {0}).Real(), 1);  // mb_none
+    EXPECT_EQ(CallBuiltIn("mouse_check_button", {-1}).Real(), 0);
     for (int b = 1; b <= 3; ++b) IO_ButtonDownMessage(b, 0, 0);
     InputStep();
-    EXPECT_EQ(Real("mouse_check_button", {-1}), 1);
-    EXPECT_EQ(Real("mouse_check_button_pressed", {2}), 1);
-    EXPECT_EQ(Real("mouse_check_button", {4}), 0);
+    EXPECT_EQ(CallBuiltIn("mouse_check_button", {-1}).Real(), 1);
+    EXPECT_EQ(CallBuiltIn("mouse_check_button_pressed", {2}).Real(), 1);
+    EXPECT_EQ(CallBuiltIn("mouse_check_button", {4}).Real(), 0);
     EXPECT_EQ(IO_MouseCheckButton(1, 10), 0);
-    Real("mouse_clear", {-1});
-    EXPECT_EQ(Real("mouse_check_button", {0}), 1);
+    CallBuiltIn("mouse_clear", {-1});
+    EXPECT_EQ(CallBuiltIn("mouse_check_button", {0}).Real(), 1);
     InputStep();
-    EXPECT_EQ(Real("mouse_check_button", {-1}), 0);
+    EXPECT_EQ(CallBuiltIn("mouse_check_button", {-1}).Real(), 0);
 }
 
 TEST_F(InputBuiltinsTest, WaitsReturnOnceAKeyOrButtonArrives)
 {
     PlatformKeyboard_SendKey('W', false);
-    Real("keyboard_wait");
+    CallBuiltIn("keyboard_wait");
     EXPECT_EQ(g_Input.message.lastKey, 'W');
     PlatformMessages_Post({WM_LBUTTONDOWN, 0, MakePointParam(1, 1)});
-    Real("mouse_wait");
+    CallBuiltIn("mouse_wait");
     EXPECT_EQ(g_Input.message.lastButton[0], 1);
 }
 
 TEST_F(InputBuiltinsTest, JoysticksAnswerFromTheDeviceOrSayNothingIsThere)
 {
-    EXPECT_EQ(Real("joystick_exists", {1}), 0);
-    EXPECT_EQ(Real("joystick_direction", {1}), 101);
-    EXPECT_EQ(Real("joystick_pov", {1}), -1);
-    EXPECT_EQ(Call("joystick_name", {ScriptValue::Real(1)}).GetText(), std::string());
+    EXPECT_EQ(CallBuiltIn("joystick_exists", {1}).Real(), 0);
+    EXPECT_EQ(CallBuiltIn("joystick_direction", {1}).Real(), 101);
+    EXPECT_EQ(CallBuiltIn("joystick_pov", {1}).Real(), -1);
+    EXPECT_EQ(CallBuiltIn("joystick_name", {1}).GetText(), std::string());
 
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
     int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 3, 4, 1);
@@ -182,20 +166,20 @@ TEST_F(InputBuiltinsTest, JoysticksAnswerFromTheDeviceOrSayNothingIsThere)
     SDL_JoystickSetVirtualAxis(stick, 1, 32767);   // full down
     SDL_JoystickSetVirtualButton(stick, 2, 1);
     SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_CENTERED);
-    EXPECT_EQ(Real("joystick_exists", {1}), 1);
-    EXPECT_EQ(Real("joystick_direction", {1}), 97);  // down-left
-    EXPECT_EQ(Real("joystick_axes", {1}), 3);
-    EXPECT_EQ(Real("joystick_buttons", {1}), 4);
-    EXPECT_EQ(Real("joystick_has_pov", {1}), 1);
-    EXPECT_EQ(Real("joystick_check_button", {1, 3}), 1);
-    EXPECT_EQ(Real("joystick_check_button", {1, 33}), 0);
-    EXPECT_NEAR(Real("joystick_xpos", {1}), -1.0, 1e-9);
-    EXPECT_EQ(Real("joystick_ypos", {1}), 1.0);
-    EXPECT_EQ(Real("joystick_zpos", {1}), 0.0);  // an axis at rest
-    EXPECT_EQ(Real("joystick_pov", {1}), -1);
+    EXPECT_EQ(CallBuiltIn("joystick_exists", {1}).Real(), 1);
+    EXPECT_EQ(CallBuiltIn("joystick_direction", {1}).Real(), 97);  // down-left
+    EXPECT_EQ(CallBuiltIn("joystick_axes", {1}).Real(), 3);
+    EXPECT_EQ(CallBuiltIn("joystick_buttons", {1}).Real(), 4);
+    EXPECT_EQ(CallBuiltIn("joystick_has_pov", {1}).Real(), 1);
+    EXPECT_EQ(CallBuiltIn("joystick_check_button", {1, 3}).Real(), 1);
+    EXPECT_EQ(CallBuiltIn("joystick_check_button", {1, 33}).Real(), 0);
+    EXPECT_NEAR(CallBuiltIn("joystick_xpos", {1}).Real(), -1.0, 1e-9);
+    EXPECT_EQ(CallBuiltIn("joystick_ypos", {1}).Real(), 1.0);
+    EXPECT_EQ(CallBuiltIn("joystick_zpos", {1}).Real(), 0.0);  // an axis at rest
+    EXPECT_EQ(CallBuiltIn("joystick_pov", {1}).Real(), -1);
     SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_RIGHT);
-    EXPECT_EQ(Real("joystick_pov", {1}), 90);
-    EXPECT_EQ(Real("joystick_exists", {2}), 0);  // only one joystick
+    EXPECT_EQ(CallBuiltIn("joystick_pov", {1}).Real(), 90);
+    EXPECT_EQ(CallBuiltIn("joystick_exists", {2}).Real(), 0);  // only one joystick
     SDL_JoystickClose(stick);
     PlatformJoy_CloseAll();
     SDL_JoystickDetachVirtual(device);
@@ -204,26 +188,24 @@ TEST_F(InputBuiltinsTest, JoysticksAnswerFromTheDeviceOrSayNothingIsThere)
 
 TEST_F(InputBuiltinsTest, VirtualKeyBuiltInsCheckTheirArguments)
 {
-    EXPECT_EQ(Real("virtual_key_add", {0, 0, 10, 10, 'K'}), 1);
+    EXPECT_EQ(CallBuiltIn("virtual_key_add", {0, 0, 10, 10, 'K'}).Real(), 1);
     EXPECT_EQ(VirtualKeys_Get(0)->right, 10);
-    std::vector<ScriptValue> withText = {ScriptValue::Real(0), ScriptValue::Real(0), ScriptValue::Real(1),
-                                         ScriptValue::Real(1), ScriptValue::String("K")};
-    EXPECT_EQ(Call("virtual_key_add", std::move(withText)).real, 0);
+    EXPECT_EQ(CallBuiltIn("virtual_key_add", {0, 0, 1, 1, "K"}).Real(), 0);
     EXPECT_NE(std::string(Error_LastText()).find("Illegal argument type"), std::string::npos);
     EXPECT_EQ(VirtualKeys_FindFree(), 1);
-    EXPECT_EQ(Real("virtual_key_add", {0, 0}), 0);
+    EXPECT_EQ(CallBuiltIn("virtual_key_add", {0, 0}).Real(), 0);
 
-    Real("virtual_key_show", {1});
+    CallBuiltIn("virtual_key_show", {1});
     EXPECT_EQ(VirtualKeys_Get(0)->state, kVirtualKeyInUse | kVirtualKeyShown);
-    Real("virtual_key_hide", {1});
+    CallBuiltIn("virtual_key_hide", {1});
     EXPECT_EQ(VirtualKeys_Get(0)->state, kVirtualKeyInUse);
-    Real("virtual_key_delete", {200});
+    CallBuiltIn("virtual_key_delete", {200});
     EXPECT_NE(std::string(Error_LastText()).find("Illegal virtual key handle"), std::string::npos);
-    Real("Vesk_DeleteVirtualKey", {1});
+    CallBuiltIn("Vesk_DeleteVirtualKey", {1});
     EXPECT_EQ(VirtualKeys_Get(0)->state, 0);
 
-    for (int n = 0; n < 128; ++n) ASSERT_EQ(Real("virtual_key_add", {0, 0, 1, 1, 'A'}), n + 1);
-    EXPECT_EQ(Real("virtual_key_add", {0, 0, 1, 1, 'A'}), 0);  // the 129th
+    for (int n = 0; n < 128; ++n) ASSERT_EQ(CallBuiltIn("virtual_key_add", {0, 0, 1, 1, 'A'}).Real(), n + 1);
+    EXPECT_EQ(CallBuiltIn("virtual_key_add", {0, 0, 1, 1, 'A'}).Real(), 0);  // the 129th
 }
 
 }  // namespace

@@ -15,19 +15,6 @@
 namespace
 {
 
-double CallReal(const char* name, std::initializer_list<double> args = {})
-{
-    static bool registered = false;
-    if (!registered)
-    {
-        InitFunctions_Window();
-        registered = true;
-    }
-    std::vector<ScriptValue> values;
-    for (double a : args) values.push_back(ScriptValue::Real(a));
-    return CallBuiltIn(name, std::move(values)).real;
-}
-
 class WindowGeometryTest : public ::testing::Test
 {
   protected:
@@ -39,9 +26,12 @@ class WindowGeometryTest : public ::testing::Test
         Input_ResetState();
         IO_Update();
         g_RunRoom = nullptr;
+        Function_Free();
+        InitFunctions_Window();
     }
     void TearDown() override
     {
+        Function_Free();
         Window_Destroy();
         PlatformMessages_Clear();
         g_RunRoom = nullptr;
@@ -69,7 +59,7 @@ TEST_F(WindowGeometryTest, CursorConstantsChooseTheirSlots)
     EXPECT_EQ(PlatformCursor_Current(), kCursorHelp);
     WindowProc(WM_SETCURSOR, 0, 1);  // the mouse moves over the client area
     EXPECT_EQ(PlatformCursor_Current(), kCursorHelp);
-    EXPECT_EQ(CallReal("window_get_cursor"), 5);
+    EXPECT_EQ(CallBuiltIn("window_get_cursor").Real(), 5);
     EXPECT_EQ(Display_CursorSlot(-15), kCursorNo);
     EXPECT_EQ(Display_CursorSlot(-21), kCursorHand);
     EXPECT_EQ(Display_CursorSlot(-5), kCursorNone);
@@ -78,30 +68,30 @@ TEST_F(WindowGeometryTest, CursorConstantsChooseTheirSlots)
 TEST_F(WindowGeometryTest, SizeRequestsAndFullScreen)
 {
     Window_Create(300, 200);
-    CallReal("window_set_size", {0, 600});
+    CallBuiltIn("window_set_size", {0, 600});
     EXPECT_EQ(g_DisplayState.pendingWidth, -1);
-    CallReal("window_set_size", {400, 300});
+    CallBuiltIn("window_set_size", {400, 300});
     EXPECT_EQ(g_DisplayState.pendingWidth, 400);
     EXPECT_EQ(g_DisplayState.resetCountdown, 10);
     g_DisplayState.resetCountdown = 0;
-    CallReal("window_set_size", {300, 200});  // the current size: nothing to reset
+    CallBuiltIn("window_set_size", {300, 200});  // the current size: nothing to reset
     EXPECT_EQ(g_DisplayState.resetCountdown, 0);
 
-    CallReal("window_set_fullscreen", {1});
+    CallBuiltIn("window_set_fullscreen", {1});
     EXPECT_EQ(g_DisplayState.resetCountdown, 1);
     g_DisplayState.resetCountdown = 0;
-    CallReal("window_set_fullscreen", {1});
+    CallBuiltIn("window_set_fullscreen", {1});
     EXPECT_EQ(g_DisplayState.resetCountdown, 0);  // already full screen: one reset only
-    EXPECT_EQ(CallReal("window_get_fullscreen"), 1);
+    EXPECT_EQ(CallBuiltIn("window_get_fullscreen").Real(), 1);
 }
 
 TEST_F(WindowGeometryTest, ColourCaptionAndPlainAnswers)
 {
-    CallReal("window_set_colour", {255});  // c_red
-    EXPECT_EQ(CallReal("window_get_colour"), 255);
-    EXPECT_EQ(CallReal("window_get_color"), 255);
-    EXPECT_EQ(CallReal("window_get_visible"), 1);
-    EXPECT_EQ(CallReal("window_get_stayontop"), 0);
+    CallBuiltIn("window_set_colour", {255});  // c_red
+    EXPECT_EQ(CallBuiltIn("window_get_colour").Real(), 255);
+    EXPECT_EQ(CallBuiltIn("window_get_color").Real(), 255);
+    EXPECT_EQ(CallBuiltIn("window_get_visible").Real(), 1);
+    EXPECT_EQ(CallBuiltIn("window_get_stayontop").Real(), 0);
     Window_SetCaption(nullptr);
     EXPECT_EQ(Window_GetCaption(), "");
 }
@@ -126,8 +116,8 @@ TEST_F(WindowGeometryTest, FixedWindowSettingsKeepTheirAnswers)
     {
         for (double value : {0.0, 1.0})
         {
-            CallReal(c.setter, {value});
-            EXPECT_EQ(CallReal(c.getter), c.answer) << c.setter << "(" << value << ")";
+            CallBuiltIn(c.setter, {value});
+            EXPECT_EQ(CallBuiltIn(c.getter).Real(), c.answer) << c.setter << "(" << value << ")";
         }
     }
 }
@@ -161,9 +151,9 @@ TEST_F(WindowGeometryTest, MouseOverTwoViewsReportsTheViewItIsOver)
     IO_MouseMoveMessage(350, 10);
     IO_Update();
     EXPECT_EQ(IO_DeviceMouseX(0), 1010);
-    EXPECT_EQ(CallReal("window_views_mouse_get_x"), 1010);
-    EXPECT_EQ(CallReal("window_mouse_get_x"), 350);
-    EXPECT_EQ(CallReal("window_view_mouse_get_x", {0}), 350);
+    EXPECT_EQ(CallBuiltIn("window_views_mouse_get_x").Real(), 1010);
+    EXPECT_EQ(CallBuiltIn("window_mouse_get_x").Real(), 350);
+    EXPECT_EQ(CallBuiltIn("window_view_mouse_get_x", {0}).Real(), 350);
 }
 
 TEST_F(WindowGeometryTest, WithoutViewsTheWindowScalesToTheRoom)

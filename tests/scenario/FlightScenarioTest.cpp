@@ -39,7 +39,7 @@ void ShipCreate(CInstance*, CInstance*) { ++g_Flight.shipsCreated; }
 void ShipKeyRight(CInstance* self, CInstance*) { self->x += kShipSpeed; }
 void ShipStep(CInstance* self, CInstance*) {
     ++g_Flight.stepsRun;
-    if (self->x >= kEdge) CallBuiltIn("room_goto_next", {}, self).Clear();
+    if (self->x >= kEdge) CallBuiltIn("room_goto_next", {}, self, self);
 }
 void FirstRoomCreate(CInstance*, CInstance*) {}
 void SecondRoomCreate(CInstance*, CInstance*) {

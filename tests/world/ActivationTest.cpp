@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ScriptValue.h"
+#include "support/BuiltInCall.h"
 #include "tests/world/WorldTestSupport.h"
 #include "world/Activation.h"
 #include "world/Collision.h"
@@ -16,26 +17,19 @@ protected:
         MakeObject(0);
         MakeObject(1, 0);  // a child of 0
     }
-    using Routine = void (*)(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*);
-    void Call(Routine routine, CInstance* self, std::initializer_list<double> reals) {
-        std::vector<ScriptValue> args;
-        for (double r : reals) args.push_back(ScriptValue::Real(r));
-        routine(result, self, nullptr, int(args.size()), args.data());
-    }
-    ScriptValue result;
 };
 
 TEST_F(ActivationTest, DeactivationShowsAtOnceAndMovesListsAfterTheStage) {
     CInstance* a = Create(0);
     CInstance* child = Create(1);
-    Call(F_InstanceDeactivateObject, a, {0});  // the object and its descendants
+    CallBuiltIn(F_InstanceDeactivateObject, {0}, a);  // the object and its descendants
     EXPECT_TRUE(a->deactivated && child->deactivated);
     EXPECT_FALSE(Instance_Exists(a, nullptr, 0));
     EXPECT_FALSE(Instance_Exists(a, nullptr, child->id));
     ApplyPendingInstanceChanges();
     EXPECT_EQ(room->active.head, nullptr);
 
-    Call(F_InstanceActivateObject, a, {1});
+    CallBuiltIn(F_InstanceActivateObject, {1}, a);
     EXPECT_TRUE(Instance_Exists(nullptr, nullptr, 1));   // through the pending activation list
     EXPECT_TRUE(Instance_Exists(nullptr, nullptr, 0));   // an ancestor's index counts too
     EXPECT_EQ(Command_InstanceNumber(1), 0);             // not yet in the object's lists
@@ -48,14 +42,14 @@ TEST_F(ActivationTest, SelfAndAllForms) {
     CInstance* a = Create(0);
     CInstance* b = Create(0);
     a->marked = true;
-    Call(F_InstanceDeactivateObject, a, {INSTANCE_SELF});  // no further test for self
+    CallBuiltIn(F_InstanceDeactivateObject, {INSTANCE_SELF}, a);  // no further test for self
     EXPECT_TRUE(a->deactivated);
     a->marked = false;
     a->deactivated = false;
-    Call(F_InstanceDeactivateAll, a, {1});  // notme
+    CallBuiltIn(F_InstanceDeactivateAll, {1}, a);  // notme
     EXPECT_FALSE(a->deactivated);
     EXPECT_TRUE(b->deactivated);
-    Call(F_InstanceActivateAll, a, {});
+    CallBuiltIn(F_InstanceActivateAll, {}, a);
     EXPECT_FALSE(b->deactivated);
 }
 
@@ -66,12 +60,12 @@ TEST_F(ActivationTest, RegionEdgesCountAsInside) {
     CInstance* far = Create(0, 500, 500);
     CInstance* touching = Create(0, -11, 0);
     touching->SetSpriteIndex(edge->sprite_index);  // box -11..-2
-    Call(F_InstanceDeactivateRegion, self, {-1, 0, 100, 100, 1, 1});
+    CallBuiltIn(F_InstanceDeactivateRegion, {-1, 0, 100, 100, 1, 1}, self);
     EXPECT_FALSE(self->deactivated);  // notme keeps the caller
     EXPECT_TRUE(edge->deactivated);   // box right -1 = left edge -1
     EXPECT_FALSE(touching->deactivated);
     EXPECT_FALSE(far->deactivated);
-    Call(F_InstanceActivateRegion, self, {-1, 0, 100, 100, 1});
+    CallBuiltIn(F_InstanceActivateRegion, {-1, 0, 100, 100, 1}, self);
     EXPECT_FALSE(edge->deactivated);
 }
 
@@ -79,14 +73,10 @@ TEST_F(ActivationTest, InstanceFindCountsLiveInstancesInListOrder) {
     Create(0);
     CInstance* second = Create(0);
     Create(0);
-    Call(F_InstanceFind, nullptr, {0, 1});
-    EXPECT_EQ(result.real, second->id);
-    Call(F_InstanceFind, nullptr, {0, 3});
-    EXPECT_EQ(result.real, INSTANCE_NOONE);
-    Call(F_InstanceFind, nullptr, {double(second->id), 0});
-    EXPECT_EQ(result.real, second->id);
-    Call(F_InstanceFind, nullptr, {double(second->id), 1});
-    EXPECT_EQ(result.real, INSTANCE_NOONE);
+    EXPECT_EQ(CallBuiltIn(F_InstanceFind, {0, 1}).real, second->id);
+    EXPECT_EQ(CallBuiltIn(F_InstanceFind, {0, 3}).real, INSTANCE_NOONE);
+    EXPECT_EQ(CallBuiltIn(F_InstanceFind, {double(second->id), 0}).real, second->id);
+    EXPECT_EQ(CallBuiltIn(F_InstanceFind, {double(second->id), 1}).real, INSTANCE_NOONE);
 }
 
 }  // namespace

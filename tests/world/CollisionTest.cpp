@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ScriptValue.h"
+#include "support/BuiltInCall.h"
 #include "tests/world/WorldTestSupport.h"
 #include "world/Collision.h"
 #include "world/Motion.h"
@@ -83,17 +84,8 @@ TEST_F(CollisionTest, SearchesAndQueries) {
     EXPECT_EQ(Instance_Number(a, nullptr, INSTANCE_OTHER), 0);
     EXPECT_FLOAT_EQ(Instance_BoxDistance(b, a), 91.0f);  // 100 - 9
 
-    ScriptValue result;
-    ScriptValue args[1];
-    args[0].SetReal(5);  // an object without instances
-    F_DistanceToObject(result, a, nullptr, 1, args);
-    EXPECT_EQ(result.real, 1000000.0);
-    ScriptValue meetArgs[3];
-    meetArgs[0].SetReal(0);
-    meetArgs[1].SetReal(0);
-    meetArgs[2].SetReal(INSTANCE_SELF);
-    F_PlaceMeeting(result, a, nullptr, 3, meetArgs);
-    EXPECT_EQ(result.real, 0.0);  // self never meets itself
+    EXPECT_EQ(CallBuiltIn(F_DistanceToObject, {5}, a).real, 1000000.0);  // an object without instances
+    EXPECT_EQ(CallBuiltIn(F_PlaceMeeting, {0, 0, INSTANCE_SELF}, a).real, 0.0);  // self never meets itself
 }
 
 TEST_F(CollisionTest, InstanceNumberCountsAPendingObjectChange) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/BuiltInCall.h"
 #include "tests/world/WorldTestSupport.h"
 #include "world/EventFunctions.h"
 
@@ -132,15 +133,14 @@ TEST_F(EventTest, EventInheritedRunsTheParentsEventWithTheSameNumber) {
     CObjectQB* base = MakeObject(3);
     CObjectQB* derived = MakeObject(4, 3);
     CObjectQB* orphan = MakeObject(5);
-    ScriptValue result;
     AddEvent(derived, EVENT_COLLISION, 1, [&](CInstance* self, CInstance* other) {
         log.push_back("derived");
-        F_EventInherited(result, self, other, 0, nullptr);
+        CallBuiltIn(F_EventInherited, {}, self, other);
     });
     AddLogged(base, EVENT_COLLISION, 1, "base with 1");
     AddEvent(orphan, EVENT_STEP, 0, [&](CInstance* self, CInstance* other) {
         log.push_back("orphan");
-        F_EventInherited(result, self, other, 0, nullptr);
+        CallBuiltIn(F_EventInherited, {}, self, other);
     });
     CInstance* self = Create(4);
     // Found through the other's parent 1; the inherited call keeps number 2.
@@ -157,22 +157,14 @@ TEST_F(EventTest, EventUserPerformAndAlarms) {
     AddLogged(object, EVENT_OTHER, OTHER_USER0 + 3, "user 3");
     AddLogged(object, EVENT_DRAW, 64, "gui");
     CInstance* self = Create(0);
-    ScriptValue result;
-    ScriptValue args[3] = {ScriptValue::Real(3), ScriptValue::Real(0), ScriptValue::Real(0)};
-    F_EventUser(result, self, self, 1, args);
-    args[0] = ScriptValue::Real(EVENT_DRAW);
-    args[1] = ScriptValue::Real(64);
-    F_EventPerform(result, self, self, 2, args);
+    CallBuiltIn(F_EventUser, {3}, self, self);
+    CallBuiltIn(F_EventPerform, {EVENT_DRAW, 64}, self, self);
     EXPECT_EQ(log, (std::vector<std::string>{"user 3", "gui"}));
 
-    args[0] = ScriptValue::Real(11);
-    args[1] = ScriptValue::Real(9);
-    F_AlarmSet(result, self, self, 2, args);
+    CallBuiltIn(F_AlarmSet, {11, 9}, self, self);
     EXPECT_EQ(self->alarm[11], 9);
     for (int n : {11, 12, -1}) {
-        args[0] = ScriptValue::Real(n);
-        F_AlarmGet(result, self, self, 1, args);
-        EXPECT_EQ(result.real, n == 11 ? 9 : -1) << n;
+        EXPECT_EQ(CallBuiltIn(F_AlarmGet, {n}, self, self).real, n == 11 ? 9 : -1) << n;
     }
 }
 

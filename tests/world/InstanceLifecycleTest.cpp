@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/BuiltInCall.h"
 #include "tests/world/WorldTestSupport.h"
 #include "world/InstanceLifecycle.h"
 
@@ -24,10 +25,7 @@ TEST_F(InstanceLifecycleTest, CreateRunsTheCreateEventWithTheNewInstanceAsBoth) 
         seen.emplace_back(self->id, other->id);
         EXPECT_FALSE(self->created);
     });
-    ScriptValue result;
-    ScriptValue args[3] = {ScriptValue::Real(5), ScriptValue::Real(6), ScriptValue::Real(0)};
-    F_InstanceCreate(result, nullptr, nullptr, 3, args);
-    EXPECT_EQ(result.real, 100001);
+    EXPECT_EQ(CallBuiltIn(F_InstanceCreate, {5, 6, 0}).real, 100001);
     CInstance* made = Instance_FindById(100001);
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->created);
@@ -37,9 +35,7 @@ TEST_F(InstanceLifecycleTest, CreateRunsTheCreateEventWithTheNewInstanceAsBoth) 
 
     EXPECT_EQ(Instance_CreateId(0, 0, 9), -1);
     EXPECT_NE(ErrorText().find("Creating instance for non-existing object: 9"), std::string::npos);
-    args[2] = ScriptValue::Real(9);
-    F_InstanceCreate(result, nullptr, nullptr, 3, args);
-    EXPECT_EQ(result.real, -1);
+    EXPECT_EQ(CallBuiltIn(F_InstanceCreate, {5, 6, 9}).real, -1);
     EXPECT_EQ(room->active.count, 2);
 }
 
@@ -51,9 +47,8 @@ TEST_F(InstanceLifecycleTest, DestroyRunsTheDestroyEventOnceAndOnlyMarks) {
         Command_Destroy(self);  // destroying itself again does not recurse
     });
     CInstance* instance = Create(0);
-    ScriptValue result;
-    F_InstanceDestroy(result, instance, instance, 0, nullptr);
-    F_InstanceDestroy(result, instance, instance, 0, nullptr);
+    CallBuiltIn(F_InstanceDestroy, {}, instance, instance);
+    CallBuiltIn(F_InstanceDestroy, {}, instance, instance);
     EXPECT_EQ(destroys, 1);
     EXPECT_TRUE(instance->marked);
     EXPECT_EQ(Instance_FindById(instance->id), instance);  // until the room removes it
@@ -85,9 +80,7 @@ TEST_F(InstanceLifecycleTest, ChangesWithinAStageMoveTheListsWhenApplied) {
     AddLogged(c, EVENT_CREATE, 0, "c create");
     CInstance* first = Create(0);
     CInstance* changing = Create(0);
-    ScriptValue result;
-    ScriptValue args[2] = {ScriptValue::Real(1), ScriptValue::Real(1)};
-    F_InstanceChange(result, changing, changing, 2, args);
+    CallBuiltIn(F_InstanceChange, {1, 1}, changing, changing);
     Command_Change(changing, 2, true);
     EXPECT_EQ(log, (std::vector<std::string>{"a destroy", "b create", "b destroy", "c create"}));
     EXPECT_EQ(changing->object, c);
@@ -109,10 +102,7 @@ TEST_F(InstanceLifecycleTest, CopyKeepsItsOwnIdAndRunsCreateOnlyWhenAsked) {
     AddLogged(object, EVENT_CREATE, 0, "create");
     CInstance* self = Create(0, 12, 34);
     self->FindOrAddProperty("fuel")->SetReal(80);
-    ScriptValue result;
-    ScriptValue args[1] = {ScriptValue::Real(0)};
-    F_InstanceCopy(result, self, self, 1, args);
-    CInstance* copy = Instance_FindById(static_cast<int>(result.real));
+    CInstance* copy = Instance_FindById(static_cast<int>(CallBuiltIn(F_InstanceCopy, {0}, self, self).real));
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, self);
     EXPECT_EQ(copy->id, self->id + 1);
@@ -121,10 +111,9 @@ TEST_F(InstanceLifecycleTest, CopyKeepsItsOwnIdAndRunsCreateOnlyWhenAsked) {
     EXPECT_FALSE(copy->created);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(object->instances.count, 2);
-    args[0] = ScriptValue::Real(1);
-    F_InstanceCopy(result, self, self, 1, args);
+    const double second = CallBuiltIn(F_InstanceCopy, {1}, self, self).real;
     EXPECT_EQ(log, std::vector<std::string>{"create"});
-    EXPECT_TRUE(Instance_FindById(static_cast<int>(result.real))->created);
+    EXPECT_TRUE(Instance_FindById(static_cast<int>(second))->created);
 }
 
 TEST_F(InstanceLifecycleTest, PendingChangesKeepTheRoomListsWhole) {
@@ -155,13 +144,10 @@ TEST_F(InstanceLifecycleTest, SpriteOfAnInstanceMustExist) {
     auto* sprite = new CSprite;
     sprite->frameCount = 2;
     const int index = Sprite_Add(sprite);
-    ScriptValue result;
-    ScriptValue args[1] = {ScriptValue::Real(index + 1)};
-    F_InstanceSprite(result, instance, instance, 1, args);
+    CallBuiltIn(F_InstanceSprite, {index + 1}, instance, instance);
     EXPECT_NE(ErrorText().find("Setting instance to non-existing sprite: 1"), std::string::npos);
     EXPECT_EQ(instance->sprite_index, -1);
-    args[0] = ScriptValue::Real(index);
-    F_InstanceSprite(result, instance, instance, 1, args);
+    CallBuiltIn(F_InstanceSprite, {index}, instance, instance);
     EXPECT_EQ(instance->sprite_index, index);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GameHeader.h"
+#include "support/BuiltInCall.h"
 #include "tests/world/WorldTestSupport.h"
 #include "tools/pack/ContainerWriter.h"
 #include "tools/pack/GameData.h"
@@ -164,17 +165,12 @@ TEST_F(ObjectTest, AddAndDeleteKeepIndicesAndForgetTheRecord) {
     EXPECT_EQ(Object_Add(), 3);
     CInstance* ofParent = Create(0);
     CInstance* ofChild = Create(1);
-    ScriptValue result;
-    ScriptValue args[2] = {ScriptValue::Real(0), ScriptValue::Real(0)};
-    F_ObjectDelete(result, nullptr, nullptr, 1, args);
-    EXPECT_EQ(result.real, 1);
-    F_ObjectExists(result, nullptr, nullptr, 1, args);
-    EXPECT_EQ(result.real, 0);
+    EXPECT_EQ(CallBuiltIn(F_ObjectDelete, {0}).real, 1);
+    EXPECT_EQ(CallBuiltIn(F_ObjectExists, {0}).real, 0);
     EXPECT_EQ(ofParent->object, nullptr);
     EXPECT_EQ(Object_FindByIndex(1)->parentRecord, nullptr);
     EXPECT_EQ(Object_Add(), 4);
-    F_ObjectDelete(result, nullptr, nullptr, 1, args);
-    EXPECT_EQ(result.real, 0);
+    EXPECT_EQ(CallBuiltIn(F_ObjectDelete, {0}).real, 0);
     EXPECT_NE(std::string(Error_LastText()).find("Trying to delete non-existing object."), std::string::npos);
     room->DeleteInstance(ofParent);  // the instances still leave their lists safely
     room->DeleteInstance(ofChild);
@@ -185,15 +181,9 @@ TEST_F(ObjectTest, SetParentRefusesCyclesAndMissingParents) {
     MakeObject(0);
     MakeObject(1, 0);
     MakeObject(2);
-    ScriptValue result;
-    auto setParent = [&](int object, int parent) {
-        ScriptValue args[2] = {ScriptValue::Real(object), ScriptValue::Real(parent)};
-        F_ObjectSetParent(result, nullptr, nullptr, 2, args);
-    };
-    auto isAncestor = [&](int object, int parent) {
-        ScriptValue args[2] = {ScriptValue::Real(object), ScriptValue::Real(parent)};
-        F_ObjectIsAncestor(result, nullptr, nullptr, 2, args);
-        return result.real;
+    auto setParent = [](int object, int parent) { CallBuiltIn(F_ObjectSetParent, {object, parent}); };
+    auto isAncestor = [](int object, int parent) {
+        return CallBuiltIn(F_ObjectIsAncestor, {object, parent}).real;
     };
     setParent(0, 1);
     EXPECT_NE(std::string(Error_LastText()).find("Creating a cycle in the parent relation."), std::string::npos);
@@ -211,11 +201,9 @@ TEST_F(ObjectTest, SetParentRefusesCyclesAndMissingParents) {
 
 TEST_F(ObjectTest, GettersAndSettersOnRecordsAndMissingOnes) {
     ASSERT_TRUE(Load({Named("a")}));
-    ScriptValue result;
-    using Routine = void (*)(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*);
     struct Case {
-        Routine get;
-        Routine set;
+        BuiltInRoutine get;
+        BuiltInRoutine set;
         double value, expected, missing;
     } cases[] = {
         {F_ObjectGetSprite, F_ObjectSetSprite, 4, 4, -1},
@@ -226,21 +214,13 @@ TEST_F(ObjectTest, GettersAndSettersOnRecordsAndMissingOnes) {
         {F_ObjectGetMask, F_ObjectSetMask, 3, 3, -1},
     };
     for (const Case& c : cases) {
-        ScriptValue args[2] = {ScriptValue::Real(0), ScriptValue::Real(c.value)};
-        c.set(result, nullptr, nullptr, 2, args);
-        c.get(result, nullptr, nullptr, 1, args);
-        EXPECT_EQ(result.real, c.expected);
-        args[0] = ScriptValue::Real(5);
-        c.set(result, nullptr, nullptr, 2, args);
-        c.get(result, nullptr, nullptr, 1, args);
-        EXPECT_EQ(result.real, c.missing);
+        CallBuiltIn(c.set, {0, c.value});
+        EXPECT_EQ(CallBuiltIn(c.get, {0}).real, c.expected);
+        CallBuiltIn(c.set, {5, c.value});
+        EXPECT_EQ(CallBuiltIn(c.get, {5}).real, c.missing);
     }
-    ScriptValue args[1] = {ScriptValue::Real(0)};
-    F_ObjectGetParent(result, nullptr, nullptr, 1, args);
-    EXPECT_EQ(result.real, -100);
-    F_ObjectName(result, nullptr, nullptr, 1, args);
-    EXPECT_STREQ(result.GetText(), "a");
-    result.Clear();
+    EXPECT_EQ(CallBuiltIn(F_ObjectGetParent, {0}).real, -100);
+    EXPECT_STREQ(CallBuiltIn(F_ObjectName, {0}).GetText(), "a");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ChunkData.h"
+#include "support/BuiltInCall.h"
 #include "tests/world/WorldTestSupport.h"
 #include "tools/pack/GameData.h"
 #include "world/Room.h"
@@ -96,11 +97,8 @@ TEST_F(RoomListTest, RoomPreviousAndNextBuiltIns) {
         double previous, next;
     } cases[] = {{0, -1, 1}, {1, 0, 3}, {3, 1, -1}, {2, -1, -1}, {7, -1, -1}};
     for (const Case& c : cases) {
-        ScriptValue argument = ScriptValue::Real(c.room), result;
-        F_RoomPrevious(result, nullptr, nullptr, 1, &argument);
-        EXPECT_EQ(Value_ToReal(result), c.previous) << c.room;
-        F_RoomNext(result, nullptr, nullptr, 1, &argument);
-        EXPECT_EQ(Value_ToReal(result), c.next) << c.room;
+        EXPECT_EQ(Value_ToReal(CallBuiltIn(F_RoomPrevious, {c.room})), c.previous) << c.room;
+        EXPECT_EQ(Value_ToReal(CallBuiltIn(F_RoomNext, {c.room})), c.next) << c.room;
     }
 }
 

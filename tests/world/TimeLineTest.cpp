@@ -6,6 +6,7 @@
 
 #include "core/ScriptValue.h"
 #include "runner/Step.h"
+#include "support/BuiltInCall.h"
 #include "tests/world/WorldTestSupport.h"
 
 namespace {
@@ -76,11 +77,7 @@ TEST_F(TimeLineTest, RegistryKeepsIndicesWhenDeleting) {
     EXPECT_EQ(TimeLine_Find("__newtimeline2"), 2);
     EXPECT_FALSE(TimeLine_Delete(0));
 
-    ScriptValue result;
-    ScriptValue args[1];
-    args[0].SetReal(0);
-    F_TimelineDelete(result, nullptr, nullptr, 1, args);
-    EXPECT_EQ(result.real, 0.0);
+    EXPECT_EQ(CallBuiltIn(F_TimelineDelete, {0}).real, 0.0);
     EXPECT_NE(std::strstr(Error_LastText(), "Trying to delete non-existing timeline."), nullptr);
 }
 
