@@ -375,14 +375,14 @@ void InitFunctions_Input() { Function_AddTable(kInputBuiltIns); }
 // The virtual key rows that open the "Vesk.." family, in the family's fixed
 // order: compiled game code calls built-ins by index.
 constexpr FunctionTableEntry kVirtualKeyBuiltIns[] = {
-    {"virtual_key_add", F_VirtualKeyAdd, -1, 0},
-    {"virtual_key_delete", F_VirtualKeyDelete, -1, 0},
-    {"virtual_key_show", F_VirtualKeyShow, -1, 0},
-    {"virtual_key_hide", F_VirtualKeyHide, -1, 0},
-    {"Vesk_AddVirtualKey", F_VirtualKeyAdd, -1, 0},
-    {"Vesk_DeleteVirtualKey", F_VirtualKeyDelete, -1, 0},
-    {"Vesk_ShowVirtualKey", F_VirtualKeyShow, -1, 0},
-    {"Vesk_HideVirtualKey", F_VirtualKeyHide, -1, 0},
+    {"Vesk_AddVirtualKey", F_VirtualKeyAdd, 5, 0},
+    {"Vesk_DeleteVirtualKey", F_VirtualKeyDelete, 1, 0},
+    {"Vesk_ShowVirtualKey", F_VirtualKeyShow, 1, 0},
+    {"Vesk_HideVirtualKey", F_VirtualKeyHide, 1, 0},
+    {"virtual_key_add", F_VirtualKeyAdd, 5, 0},
+    {"virtual_key_delete", F_VirtualKeyDelete, 1, 0},
+    {"virtual_key_show", F_VirtualKeyShow, 1, 0},
+    {"virtual_key_hide", F_VirtualKeyHide, 1, 0},
 };
 
 void InitFunctions_VirtualKeys() { Function_AddTable(kVirtualKeyBuiltIns); }

@@ -21,6 +21,6 @@ int Joystick_Direction(int number);
 // The keyboard, mouse and joystick block of the interaction family, in its
 // registration order.
 void InitFunctions_Input();
-// virtual_key_add/delete/show/hide and their Vesk_ names, the first rows of
-// the "Vesk.." family.
+// The Vesk_ virtual key names, then virtual_key_add/delete/show/hide on the
+// same routines: the first rows of the "Vesk.." family.
 void InitFunctions_VirtualKeys();

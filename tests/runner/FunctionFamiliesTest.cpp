@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/BuiltInFunction.h"
@@ -225,22 +227,26 @@ TEST(FunctionFamiliesTest, WindowBuiltInsKeepTheGraphicFamilyOrder) {
     EXPECT_EQ(window, NamesOf(RegisterFamily("Graphic..")));
 }
 
-// The virtual keys open the Vesk family, each routine under its two names;
-// the interaction family ends with browser_input_capture.
+// The virtual keys open the Vesk family, the Vesk_ names first, each routine
+// under its two names with the argument count it checks for; the interaction
+// family ends with browser_input_capture.
 TEST(FunctionFamiliesTest, VirtualKeysOpenTheVeskFamily) {
     const std::vector<std::string> interaction = NamesOf(RegisterFamily("Interaction.."));
     ASSERT_FALSE(interaction.empty());
     EXPECT_EQ("browser_input_capture", interaction.back());
     const std::vector<Registered> vesk = RegisterFamily("Vesk..");
-    const std::vector<std::string> names = NamesOf(vesk);
-    const std::vector<std::string> virtualKeys = {
-        "virtual_key_add",    "virtual_key_delete",    "virtual_key_show",    "virtual_key_hide",
-        "Vesk_AddVirtualKey", "Vesk_DeleteVirtualKey", "Vesk_ShowVirtualKey", "Vesk_HideVirtualKey",
+    const std::pair<const char*, int> virtualKeys[] = {
+        {"Vesk_AddVirtualKey", 5},  {"Vesk_DeleteVirtualKey", 1}, {"Vesk_ShowVirtualKey", 1},
+        {"Vesk_HideVirtualKey", 1}, {"virtual_key_add", 5},       {"virtual_key_delete", 1},
+        {"virtual_key_show", 1},    {"virtual_key_hide", 1},
     };
-    ASSERT_GT(names.size(), virtualKeys.size());
-    EXPECT_EQ(virtualKeys, std::vector<std::string>(names.begin(), names.begin() + 8));
-    EXPECT_EQ("base64_encode", names[8]);
-    for (size_t k = 0; k < 4; ++k) EXPECT_EQ(vesk[k].routine, vesk[k + 4].routine) << names[k];
+    ASSERT_GT(vesk.size(), std::size(virtualKeys));
+    for (size_t k = 0; k < std::size(virtualKeys); ++k) {
+        EXPECT_EQ(virtualKeys[k].first, vesk[k].name) << k;
+        EXPECT_EQ(virtualKeys[k].second, vesk[k].argumentCount) << virtualKeys[k].first;
+    }
+    EXPECT_EQ("base64_encode", vesk[8].name);
+    for (size_t k = 0; k < 4; ++k) EXPECT_EQ(vesk[k].routine, vesk[k + 4].routine) << vesk[k].name;
 }
 
 }  // namespace
