@@ -204,6 +204,9 @@ TEST_F(StartUpTest, WithoutNativeExtensionsExternalDefineAndCallAreNotRegistered
         uint32_t infoFlags;
     };
     auto registered = [&](const Case& c) {
+        // Each case starts from the default options: a switch left on by the
+        // case before would hide whether this one turns it on.
+        Options_Reset();
         ParseCommandLineTokens(c.commandLine);
         pack::Game game = FixtureGame();
         game.header.infoFlags = c.infoFlags;
