@@ -1,11 +1,21 @@
 #include "assets/AssetFunctions.h"
 
 #include "core/BuiltInFunction.h"
+#include "core/Constant.h"
+#include "core/ScriptValue.h"
 
 namespace {
 
-// Stands in for the index of the resource with a name.
-void F_AssetGetIndex(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// The index of the first resource with the name, else a constant's value, else
+// -1. An argument that is no text names nothing.
+void F_AssetGetIndex(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+    const char* name = ZXGS(args, 0);
+    if (name == nullptr) {
+        result.SetReal(-1);
+        return;
+    }
+    Asset_GetIndex(name, result);
+}
 
 // Stands in for the kind of the resource with a name.
 void F_AssetGetType(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
