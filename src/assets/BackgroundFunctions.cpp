@@ -1,5 +1,6 @@
 #include "assets/BackgroundFunctions.h"
 
+#include "assets/SpriteFunctions.h"
 #include "core/BuiltInFunction.h"
 
 namespace {
@@ -46,12 +47,6 @@ void F_BackgroundCreateGradient(ScriptValue&, CInstance*, CInstance*, int, Scrip
 // Stands in for adding a background from an image file.
 void F_BackgroundAdd(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
-// Stands in for adding a background from a background file.
-void F_BackgroundAddBackground(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-
-// Stands in for replacing a background from a background file.
-void F_BackgroundReplaceBackground(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-
 // Stands in for deleting a background.
 void F_BackgroundDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
@@ -91,8 +86,8 @@ const FunctionTableEntry kBackgroundFunctions[] = {
     {"background_create_from_surface", F_BackgroundCreateFromSurface, 7, 0},
     {"background_create_gradient", F_BackgroundCreateGradient, 5, 0},
     {"background_add", F_BackgroundAdd, 3, 0},
-    {"background_add_background", F_BackgroundAddBackground, 1, 0},
-    {"background_replace_background", F_BackgroundReplaceBackground, 2, 0},
+    {"background_add_background", F_ResourceFileUnsupported, 1, 0},
+    {"background_replace_background", F_ResourceFileUnsupported, 2, 0},
     {"background_delete", F_BackgroundDelete, 1, 0},
     {"background_duplicate", F_BackgroundDuplicate, 1, 0},
     {"background_assign", F_BackgroundAssign, 2, 0},

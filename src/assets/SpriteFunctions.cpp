@@ -1,6 +1,7 @@
 #include "assets/SpriteFunctions.h"
 
 #include "core/BuiltInFunction.h"
+#include "core/Console.h"
 #include "core/ScriptValue.h"
 
 namespace {
@@ -104,12 +105,6 @@ void F_SpriteAddFromSurface(ScriptValue&, CInstance*, CInstance*, int, ScriptVal
 // Stands in for replacing a sprite from an image file.
 void F_SpriteReplace(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
-// Stands in for adding a sprite from a sprite file.
-void F_SpriteAddSprite(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-
-// Stands in for replacing a sprite from a sprite file.
-void F_SpriteReplaceSprite(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-
 // Stands in for saving a sprite's frames as one strip image.
 void F_SpriteSaveStrip(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
@@ -135,6 +130,11 @@ void F_SpritePrefetch(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {
 void F_SpritePrefetchMulti(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
 }  // namespace
+
+void F_ResourceFileUnsupported(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
+    g_RunnerLog->Output("unsupported function\n");
+    result.SetReal(-1);
+}
 
 // The sprite rows of the "Resource.." family, in the family's fixed order:
 // compiled game code calls built-ins by index.
@@ -172,8 +172,8 @@ const FunctionTableEntry kSpriteFunctions[] = {
     {"sprite_create_from_surface", F_SpriteCreateFromSurface, 9, 0},
     {"sprite_add_from_surface", F_SpriteAddFromSurface, 8, 0},
     {"sprite_replace", F_SpriteReplace, 7, 0},
-    {"sprite_add_sprite", F_SpriteAddSprite, 1, 0},
-    {"sprite_replace_sprite", F_SpriteReplaceSprite, 2, 0},
+    {"sprite_add_sprite", F_ResourceFileUnsupported, 1, 0},
+    {"sprite_replace_sprite", F_ResourceFileUnsupported, 2, 0},
     {"sprite_save_strip", F_SpriteSaveStrip, 2, 0},
     {"sprite_delete", F_SpriteDelete, 1, 0},
     {"sprite_duplicate", F_SpriteDuplicate, 1, 0},
