@@ -23,7 +23,7 @@ FunctionTable& Table() {
     return table;
 }
 
-ExtensionFunctionLookup s_extensionLookup = nullptr;
+FunctionHooks s_hooks;
 
 int FindBuiltIn(const char* name) {
     const auto& records = Table().records;
@@ -63,7 +63,7 @@ bool Function_Find(const char* name, int* index) {
         *index = kFunctionIndexScriptBase + found;
         return true;
     }
-    found = s_extensionLookup != nullptr ? s_extensionLookup(name) : -1;
+    found = s_hooks.findExtensionFunction != nullptr ? s_hooks.findExtensionFunction(name) : -1;
     if (found >= 0) {
         *index = kFunctionIndexExtensionBase + found;
         return true;
@@ -76,7 +76,7 @@ bool Function_Find(const char* name, int* index) {
     return *index >= 0;
 }
 
-void Function_SetExtensionLookup(ExtensionFunctionLookup lookup) { s_extensionLookup = lookup; }
+void Function_SetHooks(const FunctionHooks& hooks) { s_hooks = hooks; }
 
 void Function_GetByIndex(int index, BuiltInFunction** record, BuiltInRoutine* routine,
                          int* argumentCount, int* flag) {

@@ -40,11 +40,14 @@ void Function_Replace(const char* name, BuiltInRoutine routine);
 // script_execute, then built-ins. Answers false and -1 when nothing bears the name.
 bool Function_Find(const char* name, int* index);
 
-// How Function_Find asks the extension functions: the id of the extension
-// function called `name`, -1 when none. The extension subsystem installs it
-// at start-up; until then no name is an extension function.
-using ExtensionFunctionLookup = int (*)(const char* name);
-void Function_SetExtensionLookup(ExtensionFunctionLookup lookup);
+// What Function_Find asks of the extensions, which lie above core. The
+// extension subsystem installs the hooks at start-up; until then no name is an
+// extension function.
+struct FunctionHooks {
+    // The id of the extension function called `name`, -1 when none.
+    int (*findExtensionFunction)(const char* name) = nullptr;
+};
+void Function_SetHooks(const FunctionHooks& hooks);
 
 // For 0 <= index < count writes the four outputs; otherwise leaves them untouched.
 void Function_GetByIndex(int index, BuiltInFunction** record, BuiltInRoutine* routine,

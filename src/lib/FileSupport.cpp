@@ -15,7 +15,7 @@
 
 namespace {
 
-void (*s_messagePump)() = nullptr;
+ExecuteProgramHooks s_hooks;
 
 bool StatOf(const char* name, struct stat* info)
 {
@@ -197,10 +197,10 @@ bool ExecuteProgram(const char* program, const char* arguments, const char* fold
     if (program == nullptr || program[0] == '\0') return false;
     std::vector<std::string> argv{program};
     for (std::string& word : Platform_SplitArguments(arguments)) argv.push_back(std::move(word));
-    return Platform_RunProgram(argv, folder, wait, s_messagePump);
+    return Platform_RunProgram(argv, folder, wait, s_hooks.pumpMessages);
 }
 
-void ExecuteProgram_SetMessagePump(void (*pump)()) { s_messagePump = pump; }
+void ExecuteProgram_SetHooks(const ExecuteProgramHooks& hooks) { s_hooks = hooks; }
 
 int FileAttributes_Get(const char* name)
 {

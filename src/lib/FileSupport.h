@@ -38,10 +38,14 @@ bool ExecuteShell(const char* file, const char* parameters, const char* folder);
 // Starts a program with the words of `arguments` as its arguments (quotes
 // group blanks), without a shell. False when it cannot start.
 bool ExecuteProgram(const char* program, const char* arguments, const char* folder, bool wait);
-// The window-message pump that keeps running while ExecuteProgram waits, so
-// the window stays responsive. The runner installs its pump at start-up;
-// null pumps nothing.
-void ExecuteProgram_SetMessagePump(void (*pump)());
+// What ExecuteProgram asks of the runner above it. The runner installs the
+// hooks at start-up; an entry left null does nothing.
+struct ExecuteProgramHooks {
+    // The window-message pump that keeps running while ExecuteProgram waits,
+    // so the window stays responsive.
+    void (*pumpMessages)() = nullptr;
+};
+void ExecuteProgram_SetHooks(const ExecuteProgramHooks& hooks);
 
 // File attribute bits as the find and attribute built-ins see them.
 enum FileAttributeBits : int {

@@ -31,7 +31,6 @@
 #include "runner/VirtualKeys.h"
 #include "runner/Window.h"
 #include "runner/WindowGeometry.h"
-#include "services/Extension.h"
 #include "world/Instance.h"
 #include "world/Object.h"
 #include "world/PendingInstances.h"
@@ -120,8 +119,7 @@ void UnpackFolderFiles(const std::filesystem::path& folder) {
 void InstallRunnerHooks() {
     Runner_InstallCoreHooks();
     RoomChange_SetHooks({IO_Clear, VirtualKeys_ClearState, [] { Display_SetCursor(0); }});
-    ExecuteProgram_SetMessagePump(ProcessMessages);
-    Extension_InstallFunctionLookup();
+    ExecuteProgram_SetHooks({ProcessMessages});
 }
 
 bool InitSubsystems() {

@@ -46,9 +46,8 @@ bool UnpackFolderFile(const std::filesystem::path& folder, const std::string& na
 
 // Gives the lower folders the routines they call back: core's hooks into every
 // subsystem (Runner_InstallCoreHooks), the input, virtual keys and cursor of
-// a room change, the message pump of a waiting program, the extension
-// functions' lookup by name. InitSubsystems runs it; tests that start a game
-// run it too.
+// a room change and the message pump of a waiting program. InitSubsystems
+// runs it; tests that start a game run it too.
 void InstallRunnerHooks();
 bool InitSubsystems();
 void EndRun();

@@ -3,8 +3,6 @@
 
 // The id of the extension function called `name` across all packages, -1 when none.
 int Extension_FindFunction(const char* name);
-// Lets the built-in function table's lookup by name find extension functions.
-void Extension_InstallFunctionLookup();
 // Calls every extension's finalisation function at the end of a game; false
 // when one cannot be located.
 bool Extension_Finalise();

@@ -112,19 +112,19 @@ TEST_F(BuiltInFunctionTest, ExtensionFunctionsComeBeforeScriptExecuteAndBuiltIns
     Function_Add("shared", Sum, 1, 0);
     Function_Add("script_execute", Sum, -1, 0);
     g_UseCompiledCode = false;
-    Function_SetExtensionLookup(nullptr);
+    Function_SetHooks({});
     int index = -1;
     ASSERT_TRUE(Function_Find("shared", &index));
     EXPECT_EQ(index, 0);
-    Function_SetExtensionLookup([](const char* name) {
+    Function_SetHooks({[](const char* name) {
         return std::strcmp(name, "shared") == 0 || std::strcmp(name, "script_execute") == 0 ? 7 : -1;
-    });
+    }});
     for (const char* name : {"shared", "script_execute"}) {
         ASSERT_TRUE(Function_Find(name, &index)) << name;
         EXPECT_EQ(index, kFunctionIndexExtensionBase + 7) << name;
     }
     EXPECT_FALSE(Function_Find("absent", &index));
-    Function_SetExtensionLookup(nullptr);
+    Function_SetHooks({});
 }
 
 TEST_F(BuiltInFunctionTest, CallByIndexPassesBorrowedArgumentsAndAnUndefinedResult) {

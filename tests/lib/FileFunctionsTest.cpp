@@ -278,9 +278,9 @@ TEST_F(FileFunctionsTest, ParametersEnvironmentAndPrograms)
 
     // A program waited for keeps the installed message pump running.
     static int pumps = 0;
-    ExecuteProgram_SetMessagePump([] { ++pumps; });
+    ExecuteProgram_SetHooks({[] { ++pumps; }});
     EXPECT_EQ(CallBuiltIn(F_ExecuteProgram, {"sleep", "0.2", 1.0}).Real(), 0.0);
-    ExecuteProgram_SetMessagePump(nullptr);
+    ExecuteProgram_SetHooks({});
     EXPECT_GT(pumps, 0);
 }
 
