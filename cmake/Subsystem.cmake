@@ -37,12 +37,13 @@ function(qb_add_test_folder folder)
 endfunction()
 
 # One Google Benchmark executable per bench/ folder. CI builds them so they
-# keep compiling; they are run by hand.
+# keep compiling; they are run by hand. Like the tests, each installs the
+# runner's hooks as it starts.
 function(qb_add_bench_folder folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/${folder}/*.cpp)
   if(NOT sources)
     return()
   endif()
-  add_executable(bench_${folder} ${sources})
+  add_executable(bench_${folder} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/CoreHooks.cpp)
   target_link_libraries(bench_${folder} PRIVATE qb_runtime benchmark::benchmark)
 endfunction()

@@ -11,6 +11,7 @@
 #include "core/CompiledCode.h"
 #include "core/ScriptValue.h"
 #include "core/UserVariable.h"
+#include "core/WithIterator.h"
 #include "runner/Step.h"
 #include "world/Event.h"
 #include "world/EventLists.h"
@@ -63,8 +64,24 @@ BenchRoom& Room() {
     return room;
 }
 
+// How many instances a `with` over the object reaches. Core walks instances
+// only through the world's hooks, so anything short of all of them means the
+// process runs without the runner's hooks and the room is not the game's.
+int InstancesSeenByWith() {
+    WithIterator iterator;
+    CInstance* self = nullptr;
+    CInstance* other = nullptr;
+    const int count = WithIterator_Begin(&iterator, &self, &other, 0);
+    WithIterator_End(&iterator, &self, &other);
+    return count;
+}
+
 void BM_StepStage(benchmark::State& state) {
     Room();
+    if (InstancesSeenByWith() != kInstances) {
+        state.SkipWithError("core does not see the room's instances: the runner's hooks are not installed");
+        return;
+    }
     for (auto _ : state) Event_Step(EVENT_STEP_NORMAL);
     state.SetItemsProcessed(state.iterations() * kInstances);
 }

@@ -3,12 +3,17 @@
 #include "core/RunnerOptions.h"
 #include "core/ShellHooks.h"
 #include "graphics/GraphicsDevice.h"
+#include "lib/FileSupport.h"
 #include "runner/BuiltInVariables.h"
 #include "runner/Dialogs.h"
 #include "runner/InputState.h"
+#include "runner/MessagePump.h"
+#include "runner/VirtualKeys.h"
+#include "runner/WindowGeometry.h"
 #include "services/CoreHooks.h"
 #include "vm/CoreHooks.h"
 #include "world/CoreHooks.h"
+#include "world/RoomChange.h"
 #include "world/RoomRequest.h"
 
 namespace {
@@ -27,9 +32,11 @@ bool AskAboutError(const char* text, bool ignoreOffered)
 void RequestEndGame() { RoomRequest = ROOM_REQUEST_END_GAME; }
 void RequestQuit() { RoomRequest = ROOM_REQUEST_QUIT; }
 
+void ResetCursor() { Display_SetCursor(0); }
+
 }  // namespace
 
-void Runner_InstallCoreHooks()
+void Runner_InstallHooks()
 {
     World_InstallCoreHooks();
     VM_InstallCoreHooks();
@@ -42,6 +49,16 @@ void Runner_InstallCoreHooks()
     shell.requestEndGame = RequestEndGame;
     shell.requestQuit = RequestQuit;
     Shell_SetHooks(shell);
+
+    RoomChangeHooks roomChange;
+    roomChange.clearInput = IO_Clear;
+    roomChange.clearVirtualKeys = VirtualKeys_ClearState;
+    roomChange.resetCursor = ResetCursor;
+    RoomChange_SetHooks(roomChange);
+
+    ExecuteProgramHooks executeProgram;
+    executeProgram.pumpMessages = ProcessMessages;
+    ExecuteProgram_SetHooks(executeProgram);
 
     Variable_BuiltIn_UseStandardRegistrations();
 }

@@ -1,7 +1,8 @@
-// What core reaches above itself: each subsystem's hooks into core, and the
-// standard rows of the built-in variable table. InstallRunnerHooks installs
-// them at start-up; every test program installs them as it starts, since
-// tests of any folder run core code that reaches up.
+// What the folders below the runner reach above themselves: each subsystem's
+// hooks into core, the runner's own hooks into core, the world's room changes
+// and the waiting program, and the standard rows of the built-in variable
+// table. InitSubsystems installs them at start-up; every test and benchmark
+// program installs them as it starts, since code of any folder reaches up.
 #pragma once
 
-void Runner_InstallCoreHooks();
+void Runner_InstallHooks();

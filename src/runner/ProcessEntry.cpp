@@ -18,7 +18,6 @@
 #include "core/Variable.h"
 #include "graphics/Texture.h"
 #include "lib/FileFunctions.h"
-#include "lib/FileSupport.h"
 #include "lib/TempFolder.h"
 #include "runner/CommandLine.h"
 #include "runner/CoreHooks.h"
@@ -28,7 +27,6 @@
 #include "runner/MessagePump.h"
 #include "runner/StartUp.h"
 #include "runner/Timing.h"
-#include "runner/VirtualKeys.h"
 #include "runner/Window.h"
 #include "runner/WindowGeometry.h"
 #include "world/Instance.h"
@@ -116,14 +114,8 @@ void UnpackFolderFiles(const std::filesystem::path& folder) {
     for (const std::string& name : names) UnpackFolderFile(folder, name);
 }
 
-void InstallRunnerHooks() {
-    Runner_InstallCoreHooks();
-    RoomChange_SetHooks({IO_Clear, VirtualKeys_ClearState, [] { Display_SetCursor(0); }});
-    ExecuteProgram_SetHooks({ProcessMessages});
-}
-
 bool InitSubsystems() {
-    InstallRunnerHooks();
+    Runner_InstallHooks();
     Timing_Init();
     CRC32_InitTable();
     std::memset(&g_InputBlock, 0, sizeof(g_InputBlock));

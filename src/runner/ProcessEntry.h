@@ -44,11 +44,8 @@ void UnpackFolderFiles(const std::filesystem::path& folder);
 // One name; true when the file was moved.
 bool UnpackFolderFile(const std::filesystem::path& folder, const std::string& name);
 
-// Gives the lower folders the routines they call back: core's hooks into every
-// subsystem (Runner_InstallCoreHooks), the input, virtual keys and cursor of
-// a room change and the message pump of a waiting program. InitSubsystems
-// runs it; tests that start a game run it too.
-void InstallRunnerHooks();
+// Installs the hooks of the folders below the runner (Runner_InstallHooks),
+// then initialises the subsystems of a pass.
 bool InitSubsystems();
 void EndRun();
 void ShutDown();

@@ -4,6 +4,7 @@
 
 #include "CodeTestSupport.h"
 #include "core/ScriptValue.h"
+#include "runner/CoreHooks.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST_F(BuiltInFunctionTest, ExtensionFunctionsComeBeforeScriptExecuteAndBuiltIns
         EXPECT_EQ(index, kFunctionIndexExtensionBase + 7) << name;
     }
     EXPECT_FALSE(Function_Find("absent", &index));
-    Function_SetHooks({});
+    Runner_InstallHooks();
 }
 
 TEST_F(BuiltInFunctionTest, CallByIndexPassesBorrowedArgumentsAndAnUndefinedResult) {

@@ -1,6 +1,7 @@
 #include "FileTestSupport.h"
 #include "lib/Environment.h"
 #include "lib/FileSupport.h"
+#include "runner/CoreHooks.h"
 
 namespace {
 
@@ -280,7 +281,7 @@ TEST_F(FileFunctionsTest, ParametersEnvironmentAndPrograms)
     static int pumps = 0;
     ExecuteProgram_SetHooks({[] { ++pumps; }});
     EXPECT_EQ(CallBuiltIn(F_ExecuteProgram, {"sleep", "0.2", 1.0}).Real(), 0.0);
-    ExecuteProgram_SetHooks({});
+    Runner_InstallHooks();
     EXPECT_GT(pumps, 0);
 }
 

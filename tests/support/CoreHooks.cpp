@@ -1,12 +1,13 @@
-// Every test program runs with core's hooks and tables installed as the
-// process entry installs them, whatever it links and whoever starts it.
+// Every test and benchmark program runs with the hooks and tables of the
+// folders below the runner installed as the process entry installs them,
+// whatever it links and whoever starts it.
 
 #include "runner/CoreHooks.h"
 
 namespace {
 
-const bool kCoreHooksInstalled = [] {
-    Runner_InstallCoreHooks();
+const bool kRunnerHooksInstalled = [] {
+    Runner_InstallHooks();
     return true;
 }();
 

@@ -15,8 +15,8 @@
 #include "core/CompiledCode.h"
 #include "core/GameHeader.h"
 #include "core/RunnerOptions.h"
+#include "runner/CoreHooks.h"
 #include "runner/GameData.h"
-#include "runner/ProcessEntry.h"
 #include "tests/core/CodeTestSupport.h"
 #include "world/RoomChange.h"
 #include "world/RoomList.h"
@@ -54,7 +54,7 @@ protected:
         codetest::ResetCodeState();
         Options_Reset();
         GameHeader_Reset();
-        InstallRunnerHooks();
+        Runner_InstallHooks();
         g_GameData = GameDataContext{};
         dir_ = std::filesystem::temp_directory_path() /
                ("qb_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));

@@ -14,7 +14,10 @@
 #include "core/CompiledCode.h"
 #include "core/Error.h"
 #include "core/GameHeader.h"
+#include "runner/CoreHooks.h"
+#include "runner/InputState.h"
 #include "tests/core/CodeTestSupport.h"
+#include "tests/runner/InputStep.h"
 #include "tools/pack/GameData.h"
 #include "world/Event.h"
 #include "world/Instance.h"
@@ -123,7 +126,7 @@ protected:
         g_ActivationList.count = 0;
     }
     void TearDown() override {
-        RoomChange_SetHooks({});
+        Runner_InstallHooks();  // a test may have installed its own
         EndGame();
         PersistentCarry_Clear();
         Room_Free();
@@ -267,6 +270,20 @@ TEST_F(RoomChangeTest, TheRunnersInputAndCursorWorkHasItsPlaceInTheSequence) {
                                  "create:100011", "room1:0", "roomstart:100011", "pstart:100003"}));
     EndGame();
     EXPECT_EQ(TakeLog(), (Events{"roomend:100011", "gameend:100011", "clear virtual keys", "reset cursor"}));
+}
+
+// With the runner's own hooks, which every test program installs, the keys
+// held when a game starts do not reach it.
+TEST_F(RoomChangeTest, AGameStartForgetsTheKeysTheRunnerHolds) {
+    Input_ResetState();
+    InputStep();  // the process's first update carries the step copy back once
+    IO_KeyDownMessage('A', 0, false);
+    InputStep();
+    ASSERT_EQ(IO_Key_Down('A'), 1);
+    Load(FixtureGame());
+    StartGame();
+    EXPECT_EQ(IO_Key_Down('A'), 0);
+    Input_ResetState();
 }
 
 TEST_F(RoomChangeTest, RestartingAPersistentRoomReentersItsCopy) {
