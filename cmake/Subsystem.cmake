@@ -1,7 +1,6 @@
 # One static library per subsystem folder, built from every source file in
-# it. The subsystems call each other freely (the runtime subsystems of one
-# layer, the runner that steps the world, ...), so executables link them all
-# as one group through the qb_runtime target.
+# it. Executables link them all through the qb_runtime target: the base layers
+# in plain order, the subsystems above them as one group (src/CMakeLists.txt).
 
 set(QB_SUBSYSTEM_TARGETS)
 

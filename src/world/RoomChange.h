@@ -1,6 +1,6 @@
 #pragma once
 // Entering, leaving and changing rooms. Scripts only post a request
-// (RoomRequest, runner/MainLoop.h); the main loop carries it out after the
+// (RoomRequest, world/RoomRequest.h); the main loop carries it out after the
 // frame with Room_End and StartRoom, or EndGame.
 
 #include <cstdint>
