@@ -103,10 +103,6 @@ int32_t DsMap_NewIndex() { return g_Ds.maps.NewIndex(); }
 
 int32_t DsMap_Create() { return g_Ds.maps.Add(new CDS_Map()); }
 
-int32_t DsStack_Create() { return g_Ds.stacks.Add(new CDS_Stack()); }
-
-int32_t DsGrid_Create(int32_t width, int32_t height) { return g_Ds.grids.Add(new CDS_Grid(width, height)); }
-
 CDS_Stack** DsStack_GetTable(int32_t* count)
 {
     *count = g_Ds.stacks.count;

@@ -93,8 +93,6 @@ void Ds_DestroyNested(const ScriptValue& marked);
 int32_t DsList_NewIndex();
 int32_t DsMap_NewIndex();
 int32_t DsMap_Create();
-int32_t DsStack_Create();
-int32_t DsGrid_Create(int32_t width, int32_t height);
 
 // The tables' slots and counts, for the debugger's views and for turning a
 // motion-planning grid into a ds_grid.

@@ -172,7 +172,7 @@ TEST_F(DsFunctionsTest, MapAndListHelpersForTheRunner)
     DsMap_AddInt(m, "x", 1);
     EXPECT_TRUE(Missing());
     int32_t count = -1;
-    DsGrid_Create(2, 2);
+    CallBuiltIn("ds_grid_create", {R(2), R(2)});
     EXPECT_NE(DsGrid_GetTable(&count), nullptr);
     EXPECT_EQ(count, 1);
 }
