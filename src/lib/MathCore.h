@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include "core/MathEpsilon.h"
-
 // Single-precision pi widened to double; all degree conversions use it.
 constexpr double kMathPi = 3.1415927410125732;
 // Trigonometric results this small are taken as 0 (float 1e-5).

@@ -8,6 +8,7 @@
 
 #include "core/BuiltInFunction.h"
 #include "core/Error.h"
+#include "core/MathEpsilon.h"
 #include "core/ScriptValue.h"
 #include "lib/MathCore.h"
 #include "lib/Random.h"

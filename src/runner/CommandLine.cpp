@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/Code.h"
+#include "core/RunnerOptions.h"
+#include "lib/Environment.h"
 #include "platform/Headless.h"
 #include "runner/Options.h"
 

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "lib/Environment.h"
-
 // The longest token kept (the token buffer holds 4096 bytes with its NUL);
 // a longer token is cut there, and reading goes on after its end.
 constexpr size_t kTokenMax = 4095;

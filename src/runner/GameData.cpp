@@ -14,6 +14,7 @@
 #include "core/Constant.h"
 #include "core/Error.h"
 #include "core/GameHeader.h"
+#include "core/RunnerOptions.h"
 #include "core/Script.h"
 #include "core/UserVariable.h"
 #include "graphics/DisplayState.h"

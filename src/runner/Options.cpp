@@ -5,6 +5,7 @@
 
 #include "core/Console.h"
 #include "core/Error.h"
+#include "core/RunnerOptions.h"
 #include "data/DsFunctions.h"
 #include "physics/PhysicsAssert.h"
 #include "runner/Window.h"

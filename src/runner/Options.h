@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "core/ChunkData.h"
-#include "core/RunnerOptions.h"
 
 // The game options of the OPTN tables back to their defaults (before the
 // chunks are read); the constants are forgotten and errors are shown again.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/MathEpsilon.h"
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();

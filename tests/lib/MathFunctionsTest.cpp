@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/MathEpsilon.h"
 #include "lib/MathCore.h"
 #include "support/BuiltInCall.h"
 #include "support/ErrorCatchingTest.h"

@@ -10,6 +10,7 @@
 
 #include "core/Code.h"
 #include "core/RunnerOptions.h"
+#include "lib/Environment.h"
 #include "lib/IniFile.h"
 #include "platform/Headless.h"
 #include "runner/OptionsIni.h"

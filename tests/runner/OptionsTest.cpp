@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Error.h"
+#include "core/RunnerOptions.h"
 #include "runner/Window.h"
 #include "tools/pack/GameData.h"
 
