@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/Console.h"
 #include "core/Error.h"
 #include "core/RunnerOptions.h"
 #include "data/DsFunctions.h"

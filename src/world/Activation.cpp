@@ -1,6 +1,5 @@
 #include "world/Activation.h"
 
-#include "assets/Sprite.h"
 #include "core/BuiltInFunction.h"
 #include "core/PointerList.h"
 #include "core/ScriptValue.h"
