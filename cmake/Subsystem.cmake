@@ -26,8 +26,12 @@ function(qb_add_test_folder folder)
     return()
   endif()
   string(REPLACE "/" "_" name ${folder})
-  add_executable(test_${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/HeadlessEnvironment.cpp
+  set(support ${PROJECT_SOURCE_DIR}/tests/support/HeadlessEnvironment.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/CoreHooks.cpp)
+  if(QB_SANITIZE)
+    list(APPEND support ${PROJECT_SOURCE_DIR}/tests/support/SanitizerDefaults.cpp)
+  endif()
+  add_executable(test_${name} ${sources} ${support})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE qb_runtime GTest::gtest_main GTest::gmock)
   gtest_discover_tests(test_${name}

@@ -40,8 +40,10 @@ BlockHeader* HeaderOf(const void* block)
 }
 
 // Guards are read bytewise: the pointer may be any pointer at all, including
-// one that is not aligned for a 32-bit read.
-bool CarriesGuards(const void* block)
+// one that is not aligned for a 32-bit read. Telling a foreign pointer apart
+// means reading the 12 bytes before it, which the manager does not own; that
+// read is the design, so the address checker is told to let it pass here.
+__attribute__((no_sanitize("address"))) bool CarriesGuards(const void* block)
 {
     uint32_t guards[2];
     std::memcpy(guards, static_cast<const char*>(block) - 12, sizeof(guards));

@@ -53,8 +53,11 @@ Area DiskArea(int32_t w, int32_t h, double xm, double ym, double r)
 }
 
 // Visits the covered cells column by column; the visitor answers true to stop.
+// An area without cells is not walked at all: a grid 2^31-1 wide and 0 high
+// would otherwise take 2^31 empty columns.
 template <typename Visit> void Walk(CDS_Grid& g, const Area& a, Visit visit)
 {
+    if (a.x0 > a.x1 || a.y0 > a.y1) return;
     for (int32_t x = a.x0; x <= a.x1; ++x) {
         for (int32_t y = a.y0; y <= a.y1; ++y) {
             if (a.Covers(x, y) && visit(x, y, g.Cell(x, y))) return;

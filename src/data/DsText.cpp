@@ -40,10 +40,13 @@ void WriteValue(CStream* stream, const ScriptValue& value, int depth)
 }
 
 // Each record takes at least its 4-byte kind, so a count that the bytes left
-// cannot hold is damaged text, not a reason to allocate.
+// cannot hold is damaged text, not a reason to allocate. The counts come from
+// the text, so the product is checked: a grid's width x height x 4 can pass
+// 64 bits.
 bool CountFits(const CStream* stream, int64_t count, int64_t recordsPerItem = 1)
 {
-    return count >= 0 && count * 4 * recordsPerItem <= stream->Remaining();
+    int64_t bytes = 0;
+    return count >= 0 && !__builtin_mul_overflow(count, 4 * recordsPerItem, &bytes) && bytes <= stream->Remaining();
 }
 
 void StringInto(ScriptValue& slot, char* text)
@@ -236,15 +239,28 @@ bool CDS_Priority::ReadText(const char* text, bool legacy)
 
 // ---- grid ----
 
+namespace {
+
+// The text form holds the cells column by column. The walk is bounded by the
+// cells that exist: a grid read as 2^31-1 wide and 0 high has none to visit.
+template <typename Visit> void ForEachCellByColumn(int32_t width, int32_t height, Visit visit)
+{
+    if (width <= 0 || height <= 0) return;
+    for (int32_t x = 0; x < width; ++x) {
+        for (int32_t y = 0; y < height; ++y) visit(x, y);
+    }
+}
+
+}  // namespace
+
 char* CDS_Grid::WriteText() const
 {
     CStream stream;
     stream.WriteInteger(DS_TEXT_GRID);
     stream.WriteInteger(m_width);
     stream.WriteInteger(m_height);
-    for (int32_t x = 0; x < m_width; ++x) {
-        for (int32_t y = 0; y < m_height; ++y) DS_WriteValue(&stream, m_cells[m_width * y + x]);
-    }
+    ForEachCellByColumn(m_width, m_height,
+                        [&](int32_t x, int32_t y) { DS_WriteValue(&stream, m_cells[m_width * y + x]); });
     return FinishText(stream);
 }
 
@@ -256,9 +272,8 @@ bool CDS_Grid::ReadText(const char* text, bool legacy)
     int32_t height = reader.stream.ReadInteger();
     if (width < 0 || height < 0 || !CountFits(&reader.stream, static_cast<int64_t>(width) * height)) return false;
     SetSize(width, height);
-    for (int32_t x = 0; x < m_width; ++x) {
-        for (int32_t y = 0; y < m_height; ++y) DS_ReadValue(Cell(x, y), &reader.stream, legacy);
-    }
+    ForEachCellByColumn(m_width, m_height,
+                        [&](int32_t x, int32_t y) { DS_ReadValue(Cell(x, y), &reader.stream, legacy); });
     return true;
 }
 

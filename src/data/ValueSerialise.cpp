@@ -46,19 +46,28 @@ int32_t ReadInt(IBuffer* buffer)
     return n;
 }
 
-// A count that the bytes left could not hold (each value takes at least its
-// 4-byte kind) marks damaged data.
-bool CountFits(IBuffer* buffer, int32_t count)
+// A count that the bytes could not hold (each value takes at least its 4-byte
+// kind) marks damaged data. Every count a read accepts is taken from one
+// budget, the bytes the buffer holds: the position of a wrap buffer never runs
+// out, so there the bytes after it say nothing, and nested arrays could
+// otherwise claim memory without end.
+bool CountFits(IBuffer* buffer, int32_t count, int64_t& budget)
 {
-    int64_t left = static_cast<int64_t>(buffer->GetSize()) - buffer->GetPosition();
-    return count >= 0 && static_cast<int64_t>(count) * 4 <= (left > 0 ? left : 0);
+    int64_t left = budget;
+    if (buffer->GetKind() != eBuffer_Wrap) {
+        int64_t afterPosition = static_cast<int64_t>(buffer->GetSize()) - buffer->GetPosition();
+        if (afterPosition < left) left = afterPosition > 0 ? afterPosition : 0;
+    }
+    if (count < 0 || static_cast<int64_t>(count) * 4 > left) return false;
+    budget -= static_cast<int64_t>(count) * 4;
+    return true;
 }
 
 // Damaged data ends the read: the position goes to the end, so that what
 // follows reads as failed reads.
 void GiveUp(IBuffer* buffer) { buffer->Seek(0, buffer->GetSize()); }
 
-void ReadValue(ScriptValue& value, IBuffer* buffer, int depth)
+void ReadValue(ScriptValue& value, IBuffer* buffer, int depth, int64_t& budget)
 {
     uint32_t kind = static_cast<uint32_t>(ReadInt(buffer));
     switch (kind) {
@@ -77,19 +86,19 @@ void ReadValue(ScriptValue& value, IBuffer* buffer, int depth)
     }
     case VALUE_KIND_ARRAY: {
         int32_t rows = ReadInt(buffer);
-        if (depth >= kValueNestingLimit || !CountFits(buffer, rows)) {
+        if (depth >= kValueNestingLimit || !CountFits(buffer, rows, budget)) {
             GiveUp(buffer);
             rows = 0;
         }
         SharedArray* array = SharedArray_MakeRows(value, rows);
         for (int32_t r = 0; r < rows; ++r) {
             int32_t length = ReadInt(buffer);
-            if (!CountFits(buffer, length)) {
+            if (!CountFits(buffer, length, budget)) {
                 GiveUp(buffer);
                 return;
             }
             ScriptValue* items = SharedArray_SizeRow(array, r, length);
-            for (int32_t c = 0; c < length; ++c) ReadValue(items[c], buffer, depth + 1);
+            for (int32_t c = 0; c < length; ++c) ReadValue(items[c], buffer, depth + 1, budget);
         }
         return;
     }
@@ -138,5 +147,7 @@ void ScriptValue::WriteToBuffer(IBuffer* buffer) const
 
 void ScriptValue::ReadFromBuffer(IBuffer* buffer)
 {
-    if (buffer != nullptr) ReadValue(*this, buffer, 0);
+    if (buffer == nullptr) return;
+    int64_t budget = buffer->GetSize();
+    ReadValue(*this, buffer, 0, budget);
 }

@@ -38,6 +38,22 @@ namespace {
 
 std::string TagText(const uint8_t* tag) { return std::string(reinterpret_cast<const char*>(tag), 4); }
 
+// A tag as the log shows it: a damaged or hostile file may hold any bytes
+// there, and control bytes must not reach the log or the terminal raw.
+std::string LoggedTag(const std::string& tag) {
+    std::string text;
+    for (unsigned char c : tag) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            text += static_cast<char>(c);
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            text += escaped;
+        }
+    }
+    return text;
+}
+
 uint32_t ReadU32(const uint8_t* p) {
     uint32_t value;
     std::memcpy(&value, p, 4);
@@ -47,6 +63,26 @@ uint32_t ReadU32(const uint8_t* p) {
 // The length word at offset 4 must match the container's size.
 bool LengthMatches(const uint8_t* container, size_t size) {
     return size >= 8 && ReadU32(container + 4) == size - 8;
+}
+
+// The game data must be a whole container: a truncated file, a file of
+// another kind or an empty one is damaged, and says so, rather than starting
+// a game with nothing in it.
+bool ContainerIsWhole(const uint8_t* container, size_t size) {
+    if (container == nullptr || size == 0) {
+        g_RunnerLog->Output("The game data is empty\n");
+        return false;
+    }
+    if (size < 8) {
+        g_RunnerLog->Output("The game data holds only %d bytes, too few for a container\n", static_cast<int>(size));
+        return false;
+    }
+    if (!LengthMatches(container, size)) {
+        g_RunnerLog->Output("The game data's length word says %u bytes, but %llu follow it\n", ReadU32(container + 4),
+                            static_cast<unsigned long long>(size - 8));
+        return false;
+    }
+    return true;
 }
 
 // One chunk header at `at` of the walk; false when the header or the data
@@ -64,7 +100,7 @@ bool ReadChunkHeader(const uint8_t* container, size_t size, size_t at, ChunkHead
 
 // A chunk that does not fit the container ends the walk; no reader sees it.
 void LogBadChunk(const uint8_t* container, size_t size, size_t at) {
-    std::string tag = size - at >= 4 ? TagText(container + at) : std::string("????");
+    std::string tag = size - at >= 4 ? LoggedTag(TagText(container + at)) : std::string("????");
     g_RunnerLog->Output("Chunk %s at %d runs past the end of the game data\n", tag.c_str(), static_cast<int>(at));
 }
 
@@ -286,17 +322,21 @@ bool RunnerLoadGame() {
     g_RunnerLog->Output("Reading File %s\n", gameFile.c_str());
     g_GameData.base = nullptr;
     g_GameData.size = 0;
+    // An empty file is read, and then refused as damaged game data.
+    bool read = false;
     if (stored) {
         g_GameData.base = link->container;
         g_GameData.size = link->containerSize;
+        read = true;
     } else if (!gameFile.empty() && FileExists(gameFile) && ReadWholeFile(gameFile, g_GameData.fileBytes)) {
         g_GameData.base = g_GameData.fileBytes.data();
         g_GameData.size = g_GameData.fileBytes.size();
+        read = true;
         g_RunnerLog->Output("Loaded File %s(%d)\n", gameFile.c_str(), static_cast<int>(g_GameData.size));
     } else {
         g_RunnerLog->Output("FAILED to load File %s\n", gameFile.c_str());
     }
-    if (g_GameData.base == nullptr) {
+    if (!read) {
         if (g_ProcessEntry.startedWithReturnTarget) {
             RoomRequest = ROOM_REQUEST_END_GAME;
             return false;
@@ -315,7 +355,7 @@ bool RunnerLoadGame() {
 
 bool Code_Load(uint8_t* container, size_t size) {
     g_GameData.headerRead = false;
-    if (container == nullptr || !LengthMatches(container, size)) return true;
+    if (!ContainerIsWhole(container, size)) return false;
     for (size_t at = 8; at < size;) {
         ChunkHeader header;
         if (!ReadChunkHeader(container, size, at, header)) {
@@ -325,7 +365,7 @@ bool Code_Load(uint8_t* container, size_t size) {
         if (header.size != 0) {
             auto data = ChunkData_Make(container, size, at + 8, header.size);
             if (!EarlyChunk(header.tag, *data)) {
-                g_RunnerLog->Output("Failed to read chunk %s\n", header.tag.c_str());
+                g_RunnerLog->Output("Failed to read chunk %s\n", LoggedTag(header.tag).c_str());
                 return false;
             }
         }
@@ -346,8 +386,8 @@ bool LoadChunks(uint8_t* container, size_t size) {
     if (link != nullptr) CompiledCode_ApplySlotCounts(link);
     Variable_CreateGlobalObject();
 
-    bool result = true;
-    if (container != nullptr && LengthMatches(container, size)) {
+    bool result = ContainerIsWhole(container, size);
+    if (result) {
         for (size_t at = 8; at < size;) {
             ChunkHeader header;
             if (!ReadChunkHeader(container, size, at, header)) {
@@ -355,16 +395,16 @@ bool LoadChunks(uint8_t* container, size_t size) {
                 result = false;
                 break;
             }
-            g_RunnerLog->Output("Process Chunk: %s   %d\n", header.tag.c_str(), static_cast<int>(header.size));
+            const std::string logged = LoggedTag(header.tag);
+            g_RunnerLog->Output("Process Chunk: %s   %d\n", logged.c_str(), static_cast<int>(header.size));
             const ChunkReader* reader = FindReader(header.tag);
             if (reader == nullptr) {
-                g_RunnerLog->Output("unknown Chunk %s:%d\n", header.tag.c_str(),
-                                    static_cast<int>(ReadU32(container + at)));
+                g_RunnerLog->Output("unknown Chunk %s:%d\n", logged.c_str(), static_cast<int>(ReadU32(container + at)));
                 result = false;
             } else if (header.size != 0) {
                 auto data = ChunkData_Make(container, size, at + 8, header.size);
                 if (!reader->read(*data)) {
-                    g_RunnerLog->Output("Failed to read chunk %s\n", header.tag.c_str());
+                    g_RunnerLog->Output("Failed to read chunk %s\n", logged.c_str());
                     result = false;
                 }
             }
@@ -422,7 +462,7 @@ bool LoadDebugContainer(std::vector<uint8_t> bytes) {
     for (size_t at = 8; at < size;) {
         ChunkHeader header;
         if (!ReadChunkHeader(base, size, at, header)) break;
-        g_RunnerLog->Output("Process Chunk: %s   %d\n", header.tag.c_str(), static_cast<int>(header.size));
+        g_RunnerLog->Output("Process Chunk: %s   %d\n", LoggedTag(header.tag).c_str(), static_cast<int>(header.size));
         const uint8_t* data = base + at + 8;
         // Each table follows its first word.
         if (header.size >= 4) {

@@ -12,6 +12,8 @@
 #include "world/EventContext.h"
 #include "world/Instance.h"
 #include "world/PendingInstances.h"
+#include "world/Room.h"
+#include "world/RoomChange.h"
 
 Hash<CObjectQB> g_ObjectHash(512);
 int g_ObjectCount = 0;
@@ -427,17 +429,42 @@ int Object_Add() {
 
 namespace {
 
-// No instance may keep pointing at a record once it is gone.
+// `doomed` null: every record goes.
+void DetachInstance(CInstance* instance, const CObjectQB* doomed) {
+    if (doomed == nullptr || instance->object == doomed) instance->object = nullptr;
+    if (doomed == nullptr || instance->previousObject == doomed) instance->previousObject = nullptr;
+}
+
+void DetachRoom(const CRoom* room, const CObjectQB* doomed) {
+    if (room == nullptr) return;
+    for (const InstanceList* list : {&room->active, &room->deactivated})
+        for (CInstance* instance = list->head; instance != nullptr; instance = instance->next)
+            DetachInstance(instance, doomed);
+}
+
+// No instance may keep pointing at a record once it is gone, wherever it is
+// held: an instance leaving later follows the pointer into its object's lists.
+// Besides the object's own lists that means the pending lists, the run room,
+// the kept copies of persistent rooms, the instances carried into the next
+// room and the instance hash (which also holds instances in no list yet).
 void DetachInstances(CObjectQB* doomed) {
-    for (CInstance* instance : doomed->instances) {
-        if (instance->object == doomed) instance->object = nullptr;
-        if (instance->previousObject == doomed) instance->previousObject = nullptr;
+    if (doomed != nullptr) {
+        for (CInstance* instance : doomed->instances) DetachInstance(instance, doomed);
+    } else {
+        HashIterator<CObjectQB> walk{};
+        for (CObjectQB* object = HashIterator_First(&g_ObjectHash, &walk); object != nullptr;
+             object = HashIterator_Step(&walk))
+            for (CInstance* instance : object->instances) DetachInstance(instance, nullptr);
     }
-    for (int i = 0; i < g_ObjectChangeList.count; ++i) {
-        CInstance* instance = g_ObjectChangeList.items[i];
-        if (instance->object == doomed) instance->object = nullptr;
-        if (instance->previousObject == doomed) instance->previousObject = nullptr;
-    }
+    for (const PointerList<CInstance>* pending : {&g_ObjectChangeList, &g_DepthChangeList, &g_ActivationList})
+        for (int i = 0; i < pending->count; ++i) DetachInstance(pending->items[i], doomed);
+    DetachRoom(g_RunRoom, doomed);
+    for (const CRoom* kept : g_RunRooms) DetachRoom(kept, doomed);
+    for (CInstance* carried : g_PersistentCarry) DetachInstance(carried, doomed);
+    HashIterator<CInstance> walk{};
+    for (CInstance* instance = HashIterator_First(&g_InstanceHash, &walk); instance != nullptr;
+         instance = HashIterator_Step(&walk))
+        DetachInstance(instance, doomed);
 }
 
 }  // namespace
@@ -468,10 +495,7 @@ void Object_Insert(CObjectQB* object) {
 }
 
 void Object_Free() {
-    HashIterator<CObjectQB> walk{};
-    for (CObjectQB* object = HashIterator_First(&g_ObjectHash, &walk); object != nullptr;
-         object = HashIterator_Step(&walk))
-        DetachInstances(object);
+    DetachInstances(nullptr);
     g_ObjectCount = 0;
     g_ObjectHash.Clear(HASH_FREE_DELETE);
 }

@@ -6,6 +6,7 @@
 #include <gif_lib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -115,7 +116,7 @@ inline Bytes EncodeBmp(int width, int height, int bits, const Bytes& pixels, con
   PutU32(out, 22, uint32_t(height));
   PutU16(out, 26, 1);
   PutU16(out, 28, uint32_t(bits));
-  std::memcpy(out.data() + 54, palette.data(), palette.size());
+  std::copy(palette.begin(), palette.end(), out.begin() + 54);
   for (int y = 0; y < height; ++y)
     std::memcpy(out.data() + offset + size_t(height - 1 - y) * rowLength,
                 pixels.data() + size_t(y) * size_t(width) * bytesPerPixel, size_t(width) * bytesPerPixel);

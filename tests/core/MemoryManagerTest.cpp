@@ -198,6 +198,11 @@ TEST_F(MemoryManagerDeath, HeadlessOutOfMemoryShowsNoBox)
 
 TEST_F(MemoryManagerDeath, FailedHeapAllocationsEndInOutOfMemory)
 {
+#ifdef QB_SANITIZE
+    // The address checker reserves terabytes of address space for its shadow
+    // memory, so the child cannot even start under the limit set here.
+    GTEST_SKIP() << "an address-space limit cannot hold under the address checker";
+#endif
     // A manager block reports the caller's size plus its 16-byte header.
     EXPECT_EXIT(
         {

@@ -208,6 +208,34 @@ TEST_F(DsTextTest, DamagedTextsAreRefusedOrReadSafely)
     EXPECT_EQ(0, list.GetAt(0)->arr->rowCount);
 }
 
+TEST_F(DsTextTest, ImpossibleGridSizesChangeNothingAndSizesWithoutCellsCostNothing)
+{
+    CDS_Grid grid(2, 1);
+    grid.SetCell(0, 0, R(5));
+    // width x height x 4 bytes passes 64 bits: the text is refused and the grid kept.
+    EXPECT_FALSE(grid.ReadText("59020000" "FFFFFF7F" "FFFFFF7F", false));
+    ASSERT_EQ(2, grid.Width());
+    ASSERT_EQ(1, grid.Height());
+    EXPECT_EQ(5.0, grid.Cell(0, 0).real);
+
+    // A grid as wide or as tall as the count allows but without cells: every
+    // walk over it is bounded by the cells, of which there are none.
+    for (const char* text : {"59020000" "FFFFFF7F" "00000000", "59020000" "00000000" "FFFFFF7F"}) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(grid.ReadText(text, false));
+        EXPECT_EQ(0x7FFFFFFF, grid.Width() + grid.Height());
+        EXPECT_EQ(text, TextForm(grid));
+        ScriptValue answer;
+        grid.GetSum(answer, 0, 0, 0x7FFFFFFF, 0x7FFFFFFF);
+        EXPECT_EQ(0.0, answer.real);
+        grid.ValueExists(answer, 0, 0, 0x7FFFFFFF, 0x7FFFFFFF, R(0));
+        EXPECT_EQ(0.0, answer.real);
+        grid.OperateRegion(GRID_OP_ADD, 0, 0, 0x7FFFFFFF, 0x7FFFFFFF, R(1));
+        grid.OperateDisk(GRID_OP_ADD, 0, 0, 1e9, R(1));
+        grid.OperateGridRegion(GRID_OP_SET, &grid, 0, 0, 0x7FFFFFFF, 0x7FFFFFFF, 0, 0);
+    }
+}
+
 TEST_F(DsTextTest, BuiltInsWriteAndReadTextForms)
 {
     double l = CallBuiltIn("ds_list_create").Real();

@@ -117,4 +117,47 @@ TEST(ValueSerialiseTest, DamagedDataReadsSafely)
     }
 }
 
+// Every element of a value and of the arrays nested in it.
+int64_t ElementCount(const ScriptValue& value)
+{
+    if (value.kind != VALUE_KIND_ARRAY || value.arr == nullptr) return 0;
+    int64_t count = 0;
+    for (int32_t r = 0; r < value.arr->rowCount; ++r) {
+        const ArrayRow& row = value.arr->rows[r];
+        count += row.length;
+        for (int32_t c = 0; c < row.length; ++c) count += ElementCount(row.items[c]);
+    }
+    return count;
+}
+
+TEST(ValueSerialiseTest, AWrapBufferYieldsNoMoreValuesThanItsBytesHold)
+{
+    // An array of one row of one element, over and over: a wrap buffer reads
+    // round and round, so without a bound the read nests as deep as it may.
+    const int32_t words[] = {VALUE_KIND_ARRAY, 1, 1};
+    Buffer_Standard buffer(sizeof words, eBuffer_Wrap, 1);
+    std::memcpy(buffer.GetData(), words, sizeof words);
+    ScriptValue value;
+    value.ReadFromBuffer(&buffer);
+    EXPECT_EQ(VALUE_KIND_ARRAY, value.kind);
+    EXPECT_LE(ElementCount(value), static_cast<int64_t>(sizeof words / 4));
+    value.Clear();
+
+    // A value written round the end of a wrap buffer reads back whole, though
+    // its elements lie beyond the bytes after its length.
+    ScriptValue three;
+    three.MakeRealArray({1, 2, 3});  // 48 bytes
+    Buffer_Standard ring(52, eBuffer_Wrap, 1);
+    ring.Seek(0, 36);
+    three.WriteToBuffer(&ring);
+    ring.Seek(0, 36);
+    ScriptValue back;
+    back.ReadFromBuffer(&ring);
+    ASSERT_EQ(VALUE_KIND_ARRAY, back.kind);
+    ASSERT_EQ(3, back.arr->rows[0].length);
+    EXPECT_EQ(3.0, back.arr->rows[0].items[2].real);
+    three.Clear();
+    back.Clear();
+}
+
 }  // namespace

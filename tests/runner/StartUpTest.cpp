@@ -101,14 +101,63 @@ TEST_F(StartUpTest, UnknownChunkIsLoggedAndFailsTheLoadAfterTheOtherChunks) {
     EXPECT_FALSE(g_CreationCodeRan);
 }
 
-TEST_F(StartUpTest, WrongFormLengthReadsNoChunk) {
-    std::vector<uint8_t> bytes = pack::PackGame(FixtureGame());
-    pack::PutU32At(bytes, 4, static_cast<uint32_t>(bytes.size()));  // 8 too many
-    EXPECT_TRUE(Code_Load(bytes.data(), bytes.size()));
-    EXPECT_TRUE(LoadChunks(bytes.data(), bytes.size()));
-    EXPECT_EQ(log_.text.find("Process Chunk"), std::string::npos);
-    EXPECT_EQ(log_.text.find("Get Header Information"), std::string::npos);
-    EXPECT_EQ(Script_Number(), 0);
+TEST_F(StartUpTest, ContainersThatAreNotWholeFailBothPassesSayingWhy) {
+    const std::vector<uint8_t> packed = pack::PackGame(FixtureGame());
+    const uint32_t held = static_cast<uint32_t>(packed.size() - 8);
+    auto withLength = [&](uint32_t length) {
+        std::vector<uint8_t> bytes = packed;
+        pack::PutU32At(bytes, 4, length);
+        return bytes;
+    };
+    std::vector<uint8_t> truncated(packed.begin(), packed.begin() + static_cast<long>(packed.size() / 2));
+    const std::string text = "this is a note, not a game\n";
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string logged;
+    } cases[] = {
+        {"length word 8 too large", withLength(held + 8),
+         "length word says " + std::to_string(held + 8) + " bytes, but " + std::to_string(held) + " follow it\n"},
+        {"length word 0", withLength(0), "length word says 0 bytes, but " + std::to_string(held) + " follow it\n"},
+        {"truncated", truncated,
+         "length word says " + std::to_string(held) + " bytes, but " + std::to_string(truncated.size() - 8) +
+             " follow it\n"},
+        {"plain text", std::vector<uint8_t>(text.begin(), text.end()), "length word says"},
+        {"five bytes", {'F', 'O', 'R', 'M', 0}, "The game data holds only 5 bytes, too few for a container\n"},
+        {"empty", {}, "The game data is empty\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.Clear();
+        std::vector<uint8_t> bytes = c.bytes;
+        EXPECT_FALSE(Code_Load(bytes.data(), bytes.size()));
+        EXPECT_FALSE(LoadChunks(bytes.data(), bytes.size()));
+        EXPECT_NE(log_.text.find(c.logged), std::string::npos) << log_.text;
+        EXPECT_EQ(log_.text.find("Process Chunk"), std::string::npos);
+        EXPECT_EQ(log_.text.find("Get Header Information"), std::string::npos);
+        EXPECT_EQ(Script_Number(), 0);
+    }
+}
+
+TEST_F(StartUpTest, AnEmptyGameFileFailsTheLoad) {
+    std::string path = Write({});
+    EXPECT_FALSE(StartUp());
+    EXPECT_TRUE(InOrder({"Loaded File " + path + "(0)\n", "Get Resolution\n", "The game data is empty\n",
+                         "Failed to load the game\n"}));
+    EXPECT_EQ(log_.text.find("Create Window"), std::string::npos);
+}
+
+TEST_F(StartUpTest, UnprintableTagBytesAreLoggedEscaped) {
+    const std::string tag = std::string("\x1b[2J", 4);
+    pack::Game game = FixtureGame();
+    game.chunkOrder.insert(game.chunkOrder.begin() + 2, tag);
+    game.customChunks[tag] = [](pack::ContainerWriter& w) { w.U32(7); };
+    std::vector<uint8_t> bytes = pack::PackGame(game);
+    ASSERT_TRUE(Code_Load(bytes.data(), bytes.size()));
+    EXPECT_FALSE(LoadChunks(bytes.data(), bytes.size()));
+    EXPECT_NE(log_.text.find("Process Chunk: \\x1B[2J   4\n"), std::string::npos) << log_.text;
+    EXPECT_NE(log_.text.find("unknown Chunk \\x1B[2J:"), std::string::npos);
+    EXPECT_EQ(log_.text.find('\x1b'), std::string::npos);
 }
 
 TEST_F(StartUpTest, OptionsOfAnotherLayoutVersionLoadWithTheDefaults) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,11 +76,19 @@ TEST_F(ExecutableTest, GamesThatCannotStartEndWithExitCodeOne) {
     std::vector<uint8_t> damaged = packed;
     pack::PutU32At(damaged, pack::FindChunk(damaged, "ROOM")->offset - 4, 0x7FFFFFFF);
     std::vector<uint8_t> unknownChunk = {'F', 'O', 'R', 'M', 12, 0, 0, 0, 'Z', 'Z', 'Z', 'Z', 4, 0, 0, 0, 1, 2, 3, 4};
+    std::vector<uint8_t> truncated(packed.begin(), packed.begin() + static_cast<long>(packed.size() / 2));
+    std::vector<uint8_t> lengthZero = packed;
+    pack::PutU32At(lengthZero, 4, 0);
+    const std::string note = "a note, not a game\n";
     struct Case {
         const char* name;
-        std::vector<uint8_t> bytes;  // empty: no file at all
+        std::optional<std::vector<uint8_t>> bytes;  // none: no file at all
     } cases[] = {
-        {"missing file", {}},
+        {"missing file", std::nullopt},
+        {"empty file", std::vector<uint8_t>{}},
+        {"plain text", std::vector<uint8_t>(note.begin(), note.end())},
+        {"truncated", truncated},
+        {"length word 0", lengthZero},
         {"chunk size past the end", damaged},
         {"unknown chunk", unknownChunk},
     };
@@ -87,12 +96,31 @@ TEST_F(ExecutableTest, GamesThatCannotStartEndWithExitCodeOne) {
         SCOPED_TRACE(c.name);
         std::string path = (dir_ / "game.win").string();
         std::filesystem::remove(path);
-        if (!c.bytes.empty())
+        if (c.bytes)
             std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+                .write(reinterpret_cast<const char*>(c.bytes->data()), static_cast<std::streamsize>(c.bytes->size()));
         GameRun run = RunGame({"-headless", "-game", path});
         EXPECT_EQ(run.exitCode, 1) << run.output;
     }
+}
+
+// A headless run ends once the first room's creation code has run: with 0,
+// and with everything the load read freed on the way out (the sanitizer
+// build's leak check sees any block left behind).
+TEST_F(ExecutableTest, HeadlessRunEndsAfterTheFirstRoomWithZero) {
+    pack::Game game;
+    game.header.gameName = "headless";
+    game.scripts = {pack::Script{"scr", 0}};
+    game.objects = {pack::Object{.name = "obj"}};
+    pack::Room room{.name = "r0", .creationCode = 0};
+    room.instances = {pack::RoomInstance{.object = 0, .id = 100001}};
+    game.rooms = {room, pack::Room{.name = "r1"}};
+    std::vector<uint8_t> bytes = pack::PackGame(game);
+    std::string path = (dir_ / "game.win").string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    GameRun run = RunGame({"-headless", "-game", path});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
 }  // namespace

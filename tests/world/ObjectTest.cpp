@@ -6,6 +6,7 @@
 #include "tools/pack/ContainerWriter.h"
 #include "tools/pack/GameData.h"
 #include "world/ObjectFunctions.h"
+#include "world/RoomChange.h"
 
 namespace {
 
@@ -175,6 +176,51 @@ TEST_F(ObjectTest, AddAndDeleteKeepIndicesAndForgetTheRecord) {
     room->DeleteInstance(ofParent);  // the instances still leave their lists safely
     room->DeleteInstance(ofChild);
     EXPECT_EQ(Object_FindByIndex(1)->instances.count, 0);
+}
+
+TEST_F(ObjectTest, RecordsThatGoAreForgottenByEveryInstanceThatHoldsThem) {
+    MakeObject(0);
+    MakeObject(1);
+    // Instances of both objects held outside the objects' own lists.
+    auto loose = [](int id, int object) { return new CInstance(0, 0, id, object, false); };
+    std::vector<CInstance*> held[2];
+    for (int object : {0, 1}) {
+        CInstance* activating = loose(100100 + object, object);
+        g_ActivationList.AddUnique(activating);
+        CInstance* changing = loose(100110 + object, object);
+        changing->previousObject = Object_FindByIndex(object);
+        g_ObjectChangeList.AddUnique(changing);
+        CInstance* carried = loose(100120 + object, object);
+        g_PersistentCarry.push_back(carried);
+        CInstance* hashed = loose(100130 + object, object);
+        InstanceHash_Insert(hashed->id, hashed);
+        held[object] = {activating, changing, carried, hashed};
+    }
+    auto* kept = new CRoom;  // a persistent room set aside for the next visit
+    g_RunRooms = {nullptr, kept};
+    for (int object : {0, 1}) {
+        CInstance* asleep = loose(100140 + object, object);
+        InstanceList_Append(kept->deactivated, asleep);
+        held[object].push_back(asleep);
+    }
+    auto forgotten = [](const std::vector<CInstance*>& instances) {
+        for (const CInstance* instance : instances)
+            if (instance->object != nullptr || instance->previousObject != nullptr) return false;
+        return true;
+    };
+
+    Object_Delete(0);
+    EXPECT_TRUE(forgotten(held[0]));
+    EXPECT_EQ(held[1][0]->object, Object_FindByIndex(1));
+    Object_Free();
+    EXPECT_TRUE(forgotten(held[1]));
+
+    // Leaving now reaches no freed record.
+    g_RunRooms.clear();
+    delete kept;
+    PersistentCarry_Clear();
+    for (int object : {0, 1})
+        for (size_t i : {0, 1, 3}) delete held[object][i];
 }
 
 TEST_F(ObjectTest, SetParentRefusesCyclesAndMissingParents) {
