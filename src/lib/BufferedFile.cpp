@@ -55,6 +55,15 @@ BufferedFile* BufferedFile_Open(const char* name, const char* mode)
         }
     }
     if (writes) {
+        // The bytes reach the disk only at the close; a file that cannot be
+        // written fails here, while the game can still hear of it.
+        if (!LoadSave_CanWriteFile(name)) {
+            if (file != nullptr) {
+                MemoryManager::Free(file->data);
+                delete file;
+            }
+            return nullptr;
+        }
         if (file == nullptr) {
             file = NewRecord();
             file->text = HasLetter(mode, 't') ? 1 : 0;

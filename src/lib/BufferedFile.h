@@ -19,7 +19,7 @@ struct BufferedFile {
 // Opens a file by mode letters: "t" text, "r" read, "w" and "+" write, "a"
 // read and write positioned at the end. A read looks in the bundle folder
 // first, then in the save area. Null when the file was only to be read and
-// is found in neither place.
+// is found in neither place, or is to be written and cannot be.
 BufferedFile* BufferedFile_Open(const char* name, const char* mode);
 // A read-only file whose bytes are a copy of the given ones (no name).
 BufferedFile* BufferedFile_OpenFromMemory(const void* bytes, int64_t size, bool text);

@@ -1,8 +1,12 @@
 #include "lib/FileAccess.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/MemoryManager.h"
@@ -73,18 +77,74 @@ bool LoadSave_SaveFileExists(const char* name) { return LoadSave_FileExists(Save
 
 bool LoadSave_WriteFile(const char* name, const void* bytes, uint32_t size)
 {
-    const std::string path = SaveFileName(name);
-    if (path.empty()) return false;
-    EnsureFileFolder(path.c_str());
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = size == 0 || std::fwrite(bytes, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
+    const int fd = SaveArea_OpenFile(name, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) return false;
+    const uint8_t* at = static_cast<const uint8_t*>(bytes);
+    uint32_t left = size;
+    while (left > 0) {
+        const ssize_t written = write(fd, at, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        at += written;
+        left -= static_cast<uint32_t>(written);
+    }
+    return close(fd) == 0 && left == 0;
+}
+
+bool LoadSave_CanWriteFile(const char* name)
+{
+    int fd = SaveArea_OpenFile(name, O_WRONLY | O_CREAT | O_EXCL);
+    if (fd >= 0) {
+        close(fd);
+        return LoadSave_DeleteFile(name);
+    }
+    if (errno != EEXIST) return false;
+    fd = SaveArea_OpenFile(name, O_WRONLY);
+    return fd >= 0 && close(fd) == 0;
+}
+
+FILE* LoadSave_OpenWriteStream(const char* name, const char* mode)
+{
+    const bool both = std::strchr(mode, '+') != nullptr;
+    int flags = (both ? O_RDWR : O_WRONLY) | O_CREAT;
+    flags |= mode[0] == 'a' ? O_APPEND : O_TRUNC;
+    const int fd = SaveArea_OpenFile(name, flags);
+    if (fd < 0) return nullptr;
+    FILE* stream = fdopen(fd, mode);
+    if (stream == nullptr) close(fd);
+    return stream;
 }
 
 bool LoadSave_DeleteFile(const char* name)
 {
-    // unlink, not remove: remove would also take away an empty folder.
-    const std::string path = SaveFileName(name);
-    return !path.empty() && unlink(path.c_str()) == 0;
+    SaveAreaFd folder;
+    std::string leaf;
+    // unlinkat without AT_REMOVEDIR, so a folder is never taken away.
+    return SaveArea_HoldFolder(name, false, &folder, &leaf) && unlinkat(folder.Get(), leaf.c_str(), 0) == 0;
+}
+
+bool LoadSave_RenameFile(const char* from, const char* to)
+{
+    SaveAreaFd fromFolder, toFolder;
+    std::string fromLeaf, toLeaf;
+    return SaveArea_HoldFolder(from, false, &fromFolder, &fromLeaf) &&
+           SaveArea_HoldFolder(to, false, &toFolder, &toLeaf) &&
+           renameat(fromFolder.Get(), fromLeaf.c_str(), toFolder.Get(), toLeaf.c_str()) == 0;
+}
+
+bool LoadSave_CreateFolder(const char* name)
+{
+    SaveAreaFd folder;
+    std::string leaf;
+    if (!SaveArea_HoldFolder(name, true, &folder, &leaf)) return false;
+    struct stat info;
+    return mkdirat(folder.Get(), leaf.c_str(), 0777) == 0 ||
+           (fstatat(folder.Get(), leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode));
+}
+
+bool LoadSave_DeleteFolder(const char* name)
+{
+    SaveAreaFd folder;
+    std::string leaf;
+    return SaveArea_HoldFolder(name, false, &folder, &leaf) && DeleteFolderTreeAt(folder.Get(), leaf.c_str());
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // The whole file in a new zero-filled block of max(size, 1) bytes (the
 // caller frees it), its size in *size; null when the file does not open, is
@@ -17,8 +18,26 @@ uint8_t* LoadSave_ReadSaveFile(const char* name, uint32_t* size);
 bool LoadSave_BundleFileExists(const char* name);
 bool LoadSave_SaveFileExists(const char* name);
 
-// Write rule, missing folders made, the whole file replaced; false when the
-// name is refused or the file cannot be written completely.
+// The changes below resolve the name with the write rule and then beneath the
+// save area (lib/SaveArea.h): a link planted there never lets them act
+// outside it.
+
+// Missing folders made, the whole file replaced; false when the name is
+// refused or the file cannot be written completely.
 bool LoadSave_WriteFile(const char* name, const void* bytes, uint32_t size);
-// Write rule; true when the file was deleted.
+// True when the file could be written now: it opens for writing, or it can
+// be made (it is made and taken away again). Missing folders are made. A file
+// opened for writing asks this first, so a name that can never be written
+// fails at its open rather than losing its bytes at its close.
+bool LoadSave_CanWriteFile(const char* name);
+// A stream opened with a C mode for writing ("w", "a", with "+" and "b"),
+// missing folders made; null when the name is refused or the open fails.
+FILE* LoadSave_OpenWriteStream(const char* name, const char* mode);
+// True when the file was deleted (a link is deleted, not what it names).
 bool LoadSave_DeleteFile(const char* name);
+// True when the file was renamed.
+bool LoadSave_RenameFile(const char* from, const char* to);
+// Makes the folder and every missing one above it; true when it exists afterwards.
+bool LoadSave_CreateFolder(const char* name);
+// Deletes the folder with everything in it (lib/FileSupport.h, DeleteFolderTree).
+bool LoadSave_DeleteFolder(const char* name);

@@ -84,9 +84,16 @@ void TakeName(FileSlot& slot, const std::string& path)
     slot.name = String_Dup(path.c_str());
 }
 
+// A written file reaches the disk here; a write that fails must not go unseen.
+void CloseFile(BufferedFile* file, const char* name)
+{
+    if (file != nullptr && !BufferedFile_Close(file))
+        g_RunnerLog->Output("ERROR!!! :: Failed to write file: %s\n", name != nullptr ? name : "");
+}
+
 void CloseSlot(FileSlot& slot)
 {
-    if (slot.file != nullptr) BufferedFile_Close(slot.file);
+    CloseFile(slot.file, slot.name);
     slot.file = nullptr;
     MemoryManager::Free(slot.name);
     slot.name = nullptr;
@@ -156,9 +163,7 @@ void LegacyClose()
 void LegacyOpen(const std::string& path, const char* mode, int state)
 {
     if (path.empty()) return;
-    // Writing may be the first thing that reaches the save area.
-    if (state == 2) EnsureFileFolder(path.c_str());
-    FILE* stream = std::fopen(path.c_str(), mode);
+    FILE* stream = state == 2 ? LoadSave_OpenWriteStream(path.c_str(), mode) : std::fopen(path.c_str(), mode);
     if (stream == nullptr) return;
     g_Files.legacyStream = stream;
     g_Files.legacyName = String_Dup(path.c_str());
@@ -188,8 +193,13 @@ void WriteOpen(ScriptValue& result, const char* name, const std::string& path, c
         result.SetReal(-1.0);
         return;
     }
-    EnsureFileFolder(path.c_str());
-    AnswerTextSlot(result, BufferedFile_Open(path.c_str(), mode), path, TEXT_WRITING);
+    BufferedFile* file = BufferedFile_Open(path.c_str(), mode);
+    if (file == nullptr) {
+        g_RunnerLog->Output("ERROR!!! :: Failed to open file: %s\n", path.c_str());
+        result.SetReal(-1.0);
+        return;
+    }
+    AnswerTextSlot(result, file, path, TEXT_WRITING);
 }
 
 }  // namespace
@@ -241,7 +251,6 @@ void F_FileBinOpen(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue
     }
     const std::string path = File_OpenName(name);
     TakeName(g_Files.bin[slot], path);
-    if (mode != BIN_READ) EnsureFileFolder(path.c_str());
     const char* letters = mode == BIN_READ ? "rb" : (mode == BIN_WRITE ? "wb" : "rw");
     BufferedFile* file = path.empty() ? nullptr : BufferedFile_Open(path.c_str(), letters);
     if (file == nullptr) {
@@ -259,9 +268,15 @@ void F_FileBinRewrite(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* ar
 {
     FileSlot* slot = BinSlot(args, "Trying to rewrite unopened file.");
     if (slot == nullptr) return;
-    BufferedFile_Close(slot->file);
+    CloseFile(slot->file, slot->name);
     slot->file = BufferedFile_Open(slot->name, "wb+");
     slot->mode = BIN_WRITE;
+    if (slot->file == nullptr) {
+        // The file can no longer be made: the number is closed rather than left without a file.
+        g_RunnerLog->Output("Error opening binary file %s\n", slot->name);
+        CloseSlot(*slot);
+        g_Files.binUsed[slot - g_Files.bin] = 0;
+    }
 }
 
 void F_FileBinClose(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)

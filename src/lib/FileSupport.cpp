@@ -141,6 +141,11 @@ bool DeleteFolderTree(const char* name)
     return DeleteTreeAt(AT_FDCWD, folder.c_str());
 }
 
+bool DeleteFolderTreeAt(int parentFd, const char* name)
+{
+    return name != nullptr && name[0] != '\0' && DeleteTreeAt(parentFd, name);
+}
+
 std::string ExtractFileDir(const char* name)
 {
     if (name == nullptr) return "";

@@ -20,6 +20,8 @@ void EnsureFileFolder(const char* fileName);
 // followed, and a folder name that is itself a link is refused. Stops at the
 // first entry that cannot be removed; true when the folder itself was removed.
 bool DeleteFolderTree(const char* name);
+// The same for the folder `name` inside the folder open as parentFd.
+bool DeleteFolderTreeAt(int parentFd, const char* name);
 
 // Name parts. Backslash and slash both separate; the last backslash wins over
 // any slash.

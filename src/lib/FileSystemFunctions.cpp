@@ -96,9 +96,7 @@ void F_FileRename(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*
     const char* from = ZXGS(args, 0);
     const char* to = ZXGS(args, 1);
     if (!LoadSave_SaveFileExists(from)) return;
-    const std::string source = SaveFileName(from);
-    const std::string target = SaveFileName(to);
-    result.SetReal(!target.empty() && std::rename(source.c_str(), target.c_str()) == 0 ? 1.0 : 0.0);
+    result.SetReal(LoadSave_RenameFile(from, to) ? 1.0 : 0.0);
 }
 
 void F_FileCopy(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -107,7 +105,6 @@ void F_FileCopy(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* a
     const char* to = ZXGS(args, 1);
     const std::string source = LoadSave_SaveFileExists(from) ? SaveFileName(from) : BundleFileName(from);
     const std::string target = SaveFileName(to);
-    if (!target.empty()) EnsureFileFolder(target.c_str());
 
     FILE* in = FileExistsA(source.c_str()) ? std::fopen(source.c_str(), "rb") : nullptr;
     uint8_t* whole = nullptr;
@@ -118,7 +115,7 @@ void F_FileCopy(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* a
         result.SetReal(-1.0);
         return;
     }
-    FILE* out = target.empty() ? nullptr : std::fopen(target.c_str(), "wb");
+    FILE* out = target.empty() ? nullptr : LoadSave_OpenWriteStream(target.c_str(), "wb");
     if (out == nullptr) {
         g_RunnerLog->Output("Unable to open destination file %s\n", target.c_str());
         if (in != nullptr) std::fclose(in);
@@ -150,14 +147,12 @@ void F_DirectoryExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
 
 void F_DirectoryCreate(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    const std::string path = SaveFileName(ZXGS(args, 0));
-    result.SetReal(!path.empty() && CreateDirectoryPath(path.c_str()) ? 1.0 : 0.0);
+    result.SetReal(LoadSave_CreateFolder(ZXGS(args, 0)) ? 1.0 : 0.0);
 }
 
 void F_DirectoryDestroy(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    const std::string path = SaveFileName(ZXGS(args, 0));
-    if (!path.empty()) DeleteFolderTree(path.c_str());
+    LoadSave_DeleteFolder(ZXGS(args, 0));
 }
 
 void F_FileAttributes(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)

@@ -1,11 +1,18 @@
 #include "lib/SaveArea.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <pwd.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "core/Console.h"
 #include "core/GameHeader.h"
@@ -241,3 +248,189 @@ bool AllowedNames_MatchPrefix(const AllowedName* list, const char* fullName)
 }
 
 void LoadSave_Init(IniFile*) {}
+
+// ---- changes in the save area ----
+
+SaveAreaFd::~SaveAreaFd()
+{
+    if (fd_ >= 0) close(fd_);
+}
+
+SaveAreaFd::SaveAreaFd(SaveAreaFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+SaveAreaFd& SaveAreaFd::operator=(SaveAreaFd&& other) noexcept
+{
+    std::swap(fd_, other.fd_);
+    return *this;
+}
+
+int SaveAreaFd::Release() { return std::exchange(fd_, -1); }
+
+namespace {
+
+// A name below the save area, split where it is resolved: its folders and its
+// last component. The rules have made it normal, so no part is "." or "..".
+struct BelowArea {
+    std::vector<std::string> folders;
+    std::string leaf;
+};
+
+BelowArea Split(std::string relative)
+{
+    while (!relative.empty() && relative.back() == '/') relative.pop_back();
+    BelowArea below;
+    size_t start = 0;
+    for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', start)) {
+        if (slash > start) below.folders.push_back(relative.substr(start, slash - start));
+        start = slash + 1;
+    }
+    below.leaf = relative.substr(start);
+    return below;
+}
+
+std::string Joined(const std::vector<std::string>& parts, size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += (i == 0 ? "" : "/") + parts[i];
+    return text;
+}
+
+// The kernel resolves the whole name and follows a link only while it stays
+// below the root.
+int OpenWithOpenat2(int root, const std::string& relative, int flags, mode_t mode)
+{
+    open_how how{};
+    how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+    how.mode = (flags & O_CREAT) != 0 ? mode : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    return static_cast<int>(syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how));
+}
+
+// A folder component that is a link answers ENOTDIR to O_DIRECTORY; it is a
+// link met on the way all the same.
+int OpenFolderNoLink(int at, const std::string& folder)
+{
+    const int fd = openat(at, folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 && errno == ENOTDIR && fstatat(at, folder.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(info.st_mode))
+        errno = ELOOP;
+    return fd;
+}
+
+// Without openat2: one component at a time, none of them a link.
+int OpenByWalk(int root, const std::string& relative, int flags, mode_t mode)
+{
+    const BelowArea below = Split(relative);
+    SaveAreaFd current;
+    int at = root;
+    for (const std::string& folder : below.folders) {
+        current = SaveAreaFd(OpenFolderNoLink(at, folder));
+        if (current.Get() < 0) return -1;
+        at = current.Get();
+    }
+    if ((flags & O_DIRECTORY) != 0) return OpenFolderNoLink(at, below.leaf);
+    return openat(at, below.leaf.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+int OpenBeneath(int root, const std::string& relative, int flags, mode_t mode)
+{
+    if (!g_SaveArea.resolveByWalk) {
+        const int fd = OpenWithOpenat2(root, relative, flags, mode);
+        // ENOSYS: an older kernel; EPERM: a sandbox that filters the call.
+        if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return fd;
+        g_SaveArea.resolveByWalk = true;
+    }
+    return OpenByWalk(root, relative, flags, mode);
+}
+
+// The errors of a resolution that would have left the area: through a link
+// (either way of resolving) or through a link's ".." (openat2).
+bool LeavesTheArea(int error) { return error == ELOOP || error == EXDEV; }
+
+// Logs the refusal; errno stays that of the failed resolution.
+void RefuseEscape(const std::string& path)
+{
+    const int error = errno;
+    g_RunnerLog->Output("Error! not allowing save with filename '%s'\n", path.c_str());
+    errno = error;
+}
+
+// The first `count` folders below the root, open; with makeFolders each
+// missing one is made inside the one before it (itself already resolved below
+// the root). -1 with errno set when one cannot be opened.
+int OpenFolders(int root, const std::vector<std::string>& folders, size_t count, bool makeFolders)
+{
+    if (!makeFolders) {
+        return count == 0 ? dup(root) : OpenBeneath(root, Joined(folders, count), O_RDONLY | O_DIRECTORY, 0);
+    }
+    SaveAreaFd current(dup(root));
+    for (size_t i = 0; i < count && current.Get() >= 0; ++i) {
+        const std::string sofar = Joined(folders, i + 1);
+        int fd = OpenBeneath(root, sofar, O_RDONLY | O_DIRECTORY, 0);
+        if (fd < 0 && errno == ENOENT &&
+            (mkdirat(current.Get(), folders[i].c_str(), 0777) == 0 || errno == EEXIST))
+            fd = OpenBeneath(root, sofar, O_RDONLY | O_DIRECTORY, 0);
+        current = SaveAreaFd(fd);
+    }
+    return current.Release();
+}
+
+// Where a write-rule name lies: below the save area (the area open as root
+// and the rest of the name), or outside it, used as given.
+struct SavePlace {
+    std::string path;      // the write rule's answer
+    SaveAreaFd root;       // AT_FDCWD for a name used as given
+    std::string relative;  // below the root; the whole path when used as given
+};
+
+bool Place(const char* name, bool makeFolders, SavePlace* place)
+{
+    place->path = SaveFileName(name);
+    if (place->path.empty()) return false;
+    const std::string prefix = GetSavePrefix();
+    std::string rest;
+    if (prefix.empty() || !FileName_IsInside(place->path, prefix, &rest) || rest.empty()) {
+        if (makeFolders) EnsureFileFolder(place->path.c_str());
+        place->root = SaveAreaFd(AT_FDCWD);
+        place->relative = place->path;
+        return true;
+    }
+    if (makeFolders) CreateDirectoryPath(prefix.c_str());
+    place->root = SaveAreaFd(open(prefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    place->relative = rest;
+    return place->root.Get() >= 0;
+}
+
+bool UsedAsGiven(const SavePlace& place) { return place.root.Get() == AT_FDCWD; }
+
+}  // namespace
+
+int SaveArea_OpenFile(const char* name, int flags)
+{
+    const bool makeFolders = (flags & O_CREAT) != 0;
+    SavePlace place;
+    if (!Place(name, makeFolders, &place)) return -1;
+    if (UsedAsGiven(place)) return open(place.path.c_str(), flags | O_CLOEXEC, 0666);
+    const BelowArea below = Split(place.relative);
+    if (makeFolders) SaveAreaFd(OpenFolders(place.root.Get(), below.folders, below.folders.size(), true));
+    const int fd = OpenBeneath(place.root.Get(), place.relative, flags, 0666);
+    if (fd < 0 && LeavesTheArea(errno)) RefuseEscape(place.path);
+    return fd;
+}
+
+bool SaveArea_HoldFolder(const char* name, bool makeFolders, SaveAreaFd* folder, std::string* leaf)
+{
+    SavePlace place;
+    if (!Place(name, makeFolders, &place)) return false;
+    if (UsedAsGiven(place)) {
+        *folder = SaveAreaFd(AT_FDCWD);
+        *leaf = place.path;
+        return true;
+    }
+    const BelowArea below = Split(place.relative);
+    *folder = SaveAreaFd(OpenFolders(place.root.Get(), below.folders, below.folders.size(), makeFolders));
+    if (folder->Get() < 0 && LeavesTheArea(errno)) RefuseEscape(place.path);
+    *leaf = below.leaf;
+    return folder->Get() >= 0;
+}

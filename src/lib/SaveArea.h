@@ -32,6 +32,9 @@ struct SaveAreaContext {
     std::string savePrefix;    // "" until computed (or when there is none)
     AllowedName* readAllowed = nullptr;   // g_ReadAllowedNames
     AllowedName* writeAllowed = nullptr;  // g_WriteAllowedNames
+    // Set once the kernel turns out to have no openat2: names are then
+    // resolved one component at a time (tests set it to check that walk).
+    bool resolveByWalk = false;
 };
 extern SaveAreaContext g_SaveArea;
 extern AllowedName*& g_ReadAllowedNames;
@@ -76,3 +79,39 @@ std::string FileName_Full(const char* name);
 // True when `path` is `folder` or lies inside it (whole components); `rest`
 // then receives what follows the folder, without a leading "/".
 bool FileName_IsInside(const std::string& path, const std::string& folder, std::string* rest);
+
+// ---- changes in the save area ----
+// Every write, delete, rename and folder change of the file built-ins goes
+// through these two. The rules above are lexical, and a link planted inside
+// the save area could lead anywhere, so a name the write rule places in the
+// save area is then resolved beneath it: a link on the way may not lead out
+// (openat2 with RESOLVE_BENEATH; where the kernel lacks it, no link is
+// followed at all), and a name whose resolution would leave the area is
+// refused like a ".." name. A name the rule lets out of the save area (an
+// allowed name) is used as given.
+
+// A file descriptor that closes itself; AT_FDCWD stands for the process's
+// folder, against which a name used as given is resolved.
+class SaveAreaFd {
+public:
+    SaveAreaFd() = default;
+    explicit SaveAreaFd(int fd) : fd_(fd) {}
+    ~SaveAreaFd();
+    SaveAreaFd(SaveAreaFd&& other) noexcept;
+    SaveAreaFd& operator=(SaveAreaFd&& other) noexcept;
+    int Get() const { return fd_; }
+    int Release();
+
+private:
+    int fd_ = -1;
+};
+
+// Opens the file of a name (write rule) with open(2) flags; with O_CREAT the
+// missing folders are made and a new file gets mode 0666. -1 when the name is
+// refused or the open fails.
+int SaveArea_OpenFile(const char* name, int flags);
+// The folder that holds the file or folder of a name (write rule), open, and
+// the name's last component, for the *at calls; with makeFolders the missing
+// folders on the way are made. False when the name is refused or the folder
+// cannot be opened.
+bool SaveArea_HoldFolder(const char* name, bool makeFolders, SaveAreaFd* folder, std::string* leaf);

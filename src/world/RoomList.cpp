@@ -1,5 +1,6 @@
 #include "world/RoomList.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "core/ChunkData.h"
@@ -19,6 +20,15 @@ void DeleteRooms() {
     }
     g_RoomList.rooms.clear();
     g_RoomList.names.clear();
+}
+
+// The definitions are freed however the process ends: a headless run ends
+// with exit() in the middle of the start-up, where the room list's vector
+// would go without its rooms. Registered once the first rooms are read, so it
+// runs while every other part of the runner is still there.
+void FreeRoomsAtExit() {
+    static const bool registered = std::atexit(DeleteRooms) == 0;
+    (void)registered;
 }
 
 // Word position of the order's count in the header, by format version.
@@ -45,6 +55,7 @@ bool Room_Load(const ChunkData& data) {
     auto count = data.ChunkU32(0);
     if (!count || !data.InChunk(4, size_t{*count} * 4)) return false;
     DeleteRooms();
+    FreeRoomsAtExit();
     g_RoomList.rooms.assign(*count, nullptr);
     g_RoomList.names.assign(*count, std::string());
     for (uint32_t i = 0; i < *count; ++i) {

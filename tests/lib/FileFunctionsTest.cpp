@@ -122,6 +122,28 @@ TEST_F(FileFunctionsTest, RefusedNamesOpenNothing)
     EXPECT_EQ(CallBuiltIn(F_FileExists, {"../game/../outside"}).Real(), 0.0);
 }
 
+TEST_F(FileFunctionsTest, FilesThatCannotBeWrittenFailAtTheirOpenAndFailedClosesAreLogged)
+{
+    // A name component longer than the file system allows.
+    const std::string tooLong(300, 'n');
+    EXPECT_EQ(CallBuiltIn(F_FileTextOpenWrite, {tooLong.c_str()}).Real(), -1.0);
+    EXPECT_EQ(CallBuiltIn(F_FileTextOpenAppend, {tooLong.c_str()}).Real(), -1.0);
+    EXPECT_NE(log_.text.find("ERROR!!! :: Failed to open file: " + save_ + tooLong), std::string::npos);
+    for (double mode : {1.0, 2.0}) {
+        EXPECT_EQ(CallBuiltIn(F_FileBinOpen, {tooLong.c_str(), mode}).Real(), -1.0);
+        EXPECT_NE(log_.text.find("Error opening binary file " + tooLong), std::string::npos);
+    }
+    // Nothing reaches the disk before the close, not even an empty file.
+    const double text = CallBuiltIn(F_FileTextOpenWrite, {"later.txt"}).Real();
+    ASSERT_GE(text, 1.0);
+    EXPECT_FALSE(Exists(save_ + "later.txt"));
+    // A folder now stands where the file was to go: the close cannot write it.
+    std::filesystem::create_directories(save_ + "later.txt");
+    CallBuiltIn(F_FileTextWriteString, {text, "lost?"});
+    CallBuiltIn(F_FileTextClose, {text});
+    EXPECT_NE(log_.text.find("ERROR!!! :: Failed to write file: " + save_ + "later.txt"), std::string::npos);
+}
+
 TEST_F(FileFunctionsTest, LegacyFileFollowsTheRules)
 {
     CallBuiltIn(F_FileOpenWrite, {"legacy.txt"});

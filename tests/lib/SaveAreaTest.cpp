@@ -1,5 +1,10 @@
 #include "FileTestSupport.h"
 
+#include <functional>
+#include <map>
+
+#include "lib/FileAccess.h"
+
 namespace {
 
 using SaveAreaTest = FileTest;
@@ -164,6 +169,122 @@ TEST_F(SaveAreaTest, ResultBufferTooSmallIsRefused)
     char big[kPathCapacity];
     EXPECT_TRUE(LoadSave_SaveFileName(big, sizeof big, "save.ini"));
     EXPECT_EQ(std::string(big), save_ + "save.ini");
+}
+
+// Every entry below a folder with the bytes of its files, links not followed.
+std::map<std::string, std::string> Tree(const std::string& folder)
+{
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        tree[entry.path().string()] = entry.is_regular_file() ? std::string(std::istreambuf_iterator<char>(in), {}) : "";
+    }
+    return tree;
+}
+
+TEST_F(SaveAreaTest, LinksPlantedInTheSaveAreaNeverLeadAChangeOutOfIt)
+{
+    // A folder and a file outside the save area, and links to them planted in
+    // it: absolute ones, and relative ones that climb out.
+    const std::string outside = root_ + "/outside";
+    WriteFile(outside + "/victim.txt", "precious");
+    WriteFile(outside + "/victims/kept.txt", "kept");
+    WriteFile(save_ + "mine.txt", "mine");
+    std::filesystem::create_directory_symlink(outside, save_ + "out");
+    std::filesystem::create_symlink(outside + "/victim.txt", save_ + "alias.txt");
+    std::filesystem::create_directory_symlink("../../outside", save_ + "up");
+    const auto before = Tree(outside);
+
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& link)> act;  // link: "out" or "up"
+    } cases[] = {
+        {"file_text_open_write", [&](const std::string& link) {
+             EXPECT_EQ(CallBuiltIn(F_FileTextOpenWrite, {(link + "/new.txt").c_str()}).Real(), -1.0);
+             EXPECT_EQ(CallBuiltIn(F_FileTextOpenWrite, {"alias.txt"}).Real(), -1.0);
+         }},
+        {"file_text_open_append", [&](const std::string& link) {
+             EXPECT_EQ(CallBuiltIn(F_FileTextOpenAppend, {(link + "/victim.txt").c_str()}).Real(), -1.0);
+         }},
+        {"file_bin_open", [&](const std::string& link) {
+             EXPECT_EQ(CallBuiltIn(F_FileBinOpen, {(link + "/new.bin").c_str(), 1.0}).Real(), -1.0);
+             EXPECT_EQ(CallBuiltIn(F_FileBinOpen, {"alias.txt", 2.0}).Real(), -1.0);
+         }},
+        {"file_open_write", [&](const std::string& link) {
+             CallBuiltIn(F_FileOpenWrite, {(link + "/legacy.txt").c_str()});
+             CallBuiltIn(F_FileWriteString, {"x"});
+             CallBuiltIn(F_FileClose, {});
+             CallBuiltIn(F_FileOpenAppend, {"alias.txt"});
+             CallBuiltIn(F_FileWriteString, {"x"});
+             CallBuiltIn(F_FileClose, {});
+         }},
+        {"file_delete", [&](const std::string& link) {
+             EXPECT_EQ(CallBuiltIn(F_FileDelete, {(link + "/victim.txt").c_str()}).Real(), 0.0);
+         }},
+        {"file_rename", [&](const std::string& link) {
+             EXPECT_EQ(CallBuiltIn(F_FileRename, {(link + "/victim.txt").c_str(), "taken.txt"}).Real(), 0.0);
+             EXPECT_EQ(CallBuiltIn(F_FileRename, {"mine.txt", (link + "/planted.txt").c_str()}).Real(), 0.0);
+         }},
+        {"file_copy", [&](const std::string& link) {
+             EXPECT_EQ(CallBuiltIn(F_FileCopy, {"mine.txt", (link + "/copy.txt").c_str()}).Real(), -1.0);
+             EXPECT_EQ(CallBuiltIn(F_FileCopy, {"mine.txt", "alias.txt"}).Real(), -1.0);
+         }},
+        {"directory_create", [&](const std::string& link) {
+             EXPECT_EQ(CallBuiltIn(F_DirectoryCreate, {(link + "/made/deeper").c_str()}).Real(), 0.0);
+         }},
+        {"directory_destroy", [&](const std::string& link) {
+             CallBuiltIn(F_DirectoryDestroy, {(link + "/victims").c_str()});
+             CallBuiltIn(F_DirectoryDestroy, {link.c_str()});
+         }},
+        {"ini_close", [&](const std::string& link) {
+             CallBuiltIn(F_IniOpen, {(link + "/settings.ini").c_str()});
+             CallBuiltIn(F_IniWriteString, {"s", "k", "v"});
+             CallBuiltIn(F_IniClose, {});
+         }},
+    };
+    for (bool walk : {false, true}) {
+        for (const std::string link : {"out", "up"}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + " through " + link + (walk ? ", one component at a time" : ""));
+                SaveArea_Reset();
+                g_SaveArea.resolveByWalk = walk;
+                log_.Clear();
+                c.act(link);
+                EXPECT_EQ(Tree(outside), before);
+                EXPECT_NE(log_.text.find("Error! not allowing save with filename '" + save_), std::string::npos);
+                EXPECT_EQ(ReadFile(save_ + "mine.txt"), "mine");
+            }
+        }
+    }
+    // The links themselves are still there; what they name was never touched.
+    EXPECT_TRUE(std::filesystem::is_symlink(save_ + "out"));
+    EXPECT_TRUE(std::filesystem::is_symlink(save_ + "up"));
+}
+
+TEST_F(SaveAreaTest, LinksAndFoldersInsideTheSaveAreaStillWork)
+{
+    WriteFile(save_ + "real/kept.txt", "kept");
+    std::filesystem::create_directory_symlink("real", save_ + "inner");
+    for (bool walk : {false, true}) {
+        SCOPED_TRACE(walk ? "one component at a time" : "openat2");
+        SaveArea_Reset();
+        g_SaveArea.resolveByWalk = walk;
+        EXPECT_TRUE(LoadSave_WriteFile("deep/er/new.txt", "n", 1));
+        EXPECT_EQ(ReadFile(save_ + "deep/er/new.txt"), "n");
+        EXPECT_TRUE(LoadSave_RenameFile("deep/er/new.txt", "deep/moved.txt"));
+        EXPECT_TRUE(LoadSave_DeleteFile("deep/moved.txt"));
+        EXPECT_TRUE(LoadSave_CreateFolder("made/a/b/"));
+        EXPECT_TRUE(std::filesystem::is_directory(save_ + "made/a/b"));
+        EXPECT_TRUE(LoadSave_DeleteFolder("made"));
+        EXPECT_TRUE(LoadSave_DeleteFolder("deep"));
+        EXPECT_FALSE(Exists(save_ + "made"));
+        EXPECT_FALSE(Exists(save_ + "deep"));
+        // A relative link that stays inside the area is followed where the
+        // kernel can check that it does; walking, no link is followed at all.
+        EXPECT_EQ(LoadSave_WriteFile("inner/new.txt", "i", 1), !walk);
+        EXPECT_EQ(Exists(save_ + "real/new.txt"), !walk);
+        std::filesystem::remove(save_ + "real/new.txt");
+    }
 }
 
 }  // namespace

@@ -89,6 +89,25 @@ TEST_F(ZipTest, TraversalAbsoluteAndLinkEntriesAreRefused)
     EXPECT_FALSE(Exists(root_ + "/elsewhere"));
 }
 
+TEST_F(ZipTest, ExtractionNeverFollowsALinkOutOfTheSaveArea)
+{
+    const std::string outside = root_ + "/outside";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directories(save_ + "safe");
+    std::filesystem::create_directory_symlink(outside, save_ + "out");
+    std::filesystem::create_directory_symlink(outside, save_ + "safe/sub");
+    WriteZip(game_ + "/pack.zip", {{"a.txt", "A"}, {"sub/b.txt", "B"}});
+    for (bool walk : {false, true}) {
+        SaveArea_Reset();
+        g_SaveArea.resolveByWalk = walk;
+        Unzip("pack.zip", "out");
+        Unzip("pack.zip", "safe");
+        EXPECT_TRUE(std::filesystem::is_empty(outside));
+        EXPECT_EQ(ReadFile(save_ + "safe/a.txt"), "A");
+        EXPECT_NE(log_.text.find("UNZIP: Failed to write compressed file entry :o"), std::string::npos);
+    }
+}
+
 TEST_F(ZipTest, ExtractionStopsAtTheSizeCap)
 {
     WriteZip(game_ + "/big.zip", {{"1.bin", std::string(60, 'a')}, {"2.bin", std::string(60, 'b')}, {"3.bin", "c"}});
