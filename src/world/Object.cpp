@@ -446,7 +446,7 @@ void DetachRoom(const CRoom* room, const CObjectQB* doomed) {
 // held: an instance leaving later follows the pointer into its object's lists.
 // Besides the object's own lists that means the pending lists, the run room,
 // the kept copies of persistent rooms, the instances carried into the next
-// room and the instance hash (which also holds instances in no list yet).
+// room and the instance hash (which also knows instances in no list).
 void DetachInstances(CObjectQB* doomed) {
     if (doomed != nullptr) {
         for (CInstance* instance : doomed->instances) DetachInstance(instance, doomed);

@@ -140,7 +140,10 @@ TEST_F(InstanceTest, AssignCopiesStateAndVariablesButNotLifecycle) {
     from->hspeed = 3;
     from->created = true;
     from->FindOrAddProperty("score")->SetString("high");
-    CInstance* to = Create(1);
+    // Kept out of the room and the instance hash: it takes `from`'s id, and
+    // the hash knows each id by one instance.
+    auto owned = std::make_unique<CInstance>(0.0f, 0.0f, 100500, 1, true);
+    CInstance* to = owned.get();
     to->Assign(*from, true);
     EXPECT_EQ(to->id, from->id);
     EXPECT_EQ(to->object_index, 0);

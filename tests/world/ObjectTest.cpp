@@ -192,7 +192,7 @@ TEST_F(ObjectTest, RecordsThatGoAreForgottenByEveryInstanceThatHoldsThem) {
         g_ObjectChangeList.AddUnique(changing);
         CInstance* carried = loose(100120 + object, object);
         g_PersistentCarry.push_back(carried);
-        CInstance* hashed = loose(100130 + object, object);
+        CInstance* hashed = loose(100130 + object, object);  // known by its id only
         InstanceHash_Insert(hashed->id, hashed);
         held[object] = {activating, changing, carried, hashed};
     }
