@@ -125,7 +125,7 @@ TEST_F(ValueArithmeticTest, Equals) {
         ScriptValue x, y;
         bool equal;
     };
-    const Case cases[] = {
+    Case cases[] = {
         {ScriptValue::Real(0.1 + 0.2), ScriptValue::Real(0.3), true},
         {ScriptValue::Real(1), ScriptValue::Real(1.001), false},
         {ScriptValue::Real(kNaN), ScriptValue::Real(kNaN), false},
@@ -145,6 +145,11 @@ TEST_F(ValueArithmeticTest, Equals) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(ScriptValue::Equals(cases[i].x, cases[i].y), cases[i].equal);
+    }
+    // Each case holds copies, with references of their own.
+    for (Case& c : cases) {
+        c.x.Clear();
+        c.y.Clear();
     }
     g_MathEpsilon = savedEpsilon;
     a.Clear();
@@ -167,7 +172,7 @@ TEST_F(ValueArithmeticTest, Compare) {
         double epsilon;
         int expected;
     };
-    const Case cases[] = {
+    Case cases[] = {
         {ScriptValue::Real(1.0), ScriptValue::Real(1.0 + 1e-9), 1e-8, 0},
         {ScriptValue::Real(1.0), ScriptValue::Real(1.0 + 1e-9), 0.0, 1},
         {ScriptValue::Real(1), ScriptValue::Real(2), 0.0, -1},
@@ -197,6 +202,10 @@ TEST_F(ValueArithmeticTest, Compare) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(ScriptValue::Compare(cases[i].left, cases[i].right, cases[i].epsilon), cases[i].expected);
+    }
+    for (Case& c : cases) {
+        c.left.Clear();
+        c.right.Clear();
     }
     // Pointers order with the lower address last.
     const bool xFirst = &x < &y;

@@ -33,7 +33,7 @@ TEST_F(ValueConvertTest, ZXGI32) {
         int32_t expected;
     };
     ScriptValue twelve = ScriptValue::String(" 12 ");
-    const Case cases[] = {
+    Case cases[] = {
         {ScriptValue::Real(2.9), 2},
         {ScriptValue::Real(-2.9), -2},
         {ScriptValue::Real(3e9), INT32_MIN},
@@ -47,11 +47,13 @@ TEST_F(ValueConvertTest, ZXGI32) {
     for (const Case& c : cases) {
         ScriptValue args[2] = {ScriptValue::Undefined(), c.arg};
         EXPECT_EQ(ZXGI32(args, 1), c.expected);  // argument 2 is the one read
+        args[1].Clear();
     }
     EXPECT_EQ(TakeRaised(), "");
     ScriptValue bad[1] = {ScriptValue::Undefined()};
     EXPECT_EQ(ZXGI32(bad, 0), 0);
     EXPECT_EQ(TakeRaised(), "draw_text argument 1 incorrect type (5) expecting a Number (ZXGI32)");
+    for (Case& c : cases) c.arg.Clear();  // the cases hold copies
     twelve.Clear();
 }
 
@@ -81,6 +83,7 @@ TEST_F(ValueConvertTest, NumericConvertersByKind) {
     ScriptValue nanBool = ScriptValue::Bool(false);
     nanBool.real = kNaN;
     EXPECT_TRUE(ZXGB(&nanBool, 0));
+    args[2].Clear();  // a copy of the text, with its own reference
     text.Clear();
 }
 
@@ -93,7 +96,7 @@ TEST_F(ValueConvertTest, ArgumentErrorTexts) {
         int which;
         const char* message;
     };
-    const Case cases[] = {
+    Case cases[] = {
         {s, 0, "draw_text argument 1 incorrect type (1) expecting a Number (ZXGB)"},
         {ScriptValue::Real(1), 1, "draw_text argument 1 incorrect type (0) expecting a String (ZXGS)"},
         {a, 2, "draw_text argument 1 incorrect type (2) expecting a Number (ZXGR)"},
@@ -115,6 +118,7 @@ TEST_F(ValueConvertTest, ArgumentErrorTexts) {
         }
         EXPECT_EQ(TakeRaised(), c.message);
     }
+    for (Case& c : cases) c.arg.Clear();  // the cases hold copies
     s.Clear();
     a.Clear();
 }

@@ -27,7 +27,7 @@ TEST_F(ValueTextTest, TextOfEachKind) {
         ScriptValue value;
         const char* text;
     };
-    const Case cases[] = {
+    Case cases[] = {
         {ScriptValue::Real(3.0), "3"},
         {ScriptValue::Real(-0.0), "0"},
         {ScriptValue::Real(0.5), "0.50"},
@@ -55,6 +55,7 @@ TEST_F(ValueTextTest, TextOfEachKind) {
     char expected[32];
     std::snprintf(expected, sizeof expected, "%p", static_cast<void*>(&x));
     EXPECT_EQ(TextOf(ScriptValue::Pointer(&x)), expected);
+    for (Case& c : cases) c.value.Clear();  // the cases hold copies
     s.Clear();
 }
 

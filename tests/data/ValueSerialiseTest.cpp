@@ -57,6 +57,8 @@ TEST(ValueSerialiseTest, WorkedByteForms)
     ScriptValue text = ReadBack({1, 0, 0, 0, 4, 0});
     EXPECT_STREQ("\x04", text.GetText());
     text.Clear();
+    array.Clear();
+    nullString.Clear();
 }
 
 TEST(ValueSerialiseTest, SequencesAndNestedArraysRoundTrip)

@@ -23,8 +23,12 @@ void WriteZip(const std::string& path, const std::vector<Entry>& entries)
             zip_dir_add(archive, e.name.c_str(), ZIP_FL_ENC_UTF_8);
             continue;
         }
-        char* copy = static_cast<char*>(malloc(e.bytes.size() + 1));
-        memcpy(copy, e.bytes.data(), e.bytes.size());
+        // The archive frees the copy, but takes no block for an empty entry.
+        char* copy = nullptr;
+        if (!e.bytes.empty()) {
+            copy = static_cast<char*>(malloc(e.bytes.size()));
+            memcpy(copy, e.bytes.data(), e.bytes.size());
+        }
         zip_source_t* source = zip_source_buffer(archive, copy, e.bytes.size(), 1);
         const zip_int64_t index = zip_file_add(archive, e.name.c_str(), source, ZIP_FL_ENC_UTF_8);
         ASSERT_GE(index, 0) << e.name;

@@ -10,6 +10,7 @@
 #include "core/ScriptValue.h"
 #include "data/AsyncEvents.h"
 #include "data/DsMap.h"
+#include "support/MapValue.h"
 
 namespace
 {
@@ -104,14 +105,13 @@ std::vector<std::pair<std::string, int>> TakeEvents()
     for (const PostedMapEvent& posted : Async_PostedMapEvents())
     {
         EXPECT_EQ(posted.subType, 75);
-        CDS_Map* map = DsMap_Get(posted.map);
-        EXPECT_NE(map, nullptr);
-        if (map == nullptr) continue;
-        CDS_MapPair* type = map->Find(ScriptValue::String("event_type"));
-        CDS_MapPair* pad = map->Find(ScriptValue::String("pad_index"));
+        EXPECT_NE(DsMap_Get(posted.map), nullptr);
+        if (DsMap_Get(posted.map) == nullptr) continue;
+        const ScriptValue* type = MapValue(posted.map, "event_type");
+        const ScriptValue* pad = MapValue(posted.map, "pad_index");
         EXPECT_TRUE(type != nullptr && pad != nullptr);
         if (type == nullptr || pad == nullptr) continue;
-        events.emplace_back(type->value.GetText(), int(pad->value.real));
+        events.emplace_back(type->GetText(), int(pad->real));
     }
     Async_PostedMapEvents().clear();
     return events;
