@@ -122,7 +122,7 @@ bool TBitmap::LoadFromMemory(const void* data, size_t size) {
   if (!bytes || size < 2 || bytes[0] != 'B' || bytes[1] != 'M' || size - 2 > UINT32_MAX) return false;
   blockSize_ = uint32_t(size - 2);
   block_ = static_cast<uint8_t*>(MemoryManager::Alloc(blockSize_, __FILE__, __LINE__, false));
-  std::memcpy(block_, bytes + 2, blockSize_);
+  if (block_ != nullptr) std::memcpy(block_, bytes + 2, blockSize_);  // no block for "BM" alone
   if (!ReadHeader(true)) {
     Clear();
     width_ = height_ = 0;

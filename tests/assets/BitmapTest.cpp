@@ -80,7 +80,8 @@ TEST(BitmapTest, RefusesDataItCannotHold) {
   const Case cases[] = {{"signature", wrongSignature}, {"short", shortPixels},  {"compressed", compressed},
                         {"huge width", hugeWidth},       {"negative height", negativeHeight},
                         {"offset", offsetPastEnd},       {"empty", {}},
-                        {"8-bit without a palette", noPalette}, {"8-bit with part of an entry", partEntry}};
+                        {"8-bit without a palette", noPalette}, {"8-bit with part of an entry", partEntry},
+                        {"signature alone", {'B', 'M'}}};
   for (const Case& c : cases) {
     TBitmap bitmap;
     EXPECT_FALSE(bitmap.LoadFromMemory(c.data.data(), c.data.size())) << c.name;

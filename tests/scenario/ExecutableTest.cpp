@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,8 +63,10 @@ GameRun RunGame(const std::vector<std::string>& arguments) {
 class ExecutableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / "qb_executable_test";
-        std::filesystem::create_directories(dir_);
+        // A folder of its own: runs of the suite may overlap on one machine.
+        std::string pattern = (std::filesystem::temp_directory_path() / "qb_executable_test_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
     std::filesystem::path dir_;

@@ -1,0 +1,166 @@
+// The container's readers: the two passes over a whole container, and each
+// chunk reader on its own chunk of a container. The seeds are containers of
+// the pack library holding records in every chunk it writes.
+
+#include <cstring>
+#include <optional>
+
+#include "core/BuiltInFunction.h"
+#include "core/ChunkData.h"
+#include "core/Code.h"
+#include "core/GameHeader.h"
+#include "core/RunnerOptions.h"
+#include "core/Script.h"
+#include "core/UserVariable.h"
+#include "runner/GameData.h"
+#include "tests/fuzz/FuzzTarget.h"
+#include "tools/pack/GameData.h"
+#include "world/Object.h"
+#include "world/RoomList.h"
+#include "world/TimeLine.h"
+
+namespace
+{
+
+using fuzz::Bytes;
+
+void ResetLoadState()
+{
+    RunnerFreeGame();
+    Room_Free();
+    Object_Free();
+    Script_Clear();
+    TimeLine_Free();
+    Code_Reset();
+    Function_Free();
+    Variable_ResetUserState();
+    Options_Reset();
+    GameHeader_Reset();
+    g_BytecodeVersion = 0;
+}
+
+std::vector<Bytes> Containers()
+{
+    std::vector<Bytes> containers;
+    pack::Game game;
+    game.header.gameName = "fuzz";
+    game.options.constants = {{"VersionMajor", "1"}};
+    game.scripts = {pack::Script{"scr", 0}, std::nullopt};
+    pack::Object object{.name = "obj", .points = {{1, 2}}};
+    object.events[0] = {pack::ObjectEvent{0, 1}};
+    object.events[3] = {{0, 1}, {2, 2}};
+    pack::Object parent{.name = "parent"};
+    parent.events[7] = {{10, 0}};
+    object.parent = 1;
+    game.objects = {object, parent, std::nullopt};
+    pack::Room room{.name = "room", .caption = "c", .roomFormatVersion = 2};
+    room.backgrounds = {pack::RoomBackground{}};
+    room.views = {pack::RoomView{}};
+    room.instances = {pack::RoomInstance{.object = 0, .id = 100001}};
+    room.tiles = {pack::RoomTile{}};
+    room.layers = {pack::RoomLayer{.kind = 2, .instanceIds = {100001}},
+                   pack::RoomLayer{.kind = 3, .tiles = {{}}}};
+    game.rooms = {room, std::nullopt, room};
+    game.timelines = {pack::TimeLine{"tl", {{0, 1}, {5, 2}}}};
+    game.paths = {pack::Path{.name = "p", .points = {{0, 0, 100}, {10, 0, 50}}}};
+    game.texturePageEntries = {pack::TexturePageEntry{.sourceWidth = 4, .page = 0}};
+    game.textures = {pack::Texture{0, {0x89, 'P', 'N', 'G'}}};
+    game.code.entries = {pack::CodeEntry{.name = "code", .bytecode = std::vector<uint8_t>(16, 0)}};
+    game.code.variables = {pack::VariableRecord{.name = "score", .scope = -1, .slot = 0}};
+    game.code.functions = {pack::FunctionRecord{.name = "abs"}};
+    // Each reader's layouts by format version, the bytecode's both sides of 15.
+    for (uint8_t version : {8, 14, 15})
+    {
+        game.header.formatVersion = version;
+        game.options.wordLayout = version == 15;
+        containers.push_back(pack::PackGame(game));
+    }
+    return containers;
+}
+
+// ---- both passes ----
+
+bool WalkBothPasses(const uint8_t* data, size_t size)
+{
+    return fuzz::Quietly(
+        [&]
+        {
+            auto exact = fuzz::ExactCopy(data, size);
+            ResetLoadState();
+            const bool early = Code_Load(exact.get(), size);
+            const bool walked = LoadChunks(exact.get(), size);
+            ResetLoadState();
+            return early && walked;
+        });
+}
+
+// ---- one chunk reader ----
+
+uint32_t WordAt(const uint8_t* p)
+{
+    uint32_t word;
+    std::memcpy(&word, p, 4);
+    return word;
+}
+
+// The chunk of a tag, found by a walk that trusts no size.
+std::optional<ChunkData> FindChunk(uint8_t* container, size_t size, const char* tag)
+{
+    for (size_t at = 8; size >= at + 8;)
+    {
+        const size_t chunkSize = WordAt(container + at + 4);
+        if (chunkSize > size - at - 8) return std::nullopt;
+        if (std::memcmp(container + at, tag, 4) == 0)
+            return ChunkData_Make(container, size, at + 8, chunkSize);
+        at += 8 + chunkSize;
+    }
+    return std::nullopt;
+}
+
+// The stand-in for the built-in a function record names.
+void F_Abs(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+struct ChunkReader
+{
+    const char* tag;
+    bool (*read)(ChunkData& data);
+};
+
+constexpr ChunkReader kChunkReaders[] = {
+    {"ROOM", [](ChunkData& data) { return Room_Load(data); }},
+    {"OBJT", [](ChunkData& data) { return Object_Load(data); }},
+    {"CODE", [](ChunkData& data) { return CODE_Load(data); }},
+    {"VARI", [](ChunkData& data) { return VARI_Load(data); }},
+    {"FUNC", [](ChunkData& data) { return FUNC_Load(data); }},
+    {"TMLN", [](ChunkData& data) { return TimeLine_Load(data); }},
+    {"SCPT", [](ChunkData& data) { return Script_Load(data); }},
+};
+
+template <size_t Reader> bool ReadOneChunk(const uint8_t* data, size_t size)
+{
+    return fuzz::Quietly(
+        [&]
+        {
+            auto exact = fuzz::ExactCopy(data, size);
+            ResetLoadState();
+            Function_Add("abs", F_Abs, 1, 0);
+            // The readers pick their layouts by the header's format version.
+            const std::optional<ChunkData> header = FindChunk(exact.get(), size, "GEN8");
+            const int version = header && header->chunkSize >= 2 ? header->Chunk()[1] : 15;
+            g_GameHeader.formatVersion = version;
+            g_BytecodeVersion = version;
+            std::optional<ChunkData> chunk = FindChunk(exact.get(), size, kChunkReaders[Reader].tag);
+            const bool read = chunk && kChunkReaders[Reader].read(*chunk);
+            ResetLoadState();
+            return read;
+        });
+}
+
+const fuzz::Registration kTargets{
+    {"chunk_walk", WalkBothPasses, Containers},  {"chunk_room", ReadOneChunk<0>, Containers},
+    {"chunk_objt", ReadOneChunk<1>, Containers}, {"chunk_code", ReadOneChunk<2>, Containers},
+    {"chunk_vari", ReadOneChunk<3>, Containers}, {"chunk_func", ReadOneChunk<4>, Containers},
+    {"chunk_tmln", ReadOneChunk<5>, Containers}, {"chunk_scpt", ReadOneChunk<6>, Containers},
+};
+
+} // namespace

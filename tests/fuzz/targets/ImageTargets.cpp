@@ -1,0 +1,129 @@
+// The image decoders, one target per format. Each input also goes through the
+// decoding by sniffed kind and the size query that the texture loader uses.
+// The seeds are small images of each format in the kinds the decoders take.
+
+#include "assets/Bitmap.h"
+#include "assets/ImageDecode.h"
+#include "core/MemoryManager.h"
+#include "tests/assets/ImageFixtures.h"
+#include "tests/fuzz/FuzzTarget.h"
+
+namespace {
+
+using fuzz::Bytes;
+using fuzz::Check;
+
+Bytes Samples(size_t count, int step)
+{
+    Bytes samples(count);
+    for (size_t i = 0; i < count; ++i) samples[i] = uint8_t(i * size_t(step));
+    return samples;
+}
+
+// Decoding by sniffed kind answers pixels for its whole size.
+void DecodeAnyKind(const uint8_t* image, size_t size)
+{
+    DecodedImage decoded;
+    if (Image_Decode(image, size, &decoded)) Check(decoded.pixels.size() == size_t(decoded.width) * decoded.height);
+    uint32_t width = 0, height = 0;
+    ImageKind kind = ImageKind::Unknown;
+    Image_GetInfo(image, size, &width, &height, &kind);
+}
+
+// Runs a format's decoder on an exact copy; the decoder answers whether it read an image.
+template <bool (*Decode)(const uint8_t* image, size_t size)> bool Run(const uint8_t* data, size_t size)
+{
+    return fuzz::Quietly([&] {
+        auto image = fuzz::ExactCopy(data, size);
+        DecodeAnyKind(image.get(), size);
+        return Decode(image.get(), size);
+    });
+}
+
+bool DecodePng(const uint8_t* image, size_t size)
+{
+    int width = 0, height = 0;
+    const bool decoded = PNG_DecodeCached(image, size, &width, &height, false) != nullptr;
+    PNG_FreeCached();
+    if (decoded) Check(width > 0 && height > 0);
+    PNG_GetSize(image, size, &width, &height, false);
+    return decoded;
+}
+
+bool DecodeJpeg(const uint8_t* image, size_t size)
+{
+    int width = 0, height = 0;
+    uint32_t* pixels = JPEG_Decode(image, size, &width, &height);
+    MemoryManager::Free(pixels);
+    if (pixels != nullptr) Check(width > 0 && height > 0);
+    return pixels != nullptr;
+}
+
+bool DecodeGif(const uint8_t* image, size_t size)
+{
+    int width = 0, height = 0;
+    uint8_t* pixels = GIF_Decode(image, size, &width, &height);
+    MemoryManager::Free(pixels);
+    if (pixels != nullptr) Check(width > 0 && height > 0);
+    return pixels != nullptr;
+}
+
+bool DecodeBmp(const uint8_t* image, size_t size)
+{
+    TBitmap bitmap;
+    if (!bitmap.LoadFromMemory(image, size)) return false;
+    Check(bitmap.GetWidth() > 0 && bitmap.GetHeight() > 0);
+    std::vector<uint32_t> pixels;
+    if (bitmap.ToPixels32(&pixels)) Check(pixels.size() == size_t(bitmap.GetWidth()) * size_t(bitmap.GetHeight()));
+    return true;
+}
+
+bool DecodeDds(const uint8_t* image, size_t size)
+{
+    DecodedImage decoded;
+    if (!DDS_Decode(image, size, &decoded)) return false;
+    Check(decoded.pixels.size() == size_t(decoded.width) * decoded.height);
+    return true;
+}
+
+std::vector<Bytes> PngSeeds()
+{
+    const std::vector<png_color> palette = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
+    return {fixtures::EncodePng(8, 8, PNG_COLOR_TYPE_RGB_ALPHA, 8, Samples(8 * 8 * 4, 7)),
+            fixtures::EncodePng(8, 8, PNG_COLOR_TYPE_PALETTE, 2, Bytes(16, 0x1B), palette, {0, 128}),
+            fixtures::EncodePng(5, 3, PNG_COLOR_TYPE_GRAY, 8, Samples(5 * 3, 13))};
+}
+
+std::vector<Bytes> JpegSeeds()
+{
+    return {fixtures::EncodeJpeg(8, 8, 3, Samples(8 * 8 * 3, 13)), fixtures::EncodeJpeg(9, 4, 1, Samples(9 * 4, 5))};
+}
+
+std::vector<Bytes> GifSeeds()
+{
+    Bytes indices(8 * 8);
+    for (size_t i = 0; i < indices.size(); ++i) indices[i] = uint8_t(i % 8);
+    return {fixtures::EncodeGif(8, 8, indices, 3), fixtures::EncodeGif(8, 8, indices, -1)};
+}
+
+std::vector<Bytes> BmpSeeds()
+{
+    return {fixtures::EncodeBmp(8, 8, 24, Samples(8 * 8 * 3, 13)), fixtures::EncodeBmp(3, 2, 32, Samples(3 * 2 * 4, 9)),
+            fixtures::EncodeBmp(8, 8, 8, Samples(8 * 8, 1), Bytes(32, 9))};
+}
+
+std::vector<Bytes> DdsSeeds()
+{
+    return {fixtures::EncodeDds(8, 8, "DXT5", Bytes(16 * 4, 0x5A)), fixtures::EncodeDds(8, 8, "DXT1", Bytes(8 * 4, 0xA5)),
+            fixtures::EncodeDds(4, 4, "DXT3", Bytes(16, 0x33))};
+}
+
+const fuzz::Registration kTargets{
+    {"png", Run<DecodePng>, PngSeeds},
+    {"jpeg", Run<DecodeJpeg>, JpegSeeds},
+    {"gif", Run<DecodeGif>, GifSeeds},
+    {"bmp", Run<DecodeBmp>, BmpSeeds},
+    {"dds", Run<DecodeDds>, DdsSeeds},
+};
+
+}  // namespace

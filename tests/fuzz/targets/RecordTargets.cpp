@@ -1,0 +1,155 @@
+// Byte records read back: buffer contents loaded into every kind of buffer and
+// read as every type and as saved values, and the input-playback file. The
+// seeds are buffers of saved values and recordings of a few steps of input.
+
+#include <memory>
+
+#include "core/RunnerOptions.h"
+#include "core/ScriptValue.h"
+#include "data/Buffer.h"
+#include "runner/InputRecording.h"
+#include "runner/InputState.h"
+#include "tests/fuzz/FuzzTarget.h"
+
+namespace
+{
+
+using fuzz::Bytes;
+
+// ---- buffers ----
+
+// What a buffer input starts with; the bytes to load follow it.
+struct BufferLoad
+{
+    uint8_t kind;      // eBuffer_Fixed to eBuffer_VBuffer, taken modulo 5
+    uint8_t alignment; // a power of two, taken as its exponent
+    uint16_t size;     // the buffer's size before the load
+    int32_t sourceOffset;
+    int32_t count; // -1: up to the end
+    int32_t destinationOffset;
+};
+static_assert(sizeof(BufferLoad) == 16);
+
+std::unique_ptr<IBuffer> MakeBuffer(const BufferLoad& load)
+{
+    const auto kind = static_cast<BufferKind>(load.kind % 5);
+    const int32_t alignment = 1 << (load.alignment % 10);
+    if (kind == eBuffer_Fast) return std::make_unique<Buffer_Fast>(load.size, kind, alignment);
+    return std::make_unique<Buffer_Standard>(load.size, kind, alignment);
+}
+
+// Reads of one type from the start, as many as the buffer could hold and a
+// few more, so a wrap buffer goes round and every other kind runs off its end.
+void ReadEveryType(IBuffer& buffer, const BufferLoad& load)
+{
+    for (int type = 0; type <= 14; ++type)
+    {
+        buffer.Seek(0, 0);
+        for (int32_t n = 0; n < buffer.GetSize() + 8 && n < 4096; ++n)
+        {
+            ScriptValue item;
+            const int answer = buffer.Read(type, item);
+            item.Free();
+            if (answer != 0) break;
+        }
+        for (int32_t offset : {load.sourceOffset, load.destinationOffset, buffer.GetSize() - 1})
+        {
+            ScriptValue item;
+            buffer.Peek(offset, type, item);
+            item.Free();
+        }
+    }
+}
+
+bool LoadBuffer(const uint8_t* data, size_t size)
+{
+    BufferLoad load{};
+    if (size < sizeof load) return false;
+    std::memcpy(&load, data, sizeof load);
+    auto block = fuzz::ExactCopy(data + sizeof load, size - sizeof load);
+    std::unique_ptr<IBuffer> buffer = MakeBuffer(load);
+    const bool loaded = buffer->LoadFromMemory(block.get(), static_cast<int32_t>(size - sizeof load),
+                                               load.sourceOffset, load.count, load.destinationOffset);
+    ReadEveryType(*buffer, load);
+    // Saved values read back, as a game save reads them.
+    buffer->Seek(0, 0);
+    for (int n = 0; n < 4; ++n)
+    {
+        ScriptValue value;
+        value.ReadFromBuffer(buffer.get());
+        value.Free();
+    }
+    return loaded;
+}
+
+std::vector<Bytes> BufferSeeds()
+{
+    Buffer_Standard saved(0, eBuffer_Grow, 1);
+    ScriptValue array, text = ScriptValue::String("save");
+    array.MakeRealArray({1, 2});
+    for (const ScriptValue* value : {&array, &text})
+        value->WriteToBuffer(&saved);
+    ScriptValue::Real(-8.25).WriteToBuffer(&saved);
+    saved.Write(eBuffer_U16, ScriptValue::Real(513));
+    saved.Write(eBuffer_F32, ScriptValue::Real(0.5));
+    saved.Write(eBuffer_Text, text);
+    array.Free();
+    text.Free();
+    std::vector<Bytes> seeds;
+    for (uint8_t kind = 0; kind < 5; ++kind)
+    {
+        const BufferLoad load{kind, uint8_t(kind % 3), uint16_t(saved.GetPosition()), 0, -1, 0};
+        Bytes seed(sizeof load);
+        std::memcpy(seed.data(), &load, sizeof load);
+        seed.insert(seed.end(), saved.GetData(), saved.GetData() + saved.GetPosition());
+        seeds.push_back(seed);
+    }
+    return seeds;
+}
+
+// ---- the input-playback file ----
+
+bool PlayBack(const uint8_t* data, size_t size)
+{
+    const std::string file = fuzz::InputFile(data, size);
+    Input_ResetState();
+    g_RunnerOptions.playbackInput = true;
+    g_RunnerOptions.inputFileName = file;
+    IO_RecordOpen();
+    const bool playing = IO_PlaybackActive();
+    for (size_t step = 0; step <= size / kInputRecordSize + 1; ++step)
+    {
+        IO_Update();
+        IO_KeyboardString_Get();
+    }
+    IO_RecordClose();
+    g_RunnerOptions.playbackInput = false;
+    g_RunnerOptions.inputFileName.clear();
+    Input_ResetState();
+    return playing && size >= kInputRecordSize;
+}
+
+std::vector<Bytes> PlaybackSeeds()
+{
+    Bytes recording;
+    Input_ResetState();
+    for (int step = 0; step < 4; ++step)
+    {
+        if (step == 1) IO_KeyDownMessage('P', 0, false);
+        if (step == 2) IO_ButtonDownMessage(1, 40, 30);
+        if (step == 3) IO_CharMessage('x');
+        IO_Update();
+        uint8_t record[kInputRecordSize];
+        InputRecord_Encode(record);
+        recording.insert(recording.end(), record, record + kInputRecordSize);
+    }
+    Input_ResetState();
+    return {recording};
+}
+
+const fuzz::Registration kTargets{
+    {"buffer", LoadBuffer, BufferSeeds},
+    {"input_playback", PlayBack, PlaybackSeeds},
+};
+
+} // namespace
