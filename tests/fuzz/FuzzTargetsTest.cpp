@@ -11,12 +11,14 @@
 
 #include "tests/fuzz/FuzzTarget.h"
 
-namespace {
+namespace
+{
 
 TEST(FuzzTargetsTest, EverySeedIsAcceptedByItsReader)
 {
     ASSERT_FALSE(fuzz::Targets().empty());
-    for (const fuzz::Target& target : fuzz::Targets()) {
+    for (const fuzz::Target& target : fuzz::Targets())
+    {
         SCOPED_TRACE(target.name);
         const std::vector<fuzz::Bytes> seeds = target.seeds();
         EXPECT_FALSE(seeds.empty());
@@ -32,9 +34,11 @@ TEST(FuzzTargetsTest, CtestFuzzesEveryTarget)
     // The names tests/CMakeLists.txt gives ctest, comma-separated.
     std::set<std::string> listed, registered;
     std::istringstream names(QB_FUZZ_TARGET_NAMES);
-    for (std::string name; std::getline(names, name, ',');) listed.insert(name);
-    for (const fuzz::Target& target : fuzz::Targets()) EXPECT_TRUE(registered.insert(target.name).second) << target.name;
+    for (std::string name; std::getline(names, name, ',');)
+        listed.insert(name);
+    for (const fuzz::Target& target : fuzz::Targets())
+        EXPECT_TRUE(registered.insert(target.name).second) << target.name;
     EXPECT_EQ(listed, registered);
 }
 
-}  // namespace
+} // namespace

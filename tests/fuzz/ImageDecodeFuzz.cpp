@@ -6,13 +6,16 @@
 
 #include "assets/ImageDecode.h"
 
-namespace {
+namespace
+{
 
-TEST(ImageDecodeFuzz, EmptyAndTinyInputsFail) {
-  DecodedImage image;
-  const uint8_t bytes[4] = {0x89, 'P', 'N', 'G'};
-  for (size_t n = 0; n <= 4; ++n) EXPECT_FALSE(Image_Decode(bytes, n, &image));
-  EXPECT_FALSE(Image_Decode(nullptr, 0, &image));
+TEST(ImageDecodeFuzz, EmptyAndTinyInputsFail)
+{
+    DecodedImage image;
+    const uint8_t bytes[4] = {0x89, 'P', 'N', 'G'};
+    for (size_t n = 0; n <= 4; ++n)
+        EXPECT_FALSE(Image_Decode(bytes, n, &image));
+    EXPECT_FALSE(Image_Decode(nullptr, 0, &image));
 }
 
-}  // namespace
+} // namespace

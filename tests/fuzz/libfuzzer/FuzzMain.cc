@@ -11,14 +11,16 @@
 
 #include "tests/fuzz/FuzzTarget.h"
 
-namespace {
+namespace
+{
 
 const fuzz::Target* g_Target = nullptr;
 
 bool WriteSeeds(const fuzz::Target& target, const std::string& folder)
 {
     int n = 0;
-    for (const fuzz::Bytes& seed : target.seeds()) {
+    for (const fuzz::Bytes& seed : target.seeds())
+    {
         std::ofstream file(folder + "/seed" + std::to_string(n++), std::ios::binary);
         file.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
         if (!file) return false;
@@ -26,23 +28,28 @@ bool WriteSeeds(const fuzz::Target& target, const std::string& folder)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     std::string_view name, seeds;
-    for (int i = 1; i < *argc; ++i) {
+    for (int i = 1; i < *argc; ++i)
+    {
         const std::string_view argument = (*argv)[i];
         if (argument.starts_with("--target=")) name = argument.substr(9);
         if (argument.starts_with("--seeds=")) seeds = argument.substr(8);
     }
     g_Target = fuzz::Find(name);
-    if (g_Target == nullptr) {
-        std::fprintf(stderr, "qb_fuzz: no target named \"%.*s\"; the targets are:\n", int(name.size()), name.data());
-        for (const fuzz::Target& target : fuzz::Targets()) std::fprintf(stderr, "  %s\n", target.name);
+    if (g_Target == nullptr)
+    {
+        std::fprintf(stderr, "qb_fuzz: no target named \"%.*s\"; the targets are:\n", int(name.size()),
+                     name.data());
+        for (const fuzz::Target& target : fuzz::Targets())
+            std::fprintf(stderr, "  %s\n", target.name);
         std::exit(2);
     }
-    if (!seeds.empty() && !WriteSeeds(*g_Target, std::string(seeds))) {
+    if (!seeds.empty() && !WriteSeeds(*g_Target, std::string(seeds)))
+    {
         std::fprintf(stderr, "qb_fuzz: cannot write the seeds into %.*s\n", int(seeds.size()), seeds.data());
         std::exit(2);
     }

@@ -16,20 +16,32 @@
 #include "data/DsStack.h"
 #include "tests/fuzz/FuzzTarget.h"
 
-namespace {
+namespace
+{
 
 using fuzz::Bytes;
 
-template <typename Structure> std::unique_ptr<Structure> Empty() { return std::make_unique<Structure>(); }
-template <> std::unique_ptr<CDS_Grid> Empty() { return std::make_unique<CDS_Grid>(0, 0); }
+template <typename Structure> std::unique_ptr<Structure> Empty()
+{
+    return std::make_unique<Structure>();
+}
+template <> std::unique_ptr<CDS_Grid> Empty()
+{
+    return std::make_unique<CDS_Grid>(0, 0);
+}
 
-template <typename Structure> void WriteAgain(Structure& structure) { MemoryManager::Free(structure.WriteText()); }
+template <typename Structure> void WriteAgain(Structure& structure)
+{
+    MemoryManager::Free(structure.WriteText());
+}
 
 // A queue read from a text hands out every element it claims to hold.
 template <> void WriteAgain(CDS_Queue& queue)
 {
     MemoryManager::Free(queue.WriteText());
-    while (queue.Dequeue() != nullptr) {}
+    while (queue.Dequeue() != nullptr)
+    {
+    }
 }
 
 template <typename Structure> bool ReadForm(const uint8_t* data, size_t size)
@@ -47,7 +59,8 @@ template <typename Structure> bool ReadForm(const uint8_t* data, size_t size)
 // ---- seeds ----
 
 // The values a seed structure holds: a real, a text and a nested array.
-struct SeedValues {
+struct SeedValues
+{
     ScriptValue real = ScriptValue::Real(2.5);
     ScriptValue text = ScriptValue::String("lantern");
     ScriptValue array;
@@ -78,7 +91,8 @@ std::vector<Bytes> ListSeeds()
 {
     SeedValues v;
     CDS_List list;
-    for (const ScriptValue* value : {&v.real, &v.text, &v.array}) list.Add(*value);
+    for (const ScriptValue* value : {&v.real, &v.text, &v.array})
+        list.Add(*value);
     return {Form(list), Form(CDS_List())};
 }
 
@@ -105,7 +119,8 @@ std::vector<Bytes> QueueSeeds()
 {
     SeedValues v;
     CDS_Queue queue;
-    for (const ScriptValue* value : {&v.real, &v.text, &v.array}) queue.Enqueue(*value);
+    for (const ScriptValue* value : {&v.real, &v.text, &v.array})
+        queue.Enqueue(*value);
     queue.Dequeue();
     return {Form(queue)};
 }
@@ -114,7 +129,8 @@ std::vector<Bytes> StackSeeds()
 {
     SeedValues v;
     CDS_Stack stack;
-    for (const ScriptValue* value : {&v.real, &v.text, &v.array}) stack.Push(*value);
+    for (const ScriptValue* value : {&v.real, &v.text, &v.array})
+        stack.Push(*value);
     return {Form(stack)};
 }
 
@@ -128,12 +144,9 @@ std::vector<Bytes> PrioritySeeds()
 }
 
 const fuzz::Registration kTargets{
-    {"ds_list", ReadForm<CDS_List>, ListSeeds},
-    {"ds_map", ReadForm<CDS_Map>, MapSeeds},
-    {"ds_grid", ReadForm<CDS_Grid>, GridSeeds},
-    {"ds_queue", ReadForm<CDS_Queue>, QueueSeeds},
-    {"ds_stack", ReadForm<CDS_Stack>, StackSeeds},
-    {"ds_priority", ReadForm<CDS_Priority>, PrioritySeeds},
+    {"ds_list", ReadForm<CDS_List>, ListSeeds},    {"ds_map", ReadForm<CDS_Map>, MapSeeds},
+    {"ds_grid", ReadForm<CDS_Grid>, GridSeeds},    {"ds_queue", ReadForm<CDS_Queue>, QueueSeeds},
+    {"ds_stack", ReadForm<CDS_Stack>, StackSeeds}, {"ds_priority", ReadForm<CDS_Priority>, PrioritySeeds},
 };
 
-}  // namespace
+} // namespace

@@ -8,7 +8,8 @@
 #include "tests/assets/ImageFixtures.h"
 #include "tests/fuzz/FuzzTarget.h"
 
-namespace {
+namespace
+{
 
 using fuzz::Bytes;
 using fuzz::Check;
@@ -16,7 +17,8 @@ using fuzz::Check;
 Bytes Samples(size_t count, int step)
 {
     Bytes samples(count);
-    for (size_t i = 0; i < count; ++i) samples[i] = uint8_t(i * size_t(step));
+    for (size_t i = 0; i < count; ++i)
+        samples[i] = uint8_t(i * size_t(step));
     return samples;
 }
 
@@ -24,7 +26,8 @@ Bytes Samples(size_t count, int step)
 void DecodeAnyKind(const uint8_t* image, size_t size)
 {
     DecodedImage decoded;
-    if (Image_Decode(image, size, &decoded)) Check(decoded.pixels.size() == size_t(decoded.width) * decoded.height);
+    if (Image_Decode(image, size, &decoded))
+        Check(decoded.pixels.size() == size_t(decoded.width) * decoded.height);
     uint32_t width = 0, height = 0;
     ImageKind kind = ImageKind::Unknown;
     Image_GetInfo(image, size, &width, &height, &kind);
@@ -33,11 +36,13 @@ void DecodeAnyKind(const uint8_t* image, size_t size)
 // Runs a format's decoder on an exact copy; the decoder answers whether it read an image.
 template <bool (*Decode)(const uint8_t* image, size_t size)> bool Run(const uint8_t* data, size_t size)
 {
-    return fuzz::Quietly([&] {
-        auto image = fuzz::ExactCopy(data, size);
-        DecodeAnyKind(image.get(), size);
-        return Decode(image.get(), size);
-    });
+    return fuzz::Quietly(
+        [&]
+        {
+            auto image = fuzz::ExactCopy(data, size);
+            DecodeAnyKind(image.get(), size);
+            return Decode(image.get(), size);
+        });
 }
 
 bool DecodePng(const uint8_t* image, size_t size)
@@ -74,7 +79,8 @@ bool DecodeBmp(const uint8_t* image, size_t size)
     if (!bitmap.LoadFromMemory(image, size)) return false;
     Check(bitmap.GetWidth() > 0 && bitmap.GetHeight() > 0);
     std::vector<uint32_t> pixels;
-    if (bitmap.ToPixels32(&pixels)) Check(pixels.size() == size_t(bitmap.GetWidth()) * size_t(bitmap.GetHeight()));
+    if (bitmap.ToPixels32(&pixels))
+        Check(pixels.size() == size_t(bitmap.GetWidth()) * size_t(bitmap.GetHeight()));
     return true;
 }
 
@@ -96,34 +102,36 @@ std::vector<Bytes> PngSeeds()
 
 std::vector<Bytes> JpegSeeds()
 {
-    return {fixtures::EncodeJpeg(8, 8, 3, Samples(8 * 8 * 3, 13)), fixtures::EncodeJpeg(9, 4, 1, Samples(9 * 4, 5))};
+    return {fixtures::EncodeJpeg(8, 8, 3, Samples(8 * 8 * 3, 13)),
+            fixtures::EncodeJpeg(9, 4, 1, Samples(9 * 4, 5))};
 }
 
 std::vector<Bytes> GifSeeds()
 {
     Bytes indices(8 * 8);
-    for (size_t i = 0; i < indices.size(); ++i) indices[i] = uint8_t(i % 8);
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = uint8_t(i % 8);
     return {fixtures::EncodeGif(8, 8, indices, 3), fixtures::EncodeGif(8, 8, indices, -1)};
 }
 
 std::vector<Bytes> BmpSeeds()
 {
-    return {fixtures::EncodeBmp(8, 8, 24, Samples(8 * 8 * 3, 13)), fixtures::EncodeBmp(3, 2, 32, Samples(3 * 2 * 4, 9)),
+    return {fixtures::EncodeBmp(8, 8, 24, Samples(8 * 8 * 3, 13)),
+            fixtures::EncodeBmp(3, 2, 32, Samples(3 * 2 * 4, 9)),
             fixtures::EncodeBmp(8, 8, 8, Samples(8 * 8, 1), Bytes(32, 9))};
 }
 
 std::vector<Bytes> DdsSeeds()
 {
-    return {fixtures::EncodeDds(8, 8, "DXT5", Bytes(16 * 4, 0x5A)), fixtures::EncodeDds(8, 8, "DXT1", Bytes(8 * 4, 0xA5)),
+    return {fixtures::EncodeDds(8, 8, "DXT5", Bytes(16 * 4, 0x5A)),
+            fixtures::EncodeDds(8, 8, "DXT1", Bytes(8 * 4, 0xA5)),
             fixtures::EncodeDds(4, 4, "DXT3", Bytes(16, 0x33))};
 }
 
 const fuzz::Registration kTargets{
-    {"png", Run<DecodePng>, PngSeeds},
-    {"jpeg", Run<DecodeJpeg>, JpegSeeds},
-    {"gif", Run<DecodeGif>, GifSeeds},
-    {"bmp", Run<DecodeBmp>, BmpSeeds},
+    {"png", Run<DecodePng>, PngSeeds}, {"jpeg", Run<DecodeJpeg>, JpegSeeds},
+    {"gif", Run<DecodeGif>, GifSeeds}, {"bmp", Run<DecodeBmp>, BmpSeeds},
     {"dds", Run<DecodeDds>, DdsSeeds},
 };
 
-}  // namespace
+} // namespace

@@ -10,7 +10,8 @@
 #include "lib/IniFile.h"
 #include "tests/fuzz/FuzzTarget.h"
 
-namespace {
+namespace
+{
 
 using fuzz::Bytes;
 
@@ -28,22 +29,25 @@ bool ReadIni(const uint8_t* data, size_t size)
 // json_decode answers a map handle or -1; a map it made encodes again.
 bool DecodeJson(const uint8_t* data, size_t size)
 {
-    return fuzz::Quietly([&] {
-        auto text = fuzz::ExactText(data, size);
-        ScriptValue argument = ScriptValue::String(text.get());
-        ScriptValue handle;
-        F_JsonDecode(handle, nullptr, nullptr, 1, &argument);
-        fuzz::Check(handle.Kind() == VALUE_KIND_REAL && handle.real >= -1.0);
-        const bool decoded = handle.real >= 0.0;
-        if (decoded) {
-            ScriptValue encoded;
-            F_JsonEncode(encoded, nullptr, nullptr, 1, &handle);
-            encoded.Free();
-        }
-        argument.Free();
-        Ds_ResetAll();
-        return decoded;
-    });
+    return fuzz::Quietly(
+        [&]
+        {
+            auto text = fuzz::ExactText(data, size);
+            ScriptValue argument = ScriptValue::String(text.get());
+            ScriptValue handle;
+            F_JsonDecode(handle, nullptr, nullptr, 1, &argument);
+            fuzz::Check(handle.Kind() == VALUE_KIND_REAL && handle.real >= -1.0);
+            const bool decoded = handle.real >= 0.0;
+            if (decoded)
+            {
+                ScriptValue encoded;
+                F_JsonEncode(encoded, nullptr, nullptr, 1, &handle);
+                encoded.Free();
+            }
+            argument.Free();
+            Ds_ResetAll();
+            return decoded;
+        });
 }
 
 std::vector<Bytes> IniSeeds()
@@ -56,8 +60,7 @@ std::vector<Bytes> IniSeeds()
 std::vector<Bytes> JsonSeeds()
 {
     return {fuzz::BytesOf("{\"a\": 1, \"b\": [1, 2, {\"c\": null}], \"t\": true}"),
-            fuzz::BytesOf("{ \"s\": \"q\\\"\\u0041\\n\", \"n\": -2.5e3 }"),
-            fuzz::BytesOf("[1,[2,[3,{}]]]")};
+            fuzz::BytesOf("{ \"s\": \"q\\\"\\u0041\\n\", \"n\": -2.5e3 }"), fuzz::BytesOf("[1,[2,[3,{}]]]")};
 }
 
 const fuzz::Registration kTargets{
@@ -65,4 +68,4 @@ const fuzz::Registration kTargets{
     {"json_decode", DecodeJson, JsonSeeds},
 };
 
-}  // namespace
+} // namespace
