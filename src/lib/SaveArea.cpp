@@ -356,16 +356,17 @@ void RefuseEscape(const std::string& path)
     errno = error;
 }
 
-// The first `count` folders below the root, open; with makeFolders each
+// The folder the folders below the root lead to, open; with makeFolders each
 // missing one is made inside the one before it (itself already resolved below
 // the root). -1 with errno set when one cannot be opened.
-int OpenFolders(int root, const std::vector<std::string>& folders, size_t count, bool makeFolders)
+int OpenFolders(int root, const std::vector<std::string>& folders, bool makeFolders)
 {
     if (!makeFolders) {
-        return count == 0 ? dup(root) : OpenBeneath(root, Joined(folders, count), O_RDONLY | O_DIRECTORY, 0);
+        return folders.empty() ? dup(root)
+                               : OpenBeneath(root, Joined(folders, folders.size()), O_RDONLY | O_DIRECTORY, 0);
     }
     SaveAreaFd current(dup(root));
-    for (size_t i = 0; i < count && current.Get() >= 0; ++i) {
+    for (size_t i = 0; i < folders.size() && current.Get() >= 0; ++i) {
         const std::string sofar = Joined(folders, i + 1);
         int fd = OpenBeneath(root, sofar, O_RDONLY | O_DIRECTORY, 0);
         if (fd < 0 && errno == ENOENT &&
@@ -412,8 +413,10 @@ int SaveArea_OpenFile(const char* name, int flags)
     SavePlace place;
     if (!Place(name, makeFolders, &place)) return -1;
     if (UsedAsGiven(place)) return open(place.path.c_str(), flags | O_CLOEXEC, 0666);
-    const BelowArea below = Split(place.relative);
-    if (makeFolders) SaveAreaFd(OpenFolders(place.root.Get(), below.folders, below.folders.size(), true));
+    if (makeFolders) {
+        // The open below resolves the whole name again.
+        const SaveAreaFd made(OpenFolders(place.root.Get(), Split(place.relative).folders, true));
+    }
     const int fd = OpenBeneath(place.root.Get(), place.relative, flags, 0666);
     if (fd < 0 && LeavesTheArea(errno)) RefuseEscape(place.path);
     return fd;
@@ -429,7 +432,7 @@ bool SaveArea_HoldFolder(const char* name, bool makeFolders, SaveAreaFd* folder,
         return true;
     }
     const BelowArea below = Split(place.relative);
-    *folder = SaveAreaFd(OpenFolders(place.root.Get(), below.folders, below.folders.size(), makeFolders));
+    *folder = SaveAreaFd(OpenFolders(place.root.Get(), below.folders, makeFolders));
     if (folder->Get() < 0 && LeavesTheArea(errno)) RefuseEscape(place.path);
     *leaf = below.leaf;
     return folder->Get() >= 0;
