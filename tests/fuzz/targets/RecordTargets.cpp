@@ -18,17 +18,20 @@ using fuzz::Bytes;
 
 // ---- buffers ----
 
-// What a buffer input starts with; the bytes to load follow it.
+// What a buffer input starts with; the bytes to load follow it. The buffer
+// and the offsets are the script's part, kept to 16 bits: a grow buffer grows
+// to any destination a script names, which is the script's own affair.
 struct BufferLoad
 {
     uint8_t kind;      // eBuffer_Fixed to eBuffer_VBuffer, taken modulo 5
     uint8_t alignment; // a power of two, taken as its exponent
     uint16_t size;     // the buffer's size before the load
-    int32_t sourceOffset;
-    int32_t count; // -1: up to the end
-    int32_t destinationOffset;
+    int16_t sourceOffset;
+    int16_t count; // -1: up to the end
+    int16_t destinationOffset;
+    uint16_t unused;
 };
-static_assert(sizeof(BufferLoad) == 16);
+static_assert(sizeof(BufferLoad) == 12);
 
 std::unique_ptr<IBuffer> MakeBuffer(const BufferLoad& load)
 {
@@ -52,7 +55,8 @@ void ReadEveryType(IBuffer& buffer, const BufferLoad& load)
             item.Free();
             if (answer != 0) break;
         }
-        for (int32_t offset : {load.sourceOffset, load.destinationOffset, buffer.GetSize() - 1})
+        for (int32_t offset :
+             {int32_t{load.sourceOffset}, int32_t{load.destinationOffset}, buffer.GetSize() - 1})
         {
             ScriptValue item;
             buffer.Peek(offset, type, item);
@@ -98,7 +102,7 @@ std::vector<Bytes> BufferSeeds()
     std::vector<Bytes> seeds;
     for (uint8_t kind = 0; kind < 5; ++kind)
     {
-        const BufferLoad load{kind, uint8_t(kind % 3), uint16_t(saved.GetPosition()), 0, -1, 0};
+        const BufferLoad load{kind, uint8_t(kind % 3), uint16_t(saved.GetPosition()), 0, -1, 0, 0};
         Bytes seed(sizeof load);
         std::memcpy(seed.data(), &load, sizeof load);
         seed.insert(seed.end(), saved.GetData(), saved.GetData() + saved.GetPosition());
