@@ -26,12 +26,13 @@ function(qb_add_test_folder folder)
     return()
   endif()
   string(REPLACE "/" "_" name ${folder})
-  set(support ${PROJECT_SOURCE_DIR}/tests/support/HeadlessEnvironment.cpp
+  add_executable(test_${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/HeadlessEnvironment.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/CoreHooks.cpp)
   if(QB_SANITIZE)
-    list(APPEND support ${PROJECT_SOURCE_DIR}/tests/support/SanitizerDefaults.cpp)
+    # The checkers' settings, and a mark for the few tests they cannot run.
+    target_sources(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SanitizerDefaults.cpp)
+    target_compile_definitions(test_${name} PRIVATE QB_SANITIZE)
   endif()
-  add_executable(test_${name} ${sources} ${support})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE qb_runtime GTest::gtest_main GTest::gmock)
   gtest_discover_tests(test_${name}

@@ -100,8 +100,14 @@ bool LoadError(const char* format, const char* name) {
 
 // Walks a chain of occurrences inside the bytecode and writes `value` into each.
 // `nextBits` is the width of the signed distance kept in the old word (0: the whole word).
+// Each occurrence is a word of its own in the container, so the occurrences of
+// one chunk draw on one budget, the container's words: a damaged count or a
+// chain that goes round in a circle ends the load instead of the walk going
+// on for 2^31 steps.
 bool FixOccurrences(ChunkData& data, uint32_t first, int32_t occurrences, int nextBits, bool keepTop,
-                    uint32_t value) {
+                    uint32_t value, size_t& budget) {
+    if (occurrences > 0 && static_cast<size_t>(occurrences) > budget) return false;
+    if (occurrences > 0) budget -= static_cast<size_t>(occurrences);
     long long position = first;
     for (int32_t i = 0; i < occurrences; ++i) {
         if (position < 0) return false;
@@ -139,6 +145,7 @@ bool CODE_Load(ChunkData& data) {
 
 bool VARI_Load(ChunkData& data) {
     bool modern = g_BytecodeVersion >= 15;
+    size_t budget = data.containerSize / 4;
     size_t at = 0;
     size_t recordSize = modern ? 20 : 12;
     if (modern) {
@@ -181,7 +188,7 @@ bool VARI_Load(ChunkData& data) {
             first = *data.ChunkU32(at + 8);
         }
         if (id < 0 && !LoadError("Error on load\nUnable to find variable %s\n", name)) return false;
-        if (!FixOccurrences(data, first, occurrences, modern ? 28 : 29, true, static_cast<uint32_t>(id)))
+        if (!FixOccurrences(data, first, occurrences, modern ? 28 : 29, true, static_cast<uint32_t>(id), budget))
             return false;
     }
     return true;
@@ -189,6 +196,7 @@ bool VARI_Load(ChunkData& data) {
 
 bool FUNC_Load(ChunkData& data) {
     bool modern = g_BytecodeVersion >= 15;
+    size_t budget = data.containerSize / 4;
     size_t at = 0;
     size_t end = data.chunkSize;
     if (modern) {
@@ -204,7 +212,8 @@ bool FUNC_Load(ChunkData& data) {
         Function_Find(name, &index);
         if (index < 0 && !LoadError("Error on load\nUnable to find function %s\n", name)) return false;
         auto occurrences = static_cast<int32_t>(*data.ChunkU32(at + 4));
-        if (!FixOccurrences(data, *data.ChunkU32(at + 8), occurrences, 0, false, static_cast<uint32_t>(index)))
+        if (!FixOccurrences(data, *data.ChunkU32(at + 8), occurrences, 0, false, static_cast<uint32_t>(index),
+                            budget))
             return false;
     }
     return !modern || Variable_LoadLocalNames(data, end);

@@ -203,6 +203,35 @@ TEST_F(CodeObjectTest, FunctionOccurrencesReceiveTheIndex) {
     EXPECT_EQ(g_UserVariables.localNames[0].codeName, "qbl_Script_s");
 }
 
+TEST_F(CodeObjectTest, OccurrenceChainsLongerThanTheContainerAreDamaged) {
+    g_BytecodeVersion = 14;
+    Function_Add("f", F_Noop, 0, 0);
+    Variable_BuiltIn_Add("v", codetest::GetZero, nullptr);
+    struct Case {
+        const char* name;
+        bool (*load)(ChunkData&);
+        int32_t occurrences;
+    } cases[] = {
+        // Each occurrence's word steps 0 on: the chain stands still.
+        {"function, a chain that stands still", FUNC_Load, 0x7FFFFFFF},
+        {"variable, a chain that stands still", VARI_Load, 0x7FFFFFFF},
+        // More occurrences than the container has words.
+        {"function, more than the words", FUNC_Load, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContainerBuilder b;
+        uint32_t name = b.String(c.load == FUNC_Load ? "f" : "v");
+        size_t call = b.U32(0);
+        b.U32(0);
+        size_t chunk = b.U32(name);
+        b.U32(static_cast<uint32_t>(c.occurrences));
+        b.U32(static_cast<uint32_t>(call));
+        ChunkData data = b.Chunk(chunk);
+        EXPECT_FALSE(c.load(data));
+    }
+}
+
 TEST_F(CodeObjectTest, LineInformation) {
     const int32_t table[] = {0, 3, 16, 10, 40, 20};
     VMBuffer lines;
