@@ -76,7 +76,9 @@ VariableId Variable_RegisterName(const char* name, int scope, int slot) {
     };
     if (scope == kScopeGlobal) store(g_UserVariables.globalNames);
     if (scope == kScopeInstance) store(g_UserVariables.instanceNames);
-    return kUserVariableBase + slot;
+    // Ids are 32-bit words: a slot from a damaged container that carries the
+    // id past the largest wraps to a negative id, which the caller refuses.
+    return static_cast<VariableId>(static_cast<uint32_t>(kUserVariableBase) + static_cast<uint32_t>(slot));
 }
 
 int Variable_GlobalSlotByName(const char* name) { return FindIn(g_UserVariables.globalNames, name); }

@@ -160,6 +160,23 @@ TEST_F(CodeObjectTest, UnknownNamesStopTheLoadWithAFatalReport) {
     EXPECT_EQ(std::string(Error_LastText()), "Error on load\nUnable to find variable nope\n");
 }
 
+TEST_F(CodeObjectTest, ASlotWhoseIdPassesTheIdRangeIsALoadError) {
+    g_BytecodeVersion = 15;
+    ContainerBuilder c;
+    uint32_t name = c.String("far");
+    size_t chunk = c.U32(1);
+    c.U32(1);
+    c.U32(0);
+    c.U32(name);
+    c.U32(static_cast<uint32_t>(kScopeGlobal));
+    c.U32(0x7FFFFFFE);  // 100000 + this is past the largest id
+    c.U32(0);
+    c.U32(0);
+    ChunkData data = c.Chunk(chunk);
+    EXPECT_FALSE(VARI_Load(data));
+    EXPECT_EQ(std::string(Error_LastText()), "Error on load\nUnable to find variable far\n");
+}
+
 TEST_F(CodeObjectTest, UnknownNamesInAChangedGameEndOnlyThatGame) {
     g_BytecodeVersion = 14;
     Error_ResetState();
