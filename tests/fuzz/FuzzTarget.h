@@ -118,7 +118,7 @@ class SilentConsole : public tagIConsole
 };
 
 // Runs a reader headless, with both consoles silent and an error that would
-// end the process only recorded; the consoles come back afterwards.
+// end the process ending nothing; the consoles come back afterwards.
 template <typename Read> bool Quietly(Read read)
 {
     static SilentConsole silent;

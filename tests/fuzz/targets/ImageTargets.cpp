@@ -2,6 +2,8 @@
 // decoding by sniffed kind and the size query that the texture loader uses.
 // The seeds are small images of each format in the kinds the decoders take.
 
+#include <algorithm>
+
 #include "assets/Bitmap.h"
 #include "assets/ImageDecode.h"
 #include "core/MemoryManager.h"
@@ -33,6 +35,61 @@ void DecodeAnyKind(const uint8_t* image, size_t size)
     Image_GetInfo(image, size, &width, &height, &kind);
 }
 
+uint64_t BigEndian(const uint8_t* p, int bytes)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = value << 8 | p[i];
+    return value;
+}
+
+uint64_t LittleEndian(const uint8_t* p, int bytes)
+{
+    uint64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | p[i];
+    return value;
+}
+
+// The largest frame a JPEG's start-of-frame markers claim.
+uint64_t JpegClaimedPixels(const uint8_t* image, size_t size)
+{
+    uint64_t pixels = 0;
+    for (size_t at = 2; at + 9 <= size; ++at)
+    {
+        const uint8_t marker = image[at + 1];
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (image[at] == 0xFF && frame)
+            pixels = std::max(pixels, BigEndian(image + at + 5, 2) * BigEndian(image + at + 7, 2));
+    }
+    return pixels;
+}
+
+// The pixels an image's header claims, by a quick look. A BMP's pixels must
+// lie in its data, so it claims nothing here.
+uint64_t ClaimedPixels(const uint8_t* image, size_t size)
+{
+    switch (Image_Sniff(image, size))
+    {
+    case ImageKind::Png:
+        return size >= 24 ? BigEndian(image + 16, 4) * BigEndian(image + 20, 4) : 0;
+    case ImageKind::Gif:
+        return size >= 10 ? LittleEndian(image + 6, 2) * LittleEndian(image + 8, 2) : 0;
+    case ImageKind::Dds:
+        return size >= 20 ? LittleEndian(image + 12, 4) * LittleEndian(image + 16, 4) : 0;
+    case ImageKind::Jpeg:
+        return JpegClaimedPixels(image, size);
+    default:
+        return 0;
+    }
+}
+
+// Images up to the decoders' largest edge are allowed, and the largest take
+// a gigabyte to decode; the fuzzer is after the readers, not the allocator,
+// so an input claiming more pixels than this is passed over.
+constexpr uint64_t kPixelsTried = uint64_t{1} << 22;
+
 // Runs a format's decoder on an exact copy; the decoder answers whether it read an image.
 template <bool (*Decode)(const uint8_t* image, size_t size)> bool Run(const uint8_t* data, size_t size)
 {
@@ -40,6 +97,7 @@ template <bool (*Decode)(const uint8_t* image, size_t size)> bool Run(const uint
         [&]
         {
             auto image = fuzz::ExactCopy(data, size);
+            if (ClaimedPixels(image.get(), size) > kPixelsTried) return false;
             DecodeAnyKind(image.get(), size);
             return Decode(image.get(), size);
         });
