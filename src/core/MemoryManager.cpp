@@ -202,6 +202,21 @@ void* operator new(std::size_t size, std::align_val_t alignment)
     return block;
 }
 
+// The address checker's runtime brings nothrow forms of its own, which would
+// not forward here while delete below frees with free(): a library that
+// allocates with them (the GL driver's compiler does) would then free a block
+// the checker took for another heap's. Defined here, they forward as the
+// standard library's do.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return ::operator new(size);
+}
+
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return ::operator new(size, alignment);
+}
+
 void operator delete(void* block) noexcept
 {
     std::free(block);
@@ -218,6 +233,16 @@ void operator delete(void* block, std::align_val_t) noexcept
 }
 
 void operator delete(void* block, std::size_t, std::align_val_t) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept
 {
     std::free(block);
 }
