@@ -8,6 +8,7 @@
 #include "data/DsHandles.h"
 #include "data/DsJson.h"
 #include "lib/IniFile.h"
+#include "support/BuiltInCall.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace
@@ -33,18 +34,10 @@ bool DecodeJson(const uint8_t* data, size_t size)
         [&]
         {
             auto text = fuzz::ExactText(data, size);
-            ScriptValue argument = ScriptValue::String(text.get());
-            ScriptValue handle;
-            F_JsonDecode(handle, nullptr, nullptr, 1, &argument);
+            const HeldValue handle = CallBuiltIn(F_JsonDecode, {text.get()});
             fuzz::Check(handle.Kind() == VALUE_KIND_REAL && handle.real >= -1.0);
             const bool decoded = handle.real >= 0.0;
-            if (decoded)
-            {
-                ScriptValue encoded;
-                F_JsonEncode(encoded, nullptr, nullptr, 1, &handle);
-                encoded.Free();
-            }
-            argument.Free();
+            if (decoded) CallBuiltIn(F_JsonEncode, {handle.real});
             Ds_ResetAll();
             return decoded;
         });
