@@ -445,7 +445,8 @@ bool DDS_Decode(const void* data, size_t size, DecodedImage* out) {
   out->width = width;
   out->height = height;
   out->kind = ImageKind::Dds;
-  out->pixels.assign(size_t(width) * height, 0);
+  // The pixels are allocated only once the data is known to hold them, so a
+  // small file claiming a huge image costs nothing.
   if (formatFlags & 0x4) {  // compressed by four-character code
     int kind = fourCC == FourCC('D', 'X', 'T', '1') ? 1
                : (fourCC == FourCC('D', 'X', 'T', '2') || fourCC == FourCC('D', 'X', 'T', '3')) ? 3
@@ -454,6 +455,7 @@ bool DDS_Decode(const void* data, size_t size, DecodedImage* out) {
     size_t blockBytes = kind == 1 ? 8 : 16;
     size_t bw = (width + 3) / 4, bh = (height + 3) / 4;
     if (bw * bh * blockBytes > available) return false;
+    out->pixels.assign(size_t(width) * height, 0);
     for (size_t by = 0; by < bh; ++by)
       for (size_t bx = 0; bx < bw; ++bx) {
         const uint8_t* block = pixels + (by * bw + bx) * blockBytes;
@@ -471,6 +473,7 @@ bool DDS_Decode(const void* data, size_t size, DecodedImage* out) {
   if (!(formatFlags & 0x40) || (bitCount != 32 && bitCount != 24)) return false;  // RGB only
   size_t bpp = bitCount / 8;
   if (size_t(width) * height * bpp > available) return false;
+  out->pixels.assign(size_t(width) * height, 0);
   bool hasAlpha = (formatFlags & 0x1) && masks[3];
   for (size_t i = 0; i < size_t(width) * height; ++i) {
     const uint8_t* p = pixels + i * bpp;

@@ -172,9 +172,14 @@ TEST(ImageDecodeTest, DdsBlocksDecode) {
   ASSERT_TRUE(DDS_Decode(dds.data(), dds.size(), &image));
   EXPECT_EQ(image.pixels[0], 0xFFFF0000u);
   EXPECT_EQ(image.pixels[1], 0x00FF0000u);
-  // Blocks missing from the data: refused.
-  dds = fixtures::EncodeDds(8, 8, "DXT5", dxt5);
-  EXPECT_FALSE(DDS_Decode(dds.data(), dds.size(), &image));
+  // Blocks missing from the data: refused before any pixel memory is taken,
+  // so a few bytes claiming the largest image cost nothing.
+  for (int edge : {8, 16384}) {
+    DecodedImage refused;
+    dds = fixtures::EncodeDds(edge, edge, "DXT5", dxt5);
+    EXPECT_FALSE(DDS_Decode(dds.data(), dds.size(), &refused));
+    EXPECT_EQ(refused.pixels.capacity(), 0u) << edge;
+  }
 }
 
 TEST(ImageDecodeTest, SniffingPicksTheDecoder) {
