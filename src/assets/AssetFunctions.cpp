@@ -1,5 +1,6 @@
 #include "assets/AssetFunctions.h"
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/Constant.h"
 #include "core/ScriptValue.h"

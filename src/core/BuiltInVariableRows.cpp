@@ -1,4 +1,5 @@
 #include "core/BuiltInVariableRows.h"
+#include "core/SharedString.h"
 
 void Var_AddRows(BuiltInRowTable rows) {
     for (const BuiltInRow& row : rows) Variable_BuiltIn_Add(row.name, row.getter, row.setter);

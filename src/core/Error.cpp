@@ -7,6 +7,7 @@
 
 #include "core/CallFrame.h"
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
 #include "core/ShellHooks.h"
 #include "platform/Headless.h"
 #include "platform/window/PlatformWindow.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/Code.h"
 #include "core/CompiledCode.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Error.h"
+#include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 #include "core/ValueInternal.h"
 

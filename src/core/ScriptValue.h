@@ -9,13 +9,15 @@
 // Free() or Clear(). Copies share strings and arrays by reference count; a
 // moved-from value is left undefined and holds nothing, so assigning an
 // operator's result (`x = a + b`) leaks nothing.
+//
+// What a value holds has its own header: core/SharedString.h (strings),
+// core/ScriptArray.h (arrays); its text form is in core/ValueText.h.
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
 class ZxObjectBase;
-class CInstance;
 struct SharedString;
 struct SharedArray;
 struct ScriptValue;
@@ -59,34 +61,6 @@ constexpr uint32_t VALUE_FLAGS_NEW_VARIABLE =
 
 // Array index meaning "no element: the whole value".
 constexpr int32_t ARRAY_INDEX_NONE = INT32_MIN;
-// Every array row is this wide: index i is row i / 32000, column i % 32000.
-constexpr int32_t ARRAY_ROW_WIDTH = 32000;
-
-// Reference-counted UTF-8 text. The holder is a small heap record; `text` is
-// a manager block with a terminating NUL, or null.
-struct SharedString {
-    char* text;
-    int32_t refCount;
-    int32_t length;  // bytes without the NUL; 0 for a null text
-
-    // A holder with a copy of `text` (null gives a null text), count 1.
-    explicit SharedString(const char* text);
-    // A holder with an uninitialised text block of n + 1 bytes, length n, count 1.
-    explicit SharedString(int32_t n);
-
-    // Drops one reference; at zero frees the text and deletes the holder.
-    void Release();
-
-private:
-    ~SharedString() = default;  // only Release deletes a holder
-};
-void SharedString_ReleaseIfAny(SharedString* holder);
-
-// Manager-block text helpers. String_Dup(null) is null; String_Concat with a
-// null side copies the other, with two nulls answers null.
-char* String_Dup(const char* text);
-char* String_DupWithLength(const char* text, int32_t* length);
-char* String_Concat(const char* a, const char* b);
 
 // A pointed-to object that a value can own (VALUE_FLAG_OWNED): deleted through
 // its virtual destructor when the owning value is released.
@@ -94,40 +68,6 @@ class ScriptOwnedObject {
 public:
     virtual ~ScriptOwnedObject() = default;
 };
-
-struct ArrayRow {
-    int32_t length;
-    ScriptValue* items;  // manager block of `length` values; null when length is 0
-};
-
-// Reference-counted, copy-on-write array of rows. Only `owner` (or the holder
-// of the only reference) writes it in place.
-struct SharedArray {
-    int32_t refCount;
-    ArrayRow* rows;
-    ScriptValue* owner;
-    uint32_t visitStamp;  // text-form pass that last printed this array
-    int32_t rowCount;
-};
-
-// New header, count 1, no rows.
-SharedArray* SharedArray_New(ScriptValue* owner);
-// One-level copy: strings and nested arrays are shared, count 1, given owner.
-SharedArray* SharedArray_Copy(const SharedArray* array, ScriptValue* newOwner);
-// Stores a copy of `source` at `index` of the array `arrayValue` holds,
-// growing it; writes in place with no copy-on-write. Negative rows or columns
-// fill g_ArrayIndexError and store nothing.
-void SharedArray_SetElement(ScriptValue& arrayValue, const ScriptValue& source, int32_t index);
-
-// The last failed array element access.
-struct ArrayIndexError {
-    bool failed;
-    int32_t row;
-    int32_t column;
-    int32_t rowCount;
-    int32_t rowLength;  // -1 when the row does not exist
-};
-extern ArrayIndexError g_ArrayIndexError;
 
 struct ScriptValue {
     union {
@@ -304,84 +244,14 @@ ScriptValue operator*(int left, const ScriptValue& right);
 // Raises "invalid type for %s lhs=%s, rhs=%s" with both values' text forms.
 void Value_RaiseTypeError(const char* operatorText, const ScriptValue& left, const ScriptValue& right);
 
-// Text-form pass counters (process-wide): arrays and objects are expanded at
-// most once per outermost ToText, so cyclic structures terminate.
-extern uint32_t g_TextPassCounter;
-extern uint32_t g_TextPassDepth;
-extern uint32_t g_TextPassStart;
-
-// Appends text to a growing manager block; the append step of ToText.
-void Text_AppendToBlock(char*& cursor, char*& base, int32_t& capacity, const char* text);
-
-// A growing manager-block text, all zero when empty; data stays NUL-terminated.
-struct TextBuffer {
-    char* data = nullptr;
-    int32_t capacity = 0;
-    int32_t length = 0;
-
-    // Appends a value's text form.
-    void AppendValue(const ScriptValue& value);
-    // Room for n more bytes: answers data + length.
-    char* Reserve(int32_t n);
-    void Append(const char* text);
-    // Releases the data and zeroes the fields.
-    void Free();
-};
-
-// ---- number parsing (string to number, shared with the object model) ----
-// White-space test over code points; null selects the built-in set.
-using WhiteSpaceTest = bool (*)(uint32_t codePoint);
-// Parses a whole text as a number: surrounding white space, decimal (strtod
-// form), 0x hexadecimal, "Infinity" with an optional sign. Empty or blank text
-// answers 0; anything else answers the NaN whose bits are 0x7FFFFFFFFFFFFFFF.
-double Text_ToNumber(const char* text, WhiteSpaceTest isWhiteSpace = nullptr);
-// The built-in white-space set of Text_ToNumber.
-bool Text_IsWhiteSpace(uint32_t codePoint);
+// ---- conversions to numbers ----
 // A value as a number for the converters: reals and bools their payload,
 // integers their value, strings through Text_ToNumber, null 0, undefined and
 // objects NaN (the object model converts objects through their primitive).
 double Value_ToNumber(const ScriptValue& value);
-
-// ---- built-in argument converters (args[n]; errors name g_CurrentFunction) ----
-bool ZXGB(const ScriptValue* args, int n);
-int32_t ZXGI32(const ScriptValue* args, int n);
-uint32_t ZXGU32(const ScriptValue* args, int n);
-int64_t Arg_GetInt64(const ScriptValue* args, int n);
-double ZXGR(const ScriptValue* args, int n);
-float ZXGF(const ScriptValue* args, int n);
-// The text held by the argument, not a copy; null for an object or null holder.
-const char* ZXGS(const ScriptValue* args, int n);
-// A pointer's address or a number; -1 on error.
-intptr_t Arg_GetPointerOrNumber(const ScriptValue* args, int n);
 
 // ---- conversion back ends of real(), ptr() and int64() ----
 double Value_ToReal(const ScriptValue& value);
 void* Value_ToPointer(const ScriptValue& value);
 int64_t Value_ToInt64(const ScriptValue& value);
 
-// ---- kind tests and array built-ins ----
-void F_IsReal(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_IsString(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_IsArray(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_IsPtr(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_IsVec3(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_IsUndefined(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_IsInt32(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_IsVec4(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_IsMatrix(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_IsInt64(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_IsBool(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_ArrayLength1D(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_ArrayLength2D(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_ArrayHeight2D(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_ArrayGet(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_ArraySet(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_ArraySetPost(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_ArraySetPre(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_ArrayGet2D(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_ArraySet2D(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_ArraySet2DPre(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_ArraySet2DPost(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-
-// Registers the kind test and array rows of the "Math.." family.
-void InitFunctions_Values();

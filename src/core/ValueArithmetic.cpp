@@ -6,8 +6,11 @@
 #include "core/Crc32.h"
 #include "core/Error.h"
 #include "core/MathEpsilon.h"
+#include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
 #include "core/ValueInternal.h"
+#include "core/ValueText.h"
 
 using namespace value_detail;
 

@@ -1,8 +1,11 @@
 // The kind tests (is_real and its family) and the array built-ins. They are
 // registered with the math family; the routines live beside the value type.
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
+#include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
+#include "core/ValueBuiltins.h"
 #include "core/ValueInternal.h"
 
 using namespace value_detail;

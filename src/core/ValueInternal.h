@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/MemoryManager.h"
+#include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 
 namespace value_detail {

@@ -1,5 +1,6 @@
 #pragma once
-// Number scanners behind the value conversions (real(), ptr(), int64()).
+// Numbers from text: the string-to-number rule of the converters (shared with
+// the object model) and the prefix scanners of real(), ptr() and int64().
 
 #include <cstdint>
 
@@ -14,3 +15,12 @@ double Value_ParseLeadingReal(const char* text);
 // Leading blanks, an optional sign and (radix 16) an optional 0x, then the
 // digits of the radix up to the first other character; wraps past 64 bits.
 int64_t Value_ParseLeadingInteger(const char* text, int radix);
+
+// White-space test over code points; null selects the built-in set.
+using WhiteSpaceTest = bool (*)(uint32_t codePoint);
+// Parses a whole text as a number: surrounding white space, decimal (strtod
+// form), 0x hexadecimal, "Infinity" with an optional sign. Empty or blank text
+// answers 0; anything else answers the NaN whose bits are 0x7FFFFFFFFFFFFFFF.
+double Text_ToNumber(const char* text, WhiteSpaceTest isWhiteSpace = nullptr);
+// The built-in white-space set of Text_ToNumber.
+bool Text_IsWhiteSpace(uint32_t codePoint);

@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
 #include "core/ValueInternal.h"
+#include "core/ValueText.h"
 
 using namespace value_detail;
 

@@ -5,6 +5,7 @@
 #include "core/Error.h"
 #include "core/InstanceHooks.h"
 #include "core/MemoryManager.h"
+#include "core/SharedString.h"
 #include "core/ShellHooks.h"
 #include "core/VariableList.h"
 #include "core/ZxObjectBase.h"

@@ -8,10 +8,12 @@
 
 #include "core/VariableFunctions.h"
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/InstanceHooks.h"
 #include "core/RunnerOptions.h"
+#include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 #include "core/UserVariable.h"
 #include "core/Variable.h"

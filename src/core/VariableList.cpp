@@ -4,6 +4,7 @@
 
 #include "core/Crc32.h"
 #include "core/RunnerOptions.h"
+#include "core/ScriptArray.h"
 #include "core/Variable.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/MemoryManager.h"
+#include "core/SharedString.h"
 #include "core/ValueInternal.h"
 
 static_assert(std::endian::native == std::endian::little, "buffers copy little-endian values as they lie");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BuiltInArguments.h"
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/MemoryManager.h"

@@ -3,6 +3,7 @@
 
 #include "data/DsFunctions.h"
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"

@@ -1,6 +1,7 @@
 // The ds_grid_* built-ins over CDS_Grid, with the two sets of cell accessors
 // (bounds-checked, and release mode's unchecked pair).
 
+#include "core/BuiltInArguments.h"
 #include "data/DsFunctions.h"
 
 #include "core/Console.h"

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/MemoryManager.h"
+#include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
 #include "data/DsHandles.h"
 #include "data/DsList.h"
 #include "data/DsMap.h"

@@ -1,6 +1,7 @@
 // The ds_list_* built-ins: thin routines over CDS_List that check the handle,
 // convert the arguments and hand copies of elements back without their marks.
 
+#include "core/BuiltInArguments.h"
 #include "data/DsFunctions.h"
 
 #include "data/DsHandles.h"

@@ -1,6 +1,7 @@
 // The ds_map_* built-ins and the runner's map helpers: thin routines over
 // CDS_Map that check the handle and hand keys and values back without marks.
 
+#include "core/BuiltInArguments.h"
 #include "data/DsFunctions.h"
 
 #include <utility>

@@ -1,5 +1,6 @@
 // The ds_priority_* built-ins over CDS_Priority.
 
+#include "core/BuiltInArguments.h"
 #include "data/DsFunctions.h"
 
 #include "data/DsHandles.h"

@@ -1,6 +1,7 @@
 // The ds_queue_* built-ins over CDS_Queue, and the queue operations by handle
 // through which runner code uses a queue.
 
+#include "core/BuiltInArguments.h"
 #include "data/DsFunctions.h"
 
 #include <cmath>

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/BuiltInArguments.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 #include "data/DsJson.h"

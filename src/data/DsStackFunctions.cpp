@@ -1,5 +1,6 @@
 // The ds_stack_* built-ins over CDS_Stack.
 
+#include "core/BuiltInArguments.h"
 #include "data/DsFunctions.h"
 
 #include "data/DsHandles.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/MemoryManager.h"
+#include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 
 // Grows a value storage to n slots. The manager keeps the old slots and

@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "core/MemoryManager.h"
+#include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
+#include "core/ValueText.h"
 #include "data/DsGrid.h"
 #include "data/DsList.h"
 #include "data/DsMap.h"

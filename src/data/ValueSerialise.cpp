@@ -6,6 +6,8 @@
 #include "data/ValueSerialise.h"
 
 #include "core/MemoryManager.h"
+#include "core/ScriptArray.h"
+#include "core/SharedString.h"
 #include "data/Buffer.h"
 
 namespace {

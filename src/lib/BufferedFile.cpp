@@ -7,6 +7,7 @@
 
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
 #include "lib/FileAccess.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/ScriptValue.h"

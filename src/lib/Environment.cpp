@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
 
 ArgumentListContext g_ArgumentList;
 

@@ -9,11 +9,13 @@
 #include <cstring>
 #include <string>
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
 #include "lib/BufferedFile.h"
 #include "lib/FileAccess.h"
 #include "lib/FileSupport.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/Console.h"
 #include "core/Error.h"

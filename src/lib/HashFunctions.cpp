@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/ScriptValue.h"

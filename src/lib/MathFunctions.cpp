@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/MathEpsilon.h"

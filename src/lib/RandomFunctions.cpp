@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 #include "lib/Random.h"

@@ -18,6 +18,7 @@
 #include "core/GameHeader.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
 #include "lib/FileSupport.h"
 #include "lib/WorkingDirectory.h"
 

@@ -3,10 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
+#include "core/ValueText.h"
 #include "lib/StringOps.h"
 
 namespace {

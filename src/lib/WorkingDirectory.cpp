@@ -6,6 +6,7 @@
 #include "core/Console.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
 
 namespace {
 

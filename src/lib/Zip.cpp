@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/Console.h"
 #include "core/MemoryManager.h"

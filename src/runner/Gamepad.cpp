@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/Console.h"
 #include "core/Error.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/ScriptValue.h"

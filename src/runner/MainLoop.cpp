@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "audio/AudioSystem.h"
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 #include "graphics/DisplayState.h"

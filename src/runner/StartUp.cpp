@@ -19,6 +19,7 @@
 #include "core/Script.h"
 #include "core/ScriptValue.h"
 #include "core/UserVariable.h"
+#include "core/ValueBuiltins.h"
 #include "core/VariableFunctions.h"
 #include "data/BufferTable.h"
 #include "data/DsFunctions.h"

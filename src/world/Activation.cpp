@@ -1,5 +1,6 @@
 #include "world/Activation.h"
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/PointerList.h"
 #include "core/ScriptValue.h"

@@ -1,5 +1,6 @@
 #include "world/EventFunctions.h"
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 #include "world/Event.h"

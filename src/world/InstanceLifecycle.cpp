@@ -3,6 +3,7 @@
 #include <string>
 
 #include "assets/Sprite.h"
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/ScriptValue.h"

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 #include "world/Activation.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/Sprite.h"
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 #include "lib/Random.h"

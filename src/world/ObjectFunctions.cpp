@@ -1,5 +1,6 @@
 #include "world/ObjectFunctions.h"
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/Console.h"
 #include "core/Error.h"

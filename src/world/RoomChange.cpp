@@ -4,6 +4,7 @@
 
 #include "assets/Effects.h"
 #include "audio/Audio.h"
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/Code.h"
 #include "core/Error.h"

@@ -1,6 +1,7 @@
 #include "world/RunState.h"
 
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
 #include "graphics/DrawContext.h"
 
 RunState g_RunState;

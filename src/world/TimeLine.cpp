@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/ChunkData.h"
 #include "core/Console.h"

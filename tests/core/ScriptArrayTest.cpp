@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ValueTestSupport.h"
+#include "core/ScriptArray.h"
+#include "core/SharedString.h"
 
 namespace {
 

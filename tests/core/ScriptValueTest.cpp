@@ -1,3 +1,4 @@
+#include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <utility>
 
 #include "ValueTestSupport.h"
+#include "core/SharedString.h"
 
 namespace {
 

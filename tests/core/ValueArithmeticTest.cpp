@@ -6,6 +6,7 @@
 #include "ValueTestSupport.h"
 #include "core/Crc32.h"
 #include "core/MathEpsilon.h"
+#include "core/SharedString.h"
 
 namespace {
 

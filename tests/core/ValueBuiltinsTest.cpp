@@ -2,6 +2,8 @@
 
 #include "ValueTestSupport.h"
 #include "core/BuiltInFunction.h"
+#include "core/ScriptArray.h"
+#include "core/ValueBuiltins.h"
 #include "support/BuiltInCall.h"
 
 namespace {

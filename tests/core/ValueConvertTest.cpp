@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "ValueTestSupport.h"
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
+#include "core/SharedString.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "core/Error.h"
 #include "core/MemoryManager.h"
+#include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 #include "support/ErrorCatchingTest.h"
 #include "world/RoomRequest.h"

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "ValueTestSupport.h"
+#include "core/ScriptArray.h"
+#include "core/ValueText.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "core/ScriptArray.h"
 #include "core/Variable.h"
 
 #include <map>

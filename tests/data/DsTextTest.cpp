@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/ScriptArray.h"
 #include "data/DsGrid.h"
 #include "data/DsList.h"
 #include "data/DsMap.h"

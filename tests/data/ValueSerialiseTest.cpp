@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/ScriptArray.h"
 #include "data/Buffer.h"
 #include "data/ValueSerialise.h"
 

@@ -1,3 +1,5 @@
+#include "core/ScriptArray.h"
+#include "core/ValueBuiltins.h"
 #include "lib/MathFunctions.h"
 
 #include <cmath>

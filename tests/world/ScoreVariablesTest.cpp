@@ -1,5 +1,6 @@
 #include "core/BuiltInVariableTestSupport.h"
 #include "core/CompiledCode.h"
+#include "core/SharedString.h"
 #include "world/Event.h"
 
 namespace {

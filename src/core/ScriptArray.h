@@ -1,0 +1,44 @@
+#pragma once
+// Script arrays: the reference-counted, copy-on-write rows that array values
+// hold, and the record of the last failed element access.
+
+#include <cstdint>
+
+struct ScriptValue;
+
+// Every array row is this wide: index i is row i / 32000, column i % 32000.
+constexpr int32_t ARRAY_ROW_WIDTH = 32000;
+
+struct ArrayRow {
+    int32_t length;
+    ScriptValue* items;  // manager block of `length` values; null when length is 0
+};
+
+// Reference-counted, copy-on-write array of rows. Only `owner` (or the holder
+// of the only reference) writes it in place.
+struct SharedArray {
+    int32_t refCount;
+    ArrayRow* rows;
+    ScriptValue* owner;
+    uint32_t visitStamp;  // text-form pass that last printed this array
+    int32_t rowCount;
+};
+
+// New header, count 1, no rows.
+SharedArray* SharedArray_New(ScriptValue* owner);
+// One-level copy: strings and nested arrays are shared, count 1, given owner.
+SharedArray* SharedArray_Copy(const SharedArray* array, ScriptValue* newOwner);
+// Stores a copy of `source` at `index` of the array `arrayValue` holds,
+// growing it; writes in place with no copy-on-write. Negative rows or columns
+// fill g_ArrayIndexError and store nothing.
+void SharedArray_SetElement(ScriptValue& arrayValue, const ScriptValue& source, int32_t index);
+
+// The last failed array element access.
+struct ArrayIndexError {
+    bool failed;
+    int32_t row;
+    int32_t column;
+    int32_t rowCount;
+    int32_t rowLength;  // -1 when the row does not exist
+};
+extern ArrayIndexError g_ArrayIndexError;

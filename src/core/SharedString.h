@@ -1,0 +1,31 @@
+#pragma once
+// Shared strings: the reference-counted text that string values hold, and the
+// manager-block text helpers beside them.
+
+#include <cstdint>
+
+// Reference-counted UTF-8 text. The holder is a small heap record; `text` is
+// a manager block with a terminating NUL, or null.
+struct SharedString {
+    char* text;
+    int32_t refCount;
+    int32_t length;  // bytes without the NUL; 0 for a null text
+
+    // A holder with a copy of `text` (null gives a null text), count 1.
+    explicit SharedString(const char* text);
+    // A holder with an uninitialised text block of n + 1 bytes, length n, count 1.
+    explicit SharedString(int32_t n);
+
+    // Drops one reference; at zero frees the text and deletes the holder.
+    void Release();
+
+private:
+    ~SharedString() = default;  // only Release deletes a holder
+};
+void SharedString_ReleaseIfAny(SharedString* holder);
+
+// Manager-block text helpers. String_Dup(null) is null; String_Concat with a
+// null side copies the other, with two nulls answers null.
+char* String_Dup(const char* text);
+char* String_DupWithLength(const char* text, int32_t* length);
+char* String_Concat(const char* a, const char* b);

@@ -1,0 +1,31 @@
+#pragma once
+// The text form of values: the pass counters that stop it on cycles, the
+// block append it writes with, and the growing text buffer.
+
+#include <cstdint>
+
+struct ScriptValue;
+
+// Text-form pass counters (process-wide): arrays and objects are expanded at
+// most once per outermost ToText, so cyclic structures terminate.
+extern uint32_t g_TextPassCounter;
+extern uint32_t g_TextPassDepth;
+extern uint32_t g_TextPassStart;
+
+// Appends text to a growing manager block; the append step of ToText.
+void Text_AppendToBlock(char*& cursor, char*& base, int32_t& capacity, const char* text);
+
+// A growing manager-block text, all zero when empty; data stays NUL-terminated.
+struct TextBuffer {
+    char* data = nullptr;
+    int32_t capacity = 0;
+    int32_t length = 0;
+
+    // Appends a value's text form.
+    void AppendValue(const ScriptValue& value);
+    // Room for n more bytes: answers data + length.
+    char* Reserve(int32_t n);
+    void Append(const char* text);
+    // Releases the data and zeroes the fields.
+    void Free();
+};
