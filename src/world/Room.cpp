@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "assets/Background.h"
 #include "core/ChunkData.h"
@@ -388,6 +389,13 @@ void CRoom::AssignDefinition(const CRoom* source) {
 }
 
 void CRoom::CreatePlacedInstances(const RoomRecord& source) {
+    // The layer of each listed id, found once rather than per instance: the
+    // first instance layer that lists an id is its layer.
+    std::unordered_map<int32_t, int32_t> layerOfId;
+    for (const RoomLayerRecord& layer : layers) {
+        if (layer.kind != LAYER_INSTANCES) continue;
+        for (const RoomLayerElement& element : layer.elements) layerOfId.emplace(element.instanceId, layer.id);
+    }
     for (const RoomInstanceRecord& placed : source.instances) {
         if (placed.objectIndex < 0) continue;
         auto* instance = new CInstance(static_cast<float>(placed.x), static_cast<float>(placed.y), placed.id,
@@ -399,7 +407,8 @@ void CRoom::CreatePlacedInstances(const RoomRecord& source) {
         instance->image_alpha = AlphaOf(placed.colour);
         instance->SetImageAngle(placed.angle);
         instance->CreatePhysicsBody(this);
-        instance->layerId = FindLayerOfInstance(placed.id);
+        const auto layer = layerOfId.find(placed.id);
+        instance->layerId = layer != layerOfId.end() ? layer->second : -1;
         InstanceList_InsertByDepth(active, instance);
         InstanceHash_Insert(instance->id, instance);
         createdIds.push_back(placed.id);

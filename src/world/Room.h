@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -136,6 +137,12 @@ struct InstanceList {
     CInstance* head = nullptr;
     CInstance* tail = nullptr;
     int32_t count = 0;
+    // While the list is in ascending list depth (no NaN among them), the last
+    // instance of each list depth: a depth-ordered insert then finds its place
+    // without walking the list. Another order turns the index off until the
+    // list is empty again, and inserts walk from the head.
+    std::map<float, CInstance*> depthTails;
+    bool ordered = true;
 };
 
 constexpr int ROOM_BACKGROUND_COUNT = 8;

@@ -1,6 +1,8 @@
 // The run room's two instance lists: the active list, kept in ascending depth
 // (the order in which instances receive their events), and the deactivated list.
 
+#include <iterator>
+
 #include "world/Instance.h"
 #include "world/Layer.h"
 #include "world/Object.h"
@@ -25,25 +27,63 @@ bool ListHolds(const InstanceList& list, const CInstance* instance) {
     return false;
 }
 
+// The list is in ascending list depth when each list depth is at least the
+// one before it; a NaN depth breaks the order for good.
+bool ExtendsOrder(const CInstance* last, float depth) {
+    return depth == depth && (last == nullptr || last->listDepth <= depth);
+}
+
+void StopIndexing(InstanceList& list) {
+    list.ordered = false;
+    list.depthTails.clear();
+}
+
+void LinkAfter(InstanceList& list, CInstance* after, CInstance* instance) {
+    CInstance* before = after != nullptr ? after->next : list.head;
+    if (before == nullptr) {
+        InstanceList_Append(list, instance);
+        return;
+    }
+    instance->next = before;
+    instance->previous = after;
+    if (after != nullptr) after->next = instance;
+    else list.head = instance;
+    before->previous = instance;
+    ++list.count;
+}
+
+// The instance after which a depth-ordered insert goes: the last one whose
+// list depth is not above `depth`, found by walking from the head.
+CInstance* WalkToPlace(const InstanceList& list, float depth) {
+    CInstance* after = nullptr;
+    for (CInstance* it = list.head; it != nullptr && it->listDepth <= depth; it = it->next) after = it;
+    return after;
+}
+
 }  // namespace
 
 void InstanceList_InsertByDepth(InstanceList& list, CInstance* instance) {
-    CInstance* before = list.head;
-    while (before != nullptr && before->listDepth <= instance->depth) before = before->next;
-    if (before == nullptr) {
-        InstanceList_Append(list, instance);
+    const float depth = instance->depth;
+    if (list.ordered && depth != depth) StopIndexing(list);
+    CInstance* after;
+    if (list.ordered) {
+        auto above = list.depthTails.upper_bound(depth);
+        after = above == list.depthTails.begin() ? nullptr : std::prev(above)->second;
     } else {
-        instance->next = before;
-        instance->previous = before->previous;
-        if (before->previous != nullptr) before->previous->next = instance;
-        else list.head = instance;
-        before->previous = instance;
-        ++list.count;
+        after = WalkToPlace(list, depth);
     }
-    instance->listDepth = instance->depth;
+    // Inserting keeps the order; Append (called for the tail) indexes the instance.
+    const bool tail = (after != nullptr ? after->next : list.head) == nullptr;
+    instance->listDepth = depth;
+    LinkAfter(list, after, instance);
+    if (list.ordered && !tail) list.depthTails[depth] = instance;
 }
 
 void InstanceList_Append(InstanceList& list, CInstance* instance) {
+    if (list.ordered) {
+        if (ExtendsOrder(list.tail, instance->listDepth)) list.depthTails[instance->listDepth] = instance;
+        else StopIndexing(list);
+    }
     instance->previous = list.tail;
     instance->next = nullptr;
     if (list.tail != nullptr) list.tail->next = instance;
@@ -53,13 +93,24 @@ void InstanceList_Append(InstanceList& list, CInstance* instance) {
 }
 
 void InstanceList_Remove(InstanceList& list, CInstance* instance) {
+    if (list.ordered) {
+        auto entry = list.depthTails.find(instance->listDepth);
+        if (entry != list.depthTails.end() && entry->second == instance) {
+            CInstance* previous = instance->previous;
+            if (previous != nullptr && previous->listDepth == instance->listDepth) entry->second = previous;
+            else list.depthTails.erase(entry);
+        }
+    }
     if (instance->previous != nullptr) instance->previous->next = instance->next;
     else list.head = instance->next;
     if (instance->next != nullptr) instance->next->previous = instance->previous;
     else list.tail = instance->previous;
     instance->next = nullptr;
     instance->previous = nullptr;
-    --list.count;
+    if (--list.count == 0) {
+        list.ordered = true;
+        list.depthTails.clear();
+    }
 }
 
 CInstance* CRoom::AddInstance(float x, float y, int32_t objectIndex) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <random>
 #include <vector>
 
 #include "tests/world/WorldTestSupport.h"
@@ -98,6 +101,90 @@ TEST_F(RoomInstancesTest, ReactivatedInstancesReturnToTheirDepthAfterEqualDepths
     room->DeleteInstance(b);
     EXPECT_EQ(room->deactivated.count, 0);
     EXPECT_EQ(room->active.count, 2);
+}
+
+// The depth-ordered insert against the walk it stands for: the first instance
+// from the head whose list depth is above the new depth comes after the new
+// instance. Random inserts, removals and appends (which may break the order,
+// as NaN depths do) must leave the list exactly as that walk would.
+class InstanceListOrderTest : public RoomInstancesTest {
+protected:
+    struct Entry {
+        int id;
+        float listDepth;
+    };
+
+    static void ModelInsert(std::vector<Entry>& model, int id, float depth) {
+        size_t at = 0;
+        while (at < model.size() && model[at].listDepth <= depth) ++at;
+        model.insert(model.begin() + static_cast<long>(at), {id, depth});
+    }
+
+    void Check(const InstanceList& list, const std::vector<Entry>& model) {
+        std::vector<int> expected;
+        for (const Entry& e : model) expected.push_back(e.id);
+        ASSERT_EQ(Ids(list), expected);
+        const CInstance* last = nullptr;
+        for (const CInstance* it = list.head; it != nullptr; it = it->next) {
+            ASSERT_EQ(it->previous, last);
+            last = it;
+        }
+        ASSERT_EQ(list.tail, last);
+    }
+
+    void RunRandom(unsigned seed, const std::vector<float>& depths) {
+        MakeObject(0);
+        std::mt19937 random(seed);
+        InstanceList list;
+        std::vector<Entry> model;
+        std::vector<std::unique_ptr<CInstance>> owned;
+        std::vector<CInstance*> inList;
+        for (int step = 0; step < 600; ++step) {
+            const unsigned op = random() % 10;
+            if (op < 6 || inList.empty()) {
+                owned.push_back(std::make_unique<CInstance>(0.0f, 0.0f, step + 1, 0, false));
+                CInstance* instance = owned.back().get();
+                instance->depth = depths[random() % depths.size()];
+                if (op == 5) {
+                    instance->listDepth = instance->depth;
+                    InstanceList_Append(list, instance);
+                    model.push_back({instance->id, instance->listDepth});
+                } else {
+                    InstanceList_InsertByDepth(list, instance);
+                    ModelInsert(model, instance->id, instance->depth);
+                }
+                inList.push_back(instance);
+            } else {
+                const size_t pick = random() % inList.size();
+                CInstance* instance = inList[pick];
+                inList.erase(inList.begin() + static_cast<long>(pick));
+                InstanceList_Remove(list, instance);
+                for (size_t i = 0; i < model.size(); ++i) {
+                    if (model[i].id != instance->id) continue;
+                    model.erase(model.begin() + static_cast<long>(i));
+                    break;
+                }
+                if (op == 9) {  // back in at a new depth, as a depth change does
+                    instance->depth = depths[random() % depths.size()];
+                    InstanceList_InsertByDepth(list, instance);
+                    ModelInsert(model, instance->id, instance->depth);
+                    inList.push_back(instance);
+                }
+            }
+            ASSERT_NO_FATAL_FAILURE(Check(list, model)) << "seed " << seed << " step " << step;
+        }
+        while (list.head != nullptr) InstanceList_Remove(list, list.head);
+    }
+};
+
+TEST_F(InstanceListOrderTest, InsertsLandWhereTheWalkFromTheHeadPutsThem) {
+    const std::vector<float> depths = {-100, -1, 0, -0.0f, 0, 0, 1, 2.5f, 1e6f};
+    for (unsigned seed = 1; seed <= 8; ++seed) RunRandom(seed, depths);
+}
+
+TEST_F(InstanceListOrderTest, NaNDepthsAndOutOfOrderAppendsKeepTheWalkOrder) {
+    const std::vector<float> depths = {-1, 0, 0, 1, std::nanf("")};
+    for (unsigned seed = 1; seed <= 8; ++seed) RunRandom(seed, depths);
 }
 
 }  // namespace
