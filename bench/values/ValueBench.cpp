@@ -1,12 +1,73 @@
 // Speed of the script value: copies, arithmetic, comparison, concatenation
 // and array element writes, the operations compiled game code repeats most.
+// The BM_Raw rows do the same copies, sums and comparisons of reals on a plain
+// 16-byte struct with no kind word to look at: the floor the value's inline
+// fast paths are measured against.
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
 
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 
 namespace {
+
+// A 16-byte record like the value, without kinds.
+struct RawValue {
+    double real;
+    uint32_t flags;
+    uint32_t kind;
+};
+static_assert(sizeof(RawValue) == 16);
+
+// The value's comparison rule for two reals: the single-precision difference
+// against the tolerance.
+int RawCompare(const RawValue& a, const RawValue& b, double epsilon) {
+    const float difference = static_cast<float>(a.real) - static_cast<float>(b.real);
+    if (std::fabs(difference) < epsilon) return 0;
+    return difference >= 0.0f || std::isnan(difference) ? 1 : -1;
+}
+
+void BM_RawCopy(benchmark::State& state) {
+    RawValue source{3.25, 0, 0};
+    RawValue target{};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(&source);
+        target = source;
+        benchmark::DoNotOptimize(&target);
+    }
+}
+BENCHMARK(BM_RawCopy);
+
+void BM_RawAdd(benchmark::State& state) {
+    RawValue a{1.5, 0, 0}, b{2.25, 0, 0};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(&a);
+        RawValue sum{a.real + b.real, a.flags, a.kind};
+        benchmark::DoNotOptimize(&sum);
+    }
+}
+BENCHMARK(BM_RawAdd);
+
+void BM_RawAddInPlace(benchmark::State& state) {
+    RawValue a{0, 0, 0};
+    for (auto _ : state) {
+        a.real += 1.0;
+        benchmark::DoNotOptimize(&a);
+    }
+}
+BENCHMARK(BM_RawAddInPlace);
+
+void BM_RawCompare(benchmark::State& state) {
+    RawValue a{1.5, 0, 0}, b{2.25, 0, 0};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(&a);
+        benchmark::DoNotOptimize(RawCompare(a, b, 1e-10));
+    }
+}
+BENCHMARK(BM_RawCompare);
 
 void BM_CopyReal(benchmark::State& state) {
     ScriptValue source = ScriptValue::Real(3.25);

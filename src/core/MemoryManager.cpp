@@ -107,11 +107,17 @@ void* MemoryManager::Realloc(void* block, uint32_t size, const char* file, int l
     uint32_t oldSize = HeaderOf(block)->size;
     if (oldSize >= size)
         return block;
-    // Only the added tail needs clearing: the rest is overwritten by the copy.
-    void* grown = Alloc(size, file, line, false);
-    std::memcpy(grown, block, oldSize);
+    // The heap grows the block in place where it can (or moves it, pages and
+    // all, without copying a large block byte by byte); only the added tail
+    // needs clearing.
+    uint64_t heapSize = uint64_t{size} + kHeaderSize;
+    auto* header = static_cast<BlockHeader*>(std::realloc(HeaderOf(block), heapSize));
+    if (header == nullptr)
+        OutOfMemory(heapSize);
+    header->size = size;
+    g_Memory.bytesInUse.fetch_add(size - oldSize);
+    void* grown = header + 1;
     std::memset(static_cast<char*>(grown) + oldSize, 0, size - oldSize);
-    Free(block);
     return grown;
 }
 

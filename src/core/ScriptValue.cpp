@@ -88,11 +88,6 @@ void ScriptValue::Free() {
     }
 }
 
-void ScriptValue::Clear() {
-    if (OwnsMemory()) Free();
-    ResetBits(*this);
-}
-
 // ---- makers ----
 
 namespace {
@@ -105,25 +100,11 @@ ScriptValue Made(uint32_t kind, int64_t payload, uint32_t flags = 0) {
 }
 }  // namespace
 
-ScriptValue ScriptValue::Real(double value) {
-    ScriptValue v = Made(VALUE_KIND_REAL, 0);
-    v.real = value;
-    return v;
-}
-
 ScriptValue ScriptValue::Bool(bool value) {
     ScriptValue v = Made(VALUE_KIND_BOOL, 0);
     v.real = value ? 1.0 : 0.0;
     return v;
 }
-
-ScriptValue ScriptValue::Int32(int32_t value) {
-    ScriptValue v = Made(VALUE_KIND_INT32, 0);
-    v.v32 = value;
-    return v;
-}
-
-ScriptValue ScriptValue::Int64(int64_t value) { return Made(VALUE_KIND_INT64, value); }
 
 ScriptValue ScriptValue::Pointer(void* pointer) {
     ScriptValue v = Made(VALUE_KIND_POINTER, 0);
@@ -143,7 +124,6 @@ ScriptValue ScriptValue::Object(ZxObjectBase* object) {
     return v;
 }
 
-ScriptValue ScriptValue::Undefined() { return Made(VALUE_KIND_UNDEFINED, 0); }
 ScriptValue ScriptValue::Null() { return Made(VALUE_KIND_NULL, 0); }
 ScriptValue ScriptValue::Unset() { return Made(VALUE_KIND_UNSET, 0); }
 
@@ -165,7 +145,7 @@ void Reset(ScriptValue& v, uint32_t kind) {
 }
 }  // namespace
 
-void ScriptValue::SetReal(double value) {
+void ScriptValue::SetRealSlow(double value) {
     Reset(*this, VALUE_KIND_REAL);
     real = value;
 }

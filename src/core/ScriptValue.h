@@ -13,6 +13,7 @@
 // What a value holds has its own header: core/SharedString.h (strings),
 // core/ScriptArray.h (arrays); its text form is in core/ValueText.h.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -198,6 +199,33 @@ struct ScriptValue {
 
 private:
     static bool SharesContent(uint32_t kindWord) { return (kindWord & VALUE_KIND_MASK) - 1u < 2u; }
+    // The arithmetic compares the whole kind word: a value marked by a data
+    // structure is no real there.
+    bool IsPlainReal() const { return kind == VALUE_KIND_REAL; }
+    bool IsRealOrBool() const { return Kind() == VALUE_KIND_REAL || Kind() == VALUE_KIND_BOOL; }
+    // What changing a copy of this plain real to `value` gives: its flags
+    // (never the owned mark) with the new payload.
+    ScriptValue RealLike(double value) const {
+        ScriptValue v;
+        v.real = value;
+        v.flags = flags & ~uint32_t(VALUE_FLAG_OWNED);
+        v.kind = VALUE_KIND_REAL;
+        return v;
+    }
+    // The single-precision difference rule of numeric comparison.
+    static int CompareDifference(float difference, double epsilon) {
+        if (std::fabs(difference) < epsilon) return 0;
+        return (difference >= 0.0f || std::isnan(difference)) ? 1 : -1;
+    }
+    // The out-of-line rest of the operators and of Compare, for every kind.
+    ScriptValue& AddSlow(const ScriptValue& right);
+    ScriptValue& AddSlow(double right);
+    ScriptValue& MultiplySlow(const ScriptValue& right);
+    ScriptValue& MultiplySlow(double right);
+    ScriptValue& DivideSlow(const ScriptValue& right);
+    ScriptValue& DivideSlow(double right);
+    static int CompareSlow(const ScriptValue& a, const ScriptValue& b, double epsilon);
+    void SetRealSlow(double value);
     // The reference a fresh copy takes on its string or array.
     void ShareContent();
     void AssignSlow(const ScriptValue& source);
@@ -215,7 +243,18 @@ inline ScriptValue::ScriptValue(const ScriptValue& source)
     if (SharesContent(kind)) ShareContent();
 }
 
+// The plain case is tested in one go: the destination holds no string, array
+// or pointer (whose owned mark would need a look at the flags), the source no
+// string or array, and they are two values. Everything else takes the full rule.
 inline ScriptValue& ScriptValue::operator=(const ScriptValue& source) {
+    const bool plain = ((kind & VALUE_KIND_MASK) - 1u > 2u) & ((source.kind & VALUE_KIND_MASK) - 1u > 1u) &
+                       (this != &source);
+    if (plain) {
+        v64 = source.v64;
+        flags = source.flags & ~uint32_t(VALUE_FLAG_OWNED);
+        kind = source.kind;
+        return *this;
+    }
     if (this == &source) return *this;  // an owned pointer keeps its mark
     if (!NeedsRelease() && !SharesContent(source.kind)) {
         v64 = source.v64;
@@ -233,6 +272,174 @@ inline ScriptValue::ScriptValue(ScriptValue&& source) noexcept
     source.v64 = 0;
     source.flags = 0;
     source.kind = VALUE_KIND_UNDEFINED;
+}
+
+// ---- the fast paths of compiled code: makers, release, reals ----
+
+inline ScriptValue ScriptValue::Real(double value) {
+    ScriptValue v;
+    v.real = value;
+    v.kind = VALUE_KIND_REAL;
+    return v;
+}
+
+inline ScriptValue ScriptValue::Int32(int32_t value) {
+    ScriptValue v;
+    v.v32 = value;
+    v.kind = VALUE_KIND_INT32;
+    return v;
+}
+
+inline ScriptValue ScriptValue::Int64(int64_t value) {
+    ScriptValue v;
+    v.v64 = value;
+    v.kind = VALUE_KIND_INT64;
+    return v;
+}
+
+inline ScriptValue ScriptValue::Undefined() { return ScriptValue(); }
+
+inline void ScriptValue::Clear() {
+    if (NeedsRelease()) Free();
+    v64 = 0;
+    flags = 0;
+    kind = VALUE_KIND_UNDEFINED;
+}
+
+inline void ScriptValue::SetReal(double value) {
+    if (NeedsRelease()) {
+        SetRealSlow(value);
+        return;
+    }
+    real = value;
+    flags &= ~uint32_t(VALUE_FLAG_OWNED);
+    kind = VALUE_KIND_REAL;
+}
+
+inline ScriptValue& ScriptValue::operator+=(const ScriptValue& right) {
+    if (IsPlainReal() && right.IsPlainReal()) {
+        real += right.real;
+        return *this;
+    }
+    return AddSlow(right);
+}
+
+inline ScriptValue& ScriptValue::operator+=(double right) {
+    if (!IsPlainReal()) return AddSlow(right);
+    real += right;
+    return *this;
+}
+
+inline ScriptValue& ScriptValue::operator+=(int right) { return *this += static_cast<double>(right); }
+
+inline ScriptValue& ScriptValue::operator-=(const ScriptValue& right) {
+    if (IsPlainReal() && right.IsPlainReal()) real -= right.real;
+    return *this;
+}
+
+inline ScriptValue& ScriptValue::operator-=(double right) {
+    if (IsPlainReal()) real -= right;
+    return *this;
+}
+
+inline ScriptValue& ScriptValue::operator-=(int right) { return *this -= static_cast<double>(right); }
+
+inline ScriptValue& ScriptValue::operator*=(const ScriptValue& right) {
+    if (IsPlainReal() && right.IsPlainReal()) {
+        real *= right.real;
+        return *this;
+    }
+    return MultiplySlow(right);
+}
+
+inline ScriptValue& ScriptValue::operator*=(double right) {
+    if (!IsPlainReal()) return MultiplySlow(right);
+    real *= right;
+    return *this;
+}
+
+inline ScriptValue& ScriptValue::operator/=(const ScriptValue& right) {
+    if (IsPlainReal() && right.IsPlainReal()) {
+        real /= right.real;
+        return *this;
+    }
+    return DivideSlow(right);
+}
+
+inline ScriptValue& ScriptValue::operator/=(double right) {
+    if (!IsPlainReal()) return DivideSlow(right);
+    real /= right;
+    return *this;
+}
+
+// The two-operand forms change a copy of the left operand. The copy is
+// returned by name: returning the compound operator's reference would copy it
+// once more and leave the first copy's reference behind.
+inline ScriptValue ScriptValue::operator+(const ScriptValue& right) const {
+    if (IsPlainReal() && right.IsPlainReal()) return RealLike(real + right.real);
+    ScriptValue answer(*this);
+    answer += right;
+    return answer;
+}
+inline ScriptValue ScriptValue::operator+(int right) const {
+    ScriptValue answer(*this);
+    answer += right;
+    return answer;
+}
+inline ScriptValue ScriptValue::operator+(double right) const {
+    if (IsPlainReal()) return RealLike(real + right);
+    ScriptValue answer(*this);
+    answer += right;
+    return answer;
+}
+inline ScriptValue ScriptValue::operator-(const ScriptValue& right) const {
+    if (IsPlainReal() && right.IsPlainReal()) return RealLike(real - right.real);
+    ScriptValue answer(*this);
+    answer -= right;
+    return answer;
+}
+inline ScriptValue ScriptValue::operator-(int right) const {
+    ScriptValue answer(*this);
+    answer -= right;
+    return answer;
+}
+inline ScriptValue ScriptValue::operator-(double right) const {
+    if (IsPlainReal()) return RealLike(real - right);
+    ScriptValue answer(*this);
+    answer -= right;
+    return answer;
+}
+inline ScriptValue ScriptValue::operator*(const ScriptValue& right) const {
+    if (IsPlainReal() && right.IsPlainReal()) return RealLike(real * right.real);
+    ScriptValue answer(*this);
+    answer *= right;
+    return answer;
+}
+inline ScriptValue ScriptValue::operator*(double right) const {
+    if (IsPlainReal()) return RealLike(real * right);
+    ScriptValue answer(*this);
+    answer *= right;
+    return answer;
+}
+inline ScriptValue ScriptValue::operator/(const ScriptValue& right) const {
+    if (IsPlainReal() && right.IsPlainReal()) return RealLike(real / right.real);
+    ScriptValue answer(*this);
+    answer /= right;
+    return answer;
+}
+inline ScriptValue ScriptValue::operator/(double right) const {
+    if (IsPlainReal()) return RealLike(real / right);
+    ScriptValue answer(*this);
+    answer /= right;
+    return answer;
+}
+
+inline int ScriptValue::Compare(const ScriptValue& a, const ScriptValue& b, double epsilon) {
+    // Two reals, tested in one go (bools take the same rule out of line).
+    if (((a.kind | b.kind) & VALUE_KIND_MASK) == VALUE_KIND_REAL) {
+        return CompareDifference(static_cast<float>(a.real) - static_cast<float>(b.real), epsilon);
+    }
+    return CompareSlow(a, b, epsilon);
 }
 
 ScriptValue operator+(double left, const ScriptValue& right);

@@ -16,8 +16,6 @@ using namespace value_detail;
 
 namespace {
 
-// The arithmetic compares the whole kind word: a value marked by a data
-// structure is no real here.
 bool IsPlainReal(const ScriptValue& v) { return v.kind == VALUE_KIND_REAL; }
 bool IsPlainString(const ScriptValue& v) { return v.kind == VALUE_KIND_STRING; }
 
@@ -58,14 +56,6 @@ void Concatenate(ScriptValue& left, const ScriptValue& right) {
 
 int Sign64(int64_t a, int64_t b) { return a == b ? 0 : (a > b ? 1 : -1); }
 
-// The single-precision difference rule of numeric comparison.
-int CompareDifference(float difference, double epsilon) {
-    if (std::fabs(difference) < epsilon) return 0;
-    return (difference >= 0.0f || std::isnan(difference)) ? 1 : -1;
-}
-
-bool IsRealOrBool(ValueKind k) { return k == VALUE_KIND_REAL || k == VALUE_KIND_BOOL; }
-
 const char* TextOrEmpty(const SharedString* s) { return (s != nullptr && s->text != nullptr) ? s->text : ""; }
 
 }  // namespace
@@ -79,9 +69,9 @@ void Value_RaiseTypeError(const char* operatorText, const ScriptValue& left, con
     rhs.Free();
 }
 
-// ---- compound assignments ----
+// ---- the operators' other kinds (the header has the real fast paths) ----
 
-ScriptValue& ScriptValue::operator+=(const ScriptValue& right) {
+ScriptValue& ScriptValue::AddSlow(const ScriptValue& right) {
     if (IsPlainString(*this)) {
         if (IsPlainString(right)) {
             Concatenate(*this, right);
@@ -90,37 +80,23 @@ ScriptValue& ScriptValue::operator+=(const ScriptValue& right) {
         } else {
             Value_RaiseTypeError("+=", *this, right);
         }
-    } else if (IsPlainReal(*this)) {
+    } else if (IsPlainReal()) {
         real += RightNumber(right);
     }
     return *this;
 }
 
-ScriptValue& ScriptValue::operator+=(double right) {
+ScriptValue& ScriptValue::AddSlow(double right) {
     if (IsPlainString(*this)) {
         Error_Raise("unable to add a number to string");
-    } else if (IsPlainReal(*this)) {
+    } else if (IsPlainReal()) {
         real += right;
     }
     return *this;
 }
 
-ScriptValue& ScriptValue::operator+=(int right) { return *this += static_cast<double>(right); }
-
-ScriptValue& ScriptValue::operator-=(const ScriptValue& right) {
-    if (IsPlainReal(*this) && IsPlainReal(right)) real -= right.real;
-    return *this;
-}
-
-ScriptValue& ScriptValue::operator-=(double right) {
-    if (IsPlainReal(*this)) real -= right;
-    return *this;
-}
-
-ScriptValue& ScriptValue::operator-=(int right) { return *this -= static_cast<double>(right); }
-
-ScriptValue& ScriptValue::operator*=(const ScriptValue& right) {
-    if (IsPlainReal(*this)) {
+ScriptValue& ScriptValue::MultiplySlow(const ScriptValue& right) {
+    if (IsPlainReal()) {
         real *= RightNumber(right);
     } else {
         Value_RaiseTypeError("*=", *this, right);
@@ -128,8 +104,8 @@ ScriptValue& ScriptValue::operator*=(const ScriptValue& right) {
     return *this;
 }
 
-ScriptValue& ScriptValue::operator*=(double right) {
-    if (IsPlainReal(*this)) {
+ScriptValue& ScriptValue::MultiplySlow(double right) {
+    if (IsPlainReal()) {
         real *= right;
     } else {
         Value_RaiseTypeError("*=", *this, ScriptValue::Real(right));
@@ -137,8 +113,8 @@ ScriptValue& ScriptValue::operator*=(double right) {
     return *this;
 }
 
-ScriptValue& ScriptValue::operator/=(const ScriptValue& right) {
-    if (IsPlainReal(*this)) {
+ScriptValue& ScriptValue::DivideSlow(const ScriptValue& right) {
+    if (IsPlainReal()) {
         real /= RightNumber(right);
     } else {
         Value_RaiseTypeError("/=", *this, right);
@@ -146,68 +122,13 @@ ScriptValue& ScriptValue::operator/=(const ScriptValue& right) {
     return *this;
 }
 
-ScriptValue& ScriptValue::operator/=(double right) {
-    if (IsPlainReal(*this)) {
+ScriptValue& ScriptValue::DivideSlow(double right) {
+    if (IsPlainReal()) {
         real /= right;
     } else {
         Value_RaiseTypeError("/=", *this, ScriptValue::Real(right));
     }
     return *this;
-}
-
-// ---- two-operand forms: a copy of the left operand, changed ----
-
-// The copy is returned by name: returning the compound operator's reference
-// would copy it once more and leave the first copy's reference behind.
-ScriptValue ScriptValue::operator+(const ScriptValue& right) const {
-    ScriptValue answer(*this);
-    answer += right;
-    return answer;
-}
-ScriptValue ScriptValue::operator+(int right) const {
-    ScriptValue answer(*this);
-    answer += right;
-    return answer;
-}
-ScriptValue ScriptValue::operator+(double right) const {
-    ScriptValue answer(*this);
-    answer += right;
-    return answer;
-}
-ScriptValue ScriptValue::operator-(const ScriptValue& right) const {
-    ScriptValue answer(*this);
-    answer -= right;
-    return answer;
-}
-ScriptValue ScriptValue::operator-(int right) const {
-    ScriptValue answer(*this);
-    answer -= right;
-    return answer;
-}
-ScriptValue ScriptValue::operator-(double right) const {
-    ScriptValue answer(*this);
-    answer -= right;
-    return answer;
-}
-ScriptValue ScriptValue::operator*(const ScriptValue& right) const {
-    ScriptValue answer(*this);
-    answer *= right;
-    return answer;
-}
-ScriptValue ScriptValue::operator*(double right) const {
-    ScriptValue answer(*this);
-    answer *= right;
-    return answer;
-}
-ScriptValue ScriptValue::operator/(const ScriptValue& right) const {
-    ScriptValue answer(*this);
-    answer /= right;
-    return answer;
-}
-ScriptValue ScriptValue::operator/(double right) const {
-    ScriptValue answer(*this);
-    answer /= right;
-    return answer;
 }
 
 ScriptValue operator+(double left, const ScriptValue& right) { return ScriptValue::Real(left + RightNumber(right)); }
@@ -249,10 +170,10 @@ bool ScriptValue::Equals(const ScriptValue& a, const ScriptValue& b) {
     }
 }
 
-int ScriptValue::Compare(const ScriptValue& a, const ScriptValue& b, double epsilon) {
+int ScriptValue::CompareSlow(const ScriptValue& a, const ScriptValue& b, double epsilon) {
     const ValueKind ka = a.Kind();
     const ValueKind kb = b.Kind();
-    if (IsRealOrBool(ka) && IsRealOrBool(kb)) {
+    if (a.IsRealOrBool() && b.IsRealOrBool()) {
         return CompareDifference(static_cast<float>(a.real) - static_cast<float>(b.real), epsilon);
     }
     if (ka == VALUE_KIND_REAL && kb == VALUE_KIND_INT32) {
@@ -268,7 +189,7 @@ int ScriptValue::Compare(const ScriptValue& a, const ScriptValue& b, double epsi
     if (ka == VALUE_KIND_INT64 && kb == VALUE_KIND_INT32) return Sign64(a.v64, b.v32);
     if (ka == VALUE_KIND_INT64 && kb == VALUE_KIND_INT64) return Sign64(a.v64, b.v64);
     if (ka == VALUE_KIND_INT32 && kb == VALUE_KIND_BOOL) return Sign64(a.v32, TruncateToInt32(b.real));
-    if (ka == VALUE_KIND_INT64 && IsRealOrBool(kb)) return Sign64(a.v64, TruncateToInt64(b.real));
+    if (ka == VALUE_KIND_INT64 && b.IsRealOrBool()) return Sign64(a.v64, TruncateToInt64(b.real));
     if (ka == VALUE_KIND_BOOL && kb == VALUE_KIND_INT32) return Sign64(TruncateToInt32(a.real), b.v32);
     if (ka == VALUE_KIND_BOOL && kb == VALUE_KIND_INT64) return Sign64(TruncateToInt64(a.real), b.v64);
     if (ka == VALUE_KIND_STRING && kb == VALUE_KIND_STRING) {

@@ -31,13 +31,10 @@ ScriptValue* CDS_List::GetAt(int index)
     return &m_items[index];
 }
 
-void CDS_List::Add(const ScriptValue& value)
+void CDS_List::Grow()
 {
-    if (m_count >= m_capacity) {
-        int32_t step = m_capacity / 8;
-        GrowTo(m_capacity + (step > 16 ? step : 16));
-    }
-    m_items[m_count++] = value;
+    int32_t step = m_capacity / 8;
+    GrowTo(m_capacity + (step > 16 ? step : 16));
 }
 
 void CDS_List::Insert(int position, const ScriptValue& value)

@@ -29,7 +29,12 @@ public:
     int Size() const { return m_count; }
     bool Empty() const { return m_count == 0; }
 
-    void Add(const ScriptValue& value);
+    // Appends; the slot past the end may still hold a value, which is released.
+    void Add(const ScriptValue& value)
+    {
+        if (m_count >= m_capacity) Grow();
+        m_items[m_count++] = value;
+    }
     // Before the element at position; position == count appends; else nothing.
     void Insert(int position, const ScriptValue& value);
     // Extends the list when index is at or past the end; a negative index does
@@ -56,6 +61,8 @@ public:
 
 private:
     void GrowTo(int64_t capacity);
+    // The append step: an eighth more, at least 16 slots.
+    void Grow();
 
     int32_t m_count = 0;
     int32_t m_capacity = 0;

@@ -8,6 +8,94 @@
 #include "data/DsHandles.h"
 #include "data/DsList.h"
 
+namespace {
+
+// ---- the lookup index ----
+
+size_t HomeSlot(const DsMapIndex& index, uint32_t hash)
+{
+    return static_cast<size_t>((uint64_t{hash} * 0x9E3779B97F4A7C15ull) >> index.shift);
+}
+
+size_t NextSlot(const DsMapIndex& index, size_t slot) { return (slot + 1) & (index.slots.size() - 1); }
+
+// The slot holding the first node of the hash, or the free slot where it would go.
+size_t FindSlot(const DsMapIndex& index, uint32_t hash)
+{
+    size_t slot = HomeSlot(index, hash);
+    while (index.slots[slot] != nullptr && index.slots[slot]->hash != hash) slot = NextSlot(index, slot);
+    return slot;
+}
+
+DsMapNode* IndexFirst(const DsMapIndex& index, uint32_t hash)
+{
+    return index.slots.empty() ? nullptr : index.slots[FindSlot(index, hash)];
+}
+
+void Resize(DsMapIndex& index, size_t size)
+{
+    std::vector<DsMapNode*> old;
+    old.swap(index.slots);
+    index.slots.assign(size, nullptr);
+    index.shift = 64 - __builtin_ctzll(size);
+    for (DsMapNode* first : old) {
+        if (first != nullptr) index.slots[FindSlot(index, first->hash)] = first;
+    }
+}
+
+// A node appended at its chain's tail comes last among the nodes of its hash.
+void IndexAdd(DsMapIndex& index, DsMapNode* node)
+{
+    if ((size_t(index.used) + 1) * 4 > index.slots.size() * 3) Resize(index, index.slots.empty() ? 16 : index.slots.size() * 2);
+    DsMapNode*& first = index.slots[FindSlot(index, node->hash)];
+    if (first == nullptr) {
+        first = node;
+        ++index.used;
+        return;
+    }
+    DsMapNode* last = first;
+    while (last->sameHash != nullptr) last = last->sameHash;
+    last->sameHash = node;
+}
+
+// Frees a slot, moving later entries of the probe run back so that every
+// entry stays reachable from its home slot.
+void FreeSlot(DsMapIndex& index, size_t slot)
+{
+    size_t hole = slot;
+    for (size_t next = NextSlot(index, hole); index.slots[next] != nullptr; next = NextSlot(index, next)) {
+        const size_t home = HomeSlot(index, index.slots[next]->hash);
+        const bool reachable = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+        if (reachable) continue;
+        index.slots[hole] = index.slots[next];
+        hole = next;
+    }
+    index.slots[hole] = nullptr;
+    --index.used;
+}
+
+void IndexRemove(DsMapIndex& index, DsMapNode* node)
+{
+    const size_t slot = FindSlot(index, node->hash);
+    DsMapNode* first = index.slots[slot];
+    if (first == node) {
+        if (node->sameHash != nullptr) index.slots[slot] = node->sameHash;
+        else FreeSlot(index, slot);
+        return;
+    }
+    while (first->sameHash != node) first = first->sameHash;
+    first->sameHash = node->sameHash;
+}
+
+void IndexClear(DsMapIndex& index)
+{
+    index.slots = {};
+    index.used = 0;
+    index.shift = 64;
+}
+
+}  // namespace
+
 CDS_Map::CDS_Map(int32_t bucketCount)
 {
     if (bucketCount < 1) bucketCount = kDsMapDefaultBuckets;
@@ -29,8 +117,8 @@ uint32_t CDS_Map::KeyHash(const ScriptValue& key)
 DsMapNode* CDS_Map::FindNode(const ScriptValue& key, uint32_t hash) const
 {
     if (m_hash == nullptr) return nullptr;
-    for (DsMapNode* n = m_hash->buckets[hash & m_hash->mask].first; n != nullptr; n = n->next) {
-        if (n->hash == hash && ScriptValue::Equals(n->entry.key, key)) return n;
+    for (DsMapNode* n = IndexFirst(m_hash->index, hash); n != nullptr; n = n->sameHash) {
+        if (ScriptValue::Equals(n->entry.key, key)) return n;
     }
     return nullptr;
 }
@@ -52,6 +140,7 @@ void CDS_Map::Append(const ScriptValue& key, const ScriptValue& value, uint32_t 
     else bucket.first = n;
     bucket.last = n;
     ++m_hash->count;
+    IndexAdd(m_hash->index, n);
 }
 
 bool CDS_Map::Add(const ScriptValue& key, const ScriptValue& value)
@@ -113,6 +202,7 @@ bool CDS_Map::Delete(const ScriptValue& key)
     uint32_t hash = KeyHash(key);
     DsMapNode* n = FindNode(key, hash);
     if (n == nullptr) return false;
+    IndexRemove(m_hash->index, n);
     DsMapBucket& bucket = m_hash->buckets[hash & m_hash->mask];
     if (n->prev) n->prev->next = n->next;
     else bucket.first = n->next;
@@ -199,6 +289,7 @@ void CDS_Map::RemoveAll()
         m_hash->buckets[b] = {nullptr, nullptr};
     }
     m_hash->count = 0;
+    IndexClear(m_hash->index);
 }
 
 void CDS_Map::Clear()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/ScriptValue.h"
 
@@ -19,6 +20,7 @@ struct DsMapNode {
     DsMapNode* next;
     uint32_t hash;
     CDS_MapPair entry;
+    DsMapNode* sameHash = nullptr;  // the next node of equal hash, in chain order
 };
 
 struct DsMapBucket {
@@ -26,11 +28,23 @@ struct DsMapBucket {
     DsMapNode* last;
 };
 
+// The map's lookup index. The fixed bucket count decides the iteration order,
+// so chains grow long in a large map; lookups go through this open-addressed
+// table instead, which holds the first node (in chain order) of each hash and
+// grows with the map. A lookup walks only the nodes of its own hash, in the
+// order its chain has them, and so finds what the chain walk would.
+struct DsMapIndex {
+    std::vector<DsMapNode*> slots;  // a power of two in size, or empty; null: free
+    int32_t used = 0;
+    int shift = 64;  // 64 - log2(slots.size())
+};
+
 // The chained table under a map.
 struct DsMapHash {
     DsMapBucket* buckets;
     uint32_t mask;  // bucket count - 1
     int32_t count;
+    DsMapIndex index;
 };
 
 constexpr int32_t kDsMapDefaultBuckets = 4096;

@@ -119,6 +119,29 @@ TEST(MemoryManager, GrowingKeepsTheOldBytesAndZeroesTheRest)
     MemoryManager::Free(block);
 }
 
+// Blocks the heap maps by pages grow by remapping, possibly to another
+// address: the header, the old bytes and the cleared tail must come along.
+TEST(MemoryManager, GrowingLargeBlocksKeepsHeaderBytesAndClearedTail)
+{
+    const uint32_t steps[][2] = {{100, 300000}, {300000, 4000000}, {4000000, 4000001}};
+    for (const auto& step : steps)
+    {
+        uint32_t bytes = MemoryManager::BytesInUse();
+        auto* block = static_cast<unsigned char*>(MemoryManager::Alloc(step[0], __FILE__, __LINE__, false));
+        for (uint32_t i = 0; i < step[0]; ++i)
+            block[i] = static_cast<unsigned char>(i * 7 + 1);
+        MemoryManager::Resize(&block, step[1], __FILE__, __LINE__);
+        ASSERT_TRUE(MemoryManager::IsAllocated(block));
+        EXPECT_EQ(HeaderWords(block)[0], step[1]);
+        EXPECT_EQ(MemoryManager::BytesInUse(), bytes + step[1]);
+        for (uint32_t i = 0; i < step[0]; ++i)
+            ASSERT_EQ(block[i], static_cast<unsigned char>(i * 7 + 1)) << i;
+        for (uint32_t i = step[0]; i < step[1]; ++i)
+            ASSERT_EQ(block[i], 0) << i;
+        MemoryManager::Free(block);
+    }
+}
+
 TEST(MemoryManager, ForeignPointersAreToldApartAndFreedByTheHeap)
 {
     static const char literal[] = "not a block";

@@ -1,5 +1,9 @@
 #include "data/DsMap.h"
 
+#include <random>
+#include <unordered_map>
+#include <vector>
+
 #include "DsTestSupport.h"
 #include "data/DsList.h"
 
@@ -125,6 +129,56 @@ TEST_F(DsMapTest, AMapThatOwnsItselfIsDestroyedOnce)
     DsMap_Destroy(handle);
     EXPECT_FALSE(Ds_Exists(handle, DS_TYPE_MAP));
     EXPECT_FALSE(Missing());
+}
+
+// Keys whose whole hash is equal (found by search: the hash is 32 bits) meet
+// in one bucket and in one entry of the lookup index; with random other keys,
+// inserts, replacements and deletions, every lookup must find exactly the
+// entries a plain key-to-value table holds.
+TEST_F(DsMapTest, LookupsFindEveryKeyAmongEqualHashesThroughAddsAndDeletes)
+{
+    // A hash of 8 bytes tells apart any two keys that differ in 32 bits or
+    // fewer, so the search draws whole 64-bit keys.
+    std::vector<int64_t> keys;
+    std::unordered_map<uint32_t, int64_t> seen;
+    std::mt19937_64 draw(3);
+    while (keys.size() < 24) {
+        const int64_t k = static_cast<int64_t>(draw());
+        const uint32_t hash = CDS_Map::KeyHash(ScriptValue::Int64(k));
+        auto [it, fresh] = seen.emplace(hash, k);
+        if (fresh) continue;
+        keys.push_back(it->second);
+        keys.push_back(k);
+    }
+    for (int64_t k = 1000000000; k < 1000000200; ++k) keys.push_back(k);
+
+    std::mt19937 random(7);
+    CDS_Map map;
+    std::unordered_map<int64_t, double> model;
+    for (int step = 0; step < 20000; ++step) {
+        const int64_t key = keys[random() % keys.size()];
+        const ScriptValue k = ScriptValue::Int64(key);
+        switch (random() % 4) {
+        case 0: EXPECT_EQ(map.Add(k, R(step)), model.emplace(key, step).second); break;
+        case 1: map.Set(k, R(step)); model[key] = step; break;
+        case 2: EXPECT_EQ(map.Replace(k, R(step)), model.count(key) == 1); model[key] = step; break;
+        default: EXPECT_EQ(map.Delete(k), model.erase(key) == 1); break;
+        }
+        ASSERT_EQ(map.Size(), static_cast<int>(model.size()));
+        if (step % 97 != 0) continue;
+        for (int64_t probe : keys) {
+            CDS_MapPair* found = map.Find(ScriptValue::Int64(probe));
+            auto expected = model.find(probe);
+            ASSERT_EQ(found != nullptr, expected != model.end()) << probe << " at step " << step;
+            if (found != nullptr) {
+                ASSERT_EQ(found->value.real, expected->second) << probe;
+            }
+        }
+    }
+    map.Clear();
+    EXPECT_EQ(map.Find(ScriptValue::Int64(keys[0])), nullptr);
+    EXPECT_TRUE(map.Add(ScriptValue::Int64(keys[0]), R(1)));
+    EXPECT_EQ(map.Find(ScriptValue::Int64(keys[1])), nullptr);
 }
 
 }  // namespace
