@@ -1,10 +1,18 @@
-// Cost of one Step stage over a room of 10,000 instances whose Step events
-// each read and write a few instance variables, against a plain loop doing the
-// same reads and writes on the same instances. The difference is the cost of
-// the object walk and the event dispatch.
+// Cost of one Step stage over a room of 1,000, 10,000 and 100,000 instances
+// whose Step events each read and write a few instance variables
+// (slot0 += 1; slot1 = slot0 * 2 + slot2), beside:
+// - BM_DirectBody: the same event body called straight on the same instances,
+//   without the object walk and the event dispatch;
+// - BM_RawStruct: the same work on a plain array of C++ structs;
+// - BM_LuaJit: the same work as a method call per object in LuaJIT
+//   (step.lua beside this file), when a luajit binary is on the path.
+// The per-instance figure (per_instance) should stay flat across the sizes.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Code.h"
@@ -21,8 +29,6 @@
 
 namespace {
 
-constexpr int kInstances = 10000;
-
 // What a compiled Step event of this shape does: x += 1; y = x * 2 + z.
 inline void Body(CInstance* self) {
     ScriptValue* slot = self->slots;
@@ -34,34 +40,51 @@ void qbl_Step(CInstance* self, CInstance*) { Body(self); }
 
 CodeTableEntry g_StepEntry{"qbl_Step", qbl_Step, nullptr};
 
+void MakeStepObject() {
+    static bool made = false;
+    if (made) return;
+    made = true;
+    g_UseCompiledCode = true;
+    g_CodeExecutionEnabled = true;
+    g_UserVariables.instanceSlotCount = 3;
+    auto* object = new CObjectQB(0);
+    object->SetName("bench");
+    Object_Insert(object);
+    auto* code = new CCode(-1, 0);
+    code->entry = &g_StepEntry;
+    auto* event = new CEvent;
+    event->SetCode(code);
+    object->SetEvent(EVENT_STEP, EVENT_STEP_NORMAL, event);
+    Object_BuildEventLists();
+}
+
+// The run room of the size being measured; one at a time, since every
+// instance of the object joins the object's list.
 struct BenchRoom {
-    BenchRoom() {
-        g_UseCompiledCode = true;
-        g_CodeExecutionEnabled = true;
-        g_UserVariables.instanceSlotCount = 3;
-        auto* object = new CObjectQB(0);
-        object->SetName("bench");
-        Object_Insert(object);
-        auto* code = new CCode(-1, 0);
-        code->entry = &g_StepEntry;
-        auto* event = new CEvent;
-        event->SetCode(code);
-        object->SetEvent(EVENT_STEP, EVENT_STEP_NORMAL, event);
-        Object_BuildEventLists();
+    explicit BenchRoom(int n) {
+        MakeStepObject();
         g_RunRoom = &room;
-        for (int i = 0; i < kInstances; ++i) {
-            CInstance* inst = room.AddInstance(float(i), 0.0f, 0);
+        for (int i = 0; i < n; ++i) {
+            CInstance* inst = room.AddInstance(float(i % 1000), float(i / 1000), 0);
             for (int s = 0; s < 3; ++s) inst->slots[s].SetReal(s);
             instances.push_back(inst);
         }
+    }
+    ~BenchRoom() {
+        room.ClearActive();
+        g_RunRoom = nullptr;
     }
     CRoom room;
     std::vector<CInstance*> instances;
 };
 
-BenchRoom& Room() {
-    static BenchRoom room;
-    return room;
+BenchRoom& RoomOf(int n) {
+    static std::unique_ptr<BenchRoom> current;
+    if (current == nullptr || static_cast<int>(current->instances.size()) != n) {
+        current.reset();
+        current = std::make_unique<BenchRoom>(n);
+    }
+    return *current;
 }
 
 // How many instances a `with` over the object reaches. Core walks instances
@@ -76,26 +99,79 @@ int InstancesSeenByWith() {
     return count;
 }
 
+void CountPerInstance(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["per_instance"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void Sizes(benchmark::internal::Benchmark* bench) { bench->Arg(1000)->Arg(10000)->Arg(100000); }
+
 void BM_StepStage(benchmark::State& state) {
-    Room();
-    if (InstancesSeenByWith() != kInstances) {
+    RoomOf(static_cast<int>(state.range(0)));
+    if (InstancesSeenByWith() != state.range(0)) {
         state.SkipWithError("core does not see the room's instances: the runner's hooks are not installed");
         return;
     }
     for (auto _ : state) Event_Step(EVENT_STEP_NORMAL);
-    state.SetItemsProcessed(state.iterations() * kInstances);
+    CountPerInstance(state);
 }
-BENCHMARK(BM_StepStage);
+BENCHMARK(BM_StepStage)->Apply(Sizes);
 
-void BM_PlainLoop(benchmark::State& state) {
-    std::vector<CInstance*>& instances = Room().instances;
+void BM_DirectBody(benchmark::State& state) {
+    std::vector<CInstance*>& instances = RoomOf(static_cast<int>(state.range(0))).instances;
     for (auto _ : state) {
         for (CInstance* inst : instances) Body(inst);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kInstances);
+    CountPerInstance(state);
 }
-BENCHMARK(BM_PlainLoop);
+BENCHMARK(BM_DirectBody)->Apply(Sizes);
+
+struct RawObject {
+    double slot0, slot1, slot2;
+};
+
+void BM_RawStruct(benchmark::State& state) {
+    std::vector<RawObject> objects(static_cast<size_t>(state.range(0)), RawObject{0, 1, 2});
+    for (auto _ : state) {
+        for (RawObject& o : objects) {
+            o.slot0 += 1.0;
+            o.slot1 = o.slot0 * 2.0 + o.slot2;
+        }
+        benchmark::ClobberMemory();
+    }
+    CountPerInstance(state);
+}
+BENCHMARK(BM_RawStruct)->Apply(Sizes);
+
+// One stage's CPU time in each of a number of batches, as step.lua measures it.
+std::vector<double> LuaJitStageTimes(int n) {
+    const std::string command =
+        "luajit " + std::string(QB_STEP_LUA_SCRIPT) + " " + std::to_string(n) + " 15 2>/dev/null";
+    std::vector<double> seconds;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return seconds;
+    double ns;
+    while (std::fscanf(pipe, "%lf", &ns) == 1) seconds.push_back(ns * 1e-9);
+    pclose(pipe);
+    return seconds;
+}
+
+void BM_LuaJit(benchmark::State& state) {
+    const std::vector<double> times = LuaJitStageTimes(static_cast<int>(state.range(0)));
+    if (times.empty()) {
+        state.SkipWithError("no luajit on the path");
+        return;
+    }
+    size_t next = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(times[next]);
+        next = (next + 1) % times.size();
+    }
+    CountPerInstance(state);
+}
+BENCHMARK(BM_LuaJit)->Apply(Sizes)->UseManualTime();
 
 }  // namespace
 

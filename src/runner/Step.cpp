@@ -39,6 +39,17 @@ bool SkippedBy(const CInstance* inst, int64_t walkStamp) {
     return inst->marked || inst->deactivated || inst->creationStamp > walkStamp;
 }
 
+// A walk over many instances waits on memory more than on anything else: ask
+// for the record of an instance a few places ahead, and for the slots of a
+// nearer one (whose record has arrived by then).
+void FetchAhead(const CInstance* far, const CInstance* near) {
+    if (far != nullptr) {
+        __builtin_prefetch(far);
+        __builtin_prefetch(reinterpret_cast<const char*>(far) + 64);
+    }
+    if (near != nullptr) __builtin_prefetch(near->slots);
+}
+
 UpdateNotes AdvanceInstances() {
     UpdateNotes notes;
     for (CInstance* inst = g_RunRoom->active.head; inst != nullptr;) {
@@ -120,13 +131,14 @@ bool WhollyInside(const Extent& e, float l, float t, float r, float b) {
 template <typename Test>
 void OtherWalk(int number, Test performs) {
     int64_t walkStamp = g_EventStamp++;
+    EventLookupCache lookups;
     const EventObjectList& list = EventObjectList_Get(EVENT_OTHER, number);
     for (int i = 0; i < list.count; ++i) {
         CObjectQB* object = Object_FindByIndex(list.objects[i]);
         if (object == nullptr) continue;
         for (CInstance* inst : object->instances) {
             if (SkippedBy(inst, walkStamp)) continue;
-            if (performs(inst)) Perform_Event(inst, inst, EVENT_OTHER, number);
+            if (performs(inst)) Perform_EventInWalk(inst, EVENT_OTHER, number, lookups);
         }
     }
 }
@@ -159,13 +171,17 @@ void CollidePair(CInstance* i, CInstance* j) {
 
 void Event_ObjectWalk(int kind, int number, bool (*test)(CInstance*)) {
     int64_t walkStamp = g_EventStamp++;
+    EventLookupCache lookups;
     const EventObjectList& list = EventObjectList_Get(kind, number);
     for (int i = 0; i < list.count; ++i) {
         CObjectQB* object = Object_FindByIndex(list.objects[i]);
         if (object == nullptr) continue;
-        for (CInstance* inst : object->instances) {
+        const auto end = object->instances.end();
+        for (auto walk = object->instances.begin(); walk != end; ++walk) {
+            FetchAhead(walk.Ahead(8), walk.Ahead(4));
+            CInstance* inst = *walk;
             if (SkippedBy(inst, walkStamp)) continue;
-            if (test == nullptr || test(inst)) Perform_Event(inst, inst, kind, number);
+            if (test == nullptr || test(inst)) Perform_EventInWalk(inst, kind, number, lookups);
         }
     }
 }
@@ -186,6 +202,7 @@ void Event_Timelines() {
 
 void Event_Alarms() {
     int64_t walkStamp = g_EventStamp++;
+    EventLookupCache lookups;
     for (int n = 0; n < INSTANCE_ALARM_COUNT; ++n) {
         const EventObjectList& list = EventObjectList_Get(EVENT_ALARM, n);
         for (int i = 0; i < list.count; ++i) {
@@ -193,7 +210,7 @@ void Event_Alarms() {
             if (object == nullptr) continue;
             for (CInstance* inst : object->instances) {
                 if (SkippedBy(inst, walkStamp) || inst->alarm[n] < 0) continue;
-                if (--inst->alarm[n] == 0) Perform_Event(inst, inst, EVENT_ALARM, n);
+                if (--inst->alarm[n] == 0) Perform_EventInWalk(inst, EVENT_ALARM, n, lookups);
             }
         }
     }

@@ -16,6 +16,27 @@ const char kDefinedMarker[] = "";
 
 bool RoomChangePending() { return RoomRequest != ROOM_REQUEST_NONE; }
 
+// Runs a found event as the running event, within the nesting limit.
+void RunFoundEvent(CInstance* self, CInstance* other, CEvent* event, const CObjectQB* owner, int kind, int number) {
+    if (++g_EventDepth > EVENT_MAX_DEPTH) {
+        Error_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting",
+                     true);
+        --g_EventDepth;
+        return;
+    }
+    const int savedObject = g_CurrentEventObject;
+    const int savedType = g_CurrentEventType;
+    const int savedNumber = g_CurrentEventNumber;
+    g_CurrentEventObject = owner->index;
+    g_CurrentEventType = kind;
+    g_CurrentEventNumber = number;
+    event->Execute(self, other);
+    --g_EventDepth;
+    g_CurrentEventObject = savedObject;
+    g_CurrentEventType = savedType;
+    g_CurrentEventNumber = savedNumber;
+}
+
 }  // namespace
 
 CEvent::~CEvent() { delete code; }
@@ -44,6 +65,7 @@ bool CEvent::Execute(CInstance* self, CInstance* other) {
 }
 
 void CEvent::SetCode(CCode* newCode) {
+    ++g_ObjectEventsGeneration;  // an absent event becomes present
     if (code != newCode) delete code;
     code = newCode;
     marker = kDefinedMarker;
@@ -53,23 +75,7 @@ void PerformEvent(CInstance* self, CInstance* other, int objectIndex, int kind, 
     CObjectQB* owner = nullptr;
     CEvent* event = FindEventRecursive(objectIndex, kind, number, &owner);
     if (event == nullptr) return;
-    if (++g_EventDepth > EVENT_MAX_DEPTH) {
-        Error_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting",
-                     true);
-        --g_EventDepth;
-        return;
-    }
-    const int savedObject = g_CurrentEventObject;
-    const int savedType = g_CurrentEventType;
-    const int savedNumber = g_CurrentEventNumber;
-    g_CurrentEventObject = owner->index;
-    g_CurrentEventType = kind;
-    g_CurrentEventNumber = number;
-    event->Execute(self, other);
-    --g_EventDepth;
-    g_CurrentEventObject = savedObject;
-    g_CurrentEventType = savedType;
-    g_CurrentEventNumber = savedNumber;
+    RunFoundEvent(self, other, event, owner, kind, number);
 }
 
 bool Event_PassesRoomChangeFilter(const CInstance* self, int kind) {
@@ -87,6 +93,22 @@ void Perform_Event(CInstance* self, CInstance* other, int kind, int number) {
 void Perform_Event_Object(CInstance* self, CInstance* other, int objectIndex, int kind, int number) {
     if (!Event_PassesRoomChangeFilter(self, kind)) return;
     PerformEvent(self, other, objectIndex, kind, number);
+}
+
+void Perform_EventInWalk(CInstance* self, int kind, int number, EventLookupCache& lookups) {
+    if (self == nullptr || !Event_PassesRoomChangeFilter(self, kind)) return;
+    const int objectIndex = self->object_index;
+    if (lookups.generation != g_ObjectEventsGeneration || lookups.objectIndex != objectIndex ||
+        lookups.kind != kind || lookups.number != number) {
+        lookups.owner = nullptr;
+        lookups.event = FindEventRecursive(objectIndex, kind, number, &lookups.owner);
+        lookups.generation = g_ObjectEventsGeneration;
+        lookups.objectIndex = objectIndex;
+        lookups.kind = kind;
+        lookups.number = number;
+    }
+    if (lookups.event == nullptr) return;
+    RunFoundEvent(self, self, lookups.event, lookups.owner, kind, number);
 }
 
 void Perform_Event_All(int kind, int number) {

@@ -11,6 +11,7 @@
 
 class CCode;
 class CInstance;
+class CObjectQB;
 
 // Event kinds; the object tables are numbered 0..11.
 enum EventType : int {
@@ -80,11 +81,25 @@ public:
     const char* marker = nullptr;  // set when loaded with compiled code
 };
 
+// The event lookups of one walk over instances: asked again for the same
+// (object, kind, number), the lookup answers from here while
+// g_ObjectEventsGeneration stands.
+struct EventLookupCache {
+    uint64_t generation = UINT64_MAX;
+    int objectIndex = -1;
+    int kind = -1;
+    int number = -1;
+    CEvent* event = nullptr;
+    CObjectQB* owner = nullptr;
+};
+
 // Runs (kind, number) found through `objectIndex`'s ancestors with self and other.
 void PerformEvent(CInstance* self, CInstance* other, int objectIndex, int kind, int number);
 // The same through self's object, after the room-change filter; nothing for a null self.
 void Perform_Event(CInstance* self, CInstance* other, int kind, int number);
 void Perform_Event_Object(CInstance* self, CInstance* other, int objectIndex, int kind, int number);
+// Perform_Event(self, self, kind, number) with the lookups of the walk it is part of.
+void Perform_EventInWalk(CInstance* self, int kind, int number, EventLookupCache& lookups);
 // On every live active instance of the run room, each its own other.
 void Perform_Event_All(int kind, int number);
 // False when a pending room change drops events of that kind for self.

@@ -17,6 +17,7 @@
 
 Hash<CObjectQB> g_ObjectHash(512);
 int g_ObjectCount = 0;
+uint64_t g_ObjectEventsGeneration = 0;
 
 namespace {
 
@@ -99,41 +100,59 @@ bool ClosesCycle(const CObjectQB* object, int parent) {
 
 // ---- instance lists ----
 
+CInstanceList::Iterator::Iterator(const CInstanceList* walked) : list(walked) {
+    ++list->walks;
+    position = list->NextLive(list->firstLive);
+    following = Following();
+}
+
+void CInstanceList::EndWalk() const {
+    if (--walks == 0 && holes > static_cast<size_t>(count)) CloseHoles();
+}
+
+void CInstanceList::CloseHoles() const {
+    size_t kept = 0;
+    for (CInstance* instance : items)
+        if (instance != nullptr) items[kept++] = instance;
+    items.resize(kept);
+    holes = 0;
+    firstLive = 0;
+}
+
 void CInstanceList::Append(CInstance* instance) {
-    auto* node = new Node{nullptr, tail, instance};
-    if (tail != nullptr) tail->next = node;
-    else head = node;
-    tail = node;
+    items.push_back(instance);
     ++count;
 }
 
 bool CInstanceList::Remove(CInstance* instance) {
-    for (Node* node = head; node != nullptr; node = node->next) {
-        if (node->instance != instance) continue;
-        if (node->previous != nullptr) node->previous->next = node->next;
-        else head = node->next;
-        if (node->next != nullptr) node->next->previous = node->previous;
-        else tail = node->previous;
+    for (size_t at = NextLive(firstLive); at < items.size(); ++at) {
+        if (items[at] != instance) continue;
+        items[at] = nullptr;
+        ++holes;
         --count;
-        delete node;
+        if (at == firstLive) firstLive = NextLive(at);
+        if (walks == 0 && holes > static_cast<size_t>(count)) CloseHoles();
         return true;
     }
     return false;
 }
 
 void CInstanceList::Clear() {
-    while (head != nullptr) {
-        Node* next = head->next;
-        delete head;
-        head = next;
+    if (walks > 0) {
+        for (CInstance*& instance : items) instance = nullptr;
+        holes = items.size();
+        firstLive = items.size();
+    } else {
+        items = {};
+        holes = 0;
+        firstLive = 0;
     }
-    tail = nullptr;
     count = 0;
 }
 
 bool CInstanceList::Contains(const CInstance* instance) const {
-    for (Node* node = head; node != nullptr; node = node->next)
-        if (node->instance == instance) return true;
+    for (size_t at = NextLive(firstLive); at < items.size(); ++at)
+        if (items[at] == instance) return true;
     return false;
 }
 
@@ -144,6 +163,7 @@ CObjectQB::CObjectQB(int objectIndex) : index(objectIndex) { Clear(); }
 CObjectQB::~CObjectQB() { Clear(); }
 
 void CObjectQB::Clear() {
+    ++g_ObjectEventsGeneration;
     flags = OBJECT_FLAG_VISIBLE;
     sprite = -1;
     parent = -1;
@@ -168,6 +188,7 @@ bool CObjectQB::LoadFromChunk(const ChunkData& data, uint32_t offset, int format
     depth = record.S32();
     if (record.Bool()) flags |= OBJECT_FLAG_PERSISTENT;
     parent = record.S32();
+    ++g_ObjectEventsGeneration;
     mask = record.S32();
     if (!record.ok || text == nullptr) return false;
     SetName(text);
@@ -220,6 +241,7 @@ void CObjectQB::SetNameOwned(char* text) {
 }
 
 void CObjectQB::SetParent(int parentIndex) {
+    ++g_ObjectEventsGeneration;
     parent = parentIndex;
     parentRecord = ValidParentIndex(parentIndex) ? Object_FindByIndex(parentIndex) : nullptr;
 }
@@ -332,6 +354,7 @@ void CObjectQB::SetEvent(int kind, int number, CEvent* event) {
         delete event;
         return;
     }
+    ++g_ObjectEventsGeneration;
     auto& table = events[kind];
     if (static_cast<size_t>(number) >= table.size()) table.resize(static_cast<size_t>(number) + 1, nullptr);
     delete table[static_cast<size_t>(number)];
@@ -351,6 +374,7 @@ bool Object_Load(ChunkData& data) {
     if (!stored || *stored > static_cast<uint32_t>(OBJECT_MAX_INDEX) + 1 || !data.InChunk(4, size_t{*stored} * 4))
         return false;
     const int count = static_cast<int>(*stored);
+    ++g_ObjectEventsGeneration;
     g_ObjectCount = count;
     for (int i = 0; i < count; ++i) {
         const uint32_t offset = *data.ChunkU32(4 + size_t(i) * 4);
@@ -381,6 +405,7 @@ bool Object_Prepare() {
 }
 
 void Object_LinkParents() {
+    ++g_ObjectEventsGeneration;
     HashIterator<CObjectQB> walk{};
     for (CObjectQB* object = HashIterator_First(&g_ObjectHash, &walk); object != nullptr;
          object = HashIterator_Step(&walk)) {
@@ -472,6 +497,7 @@ void DetachInstances(CObjectQB* doomed) {
 bool Object_Delete(int index) {
     CObjectQB* doomed = Object_FindByIndex(index);
     if (doomed == nullptr) return true;
+    ++g_ObjectEventsGeneration;
     DetachInstances(doomed);
     HashIterator<CObjectQB> walk{};
     for (CObjectQB* object = HashIterator_First(&g_ObjectHash, &walk); object != nullptr;
@@ -489,12 +515,14 @@ void Object_ClearInstanceLists() {
 }
 
 void Object_Insert(CObjectQB* object) {
+    ++g_ObjectEventsGeneration;
     g_ObjectHash.Delete(static_cast<uint32_t>(object->index), HASH_FREE_DELETE);
     g_ObjectHash.Insert(static_cast<uint32_t>(object->index), object);
     if (object->index >= g_ObjectCount) g_ObjectCount = object->index + 1;
 }
 
 void Object_Free() {
+    ++g_ObjectEventsGeneration;
     DetachInstances(nullptr);
     g_ObjectCount = 0;
     g_ObjectHash.Clear(HASH_FREE_DELETE);

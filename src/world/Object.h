@@ -4,6 +4,7 @@
 // tables and the lists of its live active instances. Objects come from the
 // OBJT chunk and are kept in one hash by index; indices never move.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,48 +19,83 @@ constexpr uint32_t OBJECT_FLAG_SOLID = 1;
 constexpr uint32_t OBJECT_FLAG_VISIBLE = 2;
 constexpr uint32_t OBJECT_FLAG_PERSISTENT = 4;
 
-// A doubly linked list of instances, appended at the tail. Walks read the next
-// node before the caller acts on the current one, and events may append.
+// The instances of an object in the order they joined it, as one array of
+// pointers that walks read front to back. Events run during a walk may append
+// (the walk visits what joins before it reaches the end, as a walk of linked
+// nodes that reads the next node before acting on the current one would) and
+// may remove: a removal leaves a hole that walks step over, and the holes are
+// closed once no walk is on the list and they outnumber the instances.
 class CInstanceList {
 public:
-    struct Node {
-        Node* next;
-        Node* previous;
-        CInstance* instance;
-    };
     CInstanceList() = default;
-    ~CInstanceList() { Clear(); }
     CInstanceList(const CInstanceList&) = delete;
     CInstanceList& operator=(const CInstanceList&) = delete;
 
     void Append(CInstance* instance);
-    // Unlinks the first node holding the instance; false when there is none.
+    // Takes out the first entry holding the instance; false when there is none.
     bool Remove(CInstance* instance);
-    // Frees the nodes; the instances are untouched.
+    // Empties the list; the instances are untouched.
     void Clear();
     bool Contains(const CInstance* instance) const;
 
+    // A walk in list order; while one lives the array keeps its places.
     class Iterator {
     public:
-        explicit Iterator(Node* node) : node(node), following(node != nullptr ? node->next : nullptr) {}
-        CInstance* operator*() const { return node->instance; }
+        Iterator() = default;  // the end
+        explicit Iterator(const CInstanceList* list);
+        ~Iterator() {
+            if (list != nullptr) list->EndWalk();
+        }
+        Iterator(const Iterator&) = delete;
+        Iterator& operator=(const Iterator&) = delete;
+
+        CInstance* operator*() const { return list->items[position]; }
         Iterator& operator++() {
-            node = following;
-            following = node != nullptr ? node->next : nullptr;
+            // The entry decided on may have been taken out meanwhile.
+            position = following == kEnd ? kEnd : list->NextLive(following);
+            following = Following();
             return *this;
         }
-        bool operator!=(const Iterator& other) const { return node != other.node; }
+        bool operator!=(const Iterator&) const { return list != nullptr && position < list->items.size(); }
+        // The entry `distance` places ahead (a hole or past the end: null), for
+        // fetching what the walk reads next before it gets there.
+        CInstance* Ahead(size_t distance) const {
+            const size_t at = position + distance;
+            return at < list->items.size() ? list->items[at] : nullptr;
+        }
 
     private:
-        Node* node;
-        Node* following;
-    };
-    Iterator begin() const { return Iterator(head); }
-    Iterator end() const { return Iterator(nullptr); }
+        static constexpr size_t kEnd = SIZE_MAX;
+        size_t Following() const {
+            if (position >= list->items.size()) return kEnd;
+            const size_t next = list->NextLive(position + 1);
+            return next < list->items.size() ? next : kEnd;
+        }
 
-    Node* head = nullptr;
-    Node* tail = nullptr;
-    int count = 0;
+        const CInstanceList* list = nullptr;
+        size_t position = 0;
+        // Decided on arriving at an entry, before it is acted on: the next
+        // entry then in the list, or the end.
+        size_t following = 0;
+    };
+    Iterator begin() const { return Iterator(this); }
+    Iterator end() const { return Iterator(); }
+
+    int count = 0;  // instances in the list
+
+private:
+    // The first entry at or after `from` that is no hole (items.size() when none).
+    size_t NextLive(size_t from) const {
+        while (from < items.size() && items[from] == nullptr) ++from;
+        return from;
+    }
+    void CloseHoles() const;
+    void EndWalk() const;
+
+    mutable std::vector<CInstance*> items;  // null: a hole
+    mutable size_t holes = 0;
+    mutable size_t firstLive = 0;  // every entry before it is a hole
+    mutable int walks = 0;
 };
 
 class CObjectQB {
@@ -132,6 +168,10 @@ public:
 extern Hash<CObjectQB> g_ObjectHash;
 // Indices handed out so far; the next index object_add uses.
 extern int g_ObjectCount;
+// Raised whenever what an event lookup through the ancestors answers may
+// change: an object's events or parent, or the set of objects. Lookups made
+// under one value may be reused while it stands.
+extern uint64_t g_ObjectEventsGeneration;
 
 // A parent index is taken as a link only within 0..OBJECT_MAX_INDEX.
 constexpr int OBJECT_MAX_INDEX = 99999;
