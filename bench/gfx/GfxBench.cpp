@@ -2,10 +2,14 @@
 // blended full-screen layers and N alpha-blended 64 x 64 textured quads, drawn
 // once through the device layer (as the runner's vertex batch does: one
 // locked vertex buffer, one draw per texture) and once with raw GL calls on a
-// context of its own. The closing lines give the device's share of raw GL.
+// context of its own. Frames are timed in real (wall) time: the GPU's work is
+// what is measured. Each size runs several times, raw and device runs
+// interleaved, and the closing lines pair the runs of one repetition and give
+// the median of the device's share of raw GL over the pairs.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -25,7 +29,8 @@ using namespace gfx;
 constexpr uint32_t kWidth = 1280, kHeight = 720;
 struct Vertex { float x, y, z; uint32_t colour; float u, v; };
 
-std::map<int64_t, double> g_deviceFps, g_rawFps;
+// Frames per second of each run, in run order, by quad count.
+std::map<int64_t, std::vector<double>> g_deviceFps, g_rawFps;
 
 void AddQuad(std::vector<Vertex>& out, float x0, float y0, float x1, float y1, uint32_t colour) {
   const Vertex q[6] = {{x0, y0, 0, colour, 0, 0}, {x1, y0, 0, colour, 1, 0}, {x1, y1, 0, colour, 1, 1},
@@ -61,12 +66,18 @@ void PixelProjection(float m[16]) {
   m[13] = 1.0f + 1.0f / kHeight;
 }
 
-void RecordFps(benchmark::State& state, std::map<int64_t, double>& into, std::chrono::steady_clock::duration spent,
-               int64_t frames) {
+void RecordFps(benchmark::State& state, std::map<int64_t, std::vector<double>>& into,
+               std::chrono::steady_clock::duration spent, int64_t frames) {
   double seconds = std::chrono::duration<double>(spent).count();
   double fps = seconds > 0 ? double(frames) / seconds : 0;
-  into[state.range(0)] = fps;
+  into[state.range(0)].push_back(fps);
   state.counters["fps"] = fps;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n == 0 ? 0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void BM_DeviceScene(benchmark::State& state) {
@@ -239,20 +250,36 @@ void BM_RawGLScene(benchmark::State& state) {
   gl.DeleteProgram(program);
 }
 
-BENCHMARK(BM_RawGLScene)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DeviceScene)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+void Runs(benchmark::internal::Benchmark* bench) {
+  // A fixed frame count: runs made to find a count would be recorded as pairs too.
+  bench->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+  bench->Iterations(30)->UseRealTime()->Repetitions(5);
+}
+BENCHMARK(BM_RawGLScene)->Apply(Runs);
+BENCHMARK(BM_DeviceScene)->Apply(Runs);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // Raw and device runs of one repetition run near each other in time, so a
+  // pair sees the same load on the machine.
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = int(args.size());
+  benchmark::Initialize(&count, args.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   for (const auto& [quads, raw] : g_rawFps) {
     auto device = g_deviceFps.find(quads);
-    if (device != g_deviceFps.end() && raw > 0)
-      std::printf("%lld quads: device %.1f fps, raw GL %.1f fps, ratio %.1f%%\n", static_cast<long long>(quads),
-                  device->second, raw, 100.0 * device->second / raw);
+    if (device == g_deviceFps.end()) continue;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < std::min(raw.size(), device->second.size()); ++i)
+      if (raw[i] > 0) ratios.push_back(device->second[i] / raw[i]);
+    if (ratios.empty()) continue;
+    std::printf("%lld quads: device %.1f fps, raw GL %.1f fps (medians), median ratio of %zu pairs %.1f%%\n",
+                static_cast<long long>(quads), Median(device->second), Median(raw), ratios.size(),
+                100.0 * Median(ratios));
   }
   return 0;
 }
