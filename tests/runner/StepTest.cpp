@@ -176,4 +176,34 @@ TEST_F(StepTest, AsyncWalkVisitsEachRecordOnce) {
     Async_ClearRequests();
 }
 
+// A stage walk looks an event up once for many instances; what an event
+// changes during the walk (a parent, a new event of its own) and an object
+// changed since must reach every instance after it.
+TEST_F(StepTest, EventsChangedDuringAWalkReachTheInstancesAfterIt) {
+    CObjectQB* firstParent = MakeObject(0);
+    CObjectQB* secondParent = MakeObject(1);
+    CObjectQB* child = MakeObject(2, 0);
+    CInstance* a = nullptr;
+    CInstance* b = nullptr;
+    AddEvent(firstParent, EVENT_STEP, EVENT_STEP_NORMAL, [&](CInstance* self, CInstance*) {
+        log.push_back("first parent");
+        if (self == a) child->SetParent(1);
+    });
+    AddEvent(secondParent, EVENT_STEP, EVENT_STEP_NORMAL, [&](CInstance* self, CInstance*) {
+        log.push_back("second parent");
+        if (self == b) AddLogged(child, EVENT_STEP, EVENT_STEP_NORMAL, "own");
+    });
+    Object_BuildEventLists();
+    a = Create(2);
+    b = Create(2);
+    CInstance* c = Create(2);
+    Event_Step(EVENT_STEP_NORMAL);
+    EXPECT_EQ(log, (std::vector<std::string>{"first parent", "second parent", "own"}));
+
+    log.clear();
+    c->ChangeObject(0);  // its lists follow later; its events follow now
+    Event_Step(EVENT_STEP_NORMAL);
+    EXPECT_EQ(log, (std::vector<std::string>{"own", "own", "first parent"}));
+}
+
 }  // namespace
