@@ -250,9 +250,8 @@ inline ScriptValue& ScriptValue::operator=(const ScriptValue& source) {
     const bool plain = ((kind & VALUE_KIND_MASK) - 1u > 2u) & ((source.kind & VALUE_KIND_MASK) - 1u > 1u) &
                        (this != &source);
     if (plain) {
-        v64 = source.v64;
-        flags = source.flags & ~uint32_t(VALUE_FLAG_OWNED);
-        kind = source.kind;
+        __builtin_memcpy(static_cast<void*>(this), static_cast<const void*>(&source), sizeof(ScriptValue));
+        flags &= ~uint32_t(VALUE_FLAG_OWNED);
         return *this;
     }
     if (this == &source) return *this;  // an owned pointer keeps its mark
