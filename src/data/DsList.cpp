@@ -136,4 +136,5 @@ void CDS_List::Assign(const CDS_List* source)
     m_count = source->m_count;
     m_capacity = source->m_capacity;
     for (int i = 0; i < source->m_capacity; ++i) m_items[i] = source->m_items[i];
+    if (m_capacity > m_count) m_valuesPastEnd = true;
 }

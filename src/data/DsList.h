@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "core/ScriptValue.h"
 
@@ -29,11 +30,15 @@ public:
     int Size() const { return m_count; }
     bool Empty() const { return m_count == 0; }
 
-    // Appends; the slot past the end may still hold a value, which is released.
+    // Appends. The slot past the end holds nothing to release (so the value is
+    // copied in without looking at it) unless a copy of a list brought values
+    // past its end along; those are released as they are overwritten.
     void Add(const ScriptValue& value)
     {
         if (m_count >= m_capacity) Grow();
-        m_items[m_count++] = value;
+        ScriptValue& slot = m_items[m_count++];
+        if (m_valuesPastEnd) slot = value;
+        else new (&slot) ScriptValue(value);
     }
     // Before the element at position; position == count appends; else nothing.
     void Insert(int position, const ScriptValue& value);
@@ -68,6 +73,7 @@ private:
     int32_t m_capacity = 0;
     ScriptValue* m_items = nullptr;
     bool m_clearing = false;
+    bool m_valuesPastEnd = false;  // Assign copied slots past the end
 };
 
 // True when the element's kind word carries a mark that counts for clearing:
