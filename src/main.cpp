@@ -1,3 +1,6 @@
 #include "runner/ProcessEntry.h"
 
-int main(int argc, char** argv) { return RunnerMain(argc, argv); }
+int main(int argc, char** argv)
+{
+    return RunnerMain(argc, argv);
+}

@@ -13,7 +13,8 @@
 #include "data/DsList.h"
 #include "data/DsMap.h"
 
-namespace {
+namespace
+{
 
 void Sizes(benchmark::internal::Benchmark* bench)
 {
@@ -23,9 +24,11 @@ void Sizes(benchmark::internal::Benchmark* bench)
 void BM_ListAppend(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         CDS_List list;
-        for (int i = 0; i < n; ++i) list.Add(ScriptValue::Real(i));
+        for (int i = 0; i < n; ++i)
+            list.Add(ScriptValue::Real(i));
         benchmark::DoNotOptimize(list.GetAt(n - 1));
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -35,9 +38,11 @@ BENCHMARK(BM_ListAppend)->Apply(Sizes);
 void BM_VectorAppend(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         std::vector<ScriptValue> vector;
-        for (int i = 0; i < n; ++i) vector.push_back(ScriptValue::Real(i));
+        for (int i = 0; i < n; ++i)
+            vector.push_back(ScriptValue::Real(i));
         benchmark::DoNotOptimize(vector.data());
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -47,9 +52,11 @@ BENCHMARK(BM_VectorAppend)->Apply(Sizes);
 void BM_MapInsert(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         CDS_Map map;
-        for (int i = 0; i < n; ++i) map.Add(ScriptValue::Real(i), ScriptValue::Real(i));
+        for (int i = 0; i < n; ++i)
+            map.Add(ScriptValue::Real(i), ScriptValue::Real(i));
         benchmark::DoNotOptimize(map.Size());
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -59,9 +66,11 @@ BENCHMARK(BM_MapInsert)->Apply(Sizes);
 void BM_UnorderedMapInsert(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         std::unordered_map<double, double> map;
-        for (int i = 0; i < n; ++i) map.emplace(i, i);
+        for (int i = 0; i < n; ++i)
+            map.emplace(i, i);
         benchmark::DoNotOptimize(map.size());
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -72,10 +81,13 @@ void BM_MapLookup(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     CDS_Map map;
-    for (int i = 0; i < n; ++i) map.Add(ScriptValue::Real(i), ScriptValue::Real(i));
-    for (auto _ : state) {
+    for (int i = 0; i < n; ++i)
+        map.Add(ScriptValue::Real(i), ScriptValue::Real(i));
+    for (auto _ : state)
+    {
         double sum = 0;
-        for (int i = 0; i < n; ++i) sum += map.Find(ScriptValue::Real(i))->value.real;
+        for (int i = 0; i < n; ++i)
+            sum += map.Find(ScriptValue::Real(i))->value.real;
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -86,16 +98,19 @@ void BM_UnorderedMapLookup(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     std::unordered_map<double, double> map;
-    for (int i = 0; i < n; ++i) map.emplace(i, i);
-    for (auto _ : state) {
+    for (int i = 0; i < n; ++i)
+        map.emplace(i, i);
+    for (auto _ : state)
+    {
         double sum = 0;
-        for (int i = 0; i < n; ++i) sum += map.find(i)->second;
+        for (int i = 0; i < n; ++i)
+            sum += map.find(i)->second;
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_UnorderedMapLookup)->Apply(Sizes);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

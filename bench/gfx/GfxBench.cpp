@@ -22,132 +22,152 @@
 #include "platform/gfx/GLDevice.h"
 #include "platform/gfx/GLLoader.h"
 
-namespace {
+namespace
+{
 
 using namespace gfx;
 
 constexpr uint32_t kWidth = 1280, kHeight = 720;
-struct Vertex { float x, y, z; uint32_t colour; float u, v; };
+struct Vertex
+{
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
 
 // Frames per second of each run, in run order, by quad count.
 std::map<int64_t, std::vector<double>> g_deviceFps, g_rawFps;
 
-void AddQuad(std::vector<Vertex>& out, float x0, float y0, float x1, float y1, uint32_t colour) {
-  const Vertex q[6] = {{x0, y0, 0, colour, 0, 0}, {x1, y0, 0, colour, 1, 0}, {x1, y1, 0, colour, 1, 1},
-                       {x1, y1, 0, colour, 1, 1}, {x0, y1, 0, colour, 0, 1}, {x0, y0, 0, colour, 0, 0}};
-  out.insert(out.end(), q, q + 6);
+void AddQuad(std::vector<Vertex>& out, float x0, float y0, float x1, float y1, uint32_t colour)
+{
+    const Vertex q[6] = {{x0, y0, 0, colour, 0, 0}, {x1, y0, 0, colour, 1, 0}, {x1, y1, 0, colour, 1, 1},
+                         {x1, y1, 0, colour, 1, 1}, {x0, y1, 0, colour, 0, 1}, {x0, y0, 0, colour, 0, 0}};
+    out.insert(out.end(), q, q + 6);
 }
 
 // The scene's vertices: 4 layers (24 vertices) then the quads.
-std::vector<Vertex> SceneVertices(int quads) {
-  std::vector<Vertex> v;
-  for (int i = 0; i < 4; ++i) AddQuad(v, 0, 0, kWidth, kHeight, 0x40FFFFFFu);
-  std::mt19937 random(42);
-  for (int i = 0; i < quads; ++i) {
-    float x = float(random() % (kWidth - 64)), y = float(random() % (kHeight - 64));
-    AddQuad(v, x, y, x + 64, y + 64, 0xC0000000u | (random() & 0xFFFFFF));
-  }
-  return v;
+std::vector<Vertex> SceneVertices(int quads)
+{
+    std::vector<Vertex> v;
+    for (int i = 0; i < 4; ++i)
+        AddQuad(v, 0, 0, kWidth, kHeight, 0x40FFFFFFu);
+    std::mt19937 random(42);
+    for (int i = 0; i < quads; ++i)
+    {
+        float x = float(random() % (kWidth - 64)), y = float(random() % (kHeight - 64));
+        AddQuad(v, x, y, x + 64, y + 64, 0xC0000000u | (random() & 0xFFFFFF));
+    }
+    return v;
 }
 
-std::vector<uint32_t> Pattern(uint32_t size) {
-  std::vector<uint32_t> p(size_t(size) * size);
-  for (uint32_t y = 0; y < size; ++y)
-    for (uint32_t x = 0; x < size; ++x) p[y * size + x] = ((x ^ y) & 8) ? 0xFFFFFFFFu : 0x80FF8040u;
-  return p;
+std::vector<uint32_t> Pattern(uint32_t size)
+{
+    std::vector<uint32_t> p(size_t(size) * size);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x)
+            p[y * size + x] = ((x ^ y) & 8) ? 0xFFFFFFFFu : 0x80FF8040u;
+    return p;
 }
 
-void PixelProjection(float m[16]) {
-  std::memset(m, 0, 16 * sizeof(float));
-  m[0] = 2.0f / kWidth;
-  m[5] = -2.0f / kHeight;
-  m[10] = m[15] = 1;
-  m[12] = -1.0f - 1.0f / kWidth;
-  m[13] = 1.0f + 1.0f / kHeight;
+void PixelProjection(float m[16])
+{
+    std::memset(m, 0, 16 * sizeof(float));
+    m[0] = 2.0f / kWidth;
+    m[5] = -2.0f / kHeight;
+    m[10] = m[15] = 1;
+    m[12] = -1.0f - 1.0f / kWidth;
+    m[13] = 1.0f + 1.0f / kHeight;
 }
 
 void RecordFps(benchmark::State& state, std::map<int64_t, std::vector<double>>& into,
-               std::chrono::steady_clock::duration spent, int64_t frames) {
-  double seconds = std::chrono::duration<double>(spent).count();
-  double fps = seconds > 0 ? double(frames) / seconds : 0;
-  into[state.range(0)].push_back(fps);
-  state.counters["fps"] = fps;
+               std::chrono::steady_clock::duration spent, int64_t frames)
+{
+    double seconds = std::chrono::duration<double>(spent).count();
+    double fps = seconds > 0 ? double(frames) / seconds : 0;
+    into[state.range(0)].push_back(fps);
+    state.counters["fps"] = fps;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n == 0 ? 0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void BM_DeviceScene(benchmark::State& state) {
-  Driver* driver = CreateGLDriver();
-  PresentParams params;
-  params.backBufferWidth = kWidth;
-  params.backBufferHeight = kHeight;
-  Device* created = nullptr;
-  if (!Succeeded(driver->CreateDevice(0, DeviceType::Hal, nullptr, 0, &params, &created))) {
-    state.SkipWithError(("no headless GL: " + GL_LastError()).c_str());
+void BM_DeviceScene(benchmark::State& state)
+{
+    Driver* driver = CreateGLDriver();
+    PresentParams params;
+    params.backBufferWidth = kWidth;
+    params.backBufferHeight = kHeight;
+    Device* created = nullptr;
+    if (!Succeeded(driver->CreateDevice(0, DeviceType::Hal, nullptr, 0, &params, &created)))
+    {
+        state.SkipWithError(("no headless GL: " + GL_LastError()).c_str());
+        driver->Release();
+        return;
+    }
+    auto* device = static_cast<GLDevice*>(created);
+    auto makeTexture = [&](uint32_t size)
+    {
+        Texture* t = nullptr;
+        device->CreateTexture(size, size, 1, 0, Format::A8R8G8B8, Pool::Managed, &t);
+        LockedRect locked;
+        t->LockRect(0, &locked, nullptr, 0);
+        auto pixels = Pattern(size);
+        for (uint32_t y = 0; y < size; ++y)
+            std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch, &pixels[y * size], size * 4);
+        t->UnlockRect(0);
+        return t;
+    };
+    Texture* layer = makeTexture(256);
+    Texture* sprite = makeTexture(64);
+    std::vector<Vertex> vertices = SceneVertices(int(state.range(0)));
+    uint32_t bytes = uint32_t(vertices.size() * sizeof(Vertex));
+    VertexBuffer* buffer = nullptr;
+    device->CreateVertexBuffer(bytes, Usage::Dynamic | Usage::WriteOnly, 0, Pool::SystemMem, &buffer);
+    float projection[16];
+    PixelProjection(projection);
+    device->SetTransform(TransformKind::Projection, projection);
+    device->SetRenderState(RenderState::Lighting, 0);
+    device->SetRenderState(RenderState::CullMode, Cull::None);
+    device->SetRenderState(RenderState::ZEnable, 0);
+    device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+    device->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
+    device->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
+    device->SetTextureStageState(0, TextureStageState::AlphaOp, TexOp::Modulate);
+    device->SetSamplerState(0, SamplerState::MagFilter, TexFilter::Linear);
+    device->SetSamplerState(0, SamplerState::MinFilter, TexFilter::Linear);
+    device->SetFVF(Fvf::XYZ | Fvf::Diffuse | Fvf::Tex1);
+    int64_t frames = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        device->BeginScene();
+        device->Clear(0, nullptr, ClearFlag::Target, 0xFF000000u, 1.0f, 0);
+        void* data = nullptr;
+        buffer->Lock(0, bytes, &data, Lock::Discard);
+        std::memcpy(data, vertices.data(), bytes);
+        buffer->Unlock();
+        device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+        device->SetTexture(0, layer);
+        for (uint32_t i = 0; i < 4; ++i)
+            device->DrawPrimitive(PrimitiveType::TriangleList, i * 6, 2);
+        device->SetTexture(0, sprite);
+        device->DrawPrimitive(PrimitiveType::TriangleList, 24, uint32_t(state.range(0)) * 2);
+        device->EndScene();
+        device->Present();
+        ++frames;
+    }
+    RecordFps(state, g_deviceFps, std::chrono::steady_clock::now() - start, frames);
+    device->SetTexture(0, nullptr);
+    device->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
+    layer->Release();
+    sprite->Release();
+    device->Release();
     driver->Release();
-    return;
-  }
-  auto* device = static_cast<GLDevice*>(created);
-  auto makeTexture = [&](uint32_t size) {
-    Texture* t = nullptr;
-    device->CreateTexture(size, size, 1, 0, Format::A8R8G8B8, Pool::Managed, &t);
-    LockedRect locked;
-    t->LockRect(0, &locked, nullptr, 0);
-    auto pixels = Pattern(size);
-    for (uint32_t y = 0; y < size; ++y)
-      std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch, &pixels[y * size], size * 4);
-    t->UnlockRect(0);
-    return t;
-  };
-  Texture* layer = makeTexture(256);
-  Texture* sprite = makeTexture(64);
-  std::vector<Vertex> vertices = SceneVertices(int(state.range(0)));
-  uint32_t bytes = uint32_t(vertices.size() * sizeof(Vertex));
-  VertexBuffer* buffer = nullptr;
-  device->CreateVertexBuffer(bytes, Usage::Dynamic | Usage::WriteOnly, 0, Pool::SystemMem, &buffer);
-  float projection[16];
-  PixelProjection(projection);
-  device->SetTransform(TransformKind::Projection, projection);
-  device->SetRenderState(RenderState::Lighting, 0);
-  device->SetRenderState(RenderState::CullMode, Cull::None);
-  device->SetRenderState(RenderState::ZEnable, 0);
-  device->SetRenderState(RenderState::AlphaBlendEnable, 1);
-  device->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
-  device->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
-  device->SetTextureStageState(0, TextureStageState::AlphaOp, TexOp::Modulate);
-  device->SetSamplerState(0, SamplerState::MagFilter, TexFilter::Linear);
-  device->SetSamplerState(0, SamplerState::MinFilter, TexFilter::Linear);
-  device->SetFVF(Fvf::XYZ | Fvf::Diffuse | Fvf::Tex1);
-  int64_t frames = 0;
-  auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    device->BeginScene();
-    device->Clear(0, nullptr, ClearFlag::Target, 0xFF000000u, 1.0f, 0);
-    void* data = nullptr;
-    buffer->Lock(0, bytes, &data, Lock::Discard);
-    std::memcpy(data, vertices.data(), bytes);
-    buffer->Unlock();
-    device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
-    device->SetTexture(0, layer);
-    for (uint32_t i = 0; i < 4; ++i) device->DrawPrimitive(PrimitiveType::TriangleList, i * 6, 2);
-    device->SetTexture(0, sprite);
-    device->DrawPrimitive(PrimitiveType::TriangleList, 24, uint32_t(state.range(0)) * 2);
-    device->EndScene();
-    device->Present();
-    ++frames;
-  }
-  RecordFps(state, g_deviceFps, std::chrono::steady_clock::now() - start, frames);
-  device->SetTexture(0, nullptr);
-  device->SetStreamSource(0, nullptr, 0, 0);
-  buffer->Release();
-  layer->Release();
-  sprite->Release();
-  device->Release();
-  driver->Release();
 }
 
 const char* kRawVertex = R"(#version 330 core
@@ -170,116 +190,128 @@ in vec2 vTexCoord;
 out vec4 fragColour;
 void main() { fragColour = texture(uTexture, vTexCoord) * vColour; })";
 
-void BM_RawGLScene(benchmark::State& state) {
-  std::string error;
-  auto context = GLContext_CreateHeadless(&error);
-  GLFunctions gl;
-  if (!context || !gl.Load(context->Lookup(), nullptr)) {
-    state.SkipWithError(("no headless GL: " + error).c_str());
-    return;
-  }
-  auto stage = [&](GLenum kind, const char* source) {
-    GLuint s = gl.CreateShader(kind);
-    gl.ShaderSource(s, 1, &source, nullptr);
-    gl.CompileShader(s);
-    return s;
-  };
-  GLuint program = gl.CreateProgram();
-  gl.AttachShader(program, stage(GL_VERTEX_SHADER, kRawVertex));
-  gl.AttachShader(program, stage(GL_FRAGMENT_SHADER, kRawFragment));
-  gl.LinkProgram(program);
-  gl.UseProgram(program);
-  float projection[16];
-  PixelProjection(projection);
-  gl.UniformMatrix4fv(gl.GetUniformLocation(program, "uProjection"), 1, GL_FALSE, projection);
-  gl.Uniform1i(gl.GetUniformLocation(program, "uTexture"), 0);
-  auto makeTexture = [&](uint32_t size) {
-    GLuint t = 0;
-    gl.GenTextures(1, &t);
-    gl.BindTexture(GL_TEXTURE_2D, t);
-    auto pixels = Pattern(size);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(size), GLsizei(size), 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    return t;
-  };
-  GLuint layer = makeTexture(256), sprite = makeTexture(64);
-  GLuint target = 0, framebuffer = 0, vao = 0, vbo = 0;
-  gl.GenTextures(1, &target);
-  gl.BindTexture(GL_TEXTURE_2D, target);
-  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-  gl.GenFramebuffers(1, &framebuffer);
-  gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
-  gl.Viewport(0, 0, kWidth, kHeight);
-  gl.Enable(GL_BLEND);
-  gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  std::vector<Vertex> vertices = SceneVertices(int(state.range(0)));
-  GLsizeiptr bytes = GLsizeiptr(vertices.size() * sizeof(Vertex));
-  gl.GenVertexArrays(1, &vao);
-  gl.BindVertexArray(vao);
-  gl.GenBuffers(1, &vbo);
-  gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
-  gl.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-  gl.EnableVertexAttribArray(0);
-  gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-  gl.EnableVertexAttribArray(2);
-  gl.VertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(12));
-  gl.EnableVertexAttribArray(3);
-  gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(16));
-  int64_t frames = 0;
-  auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    gl.ClearColor(0, 0, 0, 1);
-    gl.Clear(GL_COLOR_BUFFER_BIT);
+void BM_RawGLScene(benchmark::State& state)
+{
+    std::string error;
+    auto context = GLContext_CreateHeadless(&error);
+    GLFunctions gl;
+    if (!context || !gl.Load(context->Lookup(), nullptr))
+    {
+        state.SkipWithError(("no headless GL: " + error).c_str());
+        return;
+    }
+    auto stage = [&](GLenum kind, const char* source)
+    {
+        GLuint s = gl.CreateShader(kind);
+        gl.ShaderSource(s, 1, &source, nullptr);
+        gl.CompileShader(s);
+        return s;
+    };
+    GLuint program = gl.CreateProgram();
+    gl.AttachShader(program, stage(GL_VERTEX_SHADER, kRawVertex));
+    gl.AttachShader(program, stage(GL_FRAGMENT_SHADER, kRawFragment));
+    gl.LinkProgram(program);
+    gl.UseProgram(program);
+    float projection[16];
+    PixelProjection(projection);
+    gl.UniformMatrix4fv(gl.GetUniformLocation(program, "uProjection"), 1, GL_FALSE, projection);
+    gl.Uniform1i(gl.GetUniformLocation(program, "uTexture"), 0);
+    auto makeTexture = [&](uint32_t size)
+    {
+        GLuint t = 0;
+        gl.GenTextures(1, &t);
+        gl.BindTexture(GL_TEXTURE_2D, t);
+        auto pixels = Pattern(size);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(size), GLsizei(size), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                      pixels.data());
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        return t;
+    };
+    GLuint layer = makeTexture(256), sprite = makeTexture(64);
+    GLuint target = 0, framebuffer = 0, vao = 0, vbo = 0;
+    gl.GenTextures(1, &target);
+    gl.BindTexture(GL_TEXTURE_2D, target);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    gl.GenFramebuffers(1, &framebuffer);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    gl.Viewport(0, 0, kWidth, kHeight);
+    gl.Enable(GL_BLEND);
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    std::vector<Vertex> vertices = SceneVertices(int(state.range(0)));
+    GLsizeiptr bytes = GLsizeiptr(vertices.size() * sizeof(Vertex));
+    gl.GenVertexArrays(1, &vao);
+    gl.BindVertexArray(vao);
+    gl.GenBuffers(1, &vbo);
+    gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
     gl.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-    gl.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
-    gl.BindTexture(GL_TEXTURE_2D, layer);
-    for (int i = 0; i < 4; ++i) gl.DrawArrays(GL_TRIANGLES, i * 6, 6);
-    gl.BindTexture(GL_TEXTURE_2D, sprite);
-    gl.DrawArrays(GL_TRIANGLES, 24, GLsizei(state.range(0) * 6));
-    gl.Finish();
-    ++frames;
-  }
-  RecordFps(state, g_rawFps, std::chrono::steady_clock::now() - start, frames);
-  gl.DeleteBuffers(1, &vbo);
-  gl.DeleteVertexArrays(1, &vao);
-  gl.DeleteFramebuffers(1, &framebuffer);
-  const GLuint textures[3] = {layer, sprite, target};
-  gl.DeleteTextures(3, textures);
-  gl.DeleteProgram(program);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                           reinterpret_cast<void*>(12));
+    gl.EnableVertexAttribArray(3);
+    gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(16));
+    int64_t frames = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        gl.ClearColor(0, 0, 0, 1);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        gl.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+        gl.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
+        gl.BindTexture(GL_TEXTURE_2D, layer);
+        for (int i = 0; i < 4; ++i)
+            gl.DrawArrays(GL_TRIANGLES, i * 6, 6);
+        gl.BindTexture(GL_TEXTURE_2D, sprite);
+        gl.DrawArrays(GL_TRIANGLES, 24, GLsizei(state.range(0) * 6));
+        gl.Finish();
+        ++frames;
+    }
+    RecordFps(state, g_rawFps, std::chrono::steady_clock::now() - start, frames);
+    gl.DeleteBuffers(1, &vbo);
+    gl.DeleteVertexArrays(1, &vao);
+    gl.DeleteFramebuffers(1, &framebuffer);
+    const GLuint textures[3] = {layer, sprite, target};
+    gl.DeleteTextures(3, textures);
+    gl.DeleteProgram(program);
 }
 
-void Runs(benchmark::internal::Benchmark* bench) {
-  // A fixed frame count: runs made to find a count would be recorded as pairs too.
-  bench->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
-  bench->Iterations(30)->UseRealTime()->Repetitions(5);
+void Runs(benchmark::internal::Benchmark* bench)
+{
+    // A fixed frame count: runs made to find a count would be recorded as pairs too.
+    bench->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+    bench->Iterations(30)->UseRealTime()->Repetitions(5);
 }
 BENCHMARK(BM_RawGLScene)->Apply(Runs);
 BENCHMARK(BM_DeviceScene)->Apply(Runs);
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
-  // Raw and device runs of one repetition run near each other in time, so a
-  // pair sees the same load on the machine.
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  int count = int(args.size());
-  benchmark::Initialize(&count, args.data());
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  for (const auto& [quads, raw] : g_rawFps) {
-    auto device = g_deviceFps.find(quads);
-    if (device == g_deviceFps.end()) continue;
-    std::vector<double> ratios;
-    for (size_t i = 0; i < std::min(raw.size(), device->second.size()); ++i)
-      if (raw[i] > 0) ratios.push_back(device->second[i] / raw[i]);
-    if (ratios.empty()) continue;
-    std::printf("%lld quads: device %.1f fps, raw GL %.1f fps (medians), median ratio of %zu pairs %.1f%%\n",
-                static_cast<long long>(quads), Median(device->second), Median(raw), ratios.size(),
-                100.0 * Median(ratios));
-  }
-  return 0;
+int main(int argc, char** argv)
+{
+    // Raw and device runs of one repetition run near each other in time, so a
+    // pair sees the same load on the machine.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& [quads, raw] : g_rawFps)
+    {
+        auto device = g_deviceFps.find(quads);
+        if (device == g_deviceFps.end()) continue;
+        std::vector<double> ratios;
+        for (size_t i = 0; i < std::min(raw.size(), device->second.size()); ++i)
+            if (raw[i] > 0) ratios.push_back(device->second[i] / raw[i]);
+        if (ratios.empty()) continue;
+        std::printf(
+            "%lld quads: device %.1f fps, raw GL %.1f fps (medians), median ratio of %zu pairs %.1f%%\n",
+            static_cast<long long>(quads), Median(device->second), Median(raw), ratios.size(),
+            100.0 * Median(ratios));
+    }
+    return 0;
 }

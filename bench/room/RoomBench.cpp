@@ -10,13 +10,16 @@
 #include "world/Object.h"
 #include "world/Room.h"
 
-namespace {
+namespace
+{
 
-void MakeObjects() {
+void MakeObjects()
+{
     static bool made = false;
     if (made) return;
     made = true;
-    for (int index = 0; index < 2; ++index) {
+    for (int index = 0; index < 2; ++index)
+    {
         auto* object = new CObjectQB(index);
         object->depth = index == 0 ? 0 : -10;
         Object_Insert(object);
@@ -24,12 +27,14 @@ void MakeObjects() {
 }
 
 // A definition of n placed instances, every third one of the nearer object.
-void FillDefinition(CRoom& definition, int n) {
+void FillDefinition(CRoom& definition, int n)
+{
     auto record = std::make_shared<RoomRecord>();
     RoomLayerRecord layer;
     layer.id = 1;
     layer.kind = LAYER_INSTANCES;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         RoomInstanceRecord placed;
         placed.x = i % 1000;
         placed.y = i / 1000;
@@ -45,12 +50,14 @@ void FillDefinition(CRoom& definition, int n) {
     definition.layers.push_back(std::move(layer));
 }
 
-void BM_PlaceInstances(benchmark::State& state) {
+void BM_PlaceInstances(benchmark::State& state)
+{
     MakeObjects();
     const int n = static_cast<int>(state.range(0));
     CRoom definition;
     FillDefinition(definition, n);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         CRoom run;
         run.Assign(&definition, true);
         benchmark::DoNotOptimize(run.active.count);
@@ -62,6 +69,6 @@ void BM_PlaceInstances(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaceInstances)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

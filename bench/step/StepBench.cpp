@@ -27,20 +27,26 @@
 #include "world/Object.h"
 #include "world/Room.h"
 
-namespace {
+namespace
+{
 
 // What a compiled Step event of this shape does: x += 1; y = x * 2 + z.
-inline void Body(CInstance* self) {
+inline void Body(CInstance* self)
+{
     ScriptValue* slot = self->slots;
     slot[0].SetReal(slot[0].real + 1.0);
     slot[1].SetReal(slot[0].real * 2.0 + slot[2].real);
 }
 
-void qbl_Step(CInstance* self, CInstance*) { Body(self); }
+void qbl_Step(CInstance* self, CInstance*)
+{
+    Body(self);
+}
 
 CodeTableEntry g_StepEntry{"qbl_Step", qbl_Step, nullptr};
 
-void MakeStepObject() {
+void MakeStepObject()
+{
     static bool made = false;
     if (made) return;
     made = true;
@@ -60,17 +66,22 @@ void MakeStepObject() {
 
 // The run room of the size being measured; one at a time, since every
 // instance of the object joins the object's list.
-struct BenchRoom {
-    explicit BenchRoom(int n) {
+struct BenchRoom
+{
+    explicit BenchRoom(int n)
+    {
         MakeStepObject();
         g_RunRoom = &room;
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i)
+        {
             CInstance* inst = room.AddInstance(float(i % 1000), float(i / 1000), 0);
-            for (int s = 0; s < 3; ++s) inst->slots[s].SetReal(s);
+            for (int s = 0; s < 3; ++s)
+                inst->slots[s].SetReal(s);
             instances.push_back(inst);
         }
     }
-    ~BenchRoom() {
+    ~BenchRoom()
+    {
         room.ClearActive();
         g_RunRoom = nullptr;
     }
@@ -78,9 +89,11 @@ struct BenchRoom {
     std::vector<CInstance*> instances;
 };
 
-BenchRoom& RoomOf(int n) {
+BenchRoom& RoomOf(int n)
+{
     static std::unique_ptr<BenchRoom> current;
-    if (current == nullptr || static_cast<int>(current->instances.size()) != n) {
+    if (current == nullptr || static_cast<int>(current->instances.size()) != n)
+    {
         current.reset();
         current = std::make_unique<BenchRoom>(n);
     }
@@ -90,7 +103,8 @@ BenchRoom& RoomOf(int n) {
 // How many instances a `with` over the object reaches. Core walks instances
 // only through the world's hooks, so anything short of all of them means the
 // process runs without the runner's hooks and the room is not the game's.
-int InstancesSeenByWith() {
+int InstancesSeenByWith()
+{
     WithIterator iterator;
     CInstance* self = nullptr;
     CInstance* other = nullptr;
@@ -99,43 +113,57 @@ int InstancesSeenByWith() {
     return count;
 }
 
-void CountPerInstance(benchmark::State& state) {
+void CountPerInstance(benchmark::State& state)
+{
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["per_instance"] = benchmark::Counter(
         double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void Sizes(benchmark::internal::Benchmark* bench) { bench->Arg(1000)->Arg(10000)->Arg(100000); }
+void Sizes(benchmark::internal::Benchmark* bench)
+{
+    bench->Arg(1000)->Arg(10000)->Arg(100000);
+}
 
-void BM_StepStage(benchmark::State& state) {
+void BM_StepStage(benchmark::State& state)
+{
     RoomOf(static_cast<int>(state.range(0)));
-    if (InstancesSeenByWith() != state.range(0)) {
+    if (InstancesSeenByWith() != state.range(0))
+    {
         state.SkipWithError("core does not see the room's instances: the runner's hooks are not installed");
         return;
     }
-    for (auto _ : state) Event_Step(EVENT_STEP_NORMAL);
+    for (auto _ : state)
+        Event_Step(EVENT_STEP_NORMAL);
     CountPerInstance(state);
 }
 BENCHMARK(BM_StepStage)->Apply(Sizes);
 
-void BM_DirectBody(benchmark::State& state) {
+void BM_DirectBody(benchmark::State& state)
+{
     std::vector<CInstance*>& instances = RoomOf(static_cast<int>(state.range(0))).instances;
-    for (auto _ : state) {
-        for (CInstance* inst : instances) Body(inst);
+    for (auto _ : state)
+    {
+        for (CInstance* inst : instances)
+            Body(inst);
         benchmark::ClobberMemory();
     }
     CountPerInstance(state);
 }
 BENCHMARK(BM_DirectBody)->Apply(Sizes);
 
-struct RawObject {
+struct RawObject
+{
     double slot0, slot1, slot2;
 };
 
-void BM_RawStruct(benchmark::State& state) {
+void BM_RawStruct(benchmark::State& state)
+{
     std::vector<RawObject> objects(static_cast<size_t>(state.range(0)), RawObject{0, 1, 2});
-    for (auto _ : state) {
-        for (RawObject& o : objects) {
+    for (auto _ : state)
+    {
+        for (RawObject& o : objects)
+        {
             o.slot0 += 1.0;
             o.slot1 = o.slot0 * 2.0 + o.slot2;
         }
@@ -146,26 +174,31 @@ void BM_RawStruct(benchmark::State& state) {
 BENCHMARK(BM_RawStruct)->Apply(Sizes);
 
 // One stage's CPU time in each of a number of batches, as step.lua measures it.
-std::vector<double> LuaJitStageTimes(int n) {
+std::vector<double> LuaJitStageTimes(int n)
+{
     const std::string command =
         "luajit " + std::string(QB_STEP_LUA_SCRIPT) + " " + std::to_string(n) + " 15 2>/dev/null";
     std::vector<double> seconds;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return seconds;
     double ns;
-    while (std::fscanf(pipe, "%lf", &ns) == 1) seconds.push_back(ns * 1e-9);
+    while (std::fscanf(pipe, "%lf", &ns) == 1)
+        seconds.push_back(ns * 1e-9);
     pclose(pipe);
     return seconds;
 }
 
-void BM_LuaJit(benchmark::State& state) {
+void BM_LuaJit(benchmark::State& state)
+{
     const std::vector<double> times = LuaJitStageTimes(static_cast<int>(state.range(0)));
-    if (times.empty()) {
+    if (times.empty())
+    {
         state.SkipWithError("no luajit on the path");
         return;
     }
     size_t next = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         state.SetIterationTime(times[next]);
         next = (next + 1) % times.size();
     }
@@ -173,6 +206,6 @@ void BM_LuaJit(benchmark::State& state) {
 }
 BENCHMARK(BM_LuaJit)->Apply(Sizes)->UseManualTime();
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -12,10 +12,12 @@
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 
-namespace {
+namespace
+{
 
 // A 16-byte record like the value, without kinds.
-struct RawValue {
+struct RawValue
+{
     double real;
     uint32_t flags;
     uint32_t kind;
@@ -24,16 +26,19 @@ static_assert(sizeof(RawValue) == 16);
 
 // The value's comparison rule for two reals: the single-precision difference
 // against the tolerance.
-int RawCompare(const RawValue& a, const RawValue& b, double epsilon) {
+int RawCompare(const RawValue& a, const RawValue& b, double epsilon)
+{
     const float difference = static_cast<float>(a.real) - static_cast<float>(b.real);
     if (std::fabs(difference) < epsilon) return 0;
     return difference >= 0.0f || std::isnan(difference) ? 1 : -1;
 }
 
-void BM_RawCopy(benchmark::State& state) {
+void BM_RawCopy(benchmark::State& state)
+{
     RawValue source{3.25, 0, 0};
     RawValue target{};
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(&source);
         target = source;
         benchmark::DoNotOptimize(&target);
@@ -41,9 +46,11 @@ void BM_RawCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_RawCopy);
 
-void BM_RawAdd(benchmark::State& state) {
+void BM_RawAdd(benchmark::State& state)
+{
     RawValue a{1.5, 0, 0}, b{2.25, 0, 0};
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(&a);
         RawValue sum{a.real + b.real, a.flags, a.kind};
         benchmark::DoNotOptimize(&sum);
@@ -51,28 +58,34 @@ void BM_RawAdd(benchmark::State& state) {
 }
 BENCHMARK(BM_RawAdd);
 
-void BM_RawAddInPlace(benchmark::State& state) {
+void BM_RawAddInPlace(benchmark::State& state)
+{
     RawValue a{0, 0, 0};
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         a.real += 1.0;
         benchmark::DoNotOptimize(&a);
     }
 }
 BENCHMARK(BM_RawAddInPlace);
 
-void BM_RawCompare(benchmark::State& state) {
+void BM_RawCompare(benchmark::State& state)
+{
     RawValue a{1.5, 0, 0}, b{2.25, 0, 0};
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(&a);
         benchmark::DoNotOptimize(RawCompare(a, b, 1e-10));
     }
 }
 BENCHMARK(BM_RawCompare);
 
-void BM_CopyReal(benchmark::State& state) {
+void BM_CopyReal(benchmark::State& state)
+{
     ScriptValue source = ScriptValue::Real(3.25);
     ScriptValue target;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(&source);
         target = source;
         benchmark::DoNotOptimize(&target);
@@ -81,11 +94,13 @@ void BM_CopyReal(benchmark::State& state) {
 BENCHMARK(BM_CopyReal);
 
 // A string copy takes one reference; the counter shows it allocates nothing.
-void BM_CopyString(benchmark::State& state) {
+void BM_CopyString(benchmark::State& state)
+{
     ScriptValue source = ScriptValue::String("a string of some length");
     ScriptValue target = ScriptValue::Real(0);
     const uint32_t blocksBefore = MemoryManager::BlocksInUse();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(&source);
         target = source;
         benchmark::DoNotOptimize(&target);
@@ -96,9 +111,11 @@ void BM_CopyString(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyString);
 
-void BM_AddReals(benchmark::State& state) {
+void BM_AddReals(benchmark::State& state)
+{
     ScriptValue a = ScriptValue::Real(1.5), b = ScriptValue::Real(2.25);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(&a);
         ScriptValue sum = a + b;
         benchmark::DoNotOptimize(&sum);
@@ -106,27 +123,33 @@ void BM_AddReals(benchmark::State& state) {
 }
 BENCHMARK(BM_AddReals);
 
-void BM_AddInPlace(benchmark::State& state) {
+void BM_AddInPlace(benchmark::State& state)
+{
     ScriptValue a = ScriptValue::Real(0);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         a += 1.0;
         benchmark::DoNotOptimize(&a);
     }
 }
 BENCHMARK(BM_AddInPlace);
 
-void BM_CompareReals(benchmark::State& state) {
+void BM_CompareReals(benchmark::State& state)
+{
     ScriptValue a = ScriptValue::Real(1.5), b = ScriptValue::Real(2.25);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(&a);
         benchmark::DoNotOptimize(ScriptValue::Compare(a, b, 1e-10));
     }
 }
 BENCHMARK(BM_CompareReals);
 
-void BM_CompareStrings(benchmark::State& state) {
+void BM_CompareStrings(benchmark::State& state)
+{
     ScriptValue a = ScriptValue::String("obj_lander"), b = ScriptValue::String("obj_planet");
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(ScriptValue::Compare(a, b, 1e-10));
     }
     a.Clear();
@@ -134,18 +157,22 @@ void BM_CompareStrings(benchmark::State& state) {
 }
 BENCHMARK(BM_CompareStrings);
 
-void BM_EqualsReals(benchmark::State& state) {
+void BM_EqualsReals(benchmark::State& state)
+{
     ScriptValue a = ScriptValue::Real(1.5), b = ScriptValue::Real(1.5);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         benchmark::DoNotOptimize(&a);
         benchmark::DoNotOptimize(ScriptValue::Equals(a, b));
     }
 }
 BENCHMARK(BM_EqualsReals);
 
-void BM_ConcatStrings(benchmark::State& state) {
+void BM_ConcatStrings(benchmark::State& state)
+{
     ScriptValue a = ScriptValue::String("Fuel: "), b = ScriptValue::String("1200 units");
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         ScriptValue joined = a + b;
         benchmark::DoNotOptimize(joined.str);
         joined.Clear();
@@ -156,11 +183,13 @@ void BM_ConcatStrings(benchmark::State& state) {
 BENCHMARK(BM_ConcatStrings);
 
 // The owner writes in place.
-void BM_ArrayWriteInPlace(benchmark::State& state) {
+void BM_ArrayWriteInPlace(benchmark::State& state)
+{
     ScriptValue a;
     a.ElementForWrite(static_cast<int32_t>(state.range(0)) - 1).SetReal(0);
     int32_t i = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         a.ElementForWrite(i).real = i;
         i = (i + 1) % static_cast<int32_t>(state.range(0));
     }
@@ -169,12 +198,14 @@ void BM_ArrayWriteInPlace(benchmark::State& state) {
 BENCHMARK(BM_ArrayWriteInPlace)->Arg(100);
 
 // A second holder writes: the array is copied first (copy-on-write).
-void BM_ArrayWriteWithCopy(benchmark::State& state) {
+void BM_ArrayWriteWithCopy(benchmark::State& state)
+{
     ScriptValue a;
     a.ElementForWrite(static_cast<int32_t>(state.range(0)) - 1).SetReal(0);
     ScriptValue b;
-    for (auto _ : state) {
-        b = a;  // shared; A stays the owner
+    for (auto _ : state)
+    {
+        b = a; // shared; A stays the owner
         b.ElementForWrite(0).SetReal(1);
         benchmark::DoNotOptimize(b.arr);
     }
@@ -183,6 +214,6 @@ void BM_ArrayWriteWithCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_ArrayWriteWithCopy)->Arg(100);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -5,13 +5,16 @@
 #include "core/Constant.h"
 #include "core/ScriptValue.h"
 
-namespace {
+namespace
+{
 
 // The index of the first resource with the name, else a constant's value, else
 // -1. An argument that is no text names nothing.
-void F_AssetGetIndex(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_AssetGetIndex(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     const char* name = ZXGS(args, 0);
-    if (name == nullptr) {
+    if (name == nullptr)
+    {
         result.SetReal(-1);
         return;
     }
@@ -21,7 +24,7 @@ void F_AssetGetIndex(ScriptValue& result, CInstance*, CInstance*, int, ScriptVal
 // Stands in for the kind of the resource with a name.
 void F_AssetGetType(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
-}  // namespace
+} // namespace
 
 // The asset lookup rows of the "Resource.." family, in the family's fixed
 // order: compiled game code calls built-ins by index.
@@ -30,4 +33,7 @@ const FunctionTableEntry kAssetFunctions[] = {
     {"asset_get_type", F_AssetGetType, 1, 0},
 };
 
-void InitFunctions_Assets() { Function_AddTable(kAssetFunctions); }
+void InitFunctions_Assets()
+{
+    Function_AddTable(kAssetFunctions);
+}

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
-class CBackground {
-public:
+class CBackground
+{
+  public:
     int32_t width = 0;
     int32_t height = 0;
 

@@ -3,7 +3,8 @@
 #include "assets/SpriteFunctions.h"
 #include "core/BuiltInFunction.h"
 
-namespace {
+namespace
+{
 
 // Stands in for the name of a background.
 void F_BackgroundName(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
@@ -65,7 +66,7 @@ void F_BackgroundPrefetch(ScriptValue&, CInstance*, CInstance*, int, ScriptValue
 // Stands in for loading several backgrounds' texture pages.
 void F_BackgroundPrefetchMulti(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
-}  // namespace
+} // namespace
 
 // The background rows of the "Resource.." family, in the family's fixed order:
 // compiled game code calls built-ins by index.
@@ -96,4 +97,7 @@ const FunctionTableEntry kBackgroundFunctions[] = {
     {"background_prefetch_multi", F_BackgroundPrefetchMulti, 1, 0},
 };
 
-void InitFunctions_Backgrounds() { Function_AddTable(kBackgroundFunctions); }
+void InitFunctions_Backgrounds()
+{
+    Function_AddTable(kBackgroundFunctions);
+}

@@ -2,7 +2,8 @@
 
 #include "core/BuiltInFunction.h"
 
-namespace {
+namespace
+{
 
 // Stands in for the name of a font.
 void F_FontName(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
@@ -49,7 +50,7 @@ void F_FontReplaceSpriteExt(ScriptValue&, CInstance*, CInstance*, int, ScriptVal
 // Stands in for deleting a font.
 void F_FontDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
-}  // namespace
+} // namespace
 
 // The font rows of the "Resource.." family, in the family's fixed order:
 // compiled game code calls built-ins by index.
@@ -72,4 +73,7 @@ const FunctionTableEntry kFontFunctions[] = {
     {"font_delete", F_FontDelete, 1, 0},
 };
 
-void InitFunctions_Fonts() { Function_AddTable(kFontFunctions); }
+void InitFunctions_Fonts()
+{
+    Function_AddTable(kFontFunctions);
+}

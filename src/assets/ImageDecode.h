@@ -25,14 +25,24 @@ uint32_t* JPEG_Decode(const void* data, size_t size, int* width, int* height);
 uint8_t* GIF_Decode(const void* data, size_t size, int* width, int* height);
 
 // 2 x 2 box filter from src into dst (sizes in pixels), clamped at the last row and column.
-void Pixels_Downscale2x(int dstWidth, int dstHeight, uint32_t* dst, int srcWidth, int srcHeight, const uint32_t* src);
+void Pixels_Downscale2x(int dstWidth, int dstHeight, uint32_t* dst, int srcWidth, int srcHeight,
+                        const uint32_t* src);
 
-enum class ImageKind { Unknown, Png, Jpeg, Gif, Bmp, Dds };
+enum class ImageKind
+{
+    Unknown,
+    Png,
+    Jpeg,
+    Gif,
+    Bmp,
+    Dds
+};
 
-struct DecodedImage {
-  uint32_t width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-  ImageKind kind = ImageKind::Unknown;
+struct DecodedImage
+{
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ImageKind kind = ImageKind::Unknown;
 };
 
 // The kind from the first bytes of the data.

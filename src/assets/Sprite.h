@@ -5,19 +5,20 @@
 
 #include <cstdint>
 
-class CSprite {
-public:
+class CSprite
+{
+  public:
     int32_t width = 0;
     int32_t height = 0;
     int32_t xOrigin = 0;
     int32_t yOrigin = 0;
-    int32_t bboxLeft = 0;  // frame pixels, inclusive
+    int32_t bboxLeft = 0; // frame pixels, inclusive
     int32_t bboxTop = 0;
     int32_t bboxRight = 0;
     int32_t bboxBottom = 0;
     int32_t frameCount = 0;
-    bool precise = false;  // per-pixel collision tests wanted
-    int32_t kind = 0;      // 2: skeleton sprite
+    bool precise = false; // per-pixel collision tests wanted
+    int32_t kind = 0;     // 2: skeleton sprite
 };
 
 constexpr int32_t SPRITE_KIND_SKELETON = 2;

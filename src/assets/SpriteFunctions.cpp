@@ -4,20 +4,25 @@
 #include "core/Console.h"
 #include "core/ScriptValue.h"
 
-namespace {
+namespace
+{
 
 // Sprites keep no cache to size and no texture page entries to hand out: these
 // answer 0.
-void F_SpriteSetCacheSize(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_SpriteSetCacheSize(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
     result.SetReal(0);
 }
-void F_SpriteSetCacheSizeExt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_SpriteSetCacheSizeExt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
     result.SetReal(0);
 }
-void F_FontSetCacheSize(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_FontSetCacheSize(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
     result.SetReal(0);
 }
-void F_SpriteGetTpe(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_SpriteGetTpe(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
     result.SetReal(0);
 }
 
@@ -129,9 +134,10 @@ void F_SpritePrefetch(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {
 // Stands in for loading several sprites' texture pages.
 void F_SpritePrefetchMulti(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
-}  // namespace
+} // namespace
 
-void F_ResourceFileUnsupported(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_ResourceFileUnsupported(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
     g_RunnerLog->Output("unsupported function\n");
     result.SetReal(-1);
 }
@@ -184,4 +190,7 @@ const FunctionTableEntry kSpriteFunctions[] = {
     {"sprite_prefetch_multi", F_SpritePrefetchMulti, 1, 0},
 };
 
-void InitFunctions_Sprites() { Function_AddTable(kSpriteFunctions); }
+void InitFunctions_Sprites()
+{
+    Function_AddTable(kSpriteFunctions);
+}

@@ -10,7 +10,8 @@ class CInstance;
 // sprite_add_sprite, sprite_replace_sprite and their background forms: the
 // runner reads no sprite or background files, so these log "unsupported
 // function" and answer -1.
-void F_ResourceFileUnsupported(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ResourceFileUnsupported(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                               ScriptValue* args);
 
 // Registers the sprite rows of the "Resource.." family.
 void InitFunctions_Sprites();

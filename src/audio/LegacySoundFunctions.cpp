@@ -2,7 +2,8 @@
 
 #include "core/BuiltInFunction.h"
 
-namespace {
+namespace
+{
 
 // Stands in for the name of a sound.
 void F_SoundName(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
@@ -31,7 +32,7 @@ void F_SoundReplace(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 // Stands in for deleting a sound.
 void F_SoundDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
-}  // namespace
+} // namespace
 
 // The legacy sound rows of the "Resource.." family, in the family's fixed
 // order: compiled game code calls built-ins by index.
@@ -48,4 +49,7 @@ const FunctionTableEntry kLegacySoundFunctions[] = {
     {"sound_delete", F_SoundDelete, 1, 0},
 };
 
-void InitFunctions_LegacySounds() { Function_AddTable(kLegacySoundFunctions); }
+void InitFunctions_LegacySounds()
+{
+    Function_AddTable(kLegacySoundFunctions);
+}

@@ -9,35 +9,42 @@
 
 BuiltInFunction* g_CurrentFunction = nullptr;
 
-namespace {
+namespace
+{
 
 // The table keeps its records by registration position; the capacity grows in
 // fixed steps so that the registration count decides the final size.
-struct FunctionTable {
+struct FunctionTable
+{
     std::vector<BuiltInFunction> records;
     int capacity = 0;
 };
 
-FunctionTable& Table() {
+FunctionTable& Table()
+{
     static FunctionTable table;
     return table;
 }
 
 FunctionHooks s_hooks;
 
-int FindBuiltIn(const char* name) {
+int FindBuiltIn(const char* name)
+{
     const auto& records = Table().records;
-    for (size_t i = 0; i < records.size(); ++i) {
+    for (size_t i = 0; i < records.size(); ++i)
+    {
         if (std::strcmp(records[i].name, name) == 0) return static_cast<int>(i);
     }
     return -1;
 }
 
-}  // namespace
+} // namespace
 
-void Function_Add(const char* name, BuiltInRoutine routine, int argumentCount, uint8_t flag) {
+void Function_Add(const char* name, BuiltInRoutine routine, int argumentCount, uint8_t flag)
+{
     FunctionTable& table = Table();
-    if (static_cast<int>(table.records.size()) >= table.capacity) {
+    if (static_cast<int>(table.records.size()) >= table.capacity)
+    {
         table.capacity += kFunctionTableGrowth;
         table.records.reserve(static_cast<size_t>(table.capacity));
     }
@@ -50,25 +57,30 @@ void Function_Add(const char* name, BuiltInRoutine routine, int argumentCount, u
     table.records.push_back(record);
 }
 
-void Function_Replace(const char* name, BuiltInRoutine routine) {
+void Function_Replace(const char* name, BuiltInRoutine routine)
+{
     int index = FindBuiltIn(name);
     if (index >= 0) Table().records[static_cast<size_t>(index)].routine = routine;
 }
 
-bool Function_Find(const char* name, int* index) {
+bool Function_Find(const char* name, int* index)
+{
     *index = -1;
     if (name == nullptr || name[0] == '\0') return false;
     int found = Script_Find(name);
-    if (found >= 0) {
+    if (found >= 0)
+    {
         *index = kFunctionIndexScriptBase + found;
         return true;
     }
     found = s_hooks.findExtensionFunction != nullptr ? s_hooks.findExtensionFunction(name) : -1;
-    if (found >= 0) {
+    if (found >= 0)
+    {
         *index = kFunctionIndexExtensionBase + found;
         return true;
     }
-    if (!g_UseCompiledCode && std::strcmp(name, "script_execute") == 0) {
+    if (!g_UseCompiledCode && std::strcmp(name, "script_execute") == 0)
+    {
         *index = kFunctionIndexScriptExecute;
         return true;
     }
@@ -76,10 +88,14 @@ bool Function_Find(const char* name, int* index) {
     return *index >= 0;
 }
 
-void Function_SetHooks(const FunctionHooks& hooks) { s_hooks = hooks; }
+void Function_SetHooks(const FunctionHooks& hooks)
+{
+    s_hooks = hooks;
+}
 
-void Function_GetByIndex(int index, BuiltInFunction** record, BuiltInRoutine* routine,
-                         int* argumentCount, int* flag) {
+void Function_GetByIndex(int index, BuiltInFunction** record, BuiltInRoutine* routine, int* argumentCount,
+                         int* flag)
+{
     auto& records = Table().records;
     if (index < 0 || index >= static_cast<int>(records.size())) return;
     BuiltInFunction& found = records[static_cast<size_t>(index)];
@@ -89,8 +105,9 @@ void Function_GetByIndex(int index, BuiltInFunction** record, BuiltInRoutine* ro
     *flag = found.flag;
 }
 
-ScriptValue* Function_CallByIndex(CInstance* self, CInstance* other, ScriptValue& result, int argc,
-                                  int index, ScriptValue** args) {
+ScriptValue* Function_CallByIndex(CInstance* self, CInstance* other, ScriptValue& result, int argc, int index,
+                                  ScriptValue** args)
+{
     result.Clear();
     // A run-time index that names no built-in calls nothing.
     if (index < 0 || index >= Function_Count()) return &result;
@@ -101,22 +118,31 @@ ScriptValue* Function_CallByIndex(CInstance* self, CInstance* other, ScriptValue
     alignas(ScriptValue) unsigned char stackBytes[kOnStack * sizeof(ScriptValue)];
     std::vector<unsigned char> heapBytes;
     unsigned char* bytes = stackBytes;
-    if (argc > kOnStack) {
+    if (argc > kOnStack)
+    {
         heapBytes.resize(static_cast<size_t>(argc) * sizeof(ScriptValue));
         bytes = heapBytes.data();
     }
-    for (int k = 0; k < argc; ++k) std::memcpy(bytes + k * sizeof(ScriptValue), args[k], sizeof(ScriptValue));
+    for (int k = 0; k < argc; ++k)
+        std::memcpy(bytes + k * sizeof(ScriptValue), args[k], sizeof(ScriptValue));
     record->routine(result, self, other, argc, reinterpret_cast<ScriptValue*>(bytes));
     return &result;
 }
 
-void Function_Free() {
+void Function_Free()
+{
     FunctionTable& table = Table();
     table.records = {};
     table.capacity = 0;
     g_CurrentFunction = nullptr;
 }
 
-int Function_Count() { return static_cast<int>(Table().records.size()); }
+int Function_Count()
+{
+    return static_cast<int>(Table().records.size());
+}
 
-int Function_Capacity() { return Table().capacity; }
+int Function_Capacity()
+{
+    return Table().capacity;
+}

@@ -14,17 +14,18 @@ class CInstance;
 using BuiltInRoutine = void (*)(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                 ScriptValue* args);
 
-struct BuiltInFunction {
+struct BuiltInFunction
+{
     char name[64];
     BuiltInRoutine routine;
-    int32_t argumentCount;  // -1: any number of arguments
+    int32_t argumentCount; // -1: any number of arguments
     uint8_t flag;
-    int32_t reserved;  // -1 at registration
+    int32_t reserved; // -1 at registration
 };
 
 // One numbering for everything callable by name.
 constexpr int kFunctionIndexScriptBase = 100000;
-constexpr int kFunctionIndexScriptExecute = 499999;  // interpreter's own script_execute
+constexpr int kFunctionIndexScriptExecute = 499999; // interpreter's own script_execute
 constexpr int kFunctionIndexExtensionBase = 500000;
 
 // Records grow in steps of this many.
@@ -43,20 +44,21 @@ bool Function_Find(const char* name, int* index);
 // What Function_Find asks of the extensions, which lie above core. The
 // extension subsystem installs the hooks at start-up; until then no name is an
 // extension function.
-struct FunctionHooks {
+struct FunctionHooks
+{
     // The id of the extension function called `name`, -1 when none.
     int (*findExtensionFunction)(const char* name) = nullptr;
 };
 void Function_SetHooks(const FunctionHooks& hooks);
 
 // For 0 <= index < count writes the four outputs; otherwise leaves them untouched.
-void Function_GetByIndex(int index, BuiltInFunction** record, BuiltInRoutine* routine,
-                         int* argumentCount, int* flag);
+void Function_GetByIndex(int index, BuiltInFunction** record, BuiltInRoutine* routine, int* argumentCount,
+                         int* flag);
 
 // The call compiled units make: no lookup, no checks; `args` points to argc values
 // that are copied bit for bit (ownership stays with the caller). Answers &result.
-ScriptValue* Function_CallByIndex(CInstance* self, CInstance* other, ScriptValue& result, int argc,
-                                  int index, ScriptValue** args);
+ScriptValue* Function_CallByIndex(CInstance* self, CInstance* other, ScriptValue& result, int argc, int index,
+                                  ScriptValue** args);
 
 // Releases the table; count and capacity become 0.
 void Function_Free();
@@ -71,16 +73,18 @@ extern BuiltInFunction* g_CurrentFunction;
 
 // One row of a built-in family's table: registered in table order, so the
 // built-ins' indices follow the table.
-struct FunctionTableEntry {
+struct FunctionTableEntry
+{
     const char* name;
     BuiltInRoutine routine;
-    int32_t argumentCount;  // -1: any number
+    int32_t argumentCount; // -1: any number
     uint8_t flag;
 };
 
-template <size_t N>
-void Function_AddTable(const FunctionTableEntry (&table)[N]) {
-    for (const FunctionTableEntry& entry : table) {
+template <size_t N> void Function_AddTable(const FunctionTableEntry (&table)[N])
+{
+    for (const FunctionTableEntry& entry : table)
+    {
         Function_Add(entry.name, entry.routine, entry.argumentCount, entry.flag);
     }
 }

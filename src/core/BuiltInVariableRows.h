@@ -13,10 +13,11 @@
 #include "core/Variable.h"
 
 // One row of a registration table.
-struct BuiltInRow {
+struct BuiltInRow
+{
     const char* name;
     BuiltInGetter getter;
-    BuiltInSetter setter;  // null: read-only
+    BuiltInSetter setter; // null: read-only
 };
 // An ordered run of rows of one family.
 using BuiltInRowTable = std::span<const BuiltInRow>;
@@ -28,31 +29,44 @@ void Var_AddRows(BuiltInRowTable rows);
 // The assigned value as a number. Reals are taken as they are; other kinds
 // go through the converters' number rules, so a string never reads as its
 // holder's address.
-inline double Var_Real(const ScriptValue* in) {
+inline double Var_Real(const ScriptValue* in)
+{
     return in->Kind() == VALUE_KIND_REAL ? in->real : Value_ToNumber(*in);
 }
 
 // Round to nearest, ties to even, into 32 bits; NaN and values out of range
 // give INT32_MIN, as the processor's conversion does.
-inline int32_t Var_Round(double value) {
+inline int32_t Var_Round(double value)
+{
     double rounded = std::nearbyint(value);
     if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) return INT32_MIN;
     return static_cast<int32_t>(rounded);
 }
 // The same after narrowing the real to float.
-inline int32_t Var_RoundFloat(double value) { return Var_Round(static_cast<float>(value)); }
+inline int32_t Var_RoundFloat(double value)
+{
+    return Var_Round(static_cast<float>(value));
+}
 // flag (non-zero): true unless the float-rounded value is 0 (so -1 is true).
-inline bool Var_FlagNonZero(double value) { return Var_RoundFloat(value) != 0; }
+inline bool Var_FlagNonZero(double value)
+{
+    return Var_RoundFloat(value) != 0;
+}
 // flag (above 0.5): true when the rounded value is 1 or more.
-inline bool Var_FlagAbove(double value) { return Var_Round(value) > 0; }
+inline bool Var_FlagAbove(double value)
+{
+    return Var_Round(value) > 0;
+}
 
 // ---- getter helpers ----
-inline bool Var_OutReal(ScriptValue* out, double value) {
+inline bool Var_OutReal(ScriptValue* out, double value)
+{
     out->SetReal(value);
     return true;
 }
 // A string value with a copy of the text (null: a holder without text).
-inline bool Var_OutString(ScriptValue* out, const char* text) {
+inline bool Var_OutString(ScriptValue* out, const char* text)
+{
     out->SetString(text);
     return true;
 }
@@ -64,4 +78,7 @@ bool Var_OutHolderText(ScriptValue* out, const SharedString* holder);
 void Var_ShareHolder(SharedString** holder, const ScriptValue* in);
 
 // Background and view rows: the slot named by the array index, 0 outside 0..7.
-inline int Var_Slot(int arrayIndex) { return arrayIndex >= 0 && arrayIndex <= 7 ? arrayIndex : 0; }
+inline int Var_Slot(int arrayIndex)
+{
+    return arrayIndex >= 0 && arrayIndex <= 7 ? arrayIndex : 0;
+}

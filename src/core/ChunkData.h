@@ -8,20 +8,23 @@
 #include <optional>
 #include <string>
 
-struct ChunkData {
-    uint8_t* container = nullptr;  // start of the game-data container
+struct ChunkData
+{
+    uint8_t* container = nullptr; // start of the game-data container
     size_t containerSize = 0;
-    size_t chunkOffset = 0;  // position of the chunk body inside the container
+    size_t chunkOffset = 0; // position of the chunk body inside the container
     size_t chunkSize = 0;
 
     const uint8_t* Chunk() const { return container + chunkOffset; }
 
     // True when [offset, offset + length) lies inside the container.
-    bool InContainer(size_t offset, size_t length) const {
+    bool InContainer(size_t offset, size_t length) const
+    {
         return offset <= containerSize && length <= containerSize - offset;
     }
     // True when [offset, offset + length) of the chunk body lies inside the chunk.
-    bool InChunk(size_t offset, size_t length) const {
+    bool InChunk(size_t offset, size_t length) const
+    {
         return offset <= chunkSize && length <= chunkSize - offset;
     }
 
@@ -38,13 +41,13 @@ struct ChunkData {
 };
 
 // The chunk [offset, offset + size) of a container, or nothing when it does not fit.
-std::optional<ChunkData> ChunkData_Make(uint8_t* container, size_t containerSize, size_t offset,
-                                        size_t size);
+std::optional<ChunkData> ChunkData_Make(uint8_t* container, size_t containerSize, size_t offset, size_t size);
 
 // Checked reads of a chunk's fixed fields by offset inside the chunk: a read
 // that fails answers 0 or "" and clears `ok`, so a reader of many fields
 // checks once, after the last.
-struct ChunkFields {
+struct ChunkFields
+{
     const ChunkData& data;
     bool ok = true;
 

@@ -8,19 +8,24 @@ int g_BytecodeVersion = 0;
 bool g_CodeExecutionEnabled = true;
 CodeContext g_Code;
 
-namespace {
+namespace
+{
 
 CodeHooks s_hooks;
 
-void LinkIntoChain(CCode* code) {
+void LinkIntoChain(CCode* code)
+{
     code->next = g_Code.chainHead;
     g_Code.chainHead = code;
     ++g_Code.chainCount;
 }
 
-void UnlinkFromChain(CCode* code) {
-    for (CCode** link = &g_Code.chainHead; *link != nullptr; link = &(*link)->next) {
-        if (*link == code) {
+void UnlinkFromChain(CCode* code)
+{
+    for (CCode** link = &g_Code.chainHead; *link != nullptr; link = &(*link)->next)
+    {
+        if (*link == code)
+        {
             *link = code->next;
             --g_Code.chainCount;
             return;
@@ -28,13 +33,15 @@ void UnlinkFromChain(CCode* code) {
     }
 }
 
-void BindBytecode(CCode* code, int index) {
+void BindBytecode(CCode* code, int index)
+{
     if (index < 0 || index >= static_cast<int>(g_Code.chunkEntries.size())) return;
     const CodeChunkEntry& entry = g_Code.chunkEntries[static_cast<size_t>(index)];
     code->bytecode = new VMBuffer;
     code->bytecode->size = static_cast<int32_t>(entry.length);
     code->bytecode->data = entry.instructions;
-    if (g_BytecodeVersion >= 15) {
+    if (g_BytecodeVersion >= 15)
+    {
         code->bytecode->localsCount = entry.localsCount;
         code->bytecode->argumentCount = entry.argumentCount;
         code->localsCount = entry.localsCount;
@@ -42,10 +49,12 @@ void BindBytecode(CCode* code, int index) {
         code->startOffset = entry.startOffset;
     }
     code->name = entry.name;
-    if (index < static_cast<int>(g_Code.debugEntries.size())) {
+    if (index < static_cast<int>(g_Code.debugEntries.size()))
+    {
         const CodeDebugEntry& debug = g_Code.debugEntries[static_cast<size_t>(index)];
         if (debug.text != nullptr) code->text = debug.text;
-        if (debug.lineTable != nullptr) {
+        if (debug.lineTable != nullptr)
+        {
             code->lineInfo = new VMBuffer;
             code->lineInfo->size = static_cast<int32_t>(debug.lineWords * 4);
             code->lineInfo->data = debug.lineTable;
@@ -53,30 +62,40 @@ void BindBytecode(CCode* code, int index) {
     }
 }
 
-}  // namespace
+} // namespace
 
-void Code_SetHooks(const CodeHooks& hooks) { s_hooks = hooks; }
+void Code_SetHooks(const CodeHooks& hooks)
+{
+    s_hooks = hooks;
+}
 
-CCode::CCode(int codeIndex, uint8_t flag) : kind(flag == 1 ? 2 : 1), index(codeIndex) {
-    if (g_UseCompiledCode) {
+CCode::CCode(int codeIndex, uint8_t flag) : kind(flag == 1 ? 2 : 1), index(codeIndex)
+{
+    if (g_UseCompiledCode)
+    {
         entry = CompiledCode_Entry(codeIndex);
         if (entry != nullptr) name = entry->name;
-    } else {
+    }
+    else
+    {
         BindBytecode(this, codeIndex);
     }
     reportText = text;
     if (codeIndex >= 0) LinkIntoChain(this);
 }
 
-CCode::~CCode() {
+CCode::~CCode()
+{
     if (index >= 0) UnlinkFromChain(this);
     delete bytecode;
     delete lineInfo;
 }
 
-int Code_Add(int index, uint8_t flag) {
+int Code_Add(int index, uint8_t flag)
+{
     auto& code = g_Code;
-    if (code.list.size() + 1 > code.capacity) {
+    if (code.list.size() + 1 > code.capacity)
+    {
         size_t grown = (code.capacity * 3 + 1) / 2;
         if (grown == 0 && g_CompiledCodeLink != nullptr && g_CompiledCodeLink->codeCount > 0)
             grown = static_cast<size_t>(g_CompiledCodeLink->codeCount);
@@ -88,15 +107,21 @@ int Code_Add(int index, uint8_t flag) {
     return static_cast<int>(code.list.size()) - 1;
 }
 
-CCode* Code_GetByIndex(int position) {
+CCode* Code_GetByIndex(int position)
+{
     if (position < 0 || position >= static_cast<int>(g_Code.list.size())) return nullptr;
     return g_Code.list[static_cast<size_t>(position)];
 }
 
-size_t Code_ListCapacity() { return g_Code.capacity; }
+size_t Code_ListCapacity()
+{
+    return g_Code.capacity;
+}
 
-void Code_Reset() {
-    for (CCode* code : g_Code.list) delete code;
+void Code_Reset()
+{
+    for (CCode* code : g_Code.list)
+        delete code;
     g_Code.list = {};
     g_Code.capacity = 0;
     g_Code.chunkEntries.clear();
@@ -104,11 +129,13 @@ void Code_Reset() {
     g_Code.debugEntries.clear();
 }
 
-bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* result, bool flag) {
+bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* result, bool flag)
+{
     if (!g_CodeExecutionEnabled) return true;
     g_Error.errorOccurred = false;
     if (code == nullptr || code->kind < 1 || code->kind > 2) return true;
-    if (code->entry != nullptr) {
+    if (code->entry != nullptr)
+    {
         if (code->entry->eventUnit != nullptr) code->entry->eventUnit(self, other);
         return true;
     }
@@ -118,14 +145,16 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* r
 }
 
 bool Code_ExecuteReportingErrors(CInstance* self, CInstance* other, CCode* code, ScriptValue* result,
-                                 bool flag) {
+                                 bool flag)
+{
     if (Code_Execute(self, other, code, result, flag)) return true;
     Error_Report(Error_LastText(), false);
     g_Error.errorOccurred = false;
     return false;
 }
 
-bool Script_ExecuteCode(CInstance* self, CInstance* other, CCode* code, ScriptValue* result, bool flag) {
+bool Script_ExecuteCode(CInstance* self, CInstance* other, CCode* code, ScriptValue* result, bool flag)
+{
     if (Code_Execute(self, other, code, result, flag)) return true;
     if (result != nullptr) result->SetString("ERROR");
     return false;

@@ -21,7 +21,8 @@ extern bool g_CodeExecutionEnabled;
 
 // A stretch of instructions (or of line-table entries) inside a container;
 // the bytes are not owned.
-struct VMBuffer {
+struct VMBuffer
+{
     virtual ~VMBuffer() = default;
     int32_t size = 0;
     int32_t localsCount = 0;
@@ -29,14 +30,15 @@ struct VMBuffer {
     const uint8_t* data = nullptr;
 };
 
-class CCode {
-public:
+class CCode
+{
+  public:
     CCode(int index, uint8_t flag);
     virtual ~CCode();
     CCode(const CCode&) = delete;
     CCode& operator=(const CCode&) = delete;
 
-    CCode* next = nullptr;  // code chain
+    CCode* next = nullptr; // code chain
     int32_t kind = 1;
     const char* text = "";
     VMBuffer* bytecode = nullptr;
@@ -51,7 +53,8 @@ public:
 };
 
 // One entry of the CODE chunk as the loader found it.
-struct CodeChunkEntry {
+struct CodeChunkEntry
+{
     const char* name = nullptr;
     const uint8_t* instructions = nullptr;
     uint32_t length = 0;
@@ -61,21 +64,23 @@ struct CodeChunkEntry {
 };
 
 // Source text and line table of a code index from a debug container.
-struct CodeDebugEntry {
+struct CodeDebugEntry
+{
     const char* text = nullptr;
-    const uint8_t* lineTable = nullptr;  // {i32 code offset, i32 source position} pairs
-    uint32_t lineWords = 0;              // stored word count of the table
+    const uint8_t* lineTable = nullptr; // {i32 code offset, i32 source position} pairs
+    uint32_t lineWords = 0;             // stored word count of the table
 };
 
 // Process-wide code state; Code_Reset empties it (game end and tests).
-struct CodeContext {
-    std::vector<CCode*> list;  // code list: positions never move, may hold null
+struct CodeContext
+{
+    std::vector<CCode*> list; // code list: positions never move, may hold null
     size_t capacity = 0;
     CCode* chainHead = nullptr;
     int chainCount = 0;
-    std::vector<CodeChunkEntry> chunkEntries;  // bytecode of the CODE chunk
+    std::vector<CodeChunkEntry> chunkEntries; // bytecode of the CODE chunk
     bool chunkPresent = false;
-    std::vector<CodeDebugEntry> debugEntries;  // from a debug container, by code index
+    std::vector<CodeDebugEntry> debugEntries; // from a debug container, by code index
 };
 extern CodeContext g_Code;
 
@@ -87,7 +92,8 @@ void Code_Reset();
 
 // The bytecode interpreter, which lies above core, installs its executor at
 // start-up; until then bytecode does nothing.
-struct CodeHooks {
+struct CodeHooks
+{
     void (*executeBytecode)(CCode* code, CInstance* self, CInstance* other, ScriptValue* result,
                             bool flag) = nullptr;
 };
@@ -105,7 +111,8 @@ bool VARI_Load(ChunkData& data);
 bool FUNC_Load(ChunkData& data);
 
 // Line information for error reports and the debugger.
-struct LineEntry {
+struct LineEntry
+{
     int32_t codeOffset;
     int32_t sourcePosition;
 };

@@ -14,13 +14,16 @@
 #include "core/ShellHooks.h"
 #include "core/UserVariable.h"
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kOperandFollows = 1u << 30;
 
 // Bytes of the operand after an instruction word, by its data type.
-uint32_t OperandSize(uint32_t word) {
-    switch ((word >> 16) & 0xF) {
+uint32_t OperandSize(uint32_t word)
+{
+    switch ((word >> 16) & 0xF)
+    {
     case 0:
     case 3:
         return 8;
@@ -36,20 +39,26 @@ uint32_t OperandSize(uint32_t word) {
 }
 
 // The opcode numbering changed at version 15: translate one old instruction word.
-uint32_t TranslateOpcode(uint32_t word) {
+uint32_t TranslateOpcode(uint32_t word)
+{
     uint32_t old = (word >> 24) & 0x1F;
     uint32_t renumbered = old;
-    if (old >= 1 && old <= 16) renumbered = old + 4;
-    else if (old >= 17 && old <= 22) renumbered = 21;
-    else if (old >= 23 && old <= 30) renumbered = old - 1;
+    if (old >= 1 && old <= 16)
+        renumbered = old + 4;
+    else if (old >= 17 && old <= 22)
+        renumbered = 21;
+    else if (old >= 23 && old <= 30)
+        renumbered = old - 1;
     word = (word & ~(0x1Fu << 24)) | (renumbered << 24);
-    if (renumbered == 21) word = (word & ~0xFF00u) | ((old - 16) << 8);  // comparison kind 1..6
+    if (renumbered == 21) word = (word & ~0xFF00u) | ((old - 16) << 8); // comparison kind 1..6
     return word;
 }
 
-bool TranslateInstructions(ChunkData& data, size_t start, uint32_t length) {
+bool TranslateInstructions(ChunkData& data, size_t start, uint32_t length)
+{
     size_t end = start + length;
-    for (size_t at = start; at < end;) {
+    for (size_t at = start; at < end;)
+    {
         if (end - at < 4) return false;
         uint32_t word = *data.U32At(at);
         data.WriteU32At(at, TranslateOpcode(word));
@@ -59,14 +68,16 @@ bool TranslateInstructions(ChunkData& data, size_t start, uint32_t length) {
     return true;
 }
 
-bool ReadCodeEntry(ChunkData& data, uint32_t offset, CodeChunkEntry& entry) {
+bool ReadCodeEntry(ChunkData& data, uint32_t offset, CodeChunkEntry& entry)
+{
     auto nameRef = data.U32At(offset);
     auto length = data.U32At(size_t{offset} + 4);
     if (!nameRef || !length) return false;
     entry.name = data.StringAt(*nameRef);
     if (entry.name == nullptr) return false;
     entry.length = *length;
-    if (g_BytecodeVersion < 15) {
+    if (g_BytecodeVersion < 15)
+    {
         size_t start = size_t{offset} + 8;
         if (!data.InContainer(start, *length)) return false;
         entry.instructions = data.container + start;
@@ -89,7 +100,8 @@ bool ReadCodeEntry(ChunkData& data, uint32_t offset, CodeChunkEntry& entry) {
 // game started by a change of game only that game ends, and the unresolved
 // (negative) value is written into the occurrences; otherwise the chunk walk
 // stops and the run ends.
-bool LoadError(const char* format, const char* name) {
+bool LoadError(const char* format, const char* name)
+{
     char text[1024];
     std::snprintf(text, sizeof(text), format, name);
     ShowError(text, true);
@@ -105,20 +117,25 @@ bool LoadError(const char* format, const char* name) {
 // chain that goes round in a circle ends the load instead of the walk going
 // on for 2^31 steps.
 bool FixOccurrences(ChunkData& data, uint32_t first, int32_t occurrences, int nextBits, bool keepTop,
-                    uint32_t value, size_t& budget) {
+                    uint32_t value, size_t& budget)
+{
     if (occurrences > 0 && static_cast<size_t>(occurrences) > budget) return false;
     if (occurrences > 0) budget -= static_cast<size_t>(occurrences);
     long long position = first;
-    for (int32_t i = 0; i < occurrences; ++i) {
+    for (int32_t i = 0; i < occurrences; ++i)
+    {
         if (position < 0) return false;
         auto word = data.U32At(static_cast<size_t>(position) + 4);
         if (!word) return false;
         uint32_t written = keepTop ? ((*word & 0xF0000000u) | (value & 0x0FFFFFFFu)) : value;
         data.WriteU32At(static_cast<size_t>(position) + 4, written);
         int32_t step;
-        if (nextBits == 0) {
+        if (nextBits == 0)
+        {
             step = static_cast<int32_t>(*word);
-        } else {
+        }
+        else
+        {
             uint32_t low = *word & ((1u << nextBits) - 1);
             uint32_t sign = 1u << (nextBits - 1);
             step = static_cast<int32_t>((low ^ sign) - sign);
@@ -128,13 +145,15 @@ bool FixOccurrences(ChunkData& data, uint32_t first, int32_t occurrences, int ne
     return true;
 }
 
-}  // namespace
+} // namespace
 
-bool CODE_Load(ChunkData& data) {
+bool CODE_Load(ChunkData& data)
+{
     auto count = data.ChunkU32(0);
     if (!count || !data.InChunk(4, size_t{*count} * 4)) return false;
     std::vector<CodeChunkEntry> entries(*count);
-    for (uint32_t i = 0; i < *count; ++i) {
+    for (uint32_t i = 0; i < *count; ++i)
+    {
         uint32_t offset = *data.ChunkU32(4 + size_t{i} * 4);
         if (offset != 0 && !ReadCodeEntry(data, offset, entries[i])) return false;
     }
@@ -143,12 +162,14 @@ bool CODE_Load(ChunkData& data) {
     return true;
 }
 
-bool VARI_Load(ChunkData& data) {
+bool VARI_Load(ChunkData& data)
+{
     bool modern = g_BytecodeVersion >= 15;
     size_t budget = data.containerSize / 4;
     size_t at = 0;
     size_t recordSize = modern ? 20 : 12;
-    if (modern) {
+    if (modern)
+    {
         auto globals = data.ChunkU32(0);
         auto instances = data.ChunkU32(4);
         auto locals = data.ChunkU32(8);
@@ -164,48 +185,58 @@ bool VARI_Load(ChunkData& data) {
         g_RunnerLog->Output("got %d instance variables\n", static_cast<int>(instanceCount));
         g_RunnerLog->Output("got %d local variables\n", static_cast<int>(*locals));
         at = 12;
-    } else {
+    }
+    else
+    {
         // Older bytecode has no slots: its variables live in the named variables.
         g_UserVariables.globalSlotCount = 0;
         g_UserVariables.instanceSlotCount = 0;
     }
-    for (; data.InChunk(at, recordSize); at += recordSize) {
+    for (; data.InChunk(at, recordSize); at += recordSize)
+    {
         const char* name = data.StringAt(*data.ChunkU32(at));
         if (name == nullptr) return false;
         int32_t id;
         int32_t occurrences;
         uint32_t first;
-        if (modern) {
+        if (modern)
+        {
             auto scope = static_cast<int32_t>(*data.ChunkU32(at + 4));
             auto slot = static_cast<int32_t>(*data.ChunkU32(at + 8));
             if (slot == kScopeBuiltIn) scope = kScopeBuiltIn;
             id = Variable_RegisterName(name, scope, slot);
             occurrences = static_cast<int32_t>(*data.ChunkU32(at + 12));
             first = *data.ChunkU32(at + 16);
-        } else {
+        }
+        else
+        {
             id = Variable_IdByName(name);
             occurrences = static_cast<int32_t>(*data.ChunkU32(at + 4));
             first = *data.ChunkU32(at + 8);
         }
         if (id < 0 && !LoadError("Error on load\nUnable to find variable %s\n", name)) return false;
-        if (!FixOccurrences(data, first, occurrences, modern ? 28 : 29, true, static_cast<uint32_t>(id), budget))
+        if (!FixOccurrences(data, first, occurrences, modern ? 28 : 29, true, static_cast<uint32_t>(id),
+                            budget))
             return false;
     }
     return true;
 }
 
-bool FUNC_Load(ChunkData& data) {
+bool FUNC_Load(ChunkData& data)
+{
     bool modern = g_BytecodeVersion >= 15;
     size_t budget = data.containerSize / 4;
     size_t at = 0;
     size_t end = data.chunkSize;
-    if (modern) {
+    if (modern)
+    {
         auto count = data.ChunkU32(0);
         if (!count || !data.InChunk(4, size_t{*count} * 12)) return false;
         at = 4;
         end = 4 + size_t{*count} * 12;
     }
-    for (; at + 12 <= end; at += 12) {
+    for (; at + 12 <= end; at += 12)
+    {
         const char* name = data.StringAt(*data.ChunkU32(at));
         if (name == nullptr) return false;
         int index = -1;
@@ -219,10 +250,12 @@ bool FUNC_Load(ChunkData& data) {
     return !modern || Variable_LoadLocalNames(data, end);
 }
 
-std::optional<LineEntry> Debug_FindLineEntry(const VMBuffer* lineInfo, int codeOffset) {
+std::optional<LineEntry> Debug_FindLineEntry(const VMBuffer* lineInfo, int codeOffset)
+{
     if (lineInfo == nullptr || lineInfo->data == nullptr || lineInfo->size < 8) return std::nullopt;
     std::optional<LineEntry> found;
-    for (int32_t at = 0; at + 8 <= lineInfo->size; at += 8) {
+    for (int32_t at = 0; at + 8 <= lineInfo->size; at += 8)
+    {
         LineEntry entry;
         std::memcpy(&entry, lineInfo->data + at, sizeof(entry));
         if (entry.codeOffset > codeOffset) break;
@@ -231,57 +264,74 @@ std::optional<LineEntry> Debug_FindLineEntry(const VMBuffer* lineInfo, int codeO
     return found;
 }
 
-namespace {
+namespace
+{
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
-}  // namespace
+} // namespace
 
-const char* Debug_SourceLineText(const LineEntry* entry, const char* text) {
+const char* Debug_SourceLineText(const LineEntry* entry, const char* text)
+{
     static char line[256];
     if (entry == nullptr || text == nullptr) return "<unknown source line>";
     // The source position counts characters.
     int characters = 0;
-    for (const char* c = text; *c != '\0'; ++c) characters += IsContinuation(*c) ? 0 : 1;
+    for (const char* c = text; *c != '\0'; ++c)
+        characters += IsContinuation(*c) ? 0 : 1;
     int target = std::min(entry->sourcePosition, characters - 1);
     const char* at = text;
-    for (int seen = 0; *at != '\0'; ++at) {
+    for (int seen = 0; *at != '\0'; ++at)
+    {
         if (IsContinuation(*at)) continue;
         if (seen++ == target) break;
     }
     const char* start = at;
-    while (start > text && start[-1] != '\n') --start;
+    while (start > text && start[-1] != '\n')
+        --start;
     size_t length = 0;
-    while (start[length] != '\0' && start[length] != '\r' && length < sizeof(line) - 1) ++length;
+    while (start[length] != '\0' && start[length] != '\r' && length < sizeof(line) - 1)
+        ++length;
     std::memcpy(line, start, length);
     line[length] = '\0';
     return line;
 }
 
-int Debug_SourceLineNumber(const LineEntry* entry, const char* text, char** outName) {
+int Debug_SourceLineNumber(const LineEntry* entry, const char* text, char** outName)
+{
     if (entry == nullptr || text == nullptr || text[0] == '\0') return -1;
     int length = static_cast<int>(std::strlen(text));
     int position = std::max(0, std::min(entry->sourcePosition, length - 1));
     if (position == 0) return 1;
     int lineFeeds = 0;
-    for (int at = position; at > 0;) {
-        do {
+    for (int at = position; at > 0;)
+    {
+        do
+        {
             --at;
         } while (at > 0 && IsContinuation(text[at]));
         if (text[at] != '\n') continue;
         const char* directive = text + at + 1;
-        if (std::strncmp(directive, "#line ", 6) != 0) {
+        if (std::strncmp(directive, "#line ", 6) != 0)
+        {
             ++lineFeeds;
             continue;
         }
         const char* cursor = directive + 6;
-        while (*cursor == ' ') ++cursor;
+        while (*cursor == ' ')
+            ++cursor;
         const char* nameStart = cursor;
-        while (*cursor != '\0' && *cursor != ' ' && *cursor != '\n') ++cursor;
+        while (*cursor != '\0' && *cursor != ' ' && *cursor != '\n')
+            ++cursor;
         size_t nameLength = static_cast<size_t>(cursor - nameStart);
-        while (*cursor == ' ') ++cursor;
+        while (*cursor == ' ')
+            ++cursor;
         int number = std::atoi(cursor);
-        if (outName != nullptr) {
+        if (outName != nullptr)
+        {
             *outName = new char[nameLength + 1];
             std::memcpy(*outName, nameStart, nameLength);
             (*outName)[nameLength] = '\0';

@@ -20,37 +20,41 @@ using EventUnit = void (*)(CInstance* self, CInstance* other);
 
 // One entry of the code table; its position is the code index the game data
 // uses. Exactly one of the two units is set.
-struct CodeTableEntry {
+struct CodeTableEntry
+{
     const char* name;
     EventUnit eventUnit;
     ScriptUnit scriptUnit;
 };
 
 // A variable name the compiled code uses; `id` is filled by the link step.
-struct VariableNameRecord {
+struct VariableNameRecord
+{
     const char* name;
     int32_t id;
 };
 
 // A built-in the compiled code calls by index; `index` is filled by the link step.
-struct FunctionNameRecord {
+struct FunctionNameRecord
+{
     const char* name;
     int32_t index;
 };
 
-struct CompiledCodeLink {
-    uint8_t* container;       // the stored game-data container; null when none
-    uint32_t containerSize;   // its size, the "FORM" header included
-    int32_t globalSlotCount;  // global slots the compiled code uses
+struct CompiledCodeLink
+{
+    uint8_t* container;      // the stored game-data container; null when none
+    uint32_t containerSize;  // its size, the "FORM" header included
+    int32_t globalSlotCount; // global slots the compiled code uses
     int32_t instanceSlotCount;
     int32_t codeCount;
-    VariableNameRecord** variableNames;  // null-terminated
-    FunctionNameRecord** functionNames;  // null-terminated
-    CodeTableEntry* codeTable;           // codeCount entries
+    VariableNameRecord** variableNames; // null-terminated
+    FunctionNameRecord** functionNames; // null-terminated
+    CodeTableEntry* codeTable;          // codeCount entries
     // Names of the compiled code's own slots, by slot number (entries may be
     // null). They let access by name reach the slot the compiled code uses.
-    const char* const* globalSlotNames;    // globalSlotCount entries, or null
-    const char* const* instanceSlotNames;  // instanceSlotCount entries, or null
+    const char* const* globalSlotNames;   // globalSlotCount entries, or null
+    const char* const* instanceSlotNames; // instanceSlotCount entries, or null
 };
 
 extern CompiledCodeLink* g_CompiledCodeLink;

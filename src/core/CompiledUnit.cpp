@@ -1,17 +1,20 @@
 #include "core/CompiledUnit.h"
 
-ScriptValue& UnitStatic() {
+ScriptValue& UnitStatic()
+{
     static ScriptValue value;
     return value;
 }
 
-const ScriptValue& Argument(int argc, ScriptValue** args, int k) {
+const ScriptValue& Argument(int argc, ScriptValue** args, int k)
+{
     static const ScriptValue undefined;
     if (k < 0 || k >= argc || args == nullptr || args[k] == nullptr) return undefined;
     return *args[k];
 }
 
-ScriptValue& ObjectSlot(ZxObjectBase* object, int n) {
+ScriptValue& ObjectSlot(ZxObjectBase* object, int n)
+{
     if (object != nullptr && object->slots != nullptr && n >= 0 && n < object->slotCount)
         return object->slots[n];
     // Writes to a slot the object does not have are dropped; reads see undefined.

@@ -24,7 +24,8 @@
 #include "core/ZxObjectBase.h"
 
 // A local value of a unit, released when it leaves scope.
-struct UnitValue : ScriptValue {
+struct UnitValue : ScriptValue
+{
     UnitValue() = default;
     UnitValue(double number) : ScriptValue(ScriptValue::Real(number)) {}
     UnitValue(int number) : ScriptValue(ScriptValue::Real(number)) {}
@@ -32,15 +33,18 @@ struct UnitValue : ScriptValue {
     UnitValue(const ScriptValue& value) : ScriptValue(value) {}
     UnitValue(ScriptValue&& value) : ScriptValue(std::move(value)) {}
     UnitValue(const UnitValue& value) : ScriptValue(value) {}
-    UnitValue& operator=(const ScriptValue& value) {
+    UnitValue& operator=(const ScriptValue& value)
+    {
         ScriptValue::operator=(value);
         return *this;
     }
-    UnitValue& operator=(ScriptValue&& value) {
+    UnitValue& operator=(ScriptValue&& value)
+    {
         ScriptValue::operator=(std::move(value));
         return *this;
     }
-    UnitValue& operator=(const UnitValue& value) {
+    UnitValue& operator=(const UnitValue& value)
+    {
         ScriptValue::operator=(value);
         return *this;
     }
@@ -58,17 +62,25 @@ const ScriptValue& Argument(int argc, ScriptValue** args, int k);
 // instance passes as its script object where its record (world/Instance.h)
 // is in view.
 ScriptValue& ObjectSlot(ZxObjectBase* object, int n);
-inline ScriptValue& InstanceSlot(ZxObjectBase* self, int n) { return ObjectSlot(self, n); }
-inline ScriptValue& GlobalSlot(int n) { return ObjectSlot(g_GlobalObject, n); }
+inline ScriptValue& InstanceSlot(ZxObjectBase* self, int n)
+{
+    return ObjectSlot(self, n);
+}
+inline ScriptValue& GlobalSlot(int n)
+{
+    return ObjectSlot(g_GlobalObject, n);
+}
 
 // Calls a built-in through its name record. An index that is not a built-in
 // leaves the result undefined.
 template <typename... Args>
 ScriptValue& CallBuiltIn(const FunctionNameRecord& function, CInstance* self, CInstance* other,
-                         ScriptValue& result, const Args&... args) {
+                         ScriptValue& result, const Args&... args)
+{
     UnitValue values[sizeof...(Args) + 1] = {UnitValue(args)...};
     ScriptValue* pointers[sizeof...(Args) + 1] = {};
-    for (size_t k = 0; k < sizeof...(Args); ++k) pointers[k] = &values[k];
+    for (size_t k = 0; k < sizeof...(Args); ++k)
+        pointers[k] = &values[k];
     return *Function_CallByIndex(self, other, result, static_cast<int>(sizeof...(Args)), function.index,
                                  pointers);
 }
@@ -76,10 +88,11 @@ ScriptValue& CallBuiltIn(const FunctionNameRecord& function, CInstance* self, CI
 // Calls the script of a run-time index with the given arguments.
 template <typename... Args>
 ScriptValue& CallScript(int scriptIndex, CInstance* self, CInstance* other, ScriptValue& result,
-                        const Args&... args) {
+                        const Args&... args)
+{
     UnitValue values[sizeof...(Args) + 1] = {UnitValue(args)...};
     ScriptValue* pointers[sizeof...(Args) + 1] = {};
-    for (size_t k = 0; k < sizeof...(Args); ++k) pointers[k] = &values[k];
-    return *Script_CallByIndex(self, other, result, static_cast<int>(sizeof...(Args)), scriptIndex,
-                               pointers);
+    for (size_t k = 0; k < sizeof...(Args); ++k)
+        pointers[k] = &values[k];
+    return *Script_CallByIndex(self, other, result, static_cast<int>(sizeof...(Args)), scriptIndex, pointers);
 }

@@ -7,7 +7,8 @@
 #include <cstdarg>
 #include <string>
 
-struct tagIConsole {
+struct tagIConsole
+{
     virtual ~tagIConsole() = default;
     // Every console answers true.
     virtual bool IsReady() const { return true; }
@@ -26,8 +27,9 @@ struct tagIConsole {
 // (not when headless), to a connected debugger and, when a file was named for
 // this console, opens that file for appending, writes and closes it again so
 // the file can be read while the game runs.
-class TConsole : public tagIConsole {
-public:
+class TConsole : public tagIConsole
+{
+  public:
     explicit TConsole(bool runnerLog) : reserved_(0), runnerLog_(runnerLog) {}
     void OutputV(const char* format, va_list args) override;
 
@@ -35,7 +37,7 @@ public:
     // the debugger; standard output receives the text whole.
     static constexpr int kBufferSize = 4096;
 
-private:
+  private:
     int reserved_;
     bool runnerLog_;
 };
@@ -46,7 +48,8 @@ extern tagIConsole* g_GameOutput;
 
 // A connected debugger, which lies above core, receives every console text:
 // the debugger link installs the hook at start-up.
-struct ConsoleHooks {
+struct ConsoleHooks
+{
     // Hands one written text to the debugger when one is connected.
     void (*toDebugger)(const char* text) = nullptr;
 };

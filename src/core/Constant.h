@@ -7,7 +7,8 @@
 #include "core/ScriptValue.h"
 
 // A run of constants: the names (separated by blanks) take `first`, first + 1, ...
-struct ConstantRun {
+struct ConstantRun
+{
     double first;
     const char* names;
 };
@@ -23,7 +24,8 @@ bool Code_Constant_IsValidName(const char* name);
 // valid." and answers false for an invalid name. The value text is not read.
 bool Code_Constant_Define(const char* name, const char* valueText);
 // Defines the constants of the game options in order; false at the first invalid one.
-struct OptionConstant {
+struct OptionConstant
+{
     const char* name;
     const char* valueText;
 };
@@ -35,13 +37,15 @@ void Code_Constant_Free();
 
 // The platform constants come from the platform services, which install the
 // hook at start-up.
-struct ConstantHooks {
+struct ConstantHooks
+{
     void (*addPlatformConstants)() = nullptr;
 };
 void Code_Constant_SetHooks(const ConstantHooks& hooks);
 
 // Resource lookups by name, tried by Asset_GetIndex in this order.
-enum class AssetKind {
+enum class AssetKind
+{
     Object,
     Sprite,
     LegacySound,
@@ -55,7 +59,7 @@ enum class AssetKind {
     Shader,
     Count,
 };
-using AssetFinder = int (*)(const char* name);  // index, or -1
+using AssetFinder = int (*)(const char* name); // index, or -1
 // Each resource subsystem installs the lookup of its kind; scripts are built in.
 void Asset_SetFinder(AssetKind kind, AssetFinder finder);
 // The index of the first resource of that name, else a constant's value

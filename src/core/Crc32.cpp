@@ -39,8 +39,7 @@ void CRC32_InitTable()
 uint32_t CRC32_String(const char* text)
 {
     uint32_t crc = 0xFFFFFFFFu;
-    if (text == nullptr)
-        return crc;
+    if (text == nullptr) return crc;
     const CrcTable& table = Table();
     for (const char* p = text; *p != '\0'; ++p)
         crc = Step(table, crc, static_cast<uint8_t>(*p));

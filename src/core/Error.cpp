@@ -15,13 +15,14 @@
 
 ErrorState g_Error;
 
-namespace {
+namespace
+{
 
 ErrorExitHook s_exitHook = nullptr;
 ErrorReportHooks s_reportHooks;
 
-constexpr int kMessageSize = 32768;   // the report's message part, with its NUL
-constexpr int kRaiseTextSize = 1024;  // the message of Error_Raise, with its NUL
+constexpr int kMessageSize = 32768;  // the report's message part, with its NUL
+constexpr int kRaiseTextSize = 1024; // the message of Error_Raise, with its NUL
 constexpr int kRuleLength = 92;
 
 std::string Format(int size, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -40,11 +41,15 @@ std::string Format(int size, const char* format, ...)
 void WriteCallStack(TErrStreamConsole& console)
 {
     console.Append(std::string(kRuleLength, '-').append("\n").c_str());
-    for (const CallFrame* frame = g_CallFrameTop; frame != nullptr; frame = frame->next) {
+    for (const CallFrame* frame = g_CallFrameTop; frame != nullptr; frame = frame->next)
+    {
         const char* name = frame->name != nullptr ? frame->name : "";
-        if (frame->line >= 0) {
+        if (frame->line >= 0)
+        {
             console.Output("called from - %s (line %d)\n", name, frame->line);
-        } else {
+        }
+        else
+        {
             console.Output("called from - %s\n", name);
         }
     }
@@ -54,18 +59,20 @@ void WriteCallStack(TErrStreamConsole& console)
 std::string DescribeError(const char* header, int actionNumber, const char* text)
 {
     const ErrorPlace place = s_reportHooks.place != nullptr ? s_reportHooks.place() : ErrorPlace{};
-    if (place.kind == ErrorPlace::Kind::ShaderCompile) {
+    if (place.kind == ErrorPlace::Kind::ShaderCompile)
+    {
         const char* shaderHeader = place.fragmentShader
-            ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
-            : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
+                                       ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
+                                       : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
         return Format(kMessageSize, "%s%s\n\n\n%s\n", shaderHeader, place.ownerName.c_str(), text);
     }
-    if (place.kind == ErrorPlace::Kind::TimelineMoment) {
-        return Format(kMessageSize, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", header,
-                      actionNumber, place.moment, place.ownerName.c_str(), text);
+    if (place.kind == ErrorPlace::Kind::TimelineMoment)
+    {
+        return Format(kMessageSize, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s",
+                      header, actionNumber, place.moment, place.ownerName.c_str(), text);
     }
-    return Format(kMessageSize, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", header, actionNumber,
-                  place.eventName.c_str(), place.ownerName.c_str(), text);
+    return Format(kMessageSize, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", header,
+                  actionNumber, place.eventName.c_str(), place.ownerName.c_str(), text);
 }
 
 void SetLastErrorText(const char* text)
@@ -82,9 +89,12 @@ bool AskPlayer(const char* text, bool fatal)
     return Shell_AskAboutError(text, !fatal);
 }
 
-}  // namespace
+} // namespace
 
-TErrStreamConsole::TErrStreamConsole() { text_.reserve(102400); }
+TErrStreamConsole::TErrStreamConsole()
+{
+    text_.reserve(102400);
+}
 
 void TErrStreamConsole::OutputV(const char* format, va_list args)
 {
@@ -112,13 +122,20 @@ const char* Error_LastText()
     return holder != nullptr && holder->text != nullptr ? holder->text : "";
 }
 
-void Error_SetExitHook(ErrorExitHook hook) { s_exitHook = hook; }
+void Error_SetExitHook(ErrorExitHook hook)
+{
+    s_exitHook = hook;
+}
 
-void Error_SetReportHooks(const ErrorReportHooks& hooks) { s_reportHooks = hooks; }
+void Error_SetReportHooks(const ErrorReportHooks& hooks)
+{
+    s_reportHooks = hooks;
+}
 
 void Error_ExitProcess(int code)
 {
-    if (s_exitHook != nullptr) {
+    if (s_exitHook != nullptr)
+    {
         s_exitHook(code);
         return;
     }
@@ -136,7 +153,8 @@ void ShowError(const char* text, bool fatal)
     SetLastErrorText(text);
     if (!g_Error.suppressErrors) g_GameOutput->Output("ERROR!!! :: %s\n", text);
     g_Error.errorReported = true;
-    if (fatal) {
+    if (fatal)
+    {
         g_Error.errorAborting = true;
         Shell_RequestQuit();
         PlatformMessages_Post(PlatformMessage{WM_QUIT, 0, 0});
@@ -166,7 +184,8 @@ void Error_Report(const char* text, bool fatal)
 
 void Error_Raise(const char* format, ...)
 {
-    if (g_Error.suppressErrors) {
+    if (g_Error.suppressErrors)
+    {
         g_Error.errorOccurred = true;
         return;
     }
@@ -177,7 +196,8 @@ void Error_Raise(const char* format, ...)
     va_end(args);
     if (g_Error.suppressErrors) return;
     Error_Report(message, true);
-    if (g_Error.errorEndsGameOnly) {
+    if (g_Error.errorEndsGameOnly)
+    {
         Shell_RequestEndGame();
         return;
     }

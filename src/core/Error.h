@@ -13,14 +13,16 @@ struct SharedString;
 // Process-wide error state. The built-in variables, the debugger and the
 // runner entry read and write these fields directly; tests reset them with
 // Error_ResetState().
-struct ErrorState {
-    bool suppressErrors = false;     // g_SuppressErrors: the debugger is evaluating; errors are only noted
-    bool errorOccurred = false;      // g_ErrorOccurred: an error was raised while suppressed
-    bool errorEndsGameOnly = false;  // g_ErrorEndsGameOnly: a raised error ends only this game (change of game with a return target)
-    bool errorAborting = false;      // g_ErrorAborting: a fatal report was shown; later reports are dropped
-    bool errorReported = false;      // g_ErrorReported: read and written by the built-in error_occurred
-    bool abortOnAllErrors = false;   // g_AbortOnAllErrors: the "errors always abort" game option
-    SharedString* lastErrorText = nullptr;  // g_LastErrorText: read by the built-in error_last
+struct ErrorState
+{
+    bool suppressErrors = false;    // g_SuppressErrors: the debugger is evaluating; errors are only noted
+    bool errorOccurred = false;     // g_ErrorOccurred: an error was raised while suppressed
+    bool errorEndsGameOnly = false; // g_ErrorEndsGameOnly: a raised error ends only this game (change of game
+                                    // with a return target)
+    bool errorAborting = false;     // g_ErrorAborting: a fatal report was shown; later reports are dropped
+    bool errorReported = false;     // g_ErrorReported: read and written by the built-in error_occurred
+    bool abortOnAllErrors = false;  // g_AbortOnAllErrors: the "errors always abort" game option
+    SharedString* lastErrorText = nullptr; // g_LastErrorText: read by the built-in error_last
 };
 extern ErrorState g_Error;
 
@@ -45,24 +47,32 @@ void Error_Report(const char* text, bool fatal);
 void ShowError(const char* text, bool fatal);
 
 // Where an error happened, as its report names it.
-struct ErrorPlace {
-    enum class Kind { Event, TimelineMoment, ShaderCompile };
+struct ErrorPlace
+{
+    enum class Kind
+    {
+        Event,
+        TimelineMoment,
+        ShaderCompile
+    };
     Kind kind = Kind::Event;
-    std::string eventName;  // Event: the event in words
+    std::string eventName; // Event: the event in words
     // The object of an event, the timeline of a moment, or the shader.
     std::string ownerName;
-    int moment = 0;               // TimelineMoment
-    bool fragmentShader = false;  // ShaderCompile: the stage that failed
+    int moment = 0;              // TimelineMoment
+    bool fragmentShader = false; // ShaderCompile: the stage that failed
 };
 // The world knows what is running and installs the hook at start-up.
-struct ErrorReportHooks {
+struct ErrorReportHooks
+{
     ErrorPlace (*place)() = nullptr;
 };
 void Error_SetReportHooks(const ErrorReportHooks& hooks);
 
 // A console that collects the text of one error report in memory.
-class TErrStreamConsole : public tagIConsole {
-public:
+class TErrStreamConsole : public tagIConsole
+{
+  public:
     TErrStreamConsole();
     // Appends formatted text; one call adds at most kScratchSize - 1 bytes.
     void OutputV(const char* format, va_list args) override;
@@ -72,7 +82,7 @@ public:
 
     static constexpr int kScratchSize = 16384;
 
-private:
+  private:
     std::string text_;
 };
 

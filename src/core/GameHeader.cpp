@@ -4,7 +4,8 @@
 
 GameHeader g_GameHeader;
 
-bool GameHeader_Read(const ChunkData& header) {
+bool GameHeader_Read(const ChunkData& header)
+{
     ChunkFields in{header};
     GameHeader h = g_GameHeader;
     uint32_t first = in.Word(0x00);
@@ -12,15 +13,18 @@ bool GameHeader_Read(const ChunkData& header) {
     h.formatVersion = static_cast<int32_t>((first >> 8) & 0xFF);
     h.configName = in.Text(0x08);
     h.gameId = in.Int(0x14);
-    for (size_t i = 0; i < 4; ++i) h.guid[i] = in.Word(0x18 + 4 * i);
+    for (size_t i = 0; i < 4; ++i)
+        h.guid[i] = in.Word(0x18 + 4 * i);
     h.gameName = in.Text(0x28);
     int version = h.formatVersion;
-    if (version > 7) {
+    if (version > 7)
+    {
         h.width = in.Int(0x3C);
         h.height = in.Int(0x40);
         h.infoFlags = in.Word(0x44);
     }
-    if (version > 9) {
+    if (version > 9)
+    {
         std::string name = in.Text(0x64);
         if (in.Word(0x64) != 0) h.displayName = name;
     }
@@ -36,4 +40,7 @@ bool GameHeader_Read(const ChunkData& header) {
     return true;
 }
 
-void GameHeader_Reset() { g_GameHeader = GameHeader{}; }
+void GameHeader_Reset()
+{
+    g_GameHeader = GameHeader{};
+}

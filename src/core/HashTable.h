@@ -59,7 +59,8 @@ template <typename T> class Hash
     // Appends a node at the tail of the key's chain.
     void Insert(uint32_t key, T* value)
     {
-        auto* node = static_cast<HashNode<T>*>(MemoryManager::Alloc(sizeof(HashNode<T>), __FILE__, __LINE__, true));
+        auto* node =
+            static_cast<HashNode<T>*>(MemoryManager::Alloc(sizeof(HashNode<T>), __FILE__, __LINE__, true));
         node->key = key;
         node->value = value;
         HashBucket<T>& bucket = BucketOf(key);
@@ -76,8 +77,7 @@ template <typename T> class Hash
     HashNode<T>* FindNode(uint32_t key) const
     {
         for (HashNode<T>* node = BucketOf(key).first; node != nullptr; node = node->next)
-            if (node->key == key)
-                return node;
+            if (node->key == key) return node;
         return nullptr;
     }
 
@@ -91,8 +91,7 @@ template <typename T> class Hash
     bool Delete(uint32_t key, HashFreeMode mode)
     {
         HashNode<T>* node = FindNode(key);
-        if (node == nullptr)
-            return false;
+        if (node == nullptr) return false;
         DeleteNode(node, mode);
         return true;
     }
@@ -141,8 +140,7 @@ template <typename T> class Hash
   private:
     static void DisposeValue(T* value, HashFreeMode mode)
     {
-        if (value == nullptr)
-            return;
+        if (value == nullptr) return;
         if (mode == HASH_FREE_MEMORY)
         {
             MemoryManager::Free(value);
@@ -201,8 +199,7 @@ template <typename T> T* HashIterator_First(Hash<T>* hash, HashIterator<T>* iter
 // The next entry of the walk, or null when it has finished.
 template <typename T> T* HashIterator_Step(HashIterator<T>* iterator)
 {
-    if (iterator->node == nullptr)
-        return nullptr;
+    if (iterator->node == nullptr) return nullptr;
     if (iterator->node->next != nullptr)
     {
         iterator->node = iterator->node->next;

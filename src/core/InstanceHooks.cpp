@@ -1,6 +1,7 @@
 #include "core/InstanceHooks.h"
 
-namespace {
+namespace
+{
 
 // What core sees until the world installs its hooks: no instances, no objects.
 constinit InstanceHooks s_hooks = {
@@ -16,8 +17,14 @@ constinit InstanceHooks s_hooks = {
     .markInstances = [](uint8_t*, int32_t) {},
 };
 
-}  // namespace
+} // namespace
 
-void Instances_SetHooks(const InstanceHooks& hooks) { s_hooks = hooks; }
+void Instances_SetHooks(const InstanceHooks& hooks)
+{
+    s_hooks = hooks;
+}
 
-const InstanceHooks& Instances_Hooks() { return s_hooks; }
+const InstanceHooks& Instances_Hooks()
+{
+    return s_hooks;
+}

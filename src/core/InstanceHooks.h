@@ -13,7 +13,8 @@ class ZxObjectBase;
 // Called once per instance of a walk; answering false ends the walk.
 using InstanceVisit = bool (*)(CInstance* instance, void* context);
 
-struct InstanceHooks {
+struct InstanceHooks
+{
     // The instance as a script object (its slots and named variables).
     ZxObjectBase* (*objectOf)(CInstance* instance) = nullptr;
     // The instance with that id, whatever its state; null for none.
@@ -29,7 +30,8 @@ struct InstanceHooks {
     // The instances of an object, whatever their state: its own and its
     // children's, then those waiting for a change to it, then, when asked,
     // those waiting to be activated as it.
-    void (*forEachOfObject)(int objectIndex, bool activatingToo, InstanceVisit visit, void* context) = nullptr;
+    void (*forEachOfObject)(int objectIndex, bool activatingToo, InstanceVisit visit,
+                            void* context) = nullptr;
     // The run room's active instances in list order, whatever their state.
     void (*forEachInRoom)(InstanceVisit visit, void* context) = nullptr;
     // Marks what every instance of the run room reaches, active or not, for
@@ -41,15 +43,13 @@ void Instances_SetHooks(const InstanceHooks& hooks);
 const InstanceHooks& Instances_Hooks();
 
 // The walks above with any callable answering whether to go on.
-template <typename Visit>
-void Instances_ForEachOfObject(int objectIndex, bool activatingToo, Visit& visit)
+template <typename Visit> void Instances_ForEachOfObject(int objectIndex, bool activatingToo, Visit& visit)
 {
     Instances_Hooks().forEachOfObject(
         objectIndex, activatingToo,
         [](CInstance* instance, void* context) { return (*static_cast<Visit*>(context))(instance); }, &visit);
 }
-template <typename Visit>
-void Instances_ForEachInRoom(Visit& visit)
+template <typename Visit> void Instances_ForEachInRoom(Visit& visit)
 {
     Instances_Hooks().forEachInRoom(
         [](CInstance* instance, void* context) { return (*static_cast<Visit*>(context))(instance); }, &visit);

@@ -62,12 +62,10 @@ __attribute__((init_priority(101))) MemoryManagerLifetime g_MemoryLifetime;
 
 void* MemoryManager::Alloc(uint32_t size, const char* /*file*/, int /*line*/, bool clear)
 {
-    if (size == 0)
-        return nullptr;
+    if (size == 0) return nullptr;
     uint64_t heapSize = uint64_t{size} + kHeaderSize;
     void* heapBlock = std::malloc(heapSize);
-    if (heapBlock == nullptr)
-        OutOfMemory(heapSize);
+    if (heapBlock == nullptr) OutOfMemory(heapSize);
 
     auto* header = static_cast<BlockHeader*>(heapBlock);
     *header = {size, kGuard1, kGuard2, 0};
@@ -75,15 +73,13 @@ void* MemoryManager::Alloc(uint32_t size, const char* /*file*/, int /*line*/, bo
     g_Memory.blocksInUse.fetch_add(1);
 
     void* block = header + 1;
-    if (clear)
-        std::memset(block, 0, size);
+    if (clear) std::memset(block, 0, size);
     return block;
 }
 
 void MemoryManager::Free(void* block)
 {
-    if (block == nullptr)
-        return;
+    if (block == nullptr) return;
     if (!CarriesGuards(block))
     {
         std::free(block);
@@ -97,23 +93,19 @@ void MemoryManager::Free(void* block)
 
 void* MemoryManager::Realloc(void* block, uint32_t size, const char* file, int line)
 {
-    if (block == nullptr)
-        return Alloc(size, file, line, true);
+    if (block == nullptr) return Alloc(size, file, line, true);
     // Only manager blocks can be grown; anything else is a fault of the caller
     // that must not go on to corrupt the heap.
-    if (!CarriesGuards(block))
-        __builtin_trap();
+    if (!CarriesGuards(block)) __builtin_trap();
 
     uint32_t oldSize = HeaderOf(block)->size;
-    if (oldSize >= size)
-        return block;
+    if (oldSize >= size) return block;
     // The heap grows the block in place where it can (or moves it, pages and
     // all, without copying a large block byte by byte); only the added tail
     // needs clearing.
     uint64_t heapSize = uint64_t{size} + kHeaderSize;
     auto* header = static_cast<BlockHeader*>(std::realloc(HeaderOf(block), heapSize));
-    if (header == nullptr)
-        OutOfMemory(heapSize);
+    if (header == nullptr) OutOfMemory(heapSize);
     header->size = size;
     g_Memory.bytesInUse.fetch_add(size - oldSize);
     void* grown = header + 1;
@@ -143,9 +135,7 @@ void MemoryManager::Init()
     g_Memory.initialised.store(true);
 }
 
-void MemoryManager::Shutdown()
-{
-}
+void MemoryManager::Shutdown() {}
 
 bool MemoryManager::IsInitialised()
 {
@@ -186,25 +176,20 @@ uint32_t MemoryManager::BlocksInUse()
 // new. new[] and the nothrow forms of the standard library forward here.
 void* operator new(std::size_t size)
 {
-    if (size == 0)
-        size = 1;
+    if (size == 0) size = 1;
     void* block = std::malloc(size);
-    if (block == nullptr)
-        MemoryManager::OutOfMemory(size);
+    if (block == nullptr) MemoryManager::OutOfMemory(size);
     return block;
 }
 
 void* operator new(std::size_t size, std::align_val_t alignment)
 {
     auto align = static_cast<std::size_t>(alignment);
-    if (size > SIZE_MAX - align)
-        MemoryManager::OutOfMemory(size);
+    if (size > SIZE_MAX - align) MemoryManager::OutOfMemory(size);
     std::size_t rounded = (size + align - 1) & ~(align - 1);
-    if (rounded == 0)
-        rounded = align;
+    if (rounded == 0) rounded = align;
     void* block = std::aligned_alloc(align, rounded);
-    if (block == nullptr)
-        MemoryManager::OutOfMemory(rounded);
+    if (block == nullptr) MemoryManager::OutOfMemory(rounded);
     return block;
 }
 

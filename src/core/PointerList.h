@@ -29,8 +29,7 @@ template <typename T> struct PointerList
             MemoryManager::Resize(&items, static_cast<uint32_t>(capacity) * sizeof(T*), __FILE__, __LINE__);
         }
         for (int i = 0; i < count; ++i)
-            if (items[i] == p)
-                return;
+            if (items[i] == p) return;
         items[count++] = p;
     }
 

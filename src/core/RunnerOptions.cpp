@@ -2,4 +2,7 @@
 
 RunnerOptions g_RunnerOptions;
 
-void Options_Reset() { g_RunnerOptions = RunnerOptions{}; }
+void Options_Reset()
+{
+    g_RunnerOptions = RunnerOptions{};
+}

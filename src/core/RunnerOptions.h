@@ -11,20 +11,21 @@
 #include <utility>
 #include <vector>
 
-struct RunnerOptions {
+struct RunnerOptions
+{
     // ---- command line (ParseCommandLine) ----
-    bool debug = false;            // -debug (or Debug in options.ini)
-    bool trace = false;            // -trace: the interpreter logs script calls
-    bool extensionsOff = false;    // -ext: native extension calls are not made
-    bool showErrors = true;        // cleared by -noerrors: no error dialog is shown
-    bool noErrorsGiven = false;    // -noerrors lasts the whole run, past Options_Default
-    bool codeExecution = true;     // cleared by -oldexec (mirrored in g_CodeExecutionEnabled)
-    bool noAudio = false;          // -noaudio
-    bool inAWindow = false;        // -inawindow: full screen from OPTN is forced off
+    bool debug = false;         // -debug (or Debug in options.ini)
+    bool trace = false;         // -trace: the interpreter logs script calls
+    bool extensionsOff = false; // -ext: native extension calls are not made
+    bool showErrors = true;     // cleared by -noerrors: no error dialog is shown
+    bool noErrorsGiven = false; // -noerrors lasts the whole run, past Options_Default
+    bool codeExecution = true;  // cleared by -oldexec (mirrored in g_CodeExecutionEnabled)
+    bool noAudio = false;       // -noaudio
+    bool inAWindow = false;     // -inawindow: full screen from OPTN is forced off
     // Full path of the game-data file: "data.win" beside the program, or -game.
     std::optional<std::string> dataPath;
-    std::optional<std::string> exitTarget;  // -exit
-    std::string folder;            // -dir: stored only
+    std::optional<std::string> exitTarget; // -exit
+    std::string folder;                    // -dir: stored only
     // -record / -playback: the step input of every step is written to, or
     // read back from, inputFileName (the file named by the later option).
     bool recordInput = false;
@@ -33,33 +34,33 @@ struct RunnerOptions {
     // -steam (or header info flag 12): native extension calls and their
     // constants are not registered.
     bool noNativeExtensions = false;
-    bool softwareDevice = false;   // -software
-    bool adapterWorkaround1 = false;  // -intel
+    bool softwareDevice = false;     // -software
+    bool adapterWorkaround1 = false; // -intel
     bool adapterWorkaround2 = false;
-    bool networkDebug = false;     // -networkdebug
-    bool plainGraphics = false;    // -vanillaGFX
-    std::string outputFile;        // -output: the game output console also appends here
-    std::string debugOutputFile;   // -debugoutput: the runner log also appends here
-    bool headless = false;         // -headless (the platform switch is set with it)
-    std::string profileDumpFile;   // -profiledump <file> <frames>
+    bool networkDebug = false;   // -networkdebug
+    bool plainGraphics = false;  // -vanillaGFX
+    std::string outputFile;      // -output: the game output console also appends here
+    std::string debugOutputFile; // -debugoutput: the runner log also appends here
+    bool headless = false;       // -headless (the platform switch is set with it)
+    std::string profileDumpFile; // -profiledump <file> <frames>
     int32_t profileDumpFrames = 0;
-    std::string launchArguments;   // "qbplayer:" / "qbplayer://" token
-    int32_t sleepMargin = 10;      // -sleepmargin, else SleepMargin in options.ini (ms)
+    std::string launchArguments; // "qbplayer:" / "qbplayer://" token
+    int32_t sleepMargin = 10;    // -sleepmargin, else SleepMargin in options.ini (ms)
     bool sleepMarginGiven = false;
-    bool vertexBufferGiven = false;  // -multivb / -novb
+    bool vertexBufferGiven = false; // -multivb / -novb
     bool singleVertexBuffer = true;
     bool noVertexBuffer = false;
-    bool compressTextures = false;   // -compresstextures
-    bool manualVsync = false;        // -manualvsync or AlternateSyncMethod
-    bool texturesOnDemand = false;   // CreateTexturesOnDemand in options.ini
-    uint32_t overlayFlags = 0;       // frame overlay: 2 frame rate, 16 audio debug
+    bool compressTextures = false; // -compresstextures
+    bool manualVsync = false;      // -manualvsync or AlternateSyncMethod
+    bool texturesOnDemand = false; // CreateTexturesOnDemand in options.ini
+    uint32_t overlayFlags = 0;     // frame overlay: 2 frame rate, 16 audio debug
     // options.ini [DEFAULT]: landscape, landscape flipped, portrait, portrait flipped.
     bool orientation[4] = {true, true, true, true};
 
     // ---- game options (Options_Default, Options_Load) ----
     bool fullScreen = false;
     bool option1 = false;
-    bool newAudio = false;  // the SOND, AGRP and AUDO readers of the new audio system
+    bool newAudio = false; // the SOND, AGRP and AUDO readers of the new audio system
     bool option3 = false;
     // The system cursor is shown over the window.
     bool showCursor = true;
@@ -88,12 +89,12 @@ struct RunnerOptions {
     // A variable read before it was set answers 12345678.9 and the read
     // reports failure, instead of reading as 0.
     bool unsetVariableValue = false;
-    bool option23 = false;  // read from format version 5 on; not reset
-    bool option24 = false;  // not reset
+    bool option23 = false; // read from format version 5 on; not reset
+    bool option24 = false; // not reset
     bool option25 = false;
     // Constant pairs of the options chunk (name, value text).
     std::vector<std::pair<std::string, std::string>> constants;
-    int32_t versionMajor = 0;  // from the constants VersionMajor / VersionMinor
+    int32_t versionMajor = 0; // from the constants VersionMajor / VersionMinor
     int32_t versionMinor = 0;
     bool releaseMode = true;
 };

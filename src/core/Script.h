@@ -12,18 +12,19 @@ class CInstance;
 class CCode;
 struct CodeTableEntry;
 
-class CScript {
-public:
+class CScript
+{
+  public:
     CScript() = default;
     virtual ~CScript();
     CScript(const CScript&) = delete;
     CScript& operator=(const CScript&) = delete;
 
-    CCode* code = nullptr;            // bytecode configuration only
-    CodeTableEntry* entry = nullptr;  // the bound compiled unit
-    const char* text = nullptr;       // source text; SCPT records carry none
+    CCode* code = nullptr;           // bytecode configuration only
+    CodeTableEntry* entry = nullptr; // the bound compiled unit
+    const char* text = nullptr;      // source text; SCPT records carry none
     int32_t codeIndex = -1;
-    const char* name = nullptr;  // as stored in the container
+    const char* name = nullptr; // as stored in the container
 
     // Reads {name offset, code index}; false when the name does not resolve.
     bool LoadFromChunk(const ChunkData& data, uint32_t recordOffset);
@@ -33,7 +34,8 @@ public:
 };
 
 // Arguments owned by the caller of Script_Execute.
-struct ScriptArgs {
+struct ScriptArgs
+{
     int32_t count;
     ScriptValue* values;
 };
@@ -54,8 +56,8 @@ bool Script_Execute(int index, CInstance* self, CInstance* other, int argc, Scri
 // The call compiled units use for a script chosen at run time: the result is
 // preset to real 0. An index that names no script reports "Trying to execute
 // non-existing script." (non-fatal) and answers the real 0.
-ScriptValue* Script_CallByIndex(CInstance* self, CInstance* other, ScriptValue& result, int argc,
-                                int index, ScriptValue** args);
+ScriptValue* Script_CallByIndex(CInstance* self, CInstance* other, ScriptValue& result, int argc, int index,
+                                ScriptValue** args);
 void Script_Clear();
 void Script_Free();
 

@@ -12,19 +12,22 @@ using namespace value_detail;
 
 ArrayIndexError g_ArrayIndexError = {false, 0, 0, 0, 0};
 
-namespace {
+namespace
+{
 
 // Handed out instead of a missing element, so that compiled code never reads
 // or writes through null; whatever is written to it is discarded at the next
 // handout.
 ScriptValue g_DiscardElement;
 
-ScriptValue& DiscardElement() {
+ScriptValue& DiscardElement()
+{
     g_DiscardElement.Clear();
     return g_DiscardElement;
 }
 
-void RecordIndexError(const SharedArray* array, int32_t row, int32_t column) {
+void RecordIndexError(const SharedArray* array, int32_t row, int32_t column)
+{
     g_ArrayIndexError.failed = true;
     g_ArrayIndexError.row = row;
     g_ArrayIndexError.column = column;
@@ -34,20 +37,25 @@ void RecordIndexError(const SharedArray* array, int32_t row, int32_t column) {
 }
 
 // Rows and items grow to exactly the size asked for; new elements read as real 0.
-void GrowRows(SharedArray* array, int32_t rowCount, int line) {
+void GrowRows(SharedArray* array, int32_t rowCount, int line)
+{
     if (rowCount <= array->rowCount) return;
-    array->rows = static_cast<ArrayRow*>(GrowBlock(array->rows, sizeof(ArrayRow) * size_t(rowCount), "Code_Main", line));
+    array->rows = static_cast<ArrayRow*>(
+        GrowBlock(array->rows, sizeof(ArrayRow) * size_t(rowCount), "Code_Main", line));
     array->rowCount = rowCount;
 }
 
-void GrowRow(ArrayRow& row, int32_t length, int line) {
+void GrowRow(ArrayRow& row, int32_t length, int line)
+{
     if (length <= row.length) return;
-    row.items = static_cast<ScriptValue*>(GrowBlock(row.items, sizeof(ScriptValue) * size_t(length), "Code_Main", line));
+    row.items = static_cast<ScriptValue*>(
+        GrowBlock(row.items, sizeof(ScriptValue) * size_t(length), "Code_Main", line));
     row.length = length;
 }
 
 // The element at (row, column) when it exists.
-ScriptValue* FindElement(const SharedArray* array, int32_t row, int32_t column) {
+ScriptValue* FindElement(const SharedArray* array, int32_t row, int32_t column)
+{
     if (array == nullptr || row < 0 || row >= array->rowCount) return nullptr;
     const ArrayRow& r = array->rows[row];
     if (column < 0 || column >= r.length) return nullptr;
@@ -56,50 +64,64 @@ ScriptValue* FindElement(const SharedArray* array, int32_t row, int32_t column) 
 
 // The owner rule: the owner, or the holder of the only reference, writes in
 // place; any other holder first takes its own copy.
-void MakeWritable(ScriptValue& value) {
+void MakeWritable(ScriptValue& value)
+{
     SharedArray* array = value.arr;
-    if (array->owner != &value && array->refCount != 1) {
+    if (array->owner != &value && array->refCount != 1)
+    {
         --array->refCount;
         value.arr = SharedArray_Copy(array, &value);
     }
     if (value.arr->owner == nullptr) value.arr->owner = &value;
 }
 
-void TakeOwnershipIfNone(ScriptValue& value) {
+void TakeOwnershipIfNone(ScriptValue& value)
+{
     if (value.arr != nullptr && value.arr->owner == nullptr) value.arr->owner = &value;
 }
 
-bool IsArray(const ScriptValue& value) { return value.Kind() == VALUE_KIND_ARRAY; }
+bool IsArray(const ScriptValue& value)
+{
+    return value.Kind() == VALUE_KIND_ARRAY;
+}
 
-}  // namespace
+} // namespace
 
 // ---- shared arrays ----
 
-SharedArray* SharedArray_New(ScriptValue* owner) {
+SharedArray* SharedArray_New(ScriptValue* owner)
+{
     auto* array = static_cast<SharedArray*>(AllocBlock(sizeof(SharedArray), "Code_Main", 398));
     array->refCount = 1;
     array->owner = owner;
     return array;
 }
 
-SharedArray* SharedArray_Copy(const SharedArray* source, ScriptValue* newOwner) {
+SharedArray* SharedArray_Copy(const SharedArray* source, ScriptValue* newOwner)
+{
     SharedArray* copy = SharedArray_New(newOwner);
     copy->rowCount = source->rowCount;
-    if (source->rowCount > 0) {
-        copy->rows = static_cast<ArrayRow*>(AllocBlock(sizeof(ArrayRow) * size_t(source->rowCount), "Code_Main", 461));
+    if (source->rowCount > 0)
+    {
+        copy->rows =
+            static_cast<ArrayRow*>(AllocBlock(sizeof(ArrayRow) * size_t(source->rowCount), "Code_Main", 461));
     }
-    for (int32_t r = 0; r < source->rowCount; ++r) {
+    for (int32_t r = 0; r < source->rowCount; ++r)
+    {
         const ArrayRow& from = source->rows[r];
         if (from.length <= 0) continue;
         ArrayRow& to = copy->rows[r];
-        to.items = static_cast<ScriptValue*>(AllocBlock(sizeof(ScriptValue) * size_t(from.length), "Code_Main", 476));
+        to.items = static_cast<ScriptValue*>(
+            AllocBlock(sizeof(ScriptValue) * size_t(from.length), "Code_Main", 476));
         to.length = from.length;
-        for (int32_t c = 0; c < from.length; ++c) to.items[c] = from.items[c];
+        for (int32_t c = 0; c < from.length; ++c)
+            to.items[c] = from.items[c];
     }
     return copy;
 }
 
-void SharedArray_SetElement(ScriptValue& arrayValue, const ScriptValue& source, int32_t index) {
+void SharedArray_SetElement(ScriptValue& arrayValue, const ScriptValue& source, int32_t index)
+{
     SharedArray* array = arrayValue.arr;
     if (!IsArray(arrayValue) || array == nullptr) return;
     // Growing may move the element that `source` refers to: hold a copy.
@@ -107,7 +129,8 @@ void SharedArray_SetElement(ScriptValue& arrayValue, const ScriptValue& source, 
     int32_t row, column;
     SplitIndex(index, row, column);
     if (row >= array->rowCount) GrowRows(array, row + 1, 654);
-    if (row < 0 || column < 0) {
+    if (row < 0 || column < 0)
+    {
         RecordIndexError(array, row, column);
         stored.Clear();
         return;
@@ -120,39 +143,48 @@ void SharedArray_SetElement(ScriptValue& arrayValue, const ScriptValue& source, 
 
 // ---- element access ----
 
-ScriptValue& ScriptValue::operator[](int32_t index) {
-    if (!IsArray(*this) || arr == nullptr) {
+ScriptValue& ScriptValue::operator[](int32_t index)
+{
+    if (!IsArray(*this) || arr == nullptr)
+    {
         Error_Raise("trying to index variable that is not an array");
         return *this;
     }
     int32_t row, column;
     SplitIndex(index, row, column);
     TakeOwnershipIfNone(*this);
-    if (row < 0 || row >= arr->rowCount) {
+    if (row < 0 || row >= arr->rowCount)
+    {
         Error_Raise("first index out of bounds request %d maximum size is %d", row, arr->rowCount);
         return DiscardElement();
     }
     ArrayRow& r = arr->rows[row];
-    if (column < 0 || column >= r.length) {
+    if (column < 0 || column >= r.length)
+    {
         Error_Raise("second index out of bounds request %d,%d maximum size is %d", row, column, r.length);
         return DiscardElement();
     }
     return r.items[column];
 }
 
-ScriptValue& ScriptValue::ElementForWrite(int32_t index) {
+ScriptValue& ScriptValue::ElementForWrite(int32_t index)
+{
     int32_t row, column;
     SplitIndex(index, row, column);
-    if (IsArray(*this) && arr != nullptr) {
+    if (IsArray(*this) && arr != nullptr)
+    {
         MakeWritable(*this);
-    } else {
+    }
+    else
+    {
         if (OwnsMemory()) Free();
         flags = 0;
         kind = VALUE_KIND_ARRAY;
         arr = SharedArray_New(this);
     }
     if (row >= arr->rowCount) GrowRows(arr, row + 1, 780);
-    if (row < 0 || column < 0) {
+    if (row < 0 || column < 0)
+    {
         RecordIndexError(arr, row, column);
         return DiscardElement();
     }
@@ -160,20 +192,24 @@ ScriptValue& ScriptValue::ElementForWrite(int32_t index) {
     return arr->rows[row].items[column];
 }
 
-bool ScriptValue::GetIndexed(ScriptValue& destination, ScriptValue& source, int32_t index) {
-    if (!IsArray(source)) {
+bool ScriptValue::GetIndexed(ScriptValue& destination, ScriptValue& source, int32_t index)
+{
+    if (!IsArray(source))
+    {
         if (index != ARRAY_INDEX_NONE) Error_Raise("trying to index a variable which is not an array");
         destination = source;
         return true;
     }
     TakeOwnershipIfNone(source);
-    if (index == ARRAY_INDEX_NONE) {
+    if (index == ARRAY_INDEX_NONE)
+    {
         destination = source;
         return true;
     }
     int32_t row, column;
     SplitIndex(index, row, column);
-    if (const ScriptValue* element = FindElement(source.arr, row, column)) {
+    if (const ScriptValue* element = FindElement(source.arr, row, column))
+    {
         destination = *element;
         return true;
     }
@@ -182,40 +218,51 @@ bool ScriptValue::GetIndexed(ScriptValue& destination, ScriptValue& source, int3
     return false;
 }
 
-void ScriptValue::SetIndexed(ScriptValue& destination, const ScriptValue& source, int32_t index) {
-    if (index == ARRAY_INDEX_NONE) {
+void ScriptValue::SetIndexed(ScriptValue& destination, const ScriptValue& source, int32_t index)
+{
+    if (index == ARRAY_INDEX_NONE)
+    {
         // Assigning an unowned array over an array: the source keeps it.
-        if (IsArray(destination) && IsArray(source) && source.arr != nullptr && source.arr->owner == nullptr) {
+        if (IsArray(destination) && IsArray(source) && source.arr != nullptr && source.arr->owner == nullptr)
+        {
             source.arr->owner = const_cast<ScriptValue*>(&source);
         }
         destination = source;
         return;
     }
-    if (!IsArray(destination)) {
+    if (!IsArray(destination))
+    {
         if (destination.OwnsMemory()) destination.Free();
         destination.kind = VALUE_KIND_ARRAY;
         destination.arr = nullptr;
     }
-    if (destination.arr == nullptr) {
+    if (destination.arr == nullptr)
+    {
         destination.arr = SharedArray_New(&destination);
-    } else {
+    }
+    else
+    {
         MakeWritable(destination);
     }
     SharedArray_SetElement(destination, source, index);
 }
 
-void ScriptValue::MakeRealArray(int32_t count, const double* values) {
+void ScriptValue::MakeRealArray(int32_t count, const double* values)
+{
     kind = VALUE_KIND_ARRAY;
     arr = SharedArray_New(this);
     arr->rows = static_cast<ArrayRow*>(AllocBlock(sizeof(ArrayRow), "MemoryManager", 70));
     arr->rowCount = 1;
     if (count <= 0) return;
     ArrayRow& row = arr->rows[0];
-    row.items = static_cast<ScriptValue*>(AllocBlock(sizeof(ScriptValue) * size_t(count), "MemoryManager", 70));
+    row.items =
+        static_cast<ScriptValue*>(AllocBlock(sizeof(ScriptValue) * size_t(count), "MemoryManager", 70));
     row.length = count;
-    for (int32_t i = 0; i < count; ++i) row.items[i].real = values[i];
+    for (int32_t i = 0; i < count; ++i)
+        row.items[i].real = values[i];
 }
 
-void ScriptValue::MakeRealArray(std::initializer_list<double> values) {
+void ScriptValue::MakeRealArray(std::initializer_list<double> values)
+{
     MakeRealArray(static_cast<int32_t>(values.size()), values.begin());
 }

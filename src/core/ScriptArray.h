@@ -9,18 +9,20 @@ struct ScriptValue;
 // Every array row is this wide: index i is row i / 32000, column i % 32000.
 constexpr int32_t ARRAY_ROW_WIDTH = 32000;
 
-struct ArrayRow {
+struct ArrayRow
+{
     int32_t length;
-    ScriptValue* items;  // manager block of `length` values; null when length is 0
+    ScriptValue* items; // manager block of `length` values; null when length is 0
 };
 
 // Reference-counted, copy-on-write array of rows. Only `owner` (or the holder
 // of the only reference) writes it in place.
-struct SharedArray {
+struct SharedArray
+{
     int32_t refCount;
     ArrayRow* rows;
     ScriptValue* owner;
-    uint32_t visitStamp;  // text-form pass that last printed this array
+    uint32_t visitStamp; // text-form pass that last printed this array
     int32_t rowCount;
 };
 
@@ -34,11 +36,12 @@ SharedArray* SharedArray_Copy(const SharedArray* array, ScriptValue* newOwner);
 void SharedArray_SetElement(ScriptValue& arrayValue, const ScriptValue& source, int32_t index);
 
 // The last failed array element access.
-struct ArrayIndexError {
+struct ArrayIndexError
+{
     bool failed;
     int32_t row;
     int32_t column;
     int32_t rowCount;
-    int32_t rowLength;  // -1 when the row does not exist
+    int32_t rowLength; // -1 when the row does not exist
 };
 extern ArrayIndexError g_ArrayIndexError;

@@ -25,7 +25,8 @@ struct ScriptValue;
 class IBuffer;
 
 // Low 24 bits of the kind word. Only kinds 0 to 3 can own memory.
-enum ValueKind : uint32_t {
+enum ValueKind : uint32_t
+{
     VALUE_KIND_REAL = 0,
     VALUE_KIND_STRING = 1,
     VALUE_KIND_ARRAY = 2,
@@ -41,7 +42,7 @@ enum ValueKind : uint32_t {
     VALUE_KIND_NULL = 12,
     VALUE_KIND_BOOL = 13,
     VALUE_KIND_ITERATOR = 14,
-    VALUE_KIND_UNSET = 0x00ffffff,  // a slot or property never assigned
+    VALUE_KIND_UNSET = 0x00ffffff, // a slot or property never assigned
 };
 
 // The kind proper; the upper 8 bits of the kind word are marks kept by the
@@ -50,11 +51,12 @@ constexpr uint32_t VALUE_KIND_MASK = 0x00ffffffu;
 // The release test every owner uses: kinds 0 to 3 (marks ignored).
 constexpr uint32_t VALUE_KIND_RELEASE_MASK = 0x00fffffcu;
 
-enum ValueFlags : uint32_t {
+enum ValueFlags : uint32_t
+{
     VALUE_FLAG_ENUMERABLE = 1,
     VALUE_FLAG_CONFIGURABLE = 2,
     VALUE_FLAG_WRITABLE = 4,
-    VALUE_FLAG_OWNED = 8,  // the pointer payload is deleted with the value
+    VALUE_FLAG_OWNED = 8, // the pointer payload is deleted with the value
 };
 // Flags of a newly made variable.
 constexpr uint32_t VALUE_FLAGS_NEW_VARIABLE =
@@ -65,17 +67,20 @@ constexpr int32_t ARRAY_INDEX_NONE = INT32_MIN;
 
 // A pointed-to object that a value can own (VALUE_FLAG_OWNED): deleted through
 // its virtual destructor when the owning value is released.
-class ScriptOwnedObject {
-public:
+class ScriptOwnedObject
+{
+  public:
     virtual ~ScriptOwnedObject() = default;
 };
 
-struct ScriptValue {
-    union {
-        double real;  // real, bool
-        int32_t v32;  // int32
-        int64_t v64;  // int64
-        void* ptr;    // pointer, accessor, iterator
+struct ScriptValue
+{
+    union
+    {
+        double real; // real, bool
+        int32_t v32; // int32
+        int64_t v64; // int64
+        void* ptr;   // pointer, accessor, iterator
         SharedString* str;
         SharedArray* arr;
         ZxObjectBase* obj;
@@ -91,7 +96,7 @@ struct ScriptValue {
     ScriptValue& operator=(ScriptValue&& source) noexcept;
 
     static ScriptValue Real(double value);
-    static ScriptValue Bool(bool value);  // kind bool, payload 0.0 or 1.0
+    static ScriptValue Bool(bool value); // kind bool, payload 0.0 or 1.0
     static ScriptValue Int32(int32_t value);
     static ScriptValue Int64(int64_t value);
     static ScriptValue Pointer(void* pointer);
@@ -101,7 +106,7 @@ struct ScriptValue {
     static ScriptValue Undefined();
     static ScriptValue Null();
     static ScriptValue Unset();
-    static ScriptValue String(const char* text);  // a new holder with a copy
+    static ScriptValue String(const char* text); // a new holder with a copy
 
     // ---- kind ----
     ValueKind Kind() const { return static_cast<ValueKind>(kind & VALUE_KIND_MASK); }
@@ -192,12 +197,13 @@ struct ScriptValue {
     void ReadFromBuffer(IBuffer* buffer);
 
     // True when Free would release something: a string, an array or an owned pointer.
-    bool NeedsRelease() const {
+    bool NeedsRelease() const
+    {
         const uint32_t k = kind & VALUE_KIND_MASK;
         return k - 1u < 2u || (k == VALUE_KIND_POINTER && (flags & VALUE_FLAG_OWNED) != 0);
     }
 
-private:
+  private:
     static bool SharesContent(uint32_t kindWord) { return (kindWord & VALUE_KIND_MASK) - 1u < 2u; }
     // The arithmetic compares the whole kind word: a value marked by a data
     // structure is no real there.
@@ -205,7 +211,8 @@ private:
     bool IsRealOrBool() const { return Kind() == VALUE_KIND_REAL || Kind() == VALUE_KIND_BOOL; }
     // What changing a copy of this plain real to `value` gives: its flags
     // (never the owned mark) with the new payload.
-    ScriptValue RealLike(double value) const {
+    ScriptValue RealLike(double value) const
+    {
         ScriptValue v;
         v.real = value;
         v.flags = flags & ~uint32_t(VALUE_FLAG_OWNED);
@@ -213,7 +220,8 @@ private:
         return v;
     }
     // The single-precision difference rule of numeric comparison.
-    static int CompareDifference(float difference, double epsilon) {
+    static int CompareDifference(float difference, double epsilon)
+    {
         if (std::fabs(difference) < epsilon) return 0;
         return (difference >= 0.0f || std::isnan(difference)) ? 1 : -1;
     }
@@ -239,34 +247,41 @@ static_assert(sizeof(ScriptValue) == 16, "ScriptValue is a 16-byte record");
 // bytes inline. A copy never owns a pointed-to object (only one value may
 // delete it), so the owned mark is not copied.
 inline ScriptValue::ScriptValue(const ScriptValue& source)
-    : v64(source.v64), flags(source.flags & ~uint32_t(VALUE_FLAG_OWNED)), kind(source.kind) {
+    : v64(source.v64), flags(source.flags & ~uint32_t(VALUE_FLAG_OWNED)), kind(source.kind)
+{
     if (SharesContent(kind)) ShareContent();
 }
 
 // The plain case is tested in one go: the destination holds no string, array
 // or pointer (whose owned mark would need a look at the flags), the source no
 // string or array, and they are two values. Everything else takes the full rule.
-inline ScriptValue& ScriptValue::operator=(const ScriptValue& source) {
+inline ScriptValue& ScriptValue::operator=(const ScriptValue& source)
+{
     const bool plain = ((kind & VALUE_KIND_MASK) - 1u > 2u) & ((source.kind & VALUE_KIND_MASK) - 1u > 1u) &
                        (this != &source);
-    if (plain) {
+    if (plain)
+    {
         __builtin_memcpy(static_cast<void*>(this), static_cast<const void*>(&source), sizeof(ScriptValue));
         flags &= ~uint32_t(VALUE_FLAG_OWNED);
         return *this;
     }
-    if (this == &source) return *this;  // an owned pointer keeps its mark
-    if (!NeedsRelease() && !SharesContent(source.kind)) {
+    if (this == &source) return *this; // an owned pointer keeps its mark
+    if (!NeedsRelease() && !SharesContent(source.kind))
+    {
         v64 = source.v64;
         flags = source.flags & ~uint32_t(VALUE_FLAG_OWNED);
         kind = source.kind;
-    } else {
+    }
+    else
+    {
         AssignSlow(source);
     }
     return *this;
 }
 
 inline ScriptValue::ScriptValue(ScriptValue&& source) noexcept
-    : v64(source.v64), flags(source.flags), kind(source.kind) {
+    : v64(source.v64), flags(source.flags), kind(source.kind)
+{
     if ((kind & VALUE_KIND_MASK) == VALUE_KIND_ARRAY) AdoptArray(&source);
     source.v64 = 0;
     source.flags = 0;
@@ -275,38 +290,47 @@ inline ScriptValue::ScriptValue(ScriptValue&& source) noexcept
 
 // ---- the fast paths of compiled code: makers, release, reals ----
 
-inline ScriptValue ScriptValue::Real(double value) {
+inline ScriptValue ScriptValue::Real(double value)
+{
     ScriptValue v;
     v.real = value;
     v.kind = VALUE_KIND_REAL;
     return v;
 }
 
-inline ScriptValue ScriptValue::Int32(int32_t value) {
+inline ScriptValue ScriptValue::Int32(int32_t value)
+{
     ScriptValue v;
     v.v32 = value;
     v.kind = VALUE_KIND_INT32;
     return v;
 }
 
-inline ScriptValue ScriptValue::Int64(int64_t value) {
+inline ScriptValue ScriptValue::Int64(int64_t value)
+{
     ScriptValue v;
     v.v64 = value;
     v.kind = VALUE_KIND_INT64;
     return v;
 }
 
-inline ScriptValue ScriptValue::Undefined() { return ScriptValue(); }
+inline ScriptValue ScriptValue::Undefined()
+{
+    return ScriptValue();
+}
 
-inline void ScriptValue::Clear() {
+inline void ScriptValue::Clear()
+{
     if (NeedsRelease()) Free();
     v64 = 0;
     flags = 0;
     kind = VALUE_KIND_UNDEFINED;
 }
 
-inline void ScriptValue::SetReal(double value) {
-    if (NeedsRelease()) {
+inline void ScriptValue::SetReal(double value)
+{
+    if (NeedsRelease())
+    {
         SetRealSlow(value);
         return;
     }
@@ -315,57 +339,74 @@ inline void ScriptValue::SetReal(double value) {
     kind = VALUE_KIND_REAL;
 }
 
-inline ScriptValue& ScriptValue::operator+=(const ScriptValue& right) {
-    if (IsPlainReal() && right.IsPlainReal()) {
+inline ScriptValue& ScriptValue::operator+=(const ScriptValue& right)
+{
+    if (IsPlainReal() && right.IsPlainReal())
+    {
         real += right.real;
         return *this;
     }
     return AddSlow(right);
 }
 
-inline ScriptValue& ScriptValue::operator+=(double right) {
+inline ScriptValue& ScriptValue::operator+=(double right)
+{
     if (!IsPlainReal()) return AddSlow(right);
     real += right;
     return *this;
 }
 
-inline ScriptValue& ScriptValue::operator+=(int right) { return *this += static_cast<double>(right); }
+inline ScriptValue& ScriptValue::operator+=(int right)
+{
+    return *this += static_cast<double>(right);
+}
 
-inline ScriptValue& ScriptValue::operator-=(const ScriptValue& right) {
+inline ScriptValue& ScriptValue::operator-=(const ScriptValue& right)
+{
     if (IsPlainReal() && right.IsPlainReal()) real -= right.real;
     return *this;
 }
 
-inline ScriptValue& ScriptValue::operator-=(double right) {
+inline ScriptValue& ScriptValue::operator-=(double right)
+{
     if (IsPlainReal()) real -= right;
     return *this;
 }
 
-inline ScriptValue& ScriptValue::operator-=(int right) { return *this -= static_cast<double>(right); }
+inline ScriptValue& ScriptValue::operator-=(int right)
+{
+    return *this -= static_cast<double>(right);
+}
 
-inline ScriptValue& ScriptValue::operator*=(const ScriptValue& right) {
-    if (IsPlainReal() && right.IsPlainReal()) {
+inline ScriptValue& ScriptValue::operator*=(const ScriptValue& right)
+{
+    if (IsPlainReal() && right.IsPlainReal())
+    {
         real *= right.real;
         return *this;
     }
     return MultiplySlow(right);
 }
 
-inline ScriptValue& ScriptValue::operator*=(double right) {
+inline ScriptValue& ScriptValue::operator*=(double right)
+{
     if (!IsPlainReal()) return MultiplySlow(right);
     real *= right;
     return *this;
 }
 
-inline ScriptValue& ScriptValue::operator/=(const ScriptValue& right) {
-    if (IsPlainReal() && right.IsPlainReal()) {
+inline ScriptValue& ScriptValue::operator/=(const ScriptValue& right)
+{
+    if (IsPlainReal() && right.IsPlainReal())
+    {
         real /= right.real;
         return *this;
     }
     return DivideSlow(right);
 }
 
-inline ScriptValue& ScriptValue::operator/=(double right) {
+inline ScriptValue& ScriptValue::operator/=(double right)
+{
     if (!IsPlainReal()) return DivideSlow(right);
     real /= right;
     return *this;
@@ -374,68 +415,80 @@ inline ScriptValue& ScriptValue::operator/=(double right) {
 // The two-operand forms change a copy of the left operand. The copy is
 // returned by name: returning the compound operator's reference would copy it
 // once more and leave the first copy's reference behind.
-inline ScriptValue ScriptValue::operator+(const ScriptValue& right) const {
+inline ScriptValue ScriptValue::operator+(const ScriptValue& right) const
+{
     if (IsPlainReal() && right.IsPlainReal()) return RealLike(real + right.real);
     ScriptValue answer(*this);
     answer += right;
     return answer;
 }
-inline ScriptValue ScriptValue::operator+(int right) const {
+inline ScriptValue ScriptValue::operator+(int right) const
+{
     ScriptValue answer(*this);
     answer += right;
     return answer;
 }
-inline ScriptValue ScriptValue::operator+(double right) const {
+inline ScriptValue ScriptValue::operator+(double right) const
+{
     if (IsPlainReal()) return RealLike(real + right);
     ScriptValue answer(*this);
     answer += right;
     return answer;
 }
-inline ScriptValue ScriptValue::operator-(const ScriptValue& right) const {
+inline ScriptValue ScriptValue::operator-(const ScriptValue& right) const
+{
     if (IsPlainReal() && right.IsPlainReal()) return RealLike(real - right.real);
     ScriptValue answer(*this);
     answer -= right;
     return answer;
 }
-inline ScriptValue ScriptValue::operator-(int right) const {
+inline ScriptValue ScriptValue::operator-(int right) const
+{
     ScriptValue answer(*this);
     answer -= right;
     return answer;
 }
-inline ScriptValue ScriptValue::operator-(double right) const {
+inline ScriptValue ScriptValue::operator-(double right) const
+{
     if (IsPlainReal()) return RealLike(real - right);
     ScriptValue answer(*this);
     answer -= right;
     return answer;
 }
-inline ScriptValue ScriptValue::operator*(const ScriptValue& right) const {
+inline ScriptValue ScriptValue::operator*(const ScriptValue& right) const
+{
     if (IsPlainReal() && right.IsPlainReal()) return RealLike(real * right.real);
     ScriptValue answer(*this);
     answer *= right;
     return answer;
 }
-inline ScriptValue ScriptValue::operator*(double right) const {
+inline ScriptValue ScriptValue::operator*(double right) const
+{
     if (IsPlainReal()) return RealLike(real * right);
     ScriptValue answer(*this);
     answer *= right;
     return answer;
 }
-inline ScriptValue ScriptValue::operator/(const ScriptValue& right) const {
+inline ScriptValue ScriptValue::operator/(const ScriptValue& right) const
+{
     if (IsPlainReal() && right.IsPlainReal()) return RealLike(real / right.real);
     ScriptValue answer(*this);
     answer /= right;
     return answer;
 }
-inline ScriptValue ScriptValue::operator/(double right) const {
+inline ScriptValue ScriptValue::operator/(double right) const
+{
     if (IsPlainReal()) return RealLike(real / right);
     ScriptValue answer(*this);
     answer /= right;
     return answer;
 }
 
-inline int ScriptValue::Compare(const ScriptValue& a, const ScriptValue& b, double epsilon) {
+inline int ScriptValue::Compare(const ScriptValue& a, const ScriptValue& b, double epsilon)
+{
     // Two reals, tested in one go (bools take the same rule out of line).
-    if (((a.kind | b.kind) & VALUE_KIND_MASK) == VALUE_KIND_REAL) {
+    if (((a.kind | b.kind) & VALUE_KIND_MASK) == VALUE_KIND_REAL)
+    {
         return CompareDifference(static_cast<float>(a.real) - static_cast<float>(b.real), epsilon);
     }
     return CompareSlow(a, b, epsilon);
@@ -460,4 +513,3 @@ double Value_ToNumber(const ScriptValue& value);
 double Value_ToReal(const ScriptValue& value);
 void* Value_ToPointer(const ScriptValue& value);
 int64_t Value_ToInt64(const ScriptValue& value);
-

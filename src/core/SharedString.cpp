@@ -8,7 +8,8 @@
 
 // ---- text blocks ----
 
-char* String_Dup(const char* text) {
+char* String_Dup(const char* text)
+{
     if (text == nullptr) return nullptr;
     const size_t n = std::strlen(text) + 1;
     char* copy = static_cast<char*>(MemoryManager::Alloc(static_cast<uint32_t>(n), "VM_Exec", 9015, false));
@@ -16,17 +17,20 @@ char* String_Dup(const char* text) {
     return copy;
 }
 
-char* String_DupWithLength(const char* text, int32_t* length) {
+char* String_DupWithLength(const char* text, int32_t* length)
+{
     *length = text == nullptr ? 0 : static_cast<int32_t>(std::strlen(text));
     return String_Dup(text);
 }
 
-char* String_Concat(const char* a, const char* b) {
+char* String_Concat(const char* a, const char* b)
+{
     if (a == nullptr) return String_Dup(b);
     if (b == nullptr) return String_Dup(a);
     const size_t na = std::strlen(a);
     const size_t nb = std::strlen(b);
-    char* text = static_cast<char*>(MemoryManager::Alloc(static_cast<uint32_t>(na + nb + 1), "VM_Exec", 8995, false));
+    char* text =
+        static_cast<char*>(MemoryManager::Alloc(static_cast<uint32_t>(na + nb + 1), "VM_Exec", 8995, false));
     std::memcpy(text, a, na);
     std::memcpy(text + na, b, nb + 1);
     return text;
@@ -34,15 +38,18 @@ char* String_Concat(const char* a, const char* b) {
 
 // ---- shared strings ----
 
-SharedString::SharedString(const char* source) : text(nullptr), refCount(1), length(0) {
+SharedString::SharedString(const char* source) : text(nullptr), refCount(1), length(0)
+{
     text = String_DupWithLength(source, &length);
 }
 
-SharedString::SharedString(int32_t n) : text(nullptr), refCount(1), length(n) {
+SharedString::SharedString(int32_t n) : text(nullptr), refCount(1), length(n)
+{
     text = static_cast<char*>(MemoryManager::Alloc(static_cast<uint32_t>(n) + 1, "Code_Main", 1089, false));
 }
 
-void SharedString::Release() {
+void SharedString::Release()
+{
     if (--refCount > 0) return;
     MemoryManager::Free(text);
     text = nullptr;
@@ -50,6 +57,7 @@ void SharedString::Release() {
     delete this;
 }
 
-void SharedString_ReleaseIfAny(SharedString* holder) {
+void SharedString_ReleaseIfAny(SharedString* holder)
+{
     if (holder != nullptr) holder->Release();
 }

@@ -6,10 +6,11 @@
 
 // Reference-counted UTF-8 text. The holder is a small heap record; `text` is
 // a manager block with a terminating NUL, or null.
-struct SharedString {
+struct SharedString
+{
     char* text;
     int32_t refCount;
-    int32_t length;  // bytes without the NUL; 0 for a null text
+    int32_t length; // bytes without the NUL; 0 for a null text
 
     // A holder with a copy of `text` (null gives a null text), count 1.
     explicit SharedString(const char* text);
@@ -19,8 +20,8 @@ struct SharedString {
     // Drops one reference; at zero frees the text and deletes the holder.
     void Release();
 
-private:
-    ~SharedString() = default;  // only Release deletes a holder
+  private:
+    ~SharedString() = default; // only Release deletes a holder
 };
 void SharedString_ReleaseIfAny(SharedString* holder);
 

@@ -1,12 +1,16 @@
 #include "core/ShellHooks.h"
 
-namespace {
+namespace
+{
 
 ShellHooks s_hooks;
 
-}  // namespace
+} // namespace
 
-void Shell_SetHooks(const ShellHooks& hooks) { s_hooks = hooks; }
+void Shell_SetHooks(const ShellHooks& hooks)
+{
+    s_hooks = hooks;
+}
 
 void Shell_ShowMessage(const char* text)
 {

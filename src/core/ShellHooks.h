@@ -3,7 +3,8 @@
 // installs the hooks at start-up; until then each asks for nothing.
 #pragma once
 
-struct ShellHooks {
+struct ShellHooks
+{
     // Shows a text in the shell's message box.
     void (*showMessage)(const char* text) = nullptr;
     // Shows an error report to the player; true when the player chose Abort.

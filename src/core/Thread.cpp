@@ -3,9 +3,7 @@
 #include <chrono>
 #include <system_error>
 
-Mutex::Mutex(const char* name) : name_(name != nullptr ? name : "")
-{
-}
+Mutex::Mutex(const char* name) : name_(name != nullptr ? name : "") {}
 
 Mutex::~Mutex() = default;
 
@@ -20,9 +18,7 @@ void Mutex::Unlock()
     mutex_.unlock();
 }
 
-CThread::CThread() : mutex(std::make_unique<Mutex>("TermMutex"))
-{
-}
+CThread::CThread() : mutex(std::make_unique<Mutex>("TermMutex")) {}
 
 // A thread still running here is waited for, so its routine never outlives
 // the record it reads.
@@ -55,8 +51,7 @@ bool CThread::Start(ThreadRoutine threadRoutine, void* threadArgument)
 
 void CThread::WaitForExit()
 {
-    if (thread && thread->joinable())
-        thread->join();
+    if (thread && thread->joinable()) thread->join();
 }
 
 void CThread::Trampoline(CThread* self)

@@ -15,50 +15,60 @@ UserVariableState g_UserVariables;
 ZxObjectBase* g_GlobalObject = nullptr;
 ZxObjectBase* g_CurrentScope = nullptr;
 
-namespace {
+namespace
+{
 
 constexpr const char* kUnknownVariable = "<unknown variable>";
 
-int FindIn(const std::vector<std::string>& table, const char* name) {
-    for (size_t i = 0; i < table.size(); ++i) {
+int FindIn(const std::vector<std::string>& table, const char* name)
+{
+    for (size_t i = 0; i < table.size(); ++i)
+    {
         if (!table[i].empty() && table[i] == name) return static_cast<int>(i);
     }
     return -1;
 }
 
-const char* EntryOrUnknown(const std::vector<std::string>& table, int n, int count) {
+const char* EntryOrUnknown(const std::vector<std::string>& table, int n, int count)
+{
     if (n < 0 || n >= count || n >= static_cast<int>(table.size())) return kUnknownVariable;
     return table[static_cast<size_t>(n)].c_str();
 }
 
-bool IsInstanceScope(int scope) {
+bool IsInstanceScope(int scope)
+{
     return scope == kScopeInstance || scope == kScopeInstanceAlt1 || scope == kScopeInstanceAlt2 ||
            scope > kUserVariableBase;
 }
 
-}  // namespace
+} // namespace
 
-VariableId Variable_FindName(const char* name) {
+VariableId Variable_FindName(const char* name)
+{
     auto& names = g_UserVariables.variableNames;
-    for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t i = 0; i < names.size(); ++i)
+    {
         if (names[i] == name) return kUserVariableBase + static_cast<int>(i);
     }
     return -1;
 }
 
-VariableId Variable_FindOrAddName(const char* name) {
+VariableId Variable_FindOrAddName(const char* name)
+{
     VariableId id = Variable_FindName(name);
     if (id >= 0) return id;
     g_UserVariables.variableNames.emplace_back(name);
     return kUserVariableBase + static_cast<int>(g_UserVariables.variableNames.size()) - 1;
 }
 
-VariableId Variable_IdByName(const char* name) {
+VariableId Variable_IdByName(const char* name)
+{
     int builtIn = Variable_BuiltIn_Find(name);
     return builtIn >= 0 ? builtIn : Variable_FindOrAddName(name);
 }
 
-void Variable_SizeNameTables(int globalCount, int instanceCount) {
+void Variable_SizeNameTables(int globalCount, int instanceCount)
+{
     auto& state = g_UserVariables;
     if (globalCount > static_cast<int>(state.globalNames.size()))
         state.globalNames.resize(static_cast<size_t>(globalCount));
@@ -68,9 +78,11 @@ void Variable_SizeNameTables(int globalCount, int instanceCount) {
     state.instanceNameCount = instanceCount;
 }
 
-VariableId Variable_RegisterName(const char* name, int scope, int slot) {
+VariableId Variable_RegisterName(const char* name, int scope, int slot)
+{
     if (scope == kScopeBuiltIn) return Variable_BuiltIn_Find(name);
-    auto store = [&](std::vector<std::string>& table) {
+    auto store = [&](std::vector<std::string>& table)
+    {
         // A slot beyond the sized table is still a valid id; only its name is not kept.
         if (slot >= 0 && slot < static_cast<int>(table.size())) table[static_cast<size_t>(slot)] = name;
     };
@@ -81,28 +93,37 @@ VariableId Variable_RegisterName(const char* name, int scope, int slot) {
     return static_cast<VariableId>(static_cast<uint32_t>(kUserVariableBase) + static_cast<uint32_t>(slot));
 }
 
-int Variable_GlobalSlotByName(const char* name) { return FindIn(g_UserVariables.globalNames, name); }
+int Variable_GlobalSlotByName(const char* name)
+{
+    return FindIn(g_UserVariables.globalNames, name);
+}
 
-int Variable_InstanceSlotByName(const char* name) {
+int Variable_InstanceSlotByName(const char* name)
+{
     return FindIn(g_UserVariables.instanceNames, name);
 }
 
-int Variable_SlotByName(const ZxObjectBase* object, const char* name) {
+int Variable_SlotByName(const ZxObjectBase* object, const char* name)
+{
     if (object == g_GlobalObject && !g_UserVariables.objectModelActive)
         return Variable_GlobalSlotByName(name);
     return Variable_InstanceSlotByName(name);
 }
 
-const char* Variable_NameById(const char* codeName, int scope, VariableId id) {
+const char* Variable_NameById(const char* codeName, int scope, VariableId id)
+{
     if (id < kUserVariableBase) return Variable_BuiltIn_Name(id);
     const auto& state = g_UserVariables;
     int n = id - kUserVariableBase;
-    if (g_BytecodeVersion < 15) {
+    if (g_BytecodeVersion < 15)
+    {
         return EntryOrUnknown(state.variableNames, n, static_cast<int>(state.variableNames.size()));
     }
     if (scope == kScopeGlobal) return EntryOrUnknown(state.globalNames, n, state.globalNameCount);
-    if (scope == kScopeLocal || scope == kScopeLocalAlt) {
-        for (const auto& entry : state.localNames) {
+    if (scope == kScopeLocal || scope == kScopeLocalAlt)
+    {
+        for (const auto& entry : state.localNames)
+        {
             if (codeName != nullptr && entry.codeName == codeName)
                 return EntryOrUnknown(entry.names, n, static_cast<int>(entry.names.size()));
         }
@@ -112,13 +133,15 @@ const char* Variable_NameById(const char* codeName, int scope, VariableId id) {
     return kUnknownVariable;
 }
 
-bool Variable_LoadLocalNames(const ChunkData& data, size_t offset) {
+bool Variable_LoadLocalNames(const ChunkData& data, size_t offset)
+{
     auto word = [&](size_t at) { return data.ChunkU32(at); };
     auto count = word(offset);
     if (!count) return false;
     offset += 4;
     std::vector<LocalVariableNames> table;
-    for (uint32_t i = 0; i < *count; ++i) {
+    for (uint32_t i = 0; i < *count; ++i)
+    {
         auto localCount = word(offset);
         auto codeName = word(offset + 4);
         if (!localCount || !codeName) return false;
@@ -126,14 +149,16 @@ bool Variable_LoadLocalNames(const ChunkData& data, size_t offset) {
         // Each local takes 8 bytes: a bound on the count before anything is reserved.
         if (!data.InChunk(offset, size_t{*localCount} * 8)) return false;
         LocalVariableNames entry;
-        if (*codeName != 0) {
+        if (*codeName != 0)
+        {
             const char* text = data.StringAt(*codeName);
             if (text == nullptr) return false;
             entry.codeName = text;
         }
         entry.names.reserve(*localCount);
-        for (uint32_t k = 0; k < *localCount; ++k, offset += 8) {
-            uint32_t nameRef = *word(offset + 4);  // the stored local index is not used
+        for (uint32_t k = 0; k < *localCount; ++k, offset += 8)
+        {
+            uint32_t nameRef = *word(offset + 4); // the stored local index is not used
             const char* text = nameRef != 0 ? data.StringAt(nameRef) : "";
             if (text == nullptr) return false;
             entry.names.emplace_back(text);
@@ -146,11 +171,13 @@ bool Variable_LoadLocalNames(const ChunkData& data, size_t offset) {
 
 void Variable_Names_Free() {}
 
-void Variable_ResetGlobalDeclared() {
+void Variable_ResetGlobalDeclared()
+{
     g_UserVariables.globalDeclared.assign(kGlobalDeclaredSize, 0);
 }
 
-bool Variable_GlobalIsDeclared(VariableId id) {
+bool Variable_GlobalIsDeclared(VariableId id)
+{
     long long n = static_cast<long long>(id) - kUserVariableBase;
     const auto& declared = g_UserVariables.globalDeclared;
     return n >= 0 && n < static_cast<long long>(declared.size()) && declared[static_cast<size_t>(n)] != 0;
@@ -158,19 +185,25 @@ bool Variable_GlobalIsDeclared(VariableId id) {
 
 // ---- the global object and access to variables through it ----
 
-namespace {
+namespace
+{
 
-bool IsSet(const ScriptValue& value) { return value.Kind() != VALUE_KIND_UNSET; }
+bool IsSet(const ScriptValue& value)
+{
+    return value.Kind() != VALUE_KIND_UNSET;
+}
 
 // The slot of a user id inside an object's slot array; null beyond it.
-ScriptValue* SlotFor(ZxObjectBase* object, VariableId id) {
+ScriptValue* SlotFor(ZxObjectBase* object, VariableId id)
+{
     long long slot = static_cast<long long>(id) - kUserVariableBase;
     if (object->slots == nullptr || slot < 0 || slot >= object->slotCount) return nullptr;
     return &object->slots[slot];
 }
 
 // A name of a built-in function reads as a function object that calls it.
-bool MakeFunctionObject(const char* name, ScriptValue* out) {
+bool MakeFunctionObject(const char* name, ScriptValue* out)
+{
     int index = -1;
     if (!Function_Find(name, &index) || index < 0 || index >= Function_Count()) return false;
     BuiltInFunction* record = nullptr;
@@ -186,7 +219,8 @@ bool MakeFunctionObject(const char* name, ScriptValue* out) {
 
 // Assignment that keeps the slot's flags; a slot assigned for the first time
 // gets the flags of a new variable.
-void AssignKeepingFlags(ScriptValue& slot, const ScriptValue& in, int arrayIndex) {
+void AssignKeepingFlags(ScriptValue& slot, const ScriptValue& in, int arrayIndex)
+{
     bool wasUnset = !IsSet(slot);
     uint32_t flags = slot.flags;
     ScriptValue::SetIndexed(slot, in, arrayIndex);
@@ -194,18 +228,23 @@ void AssignKeepingFlags(ScriptValue& slot, const ScriptValue& in, int arrayIndex
 }
 
 // Where a variable lives along the scope chain.
-struct ScopedVariable {
+struct ScopedVariable
+{
     ZxObjectBase* scope = nullptr;
     ScriptValue* slot = nullptr;
     CVariableNode* node = nullptr;
 };
 
-ScopedVariable FindScoped(VariableId id, int arrayIndex, bool forRead) {
+ScopedVariable FindScoped(VariableId id, int arrayIndex, bool forRead)
+{
     const char* name = nullptr;
-    for (ZxObjectBase* scope = g_CurrentScope; scope != nullptr; scope = scope->outer) {
-        if (ScriptValue* slot = SlotFor(scope, id)) {
+    for (ZxObjectBase* scope = g_CurrentScope; scope != nullptr; scope = scope->outer)
+    {
+        if (ScriptValue* slot = SlotFor(scope, id))
+        {
             bool set = IsSet(*slot);
-            if (set && forRead && arrayIndex != ARRAY_INDEX_NONE) {
+            if (set && forRead && arrayIndex != ARRAY_INDEX_NONE)
+            {
                 ScriptValue element;
                 set = ScriptValue::GetIndexed(element, *slot, arrayIndex) && IsSet(element);
                 element.Free();
@@ -219,34 +258,41 @@ ScopedVariable FindScoped(VariableId id, int arrayIndex, bool forRead) {
     return {};
 }
 
-}  // namespace
+} // namespace
 
-void Variable_CreateGlobalObject() {
+void Variable_CreateGlobalObject()
+{
     if (g_GlobalObject != nullptr) return;
     int slots = std::max(g_UserVariables.globalSlotCount, g_UserVariables.instanceSlotCount);
     g_GlobalObject = new ZxObjectBase(slots, VALUE_KIND_UNSET);
     g_CurrentScope = g_GlobalObject;
 }
 
-void Variable_FreeGlobalObject() {
+void Variable_FreeGlobalObject()
+{
     delete g_GlobalObject;
     g_GlobalObject = nullptr;
     g_CurrentScope = nullptr;
 }
 
-bool Variable_GetGlobal(VariableId id, int arrayIndex, ScriptValue* out) {
+bool Variable_GetGlobal(VariableId id, int arrayIndex, ScriptValue* out)
+{
     ZxObjectBase* global = g_GlobalObject;
     if (global->slots == nullptr) return global->properties->GetValue(id, arrayIndex, out);
     bool answer = false;
-    if (ScriptValue* slot = SlotFor(global, id)) {
+    if (ScriptValue* slot = SlotFor(global, id))
+    {
         answer = ScriptValue::GetIndexed(*out, *slot, arrayIndex);
         if (IsSet(*out)) return answer;
-    } else if (CVariableNode* node = global->properties->FindById(id)) {
+    }
+    else if (CVariableNode* node = global->properties->FindById(id))
+    {
         // Ids beyond the slot array are stored under the id by the setter.
         return ScriptValue::GetIndexed(*out, node->value, arrayIndex);
     }
     const char* name = Variable_NameById(nullptr, kScopeGlobal, id);
-    if (CVariableNode* node = global->properties->FindByName(name)) {
+    if (CVariableNode* node = global->properties->FindByName(name))
+    {
         *out = node->value;
         return true;
     }
@@ -254,10 +300,12 @@ bool Variable_GetGlobal(VariableId id, int arrayIndex, ScriptValue* out) {
     return answer;
 }
 
-bool Variable_SetGlobal(VariableId id, int arrayIndex, const ScriptValue* in) {
+bool Variable_SetGlobal(VariableId id, int arrayIndex, const ScriptValue* in)
+{
     ZxObjectBase* global = g_GlobalObject;
     ScriptValue* slot = global->slots != nullptr ? SlotFor(global, id) : nullptr;
-    if (slot == nullptr) {
+    if (slot == nullptr)
+    {
         global->properties->SetValue(id, arrayIndex, in);
         return true;
     }
@@ -265,53 +313,67 @@ bool Variable_SetGlobal(VariableId id, int arrayIndex, const ScriptValue* in) {
     return true;
 }
 
-bool Variable_GetScoped(VariableId id, int arrayIndex, ScriptValue* out) {
+bool Variable_GetScoped(VariableId id, int arrayIndex, ScriptValue* out)
+{
     *out = ScriptValue::Unset();
     ScopedVariable found = FindScoped(id, arrayIndex, true);
-    if (found.slot != nullptr) {
+    if (found.slot != nullptr)
+    {
         ScriptValue::GetIndexed(*out, *found.slot, arrayIndex);
-    } else if (found.node != nullptr) {
+    }
+    else if (found.node != nullptr)
+    {
         *out = found.node->value;
     }
     if (IsSet(*out)) return true;
     return MakeFunctionObject(Variable_NameById(nullptr, kScopeInstanceAlt2, id), out);
 }
 
-bool Variable_SetScoped(VariableId id, int arrayIndex, const ScriptValue* in) {
+bool Variable_SetScoped(VariableId id, int arrayIndex, const ScriptValue* in)
+{
     ScopedVariable found = FindScoped(id, arrayIndex, false);
-    if (found.slot != nullptr) {
+    if (found.slot != nullptr)
+    {
         AssignKeepingFlags(*found.slot, *in, arrayIndex);
         return true;
     }
-    if (found.node != nullptr) {
+    if (found.node != nullptr)
+    {
         AssignKeepingFlags(found.node->value, *in, arrayIndex);
         return true;
     }
     if (g_CurrentScope == nullptr) return false;
-    if (ScriptValue* slot = SlotFor(g_CurrentScope, id)) {
+    if (ScriptValue* slot = SlotFor(g_CurrentScope, id))
+    {
         AssignKeepingFlags(*slot, *in, arrayIndex);
-    } else {
+    }
+    else
+    {
         g_CurrentScope->properties->SetValue(id, arrayIndex, in);
     }
     return true;
 }
 
-bool Variable_DeleteScoped(VariableId id, int arrayIndex) {
+bool Variable_DeleteScoped(VariableId id, int arrayIndex)
+{
     if (g_CurrentScope == nullptr) return true;
     ScopedVariable found = FindScoped(id, arrayIndex, false);
-    if (found.slot != nullptr) {
+    if (found.slot != nullptr)
+    {
         if ((found.slot->flags & VALUE_FLAG_CONFIGURABLE) == 0) return false;
         ScriptValue::SetIndexed(*found.slot, ScriptValue::Unset(), arrayIndex);
         return true;
     }
-    if (found.node != nullptr) {
+    if (found.node != nullptr)
+    {
         if ((found.node->value.flags & VALUE_FLAG_CONFIGURABLE) == 0) return false;
         found.scope->properties->Remove(found.node);
     }
     return true;
 }
 
-bool Variable_GetNamed(ZxObjectBase* object, const char* name, int arrayIndex, ScriptValue* out) {
+bool Variable_GetNamed(ZxObjectBase* object, const char* name, int arrayIndex, ScriptValue* out)
+{
     int slot = Variable_SlotByName(object, name);
     if (object->slots != nullptr && slot >= 0 && slot < object->slotCount)
         return ScriptValue::GetIndexed(*out, object->slots[slot], arrayIndex);
@@ -320,21 +382,25 @@ bool Variable_GetNamed(ZxObjectBase* object, const char* name, int arrayIndex, S
     return ScriptValue::GetIndexed(*out, node->value, arrayIndex);
 }
 
-void Variable_SetNamed(ZxObjectBase* object, const char* name, int arrayIndex, const ScriptValue* in) {
+void Variable_SetNamed(ZxObjectBase* object, const char* name, int arrayIndex, const ScriptValue* in)
+{
     int slot = Variable_SlotByName(object, name);
-    if (object->slots != nullptr && slot >= 0 && slot < object->slotCount) {
+    if (object->slots != nullptr && slot >= 0 && slot < object->slotCount)
+    {
         ScriptValue::SetIndexed(object->slots[slot], *in, arrayIndex);
         return;
     }
     CVariableNode* node = object->properties->FindByName(name);
-    if (node == nullptr) {
+    if (node == nullptr)
+    {
         node = CVariableList_NewNamedNode(name);
         object->properties->Insert(node);
     }
     ScriptValue::SetIndexed(node->value, *in, arrayIndex);
 }
 
-void Variable_ResetUserState() {
+void Variable_ResetUserState()
+{
     Variable_FreeGlobalObject();
     g_UserVariables = UserVariableState{};
 }

@@ -25,24 +25,26 @@ constexpr int kScopeInstanceAlt2 = -11;
 
 constexpr int kGlobalDeclaredSize = 10000;
 
-struct LocalVariableNames {
+struct LocalVariableNames
+{
     std::string codeName;
     std::vector<std::string> names;
 };
 
 // Process-wide state of the user variables; Variable_ResetUserState puts it back
 // to its start (tests, and nothing else: the name tables live for the process).
-struct UserVariableState {
+struct UserVariableState
+{
     int globalSlotCount = 0;
     int instanceSlotCount = 1;
-    std::vector<std::string> variableNames;  // entry n has id 100000 + n
-    std::vector<std::string> globalNames;    // by global slot; empty: unnamed
-    std::vector<std::string> instanceNames;  // by instance slot
-    int globalNameCount = 0;                 // counts recorded by Variable_SizeNameTables
+    std::vector<std::string> variableNames; // entry n has id 100000 + n
+    std::vector<std::string> globalNames;   // by global slot; empty: unnamed
+    std::vector<std::string> instanceNames; // by instance slot
+    int globalNameCount = 0;                // counts recorded by Variable_SizeNameTables
     int instanceNameCount = 0;
     std::vector<LocalVariableNames> localNames;
     std::vector<uint8_t> globalDeclared;
-    bool objectModelActive = false;  // g_ObjectModelActive
+    bool objectModelActive = false; // g_ObjectModelActive
 };
 extern UserVariableState g_UserVariables;
 

@@ -14,8 +14,7 @@ uint8_t ByteAt(const char* p)
 uint16_t TakeContinuation(const char** cursor)
 {
     uint8_t b = ByteAt(*cursor);
-    if (b == 0)
-        return 0;
+    if (b == 0) return 0;
     ++*cursor;
     return b & 63;
 }
@@ -35,8 +34,7 @@ uint16_t UTF8_DecodeChar(const char** cursor)
 {
     uint8_t b0 = ByteAt(*cursor);
     ++*cursor;
-    if (b0 < 0x80)
-        return b0;
+    if (b0 < 0x80) return b0;
     if ((b0 & 0x20) == 0)
     {
         uint16_t low = TakeContinuation(cursor);
@@ -92,8 +90,7 @@ int UTF8_CompareNoCase(const char* a, const char* b)
     {
         uint16_t ca = UTF8_DecodeChar(&a);
         uint16_t cb = UTF8_DecodeChar(&b);
-        if (FoldCase(ca) != FoldCase(cb))
-            return ca - cb;
+        if (FoldCase(ca) != FoldCase(cb)) return ca - cb;
     }
     return PeekChar(a) - PeekChar(b);
 }
@@ -102,12 +99,10 @@ int UTF8_CompareN(const char* a, const char* b, int n)
 {
     for (int i = 0; i < n; ++i)
     {
-        if (*a == '\0' || *b == '\0')
-            return PeekChar(a) - PeekChar(b);
+        if (*a == '\0' || *b == '\0') return PeekChar(a) - PeekChar(b);
         uint16_t ca = UTF8_DecodeChar(&a);
         uint16_t cb = UTF8_DecodeChar(&b);
-        if (ca != cb)
-            return ca - cb;
+        if (ca != cb) return ca - cb;
     }
     return 0;
 }
@@ -118,8 +113,7 @@ const char* UTF8_Find(const char* text, const char* part)
     int partLength = UTF8_Length(part);
     for (int i = 0; i < length; ++i)
     {
-        if (UTF8_CompareN(text, part, partLength) == 0)
-            return text;
+        if (UTF8_CompareN(text, part, partLength) == 0) return text;
         UTF8_DecodeChar(&text);
     }
     return nullptr;
@@ -128,8 +122,7 @@ const char* UTF8_Find(const char* text, const char* part)
 int String_LengthWithin(const char* text, int max)
 {
     for (int i = 0; i < max; ++i)
-        if (text[i] == '\0')
-            return i;
+        if (text[i] == '\0') return i;
     return max;
 }
 

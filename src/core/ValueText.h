@@ -16,7 +16,8 @@ extern uint32_t g_TextPassStart;
 void Text_AppendToBlock(char*& cursor, char*& base, int32_t& capacity, const char* text);
 
 // A growing manager-block text, all zero when empty; data stays NUL-terminated.
-struct TextBuffer {
+struct TextBuffer
+{
     char* data = nullptr;
     int32_t capacity = 0;
     int32_t length = 0;

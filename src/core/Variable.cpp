@@ -14,57 +14,72 @@ BuiltInVariable g_BuiltInVariables[kBuiltInVariableCapacity];
 int g_BuiltInVariableCount = 0;
 bool g_NoInstanceFound = false;
 
-namespace {
+namespace
+{
 
 // The rows Variable_BuiltIn_Init registers: the runner installs the standard
 // ones at start-up, a test may choose others.
 const BuiltInVariableRegistration* g_Registrations = nullptr;
 int g_RegistrationCount = 0;
 
-const InstanceHooks& Instances() { return Instances_Hooks(); }
+const InstanceHooks& Instances()
+{
+    return Instances_Hooks();
+}
 
-bool Qualifies(const CInstance* instance) { return instance != nullptr && Instances().isLive(instance); }
+bool Qualifies(const CInstance* instance)
+{
+    return instance != nullptr && Instances().isLive(instance);
+}
 
 // An instance named by id qualifies unless it is marked.
-CInstance* InstanceById(int id) {
+CInstance* InstanceById(int id)
+{
     CInstance* instance = Instances().findById(id);
     return instance != nullptr && !Instances().isDestroyed(instance) ? instance : nullptr;
 }
 
 // Calls visit on each qualifying candidate of an object index, in order, until
 // it answers false. The activation list is looked at only for reads.
-template <typename Visit>
-void ForEachObjectCandidate(int objectIndex, bool withActivation, Visit visit) {
+template <typename Visit> void ForEachObjectCandidate(int objectIndex, bool withActivation, Visit visit)
+{
     auto qualifying = [&](CInstance* instance) { return !Qualifies(instance) || visit(instance); };
     Instances_ForEachOfObject(objectIndex, withActivation, qualifying);
 }
 
-template <typename Visit>
-void ForEachAllCandidate(Visit visit) {
+template <typename Visit> void ForEachAllCandidate(Visit visit)
+{
     auto qualifying = [&](CInstance* instance) { return !Qualifies(instance) || visit(instance); };
     Instances_ForEachInRoom(qualifying);
 }
 
-CInstance* FirstOfObject(int objectIndex) {
+CInstance* FirstOfObject(int objectIndex)
+{
     CInstance* found = nullptr;
-    ForEachObjectCandidate(objectIndex, true, [&](CInstance* instance) {
-        found = instance;
-        return false;
-    });
+    ForEachObjectCandidate(objectIndex, true,
+                           [&](CInstance* instance)
+                           {
+                               found = instance;
+                               return false;
+                           });
     return found;
 }
 
-CInstance* FirstOfAll() {
+CInstance* FirstOfAll()
+{
     CInstance* found = nullptr;
-    ForEachAllCandidate([&](CInstance* instance) {
-        found = instance;
-        return false;
-    });
+    ForEachAllCandidate(
+        [&](CInstance* instance)
+        {
+            found = instance;
+            return false;
+        });
     return found;
 }
 
 // The instance a read by target uses, null when none qualifies.
-CInstance* ReadTarget(int target) {
+CInstance* ReadTarget(int target)
+{
     if (target >= kFirstInstanceId) return InstanceById(target);
     if (target >= 0) return FirstOfObject(target);
     if (target == kTargetAll) return FirstOfAll();
@@ -72,39 +87,49 @@ CInstance* ReadTarget(int target) {
 }
 
 // Every instance a write by target reaches, in order.
-template <typename Visit>
-void ForEachWriteTarget(int target, Visit visit) {
-    auto always = [&](CInstance* instance) {
+template <typename Visit> void ForEachWriteTarget(int target, Visit visit)
+{
+    auto always = [&](CInstance* instance)
+    {
         visit(instance);
         return true;
     };
-    if (target >= kFirstInstanceId) {
+    if (target >= kFirstInstanceId)
+    {
         if (CInstance* instance = InstanceById(target)) visit(instance);
-    } else if (target >= 0) {
+    }
+    else if (target >= 0)
+    {
         ForEachObjectCandidate(target, false, always);
-    } else if (target == kTargetAll) {
+    }
+    else if (target == kTargetAll)
+    {
         ForEachAllCandidate(always);
     }
 }
 
 // The slot of a user id in an object with a slot array; -1 when the id lies
 // beyond it (such a variable lives in the named variables instead).
-int SlotOfId(const ZxObjectBase* object, VariableId id) {
+int SlotOfId(const ZxObjectBase* object, VariableId id)
+{
     long long slot = static_cast<long long>(id) - kUserVariableBase;
     return slot >= 0 && slot < object->slotCount ? static_cast<int>(slot) : -1;
 }
 
 // A slot number from compiled code; null beyond the instance's slot array.
-ScriptValue* SlotOf(CInstance* instance, int slot) {
+ScriptValue* SlotOf(CInstance* instance, int slot)
+{
     ZxObjectBase* object = Instances().objectOf(instance);
     if (object->slots == nullptr || slot < 0 || slot >= object->slotCount) return nullptr;
     return &object->slots[slot];
 }
 
-}  // namespace
+} // namespace
 
-void Variable_BuiltIn_Add(const char* name, BuiltInGetter getter, BuiltInSetter setter) {
-    if (g_BuiltInVariableCount >= kBuiltInVariableCapacity) {
+void Variable_BuiltIn_Add(const char* name, BuiltInGetter getter, BuiltInSetter setter)
+{
+    if (g_BuiltInVariableCount >= kBuiltInVariableCapacity)
+    {
         Shell_ShowMessage("INTERNAL ERROR: Adding too many variables");
         return;
     }
@@ -117,40 +142,50 @@ void Variable_BuiltIn_Add(const char* name, BuiltInGetter getter, BuiltInSetter 
     ++g_BuiltInVariableCount;
 }
 
-int Variable_BuiltIn_Find(const char* name) {
-    for (int i = 0; i < g_BuiltInVariableCount; ++i) {
+int Variable_BuiltIn_Find(const char* name)
+{
+    for (int i = 0; i < g_BuiltInVariableCount; ++i)
+    {
         const char* rowName = g_BuiltInVariables[i].name;
         if (rowName != nullptr && std::strcmp(rowName, name) == 0) return i;
     }
     return -1;
 }
 
-const char* Variable_BuiltIn_Name(int index) {
+const char* Variable_BuiltIn_Name(int index)
+{
     if (index < 0 || index >= g_BuiltInVariableCount) return "<unknown built-in variable>";
     return g_BuiltInVariables[index].name;
 }
 
-void Variable_BuiltIn_SetRegistrations(const BuiltInVariableRegistration* routines, int count) {
+void Variable_BuiltIn_SetRegistrations(const BuiltInVariableRegistration* routines, int count)
+{
     g_Registrations = routines;
     g_RegistrationCount = count;
 }
 
-void Variable_BuiltIn_Init() {
+void Variable_BuiltIn_Init()
+{
     // Names of a previous pass were freed by Variable_BuiltIn_Free.
     std::memset(g_BuiltInVariables, 0, sizeof(g_BuiltInVariables));
     g_BuiltInVariableCount = 0;
-    for (int i = 0; i < g_RegistrationCount; ++i) g_Registrations[i]();
+    for (int i = 0; i < g_RegistrationCount; ++i)
+        g_Registrations[i]();
 }
 
-void Variable_BuiltIn_Free() {
-    for (BuiltInVariable& row : g_BuiltInVariables) MemoryManager::Free(row.name);
+void Variable_BuiltIn_Free()
+{
+    for (BuiltInVariable& row : g_BuiltInVariables)
+        MemoryManager::Free(row.name);
     std::memset(g_BuiltInVariables, 0, sizeof(g_BuiltInVariables));
     g_BuiltInVariableCount = 0;
     g_UserVariables.globalDeclared = {};
 }
 
-bool Variable_GetValue(CInstance* self, VariableId id, int arrayIndex, ScriptValue* out) {
-    if (id < kBuiltInVariableLimit) {
+bool Variable_GetValue(CInstance* self, VariableId id, int arrayIndex, ScriptValue* out)
+{
+    if (id < kBuiltInVariableLimit)
+    {
         if (id < 0 || id >= g_BuiltInVariableCount) return false;
         return g_BuiltInVariables[id].getter(self, arrayIndex, out);
     }
@@ -160,13 +195,18 @@ bool Variable_GetValue(CInstance* self, VariableId id, int arrayIndex, ScriptVal
     return ScriptValue::GetIndexed(*out, object->slots[slot], arrayIndex);
 }
 
-bool Variable_SetValue(CInstance* self, VariableId id, int arrayIndex, const ScriptValue* in) {
-    if (id >= kBuiltInVariableLimit) {
+bool Variable_SetValue(CInstance* self, VariableId id, int arrayIndex, const ScriptValue* in)
+{
+    if (id >= kBuiltInVariableLimit)
+    {
         ZxObjectBase* object = Instances().objectOf(self);
         int slot = object->slots != nullptr ? SlotOfId(object, id) : -1;
-        if (slot < 0) {
+        if (slot < 0)
+        {
             object->properties->SetValue(id, arrayIndex, in);
-        } else {
+        }
+        else
+        {
             ScriptValue::SetIndexed(object->slots[slot], *in, arrayIndex);
         }
         return true;
@@ -175,54 +215,66 @@ bool Variable_SetValue(CInstance* self, VariableId id, int arrayIndex, const Scr
     return g_BuiltInVariables[id].setter(self, arrayIndex, in);
 }
 
-bool Variable_GetBuiltInOfInstance(int target, VariableId id, int arrayIndex, ScriptValue* out) {
+bool Variable_GetBuiltInOfInstance(int target, VariableId id, int arrayIndex, ScriptValue* out)
+{
     g_NoInstanceFound = false;
     CInstance* instance = InstanceById(target);
-    if (instance == nullptr) {
+    if (instance == nullptr)
+    {
         g_NoInstanceFound = true;
         return false;
     }
     return Variable_GetValue(instance, id, arrayIndex, out);
 }
 
-bool Variable_GetBuiltInOfObject(int target, VariableId id, int arrayIndex, ScriptValue* out) {
+bool Variable_GetBuiltInOfObject(int target, VariableId id, int arrayIndex, ScriptValue* out)
+{
     g_NoInstanceFound = false;
     CInstance* instance = target >= 0 && target < kFirstInstanceId ? FirstOfObject(target) : nullptr;
-    if (instance == nullptr) {
+    if (instance == nullptr)
+    {
         g_NoInstanceFound = true;
         return false;
     }
     return Variable_GetValue(instance, id, arrayIndex, out);
 }
 
-bool Variable_GetBuiltInOf(int target, VariableId id, int arrayIndex, ScriptValue* out) {
+bool Variable_GetBuiltInOf(int target, VariableId id, int arrayIndex, ScriptValue* out)
+{
     g_NoInstanceFound = false;
     CInstance* instance = ReadTarget(target);
-    if (instance == nullptr) {
+    if (instance == nullptr)
+    {
         g_NoInstanceFound = true;
         return false;
     }
     return Variable_GetValue(instance, id, arrayIndex, out);
 }
 
-bool Variable_SetBuiltInOf(int target, VariableId id, int arrayIndex, const ScriptValue* in) {
+bool Variable_SetBuiltInOf(int target, VariableId id, int arrayIndex, const ScriptValue* in)
+{
     if (target < 0 && target != kTargetAll) return false;
     bool answer = false;
     bool written = false;
-    ForEachWriteTarget(target, [&](CInstance* instance) {
-        answer = Variable_SetValue(instance, id, arrayIndex, in);
-        written = true;
-    });
-    if (!written) {
+    ForEachWriteTarget(target,
+                       [&](CInstance* instance)
+                       {
+                           answer = Variable_SetValue(instance, id, arrayIndex, in);
+                           written = true;
+                       });
+    if (!written)
+    {
         Error_Raise("Unable to find any instance for object index '%d'", target);
         return false;
     }
     return answer;
 }
 
-namespace {
+namespace
+{
 
-bool ReadSlot(CInstance* instance, int slot, int arrayIndex, ScriptValue* out) {
+bool ReadSlot(CInstance* instance, int slot, int arrayIndex, ScriptValue* out)
+{
     if (instance == nullptr) return false;
     ScriptValue* value = SlotOf(instance, slot);
     // A slot the instance does not have reads as a missing variable.
@@ -231,34 +283,44 @@ bool ReadSlot(CInstance* instance, int slot, int arrayIndex, ScriptValue* out) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
-bool Variable_GetSlotOfInstance(int target, int slot, int arrayIndex, ScriptValue* out) {
+bool Variable_GetSlotOfInstance(int target, int slot, int arrayIndex, ScriptValue* out)
+{
     return ReadSlot(InstanceById(target), slot, arrayIndex, out);
 }
 
-bool Variable_GetSlotOfObject(int target, int slot, int arrayIndex, ScriptValue* out) {
+bool Variable_GetSlotOfObject(int target, int slot, int arrayIndex, ScriptValue* out)
+{
     if (target < 0 || target >= kFirstInstanceId) return false;
     return ReadSlot(FirstOfObject(target), slot, arrayIndex, out);
 }
 
-bool Variable_GetSlotOf(int target, int slot, int arrayIndex, ScriptValue* out) {
+bool Variable_GetSlotOf(int target, int slot, int arrayIndex, ScriptValue* out)
+{
     return ReadSlot(ReadTarget(target), slot, arrayIndex, out);
 }
 
-bool Variable_SetSlotOf(int target, int slot, int arrayIndex, const ScriptValue* in) {
+bool Variable_SetSlotOf(int target, int slot, int arrayIndex, const ScriptValue* in)
+{
     if (target < 0 && target != kTargetAll) return false;
-    ForEachWriteTarget(target, [&](CInstance* instance) {
-        if (ScriptValue* value = SlotOf(instance, slot)) ScriptValue::SetIndexed(*value, *in, arrayIndex);
-    });
+    ForEachWriteTarget(target,
+                       [&](CInstance* instance)
+                       {
+                           if (ScriptValue* value = SlotOf(instance, slot))
+                               ScriptValue::SetIndexed(*value, *in, arrayIndex);
+                       });
     return true;
 }
 
-const char* Variable_TargetObjectName(int target) {
+const char* Variable_TargetObjectName(int target)
+{
     constexpr const char* kUnknown = "<unknown_object>";
-    if (target == kTargetAll) {
+    if (target == kTargetAll)
+    {
         CInstance* instance = FirstOfAll();
-        if (instance == nullptr) {
+        if (instance == nullptr)
+        {
             g_NoInstanceFound = true;
             return kUnknown;
         }

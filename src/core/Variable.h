@@ -14,10 +14,11 @@ class CInstance;
 using BuiltInGetter = bool (*)(CInstance* self, int arrayIndex, ScriptValue* out);
 using BuiltInSetter = bool (*)(CInstance* self, int arrayIndex, const ScriptValue* in);
 
-struct BuiltInVariable {
+struct BuiltInVariable
+{
     char* name;
     BuiltInGetter getter;
-    BuiltInSetter setter;  // null: read-only
+    BuiltInSetter setter; // null: read-only
     bool settable;
 };
 

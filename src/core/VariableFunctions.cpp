@@ -20,10 +20,12 @@
 #include "core/VariableList.h"
 #include "core/ZxObjectBase.h"
 
-namespace {
+namespace
+{
 
 // Negative indices pass to the value layer; 32000 and more are refused.
-bool IndexAllowed(int32_t index) {
+bool IndexAllowed(int32_t index)
+{
     if (index < ARRAY_ROW_WIDTH) return true;
     Error_Report("Array index >= 32000", false);
     return false;
@@ -31,14 +33,17 @@ bool IndexAllowed(int32_t index) {
 
 // The element index of the array forms from the arguments after the name
 // (one index, or two forming i * 32000 + j); false when one is refused.
-bool ElementIndex(ScriptValue* args, int indexCount, int32_t* index) {
-    if (indexCount == 0) {
+bool ElementIndex(ScriptValue* args, int indexCount, int32_t* index)
+{
+    if (indexCount == 0)
+    {
         *index = ARRAY_INDEX_NONE;
         return true;
     }
     int32_t i = ZXGI32(args, 1);
     if (!IndexAllowed(i)) return false;
-    if (indexCount == 1) {
+    if (indexCount == 1)
+    {
         *index = i;
         return true;
     }
@@ -49,7 +54,8 @@ bool ElementIndex(ScriptValue* args, int indexCount, int32_t* index) {
 }
 
 // Whether the object has a slot or a named variable for the name.
-bool HoldsName(ZxObjectBase& object, const char* name) {
+bool HoldsName(ZxObjectBase& object, const char* name)
+{
     int slot = Variable_SlotByName(&object, name);
     if (object.slots != nullptr && slot >= 0 && slot < object.slotCount) return true;
     return object.properties->FindByName(name) != nullptr;
@@ -57,8 +63,10 @@ bool HoldsName(ZxObjectBase& object, const char* name) {
 
 // A name never set reads as a missing named variable does: 0, or 12345678.9
 // and a failed read under the unset-variable option.
-bool ReadMissing(ScriptValue* out) {
-    if (!g_RunnerOptions.unsetVariableValue) {
+bool ReadMissing(ScriptValue* out)
+{
+    if (!g_RunnerOptions.unsetVariableValue)
+    {
         out->SetReal(0.0);
         return true;
     }
@@ -68,24 +76,30 @@ bool ReadMissing(ScriptValue* out) {
 
 // Where a named variable lives: a built-in row of self (local forms only),
 // or a user variable of the object.
-struct NamedTarget {
+struct NamedTarget
+{
     ZxObjectBase* object;
-    CInstance* self;  // set for the local forms
+    CInstance* self; // set for the local forms
     const char* name;
 
-    bool Get(int32_t index, ScriptValue* out) const {
+    bool Get(int32_t index, ScriptValue* out) const
+    {
         if (object == nullptr) return false;
         int row = self != nullptr ? Variable_BuiltIn_Find(name) : -1;
         if (row >= 0) return Variable_GetValue(self, row, index, out);
         if (!HoldsName(*object, name)) return ReadMissing(out);
         return Variable_GetNamed(object, name, index, out);
     }
-    void Set(int32_t index, const ScriptValue* in) const {
+    void Set(int32_t index, const ScriptValue* in) const
+    {
         if (object == nullptr) return;
         int row = self != nullptr ? Variable_BuiltIn_Find(name) : -1;
-        if (row >= 0) {
+        if (row >= 0)
+        {
             Variable_SetValue(self, row, index, in);
-        } else {
+        }
+        else
+        {
             Variable_SetNamed(object, name, index, in);
         }
     }
@@ -93,35 +107,39 @@ struct NamedTarget {
 
 // The target named by argument 0; false when it holds no text, which the
 // converter has reported.
-bool TargetOf(ScriptValue* args, CInstance* self, bool local, NamedTarget* target) {
+bool TargetOf(ScriptValue* args, CInstance* self, bool local, NamedTarget* target)
+{
     const char* name = ZXGS(args, 0);
     if (name == nullptr) return false;
-    if (local) {
+    if (local)
+    {
         *target = {Instances_Hooks().objectOf(self), self, name};
-    } else {
+    }
+    else
+    {
         *target = {g_GlobalObject, nullptr, name};
     }
     return true;
 }
 
-template <int IndexCount, bool Local>
-void GetForm(ScriptValue& result, CInstance* self, ScriptValue* args) {
+template <int IndexCount, bool Local> void GetForm(ScriptValue& result, CInstance* self, ScriptValue* args)
+{
     NamedTarget target{};
     int32_t index = ARRAY_INDEX_NONE;
     if (!TargetOf(args, self, Local, &target) || !ElementIndex(args, IndexCount, &index)) return;
     target.Get(index, &result);
 }
 
-template <int IndexCount, bool Local>
-void SetForm(CInstance* self, ScriptValue* args) {
+template <int IndexCount, bool Local> void SetForm(CInstance* self, ScriptValue* args)
+{
     NamedTarget target{};
     int32_t index = ARRAY_INDEX_NONE;
     if (!TargetOf(args, self, Local, &target) || !ElementIndex(args, IndexCount, &index)) return;
     target.Set(index, &args[IndexCount + 1]);
 }
 
-template <bool Local>
-void ExistsForm(ScriptValue& result, CInstance* self, ScriptValue* args) {
+template <bool Local> void ExistsForm(ScriptValue& result, CInstance* self, ScriptValue* args)
+{
     NamedTarget target{};
     ScriptValue temporary = ScriptValue::Unset();
     bool found = TargetOf(args, self, Local, &target) && target.Get(ARRAY_INDEX_NONE, &temporary);
@@ -129,45 +147,63 @@ void ExistsForm(ScriptValue& result, CInstance* self, ScriptValue* args) {
     result.SetReal(found ? 1 : 0);
 }
 
-}  // namespace
+} // namespace
 
-void F_VariableGlobalExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_VariableGlobalExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     ExistsForm<false>(result, nullptr, args);
 }
-void F_VariableGlobalGet(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_VariableGlobalGet(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     GetForm<0, false>(result, nullptr, args);
 }
-void F_VariableGlobalArrayGet(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_VariableGlobalArrayGet(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     GetForm<1, false>(result, nullptr, args);
 }
-void F_VariableGlobalArray2Get(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_VariableGlobalArray2Get(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     GetForm<2, false>(result, nullptr, args);
 }
-void F_VariableGlobalSet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args) { SetForm<0, false>(nullptr, args); }
-void F_VariableGlobalArraySet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_VariableGlobalSet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    SetForm<0, false>(nullptr, args);
+}
+void F_VariableGlobalArraySet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
     SetForm<1, false>(nullptr, args);
 }
-void F_VariableGlobalArray2Set(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_VariableGlobalArray2Set(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
     SetForm<2, false>(nullptr, args);
 }
 
-void F_VariableLocalExists(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_VariableLocalExists(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args)
+{
     ExistsForm<true>(result, self, args);
 }
-void F_VariableLocalGet(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_VariableLocalGet(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args)
+{
     GetForm<0, true>(result, self, args);
 }
-void F_VariableLocalArrayGet(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_VariableLocalArrayGet(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args)
+{
     GetForm<1, true>(result, self, args);
 }
-void F_VariableLocalArray2Get(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_VariableLocalArray2Get(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args)
+{
     GetForm<2, true>(result, self, args);
 }
-void F_VariableLocalSet(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args) { SetForm<0, true>(self, args); }
-void F_VariableLocalArraySet(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_VariableLocalSet(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args)
+{
+    SetForm<0, true>(self, args);
+}
+void F_VariableLocalArraySet(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args)
+{
     SetForm<1, true>(self, args);
 }
-void F_VariableLocalArray2Set(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_VariableLocalArray2Set(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args)
+{
     SetForm<2, true>(self, args);
 }
 
@@ -190,4 +226,7 @@ const FunctionTableEntry kVariableFunctions[] = {
     {"variable_local_array2_set", F_VariableLocalArray2Set, 4, 0},
 };
 
-void InitFunctions_Variables() { Function_AddTable(kVariableFunctions); }
+void InitFunctions_Variables()
+{
+    Function_AddTable(kVariableFunctions);
+}

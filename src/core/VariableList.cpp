@@ -7,7 +7,8 @@
 #include "core/ScriptArray.h"
 #include "core/Variable.h"
 
-namespace {
+namespace
+{
 
 // The free nodes, linked through poolNext; only ever grows.
 CVariableNode* g_VariableNodePool = nullptr;
@@ -17,7 +18,8 @@ int64_t s_nodesPooled = 0;
 CVariableNode* TakeNode()
 {
     CVariableNode* node = g_VariableNodePool;
-    if (node == nullptr) {
+    if (node == nullptr)
+    {
         ++s_nodesMade;
         return new CVariableNode();
     }
@@ -28,13 +30,14 @@ CVariableNode* TakeNode()
     return node;
 }
 
-}  // namespace
+} // namespace
 
 CVariableNode::CVariableNode(const CVariableNode& source) : key(source.key), value(source.value) {}
 
 CVariableNode& CVariableNode::operator=(const CVariableNode& source)
 {
-    if (this != &source) {
+    if (this != &source)
+    {
         next = nullptr;
         poolNext = nullptr;
         key = source.key;
@@ -104,9 +107,15 @@ void CVariableList_ReleaseNode(CVariableNode* node)
     node->value.Clear();
 }
 
-VariableNodePoolStats VariableNodePool_Stats() { return {s_nodesMade, s_nodesPooled}; }
+VariableNodePoolStats VariableNodePool_Stats()
+{
+    return {s_nodesMade, s_nodesPooled};
+}
 
-CVariableList::~CVariableList() { Clear(); }
+CVariableList::~CVariableList()
+{
+    Clear();
+}
 
 void CVariableList::Insert(CVariableNode* node)
 {
@@ -118,7 +127,9 @@ void CVariableList::Insert(CVariableNode* node)
 
 CVariableNode* CVariableList::FindById(VariableId id) const
 {
-    for (CVariableNode* node = buckets[static_cast<uint32_t>(id) & kBucketMask]; node != nullptr; node = node->next) {
+    for (CVariableNode* node = buckets[static_cast<uint32_t>(id) & kBucketMask]; node != nullptr;
+         node = node->next)
+    {
         if (node->key.v32 == id) return node;
     }
     return nullptr;
@@ -127,7 +138,8 @@ CVariableNode* CVariableList::FindById(VariableId id) const
 CVariableNode* CVariableList::FindByName(const char* name) const
 {
     const uint32_t hash = CRC32_String(name);
-    for (CVariableNode* node = buckets[hash & kBucketMask]; node != nullptr; node = node->next) {
+    for (CVariableNode* node = buckets[hash & kBucketMask]; node != nullptr; node = node->next)
+    {
         if (node->hash != hash || node->key.Kind() != VALUE_KIND_STRING) continue;
         const char* text = node->key.GetText();
         if (text != nullptr && std::strcmp(text, name != nullptr ? name : "") == 0) return node;
@@ -138,7 +150,8 @@ CVariableNode* CVariableList::FindByName(const char* name) const
 CVariableNode* CVariableList::FindByValue(const ScriptValue& key) const
 {
     const uint32_t hash = key.Hash();
-    for (CVariableNode* node = buckets[hash & kBucketMask]; node != nullptr; node = node->next) {
+    for (CVariableNode* node = buckets[hash & kBucketMask]; node != nullptr; node = node->next)
+    {
         if (node->hash == hash && ScriptValue::Equals(node->key, key)) return node;
     }
     return nullptr;
@@ -149,7 +162,8 @@ bool CVariableList::GetValue(VariableId id, int32_t arrayIndex, ScriptValue* out
     g_ArrayIndexError.failed = false;
     g_NoInstanceFound = false;
     if (CVariableNode* node = FindById(id)) return ScriptValue::GetIndexed(*out, node->value, arrayIndex);
-    if (!g_RunnerOptions.unsetVariableValue) {
+    if (!g_RunnerOptions.unsetVariableValue)
+    {
         out->SetReal(0.0);
         return true;
     }
@@ -161,7 +175,8 @@ void CVariableList::SetValue(VariableId id, int32_t arrayIndex, const ScriptValu
 {
     g_ArrayIndexError.failed = false;
     CVariableNode* node = FindById(id);
-    if (node == nullptr) {
+    if (node == nullptr)
+    {
         node = CVariableList_NewIdNode(id);
         Insert(node);
     }
@@ -171,7 +186,8 @@ void CVariableList::SetValue(VariableId id, int32_t arrayIndex, const ScriptValu
 void CVariableList::Remove(CVariableNode* node)
 {
     CVariableNode** link = &buckets[node->hash & kBucketMask];
-    while (*link != nullptr && *link != node) link = &(*link)->next;
+    while (*link != nullptr && *link != node)
+        link = &(*link)->next;
     if (*link == nullptr) return;
     *link = node->next;
     --count;
@@ -180,8 +196,10 @@ void CVariableList::Remove(CVariableNode* node)
 
 void CVariableList::ReleaseAll()
 {
-    for (CVariableNode* head : buckets) {
-        while (head != nullptr) {
+    for (CVariableNode* head : buckets)
+    {
+        while (head != nullptr)
+        {
             CVariableNode* next = head->next;
             CVariableList_ReleaseNode(head);
             head = next;
@@ -200,15 +218,18 @@ void CVariableList::CopyFrom(const CVariableList& other)
 {
     if (&other == this) return;
     Clear();
-    for (CVariableNode* head : other.buckets) {
-        for (CVariableNode* node = head; node != nullptr; node = node->next) Insert(CVariableList_CloneNode(node));
+    for (CVariableNode* head : other.buckets)
+    {
+        for (CVariableNode* node = head; node != nullptr; node = node->next)
+            Insert(CVariableList_CloneNode(node));
     }
 }
 
 CVariableList::Iterator CVariableList::Begin() const
 {
     Iterator iterator{this, nullptr, 0, kBucketCount};
-    while (iterator.bucket < iterator.end && buckets[iterator.bucket] == nullptr) ++iterator.bucket;
+    while (iterator.bucket < iterator.end && buckets[iterator.bucket] == nullptr)
+        ++iterator.bucket;
     if (iterator.bucket < iterator.end) iterator.node = buckets[iterator.bucket];
     return iterator;
 }
@@ -216,13 +237,16 @@ CVariableList::Iterator CVariableList::Begin() const
 bool CVariableList::Iterator::Next()
 {
     if (node == nullptr) return false;
-    if (node->next != nullptr) {
+    if (node->next != nullptr)
+    {
         node = node->next;
         return true;
     }
     node = nullptr;
-    for (++bucket; bucket < end; ++bucket) {
-        if (list->buckets[bucket] != nullptr) {
+    for (++bucket; bucket < end; ++bucket)
+    {
+        if (list->buckets[bucket] != nullptr)
+        {
             node = list->buckets[bucket];
             return true;
         }

@@ -10,12 +10,13 @@
 #include "core/ScriptValue.h"
 #include "core/UserVariable.h"
 
-struct CVariableNode {
-    CVariableNode* next = nullptr;      // next node of the same chain
-    CVariableNode* poolNext = nullptr;  // next free node while in the pool
-    ScriptValue key;                    // an id (int32), a name (string) or any value
-    ScriptValue value;                  // real 0 when the node is made
-    uint32_t hash = 0;                  // id: the id; name: CRC32_String; value: ScriptValue::Hash
+struct CVariableNode
+{
+    CVariableNode* next = nullptr;     // next node of the same chain
+    CVariableNode* poolNext = nullptr; // next free node while in the pool
+    ScriptValue key;                   // an id (int32), a name (string) or any value
+    ScriptValue value;                 // real 0 when the node is made
+    uint32_t hash = 0;                 // id: the id; name: CRC32_String; value: ScriptValue::Hash
 
     CVariableNode() = default;
     // Copies take references to key and value; links are cleared and the hash
@@ -28,8 +29,9 @@ struct CVariableNode {
     void SetKey(const ScriptValue& newKey, const ScriptValue& newValue);
 };
 
-class CVariableList {
-public:
+class CVariableList
+{
+  public:
     static constexpr int kBucketCount = 64;
     static constexpr uint32_t kBucketMask = kBucketCount - 1;
     // What a read of a never-set variable answers while the game option for
@@ -69,9 +71,10 @@ public:
 
     // Steps over every node, chain by chain:
     //   for (auto it = list.Begin(); it.node != nullptr; it.Next()) ...
-    struct Iterator {
+    struct Iterator
+    {
         const CVariableList* list = nullptr;
-        CVariableNode* node = nullptr;  // null at the end
+        CVariableNode* node = nullptr; // null at the end
         int bucket = 0;
         int end = kBucketCount;
         // Moves to the next node; answers false at the end.
@@ -92,7 +95,8 @@ void CVariableList_ReleaseNode(CVariableNode* node);
 
 // The pool of released nodes: how many nodes were ever made, and how many wait
 // in the pool now.
-struct VariableNodePoolStats {
+struct VariableNodePoolStats
+{
     int64_t made;
     int64_t pooled;
 };

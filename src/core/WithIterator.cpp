@@ -8,24 +8,31 @@
 #include "core/PointerList.h"
 #include "core/Variable.h"
 
-namespace {
+namespace
+{
 
-bool IsLive(const CInstance* instance) { return Instances_Hooks().isLive(instance); }
+bool IsLive(const CInstance* instance)
+{
+    return Instances_Hooks().isLive(instance);
+}
 
 // Collects the instances of an object without duplicates; emptied after each use.
-PointerList<CInstance>& ScratchList() {
+PointerList<CInstance>& ScratchList()
+{
     static PointerList<CInstance> list(32);
     return list;
 }
 
-void AddLive(PointerList<CInstance>& list, CInstance* instance) {
+void AddLive(PointerList<CInstance>& list, CInstance* instance)
+{
     if (IsLive(instance)) list.AddUnique(instance);
 }
 
 // The snapshot: the end marker, then every collected instance but the last,
 // which becomes self at once.
-void TakeSnapshot(WithIterator* iterator, CInstance* const* collected, int count) {
-    size_t entries = static_cast<size_t>(count);  // marker + all but the last
+void TakeSnapshot(WithIterator* iterator, CInstance* const* collected, int count)
+{
+    size_t entries = static_cast<size_t>(count); // marker + all but the last
     auto* block = static_cast<CInstance**>(
         MemoryManager::Alloc(static_cast<uint32_t>(entries * sizeof(CInstance*)), __FILE__, __LINE__, true));
     block[0] = nullptr;
@@ -34,15 +41,17 @@ void TakeSnapshot(WithIterator* iterator, CInstance* const* collected, int count
     iterator->cursor = block + entries;
 }
 
-void TakeMarkerOnly(WithIterator* iterator) {
-    auto* block = static_cast<CInstance**>(
-        MemoryManager::Alloc(sizeof(CInstance*), __FILE__, __LINE__, true));
+void TakeMarkerOnly(WithIterator* iterator)
+{
+    auto* block =
+        static_cast<CInstance**>(MemoryManager::Alloc(sizeof(CInstance*), __FILE__, __LINE__, true));
     iterator->instances = block;
     iterator->cursor = block + 1;
 }
 
 int BeginOver(WithIterator* iterator, CInstance** self, CInstance** other, CInstance* const* collected,
-              int count) {
+              int count)
+{
     if (count == 0) return 0;
     TakeSnapshot(iterator, collected, count);
     *other = *self;
@@ -50,14 +59,16 @@ int BeginOver(WithIterator* iterator, CInstance** self, CInstance** other, CInst
     return count;
 }
 
-}  // namespace
+} // namespace
 
-int WithIterator_Begin(WithIterator* iterator, CInstance** self, CInstance** other, int target) {
+int WithIterator_Begin(WithIterator* iterator, CInstance** self, CInstance** other, int target)
+{
     iterator->savedSelf = *self;
     iterator->savedOther = *other;
     iterator->instances = nullptr;
     iterator->cursor = nullptr;
-    switch (target) {
+    switch (target)
+    {
     case kTargetLocal:
     case kTargetGlobal:
     case kTargetNoone:
@@ -71,9 +82,11 @@ int WithIterator_Begin(WithIterator* iterator, CInstance** self, CInstance** oth
         TakeMarkerOnly(iterator);
         std::swap(*self, *other);
         return 1;
-    case kTargetAll: {
+    case kTargetAll:
+    {
         std::vector<CInstance*> collected;
-        auto collect = [&](CInstance* instance) {
+        auto collect = [&](CInstance* instance)
+        {
             if (IsLive(instance)) collected.push_back(instance);
             return true;
         };
@@ -84,7 +97,8 @@ int WithIterator_Begin(WithIterator* iterator, CInstance** self, CInstance** oth
         break;
     }
     if (target < 0) return 0;
-    if (target >= kFirstInstanceId) {
+    if (target >= kFirstInstanceId)
+    {
         CInstance* instance = Instances_Hooks().findById(target);
         if (instance == nullptr || !IsLive(instance)) return 0;
         TakeMarkerOnly(iterator);
@@ -95,7 +109,8 @@ int WithIterator_Begin(WithIterator* iterator, CInstance** self, CInstance** oth
     if (!Instances_Hooks().objectExists(target)) return 0;
     PointerList<CInstance>& list = ScratchList();
     list.count = 0;
-    auto add = [&](CInstance* instance) {
+    auto add = [&](CInstance* instance)
+    {
         AddLive(list, instance);
         return true;
     };
@@ -105,18 +120,21 @@ int WithIterator_Begin(WithIterator* iterator, CInstance** self, CInstance** oth
     return count;
 }
 
-bool WithIterator_Next(WithIterator* iterator, CInstance** self) {
+bool WithIterator_Next(WithIterator* iterator, CInstance** self)
+{
     if (iterator->instances == nullptr) return false;
     --iterator->cursor;
-    if (*iterator->cursor == nullptr) {
-        ++iterator->cursor;  // stay on the marker: a further call answers false again
+    if (*iterator->cursor == nullptr)
+    {
+        ++iterator->cursor; // stay on the marker: a further call answers false again
         return false;
     }
     *self = *iterator->cursor;
     return true;
 }
 
-void WithIterator_End(WithIterator* iterator, CInstance** self, CInstance** other) {
+void WithIterator_End(WithIterator* iterator, CInstance** self, CInstance** other)
+{
     if (iterator->instances != nullptr) MemoryManager::Free(iterator->instances);
     iterator->instances = nullptr;
     iterator->cursor = nullptr;

@@ -10,11 +10,12 @@
 
 class CInstance;
 
-struct WithIterator {
+struct WithIterator
+{
     CInstance* savedSelf = nullptr;
     CInstance* savedOther = nullptr;
-    CInstance** instances = nullptr;  // entry 0 is the end marker; null when nothing to visit
-    CInstance** cursor = nullptr;     // one past the next entry to hand out
+    CInstance** instances = nullptr; // entry 0 is the end marker; null when nothing to visit
+    CInstance** cursor = nullptr;    // one past the next entry to hand out
 };
 
 // Answers how many instances the block visits; 0 or less: the body is not run.
@@ -24,11 +25,13 @@ void WithIterator_End(WithIterator* iterator, CInstance** self, CInstance** othe
 
 // Runs body once per target instance with self and other set for it; the
 // readable form of the loop above for hand-written units.
-template <typename Body>
-void WithInstances(CInstance*& self, CInstance*& other, int target, Body body) {
+template <typename Body> void WithInstances(CInstance*& self, CInstance*& other, int target, Body body)
+{
     WithIterator iterator;
-    if (WithIterator_Begin(&iterator, &self, &other, target) > 0) {
-        do {
+    if (WithIterator_Begin(&iterator, &self, &other, target) > 0)
+    {
+        do
+        {
             body();
         } while (WithIterator_Next(&iterator, &self));
     }

@@ -11,7 +11,8 @@ ObjectSlotTable g_ObjectSlotTable{nullptr, 128, 0, 0};
 ZxObjectBase* g_ObjectPool = nullptr;
 uint32_t g_GCPass = 0;
 
-namespace {
+namespace
+{
 
 constexpr int32_t kInitialTableCapacity = 128;
 const char* const kExtensibleName = "[[Extensible]]";
@@ -34,14 +35,16 @@ void GrowSlots(ZxObjectBase& object, int32_t n)
 
 void SetSlotKinds(ZxObjectBase& object, uint32_t kind)
 {
-    for (int32_t i = 0; i < object.slotCount; ++i) object.slots[i].kind = kind;
+    for (int32_t i = 0; i < object.slotCount; ++i)
+        object.slots[i].kind = kind;
 }
 
 void ClearTableEntry(ZxObjectBase& object)
 {
     ObjectSlotTable& table = g_ObjectSlotTable;
     if (object.objectId < 0 || object.objectId >= table.capacity || table.items == nullptr) return;
-    if (table.items[object.objectId] == &object) {
+    if (table.items[object.objectId] == &object)
+    {
         table.items[object.objectId] = nullptr;
         --table.count;
         table.cursor = object.objectId;
@@ -72,15 +75,17 @@ ScriptValue* StoreProperty(ZxObjectBase& object, const char* name, uint32_t kind
 void MarkValue(const ScriptValue& value, uint8_t* marks, int32_t size)
 {
     const uint32_t kind = value.kind & VALUE_KIND_MASK;
-    if ((kind == VALUE_KIND_OBJECT || kind == VALUE_KIND_ACCESSOR) && value.ptr != nullptr) {
+    if ((kind == VALUE_KIND_OBJECT || kind == VALUE_KIND_ACCESSOR) && value.ptr != nullptr)
+    {
         static_cast<ZxObjectBase*>(value.ptr)->Mark(marks, size);
     }
 }
 
-}  // namespace
+} // namespace
 
 ZxObjectBase::ZxObjectBase(int32_t n, uint32_t initialKind)
-    : slots(AllocSlots(n)), slotCount(n > 0 ? n : 0), slotCapacity(n > 0 ? n : 0), properties(new CVariableList())
+    : slots(AllocSlots(n)), slotCount(n > 0 ? n : 0), slotCapacity(n > 0 ? n : 0),
+      properties(new CVariableList())
 {
     SetSlotKinds(*this, initialKind);
 }
@@ -89,7 +94,8 @@ ZxObjectBase::~ZxObjectBase()
 {
     // A deleted object must not stay reachable through the table.
     ClearTableEntry(*this);
-    for (int32_t i = 0; i < slotCapacity; ++i) slots[i].Clear();
+    for (int32_t i = 0; i < slotCapacity; ++i)
+        slots[i].Clear();
     MemoryManager::Free(slots);
     delete properties;
 }
@@ -178,32 +184,42 @@ void ZxObjectBase::Mark(uint8_t* marks, int32_t size)
     if (visitStamp >= g_GCPass) return;
     visitStamp = g_GCPass;
     if (objectId >= 0 && objectId < size) marks[objectId] = 1;
-    for (int32_t i = 0; i < slotCount; ++i) MarkValue(slots[i], marks, size);
-    for (auto it = properties->Begin(); it.node != nullptr; it.Next()) {
-        if ((it.node->value.kind & VALUE_KIND_MASK) == VALUE_KIND_OBJECT) MarkValue(it.node->value, marks, size);
+    for (int32_t i = 0; i < slotCount; ++i)
+        MarkValue(slots[i], marks, size);
+    for (auto it = properties->Begin(); it.node != nullptr; it.Next())
+    {
+        if ((it.node->value.kind & VALUE_KIND_MASK) == VALUE_KIND_OBJECT)
+            MarkValue(it.node->value, marks, size);
     }
 }
 
 int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object)
 {
-    if (table.count >= table.capacity) {
+    if (table.count >= table.capacity)
+    {
         const int32_t old = table.capacity;
         table.capacity = table.capacity * 3 / 2;
-        if (table.capacity > old || table.items == nullptr) {
-            MemoryManager::Resize(&table.items, static_cast<uint32_t>(table.capacity) * sizeof(ZxObjectBase*), __FILE__,
-                                  __LINE__);
+        if (table.capacity > old || table.items == nullptr)
+        {
+            MemoryManager::Resize(&table.items, static_cast<uint32_t>(table.capacity) * sizeof(ZxObjectBase*),
+                                  __FILE__, __LINE__);
             const int32_t kept = table.items != nullptr && old > 0 ? old : 0;
-            for (int32_t i = kept; i < table.capacity; ++i) table.items[i] = nullptr;
+            for (int32_t i = kept; i < table.capacity; ++i)
+                table.items[i] = nullptr;
         }
-    } else if (table.items == nullptr) {
+    }
+    else if (table.items == nullptr)
+    {
         table.items = static_cast<ZxObjectBase**>(MemoryManager::Alloc(
             static_cast<uint32_t>(table.capacity) * sizeof(ZxObjectBase*), __FILE__, __LINE__, true));
     }
     if (table.capacity <= 0 || table.items == nullptr) return -1;
     if (table.cursor < 0 || table.cursor >= table.capacity) table.cursor = 0;
-    for (int32_t n = 0; n < table.capacity; ++n) {
+    for (int32_t n = 0; n < table.capacity; ++n)
+    {
         const int32_t index = (table.cursor + n) % table.capacity;
-        if (table.items[index] == nullptr) {
+        if (table.items[index] == nullptr)
+        {
             table.items[index] = object;
             ++table.count;
             table.cursor = index;
@@ -216,13 +232,16 @@ int32_t ObjectSlotTable_Add(ObjectSlotTable& table, ZxObjectBase* object)
 ZxObjectBase* ObjectPool_Alloc(int32_t n, uint32_t initialKind)
 {
     ZxObjectBase* object = g_ObjectPool;
-    if (object != nullptr) {
+    if (object != nullptr)
+    {
         g_ObjectPool = object->next;
         object->next = nullptr;
         if (n > object->slotCapacity) GrowSlots(*object, n);
         object->slotCount = n > 0 ? n : 0;
         if ((initialKind & VALUE_KIND_MASK) != VALUE_KIND_UNDEFINED) SetSlotKinds(*object, initialKind);
-    } else {
+    }
+    else
+    {
         object = new ZxObjectBase(n, initialKind);
     }
     object->objectId = ObjectSlotTable_Add(g_ObjectSlotTable, object);
@@ -233,11 +252,13 @@ void ObjectPool_Release(ZxObjectBase* object)
 {
     if (object == nullptr) return;
     ClearTableEntry(*object);
-    if (object->objectClass != 0) {
+    if (object->objectClass != 0)
+    {
         delete object;
         return;
     }
-    for (int32_t i = 0; i < object->slotCapacity; ++i) object->slots[i].Clear();
+    for (int32_t i = 0; i < object->slotCapacity; ++i)
+        object->slots[i].Clear();
     if (object->properties->count > 0) object->properties->Clear();
     object->outer = nullptr;
     object->next = g_ObjectPool;
@@ -246,7 +267,8 @@ void ObjectPool_Release(ZxObjectBase* object)
 
 void ObjectPool_Clear()
 {
-    while (g_ObjectPool != nullptr) {
+    while (g_ObjectPool != nullptr)
+    {
         ZxObjectBase* object = g_ObjectPool;
         g_ObjectPool = object->next;
         delete object;
@@ -273,15 +295,21 @@ bool GC_Collect(ZxObjectBase* object)
     if (!g_UserVariables.objectModelActive) return false;
     ++g_GCPass;
     const int32_t size = g_ObjectSlotTable.capacity;
-    auto* marks = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<uint32_t>(size), __FILE__, __LINE__, true));
+    auto* marks =
+        static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<uint32_t>(size), __FILE__, __LINE__, true));
     if (g_GlobalObject != nullptr) g_GlobalObject->Mark(marks, size);
     Instances_Hooks().markInstances(marks, size);
     bool answer = false;
-    if (object == nullptr) {
-        for (int32_t i = 0; i < size && g_ObjectSlotTable.items != nullptr; ++i) {
-            if (marks[i] == 0 && g_ObjectSlotTable.items[i] != nullptr) ObjectPool_Release(g_ObjectSlotTable.items[i]);
+    if (object == nullptr)
+    {
+        for (int32_t i = 0; i < size && g_ObjectSlotTable.items != nullptr; ++i)
+        {
+            if (marks[i] == 0 && g_ObjectSlotTable.items[i] != nullptr)
+                ObjectPool_Release(g_ObjectSlotTable.items[i]);
         }
-    } else {
+    }
+    else
+    {
         answer = object->objectId < 0 || object->objectId >= size || marks[object->objectId] == 0;
     }
     MemoryManager::Free(marks);

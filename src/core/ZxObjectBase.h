@@ -11,13 +11,15 @@
 
 class CVariableList;
 
-class CInstanceBase {
-public:
+class CInstanceBase
+{
+  public:
     virtual ~CInstanceBase() = default;
 };
 
-class ZxObjectBase : public CInstanceBase {
-public:
+class ZxObjectBase : public CInstanceBase
+{
+  public:
     // n slots of kind `initialKind` and payload 0 (usually VALUE_KIND_UNSET).
     ZxObjectBase(int32_t slotCount, uint32_t initialKind);
     // Releases every slot, frees the slot block and deletes the property list.
@@ -47,23 +49,24 @@ public:
     // Marks the object and everything it references as reachable this pass.
     void Mark(uint8_t* marks, int32_t size);
 
-    ScriptValue* slots = nullptr;   // slotCapacity values; null when there are none
-    ZxObjectBase* next = nullptr;   // pool link while pooled
-    ZxObjectBase* outer = nullptr;  // enclosing scope object
-    int32_t slotCount = 0;          // slots in use
-    int32_t slotCapacity = 0;       // slots allocated
+    ScriptValue* slots = nullptr;  // slotCapacity values; null when there are none
+    ZxObjectBase* next = nullptr;  // pool link while pooled
+    ZxObjectBase* outer = nullptr; // enclosing scope object
+    int32_t slotCount = 0;         // slots in use
+    int32_t slotCapacity = 0;      // slots allocated
     CVariableList* properties = nullptr;
-    uint32_t visitStamp = 0;        // last collector pass that reached the object
-    int32_t objectId = -1;          // index in the object slot table; -1 for none
-    int32_t objectClass = 0;        // 0 plain; other values set by the object model
+    uint32_t visitStamp = 0; // last collector pass that reached the object
+    int32_t objectId = -1;   // index in the object slot table; -1 for none
+    int32_t objectClass = 0; // 0 plain; other values set by the object model
 };
 
 // The process-wide table of script objects by id.
-struct ObjectSlotTable {
+struct ObjectSlotTable
+{
     ZxObjectBase** items = nullptr;
     int32_t capacity = 0;
-    int32_t count = 0;   // live entries
-    int32_t cursor = 0;  // where the next search for a free entry starts
+    int32_t count = 0;  // live entries
+    int32_t cursor = 0; // where the next search for a free entry starts
 };
 extern ObjectSlotTable g_ObjectSlotTable;
 

@@ -9,9 +9,15 @@ namespace
 std::vector<PostedMapEvent> g_posted;
 }
 
-void Async_PostMapEvent(int32_t map, int32_t subType) { g_posted.push_back({map, subType}); }
+void Async_PostMapEvent(int32_t map, int32_t subType)
+{
+    g_posted.push_back({map, subType});
+}
 
-std::vector<PostedMapEvent>& Async_PostedMapEvents() { return g_posted; }
+std::vector<PostedMapEvent>& Async_PostedMapEvents()
+{
+    return g_posted;
+}
 
 HTTP_REQ_CONTEXT* g_AsyncRequests = nullptr;
 
@@ -19,7 +25,8 @@ void Async_AddRequest(HTTP_REQ_CONTEXT* record)
 {
     record->next = nullptr;
     HTTP_REQ_CONTEXT** link = &g_AsyncRequests;
-    while (*link != nullptr) link = &(*link)->next;
+    while (*link != nullptr)
+        link = &(*link)->next;
     *link = record;
 }
 
@@ -36,9 +43,10 @@ void Async_ClearRequests()
 int32_t Async_ProgressMap(HTTP_REQ_CONTEXT* record, void*, int32_t* map)
 {
     constexpr int32_t kAsyncHttp = 62;
-    *map = DsMap_CreateFromPairs(5, "id", double(record->id), static_cast<const char*>(nullptr), "status", 1.0,
-                                 static_cast<const char*>(nullptr), "url", 0.0, record->url, "contentLength",
-                                 double(record->contentLength), static_cast<const char*>(nullptr), "sizeDownloaded",
-                                 double(record->received), static_cast<const char*>(nullptr));
+    *map =
+        DsMap_CreateFromPairs(5, "id", double(record->id), static_cast<const char*>(nullptr), "status", 1.0,
+                              static_cast<const char*>(nullptr), "url", 0.0, record->url, "contentLength",
+                              double(record->contentLength), static_cast<const char*>(nullptr),
+                              "sizeDownloaded", double(record->received), static_cast<const char*>(nullptr));
     return kAsyncHttp;
 }

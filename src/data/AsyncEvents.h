@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-struct PostedMapEvent {
-    int32_t map;      // ds_map handle, owned by the record until its event ran
-    int32_t subType;  // Other event number, 60 and up
+struct PostedMapEvent
+{
+    int32_t map;     // ds_map handle, owned by the record until its event ran
+    int32_t subType; // Other event number, 60 and up
 };
 
 // The map of the asynchronous result whose event is being dispatched (the
@@ -34,13 +35,14 @@ using AsyncCleanupCallback = void (*)(HTTP_REQ_CONTEXT* record);
 constexpr int32_t ASYNC_STATUS_IN_PROGRESS = 3;
 constexpr int32_t ASYNC_STATUS_FINISHED = 7;
 
-struct HTTP_REQ_CONTEXT {
+struct HTTP_REQ_CONTEXT
+{
     int32_t id = 0;
     int32_t status = 0;
     bool active = true;
     const char* url = "";
     int64_t contentLength = 0;
-    int64_t received = 0;  // bytes received so far
+    int64_t received = 0; // bytes received so far
     AsyncStepCallback perStep = nullptr;
     AsyncResultCallback result = nullptr;
     AsyncCleanupCallback cleanup = nullptr;

@@ -14,7 +14,8 @@ static_assert(std::endian::native == std::endian::little, "buffers copy little-e
 using value_detail::TruncateToInt32;
 using value_detail::TruncateToInt64;
 
-namespace {
+namespace
+{
 
 // Room above the size that the block keeps for aligning the data address.
 constexpr int64_t kMaxBufferSize = 0x7fffffffLL - 1024;
@@ -22,25 +23,31 @@ constexpr int64_t kMaxBufferSize = 0x7fffffffLL - 1024;
 uint8_t* AlignAddress(uint8_t* block, int32_t alignment)
 {
     uintptr_t address = reinterpret_cast<uintptr_t>(block);
-    uintptr_t aligned = (address + static_cast<uintptr_t>(alignment) - 1) & ~(static_cast<uintptr_t>(alignment) - 1);
+    uintptr_t aligned =
+        (address + static_cast<uintptr_t>(alignment) - 1) & ~(static_cast<uintptr_t>(alignment) - 1);
     return block + (aligned - address);
 }
 
 uint8_t* NewBlock(int32_t size, int32_t alignment)
 {
-    return static_cast<uint8_t*>(
-        MemoryManager::Alloc(static_cast<uint32_t>(size) + static_cast<uint32_t>(alignment), __FILE__, __LINE__, true));
+    return static_cast<uint8_t*>(MemoryManager::Alloc(
+        static_cast<uint32_t>(size) + static_cast<uint32_t>(alignment), __FILE__, __LINE__, true));
 }
 
 // A value as the number that the numeric types convert from.
 double NumberOf(const ScriptValue& value)
 {
-    switch (value.Kind()) {
+    switch (value.Kind())
+    {
     case VALUE_KIND_REAL:
-    case VALUE_KIND_BOOL: return value.real;
-    case VALUE_KIND_INT32: return value.v32;
-    case VALUE_KIND_INT64: return static_cast<double>(value.v64);
-    default: return 0.0;
+    case VALUE_KIND_BOOL:
+        return value.real;
+    case VALUE_KIND_INT32:
+        return value.v32;
+    case VALUE_KIND_INT64:
+        return static_cast<double>(value.v64);
+    default:
+        return 0.0;
     }
 }
 
@@ -51,7 +58,7 @@ int64_t Modulo(int64_t a, int64_t b)
     return m < 0 ? m + b : m;
 }
 
-}  // namespace
+} // namespace
 
 // ---- construction ----
 
@@ -115,27 +122,32 @@ void IBuffer::WrapPosition()
     if (!IsWrap() || m_position < m_size) return;
     int64_t turns = m_position / m_size;
     m_position = static_cast<int32_t>(m_position - turns * m_size);
-    m_wrapPhase = static_cast<int32_t>((m_wrapPhase + Modulo(turns % m_alignment * (m_size % m_alignment), m_alignment)) %
-                                       m_alignment);
+    m_wrapPhase = static_cast<int32_t>(
+        (m_wrapPhase + Modulo(turns % m_alignment * (m_size % m_alignment), m_alignment)) % m_alignment);
 }
 
 int32_t IBuffer::Seek(int base, int32_t offset)
 {
-    switch (base) {
+    switch (base)
+    {
     case 0:
         m_position = offset > 0 ? offset : 0;
         m_wrapPhase = 0;
         break;
-    case 2: {
+    case 2:
+    {
         int32_t back = offset > 0 ? offset : 0;
         m_position = m_size - (back < m_size ? back : m_size);
         m_wrapPhase = 0;
         break;
     }
-    case 1: {
+    case 1:
+    {
         int64_t p = static_cast<int64_t>(m_position) + offset;
-        if (IsWrap()) {
-            if (p < 0) {
+        if (IsWrap())
+        {
+            if (p < 0)
+            {
                 int64_t turns = (-p + m_size - 1) / m_size;
                 p += turns * m_size;
                 int64_t step = (m_alignment - m_size % m_alignment) % m_alignment;
@@ -143,13 +155,16 @@ int32_t IBuffer::Seek(int base, int32_t offset)
             }
             m_position = static_cast<int32_t>(p);
             WrapPosition();
-        } else {
+        }
+        else
+        {
             if (p < 0) p = 0;
             m_position = static_cast<int32_t>(p < 0x7fffffffLL ? p : 0x7fffffffLL);
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return m_position;
 }
@@ -158,12 +173,14 @@ int32_t IBuffer::Seek(int base, int32_t offset)
 
 void IBuffer::PutBytes(int64_t offset, const uint8_t* bytes, int32_t length, bool wrap)
 {
-    if (!wrap) {
+    if (!wrap)
+    {
         std::memcpy(m_data + offset, bytes, static_cast<size_t>(length));
         return;
     }
     int64_t at = Modulo(offset, m_size);
-    while (length > 0) {
+    while (length > 0)
+    {
         int32_t n = static_cast<int32_t>(m_size - at < length ? m_size - at : length);
         std::memcpy(m_data + at, bytes, static_cast<size_t>(n));
         bytes += n;
@@ -174,12 +191,14 @@ void IBuffer::PutBytes(int64_t offset, const uint8_t* bytes, int32_t length, boo
 
 void IBuffer::GetBytes(int64_t offset, uint8_t* bytes, int32_t length, bool wrap) const
 {
-    if (!wrap) {
+    if (!wrap)
+    {
         std::memcpy(bytes, m_data + offset, static_cast<size_t>(length));
         return;
     }
     int64_t at = Modulo(offset, m_size);
-    while (length > 0) {
+    while (length > 0)
+    {
         int32_t n = static_cast<int32_t>(m_size - at < length ? m_size - at : length);
         std::memcpy(bytes, m_data + at, static_cast<size_t>(n));
         bytes += n;
@@ -201,35 +220,45 @@ bool IBuffer::EncodeValue(int type, const ScriptValue& value, uint8_t* scratch, 
 {
     *bytes = scratch;
     *length = ByteSizeOfType(type);
-    switch (type) {
+    switch (type)
+    {
     case eBuffer_U8:
     case eBuffer_S8:
     case eBuffer_U16:
     case eBuffer_S16:
-    case eBuffer_S32: {
+    case eBuffer_S32:
+    {
         int32_t n = TruncateToInt32(NumberOf(value));
         std::memcpy(scratch, &n, 4);
         return true;
     }
-    case eBuffer_U32: {
+    case eBuffer_U32:
+    {
         int64_t n = TruncateToInt64(NumberOf(value));
         std::memcpy(scratch, &n, 4);
         return true;
     }
-    case eBuffer_F32: {
+    case eBuffer_F32:
+    {
         float f = static_cast<float>(NumberOf(value));
         std::memcpy(scratch, &f, 4);
         return true;
     }
-    case eBuffer_F64: {
+    case eBuffer_F64:
+    {
         double d = NumberOf(value);
         std::memcpy(scratch, &d, 8);
         return true;
     }
-    case eBuffer_Bool: scratch[0] = NumberOf(value) > 0.5 ? 1 : 0; return true;
-    case eBuffer_U64: std::memcpy(scratch, &value.v64, 8); return true;
+    case eBuffer_Bool:
+        scratch[0] = NumberOf(value) > 0.5 ? 1 : 0;
+        return true;
+    case eBuffer_U64:
+        std::memcpy(scratch, &value.v64, 8);
+        return true;
     case eBuffer_String:
-    case eBuffer_Text: {
+    case eBuffer_Text:
+    {
         const char* text = value.GetText();
         if (text == nullptr) return false;
         size_t n = std::strlen(text) + (type == eBuffer_String ? 1 : 0);
@@ -238,25 +267,68 @@ bool IBuffer::EncodeValue(int type, const ScriptValue& value, uint8_t* scratch, 
         *length = static_cast<int32_t>(n);
         return true;
     }
-    default: return false;  // half floats and unknown numbers
+    default:
+        return false; // half floats and unknown numbers
     }
 }
 
 static void DecodeValue(int type, const uint8_t* b, ScriptValue& result)
 {
     double d = 0.0;
-    switch (type) {
-    case eBuffer_U8: d = b[0]; break;
-    case eBuffer_S8: d = static_cast<int8_t>(b[0]); break;
-    case eBuffer_U16: { uint16_t v; std::memcpy(&v, b, 2); d = v; break; }
-    case eBuffer_S16: { int16_t v; std::memcpy(&v, b, 2); d = v; break; }
-    case eBuffer_U32: { uint32_t v; std::memcpy(&v, b, 4); d = v; break; }
-    case eBuffer_S32: { int32_t v; std::memcpy(&v, b, 4); d = v; break; }
-    case eBuffer_F32: { float v; std::memcpy(&v, b, 4); d = v; break; }
-    case eBuffer_F64: std::memcpy(&d, b, 8); break;
-    case eBuffer_Bool: d = b[0]; break;
-    case eBuffer_U64: std::memcpy(&d, b, 8); break;
-    default: break;
+    switch (type)
+    {
+    case eBuffer_U8:
+        d = b[0];
+        break;
+    case eBuffer_S8:
+        d = static_cast<int8_t>(b[0]);
+        break;
+    case eBuffer_U16:
+    {
+        uint16_t v;
+        std::memcpy(&v, b, 2);
+        d = v;
+        break;
+    }
+    case eBuffer_S16:
+    {
+        int16_t v;
+        std::memcpy(&v, b, 2);
+        d = v;
+        break;
+    }
+    case eBuffer_U32:
+    {
+        uint32_t v;
+        std::memcpy(&v, b, 4);
+        d = v;
+        break;
+    }
+    case eBuffer_S32:
+    {
+        int32_t v;
+        std::memcpy(&v, b, 4);
+        d = v;
+        break;
+    }
+    case eBuffer_F32:
+    {
+        float v;
+        std::memcpy(&v, b, 4);
+        d = v;
+        break;
+    }
+    case eBuffer_F64:
+        std::memcpy(&d, b, 8);
+        break;
+    case eBuffer_Bool:
+        d = b[0];
+        break;
+    case eBuffer_U64:
+        std::memcpy(&d, b, 8);
+        break;
+    default:
+        break;
     }
     result.SetReal(d);
 }
@@ -273,14 +345,19 @@ int IBuffer::Write(int type, const ScriptValue& value)
     int32_t length = 0;
     if (!EncodeValue(type, value, scratch, &bytes, &length)) return -1;
     int64_t end = static_cast<int64_t>(m_position) + length;
-    if (end > m_size) {
-        if (m_kind == eBuffer_Grow) {
+    if (end > m_size)
+    {
+        if (m_kind == eBuffer_Grow)
+        {
             int64_t size = m_size > 0 ? m_size : 1;
-            while (size < end) size *= 2;
+            while (size < end)
+                size *= 2;
             if (size > kMaxBufferSize) size = end;
             if (size > kMaxBufferSize) return -2;
             Resize(static_cast<int32_t>(size));
-        } else if (!IsWrap()) {
+        }
+        else if (!IsWrap())
+        {
             return -2;
         }
     }
@@ -296,15 +373,19 @@ int IBuffer::Read(int type, ScriptValue& result)
     result.SetReal(0.0);
     AlignPosition();
     WrapPosition();
-    if (m_position >= m_size) {
+    if (m_position >= m_size)
+    {
         result.SetReal(-3.0);
         return -1;
     }
-    if (type == eBuffer_String || type == eBuffer_Text) {
+    if (type == eBuffer_String || type == eBuffer_Text)
+    {
         int32_t end = m_position;
-        while (end < m_usedSize && m_data[end] != 0) ++end;
+        while (end < m_usedSize && m_data[end] != 0)
+            ++end;
         int32_t n = end > m_position ? end - m_position : 0;
-        char* text = static_cast<char*>(MemoryManager::Alloc(static_cast<uint32_t>(n) + 1, __FILE__, __LINE__, false));
+        char* text =
+            static_cast<char*>(MemoryManager::Alloc(static_cast<uint32_t>(n) + 1, __FILE__, __LINE__, false));
         std::memcpy(text, m_data + m_position, static_cast<size_t>(n));
         text[n] = '\0';
         result.SetString(text);
@@ -315,7 +396,8 @@ int IBuffer::Read(int type, ScriptValue& result)
     }
     if (type < 1 || type > 13) return -1;
     int32_t length = ByteSizeOfType(type);
-    if (static_cast<int64_t>(m_position) + length > m_size && !IsWrap()) {
+    if (static_cast<int64_t>(m_position) + length > m_size && !IsWrap())
+    {
         result.SetReal(-3.0);
         return -1;
     }
@@ -335,9 +417,12 @@ void IBuffer::Peek(int32_t offset, int type, ScriptValue& result)
     int32_t length = ByteSizeOfType(type);
     if (length == 0) return;
     uint8_t bytes[8];
-    if (IsWrap()) {
+    if (IsWrap())
+    {
         GetBytes(offset, bytes, length, true);
-    } else {
+    }
+    else
+    {
         if (offset > m_size - length) return;
         GetBytes(offset, bytes, length, false);
     }
@@ -352,10 +437,13 @@ void IBuffer::Poke(int32_t offset, int type, const ScriptValue& value)
     int32_t length = 0;
     if (!EncodeValue(type, value, scratch, &bytes, &length)) return;
     int64_t at = offset;
-    if (IsWrap()) {
+    if (IsWrap())
+    {
         at = Modulo(offset, m_size);
         PutBytes(at, bytes, length, true);
-    } else {
+    }
+    else
+    {
         if (length <= 1 ? at >= m_size : at > static_cast<int64_t>(m_size) - length) return;
         PutBytes(at, bytes, length, false);
     }
@@ -375,7 +463,8 @@ void IBuffer::Resize(int32_t newSize)
     m_blockSize = static_cast<uint32_t>(newSize) + static_cast<uint32_t>(m_alignment);
     m_data = data;
     m_size = newSize;
-    if (m_position >= newSize) {
+    if (m_position >= newSize)
+    {
         m_position = 0;
         m_wrapPhase = 0;
     }
@@ -385,12 +474,13 @@ void IBuffer::Resize(int32_t newSize)
 
 // ---- raw bytes ----
 
-template <class Stretch>
-int32_t IBuffer::WalkBytes(int64_t n, Stretch stretch)
+template <class Stretch> int32_t IBuffer::WalkBytes(int64_t n, Stretch stretch)
 {
-    if (m_kind == eBuffer_Wrap) {
+    if (m_kind == eBuffer_Wrap)
+    {
         int64_t at = Modulo(m_position, m_size);
-        for (int64_t done = 0; done < n;) {
+        for (int64_t done = 0; done < n;)
+        {
             int64_t piece = m_size - at < n - done ? m_size - at : n - done;
             stretch(at, done, piece);
             done += piece;
@@ -412,7 +502,8 @@ int32_t IBuffer::WriteBytes(const void* source, int32_t elementSize, int32_t cou
     int64_t n = static_cast<int64_t>(elementSize) * count;
     if (source == nullptr || n < 1) return 0;
     const uint8_t* bytes = static_cast<const uint8_t*>(source);
-    if (m_kind == eBuffer_Grow) {
+    if (m_kind == eBuffer_Grow)
+    {
         int64_t at = m_position > 0 ? m_position : 0;
         if (at + n > kMaxBufferSize) return 0;
         if (at + n > m_size) Resize(static_cast<int32_t>(at + n));
@@ -422,10 +513,12 @@ int32_t IBuffer::WriteBytes(const void* source, int32_t elementSize, int32_t cou
         return static_cast<int32_t>(n);
     }
     if (m_size < 1) return 0;
-    return WalkBytes(n, [&](int64_t at, int64_t done, int64_t length) {
-        std::memcpy(m_data + at, bytes + done, static_cast<size_t>(length));
-        MarkUsed(at + length);
-    });
+    return WalkBytes(n,
+                     [&](int64_t at, int64_t done, int64_t length)
+                     {
+                         std::memcpy(m_data + at, bytes + done, static_cast<size_t>(length));
+                         MarkUsed(at + length);
+                     });
 }
 
 int32_t IBuffer::ReadBytes(void* destination, int32_t elementSize, int32_t count)
@@ -433,9 +526,8 @@ int32_t IBuffer::ReadBytes(void* destination, int32_t elementSize, int32_t count
     int64_t n = static_cast<int64_t>(elementSize) * count;
     if (destination == nullptr || n < 1 || m_size < 1) return 0;
     uint8_t* bytes = static_cast<uint8_t*>(destination);
-    return WalkBytes(n, [&](int64_t at, int64_t done, int64_t length) {
-        std::memcpy(bytes + done, m_data + at, static_cast<size_t>(length));
-    });
+    return WalkBytes(n, [&](int64_t at, int64_t done, int64_t length)
+                     { std::memcpy(bytes + done, m_data + at, static_cast<size_t>(length)); });
 }
 
 void IBuffer::WriteString(const char* text)

@@ -7,7 +7,8 @@
 
 #include "core/ScriptValue.h"
 
-enum BufferKind : int32_t {
+enum BufferKind : int32_t
+{
     eBuffer_Fixed = 0,
     eBuffer_Grow = 1,
     eBuffer_Wrap = 2,
@@ -15,7 +16,8 @@ enum BufferKind : int32_t {
     eBuffer_VBuffer = 4,
 };
 
-enum BufferDataType : int32_t {
+enum BufferDataType : int32_t
+{
     eBuffer_U8 = 1,
     eBuffer_S8 = 2,
     eBuffer_U16 = 3,
@@ -31,8 +33,9 @@ enum BufferDataType : int32_t {
     eBuffer_Text = 13,
 };
 
-class IBuffer {
-public:
+class IBuffer
+{
+  public:
     // Empty: size 0, grow, alignment 1, no block (files and base64 load into it).
     IBuffer();
     // A zero-filled block of size bytes at the alignment (masked to 9 bits and
@@ -63,7 +66,8 @@ public:
     virtual void SHA1(ScriptValue& result, int32_t offset, int32_t size);
     // A negative size is refused.
     virtual void Resize(int32_t newSize);
-    virtual int32_t Copy(int32_t sourceOffset, int32_t count, IBuffer* destination, int32_t destinationOffset);
+    virtual int32_t Copy(int32_t sourceOffset, int32_t count, IBuffer* destination,
+                         int32_t destinationOffset);
     virtual void Fill(int32_t offset, int32_t size, int type, const ScriptValue& value, int32_t stride,
                       bool zeroGaps);
 
@@ -105,7 +109,7 @@ public:
     static bool EncodeValue(int type, const ScriptValue& value, uint8_t* scratch, const uint8_t** bytes,
                             int32_t* length);
 
-protected:
+  protected:
     void AlignPosition();
     void WrapPosition();
     // Copies length bytes at offset, wrapping around the end when asked.
@@ -115,8 +119,7 @@ protected:
     // Walks n bytes from the position, round and round a wrap buffer, cut at
     // the end of any other, calling stretch(at, done, length) for each run of
     // the buffer's bytes; moves the position past them and answers how many.
-    template <class Stretch>
-    int32_t WalkBytes(int64_t n, Stretch stretch);
+    template <class Stretch> int32_t WalkBytes(int64_t n, Stretch stretch);
 
     uint8_t* m_block = nullptr;
     uint32_t m_blockSize = 0;
@@ -133,16 +136,18 @@ protected:
 };
 
 // Fixed, grow, wrap and vbuffer buffers.
-class Buffer_Standard : public IBuffer {
-public:
+class Buffer_Standard : public IBuffer
+{
+  public:
     using IBuffer::IBuffer;
     ~Buffer_Standard() override = default;
 };
 
 // Byte streams walked one byte at a time: only type 1, no alignment, growing,
 // wrapping or used-size bookkeeping.
-class Buffer_Fast : public IBuffer {
-public:
+class Buffer_Fast : public IBuffer
+{
+  public:
     using IBuffer::IBuffer;
     ~Buffer_Fast() override = default;
     // -4 for a type other than 1, -2 at the end.

@@ -16,20 +16,23 @@
 #include "data/BufferTable.h"
 #include "data/DsMap.h"
 
-namespace {
+namespace
+{
 
-struct AsyncBufferEntry {
+struct AsyncBufferEntry
+{
     AsyncBufferEntry* next;
-    int32_t buffer;  // loads: the target buffer's index
+    int32_t buffer; // loads: the target buffer's index
     std::string name;
-    uint8_t* data;   // saves: the bytes copied when the save was asked for
-    int32_t size;    // loads: a negative size means the whole file
+    uint8_t* data; // saves: the bytes copied when the save was asked for
+    int32_t size;  // loads: a negative size means the whole file
     int32_t offset;
 };
 
 void FreeEntries(AsyncBufferEntry* entry)
 {
-    while (entry != nullptr) {
+    while (entry != nullptr)
+    {
         AsyncBufferEntry* next = entry->next;
         MemoryManager::Free(entry->data);
         delete entry;
@@ -37,10 +40,11 @@ void FreeEntries(AsyncBufferEntry* entry)
     }
 }
 
-}  // namespace
+} // namespace
 
 // One request of the asynchronous list: it owns its entries and group name.
-struct ASYNC_SAVE_LOAD_REQ_CONTEXT {
+struct ASYNC_SAVE_LOAD_REQ_CONTEXT
+{
     int32_t id = 0;
     AsyncBufferEntry* entries = nullptr;
     std::string groupName;
@@ -52,9 +56,11 @@ struct ASYNC_SAVE_LOAD_REQ_CONTEXT {
     ~ASYNC_SAVE_LOAD_REQ_CONTEXT() { FreeEntries(entries); }
 };
 
-namespace {
+namespace
+{
 
-struct BufferAsyncState {
+struct BufferAsyncState
+{
     bool groupOpen = false;
     std::string groupName;
     AsyncBufferEntry* pendingSaves = nullptr;
@@ -88,7 +94,8 @@ int32_t MakeRequest(const std::string& groupName, bool save, bool group)
 
 void RunSave(ASYNC_SAVE_LOAD_REQ_CONTEXT* request)
 {
-    for (AsyncBufferEntry* entry = request->entries; entry != nullptr; entry = entry->next) {
+    for (AsyncBufferEntry* entry = request->entries; entry != nullptr; entry = entry->next)
+    {
         std::string path = request->groupName + "/" + entry->name;
         if (!BufferFile_Write(path.c_str(), entry->data, entry->size)) request->success = false;
     }
@@ -96,15 +103,19 @@ void RunSave(ASYNC_SAVE_LOAD_REQ_CONTEXT* request)
 
 void RunLoad(ASYNC_SAVE_LOAD_REQ_CONTEXT* request)
 {
-    for (AsyncBufferEntry* entry = request->entries; entry != nullptr; entry = entry->next) {
+    for (AsyncBufferEntry* entry = request->entries; entry != nullptr; entry = entry->next)
+    {
         uint8_t* block = nullptr;
         int32_t size = 0;
         bool found = BufferFile_Read((request->groupName + "/" + entry->name).c_str(), &block, &size) ||
                      BufferFile_Read(entry->name.c_str(), &block, &size);
         IBuffer* target = GetIBuffer(entry->buffer);
-        if (!found || target == nullptr) {
+        if (!found || target == nullptr)
+        {
             request->success = false;
-        } else if (block != nullptr) {
+        }
+        else if (block != nullptr)
+        {
             CopyMemoryToBuffer(target, block, size, 0, entry->size, entry->offset, true,
                                target->GetKind() == eBuffer_Wrap, false);
         }
@@ -119,7 +130,8 @@ bool HasGroupBreakingCharacter(const char* name)
 
 // The arguments of a save or load request (buffer, file name, offset, size),
 // converted in order.
-struct AsyncRequest {
+struct AsyncRequest
+{
     IBuffer* buffer;
     const char* name;
     int32_t offset;
@@ -137,21 +149,23 @@ bool ReadRequest(ScriptValue* args, const AsyncBufferEntry* otherKind, AsyncRequ
     if (out->name == nullptr) out->name = "";
     out->offset = ZXGI32(args, 2);
     out->size = ZXGI32(args, 3);
-    if (otherKind != nullptr) {
+    if (otherKind != nullptr)
+    {
         Error_Raise("%s", "mixing async save and loads in the same group");
         return false;
     }
     return out->buffer != nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void F_BufferSaveAsync(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     result.SetReal(-1.0);
     AsyncRequest request;
     if (!ReadRequest(args, g_BufferAsync.pendingLoads, &request)) return;
-    auto* entry = new AsyncBufferEntry{g_BufferAsync.pendingSaves, -1, request.name, nullptr, 0, request.offset};
+    auto* entry =
+        new AsyncBufferEntry{g_BufferAsync.pendingSaves, -1, request.name, nullptr, 0, request.offset};
     // The saved range is clamped to the buffer, as a plain save is.
     request.buffer->CopyRangeToBlock(request.offset, request.size, &entry->data, &entry->size);
     g_BufferAsync.pendingSaves = entry;
@@ -163,19 +177,21 @@ void F_BufferLoadAsync(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
     result.SetReal(-1.0);
     AsyncRequest request;
     if (!ReadRequest(args, g_BufferAsync.pendingSaves, &request)) return;
-    g_BufferAsync.pendingLoads = new AsyncBufferEntry{g_BufferAsync.pendingLoads, ZXGI32(args, 0), request.name,
-                                                      nullptr, request.size, request.offset};
+    g_BufferAsync.pendingLoads = new AsyncBufferEntry{
+        g_BufferAsync.pendingLoads, ZXGI32(args, 0), request.name, nullptr, request.size, request.offset};
     if (!g_BufferAsync.groupOpen) result.SetReal(MakeRequest("default", false, false));
 }
 
 void F_BufferAsyncGroupBegin(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
-    if (g_BufferAsync.groupOpen) {
+    if (g_BufferAsync.groupOpen)
+    {
         Error_Raise("%s", "only one buffer group at a time");
         return;
     }
-    if (HasGroupBreakingCharacter(name)) {
+    if (HasGroupBreakingCharacter(name))
+    {
         Error_Raise("%s", "Group name should not contain whitespace or slash characters.");
         return;
     }
@@ -186,16 +202,22 @@ void F_BufferAsyncGroupBegin(ScriptValue&, CInstance*, CInstance*, int, ScriptVa
 void F_BufferAsyncGroupEnd(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     result.SetReal(-1.0);
-    if (!g_BufferAsync.groupOpen) {
+    if (!g_BufferAsync.groupOpen)
+    {
         Error_Raise("%s", "no matching buffer_group_begin");
         return;
     }
     g_BufferAsync.groupOpen = false;
-    if (g_BufferAsync.pendingLoads != nullptr) {
+    if (g_BufferAsync.pendingLoads != nullptr)
+    {
         result.SetReal(MakeRequest(g_BufferAsync.groupName, false, true));
-    } else if (g_BufferAsync.pendingSaves != nullptr) {
+    }
+    else if (g_BufferAsync.pendingSaves != nullptr)
+    {
         result.SetReal(MakeRequest(g_BufferAsync.groupName, true, true));
-    } else {
+    }
+    else
+    {
         Error_Raise("%s", "no content in group to save");
     }
 }
@@ -207,25 +229,42 @@ void F_BufferAsyncGroupOption(ScriptValue& result, CInstance*, CInstance*, int a
     const char* option = args[0].GetText();
     const char* text = args[1].GetText();
     double number = args[1].kind == VALUE_KIND_REAL || args[1].kind == VALUE_KIND_BOOL ? args[1].real : 0.0;
-    int32_t whole = number > -2147483649.0 && number < 2147483648.0 ? static_cast<int32_t>(number) : INT32_MIN;
-    if (std::strcmp(option, "subtitle") == 0) {
+    int32_t whole =
+        number > -2147483649.0 && number < 2147483648.0 ? static_cast<int32_t>(number) : INT32_MIN;
+    if (std::strcmp(option, "subtitle") == 0)
+    {
         g_BufferAsync.subtitle = text ? text : "";
         result.SetReal(1.0);
-    } else if (std::strcmp(option, "slottitle") == 0) {
+    }
+    else if (std::strcmp(option, "slottitle") == 0)
+    {
         g_BufferAsync.slotTitle = text ? text : "";
         result.SetReal(1.0);
-    } else if (std::strcmp(option, "showdialog") == 0) {
+    }
+    else if (std::strcmp(option, "showdialog") == 0)
+    {
         g_BufferAsync.showDialog = number > 0.0;
         result.SetReal(1.0);
-    } else if (std::strcmp(option, "savepadindex") == 0) {
+    }
+    else if (std::strcmp(option, "savepadindex") == 0)
+    {
         g_BufferAsync.padIndex = whole;
-    } else if (std::strcmp(option, "saveslotsize") == 0) {
+    }
+    else if (std::strcmp(option, "saveslotsize") == 0)
+    {
         g_BufferAsync.slotSize = whole;
-    } else if (std::strcmp(option, "temprloc") == 0) {
-        if (text != nullptr && !BufferFile_AllowWriteFolder(text)) {
-            g_RunnerLog->Output("Error! not allowing temprloc folder '%s' - only the save area and the temporary folder\n", text);
+    }
+    else if (std::strcmp(option, "temprloc") == 0)
+    {
+        if (text != nullptr && !BufferFile_AllowWriteFolder(text))
+        {
+            g_RunnerLog->Output(
+                "Error! not allowing temprloc folder '%s' - only the save area and the temporary folder\n",
+                text);
         }
-    } else {
+    }
+    else
+    {
         g_RunnerLog->Output("unknown option %s passed to F_BUFFER_Async_Group_Option\n", option);
     }
 }
@@ -234,9 +273,12 @@ void BufferAsync_ProcessRequests()
 {
     std::vector<ASYNC_SAVE_LOAD_REQ_CONTEXT*> requests;
     requests.swap(g_BufferAsync.requests);
-    for (ASYNC_SAVE_LOAD_REQ_CONTEXT* request : requests) {
-        if (request->save) RunSave(request);
-        else RunLoad(request);
+    for (ASYNC_SAVE_LOAD_REQ_CONTEXT* request : requests)
+    {
+        if (request->save)
+            RunSave(request);
+        else
+            RunLoad(request);
         int32_t map = DsMap_CreateFromPairs(3, "id", static_cast<double>(request->id), nullptr, "status",
                                             request->success ? 1.0 : 0.0, nullptr, "error",
                                             static_cast<double>(request->error), nullptr);
@@ -245,12 +287,16 @@ void BufferAsync_ProcessRequests()
     }
 }
 
-int32_t BufferAsync_PendingCount() { return static_cast<int32_t>(g_BufferAsync.requests.size()); }
+int32_t BufferAsync_PendingCount()
+{
+    return static_cast<int32_t>(g_BufferAsync.requests.size());
+}
 
 void BufferAsync_Reset()
 {
     FreeEntries(g_BufferAsync.pendingSaves);
     FreeEntries(g_BufferAsync.pendingLoads);
-    for (ASYNC_SAVE_LOAD_REQ_CONTEXT* request : g_BufferAsync.requests) delete request;
+    for (ASYNC_SAVE_LOAD_REQ_CONTEXT* request : g_BufferAsync.requests)
+        delete request;
     g_BufferAsync = BufferAsyncState{};
 }

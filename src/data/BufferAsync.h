@@ -21,6 +21,9 @@ void BufferAsync_Reset();
 
 void F_BufferSaveAsync(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_BufferLoadAsync(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_BufferAsyncGroupBegin(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_BufferAsyncGroupEnd(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_BufferAsyncGroupOption(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_BufferAsyncGroupBegin(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                             ScriptValue* args);
+void F_BufferAsyncGroupEnd(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
+void F_BufferAsyncGroupOption(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                              ScriptValue* args);

@@ -10,14 +10,16 @@
 #include "lib/SaveArea.h"
 #include "lib/TempFolder.h"
 
-namespace {
+namespace
+{
 
 // A buffer measures itself in 32 bits; a larger file is not one it can hold.
 constexpr uint32_t kMaxFileSize = 0x7fff0000u;
 
 bool Take(uint8_t* read, uint32_t length, uint8_t** block, int32_t* size)
 {
-    if (read != nullptr && length > kMaxFileSize) {
+    if (read != nullptr && length > kMaxFileSize)
+    {
         MemoryManager::Free(read);
         read = nullptr;
     }
@@ -26,7 +28,7 @@ bool Take(uint8_t* read, uint32_t length, uint8_t** block, int32_t* size)
     return read != nullptr;
 }
 
-}  // namespace
+} // namespace
 
 bool BufferFile_Read(const char* name, uint8_t** block, int32_t* size)
 {

@@ -18,13 +18,16 @@ BufferTable g_BufferTable;
 
 int32_t AllocBufferIndex()
 {
-    for (int32_t i = 0; i < g_BufferTable.length; ++i) {
+    for (int32_t i = 0; i < g_BufferTable.length; ++i)
+    {
         if (g_BufferTable.slots[i] == nullptr) return i;
     }
     int32_t first = g_BufferTable.length;
     int32_t length = first == 0 ? 32 : first * 2;
-    MemoryManager::Resize(&g_BufferTable.slots, static_cast<uint32_t>(length) * sizeof(IBuffer*), __FILE__, __LINE__);
-    for (int32_t i = first; i < length; ++i) g_BufferTable.slots[i] = nullptr;
+    MemoryManager::Resize(&g_BufferTable.slots, static_cast<uint32_t>(length) * sizeof(IBuffer*), __FILE__,
+                          __LINE__);
+    for (int32_t i = first; i < length; ++i)
+        g_BufferTable.slots[i] = nullptr;
     g_BufferTable.length = length;
     return first;
 }
@@ -44,16 +47,20 @@ int32_t Buffer_AddToTable(IBuffer* buffer)
 
 int32_t CreateBuffer(int32_t size, int32_t kind, int32_t alignment)
 {
-    switch (kind) {
+    switch (kind)
+    {
     case eBuffer_Fixed:
     case eBuffer_Grow:
     case eBuffer_Wrap:
     case eBuffer_VBuffer:
         return Buffer_AddToTable(new Buffer_Standard(size, static_cast<BufferKind>(kind), alignment));
-    case eBuffer_Fast: return Buffer_AddToTable(new Buffer_Fast(size, eBuffer_Fast, alignment));
+    case eBuffer_Fast:
+        return Buffer_AddToTable(new Buffer_Fast(size, eBuffer_Fast, alignment));
     default:
-        Error_Raise("%s", "Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast, "
-                          "buffer_vbuffer");
+        Error_Raise(
+            "%s",
+            "Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast, "
+            "buffer_vbuffer");
         return -1;
     }
 }
@@ -73,7 +80,8 @@ void DeleteBuffer(int32_t index)
 
 void Buffer_ResetAll()
 {
-    for (int32_t i = 0; i < g_BufferTable.length; ++i) DeleteBuffer(i);
+    for (int32_t i = 0; i < g_BufferTable.length; ++i)
+        DeleteBuffer(i);
     MemoryManager::Free(g_BufferTable.slots);
     g_BufferTable = BufferTable{};
     BufferAsync_Reset();
@@ -81,23 +89,32 @@ void Buffer_ResetAll()
 
 // ---- argument checks ----
 
-namespace {
+namespace
+{
 
-int32_t Whole(const ScriptValue& value) { return TruncateToInt32(value.real); }
+int32_t Whole(const ScriptValue& value)
+{
+    return TruncateToInt32(value.real);
+}
 
-}  // namespace
+} // namespace
 
 bool Buffer_CheckArgs(int argc, const ScriptValue* args, const char* pattern, const char* prefix)
 {
     char text[160];
-    if (argc != static_cast<int>(std::strlen(pattern))) {
+    if (argc != static_cast<int>(std::strlen(pattern)))
+    {
         std::snprintf(text, sizeof text, "%sIllegal argument count", prefix);
         Error_Report(text, false);
         return false;
     }
-    for (int i = 0; i < argc; ++i) {
-        uint32_t want = pattern[i] == 'R' ? VALUE_KIND_REAL : pattern[i] == 'S' ? VALUE_KIND_STRING : 0xffffffffu;
-        if (want != 0xffffffffu && args[i].kind != want) {
+    for (int i = 0; i < argc; ++i)
+    {
+        uint32_t want = pattern[i] == 'R'   ? VALUE_KIND_REAL
+                        : pattern[i] == 'S' ? VALUE_KIND_STRING
+                                            : 0xffffffffu;
+        if (want != 0xffffffffu && args[i].kind != want)
+        {
             std::snprintf(text, sizeof text, "%sIllegal argument type", prefix);
             Error_Report(text, false);
             return false;
@@ -109,7 +126,8 @@ bool Buffer_CheckArgs(int argc, const ScriptValue* args, const char* pattern, co
 IBuffer* Buffer_Arg(const ScriptValue& value, const char* prefix)
 {
     IBuffer* buffer = GetIBuffer(Whole(value));
-    if (buffer == nullptr) {
+    if (buffer == nullptr)
+    {
         char text[160];
         std::snprintf(text, sizeof text, "%sIllegal Buffer Index", prefix);
         Error_Report(text, false);
@@ -117,7 +135,8 @@ IBuffer* Buffer_Arg(const ScriptValue& value, const char* prefix)
     return buffer;
 }
 
-namespace {
+namespace
+{
 
 // The common opening of most routines: result, checks, the buffer.
 IBuffer* Open(ScriptValue& result, double initial, int argc, const ScriptValue* args, const char* pattern)
@@ -133,11 +152,13 @@ void F_BufferCreate(ScriptValue& result, CInstance*, CInstance*, int argc, Scrip
     if (!Buffer_CheckArgs(argc, args, "RRR", "buffer_create: ")) return;
     int32_t size = Whole(args[0]);
     int32_t alignment = Whole(args[2]);
-    if (size < 1) {
+    if (size < 1)
+    {
         Error_Report("buffer_create: Illegal size", false);
         return;
     }
-    if (alignment < 1 || alignment > 1024) {
+    if (alignment < 1 || alignment > 1024)
+    {
         Error_Report("buffer_create: Illegal alignment size", false);
         return;
     }
@@ -152,7 +173,8 @@ void F_BufferDelete(ScriptValue& result, CInstance*, CInstance*, int argc, Scrip
     int32_t index = Whole(args[0]);
     IBuffer* buffer = GetIBuffer(index);
     if (buffer == nullptr) return;
-    if (buffer->UseCount() > 0) {
+    if (buffer->UseCount() > 0)
+    {
         Error_Report("Cannot delete buffer, it's in use", false);
         return;
     }
@@ -168,7 +190,8 @@ void F_BufferWrite(ScriptValue& result, CInstance*, CInstance*, int argc, Script
     bool number = value.kind == VALUE_KIND_REAL || value.kind == VALUE_KIND_BOOL;
     bool fits = type == eBuffer_String ? value.kind == VALUE_KIND_STRING
                                        : number || (type == eBuffer_Text && value.kind == VALUE_KIND_STRING);
-    if (!fits) {
+    if (!fits)
+    {
         Error_Report("Wrong qbl type for buffer type", false);
         return;
     }
@@ -180,7 +203,8 @@ void F_BufferRead(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptV
     IBuffer* buffer = Open(result, 0.0, argc, args, "RR");
     if (buffer == nullptr) return;
     int answer = buffer->Read(Whole(args[1]), result);
-    if (answer < 0 && result.kind == VALUE_KIND_REAL && result.real == -3.0) {
+    if (answer < 0 && result.kind == VALUE_KIND_REAL && result.real == -3.0)
+    {
         Error_Report("Attempting to read from outside the buffer, returning 0", false);
         result.SetReal(0.0);
     }
@@ -188,12 +212,14 @@ void F_BufferRead(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptV
 
 void F_BufferPoke(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    if (IBuffer* buffer = Open(result, 0.0, argc, args, "RRRR")) buffer->Poke(Whole(args[1]), Whole(args[2]), args[3]);
+    if (IBuffer* buffer = Open(result, 0.0, argc, args, "RRRR"))
+        buffer->Poke(Whole(args[1]), Whole(args[2]), args[3]);
 }
 
 void F_BufferPeek(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    if (IBuffer* buffer = Open(result, 0.0, argc, args, "RRR")) buffer->Peek(Whole(args[1]), Whole(args[2]), result);
+    if (IBuffer* buffer = Open(result, 0.0, argc, args, "RRR"))
+        buffer->Peek(Whole(args[1]), Whole(args[2]), result);
 }
 
 void F_BufferSeek(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
@@ -218,7 +244,8 @@ void F_BufferLoad(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptV
     result.SetReal(-1.0);
     if (!Buffer_CheckArgs(argc, args, "S")) return;
     int32_t index = Buffer_AddToTable(new Buffer_Standard());
-    if (!g_BufferTable.slots[index]->Load(args[0].GetText(), 0, -1, 0)) {
+    if (!g_BufferTable.slots[index]->Load(args[0].GetText(), 0, -1, 0))
+    {
         DeleteBuffer(index);
         Error_Report("Cannot load buffer file", false);
         return;
@@ -228,7 +255,8 @@ void F_BufferLoad(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptV
 
 void F_BufferLoadExt(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    if (IBuffer* buffer = Open(result, 0.0, argc, args, "RSR")) buffer->Load(args[1].GetText(), 0, -1, Whole(args[2]));
+    if (IBuffer* buffer = Open(result, 0.0, argc, args, "RSR"))
+        buffer->Load(args[1].GetText(), 0, -1, Whole(args[2]));
 }
 
 void F_BufferLoadPartial(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
@@ -243,11 +271,13 @@ void F_BufferCopy(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptV
     if (!Buffer_CheckArgs(argc, args, "RRRRR")) return;
     IBuffer* source = GetIBuffer(Whole(args[0]));
     IBuffer* destination = GetIBuffer(Whole(args[3]));
-    if (source == nullptr || destination == nullptr) {
+    if (source == nullptr || destination == nullptr)
+    {
         Error_Report("Illegal Source Buffer Index", false);
         return;
     }
-    if (source == destination) {
+    if (source == destination)
+    {
         Error_Report("Source and Destination buffers can't be the same", false);
         return;
     }
@@ -300,7 +330,8 @@ void F_BufferBase64Decode(ScriptValue& result, CInstance*, CInstance*, int argc,
     result.SetReal(-1.0);
     if (!Buffer_CheckArgs(argc, args, "S")) return;
     int32_t index = Buffer_AddToTable(new Buffer_Standard());
-    if (!g_BufferTable.slots[index]->Base64Decode(args[0].GetText(), 0, -1)) {
+    if (!g_BufferTable.slots[index]->Base64Decode(args[0].GetText(), 0, -1))
+    {
         DeleteBuffer(index);
         Error_Report("Cannot load buffer file", false);
         return;
@@ -362,7 +393,9 @@ const FunctionTableEntry kBufferFunctions[] = {
     {"buffer_get_address", F_BufferGetAddress, 1, 0},
 };
 
-}  // namespace
+} // namespace
 
-
-void InitFunctions_Buffer() { Function_AddTable(kBufferFunctions); }
+void InitFunctions_Buffer()
+{
+    Function_AddTable(kBufferFunctions);
+}

@@ -11,7 +11,8 @@
 #include "lib/Md5.h"
 #include "lib/Sha1.h"
 
-namespace {
+namespace
+{
 
 constexpr int64_t kMaxBufferSize = 0x7fffffffLL - 1024;
 
@@ -28,14 +29,17 @@ int32_t CopyPieces(uint8_t* destination, int64_t destinationSize, int64_t at, co
                    int64_t sourceSize, int64_t from, int64_t count, bool wraps,
                    const std::function<void(int64_t)>& used)
 {
-    if (!wraps) {
-        if (count > 0) {
+    if (!wraps)
+    {
+        if (count > 0)
+        {
             std::memmove(destination + at, source + from, static_cast<size_t>(count));
             used(at + count);
         }
         return static_cast<int32_t>(at + (count > 0 ? count : 0));
     }
-    while (count > 0) {
+    while (count > 0)
+    {
         int64_t n = count;
         if (destinationSize - at < n) n = destinationSize - at;
         if (sourceSize - from < n) n = sourceSize - from;
@@ -50,7 +54,8 @@ int32_t CopyPieces(uint8_t* destination, int64_t destinationSize, int64_t at, co
     return static_cast<int32_t>(at % destinationSize);
 }
 
-struct SourceRange {
+struct SourceRange
+{
     int64_t offset;
     int64_t count;
     bool wraps;
@@ -60,7 +65,8 @@ struct SourceRange {
 SourceRange SettleSource(int32_t sourceSize, int32_t sourceOffset, int32_t count, bool wrapSource)
 {
     int64_t n = count < 0 ? sourceSize : count;
-    if (wrapSource) {
+    if (wrapSource)
+    {
         int64_t offset = Modulo(sourceOffset, sourceSize);
         return {offset, n, offset + n > sourceSize};
     }
@@ -69,7 +75,7 @@ SourceRange SettleSource(int32_t sourceSize, int32_t sourceOffset, int32_t count
     return {offset, n, false};
 }
 
-}  // namespace
+} // namespace
 
 int32_t CopyMemoryToBuffer(IBuffer* buffer, const uint8_t* source, int32_t sourceSize, int32_t sourceOffset,
                            int32_t count, int32_t destinationOffset, bool grow, bool wrapDestination,
@@ -80,17 +86,23 @@ int32_t CopyMemoryToBuffer(IBuffer* buffer, const uint8_t* source, int32_t sourc
     int64_t n = from.count;
     int64_t at = destinationOffset;
     bool wraps = from.wraps;
-    if (grow) {
+    if (grow)
+    {
         if (at < 0) at = 0;
         if (at + n > kMaxBufferSize) return -1;
         if (at + n > buffer->GetSize()) buffer->Resize(static_cast<int32_t>(at + n));
-    } else {
+    }
+    else
+    {
         int64_t size = buffer->GetSize();
         if (size < 1) return -1;
-        if (wrapDestination) {
+        if (wrapDestination)
+        {
             at = Modulo(at, size);
             wraps = wraps || at + n > size;
-        } else {
+        }
+        else
+        {
             if (at < 0) at = 0;
             if (at >= size) return -1;
             if (n > size - at) n = size - at;
@@ -109,15 +121,19 @@ int32_t CopyMemoryToMemory(uint8_t* destination, int32_t destinationSize, const 
     int64_t n = from.count;
     int64_t at = destinationOffset;
     bool wraps = from.wraps;
-    if (wrapDestination) {
+    if (wrapDestination)
+    {
         at = Modulo(at, destinationSize);
         wraps = wraps || at + n > destinationSize;
-    } else {
+    }
+    else
+    {
         if (at < 0) at = 0;
         if (at >= destinationSize) return -1;
         if (n > destinationSize - at) n = destinationSize - at;
     }
-    return CopyPieces(destination, destinationSize, at, source, sourceSize, from.offset, n, wraps, [](int64_t) {});
+    return CopyPieces(destination, destinationSize, at, source, sourceSize, from.offset, n, wraps,
+                      [](int64_t) {});
 }
 
 bool IBuffer::CopyRangeToBlock(int32_t offset, int32_t size, uint8_t** block, int32_t* length)
@@ -194,14 +210,16 @@ bool IBuffer::Base64Decode(const char* text, int32_t destinationOffset, int32_t 
     size_t length = std::strlen(text);
     if (length > 0x7fff0000u) return false;
     int32_t blockSize = static_cast<int32_t>(3 * static_cast<int64_t>(length) / 4 + 4);
-    uint8_t* block = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<uint32_t>(blockSize), __FILE__, __LINE__, true));
+    uint8_t* block = static_cast<uint8_t*>(
+        MemoryManager::Alloc(static_cast<uint32_t>(blockSize), __FILE__, __LINE__, true));
     Base64_Decode(text, blockSize, block, true);
     LoadFromMemory(block, blockSize, 0, count, destinationOffset);
     MemoryManager::Free(block);
     return true;
 }
 
-namespace {
+namespace
+{
 
 // Feeds the digest range in pieces: a wrap buffer runs on from offset 0 as
 // often as the size asks; other kinds are clamped and cut at the end.
@@ -212,13 +230,17 @@ void ForEachDigestPiece(const IBuffer& buffer, int32_t offset, int32_t size,
     if (total < 1) return;
     int64_t n = size < 0 ? total : size;
     int64_t at;
-    if (buffer.GetKind() == eBuffer_Wrap) {
+    if (buffer.GetKind() == eBuffer_Wrap)
+    {
         at = Modulo(offset, total);
-    } else {
+    }
+    else
+    {
         at = offset < 0 ? 0 : (offset >= total ? total - 1 : offset);
         if (n > total - at) n = total - at;
     }
-    while (n > 0) {
+    while (n > 0)
+    {
         int64_t piece = total - at < n ? total - at : n;
         feed(buffer.GetData() + at, static_cast<uint32_t>(piece));
         n -= piece;
@@ -226,7 +248,7 @@ void ForEachDigestPiece(const IBuffer& buffer, int32_t offset, int32_t size,
     }
 }
 
-}  // namespace
+} // namespace
 
 void IBuffer::MD5(ScriptValue& result, int32_t offset, int32_t size)
 {
@@ -234,7 +256,8 @@ void IBuffer::MD5(ScriptValue& result, int32_t offset, int32_t size)
     if (m_size < 1) return;
     MD5Context context;
     MD5Init(&context);
-    ForEachDigestPiece(*this, offset, size, [&](const uint8_t* bytes, uint32_t n) { MD5Update(&context, bytes, n); });
+    ForEachDigestPiece(*this, offset, size,
+                       [&](const uint8_t* bytes, uint32_t n) { MD5Update(&context, bytes, n); });
     MD5Final(&context);
     char text[33];
     MD5_DigestText(&context, text);
@@ -245,14 +268,16 @@ void IBuffer::SHA1(ScriptValue& result, int32_t offset, int32_t size)
 {
     SHA1Context context;
     SHA1Reset(&context);
-    ForEachDigestPiece(*this, offset, size, [&](const uint8_t* bytes, uint32_t n) { SHA1Input(&context, bytes, n); });
+    ForEachDigestPiece(*this, offset, size,
+                       [&](const uint8_t* bytes, uint32_t n) { SHA1Input(&context, bytes, n); });
     SHA1Result(&context);
     char text[41];
     SHA1_DigestText(&context, text);
     result.SetString(text);
 }
 
-void IBuffer::Fill(int32_t offset, int32_t size, int type, const ScriptValue& value, int32_t stride, bool zeroGaps)
+void IBuffer::Fill(int32_t offset, int32_t size, int type, const ScriptValue& value, int32_t stride,
+                   bool zeroGaps)
 {
     if (m_size < 1 || type == eBuffer_U64) return;
     uint8_t scratch[8];
@@ -262,30 +287,39 @@ void IBuffer::Fill(int32_t offset, int32_t size, int type, const ScriptValue& va
     int64_t total = size < 0 ? m_size : size;
     int64_t start = offset;
     bool wrap = IsWrap();
-    if (wrap) {
+    if (wrap)
+    {
         start = Modulo(offset, m_size);
-    } else {
+    }
+    else
+    {
         if (offset < 0 || offset >= m_size) return;
         if (total > m_size - start) total = m_size - start;
     }
     static const uint8_t kZeros[256] = {};
-    auto gap = [&](int64_t from, int64_t to) {
+    auto gap = [&](int64_t from, int64_t to)
+    {
         if (!zeroGaps) return;
-        for (int64_t at = from; at < to;) {
+        for (int64_t at = from; at < to;)
+        {
             int32_t n = static_cast<int32_t>(to - at < 256 ? to - at : 256);
             PutBytes(start + at, kZeros, n, wrap);
             at += n;
         }
     };
     int64_t covered = 0;
-    while (covered < total) {
+    while (covered < total)
+    {
         int64_t place;
         int64_t element = length;
-        if (stride < 1) {
+        if (stride < 1)
+        {
             // Aligned placement, counted on the running offset from the data start.
             int64_t running = start + covered;
             place = ((running + m_alignment - 1) & ~static_cast<int64_t>(m_alignment - 1)) - start;
-        } else {
+        }
+        else
+        {
             place = (covered + stride - 1) / stride * stride;
             if (element > stride) element = stride;
         }
@@ -295,6 +329,8 @@ void IBuffer::Fill(int32_t offset, int32_t size, int type, const ScriptValue& va
         covered = place + element;
     }
     gap(covered, total);
-    if (wrap && start + total > m_size) MarkUsed(m_size);
-    else MarkUsed(start + total);
+    if (wrap && start + total > m_size)
+        MarkUsed(m_size);
+    else
+        MarkUsed(start + total);
 }

@@ -6,7 +6,8 @@
 
 #include "data/Buffer.h"
 
-struct BufferTable {
+struct BufferTable
+{
     IBuffer** slots = nullptr;
     int32_t length = 0;
 };

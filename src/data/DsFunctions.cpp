@@ -12,14 +12,22 @@
 #include "data/DsList.h"
 #include "data/DsStorage.h"
 
-int32_t Ds_RoundedHandle(const ScriptValue& argument) { return Ds_RoundToIndex(argument.real); }
+int32_t Ds_RoundedHandle(const ScriptValue& argument)
+{
+    return Ds_RoundToIndex(argument.real);
+}
 
 int32_t Ds_HandleArg(const ScriptValue* args, int n, DsHandleArg form)
 {
-    switch (form) {
-    case DsHandleArg::Converted: break;
-    case DsHandleArg::Rounded: return Ds_RoundedHandle(args[n]);
-    case DsHandleArg::CheckedRounded: ZXGI32(args, n); return Ds_RoundedHandle(args[n]);
+    switch (form)
+    {
+    case DsHandleArg::Converted:
+        break;
+    case DsHandleArg::Rounded:
+        return Ds_RoundedHandle(args[n]);
+    case DsHandleArg::CheckedRounded:
+        ZXGI32(args, n);
+        return Ds_RoundedHandle(args[n]);
     }
     return ZXGI32(args, n);
 }
@@ -30,7 +38,10 @@ void Ds_AnswerText(ScriptValue& result, char* text)
     MemoryManager::Free(text);
 }
 
-bool Ds_LegacyArg(int argc, ScriptValue* args) { return argc == 3 && ZXGI32(args, 2) > 0; }
+bool Ds_LegacyArg(int argc, ScriptValue* args)
+{
+    return argc == 3 && ZXGI32(args, 2) > 0;
+}
 
 static void F_DsSetPrecision(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {

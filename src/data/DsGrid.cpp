@@ -10,11 +10,13 @@
 #include "data/DsStorage.h"
 #include "lib/Random.h"
 
-namespace {
+namespace
+{
 
 // The cells a region or disk covers: a clamped box, and for a disk the
 // distance test on each cell's own coordinates.
-struct Area {
+struct Area
+{
     int32_t x0, x1, y0, y1;
     bool disk;
     double xm, ym, r2;
@@ -27,28 +29,45 @@ struct Area {
     }
 };
 
-int32_t MinI(int32_t a, int32_t b) { return a < b ? a : b; }
-int32_t MaxI(int32_t a, int32_t b) { return a > b ? a : b; }
+int32_t MinI(int32_t a, int32_t b)
+{
+    return a < b ? a : b;
+}
+int32_t MaxI(int32_t a, int32_t b)
+{
+    return a > b ? a : b;
+}
 
 Area RectArea(int32_t w, int32_t h, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    return {MaxI(0, MinI(x1, x2)), MinI(MaxI(x1, x2), w - 1), MaxI(0, MinI(y1, y2)), MinI(MaxI(y1, y2), h - 1),
-            false, 0, 0, 0};
+    return {MaxI(0, MinI(x1, x2)),
+            MinI(MaxI(x1, x2), w - 1),
+            MaxI(0, MinI(y1, y2)),
+            MinI(MaxI(y1, y2), h - 1),
+            false,
+            0,
+            0,
+            0};
 }
 
 // A bound of a disk's box, kept within [-1, limit] before it becomes an int.
 int32_t DiskBound(double v, int32_t limit)
 {
-    if (!(v > -1.0)) return -1;  // NaN too: an empty box
+    if (!(v > -1.0)) return -1; // NaN too: an empty box
     if (v > limit) return limit;
     return static_cast<int32_t>(v);
 }
 
 Area DiskArea(int32_t w, int32_t h, double xm, double ym, double r)
 {
-    Area a{MaxI(0, DiskBound(std::floor(xm - r), w)), MinI(DiskBound(std::ceil(xm + r), w), w - 1),
-           MaxI(0, DiskBound(std::floor(ym - r), h)), MinI(DiskBound(std::ceil(ym + r), h), h - 1),
-           true, xm, ym, r * r};
+    Area a{MaxI(0, DiskBound(std::floor(xm - r), w)),
+           MinI(DiskBound(std::ceil(xm + r), w), w - 1),
+           MaxI(0, DiskBound(std::floor(ym - r), h)),
+           MinI(DiskBound(std::ceil(ym + r), h), h - 1),
+           true,
+           xm,
+           ym,
+           r * r};
     return a;
 }
 
@@ -58,8 +77,10 @@ Area DiskArea(int32_t w, int32_t h, double xm, double ym, double r)
 template <typename Visit> void Walk(CDS_Grid& g, const Area& a, Visit visit)
 {
     if (a.x0 > a.x1 || a.y0 > a.y1) return;
-    for (int32_t x = a.x0; x <= a.x1; ++x) {
-        for (int32_t y = a.y0; y <= a.y1; ++y) {
+    for (int32_t x = a.x0; x <= a.x1; ++x)
+    {
+        for (int32_t y = a.y0; y <= a.y1; ++y)
+        {
             if (a.Covers(x, y) && visit(x, y, g.Cell(x, y))) return;
         }
     }
@@ -69,13 +90,16 @@ void Sum(CDS_Grid& g, const Area& a, ScriptValue& result, bool mean)
 {
     double sum = 0.0;
     int32_t n = 0;
-    Walk(g, a, [&](int32_t, int32_t, ScriptValue& cell) {
-        if (cell.kind == VALUE_KIND_REAL) {
-            sum += cell.real;
-            ++n;
-        }
-        return false;
-    });
+    Walk(g, a,
+         [&](int32_t, int32_t, ScriptValue& cell)
+         {
+             if (cell.kind == VALUE_KIND_REAL)
+             {
+                 sum += cell.real;
+                 ++n;
+             }
+             return false;
+         });
     if (mean && n > 0) sum /= n;
     result = ScriptValue::Real(sum);
 }
@@ -85,44 +109,61 @@ void Sum(CDS_Grid& g, const Area& a, ScriptValue& result, bool mean)
 void Extreme(CDS_Grid& g, const Area& a, ScriptValue& result, int sign)
 {
     ScriptValue* best = nullptr;
-    Walk(g, a, [&](int32_t, int32_t, ScriptValue& cell) {
-        if (best == nullptr) {
-            best = &cell;
-        } else if (cell.kind == best->kind) {
-            if (cell.kind == VALUE_KIND_REAL) {
-                if (sign > 0 ? cell.real > best->real : cell.real < best->real) best = &cell;
-            } else if (cell.kind == VALUE_KIND_STRING) {
-                const char* t = cell.GetText();
-                const char* b = best->GetText();
-                if (t && b && std::strcmp(t, b) * sign > 0) best = &cell;
-            }
-        }
-        return false;
-    });
+    Walk(g, a,
+         [&](int32_t, int32_t, ScriptValue& cell)
+         {
+             if (best == nullptr)
+             {
+                 best = &cell;
+             }
+             else if (cell.kind == best->kind)
+             {
+                 if (cell.kind == VALUE_KIND_REAL)
+                 {
+                     if (sign > 0 ? cell.real > best->real : cell.real < best->real) best = &cell;
+                 }
+                 else if (cell.kind == VALUE_KIND_STRING)
+                 {
+                     const char* t = cell.GetText();
+                     const char* b = best->GetText();
+                     if (t && b && std::strcmp(t, b) * sign > 0) best = &cell;
+                 }
+             }
+             return false;
+         });
     if (best != nullptr) result = *best;
 }
 
-enum SearchAnswer { ANSWER_EXISTS, ANSWER_X, ANSWER_Y };
+enum SearchAnswer
+{
+    ANSWER_EXISTS,
+    ANSWER_X,
+    ANSWER_Y
+};
 
 void Search(CDS_Grid& g, const Area& a, ScriptValue& result, const ScriptValue& value, SearchAnswer answer)
 {
     result = ScriptValue::Real(answer == ANSWER_EXISTS ? 0.0 : -1.0);
-    Walk(g, a, [&](int32_t x, int32_t y, ScriptValue& cell) {
-        if (ScriptValue::Compare(cell, value, g_DsPrecision) != 0) return false;
-        result = ScriptValue::Real(answer == ANSWER_EXISTS ? 1.0 : answer == ANSWER_X ? x : y);
-        return true;
-    });
+    Walk(g, a,
+         [&](int32_t x, int32_t y, ScriptValue& cell)
+         {
+             if (ScriptValue::Compare(cell, value, g_DsPrecision) != 0) return false;
+             result = ScriptValue::Real(answer == ANSWER_EXISTS ? 1.0 : answer == ANSWER_X ? x : y);
+             return true;
+         });
 }
 
 // The sort key order for direction d: no precision; every non-real key
 // orders before every real key in an ascending sort.
 int SortCompare(const ScriptValue& a, const ScriptValue& b, int d)
 {
-    if (a.kind == VALUE_KIND_REAL && b.kind == VALUE_KIND_REAL) {
+    if (a.kind == VALUE_KIND_REAL && b.kind == VALUE_KIND_REAL)
+    {
         if (a.real == b.real) return 0;
         return a.real < b.real ? -d : d;
     }
-    if (a.kind == VALUE_KIND_STRING && b.kind == VALUE_KIND_STRING) {
+    if (a.kind == VALUE_KIND_STRING && b.kind == VALUE_KIND_STRING)
+    {
         const char* ta = a.GetText();
         const char* tb = b.GetText();
         if (!ta || !tb) return -d;
@@ -134,25 +175,31 @@ int SortCompare(const ScriptValue& a, const ScriptValue& b, int d)
 
 constexpr int32_t kJoinLimit = 1023;
 
-}  // namespace
+} // namespace
 
 void GridCell_Apply(GridCellOp op, ScriptValue& cell, const ScriptValue& value)
 {
     bool reals = cell.kind == VALUE_KIND_REAL && value.kind == VALUE_KIND_REAL;
-    switch (op) {
+    switch (op)
+    {
     case GRID_OP_SET:
         if (&cell != &value) cell = value;
         break;
     case GRID_OP_ADD:
-        if (reals) {
+        if (reals)
+        {
             cell.real += value.real;
-        } else if (cell.kind == VALUE_KIND_STRING && value.kind == VALUE_KIND_STRING) {
+        }
+        else if (cell.kind == VALUE_KIND_STRING && value.kind == VALUE_KIND_STRING)
+        {
             char joined[kJoinLimit + 1];
             const char* a = cell.GetText();
             const char* b = value.GetText();
             std::snprintf(joined, sizeof joined, "%s%s", a ? a : "", b ? b : "");
             cell.SetString(joined);
-        } else {
+        }
+        else
+        {
             cell = value;
         }
         break;
@@ -162,9 +209,15 @@ void GridCell_Apply(GridCellOp op, ScriptValue& cell, const ScriptValue& value)
     }
 }
 
-CDS_Grid::CDS_Grid(int32_t width, int32_t height) { SetSize(width, height); }
+CDS_Grid::CDS_Grid(int32_t width, int32_t height)
+{
+    SetSize(width, height);
+}
 
-CDS_Grid::~CDS_Grid() { Destroy(); }
+CDS_Grid::~CDS_Grid()
+{
+    Destroy();
+}
 
 void CDS_Grid::SetSize(int32_t width, int32_t height)
 {
@@ -172,10 +225,13 @@ void CDS_Grid::SetSize(int32_t width, int32_t height)
     height = MaxI(height, 0);
     int64_t old = static_cast<int64_t>(m_width) * m_height;
     Ds_ReleaseSlots(m_cells, 0, static_cast<int32_t>(old));
-    if (width == 0 || height == 0) {
+    if (width == 0 || height == 0)
+    {
         MemoryManager::Free(m_cells);
         m_cells = nullptr;
-    } else {
+    }
+    else
+    {
         int64_t n = static_cast<int64_t>(width) * height;
         DsSlots_Grow(m_cells, n);
         Ds_ZeroSlots(m_cells, static_cast<int32_t>(n));
@@ -187,7 +243,8 @@ void CDS_Grid::SetSize(int32_t width, int32_t height)
 void CDS_Grid::Clear(const ScriptValue& value)
 {
     int32_t n = m_width * m_height;
-    for (int32_t i = 0; i < n; ++i) m_cells[i] = value;
+    for (int32_t i = 0; i < n; ++i)
+        m_cells[i] = value;
 }
 
 void CDS_Grid::Assign(const CDS_Grid* source)
@@ -195,7 +252,8 @@ void CDS_Grid::Assign(const CDS_Grid* source)
     if (source == this || source == nullptr) return;
     SetSize(source->m_width, source->m_height);
     int32_t n = m_width * m_height;
-    for (int32_t i = 0; i < n; ++i) m_cells[i] = source->m_cells[i];
+    for (int32_t i = 0; i < n; ++i)
+        m_cells[i] = source->m_cells[i];
 }
 
 void CDS_Grid::Resize(int32_t width, int32_t height)
@@ -205,8 +263,10 @@ void CDS_Grid::Resize(int32_t width, int32_t height)
     ScriptValue* cells = nullptr;
     if (width > 0 && height > 0) DsSlots_Grow(cells, static_cast<int64_t>(width) * height);
     int32_t keepW = MinI(width, m_width), keepH = MinI(height, m_height);
-    for (int32_t y = 0; y < keepH; ++y) {
-        for (int32_t x = 0; x < keepW; ++x) cells[width * y + x] = Cell(x, y);
+    for (int32_t y = 0; y < keepH; ++y)
+    {
+        for (int32_t x = 0; x < keepW; ++x)
+            cells[width * y + x] = Cell(x, y);
     }
     Ds_ReleaseSlots(m_cells, 0, m_width * m_height);
     MemoryManager::Free(m_cells);
@@ -217,40 +277,48 @@ void CDS_Grid::Resize(int32_t width, int32_t height)
 
 void CDS_Grid::OperateAt(int32_t gridIndex, GridCellOp op, int32_t x, int32_t y, const ScriptValue& value)
 {
-    if (!Contains(x, y)) {
-        g_GameOutput->Output("Grid %d, index out of bounds writing [%d,%d] - size is [%d,%d]\n", gridIndex, x, y,
-                             m_width, m_height);
+    if (!Contains(x, y))
+    {
+        g_GameOutput->Output("Grid %d, index out of bounds writing [%d,%d] - size is [%d,%d]\n", gridIndex, x,
+                             y, m_width, m_height);
         return;
     }
     GridCell_Apply(op, Cell(x, y), value);
 }
 
-void CDS_Grid::OperateRegion(GridCellOp op, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ScriptValue& value)
+void CDS_Grid::OperateRegion(GridCellOp op, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                             const ScriptValue& value)
 {
-    Walk(*this, RectArea(m_width, m_height, x1, y1, x2, y2), [&](int32_t, int32_t, ScriptValue& cell) {
-        GridCell_Apply(op, cell, value);
-        return false;
-    });
+    Walk(*this, RectArea(m_width, m_height, x1, y1, x2, y2),
+         [&](int32_t, int32_t, ScriptValue& cell)
+         {
+             GridCell_Apply(op, cell, value);
+             return false;
+         });
 }
 
 void CDS_Grid::OperateDisk(GridCellOp op, double xm, double ym, double r, const ScriptValue& value)
 {
-    Walk(*this, DiskArea(m_width, m_height, xm, ym, r), [&](int32_t, int32_t, ScriptValue& cell) {
-        GridCell_Apply(op, cell, value);
-        return false;
-    });
+    Walk(*this, DiskArea(m_width, m_height, xm, ym, r),
+         [&](int32_t, int32_t, ScriptValue& cell)
+         {
+             GridCell_Apply(op, cell, value);
+             return false;
+         });
 }
 
-void CDS_Grid::OperateGridRegion(GridCellOp op, CDS_Grid* source, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                                 int32_t dx, int32_t dy)
+void CDS_Grid::OperateGridRegion(GridCellOp op, CDS_Grid* source, int32_t x1, int32_t y1, int32_t x2,
+                                 int32_t y2, int32_t dx, int32_t dy)
 {
     Area s = RectArea(source->m_width, source->m_height, x1, y1, x2, y2);
     int64_t xs = s.x0, xe = s.x1, ys = s.y0, ye = s.y1, ox = dx, oy = dy;
-    if (ox < 0) {
+    if (ox < 0)
+    {
         xs -= ox;
         ox = 0;
     }
-    if (oy < 0) {
+    if (oy < 0)
+    {
         ys -= oy;
         oy = 0;
     }
@@ -261,8 +329,10 @@ void CDS_Grid::OperateGridRegion(GridCellOp op, CDS_Grid* source, int32_t x1, in
     // cell is read before it can be written.
     int64_t xStep = xs < ox ? -1 : 1, yStep = ys < oy ? -1 : 1;
     int64_t xFirst = xStep < 0 ? xe : xs, yFirst = yStep < 0 ? ye : ys;
-    for (int64_t x = xFirst; x >= xs && x <= xe; x += xStep) {
-        for (int64_t y = yFirst; y >= ys && y <= ye; y += yStep) {
+    for (int64_t x = xFirst; x >= xs && x <= xe; x += xStep)
+    {
+        for (int64_t y = yFirst; y >= ys && y <= ye; y += yStep)
+        {
             int64_t tx = ox + x - xs, ty = oy + y - ys;
             if (!source->Contains(static_cast<int32_t>(x), static_cast<int32_t>(y))) continue;
             if (tx < 0 || tx >= m_width || ty < 0 || ty >= m_height) continue;
@@ -312,7 +382,8 @@ void CDS_Grid::GetDiskMin(ScriptValue& r, double xm, double ym, double rad)
     Extreme(*this, DiskArea(m_width, m_height, xm, ym, rad), r, -1);
 }
 
-void CDS_Grid::ValueExists(ScriptValue& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ScriptValue& v)
+void CDS_Grid::ValueExists(ScriptValue& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                           const ScriptValue& v)
 {
     Search(*this, RectArea(m_width, m_height, x1, y1, x2, y2), r, v, ANSWER_EXISTS);
 }
@@ -348,23 +419,30 @@ void CDS_Grid::Sort(int32_t column, int32_t direction)
     // A merge sort of the row numbers: it stays within bounds whatever the
     // key order does (mixed kinds need not order consistently).
     std::vector<int32_t> order(m_height), scratch(m_height);
-    for (int32_t y = 0; y < m_height; ++y) order[y] = y;
-    for (int32_t width = 1; width < m_height; width *= 2) {
-        for (int32_t lo = 0; lo < m_height; lo += 2 * width) {
+    for (int32_t y = 0; y < m_height; ++y)
+        order[y] = y;
+    for (int32_t width = 1; width < m_height; width *= 2)
+    {
+        for (int32_t lo = 0; lo < m_height; lo += 2 * width)
+        {
             int32_t mid = MinI(lo + width, m_height), hi = MinI(lo + 2 * width, m_height);
             int32_t i = lo, j = mid, k = lo;
-            while (i < mid && j < hi) {
+            while (i < mid && j < hi)
+            {
                 bool takeRight = SortCompare(Cell(column, order[j]), Cell(column, order[i]), direction) < 0;
                 scratch[k++] = takeRight ? order[j++] : order[i++];
             }
-            while (i < mid) scratch[k++] = order[i++];
-            while (j < hi) scratch[k++] = order[j++];
+            while (i < mid)
+                scratch[k++] = order[i++];
+            while (j < hi)
+                scratch[k++] = order[j++];
         }
         order.swap(scratch);
     }
     // Whole rows move, bit for bit.
     std::vector<ScriptValue> rows(static_cast<size_t>(m_width) * m_height);
-    for (int32_t y = 0; y < m_height; ++y) {
+    for (int32_t y = 0; y < m_height; ++y)
+    {
         Ds_MoveSlots(&rows[static_cast<size_t>(m_width) * y], &Cell(0, order[y]), m_width);
     }
     Ds_MoveSlots(m_cells, rows.data(), m_width * m_height);
@@ -374,7 +452,8 @@ void CDS_Grid::Shuffle()
 {
     int64_t steps = 8 * static_cast<int64_t>(m_width) * m_height;
     if (steps < 1) return;
-    for (int64_t s = 0; s < steps; ++s) {
+    for (int64_t s = 0; s < steps; ++s)
+    {
         int32_t xa = static_cast<int32_t>(Random_IntBelow(m_width));
         int32_t xb = static_cast<int32_t>(Random_IntBelow(m_width));
         int32_t ya = static_cast<int32_t>(Random_IntBelow(m_height));

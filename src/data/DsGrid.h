@@ -8,7 +8,8 @@
 
 #include "core/ScriptValue.h"
 
-enum GridCellOp : int32_t {
+enum GridCellOp : int32_t
+{
     GRID_OP_SET = 1,
     GRID_OP_ADD = 2,
     GRID_OP_MULTIPLY = 3,
@@ -18,8 +19,9 @@ enum GridCellOp : int32_t {
 // multiply (reals only).
 void GridCell_Apply(GridCellOp op, ScriptValue& cell, const ScriptValue& value);
 
-class CDS_Grid {
-public:
+class CDS_Grid
+{
+  public:
     // A negative dimension counts as 0.
     CDS_Grid(int32_t width, int32_t height);
     ~CDS_Grid();
@@ -49,7 +51,8 @@ public:
 
     // One cell, or the log line naming gridIndex when (x, y) is outside.
     void OperateAt(int32_t gridIndex, GridCellOp op, int32_t x, int32_t y, const ScriptValue& value);
-    void OperateRegion(GridCellOp op, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ScriptValue& value);
+    void OperateRegion(GridCellOp op, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                       const ScriptValue& value);
     void OperateDisk(GridCellOp op, double xm, double ym, double r, const ScriptValue& value);
     // The source rectangle applied onto this grid at (dx, dy); safe when the
     // source is this grid.
@@ -64,9 +67,12 @@ public:
     void GetDiskMean(ScriptValue& result, double xm, double ym, double r);
     void GetDiskMax(ScriptValue& result, double xm, double ym, double r);
     void GetDiskMin(ScriptValue& result, double xm, double ym, double r);
-    void ValueExists(ScriptValue& result, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ScriptValue& value);
-    void ValueX(ScriptValue& result, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ScriptValue& value);
-    void ValueY(ScriptValue& result, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ScriptValue& value);
+    void ValueExists(ScriptValue& result, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                     const ScriptValue& value);
+    void ValueX(ScriptValue& result, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                const ScriptValue& value);
+    void ValueY(ScriptValue& result, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                const ScriptValue& value);
     void ValueDiskExists(ScriptValue& result, double xm, double ym, double r, const ScriptValue& value);
     void ValueDiskX(ScriptValue& result, double xm, double ym, double r, const ScriptValue& value);
     void ValueDiskY(ScriptValue& result, double xm, double ym, double r, const ScriptValue& value);
@@ -75,7 +81,7 @@ public:
     void Sort(int32_t column, int32_t direction);
     void Shuffle();
 
-private:
+  private:
     ScriptValue* m_cells = nullptr;
     int32_t m_width = 0;
     int32_t m_height = 0;

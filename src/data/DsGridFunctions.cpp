@@ -12,7 +12,10 @@
 
 static const char* const kResizeText = "Error: Can not resize a grid with a dimension of <=0\n";
 
-static CDS_Grid* GridArg(const ScriptValue* args) { return Ds_Lookup(g_Ds.grids, ZXGI32(args, 0)); }
+static CDS_Grid* GridArg(const ScriptValue* args)
+{
+    return Ds_Lookup(g_Ds.grids, ZXGI32(args, 0));
+}
 
 template <> CDS_Grid* Ds_NewFromArgs<CDS_Grid>(int, ScriptValue* args)
 {
@@ -27,7 +30,8 @@ static void F_DsGridResize(ScriptValue&, CInstance*, CInstance*, int, ScriptValu
     int32_t height = ZXGI32(args, 2);
     CDS_Grid* grid = Ds_Lookup(g_Ds.grids, handle);
     if (grid == nullptr) return;
-    if (width < 1 || height < 1) {
+    if (width < 1 || height < 1)
+    {
         Error_Report(kResizeText, true);
         return;
     }
@@ -62,7 +66,8 @@ static ScriptValue* CheckedCell(const ScriptValue* args)
     int32_t y = ZXGI32(args, 2);
     CDS_Grid* grid = Ds_Lookup(g_Ds.grids, handle);
     if (grid == nullptr) return nullptr;
-    if (!grid->Contains(x, y)) {
+    if (!grid->Contains(x, y))
+    {
         g_GameOutput->Output("Grid %d, index out of bounds writing [%d,%d] - size is [%d,%d]\n", handle, x, y,
                              grid->Width(), grid->Height());
         return nullptr;
@@ -77,7 +82,8 @@ static void F_DsGridSet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* 
 
 static void F_DsGridSetPre(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (ScriptValue* cell = CheckedCell(args)) {
+    if (ScriptValue* cell = CheckedCell(args))
+    {
         *cell = args[3];
         result = args[3];
     }
@@ -85,7 +91,8 @@ static void F_DsGridSetPre(ScriptValue& result, CInstance*, CInstance*, int, Scr
 
 static void F_DsGridSetPost(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (ScriptValue* cell = CheckedCell(args)) {
+    if (ScriptValue* cell = CheckedCell(args))
+    {
         result = *cell;
         *cell = args[3];
     }
@@ -94,8 +101,10 @@ static void F_DsGridSetPost(ScriptValue& result, CInstance*, CInstance*, int, Sc
 static void F_DsGridGet(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     ScriptValue* cell = CheckedCell(args);
-    if (cell != nullptr) result = *cell;
-    else if (Ds_Exists(ZXGI32(args, 0), DS_TYPE_GRID)) result.Clear();
+    if (cell != nullptr)
+        result = *cell;
+    else if (Ds_Exists(ZXGI32(args, 0), DS_TYPE_GRID))
+        result.Clear();
 }
 
 // ---- cell accessors of release mode: no report, no log line ----
@@ -134,7 +143,8 @@ template <GridCellOp Op>
 static void F_DsGridOperateAt(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     int32_t handle = ZXGI32(args, 0);
-    if (CDS_Grid* grid = Ds_Lookup(g_Ds.grids, handle)) {
+    if (CDS_Grid* grid = Ds_Lookup(g_Ds.grids, handle))
+    {
         grid->OperateAt(handle, Op, ZXGI32(args, 1), ZXGI32(args, 2), args[3]);
     }
 }
@@ -142,7 +152,8 @@ static void F_DsGridOperateAt(ScriptValue&, CInstance*, CInstance*, int, ScriptV
 template <GridCellOp Op>
 static void F_DsGridOperateRegion(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Grid* grid = GridArg(args)) {
+    if (CDS_Grid* grid = GridArg(args))
+    {
         grid->OperateRegion(Op, ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4), args[5]);
     }
 }
@@ -150,7 +161,8 @@ static void F_DsGridOperateRegion(ScriptValue&, CInstance*, CInstance*, int, Scr
 template <GridCellOp Op>
 static void F_DsGridOperateDisk(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Grid* grid = GridArg(args)) {
+    if (CDS_Grid* grid = GridArg(args))
+    {
         grid->OperateDisk(Op, ZXGR(args, 1), ZXGR(args, 2), ZXGR(args, 3), args[4]);
     }
 }
@@ -160,7 +172,8 @@ static void F_DsGridOperateGridRegion(ScriptValue&, CInstance*, CInstance*, int,
 {
     CDS_Grid* grid = g_Ds.grids.Get(ZXGI32(args, 0));
     CDS_Grid* source = g_Ds.grids.Get(ZXGI32(args, 1));
-    if (grid == nullptr || source == nullptr) {
+    if (grid == nullptr || source == nullptr)
+    {
         Ds_ReportMissing();
         return;
     }
@@ -178,7 +191,8 @@ using DiskSearch = void (CDS_Grid::*)(ScriptValue&, double, double, double, cons
 template <RegionQuery Query>
 static void F_DsGridQueryRegion(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Grid* grid = GridArg(args)) {
+    if (CDS_Grid* grid = GridArg(args))
+    {
         (grid->*Query)(result, ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4));
     }
 }
@@ -192,7 +206,8 @@ static void F_DsGridQueryDisk(ScriptValue& result, CInstance*, CInstance*, int, 
 template <RegionSearch Search>
 static void F_DsGridSearchRegion(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Grid* grid = GridArg(args)) {
+    if (CDS_Grid* grid = GridArg(args))
+    {
         (grid->*Search)(result, ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4), args[5]);
     }
 }
@@ -200,7 +215,8 @@ static void F_DsGridSearchRegion(ScriptValue& result, CInstance*, CInstance*, in
 template <DiskSearch Search>
 static void F_DsGridSearchDisk(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Grid* grid = GridArg(args)) {
+    if (CDS_Grid* grid = GridArg(args))
+    {
         (grid->*Search)(result, ZXGR(args, 1), ZXGR(args, 2), ZXGR(args, 3), args[4]);
     }
 }
@@ -258,4 +274,7 @@ static const FunctionTableEntry kGridFunctions[] = {
     {"ds_grid_sort", F_DsGridSort, 3, 1},
 };
 
-void InitFunctions_DsGrid() { Function_AddTable(kGridFunctions); }
+void InitFunctions_DsGrid()
+{
+    Function_AddTable(kGridFunctions);
+}

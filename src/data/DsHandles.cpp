@@ -15,14 +15,19 @@ DsContext g_Ds;
 
 const char* const kDsMissingText = "Data structure with index does not exist.";
 
-void Ds_ReportMissing() { Error_Report(kDsMissingText, false); }
+void Ds_ReportMissing()
+{
+    Error_Report(kDsMissingText, false);
+}
 
 template <typename T> int32_t DsHandleTable<T>::NewIndex()
 {
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
+    {
         if (slots[i] == nullptr) return i;
     }
-    if (count >= capacity) {
+    if (count >= capacity)
+    {
         MemoryManager::Resize(&slots, static_cast<uint32_t>(count + 16) * sizeof(T*), __FILE__, __LINE__);
         capacity = count + 16;
     }
@@ -56,7 +61,8 @@ template struct DsHandleTable<CDS_Grid>;
 
 template <typename T> static void ResetTable(DsHandleTable<T>& table)
 {
-    for (int32_t i = 0; i < table.count; ++i) table.Destroy(i);
+    for (int32_t i = 0; i < table.count; ++i)
+        table.Destroy(i);
     MemoryManager::Free(table.slots);
     table = DsHandleTable<T>{};
 }
@@ -74,34 +80,54 @@ void Ds_ResetAll()
 
 bool Ds_Exists(int32_t handle, int32_t kind)
 {
-    switch (kind) {
-    case DS_TYPE_MAP: return g_Ds.maps.Get(handle) != nullptr;
-    case DS_TYPE_LIST: return g_Ds.lists.Get(handle) != nullptr;
-    case DS_TYPE_STACK: return g_Ds.stacks.Get(handle) != nullptr;
-    case DS_TYPE_QUEUE: return g_Ds.queues.Get(handle) != nullptr;
-    case DS_TYPE_GRID: return g_Ds.grids.Get(handle) != nullptr;
-    case DS_TYPE_PRIORITY: return g_Ds.priorities.Get(handle) != nullptr;
-    default: return false;
+    switch (kind)
+    {
+    case DS_TYPE_MAP:
+        return g_Ds.maps.Get(handle) != nullptr;
+    case DS_TYPE_LIST:
+        return g_Ds.lists.Get(handle) != nullptr;
+    case DS_TYPE_STACK:
+        return g_Ds.stacks.Get(handle) != nullptr;
+    case DS_TYPE_QUEUE:
+        return g_Ds.queues.Get(handle) != nullptr;
+    case DS_TYPE_GRID:
+        return g_Ds.grids.Get(handle) != nullptr;
+    case DS_TYPE_PRIORITY:
+        return g_Ds.priorities.Get(handle) != nullptr;
+    default:
+        return false;
     }
 }
 
 void Ds_DestroyNested(const ScriptValue& marked)
 {
     int32_t handle = Ds_TruncToIndex(marked.real);
-    if (marked.kind & KIND_FLAG_DS_MAP) {
+    if (marked.kind & KIND_FLAG_DS_MAP)
+    {
         CDS_Map* map = g_Ds.maps.Get(handle);
         if (map != nullptr && !map->IsClearing()) g_Ds.maps.Destroy(handle);
-    } else {
+    }
+    else
+    {
         CDS_List* list = g_Ds.lists.Get(handle);
         if (list != nullptr && !list->IsClearing()) g_Ds.lists.Destroy(handle);
     }
 }
 
-int32_t DsList_NewIndex() { return g_Ds.lists.NewIndex(); }
+int32_t DsList_NewIndex()
+{
+    return g_Ds.lists.NewIndex();
+}
 
-int32_t DsMap_NewIndex() { return g_Ds.maps.NewIndex(); }
+int32_t DsMap_NewIndex()
+{
+    return g_Ds.maps.NewIndex();
+}
 
-int32_t DsMap_Create() { return g_Ds.maps.Add(new CDS_Map()); }
+int32_t DsMap_Create()
+{
+    return g_Ds.maps.Add(new CDS_Map());
+}
 
 CDS_Stack** DsStack_GetTable(int32_t* count)
 {

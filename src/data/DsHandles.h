@@ -13,26 +13,25 @@ class CDS_Map;
 class CDS_Priority;
 class CDS_Grid;
 
-template <typename T> struct DsHandleTable {
+template <typename T> struct DsHandleTable
+{
     int32_t capacity = 0;
-    T** slots = nullptr;  // slot i holds the structure of handle i, or null
-    int32_t count = 0;    // slots handed out so far; valid handles are 0..count-1
+    T** slots = nullptr; // slot i holds the structure of handle i, or null
+    int32_t count = 0;   // slots handed out so far; valid handles are 0..count-1
 
     // The lowest free slot, growing the slot array 16 at a time.
     int32_t NewIndex();
     // Puts a new structure in the lowest free slot; answers its handle.
     int32_t Add(T* structure);
     // The structure of an existing handle, else null.
-    T* Get(int32_t handle) const
-    {
-        return (handle >= 0 && handle < count) ? slots[handle] : nullptr;
-    }
+    T* Get(int32_t handle) const { return (handle >= 0 && handle < count) ? slots[handle] : nullptr; }
     // Empties a slot and deletes what it held; false when it held nothing.
     bool Destroy(int32_t handle);
 };
 
 // Kind numbers of ds_exists (the ds_type_* script constants).
-enum DsKind : int32_t {
+enum DsKind : int32_t
+{
     DS_TYPE_MAP = 1,
     DS_TYPE_LIST = 2,
     DS_TYPE_STACK = 3,
@@ -42,7 +41,8 @@ enum DsKind : int32_t {
 };
 
 // The six tables: process-wide, main thread only.
-struct DsContext {
+struct DsContext
+{
     DsHandleTable<CDS_Stack> stacks;
     DsHandleTable<CDS_Queue> queues;
     DsHandleTable<CDS_List> lists;
@@ -59,7 +59,7 @@ void Ds_ResetAll();
 bool Ds_Exists(int32_t handle, int32_t kind);
 
 // The report every built-in makes for a handle that does not exist.
-extern const char* const kDsMissingText;  // "Data structure with index does not exist."
+extern const char* const kDsMissingText; // "Data structure with index does not exist."
 void Ds_ReportMissing();
 
 // Looks a handle up; reports it when it does not exist.
@@ -76,7 +76,8 @@ template <typename T> void Ds_Copy(const DsHandleTable<T>& table, int32_t destin
 {
     T* to = table.Get(destination);
     T* from = table.Get(source);
-    if (to == nullptr || from == nullptr) {
+    if (to == nullptr || from == nullptr)
+    {
         Ds_ReportMissing();
         return;
     }

@@ -19,12 +19,14 @@
 #include "data/DsMap.h"
 #include "lib/Json.h"
 
-namespace {
+namespace
+{
 
 // Structures (maps, lists, arrays) on the path of the conversion in progress.
 std::vector<const void*> g_EncodePath;
 
-struct PathEntry {
+struct PathEntry
+{
     explicit PathEntry(const void* structure) { g_EncodePath.push_back(structure); }
     ~PathEntry() { g_EncodePath.pop_back(); }
     PathEntry(const PathEntry&) = delete;
@@ -40,7 +42,7 @@ bool OnPath(const void* structure)
 int32_t TruncatedInt(double value)
 {
     return std::isfinite(value) && value > -2147483649.0 && value < 2147483648.0 ? static_cast<int32_t>(value)
-                                                                                : INT32_MIN;
+                                                                                 : INT32_MIN;
 }
 
 ScriptValue MarkedHandle(int32_t handle, uint32_t mark)
@@ -53,10 +55,14 @@ ScriptValue MarkedHandle(int32_t handle, uint32_t mark)
 // The value of a nested object or array member, as a marked handle; or the scalar.
 ScriptValue MemberValue(json_object* json)
 {
-    switch (json_object_get_type(json)) {
-    case json_type_object: return MarkedHandle(Json_ObjectToNewMap(json), KIND_FLAG_DS_MAP);
-    case json_type_array: return MarkedHandle(Json_ArrayToNewList(json, nullptr), KIND_FLAG_DS_LIST);
-    default: {
+    switch (json_object_get_type(json))
+    {
+    case json_type_object:
+        return MarkedHandle(Json_ObjectToNewMap(json), KIND_FLAG_DS_MAP);
+    case json_type_array:
+        return MarkedHandle(Json_ArrayToNewList(json, nullptr), KIND_FLAG_DS_LIST);
+    default:
+    {
         ScriptValue value;
         Json_ToValue(json, &value);
         return value;
@@ -64,32 +70,40 @@ ScriptValue MemberValue(json_object* json)
     }
 }
 
-}  // namespace
+} // namespace
 
 json_object* Json_FromValue(const ScriptValue& value)
 {
-    if ((value.kind & KIND_FLAG_DS_MAP) != 0) {
+    if ((value.kind & KIND_FLAG_DS_MAP) != 0)
+    {
         const CDS_Map* map = g_Ds.maps.Get(TruncatedInt(value.real));
         return map != nullptr ? Json_FromMap(map) : nullptr;
     }
-    if ((value.kind & KIND_FLAG_DS_LIST) != 0) {
+    if ((value.kind & KIND_FLAG_DS_LIST) != 0)
+    {
         const CDS_List* list = g_Ds.lists.Get(TruncatedInt(value.real));
         return list != nullptr ? Json_FromList(list) : nullptr;
     }
     if (value.kind == VALUE_KIND_REAL) return Json_NewNumber(value.real);
-    switch (value.Kind()) {
-    case VALUE_KIND_STRING: {
+    switch (value.Kind())
+    {
+    case VALUE_KIND_STRING:
+    {
         const char* text = value.GetText();
         return json_object_new_string(text != nullptr ? text : "");
     }
-    case VALUE_KIND_ARRAY: return Json_FromArray(value);
-    case VALUE_KIND_POINTER: {
+    case VALUE_KIND_ARRAY:
+        return Json_FromArray(value);
+    case VALUE_KIND_POINTER:
+    {
         char text[32];
         std::snprintf(text, sizeof text, "%p", value.ptr);
         return json_object_new_string(text);
     }
-    case VALUE_KIND_UNDEFINED: return json_object_new_object();
-    default: return nullptr;
+    case VALUE_KIND_UNDEFINED:
+        return json_object_new_object();
+    default:
+        return nullptr;
     }
 }
 
@@ -98,18 +112,25 @@ json_object* Json_FromMap(const CDS_Map* map)
     if (OnPath(map)) return nullptr;
     PathEntry entry(map);
     json_object* object = json_object_new_object();
-    map->ForEach([object](const CDS_MapPair& pair) {
-        std::string name;
-        if (pair.key.Kind() == VALUE_KIND_STRING) {
-            const char* text = pair.key.GetText();
-            name = text != nullptr ? text : "";
-        } else if (pair.key.Kind() == VALUE_KIND_REAL) {
-            name = std::to_string(TruncatedInt(pair.key.real));
-        } else {
-            return;  // a key of another kind has no member name
-        }
-        json_object_object_add(object, name.c_str(), Json_FromValue(pair.value));
-    });
+    map->ForEach(
+        [object](const CDS_MapPair& pair)
+        {
+            std::string name;
+            if (pair.key.Kind() == VALUE_KIND_STRING)
+            {
+                const char* text = pair.key.GetText();
+                name = text != nullptr ? text : "";
+            }
+            else if (pair.key.Kind() == VALUE_KIND_REAL)
+            {
+                name = std::to_string(TruncatedInt(pair.key.real));
+            }
+            else
+            {
+                return; // a key of another kind has no member name
+            }
+            json_object_object_add(object, name.c_str(), Json_FromValue(pair.value));
+        });
     return object;
 }
 
@@ -119,7 +140,8 @@ json_object* Json_FromList(const CDS_List* list)
     PathEntry entry(list);
     json_object* array = json_object_new_array();
     CDS_List* items = const_cast<CDS_List*>(list);
-    for (int i = 0; i < items->Size(); ++i) json_object_array_add(array, Json_FromValue(*items->GetAt(i)));
+    for (int i = 0; i < items->Size(); ++i)
+        json_object_array_add(array, Json_FromValue(*items->GetAt(i)));
     return array;
 }
 
@@ -129,9 +151,11 @@ json_object* Json_FromArray(const ScriptValue& array)
     if (OnPath(array.arr)) return nullptr;
     PathEntry entry(array.arr);
     json_object* out = json_object_new_array();
-    for (int32_t r = 0; r < array.arr->rowCount; ++r) {
+    for (int32_t r = 0; r < array.arr->rowCount; ++r)
+    {
         const ArrayRow& row = array.arr->rows[r];
-        for (int32_t c = 0; c < row.length; ++c) json_object_array_add(out, Json_FromValue(row.items[c]));
+        for (int32_t c = 0; c < row.length; ++c)
+            json_object_array_add(out, Json_FromValue(row.items[c]));
     }
     return out;
 }
@@ -165,9 +189,11 @@ int32_t Json_ArrayToNewList(json_object* value, const char* member)
     json_object* array = value;
     if (member != nullptr && !json_object_object_get_ex(value, member, &array)) array = nullptr;
     CDS_List* list = new CDS_List();
-    if (json_object_get_type(array) == json_type_array) {
+    if (json_object_get_type(array) == json_type_array)
+    {
         const size_t count = json_object_array_length(array);
-        for (size_t i = 0; i < count; ++i) {
+        for (size_t i = 0; i < count; ++i)
+        {
             json_object* element = json_object_array_get_idx(array, i);
             ScriptValue item = element == nullptr ? ScriptValue::Real(0.0) : MemberValue(element);
             list->Add(item);
@@ -195,10 +221,14 @@ int32_t Json_DecodeToMap(const char* text, int32_t handle)
     json_object* json = json_tokener_parse(text != nullptr ? text : "");
     if (json == nullptr) return -1;
     int32_t answer = -1;
-    if (json_object_get_type(json) == json_type_object) {
-        if (handle < 0) {
+    if (json_object_get_type(json) == json_type_object)
+    {
+        if (handle < 0)
+        {
             answer = Json_ObjectToNewMap(json);
-        } else if (CDS_Map* map = g_Ds.maps.Get(handle)) {
+        }
+        else if (CDS_Map* map = g_Ds.maps.Get(handle))
+        {
             Json_ObjectToMap(json, map);
         }
     }
@@ -209,7 +239,8 @@ int32_t Json_DecodeToMap(const char* text, int32_t handle)
 void F_JsonEncode(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const CDS_Map* map = g_Ds.maps.Get(ZXGI32(args, 0));
-    if (map == nullptr) {
+    if (map == nullptr)
+    {
         result.SetString("");
         return;
     }
@@ -222,16 +253,20 @@ void F_JsonDecode(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*
 {
     std::string text;
     const char* given = args[0].Kind() == VALUE_KIND_STRING ? args[0].GetText() : nullptr;
-    if (given != nullptr && given[0] != '\0') {
+    if (given != nullptr && given[0] != '\0')
+    {
         text = given;
-    } else {
+    }
+    else
+    {
         const double number = ZXGR(args, 0);
         const int length = std::snprintf(nullptr, 0, "{ \"default\" : \"%.2f\" }", number);
         text.resize(static_cast<size_t>(length));
         std::snprintf(text.data(), text.size() + 1, "{ \"default\" : \"%.2f\" }", number);
     }
     json_object* json = Json_ParseAsObject(text);
-    if (json == nullptr) {
+    if (json == nullptr)
+    {
         result.SetReal(-1.0);
         return;
     }
@@ -246,4 +281,7 @@ const FunctionTableEntry kJsonFunctions[] = {
     {"json_decode", F_JsonDecode, 1, 0},
 };
 
-void InitFunctions_Json() { Function_AddTable(kJsonFunctions); }
+void InitFunctions_Json()
+{
+    Function_AddTable(kJsonFunctions);
+}

@@ -24,8 +24,10 @@ inline void Ds_CopyOut(ScriptValue& result, const ScriptValue& stored)
 // to hand back makes the result undefined.
 inline void Ds_AnswerSlot(ScriptValue& result, const ScriptValue* slot)
 {
-    if (slot != nullptr) result = *slot;
-    else result.Clear();
+    if (slot != nullptr)
+        result = *slot;
+    else
+        result.Clear();
 }
 
 // A text form made by a WriteText as the string result; the text is freed.
@@ -40,15 +42,17 @@ bool Ds_LegacyArg(int argc, ScriptValue* args);
 int32_t Ds_RoundedHandle(const ScriptValue& argument);
 
 // How a built-in reads a handle argument.
-enum class DsHandleArg : uint8_t {
-    Converted,       // converted to a whole number, type-checked
-    Rounded,         // Ds_RoundedHandle: no conversion, no type check
-    CheckedRounded,  // type-checked as Converted, then Ds_RoundedHandle
+enum class DsHandleArg : uint8_t
+{
+    Converted,      // converted to a whole number, type-checked
+    Rounded,        // Ds_RoundedHandle: no conversion, no type check
+    CheckedRounded, // type-checked as Converted, then Ds_RoundedHandle
 };
 int32_t Ds_HandleArg(const ScriptValue* args, int n, DsHandleArg form);
 
 // Where a kind's shared built-ins depart from the common form.
-struct DsKindRules {
+struct DsKindRules
+{
     DsHandleArg copySource = DsHandleArg::Converted;
     DsHandleArg writeHandle = DsHandleArg::Converted;
     DsHandleArg readHandle = DsHandleArg::Converted;
@@ -74,17 +78,26 @@ inline constexpr DsKindRules kDsKindRules<CDS_Priority>{.writeHandle = DsHandleA
 // The handle table of a kind.
 template <typename T> DsHandleTable<T>& Ds_TableOf()
 {
-    if constexpr (std::is_same_v<T, CDS_Stack>) return g_Ds.stacks;
-    else if constexpr (std::is_same_v<T, CDS_Queue>) return g_Ds.queues;
-    else if constexpr (std::is_same_v<T, CDS_List>) return g_Ds.lists;
-    else if constexpr (std::is_same_v<T, CDS_Map>) return g_Ds.maps;
-    else if constexpr (std::is_same_v<T, CDS_Priority>) return g_Ds.priorities;
-    else return g_Ds.grids;
+    if constexpr (std::is_same_v<T, CDS_Stack>)
+        return g_Ds.stacks;
+    else if constexpr (std::is_same_v<T, CDS_Queue>)
+        return g_Ds.queues;
+    else if constexpr (std::is_same_v<T, CDS_List>)
+        return g_Ds.lists;
+    else if constexpr (std::is_same_v<T, CDS_Map>)
+        return g_Ds.maps;
+    else if constexpr (std::is_same_v<T, CDS_Priority>)
+        return g_Ds.priorities;
+    else
+        return g_Ds.grids;
 }
 
 // The structure a create built-in makes. Maps and grids take their sizes from
 // the arguments; their family files define those two.
-template <typename T> T* Ds_NewFromArgs(int, ScriptValue*) { return new T(); }
+template <typename T> T* Ds_NewFromArgs(int, ScriptValue*)
+{
+    return new T();
+}
 template <> CDS_Map* Ds_NewFromArgs<CDS_Map>(int argc, ScriptValue* args);
 template <> CDS_Grid* Ds_NewFromArgs<CDS_Grid>(int argc, ScriptValue* args);
 
@@ -105,10 +118,15 @@ template <typename T> void F_DsDestroy(ScriptValue&, CInstance*, CInstance*, int
 {
     DsHandleTable<T>& table = Ds_TableOf<T>();
     const int32_t handle = ZXGI32(args, 0);
-    if constexpr (kDsKindRules<T>.destroyReportsOnlyUnknown) {
-        if (handle < 0 || handle >= table.count) Ds_ReportMissing();
-        else table.Destroy(handle);
-    } else {
+    if constexpr (kDsKindRules<T>.destroyReportsOnlyUnknown)
+    {
+        if (handle < 0 || handle >= table.count)
+            Ds_ReportMissing();
+        else
+            table.Destroy(handle);
+    }
+    else
+    {
         if (!table.Destroy(handle)) Ds_ReportMissing();
     }
 }

@@ -9,7 +9,10 @@
 
 double g_DsPrecision = kDsPrecisionDefault;
 
-void Ds_SetPrecision(double precision) { g_DsPrecision = std::fabs(precision); }
+void Ds_SetPrecision(double precision)
+{
+    g_DsPrecision = std::fabs(precision);
+}
 
 CDS_List::CDS_List() = default;
 
@@ -52,7 +55,8 @@ void CDS_List::Insert(int position, const ScriptValue& value)
 void CDS_List::Set(int index, const ScriptValue& value, ScriptValue* oldHolder)
 {
     if (index < 0) return;
-    if (index >= m_count) {
+    if (index >= m_count)
+    {
         // Counted in 64 bits: the largest index would wrap the count, and a
         // storage that large is refused as out of memory.
         int64_t count = static_cast<int64_t>(index) + 1;
@@ -80,7 +84,8 @@ void CDS_List::Delete(int index)
 
 int CDS_List::FindIndex(const ScriptValue& value) const
 {
-    for (int i = 0; i < m_count; ++i) {
+    for (int i = 0; i < m_count; ++i)
+    {
         if (ScriptValue::Compare(m_items[i], value, g_DsPrecision) == 0) return i;
     }
     return -1;
@@ -90,8 +95,10 @@ void CDS_List::Sort(bool ascending)
 {
     // A straight insertion sort: ascending keeps equal elements in their order,
     // descending reverses them; scripts see exactly that.
-    for (int i = 1; i < m_count; ++i) {
-        for (int j = i; j > 0; --j) {
+    for (int i = 1; i < m_count; ++i)
+    {
+        for (int j = i; j > 0; --j)
+        {
             int c = ScriptValue::Compare(m_items[j - 1], m_items[j], g_DsPrecision);
             bool outOfOrder = ascending ? c > 0 : c <= 0;
             if (!outOfOrder) break;
@@ -103,7 +110,8 @@ void CDS_List::Sort(bool ascending)
 void CDS_List::Shuffle()
 {
     if (m_count == 0) return;
-    for (int step = 0; step < 8 * m_count; ++step) {
+    for (int step = 0; step < 8 * m_count; ++step)
+    {
         uint32_t i = Random_IntBelow(m_count);
         uint32_t j = Random_IntBelow(m_count);
         Ds_SwapSlots(m_items[i], m_items[j]);
@@ -114,7 +122,8 @@ void CDS_List::Clear()
 {
     if (m_clearing) return;
     m_clearing = true;
-    for (int i = 0; i < m_count; ++i) {
+    for (int i = 0; i < m_count; ++i)
+    {
         ScriptValue& element = m_items[i];
         if (Ds_IsNestedMark(element.kind)) Ds_DestroyNested(element);
         element.kind &= 0x0000ffffu;
@@ -126,7 +135,8 @@ void CDS_List::Clear()
 
 void CDS_List::Assign(const CDS_List* source)
 {
-    if (source == nullptr) {
+    if (source == nullptr)
+    {
         Clear();
         return;
     }
@@ -135,6 +145,7 @@ void CDS_List::Assign(const CDS_List* source)
     Ds_ReleaseSlots(m_items, source->m_capacity, m_capacity);
     m_count = source->m_count;
     m_capacity = source->m_capacity;
-    for (int i = 0; i < source->m_capacity; ++i) m_items[i] = source->m_items[i];
+    for (int i = 0; i < source->m_capacity; ++i)
+        m_items[i] = source->m_items[i];
     if (m_capacity > m_count) m_valuesPastEnd = true;
 }

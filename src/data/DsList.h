@@ -18,8 +18,9 @@ constexpr double kDsPrecisionDefault = 1e-08;
 // Stores the magnitude of the argument (only the sign bit is cleared).
 void Ds_SetPrecision(double precision);
 
-class CDS_List {
-public:
+class CDS_List
+{
+  public:
     CDS_List();
     virtual ~CDS_List();
     CDS_List(const CDS_List&) = delete;
@@ -37,8 +38,10 @@ public:
     {
         if (m_count >= m_capacity) Grow();
         ScriptValue& slot = m_items[m_count++];
-        if (m_valuesPastEnd) slot = value;
-        else new (&slot) ScriptValue(value);
+        if (m_valuesPastEnd)
+            slot = value;
+        else
+            new (&slot) ScriptValue(value);
     }
     // Before the element at position; position == count appends; else nothing.
     void Insert(int position, const ScriptValue& value);
@@ -64,7 +67,7 @@ public:
     // True while Clear runs, so a nested mark that leads back here is skipped.
     bool IsClearing() const { return m_clearing; }
 
-private:
+  private:
     void GrowTo(int64_t capacity);
     // The append step: an eighth more, at least 16 slots.
     void Grow();
@@ -73,7 +76,7 @@ private:
     int32_t m_capacity = 0;
     ScriptValue* m_items = nullptr;
     bool m_clearing = false;
-    bool m_valuesPastEnd = false;  // Assign copied slots past the end
+    bool m_valuesPastEnd = false; // Assign copied slots past the end
 };
 
 // True when the element's kind word carries a mark that counts for clearing:

@@ -9,16 +9,21 @@
 #include "data/DsList.h"
 #include "data/DsStorage.h"
 
-static CDS_List* ListArg(const ScriptValue* args) { return Ds_Lookup(g_Ds.lists, ZXGI32(args, 0)); }
+static CDS_List* ListArg(const ScriptValue* args)
+{
+    return Ds_Lookup(g_Ds.lists, ZXGI32(args, 0));
+}
 
 static void F_DsListAdd(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     CDS_List* list = argc >= 2 ? g_Ds.lists.Get(ZXGI32(args, 0)) : nullptr;
-    if (list == nullptr) {
+    if (list == nullptr)
+    {
         Ds_ReportMissing();
         return;
     }
-    for (int i = 1; i < argc; ++i) list->Add(args[i]);
+    for (int i = 1; i < argc; ++i)
+        list->Add(args[i]);
 }
 
 static void F_DsListInsert(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
@@ -63,8 +68,10 @@ static void F_DsListFindValue(ScriptValue& result, CInstance*, CInstance*, int, 
 {
     CDS_List* list = ListArg(args);
     if (list == nullptr) return;
-    if (ScriptValue* element = list->GetAt(ZXGI32(args, 1))) Ds_CopyOut(result, *element);
-    else result.Clear();
+    if (ScriptValue* element = list->GetAt(ZXGI32(args, 1)))
+        Ds_CopyOut(result, *element);
+    else
+        result.Clear();
 }
 
 // Adds a mark to the stored element and answers the element without marks.
@@ -72,7 +79,8 @@ static void MarkElement(ScriptValue& result, CDS_List* list, int32_t position, u
 {
     if (list == nullptr) return;
     ScriptValue* element = list->GetAt(position);
-    if (element == nullptr) {
+    if (element == nullptr)
+    {
         result.Clear();
         return;
     }
@@ -155,4 +163,7 @@ static const FunctionTableEntry kListFunctions[] = {
     {"ds_list_set_pre", F_DsListSetPre, 3, 1},
 };
 
-void InitFunctions_DsList() { Function_AddTable(kListFunctions); }
+void InitFunctions_DsList()
+{
+    Function_AddTable(kListFunctions);
+}

@@ -8,7 +8,8 @@
 #include "data/DsHandles.h"
 #include "data/DsList.h"
 
-namespace {
+namespace
+{
 
 // ---- the lookup index ----
 
@@ -17,13 +18,17 @@ size_t HomeSlot(const DsMapIndex& index, uint32_t hash)
     return static_cast<size_t>((uint64_t{hash} * 0x9E3779B97F4A7C15ull) >> index.shift);
 }
 
-size_t NextSlot(const DsMapIndex& index, size_t slot) { return (slot + 1) & (index.slots.size() - 1); }
+size_t NextSlot(const DsMapIndex& index, size_t slot)
+{
+    return (slot + 1) & (index.slots.size() - 1);
+}
 
 // The slot holding the first node of the hash, or the free slot where it would go.
 size_t FindSlot(const DsMapIndex& index, uint32_t hash)
 {
     size_t slot = HomeSlot(index, hash);
-    while (index.slots[slot] != nullptr && index.slots[slot]->hash != hash) slot = NextSlot(index, slot);
+    while (index.slots[slot] != nullptr && index.slots[slot]->hash != hash)
+        slot = NextSlot(index, slot);
     return slot;
 }
 
@@ -38,7 +43,8 @@ void Resize(DsMapIndex& index, size_t size)
     old.swap(index.slots);
     index.slots.assign(size, nullptr);
     index.shift = 64 - __builtin_ctzll(size);
-    for (DsMapNode* first : old) {
+    for (DsMapNode* first : old)
+    {
         if (first != nullptr) index.slots[FindSlot(index, first->hash)] = first;
     }
 }
@@ -46,15 +52,18 @@ void Resize(DsMapIndex& index, size_t size)
 // A node appended at its chain's tail comes last among the nodes of its hash.
 void IndexAdd(DsMapIndex& index, DsMapNode* node)
 {
-    if ((size_t(index.used) + 1) * 4 > index.slots.size() * 3) Resize(index, index.slots.empty() ? 16 : index.slots.size() * 2);
+    if ((size_t(index.used) + 1) * 4 > index.slots.size() * 3)
+        Resize(index, index.slots.empty() ? 16 : index.slots.size() * 2);
     DsMapNode*& first = index.slots[FindSlot(index, node->hash)];
-    if (first == nullptr) {
+    if (first == nullptr)
+    {
         first = node;
         ++index.used;
         return;
     }
     DsMapNode* last = first;
-    while (last->sameHash != nullptr) last = last->sameHash;
+    while (last->sameHash != nullptr)
+        last = last->sameHash;
     last->sameHash = node;
 }
 
@@ -63,7 +72,8 @@ void IndexAdd(DsMapIndex& index, DsMapNode* node)
 void FreeSlot(DsMapIndex& index, size_t slot)
 {
     size_t hole = slot;
-    for (size_t next = NextSlot(index, hole); index.slots[next] != nullptr; next = NextSlot(index, next)) {
+    for (size_t next = NextSlot(index, hole); index.slots[next] != nullptr; next = NextSlot(index, next))
+    {
         const size_t home = HomeSlot(index, index.slots[next]->hash);
         const bool reachable = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
         if (reachable) continue;
@@ -78,12 +88,16 @@ void IndexRemove(DsMapIndex& index, DsMapNode* node)
 {
     const size_t slot = FindSlot(index, node->hash);
     DsMapNode* first = index.slots[slot];
-    if (first == node) {
-        if (node->sameHash != nullptr) index.slots[slot] = node->sameHash;
-        else FreeSlot(index, slot);
+    if (first == node)
+    {
+        if (node->sameHash != nullptr)
+            index.slots[slot] = node->sameHash;
+        else
+            FreeSlot(index, slot);
         return;
     }
-    while (first->sameHash != node) first = first->sameHash;
+    while (first->sameHash != node)
+        first = first->sameHash;
     first->sameHash = node->sameHash;
 }
 
@@ -94,7 +108,7 @@ void IndexClear(DsMapIndex& index)
     index.shift = 64;
 }
 
-}  // namespace
+} // namespace
 
 CDS_Map::CDS_Map(int32_t bucketCount)
 {
@@ -106,7 +120,10 @@ CDS_Map::CDS_Map(int32_t bucketCount)
     m_hash->count = 0;
 }
 
-CDS_Map::~CDS_Map() { Destroy(); }
+CDS_Map::~CDS_Map()
+{
+    Destroy();
+}
 
 uint32_t CDS_Map::KeyHash(const ScriptValue& key)
 {
@@ -117,7 +134,8 @@ uint32_t CDS_Map::KeyHash(const ScriptValue& key)
 DsMapNode* CDS_Map::FindNode(const ScriptValue& key, uint32_t hash) const
 {
     if (m_hash == nullptr) return nullptr;
-    for (DsMapNode* n = IndexFirst(m_hash->index, hash); n != nullptr; n = n->sameHash) {
+    for (DsMapNode* n = IndexFirst(m_hash->index, hash); n != nullptr; n = n->sameHash)
+    {
         if (ScriptValue::Equals(n->entry.key, key)) return n;
     }
     return nullptr;
@@ -136,8 +154,10 @@ void CDS_Map::Append(const ScriptValue& key, const ScriptValue& value, uint32_t 
     n->entry.value = value;
     DsMapBucket& bucket = m_hash->buckets[hash & m_hash->mask];
     n->prev = bucket.last;
-    if (bucket.last) bucket.last->next = n;
-    else bucket.first = n;
+    if (bucket.last)
+        bucket.last->next = n;
+    else
+        bucket.first = n;
     bucket.last = n;
     ++m_hash->count;
     IndexAdd(m_hash->index, n);
@@ -167,7 +187,8 @@ void CDS_Map::Set(const ScriptValue& key, const ScriptValue& value, ScriptValue*
     if (m_hash == nullptr) return;
     uint32_t hash = KeyHash(key);
     DsMapNode* n = FindNode(key, hash);
-    if (n != nullptr) {
+    if (n != nullptr)
+    {
         if (holder) *holder = n->entry.value;
         n->entry.key = key;
         n->entry.value = value;
@@ -182,7 +203,8 @@ bool CDS_Map::Replace(const ScriptValue& key, const ScriptValue& value)
     if (m_hash == nullptr) return false;
     uint32_t hash = KeyHash(key);
     DsMapNode* n = FindNode(key, hash);
-    if (n == nullptr) {
+    if (n == nullptr)
+    {
         Append(key, value, hash);
         return false;
     }
@@ -204,10 +226,14 @@ bool CDS_Map::Delete(const ScriptValue& key)
     if (n == nullptr) return false;
     IndexRemove(m_hash->index, n);
     DsMapBucket& bucket = m_hash->buckets[hash & m_hash->mask];
-    if (n->prev) n->prev->next = n->next;
-    else bucket.first = n->next;
-    if (n->next) n->next->prev = n->prev;
-    else bucket.last = n->prev;
+    if (n->prev)
+        n->prev->next = n->next;
+    else
+        bucket.first = n->next;
+    if (n->next)
+        n->next->prev = n->prev;
+    else
+        bucket.last = n->prev;
     FreeNode(n);
     --m_hash->count;
     return true;
@@ -216,7 +242,8 @@ bool CDS_Map::Delete(const ScriptValue& key)
 CDS_MapPair* CDS_Map::FindFirst() const
 {
     if (m_hash == nullptr) return nullptr;
-    for (uint32_t b = 0; b <= m_hash->mask; ++b) {
+    for (uint32_t b = 0; b <= m_hash->mask; ++b)
+    {
         if (m_hash->buckets[b].first) return &m_hash->buckets[b].first->entry;
     }
     return nullptr;
@@ -225,7 +252,8 @@ CDS_MapPair* CDS_Map::FindFirst() const
 CDS_MapPair* CDS_Map::FindLast() const
 {
     if (m_hash == nullptr) return nullptr;
-    for (uint32_t b = m_hash->mask + 1; b-- > 0;) {
+    for (uint32_t b = m_hash->mask + 1; b-- > 0;)
+    {
         if (m_hash->buckets[b].last) return &m_hash->buckets[b].last->entry;
     }
     return nullptr;
@@ -236,15 +264,20 @@ CDS_MapPair* CDS_Map::FindLast() const
 static bool ExactKeyMatch(const ScriptValue& entryKey, const ScriptValue& key)
 {
     if (entryKey.kind != key.kind) return false;
-    switch (key.kind) {
-    case VALUE_KIND_REAL: return entryKey.real == key.real;
-    case VALUE_KIND_INT64: return entryKey.v64 == key.v64;
-    case VALUE_KIND_STRING: {
+    switch (key.kind)
+    {
+    case VALUE_KIND_REAL:
+        return entryKey.real == key.real;
+    case VALUE_KIND_INT64:
+        return entryKey.v64 == key.v64;
+    case VALUE_KIND_STRING:
+    {
         const char* a = entryKey.GetText();
         const char* b = key.GetText();
         return entryKey.str && key.str && a && b && std::strcmp(a, b) == 0;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -252,11 +285,15 @@ CDS_MapPair* CDS_Map::FindNext(const ScriptValue& key) const
 {
     bool matched = false;
     CDS_MapPair* answer = nullptr;
-    ForEach([&](CDS_MapPair& entry) {
-        if (answer != nullptr) return;
-        if (matched) answer = &entry;
-        else matched = ExactKeyMatch(entry.key, key);
-    });
+    ForEach(
+        [&](CDS_MapPair& entry)
+        {
+            if (answer != nullptr) return;
+            if (matched)
+                answer = &entry;
+            else
+                matched = ExactKeyMatch(entry.key, key);
+        });
     return answer;
 }
 
@@ -265,23 +302,28 @@ CDS_MapPair* CDS_Map::FindPrevious(const ScriptValue& key) const
     CDS_MapPair* previous = nullptr;
     CDS_MapPair* answer = nullptr;
     bool done = false;
-    ForEach([&](CDS_MapPair& entry) {
-        if (done) return;
-        if (ExactKeyMatch(entry.key, key)) {
-            answer = previous;
-            done = true;
-        }
-        previous = &entry;
-    });
+    ForEach(
+        [&](CDS_MapPair& entry)
+        {
+            if (done) return;
+            if (ExactKeyMatch(entry.key, key))
+            {
+                answer = previous;
+                done = true;
+            }
+            previous = &entry;
+        });
     return answer;
 }
 
 void CDS_Map::RemoveAll()
 {
     if (m_hash == nullptr) return;
-    for (uint32_t b = 0; b <= m_hash->mask; ++b) {
+    for (uint32_t b = 0; b <= m_hash->mask; ++b)
+    {
         DsMapNode* n = m_hash->buckets[b].first;
-        while (n != nullptr) {
+        while (n != nullptr)
+        {
             DsMapNode* next = n->next;
             FreeNode(n);
             n = next;
@@ -296,9 +338,11 @@ void CDS_Map::Clear()
 {
     if (m_clearing || m_hash == nullptr) return;
     m_clearing = true;
-    ForEach([](CDS_MapPair& entry) {
-        if (Ds_IsNestedMark(entry.value.kind)) Ds_DestroyNested(entry.value);
-    });
+    ForEach(
+        [](CDS_MapPair& entry)
+        {
+            if (Ds_IsNestedMark(entry.value.kind)) Ds_DestroyNested(entry.value);
+        });
     RemoveAll();
     m_clearing = false;
 }
@@ -317,9 +361,7 @@ void CDS_Map::Assign(const CDS_Map* source)
     if (source == this || m_hash == nullptr) return;
     RemoveAll();
     if (source == nullptr) return;
-    source->ForEach([this](CDS_MapPair& entry) {
-        Append(entry.key, entry.value, KeyHash(entry.key));
-    });
+    source->ForEach([this](CDS_MapPair& entry) { Append(entry.key, entry.value, KeyHash(entry.key)); });
 }
 
 int32_t DsMap_CreateFromPairs(int32_t count, ...)
@@ -327,7 +369,8 @@ int32_t DsMap_CreateFromPairs(int32_t count, ...)
     CDS_Map* map = new CDS_Map(kDsMapDefaultBuckets);
     va_list args;
     va_start(args, count);
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
+    {
         const char* key = va_arg(args, const char*);
         double number = va_arg(args, double);
         const char* text = va_arg(args, const char*);

@@ -9,21 +9,24 @@
 
 #include "core/ScriptValue.h"
 
-struct CDS_MapPair {
+struct CDS_MapPair
+{
     ScriptValue key;
     ScriptValue value;
 };
 
 // One entry of a bucket's chain.
-struct DsMapNode {
+struct DsMapNode
+{
     DsMapNode* prev;
     DsMapNode* next;
     uint32_t hash;
     CDS_MapPair entry;
-    DsMapNode* sameHash = nullptr;  // the next node of equal hash, in chain order
+    DsMapNode* sameHash = nullptr; // the next node of equal hash, in chain order
 };
 
-struct DsMapBucket {
+struct DsMapBucket
+{
     DsMapNode* first;
     DsMapNode* last;
 };
@@ -33,24 +36,27 @@ struct DsMapBucket {
 // table instead, which holds the first node (in chain order) of each hash and
 // grows with the map. A lookup walks only the nodes of its own hash, in the
 // order its chain has them, and so finds what the chain walk would.
-struct DsMapIndex {
-    std::vector<DsMapNode*> slots;  // a power of two in size, or empty; null: free
+struct DsMapIndex
+{
+    std::vector<DsMapNode*> slots; // a power of two in size, or empty; null: free
     int32_t used = 0;
-    int shift = 64;  // 64 - log2(slots.size())
+    int shift = 64; // 64 - log2(slots.size())
 };
 
 // The chained table under a map.
-struct DsMapHash {
+struct DsMapHash
+{
     DsMapBucket* buckets;
-    uint32_t mask;  // bucket count - 1
+    uint32_t mask; // bucket count - 1
     int32_t count;
     DsMapIndex index;
 };
 
 constexpr int32_t kDsMapDefaultBuckets = 4096;
 
-class CDS_Map {
-public:
+class CDS_Map
+{
+  public:
     // bucketCount below 1 takes the default.
     explicit CDS_Map(int32_t bucketCount = kDsMapDefaultBuckets);
     ~CDS_Map();
@@ -94,8 +100,10 @@ public:
     template <typename Visit> void ForEach(Visit visit) const
     {
         if (m_hash == nullptr) return;
-        for (uint32_t b = 0; b <= m_hash->mask; ++b) {
-            for (DsMapNode* n = m_hash->buckets[b].first; n != nullptr; n = n->next) visit(n->entry);
+        for (uint32_t b = 0; b <= m_hash->mask; ++b)
+        {
+            for (DsMapNode* n = m_hash->buckets[b].first; n != nullptr; n = n->next)
+                visit(n->entry);
         }
     }
 
@@ -104,7 +112,7 @@ public:
     // The bucket-selecting hash of a key.
     static uint32_t KeyHash(const ScriptValue& key);
 
-private:
+  private:
     DsMapNode* FindNode(const ScriptValue& key, uint32_t hash) const;
     void Append(const ScriptValue& key, const ScriptValue& value, uint32_t hash);
     void RemoveAll();

@@ -17,7 +17,10 @@
 static const char* const kInvalidListText = "Invalid list index for value";
 static const char* const kInvalidMapText = "Invalid map index for value";
 
-static CDS_Map* MapArg(const ScriptValue* args) { return Ds_Lookup(g_Ds.maps, ZXGI32(args, 0)); }
+static CDS_Map* MapArg(const ScriptValue* args)
+{
+    return Ds_Lookup(g_Ds.maps, ZXGI32(args, 0));
+}
 
 template <> CDS_Map* Ds_NewFromArgs<CDS_Map>(int argc, ScriptValue* args)
 {
@@ -64,7 +67,8 @@ static void F_DsMapNest(ScriptValue& result, CInstance*, CInstance*, int, Script
     int32_t handle = Ds_TruncToIndex(value.real);
     bool isList = Mark == KIND_FLAG_DS_LIST;
     bool exists = isList ? g_Ds.lists.Get(handle) != nullptr : g_Ds.maps.Get(handle) != nullptr;
-    if (value.kind != VALUE_KIND_REAL || !exists) {
+    if (value.kind != VALUE_KIND_REAL || !exists)
+    {
         Error_Report(isList ? kInvalidListText : kInvalidMapText, false);
         return;
     }
@@ -87,13 +91,16 @@ static void F_DsMapExists(ScriptValue& result, CInstance*, CInstance*, int, Scri
 
 static void AnswerEntry(ScriptValue& result, const CDS_MapPair* entry, bool key)
 {
-    if (entry == nullptr) result.Clear();
-    else Ds_CopyOut(result, key ? entry->key : entry->value);
+    if (entry == nullptr)
+        result.Clear();
+    else
+        Ds_CopyOut(result, key ? entry->key : entry->value);
 }
 
 static void F_DsMapFindValue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (CDS_Map* map = Ds_Lookup(g_Ds.maps, Ds_RoundedHandle(args[0]))) AnswerEntry(result, map->Find(args[1]), false);
+    if (CDS_Map* map = Ds_Lookup(g_Ds.maps, Ds_RoundedHandle(args[0])))
+        AnswerEntry(result, map->Find(args[1]), false);
 }
 
 static void F_DsMapFindNext(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -137,7 +144,8 @@ static void CallWithPair(BuiltInRoutine routine, int32_t handle, const char* key
     ScriptValue args[3] = {ScriptValue::Real(handle), ScriptValue::String(key), std::move(value)};
     ScriptValue result;
     routine(result, nullptr, nullptr, 3, args);
-    for (ScriptValue& arg : args) arg.Clear();
+    for (ScriptValue& arg : args)
+        arg.Clear();
     result.Clear();
 }
 
@@ -207,4 +215,7 @@ static const FunctionTableEntry kMapFunctions[] = {
     {"ds_map_secure_load", F_DsMapSecureLoad, 1, 1},
 };
 
-void InitFunctions_DsMap() { Function_AddTable(kMapFunctions); }
+void InitFunctions_DsMap()
+{
+    Function_AddTable(kMapFunctions);
+}

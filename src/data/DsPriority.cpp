@@ -3,11 +3,15 @@
 #include "data/DsList.h"
 #include "data/DsStorage.h"
 
-CDS_Priority::~CDS_Priority() { Clear(); }
+CDS_Priority::~CDS_Priority()
+{
+    Clear();
+}
 
 void CDS_Priority::Add(const ScriptValue& value, const ScriptValue& priority)
 {
-    if (m_count >= m_valueCapacity || m_count >= m_priorityCapacity) {
+    if (m_count >= m_valueCapacity || m_count >= m_priorityCapacity)
+    {
         DsSlots_Grow(m_values, m_count + 16);
         DsSlots_Grow(m_priorities, m_count + 16);
         m_valueCapacity = m_count + 16;
@@ -23,7 +27,8 @@ int CDS_Priority::BestIndex(int sign) const
 {
     if (m_count == 0) return -1;
     int best = 0;
-    for (int i = 1; i < m_count; ++i) {
+    for (int i = 1; i < m_count; ++i)
+    {
         if (ScriptValue::Compare(m_priorities[i], m_priorities[best], g_DsPrecision) * sign > 0) best = i;
     }
     return best;
@@ -31,7 +36,8 @@ int CDS_Priority::BestIndex(int sign) const
 
 int CDS_Priority::IndexOfValue(const ScriptValue& value) const
 {
-    for (int i = 0; i < m_count; ++i) {
+    for (int i = 0; i < m_count; ++i)
+    {
         if (ScriptValue::Compare(m_values[i], value, g_DsPrecision) == 0) return i;
     }
     return -1;
@@ -61,7 +67,8 @@ void CDS_Priority::RemoveAt(int index)
     m_values[index].Clear();
     m_priorities[index].Clear();
     int last = m_count - 1;
-    if (index != last) {
+    if (index != last)
+    {
         Ds_MoveSlots(&m_values[index], &m_values[last], 1);
         Ds_MoveSlots(&m_priorities[index], &m_priorities[last], 1);
         Ds_ZeroSlots(&m_values[last], 1);
@@ -79,9 +86,15 @@ void CDS_Priority::DeleteBest(ScriptValue& holder, int sign)
     RemoveAt(i);
 }
 
-void CDS_Priority::DeleteMin(ScriptValue& holder) { DeleteBest(holder, -1); }
+void CDS_Priority::DeleteMin(ScriptValue& holder)
+{
+    DeleteBest(holder, -1);
+}
 
-void CDS_Priority::DeleteMax(ScriptValue& holder) { DeleteBest(holder, 1); }
+void CDS_Priority::DeleteMax(ScriptValue& holder)
+{
+    DeleteBest(holder, 1);
+}
 
 void CDS_Priority::DeleteValue(const ScriptValue& value)
 {
@@ -109,13 +122,15 @@ static void CopySlots(ScriptValue*& to, int32_t& toCapacity, const ScriptValue* 
     if (toCapacity < fromCapacity) DsSlots_Grow(to, fromCapacity);
     Ds_ReleaseSlots(to, fromCapacity, toCapacity);
     toCapacity = fromCapacity;
-    for (int32_t i = 0; i < fromCapacity; ++i) to[i] = from[i];
+    for (int32_t i = 0; i < fromCapacity; ++i)
+        to[i] = from[i];
 }
 
 void CDS_Priority::Assign(const CDS_Priority* source)
 {
     if (source == this) return;
-    if (source == nullptr) {
+    if (source == nullptr)
+    {
         Clear();
         return;
     }

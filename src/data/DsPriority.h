@@ -7,8 +7,9 @@
 
 #include "core/ScriptValue.h"
 
-class CDS_Priority {
-public:
+class CDS_Priority
+{
+  public:
     CDS_Priority() = default;
     virtual ~CDS_Priority();
     CDS_Priority(const CDS_Priority&) = delete;
@@ -35,7 +36,7 @@ public:
     // counts that the text cannot hold.
     bool ReadText(const char* text, bool legacy);
 
-private:
+  private:
     int BestIndex(int sign) const;
     int IndexOfValue(const ScriptValue& value) const;
     void RemoveAt(int index);

@@ -7,7 +7,10 @@
 #include "data/DsKindFunctions.h"
 #include "data/DsPriority.h"
 
-static CDS_Priority* PriorityArg(const ScriptValue* args) { return Ds_Lookup(g_Ds.priorities, ZXGI32(args, 0)); }
+static CDS_Priority* PriorityArg(const ScriptValue* args)
+{
+    return Ds_Lookup(g_Ds.priorities, ZXGI32(args, 0));
+}
 
 static void F_DsPriorityAdd(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
@@ -68,4 +71,7 @@ static const FunctionTableEntry kPriorityFunctions[] = {
     {"ds_priority_read", F_DsRead<CDS_Priority>, 2, 1},
 };
 
-void InitFunctions_DsPriority() { Function_AddTable(kPriorityFunctions); }
+void InitFunctions_DsPriority()
+{
+    Function_AddTable(kPriorityFunctions);
+}

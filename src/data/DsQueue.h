@@ -7,8 +7,9 @@
 
 #include "core/ScriptValue.h"
 
-class CDS_Queue {
-public:
+class CDS_Queue
+{
+  public:
     CDS_Queue() = default;
     virtual ~CDS_Queue();
     CDS_Queue(const CDS_Queue&) = delete;
@@ -34,10 +35,10 @@ public:
     int TailIndex() const { return m_tail; }
     int Capacity() const { return m_capacity; }
 
-private:
+  private:
     int32_t m_tail = 0;
     int32_t m_head = 0;
     int32_t m_capacity = 0;
     ScriptValue* m_items = nullptr;
-    int32_t m_allocated = 0;  // slots the storage block holds
+    int32_t m_allocated = 0; // slots the storage block holds
 };

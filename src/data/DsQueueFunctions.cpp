@@ -12,7 +12,10 @@
 #include "data/DsQueue.h"
 #include "data/DsStorage.h"
 
-static CDS_Queue* QueueArg(const ScriptValue* args) { return Ds_Lookup(g_Ds.queues, ZXGI32(args, 0)); }
+static CDS_Queue* QueueArg(const ScriptValue* args)
+{
+    return Ds_Lookup(g_Ds.queues, ZXGI32(args, 0));
+}
 
 static void F_DsQueueEnqueue(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
@@ -20,7 +23,8 @@ static void F_DsQueueEnqueue(ScriptValue&, CInstance*, CInstance*, int argc, Scr
     if (argc < 2) return;
     CDS_Queue* queue = QueueArg(args);
     if (queue == nullptr) return;
-    for (int i = 1; i < argc; ++i) queue->Enqueue(args[i]);
+    for (int i = 1; i < argc; ++i)
+        queue->Enqueue(args[i]);
 }
 
 static void F_DsQueueDequeue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -52,11 +56,12 @@ void DsQueue_Enqueue(int32_t handle, int32_t count, ...)
     if (handle < 0 || count < 1) return;
     va_list pairs;
     va_start(pairs, count);
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i)
+    {
         double number = va_arg(pairs, double);
         const char* text = va_arg(pairs, const char*);
-        ScriptValue args[2] = {ScriptValue::Real(handle),
-                               text ? ScriptValue::Pointer(const_cast<char*>(text)) : ScriptValue::Real(number)};
+        ScriptValue args[2] = {ScriptValue::Real(handle), text ? ScriptValue::Pointer(const_cast<char*>(text))
+                                                               : ScriptValue::Real(number)};
         ScriptValue result;
         F_DsQueueEnqueue(result, nullptr, nullptr, 2, args);
     }
@@ -88,18 +93,15 @@ void DsQueue_Clear(int32_t handle)
 }
 
 static const FunctionTableEntry kQueueFunctions[] = {
-    {"ds_queue_create", F_DsCreate<CDS_Queue>, 0, 1},
-    {"ds_queue_destroy", F_DsDestroy<CDS_Queue>, 1, 1},
-    {"ds_queue_clear", F_DsClear<CDS_Queue>, 1, 1},
-    {"ds_queue_copy", F_DsCopy<CDS_Queue>, 2, 1},
-    {"ds_queue_size", F_DsSize<CDS_Queue>, 1, 1},
-    {"ds_queue_empty", F_DsEmpty<CDS_Queue>, 1, 1},
-    {"ds_queue_enqueue", F_DsQueueEnqueue, -1, 1},
-    {"ds_queue_dequeue", F_DsQueueDequeue, 1, 1},
-    {"ds_queue_head", F_DsQueueHead, 1, 1},
-    {"ds_queue_tail", F_DsQueueTail, 1, 1},
-    {"ds_queue_write", F_DsWrite<CDS_Queue>, 1, 1},
-    {"ds_queue_read", F_DsRead<CDS_Queue>, 2, 1},
+    {"ds_queue_create", F_DsCreate<CDS_Queue>, 0, 1}, {"ds_queue_destroy", F_DsDestroy<CDS_Queue>, 1, 1},
+    {"ds_queue_clear", F_DsClear<CDS_Queue>, 1, 1},   {"ds_queue_copy", F_DsCopy<CDS_Queue>, 2, 1},
+    {"ds_queue_size", F_DsSize<CDS_Queue>, 1, 1},     {"ds_queue_empty", F_DsEmpty<CDS_Queue>, 1, 1},
+    {"ds_queue_enqueue", F_DsQueueEnqueue, -1, 1},    {"ds_queue_dequeue", F_DsQueueDequeue, 1, 1},
+    {"ds_queue_head", F_DsQueueHead, 1, 1},           {"ds_queue_tail", F_DsQueueTail, 1, 1},
+    {"ds_queue_write", F_DsWrite<CDS_Queue>, 1, 1},   {"ds_queue_read", F_DsRead<CDS_Queue>, 2, 1},
 };
 
-void InitFunctions_DsQueue() { Function_AddTable(kQueueFunctions); }
+void InitFunctions_DsQueue()
+{
+    Function_AddTable(kQueueFunctions);
+}

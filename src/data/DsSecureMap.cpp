@@ -14,7 +14,8 @@
 #include "lib/Sha1.h"
 #include "platform/MachineId.h"
 
-namespace {
+namespace
+{
 
 // Fixed for every build: files written under other values do not load.
 constexpr int kPositionIndex = 5;
@@ -24,11 +25,12 @@ constexpr uint8_t kMixOdd = 0xA7;
 void Digest(const std::string& text, SHA1Context* context)
 {
     SHA1Reset(context);
-    SHA1Input(context, reinterpret_cast<const uint8_t*>(text.c_str()), static_cast<uint32_t>(text.size() + 1));
+    SHA1Input(context, reinterpret_cast<const uint8_t*>(text.c_str()),
+              static_cast<uint32_t>(text.size() + 1));
     SHA1Result(context);
 }
 
-}  // namespace
+} // namespace
 
 std::string DsSecure_MakeHeader()
 {
@@ -45,7 +47,8 @@ std::string DsSecure_MakeHeader()
     Digest(text, &a);
     Digest(code, &b);
     std::string header;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
+    {
         char chunk[17];
         std::snprintf(chunk, sizeof chunk, "%08x%08x", a.intermediateHash[i], b.intermediateHash[i]);
         header += chunk;
@@ -89,13 +92,15 @@ void F_DsMapSecureLoad(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
     BufferedFile_Seek(file, 0, 0);
     char header[kDsSecureHeaderLength + 1] = {};
     BufferedFile_Read(header, 1, kDsSecureHeaderLength, file);
-    if (size >= kDsSecureHeaderLength && DsSecure_HeaderMatches(header)) {
+    if (size >= kDsSecureHeaderLength && DsSecure_HeaderMatches(header))
+    {
         const int64_t bodySize = size - kDsSecureHeaderLength;
         std::string body(static_cast<size_t>(bodySize), '\0');
         BufferedFile_Read(body.data(), 1, bodySize, file);
         const int64_t capacity = (3 * (size - 79)) / 4 + 4;
         std::string decoded(static_cast<size_t>(capacity), '\0');
-        Base64_Decode(body.c_str(), static_cast<int32_t>(capacity), reinterpret_cast<uint8_t*>(decoded.data()), true);
+        Base64_Decode(body.c_str(), static_cast<int32_t>(capacity),
+                      reinterpret_cast<uint8_t*>(decoded.data()), true);
         result.SetReal(Json_DecodeToMap(decoded.c_str(), -1));
     }
     BufferedFile_Close(file);

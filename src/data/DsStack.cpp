@@ -2,11 +2,15 @@
 
 #include "data/DsStorage.h"
 
-CDS_Stack::~CDS_Stack() { Clear(); }
+CDS_Stack::~CDS_Stack()
+{
+    Clear();
+}
 
 void CDS_Stack::Push(const ScriptValue& value)
 {
-    if (m_count >= m_capacity) {
+    if (m_count >= m_capacity)
+    {
         DsSlots_Grow(m_items, m_count + 16);
         m_capacity = m_count + 16;
     }
@@ -35,7 +39,8 @@ void CDS_Stack::Clear()
 void CDS_Stack::Assign(const CDS_Stack* source)
 {
     if (source == this) return;
-    if (source == nullptr) {
+    if (source == nullptr)
+    {
         Clear();
         return;
     }
@@ -43,5 +48,6 @@ void CDS_Stack::Assign(const CDS_Stack* source)
     if (m_capacity < source->m_capacity) DsSlots_Grow(m_items, source->m_capacity);
     Ds_ReleaseSlots(m_items, source->m_capacity, m_capacity);
     m_capacity = source->m_capacity;
-    for (int32_t i = 0; i < m_capacity; ++i) m_items[i] = source->m_items[i];
+    for (int32_t i = 0; i < m_capacity; ++i)
+        m_items[i] = source->m_items[i];
 }

@@ -5,8 +5,9 @@
 
 #include "core/ScriptValue.h"
 
-class CDS_Stack {
-public:
+class CDS_Stack
+{
+  public:
     CDS_Stack() = default;
     virtual ~CDS_Stack();
     CDS_Stack(const CDS_Stack&) = delete;
@@ -29,7 +30,7 @@ public:
     // counts that the text cannot hold.
     bool ReadText(const char* text, bool legacy);
 
-private:
+  private:
     int32_t m_count = 0;
     int32_t m_capacity = 0;
     ScriptValue* m_items = nullptr;

@@ -7,16 +7,21 @@
 #include "data/DsKindFunctions.h"
 #include "data/DsStack.h"
 
-static CDS_Stack* StackArg(const ScriptValue* args) { return Ds_Lookup(g_Ds.stacks, ZXGI32(args, 0)); }
+static CDS_Stack* StackArg(const ScriptValue* args)
+{
+    return Ds_Lookup(g_Ds.stacks, ZXGI32(args, 0));
+}
 
 static void F_DsStackPush(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     CDS_Stack* stack = argc >= 2 ? g_Ds.stacks.Get(ZXGI32(args, 0)) : nullptr;
-    if (stack == nullptr) {
+    if (stack == nullptr)
+    {
         Ds_ReportMissing();
         return;
     }
-    for (int i = 1; i < argc; ++i) stack->Push(args[i]);
+    for (int i = 1; i < argc; ++i)
+        stack->Push(args[i]);
 }
 
 static void F_DsStackPop(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -43,4 +48,7 @@ static const FunctionTableEntry kStackFunctions[] = {
     {"ds_stack_read", F_DsRead<CDS_Stack>, 2, 1},
 };
 
-void InitFunctions_DsStack() { Function_AddTable(kStackFunctions); }
+void InitFunctions_DsStack()
+{
+    Function_AddTable(kStackFunctions);
+}

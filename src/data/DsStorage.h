@@ -16,10 +16,12 @@
 // slots move, an array owned by its old slot is owned by the new one.
 inline void Ds_RehomeArrays(ScriptValue* slots, int32_t n, uintptr_t oldAddress)
 {
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; i < n; ++i)
+    {
         ScriptValue& v = slots[i];
         if (v.Kind() != VALUE_KIND_ARRAY || v.arr == nullptr) continue;
-        if (reinterpret_cast<uintptr_t>(v.arr->owner) == oldAddress + i * sizeof(ScriptValue)) v.arr->owner = &v;
+        if (reinterpret_cast<uintptr_t>(v.arr->owner) == oldAddress + i * sizeof(ScriptValue))
+            v.arr->owner = &v;
     }
 }
 
@@ -30,13 +32,15 @@ inline void DsSlots_Grow(ScriptValue*& items, int64_t n)
     if (bytes > 0xffffffffu) MemoryManager::OutOfMemory(bytes);
     uintptr_t old = reinterpret_cast<uintptr_t>(items);
     MemoryManager::Resize(&items, static_cast<uint32_t>(bytes), __FILE__, __LINE__);
-    if (old != 0 && old != reinterpret_cast<uintptr_t>(items)) Ds_RehomeArrays(items, static_cast<int32_t>(n), old);
+    if (old != 0 && old != reinterpret_cast<uintptr_t>(items))
+        Ds_RehomeArrays(items, static_cast<int32_t>(n), old);
 }
 
 // Releases slots [0, n) and frees the storage.
 inline void DsSlots_Free(ScriptValue*& items, int32_t n)
 {
-    for (int32_t i = 0; i < n; ++i) items[i].Clear();
+    for (int32_t i = 0; i < n; ++i)
+        items[i].Clear();
     MemoryManager::Free(items);
     items = nullptr;
 }
@@ -84,5 +88,6 @@ inline void Ds_SwapSlots(ScriptValue& a, ScriptValue& b)
 // Releases the slots [from, to) that a shrinking capacity leaves behind.
 inline void Ds_ReleaseSlots(ScriptValue* items, int32_t from, int32_t to)
 {
-    for (int32_t i = from; i < to; ++i) items[i].Clear();
+    for (int32_t i = from; i < to; ++i)
+        items[i].Clear();
 }

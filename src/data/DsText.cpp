@@ -17,7 +17,8 @@
 #include "data/Stream.h"
 #include "data/ValueSerialise.h"
 
-namespace {
+namespace
+{
 
 void WriteValue(CStream* stream, const ScriptValue& value, int depth)
 {
@@ -25,20 +26,29 @@ void WriteValue(CStream* stream, const ScriptValue& value, int depth)
     // Only a cyclic array gets this deep; it is cut off as undefined.
     if (kind == VALUE_KIND_ARRAY && depth >= kValueNestingLimit) kind = VALUE_KIND_UNDEFINED;
     stream->WriteInteger(static_cast<int32_t>(kind));
-    switch (kind) {
-    case VALUE_KIND_REAL: stream->WriteReal(value.real); break;
-    case VALUE_KIND_STRING: stream->WriteString(value.GetText()); break;
-    case VALUE_KIND_ARRAY: {
+    switch (kind)
+    {
+    case VALUE_KIND_REAL:
+        stream->WriteReal(value.real);
+        break;
+    case VALUE_KIND_STRING:
+        stream->WriteString(value.GetText());
+        break;
+    case VALUE_KIND_ARRAY:
+    {
         const SharedArray* array = value.arr;
         int32_t rows = array ? array->rowCount : 0;
         stream->WriteInteger(rows);
-        for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t r = 0; r < rows; ++r)
+        {
             stream->WriteInteger(array->rows[r].length);
-            for (int32_t c = 0; c < array->rows[r].length; ++c) WriteValue(stream, array->rows[r].items[c], depth + 1);
+            for (int32_t c = 0; c < array->rows[r].length; ++c)
+                WriteValue(stream, array->rows[r].items[c], depth + 1);
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -49,7 +59,8 @@ void WriteValue(CStream* stream, const ScriptValue& value, int depth)
 bool CountFits(const CStream* stream, int64_t count, int64_t recordsPerItem = 1)
 {
     int64_t bytes = 0;
-    return count >= 0 && !__builtin_mul_overflow(count, 4 * recordsPerItem, &bytes) && bytes <= stream->Remaining();
+    return count >= 0 && !__builtin_mul_overflow(count, 4 * recordsPerItem, &bytes) &&
+           bytes <= stream->Remaining();
 }
 
 void StringInto(ScriptValue& slot, char* text)
@@ -62,44 +73,60 @@ void ReadValue(ScriptValue& slot, CStream* stream, bool legacy, int depth)
 {
     slot.Clear();
     uint32_t kind = static_cast<uint32_t>(stream->ReadInteger());
-    if (legacy) {
+    if (legacy)
+    {
         double real = stream->ReadReal();
         char* text = stream->ReadString();
-        if (kind == VALUE_KIND_STRING) StringInto(slot, text);
-        else {
+        if (kind == VALUE_KIND_STRING)
+            StringInto(slot, text);
+        else
+        {
             MemoryManager::Free(text);
             slot.SetReal(real);
         }
         return;
     }
-    switch (kind) {
-    case VALUE_KIND_REAL: slot.SetReal(stream->ReadReal()); return;
-    case VALUE_KIND_STRING: StringInto(slot, stream->ReadString()); return;
-    case VALUE_KIND_ARRAY: {
+    switch (kind)
+    {
+    case VALUE_KIND_REAL:
+        slot.SetReal(stream->ReadReal());
+        return;
+    case VALUE_KIND_STRING:
+        StringInto(slot, stream->ReadString());
+        return;
+    case VALUE_KIND_ARRAY:
+    {
         int32_t rows = stream->ReadInteger();
-        if (depth >= kValueNestingLimit || !CountFits(stream, rows)) {
+        if (depth >= kValueNestingLimit || !CountFits(stream, rows))
+        {
             stream->SetPosition(stream->GetSize());
             rows = 0;
         }
         SharedArray* array = SharedArray_MakeRows(slot, rows);
-        for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t r = 0; r < rows; ++r)
+        {
             int32_t length = stream->ReadInteger();
-            if (!CountFits(stream, length)) {
+            if (!CountFits(stream, length))
+            {
                 stream->SetPosition(stream->GetSize());
                 return;
             }
             ScriptValue* items = SharedArray_SizeRow(array, r, length);
             // Rows are always in the current layout, even under the legacy flag.
-            for (int32_t c = 0; c < length; ++c) ReadValue(items[c], stream, false, depth + 1);
+            for (int32_t c = 0; c < length; ++c)
+                ReadValue(items[c], stream, false, depth + 1);
         }
         return;
     }
-    default: slot.kind = Value_SanitiseReadKind(kind); return;
+    default:
+        slot.kind = Value_SanitiseReadKind(kind);
+        return;
     }
 }
 
 // A new stream filled from the text, its header read.
-struct TextReader {
+struct TextReader
+{
     CStream stream;
     int32_t header;
     explicit TextReader(const char* text)
@@ -122,11 +149,17 @@ void FreshSlots(ScriptValue*& items, int32_t oldCount, int32_t n)
     if (n > 0) DsSlots_Grow(items, n);
 }
 
-}  // namespace
+} // namespace
 
-void DS_WriteValue(CStream* stream, const ScriptValue& value) { WriteValue(stream, value, 0); }
+void DS_WriteValue(CStream* stream, const ScriptValue& value)
+{
+    WriteValue(stream, value, 0);
+}
 
-void DS_ReadValue(ScriptValue& slot, CStream* stream, bool legacy) { ReadValue(slot, stream, legacy, 0); }
+void DS_ReadValue(ScriptValue& slot, CStream* stream, bool legacy)
+{
+    ReadValue(slot, stream, legacy, 0);
+}
 
 // ---- stack ----
 
@@ -135,7 +168,8 @@ char* CDS_Stack::WriteText() const
     CStream stream;
     stream.WriteInteger(DS_TEXT_STACK);
     stream.WriteInteger(m_count);
-    for (int32_t i = 0; i < m_count; ++i) DS_WriteValue(&stream, m_items[i]);
+    for (int32_t i = 0; i < m_count; ++i)
+        DS_WriteValue(&stream, m_items[i]);
     return FinishText(stream);
 }
 
@@ -148,7 +182,8 @@ bool CDS_Stack::ReadText(const char* text, bool legacy)
     Clear();
     FreshSlots(m_items, 0, count);
     m_capacity = count;
-    for (int32_t i = 0; i < count; ++i) DS_ReadValue(m_items[i], &reader.stream, legacy);
+    for (int32_t i = 0; i < count; ++i)
+        DS_ReadValue(m_items[i], &reader.stream, legacy);
     m_count = count;
     return true;
 }
@@ -162,7 +197,8 @@ char* CDS_Queue::WriteText() const
     stream.WriteInteger(m_tail);
     stream.WriteInteger(m_head);
     stream.WriteInteger(m_capacity);
-    for (int32_t i = 0; i < m_capacity; ++i) DS_WriteValue(&stream, m_items[i]);
+    for (int32_t i = 0; i < m_capacity; ++i)
+        DS_WriteValue(&stream, m_items[i]);
     return FinishText(stream);
 }
 
@@ -176,12 +212,14 @@ bool CDS_Queue::ReadText(const char* text, bool legacy)
     // Indices outside the slots would let later operations leave the storage.
     if (head < 0 || head > tail || tail > slots || !CountFits(&reader.stream, slots)) return false;
     Clear();
-    if (m_allocated < slots) {
+    if (m_allocated < slots)
+    {
         DsSlots_Grow(m_items, slots);
         m_allocated = slots;
     }
     m_capacity = slots;
-    for (int32_t i = 0; i < slots; ++i) DS_ReadValue(m_items[i], &reader.stream, legacy);
+    for (int32_t i = 0; i < slots; ++i)
+        DS_ReadValue(m_items[i], &reader.stream, legacy);
     m_tail = tail;
     m_head = head;
     return true;
@@ -194,7 +232,8 @@ char* CDS_List::WriteText() const
     CStream stream;
     stream.WriteInteger(DS_TEXT_LIST);
     stream.WriteInteger(m_count);
-    for (int32_t i = 0; i < m_count; ++i) DS_WriteValue(&stream, m_items[i]);
+    for (int32_t i = 0; i < m_count; ++i)
+        DS_WriteValue(&stream, m_items[i]);
     return FinishText(stream);
 }
 
@@ -206,7 +245,8 @@ bool CDS_List::ReadText(const char* text, bool legacy)
     if (!CountFits(&reader.stream, count)) return false;
     Clear();
     if (m_capacity < count) GrowTo(count);
-    for (int32_t i = 0; i < count; ++i) DS_ReadValue(m_items[i], &reader.stream, legacy);
+    for (int32_t i = 0; i < count; ++i)
+        DS_ReadValue(m_items[i], &reader.stream, legacy);
     m_count = count;
     return true;
 }
@@ -218,8 +258,10 @@ char* CDS_Priority::WriteText() const
     CStream stream;
     stream.WriteInteger(DS_TEXT_PRIORITY);
     stream.WriteInteger(m_count);
-    for (int32_t i = 0; i < m_count; ++i) DS_WriteValue(&stream, m_priorities[i]);
-    for (int32_t i = 0; i < m_count; ++i) DS_WriteValue(&stream, m_values[i]);
+    for (int32_t i = 0; i < m_count; ++i)
+        DS_WriteValue(&stream, m_priorities[i]);
+    for (int32_t i = 0; i < m_count; ++i)
+        DS_WriteValue(&stream, m_values[i]);
     return FinishText(stream);
 }
 
@@ -232,29 +274,34 @@ bool CDS_Priority::ReadText(const char* text, bool legacy)
     Clear();
     FreshSlots(m_priorities, 0, count);
     m_priorityCapacity = count;
-    for (int32_t i = 0; i < count; ++i) DS_ReadValue(m_priorities[i], &reader.stream, legacy);
+    for (int32_t i = 0; i < count; ++i)
+        DS_ReadValue(m_priorities[i], &reader.stream, legacy);
     FreshSlots(m_values, 0, count);
     m_valueCapacity = count;
-    for (int32_t i = 0; i < count; ++i) DS_ReadValue(m_values[i], &reader.stream, legacy);
+    for (int32_t i = 0; i < count; ++i)
+        DS_ReadValue(m_values[i], &reader.stream, legacy);
     m_count = count;
     return true;
 }
 
 // ---- grid ----
 
-namespace {
+namespace
+{
 
 // The text form holds the cells column by column. The walk is bounded by the
 // cells that exist: a grid read as 2^31-1 wide and 0 high has none to visit.
 template <typename Visit> void ForEachCellByColumn(int32_t width, int32_t height, Visit visit)
 {
     if (width <= 0 || height <= 0) return;
-    for (int32_t x = 0; x < width; ++x) {
-        for (int32_t y = 0; y < height; ++y) visit(x, y);
+    for (int32_t x = 0; x < width; ++x)
+    {
+        for (int32_t y = 0; y < height; ++y)
+            visit(x, y);
     }
 }
 
-}  // namespace
+} // namespace
 
 char* CDS_Grid::WriteText() const
 {
@@ -273,7 +320,8 @@ bool CDS_Grid::ReadText(const char* text, bool legacy)
     if (reader.header != DS_TEXT_GRID) return false;
     int32_t width = reader.stream.ReadInteger();
     int32_t height = reader.stream.ReadInteger();
-    if (width < 0 || height < 0 || !CountFits(&reader.stream, static_cast<int64_t>(width) * height)) return false;
+    if (width < 0 || height < 0 || !CountFits(&reader.stream, static_cast<int64_t>(width) * height))
+        return false;
     SetSize(width, height);
     ForEachCellByColumn(m_width, m_height,
                         [&](int32_t x, int32_t y) { DS_ReadValue(Cell(x, y), &reader.stream, legacy); });
@@ -282,7 +330,8 @@ bool CDS_Grid::ReadText(const char* text, bool legacy)
 
 // ---- map ----
 
-namespace {
+namespace
+{
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
@@ -296,15 +345,19 @@ void AppendHexByte(TextBuffer& out, uint8_t byte)
 // bytes from the most significant down, stopping once the rest are zero.
 void AppendField(TextBuffer& out, const ScriptValue& value)
 {
-    if (value.kind == VALUE_KIND_STRING) {
-        for (const char* p = value.GetText(); p != nullptr && *p != '\0'; ++p) AppendHexByte(out, static_cast<uint8_t>(*p));
+    if (value.kind == VALUE_KIND_STRING)
+    {
+        for (const char* p = value.GetText(); p != nullptr && *p != '\0'; ++p)
+            AppendHexByte(out, static_cast<uint8_t>(*p));
         return;
     }
     uint8_t bytes[8];
     std::memcpy(bytes, &value.v64, 8);
     int lowest = 0;
-    while (lowest < 8 && bytes[lowest] == 0) ++lowest;
-    for (int i = 7; i >= lowest; --i) AppendHexByte(out, bytes[i]);
+    while (lowest < 8 && bytes[lowest] == 0)
+        ++lowest;
+    for (int i = 7; i >= lowest; --i)
+        AppendHexByte(out, bytes[i]);
 }
 
 int HexValue(char c)
@@ -319,14 +372,20 @@ int HexValue(char c)
 void ReadField(const char*& p, bool isString, ScriptValue& value)
 {
     const char* end = p;
-    while (*end != '\0' && *end != ':' && *end != ',') ++end;
+    while (*end != '\0' && *end != ':' && *end != ',')
+        ++end;
     size_t pairs = static_cast<size_t>(end - p) / 2;
-    if (isString) {
-        char* text = static_cast<char*>(MemoryManager::Alloc(static_cast<uint32_t>(pairs + 1), __FILE__, __LINE__, true));
-        for (size_t i = 0; i < pairs; ++i) text[i] = static_cast<char>(HexValue(p[2 * i]) << 4 | HexValue(p[2 * i + 1]));
+    if (isString)
+    {
+        char* text = static_cast<char*>(
+            MemoryManager::Alloc(static_cast<uint32_t>(pairs + 1), __FILE__, __LINE__, true));
+        for (size_t i = 0; i < pairs; ++i)
+            text[i] = static_cast<char>(HexValue(p[2 * i]) << 4 | HexValue(p[2 * i + 1]));
         value.SetString(text);
         MemoryManager::Free(text);
-    } else {
+    }
+    else
+    {
         uint8_t bytes[8] = {};
         for (size_t i = 0; i < pairs && i < 8; ++i)
             bytes[7 - i] = static_cast<uint8_t>(HexValue(p[2 * i]) << 4 | HexValue(p[2 * i + 1]));
@@ -337,24 +396,26 @@ void ReadField(const char*& p, bool isString, ScriptValue& value)
     p = end;
 }
 
-}  // namespace
+} // namespace
 
 char* CDS_Map::WriteText() const
 {
     TextBuffer out;
     bool first = true;
-    ForEach([&](const CDS_MapPair& entry) {
-        if (!first) out.Append(",");
-        first = false;
-        char digit[2] = {static_cast<char>('0' + (entry.key.kind == VALUE_KIND_STRING ? 1 : 0) +
-                                           (entry.value.kind == VALUE_KIND_STRING ? 2 : 0)),
-                         '\0'};
-        out.Append(digit);
-        out.Append(":");
-        AppendField(out, entry.key);
-        out.Append(":");
-        AppendField(out, entry.value);
-    });
+    ForEach(
+        [&](const CDS_MapPair& entry)
+        {
+            if (!first) out.Append(",");
+            first = false;
+            char digit[2] = {static_cast<char>('0' + (entry.key.kind == VALUE_KIND_STRING ? 1 : 0) +
+                                               (entry.value.kind == VALUE_KIND_STRING ? 2 : 0)),
+                             '\0'};
+            out.Append(digit);
+            out.Append(":");
+            AppendField(out, entry.key);
+            out.Append(":");
+            AppendField(out, entry.value);
+        });
     return out.data != nullptr ? out.data : String_Dup("");
 }
 
@@ -365,7 +426,8 @@ bool CDS_Map::ReadText(const char* text, bool)
     RemoveAll();
     if (m_hash == nullptr || text == nullptr) return true;
     const char* p = text;
-    while (*p != '\0') {
+    while (*p != '\0')
+    {
         int digit = *p++ - '0';
         if (*p == ':') ++p;
         ScriptValue key, value;
@@ -376,7 +438,8 @@ bool CDS_Map::ReadText(const char* text, bool)
         key.Clear();
         value.Clear();
         // Anything else up to the next entry is not the writer's form.
-        while (*p != '\0' && *p != ',') ++p;
+        while (*p != '\0' && *p != ',')
+            ++p;
         if (*p == ',') ++p;
     }
     return true;

@@ -9,7 +9,8 @@ struct ScriptValue;
 class CStream;
 
 // Headers of the stream forms.
-enum DsTextHeader : int32_t {
+enum DsTextHeader : int32_t
+{
     DS_TEXT_STACK = 101,
     DS_TEXT_QUEUE = 201,
     DS_TEXT_LIST = 301,

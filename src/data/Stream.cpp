@@ -11,7 +11,8 @@
 
 static_assert(std::endian::native == std::endian::little, "streams copy little-endian words as they lie");
 
-namespace {
+namespace
+{
 
 // The manager measures blocks in 32 bits.
 constexpr int64_t kMaxStreamSize = 0xffff0000LL;
@@ -26,18 +27,22 @@ int HexValue(char c)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 CStream::CStream(int64_t initialSize)
 {
-    if (initialSize > 0 && initialSize <= kMaxStreamSize) {
+    if (initialSize > 0 && initialSize <= kMaxStreamSize)
+    {
         m_memory = static_cast<uint8_t*>(
             MemoryManager::Alloc(static_cast<uint32_t>(initialSize), __FILE__, __LINE__, true));
         m_size = initialSize;
     }
 }
 
-CStream::~CStream() { Free(); }
+CStream::~CStream()
+{
+    Free();
+}
 
 void CStream::Free()
 {
@@ -47,7 +52,10 @@ void CStream::Free()
     m_view = false;
 }
 
-void CStream::Delete() { delete this; }
+void CStream::Delete()
+{
+    delete this;
+}
 
 int64_t CStream::Remaining() const
 {
@@ -57,11 +65,19 @@ int64_t CStream::Remaining() const
 
 int64_t CStream::Seek(int64_t offset, int origin)
 {
-    switch (origin) {
-    case 0: m_position = offset; break;
-    case 1: m_position += offset; break;
-    case 2: m_position = m_size + offset; break;
-    default: break;
+    switch (origin)
+    {
+    case 0:
+        m_position = offset;
+        break;
+    case 1:
+        m_position += offset;
+        break;
+    case 2:
+        m_position = m_size + offset;
+        break;
+    default:
+        break;
     }
     return m_position;
 }
@@ -101,9 +117,15 @@ int64_t CStream::Write(const void* source, int64_t count)
     return count;
 }
 
-void CStream::WriteInteger(int32_t value) { Write(&value, 4); }
+void CStream::WriteInteger(int32_t value)
+{
+    Write(&value, 4);
+}
 
-void CStream::WriteReal(double value) { Write(&value, 8); }
+void CStream::WriteReal(double value)
+{
+    Write(&value, 8);
+}
 
 void CStream::WriteString(const char* text)
 {
@@ -134,7 +156,8 @@ char* CStream::ReadString()
     int32_t length = ReadInteger();
     if (length < 1) return nullptr;
     int64_t n = length < Remaining() ? length : Remaining();
-    char* text = static_cast<char*>(MemoryManager::Alloc(static_cast<uint32_t>(n + 1), __FILE__, __LINE__, true));
+    char* text =
+        static_cast<char*>(MemoryManager::Alloc(static_cast<uint32_t>(n + 1), __FILE__, __LINE__, true));
     Read(text, n);
     return text;
 }
@@ -143,8 +166,10 @@ char* CStream::ToHex() const
 {
     int64_t n = m_position < m_size ? m_position : m_size;
     if (n < 1 || 2 * n + 1 > kMaxStreamSize) return nullptr;
-    char* text = static_cast<char*>(MemoryManager::Alloc(static_cast<uint32_t>(2 * n + 1), __FILE__, __LINE__, false));
-    for (int64_t i = 0; i < n; ++i) {
+    char* text =
+        static_cast<char*>(MemoryManager::Alloc(static_cast<uint32_t>(2 * n + 1), __FILE__, __LINE__, false));
+    for (int64_t i = 0; i < n; ++i)
+    {
         text[2 * i] = kHexDigits[m_memory[i] >> 4];
         text[2 * i + 1] = kHexDigits[m_memory[i] & 15];
     }
@@ -162,7 +187,8 @@ void CStream::FromHex(const char* text)
     uint8_t* bytes = static_cast<uint8_t*>(
         MemoryManager::Alloc(static_cast<uint32_t>(length / 2 + 1), __FILE__, __LINE__, true));
     int64_t count = 0;
-    for (size_t i = 0; i < length; i += 2) {
+    for (size_t i = 0; i < length; i += 2)
+    {
         int high = HexValue(text[i]);
         int low = i + 1 < length ? HexValue(text[i + 1]) : -1;
         if (high < 0 || low < 0) continue;
@@ -176,14 +202,16 @@ void CStream::FromHex(const char* text)
 void CStream::CopyFrom(CStream* source, int64_t count, bool view)
 {
     if (source == nullptr) return;
-    if (count == 0) {
+    if (count == 0)
+    {
         Write(source->m_memory, source->m_size);
         source->m_position = source->m_size;
         return;
     }
     int64_t n = count < source->Remaining() ? count : source->Remaining();
     if (n < 0) n = 0;
-    if (!view) {
+    if (!view)
+    {
         Write(source->m_memory + source->m_position, n);
         source->m_position += n;
         return;
@@ -203,9 +231,11 @@ void CStream::LoadFromFile(const char* name, int64_t skip)
     int32_t size = 0;
     if (!BufferFile_Read(name, &block, &size)) return;
     if (skip < 0) skip = 0;
-    if (skip < size) {
+    if (skip < size)
+    {
         int64_t n = size - skip;
-        m_memory = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<uint32_t>(n), __FILE__, __LINE__, false));
+        m_memory =
+            static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<uint32_t>(n), __FILE__, __LINE__, false));
         std::memcpy(m_memory, block + skip, static_cast<size_t>(n));
         m_size = n;
     }
@@ -215,16 +245,19 @@ void CStream::LoadFromFile(const char* name, int64_t skip)
 // A seeded Fisher-Yates shuffle of the 256 byte values.
 void BuildUnscrambleTable(uint32_t seed, uint8_t forward[256], uint8_t inverse[256])
 {
-    for (int i = 0; i < 256; ++i) forward[i] = static_cast<uint8_t>(i);
+    for (int i = 0; i < 256; ++i)
+        forward[i] = static_cast<uint8_t>(i);
     uint32_t state = seed ^ 0x9e3779b9u;
-    for (int i = 255; i > 0; --i) {
+    for (int i = 255; i > 0; --i)
+    {
         state = state * 1664525u + 1013904223u;
         int j = static_cast<int>((state >> 8) % static_cast<uint32_t>(i + 1));
         uint8_t t = forward[i];
         forward[i] = forward[j];
         forward[j] = t;
     }
-    for (int i = 0; i < 256; ++i) inverse[forward[i]] = static_cast<uint8_t>(i);
+    for (int i = 0; i < 256; ++i)
+        inverse[forward[i]] = static_cast<uint8_t>(i);
 }
 
 void CStream::Unscramble(uint32_t seed, int64_t first, int64_t count)
@@ -234,10 +267,12 @@ void CStream::Unscramble(uint32_t seed, int64_t first, int64_t count)
     if (first < 0) first = 0;
     int64_t end = count < 1 ? m_size : first + count;
     if (end > m_size) end = m_size;
-    for (int64_t i = first; i < end; ++i) m_memory[i] = inverse[m_memory[i]];
+    for (int64_t i = first; i < end; ++i)
+        m_memory[i] = inverse[m_memory[i]];
 }
 
-namespace {
+namespace
+{
 
 voidpf ZAlloc(voidpf, uInt items, uInt size)
 {
@@ -246,7 +281,10 @@ voidpf ZAlloc(voidpf, uInt items, uInt size)
     return MemoryManager::Alloc(static_cast<uint32_t>(bytes), __FILE__, __LINE__, true);
 }
 
-void ZFree(voidpf, voidpf block) { MemoryManager::Free(block); }
+void ZFree(voidpf, voidpf block)
+{
+    MemoryManager::Free(block);
+}
 
 constexpr int kInflatePiece = 16384;
 
@@ -262,22 +300,26 @@ bool ZInflateStream(CStream* input, CStream* output)
     unsigned char in[kInflatePiece];
     unsigned char out[kInflatePiece];
     int status = Z_OK;
-    while (status != Z_STREAM_END) {
+    while (status != Z_STREAM_END)
+    {
         int64_t got = input->Read(in, kInflatePiece);
         if (got == 0) break;
         z.next_in = in;
         z.avail_in = static_cast<uInt>(got);
-        do {
+        do
+        {
             z.next_out = out;
             z.avail_out = kInflatePiece;
             status = inflate(&z, Z_NO_FLUSH);
             if (status == Z_NEED_DICT || status == Z_DATA_ERROR || status == Z_MEM_ERROR ||
-                status == Z_STREAM_ERROR) {
+                status == Z_STREAM_ERROR)
+            {
                 inflateEnd(&z);
                 return false;
             }
             int64_t produced = kInflatePiece - z.avail_out;
-            if (produced > 0 && output->Write(out, produced) != produced) {
+            if (produced > 0 && output->Write(out, produced) != produced)
+            {
                 inflateEnd(&z);
                 return false;
             }
@@ -287,7 +329,7 @@ bool ZInflateStream(CStream* input, CStream* output)
     return status == Z_STREAM_END;
 }
 
-}  // namespace
+} // namespace
 
 CStream* ZDecompressStream(CStream* source)
 {
@@ -298,7 +340,8 @@ CStream* ZDecompressStream(CStream* source)
     view.SetPosition(0);
     g_RunnerLog->Output("ZDecompressStream %d\n", length);
     CStream* output = new CStream(0);
-    if (!ZInflateStream(&view, output)) {
+    if (!ZInflateStream(&view, output))
+    {
         delete output;
         return nullptr;
     }

@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-class CStream {
-public:
+class CStream
+{
+  public:
     // Owned memory of the given size (none for 0), position 0.
     explicit CStream(int64_t initialSize = 0);
     ~CStream();
@@ -61,7 +62,7 @@ public:
     // The bytes available past the position (0 when the position is outside).
     int64_t Remaining() const;
 
-private:
+  private:
     bool Reserve(int64_t count);
 
     bool m_view = false;

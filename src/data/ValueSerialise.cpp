@@ -10,7 +10,8 @@
 #include "core/SharedString.h"
 #include "data/Buffer.h"
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kNestedMarks = 0xc0000000u;
 
@@ -21,21 +22,30 @@ void WriteValue(const ScriptValue& value, IBuffer* buffer, int depth)
     // written as undefined, so the form stays readable.
     if (kind == VALUE_KIND_ARRAY && depth >= kValueNestingLimit) kind = VALUE_KIND_UNDEFINED;
     buffer->Write(eBuffer_S32, ScriptValue::Real(static_cast<int32_t>(kind)));
-    switch (kind) {
-    case VALUE_KIND_REAL: buffer->Write(eBuffer_F64, ScriptValue::Real(value.real)); break;
-    case VALUE_KIND_STRING: buffer->WriteString(value.str ? value.str->text : nullptr); break;
-    case VALUE_KIND_ARRAY: {
+    switch (kind)
+    {
+    case VALUE_KIND_REAL:
+        buffer->Write(eBuffer_F64, ScriptValue::Real(value.real));
+        break;
+    case VALUE_KIND_STRING:
+        buffer->WriteString(value.str ? value.str->text : nullptr);
+        break;
+    case VALUE_KIND_ARRAY:
+    {
         const SharedArray* array = value.arr;
         int32_t rows = array ? array->rowCount : 0;
         buffer->Write(eBuffer_S32, ScriptValue::Real(rows));
-        for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t r = 0; r < rows; ++r)
+        {
             const ArrayRow& row = array->rows[r];
             buffer->Write(eBuffer_S32, ScriptValue::Real(row.length));
-            for (int32_t c = 0; c < row.length; ++c) WriteValue(row.items[c], buffer, depth + 1);
+            for (int32_t c = 0; c < row.length; ++c)
+                WriteValue(row.items[c], buffer, depth + 1);
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -56,7 +66,8 @@ int32_t ReadInt(IBuffer* buffer)
 bool CountFits(IBuffer* buffer, int32_t count, int64_t& budget)
 {
     int64_t left = budget;
-    if (buffer->GetKind() != eBuffer_Wrap) {
+    if (buffer->GetKind() != eBuffer_Wrap)
+    {
         int64_t afterPosition = static_cast<int64_t>(buffer->GetSize()) - buffer->GetPosition();
         if (afterPosition < left) left = afterPosition > 0 ? afterPosition : 0;
     }
@@ -67,48 +78,61 @@ bool CountFits(IBuffer* buffer, int32_t count, int64_t& budget)
 
 // Damaged data ends the read: the position goes to the end, so that what
 // follows reads as failed reads.
-void GiveUp(IBuffer* buffer) { buffer->Seek(0, buffer->GetSize()); }
+void GiveUp(IBuffer* buffer)
+{
+    buffer->Seek(0, buffer->GetSize());
+}
 
 void ReadValue(ScriptValue& value, IBuffer* buffer, int depth, int64_t& budget)
 {
     uint32_t kind = static_cast<uint32_t>(ReadInt(buffer));
-    switch (kind) {
-    case VALUE_KIND_REAL: {
+    switch (kind)
+    {
+    case VALUE_KIND_REAL:
+    {
         ScriptValue item;
         buffer->Read(eBuffer_F64, item);
         value.kind = VALUE_KIND_REAL;
         value.real = item.kind == VALUE_KIND_REAL ? item.real : 0.0;
         return;
     }
-    case VALUE_KIND_STRING: {
+    case VALUE_KIND_STRING:
+    {
         char* text = buffer->ReadString();
         value.SetString(text);
         MemoryManager::Free(text);
         return;
     }
-    case VALUE_KIND_ARRAY: {
+    case VALUE_KIND_ARRAY:
+    {
         int32_t rows = ReadInt(buffer);
-        if (depth >= kValueNestingLimit || !CountFits(buffer, rows, budget)) {
+        if (depth >= kValueNestingLimit || !CountFits(buffer, rows, budget))
+        {
             GiveUp(buffer);
             rows = 0;
         }
         SharedArray* array = SharedArray_MakeRows(value, rows);
-        for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t r = 0; r < rows; ++r)
+        {
             int32_t length = ReadInt(buffer);
-            if (!CountFits(buffer, length, budget)) {
+            if (!CountFits(buffer, length, budget))
+            {
                 GiveUp(buffer);
                 return;
             }
             ScriptValue* items = SharedArray_SizeRow(array, r, length);
-            for (int32_t c = 0; c < length; ++c) ReadValue(items[c], buffer, depth + 1, budget);
+            for (int32_t c = 0; c < length; ++c)
+                ReadValue(items[c], buffer, depth + 1, budget);
         }
         return;
     }
-    default: value.kind = Value_SanitiseReadKind(kind); return;
+    default:
+        value.kind = Value_SanitiseReadKind(kind);
+        return;
     }
 }
 
-}  // namespace
+} // namespace
 
 uint32_t Value_SanitiseReadKind(uint32_t kindWord)
 {
@@ -123,9 +147,10 @@ SharedArray* SharedArray_MakeRows(ScriptValue& value, int32_t rowCount)
     SharedArray* array = SharedArray_New(&value);
     value.arr = array;
     value.kind = VALUE_KIND_ARRAY;
-    if (rowCount > 0) {
-        array->rows = static_cast<ArrayRow*>(
-            MemoryManager::Alloc(static_cast<uint32_t>(sizeof(ArrayRow) * rowCount), "Code_Main", 1764, true));
+    if (rowCount > 0)
+    {
+        array->rows = static_cast<ArrayRow*>(MemoryManager::Alloc(
+            static_cast<uint32_t>(sizeof(ArrayRow) * rowCount), "Code_Main", 1764, true));
         array->rowCount = rowCount;
     }
     return array;
@@ -134,9 +159,10 @@ SharedArray* SharedArray_MakeRows(ScriptValue& value, int32_t rowCount)
 ScriptValue* SharedArray_SizeRow(SharedArray* array, int32_t row, int32_t length)
 {
     ArrayRow& r = array->rows[row];
-    if (length > 0) {
-        r.items = static_cast<ScriptValue*>(
-            MemoryManager::Alloc(static_cast<uint32_t>(sizeof(ScriptValue) * length), "Code_Main", 1770, true));
+    if (length > 0)
+    {
+        r.items = static_cast<ScriptValue*>(MemoryManager::Alloc(
+            static_cast<uint32_t>(sizeof(ScriptValue) * length), "Code_Main", 1770, true));
         r.length = length;
     }
     return r.items;

@@ -22,7 +22,8 @@ void Buffer_GetSurface(IBuffer& buffer, int32_t surface, int32_t offset, int32_t
     if (w < 1 || h < 1 || offset + rowBytes * h + (h - 1) * gap > size) return;
     uint8_t* pixels = GR_D3DTexture_ReadPixels(record->texture, 0, 0, record->width, record->height);
     if (pixels == nullptr) return;
-    for (int64_t r = 0; r < h; ++r) {
+    for (int64_t r = 0; r < h; ++r)
+    {
         int64_t at = offset + r * (rowBytes + gap);
         if (at < 0 || at + rowBytes > size) break;
         std::memcpy(buffer.GetData() + at, pixels + r * rowBytes, static_cast<size_t>(rowBytes));
@@ -42,9 +43,13 @@ void Buffer_SetSurface(IBuffer& buffer, int32_t surface, int32_t offset)
                               record->height);
 }
 
-namespace {
+namespace
+{
 
-int32_t Whole(const ScriptValue& value) { return TruncateToInt32(value.real); }
+int32_t Whole(const ScriptValue& value)
+{
+    return TruncateToInt32(value.real);
+}
 
 // buffer, surface, mode, offset, row gap; reports name the built-in.
 IBuffer* SurfaceCall(ScriptValue& result, int argc, ScriptValue* args, const char* prefix)
@@ -53,7 +58,8 @@ IBuffer* SurfaceCall(ScriptValue& result, int argc, ScriptValue* args, const cha
     if (!Buffer_CheckArgs(argc, args, "RRRRR", prefix)) return nullptr;
     IBuffer* buffer = Buffer_Arg(args[0], prefix);
     if (buffer == nullptr) return nullptr;
-    if (!Surface_Exists(Whole(args[1]))) {
+    if (!Surface_Exists(Whole(args[1])))
+    {
         char text[160];
         std::snprintf(text, sizeof text, "%ssurface does not exist", prefix);
         Error_Report(text, false);
@@ -62,7 +68,7 @@ IBuffer* SurfaceCall(ScriptValue& result, int argc, ScriptValue* args, const cha
     return buffer;
 }
 
-}  // namespace
+} // namespace
 
 // The mode argument is not used.
 void F_BufferGetSurface(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
@@ -84,4 +90,7 @@ const FunctionTableEntry kBufferSurfaceFunctions[] = {
     {"buffer_set_surface", F_BufferSetSurface, 5, 0},
 };
 
-void InitFunctions_BufferSurface() { Function_AddTable(kBufferSurfaceFunctions); }
+void InitFunctions_BufferSurface()
+{
+    Function_AddTable(kBufferSurfaceFunctions);
+}

@@ -2,4 +2,7 @@
 
 DisplayState g_DisplayState;
 
-void DisplayState_Reset() { g_DisplayState = DisplayState{}; }
+void DisplayState_Reset()
+{
+    g_DisplayState = DisplayState{};
+}

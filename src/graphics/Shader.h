@@ -2,8 +2,9 @@
 // failed is reported (event type -1), its name and the failed stage stay here.
 #pragma once
 
-struct ShaderErrorContext {
-    const char* name = nullptr;  // the shader's name
-    int errorStage = 0;          // 0 the vertex stage failed, 1 the fragment stage
+struct ShaderErrorContext
+{
+    const char* name = nullptr; // the shader's name
+    int errorStage = 0;         // 0 the vertex stage failed, 1 the fragment stage
 };
 extern ShaderErrorContext g_ShaderError;

@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
-struct SurfaceRecord {
+struct SurfaceRecord
+{
     int32_t id;
-    int32_t texture;  // index of the render target in the texture table
+    int32_t texture; // index of the render target in the texture table
     int32_t width;
     int32_t height;
 };

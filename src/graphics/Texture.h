@@ -5,10 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-struct PageTexture {
-    const uint8_t* image;  // the page's image file inside the container
-    size_t available;      // bytes from the image to the container's end
-    bool flag;             // the page record's flag bit 0
+struct PageTexture
+{
+    const uint8_t* image; // the page's image file inside the container
+    size_t available;     // bytes from the image to the container's end
+    bool flag;            // the page record's flag bit 0
 };
 
 // Makes a texture from a page's image file; answers its id.

@@ -10,12 +10,16 @@
 #include "core/SharedString.h"
 #include "lib/FileAccess.h"
 
-namespace {
+namespace
+{
 
 // Blocks are 32-bit sized; a file may not grow past what one block holds.
 constexpr int64_t kLargestBlock = 0xFFFF0000;
 
-bool HasLetter(const char* mode, char letter) { return mode != nullptr && std::strchr(mode, letter) != nullptr; }
+bool HasLetter(const char* mode, char letter)
+{
+    return mode != nullptr && std::strchr(mode, letter) != nullptr;
+}
 
 bool Reserve(BufferedFile* file, int64_t size)
 {
@@ -24,51 +28,64 @@ bool Reserve(BufferedFile* file, int64_t size)
     // The file's size grows to exactly what is written; its block doubles so
     // that a run of single-byte writes stays linear.
     int64_t capacity = file->capacity > 0 ? file->capacity : 16;
-    while (capacity < size) capacity *= 2;
+    while (capacity < size)
+        capacity *= 2;
     if (capacity > kLargestBlock) capacity = kLargestBlock;
     MemoryManager::Resize(&file->data, static_cast<uint32_t>(capacity), __FILE__, __LINE__);
     file->capacity = capacity;
     return true;
 }
 
-BufferedFile* NewRecord() { return new BufferedFile{nullptr, 0, 0, 0, 0, nullptr, 0}; }
+BufferedFile* NewRecord()
+{
+    return new BufferedFile{nullptr, 0, 0, 0, 0, nullptr, 0};
+}
 
-}  // namespace
+} // namespace
 
 BufferedFile* BufferedFile_Open(const char* name, const char* mode)
 {
     const bool reads = HasLetter(mode, 'r') || HasLetter(mode, 'a');
     const bool writes = HasLetter(mode, 'w') || HasLetter(mode, '+') || HasLetter(mode, 'a');
     BufferedFile* file = nullptr;
-    if (reads) {
+    if (reads)
+    {
         uint32_t size = 0;
         uint8_t* bytes = LoadSave_ReadBundleFile(name, &size);
         if (bytes == nullptr) bytes = LoadSave_ReadSaveFile(name, &size);
-        if (bytes != nullptr) {
+        if (bytes != nullptr)
+        {
             file = NewRecord();
             file->data = bytes;
             file->size = size;
             file->capacity = size > 0 ? size : 1;
             file->text = HasLetter(mode, 't') ? 1 : 0;
-            if (file->text != 0 && size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+            if (file->text != 0 && size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+            {
                 file->position = 3;
             }
         }
     }
-    if (writes) {
+    if (writes)
+    {
         // The bytes reach the disk only at the close; a file that cannot be
         // written fails here, while the game can still hear of it.
-        if (!LoadSave_CanWriteFile(name)) {
-            if (file != nullptr) {
+        if (!LoadSave_CanWriteFile(name))
+        {
+            if (file != nullptr)
+            {
                 MemoryManager::Free(file->data);
                 delete file;
             }
             return nullptr;
         }
-        if (file == nullptr) {
+        if (file == nullptr)
+        {
             file = NewRecord();
             file->text = HasLetter(mode, 't') ? 1 : 0;
-        } else if (HasLetter(mode, 'a')) {
+        }
+        else if (HasLetter(mode, 'a'))
+        {
             file->position = file->size;
         }
         file->name = String_Dup(name);
@@ -81,7 +98,8 @@ BufferedFile* BufferedFile_OpenFromMemory(const void* bytes, int64_t size, bool 
 {
     BufferedFile* file = NewRecord();
     file->text = text ? 1 : 0;
-    if (size > 0 && Reserve(file, size)) {
+    if (size > 0 && Reserve(file, size))
+    {
         std::memcpy(file->data, bytes, static_cast<size_t>(size));
         file->size = size;
     }
@@ -92,31 +110,45 @@ bool BufferedFile_Close(BufferedFile* file)
 {
     if (file == nullptr) return false;
     bool saved = true;
-    if (file->writable != 0) saved = LoadSave_WriteFile(file->name, file->data, static_cast<uint32_t>(file->size));
+    if (file->writable != 0)
+        saved = LoadSave_WriteFile(file->name, file->data, static_cast<uint32_t>(file->size));
     MemoryManager::Free(file->name);
     MemoryManager::Free(file->data);
     delete file;
     return saved;
 }
 
-int64_t BufferedFile_Position(const BufferedFile* file) { return file->position; }
+int64_t BufferedFile_Position(const BufferedFile* file)
+{
+    return file->position;
+}
 
 int64_t BufferedFile_Seek(BufferedFile* file, int64_t offset, int origin)
 {
-    switch (origin) {
-    case 0: file->position = offset > 0 ? offset : 0; break;
-    case 1: file->position = file->position + offset > 0 ? file->position + offset : 0; break;
-    case 2: {
+    switch (origin)
+    {
+    case 0:
+        file->position = offset > 0 ? offset : 0;
+        break;
+    case 1:
+        file->position = file->position + offset > 0 ? file->position + offset : 0;
+        break;
+    case 2:
+    {
         const int64_t back = offset < 0 ? 0 : (offset > file->size ? file->size : offset);
         file->position = file->size - back;
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return file->position;
 }
 
-bool BufferedFile_Eof(const BufferedFile* file) { return file->position >= file->size; }
+bool BufferedFile_Eof(const BufferedFile* file)
+{
+    return file->position >= file->size;
+}
 
 bool BufferedFile_Eoln(const BufferedFile* file)
 {
@@ -127,7 +159,8 @@ bool BufferedFile_Eoln(const BufferedFile* file)
 
 int BufferedFile_GetChar(BufferedFile* file)
 {
-    if (BufferedFile_Eof(file)) {
+    if (BufferedFile_Eof(file))
+    {
         ++file->position;
         return 255;
     }
@@ -138,7 +171,8 @@ int BufferedFile_ReadReal(BufferedFile* file, double* value)
 {
     *value = 0.0;
     int64_t at = file->position;
-    while (at < file->size && std::isspace(file->data[at])) ++at;
+    while (at < file->size && std::isspace(file->data[at]))
+        ++at;
     // strtod needs a terminated text; the number may not run past the file.
     const std::string rest(reinterpret_cast<const char*>(file->data) + (at < file->size ? at : file->size),
                            static_cast<size_t>(at < file->size ? file->size - at : 0));
@@ -178,7 +212,8 @@ int64_t BufferedFile_WriteText(BufferedFile* file, const char* text)
 {
     if (text == nullptr || text[0] == '\0') return 0;
     std::string out;
-    for (const char* c = text; *c != '\0'; ++c) {
+    for (const char* c = text; *c != '\0'; ++c)
+    {
         if (*c == '\n' && (c == text || c[-1] != '\r')) out += '\r';
         out += *c;
     }

@@ -5,14 +5,15 @@
 
 #include <cstdint>
 
-struct BufferedFile {
+struct BufferedFile
+{
     // The bytes: a memory-manager block that grows to exactly what is written.
     uint8_t* data;
     int64_t size;
     int64_t capacity;
-    int64_t position;  // never below 0; may lie past the end
-    uint8_t text;      // opened in text mode
-    char* name;        // the name to write to at close (writable files only)
+    int64_t position; // never below 0; may lie past the end
+    uint8_t text;     // opened in text mode
+    char* name;       // the name to write to at close (writable files only)
     uint8_t writable;
 };
 

@@ -4,10 +4,12 @@
 struct ScriptValue;
 class CInstance;
 
-void F_DateCurrentDateTime(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DateCurrentDateTime(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
 void F_DateCurrentDate(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DateCurrentTime(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DateCreateDateTime(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DateCreateDateTime(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
 void F_DateCreateDate(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DateCreateTime(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DateValidDateTime(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
@@ -30,8 +32,10 @@ void F_DateGetSecond(ScriptValue& result, CInstance* self, CInstance* other, int
 void F_DateGetWeekday(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DateGetDayOfYear(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DateGetHourOfYear(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DateGetMinuteOfYear(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DateGetSecondOfYear(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DateGetMinuteOfYear(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
+void F_DateGetSecondOfYear(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
 void F_DateYearSpan(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DateMonthSpan(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DateWeekSpan(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
@@ -39,12 +43,14 @@ void F_DateDaySpan(ScriptValue& result, CInstance* self, CInstance* other, int a
 void F_DateHourSpan(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DateMinuteSpan(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DateSecondSpan(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DateCompareDateTime(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DateCompareDateTime(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
 void F_DateCompareDate(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DateCompareTime(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DateDateOf(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DateTimeOf(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DateDateTimeString(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DateDateTimeString(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
 void F_DateDateString(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DateTimeString(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DateDaysInMonth(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

@@ -8,8 +8,9 @@
 #include <ctime>
 #include <string>
 
-struct DateState {
-    bool localTime = true;  // the time-zone switch: true local, false UTC
+struct DateState
+{
+    bool localTime = true; // the time-zone switch: true local, false UTC
 };
 extern DateState g_Date;
 
@@ -32,7 +33,8 @@ bool Date_Split(double date, bool local, std::tm* out);
 bool Date_Build(std::tm fields, bool local, int64_t* t);
 
 // Fields of a date to create: year, month 1..12, day, hour, minute, second.
-struct DateFields {
+struct DateFields
+{
     int32_t year, month, day, hour, minute, second;
 };
 // Builds a date by the switch; false for a moment before 1970-01-01 00:00
@@ -53,7 +55,16 @@ bool Date_ValidTime(int32_t hour, int32_t minute, int32_t second);
 int64_t Date_SecondOfYear(const std::tm& tm);
 
 // Which field date_inc_* moves.
-enum class DateField { Year, Month, Week, Day, Hour, Minute, Second };
+enum class DateField
+{
+    Year,
+    Month,
+    Week,
+    Day,
+    Hour,
+    Minute,
+    Second
+};
 // Split in UTC, add, rebuild in UTC (overflowing fields normalised); false
 // when the date cannot be split or rebuilt, or the result lies before 1970.
 bool Date_Increment(double date, DateField field, int32_t amount, double* out);

@@ -8,7 +8,8 @@
 
 // The tokens of the pass's command line, in order; at most 100 are kept. The
 // runner's command-line reader fills the list.
-struct ArgumentListContext {
+struct ArgumentListContext
+{
     std::vector<std::string> arguments;
 };
 extern ArgumentListContext g_ArgumentList;

@@ -13,7 +13,8 @@
 #include "lib/FileSupport.h"
 #include "lib/SaveArea.h"
 
-namespace {
+namespace
+{
 // The largest file a block can hold (the block size is 32-bit, with its header).
 constexpr uint64_t kLargestFile = 0xFFFF0000u;
 
@@ -23,7 +24,7 @@ FILE* OpenForReading(const char* name)
     if (!FileExistsA(name)) return nullptr;
     return std::fopen(name, "rb");
 }
-}  // namespace
+} // namespace
 
 uint8_t* LoadSave_ReadFile(const char* resolvedName, uint32_t* size)
 {
@@ -35,7 +36,8 @@ uint8_t* LoadSave_ReadFile(const char* resolvedName, uint32_t* size)
     std::fseek(file, 0, SEEK_END);
     const long end = std::ftell(file);
     std::fseek(file, 0, SEEK_SET);
-    if (end < 0 || static_cast<uint64_t>(end) > kLargestFile) {
+    if (end < 0 || static_cast<uint64_t>(end) > kLargestFile)
+    {
         std::fclose(file);
         return nullptr;
     }
@@ -45,7 +47,8 @@ uint8_t* LoadSave_ReadFile(const char* resolvedName, uint32_t* size)
     // A short read is a failed read: half a file must not pass for the file.
     const bool whole = std::fread(block, 1, length, file) == length;
     std::fclose(file);
-    if (!whole) {
+    if (!whole)
+    {
         MemoryManager::Free(block);
         return nullptr;
     }
@@ -71,9 +74,15 @@ uint8_t* LoadSave_ReadSaveFile(const char* name, uint32_t* size)
     return LoadSave_ReadFile(SaveFileName(name).c_str(), size);
 }
 
-bool LoadSave_BundleFileExists(const char* name) { return LoadSave_FileExists(BundleFileName(name).c_str()); }
+bool LoadSave_BundleFileExists(const char* name)
+{
+    return LoadSave_FileExists(BundleFileName(name).c_str());
+}
 
-bool LoadSave_SaveFileExists(const char* name) { return LoadSave_FileExists(SaveFileName(name).c_str()); }
+bool LoadSave_SaveFileExists(const char* name)
+{
+    return LoadSave_FileExists(SaveFileName(name).c_str());
+}
 
 bool LoadSave_WriteFile(const char* name, const void* bytes, uint32_t size)
 {
@@ -81,7 +90,8 @@ bool LoadSave_WriteFile(const char* name, const void* bytes, uint32_t size)
     if (fd < 0) return false;
     const uint8_t* at = static_cast<const uint8_t*>(bytes);
     uint32_t left = size;
-    while (left > 0) {
+    while (left > 0)
+    {
         const ssize_t written = write(fd, at, left);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) break;
@@ -94,7 +104,8 @@ bool LoadSave_WriteFile(const char* name, const void* bytes, uint32_t size)
 bool LoadSave_CanWriteFile(const char* name)
 {
     int fd = SaveArea_OpenFile(name, O_WRONLY | O_CREAT | O_EXCL);
-    if (fd >= 0) {
+    if (fd >= 0)
+    {
         close(fd);
         return LoadSave_DeleteFile(name);
     }

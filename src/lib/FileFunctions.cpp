@@ -21,20 +21,33 @@
 #include "lib/FileSupport.h"
 #include "lib/SaveArea.h"
 
-namespace {
+namespace
+{
 
-constexpr int kFileSlots = 32;  // numbers 1 to 31; slot 0 is never handed out
+constexpr int kFileSlots = 32; // numbers 1 to 31; slot 0 is never handed out
 
-enum TextState { TEXT_FREE = 0, TEXT_READING = 1, TEXT_WRITING = 2 };
-enum BinMode { BIN_READ = 0, BIN_WRITE = 1, BIN_READ_WRITE = 2 };
+enum TextState
+{
+    TEXT_FREE = 0,
+    TEXT_READING = 1,
+    TEXT_WRITING = 2
+};
+enum BinMode
+{
+    BIN_READ = 0,
+    BIN_WRITE = 1,
+    BIN_READ_WRITE = 2
+};
 
-struct FileSlot {
-    char* name;  // owned copy of the resolved path
-    int mode;    // binary files: BinMode
+struct FileSlot
+{
+    char* name; // owned copy of the resolved path
+    int mode;   // binary files: BinMode
     BufferedFile* file;
 };
 
-struct FileTables {
+struct FileTables
+{
     FileSlot bin[kFileSlots];
     uint8_t binUsed[kFileSlots];
     FileSlot text[kFileSlots];
@@ -42,7 +55,7 @@ struct FileTables {
     // The legacy file.
     char* legacyName;
     FILE* legacyStream;
-    int legacyState;  // 0 none, 1 reading, 2 writing
+    int legacyState; // 0 none, 1 reading, 2 writing
 };
 FileTables g_Files;
 
@@ -52,7 +65,10 @@ const char* const kTextNotReading = "File is not opened for reading.";
 const char* const kNotWriting = "File not opened for writing.";
 const char* const kLegacyNotReading = "File not opened for reading.";
 
-void Report(const char* text) { Error_Report(text, false); }
+void Report(const char* text)
+{
+    Error_Report(text, false);
+}
 
 std::string Printed(const char* format, double value)
 {
@@ -66,7 +82,8 @@ std::string Printed(const char* format, double value)
 
 int FreeBinSlot()
 {
-    for (int i = 1; i < kFileSlots; ++i) {
+    for (int i = 1; i < kFileSlots; ++i)
+    {
         if (g_Files.binUsed[i] == 0) return i;
     }
     return -1;
@@ -74,7 +91,8 @@ int FreeBinSlot()
 
 int FreeTextSlot()
 {
-    for (int i = 1; i < kFileSlots; ++i) {
+    for (int i = 1; i < kFileSlots; ++i)
+    {
         if (g_Files.textState[i] == TEXT_FREE) return i;
     }
     return -1;
@@ -105,7 +123,8 @@ void CloseSlot(FileSlot& slot)
 FileSlot* BinSlot(const ScriptValue* args, const char* report)
 {
     const int32_t number = ZXGI32(args, 0);
-    if (number < 1 || number >= kFileSlots || g_Files.binUsed[number] == 0) {
+    if (number < 1 || number >= kFileSlots || g_Files.binUsed[number] == 0)
+    {
         Report(report);
         return nullptr;
     }
@@ -116,7 +135,8 @@ FileSlot* BinSlot(const ScriptValue* args, const char* report)
 BufferedFile* TextFile(const ScriptValue* args, int state, const char* report)
 {
     const int32_t number = ZXGI32(args, 0);
-    if (number < 1 || number >= kFileSlots || g_Files.textState[number] != state) {
+    if (number < 1 || number >= kFileSlots || g_Files.textState[number] != state)
+    {
         Report(report);
         return nullptr;
     }
@@ -147,7 +167,8 @@ int LegacyGetChar()
 
 void LegacyWrite(const char* text)
 {
-    for (const char* c = text; *c != '\0'; ++c) {
+    for (const char* c = text; *c != '\0'; ++c)
+    {
         if (*c == '\n') std::fputc('\r', g_Files.legacyStream);
         std::fputc(*c, g_Files.legacyStream);
     }
@@ -189,14 +210,16 @@ std::string ExistingFileName(const char* name)
 
 void WriteOpen(ScriptValue& result, const char* name, const std::string& path, const char* mode)
 {
-    if (path.empty()) {
+    if (path.empty())
+    {
         // A refused name must not look like an open file whose writes are lost.
         g_RunnerLog->Output("ERROR!!! :: Failed to open file: %s\n", name != nullptr ? name : "");
         result.SetReal(-1.0);
         return;
     }
     BufferedFile* file = BufferedFile_Open(path.c_str(), mode);
-    if (file == nullptr) {
+    if (file == nullptr)
+    {
         g_RunnerLog->Output("ERROR!!! :: Failed to open file: %s\n", path.c_str());
         result.SetReal(-1.0);
         return;
@@ -204,7 +227,7 @@ void WriteOpen(ScriptValue& result, const char* name, const std::string& path, c
     AnswerTextSlot(result, file, path, TEXT_WRITING);
 }
 
-}  // namespace
+} // namespace
 
 std::string File_OpenName(const char* name)
 {
@@ -214,8 +237,10 @@ std::string File_OpenName(const char* name)
 
 void File_ResetTables()
 {
-    for (int i = 0; i < kFileSlots; ++i) {
-        if (g_Files.bin[i].file != nullptr) {
+    for (int i = 0; i < kFileSlots; ++i)
+    {
+        if (g_Files.bin[i].file != nullptr)
+        {
             g_Files.bin[i].file->writable = 0;
         }
         if (g_Files.text[i].file != nullptr) g_Files.text[i].file->writable = 0;
@@ -230,7 +255,8 @@ void File_ResetTables()
 
 void File_Shutdown()
 {
-    for (int i = 1; i < kFileSlots; ++i) {
+    for (int i = 1; i < kFileSlots; ++i)
+    {
         if (g_Files.binUsed[i] != 0) CloseSlot(g_Files.bin[i]);
         if (g_Files.textState[i] != TEXT_FREE) CloseSlot(g_Files.text[i]);
         g_Files.binUsed[i] = 0;
@@ -246,7 +272,8 @@ void F_FileBinOpen(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue
     const char* name = ZXGS(args, 0);
     const int32_t mode = ZXGI32(args, 1);
     const int slot = FreeBinSlot();
-    if (slot < 0) {
+    if (slot < 0)
+    {
         Report(kTooManyFiles);
         result.SetReal(-1.0);
         return;
@@ -255,7 +282,8 @@ void F_FileBinOpen(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue
     TakeName(g_Files.bin[slot], path);
     const char* letters = mode == BIN_READ ? "rb" : (mode == BIN_WRITE ? "wb" : "rw");
     BufferedFile* file = path.empty() ? nullptr : BufferedFile_Open(path.c_str(), letters);
-    if (file == nullptr) {
+    if (file == nullptr)
+    {
         g_RunnerLog->Output("Error opening binary file %s\n", name != nullptr ? name : "");
         result.SetReal(-1.0);
         return;
@@ -273,7 +301,8 @@ void F_FileBinRewrite(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* ar
     CloseFile(slot->file, slot->name);
     slot->file = BufferedFile_Open(slot->name, "wb+");
     slot->mode = BIN_WRITE;
-    if (slot->file == nullptr) {
+    if (slot->file == nullptr)
+    {
         // The file can no longer be made: the number is closed rather than left without a file.
         g_RunnerLog->Output("Error opening binary file %s\n", slot->name);
         CloseSlot(*slot);
@@ -291,7 +320,8 @@ void F_FileBinClose(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args
 
 void F_FileBinPosition(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (FileSlot* slot = BinSlot(args, kNotOpened)) result.SetReal(static_cast<double>(BufferedFile_Position(slot->file)));
+    if (FileSlot* slot = BinSlot(args, kNotOpened))
+        result.SetReal(static_cast<double>(BufferedFile_Position(slot->file)));
 }
 
 void F_FileBinSize(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -311,7 +341,8 @@ void F_FileBinReadByte(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
     FileSlot* slot = BinSlot(args, kNotOpened);
     if (slot == nullptr) return;
     uint8_t byte = 0;
-    if (slot->mode == BIN_WRITE || BufferedFile_Read(&byte, 1, 1, slot->file) != 1) {
+    if (slot->mode == BIN_WRITE || BufferedFile_Read(&byte, 1, 1, slot->file) != 1)
+    {
         Report("Error reading byte.");
         byte = 0;
     }
@@ -330,12 +361,14 @@ void F_FileBinWriteByte(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* 
 
 void F_FileTextOpenFromString(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (FreeTextSlot() < 0) {
+    if (FreeTextSlot() < 0)
+    {
         Report(kTooManyFiles);
         result.SetReal(-1.0);
         return;
     }
-    if (args[0].Kind() != VALUE_KIND_STRING) {
+    if (args[0].Kind() != VALUE_KIND_STRING)
+    {
         g_RunnerLog->Output("ERROR!!! :: wrong type for filename\n");
         result.SetReal(-1.0);
         return;
@@ -348,15 +381,18 @@ void F_FileTextOpenFromString(ScriptValue& result, CInstance*, CInstance*, int, 
 void F_FileTextOpenRead(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
-    if (FreeTextSlot() < 0) {
+    if (FreeTextSlot() < 0)
+    {
         Report(kTooManyFiles);
         result.SetReal(-1.0);
         return;
     }
     const std::string path = ExistingFileName(name);
     BufferedFile* file = path.empty() ? nullptr : BufferedFile_Open(path.c_str(), "rt");
-    if (file == nullptr) {
-        g_RunnerLog->Output("ERROR!!! :: Failed to open file: %s\n", path.empty() ? (name != nullptr ? name : "") : path.c_str());
+    if (file == nullptr)
+    {
+        g_RunnerLog->Output("ERROR!!! :: Failed to open file: %s\n",
+                            path.empty() ? (name != nullptr ? name : "") : path.c_str());
         result.SetReal(-1.0);
         return;
     }
@@ -366,7 +402,8 @@ void F_FileTextOpenRead(ScriptValue& result, CInstance*, CInstance*, int, Script
 void F_FileTextOpenWrite(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
-    if (FreeTextSlot() < 0) {
+    if (FreeTextSlot() < 0)
+    {
         Report(kTooManyFiles);
         result.SetReal(-1.0);
         return;
@@ -377,16 +414,19 @@ void F_FileTextOpenWrite(ScriptValue& result, CInstance*, CInstance*, int, Scrip
 void F_FileTextOpenAppend(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
-    if (FreeTextSlot() < 0) {
+    if (FreeTextSlot() < 0)
+    {
         Report(kTooManyFiles);
         result.SetReal(-1.0);
         return;
     }
     const std::string path = SaveFileName(name);
     // Appending to a file that only the bundle has starts from a copy of it.
-    if (!path.empty() && !LoadSave_FileExists(path.c_str()) && LoadSave_BundleFileExists(name)) {
+    if (!path.empty() && !LoadSave_FileExists(path.c_str()) && LoadSave_BundleFileExists(name))
+    {
         uint32_t size = 0;
-        if (uint8_t* bytes = LoadSave_ReadBundleFile(name, &size)) {
+        if (uint8_t* bytes = LoadSave_ReadBundleFile(name, &size))
+        {
             LoadSave_WriteFile(path.c_str(), bytes, size);
             MemoryManager::Free(bytes);
         }
@@ -397,7 +437,8 @@ void F_FileTextOpenAppend(ScriptValue& result, CInstance*, CInstance*, int, Scri
 void F_FileTextClose(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const int32_t number = ZXGI32(args, 0);
-    if (number < 1 || number >= kFileSlots) {
+    if (number < 1 || number >= kFileSlots)
+    {
         Report("Trying to close text file that has not been opened.");
         return;
     }
@@ -407,12 +448,14 @@ void F_FileTextClose(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* arg
 
 void F_FileTextEof(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (BufferedFile* file = TextFile(args, TEXT_READING, kTextNotReading)) result.SetReal(BufferedFile_Eof(file) ? 1.0 : 0.0);
+    if (BufferedFile* file = TextFile(args, TEXT_READING, kTextNotReading))
+        result.SetReal(BufferedFile_Eof(file) ? 1.0 : 0.0);
 }
 
 void F_FileTextEoln(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (BufferedFile* file = TextFile(args, TEXT_READING, kTextNotReading)) result.SetReal(BufferedFile_Eoln(file) ? 1.0 : 0.0);
+    if (BufferedFile* file = TextFile(args, TEXT_READING, kTextNotReading))
+        result.SetReal(BufferedFile_Eoln(file) ? 1.0 : 0.0);
 }
 
 // A byte 0xFF inside the file is text like any other (a letter of a Latin-1
@@ -424,9 +467,11 @@ void F_FileTextReadString(ScriptValue& result, CInstance*, CInstance*, int, Scri
     BufferedFile* file = TextFile(args, TEXT_READING, kTextNotReading);
     if (file == nullptr) return;
     std::string line;
-    while (!BufferedFile_Eof(file)) {
+    while (!BufferedFile_Eof(file))
+    {
         const int c = BufferedFile_GetChar(file);
-        if (c == '\r' || c == '\n') {
+        if (c == '\r' || c == '\n')
+        {
             // The line end stays for file_text_readln.
             BufferedFile_Seek(file, -1, 1);
             break;
@@ -450,7 +495,8 @@ void F_FileTextReadln(ScriptValue& result, CInstance*, CInstance*, int, ScriptVa
     BufferedFile* file = TextFile(args, TEXT_READING, kTextNotReading);
     if (file == nullptr) return;
     std::string line;
-    while (!BufferedFile_Eof(file)) {
+    while (!BufferedFile_Eof(file))
+    {
         const int c = BufferedFile_GetChar(file);
         line += static_cast<char>(c);
         if (c == '\n') break;
@@ -475,7 +521,8 @@ void F_FileTextWriteReal(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*
 
 void F_FileTextWriteln(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (BufferedFile* file = TextFile(args, TEXT_WRITING, kNotWriting)) BufferedFile_Write("\r\n", 1, 2, file);
+    if (BufferedFile* file = TextFile(args, TEXT_WRITING, kNotWriting))
+        BufferedFile_Write("\r\n", 1, 2, file);
 }
 
 // ---- the legacy file ----
@@ -492,7 +539,8 @@ void F_FileOpenWrite(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* arg
 {
     const char* name = ZXGS(args, 0);
     LegacyClose();
-    if (name == nullptr || name[0] == '\0') {
+    if (name == nullptr || name[0] == '\0')
+    {
         Report("Error opening file for writing.");
         return;
     }
@@ -503,7 +551,8 @@ void F_FileOpenAppend(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* ar
 {
     const char* name = ZXGS(args, 0);
     LegacyClose();
-    if (name == nullptr || name[0] == '\0') {
+    if (name == nullptr || name[0] == '\0')
+    {
         Report("Error opening file for appending.");
         return;
     }
@@ -527,7 +576,8 @@ void F_FileReadString(ScriptValue& result, CInstance*, CInstance*, int, ScriptVa
 {
     if (!LegacyReady(1, kLegacyNotReading)) return;
     std::string line;
-    for (int c = LegacyGetChar(); c != EOF && c != '\r' && c != '\n'; c = LegacyGetChar()) line += static_cast<char>(c);
+    for (int c = LegacyGetChar(); c != EOF && c != '\r' && c != '\n'; c = LegacyGetChar())
+        line += static_cast<char>(c);
     result.SetString(line.c_str());
 }
 
@@ -543,7 +593,8 @@ void F_FileReadln(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*
 {
     if (!LegacyReady(1, kLegacyNotReading)) return;
     std::string line;
-    for (int c = LegacyGetChar(); c != EOF; c = LegacyGetChar()) {
+    for (int c = LegacyGetChar(); c != EOF; c = LegacyGetChar())
+    {
         line += static_cast<char>(c);
         if (c == '\n') break;
     }
@@ -606,7 +657,8 @@ const FunctionTableEntry kFileFunctions[] = {
     {"file_writeln", F_FileWriteln, 0, 0},
 };
 
-void InitFunctions_File() {
+void InitFunctions_File()
+{
     File_ResetTables();
     Function_AddTable(kFileFunctions);
 }

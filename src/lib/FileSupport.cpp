@@ -13,7 +13,8 @@
 #include "lib/FileFunctions.h"
 #include "platform/Process.h"
 
-namespace {
+namespace
+{
 
 ExecuteProgramHooks s_hooks;
 
@@ -29,19 +30,26 @@ bool DeleteTreeAt(int parentFd, const char* name)
     const int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     DIR* folder = fdopendir(fd);
-    if (folder == nullptr) {
+    if (folder == nullptr)
+    {
         close(fd);
         return false;
     }
     bool ok = true;
-    while (const dirent* entry = readdir(folder)) {
+    while (const dirent* entry = readdir(folder))
+    {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
         struct stat info;
-        if (fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        {
             ok = false;
-        } else if (S_ISDIR(info.st_mode)) {
+        }
+        else if (S_ISDIR(info.st_mode))
+        {
             ok = DeleteTreeAt(fd, entry->d_name);
-        } else {
+        }
+        else
+        {
             ok = unlinkat(fd, entry->d_name, 0) == 0;
         }
         if (!ok) break;
@@ -82,7 +90,8 @@ void CollectOne(const char* mask, int request)
     const std::string pattern = cut == std::string::npos ? text : text.substr(cut + 1);
     DIR* listing = opendir(folder.c_str());
     if (listing == nullptr) return;
-    while (const dirent* entry = readdir(listing)) {
+    while (const dirent* entry = readdir(listing))
+    {
         if (fnmatch(pattern.c_str(), entry->d_name, 0) != 0) continue;
         const std::string path = folder + "/" + entry->d_name;
         struct stat info;
@@ -92,7 +101,7 @@ void CollectOne(const char* mask, int request)
     closedir(listing);
 }
 
-}  // namespace
+} // namespace
 
 bool FileExistsA(const char* name)
 {
@@ -137,7 +146,8 @@ bool DeleteFolderTree(const char* name)
 {
     if (name == nullptr || name[0] == '\0') return false;
     std::string folder(name);
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
     return DeleteTreeAt(AT_FDCWD, folder.c_str());
 }
 
@@ -201,11 +211,15 @@ bool ExecuteProgram(const char* program, const char* arguments, const char* fold
 {
     if (program == nullptr || program[0] == '\0') return false;
     std::vector<std::string> argv{program};
-    for (std::string& word : Platform_SplitArguments(arguments)) argv.push_back(std::move(word));
+    for (std::string& word : Platform_SplitArguments(arguments))
+        argv.push_back(std::move(word));
     return Platform_RunProgram(argv, folder, wait, s_hooks.pumpMessages);
 }
 
-void ExecuteProgram_SetHooks(const ExecuteProgramHooks& hooks) { s_hooks = hooks; }
+void ExecuteProgram_SetHooks(const ExecuteProgramHooks& hooks)
+{
+    s_hooks = hooks;
+}
 
 int FileAttributes_Get(const char* name)
 {

@@ -42,7 +42,8 @@ bool ExecuteShell(const char* file, const char* parameters, const char* folder);
 bool ExecuteProgram(const char* program, const char* arguments, const char* folder, bool wait);
 // What ExecuteProgram asks of the runner above it. The runner installs the
 // hooks at start-up; an entry left null does nothing.
-struct ExecuteProgramHooks {
+struct ExecuteProgramHooks
+{
     // The window-message pump that keeps running while ExecuteProgram waits,
     // so the window stays responsive.
     void (*pumpMessages)() = nullptr;
@@ -50,10 +51,11 @@ struct ExecuteProgramHooks {
 void ExecuteProgram_SetHooks(const ExecuteProgramHooks& hooks);
 
 // File attribute bits as the find and attribute built-ins see them.
-enum FileAttributeBits : int {
+enum FileAttributeBits : int
+{
     FILE_ATTRIBUTE_READONLY_BIT = 1,
-    FILE_ATTRIBUTE_HIDDEN_BIT = 2,   // a name starting with "."
-    FILE_ATTRIBUTE_SYSTEM_BIT = 4,   // never set here
+    FILE_ATTRIBUTE_HIDDEN_BIT = 2, // a name starting with "."
+    FILE_ATTRIBUTE_SYSTEM_BIT = 4, // never set here
     FILE_ATTRIBUTE_FOLDER_BIT = 16,
     FILE_ATTRIBUTE_ARCHIVE_BIT = 32, // every plain file
 };

@@ -17,21 +17,29 @@
 #include "lib/FileSupport.h"
 #include "lib/SaveArea.h"
 
-namespace {
+namespace
+{
 
-struct FindList {
+struct FindList
+{
     std::vector<std::string> names;
     size_t next = 0;
     bool active = false;
 };
 FindList g_Find;
 
-bool HasText(const char* text) { return text != nullptr && text[0] != '\0'; }
+bool HasText(const char* text)
+{
+    return text != nullptr && text[0] != '\0';
+}
 
 // The separator a folder part ends with: the one it was cut at. Always ending
 // with a backslash would turn "/a/b.txt" into "/a\", which is no folder on
 // Linux; in the name's own style the answer joins back to a usable path.
-char SeparatorOf(const std::string& name) { return name.find('\\') != std::string::npos ? '\\' : '/'; }
+char SeparatorOf(const std::string& name)
+{
+    return name.find('\\') != std::string::npos ? '\\' : '/';
+}
 
 // The folder part of a name; for a bare name, the folder of the file (save
 // area first, else bundle folder), "" when it is in neither.
@@ -40,9 +48,12 @@ std::string FolderPart(const char* name)
     std::string folder = ExtractFileDir(name);
     if (!folder.empty()) return folder;
     std::string path;
-    if (LoadSave_SaveFileExists(name)) {
+    if (LoadSave_SaveFileExists(name))
+    {
         path = SaveFileName(name);
-    } else if (LoadSave_BundleFileExists(name)) {
+    }
+    else if (LoadSave_BundleFileExists(name))
+    {
         path = BundleFileName(name);
     }
     return ExtractFileDir(path.c_str());
@@ -51,7 +62,8 @@ std::string FolderPart(const char* name)
 void AnswerPath(ScriptValue& result, const char* name, bool withSeparator)
 {
     const std::string folder = FolderPart(name);
-    if (folder.empty() || !withSeparator) {
+    if (folder.empty() || !withSeparator)
+    {
         result.SetString(folder.c_str());
         return;
     }
@@ -59,7 +71,7 @@ void AnswerPath(ScriptValue& result, const char* name, bool withSeparator)
     result.SetString((folder + SeparatorOf(source)).c_str());
 }
 
-}  // namespace
+} // namespace
 
 void FindList_Clear()
 {
@@ -72,7 +84,8 @@ void FindList_Add(const char* name)
     if (name == nullptr) return;
     const std::string entry(name);
     if (entry == "." || entry == "..") return;
-    for (const std::string& held : g_Find.names) {
+    for (const std::string& held : g_Find.names)
+    {
         if (held == entry) return;
     }
     g_Find.names.push_back(entry);
@@ -111,13 +124,15 @@ void F_FileCopy(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* a
     uint8_t* whole = nullptr;
     uint32_t wholeSize = 0;
     if (in == nullptr) whole = LoadSave_ReadBundleFile(from, &wholeSize);
-    if (in == nullptr && whole == nullptr) {
+    if (in == nullptr && whole == nullptr)
+    {
         g_RunnerLog->Output("Unable to open source file %s\n", from != nullptr ? from : "");
         result.SetReal(-1.0);
         return;
     }
     FILE* out = target.empty() ? nullptr : LoadSave_OpenWriteStream(target.c_str(), "wb");
-    if (out == nullptr) {
+    if (out == nullptr)
+    {
         g_RunnerLog->Output("Unable to open destination file %s\n", target.c_str());
         if (in != nullptr) std::fclose(in);
         MemoryManager::Free(whole);
@@ -125,13 +140,17 @@ void F_FileCopy(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* a
         return;
     }
     bool copied = true;
-    if (in != nullptr) {
+    if (in != nullptr)
+    {
         char block[4096];
         size_t n = 0;
-        while ((n = std::fread(block, 1, sizeof block, in)) > 0) copied = copied && std::fwrite(block, 1, n, out) == n;
+        while ((n = std::fread(block, 1, sizeof block, in)) > 0)
+            copied = copied && std::fwrite(block, 1, n, out) == n;
         copied = copied && !std::ferror(in);
         std::fclose(in);
-    } else {
+    }
+    else
+    {
         copied = wholeSize == 0 || std::fwrite(whole, 1, wholeSize, out) == wholeSize;
         MemoryManager::Free(whole);
     }
@@ -142,7 +161,8 @@ void F_FileCopy(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* a
 void F_DirectoryExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
-    const bool found = DirectoryExists(SaveFileName(name).c_str()) || DirectoryExists(BundleFileName(name).c_str());
+    const bool found =
+        DirectoryExists(SaveFileName(name).c_str()) || DirectoryExists(BundleFileName(name).c_str());
     result.SetReal(found ? 1.0 : 0.0);
 }
 
@@ -173,7 +193,8 @@ void F_FileFindFirst(ScriptValue& result, CInstance*, CInstance*, int, ScriptVal
     FindList_Clear();
     g_Find.active = true;
     FileFind_Collect(SaveFileName(mask).c_str(), BundleFileName(mask).c_str(), request);
-    if (g_Find.names.empty()) {
+    if (g_Find.names.empty())
+    {
         result.SetString("");
         return;
     }
@@ -183,7 +204,8 @@ void F_FileFindFirst(ScriptValue& result, CInstance*, CInstance*, int, ScriptVal
 
 void F_FileFindNext(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
-    if (!g_Find.active || g_Find.next >= g_Find.names.size()) {
+    if (!g_Find.active || g_Find.next >= g_Find.names.size())
+    {
         result.SetString("");
         return;
     }
@@ -206,7 +228,8 @@ void F_FilenameName(ScriptValue& result, CInstance*, CInstance*, int, ScriptValu
 void F_FilenamePath(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
-    if (!HasText(name)) {
+    if (!HasText(name))
+    {
         Error_Report("null string passed to filename_path", true);
         return;
     }
@@ -216,7 +239,8 @@ void F_FilenamePath(ScriptValue& result, CInstance*, CInstance*, int, ScriptValu
 void F_FilenameDir(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* name = ZXGS(args, 0);
-    if (!HasText(name)) {
+    if (!HasText(name))
+    {
         Error_Report("null string passed to filename_dir", true);
         return;
     }
@@ -240,11 +264,16 @@ void F_FilenameChangeExt(ScriptValue& result, CInstance*, CInstance*, int, Scrip
     const std::string base = name != nullptr ? name : "";
     const std::string ext = extension != nullptr ? extension : "";
     const size_t dot = base.find('.');
-    if (dot != std::string::npos) {
+    if (dot != std::string::npos)
+    {
         result.SetString((base.substr(0, dot) + ext).c_str());
-    } else if (ext.empty() || ext[0] == '.') {
+    }
+    else if (ext.empty() || ext[0] == '.')
+    {
         result.SetString((base + ext).c_str());
-    } else {
+    }
+    else
+    {
         result.SetString((base + "." + ext).c_str());
     }
 }
@@ -265,7 +294,8 @@ void F_ExecuteShell(ScriptValue& result, CInstance*, CInstance*, int, ScriptValu
 {
     const char* file = ZXGS(args, 0);
     const char* arguments = ZXGS(args, 1);
-    if (!HasText(file)) {
+    if (!HasText(file))
+    {
         result.SetReal(0.0);
         return;
     }
@@ -283,7 +313,8 @@ void F_ParameterString(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
 {
     const int32_t n = ZXGI32(args, 0);
     const std::vector<std::string>& tokens = g_ArgumentList.arguments;
-    result.SetString(n >= 0 && static_cast<size_t>(n) < tokens.size() ? tokens[static_cast<size_t>(n)].c_str() : "");
+    result.SetString(n >= 0 && static_cast<size_t>(n) < tokens.size() ? tokens[static_cast<size_t>(n)].c_str()
+                                                                      : "");
 }
 
 void F_EnvironmentGetVariable(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -320,4 +351,7 @@ const FunctionTableEntry kFileSystemFunctions[] = {
     {"environment_get_variable", F_EnvironmentGetVariable, 1, 0},
 };
 
-void InitFunctions_FileSystem() { Function_AddTable(kFileSystemFunctions); }
+void InitFunctions_FileSystem()
+{
+    Function_AddTable(kFileSystemFunctions);
+}

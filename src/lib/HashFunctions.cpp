@@ -15,7 +15,8 @@
 #include "lib/Sha1.h"
 #include "platform/NetworkState.h"
 
-namespace {
+namespace
+{
 
 using Feed = std::function<void(const uint8_t*, uint32_t)>;
 
@@ -44,16 +45,20 @@ std::string Sha1Of(const std::function<void(const Feed&)>& produce)
 
 auto Utf8Bytes(const char* text)
 {
-    return [text](const Feed& feed) {
-        if (text != nullptr) feed(reinterpret_cast<const uint8_t*>(text), static_cast<uint32_t>(std::strlen(text)));
+    return [text](const Feed& feed)
+    {
+        if (text != nullptr)
+            feed(reinterpret_cast<const uint8_t*>(text), static_cast<uint32_t>(std::strlen(text)));
     };
 }
 
 // Two little-endian bytes per character, as the UTF-8 reader decodes it.
 auto Utf16Bytes(const char* text)
 {
-    return [text](const Feed& feed) {
-        for (const char* p = text; p != nullptr && *p != '\0';) {
+    return [text](const Feed& feed)
+    {
+        for (const char* p = text; p != nullptr && *p != '\0';)
+        {
             uint16_t c = UTF8_DecodeChar(&p);
             uint8_t pair[2] = {static_cast<uint8_t>(c & 255), static_cast<uint8_t>(c >> 8)};
             feed(pair, 2);
@@ -75,7 +80,8 @@ void AnswerFileDigest(ScriptValue& result, const char* name, bool sha1)
 {
     uint32_t size = 0;
     uint8_t* block = FileBytes(name, &size);
-    if (block == nullptr) {
+    if (block == nullptr)
+    {
         result.SetString("");
         return;
     }
@@ -84,7 +90,7 @@ void AnswerFileDigest(ScriptValue& result, const char* name, bool sha1)
     MemoryManager::Free(block);
 }
 
-}  // namespace
+} // namespace
 
 void F_Base64Encode(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
@@ -102,7 +108,8 @@ void F_Base64Decode(ScriptValue& result, CInstance*, CInstance*, int, ScriptValu
     const char* text = ZXGS(args, 0);
     int64_t length = text ? static_cast<int64_t>(std::strlen(text)) : 0;
     int32_t size = static_cast<int32_t>(3 * length / 4 + 4);
-    uint8_t* output = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<uint32_t>(size), __FILE__, __LINE__, true));
+    uint8_t* output =
+        static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<uint32_t>(size), __FILE__, __LINE__, true));
     Base64_Decode(text, size, output, true);
     // The answer ends at the first zero byte of the decoded data.
     result.SetString(reinterpret_cast<const char*>(output));
@@ -158,4 +165,7 @@ const FunctionTableEntry kHashFunctions[] = {
     {"os_is_network_connected", F_OsIsNetworkConnected, 0, 0},
 };
 
-void InitFunctions_Hash() { Function_AddTable(kHashFunctions); }
+void InitFunctions_Hash()
+{
+    Function_AddTable(kHashFunctions);
+}

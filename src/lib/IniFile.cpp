@@ -8,9 +8,13 @@
 #include "lib/FileAccess.h"
 #include "lib/SaveArea.h"
 
-namespace {
+namespace
+{
 
-bool IsKeyTrim(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '#' || c == ';'; }
+bool IsKeyTrim(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '#' || c == ';';
+}
 
 // The save area's copy first; before the game has a name there is no save
 // area to look in (the runner reads "options.ini" that early).
@@ -25,7 +29,7 @@ bool ReadWholeFile(const char* name, std::string* text)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 IniFile::IniFile(const char* fileName, bool log)
 {
@@ -36,14 +40,19 @@ IniFile::IniFile(const char* fileName, bool log)
     Parse();
 }
 
-IniFile::~IniFile() { Free(); }
+IniFile::~IniFile()
+{
+    Free();
+}
 
 void IniFile::Free()
 {
-    while (m_sections != nullptr) {
+    while (m_sections != nullptr)
+    {
         IniSection* section = m_sections;
         m_sections = section->next;
-        while (section->keys != nullptr) {
+        while (section->keys != nullptr)
+        {
             IniKey* key = section->keys;
             section->keys = key->next;
             delete key;
@@ -65,17 +74,23 @@ void IniFile::Parse()
     if (m_text.size() >= 3 && std::memcmp(m_text.data(), "\xEF\xBB\xBF", 3) == 0) m_position = 3;
     // Whatever stands before the first header, keys included, is passed over.
     SkipWhiteAndComments();
-    if (!AtEnd() && Peek() != '[') {
+    if (!AtEnd() && Peek() != '[')
+    {
         const size_t open = m_text.find('[', m_position);
         m_position = open == std::string::npos ? m_text.size() : open;
     }
-    if (ReadSectionHeader()) {
+    if (ReadSectionHeader())
+    {
         std::string key;
         std::string value;
-        while (!AtEnd()) {
-            if (ReadKey(&key, &value)) {
+        while (!AtEnd())
+        {
+            if (ReadKey(&key, &value))
+            {
                 m_sections->keys = new IniKey{m_sections->keys, key, value};
-            } else if (!AtEnd() && Peek() == '[' && !ReadSectionHeader()) {
+            }
+            else if (!AtEnd() && Peek() == '[' && !ReadSectionHeader())
+            {
                 break;
             }
         }
@@ -86,22 +101,32 @@ void IniFile::Parse()
 
 void IniFile::SkipWhiteAndComments()
 {
-    while (!AtEnd()) {
+    while (!AtEnd())
+    {
         const char c = Peek();
-        if (c == ' ' || c == '\t' || c == '\r') {
+        if (c == ' ' || c == '\t' || c == '\r')
+        {
             ++m_position;
-        } else if (c == '\n') {
+        }
+        else if (c == '\n')
+        {
             ++m_position;
             ++m_lineCounter;
-        } else if (c == '#' || c == ';') {
-            while (!AtEnd() && Peek() != '\r' && Peek() != '\n') ++m_position;
+        }
+        else if (c == '#' || c == ';')
+        {
+            while (!AtEnd() && Peek() != '\r' && Peek() != '\n')
+                ++m_position;
             ++m_lineCounter;
             if (!AtEnd() && Peek() == '\r') ++m_position;
-            if (!AtEnd() && Peek() == '\n') {
+            if (!AtEnd() && Peek() == '\n')
+            {
                 ++m_position;
                 ++m_lineCounter;
             }
-        } else {
+        }
+        else
+        {
             return;
         }
     }
@@ -112,7 +137,8 @@ bool IniFile::ReadSectionHeader()
 {
     if (AtEnd() || Peek() != '[') return false;
     const size_t close = m_text.find(']', m_position + 1);
-    if (close == std::string::npos) {
+    if (close == std::string::npos)
+    {
         m_position = m_text.size();
         return false;
     }
@@ -132,12 +158,14 @@ bool IniFile::ReadKey(std::string* key, std::string* value)
     SkipWhiteAndComments();
     if (AtEnd() || Peek() == '[') return false;
     const size_t equals = m_text.find('=', m_position);
-    if (equals == std::string::npos) {
+    if (equals == std::string::npos)
+    {
         m_position = m_text.size();
         return false;
     }
     size_t keyEnd = equals;
-    while (keyEnd > m_position && IsKeyTrim(m_text[keyEnd - 1])) --keyEnd;
+    while (keyEnd > m_position && IsKeyTrim(m_text[keyEnd - 1]))
+        --keyEnd;
     *key = m_text.substr(m_position, keyEnd - m_position);
 
     m_position = equals + 1;
@@ -149,17 +177,21 @@ bool IniFile::ReadKey(std::string* key, std::string* value)
     char quote = 0;
     if (!AtEnd() && (Peek() == '"' || Peek() == '\'')) quote = m_text[m_position++];
     const size_t start = m_position;
-    while (!AtEnd()) {
+    while (!AtEnd())
+    {
         const char c = Peek();
         if (c == '\r' || c == '\n') break;
         if (quote != 0 ? c == quote : (c == '#' || c == ';')) break;
         ++m_position;
     }
     size_t end = m_position;
-    while (end > start && (m_text[end - 1] == ' ' || m_text[end - 1] == '\t')) --end;
+    while (end > start && (m_text[end - 1] == ' ' || m_text[end - 1] == '\t'))
+        --end;
     *value = m_text.substr(start, end - start);
-    if (quote != 0 && !AtEnd() && Peek() == quote) {
-        while (!AtEnd() && Peek() != '\r' && Peek() != '\n') ++m_position;
+    if (quote != 0 && !AtEnd() && Peek() == quote)
+    {
+        while (!AtEnd() && Peek() != '\r' && Peek() != '\n')
+            ++m_position;
     }
     return true;
 }
@@ -167,7 +199,8 @@ bool IniFile::ReadKey(std::string* key, std::string* value)
 IniSection* IniFile::FindSection(const char* name) const
 {
     if (name == nullptr) return nullptr;
-    for (IniSection* section = m_sections; section != nullptr; section = section->next) {
+    for (IniSection* section = m_sections; section != nullptr; section = section->next)
+    {
         if (section->name == name) return section;
     }
     return nullptr;
@@ -177,7 +210,8 @@ IniKey* IniFile::FindKey(const char* section, const char* key) const
 {
     const IniSection* found = FindSection(section);
     if (found == nullptr || key == nullptr) return nullptr;
-    for (IniKey* entry = found->keys; entry != nullptr; entry = entry->next) {
+    for (IniKey* entry = found->keys; entry != nullptr; entry = entry->next)
+    {
         if (entry->key == key) return entry;
     }
     return nullptr;
@@ -198,16 +232,19 @@ int IniFile::ReadInt(const char* section, const char* key, int defaultValue) con
 bool IniFile::WriteString(const char* section, const char* key, const char* value)
 {
     m_dirty = true;
-    if (section != nullptr && std::strcmp(section, "SYSTEM_COMMAND") == 0) {
+    if (section != nullptr && std::strcmp(section, "SYSTEM_COMMAND") == 0)
+    {
         if (key != nullptr && value != nullptr && std::strcmp(key, "INI_FILE_FLUSH") == 0 &&
-            std::strcmp(value, "NOW") == 0) {
+            std::strcmp(value, "NOW") == 0)
+        {
             Save();
         }
         return true;
     }
     if (section == nullptr || key == nullptr) return false;
     IniKey* entry = FindKey(section, key);
-    if (entry == nullptr) {
+    if (entry == nullptr)
+    {
         IniSection* owner = FindSection(section);
         if (owner == nullptr) owner = AddSection(section);
         owner->keys = new IniKey{owner->keys, key, ""};
@@ -221,8 +258,10 @@ bool IniFile::DeleteKey(const char* section, const char* key)
 {
     IniSection* owner = FindSection(section);
     if (owner == nullptr || key == nullptr) return false;
-    for (IniKey** link = &owner->keys; *link != nullptr; link = &(*link)->next) {
-        if ((*link)->key == key) {
+    for (IniKey** link = &owner->keys; *link != nullptr; link = &(*link)->next)
+    {
+        if ((*link)->key == key)
+        {
             IniKey* found = *link;
             *link = found->next;
             delete found;
@@ -236,12 +275,15 @@ bool IniFile::DeleteKey(const char* section, const char* key)
 bool IniFile::DeleteSection(const char* section)
 {
     if (section == nullptr) return false;
-    for (IniSection** link = &m_sections; *link != nullptr; link = &(*link)->next) {
-        if ((*link)->name == section) {
+    for (IniSection** link = &m_sections; *link != nullptr; link = &(*link)->next)
+    {
+        if ((*link)->name == section)
+        {
             IniSection* found = *link;
             *link = found->next;
             found->next = nullptr;
-            while (found->keys != nullptr) {
+            while (found->keys != nullptr)
+            {
                 IniKey* key = found->keys;
                 found->keys = key->next;
                 delete key;
@@ -257,13 +299,16 @@ bool IniFile::DeleteSection(const char* section)
 std::string IniFile::Save()
 {
     std::string text;
-    for (const IniSection* section = m_sections; section != nullptr; section = section->next) {
+    for (const IniSection* section = m_sections; section != nullptr; section = section->next)
+    {
         text += "[" + section->name + "]\r\n";
-        for (const IniKey* key = section->keys; key != nullptr; key = key->next) {
+        for (const IniKey* key = section->keys; key != nullptr; key = key->next)
+        {
             text += key->key + "=\"" + key->value + "\"\r\n";
         }
     }
-    if (m_dirty && !m_fileName.empty()) {
+    if (m_dirty && !m_fileName.empty())
+    {
         LoadSave_WriteFile(m_fileName.c_str(), text.data(), static_cast<uint32_t>(text.size()));
     }
     m_dirty = false;

@@ -8,20 +8,23 @@
 #include <cstdint>
 #include <string>
 
-struct IniKey {
+struct IniKey
+{
     IniKey* next;
     std::string key;
     std::string value;
 };
 
-struct IniSection {
+struct IniSection
+{
     IniSection* next;
     IniKey* keys;
     std::string name;
 };
 
-class IniFile {
-public:
+class IniFile
+{
+  public:
     // Without a name: an empty INI that LoadFromString fills. With a name:
     // reads the file (save area first, else the bundle folder) and parses it;
     // a file found nowhere gives an empty INI. With `log` set the file's bytes
@@ -52,7 +55,7 @@ public:
     bool IsDirty() const { return m_dirty; }
     IniSection* Sections() const { return m_sections; }
 
-private:
+  private:
     void Parse();
     bool AtEnd() const { return m_position >= m_text.size(); }
     char Peek() const { return m_text[m_position]; }
@@ -62,10 +65,10 @@ private:
     IniSection* AddSection(const std::string& name);
     void Free();
 
-    std::string m_fileName;  // empty: made from a string
+    std::string m_fileName; // empty: made from a string
     IniSection* m_sections = nullptr;
     size_t m_position = 0;
-    std::string m_text;  // held while parsing
+    std::string m_text; // held while parsing
     int32_t m_lineCounter = 0;
     bool m_dirty = false;
 };

@@ -10,7 +10,8 @@
 #include "lib/IniFile.h"
 #include "lib/StringFunctions.h"
 
-namespace {
+namespace
+{
 
 const char* const kNoIniToRead = "Trying to read from undefined INI file";
 const char* const kNoIniToChange = "Trying to change undefined INI file";
@@ -38,9 +39,12 @@ void MakeCurrent(IniFile* ini)
     g_CurrentIni = ini;
 }
 
-}  // namespace
+} // namespace
 
-IniFile* Ini_Current() { return g_CurrentIni; }
+IniFile* Ini_Current()
+{
+    return g_CurrentIni;
+}
 
 void Ini_Open(const char* fileName)
 {
@@ -69,7 +73,8 @@ double Ini_ReadReal(const char* section, const char* key, double defaultValue)
 
 void Ini_WriteReal(const char* section, const char* key, double value)
 {
-    if (IniFile* ini = CurrentOrReport(kNoIniToRead)) ini->WriteString(section, key, PrintReal(value).c_str());
+    if (IniFile* ini = CurrentOrReport(kNoIniToRead))
+        ini->WriteString(section, key, PrintReal(value).c_str());
 }
 
 void Ini_Reset()
@@ -102,9 +107,12 @@ void F_IniReadString(ScriptValue& result, CInstance* self, CInstance* other, int
     const char* key = ZXGS(args, 1);
     IniFile* ini = CurrentOrReport(kNoIniToRead);
     if (ini == nullptr) return;
-    if (const IniKey* found = ini->FindKey(section, key)) {
+    if (const IniKey* found = ini->FindKey(section, key))
+    {
         result.SetString(found->value.c_str());
-    } else {
+    }
+    else
+    {
         F_String(result, self, other, 1, &args[2]);
     }
 }
@@ -135,13 +143,15 @@ void F_IniKeyExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValu
 {
     const char* section = ZXGS(args, 0);
     const char* key = ZXGS(args, 1);
-    if (IniFile* ini = CurrentOrReport(kNoIniToRead)) result.SetReal(ini->FindKey(section, key) != nullptr ? 1.0 : 0.0);
+    if (IniFile* ini = CurrentOrReport(kNoIniToRead))
+        result.SetReal(ini->FindKey(section, key) != nullptr ? 1.0 : 0.0);
 }
 
 void F_IniSectionExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const char* section = ZXGS(args, 0);
-    if (IniFile* ini = CurrentOrReport(kNoIniToRead)) result.SetReal(ini->FindSection(section) != nullptr ? 1.0 : 0.0);
+    if (IniFile* ini = CurrentOrReport(kNoIniToRead))
+        result.SetReal(ini->FindSection(section) != nullptr ? 1.0 : 0.0);
 }
 
 void F_IniKeyDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
@@ -173,4 +183,7 @@ const FunctionTableEntry kIniFunctions[] = {
     {"ini_section_delete", F_IniSectionDelete, 1, 0},
 };
 
-void InitFunctions_Ini() { Function_AddTable(kIniFunctions); }
+void InitFunctions_Ini()
+{
+    Function_AddTable(kIniFunctions);
+}

@@ -8,7 +8,8 @@
 
 #include "core/ScriptValue.h"
 
-namespace {
+namespace
+{
 
 // Numbers print with "%lf". NaN and the infinities print as tokens the reader
 // takes back as the same numbers; the C library's "nan" or "-nan" would make
@@ -17,11 +18,16 @@ int PrintNumber(json_object* json, printbuf* out, int, int)
 {
     const double value = json_object_get_double(json);
     std::string text;
-    if (std::isnan(value)) {
+    if (std::isnan(value))
+    {
         text = "NaN";
-    } else if (std::isinf(value)) {
+    }
+    else if (std::isinf(value))
+    {
         text = value > 0 ? "Infinity" : "-Infinity";
-    } else {
+    }
+    else
+    {
         const int length = std::snprintf(nullptr, 0, "%lf", value);
         text.resize(static_cast<size_t>(length));
         std::snprintf(text.data(), text.size() + 1, "%lf", value);
@@ -43,14 +49,15 @@ std::string ShapedText(const std::string& text)
 {
     const size_t first = text.find_first_not_of(" \t\r\n\f\v");
     const size_t last = text.find_last_not_of(" \t\r\n\f\v");
-    if (first != std::string::npos) {
+    if (first != std::string::npos)
+    {
         if (text[first] == '{' && text[last] == '}') return text;
         if (text[first] == '[' && text[last] == ']') return Wrapped("{ \"default\" : %s }", text);
     }
     return Wrapped("{ \"default\" : \"%s\" }", text);
 }
 
-}  // namespace
+} // namespace
 
 json_object* Json_NewNumber(double value)
 {
@@ -61,12 +68,21 @@ json_object* Json_NewNumber(double value)
 
 void Json_ToValue(json_object* json, ScriptValue* out)
 {
-    switch (json_object_get_type(json)) {
-    case json_type_boolean: out->SetReal(json_object_get_boolean(json) ? 1.0 : 0.0); break;
+    switch (json_object_get_type(json))
+    {
+    case json_type_boolean:
+        out->SetReal(json_object_get_boolean(json) ? 1.0 : 0.0);
+        break;
     case json_type_double:
-    case json_type_int: out->SetReal(json_object_get_double(json)); break;
-    case json_type_string: out->SetString(json_object_get_string(json)); break;
-    default: out->SetUndefined(); break;
+    case json_type_int:
+        out->SetReal(json_object_get_double(json));
+        break;
+    case json_type_string:
+        out->SetString(json_object_get_string(json));
+        break;
+    default:
+        out->SetUndefined();
+        break;
     }
 }
 
@@ -80,11 +96,13 @@ json_object* Json_ParseAsObject(const std::string& text)
 {
     std::string shaped = ShapedText(text);
     json_object* json = json_tokener_parse(shaped.c_str());
-    if (json == nullptr) {
+    if (json == nullptr)
+    {
         shaped = Wrapped("{ \"default\" : \"%s\" }", shaped);
         json = json_tokener_parse(shaped.c_str());
     }
-    if (json != nullptr && json_object_get_type(json) != json_type_object) {
+    if (json != nullptr && json_object_get_type(json) != json_type_object)
+    {
         json_object_put(json);
         json = nullptr;
     }

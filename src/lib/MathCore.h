@@ -13,7 +13,7 @@ constexpr double kMathTrigSnap = 9.999999747378752e-06;
 constexpr double kMathLengthDirSnap = 9.999999747378752e-05;
 
 double Math_Abs(double x);
-double Math_Sign(double x);  // NaN counts as negative
+double Math_Sign(double x); // NaN counts as negative
 double Math_Cos(double x);
 float Math_PointDirection(float x1, float y1, float x2, float y2);
 float Math_LengthDirX(float length, float direction);
@@ -52,11 +52,10 @@ float Math_AngleDifference(float a, float b);
 
 // Containment tests: 0 apart, 1 inside, 2 overlapping.
 int Math_PointInRectangle(float px, float py, float x1, float y1, float x2, float y2);
-int Math_PointInTriangle(float px, float py, float x1, float y1, float x2, float y2, float x3,
-                         float y3);
+int Math_PointInTriangle(float px, float py, float x1, float y1, float x2, float y2, float x3, float y3);
 int Math_PointInCircle(float px, float py, float cx, float cy, float r);
-int Math_RectangleInRectangle(float sx1, float sy1, float sx2, float sy2, float dx1, float dy1,
-                              float dx2, float dy2);
+int Math_RectangleInRectangle(float sx1, float sy1, float sx2, float sy2, float dx1, float dy1, float dx2,
+                              float dy2);
 int Math_RectangleInTriangle(float x1, float y1, float x2, float y2, float tx1, float ty1, float tx2,
                              float ty2, float tx3, float ty3);
 int Math_RectangleInCircle(float x1, float y1, float x2, float y2, float cx, float cy, float r);

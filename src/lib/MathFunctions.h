@@ -52,14 +52,18 @@ void F_PointDistance3D(ScriptValue& result, CInstance* self, CInstance* other, i
 void F_PointDirection(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_LengthDirX(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_LengthDirY(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DotProductNormalised(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DotProduct3DNormalised(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DotProductNormalised(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                            ScriptValue* args);
+void F_DotProduct3DNormalised(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                              ScriptValue* args);
 void F_AngleDifference(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_PointInRectangle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_PointInTriangle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_PointInCircle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_RectangleInRectangle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_RectangleInTriangle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_RectangleInRectangle(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                            ScriptValue* args);
+void F_RectangleInTriangle(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
 void F_RectangleInCircle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 
 // Register the rows of the "Math.." family before the strings (numbers) and

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kSine[64] = {
     0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
@@ -17,25 +18,43 @@ constexpr uint32_t kSine[64] = {
 };
 constexpr int kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
-uint32_t Rotate(uint32_t x, int n) { return x << n | x >> (32 - n); }
+uint32_t Rotate(uint32_t x, int n)
+{
+    return x << n | x >> (32 - n);
+}
 
 void MD5Transform(uint32_t state[4], const uint8_t block[64])
 {
     uint32_t m[16];
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 16; ++i)
+    {
         m[i] = static_cast<uint32_t>(block[4 * i]) | static_cast<uint32_t>(block[4 * i + 1]) << 8 |
                static_cast<uint32_t>(block[4 * i + 2]) << 16 | static_cast<uint32_t>(block[4 * i + 3]) << 24;
     }
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < 64; ++i)
+    {
         int round = i / 16;
         uint32_t f;
         int g;
-        switch (round) {
-        case 0: f = (b & c) | (~b & d); g = i; break;
-        case 1: f = (d & b) | (~d & c); g = (5 * i + 1) % 16; break;
-        case 2: f = b ^ c ^ d; g = (3 * i + 5) % 16; break;
-        default: f = c ^ (b | ~d); g = (7 * i) % 16; break;
+        switch (round)
+        {
+        case 0:
+            f = (b & c) | (~b & d);
+            g = i;
+            break;
+        case 1:
+            f = (d & b) | (~d & c);
+            g = (5 * i + 1) % 16;
+            break;
+        case 2:
+            f = b ^ c ^ d;
+            g = (3 * i + 5) % 16;
+            break;
+        default:
+            f = c ^ (b | ~d);
+            g = (7 * i) % 16;
+            break;
         }
         uint32_t next = b + Rotate(a + f + kSine[i] + m[g], kShift[round][i % 4]);
         a = d;
@@ -49,7 +68,7 @@ void MD5Transform(uint32_t state[4], const uint8_t block[64])
     state[3] += d;
 }
 
-}  // namespace
+} // namespace
 
 void MD5Init(MD5Context* context)
 {
@@ -67,9 +86,11 @@ void MD5Update(MD5Context* context, const uint8_t* bytes, uint32_t length)
     context->count[0] += bits;
     if (context->count[0] < bits) ++context->count[1];
     context->count[1] += length >> 29;
-    for (uint32_t i = 0; i < length; ++i) {
+    for (uint32_t i = 0; i < length; ++i)
+    {
         context->buffer[index++] = bytes[i];
-        if (index == 64) {
+        if (index == 64)
+        {
             MD5Transform(context->state, context->buffer);
             index = 0;
         }
@@ -79,16 +100,19 @@ void MD5Update(MD5Context* context, const uint8_t* bytes, uint32_t length)
 void MD5Final(MD5Context* context)
 {
     uint8_t bits[8];
-    for (int i = 0; i < 8; ++i) bits[i] = static_cast<uint8_t>(context->count[i / 4] >> (8 * (i % 4)));
+    for (int i = 0; i < 8; ++i)
+        bits[i] = static_cast<uint8_t>(context->count[i / 4] >> (8 * (i % 4)));
     uint32_t index = context->count[0] >> 3 & 63;
     uint32_t padding = index < 56 ? 56 - index : 120 - index;
     static const uint8_t kPadding[64] = {0x80};
     MD5Update(context, kPadding, padding);
     MD5Update(context, bits, 8);
-    for (int i = 0; i < 16; ++i) context->digest[i] = static_cast<uint8_t>(context->state[i / 4] >> (8 * (i % 4)));
+    for (int i = 0; i < 16; ++i)
+        context->digest[i] = static_cast<uint8_t>(context->state[i / 4] >> (8 * (i % 4)));
 }
 
 void MD5_DigestText(const MD5Context* context, char text[33])
 {
-    for (int i = 0; i < 16; ++i) std::snprintf(text + 2 * i, 3, "%02x", context->digest[i]);
+    for (int i = 0; i < 16; ++i)
+        std::snprintf(text + 2 * i, 3, "%02x", context->digest[i]);
 }

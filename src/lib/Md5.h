@@ -3,11 +3,12 @@
 
 #include <cstdint>
 
-struct MD5Context {
-    uint32_t count[2];  // bits fed so far, low word first
+struct MD5Context
+{
+    uint32_t count[2]; // bits fed so far, low word first
     uint32_t state[4];
     uint8_t buffer[64];
-    uint8_t digest[16];  // filled by MD5Final
+    uint8_t digest[16]; // filled by MD5Final
 };
 
 void MD5Init(MD5Context* context);

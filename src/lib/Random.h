@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
-struct RandomGenerator {
+struct RandomGenerator
+{
     uint32_t state[16];
     uint32_t index;
-    uint32_t mask;  // tempering mask; the two versions differ only in bit 2
-    uint32_t seed;  // last seed given to Random_SetSeed
+    uint32_t mask; // tempering mask; the two versions differ only in bit 2
+    uint32_t seed; // last seed given to Random_SetSeed
 };
 
 constexpr uint32_t kRandomMaskCurrent = 0xDA442D24u;

@@ -8,7 +8,8 @@ void F_Random(ScriptValue& result, CInstance* self, CInstance* other, int argc, 
 void F_RandomRange(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_IRandom(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_IRandomRange(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_RandomUseOldVersion(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_RandomUseOldVersion(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
 void F_RandomSetSeed(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_RandomGetSeed(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_Randomize(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

@@ -26,11 +26,13 @@ SaveAreaContext g_SaveArea;
 AllowedName*& g_ReadAllowedNames = g_SaveArea.readAllowed;
 AllowedName*& g_WriteAllowedNames = g_SaveArea.writeAllowed;
 
-namespace {
+namespace
+{
 
 void FreeList(AllowedName*& list)
 {
-    while (list != nullptr) {
+    while (list != nullptr)
+    {
         AllowedName* next = list->next;
         MemoryManager::Free(list->name);
         delete list;
@@ -45,7 +47,8 @@ std::string UserDataFolder()
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && xdg[0] == '/') return xdg;
     const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') {
+    if (home == nullptr || home[0] == '\0')
+    {
         const passwd* entry = getpwuid(getuid());
         home = entry != nullptr ? entry->pw_dir : nullptr;
     }
@@ -63,7 +66,8 @@ bool IsPlainFolderName(const std::string& name)
 bool CopyOut(char* result, int capacity, const std::string& path)
 {
     if (result == nullptr || capacity < 1) return false;
-    if (static_cast<int>(path.size()) >= capacity) {
+    if (static_cast<int>(path.size()) >= capacity)
+    {
         result[0] = '\0';
         return false;
     }
@@ -79,7 +83,7 @@ bool EntryMatches(const AllowedName* entry, const std::string& full)
     return full == entry->name;
 }
 
-}  // namespace
+} // namespace
 
 void SaveArea_Reset()
 {
@@ -89,15 +93,22 @@ void SaveArea_Reset()
     FreeList(g_SaveArea.writeAllowed);
 }
 
-void SaveArea_ForgetBundleFolder() { g_SaveArea.bundleFolder.clear(); }
+void SaveArea_ForgetBundleFolder()
+{
+    g_SaveArea.bundleFolder.clear();
+}
 
-void SaveArea_SetSavePrefix(const char* prefix) { g_SaveArea.savePrefix = prefix != nullptr ? prefix : ""; }
+void SaveArea_SetSavePrefix(const char* prefix)
+{
+    g_SaveArea.savePrefix = prefix != nullptr ? prefix : "";
+}
 
 const char* GetBundleFolder()
 {
     // The game load derives the working folder from the game-data path: the
     // path up to and including its last separator, which is the bundle folder.
-    if (g_SaveArea.bundleFolder.empty()) {
+    if (g_SaveArea.bundleFolder.empty())
+    {
         std::string folder = Variable_WorkingDirectory();
         if (!folder.empty() && folder.back() != '/') folder += '/';
         g_SaveArea.bundleFolder = folder;
@@ -123,11 +134,13 @@ std::string FileName_Full(const char* name)
 {
     if (name == nullptr || name[0] == '\0') return "";
     std::string text(name);
-    for (char& c : text) {
+    for (char& c : text)
+    {
         if (c == '\\') c = '/';
     }
     std::filesystem::path path(text);
-    if (path.is_relative()) {
+    if (path.is_relative())
+    {
         const std::string current = GetCurrentFolder();
         if (current.empty()) return "";
         path = std::filesystem::path(current) / path;
@@ -139,7 +152,8 @@ bool FileName_IsInside(const std::string& path, const std::string& folder, std::
 {
     if (folder.empty() || path.compare(0, folder.size(), folder) != 0) return false;
     size_t after = folder.size();
-    if (folder.back() != '/') {
+    if (folder.back() != '/')
+    {
         if (path.size() > after && path[after] != '/') return false;
         if (path.size() > after) ++after;
     }
@@ -156,9 +170,11 @@ bool FileName_IsInside(const std::string& path, const std::string& folder, std::
 static bool MappingFolder(const std::string& full, std::string* folder, std::string* rest)
 {
     std::string best;
-    for (const std::string& candidate : {GetCurrentFolder(), std::string(Variable_WorkingDirectory())}) {
+    for (const std::string& candidate : {GetCurrentFolder(), std::string(Variable_WorkingDirectory())})
+    {
         std::string after;
-        if (candidate.size() > best.size() && FileName_IsInside(full, candidate, &after)) {
+        if (candidate.size() > best.size() && FileName_IsInside(full, candidate, &after))
+        {
             best = candidate;
             *rest = after;
         }
@@ -174,10 +190,12 @@ std::string BundleFileName(const char* name)
     const std::string bundle = GetBundleFolder();
     const std::string prefix = GetSavePrefix();
     // A resolved save-area name stays out of the bundle, wherever the program runs.
-    const bool inSaveArea = FileName_IsInside(full, prefix, nullptr) && !FileName_IsInside(full, bundle, nullptr);
+    const bool inSaveArea =
+        FileName_IsInside(full, prefix, nullptr) && !FileName_IsInside(full, bundle, nullptr);
     std::string folder;
     std::string rest;
-    if (!inSaveArea && !bundle.empty() && MappingFolder(full, &folder, &rest)) {
+    if (!inSaveArea && !bundle.empty() && MappingFolder(full, &folder, &rest))
+    {
         if (FileName_IsInside(full, bundle, nullptr)) return full;
         return bundle + rest;
     }
@@ -196,14 +214,19 @@ std::string SaveFileName(const char* name)
     std::string folder;
     std::string rest;
     std::string result;
-    if (!prefix.empty()) {
-        if (FileName_IsInside(full, prefix, nullptr)) {
+    if (!prefix.empty())
+    {
+        if (FileName_IsInside(full, prefix, nullptr))
+        {
             result = full;
-        } else if (MappingFolder(full, &folder, &rest)) {
+        }
+        else if (MappingFolder(full, &folder, &rest))
+        {
             result = prefix + rest;
         }
     }
-    if (!result.empty()) {
+    if (!result.empty())
+    {
         if (listed) g_RunnerLog->Output("Warning! Save location - redirected to: '%s'\n", result.c_str());
         return result;
     }
@@ -232,7 +255,8 @@ bool FileNameList_Matches(const AllowedName* list, const char* fullName)
 {
     if (fullName == nullptr) return false;
     const std::string full(fullName);
-    for (const AllowedName* entry = list; entry != nullptr; entry = entry->next) {
+    for (const AllowedName* entry = list; entry != nullptr; entry = entry->next)
+    {
         if (EntryMatches(entry, full)) return true;
     }
     return false;
@@ -242,7 +266,8 @@ bool AllowedNames_MatchPrefix(const AllowedName* list, const char* fullName)
 {
     if (fullName == nullptr) return false;
     const std::string full(fullName);
-    for (const AllowedName* entry = list; entry != nullptr; entry = entry->next) {
+    for (const AllowedName* entry = list; entry != nullptr; entry = entry->next)
+    {
         if (entry->prefix != 0 && EntryMatches(entry, full)) return true;
     }
     return false;
@@ -265,23 +290,30 @@ SaveAreaFd& SaveAreaFd::operator=(SaveAreaFd&& other) noexcept
     return *this;
 }
 
-int SaveAreaFd::Release() { return std::exchange(fd_, -1); }
+int SaveAreaFd::Release()
+{
+    return std::exchange(fd_, -1);
+}
 
-namespace {
+namespace
+{
 
 // A name below the save area, split where it is resolved: its folders and its
 // last component. The rules have made it normal, so no part is "." or "..".
-struct BelowArea {
+struct BelowArea
+{
     std::vector<std::string> folders;
     std::string leaf;
 };
 
 BelowArea Split(std::string relative)
 {
-    while (!relative.empty() && relative.back() == '/') relative.pop_back();
+    while (!relative.empty() && relative.back() == '/')
+        relative.pop_back();
     BelowArea below;
     size_t start = 0;
-    for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', start)) {
+    for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', start))
+    {
         if (slash > start) below.folders.push_back(relative.substr(start, slash - start));
         start = slash + 1;
     }
@@ -292,7 +324,8 @@ BelowArea Split(std::string relative)
 std::string Joined(const std::vector<std::string>& parts, size_t count)
 {
     std::string text;
-    for (size_t i = 0; i < count; ++i) text += (i == 0 ? "" : "/") + parts[i];
+    for (size_t i = 0; i < count; ++i)
+        text += (i == 0 ? "" : "/") + parts[i];
     return text;
 }
 
@@ -325,7 +358,8 @@ int OpenByWalk(int root, const std::string& relative, int flags, mode_t mode)
     const BelowArea below = Split(relative);
     SaveAreaFd current;
     int at = root;
-    for (const std::string& folder : below.folders) {
+    for (const std::string& folder : below.folders)
+    {
         current = SaveAreaFd(OpenFolderNoLink(at, folder));
         if (current.Get() < 0) return -1;
         at = current.Get();
@@ -336,7 +370,8 @@ int OpenByWalk(int root, const std::string& relative, int flags, mode_t mode)
 
 int OpenBeneath(int root, const std::string& relative, int flags, mode_t mode)
 {
-    if (!g_SaveArea.resolveByWalk) {
+    if (!g_SaveArea.resolveByWalk)
+    {
         const int fd = OpenWithOpenat2(root, relative, flags, mode);
         // ENOSYS: an older kernel; EPERM: a sandbox that filters the call.
         if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return fd;
@@ -347,7 +382,10 @@ int OpenBeneath(int root, const std::string& relative, int flags, mode_t mode)
 
 // The errors of a resolution that would have left the area: through a link
 // (either way of resolving) or through a link's ".." (openat2).
-bool LeavesTheArea(int error) { return error == ELOOP || error == EXDEV; }
+bool LeavesTheArea(int error)
+{
+    return error == ELOOP || error == EXDEV;
+}
 
 // Logs the refusal; errno stays that of the failed resolution.
 void RefuseEscape(const std::string& path)
@@ -362,12 +400,15 @@ void RefuseEscape(const std::string& path)
 // the root). -1 with errno set when one cannot be opened.
 int OpenFolders(int root, const std::vector<std::string>& folders, bool makeFolders)
 {
-    if (!makeFolders) {
-        return folders.empty() ? dup(root)
-                               : OpenBeneath(root, Joined(folders, folders.size()), O_RDONLY | O_DIRECTORY, 0);
+    if (!makeFolders)
+    {
+        return folders.empty()
+                   ? dup(root)
+                   : OpenBeneath(root, Joined(folders, folders.size()), O_RDONLY | O_DIRECTORY, 0);
     }
     SaveAreaFd current(dup(root));
-    for (size_t i = 0; i < folders.size() && current.Get() >= 0; ++i) {
+    for (size_t i = 0; i < folders.size() && current.Get() >= 0; ++i)
+    {
         const std::string sofar = Joined(folders, i + 1);
         int fd = OpenBeneath(root, sofar, O_RDONLY | O_DIRECTORY, 0);
         if (fd < 0 && errno == ENOENT &&
@@ -380,10 +421,11 @@ int OpenFolders(int root, const std::vector<std::string>& folders, bool makeFold
 
 // Where a write-rule name lies: below the save area (the area open as root
 // and the rest of the name), or outside it, used as given.
-struct SavePlace {
-    std::string path;      // the write rule's answer
-    SaveAreaFd root;       // AT_FDCWD for a name used as given
-    std::string relative;  // below the root; the whole path when used as given
+struct SavePlace
+{
+    std::string path;     // the write rule's answer
+    SaveAreaFd root;      // AT_FDCWD for a name used as given
+    std::string relative; // below the root; the whole path when used as given
 };
 
 bool Place(const char* name, bool makeFolders, SavePlace* place)
@@ -392,7 +434,8 @@ bool Place(const char* name, bool makeFolders, SavePlace* place)
     if (place->path.empty()) return false;
     const std::string prefix = GetSavePrefix();
     std::string rest;
-    if (prefix.empty() || !FileName_IsInside(place->path, prefix, &rest) || rest.empty()) {
+    if (prefix.empty() || !FileName_IsInside(place->path, prefix, &rest) || rest.empty())
+    {
         if (makeFolders) EnsureFileFolder(place->path.c_str());
         place->root = SaveAreaFd(AT_FDCWD);
         place->relative = place->path;
@@ -404,9 +447,12 @@ bool Place(const char* name, bool makeFolders, SavePlace* place)
     return place->root.Get() >= 0;
 }
 
-bool UsedAsGiven(const SavePlace& place) { return place.root.Get() == AT_FDCWD; }
+bool UsedAsGiven(const SavePlace& place)
+{
+    return place.root.Get() == AT_FDCWD;
+}
 
-}  // namespace
+} // namespace
 
 int SaveArea_OpenFile(const char* name, int flags)
 {
@@ -414,7 +460,8 @@ int SaveArea_OpenFile(const char* name, int flags)
     SavePlace place;
     if (!Place(name, makeFolders, &place)) return -1;
     if (UsedAsGiven(place)) return open(place.path.c_str(), flags | O_CLOEXEC, 0666);
-    if (makeFolders) {
+    if (makeFolders)
+    {
         // The open below resolves the whole name again.
         const SaveAreaFd made(OpenFolders(place.root.Get(), Split(place.relative).folders, true));
     }
@@ -427,7 +474,8 @@ bool SaveArea_HoldFolder(const char* name, bool makeFolders, SaveAreaFd* folder,
 {
     SavePlace place;
     if (!Place(name, makeFolders, &place)) return false;
-    if (UsedAsGiven(place)) {
+    if (UsedAsGiven(place))
+    {
         *folder = SaveAreaFd(AT_FDCWD);
         *leaf = place.path;
         return true;

@@ -20,18 +20,20 @@ class IniFile;
 constexpr int kPathCapacity = 2048;
 
 // One entry of an allowed-name list; newest first.
-struct AllowedName {
+struct AllowedName
+{
     AllowedName* next;
-    char* name;      // owned copy
-    uint8_t prefix;  // 0: the whole name must match; 1: a folder the name lies in
+    char* name;     // owned copy
+    uint8_t prefix; // 0: the whole name must match; 1: a folder the name lies in
 };
 
 // Process-wide state of the save-area rules; tests reset it.
-struct SaveAreaContext {
-    std::string bundleFolder;  // "" until computed
-    std::string savePrefix;    // "" until computed (or when there is none)
-    AllowedName* readAllowed = nullptr;   // g_ReadAllowedNames
-    AllowedName* writeAllowed = nullptr;  // g_WriteAllowedNames
+struct SaveAreaContext
+{
+    std::string bundleFolder;            // "" until computed
+    std::string savePrefix;              // "" until computed (or when there is none)
+    AllowedName* readAllowed = nullptr;  // g_ReadAllowedNames
+    AllowedName* writeAllowed = nullptr; // g_WriteAllowedNames
     // Set once the kernel turns out to have no openat2: names are then
     // resolved one component at a time (tests set it to check that walk).
     bool resolveByWalk = false;
@@ -92,8 +94,9 @@ bool FileName_IsInside(const std::string& path, const std::string& folder, std::
 
 // A file descriptor that closes itself; AT_FDCWD stands for the process's
 // folder, against which a name used as given is resolved.
-class SaveAreaFd {
-public:
+class SaveAreaFd
+{
+  public:
     SaveAreaFd() = default;
     explicit SaveAreaFd(int fd) : fd_(fd) {}
     ~SaveAreaFd();
@@ -102,7 +105,7 @@ public:
     int Get() const { return fd_; }
     int Release();
 
-private:
+  private:
     int fd_ = -1;
 };
 

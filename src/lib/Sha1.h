@@ -3,14 +3,15 @@
 
 #include <cstdint>
 
-struct SHA1Context {
-    uint32_t intermediateHash[5];  // the digest once SHA1Result ran
-    uint32_t lengthLow;            // message length in bits
+struct SHA1Context
+{
+    uint32_t intermediateHash[5]; // the digest once SHA1Result ran
+    uint32_t lengthLow;           // message length in bits
     uint32_t lengthHigh;
     int32_t messageBlockIndex;
     uint8_t messageBlock[64];
     bool computed;
-    bool corrupted;  // input after the result, or a length past 64 bits
+    bool corrupted; // input after the result, or a length past 64 bits
 };
 
 void SHA1Reset(SHA1Context* context);

@@ -12,57 +12,69 @@
 #include "core/ValueText.h"
 #include "lib/StringOps.h"
 
-namespace {
+namespace
+{
 // A text argument; a string without text reads as empty.
-std::string_view Text(ScriptValue* args, int n) {
+std::string_view Text(ScriptValue* args, int n)
+{
     const char* text = ZXGS(args, n);
     return text != nullptr ? std::string_view(text) : std::string_view();
 }
 
-void Answer(ScriptValue& result, const std::string& text) {
+void Answer(ScriptValue& result, const std::string& text)
+{
     result.SetString(text.c_str());
 }
 
 using TextMap = std::string (*)(std::string_view);
-void MapText(ScriptValue& result, ScriptValue* args, TextMap map) {
+void MapText(ScriptValue& result, ScriptValue* args, TextMap map)
+{
     Answer(result, map(Text(args, 0)));
 }
 
 // (text, index) arguments read in order.
-struct TextAndIndex {
+struct TextAndIndex
+{
     std::string_view text;
     int32_t index;
     explicit TextAndIndex(ScriptValue* args) : text(Text(args, 0)), index(ZXGI32(args, 1)) {}
 };
 
-void Replace(ScriptValue& result, ScriptValue* args, bool all) {
+void Replace(ScriptValue& result, ScriptValue* args, bool all)
+{
     const std::string_view text = Text(args, 0);
     const std::string_view find = Text(args, 1);
     const std::string_view replacement = Text(args, 2);
     Answer(result, String_Replace(text, find, replacement, all));
 }
-}  // namespace
+} // namespace
 
-void F_Real(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_Real(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     result.SetReal(Value_ToReal(args[0]));
 }
 
-void F_Int64(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_Int64(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     result.SetInt64(Value_ToInt64(args[0]));
 }
 
-void F_Ptr(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_Ptr(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     result.SetPointer(Value_ToPointer(args[0]));
 }
 
-void F_String(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_String(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     char* text = Math_ValueToNewString(args[0]);
     result.SetString(text);
     MemoryManager::Free(text);
 }
 
-void F_StringFormat(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
-    if (args[0].kind == VALUE_KIND_STRING) {  // the exact kind word: marked values format as numbers
+void F_StringFormat(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (args[0].kind == VALUE_KIND_STRING)
+    { // the exact kind word: marked values format as numbers
         result.SetString(args[0].GetText());
         return;
     }
@@ -72,114 +84,138 @@ void F_StringFormat(ScriptValue& result, CInstance*, CInstance*, int, ScriptValu
     Answer(result, String_FormatReal(value, total, decimals));
 }
 
-void F_Chr(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_Chr(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     Answer(result, String_Chr(ZXGI32(args, 0)));
 }
 
-void F_AnsiChar(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_AnsiChar(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     Answer(result, String_AnsiChar(ZXGI32(args, 0)));
 }
 
-void F_Ord(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_Ord(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     result.SetReal(String_Ord(Text(args, 0)));
 }
 
-void F_StringLength(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_StringLength(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     result.SetReal(static_cast<double>(Utf8_CharCount(Text(args, 0))));
 }
 
-void F_StringByteLength(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_StringByteLength(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     result.SetReal(static_cast<double>(Text(args, 0).size()));
 }
 
-void F_StringPos(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_StringPos(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     const std::string_view sub = Text(args, 0);
     const std::string_view text = Text(args, 1);
     result.SetReal(static_cast<double>(String_Pos(sub, text)));
 }
 
-void F_StringCount(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_StringCount(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     const std::string_view sub = Text(args, 0);
     const std::string_view text = Text(args, 1);
     result.SetReal(static_cast<double>(String_Count(sub, text)));
 }
 
-void F_StringCopy(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_StringCopy(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     const TextAndIndex a(args);
     Answer(result, String_Copy(a.text, a.index, ZXGI32(args, 2)));
 }
 
-void F_StringCharAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_StringCharAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     const TextAndIndex a(args);
     Answer(result, String_CharAt(a.text, a.index));
 }
 
-void F_StringOrdAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_StringOrdAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     const TextAndIndex a(args);
     result.SetReal(String_OrdAt(a.text, a.index));
 }
 
-void F_StringByteAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_StringByteAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     const TextAndIndex a(args);
     result.SetReal(String_ByteAt(a.text, a.index));
 }
 
-void F_StringSetByteAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_StringSetByteAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     const TextAndIndex a(args);
     const int32_t byte = ZXGI32(args, 2);
     std::string out;
-    if (!String_SetByteAt(a.text, a.index, byte, &out)) {
+    if (!String_SetByteAt(a.text, a.index, byte, &out))
+    {
         Error_Report("string_set_byte_at : index beyond end of string", false);
         out = std::string(a.text);
     }
     Answer(result, out);
 }
 
-void F_StringDelete(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_StringDelete(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     const TextAndIndex a(args);
     Answer(result, String_Delete(a.text, a.index, ZXGI32(args, 2)));
 }
 
-void F_StringInsert(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_StringInsert(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     const std::string_view sub = Text(args, 0);
     const std::string_view text = Text(args, 1);
     Answer(result, String_Insert(sub, text, ZXGI32(args, 2)));
 }
 
-void F_StringRepeat(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_StringRepeat(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     const std::string_view text = Text(args, 0);
     Answer(result, String_Repeat(text, ZXGI32(args, 1)));
 }
 
-void F_StringLower(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_StringLower(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     MapText(result, args, String_Lower);
 }
 
-void F_StringUpper(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_StringUpper(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     MapText(result, args, String_Upper);
 }
 
-void F_StringLetters(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_StringLetters(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     MapText(result, args, String_Letters);
 }
 
-void F_StringDigits(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_StringDigits(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     MapText(result, args, String_Digits);
 }
 
-void F_StringLettersDigits(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_StringLettersDigits(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     MapText(result, args, String_LettersDigits);
 }
 
-void F_StringReplace(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_StringReplace(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     Replace(result, args, false);
 }
 
-void F_StringReplaceAll(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_StringReplaceAll(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     Replace(result, args, true);
 }
 
-char* Math_ValueToNewString(const ScriptValue& value) {
+char* Math_ValueToNewString(const ScriptValue& value)
+{
     TextBuffer buffer;
     buffer.Reserve(256);
     buffer.AppendValue(value);
@@ -188,12 +224,16 @@ char* Math_ValueToNewString(const ScriptValue& value) {
     return text;
 }
 
-char* WideToNarrowLowByte(const char16_t* text) {
+char* WideToNarrowLowByte(const char16_t* text)
+{
     if (text == nullptr) return nullptr;
     size_t n = 0;
-    while (text[n] != 0) ++n;
-    char* out = static_cast<char*>(MemoryManager::Alloc(static_cast<uint32_t>(n + 1), __FILE__, __LINE__, true));
-    for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(text[i] & 0xFF);
+    while (text[n] != 0)
+        ++n;
+    char* out =
+        static_cast<char*>(MemoryManager::Alloc(static_cast<uint32_t>(n + 1), __FILE__, __LINE__, true));
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<char>(text[i] & 0xFF);
     return out;
 }
 
@@ -229,4 +269,7 @@ const FunctionTableEntry kStringFunctions[] = {
     {"string_count", F_StringCount, 2, 0},
 };
 
-void InitFunctions_String() { Function_AddTable(kStringFunctions); }
+void InitFunctions_String()
+{
+    Function_AddTable(kStringFunctions);
+}

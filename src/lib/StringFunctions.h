@@ -28,7 +28,8 @@ void F_StringUpper(ScriptValue& result, CInstance* self, CInstance* other, int a
 void F_StringRepeat(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_StringLetters(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_StringDigits(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_StringLettersDigits(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_StringLettersDigits(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
 void F_StringReplace(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_StringReplaceAll(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_StringCount(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

@@ -6,13 +6,15 @@
 
 #include "lib/FileSupport.h"
 
-namespace {
-struct TempFolderState {
+namespace
+{
+struct TempFolderState
+{
     std::string base;
     std::string folder;
 };
 TempFolderState g_Temp;
-}  // namespace
+} // namespace
 
 bool InitTempFolder()
 {
@@ -35,7 +37,10 @@ bool CreateTempFolder(const char* base)
     return true;
 }
 
-const char* GetTempFolder() { return g_Temp.folder.c_str(); }
+const char* GetTempFolder()
+{
+    return g_Temp.folder.c_str();
+}
 
 void DeleteTempFolder()
 {

@@ -17,7 +17,8 @@
 
 UnzipContext g_Unzip;
 
-namespace {
+namespace
+{
 
 bool IsLink(zip_t* archive, zip_uint64_t index)
 {
@@ -31,7 +32,8 @@ bool IsLink(zip_t* archive, zip_uint64_t index)
 bool ReadEntry(zip_file_t* entry, uint8_t* block, zip_uint64_t size)
 {
     zip_uint64_t done = 0;
-    while (done < size) {
+    while (done < size)
+    {
         const zip_int64_t got = zip_fread(entry, block + done, size - done);
         if (got <= 0) return false;
         if (static_cast<zip_uint64_t>(got) < size - done) std::printf("read underflow detected");
@@ -40,16 +42,18 @@ bool ReadEntry(zip_file_t* entry, uint8_t* block, zip_uint64_t size)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool Unzip_IsSafeEntryName(const char* name)
 {
     if (name == nullptr || name[0] == '\0' || name[0] == '/' || name[0] == '\\') return false;
     const std::string text(name);
     size_t start = 0;
-    while (start <= text.size()) {
+    while (start <= text.size())
+    {
         const size_t end = text.find_first_of("/\\", start);
-        const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string part =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (part == "..") return false;
         if (end == std::string::npos) break;
         start = end + 1;
@@ -60,16 +64,19 @@ bool Unzip_IsSafeEntryName(const char* name)
 int64_t Command_Unzip(const char* archivePath, const char* targetFolder)
 {
     zip_t* archive = zip_open(archivePath, 0, nullptr);
-    if (archive == nullptr) {
+    if (archive == nullptr)
+    {
         g_RunnerLog->Output("Unable to open %s for decompression\n", archivePath);
         return 0;
     }
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     uint64_t written = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
+    for (zip_int64_t i = 0; i < count; ++i)
+    {
         const zip_uint64_t index = static_cast<zip_uint64_t>(i);
         const char* name = zip_get_name(archive, index, ZIP_FL_UNCHANGED);
-        if (!Unzip_IsSafeEntryName(name) || IsLink(archive, index)) {
+        if (!Unzip_IsSafeEntryName(name) || IsLink(archive, index))
+        {
             g_RunnerLog->Output("UNZIP: Refused entry %s\n", name != nullptr ? name : "");
             continue;
         }
@@ -77,12 +84,14 @@ int64_t Command_Unzip(const char* archivePath, const char* targetFolder)
         zip_stat_init(&stat);
         if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) continue;
         if (stat.size == 0) continue;
-        if (stat.size > g_Unzip.sizeCap - written || stat.size > 0xFFFF0000u) {
+        if (stat.size > g_Unzip.sizeCap - written || stat.size > 0xFFFF0000u)
+        {
             g_RunnerLog->Output("UNZIP: Size limit reached at %s\n", name);
             break;
         }
         zip_file_t* entry = zip_fopen_index(archive, index, 0);
-        if (entry == nullptr) {
+        if (entry == nullptr)
+        {
             g_RunnerLog->Output("UNZIP: Failed to read compressed file entry %s\n", name);
             continue;
         }
@@ -90,12 +99,16 @@ int64_t Command_Unzip(const char* archivePath, const char* targetFolder)
         uint8_t* block = static_cast<uint8_t*>(MemoryManager::Alloc(size, __FILE__, __LINE__, true));
         const bool read = ReadEntry(entry, block, size);
         zip_fclose(entry);
-        if (!read) {
+        if (!read)
+        {
             // A damaged entry is not written as a file padded with zeros.
             g_RunnerLog->Output("UNZIP: Failed to read compressed file entry %s\n", name);
-        } else {
+        }
+        else
+        {
             const std::string target = std::string(targetFolder) + "/" + name;
-            if (!LoadSave_WriteFile(target.c_str(), block, size)) {
+            if (!LoadSave_WriteFile(target.c_str(), block, size))
+            {
                 g_RunnerLog->Output("UNZIP: Failed to write compressed file entry :o\n");
             }
             written += size;
@@ -124,4 +137,7 @@ const FunctionTableEntry kZipFunctions[] = {
     {"zip_unzip", F_ZipUnzip, 2, 0},
 };
 
-void InitFunctions_Zip() { Function_AddTable(kZipFunctions); }
+void InitFunctions_Zip()
+{
+    Function_AddTable(kZipFunctions);
+}

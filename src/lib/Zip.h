@@ -12,7 +12,8 @@ class CInstance;
 // Cap on the bytes that one extraction writes.
 constexpr uint64_t kUnzipDefaultCap = uint64_t(1) << 30;
 
-struct UnzipContext {
+struct UnzipContext
+{
     uint64_t sizeCap = kUnzipDefaultCap;
 };
 extern UnzipContext g_Unzip;

@@ -23,4 +23,7 @@ const FunctionTableEntry kHttpFunctions[] = {
     {"http_request", F_HttpRequest, 4, 0},
 };
 
-void InitFunctions_Http() { Function_AddTable(kHttpFunctions); }
+void InitFunctions_Http()
+{
+    Function_AddTable(kHttpFunctions);
+}

@@ -29,16 +29,14 @@ void SleepRealMicroseconds(int64_t microseconds)
 
 int64_t Platform_ClockMicroseconds()
 {
-    if (g_Clock.fake.load())
-        return g_Clock.fakeMicroseconds.load();
+    if (g_Clock.fake.load()) return g_Clock.fakeMicroseconds.load();
     auto now = std::chrono::steady_clock::now().time_since_epoch();
     return std::chrono::duration_cast<std::chrono::microseconds>(now).count();
 }
 
 void Platform_SleepMicroseconds(int64_t microseconds)
 {
-    if (microseconds <= 0)
-        return;
+    if (microseconds <= 0) return;
     if (g_Clock.fake.load())
         g_Clock.fakeMicroseconds.fetch_add(microseconds);
     else

@@ -6,12 +6,14 @@
 
 #include "platform/Headless.h"
 
-namespace {
+namespace
+{
 
 // The real dialog: an SDL message box. A message box closes on every button,
 // so Copy and Clear show it again, as the dialog stays open after them.
-class SdlErrorDialog : public ErrorDialogProvider {
-public:
+class SdlErrorDialog : public ErrorDialogProvider
+{
+  public:
     int Show(const std::string& text, bool ignoreOffered) override
     {
         if (!Platform_HasDisplay()) return ignoreOffered ? ERRORDLG_IGNORE : ERRORDLG_ABORT;
@@ -28,7 +30,8 @@ public:
         data.numbuttons = static_cast<int>(buttons.size());
         data.buttons = buttons.data();
         int pressed = -1;
-        if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) {
+        if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0)
+        {
             return ignoreOffered ? ERRORDLG_IGNORE : ERRORDLG_ABORT;
         }
         return pressed;
@@ -36,11 +39,12 @@ public:
 
     void SetClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
 
-private:
+  private:
     // Lets the main window finish what it was drawing before the box opens.
     static void SettleWindow()
     {
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 2; ++i)
+        {
             SDL_Delay(100);
             SDL_PumpEvents();
         }
@@ -50,17 +54,25 @@ private:
 SdlErrorDialog s_sdlDialog;
 ErrorDialogProvider* s_provider = nullptr;
 
-ErrorDialogProvider& Provider() { return s_provider != nullptr ? *s_provider : s_sdlDialog; }
+ErrorDialogProvider& Provider()
+{
+    return s_provider != nullptr ? *s_provider : s_sdlDialog;
+}
 
-}  // namespace
+} // namespace
 
-void ErrorDialog_SetProvider(ErrorDialogProvider* provider) { s_provider = provider; }
+void ErrorDialog_SetProvider(ErrorDialogProvider* provider)
+{
+    s_provider = provider;
+}
 
 int ErrorDialog_Run(ErrorFormRecord& form)
 {
-    for (;;) {
+    for (;;)
+    {
         const int button = Provider().Show(form.hasText ? form.text : std::string(" "), form.ignoreOffered);
-        switch (button) {
+        switch (button)
+        {
         case ERRORDLG_ABORT:
             return 1;
         case ERRORDLG_IGNORE:

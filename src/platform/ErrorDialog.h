@@ -6,14 +6,16 @@
 #include <string>
 
 // What the dialog shows; the runner fills it before each dialog.
-struct ErrorFormRecord {
+struct ErrorFormRecord
+{
     std::string text;
-    bool hasText = false;        // Clear forgets the text; Copy then puts nothing on the clipboard
-    bool ignoreOffered = false;  // fatal reports offer only Abort (and Copy, Clear)
+    bool hasText = false;       // Clear forgets the text; Copy then puts nothing on the clipboard
+    bool ignoreOffered = false; // fatal reports offer only Abort (and Copy, Clear)
 };
 
 // Button ids of the dialog.
-enum ErrorDialogButton {
+enum ErrorDialogButton
+{
     ERRORDLG_ABORT = 3,
     ERRORDLG_IGNORE = 4,
     ERRORDLG_COPY = 1063,
@@ -21,8 +23,9 @@ enum ErrorDialogButton {
 };
 
 // Where the dialog comes from: the real message box, or a script in tests.
-class ErrorDialogProvider {
-public:
+class ErrorDialogProvider
+{
+  public:
     virtual ~ErrorDialogProvider() = default;
     // Shows the dialog with its current text (" " after Clear) and answers the
     // button the player pressed.

@@ -2,10 +2,11 @@
 
 #include <fstream>
 
-namespace {
+namespace
+{
 const char* const kDefaultMachineIdFile = "/etc/machine-id";
 std::string g_MachineIdFile = kDefaultMachineIdFile;
-}  // namespace
+} // namespace
 
 std::string Platform_GetMachineId()
 {

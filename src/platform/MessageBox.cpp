@@ -22,7 +22,9 @@ constexpr ButtonSet kButtonSets[] = {
     {MessageBoxButtons::Ok, {MessageBoxAnswer::Ok}, 1},
     {MessageBoxButtons::OkCancel, {MessageBoxAnswer::Ok, MessageBoxAnswer::Cancel}, 2},
     {MessageBoxButtons::YesNo, {MessageBoxAnswer::Yes, MessageBoxAnswer::No}, 2},
-    {MessageBoxButtons::YesNoCancel, {MessageBoxAnswer::Yes, MessageBoxAnswer::No, MessageBoxAnswer::Cancel}, 3},
+    {MessageBoxButtons::YesNoCancel,
+     {MessageBoxAnswer::Yes, MessageBoxAnswer::No, MessageBoxAnswer::Cancel},
+     3},
     {MessageBoxButtons::AbortRetryIgnore,
      {MessageBoxAnswer::Abort, MessageBoxAnswer::Retry, MessageBoxAnswer::Ignore},
      3},
@@ -34,8 +36,7 @@ constexpr const char* kAnswerLabels[] = {"OK", "Cancel", "Yes", "No", "Abort", "
 const ButtonSet& FindButtonSet(MessageBoxButtons buttons)
 {
     for (const ButtonSet& set : kButtonSets)
-        if (set.buttons == buttons)
-            return set;
+        if (set.buttons == buttons) return set;
     return kButtonSets[0];
 }
 
@@ -97,8 +98,7 @@ MessageBoxAnswer ShowWithSdl(const MessageBoxRequest& request)
         WriteToStandardError(request);
         return set.answers[0];
     }
-    if (pressed < 0)
-        return set.answers[0];
+    if (pressed < 0) return set.answers[0];
     return static_cast<MessageBoxAnswer>(pressed);
 }
 
@@ -116,8 +116,7 @@ MessageBoxAnswer MessageBox_DefaultAnswer(MessageBoxButtons buttons)
 
 MessageBoxAnswer Platform_ShowMessageBox(const MessageBoxRequest& request)
 {
-    if (Provider())
-        return Provider()(request);
+    if (Provider()) return Provider()(request);
     if (Platform_IsHeadless() || !Platform_HasDisplay())
     {
         WriteToStandardError(request);
@@ -144,8 +143,7 @@ ScriptedMessageBoxes::~ScriptedMessageBoxes()
 MessageBoxAnswer ScriptedMessageBoxes::Respond(const MessageBoxRequest& request)
 {
     shown_.push_back({request.text, request.title, request.buttons, request.icon, request.topmost});
-    if (answers_.empty())
-        return MessageBox_DefaultAnswer(request.buttons);
+    if (answers_.empty()) return MessageBox_DefaultAnswer(request.buttons);
     MessageBoxAnswer answer = answers_.front();
     answers_.pop_front();
     return answer;

@@ -9,7 +9,8 @@
 
 extern char** environ;
 
-namespace {
+namespace
+{
 const char* const kDefaultOpener = "xdg-open";
 std::string g_DocumentOpener = kDefaultOpener;
 // Children started without waiting; reaped when they have ended.
@@ -17,12 +18,16 @@ std::vector<pid_t> g_Unreaped;
 
 void ReapEnded()
 {
-    for (size_t i = 0; i < g_Unreaped.size();) {
+    for (size_t i = 0; i < g_Unreaped.size();)
+    {
         int status = 0;
         pid_t answer = waitpid(g_Unreaped[i], &status, WNOHANG);
-        if (answer == 0) {
+        if (answer == 0)
+        {
             ++i;
-        } else {
+        }
+        else
+        {
             g_Unreaped[i] = g_Unreaped.back();
             g_Unreaped.pop_back();
         }
@@ -32,7 +37,8 @@ void ReapEnded()
 bool Spawn(const std::vector<std::string>& argv, const char* folder, pid_t* pid)
 {
     std::vector<char*> words;
-    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
+    for (const std::string& word : argv)
+        words.push_back(const_cast<char*>(word.c_str()));
     words.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -42,7 +48,7 @@ bool Spawn(const std::vector<std::string>& argv, const char* folder, pid_t* pid)
     posix_spawn_file_actions_destroy(&actions);
     return error == 0;
 }
-}  // namespace
+} // namespace
 
 std::vector<std::string> Platform_SplitArguments(const char* text)
 {
@@ -51,15 +57,21 @@ std::vector<std::string> Platform_SplitArguments(const char* text)
     std::string word;
     bool inWord = false;
     bool quoted = false;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c == '"') {
+    for (const char* c = text; *c != '\0'; ++c)
+    {
+        if (*c == '"')
+        {
             quoted = !quoted;
             inWord = true;
-        } else if ((*c == ' ' || *c == '\t') && !quoted) {
+        }
+        else if ((*c == ' ' || *c == '\t') && !quoted)
+        {
             if (inWord) words.push_back(word);
             word.clear();
             inWord = false;
-        } else {
+        }
+        else
+        {
             word += *c;
             inWord = true;
         }
@@ -68,19 +80,20 @@ std::vector<std::string> Platform_SplitArguments(const char* text)
     return words;
 }
 
-bool Platform_RunProgram(const std::vector<std::string>& argv, const char* folder, bool wait,
-                         void (*pump)())
+bool Platform_RunProgram(const std::vector<std::string>& argv, const char* folder, bool wait, void (*pump)())
 {
     ReapEnded();
     if (argv.empty() || argv[0].empty()) return false;
     pid_t pid = 0;
     if (!Spawn(argv, folder, &pid)) return false;
-    if (!wait) {
+    if (!wait)
+    {
         g_Unreaped.push_back(pid);
         return true;
     }
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
+    while (waitpid(pid, &status, WNOHANG) == 0)
+    {
         if (pump != nullptr) pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

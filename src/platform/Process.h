@@ -16,8 +16,7 @@ std::vector<std::string> Platform_SplitArguments(const char* text);
 // the call returns only when the program has ended, calling `pump` (when
 // given) and sleeping 50 ms between polls so the window stays responsive.
 // Programs that are not waited for are reaped by later calls.
-bool Platform_RunProgram(const std::vector<std::string>& argv, const char* folder, bool wait,
-                         void (*pump)());
+bool Platform_RunProgram(const std::vector<std::string>& argv, const char* folder, bool wait, void (*pump)());
 
 // Opens a document, folder or URL with the desktop's opener (xdg-open), given
 // the target as one argument, in `folder`; the opener is not waited for.

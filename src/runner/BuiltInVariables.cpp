@@ -10,7 +10,8 @@
 #include "services/PlatformVariables.h"
 #include "world/BuiltInVariableTables.h"
 
-namespace {
+namespace
+{
 
 const BuiltInRowTable* const kStandardOrder[] = {
     // per instance
@@ -31,14 +32,18 @@ const BuiltInRowTable* const kStandardOrder[] = {
     &g_PlatformRows,
 };
 
-void RegisterStandardRows() {
-    for (const BuiltInRowTable* rows : kStandardOrder) Var_AddRows(*rows);
+void RegisterStandardRows()
+{
+    for (const BuiltInRowTable* rows : kStandardOrder)
+        Var_AddRows(*rows);
 }
 
 const BuiltInVariableRegistration kStandardRegistrations[] = {RegisterStandardRows};
 
-}  // namespace
+} // namespace
 
-void Variable_BuiltIn_UseStandardRegistrations() {
-    Variable_BuiltIn_SetRegistrations(kStandardRegistrations, static_cast<int>(std::size(kStandardRegistrations)));
+void Variable_BuiltIn_UseStandardRegistrations()
+{
+    Variable_BuiltIn_SetRegistrations(kStandardRegistrations,
+                                      static_cast<int>(std::size(kStandardRegistrations)));
 }

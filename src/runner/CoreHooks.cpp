@@ -16,9 +16,13 @@
 #include "world/RoomChange.h"
 #include "world/RoomRequest.h"
 
-namespace {
+namespace
+{
 
-void ShowMessage(const char* text) { ShowMessageBox(text); }
+void ShowMessage(const char* text)
+{
+    ShowMessageBox(text);
+}
 
 // The error dialog, unless -noerrors turned it off; full screen is left
 // either way.
@@ -29,12 +33,21 @@ bool AskAboutError(const char* text, bool ignoreOffered)
     return ShowErrorForm(text, ignoreOffered);
 }
 
-void RequestEndGame() { RoomRequest = ROOM_REQUEST_END_GAME; }
-void RequestQuit() { RoomRequest = ROOM_REQUEST_QUIT; }
+void RequestEndGame()
+{
+    RoomRequest = ROOM_REQUEST_END_GAME;
+}
+void RequestQuit()
+{
+    RoomRequest = ROOM_REQUEST_QUIT;
+}
 
-void ResetCursor() { Display_SetCursor(0); }
+void ResetCursor()
+{
+    Display_SetCursor(0);
+}
 
-}  // namespace
+} // namespace
 
 void Runner_InstallHooks()
 {

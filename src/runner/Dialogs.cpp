@@ -18,7 +18,7 @@ int ShowMessageBox(const char* text)
     request.buttons = MessageBoxButtons::Ok;
     request.topmost = true;
     Platform_ShowMessageBox(request);
-    return 1;  // the only button
+    return 1; // the only button
 }
 
 std::string ErrorForm_BuildText(const char* text)
@@ -26,16 +26,22 @@ std::string ErrorForm_BuildText(const char* text)
     std::string out = "\r\n___________________________________________\r\n";
     if (text == nullptr) return out;
     std::string line;
-    for (const char* p = text; *p != '\0'; ++p) {
+    for (const char* p = text; *p != '\0'; ++p)
+    {
         const char c = *p;
-        if (c == '\r' || c == '\n') {
+        if (c == '\r' || c == '\n')
+        {
             out += line;
             out += "\r\n";
             line.clear();
             if (p[1] == '\r' || p[1] == '\n') ++p;
-        } else if (c == '\t') {
+        }
+        else if (c == '\t')
+        {
             line.append(7, ' ');
-        } else {
+        }
+        else
+        {
             line += c;
         }
     }
@@ -49,7 +55,8 @@ bool ShowErrorForm(const char* text, bool ignoreOffered)
     g_ErrorForm.text = ErrorForm_BuildText(text);
     g_ErrorForm.hasText = true;
     g_ErrorForm.ignoreOffered = ignoreOffered;
-    if (Debug_IsConnected()) {
+    if (Debug_IsConnected())
+    {
         Debug_BreakLoop();
         return false;
     }

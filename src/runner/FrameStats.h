@@ -1,7 +1,8 @@
 #pragma once
 // Frame statistics the overlay keeps for every presented frame.
 
-struct FrameStatistics {
+struct FrameStatistics
+{
     // 1000000 divided by the last frame's duration in microseconds (fps_real).
     float lastFrameRate = 0.0f;
 };

@@ -34,18 +34,27 @@
 
 GameDataContext g_GameData;
 
-namespace {
+namespace
+{
 
-std::string TagText(const uint8_t* tag) { return std::string(reinterpret_cast<const char*>(tag), 4); }
+std::string TagText(const uint8_t* tag)
+{
+    return std::string(reinterpret_cast<const char*>(tag), 4);
+}
 
 // A tag as the log shows it: a damaged or hostile file may hold any bytes
 // there, and control bytes must not reach the log or the terminal raw.
-std::string LoggedTag(const std::string& tag) {
+std::string LoggedTag(const std::string& tag)
+{
     std::string text;
-    for (unsigned char c : tag) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
+    for (unsigned char c : tag)
+    {
+        if (c >= 0x20 && c < 0x7F && c != '\\')
+        {
             text += static_cast<char>(c);
-        } else {
+        }
+        else
+        {
             char escaped[5];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
             text += escaped;
@@ -54,32 +63,39 @@ std::string LoggedTag(const std::string& tag) {
     return text;
 }
 
-uint32_t ReadU32(const uint8_t* p) {
+uint32_t ReadU32(const uint8_t* p)
+{
     uint32_t value;
     std::memcpy(&value, p, 4);
     return value;
 }
 
 // The length word at offset 4 must match the container's size.
-bool LengthMatches(const uint8_t* container, size_t size) {
+bool LengthMatches(const uint8_t* container, size_t size)
+{
     return size >= 8 && ReadU32(container + 4) == size - 8;
 }
 
 // The game data must be a whole container: a truncated file, a file of
 // another kind or an empty one is damaged, and says so, rather than starting
 // a game with nothing in it.
-bool ContainerIsWhole(const uint8_t* container, size_t size) {
-    if (container == nullptr || size == 0) {
+bool ContainerIsWhole(const uint8_t* container, size_t size)
+{
+    if (container == nullptr || size == 0)
+    {
         g_RunnerLog->Output("The game data is empty\n");
         return false;
     }
-    if (size < 8) {
-        g_RunnerLog->Output("The game data holds only %d bytes, too few for a container\n", static_cast<int>(size));
+    if (size < 8)
+    {
+        g_RunnerLog->Output("The game data holds only %d bytes, too few for a container\n",
+                            static_cast<int>(size));
         return false;
     }
-    if (!LengthMatches(container, size)) {
-        g_RunnerLog->Output("The game data's length word says %u bytes, but %llu follow it\n", ReadU32(container + 4),
-                            static_cast<unsigned long long>(size - 8));
+    if (!LengthMatches(container, size))
+    {
+        g_RunnerLog->Output("The game data's length word says %u bytes, but %llu follow it\n",
+                            ReadU32(container + 4), static_cast<unsigned long long>(size - 8));
         return false;
     }
     return true;
@@ -87,11 +103,13 @@ bool ContainerIsWhole(const uint8_t* container, size_t size) {
 
 // One chunk header at `at` of the walk; false when the header or the data
 // would run past the container.
-struct ChunkHeader {
+struct ChunkHeader
+{
     std::string tag;
     size_t size = 0;
 };
-bool ReadChunkHeader(const uint8_t* container, size_t size, size_t at, ChunkHeader& header) {
+bool ReadChunkHeader(const uint8_t* container, size_t size, size_t at, ChunkHeader& header)
+{
     if (size - at < 8) return false;
     header.tag = TagText(container + at);
     header.size = ReadU32(container + at + 4);
@@ -99,26 +117,31 @@ bool ReadChunkHeader(const uint8_t* container, size_t size, size_t at, ChunkHead
 }
 
 // A chunk that does not fit the container ends the walk; no reader sees it.
-void LogBadChunk(const uint8_t* container, size_t size, size_t at) {
+void LogBadChunk(const uint8_t* container, size_t size, size_t at)
+{
     std::string tag = size - at >= 4 ? LoggedTag(TagText(container + at)) : std::string("????");
-    g_RunnerLog->Output("Chunk %s at %d runs past the end of the game data\n", tag.c_str(), static_cast<int>(at));
+    g_RunnerLog->Output("Chunk %s at %d runs past the end of the game data\n", tag.c_str(),
+                        static_cast<int>(at));
 }
 
-bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes) {
+bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes)
+{
     std::ifstream file(name, std::ios::binary);
     if (!file) return false;
     bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     return !file.bad();
 }
 
-bool FileExists(const std::string& name) {
+bool FileExists(const std::string& name)
+{
     std::error_code error;
     return std::filesystem::is_regular_file(name, error);
 }
 
 // ---- chunk readers of the walk ----
 
-bool ReadOptions(ChunkData& data) {
+bool ReadOptions(ChunkData& data)
+{
     if (Options_Load(data, g_GameHeader.formatVersion)) return true;
     // A flagged layout of another version is refused, but the game loads with
     // the default options; only a chunk that does not fit fails the load.
@@ -128,7 +151,8 @@ bool ReadOptions(ChunkData& data) {
 }
 // The header again, the id counters and the room order handed to the rooms.
 // False for a header that does not fit.
-bool GEN8_Load(const ChunkData& header) {
+bool GEN8_Load(const ChunkData& header)
+{
     if (!GameHeader_Read(header)) return false;
     ChunkFields in{header};
     Room_SetLastInstanceId(in.Int(0x0C));
@@ -136,74 +160,98 @@ bool GEN8_Load(const ChunkData& header) {
     if (!in.ok) return false;
     return Room_LoadOrder(header);
 }
-bool ReadHeader(ChunkData& data) {
+bool ReadHeader(ChunkData& data)
+{
     g_GameHeader.runnerVersion = 800;
     return GEN8_Load(data);
 }
-bool ReadOldHeader(ChunkData& data) {
+bool ReadOldHeader(ChunkData& data)
+{
     if (!GEN8_Load(data)) return false;
     g_GameHeader.runnerVersion = 700;
     return true;
 }
-bool ReadScripts(ChunkData& data) { return Script_Load(data); }
-bool ReadTimeLines(ChunkData& data) { return TimeLine_Load(data); }
-bool ReadObjects(ChunkData& data) { return Object_Load(data); }
-bool ReadRooms(ChunkData& data) { return Room_Load(data); }
-bool KeepTexturePageEntries(ChunkData& data) {
+bool ReadScripts(ChunkData& data)
+{
+    return Script_Load(data);
+}
+bool ReadTimeLines(ChunkData& data)
+{
+    return TimeLine_Load(data);
+}
+bool ReadObjects(ChunkData& data)
+{
+    return Object_Load(data);
+}
+bool ReadRooms(ChunkData& data)
+{
+    return Room_Load(data);
+}
+bool KeepTexturePageEntries(ChunkData& data)
+{
     g_GameData.tpag = data;
     return true;
 }
-bool ReadCode(ChunkData& data) { return CODE_Load(data); }
-bool ReadFunctions(ChunkData& data) { return FUNC_Load(data); }
-bool ReadTextures(ChunkData& data) { return TexturePages_Load(data); }
+bool ReadCode(ChunkData& data)
+{
+    return CODE_Load(data);
+}
+bool ReadFunctions(ChunkData& data)
+{
+    return FUNC_Load(data);
+}
+bool ReadTextures(ChunkData& data)
+{
+    return TexturePages_Load(data);
+}
 // Chunks read elsewhere (STRG, VARI in the early pass) or holding nothing the runner uses.
-bool PassOver(ChunkData&) { return true; }
+bool PassOver(ChunkData&)
+{
+    return true;
+}
 // The chunks of subsystems still to come: accepted and not read yet.
-bool NotReadYet(ChunkData&) { return true; }
+bool NotReadYet(ChunkData&)
+{
+    return true;
+}
 
-struct ChunkReader {
+struct ChunkReader
+{
     const char* tag;
     bool (*read)(ChunkData& data);
 };
 
 // Every chunk the walk knows. Each subsystem puts its own reader in its row.
 constexpr ChunkReader kChunkReaders[] = {
-    {"GEN8", ReadHeader},
-    {"GEN7", ReadOldHeader},
-    {"GENL", ReadOldHeader},
-    {"OPTN", ReadOptions},
-    {"EXTN", NotReadYet},  // extensions
-    {"SOND", NotReadYet},  // sounds (the new-audio option picks the reader)
-    {"AGRP", NotReadYet},  // audio groups (new audio only)
-    {"SPRT", NotReadYet},  // sprites
-    {"BGND", NotReadYet},  // backgrounds
-    {"PATH", NotReadYet},  // paths
-    {"SCPT", ReadScripts},
-    {"SHDR", NotReadYet},  // shaders
-    {"FONT", NotReadYet},  // fonts
-    {"TMLN", ReadTimeLines},
-    {"OBJT", ReadObjects},
-    {"ROOM", ReadRooms},
-    {"TPAG", KeepTexturePageEntries},
-    {"CODE", ReadCode},
-    {"FUNC", ReadFunctions},
-    {"TXTR", ReadTextures},
-    {"AUDO", NotReadYet},  // sound data (the new-audio option picks the reader)
-    {"DAFL", PassOver},
-    {"STRG", PassOver},
-    {"VARI", PassOver},
-    {"STAT", PassOver},
+    {"GEN8", ReadHeader},    {"GEN7", ReadOldHeader},
+    {"GENL", ReadOldHeader}, {"OPTN", ReadOptions},
+    {"EXTN", NotReadYet},                          // extensions
+    {"SOND", NotReadYet},                          // sounds (the new-audio option picks the reader)
+    {"AGRP", NotReadYet},                          // audio groups (new audio only)
+    {"SPRT", NotReadYet},                          // sprites
+    {"BGND", NotReadYet},                          // backgrounds
+    {"PATH", NotReadYet},                          // paths
+    {"SCPT", ReadScripts},   {"SHDR", NotReadYet}, // shaders
+    {"FONT", NotReadYet},                          // fonts
+    {"TMLN", ReadTimeLines}, {"OBJT", ReadObjects},
+    {"ROOM", ReadRooms},     {"TPAG", KeepTexturePageEntries},
+    {"CODE", ReadCode},      {"FUNC", ReadFunctions},
+    {"TXTR", ReadTextures},  {"AUDO", NotReadYet}, // sound data (the new-audio option picks the reader)
+    {"DAFL", PassOver},      {"STRG", PassOver},
+    {"VARI", PassOver},      {"STAT", PassOver},
     {"HELP", PassOver},
 };
 
-const ChunkReader* FindReader(const std::string& tag) {
+const ChunkReader* FindReader(const std::string& tag)
+{
     for (const ChunkReader& reader : kChunkReaders)
         if (tag == reader.tag) return &reader;
     return nullptr;
 }
 
 // Empties every resource list before the walk.
-void ClearResourceLists() {
+void ClearResourceLists()
+{
     Sprite_Init();
     Background_Init();
     Script_Clear();
@@ -213,31 +261,37 @@ void ClearResourceLists() {
     Options_Default();
 }
 
-bool ReadStringTable(ChunkData& data) {
+bool ReadStringTable(ChunkData& data)
+{
     auto count = data.ChunkU32(0);
     if (!count || !data.InChunk(4, size_t{*count} * 4)) return false;
     std::vector<uint32_t> strings(*count);
-    for (uint32_t i = 0; i < *count; ++i) strings[i] = *data.ChunkU32(4 + size_t{i} * 4);
+    for (uint32_t i = 0; i < *count; ++i)
+        strings[i] = *data.ChunkU32(4 + size_t{i} * 4);
     g_GameData.strings = std::move(strings);
     return true;
 }
 
-bool ReadCodeOffsets(ChunkData& data) {
+bool ReadCodeOffsets(ChunkData& data)
+{
     auto count = data.ChunkU32(0);
     if (!count || !data.InChunk(4, size_t{*count} * 4)) return false;
     g_GameData.codeSeen = true;
     g_GameData.codeOffsets.resize(*count);
-    for (uint32_t i = 0; i < *count; ++i) g_GameData.codeOffsets[i] = *data.ChunkU32(4 + size_t{i} * 4);
+    for (uint32_t i = 0; i < *count; ++i)
+        g_GameData.codeOffsets[i] = *data.ChunkU32(4 + size_t{i} * 4);
     return true;
 }
 
-bool ReadEarlyHeader(ChunkData& data) {
+bool ReadEarlyHeader(ChunkData& data)
+{
     if (!GameHeader_Read(data)) return false;
     g_GameHeader.runnerVersion = 800;
     if ((g_GameHeader.infoFlags & kInfoNoNativeExtensions) != 0 || g_ProcessEntry.startedWithReturnTarget)
         g_RunnerOptions.noNativeExtensions = true;
     // The application surface starts at the size the game asks for.
-    if (g_GameHeader.formatVersion > 7) {
+    if (g_GameHeader.formatVersion > 7)
+    {
         g_DisplayState.surfaceWidth = g_GameHeader.width;
         g_DisplayState.surfaceHeight = g_GameHeader.height;
     }
@@ -248,20 +302,25 @@ bool ReadEarlyHeader(ChunkData& data) {
 }
 
 // The early pass's work on one chunk; false when the chunk does not fit.
-bool EarlyChunk(const std::string& tag, ChunkData& data) {
-    if (tag == "STRG") {
+bool EarlyChunk(const std::string& tag, ChunkData& data)
+{
+    if (tag == "STRG")
+    {
         g_RunnerLog->Output("ID_STRG\n");
         return ReadStringTable(data);
     }
-    if (tag == "GEN8" || tag == "GEN7" || tag == "GENL") {
+    if (tag == "GEN8" || tag == "GEN7" || tag == "GENL")
+    {
         g_RunnerLog->Output("Get Header Information\n");
         return ReadEarlyHeader(data);
     }
-    if (tag == "CODE") {
+    if (tag == "CODE")
+    {
         g_RunnerLog->Output("Code_Load()\n");
         return ReadCodeOffsets(data);
     }
-    if (tag == "VARI") {
+    if (tag == "VARI")
+    {
         g_RunnerLog->Output("VARI_Load()\n");
         if (!VARI_Load(data)) return false;
         g_GameData.vari = data;
@@ -270,17 +329,20 @@ bool EarlyChunk(const std::string& tag, ChunkData& data) {
     return true;
 }
 
-void ReadOptionsIniFile(const std::string& gameFile) {
+void ReadOptionsIniFile(const std::string& gameFile)
+{
     size_t slash = gameFile.find_last_of('/');
     if (slash == std::string::npos) slash = gameFile.find_last_of('\\');
-    if (slash == std::string::npos) {
+    if (slash == std::string::npos)
+    {
         g_GameData.optionsIniName.clear();
         return;
     }
     g_GameData.optionsIniName = gameFile.substr(0, slash) + "/options.ini";
     const char* name = g_GameData.optionsIniName.c_str();
     g_RunnerLog->Output("Checking if INIFile %s Exists\n", name);
-    if (!FileExists(g_GameData.optionsIniName)) {
+    if (!FileExists(g_GameData.optionsIniName))
+    {
         g_RunnerLog->Output("!!!!No INI File %s\n", name);
         return;
     }
@@ -289,7 +351,8 @@ void ReadOptionsIniFile(const std::string& gameFile) {
     LoadSave_Init(g_GameData.optionsIni.get());
 }
 
-void ReadDebugContainerFile(const std::string& gameFile) {
+void ReadDebugContainerFile(const std::string& gameFile)
+{
     size_t dot = gameFile.find_last_of('.');
     if (dot == std::string::npos) return;
     g_GameData.debugName = gameFile.substr(0, dot) + ".zxdebug";
@@ -298,17 +361,21 @@ void ReadDebugContainerFile(const std::string& gameFile) {
         LoadDebugContainer(std::move(bytes));
 }
 
-}  // namespace
+} // namespace
 
-bool RunnerLoadGame() {
+bool RunnerLoadGame()
+{
     RunnerOptions& o = g_RunnerOptions;
     g_RunnerLog->Output("RunnerLoadGame: %s\n", o.dataPath ? o.dataPath->c_str() : "(null)");
     CompiledCodeLink* link = CompiledCode_Load();
     bool stored = link != nullptr && link->container != nullptr;
     std::string gameFile;
-    if (stored) {
+    if (stored)
+    {
         gameFile = GetExePathUTF8();
-    } else {
+    }
+    else
+    {
         // No file dialog in this runner: an unnamed game is a missing one.
         gameFile = o.dataPath.value_or(std::string());
         g_RunnerLog->Output("RunnerLoadGame() - %s\n", gameFile.c_str());
@@ -324,20 +391,27 @@ bool RunnerLoadGame() {
     g_GameData.size = 0;
     // An empty file is read, and then refused as damaged game data.
     bool read = false;
-    if (stored) {
+    if (stored)
+    {
         g_GameData.base = link->container;
         g_GameData.size = link->containerSize;
         read = true;
-    } else if (!gameFile.empty() && FileExists(gameFile) && ReadWholeFile(gameFile, g_GameData.fileBytes)) {
+    }
+    else if (!gameFile.empty() && FileExists(gameFile) && ReadWholeFile(gameFile, g_GameData.fileBytes))
+    {
         g_GameData.base = g_GameData.fileBytes.data();
         g_GameData.size = g_GameData.fileBytes.size();
         read = true;
         g_RunnerLog->Output("Loaded File %s(%d)\n", gameFile.c_str(), static_cast<int>(g_GameData.size));
-    } else {
+    }
+    else
+    {
         g_RunnerLog->Output("FAILED to load File %s\n", gameFile.c_str());
     }
-    if (!read) {
-        if (g_ProcessEntry.startedWithReturnTarget) {
+    if (!read)
+    {
+        if (g_ProcessEntry.startedWithReturnTarget)
+        {
             RoomRequest = ROOM_REQUEST_END_GAME;
             return false;
         }
@@ -353,18 +427,23 @@ bool RunnerLoadGame() {
     return true;
 }
 
-bool Code_Load(uint8_t* container, size_t size) {
+bool Code_Load(uint8_t* container, size_t size)
+{
     g_GameData.headerRead = false;
     if (!ContainerIsWhole(container, size)) return false;
-    for (size_t at = 8; at < size;) {
+    for (size_t at = 8; at < size;)
+    {
         ChunkHeader header;
-        if (!ReadChunkHeader(container, size, at, header)) {
+        if (!ReadChunkHeader(container, size, at, header))
+        {
             LogBadChunk(container, size, at);
             return false;
         }
-        if (header.size != 0) {
+        if (header.size != 0)
+        {
             auto data = ChunkData_Make(container, size, at + 8, header.size);
-            if (!EarlyChunk(header.tag, *data)) {
+            if (!EarlyChunk(header.tag, *data))
+            {
                 g_RunnerLog->Output("Failed to read chunk %s\n", LoggedTag(header.tag).c_str());
                 return false;
             }
@@ -374,12 +453,14 @@ bool Code_Load(uint8_t* container, size_t size) {
     return true;
 }
 
-bool LoadGameData() {
+bool LoadGameData()
+{
     g_RunnerLog->Output("LoadGameData()\n");
     return LoadChunks(g_GameData.base, g_GameData.size);
 }
 
-bool LoadChunks(uint8_t* container, size_t size) {
+bool LoadChunks(uint8_t* container, size_t size)
+{
     g_RunnerLog->Output("initialise everything!\n");
     ClearResourceLists();
     CompiledCodeLink* link = g_CompiledCodeLink;
@@ -387,10 +468,13 @@ bool LoadChunks(uint8_t* container, size_t size) {
     Variable_CreateGlobalObject();
 
     bool result = ContainerIsWhole(container, size);
-    if (result) {
-        for (size_t at = 8; at < size;) {
+    if (result)
+    {
+        for (size_t at = 8; at < size;)
+        {
             ChunkHeader header;
-            if (!ReadChunkHeader(container, size, at, header)) {
+            if (!ReadChunkHeader(container, size, at, header))
+            {
                 LogBadChunk(container, size, at);
                 result = false;
                 break;
@@ -398,12 +482,17 @@ bool LoadChunks(uint8_t* container, size_t size) {
             const std::string logged = LoggedTag(header.tag);
             g_RunnerLog->Output("Process Chunk: %s   %d\n", logged.c_str(), static_cast<int>(header.size));
             const ChunkReader* reader = FindReader(header.tag);
-            if (reader == nullptr) {
-                g_RunnerLog->Output("unknown Chunk %s:%d\n", logged.c_str(), static_cast<int>(ReadU32(container + at)));
+            if (reader == nullptr)
+            {
+                g_RunnerLog->Output("unknown Chunk %s:%d\n", logged.c_str(),
+                                    static_cast<int>(ReadU32(container + at)));
                 result = false;
-            } else if (header.size != 0) {
+            }
+            else if (header.size != 0)
+            {
                 auto data = ChunkData_Make(container, size, at + 8, header.size);
-                if (!reader->read(*data)) {
+                if (!reader->read(*data))
+                {
                     g_RunnerLog->Output("Failed to read chunk %s\n", logged.c_str());
                     result = false;
                 }
@@ -415,11 +504,13 @@ bool LoadChunks(uint8_t* container, size_t size) {
     return result;
 }
 
-bool TexturePages_Load(const ChunkData& data) {
+bool TexturePages_Load(const ChunkData& data)
+{
     auto count = data.ChunkU32(0);
     if (!count || !data.InChunk(4, size_t{*count} * 4)) return false;
     std::vector<int> ids(*count, -1);
-    for (uint32_t i = 0; i < *count; ++i) {
+    for (uint32_t i = 0; i < *count; ++i)
+    {
         uint32_t record = *data.ChunkU32(4 + size_t{i} * 4);
         if (record == 0) continue;
         auto flags = data.U32At(record);
@@ -434,13 +525,15 @@ bool TexturePages_Load(const ChunkData& data) {
     ChunkData& tpag = *g_GameData.tpag;
     auto entries = tpag.ChunkU32(0);
     if (!entries || !tpag.InChunk(4, size_t{*entries} * 4)) return false;
-    for (uint32_t i = 0; i < *entries; ++i) {
+    for (uint32_t i = 0; i < *entries; ++i)
+    {
         uint32_t entry = *tpag.ChunkU32(4 + size_t{i} * 4);
         if (entry == 0) continue;
         if (!tpag.InContainer(size_t{entry} + 20, 2)) return false;
         uint8_t* page = tpag.container + entry + 20;
         uint16_t index = static_cast<uint16_t>(page[0] | (page[1] << 8));
-        if (index >= ids.size()) {
+        if (index >= ids.size())
+        {
             g_RunnerLog->Output("what!!!!\n");
             continue;
         }
@@ -451,7 +544,8 @@ bool TexturePages_Load(const ChunkData& data) {
     return true;
 }
 
-bool LoadDebugContainer(std::vector<uint8_t> bytes) {
+bool LoadDebugContainer(std::vector<uint8_t> bytes)
+{
     GameDataContext& g = g_GameData;
     g.debugBytes = std::move(bytes);
     g.debugInfo = g.debugScripts = g.debugInstances = nullptr;
@@ -459,16 +553,22 @@ bool LoadDebugContainer(std::vector<uint8_t> bytes) {
     uint8_t* base = g.debugBytes.data();
     size_t size = g.debugBytes.size();
     if (!LengthMatches(base, size)) return true;
-    for (size_t at = 8; at < size;) {
+    for (size_t at = 8; at < size;)
+    {
         ChunkHeader header;
         if (!ReadChunkHeader(base, size, at, header)) break;
-        g_RunnerLog->Output("Process Chunk: %s   %d\n", LoggedTag(header.tag).c_str(), static_cast<int>(header.size));
+        g_RunnerLog->Output("Process Chunk: %s   %d\n", LoggedTag(header.tag).c_str(),
+                            static_cast<int>(header.size));
         const uint8_t* data = base + at + 8;
         // Each table follows its first word.
-        if (header.size >= 4) {
-            if (header.tag == "DBGI") g.debugInfo = data + 4;
-            else if (header.tag == "SCPT") g.debugScripts = data + 4;
-            else if (header.tag == "INST") {
+        if (header.size >= 4)
+        {
+            if (header.tag == "DBGI")
+                g.debugInfo = data + 4;
+            else if (header.tag == "SCPT")
+                g.debugScripts = data + 4;
+            else if (header.tag == "INST")
+            {
                 g.debugInstances = data + 4;
                 g.debugInstanceCount = ReadU32(data);
             }
@@ -478,23 +578,33 @@ bool LoadDebugContainer(std::vector<uint8_t> bytes) {
     return true;
 }
 
-namespace {
+namespace
+{
 
-struct PrepareStep {
+struct PrepareStep
+{
     const char* logLine;
     bool (*run)();
     const char* failure;
 };
 
-bool PrepareExtensions() { return true; }  // no extension packages are loaded yet
+bool PrepareExtensions()
+{
+    return true;
+} // no extension packages are loaded yet
 
-bool PrepareConstants() {
+bool PrepareConstants()
+{
     std::vector<OptionConstant> constants;
-    for (const auto& [name, value] : g_RunnerOptions.constants) constants.push_back({name.c_str(), value.c_str()});
+    for (const auto& [name, value] : g_RunnerOptions.constants)
+        constants.push_back({name.c_str(), value.c_str()});
     return Code_Constant_Prepare(constants.data(), static_cast<int>(constants.size()));
 }
 
-bool PrepareSounds() { return true; }  // the sound system is not there yet
+bool PrepareSounds()
+{
+    return true;
+} // the sound system is not there yet
 
 constexpr PrepareStep kPrepareSteps[] = {
     {"Extension_Prepare() \n", PrepareExtensions, "Failed to prepare extension packages."},
@@ -506,12 +616,15 @@ constexpr PrepareStep kPrepareSteps[] = {
     {"Sound_Prepare() \n", PrepareSounds, "Failed to prepare the sounds."},
 };
 
-}  // namespace
+} // namespace
 
-bool PrepareGame() {
-    for (const PrepareStep& step : kPrepareSteps) {
+bool PrepareGame()
+{
+    for (const PrepareStep& step : kPrepareSteps)
+    {
         g_RunnerLog->Output("%s", step.logLine);
-        if (!step.run()) {
+        if (!step.run())
+        {
             ShowMessageBox(step.failure);
             return false;
         }
@@ -521,7 +634,8 @@ bool PrepareGame() {
     return true;
 }
 
-void RunnerFreeGame() {
+void RunnerFreeGame()
+{
     GameDataContext& g = g_GameData;
     std::string returnTarget = g.returnTarget;
     g = GameDataContext{};

@@ -22,20 +22,21 @@
 
 class IniFile;
 
-struct GameDataContext {
-    std::vector<uint8_t> fileBytes;  // the container when read from a file
-    uint8_t* base = nullptr;         // the container in use (file bytes or the stored one)
+struct GameDataContext
+{
+    std::vector<uint8_t> fileBytes; // the container when read from a file
+    uint8_t* base = nullptr;        // the container in use (file bytes or the stored one)
     size_t size = 0;
     std::string gameFileName;
-    std::string optionsIniName;      // empty: the game file has no options file
-    std::shared_ptr<IniFile> optionsIni;  // "options.ini", kept for its readers
-    std::optional<ChunkData> gen8;   // kept header chunk
-    std::optional<ChunkData> tpag;   // kept for the sprite, background and font readers
-    std::vector<uint32_t> strings;   // STRG offsets (each at a text's length word)
-    bool codeSeen = false;           // CODE chunk present in the early pass
+    std::string optionsIniName;          // empty: the game file has no options file
+    std::shared_ptr<IniFile> optionsIni; // "options.ini", kept for its readers
+    std::optional<ChunkData> gen8;       // kept header chunk
+    std::optional<ChunkData> tpag;       // kept for the sprite, background and font readers
+    std::vector<uint32_t> strings;       // STRG offsets (each at a text's length word)
+    bool codeSeen = false;               // CODE chunk present in the early pass
     std::vector<uint32_t> codeOffsets;
     std::optional<ChunkData> vari;
-    std::vector<int> textureIds;     // one per TXTR page
+    std::vector<int> textureIds; // one per TXTR page
     // The debug container beside the game file.
     std::string debugName;
     std::vector<uint8_t> debugBytes;
@@ -43,8 +44,8 @@ struct GameDataContext {
     const uint8_t* debugScripts = nullptr;
     const uint8_t* debugInstances = nullptr;
     uint32_t debugInstanceCount = 0;
-    std::string returnTarget;  // of a change of game; the data path when still empty
-    bool headerRead = false;   // the early pass found a readable header
+    std::string returnTarget; // of a change of game; the data path when still empty
+    bool headerRead = false;  // the early pass found a readable header
 };
 extern GameDataContext g_GameData;
 

@@ -11,18 +11,41 @@
 #include "runner/BuiltInVariables.h"
 #include "runner/ProcessEntry.h"
 
-namespace {
+namespace
+{
 
-bool GV_GameId(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_GameHeader.gameId); }
-bool GV_GameGuid(CInstance*, int, ScriptValue* out) { return Var_OutString(out, nullptr); }
-bool GV_GameDisplayName(CInstance*, int, ScriptValue* out) { return Var_OutString(out, g_GameHeader.displayName.c_str()); }
-bool GV_GameProjectName(CInstance*, int, ScriptValue* out) { return Var_OutString(out, g_GameHeader.gameName.c_str()); }
-bool GV_GameSaveId(CInstance*, int, ScriptValue* out) { return Var_OutString(out, GetSavePrefix()); }
-bool GV_WorkingDirectory(CInstance*, int, ScriptValue* out) { return Var_OutString(out, Variable_WorkingDirectory()); }
-bool GV_TempDirectory(CInstance*, int, ScriptValue* out) { return Var_OutString(out, GetTempFolder()); }
+bool GV_GameId(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, g_GameHeader.gameId);
+}
+bool GV_GameGuid(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutString(out, nullptr);
+}
+bool GV_GameDisplayName(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutString(out, g_GameHeader.displayName.c_str());
+}
+bool GV_GameProjectName(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutString(out, g_GameHeader.gameName.c_str());
+}
+bool GV_GameSaveId(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutString(out, GetSavePrefix());
+}
+bool GV_WorkingDirectory(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutString(out, Variable_WorkingDirectory());
+}
+bool GV_TempDirectory(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutString(out, GetTempFolder());
+}
 
 // The program's folder without a trailing separator.
-bool GV_ProgramDirectory(CInstance*, int, ScriptValue* out) {
+bool GV_ProgramDirectory(CInstance*, int, ScriptValue* out)
+{
     std::string folder = ExtractFileDir(GetExePathUTF8());
     if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
     return Var_OutString(out, folder.c_str());
@@ -39,6 +62,6 @@ const BuiltInRow kGameRows[] = {
     {"program_directory", GV_ProgramDirectory, nullptr},
 };
 
-}  // namespace
+} // namespace
 
 const BuiltInRowTable g_GameRows = kGameRows;

@@ -22,7 +22,8 @@ constexpr int kStandardButtons = 16;
 constexpr int kStandardAxes = 4;
 constexpr size_t kDescriptionMax = 512;
 
-struct GamepadContext {
+struct GamepadContext
+{
     std::vector<std::unique_ptr<CGamepad>> pads;
     bool loaded = false;
     bool warned = false;
@@ -47,33 +48,46 @@ void PostPadEvent(const char* eventType, int padIndex)
 }
 
 // Pads only take part when the back end runs and the game data enables them.
-bool PadsEnabled() { return g_gamepads.loaded && (GameHeader_TargetFlags() & 4) != 0; }
+bool PadsEnabled()
+{
+    return g_gamepads.loaded && (GameHeader_TargetFlags() & 4) != 0;
+}
 
 const char* DescriptionOfSubtype(int subtype)
 {
     switch (subtype)
     {
-    case kPadSubtypeGamepad: return "Xbox 360 Controller (XInput STANDARD GAMEPAD)";
-    case kPadSubtypeWheel: return "Xbox 360 Controller (XInput WHEEL)";
-    case kPadSubtypeArcadeStick: return "Xbox 360 Controller (XInput ARCADE STICK)";
-    case kPadSubtypeFlightStick: return "Xbox 360 Controller (XInput FLIGHT STICK)";
-    case kPadSubtypeDancePad: return "Xbox 360 Controller (XInput DANCE PAD)";
-    case kPadSubtypeGuitar: return "Xbox 360 Controller (XInput GUITAR)";
-    case kPadSubtypeDrumKit: return "Xbox 360 Controller (XInput DRUM KIT)";
-    default: return nullptr;
+    case kPadSubtypeGamepad:
+        return "Xbox 360 Controller (XInput STANDARD GAMEPAD)";
+    case kPadSubtypeWheel:
+        return "Xbox 360 Controller (XInput WHEEL)";
+    case kPadSubtypeArcadeStick:
+        return "Xbox 360 Controller (XInput ARCADE STICK)";
+    case kPadSubtypeFlightStick:
+        return "Xbox 360 Controller (XInput FLIGHT STICK)";
+    case kPadSubtypeDancePad:
+        return "Xbox 360 Controller (XInput DANCE PAD)";
+    case kPadSubtypeGuitar:
+        return "Xbox 360 Controller (XInput GUITAR)";
+    case kPadSubtypeDrumKit:
+        return "Xbox 360 Controller (XInput DRUM KIT)";
+    default:
+        return nullptr;
     }
 }
 
 void ReadState(int slot, CGamepad& pad, const PlatformPadState& state)
 {
     float buttons[kStandardButtons];
-    for (int n = 0; n < kStandardButtons; ++n) buttons[n] = (state.buttons >> n) & 1 ? 1.0f : 0.0f;
+    for (int n = 0; n < kStandardButtons; ++n)
+        buttons[n] = (state.buttons >> n) & 1 ? 1.0f : 0.0f;
     buttons[10] = state.leftTrigger / 256.0f;
     buttons[11] = state.rightTrigger / 256.0f;
     float axes[kStandardAxes] = {state.thumbLX / 32768.0f, state.thumbLY / 32768.0f, state.thumbRX / 32768.0f,
                                  state.thumbRY / 32768.0f};
     pad.Update(buttons, axes);
-    PlatformPads_SetVibration(slot, uint16_t(pad.VibrationLeft() * 65535), uint16_t(pad.VibrationRight() * 65535));
+    PlatformPads_SetVibration(slot, uint16_t(pad.VibrationLeft() * 65535),
+                              uint16_t(pad.VibrationRight() * 65535));
 }
 
 void Disconnect(CGamepad& pad)
@@ -82,7 +96,7 @@ void Disconnect(CGamepad& pad)
     pad.SetConnected(false);
 }
 
-}  // namespace
+} // namespace
 
 // ---- the pad record ----
 
@@ -215,19 +229,26 @@ int Gamepad_MapAxis(int code)
 
 // ---- the pad array ----
 
-int Gamepads_Count() { return int(g_gamepads.pads.size()); }
+int Gamepads_Count()
+{
+    return int(g_gamepads.pads.size());
+}
 
 CGamepad* Gamepads_Get(int index)
 {
     return index >= 0 && index < Gamepads_Count() ? g_gamepads.pads[size_t(index)].get() : nullptr;
 }
 
-void Gamepads_Resize(int count) { g_gamepads.pads.resize(size_t(std::max(count, 0))); }
+void Gamepads_Resize(int count)
+{
+    g_gamepads.pads.resize(size_t(std::max(count, 0)));
+}
 
 void Gamepads_AnnounceAll()
 {
     for (size_t i = 0; i < g_gamepads.pads.size(); ++i)
-        if (g_gamepads.pads[i] && g_gamepads.pads[i]->IsConnected()) PostPadEvent("gamepad discovered", int(i));
+        if (g_gamepads.pads[i] && g_gamepads.pads[i]->IsConnected())
+            PostPadEvent("gamepad discovered", int(i));
 }
 
 // ---- the back end ----
@@ -237,7 +258,8 @@ void XInput_Start()
     g_gamepads.loaded = PlatformPads_Start();
     g_gamepads.warned = false;
     Gamepads_Resize(kStandardPads);
-    for (auto& pad : g_gamepads.pads) pad = std::make_unique<CGamepad>(kStandardButtons, kStandardAxes);
+    for (auto& pad : g_gamepads.pads)
+        pad = std::make_unique<CGamepad>(kStandardButtons, kStandardAxes);
     XInput_Detect();
 }
 
@@ -278,7 +300,10 @@ void XInput_Poll()
     }
 }
 
-bool XInput_IsLoaded() { return g_gamepads.loaded; }
+bool XInput_IsLoaded()
+{
+    return g_gamepads.loaded;
+}
 
 void XInput_WarnMissing()
 {
@@ -298,7 +323,10 @@ void XInput_End()
 namespace
 {
 
-CGamepad* PadArg(ScriptValue* args) { return Gamepads_Get(ZXGI32(args, 0)); }
+CGamepad* PadArg(ScriptValue* args)
+{
+    return Gamepads_Get(ZXGI32(args, 0));
+}
 
 void F_GamepadIsSupported(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
@@ -364,8 +392,7 @@ void F_GamepadButtonCount(ScriptValue& result, CInstance*, CInstance*, int, Scri
 }
 
 // The button queries share one shape: pad, script button code.
-template <typename Query>
-void ButtonQuery(ScriptValue& result, ScriptValue* args, Query query)
+template <typename Query> void ButtonQuery(ScriptValue& result, ScriptValue* args, Query query)
 {
     XInput_WarnMissing();
     CGamepad* pad = PadArg(args);
@@ -380,12 +407,14 @@ void F_GamepadButtonCheck(ScriptValue& result, CInstance*, CInstance*, int, Scri
 
 void F_GamepadButtonCheckPressed(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    ButtonQuery(result, args, [](const CGamepad& pad, int code) { return pad.ButtonPressed(code) ? 1.0 : 0.0; });
+    ButtonQuery(result, args,
+                [](const CGamepad& pad, int code) { return pad.ButtonPressed(code) ? 1.0 : 0.0; });
 }
 
 void F_GamepadButtonCheckReleased(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    ButtonQuery(result, args, [](const CGamepad& pad, int code) { return pad.ButtonReleased(code) ? 1.0 : 0.0; });
+    ButtonQuery(result, args,
+                [](const CGamepad& pad, int code) { return pad.ButtonReleased(code) ? 1.0 : 0.0; });
 }
 
 void F_GamepadButtonValue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -448,7 +477,7 @@ constexpr FunctionTableEntry kGamepadBuiltIns[] = {
     {"gamepad_set_colour", F_GamepadSetColour, 2, 1},
 };
 
-}  // namespace
+} // namespace
 
 void InitFunctions_Gamepad()
 {

@@ -22,7 +22,8 @@ bool KeyCheck(const uint8_t* flags, int code)
     if (code == 0 || code == 1)
     {
         bool any = false;
-        for (int k = 0; k < kKeyCount && !any; ++k) any = flags[k] != 0;
+        for (int k = 0; k < kKeyCount && !any; ++k)
+            any = flags[k] != 0;
         return code == 1 ? any : !any;
     }
     return code >= 2 && code < kKeyCount && flags[code] != 0;
@@ -40,9 +41,15 @@ int MouseCheck(int (*flag)(int, int), int button, int device)
 }
 
 // Joystick number 2 is the second joystick; anything else the first.
-int JoystickId(ScriptValue* args) { return ZXGI32(args, 0) == 2 ? 1 : 0; }
+int JoystickId(ScriptValue* args)
+{
+    return ZXGI32(args, 0) == 2 ? 1 : 0;
+}
 
-int RoundedArg(ScriptValue* args, int n) { return int(std::lround(ZXGR(args, n))); }
+int RoundedArg(ScriptValue* args, int n)
+{
+    return int(std::lround(ZXGR(args, n)));
+}
 
 // ---- keyboard ----
 
@@ -80,7 +87,10 @@ void F_KeyboardGetMap(ScriptValue& result, CInstance*, CInstance*, int, ScriptVa
     result.SetReal(KeyMap_Lookup(uint32_t(ZXGI32(args, 0))));
 }
 
-void F_KeyboardUnsetMap(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) { KeyMap_Reset(); }
+void F_KeyboardUnsetMap(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+{
+    KeyMap_Reset();
+}
 
 void F_KeyboardCheck(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
@@ -137,7 +147,10 @@ void F_MouseCheckButtonReleased(ScriptValue& result, CInstance*, CInstance*, int
     result.SetReal(IO_MouseCheckReleased(RoundedArg(args, 0), 0));
 }
 
-void F_MouseWheelUp(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(IO_WheelUp(0)); }
+void F_MouseWheelUp(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetReal(IO_WheelUp(0));
+}
 
 void F_MouseWheelDown(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
@@ -149,7 +162,8 @@ void F_MouseClear(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
     int button = ZXGI32(args, 0);
     ProcessMessages();
     if (button == -1)
-        for (int b = 1; b <= kMouseButtons; ++b) IO_Button_Clear(b, 0);
+        for (int b = 1; b <= kMouseButtons; ++b)
+            IO_Button_Clear(b, 0);
     else
         IO_Button_Clear(button, 0);
 }
@@ -172,7 +186,10 @@ void F_IoClear(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
     IO_Clear();
 }
 
-void F_IoHandle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) { ProcessMessages(); }
+void F_IoHandle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ProcessMessages();
+}
 
 // Double clicks never reach the window, so the setting has nothing to steer.
 void F_DeviceMouseDbclickEnable(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
@@ -227,8 +244,7 @@ void F_JoystickCheckButton(ScriptValue& result, CInstance*, CInstance*, int, Scr
     result.SetReal(held ? 1 : 0);
 }
 
-template <int Axis>
-void F_JoystickPos(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+template <int Axis> void F_JoystickPos(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     PlatformJoyState state;
     result.SetReal(PlatformJoy_GetState(JoystickId(args), &state) ? state.axes[Axis] / 32767.0 - 1.0 : 0.0);
@@ -308,15 +324,33 @@ void F_VirtualKeyHide(ScriptValue& result, CInstance*, CInstance*, int argc, Scr
     if (VirtualKey* key = HandleArg(argc, args)) key->state &= uint16_t(~kVirtualKeyShown);
 }
 
-}  // namespace
+} // namespace
 
-bool Keyboard_Check(int code) { return KeyCheck(g_Input.step.keyDown, code); }
-bool Keyboard_CheckPressed(int code) { return KeyCheck(g_Input.step.keyPressed, code); }
-bool Keyboard_CheckReleased(int code) { return KeyCheck(g_Input.step.keyReleased, code); }
+bool Keyboard_Check(int code)
+{
+    return KeyCheck(g_Input.step.keyDown, code);
+}
+bool Keyboard_CheckPressed(int code)
+{
+    return KeyCheck(g_Input.step.keyPressed, code);
+}
+bool Keyboard_CheckReleased(int code)
+{
+    return KeyCheck(g_Input.step.keyReleased, code);
+}
 
-int IO_MouseCheckButton(int button, int device) { return MouseCheck(IO_Button_Down, button, device); }
-int IO_MouseCheckPressed(int button, int device) { return MouseCheck(IO_Button_Pressed, button, device); }
-int IO_MouseCheckReleased(int button, int device) { return MouseCheck(IO_Button_Released, button, device); }
+int IO_MouseCheckButton(int button, int device)
+{
+    return MouseCheck(IO_Button_Down, button, device);
+}
+int IO_MouseCheckPressed(int button, int device)
+{
+    return MouseCheck(IO_Button_Pressed, button, device);
+}
+int IO_MouseCheckReleased(int button, int device)
+{
+    return MouseCheck(IO_Button_Released, button, device);
+}
 
 int Joystick_Direction(int number)
 {
@@ -371,19 +405,21 @@ constexpr FunctionTableEntry kInputBuiltIns[] = {
     {"browser_input_capture", F_BrowserInputCapture, 1, 0},
 };
 
-void InitFunctions_Input() { Function_AddTable(kInputBuiltIns); }
+void InitFunctions_Input()
+{
+    Function_AddTable(kInputBuiltIns);
+}
 
 // The virtual key rows that open the "Vesk.." family, in the family's fixed
 // order: compiled game code calls built-ins by index.
 constexpr FunctionTableEntry kVirtualKeyBuiltIns[] = {
-    {"Vesk_AddVirtualKey", F_VirtualKeyAdd, 5, 0},
-    {"Vesk_DeleteVirtualKey", F_VirtualKeyDelete, 1, 0},
-    {"Vesk_ShowVirtualKey", F_VirtualKeyShow, 1, 0},
-    {"Vesk_HideVirtualKey", F_VirtualKeyHide, 1, 0},
-    {"virtual_key_add", F_VirtualKeyAdd, 5, 0},
-    {"virtual_key_delete", F_VirtualKeyDelete, 1, 0},
-    {"virtual_key_show", F_VirtualKeyShow, 1, 0},
-    {"virtual_key_hide", F_VirtualKeyHide, 1, 0},
+    {"Vesk_AddVirtualKey", F_VirtualKeyAdd, 5, 0},   {"Vesk_DeleteVirtualKey", F_VirtualKeyDelete, 1, 0},
+    {"Vesk_ShowVirtualKey", F_VirtualKeyShow, 1, 0}, {"Vesk_HideVirtualKey", F_VirtualKeyHide, 1, 0},
+    {"virtual_key_add", F_VirtualKeyAdd, 5, 0},      {"virtual_key_delete", F_VirtualKeyDelete, 1, 0},
+    {"virtual_key_show", F_VirtualKeyShow, 1, 0},    {"virtual_key_hide", F_VirtualKeyHide, 1, 0},
 };
 
-void InitFunctions_VirtualKeys() { Function_AddTable(kVirtualKeyBuiltIns); }
+void InitFunctions_VirtualKeys()
+{
+    Function_AddTable(kVirtualKeyBuiltIns);
+}

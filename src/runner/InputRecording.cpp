@@ -13,14 +13,16 @@ static_assert(std::endian::native == std::endian::little, "records are stored as
 namespace
 {
 
-struct RecordingState {
+struct RecordingState
+{
     FILE* file = nullptr;
     bool playback = false;
     bool recording = false;
 };
 RecordingState g_recording;
 
-struct Field {
+struct Field
+{
     void* data;
     size_t size;
 };
@@ -45,7 +47,7 @@ void RecordFields(Field (&fields)[kFieldCount])
         {s.buttonPressed, sizeof s.buttonPressed},
         {s.wheelUp, sizeof s.wheelUp},
         {s.wheelDown, sizeof s.wheelDown},
-        {&g_Input.cursorScreenX, 8},  // x, then y
+        {&g_Input.cursorScreenX, 8}, // x, then y
         {&g_Input.mouseX0, 4},
         {&g_Input.mouseY0, 4},
     };
@@ -55,7 +57,7 @@ void RecordFields(Field (&fields)[kFieldCount])
 static_assert(offsetof(InputContext, cursorScreenY) == offsetof(InputContext, cursorScreenX) + 4,
               "the cursor position is one 8-byte field");
 
-}  // namespace
+} // namespace
 
 void IO_RecordOpen()
 {
@@ -74,8 +76,14 @@ void IO_RecordClose()
     g_recording = RecordingState{};
 }
 
-bool IO_PlaybackActive() { return g_recording.playback; }
-bool IO_RecordingActive() { return g_recording.recording; }
+bool IO_PlaybackActive()
+{
+    return g_recording.playback;
+}
+bool IO_RecordingActive()
+{
+    return g_recording.recording;
+}
 
 void IO_PlaybackRead()
 {

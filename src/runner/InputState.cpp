@@ -16,14 +16,27 @@ InputContext InitialInput()
 {
     InputContext context{};
     context.firstUpdate = true;
-    for (uint32_t n = 0; n < kKeyCount; ++n) context.keyMap[n] = n;
+    for (uint32_t n = 0; n < kKeyCount; ++n)
+        context.keyMap[n] = n;
     return context;
 }
 
-bool KeyInRange(int key) { return key >= 0 && key < kKeyCount; }
-bool DeviceInRange(int device) { return device >= 0 && device < kMouseDevices; }
-bool ButtonInRange(int button) { return button >= 1 && button <= kMouseButtons; }
-int ButtonSlot(int button, int device) { return device * kMouseButtons + button - 1; }
+bool KeyInRange(int key)
+{
+    return key >= 0 && key < kKeyCount;
+}
+bool DeviceInRange(int device)
+{
+    return device >= 0 && device < kMouseDevices;
+}
+bool ButtonInRange(int button)
+{
+    return button >= 1 && button <= kMouseButtons;
+}
+int ButtonSlot(int button, int device)
+{
+    return device * kMouseButtons + button - 1;
+}
 
 void ClearKeyArrays(InputCopy& copy)
 {
@@ -83,7 +96,7 @@ void WriteLeftButtonPointer(uint32_t flags, int x, int y)
     record.word5 = 0;
 }
 
-}  // namespace
+} // namespace
 
 InputBlock g_InputBlock;
 InputBlock g_InputBlockPrevious;
@@ -177,7 +190,8 @@ void IO_CopyWindowState()
     std::memset(m.keyPressed, 0, sizeof m.keyPressed);
     std::memset(m.keyReleased, 0, sizeof m.keyReleased);
     m.wheelUp[0] = m.wheelDown[0] = 0;
-    for (int b = 0; b < kMouseButtons; ++b) m.buttonPressed[b] = m.buttonReleased[b] = 0;
+    for (int b = 0; b < kMouseButtons; ++b)
+        m.buttonPressed[b] = m.buttonReleased[b] = 0;
 }
 
 void IO_Clear()
@@ -261,8 +275,14 @@ void IO_ButtonUpMessage(int button, int x, int y)
     if (button == 1) WriteLeftButtonPointer(0, x, y);
 }
 
-void IO_WheelUpMessage() { g_Input.message.wheelUp[0] = 1; }
-void IO_WheelDownMessage() { g_Input.message.wheelDown[0] = 1; }
+void IO_WheelUpMessage()
+{
+    g_Input.message.wheelUp[0] = 1;
+}
+void IO_WheelDownMessage()
+{
+    g_Input.message.wheelDown[0] = 1;
+}
 
 void IO_MouseMoveMessage(int x, int y)
 {
@@ -270,19 +290,31 @@ void IO_MouseMoveMessage(int x, int y)
     g_Input.message.mouseY[0] = y;
 }
 
-int IO_Key_Down(int key) { return KeyInRange(key) ? g_Input.step.keyDown[key] : 0; }
-int IO_Key_Pressed(int key) { return KeyInRange(key) ? g_Input.step.keyPressed[key] : 0; }
-int IO_Key_Released(int key) { return KeyInRange(key) ? g_Input.step.keyReleased[key] : 0; }
+int IO_Key_Down(int key)
+{
+    return KeyInRange(key) ? g_Input.step.keyDown[key] : 0;
+}
+int IO_Key_Pressed(int key)
+{
+    return KeyInRange(key) ? g_Input.step.keyPressed[key] : 0;
+}
+int IO_Key_Released(int key)
+{
+    return KeyInRange(key) ? g_Input.step.keyReleased[key] : 0;
+}
 
 int IO_Button_Down(int button, int device)
 {
-    return ButtonInRange(button) && DeviceInRange(device) ? g_Input.step.buttonDown[ButtonSlot(button, device)] : 0;
+    return ButtonInRange(button) && DeviceInRange(device)
+               ? g_Input.step.buttonDown[ButtonSlot(button, device)]
+               : 0;
 }
 
 int IO_Button_Pressed(int button, int device)
 {
-    return ButtonInRange(button) && DeviceInRange(device) ? g_Input.step.buttonPressed[ButtonSlot(button, device)]
-                                                          : 0;
+    return ButtonInRange(button) && DeviceInRange(device)
+               ? g_Input.step.buttonPressed[ButtonSlot(button, device)]
+               : 0;
 }
 
 int IO_Button_Released(int button, int device)
@@ -292,15 +324,42 @@ int IO_Button_Released(int button, int device)
                : 0;
 }
 
-int IO_WheelUp(int device) { return DeviceInRange(device) ? g_Input.step.wheelUp[device] : 0; }
-int IO_WheelDown(int device) { return DeviceInRange(device) ? g_Input.step.wheelDown[device] : 0; }
-int IO_CurrentButton_Get(int device) { return DeviceInRange(device) ? g_Input.step.currentButton[device] : 0; }
-int IO_LastButton_Get(int device) { return DeviceInRange(device) ? g_Input.step.lastButton[device] : 0; }
-int IO_CurrentKey_Get() { return g_Input.step.currentKey; }
-int IO_LastKey_Get() { return g_Input.step.lastKey; }
-uint16_t IO_LastChar_Get() { return g_Input.step.lastChar; }
-int IO_MouseWindowX(int device) { return DeviceInRange(device) ? g_Input.step.mouseX[device] : 0; }
-int IO_MouseWindowY(int device) { return DeviceInRange(device) ? g_Input.step.mouseY[device] : 0; }
+int IO_WheelUp(int device)
+{
+    return DeviceInRange(device) ? g_Input.step.wheelUp[device] : 0;
+}
+int IO_WheelDown(int device)
+{
+    return DeviceInRange(device) ? g_Input.step.wheelDown[device] : 0;
+}
+int IO_CurrentButton_Get(int device)
+{
+    return DeviceInRange(device) ? g_Input.step.currentButton[device] : 0;
+}
+int IO_LastButton_Get(int device)
+{
+    return DeviceInRange(device) ? g_Input.step.lastButton[device] : 0;
+}
+int IO_CurrentKey_Get()
+{
+    return g_Input.step.currentKey;
+}
+int IO_LastKey_Get()
+{
+    return g_Input.step.lastKey;
+}
+uint16_t IO_LastChar_Get()
+{
+    return g_Input.step.lastChar;
+}
+int IO_MouseWindowX(int device)
+{
+    return DeviceInRange(device) ? g_Input.step.mouseX[device] : 0;
+}
+int IO_MouseWindowY(int device)
+{
+    return DeviceInRange(device) ? g_Input.step.mouseY[device] : 0;
+}
 
 std::string IO_KeyboardString_Get()
 {
@@ -350,7 +409,8 @@ void IO_KeyboardString_Set(const char* text)
     if (text != nullptr)
     {
         const char* cursor = text;
-        while (*cursor != 0 && count < kKeyboardStringMax) units[count++] = UTF8_DecodeChar(&cursor);
+        while (*cursor != 0 && count < kKeyboardStringMax)
+            units[count++] = UTF8_DecodeChar(&cursor);
     }
     units[count] = 0;
     g_Input.stringCount = count;
@@ -370,7 +430,8 @@ void IO_Button_Clear(int button, int device)
     int slot = ButtonSlot(button, device);
     g_Input.step.buttonDown[slot] = g_Input.step.buttonPressed[slot] = g_Input.step.buttonReleased[slot] = 0;
     if (device == 0)
-        g_Input.message.buttonDown[slot] = g_Input.message.buttonPressed[slot] = g_Input.message.buttonReleased[slot] = 0;
+        g_Input.message.buttonDown[slot] = g_Input.message.buttonPressed[slot] =
+            g_Input.message.buttonReleased[slot] = 0;
 }
 
 void IO_Keys_ClearAll()
@@ -382,7 +443,10 @@ void IO_Keys_ClearAll()
     }
 }
 
-uint32_t KeyMap_Lookup(uint32_t code) { return code < 256 ? g_Input.keyMap[code] : code; }
+uint32_t KeyMap_Lookup(uint32_t code)
+{
+    return code < 256 ? g_Input.keyMap[code] : code;
+}
 
 void KeyMap_Set(uint32_t code, uint32_t value)
 {
@@ -391,5 +455,6 @@ void KeyMap_Set(uint32_t code, uint32_t value)
 
 void KeyMap_Reset()
 {
-    for (uint32_t n = 0; n < kKeyCount; ++n) g_Input.keyMap[n] = n;
+    for (uint32_t n = 0; n < kKeyCount; ++n)
+        g_Input.keyMap[n] = n;
 }

@@ -11,13 +11,14 @@
 constexpr int kKeyCount = 256;
 constexpr int kMouseDevices = 10;
 constexpr int kMouseButtons = 3;
-constexpr int kKeyboardStringUnits = 1025;  // at most 1024 characters and a terminating zero
+constexpr int kKeyboardStringUnits = 1025; // at most 1024 characters and a terminating zero
 constexpr int kKeyboardStringMax = 1024;
 constexpr int kPointerRecords = 128;
 
 // One pointer (touch or mouse) as the window procedure last saw it.
-struct PointerRecord {
-    uint32_t flags;  // bit 31 set while the pointer is down
+struct PointerRecord
+{
+    uint32_t flags; // bit 31 set while the pointer is down
     int32_t x;
     int32_t y;
     int32_t word4;
@@ -25,7 +26,8 @@ struct PointerRecord {
 };
 constexpr uint32_t kPointerDown = 0x80000000u;
 
-struct InputBlock {
+struct InputBlock
+{
     PointerRecord records[kPointerRecords];
 };
 static_assert(sizeof(InputBlock) == 2560, "the pointer block is 128 records of five words");
@@ -37,7 +39,8 @@ extern InputBlock g_InputBlockPrevious;
 
 // One copy of the keyboard and mouse state. The message copy uses device 0
 // of the mouse arrays only. Buttons are indexed device * 3 + button - 1.
-struct InputCopy {
+struct InputCopy
+{
     uint16_t lastChar;
     uint16_t keyboardString[kKeyboardStringUnits];
     int32_t lastKey;
@@ -52,19 +55,20 @@ struct InputCopy {
     uint8_t buttonPressed[kMouseDevices * kMouseButtons];
     uint8_t wheelUp[kMouseDevices];
     uint8_t wheelDown[kMouseDevices];
-    int32_t mouseX[kMouseDevices];  // window client pixels
+    int32_t mouseX[kMouseDevices]; // window client pixels
     int32_t mouseY[kMouseDevices];
 };
 
-struct InputContext {
+struct InputContext
+{
     InputCopy message;
     InputCopy step;
-    int32_t previousCurrentKey;  // message copy: restored when the current key goes up
-    int32_t stringCount;         // characters in the keyboard string, shared by both copies
-    bool firstUpdate;            // the first update copies the step state back once
-    int32_t cursorScreenX;       // the cursor's screen position, read at every update
+    int32_t previousCurrentKey; // message copy: restored when the current key goes up
+    int32_t stringCount;        // characters in the keyboard string, shared by both copies
+    bool firstUpdate;           // the first update copies the step state back once
+    int32_t cursorScreenX;      // the cursor's screen position, read at every update
     int32_t cursorScreenY;
-    int32_t mouseX0;  // device 0's position once more: what recording keeps
+    int32_t mouseX0; // device 0's position once more: what recording keeps
     int32_t mouseY0;
     uint32_t keyMap[kKeyCount];
 };

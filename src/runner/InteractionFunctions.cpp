@@ -30,7 +30,10 @@ const FunctionTableEntry kWindowHandleFunctions[] = {
     {"window_device", F_WindowDevice, 0, 0},
 };
 
-void InitFunctions_WindowHandles() { Function_AddTable(kWindowHandleFunctions); }
+void InitFunctions_WindowHandles()
+{
+    Function_AddTable(kWindowHandleFunctions);
+}
 
 // The program priority and title rows of the "Misc.." family, in the family's
 // fixed order: compiled game code calls built-ins by index.
@@ -39,7 +42,10 @@ const FunctionTableEntry kApplicationFunctions[] = {
     {"set_application_title", F_SetApplicationTitle, 1, 0},
 };
 
-void InitFunctions_Application() { Function_AddTable(kApplicationFunctions); }
+void InitFunctions_Application()
+{
+    Function_AddTable(kApplicationFunctions);
+}
 
 // The clipboard rows of the "Misc.." family, in the family's fixed order:
 // compiled game code calls built-ins by index.
@@ -49,4 +55,7 @@ const FunctionTableEntry kClipboardFunctions[] = {
     {"clipboard_get_text", F_ClipboardGetText, 0, 0},
 };
 
-void InitFunctions_Clipboard() { Function_AddTable(kClipboardFunctions); }
+void InitFunctions_Clipboard()
+{
+    Function_AddTable(kClipboardFunctions);
+}

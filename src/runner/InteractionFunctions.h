@@ -8,8 +8,10 @@ class CInstance;
 
 void F_WindowHandle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_WindowDevice(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_SetProgramPriority(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_SetApplicationTitle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SetProgramPriority(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
+void F_SetApplicationTitle(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
 void F_ClipboardHasText(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ClipboardSetText(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ClipboardGetText(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

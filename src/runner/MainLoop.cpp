@@ -22,20 +22,23 @@
 
 MainLoopContext g_MainLoop;
 
-namespace {
+namespace
+{
 
 constexpr int kSpeedWithoutRoom = 60;
 constexpr int64_t kSecond = 1000000;
 
 // The run room's speed, raised to 1 in the room itself so a speed of 0 or
 // less cannot stall the loop.
-int RunRoomSpeed() {
+int RunRoomSpeed()
+{
     if (g_RunRoom == nullptr) return kSpeedWithoutRoom;
     if (g_RunRoom->speed < 1) g_RunRoom->speed = 1;
     return g_RunRoom->speed;
 }
 
-int64_t FrameWait(int speed, int64_t elapsed) {
+int64_t FrameWait(int speed, int64_t elapsed)
+{
     double wait = double(kSecond) / speed - double(elapsed);
     int64_t whole = wait < 0.0 ? 0 : static_cast<int64_t>(wait);
     // A frame never waits more than a second.
@@ -43,10 +46,12 @@ int64_t FrameWait(int speed, int64_t elapsed) {
     return whole;
 }
 
-void CountFrame(int64_t frameStart) {
+void CountFrame(int64_t frameStart)
+{
     MainLoopContext& loop = g_MainLoop;
     if (frameStart < loop.fpsMark) loop.fpsMark = frameStart;
-    if (frameStart / kSecond > loop.fpsMark / kSecond) {
+    if (frameStart / kSecond > loop.fpsMark / kSecond)
+    {
         loop.fps = loop.framesThisSecond;
         loop.framesThisSecond = 0;
         loop.fpsMark = frameStart;
@@ -54,50 +59,58 @@ void CountFrame(int64_t frameStart) {
     ++loop.framesThisSecond;
 }
 
-void ApplyDeviceResetCountdown() {
+void ApplyDeviceResetCountdown()
+{
     int32_t& countdown = g_DisplayState.resetCountdown;
-    if (countdown > 1) {
+    if (countdown > 1)
+    {
         Window_ApplyPendingSize();
         --countdown;
-    } else if (countdown == 1) {
+    }
+    else if (countdown == 1)
+    {
         GR_Display_Reset();
         countdown = 0;
     }
 }
 
 // Answers false when the request ends the main loop.
-bool CarryOutRoomRequest() {
-    switch (RoomRequest) {
-        case ROOM_REQUEST_END_GAME:
-        case ROOM_REQUEST_QUIT:
-            g_Running = false;
-            return false;
-        case ROOM_REQUEST_RESTART_GAME:
-            EndGame();
-            Gamepads_AnnounceAll();
-            StartGame();
-            return true;
-        case ROOM_REQUEST_LOAD_GAME:
-            LoadGameRequest();
-            return true;
-        case ROOM_REQUEST_NONE:
-            return true;
-        default:
-            GotoRoom(RoomRequest);
-            return true;
+bool CarryOutRoomRequest()
+{
+    switch (RoomRequest)
+    {
+    case ROOM_REQUEST_END_GAME:
+    case ROOM_REQUEST_QUIT:
+        g_Running = false;
+        return false;
+    case ROOM_REQUEST_RESTART_GAME:
+        EndGame();
+        Gamepads_AnnounceAll();
+        StartGame();
+        return true;
+    case ROOM_REQUEST_LOAD_GAME:
+        LoadGameRequest();
+        return true;
+    case ROOM_REQUEST_NONE:
+        return true;
+    default:
+        GotoRoom(RoomRequest);
+        return true;
     }
 }
 
-}  // namespace
+} // namespace
 
-void MainLoop_InitRunState() {
+void MainLoop_InitRunState()
+{
     g_Running = false;
     g_MainLoop.debuggerPaused = false;
     g_MainLoop.stepCount = 0;
     g_MainLoop.drawEnabled = true;
 }
 
-void MainLoop_ResetFrameClock() {
+void MainLoop_ResetFrameClock()
+{
     int64_t now = Timing_GetTime();
     g_MainLoop.frameStart = now;
     g_MainLoop.fpsMark = now;
@@ -106,14 +119,18 @@ void MainLoop_ResetFrameClock() {
     g_MainLoop.lastStepTime = now;
 }
 
-void FrameCounter_Increment() { ++g_MainLoop.frameCounter; }
+void FrameCounter_Increment()
+{
+    ++g_MainLoop.frameCounter;
+}
 
-int Frame() {
+int Frame()
+{
     MainLoopContext& loop = g_MainLoop;
     FrameCounter_Increment();
 
     int64_t now = Timing_GetTime();
-    if (now < loop.frameStart) loop.frameStart = now;  // the clock went back
+    if (now < loop.frameStart) loop.frameStart = now; // the clock went back
     int speed = RunRoomSpeed();
     loop.elapsed = now - loop.frameStart;
     loop.wait = FrameWait(speed, loop.elapsed);
@@ -124,7 +141,8 @@ int Frame() {
     CountFrame(loop.frameStart);
     Sound_Update();
 
-    if (!loop.debuggerPaused) {
+    if (!loop.debuggerPaused)
+    {
         ApplyDeviceResetCountdown();
         Start_Frame();
         DoAStep();
@@ -137,9 +155,11 @@ int Frame() {
     return RunRoomSpeed();
 }
 
-int MainLoop_RunFrames(int maxFrames) {
+int MainLoop_RunFrames(int maxFrames)
+{
     int frames = 0;
-    while (g_Running && (maxFrames < 0 || frames < maxFrames)) {
+    while (g_Running && (maxFrames < 0 || frames < maxFrames))
+    {
         std::memcpy(&g_InputBlockPrevious, &g_InputBlock, sizeof(InputBlock));
         Frame();
         ProcessMessages();
@@ -148,23 +168,32 @@ int MainLoop_RunFrames(int maxFrames) {
     return frames;
 }
 
-void GotoRoom(int32_t roomIndex) {
+void GotoRoom(int32_t roomIndex)
+{
     Room_End(false);
     StartRoom(roomIndex, false);
 }
 
-void LoadGameRequest() {
+void LoadGameRequest()
+{
     // A saved game is loaded through game_load at the next step; this request
     // is never posted, so it only clears itself and the input.
     RoomRequest = ROOM_REQUEST_NONE;
     IO_Clear();
 }
 
-void F_GameEnd(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) { Command_EndGame(); }
+void F_GameEnd(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+{
+    Command_EndGame();
+}
 
-void F_GameRestart(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) { Command_RestartGame(); }
+void F_GameRestart(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+{
+    Command_RestartGame();
+}
 
-void F_Sleep(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_Sleep(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
     Timing_Sleep(int64_t(ZXGI32(args, 0)) * 1000);
 }
 
@@ -175,7 +204,10 @@ const FunctionTableEntry kGameControlFunctions[] = {
     {"game_restart", F_GameRestart, 0, 0},
 };
 
-void InitFunctions_GameControl() { Function_AddTable(kGameControlFunctions); }
+void InitFunctions_GameControl()
+{
+    Function_AddTable(kGameControlFunctions);
+}
 
 // The sleep rows of the "Game.." family, in the family's fixed order: compiled
 // game code calls built-ins by index.
@@ -183,4 +215,7 @@ const FunctionTableEntry kSleepFunctions[] = {
     {"sleep", F_Sleep, 1, 0},
 };
 
-void InitFunctions_Sleep() { Function_AddTable(kSleepFunctions); }
+void InitFunctions_Sleep()
+{
+    Function_AddTable(kSleepFunctions);
+}

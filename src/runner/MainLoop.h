@@ -9,19 +9,20 @@ class CInstance;
 
 // Frame pacing and the loop's part of the run state. Times are microseconds
 // of Timing_GetTime.
-struct MainLoopContext {
-    int64_t frameStart = 0;   // when the current frame was due to begin
-    int64_t elapsed = 0;      // time of the last frame before its wait
-    int64_t wait = 0;         // the wait of this frame
-    int64_t fpsMark = 0;      // start of the second being counted
+struct MainLoopContext
+{
+    int64_t frameStart = 0; // when the current frame was due to begin
+    int64_t elapsed = 0;    // time of the last frame before its wait
+    int64_t wait = 0;       // the wait of this frame
+    int64_t fpsMark = 0;    // start of the second being counted
     int32_t framesThisSecond = 0;
     int32_t fps = 0;
-    int64_t lastStepTime = 0;  // start of the last step
-    int64_t deltaTime = 0;     // microseconds between the starts of two steps
-    uint32_t frameCounter = 0;  // every frame of the process
-    int32_t stepCount = 0;      // complete steps since the game started
-    bool debuggerPaused = false;  // frames keep their rhythm but run no step
-    bool drawEnabled = true;      // draw_enable_drawevent
+    int64_t lastStepTime = 0;    // start of the last step
+    int64_t deltaTime = 0;       // microseconds between the starts of two steps
+    uint32_t frameCounter = 0;   // every frame of the process
+    int32_t stepCount = 0;       // complete steps since the game started
+    bool debuggerPaused = false; // frames keep their rhythm but run no step
+    bool drawEnabled = true;     // draw_enable_drawevent
 };
 extern MainLoopContext g_MainLoop;
 

@@ -9,7 +9,8 @@
 #include "physics/PhysicsAssert.h"
 #include "runner/Window.h"
 
-void Options_Default() {
+void Options_Default()
+{
     RunnerOptions& o = g_RunnerOptions;
     const RunnerOptions fresh;
     o.fullScreen = fresh.fullScreen;
@@ -44,30 +45,42 @@ void Options_Default() {
     g_Error.abortOnAllErrors = false;
 }
 
-namespace {
+namespace
+{
 
 // Where each game option stands in the two layouts of the options chunk: in
 // the flagged one a bit of the flag word at 8 (switches) or a word at a byte
 // offset, in the older one a word of its own (numbered; -1: not there, off).
-struct SwitchPlace {
+struct SwitchPlace
+{
     bool RunnerOptions::*field;
     int bit;
     int word;
 };
 const SwitchPlace kSwitches[] = {
-    {&RunnerOptions::fullScreen, 0, 0},          {&RunnerOptions::option1, 1, 1},
-    {&RunnerOptions::newAudio, 2, 2},            {&RunnerOptions::option3, 3, 3},
-    {&RunnerOptions::showCursor, 4, 4},          {&RunnerOptions::option5, 5, 6},
-    {&RunnerOptions::option6, 6, 7},             {&RunnerOptions::changeDisplayMode, 7, 9},
-    {&RunnerOptions::option8, 8, 13},            {&RunnerOptions::altEnterFullScreen, 9, 15},
-    {&RunnerOptions::freezeWhenInactive, 15, 22}, {&RunnerOptions::option16, 16, 23},
-    {&RunnerOptions::option17, 17, 27},          {&RunnerOptions::option18, 18, 29},
-    {&RunnerOptions::option20, 20, 31},          {&RunnerOptions::errorsAlwaysAbort, 21, 32},
-    {&RunnerOptions::unsetVariableValue, 22, 33}, {&RunnerOptions::option24, 24, -1},
+    {&RunnerOptions::fullScreen, 0, 0},
+    {&RunnerOptions::option1, 1, 1},
+    {&RunnerOptions::newAudio, 2, 2},
+    {&RunnerOptions::option3, 3, 3},
+    {&RunnerOptions::showCursor, 4, 4},
+    {&RunnerOptions::option5, 5, 6},
+    {&RunnerOptions::option6, 6, 7},
+    {&RunnerOptions::changeDisplayMode, 7, 9},
+    {&RunnerOptions::option8, 8, 13},
+    {&RunnerOptions::altEnterFullScreen, 9, 15},
+    {&RunnerOptions::freezeWhenInactive, 15, 22},
+    {&RunnerOptions::option16, 16, 23},
+    {&RunnerOptions::option17, 17, 27},
+    {&RunnerOptions::option18, 18, 29},
+    {&RunnerOptions::option20, 20, 31},
+    {&RunnerOptions::errorsAlwaysAbort, 21, 32},
+    {&RunnerOptions::unsetVariableValue, 22, 33},
+    {&RunnerOptions::option24, 24, -1},
     {&RunnerOptions::option25, 25, -1},
 };
 
-struct NumberPlace {
+struct NumberPlace
+{
     int32_t RunnerOptions::*field;
     size_t offset;
     int word;
@@ -78,33 +91,42 @@ const NumberPlace kNumbers[] = {
     {&RunnerOptions::wordOption9, 36, 14},    {&RunnerOptions::wordOption10, 40, 21},
 };
 
-void LoadLayout(ChunkFields& in, RunnerOptions& o, int formatVersion, bool flagged) {
+void LoadLayout(ChunkFields& in, RunnerOptions& o, int formatVersion, bool flagged)
+{
     const uint32_t bits = flagged ? in.Word(8) : 0;
     auto at = [flagged](size_t offset, int word) { return flagged ? offset : static_cast<size_t>(word) * 4; };
-    auto readSwitch = [&](int bit, int word) {
+    auto readSwitch = [&](int bit, int word)
+    {
         if (flagged) return (bits & (1u << bit)) != 0;
         return word >= 0 && in.Flag(static_cast<size_t>(word) * 4);
     };
-    for (const SwitchPlace& p : kSwitches) o.*p.field = readSwitch(p.bit, p.word);
-    for (int i = 0; i < 5; ++i) o.options10to14[i] = readSwitch(10 + i, 16 + i);
+    for (const SwitchPlace& p : kSwitches)
+        o.*p.field = readSwitch(p.bit, p.word);
+    for (int i = 0; i < 5; ++i)
+        o.options10to14[i] = readSwitch(10 + i, 16 + i);
     if (formatVersion >= 5) o.option23 = readSwitch(23, 34);
-    for (const NumberPlace& p : kNumbers) o.*p.field = in.Int(at(p.offset, p.word));
+    for (const NumberPlace& p : kNumbers)
+        o.*p.field = in.Int(at(p.offset, p.word));
     o.windowColour = in.Word(at(20, 8));
     o.textOption13 = in.Text(at(52, 26));
     o.wordOption14 = in.Flag(at(56, 28)) ? 1 : 0;
 }
 
-}  // namespace
+} // namespace
 
-bool Options_Load(const ChunkData& data, int formatVersion) {
+bool Options_Load(const ChunkData& data, int formatVersion)
+{
     ChunkFields in{data};
     RunnerOptions loaded = g_RunnerOptions;
     size_t constantsAt;
-    if (static_cast<int32_t>(in.Word(0)) < 0) {
+    if (static_cast<int32_t>(in.Word(0)) < 0)
+    {
         if (in.Word(4) != 2) return false;
         LoadLayout(in, loaded, formatVersion, true);
         constantsAt = 60;
-    } else {
+    }
+    else
+    {
         LoadLayout(in, loaded, formatVersion, false);
         constantsAt = 35 * 4;
     }
@@ -115,7 +137,8 @@ bool Options_Load(const ChunkData& data, int formatVersion) {
     if (!in.ok || !data.InChunk(constantsAt + 4, size_t{count} * 8)) return false;
     loaded.constants.clear();
     loaded.constants.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
         size_t at = constantsAt + 4 + size_t{i} * 8;
         std::string name = in.Text(at);
         std::string value = in.Text(at + 4);
@@ -132,39 +155,50 @@ bool Options_Load(const ChunkData& data, int formatVersion) {
     return true;
 }
 
-void Options_SetDebug(bool on) {
+void Options_SetDebug(bool on)
+{
     g_RunnerOptions.debug = on;
     if (!on) return;
     g_RunnerOptions.overlayFlags = 2;
     Physics_InstallAssertReport();
 }
 
-void ReadWindowsOptions(const OptionsIniSource& ini) {
+void ReadWindowsOptions(const OptionsIniSource& ini)
+{
     RunnerOptions& o = g_RunnerOptions;
     int value;
     if (ini.readInt("Windows", "CreateTexturesOnDemand", &value)) o.texturesOnDemand = value != 0;
-    if (!o.vertexBufferGiven && ini.readInt("Windows", "VertexBufferMethod", &value)) {
-        if (value == 0) {
+    if (!o.vertexBufferGiven && ini.readInt("Windows", "VertexBufferMethod", &value))
+    {
+        if (value == 0)
+        {
             o.singleVertexBuffer = true;
             o.noVertexBuffer = false;
-        } else if (value == 1) {
+        }
+        else if (value == 1)
+        {
             o.singleVertexBuffer = false;
             o.noVertexBuffer = false;
-        } else if (value == 2) {
+        }
+        else if (value == 2)
+        {
             o.singleVertexBuffer = false;
             o.noVertexBuffer = true;
         }
     }
     if (!o.manualVsync && ini.readInt("Windows", "AlternateSyncMethod", &value)) o.manualVsync = value != 0;
-    if (!o.sleepMarginGiven && ini.readInt("Windows", "SleepMargin", &value)) o.sleepMargin = value > 0 ? value : 0;
+    if (!o.sleepMarginGiven && ini.readInt("Windows", "SleepMargin", &value))
+        o.sleepMargin = value > 0 ? value : 0;
 }
 
-void ReadOptionsIni(const OptionsIniSource& ini) {
+void ReadOptionsIni(const OptionsIniSource& ini)
+{
     ReadWindowsOptions(ini);
     RunnerOptions& o = g_RunnerOptions;
-    static const char* const kOrientationKeys[4] = {"OrientLandscape", "OrientLandscapeFlipped", "OrientPortrait",
-                                                    "OrientPortraitFlipped"};
-    for (int i = 0; i < 4; ++i) {
+    static const char* const kOrientationKeys[4] = {"OrientLandscape", "OrientLandscapeFlipped",
+                                                    "OrientPortrait", "OrientPortraitFlipped"};
+    for (int i = 0; i < 4; ++i)
+    {
         int value;
         o.orientation[i] = !ini.readInt("DEFAULT", kOrientationKeys[i], &value) || value != 0;
     }
@@ -174,7 +208,8 @@ void ReadOptionsIni(const OptionsIniSource& ini) {
     if (ini.readInt("DEFAULT", "Trace", &value)) o.trace = value != 0;
 }
 
-void Code_SetReleaseMode(bool release) {
+void Code_SetReleaseMode(bool release)
+{
     g_RunnerOptions.releaseMode = release;
     DsGrid_RegisterAccessors(release);
 }

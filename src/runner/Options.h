@@ -15,7 +15,8 @@ void Options_Default();
 bool Options_Load(const ChunkData& data, int formatVersion);
 
 // The reader of "options.ini": accessors of its keys (a key counts when present).
-struct OptionsIniSource {
+struct OptionsIniSource
+{
     std::function<bool(const char* section, const char* key, int* value)> readInt;
 };
 // The debug flag; on, it also shows the frame rate and reports the physics

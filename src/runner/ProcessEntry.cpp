@@ -39,8 +39,10 @@
 
 ProcessEntryContext g_ProcessEntry;
 
-const char* GetExePathUTF8() {
-    static const std::string path = [] {
+const char* GetExePathUTF8()
+{
+    static const std::string path = []
+    {
         std::error_code error;
         std::filesystem::path found = std::filesystem::read_symlink("/proc/self/exe", error);
         return error ? std::string() : found.string();
@@ -48,18 +50,22 @@ const char* GetExePathUTF8() {
     return path.c_str();
 }
 
-namespace {
+namespace
+{
 
 // A part of an "@" name that may become a folder or the file's name.
-bool SafeComponent(const std::string& part) {
+bool SafeComponent(const std::string& part)
+{
     return !part.empty() && part != "." && part != ".." && part.find('/') == std::string::npos &&
            part.find('\\') == std::string::npos;
 }
 
-std::vector<std::string> SplitAt(const std::string& name) {
+std::vector<std::string> SplitAt(const std::string& name)
+{
     std::vector<std::string> parts;
     size_t start = 0;
-    for (size_t at = name.find('@'); at != std::string::npos; at = name.find('@', start)) {
+    for (size_t at = name.find('@'); at != std::string::npos; at = name.find('@', start))
+    {
         parts.push_back(name.substr(start, at - start));
         start = at + 1;
     }
@@ -67,33 +73,38 @@ std::vector<std::string> SplitAt(const std::string& name) {
     return parts;
 }
 
-void HeadlessTerminate() {
+void HeadlessTerminate()
+{
     std::fputs("Exception detected during the unit tests!\n", stdout);
     std::fflush(stdout);
     std::_Exit(1);
 }
 
-bool HasToken(const std::vector<std::string>& tokens, const char* wanted) {
+bool HasToken(const std::vector<std::string>& tokens, const char* wanted)
+{
     for (const std::string& token : tokens)
         if (token == wanted) return true;
     return false;
 }
 
-std::string DataWinBesideProgram() {
+std::string DataWinBesideProgram()
+{
     std::filesystem::path program(GetExePathUTF8());
     return (program.parent_path() / "data.win").string();
 }
 
-}  // namespace
+} // namespace
 
-bool UnpackFolderFile(const std::filesystem::path& folder, const std::string& name) {
+bool UnpackFolderFile(const std::filesystem::path& folder, const std::string& name)
+{
     if (name.find('@') == std::string::npos) return false;
     std::vector<std::string> parts = SplitAt(name);
     for (const std::string& part : parts)
         if (!SafeComponent(part)) return false;
     std::error_code error;
     std::filesystem::path target = folder;
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+    {
         target /= parts[i];
         std::filesystem::create_directory(target, error);
     }
@@ -102,19 +113,24 @@ bool UnpackFolderFile(const std::filesystem::path& folder, const std::string& na
     return !error;
 }
 
-void UnpackFolderFiles(const std::filesystem::path& folder) {
+void UnpackFolderFiles(const std::filesystem::path& folder)
+{
     std::error_code error;
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    {
         std::string name = entry.path().filename().string();
         // Plain files only: no folders, links or hidden files.
-        if (!entry.is_regular_file(error) || entry.is_symlink(error) || name.empty() || name[0] == '.') continue;
+        if (!entry.is_regular_file(error) || entry.is_symlink(error) || name.empty() || name[0] == '.')
+            continue;
         names.push_back(name);
     }
-    for (const std::string& name : names) UnpackFolderFile(folder, name);
+    for (const std::string& name : names)
+        UnpackFolderFile(folder, name);
 }
 
-bool InitSubsystems() {
+bool InitSubsystems()
+{
     Runner_InstallHooks();
     Timing_Init();
     CRC32_InitTable();
@@ -131,17 +147,19 @@ bool InitSubsystems() {
 
 // After the main loop of each pass: the pads, the record or playback file
 // and the virtual keys end with the game, so a change of game starts afresh.
-void EndRun() {
+void EndRun()
+{
     IO_End();
 }
 
-void ShutDown() {
+void ShutDown()
+{
     Code_Constant_Free();
     Function_Free();
     Code_Reset();
     Variable_Names_Free();
     Room_Free();
-    g_MainLoop.stepCount = 0;  // the step counter goes with the rooms
+    g_MainLoop.stepCount = 0; // the step counter goes with the rooms
     InstanceHash_Free();
     PersistentCarry_Clear();
     Object_Free();
@@ -158,22 +176,29 @@ void ShutDown() {
 }
 
 void GameChange_Request(const std::string& gameFile, const std::string& returnTarget,
-                        const std::string& savePrefix) {
+                        const std::string& savePrefix)
+{
     g_ProcessEntry.changeGameFile = gameFile;
     g_ProcessEntry.changeReturnTarget = returnTarget.empty() ? std::nullopt : std::optional(returnTarget);
     g_ProcessEntry.changeSavePrefix = savePrefix;
 }
 
-bool GameChange_Pending() { return g_ProcessEntry.changeGameFile.has_value(); }
+bool GameChange_Pending()
+{
+    return g_ProcessEntry.changeGameFile.has_value();
+}
 
-void GameChange_Restart() {
+void GameChange_Restart()
+{
     ProcessEntryContext& entry = g_ProcessEntry;
     RunnerOptions& options = g_RunnerOptions;
     // The next pass gets its options as tokens: the names the game handed
     // over are never quoted into a text that is split again.
-    if (entry.changeGameFile) {
+    if (entry.changeGameFile)
+    {
         entry.commandLine = {"-game", *entry.changeGameFile};
-        if (entry.changeReturnTarget) {
+        if (entry.changeReturnTarget)
+        {
             entry.commandLine.push_back("-exit");
             entry.commandLine.push_back(*entry.changeReturnTarget);
             std::printf("-game \"%s\" -exit \"%s\"\n", entry.changeGameFile->c_str(),
@@ -185,7 +210,9 @@ void GameChange_Restart() {
         entry.changeGameFile.reset();
         entry.changeReturnTarget.reset();
         entry.savePrefix = entry.changeSavePrefix;
-    } else if (options.exitTarget) {
+    }
+    else if (options.exitTarget)
+    {
         entry.commandLine = {"-game", *options.exitTarget};
         g_Error.errorAborting = false;
         entry.startedWithReturnTarget = false;
@@ -196,7 +223,8 @@ void GameChange_Restart() {
     }
 }
 
-bool RunPass() {
+bool RunPass()
+{
     ProcessEntryContext& entry = g_ProcessEntry;
     RunnerOptions& options = g_RunnerOptions;
     entry.runAgain = false;
@@ -204,7 +232,8 @@ bool RunPass() {
     if (std::ifstream(dataWin, std::ios::binary)) options.dataPath = dataWin;
     ParseCommandLineTokens(entry.commandLine);
     if (HasToken(entry.commandLine, "-headless")) std::set_terminate(HeadlessTerminate);
-    if (options.dataPath && !options.dataPath->empty()) {
+    if (options.dataPath && !options.dataPath->empty())
+    {
         std::error_code error;
         std::filesystem::path absolute = std::filesystem::absolute(*options.dataPath, error);
         if (!error) options.dataPath = absolute.string();
@@ -222,13 +251,16 @@ bool RunPass() {
     return started;
 }
 
-int RunnerMain(int argc, char** argv) {
-    for (int i = 0; i < argc; ++i) g_ProcessEntry.commandLine.emplace_back(argv[i]);
+int RunnerMain(int argc, char** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        g_ProcessEntry.commandLine.emplace_back(argv[i]);
     UnpackFolderFiles(std::filesystem::path(GetExePathUTF8()).parent_path());
     // A game that could not be started (a damaged container, a failed
     // preparation step) ends the process with 1, not as a normal end.
     bool started = true;
-    do {
+    do
+    {
         started = RunPass();
     } while (g_ProcessEntry.runAgain);
     return started ? 0 : 1;

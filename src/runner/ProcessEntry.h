@@ -10,19 +10,20 @@
 #include <string>
 #include <vector>
 
-struct ProcessEntryContext {
+struct ProcessEntryContext
+{
     // The command line of the next pass, as tokens: the process's own
     // arguments for the first pass, the tokens a change of game builds later.
     std::vector<std::string> commandLine;
     bool runAgain = false;
-    bool firstPass = true;  // zxg_player_restarted answers 1 once it is clear
+    bool firstPass = true; // zxg_player_restarted answers 1 once it is clear
     bool windowDestroyed = false;
     bool startedWithReturnTarget = false;
     // A change of game asked for by the game (zxg_player_run).
     std::optional<std::string> changeGameFile;
     std::optional<std::string> changeReturnTarget;
     std::string changeSavePrefix;
-    std::string savePrefix;  // the save area's prefix for this pass
+    std::string savePrefix; // the save area's prefix for this pass
 };
 extern ProcessEntryContext g_ProcessEntry;
 

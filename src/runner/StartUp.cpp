@@ -65,19 +65,22 @@
 #include "world/RunState.h"
 #include "world/TimeLine.h"
 
-namespace {
+namespace
+{
 
 // external_define and external_call stay out while native extensions are
 // off (the -steam option, or the game header's flag).
-void RegisterExternalDefineCall() {
+void RegisterExternalDefineCall()
+{
     if (!g_RunnerOptions.noNativeExtensions) InitFunctions_ExternalDefineCall();
 }
 
-}  // namespace
+} // namespace
 
 // The built-in indices follow this table, so rows never move; each subsystem
 // adds its registrars to its own row, in the family's fixed order.
-const std::vector<FunctionFamily>& FunctionFamilies() {
+const std::vector<FunctionFamily>& FunctionFamilies()
+{
     static const std::vector<FunctionFamily> families = {
         {"HighScore..", {}},
         {"Game..",
@@ -101,8 +104,8 @@ const std::vector<FunctionFamily>& FunctionFamilies() {
         {"Particle..", {}},
         {"Misc..",
          {InitFunctions_Events, RegisterExternalDefineCall, InitFunctions_External,
-          InitFunctions_WindowHandles, InitFunctions_DebugOutput, InitFunctions_Application, InitFunctions_Alarms,
-          InitFunctions_Variables, InitFunctions_Clipboard, InitFunctions_Date}},
+          InitFunctions_WindowHandles, InitFunctions_DebugOutput, InitFunctions_Application,
+          InitFunctions_Alarms, InitFunctions_Variables, InitFunctions_Clipboard, InitFunctions_Date}},
         {"DS..", {InitDSFunctions}},
         {"Sound..", {}},
         {"Physics..", {}},
@@ -115,26 +118,32 @@ const std::vector<FunctionFamily>& FunctionFamilies() {
     return families;
 }
 
-namespace {
+namespace
+{
 
-struct SplashState {
+struct SplashState
+{
     std::vector<uint8_t> bytes;
     bool read = false;
 };
-SplashState& Splash() {
+SplashState& Splash()
+{
     static SplashState splash;
     return splash;
 }
 
 // The splash stands in the bundle folder, beside the game data.
-std::string SplashFileName() {
+std::string SplashFileName()
+{
     std::string folder = GetBundleFolder();
     return folder.empty() ? std::string() : folder + "splash.png";
 }
 
-void ShowSplash() {
+void ShowSplash()
+{
     if (Platform_IsHeadless() || !SplashAvailable()) return;
-    for (int frame = 0; frame < 5; ++frame) {
+    for (int frame = 0; frame < 5; ++frame)
+    {
         Start_Frame();
         Splash_DrawFrame(frame);
         End_Frame(true);
@@ -144,19 +153,26 @@ void ShowSplash() {
 }
 
 // Stage line, then the stage.
-void Stage(const char* line) { g_RunnerLog->Output("%s", line); }
+void Stage(const char* line)
+{
+    g_RunnerLog->Output("%s", line);
+}
 
-}  // namespace
+} // namespace
 
-void InitQBLFunctions() {
-    for (const FunctionFamily& family : FunctionFamilies()) {
+void InitQBLFunctions()
+{
+    for (const FunctionFamily& family : FunctionFamilies())
+    {
         g_RunnerLog->Output("%s", family.logText);
-        for (auto registrar : family.registrars) registrar();
+        for (auto registrar : family.registrars)
+            registrar();
     }
     g_RunnerLog->Output("Fini\n");
 }
 
-bool InitGraphics() {
+bool InitGraphics()
+{
     g_RunnerLog->Output("GR_D3D_Init()\n");
     g_RunnerLog->Output("Background_InitTextures()\n");
     g_RunnerLog->Output("Sprite_InitTextures()\n");
@@ -164,19 +180,23 @@ bool InitGraphics() {
     return true;
 }
 
-bool SplashAvailable() {
+bool SplashAvailable()
+{
     std::error_code error;
     return std::filesystem::is_regular_file(SplashFileName(), error);
 }
 
-void Splash_DrawFrame(int frame) {
+void Splash_DrawFrame(int frame)
+{
     SplashState& splash = Splash();
-    if (frame < 0) {
+    if (frame < 0)
+    {
         splash.bytes.clear();
         splash.bytes.shrink_to_fit();
         return;
     }
-    if (!splash.read) {
+    if (!splash.read)
+    {
         splash.read = true;
         std::ifstream file(SplashFileName(), std::ios::binary);
         splash.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -184,13 +204,16 @@ void Splash_DrawFrame(int frame) {
     // The splash texture is drawn once the device makes textures from images.
 }
 
-bool StartUp() {
-    g_RunnerLog->Output("\n***************************************\n*     Vesk Games Runner v%d.%d(%d)[r%d]    *\n"
-                        "***************************************\t \n",
-                        1, 0, 999, 32908);
+bool StartUp()
+{
+    g_RunnerLog->Output(
+        "\n***************************************\n*     Vesk Games Runner v%d.%d(%d)[r%d]    *\n"
+        "***************************************\t \n",
+        1, 0, 999, 32908);
     if (!RunnerLoadGame()) return false;
     Stage("Get Resolution\n");
-    if (!Code_Load(g_GameData.base, g_GameData.size)) {
+    if (!Code_Load(g_GameData.base, g_GameData.size))
+    {
         g_RunnerLog->Output("Failed to load the game\n");
         return false;
     }
@@ -216,9 +239,11 @@ bool StartUp() {
     return DoTheWork();
 }
 
-bool DoTheWork() {
+bool DoTheWork()
+{
     std::srand(2101988);
-    if (!LoadGameData()) {
+    if (!LoadGameData())
+    {
         g_RunnerLog->Output("Failed to load the game\n");
         return false;
     }
@@ -230,7 +255,8 @@ bool DoTheWork() {
     return true;
 }
 
-void StartGame() {
+void StartGame()
+{
     g_RunnerLog->Output("StartGame()\n");
     Object_BuildEventLists();
     g_RunState.score = 0;
@@ -246,7 +272,8 @@ void StartGame() {
     RoomRequest = first;
     StartRoom(first, true);
     // A first room whose start asks for another room is left at once for it; once.
-    if (RoomRequest >= 0) {
+    if (RoomRequest >= 0)
+    {
         int32_t next = RoomRequest;
         Room_End(false);
         StartRoom(next, false);
@@ -255,7 +282,8 @@ void StartGame() {
     MemoryManager::DumpTotal();
 }
 
-void EnterMainLoop() {
+void EnterMainLoop()
+{
     MainLoop_ResetFrameClock();
     ProcessMessages();
     g_RunnerLog->Output("**********************************.\n");
@@ -265,8 +293,10 @@ void EnterMainLoop() {
     g_MainLoop.lastStepTime = Timing_GetTime();
 }
 
-void Run_Start() {
-    if (!g_Running) {
+void Run_Start()
+{
+    if (!g_Running)
+    {
         g_Running = true;
         StartGame();
     }

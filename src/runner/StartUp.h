@@ -10,7 +10,8 @@
 // One family of built-ins: its log text and its registrars, in order. A
 // family whose built-ins live in several folders has one registrar per
 // owner's table; the built-in indices follow this order.
-struct FunctionFamily {
+struct FunctionFamily
+{
     const char* logText;
     std::vector<void (*)()> registrars;
 };

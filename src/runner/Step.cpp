@@ -26,43 +26,53 @@
 
 StepContext g_Step;
 
-namespace {
+namespace
+{
 
 // What the animation pass noticed for the stages after it.
-struct UpdateNotes {
+struct UpdateNotes
+{
     bool anyTimeline = false;
     bool anyPath = false;
 };
 
 // Skipped by every walk: absent instances and those made during the walk.
-bool SkippedBy(const CInstance* inst, int64_t walkStamp) {
+bool SkippedBy(const CInstance* inst, int64_t walkStamp)
+{
     return inst->marked || inst->deactivated || inst->creationStamp > walkStamp;
 }
 
 // A walk over many instances waits on memory more than on anything else: ask
 // for the record of an instance a few places ahead, and for the slots of a
 // nearer one (whose record has arrived by then).
-void FetchAhead(const CInstance* far, const CInstance* near) {
-    if (far != nullptr) {
+void FetchAhead(const CInstance* far, const CInstance* near)
+{
+    if (far != nullptr)
+    {
         __builtin_prefetch(far);
         __builtin_prefetch(reinterpret_cast<const char*>(far) + 64);
     }
     if (near != nullptr) __builtin_prefetch(near->slots);
 }
 
-UpdateNotes AdvanceInstances() {
+UpdateNotes AdvanceInstances()
+{
     UpdateNotes notes;
-    for (CInstance* inst = g_RunRoom->active.head; inst != nullptr;) {
+    for (CInstance* inst = g_RunRoom->active.head; inst != nullptr;)
+    {
         CInstance* following = inst->next;
         inst->xprevious = inst->x;
         inst->yprevious = inst->y;
         inst->path_positionprevious = inst->path_position;
         inst->image_index += inst->image_speed;
         float frames = float(inst->GetImageNumber());
-        if (std::trunc(inst->image_index) >= frames) {
+        if (std::trunc(inst->image_index) >= frames)
+        {
             inst->image_index -= frames;
             Perform_Event(inst, inst, EVENT_OTHER, OTHER_ANIMATION_END);
-        } else if (inst->image_index < 0) {
+        }
+        else if (inst->image_index < 0)
+        {
             inst->image_index += frames;
             Perform_Event(inst, inst, EVENT_OTHER, OTHER_ANIMATION_END);
         }
@@ -74,110 +84,138 @@ UpdateNotes AdvanceInstances() {
 }
 
 // Runs a stage and applies what it left pending; false when it left a room request.
-template <typename Stage>
-bool RunStage(Stage stage) {
+template <typename Stage> bool RunStage(Stage stage)
+{
     stage();
     ApplyPendingInstanceChanges();
     return RoomRequest == ROOM_REQUEST_NONE;
 }
 
-bool Frozen() { return g_RunnerOptions.freezeWhenInactive && PlatformWindow_Exists() && !PlatformWindow_HasFocus(); }
+bool Frozen()
+{
+    return g_RunnerOptions.freezeWhenInactive && PlatformWindow_Exists() && !PlatformWindow_HasFocus();
+}
 
-void RunTimelineMoments(CInstance* inst, const CTimeLine* timeline) {
+void RunTimelineMoments(CInstance* inst, const CTimeLine* timeline)
+{
     float p = inst->timeline_position;
     float s = inst->timeline_speed;
     float q = p + s;
     float prev = inst->timelinePositionPrevious;
     int index = inst->timeline_index;
-    if (s == 0.0f) {
+    if (s == 0.0f)
+    {
         int last = timeline->FirstMomentAtOrAfter(p);
-        for (int m = timeline->FirstMomentAtOrAfter(prev); m < last; ++m) TimeLine_RunMoment(inst, inst, index, m);
-    } else if (s > 0.0f) {
+        for (int m = timeline->FirstMomentAtOrAfter(prev); m < last; ++m)
+            TimeLine_RunMoment(inst, inst, index, m);
+    }
+    else if (s > 0.0f)
+    {
         int last = timeline->FirstMomentAtOrAfter(q);
-        for (int m = timeline->FirstMomentAtOrAfter(p); m < last; ++m) TimeLine_RunMoment(inst, inst, index, m);
-    } else {
+        for (int m = timeline->FirstMomentAtOrAfter(p); m < last; ++m)
+            TimeLine_RunMoment(inst, inst, index, m);
+    }
+    else
+    {
         for (int m = timeline->LastMomentAtOrBefore(p); m >= 0 && timeline->GetTime(m) > q; --m)
             TimeLine_RunMoment(inst, inst, index, m);
     }
     if (inst->timeline_position == p) inst->timeline_position = q;
     inst->timelinePositionPrevious = p;
-    if (inst->timeline_loop) {
+    if (inst->timeline_loop)
+    {
         float lastTime = float(timeline->GetTime(timeline->GetCount() - 1));
-        if (s >= 0.0f && inst->timeline_position > lastTime) inst->timeline_position = 0.0f;
-        else if (s < 0.0f && inst->timeline_position < 0.0f) inst->timeline_position = lastTime;
+        if (s >= 0.0f && inst->timeline_position > lastTime)
+            inst->timeline_position = 0.0f;
+        else if (s < 0.0f && inst->timeline_position < 0.0f)
+            inst->timeline_position = lastTime;
     }
 }
 
 // Inside the room by box, or by position for an instance without sprite and mask.
-struct Extent {
+struct Extent
+{
     float left, top, right, bottom;
 };
 
-Extent ExtentOf(CInstance* inst) {
+Extent ExtentOf(CInstance* inst)
+{
     if (!Instance_HasSpriteOrMask(inst)) return {inst->x, inst->y, inst->x, inst->y};
     Instance_RefreshBox(inst);
     return {float(inst->bbox_left), float(inst->bbox_top), float(inst->bbox_right), float(inst->bbox_bottom)};
 }
 
-bool Overlaps(const Extent& e, float l, float t, float r, float b) {
+bool Overlaps(const Extent& e, float l, float t, float r, float b)
+{
     return e.right >= l && e.left <= r && e.bottom >= t && e.top <= b;
 }
 
-bool WhollyInside(const Extent& e, float l, float t, float r, float b) {
+bool WhollyInside(const Extent& e, float l, float t, float r, float b)
+{
     return e.left >= l && e.right <= r && e.top >= t && e.bottom <= b;
 }
 
 // An Other-event walk that performs on instances for which the test holds.
-template <typename Test>
-void OtherWalk(int number, Test performs) {
+template <typename Test> void OtherWalk(int number, Test performs)
+{
     int64_t walkStamp = g_EventStamp++;
     EventLookupCache lookups;
     const EventObjectList& list = EventObjectList_Get(EVENT_OTHER, number);
-    for (int i = 0; i < list.count; ++i) {
+    for (int i = 0; i < list.count; ++i)
+    {
         CObjectQB* object = Object_FindByIndex(list.objects[i]);
         if (object == nullptr) continue;
-        for (CInstance* inst : object->instances) {
+        for (CInstance* inst : object->instances)
+        {
             if (SkippedBy(inst, walkStamp)) continue;
             if (performs(inst)) Perform_EventInWalk(inst, EVENT_OTHER, number, lookups);
         }
     }
 }
 
-void MoveAlongVelocity(CInstance* inst) {
+void MoveAlongVelocity(CInstance* inst)
+{
     inst->UpdatePath();
     inst->SetPosition(inst->x + inst->hspeed, inst->y + inst->vspeed);
 }
 
-void BackToPrevious(CInstance* a, CInstance* b) {
-    for (CInstance* inst : {a, b}) {
+void BackToPrevious(CInstance* a, CInstance* b)
+{
+    for (CInstance* inst : {a, b})
+    {
         inst->SetPosition(inst->xprevious, inst->yprevious);
         inst->SetPathPosition(inst->path_positionprevious);
     }
 }
 
-void CollidePair(CInstance* i, CInstance* j) {
+void CollidePair(CInstance* i, CInstance* j)
+{
     if (!i->Collision_Instance(j, true)) return;
     if (i->solid || j->solid) BackToPrevious(i, j);
     Perform_Event(i, j, EVENT_COLLISION, j->object_index);
     Perform_Event(j, i, EVENT_COLLISION, i->object_index);
-    if (i->solid || j->solid) {
+    if (i->solid || j->solid)
+    {
         MoveAlongVelocity(i);
         MoveAlongVelocity(j);
         if (i->Collision_Instance(j, true)) BackToPrevious(i, j);
     }
 }
 
-}  // namespace
+} // namespace
 
-void Event_ObjectWalk(int kind, int number, bool (*test)(CInstance*)) {
+void Event_ObjectWalk(int kind, int number, bool (*test)(CInstance*))
+{
     int64_t walkStamp = g_EventStamp++;
     EventLookupCache lookups;
     const EventObjectList& list = EventObjectList_Get(kind, number);
-    for (int i = 0; i < list.count; ++i) {
+    for (int i = 0; i < list.count; ++i)
+    {
         CObjectQB* object = Object_FindByIndex(list.objects[i]);
         if (object == nullptr) continue;
         const auto end = object->instances.end();
-        for (auto walk = object->instances.begin(); walk != end; ++walk) {
+        for (auto walk = object->instances.begin(); walk != end; ++walk)
+        {
             FetchAhead(walk.Ahead(8), walk.Ahead(4));
             CInstance* inst = *walk;
             if (SkippedBy(inst, walkStamp)) continue;
@@ -186,29 +224,39 @@ void Event_ObjectWalk(int kind, int number, bool (*test)(CInstance*)) {
     }
 }
 
-void Event_Step(int kind) { Event_ObjectWalk(EVENT_STEP, kind); }
+void Event_Step(int kind)
+{
+    Event_ObjectWalk(EVENT_STEP, kind);
+}
 
-void Event_Timelines() {
+void Event_Timelines()
+{
     if (g_RunRoom == nullptr) return;
     int64_t walkStamp = g_EventStamp++;
-    for (CInstance* inst = g_RunRoom->active.head; inst != nullptr;) {
+    for (CInstance* inst = g_RunRoom->active.head; inst != nullptr;)
+    {
         CInstance* following = inst->next;
         const CTimeLine* timeline = TimeLine_Data(inst->timeline_index);
-        if (!SkippedBy(inst, walkStamp) && inst->timeline_running && timeline != nullptr && timeline->GetCount() > 0)
+        if (!SkippedBy(inst, walkStamp) && inst->timeline_running && timeline != nullptr &&
+            timeline->GetCount() > 0)
             RunTimelineMoments(inst, timeline);
         inst = following;
     }
 }
 
-void Event_Alarms() {
+void Event_Alarms()
+{
     int64_t walkStamp = g_EventStamp++;
     EventLookupCache lookups;
-    for (int n = 0; n < INSTANCE_ALARM_COUNT; ++n) {
+    for (int n = 0; n < INSTANCE_ALARM_COUNT; ++n)
+    {
         const EventObjectList& list = EventObjectList_Get(EVENT_ALARM, n);
-        for (int i = 0; i < list.count; ++i) {
+        for (int i = 0; i < list.count; ++i)
+        {
             CObjectQB* object = Object_FindByIndex(list.objects[i]);
             if (object == nullptr) continue;
-            for (CInstance* inst : object->instances) {
+            for (CInstance* inst : object->instances)
+            {
                 if (SkippedBy(inst, walkStamp) || inst->alarm[n] < 0) continue;
                 if (--inst->alarm[n] == 0) Perform_EventInWalk(inst, EVENT_ALARM, n, lookups);
             }
@@ -216,31 +264,39 @@ void Event_Alarms() {
     }
 }
 
-void Event_Other() {
+void Event_Other()
+{
     CRoom* room = g_RunRoom;
     if (room == nullptr) return;
     float w = float(room->width);
     float h = float(room->height);
-    OtherWalk(OTHER_OUTSIDE_ROOM, [&](CInstance* inst) {
-        if (Overlaps(ExtentOf(inst), 0, 0, w, h)) {
-            inst->outside = false;
-            return false;
-        }
-        // Once per leaving.
-        bool first = !inst->outside;
-        inst->outside = true;
-        return first;
-    });
-    OtherWalk(OTHER_INTERSECT_BOUNDARY, [&](CInstance* inst) { return !WhollyInside(ExtentOf(inst), 0, 0, w, h); });
+    OtherWalk(OTHER_OUTSIDE_ROOM,
+              [&](CInstance* inst)
+              {
+                  if (Overlaps(ExtentOf(inst), 0, 0, w, h))
+                  {
+                      inst->outside = false;
+                      return false;
+                  }
+                  // Once per leaving.
+                  bool first = !inst->outside;
+                  inst->outside = true;
+                  return first;
+              });
+    OtherWalk(OTHER_INTERSECT_BOUNDARY,
+              [&](CInstance* inst) { return !WhollyInside(ExtentOf(inst), 0, 0, w, h); });
     if (!room->viewsEnabled) return;
-    for (int n = 0; n < ROOM_VIEW_COUNT; ++n) {
+    for (int n = 0; n < ROOM_VIEW_COUNT; ++n)
+    {
         const CView& view = room->views[n];
         if (!view.enabled) continue;
         float l = std::nearbyint(view.xview), t = std::nearbyint(view.yview);
         float r = std::nearbyint(view.xview + view.wview), b = std::nearbyint(view.yview + view.hview);
-        OtherWalk(OTHER_OUTSIDE_VIEW0 + n, [&](CInstance* inst) { return !Overlaps(ExtentOf(inst), l, t, r, b); });
+        OtherWalk(OTHER_OUTSIDE_VIEW0 + n,
+                  [&](CInstance* inst) { return !Overlaps(ExtentOf(inst), l, t, r, b); });
     }
-    for (int n = 0; n < ROOM_VIEW_COUNT; ++n) {
+    for (int n = 0; n < ROOM_VIEW_COUNT; ++n)
+    {
         const CView& view = room->views[n];
         if (!view.enabled) continue;
         float l = std::nearbyint(view.xview), t = std::nearbyint(view.yview);
@@ -250,14 +306,18 @@ void Event_Other() {
     }
 }
 
-void Event_Collisions() {
-    for (const CollisionPair& pair : g_CollisionPairs) {
+void Event_Collisions()
+{
+    for (const CollisionPair& pair : g_CollisionPairs)
+    {
         CObjectQB* a = Object_FindByIndex(pair.a);
         CObjectQB* b = Object_FindByIndex(pair.b);
         if (a == nullptr || b == nullptr || a->instances.count == 0) continue;
         int64_t walkStamp = g_EventStamp++;
-        for (CInstance* i : a->instances) {
-            for (CInstance* j : b->instances) {
+        for (CInstance* i : a->instances)
+        {
+            for (CInstance* j : b->instances)
+            {
                 if (SkippedBy(i, walkStamp)) break;
                 if (SkippedBy(j, walkStamp)) continue;
                 CollidePair(i, j);
@@ -266,7 +326,8 @@ void Event_Collisions() {
     }
 }
 
-void DoAStep() {
+void DoAStep()
+{
     MainLoopContext& loop = g_MainLoop;
     int64_t now = Timing_GetTime();
     loop.deltaTime = now - loop.lastStepTime;
@@ -280,24 +341,35 @@ void DoAStep() {
 
     UpdateNotes notes = AdvanceInstances();
     bool physicsRoom = false;
-    bool completed =
-        RunStage([] { Event_Step(EVENT_STEP_BEGIN); }) && RunStage([] {
-            Network_Poll();
-            Steam_Update();
-        }) && RunStage([&] {
-            if (notes.anyTimeline) Event_Timelines();
-        }) && RunStage(Event_Alarms) && RunStage(Event_Keyboard) && RunStage(Event_Joystick) &&
-        RunStage(Event_Mouse) && RunStage([] { Event_Step(EVENT_STEP_NORMAL); }) &&
-        RunStage([&] { physicsRoom = UpdateMotion(notes.anyPath); }) && RunStage(Event_Other) &&
-        RunStage(Event_Async) && RunStage([&] {
-            if (!physicsRoom) Event_Collisions();
-        }) && RunStage([] { Event_Step(EVENT_STEP_END); });
+    bool completed = RunStage([] { Event_Step(EVENT_STEP_BEGIN); }) &&
+                     RunStage(
+                         []
+                         {
+                             Network_Poll();
+                             Steam_Update();
+                         }) &&
+                     RunStage(
+                         [&]
+                         {
+                             if (notes.anyTimeline) Event_Timelines();
+                         }) &&
+                     RunStage(Event_Alarms) && RunStage(Event_Keyboard) && RunStage(Event_Joystick) &&
+                     RunStage(Event_Mouse) && RunStage([] { Event_Step(EVENT_STEP_NORMAL); }) &&
+                     RunStage([&] { physicsRoom = UpdateMotion(notes.anyPath); }) && RunStage(Event_Other) &&
+                     RunStage(Event_Async) &&
+                     RunStage(
+                         [&]
+                         {
+                             if (!physicsRoom) Event_Collisions();
+                         }) &&
+                     RunStage([] { Event_Step(EVENT_STEP_END); });
     if (!completed) return;
 
     ParticleSystem_UpdateAll();
     if (g_RunRoom == nullptr) return;
     g_RunRoom->RemoveMarked();
-    if (loop.drawEnabled) {
+    if (loop.drawEnabled)
+    {
         DrawRoom();
         ApplyPendingInstanceChanges();
     }

@@ -8,9 +8,10 @@
 class CInstance;
 
 // The step's own state besides the loop's (MainLoop.h).
-struct StepContext {
-    uint32_t joystickPresent = 1u << 16;  // bit 0, 1: joysticks; bit 16: detection pending
-    float mouseX = 0;  // room position of the mouse in this step and the last
+struct StepContext
+{
+    uint32_t joystickPresent = 1u << 16; // bit 0, 1: joysticks; bit 16: detection pending
+    float mouseX = 0;                    // room position of the mouse in this step and the last
     float mouseY = 0;
     float mouseXPrevious = 0;
     float mouseYPrevious = 0;

@@ -10,26 +10,56 @@
 #include "runner/MainLoop.h"
 #include "runner/Timing.h"
 
-namespace {
+namespace
+{
 
-bool GV_DeltaTime(CInstance*, int, ScriptValue* out) {
+bool GV_DeltaTime(CInstance*, int, ScriptValue* out)
+{
     return Var_OutReal(out, static_cast<double>(g_MainLoop.deltaTime));
 }
 
-bool GV_Fps(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_MainLoop.fps); }
-bool GV_FpsReal(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_FrameStats.lastFrameRate); }
+bool GV_Fps(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, g_MainLoop.fps);
+}
+bool GV_FpsReal(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, g_FrameStats.lastFrameRate);
+}
 // Milliseconds since the clock started, in integer arithmetic.
-bool GV_CurrentTime(CInstance*, int, ScriptValue* out) {
+bool GV_CurrentTime(CInstance*, int, ScriptValue* out)
+{
     return Var_OutReal(out, static_cast<double>(Timing_GetTime() / 1000));
 }
 
-bool GV_CurrentYear(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, GetCurrentTm().tm_year + 1900); }
-bool GV_CurrentMonth(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, GetCurrentTm().tm_mon + 1); }
-bool GV_CurrentDay(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, GetCurrentTm().tm_mday); }
-bool GV_CurrentWeekday(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, GetCurrentTm().tm_wday); }
-bool GV_CurrentHour(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, GetCurrentTm().tm_hour); }
-bool GV_CurrentMinute(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, GetCurrentTm().tm_min); }
-bool GV_CurrentSecond(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, GetCurrentTm().tm_sec); }
+bool GV_CurrentYear(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, GetCurrentTm().tm_year + 1900);
+}
+bool GV_CurrentMonth(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, GetCurrentTm().tm_mon + 1);
+}
+bool GV_CurrentDay(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, GetCurrentTm().tm_mday);
+}
+bool GV_CurrentWeekday(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, GetCurrentTm().tm_wday);
+}
+bool GV_CurrentHour(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, GetCurrentTm().tm_hour);
+}
+bool GV_CurrentMinute(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, GetCurrentTm().tm_min);
+}
+bool GV_CurrentSecond(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, GetCurrentTm().tm_sec);
+}
 
 const BuiltInRow kTimeRows[] = {
     {"fps", GV_Fps, nullptr},
@@ -48,7 +78,7 @@ const BuiltInRow kDeltaTimeRows[] = {
     {"delta_time", GV_DeltaTime, nullptr},
 };
 
-}  // namespace
+} // namespace
 
 const BuiltInRowTable g_TimeRows = kTimeRows;
 const BuiltInRowTable g_DeltaTimeRows = kDeltaTimeRows;

@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
-struct TimingContext {
-    int64_t start = 0;         // platform clock at Timing_Init
-    bool sleepEnabled = true;  // the debugger link clears it while it holds the game
+struct TimingContext
+{
+    int64_t start = 0;        // platform clock at Timing_Init
+    bool sleepEnabled = true; // the debugger link clears it while it holds the game
 };
 extern TimingContext g_Timing;
 

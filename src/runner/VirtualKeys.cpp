@@ -14,9 +14,15 @@ VirtualKeyContext g_VirtualKeys;
 namespace
 {
 
-bool InUse(const VirtualKey& key) { return (key.state & kVirtualKeyInUse) != 0; }
+bool InUse(const VirtualKey& key)
+{
+    return (key.state & kVirtualKeyInUse) != 0;
+}
 
-bool Inside(const VirtualKey& key, int x, int y) { return key.x <= x && x < key.right && key.y <= y && y < key.bottom; }
+bool Inside(const VirtualKey& key, int x, int y)
+{
+    return key.x <= x && x < key.right && key.y <= y && y < key.bottom;
+}
 
 // Sets one of the step copy's pressed/down/released flags of what the key
 // stands for: a key code, or device 0's mouse button when the code is 0.
@@ -50,13 +56,14 @@ bool StartsWith(const std::string& text, const char* prefix)
     return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
-}  // namespace
+} // namespace
 
 void VirtualKeys_Create()
 {
     if (!g_VirtualKeys.table.empty()) return;
     g_VirtualKeys.table.assign(kVirtualKeyCount, VirtualKey{});
-    for (int n = 0; n < kVirtualKeyCount; ++n) g_VirtualKeys.table[n].index = uint16_t(n);
+    for (int n = 0; n < kVirtualKeyCount; ++n)
+        g_VirtualKeys.table[n].index = uint16_t(n);
     g_VirtualKeys.previousMask.reset();
 }
 
@@ -67,7 +74,10 @@ void VirtualKeys_Free()
     g_VirtualKeys.previousMask.reset();
 }
 
-bool VirtualKeys_Exists() { return !g_VirtualKeys.table.empty(); }
+bool VirtualKeys_Exists()
+{
+    return !g_VirtualKeys.table.empty();
+}
 
 VirtualKey* VirtualKeys_Get(int index)
 {
@@ -89,7 +99,8 @@ void VirtualKeys_Delete(int index)
 
 void VirtualKeys_ClearState()
 {
-    for (VirtualKey& key : g_VirtualKeys.table) key.state = 0;
+    for (VirtualKey& key : g_VirtualKeys.table)
+        key.state = 0;
 }
 
 void VirtualKeys_SetGuiTransform(float m00, float m01, float m10, float m11, float m30, float m31)
@@ -135,7 +146,8 @@ std::vector<VirtualKeyQuad> VirtualKeys_ShownQuads(float surfaceWidth, float sur
     for (const VirtualKey& key : g_VirtualKeys.table)
     {
         if ((key.state & kVirtualKeyShown) == 0) continue;
-        quads.push_back({offsetX + (float(key.x) / surfaceWidth) * spanX, offsetY + (float(key.y) / surfaceHeight) * spanY,
+        quads.push_back({offsetX + (float(key.x) / surfaceWidth) * spanX,
+                         offsetY + (float(key.y) / surfaceHeight) * spanY,
                          offsetX + (float(key.right) / surfaceWidth) * spanX,
                          offsetY + (float(key.bottom) / surfaceHeight) * spanY});
     }
@@ -171,12 +183,14 @@ void VirtualKeys_LoadIni(const VirtualKeyIniSource& ini)
         {
             if (FindConstant(ini, keyText.c_str(), &value)) key.key = int32_t(value) & 0xFF;
         }
-        else if (!StartsWith(keyText, "MB_") && !(keyText.size() > 0 && std::isspace((unsigned char)keyText[0])))
+        else if (!StartsWith(keyText, "MB_") &&
+                 !(keyText.size() > 0 && std::isspace((unsigned char)keyText[0])))
         {
             key.key = keyText.empty() ? 0 : (unsigned char)keyText[0];
         }
         std::string buttonText = ini.readString(s, "BUTTON", "");
-        if (StartsWith(buttonText, "MB_") && FindConstant(ini, buttonText.c_str(), &value)) key.button = int32_t(value);
+        if (StartsWith(buttonText, "MB_") && FindConstant(ini, buttonText.c_str(), &value))
+            key.button = int32_t(value);
         key.state = kVirtualKeyInUse;
     }
 }

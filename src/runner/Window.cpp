@@ -21,9 +21,15 @@ WindowContext g_Window;
 namespace
 {
 
-bool KeyHeld(int vk) { return (PlatformKeyboard_GetKeyState(vk) & 0x8000) != 0; }
+bool KeyHeld(int vk)
+{
+    return (PlatformKeyboard_GetKeyState(vk) & 0x8000) != 0;
+}
 
-int ScanBits(int64_t lParam) { return int((lParam >> kKeyScanShift) & 0xFF); }
+int ScanBits(int64_t lParam)
+{
+    return int((lParam >> kKeyScanShift) & 0xFF);
+}
 
 // Refreshes the kept client and outer sizes from the live window.
 void ReadSizes()
@@ -107,10 +113,12 @@ void KeyDownMessage(uint32_t message, uint64_t wParam, int64_t lParam)
             Window_KeyDown(VK_LSHIFT, repeat);
         }
         return;
-    default: break;
+    default:
+        break;
     }
     // Alt+F4 in a game started by another game with a way back ends this game.
-    if (message == WM_SYSKEYDOWN && key == VK_F4 && g_Error.errorEndsGameOnly) RoomRequest = ROOM_REQUEST_END_GAME;
+    if (message == WM_SYSKEYDOWN && key == VK_F4 && g_Error.errorEndsGameOnly)
+        RoomRequest = ROOM_REQUEST_END_GAME;
     Window_KeyDown(key, repeat);
 }
 
@@ -132,13 +140,18 @@ void KeyUpMessage(uint64_t wParam, int64_t lParam)
         Window_KeyUp(VK_SHIFT);
         Window_KeyUp(ScanBits(lParam) == g_Window.rightShiftScan ? VK_RSHIFT : VK_LSHIFT);
         return;
-    default: Window_KeyUp(key); return;
+    default:
+        Window_KeyUp(key);
+        return;
     }
 }
 
-}  // namespace
+} // namespace
 
-void Window_ResetState() { g_Window = WindowContext{}; }
+void Window_ResetState()
+{
+    g_Window = WindowContext{};
+}
 
 void Window_Create(int width, int height)
 {
@@ -198,44 +211,80 @@ int64_t WindowProc(uint32_t message, uint64_t wParam, int64_t lParam)
     case WM_DESTROY:
         PlatformMessages_Post({WM_QUIT, 0, 0});
         break;
-    case WM_SIZE: OnSize(wParam); break;
+    case WM_SIZE:
+        OnSize(wParam);
+        break;
     case WM_ACTIVATE:
         if ((wParam & 0xFFFF) == 0 && lParam == 0) SetPauseEventPending();
         break;
-    case WM_SETFOCUS: g_Window.focus = 1; return 0;
-    case WM_KILLFOCUS: g_Window.focus = 0; return 0;
-    case WM_CLOSE: PlatformWindow_Destroy(); return 0;
-    case WM_ACTIVATEAPP: g_Window.focus = wParam != 0 ? 1 : 0; break;
+    case WM_SETFOCUS:
+        g_Window.focus = 1;
+        return 0;
+    case WM_KILLFOCUS:
+        g_Window.focus = 0;
+        return 0;
+    case WM_CLOSE:
+        PlatformWindow_Destroy();
+        return 0;
+    case WM_ACTIVATEAPP:
+        g_Window.focus = wParam != 0 ? 1 : 0;
+        break;
     case WM_SETCURSOR:
         if ((lParam & 0xFFFF) != 1) break;
         // A constant outside the table changed nothing shown: the last cursor stays.
         PlatformCursor_Show(g_RunnerOptions.showCursor ? g_Window.cursorSlot : kCursorNone);
         return 1;
-    case WM_GETMINMAXINFO: OnGetMinMaxInfo(lParam); break;
+    case WM_GETMINMAXINFO:
+        OnGetMinMaxInfo(lParam);
+        break;
     case WM_NCACTIVATE:
         if (g_Window.focus == 0 && wParam == 1) g_Window.focus = 1;
         break;
     case WM_NCLBUTTONUP:
-    case WM_LBUTTONUP: Window_ButtonUp(1, lParam); break;
+    case WM_LBUTTONUP:
+        Window_ButtonUp(1, lParam);
+        break;
     case WM_NCRBUTTONUP:
-    case WM_RBUTTONUP: Window_ButtonUp(2, lParam); break;
+    case WM_RBUTTONUP:
+        Window_ButtonUp(2, lParam);
+        break;
     case WM_NCMBUTTONUP:
-    case WM_MBUTTONUP: Window_ButtonUp(3, lParam); break;
+    case WM_MBUTTONUP:
+        Window_ButtonUp(3, lParam);
+        break;
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: KeyDownMessage(message, wParam, lParam); return 0;
+    case WM_SYSKEYDOWN:
+        KeyDownMessage(message, wParam, lParam);
+        return 0;
     case WM_KEYUP:
-    case WM_SYSKEYUP: KeyUpMessage(wParam, lParam); return 0;
-    case WM_CHAR: IO_CharMessage(uint16_t(wParam & 0xFFFF)); return 0;
+    case WM_SYSKEYUP:
+        KeyUpMessage(wParam, lParam);
+        return 0;
+    case WM_CHAR:
+        IO_CharMessage(uint16_t(wParam & 0xFFFF));
+        return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == 13 && g_RunnerOptions.altEnterFullScreen)
             Window_SetFullScreen(!Window_IsFullScreen());
         break;
-    case WM_MOUSEMOVE: IO_MouseMoveMessage(PointParamX(lParam), PointParamY(lParam)); break;
-    case WM_LBUTTONDOWN: Window_ButtonDown(1, lParam); break;
-    case WM_RBUTTONDOWN: Window_ButtonDown(2, lParam); break;
-    case WM_MBUTTONDOWN: Window_ButtonDown(3, lParam); break;
-    case WM_MOUSEWHEEL: Window_Wheel(wParam); return 0;
-    case WM_SIZING: g_Window.sizing = true; return 0;
+    case WM_MOUSEMOVE:
+        IO_MouseMoveMessage(PointParamX(lParam), PointParamY(lParam));
+        break;
+    case WM_LBUTTONDOWN:
+        Window_ButtonDown(1, lParam);
+        break;
+    case WM_RBUTTONDOWN:
+        Window_ButtonDown(2, lParam);
+        break;
+    case WM_MBUTTONDOWN:
+        Window_ButtonDown(3, lParam);
+        break;
+    case WM_MOUSEWHEEL:
+        Window_Wheel(wParam);
+        return 0;
+    case WM_SIZING:
+        g_Window.sizing = true;
+        return 0;
     case WM_DEVICECHANGE:
         Joystick_Detect();
         XInput_Detect();
@@ -248,7 +297,8 @@ int64_t WindowProc(uint32_t message, uint64_t wParam, int64_t lParam)
             AskForNewSize(std::max(g_Window.clientWidth, 1), std::max(g_Window.clientHeight, 1));
         }
         return 0;
-    default: break;
+    default:
+        break;
     }
     return PlatformWindow_DefProc(message, wParam, lParam);
 }
@@ -264,8 +314,14 @@ void Window_Destroy()
     g_Window.created = false;
 }
 
-int Window_GetDefaultWidth() { return g_Window.defaultWidth; }
-int Window_GetDefaultHeight() { return g_Window.defaultHeight; }
+int Window_GetDefaultWidth()
+{
+    return g_Window.defaultWidth;
+}
+int Window_GetDefaultHeight()
+{
+    return g_Window.defaultHeight;
+}
 
 void Window_ButtonDown(int button, int64_t lParam)
 {

@@ -7,20 +7,21 @@
 #include <string>
 
 // Window styles, as stored for later resizing.
-constexpr uint32_t kStylePopup = 0x80000000u;       // no frame
-constexpr uint32_t kStyleSizeable = 0x00CF0000u;    // frame, sizing border, maximise box
-constexpr uint32_t kStyleFixed = 0x00CA0000u;       // caption, system menu, minimise box
+constexpr uint32_t kStylePopup = 0x80000000u;    // no frame
+constexpr uint32_t kStyleSizeable = 0x00CF0000u; // frame, sizing border, maximise box
+constexpr uint32_t kStyleFixed = 0x00CA0000u;    // caption, system menu, minimise box
 
-struct WindowContext {
+struct WindowContext
+{
     bool created = false;
     uint32_t style = kStyleFixed;
-    int32_t defaultWidth = 0;  // the game-data header's size
+    int32_t defaultWidth = 0; // the game-data header's size
     int32_t defaultHeight = 0;
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
-    int32_t windowWidth = 0;  // outer size
+    int32_t windowWidth = 0; // outer size
     int32_t windowHeight = 0;
-    int32_t minWidth = -1;  // client size limits, -1 unset
+    int32_t minWidth = -1; // client size limits, -1 unset
     int32_t maxWidth = -1;
     int32_t minHeight = -1;
     int32_t maxHeight = -1;
@@ -29,8 +30,8 @@ struct WindowContext {
     bool sizing = false;
     bool firstSize = true;
     int32_t rightShiftScan = 0;
-    int32_t cursorConstant = 0;  // 0 arrow, -1 hidden
-    int32_t cursorSlot = 0;      // cursor table slot shown over the client area (1: none)
+    int32_t cursorConstant = 0; // 0 arrow, -1 hidden
+    int32_t cursorSlot = 0;     // cursor table slot shown over the client area (1: none)
     std::string caption;
     uint32_t colour = 0xFFFFFFFFu;
 };

@@ -21,15 +21,24 @@ ViewPort g_viewPorts[kViewPorts];
 
 constexpr float kPi = 3.1415927f;
 
-bool ViewUsable(int view) { return view >= 0 && view < kViewPorts && g_viewPorts[view].active; }
+bool ViewUsable(int view)
+{
+    return view >= 0 && view < kViewPorts && g_viewPorts[view].active;
+}
 
-bool ToScreen(int view) { return ViewUsable(view) && g_viewPorts[view].toScreen; }
+bool ToScreen(int view)
+{
+    return ViewUsable(view) && g_viewPorts[view].toScreen;
+}
 
 // Client size less the display rectangle's borders on both sides; 0 or less
 // cannot scale anything, so the caller keeps the position as it is.
-double Span(int client, int border) { return double(client) - 2.0 * border; }
+double Span(int client, int border)
+{
+    return double(client) - 2.0 * border;
+}
 
-}  // namespace
+} // namespace
 
 void Window_SetFullScreen(bool on)
 {
@@ -43,7 +52,10 @@ void Window_SetFullScreen(bool on)
     g_DisplayState.resetCountdown = 1;
 }
 
-bool Window_IsFullScreen() { return g_DisplayState.fullScreen; }
+bool Window_IsFullScreen()
+{
+    return g_DisplayState.fullScreen;
+}
 
 void Window_SetCaption(const char* text)
 {
@@ -51,7 +63,10 @@ void Window_SetCaption(const char* text)
     PlatformWindow_SetTitle(g_Window.caption.c_str());
 }
 
-const std::string& Window_GetCaption() { return g_Window.caption; }
+const std::string& Window_GetCaption()
+{
+    return g_Window.caption;
+}
 
 int Window_GetX()
 {
@@ -125,12 +140,11 @@ void Window_SetSizeLimit(int* limit, int value)
 
 int Display_CursorSlot(int constant)
 {
-    static constexpr int kSlots[23] = {kCursorArrow,    kCursorNone,   kCursorArrow,    kCursorCross,
-                                       kCursorIBeam,    kCursorNone,   kCursorSizeNESW, kCursorSizeNS,
-                                       kCursorSizeNWSE, kCursorSizeWE, kCursorUpArrow,  kCursorWait,
-                                       kCursorHand,     kCursorNo,     kCursorNo,       kCursorNo,
-                                       kCursorNo,       kCursorNo,     kCursorNo,       kCursorAppStarting,
-                                       kCursorHelp,     kCursorHand,   kCursorSizeAll};
+    static constexpr int kSlots[23] = {
+        kCursorArrow,    kCursorNone,        kCursorArrow,    kCursorCross,  kCursorIBeam,   kCursorNone,
+        kCursorSizeNESW, kCursorSizeNS,      kCursorSizeNWSE, kCursorSizeWE, kCursorUpArrow, kCursorWait,
+        kCursorHand,     kCursorNo,          kCursorNo,       kCursorNo,     kCursorNo,      kCursorNo,
+        kCursorNo,       kCursorAppStarting, kCursorHelp,     kCursorHand,   kCursorSizeAll};
     return constant <= 0 && constant >= -22 ? kSlots[-constant] : kCursorNone;
 }
 
@@ -174,13 +188,15 @@ void ViewPort_Clear(int index)
 
 void ViewPort_ClearAll()
 {
-    for (ViewPort& port : g_viewPorts) port = ViewPort{};
+    for (ViewPort& port : g_viewPorts)
+        port = ViewPort{};
 }
 
 int ViewPort_ActiveCount()
 {
     int count = 0;
-    for (const ViewPort& port : g_viewPorts) count += port.active ? 1 : 0;
+    for (const ViewPort& port : g_viewPorts)
+        count += port.active ? 1 : 0;
     return count;
 }
 
@@ -299,11 +315,13 @@ std::vector<double> Window_GetVisibleRects(int x1, int y1, int x2, int y2)
         }
         bool meets = x2 > work.left && work.right > x1 && y2 > work.top && work.bottom > y1;
         if (meets)
-            values.insert(values.end(), {double(std::max(x1, work.left)), double(std::max(y1, work.top)),
-                                         double(std::min(x2, work.right)), double(std::min(y2, work.bottom))});
+            values.insert(values.end(),
+                          {double(std::max(x1, work.left)), double(std::max(y1, work.top)),
+                           double(std::min(x2, work.right)), double(std::min(y2, work.bottom))});
         else
             values.insert(values.end(), 4, 0.0);
-        values.insert(values.end(), {double(work.left), double(work.top), double(work.right), double(work.bottom)});
+        values.insert(values.end(),
+                      {double(work.left), double(work.top), double(work.right), double(work.bottom)});
     }
     return values;
 }
@@ -317,15 +335,30 @@ namespace
 // sizing: these settings change nothing, and the getters answer how the
 // window stays (shown; none of the others).
 void F_WindowSetVisible(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-void F_WindowGetVisible(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(1); }
+void F_WindowGetVisible(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetReal(1);
+}
 void F_WindowSetShowBorder(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-void F_WindowGetShowBorder(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(0); }
+void F_WindowGetShowBorder(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetReal(0);
+}
 void F_WindowSetShowIcons(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-void F_WindowGetShowIcons(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(0); }
+void F_WindowGetShowIcons(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetReal(0);
+}
 void F_WindowSetStayOnTop(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-void F_WindowGetStayOnTop(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(0); }
+void F_WindowGetStayOnTop(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetReal(0);
+}
 void F_WindowSetSizeable(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-void F_WindowGetSizeable(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(0); }
+void F_WindowGetSizeable(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetReal(0);
+}
 
 void F_WindowSetFullscreen(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
@@ -401,11 +434,20 @@ void F_WindowSetRectangle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue
     g_DisplayState.windowChanged = true;
 }
 
-void F_WindowCenter(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) { Window_Center(); }
+void F_WindowCenter(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+{
+    Window_Center();
+}
 // The window has no default placement to return to.
 void F_WindowDefault(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-void F_WindowGetX(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(Window_GetX()); }
-void F_WindowGetY(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(Window_GetY()); }
+void F_WindowGetX(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetReal(Window_GetX());
+}
+void F_WindowGetY(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetReal(Window_GetY());
+}
 
 void F_WindowGetWidth(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
@@ -419,8 +461,8 @@ void F_WindowGetHeight(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
 
 void F_WindowGetVisibleRects(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    std::vector<double> values = Window_GetVisibleRects(int(ZXGR(args, 0)), int(ZXGR(args, 1)), int(ZXGR(args, 2)),
-                                                        int(ZXGR(args, 3)));
+    std::vector<double> values = Window_GetVisibleRects(int(ZXGR(args, 0)), int(ZXGR(args, 1)),
+                                                        int(ZXGR(args, 2)), int(ZXGR(args, 3)));
     result.Free();
     result.MakeRealArray(int32_t(values.size()), values.data());
 }
@@ -445,8 +487,8 @@ void F_WindowMouseSet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* ar
 void ViewMouse(ScriptValue* args, int* roomX, int* roomY)
 {
     DisplayRect rect = Window_GetDisplayRect();
-    ViewPort_WindowToRoom(ZXGI32(args, 0), IO_MouseWindowX(0) - rect.left, IO_MouseWindowY(0) - rect.top, roomX,
-                          roomY);
+    ViewPort_WindowToRoom(ZXGI32(args, 0), IO_MouseWindowX(0) - rect.left, IO_MouseWindowY(0) - rect.top,
+                          roomX, roomY);
 }
 
 void F_WindowViewMouseGetX(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -527,6 +569,9 @@ constexpr FunctionTableEntry kWindowBuiltIns[] = {
     {"window_views_mouse_set", F_WindowViewsMouseSet, 2, 0},
 };
 
-}  // namespace
+} // namespace
 
-void InitFunctions_Window() { Function_AddTable(kWindowBuiltIns); }
+void InitFunctions_Window()
+{
+    Function_AddTable(kWindowBuiltIns);
+}

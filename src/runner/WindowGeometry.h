@@ -25,15 +25,17 @@ void Window_SetSizeLimit(int* limit, int value);
 void Display_SetCursor(int constant);
 int Display_CursorSlot(int constant);
 
-struct DisplayRect {
+struct DisplayRect
+{
     int left, top, right, bottom;
 };
 DisplayRect Window_GetDisplayRect();
 
 // The draw pass's record of one view as drawn: room view and window port.
-struct ViewPort {
+struct ViewPort
+{
     bool active = false;
-    bool toScreen = false;  // the view is visible and draws to the screen
+    bool toScreen = false; // the view is visible and draws to the screen
     float viewX = 0, viewY = 0, viewWidth = 0, viewHeight = 0;
     float portX = 0, portY = 0, portWidth = 0, portHeight = 0;
     float angle = 0;

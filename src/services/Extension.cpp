@@ -1,7 +1,13 @@
 #include "services/Extension.h"
 
 // No extension package is loaded yet, so no name resolves to an extension function.
-int Extension_FindFunction(const char*) { return -1; }
+int Extension_FindFunction(const char*)
+{
+    return -1;
+}
 
 // No extension package is loaded, so there is nothing to finalise.
-bool Extension_Finalise() { return true; }
+bool Extension_Finalise()
+{
+    return true;
+}

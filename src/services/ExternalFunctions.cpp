@@ -74,31 +74,28 @@ const FunctionTableEntry kExternalDefineCallFunctions[] = {
     {"external_call", F_ExternalCall, -1, 1},
 };
 
-void InitFunctions_ExternalDefineCall() { Function_AddTable(kExternalDefineCallFunctions); }
+void InitFunctions_ExternalDefineCall()
+{
+    Function_AddTable(kExternalDefineCallFunctions);
+}
 
 // The other external library rows of the "Misc.." family, in the family's
 // fixed order: compiled game code calls built-ins by index. They carry the
 // flag 1.
 const FunctionTableEntry kExternalFunctions[] = {
-    {"external_free", F_ExternalFree, 1, 1},
-    {"external_define0", F_ExternalDefine0, 3, 1},
-    {"external_call0", F_ExternalCall0, 1, 1},
-    {"external_define1", F_ExternalDefine1, 4, 1},
-    {"external_call1", F_ExternalCall1, 2, 1},
-    {"external_define2", F_ExternalDefine2, 5, 1},
-    {"external_call2", F_ExternalCall2, 3, 1},
-    {"external_define3", F_ExternalDefine3, 6, 1},
-    {"external_call3", F_ExternalCall3, 4, 1},
-    {"external_define4", F_ExternalDefine4, 7, 1},
-    {"external_call4", F_ExternalCall4, 5, 1},
-    {"external_define5", F_ExternalDefine5, 3, 1},
-    {"external_call5", F_ExternalCall5, 6, 1},
-    {"external_define6", F_ExternalDefine6, 3, 1},
-    {"external_call6", F_ExternalCall6, 7, 1},
-    {"external_define7", F_ExternalDefine7, 3, 1},
-    {"external_call7", F_ExternalCall7, 8, 1},
-    {"external_define8", F_ExternalDefine8, 3, 1},
+    {"external_free", F_ExternalFree, 1, 1},   {"external_define0", F_ExternalDefine0, 3, 1},
+    {"external_call0", F_ExternalCall0, 1, 1}, {"external_define1", F_ExternalDefine1, 4, 1},
+    {"external_call1", F_ExternalCall1, 2, 1}, {"external_define2", F_ExternalDefine2, 5, 1},
+    {"external_call2", F_ExternalCall2, 3, 1}, {"external_define3", F_ExternalDefine3, 6, 1},
+    {"external_call3", F_ExternalCall3, 4, 1}, {"external_define4", F_ExternalDefine4, 7, 1},
+    {"external_call4", F_ExternalCall4, 5, 1}, {"external_define5", F_ExternalDefine5, 3, 1},
+    {"external_call5", F_ExternalCall5, 6, 1}, {"external_define6", F_ExternalDefine6, 3, 1},
+    {"external_call6", F_ExternalCall6, 7, 1}, {"external_define7", F_ExternalDefine7, 3, 1},
+    {"external_call7", F_ExternalCall7, 8, 1}, {"external_define8", F_ExternalDefine8, 3, 1},
     {"external_call8", F_ExternalCall8, 9, 1},
 };
 
-void InitFunctions_External() { Function_AddTable(kExternalFunctions); }
+void InitFunctions_External()
+{
+    Function_AddTable(kExternalFunctions);
+}

@@ -2,17 +2,21 @@
 
 #include "core/Constant.h"
 
-namespace {
+namespace
+{
 
 constexpr ConstantRun kPlatformConstants[] = {
-    {-1, "os_unknown"}, {0, "os_win32"}, {0, "os_windows"},
+    {-1, "os_unknown"},
+    {0, "os_win32"},
+    {0, "os_windows"},
     {1, "os_macosx os_psp os_ios os_android os_symbian os_linux os_winphone os_tizen os_win8native "
         "os_wiiu os_3ds os_psvita os_bb10 os_ps4 os_xboxone os_ps3 os_xbox360 os_uwp os_amazon"},
     {65536, "os_llvm_win32 os_llvm_macosx os_llvm_psp os_llvm_ios os_llvm_android os_llvm_symbian "
             "os_llvm_linux os_llvm_winphone"},
     {-1, "device_ios_unknown device_ios_iphone device_ios_iphone_retina device_ios_ipad "
          "device_ios_ipad_retina device_ios_iphone5"},
-    {256, "device_emulator"}, {2, "device_tablet"},
+    {256, "device_emulator"},
+    {2, "device_tablet"},
     {-1, "browser_not_a_browser browser_unknown browser_ie browser_firefox browser_chrome "
          "browser_safari browser_safari_mobile browser_opera browser_android_default "
          "browser_windows_store browser_tizen browser_ie_mobile"},
@@ -32,9 +36,10 @@ constexpr ConstantRun kPlatformConstants[] = {
         "fb_login_forcing_webview fb_login_use_system_account fb_login_forcing_safari"},
 };
 
-}  // namespace
+} // namespace
 
-void Vesk_RegisterConstants() {
+void Vesk_RegisterConstants()
+{
     Code_Constant_AddRuns(kPlatformConstants,
                           static_cast<int>(sizeof(kPlatformConstants) / sizeof(kPlatformConstants[0])));
 }

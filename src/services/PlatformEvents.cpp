@@ -2,4 +2,7 @@
 
 bool g_PauseEventPending = false;
 
-void SetPauseEventPending() { g_PauseEventPending = true; }
+void SetPauseEventPending()
+{
+    g_PauseEventPending = true;
+}

@@ -1,21 +1,40 @@
 // The platform rows, the last of the built-in variable table: this program
 // answers as the Windows desktop build, outside any browser.
 
+#include "services/PlatformVariables.h"
 #include "core/BuiltInVariableRows.h"
 #include "services/PlatformInfo.h"
-#include "services/PlatformVariables.h"
 
-namespace {
+namespace
+{
 
 constexpr double kOsWindows = 0;
 constexpr double kBrowserNotABrowser = -1;
 
-bool GV_OsType(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, kOsWindows); }
-bool GV_OsDevice(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, Platform_GetDeviceType()); }
-bool GV_OsVersion(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, Platform_GetOSVersion()); }
-bool GV_OsBrowser(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, kBrowserNotABrowser); }
-bool GV_BrowserWidth(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, Platform_GetGuiWidth()); }
-bool GV_BrowserHeight(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, Platform_GetGuiHeight()); }
+bool GV_OsType(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, kOsWindows);
+}
+bool GV_OsDevice(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, Platform_GetDeviceType());
+}
+bool GV_OsVersion(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, Platform_GetOSVersion());
+}
+bool GV_OsBrowser(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, kBrowserNotABrowser);
+}
+bool GV_BrowserWidth(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, Platform_GetGuiWidth());
+}
+bool GV_BrowserHeight(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, Platform_GetGuiHeight());
+}
 
 const BuiltInRow kPlatformRows[] = {
     {"os_type", GV_OsType, nullptr},
@@ -26,6 +45,6 @@ const BuiltInRow kPlatformRows[] = {
     {"browser_height", GV_BrowserHeight, nullptr},
 };
 
-}  // namespace
+} // namespace
 
 const BuiltInRowTable g_PlatformRows = kPlatformRows;

@@ -5,14 +5,15 @@
 #include "vm/DebugLink.h"
 #include "vm/VMExec.h"
 
-namespace {
+namespace
+{
 
 void ToDebugger(const char* text)
 {
     if (Debug_IsConnected()) Debug_AppendOutput(text);
 }
 
-}  // namespace
+} // namespace
 
 void VM_InstallCoreHooks()
 {

@@ -1,8 +1,14 @@
 #include "vm/DebugLink.h"
 
-bool Debug_IsConnected() { return false; }
+bool Debug_IsConnected()
+{
+    return false;
+}
 
 void Debug_AppendOutput(const char*) {}
 
-int Debug_BreakLoop() { return 0; }
+int Debug_BreakLoop()
+{
+    return 0;
+}
 void Debug_Poll() {}

@@ -15,4 +15,7 @@ const FunctionTableEntry kDebugOutputFunctions[] = {
     {"show_debug_overlay", F_ShowDebugOverlay, 1, 0},
 };
 
-void InitFunctions_DebugOutput() { Function_AddTable(kDebugOutputFunctions); }
+void InitFunctions_DebugOutput()
+{
+    Function_AddTable(kDebugOutputFunctions);
+}

@@ -9,7 +9,8 @@ struct ScriptValue;
 class CInstance;
 template <typename T> struct PointerList;
 
-struct ActivationRegion {
+struct ActivationRegion
+{
     float left = 0;
     float top = 0;
     float right = 0;
@@ -35,14 +36,18 @@ bool ActivationList_HasObject(int object);
 // instance_exists as compiled code calls it.
 bool Instance_Exists(CInstance* self, CInstance* other, int target);
 
-void F_InstanceDeactivateAll(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_InstanceDeactivateAll(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                             ScriptValue* args);
 void F_InstanceDeactivateObject(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                 ScriptValue* args);
 void F_InstanceDeactivateRegion(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                 ScriptValue* args);
-void F_InstanceActivateAll(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_InstanceActivateObject(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_InstanceActivateRegion(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_InstanceActivateAll(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
+void F_InstanceActivateObject(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                              ScriptValue* args);
+void F_InstanceActivateRegion(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                              ScriptValue* args);
 
 // Registers the activation rows of the "Game.." family.
 void InitFunctions_Activation();

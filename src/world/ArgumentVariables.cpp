@@ -9,19 +9,22 @@
 #include "world/Action.h"
 #include "world/BuiltInVariableTables.h"
 
-namespace {
+namespace
+{
 
 // The argument k when the running script was given it, else null. Writes
 // beyond the given arguments are dropped: the array holds only those.
-ScriptValue* ProvidedArgument(int k) {
+ScriptValue* ProvidedArgument(int k)
+{
     if (k < 0 || k >= g_ArgumentCount || g_ArgumentValues == nullptr) return nullptr;
     return &g_ArgumentValues[k];
 }
 
-template <int K>
-bool GV_ArgumentK(CInstance*, int arrayIndex, ScriptValue* out) {
+template <int K> bool GV_ArgumentK(CInstance*, int arrayIndex, ScriptValue* out)
+{
     ScriptValue* argument = ProvidedArgument(K);
-    if (argument == nullptr) {
+    if (argument == nullptr)
+    {
         out->SetUndefined();
         return true;
     }
@@ -29,17 +32,22 @@ bool GV_ArgumentK(CInstance*, int arrayIndex, ScriptValue* out) {
     return true;
 }
 
-template <int K>
-bool SV_ArgumentK(CInstance*, int arrayIndex, const ScriptValue* in) {
+template <int K> bool SV_ArgumentK(CInstance*, int arrayIndex, const ScriptValue* in)
+{
     if (ScriptValue* argument = ProvidedArgument(K)) ScriptValue::SetIndexed(*argument, *in, arrayIndex);
     return true;
 }
 
-bool GV_ArgumentRelative(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_ActionRelative ? 1 : 0); }
+bool GV_ArgumentRelative(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, g_ActionRelative ? 1 : 0);
+}
 
-bool GV_Argument(CInstance*, int arrayIndex, ScriptValue* out) {
+bool GV_Argument(CInstance*, int arrayIndex, ScriptValue* out)
+{
     ScriptValue* argument = ProvidedArgument(arrayIndex);
-    if (argument == nullptr) {
+    if (argument == nullptr)
+    {
         Error_Report("illegal access of argument, argument is not provided to script", true);
         out->SetUndefined();
         return true;
@@ -48,46 +56,71 @@ bool GV_Argument(CInstance*, int arrayIndex, ScriptValue* out) {
     return true;
 }
 
-bool SV_Argument(CInstance*, int arrayIndex, const ScriptValue* in) {
+bool SV_Argument(CInstance*, int arrayIndex, const ScriptValue* in)
+{
     int k = arrayIndex >= 0 && arrayIndex <= 15 ? arrayIndex : 0;
-    if (ScriptValue* argument = ProvidedArgument(k)) ScriptValue::SetIndexed(*argument, *in, ARRAY_INDEX_NONE);
+    if (ScriptValue* argument = ProvidedArgument(k))
+        ScriptValue::SetIndexed(*argument, *in, ARRAY_INDEX_NONE);
     return true;
 }
 
-bool GV_ArgumentCount(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_ArgumentCount); }
+bool GV_ArgumentCount(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, g_ArgumentCount);
+}
 
-bool GV_DebugMode(CInstance*, int, ScriptValue* out) {
+bool GV_DebugMode(CInstance*, int, ScriptValue* out)
+{
     return Var_OutReal(out, (g_GameHeader.debugFlag & 1) == 0 ? 1 : 0);
 }
 
-bool GV_PointerInvalid(CInstance*, int, ScriptValue* out) {
+bool GV_PointerInvalid(CInstance*, int, ScriptValue* out)
+{
     out->SetPointer(reinterpret_cast<void*>(~uintptr_t{0}));
     return true;
 }
 
-bool GV_PointerNull(CInstance*, int, ScriptValue* out) {
+bool GV_PointerNull(CInstance*, int, ScriptValue* out)
+{
     out->SetPointer(nullptr);
     return true;
 }
 
-bool GV_Undefined(CInstance*, int, ScriptValue* out) {
+bool GV_Undefined(CInstance*, int, ScriptValue* out)
+{
     out->SetUndefined();
     return true;
 }
 
-bool GV_Null(CInstance*, int, ScriptValue* out) {
+bool GV_Null(CInstance*, int, ScriptValue* out)
+{
     out->SetNull();
     return true;
 }
 
-#define QB_ARGUMENT_ROW(k) {"argument" #k, GV_ArgumentK<k>, SV_ArgumentK<k>}
+#define QB_ARGUMENT_ROW(k)                                                                                   \
+    {                                                                                                        \
+        "argument" #k, GV_ArgumentK<k>, SV_ArgumentK<k>                                                      \
+    }
 const BuiltInRow kArgumentRows[] = {
     {"argument_relative", GV_ArgumentRelative, nullptr},
     {"argument", GV_Argument, SV_Argument},
-    QB_ARGUMENT_ROW(0),  QB_ARGUMENT_ROW(1),  QB_ARGUMENT_ROW(2),  QB_ARGUMENT_ROW(3),
-    QB_ARGUMENT_ROW(4),  QB_ARGUMENT_ROW(5),  QB_ARGUMENT_ROW(6),  QB_ARGUMENT_ROW(7),
-    QB_ARGUMENT_ROW(8),  QB_ARGUMENT_ROW(9),  QB_ARGUMENT_ROW(10), QB_ARGUMENT_ROW(11),
-    QB_ARGUMENT_ROW(12), QB_ARGUMENT_ROW(13), QB_ARGUMENT_ROW(14), QB_ARGUMENT_ROW(15),
+    QB_ARGUMENT_ROW(0),
+    QB_ARGUMENT_ROW(1),
+    QB_ARGUMENT_ROW(2),
+    QB_ARGUMENT_ROW(3),
+    QB_ARGUMENT_ROW(4),
+    QB_ARGUMENT_ROW(5),
+    QB_ARGUMENT_ROW(6),
+    QB_ARGUMENT_ROW(7),
+    QB_ARGUMENT_ROW(8),
+    QB_ARGUMENT_ROW(9),
+    QB_ARGUMENT_ROW(10),
+    QB_ARGUMENT_ROW(11),
+    QB_ARGUMENT_ROW(12),
+    QB_ARGUMENT_ROW(13),
+    QB_ARGUMENT_ROW(14),
+    QB_ARGUMENT_ROW(15),
     {"argument_count", GV_ArgumentCount, nullptr},
     {"debug_mode", GV_DebugMode, nullptr},
     {"pointer_invalid", GV_PointerInvalid, nullptr},
@@ -97,6 +130,6 @@ const BuiltInRow kArgumentRows[] = {
 };
 #undef QB_ARGUMENT_ROW
 
-}  // namespace
+} // namespace
 
 const BuiltInRowTable g_ArgumentRows = kArgumentRows;

@@ -6,50 +6,65 @@
 
 #include "assets/Sprite.h"
 
-namespace {
+namespace
+{
 
-int RoundEven(float value) { return static_cast<int>(std::nearbyint(value)); }
+int RoundEven(float value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
 
 // Sprites carry no per-pixel masks yet, and a sprite without built masks
 // lets its box decide: every precise test passes once the box test has.
-bool MaskHit() { return true; }
+bool MaskHit()
+{
+    return true;
+}
 
-bool WantsMask(const CInstance* instance, bool precise) {
+bool WantsMask(const CInstance* instance, bool precise)
+{
     if (!precise) return false;
     const CSprite* sprite = Sprite_Data(Instance_CollisionSprite(instance));
     return sprite != nullptr && sprite->precise;
 }
 
-bool BoxOverlapsRect(const CInstance* inst, float x1, float y1, float x2, float y2) {
+bool BoxOverlapsRect(const CInstance* inst, float x1, float y1, float x2, float y2)
+{
     return std::min(x1, x2) < inst->bbox_right + 1 && std::max(x1, x2) >= inst->bbox_left &&
            std::min(y1, y2) < inst->bbox_bottom + 1 && std::max(y1, y2) >= inst->bbox_top;
 }
 
-bool BoxesOverlap(const CInstance* a, const CInstance* b) {
+bool BoxesOverlap(const CInstance* a, const CInstance* b)
+{
     return b->bbox_left < a->bbox_right + 1 && b->bbox_right + 1 > a->bbox_left &&
            b->bbox_top < a->bbox_bottom + 1 && b->bbox_bottom + 1 > a->bbox_top;
 }
 
-}  // namespace
+} // namespace
 
-void Instance_RefreshBox(CInstance* instance) {
+void Instance_RefreshBox(CInstance* instance)
+{
     if (instance->bboxDirty) instance->Compute_BoundingBox();
 }
 
-int Instance_CollisionSprite(const CInstance* instance) {
+int Instance_CollisionSprite(const CInstance* instance)
+{
     return instance->mask_index >= 0 ? instance->mask_index : instance->sprite_index;
 }
 
-bool Instance_HasCollisionData(const CInstance* instance) {
+bool Instance_HasCollisionData(const CInstance* instance)
+{
     const CSprite* sprite = Sprite_Data(Instance_CollisionSprite(instance));
     return sprite != nullptr && sprite->frameCount > 0;
 }
 
-bool Instance_HasSpriteOrMask(const CInstance* instance) {
+bool Instance_HasSpriteOrMask(const CInstance* instance)
+{
     return Sprite_Exists(instance->sprite_index) || Sprite_Exists(instance->mask_index);
 }
 
-bool PointInEllipse(const int rect[4], int px, int py) {
+bool PointInEllipse(const int rect[4], int px, int py)
+{
     int cx = (rect[0] + rect[2]) / 2;
     int rx = (rect[2] - rect[0]) / 2;
     int cy = (rect[1] + rect[3]) / 2;
@@ -59,14 +74,16 @@ bool PointInEllipse(const int rect[4], int px, int py) {
     return dx * dx + dy * dy <= 1.0;
 }
 
-bool CInstance::Collision_Point(float px, float py, bool precise) {
+bool CInstance::Collision_Point(float px, float py, bool precise)
+{
     Instance_RefreshBox(this);
     if (!(bbox_left <= px && px < bbox_right + 1 && bbox_top <= py && py < bbox_bottom + 1)) return false;
     if (marked || !Instance_HasCollisionData(this)) return false;
     return WantsMask(this, precise) ? MaskHit() : true;
 }
 
-bool CInstance::Collision_Rectangle(float x1, float y1, float x2, float y2, bool precise) {
+bool CInstance::Collision_Rectangle(float x1, float y1, float x2, float y2, bool precise)
+{
     Instance_RefreshBox(this);
     if (!BoxOverlapsRect(this, x1, y1, x2, y2) || marked) return false;
     if (!precise || !this->precise) return true;
@@ -74,7 +91,8 @@ bool CInstance::Collision_Rectangle(float x1, float y1, float x2, float y2, bool
     return MaskHit();
 }
 
-bool CInstance::Collision_Ellipse(float x1, float y1, float x2, float y2, bool precise) {
+bool CInstance::Collision_Ellipse(float x1, float y1, float x2, float y2, bool precise)
+{
     Instance_RefreshBox(this);
     if (!BoxOverlapsRect(this, x1, y1, x2, y2) || marked) return false;
     if (RoundEven(x1) == RoundEven(x2) || RoundEven(y1) == RoundEven(y2))
@@ -92,19 +110,23 @@ bool CInstance::Collision_Ellipse(float x1, float y1, float x2, float y2, bool p
     return MaskHit();
 }
 
-bool CInstance::Collision_Line(float x1, float y1, float x2, float y2, bool precise) {
+bool CInstance::Collision_Line(float x1, float y1, float x2, float y2, bool precise)
+{
     Instance_RefreshBox(this);
     if (!BoxOverlapsRect(this, x1, y1, x2, y2) || marked) return false;
-    if (x1 > x2) {
+    if (x1 > x2)
+    {
         std::swap(x1, x2);
         std::swap(y1, y2);
     }
     // Clip to the box's columns; a vertical line needs no clipping.
-    if (x1 < bbox_left) {
+    if (x1 < bbox_left)
+    {
         y1 = (bbox_left - x1) * (y2 - y1) / (x2 - x1) + y1;
         x1 = float(bbox_left);
     }
-    if (x2 > bbox_right + 1) {
+    if (x2 > bbox_right + 1)
+    {
         y2 = (bbox_right + 1 - x2) * (y2 - y1) / (x2 - x1) + y2;
         x2 = float(bbox_right + 1);
     }
@@ -114,7 +136,8 @@ bool CInstance::Collision_Line(float x1, float y1, float x2, float y2, bool prec
     return MaskHit();
 }
 
-bool CInstance::Collision_Instance(CInstance* other, bool precise) {
+bool CInstance::Collision_Instance(CInstance* other, bool precise)
+{
     if (other == nullptr || other == this || marked || other->marked) return false;
     Instance_RefreshBox(this);
     Instance_RefreshBox(other);

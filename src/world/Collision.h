@@ -18,7 +18,10 @@ constexpr int INSTANCE_NOONE = -4;
 constexpr int INSTANCE_ID_FIRST = 100000;
 
 // Neither destroyed nor deactivated.
-inline bool Instance_IsLive(const CInstance* instance) { return !instance->marked && !instance->deactivated; }
+inline bool Instance_IsLive(const CInstance* instance)
+{
+    return !instance->marked && !instance->deactivated;
+}
 
 // Recomputes a dirty box.
 void Instance_RefreshBox(CInstance* instance);
@@ -55,7 +58,8 @@ float Instance_BoxDistance(CInstance* a, CInstance* b);
 int Instance_ResolveSelfOther(int target, CInstance* self, CInstance* other);
 
 void F_CollisionPoint(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_CollisionRectangle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_CollisionRectangle(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
 void F_CollisionCircle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_CollisionEllipse(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_CollisionLine(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

@@ -15,30 +15,47 @@
 #include "world/RoomList.h"
 #include "world/TimeLine.h"
 
-namespace {
+namespace
+{
 
 // The current event kind while a shader is being compiled.
 constexpr int kEventShaderCompile = -1;
 
-ZxObjectBase* ObjectOf(CInstance* instance) { return instance; }
-bool IsDestroyed(const CInstance* instance) { return instance->marked; }
-int ObjectIndexOf(const CInstance* instance) { return instance->object_index; }
-bool ObjectExists(int objectIndex) { return Object_FindByIndex(objectIndex) != nullptr; }
+ZxObjectBase* ObjectOf(CInstance* instance)
+{
+    return instance;
+}
+bool IsDestroyed(const CInstance* instance)
+{
+    return instance->marked;
+}
+int ObjectIndexOf(const CInstance* instance)
+{
+    return instance->object_index;
+}
+bool ObjectExists(int objectIndex)
+{
+    return Object_FindByIndex(objectIndex) != nullptr;
+}
 
 // Visits the entries of a pending list that are to become instances of the object.
 bool VisitPending(const PointerList<CInstance>& pending, int objectIndex, InstanceVisit visit, void* context)
 {
-    for (int i = 0; i < pending.count; ++i) {
+    for (int i = 0; i < pending.count; ++i)
+    {
         CInstance* instance = pending.items[i];
-        if (instance != nullptr && instance->object_index == objectIndex && !visit(instance, context)) return false;
+        if (instance != nullptr && instance->object_index == objectIndex && !visit(instance, context))
+            return false;
     }
     return true;
 }
 
 void ForEachOfObject(int objectIndex, bool activatingToo, InstanceVisit visit, void* context)
 {
-    if (CObjectQB* object = Object_FindByIndex(objectIndex)) {
-        for (CInstance* instance : object->recursiveInstances) {
+    if (CObjectQB* object = Object_FindByIndex(objectIndex))
+    {
+        for (CInstance* instance : object->recursiveInstances)
+        {
             if (!visit(instance, context)) return;
         }
     }
@@ -49,7 +66,8 @@ void ForEachOfObject(int objectIndex, bool activatingToo, InstanceVisit visit, v
 void ForEachInRoom(InstanceVisit visit, void* context)
 {
     if (g_RunRoom == nullptr) return;
-    for (CInstance* instance = g_RunRoom->active.head; instance != nullptr; instance = instance->next) {
+    for (CInstance* instance = g_RunRoom->active.head; instance != nullptr; instance = instance->next)
+    {
         if (!visit(instance, context)) return;
     }
 }
@@ -57,10 +75,12 @@ void ForEachInRoom(InstanceVisit visit, void* context)
 void MarkInstances(uint8_t* marks, int32_t size)
 {
     if (g_RunRoom == nullptr) return;
-    for (CInstance* instance = g_RunRoom->active.head; instance != nullptr; instance = instance->next) {
+    for (CInstance* instance = g_RunRoom->active.head; instance != nullptr; instance = instance->next)
+    {
         instance->Mark(marks, size);
     }
-    for (CInstance* instance = g_RunRoom->deactivated.head; instance != nullptr; instance = instance->next) {
+    for (CInstance* instance = g_RunRoom->deactivated.head; instance != nullptr; instance = instance->next)
+    {
         instance->Mark(marks, size);
     }
 }
@@ -70,22 +90,27 @@ void MarkInstances(uint8_t* marks, int32_t size)
 ErrorPlace RunningPlace()
 {
     ErrorPlace place;
-    if (g_CurrentEventType == kEventShaderCompile) {
+    if (g_CurrentEventType == kEventShaderCompile)
+    {
         place.kind = ErrorPlace::Kind::ShaderCompile;
         place.ownerName = g_ShaderError.name != nullptr ? g_ShaderError.name : "";
         place.fragmentShader = g_ShaderError.errorStage == 1;
-    } else if (g_CurrentEventType == EVENT_TIMELINE_MOMENT) {
+    }
+    else if (g_CurrentEventType == EVENT_TIMELINE_MOMENT)
+    {
         place.kind = ErrorPlace::Kind::TimelineMoment;
         place.moment = g_CurrentEventNumber;
         place.ownerName = TimeLine_Name(g_CurrentEventObject);
-    } else {
+    }
+    else
+    {
         place.eventName = Event_Describe(g_CurrentEventType, g_CurrentEventNumber);
         place.ownerName = Object_Name(g_CurrentEventObject);
     }
     return place;
 }
 
-}  // namespace
+} // namespace
 
 void World_InstallCoreHooks()
 {

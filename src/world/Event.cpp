@@ -9,18 +9,26 @@
 #include "world/Room.h"
 #include "world/RoomRequest.h"
 
-namespace {
+namespace
+{
 
 // The constant marker of events loaded with compiled code.
 const char kDefinedMarker[] = "";
 
-bool RoomChangePending() { return RoomRequest != ROOM_REQUEST_NONE; }
+bool RoomChangePending()
+{
+    return RoomRequest != ROOM_REQUEST_NONE;
+}
 
 // Runs a found event as the running event, within the nesting limit.
-void RunFoundEvent(CInstance* self, CInstance* other, CEvent* event, const CObjectQB* owner, int kind, int number) {
-    if (++g_EventDepth > EVENT_MAX_DEPTH) {
-        Error_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting",
-                     true);
+void RunFoundEvent(CInstance* self, CInstance* other, CEvent* event, const CObjectQB* owner, int kind,
+                   int number)
+{
+    if (++g_EventDepth > EVENT_MAX_DEPTH)
+    {
+        Error_Report(
+            "PerformEvent recursion depth failure - check for infinite loops, check objects for parenting",
+            true);
         --g_EventDepth;
         return;
     }
@@ -37,17 +45,23 @@ void RunFoundEvent(CInstance* self, CInstance* other, CEvent* event, const CObje
     g_CurrentEventNumber = savedNumber;
 }
 
-}  // namespace
+} // namespace
 
-CEvent::~CEvent() { delete code; }
+CEvent::~CEvent()
+{
+    delete code;
+}
 
-bool CEvent::LoadFromChunk(const ChunkData& data, uint32_t offset) {
+bool CEvent::LoadFromChunk(const ChunkData& data, uint32_t offset)
+{
     const std::optional<uint32_t> actionCount = data.U32At(offset);
     if (!actionCount || !data.InContainer(size_t{offset} + 4, size_t{*actionCount} * 4)) return false;
     int codeIndex = -1;
-    if (*actionCount > 0) {
+    if (*actionCount > 0)
+    {
         const std::optional<uint32_t> firstAction = data.U32At(size_t{offset} + 4);
-        const std::optional<uint32_t> word = firstAction ? data.U32At(size_t{*firstAction} + 32) : std::nullopt;
+        const std::optional<uint32_t> word =
+            firstAction ? data.U32At(size_t{*firstAction} + 32) : std::nullopt;
         if (!word) return false;
         codeIndex = static_cast<int32_t>(*word);
     }
@@ -56,7 +70,8 @@ bool CEvent::LoadFromChunk(const ChunkData& data, uint32_t offset) {
     return true;
 }
 
-bool CEvent::Execute(CInstance* self, CInstance* other) {
+bool CEvent::Execute(CInstance* self, CInstance* other)
+{
     const bool relative = g_ActionRelative;
     g_ActionRelative = false;
     const bool result = Code_ExecuteReportingErrors(self, other, code, nullptr, false);
@@ -64,42 +79,51 @@ bool CEvent::Execute(CInstance* self, CInstance* other) {
     return result;
 }
 
-void CEvent::SetCode(CCode* newCode) {
-    ++g_ObjectEventsGeneration;  // an absent event becomes present
+void CEvent::SetCode(CCode* newCode)
+{
+    ++g_ObjectEventsGeneration; // an absent event becomes present
     if (code != newCode) delete code;
     code = newCode;
     marker = kDefinedMarker;
 }
 
-void PerformEvent(CInstance* self, CInstance* other, int objectIndex, int kind, int number) {
+void PerformEvent(CInstance* self, CInstance* other, int objectIndex, int kind, int number)
+{
     CObjectQB* owner = nullptr;
     CEvent* event = FindEventRecursive(objectIndex, kind, number, &owner);
     if (event == nullptr) return;
     RunFoundEvent(self, other, event, owner, kind, number);
 }
 
-bool Event_PassesRoomChangeFilter(const CInstance* self, int kind) {
+bool Event_PassesRoomChangeFilter(const CInstance* self, int kind)
+{
     if (!RoomChangePending()) return true;
-    const bool persistentScope = (self != nullptr && self->persistent) || (g_RunRoom != nullptr && g_RunRoom->persistent);
-    const bool allowedKind = kind == EVENT_CREATE || kind == EVENT_DESTROY || kind == EVENT_ALARM || kind == EVENT_OTHER;
+    const bool persistentScope =
+        (self != nullptr && self->persistent) || (g_RunRoom != nullptr && g_RunRoom->persistent);
+    const bool allowedKind =
+        kind == EVENT_CREATE || kind == EVENT_DESTROY || kind == EVENT_ALARM || kind == EVENT_OTHER;
     return persistentScope && allowedKind;
 }
 
-void Perform_Event(CInstance* self, CInstance* other, int kind, int number) {
+void Perform_Event(CInstance* self, CInstance* other, int kind, int number)
+{
     if (self == nullptr || !Event_PassesRoomChangeFilter(self, kind)) return;
     PerformEvent(self, other, self->object_index, kind, number);
 }
 
-void Perform_Event_Object(CInstance* self, CInstance* other, int objectIndex, int kind, int number) {
+void Perform_Event_Object(CInstance* self, CInstance* other, int objectIndex, int kind, int number)
+{
     if (!Event_PassesRoomChangeFilter(self, kind)) return;
     PerformEvent(self, other, objectIndex, kind, number);
 }
 
-void Perform_EventInWalk(CInstance* self, int kind, int number, EventLookupCache& lookups) {
+void Perform_EventInWalk(CInstance* self, int kind, int number, EventLookupCache& lookups)
+{
     if (self == nullptr || !Event_PassesRoomChangeFilter(self, kind)) return;
     const int objectIndex = self->object_index;
     if (lookups.generation != g_ObjectEventsGeneration || lookups.objectIndex != objectIndex ||
-        lookups.kind != kind || lookups.number != number) {
+        lookups.kind != kind || lookups.number != number)
+    {
         lookups.owner = nullptr;
         lookups.event = FindEventRecursive(objectIndex, kind, number, &lookups.owner);
         lookups.generation = g_ObjectEventsGeneration;
@@ -111,9 +135,11 @@ void Perform_EventInWalk(CInstance* self, int kind, int number, EventLookupCache
     RunFoundEvent(self, self, lookups.event, lookups.owner, kind, number);
 }
 
-void Perform_Event_All(int kind, int number) {
+void Perform_Event_All(int kind, int number)
+{
     if (RoomChangePending() || g_RunRoom == nullptr) return;
-    for (CInstance* instance = g_RunRoom->active.head; instance != nullptr;) {
+    for (CInstance* instance = g_RunRoom->active.head; instance != nullptr;)
+    {
         CInstance* next = instance->next;
         if (!instance->marked && !instance->deactivated && Event_PassesRoomChangeFilter(instance, kind))
             PerformEvent(instance, instance, instance->object_index, kind, number);

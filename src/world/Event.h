@@ -14,7 +14,8 @@ class CInstance;
 class CObjectQB;
 
 // Event kinds; the object tables are numbered 0..11.
-enum EventType : int {
+enum EventType : int
+{
     EVENT_CREATE = 0,
     EVENT_DESTROY = 1,
     EVENT_ALARM = 2,
@@ -26,8 +27,8 @@ enum EventType : int {
     EVENT_DRAW = 8,
     EVENT_KEYPRESS = 9,
     EVENT_KEYRELEASE = 10,
-    EVENT_TRIGGER = 11,  // read from the container, never performed
-    EVENT_TIMELINE_MOMENT = 100000,  // only as the current event kind
+    EVENT_TRIGGER = 11,             // read from the container, never performed
+    EVENT_TIMELINE_MOMENT = 100000, // only as the current event kind
 };
 
 // Step event numbers.
@@ -36,7 +37,8 @@ constexpr int EVENT_STEP_BEGIN = 1;
 constexpr int EVENT_STEP_END = 2;
 
 // Other event numbers.
-enum OtherEventNumber : int {
+enum OtherEventNumber : int
+{
     OTHER_OUTSIDE_ROOM = 0,
     OTHER_INTERSECT_BOUNDARY = 1,
     OTHER_GAME_START = 2,
@@ -58,8 +60,9 @@ enum OtherEventNumber : int {
 // Deepest nesting of events; the next one is refused with a fatal report.
 constexpr int EVENT_MAX_DEPTH = 32;
 
-class CEvent {
-public:
+class CEvent
+{
+  public:
     CEvent() = default;
     virtual ~CEvent();
     CEvent(const CEvent&) = delete;
@@ -77,14 +80,15 @@ public:
     // Gives the event code and marks it present (loaders, tests).
     void SetCode(CCode* newCode);
 
-    CCode* code = nullptr;         // owned
-    const char* marker = nullptr;  // set when loaded with compiled code
+    CCode* code = nullptr;        // owned
+    const char* marker = nullptr; // set when loaded with compiled code
 };
 
 // The event lookups of one walk over instances: asked again for the same
 // (object, kind, number), the lookup answers from here while
 // g_ObjectEventsGeneration stands.
-struct EventLookupCache {
+struct EventLookupCache
+{
     uint64_t generation = UINT64_MAX;
     int objectIndex = -1;
     int kind = -1;

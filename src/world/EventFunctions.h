@@ -8,7 +8,8 @@ class CInstance;
 void F_EventInherited(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_EventPerform(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_EventUser(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_EventPerformObject(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_EventPerformObject(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
 void F_AlarmSet(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_AlarmGet(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 

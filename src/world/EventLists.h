@@ -11,14 +11,16 @@
 constexpr int EVENT_LIST_NUMBERS = 256;
 
 // The objects of one (kind, number), in ascending index.
-struct EventObjectList {
+struct EventObjectList
+{
     int count = 0;
     int capacity = 0;
-    std::vector<int> objects;  // capacity entries; the first count are in use
+    std::vector<int> objects; // capacity entries; the first count are in use
 };
 
 // One pair of objects of which `a`'s collision event (own or inherited) names `b`.
-struct CollisionPair {
+struct CollisionPair
+{
     int a;
     int b;
     CObjectQB* objectA;

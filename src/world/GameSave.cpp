@@ -17,8 +17,14 @@ void F_GameSaveBuffer(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {
 // Stands in for loading a saved game from a buffer.
 void F_GameLoadBuffer(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
-void F_TransitionDefine(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(-1.0); }
-void F_TransitionExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(-1.0); }
+void F_TransitionDefine(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetReal(-1.0);
+}
+void F_TransitionExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetReal(-1.0);
+}
 
 // The save and transition rows of the "Game.." family, in the family's fixed
 // order: compiled game code calls built-ins by index.
@@ -31,4 +37,7 @@ const FunctionTableEntry kGameSaveFunctions[] = {
     {"transition_exists", F_TransitionExists, 1, 0},
 };
 
-void InitFunctions_GameSave() { Function_AddTable(kGameSaveFunctions); }
+void InitFunctions_GameSave()
+{
+    Function_AddTable(kGameSaveFunctions);
+}

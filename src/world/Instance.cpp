@@ -12,36 +12,45 @@
 
 Hash<CInstance> g_InstanceHash(512);
 
-namespace {
+namespace
+{
 
 // Rounds to the nearest integer, ties to even, as the processor does by default.
-int RoundEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+int RoundEven(double value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
 
 // Stores a float, answering whether it changed (NaN on either side counts as a change).
-bool StoreChanged(float& field, float value) {
+bool StoreChanged(float& field, float value)
+{
     if (field == value) return false;
     field = value;
     return true;
 }
 
-void LeaveObjectLists(CInstance& instance) {
+void LeaveObjectLists(CInstance& instance)
+{
     if (instance.object != nullptr) instance.object->RemoveInstance(&instance);
 }
 
 // Unlinks every hash node that still holds the instance.
-void LeaveInstanceHash(CInstance* instance) {
+void LeaveInstanceHash(CInstance* instance)
+{
     HashNode<CInstance>* node = g_InstanceHash.BucketOf(static_cast<uint32_t>(instance->id)).first;
-    while (node != nullptr) {
+    while (node != nullptr)
+    {
         HashNode<CInstance>* next = node->next;
         if (node->value == instance) g_InstanceHash.DeleteNode(node, HASH_FREE_KEEP);
         node = next;
     }
 }
 
-}  // namespace
+} // namespace
 
 CInstance::CInstance(float newX, float newY, int newId, int newObjectIndex, bool addToObjectLists)
-    : ZxObjectBase(g_UserVariables.instanceSlotCount, VALUE_KIND_UNSET), creationStamp(g_EventStamp) {
+    : ZxObjectBase(g_UserVariables.instanceSlotCount, VALUE_KIND_UNSET), creationStamp(g_EventStamp)
+{
     // Without an object record these cleared values are what the instance keeps.
     visible = false;
     sprite_index = 0;
@@ -57,11 +66,14 @@ CInstance::CInstance(float newX, float newY, int newId, int newObjectIndex, bool
     objectClass = 1;
 }
 
-CInstance::~CInstance() {
+CInstance::~CInstance()
+{
     // While an object change is pending the instance is still in the lists of
     // its previous object.
-    if (previousObject != nullptr) previousObject->RemoveInstance(this);
-    else LeaveObjectLists(*this);
+    if (previousObject != nullptr)
+        previousObject->RemoveInstance(this);
+    else
+        LeaveObjectLists(*this);
     // Nothing may reach a deleted instance: not the pending lists, not the hash.
     Instance_RemoveFromPendingLists(this);
     LeaveInstanceHash(this);
@@ -69,7 +81,8 @@ CInstance::~CInstance() {
     // hand them out yet; the base clears the object slot table entry.
 }
 
-void CInstance::Assign(const CInstance& from, bool joinObjectLists) {
+void CInstance::Assign(const CInstance& from, bool joinObjectLists)
+{
     LeaveObjectLists(*this);
     carriedOver = false;
     id = from.id;
@@ -111,7 +124,8 @@ void CInstance::Assign(const CInstance& from, bool joinObjectLists) {
     std::copy(std::begin(from.alarm), std::end(from.alarm), std::begin(alarm));
     if (properties != nullptr && from.properties != nullptr) properties->CopyFrom(*from.properties);
     const int32_t shared = std::min(slotCount, from.slotCount);
-    for (int32_t i = 0; i < shared; ++i) slots[i] = from.slots[i];
+    for (int32_t i = 0; i < shared; ++i)
+        slots[i] = from.slots[i];
     marked = from.marked;
     deactivated = from.deactivated;
     path_index = from.path_index;
@@ -131,10 +145,12 @@ void CInstance::Assign(const CInstance& from, bool joinObjectLists) {
     outside = from.outside;
 }
 
-void CInstance::Compute_BoundingBox() {
+void CInstance::Compute_BoundingBox()
+{
     const int collisionSprite = mask_index >= 0 ? mask_index : sprite_index;
     const CSprite* sprite = Sprite_Data(collisionSprite);
-    if (sprite == nullptr) {
+    if (sprite == nullptr)
+    {
         bbox_left = bbox_right = static_cast<int>(x);
         bbox_top = bbox_bottom = static_cast<int>(y);
         precise = false;
@@ -144,7 +160,8 @@ void CInstance::Compute_BoundingBox() {
     const double sl = sprite->bboxLeft, st = sprite->bboxTop, sr = sprite->bboxRight, sb = sprite->bboxBottom;
     const double ox = sprite->xOrigin, oy = sprite->yOrigin;
     const double xs = image_xscale, ys = image_yscale, px = x, py = y;
-    if (image_angle == 0.0f) {
+    if (image_angle == 0.0f)
+    {
         int left = RoundEven((sl - ox) * xs + px);
         int right = RoundEven((sr - sl + 1) * xs + left);
         if (left > right) std::swap(left, right);
@@ -155,7 +172,9 @@ void CInstance::Compute_BoundingBox() {
         bbox_top = top;
         bbox_right = right - 1;
         bbox_bottom = bottom - 1;
-    } else {
+    }
+    else
+    {
         const double x1 = (std::min(sl, sr) - ox) * xs, x2 = (std::max(sl, sr) - ox + 1) * xs;
         const double y1 = (std::min(st, sb) - oy) * ys, y2 = (std::max(st, sb) - oy + 1) * ys;
         const double radians = static_cast<double>(image_angle) * 3.1415927410125732 / 180.0;
@@ -169,10 +188,12 @@ void CInstance::Compute_BoundingBox() {
     bboxDirty = false;
 }
 
-void CInstance::SetSpriteIndex(int sprite) {
+void CInstance::SetSpriteIndex(int sprite)
+{
     sprite_index = sprite;
     int frames = 0;
-    if (Sprite_Exists(sprite)) {
+    if (Sprite_Exists(sprite))
+    {
         GetSkeletonInstance();
         frames = GetImageNumber();
     }
@@ -180,7 +201,8 @@ void CInstance::SetSpriteIndex(int sprite) {
     if (std::trunc(image_index) >= static_cast<float>(frames)) image_index = 0;
 }
 
-void CInstance::SetObjectIndex(int newObject, bool addToObjectLists) {
+void CInstance::SetObjectIndex(int newObject, bool addToObjectLists)
+{
     object_index = newObject == -1 ? 0 : newObject;
     LeaveObjectLists(*this);
     object = Object_FindByIndex(newObject);
@@ -190,7 +212,8 @@ void CInstance::SetObjectIndex(int newObject, bool addToObjectLists) {
     bboxDirty = true;
 }
 
-void CInstance::TakeObjectDefaults() {
+void CInstance::TakeObjectDefaults()
+{
     mask_index = object->mask;
     depth = static_cast<float>(object->depth);
     solid = object->Solid();
@@ -199,48 +222,65 @@ void CInstance::TakeObjectDefaults() {
     SetSpriteIndex(object->sprite);
 }
 
-void CInstance::SetMaskIndex(int mask) {
+void CInstance::SetMaskIndex(int mask)
+{
     if (mask_index == mask) return;
     mask_index = mask;
     bboxDirty = true;
 }
 
-void CInstance::SetImageXScale(float scale) {
+void CInstance::SetImageXScale(float scale)
+{
     if (StoreChanged(image_xscale, scale)) bboxDirty = true;
 }
 
-void CInstance::SetImageYScale(float scale) {
+void CInstance::SetImageYScale(float scale)
+{
     if (StoreChanged(image_yscale, scale)) bboxDirty = true;
 }
 
-void CInstance::SetImageAngle(float angle) {
+void CInstance::SetImageAngle(float angle)
+{
     if (StoreChanged(image_angle, angle)) bboxDirty = true;
 }
 
-void CInstance::SetPosition(float newX, float newY) {
+void CInstance::SetPosition(float newX, float newY)
+{
     if (x == newX && y == newY) return;
     x = newX;
     y = newY;
     bboxDirty = true;
 }
 
-int CInstance::GetAlarm(int n) const { return n >= 0 && n < INSTANCE_ALARM_COUNT ? alarm[n] : -1; }
+int CInstance::GetAlarm(int n) const
+{
+    return n >= 0 && n < INSTANCE_ALARM_COUNT ? alarm[n] : -1;
+}
 
-void CInstance::SetAlarm(int n, int value) {
+void CInstance::SetAlarm(int n, int value)
+{
     if (n >= 0 && n < INSTANCE_ALARM_COUNT) alarm[n] = value;
 }
 
-void CInstance::SetPathPosition(float position) { path_position = std::clamp(position, 0.0f, 1.0f); }
+void CInstance::SetPathPosition(float position)
+{
+    path_position = std::clamp(position, 0.0f, 1.0f);
+}
 
-void CInstance::SetPathPositionPrevious(float position) {
+void CInstance::SetPathPositionPrevious(float position)
+{
     path_positionprevious = std::clamp(position, 0.0f, 1.0f);
 }
 
 // Skeleton sprites come with the skeleton-animation subsystem; until then no
 // instance has a skeleton state.
-CSkeletonInstance* CInstance::GetSkeletonInstance() { return skeleton; }
+CSkeletonInstance* CInstance::GetSkeletonInstance()
+{
+    return skeleton;
+}
 
-int CInstance::GetImageNumber() const {
+int CInstance::GetImageNumber() const
+{
     const CSprite* sprite = Sprite_Data(sprite_index);
     return sprite != nullptr ? sprite->frameCount : 0;
 }
@@ -249,20 +289,35 @@ int CInstance::GetImageNumber() const {
 // instance has a body to build or rebuild.
 void CInstance::CreatePhysicsBody(CRoom*) {}
 
-void CInstance::RebuildPhysics(CRoom* room) {
+void CInstance::RebuildPhysics(CRoom* room)
+{
     if (object != nullptr && object->physicsOn) CreatePhysicsBody(room);
 }
 
-void InstanceHash_Insert(int id, CInstance* instance) { g_InstanceHash.Insert(static_cast<uint32_t>(id), instance); }
+void InstanceHash_Insert(int id, CInstance* instance)
+{
+    g_InstanceHash.Insert(static_cast<uint32_t>(id), instance);
+}
 
-void InstanceHash_Remove(int id) { g_InstanceHash.Delete(static_cast<uint32_t>(id), HASH_FREE_KEEP); }
+void InstanceHash_Remove(int id)
+{
+    g_InstanceHash.Delete(static_cast<uint32_t>(id), HASH_FREE_KEEP);
+}
 
-void InstanceHash_Delete(int id, HashFreeMode mode) { g_InstanceHash.Delete(static_cast<uint32_t>(id), mode); }
+void InstanceHash_Delete(int id, HashFreeMode mode)
+{
+    g_InstanceHash.Delete(static_cast<uint32_t>(id), mode);
+}
 
-void InstanceHash_Clear(HashFreeMode mode) { g_InstanceHash.Clear(mode); }
+void InstanceHash_Clear(HashFreeMode mode)
+{
+    g_InstanceHash.Clear(mode);
+}
 
-void InstanceHash_Free() {
-    while (g_InstanceHash.count > 0) {
+void InstanceHash_Free()
+{
+    while (g_InstanceHash.count > 0)
+    {
         HashIterator<CInstance> walk{};
         CInstance* instance = HashIterator_First(&g_InstanceHash, &walk);
         if (instance == nullptr) break;
@@ -271,7 +326,8 @@ void InstanceHash_Free() {
     g_InstanceHash.Clear(HASH_FREE_KEEP);
 }
 
-CInstance* Instance_FindById(int id) {
+CInstance* Instance_FindById(int id)
+{
     if (id < 0) return nullptr;
     return g_InstanceHash.Find(static_cast<uint32_t>(id));
 }

@@ -17,8 +17,9 @@ class CRoom;
 
 constexpr int INSTANCE_ALARM_COUNT = 12;
 
-class CInstance : public ZxObjectBase {
-public:
+class CInstance : public ZxObjectBase
+{
+  public:
     // An instance of object_index at (x, y) with the object's defaults; joins the
     // object's instance lists when asked. The caller enters it in the instance hash.
     CInstance(float x, float y, int id, int object_index, bool addToObjectLists);
@@ -75,7 +76,7 @@ public:
     void ChangeObject(int object);
     void ApplyObjectChange();
 
-    bool bboxDirty = true;     // box must be recomputed before it is read
+    bool bboxDirty = true; // box must be recomputed before it is read
     bool visible = true;
     bool solid = false;
     bool persistent = false;
@@ -87,7 +88,7 @@ public:
     int64_t creationStamp = 0; // event stamp when the instance was made
     int id = 0;
     int object_index = 0;
-    CObjectQB* object = nullptr;  // null when object_index names no object
+    CObjectQB* object = nullptr; // null when object_index names no object
     CPhysicsObject* physicsBody = nullptr;
     CSkeletonInstance* skeleton = nullptr;
     int sprite_index = -1;
@@ -99,7 +100,7 @@ public:
     float image_alpha = 1;
     int image_blend = 0xFFFFFF;
     int mask_index = -1;
-    bool precise = false;  // the collision sprite wants per-pixel tests
+    bool precise = false; // the collision sprite wants per-pixel tests
     float x = 0;
     float y = 0;
     float xstart = 0;
@@ -113,7 +114,7 @@ public:
     float gravity = 0;
     float hspeed = 0;
     float vspeed = 0;
-    int bbox_left = 0;  // inclusive box in room pixels
+    int bbox_left = 0; // inclusive box in room pixels
     int bbox_top = 0;
     int bbox_right = 0;
     int bbox_bottom = 0;
@@ -125,7 +126,7 @@ public:
     float path_scale = 1;
     float path_orientation = 0;
     int path_endaction = 0;
-    float pathAnchorX = 0;  // room position the path's coordinates start from
+    float pathAnchorX = 0; // room position the path's coordinates start from
     float pathAnchorY = 0;
     int timeline_index = -1;
     float timelinePositionPrevious = 0;
@@ -133,16 +134,16 @@ public:
     float timeline_speed = 1;
     bool timeline_running = false;
     bool timeline_loop = false;
-    bool outside = false;            // was outside the room at the last Other stage
-    CCode* creationCode = nullptr;   // room-instance creation code (not owned)
-    CObjectQB* previousObject = nullptr;  // object before a pending object change
-    int mouseState = 2;              // bits 0-1 now (1 over, 2 not), bits 2-3 the change
+    bool outside = false;                // was outside the room at the last Other stage
+    CCode* creationCode = nullptr;       // room-instance creation code (not owned)
+    CObjectQB* previousObject = nullptr; // object before a pending object change
+    int mouseState = 2;                  // bits 0-1 now (1 over, 2 not), bits 2-3 the change
     int layerId = -1;
     bool onLayer = false;
-    CInstance* next = nullptr;  // links of the room list the instance is in
+    CInstance* next = nullptr; // links of the room list the instance is in
     CInstance* previous = nullptr;
     float depth = 0;
-    float listDepth = 0;  // depth at the last insertion into its room list
+    float listDepth = 0; // depth at the last insertion into its room list
 };
 
 // Instances by id: 512 buckets, each chain in insertion order.

@@ -14,14 +14,17 @@
 #include "world/PendingInstances.h"
 #include "world/Room.h"
 
-namespace {
+namespace
+{
 
 // A message followed by a number in decimal, as a non-fatal report.
-void ReportWithNumber(const char* message, int number) {
+void ReportWithNumber(const char* message, int number)
+{
     Error_Report((std::string(message) + std::to_string(number)).c_str(), false);
 }
 
-void DestroyOnce(CInstance* instance) {
+void DestroyOnce(CInstance* instance)
+{
     if (instance->destroyDone) return;
     instance->destroyDone = true;
     Perform_Event(instance, instance, EVENT_DESTROY, 0);
@@ -30,19 +33,23 @@ void DestroyOnce(CInstance* instance) {
 
 // Calls `act` on every instance of the run room's active list whose precise
 // point test hits (x, y), reading the next link first.
-template <typename Act> void ForEachAtPosition(float x, float y, Act act) {
+template <typename Act> void ForEachAtPosition(float x, float y, Act act)
+{
     if (g_RunRoom == nullptr) return;
-    for (CInstance* instance = g_RunRoom->active.head; instance != nullptr;) {
+    for (CInstance* instance = g_RunRoom->active.head; instance != nullptr;)
+    {
         CInstance* next = instance->next;
         if (instance->Collision_Point(x, y, true)) act(instance);
         instance = next;
     }
 }
 
-}  // namespace
+} // namespace
 
-CInstance* Command_Create(int object, float x, float y) {
-    if (!Object_Exists(object)) {
+CInstance* Command_Create(int object, float x, float y)
+{
+    if (!Object_Exists(object))
+    {
         ReportWithNumber("Creating instance for non-existing object: ", object);
         return nullptr;
     }
@@ -53,17 +60,21 @@ CInstance* Command_Create(int object, float x, float y) {
     return instance;
 }
 
-int Instance_CreateId(float x, float y, int object) {
+int Instance_CreateId(float x, float y, int object)
+{
     CInstance* instance = Command_Create(object, x, y);
     return instance != nullptr ? instance->id : -1;
 }
 
-void Command_Destroy(CInstance* instance) {
+void Command_Destroy(CInstance* instance)
+{
     if (instance != nullptr) DestroyOnce(instance);
 }
 
-void Command_Change(CInstance* instance, int object, bool performEvents) {
-    if (!Object_Exists(object)) {
+void Command_Change(CInstance* instance, int object, bool performEvents)
+{
+    if (!Object_Exists(object))
+    {
         ReportWithNumber("Asking to change into non-existing object: ", object);
         return;
     }
@@ -73,19 +84,23 @@ void Command_Change(CInstance* instance, int object, bool performEvents) {
     if (performEvents) Perform_Event(instance, instance, EVENT_CREATE, 0);
 }
 
-void Command_SetSprite(CInstance* instance, int sprite) {
-    if (!Sprite_Exists(sprite)) {
+void Command_SetSprite(CInstance* instance, int sprite)
+{
+    if (!Sprite_Exists(sprite))
+    {
         ReportWithNumber("Setting instance to non-existing sprite: ", sprite);
         return;
     }
     instance->SetSpriteIndex(sprite);
 }
 
-void F_InstanceCreate(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_InstanceCreate(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     result.SetReal(Instance_CreateId(ZXGF(args, 0), ZXGF(args, 1), ZXGI32(args, 2)));
 }
 
-void F_InstanceCopy(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_InstanceCopy(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args)
+{
     result.SetReal(-1);
     if (self == nullptr || g_RunRoom == nullptr) return;
     CInstance* copy = g_RunRoom->AddInstance(self->x, self->y, self->object_index);
@@ -93,30 +108,39 @@ void F_InstanceCopy(ScriptValue& result, CInstance* self, CInstance*, int, Scrip
     copy->Assign(*self, true);
     copy->id = newId;
     g_DepthChangeList.AddUnique(copy);
-    if (ZXGB(args, 0)) {
+    if (ZXGB(args, 0))
+    {
         Perform_Event(copy, copy, EVENT_CREATE, 0);
         copy->created = true;
     }
     result.SetReal(newId);
 }
 
-void F_InstanceChange(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_InstanceChange(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args)
+{
     Command_Change(self, ZXGI32(args, 0), ZXGB(args, 1));
 }
 
-void F_InstanceDestroy(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue*) { Command_Destroy(self); }
+void F_InstanceDestroy(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue*)
+{
+    Command_Destroy(self);
+}
 
-void F_InstanceSprite(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_InstanceSprite(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args)
+{
     if (self != nullptr) Command_SetSprite(self, ZXGI32(args, 0));
 }
 
-void F_PositionDestroy(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PositionDestroy(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
     ForEachAtPosition(ZXGF(args, 0), ZXGF(args, 1), DestroyOnce);
 }
 
-void F_PositionChange(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PositionChange(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
     const int object = ZXGI32(args, 2);
-    if (!Object_Exists(object)) {
+    if (!Object_Exists(object))
+    {
         ReportWithNumber("Asking to change into non-existing object: ", object);
         return;
     }
@@ -125,11 +149,13 @@ void F_PositionChange(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* ar
                       [&](CInstance* instance) { Command_Change(instance, object, performEvents); });
 }
 
-void F_PositionEmpty(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PositionEmpty(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     result.SetReal(Command_PositionMeeting(ZXGF(args, 0), ZXGF(args, 1), INSTANCE_ALL) ? 0.0 : 1.0);
 }
 
-void F_PositionMeeting(ScriptValue& result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+void F_PositionMeeting(ScriptValue& result, CInstance* self, CInstance* other, int, ScriptValue* args)
+{
     int target = Instance_ResolveSelfOther(ZXGI32(args, 2), self, other);
     result.SetReal(Command_PositionMeeting(ZXGF(args, 0), ZXGF(args, 1), target) ? 1.0 : 0.0);
 }
@@ -137,15 +163,14 @@ void F_PositionMeeting(ScriptValue& result, CInstance* self, CInstance* other, i
 // The creation and change rows of the "Game.." family, in the family's fixed
 // order: compiled game code calls built-ins by index.
 const FunctionTableEntry kInstanceLifecycleFunctions[] = {
-    {"instance_create", F_InstanceCreate, 3, 0},
-    {"instance_copy", F_InstanceCopy, 1, 0},
-    {"instance_change", F_InstanceChange, 2, 0},
-    {"instance_destroy", F_InstanceDestroy, 0, 0},
-    {"instance_sprite", F_InstanceSprite, 1, 0},
-    {"position_empty", F_PositionEmpty, 2, 0},
-    {"position_meeting", F_PositionMeeting, 3, 0},
-    {"position_destroy", F_PositionDestroy, 2, 0},
+    {"instance_create", F_InstanceCreate, 3, 0},   {"instance_copy", F_InstanceCopy, 1, 0},
+    {"instance_change", F_InstanceChange, 2, 0},   {"instance_destroy", F_InstanceDestroy, 0, 0},
+    {"instance_sprite", F_InstanceSprite, 1, 0},   {"position_empty", F_PositionEmpty, 2, 0},
+    {"position_meeting", F_PositionMeeting, 3, 0}, {"position_destroy", F_PositionDestroy, 2, 0},
     {"position_change", F_PositionChange, 4, 0},
 };
 
-void InitFunctions_InstanceLifecycle() { Function_AddTable(kInstanceLifecycleFunctions); }
+void InitFunctions_InstanceLifecycle()
+{
+    Function_AddTable(kInstanceLifecycleFunctions);
+}

@@ -13,63 +13,66 @@
 #include "world/Instance.h"
 #include "world/PendingInstances.h"
 
-namespace {
+namespace
+{
 
 // ---- plain fields ----
 
-template <float CInstance::*Field>
-bool GV_Float(CInstance* self, int, ScriptValue* out) {
+template <float CInstance::*Field> bool GV_Float(CInstance* self, int, ScriptValue* out)
+{
     return Var_OutReal(out, self->*Field);
 }
-template <float CInstance::*Field>
-bool SV_Float(CInstance* self, int, const ScriptValue* in) {
+template <float CInstance::*Field> bool SV_Float(CInstance* self, int, const ScriptValue* in)
+{
     self->*Field = static_cast<float>(Var_Real(in));
     return true;
 }
-template <int CInstance::*Field>
-bool GV_Int(CInstance* self, int, ScriptValue* out) {
+template <int CInstance::*Field> bool GV_Int(CInstance* self, int, ScriptValue* out)
+{
     return Var_OutReal(out, self->*Field);
 }
-template <int CInstance::*Field>
-bool SV_IntFloatRounded(CInstance* self, int, const ScriptValue* in) {
+template <int CInstance::*Field> bool SV_IntFloatRounded(CInstance* self, int, const ScriptValue* in)
+{
     self->*Field = Var_RoundFloat(Var_Real(in));
     return true;
 }
-template <bool CInstance::*Field>
-bool GV_Flag(CInstance* self, int, ScriptValue* out) {
+template <bool CInstance::*Field> bool GV_Flag(CInstance* self, int, ScriptValue* out)
+{
     return Var_OutReal(out, self->*Field ? 1 : 0);
 }
-template <bool CInstance::*Field>
-bool SV_FlagNonZero(CInstance* self, int, const ScriptValue* in) {
+template <bool CInstance::*Field> bool SV_FlagNonZero(CInstance* self, int, const ScriptValue* in)
+{
     self->*Field = Var_FlagNonZero(Var_Real(in));
     return true;
 }
-template <bool CInstance::*Field>
-bool SV_FlagAbove(CInstance* self, int, const ScriptValue* in) {
+template <bool CInstance::*Field> bool SV_FlagAbove(CInstance* self, int, const ScriptValue* in)
+{
     self->*Field = Var_FlagAbove(Var_Real(in));
     return true;
 }
 
 // A float setter of the instance, by member function.
-template <void (CInstance::*Set)(float)>
-bool SV_FloatThrough(CInstance* self, int, const ScriptValue* in) {
+template <void (CInstance::*Set)(float)> bool SV_FloatThrough(CInstance* self, int, const ScriptValue* in)
+{
     (self->*Set)(static_cast<float>(Var_Real(in)));
     return true;
 }
 // An int setter of the instance, given the float-rounded value.
-template <void (CInstance::*Set)(int)>
-bool SV_IntThrough(CInstance* self, int, const ScriptValue* in) {
+template <void (CInstance::*Set)(int)> bool SV_IntThrough(CInstance* self, int, const ScriptValue* in)
+{
     (self->*Set)(Var_RoundFloat(Var_Real(in)));
     return true;
 }
 
 // ---- position ----
 
-bool SV_X(CInstance* self, int, const ScriptValue* in) {
+bool SV_X(CInstance* self, int, const ScriptValue* in)
+{
     self->SetPosition(static_cast<float>(Var_Real(in)), self->y);
     return true;
 }
-bool SV_Y(CInstance* self, int, const ScriptValue* in) {
+bool SV_Y(CInstance* self, int, const ScriptValue* in)
+{
     self->SetPosition(self->x, static_cast<float>(Var_Real(in)));
     return true;
 }
@@ -77,18 +80,24 @@ bool SV_Y(CInstance* self, int, const ScriptValue* in) {
 // ---- alarms, depth and bounding box ----
 
 // Indices outside 0..11 (and no index at all) address alarm 0.
-int AlarmIndex(int arrayIndex) { return arrayIndex >= 0 && arrayIndex < INSTANCE_ALARM_COUNT ? arrayIndex : 0; }
+int AlarmIndex(int arrayIndex)
+{
+    return arrayIndex >= 0 && arrayIndex < INSTANCE_ALARM_COUNT ? arrayIndex : 0;
+}
 
-bool GV_Alarm(CInstance* self, int arrayIndex, ScriptValue* out) {
+bool GV_Alarm(CInstance* self, int arrayIndex, ScriptValue* out)
+{
     return Var_OutReal(out, self->GetAlarm(AlarmIndex(arrayIndex)));
 }
-bool SV_Alarm(CInstance* self, int arrayIndex, const ScriptValue* in) {
+bool SV_Alarm(CInstance* self, int arrayIndex, const ScriptValue* in)
+{
     self->SetAlarm(AlarmIndex(arrayIndex), Var_RoundFloat(Var_Real(in)));
     return true;
 }
 
 // A new depth re-sorts the instance in its room list after the stage.
-bool SV_Depth(CInstance* self, int, const ScriptValue* in) {
+bool SV_Depth(CInstance* self, int, const ScriptValue* in)
+{
     float depth = static_cast<float>(Var_Real(in));
     if (depth == self->depth) return true;
     self->depth = depth;
@@ -96,64 +105,107 @@ bool SV_Depth(CInstance* self, int, const ScriptValue* in) {
     return true;
 }
 
-template <int CInstance::*Field>
-bool GV_BoundingBox(CInstance* self, int, ScriptValue* out) {
+template <int CInstance::*Field> bool GV_BoundingBox(CInstance* self, int, ScriptValue* out)
+{
     if (self->bboxDirty) self->Compute_BoundingBox();
     return Var_OutReal(out, self->*Field);
 }
 
 // ---- sprite and image ----
 
-bool GV_ImageSingle(CInstance* self, int, ScriptValue* out) {
+bool GV_ImageSingle(CInstance* self, int, ScriptValue* out)
+{
     return Var_OutReal(out, self->image_speed == 0.0f ? self->image_index : -1.0f);
 }
 // A frame of 0 or more (or NaN) stops the animation on it; a negative value
 // starts the animation again where it stands.
-bool SV_ImageSingle(CInstance* self, int, const ScriptValue* in) {
+bool SV_ImageSingle(CInstance* self, int, const ScriptValue* in)
+{
     double value = Var_Real(in);
-    if (value < 0) {
+    if (value < 0)
+    {
         self->image_speed = 1.0f;
-    } else {
+    }
+    else
+    {
         self->image_index = static_cast<float>(value);
         self->image_speed = 0.0f;
     }
     return true;
 }
 
-bool GV_ImageNumber(CInstance* self, int, ScriptValue* out) { return Var_OutReal(out, self->GetImageNumber()); }
+bool GV_ImageNumber(CInstance* self, int, ScriptValue* out)
+{
+    return Var_OutReal(out, self->GetImageNumber());
+}
 
 // The sprite's size or origin scaled by the instance, 0 without a sprite.
 template <int32_t CSprite::*Measure, float CInstance::*Scale>
-bool GV_SpriteMeasure(CInstance* self, int, ScriptValue* out) {
+bool GV_SpriteMeasure(CInstance* self, int, ScriptValue* out)
+{
     const CSprite* sprite = Sprite_Data(self->sprite_index);
     if (sprite == nullptr) return Var_OutReal(out, 0);
     return Var_OutReal(out, double(static_cast<float>(sprite->*Measure)) * double(self->*Scale));
 }
 
-bool GV_ImageBlend(CInstance* self, int, ScriptValue* out) {
+bool GV_ImageBlend(CInstance* self, int, ScriptValue* out)
+{
     return Var_OutReal(out, static_cast<uint32_t>(self->image_blend));
 }
 
 // ---- process-wide rows ----
 
-bool GV_AsyncLoad(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_AsyncLoad); }
-bool GV_DisplayAA(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_DisplayAA); }
-bool GV_WebglEnabled(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, 1); }
+bool GV_AsyncLoad(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, g_AsyncLoad);
+}
+bool GV_DisplayAA(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, g_DisplayAA);
+}
+bool GV_WebglEnabled(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, 1);
+}
 
 // ---- physics ----
 
 // No physics world or body can exist until the physics subsystem stands, so
 // every physics row answers false and leaves its output untouched, as it does
 // for an instance without a body.
-bool GV_PhysicsUnavailable(CInstance*, int, ScriptValue*) { return false; }
-bool SV_PhysicsUnavailable(CInstance*, int, const ScriptValue*) { return false; }
+bool GV_PhysicsUnavailable(CInstance*, int, ScriptValue*)
+{
+    return false;
+}
+bool SV_PhysicsUnavailable(CInstance*, int, const ScriptValue*)
+{
+    return false;
+}
 
-#define QB_FLOAT(text, field) {text, GV_Float<&CInstance::field>, SV_Float<&CInstance::field>}
-#define QB_FLOAT_THROUGH(text, field, Set) {text, GV_Float<&CInstance::field>, SV_FloatThrough<&CInstance::Set>}
-#define QB_INT_RO(text, field) {text, GV_Int<&CInstance::field>, nullptr}
-#define QB_FLAG(text, field, Set) {text, GV_Flag<&CInstance::field>, Set<&CInstance::field>}
-#define QB_PHY_RW(text) {text, GV_PhysicsUnavailable, SV_PhysicsUnavailable}
-#define QB_PHY_RO(text) {text, GV_PhysicsUnavailable, nullptr}
+#define QB_FLOAT(text, field)                                                                                \
+    {                                                                                                        \
+        text, GV_Float<&CInstance::field>, SV_Float<&CInstance::field>                                       \
+    }
+#define QB_FLOAT_THROUGH(text, field, Set)                                                                   \
+    {                                                                                                        \
+        text, GV_Float<&CInstance::field>, SV_FloatThrough<&CInstance::Set>                                  \
+    }
+#define QB_INT_RO(text, field)                                                                               \
+    {                                                                                                        \
+        text, GV_Int<&CInstance::field>, nullptr                                                             \
+    }
+#define QB_FLAG(text, field, Set)                                                                            \
+    {                                                                                                        \
+        text, GV_Flag<&CInstance::field>, Set<&CInstance::field>                                             \
+    }
+#define QB_PHY_RW(text)                                                                                      \
+    {                                                                                                        \
+        text, GV_PhysicsUnavailable, SV_PhysicsUnavailable                                                   \
+    }
+#define QB_PHY_RO(text)                                                                                      \
+    {                                                                                                        \
+        text, GV_PhysicsUnavailable, nullptr                                                                 \
+    }
 
 const BuiltInRow kInstanceRows[] = {
     {"x", GV_Float<&CInstance::x>, SV_X},
@@ -250,7 +302,7 @@ const BuiltInRow kWebglRows[] = {
 #undef QB_PHY_RW
 #undef QB_PHY_RO
 
-}  // namespace
+} // namespace
 
 const BuiltInRowTable g_InstanceRows = kInstanceRows;
 const BuiltInRowTable g_WebglRows = kWebglRows;

@@ -7,6 +7,9 @@ void Layer_BuildFromRoom(CRoom*) {}
 
 void Layer_AddInstance(CInstance*) {}
 
-void Layer_RemoveInstance(CInstance* instance) { instance->onLayer = false; }
+void Layer_RemoveInstance(CInstance* instance)
+{
+    instance->onLayer = false;
+}
 
 void Layer_FreeAll() {}

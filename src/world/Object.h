@@ -25,8 +25,9 @@ constexpr uint32_t OBJECT_FLAG_PERSISTENT = 4;
 // nodes that reads the next node before acting on the current one would) and
 // may remove: a removal leaves a hole that walks step over, and the holes are
 // closed once no walk is on the list and they outnumber the instances.
-class CInstanceList {
-public:
+class CInstanceList
+{
+  public:
     CInstanceList() = default;
     CInstanceList(const CInstanceList&) = delete;
     CInstanceList& operator=(const CInstanceList&) = delete;
@@ -39,18 +40,21 @@ public:
     bool Contains(const CInstance* instance) const;
 
     // A walk in list order; while one lives the array keeps its places.
-    class Iterator {
-    public:
-        Iterator() = default;  // the end
+    class Iterator
+    {
+      public:
+        Iterator() = default; // the end
         explicit Iterator(const CInstanceList* list);
-        ~Iterator() {
+        ~Iterator()
+        {
             if (list != nullptr) list->EndWalk();
         }
         Iterator(const Iterator&) = delete;
         Iterator& operator=(const Iterator&) = delete;
 
         CInstance* operator*() const { return list->items[position]; }
-        Iterator& operator++() {
+        Iterator& operator++()
+        {
             // The entry decided on may have been taken out meanwhile.
             position = following == kEnd ? kEnd : list->NextLive(following);
             following = Following();
@@ -59,14 +63,16 @@ public:
         bool operator!=(const Iterator&) const { return list != nullptr && position < list->items.size(); }
         // The entry `distance` places ahead (a hole or past the end: null), for
         // fetching what the walk reads next before it gets there.
-        CInstance* Ahead(size_t distance) const {
+        CInstance* Ahead(size_t distance) const
+        {
             const size_t at = position + distance;
             return at < list->items.size() ? list->items[at] : nullptr;
         }
 
-    private:
+      private:
         static constexpr size_t kEnd = SIZE_MAX;
-        size_t Following() const {
+        size_t Following() const
+        {
             if (position >= list->items.size()) return kEnd;
             const size_t next = list->NextLive(position + 1);
             return next < list->items.size() ? next : kEnd;
@@ -81,40 +87,43 @@ public:
     Iterator begin() const { return Iterator(this); }
     Iterator end() const { return Iterator(); }
 
-    int count = 0;  // instances in the list
+    int count = 0; // instances in the list
 
-private:
+  private:
     // The first entry at or after `from` that is no hole (items.size() when none).
-    size_t NextLive(size_t from) const {
-        while (from < items.size() && items[from] == nullptr) ++from;
+    size_t NextLive(size_t from) const
+    {
+        while (from < items.size() && items[from] == nullptr)
+            ++from;
         return from;
     }
     void CloseHoles() const;
     void EndWalk() const;
 
-    mutable std::vector<CInstance*> items;  // null: a hole
+    mutable std::vector<CInstance*> items; // null: a hole
     mutable size_t holes = 0;
-    mutable size_t firstLive = 0;  // every entry before it is a hole
+    mutable size_t firstLive = 0; // every entry before it is a hole
     mutable int walks = 0;
 };
 
-class CObjectQB {
-public:
+class CObjectQB
+{
+  public:
     explicit CObjectQB(int index);
     ~CObjectQB();
     CObjectQB(const CObjectQB&) = delete;
     CObjectQB& operator=(const CObjectQB&) = delete;
 
-    uint32_t flags = OBJECT_FLAG_VISIBLE;  // OBJECT_FLAG_*
+    uint32_t flags = OBJECT_FLAG_VISIBLE; // OBJECT_FLAG_*
     int sprite = -1;
     int depth = 0;
-    int parent = -1;  // parent object index; any negative value means none
+    int parent = -1; // parent object index; any negative value means none
     int mask = -1;
-    char* name = nullptr;  // owned; null when the object has no name
+    char* name = nullptr; // owned; null when the object has no name
     int index;
     bool physicsOn = false;
     bool sensor = false;
-    int shape = 0;  // 0 circle, 1 box, 2 polygon
+    int shape = 0; // 0 circle, 1 box, 2 polygon
     int group = 0;
     float density = 0.5f;
     float restitution = 0.1f;
@@ -124,11 +133,11 @@ public:
     bool awake = true;
     bool kinematic = false;
     int pointCount = 0;
-    std::vector<float> points;  // pointCount (x, y) pairs
+    std::vector<float> points; // pointCount (x, y) pairs
     CObjectQB* parentRecord = nullptr;
-    std::vector<CEvent*> events[OBJECT_EVENT_KINDS];  // by event number; owned, null when empty
-    CInstanceList instances;           // its own live active instances
-    CInstanceList recursiveInstances;  // its own and its descendants'
+    std::vector<CEvent*> events[OBJECT_EVENT_KINDS]; // by event number; owned, null when empty
+    CInstanceList instances;                         // its own live active instances
+    CInstanceList recursiveInstances;                // its own and its descendants'
 
     bool Solid() const { return (flags & OBJECT_FLAG_SOLID) != 0; }
     bool Visible() const { return (flags & OBJECT_FLAG_VISIBLE) != 0; }

@@ -99,9 +99,13 @@ const FunctionTableEntry kPathFunctions[] = {
     {"mp_grid_to_ds_grid", F_MpGridToDsGrid, 2, 0},
 };
 
-void InitFunctions_Paths() { Function_AddTable(kPathFunctions); }
+void InitFunctions_Paths()
+{
+    Function_AddTable(kPathFunctions);
+}
 
-namespace {
+namespace
+{
 
 // Stands in for the name of a path.
 void F_PathName(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
@@ -202,7 +206,7 @@ void F_PathRescale(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 // Stands in for moving a path.
 void F_PathShift(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
-}  // namespace
+} // namespace
 
 // The path rows of the "Resource.." family, in the family's fixed order:
 // compiled game code calls built-ins by index.
@@ -243,4 +247,7 @@ const FunctionTableEntry kPathResourceFunctions[] = {
     {"path_shift", F_PathShift, 3, 0},
 };
 
-void InitFunctions_PathResources() { Function_AddTable(kPathResourceFunctions); }
+void InitFunctions_PathResources()
+{
+    Function_AddTable(kPathResourceFunctions);
+}

@@ -10,9 +10,11 @@ PointerList<CInstance> g_ObjectChangeList;
 PointerList<CInstance> g_DepthChangeList;
 PointerList<CInstance> g_ActivationList;
 
-namespace {
+namespace
+{
 
-void RemoveFrom(PointerList<CInstance>& list, CInstance* instance) {
+void RemoveFrom(PointerList<CInstance>& list, CInstance* instance)
+{
     int kept = 0;
     for (int i = 0; i < list.count; ++i)
         if (list.items[i] != instance) list.items[kept++] = list.items[i];
@@ -22,7 +24,8 @@ void RemoveFrom(PointerList<CInstance>& list, CInstance* instance) {
 // An instance whose deactivation was applied sits in the room's deactivated
 // list even when its flag has been cleared again during this stage; it joins
 // the active list and its object's lists only when the activation is applied.
-bool InDeactivatedList(const CInstance* instance) {
+bool InDeactivatedList(const CInstance* instance)
+{
     if (g_RunRoom == nullptr) return false;
     for (const CInstance* it = g_RunRoom->deactivated.head; it != nullptr; it = it->next)
         if (it == instance) return true;
@@ -30,34 +33,42 @@ bool InDeactivatedList(const CInstance* instance) {
 }
 
 // Sorted again only when it is in the active list.
-bool InActiveList(const CInstance* instance) {
+bool InActiveList(const CInstance* instance)
+{
     return g_RunRoom != nullptr && !instance->deactivated && !InDeactivatedList(instance);
 }
 
-void ApplyObjectChanges() {
+void ApplyObjectChanges()
+{
     // Applying may list further instances; the count is read on every turn.
-    for (int i = 0; i < g_ObjectChangeList.count; ++i) g_ObjectChangeList.items[i]->ApplyObjectChange();
+    for (int i = 0; i < g_ObjectChangeList.count; ++i)
+        g_ObjectChangeList.items[i]->ApplyObjectChange();
     g_ObjectChangeList.count = 0;
 }
 
-void ApplyDepthChanges() {
-    if (g_RunRoom != nullptr) {
+void ApplyDepthChanges()
+{
+    if (g_RunRoom != nullptr)
+    {
         InstanceList& active = g_RunRoom->active;
         std::vector<CInstance*> moving;
-        for (int i = 0; i < g_DepthChangeList.count; ++i) {
+        for (int i = 0; i < g_DepthChangeList.count; ++i)
+        {
             CInstance* instance = g_DepthChangeList.items[i];
             if (!InActiveList(instance)) continue;
             InstanceList_Remove(active, instance);
             moving.push_back(instance);
         }
-        for (CInstance* instance : moving) InstanceList_InsertByDepth(active, instance);
+        for (CInstance* instance : moving)
+            InstanceList_InsertByDepth(active, instance);
     }
     g_DepthChangeList.count = 0;
 }
 
-}  // namespace
+} // namespace
 
-void CInstance::ChangeObject(int newObject) {
+void CInstance::ChangeObject(int newObject)
+{
     g_ObjectChangeList.AddUnique(this);
     if (previousObject == nullptr) previousObject = object;
     object_index = newObject;
@@ -69,34 +80,41 @@ void CInstance::ChangeObject(int newObject) {
     bboxDirty = true;
 }
 
-void CInstance::ApplyObjectChange() {
-    if (previousObject != nullptr) {
+void CInstance::ApplyObjectChange()
+{
+    if (previousObject != nullptr)
+    {
         previousObject->RemoveInstance(this);
         previousObject = nullptr;
     }
     if (InDeactivatedList(this)) return;
     if (object != nullptr) object->AddInstance(this);
-    if (InActiveList(this)) {
+    if (InActiveList(this))
+    {
         InstanceList_Remove(g_RunRoom->active, this);
         InstanceList_InsertByDepth(g_RunRoom->active, this);
     }
 }
 
-void ApplyPendingInstanceChanges() {
+void ApplyPendingInstanceChanges()
+{
     if (g_ObjectChangeList.count > 0) ApplyObjectChanges();
     if (g_DepthChangeList.count > 0) ApplyDepthChanges();
-    if (g_ActivationList.count > 0) {
+    if (g_ActivationList.count > 0)
+    {
         if (g_RunRoom != nullptr) g_RunRoom->UpdateActive();
         g_ActivationList.count = 0;
     }
 }
 
-void Instance_ClearPendingLists() {
+void Instance_ClearPendingLists()
+{
     g_ObjectChangeList.count = 0;
     g_DepthChangeList.count = 0;
 }
 
-void Instance_RemoveFromPendingLists(CInstance* instance) {
+void Instance_RemoveFromPendingLists(CInstance* instance)
+{
     RemoveFrom(g_ObjectChangeList, instance);
     RemoveFrom(g_DepthChangeList, instance);
     RemoveFrom(g_ActivationList, instance);

@@ -13,12 +13,13 @@
 
 CRoom* g_RunRoom = nullptr;
 
-namespace {
+namespace
+{
 
 const RoomRecord kNoRecord{};
 
-constexpr size_t kRecordBaseWords = 14;     // words 0-13
-constexpr size_t kRecordPhysicsWords = 22;  // words 14-21 from format version 6
+constexpr size_t kRecordBaseWords = 14;    // words 0-13
+constexpr size_t kRecordPhysicsWords = 22; // words 14-21 from format version 6
 constexpr int kPhysicsFormatVersion = 6;
 constexpr int kLayerRoomVersion = 2;
 constexpr size_t kBackgroundWords = 10;
@@ -30,15 +31,19 @@ constexpr size_t kLayerBackgroundWords = 14;
 
 // Reads fixed-size records of the container, word by word, after one bounds
 // check of the whole record.
-class RecordReader {
-public:
+class RecordReader
+{
+  public:
     RecordReader(const ChunkData& data, uint32_t offset, size_t words)
-        : data_(data), offset_(offset), valid_(offset != 0 && data.InContainer(offset, words * 4)) {}
+        : data_(data), offset_(offset), valid_(offset != 0 && data.InContainer(offset, words * 4))
+    {
+    }
     bool Valid() const { return valid_; }
     uint32_t U32(size_t word) const { return *data_.U32At(offset_ + word * 4); }
     int32_t I32(size_t word) const { return static_cast<int32_t>(U32(word)); }
     bool Flag(size_t word) const { return U32(word) != 0; }
-    float F32(size_t word) const {
+    float F32(size_t word) const
+    {
         uint32_t bits = U32(word);
         float value;
         static_assert(sizeof value == sizeof bits);
@@ -46,7 +51,7 @@ public:
         return value;
     }
 
-private:
+  private:
     const ChunkData& data_;
     uint32_t offset_;
     bool valid_;
@@ -54,26 +59,33 @@ private:
 
 // The entry offsets of a list (u32 count, count u32 offsets); nothing when
 // the list does not fit the container.
-std::optional<std::vector<uint32_t>> ReadList(const ChunkData& data, uint32_t offset) {
+std::optional<std::vector<uint32_t>> ReadList(const ChunkData& data, uint32_t offset)
+{
     auto count = data.U32At(offset);
     if (!count || !data.InContainer(size_t{offset} + 4, size_t{*count} * 4)) return std::nullopt;
     std::vector<uint32_t> entries(*count);
-    for (uint32_t i = 0; i < *count; ++i) entries[i] = *data.U32At(size_t{offset} + 4 + size_t{i} * 4);
+    for (uint32_t i = 0; i < *count; ++i)
+        entries[i] = *data.U32At(size_t{offset} + 4 + size_t{i} * 4);
     return entries;
 }
 
 // Whole number toward zero; values no i32 holds end at its limits, NaN at 0.
-int32_t TruncateToInt(float value) {
+int32_t TruncateToInt(float value)
+{
     if (std::isnan(value)) return 0;
     if (value >= 2147483647.0f) return std::numeric_limits<int32_t>::max();
     if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(value);
 }
 
-float AlphaOf(uint32_t colour) { return static_cast<float>(colour >> 24) / 255.0f; }
+float AlphaOf(uint32_t colour)
+{
+    return static_cast<float>(colour >> 24) / 255.0f;
+}
 
 // A background entry (10 words) or the first 10 words of a background layer.
-void FillBackground(CRoomBackground& slot, const RecordReader& entry, int32_t roomWidth, int32_t roomHeight) {
+void FillBackground(CRoomBackground& slot, const RecordReader& entry, int32_t roomWidth, int32_t roomHeight)
+{
     slot.visible = entry.Flag(0);
     slot.foreground = entry.Flag(1);
     slot.background = entry.I32(2);
@@ -87,7 +99,8 @@ void FillBackground(CRoomBackground& slot, const RecordReader& entry, int32_t ro
     slot.alpha = 1.0f;
     slot.xscale = 1.0f;
     slot.yscale = 1.0f;
-    if (entry.Flag(9) && Background_Exists(slot.background)) {
+    if (entry.Flag(9) && Background_Exists(slot.background))
+    {
         const CBackground* background = Background_Data(slot.background);
         if (background->GetWidth() > 0)
             slot.xscale = static_cast<float>(roomWidth) / static_cast<float>(background->GetWidth());
@@ -96,7 +109,8 @@ void FillBackground(CRoomBackground& slot, const RecordReader& entry, int32_t ro
     }
 }
 
-void FillView(CView& view, const RecordReader& entry) {
+void FillView(CView& view, const RecordReader& entry)
+{
     view.enabled = entry.Flag(0);
     view.xview = static_cast<float>(entry.I32(1));
     view.yview = static_cast<float>(entry.I32(2));
@@ -114,7 +128,8 @@ void FillView(CView& view, const RecordReader& entry) {
     view.object = entry.I32(13);
 }
 
-RoomTileRecord ReadTile(const RecordReader& entry) {
+RoomTileRecord ReadTile(const RecordReader& entry)
+{
     RoomTileRecord tile;
     tile.x = entry.I32(0);
     tile.y = entry.I32(1);
@@ -132,10 +147,12 @@ RoomTileRecord ReadTile(const RecordReader& entry) {
 }
 
 // The tile entries of a tile list, in list order; offsets of 0 are skipped.
-bool ReadTiles(const ChunkData& data, uint32_t listOffset, std::vector<RoomTileRecord>& tiles) {
+bool ReadTiles(const ChunkData& data, uint32_t listOffset, std::vector<RoomTileRecord>& tiles)
+{
     auto entries = ReadList(data, listOffset);
     if (!entries) return false;
-    for (uint32_t offset : *entries) {
+    for (uint32_t offset : *entries)
+    {
         if (offset == 0) continue;
         RecordReader entry(data, offset, kTileWords);
         if (!entry.Valid()) return false;
@@ -145,10 +162,12 @@ bool ReadTiles(const ChunkData& data, uint32_t listOffset, std::vector<RoomTileR
 }
 
 // Each placed instance's creation code gets its own code-list entry now.
-bool ReadInstances(const ChunkData& data, uint32_t listOffset, std::vector<RoomInstanceRecord>& instances) {
+bool ReadInstances(const ChunkData& data, uint32_t listOffset, std::vector<RoomInstanceRecord>& instances)
+{
     auto entries = ReadList(data, listOffset);
     if (!entries) return false;
-    for (uint32_t offset : *entries) {
+    for (uint32_t offset : *entries)
+    {
         if (offset == 0) continue;
         RecordReader entry(data, offset, kInstanceWords);
         if (!entry.Valid()) return false;
@@ -167,14 +186,17 @@ bool ReadInstances(const ChunkData& data, uint32_t listOffset, std::vector<RoomI
     return true;
 }
 
-bool ReadLayer(const ChunkData& data, uint32_t offset, const CRoom& room, RoomLayerRecord& layer) {
+bool ReadLayer(const ChunkData& data, uint32_t offset, const CRoom& room, RoomLayerRecord& layer)
+{
     RecordReader head(data, offset, kLayerHeadWords + 1);
     if (!head.Valid()) return false;
     layer.id = head.I32(0);
     layer.kind = head.I32(1);
     layer.depth = static_cast<int32_t>((static_cast<int64_t>(head.I32(2)) + 1) * 100);
-    switch (layer.kind) {
-    case LAYER_BACKGROUND: {
+    switch (layer.kind)
+    {
+    case LAYER_BACKGROUND:
+    {
         RecordReader entry(data, offset, kLayerBackgroundWords);
         if (!entry.Valid()) return false;
         RecordReader fields(data, offset + kLayerHeadWords * 4, kBackgroundWords + 1);
@@ -187,11 +209,13 @@ bool ReadLayer(const ChunkData& data, uint32_t offset, const CRoom& room, RoomLa
         layer.elements.push_back(std::move(element));
         return true;
     }
-    case LAYER_INSTANCES: {
+    case LAYER_INSTANCES:
+    {
         uint32_t count = head.U32(3);
         size_t first = size_t{offset} + (kLayerHeadWords + 1) * 4;
         if (!data.InContainer(first, size_t{count} * 4)) return false;
-        for (uint32_t i = 0; i < count; ++i) {
+        for (uint32_t i = 0; i < count; ++i)
+        {
             RoomLayerElement element;
             element.kind = LAYER_INSTANCES;
             element.instanceId = static_cast<int32_t>(*data.U32At(first + size_t{i} * 4));
@@ -199,7 +223,8 @@ bool ReadLayer(const ChunkData& data, uint32_t offset, const CRoom& room, RoomLa
         }
         return true;
     }
-    case LAYER_TILES: {
+    case LAYER_TILES:
+    {
         uint32_t listOffset = head.U32(3);
         if (listOffset == 0) return true;
         RoomLayerElement element;
@@ -213,19 +238,27 @@ bool ReadLayer(const ChunkData& data, uint32_t offset, const CRoom& room, RoomLa
     }
 }
 
-}  // namespace
+} // namespace
 
-void CView::Reset() {
+void CView::Reset()
+{
     int32_t keptSurface = surfaceId;
     *this = CView{};
     surfaceId = keptSurface;
 }
 
-CRoom::CRoom() { Clear(); }
+CRoom::CRoom()
+{
+    Clear();
+}
 
-CRoom::~CRoom() { Clear(); }
+CRoom::~CRoom()
+{
+    Clear();
+}
 
-void CRoom::Clear() {
+void CRoom::Clear()
+{
     lastTileIndex = -1;
     caption.clear();
     speed = 30;
@@ -234,11 +267,13 @@ void CRoom::Clear() {
     persistent = false;
     colour = 0xC0C0C0;
     showColour = true;
-    for (CRoomBackground& background : backgrounds) background = CRoomBackground{};
+    for (CRoomBackground& background : backgrounds)
+        background = CRoomBackground{};
     viewsEnabled = false;
     clearWindowWithColour = false;
     clearDisplayBuffer = false;
-    for (CView& view : views) view.Reset();
+    for (CView& view : views)
+        view.Reset();
     creationCodeText.reset();
     physicsWorldOn = false;
     ClearActive();
@@ -249,9 +284,13 @@ void CRoom::Clear() {
     record.reset();
 }
 
-void CRoom::SetName(const char* text) { name = text != nullptr ? text : ""; }
+void CRoom::SetName(const char* text)
+{
+    name = text != nullptr ? text : "";
+}
 
-bool CRoom::LoadFromChunk(const ChunkData& data, uint32_t recordOffset) {
+bool CRoom::LoadFromChunk(const ChunkData& data, uint32_t recordOffset)
+{
     Clear();
     record = std::make_shared<RoomRecord>();
     RecordReader words(data, recordOffset, kRecordBaseWords);
@@ -260,7 +299,8 @@ bool CRoom::LoadFromChunk(const ChunkData& data, uint32_t recordOffset) {
     const char* nameText = words.U32(0) != 0 ? data.StringAt(words.U32(0)) : "";
     if (nameText == nullptr) return false;
     SetName(nameText);
-    if (words.U32(1) != 0) {
+    if (words.U32(1) != 0)
+    {
         const char* captionText = data.StringAt(words.U32(1));
         if (captionText == nullptr) return false;
         caption = captionText;
@@ -272,9 +312,11 @@ bool CRoom::LoadFromChunk(const ChunkData& data, uint32_t recordOffset) {
     persistent = words.Flag(5);
     colour = words.U32(6);
     showColour = words.Flag(7);
-    if (g_UseCompiledCode || g_Code.chunkPresent) {
+    if (g_UseCompiledCode || g_Code.chunkPresent)
+    {
         creationCodeText = std::string();
-        if (words.I32(8) != -1) {
+        if (words.I32(8) != -1)
+        {
             ownedCreationCode_ = std::make_unique<CCode>(words.I32(8), 0);
             creationCode = ownedCreationCode_.get();
         }
@@ -285,7 +327,8 @@ bool CRoom::LoadFromChunk(const ChunkData& data, uint32_t recordOffset) {
     clearDisplayBuffer = (flags & 4) == 0;
     int roomVersion = static_cast<int16_t>(flags >> 16);
 
-    if (g_GameHeader.formatVersion >= kPhysicsFormatVersion) {
+    if (g_GameHeader.formatVersion >= kPhysicsFormatVersion)
+    {
         RecordReader physics(data, recordOffset, kRecordPhysicsWords);
         if (!physics.Valid()) return false;
         physicsWorldOn = physics.Flag(14);
@@ -296,7 +339,8 @@ bool CRoom::LoadFromChunk(const ChunkData& data, uint32_t recordOffset) {
 
     auto backgroundList = ReadList(data, words.U32(10));
     if (!backgroundList) return false;
-    for (size_t i = 0; i < backgroundList->size() && i < ROOM_BACKGROUND_COUNT; ++i) {
+    for (size_t i = 0; i < backgroundList->size() && i < ROOM_BACKGROUND_COUNT; ++i)
+    {
         if ((*backgroundList)[i] == 0) continue;
         RecordReader entry(data, (*backgroundList)[i], kBackgroundWords);
         if (!entry.Valid()) return false;
@@ -305,7 +349,8 @@ bool CRoom::LoadFromChunk(const ChunkData& data, uint32_t recordOffset) {
 
     auto viewList = ReadList(data, words.U32(11));
     if (!viewList) return false;
-    for (size_t i = 0; i < viewList->size() && i < ROOM_VIEW_COUNT; ++i) {
+    for (size_t i = 0; i < viewList->size() && i < ROOM_VIEW_COUNT; ++i)
+    {
         if ((*viewList)[i] == 0) continue;
         RecordReader entry(data, (*viewList)[i], kViewWords);
         if (!entry.Valid()) return false;
@@ -315,14 +360,17 @@ bool CRoom::LoadFromChunk(const ChunkData& data, uint32_t recordOffset) {
     if (!ReadInstances(data, words.U32(12), record->instances)) return false;
     if (!ReadTiles(data, words.U32(13), record->tiles)) return false;
 
-    if (roomVersion >= kLayerRoomVersion) {
+    if (roomVersion >= kLayerRoomVersion)
+    {
         RecordReader layerWord(data, recordOffset, kRecordPhysicsWords + 1);
         if (!layerWord.Valid()) return false;
         uint32_t layerList = layerWord.U32(kRecordPhysicsWords);
-        if (layerList != 0) {
+        if (layerList != 0)
+        {
             auto entries = ReadList(data, layerList);
             if (!entries) return false;
-            for (uint32_t offset : *entries) {
+            for (uint32_t offset : *entries)
+            {
                 if (offset == 0) continue;
                 RoomLayerRecord layer;
                 if (!ReadLayer(data, offset, *this, layer)) return false;
@@ -333,7 +381,8 @@ bool CRoom::LoadFromChunk(const ChunkData& data, uint32_t recordOffset) {
     return true;
 }
 
-void CRoom::Assign(const CRoom* source, bool createInstances) {
+void CRoom::Assign(const CRoom* source, bool createInstances)
+{
     Clear();
     if (source == nullptr) return;
     caption = source->caption;
@@ -353,32 +402,40 @@ void CRoom::Assign(const CRoom* source, bool createInstances) {
     viewsEnabled = source->viewsEnabled;
     clearWindowWithColour = source->clearWindowWithColour;
     clearDisplayBuffer = source->clearDisplayBuffer;
-    for (size_t i = 0; i < views.size(); ++i) {
+    for (size_t i = 0; i < views.size(); ++i)
+    {
         int32_t keptSurface = views[i].surfaceId;
         views[i] = source->views[i];
         views[i].surfaceId = keptSurface;
     }
 
-    if (madeAtRunTime) {
+    if (madeAtRunTime)
+    {
         auto own = std::make_shared<RoomRecord>();
         own->speed = source->record != nullptr ? source->record->speed : source->speed;
         own->instances = source->DefinitionInstances();
         own->tiles = source->DefinitionTiles();
         record = std::move(own);
-    } else {
+    }
+    else
+    {
         record = source->record;
     }
     layers = source->layers;
 
-    if (createInstances && source->record != nullptr) {
+    if (createInstances && source->record != nullptr)
+    {
         CreatePlacedInstances(*source->record);
-    } else if (!createInstances && !madeAtRunTime) {
+    }
+    else if (!createInstances && !madeAtRunTime)
+    {
         tiles = source->tiles;
     }
     CopyLiveInstances(*source);
 }
 
-void CRoom::AssignDefinition(const CRoom* source) {
+void CRoom::AssignDefinition(const CRoom* source)
+{
     Assign(source, false);
     if (source == nullptr) return;
     auto own = std::make_shared<RoomRecord>();
@@ -388,15 +445,19 @@ void CRoom::AssignDefinition(const CRoom* source) {
     record = std::move(own);
 }
 
-void CRoom::CreatePlacedInstances(const RoomRecord& source) {
+void CRoom::CreatePlacedInstances(const RoomRecord& source)
+{
     // The layer of each listed id, found once rather than per instance: the
     // first instance layer that lists an id is its layer.
     std::unordered_map<int32_t, int32_t> layerOfId;
-    for (const RoomLayerRecord& layer : layers) {
+    for (const RoomLayerRecord& layer : layers)
+    {
         if (layer.kind != LAYER_INSTANCES) continue;
-        for (const RoomLayerElement& element : layer.elements) layerOfId.emplace(element.instanceId, layer.id);
+        for (const RoomLayerElement& element : layer.elements)
+            layerOfId.emplace(element.instanceId, layer.id);
     }
-    for (const RoomInstanceRecord& placed : source.instances) {
+    for (const RoomInstanceRecord& placed : source.instances)
+    {
         if (placed.objectIndex < 0) continue;
         auto* instance = new CInstance(static_cast<float>(placed.x), static_cast<float>(placed.y), placed.id,
                                        placed.objectIndex, true);
@@ -414,7 +475,8 @@ void CRoom::CreatePlacedInstances(const RoomRecord& source) {
         createdIds.push_back(placed.id);
     }
     tiles.reserve(source.tiles.size());
-    for (const RoomTileRecord& stored : source.tiles) {
+    for (const RoomTileRecord& stored : source.tiles)
+    {
         CTile tile;
         tile.x = static_cast<float>(stored.x);
         tile.y = static_cast<float>(stored.y);
@@ -434,14 +496,17 @@ void CRoom::CreatePlacedInstances(const RoomRecord& source) {
     }
 }
 
-void CRoom::CopyLiveInstances(const CRoom& source) {
-    for (CInstance* from = source.active.head; from != nullptr; from = from->next) {
+void CRoom::CopyLiveInstances(const CRoom& source)
+{
+    for (CInstance* from = source.active.head; from != nullptr; from = from->next)
+    {
         auto* copy = new CInstance(from->x, from->y, from->id, from->object_index, false);
         copy->Assign(*from, true);
         InstanceList_InsertByDepth(active, copy);
         InstanceHash_Insert(copy->id, copy);
     }
-    for (CInstance* from = source.deactivated.head; from != nullptr; from = from->next) {
+    for (CInstance* from = source.deactivated.head; from != nullptr; from = from->next)
+    {
         auto* copy = new CInstance(from->x, from->y, from->id, from->object_index, false);
         copy->Assign(*from, false);
         InstanceList_Append(deactivated, copy);
@@ -449,23 +514,29 @@ void CRoom::CopyLiveInstances(const CRoom& source) {
     }
 }
 
-void CRoom::ScrollBackgrounds() {
-    for (CRoomBackground& background : backgrounds) {
+void CRoom::ScrollBackgrounds()
+{
+    for (CRoomBackground& background : backgrounds)
+    {
         background.x += background.hspeed;
         background.y += background.vspeed;
     }
 }
 
-const std::vector<RoomInstanceRecord>& CRoom::DefinitionInstances() const {
+const std::vector<RoomInstanceRecord>& CRoom::DefinitionInstances() const
+{
     return (record != nullptr ? *record : kNoRecord).instances;
 }
 
-const std::vector<RoomTileRecord>& CRoom::DefinitionTiles() const {
+const std::vector<RoomTileRecord>& CRoom::DefinitionTiles() const
+{
     return (record != nullptr ? *record : kNoRecord).tiles;
 }
 
-int32_t CRoom::FindLayerOfInstance(int32_t id) const {
-    for (const RoomLayerRecord& layer : layers) {
+int32_t CRoom::FindLayerOfInstance(int32_t id) const
+{
+    for (const RoomLayerRecord& layer : layers)
+    {
         if (layer.kind != LAYER_INSTANCES) continue;
         for (const RoomLayerElement& element : layer.elements)
             if (element.instanceId == id) return layer.id;

@@ -18,15 +18,16 @@ class CPhysicsWorld;
 struct ChunkData;
 
 // One background slot of a room.
-struct CRoomBackground {
+struct CRoomBackground
+{
     bool visible = false;
-    bool foreground = false;  // drawn in front of the instances
-    int32_t background = -1;  // background resource index
+    bool foreground = false; // drawn in front of the instances
+    int32_t background = -1; // background resource index
     float x = 0.0f;
     float y = 0.0f;
     bool htiled = true;
     bool vtiled = true;
-    float hspeed = 0.0f;  // scroll speed in pixels per step
+    float hspeed = 0.0f; // scroll speed in pixels per step
     float vspeed = 0.0f;
     float xscale = 1.0f;
     float yscale = 1.0f;
@@ -36,7 +37,8 @@ struct CRoomBackground {
 
 // One view slot of a room: the room rectangle shown and the window rectangle
 // it is shown in.
-struct CView {
+struct CView
+{
     bool enabled = false;
     float xview = 0.0f;
     float yview = 0.0f;
@@ -46,24 +48,25 @@ struct CView {
     int32_t yport = 0;
     int32_t wport = 640;
     int32_t hport = 480;
-    float angle = 0.0f;  // degrees
-    int32_t hborder = 32;  // distance the followed instance keeps from the edges
+    float angle = 0.0f;   // degrees
+    int32_t hborder = 32; // distance the followed instance keeps from the edges
     int32_t vborder = 32;
-    int32_t hspeed = -1;  // greatest movement per step when following; negative: no limit
+    int32_t hspeed = -1; // greatest movement per step when following; negative: no limit
     int32_t vspeed = -1;
-    int32_t object = -1;  // object index or instance id (100000 and up) to follow; -1 none
-    int32_t surfaceId = -1;  // surface the view draws into; survives Clear and Assign
+    int32_t object = -1;    // object index or instance id (100000 and up) to follow; -1 none
+    int32_t surfaceId = -1; // surface the view draws into; survives Clear and Assign
 
     // Back to the defaults above, except the surface id.
     void Reset();
 };
 
 // One run-time tile.
-struct CTile {
+struct CTile
+{
     float x = 0.0f;
     float y = 0.0f;
-    int32_t background = -1;  // background resource it is cut from
-    int32_t left = 0;  // source rectangle in the background
+    int32_t background = -1; // background resource it is cut from
+    int32_t left = 0;        // source rectangle in the background
     int32_t top = 0;
     int32_t width = 0;
     int32_t height = 0;
@@ -71,27 +74,29 @@ struct CTile {
     int32_t id = 0;
     float xscale = 1.0f;
     float yscale = 1.0f;
-    int32_t blend = 0xFFFFFF;  // low 24 bits
+    int32_t blend = 0xFFFFFF; // low 24 bits
     float alpha = 1.0f;
     bool visible = true;
 };
 
 // A placed instance of a room definition (the 9-word ROOM entry). The code
 // word holds the code-list index of the creation code once the room is read.
-struct RoomInstanceRecord {
+struct RoomInstanceRecord
+{
     int32_t x = 0;
     int32_t y = 0;
-    int32_t objectIndex = -1;  // negative: creates nothing
+    int32_t objectIndex = -1; // negative: creates nothing
     int32_t id = 0;
-    int32_t codeIndex = -1;  // code-list index (Code_GetByIndex)
+    int32_t codeIndex = -1; // code-list index (Code_GetByIndex)
     float xscale = 1.0f;
     float yscale = 1.0f;
-    uint32_t colour = 0xFFFFFFFF;  // low 24 bits blend, bits 24-31 alpha 0-255
+    uint32_t colour = 0xFFFFFFFF; // low 24 bits blend, bits 24-31 alpha 0-255
     float angle = 0.0f;
 };
 
 // A tile of a room definition (the 12-word ROOM entry).
-struct RoomTileRecord {
+struct RoomTileRecord
+{
     int32_t x = 0;
     int32_t y = 0;
     int32_t background = -1;
@@ -103,37 +108,46 @@ struct RoomTileRecord {
     int32_t id = 0;
     float xscale = 1.0f;
     float yscale = 1.0f;
-    uint32_t colour = 0xFFFFFFFF;  // low 24 bits blend, bits 24-31 alpha 0-255
+    uint32_t colour = 0xFFFFFFFF; // low 24 bits blend, bits 24-31 alpha 0-255
 };
 
 // What a room was read from: shared by a definition and its run-time copies;
 // a room made at run time (or given another room's layout) has one of its own.
-struct RoomRecord {
+struct RoomRecord
+{
     int32_t speed = 30;
-    std::vector<RoomInstanceRecord> instances;  // placement order
+    std::vector<RoomInstanceRecord> instances; // placement order
     std::vector<RoomTileRecord> tiles;
 };
 
-enum RoomLayerKind : int32_t { LAYER_BACKGROUND = 1, LAYER_INSTANCES = 2, LAYER_TILES = 3 };
+enum RoomLayerKind : int32_t
+{
+    LAYER_BACKGROUND = 1,
+    LAYER_INSTANCES = 2,
+    LAYER_TILES = 3
+};
 
 // One element of a layer record; which payload counts depends on the kind.
-struct RoomLayerElement {
+struct RoomLayerElement
+{
     int32_t kind = 0;
-    CRoomBackground background;          // kind 1
-    int32_t instanceId = -1;             // kind 2
-    std::vector<RoomTileRecord> tiles;   // kind 3
+    CRoomBackground background;        // kind 1
+    int32_t instanceId = -1;           // kind 2
+    std::vector<RoomTileRecord> tiles; // kind 3
 };
 
 // A layer as read from the ROOM chunk, kept for building the run layers.
-struct RoomLayerRecord {
+struct RoomLayerRecord
+{
     int32_t id = 0;
     int32_t kind = 0;
-    int32_t depth = 0;  // (stored depth + 1) x 100
-    std::vector<RoomLayerElement> elements;  // container order
+    int32_t depth = 0;                      // (stored depth + 1) x 100
+    std::vector<RoomLayerElement> elements; // container order
 };
 
 // A list of instances linked through their next/previous fields.
-struct InstanceList {
+struct InstanceList
+{
     CInstance* head = nullptr;
     CInstance* tail = nullptr;
     int32_t count = 0;
@@ -148,20 +162,21 @@ struct InstanceList {
 constexpr int ROOM_BACKGROUND_COUNT = 8;
 constexpr int ROOM_VIEW_COUNT = 8;
 
-class CRoom {
-public:
+class CRoom
+{
+  public:
     CRoom();
     ~CRoom();
     CRoom(const CRoom&) = delete;
     CRoom& operator=(const CRoom&) = delete;
 
-    int32_t lastTileIndex = -1;  // cache of the tile last found by id
-    std::string caption;         // empty: no room caption
-    int32_t speed = 30;          // steps per second
-    int32_t width = 640;         // room size in pixels
+    int32_t lastTileIndex = -1; // cache of the tile last found by id
+    std::string caption;        // empty: no room caption
+    int32_t speed = 30;         // steps per second
+    int32_t width = 640;        // room size in pixels
     int32_t height = 480;
     bool persistent = false;
-    uint32_t colour = 0xC0C0C0;  // red + green*256 + blue*65536
+    uint32_t colour = 0xC0C0C0; // red + green*256 + blue*65536
     bool showColour = true;
     std::array<CRoomBackground, ROOM_BACKGROUND_COUNT> backgrounds;
     bool viewsEnabled = false;
@@ -170,17 +185,17 @@ public:
     std::array<CView, ROOM_VIEW_COUNT> views;
     // None, or the empty text whenever the game's code is available.
     std::optional<std::string> creationCodeText;
-    CCode* creationCode = nullptr;  // shared, never owned: copies refer to the definition's
+    CCode* creationCode = nullptr; // shared, never owned: copies refer to the definition's
     bool physicsWorldOn = false;
     int32_t gravityX = 0;
     int32_t gravityY = 0;
     float pixelsToMetres = 0.0f;
-    InstanceList active;       // live instances in play, ascending list depth
-    InstanceList deactivated;  // in order of deactivation
-    std::vector<int32_t> createdIds;  // ids Assign created, in placement order
+    InstanceList active;             // live instances in play, ascending list depth
+    InstanceList deactivated;        // in order of deactivation
+    std::vector<int32_t> createdIds; // ids Assign created, in placement order
     std::shared_ptr<RoomRecord> record;
-    CPhysicsWorld* physicsWorld = nullptr;  // owned
-    std::vector<CTile> tiles;  // run-time tiles
+    CPhysicsWorld* physicsWorld = nullptr; // owned
+    std::vector<CTile> tiles;              // run-time tiles
     std::string name;
     bool madeAtRunTime = false;
     std::vector<RoomLayerRecord> layers;
@@ -224,7 +239,7 @@ public:
     // The id of the instance layer that lists the id, -1 when none does.
     int32_t FindLayerOfInstance(int32_t id) const;
 
-private:
+  private:
     void ClearList(InstanceList& list);
     void DeleteFromList(InstanceList& list, CInstance* instance);
     void CreatePlacedInstances(const RoomRecord& source);

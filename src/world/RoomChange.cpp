@@ -30,44 +30,56 @@ int32_t g_RoomIndex = 0;
 std::vector<CRoom*> g_RunRooms;
 std::vector<CInstance*> g_PersistentCarry;
 
-namespace {
+namespace
+{
 
 constexpr size_t kCarryStartCapacity = 10;
 
 RoomChangeHooks s_hooks;
 
-void RunHook(void (*hook)()) {
+void RunHook(void (*hook)())
+{
     if (hook != nullptr) hook();
 }
 
-void FatalRoomError(const std::string& text) {
+void FatalRoomError(const std::string& text)
+{
     Error_Report(text.c_str(), true);
     RoomRequest = ROOM_REQUEST_QUIT;
 }
 
-void RequestRoom(int32_t room) {
+void RequestRoom(int32_t room)
+{
     RoomRequest = room;
     g_RunState.transitionKind = 0;
     if (!Room_Exists(room)) FatalRoomError("Unexisting room number: " + std::to_string(room));
 }
 
 // A persistent room entered again: its instances rejoin their objects and the hash.
-void RejoinInstances(CRoom* room) {
-    for (CInstance* instance = room->active.head; instance != nullptr; instance = instance->next) {
+void RejoinInstances(CRoom* room)
+{
+    for (CInstance* instance = room->active.head; instance != nullptr; instance = instance->next)
+    {
         if (instance->object != nullptr) instance->object->AddInstance(instance);
         InstanceHash_Insert(instance->id, instance);
     }
 }
 
 // Each carried copy replaces the placed instance of its id, or joins the room.
-void ReceiveCarriedInstances(CRoom* room) {
-    for (CInstance* copy : g_PersistentCarry) {
+void ReceiveCarriedInstances(CRoom* room)
+{
+    for (CInstance* copy : g_PersistentCarry)
+    {
         CInstance* receiver = room->active.head;
-        while (receiver != nullptr && receiver->id != copy->id) receiver = receiver->next;
-        if (receiver != nullptr) {
+        while (receiver != nullptr && receiver->id != copy->id)
+            receiver = receiver->next;
+        if (receiver != nullptr)
+        {
             receiver->Assign(*copy, true);
             receiver->RebuildPhysics(room);
-        } else {
+        }
+        else
+        {
             receiver = new CInstance(copy->x, copy->y, copy->id, copy->object_index, false);
             receiver->Assign(*copy, true);
             receiver->RebuildPhysics(room);
@@ -83,11 +95,14 @@ void ReceiveCarriedInstances(CRoom* room) {
 }
 
 // Create events and creation codes of the placed instances, in placement order.
-void CreatePlacedInstances(CRoom* room) {
-    for (int32_t id : room->createdIds) {
+void CreatePlacedInstances(CRoom* room)
+{
+    for (int32_t id : room->createdIds)
+    {
         CInstance* instance = Instance_FindById(id);
         if (instance == nullptr) continue;
-        if (instance->carriedOver) {
+        if (instance->carriedOver)
+        {
             instance->carriedOver = false;
             continue;
         }
@@ -101,7 +116,8 @@ void CreatePlacedInstances(CRoom* room) {
     room->createdIds.shrink_to_fit();
 }
 
-void RunRoomCreationCode(CRoom* room) {
+void RunRoomCreationCode(CRoom* room)
+{
     // Code runs on an instance, so the room's code gets a temporary one that
     // is in no list (the object model's global object is no instance).
     auto* self = new CInstance(0.0f, 0.0f, 0, 0, false);
@@ -110,16 +126,19 @@ void RunRoomCreationCode(CRoom* room) {
     if (Platform_IsHeadless()) Error_ExitProcess(0);
 }
 
-void PerformOnRoom(CRoom* room, int number) {
+void PerformOnRoom(CRoom* room, int number)
+{
     Perform_Event_All(EVENT_OTHER, number);
     room->RemoveMarked();
 }
 
 // Persistent instances leave as copies in the carry array; the originals are marked.
-void CarryPersistentInstances(CRoom* room) {
+void CarryPersistentInstances(CRoom* room)
+{
     g_PersistentCarry.clear();
     g_PersistentCarry.reserve(kCarryStartCapacity);
-    for (CInstance* instance = room->active.head; instance != nullptr; instance = instance->next) {
+    for (CInstance* instance = room->active.head; instance != nullptr; instance = instance->next)
+    {
         if (instance->marked || instance->deactivated || !instance->persistent) continue;
         auto* copy = new CInstance(instance->x, instance->y, instance->id, instance->object_index, false);
         copy->Assign(*instance, false);
@@ -130,8 +149,10 @@ void CarryPersistentInstances(CRoom* room) {
 
 // A kept room's remaining instances leave their objects, layers and the hash
 // but stay in its lists for the next visit.
-void SetPersistentRoomAside(CRoom* room) {
-    for (CInstance* instance = room->active.head; instance != nullptr; instance = instance->next) {
+void SetPersistentRoomAside(CRoom* room)
+{
+    for (CInstance* instance = room->active.head; instance != nullptr; instance = instance->next)
+    {
         if (instance->marked || instance->deactivated || instance->persistent) continue;
         if (instance->object != nullptr) instance->object->RemoveInstance(instance);
         Layer_RemoveInstance(instance);
@@ -139,41 +160,62 @@ void SetPersistentRoomAside(CRoom* room) {
     }
 }
 
-void DeleteRunRoom(CRoom* room) {
+void DeleteRunRoom(CRoom* room)
+{
     for (CRoom*& slot : g_RunRooms)
         if (slot == room) slot = nullptr;
     delete room;
 }
 
-}  // namespace
+} // namespace
 
-void RoomChange_SetHooks(const RoomChangeHooks& hooks) { s_hooks = hooks; }
+void RoomChange_SetHooks(const RoomChangeHooks& hooks)
+{
+    s_hooks = hooks;
+}
 
-void Command_RoomGoto(int32_t room, int32_t) { RequestRoom(room); }
+void Command_RoomGoto(int32_t room, int32_t)
+{
+    RequestRoom(room);
+}
 
-void Command_RoomPrevious(int32_t transition) {
-    if (g_RoomIndex == Room_First()) {
+void Command_RoomPrevious(int32_t transition)
+{
+    if (g_RoomIndex == Room_First())
+    {
         FatalRoomError("Moving to previous room before the first room.");
         return;
     }
     Command_RoomGoto(Room_Previous(g_RoomIndex), transition);
 }
 
-void Command_RoomNext(int32_t transition) {
-    if (g_RoomIndex == Room_Last()) {
+void Command_RoomNext(int32_t transition)
+{
+    if (g_RoomIndex == Room_Last())
+    {
         FatalRoomError("Moving to next room after the last room.");
         return;
     }
     Command_RoomGoto(Room_Next(g_RoomIndex), transition);
 }
 
-void Command_RoomRestart(int32_t) { RequestRoom(g_RoomIndex); }
+void Command_RoomRestart(int32_t)
+{
+    RequestRoom(g_RoomIndex);
+}
 
-void Command_EndGame() { RoomRequest = ROOM_REQUEST_END_GAME; }
+void Command_EndGame()
+{
+    RoomRequest = ROOM_REQUEST_END_GAME;
+}
 
-void Command_RestartGame() { RoomRequest = ROOM_REQUEST_RESTART_GAME; }
+void Command_RestartGame()
+{
+    RoomRequest = ROOM_REQUEST_RESTART_GAME;
+}
 
-void StartRoom(int32_t roomIndex, bool gameStart) {
+void StartRoom(int32_t roomIndex, bool gameStart)
+{
     RoomRequest = ROOM_REQUEST_NONE;
     if (gameStart) RunHook(s_hooks.clearInput);
     Effects_ClearAll();
@@ -183,10 +225,13 @@ void StartRoom(int32_t roomIndex, bool gameStart) {
     CRoom* kept = roomIndex >= 0 ? g_RunRooms[static_cast<size_t>(roomIndex)] : nullptr;
     bool reused = kept != nullptr;
     CRoom* room = kept;
-    if (reused) {
+    if (reused)
+    {
         g_RunRoom = room;
         RejoinInstances(room);
-    } else {
+    }
+    else
+    {
         room = new CRoom();
         if (roomIndex >= 0) g_RunRooms[static_cast<size_t>(roomIndex)] = room;
         g_RunRoom = room;
@@ -198,11 +243,13 @@ void StartRoom(int32_t roomIndex, bool gameStart) {
     if (!reused) CreatePlacedInstances(room);
     room->RemoveMarked();
     if (gameStart) PerformOnRoom(room, OTHER_GAME_START);
-    if (!reused && room->creationCodeText.has_value() && room->creationCode != nullptr) RunRoomCreationCode(room);
+    if (!reused && room->creationCodeText.has_value() && room->creationCode != nullptr)
+        RunRoomCreationCode(room);
     PerformOnRoom(room, OTHER_ROOM_START);
 }
 
-void Room_End(bool endingGame) {
+void Room_End(bool endingGame)
+{
     Layer_FreeAll();
     CRoom* room = g_RunRoom;
     if (room == nullptr) return;
@@ -215,18 +262,23 @@ void Room_End(bool endingGame) {
     RunHook(s_hooks.clearVirtualKeys);
     CarryPersistentInstances(room);
     room->RemoveMarked();
-    if (room->persistent) {
+    if (room->persistent)
+    {
         SetPersistentRoomAside(room);
-    } else {
+    }
+    else
+    {
         DeleteRunRoom(room);
         g_RunRoom = nullptr;
     }
     g_ActivationList.count = 0;
 }
 
-void EndGame() {
+void EndGame()
+{
     Room_End(true);
-    for (CRoom* room : g_RunRooms) delete room;
+    for (CRoom* room : g_RunRooms)
+        delete room;
     g_RunRooms.clear();
     g_RunRoom = nullptr;
     if (!Extension_Finalise()) return;
@@ -238,34 +290,42 @@ void EndGame() {
     GC_Collect(nullptr);
 }
 
-void PersistentCarry_Clear() {
-    for (CInstance* copy : g_PersistentCarry) delete copy;
+void PersistentCarry_Clear()
+{
+    for (CInstance* copy : g_PersistentCarry)
+        delete copy;
     g_PersistentCarry.clear();
     g_PersistentCarry.shrink_to_fit();
 }
 
-void F_RoomGoto(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomGoto(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
     Command_RoomGoto(ZXGI32(args, 0), g_RunState.transitionKind);
 }
 
-void F_RoomGotoPrevious(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {
+void F_RoomGotoPrevious(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+{
     Command_RoomPrevious(g_RunState.transitionKind);
 }
 
-void F_RoomGotoNext(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {
+void F_RoomGotoNext(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+{
     Command_RoomNext(g_RunState.transitionKind);
 }
 
-void F_RoomRestart(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {
+void F_RoomRestart(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+{
     Command_RoomRestart(g_RunState.transitionKind);
 }
 
-void F_RoomPrevious(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomPrevious(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     int32_t room = ZXGI32(args, 0);
     result.SetReal(!Room_Exists(room) || room == Room_First() ? -1 : Room_Previous(room));
 }
 
-void F_RoomNext(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomNext(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
     int32_t room = ZXGI32(args, 0);
     result.SetReal(!Room_Exists(room) || room == Room_Last() ? -1 : Room_Next(room));
 }
@@ -273,12 +333,12 @@ void F_RoomNext(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* a
 // The room rows of the "Game.." family, in the family's fixed order: compiled
 // game code calls built-ins by index.
 const FunctionTableEntry kRoomChangeFunctions[] = {
-    {"room_goto", F_RoomGoto, 1, 0},
-    {"room_goto_previous", F_RoomGotoPrevious, 0, 0},
-    {"room_goto_next", F_RoomGotoNext, 0, 0},
-    {"room_previous", F_RoomPrevious, 1, 0},
-    {"room_next", F_RoomNext, 1, 0},
-    {"room_restart", F_RoomRestart, 0, 0},
+    {"room_goto", F_RoomGoto, 1, 0},          {"room_goto_previous", F_RoomGotoPrevious, 0, 0},
+    {"room_goto_next", F_RoomGotoNext, 0, 0}, {"room_previous", F_RoomPrevious, 1, 0},
+    {"room_next", F_RoomNext, 1, 0},          {"room_restart", F_RoomRestart, 0, 0},
 };
 
-void InitFunctions_RoomChange() { Function_AddTable(kRoomChangeFunctions); }
+void InitFunctions_RoomChange()
+{
+    Function_AddTable(kRoomChangeFunctions);
+}

@@ -30,7 +30,8 @@ void Command_RestartGame();
 // cleared at a game start, the virtual keys are dropped when a room ends and
 // the cursor is put back when the game ends. The runner installs them at
 // start-up; an entry left null does nothing.
-struct RoomChangeHooks {
+struct RoomChangeHooks
+{
     void (*clearInput)() = nullptr;
     void (*clearVirtualKeys)() = nullptr;
     void (*resetCursor)() = nullptr;

@@ -2,7 +2,8 @@
 
 #include "core/BuiltInFunction.h"
 
-namespace {
+namespace
+{
 
 // Stands in for the name of a room.
 void F_RoomName(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
@@ -61,7 +62,7 @@ void F_RoomTileAddExt(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {
 // Stands in for deleting every tile of a room.
 void F_RoomTileClear(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
-}  // namespace
+} // namespace
 
 // The room rows of the "Resource.." family, in the family's fixed order:
 // compiled game code calls built-ins by index.
@@ -89,4 +90,7 @@ const FunctionTableEntry kRoomFunctions[] = {
     {"room_tile_clear", F_RoomTileClear, 1, 0},
 };
 
-void InitFunctions_Rooms() { Function_AddTable(kRoomFunctions); }
+void InitFunctions_Rooms()
+{
+    Function_AddTable(kRoomFunctions);
+}

@@ -10,10 +10,12 @@
 #include "world/Room.h"
 #include "world/RoomList.h"
 
-namespace {
+namespace
+{
 
 // Compacts the pending depth-change list over a deleted instance.
-void DropFromDepthChangeList(CInstance* instance) {
+void DropFromDepthChangeList(CInstance* instance)
+{
     PointerList<CInstance>& list = g_DepthChangeList;
     int kept = 0;
     for (int i = 0; i < list.count; ++i)
@@ -21,7 +23,8 @@ void DropFromDepthChangeList(CInstance* instance) {
     list.count = kept;
 }
 
-bool ListHolds(const InstanceList& list, const CInstance* instance) {
+bool ListHolds(const InstanceList& list, const CInstance* instance)
+{
     for (const CInstance* it = list.head; it != nullptr; it = it->next)
         if (it == instance) return true;
     return false;
@@ -29,47 +32,59 @@ bool ListHolds(const InstanceList& list, const CInstance* instance) {
 
 // The list is in ascending list depth when each list depth is at least the
 // one before it; a NaN depth breaks the order for good.
-bool ExtendsOrder(const CInstance* last, float depth) {
+bool ExtendsOrder(const CInstance* last, float depth)
+{
     return depth == depth && (last == nullptr || last->listDepth <= depth);
 }
 
-void StopIndexing(InstanceList& list) {
+void StopIndexing(InstanceList& list)
+{
     list.ordered = false;
     list.depthTails.clear();
 }
 
-void LinkAfter(InstanceList& list, CInstance* after, CInstance* instance) {
+void LinkAfter(InstanceList& list, CInstance* after, CInstance* instance)
+{
     CInstance* before = after != nullptr ? after->next : list.head;
-    if (before == nullptr) {
+    if (before == nullptr)
+    {
         InstanceList_Append(list, instance);
         return;
     }
     instance->next = before;
     instance->previous = after;
-    if (after != nullptr) after->next = instance;
-    else list.head = instance;
+    if (after != nullptr)
+        after->next = instance;
+    else
+        list.head = instance;
     before->previous = instance;
     ++list.count;
 }
 
 // The instance after which a depth-ordered insert goes: the last one whose
 // list depth is not above `depth`, found by walking from the head.
-CInstance* WalkToPlace(const InstanceList& list, float depth) {
+CInstance* WalkToPlace(const InstanceList& list, float depth)
+{
     CInstance* after = nullptr;
-    for (CInstance* it = list.head; it != nullptr && it->listDepth <= depth; it = it->next) after = it;
+    for (CInstance* it = list.head; it != nullptr && it->listDepth <= depth; it = it->next)
+        after = it;
     return after;
 }
 
-}  // namespace
+} // namespace
 
-void InstanceList_InsertByDepth(InstanceList& list, CInstance* instance) {
+void InstanceList_InsertByDepth(InstanceList& list, CInstance* instance)
+{
     const float depth = instance->depth;
     if (list.ordered && depth != depth) StopIndexing(list);
     CInstance* after;
-    if (list.ordered) {
+    if (list.ordered)
+    {
         auto above = list.depthTails.upper_bound(depth);
         after = above == list.depthTails.begin() ? nullptr : std::prev(above)->second;
-    } else {
+    }
+    else
+    {
         after = WalkToPlace(list, depth);
     }
     // Inserting keeps the order; Append (called for the tail) indexes the instance.
@@ -79,41 +94,58 @@ void InstanceList_InsertByDepth(InstanceList& list, CInstance* instance) {
     if (list.ordered && !tail) list.depthTails[depth] = instance;
 }
 
-void InstanceList_Append(InstanceList& list, CInstance* instance) {
-    if (list.ordered) {
-        if (ExtendsOrder(list.tail, instance->listDepth)) list.depthTails[instance->listDepth] = instance;
-        else StopIndexing(list);
+void InstanceList_Append(InstanceList& list, CInstance* instance)
+{
+    if (list.ordered)
+    {
+        if (ExtendsOrder(list.tail, instance->listDepth))
+            list.depthTails[instance->listDepth] = instance;
+        else
+            StopIndexing(list);
     }
     instance->previous = list.tail;
     instance->next = nullptr;
-    if (list.tail != nullptr) list.tail->next = instance;
-    else list.head = instance;
+    if (list.tail != nullptr)
+        list.tail->next = instance;
+    else
+        list.head = instance;
     list.tail = instance;
     ++list.count;
 }
 
-void InstanceList_Remove(InstanceList& list, CInstance* instance) {
-    if (list.ordered) {
+void InstanceList_Remove(InstanceList& list, CInstance* instance)
+{
+    if (list.ordered)
+    {
         auto entry = list.depthTails.find(instance->listDepth);
-        if (entry != list.depthTails.end() && entry->second == instance) {
+        if (entry != list.depthTails.end() && entry->second == instance)
+        {
             CInstance* previous = instance->previous;
-            if (previous != nullptr && previous->listDepth == instance->listDepth) entry->second = previous;
-            else list.depthTails.erase(entry);
+            if (previous != nullptr && previous->listDepth == instance->listDepth)
+                entry->second = previous;
+            else
+                list.depthTails.erase(entry);
         }
     }
-    if (instance->previous != nullptr) instance->previous->next = instance->next;
-    else list.head = instance->next;
-    if (instance->next != nullptr) instance->next->previous = instance->previous;
-    else list.tail = instance->previous;
+    if (instance->previous != nullptr)
+        instance->previous->next = instance->next;
+    else
+        list.head = instance->next;
+    if (instance->next != nullptr)
+        instance->next->previous = instance->previous;
+    else
+        list.tail = instance->previous;
     instance->next = nullptr;
     instance->previous = nullptr;
-    if (--list.count == 0) {
+    if (--list.count == 0)
+    {
         list.ordered = true;
         list.depthTails.clear();
     }
 }
 
-CInstance* CRoom::AddInstance(float x, float y, int32_t objectIndex) {
+CInstance* CRoom::AddInstance(float x, float y, int32_t objectIndex)
+{
     ++g_LastInstanceId;
     auto* instance = new CInstance(x, y, g_LastInstanceId, objectIndex, true);
     instance->CreatePhysicsBody(this);
@@ -123,22 +155,27 @@ CInstance* CRoom::AddInstance(float x, float y, int32_t objectIndex) {
     return instance;
 }
 
-void CRoom::DeleteInstance(CInstance* instance) {
+void CRoom::DeleteInstance(CInstance* instance)
+{
     DeleteFromList(ListHolds(deactivated, instance) ? deactivated : active, instance);
 }
 
-void CRoom::DeleteFromList(InstanceList& list, CInstance* instance) {
+void CRoom::DeleteFromList(InstanceList& list, CInstance* instance)
+{
     Layer_RemoveInstance(instance);
     InstanceHash_Remove(instance->id);
     InstanceList_Remove(list, instance);
     delete instance;
 }
 
-void CRoom::RemoveMarked() {
+void CRoom::RemoveMarked()
+{
     CInstance* instance = active.head;
-    while (instance != nullptr) {
+    while (instance != nullptr)
+    {
         CInstance* next = instance->next;
-        if (instance->marked) {
+        if (instance->marked)
+        {
             DropFromDepthChangeList(instance);
             DeleteFromList(active, instance);
         }
@@ -146,11 +183,14 @@ void CRoom::RemoveMarked() {
     }
 }
 
-void CRoom::UpdateActive() {
+void CRoom::UpdateActive()
+{
     CInstance* instance = deactivated.head;
-    while (instance != nullptr) {
+    while (instance != nullptr)
+    {
         CInstance* next = instance->next;
-        if (!instance->deactivated) {
+        if (!instance->deactivated)
+        {
             InstanceList_Remove(deactivated, instance);
             InstanceList_InsertByDepth(active, instance);
             if (instance->object != nullptr) instance->object->AddInstance(instance);
@@ -158,9 +198,11 @@ void CRoom::UpdateActive() {
         instance = next;
     }
     instance = active.head;
-    while (instance != nullptr) {
+    while (instance != nullptr)
+    {
         CInstance* next = instance->next;
-        if (instance->deactivated) {
+        if (instance->deactivated)
+        {
             InstanceList_Remove(active, instance);
             InstanceList_Append(deactivated, instance);
             if (instance->object != nullptr) instance->object->RemoveInstance(instance);
@@ -169,10 +211,18 @@ void CRoom::UpdateActive() {
     }
 }
 
-void CRoom::ClearActive() { ClearList(active); }
+void CRoom::ClearActive()
+{
+    ClearList(active);
+}
 
-void CRoom::ClearDeactivated() { ClearList(deactivated); }
+void CRoom::ClearDeactivated()
+{
+    ClearList(deactivated);
+}
 
-void CRoom::ClearList(InstanceList& list) {
-    while (list.head != nullptr) DeleteFromList(list, list.head);
+void CRoom::ClearList(InstanceList& list)
+{
+    while (list.head != nullptr)
+        DeleteFromList(list, list.head);
 }

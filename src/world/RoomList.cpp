@@ -11,10 +11,13 @@ RoomListState g_RoomList;
 int32_t g_LastInstanceId = 0;
 int32_t g_LastTileId = 0;
 
-namespace {
+namespace
+{
 
-void DeleteRooms() {
-    for (CRoom*& room : g_RoomList.rooms) {
+void DeleteRooms()
+{
+    for (CRoom*& room : g_RoomList.rooms)
+    {
         delete room;
         room = nullptr;
     }
@@ -26,13 +29,15 @@ void DeleteRooms() {
 // with exit() in the middle of the start-up, where the room list's vector
 // would go without its rooms. Registered once the first rooms are read, so it
 // runs while every other part of the runner is still there.
-void FreeRoomsAtExit() {
+void FreeRoomsAtExit()
+{
     static const bool registered = std::atexit(DeleteRooms) == 0;
     (void)registered;
 }
 
 // Word position of the order's count in the header, by format version.
-size_t OrderCountWord(int formatVersion) {
+size_t OrderCountWord(int formatVersion)
+{
     if (formatVersion < 8) return 9;
     if (formatVersion <= 9) return 25;
     if (formatVersion == 10) return 26;
@@ -42,23 +47,26 @@ size_t OrderCountWord(int formatVersion) {
     return 32;
 }
 
-}  // namespace
+} // namespace
 
-void Room_Init() {
+void Room_Init()
+{
     DeleteRooms();
     g_RoomList.order.clear();
     g_DisplayState.guiWidth = -1;
     g_DisplayState.guiHeight = -1;
 }
 
-bool Room_Load(const ChunkData& data) {
+bool Room_Load(const ChunkData& data)
+{
     auto count = data.ChunkU32(0);
     if (!count || !data.InChunk(4, size_t{*count} * 4)) return false;
     DeleteRooms();
     FreeRoomsAtExit();
     g_RoomList.rooms.assign(*count, nullptr);
     g_RoomList.names.assign(*count, std::string());
-    for (uint32_t i = 0; i < *count; ++i) {
+    for (uint32_t i = 0; i < *count; ++i)
+    {
         uint32_t offset = *data.ChunkU32(4 + size_t{i} * 4);
         if (offset == 0) continue;
         auto* room = new CRoom();
@@ -69,7 +77,8 @@ bool Room_Load(const ChunkData& data) {
     return true;
 }
 
-bool Room_LoadOrder(const ChunkData& header) {
+bool Room_LoadOrder(const ChunkData& header)
+{
     auto first = header.ChunkU32(0);
     if (!first) return false;
     int formatVersion = static_cast<int>((*first >> 8) & 0xFF);
@@ -82,45 +91,71 @@ bool Room_LoadOrder(const ChunkData& header) {
     return true;
 }
 
-void Room_SetLastInstanceId(int32_t id) { g_LastInstanceId = id; }
+void Room_SetLastInstanceId(int32_t id)
+{
+    g_LastInstanceId = id;
+}
 
-void Room_SetLastTileId(int32_t id) { g_LastTileId = id; }
+void Room_SetLastTileId(int32_t id)
+{
+    g_LastTileId = id;
+}
 
-bool Room_Prepare() { return true; }
+bool Room_Prepare()
+{
+    return true;
+}
 
-int32_t Room_Number() { return static_cast<int32_t>(g_RoomList.rooms.size()); }
+int32_t Room_Number()
+{
+    return static_cast<int32_t>(g_RoomList.rooms.size());
+}
 
-CRoom* Room_Data(int32_t index) {
+CRoom* Room_Data(int32_t index)
+{
     if (index < 0 || index >= Room_Number()) return nullptr;
     return g_RoomList.rooms[static_cast<size_t>(index)];
 }
 
-bool Room_Exists(int32_t index) { return Room_Data(index) != nullptr; }
+bool Room_Exists(int32_t index)
+{
+    return Room_Data(index) != nullptr;
+}
 
-const char* Room_Name(int32_t index) {
+const char* Room_Name(int32_t index)
+{
     if (!Room_Exists(index)) return "<undefined>";
     return g_RoomList.names[static_cast<size_t>(index)].c_str();
 }
 
-int32_t Room_Find(const char* name) {
+int32_t Room_Find(const char* name)
+{
     if (name == nullptr) return -1;
     for (int32_t i = 0; i < Room_Number(); ++i)
         if (Room_Exists(i) && g_RoomList.rooms[static_cast<size_t>(i)]->name == name) return i;
     return -1;
 }
 
-int32_t Room_First() { return g_RoomList.order.empty() ? -1 : g_RoomList.order.front(); }
+int32_t Room_First()
+{
+    return g_RoomList.order.empty() ? -1 : g_RoomList.order.front();
+}
 
-int32_t Room_Last() { return g_RoomList.order.empty() ? -1 : g_RoomList.order.back(); }
+int32_t Room_Last()
+{
+    return g_RoomList.order.empty() ? -1 : g_RoomList.order.back();
+}
 
-int32_t Room_Previous(int32_t room) {
+int32_t Room_Previous(int32_t room)
+{
     const std::vector<int32_t>& order = g_RoomList.order;
     for (size_t i = 1; i < order.size(); ++i)
         if (order[i] == room) return order[i - 1];
     return -1;
 }
 
-int32_t Room_Next(int32_t room) {
+int32_t Room_Next(int32_t room)
+{
     const std::vector<int32_t>& order = g_RoomList.order;
     if (order.size() < 2) return -1;
     for (size_t i = order.size() - 1; i-- > 0;)
@@ -128,7 +163,8 @@ int32_t Room_Next(int32_t room) {
     return -1;
 }
 
-void Room_Free() {
+void Room_Free()
+{
     g_RunRoom = nullptr;
     DeleteRooms();
     g_RoomList.order.clear();

@@ -10,10 +10,11 @@
 struct ChunkData;
 class CRoom;
 
-struct RoomListState {
-    std::vector<CRoom*> rooms;        // definitions; null for an empty slot
-    std::vector<std::string> names;   // parallel to rooms; "" for an empty slot
-    std::vector<int32_t> order;       // room indices
+struct RoomListState
+{
+    std::vector<CRoom*> rooms;      // definitions; null for an empty slot
+    std::vector<std::string> names; // parallel to rooms; "" for an empty slot
+    std::vector<int32_t> order;     // room indices
 };
 extern RoomListState g_RoomList;
 

@@ -6,7 +6,8 @@
 
 RunState g_RunState;
 
-void RunState_Init() {
+void RunState_Init()
+{
     RunState_Free();
     g_RunState.captionScore = new SharedString("Score: '");
     g_RunState.captionLives = new SharedString("Lives: ");
@@ -15,7 +16,8 @@ void RunState_Init() {
     ApplicationSurface = kNoApplicationSurface;
 }
 
-void RunState_Free() {
+void RunState_Free()
+{
     SharedString_ReleaseIfAny(g_RunState.captionScore);
     SharedString_ReleaseIfAny(g_RunState.captionLives);
     SharedString_ReleaseIfAny(g_RunState.captionHealth);

@@ -8,14 +8,15 @@
 
 struct SharedString;
 
-struct RunState {
-    SharedString* captionScore = nullptr;  // null: the caption has no text
+struct RunState
+{
+    SharedString* captionScore = nullptr; // null: the caption has no text
     SharedString* captionLives = nullptr;
     SharedString* captionHealth = nullptr;
     int32_t transitionKind = 0;
     int32_t score = 0;
     bool showScore = true;
-    bool captionSet = false;  // show_score was assigned; game save keeps it
+    bool captionSet = false; // show_score was assigned; game save keeps it
     int32_t lives = -1;
     bool showLives = false;
     double health = 100.0;

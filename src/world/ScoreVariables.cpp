@@ -7,69 +7,110 @@
 #include "world/Event.h"
 #include "world/RunState.h"
 
-namespace {
+namespace
+{
 
-bool GV_Score(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_RunState.score); }
-bool SV_Score(CInstance*, int, const ScriptValue* in) {
+bool GV_Score(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, g_RunState.score);
+}
+bool SV_Score(CInstance*, int, const ScriptValue* in)
+{
     g_RunState.score = Var_Round(Var_Real(in));
     return true;
 }
 
-bool GV_Lives(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_RunState.lives); }
-bool SV_Lives(CInstance*, int, const ScriptValue* in) {
+bool GV_Lives(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, g_RunState.lives);
+}
+bool SV_Lives(CInstance*, int, const ScriptValue* in)
+{
     int32_t old = g_RunState.lives;
     g_RunState.lives = Var_Round(Var_Real(in));
     if (old >= 1 && g_RunState.lives <= 0) Perform_Event_All(EVENT_OTHER, OTHER_NO_MORE_LIVES);
     return true;
 }
 
-bool GV_Health(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_RunState.health); }
-bool SV_Health(CInstance*, int, const ScriptValue* in) {
+bool GV_Health(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, g_RunState.health);
+}
+bool SV_Health(CInstance*, int, const ScriptValue* in)
+{
     double old = g_RunState.health;
     g_RunState.health = Var_Real(in);
     if (old > 0 && g_RunState.health <= 0) Perform_Event_All(EVENT_OTHER, OTHER_NO_MORE_HEALTH);
     return true;
 }
 
-bool GV_ShowScore(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_RunState.showScore); }
-bool SV_ShowScore(CInstance*, int, const ScriptValue* in) {
+bool GV_ShowScore(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, g_RunState.showScore);
+}
+bool SV_ShowScore(CInstance*, int, const ScriptValue* in)
+{
     g_RunState.showScore = Var_FlagAbove(Var_Real(in));
     g_RunState.captionSet = true;
     return true;
 }
 
-bool GV_ShowLives(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_RunState.showLives); }
-bool SV_ShowLives(CInstance*, int, const ScriptValue* in) {
+bool GV_ShowLives(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, g_RunState.showLives);
+}
+bool SV_ShowLives(CInstance*, int, const ScriptValue* in)
+{
     g_RunState.showLives = Var_FlagAbove(Var_Real(in));
     return true;
 }
 
-bool GV_ShowHealth(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_RunState.showHealth); }
-bool SV_ShowHealth(CInstance*, int, const ScriptValue* in) {
+bool GV_ShowHealth(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, g_RunState.showHealth);
+}
+bool SV_ShowHealth(CInstance*, int, const ScriptValue* in)
+{
     g_RunState.showHealth = Var_FlagAbove(Var_Real(in));
     return true;
 }
 
-bool GV_CaptionScore(CInstance*, int, ScriptValue* out) { return Var_OutHolderText(out, g_RunState.captionScore); }
-bool SV_CaptionScore(CInstance*, int, const ScriptValue* in) {
+bool GV_CaptionScore(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutHolderText(out, g_RunState.captionScore);
+}
+bool SV_CaptionScore(CInstance*, int, const ScriptValue* in)
+{
     Var_ShareHolder(&g_RunState.captionScore, in);
     return true;
 }
 
-bool GV_CaptionLives(CInstance*, int, ScriptValue* out) { return Var_OutHolderText(out, g_RunState.captionLives); }
-bool SV_CaptionLives(CInstance*, int, const ScriptValue* in) {
+bool GV_CaptionLives(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutHolderText(out, g_RunState.captionLives);
+}
+bool SV_CaptionLives(CInstance*, int, const ScriptValue* in)
+{
     Var_ShareHolder(&g_RunState.captionLives, in);
     return true;
 }
 
-bool GV_CaptionHealth(CInstance*, int, ScriptValue* out) { return Var_OutHolderText(out, g_RunState.captionHealth); }
-bool SV_CaptionHealth(CInstance*, int, const ScriptValue* in) {
+bool GV_CaptionHealth(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutHolderText(out, g_RunState.captionHealth);
+}
+bool SV_CaptionHealth(CInstance*, int, const ScriptValue* in)
+{
     Var_ShareHolder(&g_RunState.captionHealth, in);
     return true;
 }
 
-bool GV_CursorSprite(CInstance*, int, ScriptValue* out) { return Var_OutReal(out, g_RunState.cursorSprite); }
-bool SV_CursorSprite(CInstance*, int, const ScriptValue* in) {
+bool GV_CursorSprite(CInstance*, int, ScriptValue* out)
+{
+    return Var_OutReal(out, g_RunState.cursorSprite);
+}
+bool SV_CursorSprite(CInstance*, int, const ScriptValue* in)
+{
     g_RunState.cursorSprite = Var_Round(Var_Real(in));
     return true;
 }
@@ -90,7 +131,7 @@ const BuiltInRow kScoreDisplayRows[] = {
     {"caption_health", GV_CaptionHealth, SV_CaptionHealth},
 };
 
-}  // namespace
+} // namespace
 
 const BuiltInRowTable g_ScoreRows = kScoreRows;
 const BuiltInRowTable g_ScoreDisplayRows = kScoreDisplayRows;

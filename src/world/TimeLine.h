@@ -12,13 +12,15 @@ class CEvent;
 class CInstance;
 
 // What a moment runs: the event loaded for it, or a script added at run time.
-struct TimeLineMoment {
-    CEvent* event = nullptr;  // owned
-    int32_t script = -1;      // script index when the moment was given a script
+struct TimeLineMoment
+{
+    CEvent* event = nullptr; // owned
+    int32_t script = -1;     // script index when the moment was given a script
 };
 
-class CTimeLine {
-public:
+class CTimeLine
+{
+  public:
     CTimeLine() = default;
     virtual ~CTimeLine();
     CTimeLine(const CTimeLine&) = delete;
@@ -48,8 +50,8 @@ public:
     // Prepares every moment's event with the current event set to the moment.
     bool Prepare();
 
-private:
-    std::vector<int32_t> times_;  // ascending; entry i belongs to moment i
+  private:
+    std::vector<int32_t> times_; // ascending; entry i belongs to moment i
     std::vector<TimeLineMoment> moments_;
 };
 
@@ -77,7 +79,8 @@ void F_TimelineExists(ScriptValue& result, CInstance* self, CInstance* other, in
 void F_TimelineName(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_TimelineAdd(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_TimelineDelete(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_TimelineMomentClear(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_TimelineMomentClear(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
 void F_TimelineClear(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_TimelineSize(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_TimelineMaxMoment(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

@@ -13,129 +13,148 @@
 
 #include <jpeglib.h>
 
-namespace fixtures {
+namespace fixtures
+{
 
 using Bytes = std::vector<uint8_t>;
 
-inline void PutU16(Bytes& b, size_t at, uint32_t v) { b[at] = uint8_t(v), b[at + 1] = uint8_t(v >> 8); }
-inline void PutU32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+inline void PutU16(Bytes& b, size_t at, uint32_t v)
+{
+    b[at] = uint8_t(v), b[at + 1] = uint8_t(v >> 8);
+}
+inline void PutU32(Bytes& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + size_t(i)] = uint8_t(v >> (8 * i));
 }
 
 // PNG of any colour type; `rows` holds height rows of packed samples.
 inline Bytes EncodePng(int width, int height, int colourType, int depth, const Bytes& samples,
-                       const std::vector<png_color>& palette = {}, const Bytes& transparency = {}) {
-  Bytes out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t n) {
-        auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
-        o->insert(o->end(), data, data + n);
-      },
-      nullptr);
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), depth, colourType, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
-  if (!transparency.empty())
-    png_set_tRNS(png, info, transparency.data(), int(transparency.size()), nullptr);
-  png_write_info(png, info);
-  size_t rowBytes = samples.size() / size_t(height);
-  for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(samples.data() + size_t(y) * rowBytes));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
+                       const std::vector<png_color>& palette = {}, const Bytes& transparency = {})
+{
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t n)
+        {
+            auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
+            o->insert(o->end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), depth, colourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
+    if (!transparency.empty())
+        png_set_tRNS(png, info, transparency.data(), int(transparency.size()), nullptr);
+    png_write_info(png, info);
+    size_t rowBytes = samples.size() / size_t(height);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, const_cast<png_bytep>(samples.data() + size_t(y) * rowBytes));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
 }
 
 // JPEG of 1, 3 or 4 (CMYK, as stored, with or without the Adobe marker) components.
-inline Bytes EncodeJpeg(int width, int height, int components, const Bytes& samples, bool adobeMarker = true) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr error;
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = JDIMENSION(width);
-  info.image_height = JDIMENSION(height);
-  info.input_components = components;
-  info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
-  jpeg_set_defaults(&info);
-  if (components == 4) info.write_Adobe_marker = adobeMarker;
-  jpeg_set_quality(&info, 100, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(samples.data() + size_t(info.next_scanline) * size_t(width * components));
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  Bytes out(buffer, buffer + size);
-  std::free(buffer);
-  return out;
+inline Bytes EncodeJpeg(int width, int height, int components, const Bytes& samples, bool adobeMarker = true)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = components;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&info);
+    if (components == 4) info.write_Adobe_marker = adobeMarker;
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height)
+    {
+        JSAMPROW row =
+            const_cast<JSAMPROW>(samples.data() + size_t(info.next_scanline) * size_t(width * components));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
 }
 
 // GIF with an eight-colour global map; `transparent` >= 0 adds a graphics control block.
-inline Bytes EncodeGif(int width, int height, const Bytes& indices, int transparent) {
-  Bytes out;
-  int error = 0;
-  GifFileType* gif = EGifOpen(&out,
-                              [](GifFileType* g, const GifByteType* data, int n) {
-                                auto* o = static_cast<Bytes*>(g->UserData);
-                                o->insert(o->end(), data, data + n);
-                                return n;
-                              },
-                              &error);
-  GifColorType colours[8];
-  for (int i = 0; i < 8; ++i) colours[i] = GifColorType{GifByteType(i * 30), GifByteType(i * 20), GifByteType(i * 10)};
-  ColorMapObject* map = GifMakeMapObject(8, colours);
-  EGifPutScreenDesc(gif, width, height, 3, 0, map);
-  if (transparent >= 0) {
-    GifByteType control[4] = {1, 0, 0, GifByteType(transparent)};
-    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
-  }
-  EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
-  for (int y = 0; y < height; ++y)
-    EGifPutLine(gif, const_cast<GifPixelType*>(indices.data() + size_t(y) * size_t(width)), width);
-  EGifCloseFile(gif, &error);
-  GifFreeMapObject(map);
-  return out;
+inline Bytes EncodeGif(int width, int height, const Bytes& indices, int transparent)
+{
+    Bytes out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(
+        &out,
+        [](GifFileType* g, const GifByteType* data, int n)
+        {
+            auto* o = static_cast<Bytes*>(g->UserData);
+            o->insert(o->end(), data, data + n);
+            return n;
+        },
+        &error);
+    GifColorType colours[8];
+    for (int i = 0; i < 8; ++i)
+        colours[i] = GifColorType{GifByteType(i * 30), GifByteType(i * 20), GifByteType(i * 10)};
+    ColorMapObject* map = GifMakeMapObject(8, colours);
+    EGifPutScreenDesc(gif, width, height, 3, 0, map);
+    if (transparent >= 0)
+    {
+        GifByteType control[4] = {1, 0, 0, GifByteType(transparent)};
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
+    }
+    EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
+    for (int y = 0; y < height; ++y)
+        EGifPutLine(gif, const_cast<GifPixelType*>(indices.data() + size_t(y) * size_t(width)), width);
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
 }
 
 // Uncompressed bottom-up BMP; `pixels` are top-first rows of (bits / 8) bytes a pixel, unpadded.
-inline Bytes EncodeBmp(int width, int height, int bits, const Bytes& pixels, const Bytes& palette = {}) {
-  size_t bytesPerPixel = size_t(bits / 8), rowLength = (size_t(width) * bytesPerPixel + 3) / 4 * 4;
-  size_t offset = 54 + palette.size();
-  Bytes out(offset + rowLength * size_t(height), 0);
-  out[0] = 'B', out[1] = 'M';
-  PutU32(out, 2, uint32_t(out.size()));
-  PutU32(out, 10, uint32_t(offset));
-  PutU32(out, 14, 40);
-  PutU32(out, 18, uint32_t(width));
-  PutU32(out, 22, uint32_t(height));
-  PutU16(out, 26, 1);
-  PutU16(out, 28, uint32_t(bits));
-  std::copy(palette.begin(), palette.end(), out.begin() + 54);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(out.data() + offset + size_t(height - 1 - y) * rowLength,
-                pixels.data() + size_t(y) * size_t(width) * bytesPerPixel, size_t(width) * bytesPerPixel);
-  return out;
+inline Bytes EncodeBmp(int width, int height, int bits, const Bytes& pixels, const Bytes& palette = {})
+{
+    size_t bytesPerPixel = size_t(bits / 8), rowLength = (size_t(width) * bytesPerPixel + 3) / 4 * 4;
+    size_t offset = 54 + palette.size();
+    Bytes out(offset + rowLength * size_t(height), 0);
+    out[0] = 'B', out[1] = 'M';
+    PutU32(out, 2, uint32_t(out.size()));
+    PutU32(out, 10, uint32_t(offset));
+    PutU32(out, 14, 40);
+    PutU32(out, 18, uint32_t(width));
+    PutU32(out, 22, uint32_t(height));
+    PutU16(out, 26, 1);
+    PutU16(out, 28, uint32_t(bits));
+    std::copy(palette.begin(), palette.end(), out.begin() + 54);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out.data() + offset + size_t(height - 1 - y) * rowLength,
+                    pixels.data() + size_t(y) * size_t(width) * bytesPerPixel, size_t(width) * bytesPerPixel);
+    return out;
 }
 
 // DDS header for a FourCC-compressed image followed by its blocks.
-inline Bytes EncodeDds(int width, int height, const char* fourCC, const Bytes& blocks) {
-  Bytes out(128 + blocks.size(), 0);
-  std::memcpy(out.data(), "DDS ", 4);
-  PutU32(out, 4, 124);
-  PutU32(out, 8, 0x1007);
-  PutU32(out, 12, uint32_t(height));
-  PutU32(out, 16, uint32_t(width));
-  PutU32(out, 76, 32);
-  PutU32(out, 80, 0x4);
-  std::memcpy(out.data() + 84, fourCC, 4);
-  if (!blocks.empty()) std::memcpy(out.data() + 128, blocks.data(), blocks.size());
-  return out;
+inline Bytes EncodeDds(int width, int height, const char* fourCC, const Bytes& blocks)
+{
+    Bytes out(128 + blocks.size(), 0);
+    std::memcpy(out.data(), "DDS ", 4);
+    PutU32(out, 4, 124);
+    PutU32(out, 8, 0x1007);
+    PutU32(out, 12, uint32_t(height));
+    PutU32(out, 16, uint32_t(width));
+    PutU32(out, 76, 32);
+    PutU32(out, 80, 0x4);
+    std::memcpy(out.data() + 84, fourCC, 4);
+    if (!blocks.empty()) std::memcpy(out.data() + 128, blocks.data(), blocks.size());
+    return out;
 }
 
-}  // namespace fixtures
+} // namespace fixtures

@@ -11,23 +11,27 @@
 #include "support/BuiltInCall.h"
 #include "support/CapturingConsole.h"
 
-namespace {
+namespace
+{
 
 // Sprite and background files are a format this runner does not read: the
 // four built-ins that load them say so and answer -1.
-TEST(SpriteFunctionsTest, SpriteAndBackgroundFilesAreUnsupported) {
+TEST(SpriteFunctionsTest, SpriteAndBackgroundFilesAreUnsupported)
+{
     Function_Free();
     InitFunctions_Sprites();
     InitFunctions_Backgrounds();
     ConsoleCapture log(g_RunnerLog);
-    const struct {
+    const struct
+    {
         const char* name;
         int argc;
     } cases[] = {{"sprite_add_sprite", 1},
                  {"sprite_replace_sprite", 2},
                  {"background_add_background", 1},
                  {"background_replace_background", 2}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         log.Clear();
         const std::vector<HeldValue> args =
             c.argc == 2 ? std::vector<HeldValue>{0.0, "a.spr"} : std::vector<HeldValue>{"a.spr"};
@@ -37,4 +41,4 @@ TEST(SpriteFunctionsTest, SpriteAndBackgroundFilesAreUnsupported) {
     Function_Free();
 }
 
-}  // namespace
+} // namespace

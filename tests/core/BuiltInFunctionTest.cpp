@@ -6,7 +6,8 @@
 #include "core/ScriptValue.h"
 #include "runner/CoreHooks.h"
 
-namespace {
+namespace
+{
 
 using codetest::CodeTest;
 
@@ -14,25 +15,35 @@ int g_calls = 0;
 int g_lastArgc = -1;
 ScriptValue g_lastResultOnEntry;
 
-void Sum(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void Sum(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
     ++g_calls;
     g_lastArgc = argc;
     g_lastResultOnEntry = result;
     double total = 0;
-    for (int k = 0; k < argc; ++k) total += args[k].real;
+    for (int k = 0; k < argc; ++k)
+        total += args[k].real;
     if (argc > 0) result.SetReal(total);
 }
 
-void Other(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(-1); }
+void Other(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetReal(-1);
+}
 
-class BuiltInFunctionTest : public CodeTest {};
+class BuiltInFunctionTest : public CodeTest
+{
+};
 
-TEST_F(BuiltInFunctionTest, CapacityGrowsInStepsOf500WithoutMovingIndices) {
-    for (int i = 0; i < 500; ++i) Function_Add(("f" + std::to_string(i)).c_str(), Sum, 1, 0);
+TEST_F(BuiltInFunctionTest, CapacityGrowsInStepsOf500WithoutMovingIndices)
+{
+    for (int i = 0; i < 500; ++i)
+        Function_Add(("f" + std::to_string(i)).c_str(), Sum, 1, 0);
     EXPECT_EQ(Function_Capacity(), 500);
     Function_Add("f500", Other, 2, 1);
     EXPECT_EQ(Function_Capacity(), 1000);
-    for (int i = 501; i < 2240; ++i) Function_Add(("f" + std::to_string(i)).c_str(), Sum, 1, 0);
+    for (int i = 501; i < 2240; ++i)
+        Function_Add(("f" + std::to_string(i)).c_str(), Sum, 1, 0);
     EXPECT_EQ(Function_Count(), 2240);
     EXPECT_EQ(Function_Capacity(), 2500);
 
@@ -54,9 +65,11 @@ TEST_F(BuiltInFunctionTest, CapacityGrowsInStepsOf500WithoutMovingIndices) {
     EXPECT_EQ(Function_Capacity(), 0);
 }
 
-TEST_F(BuiltInFunctionTest, GetByIndexOutsideTheTableLeavesOutputsUntouched) {
+TEST_F(BuiltInFunctionTest, GetByIndexOutsideTheTableLeavesOutputsUntouched)
+{
     Function_Add("only", Sum, 1, 0);
-    for (int bad : {-1, 1, 100000}) {
+    for (int bad : {-1, 1, 100000})
+    {
         BuiltInFunction* record = nullptr;
         BuiltInRoutine routine = nullptr;
         int argumentCount = 77, flag = 88;
@@ -67,7 +80,8 @@ TEST_F(BuiltInFunctionTest, GetByIndexOutsideTheTableLeavesOutputsUntouched) {
     }
 }
 
-TEST_F(BuiltInFunctionTest, DuplicateNamesResolveToTheFirstRecord) {
+TEST_F(BuiltInFunctionTest, DuplicateNamesResolveToTheFirstRecord)
+{
     Function_Add("twice", Sum, 1, 0);
     Function_Add("twice", Sum, 1, 0);
     int index = -1;
@@ -81,11 +95,12 @@ TEST_F(BuiltInFunctionTest, DuplicateNamesResolveToTheFirstRecord) {
     Function_GetByIndex(1, &record, &second, &a, &f);
     EXPECT_EQ(first, &Other);
     EXPECT_EQ(second, &Sum);
-    Function_Replace("absent", Other);  // nothing happens
+    Function_Replace("absent", Other); // nothing happens
     EXPECT_EQ(Function_Count(), 2);
 }
 
-TEST_F(BuiltInFunctionTest, FindIsExactAndRejectsEmptyNames) {
+TEST_F(BuiltInFunctionTest, FindIsExactAndRejectsEmptyNames)
+{
     Function_Add("draw_sprite", Sum, 4, 0);
     int index = 5;
     EXPECT_FALSE(Function_Find("", &index));
@@ -96,7 +111,8 @@ TEST_F(BuiltInFunctionTest, FindIsExactAndRejectsEmptyNames) {
     EXPECT_FALSE(Function_Find("draw", &index));
 }
 
-TEST_F(BuiltInFunctionTest, ScriptExecuteIsABuiltInOnlyWithCompiledCode) {
+TEST_F(BuiltInFunctionTest, ScriptExecuteIsABuiltInOnlyWithCompiledCode)
+{
     Function_Add("first", Sum, 1, 0);
     Function_Add("script_execute", Sum, -1, 0);
     int index = -1;
@@ -109,7 +125,8 @@ TEST_F(BuiltInFunctionTest, ScriptExecuteIsABuiltInOnlyWithCompiledCode) {
 
 // Extension functions come after scripts and before the interpreter's
 // script_execute and the built-ins; with no lookup installed there are none.
-TEST_F(BuiltInFunctionTest, ExtensionFunctionsComeBeforeScriptExecuteAndBuiltIns) {
+TEST_F(BuiltInFunctionTest, ExtensionFunctionsComeBeforeScriptExecuteAndBuiltIns)
+{
     Function_Add("shared", Sum, 1, 0);
     Function_Add("script_execute", Sum, -1, 0);
     g_UseCompiledCode = false;
@@ -120,7 +137,8 @@ TEST_F(BuiltInFunctionTest, ExtensionFunctionsComeBeforeScriptExecuteAndBuiltIns
     Function_SetHooks({[](const char* name) {
         return std::strcmp(name, "shared") == 0 || std::strcmp(name, "script_execute") == 0 ? 7 : -1;
     }});
-    for (const char* name : {"shared", "script_execute"}) {
+    for (const char* name : {"shared", "script_execute"})
+    {
         ASSERT_TRUE(Function_Find(name, &index)) << name;
         EXPECT_EQ(index, kFunctionIndexExtensionBase + 7) << name;
     }
@@ -128,7 +146,8 @@ TEST_F(BuiltInFunctionTest, ExtensionFunctionsComeBeforeScriptExecuteAndBuiltIns
     Runner_InstallHooks();
 }
 
-TEST_F(BuiltInFunctionTest, CallByIndexPassesBorrowedArgumentsAndAnUndefinedResult) {
+TEST_F(BuiltInFunctionTest, CallByIndexPassesBorrowedArgumentsAndAnUndefinedResult)
+{
     Function_Add("sum", Sum, -1, 0);
     ScriptValue a = ScriptValue::Real(2), b = ScriptValue::Real(40);
     ScriptValue* args[] = {&a, &b};
@@ -148,11 +167,12 @@ TEST_F(BuiltInFunctionTest, CallByIndexPassesBorrowedArgumentsAndAnUndefinedResu
 
     // An index that names no built-in calls nothing.
     g_calls = 0;
-    for (int bad : {-1, 1, kFunctionIndexScriptBase}) {
+    for (int bad : {-1, 1, kFunctionIndexScriptBase})
+    {
         Function_CallByIndex(nullptr, nullptr, result, 0, bad, nullptr);
     }
     EXPECT_EQ(g_calls, 0);
     g_lastResultOnEntry.Free();
 }
 
-}  // namespace
+} // namespace

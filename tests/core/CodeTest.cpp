@@ -3,36 +3,46 @@
 #include "CodeTestSupport.h"
 #include "world/RoomRequest.h"
 
-namespace {
+namespace
+{
 
 using codetest::CodeTest;
 using codetest::ContainerBuilder;
 
 int g_eventRuns = 0;
-void qbl_Object_o_Create_0(CInstance*, CInstance*) { ++g_eventRuns; }
+void qbl_Object_o_Create_0(CInstance*, CInstance*)
+{
+    ++g_eventRuns;
+}
 
 // A code table of 1052 units, all the same event.
-std::vector<CodeTableEntry>& Table() {
+std::vector<CodeTableEntry>& Table()
+{
     static std::vector<CodeTableEntry> table(1052, {"qbl_Object_o_Create_0", qbl_Object_o_Create_0, nullptr});
     return table;
 }
 
-void Provide(CompiledCodeLink* link) {
+void Provide(CompiledCodeLink* link)
+{
     link->codeCount = static_cast<int32_t>(Table().size());
     link->codeTable = Table().data();
 }
 
 void F_Noop(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
-class CodeObjectTest : public CodeTest {};
+class CodeObjectTest : public CodeTest
+{
+};
 
-TEST_F(CodeObjectTest, CodeListGrowsFromTheLinkCountAndKeepsEmptyPositions) {
+TEST_F(CodeObjectTest, CodeListGrowsFromTheLinkCountAndKeepsEmptyPositions)
+{
     CompiledCode_SetProvider(Provide);
     CompiledCode_Load();
     EXPECT_EQ(Code_Add(-1, 0), 0);
     EXPECT_EQ(Code_GetByIndex(0), nullptr);
     EXPECT_EQ(Code_ListCapacity(), 1052u);
-    for (int i = 1; i < 1053; ++i) Code_Add(0, 0);
+    for (int i = 1; i < 1053; ++i)
+        Code_Add(0, 0);
     EXPECT_EQ(Code_ListCapacity(), 1578u);
     EXPECT_EQ(Code_GetByIndex(1053), nullptr);
     EXPECT_EQ(Code_GetByIndex(-1), nullptr);
@@ -41,7 +51,8 @@ TEST_F(CodeObjectTest, CodeListGrowsFromTheLinkCountAndKeepsEmptyPositions) {
     EXPECT_EQ(g_Code.chainCount, 0);
 }
 
-TEST_F(CodeObjectTest, ExecuteRunsTheBoundUnitUnlessOldExec) {
+TEST_F(CodeObjectTest, ExecuteRunsTheBoundUnitUnlessOldExec)
+{
     CompiledCode_SetProvider(Provide);
     CompiledCode_Load();
     CCode* code = Code_GetByIndex(Code_Add(0, 0));
@@ -60,13 +71,14 @@ TEST_F(CodeObjectTest, ExecuteRunsTheBoundUnitUnlessOldExec) {
     EXPECT_EQ(g_eventRuns, 1);
 }
 
-TEST_F(CodeObjectTest, OldCodeChunkIsTranslatedInPlace) {
+TEST_F(CodeObjectTest, OldCodeChunkIsTranslatedInPlace)
+{
     g_BytecodeVersion = 14;
     ContainerBuilder c;
     uint32_t name = c.String("qbl_Object_o_Step_0");
     size_t entry = c.U32(name);
     c.U32(16);
-    size_t push = c.U32((19u << 24) | (1u << 30) | (2u << 16));  // opcode 19 with a 4-byte operand
+    size_t push = c.U32((19u << 24) | (1u << 30) | (2u << 16)); // opcode 19 with a 4-byte operand
     c.U32(0x12345678);
     size_t add = c.U32(3u << 24);
     size_t exit = c.U32(30u << 24);
@@ -75,14 +87,15 @@ TEST_F(CodeObjectTest, OldCodeChunkIsTranslatedInPlace) {
     ChunkData data = c.Chunk(chunk);
     ASSERT_TRUE(CODE_Load(data));
     EXPECT_EQ(c.Get(push), (21u << 24) | (1u << 30) | (2u << 16) | (3u << 8));
-    EXPECT_EQ(c.Get(push + 4), 0x12345678u);  // operands are not translated
+    EXPECT_EQ(c.Get(push + 4), 0x12345678u); // operands are not translated
     EXPECT_EQ(c.Get(add), 7u << 24);
     EXPECT_EQ(c.Get(exit), 29u << 24);
     ASSERT_EQ(g_Code.chunkEntries.size(), 1u);
     EXPECT_STREQ(g_Code.chunkEntries[0].name, "qbl_Object_o_Step_0");
 }
 
-TEST_F(CodeObjectTest, VariableOccurrencesAreFixedUpAlongTheirChain) {
+TEST_F(CodeObjectTest, VariableOccurrencesAreFixedUpAlongTheirChain)
+{
     g_BytecodeVersion = 14;
     Variable_BuiltIn_Add("x", codetest::GetZero, nullptr);
     ContainerBuilder c;
@@ -106,19 +119,20 @@ TEST_F(CodeObjectTest, VariableOccurrencesAreFixedUpAlongTheirChain) {
     ASSERT_TRUE(VARI_Load(data));
     EXPECT_EQ(c.Get(first + 4), 0xA0000000u | (kUserVariableBase & 0x0FFFFFFF));
     EXPECT_EQ(c.Get(first + 12), 0xB0000000u | (kUserVariableBase & 0x0FFFFFFF));
-    EXPECT_EQ(c.Get(third + 4), 0x30000000u);  // top bits kept, id 0
+    EXPECT_EQ(c.Get(third + 4), 0x30000000u); // top bits kept, id 0
     // Older bytecode keeps its variables in the named variables: no slots.
     EXPECT_EQ(g_UserVariables.globalSlotCount, 0);
     EXPECT_EQ(g_UserVariables.instanceSlotCount, 0);
 }
 
-TEST_F(CodeObjectTest, VariableHeaderGivesTheSlotCountsAndNamesTheSlots) {
+TEST_F(CodeObjectTest, VariableHeaderGivesTheSlotCountsAndNamesTheSlots)
+{
     g_BytecodeVersion = 15;
     ContainerBuilder c;
     uint32_t lives = c.String("lives_left");
-    size_t chunk = c.U32(3);  // globals
-    c.U32(0);                 // instances: 0 becomes 2
-    c.U32(5);                 // locals
+    size_t chunk = c.U32(3); // globals
+    c.U32(0);                // instances: 0 becomes 2
+    c.U32(5);                // locals
     c.U32(lives);
     c.U32(static_cast<uint32_t>(kScopeGlobal));
     c.U32(1);
@@ -132,7 +146,8 @@ TEST_F(CodeObjectTest, VariableHeaderGivesTheSlotCountsAndNamesTheSlots) {
     EXPECT_EQ(Variable_GlobalSlotByName("lives_left"), 1);
 }
 
-TEST_F(CodeObjectTest, UnknownNamesStopTheLoadWithAFatalReport) {
+TEST_F(CodeObjectTest, UnknownNamesStopTheLoadWithAFatalReport)
+{
     g_BytecodeVersion = 14;
     ContainerBuilder c;
     uint32_t name = c.String("no_such_function");
@@ -160,7 +175,8 @@ TEST_F(CodeObjectTest, UnknownNamesStopTheLoadWithAFatalReport) {
     EXPECT_EQ(std::string(Error_LastText()), "Error on load\nUnable to find variable nope\n");
 }
 
-TEST_F(CodeObjectTest, ASlotWhoseIdPassesTheIdRangeIsALoadError) {
+TEST_F(CodeObjectTest, ASlotWhoseIdPassesTheIdRangeIsALoadError)
+{
     g_BytecodeVersion = 15;
     ContainerBuilder c;
     uint32_t name = c.String("far");
@@ -169,7 +185,7 @@ TEST_F(CodeObjectTest, ASlotWhoseIdPassesTheIdRangeIsALoadError) {
     c.U32(0);
     c.U32(name);
     c.U32(static_cast<uint32_t>(kScopeGlobal));
-    c.U32(0x7FFFFFFE);  // 100000 + this is past the largest id
+    c.U32(0x7FFFFFFE); // 100000 + this is past the largest id
     c.U32(0);
     c.U32(0);
     ChunkData data = c.Chunk(chunk);
@@ -177,7 +193,8 @@ TEST_F(CodeObjectTest, ASlotWhoseIdPassesTheIdRangeIsALoadError) {
     EXPECT_EQ(std::string(Error_LastText()), "Error on load\nUnable to find variable far\n");
 }
 
-TEST_F(CodeObjectTest, UnknownNamesInAChangedGameEndOnlyThatGame) {
+TEST_F(CodeObjectTest, UnknownNamesInAChangedGameEndOnlyThatGame)
+{
     g_BytecodeVersion = 14;
     Error_ResetState();
     g_Error.errorEndsGameOnly = true;
@@ -190,14 +207,15 @@ TEST_F(CodeObjectTest, UnknownNamesInAChangedGameEndOnlyThatGame) {
     c.U32(1);
     c.U32(static_cast<uint32_t>(call));
     ChunkData data = c.Chunk(chunk);
-    EXPECT_TRUE(FUNC_Load(data));  // loading goes on
+    EXPECT_TRUE(FUNC_Load(data)); // loading goes on
     EXPECT_EQ(c.Get(call + 4), 0xFFFFFFFFu);
     EXPECT_EQ(RoomRequest, ROOM_REQUEST_END_GAME);
     EXPECT_EQ(std::string(Error_LastText()), "Error on load\nUnable to find function no_such_function\n");
     RoomRequest = ROOM_REQUEST_NONE;
 }
 
-TEST_F(CodeObjectTest, FunctionOccurrencesReceiveTheIndex) {
+TEST_F(CodeObjectTest, FunctionOccurrencesReceiveTheIndex)
+{
     g_BytecodeVersion = 15;
     Function_Add("a", F_Noop, 0, 0);
     Function_Add("b", F_Noop, 0, 0);
@@ -210,7 +228,7 @@ TEST_F(CodeObjectTest, FunctionOccurrencesReceiveTheIndex) {
     c.U32(name);
     c.U32(1);
     c.U32(static_cast<uint32_t>(call));
-    c.U32(1);  // code-locals table: one entry
+    c.U32(1); // code-locals table: one entry
     c.U32(0);
     c.U32(code);
     ChunkData data = c.Chunk(chunk);
@@ -220,11 +238,13 @@ TEST_F(CodeObjectTest, FunctionOccurrencesReceiveTheIndex) {
     EXPECT_EQ(g_UserVariables.localNames[0].codeName, "qbl_Script_s");
 }
 
-TEST_F(CodeObjectTest, OccurrenceChainsLongerThanTheContainerAreDamaged) {
+TEST_F(CodeObjectTest, OccurrenceChainsLongerThanTheContainerAreDamaged)
+{
     g_BytecodeVersion = 14;
     Function_Add("f", F_Noop, 0, 0);
     Variable_BuiltIn_Add("v", codetest::GetZero, nullptr);
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool (*load)(ChunkData&);
         int32_t occurrences;
@@ -235,7 +255,8 @@ TEST_F(CodeObjectTest, OccurrenceChainsLongerThanTheContainerAreDamaged) {
         // More occurrences than the container has words.
         {"function, more than the words", FUNC_Load, 1000},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         ContainerBuilder b;
         uint32_t name = b.String(c.load == FUNC_Load ? "f" : "v");
@@ -249,7 +270,8 @@ TEST_F(CodeObjectTest, OccurrenceChainsLongerThanTheContainerAreDamaged) {
     }
 }
 
-TEST_F(CodeObjectTest, LineInformation) {
+TEST_F(CodeObjectTest, LineInformation)
+{
     const int32_t table[] = {0, 3, 16, 10, 40, 20};
     VMBuffer lines;
     lines.size = sizeof(table);
@@ -262,7 +284,7 @@ TEST_F(CodeObjectTest, LineInformation) {
     const char* text = "a = 1;\r\nb = 2;\n#line lander 40\nc = 3;\nd = 4;";
     LineEntry atB{0, 9};
     LineEntry atA{0, 2};
-    EXPECT_STREQ(Debug_SourceLineText(&atA, text), "a = 1;");  // up to the carriage return
+    EXPECT_STREQ(Debug_SourceLineText(&atA, text), "a = 1;"); // up to the carriage return
     // Lines end at a carriage return only, so the rest of the text follows.
     EXPECT_STREQ(Debug_SourceLineText(&atB, text), "b = 2;\n#line lander 40\nc = 3;\nd = 4;");
     EXPECT_STREQ(Debug_SourceLineText(nullptr, text), "<unknown source line>");
@@ -277,4 +299,4 @@ TEST_F(CodeObjectTest, LineInformation) {
     EXPECT_EQ(Debug_SourceLineNumber(&atD, "", nullptr), -1);
 }
 
-}  // namespace
+} // namespace

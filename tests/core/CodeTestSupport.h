@@ -24,15 +24,21 @@
 #include "world/PendingInstances.h"
 #include "world/Room.h"
 
-namespace codetest {
+namespace codetest
+{
 
-inline std::vector<int>& ExitCodes() {
+inline std::vector<int>& ExitCodes()
+{
     static std::vector<int> codes;
     return codes;
 }
-inline void RecordExit(int code) { ExitCodes().push_back(code); }
+inline void RecordExit(int code)
+{
+    ExitCodes().push_back(code);
+}
 
-inline void ResetCodeState() {
+inline void ResetCodeState()
+{
     Error_ResetState();
     Platform_SetHeadless(true);
     Error_SetExitHook(RecordExit);
@@ -57,79 +63,102 @@ inline void ResetCodeState() {
 
 // A getter for a read-only built-in variable that a test only needs by name;
 // it reads 0.
-inline bool GetZero(CInstance*, int, ScriptValue* out) {
+inline bool GetZero(CInstance*, int, ScriptValue* out)
+{
     out->SetReal(0);
     return true;
 }
 
-class CodeTest : public ::testing::Test {
-protected:
+class CodeTest : public ::testing::Test
+{
+  protected:
     void SetUp() override { ResetCodeState(); }
     void TearDown() override { ResetCodeState(); }
 };
 
 // Builds a little-endian game-data container in memory.
-class ContainerBuilder {
-public:
+class ContainerBuilder
+{
+  public:
     size_t Size() const { return bytes.size(); }
-    size_t U32(uint32_t value) {
+    size_t U32(uint32_t value)
+    {
         size_t at = bytes.size();
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
         return at;
     }
-    void Set(size_t at, uint32_t value) {
-        for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+    void Set(size_t at, uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
     }
-    uint32_t Get(size_t at) const {
+    uint32_t Get(size_t at) const
+    {
         uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= uint32_t{bytes[at + static_cast<size_t>(i)]} << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            v |= uint32_t{bytes[at + static_cast<size_t>(i)]} << (8 * i);
         return v;
     }
     // A text as name references point at it: its bytes, length before, NUL after.
-    uint32_t String(const char* text) {
+    uint32_t String(const char* text)
+    {
         U32(static_cast<uint32_t>(std::strlen(text)));
         auto at = static_cast<uint32_t>(bytes.size());
         bytes.insert(bytes.end(), text, text + std::strlen(text) + 1);
-        while (bytes.size() % 4 != 0) bytes.push_back(0);
+        while (bytes.size() % 4 != 0)
+            bytes.push_back(0);
         return at;
     }
     // An SCPT chunk, its names first: one slot per {name, code index}, where
     // a null name leaves the slot empty; answers where the chunk starts.
-    size_t ScriptChunk(std::initializer_list<std::pair<const char*, uint32_t>> slots) {
+    size_t ScriptChunk(std::initializer_list<std::pair<const char*, uint32_t>> slots)
+    {
         std::vector<uint32_t> names;
-        for (const auto& slot : slots) names.push_back(slot.first != nullptr ? String(slot.first) : 0);
+        for (const auto& slot : slots)
+            names.push_back(slot.first != nullptr ? String(slot.first) : 0);
         std::vector<uint32_t> records;
         size_t k = 0;
-        for (const auto& slot : slots) {
-            if (slot.first == nullptr) {
+        for (const auto& slot : slots)
+        {
+            if (slot.first == nullptr)
+            {
                 records.push_back(0);
-            } else {
+            }
+            else
+            {
                 records.push_back(static_cast<uint32_t>(U32(names[k])));
                 U32(slot.second);
             }
             ++k;
         }
         const size_t chunk = U32(static_cast<uint32_t>(records.size()));
-        for (uint32_t record : records) U32(record);
+        for (uint32_t record : records)
+            U32(record);
         return chunk;
     }
-    ChunkData Chunk(size_t offset) {
+    ChunkData Chunk(size_t offset)
+    {
         return *ChunkData_Make(bytes.data(), bytes.size(), offset, bytes.size() - offset);
     }
     std::vector<uint8_t> bytes;
 };
 
 // A run room with objects and instances, torn down with the fixture.
-class World {
-public:
+class World
+{
+  public:
     World() { g_RunRoom = &room; }
-    ~World() {
+    ~World()
+    {
         g_RunRoom = nullptr;
         Object_Free();
-        room.active = InstanceList{};  // the fixture, not the room, owns them
-        for (CInstance* instance : instances) delete instance;
+        room.active = InstanceList{}; // the fixture, not the room, owns them
+        for (CInstance* instance : instances)
+            delete instance;
     }
-    CObjectQB* Object(int index, const char* name, int parent = -1) {
+    CObjectQB* Object(int index, const char* name, int parent = -1)
+    {
         auto* object = new CObjectQB(index);
         object->SetName(name);
         Object_Insert(object);
@@ -137,7 +166,8 @@ public:
         return object;
     }
     // A new instance in the room and in its object's lists.
-    CInstance* Spawn(int id, int objectIndex) {
+    CInstance* Spawn(int id, int objectIndex)
+    {
         auto* instance = new CInstance(0, 0, id, objectIndex, true);
         instances.push_back(instance);
         InstanceList_Append(room.active, instance);
@@ -145,7 +175,8 @@ public:
         return instance;
     }
     // An instance that is in no list yet (pending object change or activation).
-    CInstance* Loose(int id, int objectIndex) {
+    CInstance* Loose(int id, int objectIndex)
+    {
         auto* instance = new CInstance(0, 0, id, objectIndex, false);
         instances.push_back(instance);
         InstanceHash_Insert(id, instance);
@@ -155,4 +186,4 @@ public:
     std::vector<CInstance*> instances;
 };
 
-}  // namespace codetest
+} // namespace codetest

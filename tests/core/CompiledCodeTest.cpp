@@ -4,15 +4,25 @@
 #include "core/CompiledUnit.h"
 #include "core/WithIterator.h"
 
-namespace {
+namespace
+{
 
 using codetest::CodeTest;
 using codetest::World;
 
 // ---- a small game, written the way the game's units are ----
 
-enum InstanceSlotNumber { kSlotFuel, kSlotSeen, kInstanceSlots };
-enum GlobalSlotNumber { kGlobalScore, kGlobalSlots };
+enum InstanceSlotNumber
+{
+    kSlotFuel,
+    kSlotSeen,
+    kInstanceSlots
+};
+enum GlobalSlotNumber
+{
+    kGlobalScore,
+    kGlobalSlots
+};
 
 VariableNameRecord g_VarX{"x", 0};
 VariableNameRecord g_VarFuel{"fuel", 0};
@@ -27,7 +37,8 @@ const char* const g_InstanceSlotNames[] = {"fuel", "seen"};
 
 std::vector<std::vector<std::string>> g_StacksSeen;
 
-std::vector<std::string> StackNow() {
+std::vector<std::string> StackNow()
+{
     std::vector<std::string> names;
     for (CallFrame* frame = g_CallFrameTop; frame != nullptr; frame = frame->next)
         names.push_back(std::string(frame->name) + ":" + std::to_string(frame->line));
@@ -36,7 +47,8 @@ std::vector<std::string> StackNow() {
 
 // script refuel(amount): fuel = max(fuel + amount, 0); return fuel
 ScriptValue* qbl_Script_refuel(CInstance* self, CInstance* other, ScriptValue& result, int argc,
-                               ScriptValue** args) {
+                               ScriptValue** args)
+{
     CallFrameScope frame("qbl_Script_refuel", 1);
     ScriptValue& fuel = InstanceSlot(self, kSlotFuel);
     UnitValue sum = fuel + Argument(argc, args, 0);
@@ -49,13 +61,15 @@ ScriptValue* qbl_Script_refuel(CInstance* self, CInstance* other, ScriptValue& r
 }
 
 // script noReturn(): does nothing and returns nothing
-ScriptValue* qbl_Script_noReturn(CInstance*, CInstance*, ScriptValue& result, int, ScriptValue**) {
+ScriptValue* qbl_Script_noReturn(CInstance*, CInstance*, ScriptValue& result, int, ScriptValue**)
+{
     CallFrameScope frame("qbl_Script_noReturn", 1);
     return &result;
 }
 
 // oLander Step: with (oRock) seen = true; global.score += refuel(1)
-void qbl_Object_oLander_Step_0(CInstance* self, CInstance* other) {
+void qbl_Object_oLander_Step_0(CInstance* self, CInstance* other)
+{
     CallFrameScope frame("qbl_Object_oLander_Step_0", 1);
     WithInstances(self, other, 1, [&] { InstanceSlot(self, kSlotSeen) = ScriptValue::Real(1); });
     frame.Line(2);
@@ -70,7 +84,8 @@ CodeTableEntry g_CodeTable[] = {
     {"qbl_Object_oLander_Step_0", qbl_Object_oLander_Step_0, nullptr},
 };
 
-void ProvideLink(CompiledCodeLink* link) {
+void ProvideLink(CompiledCodeLink* link)
+{
     link->globalSlotCount = kGlobalSlots;
     link->instanceSlotCount = kInstanceSlots;
     link->codeCount = 3;
@@ -81,15 +96,19 @@ void ProvideLink(CompiledCodeLink* link) {
     link->instanceSlotNames = g_InstanceSlotNames;
 }
 
-void F_Max(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_Max(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
     double best = args[0].real;
-    for (int k = 1; k < argc; ++k) best = std::max(best, args[k].real);
+    for (int k = 1; k < argc; ++k)
+        best = std::max(best, args[k].real);
     result.SetReal(best);
 }
 
-class CompiledCodeTest : public CodeTest {
-protected:
-    void SetUp() override {
+class CompiledCodeTest : public CodeTest
+{
+  protected:
+    void SetUp() override
+    {
         CodeTest::SetUp();
         g_StacksSeen.clear();
         Variable_BuiltIn_Add("x", codetest::GetZero, nullptr);
@@ -104,17 +123,19 @@ protected:
         ASSERT_TRUE(Script_Prepare());
     }
     // The SCPT chunk of the two scripts.
-    void LoadScripts() {
+    void LoadScripts()
+    {
         const size_t chunk = container.ScriptChunk({{"refuel", 0}, {"noReturn", 1}});
         ASSERT_TRUE(Script_Load(container.Chunk(chunk)));
     }
     codetest::ContainerBuilder container;
 };
 
-TEST_F(CompiledCodeTest, LinkStepFillsIdsIndicesAndSlotCounts) {
+TEST_F(CompiledCodeTest, LinkStepFillsIdsIndicesAndSlotCounts)
+{
     EXPECT_EQ(g_UserVariables.globalSlotCount, kGlobalSlots);
     EXPECT_EQ(g_UserVariables.instanceSlotCount, kInstanceSlots);
-    EXPECT_EQ(g_GlobalObject->slotCount, kInstanceSlots);  // the larger of the two
+    EXPECT_EQ(g_GlobalObject->slotCount, kInstanceSlots); // the larger of the two
     EXPECT_EQ(g_VarX.id, 0);
     EXPECT_EQ(g_VarFuel.id, kUserVariableBase);
     EXPECT_EQ(g_FnMax.index, 1);
@@ -126,7 +147,8 @@ TEST_F(CompiledCodeTest, LinkStepFillsIdsIndicesAndSlotCounts) {
     EXPECT_EQ(CompiledCode_Entry(3), nullptr);
 }
 
-TEST_F(CompiledCodeTest, LinkStepResolvesScriptsBeforeBuiltIns) {
+TEST_F(CompiledCodeTest, LinkStepResolvesScriptsBeforeBuiltIns)
+{
     Function_Add("refuel", F_Max, -1, 0);
     FunctionNameRecord refuel{"refuel", 0};
     FunctionNameRecord* names[] = {&refuel, nullptr};
@@ -135,7 +157,8 @@ TEST_F(CompiledCodeTest, LinkStepResolvesScriptsBeforeBuiltIns) {
     EXPECT_EQ(refuel.index, kFunctionIndexScriptBase + 0);
 }
 
-TEST_F(CompiledCodeTest, SampleUnitsRunWithFramesAndLeaveNoneBehind) {
+TEST_F(CompiledCodeTest, SampleUnitsRunWithFramesAndLeaveNoneBehind)
+{
     World world;
     world.Object(0, "oLander");
     world.Object(1, "oRock");
@@ -151,7 +174,7 @@ TEST_F(CompiledCodeTest, SampleUnitsRunWithFramesAndLeaveNoneBehind) {
 
     EXPECT_DOUBLE_EQ(InstanceSlot(rock, kSlotSeen).real, 1);
     EXPECT_EQ(InstanceSlot(lander, kSlotSeen).Kind(), VALUE_KIND_UNSET);
-    EXPECT_DOUBLE_EQ(InstanceSlot(lander, kSlotFuel).real, 0);  // max(-5 + 1, 0)
+    EXPECT_DOUBLE_EQ(InstanceSlot(lander, kSlotFuel).real, 0); // max(-5 + 1, 0)
     EXPECT_DOUBLE_EQ(GlobalSlot(kGlobalScore).real, 10);
     Code_Execute(lander, nullptr, step, nullptr, false);
     EXPECT_DOUBLE_EQ(InstanceSlot(lander, kSlotFuel).real, 1);
@@ -162,24 +185,30 @@ TEST_F(CompiledCodeTest, SampleUnitsRunWithFramesAndLeaveNoneBehind) {
     EXPECT_EQ(g_CallFrameTop, nullptr);
 }
 
-TEST_F(CompiledCodeTest, FramesArePoppedOnEveryWayOut) {
-    try {
+TEST_F(CompiledCodeTest, FramesArePoppedOnEveryWayOut)
+{
+    try
+    {
         CallFrameScope outer("qbl_outer", 1);
         CallFrameScope inner("qbl_inner", 4);
         EXPECT_EQ(g_CallFrameTop->next, &outer.Frame());
         throw 1;
-    } catch (int) {
+    }
+    catch (int)
+    {
     }
     EXPECT_EQ(g_CallFrameTop, nullptr);
 }
 
-TEST_F(CompiledCodeTest, ScriptCallsByIndexPresetTheResultAndCheckTheIndex) {
+TEST_F(CompiledCodeTest, ScriptCallsByIndexPresetTheResultAndCheckTheIndex)
+{
     ScriptValue result = ScriptValue::String("caller's");
     Script_CallByIndex(nullptr, nullptr, result, 0, 1, nullptr);
     EXPECT_EQ(result.Kind(), VALUE_KIND_REAL);
     EXPECT_DOUBLE_EQ(result.real, 0);
 
-    for (int bad : {-1, 2, 1000}) {
+    for (int bad : {-1, 2, 1000})
+    {
         Error_ResetState();
         result.SetString("x");
         Script_CallByIndex(nullptr, nullptr, result, 0, bad, nullptr);
@@ -187,13 +216,14 @@ TEST_F(CompiledCodeTest, ScriptCallsByIndexPresetTheResultAndCheckTheIndex) {
         EXPECT_NE(std::string(Error_LastText()).find("Trying to execute non-existing script."),
                   std::string::npos);
     }
-    EXPECT_TRUE(codetest::ExitCodes().empty());  // not fatal
+    EXPECT_TRUE(codetest::ExitCodes().empty()); // not fatal
 }
 
-TEST_F(CompiledCodeTest, UnitHelpersNeverIndexPastTheirArrays) {
+TEST_F(CompiledCodeTest, UnitHelpersNeverIndexPastTheirArrays)
+{
     World world;
     CInstance* self = world.Spawn(100001, 0);
-    InstanceSlot(self, kInstanceSlots) = ScriptValue::Real(1);  // dropped
+    InstanceSlot(self, kInstanceSlots) = ScriptValue::Real(1); // dropped
     EXPECT_EQ(InstanceSlot(self, kInstanceSlots).Kind(), VALUE_KIND_UNDEFINED);
     EXPECT_EQ(InstanceSlot(self, -1).Kind(), VALUE_KIND_UNDEFINED);
     ScriptValue one = ScriptValue::Real(1);
@@ -205,4 +235,4 @@ TEST_F(CompiledCodeTest, UnitHelpersNeverIndexPastTheirArrays) {
     EXPECT_EQ(result.Kind(), VALUE_KIND_UNDEFINED);
 }
 
-}  // namespace
+} // namespace

@@ -11,7 +11,8 @@
 #include "core/RunnerOptions.h"
 #include "platform/Headless.h"
 
-namespace {
+namespace
+{
 
 std::string ReadFile(const std::filesystem::path& path)
 {
@@ -21,8 +22,9 @@ std::string ReadFile(const std::filesystem::path& path)
     return text.str();
 }
 
-class ConsoleTest : public ::testing::Test {
-protected:
+class ConsoleTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         dir_ = std::filesystem::temp_directory_path() /
@@ -96,4 +98,4 @@ TEST_F(ConsoleTest, UnopenableFileAndMissingFormatAreHarmless)
     EXPECT_TRUE(g_GameOutput->IsReady());
 }
 
-}  // namespace
+} // namespace

@@ -18,10 +18,12 @@
 #include "world/EventContext.h"
 #include "world/RoomRequest.h"
 
-namespace {
+namespace
+{
 
-class ScriptedDialog : public ErrorDialogProvider {
-public:
+class ScriptedDialog : public ErrorDialogProvider
+{
+  public:
     int Show(const std::string& text, bool ignoreOffered) override
     {
         shown.push_back(text);
@@ -39,20 +41,24 @@ public:
 };
 
 std::vector<int> g_exitCodes;
-void RecordExit(int code) { g_exitCodes.push_back(code); }
+void RecordExit(int code)
+{
+    g_exitCodes.push_back(code);
+}
 
 const std::string kHashRule = std::string(92, '#') + "\n";
 const std::string kDashRule = std::string(92, '-') + "\n";
 
-class ErrorTest : public ::testing::Test {
-protected:
+class ErrorTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         Error_ResetState();
         Options_Reset();
         Platform_SetHeadless(false);
         RoomRequest = ROOM_REQUEST_NONE;
-        g_CurrentEventType = 3;  // step event, number 0
+        g_CurrentEventType = 3; // step event, number 0
         g_CurrentEventNumber = 0;
         g_CurrentEventObject = -1;
         g_CallFrameTop = nullptr;
@@ -67,7 +73,7 @@ protected:
         Error_ResetState();
         Options_Reset();
         RoomRequest = ROOM_REQUEST_NONE;
-        PlatformMessages_Clear();  // the quit messages posted by fatal reports
+        PlatformMessages_Clear(); // the quit messages posted by fatal reports
     }
 
     ConsoleCapture console_{g_GameOutput};
@@ -104,7 +110,7 @@ TEST_F(ErrorTest, FatalRaiseInsideNestedCallsBuildsTheWholeReport)
                                  "called from - qbl_Object_obj_lander_Step_0\n";
     ASSERT_EQ(dialog_.shown.size(), 1u);
     EXPECT_EQ(dialog_.shown[0], ErrorForm_BuildText(expected.c_str()));
-    EXPECT_FALSE(dialog_.offered[0]);  // a fatal report offers no Ignore
+    EXPECT_FALSE(dialog_.offered[0]); // a fatal report offers no Ignore
     EXPECT_EQ(console_.lines, std::vector<std::string>{"ERROR!!! :: " + expected + "\n"});
     EXPECT_EQ(Error_LastText(), expected);
     EXPECT_TRUE(g_Error.errorReported);
@@ -119,7 +125,8 @@ TEST_F(ErrorTest, CallStackNamesAreAppendedVerbatim)
     CallFrameScope frame("qbl_Script_100%_%s%n", 3);
     Error_Report("msg %d", false);
     ASSERT_EQ(dialog_.shown.size(), 1u);
-    EXPECT_NE(std::string(Error_LastText()).find("called from - qbl_Script_100%_%s%n (line 3)\n"), std::string::npos);
+    EXPECT_NE(std::string(Error_LastText()).find("called from - qbl_Script_100%_%s%n (line 3)\n"),
+              std::string::npos);
     EXPECT_NE(std::string(Error_LastText()).find("\n\n\nmsg %d\n"), std::string::npos);
 }
 
@@ -171,7 +178,8 @@ TEST_F(ErrorTest, SuppressedRaiseOnlyNotesTheError)
 
 TEST_F(ErrorTest, HeadlessAndNoErrorsNeverShowTheDialog)
 {
-    for (const bool headless : {true, false}) {
+    for (const bool headless : {true, false})
+    {
         SCOPED_TRACE(headless ? "headless" : "-noerrors");
         Error_ResetState();
         console_.Clear();
@@ -206,7 +214,8 @@ TEST_F(ErrorTest, AbortOnAllErrorsMakesEveryReportFatal)
 
 TEST_F(ErrorTest, MessageDependsOnTheKindOfEventBeingRun)
 {
-    struct Case {
+    struct Case
+    {
         int eventType;
         int eventNumber;
         int shaderStage;
@@ -220,7 +229,8 @@ TEST_F(ErrorTest, MessageDependsOnTheKindOfEventBeingRun)
         {42, 0, 0, "ERROR in\naction number 1\nof <Unknown Event>\nfor object <undefined>:\n\n\nmsg"},
     };
     g_ShaderError.name = "sh_glow";
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         Error_ResetState();
         dialog_.presses = {ERRORDLG_IGNORE};
         g_CurrentEventType = c.eventType;
@@ -269,4 +279,4 @@ TEST(ErrorDeathTest, FatalRaiseEndsTheProcessWithExitCodeOne)
         ::testing::ExitedWithCode(1), "");
 }
 
-}  // namespace
+} // namespace

@@ -25,7 +25,8 @@ template <typename T> std::vector<uint32_t> WalkKeys(Hash<T>& hash)
 {
     std::vector<uint32_t> keys;
     HashIterator<T> iterator;
-    for (T* value = HashIterator_First(&hash, &iterator); value != nullptr; value = HashIterator_Step(&iterator))
+    for (T* value = HashIterator_First(&hash, &iterator); value != nullptr;
+         value = HashIterator_Step(&iterator))
         keys.push_back(iterator.node->key);
     EXPECT_EQ(iterator.index, -1);
     EXPECT_EQ(iterator.node, nullptr);

@@ -196,23 +196,27 @@ TEST_F(MemoryManagerDeath, OutOfMemoryShowsTheBoxLogsAndExitsWithMinusOne)
 {
     EXPECT_EXIT(
         {
-            Platform_SetMessageBoxProvider([](const MessageBoxRequest& request) {
-                std::fprintf(stderr, "box [%s] [%s] ok=%d topmost=%d\n", request.title, request.text,
-                             request.buttons == MessageBoxButtons::Ok, request.topmost);
-                return MessageBoxAnswer::Ok;
-            });
+            Platform_SetMessageBoxProvider(
+                [](const MessageBoxRequest& request)
+                {
+                    std::fprintf(stderr, "box [%s] [%s] ok=%d topmost=%d\n", request.title, request.text,
+                                 request.buttons == MessageBoxButtons::Ok, request.topmost);
+                    return MessageBoxAnswer::Ok;
+                });
             RouteStdoutToStderr();
             MemoryManager::OutOfMemory(123);
         },
         ::testing::ExitedWithCode(255),
-        "box \\[Fatal Memory Error\\] \\[Out of Memory!\\] ok=1 topmost=1\nOut of Memory allocating 123 bytes");
+        "box \\[Fatal Memory Error\\] \\[Out of Memory!\\] ok=1 topmost=1\nOut of Memory allocating 123 "
+        "bytes");
 }
 
 TEST_F(MemoryManagerDeath, HeadlessOutOfMemoryShowsNoBox)
 {
     EXPECT_EXIT(
         {
-            Platform_SetMessageBoxProvider([](const MessageBoxRequest&) -> MessageBoxAnswer { std::_Exit(7); });
+            Platform_SetMessageBoxProvider([](const MessageBoxRequest&) -> MessageBoxAnswer
+                                           { std::_Exit(7); });
             Platform_SetHeadless(true);
             MemoryManager::OutOfMemory(1);
         },

@@ -4,27 +4,30 @@
 #include "core/ScriptArray.h"
 #include "core/SharedString.h"
 
-namespace {
+namespace
+{
 
 using ScriptArrayTest = ValueTest;
 
-double ReadReal(ScriptValue& array, int32_t index) {
+double ReadReal(ScriptValue& array, int32_t index)
+{
     ScriptValue out;
     EXPECT_TRUE(ScriptValue::GetIndexed(out, array, index));
     return out.real;
 }
 
-TEST_F(ScriptArrayTest, OwnerWritesInPlaceOtherHoldersCopyFirst) {
+TEST_F(ScriptArrayTest, OwnerWritesInPlaceOtherHoldersCopyFirst)
+{
     ScriptValue a, b;
     a.ElementForWrite(0).SetReal(1);
-    b = a;  // shared; A stays the owner
+    b = a; // shared; A stays the owner
     EXPECT_EQ(a.arr, b.arr);
     EXPECT_EQ(a.arr->owner, &a);
 
     a.ElementForWrite(0).SetReal(2);
     EXPECT_EQ(ReadReal(b, 0), 2.0);
 
-    b.ElementForWrite(0).SetReal(3);  // B's first write gives B its own array
+    b.ElementForWrite(0).SetReal(3); // B's first write gives B its own array
     EXPECT_NE(a.arr, b.arr);
     EXPECT_EQ(b.arr->owner, &b);
     EXPECT_EQ(ReadReal(a, 0), 2.0);
@@ -34,12 +37,13 @@ TEST_F(ScriptArrayTest, OwnerWritesInPlaceOtherHoldersCopyFirst) {
     EXPECT_TRUE(NoBlocksLeft());
 }
 
-TEST_F(ScriptArrayTest, LastHolderWritesInPlaceAndBecomesOwner) {
+TEST_F(ScriptArrayTest, LastHolderWritesInPlaceAndBecomesOwner)
+{
     ScriptValue a, b;
     a.ElementForWrite(0).SetReal(1);
     b = a;
     SharedArray* shared = a.arr;
-    a.SetReal(7);  // B now holds the only reference; the owner mark is gone
+    a.SetReal(7); // B now holds the only reference; the owner mark is gone
     EXPECT_EQ(shared->owner, nullptr);
     b.ElementForWrite(1).SetReal(4);
     EXPECT_EQ(b.arr, shared);
@@ -48,12 +52,14 @@ TEST_F(ScriptArrayTest, LastHolderWritesInPlaceAndBecomesOwner) {
     EXPECT_TRUE(NoBlocksLeft());
 }
 
-TEST_F(ScriptArrayTest, GrowthIsExactAndNewElementsReadAsRealZero) {
+TEST_F(ScriptArrayTest, GrowthIsExactAndNewElementsReadAsRealZero)
+{
     ScriptValue a;
     a.ElementForWrite(5).SetReal(9);
     ASSERT_EQ(a.arr->rowCount, 1);
     EXPECT_EQ(a.arr->rows[0].length, 6);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
+    {
         EXPECT_EQ(a.arr->rows[0].items[i].kind, VALUE_KIND_REAL);
         EXPECT_EQ(ReadReal(a, i), 0.0);
     }
@@ -68,17 +74,20 @@ TEST_F(ScriptArrayTest, GrowthIsExactAndNewElementsReadAsRealZero) {
     EXPECT_TRUE(NoBlocksLeft());
 }
 
-struct BadIndexCase {
+struct BadIndexCase
+{
     int32_t index;
     int32_t row, column, rowLength;
 };
 
-TEST_F(ScriptArrayTest, NegativeIndicesRecordTheFailureAndStoreNothing) {
+TEST_F(ScriptArrayTest, NegativeIndicesRecordTheFailureAndStoreNothing)
+{
     const BadIndexCase cases[] = {
-        {-1, 0, -1, 2},       // row 0 exists (2 elements), column -1
-        {-32000, -1, 0, -1},  // row -1: no row length
+        {-1, 0, -1, 2},      // row 0 exists (2 elements), column -1
+        {-32000, -1, 0, -1}, // row -1: no row length
     };
-    for (const BadIndexCase& c : cases) {
+    for (const BadIndexCase& c : cases)
+    {
         SCOPED_TRACE(c.index);
         ScriptValue a;
         a.ElementForWrite(1).SetReal(5);
@@ -105,19 +114,21 @@ TEST_F(ScriptArrayTest, NegativeIndicesRecordTheFailureAndStoreNothing) {
 
 // Compiled code writes through the element it is handed: a bad index must
 // not hand it null, and what it writes there must not land anywhere.
-TEST_F(ScriptArrayTest, BadElementForWriteAnswersADiscardedScratch) {
+TEST_F(ScriptArrayTest, BadElementForWriteAnswersADiscardedScratch)
+{
     ScriptValue a;
     ScriptValue& scratch = a.ElementForWrite(-5);
     EXPECT_TRUE(g_ArrayIndexError.failed);
     scratch.SetString("lost");
     EXPECT_EQ(a.arr->rows[0].length, 0);
     ScriptValue& again = a.ElementForWrite(-1);
-    EXPECT_EQ(again.kind, VALUE_KIND_UNDEFINED);  // the earlier write was discarded
+    EXPECT_EQ(again.kind, VALUE_KIND_UNDEFINED); // the earlier write was discarded
     a.Clear();
     EXPECT_TRUE(NoBlocksLeft());
 }
 
-TEST_F(ScriptArrayTest, ReadingOutOfRangeRaisesAndAnswersTheScratch) {
+TEST_F(ScriptArrayTest, ReadingOutOfRangeRaisesAndAnswersTheScratch)
+{
     ScriptValue a;
     a.MakeRealArray({1, 2, 3});
     EXPECT_EQ(a[1].real, 2.0);
@@ -125,7 +136,7 @@ TEST_F(ScriptArrayTest, ReadingOutOfRangeRaisesAndAnswersTheScratch) {
 
     ScriptValue& missing = a[3];
     EXPECT_EQ(TakeRaised(), "second index out of bounds request 0,3 maximum size is 3");
-    missing.SetReal(99);  // discarded
+    missing.SetReal(99); // discarded
     EXPECT_EQ(a.arr->rows[0].length, 3);
 
     a[64000];
@@ -137,7 +148,8 @@ TEST_F(ScriptArrayTest, ReadingOutOfRangeRaisesAndAnswersTheScratch) {
     a.Clear();
 }
 
-TEST_F(ScriptArrayTest, GetIndexedOfWholeValues) {
+TEST_F(ScriptArrayTest, GetIndexedOfWholeValues)
+{
     ScriptValue s = ScriptValue::String("text");
     ScriptValue out;
     EXPECT_TRUE(ScriptValue::GetIndexed(out, s, ARRAY_INDEX_NONE));
@@ -153,7 +165,7 @@ TEST_F(ScriptArrayTest, GetIndexedOfWholeValues) {
     ScriptValue reader;
     array.arr->owner = nullptr;
     EXPECT_TRUE(ScriptValue::GetIndexed(reader, array, 0));
-    EXPECT_EQ(array.arr->owner, &array);  // reading makes the reader the owner
+    EXPECT_EQ(array.arr->owner, &array); // reading makes the reader the owner
     EXPECT_EQ(reader.str, s.str);
     s.Clear();
     out.Clear();
@@ -162,7 +174,8 @@ TEST_F(ScriptArrayTest, GetIndexedOfWholeValues) {
     EXPECT_TRUE(NoBlocksLeft());
 }
 
-TEST_F(ScriptArrayTest, SetIndexedTurnsAnyValueIntoAnArrayAndCopiesWhenShared) {
+TEST_F(ScriptArrayTest, SetIndexedTurnsAnyValueIntoAnArrayAndCopiesWhenShared)
+{
     ScriptValue v = ScriptValue::String("was text");
     ScriptValue::SetIndexed(v, ScriptValue::Real(1), 2);
     EXPECT_EQ(v.Kind(), VALUE_KIND_ARRAY);
@@ -183,19 +196,21 @@ TEST_F(ScriptArrayTest, SetIndexedTurnsAnyValueIntoAnArrayAndCopiesWhenShared) {
 }
 
 // The stored value may be an element of the growing array itself.
-TEST_F(ScriptArrayTest, StoringAnElementOfTheSameArraySurvivesGrowth) {
+TEST_F(ScriptArrayTest, StoringAnElementOfTheSameArraySurvivesGrowth)
+{
     ScriptValue a;
     a.ElementForWrite(0).SetString("first");
     ScriptValue::SetIndexed(a, a.arr->rows[0].items[0], 40);
     EXPECT_STREQ(a.arr->rows[0].items[40].GetText(), "first");
 
-    ScriptValue::GetIndexed(a, a, 40);  // the array is destroyed by the assignment
+    ScriptValue::GetIndexed(a, a, 40); // the array is destroyed by the assignment
     EXPECT_STREQ(a.GetText(), "first");
     a.Clear();
     EXPECT_TRUE(NoBlocksLeft());
 }
 
-TEST_F(ScriptArrayTest, CopyIsOneLevelDeepAndReleaseIsRecursive) {
+TEST_F(ScriptArrayTest, CopyIsOneLevelDeepAndReleaseIsRecursive)
+{
     ScriptValue inner;
     inner.ElementForWrite(0).SetString("deep");
     ScriptValue outer;
@@ -208,16 +223,17 @@ TEST_F(ScriptArrayTest, CopyIsOneLevelDeepAndReleaseIsRecursive) {
     SharedArray* copy = SharedArray_Copy(outer.arr, nullptr);
     EXPECT_EQ(copy->rows[0].items[0].arr, outer.arr->rows[0].items[0].arr);
     EXPECT_EQ(copy->rows[0].items[1].str, outer.arr->rows[0].items[1].str);
-    EXPECT_EQ(outer.arr->rows[0].items[1].str->refCount, 2);  // the original and the copy
+    EXPECT_EQ(outer.arr->rows[0].items[1].str->refCount, 2); // the original and the copy
     ScriptValue holder;
     holder.kind = VALUE_KIND_ARRAY;
     holder.arr = copy;
     holder.Clear();
-    outer.Clear();  // the last holder: the inner array goes too
+    outer.Clear(); // the last holder: the inner array goes too
     EXPECT_TRUE(NoBlocksLeft());
 }
 
-TEST_F(ScriptArrayTest, MakeRealArrayBuildsOneOwnedRow) {
+TEST_F(ScriptArrayTest, MakeRealArrayBuildsOneOwnedRow)
+{
     ScriptValue v;
     v.MakeRealArray({0.5, -1, 3});
     EXPECT_EQ(v.arr->owner, &v);
@@ -229,4 +245,4 @@ TEST_F(ScriptArrayTest, MakeRealArrayBuildsOneOwnedRow) {
     EXPECT_TRUE(NoBlocksLeft());
 }
 
-}  // namespace
+} // namespace

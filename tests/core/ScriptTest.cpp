@@ -4,7 +4,8 @@
 #include "core/CompiledUnit.h"
 #include "support/BuiltInCall.h"
 
-namespace {
+namespace
+{
 
 using codetest::CodeTest;
 
@@ -12,16 +13,19 @@ int g_seenArgc = -1;
 int g_seenArgumentCount = -1;
 std::vector<double> g_seenArgs;
 
-ScriptValue* qbl_Script_record(CInstance*, CInstance*, ScriptValue& result, int argc, ScriptValue** args) {
+ScriptValue* qbl_Script_record(CInstance*, CInstance*, ScriptValue& result, int argc, ScriptValue** args)
+{
     g_seenArgc = argc;
     g_seenArgumentCount = g_ArgumentCount;
     g_seenArgs.clear();
-    for (int k = 0; k < argc; ++k) g_seenArgs.push_back(args[k]->real);
+    for (int k = 0; k < argc; ++k)
+        g_seenArgs.push_back(args[k]->real);
     result.SetReal(argc * 10);
     return &result;
 }
 
-ScriptValue* qbl_Script_silent(CInstance*, CInstance*, ScriptValue& result, int, ScriptValue**) {
+ScriptValue* qbl_Script_silent(CInstance*, CInstance*, ScriptValue& result, int, ScriptValue**)
+{
     return &result;
 }
 
@@ -30,16 +34,19 @@ CodeTableEntry g_Table[] = {
     {"qbl_Script_silent", nullptr, qbl_Script_silent},
 };
 
-void Provide(CompiledCodeLink* link) {
+void Provide(CompiledCodeLink* link)
+{
     link->codeCount = 2;
     link->codeTable = g_Table;
 }
 
 void F_Noop(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
-class ScriptTest : public CodeTest {
-protected:
-    void SetUp() override {
+class ScriptTest : public CodeTest
+{
+  protected:
+    void SetUp() override
+    {
         CodeTest::SetUp();
         CompiledCode_SetProvider(Provide);
         CompiledCode_Load();
@@ -54,7 +61,8 @@ protected:
     size_t chunk = 0;
 };
 
-TEST_F(ScriptTest, ListNamesAndLookups) {
+TEST_F(ScriptTest, ListNamesAndLookups)
+{
     EXPECT_EQ(Script_Number(), 3);
     EXPECT_TRUE(Script_Exists(0));
     EXPECT_FALSE(Script_Exists(1));
@@ -64,14 +72,15 @@ TEST_F(ScriptTest, ListNamesAndLookups) {
     EXPECT_STREQ(Script_GetName(-1), "<undefined>");
     EXPECT_EQ(Script_Find("record"), 0);
     EXPECT_EQ(Script_Find("Record"), -1);
-    EXPECT_EQ(Script_Find(""), -1);  // never an empty slot
+    EXPECT_EQ(Script_Find(""), -1); // never an empty slot
     // A script named like a built-in wins the lookup.
     int index = -1;
     ASSERT_TRUE(Function_Find("draw_self", &index));
     EXPECT_EQ(index, kFunctionIndexScriptBase + 2);
 }
 
-TEST_F(ScriptTest, ScriptBuiltIns) {
+TEST_F(ScriptTest, ScriptBuiltIns)
+{
     EXPECT_DOUBLE_EQ(CallBuiltIn("script_exists", {0}).real, 1);
     EXPECT_DOUBLE_EQ(CallBuiltIn("script_exists", {1}).real, 0);
     EXPECT_STREQ(CallBuiltIn("script_get_name", {2}).GetText(), "draw_self");
@@ -81,9 +90,11 @@ TEST_F(ScriptTest, ScriptBuiltIns) {
     EXPECT_EQ(none.GetText(), nullptr);
 }
 
-TEST_F(ScriptTest, ScriptExecutePassesAtMostFifteenArguments) {
+TEST_F(ScriptTest, ScriptExecutePassesAtMostFifteenArguments)
+{
     std::vector<HeldValue> args{0};
-    for (int k = 1; k < 20; ++k) args.push_back(k);
+    for (int k = 1; k < 20; ++k)
+        args.push_back(k);
     HeldValue result = CallBuiltIn("script_execute", args);
     EXPECT_EQ(g_seenArgc, 15);
     EXPECT_EQ(g_seenArgumentCount, 15);
@@ -93,7 +104,7 @@ TEST_F(ScriptTest, ScriptExecutePassesAtMostFifteenArguments) {
     // The index converts like any int32 argument: 3.7 is not a script, 0.9 runs script 0.
     result = CallBuiltIn("script_execute", {0.9, 5});
     EXPECT_EQ(g_seenArgc, 1);
-    EXPECT_EQ(g_ArgumentCount, 0);  // restored
+    EXPECT_EQ(g_ArgumentCount, 0); // restored
 
     // A script without a return answers real 0.
     result = CallBuiltIn("script_execute", {2});
@@ -101,8 +112,10 @@ TEST_F(ScriptTest, ScriptExecutePassesAtMostFifteenArguments) {
     EXPECT_DOUBLE_EQ(result.real, 0);
 }
 
-TEST_F(ScriptTest, ScriptExecuteOfAMissingScriptReportsAndLeavesTheResult) {
-    for (double bad : {1.0, -1.0, 3.7, 99.0}) {
+TEST_F(ScriptTest, ScriptExecuteOfAMissingScriptReportsAndLeavesTheResult)
+{
+    for (double bad : {1.0, -1.0, 3.7, 99.0})
+    {
         Error_ResetState();
         HeldValue result = CallBuiltIn("script_execute", {bad});
         EXPECT_EQ(result.Kind(), VALUE_KIND_UNDEFINED);
@@ -112,7 +125,8 @@ TEST_F(ScriptTest, ScriptExecuteOfAMissingScriptReportsAndLeavesTheResult) {
     EXPECT_TRUE(codetest::ExitCodes().empty());
 }
 
-TEST_F(ScriptTest, ScriptExecuteConsumesTheArguments) {
+TEST_F(ScriptTest, ScriptExecuteConsumesTheArguments)
+{
     ScriptValue values[2] = {ScriptValue::Real(1), ScriptValue::String("two")};
     ScriptArgs args{2, values};
     ScriptValue result = ScriptValue::Real(0);
@@ -123,7 +137,8 @@ TEST_F(ScriptTest, ScriptExecuteConsumesTheArguments) {
     EXPECT_FALSE(Script_Execute(-4, nullptr, nullptr, 0, &result, nullptr));
 }
 
-TEST_F(ScriptTest, ArgumentAccessPastTheCountIsHarmless) {
+TEST_F(ScriptTest, ArgumentAccessPastTheCountIsHarmless)
+{
     ScriptValue values[2] = {ScriptValue::Real(1), ScriptValue::Real(2)};
     g_ArgumentValues = values;
     g_ArgumentCount = 2;
@@ -134,21 +149,22 @@ TEST_F(ScriptTest, ArgumentAccessPastTheCountIsHarmless) {
     EXPECT_EQ(out.Kind(), VALUE_KIND_UNDEFINED);
     ScriptValue in = ScriptValue::Real(9);
     Script_WriteArgument(0, ARRAY_INDEX_NONE, &in);
-    Script_WriteArgument(5, ARRAY_INDEX_NONE, &in);  // ignored
+    Script_WriteArgument(5, ARRAY_INDEX_NONE, &in); // ignored
     EXPECT_DOUBLE_EQ(values[0].real, 9);
     g_ArgumentValues = nullptr;
     g_ArgumentCount = 0;
 }
 
-TEST_F(ScriptTest, MalformedChunksAreRefusedAndKeepTheList) {
+TEST_F(ScriptTest, MalformedChunksAreRefusedAndKeepTheList)
+{
     codetest::ContainerBuilder bad;
-    size_t at = bad.U32(5);  // five offsets announced, none stored
+    size_t at = bad.U32(5); // five offsets announced, none stored
     EXPECT_FALSE(Script_Load(bad.Chunk(at)));
     codetest::ContainerBuilder dangling;
     size_t chunk2 = dangling.U32(1);
-    dangling.U32(4000);  // a record outside the container
+    dangling.U32(4000); // a record outside the container
     EXPECT_FALSE(Script_Load(dangling.Chunk(chunk2)));
     EXPECT_EQ(Script_Number(), 3);
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,5 @@
-#include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
+#include "core/ScriptArray.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +9,20 @@
 #include "ValueTestSupport.h"
 #include "core/SharedString.h"
 
-namespace {
+namespace
+{
 
 using ScriptValueTest = ValueTest;
 
-struct CountedObject : ScriptOwnedObject {
+struct CountedObject : ScriptOwnedObject
+{
     explicit CountedObject(int* deletions) : deletions_(deletions) {}
     ~CountedObject() override { ++*deletions_; }
     int* deletions_;
 };
 
-TEST_F(ScriptValueTest, RecordIsSixteenBytesAndStartsUndefined) {
+TEST_F(ScriptValueTest, RecordIsSixteenBytesAndStartsUndefined)
+{
     static_assert(sizeof(ScriptValue) == 16);
     ScriptValue v;
     EXPECT_EQ(v.kind, VALUE_KIND_UNDEFINED);
@@ -27,7 +30,8 @@ TEST_F(ScriptValueTest, RecordIsSixteenBytesAndStartsUndefined) {
     EXPECT_EQ(v.v64, 0);
 }
 
-TEST_F(ScriptValueTest, StringCopiesShareOneHolderWithoutAllocating) {
+TEST_F(ScriptValueTest, StringCopiesShareOneHolderWithoutAllocating)
+{
     ScriptValue a = ScriptValue::String("lantern");
     const uint32_t blocks = MemoryManager::BlocksInUse();
     ScriptValue b(a);
@@ -45,11 +49,12 @@ TEST_F(ScriptValueTest, StringCopiesShareOneHolderWithoutAllocating) {
     EXPECT_TRUE(NoBlocksLeft());
 }
 
-TEST_F(ScriptValueTest, AssignmentReleasesTheOldContentAndCopiesFlagsAndMarks) {
+TEST_F(ScriptValueTest, AssignmentReleasesTheOldContentAndCopiesFlagsAndMarks)
+{
     ScriptValue v = ScriptValue::String("old");
     ScriptValue source = ScriptValue::Real(2.5);
     source.flags = VALUE_FLAGS_NEW_VARIABLE;
-    source.kind |= 0x40000000u;  // a data structure's mark travels with the kind word
+    source.kind |= 0x40000000u; // a data structure's mark travels with the kind word
     v = source;
     EXPECT_EQ(v.kind, 0x40000000u);
     EXPECT_EQ(v.flags, VALUE_FLAGS_NEW_VARIABLE);
@@ -57,7 +62,8 @@ TEST_F(ScriptValueTest, AssignmentReleasesTheOldContentAndCopiesFlagsAndMarks) {
     EXPECT_TRUE(NoBlocksLeft());
 }
 
-TEST_F(ScriptValueTest, SelfAssignmentAndMovesKeepCountsRight) {
+TEST_F(ScriptValueTest, SelfAssignmentAndMovesKeepCountsRight)
+{
     ScriptValue a = ScriptValue::String("x");
     ScriptValue& alias = a;
     a = alias;
@@ -74,7 +80,8 @@ TEST_F(ScriptValueTest, SelfAssignmentAndMovesKeepCountsRight) {
     EXPECT_TRUE(NoBlocksLeft());
 }
 
-TEST_F(ScriptValueTest, MovedArrayFollowsItsOwner) {
+TEST_F(ScriptValueTest, MovedArrayFollowsItsOwner)
+{
     ScriptValue a;
     a.ElementForWrite(0) = ScriptValue::Real(1);
     ScriptValue b(std::move(a));
@@ -87,7 +94,8 @@ TEST_F(ScriptValueTest, MovedArrayFollowsItsOwner) {
 }
 
 // Two values deleting one object would be a double delete: a copy never owns.
-TEST_F(ScriptValueTest, CopyOfAnOwnedPointerDoesNotOwnIt) {
+TEST_F(ScriptValueTest, CopyOfAnOwnedPointerDoesNotOwnIt)
+{
     int deletions = 0;
     auto* object = new CountedObject(&deletions);
     ScriptValue owner = ScriptValue::OwnedPointer(object);
@@ -98,18 +106,19 @@ TEST_F(ScriptValueTest, CopyOfAnOwnedPointerDoesNotOwnIt) {
     EXPECT_EQ(copy.flags & VALUE_FLAG_OWNED, 0u);
     EXPECT_EQ(assigned.flags & VALUE_FLAG_OWNED, 0u);
     ScriptValue& alias = owner;
-    owner = alias;  // still the one owner
+    owner = alias; // still the one owner
     EXPECT_EQ(owner.flags & VALUE_FLAG_OWNED, uint32_t(VALUE_FLAG_OWNED));
     copy.Clear();
     assigned.Clear();
     EXPECT_EQ(deletions, 0);
     owner.Free();
     EXPECT_EQ(deletions, 1);
-    owner.Free();  // a second release finds nothing to delete
+    owner.Free(); // a second release finds nothing to delete
     EXPECT_EQ(deletions, 1);
 }
 
-TEST_F(ScriptValueTest, OwnedPointerInsideAnArrayIsDeletedWithIt) {
+TEST_F(ScriptValueTest, OwnedPointerInsideAnArrayIsDeletedWithIt)
+{
     int deletions = 0;
     ScriptValue array;
     array.ElementForWrite(3).SetOwnedPointer(new CountedObject(&deletions));
@@ -118,7 +127,8 @@ TEST_F(ScriptValueTest, OwnedPointerInsideAnArrayIsDeletedWithIt) {
     EXPECT_TRUE(NoBlocksLeft());
 }
 
-TEST_F(ScriptValueTest, StringMakersAndTheirFlags) {
+TEST_F(ScriptValueTest, StringMakersAndTheirFlags)
+{
     ScriptValue v = ScriptValue::Real(1);
     v.flags = VALUE_FLAGS_NEW_VARIABLE;
     v.SetString("abc");
@@ -126,7 +136,7 @@ TEST_F(ScriptValueTest, StringMakersAndTheirFlags) {
     EXPECT_EQ(v.Kind(), VALUE_KIND_STRING);
     EXPECT_STREQ(v.GetText(), "abc");
 
-    v.SetString(v.GetText());  // its own text: copied before the release
+    v.SetString(v.GetText()); // its own text: copied before the release
     EXPECT_STREQ(v.GetText(), "abc");
 
     ScriptValue fresh;
@@ -148,7 +158,8 @@ TEST_F(ScriptValueTest, StringMakersAndTheirFlags) {
     EXPECT_TRUE(NoBlocksLeft());
 }
 
-TEST_F(ScriptValueTest, StringBlocks) {
+TEST_F(ScriptValueTest, StringBlocks)
+{
     EXPECT_EQ(String_Dup(nullptr), nullptr);
     EXPECT_EQ(String_Concat(nullptr, nullptr), nullptr);
     char* only = String_Concat(nullptr, "tail");
@@ -165,7 +176,8 @@ TEST_F(ScriptValueTest, StringBlocks) {
     EXPECT_TRUE(NoBlocksLeft());
 }
 
-TEST_F(ScriptValueTest, SettersKeepFlagsAndMakersGiveKinds) {
+TEST_F(ScriptValueTest, SettersKeepFlagsAndMakersGiveKinds)
+{
     ScriptValue v = ScriptValue::String("s");
     v.flags = VALUE_FLAGS_NEW_VARIABLE;
     v.SetInt64(-5);
@@ -181,4 +193,4 @@ TEST_F(ScriptValueTest, SettersKeepFlagsAndMakersGiveKinds) {
     EXPECT_EQ(ScriptValue::Object(nullptr).kind, VALUE_KIND_OBJECT);
 }
 
-}  // namespace
+} // namespace

@@ -28,8 +28,7 @@ uint32_t PollUntilStopped(CThread* self)
         self->mutex->Lock();
         bool stop = self->stopRequested;
         self->mutex->Unlock();
-        if (stop)
-            return 0;
+        if (stop) return 0;
         Thread_Sleep(1);
     }
 }
@@ -48,8 +47,7 @@ uint32_t IncrementUnderLock(CThread* self)
     for (int i = 0; i < 200000; ++i)
     {
         shared->mutex.Lock();
-        if (shared->holders.fetch_add(1) != 0)
-            shared->overlapped = true;
+        if (shared->holders.fetch_add(1) != 0) shared->overlapped = true;
         ++shared->value;
         shared->holders.fetch_sub(1);
         shared->mutex.Unlock();
@@ -64,8 +62,7 @@ uint32_t IncrementUnderLock(CThread* self)
     long pages = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r"))
     {
-        if (std::fscanf(statm, "%ld", &pages) != 1)
-            pages = 0;
+        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
         std::fclose(statm);
     }
     CThread thread;
@@ -97,7 +94,8 @@ TEST(Thread, RunningClearsWhenTheRoutineReturnsBeforeTheOwnerWaits)
     CThread thread;
     int value = 42;
     ASSERT_TRUE(thread.Start(
-        [](CThread* self) -> uint32_t {
+        [](CThread* self) -> uint32_t
+        {
             ran = *static_cast<int*>(self->argument) == 42;
             return 0;
         },

@@ -4,30 +4,35 @@
 #include "core/VariableList.h"
 #include "core/ZxObjectBase.h"
 
-namespace {
+namespace
+{
 
 using codetest::CodeTest;
 using codetest::ContainerBuilder;
 
-class UserVariableTest : public CodeTest {
-protected:
-    void SetUp() override {
+class UserVariableTest : public CodeTest
+{
+  protected:
+    void SetUp() override
+    {
         CodeTest::SetUp();
         Variable_BuiltIn_Add("x", codetest::GetZero, nullptr);
     }
 };
 
-TEST_F(UserVariableTest, IdsByNameAreBuiltInsOrStableUserIds) {
+TEST_F(UserVariableTest, IdsByNameAreBuiltInsOrStableUserIds)
+{
     EXPECT_EQ(Variable_IdByName("x"), 0);
     EXPECT_EQ(Variable_FindName("fuel"), -1);
-    EXPECT_EQ(Variable_FindName("fuel"), -1);  // asking did not add it
+    EXPECT_EQ(Variable_FindName("fuel"), -1); // asking did not add it
     EXPECT_EQ(Variable_IdByName("fuel"), kUserVariableBase);
     EXPECT_EQ(Variable_IdByName("oxygen"), kUserVariableBase + 1);
     EXPECT_EQ(Variable_IdByName("fuel"), kUserVariableBase);
     EXPECT_EQ(Variable_FindName("oxygen"), kUserVariableBase + 1);
 }
 
-TEST_F(UserVariableTest, NamesById) {
+TEST_F(UserVariableTest, NamesById)
+{
     Variable_IdByName("fuel");
     g_BytecodeVersion = 14;
     EXPECT_STREQ(Variable_NameById(nullptr, kScopeGlobal, kUserVariableBase), "fuel");
@@ -51,7 +56,8 @@ TEST_F(UserVariableTest, NamesById) {
     EXPECT_EQ(Variable_InstanceSlotByName("score"), -1);
 }
 
-TEST_F(UserVariableTest, DeclaredFlagsAreBoundsChecked) {
+TEST_F(UserVariableTest, DeclaredFlagsAreBoundsChecked)
+{
     Variable_ResetGlobalDeclared();
     EXPECT_EQ(g_UserVariables.globalDeclared.size(), 10000u);
     g_UserVariables.globalDeclared[3] = 1;
@@ -60,7 +66,8 @@ TEST_F(UserVariableTest, DeclaredFlagsAreBoundsChecked) {
     EXPECT_FALSE(Variable_GlobalIsDeclared(110000));
 }
 
-TEST_F(UserVariableTest, GlobalSlotsTakeNewVariableFlagsOnFirstAssignment) {
+TEST_F(UserVariableTest, GlobalSlotsTakeNewVariableFlagsOnFirstAssignment)
+{
     g_UserVariables.globalSlotCount = 4;
     g_UserVariables.instanceSlotCount = 2;
     Variable_CreateGlobalObject();
@@ -87,7 +94,8 @@ TEST_F(UserVariableTest, GlobalSlotsTakeNewVariableFlagsOnFirstAssignment) {
     EXPECT_DOUBLE_EQ(out.real, 3);
 }
 
-TEST_F(UserVariableTest, GlobalReadOfAnUnsetSlotFallsBackToNamedVariables) {
+TEST_F(UserVariableTest, GlobalReadOfAnUnsetSlotFallsBackToNamedVariables)
+{
     g_UserVariables.globalSlotCount = 2;
     Variable_CreateGlobalObject();
     Variable_SizeNameTables(2, 1);
@@ -103,7 +111,8 @@ TEST_F(UserVariableTest, GlobalReadOfAnUnsetSlotFallsBackToNamedVariables) {
     EXPECT_EQ(out.Kind(), VALUE_KIND_UNSET);
 }
 
-TEST_F(UserVariableTest, ScopedAccessAlongTheChain) {
+TEST_F(UserVariableTest, ScopedAccessAlongTheChain)
+{
     g_UserVariables.globalSlotCount = 3;
     Variable_CreateGlobalObject();
     ZxObjectBase inner(3, VALUE_KIND_UNSET);
@@ -133,11 +142,12 @@ TEST_F(UserVariableTest, ScopedAccessAlongTheChain) {
     g_CurrentScope = g_GlobalObject;
 }
 
-TEST_F(UserVariableTest, AccessByNameNeverIndexesPastTheSlots) {
+TEST_F(UserVariableTest, AccessByNameNeverIndexesPastTheSlots)
+{
     g_UserVariables.instanceSlotCount = 2;
     Variable_SizeNameTables(0, 8);
     Variable_RegisterName("fuel", kScopeInstance, 1);
-    Variable_RegisterName("far", kScopeInstance, 7);  // a slot this object does not have
+    Variable_RegisterName("far", kScopeInstance, 7); // a slot this object does not have
     ZxObjectBase object(2, VALUE_KIND_UNSET);
     ScriptValue value = ScriptValue::Real(4);
     Variable_SetNamed(&object, "fuel", ARRAY_INDEX_NONE, &value);
@@ -152,7 +162,8 @@ TEST_F(UserVariableTest, AccessByNameNeverIndexesPastTheSlots) {
     EXPECT_FALSE(Variable_GetNamed(&object, "missing", ARRAY_INDEX_NONE, &out));
 }
 
-TEST_F(UserVariableTest, LocalNamesKeepTheirStoredOrder) {
+TEST_F(UserVariableTest, LocalNamesKeepTheirStoredOrder)
+{
     ContainerBuilder c;
     uint32_t code = c.String("qbl_Script_a");
     uint32_t first = c.String("speedUp");
@@ -176,4 +187,4 @@ TEST_F(UserVariableTest, LocalNamesKeepTheirStoredOrder) {
     EXPECT_FALSE(Variable_LoadLocalNames(c.Chunk(chunk), 0));
 }
 
-}  // namespace
+} // namespace

@@ -13,8 +13,13 @@ TEST(Utf8, DecodeAndEncodeOneCharacter)
         uint16_t character;
     };
     const Case cases[] = {
-        {"A", 0x41}, {"\x7F", 0x7F}, {"\xC3\xA9", 0xE9}, {"\xDF\xBF", 0x7FF}, {"\xE0\xA0\x80", 0x800},
-        {"\xE2\x82\xAC", 0x20AC}, {"\xEF\xBF\xBF", 0xFFFF},
+        {"A", 0x41},
+        {"\x7F", 0x7F},
+        {"\xC3\xA9", 0xE9},
+        {"\xDF\xBF", 0x7FF},
+        {"\xE0\xA0\x80", 0x800},
+        {"\xE2\x82\xAC", 0x20AC},
+        {"\xEF\xBF\xBF", 0xFFFF},
     };
     for (const Case& c : cases)
     {
@@ -84,7 +89,7 @@ TEST(Utf8, Compare)
         {"ab", "", 'a'},
         {"abc", "ab", 'c'},
         {"ab", "ABC", -'C'},
-        {"Zebra", "apple", 'Z' - 'a'}, // differences come from the characters as written
+        {"Zebra", "apple", 'Z' - 'a'},         // differences come from the characters as written
         {"\xC3\xA9", "\xC3\x89", 0xE9 - 0xC9}, // only A to Z are folded
     };
     for (const Case& c : cases)
@@ -101,9 +106,17 @@ TEST(Utf8, CompareN)
         int expected;
     };
     const Case cases[] = {
-        {"abcdef", "abcxyz", 3, 0},  {"abcdef", "abcxyz", 4, 'd' - 'x'}, {"ab", "ab", 5, 0},
-        {"ab", "abc", 5, -'c'},      {"Abc", "abc", 1, 'A' - 'a'},       {"x", "y", 0, 0},
-        {"\xE2\x82\xAC" "a", "\xE2\x82\xAC" "b", 1, 0},
+        {"abcdef", "abcxyz", 3, 0},
+        {"abcdef", "abcxyz", 4, 'd' - 'x'},
+        {"ab", "ab", 5, 0},
+        {"ab", "abc", 5, -'c'},
+        {"Abc", "abc", 1, 'A' - 'a'},
+        {"x", "y", 0, 0},
+        {"\xE2\x82\xAC"
+         "a",
+         "\xE2\x82\xAC"
+         "b",
+         1, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UTF8_CompareN(c.a, c.b, c.n), c.expected) << c.a << " / " << c.b << " n=" << c.n;
@@ -119,8 +132,13 @@ TEST(Utf8, Find)
     EXPECT_EQ(UTF8_Find(hello, ""), hello);
     EXPECT_EQ(UTF8_Find("", ""), nullptr);
 
-    const char euros[] = "\xE2\x82\xAC" "a" "\xE2\x82\xAC" "b";
-    EXPECT_EQ(UTF8_Find(euros, "\xE2\x82\xAC" "b"), euros + 4);
+    const char euros[] = "\xE2\x82\xAC"
+                         "a"
+                         "\xE2\x82\xAC"
+                         "b";
+    EXPECT_EQ(UTF8_Find(euros, "\xE2\x82\xAC"
+                               "b"),
+              euros + 4);
 }
 
 TEST(Utf8, LengthWithin)
@@ -140,16 +158,11 @@ TEST(Utf8, HashToNewline)
         int count;
     };
     const Case cases[] = {
-        {"a#b", "a\rb", 3},
-        {"a\\#b", "a#b", 3},
-        {"##", "\r\r", 2},
-        {"#", "\r", 1},
-        {"\\#", "#", 1},
-        {"\\##", "#\r", 2},
-        {"\\#\\#", "##", 2},
-        {"no hash", "no hash", 7},
-        {"", "", 0},
-        {"\xC3\xA9#\xE2\x82\xAC", "\xC3\xA9\r\xE2\x82\xAC", 3},
+        {"a#b", "a\rb", 3},  {"a\\#b", "a#b", 3},
+        {"##", "\r\r", 2},   {"#", "\r", 1},
+        {"\\#", "#", 1},     {"\\##", "#\r", 2},
+        {"\\#\\#", "##", 2}, {"no hash", "no hash", 7},
+        {"", "", 0},         {"\xC3\xA9#\xE2\x82\xAC", "\xC3\xA9\r\xE2\x82\xAC", 3},
     };
     for (const Case& c : cases)
     {

@@ -8,13 +8,15 @@
 #include "core/MathEpsilon.h"
 #include "core/SharedString.h"
 
-namespace {
+namespace
+{
 
 using ValueArithmeticTest = ValueTest;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-TEST_F(ValueArithmeticTest, RealOperators) {
+TEST_F(ValueArithmeticTest, RealOperators)
+{
     const ScriptValue a = ScriptValue::Real(6), b = ScriptValue::Real(4);
     EXPECT_EQ((a + b).real, 10.0);
     EXPECT_EQ((a - b).real, 2.0);
@@ -37,7 +39,8 @@ TEST_F(ValueArithmeticTest, RealOperators) {
     EXPECT_EQ(TakeRaised(), "");
 }
 
-TEST_F(ValueArithmeticTest, ResultKeepsTheLeftFlagsAndCompoundFormsWorkInPlace) {
+TEST_F(ValueArithmeticTest, ResultKeepsTheLeftFlagsAndCompoundFormsWorkInPlace)
+{
     ScriptValue v = ScriptValue::Real(1);
     v.flags = VALUE_FLAGS_NEW_VARIABLE;
     EXPECT_EQ((v + 1).flags, VALUE_FLAGS_NEW_VARIABLE);
@@ -50,7 +53,8 @@ TEST_F(ValueArithmeticTest, ResultKeepsTheLeftFlagsAndCompoundFormsWorkInPlace) 
     EXPECT_EQ(v.flags, VALUE_FLAGS_NEW_VARIABLE);
 }
 
-TEST_F(ValueArithmeticTest, NonRealOperandsPassThrough) {
+TEST_F(ValueArithmeticTest, NonRealOperandsPassThrough)
+{
     const ScriptValue undef = ScriptValue::Undefined();
     const ScriptValue five = ScriptValue::Real(5);
     EXPECT_EQ((undef - five).kind, VALUE_KIND_UNDEFINED);
@@ -65,7 +69,8 @@ TEST_F(ValueArithmeticTest, NonRealOperandsPassThrough) {
     EXPECT_EQ(TakeRaised(), "");
 }
 
-TEST_F(ValueArithmeticTest, StringConcatenation) {
+TEST_F(ValueArithmeticTest, StringConcatenation)
+{
     ScriptValue left = ScriptValue::String("ab");
     left.flags = VALUE_FLAGS_NEW_VARIABLE;
     ScriptValue right = ScriptValue::String("cd");
@@ -86,7 +91,8 @@ TEST_F(ValueArithmeticTest, StringConcatenation) {
     EXPECT_TRUE(NoBlocksLeft());
 }
 
-TEST_F(ValueArithmeticTest, StringTypeErrors) {
+TEST_F(ValueArithmeticTest, StringTypeErrors)
+{
     ScriptValue s = ScriptValue::String("ab");
     ScriptValue r = s + 1;
     EXPECT_EQ(TakeRaised(), "unable to add a number to string");
@@ -105,7 +111,8 @@ TEST_F(ValueArithmeticTest, StringTypeErrors) {
 }
 
 // Value texts are data, never a format.
-TEST_F(ValueArithmeticTest, TypeErrorTextWithPercentSignsIsCopiedAsItStands) {
+TEST_F(ValueArithmeticTest, TypeErrorTextWithPercentSignsIsCopiedAsItStands)
+{
     ScriptValue s = ScriptValue::String("%s%n%d");
     ScriptValue r = s * 2.0;
     EXPECT_EQ(TakeRaised(), "invalid type for *= lhs=%s%n%d, rhs=2");
@@ -113,16 +120,19 @@ TEST_F(ValueArithmeticTest, TypeErrorTextWithPercentSignsIsCopiedAsItStands) {
     r.Clear();
 }
 
-TEST_F(ValueArithmeticTest, Equals) {
+TEST_F(ValueArithmeticTest, Equals)
+{
     const double savedEpsilon = g_MathEpsilon;
     g_MathEpsilon = 1e-10;
-    ScriptValue a = ScriptValue::String("key"), b = ScriptValue::String("key"), c = ScriptValue::String("kez");
+    ScriptValue a = ScriptValue::String("key"), b = ScriptValue::String("key"),
+                c = ScriptValue::String("kez");
     ScriptValue nullHolder;
     nullHolder.kind = VALUE_KIND_STRING;
     ScriptValue arr1, arr2;
     arr1.ElementForWrite(0).SetReal(1);
     arr2 = arr1;
-    struct Case {
+    struct Case
+    {
         ScriptValue x, y;
         bool equal;
     };
@@ -143,12 +153,14 @@ TEST_F(ValueArithmeticTest, Equals) {
         {ScriptValue::Null(), ScriptValue::Null(), false},
         {ScriptValue::Pointer(&a), ScriptValue::Pointer(&a), true},
     };
-    for (size_t i = 0; i < std::size(cases); ++i) {
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
         SCOPED_TRACE(i);
         EXPECT_EQ(ScriptValue::Equals(cases[i].x, cases[i].y), cases[i].equal);
     }
     // Each case holds copies, with references of their own.
-    for (Case& c : cases) {
+    for (Case& c : cases)
+    {
         c.x.Clear();
         c.y.Clear();
     }
@@ -160,15 +172,17 @@ TEST_F(ValueArithmeticTest, Equals) {
     arr2.Clear();
 }
 
-TEST_F(ValueArithmeticTest, Compare) {
+TEST_F(ValueArithmeticTest, Compare)
+{
     ScriptValue abc = ScriptValue::String("abc"), a = ScriptValue::String("a"), b = ScriptValue::String("b");
-    ScriptValue high = ScriptValue::String("\xC3\xA9");  // bytes compare unsigned
+    ScriptValue high = ScriptValue::String("\xC3\xA9"); // bytes compare unsigned
     ScriptValue nullHolder;
     nullHolder.kind = VALUE_KIND_STRING;
     ScriptValue arr;
     arr.ElementForWrite(0).SetReal(0);
     int x, y;
-    struct Case {
+    struct Case
+    {
         ScriptValue left, right;
         double epsilon;
         int expected;
@@ -182,7 +196,7 @@ TEST_F(ValueArithmeticTest, Compare) {
         {ScriptValue::Real(2.5), ScriptValue::Int32(2), 0.0, 1},
         {ScriptValue::Int32(2), ScriptValue::Real(2.5), 0.0, -1},
         {ScriptValue::Real(7.9), ScriptValue::Int64(7), 0.0, 0},
-        {ScriptValue::Int32(INT32_MIN), ScriptValue::Int32(1), 0.0, -1},  // true order, no wrap
+        {ScriptValue::Int32(INT32_MIN), ScriptValue::Int32(1), 0.0, -1}, // true order, no wrap
         {ScriptValue::Int64(5), ScriptValue::Int32(5), 0.0, 0},
         {ScriptValue::Int64(INT64_MAX), ScriptValue::Int64(-1), 0.0, 1},
         {ScriptValue::Int32(0), ScriptValue::Bool(true), 0.0, -1},
@@ -200,11 +214,13 @@ TEST_F(ValueArithmeticTest, Compare) {
         {ScriptValue::Null(), ScriptValue::Null(), 0.0, 1},
         {ScriptValue::Real(0), ScriptValue::Undefined(), 0.0, -1},
     };
-    for (size_t i = 0; i < std::size(cases); ++i) {
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
         SCOPED_TRACE(i);
         EXPECT_EQ(ScriptValue::Compare(cases[i].left, cases[i].right, cases[i].epsilon), cases[i].expected);
     }
-    for (Case& c : cases) {
+    for (Case& c : cases)
+    {
         c.left.Clear();
         c.right.Clear();
     }
@@ -218,7 +234,8 @@ TEST_F(ValueArithmeticTest, Compare) {
     arr.Clear();
 }
 
-TEST_F(ValueArithmeticTest, Hash) {
+TEST_F(ValueArithmeticTest, Hash)
+{
     ScriptValue s = ScriptValue::String("name");
     EXPECT_EQ(s.Hash(), CRC32_String("name"));
     EXPECT_EQ(ScriptValue::Real(41.9).Hash(), 41u);
@@ -232,4 +249,4 @@ TEST_F(ValueArithmeticTest, Hash) {
     s.Clear();
 }
 
-}  // namespace
+} // namespace

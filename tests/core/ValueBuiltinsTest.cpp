@@ -6,31 +6,36 @@
 #include "core/ValueBuiltins.h"
 #include "support/BuiltInCall.h"
 
-namespace {
+namespace
+{
 
 using ValueBuiltinsTest = ValueTest;
 
-TEST_F(ValueBuiltinsTest, KindTestsCompareTheWholeKindWord) {
+TEST_F(ValueBuiltinsTest, KindTestsCompareTheWholeKindWord)
+{
     ScriptValue s = ScriptValue::String("s");
     ScriptValue marked = ScriptValue::Real(1);
     marked.kind |= 0x40000000u;
-    struct Case {
+    struct Case
+    {
         void (*routine)(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*);
         HeldValue arg;
         double expected;
     };
     const Case cases[] = {
-        {F_IsReal, ScriptValue::Real(2), 1},     {F_IsReal, ScriptValue::Bool(true), 0},
-        {F_IsBool, ScriptValue::Bool(true), 1},  {F_IsString, s, 1},
+        {F_IsReal, ScriptValue::Real(2), 1},          {F_IsReal, ScriptValue::Bool(true), 0},
+        {F_IsBool, ScriptValue::Bool(true), 1},       {F_IsString, s, 1},
         {F_IsUndefined, ScriptValue::Undefined(), 1}, {F_IsInt32, ScriptValue::Int32(1), 1},
-        {F_IsInt64, ScriptValue::Int64(1), 1},   {F_IsPtr, ScriptValue::Pointer(nullptr), 1},
-        {F_IsArray, ScriptValue::Real(0), 0},    {F_IsReal, marked, 0},
+        {F_IsInt64, ScriptValue::Int64(1), 1},        {F_IsPtr, ScriptValue::Pointer(nullptr), 1},
+        {F_IsArray, ScriptValue::Real(0), 0},         {F_IsReal, marked, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(CallBuiltIn(c.routine, {c.arg}).Real(), c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(CallBuiltIn(c.routine, {c.arg}).Real(), c.expected);
     s.Clear();
 }
 
-TEST_F(ValueBuiltinsTest, LengthsAndHeight) {
+TEST_F(ValueBuiltinsTest, LengthsAndHeight)
+{
     ScriptValue a;
     ScriptValue::SetIndexed(a, ScriptValue::Real(1), 2);
     ScriptValue::SetIndexed(a, ScriptValue::Real(1), 32000 * 2 + 4);
@@ -43,7 +48,8 @@ TEST_F(ValueBuiltinsTest, LengthsAndHeight) {
     a.Clear();
 }
 
-TEST_F(ValueBuiltinsTest, SetWritesTheSharedArrayInPlace) {
+TEST_F(ValueBuiltinsTest, SetWritesTheSharedArrayInPlace)
+{
     ScriptValue a, b;
     a.MakeRealArray({0, 0});
     b = a;
@@ -59,7 +65,7 @@ TEST_F(ValueBuiltinsTest, SetWritesTheSharedArrayInPlace) {
     EXPECT_EQ(CallBuiltIn(F_ArraySetPost, {a, 0, 6}).Real(), 5.0);
     EXPECT_EQ(CallBuiltIn(F_ArrayGet, {a, 0}).Real(), 6.0);
     EXPECT_EQ(CallBuiltIn(F_ArraySet2DPost, {a, 1, 2, 9}).Real(), 8.0);
-    EXPECT_EQ(a.arr->owner, &a);  // the call's argument copies never become owners
+    EXPECT_EQ(a.arr->owner, &a); // the call's argument copies never become owners
 
     // Out of range reads answer false's real 0; a wrong argument count does nothing.
     EXPECT_EQ(CallBuiltIn(F_ArrayGet, {a, 99}).Real(), 0.0);
@@ -72,4 +78,4 @@ TEST_F(ValueBuiltinsTest, SetWritesTheSharedArrayInPlace) {
     EXPECT_TRUE(NoBlocksLeft());
 }
 
-}  // namespace
+} // namespace

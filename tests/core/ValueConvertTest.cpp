@@ -8,20 +8,24 @@
 #include "core/BuiltInFunction.h"
 #include "core/SharedString.h"
 
-namespace {
+namespace
+{
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-class ValueConvertTest : public ValueTest {
-protected:
-    void SetUp() override {
+class ValueConvertTest : public ValueTest
+{
+  protected:
+    void SetUp() override
+    {
         ValueTest::SetUp();
         saved_ = g_CurrentFunction;
         record_ = BuiltInFunction{"draw_text", nullptr, 3, 0, -1};
         g_CurrentFunction = &record_;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         g_CurrentFunction = saved_;
         ValueTest::TearDown();
     }
@@ -29,8 +33,10 @@ protected:
     BuiltInFunction* saved_ = nullptr;
 };
 
-TEST_F(ValueConvertTest, ZXGI32) {
-    struct Case {
+TEST_F(ValueConvertTest, ZXGI32)
+{
+    struct Case
+    {
         ScriptValue arg;
         int32_t expected;
     };
@@ -46,24 +52,28 @@ TEST_F(ValueConvertTest, ZXGI32) {
         {ScriptValue::Int32(-8), -8},
         {ScriptValue::Int64(0x100000005LL), 5},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         ScriptValue args[2] = {ScriptValue::Undefined(), c.arg};
-        EXPECT_EQ(ZXGI32(args, 1), c.expected);  // argument 2 is the one read
+        EXPECT_EQ(ZXGI32(args, 1), c.expected); // argument 2 is the one read
         args[1].Clear();
     }
     EXPECT_EQ(TakeRaised(), "");
     ScriptValue bad[1] = {ScriptValue::Undefined()};
     EXPECT_EQ(ZXGI32(bad, 0), 0);
     EXPECT_EQ(TakeRaised(), "draw_text argument 1 incorrect type (5) expecting a Number (ZXGI32)");
-    for (Case& c : cases) c.arg.Clear();  // the cases hold copies
+    for (Case& c : cases)
+        c.arg.Clear(); // the cases hold copies
     twelve.Clear();
 }
 
-TEST_F(ValueConvertTest, NumericConvertersByKind) {
+TEST_F(ValueConvertTest, NumericConvertersByKind)
+{
     ScriptValue text = ScriptValue::String("0x10");
-    ScriptValue args[] = {ScriptValue::Real(-1.5), ScriptValue::Real(kInf), text, ScriptValue::Int32(-1),
-                          ScriptValue::Int64(-5), ScriptValue::Real(0.5), ScriptValue::Real(0.51),
-                          ScriptValue::Bool(false), ScriptValue::Real(kNaN), ScriptValue::Int32(0)};
+    ScriptValue args[] = {ScriptValue::Real(-1.5), ScriptValue::Real(kInf),  text,
+                          ScriptValue::Int32(-1),  ScriptValue::Int64(-5),   ScriptValue::Real(0.5),
+                          ScriptValue::Real(0.51), ScriptValue::Bool(false), ScriptValue::Real(kNaN),
+                          ScriptValue::Int32(0)};
     EXPECT_EQ(ZXGU32(args, 0), 0xFFFFFFFFu);
     EXPECT_EQ(ZXGU32(args, 1), 0u);
     EXPECT_EQ(ZXGU32(args, 2), 16u);
@@ -85,15 +95,17 @@ TEST_F(ValueConvertTest, NumericConvertersByKind) {
     ScriptValue nanBool = ScriptValue::Bool(false);
     nanBool.real = kNaN;
     EXPECT_TRUE(ZXGB(&nanBool, 0));
-    args[2].Clear();  // a copy of the text, with its own reference
+    args[2].Clear(); // a copy of the text, with its own reference
     text.Clear();
 }
 
-TEST_F(ValueConvertTest, ArgumentErrorTexts) {
+TEST_F(ValueConvertTest, ArgumentErrorTexts)
+{
     ScriptValue s = ScriptValue::String("x");
     ScriptValue a;
     a.MakeRealArray({1});
-    struct Case {
+    struct Case
+    {
         ScriptValue arg;
         int which;
         const char* message;
@@ -103,32 +115,52 @@ TEST_F(ValueConvertTest, ArgumentErrorTexts) {
         {ScriptValue::Real(1), 1, "draw_text argument 1 incorrect type (0) expecting a String (ZXGS)"},
         {a, 2, "draw_text argument 1 incorrect type (2) expecting a Number (ZXGR)"},
         {s, 3, "draw_text argument 1 incorrect type (1) expecting a Number (ZXGF)"},
-        {ScriptValue::Pointer(nullptr), 4, "draw_text argument 1 incorrect type (3) expecting a Number (ZXGU32)"},
+        {ScriptValue::Pointer(nullptr), 4,
+         "draw_text argument 1 incorrect type (3) expecting a Number (ZXGU32)"},
         {ScriptValue::Null(), 5, "draw_text argument 1 incorrect type expecting a Number"},
-        {ScriptValue::Bool(true), 6, "draw_text argument 1 incorrect type (13) expecting a Number or Pointer"},
+        {ScriptValue::Bool(true), 6,
+         "draw_text argument 1 incorrect type (13) expecting a Number or Pointer"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const ScriptValue* args = &c.arg;
-        switch (c.which) {
-            case 0: EXPECT_FALSE(ZXGB(args, 0)); break;
-            case 1: EXPECT_EQ(ZXGS(args, 0), nullptr); break;
-            case 2: EXPECT_EQ(ZXGR(args, 0), 0.0); break;
-            case 3: EXPECT_EQ(ZXGF(args, 0), 0.0f); break;
-            case 4: EXPECT_EQ(ZXGU32(args, 0), 0u); break;
-            case 5: EXPECT_EQ(Arg_GetInt64(args, 0), 0); break;
-            case 6: EXPECT_EQ(Arg_GetPointerOrNumber(args, 0), -1); break;
+        switch (c.which)
+        {
+        case 0:
+            EXPECT_FALSE(ZXGB(args, 0));
+            break;
+        case 1:
+            EXPECT_EQ(ZXGS(args, 0), nullptr);
+            break;
+        case 2:
+            EXPECT_EQ(ZXGR(args, 0), 0.0);
+            break;
+        case 3:
+            EXPECT_EQ(ZXGF(args, 0), 0.0f);
+            break;
+        case 4:
+            EXPECT_EQ(ZXGU32(args, 0), 0u);
+            break;
+        case 5:
+            EXPECT_EQ(Arg_GetInt64(args, 0), 0);
+            break;
+        case 6:
+            EXPECT_EQ(Arg_GetPointerOrNumber(args, 0), -1);
+            break;
         }
         EXPECT_EQ(TakeRaised(), c.message);
     }
-    for (Case& c : cases) c.arg.Clear();  // the cases hold copies
+    for (Case& c : cases)
+        c.arg.Clear(); // the cases hold copies
     s.Clear();
     a.Clear();
 }
 
-TEST_F(ValueConvertTest, TextAndPointerArguments) {
+TEST_F(ValueConvertTest, TextAndPointerArguments)
+{
     ScriptValue args[] = {ScriptValue::String("hello"), ScriptValue::Object(nullptr), ScriptValue::Real(-3.7),
                           ScriptValue::Pointer(&record_), ScriptValue::Int64(1LL << 40)};
-    EXPECT_EQ(ZXGS(args, 0), args[0].str->text);  // the held text, no copy
+    EXPECT_EQ(ZXGS(args, 0), args[0].str->text); // the held text, no copy
     EXPECT_EQ(ZXGS(args, 1), nullptr);
     EXPECT_EQ(Arg_GetPointerOrNumber(args, 2), -3);
     EXPECT_EQ(Arg_GetPointerOrNumber(args, 3), reinterpret_cast<intptr_t>(&record_));
@@ -137,7 +169,8 @@ TEST_F(ValueConvertTest, TextAndPointerArguments) {
     args[0].Clear();
 }
 
-TEST_F(ValueConvertTest, ConversionBackEnds) {
+TEST_F(ValueConvertTest, ConversionBackEnds)
+{
     ScriptValue decimal = ScriptValue::String("  2.5e1 apples");
     ScriptValue hex = ScriptValue::String("ff");
     ScriptValue negative = ScriptValue::String("-12abc");
@@ -163,4 +196,4 @@ TEST_F(ValueConvertTest, ConversionBackEnds) {
     negative.Clear();
 }
 
-}  // namespace
+} // namespace

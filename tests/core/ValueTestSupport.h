@@ -14,9 +14,11 @@
 #include "support/ErrorCatchingTest.h"
 #include "world/RoomRequest.h"
 
-class ValueTest : public ErrorCatchingTest {
-protected:
-    void SetUp() override {
+class ValueTest : public ErrorCatchingTest
+{
+  protected:
+    void SetUp() override
+    {
         ErrorCatchingTest::SetUp();
         g_ArrayIndexError = ArrayIndexError{false, 0, 0, 0, 0};
         bytesBefore_ = MemoryManager::BytesInUse();
@@ -24,7 +26,8 @@ protected:
 
     // The message of the runtime error raised since the last call, "" when
     // none was raised; each raise is fatal, so the error state is reset.
-    std::string TakeRaised() {
+    std::string TakeRaised()
+    {
         std::string text = g_Error.errorAborting ? Error_LastText() : "";
         Error_ResetState();
         RoomRequest = ROOM_REQUEST_NONE;
@@ -37,6 +40,6 @@ protected:
     // True when every manager block made since SetUp has been released.
     bool NoBlocksLeft() const { return MemoryManager::BytesInUse() == bytesBefore_; }
 
-private:
+  private:
     uint32_t bytesBefore_ = 0;
 };

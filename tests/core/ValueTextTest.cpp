@@ -9,11 +9,13 @@
 #include "core/ScriptArray.h"
 #include "core/ValueText.h"
 
-namespace {
+namespace
+{
 
 using ValueTextTest = ValueTest;
 
-std::string TextOf(const ScriptValue& v) {
+std::string TextOf(const ScriptValue& v)
+{
     TextBuffer buffer;
     buffer.AppendValue(v);
     std::string text = buffer.data;
@@ -21,11 +23,13 @@ std::string TextOf(const ScriptValue& v) {
     return text;
 }
 
-TEST_F(ValueTextTest, TextOfEachKind) {
+TEST_F(ValueTextTest, TextOfEachKind)
+{
     ScriptValue s = ScriptValue::String("plain % text");
     ScriptValue nullHolder;
     nullHolder.kind = VALUE_KIND_STRING;
-    struct Case {
+    struct Case
+    {
         ScriptValue value;
         const char* text;
     };
@@ -50,18 +54,21 @@ TEST_F(ValueTextTest, TextOfEachKind) {
         {ScriptValue::Null(), ""},
         {ScriptValue::Unset(), ""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(TextOf(c.value), c.text);
     }
     int x = 0;
     char expected[32];
     std::snprintf(expected, sizeof expected, "%p", static_cast<void*>(&x));
     EXPECT_EQ(TextOf(ScriptValue::Pointer(&x)), expected);
-    for (Case& c : cases) c.value.Clear();  // the cases hold copies
+    for (Case& c : cases)
+        c.value.Clear(); // the cases hold copies
     s.Clear();
 }
 
-TEST_F(ValueTextTest, ArraysPrintRowByRow) {
+TEST_F(ValueTextTest, ArraysPrintRowByRow)
+{
     ScriptValue a;
     a.MakeRealArray({1, 2, 3});
     EXPECT_EQ(TextOf(a), "{ { 1,2,3 },  }");
@@ -81,12 +88,13 @@ TEST_F(ValueTextTest, ArraysPrintRowByRow) {
     EXPECT_TRUE(NoBlocksLeft());
 }
 
-TEST_F(ValueTextTest, RepeatedAndCyclicArraysExpandOncePerPass) {
+TEST_F(ValueTextTest, RepeatedAndCyclicArraysExpandOncePerPass)
+{
     ScriptValue a;
     a.ElementForWrite(0).SetReal(7);
-    ScriptValue::SetIndexed(a, a, 1);  // the array now holds itself
+    ScriptValue::SetIndexed(a, a, 1); // the array now holds itself
     EXPECT_EQ(TextOf(a), "{ { 7,{  } },  }");
-    EXPECT_EQ(TextOf(a), "{ { 7,{  } },  }");  // a new pass expands it again
+    EXPECT_EQ(TextOf(a), "{ { 7,{  } },  }"); // a new pass expands it again
 
     ScriptValue inner;
     inner.MakeRealArray({1});
@@ -103,15 +111,16 @@ TEST_F(ValueTextTest, RepeatedAndCyclicArraysExpandOncePerPass) {
     EXPECT_TRUE(NoBlocksLeft());
 }
 
-TEST_F(ValueTextTest, AppendToBlockGrowsAndKeepsTheCursorOnTheNul) {
+TEST_F(ValueTextTest, AppendToBlockGrowsAndKeepsTheCursorOnTheNul)
+{
     char* base = nullptr;
     char* cursor = nullptr;
     int32_t capacity = 0;
     Text_AppendToBlock(cursor, base, capacity, "abc");
-    EXPECT_EQ(capacity, 5);  // used 1 + 3 + 1
+    EXPECT_EQ(capacity, 5); // used 1 + 3 + 1
     EXPECT_EQ(cursor, base + 3);
     Text_AppendToBlock(cursor, base, capacity, "de");
-    EXPECT_EQ(capacity, 10);  // doubled
+    EXPECT_EQ(capacity, 10); // doubled
     EXPECT_STREQ(base, "abcde");
     EXPECT_EQ(*cursor, '\0');
     ScriptValue::ToText(cursor, base, capacity, ScriptValue::Real(0.25));
@@ -120,14 +129,15 @@ TEST_F(ValueTextTest, AppendToBlockGrowsAndKeepsTheCursorOnTheNul) {
     EXPECT_TRUE(NoBlocksLeft());
 }
 
-TEST_F(ValueTextTest, TextBufferGrowsByHalves) {
+TEST_F(ValueTextTest, TextBufferGrowsByHalves)
+{
     TextBuffer buffer;
     buffer.AppendValue(ScriptValue::Real(12));
     EXPECT_EQ(buffer.length, 2);
-    EXPECT_EQ(buffer.capacity, 4);  // (2 + 1) * 3 / 2
+    EXPECT_EQ(buffer.capacity, 4); // (2 + 1) * 3 / 2
     buffer.AppendValue(ScriptValue::Int32(345));
     EXPECT_STREQ(buffer.data, "12345");
-    EXPECT_EQ(buffer.capacity, 6);  // 4 * 3 / 2
+    EXPECT_EQ(buffer.capacity, 6); // 4 * 3 / 2
     buffer.Append("!");
     EXPECT_STREQ(buffer.data, "12345!");
     EXPECT_EQ(buffer.length, 6);
@@ -137,4 +147,4 @@ TEST_F(ValueTextTest, TextBufferGrowsByHalves) {
     EXPECT_TRUE(NoBlocksLeft());
 }
 
-}  // namespace
+} // namespace

@@ -4,28 +4,35 @@
 #include "core/RunnerOptions.h"
 #include "support/BuiltInCall.h"
 
-namespace {
+namespace
+{
 
 using vartest::BuiltInVariableTest;
 
-class VariableFunctionsTest : public BuiltInVariableTest {
-protected:
-    void SetUp() override {
+class VariableFunctionsTest : public BuiltInVariableTest
+{
+  protected:
+    void SetUp() override
+    {
         BuiltInVariableTest::SetUp();
         Variable_CreateGlobalObject();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Variable_FreeGlobalObject();
         BuiltInVariableTest::TearDown();
     }
-    static std::vector<HeldValue> Args(const char* name, std::initializer_list<double> numbers) {
+    static std::vector<HeldValue> Args(const char* name, std::initializer_list<double> numbers)
+    {
         std::vector<HeldValue> args{name};
-        for (double n : numbers) args.push_back(n);
+        for (double n : numbers)
+            args.push_back(n);
         return args;
     }
 };
 
-TEST_F(VariableFunctionsTest, GlobalsByName) {
+TEST_F(VariableFunctionsTest, GlobalsByName)
+{
     CallBuiltIn(F_VariableGlobalSet, Args("fuel", {10}));
     HeldValue got = CallBuiltIn(F_VariableGlobalGet, Args("fuel", {}));
     EXPECT_EQ(got.Kind(), VALUE_KIND_REAL);
@@ -37,7 +44,8 @@ TEST_F(VariableFunctionsTest, GlobalsByName) {
     EXPECT_EQ(CallBuiltIn(F_VariableGlobalGet, Args("cells", {})).Kind(), VALUE_KIND_ARRAY);
 }
 
-TEST_F(VariableFunctionsTest, IndexOf32000IsReportedAndLeavesTheResult) {
+TEST_F(VariableFunctionsTest, IndexOf32000IsReportedAndLeavesTheResult)
+{
     HeldValue result = -1;
     RunBuiltIn(F_VariableGlobalArrayGet, Args("cells", {32000}), result);
     EXPECT_DOUBLE_EQ(result.real, -1);
@@ -48,7 +56,8 @@ TEST_F(VariableFunctionsTest, IndexOf32000IsReportedAndLeavesTheResult) {
     EXPECT_NE(std::string(Error_LastText()).find("Array index >= 32000"), std::string::npos);
 }
 
-TEST_F(VariableFunctionsTest, LocalsReachBuiltInRowsOfSelf) {
+TEST_F(VariableFunctionsTest, LocalsReachBuiltInRowsOfSelf)
+{
     codetest::World world;
     CInstance* self = world.Spawn(100001, 0);
     self->SetDirection(90);
@@ -65,13 +74,15 @@ TEST_F(VariableFunctionsTest, LocalsReachBuiltInRowsOfSelf) {
 // A name never set reads like a missing named variable: 0 and "exists",
 // unless the unset-variable option makes it 12345678.9 and missing. A name
 // with a slot always reads, so it exists even before it is set.
-TEST_F(VariableFunctionsTest, NamesNeverSetFollowTheUnsetVariableOption) {
+TEST_F(VariableFunctionsTest, NamesNeverSetFollowTheUnsetVariableOption)
+{
     Variable_FreeGlobalObject();
     Variable_SizeNameTables(1, 1);
     Variable_RegisterName("depth", kScopeGlobal, 0);
     g_UserVariables.globalSlotCount = 1;
     Variable_CreateGlobalObject();
-    struct Case {
+    struct Case
+    {
         bool unsetOption;
         const char* name;
         double exists;
@@ -84,17 +95,19 @@ TEST_F(VariableFunctionsTest, NamesNeverSetFollowTheUnsetVariableOption) {
         {false, "depth", 1, VALUE_KIND_UNSET, 0},
         {true, "depth", 1, VALUE_KIND_UNSET, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(std::string(c.name) + (c.unsetOption ? " option on" : " option off"));
         g_RunnerOptions.unsetVariableValue = c.unsetOption;
         EXPECT_DOUBLE_EQ(CallBuiltIn(F_VariableGlobalExists, Args(c.name, {})).real, c.exists);
         HeldValue got = CallBuiltIn(F_VariableGlobalGet, Args(c.name, {}));
         EXPECT_EQ(got.Kind(), c.kind);
-        if (c.kind == VALUE_KIND_REAL) {
+        if (c.kind == VALUE_KIND_REAL)
+        {
             EXPECT_DOUBLE_EQ(got.real, c.read);
         }
     }
     g_RunnerOptions.unsetVariableValue = false;
 }
 
-}  // namespace
+} // namespace

@@ -5,10 +5,12 @@
 #include "core/Crc32.h"
 #include "core/RunnerOptions.h"
 
-namespace {
+namespace
+{
 
-class VariableListTest : public ::testing::Test {
-protected:
+class VariableListTest : public ::testing::Test
+{
+  protected:
     void TearDown() override { Options_Reset(); }
     CVariableList list_;
 };
@@ -112,14 +114,16 @@ TEST_F(VariableListTest, ValueKeys)
 
 TEST_F(VariableListTest, CopyFromGivesEveryKeyWithItsOwnNodes)
 {
-    for (int i = 0; i < 10; ++i) Write(list_, 100000 + i * 64, i);
+    for (int i = 0; i < 10; ++i)
+        Write(list_, 100000 + i * 64, i);
     list_.Insert(CVariableList_NewNamedNode("name"));
     CVariableList copy;
-    Write(copy, 123456, 1.0);  // replaced by the copy
+    Write(copy, 123456, 1.0); // replaced by the copy
     copy.CopyFrom(list_);
     EXPECT_EQ(copy.count, list_.count);
     EXPECT_FALSE(copy.Contains(123456));
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 10; ++i)
+    {
         ASSERT_NE(copy.FindById(100000 + i * 64), list_.FindById(100000 + i * 64));
         EXPECT_EQ(ReadReal(copy, 100000 + i * 64), i);
     }
@@ -128,22 +132,26 @@ TEST_F(VariableListTest, CopyFromGivesEveryKeyWithItsOwnNodes)
 
 TEST_F(VariableListTest, ReleasedNodesAreReused)
 {
-    for (int i = 0; i < 50; ++i) Write(list_, 100000 + i, i);
+    for (int i = 0; i < 50; ++i)
+        Write(list_, 100000 + i, i);
     list_.Clear();
     EXPECT_EQ(list_.count, 0);
     const VariableNodePoolStats before = VariableNodePool_Stats();
     EXPECT_GE(before.pooled, 50);
-    for (int i = 0; i < 50; ++i) Write(list_, 200000 + i, i);
+    for (int i = 0; i < 50; ++i)
+        Write(list_, 200000 + i, i);
     EXPECT_EQ(VariableNodePool_Stats().made, before.made);
 }
 
 TEST_F(VariableListTest, IterationVisitsEveryNodeOnce)
 {
     EXPECT_EQ(list_.Begin().node, nullptr);
-    for (int i = 0; i < 70; ++i) Write(list_, 100000 + i * 3, i);
+    for (int i = 0; i < 70; ++i)
+        Write(list_, 100000 + i * 3, i);
     int visited = 0;
     double sum = 0;
-    for (auto it = list_.Begin(); it.node != nullptr; it.Next()) {
+    for (auto it = list_.Begin(); it.node != nullptr; it.Next())
+    {
         ++visited;
         sum += it.node->value.real;
     }
@@ -159,7 +167,7 @@ TEST_F(VariableListTest, NodeCopyAndSetKey)
     source.hash = 77;
     CVariableNode copy(source);
     EXPECT_STREQ(copy.key.GetText(), "k");
-    EXPECT_EQ(copy.key.str, source.key.str);  // shares the text
+    EXPECT_EQ(copy.key.str, source.key.str); // shares the text
     EXPECT_EQ(copy.hash, 0u);
     ScriptValue newKey = ScriptValue::Real(12.0);
     ScriptValue newValue = ScriptValue::Real(3.0);
@@ -172,4 +180,4 @@ TEST_F(VariableListTest, NodeCopyAndSetKey)
     EXPECT_EQ(clone->key.Kind(), VALUE_KIND_UNDEFINED);
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,5 @@
-#include "core/ScriptArray.h"
 #include "core/Variable.h"
+#include "core/ScriptArray.h"
 
 #include <map>
 
@@ -7,34 +7,41 @@
 #include "core/VariableList.h"
 #include "platform/MessageBox.h"
 
-namespace {
+namespace
+{
 
 using codetest::CodeTest;
 using codetest::World;
 
 // A built-in "x" that reads and writes a per-instance double kept beside the test.
 std::map<const CInstance*, double> g_x;
-bool GetX(CInstance* self, int, ScriptValue* out) {
+bool GetX(CInstance* self, int, ScriptValue* out)
+{
     out->SetReal(g_x[self]);
     return true;
 }
-bool SetX(CInstance* self, int, const ScriptValue* in) {
+bool SetX(CInstance* self, int, const ScriptValue* in)
+{
     g_x[self] = in->real;
     return true;
 }
-bool GetId(CInstance* self, int, ScriptValue* out) {
+bool GetId(CInstance* self, int, ScriptValue* out)
+{
     out->SetReal(self->id);
     return true;
 }
 
-void RegisterRows() {
+void RegisterRows()
+{
     Variable_BuiltIn_Add("x", GetX, SetX);
     Variable_BuiltIn_Add("id", GetId, nullptr);
 }
 
-class VariableTest : public CodeTest {
-protected:
-    void SetUp() override {
+class VariableTest : public CodeTest
+{
+  protected:
+    void SetUp() override
+    {
         CodeTest::SetUp();
         static const BuiltInVariableRegistration kRows[] = {RegisterRows};
         Variable_BuiltIn_SetRegistrations(kRows, 1);
@@ -42,18 +49,21 @@ protected:
         g_UserVariables.instanceSlotCount = 4;
         g_x.clear();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Variable_BuiltIn_SetRegistrations(nullptr, 0);
         CodeTest::TearDown();
     }
-    static double ReadReal(bool (*read)(int, VariableId, int, ScriptValue*), int target, VariableId id) {
+    static double ReadReal(bool (*read)(int, VariableId, int, ScriptValue*), int target, VariableId id)
+    {
         ScriptValue out = ScriptValue::Real(-999);
         read(target, id, ARRAY_INDEX_NONE, &out);
         return out.real;
     }
 };
 
-TEST_F(VariableTest, TableHoldsFiveHundredRowsAndRefusesMore) {
+TEST_F(VariableTest, TableHoldsFiveHundredRowsAndRefusesMore)
+{
     codetest::ResetCodeState();
     Variable_BuiltIn_SetRegistrations(nullptr, 0);
     Variable_BuiltIn_Init();
@@ -68,7 +78,8 @@ TEST_F(VariableTest, TableHoldsFiveHundredRowsAndRefusesMore) {
     EXPECT_EQ(g_BuiltInVariableCount, kBuiltInVariableCapacity);
 }
 
-TEST_F(VariableTest, FindAndNameOfRows) {
+TEST_F(VariableTest, FindAndNameOfRows)
+{
     EXPECT_EQ(Variable_BuiltIn_Find("x"), 0);
     EXPECT_EQ(Variable_BuiltIn_Find("X"), -1);
     EXPECT_STREQ(Variable_BuiltIn_Name(1), "id");
@@ -76,7 +87,8 @@ TEST_F(VariableTest, FindAndNameOfRows) {
     EXPECT_STREQ(Variable_BuiltIn_Name(g_BuiltInVariableCount), "<unknown built-in variable>");
 }
 
-TEST_F(VariableTest, AccessByIdReachesRowsSlotsAndNamedVariables) {
+TEST_F(VariableTest, AccessByIdReachesRowsSlotsAndNamedVariables)
+{
     World world;
     CInstance* self = world.Spawn(100001, 0);
     ScriptValue value = ScriptValue::Real(12);
@@ -107,7 +119,8 @@ TEST_F(VariableTest, AccessByIdReachesRowsSlotsAndNamedVariables) {
     out.Free();
 }
 
-TEST_F(VariableTest, ReadsByTargetPickTheFirstQualifyingInstance) {
+TEST_F(VariableTest, ReadsByTargetPickTheFirstQualifyingInstance)
+{
     World world;
     world.Object(0, "oShip");
     world.Object(1, "oRock");
@@ -138,7 +151,8 @@ TEST_F(VariableTest, ReadsByTargetPickTheFirstQualifyingInstance) {
         EXPECT_FALSE(Variable_GetBuiltInOf(special, 0, ARRAY_INDEX_NONE, &out));
 }
 
-TEST_F(VariableTest, PendingObjectChangesAndActivationsAreFoundByObject) {
+TEST_F(VariableTest, PendingObjectChangesAndActivationsAreFoundByObject)
+{
     World world;
     world.Object(3, "oTarget");
     CInstance* changed = world.Loose(100010, 3);
@@ -157,7 +171,8 @@ TEST_F(VariableTest, PendingObjectChangesAndActivationsAreFoundByObject) {
     EXPECT_DOUBLE_EQ(g_x[activated], 44);
 }
 
-TEST_F(VariableTest, WritesByTargetReachEveryInstanceOrRaise) {
+TEST_F(VariableTest, WritesByTargetReachEveryInstanceOrRaise)
+{
     World world;
     world.Object(0, "oParent");
     world.Object(1, "oChild", 0);
@@ -184,7 +199,8 @@ TEST_F(VariableTest, WritesByTargetReachEveryInstanceOrRaise) {
     EXPECT_EQ(codetest::ExitCodes(), std::vector<int>{1});
 }
 
-TEST_F(VariableTest, TargetObjectName) {
+TEST_F(VariableTest, TargetObjectName)
+{
     World world;
     world.Object(2, "oLander");
     world.Spawn(100005, 2);
@@ -196,4 +212,4 @@ TEST_F(VariableTest, TargetObjectName) {
     EXPECT_STREQ(Variable_TargetObjectName(kTargetSelf), "<unknown_object>");
 }
 
-}  // namespace
+} // namespace

@@ -2,34 +2,40 @@
 
 #include "CodeTestSupport.h"
 
-namespace {
+namespace
+{
 
 using codetest::CodeTest;
 using codetest::World;
 
-class WithIteratorTest : public CodeTest {
-protected:
+class WithIteratorTest : public CodeTest
+{
+  protected:
     // Runs a with block over target and lists the ids that were self, checking
     // that other was the block's self throughout and that both are restored.
-    std::vector<int> Visit(CInstance* self, CInstance* other, int target,
-                           void (*body)(CInstance*) = nullptr) {
+    std::vector<int> Visit(CInstance* self, CInstance* other, int target, void (*body)(CInstance*) = nullptr)
+    {
         std::vector<int> ids;
         CInstance* const savedSelf = self;
         CInstance* const savedOther = other;
-        WithInstances(self, other, target, [&] {
-            ids.push_back(self != nullptr ? self->id : 0);
-            if (target != kTargetOther) {
-                EXPECT_EQ(other, savedSelf);
-            }
-            if (body != nullptr) body(self);
-        });
+        WithInstances(self, other, target,
+                      [&]
+                      {
+                          ids.push_back(self != nullptr ? self->id : 0);
+                          if (target != kTargetOther)
+                          {
+                              EXPECT_EQ(other, savedSelf);
+                          }
+                          if (body != nullptr) body(self);
+                      });
         EXPECT_EQ(self, savedSelf);
         EXPECT_EQ(other, savedOther);
         return ids;
     }
 };
 
-TEST_F(WithIteratorTest, SpecialTargets) {
+TEST_F(WithIteratorTest, SpecialTargets)
+{
     World world;
     world.Object(0, "o");
     CInstance* a = world.Spawn(100001, 0);
@@ -43,13 +49,16 @@ TEST_F(WithIteratorTest, SpecialTargets) {
     // with (other) swaps self and other inside the block.
     CInstance* self = a;
     CInstance* other = b;
-    WithInstances(self, other, kTargetOther, [&] {
-        EXPECT_EQ(self, b);
-        EXPECT_EQ(other, a);
-    });
+    WithInstances(self, other, kTargetOther,
+                  [&]
+                  {
+                      EXPECT_EQ(self, b);
+                      EXPECT_EQ(other, a);
+                  });
 }
 
-TEST_F(WithIteratorTest, AllVisitsTheActiveListFromItsEnd) {
+TEST_F(WithIteratorTest, AllVisitsTheActiveListFromItsEnd)
+{
     World world;
     world.Object(0, "o");
     CInstance* a = world.Spawn(100001, 0);
@@ -63,7 +72,8 @@ TEST_F(WithIteratorTest, AllVisitsTheActiveListFromItsEnd) {
     EXPECT_TRUE(Visit(a, nullptr, kTargetAll).empty());
 }
 
-TEST_F(WithIteratorTest, ObjectIncludesDescendantsAndPendingChangesOnce) {
+TEST_F(WithIteratorTest, ObjectIncludesDescendantsAndPendingChangesOnce)
+{
     World world;
     world.Object(0, "oParent");
     world.Object(1, "oChild", 0);
@@ -79,10 +89,11 @@ TEST_F(WithIteratorTest, ObjectIncludesDescendantsAndPendingChangesOnce) {
     g_ActivationList.AddUnique(activated);
     EXPECT_EQ(Visit(self, nullptr, 0), (std::vector<int>{100004, 100005, 100003, 100002}));
     EXPECT_EQ(Visit(self, nullptr, 1), std::vector<int>{100003});
-    EXPECT_TRUE(Visit(self, nullptr, 7).empty());  // no such object
+    EXPECT_TRUE(Visit(self, nullptr, 7).empty()); // no such object
 }
 
-TEST_F(WithIteratorTest, InstanceIdTargets) {
+TEST_F(WithIteratorTest, InstanceIdTargets)
+{
     World world;
     world.Object(0, "o");
     CInstance* a = world.Spawn(100001, 0);
@@ -93,7 +104,8 @@ TEST_F(WithIteratorTest, InstanceIdTargets) {
     EXPECT_TRUE(Visit(a, nullptr, 100999).empty());
 }
 
-TEST_F(WithIteratorTest, NestedBlocksRestoreTheirOwnSelfAndOther) {
+TEST_F(WithIteratorTest, NestedBlocksRestoreTheirOwnSelfAndOther)
+{
     World world;
     world.Object(0, "oA");
     world.Object(1, "oB");
@@ -103,15 +115,17 @@ TEST_F(WithIteratorTest, NestedBlocksRestoreTheirOwnSelfAndOther) {
     CInstance* self = a;
     CInstance* other = nullptr;
     std::vector<std::pair<int, int>> pairs;
-    WithInstances(self, other, 1, [&] {
-        CInstance* outerSelf = self;
-        WithInstances(self, other, 0, [&] { pairs.emplace_back(self->id, other->id); });
-        EXPECT_EQ(self, outerSelf);
-        EXPECT_EQ(other, a);
-    });
+    WithInstances(self, other, 1,
+                  [&]
+                  {
+                      CInstance* outerSelf = self;
+                      WithInstances(self, other, 0, [&] { pairs.emplace_back(self->id, other->id); });
+                      EXPECT_EQ(self, outerSelf);
+                      EXPECT_EQ(other, a);
+                  });
     EXPECT_EQ(pairs, (std::vector<std::pair<int, int>>{{100001, 100003}, {100001, 100002}}));
     EXPECT_EQ(self, a);
     (void)b1;
 }
 
-}  // namespace
+} // namespace

@@ -9,10 +9,12 @@
 #include "world/Instance.h"
 #include "world/Room.h"
 
-namespace {
+namespace
+{
 
-class ZxObjectBaseTest : public ::testing::Test {
-protected:
+class ZxObjectBaseTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ObjectPool_Reset();
@@ -20,7 +22,8 @@ protected:
     }
     void TearDown() override
     {
-        for (ZxObjectBase* object : live_) ObjectPool_Release(object);
+        for (ZxObjectBase* object : live_)
+            ObjectPool_Release(object);
         g_GlobalObject = nullptr;
         ObjectPool_Reset();
         Variable_ResetUserState();
@@ -42,7 +45,8 @@ TEST_F(ZxObjectBaseTest, NewObjectHasUnsetSlotsAnEmptyListAndATableEntry)
 {
     ZxObjectBase* object = Alloc(3);
     EXPECT_EQ(object->slotCount, 3);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(object->slots[i].kind, VALUE_KIND_UNSET);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(object->slots[i].kind, VALUE_KIND_UNSET);
     EXPECT_EQ(object->properties->count, 0);
     EXPECT_EQ(object->objectId, 0);
     EXPECT_EQ(g_ObjectSlotTable.items[0], object);
@@ -67,7 +71,8 @@ TEST_F(ZxObjectBaseTest, ReleasedPlainObjectIsReusedWithItsTableIndex)
     EXPECT_EQ(again->objectId, id);
     EXPECT_EQ(again->slotCount, 4);
     EXPECT_EQ(again->slotCapacity, 4);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         EXPECT_EQ(again->slots[i].Kind(), VALUE_KIND_REAL);
         EXPECT_EQ(again->slots[i].real, 0.0);
     }
@@ -84,13 +89,15 @@ TEST_F(ZxObjectBaseTest, NonPlainObjectIsDeletedNotPooled)
 
 TEST_F(ZxObjectBaseTest, TableGrowsByHalfWhenFull)
 {
-    for (int i = 0; i < 128; ++i) Alloc(0);
+    for (int i = 0; i < 128; ++i)
+        Alloc(0);
     EXPECT_EQ(g_ObjectSlotTable.capacity, 128);
     ZxObjectBase* extra = Alloc(0);
     EXPECT_EQ(g_ObjectSlotTable.capacity, 192);
     EXPECT_EQ(extra->objectId, 128);
     EXPECT_EQ(g_ObjectSlotTable.count, 129);
-    for (int i = 129; i < 192; ++i) EXPECT_EQ(g_ObjectSlotTable.items[i], nullptr);
+    for (int i = 129; i < 192; ++i)
+        EXPECT_EQ(g_ObjectSlotTable.items[i], nullptr);
 }
 
 TEST_F(ZxObjectBaseTest, TableOfNoCapacityAnswersMinusOne)
@@ -196,7 +203,7 @@ TEST_F(ZxObjectBaseTest, CollectorReleasesWhatNothingReaches)
     EXPECT_EQ(g_ObjectSlotTable.count, 3);
     EXPECT_EQ(lost->objectId, -1);
     EXPECT_EQ(g_ObjectPool, lost);
-    global->slots[0].kind = VALUE_KIND_UNDEFINED;  // the object is released by the fixture
+    global->slots[0].kind = VALUE_KIND_UNDEFINED; // the object is released by the fixture
 }
 
 TEST_F(ZxObjectBaseTest, CollectorKeepsWhatDeactivatedInstancesReach)
@@ -216,7 +223,7 @@ TEST_F(ZxObjectBaseTest, CollectorKeepsWhatDeactivatedInstancesReach)
     EXPECT_EQ(held->objectId, id);
     EXPECT_EQ(g_ObjectSlotTable.items[id], held);
     EXPECT_EQ(g_ObjectSlotTable.items[sleeper->objectId], sleeper);
-    g_RunRoom = nullptr;  // the room deletes its instance
+    g_RunRoom = nullptr; // the room deletes its instance
 }
 
-}  // namespace
+} // namespace

@@ -12,18 +12,20 @@
 #include "data/DsTestSupport.h"
 #include "graphics/BufferSurface.h"
 #include "lib/TempFolder.h"
-#include "support/CapturingConsole.h"
 #include "runner/MainLoop.h"
+#include "support/CapturingConsole.h"
 #include "support/GameFolders.h"
 #include "support/MapValue.h"
 
-namespace {
+namespace
+{
 
 // The buffer family (buffer and surface rows) on top of the data-structure
 // fixture (async results are maps); fatal errors return instead of ending the
 // process, and files live in a scratch working folder.
-class BufferFunctionsTest : public DsTest {
-protected:
+class BufferFunctionsTest : public DsTest
+{
+  protected:
     void SetUp() override
     {
         DsTest::SetUp();
@@ -46,7 +48,8 @@ protected:
     std::vector<double> Statuses()
     {
         std::vector<double> out;
-        for (const PostedMapEvent& e : Async_PostedMapEvents()) {
+        for (const PostedMapEvent& e : Async_PostedMapEvents())
+        {
             EXPECT_EQ(72, e.subType);
             out.push_back(MapValue(e.map, "status")->real);
         }
@@ -60,10 +63,12 @@ protected:
 
 TEST_F(BufferFunctionsTest, TableReusesSlotsAndDoubles)
 {
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(i, Create(4));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(i, Create(4));
     CallBuiltIn("buffer_delete", {R(3)});
     EXPECT_EQ(3, Create(4));
-    for (int i = 5; i < 32; ++i) Create(4);
+    for (int i = 5; i < 32; ++i)
+        Create(4);
     EXPECT_EQ(32, g_BufferTable.length);
     EXPECT_EQ(32, Create(4));
     EXPECT_EQ(64, g_BufferTable.length);
@@ -71,7 +76,8 @@ TEST_F(BufferFunctionsTest, TableReusesSlotsAndDoubles)
 
 TEST_F(BufferFunctionsTest, ArgumentChecksReport)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::vector<HeldValue> args;
         const char* report;
@@ -89,10 +95,13 @@ TEST_F(BufferFunctionsTest, ArgumentChecksReport)
         {"buffer_copy", {R(0), R(0), R(1), R(0), R(0)}, "Source and Destination buffers can't be the same"},
         {"buffer_load", {S("nowhere.bin")}, "Cannot load buffer file"},
         {"buffer_get_address", {R(7)}, "buffer_get_address: Illegal Buffer Index"},
-        {"buffer_get_surface", {R(0), R(0), R(0), R(0), R(0)}, "Error in buffer_get_surface(): surface does not exist"},
+        {"buffer_get_surface",
+         {R(0), R(0), R(0), R(0), R(0)},
+         "Error in buffer_get_surface(): surface does not exist"},
         {"buffer_set_surface", {R(0)}, "Error in buffer_set_surface(): Illegal argument count"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CallBuiltIn(c.name, c.args);
         EXPECT_TRUE(Reported(c.report)) << c.name << ": " << c.report;
     }
@@ -104,8 +113,9 @@ TEST_F(BufferFunctionsTest, ArgumentChecksReport)
 TEST_F(BufferFunctionsTest, CreatingAnUnknownKindIsFatal)
 {
     Create(8, 7);
-    EXPECT_TRUE(Reported("Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast, "
-                         "buffer_vbuffer"));
+    EXPECT_TRUE(
+        Reported("Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast, "
+                 "buffer_vbuffer"));
 }
 
 TEST_F(BufferFunctionsTest, WriteReadSeekAndTell)
@@ -144,7 +154,7 @@ TEST_F(BufferFunctionsTest, DeleteRefusesABufferInUse)
     GetIBuffer(static_cast<int32_t>(b))->RemoveUse();
     CallBuiltIn("buffer_delete", {R(b)});
     EXPECT_EQ(nullptr, GetIBuffer(static_cast<int32_t>(b)));
-    CallBuiltIn("buffer_delete", {R(b)});  // an invalid index is ignored silently
+    CallBuiltIn("buffer_delete", {R(b)}); // an invalid index is ignored silently
     EXPECT_FALSE(Reported("Illegal"));
 }
 
@@ -170,12 +180,13 @@ TEST_F(BufferFunctionsTest, AsyncGroupsAnswerOneEventPerRequest)
 {
     double b = Create(4, eBuffer_Fixed);
     CallBuiltIn("buffer_async_group_begin", {S("slot")});
-    for (const char* name : {"a.bin", "b.bin", "c.bin"}) {
+    for (const char* name : {"a.bin", "b.bin", "c.bin"})
+    {
         EXPECT_EQ(-1, CallBuiltIn("buffer_save_async", {R(b), S(name), R(0), R(4)}).Real());
     }
     double id = CallBuiltIn("buffer_async_group_end").Real();
     EXPECT_EQ(1, BufferAsync_PendingCount());
-    EXPECT_FALSE(Saved("slot/a.bin"));  // the work waits for the stage
+    EXPECT_FALSE(Saved("slot/a.bin")); // the work waits for the stage
     BufferAsync_ProcessRequests();
     EXPECT_TRUE(Saved("slot/c.bin"));
     ASSERT_EQ(1u, Async_PostedMapEvents().size());
@@ -233,7 +244,8 @@ TEST_F(BufferFunctionsTest, TemprlocAddsOnlyFoldersInTheSaveAreaOrTheTemporaryFo
     ConsoleCapture log(g_RunnerLog);
     ASSERT_TRUE(CreateTempFolder((folders_->root + "/tmp").c_str()));
     const std::string temp = GetTempFolder();
-    struct Case {
+    struct Case
+    {
         std::string folder;
         bool allowed;
     };
@@ -243,22 +255,23 @@ TEST_F(BufferFunctionsTest, TemprlocAddsOnlyFoldersInTheSaveAreaOrTheTemporaryFo
         {folders_->save + "slots", true},
         {folders_->root + "/elsewhere", false},
         {temp + "/../elsewhere2", false},
-        {temp + "2", false},  // a sibling whose name starts with the folder's
+        {temp + "2", false}, // a sibling whose name starts with the folder's
         {"/", false},
     };
     double b = Create(4);
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const std::string file = c.folder + "/f.bin";
         log.Clear();
         CallBuiltIn("buffer_async_group_option", {S("temprloc"), S(c.folder.c_str())});
         const std::string refusal = "Error! not allowing temprloc folder '" + c.folder +
                                     "' - only the save area and the temporary folder\n";
         EXPECT_EQ(log.text == refusal, !c.allowed) << c.folder << ": " << log.text;
-        if (c.folder == "/") continue;  // nothing to write there either way
+        if (c.folder == "/") continue; // nothing to write there either way
         CallBuiltIn("buffer_save", {R(b), S(file.c_str())});
         EXPECT_EQ(std::filesystem::exists(file), c.allowed) << c.folder;
     }
     DeleteTempFolder();
 }
 
-}  // namespace
+} // namespace

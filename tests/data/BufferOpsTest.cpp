@@ -10,9 +10,13 @@
 #include "data/Buffer.h"
 #include "support/GameFolders.h"
 
-namespace {
+namespace
+{
 
-ScriptValue R(double x) { return ScriptValue::Real(x); }
+ScriptValue R(double x)
+{
+    return ScriptValue::Real(x);
+}
 
 std::vector<uint8_t> Bytes(const IBuffer& buffer)
 {
@@ -21,17 +25,20 @@ std::vector<uint8_t> Bytes(const IBuffer& buffer)
 
 void FillCounting(IBuffer& buffer)
 {
-    for (int i = 0; i < buffer.GetSize(); ++i) buffer.GetData()[i] = static_cast<uint8_t>(i);
+    for (int i = 0; i < buffer.GetSize(); ++i)
+        buffer.GetData()[i] = static_cast<uint8_t>(i);
 }
 
 // Files are read from the game folder (the working folder) and written to
 // the save area.
-class BufferOpsTest : public ::testing::Test {
-protected:
+class BufferOpsTest : public ::testing::Test
+{
+  protected:
     static void WriteFile(const char* name, size_t size)
     {
         FILE* f = std::fopen(name, "wb");
-        for (size_t i = 0; i < size; ++i) std::fputc(static_cast<int>(i & 255), f);
+        for (size_t i = 0; i < size; ++i)
+            std::fputc(static_cast<int>(i & 255), f);
         std::fclose(f);
     }
     size_t SavedSize(const char* name) { return std::filesystem::file_size(folders_.save + name); }
@@ -90,7 +97,7 @@ TEST_F(BufferOpsTest, LoadIntoFixedAndGrowBuffers)
     EXPECT_EQ(90, partial.GetData()[0]);
     EXPECT_FALSE(partial.Load("missing.bin", 0, -1, 0));
     EXPECT_FALSE(partial.Load("https://hundred.bin", 0, -1, 0));
-    EXPECT_FALSE(partial.Load("/etc/hostname", 0, -1, 0));  // outside both folders
+    EXPECT_FALSE(partial.Load("/etc/hostname", 0, -1, 0)); // outside both folders
     WriteFile("empty.bin", 0);
     EXPECT_TRUE(partial.Load("empty.bin", 0, -1, 0));
 }
@@ -99,12 +106,14 @@ TEST_F(BufferOpsTest, SaveWritesTheClampedRange)
 {
     Buffer_Standard buffer(10, eBuffer_Fixed, 1);
     FillCounting(buffer);
-    struct Case {
+    struct Case
+    {
         int32_t offset, size;
         size_t fileSize;
         uint8_t first;
     } cases[] = {{1000, -1, 1, 9}, {4, -1, 6, 4}, {-3, 2, 2, 0}, {8, 100, 2, 8}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         ASSERT_TRUE(buffer.Save("sub/range.bin", c.offset, c.size));
         EXPECT_EQ(c.fileSize, SavedSize("sub/range.bin")) << c.offset;
         FILE* f = std::fopen(Saved("sub/range.bin").c_str(), "rb");
@@ -193,4 +202,4 @@ TEST_F(BufferOpsTest, FillPlacesAlignedElementsAndZeroesGaps)
     EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 0}), Bytes(untouched));
 }
 
-}  // namespace
+} // namespace

@@ -6,9 +6,13 @@
 #include "core/MemoryManager.h"
 #include "data/Buffer.h"
 
-namespace {
+namespace
+{
 
-ScriptValue R(double x) { return ScriptValue::Real(x); }
+ScriptValue R(double x)
+{
+    return ScriptValue::Real(x);
+}
 
 double ReadReal(IBuffer& buffer, int type, int* answer = nullptr)
 {
@@ -22,28 +26,41 @@ double ReadReal(IBuffer& buffer, int type, int* answer = nullptr)
 
 TEST(BufferTest, AlignmentIsAPowerOfTwoUpTo512)
 {
-    struct Case {
+    struct Case
+    {
         int32_t asked, got;
     } cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 4}, {600, 128}, {1024, 1}, {512, 1}, {100, 128}, {256, 256}};
-    for (const Case& c : cases) EXPECT_EQ(c.got, IBuffer::NormaliseAlignment(c.asked)) << c.asked;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, IBuffer::NormaliseAlignment(c.asked)) << c.asked;
     Buffer_Standard buffer(8, eBuffer_Fixed, 64);
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(buffer.GetData()) % 64);
 }
 
 TEST(BufferTest, ThirteenTypesWriteAndReadBack)
 {
-    struct Case {
+    struct Case
+    {
         int type;
         double written, read;
         int32_t bytes;
     } cases[] = {
-        {eBuffer_U8, 1.7, 1, 1},           {eBuffer_U8, -1.5, 255, 1},      {eBuffer_S8, 200, -56, 1},
-        {eBuffer_U16, 70000, 4464, 2},     {eBuffer_S16, -2, -2, 2},        {eBuffer_U32, 4294967295.0, 4294967295.0, 4},
-        {eBuffer_S32, 3e9, -2147483648.0, 4}, {eBuffer_U16, 3e9, 0, 2},     {eBuffer_F32, 0.1, static_cast<float>(0.1), 4},
-        {eBuffer_F64, 0.1, 0.1, 8},        {eBuffer_Bool, 0.5, 0, 1},       {eBuffer_Bool, 0.6, 1, 1},
-        {eBuffer_U64, -123.456, -123.456, 8}, {eBuffer_S32, NAN, -2147483648.0, 4},
+        {eBuffer_U8, 1.7, 1, 1},
+        {eBuffer_U8, -1.5, 255, 1},
+        {eBuffer_S8, 200, -56, 1},
+        {eBuffer_U16, 70000, 4464, 2},
+        {eBuffer_S16, -2, -2, 2},
+        {eBuffer_U32, 4294967295.0, 4294967295.0, 4},
+        {eBuffer_S32, 3e9, -2147483648.0, 4},
+        {eBuffer_U16, 3e9, 0, 2},
+        {eBuffer_F32, 0.1, static_cast<float>(0.1), 4},
+        {eBuffer_F64, 0.1, 0.1, 8},
+        {eBuffer_Bool, 0.5, 0, 1},
+        {eBuffer_Bool, 0.6, 1, 1},
+        {eBuffer_U64, -123.456, -123.456, 8},
+        {eBuffer_S32, NAN, -2147483648.0, 4},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         Buffer_Standard buffer(16, eBuffer_Fixed, 1);
         EXPECT_EQ(0, buffer.Write(c.type, R(c.written))) << c.type;
         EXPECT_EQ(c.bytes, buffer.GetPosition());
@@ -60,7 +77,7 @@ TEST(BufferTest, StringsTextsAndHalfFloats)
     EXPECT_EQ(0, buffer.Write(eBuffer_String, text));
     EXPECT_EQ(3, buffer.GetPosition());
     EXPECT_EQ(0, buffer.Write(eBuffer_Text, text));
-    EXPECT_EQ(-1, buffer.Write(eBuffer_Text, R(5)));  // a number holds no text
+    EXPECT_EQ(-1, buffer.Write(eBuffer_Text, R(5))); // a number holds no text
     EXPECT_EQ(-1, buffer.Write(eBuffer_F16, R(1)));
     EXPECT_EQ(-1, buffer.Write(14, R(1)));
     buffer.Seek(0, 0);
@@ -133,7 +150,7 @@ TEST(BufferTest, AlignmentAndWrapPhase)
     // Relative seeks wrap both ways; the phase follows each turn.
     Buffer_Standard ring(10, eBuffer_Wrap, 4);
     EXPECT_EQ(7, ring.Seek(1, -3));
-    EXPECT_EQ(2, ring.GetWrapPhase());  // (0 + 4 - 10 % 4) % 4
+    EXPECT_EQ(2, ring.GetWrapPhase()); // (0 + 4 - 10 % 4) % 4
     EXPECT_EQ(4, ring.Seek(1, 2000000007));
     // A wrap buffer reads across its end.
     Buffer_Standard across(6, eBuffer_Wrap, 1);
@@ -155,13 +172,16 @@ TEST(BufferTest, SeekPeekAndPokeBounds)
     EXPECT_EQ(100, buffer.Seek(1, 100));
     EXPECT_EQ(100, buffer.Seek(9, 3));
 
-    struct Case {
+    struct Case
+    {
         int32_t offset;
         int type;
         bool lands;
-    } cases[] = {{8, eBuffer_U16, true}, {9, eBuffer_U16, false}, {9, eBuffer_U8, true}, {10, eBuffer_U8, false},
-                 {-1, eBuffer_U8, false}, {0, eBuffer_U64, false}, {0, eBuffer_F16, false}, {6, eBuffer_F32, true}};
-    for (const Case& c : cases) {
+    } cases[] = {{8, eBuffer_U16, true},  {9, eBuffer_U16, false}, {9, eBuffer_U8, true},
+                 {10, eBuffer_U8, false}, {-1, eBuffer_U8, false}, {0, eBuffer_U64, false},
+                 {0, eBuffer_F16, false}, {6, eBuffer_F32, true}};
+    for (const Case& c : cases)
+    {
         Buffer_Standard b(10, eBuffer_Fixed, 1);
         b.Poke(c.offset, c.type, R(5));
         ScriptValue v;
@@ -221,7 +241,7 @@ TEST(BufferTest, ByteTransfers)
     const uint8_t bytes[5] = {1, 2, 3, 4, 5};
     Buffer_Standard grow(0, eBuffer_Grow, 8);
     EXPECT_EQ(5, grow.WriteBytes(bytes, 1, 5));
-    EXPECT_EQ(5, grow.GetSize());  // exactly, no doubling
+    EXPECT_EQ(5, grow.GetSize()); // exactly, no doubling
     Buffer_Standard fixed(3, eBuffer_Fixed, 1);
     EXPECT_EQ(3, fixed.WriteBytes(bytes, 1, 5));
     EXPECT_EQ(0, fixed.WriteBytes(bytes, 1, 5));
@@ -256,4 +276,4 @@ TEST(BufferTest, StringHelpersWriteAMissingTextAsOneCharacter)
     MemoryManager::Free(second);
 }
 
-}  // namespace
+} // namespace

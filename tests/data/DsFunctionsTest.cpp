@@ -4,24 +4,28 @@
 #include "data/DsList.h"
 #include "data/DsMap.h"
 
-namespace {
+namespace
+{
 
-class DsFunctionsTest : public DsTest {};
+class DsFunctionsTest : public DsTest
+{
+};
 
 TEST_F(DsFunctionsTest, RegistersTheFamilyInOrderWithFlagOne)
 {
-    struct Expected {
+    struct Expected
+    {
         const char* name;
         int argc;
     } probes[] = {
-        {"ds_set_precision", 1}, {"ds_exists", 2},          {"ds_stack_create", 0},
-        {"ds_stack_push", -1},   {"ds_queue_enqueue", -1},  {"ds_list_add", -1},
-        {"ds_list_set_pre", 3},  {"ds_map_secure_load", 1}, {"ds_priority_read", 2},
-        {"ds_grid_create", 2},   {"ds_grid_sort", 3},
+        {"ds_set_precision", 1},  {"ds_exists", 2},      {"ds_stack_create", 0}, {"ds_stack_push", -1},
+        {"ds_queue_enqueue", -1}, {"ds_list_add", -1},   {"ds_list_set_pre", 3}, {"ds_map_secure_load", 1},
+        {"ds_priority_read", 2},  {"ds_grid_create", 2}, {"ds_grid_sort", 3},
     };
     EXPECT_EQ(Function_Count(), 128);
     int previous = -1;
-    for (const Expected& e : probes) {
+    for (const Expected& e : probes)
+    {
         int index = -1;
         ASSERT_TRUE(Function_Find(e.name, &index)) << e.name;
         BuiltInFunction* record = nullptr;
@@ -37,12 +41,14 @@ TEST_F(DsFunctionsTest, RegistersTheFamilyInOrderWithFlagOne)
 
 TEST_F(DsFunctionsTest, HandlesReuseTheLowestFreeSlotAndGrowBySixteen)
 {
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(CallBuiltIn("ds_list_create").Real(), i);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(CallBuiltIn("ds_list_create").Real(), i);
     CallBuiltIn("ds_list_destroy", {R(1)});
     EXPECT_EQ(CallBuiltIn("ds_list_create").Real(), 1);
     EXPECT_EQ(CallBuiltIn("ds_list_create").Real(), 3);
     EXPECT_EQ(g_Ds.lists.capacity, 16);
-    for (int i = 4; i < 17; ++i) CallBuiltIn("ds_list_create");
+    for (int i = 4; i < 17; ++i)
+        CallBuiltIn("ds_list_create");
     EXPECT_EQ(g_Ds.lists.capacity, 32);
     EXPECT_EQ(g_Ds.lists.count, 17);
     EXPECT_EQ(CallBuiltIn("ds_exists", {R(15), R(DS_TYPE_LIST)}).Real(), 1.0);
@@ -52,13 +58,15 @@ TEST_F(DsFunctionsTest, DsExistsChecksTheTableOfEachKind)
 {
     CallBuiltIn("ds_list_create");
     CallBuiltIn("ds_map_create");
-    struct Case {
+    struct Case
+    {
         double handle, kind, expected;
     } cases[] = {
-        {0, DS_TYPE_LIST, 1}, {0, DS_TYPE_MAP, 1}, {0, DS_TYPE_GRID, 0}, {0, 0, 0},
-        {0, 7, 0},            {0, -1, 0},          {-1, DS_TYPE_LIST, 0}, {1, DS_TYPE_LIST, 0},
+        {0, DS_TYPE_LIST, 1}, {0, DS_TYPE_MAP, 1},   {0, DS_TYPE_GRID, 0}, {0, 0, 0}, {0, 7, 0},
+        {0, -1, 0},           {-1, DS_TYPE_LIST, 0}, {1, DS_TYPE_LIST, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(CallBuiltIn("ds_exists", {R(c.handle), R(c.kind)}).Real(), c.expected)
             << c.handle << "/" << c.kind;
     }
@@ -67,13 +75,16 @@ TEST_F(DsFunctionsTest, DsExistsChecksTheTableOfEachKind)
 
 TEST_F(DsFunctionsTest, EveryKindReportsBadHandlesAndLeavesTheResultUndefined)
 {
-    const char* oneHandle[] = {"ds_stack_size", "ds_queue_size", "ds_list_size", "ds_map_size",
-                               "ds_priority_size", "ds_stack_pop", "ds_queue_head", "ds_list_write",
-                               "ds_map_find_first", "ds_priority_find_min", "ds_grid_shuffle",
-                               "ds_stack_destroy", "ds_queue_destroy", "ds_priority_destroy",
-                               "ds_grid_destroy", "ds_list_destroy", "ds_map_destroy"};
-    for (const char* name : oneHandle) {
-        for (double handle : {-1.0, 0.0, 5.0}) {
+    const char* oneHandle[] = {"ds_stack_size",        "ds_queue_size",       "ds_list_size",
+                               "ds_map_size",          "ds_priority_size",    "ds_stack_pop",
+                               "ds_queue_head",        "ds_list_write",       "ds_map_find_first",
+                               "ds_priority_find_min", "ds_grid_shuffle",     "ds_stack_destroy",
+                               "ds_queue_destroy",     "ds_priority_destroy", "ds_grid_destroy",
+                               "ds_list_destroy",      "ds_map_destroy"};
+    for (const char* name : oneHandle)
+    {
+        for (double handle : {-1.0, 0.0, 5.0})
+        {
             HeldValue v = CallBuiltIn(name, {R(handle)});
             EXPECT_EQ(v.kind, VALUE_KIND_UNDEFINED) << name;
             EXPECT_TRUE(Missing()) << name << " " << handle;
@@ -145,7 +156,7 @@ TEST_F(DsFunctionsTest, MapAndListHelpersForTheRunner)
     DsMap_AddReal(m, "r", 1.5);
     DsMap_AddInt64(m, "big", 1LL << 40);
     DsMap_AddString(m, "s", "text");
-    DsMap_AddInt(m, "i", 9);  // an existing key keeps its value
+    DsMap_AddInt(m, "i", 9); // an existing key keeps its value
     EXPECT_EQ(CallBuiltIn("ds_map_find_value", {R(m), S("i")}).Real(), 3.0);
     EXPECT_EQ(CallBuiltIn("ds_map_find_value", {R(m), S("big")}).v64, 1LL << 40);
     EXPECT_EQ(CallBuiltIn("ds_map_find_value", {R(m), S("s")}).Text(), "text");
@@ -167,7 +178,7 @@ TEST_F(DsFunctionsTest, MapAndListHelpersForTheRunner)
     DsMap_Clear(m);
     EXPECT_FALSE(Ds_Exists(inner, DS_TYPE_LIST));
     DsMap_Destroy(m);
-    DsMap_Destroy(m);  // already destroyed, below the count: silent
+    DsMap_Destroy(m); // already destroyed, below the count: silent
     EXPECT_FALSE(Missing());
     DsMap_AddInt(m, "x", 1);
     EXPECT_TRUE(Missing());
@@ -177,4 +188,4 @@ TEST_F(DsFunctionsTest, MapAndListHelpersForTheRunner)
     EXPECT_EQ(count, 1);
 }
 
-}  // namespace
+} // namespace

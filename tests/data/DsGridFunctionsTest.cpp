@@ -2,14 +2,17 @@
 
 #include "DsTestSupport.h"
 
-namespace {
+namespace
+{
 
-class DsGridFunctionsTest : public DsTest {
-protected:
+class DsGridFunctionsTest : public DsTest
+{
+  protected:
     double MakeGrid(double w, double h)
     {
-        for (int i = 0; i < 3; ++i) CallBuiltIn("ds_grid_create", {R(1), R(1)});
-        return CallBuiltIn("ds_grid_create", {R(w), R(h)}).Real();  // handle 3
+        for (int i = 0; i < 3; ++i)
+            CallBuiltIn("ds_grid_create", {R(1), R(1)});
+        return CallBuiltIn("ds_grid_create", {R(w), R(h)}).Real(); // handle 3
     }
 };
 
@@ -110,4 +113,4 @@ TEST_F(DsGridFunctionsTest, GridRegionsBetweenGridsCheckBothHandles)
     EXPECT_EQ(CallBuiltIn("ds_grid_write", {R(a)}).Text(), CallBuiltIn("ds_grid_write", {R(b)}).Text());
 }
 
-}  // namespace
+} // namespace

@@ -2,16 +2,21 @@
 
 #include "DsTestSupport.h"
 
-namespace {
+namespace
+{
 
-class DsGridTest : public DsTest {};
+class DsGridTest : public DsTest
+{
+};
 
 // The cells a region operation covered, as "x,y" in the order visited.
 std::string Marked(CDS_Grid& g)
 {
     std::string out;
-    for (int x = 0; x < g.Width(); ++x) {
-        for (int y = 0; y < g.Height(); ++y) {
+    for (int x = 0; x < g.Width(); ++x)
+    {
+        for (int y = 0; y < g.Height(); ++y)
+        {
             if (g.Cell(x, y).real != 0.0) out += "(" + std::to_string(x) + "," + std::to_string(y) + ")";
         }
     }
@@ -20,7 +25,8 @@ std::string Marked(CDS_Grid& g)
 
 TEST_F(DsGridTest, RegionsClampAndDisksTestCellCoordinates)
 {
-    struct Case {
+    struct Case
+    {
         int w, h;
         bool disk;
         double a, b, c, d;
@@ -34,10 +40,13 @@ TEST_F(DsGridTest, RegionsClampAndDisksTestCellCoordinates)
         {3, 3, true, 0, 0, 1, 0, "(0,0)(0,1)(1,0)"},
         {3, 3, true, 0, 0, -1, 0, ""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CDS_Grid g(c.w, c.h);
-        if (c.disk) g.OperateDisk(GRID_OP_SET, c.a, c.b, c.c, R(1));
-        else g.OperateRegion(GRID_OP_SET, int(c.a), int(c.b), int(c.c), int(c.d), R(1));
+        if (c.disk)
+            g.OperateDisk(GRID_OP_SET, c.a, c.b, c.c, R(1));
+        else
+            g.OperateRegion(GRID_OP_SET, int(c.a), int(c.b), int(c.c), int(c.d), R(1));
         EXPECT_EQ(Marked(g), c.cells) << c.a << "," << c.b << "," << c.c;
     }
 }
@@ -89,7 +98,7 @@ TEST_F(DsGridTest, QueriesOverRectangles)
     EXPECT_STREQ(r.GetText(), "y");
     r.Clear();
     r = S("untouched");
-    g.GetMax(r, 5, 5, 6, 6);  // no cell: the holder stays
+    g.GetMax(r, 5, 5, 6, 6); // no cell: the holder stays
     EXPECT_STREQ(r.GetText(), "untouched");
     r.Clear();
 }
@@ -116,25 +125,29 @@ TEST_F(DsGridTest, ValueSearchesScanColumnByColumn)
 
 TEST_F(DsGridTest, GridRegionCopiesOntoItselfWithoutSmearing)
 {
-    struct Case {
+    struct Case
+    {
         int x1, y1, x2, y2, dx, dy;
         const char* row0;
     } cases[] = {
-        {0, 0, 2, 0, 1, 0, "aabc"},
-        {1, 0, 3, 0, 0, 0, "bcdd"},
-        {0, 0, 3, 0, 2, 0, "abab"},     // clipped at the right edge
-        {0, 0, 3, 0, -2, 0, "cdcd"},    // a negative corner trims the source
-        {0, 0, 3, 1, 0, 1, "abcd"},     // row 0 copied down, row 0 unchanged
+        {0, 0, 2, 0, 1, 0, "aabc"},  {1, 0, 3, 0, 0, 0, "bcdd"},
+        {0, 0, 3, 0, 2, 0, "abab"},  // clipped at the right edge
+        {0, 0, 3, 0, -2, 0, "cdcd"}, // a negative corner trims the source
+        {0, 0, 3, 1, 0, 1, "abcd"},  // row 0 copied down, row 0 unchanged
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CDS_Grid g(4, 2);
         const char* letters[] = {"a", "b", "c", "d"};
-        for (int x = 0; x < 4; ++x) g.SetCell(x, 0, S(letters[x]));
+        for (int x = 0; x < 4; ++x)
+            g.SetCell(x, 0, S(letters[x]));
         g.OperateGridRegion(GRID_OP_SET, &g, c.x1, c.y1, c.x2, c.y2, c.dx, c.dy);
         std::string row;
-        for (int x = 0; x < 4; ++x) row += g.Cell(x, 0).GetText();
+        for (int x = 0; x < 4; ++x)
+            row += g.Cell(x, 0).GetText();
         EXPECT_EQ(row, c.row0) << c.x1 << "," << c.dx;
-        if (c.dy == 1) {
+        if (c.dy == 1)
+        {
             EXPECT_STREQ(g.Cell(3, 1).GetText(), "d");
         }
     }
@@ -157,7 +170,8 @@ TEST_F(DsGridTest, ResizeKeepsCoordinatesAndSetSizeZeroes)
 {
     CDS_Grid g(3, 2);
     for (int x = 0; x < 3; ++x)
-        for (int y = 0; y < 2; ++y) g.SetCell(x, y, R(10 * x + y + 1));
+        for (int y = 0; y < 2; ++y)
+            g.SetCell(x, y, R(10 * x + y + 1));
     g.Resize(2, 4);
     EXPECT_EQ(g.Cell(1, 1).real, 12.0);
     EXPECT_EQ(g.Cell(0, 0).real, 1.0);
@@ -180,7 +194,8 @@ TEST_F(DsGridTest, SortMovesWholeRowsWithNonRealsFirst)
     g.SetCell(0, 0, R(2));
     g.SetCell(0, 1, S("a"));
     g.SetCell(0, 2, R(1));
-    for (int y = 0; y < 3; ++y) g.SetCell(1, y, R(y));
+    for (int y = 0; y < 3; ++y)
+        g.SetCell(1, y, R(y));
     g.Sort(0, 1);
     EXPECT_STREQ(g.Cell(0, 0).GetText(), "a");
     EXPECT_EQ(g.Cell(1, 0).real, 1.0);
@@ -190,27 +205,31 @@ TEST_F(DsGridTest, SortMovesWholeRowsWithNonRealsFirst)
     g.Sort(0, -1);
     EXPECT_EQ(g.Cell(0, 0).real, 2.0);
     EXPECT_STREQ(g.Cell(0, 2).GetText(), "a");
-    g.Sort(7, 1);  // no such column
+    g.Sort(7, 1); // no such column
     EXPECT_EQ(g.Cell(0, 0).real, 2.0);
 
     // Keys that order inconsistently must still leave every row in place once.
     CDS_Grid odd(1, 40);
-    for (int y = 0; y < 40; ++y) odd.SetCell(0, y, y % 3 ? ScriptValue::Undefined() : R(y));
+    for (int y = 0; y < 40; ++y)
+        odd.SetCell(0, y, y % 3 ? ScriptValue::Undefined() : R(y));
     odd.Sort(0, 1);
     double sum = 0;
-    for (int y = 0; y < 40; ++y) sum += odd.Cell(0, y).kind == VALUE_KIND_REAL ? odd.Cell(0, y).real : 0;
+    for (int y = 0; y < 40; ++y)
+        sum += odd.Cell(0, y).kind == VALUE_KIND_REAL ? odd.Cell(0, y).real : 0;
     EXPECT_EQ(sum, 0 + 3 + 6 + 9 + 12 + 15 + 18 + 21 + 24 + 27 + 30 + 33 + 36 + 39);
 }
 
 TEST_F(DsGridTest, ShuffleDrawsFourTimesPerStep)
 {
     CDS_Grid g(3, 2);
-    for (int i = 0; i < 6; ++i) g.Cells()[i] = R(i);
+    for (int i = 0; i < 6; ++i)
+        g.Cells()[i] = R(i);
     Random_SetSeed(3);
     g.Shuffle();
     uint32_t after = Random_Next();
     Random_SetSeed(3);
-    for (int i = 0; i < 8 * 6; ++i) {
+    for (int i = 0; i < 8 * 6; ++i)
+    {
         Random_IntBelow(3);
         Random_IntBelow(3);
         Random_IntBelow(2);
@@ -218,7 +237,8 @@ TEST_F(DsGridTest, ShuffleDrawsFourTimesPerStep)
     }
     EXPECT_EQ(Random_Next(), after);
     double sum = 0;
-    for (int i = 0; i < 6; ++i) sum += g.Cells()[i].real;
+    for (int i = 0; i < 6; ++i)
+        sum += g.Cells()[i].real;
     EXPECT_EQ(sum, 15.0);
 }
 
@@ -233,4 +253,4 @@ TEST_F(DsGridTest, OperateAtOutsideLogsAndWritesNothing)
     EXPECT_EQ(console.lines.size(), 1u);
 }
 
-}  // namespace
+} // namespace

@@ -9,10 +9,12 @@
 #include "support/ErrorCatchingTest.h"
 #include "support/MapValue.h"
 
-namespace {
+namespace
+{
 
-class DsJsonTest : public ErrorCatchingTest {
-protected:
+class DsJsonTest : public ErrorCatchingTest
+{
+  protected:
     void SetUp() override
     {
         ErrorCatchingTest::SetUp();
@@ -31,7 +33,8 @@ protected:
 
 TEST_F(DsJsonTest, DecodeNestsListsAndMaps)
 {
-    const int32_t top = static_cast<int32_t>(Decode("{\"a\": 1, \"b\": [1, 2, {\"c\": null}], \"t\": true, \"s\": \"x\"}"));
+    const int32_t top =
+        static_cast<int32_t>(Decode("{\"a\": 1, \"b\": [1, 2, {\"c\": null}], \"t\": true, \"s\": \"x\"}"));
     ASSERT_GE(top, 0);
     EXPECT_EQ(MapValue(top, "a")->real, 1.0);
     EXPECT_EQ(MapValue(top, "t")->real, 1.0);
@@ -56,11 +59,13 @@ TEST_F(DsJsonTest, TextsThatAreNotObjectsAreWrapped)
 {
     const int32_t list = static_cast<int32_t>(Decode(" [1,2] "));
     EXPECT_TRUE((MapValue(list, "default")->kind & KIND_FLAG_DS_LIST) != 0);
-    struct Case {
+    struct Case
+    {
         const char* text;
         const char* value;
     };
-    for (const Case& c : {Case{"hello", "hello"}, Case{"{abc}", "{abc}"}}) {
+    for (const Case& c : {Case{"hello", "hello"}, Case{"{abc}", "{abc}"}})
+    {
         const int32_t map = static_cast<int32_t>(Decode(c.text));
         EXPECT_STREQ(MapValue(map, "default")->GetText(), c.value) << c.text;
     }
@@ -93,7 +98,8 @@ TEST_F(DsJsonTest, EncodePrintedForm)
     array.Free();
     const std::string json = Encode(other);
     for (const char* part : {"\"7\": { }", "\"i\": null", "\"s\": \"q\\\"\\/\\n\\u0001\"",
-                             "\"arr\": [ 1.000000, 2.000000, 3.000000 ]"}) {
+                             "\"arr\": [ 1.000000, 2.000000, 3.000000 ]"})
+    {
         EXPECT_NE(json.find(part), std::string::npos) << part << " in " << json;
     }
 }
@@ -154,4 +160,4 @@ TEST_F(DsJsonTest, DecodeIntoAnExistingMapKeepsItsKeys)
     MemoryManager::Free(slot);
 }
 
-}  // namespace
+} // namespace

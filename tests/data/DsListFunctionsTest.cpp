@@ -3,9 +3,12 @@
 #include "DsTestSupport.h"
 #include "data/DsList.h"
 
-namespace {
+namespace
+{
 
-class DsListFunctionsTest : public DsTest {};
+class DsListFunctionsTest : public DsTest
+{
+};
 
 TEST_F(DsListFunctionsTest, FindValueAnswersUndefinedOutsideTheList)
 {
@@ -38,7 +41,7 @@ TEST_F(DsListFunctionsTest, SetAndItsPreAndPostForms)
     EXPECT_EQ(CallBuiltIn("ds_list_set_post", {R(m), R(0), S("s2")}).Text(), "s1");
     EXPECT_EQ(CallBuiltIn("ds_list_find_value", {R(m), R(0)}).Text(), "s2");
     EXPECT_EQ(CallBuiltIn("ds_list_set_pre", {R(m), R(0), S("s3")}).Text(), "s3");
-    EXPECT_EQ(CallBuiltIn("ds_list_set_post", {R(m), R(3), R(1)}).Real(), 0.0);  // fresh storage
+    EXPECT_EQ(CallBuiltIn("ds_list_set_post", {R(m), R(3), R(1)}).Real(), 0.0); // fresh storage
     EXPECT_EQ(CallBuiltIn("ds_list_set_post", {R(m), R(-1), R(1)}).kind, VALUE_KIND_UNDEFINED);
     // ds_list_set_pre rounds its handle: 0.6 is list 1, ZXGI32 would say 0.
     EXPECT_EQ(CallBuiltIn("ds_list_set_pre", {R(0.6), R(0), S("r")}).Text(), "r");
@@ -52,7 +55,7 @@ TEST_F(DsListFunctionsTest, MarkingMakesTheListOwnTheStructure)
     double l = CallBuiltIn("ds_list_create").Real();
     CallBuiltIn("ds_list_add", {R(l), R(inner), R(7)});
     HeldValue answer = CallBuiltIn("ds_list_mark_as_list", {R(l), R(0)});
-    EXPECT_EQ(answer.kind, VALUE_KIND_REAL);  // the mark stays inside
+    EXPECT_EQ(answer.kind, VALUE_KIND_REAL); // the mark stays inside
     EXPECT_EQ(answer.real, inner);
     EXPECT_EQ(CallBuiltIn("ds_list_mark_as_map", {R(l), R(10)}).kind, VALUE_KIND_UNDEFINED);
     EXPECT_EQ(CallBuiltIn("ds_list_find_value", {R(l), R(0)}).kind, VALUE_KIND_REAL);
@@ -94,4 +97,4 @@ TEST_F(DsListFunctionsTest, TextFormsOfAnEmptyList)
     EXPECT_TRUE(Missing());
 }
 
-}  // namespace
+} // namespace

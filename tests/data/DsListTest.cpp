@@ -3,18 +3,24 @@
 #include "DsTestSupport.h"
 #include "data/DsMap.h"
 
-namespace {
+namespace
+{
 
-class DsListTest : public DsTest {};
+class DsListTest : public DsTest
+{
+};
 
 std::string Kinds(CDS_List& list)
 {
     std::string out;
-    for (int i = 0; i < list.Size(); ++i) {
+    for (int i = 0; i < list.Size(); ++i)
+    {
         ScriptValue* v = list.GetAt(i);
         if (!out.empty()) out += ",";
-        if (v->kind == VALUE_KIND_STRING) out += v->GetText();
-        else out += std::to_string(static_cast<int>(v->real));
+        if (v->kind == VALUE_KIND_STRING)
+            out += v->GetText();
+        else
+            out += std::to_string(static_cast<int>(v->real));
     }
     return out;
 }
@@ -22,9 +28,11 @@ std::string Kinds(CDS_List& list)
 TEST_F(DsListTest, GrowthFollowsAddInsertAndSetRules)
 {
     CDS_List list;
-    for (int i = 0; i < 17; ++i) list.Add(R(i));
+    for (int i = 0; i < 17; ++i)
+        list.Add(R(i));
     EXPECT_EQ(list.Capacity(), 32);
-    for (int i = 17; i < 145; ++i) list.Add(R(i));
+    for (int i = 17; i < 145; ++i)
+        list.Add(R(i));
     EXPECT_EQ(list.Capacity(), 162);
 
     CDS_List sparse;
@@ -52,8 +60,8 @@ TEST_F(DsListTest, InsertAcceptsPositionsUpToCount)
     list.Add(R(1));
     list.Add(R(3));
     list.Insert(1, R(2));
-    list.Insert(3, R(4));  // at count: appends
-    list.Insert(5, R(9));  // past count: nothing
+    list.Insert(3, R(4)); // at count: appends
+    list.Insert(5, R(9)); // past count: nothing
     list.Insert(-1, R(9));
     EXPECT_EQ(Kinds(list), "1,2,3,4");
     list.Delete(0);
@@ -66,17 +74,16 @@ TEST_F(DsListTest, InsertAcceptsPositionsUpToCount)
 
 TEST_F(DsListTest, FindIndexComparesInSinglePrecision)
 {
-    struct Case {
+    struct Case
+    {
         double stored, sought;
         int expected;
     } cases[] = {
-        {0.3, 0.30000001, 0},
-        {0.3, 0.3000001, -1},
-        {16777216.0, 16777217.0, 0},
-        {100000.0, 100000.001, 0},
-        {1.0, 2.0, -1},
+        {0.3, 0.30000001, 0},      {0.3, 0.3000001, -1}, {16777216.0, 16777217.0, 0},
+        {100000.0, 100000.001, 0}, {1.0, 2.0, -1},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CDS_List list;
         list.Add(S("x"));
         list.Add(R(c.stored));
@@ -112,15 +119,18 @@ TEST_F(DsListTest, SortIsAStraightInsertionSort)
 TEST_F(DsListTest, ShuffleDrawsSixteenTimesTheCount)
 {
     CDS_List list;
-    for (int i = 0; i < 5; ++i) list.Add(R(i));
+    for (int i = 0; i < 5; ++i)
+        list.Add(R(i));
     Random_SetSeed(7);
     list.Shuffle();
     uint32_t after = Random_Next();
     Random_SetSeed(7);
-    for (int i = 0; i < 80; ++i) Random_IntBelow(5);
+    for (int i = 0; i < 80; ++i)
+        Random_IntBelow(5);
     EXPECT_EQ(Random_Next(), after);
     double sum = 0;
-    for (int i = 0; i < 5; ++i) sum += list.GetAt(i)->real;
+    for (int i = 0; i < 5; ++i)
+        sum += list.GetAt(i)->real;
     EXPECT_EQ(sum, 10.0);
 }
 
@@ -134,12 +144,12 @@ TEST_F(DsListTest, ClearDestroysMarkedStructuresButDeleteDoesNot)
     marked.kind = KIND_FLAG_DS_LIST;
     outer->Add(marked);
     marked = R(map);
-    marked.kind = KIND_FLAG_DS_MAP | KIND_FLAG_DS_LIST;  // both bits: a map
+    marked.kind = KIND_FLAG_DS_MAP | KIND_FLAG_DS_LIST; // both bits: a map
     outer->Add(marked);
     marked = R(kept);
     marked.kind = KIND_FLAG_DS_LIST;
     outer->Add(marked);
-    marked = R(99);  // names no list: simply freed
+    marked = R(99); // names no list: simply freed
     marked.kind = KIND_FLAG_DS_LIST;
     outer->Add(marked);
 
@@ -161,7 +171,7 @@ TEST_F(DsListTest, CyclesOfMarksEndWithoutDestroyingTwice)
     toB.kind = KIND_FLAG_DS_LIST;
     toA.kind = KIND_FLAG_DS_LIST;
     g_Ds.lists.Get(a)->Add(toB);
-    g_Ds.lists.Get(a)->Add(toA);  // a list that owns itself
+    g_Ds.lists.Get(a)->Add(toA); // a list that owns itself
     g_Ds.lists.Get(b)->Add(toA);
     g_Ds.lists.Get(a)->Clear();
     EXPECT_TRUE(Ds_Exists(a, DS_TYPE_LIST));
@@ -185,4 +195,4 @@ TEST_F(DsListTest, AssignCopiesElementsAndMarks)
     EXPECT_EQ(copy.Size(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -2,9 +2,12 @@
 
 #include "DsTestSupport.h"
 
-namespace {
+namespace
+{
 
-class DsMapFunctionsTest : public DsTest {};
+class DsMapFunctionsTest : public DsTest
+{
+};
 
 TEST_F(DsMapFunctionsTest, AddSetReplaceAndTheirAnswers)
 {
@@ -74,7 +77,8 @@ TEST_F(DsMapFunctionsTest, IterationBuiltIns)
     EXPECT_EQ(CallBuiltIn("ds_map_find_first", {R(m)}).Text(), "only");
     EXPECT_EQ(CallBuiltIn("ds_map_find_last", {R(m)}).Text(), "only");
     EXPECT_EQ(CallBuiltIn("ds_map_find_next", {R(m), S("only")}).kind, VALUE_KIND_UNDEFINED);
-    for (const char* k : {"a", "b", "c"}) CallBuiltIn("ds_map_add", {R(m), S(k), R(0)});
+    for (const char* k : {"a", "b", "c"})
+        CallBuiltIn("ds_map_add", {R(m), S(k), R(0)});
     EXPECT_EQ(CallBuiltIn("ds_map_find_next", {R(m), S("b")}).Text(), "c");
     EXPECT_EQ(CallBuiltIn("ds_map_find_previous", {R(m), S("c")}).Text(), "b");
 }
@@ -96,7 +100,8 @@ TEST_F(DsMapFunctionsTest, CreateWithABucketCountAndCopy)
 {
     double a = CallBuiltIn("ds_map_create", {R(1)}).Real();
     double b = CallBuiltIn("ds_map_create").Real();
-    for (const char* k : {"z", "y"}) CallBuiltIn("ds_map_add", {R(a), S(k), R(1)});
+    for (const char* k : {"z", "y"})
+        CallBuiltIn("ds_map_add", {R(a), S(k), R(1)});
     CallBuiltIn("ds_map_copy", {R(b), R(a)});
     EXPECT_EQ(CallBuiltIn("ds_map_size", {R(b)}).Real(), 2.0);
     CallBuiltIn("ds_map_clear", {R(a)});
@@ -106,4 +111,4 @@ TEST_F(DsMapFunctionsTest, CreateWithABucketCountAndCopy)
     EXPECT_FALSE(Missing());
 }
 
-}  // namespace
+} // namespace

@@ -7,33 +7,43 @@
 #include "DsTestSupport.h"
 #include "data/DsList.h"
 
-namespace {
+namespace
+{
 
-class DsMapTest : public DsTest {};
+class DsMapTest : public DsTest
+{
+};
 
 std::string Order(const CDS_Map& map)
 {
     std::string out;
-    map.ForEach([&](CDS_MapPair& e) {
-        if (!out.empty()) out += ",";
-        if (e.key.kind == VALUE_KIND_STRING) out += e.key.GetText();
-        else out += std::to_string(static_cast<int>(e.key.real));
-    });
+    map.ForEach(
+        [&](CDS_MapPair& e)
+        {
+            if (!out.empty()) out += ",";
+            if (e.key.kind == VALUE_KIND_STRING)
+                out += e.key.GetText();
+            else
+                out += std::to_string(static_cast<int>(e.key.real));
+        });
     return out;
 }
 
 TEST_F(DsMapTest, IterationRunsByBucketThenInsertionOrder)
 {
     CDS_Map strings;
-    for (const char* k : {"a", "b", "c"}) strings.Add(S(k), R(1));
+    for (const char* k : {"a", "b", "c"})
+        strings.Add(S(k), R(1));
     EXPECT_EQ(Order(strings), "b,c,a");
     CDS_Map reals;
-    for (int k : {0, 1, 2}) reals.Add(R(k), R(1));
+    for (int k : {0, 1, 2})
+        reals.Add(R(k), R(1));
     EXPECT_EQ(Order(reals), "0,2,1");
 
     // One bucket: the chain keeps insertion order, and replacing keeps places.
     CDS_Map one(1);
-    for (const char* k : {"z", "y", "x"}) one.Add(S(k), R(1));
+    for (const char* k : {"z", "y", "x"})
+        one.Add(S(k), R(1));
     one.Set(S("z"), R(5));
     EXPECT_EQ(Order(one), "z,y,x");
     EXPECT_STREQ(one.FindFirst()->key.GetText(), "z");
@@ -64,7 +74,7 @@ TEST_F(DsMapTest, SetReplaceAndDeleteAnswerAsSpecified)
 {
     CDS_Map map;
     ScriptValue holder;
-    map.Set(S("k"), R(7), &holder);  // absent: the holder gets the new value
+    map.Set(S("k"), R(7), &holder); // absent: the holder gets the new value
     EXPECT_EQ(holder.real, 7.0);
     map.Set(S("k"), R(8), &holder);
     EXPECT_EQ(holder.real, 7.0);
@@ -87,7 +97,7 @@ TEST_F(DsMapTest, CreateFromPairsKeepsTheFirstOfARepeatedKey)
     EXPECT_EQ(map->Find(S("x"))->value.real, 1.0);
     EXPECT_STREQ(map->Find(S("y"))->value.GetText(), "why");
     EXPECT_EQ(map->BucketCount(), 4096);
-    EXPECT_EQ(DsMap_Get(DsMap_CreateFromPairs(0)) ->Size(), 0);
+    EXPECT_EQ(DsMap_Get(DsMap_CreateFromPairs(0))->Size(), 0);
     EXPECT_EQ(DsMap_Get(-1), nullptr);
     EXPECT_EQ(DsMap_Get(1000), nullptr);
 }
@@ -142,7 +152,8 @@ TEST_F(DsMapTest, LookupsFindEveryKeyAmongEqualHashesThroughAddsAndDeletes)
     std::vector<int64_t> keys;
     std::unordered_map<uint32_t, int64_t> seen;
     std::mt19937_64 draw(3);
-    while (keys.size() < 24) {
+    while (keys.size() < 24)
+    {
         const int64_t k = static_cast<int64_t>(draw());
         const uint32_t hash = CDS_Map::KeyHash(ScriptValue::Int64(k));
         auto [it, fresh] = seen.emplace(hash, k);
@@ -150,27 +161,42 @@ TEST_F(DsMapTest, LookupsFindEveryKeyAmongEqualHashesThroughAddsAndDeletes)
         keys.push_back(it->second);
         keys.push_back(k);
     }
-    for (int64_t k = 1000000000; k < 1000000200; ++k) keys.push_back(k);
+    for (int64_t k = 1000000000; k < 1000000200; ++k)
+        keys.push_back(k);
 
     std::mt19937 random(7);
     CDS_Map map;
     std::unordered_map<int64_t, double> model;
-    for (int step = 0; step < 20000; ++step) {
+    for (int step = 0; step < 20000; ++step)
+    {
         const int64_t key = keys[random() % keys.size()];
         const ScriptValue k = ScriptValue::Int64(key);
-        switch (random() % 4) {
-        case 0: EXPECT_EQ(map.Add(k, R(step)), model.emplace(key, step).second); break;
-        case 1: map.Set(k, R(step)); model[key] = step; break;
-        case 2: EXPECT_EQ(map.Replace(k, R(step)), model.count(key) == 1); model[key] = step; break;
-        default: EXPECT_EQ(map.Delete(k), model.erase(key) == 1); break;
+        switch (random() % 4)
+        {
+        case 0:
+            EXPECT_EQ(map.Add(k, R(step)), model.emplace(key, step).second);
+            break;
+        case 1:
+            map.Set(k, R(step));
+            model[key] = step;
+            break;
+        case 2:
+            EXPECT_EQ(map.Replace(k, R(step)), model.count(key) == 1);
+            model[key] = step;
+            break;
+        default:
+            EXPECT_EQ(map.Delete(k), model.erase(key) == 1);
+            break;
         }
         ASSERT_EQ(map.Size(), static_cast<int>(model.size()));
         if (step % 97 != 0) continue;
-        for (int64_t probe : keys) {
+        for (int64_t probe : keys)
+        {
             CDS_MapPair* found = map.Find(ScriptValue::Int64(probe));
             auto expected = model.find(probe);
             ASSERT_EQ(found != nullptr, expected != model.end()) << probe << " at step " << step;
-            if (found != nullptr) {
+            if (found != nullptr)
+            {
                 ASSERT_EQ(found->value.real, expected->second) << probe;
             }
         }
@@ -181,4 +207,4 @@ TEST_F(DsMapTest, LookupsFindEveryKeyAmongEqualHashesThroughAddsAndDeletes)
     EXPECT_EQ(map.Find(ScriptValue::Int64(keys[1])), nullptr);
 }
 
-}  // namespace
+} // namespace

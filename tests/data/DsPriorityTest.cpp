@@ -2,7 +2,8 @@
 
 #include "DsTestSupport.h"
 
-namespace {
+namespace
+{
 
 TEST(DsPriorityTest, RemovalMovesTheLastElementIntoTheGap)
 {
@@ -45,7 +46,7 @@ TEST(DsPriorityTest, ValueSearchesAndEmptyAnswers)
     p.ChangePriority(R(2), R(0));
     EXPECT_EQ(p.FindPriority(R(2))->real, 0.0);
     p.ChangePriority(R(9), R(0));
-    p.DeleteValue(R(1));  // the last element moves to slot 0
+    p.DeleteValue(R(1)); // the last element moves to slot 0
     EXPECT_EQ(p.Size(), 2);
     EXPECT_EQ(p.FindMax()->real, 3.0);
     p.DeleteValue(R(9));
@@ -59,4 +60,4 @@ TEST(DsPriorityTest, ValueSearchesAndEmptyAnswers)
     EXPECT_TRUE(copy.Empty());
 }
 
-}  // namespace
+} // namespace

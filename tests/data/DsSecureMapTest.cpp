@@ -9,10 +9,12 @@
 #include "platform/MachineId.h"
 #include "support/MapValue.h"
 
-namespace {
+namespace
+{
 
-class DsSecureMapTest : public FileTest {
-protected:
+class DsSecureMapTest : public FileTest
+{
+  protected:
     void SetUp() override
     {
         FileTest::SetUp();
@@ -115,4 +117,4 @@ TEST_F(DsSecureMapTest, EdgeFiles)
     EXPECT_FALSE(Exists(root_ + "/outside.dat"));
 }
 
-}  // namespace
+} // namespace

@@ -2,9 +2,12 @@
 
 #include "DsTestSupport.h"
 
-namespace {
+namespace
+{
 
-class DsSequenceFunctionsTest : public DsTest {};
+class DsSequenceFunctionsTest : public DsTest
+{
+};
 
 TEST_F(DsSequenceFunctionsTest, VariadicInsertsKeepArgumentOrder)
 {
@@ -32,9 +35,14 @@ TEST_F(DsSequenceFunctionsTest, EmptyStructuresAnswerUndefinedOrZero)
     double s = CallBuiltIn("ds_stack_create").Real();
     double q = CallBuiltIn("ds_queue_create").Real();
     double p = CallBuiltIn("ds_priority_create").Real();
-    for (auto [name, handle] : {std::pair{"ds_stack_pop", s}, {"ds_stack_top", s}, {"ds_queue_dequeue", q},
-                                {"ds_queue_head", q}, {"ds_queue_tail", q}, {"ds_priority_find_min", p},
-                                {"ds_priority_find_max", p}}) {
+    for (auto [name, handle] : {std::pair{"ds_stack_pop", s},
+                                {"ds_stack_top", s},
+                                {"ds_queue_dequeue", q},
+                                {"ds_queue_head", q},
+                                {"ds_queue_tail", q},
+                                {"ds_priority_find_min", p},
+                                {"ds_priority_find_max", p}})
+    {
         EXPECT_EQ(CallBuiltIn(name, {R(handle)}).kind, VALUE_KIND_UNDEFINED) << name;
     }
     EXPECT_EQ(CallBuiltIn("ds_priority_delete_min", {R(p)}).Real(), 0.0);
@@ -46,7 +54,8 @@ TEST_F(DsSequenceFunctionsTest, EmptyStructuresAnswerUndefinedOrZero)
 
 TEST_F(DsSequenceFunctionsTest, CopiesAndTheirHandleRules)
 {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         CallBuiltIn("ds_stack_create");
         CallBuiltIn("ds_queue_create");
     }
@@ -54,8 +63,8 @@ TEST_F(DsSequenceFunctionsTest, CopiesAndTheirHandleRules)
     CallBuiltIn("ds_stack_push", {R(2), S("stack2")});
     CallBuiltIn("ds_queue_enqueue", {R(1), S("queue1")});
     CallBuiltIn("ds_queue_enqueue", {R(2), S("queue2")});
-    CallBuiltIn("ds_queue_copy", {R(0), R(1.5)});  // rounded: queue 2
-    CallBuiltIn("ds_stack_copy", {R(0), R(1.5)});  // ZXGI32: stack 1
+    CallBuiltIn("ds_queue_copy", {R(0), R(1.5)}); // rounded: queue 2
+    CallBuiltIn("ds_stack_copy", {R(0), R(1.5)}); // ZXGI32: stack 1
     EXPECT_EQ(CallBuiltIn("ds_queue_head", {R(0)}).Text(), "queue2");
     EXPECT_EQ(CallBuiltIn("ds_stack_top", {R(0)}).Text(), "stack1");
     CallBuiltIn("ds_stack_copy", {R(0), R(9)});
@@ -90,4 +99,4 @@ TEST_F(DsSequenceFunctionsTest, PriorityBuiltIns)
     EXPECT_TRUE(Missing());
 }
 
-}  // namespace
+} // namespace

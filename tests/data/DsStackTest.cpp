@@ -2,17 +2,20 @@
 
 #include "DsTestSupport.h"
 
-namespace {
+namespace
+{
 
 TEST(DsStackTest, PushPopTopAndGrowth)
 {
     CDS_Stack stack;
     EXPECT_EQ(stack.Pop(), nullptr);
     EXPECT_EQ(stack.Top(), nullptr);
-    for (int i = 0; i < 17; ++i) stack.Push(R(i));
+    for (int i = 0; i < 17; ++i)
+        stack.Push(R(i));
     EXPECT_EQ(stack.Capacity(), 32);
     EXPECT_EQ(stack.Top()->real, 16.0);
-    for (int i = 16; i >= 0; --i) EXPECT_EQ(stack.Pop()->real, i);
+    for (int i = 16; i >= 0; --i)
+        EXPECT_EQ(stack.Pop()->real, i);
     EXPECT_TRUE(stack.Empty());
 }
 
@@ -31,4 +34,4 @@ TEST(DsStackTest, AssignCopiesAndClearFreesStorage)
     EXPECT_TRUE(a.Empty());
 }
 
-}  // namespace
+} // namespace

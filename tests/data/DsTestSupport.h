@@ -32,11 +32,18 @@ template <typename T> std::string TextForm(const T& structure)
 }
 
 // Values made for a call or a structure, released when they go.
-inline HeldValue R(double x) { return HeldValue(x); }
-inline HeldValue S(const char* text) { return HeldValue(text); }
+inline HeldValue R(double x)
+{
+    return HeldValue(x);
+}
+inline HeldValue S(const char* text)
+{
+    return HeldValue(text);
+}
 
-class DsTest : public ErrorCatchingTest {
-protected:
+class DsTest : public ErrorCatchingTest
+{
+  protected:
     void SetUp() override
     {
         ErrorCatchingTest::SetUp();
@@ -44,7 +51,7 @@ protected:
         Function_Free();
         InitDSFunctions();
         Random_SetSeed(0);
-        g_GameOutput = &console;  // the base puts the saved console back
+        g_GameOutput = &console; // the base puts the saved console back
     }
 
     void TearDown() override

@@ -13,41 +13,69 @@
 #include "data/DsText.h"
 #include "data/Stream.h"
 
-namespace {
+namespace
+{
 
-class DsTextTest : public DsTest {};
+class DsTextTest : public DsTest
+{
+};
 
 TEST_F(DsTextTest, WorkedExamplesOfTheStreamForms)
 {
     CDS_List list;
     list.Add(R(1));
     list.Add(S("a"));
-    EXPECT_EQ("2D010000" "02000000" "00000000" "000000000000F03F" "01000000" "01000000" "61", TextForm(list));
+    EXPECT_EQ("2D010000"
+              "02000000"
+              "00000000"
+              "000000000000F03F"
+              "01000000"
+              "01000000"
+              "61",
+              TextForm(list));
 
     CDS_Stack stack;
-    EXPECT_EQ("65000000" "00000000", TextForm(stack));
+    EXPECT_EQ("65000000"
+              "00000000",
+              TextForm(stack));
 
     CDS_Grid grid(2, 1);
     grid.SetCell(0, 0, R(5));
     grid.SetCell(1, 0, S(""));
-    EXPECT_EQ("59020000" "02000000" "01000000" "00000000" "0000000000001440" "01000000" "00000000", TextForm(grid));
+    EXPECT_EQ("59020000"
+              "02000000"
+              "01000000"
+              "00000000"
+              "0000000000001440"
+              "01000000"
+              "00000000",
+              TextForm(grid));
 
     CDS_Priority priority;
     priority.Add(S("x"), R(2));
-    EXPECT_EQ("F5010000" "01000000" "00000000" "0000000000000040" "01000000" "01000000" "78", TextForm(priority));
+    EXPECT_EQ("F5010000"
+              "01000000"
+              "00000000"
+              "0000000000000040"
+              "01000000"
+              "01000000"
+              "78",
+              TextForm(priority));
 }
 
 TEST_F(DsTextTest, WorkedExamplesOfTheMapForm)
 {
-    struct Case {
+    struct Case
+    {
         ScriptValue key, value;
         const char* text;
     } cases[] = {
-        {S("a"), R(1), "1:61:3FF0"},  {R(1), S("b"), "2:3FF0:62"},
-        {S("a"), R(0), "1:61:"},      {S("a"), R(0.5), "1:61:3FE0"},
-        {R(-2), R(0), "0:C0:"},       {S("k"), ScriptValue::Bool(true), "1:6B:3FF0"},
+        {S("a"), R(1), "1:61:3FF0"}, {R(1), S("b"), "2:3FF0:62"},
+        {S("a"), R(0), "1:61:"},     {S("a"), R(0.5), "1:61:3FE0"},
+        {R(-2), R(0), "0:C0:"},      {S("k"), ScriptValue::Bool(true), "1:6B:3FF0"},
     };
-    for (Case& c : cases) {
+    for (Case& c : cases)
+    {
         CDS_Map map;
         map.Add(c.key, c.value);
         EXPECT_EQ(c.text, TextForm(map));
@@ -58,7 +86,8 @@ TEST_F(DsTextTest, WorkedExamplesOfTheMapForm)
         // Non-strings come back as reals from their payload bytes.
         EXPECT_EQ(c.key.kind == VALUE_KIND_STRING ? VALUE_KIND_STRING : VALUE_KIND_REAL, pair->key.kind);
         EXPECT_EQ(c.value.kind == VALUE_KIND_STRING ? VALUE_KIND_STRING : VALUE_KIND_REAL, pair->value.kind);
-        if (c.value.kind != VALUE_KIND_STRING) {
+        if (c.value.kind != VALUE_KIND_STRING)
+        {
             EXPECT_EQ(c.value.v64, pair->value.v64) << c.text;
         }
         c.key.Clear();
@@ -82,7 +111,8 @@ TEST_F(DsTextTest, MapReadingEmptiesRepeatsAndStopsAtTheEnd)
     key.Clear();
 
     // Not the writer's form: nothing is read past the end of the text.
-    for (const char* text : {"1", "1:", "3:6", "1:61:3FF0,", "9::::,,,:", "1:61:0102030405060708090A", "x"}) {
+    for (const char* text : {"1", "1:", "3:6", "1:61:3FF0,", "9::::,,,:", "1:61:0102030405060708090A", "x"})
+    {
         CDS_Map other;
         EXPECT_TRUE(other.ReadText(text, false)) << text;
     }
@@ -91,11 +121,17 @@ TEST_F(DsTextTest, MapReadingEmptiesRepeatsAndStopsAtTheEnd)
 TEST_F(DsTextTest, EveryKindRoundTripsByteForByte)
 {
     CDS_Queue queue;
-    for (int i = 0; i < 20; ++i) queue.Enqueue(R(i));
-    for (int i = 0; i < 3; ++i) queue.Dequeue();
+    for (int i = 0; i < 20; ++i)
+        queue.Enqueue(R(i));
+    for (int i = 0; i < 3; ++i)
+        queue.Dequeue();
     std::string text = TextForm(queue);
     // tail 20, head 3, 32 slots
-    EXPECT_EQ("C9000000" "14000000" "03000000" "20000000", text.substr(0, 32));
+    EXPECT_EQ("C9000000"
+              "14000000"
+              "03000000"
+              "20000000",
+              text.substr(0, 32));
     CDS_Queue back;
     ASSERT_TRUE(back.ReadText(text.c_str(), false));
     EXPECT_EQ(17, back.Size());
@@ -166,16 +202,22 @@ TEST_F(DsTextTest, PayloadLessKindsAndLegacyRecords)
     CDS_List back;
     ASSERT_TRUE(back.ReadText(TextForm(list).c_str(), false));
     uint32_t kinds[] = {VALUE_KIND_BOOL, VALUE_KIND_INT32, VALUE_KIND_INT64, VALUE_KIND_UNDEFINED};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         EXPECT_EQ(kinds[i], back.GetAt(i)->kind);
         EXPECT_EQ(0, back.GetAt(i)->v64);
     }
 
     // Legacy: kind, real and text always present.
     CDS_List legacy;
-    ASSERT_TRUE(legacy.ReadText("2D010000" "02000000"
-                                "00000000" "0000000000000440" "00000000"
-                                "01000000" "0000000000000000" "03000000616263",
+    ASSERT_TRUE(legacy.ReadText("2D010000"
+                                "02000000"
+                                "00000000"
+                                "0000000000000440"
+                                "00000000"
+                                "01000000"
+                                "0000000000000000"
+                                "03000000616263",
                                 true));
     EXPECT_EQ(2.5, legacy.GetAt(0)->real);
     EXPECT_STREQ("abc", legacy.GetAt(1)->GetText());
@@ -186,7 +228,8 @@ TEST_F(DsTextTest, DamagedTextsAreRefusedOrReadSafely)
     CDS_List list;
     list.Add(S("kept"));
     // Counts that the text cannot hold, and negative counts, change nothing.
-    for (const char* text : {"2D010000FFFFFF7F", "2D010000FFFFFFFF", "2D01000002000000000000"}) {
+    for (const char* text : {"2D010000FFFFFF7F", "2D010000FFFFFFFF", "2D01000002000000000000"})
+    {
         EXPECT_FALSE(list.ReadText(text, false)) << text;
         EXPECT_EQ(1, list.Size());
     }
@@ -194,18 +237,39 @@ TEST_F(DsTextTest, DamagedTextsAreRefusedOrReadSafely)
     EXPECT_FALSE(grid.ReadText("59020000FFFF0000FFFF0000", false));
     EXPECT_FALSE(grid.ReadText("59020000FFFFFFFF01000000", false));
     CDS_Queue queue;
-    EXPECT_FALSE(queue.ReadText("C9000000" "05000000" "00000000" "01000000" "0000000000000000000000000000000000000000", false));
-    EXPECT_FALSE(queue.ReadText("C9000000" "01000000" "02000000" "02000000" "0000000000000000000000000000000000000000", false));
+    EXPECT_FALSE(queue.ReadText("C9000000"
+                                "05000000"
+                                "00000000"
+                                "01000000"
+                                "0000000000000000000000000000000000000000",
+                                false));
+    EXPECT_FALSE(queue.ReadText("C9000000"
+                                "01000000"
+                                "02000000"
+                                "02000000"
+                                "0000000000000000000000000000000000000000",
+                                false));
 
     // A nested mark reads back without its mark: the list owns nothing.
-    ASSERT_TRUE(list.ReadText("2D010000" "01000000" "00000040", false));
+    ASSERT_TRUE(list.ReadText("2D010000"
+                              "01000000"
+                              "00000040",
+                              false));
     EXPECT_EQ(VALUE_KIND_REAL, list.GetAt(0)->kind);
     // A string or array kind word with mark bits brought no payload.
-    ASSERT_TRUE(list.ReadText("2D010000" "02000000" "01000080" "02000001", false));
+    ASSERT_TRUE(list.ReadText("2D010000"
+                              "02000000"
+                              "01000080"
+                              "02000001",
+                              false));
     EXPECT_EQ(VALUE_KIND_UNDEFINED, list.GetAt(0)->kind);
     EXPECT_EQ(VALUE_KIND_UNDEFINED, list.GetAt(1)->kind);
     // An array whose row count runs past the text becomes an empty array.
-    ASSERT_TRUE(list.ReadText("2D010000" "01000000" "02000000" "FFFFFF00", false));
+    ASSERT_TRUE(list.ReadText("2D010000"
+                              "01000000"
+                              "02000000"
+                              "FFFFFF00",
+                              false));
     EXPECT_EQ(0, list.GetAt(0)->arr->rowCount);
 }
 
@@ -214,14 +278,23 @@ TEST_F(DsTextTest, ImpossibleGridSizesChangeNothingAndSizesWithoutCellsCostNothi
     CDS_Grid grid(2, 1);
     grid.SetCell(0, 0, R(5));
     // width x height x 4 bytes passes 64 bits: the text is refused and the grid kept.
-    EXPECT_FALSE(grid.ReadText("59020000" "FFFFFF7F" "FFFFFF7F", false));
+    EXPECT_FALSE(grid.ReadText("59020000"
+                               "FFFFFF7F"
+                               "FFFFFF7F",
+                               false));
     ASSERT_EQ(2, grid.Width());
     ASSERT_EQ(1, grid.Height());
     EXPECT_EQ(5.0, grid.Cell(0, 0).real);
 
     // A grid as wide or as tall as the count allows but without cells: every
     // walk over it is bounded by the cells, of which there are none.
-    for (const char* text : {"59020000" "FFFFFF7F" "00000000", "59020000" "00000000" "FFFFFF7F"}) {
+    for (const char* text : {"59020000"
+                             "FFFFFF7F"
+                             "00000000",
+                             "59020000"
+                             "00000000"
+                             "FFFFFF7F"})
+    {
         SCOPED_TRACE(text);
         ASSERT_TRUE(grid.ReadText(text, false));
         EXPECT_EQ(0x7FFFFFFF, grid.Width() + grid.Height());
@@ -241,7 +314,13 @@ TEST_F(DsTextTest, BuiltInsWriteAndReadTextForms)
 {
     double l = CallBuiltIn("ds_list_create").Real();
     CallBuiltIn("ds_list_add", {R(l), R(1), S("a")});
-    EXPECT_EQ("2D010000" "02000000" "00000000" "000000000000F03F" "01000000" "01000000" "61",
+    EXPECT_EQ("2D010000"
+              "02000000"
+              "00000000"
+              "000000000000F03F"
+              "01000000"
+              "01000000"
+              "61",
               CallBuiltIn("ds_list_write", {R(l)}).Text());
     double m = CallBuiltIn("ds_map_create").Real();
     CallBuiltIn("ds_map_read", {R(m), S("1:61:3FF0")});
@@ -252,8 +331,10 @@ TEST_F(DsTextTest, BuiltInsWriteAndReadTextForms)
     EXPECT_EQ(3.0, CallBuiltIn("ds_stack_pop", {R(s)}).Real());
     // Legacy only with exactly three arguments.
     double q = CallBuiltIn("ds_queue_create").Real();
-    CallBuiltIn("ds_queue_read",
-                {R(q), S("C9000000010000000000000001000000" "00000000000000000000F03F00000000"), R(1)});
+    CallBuiltIn("ds_queue_read", {R(q),
+                                  S("C9000000010000000000000001000000"
+                                    "00000000000000000000F03F00000000"),
+                                  R(1)});
     EXPECT_EQ(1.0, CallBuiltIn("ds_queue_dequeue", {R(q)}).Real());
     CallBuiltIn("ds_list_write", {R(99)});
     EXPECT_TRUE(Missing());
@@ -263,19 +344,31 @@ TEST_F(DsTextTest, ReadBuiltInsFollowTheirKindsHandleAndLegacyRules)
 {
     // Two values in the legacy record form (kind, real, text length): read
     // as legacy the top is 1, read as current records it is 0.
-    const char* legacyStack = "65000000" "02000000"
-                              "00000000" "0000000000000440" "00000000"
-                              "00000000" "000000000000F03F" "00000000";
+    const char* legacyStack = "65000000"
+                              "02000000"
+                              "00000000"
+                              "0000000000000440"
+                              "00000000"
+                              "00000000"
+                              "000000000000F03F"
+                              "00000000";
     double s = CallBuiltIn("ds_stack_create").Real();
-    CallBuiltIn("ds_stack_read", {R(s), S(legacyStack), R(0.7)});  // a whole number above 0: 0.7 is not
+    CallBuiltIn("ds_stack_read", {R(s), S(legacyStack), R(0.7)}); // a whole number above 0: 0.7 is not
     EXPECT_EQ(0.0, CallBuiltIn("ds_stack_top", {R(s)}).Real());
     CallBuiltIn("ds_stack_read", {R(s), S(legacyStack), R(1)});
     EXPECT_EQ(1.0, CallBuiltIn("ds_stack_top", {R(s)}).Real());
     // ds_priority_read takes the flag as a truth value: 0.7 is legacy.
     double p = CallBuiltIn("ds_priority_create").Real();
-    CallBuiltIn("ds_priority_read", {R(p), S("F5010000" "01000000"
-                                      "00000000" "0000000000001440" "00000000"
-                                      "00000000" "0000000000000440" "00000000"), R(0.7)});
+    CallBuiltIn("ds_priority_read", {R(p),
+                                     S("F5010000"
+                                       "01000000"
+                                       "00000000"
+                                       "0000000000001440"
+                                       "00000000"
+                                       "00000000"
+                                       "0000000000000440"
+                                       "00000000"),
+                                     R(0.7)});
     EXPECT_EQ(2.5, CallBuiltIn("ds_priority_find_max", {R(p)}).Real());
     EXPECT_EQ(5.0, CallBuiltIn("ds_priority_find_priority", {R(p), R(2.5)}).Real());
 
@@ -289,4 +382,4 @@ TEST_F(DsTextTest, ReadBuiltInsFollowTheirKindsHandleAndLegacyRules)
     EXPECT_TRUE(Reported("ds_map_read argument 1 incorrect type"));
 }
 
-}  // namespace
+} // namespace

@@ -8,7 +8,8 @@
 #include "core/MemoryManager.h"
 #include "data/Stream.h"
 
-namespace {
+namespace
+{
 
 std::string Hex(const CStream& stream)
 {
@@ -44,12 +45,15 @@ TEST(StreamTest, StringsAreLengthPrefixedAndReadBack)
     stream.WriteString("abc");
     stream.WriteString("");
     stream.WriteString(nullptr);
-    EXPECT_EQ("03000000616263" "00000000" "00000000", Hex(stream));
+    EXPECT_EQ("03000000616263"
+              "00000000"
+              "00000000",
+              Hex(stream));
     stream.SetPosition(0);
     EXPECT_EQ("abc", ReadText(stream));
     EXPECT_EQ("<none>", ReadText(stream));
     EXPECT_EQ("<none>", ReadText(stream));
-    EXPECT_EQ("<none>", ReadText(stream));  // no length word left
+    EXPECT_EQ("<none>", ReadText(stream)); // no length word left
 }
 
 TEST(StreamTest, ReadsStopAtTheEnd)
@@ -57,7 +61,7 @@ TEST(StreamTest, ReadsStopAtTheEnd)
     CStream stream(0);
     stream.FromHex("0102030405");
     stream.SetPosition(2);
-    EXPECT_EQ(0, stream.ReadInteger());  // three bytes left
+    EXPECT_EQ(0, stream.ReadInteger()); // three bytes left
     EXPECT_EQ(0.0, stream.ReadReal());
     uint8_t bytes[8] = {};
     EXPECT_EQ(3, stream.Read(bytes, 8));
@@ -77,18 +81,21 @@ TEST(StreamTest, ReadsStopAtTheEnd)
 
 TEST(StreamTest, FromHexCountsOnlyWholeDigitPairs)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         std::vector<uint8_t> bytes;
     } cases[] = {
         {"zz41", {0x41}}, {"4G42", {0x42}}, {"zz", {}}, {"a1Bc", {0xA1, 0xBC}}, {"414", {0x41}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CStream stream(0);
         stream.FromHex(c.text);
         ASSERT_EQ(static_cast<int64_t>(c.bytes.size()), stream.GetSize()) << c.text;
         EXPECT_EQ(0, stream.GetPosition());
-        if (!c.bytes.empty()) {
+        if (!c.bytes.empty())
+        {
             EXPECT_EQ(0, std::memcmp(stream.GetMemory(), c.bytes.data(), c.bytes.size())) << c.text;
         }
     }
@@ -109,7 +116,7 @@ TEST(StreamTest, CopyFromAppendsOrViews)
     EXPECT_EQ(3, source.GetPosition());
 
     CStream view(0);
-    view.CopyFrom(&source, 10, true);  // cut to the two bytes left
+    view.CopyFrom(&source, 10, true); // cut to the two bytes left
     EXPECT_TRUE(view.IsView());
     EXPECT_EQ(2, view.GetSize());
     EXPECT_EQ(source.GetMemory() + 3, view.GetMemory());
@@ -126,7 +133,8 @@ TEST(StreamTest, UnscrambleUndoesTheSubstitution)
     BuildUnscrambleTable(1234, forward, inverse);
     const char* plain = "show_debug_message(1)";
     CStream stream(0);
-    for (const char* p = plain; *p; ++p) {
+    for (const char* p = plain; *p; ++p)
+    {
         uint8_t b = forward[static_cast<uint8_t>(*p)];
         stream.Write(&b, 1);
     }
@@ -151,7 +159,8 @@ CStream* Compressed(const std::string& plain, int32_t lengthWord, size_t keep)
 TEST(StreamTest, ZDecompressStreamInflatesAcrossPieces)
 {
     std::string plain;
-    for (int i = 0; i < 5000; ++i) plain += "lantern" + std::to_string(i);
+    for (int i = 0; i < 5000; ++i)
+        plain += "lantern" + std::to_string(i);
     CStream* source = Compressed(plain, -1, SIZE_MAX);
     CStream* out = ZDecompressStream(source);
     ASSERT_NE(nullptr, out);
@@ -165,7 +174,7 @@ TEST(StreamTest, ZDecompressStreamInflatesAcrossPieces)
 TEST(StreamTest, ZDecompressStreamFailsOnShortOrDamagedInput)
 {
     std::string plain(40000, 'q');
-    CStream* truncated = Compressed(plain, 4000, 20);  // length word beyond the bytes present
+    CStream* truncated = Compressed(plain, 4000, 20); // length word beyond the bytes present
     EXPECT_EQ(nullptr, ZDecompressStream(truncated));
     delete truncated;
     CStream garbage(0);
@@ -176,4 +185,4 @@ TEST(StreamTest, ZDecompressStreamFailsOnShortOrDamagedInput)
     EXPECT_EQ(nullptr, ZDecompressStream(&empty));
 }
 
-}  // namespace
+} // namespace

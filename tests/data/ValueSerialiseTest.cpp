@@ -7,7 +7,8 @@
 #include "data/Buffer.h"
 #include "data/ValueSerialise.h"
 
-namespace {
+namespace
+{
 
 std::vector<uint8_t> Written(const ScriptValue& value)
 {
@@ -30,7 +31,8 @@ TEST(ValueSerialiseTest, WorkedByteForms)
     ScriptValue array;
     array.MakeRealArray({2});
     ScriptValue nullString = ScriptValue::String(nullptr);
-    struct Case {
+    struct Case
+    {
         ScriptValue value;
         std::vector<uint8_t> bytes;
     } cases[] = {
@@ -42,14 +44,17 @@ TEST(ValueSerialiseTest, WorkedByteForms)
         {ScriptValue::Int32(7), {7, 0, 0, 0}},
         {ScriptValue::Bool(true), {13, 0, 0, 0}},
     };
-    for (Case& c : cases) {
+    for (Case& c : cases)
+    {
         EXPECT_EQ(c.bytes, Written(c.value)) << c.value.kind;
         ScriptValue back = ReadBack(c.bytes);
         EXPECT_EQ(c.value.kind, back.kind);
-        if (c.value.kind == VALUE_KIND_REAL) {
+        if (c.value.kind == VALUE_KIND_REAL)
+        {
             EXPECT_EQ(c.value.real, back.real);
         }
-        if (c.value.kind == VALUE_KIND_INT32 || c.value.kind == VALUE_KIND_BOOL) {
+        if (c.value.kind == VALUE_KIND_INT32 || c.value.kind == VALUE_KIND_BOOL)
+        {
             EXPECT_EQ(0, back.v64);
         }
         back.Clear();
@@ -74,7 +79,8 @@ TEST(ValueSerialiseTest, SequencesAndNestedArraysRoundTrip)
 
     Buffer_Standard buffer(0, eBuffer_Grow, 1);
     ScriptValue real = ScriptValue::Real(-8.25), text = ScriptValue::String("lantern");
-    for (const ScriptValue* v : {&real, &text, &outer, &empty}) v->WriteToBuffer(&buffer);
+    for (const ScriptValue* v : {&real, &text, &outer, &empty})
+        v->WriteToBuffer(&buffer);
     buffer.Seek(0, 0);
     ScriptValue r, t, a, e;
     r.ReadFromBuffer(&buffer);
@@ -88,7 +94,8 @@ TEST(ValueSerialiseTest, SequencesAndNestedArraysRoundTrip)
     EXPECT_EQ(4.0, a.arr->rows[0].items[1].arr->rows[0].items[1].real);
     ASSERT_EQ(VALUE_KIND_ARRAY, e.kind);
     EXPECT_EQ(0, e.arr->rowCount);
-    for (ScriptValue* v : {&inner, &outer, &empty, &real, &text, &r, &t, &a, &e}) v->Clear();
+    for (ScriptValue* v : {&inner, &outer, &empty, &real, &text, &r, &t, &a, &e})
+        v->Clear();
 }
 
 TEST(ValueSerialiseTest, DamagedDataReadsSafely)
@@ -104,16 +111,21 @@ TEST(ValueSerialiseTest, DamagedDataReadsSafely)
     EXPECT_EQ(VALUE_KIND_ARRAY, a.kind);
     a.Clear();
     std::vector<uint8_t> deep;
-    for (int i = 0; i < 100000; ++i) deep.insert(deep.end(), {2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    for (int i = 0; i < 100000; ++i)
+        deep.insert(deep.end(), {2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
     a = ReadBack(deep);
     EXPECT_EQ(VALUE_KIND_ARRAY, a.kind);
     a.Clear();
-    struct Case {
+    struct Case
+    {
         std::vector<uint8_t> bytes;
         uint32_t kind;
-    } cases[] = {{{0, 0, 0, 0x40}, VALUE_KIND_REAL}, {{1, 0, 0, 0x80}, VALUE_KIND_UNDEFINED},
-                 {{2, 0, 0, 1}, VALUE_KIND_UNDEFINED}, {{0x63, 0, 0, 0}, 0x63u}};
-    for (const Case& c : cases) {
+    } cases[] = {{{0, 0, 0, 0x40}, VALUE_KIND_REAL},
+                 {{1, 0, 0, 0x80}, VALUE_KIND_UNDEFINED},
+                 {{2, 0, 0, 1}, VALUE_KIND_UNDEFINED},
+                 {{0x63, 0, 0, 0}, 0x63u}};
+    for (const Case& c : cases)
+    {
         ScriptValue v = ReadBack(c.bytes);
         EXPECT_EQ(c.kind, v.kind);
         v.Clear();
@@ -125,10 +137,12 @@ int64_t ElementCount(const ScriptValue& value)
 {
     if (value.kind != VALUE_KIND_ARRAY || value.arr == nullptr) return 0;
     int64_t count = 0;
-    for (int32_t r = 0; r < value.arr->rowCount; ++r) {
+    for (int32_t r = 0; r < value.arr->rowCount; ++r)
+    {
         const ArrayRow& row = value.arr->rows[r];
         count += row.length;
-        for (int32_t c = 0; c < row.length; ++c) count += ElementCount(row.items[c]);
+        for (int32_t c = 0; c < row.length; ++c)
+            count += ElementCount(row.items[c]);
     }
     return count;
 }
@@ -149,7 +163,7 @@ TEST(ValueSerialiseTest, AWrapBufferYieldsNoMoreValuesThanItsBytesHold)
     // A value written round the end of a wrap buffer reads back whole, though
     // its elements lie beyond the bytes after its length.
     ScriptValue three;
-    three.MakeRealArray({1, 2, 3});  // 48 bytes
+    three.MakeRealArray({1, 2, 3}); // 48 bytes
     Buffer_Standard ring(52, eBuffer_Wrap, 1);
     ring.Seek(0, 36);
     three.WriteToBuffer(&ring);
@@ -163,4 +177,4 @@ TEST(ValueSerialiseTest, AWrapBufferYieldsNoMoreValuesThanItsBytesHold)
     back.Clear();
 }
 
-}  // namespace
+} // namespace

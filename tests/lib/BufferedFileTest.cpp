@@ -1,9 +1,10 @@
+#include "lib/BufferedFile.h"
 #include "FileTestSupport.h"
 #include "core/MemoryManager.h"
-#include "lib/BufferedFile.h"
 #include "lib/FileAccess.h"
 
-namespace {
+namespace
+{
 
 using BufferedFileTest = FileTest;
 
@@ -110,4 +111,4 @@ TEST_F(BufferedFileTest, WholeFileAccess)
     EXPECT_FALSE(LoadSave_DeleteFile("a/b/c.bin"));
 }
 
-}  // namespace
+} // namespace

@@ -5,46 +5,57 @@
 #include "support/ErrorCatchingTest.h"
 #include "support/ScopedTimeZone.h"
 
-namespace {
+namespace
+{
 
 // Local time is pinned to UTC+3 with no daylight saving.
-class DateFunctionsTest : public ErrorCatchingTest {
-protected:
-    void SetUp() override {
+class DateFunctionsTest : public ErrorCatchingTest
+{
+  protected:
+    void SetUp() override
+    {
         ErrorCatchingTest::SetUp();
         g_Date = DateState{};
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         g_Date = DateState{};
         ErrorCatchingTest::TearDown();
     }
     static void UseUtc() { CallBuiltIn(F_DateSetTimezone, {1.0}); }
 
-private:
+  private:
     ScopedTimeZone tz_{"XST-3"};
 };
 
-TEST_F(DateFunctionsTest, CreateAndSplitInUtc) {
+TEST_F(DateFunctionsTest, CreateAndSplitInUtc)
+{
     UseUtc();
     const double d = CallBuiltIn(F_DateCreateDateTime, {2000.0, 1.0, 1.0, 0.0, 0.0, 0.0}).Real();
     EXPECT_EQ(36526.000005787035, d);
     EXPECT_EQ(d, CallBuiltIn(F_DateCreateDate, {2000.0, 1.0, 1.0}).Real());
-    const struct {
+    const struct
+    {
         BuiltInRoutine routine;
         double expected;
-    } parts[] = {{F_DateGetYear, 2000},    {F_DateGetMonth, 1},     {F_DateGetDay, 1},
-                 {F_DateGetWeekday, 6},    {F_DateGetDayOfYear, 1}, {F_DateGetWeek, 0},
-                 {F_DateDaysInMonth, 31},  {F_DateDaysInYear, 366}, {F_DateLeapYear, 1}};
-    for (const auto& p : parts) EXPECT_EQ(p.expected, CallBuiltIn(p.routine, {d}).Real()) << p.expected;
+    } parts[] = {{F_DateGetYear, 2000},   {F_DateGetMonth, 1},     {F_DateGetDay, 1},
+                 {F_DateGetWeekday, 6},   {F_DateGetDayOfYear, 1}, {F_DateGetWeek, 0},
+                 {F_DateDaysInMonth, 31}, {F_DateDaysInYear, 366}, {F_DateLeapYear, 1}};
+    for (const auto& p : parts)
+        EXPECT_EQ(p.expected, CallBuiltIn(p.routine, {d}).Real()) << p.expected;
 }
 
-TEST_F(DateFunctionsTest, RoundTripsFollowTheSwitch) {
-    const struct {
+TEST_F(DateFunctionsTest, RoundTripsFollowTheSwitch)
+{
+    const struct
+    {
         double y, mo, d, h, mi, s;
     } cases[] = {{2021, 3, 14, 15, 9, 26}, {1999, 12, 31, 23, 59, 59}, {2024, 2, 29, 0, 0, 1}};
-    for (double zone : {0.0, 1.0}) {
+    for (double zone : {0.0, 1.0})
+    {
         CallBuiltIn(F_DateSetTimezone, {zone});
-        for (const auto& c : cases) {
+        for (const auto& c : cases)
+        {
             const double date = CallBuiltIn(F_DateCreateDateTime, {c.y, c.mo, c.d, c.h, c.mi, c.s}).Real();
             EXPECT_EQ(c.y, CallBuiltIn(F_DateGetYear, {date}).Real());
             EXPECT_EQ(c.mo, CallBuiltIn(F_DateGetMonth, {date}).Real());
@@ -62,7 +73,8 @@ TEST_F(DateFunctionsTest, RoundTripsFollowTheSwitch) {
     EXPECT_DOUBLE_EQ(3.0, CallBuiltIn(F_DateHourSpan, {local, utc}).Real());
 }
 
-TEST_F(DateFunctionsTest, TimezoneSwitch) {
+TEST_F(DateFunctionsTest, TimezoneSwitch)
+{
     EXPECT_EQ(0.0, CallBuiltIn(F_DateGetTimezone).Real());
     CallBuiltIn(F_DateSetTimezone, {5.0});
     EXPECT_EQ(1.0, CallBuiltIn(F_DateGetTimezone).Real());
@@ -71,7 +83,8 @@ TEST_F(DateFunctionsTest, TimezoneSwitch) {
     EXPECT_TRUE(g_Date.localTime);
 }
 
-TEST_F(DateFunctionsTest, OfYearCountsAndWeeks) {
+TEST_F(DateFunctionsTest, OfYearCountsAndWeeks)
+{
     UseUtc();
     const double jan7 = CallBuiltIn(F_DateCreateDateTime, {2023.0, 1.0, 7.0, 0.0, 0.0, 0.0}).Real();
     const double jan8 = CallBuiltIn(F_DateCreateDateTime, {2023.0, 1.0, 8.0, 0.0, 0.0, 0.0}).Real();
@@ -84,7 +97,8 @@ TEST_F(DateFunctionsTest, OfYearCountsAndWeeks) {
     EXPECT_EQ(((32.0 * 24 + 3) * 60 + 4) * 60 + 5, CallBuiltIn(F_DateGetSecondOfYear, {d}).Real());
 }
 
-TEST_F(DateFunctionsTest, Increments) {
+TEST_F(DateFunctionsTest, Increments)
+{
     UseUtc();
     const double jan31 = CallBuiltIn(F_DateCreateDate, {2023.0, 1.0, 31.0}).Real();
     const double next = CallBuiltIn(F_DateIncMonth, {jan31, 1.0}).Real();
@@ -98,7 +112,8 @@ TEST_F(DateFunctionsTest, Increments) {
     EXPECT_EQ(-1.0, CallBuiltIn(F_DateIncDay, {1e300, 1.0}).Real());
 }
 
-TEST_F(DateFunctionsTest, ValidityChecks) {
+TEST_F(DateFunctionsTest, ValidityChecks)
+{
     EXPECT_EQ(0.0, CallBuiltIn(F_DateValidDate, {1969.0, 12.0, 31.0}).Real());
     EXPECT_EQ(1.0, CallBuiltIn(F_DateValidDate, {2000.0, 2.0, 29.0}).Real());
     EXPECT_EQ(0.0, CallBuiltIn(F_DateValidDate, {1900.0, 2.0, 29.0}).Real());
@@ -108,7 +123,8 @@ TEST_F(DateFunctionsTest, ValidityChecks) {
     EXPECT_EQ(1.0, CallBuiltIn(F_DateValidTime, {0.0, 0.0, 0.0}).Real());
 }
 
-TEST_F(DateFunctionsTest, SpansComparisonsAndParts) {
+TEST_F(DateFunctionsTest, SpansComparisonsAndParts)
+{
     EXPECT_DOUBLE_EQ(1.0, CallBuiltIn(F_DateYearSpan, {0.0, 365.25}).Real());
     EXPECT_DOUBLE_EQ(12.0, CallBuiltIn(F_DateMonthSpan, {365.25, 0.0}).Real());
     EXPECT_DOUBLE_EQ(1.0, CallBuiltIn(F_DateWeekSpan, {0.0, 7.0}).Real());
@@ -123,7 +139,8 @@ TEST_F(DateFunctionsTest, SpansComparisonsAndParts) {
     EXPECT_EQ(0.75, CallBuiltIn(F_DateTimeOf, {7.75}).Real());
 }
 
-TEST_F(DateFunctionsTest, CurrentMomentAndToday) {
+TEST_F(DateFunctionsTest, CurrentMomentAndToday)
+{
     const double now = CallBuiltIn(F_DateCurrentDateTime).Real();
     EXPECT_NEAR(now, CallBuiltIn(F_DateCurrentDate).Real(), 2.0 / 86400);
     EXPECT_NEAR(now, CallBuiltIn(F_DateCurrentTime).Real(), 2.0 / 86400);
@@ -131,7 +148,8 @@ TEST_F(DateFunctionsTest, CurrentMomentAndToday) {
     EXPECT_EQ(0.0, CallBuiltIn(F_DateIsToday, {now - 400}).Real());
 }
 
-TEST_F(DateFunctionsTest, TextsAndSplitFailures) {
+TEST_F(DateFunctionsTest, TextsAndSplitFailures)
+{
     UseUtc();
     const double d = CallBuiltIn(F_DateCreateDateTime, {2000.0, 1.0, 2.0, 3.0, 4.0, 5.0}).Real();
     EXPECT_NE("", CallBuiltIn(F_DateDateTimeString, {d}).Text());
@@ -145,40 +163,48 @@ TEST_F(DateFunctionsTest, TextsAndSplitFailures) {
     EXPECT_EQ(0.0, CallBuiltIn(F_DateLeapYear, {1e300}).Real());
 }
 
-TEST_F(DateFunctionsTest, CreatingBefore1970RaisesTheConversionError) {
+TEST_F(DateFunctionsTest, CreatingBefore1970RaisesTheConversionError)
+{
     UseUtc();
     const double d = CallBuiltIn(F_DateCreateDate, {1969.0, 12.0, 31.0}).Real();
     EXPECT_TRUE(Reported("invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect"));
     EXPECT_EQ(Date_FromSeconds(-1), d);
 }
 
-TEST_F(DateFunctionsTest, MomentsBefore1970AnswerTheFailureValues) {
+TEST_F(DateFunctionsTest, MomentsBefore1970AnswerTheFailureValues)
+{
     UseUtc();
     const double refused = CallBuiltIn(F_DateCreateDateTime, {1969.0, 12.0, 31.0, 12.0, 0.0, 0.0}).Real();
     EXPECT_TRUE(Reported("invalid date conversion"));
     const double dates[] = {refused, Date_FromSeconds(-86400 * 200)};
-    const struct {
+    const struct
+    {
         BuiltInRoutine routine;
         double failure;
     } numbers[] = {
-        {F_DateGetYear, -1},        {F_DateGetMonth, -1},        {F_DateGetWeek, -1},
-        {F_DateGetDay, -1},         {F_DateGetHour, -1},         {F_DateGetMinute, -1},
-        {F_DateGetSecond, -1},      {F_DateGetWeekday, -1},      {F_DateGetDayOfYear, 0},
-        {F_DateGetHourOfYear, 0},   {F_DateGetMinuteOfYear, 0},  {F_DateGetSecondOfYear, 0},
-        {F_DateDaysInMonth, 0},     {F_DateDaysInYear, 365},     {F_DateLeapYear, 0},
+        {F_DateGetYear, -1},      {F_DateGetMonth, -1},       {F_DateGetWeek, -1},
+        {F_DateGetDay, -1},       {F_DateGetHour, -1},        {F_DateGetMinute, -1},
+        {F_DateGetSecond, -1},    {F_DateGetWeekday, -1},     {F_DateGetDayOfYear, 0},
+        {F_DateGetHourOfYear, 0}, {F_DateGetMinuteOfYear, 0}, {F_DateGetSecondOfYear, 0},
+        {F_DateDaysInMonth, 0},   {F_DateDaysInYear, 365},    {F_DateLeapYear, 0},
         {F_DateIsToday, 0},
     };
-    const BuiltInRoutine increments[] = {F_DateIncYear,   F_DateIncMonth,  F_DateIncWeek,  F_DateIncDay,
-                                         F_DateIncHour,   F_DateIncMinute, F_DateIncSecond};
+    const BuiltInRoutine increments[] = {F_DateIncYear, F_DateIncMonth,  F_DateIncWeek,  F_DateIncDay,
+                                         F_DateIncHour, F_DateIncMinute, F_DateIncSecond};
     const BuiltInRoutine texts[] = {F_DateDateTimeString, F_DateDateString, F_DateTimeString};
-    for (double zone : {0.0, 1.0}) {
+    for (double zone : {0.0, 1.0})
+    {
         CallBuiltIn(F_DateSetTimezone, {zone});
-        for (double date : dates) {
-            for (const auto& n : numbers) {
+        for (double date : dates)
+        {
+            for (const auto& n : numbers)
+            {
                 EXPECT_EQ(n.failure, CallBuiltIn(n.routine, {date}).Real()) << n.failure;
             }
-            for (BuiltInRoutine inc : increments) EXPECT_EQ(-1.0, CallBuiltIn(inc, {date, 1.0}).Real());
-            for (BuiltInRoutine text : texts) EXPECT_EQ("invalid time", CallBuiltIn(text, {date}).Text());
+            for (BuiltInRoutine inc : increments)
+                EXPECT_EQ(-1.0, CallBuiltIn(inc, {date, 1.0}).Real());
+            for (BuiltInRoutine text : texts)
+                EXPECT_EQ("invalid time", CallBuiltIn(text, {date}).Text());
         }
     }
     // Stepping back from the first day of 1970 leaves the dates that split.
@@ -187,11 +213,14 @@ TEST_F(DateFunctionsTest, MomentsBefore1970AnswerTheFailureValues) {
     EXPECT_EQ(-1.0, CallBuiltIn(F_DateIncDay, {first, -1.0}).Real());
 }
 
-TEST_F(DateFunctionsTest, CreateTimeAnswersTheTimeOfDayWithoutAnError) {
-    for (double zone : {0.0, 1.0}) {
+TEST_F(DateFunctionsTest, CreateTimeAnswersTheTimeOfDayWithoutAnError)
+{
+    for (double zone : {0.0, 1.0})
+    {
         CallBuiltIn(F_DateSetTimezone, {zone});
         // 01:30 local time on 1970-01-01 lies before 1970 in UTC here.
-        for (double hour : {1.0, 10.0}) {
+        for (double hour : {1.0, 10.0})
+        {
             const double t = CallBuiltIn(F_DateCreateTime, {hour, 20.0, 30.0}).Real();
             EXPECT_EQ("", std::string(Error_LastText()));
             EXPECT_EQ(ROOM_REQUEST_NONE, RoomRequest);
@@ -202,4 +231,4 @@ TEST_F(DateFunctionsTest, CreateTimeAnswersTheTimeOfDayWithoutAnError) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -3,17 +3,20 @@
 #include "lib/FileSupport.h"
 #include "runner/CoreHooks.h"
 
-namespace {
+namespace
+{
 
-class FileFunctionsTest : public FileTest {
-protected:
+class FileFunctionsTest : public FileTest
+{
+  protected:
     static bool NoReport() { return std::string(Error_LastText()).empty(); }
 };
 
 TEST_F(FileFunctionsTest, BinarySlotsAndWritesAtClose)
 {
     std::vector<double> slots;
-    for (int i = 1; i <= 31; ++i) {
+    for (int i = 1; i <= 31; ++i)
+    {
         slots.push_back(CallBuiltIn(F_FileBinOpen, {("f" + std::to_string(i)).c_str(), 1.0}).Real());
     }
     EXPECT_EQ(slots.front(), 1.0);
@@ -25,7 +28,8 @@ TEST_F(FileFunctionsTest, BinarySlotsAndWritesAtClose)
     EXPECT_EQ(CallBuiltIn(F_FileBinOpen, {"nowhere.bin", 0.0}).Real(), -1.0);
     EXPECT_NE(log_.text.find("Error opening binary file nowhere.bin"), std::string::npos);
     const double out = CallBuiltIn(F_FileBinOpen, {"dir/out.bin", 1.0}).Real();
-    for (double byte : {65.0, 322.0}) CallBuiltIn(F_FileBinWriteByte, {out, byte});
+    for (double byte : {65.0, 322.0})
+        CallBuiltIn(F_FileBinWriteByte, {out, byte});
     EXPECT_FALSE(Exists(save_ + "dir/out.bin"));
     EXPECT_EQ(CallBuiltIn(F_FileBinSize, {out}).Real(), 2.0);
     CallBuiltIn(F_FileBinClose, {out});
@@ -96,10 +100,12 @@ TEST_F(FileFunctionsTest, TextLinesAndLineEnds)
 TEST_F(FileFunctionsTest, ByteFFInATextFileIsKept)
 {
     // 0xFF is also the value reading past the end answers; inside the file it is data.
-    WriteFile(game_ + "/ff.txt", "a\xFF" "b\r\n\xFF\xFF\n\xFF");
+    WriteFile(game_ + "/ff.txt", "a\xFF"
+                                 "b\r\n\xFF\xFF\n\xFF");
     const double f = CallBuiltIn(F_FileTextOpenRead, {"ff.txt"}).Real();
     ASSERT_GE(f, 1.0);
-    EXPECT_EQ(CallBuiltIn(F_FileTextReadString, {f}).Text(), "a\xFF" "b");
+    EXPECT_EQ(CallBuiltIn(F_FileTextReadString, {f}).Text(), "a\xFF"
+                                                             "b");
     EXPECT_EQ(CallBuiltIn(F_FileTextReadln, {f}).Text(), "\r\n");
     EXPECT_EQ(CallBuiltIn(F_FileTextReadln, {f}).Text(), "\xFF\xFF\n");
     EXPECT_EQ(CallBuiltIn(F_FileTextEof, {f}).Real(), 0.0);
@@ -111,7 +117,8 @@ TEST_F(FileFunctionsTest, ByteFFInATextFileIsKept)
 
 TEST_F(FileFunctionsTest, RefusedNamesOpenNothing)
 {
-    for (const char* name : {"../escape.txt", "/tmp/../etc/escape.txt"}) {
+    for (const char* name : {"../escape.txt", "/tmp/../etc/escape.txt"})
+    {
         EXPECT_EQ(CallBuiltIn(F_FileTextOpenWrite, {name}).Real(), -1.0) << name;
         EXPECT_EQ(CallBuiltIn(F_FileBinOpen, {name, 1.0}).Real(), -1.0) << name;
         CallBuiltIn(F_FileOpenWrite, {name});
@@ -129,7 +136,8 @@ TEST_F(FileFunctionsTest, FilesThatCannotBeWrittenFailAtTheirOpenAndFailedCloses
     EXPECT_EQ(CallBuiltIn(F_FileTextOpenWrite, {tooLong.c_str()}).Real(), -1.0);
     EXPECT_EQ(CallBuiltIn(F_FileTextOpenAppend, {tooLong.c_str()}).Real(), -1.0);
     EXPECT_NE(log_.text.find("ERROR!!! :: Failed to open file: " + save_ + tooLong), std::string::npos);
-    for (double mode : {1.0, 2.0}) {
+    for (double mode : {1.0, 2.0})
+    {
         EXPECT_EQ(CallBuiltIn(F_FileBinOpen, {tooLong.c_str(), mode}).Real(), -1.0);
         EXPECT_NE(log_.text.find("Error opening binary file " + tooLong), std::string::npos);
     }
@@ -221,7 +229,8 @@ TEST_F(FileFunctionsTest, FindListsBothPlacesOnce)
     WriteFile(save_ + "both.dat", "2");
     WriteFile(save_ + ".hidden.dat", "2");
     std::filesystem::create_directories(save_ + "folder.dat");
-    struct Case {
+    struct Case
+    {
         double request;
         std::vector<std::string> names;
     };
@@ -230,10 +239,12 @@ TEST_F(FileFunctionsTest, FindListsBothPlacesOnce)
         {16, {".hidden.dat", "a.dat", "both.dat", "folder.dat"}},
         {2, {".hidden.dat"}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::vector<std::string> names;
         for (std::string name = CallBuiltIn(F_FileFindFirst, {"*.dat", c.request}).Text(); !name.empty();
-             name = CallBuiltIn(F_FileFindNext, {}).Text()) {
+             name = CallBuiltIn(F_FileFindNext, {}).Text())
+        {
             names.push_back(name);
         }
         std::sort(names.begin(), names.end());
@@ -246,7 +257,8 @@ TEST_F(FileFunctionsTest, FindListsBothPlacesOnce)
 
 TEST_F(FileFunctionsTest, FileNames)
 {
-    struct Case {
+    struct Case
+    {
         BuiltInRoutine routine;
         const char* name;
         const char* expected;
@@ -263,9 +275,11 @@ TEST_F(FileFunctionsTest, FileNames)
         {F_FilenamePath, "dir/sub/f.txt", "dir/sub/"},
         {F_FilenamePath, "dir\\sub\\f.txt", "dir\\sub\\"},
     };
-    for (const Case& c : cases) EXPECT_EQ(CallBuiltIn(c.routine, {c.name}).Text(), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(CallBuiltIn(c.routine, {c.name}).Text(), c.expected) << c.name;
     // So the path and the name join back into the name, in either style.
-    for (const char* name : {"/a/b/c.txt", "C:\\a\\c.txt", "sub/c.txt"}) {
+    for (const char* name : {"/a/b/c.txt", "C:\\a\\c.txt", "sub/c.txt"})
+    {
         EXPECT_EQ(CallBuiltIn(F_FilenamePath, {name}).Text() + CallBuiltIn(F_FilenameName, {name}).Text(),
                   name);
     }
@@ -294,7 +308,8 @@ TEST_F(FileFunctionsTest, ParametersEnvironmentAndPrograms)
 
     // Shell characters in the arguments reach the program as they stand.
     EXPECT_EQ(CallBuiltIn(F_ExecuteProgram, {"touch", "\"a b\" c;d $(x)", 1.0}).Real(), 0.0);
-    for (const char* made : {"a b", "c;d", "$(x)"}) EXPECT_TRUE(Exists(game_ + "/" + made)) << made;
+    for (const char* made : {"a b", "c;d", "$(x)"})
+        EXPECT_TRUE(Exists(game_ + "/" + made)) << made;
     EXPECT_EQ(CallBuiltIn(F_ExecuteProgram, {"/nonexistent/program", "", 1.0}).Real(), -1.0);
     EXPECT_NE(log_.text.find("Cannot execute /nonexistent/program"), std::string::npos);
     EXPECT_EQ(CallBuiltIn(F_ExecuteShell, {"", ""}).Real(), 0.0);
@@ -307,4 +322,4 @@ TEST_F(FileFunctionsTest, ParametersEnvironmentAndPrograms)
     EXPECT_GT(pumps, 0);
 }
 
-}  // namespace
+} // namespace

@@ -3,13 +3,15 @@
 #include "FileTestSupport.h"
 #include "lib/FileSupport.h"
 
-namespace {
+namespace
+{
 
 using FileSupportTest = FileTest;
 
 TEST(FileNameParts, Table)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         const char* dir;
         const char* file;
@@ -25,7 +27,8 @@ TEST(FileNameParts, Table)
         {"dir.d/file", "dir.d", "file", "", ""},
         {"", "", "", "", ""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(ExtractFileDir(c.name), c.dir) << c.name;
         EXPECT_EQ(ExtractFileName(c.name), c.file) << c.name;
         EXPECT_EQ(ExtractFileExt(c.name), c.ext) << c.name;
@@ -75,4 +78,4 @@ TEST_F(FileSupportTest, Attributes)
     EXPECT_FALSE(FileExistsA((root_ + "/f/sub.txt").c_str()));
 }
 
-}  // namespace
+} // namespace

@@ -19,8 +19,9 @@
 #include "support/ErrorCatchingTest.h"
 #include "support/GameFolders.h"
 
-class FileTest : public ErrorCatchingTest {
-protected:
+class FileTest : public ErrorCatchingTest
+{
+  protected:
     void SetUp() override
     {
         ErrorCatchingTest::SetUp();
@@ -52,10 +53,10 @@ protected:
     static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
     std::string root_;
-    std::string game_;  // the current folder and the bundle folder, without "/"
-    std::string save_;  // the save area, with "/"
+    std::string game_; // the current folder and the bundle folder, without "/"
+    std::string save_; // the save area, with "/"
     ConsoleCapture log_{g_RunnerLog};
 
-private:
+  private:
     std::optional<GameFolders> folders_;
 };

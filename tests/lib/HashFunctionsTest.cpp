@@ -17,13 +17,15 @@
 #include "support/ErrorCatchingTest.h"
 #include "support/GameFolders.h"
 
-namespace {
+namespace
+{
 
 std::string Md5(const std::string& message, size_t piece = SIZE_MAX)
 {
     MD5Context context;
     MD5Init(&context);
-    for (size_t at = 0; at < message.size(); at += piece) {
+    for (size_t at = 0; at < message.size(); at += piece)
+    {
         size_t n = std::min(piece, message.size() - at);
         MD5Update(&context, reinterpret_cast<const uint8_t*>(message.data() + at), static_cast<uint32_t>(n));
     }
@@ -37,7 +39,8 @@ std::string Sha1(const std::string& message, size_t piece = SIZE_MAX)
 {
     SHA1Context context;
     SHA1Reset(&context);
-    for (size_t at = 0; at < message.size(); at += piece) {
+    for (size_t at = 0; at < message.size(); at += piece)
+    {
         size_t n = std::min(piece, message.size() - at);
         SHA1Input(&context, reinterpret_cast<const uint8_t*>(message.data() + at), static_cast<uint32_t>(n));
     }
@@ -49,7 +52,8 @@ std::string Sha1(const std::string& message, size_t piece = SIZE_MAX)
 
 TEST(HashVectors, Md5MatchesRfc1321)
 {
-    struct Case {
+    struct Case
+    {
         const char* message;
         const char* digest;
     } cases[] = {
@@ -58,11 +62,13 @@ TEST(HashVectors, Md5MatchesRfc1321)
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(c.digest, Md5(c.message)) << c.message;
         EXPECT_EQ(c.digest, Md5(c.message, 7)) << c.message;
     }
@@ -70,46 +76,58 @@ TEST(HashVectors, Md5MatchesRfc1321)
 
 TEST(HashVectors, Sha1MatchesRfc3174)
 {
-    struct Case {
+    struct Case
+    {
         std::string message;
         const char* digest;
     } cases[] = {
         {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
         {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
-        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
         {std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(c.digest, Sha1(c.message)) << c.message.size();
         EXPECT_EQ(c.digest, Sha1(c.message, 61)) << c.message.size();
     }
     std::string repeated;
-    for (int i = 0; i < 80; ++i) repeated += "01234567";
+    for (int i = 0; i < 80; ++i)
+        repeated += "01234567";
     EXPECT_EQ("dea356a2cddd90c7a7ecedc5ebb563934f460452", Sha1(repeated));
     SHA1Context context;
     SHA1Reset(&context);
     SHA1Result(&context);
     SHA1Input(&context, reinterpret_cast<const uint8_t*>("x"), 1);
-    EXPECT_FALSE(SHA1Result(&context));  // fed after its result
+    EXPECT_FALSE(SHA1Result(&context)); // fed after its result
 }
 
 TEST(HashVectors, Base64MatchesRfc4648)
 {
-    struct Case {
+    struct Case
+    {
         const char* plain;
         const char* encoded;
-    } cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-                 {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
-    for (const Case& c : cases) {
+    } cases[] = {{"", ""},
+                 {"f", "Zg=="},
+                 {"fo", "Zm8="},
+                 {"foo", "Zm9v"},
+                 {"foob", "Zm9vYg=="},
+                 {"fooba", "Zm9vYmE="},
+                 {"foobar", "Zm9vYmFy"}};
+    for (const Case& c : cases)
+    {
         char out[32] = {};
-        Base64_Encode(reinterpret_cast<const uint8_t*>(c.plain), static_cast<int32_t>(std::strlen(c.plain)), out);
+        Base64_Encode(reinterpret_cast<const uint8_t*>(c.plain), static_cast<int32_t>(std::strlen(c.plain)),
+                      out);
         EXPECT_STREQ(c.encoded, out);
         uint8_t back[32];
         int32_t n = Base64_Decode(c.encoded, sizeof back, back, true);
         EXPECT_EQ(std::string(c.plain), std::string(reinterpret_cast<char*>(back), n));
     }
     uint8_t small[3];
-    EXPECT_EQ(2, Base64_Decode("Zm9vYmFy", sizeof small, small, true));  // capacity - 1 bytes at most
+    EXPECT_EQ(2, Base64_Decode("Zm9vYmFy", sizeof small, small, true)); // capacity - 1 bytes at most
     EXPECT_EQ(0, small[2]);
 }
 
@@ -120,7 +138,9 @@ TEST(HashVectors, Crc32MatchesTheCheckValue)
     EXPECT_EQ(0xCBF43926u, ~CRC32_String(check));
 }
 
-class HashFunctionsTest : public ErrorCatchingTest {};
+class HashFunctionsTest : public ErrorCatchingTest
+{
+};
 
 TEST_F(HashFunctionsTest, TextBuiltIns)
 {
@@ -131,7 +151,7 @@ TEST_F(HashFunctionsTest, TextBuiltIns)
     EXPECT_EQ("ab", CallBuiltIn(F_Base64Decode, {"YWI="}).Text());
     EXPECT_EQ("a", CallBuiltIn(F_Base64Decode, {"YW*I"}).Text());
     EXPECT_EQ("", CallBuiltIn(F_Base64Decode, {"=YWI"}).Text());
-    EXPECT_EQ("a", CallBuiltIn(F_Base64Decode, {"YQBi"}).Text());  // ends at the decoded zero byte
+    EXPECT_EQ("a", CallBuiltIn(F_Base64Decode, {"YQBi"}).Text()); // ends at the decoded zero byte
 
     EXPECT_EQ("d41d8cd98f00b204e9800998ecf8427e", CallBuiltIn(F_Md5StringUtf8, {""}).Text());
     EXPECT_EQ("da39a3ee5e6b4b0d3255bfef95601890afd80709", CallBuiltIn(F_Sha1StringUnicode, {""}).Text());
@@ -146,7 +166,7 @@ TEST_F(HashFunctionsTest, TextBuiltIns)
 TEST_F(HashFunctionsTest, FileBuiltIns)
 {
     GameFolders folders;
-    std::string file = "hashed.bin";  // in the bundle folder
+    std::string file = "hashed.bin"; // in the bundle folder
     std::string content(5000, 'z');
     FILE* f = std::fopen(file.c_str(), "wb");
     std::fwrite(content.data(), 1, content.size(), f);
@@ -167,4 +187,4 @@ TEST_F(HashFunctionsTest, FileBuiltIns)
     EXPECT_TRUE(connected.Real() == 0.0 || connected.Real() == 1.0);
 }
 
-}  // namespace
+} // namespace

@@ -1,7 +1,8 @@
-#include "FileTestSupport.h"
 #include "lib/IniFile.h"
+#include "FileTestSupport.h"
 
-namespace {
+namespace
+{
 
 using IniFileTest = FileTest;
 
@@ -15,7 +16,8 @@ std::string Read(const char* text, const char* section, const char* key)
 
 TEST(IniParse, Table)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         const char* section;
         const char* key;
@@ -43,7 +45,8 @@ TEST(IniParse, Table)
         {"", "s", "k", "<none>"},
         {"[s]\nnoequals", "s", "noequals", "<none>"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Read(c.text, c.section, c.key), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(Read(c.text, c.section, c.key), c.expected) << c.text;
 }
 
 TEST(IniParse, WrittenFormAndOrder)
@@ -95,4 +98,4 @@ TEST_F(IniFileTest, FileRoundTripThroughTheSaveArea)
     EXPECT_EQ(flushed.FindSection("SYSTEM_COMMAND"), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -1,9 +1,12 @@
 #include "FileTestSupport.h"
 #include "lib/IniFile.h"
 
-namespace {
+namespace
+{
 
-class IniFunctionsTest : public FileTest {};
+class IniFunctionsTest : public FileTest
+{
+};
 
 TEST_F(IniFunctionsTest, FromStringReadAndClose)
 {
@@ -23,12 +26,14 @@ TEST_F(IniFunctionsTest, FromStringReadAndClose)
 TEST_F(IniFunctionsTest, ReadRealTakesTheLeadingDecimalNumber)
 {
     CallBuiltIn(F_IniOpenFromString, {"[s]\na=  -2.5e1xyz\nb=.5\nc=abc\nd=0x10\ne=inf\nf=nan\ng=1e\n"});
-    struct Case {
+    struct Case
+    {
         const char* key;
         double expected;
     };
     for (const Case& c : {Case{"a", -25.0}, Case{"b", 0.5}, Case{"c", 0.0}, Case{"d", 0.0}, Case{"e", 0.0},
-                          Case{"f", 0.0}, Case{"g", 1.0}}) {
+                          Case{"f", 0.0}, Case{"g", 1.0}})
+    {
         EXPECT_EQ(CallBuiltIn(F_IniReadReal, {"s", c.key, 7.0}).Real(), c.expected) << c.key;
     }
     Ini_Reset();
@@ -55,7 +60,8 @@ TEST_F(IniFunctionsTest, SaveIniRoundTrip)
 
 TEST_F(IniFunctionsTest, NoIniOpenReports)
 {
-    struct Case {
+    struct Case
+    {
         BuiltInRoutine routine;
         std::vector<HeldValue> args;
         const char* message;
@@ -70,11 +76,12 @@ TEST_F(IniFunctionsTest, NoIniOpenReports)
         {F_IniKeyDelete, {"s", "k"}, "Trying to change undefined INI file"},
         {F_IniSectionDelete, {"s"}, "Trying to change undefined INI file"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const HeldValue call = CallBuiltIn(c.routine, c.args);
         EXPECT_TRUE(Reported(c.message)) << c.message;
     }
     EXPECT_EQ(CallBuiltIn(F_IniReadReal, {"s", "k", 4.0}).Real(), 4.0);
 }
 
-}  // namespace
+} // namespace

@@ -1,6 +1,6 @@
+#include "lib/MathFunctions.h"
 #include "core/ScriptArray.h"
 #include "core/ValueBuiltins.h"
-#include "lib/MathFunctions.h"
 
 #include <cmath>
 
@@ -9,28 +9,52 @@
 #include "support/BuiltInCall.h"
 #include "support/ErrorCatchingTest.h"
 
-namespace {
+namespace
+{
 
 using MathFunctionsTest = ErrorCatchingTest;
 
-TEST_F(MathFunctionsTest, OneArgumentTable) {
-    const struct {
+TEST_F(MathFunctionsTest, OneArgumentTable)
+{
+    const struct
+    {
         BuiltInRoutine routine;
         double x, expected;
     } cases[] = {
-        {F_Round, 2.5, 2},       {F_Round, 3.5, 4},         {F_Round, -2.5, -2},    {F_Round, 3e9, -2147483648.0},
-        {F_Floor, -1.5, -2},     {F_Ceil, -1.5, -1},        {F_Abs, -3, 3},         {F_Sign, -0.0, 0},
-        {F_Sign, 0.0, 0},        {F_Frac, -1.25, -0.25},    {F_Sqr, -3, 9},         {F_Sqrt, 16, 4},
-        {F_Log2, 8, 3},          {F_Log10, 1000, 3},        {F_Ln, 1, 0},           {F_Exp, 0, 1},
-        {F_Cos, M_PI / 2, 0},    {F_DCos, 90, 0},           {F_DSin, 180, 0},       {F_DSin, 30, 0.5f},
-        {F_DegToRad, 180, 3.1415927410125732},              {F_RadToDeg, 3.1415927410125732, 180},
-        {F_DArcCos, 0, 90},      {F_ArcSin, 0, 0},          {F_DTan, 45, static_cast<float>(std::tan(static_cast<float>(45 * 3.1415927410125732 / 180)))},
+        {F_Round, 2.5, 2},
+        {F_Round, 3.5, 4},
+        {F_Round, -2.5, -2},
+        {F_Round, 3e9, -2147483648.0},
+        {F_Floor, -1.5, -2},
+        {F_Ceil, -1.5, -1},
+        {F_Abs, -3, 3},
+        {F_Sign, -0.0, 0},
+        {F_Sign, 0.0, 0},
+        {F_Frac, -1.25, -0.25},
+        {F_Sqr, -3, 9},
+        {F_Sqrt, 16, 4},
+        {F_Log2, 8, 3},
+        {F_Log10, 1000, 3},
+        {F_Ln, 1, 0},
+        {F_Exp, 0, 1},
+        {F_Cos, M_PI / 2, 0},
+        {F_DCos, 90, 0},
+        {F_DSin, 180, 0},
+        {F_DSin, 30, 0.5f},
+        {F_DegToRad, 180, 3.1415927410125732},
+        {F_RadToDeg, 3.1415927410125732, 180},
+        {F_DArcCos, 0, 90},
+        {F_ArcSin, 0, 0},
+        {F_DTan, 45, static_cast<float>(std::tan(static_cast<float>(45 * 3.1415927410125732 / 180)))},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(c.expected, CallBuiltIn(c.routine, {c.x}).Real()) << c.x;
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(c.expected, CallBuiltIn(c.routine, {c.x}).Real()) << c.x;
 }
 
-TEST_F(MathFunctionsTest, DomainErrorsAreIgnorableAndAnswerZero) {
-    const struct {
+TEST_F(MathFunctionsTest, DomainErrorsAreIgnorableAndAnswerZero)
+{
+    const struct
+    {
         BuiltInRoutine routine;
         double x;
         const char* message;
@@ -39,15 +63,17 @@ TEST_F(MathFunctionsTest, DomainErrorsAreIgnorableAndAnswerZero) {
                  {F_DArcSin, -2, "Error in function arcsin()."},
                  {F_ArcCos, 2, "Error in function arccos()."},
                  {F_DArcCos, 1.01, "Error in function arccos()."}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         EXPECT_EQ(0.0, CallBuiltIn(c.routine, {c.x}).Real());
         EXPECT_TRUE(Reported(c.message)) << c.message;
         EXPECT_EQ(ROOM_REQUEST_NONE, RoomRequest);
     }
 }
 
-TEST_F(MathFunctionsTest, SeveralArguments) {
-    EXPECT_EQ(0.0, CallBuiltIn(F_Clamp, {5.0, 10.0, 0.0}).Real());  // lo first, then hi
+TEST_F(MathFunctionsTest, SeveralArguments)
+{
+    EXPECT_EQ(0.0, CallBuiltIn(F_Clamp, {5.0, 10.0, 0.0}).Real()); // lo first, then hi
     EXPECT_EQ(7.0, CallBuiltIn(F_Clamp, {7.0, 0.0, 10.0}).Real());
     EXPECT_EQ(5.0, CallBuiltIn(F_Lerp, {2.0, 4.0, 1.5}).Real());
     EXPECT_EQ(8.0, CallBuiltIn(F_Power, {2.0, 3.0}).Real());
@@ -62,7 +88,8 @@ TEST_F(MathFunctionsTest, SeveralArguments) {
     EXPECT_EQ(45.0, CallBuiltIn(F_DArcTan2, {1.0, 1.0}).Real());
 }
 
-TEST_F(MathFunctionsTest, AveragesAndExtremes) {
+TEST_F(MathFunctionsTest, AveragesAndExtremes)
+{
     EXPECT_EQ(3.0, CallBuiltIn(F_Median, {1.0, 2.0, 3.0, 4.0}).Real());
     EXPECT_EQ(2.0, CallBuiltIn(F_Median, {3.0, 1.0, 2.0}).Real());
     EXPECT_EQ(0.0, CallBuiltIn(F_Median).Real());
@@ -71,12 +98,13 @@ TEST_F(MathFunctionsTest, AveragesAndExtremes) {
     EXPECT_EQ(0.0, CallBuiltIn(F_Min).Real());
     EXPECT_EQ(-1.0, CallBuiltIn(F_Min, {3.0, -1.0, 5.0}).Real());
     EXPECT_EQ(5.0, CallBuiltIn(F_Max, {3.0, -1.0, 5.0}).Real());
-    EXPECT_EQ("3", CallBuiltIn(F_Min, {"3", 5.0}).Text());  // the winner itself, of its own kind
-    EXPECT_EQ(5.0, CallBuiltIn(F_Max, {5.0, "5"}).Real());  // ties keep the first
+    EXPECT_EQ("3", CallBuiltIn(F_Min, {"3", 5.0}).Text()); // the winner itself, of its own kind
+    EXPECT_EQ(5.0, CallBuiltIn(F_Max, {5.0, "5"}).Real()); // ties keep the first
     EXPECT_EQ("5", CallBuiltIn(F_Max, {"5", 5.0}).Text());
 }
 
-TEST_F(MathFunctionsTest, Epsilon) {
+TEST_F(MathFunctionsTest, Epsilon)
+{
     CallBuiltIn(F_MathSetEpsilon, {0.001});
     EXPECT_EQ(0.001, CallBuiltIn(F_MathGetEpsilon).Real());
     CallBuiltIn(F_MathSetEpsilon, {1.0});
@@ -85,7 +113,8 @@ TEST_F(MathFunctionsTest, Epsilon) {
     CallBuiltIn(F_MathSetEpsilon, {1e-10});
 }
 
-TEST_F(MathFunctionsTest, ContainmentTests) {
+TEST_F(MathFunctionsTest, ContainmentTests)
+{
     EXPECT_EQ(0.0, CallBuiltIn(F_PointInRectangle, {5.0, 5.0, 10.0, 10.0, 0.0, 0.0}).Real());
     EXPECT_EQ(1.0, CallBuiltIn(F_PointInRectangle, {5.0, 5.0, 0.0, 0.0, 10.0, 10.0}).Real());
     EXPECT_EQ(1.0, CallBuiltIn(F_PointInTriangle, {1.0, 1.0, 0.0, 0.0, 10.0, 0.0, 0.0, 10.0}).Real());
@@ -96,7 +125,8 @@ TEST_F(MathFunctionsTest, ContainmentTests) {
     EXPECT_EQ(1.0, CallBuiltIn(F_RectangleInCircle, {-1.0, -1.0, 1.0, 1.0, 0.0, 0.0, 5.0}).Real());
 }
 
-TEST_F(MathFunctionsTest, PreStoresWriteInPlaceAndAnswerTheValue) {
+TEST_F(MathFunctionsTest, PreStoresWriteInPlaceAndAnswerTheValue)
+{
     std::vector<HeldValue> args(3);
     args[0].MakeRealArray({1, 2, 3});
     args[1].SetReal(1);
@@ -118,7 +148,8 @@ TEST_F(MathFunctionsTest, PreStoresWriteInPlaceAndAnswerTheValue) {
     EXPECT_EQ(9.0, args2d[0].arr->rows[1].items[2].real);
 }
 
-TEST_F(MathFunctionsTest, PreStoresIgnoreMisuse) {
+TEST_F(MathFunctionsTest, PreStoresIgnoreMisuse)
+{
     EXPECT_EQ(VALUE_KIND_UNDEFINED, CallBuiltIn(F_ArraySetPre, {1.0, 0.0, 5.0}).Kind());
     std::vector<HeldValue> args(2);
     args[0].MakeRealArray({1});
@@ -126,4 +157,4 @@ TEST_F(MathFunctionsTest, PreStoresIgnoreMisuse) {
     EXPECT_EQ(VALUE_KIND_UNDEFINED, CallBuiltIn(F_ArraySetPre, args).Kind());
 }
 
-}  // namespace
+} // namespace

@@ -5,7 +5,8 @@
 
 #include "lib/FileAccess.h"
 
-namespace {
+namespace
+{
 
 using SaveAreaTest = FileTest;
 
@@ -21,9 +22,10 @@ TEST_F(SaveAreaTest, FoldersComeFromTheGameAndTheUserDataFolder)
 
 TEST_F(SaveAreaTest, NameRulesTable)
 {
-    struct Case {
+    struct Case
+    {
         std::string name;
-        std::string write;  // "" refused
+        std::string write; // "" refused
         std::string read;
     };
     const std::string outside = root_ + "/outside.txt";
@@ -48,7 +50,8 @@ TEST_F(SaveAreaTest, NameRulesTable)
         {root_ + "/data/TestGame2/x.txt", "", ""},
         {root_ + "/game2/x.txt", "", ""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(SaveFileName(c.name.c_str()), c.write) << c.name;
         EXPECT_EQ(BundleFileName(c.name.c_str()), c.read) << c.name;
     }
@@ -59,7 +62,8 @@ TEST_F(SaveAreaTest, ResolvingTwiceChangesNothing)
 {
     // The program may run from a folder above both the game and the save area.
     std::filesystem::current_path(root_);
-    for (const char* name : {"a.txt", "sub/b.txt"}) {
+    for (const char* name : {"a.txt", "sub/b.txt"})
+    {
         const std::string once = SaveFileName((game_ + "/" + name).c_str());
         EXPECT_EQ(once, save_ + name);
         EXPECT_EQ(SaveFileName(once.c_str()), once);
@@ -69,7 +73,8 @@ TEST_F(SaveAreaTest, ResolvingTwiceChangesNothing)
 
 TEST_F(SaveAreaTest, NamesMapFromTheDeeperOfTheCurrentAndTheGameFolder)
 {
-    struct Case {
+    struct Case
+    {
         std::string current;
         std::string name;
         std::string write;
@@ -84,7 +89,8 @@ TEST_F(SaveAreaTest, NamesMapFromTheDeeperOfTheCurrentAndTheGameFolder)
         // (a read inside the game folder is the file itself).
         {game_ + "/sub", "d.txt", save_ + "d.txt", game_ + "/sub/d.txt"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::filesystem::create_directories(c.current);
         std::filesystem::current_path(c.current);
         EXPECT_EQ(SaveFileName(c.name.c_str()), c.write) << c.current << " " << c.name;
@@ -96,7 +102,8 @@ TEST_F(SaveAreaTest, ExactAllowedNamesKeepTheirLetterCase)
 {
     const std::string picked = root_ + "/picked/Save File.txt";
     AllowedNames_Add(&g_WriteAllowedNames, picked.c_str(), false);
-    struct Case {
+    struct Case
+    {
         std::string name;
         bool allowed;
     };
@@ -106,7 +113,8 @@ TEST_F(SaveAreaTest, ExactAllowedNamesKeepTheirLetterCase)
         {root_ + "/picked/SAVE FILE.TXT", false},
         {root_ + "/Picked/Save File.txt", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(SaveFileName(c.name.c_str()), c.allowed ? c.name : "") << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(SaveFileName(c.name.c_str()), c.allowed ? c.name : "") << c.name;
 }
 
 TEST_F(SaveAreaTest, NoSaveAreaRefusesEveryWrite)
@@ -114,8 +122,10 @@ TEST_F(SaveAreaTest, NoSaveAreaRefusesEveryWrite)
     g_GameHeader.gameName.clear();
     SaveArea_Reset();
     EXPECT_EQ(std::string(GetSavePrefix()), "");
-    for (const char* name : {"save.ini", "/etc/x", "/"}) EXPECT_EQ(SaveFileName(name), "") << name;
-    for (const char* unsafe : {"..", ".", "a/b"}) {
+    for (const char* name : {"save.ini", "/etc/x", "/"})
+        EXPECT_EQ(SaveFileName(name), "") << name;
+    for (const char* unsafe : {"..", ".", "a/b"})
+    {
         g_GameHeader.gameName = unsafe;
         SaveArea_Reset();
         EXPECT_EQ(std::string(GetSavePrefix()), "") << unsafe;
@@ -158,7 +168,8 @@ TEST_F(SaveAreaTest, AllowedNames)
     AllowedNames_Add(&g_WriteAllowedNames, inGame.c_str(), false);
     log_.Clear();
     EXPECT_EQ(SaveFileName(inGame.c_str()), save_ + "pick.txt");
-    EXPECT_NE(log_.text.find("Warning! Save location - redirected to: '" + save_ + "pick.txt'"), std::string::npos);
+    EXPECT_NE(log_.text.find("Warning! Save location - redirected to: '" + save_ + "pick.txt'"),
+              std::string::npos);
 }
 
 TEST_F(SaveAreaTest, ResultBufferTooSmallIsRefused)
@@ -175,9 +186,11 @@ TEST_F(SaveAreaTest, ResultBufferTooSmallIsRefused)
 std::map<std::string, std::string> Tree(const std::string& folder)
 {
     std::map<std::string, std::string> tree;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    {
         std::ifstream in(entry.path(), std::ios::binary);
-        tree[entry.path().string()] = entry.is_regular_file() ? std::string(std::istreambuf_iterator<char>(in), {}) : "";
+        tree[entry.path().string()] =
+            entry.is_regular_file() ? std::string(std::istreambuf_iterator<char>(in), {}) : "";
     }
     return tree;
 }
@@ -195,22 +208,28 @@ TEST_F(SaveAreaTest, LinksPlantedInTheSaveAreaNeverLeadAChangeOutOfIt)
     std::filesystem::create_directory_symlink("../../outside", save_ + "up");
     const auto before = Tree(outside);
 
-    struct Case {
+    struct Case
+    {
         const char* name;
-        std::function<void(const std::string& link)> act;  // link: "out" or "up"
+        std::function<void(const std::string& link)> act; // link: "out" or "up"
     } cases[] = {
-        {"file_text_open_write", [&](const std::string& link) {
+        {"file_text_open_write",
+         [&](const std::string& link)
+         {
              EXPECT_EQ(CallBuiltIn(F_FileTextOpenWrite, {(link + "/new.txt").c_str()}).Real(), -1.0);
              EXPECT_EQ(CallBuiltIn(F_FileTextOpenWrite, {"alias.txt"}).Real(), -1.0);
          }},
-        {"file_text_open_append", [&](const std::string& link) {
-             EXPECT_EQ(CallBuiltIn(F_FileTextOpenAppend, {(link + "/victim.txt").c_str()}).Real(), -1.0);
-         }},
-        {"file_bin_open", [&](const std::string& link) {
+        {"file_text_open_append", [&](const std::string& link)
+         { EXPECT_EQ(CallBuiltIn(F_FileTextOpenAppend, {(link + "/victim.txt").c_str()}).Real(), -1.0); }},
+        {"file_bin_open",
+         [&](const std::string& link)
+         {
              EXPECT_EQ(CallBuiltIn(F_FileBinOpen, {(link + "/new.bin").c_str(), 1.0}).Real(), -1.0);
              EXPECT_EQ(CallBuiltIn(F_FileBinOpen, {"alias.txt", 2.0}).Real(), -1.0);
          }},
-        {"file_open_write", [&](const std::string& link) {
+        {"file_open_write",
+         [&](const std::string& link)
+         {
              CallBuiltIn(F_FileOpenWrite, {(link + "/legacy.txt").c_str()});
              CallBuiltIn(F_FileWriteString, {"x"});
              CallBuiltIn(F_FileClose, {});
@@ -218,40 +237,51 @@ TEST_F(SaveAreaTest, LinksPlantedInTheSaveAreaNeverLeadAChangeOutOfIt)
              CallBuiltIn(F_FileWriteString, {"x"});
              CallBuiltIn(F_FileClose, {});
          }},
-        {"file_delete", [&](const std::string& link) {
-             EXPECT_EQ(CallBuiltIn(F_FileDelete, {(link + "/victim.txt").c_str()}).Real(), 0.0);
-         }},
-        {"file_rename", [&](const std::string& link) {
+        {"file_delete", [&](const std::string& link)
+         { EXPECT_EQ(CallBuiltIn(F_FileDelete, {(link + "/victim.txt").c_str()}).Real(), 0.0); }},
+        {"file_rename",
+         [&](const std::string& link)
+         {
              EXPECT_EQ(CallBuiltIn(F_FileRename, {(link + "/victim.txt").c_str(), "taken.txt"}).Real(), 0.0);
              EXPECT_EQ(CallBuiltIn(F_FileRename, {"mine.txt", (link + "/planted.txt").c_str()}).Real(), 0.0);
          }},
-        {"file_copy", [&](const std::string& link) {
+        {"file_copy",
+         [&](const std::string& link)
+         {
              EXPECT_EQ(CallBuiltIn(F_FileCopy, {"mine.txt", (link + "/copy.txt").c_str()}).Real(), -1.0);
              EXPECT_EQ(CallBuiltIn(F_FileCopy, {"mine.txt", "alias.txt"}).Real(), -1.0);
          }},
-        {"directory_create", [&](const std::string& link) {
-             EXPECT_EQ(CallBuiltIn(F_DirectoryCreate, {(link + "/made/deeper").c_str()}).Real(), 0.0);
-         }},
-        {"directory_destroy", [&](const std::string& link) {
+        {"directory_create", [&](const std::string& link)
+         { EXPECT_EQ(CallBuiltIn(F_DirectoryCreate, {(link + "/made/deeper").c_str()}).Real(), 0.0); }},
+        {"directory_destroy",
+         [&](const std::string& link)
+         {
              CallBuiltIn(F_DirectoryDestroy, {(link + "/victims").c_str()});
              CallBuiltIn(F_DirectoryDestroy, {link.c_str()});
          }},
-        {"ini_close", [&](const std::string& link) {
+        {"ini_close",
+         [&](const std::string& link)
+         {
              CallBuiltIn(F_IniOpen, {(link + "/settings.ini").c_str()});
              CallBuiltIn(F_IniWriteString, {"s", "k", "v"});
              CallBuiltIn(F_IniClose, {});
          }},
     };
-    for (bool walk : {false, true}) {
-        for (const std::string link : {"out", "up"}) {
-            for (const Case& c : cases) {
-                SCOPED_TRACE(std::string(c.name) + " through " + link + (walk ? ", one component at a time" : ""));
+    for (bool walk : {false, true})
+    {
+        for (const std::string link : {"out", "up"})
+        {
+            for (const Case& c : cases)
+            {
+                SCOPED_TRACE(std::string(c.name) + " through " + link +
+                             (walk ? ", one component at a time" : ""));
                 SaveArea_Reset();
                 g_SaveArea.resolveByWalk = walk;
                 log_.Clear();
                 c.act(link);
                 EXPECT_EQ(Tree(outside), before);
-                EXPECT_NE(log_.text.find("Error! not allowing save with filename '" + save_), std::string::npos);
+                EXPECT_NE(log_.text.find("Error! not allowing save with filename '" + save_),
+                          std::string::npos);
                 EXPECT_EQ(ReadFile(save_ + "mine.txt"), "mine");
             }
         }
@@ -265,7 +295,8 @@ TEST_F(SaveAreaTest, LinksAndFoldersInsideTheSaveAreaStillWork)
 {
     WriteFile(save_ + "real/kept.txt", "kept");
     std::filesystem::create_directory_symlink("real", save_ + "inner");
-    for (bool walk : {false, true}) {
+    for (bool walk : {false, true})
+    {
         SCOPED_TRACE(walk ? "one component at a time" : "openat2");
         SaveArea_Reset();
         g_SaveArea.resolveByWalk = walk;
@@ -287,4 +318,4 @@ TEST_F(SaveAreaTest, LinksAndFoldersInsideTheSaveAreaStillWork)
     }
 }
 
-}  // namespace
+} // namespace

@@ -4,11 +4,13 @@
 #include "support/BuiltInCall.h"
 #include "support/ErrorCatchingTest.h"
 
-namespace {
+namespace
+{
 
 using StringFunctionsTest = ErrorCatchingTest;
 
-TEST_F(StringFunctionsTest, TextForms) {
+TEST_F(StringFunctionsTest, TextForms)
+{
     EXPECT_EQ("5", CallBuiltIn(F_String, {5.0}).Text());
     EXPECT_EQ("0.50", CallBuiltIn(F_String, {0.5}).Text());
     EXPECT_EQ("0", CallBuiltIn(F_String, {-0.0}).Text());
@@ -21,7 +23,8 @@ TEST_F(StringFunctionsTest, TextForms) {
     MemoryManager::Free(text);
 }
 
-TEST_F(StringFunctionsTest, Conversions) {
+TEST_F(StringFunctionsTest, Conversions)
+{
     EXPECT_EQ(12.5, CallBuiltIn(F_Real, {" 12.5xyz"}).Real());
     EXPECT_EQ(0.0, CallBuiltIn(F_Real, {""}).Real());
     const HeldValue i = CallBuiltIn(F_Int64, {-7.9});
@@ -32,7 +35,8 @@ TEST_F(StringFunctionsTest, Conversions) {
     EXPECT_EQ(reinterpret_cast<void*>(0xff), p.ptr);
 }
 
-TEST_F(StringFunctionsTest, CharactersAndBytes) {
+TEST_F(StringFunctionsTest, CharactersAndBytes)
+{
     const char* e = "\xC3\xA9";
     EXPECT_EQ("A", CallBuiltIn(F_Chr, {65.0}).Text());
     EXPECT_EQ(e, CallBuiltIn(F_Chr, {233.0}).Text());
@@ -49,14 +53,17 @@ TEST_F(StringFunctionsTest, CharactersAndBytes) {
     EXPECT_EQ("aZc", CallBuiltIn(F_StringSetByteAt, {"abc", 2.0, 90.0}).Text());
 }
 
-TEST_F(StringFunctionsTest, SetByteAtBeyondTheEndIsIgnorable) {
+TEST_F(StringFunctionsTest, SetByteAtBeyondTheEndIsIgnorable)
+{
     EXPECT_EQ("abc", CallBuiltIn(F_StringSetByteAt, {"abc", 4.0, 90.0}).Text());
     EXPECT_TRUE(Reported("string_set_byte_at : index beyond end of string"));
     EXPECT_EQ(ROOM_REQUEST_NONE, RoomRequest);
 }
 
-TEST_F(StringFunctionsTest, SearchAndEdit) {
-    const struct {
+TEST_F(StringFunctionsTest, SearchAndEdit)
+{
+    const struct
+    {
         BuiltInRoutine routine;
         std::vector<HeldValue> args;
         const char* expected;
@@ -76,23 +83,26 @@ TEST_F(StringFunctionsTest, SearchAndEdit) {
         {F_StringUpper, {"abc\xC3\xA9"}, "ABC\xC3\x89"},
         {F_StringLower, {"ABC\xC3\x89"}, "abc\xC3\xA9"},
     };
-    for (const auto& c : texts) EXPECT_EQ(c.expected, CallBuiltIn(c.routine, c.args).Text()) << c.expected;
+    for (const auto& c : texts)
+        EXPECT_EQ(c.expected, CallBuiltIn(c.routine, c.args).Text()) << c.expected;
     EXPECT_EQ(0.0, CallBuiltIn(F_StringPos, {"", "abc"}).Real());
     EXPECT_EQ(3.0, CallBuiltIn(F_StringPos, {"c", "abc"}).Real());
     EXPECT_EQ(3.0, CallBuiltIn(F_StringCount, {"aa", "aaaa"}).Real());
     EXPECT_EQ(3.0, CallBuiltIn(F_StringCount, {"", "abc"}).Real());
 }
 
-TEST_F(StringFunctionsTest, WrongKindRaisesTheStringConverterError) {
+TEST_F(StringFunctionsTest, WrongKindRaisesTheStringConverterError)
+{
     CallBuiltIn(F_StringLength, {5.0});
     EXPECT_TRUE(Reported("expecting a String (ZXGS)"));
 }
 
-TEST_F(StringFunctionsTest, WideToNarrowKeepsLowBytes) {
+TEST_F(StringFunctionsTest, WideToNarrowKeepsLowBytes)
+{
     char* text = WideToNarrowLowByte(u"A\u00e9\u0142");
     EXPECT_STREQ("A\xE9\x42", text);
     MemoryManager::Free(text);
     EXPECT_EQ(nullptr, WideToNarrowLowByte(nullptr));
 }
 
-}  // namespace
+} // namespace

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // é is two bytes, € three.
 const char* const kE = "\xC3\xA9";
 const char* const kEuro = "\xE2\x82\xAC";
 
-TEST(StringOpsTest, CharacterRuleAndLengths) {
+TEST(StringOpsTest, CharacterRuleAndLengths)
+{
     EXPECT_EQ(1, Utf8_CharCount(kE));
     EXPECT_EQ(3, Utf8_CharCount(std::string("a") + kE + kEuro));
     EXPECT_EQ(0xE9, Utf8_CodeAt(kE, 0));
@@ -18,13 +20,14 @@ TEST(StringOpsTest, CharacterRuleAndLengths) {
     EXPECT_EQ(std::string("\xE2\x82"), String_CharAt("a\xE2\x82", 2));
 }
 
-TEST(StringOpsTest, ChrOrdAndBytes) {
+TEST(StringOpsTest, ChrOrdAndBytes)
+{
     EXPECT_EQ("A", String_Chr(65));
     EXPECT_EQ(kE, String_Chr(233));
     EXPECT_EQ("\x7F", String_Chr(-1));
     EXPECT_EQ("", String_Chr(0));
-    EXPECT_EQ(kEuro, String_Chr(0x120AC));  // bits 0 to 15 only
-    EXPECT_EQ("\xE0\x81\x81", String_Chr(0x10041));  // still three bytes
+    EXPECT_EQ(kEuro, String_Chr(0x120AC));          // bits 0 to 15 only
+    EXPECT_EQ("\xE0\x81\x81", String_Chr(0x10041)); // still three bytes
     EXPECT_EQ("\xE0\x80\x80", String_Chr(0x10000));
     EXPECT_EQ("", String_AnsiChar(256));
     EXPECT_EQ("\xE9", String_AnsiChar(233));
@@ -36,7 +39,8 @@ TEST(StringOpsTest, ChrOrdAndBytes) {
     EXPECT_EQ(0, String_ByteAt("", 1));
 }
 
-TEST(StringOpsTest, SetByteAt) {
+TEST(StringOpsTest, SetByteAt)
+{
     std::string out = "unchanged";
     EXPECT_TRUE(String_SetByteAt("abc", 2, 'X' + 256, &out));
     EXPECT_EQ("aXc", out);
@@ -48,7 +52,8 @@ TEST(StringOpsTest, SetByteAt) {
     EXPECT_EQ("unchanged", out);
 }
 
-TEST(StringOpsTest, PositionsCountCharacters) {
+TEST(StringOpsTest, PositionsCountCharacters)
+{
     const std::string text = std::string(kE) + "b" + kEuro + "c";
     EXPECT_EQ(kE, String_CharAt(text, 0));
     EXPECT_EQ(kEuro, String_CharAt(text, 3));
@@ -63,19 +68,23 @@ TEST(StringOpsTest, PositionsCountCharacters) {
     EXPECT_EQ(std::string(kE) + "b" + kE + kEuro + "c", String_Insert(kE, text, 3));
 }
 
-TEST(StringOpsTest, SearchingTable) {
-    const struct {
+TEST(StringOpsTest, SearchingTable)
+{
+    const struct
+    {
         const char *sub, *text;
         int64_t pos, count;
-    } cases[] = {{"", "abc", 0, 3},     {"c", "abc", 3, 1},  {"abcd", "abc", 0, 0},
-                 {"aa", "aaaa", 1, 3},  {"b", "", 0, 0},     {"ab", "xabab", 2, 2}};
-    for (const auto& c : cases) {
+    } cases[] = {{"", "abc", 0, 3},    {"c", "abc", 3, 1}, {"abcd", "abc", 0, 0},
+                 {"aa", "aaaa", 1, 3}, {"b", "", 0, 0},    {"ab", "xabab", 2, 2}};
+    for (const auto& c : cases)
+    {
         EXPECT_EQ(c.pos, String_Pos(c.sub, c.text)) << c.sub << " in " << c.text;
         EXPECT_EQ(c.count, String_Count(c.sub, c.text)) << c.sub << " in " << c.text;
     }
 }
 
-TEST(StringOpsTest, EditingTable) {
+TEST(StringOpsTest, EditingTable)
+{
     EXPECT_EQ("ell", String_Copy("hello", 2, 3));
     EXPECT_EQ("he", String_Copy("hello", 0, 2));
     EXPECT_EQ("lo", String_Copy("hello", 4, 10));
@@ -102,17 +111,19 @@ TEST(StringOpsTest, EditingTable) {
     EXPECT_EQ("a1B2", String_LettersDigits(std::string("a1-") + kE + "B2"));
 }
 
-TEST(StringOpsTest, CaseConversionHandlesNonAsciiLetters) {
+TEST(StringOpsTest, CaseConversionHandlesNonAsciiLetters)
+{
     EXPECT_EQ("ABC \xC3\x89\xCE\x91 1", String_Upper("abC \xC3\xA9\xCE\xB1 1"));
     EXPECT_EQ("abc \xC3\xA9\xCE\xB1 1", String_Lower("AbC \xC3\x89\xCE\x91 1"));
     EXPECT_EQ(kEuro, String_Upper(kEuro));
 }
 
-TEST(StringOpsTest, FormatReal) {
+TEST(StringOpsTest, FormatReal)
+{
     EXPECT_EQ(" 3.14", String_FormatReal(3.14159, 3, 2));
     EXPECT_EQ("2", String_FormatReal(2.4, 0, 0));
     EXPECT_EQ("    -1.500", String_FormatReal(-1.5, 7, 3));
-    EXPECT_EQ(300u, String_FormatReal(1, 300, 0).size());  // longer than any fixed buffer
+    EXPECT_EQ(300u, String_FormatReal(1, 300, 0).size()); // longer than any fixed buffer
 }
 
-}  // namespace
+} // namespace

@@ -8,7 +8,8 @@
 #include "lib/TempFolder.h"
 #include "platform/EnvironmentValue.h"
 
-namespace {
+namespace
+{
 
 TEST(TempFolder, MadeUnguessableAndRemovedWithoutFollowingLinks)
 {
@@ -34,4 +35,4 @@ TEST(TempFolder, MadeUnguessableAndRemovedWithoutFollowingLinks)
     std::filesystem::remove_all(std::filesystem::path(base).parent_path());
 }
 
-}  // namespace
+} // namespace

@@ -4,9 +4,11 @@
 #include "FileTestSupport.h"
 #include "lib/Zip.h"
 
-namespace {
+namespace
+{
 
-struct Entry {
+struct Entry
+{
     std::string name;
     std::string bytes;
     bool link = false;
@@ -18,21 +20,25 @@ void WriteZip(const std::string& path, const std::vector<Entry>& entries)
     int error = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(archive, nullptr);
-    for (const Entry& e : entries) {
-        if (!e.name.empty() && e.name.back() == '/') {
+    for (const Entry& e : entries)
+    {
+        if (!e.name.empty() && e.name.back() == '/')
+        {
             zip_dir_add(archive, e.name.c_str(), ZIP_FL_ENC_UTF_8);
             continue;
         }
         // The archive frees the copy, but takes no block for an empty entry.
         char* copy = nullptr;
-        if (!e.bytes.empty()) {
+        if (!e.bytes.empty())
+        {
             copy = static_cast<char*>(malloc(e.bytes.size()));
             memcpy(copy, e.bytes.data(), e.bytes.size());
         }
         zip_source_t* source = zip_source_buffer(archive, copy, e.bytes.size(), 1);
         const zip_int64_t index = zip_file_add(archive, e.name.c_str(), source, ZIP_FL_ENC_UTF_8);
         ASSERT_GE(index, 0) << e.name;
-        if (e.link) {
+        if (e.link)
+        {
             zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
                                              (S_IFLNK | 0777u) << 16);
         }
@@ -40,8 +46,9 @@ void WriteZip(const std::string& path, const std::vector<Entry>& entries)
     ASSERT_EQ(zip_close(archive), 0);
 }
 
-class ZipTest : public FileTest {
-protected:
+class ZipTest : public FileTest
+{
+  protected:
     double Unzip(const char* archive, const char* folder)
     {
         return CallBuiltIn(F_ZipUnzip, {archive, folder}).Real();
@@ -86,8 +93,9 @@ TEST_F(ZipTest, TraversalAbsoluteAndLinkEntriesAreRefused)
     EXPECT_FALSE(Exists(save_ + "evil2.txt"));
     EXPECT_FALSE(Exists("/tmp/evil4.txt"));
     size_t files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) files += entry.is_regular_file();
-    EXPECT_EQ(files, 2u);  // the archive and good.txt
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 2u); // the archive and good.txt
     // A target outside the save area extracts nothing.
     EXPECT_EQ(Unzip("evil.zip", "../elsewhere"), 0.0);
     EXPECT_FALSE(Exists(root_ + "/elsewhere"));
@@ -101,7 +109,8 @@ TEST_F(ZipTest, ExtractionNeverFollowsALinkOutOfTheSaveArea)
     std::filesystem::create_directory_symlink(outside, save_ + "out");
     std::filesystem::create_directory_symlink(outside, save_ + "safe/sub");
     WriteZip(game_ + "/pack.zip", {{"a.txt", "A"}, {"sub/b.txt", "B"}});
-    for (bool walk : {false, true}) {
+    for (bool walk : {false, true})
+    {
         SaveArea_Reset();
         g_SaveArea.resolveByWalk = walk;
         Unzip("pack.zip", "out");
@@ -114,7 +123,8 @@ TEST_F(ZipTest, ExtractionNeverFollowsALinkOutOfTheSaveArea)
 
 TEST_F(ZipTest, ExtractionStopsAtTheSizeCap)
 {
-    WriteZip(game_ + "/big.zip", {{"1.bin", std::string(60, 'a')}, {"2.bin", std::string(60, 'b')}, {"3.bin", "c"}});
+    WriteZip(game_ + "/big.zip",
+             {{"1.bin", std::string(60, 'a')}, {"2.bin", std::string(60, 'b')}, {"3.bin", "c"}});
     g_Unzip.sizeCap = 100;
     EXPECT_EQ(Unzip("big.zip", "out"), 3.0);
     EXPECT_TRUE(Exists(save_ + "out/1.bin"));
@@ -127,7 +137,8 @@ TEST_F(ZipTest, ADamagedEntryIsNotWritten)
     WriteZip(game_ + "/damaged.zip", {{"data.txt", std::string(4000, 'z')}});
     // Flip bytes inside the compressed data so the entry fails its check.
     std::string bytes = ReadFile(game_ + "/damaged.zip");
-    for (size_t i = 40; i < 44; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    for (size_t i = 40; i < 44; ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
     WriteFile(game_ + "/damaged.zip", bytes);
     EXPECT_EQ(Unzip("damaged.zip", "out"), 1.0);
     EXPECT_FALSE(Exists(save_ + "out/data.txt"));
@@ -135,9 +146,10 @@ TEST_F(ZipTest, ADamagedEntryIsNotWritten)
 
 TEST(ZipNames, SafeEntryNames)
 {
-    for (const char* good : {"a.txt", "a/b.txt", "a/./b", "..a", "a..b/c"}) EXPECT_TRUE(Unzip_IsSafeEntryName(good)) << good;
+    for (const char* good : {"a.txt", "a/b.txt", "a/./b", "..a", "a..b/c"})
+        EXPECT_TRUE(Unzip_IsSafeEntryName(good)) << good;
     for (const char* bad : {"", "..", "../a", "a/../../b", "a\\..\\b", "/a", "\\a", "a/.."})
         EXPECT_FALSE(Unzip_IsSafeEntryName(bad)) << bad;
 }
 
-}  // namespace
+} // namespace

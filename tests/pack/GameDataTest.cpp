@@ -12,29 +12,34 @@
 #include "core/Script.h"
 #include "tools/pack/GameData.h"
 
-namespace {
+namespace
+{
 
 using pack::GetU32At;
 
-std::string TextAt(const std::vector<uint8_t>& bytes, uint32_t offset) {
+std::string TextAt(const std::vector<uint8_t>& bytes, uint32_t offset)
+{
     uint32_t length = GetU32At(bytes, offset - 4);
     EXPECT_EQ(bytes.at(offset + length), 0);
     return std::string(reinterpret_cast<const char*>(bytes.data()) + offset, length);
 }
 
-ChunkData Chunk(std::vector<uint8_t>& bytes, const char* tag) {
+ChunkData Chunk(std::vector<uint8_t>& bytes, const char* tag)
+{
     auto span = pack::FindChunk(bytes, tag);
     EXPECT_TRUE(span.has_value()) << tag;
     return *ChunkData_Make(bytes.data(), bytes.size(), span->offset, span->size);
 }
 
-TEST(PackGame, WritesEveryStoredChunkInOrderWithMatchingLength) {
+TEST(PackGame, WritesEveryStoredChunkInOrderWithMatchingLength)
+{
     pack::Game game;
     std::vector<uint8_t> bytes = pack::PackGame(game);
     ASSERT_EQ(std::memcmp(bytes.data(), "FORM", 4), 0);
     EXPECT_EQ(GetU32At(bytes, 4), bytes.size() - 8);
     size_t at = 8;
-    for (const std::string& tag : pack::StoredChunkOrder()) {
+    for (const std::string& tag : pack::StoredChunkOrder())
+    {
         ASSERT_LE(at + 8, bytes.size());
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + at, 4), tag);
         at += 8 + GetU32At(bytes, at + 4);
@@ -44,12 +49,15 @@ TEST(PackGame, WritesEveryStoredChunkInOrderWithMatchingLength) {
         EXPECT_EQ(pack::FindChunk(bytes, empty)->size, 0u) << empty;
 }
 
-TEST(PackGame, HeaderWordsAndRoomOrderFollowTheFormatVersion) {
-    struct Case {
+TEST(PackGame, HeaderWordsAndRoomOrderFollowTheFormatVersion)
+{
+    struct Case
+    {
         uint8_t version;
         size_t orderWord;
     } cases[] = {{15, 32}, {14, 32}, {13, 31}, {12, 30}, {11, 28}, {10, 26}, {9, 25}, {7, 9}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         pack::Game game;
         game.header.formatVersion = c.version;
         game.header.gameName = "lantern";
@@ -63,14 +71,16 @@ TEST(PackGame, HeaderWordsAndRoomOrderFollowTheFormatVersion) {
         EXPECT_EQ(GetU32At(bytes, order), 2u) << int(c.version);
         EXPECT_EQ(GetU32At(bytes, order + 4), 0u);
         EXPECT_EQ(GetU32At(bytes, order + 8), 2u);
-        if (c.version > 7) {
+        if (c.version > 7)
+        {
             EXPECT_EQ(TextAt(bytes, GetU32At(bytes, gen8.offset + 0x28)), "lantern");
             EXPECT_EQ(GetU32At(bytes, gen8.offset + 0x3C), 640u);
         }
     }
 }
 
-TEST(PackGame, ResourceChunksKeepEmptySlotsAndShareTexts) {
+TEST(PackGame, ResourceChunksKeepEmptySlotsAndShareTexts)
+{
     pack::Game game;
     game.scripts = {pack::Script{"scr_a", 4}, std::nullopt, pack::Script{"scr_b", 7}};
     game.paths = {pack::Path{.name = "scr_a", .points = {{1, 2, 100}}}};
@@ -86,7 +96,8 @@ TEST(PackGame, ResourceChunksKeepEmptySlotsAndShareTexts) {
     EXPECT_EQ(GetU32At(bytes, GetU32At(bytes, path.offset + 4)), GetU32At(bytes, first));
     auto strg = *pack::FindChunk(bytes, "STRG");
     uint32_t count = GetU32At(bytes, strg.offset);
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
         uint32_t lengthWord = GetU32At(bytes, strg.offset + 4 + 4 * i);
         EXPECT_EQ(TextAt(bytes, lengthWord + 4).size(), GetU32At(bytes, lengthWord));
     }
@@ -99,7 +110,8 @@ TEST(PackGame, ResourceChunksKeepEmptySlotsAndShareTexts) {
     Script_Clear();
 }
 
-TEST(PackGame, RoomRecordWordsAndLists) {
+TEST(PackGame, RoomRecordWordsAndLists)
+{
     pack::Game game;
     pack::Room room{.name = "r0", .caption = "Cap", .width = 1000, .speed = 60};
     room.instances = {pack::RoomInstance{.x = 5, .y = 6, .object = 2, .id = 100001}};
@@ -112,8 +124,8 @@ TEST(PackGame, RoomRecordWordsAndLists) {
     EXPECT_EQ(TextAt(bytes, GetU32At(bytes, record + 4)), "Cap");
     EXPECT_EQ(GetU32At(bytes, record + 8), 1000u);
     EXPECT_EQ(GetU32At(bytes, record + 16), 60u);
-    EXPECT_EQ(GetU32At(bytes, record + 32), 0xFFFFFFFFu);  // no creation code
-    EXPECT_EQ(GetU32At(bytes, record + 64), 0u);           // words 15-18
+    EXPECT_EQ(GetU32At(bytes, record + 32), 0xFFFFFFFFu); // no creation code
+    EXPECT_EQ(GetU32At(bytes, record + 64), 0u);          // words 15-18
     EXPECT_EQ(GetU32At(bytes, record + 68), 1024u);
     uint32_t views = GetU32At(bytes, record + 44);
     EXPECT_EQ(GetU32At(bytes, views), 1u);
@@ -124,7 +136,8 @@ TEST(PackGame, RoomRecordWordsAndLists) {
     EXPECT_EQ(GetU32At(bytes, entry + 12), 100001u);
 }
 
-TEST(PackGame, ObjectEventsReachTheirCodeIndex) {
+TEST(PackGame, ObjectEventsReachTheirCodeIndex)
+{
     pack::Game game;
     pack::Object object{.name = "obj"};
     object.events[3] = {pack::ObjectEvent{.number = 0, .codeIndex = 9}};
@@ -132,7 +145,7 @@ TEST(PackGame, ObjectEventsReachTheirCodeIndex) {
     std::vector<uint8_t> bytes = pack::PackGame(game);
     auto chunk = *pack::FindChunk(bytes, "OBJT");
     uint32_t record = GetU32At(bytes, chunk.offset + 4);
-    size_t kinds = record + 4 * 20;  // 20 words at format version 15, no points
+    size_t kinds = record + 4 * 20; // 20 words at format version 15, no points
     EXPECT_EQ(GetU32At(bytes, kinds), 12u);
     uint32_t step = GetU32At(bytes, kinds + 4 + 4 * 3);
     EXPECT_EQ(GetU32At(bytes, step), 1u);
@@ -143,15 +156,18 @@ TEST(PackGame, ObjectEventsReachTheirCodeIndex) {
     EXPECT_EQ(GetU32At(bytes, action + 32), 9u);
 }
 
-TEST(PackGame, BytecodeChunksReadBackThroughTheCodeReader) {
-    for (uint8_t version : {14, 15}) {
+TEST(PackGame, BytecodeChunksReadBackThroughTheCodeReader)
+{
+    for (uint8_t version : {14, 15})
+    {
         pack::Game game;
         game.header.formatVersion = version;
         game.code.entries = {pack::CodeEntry{.name = "code0", .bytecode = {1, 2, 3, 4}}, std::nullopt};
         std::vector<uint8_t> bytes = pack::PackGame(game);
         g_BytecodeVersion = version;
         ChunkData data = Chunk(bytes, "CODE");
-        if (version < 15) {  // the old form keeps the instructions inline; its reader rewrites them
+        if (version < 15)
+        { // the old form keeps the instructions inline; its reader rewrites them
             uint32_t entry = GetU32At(bytes, data.chunkOffset + 4);
             EXPECT_EQ(GetU32At(bytes, entry + 4), 4u);
             EXPECT_EQ(bytes[entry + 10], 3);
@@ -166,7 +182,8 @@ TEST(PackGame, BytecodeChunksReadBackThroughTheCodeReader) {
     }
 }
 
-TEST(ContainerWriter, MisuseIsRefused) {
+TEST(ContainerWriter, MisuseIsRefused)
+{
     pack::ContainerWriter unplaced;
     unplaced.Offset(unplaced.NewLabel());
     EXPECT_THROW(unplaced.Finish(), std::logic_error);
@@ -178,4 +195,4 @@ TEST(ContainerWriter, MisuseIsRefused) {
     EXPECT_THROW(open.Finish(), std::logic_error);
 }
 
-}  // namespace
+} // namespace

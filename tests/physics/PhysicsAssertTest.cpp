@@ -5,7 +5,8 @@
 #include "core/Error.h"
 #include "platform/Headless.h"
 
-namespace {
+namespace
+{
 
 TEST(PhysicsAssert, OnlyAFailedConditionFilesANonFatalReport)
 {
@@ -23,4 +24,4 @@ TEST(PhysicsAssert, OnlyAFailedConditionFilesANonFatalReport)
     Error_ResetState();
 }
 
-}  // namespace
+} // namespace

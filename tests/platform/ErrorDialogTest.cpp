@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Presses the scripted buttons in order and records what the dialog showed.
-class ScriptedDialog : public ErrorDialogProvider {
-public:
+class ScriptedDialog : public ErrorDialogProvider
+{
+  public:
     explicit ScriptedDialog(std::deque<int> presses) : presses_(std::move(presses)) {}
     int Show(const std::string& text, bool ignoreOffered) override
     {
@@ -26,24 +28,30 @@ public:
     std::vector<bool> offered;
     std::vector<std::string> clipboard;
 
-private:
+  private:
     std::deque<int> presses_;
 };
 
-ErrorFormRecord Form(bool ignoreOffered) { return ErrorFormRecord{"report", true, ignoreOffered}; }
+ErrorFormRecord Form(bool ignoreOffered)
+{
+    return ErrorFormRecord{"report", true, ignoreOffered};
+}
 
-class ErrorDialogTest : public ::testing::Test {
-protected:
+class ErrorDialogTest : public ::testing::Test
+{
+  protected:
     void TearDown() override { ErrorDialog_SetProvider(nullptr); }
 };
 
 TEST_F(ErrorDialogTest, AbortAnswersOneAndIgnoreAnswersZero)
 {
-    struct Case {
+    struct Case
+    {
         int press;
         int answer;
     };
-    for (const Case c : {Case{ERRORDLG_ABORT, 1}, Case{ERRORDLG_IGNORE, 0}}) {
+    for (const Case c : {Case{ERRORDLG_ABORT, 1}, Case{ERRORDLG_IGNORE, 0}})
+    {
         ScriptedDialog dialog({c.press});
         ErrorDialog_SetProvider(&dialog);
         ErrorFormRecord form = Form(true);
@@ -92,4 +100,4 @@ TEST_F(ErrorDialogTest, WithoutADisplayTheRealDialogAnswersAtOnce)
     EXPECT_EQ(ErrorDialog_Run(fatal), 1);
 }
 
-}  // namespace
+} // namespace

@@ -23,9 +23,9 @@ TEST(Headless, DisplayNeedsANamedDisplayAndARealDriver)
         bool expected;
     };
     const Case cases[] = {
-        {nullptr, ":0", nullptr, true},   {nullptr, nullptr, "wayland-0", true},
+        {nullptr, ":0", nullptr, true},     {nullptr, nullptr, "wayland-0", true},
         {nullptr, nullptr, nullptr, false}, {nullptr, "", "", false},
-        {"dummy", ":0", nullptr, false},  {"offscreen", nullptr, "wayland-0", false},
+        {"dummy", ":0", nullptr, false},    {"offscreen", nullptr, "wayland-0", false},
         {"x11", ":0", nullptr, true},
     };
     for (const Case& c : cases)
@@ -34,6 +34,7 @@ TEST(Headless, DisplayNeedsANamedDisplayAndARealDriver)
         EnvironmentValue x11("DISPLAY", c.x11);
         EnvironmentValue wayland("WAYLAND_DISPLAY", c.wayland);
         EXPECT_EQ(Platform_HasDisplay(), c.expected)
-            << (c.driver ? c.driver : "-") << " " << (c.x11 ? c.x11 : "-") << " " << (c.wayland ? c.wayland : "-");
+            << (c.driver ? c.driver : "-") << " " << (c.x11 ? c.x11 : "-") << " "
+            << (c.wayland ? c.wayland : "-");
     }
 }

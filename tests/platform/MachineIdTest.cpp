@@ -5,23 +5,23 @@
 
 #include "platform/MachineId.h"
 
-namespace {
+namespace
+{
 
 TEST(MachineId, ReadsTheFirstLineOrFallsBack)
 {
     const std::string path = std::filesystem::temp_directory_path() / "qb_machine_id_test";
-    struct Case {
-        const char* content;  // null: no file
+    struct Case
+    {
+        const char* content; // null: no file
         const char* id;
     };
     const Case cases[] = {
-        {"0123abcd\n", "0123abcd"},
-        {"win\r\nsecond\n", "win"},
-        {"\n", "NOT SUPPORTED"},
-        {"", "NOT SUPPORTED"},
-        {nullptr, "NOT SUPPORTED"},
+        {"0123abcd\n", "0123abcd"}, {"win\r\nsecond\n", "win"}, {"\n", "NOT SUPPORTED"},
+        {"", "NOT SUPPORTED"},      {nullptr, "NOT SUPPORTED"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::filesystem::remove(path);
         if (c.content != nullptr) std::ofstream(path) << c.content;
         Platform_SetMachineIdFile(path.c_str());
@@ -32,4 +32,4 @@ TEST(MachineId, ReadsTheFirstLineOrFallsBack)
     EXPECT_FALSE(Platform_GetMachineId().empty());
 }
 
-}  // namespace
+} // namespace

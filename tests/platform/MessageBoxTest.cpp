@@ -11,7 +11,8 @@ TEST(MessageBox, ScriptedAnswersComeInOrderThenTheDefault)
     boxes.Answer(MessageBoxAnswer::No);
     boxes.Answer(MessageBoxAnswer::Cancel);
 
-    MessageBoxRequest question{"Save?", "Game", MessageBoxButtons::YesNoCancel, MessageBoxIcon::Question, true};
+    MessageBoxRequest question{"Save?", "Game", MessageBoxButtons::YesNoCancel, MessageBoxIcon::Question,
+                               true};
     EXPECT_EQ(Platform_ShowMessageBox(question), MessageBoxAnswer::No);
     EXPECT_EQ(Platform_ShowMessageBox(question), MessageBoxAnswer::Cancel);
     EXPECT_EQ(Platform_ShowMessageBox(question), MessageBoxAnswer::Yes);
@@ -30,7 +31,8 @@ TEST(MessageBox, ScriptedProviderAnswersEvenWhenHeadless)
     {
         ScriptedMessageBoxes boxes;
         boxes.Answer(MessageBoxAnswer::Ignore);
-        MessageBoxRequest request{"x", "y", MessageBoxButtons::AbortRetryIgnore, MessageBoxIcon::Error, false};
+        MessageBoxRequest request{"x", "y", MessageBoxButtons::AbortRetryIgnore, MessageBoxIcon::Error,
+                                  false};
         EXPECT_EQ(Platform_ShowMessageBox(request), MessageBoxAnswer::Ignore);
         EXPECT_EQ(boxes.Boxes().size(), 1u);
     }
@@ -78,13 +80,14 @@ TEST(MessageBox, UnseenBoxesWriteTheirTitleAndTextToStandardError)
     struct Case
     {
         bool headless;
-        const char* driver;  // SDL_VIDEODRIVER
+        const char* driver; // SDL_VIDEODRIVER
         const char* title;
         const char* text;
         const char* written;
     };
     const Case cases[] = {
-        {true, nullptr, "Quenbrook", "Unable to find game!!: /x/game.win", "Quenbrook: Unable to find game!!: /x/game.win\n"},
+        {true, nullptr, "Quenbrook", "Unable to find game!!: /x/game.win",
+         "Quenbrook: Unable to find game!!: /x/game.win\n"},
         {false, "dummy", "Game", "two\nlines", "Game: two\nlines\n"},
         {true, nullptr, "", "no title", "no title\n"},
     };
@@ -104,7 +107,8 @@ TEST(MessageBox, UnseenBoxesWriteTheirTitleAndTextToStandardError)
     ScriptedMessageBoxes boxes;
     Platform_SetHeadless(true);
     ::testing::internal::CaptureStderr();
-    Platform_ShowMessageBox(MessageBoxRequest{"text", "title", MessageBoxButtons::Ok, MessageBoxIcon::None, false});
+    Platform_ShowMessageBox(
+        MessageBoxRequest{"text", "title", MessageBoxButtons::Ok, MessageBoxIcon::None, false});
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     Platform_SetHeadless(false);
 }

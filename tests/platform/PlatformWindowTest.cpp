@@ -38,20 +38,22 @@ class PlatformEventsTest : public ::testing::Test
     {
         std::vector<PlatformMessage> messages;
         PlatformMessage message;
-        while (PlatformMessages_Peek(&message)) messages.push_back(message);
+        while (PlatformMessages_Peek(&message))
+            messages.push_back(message);
         return messages;
     }
 };
 
 TEST_F(PlatformEventsTest, KeysBecomeVirtualKeyMessagesWithTheirBits)
 {
-    struct Case {
+    struct Case
+    {
         SDL_Scancode scancode;
         uint64_t vk;
         bool extended;
     } cases[] = {
-        {SDL_SCANCODE_A, 'A', false},      {SDL_SCANCODE_7, '7', false},   {SDL_SCANCODE_F5, 116, false},
-        {SDL_SCANCODE_LEFT, 37, true},     {SDL_SCANCODE_RCTRL, 17, true}, {SDL_SCANCODE_KP_4, 37, false},
+        {SDL_SCANCODE_A, 'A', false},         {SDL_SCANCODE_7, '7', false},   {SDL_SCANCODE_F5, 116, false},
+        {SDL_SCANCODE_LEFT, 37, true},        {SDL_SCANCODE_RCTRL, 17, true}, {SDL_SCANCODE_KP_4, 37, false},
         {SDL_SCANCODE_SEMICOLON, 186, false},
     };
     for (const Case& c : cases)
@@ -154,4 +156,4 @@ TEST_F(PlatformEventsTest, ClipboardHoldsUtf8Text)
     EXPECT_EQ(PlatformClipboard_GetText(), "h\xC3\xA9llo");
 }
 
-}  // namespace
+} // namespace

@@ -7,11 +7,13 @@
 
 #include "platform/Process.h"
 
-namespace {
+namespace
+{
 
 TEST(Process, SplitArguments)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         std::vector<std::string> words;
     };
@@ -24,11 +26,13 @@ TEST(Process, SplitArguments)
         {"\"\"", {""}},
         {"; rm -rf $(x) | y", {";", "rm", "-rf", "$(x)", "|", "y"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Platform_SplitArguments(c.text), c.words) << (c.text ? c.text : "null");
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform_SplitArguments(c.text), c.words) << (c.text ? c.text : "null");
 }
 
-class ProcessFolder : public ::testing::Test {
-protected:
+class ProcessFolder : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         char pattern[] = "/tmp/qb_process_test_XXXXXX";
@@ -64,10 +68,11 @@ TEST_F(ProcessFolder, DocumentsGoToTheOpenerAsOneArgument)
     EXPECT_FALSE(Platform_OpenDocument("", folder_.c_str()));
     EXPECT_TRUE(Platform_OpenDocument("-x y", folder_.c_str()));
     // The opener is not waited for; give it a bounded moment.
-    for (int i = 0; i < 100 && !std::filesystem::exists(folder_ + "/-x y"); ++i) {
+    for (int i = 0; i < 100 && !std::filesystem::exists(folder_ + "/-x y"); ++i)
+    {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(std::filesystem::exists(folder_ + "/-x y"));
 }
 
-}  // namespace
+} // namespace

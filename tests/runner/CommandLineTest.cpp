@@ -15,13 +15,16 @@
 #include "platform/Headless.h"
 #include "runner/OptionsIni.h"
 
-namespace {
+namespace
+{
 
-class CommandLineTest : public ::testing::Test {
-protected:
+class CommandLineTest : public ::testing::Test
+{
+  protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
-    static void Reset() {
+    static void Reset()
+    {
         Options_Reset();
         g_ArgumentList.arguments.clear();
         g_CodeExecutionEnabled = true;
@@ -29,8 +32,10 @@ protected:
     }
 };
 
-TEST_F(CommandLineTest, TokensFollowTheQuotingRules) {
-    struct Case {
+TEST_F(CommandLineTest, TokensFollowTheQuotingRules)
+{
+    struct Case
+    {
         const char* line;
         std::vector<std::string> tokens;
     } cases[] = {
@@ -39,12 +44,16 @@ TEST_F(CommandLineTest, TokensFollowTheQuotingRules) {
         {"a b", {"a", "b"}},
         {"  -game   x.win  ", {"-game", "x.win"}},
         {"-game \"C:/My Games/a b.win\"", {"-game", "C:/My Games/a b.win"}},
-        {"ab\"c d\"ef g", {"abc def", "g"}},  // a quote inside a token joins both sides
+        {"ab\"c d\"ef g", {"abc def", "g"}}, // a quote inside a token joins both sides
         {"\"\" x", {"", "x"}},
         {"\"unclosed tail", {"unclosed tail"}},
-        {"a\x01" "b\x1f" "c", {"a", "b", "c"}},  // every byte 1..32 separates
+        {"a\x01"
+         "b\x1f"
+         "c",
+         {"a", "b", "c"}}, // every byte 1..32 separates
     };
-    for (const Case& c : cases) EXPECT_EQ(CommandLine_Split(c.line), c.tokens) << c.line;
+    for (const Case& c : cases)
+        EXPECT_EQ(CommandLine_Split(c.line), c.tokens) << c.line;
 
     std::string token;
     const char* line = "one \"two three\"";
@@ -58,20 +67,23 @@ TEST_F(CommandLineTest, TokensFollowTheQuotingRules) {
     EXPECT_EQ(g_ArgumentList.arguments, (std::vector<std::string>{"one", "two three"}));
 }
 
-TEST_F(CommandLineTest, LongTokensAreCutAndTheListHoldsAHundred) {
+TEST_F(CommandLineTest, LongTokensAreCutAndTheListHoldsAHundred)
+{
     std::string line = std::string(5000, 'x') + " tail";
     auto tokens = CommandLine_Split(line.c_str());
     ASSERT_EQ(tokens.size(), 2u);
     EXPECT_EQ(tokens[0].size(), kTokenMax);
     EXPECT_EQ(tokens[1], "tail");
     std::string many;
-    for (int i = 0; i < 150; ++i) many += "t ";
+    for (int i = 0; i < 150; ++i)
+        many += "t ";
     ParseCommandLine((many + "-noaudio").c_str());
     EXPECT_EQ(g_ArgumentList.arguments.size(), kArgumentListMax);
-    EXPECT_TRUE(g_RunnerOptions.noAudio);  // options past the list still act
+    EXPECT_TRUE(g_RunnerOptions.noAudio); // options past the list still act
 }
 
-TEST_F(CommandLineTest, OptionsSetTheirSettings) {
+TEST_F(CommandLineTest, OptionsSetTheirSettings)
+{
     ParseCommandLine(
         "prog -trace -ext -noerrors -oldexec -noaudio -inawindow -game g.win -exit back.win -dir d "
         "-steam -software -intel -audiodebug -networkdebug -vanillaGFX -output out.txt -debugoutput dbg.txt "
@@ -95,14 +107,15 @@ TEST_F(CommandLineTest, OptionsSetTheirSettings) {
     EXPECT_EQ(o.inputFileName, "rec.bin");
     EXPECT_EQ(g_ArgumentList.arguments.front(), "prog");
 
-    ParseCommandLine("-headless -output");  // a value option at the end takes an empty value
+    ParseCommandLine("-headless -output"); // a value option at the end takes an empty value
     EXPECT_TRUE(Platform_IsHeadless());
     EXPECT_EQ(g_RunnerOptions.outputFile, "");
-    EXPECT_FALSE(g_RunnerOptions.noAudio);  // reset by every pass
+    EXPECT_FALSE(g_RunnerOptions.noAudio); // reset by every pass
     EXPECT_TRUE(g_CodeExecutionEnabled);
 }
 
-TEST_F(CommandLineTest, DebugActsOnlyBeforeTheGameIsKnown) {
+TEST_F(CommandLineTest, DebugActsOnlyBeforeTheGameIsKnown)
+{
     ParseCommandLine("-debug -game a.win");
     EXPECT_TRUE(g_RunnerOptions.debug);
     EXPECT_EQ(g_RunnerOptions.overlayFlags, 2u);
@@ -110,13 +123,15 @@ TEST_F(CommandLineTest, DebugActsOnlyBeforeTheGameIsKnown) {
     ParseCommandLine("-game a.win -debug");
     EXPECT_FALSE(g_RunnerOptions.debug);
     Options_Reset();
-    g_RunnerOptions.dataPath = "/games/data.win";  // data.win beside the program
+    g_RunnerOptions.dataPath = "/games/data.win"; // data.win beside the program
     ParseCommandLine("-debug");
     EXPECT_FALSE(g_RunnerOptions.debug);
 }
 
-TEST_F(CommandLineTest, PlayerTokensGiveTheLaunchArguments) {
-    struct Case {
+TEST_F(CommandLineTest, PlayerTokensGiveTheLaunchArguments)
+{
+    struct Case
+    {
         const char* token;
         const char* arguments;
     } cases[] = {
@@ -126,15 +141,18 @@ TEST_F(CommandLineTest, PlayerTokensGiveTheLaunchArguments) {
         {"qbplayer:", ""},
         {"\"qbplayer://with space/\"", "with space"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         Options_Reset();
         ParseCommandLine(c.token);
         EXPECT_EQ(g_RunnerOptions.launchArguments, c.arguments) << c.token;
     }
 }
 
-TEST_F(CommandLineTest, OptionsIniFillsWhatTheCommandLineLeft) {
-    struct Case {
+TEST_F(CommandLineTest, OptionsIniFillsWhatTheCommandLineLeft)
+{
+    struct Case
+    {
         const char* line;
         const char* ini;
         int sleepMargin;
@@ -148,7 +166,8 @@ TEST_F(CommandLineTest, OptionsIniFillsWhatTheCommandLineLeft) {
         {"", "[Windows]\nVertexBufferMethod=3\n", 10, true, false},
         {"-novb -multivb", "[Windows]\nVertexBufferMethod=0\n", 10, false, true},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         Options_Reset();
         ParseCommandLine(c.line);
         IniFile ini;
@@ -163,7 +182,7 @@ TEST_F(CommandLineTest, OptionsIniFillsWhatTheCommandLineLeft) {
     ParseCommandLine("-manualvsync");
     IniFile ini;
     ini.LoadFromString("[Windows]\r\nAlternateSyncMethod = 0\r\nCreateTexturesOnDemand=\"1\"\r\n"
-                 "[DEFAULT]\r\nOrientPortrait=0\r\nDebug=1\r\nTrace=1\r\n");
+                       "[DEFAULT]\r\nOrientPortrait=0\r\nDebug=1\r\nTrace=1\r\n");
     OptionsIni_Apply(ini);
     EXPECT_TRUE(g_RunnerOptions.manualVsync);
     EXPECT_TRUE(g_RunnerOptions.texturesOnDemand);
@@ -174,4 +193,4 @@ TEST_F(CommandLineTest, OptionsIniFillsWhatTheCommandLineLeft) {
     EXPECT_TRUE(g_RunnerOptions.trace);
 }
 
-}  // namespace
+} // namespace

@@ -11,19 +11,23 @@
 #include "tests/runner/InputStep.h"
 #include "world/RoomRequest.h"
 
-namespace {
+namespace
+{
 
-class CoreHooksTest : public ErrorCatchingTest {
-protected:
-    void SetUp() override {
+class CoreHooksTest : public ErrorCatchingTest
+{
+  protected:
+    void SetUp() override
+    {
         ErrorCatchingTest::SetUp();
         Input_ResetState();
-        InputStep();  // the process's first update carries the step copy back once
+        InputStep(); // the process's first update carries the step copy back once
         IO_KeyDownMessage('A', 0, false);
         InputStep();
         ASSERT_EQ(IO_Key_Down('A'), 1);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Input_ResetState();
         ErrorCatchingTest::TearDown();
     }
@@ -31,8 +35,10 @@ protected:
 
 // Keys pressed while the report was shown must not reach the game; a fatal
 // report also asks the main loop to quit.
-TEST_F(CoreHooksTest, AnErrorReportForgetsTheHeldKeys) {
-    for (bool fatal : {false, true}) {
+TEST_F(CoreHooksTest, AnErrorReportForgetsTheHeldKeys)
+{
+    for (bool fatal : {false, true})
+    {
         Error_Report("report", fatal);
         EXPECT_EQ(IO_Key_Down('A'), 0) << fatal;
         EXPECT_EQ(RoomRequest, fatal ? ROOM_REQUEST_QUIT : ROOM_REQUEST_NONE) << fatal;
@@ -42,4 +48,4 @@ TEST_F(CoreHooksTest, AnErrorReportForgetsTheHeldKeys) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -6,24 +6,25 @@
 
 #include "platform/ErrorDialog.h"
 
-namespace {
+namespace
+{
 
 TEST(ErrorFormText, LineBreaksAndTabs)
 {
     const std::string rule = "\r\n___________________________________________\r\n";
-    struct Case {
+    struct Case
+    {
         const char* text;
         const char* expected;
     };
     const Case cases[] = {
-        {"one\n\ntwo", "one\r\ntwo"},              // a pair of breaks is one break
-        {"one\r\n\r\ntwo", "one\r\n\r\ntwo"},      // two CR LF pairs keep the empty line
-        {"one\n\n\ntwo", "one\r\n\r\ntwo"},
-        {"a\tb", "a       b"},                     // a tab is seven blanks
-        {"last line\n", "last line\r\n"},
-        {"", ""},
+        {"one\n\ntwo", "one\r\ntwo"},                                // a pair of breaks is one break
+        {"one\r\n\r\ntwo", "one\r\n\r\ntwo"},                        // two CR LF pairs keep the empty line
+        {"one\n\n\ntwo", "one\r\n\r\ntwo"},   {"a\tb", "a       b"}, // a tab is seven blanks
+        {"last line\n", "last line\r\n"},     {"", ""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(ErrorForm_BuildText(c.text), rule + c.expected) << c.text;
     }
     EXPECT_EQ(ErrorForm_BuildText(nullptr), rule);
@@ -35,8 +36,9 @@ TEST(ErrorFormText, ManyTabsDoNotOverrunTheText)
     EXPECT_EQ(ErrorForm_BuildText(tabs.c_str()).size(), 47u + 7000u);
 }
 
-class RecordingDialog : public ErrorDialogProvider {
-public:
+class RecordingDialog : public ErrorDialogProvider
+{
+  public:
     int Show(const std::string& text, bool ignoreOffered) override
     {
         shownText = text;
@@ -61,4 +63,4 @@ TEST(ShowErrorFormTest, FillsTheRecordAndAnswersAbort)
     ErrorDialog_SetProvider(nullptr);
 }
 
-}  // namespace
+} // namespace

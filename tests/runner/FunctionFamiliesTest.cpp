@@ -17,9 +17,11 @@
 #include "world/ObjectFunctions.h"
 #include "world/TimeLine.h"
 
-namespace {
+namespace
+{
 
-struct Registered {
+struct Registered
+{
     std::string name;
     BuiltInRoutine routine;
     int argumentCount;
@@ -28,14 +30,18 @@ struct Registered {
 
 // Registers one family of the start-up list into an empty table and reads
 // it back in order.
-std::vector<Registered> RegisterFamily(const char* logText) {
+std::vector<Registered> RegisterFamily(const char* logText)
+{
     Function_Free();
-    for (const FunctionFamily& family : FunctionFamilies()) {
+    for (const FunctionFamily& family : FunctionFamilies())
+    {
         if (std::strcmp(family.logText, logText) != 0) continue;
-        for (auto registrar : family.registrars) registrar();
+        for (auto registrar : family.registrars)
+            registrar();
     }
     std::vector<Registered> out;
-    for (int i = 0; i < Function_Count(); ++i) {
+    for (int i = 0; i < Function_Count(); ++i)
+    {
         BuiltInFunction* record = nullptr;
         BuiltInRoutine routine = nullptr;
         int count = 0, flag = 0;
@@ -49,7 +55,8 @@ std::vector<Registered> RegisterFamily(const char* logText) {
 // What every family is checked for: its size, its two ends (and the last
 // one's routine, when given), one name in between, and each name standing
 // once.
-struct Family {
+struct Family
+{
     size_t size;
     const char* first;
     const char* last;
@@ -58,30 +65,37 @@ struct Family {
     const char* probeName;
 };
 
-void ExpectFamily(const std::vector<Registered>& list, const Family& family) {
+void ExpectFamily(const std::vector<Registered>& list, const Family& family)
+{
     ASSERT_EQ(family.size, list.size());
     EXPECT_EQ(family.first, list.front().name);
     EXPECT_EQ(family.last, list.back().name);
-    if (family.lastRoutine != nullptr) {
+    if (family.lastRoutine != nullptr)
+    {
         EXPECT_EQ(family.lastRoutine, list.back().routine);
     }
     EXPECT_EQ(family.probeName, list[family.probe].name);
     std::set<std::string> names;
-    for (const Registered& r : list) EXPECT_TRUE(names.insert(r.name).second) << r.name;
+    for (const Registered& r : list)
+        EXPECT_TRUE(names.insert(r.name).second) << r.name;
 }
 
-TEST(FunctionFamiliesTest, MathFamilyOrderCountsAndFlags) {
+TEST(FunctionFamiliesTest, MathFamilyOrderCountsAndFlags)
+{
     const std::vector<Registered> math = RegisterFamily("Math..");
     ASSERT_NO_FATAL_FAILURE(
         ExpectFamily(math, {108, "is_bool", "angle_difference", F_AngleDifference, 22, "random"}));
     EXPECT_EQ(F_Random, math[22].routine);
-    for (const Registered& r : math) {
+    for (const Registered& r : math)
+    {
         EXPECT_NE(nullptr, r.routine) << r.name;
         EXPECT_EQ(r.name == "clamp" || r.name == "lerp" ? 1 : 0, r.flag) << r.name;
     }
     const std::set<std::string> anyCount = {"min", "max", "mean", "median", "choose"};
-    for (const Registered& r : math) {
-        if (anyCount.count(r.name) != 0) {
+    for (const Registered& r : math)
+    {
+        if (anyCount.count(r.name) != 0)
+        {
             EXPECT_EQ(-1, r.argumentCount) << r.name;
         }
     }
@@ -92,12 +106,14 @@ TEST(FunctionFamiliesTest, MathFamilyOrderCountsAndFlags) {
     EXPECT_EQ(F_Max, math[63].routine);
 }
 
-TEST(FunctionFamiliesTest, MiscFamilyOrderCountsAndFlags) {
+TEST(FunctionFamiliesTest, MiscFamilyOrderCountsAndFlags)
+{
     const std::vector<Registered> misc = RegisterFamily("Misc..");
     ASSERT_NO_FATAL_FAILURE(ExpectFamily(
         misc, {99, "event_inherited", "date_get_timezone", F_DateGetTimezone, 50, "date_current_datetime"}));
     int external = 0;
-    for (const Registered& r : misc) {
+    for (const Registered& r : misc)
+    {
         const bool isExternal = r.name.rfind("external_", 0) == 0;
         external += isExternal;
         EXPECT_EQ(isExternal ? 1 : 0, r.flag) << r.name;
@@ -108,19 +124,22 @@ TEST(FunctionFamiliesTest, MiscFamilyOrderCountsAndFlags) {
 // Where each group of the resource family starts: sprites, backgrounds,
 // legacy sounds, fonts, scripts, paths, timelines, objects, rooms, and the
 // two lookups by name at the end.
-TEST(FunctionFamiliesTest, ResourceFamilyKeepsItsGroupsInOrder) {
+TEST(FunctionFamiliesTest, ResourceFamilyKeepsItsGroupsInOrder)
+{
     const std::vector<Registered> resource = RegisterFamily("Resource..");
     ASSERT_NO_FATAL_FAILURE(
         ExpectFamily(resource, {189, "sprite_name", "asset_get_type", nullptr, 93, "script_name"}));
     const std::pair<size_t, const char*> starts[] = {
-        {0, "sprite_name"},   {43, "background_name"}, {67, "sound_name"},     {77, "font_name"},
-        {93, "script_name"},  {98, "path_name"},       {132, "timeline_name"}, {143, "object_name"},
-        {166, "room_name"},   {187, "asset_get_index"},
+        {0, "sprite_name"},  {43, "background_name"},  {67, "sound_name"},     {77, "font_name"},
+        {93, "script_name"}, {98, "path_name"},        {132, "timeline_name"}, {143, "object_name"},
+        {166, "room_name"},  {187, "asset_get_index"},
     };
-    for (const auto& [index, name] : starts) EXPECT_EQ(name, resource[index].name) << index;
+    for (const auto& [index, name] : starts)
+        EXPECT_EQ(name, resource[index].name) << index;
     // A name query and its get-name form share one routine, as do the two
     // spellings of a colour.
-    auto routineOf = [&](const std::string& name) {
+    auto routineOf = [&](const std::string& name)
+    {
         for (const Registered& r : resource)
             if (r.name == name) return r.routine;
         ADD_FAILURE() << "missing " << name;
@@ -133,16 +152,20 @@ TEST(FunctionFamiliesTest, ResourceFamilyKeepsItsGroupsInOrder) {
     EXPECT_EQ(routineOf("room_set_background_color"), routineOf("room_set_background_colour"));
     // With the built-in set of this runner the sprite and background files
     // load through the newer forms; the older alpha forms are absent.
-    for (const char* absent : {"sprite_add_alpha", "sprite_replace_alpha", "background_add_alpha",
-                               "background_replace_alpha"}) {
-        for (const Registered& r : resource) EXPECT_NE(absent, r.name);
+    for (const char* absent :
+         {"sprite_add_alpha", "sprite_replace_alpha", "background_add_alpha", "background_replace_alpha"})
+    {
+        for (const Registered& r : resource)
+            EXPECT_NE(absent, r.name);
     }
 }
 
 // Compiled code links the object and timeline built-ins by name after the
 // whole start-up registration.
-TEST(FunctionFamiliesTest, ObjectAndTimelineBuiltInsAreFoundByName) {
-    struct Row {
+TEST(FunctionFamiliesTest, ObjectAndTimelineBuiltInsAreFoundByName)
+{
+    struct Row
+    {
         const char* name;
         BuiltInRoutine routine;
         int argumentCount;
@@ -185,7 +208,8 @@ TEST(FunctionFamiliesTest, ObjectAndTimelineBuiltInsAreFoundByName) {
     };
     Function_Free();
     InitQBLFunctions();
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         int index = -1;
         ASSERT_TRUE(Function_Find(row.name, &index)) << row.name;
         BuiltInFunction* record = nullptr;
@@ -198,30 +222,61 @@ TEST(FunctionFamiliesTest, ObjectAndTimelineBuiltInsAreFoundByName) {
     Function_Free();
 }
 
-std::vector<std::string> NamesOf(const std::vector<Registered>& list) {
+std::vector<std::string> NamesOf(const std::vector<Registered>& list)
+{
     std::vector<std::string> names;
-    for (const Registered& r : list) names.push_back(r.name);
+    for (const Registered& r : list)
+        names.push_back(r.name);
     return names;
 }
 
 // The window group of the graphic family in its fixed order: the size limits
 // follow the colour.
-TEST(FunctionFamiliesTest, WindowBuiltInsKeepTheGraphicFamilyOrder) {
+TEST(FunctionFamiliesTest, WindowBuiltInsKeepTheGraphicFamilyOrder)
+{
     const std::vector<std::string> window = {
-        "window_set_visible",       "window_get_visible",       "window_set_fullscreen",
-        "window_get_fullscreen",    "window_set_showborder",    "window_get_showborder",
-        "window_set_showicons",     "window_get_showicons",     "window_set_stayontop",
-        "window_get_stayontop",     "window_set_sizeable",      "window_get_sizeable",
-        "window_set_caption",       "window_get_caption",       "window_set_cursor",
-        "window_get_cursor",        "window_set_color",         "window_set_colour",
-        "window_get_color",         "window_get_colour",        "window_set_min_width",
-        "window_set_max_width",     "window_set_min_height",    "window_set_max_height",
-        "window_set_position",      "window_set_size",          "window_set_rectangle",
-        "window_center",            "window_default",           "window_get_x",
-        "window_get_y",             "window_get_width",         "window_get_height",
-        "window_get_visible_rects", "window_mouse_get_x",       "window_mouse_get_y",
-        "window_mouse_set",         "window_view_mouse_get_x",  "window_view_mouse_get_y",
-        "window_view_mouse_set",    "window_views_mouse_get_x", "window_views_mouse_get_y",
+        "window_set_visible",
+        "window_get_visible",
+        "window_set_fullscreen",
+        "window_get_fullscreen",
+        "window_set_showborder",
+        "window_get_showborder",
+        "window_set_showicons",
+        "window_get_showicons",
+        "window_set_stayontop",
+        "window_get_stayontop",
+        "window_set_sizeable",
+        "window_get_sizeable",
+        "window_set_caption",
+        "window_get_caption",
+        "window_set_cursor",
+        "window_get_cursor",
+        "window_set_color",
+        "window_set_colour",
+        "window_get_color",
+        "window_get_colour",
+        "window_set_min_width",
+        "window_set_max_width",
+        "window_set_min_height",
+        "window_set_max_height",
+        "window_set_position",
+        "window_set_size",
+        "window_set_rectangle",
+        "window_center",
+        "window_default",
+        "window_get_x",
+        "window_get_y",
+        "window_get_width",
+        "window_get_height",
+        "window_get_visible_rects",
+        "window_mouse_get_x",
+        "window_mouse_get_y",
+        "window_mouse_set",
+        "window_view_mouse_get_x",
+        "window_view_mouse_get_y",
+        "window_view_mouse_set",
+        "window_views_mouse_get_x",
+        "window_views_mouse_get_y",
         "window_views_mouse_set",
     };
     EXPECT_EQ(window, NamesOf(RegisterFamily("Graphic..")));
@@ -230,7 +285,8 @@ TEST(FunctionFamiliesTest, WindowBuiltInsKeepTheGraphicFamilyOrder) {
 // The virtual keys open the Vesk family, the Vesk_ names first, each routine
 // under its two names with the argument count it checks for; the interaction
 // family ends with browser_input_capture.
-TEST(FunctionFamiliesTest, VirtualKeysOpenTheVeskFamily) {
+TEST(FunctionFamiliesTest, VirtualKeysOpenTheVeskFamily)
+{
     const std::vector<std::string> interaction = NamesOf(RegisterFamily("Interaction.."));
     ASSERT_FALSE(interaction.empty());
     EXPECT_EQ("browser_input_capture", interaction.back());
@@ -241,12 +297,14 @@ TEST(FunctionFamiliesTest, VirtualKeysOpenTheVeskFamily) {
         {"virtual_key_show", 1},    {"virtual_key_hide", 1},
     };
     ASSERT_GT(vesk.size(), std::size(virtualKeys));
-    for (size_t k = 0; k < std::size(virtualKeys); ++k) {
+    for (size_t k = 0; k < std::size(virtualKeys); ++k)
+    {
         EXPECT_EQ(virtualKeys[k].first, vesk[k].name) << k;
         EXPECT_EQ(virtualKeys[k].second, vesk[k].argumentCount) << virtualKeys[k].first;
     }
     EXPECT_EQ("base64_encode", vesk[8].name);
-    for (size_t k = 0; k < 4; ++k) EXPECT_EQ(vesk[k].routine, vesk[k + 4].routine) << vesk[k].name;
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(vesk[k].routine, vesk[k + 4].routine) << vesk[k].name;
 }
 
-}  // namespace
+} // namespace

@@ -27,14 +27,18 @@ CGamepad MakePad(std::vector<float> buttons, std::vector<float> axes)
 
 TEST(GamepadRecord, AxisValueThroughTheDeadZone)
 {
-    struct Case {
+    struct Case
+    {
         float value, deadzone;
         int code;
         float expected;
     } cases[] = {
-        {0.6f, 0.2f, 0, 0.5f},          {0.1f, 0.2f, 0, 0.0f},
-        {-0.6f, 0.2f, 0, -0.5f},        {0.6f, 0.0f, 0, 0.6f},
-        {0.6f, 0.2f, 0 | kPadSignTurned, -0.5f}, {0.6f, 0.0f, 5, 0.0f},  // no such axis
+        {0.6f, 0.2f, 0, 0.5f},
+        {0.1f, 0.2f, 0, 0.0f},
+        {-0.6f, 0.2f, 0, -0.5f},
+        {0.6f, 0.0f, 0, 0.6f},
+        {0.6f, 0.2f, 0 | kPadSignTurned, -0.5f},
+        {0.6f, 0.0f, 5, 0.0f}, // no such axis
     };
     for (const Case& c : cases)
     {
@@ -60,7 +64,8 @@ TEST(GamepadRecord, ButtonsAgainstTheThresholdOverSteps)
     float none[2] = {0, 0};
     pad.Update(none, axes);
     EXPECT_TRUE(pad.ButtonReleased(0));
-    for (int bad : {-1, 2, 100}) EXPECT_FALSE(pad.ButtonDown(bad)) << bad;
+    for (int bad : {-1, 2, 100})
+        EXPECT_FALSE(pad.ButtonDown(bad)) << bad;
     EXPECT_EQ(pad.ButtonValue(-3), 0.0f);
 }
 
@@ -71,7 +76,7 @@ TEST(GamepadRecord, AxisReadAsAButtonInEitherDirection)
     EXPECT_NEAR(pad.ButtonValue(kPadAxisAsButton | kPadNegativeDirection), 0.7f, 1e-6);
     EXPECT_EQ(pad.ButtonValue(kPadAxisAsButton), 0.0f);
     EXPECT_TRUE(pad.ButtonDown(kPadAxisAsButton | kPadNegativeDirection | kPadIgnoredBit));
-    EXPECT_NEAR(pad.AxisValue(kPadAxisAsButton | 0), 0.0f, 1e-6);  // button slot 0 as an axis
+    EXPECT_NEAR(pad.AxisValue(kPadAxisAsButton | 0), 0.0f, 1e-6); // button slot 0 as an axis
 }
 
 TEST(GamepadRecord, DisconnectedPadReadsNothing)
@@ -85,13 +90,13 @@ TEST(GamepadRecord, DisconnectedPadReadsNothing)
 
 TEST(GamepadRecord, ScriptConstantsMapToTheStandardPad)
 {
-    EXPECT_EQ(Gamepad_MapButton(0x8001), 12);  // gp_face1
-    EXPECT_EQ(Gamepad_MapButton(0x8007), 10);  // gp_shoulderlb: left trigger
-    EXPECT_EQ(Gamepad_MapButton(0x800D), 0);   // gp_padu
-    EXPECT_EQ(Gamepad_MapButton(0x8010), 3);   // gp_padr
+    EXPECT_EQ(Gamepad_MapButton(0x8001), 12); // gp_face1
+    EXPECT_EQ(Gamepad_MapButton(0x8007), 10); // gp_shoulderlb: left trigger
+    EXPECT_EQ(Gamepad_MapButton(0x800D), 0);  // gp_padu
+    EXPECT_EQ(Gamepad_MapButton(0x8010), 3);  // gp_padr
     EXPECT_EQ(Gamepad_MapButton(0x8020), 0);
     EXPECT_EQ(Gamepad_MapButton(7), 7);
-    EXPECT_EQ(Gamepad_MapAxis(0x8012), 1 | kPadSignTurned);  // gp_axislv
+    EXPECT_EQ(Gamepad_MapAxis(0x8012), 1 | kPadSignTurned); // gp_axislv
     EXPECT_EQ(Gamepad_MapAxis(0x8013), 2);
     EXPECT_EQ(Gamepad_MapAxis(0x9000), 0);
 }
@@ -166,12 +171,13 @@ TEST_F(GamepadBackEnd, PadArrivesIsReadThroughConstantsAndLeaves)
     EXPECT_EQ(pad->Description(), "Xbox 360 Controller (XInput STANDARD GAMEPAD)");
     EXPECT_EQ(pad->ButtonCount(), 16);
 
-    XInput_Poll();  // sticks at rest read exactly 0, whichever way they count
-    for (int axis : {0x8011, 0x8012, 0x8013, 0x8014}) EXPECT_EQ(pad->AxisValue(Gamepad_MapAxis(axis)), 0.0f) << axis;
+    XInput_Poll(); // sticks at rest read exactly 0, whichever way they count
+    for (int axis : {0x8011, 0x8012, 0x8013, 0x8014})
+        EXPECT_EQ(pad->AxisValue(Gamepad_MapAxis(axis)), 0.0f) << axis;
 
     SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, 1);
-    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTY, 32767);  // stick pushed down
-    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);  // half way
+    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTY, 32767);   // stick pushed down
+    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0); // half way
     XInput_Poll();
     EXPECT_TRUE(pad->ButtonPressed(Gamepad_MapButton(0x8001)));
     EXPECT_FALSE(pad->ButtonDown(Gamepad_MapButton(0x800D)));
@@ -206,4 +212,4 @@ TEST_F(GamepadBackEnd, PadsStayAwayWhenTheGameDataSwitchesThemOff)
     EXPECT_FALSE(Gamepads_Get(0)->IsConnected());
 }
 
-}  // namespace
+} // namespace

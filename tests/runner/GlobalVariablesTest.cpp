@@ -9,20 +9,39 @@
 #include "support/CapturingConsole.h"
 #include "world/EventContext.h"
 
-namespace {
+namespace
+{
 
 using vartest::BuiltInVariableTest;
 
-class GlobalVariablesTest : public BuiltInVariableTest {};
+class GlobalVariablesTest : public BuiltInVariableTest
+{
+};
 
-TEST_F(GlobalVariablesTest, GlobalRowsFollowTheInstanceRowsInTheirFixedOrder) {
-    const char* order[] = {"argument_relative", "argument", "argument0", "argument15", "argument_count",
-                           "room", "background_color", "background_showcolor", "background_colour",
-                           "view_surface_id", "mouse_x", "error_last", "application_surface",
-                           "os_type", "os_device", "os_version", "os_browser", "browser_width",
+TEST_F(GlobalVariablesTest, GlobalRowsFollowTheInstanceRowsInTheirFixedOrder)
+{
+    const char* order[] = {"argument_relative",
+                           "argument",
+                           "argument0",
+                           "argument15",
+                           "argument_count",
+                           "room",
+                           "background_color",
+                           "background_showcolor",
+                           "background_colour",
+                           "view_surface_id",
+                           "mouse_x",
+                           "error_last",
+                           "application_surface",
+                           "os_type",
+                           "os_device",
+                           "os_version",
+                           "os_browser",
+                           "browser_width",
                            "browser_height"};
     int previous = -1;
-    for (const char* name : order) {
+    for (const char* name : order)
+    {
         int id = Variable_BuiltIn_Find(name);
         EXPECT_GT(id, previous) << name;
         previous = id;
@@ -32,16 +51,20 @@ TEST_F(GlobalVariablesTest, GlobalRowsFollowTheInstanceRowsInTheirFixedOrder) {
     EXPECT_EQ(Variable_BuiltIn_Find("os_type"), Variable_BuiltIn_Find("application_surface") + 1);
 }
 
-TEST_F(GlobalVariablesTest, PlatformRowsAnswerAsTheWindowsDesktopBuild) {
+TEST_F(GlobalVariablesTest, PlatformRowsAnswerAsTheWindowsDesktopBuild)
+{
     EXPECT_DOUBLE_EQ(ReadReal("os_type"), 0);
     EXPECT_DOUBLE_EQ(ReadReal("os_browser"), -1);
     EXPECT_DOUBLE_EQ(ReadReal("os_device"), -1);
-    for (const char* name : {"os_type", "os_device", "os_version", "os_browser", "browser_width", "browser_height"}) {
+    for (const char* name :
+         {"os_type", "os_device", "os_version", "os_browser", "browser_width", "browser_height"})
+    {
         EXPECT_FALSE(WriteReal(name, 3)) << name;
     }
 }
 
-TEST_F(GlobalVariablesTest, KeyboardRowsTakeOnlyStrings) {
+TEST_F(GlobalVariablesTest, KeyboardRowsTakeOnlyStrings)
+{
     Input_ResetState();
     EXPECT_TRUE(WriteText("keyboard_lastchar", "AB"));
     EXPECT_EQ(IO_LastChar_Get(), 'A');
@@ -58,7 +81,8 @@ TEST_F(GlobalVariablesTest, KeyboardRowsTakeOnlyStrings) {
     Input_ResetState();
 }
 
-TEST_F(GlobalVariablesTest, ErrorOccurredIsSetFromOneHalfWithoutRounding) {
+TEST_F(GlobalVariablesTest, ErrorOccurredIsSetFromOneHalfWithoutRounding)
+{
     EXPECT_TRUE(WriteReal("error_occurred", 0.5));
     EXPECT_DOUBLE_EQ(ReadReal("error_occurred"), 1);
     EXPECT_TRUE(WriteReal("error_occurred", 0.49));
@@ -67,7 +91,8 @@ TEST_F(GlobalVariablesTest, ErrorOccurredIsSetFromOneHalfWithoutRounding) {
     EXPECT_EQ(ReadText("error_last"), "custom");
 }
 
-TEST_F(GlobalVariablesTest, EventRowsReadTheRunningEvent) {
+TEST_F(GlobalVariablesTest, EventRowsReadTheRunningEvent)
+{
     g_CurrentEventType = 7;
     g_CurrentEventNumber = 10;
     g_CurrentEventObject = 3;
@@ -79,8 +104,10 @@ TEST_F(GlobalVariablesTest, EventRowsReadTheRunningEvent) {
     g_CurrentEventType = g_CurrentEventNumber = g_CurrentEventObject = 0;
 }
 
-TEST_F(GlobalVariablesTest, WorkingDirectoryIsTheGameDataFolderSetOnce) {
-    struct Case {
+TEST_F(GlobalVariablesTest, WorkingDirectoryIsTheGameDataFolderSetOnce)
+{
+    struct Case
+    {
         const char* path;
         const char* folder;
         bool logged;
@@ -89,22 +116,25 @@ TEST_F(GlobalVariablesTest, WorkingDirectoryIsTheGameDataFolderSetOnce) {
         {"/games/pale/data.win", "/games/pale/", true},
         {"C:\\games\\data.win", "C:\\games\\", true},
         {"data.win", "", false},
-        {"/data.win", "", false},  // a separator in first place gives no folder
+        {"/data.win", "", false}, // a separator in first place gives no folder
     };
     const std::string hashes(73, '#');
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         Variable_FreeWorkingDirectory();
         ConsoleCapture log(g_RunnerLog);
         Variable_InitWorkingDirectory(c.path);
-        Variable_InitWorkingDirectory("/elsewhere/data.win");  // already set: no change
+        Variable_InitWorkingDirectory("/elsewhere/data.win"); // already set: no change
         EXPECT_EQ(ReadText("working_directory"), c.folder) << c.path;
-        std::string expected = c.logged ? hashes + "\n####!!!!$$$$$$ pwd - " + c.folder + "\n" + hashes + "\n" : "";
+        std::string expected =
+            c.logged ? hashes + "\n####!!!!$$$$$$ pwd - " + c.folder + "\n" + hashes + "\n" : "";
         EXPECT_EQ(log.text, expected) << c.path;
     }
     Variable_FreeWorkingDirectory();
 }
 
-TEST_F(GlobalVariablesTest, CurrentTimeCountsWholeMilliseconds) {
+TEST_F(GlobalVariablesTest, CurrentTimeCountsWholeMilliseconds)
+{
     ScopedFakeClock clock(5000000);
     Timing_Init();
     clock.Advance(1234999);
@@ -114,4 +144,4 @@ TEST_F(GlobalVariablesTest, CurrentTimeCountsWholeMilliseconds) {
     EXPECT_LE(month, 12);
 }
 
-}  // namespace
+} // namespace

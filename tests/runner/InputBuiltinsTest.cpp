@@ -35,7 +35,7 @@ class InputBuiltinsTest : public ::testing::Test
         VirtualKeys_Free();
         VirtualKeys_Create();
         g_RunnerOptions.showErrors = false;
-        Window_Create(160, 120);  // key presses come back through its procedure
+        Window_Create(160, 120); // key presses come back through its procedure
         Function_Free();
         InitFunctions_Input();
         InitFunctions_VirtualKeys();
@@ -52,8 +52,8 @@ class InputBuiltinsTest : public ::testing::Test
 
 TEST_F(InputBuiltinsTest, KeyboardChecksOverNoKeyAnyKeyAndRange)
 {
-    EXPECT_EQ(CallBuiltIn("keyboard_check", {0}).Real(), 1);  // vk_nokey
-    EXPECT_EQ(CallBuiltIn("keyboard_check", {1}).Real(), 0);  // vk_anykey
+    EXPECT_EQ(CallBuiltIn("keyboard_check", {0}).Real(), 1); // vk_nokey
+    EXPECT_EQ(CallBuiltIn("keyboard_check", {1}).Real(), 0); // vk_anykey
     IO_KeyDownMessage('A', 0, false);
     InputStep();
     EXPECT_EQ(CallBuiltIn("keyboard_check", {0}).Real(), 0);
@@ -63,7 +63,7 @@ TEST_F(InputBuiltinsTest, KeyboardChecksOverNoKeyAnyKeyAndRange)
     EXPECT_EQ(CallBuiltIn("keyboard_check", {-1}).Real(), 0);
     IO_KeyUpMessage('A', 0);
     InputStep();
-    EXPECT_EQ(CallBuiltIn("keyboard_check", {0}).Real(), 1);  // released in this step, held by nobody
+    EXPECT_EQ(CallBuiltIn("keyboard_check", {0}).Real(), 1); // released in this step, held by nobody
     EXPECT_EQ(CallBuiltIn("keyboard_check_released", {1}).Real(), 1);
 }
 
@@ -107,7 +107,7 @@ TEST_F(InputBuiltinsTest, NumLockFollowsTheWantedState)
 TEST_F(InputBuiltinsTest, NumLockAlreadyOnMakesTheKeypadGiveNumpadCodes)
 {
     ASSERT_TRUE(Platform_StartVideo());
-    SDL_SetModState(KMOD_NUM);  // as the player left it before the game started
+    SDL_SetModState(KMOD_NUM); // as the player left it before the game started
     EXPECT_EQ(CallBuiltIn("keyboard_get_numlock").Real(), 1);
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
@@ -117,7 +117,7 @@ TEST_F(InputBuiltinsTest, NumLockAlreadyOnMakesTheKeypadGiveNumpadCodes)
     SDL_PushEvent(&event);
     CallBuiltIn("io_handle");
     InputStep();
-    EXPECT_EQ(CallBuiltIn("keyboard_check_pressed", {104}).Real(), 1);  // vk_numpad8, not vk_up
+    EXPECT_EQ(CallBuiltIn("keyboard_check_pressed", {104}).Real(), 1); // vk_numpad8, not vk_up
     EXPECT_EQ(CallBuiltIn("keyboard_check", {38}).Real(), 0);
     CallBuiltIn("keyboard_set_numlock", {0});
     EXPECT_EQ(CallBuiltIn("keyboard_get_numlock").Real(), 0);
@@ -127,9 +127,10 @@ TEST_F(InputBuiltinsTest, NumLockAlreadyOnMakesTheKeypadGiveNumpadCodes)
 
 TEST_F(InputBuiltinsTest, MouseChecksAndClear)
 {
-    EXPECT_EQ(CallBuiltIn("mouse_check_button", {0}).Real(), 1);  // mb_none
+    EXPECT_EQ(CallBuiltIn("mouse_check_button", {0}).Real(), 1); // mb_none
     EXPECT_EQ(CallBuiltIn("mouse_check_button", {-1}).Real(), 0);
-    for (int b = 1; b <= 3; ++b) IO_ButtonDownMessage(b, 0, 0);
+    for (int b = 1; b <= 3; ++b)
+        IO_ButtonDownMessage(b, 0, 0);
     InputStep();
     EXPECT_EQ(CallBuiltIn("mouse_check_button", {-1}).Real(), 1);
     EXPECT_EQ(CallBuiltIn("mouse_check_button_pressed", {2}).Real(), 1);
@@ -162,12 +163,12 @@ TEST_F(InputBuiltinsTest, JoysticksAnswerFromTheDeviceOrSayNothingIsThere)
     int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 3, 4, 1);
     ASSERT_GE(device, 0);
     SDL_Joystick* stick = SDL_JoystickOpen(device);
-    SDL_JoystickSetVirtualAxis(stick, 0, -32768);  // full left
-    SDL_JoystickSetVirtualAxis(stick, 1, 32767);   // full down
+    SDL_JoystickSetVirtualAxis(stick, 0, -32768); // full left
+    SDL_JoystickSetVirtualAxis(stick, 1, 32767);  // full down
     SDL_JoystickSetVirtualButton(stick, 2, 1);
     SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_CENTERED);
     EXPECT_EQ(CallBuiltIn("joystick_exists", {1}).Real(), 1);
-    EXPECT_EQ(CallBuiltIn("joystick_direction", {1}).Real(), 97);  // down-left
+    EXPECT_EQ(CallBuiltIn("joystick_direction", {1}).Real(), 97); // down-left
     EXPECT_EQ(CallBuiltIn("joystick_axes", {1}).Real(), 3);
     EXPECT_EQ(CallBuiltIn("joystick_buttons", {1}).Real(), 4);
     EXPECT_EQ(CallBuiltIn("joystick_has_pov", {1}).Real(), 1);
@@ -175,11 +176,11 @@ TEST_F(InputBuiltinsTest, JoysticksAnswerFromTheDeviceOrSayNothingIsThere)
     EXPECT_EQ(CallBuiltIn("joystick_check_button", {1, 33}).Real(), 0);
     EXPECT_NEAR(CallBuiltIn("joystick_xpos", {1}).Real(), -1.0, 1e-9);
     EXPECT_EQ(CallBuiltIn("joystick_ypos", {1}).Real(), 1.0);
-    EXPECT_EQ(CallBuiltIn("joystick_zpos", {1}).Real(), 0.0);  // an axis at rest
+    EXPECT_EQ(CallBuiltIn("joystick_zpos", {1}).Real(), 0.0); // an axis at rest
     EXPECT_EQ(CallBuiltIn("joystick_pov", {1}).Real(), -1);
     SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_RIGHT);
     EXPECT_EQ(CallBuiltIn("joystick_pov", {1}).Real(), 90);
-    EXPECT_EQ(CallBuiltIn("joystick_exists", {2}).Real(), 0);  // only one joystick
+    EXPECT_EQ(CallBuiltIn("joystick_exists", {2}).Real(), 0); // only one joystick
     SDL_JoystickClose(stick);
     PlatformJoy_CloseAll();
     SDL_JoystickDetachVirtual(device);
@@ -204,8 +205,9 @@ TEST_F(InputBuiltinsTest, VirtualKeyBuiltInsCheckTheirArguments)
     CallBuiltIn("Vesk_DeleteVirtualKey", {1});
     EXPECT_EQ(VirtualKeys_Get(0)->state, 0);
 
-    for (int n = 0; n < 128; ++n) ASSERT_EQ(CallBuiltIn("virtual_key_add", {0, 0, 1, 1, 'A'}).Real(), n + 1);
-    EXPECT_EQ(CallBuiltIn("virtual_key_add", {0, 0, 1, 1, 'A'}).Real(), 0);  // the 129th
+    for (int n = 0; n < 128; ++n)
+        ASSERT_EQ(CallBuiltIn("virtual_key_add", {0, 0, 1, 1, 'A'}).Real(), n + 1);
+    EXPECT_EQ(CallBuiltIn("virtual_key_add", {0, 0, 1, 1, 'A'}).Real(), 0); // the 129th
 }
 
-}  // namespace
+} // namespace

@@ -23,7 +23,7 @@ class InputRecordingTest : public ::testing::Test
                  ("qb_input_record_" + std::to_string(::getpid()) + ".bin"))
                     .string();
         Input_ResetState();
-        IO_Update();  // the process's first update
+        IO_Update(); // the process's first update
     }
     void TearDown() override
     {
@@ -48,7 +48,7 @@ TEST_F(InputRecordingTest, RecordLayoutPutsEveryFieldAtItsOffset)
     g_Input.step.keyboardString[0] = 'h';
     g_Input.step.lastKey = 65;
     g_Input.step.keyPressed[65] = 1;
-    g_Input.step.buttonReleased[1 * 3 + 2] = 1;  // device 1, button 3
+    g_Input.step.buttonReleased[1 * 3 + 2] = 1; // device 1, button 3
     g_Input.step.wheelDown[9] = 1;
     g_Input.mouseY0 = -7;
     uint8_t record[kInputRecordSize];
@@ -59,16 +59,18 @@ TEST_F(InputRecordingTest, RecordLayoutPutsEveryFieldAtItsOffset)
     EXPECT_EQ(record[2572 + 65], 1);
     EXPECT_EQ(record[2938 + 5], 1);
     EXPECT_EQ(record[3008 + 9], 1);
-    EXPECT_EQ(int32_t(record[3030] | record[3031] << 8 | record[3032] << 16 | uint32_t(record[3033]) << 24), -7);
+    EXPECT_EQ(int32_t(record[3030] | record[3031] << 8 | record[3032] << 16 | uint32_t(record[3033]) << 24),
+              -7);
 }
 
 TEST_F(InputRecordingTest, RecordLayoutEndsEveryFieldWhereTheNextBegins)
 {
     // The last byte of each field, in file order, marked with its position.
     InputCopy& s = g_Input.step;
-    struct Field {
+    struct Field
+    {
         uint8_t* lastByte;
-        int end;  // offset just past the field
+        int end; // offset just past the field
     } fields[] = {
         {reinterpret_cast<uint8_t*>(&s.lastChar) + 1, 2},
         {reinterpret_cast<uint8_t*>(s.keyboardString) + 2049, 2052},
@@ -88,10 +90,12 @@ TEST_F(InputRecordingTest, RecordLayoutEndsEveryFieldWhereTheNextBegins)
         {reinterpret_cast<uint8_t*>(&g_Input.mouseX0) + 3, 3030},
         {reinterpret_cast<uint8_t*>(&g_Input.mouseY0) + 3, 3034},
     };
-    for (size_t i = 0; i < std::size(fields); ++i) *fields[i].lastByte = uint8_t(0x40 + i);
+    for (size_t i = 0; i < std::size(fields); ++i)
+        *fields[i].lastByte = uint8_t(0x40 + i);
     uint8_t record[kInputRecordSize];
     InputRecord_Encode(record);
-    for (size_t i = 0; i < std::size(fields); ++i) EXPECT_EQ(record[fields[i].end - 1], 0x40 + i) << "field " << i;
+    for (size_t i = 0; i < std::size(fields); ++i)
+        EXPECT_EQ(record[fields[i].end - 1], 0x40 + i) << "field " << i;
 }
 
 TEST_F(InputRecordingTest, RecordThenPlayBackReproducesEveryStep)
@@ -115,7 +119,7 @@ TEST_F(InputRecordingTest, RecordThenPlayBackReproducesEveryStep)
     std::vector<int> pressed, down, released;
     for (int step = 0; step < 6; ++step)
     {
-        if (step == 2) IO_KeyDownMessage('Q', 0, false);  // live input has no effect
+        if (step == 2) IO_KeyDownMessage('Q', 0, false); // live input has no effect
         IO_Update();
         pressed.push_back(IO_Key_Pressed('P'));
         down.push_back(IO_Key_Down('P'));
@@ -135,7 +139,9 @@ TEST_F(InputRecordingTest, RecordThenPlayBackReproducesEveryStep)
 
 TEST_F(InputRecordingTest, BothOptionsPlayBackAndRecordNothing)
 {
-    { std::ofstream(path_, std::ios::binary) << std::string(kInputRecordSize, '\0'); }
+    {
+        std::ofstream(path_, std::ios::binary) << std::string(kInputRecordSize, '\0');
+    }
     Open(true, true);
     EXPECT_TRUE(IO_PlaybackActive());
     EXPECT_FALSE(IO_RecordingActive());
@@ -148,8 +154,11 @@ TEST_F(InputRecordingTest, PlaybackKeepsTheKeyboardStringTerminatedWhateverTheFi
 {
     // A record whose string field has no terminator anywhere.
     std::string record(kInputRecordSize, '\0');
-    for (int i = 2; i < 2052; i += 2) record[size_t(i)] = 'a';
-    { std::ofstream(path_, std::ios::binary) << record; }
+    for (int i = 2; i < 2052; i += 2)
+        record[size_t(i)] = 'a';
+    {
+        std::ofstream(path_, std::ios::binary) << record;
+    }
     Open(false, true);
     IO_Update();
     EXPECT_EQ(g_Input.step.keyboardString[kKeyboardStringUnits - 1], 0);
@@ -161,7 +170,9 @@ TEST_F(InputRecordingTest, RecordCutShortReplacesOnlyTheFieldsRead)
     g_Input.step.lastKey = 99;
     std::string record(10, '\0');
     record[0] = 'z';
-    { std::ofstream(path_, std::ios::binary) << record; }
+    {
+        std::ofstream(path_, std::ios::binary) << record;
+    }
     Open(false, true);
     IO_Update();
     EXPECT_EQ(IO_LastChar_Get(), 'z');
@@ -179,4 +190,4 @@ TEST_F(InputRecordingTest, MissingPlaybackFileStillShutsOutLiveInput)
     EXPECT_EQ(IO_Key_Down('M'), 0);
 }
 
-}  // namespace
+} // namespace

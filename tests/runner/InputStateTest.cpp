@@ -74,7 +74,8 @@ TEST_F(InputStateTest, KeyMappedAboveTheTableIsIgnored)
     IO_KeyDownMessage('Q', 0, false);
     InputStep();
     EXPECT_EQ(IO_LastKey_Get(), 0);
-    for (int k = 0; k < 256; ++k) ASSERT_EQ(IO_Key_Down(k), 0);
+    for (int k = 0; k < 256; ++k)
+        ASSERT_EQ(IO_Key_Down(k), 0);
     KeyMap_Set('W', 'E');
     IO_KeyDownMessage('W', 0, false);
     InputStep();
@@ -87,14 +88,16 @@ TEST_F(InputStateTest, AccessorsAnswerZeroOutsideTheirRanges)
     IO_KeyDownMessage(255, 0, false);
     IO_ButtonDownMessage(1, 0, 0);
     InputStep();
-    for (int key : {-1, 256, 300}) EXPECT_EQ(IO_Key_Down(key) + IO_Key_Pressed(key) + IO_Key_Released(key), 0);
+    for (int key : {-1, 256, 300})
+        EXPECT_EQ(IO_Key_Down(key) + IO_Key_Pressed(key) + IO_Key_Released(key), 0);
     EXPECT_EQ(IO_Button_Down(0, 0) + IO_Button_Down(4, 0) + IO_Button_Down(1, 10) + IO_Button_Down(1, -1), 0);
     EXPECT_EQ(IO_WheelUp(10) + IO_CurrentButton_Get(-1) + IO_LastButton_Get(10), 0);
 }
 
 TEST_F(InputStateTest, KeyboardStringTypingBackspaceAndControlCharacters)
 {
-    for (uint16_t unit : {uint16_t('h'), uint16_t('i'), uint16_t(0x0410), uint16_t(9), uint16_t(8), uint16_t('!')})
+    for (uint16_t unit :
+         {uint16_t('h'), uint16_t('i'), uint16_t(0x0410), uint16_t(9), uint16_t(8), uint16_t('!')})
         IO_CharMessage(unit);
     InputStep();
     EXPECT_EQ(IO_KeyboardString_Get(), "hi!");
@@ -102,15 +105,17 @@ TEST_F(InputStateTest, KeyboardStringTypingBackspaceAndControlCharacters)
     IO_CharMessage(0x0410);
     InputStep();
     EXPECT_EQ(IO_KeyboardString_Get(), "hi!\xD0\x90");
-    for (int i = 0; i < 5; ++i) IO_CharMessage(8);
+    for (int i = 0; i < 5; ++i)
+        IO_CharMessage(8);
     InputStep();
     EXPECT_EQ(IO_KeyboardString_Get(), "");
 }
 
 TEST_F(InputStateTest, KeyboardStringOverflowKeepsTheLastCharacterBeforeIt)
 {
-    for (int i = 0; i < 1022; ++i) IO_CharMessage('a');
-    IO_CharMessage('z');  // the 1023rd character
+    for (int i = 0; i < 1022; ++i)
+        IO_CharMessage('a');
+    IO_CharMessage('z'); // the 1023rd character
     IO_CharMessage('x');
     IO_CharMessage('y');
     InputStep();
@@ -180,14 +185,14 @@ TEST_F(InputStateTest, ClearForgetsKeysStringAndDevice0ButtonsButNotOtherDevices
     IO_CharMessage('a');
     IO_ButtonDownMessage(3, 0, 0);
     InputStep();
-    g_Input.step.buttonDown[1 * kMouseButtons] = 1;  // device 1, button 1
+    g_Input.step.buttonDown[1 * kMouseButtons] = 1; // device 1, button 1
     IO_Clear();
     EXPECT_EQ(IO_Key_Down('A'), 0);
     EXPECT_EQ(IO_KeyboardString_Get(), "");
     EXPECT_EQ(IO_Button_Down(3, 0), 0);
     EXPECT_EQ(IO_Button_Down(1, 1), 1);
     InputStep();
-    EXPECT_EQ(IO_Key_Down('A'), 0);  // the message copy was cleared too
+    EXPECT_EQ(IO_Key_Down('A'), 0); // the message copy was cleared too
 }
 
 TEST_F(InputStateTest, SettersFollowTheirRules)
@@ -208,8 +213,14 @@ TEST_F(InputStateTest, SettersFollowTheirRules)
 // ---- virtual keys ----
 
 // A pointer held down (bit 31) until Lift.
-void Touch(int x, int y) { g_InputBlock.records[5] = {kPointerDown, x, y, 0, 0}; }
-void Lift() { g_InputBlock.records[5].flags = 0; }
+void Touch(int x, int y)
+{
+    g_InputBlock.records[5] = {kPointerDown, x, y, 0, 0};
+}
+void Lift()
+{
+    g_InputBlock.records[5].flags = 0;
+}
 
 TEST_F(InputStateTest, VirtualKeyTouchedOneFrameIsPressedThenReleasedNeverDown)
 {
@@ -258,23 +269,34 @@ TEST_F(InputStateTest, VirtualKeysMapTouchesThroughTheGuiTransform)
 TEST_F(InputStateTest, VirtualKeysFromTheOptionsFileBeforeIoInitSurviveIt)
 {
     VirtualKeyIniSource ini;
-    ini.readInt = [](const char* section, const char* key, int fallback) {
+    ini.readInt = [](const char* section, const char* key, int fallback)
+    {
         std::string s = section, k = key;
         if (s == "IO_VIRTUAL_BUTTONS" && k == "NUM_BUTTONS") return 3;
         if (s == "IO_BUTTON_1" && k == "X") return 7;
         if (k == "W" || k == "H") return 4;
         return fallback;
     };
-    ini.readString = [](const char* section, const char* key, const char*) -> std::string {
+    ini.readString = [](const char* section, const char* key, const char*) -> std::string
+    {
         std::string s = section, k = key;
         if (k == "KEY") return s == "IO_BUTTON_0" ? "VK_ENTER" : s == "IO_BUTTON_1" ? "q" : " MB";
         if (k == "BUTTON" && s == "IO_BUTTON_2") return "MB_RIGHT";
         return "";
     };
-    ini.findConstant = [](const char* name, double* value) {
+    ini.findConstant = [](const char* name, double* value)
+    {
         std::string n = name;
-        if (n == "VK_ENTER") { *value = 13 + 256; return true; }
-        if (n == "MB_RIGHT") { *value = 2; return true; }
+        if (n == "VK_ENTER")
+        {
+            *value = 13 + 256;
+            return true;
+        }
+        if (n == "MB_RIGHT")
+        {
+            *value = 2;
+            return true;
+        }
         return false;
     };
     VirtualKeys_LoadIni(ini);
@@ -302,7 +324,7 @@ TEST_F(InputStateTest, ShownVirtualKeysAreDrawnScaledIntoTheDisplayRectangle)
     EXPECT_FLOAT_EQ(quads[0].bottom, 50);
 }
 
-}  // namespace
+} // namespace
 
 #include "core/Constant.h"
 
@@ -315,14 +337,14 @@ TEST(VirtualKeysIni, KeyNamesComeFromTheConstantsTableWithoutALookupGiven)
     Code_Constant_AddReal("vk_up", 38);
     VirtualKeyIniSource ini;
     ini.readInt = [](const char* section, const char* key, int fallback) {
-        return std::string(section) == "IO_VIRTUAL_BUTTONS" && std::string(key) == "NUM_BUTTONS" ? 1 : fallback;
+        return std::string(section) == "IO_VIRTUAL_BUTTONS" && std::string(key) == "NUM_BUTTONS" ? 1
+                                                                                                 : fallback;
     };
-    ini.readString = [](const char*, const char* key, const char*) -> std::string {
-        return std::string(key) == "KEY" ? "VK_UP" : "";
-    };
+    ini.readString = [](const char*, const char* key, const char*) -> std::string
+    { return std::string(key) == "KEY" ? "VK_UP" : ""; };
     VirtualKeys_LoadIni(ini);
     EXPECT_EQ(VirtualKeys_Get(0)->key, 38);
     VirtualKeys_Free();
 }
 
-}  // namespace
+} // namespace

@@ -8,27 +8,33 @@
 #include "runner/Timing.h"
 #include "tests/world/WorldTestSupport.h"
 
-namespace {
+namespace
+{
 
 using worldtest::WorldTest;
 
-TEST(TimingTest, SleepWaitsTheWholeTimeAndAtMostThreeSeconds) {
+TEST(TimingTest, SleepWaitsTheWholeTimeAndAtMostThreeSeconds)
+{
     ScopedFakeClock clock(1000);
     Timing_Init();
     EXPECT_EQ(Timing_GetTime(), 0);
-    struct Case {
+    struct Case
+    {
         int64_t asked, slept;
     } cases[] = {{0, 0}, {-5, 0}, {15000, 15000}, {5000, 5000}, {5000000, 3000000}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         int64_t before = Timing_GetTime();
         Timing_Sleep(c.asked);
         EXPECT_EQ(Timing_GetTime() - before, c.slept) << c.asked;
     }
 }
 
-class MainLoopTest : public WorldTest {
-protected:
-    void SetUp() override {
+class MainLoopTest : public WorldTest
+{
+  protected:
+    void SetUp() override
+    {
         WorldTest::SetUp();
         clock.Set(0);
         Timing_Init();
@@ -39,12 +45,14 @@ protected:
         step = MakeObject(0);
         Create(0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         g_Running = false;
         WorldTest::TearDown();
     }
     // Each step takes the given time on the fake clock.
-    void StepTakes(int64_t microseconds) {
+    void StepTakes(int64_t microseconds)
+    {
         AddEvent(step, EVENT_STEP, EVENT_STEP_NORMAL,
                  [microseconds](CInstance*, CInstance*) { Platform_AdvanceFakeClock(microseconds); });
         Object_BuildEventLists();
@@ -53,40 +61,47 @@ protected:
     CObjectQB* step = nullptr;
 };
 
-TEST_F(MainLoopTest, FramesKeepTheRoomSpeed) {
+TEST_F(MainLoopTest, FramesKeepTheRoomSpeed)
+{
     StepTakes(5000);
     EXPECT_EQ(MainLoop_RunFrames(121), 121);
     EXPECT_EQ(g_MainLoop.fps, 60);
-    EXPECT_EQ(g_MainLoop.wait, 11666);  // 16666.7 less the 5 ms step
+    EXPECT_EQ(g_MainLoop.wait, 11666); // 16666.7 less the 5 ms step
     EXPECT_EQ(g_MainLoop.stepCount, 121);
     EXPECT_EQ(g_MainLoop.frameCounter, 121u);
 }
 
-TEST_F(MainLoopTest, ASlowStepLeavesNoWait) {
+TEST_F(MainLoopTest, ASlowStepLeavesNoWait)
+{
     StepTakes(30000);
     MainLoop_RunFrames(3);
     EXPECT_EQ(g_MainLoop.wait, 0);
-    EXPECT_EQ(clock.Now(), 3 * 30000 + 16666);  // only the first frame waited
+    EXPECT_EQ(clock.Now(), 3 * 30000 + 16666); // only the first frame waited
 }
 
-TEST_F(MainLoopTest, SpeedBelowOneIsRaisedAndAWaitIsAtMostASecond) {
+TEST_F(MainLoopTest, SpeedBelowOneIsRaisedAndAWaitIsAtMostASecond)
+{
     room->speed = 0;
     EXPECT_EQ(Frame(), 1);
     EXPECT_EQ(room->speed, 1);
     EXPECT_EQ(g_MainLoop.wait, 1000000);
 }
 
-TEST_F(MainLoopTest, PausedFramesKeepTheirRhythmWithoutSteps) {
+TEST_F(MainLoopTest, PausedFramesKeepTheirRhythmWithoutSteps)
+{
     g_MainLoop.debuggerPaused = true;
     MainLoop_RunFrames(10);
     EXPECT_EQ(g_MainLoop.stepCount, 0);
     EXPECT_GE(clock.Now(), 9 * 16666);
 }
 
-TEST_F(MainLoopTest, EndAndQuitRequestsStopTheLoop) {
-    for (int32_t request : {ROOM_REQUEST_END_GAME, ROOM_REQUEST_QUIT}) {
+TEST_F(MainLoopTest, EndAndQuitRequestsStopTheLoop)
+{
+    for (int32_t request : {ROOM_REQUEST_END_GAME, ROOM_REQUEST_QUIT})
+    {
         g_Running = true;
-        AddEvent(step, EVENT_STEP, EVENT_STEP_NORMAL, [request](CInstance*, CInstance*) { RoomRequest = request; });
+        AddEvent(step, EVENT_STEP, EVENT_STEP_NORMAL,
+                 [request](CInstance*, CInstance*) { RoomRequest = request; });
         Object_BuildEventLists();
         EXPECT_EQ(MainLoop_RunFrames(5), 1);
         EXPECT_FALSE(g_Running);
@@ -94,4 +109,4 @@ TEST_F(MainLoopTest, EndAndQuitRequestsStopTheLoop) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -9,28 +9,35 @@
 #include "runner/Window.h"
 #include "tools/pack/GameData.h"
 
-namespace {
+namespace
+{
 
-class OptionsTest : public ::testing::Test {
-protected:
+class OptionsTest : public ::testing::Test
+{
+  protected:
     void SetUp() override { Options_Reset(); }
-    void TearDown() override {
+    void TearDown() override
+    {
         Options_Reset();
         Error_ResetState();
         Window_ResetState();
     }
-    bool Load(const pack::Options& options, int formatVersion = 15) {
+    bool Load(const pack::Options& options, int formatVersion = 15)
+    {
         pack::Game game;
         game.options = options;
         bytes_ = pack::PackGame(game);
         auto span = *pack::FindChunk(bytes_, "OPTN");
-        return Options_Load(*ChunkData_Make(bytes_.data(), bytes_.size(), span.offset, span.size), formatVersion);
+        return Options_Load(*ChunkData_Make(bytes_.data(), bytes_.size(), span.offset, span.size),
+                            formatVersion);
     }
     std::vector<uint8_t> bytes_;
 };
 
-TEST_F(OptionsTest, BothLayoutsFillTheSameOptions) {
-    for (bool words : {false, true}) {
+TEST_F(OptionsTest, BothLayoutsFillTheSameOptions)
+{
+    for (bool words : {false, true})
+    {
         Options_Reset();
         pack::Options o;
         o.wordLayout = words;
@@ -53,7 +60,7 @@ TEST_F(OptionsTest, BothLayoutsFillTheSameOptions) {
         EXPECT_FALSE(r.showCursor || r.altEnterFullScreen);
         EXPECT_EQ(r.scale, 50);
         EXPECT_EQ(r.windowColour, 0xFF123456u);
-        EXPECT_EQ(g_Window.colour, 0xFF123456u);  // handed to the window at once
+        EXPECT_EQ(g_Window.colour, 0xFF123456u); // handed to the window at once
         EXPECT_EQ(r.resolutionCode, 4);
         EXPECT_EQ(r.textOption13, "thirteen");
         EXPECT_TRUE(g_Error.abortOnAllErrors);
@@ -64,7 +71,8 @@ TEST_F(OptionsTest, BothLayoutsFillTheSameOptions) {
     }
 }
 
-TEST_F(OptionsTest, RefusedLayoutKeepsDefaultsAndInAWindowWins) {
+TEST_F(OptionsTest, RefusedLayoutKeepsDefaultsAndInAWindowWins)
+{
     pack::Options o;
     o.flaggedVersion = 3;
     o.fullScreen = true;
@@ -78,11 +86,12 @@ TEST_F(OptionsTest, RefusedLayoutKeepsDefaultsAndInAWindowWins) {
     EXPECT_FALSE(g_RunnerOptions.fullScreen);
 
     o.option23 = true;
-    ASSERT_TRUE(Load(o, 4));  // option 23 is read from format version 5 on
+    ASSERT_TRUE(Load(o, 4)); // option 23 is read from format version 5 on
     EXPECT_FALSE(g_RunnerOptions.option23);
 }
 
-TEST_F(OptionsTest, ConstantCountPastTheChunkIsRefused) {
+TEST_F(OptionsTest, ConstantCountPastTheChunkIsRefused)
+{
     pack::Options o;
     o.constants = {{"A", "1"}};
     Load(o);
@@ -91,7 +100,8 @@ TEST_F(OptionsTest, ConstantCountPastTheChunkIsRefused) {
     EXPECT_FALSE(Options_Load(*ChunkData_Make(bytes_.data(), bytes_.size(), span.offset, span.size), 15));
 }
 
-TEST_F(OptionsTest, DefaultsComeBackButNoErrorsLasts) {
+TEST_F(OptionsTest, DefaultsComeBackButNoErrorsLasts)
+{
     g_RunnerOptions.showCursor = false;
     g_RunnerOptions.noErrorsGiven = true;
     g_RunnerOptions.showErrors = false;
@@ -100,4 +110,4 @@ TEST_F(OptionsTest, DefaultsComeBackButNoErrorsLasts) {
     EXPECT_FALSE(g_RunnerOptions.showErrors);
 }
 
-}  // namespace
+} // namespace

@@ -12,37 +12,38 @@
 #include "core/Error.h"
 #include "core/RunnerOptions.h"
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
-TEST(ProcessEntryTest, UnpackingMovesOnlyIntoFoldersInsideTheProgramFolder) {
+TEST(ProcessEntryTest, UnpackingMovesOnlyIntoFoldersInsideTheProgramFolder)
+{
     fs::path dir = fs::temp_directory_path() / "qb_unpack_test";
     fs::remove_all(dir);
     fs::create_directories(dir / "inside");
-    struct Case {
+    struct Case
+    {
         const char* name;
-        const char* movedTo;  // null: stays where it is
+        const char* movedTo; // null: stays where it is
     } cases[] = {
-        {"a@b.txt", "a/b.txt"},
-        {"x@y@z.dat", "x/y/z.dat"},
-        {"plain.txt", nullptr},
-        {"ends@", nullptr},
-        {"@lead.txt", nullptr},
-        {"..@escape.txt", nullptr},
-        {".@dot.txt", nullptr},
-        {"a@@b.txt", nullptr},
-        {"a@..@b.txt", nullptr},
-        {"a@b\\..\\c.txt", nullptr},
-        {".hidden@f.txt", nullptr},
+        {"a@b.txt", "a/b.txt"},      {"x@y@z.dat", "x/y/z.dat"}, {"plain.txt", nullptr},
+        {"ends@", nullptr},          {"@lead.txt", nullptr},     {"..@escape.txt", nullptr},
+        {".@dot.txt", nullptr},      {"a@@b.txt", nullptr},      {"a@..@b.txt", nullptr},
+        {"a@b\\..\\c.txt", nullptr}, {".hidden@f.txt", nullptr},
     };
-    for (const Case& c : cases) std::ofstream(dir / c.name) << c.name;
+    for (const Case& c : cases)
+        std::ofstream(dir / c.name) << c.name;
     UnpackFolderFiles(dir);
-    for (const Case& c : cases) {
-        if (c.movedTo != nullptr) {
+    for (const Case& c : cases)
+    {
+        if (c.movedTo != nullptr)
+        {
             EXPECT_TRUE(fs::is_regular_file(dir / c.movedTo)) << c.name;
             EXPECT_FALSE(fs::exists(dir / c.name)) << c.name;
-        } else {
+        }
+        else
+        {
             EXPECT_TRUE(fs::is_regular_file(dir / c.name)) << c.name;
         }
     }
@@ -51,7 +52,8 @@ TEST(ProcessEntryTest, UnpackingMovesOnlyIntoFoldersInsideTheProgramFolder) {
     fs::remove_all(dir);
 }
 
-TEST(ProcessEntryTest, ChangeOfGameHandsTokensToTheNextPass) {
+TEST(ProcessEntryTest, ChangeOfGameHandsTokensToTheNextPass)
+{
     Options_Reset();
     g_ProcessEntry = ProcessEntryContext{};
     // A file name that would read as options once quoted into a text line.
@@ -86,11 +88,12 @@ TEST(ProcessEntryTest, ChangeOfGameHandsTokensToTheNextPass) {
 
 // A later pass (a change of game) must not inherit the previous game's
 // virtual keys.
-TEST(ProcessEntryTest, EndOfPassFreesTheInputTables) {
+TEST(ProcessEntryTest, EndOfPassFreesTheInputTables)
+{
     VirtualKeys_Create();
     ASSERT_TRUE(VirtualKeys_Exists());
     EndRun();
     EXPECT_FALSE(VirtualKeys_Exists());
 }
 
-}  // namespace
+} // namespace

@@ -17,15 +17,21 @@
 #include "runner/BuiltInVariables.h"
 #include "runner/StartUp.h"
 
-namespace {
+namespace
+{
 
-std::filesystem::path GoldenFile() { return std::filesystem::path(QB_GOLDEN_DIR) / "registration.txt"; }
+std::filesystem::path GoldenFile()
+{
+    return std::filesystem::path(QB_GOLDEN_DIR) / "registration.txt";
+}
 
-std::string RegisteredFunctions() {
+std::string RegisteredFunctions()
+{
     Function_Free();
     InitQBLFunctions();
     std::ostringstream out;
-    for (int i = 0; i < Function_Count(); ++i) {
+    for (int i = 0; i < Function_Count(); ++i)
+    {
         BuiltInFunction* record = nullptr;
         BuiltInRoutine routine = nullptr;
         int argumentCount = 0, flag = 0;
@@ -36,22 +42,26 @@ std::string RegisteredFunctions() {
     return out.str();
 }
 
-std::string RegisteredVariables() {
+std::string RegisteredVariables()
+{
     Variable_BuiltIn_UseStandardRegistrations();
     Variable_BuiltIn_Init();
     std::ostringstream out;
-    for (int id = 0; id < g_BuiltInVariableCount; ++id) {
+    for (int id = 0; id < g_BuiltInVariableCount; ++id)
+    {
         out << "variable " << id << ' ' << Variable_BuiltIn_Name(id) << '\n';
     }
     Variable_BuiltIn_Free();
     return out.str();
 }
 
-}  // namespace
+} // namespace
 
-TEST(RegistrationGoldenTest, EveryBuiltInKeepsItsIndex) {
+TEST(RegistrationGoldenTest, EveryBuiltInKeepsItsIndex)
+{
     const std::string actual = RegisteredFunctions() + RegisteredVariables();
-    if (std::getenv("QB_UPDATE_GOLDEN") != nullptr) {
+    if (std::getenv("QB_UPDATE_GOLDEN") != nullptr)
+    {
         std::ofstream(GoldenFile(), std::ios::binary) << actual;
     }
     std::ifstream file(GoldenFile(), std::ios::binary);

@@ -30,22 +30,29 @@
 #include "world/RoomChange.h"
 #include "world/RoomList.h"
 
-namespace {
+namespace
+{
 
 bool g_CreationCodeRan = false;
-void CreationCode(CInstance*, CInstance*) { g_CreationCodeRan = true; }
+void CreationCode(CInstance*, CInstance*)
+{
+    g_CreationCodeRan = true;
+}
 CodeTableEntry g_CodeTable[] = {{"qbl_Room_r0_Create", CreationCode, nullptr}};
 
-class StartUpTest : public packedtest::PackedGameTest {
-protected:
-    void SetUp() override {
+class StartUpTest : public packedtest::PackedGameTest
+{
+  protected:
+    void SetUp() override
+    {
         PackedGameTest::SetUp();
         UseCodeTable(g_CodeTable);
         g_CreationCodeRan = false;
     }
 
     // A game of one room whose creation code is code index 0, and one script.
-    static pack::Game FixtureGame() {
+    static pack::Game FixtureGame()
+    {
         pack::Game game;
         game.header.gameName = "fixture";
         game.scripts = {pack::Script{"scr_hello", 0}};
@@ -54,11 +61,14 @@ protected:
     }
 
     // True when the lines stand in the log in this order.
-    bool InOrder(const std::vector<std::string>& lines) const {
+    bool InOrder(const std::vector<std::string>& lines) const
+    {
         size_t at = 0;
-        for (const std::string& line : lines) {
+        for (const std::string& line : lines)
+        {
             at = log_.text.find(line, at);
-            if (at == std::string::npos) {
+            if (at == std::string::npos)
+            {
                 ADD_FAILURE() << "missing or out of order: " << line;
                 return false;
             }
@@ -70,63 +80,99 @@ protected:
     ConsoleCapture log_{g_RunnerLog};
 };
 
-TEST_F(StartUpTest, FixtureRunsThroughEveryStageAndHeadlessEndsAfterCreationCode) {
+TEST_F(StartUpTest, FixtureRunsThroughEveryStageAndHeadlessEndsAfterCreationCode)
+{
     std::string path = Write(pack::PackGame(FixtureGame()));
     ASSERT_TRUE(StartUp());
-    EXPECT_TRUE(InOrder({"Vesk Games Runner v1.0(999)[r32908]", "RunnerLoadGame: " + path, "IFF wad found\n",
-                         "Get Resolution\n", "Get Header Information\n", "InitQBLFunctions\n",
-                         "HighScore..Game..Math..", "Fini\n", "ID_STRG\n", "Create Window\n", "Init Graphics\n",
-                         "GR_D3D_Init()\n", "IO Init\n", "Process Messages\n", "Splash!\n", "Start Frame\n",
-                         "Part Create Textures\n", "Debug Init Remote Interface\n", "VM Init\n",
-                         "Create Score Form\n", "Create Load Form\n", "Create Error Form\n", "Do The Work\n",
-                         "LoadGameData()\n", "initialise everything!\n", "Process Chunk: GEN8", "Process Chunk: ROOM",
-                         "Process Chunk: AUDO   0\n", "PrepareGame()\n", "Script_Prepare() \n",
-                         "Finished PrepareGame() \n", "Run_Start\n", "StartGame()\n", "StartGame() - DONE\n",
+    EXPECT_TRUE(InOrder({"Vesk Games Runner v1.0(999)[r32908]",
+                         "RunnerLoadGame: " + path,
+                         "IFF wad found\n",
+                         "Get Resolution\n",
+                         "Get Header Information\n",
+                         "InitQBLFunctions\n",
+                         "HighScore..Game..Math..",
+                         "Fini\n",
+                         "ID_STRG\n",
+                         "Create Window\n",
+                         "Init Graphics\n",
+                         "GR_D3D_Init()\n",
+                         "IO Init\n",
+                         "Process Messages\n",
+                         "Splash!\n",
+                         "Start Frame\n",
+                         "Part Create Textures\n",
+                         "Debug Init Remote Interface\n",
+                         "VM Init\n",
+                         "Create Score Form\n",
+                         "Create Load Form\n",
+                         "Create Error Form\n",
+                         "Do The Work\n",
+                         "LoadGameData()\n",
+                         "initialise everything!\n",
+                         "Process Chunk: GEN8",
+                         "Process Chunk: ROOM",
+                         "Process Chunk: AUDO   0\n",
+                         "PrepareGame()\n",
+                         "Script_Prepare() \n",
+                         "Finished PrepareGame() \n",
+                         "Run_Start\n",
+                         "StartGame()\n",
+                         "StartGame() - DONE\n",
                          "Entering main loop.\n"}));
     EXPECT_EQ(log_.text.find("unknown Chunk"), std::string::npos);
     EXPECT_TRUE(g_CreationCodeRan);
-    EXPECT_EQ(codetest::ExitCodes(), std::vector<int>{0});  // headless: the room's creation code ran
+    EXPECT_EQ(codetest::ExitCodes(), std::vector<int>{0}); // headless: the room's creation code ran
     EXPECT_EQ(Script_Find("scr_hello"), 0);
     EXPECT_EQ(g_GameHeader.gameName, "fixture");
 }
 
-TEST_F(StartUpTest, UnknownChunkIsLoggedAndFailsTheLoadAfterTheOtherChunks) {
+TEST_F(StartUpTest, UnknownChunkIsLoggedAndFailsTheLoadAfterTheOtherChunks)
+{
     pack::Game game = FixtureGame();
     game.chunkOrder.insert(game.chunkOrder.begin() + 2, "ZZZZ");
     game.customChunks["ZZZZ"] = [](pack::ContainerWriter& w) { w.U32(7); };
     Write(pack::PackGame(game));
     EXPECT_FALSE(StartUp());
-    EXPECT_TRUE(InOrder({"unknown Chunk ZZZZ:1515870810\n", "Process Chunk: SCPT", "Failed to load the game\n"}));
-    EXPECT_EQ(Script_Find("scr_hello"), 0);  // read all the same
+    EXPECT_TRUE(
+        InOrder({"unknown Chunk ZZZZ:1515870810\n", "Process Chunk: SCPT", "Failed to load the game\n"}));
+    EXPECT_EQ(Script_Find("scr_hello"), 0); // read all the same
     EXPECT_FALSE(g_CreationCodeRan);
 }
 
-TEST_F(StartUpTest, ContainersThatAreNotWholeFailBothPassesSayingWhy) {
+TEST_F(StartUpTest, ContainersThatAreNotWholeFailBothPassesSayingWhy)
+{
     const std::vector<uint8_t> packed = pack::PackGame(FixtureGame());
     const uint32_t held = static_cast<uint32_t>(packed.size() - 8);
-    auto withLength = [&](uint32_t length) {
+    auto withLength = [&](uint32_t length)
+    {
         std::vector<uint8_t> bytes = packed;
         pack::PutU32At(bytes, 4, length);
         return bytes;
     };
     std::vector<uint8_t> truncated(packed.begin(), packed.begin() + static_cast<long>(packed.size() / 2));
     const std::string text = "this is a note, not a game\n";
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::vector<uint8_t> bytes;
         std::string logged;
     } cases[] = {
         {"length word 8 too large", withLength(held + 8),
-         "length word says " + std::to_string(held + 8) + " bytes, but " + std::to_string(held) + " follow it\n"},
-        {"length word 0", withLength(0), "length word says 0 bytes, but " + std::to_string(held) + " follow it\n"},
+         "length word says " + std::to_string(held + 8) + " bytes, but " + std::to_string(held) +
+             " follow it\n"},
+        {"length word 0", withLength(0),
+         "length word says 0 bytes, but " + std::to_string(held) + " follow it\n"},
         {"truncated", truncated,
          "length word says " + std::to_string(held) + " bytes, but " + std::to_string(truncated.size() - 8) +
              " follow it\n"},
         {"plain text", std::vector<uint8_t>(text.begin(), text.end()), "length word says"},
-        {"five bytes", {'F', 'O', 'R', 'M', 0}, "The game data holds only 5 bytes, too few for a container\n"},
+        {"five bytes",
+         {'F', 'O', 'R', 'M', 0},
+         "The game data holds only 5 bytes, too few for a container\n"},
         {"empty", {}, "The game data is empty\n"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         log_.Clear();
         std::vector<uint8_t> bytes = c.bytes;
@@ -139,7 +185,8 @@ TEST_F(StartUpTest, ContainersThatAreNotWholeFailBothPassesSayingWhy) {
     }
 }
 
-TEST_F(StartUpTest, AnEmptyGameFileFailsTheLoad) {
+TEST_F(StartUpTest, AnEmptyGameFileFailsTheLoad)
+{
     std::string path = Write({});
     EXPECT_FALSE(StartUp());
     EXPECT_TRUE(InOrder({"Loaded File " + path + "(0)\n", "Get Resolution\n", "The game data is empty\n",
@@ -147,7 +194,8 @@ TEST_F(StartUpTest, AnEmptyGameFileFailsTheLoad) {
     EXPECT_EQ(log_.text.find("Create Window"), std::string::npos);
 }
 
-TEST_F(StartUpTest, UnprintableTagBytesAreLoggedEscaped) {
+TEST_F(StartUpTest, UnprintableTagBytesAreLoggedEscaped)
+{
     const std::string tag = std::string("\x1b[2J", 4);
     pack::Game game = FixtureGame();
     game.chunkOrder.insert(game.chunkOrder.begin() + 2, tag);
@@ -160,7 +208,8 @@ TEST_F(StartUpTest, UnprintableTagBytesAreLoggedEscaped) {
     EXPECT_EQ(log_.text.find('\x1b'), std::string::npos);
 }
 
-TEST_F(StartUpTest, OptionsOfAnotherLayoutVersionLoadWithTheDefaults) {
+TEST_F(StartUpTest, OptionsOfAnotherLayoutVersionLoadWithTheDefaults)
+{
     pack::Game game = FixtureGame();
     game.options.flaggedVersion = 3;
     game.options.fullScreen = true;
@@ -171,26 +220,32 @@ TEST_F(StartUpTest, OptionsOfAnotherLayoutVersionLoadWithTheDefaults) {
     EXPECT_EQ(log_.text.find("Failed to read chunk"), std::string::npos);
 }
 
-TEST_F(StartUpTest, DamagedChunksFailTheLoadNamingTheChunk) {
-    struct Case {
+TEST_F(StartUpTest, DamagedChunksFailTheLoadNamingTheChunk)
+{
+    struct Case
+    {
         const char* name;
         std::function<void(std::vector<uint8_t>&)> damage;
         const char* logged;
     } cases[] = {
         {"size past the end",
-         [](std::vector<uint8_t>& b) { pack::PutU32At(b, pack::FindChunk(b, "ROOM")->offset - 4, 0x7FFFFFFF); },
+         [](std::vector<uint8_t>& b)
+         { pack::PutU32At(b, pack::FindChunk(b, "ROOM")->offset - 4, 0x7FFFFFFF); },
          "Chunk ROOM at"},
         {"script count past the chunk",
          [](std::vector<uint8_t>& b) { pack::PutU32At(b, pack::FindChunk(b, "SCPT")->offset, 1000000); },
          "Failed to read chunk SCPT\n"},
         {"options constant count past the chunk",
-         [](std::vector<uint8_t>& b) { pack::PutU32At(b, pack::FindChunk(b, "OPTN")->offset + 60, 0x40000000); },
+         [](std::vector<uint8_t>& b)
+         { pack::PutU32At(b, pack::FindChunk(b, "OPTN")->offset + 60, 0x40000000); },
          "Failed to read chunk OPTN\n"},
         {"header text outside the container",
-         [](std::vector<uint8_t>& b) { pack::PutU32At(b, pack::FindChunk(b, "GEN8")->offset + 0x28, 0xFFFFFF00); },
+         [](std::vector<uint8_t>& b)
+         { pack::PutU32At(b, pack::FindChunk(b, "GEN8")->offset + 0x28, 0xFFFFFF00); },
          "Failed to read chunk GEN8\n"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         log_.Clear();
         std::vector<uint8_t> bytes = pack::PackGame(FixtureGame());
@@ -202,7 +257,8 @@ TEST_F(StartUpTest, DamagedChunksFailTheLoadNamingTheChunk) {
     }
 }
 
-TEST_F(StartUpTest, HeaderSizeBecomesTheApplicationSurfaceSize) {
+TEST_F(StartUpTest, HeaderSizeBecomesTheApplicationSurfaceSize)
+{
     DisplayState_Reset();
     pack::Game game = FixtureGame();
     game.header.windowWidth = 800;
@@ -214,7 +270,8 @@ TEST_F(StartUpTest, HeaderSizeBecomesTheApplicationSurfaceSize) {
     DisplayState_Reset();
 }
 
-TEST_F(StartUpTest, SplashIsLookedForBesideTheGameData) {
+TEST_F(StartUpTest, SplashIsLookedForBesideTheGameData)
+{
     Write(pack::PackGame(FixtureGame()));
     ASSERT_TRUE(RunnerLoadGame());
     EXPECT_FALSE(SplashAvailable());
@@ -222,7 +279,8 @@ TEST_F(StartUpTest, SplashIsLookedForBesideTheGameData) {
     EXPECT_TRUE(SplashAvailable());
 }
 
-TEST_F(StartUpTest, MissingGameFileShowsItsPathAndEndsWithExitCodeOne) {
+TEST_F(StartUpTest, MissingGameFileShowsItsPathAndEndsWithExitCodeOne)
+{
     ScriptedMessageBoxes boxes;
     std::string path = (dir_ / "absent.win").string();
     g_RunnerOptions.dataPath = path;
@@ -233,7 +291,8 @@ TEST_F(StartUpTest, MissingGameFileShowsItsPathAndEndsWithExitCodeOne) {
     EXPECT_NE(log_.text.find("FAILED to load File " + path), std::string::npos);
 }
 
-TEST_F(StartUpTest, MissingGameFileWithoutADisplayTellsStandardErrorWhy) {
+TEST_F(StartUpTest, MissingGameFileWithoutADisplayTellsStandardErrorWhy)
+{
     std::string path = (dir_ / "absent.win").string();
     g_RunnerOptions.dataPath = path;
     ::testing::internal::CaptureStderr();
@@ -246,13 +305,16 @@ TEST_F(StartUpTest, MissingGameFileWithoutADisplayTellsStandardErrorWhy) {
 // Native extensions off, by the -steam option or by the game header's flag,
 // leave external_define and external_call out of the registration; every
 // other built-in keeps its place relative to the rest.
-TEST_F(StartUpTest, WithoutNativeExtensionsExternalDefineAndCallAreNotRegistered) {
-    struct Case {
+TEST_F(StartUpTest, WithoutNativeExtensionsExternalDefineAndCallAreNotRegistered)
+{
+    struct Case
+    {
         const char* label;
         std::vector<std::string> commandLine;
         uint32_t infoFlags;
     };
-    auto registered = [&](const Case& c) {
+    auto registered = [&](const Case& c)
+    {
         // Each case starts from the default options: a switch left on by the
         // case before would hide whether this one turns it on.
         Options_Reset();
@@ -263,7 +325,8 @@ TEST_F(StartUpTest, WithoutNativeExtensionsExternalDefineAndCallAreNotRegistered
         EXPECT_TRUE(RunnerLoadGame()) << c.label;
         EXPECT_TRUE(Code_Load(g_GameData.base, g_GameData.size)) << c.label;
         std::vector<std::string> names;
-        for (int i = 0; i < Function_Count(); ++i) {
+        for (int i = 0; i < Function_Count(); ++i)
+        {
             BuiltInFunction* record = nullptr;
             BuiltInRoutine routine = nullptr;
             int count = 0, flag = 0;
@@ -283,4 +346,4 @@ TEST_F(StartUpTest, WithoutNativeExtensionsExternalDefineAndCallAreNotRegistered
         EXPECT_EQ(expected, registered(c)) << c.label;
 }
 
-}  // namespace
+} // namespace

@@ -9,28 +9,33 @@
 #include "tests/world/WorldTestSupport.h"
 #include "world/InstanceLifecycle.h"
 
-namespace {
+namespace
+{
 
-class StepTest : public worldtest::BoxedWorldTest {
-protected:
-    void SetUp() override {
+class StepTest : public worldtest::BoxedWorldTest
+{
+  protected:
+    void SetUp() override
+    {
         BoxedWorldTest::SetUp();
         Input_ResetState();
-        IO_Update();  // the first update after a reset only takes the state in
+        IO_Update(); // the first update after a reset only takes the state in
         Async_PostedMapEvents().clear();
         g_MainLoop.stepCount = 0;
         g_MainLoop.drawEnabled = true;
         room->width = 640;
         room->height = 480;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Input_ResetState();
         Async_PostedMapEvents().clear();
         BoxedWorldTest::TearDown();
     }
 };
 
-TEST_F(StepTest, EveryStageRunsInItsOrder) {
+TEST_F(StepTest, EveryStageRunsInItsOrder)
+{
     CObjectQB* o = MakeObject(0);
     CObjectQB* other = MakeObject(1);
     AddLogged(o, EVENT_OTHER, OTHER_ANIMATION_END, "animation end");
@@ -47,7 +52,7 @@ TEST_F(StepTest, EveryStageRunsInItsOrder) {
     AddLogged(o, EVENT_STEP, EVENT_STEP_END, "end step");
     Object_BuildEventLists();
 
-    CInstance* a = Boxed(0, -50, 0);  // outside the room, animation wraps at once
+    CInstance* a = Boxed(0, -50, 0); // outside the room, animation wraps at once
     a->image_index = 0.5f;
     a->alarm[0] = 1;
     Boxed(1, -45, 0);
@@ -55,23 +60,27 @@ TEST_F(StepTest, EveryStageRunsInItsOrder) {
     Async_PostMapEvent(DsMap_CreateFromPairs(0), 75);
 
     DoAStep();
-    std::vector<std::string> expected = {"animation end", "begin step", "alarm 0", "keyboard A", "press A",
-                                         "press any", "step", "outside room", "async", "collision",
-                                         "collision (other)", "end step"};
+    std::vector<std::string> expected = {
+        "animation end", "begin step",   "alarm 0", "keyboard A", "press A",           "press any",
+        "step",          "outside room", "async",   "collision",  "collision (other)", "end step"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(g_MainLoop.stepCount, 1);
     EXPECT_EQ(g_AsyncLoad, -1);
 }
 
-TEST_F(StepTest, AlarmsAndAnimationCount) {
+TEST_F(StepTest, AlarmsAndAnimationCount)
+{
     CObjectQB* o = MakeObject(0);
-    AddEvent(o, EVENT_ALARM, 2, [this](CInstance*, CInstance*) { log.push_back("alarm at " + std::to_string(g_MainLoop.stepCount)); });
+    AddEvent(o, EVENT_ALARM, 2,
+             [this](CInstance*, CInstance*)
+             { log.push_back("alarm at " + std::to_string(g_MainLoop.stepCount)); });
     Object_BuildEventLists();
     CInstance* inst = Create(0);
     inst->alarm[2] = 3;
     CInstance* idle = Create(0);
-    idle->alarm[2] = 0;  // counts down to -1 without an event
-    for (int i = 0; i < 5; ++i) DoAStep();
+    idle->alarm[2] = 0; // counts down to -1 without an event
+    for (int i = 0; i < 5; ++i)
+        DoAStep();
     EXPECT_EQ(log, std::vector<std::string>{"alarm at 2"});
     EXPECT_EQ(inst->alarm[2], -1);
     EXPECT_EQ(idle->alarm[2], -1);
@@ -79,10 +88,12 @@ TEST_F(StepTest, AlarmsAndAnimationCount) {
     auto* four = new CSprite;
     four->frameCount = 4;
     inst->SetSpriteIndex(Sprite_Add(four));
-    struct Case {
+    struct Case
+    {
         float index, speed, after;
     } cases[] = {{3, 1.5f, 0.5f}, {-0.5f, 0, 3.5f}, {1, 1, 2}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         inst->image_index = c.index;
         inst->image_speed = c.speed;
         DoAStep();
@@ -90,12 +101,15 @@ TEST_F(StepTest, AlarmsAndAnimationCount) {
     }
 }
 
-TEST_F(StepTest, AnInstanceMadeInBeginStepJoinsTheNextStage) {
+TEST_F(StepTest, AnInstanceMadeInBeginStepJoinsTheNextStage)
+{
     CObjectQB* o = MakeObject(0);
-    AddEvent(o, EVENT_STEP, EVENT_STEP_BEGIN, [this](CInstance* self, CInstance*) {
-        log.push_back("begin " + std::to_string(self->id));
-        if (log.size() == 1) Command_Create(0, 0, 0);
-    });
+    AddEvent(o, EVENT_STEP, EVENT_STEP_BEGIN,
+             [this](CInstance* self, CInstance*)
+             {
+                 log.push_back("begin " + std::to_string(self->id));
+                 if (log.size() == 1) Command_Create(0, 0, 0);
+             });
     AddEvent(o, EVENT_STEP, EVENT_STEP_NORMAL,
              [this](CInstance* self, CInstance*) { log.push_back("step " + std::to_string(self->id)); });
     Object_BuildEventLists();
@@ -105,7 +119,8 @@ TEST_F(StepTest, AnInstanceMadeInBeginStepJoinsTheNextStage) {
     EXPECT_EQ(log, (std::vector<std::string>{"begin " + a, "step " + a, "step " + b}));
 }
 
-TEST_F(StepTest, ARoomRequestEndsTheStep) {
+TEST_F(StepTest, ARoomRequestEndsTheStep)
+{
     CObjectQB* o = MakeObject(0);
     AddEvent(o, EVENT_ALARM, 0, [](CInstance*, CInstance*) { RoomRequest = 2; });
     AddLogged(o, EVENT_STEP, EVENT_STEP_NORMAL, "step");
@@ -120,8 +135,10 @@ TEST_F(StepTest, ARoomRequestEndsTheStep) {
     EXPECT_EQ(RoomRequest, 2);
 }
 
-TEST_F(StepTest, SolidInstancesMovingIntoEachOtherEndWhereTheyWere) {
-    for (bool solid : {true, false}) {
+TEST_F(StepTest, SolidInstancesMovingIntoEachOtherEndWhereTheyWere)
+{
+    for (bool solid : {true, false})
+    {
         log.clear();
         Object_Free();
         AddLogged(MakeObject(0), EVENT_COLLISION, 1, "a hits b");
@@ -142,19 +159,23 @@ TEST_F(StepTest, SolidInstancesMovingIntoEachOtherEndWhereTheyWere) {
     }
 }
 
-TEST_F(StepTest, AsyncWalkVisitsEachRecordOnce) {
+TEST_F(StepTest, AsyncWalkVisitsEachRecordOnce)
+{
     CObjectQB* o = MakeObject(0);
-    AddEvent(o, EVENT_OTHER, 62, [this](CInstance*, CInstance*) {
-        CDS_Map* map = DsMap_Get(g_AsyncLoad);
-        log.push_back(map != nullptr ? "62 with map" : "62 without map");
-    });
+    AddEvent(o, EVENT_OTHER, 62,
+             [this](CInstance*, CInstance*)
+             {
+                 CDS_Map* map = DsMap_Get(g_AsyncLoad);
+                 log.push_back(map != nullptr ? "62 with map" : "62 without map");
+             });
     Object_BuildEventLists();
     Create(0);
     static int perStepCalls;
     perStepCalls = 0;
     auto* finished = new HTTP_REQ_CONTEXT;
     finished->status = ASYNC_STATUS_FINISHED;
-    finished->result = [](HTTP_REQ_CONTEXT*, void*, int32_t* asyncLoad) {
+    finished->result = [](HTTP_REQ_CONTEXT*, void*, int32_t* asyncLoad)
+    {
         *asyncLoad = DsMap_CreateFromPairs(0);
         return int32_t{62};
     };
@@ -164,7 +185,7 @@ TEST_F(StepTest, AsyncWalkVisitsEachRecordOnce) {
     progress->perStep = [](HTTP_REQ_CONTEXT*) { ++perStepCalls; };
     Async_AddRequest(progress);
     Async_AddRequest(finished);
-    Async_AddRequest(new HTTP_REQ_CONTEXT{});  // idle: left alone
+    Async_AddRequest(new HTTP_REQ_CONTEXT{}); // idle: left alone
 
     Event_Async();
     EXPECT_EQ(perStepCalls, 1);
@@ -179,20 +200,25 @@ TEST_F(StepTest, AsyncWalkVisitsEachRecordOnce) {
 // A stage walk looks an event up once for many instances; what an event
 // changes during the walk (a parent, a new event of its own) and an object
 // changed since must reach every instance after it.
-TEST_F(StepTest, EventsChangedDuringAWalkReachTheInstancesAfterIt) {
+TEST_F(StepTest, EventsChangedDuringAWalkReachTheInstancesAfterIt)
+{
     CObjectQB* firstParent = MakeObject(0);
     CObjectQB* secondParent = MakeObject(1);
     CObjectQB* child = MakeObject(2, 0);
     CInstance* a = nullptr;
     CInstance* b = nullptr;
-    AddEvent(firstParent, EVENT_STEP, EVENT_STEP_NORMAL, [&](CInstance* self, CInstance*) {
-        log.push_back("first parent");
-        if (self == a) child->SetParent(1);
-    });
-    AddEvent(secondParent, EVENT_STEP, EVENT_STEP_NORMAL, [&](CInstance* self, CInstance*) {
-        log.push_back("second parent");
-        if (self == b) AddLogged(child, EVENT_STEP, EVENT_STEP_NORMAL, "own");
-    });
+    AddEvent(firstParent, EVENT_STEP, EVENT_STEP_NORMAL,
+             [&](CInstance* self, CInstance*)
+             {
+                 log.push_back("first parent");
+                 if (self == a) child->SetParent(1);
+             });
+    AddEvent(secondParent, EVENT_STEP, EVENT_STEP_NORMAL,
+             [&](CInstance* self, CInstance*)
+             {
+                 log.push_back("second parent");
+                 if (self == b) AddLogged(child, EVENT_STEP, EVENT_STEP_NORMAL, "own");
+             });
     Object_BuildEventLists();
     a = Create(2);
     b = Create(2);
@@ -201,9 +227,9 @@ TEST_F(StepTest, EventsChangedDuringAWalkReachTheInstancesAfterIt) {
     EXPECT_EQ(log, (std::vector<std::string>{"first parent", "second parent", "own"}));
 
     log.clear();
-    c->ChangeObject(0);  // its lists follow later; its events follow now
+    c->ChangeObject(0); // its lists follow later; its events follow now
     Event_Step(EVENT_STEP_NORMAL);
     EXPECT_EQ(log, (std::vector<std::string>{"own", "own", "first parent"}));
 }
 
-}  // namespace
+} // namespace

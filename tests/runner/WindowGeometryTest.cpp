@@ -51,13 +51,13 @@ class WindowGeometryTest : public ::testing::Test
 
 TEST_F(WindowGeometryTest, CursorConstantsChooseTheirSlots)
 {
-    Display_SetCursor(-1);  // cr_none
+    Display_SetCursor(-1); // cr_none
     EXPECT_EQ(PlatformCursor_Current(), kCursorNone);
-    Display_SetCursor(-20);  // cr_help
+    Display_SetCursor(-20); // cr_help
     EXPECT_EQ(PlatformCursor_Current(), kCursorHelp);
-    Display_SetCursor(5);  // stored, nothing shown changes
+    Display_SetCursor(5); // stored, nothing shown changes
     EXPECT_EQ(PlatformCursor_Current(), kCursorHelp);
-    WindowProc(WM_SETCURSOR, 0, 1);  // the mouse moves over the client area
+    WindowProc(WM_SETCURSOR, 0, 1); // the mouse moves over the client area
     EXPECT_EQ(PlatformCursor_Current(), kCursorHelp);
     EXPECT_EQ(CallBuiltIn("window_get_cursor").Real(), 5);
     EXPECT_EQ(Display_CursorSlot(-15), kCursorNo);
@@ -74,20 +74,20 @@ TEST_F(WindowGeometryTest, SizeRequestsAndFullScreen)
     EXPECT_EQ(g_DisplayState.pendingWidth, 400);
     EXPECT_EQ(g_DisplayState.resetCountdown, 10);
     g_DisplayState.resetCountdown = 0;
-    CallBuiltIn("window_set_size", {300, 200});  // the current size: nothing to reset
+    CallBuiltIn("window_set_size", {300, 200}); // the current size: nothing to reset
     EXPECT_EQ(g_DisplayState.resetCountdown, 0);
 
     CallBuiltIn("window_set_fullscreen", {1});
     EXPECT_EQ(g_DisplayState.resetCountdown, 1);
     g_DisplayState.resetCountdown = 0;
     CallBuiltIn("window_set_fullscreen", {1});
-    EXPECT_EQ(g_DisplayState.resetCountdown, 0);  // already full screen: one reset only
+    EXPECT_EQ(g_DisplayState.resetCountdown, 0); // already full screen: one reset only
     EXPECT_EQ(CallBuiltIn("window_get_fullscreen").Real(), 1);
 }
 
 TEST_F(WindowGeometryTest, ColourCaptionAndPlainAnswers)
 {
-    CallBuiltIn("window_set_colour", {255});  // c_red
+    CallBuiltIn("window_set_colour", {255}); // c_red
     EXPECT_EQ(CallBuiltIn("window_get_colour").Real(), 255);
     EXPECT_EQ(CallBuiltIn("window_get_color").Real(), 255);
     EXPECT_EQ(CallBuiltIn("window_get_visible").Real(), 1);
@@ -100,7 +100,8 @@ TEST_F(WindowGeometryTest, ColourCaptionAndPlainAnswers)
 // whatever scripts ask.
 TEST_F(WindowGeometryTest, FixedWindowSettingsKeepTheirAnswers)
 {
-    struct Case {
+    struct Case
+    {
         const char* setter;
         const char* getter;
         double answer;
@@ -205,7 +206,8 @@ TEST_F(WindowGeometryTest, VisibleRectsOffEveryDisplayAreZero)
     std::vector<double> values = Window_GetVisibleRects(-50000, -50000, -40000, -40000);
     ASSERT_EQ(values.size() % 8, 0u);
     for (size_t i = 0; i < values.size(); i += 8)
-        for (size_t j = 0; j < 4; ++j) EXPECT_EQ(values[i + j], 0);
+        for (size_t j = 0; j < 4; ++j)
+            EXPECT_EQ(values[i + j], 0);
 }
 
-}  // namespace
+} // namespace

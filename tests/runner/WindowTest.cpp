@@ -67,7 +67,7 @@ TEST_F(WindowTest, WindowOpensWithTheHeaderSizeAndCaption)
     // The size message of the creation is swallowed.
     EXPECT_FALSE(g_Window.firstSize);
     EXPECT_EQ(g_DisplayState.resetCountdown, 0);
-    EXPECT_EQ(g_Window.cursorConstant, -1);  // header does not ask for the cursor
+    EXPECT_EQ(g_Window.cursorConstant, -1); // header does not ask for the cursor
 }
 
 TEST_F(WindowTest, LaterSizeMessagesAskTheDisplayForTheNewSize)
@@ -93,11 +93,12 @@ TEST_F(WindowTest, ClosingDestroysTheWindowAndEndsTheMainLoop)
 
 TEST_F(WindowTest, ShiftControlAndAltReportBothTheirCodes)
 {
-    struct Case {
+    struct Case
+    {
         int sent, generic, side;
     } cases[] = {
-        {VK_RSHIFT, 16, 161}, {VK_LSHIFT, 16, 160}, {VK_RCONTROL, 17, 163},
-        {VK_LCONTROL, 17, 162}, {VK_RMENU, 18, 165}, {VK_LMENU, 18, 164},
+        {VK_RSHIFT, 16, 161},   {VK_LSHIFT, 16, 160}, {VK_RCONTROL, 17, 163},
+        {VK_LCONTROL, 17, 162}, {VK_RMENU, 18, 165},  {VK_LMENU, 18, 164},
     };
     Window_Create(100, 100);
     for (const Case& c : cases)
@@ -118,7 +119,7 @@ TEST_F(WindowTest, AutoRepeatGivesOnePressAndCharactersReachTheString)
 {
     Window_Create(100, 100);
     Key('H', false);
-    Key('H', false);  // auto-repeat: the key is already down
+    Key('H', false); // auto-repeat: the key is already down
     Key('H', true);
     InputStep();
     EXPECT_EQ(IO_Key_Pressed('H'), 1);
@@ -166,7 +167,7 @@ TEST_F(WindowTest, SizeLimitsBecomeOuterWindowSizes)
     g_Window.windowWidth = 650;
     g_Window.windowHeight = 510;
     g_Window.maxWidth = 800;
-    g_Window.minHeight = 0;  // not set: no limit
+    g_Window.minHeight = 0; // not set: no limit
     PlatformMinMaxInfo info;
     WindowProc(WM_GETMINMAXINFO, 0, int64_t(reinterpret_cast<intptr_t>(&info)));
     EXPECT_EQ(info.maxTrackWidth, 810);
@@ -175,7 +176,7 @@ TEST_F(WindowTest, SizeLimitsBecomeOuterWindowSizes)
 
 TEST_F(WindowTest, DeviceChangeTestsTheJoysticksAgain)
 {
-    g_Step.joystickPresent = 3;  // two joysticks, since unplugged (none here)
+    g_Step.joystickPresent = 3; // two joysticks, since unplugged (none here)
     WindowProc(WM_DEVICECHANGE, 7, 0);
     EXPECT_EQ(g_Step.joystickPresent, 0u);
     g_Step = StepContext{};
@@ -191,7 +192,7 @@ TEST_F(WindowTest, FocusFollowsTheFocusMessages)
     EXPECT_EQ(g_Window.focus, 0);
 }
 
-}  // namespace
+} // namespace
 
 // ---- a real X display ----
 
@@ -213,7 +214,8 @@ namespace
         ::_exit(127);
     }
     std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-    for (int i = 0; i < 100 && ::access(socket.c_str(), F_OK) != 0; ++i) ::usleep(50000);
+    for (int i = 0; i < 100 && ::access(socket.c_str(), F_OK) != 0; ++i)
+        ::usleep(50000);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     ::setenv("DISPLAY", name.c_str(), 1);
     g_GameHeader.width = 320;
@@ -237,4 +239,4 @@ TEST(WindowUnderX, OpensWithTheHeaderSizeAndCaption)
     EXPECT_EXIT(OpenWindowUnderXvfb(), ::testing::ExitedWithCode(0), "");
 }
 
-}  // namespace
+} // namespace

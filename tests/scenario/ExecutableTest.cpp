@@ -16,23 +16,28 @@
 
 #include "tools/pack/GameData.h"
 
-namespace {
+namespace
+{
 
-struct GameRun {
+struct GameRun
+{
     int exitCode = -1;
     std::string output;
 };
 
 // Runs the executable with its arguments, straight through exec (no shell),
 // and collects what it prints on standard output and standard error.
-GameRun RunGame(const std::vector<std::string>& arguments) {
+GameRun RunGame(const std::vector<std::string>& arguments)
+{
     // The game is built at the top of the build folder, one level above the
     // test executables.
     std::string program =
-        (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "palelantern").string();
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "palelantern")
+            .string();
     std::vector<char*> argv{program.data()};
     std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) argv.push_back(argument.data());
+    for (std::string& argument : copies)
+        argv.push_back(argument.data());
     argv.push_back(nullptr);
 
     GameRun run;
@@ -47,7 +52,8 @@ GameRun RunGame(const std::vector<std::string>& arguments) {
     int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
-    if (spawned == 0) {
+    if (spawned == 0)
+    {
         std::array<char, 4096> chunk{};
         ssize_t read = 0;
         while ((read = ::read(out[0], chunk.data(), chunk.size())) > 0)
@@ -60,9 +66,11 @@ GameRun RunGame(const std::vector<std::string>& arguments) {
     return run;
 }
 
-class ExecutableTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+class ExecutableTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
         // A folder of its own: runs of the suite may overlap on one machine.
         std::string pattern = (std::filesystem::temp_directory_path() / "qb_executable_test_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -74,18 +82,21 @@ protected:
 
 // Every way of not having a game ends the process with 1, never with a crash
 // or as a normal end.
-TEST_F(ExecutableTest, GamesThatCannotStartEndWithExitCodeOne) {
+TEST_F(ExecutableTest, GamesThatCannotStartEndWithExitCodeOne)
+{
     std::vector<uint8_t> packed = pack::PackGame(pack::Game{});
     std::vector<uint8_t> damaged = packed;
     pack::PutU32At(damaged, pack::FindChunk(damaged, "ROOM")->offset - 4, 0x7FFFFFFF);
-    std::vector<uint8_t> unknownChunk = {'F', 'O', 'R', 'M', 12, 0, 0, 0, 'Z', 'Z', 'Z', 'Z', 4, 0, 0, 0, 1, 2, 3, 4};
+    std::vector<uint8_t> unknownChunk = {'F', 'O', 'R', 'M', 12, 0, 0, 0, 'Z', 'Z',
+                                         'Z', 'Z', 4,   0,   0,  0, 1, 2, 3,   4};
     std::vector<uint8_t> truncated(packed.begin(), packed.begin() + static_cast<long>(packed.size() / 2));
     std::vector<uint8_t> lengthZero = packed;
     pack::PutU32At(lengthZero, 4, 0);
     const std::string note = "a note, not a game\n";
-    struct Case {
+    struct Case
+    {
         const char* name;
-        std::optional<std::vector<uint8_t>> bytes;  // none: no file at all
+        std::optional<std::vector<uint8_t>> bytes; // none: no file at all
     } cases[] = {
         {"missing file", std::nullopt},
         {"empty file", std::vector<uint8_t>{}},
@@ -95,13 +106,15 @@ TEST_F(ExecutableTest, GamesThatCannotStartEndWithExitCodeOne) {
         {"chunk size past the end", damaged},
         {"unknown chunk", unknownChunk},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         std::string path = (dir_ / "game.win").string();
         std::filesystem::remove(path);
         if (c.bytes)
             std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(c.bytes->data()), static_cast<std::streamsize>(c.bytes->size()));
+                .write(reinterpret_cast<const char*>(c.bytes->data()),
+                       static_cast<std::streamsize>(c.bytes->size()));
         GameRun run = RunGame({"-headless", "-game", path});
         EXPECT_EQ(run.exitCode, 1) << run.output;
     }
@@ -110,7 +123,8 @@ TEST_F(ExecutableTest, GamesThatCannotStartEndWithExitCodeOne) {
 // A headless run ends once the first room's creation code has run: with 0,
 // and with everything the load read freed on the way out (the sanitizer
 // build's leak check sees any block left behind).
-TEST_F(ExecutableTest, HeadlessRunEndsAfterTheFirstRoomWithZero) {
+TEST_F(ExecutableTest, HeadlessRunEndsAfterTheFirstRoomWithZero)
+{
     pack::Game game;
     game.header.gameName = "headless";
     game.scripts = {pack::Script{"scr", 0}};
@@ -126,4 +140,4 @@ TEST_F(ExecutableTest, HeadlessRunEndsAfterTheFirstRoomWithZero) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
-}  // namespace
+} // namespace

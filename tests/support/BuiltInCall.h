@@ -18,8 +18,9 @@
 // A script value that releases what it holds when it goes. It is made from a
 // number (a real), a text (a string holding a copy) or any value (taken over);
 // its copies share what it holds.
-class HeldValue : public ScriptValue {
-public:
+class HeldValue : public ScriptValue
+{
+  public:
     HeldValue() = default;
     HeldValue(ScriptValue value) : ScriptValue(std::move(value)) {}
     HeldValue(double number) : ScriptValue(ScriptValue::Real(number)) {}
@@ -32,12 +33,14 @@ public:
     ~HeldValue() { Clear(); }
 
     // The payload of a real; a test failure when the kind word is not a real's.
-    double Real() const {
+    double Real() const
+    {
         EXPECT_EQ(kind, VALUE_KIND_REAL) << "not a real";
         return real;
     }
     // The text of a string ("" for a null text); a test failure for any other kind.
-    std::string Text() const {
+    std::string Text() const
+    {
         EXPECT_EQ(kind, VALUE_KIND_STRING) << "not a string";
         const char* text = GetText();
         return text != nullptr ? text : "";
@@ -48,9 +51,11 @@ public:
 // `result` as it is given (a test that checks a result is left alone passes
 // one already set).
 inline void RunBuiltIn(BuiltInRoutine routine, const std::vector<HeldValue>& args, ScriptValue& result,
-                       CInstance* self = nullptr, CInstance* other = nullptr) {
+                       CInstance* self = nullptr, CInstance* other = nullptr)
+{
     std::vector<ScriptValue> copies(args.size());
-    for (size_t i = 0; i < args.size(); ++i) {
+    for (size_t i = 0; i < args.size(); ++i)
+    {
         std::memcpy(static_cast<void*>(&copies[i]), static_cast<const void*>(&args[i]), sizeof(ScriptValue));
     }
     routine(result, self, other, static_cast<int>(copies.size()), copies.data());
@@ -58,7 +63,8 @@ inline void RunBuiltIn(BuiltInRoutine routine, const std::vector<HeldValue>& arg
 
 // The answer of `routine` called on `args` with self and other.
 inline HeldValue CallBuiltIn(BuiltInRoutine routine, const std::vector<HeldValue>& args = {},
-                             CInstance* self = nullptr, CInstance* other = nullptr) {
+                             CInstance* self = nullptr, CInstance* other = nullptr)
+{
     HeldValue result;
     RunBuiltIn(routine, args, result, self, other);
     return result;
@@ -68,15 +74,18 @@ inline HeldValue CallBuiltIn(BuiltInRoutine routine, const std::vector<HeldValue
 // table with its record current (argument errors name it); undefined, and a
 // test failure, when no built-in has that name.
 inline HeldValue CallBuiltIn(const char* name, const std::vector<HeldValue>& args = {},
-                             CInstance* self = nullptr, CInstance* other = nullptr) {
+                             CInstance* self = nullptr, CInstance* other = nullptr)
+{
     HeldValue result;
     int index = -1;
-    if (!Function_Find(name, &index) || index >= Function_Count()) {
+    if (!Function_Find(name, &index) || index >= Function_Count())
+    {
         ADD_FAILURE() << "no built-in named " << name;
         return result;
     }
     std::vector<ScriptValue*> pointers;
-    for (const HeldValue& arg : args) pointers.push_back(const_cast<HeldValue*>(&arg));
+    for (const HeldValue& arg : args)
+        pointers.push_back(const_cast<HeldValue*>(&arg));
     Function_CallByIndex(self, other, result, static_cast<int>(pointers.size()), index, pointers.data());
     return result;
 }

@@ -9,8 +9,9 @@
 
 #include "core/Console.h"
 
-class CapturingConsole : public tagIConsole {
-public:
+class CapturingConsole : public tagIConsole
+{
+  public:
     void OutputV(const char* format, va_list args) override
     {
         va_list measure;
@@ -34,14 +35,15 @@ public:
 
 // A capturing console that takes a console slot (g_RunnerLog, g_GameOutput)
 // while it lives and gives the slot its old console back afterwards.
-class ConsoleCapture : public CapturingConsole {
-public:
+class ConsoleCapture : public CapturingConsole
+{
+  public:
     explicit ConsoleCapture(tagIConsole*& slot) : slot_(slot), saved_(slot) { slot = this; }
     ~ConsoleCapture() override { slot_ = saved_; }
     ConsoleCapture(const ConsoleCapture&) = delete;
     ConsoleCapture& operator=(const ConsoleCapture&) = delete;
 
-private:
+  private:
     tagIConsole*& slot_;
     tagIConsole* saved_;
 };

@@ -4,11 +4,13 @@
 
 #include "runner/CoreHooks.h"
 
-namespace {
+namespace
+{
 
-const bool kRunnerHooksInstalled = [] {
+const bool kRunnerHooksInstalled = []
+{
     Runner_InstallHooks();
     return true;
 }();
 
-}  // namespace
+} // namespace

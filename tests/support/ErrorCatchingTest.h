@@ -12,20 +12,24 @@
 #include "platform/Headless.h"
 #include "world/RoomRequest.h"
 
-class ErrorCatchingTest : public ::testing::Test {
-protected:
-    struct SilentConsole : tagIConsole {
+class ErrorCatchingTest : public ::testing::Test
+{
+  protected:
+    struct SilentConsole : tagIConsole
+    {
         void OutputV(const char*, va_list) override {}
     };
 
-    void SetUp() override {
+    void SetUp() override
+    {
         Error_ResetState();
         Platform_SetHeadless(true);
         savedOutput_ = g_GameOutput;
         g_GameOutput = &console_;
         Error_SetExitHook([](int) {});
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Error_SetExitHook(nullptr);
         g_GameOutput = savedOutput_;
         Error_ResetState();
@@ -34,14 +38,15 @@ protected:
     }
 
     // True when the last report holds `message`; clears the error state.
-    static bool Reported(const char* message) {
+    static bool Reported(const char* message)
+    {
         const bool found = std::string(Error_LastText()).find(message) != std::string::npos;
         Error_ResetState();
         RoomRequest = ROOM_REQUEST_NONE;
         return found;
     }
 
-private:
+  private:
     SilentConsole console_;
     tagIConsole* savedOutput_ = nullptr;
 };

@@ -13,8 +13,9 @@
 #include "lib/WorkingDirectory.h"
 #include "platform/EnvironmentValue.h"
 
-class GameFolders {
-public:
+class GameFolders
+{
+  public:
     GameFolders()
     {
         char pattern[] = "/tmp/qb_game_folders_XXXXXX";
@@ -43,10 +44,10 @@ public:
     GameFolders& operator=(const GameFolders&) = delete;
 
     std::string root;
-    std::string game;  // without "/"
-    std::string save;  // with "/"
+    std::string game; // without "/"
+    std::string save; // with "/"
 
-private:
+  private:
     std::filesystem::path oldCurrent_;
     std::unique_ptr<EnvironmentValue> xdg_;
 };

@@ -3,13 +3,15 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
-const bool kHeadlessDefaults = [] {
+const bool kHeadlessDefaults = []
+{
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     return true;
 }();
 
-}  // namespace
+} // namespace

@@ -21,19 +21,23 @@
 #include "world/RoomChange.h"
 #include "world/RoomList.h"
 
-namespace packedtest {
+namespace packedtest
+{
 
 // The code table the next game links against (a plain function serves as the
 // link's provider, so the table is kept here).
-struct CodeTable {
+struct CodeTable
+{
     CodeTableEntry* entries = nullptr;
     int count = 0;
 };
-inline CodeTable& CurrentCodeTable() {
+inline CodeTable& CurrentCodeTable()
+{
     static CodeTable table;
     return table;
 }
-inline void ProvideCodeTable(CompiledCodeLink* link) {
+inline void ProvideCodeTable(CompiledCodeLink* link)
+{
     static VariableNameRecord* noVariables[] = {nullptr};
     static FunctionNameRecord* noFunctions[] = {nullptr};
     link->codeCount = CurrentCodeTable().count;
@@ -42,15 +46,17 @@ inline void ProvideCodeTable(CompiledCodeLink* link) {
     link->functionNames = noFunctions;
 }
 
-class PackedGameTest : public ::testing::Test {
-protected:
-    template <size_t N>
-    void UseCodeTable(CodeTableEntry (&entries)[N]) {
+class PackedGameTest : public ::testing::Test
+{
+  protected:
+    template <size_t N> void UseCodeTable(CodeTableEntry (&entries)[N])
+    {
         CurrentCodeTable() = {entries, static_cast<int>(N)};
         CompiledCode_SetProvider(ProvideCodeTable);
     }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         codetest::ResetCodeState();
         Options_Reset();
         GameHeader_Reset();
@@ -60,7 +66,8 @@ protected:
                ("qb_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir_);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         EndGame();
         Room_Free();
         RunnerFreeGame();
@@ -71,7 +78,8 @@ protected:
     }
 
     // Writes the container as the game file the runner will load; answers its path.
-    std::string Write(const std::vector<uint8_t>& bytes) {
+    std::string Write(const std::vector<uint8_t>& bytes)
+    {
         std::string path = (dir_ / "game.win").string();
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -82,4 +90,4 @@ protected:
     std::filesystem::path dir_;
 };
 
-}  // namespace packedtest
+} // namespace packedtest

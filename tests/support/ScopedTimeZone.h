@@ -8,8 +8,9 @@
 
 #include "platform/EnvironmentValue.h"
 
-class ScopedTimeZone {
-public:
+class ScopedTimeZone
+{
+  public:
     explicit ScopedTimeZone(const char* tz)
     {
         tz_.emplace("TZ", tz);
@@ -23,6 +24,6 @@ public:
     ScopedTimeZone(const ScopedTimeZone&) = delete;
     ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
 
-private:
+  private:
     std::optional<EnvironmentValue> tz_;
 };

@@ -4,27 +4,34 @@
 #include "tests/world/WorldTestSupport.h"
 #include "world/InstanceLifecycle.h"
 
-namespace {
+namespace
+{
 
 using worldtest::WorldTest;
 
-class InstanceLifecycleTest : public WorldTest {
-protected:
-    std::vector<int> ActiveIds() {
+class InstanceLifecycleTest : public WorldTest
+{
+  protected:
+    std::vector<int> ActiveIds()
+    {
         std::vector<int> ids;
-        for (CInstance* it = room->active.head; it != nullptr; it = it->next) ids.push_back(it->id);
+        for (CInstance* it = room->active.head; it != nullptr; it = it->next)
+            ids.push_back(it->id);
         return ids;
     }
     static std::string ErrorText() { return Error_LastText(); }
 };
 
-TEST_F(InstanceLifecycleTest, CreateRunsTheCreateEventWithTheNewInstanceAsBoth) {
+TEST_F(InstanceLifecycleTest, CreateRunsTheCreateEventWithTheNewInstanceAsBoth)
+{
     CObjectQB* object = MakeObject(0);
     std::vector<std::pair<int, int>> seen;
-    AddEvent(object, EVENT_CREATE, 0, [&](CInstance* self, CInstance* other) {
-        seen.emplace_back(self->id, other->id);
-        EXPECT_FALSE(self->created);
-    });
+    AddEvent(object, EVENT_CREATE, 0,
+             [&](CInstance* self, CInstance* other)
+             {
+                 seen.emplace_back(self->id, other->id);
+                 EXPECT_FALSE(self->created);
+             });
     EXPECT_EQ(CallBuiltIn(F_InstanceCreate, {5, 6, 0}).real, 100001);
     CInstance* made = Instance_FindById(100001);
     ASSERT_NE(made, nullptr);
@@ -39,25 +46,29 @@ TEST_F(InstanceLifecycleTest, CreateRunsTheCreateEventWithTheNewInstanceAsBoth) 
     EXPECT_EQ(room->active.count, 2);
 }
 
-TEST_F(InstanceLifecycleTest, DestroyRunsTheDestroyEventOnceAndOnlyMarks) {
+TEST_F(InstanceLifecycleTest, DestroyRunsTheDestroyEventOnceAndOnlyMarks)
+{
     CObjectQB* object = MakeObject(0);
     int destroys = 0;
-    AddEvent(object, EVENT_DESTROY, 0, [&](CInstance* self, CInstance*) {
-        ++destroys;
-        Command_Destroy(self);  // destroying itself again does not recurse
-    });
+    AddEvent(object, EVENT_DESTROY, 0,
+             [&](CInstance* self, CInstance*)
+             {
+                 ++destroys;
+                 Command_Destroy(self); // destroying itself again does not recurse
+             });
     CInstance* instance = Create(0);
     CallBuiltIn(F_InstanceDestroy, {}, instance, instance);
     CallBuiltIn(F_InstanceDestroy, {}, instance, instance);
     EXPECT_EQ(destroys, 1);
     EXPECT_TRUE(instance->marked);
-    EXPECT_EQ(Instance_FindById(instance->id), instance);  // until the room removes it
+    EXPECT_EQ(Instance_FindById(instance->id), instance); // until the room removes it
     EXPECT_TRUE(object->instances.Contains(instance));
     room->RemoveMarked();
     EXPECT_EQ(room->active.count, 0);
 }
 
-TEST_F(InstanceLifecycleTest, ChangeToItsOwnObjectDoesNothing) {
+TEST_F(InstanceLifecycleTest, ChangeToItsOwnObjectDoesNothing)
+{
     CObjectQB* object = MakeObject(0);
     AddLogged(object, EVENT_CREATE, 0, "create");
     AddLogged(object, EVENT_DESTROY, 0, "destroy");
@@ -69,7 +80,8 @@ TEST_F(InstanceLifecycleTest, ChangeToItsOwnObjectDoesNothing) {
     EXPECT_EQ(g_ObjectChangeList.count, 0);
 }
 
-TEST_F(InstanceLifecycleTest, ChangesWithinAStageMoveTheListsWhenApplied) {
+TEST_F(InstanceLifecycleTest, ChangesWithinAStageMoveTheListsWhenApplied)
+{
     CObjectQB* a = MakeObject(0);
     CObjectQB* b = MakeObject(1);
     CObjectQB* c = MakeObject(2);
@@ -85,7 +97,7 @@ TEST_F(InstanceLifecycleTest, ChangesWithinAStageMoveTheListsWhenApplied) {
     EXPECT_EQ(log, (std::vector<std::string>{"a destroy", "b create", "b destroy", "c create"}));
     EXPECT_EQ(changing->object, c);
     EXPECT_EQ(changing->depth, -10);
-    EXPECT_TRUE(a->instances.Contains(changing));  // still there until the stage ends
+    EXPECT_TRUE(a->instances.Contains(changing)); // still there until the stage ends
     EXPECT_EQ(ActiveIds(), (std::vector<int>{first->id, changing->id}));
 
     ApplyPendingInstanceChanges();
@@ -93,11 +105,12 @@ TEST_F(InstanceLifecycleTest, ChangesWithinAStageMoveTheListsWhenApplied) {
     EXPECT_FALSE(b->instances.Contains(changing));
     EXPECT_TRUE(c->instances.Contains(changing));
     EXPECT_EQ(c->instances.count, 1);
-    EXPECT_EQ(ActiveIds(), (std::vector<int>{changing->id, first->id}));  // re-sorted by the new depth
+    EXPECT_EQ(ActiveIds(), (std::vector<int>{changing->id, first->id})); // re-sorted by the new depth
     EXPECT_EQ(g_ObjectChangeList.count + g_DepthChangeList.count, 0);
 }
 
-TEST_F(InstanceLifecycleTest, CopyKeepsItsOwnIdAndRunsCreateOnlyWhenAsked) {
+TEST_F(InstanceLifecycleTest, CopyKeepsItsOwnIdAndRunsCreateOnlyWhenAsked)
+{
     CObjectQB* object = MakeObject(0);
     AddLogged(object, EVENT_CREATE, 0, "create");
     CInstance* self = Create(0, 12, 34);
@@ -116,7 +129,8 @@ TEST_F(InstanceLifecycleTest, CopyKeepsItsOwnIdAndRunsCreateOnlyWhenAsked) {
     EXPECT_TRUE(Instance_FindById(static_cast<int>(second))->created);
 }
 
-TEST_F(InstanceLifecycleTest, PendingChangesKeepTheRoomListsWhole) {
+TEST_F(InstanceLifecycleTest, PendingChangesKeepTheRoomListsWhole)
+{
     MakeObject(0);
     CInstance* a = Create(0);
     CInstance* b = Create(0);
@@ -138,7 +152,8 @@ TEST_F(InstanceLifecycleTest, PendingChangesKeepTheRoomListsWhole) {
     EXPECT_EQ(Object_FindByIndex(0)->instances.count, 2);
 }
 
-TEST_F(InstanceLifecycleTest, SpriteOfAnInstanceMustExist) {
+TEST_F(InstanceLifecycleTest, SpriteOfAnInstanceMustExist)
+{
     MakeObject(0);
     CInstance* instance = Create(0);
     auto* sprite = new CSprite;
@@ -151,4 +166,4 @@ TEST_F(InstanceLifecycleTest, SpriteOfAnInstanceMustExist) {
     EXPECT_EQ(instance->sprite_index, index);
 }
 
-}  // namespace
+} // namespace

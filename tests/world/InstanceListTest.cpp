@@ -8,73 +8,130 @@
 
 #include "world/Object.h"
 
-namespace {
+namespace
+{
 
 // The list only keeps pointers; these stand for instances.
-CInstance* Fake(int n) {
+CInstance* Fake(int n)
+{
     static char places[64];
     return reinterpret_cast<CInstance*>(&places[n]);
 }
 
-std::vector<int> Numbers(const std::vector<CInstance*>& instances) {
+std::vector<int> Numbers(const std::vector<CInstance*>& instances)
+{
     std::vector<int> numbers;
     for (CInstance* instance : instances)
-        numbers.push_back(static_cast<int>(reinterpret_cast<char*>(instance) - reinterpret_cast<char*>(Fake(0))));
+        numbers.push_back(
+            static_cast<int>(reinterpret_cast<char*>(instance) - reinterpret_cast<char*>(Fake(0))));
     return numbers;
 }
 
 // Fills a list with 0..n-1, walks it calling act on each visited instance and
 // answers the visits in order.
-std::vector<int> Walk(CInstanceList& list, int n, const std::function<void(int)>& act) {
-    for (int i = 0; i < n; ++i) list.Append(Fake(i));
+std::vector<int> Walk(CInstanceList& list, int n, const std::function<void(int)>& act)
+{
+    for (int i = 0; i < n; ++i)
+        list.Append(Fake(i));
     std::vector<CInstance*> visited;
-    for (CInstance* instance : list) {
+    for (CInstance* instance : list)
+    {
         visited.push_back(instance);
         act(Numbers({instance})[0]);
     }
     return Numbers(visited);
 }
 
-TEST(InstanceListTest, WalksSeeChangesMadeDuringThemAsALinkedWalkWould) {
-    struct Case {
+TEST(InstanceListTest, WalksSeeChangesMadeDuringThemAsALinkedWalkWould)
+{
+    struct Case
+    {
         const char* name;
-        std::function<void(CInstanceList&, int)> act;  // on the visited instance
+        std::function<void(CInstanceList&, int)> act; // on the visited instance
         std::vector<int> visits;
-        std::vector<int> after;  // a fresh walk once the first has ended
+        std::vector<int> after; // a fresh walk once the first has ended
     };
     const std::vector<Case> cases = {
         {"nothing", [](CInstanceList&, int) {}, {0, 1, 2, 3}, {0, 1, 2, 3}},
         {"appended before the last is reached are visited",
-         [](CInstanceList& l, int n) { if (n == 1) l.Append(Fake(9)); }, {0, 1, 2, 3, 9}, {0, 1, 2, 3, 9}},
+         [](CInstanceList& l, int n)
+         {
+             if (n == 1) l.Append(Fake(9));
+         },
+         {0, 1, 2, 3, 9},
+         {0, 1, 2, 3, 9}},
         {"appended while the last is acted on are not",
-         [](CInstanceList& l, int n) { if (n == 3) l.Append(Fake(9)); }, {0, 1, 2, 3}, {0, 1, 2, 3, 9}},
-        {"the current one taken out", [](CInstanceList& l, int n) { if (n == 1) l.Remove(Fake(1)); },
-         {0, 1, 2, 3}, {0, 2, 3}},
+         [](CInstanceList& l, int n)
+         {
+             if (n == 3) l.Append(Fake(9));
+         },
+         {0, 1, 2, 3},
+         {0, 1, 2, 3, 9}},
+        {"the current one taken out",
+         [](CInstanceList& l, int n)
+         {
+             if (n == 1) l.Remove(Fake(1));
+         },
+         {0, 1, 2, 3},
+         {0, 2, 3}},
         {"the next one taken out is stepped over",
-         [](CInstanceList& l, int n) { if (n == 1) l.Remove(Fake(2)); }, {0, 1, 3}, {0, 1, 3}},
-        {"an earlier one taken out", [](CInstanceList& l, int n) { if (n == 2) l.Remove(Fake(0)); },
-         {0, 1, 2, 3}, {1, 2, 3}},
-        {"emptied during the walk", [](CInstanceList& l, int n) { if (n == 1) l.Clear(); }, {0, 1}, {}},
-        {"emptied and refilled", [](CInstanceList& l, int n) { if (n == 0) { l.Clear(); l.Append(Fake(7)); } },
-         {0, 7}, {7}},
+         [](CInstanceList& l, int n)
+         {
+             if (n == 1) l.Remove(Fake(2));
+         },
+         {0, 1, 3},
+         {0, 1, 3}},
+        {"an earlier one taken out",
+         [](CInstanceList& l, int n)
+         {
+             if (n == 2) l.Remove(Fake(0));
+         },
+         {0, 1, 2, 3},
+         {1, 2, 3}},
+        {"emptied during the walk",
+         [](CInstanceList& l, int n)
+         {
+             if (n == 1) l.Clear();
+         },
+         {0, 1},
+         {}},
+        {"emptied and refilled",
+         [](CInstanceList& l, int n)
+         {
+             if (n == 0)
+             {
+                 l.Clear();
+                 l.Append(Fake(7));
+             }
+         },
+         {0, 7},
+         {7}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CInstanceList list;
         EXPECT_EQ(Walk(list, 4, [&](int n) { c.act(list, n); }), c.visits) << c.name;
         EXPECT_EQ(Walk(list, 0, [](int) {}), c.after) << c.name;
         EXPECT_EQ(list.count, static_cast<int>(c.after.size())) << c.name;
-        for (int n : c.after) EXPECT_TRUE(list.Contains(Fake(n))) << c.name;
+        for (int n : c.after)
+            EXPECT_TRUE(list.Contains(Fake(n))) << c.name;
     }
 }
 
-TEST(InstanceListTest, RemovalsInAnyOrderKeepTheRestInOrder) {
+TEST(InstanceListTest, RemovalsInAnyOrderKeepTheRestInOrder)
+{
     CInstanceList list;
-    for (int i = 0; i < 40; ++i) list.Append(Fake(i));
+    for (int i = 0; i < 40; ++i)
+        list.Append(Fake(i));
     std::vector<int> expected;
-    for (int i = 0; i < 40; ++i) {
-        if (i % 3 == 0 || i > 30) {
+    for (int i = 0; i < 40; ++i)
+    {
+        if (i % 3 == 0 || i > 30)
+        {
             EXPECT_TRUE(list.Remove(Fake(i)));
-        } else {
+        }
+        else
+        {
             expected.push_back(i);
         }
     }
@@ -82,9 +139,10 @@ TEST(InstanceListTest, RemovalsInAnyOrderKeepTheRestInOrder) {
     EXPECT_FALSE(list.Contains(Fake(3)));
     EXPECT_EQ(list.count, static_cast<int>(expected.size()));
     EXPECT_EQ(Walk(list, 0, [](int) {}), expected);
-    for (int i : expected) list.Remove(Fake(i));
+    for (int i : expected)
+        list.Remove(Fake(i));
     EXPECT_EQ(list.count, 0);
     EXPECT_EQ(Walk(list, 2, [](int) {}), (std::vector<int>{0, 1}));
 }
 
-}  // namespace
+} // namespace

@@ -4,11 +4,13 @@
 
 #include "tests/world/WorldTestSupport.h"
 
-namespace {
+namespace
+{
 
 using InstanceTest = worldtest::WorldTest;
 
-TEST_F(InstanceTest, TakesTheObjectsDefaultsAndJoinsItsLists) {
+TEST_F(InstanceTest, TakesTheObjectsDefaultsAndJoinsItsLists)
+{
     CObjectQB* parent = MakeObject(0);
     CObjectQB* object = MakeObject(1, 0);
     object->sprite = AddSprite(8, 8);
@@ -36,29 +38,33 @@ TEST_F(InstanceTest, TakesTheObjectsDefaultsAndJoinsItsLists) {
     g_EventStamp = 0;
 }
 
-TEST_F(InstanceTest, AnUnknownObjectLeavesNoRecord) {
+TEST_F(InstanceTest, AnUnknownObjectLeavesNoRecord)
+{
     CInstance minusOne(0, 0, 100001, -1, true);
     EXPECT_EQ(minusOne.object_index, 0);
     EXPECT_EQ(minusOne.object, nullptr);
     EXPECT_EQ(minusOne.GetImageNumber(), 0);
 }
 
-TEST_F(InstanceTest, BoundingBoxFollowsSpriteScaleAndAngle) {
-    MakeObject(0);  // no sprite, no mask
+TEST_F(InstanceTest, BoundingBoxFollowsSpriteScaleAndAngle)
+{
+    MakeObject(0); // no sprite, no mask
     const int wide = AddSprite(16, 16);
     const int box = AddSprite(32, 16, 16, 8);
-    struct Case {
+    struct Case
+    {
         int sprite;
         float x, y, xscale, angle;
         int left, top, right, bottom;
     } cases[] = {
-        {-1, 10.7f, 3.2f, 1, 0, 10, 3, 10, 3},  // no sprite: the position, truncated
+        {-1, 10.7f, 3.2f, 1, 0, 10, 3, 10, 3}, // no sprite: the position, truncated
         {wide, 10, 0, 1, 0, 10, 0, 25, 15},
         {wide, 10, 0, -1, 0, -6, 0, 9, 15},
         {box, 100, 100, 1, 0, 84, 92, 115, 107},
-        {box, 100, 100, 1, 90, 92, 84, 107, 115},  // a quarter turn swaps the sides
+        {box, 100, 100, 1, 90, 92, 84, 107, 115}, // a quarter turn swaps the sides
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CInstance instance(c.x, c.y, 100001, 0, false);
         instance.SetSpriteIndex(c.sprite);
         ASSERT_EQ(instance.mask_index, -1);
@@ -73,7 +79,8 @@ TEST_F(InstanceTest, BoundingBoxFollowsSpriteScaleAndAngle) {
     }
 }
 
-TEST_F(InstanceTest, SettersMarkTheBoxOnlyOnChange) {
+TEST_F(InstanceTest, SettersMarkTheBoxOnlyOnChange)
+{
     CInstance instance(1, 2, 100001, 0, false);
     instance.Compute_BoundingBox();
     instance.SetImageXScale(1);
@@ -83,16 +90,18 @@ TEST_F(InstanceTest, SettersMarkTheBoxOnlyOnChange) {
     instance.SetImageAngle(NAN);
     EXPECT_TRUE(instance.bboxDirty);
     instance.Compute_BoundingBox();
-    instance.SetImageAngle(NAN);  // NaN never equals the stored NaN
+    instance.SetImageAngle(NAN); // NaN never equals the stored NaN
     EXPECT_TRUE(instance.bboxDirty);
     instance.Compute_BoundingBox();
     instance.SetPosition(1, 3);
     EXPECT_TRUE(instance.bboxDirty);
 }
 
-TEST_F(InstanceTest, SpriteChangeResetsAFrameBeyondTheCount) {
+TEST_F(InstanceTest, SpriteChangeResetsAFrameBeyondTheCount)
+{
     const int four = AddSprite(4, 4, 0, 0, 4);
-    for (auto [before, after] : {std::pair{5.5f, 0.0f}, {3.9f, 3.9f}, {4.0f, 0.0f}}) {
+    for (auto [before, after] : {std::pair{5.5f, 0.0f}, {3.9f, 3.9f}, {4.0f, 0.0f}})
+    {
         CInstance instance(0, 0, 100001, 0, false);
         instance.image_index = before;
         instance.SetSpriteIndex(four);
@@ -100,7 +109,8 @@ TEST_F(InstanceTest, SpriteChangeResetsAFrameBeyondTheCount) {
     }
 }
 
-TEST_F(InstanceTest, AlarmsAndPathPositionsStayInRange) {
+TEST_F(InstanceTest, AlarmsAndPathPositionsStayInRange)
+{
     CInstance instance(0, 0, 100001, 0, false);
     instance.SetAlarm(-1, 5);
     instance.SetAlarm(12, 5);
@@ -114,14 +124,15 @@ TEST_F(InstanceTest, AlarmsAndPathPositionsStayInRange) {
     EXPECT_EQ(instance.path_positionprevious, 0);
 }
 
-TEST_F(InstanceTest, HashFindsByIdAndForgetsDeletedInstances) {
+TEST_F(InstanceTest, HashFindsByIdAndForgetsDeletedInstances)
+{
     MakeObject(0);
     CInstance* a = Create(0);
     EXPECT_EQ(Instance_FindById(a->id), a);
     EXPECT_EQ(Instance_FindById(-3), nullptr);
     EXPECT_EQ(Instance_FindById(a->id + 50), nullptr);
     a->marked = true;
-    EXPECT_EQ(Instance_FindById(a->id), a);  // flags are the caller's business
+    EXPECT_EQ(Instance_FindById(a->id), a); // flags are the caller's business
     const int id = a->id;
     g_DepthChangeList.AddUnique(a);
     g_ObjectChangeList.AddUnique(a);
@@ -132,7 +143,8 @@ TEST_F(InstanceTest, HashFindsByIdAndForgetsDeletedInstances) {
     EXPECT_EQ(Object_FindByIndex(0)->instances.count, 0);
 }
 
-TEST_F(InstanceTest, AssignCopiesStateAndVariablesButNotLifecycle) {
+TEST_F(InstanceTest, AssignCopiesStateAndVariablesButNotLifecycle)
+{
     MakeObject(0);
     MakeObject(1);
     CInstance* from = Create(0, 30, 40);
@@ -156,4 +168,4 @@ TEST_F(InstanceTest, AssignCopiesStateAndVariablesButNotLifecycle) {
     EXPECT_FALSE(Object_FindByIndex(1)->instances.Contains(to));
 }
 
-}  // namespace
+} // namespace

@@ -2,20 +2,24 @@
 #include "core/BuiltInVariableTestSupport.h"
 #include "world/PendingInstances.h"
 
-namespace {
+namespace
+{
 
 using vartest::BuiltInVariableTest;
 
-class InstanceVariablesTest : public BuiltInVariableTest {
-protected:
-    void SetUp() override {
+class InstanceVariablesTest : public BuiltInVariableTest
+{
+  protected:
+    void SetUp() override
+    {
         BuiltInVariableTest::SetUp();
-        g_RunRoom = &world.room;  // the base set-up clears the run room
+        g_RunRoom = &world.room; // the base set-up clears the run room
         Sprite_Init();
         g_DepthChangeList.count = 0;
         self = world.Spawn(100001, 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         g_DepthChangeList.count = 0;
         Sprite_Init();
         BuiltInVariableTest::TearDown();
@@ -24,41 +28,46 @@ protected:
     CInstance* self = nullptr;
 };
 
-TEST_F(InstanceVariablesTest, RowsStartWithThePositionAndEndWithTheProcessWideOnes) {
+TEST_F(InstanceVariablesTest, RowsStartWithThePositionAndEndWithTheProcessWideOnes)
+{
     EXPECT_EQ(Variable_BuiltIn_Find("x"), 0);
     EXPECT_EQ(Variable_BuiltIn_Find("y"), 1);
     EXPECT_EQ(Variable_BuiltIn_Find("alarm"), 15);
     EXPECT_EQ(Variable_BuiltIn_Find("webgl_enabled"), Variable_BuiltIn_Find("argument_relative") - 1);
 }
 
-TEST_F(InstanceVariablesTest, AlarmIndexOutsideTheTwelveAddressesAlarmZero) {
+TEST_F(InstanceVariablesTest, AlarmIndexOutsideTheTwelveAddressesAlarmZero)
+{
     EXPECT_TRUE(WriteReal("alarm", 5, self, 12));
     EXPECT_EQ(self->alarm[0], 5);
     EXPECT_DOUBLE_EQ(ReadReal("alarm", self, -1), 5);
     EXPECT_DOUBLE_EQ(ReadReal("alarm", self), 5);
-    EXPECT_TRUE(WriteReal("alarm", 7.5, self, 11));  // float-rounded, ties to even
+    EXPECT_TRUE(WriteReal("alarm", 7.5, self, 11)); // float-rounded, ties to even
     EXPECT_EQ(self->alarm[11], 8);
     EXPECT_TRUE(WriteReal("alarm", 2.5, self, 3));
     EXPECT_EQ(self->alarm[3], 2);
 }
 
-TEST_F(InstanceVariablesTest, FlagRowsFollowTheirRoundingRule) {
-    struct Case {
+TEST_F(InstanceVariablesTest, FlagRowsFollowTheirRoundingRule)
+{
+    struct Case
+    {
         const char* name;
         double value;
         bool expected;
         bool CInstance::*field;
     };
     const Case cases[] = {
-        {"solid", -1, true, &CInstance::solid},  // any value that does not round to 0
+        {"solid", -1, true, &CInstance::solid}, // any value that does not round to 0
         {"solid", 0.4, false, &CInstance::solid},
         {"visible", 0.6, true, &CInstance::visible},
         {"persistent", 0, false, &CInstance::persistent},
-        {"timeline_running", 0.5, false, &CInstance::timeline_running},  // must round to 1 or more
+        {"timeline_running", 0.5, false, &CInstance::timeline_running}, // must round to 1 or more
         {"timeline_running", 1.5, true, &CInstance::timeline_running},
         {"timeline_loop", -1, false, &CInstance::timeline_loop},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         self->*c.field = !c.expected;
         EXPECT_TRUE(WriteReal(c.name, c.value, self));
         EXPECT_EQ(self->*c.field, c.expected) << c.name << " = " << c.value;
@@ -66,7 +75,8 @@ TEST_F(InstanceVariablesTest, FlagRowsFollowTheirRoundingRule) {
     }
 }
 
-TEST_F(InstanceVariablesTest, ImageSingleStopsOrRestartsTheAnimation) {
+TEST_F(InstanceVariablesTest, ImageSingleStopsOrRestartsTheAnimation)
+{
     self->image_index = 3;
     self->image_speed = 0.5f;
     EXPECT_DOUBLE_EQ(ReadReal("image_single", self), -1);
@@ -79,10 +89,12 @@ TEST_F(InstanceVariablesTest, ImageSingleStopsOrRestartsTheAnimation) {
     EXPECT_FLOAT_EQ(self->image_index, 2);
 }
 
-TEST_F(InstanceVariablesTest, ReadOnlyRowsRefuseWrites) {
-    const char* readOnly[] = {"id", "object_index", "bbox_left", "bbox_bottom", "image_number",
-                              "path_index", "sprite_width", "async_load", "phy_mass", "delta_time"};
-    for (const char* name : readOnly) {
+TEST_F(InstanceVariablesTest, ReadOnlyRowsRefuseWrites)
+{
+    const char* readOnly[] = {"id",         "object_index", "bbox_left",  "bbox_bottom", "image_number",
+                              "path_index", "sprite_width", "async_load", "phy_mass",    "delta_time"};
+    for (const char* name : readOnly)
+    {
         EXPECT_FALSE(WriteReal(name, 7, self)) << name;
     }
     EXPECT_EQ(self->id, 100001);
@@ -90,7 +102,8 @@ TEST_F(InstanceVariablesTest, ReadOnlyRowsRefuseWrites) {
     EXPECT_EQ(self->path_index, -1);
 }
 
-TEST_F(InstanceVariablesTest, PositionMarksTheBoxOnlyWhenItMoves) {
+TEST_F(InstanceVariablesTest, PositionMarksTheBoxOnlyWhenItMoves)
+{
     self->SetPosition(10, 20);
     self->Compute_BoundingBox();
     ASSERT_FALSE(self->bboxDirty);
@@ -103,14 +116,16 @@ TEST_F(InstanceVariablesTest, PositionMarksTheBoxOnlyWhenItMoves) {
     EXPECT_FALSE(self->bboxDirty);
 }
 
-TEST_F(InstanceVariablesTest, MotionRowsKeepSpeedAndDirectionInStep) {
+TEST_F(InstanceVariablesTest, MotionRowsKeepSpeedAndDirectionInStep)
+{
     EXPECT_TRUE(WriteReal("direction", 90, self));
     EXPECT_TRUE(WriteReal("speed", 3, self));
     EXPECT_NEAR(ReadReal("hspeed", self), 0, 1e-6);
     EXPECT_DOUBLE_EQ(ReadReal("vspeed", self), -3);
 }
 
-TEST_F(InstanceVariablesTest, DepthQueuesTheInstanceOnceAndOnlyOnChange) {
+TEST_F(InstanceVariablesTest, DepthQueuesTheInstanceOnceAndOnlyOnChange)
+{
     self->depth = 5;
     EXPECT_TRUE(WriteReal("depth", 5, self));
     EXPECT_EQ(g_DepthChangeList.count, 0);
@@ -120,7 +135,8 @@ TEST_F(InstanceVariablesTest, DepthQueuesTheInstanceOnceAndOnlyOnChange) {
     EXPECT_FLOAT_EQ(self->depth, -20);
 }
 
-TEST_F(InstanceVariablesTest, SpriteMeasuresAreScaledAndZeroWithoutSprite) {
+TEST_F(InstanceVariablesTest, SpriteMeasuresAreScaledAndZeroWithoutSprite)
+{
     self->sprite_index = -1;
     EXPECT_DOUBLE_EQ(ReadReal("sprite_width", self), 0);
     auto* sprite = new CSprite;
@@ -135,7 +151,8 @@ TEST_F(InstanceVariablesTest, SpriteMeasuresAreScaledAndZeroWithoutSprite) {
     EXPECT_DOUBLE_EQ(ReadReal("sprite_xoffset", self), -8);
 }
 
-TEST_F(InstanceVariablesTest, ImageBlendReadsUnsigned) {
+TEST_F(InstanceVariablesTest, ImageBlendReadsUnsigned)
+{
     EXPECT_DOUBLE_EQ(ReadReal("image_blend", self), 16777215);
     self->image_blend = -1;
     EXPECT_DOUBLE_EQ(ReadReal("image_blend", self), 4294967295.0);
@@ -143,8 +160,10 @@ TEST_F(InstanceVariablesTest, ImageBlendReadsUnsigned) {
     EXPECT_EQ(self->image_blend, 256);
 }
 
-TEST_F(InstanceVariablesTest, PhysicsRowsWithoutBodyAnswerFalseAndLeaveTheOutput) {
-    for (const char* name : {"phy_rotation", "phy_speed_x", "phy_mass", "phy_collision_points"}) {
+TEST_F(InstanceVariablesTest, PhysicsRowsWithoutBodyAnswerFalseAndLeaveTheOutput)
+{
+    for (const char* name : {"phy_rotation", "phy_speed_x", "phy_mass", "phy_collision_points"})
+    {
         ScriptValue out = ScriptValue::Real(42);
         EXPECT_FALSE(Variable_GetValue(self, Id(name), ARRAY_INDEX_NONE, &out)) << name;
         EXPECT_DOUBLE_EQ(out.real, 42) << name;
@@ -152,4 +171,4 @@ TEST_F(InstanceVariablesTest, PhysicsRowsWithoutBodyAnswerFalseAndLeaveTheOutput
     EXPECT_FALSE(WriteReal("phy_rotation", 10, self));
 }
 
-}  // namespace
+} // namespace

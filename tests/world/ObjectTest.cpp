@@ -8,18 +8,22 @@
 #include "world/ObjectFunctions.h"
 #include "world/RoomChange.h"
 
-namespace {
+namespace
+{
 
 using worldtest::WorldTest;
 
-class ObjectTest : public WorldTest {
-protected:
-    void TearDown() override {
+class ObjectTest : public WorldTest
+{
+  protected:
+    void TearDown() override
+    {
         g_GameHeader.formatVersion = 0;
         WorldTest::TearDown();
     }
     // Packs the objects at a format version and reads their OBJT chunk.
-    bool Load(const std::vector<std::optional<pack::Object>>& objects, int version = 15) {
+    bool Load(const std::vector<std::optional<pack::Object>>& objects, int version = 15)
+    {
         pack::Game game;
         game.header.formatVersion = static_cast<uint8_t>(version);
         game.objects = objects;
@@ -27,12 +31,14 @@ protected:
         g_GameHeader.formatVersion = version;
         return LoadBytes();
     }
-    bool LoadBytes() {
+    bool LoadBytes()
+    {
         std::optional<pack::ChunkSpan> span = pack::FindChunk(bytes, "OBJT");
         std::optional<ChunkData> data = ChunkData_Make(bytes.data(), bytes.size(), span->offset, span->size);
         return Object_Load(*data);
     }
-    static pack::Object Named(const char* name, int parent = -100) {
+    static pack::Object Named(const char* name, int parent = -100)
+    {
         pack::Object object;
         object.name = name;
         object.parent = parent;
@@ -41,9 +47,10 @@ protected:
     std::vector<uint8_t> bytes;
 };
 
-TEST_F(ObjectTest, ReadsRecordsWithPhysicsPointsAndEvents) {
+TEST_F(ObjectTest, ReadsRecordsWithPhysicsPointsAndEvents)
+{
     pack::Object lander = Named("oLander", 2);
-    lander.sprite = static_cast<int32_t>(0x80000005u);  // bit 31 alone is dropped
+    lander.sprite = static_cast<int32_t>(0x80000005u); // bit 31 alone is dropped
     lander.solid = true;
     lander.visible = false;
     lander.persistent = true;
@@ -83,14 +90,15 @@ TEST_F(ObjectTest, ReadsRecordsWithPhysicsPointsAndEvents) {
     EXPECT_EQ(o->GetEvent(EVENT_STEP, 1), nullptr);
     EXPECT_EQ(o->GetEvent(EVENT_COLLISION, 2)->code->index, 13);
     EXPECT_EQ(Object_FindByIndex(2)->sprite, -1);
-    EXPECT_EQ(Object_FindByIndex(2)->flags, OBJECT_FLAG_VISIBLE);  // visible word first, then solid
+    EXPECT_EQ(Object_FindByIndex(2)->flags, OBJECT_FLAG_VISIBLE); // visible word first, then solid
     EXPECT_EQ(Object_FindByIndex(2)->parent, -100);
     EXPECT_EQ(Object_Find("oBase"), 2);
     EXPECT_EQ(Object_Find("oBas"), -1);
     EXPECT_STREQ(Object_Name(1), "<undefined>");
 }
 
-TEST_F(ObjectTest, OlderFormatsLeavePhysicsOffAndDefaultFriction) {
+TEST_F(ObjectTest, OlderFormatsLeavePhysicsOffAndDefaultFriction)
+{
     pack::Object old = Named("oOld");
     old.physicsOn = true;
     old.points = {{1, 1}};
@@ -105,7 +113,8 @@ TEST_F(ObjectTest, OlderFormatsLeavePhysicsOffAndDefaultFriction) {
     EXPECT_TRUE(Object_FindByIndex(0)->awake);
 }
 
-TEST_F(ObjectTest, EveryTruncationOfTheContainerIsRefused) {
+TEST_F(ObjectTest, EveryTruncationOfTheContainerIsRefused)
+{
     pack::Object object = Named("oThing", 1);
     object.points = {{1, 2}};
     object.events[EVENT_ALARM] = {{3, 4}};
@@ -115,42 +124,47 @@ TEST_F(ObjectTest, EveryTruncationOfTheContainerIsRefused) {
     const size_t chunkStart = pack::FindChunk(whole, "OBJT")->offset;
     // The records and texts lie after the chunk's offset table; cutting the
     // container anywhere before its end must answer false, never read past it.
-    for (size_t cut = chunkStart + 4; cut < whole.size(); cut += 3) {
+    for (size_t cut = chunkStart + 4; cut < whole.size(); cut += 3)
+    {
         Object_Free();
         bytes.assign(whole.begin(), whole.begin() + static_cast<long>(cut));
-        std::optional<ChunkData> data = ChunkData_Make(bytes.data(), bytes.size(), chunkStart,
-                                                       std::min(cut, chunkEnd) - chunkStart);
+        std::optional<ChunkData> data =
+            ChunkData_Make(bytes.data(), bytes.size(), chunkStart, std::min(cut, chunkEnd) - chunkStart);
         ASSERT_TRUE(data.has_value());
         const bool loaded = Object_Load(*data);
-        if (cut < chunkEnd) {
+        if (cut < chunkEnd)
+        {
             EXPECT_FALSE(loaded) << cut;
         }
     }
 }
 
-TEST_F(ObjectTest, CorruptCountsAndNumbersAreRefused) {
+TEST_F(ObjectTest, CorruptCountsAndNumbersAreRefused)
+{
     pack::Object object = Named("oThing");
     object.events[EVENT_STEP] = {{0, 1}};
     ASSERT_TRUE(Load({object}));
     const size_t chunk = pack::FindChunk(bytes, "OBJT")->offset;
     const std::vector<uint8_t> whole = bytes;
-    pack::PutU32At(bytes, chunk, 0x40000000u);  // object count far beyond the chunk
+    pack::PutU32At(bytes, chunk, 0x40000000u); // object count far beyond the chunk
     Object_Free();
     EXPECT_FALSE(LoadBytes());
     bytes = whole;
     const uint32_t record = pack::GetU32At(bytes, chunk + 4);
-    pack::PutU32At(bytes, record + 16 * 4, 0xFFFFFFF0u);  // negative point count
+    pack::PutU32At(bytes, record + 16 * 4, 0xFFFFFFF0u); // negative point count
     Object_Free();
     EXPECT_FALSE(LoadBytes());
 }
 
-TEST_F(ObjectTest, ParentCyclesFromTheContainerAreCutAndWalksEnd) {
+TEST_F(ObjectTest, ParentCyclesFromTheContainerAreCutAndWalksEnd)
+{
     ASSERT_TRUE(Load({Named("a", 1), Named("b", 2), Named("c", 0), Named("d", 150000)}));
     int linked = 0;
-    for (int i = 0; i < 3; ++i) linked += Object_FindByIndex(i)->parentRecord != nullptr ? 1 : 0;
-    EXPECT_EQ(linked, 2);  // one link of the loop is cut
+    for (int i = 0; i < 3; ++i)
+        linked += Object_FindByIndex(i)->parentRecord != nullptr ? 1 : 0;
+    EXPECT_EQ(linked, 2); // one link of the loop is cut
     EXPECT_EQ(Object_FindByIndex(0)->parent, -1);
-    EXPECT_EQ(Object_FindByIndex(3)->parentRecord, nullptr);  // outside the index range
+    EXPECT_EQ(Object_FindByIndex(3)->parentRecord, nullptr); // outside the index range
     EXPECT_FALSE(Object_FindByIndex(0)->IsDescendantOf(0));
     EXPECT_EQ(FindEventRecursive(0, EVENT_STEP, 0, nullptr), nullptr);
     // A loop made behind the checks still ends every walk.
@@ -159,7 +173,8 @@ TEST_F(ObjectTest, ParentCyclesFromTheContainerAreCutAndWalksEnd) {
     EXPECT_EQ(FindEventRecursive(2, EVENT_COLLISION, 1, nullptr), nullptr);
 }
 
-TEST_F(ObjectTest, AddAndDeleteKeepIndicesAndForgetTheRecord) {
+TEST_F(ObjectTest, AddAndDeleteKeepIndicesAndForgetTheRecord)
+{
     ASSERT_TRUE(Load({Named("a"), Named("b", 0)}));
     EXPECT_EQ(Object_Add(), 2);
     EXPECT_STREQ(Object_Name(2), "__newobject2");
@@ -173,18 +188,20 @@ TEST_F(ObjectTest, AddAndDeleteKeepIndicesAndForgetTheRecord) {
     EXPECT_EQ(Object_Add(), 4);
     EXPECT_EQ(CallBuiltIn(F_ObjectDelete, {0}).real, 0);
     EXPECT_NE(std::string(Error_LastText()).find("Trying to delete non-existing object."), std::string::npos);
-    room->DeleteInstance(ofParent);  // the instances still leave their lists safely
+    room->DeleteInstance(ofParent); // the instances still leave their lists safely
     room->DeleteInstance(ofChild);
     EXPECT_EQ(Object_FindByIndex(1)->instances.count, 0);
 }
 
-TEST_F(ObjectTest, RecordsThatGoAreForgottenByEveryInstanceThatHoldsThem) {
+TEST_F(ObjectTest, RecordsThatGoAreForgottenByEveryInstanceThatHoldsThem)
+{
     MakeObject(0);
     MakeObject(1);
     // Instances of both objects held outside the objects' own lists.
     auto loose = [](int id, int object) { return new CInstance(0, 0, id, object, false); };
     std::vector<CInstance*> held[2];
-    for (int object : {0, 1}) {
+    for (int object : {0, 1})
+    {
         CInstance* activating = loose(100100 + object, object);
         g_ActivationList.AddUnique(activating);
         CInstance* changing = loose(100110 + object, object);
@@ -192,18 +209,20 @@ TEST_F(ObjectTest, RecordsThatGoAreForgottenByEveryInstanceThatHoldsThem) {
         g_ObjectChangeList.AddUnique(changing);
         CInstance* carried = loose(100120 + object, object);
         g_PersistentCarry.push_back(carried);
-        CInstance* hashed = loose(100130 + object, object);  // known by its id only
+        CInstance* hashed = loose(100130 + object, object); // known by its id only
         InstanceHash_Insert(hashed->id, hashed);
         held[object] = {activating, changing, carried, hashed};
     }
-    auto* kept = new CRoom;  // a persistent room set aside for the next visit
+    auto* kept = new CRoom; // a persistent room set aside for the next visit
     g_RunRooms = {nullptr, kept};
-    for (int object : {0, 1}) {
+    for (int object : {0, 1})
+    {
         CInstance* asleep = loose(100140 + object, object);
         InstanceList_Append(kept->deactivated, asleep);
         held[object].push_back(asleep);
     }
-    auto forgotten = [](const std::vector<CInstance*>& instances) {
+    auto forgotten = [](const std::vector<CInstance*>& instances)
+    {
         for (const CInstance* instance : instances)
             if (instance->object != nullptr || instance->previousObject != nullptr) return false;
         return true;
@@ -220,10 +239,12 @@ TEST_F(ObjectTest, RecordsThatGoAreForgottenByEveryInstanceThatHoldsThem) {
     delete kept;
     PersistentCarry_Clear();
     for (int object : {0, 1})
-        for (size_t i : {0, 1, 3}) delete held[object][i];
+        for (size_t i : {0, 1, 3})
+            delete held[object][i];
 }
 
-TEST_F(ObjectTest, SetParentRefusesCyclesAndMissingParents) {
+TEST_F(ObjectTest, SetParentRefusesCyclesAndMissingParents)
+{
     MakeObject(0);
     MakeObject(1, 0);
     MakeObject(2);
@@ -232,7 +253,8 @@ TEST_F(ObjectTest, SetParentRefusesCyclesAndMissingParents) {
         return CallBuiltIn(F_ObjectIsAncestor, {object, parent}).real;
     };
     setParent(0, 1);
-    EXPECT_NE(std::string(Error_LastText()).find("Creating a cycle in the parent relation."), std::string::npos);
+    EXPECT_NE(std::string(Error_LastText()).find("Creating a cycle in the parent relation."),
+              std::string::npos);
     EXPECT_EQ(Object_FindByIndex(0)->parent, -1);
     setParent(2, 9);
     EXPECT_NE(std::string(Error_LastText()).find("Setting a non-existing parent."), std::string::npos);
@@ -245,9 +267,11 @@ TEST_F(ObjectTest, SetParentRefusesCyclesAndMissingParents) {
     EXPECT_EQ(isAncestor(1, 2), 0);
 }
 
-TEST_F(ObjectTest, GettersAndSettersOnRecordsAndMissingOnes) {
+TEST_F(ObjectTest, GettersAndSettersOnRecordsAndMissingOnes)
+{
     ASSERT_TRUE(Load({Named("a")}));
-    struct Case {
+    struct Case
+    {
         BuiltInRoutine get;
         BuiltInRoutine set;
         double value, expected, missing;
@@ -259,7 +283,8 @@ TEST_F(ObjectTest, GettersAndSettersOnRecordsAndMissingOnes) {
         {F_ObjectGetPersistent, F_ObjectSetPersistent, 1, 1, 0},
         {F_ObjectGetMask, F_ObjectSetMask, 3, 3, -1},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CallBuiltIn(c.set, {0, c.value});
         EXPECT_EQ(CallBuiltIn(c.get, {0}).real, c.expected);
         CallBuiltIn(c.set, {5, c.value});
@@ -269,4 +294,4 @@ TEST_F(ObjectTest, GettersAndSettersOnRecordsAndMissingOnes) {
     EXPECT_STREQ(CallBuiltIn(F_ObjectName, {0}).GetText(), "a");
 }
 
-}  // namespace
+} // namespace

@@ -29,38 +29,56 @@
 #include "world/RoomRequest.h"
 #include "world/RunState.h"
 
-namespace {
+namespace
+{
 
 // Code indices of the game's units; each logs "<tag>:<self id>".
-enum Unit : int {
-    A_CREATE, A_GAME_START, A_ROOM_START, A_ROOM_END, A_GAME_END, PLACED_CODE, ROOM0_CODE, ROOM1_CODE,
-    P_CREATE, P_ROOM_START, B_CREATE, UNIT_COUNT
+enum Unit : int
+{
+    A_CREATE,
+    A_GAME_START,
+    A_ROOM_START,
+    A_ROOM_END,
+    A_GAME_END,
+    PLACED_CODE,
+    ROOM0_CODE,
+    ROOM1_CODE,
+    P_CREATE,
+    P_ROOM_START,
+    B_CREATE,
+    UNIT_COUNT
 };
-const char* const kTags[UNIT_COUNT] = {"create", "gamestart", "roomstart", "roomend", "gameend",
-                                       "placed",  "room0",     "room1",     "pcreate", "pstart", "bcreate"};
+const char* const kTags[UNIT_COUNT] = {"create", "gamestart", "roomstart", "roomend", "gameend", "placed",
+                                       "room0",  "room1",     "pcreate",   "pstart",  "bcreate"};
 
-std::vector<std::string>& Log() {
+std::vector<std::string>& Log()
+{
     static std::vector<std::string> log;
     return log;
 }
-std::function<void(CInstance*)>& Action(int unit) {
+std::function<void(CInstance*)>& Action(int unit)
+{
     static std::function<void(CInstance*)> actions[UNIT_COUNT];
     return actions[unit];
 }
 
-template <int N> void Run(CInstance* self, CInstance*) {
+template <int N> void Run(CInstance* self, CInstance*)
+{
     Log().push_back(std::string(kTags[N]) + ":" + std::to_string(self->id));
     if (Action(N)) Action(N)(self);
 }
 
-template <int... N> std::vector<CodeTableEntry> MakeTable(std::integer_sequence<int, N...>) {
+template <int... N> std::vector<CodeTableEntry> MakeTable(std::integer_sequence<int, N...>)
+{
     return {CodeTableEntry{kTags[N], &Run<N>, nullptr}...};
 }
-std::vector<CodeTableEntry>& Table() {
+std::vector<CodeTableEntry>& Table()
+{
     static std::vector<CodeTableEntry> table = MakeTable(std::make_integer_sequence<int, UNIT_COUNT>{});
     return table;
 }
-void Provide(CompiledCodeLink* link) {
+void Provide(CompiledCodeLink* link)
+{
     link->codeCount = static_cast<int32_t>(Table().size());
     link->codeTable = Table().data();
 }
@@ -69,14 +87,17 @@ void Provide(CompiledCodeLink* link) {
 // object 2 "oB" lies deeper than the others. Room 0 "Init" places A (with a
 // creation code), an entry without object, P and another A; room 1 "Next" is
 // persistent and places a B, an A and P again under the same id.
-pack::Game FixtureGame() {
+pack::Game FixtureGame()
+{
     pack::Game game;
     game.header.lastInstanceId = 100100;
     pack::Object a;
     a.name = "oA";
     a.events[EVENT_CREATE] = {{0, A_CREATE}};
-    a.events[EVENT_OTHER] = {{OTHER_GAME_START, A_GAME_START}, {OTHER_ROOM_START, A_ROOM_START},
-                             {OTHER_ROOM_END, A_ROOM_END}, {OTHER_GAME_END, A_GAME_END}};
+    a.events[EVENT_OTHER] = {{OTHER_GAME_START, A_GAME_START},
+                             {OTHER_ROOM_START, A_ROOM_START},
+                             {OTHER_ROOM_END, A_ROOM_END},
+                             {OTHER_GAME_END, A_GAME_END}};
     pack::Object p;
     p.name = "oP";
     p.persistent = true;
@@ -104,18 +125,22 @@ pack::Game FixtureGame() {
     return game;
 }
 
-ChunkData Chunk(std::vector<uint8_t>& bytes, const char* tag) {
+ChunkData Chunk(std::vector<uint8_t>& bytes, const char* tag)
+{
     auto span = pack::FindChunk(bytes, tag);
     EXPECT_TRUE(span.has_value()) << tag;
     return *ChunkData_Make(bytes.data(), bytes.size(), span->offset, span->size);
 }
 
-class RoomChangeTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+class RoomChangeTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
         codetest::ResetCodeState();
         Log().clear();
-        for (int i = 0; i < UNIT_COUNT; ++i) Action(i) = nullptr;
+        for (int i = 0; i < UNIT_COUNT; ++i)
+            Action(i) = nullptr;
         RoomRequest = ROOM_REQUEST_NONE;
         g_GameHeader.formatVersion = 15;
         CompiledCode_SetProvider(Provide);
@@ -125,8 +150,9 @@ protected:
         Instance_ClearPendingLists();
         g_ActivationList.count = 0;
     }
-    void TearDown() override {
-        Runner_InstallHooks();  // a test may have installed its own
+    void TearDown() override
+    {
+        Runner_InstallHooks(); // a test may have installed its own
         EndGame();
         PersistentCarry_Clear();
         Room_Free();
@@ -136,7 +162,8 @@ protected:
         RoomRequest = ROOM_REQUEST_NONE;
     }
 
-    void Load(const pack::Game& game) {
+    void Load(const pack::Game& game)
+    {
         bytes = pack::PackGame(game);
         ChunkData objects = Chunk(bytes, "OBJT");
         ASSERT_TRUE(Object_Load(objects));
@@ -144,13 +171,15 @@ protected:
         ASSERT_TRUE(Room_LoadOrder(Chunk(bytes, "GEN8")));
     }
     // What the main loop does to start a game.
-    void StartGame() {
+    void StartGame()
+    {
         g_RunState.transitionKind = 0;
         g_RunRooms.assign(static_cast<size_t>(Room_Number()), nullptr);
         RoomRequest = Room_First();
         StartRoom(Room_First(), true);
     }
-    void Goto(int32_t room) {
+    void Goto(int32_t room)
+    {
         Room_End(false);
         StartRoom(room, false);
     }
@@ -161,13 +190,14 @@ protected:
 
 using Events = std::vector<std::string>;
 
-TEST_F(RoomChangeTest, GameStartAndRoomChangesRunTheirEventsInOrder) {
+TEST_F(RoomChangeTest, GameStartAndRoomChangesRunTheirEventsInOrder)
+{
     Load(FixtureGame());
     StartGame();
     EXPECT_EQ(TakeLog(), (Events{"create:100001", "placed:100001", "pcreate:100003", "create:100004",
                                  "gamestart:100001", "gamestart:100004", "room0:0", "roomstart:100001",
                                  "pstart:100003", "roomstart:100004"}));
-    EXPECT_EQ(codetest::ExitCodes(), std::vector<int>{0});  // headless: the room code ends the run
+    EXPECT_EQ(codetest::ExitCodes(), std::vector<int>{0}); // headless: the room code ends the run
     EXPECT_EQ(RoomRequest, ROOM_REQUEST_NONE);
     EXPECT_EQ(g_RoomIndex, 0);
     CInstance* placed = Instance_FindById(100001);
@@ -176,7 +206,7 @@ TEST_F(RoomChangeTest, GameStartAndRoomChangesRunTheirEventsInOrder) {
     EXPECT_TRUE(placed->created);
     EXPECT_EQ(Instance_FindById(100002), nullptr);
     EXPECT_TRUE(g_RunRoom->createdIds.empty());
-    Instance_FindById(100003)->x = 77;  // the persistent instance's state travels
+    Instance_FindById(100003)->x = 77; // the persistent instance's state travels
 
     Goto(1);
     // B lies deeper, so it stands after A and the carried P in the active list.
@@ -188,7 +218,8 @@ TEST_F(RoomChangeTest, GameStartAndRoomChangesRunTheirEventsInOrder) {
     EXPECT_EQ(carried->x, 77.0f);
     EXPECT_FALSE(carried->carriedOver);
     std::vector<int> order;
-    for (CInstance* it = g_RunRoom->active.head; it != nullptr; it = it->next) order.push_back(it->id);
+    for (CInstance* it = g_RunRoom->active.head; it != nullptr; it = it->next)
+        order.push_back(it->id);
     EXPECT_EQ(order, (std::vector<int>{100011, 100003, 100010}));
 
     // Leaving the persistent room keeps its copy; coming back runs no Create
@@ -209,7 +240,8 @@ TEST_F(RoomChangeTest, GameStartAndRoomChangesRunTheirEventsInOrder) {
     EXPECT_EQ(g_RunRoom, nullptr);
 }
 
-TEST_F(RoomChangeTest, RoomRequestedDuringCreateSkipsGameAndRoomStart) {
+TEST_F(RoomChangeTest, RoomRequestedDuringCreateSkipsGameAndRoomStart)
+{
     Load(FixtureGame());
     Action(A_CREATE) = [](CInstance*) { Command_RoomGoto(1, 0); };
     StartGame();
@@ -219,14 +251,16 @@ TEST_F(RoomChangeTest, RoomRequestedDuringCreateSkipsGameAndRoomStart) {
     EXPECT_EQ(RoomRequest, 1);
 }
 
-TEST_F(RoomChangeTest, RoomRequestsAndTheirFatalErrors) {
+TEST_F(RoomChangeTest, RoomRequestsAndTheirFatalErrors)
+{
     Load(FixtureGame());
     StartGame();
-    struct Case {
+    struct Case
+    {
         std::function<void()> command;
         int32_t current;
         int32_t request;
-        const char* error;  // null: no error
+        const char* error; // null: no error
     } cases[] = {
         {[] { Command_RoomGoto(1, 5); }, 0, 1, nullptr},
         {[] { Command_RoomGoto(42, 0); }, 0, ROOM_REQUEST_QUIT, "Unexisting room number: 42"},
@@ -234,24 +268,30 @@ TEST_F(RoomChangeTest, RoomRequestsAndTheirFatalErrors) {
         {[] { Command_RoomNext(0); }, 0, 1, nullptr},
         {[] { Command_RoomNext(0); }, 1, ROOM_REQUEST_QUIT, "Moving to next room after the last room."},
         {[] { Command_RoomPrevious(0); }, 1, 0, nullptr},
-        {[] { Command_RoomPrevious(0); }, 0, ROOM_REQUEST_QUIT, "Moving to previous room before the first room."},
+        {[] { Command_RoomPrevious(0); }, 0, ROOM_REQUEST_QUIT,
+         "Moving to previous room before the first room."},
         {[] { Command_RoomRestart(0); }, 1, 1, nullptr},
         {[] { Command_EndGame(); }, 0, ROOM_REQUEST_END_GAME, nullptr},
         {[] { Command_RestartGame(); }, 0, ROOM_REQUEST_RESTART_GAME, nullptr},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         Error_ResetState();
         RoomRequest = ROOM_REQUEST_NONE;
         g_RoomIndex = c.current;
         g_RunState.transitionKind = 3;
         c.command();
         EXPECT_EQ(RoomRequest, c.request) << c.request;
-        if (c.error != nullptr) {
+        if (c.error != nullptr)
+        {
             EXPECT_NE(std::string(Error_LastText()).find(c.error), std::string::npos) << Error_LastText();
-        } else {
+        }
+        else
+        {
             EXPECT_STREQ(Error_LastText(), "");
         }
-        if (c.request >= 0) {
+        if (c.request >= 0)
+        {
             EXPECT_EQ(g_RunState.transitionKind, 0);
         }
     }
@@ -259,8 +299,10 @@ TEST_F(RoomChangeTest, RoomRequestsAndTheirFatalErrors) {
     g_RoomIndex = 0;
 }
 
-TEST_F(RoomChangeTest, TheRunnersInputAndCursorWorkHasItsPlaceInTheSequence) {
-    RoomChange_SetHooks({[] { Log().push_back("clear input"); }, [] { Log().push_back("clear virtual keys"); },
+TEST_F(RoomChangeTest, TheRunnersInputAndCursorWorkHasItsPlaceInTheSequence)
+{
+    RoomChange_SetHooks({[] { Log().push_back("clear input"); },
+                         [] { Log().push_back("clear virtual keys"); },
                          [] { Log().push_back("reset cursor"); }});
     Load(FixtureGame());
     StartGame();
@@ -274,9 +316,10 @@ TEST_F(RoomChangeTest, TheRunnersInputAndCursorWorkHasItsPlaceInTheSequence) {
 
 // With the runner's own hooks, which every test program installs, the keys
 // held when a game starts do not reach it.
-TEST_F(RoomChangeTest, AGameStartForgetsTheKeysTheRunnerHolds) {
+TEST_F(RoomChangeTest, AGameStartForgetsTheKeysTheRunnerHolds)
+{
     Input_ResetState();
-    InputStep();  // the process's first update carries the step copy back once
+    InputStep(); // the process's first update carries the step copy back once
     IO_KeyDownMessage('A', 0, false);
     InputStep();
     ASSERT_EQ(IO_Key_Down('A'), 1);
@@ -286,7 +329,8 @@ TEST_F(RoomChangeTest, AGameStartForgetsTheKeysTheRunnerHolds) {
     Input_ResetState();
 }
 
-TEST_F(RoomChangeTest, RestartingAPersistentRoomReentersItsCopy) {
+TEST_F(RoomChangeTest, RestartingAPersistentRoomReentersItsCopy)
+{
     Load(FixtureGame());
     StartGame();
     Goto(1);
@@ -297,4 +341,4 @@ TEST_F(RoomChangeTest, RestartingAPersistentRoomReentersItsCopy) {
     EXPECT_EQ(Instance_FindById(100011)->x, 9.0f);
 }
 
-}  // namespace
+} // namespace

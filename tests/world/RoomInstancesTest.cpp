@@ -14,28 +14,34 @@
 #include "world/Room.h"
 #include "world/RoomList.h"
 
-namespace {
+namespace
+{
 
-class RoomInstancesTest : public worldtest::WorldTest {
-protected:
-    std::vector<int> Ids(const InstanceList& list) {
+class RoomInstancesTest : public worldtest::WorldTest
+{
+  protected:
+    std::vector<int> Ids(const InstanceList& list)
+    {
         std::vector<int> ids;
-        for (CInstance* it = list.head; it != nullptr; it = it->next) ids.push_back(it->id);
+        for (CInstance* it = list.head; it != nullptr; it = it->next)
+            ids.push_back(it->id);
         EXPECT_EQ(static_cast<int>(ids.size()), list.count);
         return ids;
     }
-    CInstance* AtDepth(float depth) {
+    CInstance* AtDepth(float depth)
+    {
         CObjectQB* object = Object_FindByIndex(0) != nullptr ? Object_FindByIndex(0) : MakeObject(0);
         object->depth = static_cast<int>(depth);
         return Create(0);
     }
 };
 
-TEST_F(RoomInstancesTest, EqualDepthsKeepInsertionOrderAndDepthChangesWaitForThePendingList) {
+TEST_F(RoomInstancesTest, EqualDepthsKeepInsertionOrderAndDepthChangesWaitForThePendingList)
+{
     CInstance* first = AtDepth(0);
     CInstance* shallow = AtDepth(-10);
     CInstance* third = AtDepth(0);
-    EXPECT_EQ(first->id, 100001);  // ids count up from the header's last id
+    EXPECT_EQ(first->id, 100001); // ids count up from the header's last id
     EXPECT_EQ(shallow->id, 100002);
     EXPECT_EQ(third->id, 100003);
     EXPECT_EQ(g_LastInstanceId, 100003);
@@ -56,7 +62,8 @@ TEST_F(RoomInstancesTest, EqualDepthsKeepInsertionOrderAndDepthChangesWaitForThe
     EXPECT_EQ(room->active.head->previous, nullptr);
 }
 
-TEST_F(RoomInstancesTest, RemoveMarkedDeletesOnlyMarkedActiveInstances) {
+TEST_F(RoomInstancesTest, RemoveMarkedDeletesOnlyMarkedActiveInstances)
+{
     CInstance* kept = AtDepth(0);
     CInstance* destroyed = AtDepth(0);
     CInstance* parked = AtDepth(0);
@@ -66,7 +73,7 @@ TEST_F(RoomInstancesTest, RemoveMarkedDeletesOnlyMarkedActiveInstances) {
     g_DepthChangeList.AddUnique(destroyed);
     parked->deactivated = true;
     room->UpdateActive();
-    parked->marked = true;  // destroyed while deactivated: the deactivated list keeps it
+    parked->marked = true; // destroyed while deactivated: the deactivated list keeps it
 
     EXPECT_EQ(Ids(room->active), (std::vector<int>{kept->id, destroyedId}));
     room->RemoveMarked();
@@ -76,11 +83,12 @@ TEST_F(RoomInstancesTest, RemoveMarkedDeletesOnlyMarkedActiveInstances) {
     EXPECT_EQ(Instance_FindById(parkedId), parked);
     ASSERT_EQ(g_DepthChangeList.count, 1);
     EXPECT_EQ(g_DepthChangeList.items[0], kept);
-    room->RemoveMarked();  // nothing is deleted twice
+    room->RemoveMarked(); // nothing is deleted twice
     EXPECT_EQ(Ids(room->deactivated), std::vector<int>{parkedId});
 }
 
-TEST_F(RoomInstancesTest, ReactivatedInstancesReturnToTheirDepthAfterEqualDepths) {
+TEST_F(RoomInstancesTest, ReactivatedInstancesReturnToTheirDepthAfterEqualDepths)
+{
     CObjectQB* object = MakeObject(0);
     CInstance* a = Create(0);
     CInstance* b = Create(0);
@@ -107,64 +115,81 @@ TEST_F(RoomInstancesTest, ReactivatedInstancesReturnToTheirDepthAfterEqualDepths
 // from the head whose list depth is above the new depth comes after the new
 // instance. Random inserts, removals and appends (which may break the order,
 // as NaN depths do) must leave the list exactly as that walk would.
-class InstanceListOrderTest : public RoomInstancesTest {
-protected:
-    struct Entry {
+class InstanceListOrderTest : public RoomInstancesTest
+{
+  protected:
+    struct Entry
+    {
         int id;
         float listDepth;
     };
 
-    static void ModelInsert(std::vector<Entry>& model, int id, float depth) {
+    static void ModelInsert(std::vector<Entry>& model, int id, float depth)
+    {
         size_t at = 0;
-        while (at < model.size() && model[at].listDepth <= depth) ++at;
+        while (at < model.size() && model[at].listDepth <= depth)
+            ++at;
         model.insert(model.begin() + static_cast<long>(at), {id, depth});
     }
 
-    void Check(const InstanceList& list, const std::vector<Entry>& model) {
+    void Check(const InstanceList& list, const std::vector<Entry>& model)
+    {
         std::vector<int> expected;
-        for (const Entry& e : model) expected.push_back(e.id);
+        for (const Entry& e : model)
+            expected.push_back(e.id);
         ASSERT_EQ(Ids(list), expected);
         const CInstance* last = nullptr;
-        for (const CInstance* it = list.head; it != nullptr; it = it->next) {
+        for (const CInstance* it = list.head; it != nullptr; it = it->next)
+        {
             ASSERT_EQ(it->previous, last);
             last = it;
         }
         ASSERT_EQ(list.tail, last);
     }
 
-    void RunRandom(unsigned seed, const std::vector<float>& depths) {
+    void RunRandom(unsigned seed, const std::vector<float>& depths)
+    {
         MakeObject(0);
         std::mt19937 random(seed);
         InstanceList list;
         std::vector<Entry> model;
         std::vector<std::unique_ptr<CInstance>> owned;
         std::vector<CInstance*> inList;
-        for (int step = 0; step < 600; ++step) {
+        for (int step = 0; step < 600; ++step)
+        {
             const unsigned op = random() % 10;
-            if (op < 6 || inList.empty()) {
+            if (op < 6 || inList.empty())
+            {
                 owned.push_back(std::make_unique<CInstance>(0.0f, 0.0f, step + 1, 0, false));
                 CInstance* instance = owned.back().get();
                 instance->depth = depths[random() % depths.size()];
-                if (op == 5) {
+                if (op == 5)
+                {
                     instance->listDepth = instance->depth;
                     InstanceList_Append(list, instance);
                     model.push_back({instance->id, instance->listDepth});
-                } else {
+                }
+                else
+                {
                     InstanceList_InsertByDepth(list, instance);
                     ModelInsert(model, instance->id, instance->depth);
                 }
                 inList.push_back(instance);
-            } else {
+            }
+            else
+            {
                 const size_t pick = random() % inList.size();
                 CInstance* instance = inList[pick];
                 inList.erase(inList.begin() + static_cast<long>(pick));
                 InstanceList_Remove(list, instance);
-                for (size_t i = 0; i < model.size(); ++i) {
+                for (size_t i = 0; i < model.size(); ++i)
+                {
                     if (model[i].id != instance->id) continue;
                     model.erase(model.begin() + static_cast<long>(i));
                     break;
                 }
-                if (op == 9) {  // back in at a new depth, as a depth change does
+                if (op == 9)
+                { // back in at a new depth, as a depth change does
                     instance->depth = depths[random() % depths.size()];
                     InstanceList_InsertByDepth(list, instance);
                     ModelInsert(model, instance->id, instance->depth);
@@ -173,18 +198,23 @@ protected:
             }
             ASSERT_NO_FATAL_FAILURE(Check(list, model)) << "seed " << seed << " step " << step;
         }
-        while (list.head != nullptr) InstanceList_Remove(list, list.head);
+        while (list.head != nullptr)
+            InstanceList_Remove(list, list.head);
     }
 };
 
-TEST_F(InstanceListOrderTest, InsertsLandWhereTheWalkFromTheHeadPutsThem) {
+TEST_F(InstanceListOrderTest, InsertsLandWhereTheWalkFromTheHeadPutsThem)
+{
     const std::vector<float> depths = {-100, -1, 0, -0.0f, 0, 0, 1, 2.5f, 1e6f};
-    for (unsigned seed = 1; seed <= 8; ++seed) RunRandom(seed, depths);
+    for (unsigned seed = 1; seed <= 8; ++seed)
+        RunRandom(seed, depths);
 }
 
-TEST_F(InstanceListOrderTest, NaNDepthsAndOutOfOrderAppendsKeepTheWalkOrder) {
+TEST_F(InstanceListOrderTest, NaNDepthsAndOutOfOrderAppendsKeepTheWalkOrder)
+{
     const std::vector<float> depths = {-1, 0, 0, 1, std::nanf("")};
-    for (unsigned seed = 1; seed <= 8; ++seed) RunRandom(seed, depths);
+    for (unsigned seed = 1; seed <= 8; ++seed)
+        RunRandom(seed, depths);
 }
 
-}  // namespace
+} // namespace

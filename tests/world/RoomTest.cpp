@@ -16,36 +16,44 @@
 #include "world/Room.h"
 #include "world/RoomList.h"
 
-namespace {
+namespace
+{
 
-class RoomTest : public worldtest::WorldTest {
-protected:
-    void SetUp() override {
+class RoomTest : public worldtest::WorldTest
+{
+  protected:
+    void SetUp() override
+    {
         WorldTest::SetUp();
         g_GameHeader.formatVersion = 15;
         Background_Init();
         Room_Init();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Room_Free();
         Background_Init();
         WorldTest::TearDown();
     }
     // Packs the rooms and reads the ROOM chunk.
-    bool Load(const std::vector<pack::Room>& rooms, size_t keep = 0) {
+    bool Load(const std::vector<pack::Room>& rooms, size_t keep = 0)
+    {
         pack::Game game;
-        for (const pack::Room& r : rooms) game.rooms.emplace_back(r);
+        for (const pack::Room& r : rooms)
+            game.rooms.emplace_back(r);
         bytes = pack::PackGame(game);
         auto span = pack::FindChunk(bytes, "ROOM");
         EXPECT_TRUE(span.has_value());
         size_t size = keep != 0 ? keep : bytes.size();
-        auto data = ChunkData_Make(bytes.data(), size, span->offset, std::min(span->size, size - span->offset));
+        auto data =
+            ChunkData_Make(bytes.data(), size, span->offset, std::min(span->size, size - span->offset));
         return data && Room_Load(*data);
     }
     std::vector<uint8_t> bytes;
 };
 
-TEST_F(RoomTest, NewRoomHasTheDefaults) {
+TEST_F(RoomTest, NewRoomHasTheDefaults)
+{
     CRoom fresh;
     EXPECT_EQ(fresh.width, 640);
     EXPECT_EQ(fresh.height, 480);
@@ -53,7 +61,8 @@ TEST_F(RoomTest, NewRoomHasTheDefaults) {
     EXPECT_EQ(fresh.colour, 0xC0C0C0u);
     EXPECT_TRUE(fresh.showColour);
     EXPECT_EQ(fresh.lastTileIndex, -1);
-    for (const CView& view : fresh.views) {
+    for (const CView& view : fresh.views)
+    {
         EXPECT_EQ(view.wview, 640.0f);
         EXPECT_EQ(view.hport, 480);
         EXPECT_EQ(view.hborder, 32);
@@ -66,14 +75,15 @@ TEST_F(RoomTest, NewRoomHasTheDefaults) {
     fresh.views[2].surfaceId = 4;
     fresh.views[2].xview = 50;
     fresh.Clear();
-    EXPECT_EQ(fresh.views[2].surfaceId, 4);  // surfaces outlive Clear
+    EXPECT_EQ(fresh.views[2].surfaceId, 4); // surfaces outlive Clear
     EXPECT_EQ(fresh.views[2].xview, 0.0f);
 }
 
-TEST_F(RoomTest, ReaderTakesEveryFieldOfTheRecord) {
+TEST_F(RoomTest, ReaderTakesEveryFieldOfTheRecord)
+{
     CBackground* wide = new CBackground;
     wide->width = 100;
-    Background_Add(wide);  // height 0: that scale stays 1
+    Background_Add(wide); // height 0: that scale stays 1
     pack::Room r;
     r.name = "Flight";
     r.caption = "Above";
@@ -90,7 +100,7 @@ TEST_F(RoomTest, ReaderTakesEveryFieldOfTheRecord) {
     r.backgrounds.resize(9);
     r.backgrounds[0] = {.visible = true, .background = 0, .x = 3, .hspeed = 2, .stretch = true};
     r.backgrounds[7].x = 5;
-    r.backgrounds[8].x = 9;  // a ninth entry is ignored
+    r.backgrounds[8].x = 9; // a ninth entry is ignored
     r.views = {{}, {.enabled = true, .xview = 10, .wview = 320, .xport = 5, .hborder = 7, .object = 100003}};
     r.instances = {{.x = 4, .y = 5, .object = 0, .id = 100001, .creationCode = -1, .colour = 0x80FF0000},
                    {.object = -1, .id = 100002, .creationCode = 3}};
@@ -135,7 +145,7 @@ TEST_F(RoomTest, ReaderTakesEveryFieldOfTheRecord) {
 
     room0->ScrollBackgrounds();
     room0->ScrollBackgrounds();
-    EXPECT_EQ(room0->backgrounds[0].x, 7.0f);  // no wrapping
+    EXPECT_EQ(room0->backgrounds[0].x, 7.0f); // no wrapping
 
     MakeObject(0);
     CRoom copy;
@@ -148,19 +158,22 @@ TEST_F(RoomTest, ReaderTakesEveryFieldOfTheRecord) {
     EXPECT_NEAR(instance->image_alpha, 128.0f / 255.0f, 1e-6);
     EXPECT_EQ(Instance_FindById(100001), instance);
     ASSERT_EQ(copy.tiles.size(), 1u);
-    EXPECT_EQ(copy.tiles[0].id, 10000005);  // stored ids are kept
+    EXPECT_EQ(copy.tiles[0].id, 10000005); // stored ids are kept
     EXPECT_EQ(copy.tiles[0].depth, 1000.0f);
     EXPECT_EQ(copy.tiles[0].blend, 0x80);
     EXPECT_NEAR(copy.tiles[0].alpha, 64.0f / 255.0f, 1e-6);
-    EXPECT_EQ(copy.creationCode, room0->creationCode);  // shared, not copied
+    EXPECT_EQ(copy.creationCode, room0->creationCode); // shared, not copied
     EXPECT_EQ(copy.record, room0->record);
 }
 
-TEST_F(RoomTest, FlagsWord) {
-    struct Case {
+TEST_F(RoomTest, FlagsWord)
+{
+    struct Case
+    {
         bool views, clearWindow, clearDisplay;
     } cases[] = {{false, false, false}, {false, true, true}, {true, false, true}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         pack::Room r;
         r.viewsEnabled = c.views;
         r.clearWindowWithColour = c.clearWindow;
@@ -172,10 +185,15 @@ TEST_F(RoomTest, FlagsWord) {
     }
 }
 
-TEST_F(RoomTest, LayersOfRoomFormatTwo) {
+TEST_F(RoomTest, LayersOfRoomFormatTwo)
+{
     pack::Room r;
     r.roomFormatVersion = 2;
-    r.layers = {{.id = 7, .kind = 1, .depth = 0, .background = {.visible = true, .background = 3}, .colour = 0x7F00FF00},
+    r.layers = {{.id = 7,
+                 .kind = 1,
+                 .depth = 0,
+                 .background = {.visible = true, .background = 3},
+                 .colour = 0x7F00FF00},
                 {.id = 8, .kind = 2, .depth = 1, .instanceIds = {100001, 100002}},
                 {.id = 9, .kind = 3, .depth = -1, .tiles = {{.id = 10000001}}}};
     ASSERT_TRUE(Load({r}));
@@ -206,7 +224,8 @@ TEST_F(RoomTest, LayersOfRoomFormatTwo) {
     EXPECT_EQ(Room_Data(0)->layers[0].id, 8);
 }
 
-TEST_F(RoomTest, DamagedChunksAnswerFalse) {
+TEST_F(RoomTest, DamagedChunksAnswerFalse)
+{
     pack::Room r;
     r.name = "Damaged";
     r.backgrounds.resize(2);
@@ -217,10 +236,12 @@ TEST_F(RoomTest, DamagedChunksAnswerFalse) {
     size_t full = bytes.size();
     auto span = pack::FindChunk(bytes, "ROOM");
     // Every cut inside the room's record and lists; the string table sits at the end.
-    for (size_t keep = span->offset + 8; keep < full; keep += 4) {
+    for (size_t keep = span->offset + 8; keep < full; keep += 4)
+    {
         SCOPED_TRACE(keep);
         bool loaded = Load({r}, keep);
-        if (loaded) {
+        if (loaded)
+        {
             EXPECT_EQ(Room_Data(0)->name, "Damaged");
         }
     }
@@ -231,7 +252,8 @@ TEST_F(RoomTest, DamagedChunksAnswerFalse) {
     EXPECT_FALSE(Room_Load(*data));
 }
 
-TEST_F(RoomTest, AssignDefinitionCopiesPlacedInstancesWithoutCreatingThem) {
+TEST_F(RoomTest, AssignDefinitionCopiesPlacedInstancesWithoutCreatingThem)
+{
     MakeObject(0);
     pack::Room source;
     source.name = "Source";
@@ -240,7 +262,7 @@ TEST_F(RoomTest, AssignDefinitionCopiesPlacedInstancesWithoutCreatingThem) {
     pack::Room target;
     target.name = "Target";
     ASSERT_TRUE(Load({source, target}));
-    CInstance* running = Create(0);  // another room is running
+    CInstance* running = Create(0); // another room is running
 
     Room_Data(1)->AssignDefinition(Room_Data(0));
     CRoom* definition = Room_Data(1);
@@ -260,4 +282,4 @@ TEST_F(RoomTest, AssignDefinitionCopiesPlacedInstancesWithoutCreatingThem) {
     EXPECT_EQ(entered.tiles[0].id, 10000009);
 }
 
-}  // namespace
+} // namespace

@@ -2,22 +2,27 @@
 #include "core/BuiltInVariableTestSupport.h"
 #include "support/CapturingConsole.h"
 
-namespace {
+namespace
+{
 
 using vartest::BuiltInVariableTest;
 
-class RoomVariablesTest : public BuiltInVariableTest {
-protected:
-    void SetUp() override {
+class RoomVariablesTest : public BuiltInVariableTest
+{
+  protected:
+    void SetUp() override
+    {
         BuiltInVariableTest::SetUp();
-        g_RunRoom = &world.room;  // the base set-up clears the run room
+        g_RunRoom = &world.room; // the base set-up clears the run room
         world.room.speed = 30;
     }
     codetest::World world;
 };
 
-TEST_F(RoomVariablesTest, RoomSpeedRoundsAndRefusesZeroOrLess) {
-    struct Case {
+TEST_F(RoomVariablesTest, RoomSpeedRoundsAndRefusesZeroOrLess)
+{
+    struct Case
+    {
         double value;
         bool accepted;
         int32_t speed;
@@ -26,7 +31,8 @@ TEST_F(RoomVariablesTest, RoomSpeedRoundsAndRefusesZeroOrLess) {
         {30.4, true, 30}, {30.5, true, 30}, {31.5, true, 32}, {60, true, 60},
         {0, false, 30},   {0.5, false, 30}, {-4, false, 30},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         Error_ResetState();
         world.room.speed = 30;
         EXPECT_EQ(WriteReal("room_speed", c.value), c.accepted) << c.value;
@@ -35,20 +41,22 @@ TEST_F(RoomVariablesTest, RoomSpeedRoundsAndRefusesZeroOrLess) {
                         std::string::npos;
         EXPECT_EQ(reported, !c.accepted) << c.value;
     }
-    EXPECT_EQ(RoomRequest, ROOM_REQUEST_NONE);  // not fatal
+    EXPECT_EQ(RoomRequest, ROOM_REQUEST_NONE); // not fatal
 }
 
-TEST_F(RoomVariablesTest, TransitionKindIsLoggedAndFallsBackToZero) {
+TEST_F(RoomVariablesTest, TransitionKindIsLoggedAndFallsBackToZero)
+{
     ConsoleCapture log(g_RunnerLog);
     EXPECT_TRUE(WriteReal("transition_kind", 3));
     EXPECT_DOUBLE_EQ(ReadReal("transition_kind"), 0);
-    EXPECT_EQ(log.text,
-              "BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn SV_TransitionKind() .\n");
+    EXPECT_EQ(log.text, "BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn "
+                        "SV_TransitionKind() .\n");
     EXPECT_TRUE(WriteReal("transition_steps", 9));
     EXPECT_DOUBLE_EQ(ReadReal("transition_steps"), 0);
 }
 
-TEST_F(RoomVariablesTest, SlotIndicesOutsideZeroToSevenAddressSlotZero) {
+TEST_F(RoomVariablesTest, SlotIndicesOutsideZeroToSevenAddressSlotZero)
+{
     world.room.backgrounds[0].x = 11;
     world.room.backgrounds[3].x = 33;
     EXPECT_DOUBLE_EQ(ReadReal("background_x"), 11);
@@ -62,7 +70,8 @@ TEST_F(RoomVariablesTest, SlotIndicesOutsideZeroToSevenAddressSlotZero) {
     EXPECT_FLOAT_EQ(world.room.views[7].xview, 0.25f);
 }
 
-TEST_F(RoomVariablesTest, ColourTwinsAndColourSignedness) {
+TEST_F(RoomVariablesTest, ColourTwinsAndColourSignedness)
+{
     EXPECT_TRUE(WriteReal("background_colour", 255));
     EXPECT_DOUBLE_EQ(ReadReal("background_color"), 255);
     EXPECT_TRUE(WriteReal("background_showcolor", 0));
@@ -73,7 +82,8 @@ TEST_F(RoomVariablesTest, ColourTwinsAndColourSignedness) {
     EXPECT_DOUBLE_EQ(ReadReal("background_blend"), -1);
 }
 
-TEST_F(RoomVariablesTest, InstanceIdCountsTheActiveListFromItsHead) {
+TEST_F(RoomVariablesTest, InstanceIdCountsTheActiveListFromItsHead)
+{
     world.Spawn(100001, 0);
     world.Spawn(100002, 0);
     EXPECT_DOUBLE_EQ(ReadReal("instance_count"), 2);
@@ -83,7 +93,8 @@ TEST_F(RoomVariablesTest, InstanceIdCountsTheActiveListFromItsHead) {
     EXPECT_FALSE(WriteReal("instance_count", 5));
 }
 
-TEST_F(RoomVariablesTest, BackgroundSizeComesFromTheResource) {
+TEST_F(RoomVariablesTest, BackgroundSizeComesFromTheResource)
+{
     Background_Init();
     auto* background = new CBackground;
     background->width = 64;
@@ -95,7 +106,8 @@ TEST_F(RoomVariablesTest, BackgroundSizeComesFromTheResource) {
     Background_Init();
 }
 
-TEST_F(RoomVariablesTest, CaptionAndSizesOfTheRunRoom) {
+TEST_F(RoomVariablesTest, CaptionAndSizesOfTheRunRoom)
+{
     EXPECT_TRUE(WriteText("room_caption", "Flight A"));
     EXPECT_EQ(ReadText("room_caption"), "Flight A");
     EXPECT_TRUE(WriteReal("room_caption", 1));
@@ -105,4 +117,4 @@ TEST_F(RoomVariablesTest, CaptionAndSizesOfTheRunRoom) {
     EXPECT_DOUBLE_EQ(ReadReal("application_surface"), -17899859);
 }
 
-}  // namespace
+} // namespace

@@ -3,19 +3,27 @@
 #include "core/SharedString.h"
 #include "world/Event.h"
 
-namespace {
+namespace
+{
 
 using vartest::BuiltInVariableTest;
 
 int g_NoMoreLives = 0;
 int g_NoMoreHealth = 0;
-void CountNoMoreLives(CInstance*, CInstance*) { ++g_NoMoreLives; }
-void CountNoMoreHealth(CInstance*, CInstance*) { ++g_NoMoreHealth; }
+void CountNoMoreLives(CInstance*, CInstance*)
+{
+    ++g_NoMoreLives;
+}
+void CountNoMoreHealth(CInstance*, CInstance*)
+{
+    ++g_NoMoreHealth;
+}
 
 CodeTableEntry g_LivesEntry = {"lives_event", CountNoMoreLives, nullptr};
 CodeTableEntry g_HealthEntry = {"health_event", CountNoMoreHealth, nullptr};
 
-CEvent* EventRunning(CodeTableEntry* entry) {
+CEvent* EventRunning(CodeTableEntry* entry)
+{
     auto* code = new CCode(0, 0);
     code->entry = entry;
     auto* event = new CEvent;
@@ -23,11 +31,13 @@ CEvent* EventRunning(CodeTableEntry* entry) {
     return event;
 }
 
-class ScoreVariablesTest : public BuiltInVariableTest {
-protected:
-    void SetUp() override {
+class ScoreVariablesTest : public BuiltInVariableTest
+{
+  protected:
+    void SetUp() override
+    {
         BuiltInVariableTest::SetUp();
-        g_RunRoom = &world.room;  // the base set-up clears the run room
+        g_RunRoom = &world.room; // the base set-up clears the run room
         CObjectQB* object = world.Object(0, "oPlayer");
         object->SetEvent(EVENT_OTHER, OTHER_NO_MORE_LIVES, EventRunning(&g_LivesEntry));
         object->SetEvent(EVENT_OTHER, OTHER_NO_MORE_HEALTH, EventRunning(&g_HealthEntry));
@@ -38,20 +48,20 @@ protected:
     codetest::World world;
 };
 
-TEST_F(ScoreVariablesTest, LosingTheLastLifePerformsTheEventOnce) {
-    struct Case {
+TEST_F(ScoreVariablesTest, LosingTheLastLifePerformsTheEventOnce)
+{
+    struct Case
+    {
         double from, to;
         int events;
     };
     const Case cases[] = {
-        {1, 0, 1},
-        {3, 0.4, 1},  // rounds to 0
-        {0, -1, 0},
-        {-1, 0, 0},  // the default -1 is not a life to lose
-        {2, 1, 0},
-        {1, 0.5, 1},  // ties to even: 0.5 rounds to 0
+        {1, 0, 1},  {3, 0.4, 1}, // rounds to 0
+        {0, -1, 0}, {-1, 0, 0},  // the default -1 is not a life to lose
+        {2, 1, 0},  {1, 0.5, 1}, // ties to even: 0.5 rounds to 0
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         g_RunState.lives = static_cast<int32_t>(c.from);
         g_NoMoreLives = 0;
         EXPECT_TRUE(WriteReal("lives", c.to));
@@ -60,18 +70,21 @@ TEST_F(ScoreVariablesTest, LosingTheLastLifePerformsTheEventOnce) {
     EXPECT_EQ(g_NoMoreHealth, 0);
 }
 
-TEST_F(ScoreVariablesTest, LosingTheLastHealthPerformsTheEventOnce) {
-    struct Case {
+TEST_F(ScoreVariablesTest, LosingTheLastHealthPerformsTheEventOnce)
+{
+    struct Case
+    {
         double from, to;
         int events;
     };
     const Case cases[] = {
-        {100, 0.4, 0},  // stored unrounded: still above 0
+        {100, 0.4, 0}, // stored unrounded: still above 0
         {0.4, 0, 1},
         {0.5, -3, 1},
         {0, -1, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         g_RunState.health = c.from;
         g_NoMoreHealth = 0;
         EXPECT_TRUE(WriteReal("health", c.to));
@@ -81,7 +94,8 @@ TEST_F(ScoreVariablesTest, LosingTheLastHealthPerformsTheEventOnce) {
     EXPECT_EQ(g_NoMoreLives, 0);
 }
 
-TEST_F(ScoreVariablesTest, DefaultsAndRounding) {
+TEST_F(ScoreVariablesTest, DefaultsAndRounding)
+{
     EXPECT_DOUBLE_EQ(ReadReal("score"), 0);
     EXPECT_DOUBLE_EQ(ReadReal("lives"), -1);
     EXPECT_DOUBLE_EQ(ReadReal("health"), 100);
@@ -96,7 +110,8 @@ TEST_F(ScoreVariablesTest, DefaultsAndRounding) {
     EXPECT_TRUE(g_RunState.captionSet);
 }
 
-TEST_F(ScoreVariablesTest, CaptionsShareTheAssignedStringAndIgnoreOtherKinds) {
+TEST_F(ScoreVariablesTest, CaptionsShareTheAssignedStringAndIgnoreOtherKinds)
+{
     ScriptValue caption = ScriptValue::String("Ships: ");
     EXPECT_TRUE(Write("caption_lives", caption));
     EXPECT_EQ(g_RunState.captionLives, caption.str);
@@ -106,4 +121,4 @@ TEST_F(ScoreVariablesTest, CaptionsShareTheAssignedStringAndIgnoreOtherKinds) {
     caption.Free();
 }
 
-}  // namespace
+} // namespace

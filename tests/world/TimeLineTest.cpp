@@ -9,50 +9,62 @@
 #include "support/BuiltInCall.h"
 #include "tests/world/WorldTestSupport.h"
 
-namespace {
+namespace
+{
 
 using worldtest::WorldTest;
 
-std::vector<int>& Ran() {
+std::vector<int>& Ran()
+{
     static std::vector<int> ran;
     return ran;
 }
 
 // The one compiled event of the fixture: it notes the moment it runs for.
-void qbl_Moment(CInstance*, CInstance*) { Ran().push_back(g_CurrentEventNumber); }
+void qbl_Moment(CInstance*, CInstance*)
+{
+    Ran().push_back(g_CurrentEventNumber);
+}
 
 CodeTableEntry g_Table[] = {{"qbl_Moment", qbl_Moment, nullptr}};
 
-void Provide(CompiledCodeLink* link) {
+void Provide(CompiledCodeLink* link)
+{
     link->codeCount = 1;
     link->codeTable = g_Table;
 }
 
-class TimeLineTest : public WorldTest {
-protected:
-    void SetUp() override {
+class TimeLineTest : public WorldTest
+{
+  protected:
+    void SetUp() override
+    {
         WorldTest::SetUp();
         TimeLine_Init();
         Ran().clear();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         TimeLine_Free();
         WorldTest::TearDown();
     }
     // A TMLN chunk: slot 0 "walk" with moments at the given times (all running
     // the compiled event), then an empty slot.
-    void LoadWalk(std::vector<int32_t> times) {
+    void LoadWalk(std::vector<int32_t> times)
+    {
         CompiledCode_SetProvider(Provide);
         CompiledCode_Load();
         uint32_t name = c.String("walk");
         // One action record: word 8 is the code index.
         size_t action = c.Size();
-        for (int w = 0; w < 9; ++w) c.U32(0);
+        for (int w = 0; w < 9; ++w)
+            c.U32(0);
         size_t actionList = c.U32(1);
         c.U32(static_cast<uint32_t>(action));
         size_t record = c.U32(name);
         c.U32(static_cast<uint32_t>(times.size()));
-        for (int32_t t : times) {
+        for (int32_t t : times)
+        {
             c.U32(static_cast<uint32_t>(t));
             c.U32(static_cast<uint32_t>(actionList));
         }
@@ -64,13 +76,14 @@ protected:
     codetest::ContainerBuilder c;
 };
 
-TEST_F(TimeLineTest, RegistryKeepsIndicesWhenDeleting) {
+TEST_F(TimeLineTest, RegistryKeepsIndicesWhenDeleting)
+{
     EXPECT_EQ(TimeLine_Add(), 0);
     EXPECT_EQ(TimeLine_Add(), 1);
     EXPECT_EQ(TimeLine_Add(), 2);
     EXPECT_STREQ(TimeLine_Name(1), "__newtimeline1");
     EXPECT_TRUE(TimeLine_Delete(0));
-    EXPECT_FALSE(TimeLine_Exists(0));  // the slot stays empty
+    EXPECT_FALSE(TimeLine_Exists(0)); // the slot stays empty
     EXPECT_TRUE(TimeLine_Exists(1));
     EXPECT_STREQ(TimeLine_Name(1), "__newtimeline1");
     EXPECT_STREQ(TimeLine_Name(0), "<undefined>");
@@ -81,12 +94,13 @@ TEST_F(TimeLineTest, RegistryKeepsIndicesWhenDeleting) {
     EXPECT_NE(std::strstr(Error_LastText(), "Trying to delete non-existing timeline."), nullptr);
 }
 
-TEST_F(TimeLineTest, MomentsStayOrderedByTime) {
+TEST_F(TimeLineTest, MomentsStayOrderedByTime)
+{
     CTimeLine* t = TimeLine_Data(TimeLine_Add());
     t->AddScript(10, 1);
     t->AddScript(5, 2);
     t->AddScript(20, 3);
-    t->AddScript(10, 9);  // a moment at that time is left alone
+    t->AddScript(10, 9); // a moment at that time is left alone
     ASSERT_EQ(t->GetCount(), 3);
     EXPECT_EQ(t->GetTime(0), 5);
     EXPECT_EQ(t->GetTime(2), 20);
@@ -103,7 +117,8 @@ TEST_F(TimeLineTest, MomentsStayOrderedByTime) {
     EXPECT_EQ(t->LastMomentAtOrBefore(19), 0);
 }
 
-TEST_F(TimeLineTest, StageRunsPassedMomentsInBothDirections) {
+TEST_F(TimeLineTest, StageRunsPassedMomentsInBothDirections)
+{
     LoadWalk({0, 5, 10});
     EXPECT_STREQ(TimeLine_Name(0), "walk");
     EXPECT_FALSE(TimeLine_Exists(1));
@@ -122,7 +137,8 @@ TEST_F(TimeLineTest, StageRunsPassedMomentsInBothDirections) {
     inst->timeline_position = 0;
     inst->timeline_speed = 3;
     inst->timeline_loop = true;
-    for (int step = 0; step < 4; ++step) Event_Timelines();  // 0, 3, 6, 9; 12 is past the end
+    for (int step = 0; step < 4; ++step)
+        Event_Timelines(); // 0, 3, 6, 9; 12 is past the end
     EXPECT_EQ(Ran(), (std::vector<int>{0, 5, 10}));
     EXPECT_EQ(inst->timeline_position, 0);
 
@@ -134,4 +150,4 @@ TEST_F(TimeLineTest, StageRunsPassedMomentsInBothDirections) {
     EXPECT_TRUE(Ran().empty());
 }
 
-}  // namespace
+} // namespace

@@ -22,36 +22,44 @@
 #include "world/RoomList.h"
 #include "world/RoomRequest.h"
 
-namespace worldtest {
+namespace worldtest
+{
 
 using EventBody = std::function<void(CInstance* self, CInstance* other)>;
 
 constexpr int kMaxEvents = 32;
-inline EventBody& Body(int slot) {
+inline EventBody& Body(int slot)
+{
     static EventBody bodies[kMaxEvents];
     return bodies[slot];
 }
-inline int& NextSlot() {
+inline int& NextSlot()
+{
     static int next = 0;
     return next;
 }
 
-template <int N> void Unit(CInstance* self, CInstance* other) {
+template <int N> void Unit(CInstance* self, CInstance* other)
+{
     if (Body(N)) Body(N)(self, other);
 }
 
-template <int... N> constexpr EventUnit UnitTable(int slot, std::integer_sequence<int, N...>) {
+template <int... N> constexpr EventUnit UnitTable(int slot, std::integer_sequence<int, N...>)
+{
     constexpr EventUnit units[] = {&Unit<N>...};
     return units[slot];
 }
 
 // Resets the runner state the world uses, with a fresh run room.
-class WorldTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+class WorldTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
         codetest::ResetCodeState();
         Sprite_Init();
-        for (int i = 0; i < kMaxEvents; ++i) Body(i) = nullptr;
+        for (int i = 0; i < kMaxEvents; ++i)
+            Body(i) = nullptr;
         NextSlot() = 0;
         RoomRequest = ROOM_REQUEST_NONE;
         g_EventDepth = 0;
@@ -63,7 +71,8 @@ protected:
         room = new CRoom;
         g_RunRoom = room;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         delete room;
         g_RunRoom = nullptr;
         Instance_ClearPendingLists();
@@ -74,7 +83,8 @@ protected:
         RoomRequest = ROOM_REQUEST_NONE;
     }
 
-    CObjectQB* MakeObject(int index, int parent = -1, const char* name = nullptr) {
+    CObjectQB* MakeObject(int index, int parent = -1, const char* name = nullptr)
+    {
         auto* object = new CObjectQB(index);
         object->SetName(name != nullptr ? name : ("o" + std::to_string(index)).c_str());
         Object_Insert(object);
@@ -82,7 +92,8 @@ protected:
         return object;
     }
     // Gives the object an event that runs `body`.
-    void AddEvent(CObjectQB* object, int kind, int number, EventBody body) {
+    void AddEvent(CObjectQB* object, int kind, int number, EventBody body)
+    {
         const int slot = NextSlot()++;
         Body(slot) = std::move(body);
         entries.push_back(std::make_unique<CodeTableEntry>(
@@ -94,12 +105,14 @@ protected:
         object->SetEvent(kind, number, event);
     }
     // An event that appends `tag` to the log.
-    void AddLogged(CObjectQB* object, int kind, int number, const std::string& tag) {
+    void AddLogged(CObjectQB* object, int kind, int number, const std::string& tag)
+    {
         AddEvent(object, kind, number, [this, tag](CInstance*, CInstance*) { log.push_back(tag); });
     }
     CInstance* Create(int object, float x = 0, float y = 0) { return room->AddInstance(x, y, object); }
     // A sprite of the given size and origin whose bounding box covers every pixel; its index.
-    static int AddSprite(int width, int height, int originX = 0, int originY = 0, int frames = 1) {
+    static int AddSprite(int width, int height, int originX = 0, int originY = 0, int frames = 1)
+    {
         auto* sprite = new CSprite;
         sprite->width = width;
         sprite->height = height;
@@ -118,13 +131,16 @@ protected:
 
 // World tests whose instances wear a 10 x 10 sprite with origin 0, so an
 // instance at (x, y) covers x..x+9.
-class BoxedWorldTest : public WorldTest {
-protected:
-    void SetUp() override {
+class BoxedWorldTest : public WorldTest
+{
+  protected:
+    void SetUp() override
+    {
         WorldTest::SetUp();
         box10 = AddSprite(10, 10);
     }
-    CInstance* Boxed(int object, float x, float y) {
+    CInstance* Boxed(int object, float x, float y)
+    {
         CInstance* inst = Create(object, x, y);
         inst->SetSpriteIndex(box10);
         return inst;
@@ -132,4 +148,4 @@ protected:
     int box10 = -1;
 };
 
-}  // namespace worldtest
+} // namespace worldtest

@@ -3,45 +3,59 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace pack {
+namespace pack
+{
 
-ContainerWriter::ContainerWriter() {
+ContainerWriter::ContainerWriter()
+{
     Bytes("FORM", 4);
-    U32(0);  // the length of the rest, patched by Finish
+    U32(0); // the length of the rest, patched by Finish
 }
 
-void ContainerWriter::U8(uint8_t value) { bytes_.push_back(value); }
+void ContainerWriter::U8(uint8_t value)
+{
+    bytes_.push_back(value);
+}
 
-void ContainerWriter::U16(uint16_t value) {
+void ContainerWriter::U16(uint16_t value)
+{
     U8(static_cast<uint8_t>(value));
     U8(static_cast<uint8_t>(value >> 8));
 }
 
-void ContainerWriter::U32(uint32_t value) {
-    for (int i = 0; i < 4; ++i) U8(static_cast<uint8_t>(value >> (8 * i)));
+void ContainerWriter::U32(uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        U8(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void ContainerWriter::F32(float value) {
+void ContainerWriter::F32(float value)
+{
     uint32_t word;
     std::memcpy(&word, &value, 4);
     U32(word);
 }
 
-void ContainerWriter::U64(uint64_t value) {
+void ContainerWriter::U64(uint64_t value)
+{
     U32(static_cast<uint32_t>(value));
     U32(static_cast<uint32_t>(value >> 32));
 }
 
-void ContainerWriter::Bytes(const void* data, size_t size) {
+void ContainerWriter::Bytes(const void* data, size_t size)
+{
     const auto* from = static_cast<const uint8_t*>(data);
     bytes_.insert(bytes_.end(), from, from + size);
 }
 
-void ContainerWriter::Align(size_t alignment) {
-    while (bytes_.size() % alignment != 0) U8(0);
+void ContainerWriter::Align(size_t alignment)
+{
+    while (bytes_.size() % alignment != 0)
+        U8(0);
 }
 
-Label ContainerWriter::TextLabel(std::string_view text) {
+Label ContainerWriter::TextLabel(std::string_view text)
+{
     auto found = texts_.find(text);
     if (found != texts_.end()) return found->second;
     if (textsLaidOut_)
@@ -52,19 +66,27 @@ Label ContainerWriter::TextLabel(std::string_view text) {
     return label;
 }
 
-void ContainerWriter::String(std::string_view text) { Offset(TextLabel(text)); }
-
-void ContainerWriter::OptionalString(const std::optional<std::string>& text) {
-    if (text) String(*text);
-    else U32(0);
+void ContainerWriter::String(std::string_view text)
+{
+    Offset(TextLabel(text));
 }
 
-Label ContainerWriter::NewLabel() {
+void ContainerWriter::OptionalString(const std::optional<std::string>& text)
+{
+    if (text)
+        String(*text);
+    else
+        U32(0);
+}
+
+Label ContainerWriter::NewLabel()
+{
     labels_.emplace_back();
     return labels_.size() - 1;
 }
 
-Label ContainerWriter::NamedLabel(const std::string& name) {
+Label ContainerWriter::NamedLabel(const std::string& name)
+{
     auto found = named_.find(name);
     if (found != named_.end()) return found->second;
     Label label = NewLabel();
@@ -72,24 +94,31 @@ Label ContainerWriter::NamedLabel(const std::string& name) {
     return label;
 }
 
-void ContainerWriter::Place(Label label) { PlaceAt(label, Position()); }
+void ContainerWriter::Place(Label label)
+{
+    PlaceAt(label, Position());
+}
 
-void ContainerWriter::PlaceAt(Label label, size_t position) {
+void ContainerWriter::PlaceAt(Label label, size_t position)
+{
     if (labels_.at(label)) throw std::logic_error("pack: label placed twice");
     labels_[label] = position;
 }
 
-void ContainerWriter::Offset(Label label, int64_t addend) {
+void ContainerWriter::Offset(Label label, int64_t addend)
+{
     fixups_.push_back({Position(), label, addend, false});
     U32(0);
 }
 
-void ContainerWriter::RelativeOffset(Label label, int64_t addend) {
+void ContainerWriter::RelativeOffset(Label label, int64_t addend)
+{
     fixups_.push_back({Position(), label, addend, true});
     U32(0);
 }
 
-void ContainerWriter::BeginChunk(std::string_view tag) {
+void ContainerWriter::BeginChunk(std::string_view tag)
+{
     if (openChunk_) throw std::logic_error("pack: chunk begun inside another");
     if (tag.size() != 4) throw std::logic_error("pack: a chunk tag has four letters");
     Bytes(tag.data(), 4);
@@ -97,24 +126,29 @@ void ContainerWriter::BeginChunk(std::string_view tag) {
     U32(0);
 }
 
-void ContainerWriter::EndChunk() {
+void ContainerWriter::EndChunk()
+{
     if (!openChunk_) throw std::logic_error("pack: no chunk to end");
     PatchU32(*openChunk_, static_cast<uint32_t>(Position() - *openChunk_ - 4));
     openChunk_.reset();
 }
 
-void ContainerWriter::RawChunk(std::string_view tag, const std::vector<uint8_t>& data) {
+void ContainerWriter::RawChunk(std::string_view tag, const std::vector<uint8_t>& data)
+{
     BeginChunk(tag);
     Bytes(data.data(), data.size());
     EndChunk();
 }
 
 void ContainerWriter::ResourceList(size_t count, const std::function<bool(size_t)>& present,
-                                   const std::function<void(size_t)>& write) {
+                                   const std::function<void(size_t)>& write)
+{
     U32(static_cast<uint32_t>(count));
     size_t slots = Position();
-    for (size_t i = 0; i < count; ++i) U32(0);
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i)
+        U32(0);
+    for (size_t i = 0; i < count; ++i)
+    {
         if (!present(i)) continue;
         Align();
         PatchU32(slots + 4 * i, static_cast<uint32_t>(Position()));
@@ -122,15 +156,18 @@ void ContainerWriter::ResourceList(size_t count, const std::function<bool(size_t
     }
 }
 
-void ContainerWriter::StringTableChunk() {
+void ContainerWriter::StringTableChunk()
+{
     BeginChunk("STRG");
     U32(static_cast<uint32_t>(textOrder_.size()));
     std::vector<Label> lengthWords;
-    for (size_t i = 0; i < textOrder_.size(); ++i) {
+    for (size_t i = 0; i < textOrder_.size(); ++i)
+    {
         lengthWords.push_back(NewLabel());
         Offset(lengthWords.back());
     }
-    for (size_t i = 0; i < textOrder_.size(); ++i) {
+    for (size_t i = 0; i < textOrder_.size(); ++i)
+    {
         const std::string& text = textOrder_[i];
         Align();
         Place(lengthWords[i]);
@@ -144,10 +181,12 @@ void ContainerWriter::StringTableChunk() {
     textsLaidOut_ = true;
 }
 
-std::vector<uint8_t> ContainerWriter::Finish() {
+std::vector<uint8_t> ContainerWriter::Finish()
+{
     if (openChunk_) throw std::logic_error("pack: chunk left open");
     if (!textsLaidOut_ && !textOrder_.empty()) StringTableChunk();
-    for (const Fixup& fixup : fixups_) {
+    for (const Fixup& fixup : fixups_)
+    {
         const auto& position = labels_.at(fixup.label);
         if (!position) throw std::logic_error("pack: reference to a label never placed");
         int64_t value = static_cast<int64_t>(*position) + fixup.addend;
@@ -158,21 +197,30 @@ std::vector<uint8_t> ContainerWriter::Finish() {
     return bytes_;
 }
 
-void ContainerWriter::PatchU32(size_t at, uint32_t value) { PutU32At(bytes_, at, value); }
-
-void PutU32At(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
+void ContainerWriter::PatchU32(size_t at, uint32_t value)
+{
+    PutU32At(bytes_, at, value);
 }
 
-uint32_t GetU32At(const std::vector<uint8_t>& bytes, size_t at) {
+void PutU32At(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t GetU32At(const std::vector<uint8_t>& bytes, size_t at)
+{
     uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value |= uint32_t{bytes.at(at + i)} << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        value |= uint32_t{bytes.at(at + i)} << (8 * i);
     return value;
 }
 
-std::optional<ChunkSpan> FindChunk(const std::vector<uint8_t>& container, std::string_view tag) {
+std::optional<ChunkSpan> FindChunk(const std::vector<uint8_t>& container, std::string_view tag)
+{
     size_t at = 8;
-    while (at + 8 <= container.size()) {
+    while (at + 8 <= container.size())
+    {
         size_t size = GetU32At(container, at + 4);
         if (std::memcmp(container.data() + at, tag.data(), 4) == 0 && size <= container.size() - at - 8)
             return ChunkSpan{at + 8, size};
@@ -181,4 +229,4 @@ std::optional<ChunkSpan> FindChunk(const std::vector<uint8_t>& container, std::s
     return std::nullopt;
 }
 
-}  // namespace pack
+} // namespace pack

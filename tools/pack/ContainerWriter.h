@@ -23,12 +23,14 @@
 #include <string_view>
 #include <vector>
 
-namespace pack {
+namespace pack
+{
 
 using Label = size_t;
 
-class ContainerWriter {
-public:
+class ContainerWriter
+{
+  public:
     ContainerWriter();
 
     size_t Position() const { return bytes_.size(); }
@@ -78,8 +80,9 @@ public:
     // at the end when none was written and some text was used.
     std::vector<uint8_t> Finish();
 
-private:
-    struct Fixup {
+  private:
+    struct Fixup
+    {
         size_t at;
         Label label;
         int64_t addend;
@@ -99,7 +102,8 @@ private:
 };
 
 // Where a chunk of a written container stands: the offset of its data and its size.
-struct ChunkSpan {
+struct ChunkSpan
+{
     size_t offset;
     size_t size;
 };
@@ -109,4 +113,4 @@ std::optional<ChunkSpan> FindChunk(const std::vector<uint8_t>& container, std::s
 void PutU32At(std::vector<uint8_t>& bytes, size_t at, uint32_t value);
 uint32_t GetU32At(const std::vector<uint8_t>& bytes, size_t at);
 
-}  // namespace pack
+} // namespace pack

@@ -17,11 +17,13 @@
 
 #include "tools/pack/ContainerWriter.h"
 
-namespace pack {
+namespace pack
+{
 
 // GEN8: the container header.
-struct Header {
-    std::string tag = "GEN8";  // "GEN7" and "GENL" are read as GEN8 by an older runner version
+struct Header
+{
+    std::string tag = "GEN8"; // "GEN7" and "GENL" are read as GEN8 by an older runner version
     uint8_t debug = 0;
     uint8_t formatVersion = 15;
     std::string projectName = "project";
@@ -31,21 +33,22 @@ struct Header {
     uint32_t gameId = 0;
     std::array<uint32_t, 4> guid{};
     std::string gameName = "game";
-    uint32_t windowWidth = 640;   // format version above 7
+    uint32_t windowWidth = 640; // format version above 7
     uint32_t windowHeight = 480;
     uint32_t infoFlags = 0;
-    std::string displayName = "Game";  // format version above 9
-    uint64_t word68 = 0;               // format version above 10
+    std::string displayName = "Game"; // format version above 9
+    uint64_t word68 = 0;              // format version above 10
     uint64_t targetFlags = ~uint64_t(0);
     uint32_t steamAppId = 0;
     uint32_t word7C = 0;
-    std::vector<uint32_t> roomOrder{};  // empty: every room of the game in index order
+    std::vector<uint32_t> roomOrder{}; // empty: every room of the game in index order
 };
 
 // OPTN: the game options (flagged layout unless `wordLayout`).
-struct Options {
+struct Options
+{
     bool wordLayout = false;
-    uint32_t flaggedVersion = 2;  // any other version is refused by the runner
+    uint32_t flaggedVersion = 2; // any other version is refused by the runner
     bool fullScreen = false;
     bool option1 = false;
     bool newAudio = false;
@@ -74,24 +77,27 @@ struct Options {
     bool errorsAlwaysAbort = false;
     bool unsetVariableValue = false;
     bool option23 = false;
-    bool option24 = false;  // flagged layout only
+    bool option24 = false; // flagged layout only
     bool option25 = false;
     std::vector<std::pair<std::string, std::string>> constants{};
 };
 
 // SCPT
-struct Script {
+struct Script
+{
     std::string name{};
     int32_t codeIndex = -1;
 };
 
 // OBJT: an event of one kind and number, run by the compiled unit of `codeIndex`.
-struct ObjectEvent {
+struct ObjectEvent
+{
     int32_t number = 0;
     int32_t codeIndex = -1;
 };
 
-struct Object {
+struct Object
+{
     std::string name{};
     int32_t sprite = -1;
     bool visible = true;
@@ -114,11 +120,12 @@ struct Object {
     float friction = 0.2f;
     bool awake = true;
     bool kinematic = false;
-    std::array<std::vector<ObjectEvent>, 12> events{};  // by event kind
+    std::array<std::vector<ObjectEvent>, 12> events{}; // by event kind
 };
 
 // ROOM
-struct RoomBackground {
+struct RoomBackground
+{
     bool visible = false;
     bool foreground = false;
     int32_t background = -1;
@@ -128,7 +135,8 @@ struct RoomBackground {
     bool stretch = false;
 };
 
-struct RoomView {
+struct RoomView
+{
     bool enabled = false;
     int32_t xview = 0, yview = 0, wview = 640, hview = 480;
     int32_t xport = 0, yport = 0, wport = 640, hport = 480;
@@ -137,17 +145,19 @@ struct RoomView {
     int32_t object = -1;
 };
 
-struct RoomInstance {
+struct RoomInstance
+{
     int32_t x = 0, y = 0;
     int32_t object = 0;
     int32_t id = 0;
     int32_t creationCode = -1;
     float xscale = 1, yscale = 1;
-    uint32_t colour = 0xFFFFFFFF;  // low 24 bits blend, top byte alpha
+    uint32_t colour = 0xFFFFFFFF; // low 24 bits blend, top byte alpha
     float angle = 0;
 };
 
-struct RoomTile {
+struct RoomTile
+{
     int32_t x = 0, y = 0;
     int32_t background = 0;
     int32_t left = 0, top = 0, width = 16, height = 16;
@@ -157,17 +167,19 @@ struct RoomTile {
     uint32_t colour = 0xFFFFFFFF;
 };
 
-struct RoomLayer {
+struct RoomLayer
+{
     int32_t id = 0;
-    int32_t kind = 2;   // 1 background, 2 instances, 3 tiles
-    int32_t depth = 0;  // stored d; the layer's depth is (d + 1) x 100
-    RoomBackground background{};  // kind 1
+    int32_t kind = 2;            // 1 background, 2 instances, 3 tiles
+    int32_t depth = 0;           // stored d; the layer's depth is (d + 1) x 100
+    RoomBackground background{}; // kind 1
     uint32_t colour = 0xFFFFFFFF;
-    std::vector<int32_t> instanceIds{};  // kind 2
-    std::vector<RoomTile> tiles{};       // kind 3
+    std::vector<int32_t> instanceIds{}; // kind 2
+    std::vector<RoomTile> tiles{};      // kind 3
 };
 
-struct Room {
+struct Room
+{
     std::string name{};
     std::optional<std::string> caption{};
     int32_t width = 640, height = 480, speed = 30;
@@ -178,7 +190,7 @@ struct Room {
     bool viewsEnabled = false;
     bool clearWindowWithColour = false;
     bool clearDisplayBuffer = true;
-    int16_t roomFormatVersion = 0;  // layers are written from 2 on
+    int16_t roomFormatVersion = 0; // layers are written from 2 on
     // Format version 6 and up.
     bool physicsWorld = false;
     float gravityX = 0, gravityY = 0, pixelsToMetres = 0;
@@ -190,22 +202,26 @@ struct Room {
 };
 
 // TMLN: a moment run at `time` by the compiled unit of `codeIndex`.
-struct TimeLineMoment {
+struct TimeLineMoment
+{
     int32_t time = 0;
     int32_t codeIndex = -1;
 };
 
-struct TimeLine {
+struct TimeLine
+{
     std::string name{};
     std::vector<TimeLineMoment> moments{};
 };
 
 // PATH
-struct PathPoint {
+struct PathPoint
+{
     float x = 0, y = 0, speed = 100;
 };
 
-struct Path {
+struct Path
+{
     std::string name{};
     uint32_t kind = 0;
     bool closed = true;
@@ -215,7 +231,8 @@ struct Path {
 
 // TPAG: one texture-page entry; writers of sprites, backgrounds and fonts
 // refer to entry i through the writer's label TexturePageEntryLabel(i).
-struct TexturePageEntry {
+struct TexturePageEntry
+{
     uint16_t sourceX = 0, sourceY = 0, sourceWidth = 0, sourceHeight = 0;
     uint16_t targetX = 0, targetY = 0, targetWidth = 0, targetHeight = 0;
     uint16_t fullWidth = 0, fullHeight = 0;
@@ -223,14 +240,16 @@ struct TexturePageEntry {
 };
 
 // TXTR: one texture page and its image file (PNG in a shipped game).
-struct Texture {
+struct Texture
+{
     uint32_t flags = 0;
     std::vector<uint8_t> image{};
 };
 
 // CODE: bytecode of one code index (the bytecode configuration; compiled
 // games store an empty chunk).
-struct CodeEntry {
+struct CodeEntry
+{
     std::string name{};
     std::vector<uint8_t> bytecode{};
     uint16_t localsCount = 0;
@@ -238,36 +257,41 @@ struct CodeEntry {
 };
 
 // A place inside the bytecode of a code entry (VARI and FUNC occurrence chains).
-struct CodePlace {
-    int32_t entry = -1;  // -1: no place, stored as 0
+struct CodePlace
+{
+    int32_t entry = -1; // -1: no place, stored as 0
     uint32_t offset = 0;
 };
 
-struct VariableRecord {
+struct VariableRecord
+{
     std::string name{};
-    int32_t scope = -1;  // format version 15 and up
+    int32_t scope = -1; // format version 15 and up
     int32_t slot = 0;
     int32_t occurrences = 0;
     CodePlace first{};
 };
 
-struct FunctionRecord {
+struct FunctionRecord
+{
     std::string name{};
     int32_t occurrences = 0;
     CodePlace first{};
 };
 
-struct LocalNames {
+struct LocalNames
+{
     std::string codeName{};
     std::vector<std::string> names{};
 };
 
-struct Code {
+struct Code
+{
     std::vector<std::optional<CodeEntry>> entries{};
-    uint32_t globalCount = 0, instanceCount = 0, localCount = 0;  // VARI header (15 and up)
+    uint32_t globalCount = 0, instanceCount = 0, localCount = 0; // VARI header (15 and up)
     std::vector<VariableRecord> variables{};
     std::vector<FunctionRecord> functions{};
-    std::vector<LocalNames> locals;  // FUNC tail (15 and up)
+    std::vector<LocalNames> locals; // FUNC tail (15 and up)
     bool Empty() const { return entries.empty() && variables.empty() && functions.empty(); }
 };
 
@@ -277,7 +301,8 @@ using ChunkBodyWriter = std::function<void(ContainerWriter&)>;
 // The chunk order of a shipped game.
 const std::vector<std::string>& StoredChunkOrder();
 
-struct Game {
+struct Game
+{
     Header header{};
     Options options{};
     std::vector<std::optional<Script>> scripts{};
@@ -305,4 +330,4 @@ bool WriteBuiltInChunk(ContainerWriter& writer, const Game& game, const std::str
 // The whole container of a game.
 std::vector<uint8_t> PackGame(const Game& game);
 
-}  // namespace pack
+} // namespace pack

@@ -6,21 +6,23 @@
 #include <memory>
 #include <string>
 
-namespace gfx {
+namespace gfx
+{
 
-class GLContext {
- public:
-  virtual ~GLContext() = default;
-  virtual bool MakeCurrent() = 0;
-  // Shows the window's default framebuffer; nothing headless.
-  virtual void SwapBuffers() = 0;
-  virtual void SetSwapInterval(int interval) = 0;
-  virtual bool HasWindow() const = 0;
-  // Size of the window's drawable in pixels (0, 0 headless).
-  virtual void DrawableSize(int* width, int* height) const = 0;
-  virtual void* (*Lookup())(const char*) = 0;
-  // "EGL surfaceless" or "SDL window".
-  virtual const char* Kind() const = 0;
+class GLContext
+{
+  public:
+    virtual ~GLContext() = default;
+    virtual bool MakeCurrent() = 0;
+    // Shows the window's default framebuffer; nothing headless.
+    virtual void SwapBuffers() = 0;
+    virtual void SetSwapInterval(int interval) = 0;
+    virtual bool HasWindow() const = 0;
+    // Size of the window's drawable in pixels (0, 0 headless).
+    virtual void DrawableSize(int* width, int* height) const = 0;
+    virtual void* (*Lookup())(const char*) = 0;
+    // "EGL surfaceless" or "SDL window".
+    virtual const char* Kind() const = 0;
 };
 
 std::unique_ptr<GLContext> GLContext_CreateHeadless(std::string* error);
@@ -31,4 +33,4 @@ std::unique_ptr<GLContext> GLContext_CreateForWindow(void* sdlWindow, std::strin
 // before it creates an SDL window with the GL flag.
 void GL_PrepareWindowAttributes();
 
-}  // namespace gfx
+} // namespace gfx

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
-namespace gfx {
+namespace gfx
+{
 
-namespace {
+namespace
+{
 
 // Clip space of the device: z from 0 to w and pixel centres on whole
 // coordinates, y growing downwards. The last lines turn that into GL's: y
@@ -187,86 +189,113 @@ void main() {
 )";
 
 // The switches of a program, put in front of both stages' source.
-std::string Header(const ProgramKey& k) {
-  char text[512];
-  std::snprintf(text, sizeof text,
-                "#version 330 core\n#define LIGHTING %d\n#define PRETRANSFORMED %d\n#define FLAT %d\n"
-                "#define TEXTURED %d\n#define ALPHA_FUNC %u\n#define FOG_MODE %u\n#define FOG_SOURCE %u\n"
-                "#define COLOUR_OP %u\n#define COLOUR_ARG1 %u\n#define COLOUR_ARG2 %u\n"
-                "#define ALPHA_OP %u\n#define ALPHA_ARG1 %u\n#define ALPHA_ARG2 %u\n",
-                k.lighting, k.pretransformed, k.flat, k.textured, k.alphaFunc, k.fogMode, k.fogSource,
-                k.colourOp[0], k.colourOp[1], k.colourOp[2], k.alphaOp[0], k.alphaOp[1], k.alphaOp[2]);
-  return text;
+std::string Header(const ProgramKey& k)
+{
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "#version 330 core\n#define LIGHTING %d\n#define PRETRANSFORMED %d\n#define FLAT %d\n"
+                  "#define TEXTURED %d\n#define ALPHA_FUNC %u\n#define FOG_MODE %u\n#define FOG_SOURCE %u\n"
+                  "#define COLOUR_OP %u\n#define COLOUR_ARG1 %u\n#define COLOUR_ARG2 %u\n"
+                  "#define ALPHA_OP %u\n#define ALPHA_ARG1 %u\n#define ALPHA_ARG2 %u\n",
+                  k.lighting, k.pretransformed, k.flat, k.textured, k.alphaFunc, k.fogMode, k.fogSource,
+                  k.colourOp[0], k.colourOp[1], k.colourOp[2], k.alphaOp[0], k.alphaOp[1], k.alphaOp[2]);
+    return text;
 }
 
 GLuint CompileStage(const GLFunctions& gl, GLenum stage, const std::string& header, const char* body,
-                    std::string* error) {
-  GLuint shader = gl.CreateShader(stage);
-  const char* sources[2] = {header.c_str(), body};
-  gl.ShaderSource(shader, 2, sources, nullptr);
-  gl.CompileShader(shader);
-  GLint ok = 0;
-  gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
-    *error = std::string(stage == GL_VERTEX_SHADER ? "vertex stage: " : "fragment stage: ") + log;
-    gl.DeleteShader(shader);
-    return 0;
-  }
-  return shader;
+                    std::string* error)
+{
+    GLuint shader = gl.CreateShader(stage);
+    const char* sources[2] = {header.c_str(), body};
+    gl.ShaderSource(shader, 2, sources, nullptr);
+    gl.CompileShader(shader);
+    GLint ok = 0;
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok)
+    {
+        char log[2048] = {};
+        gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+        *error = std::string(stage == GL_VERTEX_SHADER ? "vertex stage: " : "fragment stage: ") + log;
+        gl.DeleteShader(shader);
+        return 0;
+    }
+    return shader;
 }
 
-}  // namespace
+} // namespace
 
-uint64_t ProgramKey::Pack() const {
-  uint64_t bits = uint64_t(lighting) | uint64_t(pretransformed) << 1 | uint64_t(flat) << 2 | uint64_t(textured) << 3;
-  bits |= uint64_t(alphaFunc & 15) << 4 | uint64_t(fogMode & 3) << 8 | uint64_t(fogSource & 7) << 10;
-  int shift = 13;
-  for (uint32_t v : {colourOp[0], colourOp[1], colourOp[2], alphaOp[0], alphaOp[1], alphaOp[2]}) {
-    bits |= uint64_t(v & 63) << shift;
-    shift += 6;
-  }
-  return bits;
+uint64_t ProgramKey::Pack() const
+{
+    uint64_t bits =
+        uint64_t(lighting) | uint64_t(pretransformed) << 1 | uint64_t(flat) << 2 | uint64_t(textured) << 3;
+    bits |= uint64_t(alphaFunc & 15) << 4 | uint64_t(fogMode & 3) << 8 | uint64_t(fogSource & 7) << 10;
+    int shift = 13;
+    for (uint32_t v : {colourOp[0], colourOp[1], colourOp[2], alphaOp[0], alphaOp[1], alphaOp[2]})
+    {
+        bits |= uint64_t(v & 63) << shift;
+        shift += 6;
+    }
+    return bits;
 }
 
-bool FixedFunctionProgram::Build(const GLFunctions& gl, const ProgramKey& key, std::string* error) {
-  std::string header = Header(key);
-  GLuint vertex = CompileStage(gl, GL_VERTEX_SHADER, header, kVertexSource, error);
-  if (!vertex) return false;
-  GLuint fragment = CompileStage(gl, GL_FRAGMENT_SHADER, header, kFragmentSource, error);
-  if (!fragment) {
+bool FixedFunctionProgram::Build(const GLFunctions& gl, const ProgramKey& key, std::string* error)
+{
+    std::string header = Header(key);
+    GLuint vertex = CompileStage(gl, GL_VERTEX_SHADER, header, kVertexSource, error);
+    if (!vertex) return false;
+    GLuint fragment = CompileStage(gl, GL_FRAGMENT_SHADER, header, kFragmentSource, error);
+    if (!fragment)
+    {
+        gl.DeleteShader(vertex);
+        return false;
+    }
+    program = gl.CreateProgram();
+    gl.AttachShader(program, vertex);
+    gl.AttachShader(program, fragment);
+    gl.BindFragDataLocation(program, 0, "fragColour");
+    gl.LinkProgram(program);
     gl.DeleteShader(vertex);
-    return false;
-  }
-  program = gl.CreateProgram();
-  gl.AttachShader(program, vertex);
-  gl.AttachShader(program, fragment);
-  gl.BindFragDataLocation(program, 0, "fragColour");
-  gl.LinkProgram(program);
-  gl.DeleteShader(vertex);
-  gl.DeleteShader(fragment);
-  GLint ok = 0;
-  gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    gl.GetProgramInfoLog(program, sizeof log, nullptr, log);
-    *error = std::string("link: ") + log;
-    return false;
-  }
-  struct Binding { GLint* location; const char* name; };
-  const Binding bindings[] = {
-    {&worldViewProj, "uWorldViewProj"}, {&worldView, "uWorldView"}, {&normalMatrix, "uNormalMatrix"},
-    {&pixelShift, "uPixelShift"}, {&viewportRect, "uViewportRect"},
-    {&diffuseFromVertex, "uDiffuseFromVertex"}, {&matDiffuse, "uMatDiffuse"},
-    {&matAmbient, "uMatAmbient"}, {&matEmissive, "uMatEmissive"}, {&ambient, "uAmbient"},
-    {&lightType, "uLightType"}, {&lightDiffuse, "uLightDiffuse"}, {&lightAmbient, "uLightAmbient"},
-    {&lightPosition, "uLightPosition"}, {&lightDirection, "uLightDirection"},
-    {&lightAttenuation, "uLightAttenuation"}, {&texture, "uTexture"}, {&textureFactor, "uTextureFactor"},
-    {&alphaRef, "uAlphaRef"}, {&fogParams, "uFogParams"}, {&fogColour, "uFogColour"},
-  };
-  for (const Binding& b : bindings) *b.location = gl.GetUniformLocation(program, b.name);
-  return true;
+    gl.DeleteShader(fragment);
+    GLint ok = 0;
+    gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok)
+    {
+        char log[2048] = {};
+        gl.GetProgramInfoLog(program, sizeof log, nullptr, log);
+        *error = std::string("link: ") + log;
+        return false;
+    }
+    struct Binding
+    {
+        GLint* location;
+        const char* name;
+    };
+    const Binding bindings[] = {
+        {&worldViewProj, "uWorldViewProj"},
+        {&worldView, "uWorldView"},
+        {&normalMatrix, "uNormalMatrix"},
+        {&pixelShift, "uPixelShift"},
+        {&viewportRect, "uViewportRect"},
+        {&diffuseFromVertex, "uDiffuseFromVertex"},
+        {&matDiffuse, "uMatDiffuse"},
+        {&matAmbient, "uMatAmbient"},
+        {&matEmissive, "uMatEmissive"},
+        {&ambient, "uAmbient"},
+        {&lightType, "uLightType"},
+        {&lightDiffuse, "uLightDiffuse"},
+        {&lightAmbient, "uLightAmbient"},
+        {&lightPosition, "uLightPosition"},
+        {&lightDirection, "uLightDirection"},
+        {&lightAttenuation, "uLightAttenuation"},
+        {&texture, "uTexture"},
+        {&textureFactor, "uTextureFactor"},
+        {&alphaRef, "uAlphaRef"},
+        {&fogParams, "uFogParams"},
+        {&fogColour, "uFogColour"},
+    };
+    for (const Binding& b : bindings)
+        *b.location = gl.GetUniformLocation(program, b.name);
+    return true;
 }
 
-}  // namespace gfx
+} // namespace gfx

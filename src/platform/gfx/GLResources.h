@@ -10,148 +10,156 @@
 #include "platform/gfx/GLLoader.h"
 #include "platform/gfx/GfxDevice.h"
 
-namespace gfx {
+namespace gfx
+{
 
 // What the resources of one device share with it: the GL entry points and
 // two framebuffers for copies and read-backs. `alive` drops when the device
 // and its context are gone, after which resources free only their memory.
-struct GLShared {
-  GLFunctions gl;
-  bool alive = true;
-  GLuint readFramebuffer = 0, copyFramebuffer = 0;
+struct GLShared
+{
+    GLFunctions gl;
+    bool alive = true;
+    GLuint readFramebuffer = 0, copyFramebuffer = 0;
 };
 
-struct GLFormat {
-  GLenum internal = 0, format = 0, type = 0;
-  bool swizzleRedOnly = false;  // one-channel formats read as (r, 1, 1, 1)
+struct GLFormat
+{
+    GLenum internal = 0, format = 0, type = 0;
+    bool swizzleRedOnly = false; // one-channel formats read as (r, 1, 1, 1)
 };
 // False for formats the device cannot hold (compressed, depth as texture, unknown).
 bool GLFormatOf(Format format, GLFormat* out);
 
-class GLImage {
- public:
-  GLImage(std::shared_ptr<GLShared> shared, GLuint texture, GLint level, uint32_t width, uint32_t height,
-          Format format, bool cpuCopy);
-  Result Lock(LockedRect* out, const Rect* rect, uint32_t flags);
-  Result Unlock();
-  // Writes rows of `rect` from `data` (rows `rowBytes` apart) into the texture (and the memory copy).
-  void Write(const Rect& rect, const uint8_t* data, uint32_t rowBytes);
-  // Reads `rect` from the texture into `out` (rows packed).
-  bool Read(const Rect& rect, uint8_t* out) const;
-  // After the GPU wrote the texture: refresh the memory copy.
-  void RefreshCopy();
-  void AttachTo(GLenum framebufferTarget) const;
+class GLImage
+{
+  public:
+    GLImage(std::shared_ptr<GLShared> shared, GLuint texture, GLint level, uint32_t width, uint32_t height,
+            Format format, bool cpuCopy);
+    Result Lock(LockedRect* out, const Rect* rect, uint32_t flags);
+    Result Unlock();
+    // Writes rows of `rect` from `data` (rows `rowBytes` apart) into the texture (and the memory copy).
+    void Write(const Rect& rect, const uint8_t* data, uint32_t rowBytes);
+    // Reads `rect` from the texture into `out` (rows packed).
+    bool Read(const Rect& rect, uint8_t* out) const;
+    // After the GPU wrote the texture: refresh the memory copy.
+    void RefreshCopy();
+    void AttachTo(GLenum framebufferTarget) const;
 
-  GLShared& shared() const { return *shared_; }
-  GLuint texture() const { return texture_; }
-  uint32_t width() const { return width_; }
-  uint32_t height() const { return height_; }
-  Format format() const { return format_; }
-  bool hasCopy() const { return cpuCopy_; }
-  const std::vector<uint8_t>& copy() const { return cpu_; }
+    GLShared& shared() const { return *shared_; }
+    GLuint texture() const { return texture_; }
+    uint32_t width() const { return width_; }
+    uint32_t height() const { return height_; }
+    Format format() const { return format_; }
+    bool hasCopy() const { return cpuCopy_; }
+    const std::vector<uint8_t>& copy() const { return cpu_; }
 
- private:
-  uint32_t Pitch() const { return width_ * BytesPerPixel(format_); }
-  void Upload(const Rect& rect, const uint8_t* data, uint32_t rowPixels) const;
+  private:
+    uint32_t Pitch() const { return width_ * BytesPerPixel(format_); }
+    void Upload(const Rect& rect, const uint8_t* data, uint32_t rowPixels) const;
 
-  std::shared_ptr<GLShared> shared_;
-  GLuint texture_;
-  GLint level_;
-  uint32_t width_, height_;
-  Format format_;
-  bool cpuCopy_;
-  std::vector<uint8_t> cpu_;
-  bool locked_ = false;
-  Rect lockRect_{};
-  uint32_t lockFlags_ = 0;
-  std::vector<uint8_t> staging_;
+    std::shared_ptr<GLShared> shared_;
+    GLuint texture_;
+    GLint level_;
+    uint32_t width_, height_;
+    Format format_;
+    bool cpuCopy_;
+    std::vector<uint8_t> cpu_;
+    bool locked_ = false;
+    Rect lockRect_{};
+    uint32_t lockFlags_ = 0;
+    std::vector<uint8_t> staging_;
 };
 
-class GLSurface : public Surface {
- public:
-  // A colour image owned elsewhere (a texture level) or by this surface.
-  GLSurface(GLImage* image, Resource* container, uint32_t usage, Pool pool);
-  GLSurface(std::unique_ptr<GLImage> image, uint32_t usage);
-  // A depth-stencil buffer.
-  GLSurface(std::shared_ptr<GLShared> shared, uint32_t width, uint32_t height, Format format);
-  ~GLSurface() override;
+class GLSurface : public Surface
+{
+  public:
+    // A colour image owned elsewhere (a texture level) or by this surface.
+    GLSurface(GLImage* image, Resource* container, uint32_t usage, Pool pool);
+    GLSurface(std::unique_ptr<GLImage> image, uint32_t usage);
+    // A depth-stencil buffer.
+    GLSurface(std::shared_ptr<GLShared> shared, uint32_t width, uint32_t height, Format format);
+    ~GLSurface() override;
 
-  SurfaceDesc GetDesc() const override;
-  Result LockRect(LockedRect* out, const Rect* rect, uint32_t flags) override;
-  Result UnlockRect() override;
+    SurfaceDesc GetDesc() const override;
+    Result LockRect(LockedRect* out, const Rect* rect, uint32_t flags) override;
+    Result UnlockRect() override;
 
-  GLImage* image() const { return image_; }
-  GLuint renderbuffer() const { return renderbuffer_; }
-  bool hasStencil() const { return format_ == Format::D24S8; }
+    GLImage* image() const { return image_; }
+    GLuint renderbuffer() const { return renderbuffer_; }
+    bool hasStencil() const { return format_ == Format::D24S8; }
 
- protected:
-  Resource* Container() override { return container_; }
+  protected:
+    Resource* Container() override { return container_; }
 
- private:
-  GLImage* image_ = nullptr;
-  std::unique_ptr<GLImage> owned_;
-  Resource* container_ = nullptr;
-  std::shared_ptr<GLShared> shared_;
-  GLuint renderbuffer_ = 0;
-  uint32_t width_ = 0, height_ = 0, usage_ = 0;
-  Pool pool_ = Pool::Default;
-  Format format_ = Format::Unknown;
+  private:
+    GLImage* image_ = nullptr;
+    std::unique_ptr<GLImage> owned_;
+    Resource* container_ = nullptr;
+    std::shared_ptr<GLShared> shared_;
+    GLuint renderbuffer_ = 0;
+    uint32_t width_ = 0, height_ = 0, usage_ = 0;
+    Pool pool_ = Pool::Default;
+    Format format_ = Format::Unknown;
 };
 
-class GLTexture : public Texture {
- public:
-  GLTexture(std::shared_ptr<GLShared> shared, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
-            Format format, Pool pool);
-  ~GLTexture() override;
+class GLTexture : public Texture
+{
+  public:
+    GLTexture(std::shared_ptr<GLShared> shared, uint32_t width, uint32_t height, uint32_t levels,
+              uint32_t usage, Format format, Pool pool);
+    ~GLTexture() override;
 
-  uint32_t GetLevelCount() const override { return uint32_t(levels_.size()); }
-  Result GetLevelDesc(uint32_t level, SurfaceDesc* out) const override;
-  Result GetSurfaceLevel(uint32_t level, Surface** out) override;
-  Result LockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) override;
-  Result UnlockRect(uint32_t level) override;
-  Result AddDirtyRect(const Rect*) override { return Err::Ok; }
-  void PreLoad() override {}
-  uint32_t SetPriority(uint32_t priority) override;
+    uint32_t GetLevelCount() const override { return uint32_t(levels_.size()); }
+    Result GetLevelDesc(uint32_t level, SurfaceDesc* out) const override;
+    Result GetSurfaceLevel(uint32_t level, Surface** out) override;
+    Result LockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) override;
+    Result UnlockRect(uint32_t level) override;
+    Result AddDirtyRect(const Rect*) override { return Err::Ok; }
+    void PreLoad() override {}
+    uint32_t SetPriority(uint32_t priority) override;
 
-  GLuint texture() const { return texture_; }
-  GLImage& Level(uint32_t i) { return *levels_[i]; }
-  Pool pool() const { return pool_; }
+    GLuint texture() const { return texture_; }
+    GLImage& Level(uint32_t i) { return *levels_[i]; }
+    Pool pool() const { return pool_; }
 
- private:
-  std::shared_ptr<GLShared> shared_;
-  GLuint texture_ = 0;
-  std::vector<std::unique_ptr<GLImage>> levels_;
-  std::vector<std::unique_ptr<GLSurface>> surfaces_;
-  uint32_t usage_;
-  Pool pool_;
-  uint32_t priority_ = 0;
+  private:
+    std::shared_ptr<GLShared> shared_;
+    GLuint texture_ = 0;
+    std::vector<std::unique_ptr<GLImage>> levels_;
+    std::vector<std::unique_ptr<GLSurface>> surfaces_;
+    uint32_t usage_;
+    Pool pool_;
+    uint32_t priority_ = 0;
 };
 
-class GLVertexBuffer : public VertexBuffer {
- public:
-  GLVertexBuffer(std::shared_ptr<GLShared> shared, uint32_t bytes, uint32_t usage, uint32_t fvf, Pool pool);
-  ~GLVertexBuffer() override;
-  VertexBufferDesc GetDesc() const override { return desc_; }
-  Result Lock(uint32_t offset, uint32_t size, void** out, uint32_t flags) override;
-  Result Unlock() override;
-  GLuint buffer() const { return buffer_; }
+class GLVertexBuffer : public VertexBuffer
+{
+  public:
+    GLVertexBuffer(std::shared_ptr<GLShared> shared, uint32_t bytes, uint32_t usage, uint32_t fvf, Pool pool);
+    ~GLVertexBuffer() override;
+    VertexBufferDesc GetDesc() const override { return desc_; }
+    Result Lock(uint32_t offset, uint32_t size, void** out, uint32_t flags) override;
+    Result Unlock() override;
+    GLuint buffer() const { return buffer_; }
 
- private:
-  std::shared_ptr<GLShared> shared_;
-  VertexBufferDesc desc_;
-  GLuint buffer_ = 0;
-  std::vector<uint8_t> memory_;
-  bool locked_ = false;
-  uint32_t lockOffset_ = 0, lockSize_ = 0, lockFlags_ = 0;
+  private:
+    std::shared_ptr<GLShared> shared_;
+    VertexBufferDesc desc_;
+    GLuint buffer_ = 0;
+    std::vector<uint8_t> memory_;
+    bool locked_ = false;
+    uint32_t lockOffset_ = 0, lockSize_ = 0, lockFlags_ = 0;
 };
 
-class GLDeclaration : public VertexDeclaration {
- public:
-  explicit GLDeclaration(const VertexElement* elements);
-  const VertexElement* Elements(uint32_t* count) const override;
+class GLDeclaration : public VertexDeclaration
+{
+  public:
+    explicit GLDeclaration(const VertexElement* elements);
+    const VertexElement* Elements(uint32_t* count) const override;
 
- private:
-  std::vector<VertexElement> elements_;
+  private:
+    std::vector<VertexElement> elements_;
 };
 
-}  // namespace gfx
+} // namespace gfx

@@ -11,142 +11,154 @@
 
 #include "platform/gfx/GfxTypes.h"
 
-namespace gfx {
+namespace gfx
+{
 
-class Resource {
- public:
-  uint32_t AddRef();
-  // Deletes the object when the last reference goes; answers the references left.
-  uint32_t Release();
-  uint32_t RefCount() const { return refs_; }
+class Resource
+{
+  public:
+    uint32_t AddRef();
+    // Deletes the object when the last reference goes; answers the references left.
+    uint32_t Release();
+    uint32_t RefCount() const { return refs_; }
 
- protected:
-  Resource() = default;
-  virtual ~Resource() = default;
-  // A texture level forwards its references to its texture (its container).
-  virtual Resource* Container() { return nullptr; }
+  protected:
+    Resource() = default;
+    virtual ~Resource() = default;
+    // A texture level forwards its references to its texture (its container).
+    virtual Resource* Container() { return nullptr; }
 
- private:
-  uint32_t refs_ = 1;
+  private:
+    uint32_t refs_ = 1;
 };
 
-class Surface : public Resource {
- public:
-  virtual SurfaceDesc GetDesc() const = 0;
-  virtual Result LockRect(LockedRect* out, const Rect* rect, uint32_t flags) = 0;
-  virtual Result UnlockRect() = 0;
+class Surface : public Resource
+{
+  public:
+    virtual SurfaceDesc GetDesc() const = 0;
+    virtual Result LockRect(LockedRect* out, const Rect* rect, uint32_t flags) = 0;
+    virtual Result UnlockRect() = 0;
 };
 
-class Texture : public Resource {
- public:
-  virtual uint32_t GetLevelCount() const = 0;
-  virtual Result GetLevelDesc(uint32_t level, SurfaceDesc* out) const = 0;
-  // The surface of one level; the caller owns one reference.
-  virtual Result GetSurfaceLevel(uint32_t level, Surface** out) = 0;
-  virtual Result LockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) = 0;
-  virtual Result UnlockRect(uint32_t level) = 0;
-  virtual Result AddDirtyRect(const Rect* rect) = 0;
-  virtual void PreLoad() = 0;
-  virtual uint32_t SetPriority(uint32_t priority) = 0;
+class Texture : public Resource
+{
+  public:
+    virtual uint32_t GetLevelCount() const = 0;
+    virtual Result GetLevelDesc(uint32_t level, SurfaceDesc* out) const = 0;
+    // The surface of one level; the caller owns one reference.
+    virtual Result GetSurfaceLevel(uint32_t level, Surface** out) = 0;
+    virtual Result LockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) = 0;
+    virtual Result UnlockRect(uint32_t level) = 0;
+    virtual Result AddDirtyRect(const Rect* rect) = 0;
+    virtual void PreLoad() = 0;
+    virtual uint32_t SetPriority(uint32_t priority) = 0;
 };
 
-class VertexBuffer : public Resource {
- public:
-  virtual VertexBufferDesc GetDesc() const = 0;
-  virtual Result Lock(uint32_t offset, uint32_t size, void** out, uint32_t flags) = 0;
-  virtual Result Unlock() = 0;
+class VertexBuffer : public Resource
+{
+  public:
+    virtual VertexBufferDesc GetDesc() const = 0;
+    virtual Result Lock(uint32_t offset, uint32_t size, void** out, uint32_t flags) = 0;
+    virtual Result Unlock() = 0;
 };
 
-class VertexDeclaration : public Resource {
- public:
-  // The elements up to and without the end marker.
-  virtual const VertexElement* Elements(uint32_t* count) const = 0;
+class VertexDeclaration : public Resource
+{
+  public:
+    // The elements up to and without the end marker.
+    virtual const VertexElement* Elements(uint32_t* count) const = 0;
 };
 
 // Programmable shaders are not supported: no shader object can be made, the
 // setters accept only null.
-class Shader : public Resource {};
+class Shader : public Resource
+{
+};
 
-class Device : public Resource {
- public:
-  // Frame.
-  virtual Result TestCooperativeLevel() = 0;
-  virtual Result BeginScene() = 0;
-  virtual Result EndScene() = 0;
-  virtual Result Present() = 0;
-  virtual Result Reset(PresentParams* params) = 0;
-  virtual Result GetRasterStatus(uint32_t swapChain, RasterStatus* out) = 0;
-  virtual Result GetDeviceCaps(Caps* out) = 0;
-  virtual Result GetDisplayMode(uint32_t swapChain, DisplayMode* out) = 0;
+class Device : public Resource
+{
+  public:
+    // Frame.
+    virtual Result TestCooperativeLevel() = 0;
+    virtual Result BeginScene() = 0;
+    virtual Result EndScene() = 0;
+    virtual Result Present() = 0;
+    virtual Result Reset(PresentParams* params) = 0;
+    virtual Result GetRasterStatus(uint32_t swapChain, RasterStatus* out) = 0;
+    virtual Result GetDeviceCaps(Caps* out) = 0;
+    virtual Result GetDisplayMode(uint32_t swapChain, DisplayMode* out) = 0;
 
-  // Resources; each out pointer receives one reference.
-  virtual Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
-                               Format format, Pool pool, Texture** out) = 0;
-  virtual Result CreateRenderTarget(uint32_t width, uint32_t height, Format format,
-                                    uint32_t multiSample, uint32_t quality, bool lockable, Surface** out) = 0;
-  virtual Result CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format,
-                                           uint32_t multiSample, uint32_t quality, bool discard,
-                                           Surface** out) = 0;
-  virtual Result CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, Pool pool,
-                                    VertexBuffer** out) = 0;
-  virtual Result CreateVertexDeclaration(const VertexElement* elements, VertexDeclaration** out) = 0;
-  virtual Result UpdateTexture(Texture* source, Texture* destination) = 0;
+    // Resources; each out pointer receives one reference.
+    virtual Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                 Format format, Pool pool, Texture** out) = 0;
+    virtual Result CreateRenderTarget(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
+                                      uint32_t quality, bool lockable, Surface** out) = 0;
+    virtual Result CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format,
+                                             uint32_t multiSample, uint32_t quality, bool discard,
+                                             Surface** out) = 0;
+    virtual Result CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, Pool pool,
+                                      VertexBuffer** out) = 0;
+    virtual Result CreateVertexDeclaration(const VertexElement* elements, VertexDeclaration** out) = 0;
+    virtual Result UpdateTexture(Texture* source, Texture* destination) = 0;
 
-  // Targets and copies.
-  virtual Result GetBackBuffer(uint32_t swapChain, uint32_t index, Surface** out) = 0;
-  virtual Result SetRenderTarget(uint32_t index, Surface* surface) = 0;
-  virtual Result GetRenderTarget(uint32_t index, Surface** out) = 0;
-  virtual Result SetDepthStencilSurface(Surface* surface) = 0;
-  virtual Result GetDepthStencilSurface(Surface** out) = 0;
-  virtual Result StretchRect(Surface* source, const Rect* sourceRect, Surface* destination,
-                             const Rect* destRect, uint32_t filter) = 0;
-  virtual Result Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, uint32_t argb, float z,
-                       uint32_t stencil) = 0;
+    // Targets and copies.
+    virtual Result GetBackBuffer(uint32_t swapChain, uint32_t index, Surface** out) = 0;
+    virtual Result SetRenderTarget(uint32_t index, Surface* surface) = 0;
+    virtual Result GetRenderTarget(uint32_t index, Surface** out) = 0;
+    virtual Result SetDepthStencilSurface(Surface* surface) = 0;
+    virtual Result GetDepthStencilSurface(Surface** out) = 0;
+    virtual Result StretchRect(Surface* source, const Rect* sourceRect, Surface* destination,
+                               const Rect* destRect, uint32_t filter) = 0;
+    virtual Result Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, uint32_t argb, float z,
+                         uint32_t stencil) = 0;
 
-  // State.
-  virtual Result SetRenderState(RenderState state, uint32_t value) = 0;
-  virtual Result GetRenderState(RenderState state, uint32_t* out) = 0;
-  virtual Result SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value) = 0;
-  virtual Result GetSamplerState(uint32_t sampler, SamplerState state, uint32_t* out) = 0;
-  virtual Result SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) = 0;
-  virtual Result GetTextureStageState(uint32_t stage, TextureStageState state, uint32_t* out) = 0;
-  virtual Result SetTexture(uint32_t stage, Texture* texture) = 0;
-  virtual Result SetTransform(TransformKind kind, const float matrix[16]) = 0;
-  virtual Result GetTransform(TransformKind kind, float matrix[16]) = 0;
-  virtual Result SetViewport(const Viewport& viewport) = 0;
-  virtual Result GetViewport(Viewport* out) = 0;
-  virtual Result SetMaterial(const Material& material) = 0;
-  virtual Result SetLight(uint32_t index, const Light& light) = 0;
-  virtual Result LightEnable(uint32_t index, bool enable) = 0;
-  virtual Result SetVertexShader(Shader* shader) = 0;
-  virtual Result SetPixelShader(Shader* shader) = 0;
+    // State.
+    virtual Result SetRenderState(RenderState state, uint32_t value) = 0;
+    virtual Result GetRenderState(RenderState state, uint32_t* out) = 0;
+    virtual Result SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value) = 0;
+    virtual Result GetSamplerState(uint32_t sampler, SamplerState state, uint32_t* out) = 0;
+    virtual Result SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) = 0;
+    virtual Result GetTextureStageState(uint32_t stage, TextureStageState state, uint32_t* out) = 0;
+    virtual Result SetTexture(uint32_t stage, Texture* texture) = 0;
+    virtual Result SetTransform(TransformKind kind, const float matrix[16]) = 0;
+    virtual Result GetTransform(TransformKind kind, float matrix[16]) = 0;
+    virtual Result SetViewport(const Viewport& viewport) = 0;
+    virtual Result GetViewport(Viewport* out) = 0;
+    virtual Result SetMaterial(const Material& material) = 0;
+    virtual Result SetLight(uint32_t index, const Light& light) = 0;
+    virtual Result LightEnable(uint32_t index, bool enable) = 0;
+    virtual Result SetVertexShader(Shader* shader) = 0;
+    virtual Result SetPixelShader(Shader* shader) = 0;
 
-  // Drawing.
-  virtual Result SetFVF(uint32_t fvf) = 0;
-  virtual Result SetVertexDeclaration(VertexDeclaration* declaration) = 0;
-  virtual Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) = 0;
-  virtual Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) = 0;
-  virtual Result DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
-                                 uint32_t stride) = 0;
+    // Drawing.
+    virtual Result SetFVF(uint32_t fvf) = 0;
+    virtual Result SetVertexDeclaration(VertexDeclaration* declaration) = 0;
+    virtual Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset,
+                                   uint32_t stride) = 0;
+    virtual Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) = 0;
+    virtual Result DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
+                                   uint32_t stride) = 0;
 };
 
 // The object devices are made from: adapters, their modes and capabilities.
-class Driver : public Resource {
- public:
-  virtual uint32_t GetAdapterCount() = 0;
-  virtual Result GetAdapterIdentifier(uint32_t adapter, uint32_t flags, AdapterIdentifier* out) = 0;
-  virtual Result GetAdapterDisplayMode(uint32_t adapter, DisplayMode* out) = 0;
-  virtual Result GetDeviceCaps(uint32_t adapter, DeviceType type, Caps* out) = 0;
-  virtual Result CheckDeviceMultiSampleType(uint32_t adapter, DeviceType type, Format format, bool windowed,
-                                            uint32_t multiSample, uint32_t* qualityLevels) = 0;
-  virtual Result CreateDevice(uint32_t adapter, DeviceType type, void* focusWindow, uint32_t behaviour,
-                              PresentParams* params, Device** out) = 0;
+class Driver : public Resource
+{
+  public:
+    virtual uint32_t GetAdapterCount() = 0;
+    virtual Result GetAdapterIdentifier(uint32_t adapter, uint32_t flags, AdapterIdentifier* out) = 0;
+    virtual Result GetAdapterDisplayMode(uint32_t adapter, DisplayMode* out) = 0;
+    virtual Result GetDeviceCaps(uint32_t adapter, DeviceType type, Caps* out) = 0;
+    virtual Result CheckDeviceMultiSampleType(uint32_t adapter, DeviceType type, Format format, bool windowed,
+                                              uint32_t multiSample, uint32_t* qualityLevels) = 0;
+    virtual Result CreateDevice(uint32_t adapter, DeviceType type, void* focusWindow, uint32_t behaviour,
+                                PresentParams* params, Device** out) = 0;
 };
 
 // The desktop a driver reports when no display can be asked (headless runs,
 // tests); the window code may set the real one.
-struct DisplayDefaults {
-  uint32_t width = 1920, height = 1080, refreshRate = 60;
+struct DisplayDefaults
+{
+    uint32_t width = 1920, height = 1080, refreshRate = 60;
 };
 
 // The OpenGL driver: devices render in the given window, or headless through
@@ -158,4 +170,4 @@ const std::string& GL_LastError();
 // The recording driver: devices log every call (see RecordingDevice.h).
 Driver* CreateRecordingDriver(const DisplayDefaults& display = {});
 
-}  // namespace gfx
+} // namespace gfx

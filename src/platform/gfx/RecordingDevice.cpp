@@ -4,560 +4,660 @@
 #include <cstdio>
 #include <cstring>
 
-namespace gfx {
+namespace gfx
+{
 
-namespace {
+namespace
+{
 
-std::string Text(const char* fmt, auto... args) {
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, fmt, args...);
-  return buffer;
+std::string Text(const char* fmt, auto... args)
+{
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, fmt, args...);
+    return buffer;
 }
 
 // Gives each recorded resource the name it carries in the log.
-class Named {
- public:
-  virtual ~Named() = default;
-  std::string name;
+class Named
+{
+  public:
+    virtual ~Named() = default;
+    std::string name;
 };
 
 int g_nextResourceNumber = 1;
-std::string NextName(const char* kind) { return Text("%s#%d", kind, g_nextResourceNumber++); }
+std::string NextName(const char* kind)
+{
+    return Text("%s#%d", kind, g_nextResourceNumber++);
+}
 
 // Pixels of one surface, in memory.
-struct Pixels {
-  uint32_t width = 0, height = 0;
-  gfx::Format format = gfx::Format::Unknown;
-  std::vector<uint8_t> bytes;
-  uint32_t Pitch() const { return width * BytesPerPixel(format); }
-  void Allocate(uint32_t w, uint32_t h, gfx::Format f) {
-    width = w;
-    height = h;
-    format = f;
-    bytes.assign(size_t(Pitch()) * h, 0);
-  }
-};
-
-Result LockPixels(Pixels& pixels, bool& locked, LockedRect* out, const Rect* rect) {
-  Rect r;
-  if (locked || !out || !ClipRect(rect, pixels.width, pixels.height, &r)) return Err::InvalidCall;
-  out->pitch = int32_t(pixels.Pitch());
-  out->bits = pixels.bytes.data() + size_t(r.top) * pixels.Pitch() + size_t(r.left) * BytesPerPixel(pixels.format);
-  locked = true;
-  return Err::Ok;
-}
-
-class MemSurface : public Surface, public Named {
- public:
-  MemSurface(uint32_t w, uint32_t h, gfx::Format f, uint32_t usage, Pool pool, Resource* container)
-      : usage_(usage), pool_(pool), container_(container) {
-    own_.Allocate(w, h, f);
-    pixels_ = &own_;
-    name = NextName(usage & Usage::DepthStencil ? "depth" : "surface");
-  }
-  MemSurface(Pixels* shared, uint32_t usage, Pool pool, Resource* container, std::string levelName)
-      : pixels_(shared), usage_(usage), pool_(pool), container_(container) {
-    name = std::move(levelName);
-  }
-  SurfaceDesc GetDesc() const override {
-    return SurfaceDesc{pixels_->format, usage_, pool_, 0, pixels_->width, pixels_->height};
-  }
-  Result LockRect(LockedRect* out, const Rect* rect, uint32_t) override {
-    return LockPixels(*pixels_, locked_, out, rect);
-  }
-  Result UnlockRect() override {
-    if (!locked_) return Err::InvalidCall;
-    locked_ = false;
-    return Err::Ok;
-  }
-  Pixels& pixels() { return *pixels_; }
-
- protected:
-  Resource* Container() override { return container_; }
-
- private:
-  Pixels own_;
-  Pixels* pixels_;
-  uint32_t usage_;
-  Pool pool_;
-  Resource* container_;
-  bool locked_ = false;
-};
-
-class MemTexture : public Texture, public Named {
- public:
-  MemTexture(uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, gfx::Format f, Pool pool)
-      : usage_(usage), pool_(pool) {
-    name = NextName("texture");
-    for (uint32_t i = 0; i < levels; ++i) {
-      auto pixels = std::make_unique<Pixels>();
-      pixels->Allocate(std::max(1u, w >> i), std::max(1u, h >> i), f);
-      levels_.push_back(std::move(pixels));
-      locked_.push_back(false);
+struct Pixels
+{
+    uint32_t width = 0, height = 0;
+    gfx::Format format = gfx::Format::Unknown;
+    std::vector<uint8_t> bytes;
+    uint32_t Pitch() const { return width * BytesPerPixel(format); }
+    void Allocate(uint32_t w, uint32_t h, gfx::Format f)
+    {
+        width = w;
+        height = h;
+        format = f;
+        bytes.assign(size_t(Pitch()) * h, 0);
     }
-    for (uint32_t i = 0; i < levels; ++i)
-      surfaces_.push_back(std::make_unique<MemSurface>(levels_[i].get(), usage, pool, this,
-                                                       Text("%s.level%u", name.c_str(), i)));
-  }
-  uint32_t GetLevelCount() const override { return uint32_t(levels_.size()); }
-  Result GetLevelDesc(uint32_t level, SurfaceDesc* out) const override {
-    if (level >= levels_.size() || !out) return Err::InvalidCall;
-    *out = surfaces_[level]->GetDesc();
-    return Err::Ok;
-  }
-  Result GetSurfaceLevel(uint32_t level, Surface** out) override {
-    if (level >= levels_.size() || !out) return Err::InvalidCall;
-    AddRef();
-    *out = surfaces_[level].get();
-    return Err::Ok;
-  }
-  Result LockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_t) override {
-    if (level >= levels_.size()) return Err::InvalidCall;
-    bool locked = locked_[level];
-    Result r = LockPixels(*levels_[level], locked, out, rect);
-    locked_[level] = locked;
-    return r;
-  }
-  Result UnlockRect(uint32_t level) override {
-    if (level >= levels_.size() || !locked_[level]) return Err::InvalidCall;
-    locked_[level] = false;
-    return Err::Ok;
-  }
-  Result AddDirtyRect(const Rect*) override { return Err::Ok; }
-  void PreLoad() override {}
-  uint32_t SetPriority(uint32_t priority) override {
-    uint32_t old = priority_;
-    priority_ = priority;
-    return old;
-  }
-  Pixels& Level(uint32_t i) { return *levels_[i]; }
-
- private:
-  std::vector<std::unique_ptr<Pixels>> levels_;
-  std::vector<std::unique_ptr<MemSurface>> surfaces_;
-  std::vector<bool> locked_;
-  uint32_t usage_;
-  Pool pool_;
-  uint32_t priority_ = 0;
 };
 
-class MemVertexBuffer : public VertexBuffer, public Named {
- public:
-  MemVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, Pool pool)
-      : desc_{bytes, usage, fvf, pool}, bytes_(bytes, 0) {
-    name = NextName("vb");
-  }
-  VertexBufferDesc GetDesc() const override { return desc_; }
-  Result Lock(uint32_t offset, uint32_t size, void** out, uint32_t) override {
-    if (!out || offset > bytes_.size()) return Err::InvalidCall;
-    if (size != 0 && size > bytes_.size() - offset) return Err::InvalidCall;
-    *out = bytes_.data() + offset;
+Result LockPixels(Pixels& pixels, bool& locked, LockedRect* out, const Rect* rect)
+{
+    Rect r;
+    if (locked || !out || !ClipRect(rect, pixels.width, pixels.height, &r)) return Err::InvalidCall;
+    out->pitch = int32_t(pixels.Pitch());
+    out->bits =
+        pixels.bytes.data() + size_t(r.top) * pixels.Pitch() + size_t(r.left) * BytesPerPixel(pixels.format);
+    locked = true;
     return Err::Ok;
-  }
-  Result Unlock() override { return Err::Ok; }
-  const std::vector<uint8_t>& Bytes() const { return bytes_; }
+}
 
- private:
-  VertexBufferDesc desc_;
-  std::vector<uint8_t> bytes_;
+class MemSurface : public Surface, public Named
+{
+  public:
+    MemSurface(uint32_t w, uint32_t h, gfx::Format f, uint32_t usage, Pool pool, Resource* container)
+        : usage_(usage), pool_(pool), container_(container)
+    {
+        own_.Allocate(w, h, f);
+        pixels_ = &own_;
+        name = NextName(usage & Usage::DepthStencil ? "depth" : "surface");
+    }
+    MemSurface(Pixels* shared, uint32_t usage, Pool pool, Resource* container, std::string levelName)
+        : pixels_(shared), usage_(usage), pool_(pool), container_(container)
+    {
+        name = std::move(levelName);
+    }
+    SurfaceDesc GetDesc() const override
+    {
+        return SurfaceDesc{pixels_->format, usage_, pool_, 0, pixels_->width, pixels_->height};
+    }
+    Result LockRect(LockedRect* out, const Rect* rect, uint32_t) override
+    {
+        return LockPixels(*pixels_, locked_, out, rect);
+    }
+    Result UnlockRect() override
+    {
+        if (!locked_) return Err::InvalidCall;
+        locked_ = false;
+        return Err::Ok;
+    }
+    Pixels& pixels() { return *pixels_; }
+
+  protected:
+    Resource* Container() override { return container_; }
+
+  private:
+    Pixels own_;
+    Pixels* pixels_;
+    uint32_t usage_;
+    Pool pool_;
+    Resource* container_;
+    bool locked_ = false;
 };
 
-class MemDeclaration : public VertexDeclaration, public Named {
- public:
-  explicit MemDeclaration(const VertexElement* elements) {
-    for (const VertexElement* e = elements; e->stream != 0xFF; ++e) elements_.push_back(*e);
-    name = NextName("decl");
-  }
-  const VertexElement* Elements(uint32_t* count) const override {
-    if (count) *count = uint32_t(elements_.size());
-    return elements_.data();
-  }
+class MemTexture : public Texture, public Named
+{
+  public:
+    MemTexture(uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, gfx::Format f, Pool pool)
+        : usage_(usage), pool_(pool)
+    {
+        name = NextName("texture");
+        for (uint32_t i = 0; i < levels; ++i)
+        {
+            auto pixels = std::make_unique<Pixels>();
+            pixels->Allocate(std::max(1u, w >> i), std::max(1u, h >> i), f);
+            levels_.push_back(std::move(pixels));
+            locked_.push_back(false);
+        }
+        for (uint32_t i = 0; i < levels; ++i)
+            surfaces_.push_back(std::make_unique<MemSurface>(levels_[i].get(), usage, pool, this,
+                                                             Text("%s.level%u", name.c_str(), i)));
+    }
+    uint32_t GetLevelCount() const override { return uint32_t(levels_.size()); }
+    Result GetLevelDesc(uint32_t level, SurfaceDesc* out) const override
+    {
+        if (level >= levels_.size() || !out) return Err::InvalidCall;
+        *out = surfaces_[level]->GetDesc();
+        return Err::Ok;
+    }
+    Result GetSurfaceLevel(uint32_t level, Surface** out) override
+    {
+        if (level >= levels_.size() || !out) return Err::InvalidCall;
+        AddRef();
+        *out = surfaces_[level].get();
+        return Err::Ok;
+    }
+    Result LockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_t) override
+    {
+        if (level >= levels_.size()) return Err::InvalidCall;
+        bool locked = locked_[level];
+        Result r = LockPixels(*levels_[level], locked, out, rect);
+        locked_[level] = locked;
+        return r;
+    }
+    Result UnlockRect(uint32_t level) override
+    {
+        if (level >= levels_.size() || !locked_[level]) return Err::InvalidCall;
+        locked_[level] = false;
+        return Err::Ok;
+    }
+    Result AddDirtyRect(const Rect*) override { return Err::Ok; }
+    void PreLoad() override {}
+    uint32_t SetPriority(uint32_t priority) override
+    {
+        uint32_t old = priority_;
+        priority_ = priority;
+        return old;
+    }
+    Pixels& Level(uint32_t i) { return *levels_[i]; }
 
- private:
-  std::vector<VertexElement> elements_;
+  private:
+    std::vector<std::unique_ptr<Pixels>> levels_;
+    std::vector<std::unique_ptr<MemSurface>> surfaces_;
+    std::vector<bool> locked_;
+    uint32_t usage_;
+    Pool pool_;
+    uint32_t priority_ = 0;
 };
 
-Pixels* PixelsOf(Surface* surface) {
-  auto* mem = dynamic_cast<MemSurface*>(surface);
-  return mem ? &mem->pixels() : nullptr;
-}
+class MemVertexBuffer : public VertexBuffer, public Named
+{
+  public:
+    MemVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, Pool pool)
+        : desc_{bytes, usage, fvf, pool}, bytes_(bytes, 0)
+    {
+        name = NextName("vb");
+    }
+    VertexBufferDesc GetDesc() const override { return desc_; }
+    Result Lock(uint32_t offset, uint32_t size, void** out, uint32_t) override
+    {
+        if (!out || offset > bytes_.size()) return Err::InvalidCall;
+        if (size != 0 && size > bytes_.size() - offset) return Err::InvalidCall;
+        *out = bytes_.data() + offset;
+        return Err::Ok;
+    }
+    Result Unlock() override { return Err::Ok; }
+    const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
-class RecordingDriver : public Driver {
- public:
-  explicit RecordingDriver(const DisplayDefaults& display) : display_(display) {}
-  uint32_t GetAdapterCount() override { return 1; }
-  Result GetAdapterIdentifier(uint32_t adapter, uint32_t, AdapterIdentifier* out) override {
-    if (adapter != 0 || !out) return Err::InvalidCall;
-    *out = AdapterIdentifier{};
-    std::snprintf(out->driver, sizeof out->driver, "recording");
-    std::snprintf(out->description, sizeof out->description, "Recording device");
-    std::snprintf(out->deviceName, sizeof out->deviceName, "display0");
-    return Err::Ok;
-  }
-  Result GetAdapterDisplayMode(uint32_t adapter, DisplayMode* out) override {
-    if (adapter != 0 || !out) return Err::InvalidCall;
-    *out = DisplayMode{display_.width, display_.height, display_.refreshRate, gfx::Format::X8R8G8B8};
-    return Err::Ok;
-  }
-  Result GetDeviceCaps(uint32_t adapter, DeviceType, Caps* out) override {
-    if (adapter != 0 || !out) return Err::InvalidCall;
-    RecordingDevice probe(PresentParams{});
-    return probe.GetDeviceCaps(out);
-  }
-  Result CheckDeviceMultiSampleType(uint32_t, DeviceType, gfx::Format, bool, uint32_t multiSample,
-                                    uint32_t* quality) override {
-    if (quality) *quality = 1;
-    return multiSample == 0 ? Err::Ok : Err::NotAvailable;
-  }
-  Result CreateDevice(uint32_t adapter, DeviceType, void*, uint32_t, PresentParams* params,
-                      Device** out) override {
-    if (adapter != 0 || !params || !out) return Err::InvalidCall;
-    *out = new RecordingDevice(*params);
-    return Err::Ok;
-  }
-
- private:
-  DisplayDefaults display_;
+  private:
+    VertexBufferDesc desc_;
+    std::vector<uint8_t> bytes_;
 };
 
-}  // namespace
+class MemDeclaration : public VertexDeclaration, public Named
+{
+  public:
+    explicit MemDeclaration(const VertexElement* elements)
+    {
+        for (const VertexElement* e = elements; e->stream != 0xFF; ++e)
+            elements_.push_back(*e);
+        name = NextName("decl");
+    }
+    const VertexElement* Elements(uint32_t* count) const override
+    {
+        if (count) *count = uint32_t(elements_.size());
+        return elements_.data();
+    }
 
-Driver* CreateRecordingDriver(const DisplayDefaults& display) { return new RecordingDriver(display); }
+  private:
+    std::vector<VertexElement> elements_;
+};
 
-RecordingDevice::RecordingDevice(const PresentParams& params) : params_(params) {
-  if (params_.backBufferWidth == 0) params_.backBufferWidth = 640;
-  if (params_.backBufferHeight == 0) params_.backBufferHeight = 480;
-  ResetTargets();
+Pixels* PixelsOf(Surface* surface)
+{
+    auto* mem = dynamic_cast<MemSurface*>(surface);
+    return mem ? &mem->pixels() : nullptr;
 }
 
-RecordingDevice::~RecordingDevice() {
-  ReleaseBindings();
-  Hold(backBuffer_, nullptr);
-  Hold(autoDepth_, nullptr);
+class RecordingDriver : public Driver
+{
+  public:
+    explicit RecordingDriver(const DisplayDefaults& display) : display_(display) {}
+    uint32_t GetAdapterCount() override { return 1; }
+    Result GetAdapterIdentifier(uint32_t adapter, uint32_t, AdapterIdentifier* out) override
+    {
+        if (adapter != 0 || !out) return Err::InvalidCall;
+        *out = AdapterIdentifier{};
+        std::snprintf(out->driver, sizeof out->driver, "recording");
+        std::snprintf(out->description, sizeof out->description, "Recording device");
+        std::snprintf(out->deviceName, sizeof out->deviceName, "display0");
+        return Err::Ok;
+    }
+    Result GetAdapterDisplayMode(uint32_t adapter, DisplayMode* out) override
+    {
+        if (adapter != 0 || !out) return Err::InvalidCall;
+        *out = DisplayMode{display_.width, display_.height, display_.refreshRate, gfx::Format::X8R8G8B8};
+        return Err::Ok;
+    }
+    Result GetDeviceCaps(uint32_t adapter, DeviceType, Caps* out) override
+    {
+        if (adapter != 0 || !out) return Err::InvalidCall;
+        RecordingDevice probe(PresentParams{});
+        return probe.GetDeviceCaps(out);
+    }
+    Result CheckDeviceMultiSampleType(uint32_t, DeviceType, gfx::Format, bool, uint32_t multiSample,
+                                      uint32_t* quality) override
+    {
+        if (quality) *quality = 1;
+        return multiSample == 0 ? Err::Ok : Err::NotAvailable;
+    }
+    Result CreateDevice(uint32_t adapter, DeviceType, void*, uint32_t, PresentParams* params,
+                        Device** out) override
+    {
+        if (adapter != 0 || !params || !out) return Err::InvalidCall;
+        *out = new RecordingDevice(*params);
+        return Err::Ok;
+    }
+
+  private:
+    DisplayDefaults display_;
+};
+
+} // namespace
+
+Driver* CreateRecordingDriver(const DisplayDefaults& display)
+{
+    return new RecordingDriver(display);
 }
 
-void RecordingDevice::ResetTargets() {
-  ReleaseBindings();
-  Hold(backBuffer_, nullptr);
-  Hold(autoDepth_, nullptr);
-  auto* back = new MemSurface(params_.backBufferWidth, params_.backBufferHeight, gfx::Format::A8R8G8B8,
-                              Usage::RenderTarget, Pool::Default, nullptr);
-  back->name = "backbuffer";
-  MemSurface* depth = nullptr;
-  if (params_.enableAutoDepthStencil) {
-    depth = new MemSurface(params_.backBufferWidth, params_.backBufferHeight, params_.autoDepthStencilFormat,
-                           Usage::DepthStencil, Pool::Default, nullptr);
-    depth->name = "autodepth";
-  }
-  UseBackBuffers(back, depth, params_.backBufferWidth, params_.backBufferHeight);
+RecordingDevice::RecordingDevice(const PresentParams& params) : params_(params)
+{
+    if (params_.backBufferWidth == 0) params_.backBufferWidth = 640;
+    if (params_.backBufferHeight == 0) params_.backBufferHeight = 480;
+    ResetTargets();
 }
 
-std::string RecordingDevice::NameOf(const Resource* resource) {
-  if (!resource) return "null";
-  auto* named = dynamic_cast<const Named*>(resource);
-  return named ? named->name : "unknown";
+RecordingDevice::~RecordingDevice()
+{
+    ReleaseBindings();
+    Hold(backBuffer_, nullptr);
+    Hold(autoDepth_, nullptr);
 }
 
-std::vector<std::string> RecordingDevice::CallTexts() const {
-  std::vector<std::string> texts;
-  for (const RecordedCall& c : calls_) texts.push_back(c.text);
-  return texts;
+void RecordingDevice::ResetTargets()
+{
+    ReleaseBindings();
+    Hold(backBuffer_, nullptr);
+    Hold(autoDepth_, nullptr);
+    auto* back = new MemSurface(params_.backBufferWidth, params_.backBufferHeight, gfx::Format::A8R8G8B8,
+                                Usage::RenderTarget, Pool::Default, nullptr);
+    back->name = "backbuffer";
+    MemSurface* depth = nullptr;
+    if (params_.enableAutoDepthStencil)
+    {
+        depth = new MemSurface(params_.backBufferWidth, params_.backBufferHeight,
+                               params_.autoDepthStencilFormat, Usage::DepthStencil, Pool::Default, nullptr);
+        depth->name = "autodepth";
+    }
+    UseBackBuffers(back, depth, params_.backBufferWidth, params_.backBufferHeight);
 }
 
-std::vector<const RecordedCall*> RecordingDevice::CallsStartingWith(const std::string& prefix) const {
-  std::vector<const RecordedCall*> found;
-  for (const RecordedCall& c : calls_)
-    if (c.text.compare(0, prefix.size(), prefix) == 0) found.push_back(&c);
-  return found;
+std::string RecordingDevice::NameOf(const Resource* resource)
+{
+    if (!resource) return "null";
+    auto* named = dynamic_cast<const Named*>(resource);
+    return named ? named->name : "unknown";
 }
 
-void RecordingDevice::Log(std::string text) {
-  RecordedCall call;
-  call.text = std::move(text);
-  calls_.push_back(std::move(call));
+std::vector<std::string> RecordingDevice::CallTexts() const
+{
+    std::vector<std::string> texts;
+    for (const RecordedCall& c : calls_)
+        texts.push_back(c.text);
+    return texts;
 }
 
-void RecordingDevice::LogDraw(std::string text, const uint8_t* vertices, uint32_t bytes, uint32_t stride) {
-  RecordedCall call;
-  call.text = std::move(text);
-  if (vertices) call.vertices.assign(vertices, vertices + bytes);
-  call.stride = stride;
-  call.fvf = state_.fvf;
-  call.texture = NameOf(textures_[0]);
-  call.state = std::make_shared<DeviceState>(state_);
-  calls_.push_back(std::move(call));
+std::vector<const RecordedCall*> RecordingDevice::CallsStartingWith(const std::string& prefix) const
+{
+    std::vector<const RecordedCall*> found;
+    for (const RecordedCall& c : calls_)
+        if (c.text.compare(0, prefix.size(), prefix) == 0) found.push_back(&c);
+    return found;
 }
 
-Result RecordingDevice::TestCooperativeLevel() { return Err::Ok; }
-
-Result RecordingDevice::BeginScene() {
-  Log("BeginScene()");
-  return StateDevice::BeginScene();
+void RecordingDevice::Log(std::string text)
+{
+    RecordedCall call;
+    call.text = std::move(text);
+    calls_.push_back(std::move(call));
 }
 
-Result RecordingDevice::EndScene() {
-  Log("EndScene()");
-  return StateDevice::EndScene();
+void RecordingDevice::LogDraw(std::string text, const uint8_t* vertices, uint32_t bytes, uint32_t stride)
+{
+    RecordedCall call;
+    call.text = std::move(text);
+    if (vertices) call.vertices.assign(vertices, vertices + bytes);
+    call.stride = stride;
+    call.fvf = state_.fvf;
+    call.texture = NameOf(textures_[0]);
+    call.state = std::make_shared<DeviceState>(state_);
+    calls_.push_back(std::move(call));
 }
 
-Result RecordingDevice::Present() {
-  Log("Present()");
-  ++presents_;
-  return Err::Ok;
+Result RecordingDevice::TestCooperativeLevel()
+{
+    return Err::Ok;
 }
 
-Result RecordingDevice::Reset(PresentParams* params) {
-  if (!params) return Err::InvalidCall;
-  Log(Text("Reset(%u, %u, interval %#x)", params->backBufferWidth, params->backBufferHeight,
+Result RecordingDevice::BeginScene()
+{
+    Log("BeginScene()");
+    return StateDevice::BeginScene();
+}
+
+Result RecordingDevice::EndScene()
+{
+    Log("EndScene()");
+    return StateDevice::EndScene();
+}
+
+Result RecordingDevice::Present()
+{
+    Log("Present()");
+    ++presents_;
+    return Err::Ok;
+}
+
+Result RecordingDevice::Reset(PresentParams* params)
+{
+    if (!params) return Err::InvalidCall;
+    Log(Text("Reset(%u, %u, interval %#x)", params->backBufferWidth, params->backBufferHeight,
              params->presentationInterval));
-  params_ = *params;
-  if (params_.backBufferWidth == 0) params_.backBufferWidth = 640;
-  if (params_.backBufferHeight == 0) params_.backBufferHeight = 480;
-  ResetTargets();
-  return Err::Ok;
+    params_ = *params;
+    if (params_.backBufferWidth == 0) params_.backBufferWidth = 640;
+    if (params_.backBufferHeight == 0) params_.backBufferHeight = 480;
+    ResetTargets();
+    return Err::Ok;
 }
 
-Result RecordingDevice::GetDeviceCaps(Caps* out) {
-  if (!out) return Err::InvalidCall;
-  *out = Caps{};
-  out->rasterCaps = RasterCaps::FogTable | RasterCaps::FogVertex | RasterCaps::FogRange;
-  out->maxTextureWidth = out->maxTextureHeight = 8192;
-  out->maxActiveLights = kMaxLights;
-  out->maxSimultaneousTextures = kMaxStages;
-  out->numSimultaneousRTs = 1;
-  out->maxPrimitiveCount = 0xFFFFF;
-  out->maxVertexIndex = 0xFFFFFF;
-  out->maxStreams = 1;
-  return Err::Ok;
+Result RecordingDevice::GetDeviceCaps(Caps* out)
+{
+    if (!out) return Err::InvalidCall;
+    *out = Caps{};
+    out->rasterCaps = RasterCaps::FogTable | RasterCaps::FogVertex | RasterCaps::FogRange;
+    out->maxTextureWidth = out->maxTextureHeight = 8192;
+    out->maxActiveLights = kMaxLights;
+    out->maxSimultaneousTextures = kMaxStages;
+    out->numSimultaneousRTs = 1;
+    out->maxPrimitiveCount = 0xFFFFF;
+    out->maxVertexIndex = 0xFFFFFF;
+    out->maxStreams = 1;
+    return Err::Ok;
 }
 
-Result RecordingDevice::GetDisplayMode(uint32_t, DisplayMode* out) {
-  if (!out) return Err::InvalidCall;
-  *out = DisplayMode{params_.backBufferWidth, params_.backBufferHeight, 60, gfx::Format::X8R8G8B8};
-  return Err::Ok;
+Result RecordingDevice::GetDisplayMode(uint32_t, DisplayMode* out)
+{
+    if (!out) return Err::InvalidCall;
+    *out = DisplayMode{params_.backBufferWidth, params_.backBufferHeight, 60, gfx::Format::X8R8G8B8};
+    return Err::Ok;
 }
 
 Result RecordingDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
-                                      gfx::Format format, Pool pool, Texture** out) {
-  if (!out || width == 0 || height == 0) return Err::InvalidCall;
-  if (levels == 0)
-    for (uint32_t size = std::max(width, height); size > 0; size >>= 1) ++levels;
-  auto* texture = new MemTexture(width, height, levels, usage, format, pool);
-  Log(Text("CreateTexture(%u, %u, %u, %#x, %u, %u) -> %s", width, height, levels, usage,
+                                      gfx::Format format, Pool pool, Texture** out)
+{
+    if (!out || width == 0 || height == 0) return Err::InvalidCall;
+    if (levels == 0)
+        for (uint32_t size = std::max(width, height); size > 0; size >>= 1)
+            ++levels;
+    auto* texture = new MemTexture(width, height, levels, usage, format, pool);
+    Log(Text("CreateTexture(%u, %u, %u, %#x, %u, %u) -> %s", width, height, levels, usage,
              static_cast<uint32_t>(format), static_cast<uint32_t>(pool), texture->name.c_str()));
-  *out = texture;
-  return Err::Ok;
+    *out = texture;
+    return Err::Ok;
 }
 
 Result RecordingDevice::CreateRenderTarget(uint32_t width, uint32_t height, gfx::Format format, uint32_t,
-                                           uint32_t, bool lockable, Surface** out) {
-  if (!out || width == 0 || height == 0) return Err::InvalidCall;
-  auto* surface = new MemSurface(width, height, format, Usage::RenderTarget, Pool::Default, nullptr);
-  Log(Text("CreateRenderTarget(%u, %u, %u, lockable %d) -> %s", width, height, static_cast<uint32_t>(format),
-             lockable ? 1 : 0, surface->name.c_str()));
-  *out = surface;
-  return Err::Ok;
+                                           uint32_t, bool lockable, Surface** out)
+{
+    if (!out || width == 0 || height == 0) return Err::InvalidCall;
+    auto* surface = new MemSurface(width, height, format, Usage::RenderTarget, Pool::Default, nullptr);
+    Log(Text("CreateRenderTarget(%u, %u, %u, lockable %d) -> %s", width, height,
+             static_cast<uint32_t>(format), lockable ? 1 : 0, surface->name.c_str()));
+    *out = surface;
+    return Err::Ok;
 }
 
 Result RecordingDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, gfx::Format format,
-                                                  uint32_t, uint32_t, bool, Surface** out) {
-  if (!out || width == 0 || height == 0 || !IsDepthFormat(format)) return Err::InvalidCall;
-  auto* surface = new MemSurface(width, height, format, Usage::DepthStencil, Pool::Default, nullptr);
-  Log(Text("CreateDepthStencilSurface(%u, %u, %u) -> %s", width, height, static_cast<uint32_t>(format),
+                                                  uint32_t, uint32_t, bool, Surface** out)
+{
+    if (!out || width == 0 || height == 0 || !IsDepthFormat(format)) return Err::InvalidCall;
+    auto* surface = new MemSurface(width, height, format, Usage::DepthStencil, Pool::Default, nullptr);
+    Log(Text("CreateDepthStencilSurface(%u, %u, %u) -> %s", width, height, static_cast<uint32_t>(format),
              surface->name.c_str()));
-  *out = surface;
-  return Err::Ok;
+    *out = surface;
+    return Err::Ok;
 }
 
 Result RecordingDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, Pool pool,
-                                           VertexBuffer** out) {
-  if (!out || bytes == 0) return Err::InvalidCall;
-  auto* buffer = new MemVertexBuffer(bytes, usage, fvf, pool);
-  Log(Text("CreateVertexBuffer(%u, %#x, %#x, %u) -> %s", bytes, usage, fvf, static_cast<uint32_t>(pool),
+                                           VertexBuffer** out)
+{
+    if (!out || bytes == 0) return Err::InvalidCall;
+    auto* buffer = new MemVertexBuffer(bytes, usage, fvf, pool);
+    Log(Text("CreateVertexBuffer(%u, %#x, %#x, %u) -> %s", bytes, usage, fvf, static_cast<uint32_t>(pool),
              buffer->name.c_str()));
-  *out = buffer;
-  return Err::Ok;
+    *out = buffer;
+    return Err::Ok;
 }
 
-Result RecordingDevice::CreateVertexDeclaration(const VertexElement* elements, VertexDeclaration** out) {
-  if (!out || !elements) return Err::InvalidCall;
-  auto* declaration = new MemDeclaration(elements);
-  uint32_t count = 0;
-  declaration->Elements(&count);
-  Log(Text("CreateVertexDeclaration(%u elements) -> %s", count, declaration->name.c_str()));
-  *out = declaration;
-  return Err::Ok;
+Result RecordingDevice::CreateVertexDeclaration(const VertexElement* elements, VertexDeclaration** out)
+{
+    if (!out || !elements) return Err::InvalidCall;
+    auto* declaration = new MemDeclaration(elements);
+    uint32_t count = 0;
+    declaration->Elements(&count);
+    Log(Text("CreateVertexDeclaration(%u elements) -> %s", count, declaration->name.c_str()));
+    *out = declaration;
+    return Err::Ok;
 }
 
-Result RecordingDevice::UpdateTexture(Texture* source, Texture* destination) {
-  Log("UpdateTexture(" + NameOf(source) + ", " + NameOf(destination) + ")");
-  auto* src = dynamic_cast<MemTexture*>(source);
-  auto* dst = dynamic_cast<MemTexture*>(destination);
-  if (!src || !dst) return Err::InvalidCall;
-  uint32_t levels = std::min(src->GetLevelCount(), dst->GetLevelCount());
-  for (uint32_t i = 0; i < levels; ++i)
-    if (src->Level(i).bytes.size() == dst->Level(i).bytes.size()) dst->Level(i).bytes = src->Level(i).bytes;
-  return Err::Ok;
+Result RecordingDevice::UpdateTexture(Texture* source, Texture* destination)
+{
+    Log("UpdateTexture(" + NameOf(source) + ", " + NameOf(destination) + ")");
+    auto* src = dynamic_cast<MemTexture*>(source);
+    auto* dst = dynamic_cast<MemTexture*>(destination);
+    if (!src || !dst) return Err::InvalidCall;
+    uint32_t levels = std::min(src->GetLevelCount(), dst->GetLevelCount());
+    for (uint32_t i = 0; i < levels; ++i)
+        if (src->Level(i).bytes.size() == dst->Level(i).bytes.size())
+            dst->Level(i).bytes = src->Level(i).bytes;
+    return Err::Ok;
 }
 
-Result RecordingDevice::SetRenderTarget(uint32_t index, Surface* surface) {
-  Log(Text("SetRenderTarget(%u, %s)", index, NameOf(surface).c_str()));
-  return StateDevice::SetRenderTarget(index, surface);
+Result RecordingDevice::SetRenderTarget(uint32_t index, Surface* surface)
+{
+    Log(Text("SetRenderTarget(%u, %s)", index, NameOf(surface).c_str()));
+    return StateDevice::SetRenderTarget(index, surface);
 }
 
-Result RecordingDevice::SetDepthStencilSurface(Surface* surface) {
-  Log("SetDepthStencilSurface(" + NameOf(surface) + ")");
-  return StateDevice::SetDepthStencilSurface(surface);
+Result RecordingDevice::SetDepthStencilSurface(Surface* surface)
+{
+    Log("SetDepthStencilSurface(" + NameOf(surface) + ")");
+    return StateDevice::SetDepthStencilSurface(surface);
 }
 
 Result RecordingDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* destination,
-                                    const Rect* destRect, uint32_t filter) {
-  Log(Text("StretchRect(%s, %s, %u)", NameOf(source).c_str(), NameOf(destination).c_str(), filter));
-  Pixels* src = PixelsOf(source);
-  Pixels* dst = PixelsOf(destination);
-  Rect s, d;
-  if (!src || !dst || src->format != dst->format || !ClipRect(sourceRect, src->width, src->height, &s) ||
-      !ClipRect(destRect, dst->width, dst->height, &d))
-    return Err::InvalidCall;
-  // Nearest sampling: enough for the copies the runner makes and exact at equal sizes.
-  uint32_t bpp = BytesPerPixel(src->format);
-  int32_t sw = s.right - s.left, sh = s.bottom - s.top, dw = d.right - d.left, dh = d.bottom - d.top;
-  std::vector<uint8_t> copy = src->bytes;
-  for (int32_t y = 0; y < dh; ++y)
-    for (int32_t x = 0; x < dw; ++x) {
-      int32_t sx = s.left + x * sw / dw, sy = s.top + y * sh / dh;
-      std::memcpy(&dst->bytes[size_t(d.top + y) * dst->Pitch() + size_t(d.left + x) * bpp],
-                  &copy[size_t(sy) * src->Pitch() + size_t(sx) * bpp], bpp);
-    }
-  return Err::Ok;
+                                    const Rect* destRect, uint32_t filter)
+{
+    Log(Text("StretchRect(%s, %s, %u)", NameOf(source).c_str(), NameOf(destination).c_str(), filter));
+    Pixels* src = PixelsOf(source);
+    Pixels* dst = PixelsOf(destination);
+    Rect s, d;
+    if (!src || !dst || src->format != dst->format || !ClipRect(sourceRect, src->width, src->height, &s) ||
+        !ClipRect(destRect, dst->width, dst->height, &d))
+        return Err::InvalidCall;
+    // Nearest sampling: enough for the copies the runner makes and exact at equal sizes.
+    uint32_t bpp = BytesPerPixel(src->format);
+    int32_t sw = s.right - s.left, sh = s.bottom - s.top, dw = d.right - d.left, dh = d.bottom - d.top;
+    std::vector<uint8_t> copy = src->bytes;
+    for (int32_t y = 0; y < dh; ++y)
+        for (int32_t x = 0; x < dw; ++x)
+        {
+            int32_t sx = s.left + x * sw / dw, sy = s.top + y * sh / dh;
+            std::memcpy(&dst->bytes[size_t(d.top + y) * dst->Pitch() + size_t(d.left + x) * bpp],
+                        &copy[size_t(sy) * src->Pitch() + size_t(sx) * bpp], bpp);
+        }
+    return Err::Ok;
 }
 
 Result RecordingDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, uint32_t argb, float z,
-                              uint32_t stencil) {
-  Log(Text("Clear(%u, %#x, %08X, %g, %u)", rectCount, flags, argb, double(z), stencil));
-  Pixels* target = PixelsOf(target_);
-  if (!(flags & ClearFlag::Target) || !target || BytesPerPixel(target->format) != 4) return Err::Ok;
-  uint32_t count = rects ? rectCount : 1;
-  for (uint32_t i = 0; i < count; ++i) {
-    Rect r = ClearArea(state_.viewport, rects, i);
-    r.right = std::min(r.right, int32_t(target->width));
-    r.bottom = std::min(r.bottom, int32_t(target->height));
-    for (int32_t y = r.top; y < r.bottom; ++y)
-      for (int32_t x = r.left; x < r.right; ++x)
-        std::memcpy(&target->bytes[size_t(y) * target->Pitch() + size_t(x) * 4], &argb, 4);
-  }
-  return Err::Ok;
+                              uint32_t stencil)
+{
+    Log(Text("Clear(%u, %#x, %08X, %g, %u)", rectCount, flags, argb, double(z), stencil));
+    Pixels* target = PixelsOf(target_);
+    if (!(flags & ClearFlag::Target) || !target || BytesPerPixel(target->format) != 4) return Err::Ok;
+    uint32_t count = rects ? rectCount : 1;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        Rect r = ClearArea(state_.viewport, rects, i);
+        r.right = std::min(r.right, int32_t(target->width));
+        r.bottom = std::min(r.bottom, int32_t(target->height));
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x)
+                std::memcpy(&target->bytes[size_t(y) * target->Pitch() + size_t(x) * 4], &argb, 4);
+    }
+    return Err::Ok;
 }
 
-Result RecordingDevice::SetRenderState(RenderState state, uint32_t value) {
-  Log(Text("SetRenderState(%s, %u)", RenderStateName(state), value));
-  return StateDevice::SetRenderState(state, value);
+Result RecordingDevice::SetRenderState(RenderState state, uint32_t value)
+{
+    Log(Text("SetRenderState(%s, %u)", RenderStateName(state), value));
+    return StateDevice::SetRenderState(state, value);
 }
 
-Result RecordingDevice::SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value) {
-  Log(Text("SetSamplerState(%u, %s, %u)", sampler, SamplerStateName(state), value));
-  return StateDevice::SetSamplerState(sampler, state, value);
+Result RecordingDevice::SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value)
+{
+    Log(Text("SetSamplerState(%u, %s, %u)", sampler, SamplerStateName(state), value));
+    return StateDevice::SetSamplerState(sampler, state, value);
 }
 
-Result RecordingDevice::SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) {
-  Log(Text("SetTextureStageState(%u, %s, %u)", stage, StageStateName(state), value));
-  return StateDevice::SetTextureStageState(stage, state, value);
+Result RecordingDevice::SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value)
+{
+    Log(Text("SetTextureStageState(%u, %s, %u)", stage, StageStateName(state), value));
+    return StateDevice::SetTextureStageState(stage, state, value);
 }
 
-Result RecordingDevice::SetTexture(uint32_t stage, Texture* texture) {
-  Log(Text("SetTexture(%u, %s)", stage, NameOf(texture).c_str()));
-  if (stage >= kMaxSamplers) return Err::InvalidCall;
-  Hold(textures_[stage], texture);
-  return Err::Ok;
+Result RecordingDevice::SetTexture(uint32_t stage, Texture* texture)
+{
+    Log(Text("SetTexture(%u, %s)", stage, NameOf(texture).c_str()));
+    if (stage >= kMaxSamplers) return Err::InvalidCall;
+    Hold(textures_[stage], texture);
+    return Err::Ok;
 }
 
-Result RecordingDevice::SetTransform(TransformKind kind, const float m[16]) {
-  const char* name = kind == TransformKind::View ? "View" : kind == TransformKind::Projection ? "Projection" : "World";
-  if (m)
-    Log(Text("SetTransform(%s, [%g %g %g %g | %g %g %g %g | %g %g %g %g | %g %g %g %g])", name, m[0], m[1],
-               m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12], m[13], m[14], m[15]));
-  return StateDevice::SetTransform(kind, m);
+Result RecordingDevice::SetTransform(TransformKind kind, const float m[16])
+{
+    const char* name = kind == TransformKind::View         ? "View"
+                       : kind == TransformKind::Projection ? "Projection"
+                                                           : "World";
+    if (m)
+        Log(Text("SetTransform(%s, [%g %g %g %g | %g %g %g %g | %g %g %g %g | %g %g %g %g])", name, m[0],
+                 m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12], m[13], m[14],
+                 m[15]));
+    return StateDevice::SetTransform(kind, m);
 }
 
-Result RecordingDevice::SetViewport(const Viewport& v) {
-  Log(Text("SetViewport(%u, %u, %u, %u, %g, %g)", v.x, v.y, v.width, v.height, double(v.minZ), double(v.maxZ)));
-  return StateDevice::SetViewport(v);
+Result RecordingDevice::SetViewport(const Viewport& v)
+{
+    Log(Text("SetViewport(%u, %u, %u, %u, %g, %g)", v.x, v.y, v.width, v.height, double(v.minZ),
+             double(v.maxZ)));
+    return StateDevice::SetViewport(v);
 }
 
-Result RecordingDevice::SetMaterial(const Material& m) {
-  Log(Text("SetMaterial(diffuse %g %g %g %g, ambient %g %g %g %g, emissive %g %g %g %g, power %g)",
+Result RecordingDevice::SetMaterial(const Material& m)
+{
+    Log(Text("SetMaterial(diffuse %g %g %g %g, ambient %g %g %g %g, emissive %g %g %g %g, power %g)",
              m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a, m.ambient.r, m.ambient.g, m.ambient.b,
              m.ambient.a, m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a, m.power));
-  return StateDevice::SetMaterial(m);
+    return StateDevice::SetMaterial(m);
 }
 
-Result RecordingDevice::SetLight(uint32_t index, const Light& l) {
-  Log(Text("SetLight(%u, type %u, diffuse %g %g %g %g, position %g %g %g, direction %g %g %g, range %g, "
+Result RecordingDevice::SetLight(uint32_t index, const Light& l)
+{
+    Log(Text("SetLight(%u, type %u, diffuse %g %g %g %g, position %g %g %g, direction %g %g %g, range %g, "
              "attenuation %g %g %g)",
              index, l.type, l.diffuse.r, l.diffuse.g, l.diffuse.b, l.diffuse.a, l.position.x, l.position.y,
-             l.position.z, l.direction.x, l.direction.y, l.direction.z, l.range, l.attenuation0, l.attenuation1,
-             l.attenuation2));
-  return StateDevice::SetLight(index, l);
+             l.position.z, l.direction.x, l.direction.y, l.direction.z, l.range, l.attenuation0,
+             l.attenuation1, l.attenuation2));
+    return StateDevice::SetLight(index, l);
 }
 
-Result RecordingDevice::LightEnable(uint32_t index, bool enable) {
-  Log(Text("LightEnable(%u, %d)", index, enable ? 1 : 0));
-  return StateDevice::LightEnable(index, enable);
+Result RecordingDevice::LightEnable(uint32_t index, bool enable)
+{
+    Log(Text("LightEnable(%u, %d)", index, enable ? 1 : 0));
+    return StateDevice::LightEnable(index, enable);
 }
 
-Result RecordingDevice::SetVertexShader(Shader* shader) {
-  Log("SetVertexShader(" + NameOf(shader) + ")");
-  return StateDevice::SetVertexShader(shader);
+Result RecordingDevice::SetVertexShader(Shader* shader)
+{
+    Log("SetVertexShader(" + NameOf(shader) + ")");
+    return StateDevice::SetVertexShader(shader);
 }
 
-Result RecordingDevice::SetPixelShader(Shader* shader) {
-  Log("SetPixelShader(" + NameOf(shader) + ")");
-  return StateDevice::SetPixelShader(shader);
+Result RecordingDevice::SetPixelShader(Shader* shader)
+{
+    Log("SetPixelShader(" + NameOf(shader) + ")");
+    return StateDevice::SetPixelShader(shader);
 }
 
-Result RecordingDevice::SetFVF(uint32_t fvf) {
-  Log(Text("SetFVF(%#x)", fvf));
-  return StateDevice::SetFVF(fvf);
+Result RecordingDevice::SetFVF(uint32_t fvf)
+{
+    Log(Text("SetFVF(%#x)", fvf));
+    return StateDevice::SetFVF(fvf);
 }
 
-Result RecordingDevice::SetVertexDeclaration(VertexDeclaration* declaration) {
-  Log("SetVertexDeclaration(" + NameOf(declaration) + ")");
-  return StateDevice::SetVertexDeclaration(declaration);
+Result RecordingDevice::SetVertexDeclaration(VertexDeclaration* declaration)
+{
+    Log("SetVertexDeclaration(" + NameOf(declaration) + ")");
+    return StateDevice::SetVertexDeclaration(declaration);
 }
 
-Result RecordingDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) {
-  Log(Text("SetStreamSource(%u, %s, %u, %u)", stream, NameOf(buffer).c_str(), offset, stride));
-  return StateDevice::SetStreamSource(stream, buffer, offset, stride);
+Result RecordingDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset,
+                                        uint32_t stride)
+{
+    Log(Text("SetStreamSource(%u, %s, %u, %u)", stream, NameOf(buffer).c_str(), offset, stride));
+    return StateDevice::SetStreamSource(stream, buffer, offset, stride);
 }
 
-Result RecordingDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t count) {
-  std::string text = Text("DrawPrimitive(%s, %u, %u)", PrimitiveTypeName(type), startVertex, count);
-  auto* buffer = dynamic_cast<MemVertexBuffer*>(stream_);
-  if (!buffer || count == 0) {
-    Log(text);
-    return Err::InvalidCall;
-  }
-  size_t begin = size_t(streamOffset_) + size_t(startVertex) * streamStride_;
-  size_t bytes = size_t(VertexCountOf(type, count)) * streamStride_;
-  const auto& data = buffer->Bytes();
-  if (begin > data.size() || bytes > data.size() - begin) {
-    Log(text);
-    return Err::InvalidCall;
-  }
-  LogDraw(text, data.data() + begin, uint32_t(bytes), streamStride_);
-  return Err::Ok;
+Result RecordingDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t count)
+{
+    std::string text = Text("DrawPrimitive(%s, %u, %u)", PrimitiveTypeName(type), startVertex, count);
+    auto* buffer = dynamic_cast<MemVertexBuffer*>(stream_);
+    if (!buffer || count == 0)
+    {
+        Log(text);
+        return Err::InvalidCall;
+    }
+    size_t begin = size_t(streamOffset_) + size_t(startVertex) * streamStride_;
+    size_t bytes = size_t(VertexCountOf(type, count)) * streamStride_;
+    const auto& data = buffer->Bytes();
+    if (begin > data.size() || bytes > data.size() - begin)
+    {
+        Log(text);
+        return Err::InvalidCall;
+    }
+    LogDraw(text, data.data() + begin, uint32_t(bytes), streamStride_);
+    return Err::Ok;
 }
 
-Result RecordingDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t count, const void* vertices, uint32_t stride) {
-  std::string text = Text("DrawPrimitiveUP(%s, %u, %u)", PrimitiveTypeName(type), count, stride);
-  if (!vertices || count == 0) {
-    Log(text);
-    return Err::InvalidCall;
-  }
-  LogDraw(text, static_cast<const uint8_t*>(vertices), VertexCountOf(type, count) * stride, stride);
-  // Like the real device, a draw from user memory leaves no stream source set.
-  Hold(stream_, nullptr);
-  return Err::Ok;
+Result RecordingDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t count, const void* vertices,
+                                        uint32_t stride)
+{
+    std::string text = Text("DrawPrimitiveUP(%s, %u, %u)", PrimitiveTypeName(type), count, stride);
+    if (!vertices || count == 0)
+    {
+        Log(text);
+        return Err::InvalidCall;
+    }
+    LogDraw(text, static_cast<const uint8_t*>(vertices), VertexCountOf(type, count) * stride, stride);
+    // Like the real device, a draw from user memory leaves no stream source set.
+    Hold(stream_, nullptr);
+    return Err::Ok;
 }
 
-}  // namespace gfx
+} // namespace gfx

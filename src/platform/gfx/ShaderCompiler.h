@@ -8,7 +8,8 @@
 
 #include "platform/gfx/GfxTypes.h"
 
-namespace gfx {
+namespace gfx
+{
 
 class Device;
 
@@ -21,4 +22,4 @@ Result CompileShader(const char* source, size_t length, const char* entryPoint, 
 const char* VertexShaderProfile(Device* device);
 const char* PixelShaderProfile(Device* device);
 
-}  // namespace gfx
+} // namespace gfx

@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 
 namespace
 {
@@ -38,19 +38,28 @@ uint32_t HatToPov(uint8_t hat)
 {
     switch (hat)
     {
-    case SDL_HAT_UP: return 0;
-    case SDL_HAT_RIGHTUP: return 4500;
-    case SDL_HAT_RIGHT: return 9000;
-    case SDL_HAT_RIGHTDOWN: return 13500;
-    case SDL_HAT_DOWN: return 18000;
-    case SDL_HAT_LEFTDOWN: return 22500;
-    case SDL_HAT_LEFT: return 27000;
-    case SDL_HAT_LEFTUP: return 31500;
-    default: return kJoyPovCentred;
+    case SDL_HAT_UP:
+        return 0;
+    case SDL_HAT_RIGHTUP:
+        return 4500;
+    case SDL_HAT_RIGHT:
+        return 9000;
+    case SDL_HAT_RIGHTDOWN:
+        return 13500;
+    case SDL_HAT_DOWN:
+        return 18000;
+    case SDL_HAT_LEFTDOWN:
+        return 22500;
+    case SDL_HAT_LEFT:
+        return 27000;
+    case SDL_HAT_LEFTUP:
+        return 31500;
+    default:
+        return kJoyPovCentred;
     }
 }
 
-}  // namespace
+} // namespace
 
 bool PlatformJoy_GetState(int number, PlatformJoyState* state)
 {
@@ -79,7 +88,8 @@ bool PlatformJoy_GetCaps(int number, PlatformJoyCaps* caps)
     caps->buttons = std::min(SDL_JoystickNumButtons(joystick), 32);
     static constexpr uint32_t kAxisFlags[6] = {0, 0, kJoyCapsHasZ, kJoyCapsHasR, kJoyCapsHasU, kJoyCapsHasV};
     caps->flags = 0;
-    for (int i = 0; i < caps->axes; ++i) caps->flags |= kAxisFlags[i];
+    for (int i = 0; i < caps->axes; ++i)
+        caps->flags |= kAxisFlags[i];
     if (SDL_JoystickNumHats(joystick) > 0) caps->flags |= kJoyCapsHasPov | kJoyCapsPov4Dir;
     return true;
 }

@@ -17,13 +17,15 @@ constexpr uint32_t kJoyCapsHasV = 0x08;
 constexpr uint32_t kJoyCapsHasPov = 0x10;
 constexpr uint32_t kJoyCapsPov4Dir = 0x20;
 
-struct PlatformJoyState {
-    uint32_t axes[6] = {32767, 32767, 32767, 32767, 32767, 32767};  // x, y, z, r, u, v
-    uint32_t buttons = 0;  // button n (1..32) is bit n - 1
+struct PlatformJoyState
+{
+    uint32_t axes[6] = {32767, 32767, 32767, 32767, 32767, 32767}; // x, y, z, r, u, v
+    uint32_t buttons = 0;                                          // button n (1..32) is bit n - 1
     uint32_t pov = kJoyPovCentred;
 };
 
-struct PlatformJoyCaps {
+struct PlatformJoyCaps
+{
     std::string name;
     int axes = 0;
     int buttons = 0;

@@ -2,13 +2,14 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 
 namespace
 {
 
-struct PadsPlatform {
+struct PadsPlatform
+{
     bool started = false;
     std::array<SDL_GameController*, kPlatformPadSlots> slots{};
 };
@@ -32,35 +33,46 @@ int16_t StickValue(SDL_GameController* pad, SDL_GameControllerAxis axis, bool fl
 
 uint8_t TriggerValue(SDL_GameController* pad, SDL_GameControllerAxis axis)
 {
-    int value = SDL_GameControllerGetAxis(pad, axis);  // 0..32767
+    int value = SDL_GameControllerGetAxis(pad, axis); // 0..32767
     return uint8_t(std::clamp(value, 0, 32767) * 255 / 32767);
 }
 
-struct ButtonBit {
+struct ButtonBit
+{
     SDL_GameControllerButton button;
     uint16_t bit;
 };
 constexpr ButtonBit kButtons[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, kPadDpadUp},         {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kPadDpadDown},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kPadDpadLeft},     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kPadDpadRight},
-    {SDL_CONTROLLER_BUTTON_START, kPadStart},            {SDL_CONTROLLER_BUTTON_BACK, kPadBack},
-    {SDL_CONTROLLER_BUTTON_LEFTSTICK, kPadLeftThumb},    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, kPadRightThumb},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, kPadDpadUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kPadDpadDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kPadDpadLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kPadDpadRight},
+    {SDL_CONTROLLER_BUTTON_START, kPadStart},
+    {SDL_CONTROLLER_BUTTON_BACK, kPadBack},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, kPadLeftThumb},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, kPadRightThumb},
     {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kPadLeftShoulder},
     {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kPadRightShoulder},
-    {SDL_CONTROLLER_BUTTON_A, kPadA},                    {SDL_CONTROLLER_BUTTON_B, kPadB},
-    {SDL_CONTROLLER_BUTTON_X, kPadX},                    {SDL_CONTROLLER_BUTTON_Y, kPadY},
+    {SDL_CONTROLLER_BUTTON_A, kPadA},
+    {SDL_CONTROLLER_BUTTON_B, kPadB},
+    {SDL_CONTROLLER_BUTTON_X, kPadX},
+    {SDL_CONTROLLER_BUTTON_Y, kPadY},
 };
 
-}  // namespace
+} // namespace
 
 bool PlatformPads_Start()
 {
     if (!g_pads.started)
-        g_pads.started = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) == 0;
+        g_pads.started =
+            SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) == 0;
     return g_pads.started;
 }
 
-bool PlatformPads_Started() { return g_pads.started; }
+bool PlatformPads_Started()
+{
+    return g_pads.started;
+}
 
 void PlatformPads_Refresh()
 {
@@ -106,13 +118,27 @@ bool PlatformPads_GetSubtype(int slot, int* subtype)
     if (slot < 0 || slot >= kPlatformPadSlots || g_pads.slots[slot] == nullptr) return false;
     switch (SDL_JoystickGetType(SDL_GameControllerGetJoystick(g_pads.slots[slot])))
     {
-    case SDL_JOYSTICK_TYPE_WHEEL: *subtype = kPadSubtypeWheel; break;
-    case SDL_JOYSTICK_TYPE_ARCADE_STICK: *subtype = kPadSubtypeArcadeStick; break;
-    case SDL_JOYSTICK_TYPE_FLIGHT_STICK: *subtype = kPadSubtypeFlightStick; break;
-    case SDL_JOYSTICK_TYPE_DANCE_PAD: *subtype = kPadSubtypeDancePad; break;
-    case SDL_JOYSTICK_TYPE_GUITAR: *subtype = kPadSubtypeGuitar; break;
-    case SDL_JOYSTICK_TYPE_DRUM_KIT: *subtype = kPadSubtypeDrumKit; break;
-    default: *subtype = kPadSubtypeGamepad; break;
+    case SDL_JOYSTICK_TYPE_WHEEL:
+        *subtype = kPadSubtypeWheel;
+        break;
+    case SDL_JOYSTICK_TYPE_ARCADE_STICK:
+        *subtype = kPadSubtypeArcadeStick;
+        break;
+    case SDL_JOYSTICK_TYPE_FLIGHT_STICK:
+        *subtype = kPadSubtypeFlightStick;
+        break;
+    case SDL_JOYSTICK_TYPE_DANCE_PAD:
+        *subtype = kPadSubtypeDancePad;
+        break;
+    case SDL_JOYSTICK_TYPE_GUITAR:
+        *subtype = kPadSubtypeGuitar;
+        break;
+    case SDL_JOYSTICK_TYPE_DRUM_KIT:
+        *subtype = kPadSubtypeDrumKit;
+        break;
+    default:
+        *subtype = kPadSubtypeGamepad;
+        break;
     }
     return true;
 }

@@ -24,18 +24,20 @@ constexpr uint16_t kPadY = 0x8000;
 
 constexpr int kPlatformPadSlots = 4;
 
-struct PlatformPadState {
+struct PlatformPadState
+{
     uint16_t buttons = 0;
-    uint8_t leftTrigger = 0;  // 0..255
+    uint8_t leftTrigger = 0; // 0..255
     uint8_t rightTrigger = 0;
-    int16_t thumbLX = 0;  // sticks: -32768..32767, up and right positive
+    int16_t thumbLX = 0; // sticks: -32768..32767, up and right positive
     int16_t thumbLY = 0;
     int16_t thumbRX = 0;
     int16_t thumbRY = 0;
 };
 
 // Pad kinds, as the runner describes them.
-enum PlatformPadSubtype : int {
+enum PlatformPadSubtype : int
+{
     kPadSubtypeGamepad = 1,
     kPadSubtypeWheel = 2,
     kPadSubtypeArcadeStick = 3,

@@ -11,7 +11,8 @@
 namespace
 {
 
-struct WindowPlatform {
+struct WindowPlatform
+{
     SDL_Window* window = nullptr;
     PlatformWindowProc proc = nullptr;
     std::deque<PlatformMessage> queue;
@@ -20,15 +21,19 @@ struct WindowPlatform {
 };
 WindowPlatform g_win;
 
-int g_videoStarted = -1;  // -1 not tried, 0 failed, 1 running
+int g_videoStarted = -1; // -1 not tried, 0 failed, 1 running
 
-void Enqueue(const PlatformMessage& message) { g_win.queue.push_back(message); }
+void Enqueue(const PlatformMessage& message)
+{
+    g_win.queue.push_back(message);
+}
 
 void BorderSizes(int* top, int* left, int* bottom, int* right)
 {
     *top = *left = *bottom = *right = 0;
     if (g_win.window == nullptr) return;
-    if (SDL_GetWindowBordersSize(g_win.window, top, left, bottom, right) != 0) *top = *left = *bottom = *right = 0;
+    if (SDL_GetWindowBordersSize(g_win.window, top, left, bottom, right) != 0)
+        *top = *left = *bottom = *right = 0;
 }
 
 uint32_t ButtonDownMessage(int button)
@@ -58,7 +63,9 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         Enqueue({WM_SIZE, kind, MakePointParam(event.data1, event.data2)});
         break;
     }
-    case SDL_WINDOWEVENT_MINIMIZED: Enqueue({WM_SIZE, SIZE_MINIMIZED, 0}); break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        Enqueue({WM_SIZE, SIZE_MINIMIZED, 0});
+        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         Enqueue({WM_NCACTIVATE, 1, 0});
         Enqueue({WM_ACTIVATEAPP, 1, 0});
@@ -72,8 +79,11 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         Enqueue({WM_ACTIVATEAPP, 0, 0});
         Enqueue({WM_KILLFOCUS, 0, 0});
         break;
-    case SDL_WINDOWEVENT_CLOSE: Enqueue({WM_CLOSE, 0, 0}); break;
-    default: break;
+    case SDL_WINDOWEVENT_CLOSE:
+        Enqueue({WM_CLOSE, 0, 0});
+        break;
+    default:
+        break;
     }
 }
 
@@ -82,7 +92,8 @@ void Translate(const SDL_Event& event)
     std::vector<PlatformMessage> keyMessages;
     if (KeyTranslate_Event(event, keyMessages))
     {
-        for (const PlatformMessage& message : keyMessages) Enqueue(message);
+        for (const PlatformMessage& message : keyMessages)
+            Enqueue(message);
         return;
     }
     switch (event.type)
@@ -109,13 +120,18 @@ void Translate(const SDL_Event& event)
         Enqueue({WM_MOUSEWHEEL, uint64_t(uint16_t(int16_t(delta))) << 16, 0});
         break;
     }
-    case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); break;
+    case SDL_WINDOWEVENT:
+        TranslateWindowEvent(event.window);
+        break;
     case SDL_JOYDEVICEADDED:
-    case SDL_JOYDEVICEREMOVED: Enqueue({WM_DEVICECHANGE, 7, 0}); break;
+    case SDL_JOYDEVICEREMOVED:
+        Enqueue({WM_DEVICECHANGE, 7, 0});
+        break;
     case SDL_QUIT:
         if (g_win.window != nullptr) Enqueue({WM_CLOSE, 0, 0});
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -123,16 +139,16 @@ SDL_SystemCursor SystemCursorOf(int slot)
 {
     // Slots without an SDL twin show the nearest cursor SDL has.
     static constexpr SDL_SystemCursor kTable[kCursorCount] = {
-        SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_CROSSHAIR,
-        SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZENS,
-        SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZEWE,   SDL_SYSTEM_CURSOR_ARROW,
-        SDL_SYSTEM_CURSOR_WAIT,     SDL_SYSTEM_CURSOR_HAND,     SDL_SYSTEM_CURSOR_NO,
-        SDL_SYSTEM_CURSOR_WAITARROW, SDL_SYSTEM_CURSOR_ARROW,   SDL_SYSTEM_CURSOR_SIZEALL,
+        SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_CROSSHAIR,
+        SDL_SYSTEM_CURSOR_IBEAM,     SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZENS,
+        SDL_SYSTEM_CURSOR_SIZENWSE,  SDL_SYSTEM_CURSOR_SIZEWE,   SDL_SYSTEM_CURSOR_ARROW,
+        SDL_SYSTEM_CURSOR_WAIT,      SDL_SYSTEM_CURSOR_HAND,     SDL_SYSTEM_CURSOR_NO,
+        SDL_SYSTEM_CURSOR_WAITARROW, SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_SIZEALL,
     };
     return kTable[slot];
 }
 
-}  // namespace
+} // namespace
 
 bool Platform_StartVideo()
 {
@@ -166,7 +182,10 @@ bool PlatformWindow_Create(const PlatformWindowDesc& desc)
     return true;
 }
 
-bool PlatformWindow_Exists() { return g_win.window != nullptr; }
+bool PlatformWindow_Exists()
+{
+    return g_win.window != nullptr;
+}
 
 void PlatformWindow_Destroy()
 {
@@ -176,7 +195,10 @@ void PlatformWindow_Destroy()
     g_win.window = nullptr;
 }
 
-void* PlatformWindow_NativeHandle() { return g_win.window; }
+void* PlatformWindow_NativeHandle()
+{
+    return g_win.window;
+}
 
 void PlatformWindow_SetTitle(const char* utf8)
 {
@@ -233,7 +255,8 @@ void PlatformWindow_SetClientSize(int width, int height)
 
 void PlatformWindow_SetFullScreen(bool on)
 {
-    if (g_win.window != nullptr) SDL_SetWindowFullscreen(g_win.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (g_win.window != nullptr)
+        SDL_SetWindowFullscreen(g_win.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 bool PlatformWindow_IsFullScreen()
@@ -263,7 +286,10 @@ void PlatformWindow_Raise()
     SDL_RaiseWindow(g_win.window);
 }
 
-bool PlatformWindow_HasFocus() { return g_win.window != nullptr && SDL_GetKeyboardFocus() == g_win.window; }
+bool PlatformWindow_HasFocus()
+{
+    return g_win.window != nullptr && SDL_GetKeyboardFocus() == g_win.window;
+}
 
 int PlatformWindow_CaptionHeight()
 {
@@ -291,7 +317,10 @@ int64_t PlatformWindow_Send(uint32_t message, uint64_t wParam, int64_t lParam)
     return PlatformWindow_DefProc(message, wParam, lParam);
 }
 
-void PlatformMessages_Post(const PlatformMessage& message) { Enqueue(message); }
+void PlatformMessages_Post(const PlatformMessage& message)
+{
+    Enqueue(message);
+}
 
 bool PlatformMessages_Peek(PlatformMessage* message)
 {
@@ -319,7 +348,10 @@ void PlatformMessages_Clear()
     if (g_videoStarted == 1) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
-int PlatformDisplay_Count() { return Platform_StartVideo() ? SDL_GetNumVideoDisplays() : 0; }
+int PlatformDisplay_Count()
+{
+    return Platform_StartVideo() ? SDL_GetNumVideoDisplays() : 0;
+}
 
 bool PlatformDisplay_GetBounds(int display, PlatformRect* rect)
 {
@@ -368,9 +400,15 @@ void PlatformCursor_Show(int slot)
     SDL_ShowCursor(SDL_ENABLE);
 }
 
-int PlatformCursor_Current() { return g_win.cursorShown; }
+int PlatformCursor_Current()
+{
+    return g_win.cursorShown;
+}
 
-bool PlatformClipboard_HasText() { return Platform_StartVideo() && SDL_HasClipboardText() == SDL_TRUE; }
+bool PlatformClipboard_HasText()
+{
+    return Platform_StartVideo() && SDL_HasClipboardText() == SDL_TRUE;
+}
 
 std::string PlatformClipboard_GetText()
 {

@@ -8,7 +8,8 @@
 
 #include "platform/window/WindowMessages.h"
 
-struct PlatformRect {
+struct PlatformRect
+{
     int left = 0;
     int top = 0;
     int right = 0;
@@ -21,11 +22,12 @@ struct PlatformRect {
 // consume entirely are passed on to PlatformWindow_DefProc by the procedure.
 using PlatformWindowProc = int64_t (*)(uint32_t message, uint64_t wParam, int64_t lParam);
 
-struct PlatformWindowDesc {
+struct PlatformWindowDesc
+{
     std::string title;
-    int x = 0;  // client area's top-left on the screen
+    int x = 0; // client area's top-left on the screen
     int y = 0;
-    int width = 640;  // client size
+    int width = 640; // client size
     int height = 480;
     bool borderless = false;
     bool resizable = false;
@@ -100,7 +102,8 @@ void PlatformMouse_SetClientPosition(int x, int y);
 void PlatformMouse_Capture(bool on);
 
 // System cursors, in the slot order the runner's cursor table uses.
-enum PlatformCursor : int {
+enum PlatformCursor : int
+{
     kCursorArrow = 0,
     kCursorNone,
     kCursorCross,

@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-struct PlatformMessage {
+struct PlatformMessage
+{
     uint32_t message = 0;
     uint64_t wParam = 0;
     int64_t lParam = 0;
@@ -72,12 +73,19 @@ inline int64_t MakePointParam(int x, int y)
 {
     return int64_t((uint32_t(uint16_t(int16_t(y))) << 16) | uint16_t(int16_t(x)));
 }
-inline int PointParamX(int64_t lParam) { return int16_t(uint16_t(lParam & 0xFFFF)); }
-inline int PointParamY(int64_t lParam) { return int16_t(uint16_t((lParam >> 16) & 0xFFFF)); }
+inline int PointParamX(int64_t lParam)
+{
+    return int16_t(uint16_t(lParam & 0xFFFF));
+}
+inline int PointParamY(int64_t lParam)
+{
+    return int16_t(uint16_t((lParam >> 16) & 0xFFFF));
+}
 
 // Size limits a window procedure fills in answer to WM_GETMINMAXINFO (lParam
 // points to one); values are outer window sizes, 0 for no limit.
-struct PlatformMinMaxInfo {
+struct PlatformMinMaxInfo
+{
     int minTrackWidth = 0;
     int minTrackHeight = 0;
     int maxTrackWidth = 0;

@@ -10,404 +10,460 @@
 #include "platform/gfx/GLDevice.h"
 #include "platform/gfx/ShaderCompiler.h"
 
-namespace gfx {
-namespace {
+namespace gfx
+{
+namespace
+{
 
 constexpr uint32_t kWidth = 64, kHeight = 48;
 
-struct VertexPCT { float x, y, z; uint32_t colour; float u, v; };
-struct VertexPNCT { float x, y, z, nx, ny, nz; uint32_t colour; float u, v; };
+struct VertexPCT
+{
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+struct VertexPNCT
+{
+    float x, y, z, nx, ny, nz;
+    uint32_t colour;
+    float u, v;
+};
 constexpr uint32_t kFvfPCT = Fvf::XYZ | Fvf::Diffuse | Fvf::Tex1;
 constexpr uint32_t kFvfPNCT = Fvf::XYZ | Fvf::Normal | Fvf::Diffuse | Fvf::Tex1;
 
 // Pixel coordinates to clip space, y down, optionally with the half-pixel
 // shift the runner puts into its 2-D projection.
-void PixelProjection(uint32_t w, uint32_t h, bool halfPixelShift, float m[16]) {
-  MatrixIdentity(m);
-  m[0] = 2.0f / float(w);
-  m[5] = -2.0f / float(h);
-  m[12] = -1.0f;
-  m[13] = 1.0f;
-  if (halfPixelShift) {
-    m[12] -= 1.0f / float(w);
-    m[13] += 1.0f / float(h);
-  }
+void PixelProjection(uint32_t w, uint32_t h, bool halfPixelShift, float m[16])
+{
+    MatrixIdentity(m);
+    m[0] = 2.0f / float(w);
+    m[5] = -2.0f / float(h);
+    m[12] = -1.0f;
+    m[13] = 1.0f;
+    if (halfPixelShift)
+    {
+        m[12] -= 1.0f / float(w);
+        m[13] += 1.0f / float(h);
+    }
 }
 
-class GLDeviceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    driver_ = CreateGLDriver();
-    PresentParams params;
-    params.backBufferWidth = kWidth;
-    params.backBufferHeight = kHeight;
-    Device* device = nullptr;
-    if (!Succeeded(driver_->CreateDevice(0, DeviceType::Hal, nullptr, Behaviour::HardwareVertexProcessing, &params,
-                                         &device)))
-      GTEST_SKIP() << "no headless OpenGL 3.3 context: " << GL_LastError();
-    device_ = static_cast<GLDevice*>(device);
-    // The runner's usual 2-D set-up: no lighting, no culling, no depth, blending off.
-    device_->SetRenderState(RenderState::Lighting, 0);
-    device_->SetRenderState(RenderState::CullMode, Cull::None);
-    device_->SetRenderState(RenderState::ZEnable, 0);
-    device_->SetTextureStageState(0, TextureStageState::AlphaOp, TexOp::Modulate);
-    float projection[16];
-    PixelProjection(kWidth, kHeight, true, projection);
-    device_->SetTransform(TransformKind::Projection, projection);
-    device_->SetFVF(kFvfPCT);
-    device_->Clear(0, nullptr, ClearFlag::Target | ClearFlag::ZBuffer, 0xFF000000u, 1.0f, 0);
-  }
-  void TearDown() override {
-    if (device_) {
-      EXPECT_EQ(device_->Release(), 0u);
+class GLDeviceTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        driver_ = CreateGLDriver();
+        PresentParams params;
+        params.backBufferWidth = kWidth;
+        params.backBufferHeight = kHeight;
+        Device* device = nullptr;
+        if (!Succeeded(driver_->CreateDevice(0, DeviceType::Hal, nullptr, Behaviour::HardwareVertexProcessing,
+                                             &params, &device)))
+            GTEST_SKIP() << "no headless OpenGL 3.3 context: " << GL_LastError();
+        device_ = static_cast<GLDevice*>(device);
+        // The runner's usual 2-D set-up: no lighting, no culling, no depth, blending off.
+        device_->SetRenderState(RenderState::Lighting, 0);
+        device_->SetRenderState(RenderState::CullMode, Cull::None);
+        device_->SetRenderState(RenderState::ZEnable, 0);
+        device_->SetTextureStageState(0, TextureStageState::AlphaOp, TexOp::Modulate);
+        float projection[16];
+        PixelProjection(kWidth, kHeight, true, projection);
+        device_->SetTransform(TransformKind::Projection, projection);
+        device_->SetFVF(kFvfPCT);
+        device_->Clear(0, nullptr, ClearFlag::Target | ClearFlag::ZBuffer, 0xFF000000u, 1.0f, 0);
     }
-    driver_->Release();
-  }
+    void TearDown() override
+    {
+        if (device_)
+        {
+            EXPECT_EQ(device_->Release(), 0u);
+        }
+        driver_->Release();
+    }
 
-  // Pixels of a surface as A8R8G8B8 words, rows top first.
-  static std::vector<uint32_t> Read(Surface* surface) {
-    SurfaceDesc desc = surface->GetDesc();
-    std::vector<uint32_t> pixels(size_t(desc.width) * desc.height);
-    LockedRect locked;
-    EXPECT_EQ(surface->LockRect(&locked, nullptr, Lock::ReadOnly), Err::Ok);
-    for (uint32_t y = 0; y < desc.height; ++y)
-      std::memcpy(&pixels[size_t(y) * desc.width], static_cast<uint8_t*>(locked.bits) + size_t(y) * locked.pitch,
-                  desc.width * 4);
-    surface->UnlockRect();
-    return pixels;
-  }
-  std::vector<uint32_t> ReadBackBuffer() {
-    Surface* back = nullptr;
-    device_->GetBackBuffer(0, 0, &back);
-    auto pixels = Read(back);
-    back->Release();
-    return pixels;
-  }
-  uint32_t Pixel(uint32_t x, uint32_t y) { return ReadBackBuffer()[size_t(y) * kWidth + x]; }
+    // Pixels of a surface as A8R8G8B8 words, rows top first.
+    static std::vector<uint32_t> Read(Surface* surface)
+    {
+        SurfaceDesc desc = surface->GetDesc();
+        std::vector<uint32_t> pixels(size_t(desc.width) * desc.height);
+        LockedRect locked;
+        EXPECT_EQ(surface->LockRect(&locked, nullptr, Lock::ReadOnly), Err::Ok);
+        for (uint32_t y = 0; y < desc.height; ++y)
+            std::memcpy(&pixels[size_t(y) * desc.width],
+                        static_cast<uint8_t*>(locked.bits) + size_t(y) * locked.pitch, desc.width * 4);
+        surface->UnlockRect();
+        return pixels;
+    }
+    std::vector<uint32_t> ReadBackBuffer()
+    {
+        Surface* back = nullptr;
+        device_->GetBackBuffer(0, 0, &back);
+        auto pixels = Read(back);
+        back->Release();
+        return pixels;
+    }
+    uint32_t Pixel(uint32_t x, uint32_t y) { return ReadBackBuffer()[size_t(y) * kWidth + x]; }
 
-  void Quad(float x0, float y0, float x1, float y1, uint32_t colour, float z = 0.0f, float u1 = 1.0f,
-            float v1 = 1.0f) {
-    const VertexPCT v[6] = {{x0, y0, z, colour, 0, 0},  {x1, y0, z, colour, u1, 0}, {x1, y1, z, colour, u1, v1},
-                            {x1, y1, z, colour, u1, v1}, {x0, y1, z, colour, 0, v1}, {x0, y0, z, colour, 0, 0}};
-    ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 2, v, sizeof(VertexPCT)), Err::Ok);
-  }
+    void Quad(float x0, float y0, float x1, float y1, uint32_t colour, float z = 0.0f, float u1 = 1.0f,
+              float v1 = 1.0f)
+    {
+        const VertexPCT v[6] = {{x0, y0, z, colour, 0, 0},   {x1, y0, z, colour, u1, 0},
+                                {x1, y1, z, colour, u1, v1}, {x1, y1, z, colour, u1, v1},
+                                {x0, y1, z, colour, 0, v1},  {x0, y0, z, colour, 0, 0}};
+        ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 2, v, sizeof(VertexPCT)), Err::Ok);
+    }
 
-  Texture* MakeTexture(uint32_t w, uint32_t h, const std::vector<uint32_t>& pixels) {
-    Texture* texture = nullptr;
-    EXPECT_EQ(device_->CreateTexture(w, h, 1, 0, Format::A8R8G8B8, Pool::Managed, &texture), Err::Ok);
-    LockedRect locked;
-    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), Err::Ok);
-    for (uint32_t y = 0; y < h; ++y)
-      std::memcpy(static_cast<uint8_t*>(locked.bits) + size_t(y) * locked.pitch, &pixels[size_t(y) * w], w * 4);
-    texture->UnlockRect(0);
-    return texture;
-  }
+    Texture* MakeTexture(uint32_t w, uint32_t h, const std::vector<uint32_t>& pixels)
+    {
+        Texture* texture = nullptr;
+        EXPECT_EQ(device_->CreateTexture(w, h, 1, 0, Format::A8R8G8B8, Pool::Managed, &texture), Err::Ok);
+        LockedRect locked;
+        EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), Err::Ok);
+        for (uint32_t y = 0; y < h; ++y)
+            std::memcpy(static_cast<uint8_t*>(locked.bits) + size_t(y) * locked.pitch, &pixels[size_t(y) * w],
+                        w * 4);
+        texture->UnlockRect(0);
+        return texture;
+    }
 
-  static std::vector<uint32_t> RandomPixels(size_t count, uint32_t seed) {
-    std::mt19937 random(seed);
-    std::vector<uint32_t> pixels(count);
-    for (uint32_t& p : pixels) p = random();
-    return pixels;
-  }
+    static std::vector<uint32_t> RandomPixels(size_t count, uint32_t seed)
+    {
+        std::mt19937 random(seed);
+        std::vector<uint32_t> pixels(count);
+        for (uint32_t& p : pixels)
+            p = random();
+        return pixels;
+    }
 
-  Driver* driver_ = nullptr;
-  GLDevice* device_ = nullptr;
+    Driver* driver_ = nullptr;
+    GLDevice* device_ = nullptr;
 };
 
-TEST_F(GLDeviceTest, RunsHeadlessOnAnOpenGL33Context) {
-  EXPECT_STREQ(device_->ContextKind(), "EGL surfaceless");
-  EXPECT_FALSE(device_->RendererName().empty());
-  Caps caps;
-  ASSERT_EQ(device_->GetDeviceCaps(&caps), Err::Ok);
-  EXPECT_EQ(caps.vertexShaderVersion & 0xFFFF, 0u);
-  EXPECT_EQ(caps.pixelShaderVersion & 0xFFFF, 0u);
-  EXPECT_TRUE(caps.rasterCaps & RasterCaps::FogTable);
-  EXPECT_LE(caps.maxTextureWidth, 8192u);
+TEST_F(GLDeviceTest, RunsHeadlessOnAnOpenGL33Context)
+{
+    EXPECT_STREQ(device_->ContextKind(), "EGL surfaceless");
+    EXPECT_FALSE(device_->RendererName().empty());
+    Caps caps;
+    ASSERT_EQ(device_->GetDeviceCaps(&caps), Err::Ok);
+    EXPECT_EQ(caps.vertexShaderVersion & 0xFFFF, 0u);
+    EXPECT_EQ(caps.pixelShaderVersion & 0xFFFF, 0u);
+    EXPECT_TRUE(caps.rasterCaps & RasterCaps::FogTable);
+    EXPECT_LE(caps.maxTextureWidth, 8192u);
 }
 
-TEST_F(GLDeviceTest, TexelsMapOneToOneOntoPixelsWithIntegerCentres) {
-  // Linear filtering would blend neighbours at the slightest offset: an exact
-  // copy proves that pixel centres sit on whole coordinates.
-  auto texels = RandomPixels(size_t(kWidth) * kHeight, 7);
-  for (uint32_t& t : texels) t |= 0xFF000000u;
-  Texture* texture = MakeTexture(kWidth, kHeight, texels);
-  device_->SetTexture(0, texture);
-  device_->SetSamplerState(0, SamplerState::MagFilter, TexFilter::Linear);
-  device_->SetSamplerState(0, SamplerState::MinFilter, TexFilter::Linear);
-  Quad(0, 0, float(kWidth), float(kHeight), 0xFFFFFFFFu);
-  EXPECT_EQ(ReadBackBuffer(), texels);
-  device_->SetTexture(0, nullptr);
-  texture->Release();
+TEST_F(GLDeviceTest, TexelsMapOneToOneOntoPixelsWithIntegerCentres)
+{
+    // Linear filtering would blend neighbours at the slightest offset: an exact
+    // copy proves that pixel centres sit on whole coordinates.
+    auto texels = RandomPixels(size_t(kWidth) * kHeight, 7);
+    for (uint32_t& t : texels)
+        t |= 0xFF000000u;
+    Texture* texture = MakeTexture(kWidth, kHeight, texels);
+    device_->SetTexture(0, texture);
+    device_->SetSamplerState(0, SamplerState::MagFilter, TexFilter::Linear);
+    device_->SetSamplerState(0, SamplerState::MinFilter, TexFilter::Linear);
+    Quad(0, 0, float(kWidth), float(kHeight), 0xFFFFFFFFu);
+    EXPECT_EQ(ReadBackBuffer(), texels);
+    device_->SetTexture(0, nullptr);
+    texture->Release();
 }
 
-TEST_F(GLDeviceTest, VertexOnAWholeCoordinateLightsThatPixel) {
-  float projection[16];
-  PixelProjection(kWidth, kHeight, false, projection);
-  device_->SetTransform(TransformKind::Projection, projection);
-  const VertexPCT point{5, 7, 0, 0xFFFFFFFFu, 0, 0};
-  ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::PointList, 1, &point, sizeof point), Err::Ok);
-  auto pixels = ReadBackBuffer();
-  for (uint32_t y = 0; y < kHeight; ++y)
-    for (uint32_t x = 0; x < kWidth; ++x)
-      EXPECT_EQ(pixels[y * kWidth + x], (x == 5 && y == 7) ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
+TEST_F(GLDeviceTest, VertexOnAWholeCoordinateLightsThatPixel)
+{
+    float projection[16];
+    PixelProjection(kWidth, kHeight, false, projection);
+    device_->SetTransform(TransformKind::Projection, projection);
+    const VertexPCT point{5, 7, 0, 0xFFFFFFFFu, 0, 0};
+    ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::PointList, 1, &point, sizeof point), Err::Ok);
+    auto pixels = ReadBackBuffer();
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+            EXPECT_EQ(pixels[y * kWidth + x], (x == 5 && y == 7) ? 0xFFFFFFFFu : 0xFF000000u)
+                << x << "," << y;
 }
 
-TEST_F(GLDeviceTest, ClearStaysInsideTheViewport) {
-  device_->SetViewport(Viewport{10, 5, 20, 8, 0, 1});
-  device_->Clear(0, nullptr, ClearFlag::Target, 0xFFFF0000u, 1.0f, 0);
-  const Rect inside{4, 0, 12, 6};  // a clear rectangle is cut to the viewport too
-  device_->Clear(1, &inside, ClearFlag::Target, 0xFF00FF00u, 1.0f, 0);
-  auto pixels = ReadBackBuffer();
-  for (uint32_t y = 0; y < kHeight; ++y)
-    for (uint32_t x = 0; x < kWidth; ++x) {
-      bool inViewport = x >= 10 && x < 30 && y >= 5 && y < 13;
-      bool inRect = inViewport && x < 12 && y < 6;
-      uint32_t want = inRect ? 0xFF00FF00u : inViewport ? 0xFFFF0000u : 0xFF000000u;
-      ASSERT_EQ(pixels[y * kWidth + x], want) << x << "," << y;
-    }
+TEST_F(GLDeviceTest, ClearStaysInsideTheViewport)
+{
+    device_->SetViewport(Viewport{10, 5, 20, 8, 0, 1});
+    device_->Clear(0, nullptr, ClearFlag::Target, 0xFFFF0000u, 1.0f, 0);
+    const Rect inside{4, 0, 12, 6}; // a clear rectangle is cut to the viewport too
+    device_->Clear(1, &inside, ClearFlag::Target, 0xFF00FF00u, 1.0f, 0);
+    auto pixels = ReadBackBuffer();
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+        {
+            bool inViewport = x >= 10 && x < 30 && y >= 5 && y < 13;
+            bool inRect = inViewport && x < 12 && y < 6;
+            uint32_t want = inRect ? 0xFF00FF00u : inViewport ? 0xFFFF0000u : 0xFF000000u;
+            ASSERT_EQ(pixels[y * kWidth + x], want) << x << "," << y;
+        }
 }
 
-TEST_F(GLDeviceTest, SettingRenderTargetZeroResetsTheViewport) {
-  Texture* texture = nullptr;
-  ASSERT_EQ(device_->CreateTexture(32, 16, 1, Usage::RenderTarget, Format::A8R8G8B8, Pool::Default, &texture), Err::Ok);
-  Surface* surface = nullptr;
-  texture->GetSurfaceLevel(0, &surface);
-  device_->SetViewport(Viewport{3, 4, 5, 6, 0, 1});
-  ASSERT_EQ(device_->SetRenderTarget(0, surface), Err::Ok);
-  Viewport vp;
-  device_->GetViewport(&vp);
-  EXPECT_EQ(vp.x, 0u);
-  EXPECT_EQ(vp.y, 0u);
-  EXPECT_EQ(vp.width, 32u);
-  EXPECT_EQ(vp.height, 16u);
-  device_->Clear(0, nullptr, ClearFlag::Target, 0xFF0000FFu, 1.0f, 0);
-  for (uint32_t p : Read(surface)) ASSERT_EQ(p, 0xFF0000FFu);
+TEST_F(GLDeviceTest, SettingRenderTargetZeroResetsTheViewport)
+{
+    Texture* texture = nullptr;
+    ASSERT_EQ(
+        device_->CreateTexture(32, 16, 1, Usage::RenderTarget, Format::A8R8G8B8, Pool::Default, &texture),
+        Err::Ok);
+    Surface* surface = nullptr;
+    texture->GetSurfaceLevel(0, &surface);
+    device_->SetViewport(Viewport{3, 4, 5, 6, 0, 1});
+    ASSERT_EQ(device_->SetRenderTarget(0, surface), Err::Ok);
+    Viewport vp;
+    device_->GetViewport(&vp);
+    EXPECT_EQ(vp.x, 0u);
+    EXPECT_EQ(vp.y, 0u);
+    EXPECT_EQ(vp.width, 32u);
+    EXPECT_EQ(vp.height, 16u);
+    device_->Clear(0, nullptr, ClearFlag::Target, 0xFF0000FFu, 1.0f, 0);
+    for (uint32_t p : Read(surface))
+        ASSERT_EQ(p, 0xFF0000FFu);
 
-  Surface* back = nullptr;
-  device_->GetBackBuffer(0, 0, &back);
-  device_->SetRenderTarget(0, back);
-  device_->GetViewport(&vp);
-  EXPECT_EQ(vp.width, kWidth);
-  EXPECT_EQ(vp.height, kHeight);
-  back->Release();
-  surface->Release();
-  texture->Release();
+    Surface* back = nullptr;
+    device_->GetBackBuffer(0, 0, &back);
+    device_->SetRenderTarget(0, back);
+    device_->GetViewport(&vp);
+    EXPECT_EQ(vp.width, kWidth);
+    EXPECT_EQ(vp.height, kHeight);
+    back->Release();
+    surface->Release();
+    texture->Release();
 }
 
-TEST_F(GLDeviceTest, UnboundTextureSamplesOpaqueWhite) {
-  device_->SetTextureStageState(0, TextureStageState::ColorOp, TexOp::SelectArg1);
-  device_->SetTextureStageState(0, TextureStageState::AlphaOp, TexOp::SelectArg1);
-  Quad(0, 0, 8, 8, 0x40102030u);
-  EXPECT_EQ(Pixel(3, 3), 0xFFFFFFFFu);
-  device_->SetTextureStageState(0, TextureStageState::ColorOp, TexOp::Modulate);
-  device_->SetTextureStageState(0, TextureStageState::AlphaOp, TexOp::Modulate);
-  Quad(8, 0, 16, 8, 0x40102030u);
-  EXPECT_EQ(Pixel(11, 3), 0x40102030u);
+TEST_F(GLDeviceTest, UnboundTextureSamplesOpaqueWhite)
+{
+    device_->SetTextureStageState(0, TextureStageState::ColorOp, TexOp::SelectArg1);
+    device_->SetTextureStageState(0, TextureStageState::AlphaOp, TexOp::SelectArg1);
+    Quad(0, 0, 8, 8, 0x40102030u);
+    EXPECT_EQ(Pixel(3, 3), 0xFFFFFFFFu);
+    device_->SetTextureStageState(0, TextureStageState::ColorOp, TexOp::Modulate);
+    device_->SetTextureStageState(0, TextureStageState::AlphaOp, TexOp::Modulate);
+    Quad(8, 0, 16, 8, 0x40102030u);
+    EXPECT_EQ(Pixel(11, 3), 0x40102030u);
 }
 
-TEST_F(GLDeviceTest, BackBufferSurvivesPresent) {
-  Quad(0, 0, 16, 16, 0xFF123456u);
-  ASSERT_EQ(device_->Present(), Err::Ok);
-  Quad(16, 0, 32, 16, 0xFF654321u);
-  ASSERT_EQ(device_->Present(), Err::Ok);
-  EXPECT_EQ(Pixel(5, 5), 0xFF123456u);
-  EXPECT_EQ(Pixel(20, 5), 0xFF654321u);
+TEST_F(GLDeviceTest, BackBufferSurvivesPresent)
+{
+    Quad(0, 0, 16, 16, 0xFF123456u);
+    ASSERT_EQ(device_->Present(), Err::Ok);
+    Quad(16, 0, 32, 16, 0xFF654321u);
+    ASSERT_EQ(device_->Present(), Err::Ok);
+    EXPECT_EQ(Pixel(5, 5), 0xFF123456u);
+    EXPECT_EQ(Pixel(20, 5), 0xFF654321u);
 }
 
-TEST_F(GLDeviceTest, FlatShadingTakesTheFirstVertexColour) {
-  device_->SetRenderState(RenderState::ShadeMode, Shade::Flat);
-  const VertexPCT v[6] = {{0, 0, 0, 0xFFFF0000u, 0, 0},  {32, 0, 0, 0xFF00FF00u, 0, 0},
-                          {0, 32, 0, 0xFF0000FFu, 0, 0}, {32, 0, 0, 0xFF00FF00u, 0, 0},
-                          {32, 32, 0, 0xFFFF0000u, 0, 0}, {0, 32, 0, 0xFF0000FFu, 0, 0}};
-  ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 2, v, sizeof(VertexPCT)), Err::Ok);
-  auto pixels = ReadBackBuffer();
-  EXPECT_EQ(pixels[2 * kWidth + 2], 0xFFFF0000u);
-  EXPECT_EQ(pixels[10 * kWidth + 10], 0xFFFF0000u);
-  EXPECT_EQ(pixels[30 * kWidth + 30], 0xFF00FF00u);
-  EXPECT_EQ(pixels[20 * kWidth + 25], 0xFF00FF00u);
-  device_->SetRenderState(RenderState::ShadeMode, Shade::Gouraud);
-  ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, v, sizeof(VertexPCT)), Err::Ok);
-  EXPECT_NE(Pixel(10, 10), 0xFFFF0000u);
+TEST_F(GLDeviceTest, FlatShadingTakesTheFirstVertexColour)
+{
+    device_->SetRenderState(RenderState::ShadeMode, Shade::Flat);
+    const VertexPCT v[6] = {{0, 0, 0, 0xFFFF0000u, 0, 0},   {32, 0, 0, 0xFF00FF00u, 0, 0},
+                            {0, 32, 0, 0xFF0000FFu, 0, 0},  {32, 0, 0, 0xFF00FF00u, 0, 0},
+                            {32, 32, 0, 0xFFFF0000u, 0, 0}, {0, 32, 0, 0xFF0000FFu, 0, 0}};
+    ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 2, v, sizeof(VertexPCT)), Err::Ok);
+    auto pixels = ReadBackBuffer();
+    EXPECT_EQ(pixels[2 * kWidth + 2], 0xFFFF0000u);
+    EXPECT_EQ(pixels[10 * kWidth + 10], 0xFFFF0000u);
+    EXPECT_EQ(pixels[30 * kWidth + 30], 0xFF00FF00u);
+    EXPECT_EQ(pixels[20 * kWidth + 25], 0xFF00FF00u);
+    device_->SetRenderState(RenderState::ShadeMode, Shade::Gouraud);
+    ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, v, sizeof(VertexPCT)), Err::Ok);
+    EXPECT_NE(Pixel(10, 10), 0xFFFF0000u);
 }
 
-TEST_F(GLDeviceTest, DepthRunsFromZeroToOne) {
-  device_->SetRenderState(RenderState::ZEnable, 1);
-  device_->SetRenderState(RenderState::ZFunc, Compare::Less);
-  Quad(0, 0, 8, 8, 0xFFFF0000u, 0.5f);
-  Quad(0, 0, 8, 8, 0xFF00FF00u, 0.75f);  // behind: hidden
-  EXPECT_EQ(Pixel(4, 4), 0xFFFF0000u);
-  Quad(0, 0, 8, 8, 0xFF0000FFu, 0.25f);  // in front
-  EXPECT_EQ(Pixel(4, 4), 0xFF0000FFu);
-  // Depth 0 is the near plane and 1 the far one; beyond them nothing is drawn.
-  Quad(8, 0, 16, 8, 0xFFFFFFFFu, 0.0f);
-  Quad(16, 0, 24, 8, 0xFFFFFFFFu, -0.01f);
-  device_->SetRenderState(RenderState::ZFunc, Compare::LessEqual);
-  Quad(24, 0, 32, 8, 0xFFFFFFFFu, 1.0f);
-  Quad(32, 0, 40, 8, 0xFFFFFFFFu, 1.01f);
-  EXPECT_EQ(Pixel(12, 4), 0xFFFFFFFFu);
-  EXPECT_EQ(Pixel(20, 4), 0xFF000000u);
-  EXPECT_EQ(Pixel(28, 4), 0xFFFFFFFFu);
-  EXPECT_EQ(Pixel(36, 4), 0xFF000000u);
+TEST_F(GLDeviceTest, DepthRunsFromZeroToOne)
+{
+    device_->SetRenderState(RenderState::ZEnable, 1);
+    device_->SetRenderState(RenderState::ZFunc, Compare::Less);
+    Quad(0, 0, 8, 8, 0xFFFF0000u, 0.5f);
+    Quad(0, 0, 8, 8, 0xFF00FF00u, 0.75f); // behind: hidden
+    EXPECT_EQ(Pixel(4, 4), 0xFFFF0000u);
+    Quad(0, 0, 8, 8, 0xFF0000FFu, 0.25f); // in front
+    EXPECT_EQ(Pixel(4, 4), 0xFF0000FFu);
+    // Depth 0 is the near plane and 1 the far one; beyond them nothing is drawn.
+    Quad(8, 0, 16, 8, 0xFFFFFFFFu, 0.0f);
+    Quad(16, 0, 24, 8, 0xFFFFFFFFu, -0.01f);
+    device_->SetRenderState(RenderState::ZFunc, Compare::LessEqual);
+    Quad(24, 0, 32, 8, 0xFFFFFFFFu, 1.0f);
+    Quad(32, 0, 40, 8, 0xFFFFFFFFu, 1.01f);
+    EXPECT_EQ(Pixel(12, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(20, 4), 0xFF000000u);
+    EXPECT_EQ(Pixel(28, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(36, 4), 0xFF000000u);
 }
 
-TEST_F(GLDeviceTest, ColoursAreBlueGreenRedAlphaInMemory) {
-  Quad(0, 0, 8, 8, 0x80112233u);  // alpha 0x80, red 0x11, green 0x22, blue 0x33
-  auto pixels = ReadBackBuffer();
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&pixels[0]);
-  EXPECT_EQ(bytes[0], 0x33);
-  EXPECT_EQ(bytes[1], 0x22);
-  EXPECT_EQ(bytes[2], 0x11);
-  EXPECT_EQ(bytes[3], 0x80);
-  // Texture bytes are read in the same order.
-  const std::vector<uint32_t> texel{0xFF445566u};
-  Texture* texture = MakeTexture(1, 1, texel);
-  device_->SetTexture(0, texture);
-  Quad(8, 0, 16, 8, 0xFFFFFFFFu);
-  EXPECT_EQ(Pixel(10, 3), 0xFF445566u);
-  device_->SetTexture(0, nullptr);
-  texture->Release();
+TEST_F(GLDeviceTest, ColoursAreBlueGreenRedAlphaInMemory)
+{
+    Quad(0, 0, 8, 8, 0x80112233u); // alpha 0x80, red 0x11, green 0x22, blue 0x33
+    auto pixels = ReadBackBuffer();
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&pixels[0]);
+    EXPECT_EQ(bytes[0], 0x33);
+    EXPECT_EQ(bytes[1], 0x22);
+    EXPECT_EQ(bytes[2], 0x11);
+    EXPECT_EQ(bytes[3], 0x80);
+    // Texture bytes are read in the same order.
+    const std::vector<uint32_t> texel{0xFF445566u};
+    Texture* texture = MakeTexture(1, 1, texel);
+    device_->SetTexture(0, texture);
+    Quad(8, 0, 16, 8, 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(10, 3), 0xFF445566u);
+    device_->SetTexture(0, nullptr);
+    texture->Release();
 }
 
-TEST_F(GLDeviceTest, StretchRectCopiesExactlyAtEqualSize) {
-  auto texels = RandomPixels(size_t(kWidth) * kHeight, 11);
-  Texture* texture = MakeTexture(kWidth, kHeight, texels);
-  device_->SetTexture(0, texture);
-  device_->SetRenderState(RenderState::AlphaBlendEnable, 0);
-  Quad(0, 0, float(kWidth), float(kHeight), 0xFFFFFFFFu);
-  device_->SetTexture(0, nullptr);
-  Surface* back = nullptr;
-  device_->GetBackBuffer(0, 0, &back);
-  Surface* copy = nullptr;
-  ASSERT_EQ(device_->CreateRenderTarget(kWidth, kHeight, Format::A8R8G8B8, 0, 0, true, &copy), Err::Ok);
-  ASSERT_EQ(device_->StretchRect(back, nullptr, copy, nullptr, TexFilter::Linear), Err::Ok);
-  EXPECT_EQ(Read(copy), texels);
-  // A part copied to another place, still with the linear filter.
-  const Rect from{5, 6, 25, 16}, to{30, 20, 50, 30};
-  ASSERT_EQ(device_->StretchRect(back, &from, copy, &to, TexFilter::Linear), Err::Ok);
-  auto pixels = Read(copy);
-  for (int y = 0; y < 10; ++y)
-    for (int x = 0; x < 20; ++x)
-      ASSERT_EQ(pixels[size_t(20 + y) * kWidth + 30 + x], texels[size_t(6 + y) * kWidth + 5 + x]);
-  copy->Release();
-  back->Release();
-  texture->Release();
+TEST_F(GLDeviceTest, StretchRectCopiesExactlyAtEqualSize)
+{
+    auto texels = RandomPixels(size_t(kWidth) * kHeight, 11);
+    Texture* texture = MakeTexture(kWidth, kHeight, texels);
+    device_->SetTexture(0, texture);
+    device_->SetRenderState(RenderState::AlphaBlendEnable, 0);
+    Quad(0, 0, float(kWidth), float(kHeight), 0xFFFFFFFFu);
+    device_->SetTexture(0, nullptr);
+    Surface* back = nullptr;
+    device_->GetBackBuffer(0, 0, &back);
+    Surface* copy = nullptr;
+    ASSERT_EQ(device_->CreateRenderTarget(kWidth, kHeight, Format::A8R8G8B8, 0, 0, true, &copy), Err::Ok);
+    ASSERT_EQ(device_->StretchRect(back, nullptr, copy, nullptr, TexFilter::Linear), Err::Ok);
+    EXPECT_EQ(Read(copy), texels);
+    // A part copied to another place, still with the linear filter.
+    const Rect from{5, 6, 25, 16}, to{30, 20, 50, 30};
+    ASSERT_EQ(device_->StretchRect(back, &from, copy, &to, TexFilter::Linear), Err::Ok);
+    auto pixels = Read(copy);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(pixels[size_t(20 + y) * kWidth + 30 + x], texels[size_t(6 + y) * kWidth + 5 + x]);
+    copy->Release();
+    back->Release();
+    texture->Release();
 }
 
-TEST_F(GLDeviceTest, AlphaTestDiscardsByReferenceValue) {
-  device_->SetRenderState(RenderState::AlphaTestEnable, 1);
-  device_->SetRenderState(RenderState::AlphaRef, 128);
-  device_->SetRenderState(RenderState::AlphaFunc, Compare::Greater);
-  Quad(0, 0, 8, 8, 0x80FFFFFFu);  // equal to the reference: fails GREATER
-  Quad(8, 0, 16, 8, 0x81FFFFFFu);
-  EXPECT_EQ(Pixel(4, 4), 0xFF000000u);
-  EXPECT_EQ(Pixel(12, 4), 0x81FFFFFFu);
+TEST_F(GLDeviceTest, AlphaTestDiscardsByReferenceValue)
+{
+    device_->SetRenderState(RenderState::AlphaTestEnable, 1);
+    device_->SetRenderState(RenderState::AlphaRef, 128);
+    device_->SetRenderState(RenderState::AlphaFunc, Compare::Greater);
+    Quad(0, 0, 8, 8, 0x80FFFFFFu); // equal to the reference: fails GREATER
+    Quad(8, 0, 16, 8, 0x81FFFFFFu);
+    EXPECT_EQ(Pixel(4, 4), 0xFF000000u);
+    EXPECT_EQ(Pixel(12, 4), 0x81FFFFFFu);
 }
 
-TEST_F(GLDeviceTest, AlphaBlendingUsesTheBlendFactors) {
-  device_->SetRenderState(RenderState::AlphaBlendEnable, 1);
-  device_->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
-  device_->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
-  Quad(0, 0, 8, 8, 0xFFFFFFFFu);
-  Quad(0, 0, 8, 8, 0x800000FFu);  // half blue over white
-  uint32_t p = Pixel(4, 4);
-  EXPECT_NEAR(int(p & 0xFF), 255, 1);
-  EXPECT_NEAR(int((p >> 8) & 0xFF), 127, 1);
-  EXPECT_NEAR(int((p >> 16) & 0xFF), 127, 1);
+TEST_F(GLDeviceTest, AlphaBlendingUsesTheBlendFactors)
+{
+    device_->SetRenderState(RenderState::AlphaBlendEnable, 1);
+    device_->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
+    device_->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
+    Quad(0, 0, 8, 8, 0xFFFFFFFFu);
+    Quad(0, 0, 8, 8, 0x800000FFu); // half blue over white
+    uint32_t p = Pixel(4, 4);
+    EXPECT_NEAR(int(p & 0xFF), 255, 1);
+    EXPECT_NEAR(int((p >> 8) & 0xFF), 127, 1);
+    EXPECT_NEAR(int((p >> 16) & 0xFF), 127, 1);
 }
 
-TEST_F(GLDeviceTest, LinearTableFogUsesDeviceDepthUnderAnOrthographicProjection) {
-  device_->SetRenderState(RenderState::FogEnable, 1);
-  device_->SetRenderState(RenderState::FogTableMode, FogMode::Linear);
-  device_->SetRenderState(RenderState::FogColor, 0xFF0000FFu);
-  const float start = 0.0f, end = 1.0f;
-  uint32_t bits;
-  std::memcpy(&bits, &start, 4);
-  device_->SetRenderState(RenderState::FogStart, bits);
-  std::memcpy(&bits, &end, 4);
-  device_->SetRenderState(RenderState::FogEnd, bits);
-  Quad(0, 0, 8, 8, 0xFFFFFFFFu, 0.25f);  // three quarters white, a quarter fog blue
-  uint32_t p = Pixel(4, 4);
-  EXPECT_NEAR(int((p >> 16) & 0xFF), 191, 2);
-  EXPECT_NEAR(int(p & 0xFF), 255, 1);
-  device_->SetRenderState(RenderState::FogEnable, 0);
-  Quad(8, 0, 16, 8, 0xFFFFFFFFu, 0.25f);
-  EXPECT_EQ(Pixel(12, 4), 0xFFFFFFFFu);
+TEST_F(GLDeviceTest, LinearTableFogUsesDeviceDepthUnderAnOrthographicProjection)
+{
+    device_->SetRenderState(RenderState::FogEnable, 1);
+    device_->SetRenderState(RenderState::FogTableMode, FogMode::Linear);
+    device_->SetRenderState(RenderState::FogColor, 0xFF0000FFu);
+    const float start = 0.0f, end = 1.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &start, 4);
+    device_->SetRenderState(RenderState::FogStart, bits);
+    std::memcpy(&bits, &end, 4);
+    device_->SetRenderState(RenderState::FogEnd, bits);
+    Quad(0, 0, 8, 8, 0xFFFFFFFFu, 0.25f); // three quarters white, a quarter fog blue
+    uint32_t p = Pixel(4, 4);
+    EXPECT_NEAR(int((p >> 16) & 0xFF), 191, 2);
+    EXPECT_NEAR(int(p & 0xFF), 255, 1);
+    device_->SetRenderState(RenderState::FogEnable, 0);
+    Quad(8, 0, 16, 8, 0xFFFFFFFFu, 0.25f);
+    EXPECT_EQ(Pixel(12, 4), 0xFFFFFFFFu);
 }
 
-TEST_F(GLDeviceTest, DirectionalLightAndAmbientLightTheVertexColour) {
-  device_->SetRenderState(RenderState::Lighting, 1);
-  device_->SetRenderState(RenderState::Ambient, 0x00202020u);
-  Material material;
-  material.diffuse = material.ambient = material.specular = ColorValue{1, 1, 1, 1};
-  material.power = 1;
-  device_->SetMaterial(material);
-  Light light;
-  light.type = LightType::Directional;
-  light.diffuse = ColorValue{1, 0.5f, 0, 0};
-  light.direction = Vector3f{0, 0, 1};  // travelling away from the viewer, onto faces that look back
-  device_->SetLight(0, light);
-  device_->LightEnable(0, true);
-  device_->SetFVF(kFvfPNCT);
-  auto quad = [&](float x0, float nz, uint32_t colour) {
-    const VertexPNCT v[4] = {{x0, 0, 0, 0, 0, nz, colour, 0, 0}, {x0 + 8, 0, 0, 0, 0, nz, colour, 0, 0},
-                             {x0, 8, 0, 0, 0, nz, colour, 0, 0}, {x0 + 8, 8, 0, 0, 0, nz, colour, 0, 0}};
-    ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, sizeof(VertexPNCT)), Err::Ok);
-  };
-  quad(0, -1, 0xFFFFFFFFu);  // facing the light: ambient + full diffuse
-  quad(8, 1, 0xFFFFFFFFu);   // facing away: ambient only
-  quad(16, -1, 0xFF808080u); // the vertex colour is the diffuse material
-  EXPECT_EQ(Pixel(4, 4), 0xFFFFA020u);
-  EXPECT_EQ(Pixel(12, 4), 0xFF202020u);
-  uint32_t p = Pixel(20, 4);
-  EXPECT_NEAR(int((p >> 16) & 0xFF), 0x20 + 0x80, 1);
-  EXPECT_NEAR(int((p >> 8) & 0xFF), 0x20 + 0x40, 1);
-  EXPECT_NEAR(int(p & 0xFF), 0x20, 1);
+TEST_F(GLDeviceTest, DirectionalLightAndAmbientLightTheVertexColour)
+{
+    device_->SetRenderState(RenderState::Lighting, 1);
+    device_->SetRenderState(RenderState::Ambient, 0x00202020u);
+    Material material;
+    material.diffuse = material.ambient = material.specular = ColorValue{1, 1, 1, 1};
+    material.power = 1;
+    device_->SetMaterial(material);
+    Light light;
+    light.type = LightType::Directional;
+    light.diffuse = ColorValue{1, 0.5f, 0, 0};
+    light.direction = Vector3f{0, 0, 1}; // travelling away from the viewer, onto faces that look back
+    device_->SetLight(0, light);
+    device_->LightEnable(0, true);
+    device_->SetFVF(kFvfPNCT);
+    auto quad = [&](float x0, float nz, uint32_t colour)
+    {
+        const VertexPNCT v[4] = {{x0, 0, 0, 0, 0, nz, colour, 0, 0},
+                                 {x0 + 8, 0, 0, 0, 0, nz, colour, 0, 0},
+                                 {x0, 8, 0, 0, 0, nz, colour, 0, 0},
+                                 {x0 + 8, 8, 0, 0, 0, nz, colour, 0, 0}};
+        ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, sizeof(VertexPNCT)), Err::Ok);
+    };
+    quad(0, -1, 0xFFFFFFFFu);  // facing the light: ambient + full diffuse
+    quad(8, 1, 0xFFFFFFFFu);   // facing away: ambient only
+    quad(16, -1, 0xFF808080u); // the vertex colour is the diffuse material
+    EXPECT_EQ(Pixel(4, 4), 0xFFFFA020u);
+    EXPECT_EQ(Pixel(12, 4), 0xFF202020u);
+    uint32_t p = Pixel(20, 4);
+    EXPECT_NEAR(int((p >> 16) & 0xFF), 0x20 + 0x80, 1);
+    EXPECT_NEAR(int((p >> 8) & 0xFF), 0x20 + 0x40, 1);
+    EXPECT_NEAR(int(p & 0xFF), 0x20, 1);
 }
 
-TEST_F(GLDeviceTest, CullModeFollowsScreenWinding) {
-  // Clockwise on screen (y down): top-left, top-right, bottom-left.
-  const VertexPCT clockwise[3] = {{0, 0, 0, 0xFFFFFFFFu, 0, 0}, {8, 0, 0, 0xFFFFFFFFu, 0, 0}, {0, 8, 0, 0xFFFFFFFFu, 0, 0}};
-  const VertexPCT anticlockwise[3] = {clockwise[0], clockwise[2], clockwise[1]};
-  device_->SetRenderState(RenderState::CullMode, Cull::CCW);
-  device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, clockwise, sizeof(VertexPCT));
-  EXPECT_EQ(Pixel(2, 2), 0xFFFFFFFFu);
-  device_->Clear(0, nullptr, ClearFlag::Target, 0xFF000000u, 1.0f, 0);
-  device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, anticlockwise, sizeof(VertexPCT));
-  EXPECT_EQ(Pixel(2, 2), 0xFF000000u);
-  device_->SetRenderState(RenderState::CullMode, Cull::CW);
-  device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, clockwise, sizeof(VertexPCT));
-  EXPECT_EQ(Pixel(2, 2), 0xFF000000u);
+TEST_F(GLDeviceTest, CullModeFollowsScreenWinding)
+{
+    // Clockwise on screen (y down): top-left, top-right, bottom-left.
+    const VertexPCT clockwise[3] = {
+        {0, 0, 0, 0xFFFFFFFFu, 0, 0}, {8, 0, 0, 0xFFFFFFFFu, 0, 0}, {0, 8, 0, 0xFFFFFFFFu, 0, 0}};
+    const VertexPCT anticlockwise[3] = {clockwise[0], clockwise[2], clockwise[1]};
+    device_->SetRenderState(RenderState::CullMode, Cull::CCW);
+    device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, clockwise, sizeof(VertexPCT));
+    EXPECT_EQ(Pixel(2, 2), 0xFFFFFFFFu);
+    device_->Clear(0, nullptr, ClearFlag::Target, 0xFF000000u, 1.0f, 0);
+    device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, anticlockwise, sizeof(VertexPCT));
+    EXPECT_EQ(Pixel(2, 2), 0xFF000000u);
+    device_->SetRenderState(RenderState::CullMode, Cull::CW);
+    device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, clockwise, sizeof(VertexPCT));
+    EXPECT_EQ(Pixel(2, 2), 0xFF000000u);
 }
 
-TEST_F(GLDeviceTest, VertexBufferDrawsFromItsLockedContents) {
-  VertexBuffer* buffer = nullptr;
-  ASSERT_EQ(device_->CreateVertexBuffer(12 * sizeof(VertexPCT), Usage::Dynamic | Usage::WriteOnly, 0, Pool::SystemMem,
-                                        &buffer),
-            Err::Ok);
-  void* data = nullptr;
-  ASSERT_EQ(buffer->Lock(0, 0, &data, Lock::Discard), Err::Ok);
-  auto* v = static_cast<VertexPCT*>(data);
-  const float x0 = 10, x1 = 20;
-  const VertexPCT quad[6] = {{x0, 0, 0, 0xFF00FF00u, 0, 0}, {x1, 0, 0, 0xFF00FF00u, 0, 0}, {x1, 10, 0, 0xFF00FF00u, 0, 0},
-                             {x1, 10, 0, 0xFF00FF00u, 0, 0}, {x0, 10, 0, 0xFF00FF00u, 0, 0}, {x0, 0, 0, 0xFF00FF00u, 0, 0}};
-  std::memcpy(v + 6, quad, sizeof quad);
-  buffer->Unlock();
-  device_->SetStreamSource(0, buffer, 6 * sizeof(VertexPCT), sizeof(VertexPCT));
-  ASSERT_EQ(device_->DrawPrimitive(PrimitiveType::TriangleList, 0, 2), Err::Ok);
-  EXPECT_EQ(Pixel(15, 5), 0xFF00FF00u);
-  EXPECT_EQ(Pixel(5, 5), 0xFF000000u);
-  EXPECT_EQ(device_->DrawPrimitive(PrimitiveType::TriangleList, 0, 3), Err::InvalidCall);  // past the end
-  device_->SetStreamSource(0, nullptr, 0, 0);
-  buffer->Release();
+TEST_F(GLDeviceTest, VertexBufferDrawsFromItsLockedContents)
+{
+    VertexBuffer* buffer = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(12 * sizeof(VertexPCT), Usage::Dynamic | Usage::WriteOnly, 0,
+                                          Pool::SystemMem, &buffer),
+              Err::Ok);
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, Lock::Discard), Err::Ok);
+    auto* v = static_cast<VertexPCT*>(data);
+    const float x0 = 10, x1 = 20;
+    const VertexPCT quad[6] = {{x0, 0, 0, 0xFF00FF00u, 0, 0},  {x1, 0, 0, 0xFF00FF00u, 0, 0},
+                               {x1, 10, 0, 0xFF00FF00u, 0, 0}, {x1, 10, 0, 0xFF00FF00u, 0, 0},
+                               {x0, 10, 0, 0xFF00FF00u, 0, 0}, {x0, 0, 0, 0xFF00FF00u, 0, 0}};
+    std::memcpy(v + 6, quad, sizeof quad);
+    buffer->Unlock();
+    device_->SetStreamSource(0, buffer, 6 * sizeof(VertexPCT), sizeof(VertexPCT));
+    ASSERT_EQ(device_->DrawPrimitive(PrimitiveType::TriangleList, 0, 2), Err::Ok);
+    EXPECT_EQ(Pixel(15, 5), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(5, 5), 0xFF000000u);
+    EXPECT_EQ(device_->DrawPrimitive(PrimitiveType::TriangleList, 0, 3), Err::InvalidCall); // past the end
+    device_->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
 }
 
-TEST_F(GLDeviceTest, ShadersCannotBeCompiled) {
-  std::string errors;
-  EXPECT_FALSE(Succeeded(CompileShader("float4 main() : COLOR { return 1; }", 34, "main", "ps_2_0", &errors)));
-  EXPECT_EQ(errors, kShaderUnsupportedText);
-  EXPECT_STREQ(VertexShaderProfile(device_), "");
-  EXPECT_EQ(device_->SetPixelShader(nullptr), Err::Ok);
+TEST_F(GLDeviceTest, ShadersCannotBeCompiled)
+{
+    std::string errors;
+    EXPECT_FALSE(
+        Succeeded(CompileShader("float4 main() : COLOR { return 1; }", 34, "main", "ps_2_0", &errors)));
+    EXPECT_EQ(errors, kShaderUnsupportedText);
+    EXPECT_STREQ(VertexShaderProfile(device_), "");
+    EXPECT_EQ(device_->SetPixelShader(nullptr), Err::Ok);
 }
 
-}  // namespace
-}  // namespace gfx
+} // namespace
+} // namespace gfx
