@@ -417,14 +417,16 @@ uint32_t* JPEG_Decode(const void* data, size_t size, int* width, int* height)
         jpeg_destroy_decompress(&info);
         return nullptr;
     }
-    jpeg_start_decompress(&info);
-    uint32_t w = info.output_width, h = info.output_height;
-    int components = info.output_components;
-    if (!SizeOk(w, h))
+    // The size is checked before decompression starts, since starting sets
+    // up the library's working memory for the whole image.
+    if (!SizeOk(info.image_width, info.image_height))
     {
         jpeg_destroy_decompress(&info);
         return nullptr;
     }
+    jpeg_start_decompress(&info);
+    uint32_t w = info.output_width, h = info.output_height;
+    int components = info.output_components;
     row = static_cast<uint8_t*>(MemoryManager::Alloc(uint32_t(components) * w, __FILE__, __LINE__, true));
     result = static_cast<uint32_t*>(MemoryManager::Alloc(w * h * 4, __FILE__, __LINE__, true));
     while (info.output_scanline < h)

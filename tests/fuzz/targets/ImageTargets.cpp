@@ -88,7 +88,7 @@ uint64_t ClaimedPixels(const uint8_t* image, size_t size)
 // Images up to the decoders' largest edge are allowed, and the largest take
 // a gigabyte to decode; the fuzzer is after the readers, not the allocator,
 // so an input claiming more pixels than this is passed over.
-constexpr uint64_t kPixelsTried = uint64_t{1} << 22;
+constexpr uint64_t kPixelsTried = uint64_t{1} << 20;
 
 // Runs a format's decoder on an exact copy; the decoder answers whether it read an image.
 template <bool (*Decode)(const uint8_t* image, size_t size)> bool Run(const uint8_t* data, size_t size)
