@@ -1,10 +1,10 @@
 #pragma once
 // Fuzz targets: each runs one input through one reader of outside input and
-// answers whether the reader accepted it, and brings the seeds it starts from,
+// answers whether the reader accepted it, and brings the starting inputs it starts from,
 // built from the test fixtures. The files in targets/ register their targets
 // by name; the libFuzzer entry (libfuzzer/FuzzMain.cc) runs the one it is
 // named, and FuzzTargetsTest runs every seed of every target in the ordinary
-// builds, so the seeds stay ones the readers accept.
+// builds, so the starting inputs stay ones the readers accept.
 
 #include <stdlib.h>
 

@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     }
     if (!seeds.empty() && !WriteSeeds(*g_Target, std::string(seeds)))
     {
-        std::fprintf(stderr, "qb_fuzz: cannot write the seeds into %.*s\n", int(seeds.size()), seeds.data());
+        std::fprintf(stderr, "qb_fuzz: cannot write the starting inputs into %.*s\n", int(seeds.size()),
+                     seeds.data());
         std::exit(2);
     }
     return 0;

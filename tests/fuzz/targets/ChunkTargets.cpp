@@ -1,5 +1,5 @@
 // The container's readers: the two passes over a whole container, and each
-// chunk reader on its own chunk of a container. The seeds are containers of
+// chunk reader on its own chunk of a container. The starting inputs are containers of
 // the pack library holding records in every chunk it writes.
 
 #include <cstring>

@@ -1,6 +1,6 @@
 // The text forms of the six data structures (ds_*_read), one target per
 // kind. Each input is read in the current and the legacy layout, and what
-// was read is written again. The seeds are the written forms of structures
+// was read is written again. The starting inputs are the written forms of structures
 // holding reals, texts and nested arrays.
 
 #include <memory>

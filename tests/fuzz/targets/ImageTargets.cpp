@@ -1,6 +1,6 @@
 // The image decoders, one target per format. Each input also goes through the
 // decoding by sniffed kind and the size query that the texture loader uses.
-// The seeds are small images of each format in the kinds the decoders take.
+// The starting inputs are small images of each format in the kinds the decoders take.
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The ini reader and json_decode. What the ini reader read is saved and read
-// again; what json_decode built is encoded again. The seeds are texts of the
+// again; what json_decode built is encoded again. The starting inputs are texts of the
 // forms the reader and the decoder meet.
 
 #include <string>
