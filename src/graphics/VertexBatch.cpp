@@ -1,0 +1,4 @@
+#include "graphics/VertexBatch.h"
+
+// Nothing is ever batched yet.
+void GraphicsFlush() {}
