@@ -1,9 +1,18 @@
 #include "graphics/GraphicsDevice.h"
 
-// No device is created yet.
+namespace
+{
+gfx::Device* g_device = nullptr; // created by no one yet
+}
+
 gfx::Device* GR_D3DDevice()
 {
-    return nullptr;
+    return g_device;
+}
+
+void GR_D3DDevice_SetForTests(gfx::Device* device)
+{
+    g_device = device;
 }
 
 // No device is ever full screen yet.
