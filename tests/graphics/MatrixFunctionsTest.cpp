@@ -58,6 +58,13 @@ class MatrixFunctionsTest : public TransformDeviceTest
         for (FrustumPlane& plane : FrustumPlanes)
             plane = {};
     }
+
+    // The report carries `message` as its whole text, not as part of a longer
+    // one ("Illegal matrix" against "Illegal matrix type"); clears the error state.
+    static bool ReportedExactly(const std::string& message)
+    {
+        return Reported(("\n\n\n" + message + "\n").c_str());
+    }
 };
 
 TEST_F(MatrixFunctionsTest, MatrixGetReadsTheKeptMatrixOfATruncatedKind)
@@ -179,8 +186,9 @@ TEST_F(MatrixFunctionsTest, RefusedArgumentsAreFatalAndTouchNoMatrix)
         SCOPED_TRACE(refusal.name);
         const HeldValue answer = CallBuiltIn(refusal.routine, refusal.args);
         EXPECT_EQ(answer.kind, VALUE_KIND_UNDEFINED);
-        EXPECT_NE(std::string(Error_LastText()).find("FATAL"), std::string::npos);
-        EXPECT_TRUE(Reported(refusal.message)) << Error_LastText();
+        const std::string report = Error_LastText();
+        EXPECT_NE(report.find("FATAL"), std::string::npos);
+        EXPECT_TRUE(ReportedExactly(refusal.message)) << report;
     }
     EXPECT_TRUE(device_->Calls().empty());
     for (int index = 0; index < kTransformCount; ++index)
