@@ -178,6 +178,14 @@ TEST(MatrixTest, InverseUndoesTheMatrixAndASingularMatrixIsLeftAlone)
     const Matrix44 before = singular;
     EXPECT_FALSE(Matrix44_Invert(singular));
     ExpectMatrixNear(singular, before, 0.0f);
+
+    // The determinant, 1e-80, is only zero once narrowed to single precision.
+    Matrix44 tiny;
+    Matrix44_BuildScaling(tiny, 1e-20f, 1e-20f, 1e-20f);
+    tiny.m[15] = 1e-20f;
+    const Matrix44 tinyBefore = tiny;
+    EXPECT_FALSE(Matrix44_Invert(tiny));
+    ExpectMatrixNear(tiny, tinyBefore, 0.0f);
 }
 
 class FrustumTest : public ::testing::Test

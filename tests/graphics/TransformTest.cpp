@@ -355,12 +355,15 @@ TEST_F(TransformTest, CullRectangleIsTheViewRectangleInWorldCoordinates)
     };
     Matrix44 scaling, singular{};
     Matrix44_BuildScaling(scaling, 2, 4, 1);
+    // A quarter turn with exact elements: x goes to -y, y to x.
+    const Matrix44 quarterTurn{{0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
     singular.m[12] = 7;
     singular.m[13] = 9;
     const Case cases[] = {
         {"identity", Identity(), {0, 0, 100, 50}},
         {"translation", Translation(10, 20, 0), {-10, -20, 90, 30}},
         {"scaling", scaling, {0, 0, 50, 12}},
+        {"quarter turn", quarterTurn, {-50, 0, 0, 100}},
         // Not invertible: the corners go through the matrix itself.
         {"singular", singular, {7, 9, 7, 9}},
     };
