@@ -177,8 +177,9 @@ void GR_MarkViewDirty()
 void GR_UpdateCullRect()
 {
     if (!g_Transform.viewDirty) return;
+    // A world that cannot be inverted is used as it is (Invert leaves it unchanged).
     Matrix44 m = World();
-    if (!Matrix44_Invert(m)) m = World();
+    Matrix44_Invert(m);
     const IntRect& v = g_Transform.viewRect;
     const float corners[4][2] = {{float(v.left), float(v.top)},
                                  {float(v.right), float(v.top)},
