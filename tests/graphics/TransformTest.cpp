@@ -231,7 +231,11 @@ TEST_F(TransformTest, ScreenSizeSetsViewportAndProjectionOnlyWhenItChanges)
     device_->ClearLog();
     GR_SetScreenSize(320, 200);
     EXPECT_TRUE(device_->Calls().empty());
+    // One side changing is a change.
+    GR_SetScreenSize(320, 240);
+    EXPECT_EQ(Logged("SetViewport"), std::vector<std::string>{"SetViewport(0, 0, 320, 240, 0, 1)"});
 
+    device_->ClearLog();
     GR_D3DDevice_SetForTests(nullptr);
     GR_SetScreenSize(100, 80);
     GR_GetScreenSize(&w, &h);
