@@ -36,8 +36,15 @@ void Async_ClearRequests()
     {
         HTTP_REQ_CONTEXT* record = g_AsyncRequests;
         g_AsyncRequests = record->next;
+        if (record->cleanup != nullptr) record->cleanup(record);
         delete record;
     }
+}
+
+int32_t Async_NextRequestId()
+{
+    static int32_t next = 0;
+    return next++;
 }
 
 int32_t Async_ProgressMap(HTTP_REQ_CONTEXT* record, void*, int32_t* map)

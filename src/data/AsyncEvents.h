@@ -54,7 +54,9 @@ struct HTTP_REQ_CONTEXT
 extern HTTP_REQ_CONTEXT* g_AsyncRequests;
 // Appends a record; the list owns it from now on (deleted once finished).
 void Async_AddRequest(HTTP_REQ_CONTEXT* record);
-// Deletes every record (end of a pass, tests).
+// Runs each record's clean-up and deletes it (end of a pass, tests).
 void Async_ClearRequests();
+// The id of a new request: one counter for every kind of request.
+int32_t Async_NextRequestId();
 // Builds the progress map of an in-progress record into *map; answers 62.
 int32_t Async_ProgressMap(HTTP_REQ_CONTEXT* record, void* userData, int32_t* map);

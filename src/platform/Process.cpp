@@ -1,10 +1,17 @@
 #include "platform/Process.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 extern char** environ;
@@ -34,7 +41,8 @@ void ReapEnded()
     }
 }
 
-bool Spawn(const std::vector<std::string>& argv, const char* folder, pid_t* pid)
+// With `output` >= 0 the program's standard output is that descriptor.
+bool Spawn(const std::vector<std::string>& argv, const char* folder, pid_t* pid, int output = -1)
 {
     std::vector<char*> words;
     for (const std::string& word : argv)
@@ -44,6 +52,7 @@ bool Spawn(const std::vector<std::string>& argv, const char* folder, pid_t* pid)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (folder != nullptr && folder[0] != '\0') posix_spawn_file_actions_addchdir_np(&actions, folder);
+    if (output >= 0) posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
     const int error = posix_spawnp(pid, words[0], &actions, nullptr, words.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return error == 0;
@@ -111,4 +120,116 @@ bool Platform_OpenDocument(const char* target, const char* folder)
 void Platform_SetDocumentOpener(const char* program)
 {
     g_DocumentOpener = program != nullptr ? program : kDefaultOpener;
+}
+
+CapturedProgram::~CapturedProgram()
+{
+    if (pid_ > 0)
+    {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+    }
+    ClosePipe();
+}
+
+bool CapturedProgram::Start(const std::vector<std::string>& argv, size_t outputLimit)
+{
+    if (pid_ > 0 || argv.empty() || argv[0].empty()) return false;
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    pid_t pid = 0;
+    const bool started = Spawn(argv, nullptr, &pid, ends[1]);
+    close(ends[1]);
+    if (!started)
+    {
+        close(ends[0]);
+        return false;
+    }
+    fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+    pid_ = pid;
+    pipe_ = ends[0];
+    limit_ = outputLimit;
+    output_.clear();
+    exitCode_ = -1;
+    return true;
+}
+
+void CapturedProgram::ReadWaiting()
+{
+    char chunk[4096];
+    while (pipe_ >= 0)
+    {
+        const ssize_t got = read(pipe_, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0)
+        {
+            if (got == 0) ClosePipe();
+            return;
+        }
+        const size_t room = limit_ > output_.size() ? limit_ - output_.size() : 0;
+        output_.append(chunk, std::min(room, static_cast<size_t>(got)));
+    }
+}
+
+void CapturedProgram::ClosePipe()
+{
+    if (pipe_ >= 0) close(pipe_);
+    pipe_ = -1;
+}
+
+bool CapturedProgram::Poll()
+{
+    if (pid_ <= 0) return true;
+    ReadWaiting();
+    int status = 0;
+    const pid_t answer = waitpid(pid_, &status, WNOHANG);
+    if (answer == 0 || (answer < 0 && errno == EINTR)) return false;
+    // What the program wrote before it ended is still in the pipe; a child of
+    // its own may hold the pipe open, so what is not there now is not waited for.
+    ReadWaiting();
+    ClosePipe();
+    pid_ = -1;
+    exitCode_ = answer > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return true;
+}
+
+void CapturedProgram::Wait(void (*pump)())
+{
+    while (!Poll())
+    {
+        if (pump != nullptr) pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+std::string Platform_FindProgram(const char* name)
+{
+    const char* path = std::getenv("PATH");
+    if (name == nullptr || name[0] == '\0' || path == nullptr) return std::string();
+    const std::string folders = path;
+    size_t start = 0;
+    while (start <= folders.size())
+    {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        // An empty entry is the current folder, which a program is never taken from here.
+        if (end > start)
+        {
+            const std::string candidate = folders.substr(start, end - start) + "/" + name;
+            struct stat info;
+            if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+        }
+        start = end + 1;
+    }
+    return std::string();
+}
+
+bool Platform_SetNiceValue(int nice)
+{
+    return setpriority(PRIO_PROCESS, 0, nice) == 0;
 }

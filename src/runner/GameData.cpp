@@ -361,6 +361,19 @@ void ReadDebugContainerFile(const std::string& gameFile)
         LoadDebugContainer(std::move(bytes));
 }
 
+// Without a data path the player picks the game file. Cancelled, a game
+// started with a return target only asks to end; any other run ends at once.
+bool PickGameFile(std::string* gameFile)
+{
+    *gameFile = Dialog_OpenGameFile();
+    if (!gameFile->empty()) return true;
+    if (g_ProcessEntry.startedWithReturnTarget)
+        RoomRequest = ROOM_REQUEST_END_GAME;
+    else
+        Error_ExitProcess(1);
+    return false;
+}
+
 } // namespace
 
 bool RunnerLoadGame()
@@ -376,8 +389,8 @@ bool RunnerLoadGame()
     }
     else
     {
-        // No file dialog in this runner: an unnamed game is a missing one.
         gameFile = o.dataPath.value_or(std::string());
+        if (gameFile.empty() && !PickGameFile(&gameFile)) return false;
         g_RunnerLog->Output("RunnerLoadGame() - %s\n", gameFile.c_str());
     }
     g_GameData.gameFileName = gameFile;

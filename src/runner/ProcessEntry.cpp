@@ -22,6 +22,7 @@
 #include "runner/CommandLine.h"
 #include "runner/CoreHooks.h"
 #include "runner/GameData.h"
+#include "runner/HighScore.h"
 #include "runner/InputState.h"
 #include "runner/MainLoop.h"
 #include "runner/MessagePump.h"
@@ -140,6 +141,7 @@ bool InitSubsystems()
     ViewPort_ClearAll();
     RunState_Init();
     Variable_BuiltIn_Init();
+    HighScore_Clear();
     Instance_ClearPendingLists();
     ProcessMessages();
     return true;
@@ -154,6 +156,7 @@ void EndRun()
 
 void ShutDown()
 {
+    HighScore_SaveIfChanged();
     Code_Constant_Free();
     Function_Free();
     Code_Reset();

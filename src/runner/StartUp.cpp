@@ -39,6 +39,7 @@
 #include "platform/Headless.h"
 #include "runner/GameData.h"
 #include "runner/Gamepad.h"
+#include "runner/HighScore.h"
 #include "runner/InputBuiltins.h"
 #include "runner/InputState.h"
 #include "runner/InteractionFunctions.h"
@@ -82,7 +83,7 @@ void RegisterExternalDefineCall()
 const std::vector<FunctionFamily>& FunctionFamilies()
 {
     static const std::vector<FunctionFamily> families = {
-        {"HighScore..", {}},
+        {"HighScore..", {HighScore_LoadFile}},
         {"Game..",
          {InitFunctions_Motion, InitFunctions_Paths, InitFunctions_InstanceQuery,
           InitFunctions_InstanceLifecycle, InitFunctions_Activation, InitFunctions_RoomChange,
@@ -99,7 +100,7 @@ const std::vector<FunctionFamily>& FunctionFamilies()
          {InitFunctions_Sprites, InitFunctions_Backgrounds, InitFunctions_LegacySounds, InitFunctions_Fonts,
           InitFunctions_Script, InitFunctions_PathResources, InitFunctions_TimeLines, InitFunctions_Objects,
           InitFunctions_Rooms, InitFunctions_Assets}},
-        {"Interaction..", {InitFunctions_Input}},
+        {"Interaction..", {InitFunctions_Interaction}},
         {"3D..", {}},
         {"Particle..", {}},
         {"Misc..",

@@ -12,3 +12,7 @@ int Debug_BreakLoop()
     return 0;
 }
 void Debug_Poll() {}
+
+// Stand in for the link's servicing thread: nothing is connected to service.
+void Debug_StartModalThread() {}
+void Debug_StopModalThread() {}

@@ -13,3 +13,8 @@ int Debug_BreakLoop();
 
 // Services the link once per frame.
 void Debug_Poll();
+
+// Start and stop the thread that keeps the link and the network serviced
+// while a modal dialog holds the main thread.
+void Debug_StartModalThread();
+void Debug_StopModalThread();

@@ -90,7 +90,9 @@ TEST_F(StartUpTest, FixtureRunsThroughEveryStageAndHeadlessEndsAfterCreationCode
                          "Get Resolution\n",
                          "Get Header Information\n",
                          "InitQBLFunctions\n",
-                         "HighScore..Game..Math..",
+                         "HighScore..",
+                         "SavePrePend = ", // the high scores are read from the save area
+                         "Game..Math..",
                          "Fini\n",
                          "ID_STRG\n",
                          "Create Window\n",
