@@ -87,7 +87,8 @@ std::vector<std::vector<std::string>> ZenityCommands(const std::string& program,
         command.push_back("--file-selection");
         if (dialog.kind == DialogKind::SaveFile)
             command.insert(command.end(), {"--save", "--confirm-overwrite"});
-        if (const std::string start = StartPath(dialog); !start.empty()) command.push_back("--filename=" + start);
+        if (const std::string start = StartPath(dialog); !start.empty())
+            command.push_back("--filename=" + start);
         for (const auto& [description, patterns] : FilterPairs(dialog.filter))
             command.push_back("--file-filter=" + description + " | " + patterns);
         break;
@@ -98,7 +99,8 @@ std::vector<std::vector<std::string>> ZenityCommands(const std::string& program,
 
 // kdialog reads some texts as positional arguments; they follow "--", so
 // none of them can be read as an option.
-std::vector<std::vector<std::string>> KdialogCommands(const std::string& program, const PlatformDialog& dialog)
+std::vector<std::vector<std::string>> KdialogCommands(const std::string& program,
+                                                      const PlatformDialog& dialog)
 {
     std::vector<std::string> command = {program};
     AddTitle(command, dialog.title);

@@ -121,8 +121,9 @@ DialogAnswer AnswerWithoutProgram(const DialogRequestRecord& dialog)
         box.icon = MessageBoxIcon::Question;
     }
     const MessageBoxAnswer pressed = Platform_ShowMessageBox(box);
-    answer.outcome = pressed == MessageBoxAnswer::Yes || pressed == MessageBoxAnswer::Ok ? DialogOutcome::Ok
-                                                                                          : DialogOutcome::Cancel;
+    answer.outcome = pressed == MessageBoxAnswer::Yes || pressed == MessageBoxAnswer::Ok
+                         ? DialogOutcome::Ok
+                         : DialogOutcome::Cancel;
     return answer;
 }
 
@@ -184,13 +185,14 @@ int32_t DialogRequest_Result(HTTP_REQ_CONTEXT* record, void*, int32_t* asyncLoad
         *asyncLoad = DsMap_CreateFromPairs(2, "id", id, none, "status", status, none);
         break;
     case kDialogRequestLogin:
-        *asyncLoad = DsMap_CreateFromPairs(4, "id", id, none, "username", 0.0, dialog.text.c_str(), "password", 0.0,
-                                           dialog.password.c_str(), "status", status, none);
+        *asyncLoad = DsMap_CreateFromPairs(4, "id", id, none, "username", 0.0, dialog.text.c_str(),
+                                           "password", 0.0, dialog.password.c_str(), "status", status, none);
         break;
     case kDialogRequestInput:
     case kDialogRequestQuestion:
-        *asyncLoad = DsMap_CreateFromPairs(4, "id", id, none, "result", 0.0, dialog.text.c_str(), "value",
-                                           Value_ParseLeadingReal(dialog.text.c_str()), none, "status", status, none);
+        *asyncLoad =
+            DsMap_CreateFromPairs(4, "id", id, none, "result", 0.0, dialog.text.c_str(), "value",
+                                  Value_ParseLeadingReal(dialog.text.c_str()), none, "status", status, none);
         break;
     }
     DialogQueue_Remove(record);
@@ -262,7 +264,8 @@ void DialogRequest_Done(int32_t id, int32_t status, const std::string& text)
     Finish(id, status, text, std::string());
 }
 
-void DialogRequest_LoginDone(int32_t id, int32_t status, const std::string& userName, const std::string& password)
+void DialogRequest_LoginDone(int32_t id, int32_t status, const std::string& userName,
+                             const std::string& password)
 {
     Finish(id, status, userName, password);
 }

@@ -134,7 +134,8 @@ std::vector<uint8_t> HighScore_Encode()
         }
         const size_t length = StoredNameLength(*entry.name);
         PutU32(bytes, static_cast<uint32_t>(length));
-        bytes.insert(bytes.end(), entry.name->begin(), entry.name->begin() + static_cast<std::ptrdiff_t>(length));
+        bytes.insert(bytes.end(), entry.name->begin(),
+                     entry.name->begin() + static_cast<std::ptrdiff_t>(length));
         while (bytes.size() % 4 != 0)
             bytes.push_back(kNamePadding);
         PutU32(bytes, static_cast<uint32_t>(entry.value));

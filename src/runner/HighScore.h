@@ -68,15 +68,20 @@ void HighScore_LoadFile();
 void HighScore_SaveIfChanged();
 
 void F_HighscoreShow(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_HighscoreSetBackground(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_HighscoreSetBorder(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_HighscoreSetBackground(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                              ScriptValue* args);
+void F_HighscoreSetBorder(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
 void F_HighscoreSetFont(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_HighscoreSetStrings(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_HighscoreSetColors(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_HighscoreSetStrings(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
+void F_HighscoreSetColors(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
 void F_HighscoreShowExt(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_HighscoreClear(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_HighscoreAdd(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_HighscoreAddCurrent(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_HighscoreAddCurrent(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
 void F_HighscoreValue(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_HighscoreName(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawHighscore(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

@@ -75,4 +75,49 @@ TEST_F(ProcessFolder, DocumentsGoToTheOpenerAsOneArgument)
     EXPECT_TRUE(std::filesystem::exists(folder_ + "/-x y"));
 }
 
+TEST(CapturedProgramTest, OutputExitCodeAndLimit)
+{
+    struct Case
+    {
+        std::vector<std::string> argv;
+        size_t limit;
+        std::string output;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"printf", "%s|%s", "a b", "$(c)"}, 100, "a b|$(c)", 0},
+        {{"sh", "-c", "head -c 100000 /dev/zero | tr '\\0' x; exit 3"}, 10, "xxxxxxxxxx", 3},
+        {{"sh", "-c", "kill -9 $$"}, 10, "", -1},
+    };
+    for (const Case& c : cases)
+    {
+        CapturedProgram program;
+        ASSERT_TRUE(program.Start(c.argv, c.limit)) << c.argv[0];
+        program.Wait(nullptr);
+        EXPECT_EQ(program.Output(), c.output) << c.argv.back();
+        EXPECT_EQ(program.ExitCode(), c.exitCode) << c.argv.back();
+    }
+    CapturedProgram missing;
+    EXPECT_FALSE(missing.Start({"/no/such/program"}, 10));
+    EXPECT_FALSE(missing.Start({}, 10));
+}
+
+TEST(CapturedProgramTest, PollingNeverWaitsAndAProgramLeftRunningIsEnded)
+{
+    const auto start = std::chrono::steady_clock::now();
+    {
+        CapturedProgram program;
+        ASSERT_TRUE(program.Start({"sleep", "30"}, 10));
+        EXPECT_FALSE(program.Poll());
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST(FindProgramTest, LooksAlongThePath)
+{
+    EXPECT_EQ(Platform_FindProgram("sh").empty(), false);
+    EXPECT_EQ(Platform_FindProgram("no-such-program-here"), "");
+    EXPECT_EQ(Platform_FindProgram(""), "");
+}
+
 } // namespace

@@ -21,6 +21,7 @@
 #include "core/RunnerOptions.h"
 #include "core/Script.h"
 #include "graphics/DisplayState.h"
+#include "platform/DialogProvider.h"
 #include "platform/MessageBox.h"
 #include "runner/CommandLine.h"
 #include "runner/GameData.h"
@@ -302,6 +303,25 @@ TEST_F(StartUpTest, MissingGameFileWithoutADisplayTellsStandardErrorWhy)
     const std::string written = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(written.find("Unable to find game!!: " + path + "\n"), std::string::npos) << written;
     EXPECT_EQ(codetest::ExitCodes(), std::vector<int>{1});
+}
+
+// Without a data path the player picks the game file; its name stays UTF-8.
+TEST_F(StartUpTest, WithoutADataPathTheGameFileIsPicked)
+{
+    const std::string picked = (dir_ / "j\xC3\xA9u \xE6\x97\xA5.win").string();
+    std::filesystem::rename(Write(pack::PackGame(FixtureGame())), picked);
+    g_RunnerOptions.dataPath.reset();
+    ScriptedDialogs dialogs;
+    dialogs.Answer(DialogAnswer{DialogOutcome::Ok, picked, {}});
+    ASSERT_TRUE(RunnerLoadGame());
+    EXPECT_EQ(g_GameData.gameFileName, picked);
+    EXPECT_NE(log_.text.find("Loaded File " + picked), std::string::npos);
+
+    RunnerFreeGame();
+    g_RunnerOptions.dataPath.reset();
+    EXPECT_FALSE(RunnerLoadGame()); // cancelled: the run ends at once
+    EXPECT_EQ(codetest::ExitCodes(), std::vector<int>{1});
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
 }
 
 // Native extensions off, by the -steam option or by the game header's flag,

@@ -15,6 +15,7 @@
 #include "core/CompiledCode.h"
 #include "core/GameHeader.h"
 #include "core/RunnerOptions.h"
+#include "lib/SaveArea.h"
 #include "runner/CoreHooks.h"
 #include "runner/GameData.h"
 #include "tests/core/CodeTestSupport.h"
@@ -62,6 +63,7 @@ class PackedGameTest : public ::testing::Test
         GameHeader_Reset();
         Runner_InstallHooks();
         g_GameData = GameDataContext{};
+        SaveArea_Reset(); // the folders of another test's game are not this one's
         dir_ = std::filesystem::temp_directory_path() /
                ("qb_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir_);
@@ -74,6 +76,7 @@ class PackedGameTest : public ::testing::Test
         Options_Reset();
         codetest::ResetCodeState();
         CurrentCodeTable() = {};
+        SaveArea_Reset();
         std::filesystem::remove_all(dir_);
     }
 
