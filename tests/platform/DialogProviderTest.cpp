@@ -38,15 +38,17 @@ TEST(ProgramDialogsTest, ArgumentVectors)
          {{"zenity", "--question", "--no-markup", "--text=a\nb"}}},
         {"zenity",
          Dialog(DialogKind::Login, "Login", "", "me"),
-         {{"zenity", "--forms", "--text=Login", "--add-entry=Username", "--add-password=Password", "--separator=\n",
-           "--title=Login"}}},
+         {{"zenity", "--forms", "--text=Login", "--add-entry=Username", "--add-password=Password",
+           "--separator=\n", "--title=Login"}}},
         {"zenity",
          Dialog(DialogKind::OpenFile, "", "", "x.txt", "Text|*.txt;*.md|Lone"),
          {{"zenity", "--file-selection", "--filename=x.txt", "--file-filter=Text | *.txt *.md"}}},
         {"/opt/kdialog",
          Dialog(DialogKind::Input, "T", "p", "-d"),
          {{"/opt/kdialog", "--title=T", "--inputbox=p", "--", "-d"}}},
-        {"kdialog", Dialog(DialogKind::Message, "T", "m\rn", ""), {{"kdialog", "--title=T", "--msgbox=m\nn"}}},
+        {"kdialog",
+         Dialog(DialogKind::Message, "T", "m\rn", ""),
+         {{"kdialog", "--title=T", "--msgbox=m\nn"}}},
         {"kdialog",
          Dialog(DialogKind::Login, "Login", "", "-me"),
          {{"kdialog", "--title=Login", "--inputbox=Username", "--", "-me"},
@@ -56,7 +58,8 @@ TEST(ProgramDialogsTest, ArgumentVectors)
          {{"kdialog", "--title=S", "--getsavefilename=/f/n", "--", "*.lvl|Level\n*.*|All"}}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ProgramDialogs(c.program).Commands(c.dialog), c.expected) << c.program << " " << c.dialog.text;
+        EXPECT_EQ(ProgramDialogs(c.program).Commands(c.dialog), c.expected)
+            << c.program << " " << c.dialog.text;
 }
 
 // Logins through echo standing in for the programs, so each run answers its
@@ -75,8 +78,8 @@ TEST(ProgramDialogsTest, LoginAnswers)
         const char* password;
     };
     const Case cases[] = {
-        {"/bin/echo", "--forms --text=Login --add-entry=Username --add-password=Password --separator=",
-         " --title=Login"},
+        {"/bin/echo",
+         "--forms --text=Login --add-entry=Username --add-password=Password --separator=", " --title=Login"},
         {kdialog, "--title=Login --inputbox=Username -- -me", "--title=Login --password=Password"},
     };
     for (const Case& c : cases)
@@ -95,7 +98,8 @@ TEST(ScriptedDialogsTest, AnswersInOrderAndCancelsWhenEmpty)
     ScriptedDialogs dialogs;
     dialogs.Answer(DialogAnswer{DialogOutcome::Ok, "first", {}});
     EXPECT_EQ(PlatformDialog_Run(Dialog(DialogKind::Input, "", "", ""), nullptr).text, "first");
-    EXPECT_EQ(PlatformDialog_Run(Dialog(DialogKind::Input, "", "", ""), nullptr).outcome, DialogOutcome::Cancel);
+    EXPECT_EQ(PlatformDialog_Run(Dialog(DialogKind::Input, "", "", ""), nullptr).outcome,
+              DialogOutcome::Cancel);
     std::unique_ptr<OpenDialog> open = PlatformDialog_Open(Dialog(DialogKind::Message, "", "", ""));
     DialogAnswer answer;
     EXPECT_FALSE(open->Poll(&answer));
@@ -108,7 +112,8 @@ TEST(ScriptedDialogsTest, AnswersInOrderAndCancelsWhenEmpty)
 // No display in the tests: nothing can be shown.
 TEST(PlatformDialogTest, WithoutADisplayNothingIsShown)
 {
-    EXPECT_EQ(PlatformDialog_Run(Dialog(DialogKind::Input, "", "", ""), nullptr).outcome, DialogOutcome::NotShown);
+    EXPECT_EQ(PlatformDialog_Run(Dialog(DialogKind::Input, "", "", ""), nullptr).outcome,
+              DialogOutcome::NotShown);
     EXPECT_EQ(PlatformDialog_Open(Dialog(DialogKind::Message, "", "", "")), nullptr);
 }
 

@@ -42,7 +42,8 @@ class AsyncDialogsTest : public worldtest::WorldTest
         WorldTest::SetUp();
         g_Window.caption = "Pale Caption";
         CObjectQB* object = MakeObject(0);
-        AddEvent(object, EVENT_OTHER, 63, [this](CInstance*, CInstance*) { log.push_back(DescribeResult()); });
+        AddEvent(object, EVENT_OTHER, 63,
+                 [this](CInstance*, CInstance*) { log.push_back(DescribeResult()); });
         Object_BuildEventLists();
         Create(0);
     }
@@ -130,7 +131,8 @@ TEST_F(AsyncDialogsTest, TheLoginPasswordStaysOutOfDialogsAndLogs)
     const PlatformDialog& shown = dialogs.Shown()[0];
     EXPECT_EQ(shown.kind, DialogKind::Login);
     EXPECT_EQ(shown.defaultText, "player");
-    for (const std::string* text : {&shown.title, &shown.text, &shown.defaultText, &shown.filter, &shown.folder})
+    for (const std::string* text :
+         {&shown.title, &shown.text, &shown.defaultText, &shown.filter, &shown.folder})
         EXPECT_EQ(text->find("hunter2"), std::string::npos);
     dialogs.Answer(Ok("player", "typed-secret"));
     Event_Async();
@@ -165,6 +167,19 @@ TEST_F(AsyncDialogsTest, AnAnswerForAnUnknownIdIsIgnored)
     Event_Async();
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(DialogQueue_Count(), 1);
+}
+
+// Requests cleared with the whole list (the end of a run) take their
+// dialogs out of the queue; none of them is shown any more.
+TEST_F(AsyncDialogsTest, ClearedRequestsLeaveTheQueue)
+{
+    ScriptedDialogs dialogs;
+    CallBuiltIn(F_ShowMessageAsync, {"a"});
+    CallBuiltIn(F_GetLoginAsync, {"me", "pw"});
+    EXPECT_EQ(DialogQueue_Count(), 2);
+    Async_ClearRequests();
+    EXPECT_EQ(DialogQueue_Count(), 0);
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
 }
 
 } // namespace

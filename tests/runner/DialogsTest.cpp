@@ -14,6 +14,8 @@
 #include "platform/EnvironmentValue.h"
 #include "platform/ErrorDialog.h"
 #include "platform/MessageBox.h"
+#include "runner/InputBuiltins.h"
+#include "runner/InputState.h"
 #include "runner/Window.h"
 #include "tests/support/BuiltInCall.h"
 #include "tests/support/CapturingConsole.h"
@@ -167,6 +169,23 @@ TEST_F(ModalDialogTest, QuestionsAnswerYesAsOne)
         EXPECT_NE(log_.text.find(yes ? "Finished dialog - IDOK\n" : "Finished dialog - IDCANCEL\n"),
                   std::string::npos);
     }
+}
+
+// Keys pressed for a dialog never reach the game.
+TEST_F(ModalDialogTest, DialogsClearTheInput)
+{
+    const BuiltInRoutine routines[] = {F_ShowMessage, F_ShowQuestion, F_GetString, F_GetInteger};
+    for (BuiltInRoutine routine : routines)
+    {
+        Input_ResetState();
+        IO_Update(); // the first update after a reset only takes the state in
+        IO_KeyDownMessage('K', 0, false);
+        IO_Update();
+        ASSERT_TRUE(Keyboard_Check('K'));
+        CallBuiltIn(routine, {"text", ""});
+        EXPECT_FALSE(Keyboard_Check('K'));
+    }
+    Input_ResetState();
 }
 
 // No provider, and no display: nothing is shown and the dialog counts as cancelled.

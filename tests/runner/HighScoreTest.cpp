@@ -56,7 +56,8 @@ class HighScoreTest : public ::testing::Test
                 bytes.push_back(0xF0);
             Put32(bytes, static_cast<uint32_t>(value));
         }
-        const uint32_t length = storedLength >= 0 ? static_cast<uint32_t>(storedLength) : uint32_t(bytes.size());
+        const uint32_t length =
+            storedLength >= 0 ? static_cast<uint32_t>(storedLength) : uint32_t(bytes.size());
         for (int i = 0; i < 4; ++i)
             bytes[4 + i] = static_cast<uint8_t>(length >> (8 * i));
         return bytes;

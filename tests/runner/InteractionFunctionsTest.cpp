@@ -67,7 +67,10 @@ TEST_F(InteractionFunctionsTest, MembersThatOnlyLog)
         {"get_directory_alt", {"c", "r"}, "get_directory_alt(capt,root) not implemented.\n", ""},
         {"show_info", {}, "show_info(str) not supported\n", HeldValue()},
         {"load_info", {"f"}, "load_info(str) not supported\n", 0},
-        {"show_message_ext", {"t", "a", "b", "c"}, "show_message_ext(str,but1,but2,but3) not impleneted\n", 1},
+        {"show_message_ext",
+         {"t", "a", "b", "c"},
+         "show_message_ext(str,but1,but2,but3) not impleneted\n",
+         1},
         {"message_size", {1, 2}, "message_size(w,h)not impleneted\n", HeldValue()},
         {"message_caption", {1, "c"}, "message_caption(show,str) not impleneted\n", HeldValue()},
     };
@@ -139,7 +142,8 @@ TEST_F(InteractionFunctionsTest, ApplicationTitleLeavesTheCaption)
 
 TEST(ProgramPriority, LevelsBecomeNiceValues)
 {
-    const int expected[][2] = {{-3, 19}, {-2, 10}, {-1, 5}, {0, 0}, {1, -5}, {2, -10}, {3, -20}, {7, 0}, {-4, 0}};
+    const int expected[][2] = {{-3, 19}, {-2, 10}, {-1, 5}, {0, 0}, {1, -5},
+                               {2, -10}, {3, -20}, {7, 0},  {-4, 0}};
     for (const auto& [level, nice] : expected)
         EXPECT_EQ(ProgramPriority_NiceValue(level), nice) << level;
 }
