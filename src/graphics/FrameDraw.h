@@ -1,13 +1,29 @@
-// The graphics frame as the main loop and the step see it: begin, draw the
-// room, end and present. No drawing exists yet, so these do nothing.
+// The graphics frame as the main loop and the step see it: begin the scene,
+// draw the room, end the scene and present; and the device reset that
+// applies what the window code asked for (size, full screen, sync).
 #pragma once
 
-void Start_Frame();
-// Ends the frame; presents it when asked.
-void End_Frame(bool present);
-// The draw pass over the run room.
+// False without a device; else the scene is begun.
+bool Start_Frame();
+// False without a device; else the scene is ended and, when asked, presented.
+bool End_Frame(bool present);
+// The draw pass over the run room; it comes with the room drawing.
 void DrawRoom();
-// Applies a pending window size (a device reset counting down).
+
+// The scene steps; each acts only at scene depth 0 and 1 respectively, so
+// unbalanced calls do nothing.
+void GR_D3D_BeginScene();
+void GR_D3D_EndScene();
+bool GR_D3D_Present();
+// Shows the main window the first time a frame is presented.
+bool Window_ShowFirstTime();
+
+// Frees every surface, resets the device and restores clear and states.
+bool GR_Display_Reset();
+bool GR_D3D_Reset();
+// Leaves full screen before a modal dialog or message box; answers whether
+// the window was shown (windowed), or how the reset went.
+bool GR_D3D_LeaveFullScreen();
+// Resizes the window to a pending client size; the size stays pending for
+// the reset that follows.
 void Window_ApplyPendingSize();
-// Resets the device after a display change.
-void GR_Display_Reset();

@@ -16,3 +16,14 @@ uint8_t* GR_D3DTexture_ReadPixels(int32_t, int32_t, int32_t, int32_t, int32_t)
 }
 
 void GR_D3DTexture_WritePixels(const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+
+void Surface_FreeAll() {}
+
+int32_t GR_D3D_TargetStackDepth()
+{
+    return 0;
+}
+
+void GR_D3D_PopTargets() {}
+void GR_D3D_PopAllTargets() {}
+void GR_D3D_DropTargets() {}

@@ -23,3 +23,13 @@ uint8_t* GR_D3DTexture_ReadPixels(int32_t texture, int32_t x, int32_t y, int32_t
 // Writes rows of pixels in the same layout into the texture, clipped.
 void GR_D3DTexture_WritePixels(const uint8_t* pixels, int32_t texture, int32_t x, int32_t y, int32_t width,
                                int32_t height);
+
+// Every surface freed (at each device reset); none are made yet.
+void Surface_FreeAll();
+// The device's render-target stack: depth in use, pop one level (restoring
+// what it covered), pop every level, and empty it without restoring. No
+// surface is ever pushed yet, so the stack stays empty.
+int32_t GR_D3D_TargetStackDepth();
+void GR_D3D_PopTargets();
+void GR_D3D_PopAllTargets();
+void GR_D3D_DropTargets();

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "graphics/GraphicsDevice.h"
+
 namespace
 {
 
@@ -28,4 +30,23 @@ const PageTexture* GR_Texture_Get(int id)
 void GR_Texture_FreeAll()
 {
     Textures().clear();
+}
+
+void GR_D3D_SetTexture(uint32_t stage, D3DTextureRecord* record)
+{
+    if (gfx::Device* device = GR_D3DDevice()) device->SetTexture(stage, record ? record->texture : nullptr);
+}
+
+void GR_D3D_SetTextureBlending(bool on)
+{
+    gfx::Device* device = GR_D3DDevice();
+    if (device == nullptr) return;
+    using gfx::TextureStageState;
+    uint32_t op = on ? gfx::TexOp::Modulate : gfx::TexOp::SelectArg1;
+    device->SetTextureStageState(0, TextureStageState::ColorOp, op);
+    device->SetTextureStageState(0, TextureStageState::ColorArg1, gfx::TexArg::Texture);
+    device->SetTextureStageState(0, TextureStageState::ColorArg2, gfx::TexArg::Diffuse);
+    device->SetTextureStageState(0, TextureStageState::AlphaOp, op);
+    device->SetTextureStageState(0, TextureStageState::AlphaArg1, gfx::TexArg::Texture);
+    device->SetTextureStageState(0, TextureStageState::AlphaArg2, gfx::TexArg::Diffuse);
 }

@@ -5,6 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace gfx
+{
+class Texture;
+}
+
 struct PageTexture
 {
     const uint8_t* image; // the page's image file inside the container
@@ -17,3 +22,15 @@ int GR_Texture_CreateFromPage(const uint8_t* image, size_t available, int mipLev
 // The texture of an id, null for an unknown id.
 const PageTexture* GR_Texture_Get(int id);
 void GR_Texture_FreeAll();
+
+// The device-level texture behind a texture id, as the vertex batch and the
+// drawing code hold it.
+struct D3DTextureRecord
+{
+    gfx::Texture* texture = nullptr;
+};
+// Binds the record's texture to a stage; null unbinds.
+void GR_D3D_SetTexture(uint32_t stage, D3DTextureRecord* record);
+// Stage 0's colour and alpha: the texture modulated by the vertex colour when
+// on, the texture alone when off. Set on the device at once.
+void GR_D3D_SetTextureBlending(bool on);

@@ -2,6 +2,7 @@
 
 #include "core/RunnerOptions.h"
 #include "core/ShellHooks.h"
+#include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
 #include "lib/FileSupport.h"
 #include "runner/BuiltInVariables.h"
@@ -68,6 +69,10 @@ void Runner_InstallHooks()
     roomChange.clearVirtualKeys = VirtualKeys_ClearState;
     roomChange.resetCursor = ResetCursor;
     RoomChange_SetHooks(roomChange);
+
+    GraphicsShellHooks graphics;
+    graphics.pumpMessages = ProcessMessages;
+    GR_SetShellHooks(graphics);
 
     ExecuteProgramHooks executeProgram;
     executeProgram.pumpMessages = ProcessMessages;

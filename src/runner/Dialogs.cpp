@@ -6,6 +6,7 @@
 #include "core/ScriptValue.h"
 #include "core/Utf8.h"
 #include "core/ValueNumber.h"
+#include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
 #include "lib/SaveArea.h"
 #include "lib/StringFunctions.h"

@@ -17,7 +17,7 @@
 #include "core/RunnerOptions.h"
 #include "core/Script.h"
 #include "core/UserVariable.h"
-#include "graphics/DisplayState.h"
+#include "graphics/GraphicsDevice.h"
 #include "graphics/Texture.h"
 #include "lib/IniFile.h"
 #include "lib/SaveArea.h"
@@ -292,8 +292,8 @@ bool ReadEarlyHeader(ChunkData& data)
     // The application surface starts at the size the game asks for.
     if (g_GameHeader.formatVersion > 7)
     {
-        g_DisplayState.surfaceWidth = g_GameHeader.width;
-        g_DisplayState.surfaceHeight = g_GameHeader.height;
+        g_GraphicsDevice.surfaceWidth = g_GameHeader.width;
+        g_GraphicsDevice.surfaceHeight = g_GameHeader.height;
     }
     g_GameData.headerRead = true;
     g_RunnerLog->Output("InitQBLFunctions\n");

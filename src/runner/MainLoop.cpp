@@ -6,7 +6,7 @@
 #include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
-#include "graphics/DisplayState.h"
+#include "graphics/GraphicsDevice.h"
 #include "graphics/FrameDraw.h"
 #include "runner/Gamepad.h"
 #include "runner/InputState.h"
@@ -61,7 +61,7 @@ void CountFrame(int64_t frameStart)
 
 void ApplyDeviceResetCountdown()
 {
-    int32_t& countdown = g_DisplayState.resetCountdown;
+    int32_t& countdown = g_GraphicsDevice.resetCountdown;
     if (countdown > 1)
     {
         Window_ApplyPendingSize();

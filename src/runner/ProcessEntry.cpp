@@ -16,6 +16,7 @@
 #include "core/Script.h"
 #include "core/UserVariable.h"
 #include "core/Variable.h"
+#include "graphics/GraphicsDevice.h"
 #include "graphics/Texture.h"
 #include "lib/FileFunctions.h"
 #include "lib/TempFolder.h"
@@ -174,6 +175,7 @@ void ShutDown()
     Variable_BuiltIn_Free();
     TimeLine_Free();
     RunnerFreeGame();
+    GR_Shutdown();
     Window_Destroy();
     g_ProcessEntry.windowDestroyed = true;
 }

@@ -26,6 +26,7 @@
 #include "data/DsJson.h"
 #include "graphics/BufferSurface.h"
 #include "graphics/FrameDraw.h"
+#include "graphics/GraphicsDevice.h"
 #include "lib/DateFunctions.h"
 #include "lib/FileFunctions.h"
 #include "lib/HashFunctions.h"
@@ -37,6 +38,7 @@
 #include "lib/Zip.h"
 #include "net/HttpFunctions.h"
 #include "platform/Headless.h"
+#include "platform/window/PlatformWindow.h"
 #include "runner/GameData.h"
 #include "runner/Gamepad.h"
 #include "runner/HighScore.h"
@@ -175,9 +177,13 @@ void InitQBLFunctions()
 bool InitGraphics()
 {
     g_RunnerLog->Output("GR_D3D_Init()\n");
+    if (!GR_D3D_Init(PlatformWindow_NativeHandle(), Window_GetDefaultWidth(), Window_GetDefaultHeight(),
+                     g_GameHeader.infoFlags))
+        return false;
     g_RunnerLog->Output("Background_InitTextures()\n");
     g_RunnerLog->Output("Sprite_InitTextures()\n");
     g_RunnerLog->Output("Font_InitTextures()\n");
+    GR_D3D_InitDone();
     return true;
 }
 

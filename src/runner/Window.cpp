@@ -6,7 +6,7 @@
 #include "core/Error.h"
 #include "core/GameHeader.h"
 #include "core/RunnerOptions.h"
-#include "graphics/DisplayState.h"
+#include "graphics/GraphicsDevice.h"
 #include "platform/input/PlatformKeyboard.h"
 #include "platform/window/PlatformWindow.h"
 #include "runner/Gamepad.h"
@@ -49,15 +49,15 @@ void ReadSizes()
 
 void AskForNewSize(int width, int height)
 {
-    g_DisplayState.windowChanged = true;
-    g_DisplayState.pendingWidth = width;
-    g_DisplayState.pendingHeight = height;
-    g_DisplayState.resetCountdown = 10;
+    g_GraphicsDevice.windowChanged = true;
+    g_GraphicsDevice.pendingWidth = width;
+    g_GraphicsDevice.pendingHeight = height;
+    g_GraphicsDevice.resetCountdown = 10;
 }
 
 void OnSize(uint64_t kind)
 {
-    if (g_Window.sizing || g_DisplayState.fullScreen) return;
+    if (g_Window.sizing || g_GraphicsDevice.fullScreen) return;
     if (kind != SIZE_RESTORED && kind != SIZE_MAXIMIZED) return;
     ReadSizes();
     // The size message of the window's creation leaves the display alone.
@@ -166,7 +166,9 @@ void Window_Create(int width, int height)
     g_Window.clientHeight = std::min(height, screen.Height() - allowance);
 
     g_Window.style = noFrame ? kStylePopup : (info & kInfoSizeable) ? kStyleSizeable : kStyleFixed;
-    g_DisplayState.windowedStyle = g_Window.style;
+    g_GraphicsDevice.windowedStyle = g_Window.style;
+    g_GraphicsDevice.windowedWidth = g_GraphicsDevice.clientLimitWidth = g_Window.clientWidth;
+    g_GraphicsDevice.windowedHeight = g_GraphicsDevice.clientLimitHeight = g_Window.clientHeight;
     uint32_t createStyle = (info & kInfoFullScreen) ? kStylePopup : g_Window.style;
     g_RunnerLog->Output("AdjustWindowRectEx\n");
     g_Window.windowWidth = g_Window.clientWidth;

@@ -8,7 +8,7 @@
 #include "core/GameHeader.h"
 #include "core/RunnerOptions.h"
 #include "core/ScriptValue.h"
-#include "graphics/DisplayState.h"
+#include "graphics/GraphicsDevice.h"
 #include "platform/window/PlatformWindow.h"
 #include "runner/InputState.h"
 #include "runner/Window.h"
@@ -42,19 +42,19 @@ double Span(int client, int border)
 
 void Window_SetFullScreen(bool on)
 {
-    if (on == g_DisplayState.fullScreen) return;
+    if (on == g_GraphicsDevice.fullScreen) return;
     if (on)
     {
-        g_DisplayState.windowedWidth = g_DisplayState.drawWidth;
-        g_DisplayState.windowedHeight = g_DisplayState.drawHeight;
+        g_GraphicsDevice.requestWidth = g_GraphicsDevice.backBufferWidth;
+        g_GraphicsDevice.requestHeight = g_GraphicsDevice.backBufferHeight;
     }
-    g_DisplayState.fullScreen = on;
-    g_DisplayState.resetCountdown = 1;
+    g_GraphicsDevice.fullScreen = on;
+    g_GraphicsDevice.resetCountdown = 1;
 }
 
 bool Window_IsFullScreen()
 {
-    return g_DisplayState.fullScreen;
+    return g_GraphicsDevice.fullScreen;
 }
 
 void Window_SetCaption(const char* text)
@@ -110,13 +110,13 @@ void Window_SetPosition(int x, int y)
 void Window_SetSize(int width, int height)
 {
     if (width <= 0 || height <= 0) return;
-    g_DisplayState.pendingWidth = width;
-    g_DisplayState.pendingHeight = height;
+    g_GraphicsDevice.pendingWidth = width;
+    g_GraphicsDevice.pendingHeight = height;
     PlatformRect client{0, 0, g_Window.clientWidth, g_Window.clientHeight};
     PlatformWindow_GetClientRect(&client);
     if (client.Width() == width && client.Height() == height) return;
-    int& countdown = g_DisplayState.resetCountdown;
-    if (!g_DisplayState.fullScreen && countdown != 1 && countdown <= 10) countdown = 10;
+    int& countdown = g_GraphicsDevice.resetCountdown;
+    if (!g_GraphicsDevice.fullScreen && countdown != 1 && countdown <= 10) countdown = 10;
 }
 
 void Window_Center()
@@ -159,7 +159,7 @@ void Display_SetCursor(int constant)
 DisplayRect Window_GetDisplayRect()
 {
     int w = g_Window.clientWidth, h = g_Window.clientHeight;
-    const DisplayState& d = g_DisplayState;
+    const GraphicsDeviceContext& d = g_GraphicsDevice;
     if (!d.surfaceInUse || !d.surfaceKeepAspect || d.surfaceWidth <= 0 || d.surfaceHeight <= 0)
         return {0, 0, w, h};
     double a = double(d.surfaceWidth) / d.surfaceHeight;
@@ -208,7 +208,7 @@ bool ViewPort_WindowToRoom(int view, int x, int y, int* roomX, int* roomY)
     const ViewPort& p = g_viewPorts[view];
     if (p.portWidth == 0 || p.portHeight == 0) return false;
     DisplayRect rect = Window_GetDisplayRect();
-    const DisplayState& d = g_DisplayState;
+    const GraphicsDeviceContext& d = g_GraphicsDevice;
     double spanX = Span(g_Window.clientWidth, rect.left), spanY = Span(g_Window.clientHeight, rect.top);
     double sx = spanX > 0 ? (d.surfaceWidth / spanX) / d.surfaceScaleX : 1.0;
     double sy = spanY > 0 ? (d.surfaceHeight / spanY) / d.surfaceScaleY : 1.0;
@@ -431,7 +431,7 @@ void F_WindowSetRectangle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue
 {
     Window_SetPosition(ZXGI32(args, 0), ZXGI32(args, 1));
     Window_SetSize(ZXGI32(args, 2), ZXGI32(args, 3));
-    g_DisplayState.windowChanged = true;
+    g_GraphicsDevice.windowChanged = true;
 }
 
 void F_WindowCenter(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)

@@ -1,6 +1,6 @@
 #include "services/PlatformInfo.h"
 
-#include "graphics/DisplayState.h"
+#include "graphics/GraphicsDevice.h"
 
 int32_t Platform_GetDeviceType()
 {
@@ -14,10 +14,10 @@ double Platform_GetOSVersion()
 
 double Platform_GetGuiWidth()
 {
-    return g_DisplayState.guiWidth >= 0 ? g_DisplayState.guiWidth : g_DisplayState.drawWidth;
+    return g_GraphicsDevice.guiWidth >= 0 ? g_GraphicsDevice.guiWidth : g_GraphicsDevice.backBufferWidth;
 }
 
 double Platform_GetGuiHeight()
 {
-    return g_DisplayState.guiHeight >= 0 ? g_DisplayState.guiHeight : g_DisplayState.drawHeight;
+    return g_GraphicsDevice.guiHeight >= 0 ? g_GraphicsDevice.guiHeight : g_GraphicsDevice.backBufferHeight;
 }

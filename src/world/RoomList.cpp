@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/ChunkData.h"
-#include "graphics/DisplayState.h"
+#include "graphics/GraphicsDevice.h"
 #include "world/Room.h"
 
 RoomListState g_RoomList;
@@ -53,8 +53,8 @@ void Room_Init()
 {
     DeleteRooms();
     g_RoomList.order.clear();
-    g_DisplayState.guiWidth = -1;
-    g_DisplayState.guiHeight = -1;
+    g_GraphicsDevice.guiWidth = -1;
+    g_GraphicsDevice.guiHeight = -1;
 }
 
 bool Room_Load(const ChunkData& data)

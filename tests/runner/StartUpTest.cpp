@@ -20,7 +20,7 @@
 #include "core/GameHeader.h"
 #include "core/RunnerOptions.h"
 #include "core/Script.h"
-#include "graphics/DisplayState.h"
+#include "graphics/GraphicsDevice.h"
 #include "platform/DialogProvider.h"
 #include "platform/MessageBox.h"
 #include "runner/CommandLine.h"
@@ -262,15 +262,15 @@ TEST_F(StartUpTest, DamagedChunksFailTheLoadNamingTheChunk)
 
 TEST_F(StartUpTest, HeaderSizeBecomesTheApplicationSurfaceSize)
 {
-    DisplayState_Reset();
+    GraphicsDevice_Reset();
     pack::Game game = FixtureGame();
     game.header.windowWidth = 800;
     game.header.windowHeight = 600;
     std::vector<uint8_t> bytes = pack::PackGame(game);
     ASSERT_TRUE(Code_Load(bytes.data(), bytes.size()));
-    EXPECT_EQ(g_DisplayState.surfaceWidth, 800);
-    EXPECT_EQ(g_DisplayState.surfaceHeight, 600);
-    DisplayState_Reset();
+    EXPECT_EQ(g_GraphicsDevice.surfaceWidth, 800);
+    EXPECT_EQ(g_GraphicsDevice.surfaceHeight, 600);
+    GraphicsDevice_Reset();
 }
 
 TEST_F(StartUpTest, SplashIsLookedForBesideTheGameData)

@@ -5,7 +5,7 @@
 #include "core/BuiltInFunction.h"
 #include "core/RunnerOptions.h"
 #include "core/ScriptValue.h"
-#include "graphics/DisplayState.h"
+#include "graphics/GraphicsDevice.h"
 #include "platform/window/PlatformWindow.h"
 #include "runner/InputState.h"
 #include "runner/Window.h"
@@ -21,7 +21,7 @@ class WindowGeometryTest : public ::testing::Test
     void SetUp() override
     {
         Window_ResetState();
-        DisplayState_Reset();
+        GraphicsDevice_Reset();
         ViewPort_ClearAll();
         Input_ResetState();
         IO_Update();
@@ -69,19 +69,19 @@ TEST_F(WindowGeometryTest, SizeRequestsAndFullScreen)
 {
     Window_Create(300, 200);
     CallBuiltIn("window_set_size", {0, 600});
-    EXPECT_EQ(g_DisplayState.pendingWidth, -1);
+    EXPECT_EQ(g_GraphicsDevice.pendingWidth, -1);
     CallBuiltIn("window_set_size", {400, 300});
-    EXPECT_EQ(g_DisplayState.pendingWidth, 400);
-    EXPECT_EQ(g_DisplayState.resetCountdown, 10);
-    g_DisplayState.resetCountdown = 0;
+    EXPECT_EQ(g_GraphicsDevice.pendingWidth, 400);
+    EXPECT_EQ(g_GraphicsDevice.resetCountdown, 10);
+    g_GraphicsDevice.resetCountdown = 0;
     CallBuiltIn("window_set_size", {300, 200}); // the current size: nothing to reset
-    EXPECT_EQ(g_DisplayState.resetCountdown, 0);
+    EXPECT_EQ(g_GraphicsDevice.resetCountdown, 0);
 
     CallBuiltIn("window_set_fullscreen", {1});
-    EXPECT_EQ(g_DisplayState.resetCountdown, 1);
-    g_DisplayState.resetCountdown = 0;
+    EXPECT_EQ(g_GraphicsDevice.resetCountdown, 1);
+    g_GraphicsDevice.resetCountdown = 0;
     CallBuiltIn("window_set_fullscreen", {1});
-    EXPECT_EQ(g_DisplayState.resetCountdown, 0); // already full screen: one reset only
+    EXPECT_EQ(g_GraphicsDevice.resetCountdown, 0); // already full screen: one reset only
     EXPECT_EQ(CallBuiltIn("window_get_fullscreen").Real(), 1);
 }
 
@@ -126,8 +126,8 @@ TEST_F(WindowGeometryTest, FixedWindowSettingsKeepTheirAnswers)
 TEST_F(WindowGeometryTest, MouseOverTwoViewsReportsTheViewItIsOver)
 {
     ShowRoom(2000, 1000, 640, 240);
-    g_DisplayState.surfaceWidth = 640;
-    g_DisplayState.surfaceHeight = 240;
+    g_GraphicsDevice.surfaceWidth = 640;
+    g_GraphicsDevice.surfaceHeight = 240;
     ViewPort left;
     left.toScreen = true;
     left.viewX = 0, left.viewY = 0, left.viewWidth = 320, left.viewHeight = 240;
@@ -176,8 +176,8 @@ TEST_F(WindowGeometryTest, RotatedViewRoundTrips)
     port.viewX = 100, port.viewY = 100, port.viewWidth = 200, port.viewHeight = 200;
     port.portWidth = 200, port.portHeight = 200;
     port.angle = 90;
-    g_Window.clientWidth = g_DisplayState.surfaceWidth = 200;
-    g_Window.clientHeight = g_DisplayState.surfaceHeight = 200;
+    g_Window.clientWidth = g_GraphicsDevice.surfaceWidth = 200;
+    g_Window.clientHeight = g_GraphicsDevice.surfaceHeight = 200;
     ViewPort_Set(2, port);
     int wx = 0, wy = 0, rx = 0, ry = 0;
     ASSERT_TRUE(ViewPort_RoomToWindow(2, 150, 120, &wx, &wy));
@@ -191,9 +191,9 @@ TEST_F(WindowGeometryTest, DisplayRectangleKeepsTheSurfaceAspect)
 {
     g_Window.clientWidth = 800;
     g_Window.clientHeight = 400;
-    g_DisplayState.surfaceInUse = g_DisplayState.surfaceKeepAspect = true;
-    g_DisplayState.surfaceWidth = 400;
-    g_DisplayState.surfaceHeight = 400;
+    g_GraphicsDevice.surfaceInUse = g_GraphicsDevice.surfaceKeepAspect = true;
+    g_GraphicsDevice.surfaceWidth = 400;
+    g_GraphicsDevice.surfaceHeight = 400;
     DisplayRect rect = Window_GetDisplayRect();
     EXPECT_EQ(rect.left, 200);
     EXPECT_EQ(rect.right, 600);

@@ -11,7 +11,7 @@
 
 #include "core/GameHeader.h"
 #include "core/RunnerOptions.h"
-#include "graphics/DisplayState.h"
+#include "graphics/GraphicsDevice.h"
 #include "platform/input/PlatformKeyboard.h"
 #include "platform/window/PlatformWindow.h"
 #include "runner/InputState.h"
@@ -29,7 +29,7 @@ class WindowTest : public ::testing::Test
     void SetUp() override
     {
         Window_ResetState();
-        DisplayState_Reset();
+        GraphicsDevice_Reset();
         Input_ResetState();
         IO_Update();
         PlatformKeyboard_Reset();
@@ -66,7 +66,7 @@ TEST_F(WindowTest, WindowOpensWithTheHeaderSizeAndCaption)
     EXPECT_EQ(g_Window.style, kStyleFixed);
     // The size message of the creation is swallowed.
     EXPECT_FALSE(g_Window.firstSize);
-    EXPECT_EQ(g_DisplayState.resetCountdown, 0);
+    EXPECT_EQ(g_GraphicsDevice.resetCountdown, 0);
     EXPECT_EQ(g_Window.cursorConstant, -1); // header does not ask for the cursor
 }
 
@@ -75,10 +75,10 @@ TEST_F(WindowTest, LaterSizeMessagesAskTheDisplayForTheNewSize)
     Window_Create(300, 200);
     PlatformWindow_SetClientSize(400, 250);
     WindowProc(WM_SIZE, SIZE_RESTORED, MakePointParam(400, 250));
-    EXPECT_TRUE(g_DisplayState.windowChanged);
-    EXPECT_EQ(g_DisplayState.pendingWidth, 400);
-    EXPECT_EQ(g_DisplayState.pendingHeight, 250);
-    EXPECT_EQ(g_DisplayState.resetCountdown, 10);
+    EXPECT_TRUE(g_GraphicsDevice.windowChanged);
+    EXPECT_EQ(g_GraphicsDevice.pendingWidth, 400);
+    EXPECT_EQ(g_GraphicsDevice.pendingHeight, 250);
+    EXPECT_EQ(g_GraphicsDevice.resetCountdown, 10);
 }
 
 TEST_F(WindowTest, ClosingDestroysTheWindowAndEndsTheMainLoop)
@@ -152,7 +152,7 @@ TEST_F(WindowTest, AltEnterTogglesFullScreenOnlyWhenTheOptionAllowsIt)
 {
     WindowProc(WM_SYSCOMMAND, SC_KEYMENU, 13);
     EXPECT_TRUE(Window_IsFullScreen());
-    EXPECT_EQ(g_DisplayState.resetCountdown, 1);
+    EXPECT_EQ(g_GraphicsDevice.resetCountdown, 1);
     WindowProc(WM_SYSCOMMAND, SC_KEYMENU, 13);
     EXPECT_FALSE(Window_IsFullScreen());
     g_RunnerOptions.altEnterFullScreen = false;

@@ -947,17 +947,36 @@ const std::string& GL_LastError()
 namespace
 {
 
+// The GL renderer's name, read once from a headless context of its own
+// (there is no device yet when adapters are listed); "" without GL.
+const std::string& ProbedRendererName()
+{
+    static const std::string name = []
+    {
+        std::string error;
+        auto context = GLContext_CreateHeadless(&error);
+        if (!context) return std::string();
+        auto getString = reinterpret_cast<const GLubyte* (*)(GLenum)>(context->Lookup()("glGetString"));
+        const GLubyte* text = getString ? getString(GL_RENDERER) : nullptr;
+        return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+    }();
+    return name;
+}
+
 class GLDriver : public Driver
 {
   public:
     explicit GLDriver(const DisplayDefaults& display) : display_(display) {}
     uint32_t GetAdapterCount() override { return 1; }
+    // One adapter, described by the GL renderer's name.
     Result GetAdapterIdentifier(uint32_t adapter, uint32_t, AdapterIdentifier* out) override
     {
         if (adapter != 0 || !out) return Err::InvalidCall;
         *out = AdapterIdentifier{};
+        const std::string& renderer = ProbedRendererName();
         std::snprintf(out->driver, sizeof out->driver, "OpenGL 3.3 core");
-        std::snprintf(out->description, sizeof out->description, "OpenGL 3.3 core device");
+        std::snprintf(out->description, sizeof out->description, "%s",
+                      renderer.empty() ? "OpenGL 3.3 core device" : renderer.c_str());
         std::snprintf(out->deviceName, sizeof out->deviceName, "display0");
         return Err::Ok;
     }

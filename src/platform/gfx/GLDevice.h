@@ -34,6 +34,8 @@ class GLDevice : public StateDevice
     bool MakeCurrent() { return context_->MakeCurrent(); }
 
     Result TestCooperativeLevel() override { return Err::Ok; }
+    // GL cannot tell where the display's scan is: the wait for the vertical blank ends at once.
+    Result GetRasterStatus(uint32_t, RasterStatus*) override { return Err::NotAvailable; }
     Result Present() override;
     Result Reset(PresentParams* params) override;
     Result GetDeviceCaps(Caps* out) override;

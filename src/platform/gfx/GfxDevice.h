@@ -152,6 +152,10 @@ class Driver : public Resource
                                               uint32_t multiSample, uint32_t* qualityLevels) = 0;
     virtual Result CreateDevice(uint32_t adapter, DeviceType type, void* focusWindow, uint32_t behaviour,
                                 PresentParams* params, Device** out) = 0;
+    // Loads the desktop compositor's library and asks it to schedule the
+    // runner's frames; answers whether it loaded (then the extended interface
+    // is used). No compositor library exists here: false.
+    virtual bool EnableCompositorScheduling() { return false; }
 };
 
 // The desktop a driver reports when no display can be asked (headless runs,

@@ -247,19 +247,39 @@ class RecordingDriver : public Driver
         if (quality) *quality = 1;
         return multiSample == 0 ? Err::Ok : Err::NotAvailable;
     }
-    Result CreateDevice(uint32_t adapter, DeviceType, void*, uint32_t, PresentParams* params,
+    Result CreateDevice(uint32_t adapter, DeviceType, void*, uint32_t behaviour, PresentParams* params,
                         Device** out) override
     {
         if (adapter != 0 || !params || !out) return Err::InvalidCall;
+        RecordingSwitches& switches = Recording_Switches();
+        bool refused = switches.refuseCreateDevice > 0;
+        switches.creations.push_back({behaviour, *params, refused});
+        if (refused)
+        {
+            --switches.refuseCreateDevice;
+            return Err::NotAvailable;
+        }
         *out = new RecordingDevice(*params);
         return Err::Ok;
     }
+    bool EnableCompositorScheduling() override { return Recording_Switches().compositor; }
 
   private:
     DisplayDefaults display_;
 };
 
 } // namespace
+
+RecordingSwitches& Recording_Switches()
+{
+    static RecordingSwitches switches;
+    return switches;
+}
+
+void Recording_ResetSwitches()
+{
+    Recording_Switches() = RecordingSwitches{};
+}
 
 Driver* CreateRecordingDriver(const DisplayDefaults& display)
 {
@@ -342,7 +362,7 @@ void RecordingDevice::LogDraw(std::string text, const uint8_t* vertices, uint32_
 
 Result RecordingDevice::TestCooperativeLevel()
 {
-    return Err::Ok;
+    return Recording_Switches().cooperativeLevel;
 }
 
 Result RecordingDevice::BeginScene()
@@ -369,6 +389,11 @@ Result RecordingDevice::Reset(PresentParams* params)
     if (!params) return Err::InvalidCall;
     Log(Text("Reset(%u, %u, interval %#x)", params->backBufferWidth, params->backBufferHeight,
              params->presentationInterval));
+    if (Recording_Switches().refuseReset > 0)
+    {
+        --Recording_Switches().refuseReset;
+        return Err::NotAvailable;
+    }
     params_ = *params;
     if (params_.backBufferWidth == 0) params_.backBufferWidth = 640;
     if (params_.backBufferHeight == 0) params_.backBufferHeight = 480;
@@ -438,6 +463,13 @@ Result RecordingDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint3
                                            VertexBuffer** out)
 {
     if (!out || bytes == 0) return Err::InvalidCall;
+    if (Recording_Switches().refuseVertexBuffers > 0)
+    {
+        --Recording_Switches().refuseVertexBuffers;
+        Log(Text("CreateVertexBuffer(%u, %#x, %#x, %u) -> refused", bytes, usage, fvf,
+                 static_cast<uint32_t>(pool)));
+        return Err::OutOfMemory;
+    }
     auto* buffer = new MemVertexBuffer(bytes, usage, fvf, pool);
     Log(Text("CreateVertexBuffer(%u, %#x, %#x, %u) -> %s", bytes, usage, fvf, static_cast<uint32_t>(pool),
              buffer->name.c_str()));

@@ -26,6 +26,28 @@ struct RecordedCall
     std::shared_ptr<const DeviceState> state;
 };
 
+// Switches of the recording driver and its devices, for the failure roads of
+// the runner's graphics code; every one starts off.
+struct RecordingSwitches
+{
+    int refuseCreateDevice = 0;   // the next n CreateDevice calls answer NotAvailable
+    int refuseReset = 0;          // the next n Reset calls answer NotAvailable (and change nothing)
+    int refuseVertexBuffers = 0;  // the next n CreateVertexBuffer calls answer OutOfMemory
+    bool compositor = false;      // EnableCompositorScheduling answers true
+    Result cooperativeLevel = Err::Ok; // what TestCooperativeLevel answers
+    // Every CreateDevice call, refused or not: its behaviour flags and parameters.
+    struct Creation
+    {
+        uint32_t behaviour = 0;
+        PresentParams params;
+        bool refused = false;
+    };
+    std::vector<Creation> creations;
+};
+RecordingSwitches& Recording_Switches();
+// Every switch off and the creation list empty.
+void Recording_ResetSwitches();
+
 class RecordingDevice : public StateDevice
 {
   public:

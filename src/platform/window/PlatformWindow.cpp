@@ -6,6 +6,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/gfx/GLContext.h"
 #include "platform/input/KeyTranslate.h"
 
 namespace
@@ -170,6 +171,7 @@ bool PlatformWindow_Create(const PlatformWindowDesc& desc)
     if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
     // The graphics device draws through OpenGL when the video driver has it;
     // a driver without it (no display) still gets a window for input.
+    gfx::GL_PrepareWindowAttributes();
     g_win.window = SDL_CreateWindow(desc.title.c_str(), desc.x, desc.y, desc.width, desc.height,
                                     flags | SDL_WINDOW_OPENGL);
     if (g_win.window == nullptr)
