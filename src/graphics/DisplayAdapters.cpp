@@ -72,7 +72,8 @@ void LinkSubordinates(std::vector<DisplayAdapter>& adapters)
 // The current desktop mode: from the device interface when there is one.
 bool CurrentMode(gfx::DisplayMode* mode)
 {
-    if (gfx::Driver* driver = g_GraphicsDevice.d3d) return gfx::Succeeded(driver->GetAdapterDisplayMode(0, mode));
+    if (gfx::Driver* driver = g_GraphicsDevice.d3d)
+        return gfx::Succeeded(driver->GetAdapterDisplayMode(0, mode));
     gfx::DisplayDefaults desktop = Display_DesktopDefaults();
     *mode = gfx::DisplayMode{desktop.width, desktop.height, desktop.refreshRate, gfx::Format::X8R8G8B8};
     return true;
@@ -103,8 +104,8 @@ void Display_EnumerateAdapters()
         gfx::AdapterIdentifier identifier;
         driver->GetAdapterIdentifier(ordinal, 0, &identifier);
         std::snprintf(adapter.description, sizeof adapter.description, "%s", identifier.description);
-        std::snprintf(adapter.deviceName, sizeof adapter.deviceName, "%.*s", int(sizeof identifier.deviceName),
-                      identifier.deviceName);
+        std::snprintf(adapter.deviceName, sizeof adapter.deviceName, "%.*s",
+                      int(sizeof identifier.deviceName), identifier.deviceName);
         adapter.groupSize = adapter.caps.numberOfAdaptersInGroup;
         adapter.ordinal = ordinal;
         ReadDesktop(*driver, ordinal, adapter);
@@ -209,8 +210,12 @@ bool Display_TestMode(int32_t width, int32_t height, int32_t frequency, int32_t 
     {
         gfx::DisplayMode current;
         if (!CurrentMode(&current)) return false;
-        DisplayMode desktop{int16_t(current.width), int16_t(current.height), uint8_t(BitsOf(current.format)),
-                            uint8_t(current.refreshRate), 0, 0};
+        DisplayMode desktop{int16_t(current.width),
+                            int16_t(current.height),
+                            uint8_t(BitsOf(current.format)),
+                            uint8_t(current.refreshRate),
+                            0,
+                            0};
         return Matches(desktop, width, height, frequency, bits);
     }
     for (const DisplayMode& mode : Adapters().front().modes)

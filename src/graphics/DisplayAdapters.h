@@ -35,8 +35,8 @@ struct DisplayAdapter
     int32_t desktopBits = 0;
     int32_t desktopFrequency = 0;
     uint32_t ordinal = 0;
-    uint32_t masterOrdinal = 0;               // a subordinate's master, as the driver names it
-    DisplayAdapter* master = nullptr;         // the same record, after the link pass
+    uint32_t masterOrdinal = 0;                // a subordinate's master, as the driver names it
+    DisplayAdapter* master = nullptr;          // the same record, after the link pass
     DisplayAdapter* nextSubordinate = nullptr; // chain of subordinates starting at their master
 };
 constexpr uint32_t kAdapterPortrait = 1u << 0;    // the desktop is taller than wide

@@ -70,7 +70,8 @@ bool CreateInterface()
     g_RunnerLog->Output(g.usePlainD3D9 ? "Create D3D9 interface\n" : "Create D3D9Ex interface\n");
     if (g.d3d == nullptr)
     {
-        ShowInfoMessage(g.usePlainD3D9 ? "Failed to create Direct3D 9 device" : "Failed to create Direct3D 9ex device");
+        ShowInfoMessage(g.usePlainD3D9 ? "Failed to create Direct3D 9 device"
+                                       : "Failed to create Direct3D 9ex device");
         return false;
     }
     g.usingEx = !g.usePlainD3D9;
@@ -99,8 +100,9 @@ bool CreateWithFallbacks(uint32_t adapter, uint32_t behaviour)
     GraphicsDeviceContext& g = g_GraphicsDevice;
     gfx::PresentParams& p = g.presentParams;
     g_RunnerLog->Output("Creating D3D device - ARGB=32bit, D24S8, SwapEffect=Copy, %s\n",
-                        (behaviour & gfx::Behaviour::SoftwareVertexProcessing) ? "Software vertex processing"
-                                                                                : "Hardware vertex processing");
+                        (behaviour & gfx::Behaviour::SoftwareVertexProcessing)
+                            ? "Software vertex processing"
+                            : "Hardware vertex processing");
     if (gfx::Succeeded(TryCreate(adapter, behaviour))) return true;
     if (g.manualVSync)
     {
@@ -112,12 +114,15 @@ bool CreateWithFallbacks(uint32_t adapter, uint32_t behaviour)
     }
     p.autoDepthStencilFormat = gfx::Format::D16;
     p.swapEffect = gfx::SwapEffect::Discard;
-    g_RunnerLog->Output("Creating D3D device - ARGB=32bit, D16, SwapEffect=Discard, Software Vertex Processing\n");
-    if (gfx::Succeeded(TryCreate(adapter, gfx::Behaviour::SoftwareVertexProcessing | gfx::Behaviour::FpuPreserve)))
+    g_RunnerLog->Output(
+        "Creating D3D device - ARGB=32bit, D16, SwapEffect=Discard, Software Vertex Processing\n");
+    if (gfx::Succeeded(
+            TryCreate(adapter, gfx::Behaviour::SoftwareVertexProcessing | gfx::Behaviour::FpuPreserve)))
         return true;
-    ShowInfoMessage("Failed to create Direct3D Device. Please check that your drivers are up-to-date. "
-                    "Alternatively try switching your computer to a lower resolution to reduce graphics memory "
-                    "requirements.");
+    ShowInfoMessage(
+        "Failed to create Direct3D Device. Please check that your drivers are up-to-date. "
+        "Alternatively try switching your computer to a lower resolution to reduce graphics memory "
+        "requirements.");
     Error_ExitProcess(-1);
     return false;
 }
@@ -203,8 +208,9 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t flags)
     int32_t bits = Display_GetColourDepth();
     if (bits != 16 && bits != 32)
     {
-        Shell_ShowMessage("This program requires 16-bit (High Color) or 32-bit (Full Color) mode. Please change "
-                          "this in your display properties and run again.");
+        Shell_ShowMessage(
+            "This program requires 16-bit (High Color) or 32-bit (Full Color) mode. Please change "
+            "this in your display properties and run again.");
         return false;
     }
     bool ok = GR_D3D_CreateDevice(window, w, h, flags);

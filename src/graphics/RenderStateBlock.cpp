@@ -266,7 +266,8 @@ void RenderStateBlock_Apply()
 {
     RenderStateBlock& b = g_RenderState.block;
     if (b.dirtyAny == 0) return;
-    for (uint64_t dirty = b.dirtyRender & ((uint64_t(1) << kRenderStateCount) - 1); dirty != 0; dirty &= dirty - 1)
+    for (uint64_t dirty = b.dirtyRender & ((uint64_t(1) << kRenderStateCount) - 1); dirty != 0;
+         dirty &= dirty - 1)
     {
         uint32_t index = uint32_t(std::countr_zero(dirty));
         GR_D3D_ApplyRenderState(index, b.wantedRender[index]);
@@ -342,8 +343,8 @@ void GR_SetBlendModeExt(uint32_t source, uint32_t destination)
 
 void GR_SetColourWriteEnable(bool red, bool green, bool blue, bool alpha)
 {
-    RenderStateBlock_SetRenderState(kRsColorWriteEnable,
-                                    (red ? 1u : 0u) | (green ? 2u : 0u) | (blue ? 4u : 0u) | (alpha ? 8u : 0u));
+    RenderStateBlock_SetRenderState(kRsColorWriteEnable, (red ? 1u : 0u) | (green ? 2u : 0u) |
+                                                             (blue ? 4u : 0u) | (alpha ? 8u : 0u));
 }
 
 void GR_SetAlphaTestEnable(bool on)

@@ -105,7 +105,8 @@ void OpenInSystemMemory(int32_t count)
         b.sysCapacity = Grown(b.sysCapacity, bytes);
     }
     if (b.sysMemory == nullptr)
-        b.sysMemory = static_cast<uint8_t*>(MemoryManager::Alloc(uint32_t(b.sysCapacity), __FILE__, __LINE__, true));
+        b.sysMemory =
+            static_cast<uint8_t*>(MemoryManager::Alloc(uint32_t(b.sysCapacity), __FILE__, __LINE__, true));
     b.inSystemMemory = true;
     b.writeBase = b.sysMemory;
 }
@@ -144,7 +145,8 @@ bool OpenInPool(uint32_t fvf, int32_t count)
             b.current = buffer;
             break;
         }
-    if (b.current == nullptr) b.current = NewBuffer(fvf, count > b.poolMinimum ? count : b.poolMinimum, kBufferDynamic);
+    if (b.current == nullptr)
+        b.current = NewBuffer(fvf, count > b.poolMinimum ? count : b.poolMinimum, kBufferDynamic);
     return b.current != nullptr;
 }
 
@@ -279,8 +281,11 @@ int32_t VertexFormat_Size(uint32_t format)
     {
         uint32_t bit;
         int32_t bytes;
-    } kParts[] = {{gfx::Fvf::XYZ, 12},   {gfx::Fvf::XYZRHW, 16}, {gfx::Fvf::Normal, 12},
-                  {gfx::Fvf::Diffuse, 4}, {gfx::Fvf::Tex1, 8}};
+    } kParts[] = {{gfx::Fvf::XYZ, 12},
+                  {gfx::Fvf::XYZRHW, 16},
+                  {gfx::Fvf::Normal, 12},
+                  {gfx::Fvf::Diffuse, 4},
+                  {gfx::Fvf::Tex1, 8}};
     int32_t size = 0;
     for (const auto& part : kParts)
         if (format & part.bit) size += part.bytes;
@@ -402,18 +407,20 @@ bool VertexBuffer_Create(VertexBuffer* buffer, uint32_t format, int32_t size, ui
     gfx::Result made = gfx::Err::Fail;
     if (device != nullptr && length > 0)
     {
-        made = device->CreateVertexBuffer(uint32_t(length), dynamic ? gfx::Usage::Dynamic : gfx::Usage::WriteOnly,
-                                          fvf, dynamic ? gfx::Pool::SystemMem : staticPool, &buffer->buffer);
+        made = device->CreateVertexBuffer(uint32_t(length),
+                                          dynamic ? gfx::Usage::Dynamic : gfx::Usage::WriteOnly, fvf,
+                                          dynamic ? gfx::Pool::SystemMem : staticPool, &buffer->buffer);
         if (gfx::Succeeded(made) && dynamic) buffer->flags |= kBufferDynamic;
         if (!gfx::Succeeded(made))
-            made = device->CreateVertexBuffer(uint32_t(length), gfx::Usage::WriteOnly, fvf, gfx::Pool::Default,
-                                              &buffer->buffer);
+            made = device->CreateVertexBuffer(uint32_t(length), gfx::Usage::WriteOnly, fvf,
+                                              gfx::Pool::Default, &buffer->buffer);
     }
     if (!gfx::Succeeded(made))
     {
-        Error_Raise("Fatal Error: Can not create vertex buffer of size %d bytes\n%d vertex buffers allocated with "
-                    "total size of %d KB\n",
-                    int32_t(length), b.bufferCount, int32_t(b.bufferBytes / 1024));
+        Error_Raise(
+            "Fatal Error: Can not create vertex buffer of size %d bytes\n%d vertex buffers allocated with "
+            "total size of %d KB\n",
+            int32_t(length), b.bufferCount, int32_t(b.bufferBytes / 1024));
         return false;
     }
     b.bufferBytes += length;

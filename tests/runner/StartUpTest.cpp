@@ -20,9 +20,11 @@
 #include "core/GameHeader.h"
 #include "core/RunnerOptions.h"
 #include "core/Script.h"
+#include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
 #include "platform/DialogProvider.h"
 #include "platform/MessageBox.h"
+#include "platform/gfx/GLDevice.h"
 #include "runner/CommandLine.h"
 #include "runner/GameData.h"
 #include "support/CapturingConsole.h"
@@ -258,6 +260,25 @@ TEST_F(StartUpTest, DamagedChunksFailTheLoadNamingTheChunk)
         EXPECT_FALSE(early && walked);
         EXPECT_NE(log_.text.find(c.logged), std::string::npos) << log_.text;
     }
+}
+
+// As a -headless run does: the GL driver, drawing without a window.
+TEST_F(StartUpTest, AHeadlessStartMakesTheGLDeviceAndPresents)
+{
+    Write(pack::PackGame(FixtureGame()));
+    GR_SetDriverFactory(gfx::CreateGLDriver);
+    ScriptedMessageBoxes boxes;
+    bool started = StartUp();
+    GR_SetDriverFactory(gfx::CreateRecordingDriver);
+    if (codetest::ExitCodes() == std::vector<int>{-1}) GTEST_SKIP() << "no headless OpenGL 3.3 context";
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(InOrder({"Init Graphics\n", "GR_D3D_Init()\n", "Create D3D9 interface\n",
+                         "Graphics initialisation end...\n", "Background_InitTextures()\n", "IO Init\n"}));
+    auto* device = dynamic_cast<gfx::GLDevice*>(GR_D3DDevice());
+    ASSERT_NE(device, nullptr);
+    EXPECT_STREQ(device->ContextKind(), "EGL surfaceless");
+    EXPECT_EQ(g_GraphicsDevice.sceneDepth, 1); // the "Start Frame" stage opened it
+    EXPECT_TRUE(End_Frame(true));
 }
 
 TEST_F(StartUpTest, HeaderSizeBecomesTheApplicationSurfaceSize)

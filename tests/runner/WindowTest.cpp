@@ -11,7 +11,9 @@
 
 #include "core/GameHeader.h"
 #include "core/RunnerOptions.h"
+#include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
+#include "platform/gfx/GLDevice.h"
 #include "platform/input/PlatformKeyboard.h"
 #include "platform/window/PlatformWindow.h"
 #include "runner/InputState.h"
@@ -201,7 +203,7 @@ namespace
 
 // Runs in a child process of its own: starts a virtual X server, opens the
 // game window on it and exits 0 when the window has the header's size and
-// caption.
+// caption and the GL device presents into it.
 [[noreturn]] void OpenWindowUnderXvfb()
 {
     int display = 70 + int(::getpid() % 200);
@@ -226,6 +228,15 @@ namespace
     bool ok = g_Window.created && PlatformWindow_GetClientRect(&client) && client.Width() == 320 &&
               client.Height() == 200 && PlatformWindow_GetTitle() == "Pale Lantern";
     if (!ok) std::fprintf(stderr, "window: created %d\n", int(g_Window.created));
+    // The GL device draws into the window and presents there.
+    GR_SetDriverFactory(gfx::CreateGLDriver);
+    bool drawn = GR_D3D_Init(PlatformWindow_NativeHandle(), 320, 200, 0);
+    auto* device = dynamic_cast<gfx::GLDevice*>(GR_D3DDevice());
+    drawn = drawn && device != nullptr && std::string(device->ContextKind()) == "SDL window" &&
+            Start_Frame() && End_Frame(true);
+    if (!drawn) std::fprintf(stderr, "device: %s\n", device ? device->ContextKind() : "none");
+    ok = ok && drawn;
+    GR_Shutdown();
     Window_Destroy();
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);

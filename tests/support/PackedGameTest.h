@@ -15,6 +15,8 @@
 #include "core/CompiledCode.h"
 #include "core/GameHeader.h"
 #include "core/RunnerOptions.h"
+#include "graphics/GraphicsDevice.h"
+#include "graphics/VertexBatch.h"
 #include "lib/SaveArea.h"
 #include "runner/CoreHooks.h"
 #include "runner/GameData.h"
@@ -73,6 +75,8 @@ class PackedGameTest : public ::testing::Test
         EndGame();
         Room_Free();
         RunnerFreeGame();
+        VertexBatch_Reset();
+        GraphicsDevice_Reset();
         Options_Reset();
         codetest::ResetCodeState();
         CurrentCodeTable() = {};

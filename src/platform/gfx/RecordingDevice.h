@@ -30,10 +30,10 @@ struct RecordedCall
 // the runner's graphics code; every one starts off.
 struct RecordingSwitches
 {
-    int refuseCreateDevice = 0;   // the next n CreateDevice calls answer NotAvailable
-    int refuseReset = 0;          // the next n Reset calls answer NotAvailable (and change nothing)
-    int refuseVertexBuffers = 0;  // the next n CreateVertexBuffer calls answer OutOfMemory
-    bool compositor = false;      // EnableCompositorScheduling answers true
+    int refuseCreateDevice = 0;        // the next n CreateDevice calls answer NotAvailable
+    int refuseReset = 0;               // the next n Reset calls answer NotAvailable (and change nothing)
+    int refuseVertexBuffers = 0;       // the next n CreateVertexBuffer calls answer OutOfMemory
+    bool compositor = false;           // EnableCompositorScheduling answers true
     Result cooperativeLevel = Err::Ok; // what TestCooperativeLevel answers
     // Every CreateDevice call, refused or not: its behaviour flags and parameters.
     struct Creation

@@ -1,0 +1,73 @@
+// The device made by the graphics start-up on the GL driver, headless (EGL
+// surfaceless): a frame drawn through the batch is presented. Skipped where
+// no GL context can be made.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Error.h"
+#include "graphics/DisplayAdapters.h"
+#include "graphics/FrameDraw.h"
+#include "graphics/GraphicsDevice.h"
+#include "graphics/VertexBatch.h"
+#include "platform/MessageBox.h"
+#include "platform/gfx/GLDevice.h"
+#include "tests/graphics/GraphicsTestSupport.h"
+
+namespace
+{
+
+class GLFrameTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        graphicstest::ResetGraphics();
+        // Without GL the creation would end the process; here it only fails.
+        Error_SetExitHook([](int) {});
+        GR_SetDriverFactory(gfx::CreateGLDriver);
+        GR_D3D_Init(nullptr, 64, 48, 0);
+        device_ = dynamic_cast<gfx::GLDevice*>(GR_D3DDevice());
+        if (device_ == nullptr) GTEST_SKIP() << "no headless OpenGL 3.3 context: " << gfx::GL_LastError();
+    }
+    void TearDown() override
+    {
+        GR_Shutdown();
+        GR_SetDriverFactory(gfx::CreateRecordingDriver);
+        Error_SetExitHook(nullptr);
+        graphicstest::ResetGraphics();
+    }
+
+    ScriptedMessageBoxes boxes_;
+    gfx::GLDevice* device_ = nullptr;
+};
+
+TEST_F(GLFrameTest, AFrameDrawnThroughTheBatchIsPresented)
+{
+    EXPECT_STREQ(device_->ContextKind(), "EGL surfaceless");
+    ASSERT_EQ(Display_Adapters().size(), 1u);
+    EXPECT_EQ(std::string(Display_Adapters().front().description), device_->RendererName());
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        ASSERT_TRUE(Start_Frame());
+        struct Vertex
+        {
+            float x, y, z;
+            uint32_t colour;
+        };
+        auto* v = reinterpret_cast<Vertex*>(VertexBatch_Reserve(kPrimitiveTriangleList, nullptr, 16, 3));
+        v[0] = {-1, -1, 0, 0xFFFF0000u};
+        v[1] = {3, -1, 0, 0xFFFF0000u};
+        v[2] = {-1, 3, 0, 0xFFFF0000u};
+        GraphicsFlush();
+        EXPECT_EQ(g_VertexBatch.drawCalls, 1);
+        EXPECT_TRUE(End_Frame(true));
+        EXPECT_TRUE(GR_D3D_Present());
+    }
+    EXPECT_EQ(g_VertexBatch.bufferCount, 1); // the ring, made once
+    EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#pragma once
+// Fixtures of the graphics tests: every graphics context starts from its
+// process-start values, the recording driver's switches are off, and the
+// recording device's log can be searched.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/RunnerOptions.h"
+#include "graphics/GraphicsDevice.h"
+#include "graphics/RenderStateBlock.h"
+#include "graphics/VertexBatch.h"
+#include "platform/gfx/RecordingDevice.h"
+
+namespace graphicstest
+{
+
+inline void ResetGraphics()
+{
+    VertexBatch_Reset();
+    GraphicsDevice_Reset();
+    g_RenderState = RenderStateContext{};
+    gfx::Recording_ResetSwitches();
+    Options_Reset();
+}
+
+// Lines of the log that start with the prefix.
+inline std::vector<std::string> Lines(const gfx::RecordingDevice& device, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const gfx::RecordedCall* call : device.CallsStartingWith(prefix))
+        found.push_back(call->text);
+    return found;
+}
+
+inline bool Logged(const gfx::RecordingDevice& device, const std::string& text)
+{
+    std::vector<std::string> texts = device.CallTexts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// A recording device installed as the runner's, without the creation steps,
+// with the block's states sent once and the log emptied.
+class RecordingDeviceTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ResetGraphics();
+        gfx::PresentParams params;
+        params.backBufferWidth = 320;
+        params.backBufferHeight = 240;
+        device_ = new gfx::RecordingDevice(params);
+        GR_D3DDevice_SetForTests(device_);
+        RenderStateBlock_Init();
+        RenderStateBlock_Apply();
+        device_->ClearLog();
+    }
+    void TearDown() override
+    {
+        VertexBatch_Reset();
+        GR_D3DDevice_SetForTests(nullptr);
+        device_->Release();
+        ResetGraphics();
+    }
+
+    gfx::RecordingDevice* device_ = nullptr;
+};
+
+} // namespace graphicstest
