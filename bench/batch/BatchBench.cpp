@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/PairedRuns.h"
 #include "core/Error.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
@@ -58,16 +59,6 @@ std::vector<Vertex> QuadVertices(int quads)
     return v;
 }
 
-void PixelProjection(float m[16])
-{
-    std::memset(m, 0, 16 * sizeof(float));
-    m[0] = 2.0f / kWidth;
-    m[5] = -2.0f / kHeight;
-    m[10] = m[15] = 1;
-    m[12] = -1.0f - 1.0f / kWidth;
-    m[13] = 1.0f + 1.0f / kHeight;
-}
-
 // The headless GL device of the graphics start-up, made once for every run.
 struct Scene
 {
@@ -100,7 +91,7 @@ Scene* TheScene()
         scene.textures[t].texture = texture;
     }
     float projection[16];
-    PixelProjection(projection);
+    pairedruns::PixelProjection(projection, kWidth, kHeight);
     scene.device->SetTransform(gfx::TransformKind::Projection, projection);
     return &scene;
 }
@@ -108,15 +99,6 @@ Scene* TheScene()
 D3DTextureRecord* TextureOf(Scene& scene, int quad, bool switching)
 {
     return &scene.textures[switching ? (quad / kQuadsPerTextureRun) % 2 : 0];
-}
-
-void Record(benchmark::State& state, std::map<RunKey, std::vector<double>>& into,
-            std::chrono::steady_clock::duration spent, int64_t frames)
-{
-    double seconds = std::chrono::duration<double>(spent).count();
-    double fps = seconds > 0 ? double(frames) / seconds : 0;
-    into[{state.range(0), state.range(1)}].push_back(fps);
-    state.counters["fps"] = fps;
 }
 
 void BM_Batch(benchmark::State& state)
@@ -144,7 +126,8 @@ void BM_Batch(benchmark::State& state)
         End_Frame(true);
         ++frames;
     }
-    Record(state, g_batchFps, std::chrono::steady_clock::now() - start, frames);
+    pairedruns::RecordFps(state, g_batchFps, RunKey{state.range(0), state.range(1)},
+                          std::chrono::steady_clock::now() - start, frames);
 }
 
 void BM_RawDevice(benchmark::State& state)
@@ -186,7 +169,8 @@ void BM_RawDevice(benchmark::State& state)
         device->Present();
         ++frames;
     }
-    Record(state, g_rawFps, std::chrono::steady_clock::now() - start, frames);
+    pairedruns::RecordFps(state, g_rawFps, RunKey{state.range(0), state.range(1)},
+                          std::chrono::steady_clock::now() - start, frames);
     device->SetStreamSource(0, nullptr, 0, 0);
     buffer->Release();
 }
@@ -212,36 +196,23 @@ void LargeRuns(benchmark::internal::Benchmark* bench)
 BENCHMARK(BM_RawDevice)->Apply(SmallRuns)->Apply(LargeRuns);
 BENCHMARK(BM_Batch)->Apply(SmallRuns)->Apply(LargeRuns);
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    pairedruns::RunInterleaved(argc, argv);
     for (const auto& [key, raw] : g_rawFps)
     {
         auto batch = g_batchFps.find(key);
         if (batch == g_batchFps.end()) continue;
-        std::vector<double> ratios;
-        for (size_t i = 0; i < std::min(raw.size(), batch->second.size()); ++i)
-            if (raw[i] > 0) ratios.push_back(batch->second[i] / raw[i]);
+        std::vector<double> ratios = pairedruns::Ratios(batch->second, raw);
         if (ratios.empty()) continue;
-        std::printf("%lld quads, %s: batch %.1f fps, raw device %.1f fps (medians), median ratio of %zu pairs "
-                    "%.1f%%\n",
-                    static_cast<long long>(key.first), key.second ? "texture every 100 quads" : "one texture",
-                    Median(batch->second), Median(raw), ratios.size(), 100.0 * Median(ratios));
+        std::printf(
+            "%lld quads, %s: batch %.1f fps, raw device %.1f fps (medians), median ratio of %zu pairs "
+            "%.1f%%\n",
+            static_cast<long long>(key.first), key.second ? "texture every 100 quads" : "one texture",
+            pairedruns::Median(batch->second), pairedruns::Median(raw), ratios.size(),
+            100.0 * pairedruns::Median(ratios));
     }
     if (Scene* scene = TheScene())
         for (D3DTextureRecord& texture : scene->textures)

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/PairedRuns.h"
 #include "platform/gfx/GLContext.h"
 #include "platform/gfx/GLDevice.h"
 #include "platform/gfx/GLLoader.h"
@@ -69,32 +70,6 @@ std::vector<uint32_t> Pattern(uint32_t size)
     return p;
 }
 
-void PixelProjection(float m[16])
-{
-    std::memset(m, 0, 16 * sizeof(float));
-    m[0] = 2.0f / kWidth;
-    m[5] = -2.0f / kHeight;
-    m[10] = m[15] = 1;
-    m[12] = -1.0f - 1.0f / kWidth;
-    m[13] = 1.0f + 1.0f / kHeight;
-}
-
-void RecordFps(benchmark::State& state, std::map<int64_t, std::vector<double>>& into,
-               std::chrono::steady_clock::duration spent, int64_t frames)
-{
-    double seconds = std::chrono::duration<double>(spent).count();
-    double fps = seconds > 0 ? double(frames) / seconds : 0;
-    into[state.range(0)].push_back(fps);
-    state.counters["fps"] = fps;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 void BM_DeviceScene(benchmark::State& state)
 {
     Driver* driver = CreateGLDriver();
@@ -128,7 +103,7 @@ void BM_DeviceScene(benchmark::State& state)
     VertexBuffer* buffer = nullptr;
     device->CreateVertexBuffer(bytes, Usage::Dynamic | Usage::WriteOnly, 0, Pool::SystemMem, &buffer);
     float projection[16];
-    PixelProjection(projection);
+    pairedruns::PixelProjection(projection, kWidth, kHeight);
     device->SetTransform(TransformKind::Projection, projection);
     device->SetRenderState(RenderState::Lighting, 0);
     device->SetRenderState(RenderState::CullMode, Cull::None);
@@ -160,7 +135,8 @@ void BM_DeviceScene(benchmark::State& state)
         device->Present();
         ++frames;
     }
-    RecordFps(state, g_deviceFps, std::chrono::steady_clock::now() - start, frames);
+    pairedruns::RecordFps(state, g_deviceFps, state.range(0), std::chrono::steady_clock::now() - start,
+                          frames);
     device->SetTexture(0, nullptr);
     device->SetStreamSource(0, nullptr, 0, 0);
     buffer->Release();
@@ -213,7 +189,7 @@ void BM_RawGLScene(benchmark::State& state)
     gl.LinkProgram(program);
     gl.UseProgram(program);
     float projection[16];
-    PixelProjection(projection);
+    pairedruns::PixelProjection(projection, kWidth, kHeight);
     gl.UniformMatrix4fv(gl.GetUniformLocation(program, "uProjection"), 1, GL_FALSE, projection);
     gl.Uniform1i(gl.GetUniformLocation(program, "uTexture"), 0);
     auto makeTexture = [&](uint32_t size)
@@ -269,7 +245,7 @@ void BM_RawGLScene(benchmark::State& state)
         gl.Finish();
         ++frames;
     }
-    RecordFps(state, g_rawFps, std::chrono::steady_clock::now() - start, frames);
+    pairedruns::RecordFps(state, g_rawFps, state.range(0), std::chrono::steady_clock::now() - start, frames);
     gl.DeleteBuffers(1, &vbo);
     gl.DeleteVertexArrays(1, &vao);
     gl.DeleteFramebuffers(1, &framebuffer);
@@ -291,27 +267,17 @@ BENCHMARK(BM_DeviceScene)->Apply(Runs);
 
 int main(int argc, char** argv)
 {
-    // Raw and device runs of one repetition run near each other in time, so a
-    // pair sees the same load on the machine.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    pairedruns::RunInterleaved(argc, argv);
     for (const auto& [quads, raw] : g_rawFps)
     {
         auto device = g_deviceFps.find(quads);
         if (device == g_deviceFps.end()) continue;
-        std::vector<double> ratios;
-        for (size_t i = 0; i < std::min(raw.size(), device->second.size()); ++i)
-            if (raw[i] > 0) ratios.push_back(device->second[i] / raw[i]);
+        std::vector<double> ratios = pairedruns::Ratios(device->second, raw);
         if (ratios.empty()) continue;
         std::printf(
             "%lld quads: device %.1f fps, raw GL %.1f fps (medians), median ratio of %zu pairs %.1f%%\n",
-            static_cast<long long>(quads), Median(device->second), Median(raw), ratios.size(),
-            100.0 * Median(ratios));
+            static_cast<long long>(quads), pairedruns::Median(device->second), pairedruns::Median(raw),
+            ratios.size(), 100.0 * pairedruns::Median(ratios));
     }
     return 0;
 }

@@ -58,7 +58,7 @@ TEST_F(DisplayAdaptersTest, ModesAreTestedAgainstTheListAndNeverChanged)
         int32_t width, height, frequency, bits;
         bool listed;
     } cases[] = {
-        {1920, 1080, 60, 32, true}, {0, 0, 0, 0, true},       {-1, -1, -1, 32, true},
+        {1920, 1080, 60, 32, true},  {0, 0, 0, 0, true},       {-1, -1, -1, 32, true},
         {1920, 1080, 75, 32, false}, {1280, 720, 0, 0, false}, {0, 0, 0, 16, false},
     };
     for (const Case& c : cases)

@@ -101,9 +101,29 @@ TEST_F(GraphicsDeviceTest, StartUpLogsEachStepAndBuildsThePresentParametersFromT
          3,
          0x80000000u,
          true},
-        {"full screen: the desktop size", 1, false, false, {"Selected Resolution: 1920x1080\n"}, 0x42, 1920, 1080,
-         1, 3, 0x80000000u, false},
-        {"manual sync without the compositor", 2, true, false, {"Create D3D9 interface\n"}, 0x42, 320, 240, 1, 3, 0,
+        {"full screen: the desktop size",
+         1,
+         false,
+         false,
+         {"Selected Resolution: 1920x1080\n"},
+         0x42,
+         1920,
+         1080,
+         1,
+         3,
+         0x80000000u,
+         false},
+        {"manual sync without the compositor",
+         2,
+         true,
+         false,
+         {"Create D3D9 interface\n"},
+         0x42,
+         320,
+         240,
+         1,
+         3,
+         0,
          true},
         {"manual sync with the compositor",
          0,
@@ -151,9 +171,10 @@ TEST_F(GraphicsDeviceTest, StartUpLogsEachStepAndBuildsThePresentParametersFromT
 
 TEST_F(GraphicsDeviceTest, RefusedCreationsFallBackThenEndTheProcess)
 {
-    const char* kMessage = "Failed to create Direct3D Device. Please check that your drivers are up-to-date. "
-                           "Alternatively try switching your computer to a lower resolution to reduce graphics "
-                           "memory requirements.";
+    const char* kMessage =
+        "Failed to create Direct3D Device. Please check that your drivers are up-to-date. "
+        "Alternatively try switching your computer to a lower resolution to reduce graphics "
+        "memory requirements.";
     struct Case
     {
         const char* name;
@@ -196,9 +217,10 @@ TEST_F(GraphicsDeviceTest, RefusedCreationsFallBackThenEndTheProcess)
             EXPECT_EQ(last.params.autoDepthStencilFormat, gfx::Format::D16);
             EXPECT_EQ(last.params.swapEffect, 1u);
             EXPECT_EQ(last.behaviour, 0x22u);
-            EXPECT_NE(log_.text.find("Creating D3D device - ARGB=32bit, D16, SwapEffect=Discard, Software Vertex "
-                                     "Processing\n"),
-                      std::string::npos);
+            EXPECT_NE(
+                log_.text.find("Creating D3D device - ARGB=32bit, D16, SwapEffect=Discard, Software Vertex "
+                               "Processing\n"),
+                std::string::npos);
         }
         EXPECT_FALSE(g_GraphicsDevice.manualVSync);
         if (c.created)
@@ -259,8 +281,9 @@ TEST_F(GraphicsDeviceTest, AFailingResetFallsBackToDiscardWithoutAntialiasing)
     gfx::Recording_Switches().refuseReset = 1;
     log_.Clear();
     ASSERT_TRUE(GR_Display_Reset());
-    EXPECT_NE(log_.text.find("Reset() Failed: 8876086A\nChange SWAP+Multisample type effect, try Reset() again\n"),
-              std::string::npos);
+    EXPECT_NE(
+        log_.text.find("Reset() Failed: 8876086A\nChange SWAP+Multisample type effect, try Reset() again\n"),
+        std::string::npos);
     EXPECT_EQ(g_GraphicsDevice.swapEffect, 1u);
     EXPECT_EQ(g_GraphicsDevice.multiSampleType, 0u);
     gfx::Recording_Switches().refuseReset = 3;
@@ -286,7 +309,8 @@ TEST_F(GraphicsDeviceTest, LeavingFullScreenResetsAndReopensAnOpenScene)
     EXPECT_TRUE(GR_D3D_LeaveFullScreen());
     std::vector<std::string> frame;
     for (const std::string& text : Device().CallTexts())
-        if (text == "EndScene()" || text == "BeginScene()" || text.rfind("Reset(", 0) == 0 || text == "Present()")
+        if (text == "EndScene()" || text == "BeginScene()" || text.rfind("Reset(", 0) == 0 ||
+            text == "Present()")
             frame.push_back(text);
     EXPECT_EQ(frame, (std::vector<std::string>{"EndScene()", "Reset(320, 240, interval 0x80000000)",
                                                "BeginScene()"}));

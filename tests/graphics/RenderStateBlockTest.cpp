@@ -33,9 +33,10 @@ TEST_F(RenderStateBlockTest, StatesReachTheDeviceOnlyAtAFlush)
     EXPECT_TRUE(device_->CallTexts().empty());
     EXPECT_NE(RenderStateBlock_Dirty(), 0u);
     GraphicsFlush();
-    EXPECT_EQ(device_->CallTexts(),
-              (std::vector<std::string>{"SetRenderState(DestBlend, 2)", "SetRenderState(Lighting, 1)",
-                                        "SetSamplerState(3, AddressU, 3)", "SetSamplerState(3, AddressV, 3)"}));
+    EXPECT_EQ(
+        device_->CallTexts(),
+        (std::vector<std::string>{"SetRenderState(DestBlend, 2)", "SetRenderState(Lighting, 1)",
+                                  "SetSamplerState(3, AddressU, 3)", "SetSamplerState(3, AddressV, 3)"}));
     EXPECT_EQ(RenderStateBlock_Dirty(), 0u);
 }
 

@@ -51,7 +51,10 @@ std::vector<float> DrawnXs(const gfx::RecordedCall& draw)
 class VertexBatchTest : public graphicstest::RecordingDeviceTest
 {
   protected:
-    std::vector<const gfx::RecordedCall*> Draws() const { return device_->CallsStartingWith("DrawPrimitive"); }
+    std::vector<const gfx::RecordedCall*> Draws() const
+    {
+        return device_->CallsStartingWith("DrawPrimitive");
+    }
 };
 
 TEST_F(VertexBatchTest, CompatibleReservesShareOneDrawAndStripsNever)
@@ -137,7 +140,7 @@ TEST_F(VertexBatchTest, ALargeReserveGrowsTheRingByDoubling)
     GraphicsFlush();
     EXPECT_EQ(Lines(*device_, "CreateVertexBuffer(294912, 0x200, 0, 2)").size(), 1u);
     device_->ClearLog();
-    Write(kPrimitiveTriangleList, nullptr, 20000 - 20000 % 3);
+    Write(kPrimitiveTriangleList, nullptr, 20000);
     GraphicsFlush();
     EXPECT_EQ(g_VertexBatch.ringCapacity, 589824);
     EXPECT_EQ(Lines(*device_, "CreateVertexBuffer(589824, 0x200, 0, 2)").size(), 1u);
@@ -268,7 +271,7 @@ TEST_F(VertexBufferFailureTest, ABufferThatCannotBeMadeRaisesTheFatalText)
     Write(kPrimitiveTriangleList, nullptr, 3);
     GraphicsFlush();
     gfx::Recording_Switches().refuseVertexBuffers = 2;
-    Write(kPrimitiveTriangleList, nullptr, 20000 - 20000 % 3);
+    Write(kPrimitiveTriangleList, nullptr, 20000);
     EXPECT_TRUE(Reported("Fatal Error: Can not create vertex buffer of size 589824 bytes\n1 vertex buffers "
                          "allocated with total size of 288 KB\n"));
     // The process would end here; without the exit the vertices still have a home.
