@@ -90,9 +90,6 @@ Scene* TheScene()
         texture->UnlockRect(0);
         scene.textures[t].texture = texture;
     }
-    float projection[16];
-    pairedruns::PixelProjection(projection, kWidth, kHeight);
-    scene.device->SetTransform(gfx::TransformKind::Projection, projection);
     return &scene;
 }
 

@@ -132,15 +132,6 @@ uint32_t FloatBits(float value)
     return std::bit_cast<uint32_t>(value);
 }
 
-// Stands in for the transform layer's 3-D mode until that layer declares it.
-bool TransformIn3DMode()
-{
-    return false;
-}
-
-// Stands in for the transform layer's perspective-views switch until that layer declares it.
-void TransformSetPerspectiveViews(bool) {}
-
 // Table fog when the device has it, else range-based vertex fog, else none.
 int FogModeOfDevice()
 {
@@ -212,7 +203,7 @@ void RenderStateBlock_Init()
     r.fogStart = 0.0f;
     r.fogEnd = 1.0f;
     r.hidden = true;
-    TransformSetPerspectiveViews(true);
+    GR_SetPerspectiveViews(true);
     std::fill(std::begin(r.interpolation), std::end(r.interpolation), uint8_t(1));
     r.fogEnabled = false;
     r.fogColour = 0;
@@ -381,7 +372,7 @@ void GR_SetCulling(bool on)
 void GR_SetHidden(bool on)
 {
     g_RenderState.hidden = on;
-    RenderStateBlock_SetRenderState(kRsZEnable, TransformIn3DMode() && on ? 1 : 0);
+    RenderStateBlock_SetRenderState(kRsZEnable, g_Transform.in3DMode && on ? 1 : 0);
 }
 
 void GR_SetLighting(bool on)
@@ -464,7 +455,7 @@ void GR_RestoreRenderStates()
     RenderStateContext& r = g_RenderState;
     g_VertexBatch.textureStage = 0;
     RenderStateBlock_SetRenderState(kRsAlphaBlendEnable, 1);
-    RenderStateBlock_SetRenderState(kRsZEnable, TransformIn3DMode() && r.hidden ? 1 : 0);
+    RenderStateBlock_SetRenderState(kRsZEnable, g_Transform.in3DMode && r.hidden ? 1 : 0);
     ApplyFog(r.fogEnabled, r.fogColour, int32_t(r.fogStart), int32_t(r.fogEnd));
     GR_D3D_SetTexture(0, nullptr);
     GR_SetTextureInterpolation(g_GraphicsDevice.startInterpolation);

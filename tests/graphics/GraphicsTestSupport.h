@@ -12,6 +12,7 @@
 #include "core/RunnerOptions.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/RenderStateBlock.h"
+#include "graphics/Transform.h"
 #include "graphics/VertexBatch.h"
 #include "platform/gfx/RecordingDevice.h"
 
@@ -23,6 +24,7 @@ inline void ResetGraphics()
     VertexBatch_Reset();
     GraphicsDevice_Reset();
     g_RenderState = RenderStateContext{};
+    Transform_Reset();
     gfx::Recording_ResetSwitches();
     Options_Reset();
 }

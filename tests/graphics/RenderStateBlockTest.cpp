@@ -156,6 +156,14 @@ TEST_F(RenderStateBlockTest, FogTakesItsRangeAsSixteenBitNumbers)
     EXPECT_EQ(device_->State().Get(gfx::RenderState::FogColor), 0xFFFF0000u);
 }
 
+TEST_F(RenderStateBlockTest, AnOrthographicProjectionScalesTheFogRangeToItsDepth)
+{
+    GR_SetProjection2D(0, 0, 320, 240, 0); // orthographic, near 1, far 32000
+    GR_SetFog(true, 0, 1, 32000);
+    EXPECT_EQ(RenderStateBlock_GetRenderState(kRsFogStart), std::bit_cast<uint32_t>(0.0f));
+    EXPECT_EQ(RenderStateBlock_GetRenderState(kRsFogEnd), std::bit_cast<uint32_t>(1.0f));
+}
+
 TEST_F(RenderStateBlockTest, SettersRecordTheirCodes)
 {
     GR_SetColourWriteEnable(true, false, true, false);
