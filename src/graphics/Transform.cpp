@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "graphics/DisplayAdapters.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/RenderStateBlock.h"
 #include "graphics/VertexBatch.h"
@@ -24,16 +25,6 @@ TransformState FreshState()
     for (Matrix44& m : state.kept)
         Matrix44_Identity(m);
     return state;
-}
-
-// Stands in for the desktop size of the display adapters until they exist.
-int32_t DesktopWidth()
-{
-    return INT32_MAX;
-}
-int32_t DesktopHeight()
-{
-    return INT32_MAX;
 }
 
 // The kept matrix `index` as the device names it.
@@ -253,8 +244,8 @@ void GR_SetProjection2D(float x, float y, float width, float height, float angle
 
 void GR_SetScreenSize(int32_t width, int32_t height)
 {
-    width = std::min(width, DesktopWidth());
-    height = std::min(height, DesktopHeight());
+    width = std::min(width, Display_GetWidth());
+    height = std::min(height, Display_GetHeight());
     if (width == g_Transform.screenWidth && height == g_Transform.screenHeight) return;
     g_Transform.screenWidth = width;
     g_Transform.screenHeight = height;

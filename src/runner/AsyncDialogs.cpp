@@ -11,7 +11,7 @@
 #include "core/ValueNumber.h"
 #include "data/AsyncEvents.h"
 #include "data/DsMap.h"
-#include "graphics/GraphicsDevice.h"
+#include "graphics/FrameDraw.h"
 #include "platform/DialogProvider.h"
 #include "platform/MessageBox.h"
 #include "runner/Dialogs.h"
