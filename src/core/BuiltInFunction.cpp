@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/CompiledCode.h"
+#include "core/ProfilerSection.h"
 #include "core/Script.h"
 #include "core/ScriptValue.h"
 
@@ -125,7 +126,9 @@ ScriptValue* Function_CallByIndex(CInstance* self, CInstance* other, ScriptValue
     }
     for (int k = 0; k < argc; ++k)
         std::memcpy(bytes + k * sizeof(ScriptValue), args[k], sizeof(ScriptValue));
-    record->routine(result, self, other, argc, reinterpret_cast<ScriptValue*>(bytes));
+    auto* copies = reinterpret_cast<ScriptValue*>(bytes);
+    Profiler_Timed(PROFILE_BUILTIN, static_cast<uint32_t>(index),
+                   [&] { record->routine(result, self, other, argc, copies); });
     return &result;
 }
 

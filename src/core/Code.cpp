@@ -2,6 +2,7 @@
 
 #include "core/CompiledCode.h"
 #include "core/Error.h"
+#include "core/ProfilerSection.h"
 #include "core/ScriptValue.h"
 
 int g_BytecodeVersion = 0;
@@ -140,7 +141,9 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* r
         return true;
     }
     if (code->bytecode == nullptr || code->bytecode->size < 1) return true;
-    if (s_hooks.executeBytecode != nullptr) s_hooks.executeBytecode(code, self, other, result, flag);
+    if (s_hooks.executeBytecode == nullptr) return true;
+    Profiler_Timed(PROFILE_CODE, static_cast<uint32_t>(code->index),
+                   [&] { s_hooks.executeBytecode(code, self, other, result, flag); });
     return true;
 }
 

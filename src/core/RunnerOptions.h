@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+// Bits of the frame overlay flags.
+constexpr uint32_t kOverlayFrameRate = 2;
+constexpr uint32_t kOverlayAudioDebug = 16;
+
 struct RunnerOptions
 {
     // ---- command line (ParseCommandLine) ----
@@ -37,15 +41,15 @@ struct RunnerOptions
     bool softwareDevice = false;     // -software
     bool adapterWorkaround1 = false; // -intel
     bool adapterWorkaround2 = false;
-    bool networkDebug = false;   // -networkdebug
-    bool plainGraphics = false;  // -vanillaGFX
-    std::string outputFile;      // -output: the game output console also appends here
-    std::string debugOutputFile; // -debugoutput: the runner log also appends here
-    bool headless = false;       // -headless (the platform switch is set with it)
-    std::string profileDumpFile; // -profiledump <file> <frames>
-    int32_t profileDumpFrames = 0;
-    std::string launchArguments; // "qbplayer:" / "qbplayer://" token
-    int32_t sleepMargin = 10;    // -sleepmargin, else SleepMargin in options.ini (ms)
+    bool networkDebug = false;     // -networkdebug
+    bool plainGraphics = false;    // -vanillaGFX
+    std::string outputFile;        // -output: the game output console also appends here
+    std::string debugOutputFile;   // -debugoutput: the runner log also appends here
+    bool headless = false;         // -headless (the platform switch is set with it)
+    std::string profileDumpFile;   // -profiledump <file> <seconds>
+    int32_t profileDumpPeriod = 0; // seconds between reports; 0: only at the end
+    std::string launchArguments;   // "qbplayer:" / "qbplayer://" token
+    int32_t sleepMargin = 10;      // -sleepmargin, else SleepMargin in options.ini (ms)
     bool sleepMarginGiven = false;
     bool vertexBufferGiven = false; // -multivb / -novb
     bool singleVertexBuffer = true;

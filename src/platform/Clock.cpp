@@ -13,6 +13,7 @@ struct ClockContext
 {
     std::atomic<bool> fake{false};
     std::atomic<int64_t> fakeMicroseconds{0};
+    std::atomic<int64_t> stepPerRead{0};
 };
 ClockContext g_Clock;
 
@@ -29,7 +30,7 @@ void SleepRealMicroseconds(int64_t microseconds)
 
 int64_t Platform_ClockMicroseconds()
 {
-    if (g_Clock.fake.load()) return g_Clock.fakeMicroseconds.load();
+    if (g_Clock.fake.load()) return g_Clock.fakeMicroseconds.fetch_add(g_Clock.stepPerRead.load());
     auto now = std::chrono::steady_clock::now().time_since_epoch();
     return std::chrono::duration_cast<std::chrono::microseconds>(now).count();
 }
@@ -67,4 +68,9 @@ void Platform_SetFakeClock(int64_t microseconds)
 void Platform_AdvanceFakeClock(int64_t microseconds)
 {
     g_Clock.fakeMicroseconds.fetch_add(microseconds);
+}
+
+void Platform_SetFakeClockStepPerRead(int64_t microseconds)
+{
+    g_Clock.stepPerRead.store(microseconds);
 }

@@ -22,6 +22,9 @@ void Platform_UseRealClock();
 bool Platform_ClockIsFake();
 void Platform_SetFakeClock(int64_t microseconds);
 void Platform_AdvanceFakeClock(int64_t microseconds);
+// Every read of the fake clock then moves it on by this step (0 at first):
+// the time that passes while the code that reads it runs.
+void Platform_SetFakeClockStepPerRead(int64_t microseconds);
 
 // Puts the fake clock in place for the lifetime of a test fixture or scope and
 // the real clock back afterwards.
@@ -29,11 +32,16 @@ class ScopedFakeClock
 {
   public:
     explicit ScopedFakeClock(int64_t startMicroseconds = 0) { Platform_UseFakeClock(startMicroseconds); }
-    ~ScopedFakeClock() { Platform_UseRealClock(); }
+    ~ScopedFakeClock()
+    {
+        Platform_SetFakeClockStepPerRead(0);
+        Platform_UseRealClock();
+    }
     ScopedFakeClock(const ScopedFakeClock&) = delete;
     ScopedFakeClock& operator=(const ScopedFakeClock&) = delete;
 
     void Set(int64_t microseconds) { Platform_SetFakeClock(microseconds); }
     void Advance(int64_t microseconds) { Platform_AdvanceFakeClock(microseconds); }
+    void SetStepPerRead(int64_t microseconds) { Platform_SetFakeClockStepPerRead(microseconds); }
     int64_t Now() const { return Platform_ClockMicroseconds(); }
 };

@@ -135,7 +135,7 @@ template <class Next> void ApplyOption(const std::string& token, Next next)
     }
     else if (token == "-audiodebug")
     {
-        o.overlayFlags |= 16;
+        o.overlayFlags |= kOverlayAudioDebug;
     }
     else if (token == "-playback")
     {
@@ -150,7 +150,7 @@ template <class Next> void ApplyOption(const std::string& token, Next next)
     else if (token == "-profiledump")
     {
         o.profileDumpFile = next();
-        o.profileDumpFrames = std::atoi(next().c_str());
+        o.profileDumpPeriod = std::atoi(next().c_str());
     }
     else if (token.compare(0, 9, "qbplayer:") == 0)
     {

@@ -1,4 +1,5 @@
 // The keyboard, joystick and mouse stages of the step.
+#include "core/ProfilerSection.h"
 #include "platform/input/PlatformJoysticks.h"
 #include "platform/window/PlatformWindow.h"
 #include "runner/InputState.h"
@@ -179,6 +180,7 @@ void Event_MouseEnterLeave()
 void Event_Mouse()
 {
     if (!PlatformWindow_Exists()) return;
+    const ProfilerSection section(PROFILE_HANDLE_MOUSE);
     g_Step.mouseXPrevious = g_Step.mouseX;
     g_Step.mouseYPrevious = g_Step.mouseY;
     g_Step.mouseX = float(IO_DeviceMouseX(0));

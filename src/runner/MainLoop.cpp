@@ -5,6 +5,7 @@
 #include "audio/AudioSystem.h"
 #include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
+#include "core/ProfilerSection.h"
 #include "core/ScriptValue.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
@@ -16,6 +17,7 @@
 #include "runner/Step.h"
 #include "runner/Timing.h"
 #include "vm/DebugLink.h"
+#include "vm/Profiler.h"
 #include "world/Room.h"
 #include "world/RoomChange.h"
 #include "world/RoomRequest.h"
@@ -127,30 +129,54 @@ void FrameCounter_Increment()
 int Frame()
 {
     MainLoopContext& loop = g_MainLoop;
+    const int64_t profilerOverhead = Profiler::BeginFrame();
     FrameCounter_Increment();
 
     int64_t now = Timing_GetTime();
     if (now < loop.frameStart) loop.frameStart = now; // the clock went back
     int speed = RunRoomSpeed();
     loop.elapsed = now - loop.frameStart;
+    // The profiler's own time is not the game's: it would shorten the wait.
+    if (g_ProfilingActive) loop.elapsed -= profilerOverhead;
     loop.wait = FrameWait(speed, loop.elapsed);
-    if (g_Timing.sleepEnabled) Timing_SleepMicroseconds(loop.wait);
-    if (!g_Running) return kSpeedWithoutRoom;
+    if (g_Timing.sleepEnabled)
+    {
+        const ProfilerSection section(PROFILE_ROOM_SPEED_SYNC);
+        Timing_SleepMicroseconds(loop.wait);
+    }
+    if (!g_Running)
+    {
+        Profiler::EndFrame();
+        return kSpeedWithoutRoom;
+    }
 
     loop.frameStart = now + loop.wait;
     CountFrame(loop.frameStart);
-    Sound_Update();
+    {
+        const ProfilerSection section(PROFILE_SOUND_TICK);
+        Sound_Update();
+    }
 
     if (!loop.debuggerPaused)
     {
         ApplyDeviceResetCountdown();
-        Start_Frame();
+        {
+            const ProfilerSection section(PROFILE_START_FRAME);
+            Start_Frame();
+        }
+        Profiler::BeginStep();
         DoAStep();
-        End_Frame(RoomRequest < 0 && loop.drawEnabled);
+        Profiler::EndStep();
+        {
+            const ProfilerSection section(PROFILE_END_FRAME);
+            End_Frame(RoomRequest < 0 && loop.drawEnabled);
+        }
         if (GameChange_Pending()) RoomRequest = ROOM_REQUEST_QUIT;
+        // A frame that ends the game is not counted.
         if (!CarryOutRoomRequest()) return kSpeedWithoutRoom;
     }
 
+    Profiler::EndFrame();
     Debug_Poll();
     return RunRoomSpeed();
 }

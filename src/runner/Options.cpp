@@ -159,7 +159,7 @@ void Options_SetDebug(bool on)
 {
     g_RunnerOptions.debug = on;
     if (!on) return;
-    g_RunnerOptions.overlayFlags = 2;
+    g_RunnerOptions.overlayFlags = kOverlayFrameRate;
     Physics_InstallAssertReport();
 }
 

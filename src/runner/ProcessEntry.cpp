@@ -31,6 +31,7 @@
 #include "runner/Timing.h"
 #include "runner/Window.h"
 #include "runner/WindowGeometry.h"
+#include "vm/Profiler.h"
 #include "world/Instance.h"
 #include "world/Object.h"
 #include "world/PendingInstances.h"
@@ -153,6 +154,7 @@ bool InitSubsystems()
 void EndRun()
 {
     IO_End();
+    Profiler::DumpIfRequested();
 }
 
 void ShutDown()
@@ -175,6 +177,7 @@ void ShutDown()
     Variable_BuiltIn_Free();
     TimeLine_Free();
     RunnerFreeGame();
+    Profiler::Free();
     GR_Shutdown();
     Window_Destroy();
     g_ProcessEntry.windowDestroyed = true;

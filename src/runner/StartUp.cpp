@@ -52,6 +52,7 @@
 #include "runner/WindowGeometry.h"
 #include "services/ExternalFunctions.h"
 #include "vm/DebugOutputFunctions.h"
+#include "vm/Profiler.h"
 #include "world/Activation.h"
 #include "world/Collision.h"
 #include "world/EventFunctions.h"
@@ -310,4 +311,7 @@ void Run_Start()
     g_Running = true;
     g_MainLoop.debuggerPaused = false;
     EnterMainLoop();
+    const RunnerOptions& options = g_RunnerOptions;
+    if (!options.profileDumpFile.empty())
+        Profiler::Start(options.profileDumpFile.c_str(), options.profileDumpPeriod);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "assets/Particles.h"
+#include "core/ProfilerSection.h"
 #include "core/RunnerOptions.h"
 #include "core/ZxObjectBase.h"
 #include "graphics/FrameDraw.h"
@@ -226,6 +227,7 @@ void Event_ObjectWalk(int kind, int number, bool (*test)(CInstance*))
 
 void Event_Step(int kind)
 {
+    const ProfilerSection section(PROFILE_HANDLE_STEP);
     Event_ObjectWalk(EVENT_STEP, kind);
 }
 
@@ -246,6 +248,7 @@ void Event_Timelines()
 
 void Event_Alarms()
 {
+    const ProfilerSection section(PROFILE_HANDLE_ALARM);
     int64_t walkStamp = g_EventStamp++;
     EventLookupCache lookups;
     for (int n = 0; n < INSTANCE_ALARM_COUNT; ++n)
@@ -266,6 +269,7 @@ void Event_Alarms()
 
 void Event_Other()
 {
+    const ProfilerSection section(PROFILE_HANDLE_OTHER);
     CRoom* room = g_RunRoom;
     if (room == nullptr) return;
     float w = float(room->width);
@@ -308,6 +312,7 @@ void Event_Other()
 
 void Event_Collisions()
 {
+    const ProfilerSection section(PROFILE_HANDLE_COLLISION);
     for (const CollisionPair& pair : g_CollisionPairs)
     {
         CObjectQB* a = Object_FindByIndex(pair.a);
@@ -355,8 +360,13 @@ void DoAStep()
                          }) &&
                      RunStage(Event_Alarms) && RunStage(Event_Keyboard) && RunStage(Event_Joystick) &&
                      RunStage(Event_Mouse) && RunStage([] { Event_Step(EVENT_STEP_NORMAL); }) &&
-                     RunStage([&] { physicsRoom = UpdateMotion(notes.anyPath); }) && RunStage(Event_Other) &&
-                     RunStage(Event_Async) &&
+                     RunStage(
+                         [&]
+                         {
+                             const ProfilerSection section(PROFILE_HANDLE_INSTANCE_MOVEMENT);
+                             physicsRoom = UpdateMotion(notes.anyPath);
+                         }) &&
+                     RunStage(Event_Other) && RunStage(Event_Async) &&
                      RunStage(
                          [&]
                          {
@@ -365,12 +375,18 @@ void DoAStep()
                      RunStage([] { Event_Step(EVENT_STEP_END); });
     if (!completed) return;
 
-    ParticleSystem_UpdateAll();
+    {
+        const ProfilerSection section(PROFILE_PARTICLE_UPDATE);
+        ParticleSystem_UpdateAll();
+    }
     if (g_RunRoom == nullptr) return;
     g_RunRoom->RemoveMarked();
     if (loop.drawEnabled)
     {
-        DrawRoom();
+        {
+            const ProfilerSection section(PROFILE_DRAW_ROOM);
+            DrawRoom();
+        }
         ApplyPendingInstanceChanges();
     }
     g_RunRoom->ScrollBackgrounds();

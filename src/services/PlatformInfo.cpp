@@ -2,6 +2,11 @@
 
 #include "graphics/GraphicsDevice.h"
 
+int32_t Platform_GetOSType()
+{
+    return 0;
+}
+
 int32_t Platform_GetDeviceType()
 {
     return -1;

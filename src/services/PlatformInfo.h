@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+// The os_type code: 0, Windows.
+int32_t Platform_GetOSType();
 // -1: a desktop machine, no particular device.
 int32_t Platform_GetDeviceType();
 // The Windows version as major * 65536 + minor; -1 here, where there is no

@@ -8,12 +8,11 @@
 namespace
 {
 
-constexpr double kOsWindows = 0;
 constexpr double kBrowserNotABrowser = -1;
 
 bool GV_OsType(CInstance*, int, ScriptValue* out)
 {
-    return Var_OutReal(out, kOsWindows);
+    return Var_OutReal(out, Platform_GetOSType());
 }
 bool GV_OsDevice(CInstance*, int, ScriptValue* out)
 {

@@ -2,7 +2,9 @@
 
 #include "core/Code.h"
 #include "core/Console.h"
+#include "core/ProfilerSection.h"
 #include "vm/DebugLink.h"
+#include "vm/Profiler.h"
 #include "vm/VMExec.h"
 
 namespace
@@ -24,4 +26,9 @@ void VM_InstallCoreHooks()
     ConsoleHooks console;
     console.toDebugger = ToDebugger;
     Console_SetHooks(console);
+
+    ProfilerHooks profiler;
+    profiler.push = Profiler::Push;
+    profiler.pop = Profiler::Pop;
+    Profiler_SetHooks(profiler);
 }

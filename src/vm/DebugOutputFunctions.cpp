@@ -1,12 +1,36 @@
 #include "vm/DebugOutputFunctions.h"
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
+#include "core/Console.h"
+#include "core/RunnerOptions.h"
+#include "core/ScriptValue.h"
+#include "core/ValueText.h"
 
-// Stands in for writing a line to the log console.
-void F_ShowDebugMessage(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// The text goes out as an argument, never as the format, so a "%" in a
+// game's message is printed as it stands.
+void F_ShowDebugMessage(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const ScriptValue& value = args[0];
+    if (value.Kind() == VALUE_KIND_STRING)
+    {
+        const char* text = value.GetText();
+        g_GameOutput->Output("%s\n", text != nullptr ? text : "");
+        return;
+    }
+    TextBuffer text;
+    text.AppendValue(value);
+    g_GameOutput->Output("%s\n", text.data != nullptr ? text.data : "");
+    text.Free();
+}
 
-// Stands in for showing or hiding the debug overlay.
-void F_ShowDebugOverlay(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_ShowDebugOverlay(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (ZXGB(args, 0))
+        g_RunnerOptions.overlayFlags |= kOverlayFrameRate;
+    else
+        g_RunnerOptions.overlayFlags &= ~kOverlayFrameRate;
+}
 
 // The debug output rows of the "Misc.." family, in the family's fixed order:
 // compiled game code calls built-ins by index.

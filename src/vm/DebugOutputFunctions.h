@@ -1,6 +1,6 @@
 #pragma once
-// The debug-output built-ins: messages on the log console and the debug overlay.
-// Until this family is built each routine leaves its result undefined.
+// The debug-output built-ins: messages on the game output console and the
+// frame-rate display of the statistics overlay.
 
 struct ScriptValue;
 class CInstance;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/ProfilerSection.h"
 #include "world/Instance.h"
 #include "world/Object.h"
 #include "world/Room.h"
@@ -98,6 +99,7 @@ void CInstance::ApplyObjectChange()
 
 void ApplyPendingInstanceChanges()
 {
+    const ProfilerSection section(PROFILE_UPDATE_ACTIVE_LISTS);
     if (g_ObjectChangeList.count > 0) ApplyObjectChanges();
     if (g_DepthChangeList.count > 0) ApplyDepthChanges();
     if (g_ActivationList.count > 0)

@@ -227,6 +227,11 @@ TEST_F(ErrorTest, MessageDependsOnTheKindOfEventBeingRun)
         {-1, 0, 1, "FATAL ERROR in Fragment Shader compilation\n\nShaderName: sh_glow\n\n\nmsg\n"},
         {2, 4, 0, "ERROR in\naction number 1\nof Alarm Event for alarm 4\nfor object <undefined>:\n\n\nmsg"},
         {42, 0, 0, "ERROR in\naction number 1\nof <Unknown Event>\nfor object <undefined>:\n\n\nmsg"},
+        {5, 37, 0,
+         "ERROR in\naction number 1\nof Keyboard Event for <Left> Key\nfor object <undefined>:\n\n\nmsg"},
+        {6, 53, 0,
+         "ERROR in\naction number 1\nof Mouse Event for Glob Left Pressed\nfor object <undefined>:\n\n\nmsg"},
+        {7, 4, 0, "ERROR in\naction number 1\nof Other Event: Room Start\nfor object <undefined>:\n\n\nmsg"},
     };
     g_ShaderError.name = "sh_glow";
     for (const Case& c : cases)

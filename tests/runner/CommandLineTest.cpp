@@ -101,7 +101,7 @@ TEST_F(CommandLineTest, OptionsSetTheirSettings)
     EXPECT_EQ(o.outputFile, "out.txt");
     EXPECT_EQ(o.debugOutputFile, "dbg.txt");
     EXPECT_EQ(o.profileDumpFile, "prof.txt");
-    EXPECT_EQ(o.profileDumpFrames, 120);
+    EXPECT_EQ(o.profileDumpPeriod, 120);
     EXPECT_EQ(o.sleepMargin, 4);
     EXPECT_TRUE(o.recordInput);
     EXPECT_EQ(o.inputFileName, "rec.bin");

@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/ProfilerSection.h"
 #include "platform/Clock.h"
 #include "runner/MessagePump.h"
 #include "runner/Timing.h"
+#include "tests/support/GameFolders.h"
 #include "tests/world/WorldTestSupport.h"
+#include "vm/Profiler.h"
 
 namespace
 {
@@ -107,6 +114,46 @@ TEST_F(MainLoopTest, EndAndQuitRequestsStopTheLoop)
         EXPECT_FALSE(g_Running);
         RoomRequest = ROOM_REQUEST_NONE;
     }
+}
+
+TEST_F(MainLoopTest, AProfiledRunTimesTheStagesInsideTheStepAndReportsEveryPeriod)
+{
+    GameFolders folders;
+    StepTakes(5000);
+    Profiler::Start("prof.txt", 2);
+    const std::string report = folders.save + "prof.txt";
+    MainLoop_RunFrames(100);
+    EXPECT_FALSE(std::filesystem::exists(report));
+    MainLoop_RunFrames(50); // past two seconds
+    EXPECT_TRUE(std::filesystem::exists(report));
+
+    // The step's stages sit under the step, the frame's own stages beside it.
+    const std::vector<ProfilerNode>& nodes = g_Profiler.nodes;
+    auto childWithKey = [&](int32_t parent, uint32_t key)
+    {
+        for (int32_t c = nodes[size_t(parent)].firstChild; c != -1; c = nodes[size_t(c)].nextSibling)
+            if (nodes[size_t(c)].key == key) return c;
+        return -1;
+    };
+    const uint32_t named = uint32_t(PROFILE_NAMED) << 28;
+    const int32_t step = childWithKey(0, named | PROFILE_DO_A_STEP);
+    ASSERT_NE(step, -1);
+    EXPECT_NE(childWithKey(step, named | PROFILE_HANDLE_STEP), -1);
+    EXPECT_EQ(childWithKey(0, named | PROFILE_HANDLE_STEP), -1);
+    for (uint32_t frameStage :
+         {PROFILE_ROOM_SPEED_SYNC, PROFILE_SOUND_TICK, PROFILE_START_FRAME, PROFILE_END_FRAME})
+        EXPECT_NE(childWithKey(0, named | frameStage), -1) << frameStage;
+
+    Profiler::DumpIfRequested();
+    std::ifstream in(report);
+    std::stringstream text;
+    text << in.rdbuf();
+    // Begin, normal and end step each frame; the normal one takes 5 ms.
+    EXPECT_NE(text.str().find("[HandleStep]" + std::string(38, ' ') + " 5.000        1.667        3.000\n"),
+              std::string::npos)
+        << text.str();
+    EXPECT_NE(text.str().find("Frame Count:" + std::string(18, ' ') + " 150\n"), std::string::npos);
+    Profiler::Free();
 }
 
 } // namespace
