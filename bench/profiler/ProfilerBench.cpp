@@ -80,7 +80,8 @@ class RecordingReporter : public benchmark::ConsoleReporter
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration)
+                nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> nanoseconds;
@@ -97,6 +98,7 @@ int main(int argc, char** argv)
     const double raw = reporter.nanoseconds["BM_RawClockReadPair"];
     const double section = reporter.nanoseconds["BM_SectionPairProfilingOn"];
     if (raw > 0 && section > 0)
-        std::printf("section pair with profiling on / two raw clock reads: %.2fx (goal: at most 3x)\n", section / raw);
+        std::printf("section pair with profiling on / two raw clock reads: %.2fx (goal: at most 3x)\n",
+                    section / raw);
     return 0;
 }

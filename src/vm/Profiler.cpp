@@ -42,7 +42,8 @@ int32_t ChildWithKey(int32_t parent, uint32_t key)
 {
     std::vector<ProfilerNode>& nodes = g_Profiler.nodes;
     int32_t last = -1;
-    for (int32_t child = nodes[size_t(parent)].firstChild; child != -1; child = nodes[size_t(child)].nextSibling)
+    for (int32_t child = nodes[size_t(parent)].firstChild; child != -1;
+         child = nodes[size_t(child)].nextSibling)
     {
         if (nodes[size_t(child)].key == key) return child;
         last = child;
@@ -73,7 +74,8 @@ void AppendSample(int64_t frameTime)
         p.samples.push_back(node.DebuggerKey());
         p.samples.push_back(node.frameTime);
         node.frameTime = 0;
-        p.samples.push_back((uint32_t(node.nextSibling) & 0xFFFFu) << 16 | (uint32_t(node.firstChild) & 0xFFFFu));
+        p.samples.push_back((uint32_t(node.nextSibling) & 0xFFFFu) << 16 |
+                            (uint32_t(node.firstChild) & 0xFFFFu));
     }
 }
 

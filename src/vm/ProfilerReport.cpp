@@ -51,9 +51,9 @@ const char* const kSectionNames[PROFILE_NAMED_COUNT] = {
 
 // Platform names by os_type code.
 const char* const kPlatformNames[] = {
-    "Win32",   "MacOSX", "PSP",   "iOS",   "Android",       "Symbian",     "Linux",
-    "WindowsPhone", "Tizen", "Windows8Native", "WiiU", "3DS", "PSVita", "BB10",
-    "PS4",     "XboxOne", "PS3",  "Xbox360", "Windows UWP", "Amazon",
+    "Win32", "MacOSX",         "PSP",         "iOS",    "Android", "Symbian", "Linux", "WindowsPhone",
+    "Tizen", "Windows8Native", "WiiU",        "3DS",    "PSVita",  "BB10",    "PS4",   "XboxOne",
+    "PS3",   "Xbox360",        "Windows UWP", "Amazon",
 };
 
 // A report line holds at most this many characters before its line break.
@@ -92,7 +92,8 @@ void BuildCodeNames()
     p.codeNames.assign(CodeCount(), std::string());
     for (const CCode* code = g_Code.chainHead; code != nullptr; code = code->next)
     {
-        const bool named = code->index >= 0 && size_t(code->index) < p.codeNames.size() && code->name != nullptr;
+        const bool named =
+            code->index >= 0 && size_t(code->index) < p.codeNames.size() && code->name != nullptr;
         if (named) p.codeNames[size_t(code->index)] = code->name;
     }
     p.codeNamesBuilt = true;

@@ -4,23 +4,14 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "core/RunnerOptions.h"
 #include "platform/Headless.h"
+#include "tests/support/FileText.h"
 
 namespace
 {
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class ConsoleTest : public ::testing::Test
 {
@@ -53,7 +44,7 @@ TEST_F(ConsoleTest, BothConsolesAppendWholeLinesToOneSharedFile)
     g_GameOutput->Output("game says %s\n", "hi");
     g_RunnerLog->Output("stage %d\n", 2);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "stage 1\ngame says hi\nstage 2\n");
-    EXPECT_EQ(ReadFile(file), "stage 1\ngame says hi\nstage 2\n");
+    EXPECT_EQ(FileText(file), "stage 1\ngame says hi\nstage 2\n");
 }
 
 TEST_F(ConsoleTest, EachConsoleWritesOnlyItsOwnFile)
@@ -64,8 +55,8 @@ TEST_F(ConsoleTest, EachConsoleWritesOnlyItsOwnFile)
     g_GameOutput->Output("game\n");
     g_RunnerLog->Output("runner\n");
     ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(ReadFile(dir_ / "game.txt"), "game\n");
-    EXPECT_EQ(ReadFile(dir_ / "runner.txt"), "runner\n");
+    EXPECT_EQ(FileText(dir_ / "game.txt"), "game\n");
+    EXPECT_EQ(FileText(dir_ / "runner.txt"), "runner\n");
 }
 
 TEST_F(ConsoleTest, HeadlessPrintsNothingButStillWritesTheFiles)
@@ -75,7 +66,7 @@ TEST_F(ConsoleTest, HeadlessPrintsNothingButStillWritesTheFiles)
     ::testing::internal::CaptureStdout();
     g_GameOutput->Output("quiet %s\n", "line");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(ReadFile(dir_ / "game.txt"), "quiet line\n");
+    EXPECT_EQ(FileText(dir_ / "game.txt"), "quiet line\n");
 }
 
 TEST_F(ConsoleTest, LongTextIsCutForTheFileButWholeOnStandardOutput)
@@ -85,7 +76,7 @@ TEST_F(ConsoleTest, LongTextIsCutForTheFileButWholeOnStandardOutput)
     ::testing::internal::CaptureStdout();
     g_GameOutput->Output("%s", longText.c_str());
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), longText);
-    EXPECT_EQ(ReadFile(dir_ / "game.txt"), std::string(TConsole::kBufferSize - 1, 'x'));
+    EXPECT_EQ(FileText(dir_ / "game.txt"), std::string(TConsole::kBufferSize - 1, 'x'));
 }
 
 TEST_F(ConsoleTest, UnopenableFileAndMissingFormatAreHarmless)

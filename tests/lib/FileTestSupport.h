@@ -17,6 +17,7 @@
 #include "support/BuiltInCall.h"
 #include "support/CapturingConsole.h"
 #include "support/ErrorCatchingTest.h"
+#include "support/FileText.h"
 #include "support/GameFolders.h"
 
 class FileTest : public ErrorCatchingTest
@@ -43,13 +44,7 @@ class FileTest : public ErrorCatchingTest
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
     }
-    static std::string ReadFile(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
+    static std::string ReadFile(const std::string& path) { return FileText(path); }
     static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
     std::string root_;

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/ProfilerSection.h"
 #include "platform/Clock.h"
 #include "runner/MessagePump.h"
+#include "runner/ProcessEntry.h"
 #include "runner/Timing.h"
+#include "tests/support/FileText.h"
 #include "tests/support/GameFolders.h"
 #include "tests/world/WorldTestSupport.h"
 #include "vm/Profiler.h"
@@ -144,15 +144,13 @@ TEST_F(MainLoopTest, AProfiledRunTimesTheStagesInsideTheStepAndReportsEveryPerio
          {PROFILE_ROOM_SPEED_SYNC, PROFILE_SOUND_TICK, PROFILE_START_FRAME, PROFILE_END_FRAME})
         EXPECT_NE(childWithKey(0, named | frameStage), -1) << frameStage;
 
-    Profiler::DumpIfRequested();
-    std::ifstream in(report);
-    std::stringstream text;
-    text << in.rdbuf();
+    EndRun(); // the end of the run writes the report once more
+    const std::string text = FileText(report);
     // Begin, normal and end step each frame; the normal one takes 5 ms.
-    EXPECT_NE(text.str().find("[HandleStep]" + std::string(38, ' ') + " 5.000        1.667        3.000\n"),
+    EXPECT_NE(text.find("[HandleStep]" + std::string(38, ' ') + " 5.000        1.667        3.000\n"),
               std::string::npos)
-        << text.str();
-    EXPECT_NE(text.str().find("Frame Count:" + std::string(18, ' ') + " 150\n"), std::string::npos);
+        << text;
+    EXPECT_NE(text.find("Frame Count:" + std::string(18, ' ') + " 150\n"), std::string::npos);
     Profiler::Free();
 }
 

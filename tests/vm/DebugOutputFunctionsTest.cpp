@@ -4,14 +4,13 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "core/RunnerOptions.h"
 #include "platform/Headless.h"
 #include "tests/support/BuiltInCall.h"
 #include "tests/support/CapturingConsole.h"
+#include "tests/support/FileText.h"
 
 namespace
 {
@@ -49,17 +48,15 @@ TEST(ShowDebugMessageTest, WritesTheValueAsTextOnTheGameOutputConsole)
 
 TEST(ShowDebugMessageTest, ReachesTheOutputFile)
 {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("qb_debug_message_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const auto file =
+        std::filesystem::temp_directory_path() /
+        ("qb_debug_message_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     Options_Reset();
     Platform_SetHeadless(true);
     g_RunnerOptions.outputFile = file.string();
     CallBuiltIn(F_ShowDebugMessage, {3.0});
     CallBuiltIn(F_ShowDebugMessage, {2.5});
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "3\n2.50\n");
+    EXPECT_EQ(FileText(file), "3\n2.50\n");
     Options_Reset();
     Platform_SetHeadless(false);
     std::filesystem::remove(file);

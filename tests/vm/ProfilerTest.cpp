@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "core/BuiltInFunction.h"
@@ -15,6 +14,7 @@
 #include "core/ScriptValue.h"
 #include "platform/Clock.h"
 #include "tests/support/CapturingConsole.h"
+#include "tests/support/FileText.h"
 #include "tests/support/GameFolders.h"
 #include "vm/CoreHooks.h"
 
@@ -42,14 +42,6 @@ int ProfiledBuiltIn()
 uint32_t Key(uint32_t kind, uint32_t id)
 {
     return kind << 28 | id;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // A timed section: open, `microseconds` pass, closed.
@@ -252,14 +244,15 @@ TEST_F(ProfilerTest, TheReportAggregatesByWhatWasTimedLongestFirst)
     Profiler::EndFrame();
     Profiler::DumpIfRequested();
 
-    const std::string expected = "/games/lantern/data.win (Win32)\n\n" + Padded("Frame Count:", 30) + " 2\n" +
-                                 Padded("Frame total ms:", 30) + " 3\n" + Padded("Average frame time(ms):", 30) +
-                                 " 1.50\n" + Padded("Average step time(ms):", 30) + " 1.15\n\n" +
-                                 Padded("CALL", 50) + " " + Padded("MS/FRAME", 12) + " " + Padded("MS/CALL", 12) +
-                                 " CALLS/FRAME\n" + Padded("[DoAStep]", 50) + " 1.150        1.150        1.000\n" +
-                                 Padded("[HandleStep]", 50) + " 1.000        1.000        1.000\n" +
-                                 Padded("test_profiled", 50) + " 0.250        0.250        1.000\n";
-    EXPECT_EQ(ReadFile(folders.save + "prof.txt"), expected);
+    const std::string expected =
+        "/games/lantern/data.win (Win32)\n\n" + Padded("Frame Count:", 30) + " 2\n" +
+        Padded("Frame total ms:", 30) + " 3\n" + Padded("Average frame time(ms):", 30) + " 1.50\n" +
+        Padded("Average step time(ms):", 30) + " 1.15\n\n" + Padded("CALL", 50) + " " +
+        Padded("MS/FRAME", 12) + " " + Padded("MS/CALL", 12) + " CALLS/FRAME\n" + Padded("[DoAStep]", 50) +
+        " 1.150        1.150        1.000\n" + Padded("[HandleStep]", 50) +
+        " 1.000        1.000        1.000\n" + Padded("test_profiled", 50) +
+        " 0.250        0.250        1.000\n";
+    EXPECT_EQ(FileText(folders.save + "prof.txt"), expected);
 }
 
 // The "Frame Count:" figure of a report ("" when there is no report).
@@ -285,10 +278,10 @@ TEST_F(ProfilerTest, AReportIsRewrittenOnceThePeriodHasPassedAndAtTheEnd)
         Profiler::BeginFrame();
         clock.Advance(500000);
         Profiler::EndFrame();
-        EXPECT_EQ(FrameCountOf(ReadFile(report)), expected[frame]) << "frame " << frame + 1;
+        EXPECT_EQ(FrameCountOf(FileText(report)), expected[frame]) << "frame " << frame + 1;
     }
     Profiler::DumpIfRequested();
-    EXPECT_EQ(FrameCountOf(ReadFile(report)), "12");
+    EXPECT_EQ(FrameCountOf(FileText(report)), "12");
     EXPECT_FALSE(std::filesystem::exists(report + ".tmp"));
     EXPECT_EQ(log.lines.back(), "Dumping profile data to " + report + "\n");
 }
@@ -304,7 +297,7 @@ TEST_F(ProfilerTest, AReportThatCannotBeWrittenWholeLeavesTheOldOne)
     std::filesystem::create_directories(report + ".tmp");
     Profiler::Start("prof.txt", 0);
     Profiler::DumpIfRequested();
-    EXPECT_EQ(ReadFile(report), "old report\n");
+    EXPECT_EQ(FileText(report), "old report\n");
     EXPECT_EQ(log.lines.back(), "...FAILED to open file\n");
 
     // A name outside the save area is refused by the write rule.
@@ -345,8 +338,8 @@ TEST_F(ProfilerTest, TheDebuggerBlockCarriesTotalsTreeAndSamplesThenResets)
     EXPECT_EQ(WordAt(reply, 10), 600017u); // kind 6 × 100000 + 17
     EXPECT_EQ(WordAt(reply, 11), 1u);
     EXPECT_EQ(WordAt(reply, 12), 300u);
-    EXPECT_EQ(WordAt(reply, 15), 1u);  // samples follow
-    EXPECT_EQ(WordAt(reply, 16), 300u); // the frame's time
+    EXPECT_EQ(WordAt(reply, 15), 1u);          // samples follow
+    EXPECT_EQ(WordAt(reply, 16), 300u);        // the frame's time
     EXPECT_EQ(WordAt(reply, 21), 0xFFFF0001u); // the root: no sibling, first child 1
     EXPECT_EQ(WordAt(reply, 23), 300u);        // the section's time in that frame
     EXPECT_EQ(g_Profiler.frameCount, 0);
