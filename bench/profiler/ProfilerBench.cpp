@@ -77,6 +77,8 @@ BENCHMARK(BM_BuiltInCallProfilingOff);
 class RecordingReporter : public benchmark::ConsoleReporter
 {
   public:
+    // Plain text: the output is often kept in a file.
+    RecordingReporter() : ConsoleReporter(OO_None) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)

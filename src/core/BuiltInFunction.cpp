@@ -111,8 +111,9 @@ ScriptValue* Function_CallByIndex(CInstance* self, CInstance* other, ScriptValue
 {
     result.Clear();
     // A run-time index that names no built-in calls nothing.
-    if (index < 0 || index >= Function_Count()) return &result;
-    BuiltInFunction* record = &Table().records[static_cast<size_t>(index)];
+    std::vector<BuiltInFunction>& records = Table().records;
+    if (index < 0 || static_cast<size_t>(index) >= records.size()) return &result;
+    BuiltInFunction* record = &records[static_cast<size_t>(index)];
     g_CurrentFunction = record;
     // Bitwise copies without references: the caller's values keep ownership.
     constexpr int kOnStack = 16;
