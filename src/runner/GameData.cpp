@@ -28,6 +28,7 @@
 #include "runner/ProcessEntry.h"
 #include "runner/StartUp.h"
 #include "world/Object.h"
+#include "world/Path.h"
 #include "world/RoomList.h"
 #include "world/RoomRequest.h"
 #include "world/TimeLine.h"
@@ -175,6 +176,10 @@ bool ReadScripts(ChunkData& data)
 {
     return Script_Load(data);
 }
+bool ReadPaths(ChunkData& data)
+{
+    return Path_Load(data);
+}
 bool ReadTimeLines(ChunkData& data)
 {
     return TimeLine_Load(data);
@@ -225,14 +230,14 @@ struct ChunkReader
 constexpr ChunkReader kChunkReaders[] = {
     {"GEN8", ReadHeader},    {"GEN7", ReadOldHeader},
     {"GENL", ReadOldHeader}, {"OPTN", ReadOptions},
-    {"EXTN", NotReadYet},                          // extensions
-    {"SOND", NotReadYet},                          // sounds (the new-audio option picks the reader)
-    {"AGRP", NotReadYet},                          // audio groups (new audio only)
-    {"SPRT", NotReadYet},                          // sprites
-    {"BGND", NotReadYet},                          // backgrounds
-    {"PATH", NotReadYet},                          // paths
-    {"SCPT", ReadScripts},   {"SHDR", NotReadYet}, // shaders
-    {"FONT", NotReadYet},                          // fonts
+    {"EXTN", NotReadYet}, // extensions
+    {"SOND", NotReadYet}, // sounds (the new-audio option picks the reader)
+    {"AGRP", NotReadYet}, // audio groups (new audio only)
+    {"SPRT", NotReadYet}, // sprites
+    {"BGND", NotReadYet}, // backgrounds
+    {"PATH", ReadPaths},     {"SCPT", ReadScripts},
+    {"SHDR", NotReadYet}, // shaders
+    {"FONT", NotReadYet}, // fonts
     {"TMLN", ReadTimeLines}, {"OBJT", ReadObjects},
     {"ROOM", ReadRooms},     {"TPAG", KeepTexturePageEntries},
     {"CODE", ReadCode},      {"FUNC", ReadFunctions},
@@ -254,6 +259,7 @@ void ClearResourceLists()
 {
     Sprite_Init();
     Background_Init();
+    Path_Free();
     Script_Clear();
     TimeLine_Init();
     Object_Init();
@@ -653,5 +659,6 @@ void RunnerFreeGame()
     std::string returnTarget = g.returnTarget;
     g = GameDataContext{};
     g.returnTarget = returnTarget;
+    Path_Free();
     CompiledCode_Free();
 }

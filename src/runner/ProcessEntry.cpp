@@ -33,7 +33,9 @@
 #include "runner/WindowGeometry.h"
 #include "vm/Profiler.h"
 #include "world/Instance.h"
+#include "world/MotionGrid.h"
 #include "world/Object.h"
+#include "world/Path.h"
 #include "world/PendingInstances.h"
 #include "world/RoomChange.h"
 #include "world/RoomList.h"
@@ -143,6 +145,7 @@ bool InitSubsystems()
     ViewPort_ClearAll();
     RunState_Init();
     Variable_BuiltIn_Init();
+    Path_Init();
     HighScore_Clear();
     Instance_ClearPendingLists();
     ProcessMessages();
@@ -164,6 +167,7 @@ void ShutDown()
     Function_Free();
     Code_Reset();
     Variable_Names_Free();
+    Motion_Grid_FreeAll();
     Room_Free();
     g_MainLoop.stepCount = 0; // the step counter goes with the rooms
     InstanceHash_Free();

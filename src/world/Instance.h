@@ -62,6 +62,13 @@ class CInstance : public ZxObjectBase
     void SetVSpeed(float v);
     void AddMotion(float dir, float amount);
     void ApplyFrictionGravity();
+    // Follows path at speed (negative: from its end), scaled and turned around
+    // its start; relative anchors it where the instance stands, absolute moves
+    // the instance onto it. A negative path, a missing or empty one, or a
+    // negative scale leaves the instance without a path.
+    void StartPath(int path, float speed, float scale, float orientation, bool relative, int endAction);
+    // One step along the path; true when an end was reached with a non-zero
+    // path speed (the motion stage then performs End of Path).
     bool UpdatePath();
 
     // Shape tests against this instance (Collision.cpp).

@@ -1,75 +1,276 @@
 #include "world/PathFunctions.h"
 
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
+#include "core/Error.h"
+#include "core/ScriptValue.h"
+#include "data/DsGrid.h"
+#include "data/DsHandles.h"
+#include "world/Collision.h"
+#include "world/MotionGrid.h"
+#include "world/MotionPlanning.h"
+#include "world/Object.h"
+#include "world/Path.h"
+#include "world/Room.h"
 
-// Stands in for starting the instance along a path.
-void F_PathStart(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+namespace
+{
 
-// Stands in for ending the instance's path.
-void F_PathEnd(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+const char* const kNoPathToAssign = "Trying to assign to a non-existing path.";
 
-// Stands in for a straight step towards a point.
-void F_MpLinearStep(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+double Truth(bool value)
+{
+    return value ? 1.0 : 0.0;
+}
 
-// Stands in for a straight path to a point.
-void F_MpLinearPath(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+CPath* PathArg(const ScriptValue* args, int n)
+{
+    return Path_Data(ZXGI32(args, n));
+}
 
-// Stands in for a straight step towards a point that stops at objects.
-void F_MpLinearStepObject(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+CGrid* GridArg(const ScriptValue* args, int n)
+{
+    return Motion_Grid_Data(ZXGI32(args, n));
+}
 
-// Stands in for a straight path to a point that stops at objects.
-void F_MpLinearPathObject(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+using PlannerStep = bool (*)(CInstance* instance, float x, float y, float stepsize, int obj, bool checkall);
 
-// Stands in for the potential-field planner's settings.
-void F_MpPotentialSettings(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// x, y, stepsize, then checkall (obj -3) or, for the object forms, obj
+// (checkall true).
+void RunPlannerStep(ScriptValue& result, CInstance* self, const ScriptValue* args, PlannerStep step,
+                    bool objectForm)
+{
+    if (self == nullptr) return;
+    const int obj = objectForm ? ZXGI32(args, 3) : INSTANCE_ALL;
+    const bool checkall = objectForm || ZXGB(args, 3);
+    result.SetReal(Truth(step(self, ZXGF(args, 0), ZXGF(args, 1), ZXGF(args, 2), obj, checkall)));
+}
 
-// Stands in for a potential-field step towards a point.
-void F_MpPotentialStep(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// path, x, y, stepsize, then checkall (obj -3) or, for the object forms, obj.
+void RunLinearPath(ScriptValue& result, CInstance* self, const ScriptValue* args, bool objectForm)
+{
+    CPath* path = PathArg(args, 0);
+    if (path == nullptr)
+    {
+        Error_Report(kNoPathToAssign, false);
+        return;
+    }
+    if (self == nullptr) return;
+    const int obj = objectForm ? ZXGI32(args, 4) : INSTANCE_ALL;
+    const bool checkall = objectForm || ZXGB(args, 4);
+    result.SetReal(
+        Truth(Motion_Linear_Path(self, path, ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3), obj, checkall)));
+}
 
-// Stands in for a potential-field path to a point.
-void F_MpPotentialPath(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// path, x, y, stepsize, factor, then checkall (obj -3) or, for the object forms, obj.
+void RunPotentialPath(ScriptValue& result, CInstance* self, const ScriptValue* args, bool objectForm)
+{
+    CPath* path = PathArg(args, 0);
+    if (path == nullptr)
+    {
+        Error_Report(kNoPathToAssign, false);
+        return;
+    }
+    if (self == nullptr) return;
+    const int obj = objectForm ? ZXGI32(args, 5) : INSTANCE_ALL;
+    const bool checkall = objectForm || ZXGB(args, 5);
+    result.SetReal(Truth(Motion_Potential_Path(self, path, ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3),
+                                               ZXGF(args, 4), obj, checkall)));
+}
 
-// Stands in for a potential-field step that avoids objects.
-void F_MpPotentialStepObject(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// Calls visit on each instance mp_grid_add_instances treats for a target:
+// self and other whatever their state, every instance of the active list,
+// a live instance by id, or every instance of an object's recursive list.
+template <typename Visit> void ForEachGridTarget(CInstance* self, CInstance* other, int target, Visit visit)
+{
+    if (target == INSTANCE_SELF || target == INSTANCE_OTHER)
+    {
+        CInstance* inst = target == INSTANCE_SELF ? self : other;
+        if (inst != nullptr) visit(inst);
+        return;
+    }
+    if (target == INSTANCE_ALL)
+    {
+        if (g_RunRoom == nullptr) return;
+        for (CInstance* inst = g_RunRoom->active.head; inst != nullptr; inst = inst->next)
+            visit(inst);
+        return;
+    }
+    if (target >= INSTANCE_ID_FIRST)
+    {
+        CInstance* inst = Instance_FindById(target);
+        if (inst != nullptr && Instance_IsLive(inst)) visit(inst);
+        return;
+    }
+    CObjectQB* object = Object_FindByIndex(target);
+    if (object == nullptr) return;
+    for (CInstance* inst : object->recursiveInstances)
+    {
+        if (inst == nullptr) break;
+        visit(inst);
+    }
+}
 
-// Stands in for a potential-field path that avoids objects.
-void F_MpPotentialPathObject(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// A cell edit by column and row: id, h, v.
+void EditCell(const ScriptValue* args, void (CGrid::*edit)(int h, int v))
+{
+    if (CGrid* grid = GridArg(args, 0)) (grid->*edit)(ZXGI32(args, 1), ZXGI32(args, 2));
+}
 
-// Stands in for creating a planning grid.
-void F_MpGridCreate(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// A rectangle edit in room coordinates: id, x1, y1, x2, y2.
+void EditRectangle(const ScriptValue* args, void (CGrid::*edit)(int x1, int y1, int x2, int y2))
+{
+    if (CGrid* grid = GridArg(args, 0))
+        (grid->*edit)(ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4));
+}
 
-// Stands in for destroying a planning grid.
-void F_MpGridDestroy(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+} // namespace
 
-// Stands in for clearing every cell of a planning grid.
-void F_MpGridClearAll(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathStart(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args)
+{
+    if (self == nullptr) return;
+    self->StartPath(ZXGI32(args, 0), ZXGF(args, 1), 1, 0, !ZXGB(args, 3), ZXGI32(args, 2));
+}
 
-// Stands in for clearing one cell of a planning grid.
-void F_MpGridClearCell(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathEnd(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue*)
+{
+    if (self != nullptr) self->StartPath(-1, 0, 1, 0, false, 0);
+}
 
-// Stands in for clearing a rectangle of a planning grid.
-void F_MpGridClearRectangle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_MpLinearStep(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args)
+{
+    RunPlannerStep(result, self, args, Motion_Linear_Step, false);
+}
 
-// Stands in for marking one cell of a planning grid.
-void F_MpGridAddCell(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_MpLinearPath(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args)
+{
+    RunLinearPath(result, self, args, false);
+}
 
-// Stands in for reading one cell of a planning grid.
-void F_MpGridGetCell(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_MpLinearStepObject(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args)
+{
+    RunPlannerStep(result, self, args, Motion_Linear_Step, true);
+}
 
-// Stands in for marking a rectangle of a planning grid.
-void F_MpGridAddRectangle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_MpLinearPathObject(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args)
+{
+    RunLinearPath(result, self, args, true);
+}
 
-// Stands in for marking the cells that instances cover.
-void F_MpGridAddInstances(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_MpPotentialSettings(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    Motion_Potential_Settings(ZXGF(args, 0), ZXGF(args, 1), ZXGF(args, 2), ZXGB(args, 3));
+}
 
-// Stands in for a path through a planning grid.
-void F_MpGridPath(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_MpPotentialStep(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args)
+{
+    RunPlannerStep(result, self, args, Motion_Potential_Step, false);
+}
 
-// Stands in for drawing a planning grid.
+void F_MpPotentialPath(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args)
+{
+    RunPotentialPath(result, self, args, false);
+}
+
+void F_MpPotentialStepObject(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args)
+{
+    RunPlannerStep(result, self, args, Motion_Potential_Step, true);
+}
+
+void F_MpPotentialPathObject(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args)
+{
+    RunPotentialPath(result, self, args, true);
+}
+
+void F_MpGridCreate(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetReal(Motion_Grid_Create(ZXGI32(args, 0), ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3),
+                                      ZXGI32(args, 4), ZXGI32(args, 5)));
+}
+
+void F_MpGridDestroy(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    Motion_Grid_Destroy(ZXGI32(args, 0));
+}
+
+void F_MpGridClearAll(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (CGrid* grid = GridArg(args, 0)) grid->ClearAll();
+}
+
+void F_MpGridClearCell(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    EditCell(args, &CGrid::ClearCell);
+}
+
+void F_MpGridClearRectangle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    EditRectangle(args, &CGrid::ClearRectangle);
+}
+
+void F_MpGridAddCell(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    EditCell(args, &CGrid::AddCell);
+}
+
+void F_MpGridGetCell(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const CGrid* grid = GridArg(args, 0);
+    result.SetReal(grid != nullptr ? grid->GetCell(ZXGI32(args, 1), ZXGI32(args, 2)) : GRID_CELL_BLOCKED);
+}
+
+void F_MpGridAddRectangle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    EditRectangle(args, &CGrid::AddRectangle);
+}
+
+void F_MpGridAddInstances(ScriptValue&, CInstance* self, CInstance* other, int, ScriptValue* args)
+{
+    CGrid* grid = GridArg(args, 0);
+    if (grid == nullptr) return;
+    const bool precise = ZXGB(args, 2);
+    ForEachGridTarget(self, other, ZXGI32(args, 1),
+                      [&](CInstance* inst) { grid->AddInstance(inst, precise); });
+}
+
+void F_MpGridPath(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    CPath* path = PathArg(args, 1);
+    if (path == nullptr)
+    {
+        Error_Report(kNoPathToAssign, false);
+        return;
+    }
+    result.SetReal(Truth(Motion_Grid_Path(ZXGI32(args, 0), path, ZXGI32(args, 2), ZXGI32(args, 3),
+                                          ZXGI32(args, 4), ZXGI32(args, 5), ZXGB(args, 6))));
+}
+
+// Stands in for drawing a planning grid: the 2-D primitives are not built yet.
 void F_MpGridDraw(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
-// Stands in for copying a planning grid into a ds grid.
-void F_MpGridToDsGrid(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_MpGridToDsGrid(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const CGrid* grid = GridArg(args, 0);
+    const int32_t destination = ZXGI32(args, 1);
+    int32_t count = 0;
+    CDS_Grid** table = DsGrid_GetTable(&count);
+    CDS_Grid* target = destination >= 0 && destination < count ? table[destination] : nullptr;
+    if (grid == nullptr || target == nullptr)
+    {
+        Error_Report("Invalid source or destination grid", false);
+        return;
+    }
+    if (target->Width() != grid->HCells() || target->Height() != grid->VCells())
+    {
+        Error_Report("Error, grid sizes do not match (mp_grid_to_ds_grid) ", false);
+        return;
+    }
+    for (int v = 0; v < grid->VCells(); ++v)
+    {
+        for (int h = 0; h < grid->HCells(); ++h)
+            target->SetCell(h, v, ScriptValue::Real(grid->GetCell(h, v)));
+    }
+}
 
 // The path and planning rows of the "Game.." family, in the family's fixed
 // order: compiled game code calls built-ins by index.
@@ -107,104 +308,231 @@ void InitFunctions_Paths()
 namespace
 {
 
-// Stands in for the name of a path.
-void F_PathName(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// A number about the path at args[0], or `missing` when there is none.
+void AnswerAboutPath(ScriptValue& result, const ScriptValue* args, double missing,
+                     double (*read)(const CPath& path, const ScriptValue* args))
+{
+    const CPath* path = PathArg(args, 0);
+    result.SetReal(path != nullptr ? read(*path, args) : missing);
+}
 
-// Stands in for whether a path exists.
-void F_PathExists(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// An edit of the path at args[0]; nothing when there is none.
+void EditPath(const ScriptValue* args, void (*edit)(CPath& path, const ScriptValue* args))
+{
+    if (CPath* path = PathArg(args, 0)) edit(*path, args);
+}
 
-// Stands in for a path's length.
-void F_PathGetLength(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathName(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetString(Path_Name(ZXGI32(args, 0)));
+}
 
-// Stands in for a path's time at a speed.
-void F_PathGetTime(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetReal(Truth(Path_Exists(ZXGI32(args, 0))));
+}
 
-// Stands in for a path's kind.
-void F_PathGetKind(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathGetLength(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    AnswerAboutPath(result, args, -1,
+                    [](const CPath& path, const ScriptValue*) -> double { return path.GetLength(); });
+}
 
-// Stands in for a path's closed flag.
-void F_PathGetClosed(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathGetTime(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    AnswerAboutPath(result, args, -1,
+                    [](const CPath& path, const ScriptValue* a) -> double
+                    { return path.GetTime() * ZXGF(a, 1); });
+}
 
-// Stands in for a path's precision.
-void F_PathGetPrecision(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathGetKind(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    AnswerAboutPath(result, args, -1,
+                    [](const CPath& path, const ScriptValue*) -> double { return path.GetKind(); });
+}
 
-// Stands in for a path's point count.
-void F_PathGetNumber(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathGetClosed(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    AnswerAboutPath(result, args, 0,
+                    [](const CPath& path, const ScriptValue*) { return Truth(path.GetClosed()); });
+}
 
-// Stands in for the x of a path's point.
-void F_PathGetPointX(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathGetPrecision(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    AnswerAboutPath(result, args, -1,
+                    [](const CPath& path, const ScriptValue*) -> double { return path.GetPrecision(); });
+}
 
-// Stands in for the y of a path's point.
-void F_PathGetPointY(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathGetNumber(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    AnswerAboutPath(result, args, -1,
+                    [](const CPath& path, const ScriptValue*) -> double { return path.GetCount(); });
+}
 
-// Stands in for the speed of a path's point.
-void F_PathGetPointSpeed(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathGetPointX(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    AnswerAboutPath(result, args, -1,
+                    [](const CPath& path, const ScriptValue* a) -> double
+                    { return path.GetPoint(ZXGI32(a, 1)).x; });
+}
 
-// Stands in for the x at a position along a path.
-void F_PathGetX(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathGetPointY(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    AnswerAboutPath(result, args, -1,
+                    [](const CPath& path, const ScriptValue* a) -> double
+                    { return path.GetPoint(ZXGI32(a, 1)).y; });
+}
 
-// Stands in for the y at a position along a path.
-void F_PathGetY(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathGetPointSpeed(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    AnswerAboutPath(result, args, -1,
+                    [](const CPath& path, const ScriptValue* a) -> double
+                    { return path.GetPoint(ZXGI32(a, 1)).speed; });
+}
 
-// Stands in for the speed at a position along a path.
-void F_PathGetSpeed(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathGetX(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    AnswerAboutPath(result, args, -1,
+                    [](const CPath& path, const ScriptValue* a) -> double
+                    { return path.GetPosition(ZXGF(a, 1)).x; });
+}
 
-// Stands in for setting a path's kind.
-void F_PathSetKind(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathGetY(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    AnswerAboutPath(result, args, -1,
+                    [](const CPath& path, const ScriptValue* a) -> double
+                    { return path.GetPosition(ZXGF(a, 1)).y; });
+}
 
-// Stands in for setting a path's closed flag.
-void F_PathSetClosed(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathGetSpeed(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    AnswerAboutPath(result, args, -1,
+                    [](const CPath& path, const ScriptValue* a) -> double
+                    { return path.GetPosition(ZXGF(a, 1)).speed; });
+}
 
-// Stands in for setting a path's precision.
-void F_PathSetPrecision(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathSetKind(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    EditPath(args, [](CPath& path, const ScriptValue* a) { path.SetKind(ZXGI32(a, 1)); });
+}
 
-// Stands in for adding an empty path.
-void F_PathAdd(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathSetClosed(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    EditPath(args, [](CPath& path, const ScriptValue* a) { path.SetClosed(ZXGB(a, 1)); });
+}
 
-// Stands in for copying a path into a new one.
-void F_PathDuplicate(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathSetPrecision(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    EditPath(args, [](CPath& path, const ScriptValue* a) { path.SetPrecision(ZXGI32(a, 1)); });
+}
 
-// Stands in for copying one path over another.
-void F_PathAssign(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathAdd(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetReal(Path_Add());
+}
 
-// Stands in for appending one path's points to another.
-void F_PathAppend(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathDuplicate(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const int copy = Path_Duplicate(ZXGI32(args, 0));
+    if (copy < 0)
+    {
+        Error_Report("Trying to duplicate non-existing path.", false);
+        result.SetReal(0);
+        return;
+    }
+    result.SetReal(copy);
+}
 
-// Stands in for deleting a path.
-void F_PathDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathAssign(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (!Path_Assign(ZXGI32(args, 0), ZXGI32(args, 1))) Error_Report("Error assigning a path.", false);
+}
 
-// Stands in for adding a point to a path.
-void F_PathAddPoint(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathAppend(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    CPath* path = PathArg(args, 0);
+    if (path == nullptr)
+    {
+        Error_Report("Appending to non-existing path.", false);
+        return;
+    }
+    const CPath* other = PathArg(args, 1);
+    if (other == nullptr)
+    {
+        Error_Report("Appending a non-existing path.", false);
+        return;
+    }
+    path->Append(other);
+}
 
-// Stands in for inserting a point into a path.
-void F_PathInsertPoint(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathDelete(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (!Path_Delete(ZXGI32(args, 0)))
+    {
+        Error_Report("Trying to delete non-existing path.", false);
+        result.SetReal(0);
+        return;
+    }
+    result.SetReal(1);
+}
 
-// Stands in for changing a path's point.
-void F_PathChangePoint(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathAddPoint(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    EditPath(args,
+             [](CPath& path, const ScriptValue* a) { path.AddPoint(ZXGF(a, 1), ZXGF(a, 2), ZXGF(a, 3)); });
+}
 
-// Stands in for deleting a path's point.
-void F_PathDeletePoint(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathInsertPoint(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    EditPath(args, [](CPath& path, const ScriptValue* a)
+             { path.InsertPoint(ZXGI32(a, 1), ZXGF(a, 2), ZXGF(a, 3), ZXGF(a, 4)); });
+}
 
-// Stands in for deleting every point of a path.
-void F_PathClearPoints(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathChangePoint(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    EditPath(args, [](CPath& path, const ScriptValue* a)
+             { path.ChangePoint(ZXGI32(a, 1), ZXGF(a, 2), ZXGF(a, 3), ZXGF(a, 4)); });
+}
 
-// Stands in for reversing a path.
-void F_PathReverse(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathDeletePoint(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    EditPath(args, [](CPath& path, const ScriptValue* a) { path.DeletePoint(ZXGI32(a, 1)); });
+}
 
-// Stands in for mirroring a path horizontally.
-void F_PathMirror(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathClearPoints(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    EditPath(args, [](CPath& path, const ScriptValue*) { path.ClearPoints(); });
+}
 
-// Stands in for flipping a path vertically.
-void F_PathFlip(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathReverse(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    EditPath(args, [](CPath& path, const ScriptValue*) { path.Reverse(); });
+}
 
-// Stands in for rotating a path.
-void F_PathRotate(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathMirror(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    EditPath(args, [](CPath& path, const ScriptValue*) { path.Mirror(); });
+}
 
-// Stands in for scaling a path.
-void F_PathRescale(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathFlip(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    EditPath(args, [](CPath& path, const ScriptValue*) { path.Flip(); });
+}
 
-// Stands in for moving a path.
-void F_PathShift(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_PathRotate(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    EditPath(args, [](CPath& path, const ScriptValue* a) { path.Rotate(ZXGF(a, 1)); });
+}
+
+void F_PathRescale(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    EditPath(args, [](CPath& path, const ScriptValue* a) { path.Rescale(ZXGF(a, 1), ZXGF(a, 2)); });
+}
+
+void F_PathShift(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    EditPath(args, [](CPath& path, const ScriptValue* a) { path.Shift(ZXGF(a, 1), ZXGF(a, 2)); });
+}
 
 } // namespace
 

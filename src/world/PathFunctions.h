@@ -1,7 +1,7 @@
 // The path built-ins: following paths and motion planning (the "Game.."
 // family), and reading, making and editing paths (the "Resource.." family).
-// Paths and planning grids do not exist yet: each routine leaves its result
-// undefined.
+// They check their handles and hand off to the path, grid and planner
+// records.
 #pragma once
 
 struct ScriptValue;
