@@ -119,8 +119,7 @@ void CGrid::AddRectangle(int x1, int y1, int x2, int y2)
 
 void CGrid::SetRectangle(int x1, int y1, int x2, int y2, int value)
 {
-    const CellRange columns =
-        ClampedRange(ColumnOf(std::min(x1, x2)), ColumnOf(std::max(x1, x2)), hcells_);
+    const CellRange columns = ClampedRange(ColumnOf(std::min(x1, x2)), ColumnOf(std::max(x1, x2)), hcells_);
     const CellRange rows = ClampedRange(RowOf(std::min(y1, y2)), RowOf(std::max(y1, y2)), vcells_);
     for (int64_t h = columns.first; h <= columns.last; ++h)
     {
@@ -132,7 +131,8 @@ void CGrid::SetRectangle(int x1, int y1, int x2, int y2, int value)
 void CGrid::AddInstance(CInstance* instance, bool precise)
 {
     Instance_RefreshBox(instance);
-    const CellRange columns = ClampedRange(ColumnOf(instance->bbox_left), ColumnOf(instance->bbox_right), hcells_);
+    const CellRange columns =
+        ClampedRange(ColumnOf(instance->bbox_left), ColumnOf(instance->bbox_right), hcells_);
     const CellRange rows = ClampedRange(RowOf(instance->bbox_top), RowOf(instance->bbox_bottom), vcells_);
     for (int64_t h = columns.first; h <= columns.last; ++h)
     {

@@ -14,8 +14,8 @@ class CPath;
 constexpr int GRID_CELL_FREE = 0;
 constexpr int GRID_CELL_BLOCKED = -1;
 // The colours cells are drawn in.
-constexpr int GRID_COLOUR_BLOCKED = 255;  // red
-constexpr int GRID_COLOUR_FREE = 32768;   // green
+constexpr int GRID_COLOUR_BLOCKED = 255; // red
+constexpr int GRID_COLOUR_FREE = 32768;  // green
 
 // One cell as it is drawn: a filled rectangle in one colour.
 struct GridCellQuad
@@ -93,4 +93,5 @@ void Motion_Grid_Destroy(int id);
 // Deletes every grid (shutdown); the search queue stays.
 void Motion_Grid_FreeAll();
 // CGrid::FindPath on grid id; false for no grid or no path.
-bool Motion_Grid_Path(int grid, CPath* path, int xstart, int ystart, int xgoal, int ygoal, bool allowDiagonal);
+bool Motion_Grid_Path(int grid, CPath* path, int xstart, int ystart, int xgoal, int ygoal,
+                      bool allowDiagonal);

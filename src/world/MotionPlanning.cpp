@@ -24,7 +24,7 @@ float WrapDegrees(float degrees)
     float wrapped = std::fmod(degrees, 360.0f);
     if (wrapped < 0) wrapped += 360.0f;
     if (wrapped >= 360.0f) wrapped = 0; // a tiny negative remainder rounds up to 360
-    return wrapped + 0.0f;                // no negative zero
+    return wrapped + 0.0f;              // no negative zero
 }
 
 float DistanceTo(const CInstance* instance, float x, float y)
@@ -183,7 +183,8 @@ bool Motion_Linear_Path(CInstance* instance, CPath* path, float x, float y, floa
 bool Motion_Potential_Path(CInstance* instance, CPath* path, float x, float y, float stepsize, float factor,
                            int obj, bool checkall)
 {
-    if (!RouteArgumentsUsable(path, instance, x, y, stepsize) || !std::isfinite(factor) || factor < 1) return false;
+    if (!RouteArgumentsUsable(path, instance, x, y, stepsize) || !std::isfinite(factor) || factor < 1)
+        return false;
     const float limit = factor * DistanceTo(instance, x, y);
     SavedPlace saved(instance);
     StartRoute(path, instance);

@@ -321,7 +321,8 @@ void CPath::AddSegment(size_t i)
 
 void CPath::ExtendByLastPoint()
 {
-    const bool matchesBefore = kind_ != PATH_KIND_SMOOTH && !closed_ && computed_.size() + 1 == points_.size();
+    const bool matchesBefore =
+        kind_ != PATH_KIND_SMOOTH && !closed_ && computed_.size() + 1 == points_.size();
     if (!matchesBefore)
     {
         Recompute();

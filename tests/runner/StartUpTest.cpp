@@ -60,6 +60,7 @@ class StartUpTest : public packedtest::PackedGameTest
         game.header.gameName = "fixture";
         game.scripts = {pack::Script{"scr_hello", 0}};
         game.rooms = {pack::Room{.name = "r0", .creationCode = 0}};
+        game.paths = {pack::Path{.name = "pLine", .points = {{0, 0, 100}, {10, 0, 100}}}};
         return game;
     }
 
@@ -225,6 +226,12 @@ TEST_F(StartUpTest, OptionsOfAnotherLayoutVersionLoadWithTheDefaults)
     EXPECT_EQ(log_.text.find("Failed to read chunk"), std::string::npos);
 }
 
+// Where the fixture's one PATH record starts.
+size_t PathRecord(const std::vector<uint8_t>& bytes)
+{
+    return pack::GetU32At(bytes, pack::FindChunk(bytes, "PATH")->offset + 4);
+}
+
 TEST_F(StartUpTest, DamagedChunksFailTheLoadNamingTheChunk)
 {
     struct Case
@@ -248,6 +255,20 @@ TEST_F(StartUpTest, DamagedChunksFailTheLoadNamingTheChunk)
          [](std::vector<uint8_t>& b)
          { pack::PutU32At(b, pack::FindChunk(b, "GEN8")->offset + 0x28, 0xFFFFFF00); },
          "Failed to read chunk GEN8\n"},
+        {"path count past the chunk",
+         [](std::vector<uint8_t>& b) { pack::PutU32At(b, pack::FindChunk(b, "PATH")->offset, 1000000); },
+         "Failed to read chunk PATH\n"},
+        {"path record outside the container",
+         [](std::vector<uint8_t>& b)
+         { pack::PutU32At(b, pack::FindChunk(b, "PATH")->offset + 4, 0xFFFFFFF0); },
+         "Failed to read chunk PATH\n"},
+        {"path name outside the container",
+         [](std::vector<uint8_t>& b)
+         { pack::PutU32At(b, PathRecord(b), static_cast<uint32_t>(b.size()) - 2); },
+         "Failed to read chunk PATH\n"},
+        {"path points past the container",
+         [](std::vector<uint8_t>& b) { pack::PutU32At(b, PathRecord(b) + 16, 0x15555556); },
+         "Failed to read chunk PATH\n"},
     };
     for (const Case& c : cases)
     {

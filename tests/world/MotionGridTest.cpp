@@ -88,8 +88,8 @@ TEST_F(MotionGridTest, CreateRefusesSizesThatCannotMakeAGrid)
     {
         int hcells, vcells, width, height;
     } refused[] = {
-        {0, 3, 32, 32},         {3, -1, 32, 32}, {3, 3, 0, 32}, {3, 3, 32, -4},
-        {65536, 65536, 1, 1}, // more cells than the count can hold
+        {0, 3, 32, 32},     {3, -1, 32, 32},      {3, 3, 0, 32},
+        {3, 3, 32, -4},     {65536, 65536, 1, 1}, // more cells than the count can hold
         {INT_MAX, 2, 1, 1},
     };
     for (const Case& c : refused)
@@ -139,7 +139,7 @@ TEST_F(MotionGridTest, RectanglesBlockTheSameCellsInAnyCornerOrder)
     } cases[] = {
         {40, 10, 70, 33, {{1, 0}, {2, 0}, {1, 1}, {2, 1}}},
         {-20, -5, -1, 10, {{0, 0}}}, // truncated toward zero: still column 0
-        {-40, 0, -33, 0, {}},          // a whole cell left of the grid
+        {-40, 0, -33, 0, {}},        // a whole cell left of the grid
         {500, 500, 600, 600, {}},
     };
     for (const Case& c : cases)
@@ -173,7 +173,8 @@ TEST_F(MotionGridTest, RouteRunsThroughCellCentresFromStartToGoal)
     CallBuiltIn(F_MpGridAddCell, {g, 1, 0});
     CallBuiltIn(F_MpGridAddCell, {g, 1, 1});
     EXPECT_EQ(Search(g, 10, 20, 70, 5, false), 1);
-    EXPECT_EQ(Route(), (std::vector<Point>{{10, 20}, {16, 48}, {16, 80}, {48, 80}, {80, 80}, {80, 48}, {70, 5}}));
+    EXPECT_EQ(Route(),
+              (std::vector<Point>{{10, 20}, {16, 48}, {16, 80}, {48, 80}, {80, 80}, {80, 48}, {70, 5}}));
 
     // A cell to itself: the start and the goal.
     EXPECT_EQ(Search(g, 70, 70, 90, 90, false), 1);
@@ -189,10 +190,10 @@ TEST_F(MotionGridTest, FailedSearchesLeaveThePathAlone)
     {
         int xs, ys, xg, yg;
     } cases[] = {
-        {16, 16, 80, 80},  // the goal is blocked
-        {80, 80, 16, 16},  // the start is blocked
-        {-1, 16, 16, 16},  // the start lies left of the grid
-        {16, 16, 96, 16},  // the goal lies past the last column
+        {16, 16, 80, 80}, // the goal is blocked
+        {80, 80, 16, 16}, // the start is blocked
+        {-1, 16, 16, 16}, // the start lies left of the grid
+        {16, 16, 96, 16}, // the goal lies past the last column
     };
     for (const Case& c : cases)
         EXPECT_EQ(Search(g, c.xs, c.ys, c.xg, c.yg, true), 0) << c.xs << "," << c.ys;
@@ -208,7 +209,8 @@ TEST_F(MotionGridTest, MissingPathIsReported)
     const int g = Grid(3, 3);
     HeldValue result = CallBuiltIn(F_MpGridPath, {g, path + 4, 16, 16, 80, 16, 0});
     EXPECT_EQ(result.kind, VALUE_KIND_UNDEFINED);
-    EXPECT_NE(std::string(Error_LastText()).find("Trying to assign to a non-existing path."), std::string::npos);
+    EXPECT_NE(std::string(Error_LastText()).find("Trying to assign to a non-existing path."),
+              std::string::npos);
 }
 
 // The walk back from the goal holds to the same corner rule as the flood: here
@@ -237,7 +239,8 @@ int PlainSteps(const CGrid& grid, int hs, int vs, int hg, int vg)
         const std::pair<int, int> next[] = {{c - 1, r}, {c + 1, r}, {c, r - 1}, {c, r + 1}};
         for (auto [nc, nr] : next)
         {
-            if (nc < 0 || nr < 0 || nc >= w || nr >= h || grid.GetCell(nc, nr) < 0 || distance[nc * h + nr] >= 0)
+            if (nc < 0 || nr < 0 || nc >= w || nr >= h || grid.GetCell(nc, nr) < 0 ||
+                distance[nc * h + nr] >= 0)
                 continue;
             distance[nc * h + nr] = distance[c * h + r] + 1;
             queue.push_back({nc, nr});
@@ -267,7 +270,8 @@ TEST_F(MotionGridTest, RoutesStepBetweenNeighboursAndNeverCutABlockedCorner)
         const std::set<std::pair<int, int>> walls = Blocked(g);
         for (bool diagonal : {false, true})
         {
-            const bool found = Search(g, hs * kCell + 3, vs * kCell + 3, hg * kCell + 5, vg * kCell + 5, diagonal) != 0;
+            const bool found =
+                Search(g, hs * kCell + 3, vs * kCell + 3, hg * kCell + 5, vg * kCell + 5, diagonal) != 0;
             EXPECT_EQ(Blocked(g), walls);
             for (int h = 0; h < 9; ++h)
                 for (int v = 0; v < 7; ++v)
@@ -286,8 +290,10 @@ TEST_F(MotionGridTest, RoutesStepBetweenNeighboursAndNeverCutABlockedCorner)
             }
             for (size_t i = 1; i < route.size(); ++i)
             {
-                const int h0 = static_cast<int>(route[i - 1].x) / kCell, v0 = static_cast<int>(route[i - 1].y) / kCell;
-                const int h1 = static_cast<int>(route[i].x) / kCell, v1 = static_cast<int>(route[i].y) / kCell;
+                const int h0 = static_cast<int>(route[i - 1].x) / kCell,
+                          v0 = static_cast<int>(route[i - 1].y) / kCell;
+                const int h1 = static_cast<int>(route[i].x) / kCell,
+                          v1 = static_cast<int>(route[i].y) / kCell;
                 ASSERT_LE(std::abs(h1 - h0) + std::abs(v1 - v0), diagonal ? 2 : 1) << trial;
                 ASSERT_EQ(grid->GetCell(h1, v1), 0) << trial;
                 if (h0 != h1 && v0 != v1)

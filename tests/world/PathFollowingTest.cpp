@@ -140,7 +140,8 @@ TEST_F(PathFollowingTest, EndActionsDecideWhatComesAfterAnEnd)
         EXPECT_EQ(inst->path_index >= 0, c.following) << c.action << " " << c.speed;
         EXPECT_NEAR(inst->pathAnchorX, c.anchorX, 1e-3) << c.action << " " << c.speed;
         // Placed where the path now stands.
-        EXPECT_NEAR(inst->x, inst->pathAnchorX + 200 * inst->path_position, 1e-3) << c.action << " " << c.speed;
+        EXPECT_NEAR(inst->x, inst->pathAnchorX + 200 * inst->path_position, 1e-3)
+            << c.action << " " << c.speed;
     }
 }
 

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/ChunkData.h"
 #include "support/BuiltInCall.h"
 #include "support/CapturingConsole.h"
 #include "tests/core/CodeTestSupport.h"
+#include "tools/pack/ContainerWriter.h"
+#include "tools/pack/GameData.h"
 #include "world/PathFunctions.h"
 
 namespace
@@ -33,7 +36,8 @@ class PathTest : public codetest::CodeTest
         CodeTest::TearDown();
     }
     // A new path of the given points (speed 100 unless given), open or closed.
-    static CPath* MakePath(std::initializer_list<PathPoint> points, bool closed, int kind = PATH_KIND_STRAIGHT)
+    static CPath* MakePath(std::initializer_list<PathPoint> points, bool closed,
+                           int kind = PATH_KIND_STRAIGHT)
     {
         CPath* path = Path_Data(Path_Add());
         path->SetKind(kind);
@@ -78,6 +82,30 @@ void ExpectPoints(const std::vector<Point>& actual, const std::vector<Point>& ex
     }
 }
 
+TEST_F(PathTest, ChunkRecordsBecomePathsInTheirSlots)
+{
+    pack::Game game;
+    game.paths = {
+        pack::Path{.name = "pLine", .closed = false, .points = {{0, 0, 100}, {100, 0, 50}}}, std::nullopt,
+        pack::Path{.name = "pCurve", .kind = 1, .precision = 30, .points = {{0, 0, 100}, {50, 50, 100}}}};
+    std::vector<uint8_t> bytes = pack::PackGame(game);
+    const pack::ChunkSpan span = *pack::FindChunk(bytes, "PATH");
+    Path_Add(); // what the list held before goes
+    ASSERT_TRUE(Path_Load(*ChunkData_Make(bytes.data(), bytes.size(), span.offset, span.size)));
+    EXPECT_EQ(Path_Number(), 3);
+    EXPECT_EQ(Path_Find("pLine"), 0);
+    EXPECT_FALSE(Path_Exists(1));
+    EXPECT_STREQ(Path_Name(2), "pCurve");
+    const CPath* line = Path_Data(0);
+    EXPECT_FALSE(line->GetClosed());
+    EXPECT_EQ(line->GetPoint(1).speed, 50);
+    EXPECT_FLOAT_EQ(line->GetTime(), 133.33333f);
+    const CPath* curve = Path_Data(2);
+    EXPECT_EQ(curve->GetKind(), PATH_KIND_SMOOTH);
+    EXPECT_TRUE(curve->GetClosed());
+    EXPECT_EQ(curve->GetPrecision(), PATH_PRECISION_MAX); // deeper smoothing is out of range
+}
+
 TEST_F(PathTest, LengthAndTimeFollowTheSegmentsAndTheirSpeeds)
 {
     struct Case
@@ -111,7 +139,7 @@ TEST_F(PathTest, PositionsInterpolateAlongTheLength)
     {
         float t, x, y, speed;
     } cases[] = {
-        {0.25f, 50, 0, 75}, {0.5f, 100, 0, 50},    {0.75f, 100, 50, 75},
+        {0.25f, 50, 0, 75}, {0.5f, 100, 0, 50}, {0.75f, 100, 50, 75},
         {-1, 0, 0, 100},    {2, 100, 100, 100}, // outside 0..1: the ends
     };
     for (const Case& c : cases)
@@ -134,7 +162,8 @@ TEST_F(PathTest, SmoothOpenPathSubdividesTheMiddleCorner)
     {
         const Point a{50, 0}, b{100, 0}, c{100, 50};
         const float u = 1 - t;
-        return Point{u * u * a.x + 2 * t * u * b.x + t * t * c.x, u * u * a.y + 2 * t * u * b.y + t * t * c.y};
+        return Point{u * u * a.x + 2 * t * u * b.x + t * t * c.x,
+                     u * u * a.y + 2 * t * u * b.y + t * t * c.y};
     };
     for (int precision = 0; precision <= 3; ++precision)
     {
@@ -296,9 +325,9 @@ TEST_F(PathTest, BuiltInsAnswerForMissingPathsAndReport)
         std::vector<HeldValue> args;
         double answer;
     } reads[] = {
-        {"path_get_length", {9}, -1},     {"path_get_time", {9, 1}, -1},      {"path_get_kind", {9}, -1},
-        {"path_get_closed", {9}, 0},      {"path_get_precision", {9}, -1},    {"path_get_number", {9}, -1},
-        {"path_get_point_x", {9, 0}, -1}, {"path_get_x", {9, 0.5}, -1},       {"path_exists", {9}, 0},
+        {"path_get_length", {9}, -1},     {"path_get_time", {9, 1}, -1},       {"path_get_kind", {9}, -1},
+        {"path_get_closed", {9}, 0},      {"path_get_precision", {9}, -1},     {"path_get_number", {9}, -1},
+        {"path_get_point_x", {9, 0}, -1}, {"path_get_x", {9, 0.5}, -1},        {"path_exists", {9}, 0},
         {"path_exists", {p}, 1},          {"path_get_point_speed", {p, 5}, 1}, // beyond the points
         {"path_get_point_x", {p, 5}, 0},  {"path_get_number", {p}, 1},
     };
@@ -313,8 +342,8 @@ TEST_F(PathTest, BuiltInsAnswerForMissingPathsAndReport)
     CallBuiltIn("path_assign", {p, p});
     CallBuiltIn("path_add_point", {9, 1, 1, 100}); // an edit of no path reports nothing
     const std::vector<std::string> expected = {
-        "Trying to duplicate non-existing path.", "Trying to delete non-existing path.",
-        "Appending to non-existing path.",        "Appending a non-existing path.",
+        "Trying to duplicate non-existing path.",  "Trying to delete non-existing path.",
+        "Appending to non-existing path.",         "Appending a non-existing path.",
         "ERROR: Can not assign a path to itself!", "Error assigning a path.",
     };
     const std::vector<std::string> reports = Reports();

@@ -16,6 +16,7 @@
 #include "tests/fuzz/FuzzTarget.h"
 #include "tools/pack/GameData.h"
 #include "world/Object.h"
+#include "world/Path.h"
 #include "world/RoomList.h"
 #include "world/TimeLine.h"
 
@@ -62,7 +63,12 @@ std::vector<Bytes> Containers()
                    pack::RoomLayer{.kind = 3, .tiles = {{}}}};
     game.rooms = {room, std::nullopt, room};
     game.timelines = {pack::TimeLine{"tl", {{0, 1}, {5, 2}}}};
-    game.paths = {pack::Path{.name = "p", .points = {{0, 0, 100}, {10, 0, 50}}}};
+    game.paths = {pack::Path{.name = "p", .points = {{0, 0, 100}, {10, 0, 50}}}, std::nullopt,
+                  pack::Path{.name = "curve",
+                             .kind = 1,
+                             .closed = false,
+                             .precision = 8,
+                             .points = {{0, 0, 100}, {300, 0, 100}, {300, 300, 100}, {0, 300, 100}}}};
     game.texturePageEntries = {pack::TexturePageEntry{.sourceWidth = 4, .page = 0}};
     game.textures = {pack::Texture{0, {0x89, 'P', 'N', 'G'}}};
     game.code.entries = {pack::CodeEntry{.name = "code", .bytecode = std::vector<uint8_t>(16, 0)}};
@@ -134,6 +140,7 @@ constexpr ChunkReader kChunkReaders[] = {
     {"FUNC", [](ChunkData& data) { return FUNC_Load(data); }},
     {"TMLN", [](ChunkData& data) { return TimeLine_Load(data); }},
     {"SCPT", [](ChunkData& data) { return Script_Load(data); }},
+    {"PATH", [](ChunkData& data) { return Path_Load(data); }},
 };
 
 template <size_t Reader> bool ReadOneChunk(const uint8_t* data, size_t size)
@@ -161,6 +168,7 @@ const fuzz::Registration kTargets{
     {"chunk_objt", ReadOneChunk<1>, Containers}, {"chunk_code", ReadOneChunk<2>, Containers},
     {"chunk_vari", ReadOneChunk<3>, Containers}, {"chunk_func", ReadOneChunk<4>, Containers},
     {"chunk_tmln", ReadOneChunk<5>, Containers}, {"chunk_scpt", ReadOneChunk<6>, Containers},
+    {"chunk_path", ReadOneChunk<7>, Containers},
 };
 
 } // namespace
