@@ -84,7 +84,8 @@ TEST_F(MotionPlanningTest, LinearStepMovesAtMostOneStepTowardTheGoal)
     for (const Case& c : cases)
     {
         mover->SetPosition(100, 100);
-        EXPECT_EQ(CallBuiltIn(F_MpLinearStep, {c.goalX, 100, c.stepsize, 1}, mover).Real(), c.answer) << c.goalX;
+        EXPECT_EQ(CallBuiltIn(F_MpLinearStep, {c.goalX, 100, c.stepsize, 1}, mover).Real(), c.answer)
+            << c.goalX;
         EXPECT_FLOAT_EQ(mover->x, c.endX) << c.goalX;
         EXPECT_EQ(mover->y, 100) << c.goalX;
     }
@@ -154,7 +155,8 @@ TEST_F(MotionPlanningTest, PathPlannersRefuseUnusableArguments)
     // A missing path is reported and answers nothing.
     HeldValue result = CallBuiltIn(F_MpPotentialPath, {path + 3, 200, 100, 4, 2, 1}, mover);
     EXPECT_EQ(result.kind, VALUE_KIND_UNDEFINED);
-    EXPECT_NE(std::string(Error_LastText()).find("Trying to assign to a non-existing path."), std::string::npos);
+    EXPECT_NE(std::string(Error_LastText()).find("Trying to assign to a non-existing path."),
+              std::string::npos);
 }
 
 TEST_F(MotionPlanningTest, PotentialSettingsKeepAtLeastOne)
