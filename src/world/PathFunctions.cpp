@@ -33,49 +33,56 @@ CGrid* GridArg(const ScriptValue* args, int n)
     return Motion_Grid_Data(ZXGI32(args, n));
 }
 
+// What blocks a planner: args[n] is checkall (every instance, else only solid
+// ones) or, for the object forms, obj (only its instances).
+struct Obstacles
+{
+    int obj;
+    bool checkall;
+};
+Obstacles ObstaclesArg(const ScriptValue* args, int n, bool objectForm)
+{
+    if (objectForm) return {ZXGI32(args, n), true};
+    return {INSTANCE_ALL, ZXGB(args, n)};
+}
+
+// The path at args[n] that a planner writes into; a missing one is reported.
+CPath* PathToPlanInto(const ScriptValue* args, int n)
+{
+    CPath* path = PathArg(args, n);
+    if (path == nullptr) Error_Report(kNoPathToAssign, false);
+    return path;
+}
+
 using PlannerStep = bool (*)(CInstance* instance, float x, float y, float stepsize, int obj, bool checkall);
 
-// x, y, stepsize, then checkall (obj -3) or, for the object forms, obj
-// (checkall true).
+// x, y, stepsize, then the obstacles.
 void RunPlannerStep(ScriptValue& result, CInstance* self, const ScriptValue* args, PlannerStep step,
                     bool objectForm)
 {
     if (self == nullptr) return;
-    const int obj = objectForm ? ZXGI32(args, 3) : INSTANCE_ALL;
-    const bool checkall = objectForm || ZXGB(args, 3);
-    result.SetReal(Truth(step(self, ZXGF(args, 0), ZXGF(args, 1), ZXGF(args, 2), obj, checkall)));
+    const Obstacles o = ObstaclesArg(args, 3, objectForm);
+    result.SetReal(Truth(step(self, ZXGF(args, 0), ZXGF(args, 1), ZXGF(args, 2), o.obj, o.checkall)));
 }
 
-// path, x, y, stepsize, then checkall (obj -3) or, for the object forms, obj.
+// path, x, y, stepsize, then the obstacles.
 void RunLinearPath(ScriptValue& result, CInstance* self, const ScriptValue* args, bool objectForm)
 {
-    CPath* path = PathArg(args, 0);
-    if (path == nullptr)
-    {
-        Error_Report(kNoPathToAssign, false);
-        return;
-    }
-    if (self == nullptr) return;
-    const int obj = objectForm ? ZXGI32(args, 4) : INSTANCE_ALL;
-    const bool checkall = objectForm || ZXGB(args, 4);
-    result.SetReal(
-        Truth(Motion_Linear_Path(self, path, ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3), obj, checkall)));
+    CPath* path = PathToPlanInto(args, 0);
+    if (path == nullptr || self == nullptr) return;
+    const Obstacles o = ObstaclesArg(args, 4, objectForm);
+    result.SetReal(Truth(
+        Motion_Linear_Path(self, path, ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3), o.obj, o.checkall)));
 }
 
-// path, x, y, stepsize, factor, then checkall (obj -3) or, for the object forms, obj.
+// path, x, y, stepsize, factor, then the obstacles.
 void RunPotentialPath(ScriptValue& result, CInstance* self, const ScriptValue* args, bool objectForm)
 {
-    CPath* path = PathArg(args, 0);
-    if (path == nullptr)
-    {
-        Error_Report(kNoPathToAssign, false);
-        return;
-    }
-    if (self == nullptr) return;
-    const int obj = objectForm ? ZXGI32(args, 5) : INSTANCE_ALL;
-    const bool checkall = objectForm || ZXGB(args, 5);
+    CPath* path = PathToPlanInto(args, 0);
+    if (path == nullptr || self == nullptr) return;
+    const Obstacles o = ObstaclesArg(args, 5, objectForm);
     result.SetReal(Truth(Motion_Potential_Path(self, path, ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3),
-                                               ZXGF(args, 4), obj, checkall)));
+                                               ZXGF(args, 4), o.obj, o.checkall)));
 }
 
 // Calls visit on each instance mp_grid_add_instances treats for a target:
@@ -235,12 +242,8 @@ void F_MpGridAddInstances(ScriptValue&, CInstance* self, CInstance* other, int, 
 
 void F_MpGridPath(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    CPath* path = PathArg(args, 1);
-    if (path == nullptr)
-    {
-        Error_Report(kNoPathToAssign, false);
-        return;
-    }
+    CPath* path = PathToPlanInto(args, 1);
+    if (path == nullptr) return;
     result.SetReal(Truth(Motion_Grid_Path(ZXGI32(args, 0), path, ZXGI32(args, 2), ZXGI32(args, 3),
                                           ZXGI32(args, 4), ZXGI32(args, 5), ZXGB(args, 6))));
 }

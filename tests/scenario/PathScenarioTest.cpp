@@ -64,13 +64,15 @@ pack::Game WalkGame()
     pack::Game game;
     game.header.gameName = "walk";
     // An unused slot first, so the walker must find its path by name.
-    game.paths = {std::nullopt,
-                  pack::Path{.name = "pCorner", .closed = false, .points = {{20, 20, 100}, {60, 20, 100}, {60, 60, 50}}}};
+    game.paths = {std::nullopt, pack::Path{.name = "pCorner",
+                                           .closed = false,
+                                           .points = {{20, 20, 100}, {60, 20, 100}, {60, 60, 50}}}};
     game.objects = {walker};
-    game.rooms = {pack::Room{.name = "rYard",
-                             .speed = 30,
-                             .creationCode = kRoomCode,
-                             .instances = {pack::RoomInstance{.x = 200, .y = 200, .object = 0, .id = 100001}}}};
+    game.rooms = {
+        pack::Room{.name = "rYard",
+                   .speed = 30,
+                   .creationCode = kRoomCode,
+                   .instances = {pack::RoomInstance{.x = 200, .y = 200, .object = 0, .id = 100001}}}};
     return game;
 }
 
