@@ -135,7 +135,8 @@ std::vector<Cell> PlainSearch(bool diagonal)
                 if ((dh == 0 && dv == 0) || (!diagonal && dh != 0 && dv != 0)) continue;
                 const int nh = h + dh, nv = v + dv;
                 if (!open(nh, nv) || distance[nh * kCells + nv] >= 0) continue;
-                if (dh != 0 && dv != 0 && (!open(h + dh, v) || !open(h, v + dv))) continue; // no corner cutting
+                if (dh != 0 && dv != 0 && (!open(h + dh, v) || !open(h, v + dv)))
+                    continue; // no corner cutting
                 distance[nh * kCells + nv] = distance[c] + 1;
                 queue.push_back(nh * kCells + nv);
             }
@@ -202,11 +203,12 @@ int main(int argc, char** argv)
         if (grid.searches == 0 || plain.searches == 0) continue;
         const double gridRate = grid.searches / grid.seconds;
         const double plainRate = plain.searches / plain.seconds;
-        std::printf("%s diagonals: route of %d points (plain search: %d); mp_grid_path %.0f searches/s, "
-                    "plain %.0f searches/s, ratio %.2f; allocations per search: %.2f once warm (plain %.1f)\n",
-                    diagonal ? "with" : "without", grid.routePoints, plain.routePoints, gridRate, plainRate,
-                    gridRate / plainRate, double(grid.allocations) / double(grid.searches),
-                    double(plain.allocations) / double(plain.searches));
+        std::printf(
+            "%s diagonals: route of %d points (plain search: %d); mp_grid_path %.0f searches/s, "
+            "plain %.0f searches/s, ratio %.2f; allocations per search: %.2f once warm (plain %.1f)\n",
+            diagonal ? "with" : "without", grid.routePoints, plain.routePoints, gridRate, plainRate,
+            gridRate / plainRate, double(grid.allocations) / double(grid.searches),
+            double(plain.allocations) / double(plain.searches));
     }
     return 0;
 }
