@@ -98,7 +98,8 @@ std::vector<std::vector<std::string>> ZenityCommands(const std::string& program,
 }
 
 // kdialog reads some texts as positional arguments; they follow "--", so
-// none of them can be read as an option.
+// none of them can be read as an option. Its file dialogs take no value of
+// their own: the start path and the filter are both positional.
 std::vector<std::vector<std::string>> KdialogCommands(const std::string& program,
                                                       const PlatformDialog& dialog)
 {
@@ -128,11 +129,11 @@ std::vector<std::vector<std::string>> KdialogCommands(const std::string& program
     case DialogKind::SaveFile:
     {
         const bool save = dialog.kind == DialogKind::SaveFile;
-        command.push_back((save ? "--getsavefilename=" : "--getopenfilename=") + StartPath(dialog));
         std::string filter;
         for (const auto& [description, patterns] : FilterPairs(dialog.filter))
             filter += (filter.empty() ? "" : "\n") + patterns + "|" + description;
-        command.insert(command.end(), {"--", filter});
+        command.insert(command.end(),
+                       {save ? "--getsavefilename" : "--getopenfilename", "--", StartPath(dialog), filter});
         return {command};
     }
     }

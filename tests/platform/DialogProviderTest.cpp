@@ -55,7 +55,10 @@ TEST(ProgramDialogsTest, ArgumentVectors)
           {"kdialog", "--title=Login", "--password=Password"}}},
         {"kdialog",
          Dialog(DialogKind::SaveFile, "S", "", "n", "Level|*.lvl|All|*.*", "/f/"),
-         {{"kdialog", "--title=S", "--getsavefilename=/f/n", "--", "*.lvl|Level\n*.*|All"}}},
+         {{"kdialog", "--title=S", "--getsavefilename", "--", "/f/n", "*.lvl|Level\n*.*|All"}}},
+        {"kdialog",
+         Dialog(DialogKind::OpenFile, "", "", "-x", "Text|*.txt"),
+         {{"kdialog", "--getopenfilename", "--", "-x", "*.txt|Text"}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProgramDialogs(c.program).Commands(c.dialog), c.expected)
