@@ -90,6 +90,7 @@ void Complete(int32_t id, DialogRequestKind kind, const DialogAnswer& answer)
         break;
     case kDialogRequestQuestion:
         DialogRequest_Done(id, ok ? 1 : 0, ok ? "1" : "");
+        Dialog_LogQuestionAnswer(ok);
         break;
     case kDialogRequestInput:
         DialogRequest_Done(id, ok ? 1 : 0, ok ? Dialog_CutText(answer.text.c_str()) : std::string());

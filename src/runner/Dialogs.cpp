@@ -193,8 +193,13 @@ bool Dialog_Question(const char* caption, const char* text)
     request.icon = MessageBoxIcon::Question;
     request.topmost = true;
     const bool yes = Platform_ShowMessageBox(request) == MessageBoxAnswer::Yes;
-    g_RunnerLog->Output(yes ? "Finished dialog - IDOK\n" : "Finished dialog - IDCANCEL\n");
+    Dialog_LogQuestionAnswer(yes);
     return yes;
+}
+
+void Dialog_LogQuestionAnswer(bool yes)
+{
+    g_RunnerLog->Output(yes ? "Finished dialog - IDOK\n" : "Finished dialog - IDCANCEL\n");
 }
 
 std::string Dialog_DefaultExtension(const char* filter)

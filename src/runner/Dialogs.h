@@ -45,6 +45,8 @@ void Dialog_LogNotShown();
 bool Dialog_InputQuery(const char* caption, const char* prompt, const char* defaultText, std::string* out);
 // Asks a yes/no question in a message box; true for Yes.
 bool Dialog_Question(const char* caption, const char* text);
+// The runner log's line for a question closed with Yes or No, modal or not.
+void Dialog_LogQuestionAnswer(bool yes);
 
 // The file dialogs: the chosen path ("" when cancelled), which joins the
 // names allowed for reading (open) or writing (save) outside the save area.

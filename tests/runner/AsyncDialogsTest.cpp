@@ -123,6 +123,20 @@ TEST_F(AsyncDialogsTest, AnswersBecomeTheirMaps)
     }
 }
 
+// A question closed without holding the game is logged as a modal one is.
+TEST_F(AsyncDialogsTest, QuestionAnswersAreLogged)
+{
+    ScriptedDialogs dialogs;
+    CallBuiltIn(F_ShowQuestionAsync, {"first?"});
+    CallBuiltIn(F_ShowQuestionAsync, {"second?"});
+    dialogs.Answer(Ok(""));
+    Event_Async();
+    dialogs.Answer(Cancel());
+    Event_Async();
+    EXPECT_EQ(runnerLog_.lines,
+              (std::vector<std::string>{"Finished dialog - IDOK\n", "Finished dialog - IDCANCEL\n"}));
+}
+
 TEST_F(AsyncDialogsTest, TheLoginPasswordStaysOutOfDialogsAndLogs)
 {
     ScriptedDialogs dialogs;
