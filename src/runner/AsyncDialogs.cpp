@@ -271,6 +271,23 @@ void DialogRequest_LoginDone(int32_t id, int32_t status, const std::string& user
     Finish(id, status, userName, password);
 }
 
+void DialogQueue_Close()
+{
+    HTTP_REQ_CONTEXT** link = &g_AsyncRequests;
+    while (*link != nullptr)
+    {
+        HTTP_REQ_CONTEXT* record = *link;
+        if (record->cleanup != DialogRequest_Cleanup)
+        {
+            link = &record->next;
+            continue;
+        }
+        *link = record->next;
+        DialogRequest_Cleanup(record);
+        delete record;
+    }
+}
+
 int DialogQueue_Count()
 {
     return static_cast<int>(g_DialogQueue.size());

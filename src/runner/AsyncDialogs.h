@@ -35,6 +35,11 @@ void DialogRequest_Done(int32_t id, int32_t status, const std::string& text);
 void DialogRequest_LoginDone(int32_t id, int32_t status, const std::string& userName,
                              const std::string& password);
 
+// The end of a run: every dialog request goes, finished or not, and the
+// dialogs still on screen are closed, so no dialog outlives its game and the
+// next game's first dialog opens at once.
+void DialogQueue_Close();
+
 // The number of dialog requests waiting or on screen (tests).
 int DialogQueue_Count();
 

@@ -20,6 +20,7 @@
 #include "graphics/Texture.h"
 #include "lib/FileFunctions.h"
 #include "lib/TempFolder.h"
+#include "runner/AsyncDialogs.h"
 #include "runner/CommandLine.h"
 #include "runner/CoreHooks.h"
 #include "runner/GameData.h"
@@ -152,12 +153,14 @@ bool InitSubsystems()
     return true;
 }
 
-// After the main loop of each pass: the pads, the record or playback file
-// and the virtual keys end with the game, so a change of game starts afresh.
+// After the main loop of each pass: the pads, the record or playback file,
+// the virtual keys and the dialogs not yet answered end with the game, so a
+// change of game starts afresh.
 void EndRun()
 {
     IO_End();
     Profiler::DumpIfRequested();
+    DialogQueue_Close();
 }
 
 void ShutDown()

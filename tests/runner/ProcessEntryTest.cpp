@@ -11,6 +11,9 @@
 
 #include "core/Error.h"
 #include "core/RunnerOptions.h"
+#include "data/AsyncEvents.h"
+#include "platform/DialogProvider.h"
+#include "runner/AsyncDialogs.h"
 
 namespace
 {
@@ -94,6 +97,23 @@ TEST(ProcessEntryTest, EndOfPassFreesTheInputTables)
     ASSERT_TRUE(VirtualKeys_Exists());
     EndRun();
     EXPECT_FALSE(VirtualKeys_Exists());
+}
+
+// A dialog left unanswered goes with its game: it is closed, and the next
+// game's first dialog is not queued behind it.
+TEST(ProcessEntryTest, EndOfPassEndsTheDialogs)
+{
+    ScriptedDialogs dialogs;
+    DialogRequest_Message("caption", "unanswered");
+    DialogRequest_Input("caption", "waiting", "");
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EndRun();
+    EXPECT_EQ(DialogQueue_Count(), 0);
+    EXPECT_EQ(g_AsyncRequests, nullptr);
+    DialogRequest_Message("caption", "next game");
+    ASSERT_EQ(dialogs.Shown().size(), 2u);
+    EXPECT_EQ(dialogs.Shown()[1].text, "next game");
+    DialogQueue_Close();
 }
 
 } // namespace
