@@ -212,6 +212,93 @@ TEST_F(MotionGridTest, MissingPathIsReported)
     EXPECT_NE(std::string(Error_LastText()).find("Trying to assign to a non-existing path."),
               std::string::npos);
 }
+// Where two neighbours lie one step nearer the start, the walk back from the
+// goal takes the first in its fixed order: left, right, up, down, then
+// left-down, right-down, left-up, right-up.
+TEST_F(MotionGridTest, RouteTiesGoToTheFirstNeighbourInOrder)
+{
+    struct Case
+    {
+        const char* what;
+        int hcells, vcells;
+        std::vector<std::pair<int, int>> blocked;
+        int xs, ys, xg, yg;
+        bool diagonal;
+        std::vector<Point> route;
+    } cases[] = {
+        {"left before up",
+         3,
+         3,
+         {},
+         16,
+         16,
+         80,
+         80,
+         false,
+         {{16, 16}, {16, 48}, {16, 80}, {48, 80}, {80, 80}}},
+        {"right before down",
+         3,
+         3,
+         {},
+         80,
+         80,
+         16,
+         16,
+         false,
+         {{80, 80}, {80, 48}, {80, 16}, {48, 16}, {16, 16}}},
+        {"left before right",
+         3,
+         3,
+         {{1, 1}},
+         48,
+         80,
+         48,
+         16,
+         false,
+         {{48, 80}, {16, 80}, {16, 48}, {16, 16}, {48, 16}}},
+        {"up before down",
+         3,
+         3,
+         {{1, 1}},
+         80,
+         48,
+         16,
+         48,
+         false,
+         {{80, 48}, {80, 16}, {48, 16}, {16, 16}, {16, 48}}},
+        // The goal is reached diagonally; of its two diagonal neighbours one
+        // step nearer the start, the left one wins.
+        {"left-down before right-down",
+         3,
+         4,
+         {{1, 2}},
+         48,
+         112,
+         48,
+         16,
+         true,
+         {{48, 112}, {16, 112}, {16, 80}, {16, 48}, {48, 16}}},
+        {"left-up before right-up",
+         3,
+         4,
+         {{1, 1}},
+         48,
+         16,
+         48,
+         112,
+         true,
+         {{48, 16}, {16, 16}, {16, 48}, {16, 80}, {48, 112}}},
+    };
+    for (const Case& c : cases)
+    {
+        const int g = Grid(c.hcells, c.vcells);
+        for (auto [h, v] : c.blocked)
+            CallBuiltIn(F_MpGridAddCell, {g, h, v});
+        EXPECT_EQ(Search(g, c.xs, c.ys, c.xg, c.yg, c.diagonal), 1) << c.what;
+        EXPECT_EQ(Route(), c.route) << c.what;
+        Motion_Grid_Destroy(g);
+    }
+}
 
 // The walk back from the goal holds to the same corner rule as the flood: here
 // its first candidate one step nearer the start is the diagonal past the

@@ -181,6 +181,41 @@ TEST_F(PathTest, SmoothOpenPathSubdividesTheMiddleCorner)
                  "two points");
 }
 
+// A leg of the curve of 4 pixels or less is not subdivided further, whatever
+// the precision; the point speeds are smoothed with the positions.
+TEST_F(PathTest, SmoothingStopsAtLegsOfFourPixels)
+{
+    struct Case
+    {
+        const char* what;
+        float corner; // the path runs (0, 0), (corner, 0), (corner, corner)
+        std::vector<PathPosition> computed;
+    } cases[] = {
+        {"legs of exactly 4", 8, {{0, 0, 100}, {7, 1, 62.5f}, {8, 8, 100}}},
+        {"legs of 5",
+         10,
+         {{0, 0, 100},
+          {7.1875f, 0.3125f, 65.625f},
+          {8.75f, 1.25f, 62.5f},
+          {9.6875f, 2.8125f, 65.625f},
+          {10, 10, 100}}},
+    };
+    for (const Case& c : cases)
+    {
+        CPath* path =
+            MakePath({{0, 0, 100}, {c.corner, 0, 50}, {c.corner, c.corner, 100}}, false, PATH_KIND_SMOOTH);
+        path->SetPrecision(PATH_PRECISION_MAX);
+        ASSERT_EQ(path->GetComputedCount(), static_cast<int>(c.computed.size())) << c.what;
+        for (int i = 0; i < path->GetComputedCount(); ++i)
+        {
+            const PathComputedPoint& p = path->GetComputed(i);
+            EXPECT_FLOAT_EQ(p.x, c.computed[i].x) << c.what << " point " << i;
+            EXPECT_FLOAT_EQ(p.y, c.computed[i].y) << c.what << " point " << i;
+            EXPECT_FLOAT_EQ(p.speed, c.computed[i].speed) << c.what << " point " << i;
+        }
+    }
+}
+
 TEST_F(PathTest, SmoothClosedPathReturnsToItsFirstComputedPoint)
 {
     CPath* path = MakePath({{0, 0, 100}, {100, 0, 100}, {100, 100, 100}}, true, PATH_KIND_SMOOTH);
