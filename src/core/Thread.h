@@ -29,6 +29,19 @@ class Mutex
     std::mutex mutex_;
 };
 
+// Holds a Mutex for the lifetime of a scope.
+class MutexLock
+{
+  public:
+    explicit MutexLock(Mutex& mutex) : mutex_(mutex) { mutex_.Lock(); }
+    ~MutexLock() { mutex_.Unlock(); }
+    MutexLock(const MutexLock&) = delete;
+    MutexLock& operator=(const MutexLock&) = delete;
+
+  private:
+    Mutex& mutex_;
+};
+
 class CThread;
 // The routine of a worker. It gets its CThread and reads argument from it; its
 // answer is the thread's exit code, which nothing reads here.

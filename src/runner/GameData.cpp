@@ -8,6 +8,8 @@
 
 #include "assets/Background.h"
 #include "assets/Sprite.h"
+#include "audio/Audio.h"
+#include "audio/AudioSystem.h"
 #include "core/Code.h"
 #include "core/CompiledCode.h"
 #include "core/Console.h"
@@ -209,6 +211,16 @@ bool ReadTextures(ChunkData& data)
 {
     return TexturePages_Load(data);
 }
+// The new audio system reads the sounds and their data when the options
+// chunk selects it; the legacy system's readers are still to come.
+bool ReadSounds(ChunkData& data)
+{
+    return !g_RunnerOptions.newAudio || Audio_Load(data);
+}
+bool ReadSoundData(ChunkData& data)
+{
+    return !g_RunnerOptions.newAudio || Audio_WAVs(data, 0, 0);
+}
 // Chunks read elsewhere (STRG, VARI in the early pass) or holding nothing the runner uses.
 bool PassOver(ChunkData&)
 {
@@ -230,18 +242,17 @@ struct ChunkReader
 constexpr ChunkReader kChunkReaders[] = {
     {"GEN8", ReadHeader},    {"GEN7", ReadOldHeader},
     {"GENL", ReadOldHeader}, {"OPTN", ReadOptions},
-    {"EXTN", NotReadYet}, // extensions
-    {"SOND", NotReadYet}, // sounds (the new-audio option picks the reader)
-    {"AGRP", NotReadYet}, // audio groups (new audio only)
-    {"SPRT", NotReadYet}, // sprites
-    {"BGND", NotReadYet}, // backgrounds
+    {"EXTN", NotReadYet},                          // extensions
+    {"SOND", ReadSounds},    {"AGRP", NotReadYet}, // audio groups (new audio only)
+    {"SPRT", NotReadYet},                          // sprites
+    {"BGND", NotReadYet},                          // backgrounds
     {"PATH", ReadPaths},     {"SCPT", ReadScripts},
     {"SHDR", NotReadYet}, // shaders
     {"FONT", NotReadYet}, // fonts
     {"TMLN", ReadTimeLines}, {"OBJT", ReadObjects},
     {"ROOM", ReadRooms},     {"TPAG", KeepTexturePageEntries},
     {"CODE", ReadCode},      {"FUNC", ReadFunctions},
-    {"TXTR", ReadTextures},  {"AUDO", NotReadYet}, // sound data (the new-audio option picks the reader)
+    {"TXTR", ReadTextures},  {"AUDO", ReadSoundData},
     {"DAFL", PassOver},      {"STRG", PassOver},
     {"VARI", PassOver},      {"STAT", PassOver},
     {"HELP", PassOver},
@@ -622,8 +633,10 @@ bool PrepareConstants()
 
 bool PrepareSounds()
 {
+    SoundSystem_Init();
+    Audio_PrepareSounds();
     return true;
-} // the sound system is not there yet
+}
 
 constexpr PrepareStep kPrepareSteps[] = {
     {"Extension_Prepare() \n", PrepareExtensions, "Failed to prepare extension packages."},

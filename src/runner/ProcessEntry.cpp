@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "audio/AudioSystem.h"
 #include "core/BuiltInFunction.h"
 #include "core/Code.h"
 #include "core/Constant.h"
@@ -154,11 +155,12 @@ bool InitSubsystems()
 }
 
 // After the main loop of each pass: the pads, the record or playback file,
-// the virtual keys and the dialogs not yet answered end with the game, so a
-// change of game starts afresh.
+// the virtual keys, the sound and the dialogs not yet answered end with the
+// game, so a change of game starts afresh.
 void EndRun()
 {
     IO_End();
+    Sound_End();
     Profiler::DumpIfRequested();
     DialogQueue_Close();
 }

@@ -1,0 +1,168 @@
+// Ogg Vorbis sounds: decoding a whole image into one buffer, the probe that
+// measures a sound, and streaming. The streaming manager runs four decoder
+// threads, each owning a fixed share of the sources as stream channels. The
+// main thread only queues commands into a channel (start, stop, seek, start
+// paused); the owning thread carries them out at its next tick, keeps the
+// channel's two buffers filled and clears the channel's active mark when the
+// stream ends, which the main thread's poll turns into a released voice.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "audio/backend/OggDecoder.h"
+
+struct CAudioSound;
+struct CAudioVoice;
+class COggThread;
+class CThread;
+class Mutex;
+
+// Bytes of one block: half of a channel's staging buffer of 16-bit samples.
+constexpr int kOggBlockBytes = 65536;
+
+// Command bits of a channel.
+enum OggCommand : uint8_t
+{
+    kOggStart = 1,
+    kOggLoop = 2,
+    kOggStartPaused = 4,
+    kOggStop = 8, // replaces everything else
+    kOggSeek = 16,
+};
+
+// Open states of a channel.
+enum OggOpenState
+{
+    kOggClosed = 0,
+    kOggPlayingOnce = 1,
+    kOggLooping = 2,
+    kOggDraining = 3, // the decoder reached the end; the queued buffers still play
+};
+
+struct SOggChannel
+{
+    OggDecoder decoder;
+    OggImageReader reader; // the in-memory image and its read position
+    std::unique_ptr<uint8_t[]> staging;
+    int half = 0;
+    uint32_t buffers[2] = {0, 0};
+    uint32_t source = 0;
+    int channelId = -1;
+    CAudioSound* activeSound = nullptr;
+    int openState = kOggClosed;
+    bool buffersGenerated = false;
+    int channels = 0; // of the open stream
+    int rate = 0;
+    // Guarded by the owning thread's lock.
+    bool active = false;
+    uint8_t command = 0;
+    CAudioSound* pendingSound = nullptr;
+    float positionSeconds = 0.0f;
+    // Written by the decoder thread, read by the main thread.
+    std::atomic<uint32_t> blocksPlayed{0};
+    int positionMs = 0;
+
+    SOggChannel() = default;
+    ~SOggChannel();
+    SOggChannel(const SOggChannel&) = delete;
+    SOggChannel& operator=(const SOggChannel&) = delete;
+
+    // Takes the source, makes the two buffers and the staging block.
+    void Init(uint32_t sourceName);
+    // Opens the decoder over the sound's image or its resolved path; 0 once open.
+    int OpenMemory(CAudioSound* sound);
+    int OpenFile(CAudioSound* sound);
+    void Start(COggThread& thread, bool loop, int startMs, bool startPaused);
+    // Bytes decoded into the buffer (0 when nothing was read).
+    int Fill(COggThread& thread, uint32_t buffer, bool loop);
+    void Update(COggThread& thread, bool loop);
+    void Seek(COggThread& thread, int milliseconds);
+    void Close();
+};
+
+class COggThread
+{
+  public:
+    COggThread();
+    ~COggThread();
+    COggThread(const COggThread&) = delete;
+    COggThread& operator=(const COggThread&) = delete;
+
+    // Builds the channels of thread `index` of `count` and starts the thread.
+    bool Init(int index, int count, int channelsPerThread, bool startThread);
+    // Asks the thread to stop, waits for it and frees its channels.
+    void Stop();
+    // One tick of the thread: the command hand-over, then the channels'
+    // work. False once a stop was asked for (the channels are then closed).
+    bool Tick();
+    void QueuePlay(int channel, CAudioSound* sound, bool loop, float startSeconds);
+    void QueueStop(int channel);
+    void QueueSeek(int channel, float seconds);
+    // Sets or clears the start-paused mark of a start not yet carried out.
+    void MarkStartPaused(int channel, bool paused);
+    bool ChannelIsActive(int channel);
+    void ClearActive(SOggChannel& channel);
+    void Post(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void FlushMessages();
+
+    bool initialised = false;
+    int index = 0;
+    std::vector<std::unique_ptr<SOggChannel>> channels;
+
+  private:
+    void CloseAll();
+    static uint32_t Run(CThread* thread);
+
+    char message_[2048] = {};
+    bool hasMessage_ = false;
+    bool stopRequested_ = false;
+    std::vector<uint8_t> taken_;   // the commands taken at the last tick
+    std::unique_ptr<Mutex> mutex_; // "OggMutex"
+    std::unique_ptr<CThread> thread_;
+};
+
+class COggAudio
+{
+  public:
+    void Init(int threadCount, int sourceCount);
+    void Quit();
+    // The thread of a channel id (started on first use) and the channel's index in it.
+    COggThread* GetThread(int channelId, int* channelIndex);
+    // The channel index, or -1 when the sound cannot stream.
+    int PlaySound(int channelId, CAudioSound* sound, bool loop, float startSeconds);
+    void StopSound(int channelId);
+    void SetSoundPosition(int channelId, float seconds);
+    void PauseSound(int sourceIndex);
+    void ResumeSound(int sourceIndex);
+    SOggChannel* FindChannel(int channelId);
+    // The main thread's poll: thread messages, and the release of voices
+    // whose streams have ended.
+    void Tick(std::vector<std::unique_ptr<CAudioVoice>>& voices);
+    void SetSyncGroupDebug(int group) { debugGroup_ = group; }
+    int SyncGroupDebug() const { return debugGroup_; }
+
+    // Tests drive the decoder ticks themselves: with this clear, threads are
+    // built but not started, and RunThreadTicks runs one tick of each.
+    bool startThreads = true;
+    void RunThreadTicks();
+
+  private:
+    std::vector<std::unique_ptr<COggThread>> threads_;
+    int threadCount_ = 0;
+    int channelsPerThread_ = 0;
+    int debugGroup_ = -1;
+};
+extern COggAudio g_OggAudio;
+
+// Resolves a streamed sound's file by the bundle file rules and keeps the
+// path when the file exists; answers whether it does.
+bool Ogg_ResolveSoundPath(CAudioSound* sound);
+// Decodes a sound's whole Ogg image into a new buffer; 0 on failure.
+int64_t DecompressOgg(CAudioSound* sound);
+// Fills a sound's length, sample rate, channel count and total samples.
+void Ogg_ReadSoundInfo(CAudioSound* sound);
+// The most bytes a whole decoding allocates: a stream claiming more is refused.
+constexpr uint64_t kOggDecodeLimit = uint64_t{256} << 20;

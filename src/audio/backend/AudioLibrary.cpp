@@ -1,0 +1,222 @@
+#include "audio/backend/AudioLibrary.h"
+
+#include <AL/al.h>
+#include <AL/alut.h>
+
+namespace al
+{
+
+int GetError()
+{
+    const ALenum error = alGetError();
+    return error == AL_NO_ERROR ? 0 : error;
+}
+
+bool GenSources(int count, uint32_t* names)
+{
+    for (int i = 0; i < count; ++i)
+        names[i] = 0;
+    alGenSources(count, names);
+    // Reading the error here would clear it for the caller's own check.
+    for (int i = 0; i < count; ++i)
+        if (alIsSource(names[i]) == AL_FALSE) return false;
+    return true;
+}
+
+void DeleteSources(int count, const uint32_t* names)
+{
+    alDeleteSources(count, names);
+}
+
+void SourcePlay(uint32_t source)
+{
+    alSourcePlay(source);
+}
+
+void SourcePause(uint32_t source)
+{
+    alSourcePause(source);
+}
+
+void SourceStop(uint32_t source)
+{
+    alSourceStop(source);
+}
+
+SourceState GetSourceState(uint32_t source)
+{
+    ALint state = AL_INITIAL;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    switch (state)
+    {
+    case AL_PLAYING:
+        return SourceState::Playing;
+    case AL_PAUSED:
+        return SourceState::Paused;
+    case AL_STOPPED:
+        return SourceState::Stopped;
+    default:
+        return SourceState::Initial;
+    }
+}
+
+void SetSourceBuffer(uint32_t source, uint32_t buffer)
+{
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+}
+
+uint32_t GetSourceBuffer(uint32_t source)
+{
+    ALint buffer = 0;
+    alGetSourcei(source, AL_BUFFER, &buffer);
+    return static_cast<uint32_t>(buffer);
+}
+
+void SetSourceLooping(uint32_t source, bool loop)
+{
+    alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+}
+
+void SetSourceGain(uint32_t source, float gain)
+{
+    alSourcef(source, AL_GAIN, gain);
+}
+
+float GetSourceGain(uint32_t source)
+{
+    ALfloat gain = 0.0f;
+    alGetSourcef(source, AL_GAIN, &gain);
+    return gain;
+}
+
+void SetSourcePitch(uint32_t source, float pitch)
+{
+    alSourcef(source, AL_PITCH, pitch);
+}
+
+void SetSourceSecOffset(uint32_t source, float seconds)
+{
+    alSourcef(source, AL_SEC_OFFSET, seconds);
+}
+
+float GetSourceSecOffset(uint32_t source)
+{
+    ALfloat seconds = 0.0f;
+    alGetSourcef(source, AL_SEC_OFFSET, &seconds);
+    return seconds;
+}
+
+void SetSourceSampleOffset(uint32_t source, int samples)
+{
+    alSourcei(source, AL_SAMPLE_OFFSET, samples);
+}
+
+int GetSourceSampleOffset(uint32_t source)
+{
+    ALint samples = 0;
+    alGetSourcei(source, AL_SAMPLE_OFFSET, &samples);
+    return samples;
+}
+
+void SetSourcePlain(uint32_t source, float maxDistance)
+{
+    alSourcef(source, AL_MAX_DISTANCE, maxDistance);
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+}
+
+int GetBuffersQueued(uint32_t source)
+{
+    ALint count = 0;
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &count);
+    return count;
+}
+
+int GetBuffersProcessed(uint32_t source)
+{
+    ALint count = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &count);
+    return count;
+}
+
+void QueueBuffers(uint32_t source, int count, const uint32_t* buffers)
+{
+    alSourceQueueBuffers(source, count, buffers);
+}
+
+uint32_t UnqueueBuffer(uint32_t source)
+{
+    ALuint buffer = 0;
+    alSourceUnqueueBuffers(source, 1, &buffer);
+    return buffer;
+}
+
+bool GenBuffers(int count, uint32_t* names)
+{
+    for (int i = 0; i < count; ++i)
+        names[i] = 0;
+    alGenBuffers(count, names);
+    for (int i = 0; i < count; ++i)
+        if (alIsBuffer(names[i]) == AL_FALSE) return false;
+    return true;
+}
+
+void DeleteBuffers(int count, const uint32_t* names)
+{
+    alDeleteBuffers(count, names);
+}
+
+bool IsBuffer(uint32_t buffer)
+{
+    return buffer != 0 && alIsBuffer(buffer) == AL_TRUE;
+}
+
+void BufferData(uint32_t buffer, SampleFormat format, const void* data, int bytes, int rate)
+{
+    alBufferData(buffer, format == SampleFormat::Mono16 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, data, bytes,
+                 rate);
+}
+
+BufferInfo GetBufferInfo(uint32_t buffer)
+{
+    BufferInfo info;
+    alGetBufferi(buffer, AL_SIZE, &info.size);
+    alGetBufferi(buffer, AL_BITS, &info.bits);
+    alGetBufferi(buffer, AL_CHANNELS, &info.channels);
+    alGetBufferi(buffer, AL_FREQUENCY, &info.frequency);
+    return info;
+}
+
+void SetDistanceModelInverse()
+{
+    alDistanceModel(AL_INVERSE_DISTANCE);
+}
+
+void SetListenerDefaultFrame()
+{
+    const ALfloat orientation[6] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
+    alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alListenerfv(AL_ORIENTATION, orientation);
+}
+
+void SetListenerGain(float gain)
+{
+    alListenerf(AL_GAIN, gain);
+}
+
+uint32_t CreateBufferFromWavImage(const void* image, size_t length, int* alutError)
+{
+    alutGetError();
+    // The library measures images in a signed 32-bit count.
+    if (length > 0x7FFFFFFF)
+    {
+        *alutError = ALUT_ERROR_INVALID_VALUE;
+        return 0;
+    }
+    const ALuint buffer = alutCreateBufferFromFileImage(image, static_cast<ALsizei>(length));
+    *alutError = alutGetError();
+    return *alutError == ALUT_ERROR_NO_ERROR ? buffer : 0;
+}
+
+} // namespace al
