@@ -227,7 +227,7 @@ CAudioSound* Audio_GetSound(int id)
     if (id < kBufferSoundIdBase) return SlotOf(g_Audio.sounds, id);
     if (id < kQueueIdBase) return SlotOf(g_Audio.bufferSounds, id - kBufferSoundIdBase);
     if (id < kStreamIdBase) return SlotOf(g_Audio.queues, id - kQueueIdBase);
-    if (id < kFirstInstanceId) return SlotOf(g_Audio.streams, id - kStreamIdBase);
+    if (id < kFirstSoundInstanceId) return SlotOf(g_Audio.streams, id - kStreamIdBase);
     return nullptr;
 }
 

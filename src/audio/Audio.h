@@ -28,7 +28,7 @@ struct AudioContext
     std::vector<std::unique_ptr<CAudioSound>> bufferSounds;
     std::vector<std::unique_ptr<CAudioSound>> queues;
     std::vector<std::unique_ptr<CAudioSound>> streams;
-    int instanceCounter = kFirstInstanceId + 1; // never reset while the process runs
+    int instanceCounter = kFirstSoundInstanceId + 1; // never reset while the process runs
     uint32_t listenerMask = 1;
     // Listener 0's gain, the master gain; the listener exists once the system started.
     bool listenerExists = false;

@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <string>
 
-// Ids of the sound kinds; an id from kFirstInstanceId up names a playing instance.
+// Ids of the sound kinds; an id from kFirstSoundInstanceId up names a playing instance.
 constexpr int kBufferSoundIdBase = 100000;
 constexpr int kQueueIdBase = 200000;
 constexpr int kStreamIdBase = 300000;
-constexpr int kFirstInstanceId = 400000;
+constexpr int kFirstSoundInstanceId = 400000;
 
 inline bool IsInstanceId(int id)
 {
-    return id >= kFirstInstanceId;
+    return id >= kFirstSoundInstanceId;
 }
 inline bool IsQueueId(int id)
 {
@@ -22,7 +22,7 @@ inline bool IsQueueId(int id)
 }
 inline bool IsStreamId(int id)
 {
-    return id >= kStreamIdBase && id < kFirstInstanceId;
+    return id >= kStreamIdBase && id < kFirstSoundInstanceId;
 }
 
 // The AL buffer field before a sound is read, and once read without a buffer.

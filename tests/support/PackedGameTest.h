@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioSystem.h"
 #include "core/CompiledCode.h"
 #include "core/GameHeader.h"
 #include "core/RunnerOptions.h"
@@ -73,6 +74,7 @@ class PackedGameTest : public ::testing::Test
     void TearDown() override
     {
         EndGame();
+        Sound_End();
         Room_Free();
         RunnerFreeGame();
         VertexBatch_Reset();

@@ -407,6 +407,25 @@ void WritePath(ContainerWriter& w, const Path& p)
     }
 }
 
+void WriteSound(ContainerWriter& w, const Sound& s)
+{
+    w.String(s.name);
+    w.I32(s.kind);
+    w.OptionalString(s.type.empty() ? std::nullopt : std::optional(s.type));
+    w.OptionalString(s.fileName.empty() ? std::nullopt : std::optional(s.fileName));
+    w.U32(s.effects);
+    w.F32(s.volume);
+    w.F32(s.pan);
+    w.I32(s.group);
+    w.I32(s.audioIndex);
+}
+
+void WriteAudioEntry(ContainerWriter& w, const AudioEntry& entry)
+{
+    w.U32(static_cast<uint32_t>(entry.size()));
+    w.Bytes(entry.data(), entry.size());
+}
+
 void WriteTexturePageEntries(ContainerWriter& w, const Game& game)
 {
     const auto& entries = game.texturePageEntries;
@@ -586,6 +605,10 @@ bool WriteBuiltInChunk(ContainerWriter& w, const Game& game, const std::string& 
         WriteResources(w, game.timelines, [&](const TimeLine& t) { WriteTimeLine(w, t); });
     else if (tag == "PATH")
         WriteResources(w, game.paths, [&](const Path& p) { WritePath(w, p); });
+    else if (tag == "SOND")
+        WriteResources(w, game.sounds, [&](const Sound& s) { WriteSound(w, s); });
+    else if (tag == "AUDO")
+        WriteResources(w, game.audio, [&](const AudioEntry& e) { WriteAudioEntry(w, e); });
     else if (tag == "TPAG")
         WriteTexturePageEntries(w, game);
     else if (tag == "TXTR")

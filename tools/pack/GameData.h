@@ -229,6 +229,24 @@ struct Path
     std::vector<PathPoint> points{};
 };
 
+// SOND: one sound. Texts are written as string references; an empty type
+// or file name is written as no text.
+struct Sound
+{
+    std::string name{};
+    int32_t kind = 101;
+    std::string type = ".wav";
+    std::string fileName{};
+    uint32_t effects = 0;
+    float volume = 1.0f;
+    float pan = 0.0f;
+    int32_t group = 0; // the preload word of the legacy reading
+    int32_t audioIndex = -1;
+};
+
+// AUDO: the bytes of one sound's audio (a WAV or Ogg image).
+using AudioEntry = std::vector<uint8_t>;
+
 // TPAG: one texture-page entry; writers of sprites, backgrounds and fonts
 // refer to entry i through the writer's label TexturePageEntryLabel(i).
 struct TexturePageEntry
@@ -310,6 +328,8 @@ struct Game
     std::vector<std::optional<Room>> rooms{};
     std::vector<std::optional<TimeLine>> timelines{};
     std::vector<std::optional<Path>> paths{};
+    std::vector<std::optional<Sound>> sounds{};
+    std::vector<std::optional<AudioEntry>> audio{};
     std::vector<std::optional<TexturePageEntry>> texturePageEntries{};
     std::vector<std::optional<Texture>> textures{};
     Code code{};
@@ -317,7 +337,7 @@ struct Game
     // a custom one is written empty (size 0).
     std::vector<std::string> chunkOrder = StoredChunkOrder();
     // A custom writer replaces the built-in one of its tag; this is where the
-    // writers of the other chunks (sprites, sounds, fonts, ...) come in.
+    // writers of the other chunks (sprites, fonts, ...) come in.
     std::map<std::string, ChunkBodyWriter> customChunks{};
 };
 
