@@ -27,7 +27,8 @@ pack::Game SoundGame()
     pack::Game game;
     game.options.newAudio = true;
     game.sounds = {
-        pack::Sound{.name = "snd_music", .kind = 100, .type = ".ogg", .fileName = "music.ogg", .volume = 0.5f},
+        pack::Sound{
+            .name = "snd_music", .kind = 100, .type = ".ogg", .fileName = "music.ogg", .volume = 0.5f},
         pack::Sound{.name = "snd_beep", .kind = 101, .fileName = "beep.wav", .audioIndex = 0},
         std::nullopt,
         pack::Sound{.name = "snd_wind", .kind = 102, .type = ".ogg", .fileName = "wind.ogg", .audioIndex = 1},
@@ -68,7 +69,8 @@ class AudioChunksTest : public packedtest::PackedGameTest
         std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
         for (int done = 0; done < frames; done += audiotest::kFramesPerTick)
         {
-            AudioDevice_Render(samples.data() + size_t(done) * 2, std::min(audiotest::kFramesPerTick, frames - done));
+            AudioDevice_Render(samples.data() + size_t(done) * 2,
+                               std::min(audiotest::kFramesPerTick, frames - done));
             g_OggAudio.RunThreadTicks();
             Sound_Update();
         }

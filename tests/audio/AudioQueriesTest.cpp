@@ -112,7 +112,8 @@ TEST_F(AudioQueriesTest, TheOverlayShowsOneLinePerPlayingSource)
     Audio_PlaySimpleSound(sound, 1.0, 0);
     Audio_PlaySimpleSound(sound, 1.0, 0);
     Render(441);
-    const auto items = Audio_DrawDebug([](const char* text) { return static_cast<int>(std::strlen(text)) * 8; });
+    const auto items =
+        Audio_DrawDebug([](const char* text) { return static_cast<int>(std::strlen(text)) * 8; });
     // Two lines of six values; the in-memory sources queue one buffer each.
     std::vector<AudioOverlayItem> values;
     for (const auto& item : items)

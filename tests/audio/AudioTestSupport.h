@@ -50,7 +50,8 @@ inline size_t LongestQuietRun(const std::vector<int16_t>& samples, int quiet)
     size_t longest = 0, run = 0;
     for (size_t frame = 0; frame + 1 < samples.size(); frame += 2)
     {
-        const bool silent = std::abs(int{samples[frame]}) < quiet && std::abs(int{samples[frame + 1]}) < quiet;
+        const bool silent =
+            std::abs(int{samples[frame]}) < quiet && std::abs(int{samples[frame + 1]}) < quiet;
         run = silent ? run + 1 : 0;
         longest = std::max(longest, run);
     }
@@ -68,7 +69,8 @@ inline std::vector<int16_t> FromFirstLoud(const std::vector<int16_t>& samples, i
     size_t first = 0;
     while (first < samples.size() && std::abs(int{samples[first]}) <= loud)
         ++first;
-    return std::vector<int16_t>(samples.begin() + static_cast<std::ptrdiff_t>(first & ~size_t{1}), samples.end());
+    return std::vector<int16_t>(samples.begin() + static_cast<std::ptrdiff_t>(first & ~size_t{1}),
+                                samples.end());
 }
 
 // Frames a tick covers: about a 43rd of a second.
@@ -95,7 +97,8 @@ class AudioTest : public ::testing::Test
     }
 
     // A SOND sound of the kind over the bytes (kept by the fixture), prepared; answers its id.
-    int AddSound(int kind, std::vector<uint8_t> bytes, const std::string& name = "snd", const std::string& file = "")
+    int AddSound(int kind, std::vector<uint8_t> bytes, const std::string& name = "snd",
+                 const std::string& file = "")
     {
         images_.push_back(std::make_unique<std::vector<uint8_t>>(std::move(bytes)));
         auto sound = std::make_unique<CAudioSound>();
@@ -109,8 +112,8 @@ class AudioTest : public ::testing::Test
     }
     int AddWav(double seconds, int channels = 2, const std::string& name = "wav")
     {
-        return AddSound(101, pack::ToneWav(kLoopbackRate, channels, static_cast<int64_t>(seconds * kLoopbackRate)),
-                        name);
+        return AddSound(
+            101, pack::ToneWav(kLoopbackRate, channels, static_cast<int64_t>(seconds * kLoopbackRate)), name);
     }
 
     // Renders the frames tick by tick: after each tick's frames the decoder
@@ -127,7 +130,10 @@ class AudioTest : public ::testing::Test
         }
         return samples;
     }
-    std::vector<int16_t> RenderSeconds(double seconds) { return Render(static_cast<int64_t>(seconds * kLoopbackRate)); }
+    std::vector<int16_t> RenderSeconds(double seconds)
+    {
+        return Render(static_cast<int64_t>(seconds * kLoopbackRate));
+    }
 
     std::vector<std::unique_ptr<std::vector<uint8_t>>> images_;
 };

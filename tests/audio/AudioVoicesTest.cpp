@@ -114,7 +114,8 @@ TEST_F(AudioVoicesTest, PlayStopPauseAndResumeAreHeardInTheRenderedSamples)
     EXPECT_FALSE(Audio_IsPaused(id));
     EXPECT_GT(audiotest::Peak(Render(4096)), 8000);
     Audio_StopSound(sound);
-    EXPECT_LE(audiotest::Peak(Render(4096), audiotest::kFramesPerTick + audiotest::kStopFrames), audiotest::kSilence);
+    EXPECT_LE(audiotest::Peak(Render(4096), audiotest::kFramesPerTick + audiotest::kStopFrames),
+              audiotest::kSilence);
     EXPECT_FALSE(Audio_IsPlaying(id));
 }
 

@@ -35,8 +35,14 @@ TEST(OggMemoryCallbacks, SeeksStayInsideTheImage)
         uint32_t position;
     };
     const Case cases[] = {
-        {3, 4, SEEK_SET, 0, 4},   {3, 4, SEEK_CUR, 0, 7},   {3, 0, SEEK_END, 0, 10},  {3, 4, SEEK_END, 0, 6},
-        {3, 11, SEEK_SET, -1, 10}, {3, 8, SEEK_CUR, -1, 10}, {3, 11, SEEK_END, -1, 10}, {3, 1, 7, -1, 3},
+        {3, 4, SEEK_SET, 0, 4},
+        {3, 4, SEEK_CUR, 0, 7},
+        {3, 0, SEEK_END, 0, 10},
+        {3, 4, SEEK_END, 0, 6},
+        {3, 11, SEEK_SET, -1, 10},
+        {3, 8, SEEK_CUR, -1, 10},
+        {3, 11, SEEK_END, -1, 10},
+        {3, 1, 7, -1, 3},
         // Only the low 32 bits of an offset count.
         {3, (int64_t{1} << 32) + 2, SEEK_SET, 0, 2},
     };

@@ -16,10 +16,12 @@
 #include <fstream>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/ChunkData.h"
 #include "core/Console.h"
 #include "core/Error.h"
 #include "platform/Headless.h"
@@ -102,6 +104,21 @@ inline std::string InputFile(const uint8_t* data, size_t size)
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;
+}
+
+// The chunk of a tag in a container, found by a walk that trusts no size.
+inline std::optional<ChunkData> FindChunk(uint8_t* container, size_t size, const char* tag)
+{
+    for (size_t at = 8; size >= at + 8;)
+    {
+        uint32_t chunkSize;
+        std::memcpy(&chunkSize, container + at + 4, 4);
+        if (chunkSize > size - at - 8) return std::nullopt;
+        if (std::memcmp(container + at, tag, 4) == 0)
+            return ChunkData_Make(container, size, at + 8, chunkSize);
+        at += 8 + size_t{chunkSize};
+    }
+    return std::nullopt;
 }
 
 // A broken promise of a reader (an image with no pixels, say): stops the run

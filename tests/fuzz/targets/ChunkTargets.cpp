@@ -102,27 +102,6 @@ bool WalkBothPasses(const uint8_t* data, size_t size)
 
 // ---- one chunk reader ----
 
-uint32_t WordAt(const uint8_t* p)
-{
-    uint32_t word;
-    std::memcpy(&word, p, 4);
-    return word;
-}
-
-// The chunk of a tag, found by a walk that trusts no size.
-std::optional<ChunkData> FindChunk(uint8_t* container, size_t size, const char* tag)
-{
-    for (size_t at = 8; size >= at + 8;)
-    {
-        const size_t chunkSize = WordAt(container + at + 4);
-        if (chunkSize > size - at - 8) return std::nullopt;
-        if (std::memcmp(container + at, tag, 4) == 0)
-            return ChunkData_Make(container, size, at + 8, chunkSize);
-        at += 8 + chunkSize;
-    }
-    return std::nullopt;
-}
-
 // The stand-in for the built-in a function record names.
 void F_Abs(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 
@@ -152,11 +131,11 @@ template <size_t Reader> bool ReadOneChunk(const uint8_t* data, size_t size)
             ResetLoadState();
             Function_Add("abs", F_Abs, 1, 0);
             // The readers pick their layouts by the header's format version.
-            const std::optional<ChunkData> header = FindChunk(exact.get(), size, "GEN8");
+            const std::optional<ChunkData> header = fuzz::FindChunk(exact.get(), size, "GEN8");
             const int version = header && header->chunkSize >= 2 ? header->Chunk()[1] : 15;
             g_GameHeader.formatVersion = version;
             g_BytecodeVersion = version;
-            std::optional<ChunkData> chunk = FindChunk(exact.get(), size, kChunkReaders[Reader].tag);
+            std::optional<ChunkData> chunk = fuzz::FindChunk(exact.get(), size, kChunkReaders[Reader].tag);
             const bool read = chunk && kChunkReaders[Reader].read(*chunk);
             ResetLoadState();
             return read;
