@@ -606,9 +606,15 @@ bool WriteBuiltInChunk(ContainerWriter& w, const Game& game, const std::string& 
     else if (tag == "PATH")
         WriteResources(w, game.paths, [&](const Path& p) { WritePath(w, p); });
     else if (tag == "SOND")
-        WriteResources(w, game.sounds, [&](const Sound& s) { WriteSound(w, s); });
+    {
+        // A game without sounds keeps both sound chunks empty.
+        if (!game.sounds.empty()) WriteResources(w, game.sounds, [&](const Sound& s) { WriteSound(w, s); });
+    }
     else if (tag == "AUDO")
-        WriteResources(w, game.audio, [&](const AudioEntry& e) { WriteAudioEntry(w, e); });
+    {
+        if (!game.audio.empty())
+            WriteResources(w, game.audio, [&](const AudioEntry& e) { WriteAudioEntry(w, e); });
+    }
     else if (tag == "TPAG")
         WriteTexturePageEntries(w, game);
     else if (tag == "TXTR")
