@@ -5,6 +5,7 @@
 #include "audio/AudioGroup.h"
 #include "audio/AudioQueries.h"
 #include "audio/OggAudio.h"
+#include "audio/SoundImage.h"
 #include "audio/backend/AudioLibrary.h"
 #include "core/Console.h"
 #include "core/RunnerOptions.h"
@@ -20,16 +21,6 @@ constexpr float kPlainMaxDistance = 100000.0f;
 constexpr float kSoftStoppedPriority = -1e9f;
 constexpr float kLowestPitch = 0.0039f;
 constexpr float kHighestPitch = 256.0f;
-
-bool HasSource(const CAudioVoice* voice)
-{
-    return voice->sourceIndex >= 0 && static_cast<size_t>(voice->sourceIndex) < g_Audio.sources.size();
-}
-
-uint32_t SourceOf(const CAudioVoice* voice)
-{
-    return g_Audio.sources[static_cast<size_t>(voice->sourceIndex)];
-}
 
 CAudioSound* SlotOf(std::vector<std::unique_ptr<CAudioSound>>& table, int index)
 {
@@ -83,7 +74,7 @@ void DeleteSources()
 
 void SetVoiceSourceGain(CAudioVoice* voice)
 {
-    al::SetSourceGain(SourceOf(voice), voice->gain * Audio_GetSoundGain(voice->soundId));
+    al::SetSourceGain(Audio_VoiceSource(voice), voice->gain * Audio_GetSoundGain(voice->soundId));
 }
 
 // The bundle file of a streamed sound, found once.
@@ -94,6 +85,16 @@ void ResolveStreamPath(CAudioSound* sound)
 }
 
 } // namespace
+
+bool Audio_VoiceHasSource(const CAudioVoice* voice)
+{
+    return voice->sourceIndex >= 0 && static_cast<size_t>(voice->sourceIndex) < g_Audio.sources.size();
+}
+
+uint32_t Audio_VoiceSource(const CAudioVoice* voice)
+{
+    return g_Audio.sources[static_cast<size_t>(voice->sourceIndex)];
+}
 
 bool Audio_NoAudio()
 {
@@ -256,13 +257,15 @@ CAudioVoice* Audio_AllocVoice(int soundId, float priority)
     for (auto& owned : g_Audio.voices)
     {
         CAudioVoice* voice = owned.get();
-        if (IsQueueId(voice->soundId) && HasSource(voice) && al::GetBuffersQueued(SourceOf(voice)) > 0)
+        if (IsQueueId(voice->soundId) && Audio_VoiceHasSource(voice) &&
+            al::GetBuffersQueued(Audio_VoiceSource(voice)) > 0)
             continue;
         if (!voice->active) return voice;
         if (!voice->isOggVoice)
         {
-            const al::SourceState state =
-                HasSource(voice) ? al::GetSourceState(SourceOf(voice)) : al::SourceState::Stopped;
+            const al::SourceState state = Audio_VoiceHasSource(voice)
+                                              ? al::GetSourceState(Audio_VoiceSource(voice))
+                                              : al::SourceState::Stopped;
             if (state == al::SourceState::Stopped || state == al::SourceState::Initial)
             {
                 Audio_ReleaseVoice(voice);
@@ -300,8 +303,8 @@ CAudioVoice* Audio_AllocVoice(int soundId, float priority)
 
 bool Audio_StartVoice(CAudioSound* sound, CAudioVoice* voice)
 {
-    if (Audio_NoAudio() || !HasSource(voice)) return false;
-    const uint32_t source = SourceOf(voice);
+    if (Audio_NoAudio() || !Audio_VoiceHasSource(voice)) return false;
+    const uint32_t source = Audio_VoiceSource(voice);
     bool started = false;
     if (sound->isPlayQueue)
     {
@@ -352,7 +355,7 @@ int Audio_PlaySimpleSound(int soundId, double priority, int loop)
     }
     CAudioVoice* voice = Audio_AllocVoice(soundId, static_cast<float>(priority));
     if (voice == nullptr) return -1;
-    const uint32_t source = SourceOf(voice);
+    const uint32_t source = Audio_VoiceSource(voice);
     if (sound->isPlayQueue && al::GetSourceState(source) == al::SourceState::Playing) return -1;
     if (const int error = al::GetError()) g_RunnerLog->Output("Error before playing sample %d\n", error);
 
@@ -386,9 +389,9 @@ void Audio_StopVoice(CAudioVoice* voice, bool now)
             g_OggAudio.StopSound(voice->sourceIndex);
             return;
         }
-        if (HasSource(voice))
+        if (Audio_VoiceHasSource(voice))
         {
-            al::SourceStop(SourceOf(voice));
+            al::SourceStop(Audio_VoiceSource(voice));
             if (const int error = al::GetError())
                 g_RunnerLog->Output("Error stopping sound %d error code %d\n", voice->soundId, error);
         }
@@ -399,7 +402,7 @@ void Audio_StopVoice(CAudioVoice* voice, bool now)
     voice->stopCounter = 1;
     voice->gain = 0.0f;
     voice->priority = kSoftStoppedPriority;
-    if (HasSource(voice)) al::SetSourceGain(SourceOf(voice), 0.0f);
+    if (Audio_VoiceHasSource(voice)) al::SetSourceGain(Audio_VoiceSource(voice), 0.0f);
 }
 
 void Audio_ReleaseVoice(CAudioVoice* voice)
@@ -407,7 +410,7 @@ void Audio_ReleaseVoice(CAudioVoice* voice)
     voice->active = false;
     voice->stopCounter = 0;
     voice->stopped = false;
-    if (HasSource(voice)) al::SetSourceBuffer(SourceOf(voice), 0);
+    if (Audio_VoiceHasSource(voice)) al::SetSourceBuffer(Audio_VoiceSource(voice), 0);
 }
 
 void Audio_StopSound(int id)
@@ -438,7 +441,7 @@ void Audio_StopGroup(int group)
 
 void Audio_PauseVoice(CAudioVoice* voice)
 {
-    if (voice == nullptr || !voice->active || !HasSource(voice)) return;
+    if (voice == nullptr || !voice->active || !Audio_VoiceHasSource(voice)) return;
     const CAudioSound* sound = Audio_GetSound(voice->soundId);
     if (sound == nullptr) return;
     if (sound->IsOgg())
@@ -446,15 +449,15 @@ void Audio_PauseVoice(CAudioVoice* voice)
         g_OggAudio.PauseSound(voice->sourceIndex);
         return;
     }
-    if (al::GetSourceState(SourceOf(voice)) != al::SourceState::Playing) return;
-    al::SourcePause(SourceOf(voice));
+    if (al::GetSourceState(Audio_VoiceSource(voice)) != al::SourceState::Playing) return;
+    al::SourcePause(Audio_VoiceSource(voice));
     if (const int error = al::GetError())
         g_RunnerLog->Output("Error pausing sound %d error code %d\n", voice->soundId, error);
 }
 
 void Audio_ResumeVoice(CAudioVoice* voice)
 {
-    if (voice == nullptr || !voice->active || !HasSource(voice)) return;
+    if (voice == nullptr || !voice->active || !Audio_VoiceHasSource(voice)) return;
     const CAudioSound* sound = Audio_GetSound(voice->soundId);
     if (sound == nullptr) return;
     if (sound->IsOgg())
@@ -462,8 +465,8 @@ void Audio_ResumeVoice(CAudioVoice* voice)
         g_OggAudio.ResumeSound(voice->sourceIndex);
         return;
     }
-    if (al::GetSourceState(SourceOf(voice)) != al::SourceState::Paused) return;
-    al::SourcePlay(SourceOf(voice));
+    if (al::GetSourceState(Audio_VoiceSource(voice)) != al::SourceState::Paused) return;
+    al::SourcePlay(Audio_VoiceSource(voice));
     if (const int error = al::GetError())
         g_RunnerLog->Output("Error resuming sound %d error code %d\n", voice->soundId, error);
 }
@@ -540,7 +543,7 @@ void Audio_SetVoiceGain(CAudioVoice* voice, float gain, int milliseconds)
 
 void Audio_ApplyVoiceGain(CAudioVoice* voice)
 {
-    if (voice->active && voice->stopCounter == 0 && HasSource(voice)) SetVoiceSourceGain(voice);
+    if (voice->active && voice->stopCounter == 0 && Audio_VoiceHasSource(voice)) SetVoiceSourceGain(voice);
 }
 
 void Audio_ApplySoundGain(int soundId)
@@ -576,13 +579,14 @@ void Audio_SetPitch(int id, float pitch)
         CAudioVoice* voice = Audio_FindVoice(id);
         if (voice == nullptr) return;
         voice->pitch = pitch;
-        if (HasSource(voice)) al::SetSourcePitch(SourceOf(voice), pitch);
+        if (Audio_VoiceHasSource(voice)) al::SetSourcePitch(Audio_VoiceSource(voice), pitch);
         return;
     }
     if (CAudioSound* sound = Audio_GetSound(id)) sound->pitch = pitch;
     for (auto& voice : g_Audio.voices)
-        if (voice->active && voice->stopCounter == 0 && voice->soundId == id && HasSource(voice.get()))
-            al::SetSourcePitch(SourceOf(voice.get()), pitch);
+        if (voice->active && voice->stopCounter == 0 && voice->soundId == id &&
+            Audio_VoiceHasSource(voice.get()))
+            al::SetSourcePitch(Audio_VoiceSource(voice.get()), pitch);
 }
 
 float Audio_GetPitch(int id)
@@ -650,7 +654,7 @@ void Audio_Tick()
             continue;
         }
         if (voice->gainStepsLeft > 0) StepFade(voice->gain, voice->gainStep, voice->gainStepsLeft);
-        if (HasSource(voice)) SetVoiceSourceGain(voice);
+        if (Audio_VoiceHasSource(voice)) SetVoiceSourceGain(voice);
     }
     if (const int error = al::GetError())
         g_RunnerLog->Output("OpenAL error: %d (%s)\n", error, "Audio_Tick End");

@@ -60,6 +60,9 @@ void Audio_Quit();
 void Audio_SetChannelCount(int count);
 
 // ---- sounds and voices ----
+// A voice's source: the source of its index, once the sources exist.
+bool Audio_VoiceHasSource(const CAudioVoice* voice);
+uint32_t Audio_VoiceSource(const CAudioVoice* voice);
 CAudioSound* Audio_GetSound(int id);
 CAudioVoice* Audio_AllocVoice(int soundId, float priority);
 bool Audio_StartVoice(CAudioSound* sound, CAudioVoice* voice);

@@ -13,15 +13,10 @@ namespace
 
 constexpr const char* kUndefinedName = "<undefined>";
 
-bool HasSource(const CAudioVoice* voice)
-{
-    return voice->sourceIndex >= 0 && static_cast<size_t>(voice->sourceIndex) < g_Audio.sources.size();
-}
-
 al::SourceState StateOf(const CAudioVoice* voice)
 {
-    return HasSource(voice) ? al::GetSourceState(g_Audio.sources[static_cast<size_t>(voice->sourceIndex)])
-                            : al::SourceState::Stopped;
+    return Audio_VoiceHasSource(voice) ? al::GetSourceState(Audio_VoiceSource(voice))
+                                       : al::SourceState::Stopped;
 }
 
 // A sound id asks every voice that plays it; an instance id asks its own voice.
@@ -38,8 +33,7 @@ float StreamTrackPos(const CAudioVoice* voice, CAudioSound* sound)
     if (voice->stopped) return 0.0f;
     if (sound->sampleRate < 1) Ogg_ReadSoundInfo(sound);
     const int sampleOffset =
-        HasSource(voice) ? al::GetSourceSampleOffset(g_Audio.sources[static_cast<size_t>(voice->sourceIndex)])
-                         : 0;
+        Audio_VoiceHasSource(voice) ? al::GetSourceSampleOffset(Audio_VoiceSource(voice)) : 0;
     Audio_CheckALError("Audio_GetTrackPos");
     const SOggChannel* channel = g_OggAudio.FindChannel(voice->sourceIndex);
     if (channel == nullptr || sound->sampleRate < 1) return 0.0f;
@@ -174,9 +168,9 @@ void Audio_SetTrackPos(int id, float seconds)
         {
             g_OggAudio.SetSoundPosition(voice->sourceIndex, seconds);
         }
-        else if (Audio_VoiceIsPlaying(voice) && HasSource(voice))
+        else if (Audio_VoiceIsPlaying(voice) && Audio_VoiceHasSource(voice))
         {
-            al::SetSourceSecOffset(g_Audio.sources[static_cast<size_t>(voice->sourceIndex)], seconds);
+            al::SetSourceSecOffset(Audio_VoiceSource(voice), seconds);
             Audio_CheckALError("Set track position failed");
         }
         return;
@@ -210,8 +204,6 @@ float Audio_GetTrackPos(int id)
     CAudioSound* sound = Audio_GetSound(voice->soundId);
     if (sound == nullptr) return 0.0f;
     if (!sound->IsOgg())
-        return HasSource(voice)
-                   ? al::GetSourceSecOffset(g_Audio.sources[static_cast<size_t>(voice->sourceIndex)])
-                   : 0.0f;
+        return Audio_VoiceHasSource(voice) ? al::GetSourceSecOffset(Audio_VoiceSource(voice)) : 0.0f;
     return StreamTrackPos(voice, sound);
 }

@@ -64,18 +64,8 @@ class AudioChunksTest : public packedtest::PackedGameTest
         return RunnerLoadGame() && Code_Load(g_GameData.base, g_GameData.size) && LoadGameData();
     }
 
-    std::vector<int16_t> Render(int frames)
-    {
-        std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
-        for (int done = 0; done < frames; done += audiotest::kFramesPerTick)
-        {
-            AudioDevice_Render(samples.data() + size_t(done) * 2,
-                               std::min(audiotest::kFramesPerTick, frames - done));
-            g_OggAudio.RunThreadTicks();
-            Sound_Update();
-        }
-        return samples;
-    }
+    // The runner's per-frame sound update as the tick.
+    std::vector<int16_t> Render(int frames) { return audiotest::RenderTicks(frames, Sound_Update); }
 
     ConsoleCapture log_{g_RunnerLog};
 };

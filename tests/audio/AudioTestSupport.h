@@ -76,6 +76,21 @@ inline std::vector<int16_t> FromFirstLoud(const std::vector<int16_t>& samples, i
 // Frames a tick covers: about a 43rd of a second.
 constexpr int kFramesPerTick = 1024;
 
+// Renders the frames tick by tick: after each tick's frames the decoder
+// threads' work and the given tick run, as the runner's frames do.
+inline std::vector<int16_t> RenderTicks(int64_t frames, void (*tick)())
+{
+    std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
+    for (int64_t done = 0; done < frames; done += kFramesPerTick)
+    {
+        const int now = static_cast<int>(std::min<int64_t>(kFramesPerTick, frames - done));
+        AudioDevice_Render(samples.data() + done * 2, now);
+        g_OggAudio.RunThreadTicks();
+        tick();
+    }
+    return samples;
+}
+
 class AudioTest : public ::testing::Test
 {
   protected:
@@ -116,20 +131,7 @@ class AudioTest : public ::testing::Test
             101, pack::ToneWav(kLoopbackRate, channels, static_cast<int64_t>(seconds * kLoopbackRate)), name);
     }
 
-    // Renders the frames tick by tick: after each tick's frames the decoder
-    // threads' work and the audio tick run, as the runner's frames do.
-    std::vector<int16_t> Render(int64_t frames)
-    {
-        std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
-        for (int64_t done = 0; done < frames; done += kFramesPerTick)
-        {
-            const int now = static_cast<int>(std::min<int64_t>(kFramesPerTick, frames - done));
-            AudioDevice_Render(samples.data() + done * 2, now);
-            g_OggAudio.RunThreadTicks();
-            Audio_Tick();
-        }
-        return samples;
-    }
+    std::vector<int16_t> Render(int64_t frames) { return RenderTicks(frames, Audio_Tick); }
     std::vector<int16_t> RenderSeconds(double seconds)
     {
         return Render(static_cast<int64_t>(seconds * kLoopbackRate));

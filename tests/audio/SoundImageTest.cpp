@@ -1,0 +1,75 @@
+// Sound images that claim more bytes than they hold are refused before
+// freealut reads (and allocates for) them; whole images pass.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "audio/SoundImage.h"
+#include "tests/audio/AudioTestSupport.h"
+#include "tools/pack/SoundImages.h"
+
+namespace
+{
+
+void PutLE(std::vector<uint8_t>& image, size_t at, uint32_t value)
+{
+    std::memcpy(&image[at], &value, 4);
+}
+
+std::vector<uint8_t> AuImage(uint32_t offset, uint32_t size, size_t length)
+{
+    std::vector<uint8_t> image(length, 0);
+    const uint8_t header[12] = {'.', 's', 'n', 'd', uint8_t(offset >> 24), uint8_t(offset >> 16), uint8_t(offset >> 8),
+                                uint8_t(offset), uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8),
+                                uint8_t(size)};
+    std::memcpy(image.data(), header, sizeof header);
+    return image;
+}
+
+TEST(SoundImage, ImagesFitOnlyWhenTheirChunksStayInside)
+{
+    const std::vector<uint8_t> wav = pack::ToneWav(8000, 1, 100); // fmt at 12, data at 36
+    std::vector<uint8_t> longData = wav;
+    PutLE(longData, 40, 0xA9943A01u);
+    std::vector<uint8_t> longFormat = wav;
+    PutLE(longFormat, 16, 1000);
+    std::vector<uint8_t> oddTail = wav;
+    oddTail.push_back(0); // padding after the last chunk
+
+    const struct
+    {
+        const char* label;
+        std::vector<uint8_t> image;
+        bool fits;
+    } cases[] = {
+        {"whole WAV", wav, true},
+        {"data chunk past the end", longData, false},
+        {"format chunk past the end", longFormat, false},
+        {"WAV cut inside its data", std::vector<uint8_t>(wav.begin(), wav.end() - 10), false},
+        {"byte after the last chunk", oddTail, true},
+        {"RIFF header alone", std::vector<uint8_t>(wav.begin(), wav.begin() + 8), false},
+        {"AU with its data", AuImage(24, 16, 40), true},
+        {"AU of unknown length", AuImage(24, 0xFFFFFFFFu, 30), true},
+        {"AU data past the end", AuImage(24, 17, 40), false},
+        {"AU header past the end", AuImage(64, 0, 40), false},
+        {"another kind", std::vector<uint8_t>{'O', 'g', 'g', 'S'}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SoundImage_Fits(c.image.data(), c.image.size()), c.fits) << c.label;
+}
+
+class SoundImagePreparation : public audiotest::AudioTest
+{
+};
+
+TEST_F(SoundImagePreparation, AWavClaimingMoreThanItHoldsGetsNoBuffer)
+{
+    std::vector<uint8_t> wav = pack::ToneWav(8000, 1, 100);
+    PutLE(wav, 40, 0xA9943A01u);
+    const int sound = AddSound(101, wav);
+    EXPECT_EQ(g_Audio.sounds[static_cast<size_t>(sound)]->alBuffer, 0);
+    EXPECT_GE(g_Audio.sounds[static_cast<size_t>(AddWav(0.1))]->alBuffer, 1);
+}
+
+} // namespace
