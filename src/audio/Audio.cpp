@@ -211,7 +211,7 @@ void Audio_PrepareSound(CAudioSound* sound, int group)
         sound->compressedData = sound->audioEntry;
         sound->compressedLength = sound->audioEntryLength;
     }
-    else
+    else if (SoundImage_Fits(sound->audioEntry, sound->audioEntryLength))
     {
         int alutError = 0;
         const uint32_t buffer =

@@ -20,8 +20,17 @@ void PutLE(std::vector<uint8_t>& image, size_t at, uint32_t value)
 std::vector<uint8_t> AuImage(uint32_t offset, uint32_t size, size_t length)
 {
     std::vector<uint8_t> image(length, 0);
-    const uint8_t header[12] = {'.', 's', 'n', 'd', uint8_t(offset >> 24), uint8_t(offset >> 16), uint8_t(offset >> 8),
-                                uint8_t(offset), uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8),
+    const uint8_t header[12] = {'.',
+                                's',
+                                'n',
+                                'd',
+                                uint8_t(offset >> 24),
+                                uint8_t(offset >> 16),
+                                uint8_t(offset >> 8),
+                                uint8_t(offset),
+                                uint8_t(size >> 24),
+                                uint8_t(size >> 16),
+                                uint8_t(size >> 8),
                                 uint8_t(size)};
     std::memcpy(image.data(), header, sizeof header);
     return image;
