@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// False when a RIFF (WAV) image's chunks, or an AU image's header and data,
-// run past the image; other images go to freealut, which names their kind
-// unsupported.
+// False when a RIFF (WAV) image's chunks up to its data, or an AU image's
+// header and data, run past the image; other images go to freealut, which
+// names their kind unsupported.
 bool SoundImage_Fits(const uint8_t* image, size_t length);

@@ -43,8 +43,12 @@ TEST(SoundImage, ImagesFitOnlyWhenTheirChunksStayInside)
     PutLE(longData, 40, 0xA9943A01u);
     std::vector<uint8_t> longFormat = wav;
     PutLE(longFormat, 16, 1000);
-    std::vector<uint8_t> oddTail = wav;
-    oddTail.push_back(0); // padding after the last chunk
+    std::vector<uint8_t> tail = wav;
+    tail.insert(tail.end(), {'L', 'I', 'S'}); // a partial chunk after the data
+    std::vector<uint8_t> shortFormat = wav;
+    PutLE(shortFormat, 16, 8);
+    std::vector<uint8_t> noData(wav.begin(), wav.begin() + 36);
+    PutLE(noData, 4, 28);
 
     const struct
     {
@@ -56,7 +60,10 @@ TEST(SoundImage, ImagesFitOnlyWhenTheirChunksStayInside)
         {"data chunk past the end", longData, false},
         {"format chunk past the end", longFormat, false},
         {"WAV cut inside its data", std::vector<uint8_t>(wav.begin(), wav.end() - 10), false},
-        {"byte after the last chunk", oddTail, true},
+        {"bytes after the data", tail, true},
+        {"format chunk shorter than a format", shortFormat, false},
+        {"no data chunk", noData, false},
+        {"partial chunk header", std::vector<uint8_t>(wav.begin(), wav.begin() + 39), false},
         {"RIFF header alone", std::vector<uint8_t>(wav.begin(), wav.begin() + 8), false},
         {"AU with its data", AuImage(24, 16, 40), true},
         {"AU of unknown length", AuImage(24, 0xFFFFFFFFu, 30), true},
