@@ -20,10 +20,6 @@ inline bool IsQueueId(int id)
 {
     return id >= kQueueIdBase && id < kStreamIdBase;
 }
-inline bool IsStreamId(int id)
-{
-    return id >= kStreamIdBase && id < kFirstSoundInstanceId;
-}
 
 // The AL buffer field before a sound is read, and once read without a buffer.
 constexpr int64_t kNoBufferYet = -1;

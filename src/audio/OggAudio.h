@@ -142,7 +142,6 @@ class COggAudio
     // whose streams have ended.
     void Tick(std::vector<std::unique_ptr<CAudioVoice>>& voices);
     void SetSyncGroupDebug(int group) { debugGroup_ = group; }
-    int SyncGroupDebug() const { return debugGroup_; }
 
     // Tests drive the decoder ticks themselves: with this clear, threads are
     // built but not started, and RunThreadTicks runs one tick of each.

@@ -208,6 +208,36 @@ TEST_F(AudioVoicesTest, TheChannelCountRecreatesTheSourcesOnlyWhenItChanges)
     EXPECT_EQ(Audio_PlaySimpleSound(sound, 1.0, 0), -1);
 }
 
+TEST_F(AudioVoicesTest, GroupsAndAllVoicesAreReachedTogether)
+{
+    const int first = AddWav(2.0, 2, "first");
+    const int second = AddWav(2.0, 2, "second");
+    g_Audio.sounds[static_cast<size_t>(second)]->group = 1;
+    const int a = Audio_PlaySimpleSound(first, 1.0, 0);
+    const int b = Audio_PlaySimpleSound(second, 1.0, 0);
+    EXPECT_EQ(Audio_GetSoundCount(), 2);
+    EXPECT_EQ(Audio_GetSoundName(second), "second");
+    EXPECT_EQ(Audio_GetSoundName(2), "<undefined>");
+
+    Audio_PauseAll();
+    EXPECT_TRUE(Audio_IsPaused(a));
+    EXPECT_TRUE(Audio_IsPaused(b));
+    Audio_ResumeAll();
+    EXPECT_FALSE(Audio_IsPaused(a) || Audio_IsPaused(b));
+
+    Audio_SetGroupGain(1, 0.25f, 0);
+    EXPECT_FLOAT_EQ(Audio_GetGain(second), 0.25f);
+    EXPECT_FLOAT_EQ(Audio_GetGain(first), 1.0f);
+    EXPECT_FLOAT_EQ(al::GetSourceGain(SourceOfInstance(b)), 0.25f);
+
+    EXPECT_FALSE(Audio_GroupIsSilent(1));
+    Audio_StopGroup(1);
+    Audio_Tick();
+    EXPECT_TRUE(Audio_GroupIsSilent(1));
+    EXPECT_FALSE(Audio_GroupIsSilent(0));
+    EXPECT_TRUE(Audio_IsPlaying(a));
+}
+
 TEST_F(AudioVoicesTest, TheMasterGainIsListenerZerosAndNeverNegative)
 {
     Audio_SetMasterGain(0, -2.0);
