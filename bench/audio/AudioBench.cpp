@@ -1,8 +1,11 @@
 // The audio system against the audio library and the decoder used plainly,
 // on a loopback device rendered by the benchmark:
-//   stream: a 60 s stereo Ogg image through a stream channel (the decoder
-//     tick runs back to back while the device renders the blocks it
-//     queued) against a plain decoding loop over the same image;
+//   stream: a 60 s stereo Ogg image through a stream channel against a
+//     plain decoding loop over the same image. The decoder tick and the
+//     audio tick run back to back with the device rendering the blocks they
+//     queued in between; the ticks are timed, the rendering is not (mixing
+//     and finishing the output of 60 s costs the device more than decoding
+//     them), and the whole run is reported beside them;
 //   voices: 128 plays of a one-second sound and 60 audio ticks, each after
 //     a sixtieth of a second of samples, against 128 plain sources rendered
 //     the same way.
@@ -77,16 +80,22 @@ struct System
     }
 };
 
+using Clock = std::chrono::steady_clock;
+
+void Record(benchmark::State& state, const char* name, Clock::duration spent)
+{
+    const double seconds = std::chrono::duration<double>(spent).count();
+    state.SetIterationTime(seconds);
+    g_seconds[name].push_back(seconds);
+}
+
 template <typename Body> void Timed(benchmark::State& state, const char* name, Body body)
 {
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         body();
-        const auto spent = std::chrono::steady_clock::now() - start;
-        const double seconds = std::chrono::duration<double>(spent).count();
-        state.SetIterationTime(seconds);
-        g_seconds[name].push_back(seconds);
+        Record(state, name, Clock::now() - start);
     }
 }
 
@@ -95,17 +104,23 @@ void BM_StreamChannel(benchmark::State& state)
     System system;
     const int sound = system.Add(102, Image());
     std::vector<int16_t> samples(size_t{kBlockFrames} * 2);
-    Timed(state, "stream channel",
-          [&]
-          {
-              Audio_PlaySimpleSound(sound, 1.0, 0);
-              do
-              {
-                  g_OggAudio.RunThreadTicks();
-                  AudioDevice_Render(samples.data(), kBlockFrames);
-                  Audio_Tick();
-              } while (g_Audio.voices[0]->active);
-          });
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        Clock::duration ticks{};
+        Audio_PlaySimpleSound(sound, 1.0, 0);
+        do
+        {
+            const auto tick = Clock::now();
+            g_OggAudio.RunThreadTicks();
+            Audio_Tick();
+            ticks += Clock::now() - tick;
+            AudioDevice_Render(samples.data(), kBlockFrames);
+        } while (g_Audio.voices[0]->active);
+        g_seconds["stream channel with rendering"].push_back(
+            std::chrono::duration<double>(Clock::now() - start).count());
+        Record(state, "stream channel", ticks);
+    }
 }
 
 void BM_PlainDecode(benchmark::State& state)
@@ -213,6 +228,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintRatio("60 s stereo Ogg", "stream channel", "plain decode");
+    PrintRatio("60 s stereo Ogg", "stream channel with rendering", "plain decode");
     PrintRatio("128 voices, 60 ticks", "voices", "plain sources");
     return 0;
 }
