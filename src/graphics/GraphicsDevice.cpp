@@ -276,6 +276,9 @@ bool GR_D3D_CreateDevice(void* window, int32_t width, int32_t height, uint32_t f
         g.windowedHeight = height;
     }
     if (!CreateWithFallbacks(adapter, behaviour)) return false;
+    // A device made for full screen takes its window there, as a reset to
+    // full screen does.
+    if (fullScreen) PlatformWindow_SetFullScreen(true);
 
     g_RunnerLog->Output("Creating screen render target\n");
     g.backBufferWidth = width;

@@ -16,6 +16,7 @@
 #include "graphics/DrawContext.h"
 #include "graphics/FrameDraw.h"
 #include "platform/MessageBox.h"
+#include "platform/window/PlatformWindow.h"
 #include "support/CapturingConsole.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 
@@ -166,6 +167,27 @@ TEST_F(GraphicsDeviceTest, StartUpLogsEachStepAndBuildsThePresentParametersFromT
         EXPECT_EQ(g_GraphicsDevice.backBufferWidth, int32_t(c.width));
         EXPECT_EQ(g_GraphicsDevice.useManagedPool, !c.compositor);
         EXPECT_EQ(g_DisplayAA, 0); // the recording adapter offers no multisampling
+    }
+}
+
+// The window shows what the device was made for: a full-screen start takes
+// the window to full screen with it, a windowed start leaves it a window.
+TEST_F(GraphicsDeviceTest, AFullScreenStartTakesTheWindowToFullScreen)
+{
+    for (bool fullScreen : {false, true})
+    {
+        SCOPED_TRACE(fullScreen ? "full screen" : "windowed");
+        graphicstest::ResetGraphics();
+        PlatformWindowDesc desc;
+        desc.width = 320;
+        desc.height = 240;
+        ASSERT_TRUE(PlatformWindow_Create(desc));
+        ASSERT_TRUE(GR_D3D_Init(PlatformWindow_NativeHandle(), 320, 240, fullScreen ? kStartFullScreen : 0));
+        EXPECT_EQ(PlatformWindow_IsFullScreen(), fullScreen);
+        EXPECT_EQ(g_GraphicsDevice.fullScreen, fullScreen);
+        GR_D3D_LeaveFullScreen();
+        EXPECT_FALSE(PlatformWindow_IsFullScreen());
+        PlatformWindow_Destroy();
     }
 }
 
