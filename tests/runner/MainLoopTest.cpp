@@ -6,10 +6,15 @@
 #include <filesystem>
 
 #include "core/ProfilerSection.h"
+#include "graphics/GraphicsDevice.h"
+#include "graphics/Transform.h"
 #include "platform/Clock.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "platform/window/PlatformWindow.h"
 #include "runner/MessagePump.h"
 #include "runner/ProcessEntry.h"
 #include "runner/Timing.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/support/FileText.h"
 #include "tests/support/GameFolders.h"
 #include "tests/world/WorldTestSupport.h"
@@ -114,6 +119,45 @@ TEST_F(MainLoopTest, EndAndQuitRequestsStopTheLoop)
         EXPECT_FALSE(g_Running);
         RoomRequest = ROOM_REQUEST_NONE;
     }
+}
+
+// A new window size is applied to the window at once and to the device some
+// frames later: while the countdown is 2 or more the window takes the pending
+// size, at 1 the device is reset before that frame's scene begins.
+TEST_F(MainLoopTest, TheResetCountdownResizesTheWindowThenResetsTheDevice)
+{
+    graphicstest::ResetGraphics();
+    PlatformWindowDesc desc;
+    desc.width = 320;
+    desc.height = 240;
+    ASSERT_TRUE(PlatformWindow_Create(desc));
+    ASSERT_TRUE(GR_D3D_Init(PlatformWindow_NativeHandle(), 320, 240, 0));
+    auto& device = *static_cast<gfx::RecordingDevice*>(GR_D3DDevice());
+    g_GraphicsDevice.pendingWidth = 400;
+    g_GraphicsDevice.pendingHeight = 300;
+    g_GraphicsDevice.resetCountdown = 3;
+    std::vector<int32_t> countdowns, screenWidths;
+    std::vector<size_t> resets;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        MainLoop_RunFrames(1);
+        countdowns.push_back(g_GraphicsDevice.resetCountdown);
+        screenWidths.push_back(g_Transform.screenWidth);
+        resets.push_back(device.CallsStartingWith("Reset(").size());
+    }
+    EXPECT_EQ(countdowns, (std::vector<int32_t>{2, 1, 0, 0}));
+    EXPECT_EQ(screenWidths, (std::vector<int32_t>{400, 400, 400, 400}));
+    EXPECT_EQ(resets, (std::vector<size_t>{0, 0, 1, 1}));
+    std::vector<std::string> frame;
+    for (const std::string& text : device.CallTexts())
+        if (text == "BeginScene()" || text.rfind("Reset(", 0) == 0) frame.push_back(text);
+    EXPECT_EQ(frame, (std::vector<std::string>{"BeginScene()", "BeginScene()",
+                                               "Reset(400, 300, interval 0x80000000)", "BeginScene()",
+                                               "BeginScene()"}));
+    EXPECT_EQ(g_GraphicsDevice.backBufferWidth, 400);
+    EXPECT_EQ(g_GraphicsDevice.pendingWidth, -1);
+    graphicstest::ResetGraphics();
+    PlatformWindow_Destroy();
 }
 
 TEST_F(MainLoopTest, AProfiledRunTimesTheStagesInsideTheStepAndReportsEveryPeriod)
