@@ -191,6 +191,40 @@ TEST_F(GraphicsDeviceTest, AFullScreenStartTakesTheWindowToFullScreen)
     }
 }
 
+// Adapters of the one maker get manual clears and the batch workaround,
+// unless plain graphics were asked for; "-intel" gives both on any adapter.
+TEST_F(GraphicsDeviceTest, TheAdapterCheckSwitchesTheWorkaroundsOn)
+{
+    struct Case
+    {
+        const char* description;
+        bool plainGraphics, intelSwitch;
+        bool workarounds, logged;
+    } cases[] = {
+        {"Recording device", false, false, false, false},
+        {"Mesa INTEL(R) UHD Graphics 620", false, false, true, true},
+        {"Mesa INTEL(R) UHD Graphics 620", true, false, false, false},
+        {"Recording device", false, true, true, false},
+        {"Recording device", true, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.description) + (c.plainGraphics ? ", plain" : "") +
+                     (c.intelSwitch ? ", -intel" : ""));
+        graphicstest::ResetGraphics();
+        log_.Clear();
+        gfx::Recording_Switches().adapterDescription = c.description;
+        g_RunnerOptions.plainGraphics = c.plainGraphics;
+        g_RunnerOptions.adapterWorkaround1 = g_RunnerOptions.adapterWorkaround2 = c.intelSwitch;
+        ASSERT_TRUE(Init(0));
+        EXPECT_EQ(g_GraphicsDevice.manualClears, c.workarounds);
+        EXPECT_EQ(g_GraphicsDevice.batchWorkaround, c.workarounds);
+        EXPECT_EQ(log_.text.find("Enumerate Adapters\nSwitching to manual clears\n") != std::string::npos,
+                  c.logged)
+            << log_.text;
+    }
+}
+
 TEST_F(GraphicsDeviceTest, RefusedCreationsFallBackThenEndTheProcess)
 {
     const char* kMessage =

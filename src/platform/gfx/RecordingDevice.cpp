@@ -225,7 +225,8 @@ class RecordingDriver : public Driver
         if (adapter != 0 || !out) return Err::InvalidCall;
         *out = AdapterIdentifier{};
         std::snprintf(out->driver, sizeof out->driver, "recording");
-        std::snprintf(out->description, sizeof out->description, "Recording device");
+        std::snprintf(out->description, sizeof out->description, "%s",
+                      Recording_Switches().adapterDescription.c_str());
         std::snprintf(out->deviceName, sizeof out->deviceName, "display0");
         return Err::Ok;
     }

@@ -35,6 +35,7 @@ struct RecordingSwitches
     int refuseVertexBuffers = 0;       // the next n CreateVertexBuffer calls answer OutOfMemory
     bool compositor = false;           // EnableCompositorScheduling answers true
     Result cooperativeLevel = Err::Ok; // what TestCooperativeLevel answers
+    std::string adapterDescription = "Recording device"; // the adapter's identifier text
     // Every CreateDevice call, refused or not: its behaviour flags and parameters.
     struct Creation
     {
