@@ -346,6 +346,55 @@ TEST_F(GraphicsDeviceTest, AFailingResetFallsBackToDiscardWithoutAntialiasing)
     EXPECT_FALSE(GR_Display_Reset());
 }
 
+TEST_F(GraphicsDeviceTest, AFailingResetWithManualSyncRetriesWithoutItFirst)
+{
+    struct Case
+    {
+        int refusals;
+        bool reset;
+        std::vector<std::string> resets;
+        uint32_t swapEffect, backBuffers;
+        bool changeLogged;
+    } cases[] = {
+        {0, true, {"Reset(320, 240, interval 0x1)"}, 5, 2, false},
+        {1, true, {"Reset(320, 240, interval 0x1)", "Reset(320, 240, interval 0x80000000)"}, 5, 1, false},
+        {2,
+         true,
+         {"Reset(320, 240, interval 0x1)", "Reset(320, 240, interval 0x80000000)",
+          "Reset(320, 240, interval 0x80000000)"},
+         1,
+         1,
+         true},
+        {3,
+         false,
+         {"Reset(320, 240, interval 0x1)", "Reset(320, 240, interval 0x80000000)",
+          "Reset(320, 240, interval 0x80000000)"},
+         1,
+         1,
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.refusals);
+        graphicstest::ResetGraphics();
+        g_RunnerOptions.manualVsync = true;
+        gfx::Recording_Switches().compositor = true;
+        ASSERT_TRUE(Init(0));
+        Device().ClearLog();
+        log_.Clear();
+        gfx::Recording_Switches().refuseReset = c.refusals;
+        EXPECT_EQ(GR_Display_Reset(), c.reset);
+        EXPECT_EQ(graphicstest::Lines(Device(), "Reset("), c.resets);
+        EXPECT_EQ(g_GraphicsDevice.manualVSync, c.refusals == 0);
+        EXPECT_EQ(g_GraphicsDevice.presentParams.swapEffect, c.swapEffect);
+        EXPECT_EQ(g_GraphicsDevice.presentParams.backBufferCount, c.backBuffers);
+        EXPECT_EQ(log_.text.find("Reset() Failed: 8876086A\n") != std::string::npos, c.refusals > 0);
+        EXPECT_EQ(log_.text.find("Change SWAP+Multisample type effect, try Reset() again\n") !=
+                      std::string::npos,
+                  c.changeLogged);
+    }
+}
+
 TEST_F(GraphicsDeviceTest, LeavingFullScreenResetsAndReopensAnOpenScene)
 {
     ASSERT_TRUE(Init(0));
