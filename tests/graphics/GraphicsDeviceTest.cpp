@@ -436,6 +436,36 @@ TEST_F(GraphicsDeviceTest, EndFrameWithoutPresentEndsTheSceneOnly)
     EXPECT_EQ(Device().presentCount(), 1);
 }
 
+// With manual sync and vertical sync both on, the present waits for the
+// blank, unless a reset is due this frame.
+TEST_F(GraphicsDeviceTest, PresentWaitsForTheBlankOnlyWithManualAndVerticalSync)
+{
+    struct Case
+    {
+        bool manualSync;
+        uint32_t flags;
+        int32_t countdown;
+        size_t queries;
+    } cases[] = {
+        {true, kStartVSync, 0, 3}, {true, kStartVSync, 2, 3},  {true, kStartVSync, 1, 0},
+        {true, 0, 0, 0},           {false, kStartVSync, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.manualSync << " " << c.flags << " " << c.countdown);
+        graphicstest::ResetGraphics();
+        g_RunnerOptions.manualVsync = c.manualSync;
+        gfx::Recording_Switches().compositor = true;
+        ASSERT_TRUE(Init(c.flags));
+        Device().ClearLog();
+        gfx::Recording_Switches().scansBeforeBlank = 2;
+        g_GraphicsDevice.resetCountdown = c.countdown;
+        EXPECT_TRUE(GR_D3D_Present());
+        EXPECT_EQ(graphicstest::Lines(Device(), "GetRasterStatus").size(), c.queries);
+        EXPECT_EQ(Device().CallTexts().back(), "Present()");
+    }
+}
+
 TEST_F(GraphicsDeviceTest, ALostDeviceIsResetBeforeTheSceneWhenItCanBe)
 {
     struct Case

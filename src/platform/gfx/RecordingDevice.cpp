@@ -385,6 +385,16 @@ Result RecordingDevice::Present()
     return Err::Ok;
 }
 
+Result RecordingDevice::GetRasterStatus(uint32_t swapChain, RasterStatus* out)
+{
+    if (!out) return Err::InvalidCall;
+    Log(Text("GetRasterStatus(%u)", swapChain));
+    int& scans = Recording_Switches().scansBeforeBlank;
+    *out = RasterStatus{scans <= 0, 0};
+    if (scans > 0) --scans;
+    return Err::Ok;
+}
+
 Result RecordingDevice::Reset(PresentParams* params)
 {
     if (!params) return Err::InvalidCall;

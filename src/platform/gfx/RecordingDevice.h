@@ -36,6 +36,7 @@ struct RecordingSwitches
     bool compositor = false;           // EnableCompositorScheduling answers true
     Result cooperativeLevel = Err::Ok; // what TestCooperativeLevel answers
     std::string adapterDescription = "Recording device"; // the adapter's identifier text
+    int scansBeforeBlank = 0; // GetRasterStatus answers outside the vertical blank this many times first
     // Every CreateDevice call, refused or not: its behaviour flags and parameters.
     struct Creation
     {
@@ -71,6 +72,7 @@ class RecordingDevice : public StateDevice
     Result BeginScene() override;
     Result EndScene() override;
     Result Present() override;
+    Result GetRasterStatus(uint32_t swapChain, RasterStatus* out) override;
     Result Reset(PresentParams* params) override;
     Result GetDeviceCaps(Caps* out) override;
     Result GetDisplayMode(uint32_t swapChain, DisplayMode* out) override;
