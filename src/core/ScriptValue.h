@@ -505,8 +505,8 @@ void Value_RaiseTypeError(const char* operatorText, const ScriptValue& left, con
 
 // ---- conversions to numbers ----
 // A value as a number for the converters: reals and bools their payload,
-// integers their value, strings through Text_ToNumber, null 0, undefined and
-// objects NaN (the object model converts objects through their primitive).
+// integers their value, strings through Text_ToNumber, null 0, undefined NaN,
+// objects through their primitive value (core/ObjectModelHooks.h).
 double Value_ToNumber(const ScriptValue& value);
 
 // ---- conversion back ends of real(), ptr() and int64() ----

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "core/ObjectModelHooks.h"
 #include "core/ScriptValue.h"
 #include "core/ValueNumber.h"
 
@@ -227,7 +228,9 @@ double Value_ToNumber(const ScriptValue& value)
     case VALUE_KIND_NULL:
         return 0.0;
     case VALUE_KIND_UNDEFINED:
+        return kNotANumber;
     case VALUE_KIND_OBJECT:
+        if (ObjectModel_Hooks().toNumber != nullptr) return ObjectModel_Hooks().toNumber(value);
         return kNotANumber;
     default:
         return 0.0;

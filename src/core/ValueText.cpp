@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/ObjectModelHooks.h"
 #include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 #include "core/SharedString.h"
 #include "core/ValueInternal.h"
 #include "core/ValueText.h"
+#include "core/ZxObjectBase.h"
 
 using namespace value_detail;
 
@@ -80,6 +82,24 @@ void AppendArray(char*& cursor, char*& base, int32_t& capacity, SharedArray* arr
     Text_AppendToBlock(cursor, base, capacity, " }");
 }
 
+// An object prints through its callable toString, which only the script
+// object model gives it; without one it prints nothing. Printed once per
+// outermost pass, so a toString that prints its object ends.
+void AppendObject(char*& cursor, char*& base, int32_t& capacity, ZxObjectBase* object)
+{
+    if (object == nullptr)
+    {
+        Text_AppendToBlock(cursor, base, capacity, "null");
+        return;
+    }
+    if (object->textStamp >= g_TextPassStart || ObjectModel_Hooks().toText == nullptr) return;
+    object->textStamp = g_TextPassCounter;
+    ScriptValue text = ScriptValue::Unset();
+    ObjectModel_Hooks().toText(object, &text);
+    if (const char* answer = text.GetText()) Text_AppendToBlock(cursor, base, capacity, answer);
+    text.Free();
+}
+
 } // namespace
 
 void ScriptValue::ToText(char*& cursor, char*& base, int32_t& capacity, const ScriptValue& value)
@@ -108,9 +128,7 @@ void ScriptValue::ToText(char*& cursor, char*& base, int32_t& capacity, const Sc
         Text_AppendToBlock(cursor, base, capacity, "undefined");
         break;
     case VALUE_KIND_OBJECT:
-        // An object prints through its callable toString, which only the
-        // script object model gives it; without one it prints nothing.
-        if (value.obj == nullptr) Text_AppendToBlock(cursor, base, capacity, "null");
+        AppendObject(cursor, base, capacity, value.obj);
         break;
     case VALUE_KIND_INT32:
         std::snprintf(text, sizeof text, "%d", value.v32);

@@ -137,7 +137,11 @@ CVariableNode* CVariableList::FindById(VariableId id) const
 
 CVariableNode* CVariableList::FindByName(const char* name) const
 {
-    const uint32_t hash = CRC32_String(name);
+    return FindByName(name, CRC32_String(name));
+}
+
+CVariableNode* CVariableList::FindByName(const char* name, uint32_t hash) const
+{
     for (CVariableNode* node = buckets[hash & kBucketMask]; node != nullptr; node = node->next)
     {
         if (node->hash != hash || node->key.Kind() != VALUE_KIND_STRING) continue;

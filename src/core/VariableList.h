@@ -50,6 +50,8 @@ class CVariableList
     CVariableNode* FindById(VariableId id) const;
     bool Contains(VariableId id) const { return FindById(id) != nullptr; }
     CVariableNode* FindByName(const char* name) const;
+    // The same with the name's CRC32_String worked out by the caller.
+    CVariableNode* FindByName(const char* name, uint32_t hash) const;
     CVariableNode* FindByValue(const ScriptValue& key) const;
 
     // Reads variable id (or its element). A missing variable reads as real 0

@@ -4,10 +4,12 @@
 
 #include "core/InstanceHooks.h"
 #include "core/MemoryManager.h"
+#include "core/ObjectModelHooks.h"
 #include "core/UserVariable.h"
 #include "core/VariableList.h"
 
 ObjectSlotTable g_ObjectSlotTable{nullptr, 128, 0, 0};
+static ObjectModelHooks s_objectModelHooks;
 ZxObjectBase* g_ObjectPool = nullptr;
 uint32_t g_GCPass = 0;
 
@@ -110,8 +112,26 @@ ScriptValue* ZxObjectBase::FindOrAddProperty(const char* name)
     return &node->value;
 }
 
+void ObjectModel_SetHooks(const ObjectModelHooks& hooks)
+{
+    s_objectModelHooks = hooks;
+}
+
+const ObjectModelHooks& ObjectModel_Hooks()
+{
+    return s_objectModelHooks;
+}
+
 bool ZxObjectBase::IsExtensible()
 {
+    if (s_objectModelHooks.findExtensible != nullptr)
+    {
+        ScriptValue found = ScriptValue::Unset();
+        s_objectModelHooks.findExtensible(this, &found);
+        const bool extensible = found.Kind() == VALUE_KIND_UNSET || !(found.real == 0.0);
+        found.Free();
+        return extensible;
+    }
     // Without the object model's prototype chains only the object's own
     // property can say so.
     const CVariableNode* node = properties->FindByName(kExtensibleName);

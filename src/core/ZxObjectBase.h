@@ -30,8 +30,8 @@ class ZxObjectBase : public CInstanceBase
     // The slot of a declared variable name, else the named property, made
     // (real 0) when missing.
     ScriptValue* FindOrAddProperty(const char* name);
-    // False when "[[Extensible]]" is found along the prototype chain with a
-    // payload equal to 0.
+    // False when "[[Extensible]]" is found (along the prototype chain, once
+    // the object model is installed) with a payload equal to 0.
     bool IsExtensible();
 
     // Property setters: each stores into FindOrAddProperty(name) with the
@@ -56,6 +56,7 @@ class ZxObjectBase : public CInstanceBase
     int32_t slotCapacity = 0;      // slots allocated
     CVariableList* properties = nullptr;
     uint32_t visitStamp = 0; // last collector pass that reached the object
+    uint32_t textStamp = 0;  // last text-form pass that printed the object
     int32_t objectId = -1;   // index in the object slot table; -1 for none
     int32_t objectClass = 0; // 0 plain; other values set by the object model
 };

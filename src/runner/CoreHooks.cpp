@@ -5,6 +5,7 @@
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
 #include "lib/FileSupport.h"
+#include "objmodel/CoreHooks.h"
 #include "runner/BuiltInVariables.h"
 #include "runner/Dialogs.h"
 #include "runner/InputState.h"
@@ -55,6 +56,7 @@ void Runner_InstallHooks()
     World_InstallCoreHooks();
     VM_InstallCoreHooks();
     Services_InstallCoreHooks();
+    ObjModel_InstallCoreHooks();
 
     ShellHooks shell;
     shell.showMessage = ShowMessage;

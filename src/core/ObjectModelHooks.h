@@ -1,0 +1,25 @@
+// What core asks of the script object model, which lies above it: an object
+// converts to a number and prints through its primitive value, and whether it
+// takes new properties is read along its prototype chain. The object model
+// installs the hooks at start-up; until then an object reads as NaN, prints
+// nothing and is extensible unless its own "[[Extensible]]" says otherwise.
+#pragma once
+
+struct ScriptValue;
+class ZxObjectBase;
+
+struct ObjectModelHooks
+{
+    // The number of an object value (through its primitive value); NaN when
+    // it has none.
+    double (*toNumber)(const ScriptValue& object) = nullptr;
+    // Calls the object's toString, when it has a callable one, into `text`
+    // (unset until then).
+    void (*toText)(ZxObjectBase* object, ScriptValue* text) = nullptr;
+    // "[[Extensible]]" looked up along the prototype chain into `out` (left
+    // unset when no object on the chain has it).
+    void (*findExtensible)(ZxObjectBase* object, ScriptValue* out) = nullptr;
+};
+
+void ObjectModel_SetHooks(const ObjectModelHooks& hooks);
+const ObjectModelHooks& ObjectModel_Hooks();

@@ -1,0 +1,69 @@
+// Function objects and how they are called: from the interpreter and the
+// library, as getters and setters of accessor properties, as constructors and
+// as the right operand of instanceof. Calls answer 0, or 2 when an exception
+// is unwinding after the call.
+#pragma once
+
+#include "core/BuiltInFunction.h"
+#include "core/ScriptValue.h"
+#include "core/Variable.h"
+
+class CInstance;
+class CScript;
+class ZxObjectBase;
+
+// The routine forms kept in internal entries.
+using JsConstructRoutine = void (*)(ScriptValue& result, ZxObjectBase* function, CInstance* other, int argc,
+                                    ScriptValue* args);
+// 0 not an instance, 1 an instance, 2 the function's prototype is no object.
+using JsHasInstanceRoutine = int (*)(ZxObjectBase* function, const ScriptValue& value);
+
+// The interpreter runs script functions: it installs this hook when it
+// starts. Without it only script functions bound to compiled units run.
+struct JsCallHooks
+{
+    void (*runScript)(CScript* script, ZxObjectBase* thisObject, ScriptValue* result, ZxObjectBase* scope,
+                      int argc, ScriptValue* args, ZxObjectBase* arguments) = nullptr;
+    // The locals object of the current run, which a new script function
+    // closes over (the run then keeps it alive); null when no run is active.
+    ZxObjectBase* (*captureLocals)() = nullptr;
+};
+void JS_SetCallHooks(const JsCallHooks& hooks);
+
+// Objects travel to built-in routines in the self and other places. An
+// instance's record starts with its object, so the same address serves both.
+inline CInstance* JS_AsSelf(ZxObjectBase* object)
+{
+    return reinterpret_cast<CInstance*>(object);
+}
+inline ZxObjectBase* JS_ObjectOfSelf(CInstance* self)
+{
+    return reinterpret_cast<ZxObjectBase*>(self);
+}
+
+bool JS_IsCallable(const ScriptValue& value);
+bool JS_IsCallableObject(const ZxObjectBase* object);
+int JS_CallFunctionObject(ZxObjectBase* thisObject, ScriptValue* result, ZxObjectBase* function, int argc,
+                          ScriptValue* args);
+// 1 when the value holds no object (nothing is called).
+int JS_CallValue(ZxObjectBase* thisObject, ScriptValue* result, const ScriptValue& function, int argc,
+                 ScriptValue* args);
+void JS_CallGetter(ZxObjectBase* thisObject, ScriptValue* out, const ScriptValue& accessor);
+void JS_CallSetter(ZxObjectBase* thisObject, const ScriptValue& value, const ScriptValue& accessor);
+
+ZxObjectBase* JS_NewNativeFunction(BuiltInRoutine routine, int length, bool constructible);
+// A function over a built-in variable's getter or setter (kept as a pointer;
+// the accessor pair's slot tells which it is).
+ZxObjectBase* JS_NewBuiltinVariableFunction(void* routine, int length);
+ZxObjectBase* JS_NewAccessorProperty(BuiltInGetter getter, BuiltInSetter setter);
+void JS_NewBooleanObject(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+// `result` (holding nothing to release) becomes a new script function object
+// for the script of that index; false when no such script exists.
+bool JS_NewScriptFunction(ScriptValue& result, int scriptIndex);
+
+int JS_DefaultHasInstance(ZxObjectBase* function, const ScriptValue& value);
+void JS_ConstructScriptObject(ScriptValue& result, ZxObjectBase* function, CInstance* other, int argc,
+                              ScriptValue* args);
+// The [[Construct]] of native constructors: a new ordinary object.
+void JS_ConstructOrdinaryObject(ScriptValue& result, ZxObjectBase* function, CInstance* other, int argc,
+                                ScriptValue* args);

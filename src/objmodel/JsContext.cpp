@@ -1,0 +1,3 @@
+#include "objmodel/JsContext.h"
+
+JsWellKnownObjects g_JSWellKnown;

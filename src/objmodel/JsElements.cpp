@@ -1,0 +1,192 @@
+#include "objmodel/JsElements.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/CompiledUnit.h"
+#include "core/MemoryManager.h"
+#include "core/UserVariable.h"
+#include "core/VariableList.h"
+#include "objmodel/JsContext.h"
+#include "objmodel/JsObject.h"
+
+namespace
+{
+
+// The most elements a store may hold: its slot block must stay within the
+// memory manager's 32-bit sizes with room to spare.
+constexpr int64_t kMaxElements = INT32_MAX / static_cast<int64_t>(sizeof(ScriptValue));
+
+bool GrowStore(ZxObjectBase* store, int32_t index)
+{
+    int64_t capacity = static_cast<int64_t>(store->slotCapacity) * 3 / 2;
+    if (capacity <= index) capacity = static_cast<int64_t>(index) + 1;
+    if (static_cast<int64_t>(index) + 1 > kMaxElements) return false;
+    capacity = std::min(capacity, kMaxElements);
+    MemoryManager::Resize(&store->slots, static_cast<uint32_t>(capacity * sizeof(ScriptValue)), __FILE__,
+                          __LINE__);
+    for (auto i = static_cast<int64_t>(store->slotCapacity); i < capacity; ++i)
+    {
+        std::memset(static_cast<void*>(&store->slots[i]), 0, sizeof(ScriptValue));
+        store->slots[i].kind = VALUE_KIND_UNSET;
+    }
+    store->slotCapacity = static_cast<int32_t>(capacity);
+    return true;
+}
+
+// An integral, non-negative real key that fits an element index.
+bool ElementIndex(const ScriptValue& key, int32_t* index)
+{
+    if (key.Kind() != VALUE_KIND_REAL) return false;
+    const double d = key.real;
+    if (!(d >= 0.0) || d != std::trunc(d) || d > INT32_MAX) return false;
+    *index = static_cast<int32_t>(d);
+    return true;
+}
+
+void PutValueEntry(CVariableList* table, const ScriptValue& key, const ScriptValue& value)
+{
+    // A key written again replaces its entry, so a table never holds one key twice.
+    CVariableNode* node = table->FindByValue(key);
+    if (node == nullptr)
+    {
+        node = CVariableList_NewValueNode(key);
+        table->Insert(node);
+    }
+    node->value = value;
+}
+
+ZxObjectBase* NewStore(int32_t count)
+{
+    return ObjectPool_Alloc(count, VALUE_KIND_UNSET);
+}
+
+// Slot 1 of an array-like object holds its element store.
+void AttachStore(ZxObjectBase* object, ZxObjectBase* store)
+{
+    if (object->slotCapacity < 2)
+    {
+        MemoryManager::Resize(&object->slots, 2 * sizeof(ScriptValue), __FILE__, __LINE__);
+        for (int32_t i = object->slotCapacity; i < 2; ++i)
+        {
+            std::memset(static_cast<void*>(&object->slots[i]), 0, sizeof(ScriptValue));
+            object->slots[i].kind = VALUE_KIND_UNSET;
+        }
+        object->slotCapacity = 2;
+    }
+    object->slotCount = std::max(object->slotCount, 2);
+    object->slots[1] = ScriptValue::Object(store);
+}
+
+} // namespace
+
+ZxObjectBase* JS_ElementStoreOf(const ZxObjectBase* object)
+{
+    if (object->slotCount < 2 || object->slots[1].Kind() != VALUE_KIND_OBJECT) return nullptr;
+    return object->slots[1].obj;
+}
+
+bool JS_ElementStoreSet(ZxObjectBase* store, int32_t index, const ScriptValue& value)
+{
+    if (index < 0) return false;
+    if (index >= store->slotCapacity && !GrowStore(store, index)) return false;
+    if (index >= store->slotCount)
+    {
+        for (int32_t i = store->slotCount; i < index; ++i)
+        {
+            if (store->slots[i].Kind() == VALUE_KIND_UNSET) store->slots[i] = ScriptValue::Undefined();
+        }
+        store->slotCount = index + 1;
+    }
+    store->slots[index] = value;
+    store->slots[index].flags = kElementStoreFlags;
+    return true;
+}
+
+bool JS_GetArrayElementFast(const ScriptValue& objectValue, const ScriptValue& key, ScriptValue* out)
+{
+    if (objectValue.Kind() != VALUE_KIND_OBJECT || objectValue.obj == nullptr) return false;
+    ZxObjectBase* object = objectValue.obj;
+    if (key.Kind() == VALUE_KIND_REAL && JS_HasClass(object, "Array"))
+    {
+        const ZxObjectBase* store = JS_ElementStoreOf(object);
+        const int32_t count = store != nullptr ? store->slotCount : 0;
+        int32_t index = 0;
+        if (!ElementIndex(key, &index) || index >= count)
+        {
+            out->Free();
+            *out = ScriptValue::Undefined();
+            return true;
+        }
+        *out = store->slots[index];
+        return true;
+    }
+    const CVariableNode* node = object->properties->FindByValue(key);
+    if (node == nullptr) return false;
+    *out = node->value;
+    return true;
+}
+
+void JS_PutByValue(const ScriptValue& objectValue, const ScriptValue& key, const ScriptValue& value)
+{
+    if (objectValue.Kind() != VALUE_KIND_OBJECT || objectValue.obj == nullptr) return;
+    ZxObjectBase* object = objectValue.obj;
+    CVariableList* table = object->properties;
+    if (JS_HasClass(object, "Array") && key.Kind() == VALUE_KIND_REAL && key.real >= 0.0 &&
+        key.real == std::trunc(key.real))
+    {
+        ZxObjectBase* store = JS_ElementStoreOf(object);
+        int32_t index = 0;
+        if (store != nullptr && ElementIndex(key, &index) && JS_ElementStoreSet(store, index, value)) return;
+        if (store != nullptr) table = store->properties;
+    }
+    PutValueEntry(table, key, value);
+}
+
+void JS_NewArray(ScriptValue& out, int32_t count)
+{
+    JS_NewObject(out);
+    ZxObjectBase* array = out.obj;
+    JS_SetPrototype(array, g_JSWellKnown.arrayPrototype);
+    array->AddStringProperty(js_names::kClass.text, "Array", 0);
+    array->AddBoolProperty(js_names::kExtensible.text, true, 0);
+    JS_SetInternalRoutine(array, js_names::kGetOwnProperty, JS_ArrayGetOwnProperty);
+    JS_SetInternalRoutine(array, js_names::kDefineOwnProperty, JS_ArrayDefineOwnProperty);
+    JS_SetSlotZero(array, JS_NewCompanion(array), 0);
+    AttachStore(array, NewStore(std::max(count, 0)));
+}
+
+void JS_CreateArgumentsObject(ScriptValue& out, ZxObjectBase* callee, int argc, const ScriptValue* args,
+                              bool strict)
+{
+    JS_NewObject(out);
+    ZxObjectBase* arguments = out.obj;
+    arguments->AddBoolProperty(js_names::kExtensible.text, true, 0);
+    JS_SetInternalRoutine(arguments, js_names::kGetOwnProperty, JS_ArgumentsGetOwnProperty);
+    arguments->AddStringProperty(js_names::kClass.text, "Arguments", 0);
+    arguments->AddRealProperty("length", argc, kElementStoreFlags);
+    int32_t count = std::max(argc, 0);
+    if (callee != nullptr)
+    {
+        UnitValue length;
+        JS_GetProperty(callee, &length, "length");
+        if (length.Kind() == VALUE_KIND_REAL && length.real > count && length.real <= kMaxElements)
+            count = static_cast<int32_t>(length.real);
+    }
+    ZxObjectBase* store = NewStore(count);
+    for (int32_t i = 0; i < count; ++i)
+        store->slots[i] = ScriptValue::Undefined();
+    AttachStore(arguments, store);
+    for (int i = argc - 1; i >= 0; --i)
+    {
+        store->slots[i] = args[i];
+        store->slots[i].flags = kAllAttributes;
+    }
+    if (!strict && callee != nullptr)
+    {
+        ScriptValue descriptor = ScriptValue::Object(callee);
+        descriptor.flags = kElementStoreFlags;
+        JS_DefineOwnProperty(arguments, "callee", descriptor, false);
+    }
+}

@@ -1,0 +1,624 @@
+#include "objmodel/JsObject.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/CompiledUnit.h"
+#include "core/MemoryManager.h"
+#include "core/UserVariable.h"
+#include "core/VariableList.h"
+#include "objmodel/JsCall.h"
+#include "objmodel/JsContext.h"
+#include "objmodel/JsConvert.h"
+#include "objmodel/JsElements.h"
+#include "objmodel/JsException.h"
+
+namespace
+{
+
+constexpr const char* kNoMessage = "NoMessage";
+
+void MakeAbsent(ScriptValue* value)
+{
+    value->Free();
+    *value = ScriptValue::Unset();
+}
+
+bool IsUndefined(const ScriptValue& value)
+{
+    return value.Kind() == VALUE_KIND_UNDEFINED;
+}
+
+bool AbsentOrUndefined(const ScriptValue& value)
+{
+    return JS_IsAbsent(value) || IsUndefined(value);
+}
+
+bool HasFlag(const ScriptValue& value, uint32_t flag)
+{
+    return (value.flags & flag) != 0;
+}
+
+// A slot of an accessor pair holds a function when it is neither unset nor undefined.
+bool PairSlotPresent(const ScriptValue& descriptor, int slot)
+{
+    const ZxObjectBase* pair = descriptor.obj;
+    if (pair == nullptr || pair->slotCount <= slot) return false;
+    return !AbsentOrUndefined(pair->slots[slot]);
+}
+
+ZxObjectBase* PairSlotObject(const ScriptValue& descriptor, int slot)
+{
+    return PairSlotPresent(descriptor, slot) ? static_cast<ZxObjectBase*>(descriptor.obj->slots[slot].ptr)
+                                             : nullptr;
+}
+
+ScriptValue ObjectValue(ZxObjectBase* object)
+{
+    return ScriptValue::Object(object);
+}
+
+// Writes a descriptor into the property's home: its slot when the name has
+// one, else its table entry. An existing entry is rewritten even on an object
+// that takes no new properties (redefining is not adding).
+void StoreDescriptor(ZxObjectBase* object, const char* name, const ScriptValue& descriptor)
+{
+    if (ScriptValue* slot = JS_SlotForName(object, name))
+    {
+        *slot = descriptor;
+        return;
+    }
+    if (CVariableNode* node = object->properties->FindByName(name))
+    {
+        node->value = descriptor;
+        return;
+    }
+    object->AddValueProperty(name, descriptor, descriptor.flags);
+}
+
+bool IsExtensibleForDefine(ZxObjectBase* object)
+{
+    UnitValue extensible;
+    JS_GetProperty(object, &extensible, js_names::kExtensible.text);
+    if (JS_IsAbsent(extensible)) return false;
+    return extensible.real > 0.5;
+}
+
+// ES5 8.12.9 steps 9 to 11 for a property that is not configurable: a change
+// between data and accessor is refused; an accessor keeps its functions; a
+// read-only data property keeps its value.
+bool RefusedByNonConfigurable(const ScriptValue& current, const ScriptValue& descriptor)
+{
+    const bool currentData = JS_IsDataDescriptor(current);
+    if (currentData != JS_IsDataDescriptor(descriptor)) return true;
+    if (!currentData)
+    {
+        return PairSlotObject(current, 0) != PairSlotObject(descriptor, 0) ||
+               PairSlotObject(current, 1) != PairSlotObject(descriptor, 1);
+    }
+    if (HasFlag(current, VALUE_FLAG_WRITABLE)) return false;
+    return HasFlag(descriptor, VALUE_FLAG_WRITABLE) || !JS_SameValue(current, descriptor);
+}
+
+ZxObjectBase* NewObjectRecord()
+{
+    return ObjectPool_Alloc(g_UserVariables.instanceSlotCount, VALUE_KIND_UNSET);
+}
+
+void ArrayPut(ZxObjectBase* object, const ScriptValue& descriptor, const char* name)
+{
+    int32_t index = 0;
+    if (JS_IsNumericName(name, true, &index))
+    {
+        JS_PutByValue(ObjectValue(object), ScriptValue::Real(index), descriptor);
+        return;
+    }
+    JS_DefineOwnProperty(object, name, descriptor, false);
+}
+
+void ArgumentsPut(ZxObjectBase* object, const ScriptValue& descriptor, const char* name)
+{
+    int32_t index = 0;
+    ZxObjectBase* store = JS_ElementStoreOf(object);
+    if (JS_IsNumericName(name, true, &index) && store != nullptr && index >= 0 && index < store->slotCount)
+    {
+        store->slots[index] = descriptor;
+        return;
+    }
+    JS_DefineOwnProperty(object, name, descriptor, false);
+}
+
+} // namespace
+
+// ---- objects ----
+
+void JS_NewObject(ScriptValue& value)
+{
+    ZxObjectBase* object = NewObjectRecord();
+    value = ObjectValue(object);
+    JS_SetPrototype(object, g_JSWellKnown.objectPrototype);
+    object->AddStringProperty(js_names::kClass.text, "Object", 0);
+    object->AddBoolProperty(js_names::kExtensible.text, true, 0);
+    JS_SetInternalRoutine(object, js_names::kGetOwnProperty, JS_DefaultGetOwnProperty);
+    JS_SetInternalRoutine(object, js_names::kDelete, JS_DefaultDelete);
+    JS_SetInternalRoutine(object, js_names::kDefineOwnProperty, JS_DefaultDefineOwnProperty);
+}
+
+void JS_SetPrototype(ZxObjectBase* object, ZxObjectBase* prototype)
+{
+    if (prototype != nullptr)
+        object->AddObjectProperty(js_names::kPrototype.text, prototype, 0);
+    else
+        object->AddNullProperty(js_names::kPrototype.text, 0);
+}
+
+ZxObjectBase* JS_NewCompanion(ZxObjectBase* owner)
+{
+    ZxObjectBase* companion = NewObjectRecord();
+    companion->AddObjectProperty("constructor", owner, kElementStoreFlags);
+    JS_SetPrototype(companion, g_JSWellKnown.objectPrototype);
+    return companion;
+}
+
+void JS_SetSlotZero(ZxObjectBase* object, ZxObjectBase* value, uint32_t flags)
+{
+    if (object->slotCapacity < 1)
+    {
+        MemoryManager::Resize(&object->slots, sizeof(ScriptValue), __FILE__, __LINE__);
+        std::memset(static_cast<void*>(object->slots), 0, sizeof(ScriptValue));
+        object->slotCapacity = 1;
+    }
+    object->slotCount = std::max(object->slotCount, 1);
+    object->slots[0] = ScriptValue::Object(value);
+    object->slots[0].flags = flags;
+}
+
+ZxObjectBase* JS_PrototypeOf(const ZxObjectBase* object)
+{
+    const ScriptValue* entry = JS_OwnInternal(object, js_names::kPrototype);
+    if (entry == nullptr || entry->Kind() != VALUE_KIND_OBJECT) return nullptr;
+    return entry->obj;
+}
+
+bool JS_HasClass(const ZxObjectBase* object, const char* name)
+{
+    const ScriptValue* entry = JS_OwnInternal(object, js_names::kClass);
+    const char* text = entry != nullptr ? entry->GetText() : nullptr;
+    return text != nullptr && std::strcmp(text, name) == 0;
+}
+
+ScriptValue* JS_OwnInternal(const ZxObjectBase* object, const JsInternalName& name)
+{
+    CVariableNode* node = object->properties->FindByName(name.text, name.hash);
+    return node != nullptr ? &node->value : nullptr;
+}
+
+ScriptValue* JS_FindInternal(const ZxObjectBase* object, const JsInternalName& name)
+{
+    for (const ZxObjectBase* at = object; at != nullptr; at = JS_PrototypeOf(at))
+    {
+        if (ScriptValue* entry = JS_OwnInternal(at, name)) return entry;
+    }
+    return nullptr;
+}
+
+void* JS_FindInternalRoutine(const ZxObjectBase* object, const JsInternalName& name)
+{
+    for (const ZxObjectBase* at = object; at != nullptr; at = JS_PrototypeOf(at))
+    {
+        const ScriptValue* entry = JS_OwnInternal(at, name);
+        if (entry != nullptr && entry->Kind() == VALUE_KIND_POINTER) return entry->ptr;
+    }
+    return nullptr;
+}
+
+ScriptValue* JS_SlotForName(ZxObjectBase* object, const char* name)
+{
+    if (object->slots == nullptr) return nullptr;
+    const int slot = Variable_SlotByName(object, name);
+    return slot >= 0 && slot < object->slotCount ? &object->slots[slot] : nullptr;
+}
+
+ScriptValue* JS_FindOwnValue(ZxObjectBase* object, const char* name)
+{
+    if (CVariableNode* node = object->properties->FindByName(name)) return &node->value;
+    return JS_SlotForName(object, name);
+}
+
+// ---- [[GetOwnProperty]] ----
+
+void JS_GetOwnProperty(ZxObjectBase* object, ScriptValue* out, const char* name)
+{
+    auto routine =
+        reinterpret_cast<JsGetOwnPropertyRoutine>(JS_FindInternalRoutine(object, js_names::kGetOwnProperty));
+    if (routine == nullptr)
+    {
+        MakeAbsent(out);
+        return;
+    }
+    routine(object, out, name);
+}
+
+void JS_DefaultGetOwnProperty(ZxObjectBase* object, ScriptValue* out, const char* name)
+{
+    MakeAbsent(out);
+    if (const ScriptValue* found = JS_FindOwnValue(object, name)) *out = *found;
+    if (!JS_IsAccessorDescriptor(*out)) return;
+    // An accessor answers its current value, keeping the accessor's attributes.
+    const ScriptValue pair = *out;
+    JS_CallGetter(object, out, pair);
+    out->flags = pair.flags;
+}
+
+void JS_ArrayGetOwnProperty(ZxObjectBase* object, ScriptValue* out, const char* name)
+{
+    int32_t index = 0;
+    if (!JS_IsNumericName(name, true, &index))
+    {
+        JS_DefaultGetOwnProperty(object, out, name);
+        return;
+    }
+    MakeAbsent(out);
+    JS_GetArrayElementFast(ObjectValue(object), ScriptValue::Real(index), out);
+}
+
+void JS_ArgumentsGetOwnProperty(ZxObjectBase* object, ScriptValue* out, const char* name)
+{
+    int32_t index = 0;
+    const ZxObjectBase* store = JS_ElementStoreOf(object);
+    if (JS_IsNumericName(name, true, &index) && store != nullptr && index >= 0 && index < store->slotCount)
+    {
+        *out = store->slots[index];
+        return;
+    }
+    JS_DefaultGetOwnProperty(object, out, name);
+}
+
+// ---- [[GetProperty]], [[Get]] ----
+
+void JS_GetProperty(ZxObjectBase* object, ScriptValue* out, const char* name)
+{
+    JS_GetOwnProperty(object, out, name);
+    for (ZxObjectBase* at = JS_PrototypeOf(object); at != nullptr && JS_IsAbsent(*out); at = JS_PrototypeOf(at))
+        JS_GetOwnProperty(at, out, name);
+}
+
+void JS_Get(ZxObjectBase* object, ScriptValue* out, const char* name)
+{
+    JS_GetProperty(object, out, name);
+    if (!JS_IsAccessorDescriptor(*out)) return;
+    const ScriptValue pair = *out;
+    if (PairSlotPresent(pair, 0))
+    {
+        JS_CallGetter(object, out, pair);
+        return;
+    }
+    *out = ScriptValue::Undefined();
+}
+
+// ---- [[CanPut]], [[Put]] ----
+
+bool JS_CanPut(ZxObjectBase* object, const char* name)
+{
+    {
+        UnitValue own;
+        JS_GetOwnProperty(object, &own, name);
+        if (!AbsentOrUndefined(own))
+        {
+            if (JS_IsAccessorDescriptor(own)) return PairSlotPresent(own, 1);
+            return HasFlag(own, VALUE_FLAG_WRITABLE);
+        }
+    }
+    if (JS_PrototypeOf(object) != nullptr)
+    {
+        UnitValue inherited;
+        JS_GetProperty(object, &inherited, name);
+        if (!AbsentOrUndefined(inherited) && !JS_IsAccessorDescriptor(inherited))
+            return HasFlag(inherited, VALUE_FLAG_WRITABLE);
+    }
+    return object->IsExtensible();
+}
+
+void JS_Put(ZxObjectBase* object, const ScriptValue& value, const char* name, bool throwOnReject)
+{
+    if (!JS_CanPut(object, name))
+    {
+        if (throwOnReject) JS_ThrowTypeError(kNoMessage);
+        return;
+    }
+    UnitValue own;
+    JS_GetOwnProperty(object, &own, name);
+    if (AbsentOrUndefined(own) || JS_IsAccessorDescriptor(own))
+    {
+        UnitValue found;
+        JS_GetProperty(object, &found, name);
+        if (JS_IsAccessorDescriptor(found))
+        {
+            JS_CallSetter(object, value, found);
+            return;
+        }
+        ScriptValue descriptor = value;
+        descriptor.flags = kAllAttributes;
+        JS_DefineOwnProperty(object, name, descriptor, throwOnReject);
+        descriptor.Free();
+        return;
+    }
+    ScriptValue descriptor = value;
+    descriptor.flags = own.flags;
+    if (JS_HasClass(object, "Array"))
+        ArrayPut(object, descriptor, name);
+    else if (JS_HasClass(object, "Arguments"))
+        ArgumentsPut(object, descriptor, name);
+    else
+        JS_DefineOwnProperty(object, name, descriptor, throwOnReject);
+    descriptor.Free();
+}
+
+// ---- [[DefineOwnProperty]] ----
+
+int JS_DefineOwnProperty(ZxObjectBase* object, const char* name, const ScriptValue& descriptor,
+                         bool throwOnReject)
+{
+    auto routine = reinterpret_cast<JsDefineOwnPropertyRoutine>(
+        JS_FindInternalRoutine(object, js_names::kDefineOwnProperty));
+    if (routine == nullptr) routine = JS_DefaultDefineOwnProperty;
+    return routine(object, name, descriptor, throwOnReject);
+}
+
+int JS_DefaultDefineOwnProperty(ZxObjectBase* object, const char* name, const ScriptValue& descriptor,
+                                bool throwOnReject)
+{
+    const int reject = throwOnReject ? 2 : 0;
+    UnitValue current;
+    JS_GetOwnProperty(object, &current, name);
+    if (AbsentOrUndefined(current))
+    {
+        if (!IsExtensibleForDefine(object)) return reject;
+        StoreDescriptor(object, name, descriptor);
+        return 1;
+    }
+    if (JS_IsAbsent(descriptor)) return 1;
+    if (JS_SameValue(current, descriptor) && current.flags == descriptor.flags) return 1;
+    if (!HasFlag(current, VALUE_FLAG_CONFIGURABLE))
+    {
+        if (HasFlag(descriptor, VALUE_FLAG_CONFIGURABLE)) return reject;
+        if (HasFlag(descriptor, VALUE_FLAG_ENUMERABLE) && !HasFlag(current, VALUE_FLAG_ENUMERABLE)) return reject;
+        if (RefusedByNonConfigurable(current, descriptor)) return reject;
+    }
+    StoreDescriptor(object, name, descriptor);
+    return 1;
+}
+
+int JS_ArrayDefineOwnProperty(ZxObjectBase* object, const char* name, const ScriptValue& descriptor,
+                              bool throwOnReject)
+{
+    int32_t index = 0;
+    if (!JS_IsNumericName(name, true, &index))
+        return JS_DefaultDefineOwnProperty(object, name, descriptor, throwOnReject);
+    JS_PutByValue(ObjectValue(object), ScriptValue::Real(index), descriptor);
+    return 1;
+}
+
+// ---- [[Delete]] ----
+
+void JS_DefaultDelete(ZxObjectBase* object, ScriptValue* result, const char* name, bool strict)
+{
+    auto answer = [result](bool deleted)
+    {
+        result->Free();
+        *result = ScriptValue::Bool(deleted);
+    };
+    int32_t index = 0;
+    if (JS_IsNumericName(name, false, &index) && (JS_HasClass(object, "Array") || JS_HasClass(object, "Arguments")))
+    {
+        ZxObjectBase* store = JS_ElementStoreOf(object);
+        if (store == nullptr || index < 0 || index >= store->slotCount)
+        {
+            answer(false);
+            return;
+        }
+        store->slots[index].Clear();
+        answer(true);
+        return;
+    }
+    CVariableNode* node = object->properties->FindByName(name);
+    ScriptValue* found = node != nullptr ? &node->value : JS_SlotForName(object, name);
+    if (found == nullptr || JS_IsAbsent(*found))
+    {
+        answer(true);
+        return;
+    }
+    if (!HasFlag(*found, VALUE_FLAG_CONFIGURABLE))
+    {
+        answer(false);
+        if (strict) JS_ThrowTypeError("Trying to delete a non-configurable variable in a strict mode script.");
+        return;
+    }
+    if (node != nullptr)
+        object->properties->Remove(node);
+    else
+        MakeAbsent(found);
+    answer(true);
+}
+
+// ---- descriptors and values ----
+
+bool JS_IsAbsent(const ScriptValue& value)
+{
+    return value.Kind() == VALUE_KIND_UNSET;
+}
+
+bool JS_IsAccessorDescriptor(const ScriptValue& descriptor)
+{
+    return descriptor.Kind() == VALUE_KIND_OBJECT && descriptor.obj != nullptr &&
+           descriptor.obj->objectClass == kObjectClassAccessorPair;
+}
+
+bool JS_IsDataDescriptor(const ScriptValue& descriptor)
+{
+    return !AbsentOrUndefined(descriptor) && !JS_IsAccessorDescriptor(descriptor);
+}
+
+bool JS_IsGenericDescriptor(const ScriptValue& descriptor)
+{
+    return JS_IsAbsent(descriptor);
+}
+
+bool JS_IsPrimitive(const ScriptValue& value)
+{
+    return value.Kind() != VALUE_KIND_OBJECT;
+}
+
+bool JS_SameValue(const ScriptValue& a, const ScriptValue& b)
+{
+    if (JS_IsNumberKind(a) || JS_IsNumberKind(b))
+        return JS_IsNumberKind(a) && JS_IsNumberKind(b) && JS_NumberOf(a) == JS_NumberOf(b);
+    if (a.Kind() != b.Kind()) return false;
+    switch (a.Kind())
+    {
+    case VALUE_KIND_BOOL:
+        return a.real == b.real;
+    case VALUE_KIND_STRING:
+    {
+        const char* x = a.GetText();
+        const char* y = b.GetText();
+        return std::strcmp(x != nullptr ? x : "", y != nullptr ? y : "") == 0;
+    }
+    case VALUE_KIND_UNDEFINED:
+    case VALUE_KIND_NULL:
+        return true;
+    case VALUE_KIND_OBJECT:
+        return a.obj == b.obj;
+    default:
+        return false;
+    }
+}
+
+ZxObjectBase* JS_NewAccessorPair()
+{
+    ZxObjectBase* pair = ObjectPool_Alloc(2, VALUE_KIND_UNSET);
+    pair->objectClass = kObjectClassAccessorPair;
+    return pair;
+}
+
+namespace
+{
+
+// A "get" or "set" field of a descriptor object: its function object, or
+// null for undefined; false when it is neither.
+bool AccessorField(const ScriptValue& field, ZxObjectBase** function)
+{
+    *function = nullptr;
+    if (IsUndefined(field)) return true;
+    if (!JS_IsCallable(field) || field.Kind() != VALUE_KIND_OBJECT) return false;
+    *function = field.obj;
+    return true;
+}
+
+void SetPairSlot(ZxObjectBase* pair, int slot, ZxObjectBase* function)
+{
+    if (function == nullptr) return;
+    pair->slots[slot].ptr = function;
+    pair->slots[slot].flags = 0;
+    pair->slots[slot].kind = VALUE_KIND_ACCESSOR;
+}
+
+} // namespace
+
+int JS_ToPropertyDescriptor(ScriptValue* out, const ScriptValue& value)
+{
+    if (value.Kind() != VALUE_KIND_OBJECT || value.obj == nullptr) return 1;
+    ZxObjectBase* source = value.obj;
+    out->Free();
+    *out = ScriptValue::Undefined();
+    bool data = false;
+    UnitValue field;
+    JS_GetProperty(source, &field, "value");
+    if (!JS_IsAbsent(field))
+    {
+        *out = field;
+        out->flags = 0;
+        data = true;
+    }
+    struct Attribute
+    {
+        const char* name;
+        uint32_t flag;
+    };
+    static const Attribute kAttributes[] = {
+        {"enumerable", VALUE_FLAG_ENUMERABLE},
+        {"configurable", VALUE_FLAG_CONFIGURABLE},
+        {"writable", VALUE_FLAG_WRITABLE},
+    };
+    for (const Attribute& attribute : kAttributes)
+    {
+        JS_GetProperty(source, &field, attribute.name);
+        if (JS_IsAbsent(field)) continue;
+        if (JS_ToBoolean(field)) out->flags |= attribute.flag;
+        if (attribute.flag == VALUE_FLAG_WRITABLE) data = true;
+    }
+    ZxObjectBase* pair = nullptr;
+    static const char* const kAccessors[] = {"get", "set"};
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        JS_GetProperty(source, &field, kAccessors[slot]);
+        if (JS_IsAbsent(field)) continue;
+        ZxObjectBase* function = nullptr;
+        if (!AccessorField(field, &function) || data) return 1;
+        if (pair == nullptr)
+        {
+            pair = JS_NewAccessorPair();
+            const uint32_t flags = out->flags;
+            out->Free();
+            *out = ObjectValue(pair);
+            out->flags = flags;
+        }
+        SetPairSlot(pair, slot, function);
+    }
+    return 0;
+}
+
+void JS_FromPropertyDescriptor(ScriptValue* out, const ScriptValue& descriptor)
+{
+    out->Free();
+    *out = ScriptValue::Undefined();
+    if (AbsentOrUndefined(descriptor)) return;
+    JS_NewObject(*out);
+    ZxObjectBase* object = out->obj;
+    auto define = [object](const char* name, ScriptValue value)
+    {
+        value.flags = kAllAttributes;
+        JS_DefineOwnProperty(object, name, value, false);
+        value.Free();
+    };
+    if (JS_IsDataDescriptor(descriptor))
+    {
+        define("value", descriptor);
+        define("writable", ScriptValue::Bool(HasFlag(descriptor, VALUE_FLAG_WRITABLE)));
+    }
+    else
+    {
+        static const char* const kAccessors[] = {"get", "set"};
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            ZxObjectBase* function = PairSlotObject(descriptor, slot);
+            define(kAccessors[slot], function != nullptr ? ObjectValue(function) : ScriptValue::Undefined());
+        }
+    }
+    define("enumerable", ScriptValue::Bool(HasFlag(descriptor, VALUE_FLAG_ENUMERABLE)));
+    define("configurable", ScriptValue::Bool(HasFlag(descriptor, VALUE_FLAG_CONFIGURABLE)));
+}
+
+bool JS_IsNumericName(const char* name, bool emptyCounts, int32_t* index)
+{
+    if (name == nullptr) return false;
+    if (*name == '\0' && !emptyCounts) return false;
+    for (const char* p = name; *p != '\0'; ++p)
+    {
+        if (*p < '0' || *p > '9') return false;
+    }
+    // As atoi reads it: strtol's value cut to an int.
+    *index = static_cast<int32_t>(std::strtol(name, nullptr, 10));
+    return true;
+}
