@@ -44,7 +44,8 @@ void RunScriptFunction(ZxObjectBase* function, CScript* script, ZxObjectBase* th
         std::vector<ScriptValue*> pointers(static_cast<size_t>(argc > 0 ? argc : 0));
         for (int i = 0; i < argc; ++i)
             pointers[static_cast<size_t>(i)] = &args[i];
-        script->entry->scriptUnit(JS_AsSelf(thisObject), JS_AsSelf(thisObject), *result, argc, pointers.data());
+        script->entry->scriptUnit(JS_AsSelf(thisObject), JS_AsSelf(thisObject), *result, argc,
+                                  pointers.data());
         return;
     }
     if (g_CallHooks.runScript == nullptr || script->code == nullptr) return;

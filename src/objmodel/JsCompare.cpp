@@ -93,7 +93,8 @@ int EqualsAfterConverting(ScriptValue* result, const ScriptValue& x, const Scrip
 {
     const ScriptValue& converted = side.onRight ? y : x;
     UnitValue value;
-    const int code = toNumber ? F_JS_ToNumber(&value, converted) : F_JS_ToPrimitive(&value, converted, kHintNumber);
+    const int code =
+        toNumber ? F_JS_ToNumber(&value, converted) : F_JS_ToPrimitive(&value, converted, kHintNumber);
     if (code == 2) return 2;
     if (code == 1)
     {

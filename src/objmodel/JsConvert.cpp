@@ -71,7 +71,8 @@ int ToLow32(ScriptValue* out, const ScriptValue& value, bool asSigned)
     uint32_t low = 0;
     if (!JS_IsNonFinite(x) && x != 0.0 && std::fabs(x) < 9223372036854775808.0)
         low = static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(std::trunc(x))));
-    const double answer = asSigned ? static_cast<double>(static_cast<int32_t>(low)) : static_cast<double>(low);
+    const double answer =
+        asSigned ? static_cast<double>(static_cast<int32_t>(low)) : static_cast<double>(low);
     SetRealResult(out, answer);
     return 0;
 }
@@ -83,7 +84,8 @@ int ToObjectOf(ScriptValue* out, const ScriptValue& value, const char* unhandled
     case VALUE_KIND_REAL:
     case VALUE_KIND_INT32:
     case VALUE_KIND_INT64:
-        JS_NewPrimitiveObject(*out, "Number", g_JSWellKnown.numberPrototype, ScriptValue::Real(JS_NumberOf(value)));
+        JS_NewPrimitiveObject(*out, "Number", g_JSWellKnown.numberPrototype,
+                              ScriptValue::Real(JS_NumberOf(value)));
         return 0;
     case VALUE_KIND_STRING:
         JS_NewPrimitiveObject(*out, "String", g_JSWellKnown.stringPrototype, value);

@@ -30,7 +30,8 @@ int F_JS_ToInt32(ScriptValue* out, const ScriptValue& value);
 int F_JS_ToUint32(ScriptValue* out, const ScriptValue& value);
 int F_JS_ToString(ScriptValue* out, const ScriptValue& value);
 int F_JS_ToObject(ScriptValue* out, const ScriptValue& value);
-int F_JS_ArgumentToObject(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+int F_JS_ArgumentToObject(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
 // The typeof text of a value.
 const char* JS_TypeOf(const ScriptValue& value);
 

@@ -12,7 +12,7 @@ class ZxObjectBase;
 
 struct JsExceptionState
 {
-    ScriptValue value;           // g_ExceptionValue: owned, replaced by the next throw
+    ScriptValue value;            // g_ExceptionValue: owned, replaced by the next throw
     bool throwInProgress = false; // cleared when a catch block finishes
     bool unwinding = false;       // the interpreter must leave for a handler
 };

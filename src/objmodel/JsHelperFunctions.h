@@ -23,8 +23,10 @@ void F_JS_ScriptRef(ScriptValue& result, CInstance* self, CInstance* other, int 
 void F_JS_InstanceOf(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_JS_This(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_JS_GlobalScope(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_JS_NewArrayLiteral(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_JS_NewObjectLiteral(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_JS_NewArrayLiteral(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
+void F_JS_NewObjectLiteral(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
 void F_JS_NewProperty(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_JS_ForInIterator(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_JS_ForInIteratorGetNext(ScriptValue& result, CInstance* self, CInstance* other, int argc,

@@ -53,16 +53,16 @@ struct Digits
 Digits ScientificDigits(double magnitude, int significant)
 {
     char scratch[64];
-    const auto result =
-        significant == 0
-            ? std::to_chars(scratch, scratch + sizeof scratch, magnitude, std::chars_format::scientific)
-            : std::to_chars(scratch, scratch + sizeof scratch, magnitude, std::chars_format::scientific,
-                            significant - 1);
+    const auto result = significant == 0 ? std::to_chars(scratch, scratch + sizeof scratch, magnitude,
+                                                         std::chars_format::scientific)
+                                         : std::to_chars(scratch, scratch + sizeof scratch, magnitude,
+                                                         std::chars_format::scientific, significant - 1);
     Digits digits{};
     const char* p = scratch;
     for (; p < result.ptr && *p != 'e'; ++p)
     {
-        if (*p != '.' && digits.count < static_cast<int>(sizeof digits.text) - 1) digits.text[digits.count++] = *p;
+        if (*p != '.' && digits.count < static_cast<int>(sizeof digits.text) - 1)
+            digits.text[digits.count++] = *p;
     }
     // to_chars writes no NUL: the exponent is read within its bounds.
     int exponent = 0;
@@ -103,7 +103,8 @@ char* JS_NumberToText(char* buffer, const double* value, int digits, int size)
         return writer.Finish();
     }
     const Digits generated = ScientificDigits(std::fabs(d), std::max(digits, 0));
-    return JS_FormatDigits(buffer, generated.text, generated.text + generated.count, generated.n, negative, size);
+    return JS_FormatDigits(buffer, generated.text, generated.text + generated.count, generated.n, negative,
+                           size);
 }
 
 char* JS_FormatDigits(char* buffer, const char* digits, const char* end, int n, bool sign, int size)

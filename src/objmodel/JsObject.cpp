@@ -280,8 +280,12 @@ void JS_ArgumentsGetOwnProperty(ZxObjectBase* object, ScriptValue* out, const ch
 void JS_GetProperty(ZxObjectBase* object, ScriptValue* out, const char* name)
 {
     JS_GetOwnProperty(object, out, name);
-    for (ZxObjectBase* at = JS_PrototypeOf(object); at != nullptr && JS_IsAbsent(*out); at = JS_PrototypeOf(at))
+    for (ZxObjectBase* at = object; JS_IsAbsent(*out);)
+    {
+        at = JS_PrototypeOf(at);
+        if (at == nullptr) return;
         JS_GetOwnProperty(at, out, name);
+    }
 }
 
 void JS_Get(ZxObjectBase* object, ScriptValue* out, const char* name)
@@ -320,8 +324,51 @@ bool JS_CanPut(ZxObjectBase* object, const char* name)
     return object->IsExtensible();
 }
 
+namespace
+{
+
+// Array and Arguments objects put through their element stores.
+bool IsArrayLike(const ZxObjectBase* object)
+{
+    const ScriptValue* entry = JS_OwnInternal(object, js_names::kClass);
+    const char* text = entry != nullptr ? entry->GetText() : nullptr;
+    return text != nullptr && (std::strcmp(text, "Array") == 0 || std::strcmp(text, "Arguments") == 0);
+}
+
+bool HasDefaultRoutine(const ZxObjectBase* object, const JsInternalName& name, void* routine)
+{
+    return JS_FindInternalRoutine(object, name) == routine;
+}
+
+// The common case of [[Put]], a write to an own writable data property of an
+// ordinary object whose routines are the defaults, goes straight to the
+// property's home: the full steps would find the same property three times
+// and end by storing the value with its flags. Answers false when the write
+// is not that case.
+bool PutOwnData(ZxObjectBase* object, const ScriptValue& value, const char* name)
+{
+    if (!HasDefaultRoutine(object, js_names::kGetOwnProperty,
+                           reinterpret_cast<void*>(JS_DefaultGetOwnProperty)))
+        return false;
+    ScriptValue* home = JS_FindOwnValue(object, name);
+    if (home == nullptr || AbsentOrUndefined(*home) || JS_IsAccessorDescriptor(*home) ||
+        !HasFlag(*home, VALUE_FLAG_WRITABLE))
+        return false;
+    if (!HasDefaultRoutine(object, js_names::kDefineOwnProperty,
+                           reinterpret_cast<void*>(JS_DefaultDefineOwnProperty)) ||
+        IsArrayLike(object))
+        return false;
+    const uint32_t flags = home->flags;
+    *home = value;
+    home->flags = flags;
+    return true;
+}
+
+} // namespace
+
 void JS_Put(ZxObjectBase* object, const ScriptValue& value, const char* name, bool throwOnReject)
 {
+    if (PutOwnData(object, value, name)) return;
     if (!JS_CanPut(object, name))
     {
         if (throwOnReject) JS_ThrowTypeError(kNoMessage);
@@ -383,7 +430,8 @@ int JS_DefaultDefineOwnProperty(ZxObjectBase* object, const char* name, const Sc
     if (!HasFlag(current, VALUE_FLAG_CONFIGURABLE))
     {
         if (HasFlag(descriptor, VALUE_FLAG_CONFIGURABLE)) return reject;
-        if (HasFlag(descriptor, VALUE_FLAG_ENUMERABLE) && !HasFlag(current, VALUE_FLAG_ENUMERABLE)) return reject;
+        if (HasFlag(descriptor, VALUE_FLAG_ENUMERABLE) && !HasFlag(current, VALUE_FLAG_ENUMERABLE))
+            return reject;
         if (RefusedByNonConfigurable(current, descriptor)) return reject;
     }
     StoreDescriptor(object, name, descriptor);
@@ -410,7 +458,8 @@ void JS_DefaultDelete(ZxObjectBase* object, ScriptValue* result, const char* nam
         *result = ScriptValue::Bool(deleted);
     };
     int32_t index = 0;
-    if (JS_IsNumericName(name, false, &index) && (JS_HasClass(object, "Array") || JS_HasClass(object, "Arguments")))
+    if (JS_IsNumericName(name, false, &index) &&
+        (JS_HasClass(object, "Array") || JS_HasClass(object, "Arguments")))
     {
         ZxObjectBase* store = JS_ElementStoreOf(object);
         if (store == nullptr || index < 0 || index >= store->slotCount)
@@ -432,7 +481,8 @@ void JS_DefaultDelete(ZxObjectBase* object, ScriptValue* result, const char* nam
     if (!HasFlag(*found, VALUE_FLAG_CONFIGURABLE))
     {
         answer(false);
-        if (strict) JS_ThrowTypeError("Trying to delete a non-configurable variable in a strict mode script.");
+        if (strict)
+            JS_ThrowTypeError("Trying to delete a non-configurable variable in a strict mode script.");
         return;
     }
     if (node != nullptr)

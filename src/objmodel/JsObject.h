@@ -68,8 +68,8 @@ constexpr uint32_t kAllAttributes = VALUE_FLAGS_NEW_VARIABLE;
 // The routines an object may keep in its internal entries (pointer values).
 using JsGetOwnPropertyRoutine = void (*)(ZxObjectBase* object, ScriptValue* out, const char* name);
 // Answers 1 accepted, 0 rejected silently, 2 rejected while throw was asked.
-using JsDefineOwnPropertyRoutine = int (*)(ZxObjectBase* object, const char* name, const ScriptValue& descriptor,
-                                           bool throwOnReject);
+using JsDefineOwnPropertyRoutine = int (*)(ZxObjectBase* object, const char* name,
+                                           const ScriptValue& descriptor, bool throwOnReject);
 using JsDeleteRoutine = void (*)(ZxObjectBase* object, ScriptValue* result, const char* name, bool strict);
 
 // ---- objects ----
@@ -89,7 +89,8 @@ ScriptValue* JS_FindInternal(const ZxObjectBase* object, const JsInternalName& n
 // A pointer entry found on the object or up its chain; null when none.
 void* JS_FindInternalRoutine(const ZxObjectBase* object, const JsInternalName& name);
 // Stores a native routine in an internal entry (a pointer value, flags 0).
-template <typename Routine> void JS_SetInternalRoutine(ZxObjectBase* object, const JsInternalName& name, Routine routine)
+template <typename Routine>
+void JS_SetInternalRoutine(ZxObjectBase* object, const JsInternalName& name, Routine routine)
 {
     object->AddPointerProperty(name.text, reinterpret_cast<void*>(routine), 0);
 }

@@ -15,8 +15,9 @@ UnicodeCharRecord Unicode_GetCharRecord(uint32_t codePoint)
     using namespace unicode_data;
     const uint32_t high = codePoint >> 8;
     const Class& entry =
-        high < kBlockCount ? kClasses[kClassOfEntry[uint32_t(kBlockOfHighBits[high]) * 256 + (codePoint & 0xFF)]]
-                           : kClasses[0];
+        high < kBlockCount
+            ? kClasses[kClassOfEntry[uint32_t(kBlockOfHighBits[high]) * 256 + (codePoint & 0xFF)]]
+            : kClasses[0];
     if (high >= kBlockCount) return {entry.category, -1, -1, -1};
     return {entry.category, Mapped(codePoint, entry.upperOffset), Mapped(codePoint, entry.lowerOffset),
             Mapped(codePoint, entry.titleOffset)};

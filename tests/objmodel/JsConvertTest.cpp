@@ -42,8 +42,10 @@ class JsConvertTest : public ObjModelTest
     static ZxObjectBase* ObjectWith(BuiltInRoutine toString, BuiltInRoutine valueOf)
     {
         ZxObjectBase* object = NewObject();
-        if (toString != nullptr) object->AddObjectProperty("toString", JS_NewNativeFunction(toString, 0, false), 7);
-        if (valueOf != nullptr) object->AddObjectProperty("valueOf", JS_NewNativeFunction(valueOf, 0, false), 7);
+        if (toString != nullptr)
+            object->AddObjectProperty("toString", JS_NewNativeFunction(toString, 0, false), 7);
+        if (valueOf != nullptr)
+            object->AddObjectProperty("valueOf", JS_NewNativeFunction(valueOf, 0, false), 7);
         return object;
     }
 
@@ -88,12 +90,22 @@ TEST_F(JsConvertTest, ToNumberReadsTheStringGrammar)
         {"+5", 5},
         {"-", kNaN},
         {"abc", kNaN},
-        {"\xC2\xA0" "7\xE2\x80\xA8", 7},  // no-break space and line separator around it
-        {"\xE3\x80\x80" "8", 8},          // ideographic space (Zs)
-        {"\xE2\x80\x8B" "9", 9},          // zero-width space (Cf)
-        {"\xE1\xA0\x80" "9", kNaN},       // a letter is no white space
+        {"\xC2\xA0"
+         "7\xE2\x80\xA8",
+         7}, // no-break space and line separator around it
+        {"\xE3\x80\x80"
+         "8",
+         8}, // ideographic space (Zs)
+        {"\xE2\x80\x8B"
+         "9",
+         9}, // zero-width space (Cf)
+        {"\xE1\xA0\x80"
+         "9",
+         kNaN}, // a letter is no white space
         {"1 2", kNaN},
-        {"\xFF" "1", kNaN},
+        {"\xFF"
+         "1",
+         kNaN},
     };
     for (const Case& c : cases)
     {
@@ -177,8 +189,8 @@ TEST_F(JsConvertTest, DefaultValueOrderFollowsTheHintAndTheDateClass)
         ValueKind kind;
     };
     const Case cases[] = {
-        {plain, kHintNone, VALUE_KIND_REAL},   {date, kHintNone, VALUE_KIND_STRING},
-        {date, kHintNumber, VALUE_KIND_REAL},  {plain, kHintString, VALUE_KIND_STRING},
+        {plain, kHintNone, VALUE_KIND_REAL},        {date, kHintNone, VALUE_KIND_STRING},
+        {date, kHintNumber, VALUE_KIND_REAL},       {plain, kHintString, VALUE_KIND_STRING},
         {plain, VALUE_KIND_INT64, VALUE_KIND_REAL},
     };
     for (const Case& c : cases)

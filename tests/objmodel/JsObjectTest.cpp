@@ -107,9 +107,11 @@ TEST_F(JsObjectTest, DefineOwnPropertyFollowsTheAttributeRules)
     {
         SCOPED_TRACE(c.label);
         ZxObjectBase* object = NewObject();
-        if (c.hasCurrent) object->AddValueProperty("p", Data(ScriptValue::Real(c.current), c.currentFlags), c.currentFlags);
+        if (c.hasCurrent)
+            object->AddValueProperty("p", Data(ScriptValue::Real(c.current), c.currentFlags), c.currentFlags);
         object->AddBoolProperty(js_names::kExtensible.text, c.extensible, 0);
-        EXPECT_EQ(JS_DefineOwnProperty(object, "p", Data(ScriptValue::Real(c.value), c.flags), true), c.answer);
+        EXPECT_EQ(JS_DefineOwnProperty(object, "p", Data(ScriptValue::Real(c.value), c.flags), true),
+                  c.answer);
         UnitValue stored = Get(object, "p");
         if (std::isnan(c.stored))
             EXPECT_TRUE(!c.hasCurrent ? JS_IsAbsent(stored) : std::isnan(stored.real));
@@ -156,10 +158,11 @@ TEST_F(JsObjectTest, RedefiningBetweenDataAndAccessorFollowsTheConfigurableRule)
     {
         SCOPED_TRACE(c.label);
         ZxObjectBase* object = NewObject();
-        UnitValue current =
-            c.fromAccessor ? Accessor(Answer7, nullptr, c.currentFlags) : Data(ScriptValue::Real(5), c.currentFlags);
+        UnitValue current = c.fromAccessor ? Accessor(Answer7, nullptr, c.currentFlags)
+                                           : Data(ScriptValue::Real(5), c.currentFlags);
         object->AddValueProperty("p", current, current.flags);
-        UnitValue descriptor = c.toAccessor ? Accessor(Answer42, nullptr, E | C) : Data(ScriptValue::Real(5), E | C | W);
+        UnitValue descriptor =
+            c.toAccessor ? Accessor(Answer42, nullptr, E | C) : Data(ScriptValue::Real(5), E | C | W);
         EXPECT_EQ(JS_DefineOwnProperty(object, "p", descriptor, true), c.answer);
         EXPECT_EQ(Get(object, "p").real, c.read);
         EXPECT_FALSE(g_Error.errorOccurred);
@@ -274,7 +277,8 @@ TEST_F(JsObjectTest, ArrayReadsByValueKey)
         bool defined;
         double element;
     };
-    const Case cases[] = {{0, true, 10}, {2, true, 30}, {2.5, false, 0}, {-1, false, 0}, {3, false, 0}, {kNaN, false, 0}};
+    const Case cases[] = {{0, true, 10},  {2, true, 30}, {2.5, false, 0},
+                          {-1, false, 0}, {3, false, 0}, {kNaN, false, 0}};
     for (const Case& c : cases)
     {
         UnitValue out;
@@ -400,11 +404,23 @@ TEST_F(JsObjectTest, DescriptorObjectsConvertBothWays)
     };
     const std::vector<Case> cases = {
         {"data", {{"value", ScriptValue::Real(1)}, {"writable", ScriptValue::Bool(true)}}, 0, false, W},
-        {"attributes only", {{"enumerable", ScriptValue::Real(1)}, {"configurable", ScriptValue::Real(0)}}, 0, false, E},
-        {"getter", {{"get", ScriptValue::Object(getter)}, {"enumerable", ScriptValue::Bool(true)}}, 0, true, E},
+        {"attributes only",
+         {{"enumerable", ScriptValue::Real(1)}, {"configurable", ScriptValue::Real(0)}},
+         0,
+         false,
+         E},
+        {"getter",
+         {{"get", ScriptValue::Object(getter)}, {"enumerable", ScriptValue::Bool(true)}},
+         0,
+         true,
+         E},
         {"undefined setter", {{"set", ScriptValue::Undefined()}}, 0, true, 0},
         {"getter that is no function", {{"get", ScriptValue::Real(5)}}, 1, false, 0},
-        {"value with a getter", {{"value", ScriptValue::Real(1)}, {"get", ScriptValue::Object(getter)}}, 1, false, 0},
+        {"value with a getter",
+         {{"value", ScriptValue::Real(1)}, {"get", ScriptValue::Object(getter)}},
+         1,
+         false,
+         0},
     };
     for (const Case& c : cases)
     {

@@ -37,8 +37,14 @@ TEST(UTF8Cursor, ReadsValidAndRepairsInvalidSequences)
         {"two bytes", "\xD0\x96", {0x0416}},
         {"four bytes", "\xF0\x9F\x98\x80", {0x1F600}},
         {"ascii", "ab", {'a', 'b'}},
-        {"lone continuation", "\x80" "a", {0xFFFD, 'a'}},
-        {"lead without continuation", "\xE2" "a", {0xFFFD, 'a'}},
+        {"lone continuation",
+         "\x80"
+         "a",
+         {0xFFFD, 'a'}},
+        {"lead without continuation",
+         "\xE2"
+         "a",
+         {0xFFFD, 'a'}},
         {"lead cut by the end", "a\xF0\x9F", {'a', 0xFFFD}},
         {"five-byte lead", "\xF8\x88\x80\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
         {"beyond U+10FFFF", "\xF7\xBF\xBF\xBF", {0xFFFD}},
@@ -94,7 +100,8 @@ TEST(JsText, CodeUnitsAndSplitMatch)
     EXPECT_EQ(JS_CodeUnitAt(one, 0), 'x');
     EXPECT_EQ(JS_CodeUnitAt(one, 1), 0);
     EXPECT_EQ(JS_CodeUnitAt(one, -1), 0);
-    const HeldValue mixed("a\xF0\x9F\x98\x80" "b");
+    const HeldValue mixed("a\xF0\x9F\x98\x80"
+                          "b");
     EXPECT_EQ(JS_CodeUnitAt(mixed, 1), 0xD83D);
     EXPECT_EQ(JS_CodeUnitAt(mixed, 2), 0xDE00);
     EXPECT_EQ(JS_CodeUnitAt(mixed, 3), 'b');
@@ -130,23 +137,15 @@ TEST(UnicodeTable, CategoriesAndCaseMappings)
         int32_t lower;
     };
     const Case cases[] = {
-        {'A', UNICODE_LU, -1, 'a'},
-        {'z', UNICODE_LL, 'Z', -1},
-        {'5', UNICODE_ND, -1, -1},
-        {0x00E4, UNICODE_LL, 0x00C4, -1},
-        {0x0130, UNICODE_LU, -1, 'i'},
-        {0x0416, UNICODE_LU, -1, 0x0436},
-        {0x10428, UNICODE_LL, 0x10400, -1},
-        {0x3000, UNICODE_ZS, -1, -1},
-        {0x2028, UNICODE_ZL, -1, -1},
-        {0x200B, UNICODE_CF, -1, -1},
-        {0xD800, UNICODE_CS, -1, -1},
-        {0xE000, UNICODE_CO, -1, -1},
-        {0x4E00, UNICODE_LO, -1, -1},
-        {0x0378, UNICODE_CN, -1, -1},
+        {'A', UNICODE_LU, -1, 'a'},         {'z', UNICODE_LL, 'Z', -1},
+        {'5', UNICODE_ND, -1, -1},          {0x00E4, UNICODE_LL, 0x00C4, -1},
+        {0x0130, UNICODE_LU, -1, 'i'},      {0x0416, UNICODE_LU, -1, 0x0436},
+        {0x10428, UNICODE_LL, 0x10400, -1}, {0x3000, UNICODE_ZS, -1, -1},
+        {0x2028, UNICODE_ZL, -1, -1},       {0x200B, UNICODE_CF, -1, -1},
+        {0xD800, UNICODE_CS, -1, -1},       {0xE000, UNICODE_CO, -1, -1},
+        {0x4E00, UNICODE_LO, -1, -1},       {0x0378, UNICODE_CN, -1, -1},
         {0x10D0, UNICODE_LO, -1, -1}, // a small letter only after 8.0
-        {0x110000, UNICODE_CN, -1, -1},
-        {0xFFFFFFFF, UNICODE_CN, -1, -1},
+        {0x110000, UNICODE_CN, -1, -1},     {0xFFFFFFFF, UNICODE_CN, -1, -1},
     };
     for (const Case& c : cases)
     {

@@ -1,0 +1,48 @@
+// Script text in the object model: ToNumber reads any bytes with its own
+// grammar, and a text goes from UTF-8 to UTF-16 and back. Malformed UTF-8
+// reads as U+FFFD, so the text that comes back converts to the same units
+// again; every code unit read by index agrees with the UTF-16 form.
+
+#include <cstring>
+
+#include "core/CompiledUnit.h"
+#include "objmodel/JsConvert.h"
+#include "objmodel/JsText.h"
+#include "tests/fuzz/FuzzTarget.h"
+
+namespace
+{
+
+using fuzz::Bytes;
+
+bool ReadScriptText(const uint8_t* data, size_t size)
+{
+    auto text = fuzz::ExactText(data, size);
+    const UnitValue value(text.get());
+    UnitValue number;
+    fuzz::Check(F_JS_ToNumber(&number, value) == 0 && number.Kind() == VALUE_KIND_REAL);
+
+    const C_UTF16String units(text.get());
+    for (int32_t i = 0; i < units.count && i < 64; ++i)
+        fuzz::Check(JS_CodeUnitAt(value, i) == units.units[i]);
+    fuzz::Check(JS_CodeUnitAt(value, units.count) == 0);
+    UnitValue back;
+    units.ToUTF8(&back, 0, units.count);
+    const C_UTF16String again(back.GetText());
+    fuzz::Check(again.count == units.count &&
+                std::memcmp(again.units, units.units, size_t(units.count) * sizeof(uint16_t)) == 0);
+    return true;
+}
+
+std::vector<Bytes> ScriptTextSeeds()
+{
+    return {fuzz::BytesOf(" 12.5e-3 "), fuzz::BytesOf("0x1F"), fuzz::BytesOf("-Infinity"),
+            fuzz::BytesOf("\xC2\xA0" "7\xE2\x80\xA8"), fuzz::BytesOf("\xF0\x9F\x98\x80" "a\xD0\x96"),
+            fuzz::BytesOf("\xE2\x82" "1\xFF\x80")};
+}
+
+const fuzz::Registration kTargets{
+    {"objmodel_text", ReadScriptText, ScriptTextSeeds},
+};
+
+} // namespace
