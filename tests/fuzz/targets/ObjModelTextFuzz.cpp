@@ -3,8 +3,6 @@
 // reads as U+FFFD, so the text that comes back converts to the same units
 // again; every code unit read by index agrees with the UTF-16 form.
 
-#include <cstring>
-
 #include "core/CompiledUnit.h"
 #include "objmodel/JsConvert.h"
 #include "objmodel/JsText.h"
@@ -29,16 +27,23 @@ bool ReadScriptText(const uint8_t* data, size_t size)
     UnitValue back;
     units.ToUTF8(&back, 0, units.count);
     const C_UTF16String again(back.GetText());
-    fuzz::Check(again.count == units.count &&
-                std::memcmp(again.units, units.units, size_t(units.count) * sizeof(uint16_t)) == 0);
+    fuzz::Check(again.count == units.count);
+    for (int32_t i = 0; i < units.count; ++i)
+        fuzz::Check(again.units[i] == units.units[i]);
     return true;
 }
 
 std::vector<Bytes> ScriptTextSeeds()
 {
-    return {fuzz::BytesOf(" 12.5e-3 "), fuzz::BytesOf("0x1F"), fuzz::BytesOf("-Infinity"),
-            fuzz::BytesOf("\xC2\xA0" "7\xE2\x80\xA8"), fuzz::BytesOf("\xF0\x9F\x98\x80" "a\xD0\x96"),
-            fuzz::BytesOf("\xE2\x82" "1\xFF\x80")};
+    return {fuzz::BytesOf(" 12.5e-3 "),
+            fuzz::BytesOf("0x1F"),
+            fuzz::BytesOf("-Infinity"),
+            fuzz::BytesOf("\xC2\xA0"
+                          "7\xE2\x80\xA8"),
+            fuzz::BytesOf("\xF0\x9F\x98\x80"
+                          "a\xD0\x96"),
+            fuzz::BytesOf("\xE2\x82"
+                          "1\xFF\x80")};
 }
 
 const fuzz::Registration kTargets{
