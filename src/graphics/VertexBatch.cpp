@@ -379,6 +379,7 @@ void VertexBatch_UseOptions()
 void VertexBatch_SetMethod(int32_t method)
 {
     GraphicsFlush();
+    if (method < 0 || method > 2) return; // not a method: the flags stay
     g_VertexBatch.useRing = method == 0;
     g_VertexBatch.noVertexBuffers = method == 2;
 }

@@ -95,7 +95,7 @@ void VertexBatch_ForgetTexture(const D3DTextureRecord* record);
 
 // The vertex-buffer method: 0 one ring buffer, 1 a pool per format, 2 system
 // memory. The options (command line, options file) choose it at start-up;
-// setting it flushes first.
+// setting it flushes first, and any other number then changes nothing.
 void VertexBatch_UseOptions();
 void VertexBatch_SetMethod(int32_t method);
 int32_t VertexBatch_GetMethod();

@@ -188,13 +188,23 @@ TEST_F(VertexBatchTest, NoVbDrawsFromSystemMemoryWhileTheMethodStillReadsZero)
     EXPECT_EQ(DrawnXs(*draws[0]), (std::vector<float>{0, 1, 2, 3, 4, 5}));
 }
 
-TEST_F(VertexBatchTest, MethodsReadBackAsSet)
+TEST_F(VertexBatchTest, MethodsReadBackAsSetAndOtherNumbersChangeNothingButStillFlush)
 {
     for (int32_t method : {1, 2, 0})
     {
         VertexBatch_SetMethod(method);
         EXPECT_EQ(VertexBatch_GetMethod(), method);
     }
+    for (int32_t method : {1, 2})
+        for (int32_t notAMethod : {3, -1})
+        {
+            VertexBatch_SetMethod(method);
+            Write(kPrimitiveTriangleList, nullptr, 3);
+            device_->ClearLog();
+            VertexBatch_SetMethod(notAMethod);
+            EXPECT_EQ(VertexBatch_GetMethod(), method) << notAMethod;
+            EXPECT_EQ(Draws().size(), 1u) << notAMethod;
+        }
 }
 
 // One reserve a frame with the pool: the first buffer is usable at once and
