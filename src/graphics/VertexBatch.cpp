@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/MemoryManager.h"
+#include "core/ProfilerSection.h"
 #include "core/RunnerOptions.h"
 #include "data/VertexFormat.h"
 #include "graphics/GraphicsDevice.h"
@@ -330,6 +331,7 @@ void VertexBatch_Unreserve(int32_t count)
 
 void GraphicsFlush()
 {
+    const ProfilerSection section(PROFILE_GRAPHICS_FLUSH);
     VertexBatchState& b = g_VertexBatch;
     if (b.kind >= 0)
     {

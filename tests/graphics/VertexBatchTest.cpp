@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "core/Error.h"
+#include "core/ProfilerSection.h"
 #include "graphics/RenderStateBlock.h"
 #include "graphics/Texture.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/support/ErrorCatchingTest.h"
+#include "vm/Profiler.h"
 
 namespace
 {
@@ -108,6 +110,21 @@ TEST_F(VertexBatchTest, AStateSetterFlushesAtTheNextReserveButAToggleAndBackDoes
     draws = Draws();
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[1]->state->Get(gfx::RenderState::DestBlend), gfx::Blend::One);
+}
+
+TEST_F(VertexBatchTest, AProfiledFlushIsTimedInItsOwnSection)
+{
+    Write(kPrimitiveTriangleList, nullptr, 3);
+    Profiler::Start(nullptr, 0);
+    Profiler::SetEnabled(true);
+    Profiler::BeginFrame();
+    GraphicsFlush();
+    Profiler::EndFrame();
+    const std::vector<ProfilerNode>& nodes = g_Profiler.nodes;
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[1].key, uint32_t(PROFILE_NAMED) << 28 | PROFILE_GRAPHICS_FLUSH);
+    EXPECT_EQ(nodes[1].calls, 1u);
+    Profiler::Free();
 }
 
 TEST_F(VertexBatchTest, AFlushWithNoBatchStillSendsDirtyStates)
