@@ -173,7 +173,9 @@ void BM_RawDevice(benchmark::State& state)
 }
 
 // A fixed frame count (runs made to find a count would be recorded as pairs
-// too); the largest size draws few frames a second, so it runs fewer.
+// too); the largest size draws few frames a second, so it runs fewer. The
+// frame count belongs to a whole registration, so each count is a
+// registration of its own.
 void Runs(benchmark::internal::Benchmark* bench, std::initializer_list<int64_t> sizes, int64_t frames)
 {
     for (int64_t quads : sizes)
@@ -190,8 +192,10 @@ void LargeRuns(benchmark::internal::Benchmark* bench)
 {
     Runs(bench, {50000}, 4);
 }
-BENCHMARK(BM_RawDevice)->Apply(SmallRuns)->Apply(LargeRuns);
-BENCHMARK(BM_Batch)->Apply(SmallRuns)->Apply(LargeRuns);
+BENCHMARK(BM_RawDevice)->Apply(SmallRuns);
+BENCHMARK(BM_RawDevice)->Apply(LargeRuns);
+BENCHMARK(BM_Batch)->Apply(SmallRuns);
+BENCHMARK(BM_Batch)->Apply(LargeRuns);
 
 } // namespace
 
