@@ -156,6 +156,58 @@ TEST_F(RenderStateBlockTest, FogTakesItsRangeAsSixteenBitNumbers)
     EXPECT_EQ(device_->State().Get(gfx::RenderState::FogColor), 0xFFFF0000u);
 }
 
+// Table fog when the device has it, else range-based vertex fog, else none.
+TEST_F(RenderStateBlockTest, FogTakesTheModeTheDeviceOffers)
+{
+    struct Case
+    {
+        uint32_t rasterCaps;
+        bool enabled;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {gfx::RasterCaps::FogTable | gfx::RasterCaps::FogVertex,
+         true,
+         {"SetRenderState(FogEnable, 1)", "SetRenderState(FogColor, 4294901760)",
+          "SetRenderState(FogTableMode, 3)", "SetRenderState(FogStart, 3334963200)",
+          "SetRenderState(FogEnd, 1120403456)"}},
+        {gfx::RasterCaps::FogVertex,
+         true,
+         {"SetRenderState(FogEnable, 1)", "SetRenderState(FogColor, 4294901760)",
+          "SetRenderState(FogStart, 3334963200)", "SetRenderState(FogEnd, 1120403456)",
+          "SetRenderState(RangeFogEnable, 1)"}}, // the vertex mode's default is already linear
+        {0, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rasterCaps);
+        g_GraphicsDevice.caps.rasterCaps = c.rasterCaps;
+        device_->ClearLog();
+        GR_SetFog(true, 0x0000FF, 40000, 100); // the start wraps to -25536
+        GraphicsFlush();
+        EXPECT_EQ(g_RenderState.fogEnabled, c.enabled);
+        EXPECT_EQ(device_->CallTexts(), c.sent);
+        RenderStateBlock_Init();
+        RenderStateBlock_Apply();
+    }
+}
+
+// After a reset every state goes out again as the game last set it, and the
+// restore leaves nothing waiting for the next flush.
+TEST_F(RenderStateBlockTest, RestoreSendsTheStatesAsLastSetAndLeavesNothingWaiting)
+{
+    GR_SetFog(true, 0x0000FF, 10, 500);
+    GR_SetTextureRepeat(false);
+    GR_SetTextureRepeatExt(3, true);
+    GraphicsFlush();
+    device_->ClearLog();
+    GR_RestoreRenderStates();
+    EXPECT_EQ(RenderStateBlock_Dirty(), 0u);
+    EXPECT_EQ(Lines(*device_, "SetRenderState(FogColor").back(), "SetRenderState(FogColor, 4294901760)");
+    EXPECT_EQ(device_->State().Get(gfx::RenderState::FogStart), std::bit_cast<uint32_t>(10.0f));
+    EXPECT_EQ(device_->State().sampler[3][uint32_t(gfx::SamplerState::AddressU)], gfx::TexAddress::Clamp);
+    EXPECT_EQ(device_->CallTexts().back(), "SetSamplerState(7, AddressV, 3)"); // the force-all comes last
+}
+
 TEST_F(RenderStateBlockTest, AnOrthographicProjectionScalesTheFogRangeToItsDepth)
 {
     GR_SetProjection2D(0, 0, 320, 240, 0); // orthographic, near 1, far 32000
