@@ -246,6 +246,22 @@ TEST_F(VertexBatchTest, PooledBuffersComeBackFiveFramesAfterUse)
         EXPECT_NE(sources[frame], sources[0]) << frame;
 }
 
+// A new pooled buffer counts as long unused, so every batch of the frame that
+// made it can go on filling it.
+TEST_F(VertexBatchTest, ANewPooledBufferServesTheLaterBatchesOfItsFrame)
+{
+    VertexBatch_SetMethod(1);
+    for (int batch = 0; batch < 3; ++batch)
+    {
+        Write(kPrimitiveTriangleList, nullptr, 3, float(batch * 3));
+        GraphicsFlush();
+    }
+    EXPECT_EQ(Lines(*device_, "CreateVertexBuffer").size(), 1u);
+    EXPECT_EQ(StreamOffsets(*device_), (std::vector<uint32_t>{0, 72, 144}));
+    ASSERT_EQ(Draws().size(), 3u);
+    EXPECT_EQ(DrawnXs(*Draws()[2]), (std::vector<float>{6, 7, 8}));
+}
+
 TEST_F(VertexBatchTest, UnreserveGivesBackTheLastVertices)
 {
     Write(kPrimitiveTriangleList, nullptr, 6);
