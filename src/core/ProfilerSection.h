@@ -64,7 +64,9 @@ void Profiler_PopSection();
 
 // A section open for the lifetime of the object, when profiling was active
 // as it began. It closes only what it opened, so a profiler switched on in
-// the middle never pops a section it did not push.
+// the middle never pops a section it did not push; and only while profiling
+// is still active, so the time a paused game is held inside the section
+// counts nowhere (the next frame starts from an empty section stack).
 class ProfilerSection
 {
   public:
@@ -75,7 +77,7 @@ class ProfilerSection
     explicit ProfilerSection(ProfilerNamedSection id) : ProfilerSection(PROFILE_NAMED, id) {}
     ~ProfilerSection()
     {
-        if (open_) Profiler_PopSection();
+        if (open_ && g_ProfilingActive) Profiler_PopSection();
     }
     ProfilerSection(const ProfilerSection&) = delete;
     ProfilerSection& operator=(const ProfilerSection&) = delete;

@@ -132,7 +132,9 @@ void SetPaused(bool paused)
 int64_t BeginFrame()
 {
     ProfilerContext& p = g_Profiler;
-    if (!p.enabled || p.paused)
+    // Enabling is the debugger's switch and may come without a Start: with no
+    // tree to time into, nothing is measured.
+    if (!p.created || !p.enabled || p.paused)
     {
         g_ProfilingActive = false;
         p.frameStart = 0;

@@ -179,6 +179,63 @@ TEST_F(ProfilerTest, OnlyAnEnabledUnpausedFrameIsProfiled)
     EXPECT_FALSE(g_ProfilingActive);
 }
 
+TEST_F(ProfilerTest, AProfilerNeverStartedMeasuresNothingEvenWhenEnabled)
+{
+    // A debugger may switch profiling on in a run that never started the
+    // profiler: there is no tree to time into.
+    Profiler::SetEnabled(true);
+    Profiler::BeginFrame();
+    EXPECT_FALSE(g_ProfilingActive);
+    {
+        const ProfilerSection section(PROFILE_DRAW_ROOM);
+        clock.Advance(10);
+    }
+    Profiler::EndFrame();
+    EXPECT_TRUE(g_Profiler.nodes.empty());
+    EXPECT_EQ(g_Profiler.frameCount, 0);
+}
+
+TEST_F(ProfilerTest, TimeAfterProfilingStopsInsideASectionIsNotCounted)
+{
+    // A breakpoint or a modal dialog pauses the profiler with sections open;
+    // the time the game is held there belongs to no section.
+    for (void (*stop)() : {+[] { Profiler::SetPaused(true); }, +[] { Profiler::SetEnabled(false); }})
+    {
+        StartEnabled();
+        Profiler::BeginFrame();
+        {
+            const ProfilerSection step(PROFILE_HANDLE_STEP);
+            Section(PROFILE_CODE, 4, 30);
+            {
+                const ProfilerSection code(PROFILE_CODE, 5);
+                stop();
+                clock.Advance(5000000);
+            }
+        }
+        Profiler::EndFrame();
+        ASSERT_EQ(g_Profiler.nodes.size(), 4u);
+        EXPECT_EQ(Node(2).total, 30u);
+        EXPECT_EQ(Node(1).calls, 0u);
+        EXPECT_EQ(Node(1).total, 0u);
+        EXPECT_EQ(Node(3).calls, 0u);
+        EXPECT_EQ(Node(3).total, 0u);
+        EXPECT_EQ(g_Profiler.frameCount, 0);
+
+        // The next profiled frame starts from an empty section stack.
+        Profiler::SetPaused(false);
+        Profiler::SetEnabled(true);
+        Profiler::BeginFrame();
+        Profiler::Push(PROFILE_NAMED, PROFILE_HANDLE_STEP);
+        Section(PROFILE_CODE, 4, 20);
+        Profiler::Pop();
+        Profiler::EndFrame();
+        EXPECT_EQ(g_Profiler.nodes.size(), 4u);
+        EXPECT_EQ(Node(1).total, 20u);
+        EXPECT_EQ(Node(2).total, 50u);
+        EXPECT_EQ(Node(2).calls, 2u);
+    }
+}
+
 TEST_F(ProfilerTest, CodeObjectsAndBuiltInCallsOpenSectionsWhileActive)
 {
     const int builtIn = ProfiledBuiltIn();
