@@ -2,6 +2,7 @@
 
 #include "core/Console.h"
 #include "core/GameHeader.h"
+#include "core/ProfilerSection.h"
 #include "graphics/Clear.h"
 #include "graphics/DisplayAdapters.h"
 #include "graphics/GraphicsDevice.h"
@@ -121,6 +122,7 @@ void PlaceWindow()
 bool Start_Frame()
 {
     if (GR_D3DDevice() == nullptr) return false;
+    const ProfilerSection section(PROFILE_START_FRAME);
     GR_D3D_BeginScene();
     return true;
 }
@@ -128,6 +130,7 @@ bool Start_Frame()
 bool End_Frame(bool present)
 {
     if (GR_D3DDevice() == nullptr) return false;
+    const ProfilerSection section(PROFILE_END_FRAME);
     GR_D3D_EndScene();
     int64_t before = Platform_ClockMicroseconds();
     if (present) GR_D3D_Present();

@@ -160,17 +160,11 @@ int Frame()
     if (!loop.debuggerPaused)
     {
         ApplyDeviceResetCountdown();
-        {
-            const ProfilerSection section(PROFILE_START_FRAME);
-            Start_Frame();
-        }
+        Start_Frame();
         Profiler::BeginStep();
         DoAStep();
         Profiler::EndStep();
-        {
-            const ProfilerSection section(PROFILE_END_FRAME);
-            End_Frame(RoomRequest < 0 && loop.drawEnabled);
-        }
+        End_Frame(RoomRequest < 0 && loop.drawEnabled);
         if (GameChange_Pending()) RoomRequest = ROOM_REQUEST_QUIT;
         // A frame that ends the game is not counted.
         if (!CarryOutRoomRequest()) return kSpeedWithoutRoom;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "assets/Sprite.h"
+#include "core/ProfilerSection.h"
 
 namespace
 {
@@ -138,6 +139,7 @@ bool CInstance::Collision_Line(float x1, float y1, float x2, float y2, bool prec
 
 bool CInstance::Collision_Instance(CInstance* other, bool precise)
 {
+    const ProfilerSection section(PROFILE_COLLISION_INSTANCE);
     if (other == nullptr || other == this || marked || other->marked) return false;
     Instance_RefreshBox(this);
     Instance_RefreshBox(other);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/Sprite.h"
+#include "core/ProfilerSection.h"
 #include "core/UserVariable.h"
 #include "core/VariableList.h"
 #include "world/EventContext.h"
@@ -147,6 +148,7 @@ void CInstance::Assign(const CInstance& from, bool joinObjectLists)
 
 void CInstance::Compute_BoundingBox()
 {
+    const ProfilerSection section(PROFILE_COMPUTE_BOUNDING_BOX);
     const int collisionSprite = mask_index >= 0 ? mask_index : sprite_index;
     const CSprite* sprite = Sprite_Data(collisionSprite);
     if (sprite == nullptr)

@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "platform/window/PlatformWindow.h"
 #include "support/CapturingConsole.h"
+#include "support/ProfiledFrame.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 
 namespace
@@ -464,6 +465,20 @@ TEST_F(GraphicsDeviceTest, PresentWaitsForTheBlankOnlyWithManualAndVerticalSync)
         EXPECT_EQ(graphicstest::Lines(Device(), "GetRasterStatus").size(), c.queries);
         EXPECT_EQ(Device().CallTexts().back(), "Present()");
     }
+}
+
+TEST_F(GraphicsDeviceTest, OnlyAFrameOnADeviceIsTimed)
+{
+    const ProfiledFrame frame;
+    EXPECT_FALSE(Start_Frame());
+    EXPECT_FALSE(End_Frame(true));
+    EXPECT_EQ(frame.Calls(PROFILE_START_FRAME), 0u);
+    EXPECT_EQ(frame.Calls(PROFILE_END_FRAME), 0u);
+    ASSERT_TRUE(Init(0));
+    ASSERT_TRUE(Start_Frame());
+    ASSERT_TRUE(End_Frame(true));
+    EXPECT_EQ(frame.Calls(PROFILE_START_FRAME), 1u);
+    EXPECT_EQ(frame.Calls(PROFILE_END_FRAME), 1u);
 }
 
 TEST_F(GraphicsDeviceTest, ALostDeviceIsResetBeforeTheSceneWhenItCanBe)

@@ -184,9 +184,11 @@ TEST_F(MainLoopTest, AProfiledRunTimesTheStagesInsideTheStepAndReportsEveryPerio
     ASSERT_NE(step, -1);
     EXPECT_NE(childWithKey(step, named | PROFILE_HANDLE_STEP), -1);
     EXPECT_EQ(childWithKey(0, named | PROFILE_HANDLE_STEP), -1);
-    for (uint32_t frameStage :
-         {PROFILE_ROOM_SPEED_SYNC, PROFILE_SOUND_TICK, PROFILE_START_FRAME, PROFILE_END_FRAME})
+    for (uint32_t frameStage : {PROFILE_ROOM_SPEED_SYNC, PROFILE_SOUND_TICK})
         EXPECT_NE(childWithKey(0, named | frameStage), -1) << frameStage;
+    // There is no device here, so no frame begins or ends on one.
+    for (uint32_t deviceStage : {PROFILE_START_FRAME, PROFILE_END_FRAME})
+        EXPECT_EQ(childWithKey(0, named | deviceStage), -1) << deviceStage;
 
     EndRun(); // the end of the run writes the report once more
     const std::string text = FileText(report);

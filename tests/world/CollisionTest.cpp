@@ -2,6 +2,7 @@
 
 #include "core/ScriptValue.h"
 #include "support/BuiltInCall.h"
+#include "support/ProfiledFrame.h"
 #include "tests/world/WorldTestSupport.h"
 #include "world/Collision.h"
 #include "world/Motion.h"
@@ -66,6 +67,18 @@ TEST_F(CollisionTest, TouchingBoxesCollide)
     // Without a sprite there is no collision data.
     CInstance* bare = Create(1, 5, 5);
     EXPECT_FALSE(a->Collision_Instance(bare, false));
+}
+
+TEST_F(CollisionTest, InstanceTestsAndBoxRecomputationsAreTimed)
+{
+    CInstance* a = Boxed(0, 0, 0);
+    CInstance* b = Boxed(1, 5, 0);
+    const ProfiledFrame frame;
+    a->Compute_BoundingBox();
+    EXPECT_TRUE(a->Collision_Instance(b, false));
+    EXPECT_FALSE(a->Collision_Instance(a, false));
+    EXPECT_EQ(frame.Calls(PROFILE_COLLISION_INSTANCE), 2u);
+    EXPECT_GE(frame.Calls(PROFILE_COMPUTE_BOUNDING_BOX), 1u);
 }
 
 TEST_F(CollisionTest, SearchesAndQueries)
