@@ -160,6 +160,27 @@ TEST_F(MainLoopTest, TheResetCountdownResizesTheWindowThenResetsTheDevice)
     PlatformWindow_Destroy();
 }
 
+TEST_F(MainLoopTest, TheProfilersOwnTimeLengthensTheNextWaitOnlyWhileProfiling)
+{
+    StepTakes(5000);
+    Profiler::Start(nullptr, 0);
+    struct Case
+    {
+        bool enabled;
+        int64_t wait;
+    };
+    for (const Case& c : {Case{true, 11666 + 1234}, Case{false, 11666}})
+    {
+        Profiler::SetEnabled(c.enabled);
+        MainLoop_RunFrames(2);
+        EXPECT_EQ(g_MainLoop.wait, 11666);
+        g_Profiler.overhead = 1234; // the bookkeeping of the frame before
+        MainLoop_RunFrames(1);
+        EXPECT_EQ(g_MainLoop.wait, c.wait) << c.enabled;
+    }
+    Profiler::Free();
+}
+
 TEST_F(MainLoopTest, AProfiledRunTimesTheStagesInsideTheStepAndReportsEveryPeriod)
 {
     GameFolders folders;
