@@ -1,6 +1,7 @@
 #include "audio/AudioSystem.h"
 
 #include "audio/Audio.h"
+#include "core/ProfilerSection.h"
 #include "platform/audio/AudioDevice.h"
 
 void SoundSystem_Init()
@@ -17,6 +18,7 @@ void SoundSystem_Init()
 void Sound_Update()
 {
     if (Audio_NoAudio()) return;
+    const ProfilerSection section(PROFILE_SOUND_TICK);
     // Without an output device the samples of the passing time are mixed
     // and dropped, so sources end when they would have.
     AudioDevice_Tick();

@@ -152,10 +152,7 @@ int Frame()
 
     loop.frameStart = now + loop.wait;
     CountFrame(loop.frameStart);
-    {
-        const ProfilerSection section(PROFILE_SOUND_TICK);
-        Sound_Update();
-    }
+    Sound_Update();
 
     if (!loop.debuggerPaused)
     {

@@ -14,6 +14,7 @@
 #include "core/RunnerOptions.h"
 #include "platform/Clock.h"
 #include "platform/audio/AudioDevice.h"
+#include "tests/support/ProfiledFrame.h"
 #include "tools/pack/SoundImages.h"
 
 namespace
@@ -139,6 +140,22 @@ TEST_F(AudioDevicesTest, NoAudioOpensNothingAndDeselectsTheSystem)
     EXPECT_TRUE(g_Audio.sources.empty());
     Sound_Update();
     EXPECT_TRUE(Sound_End());
+}
+
+TEST_F(AudioDevicesTest, TheAudioTickIsTimedOnlyWithAudioOn)
+{
+    for (bool noAudio : {true, false})
+    {
+        g_RunnerOptions.noAudio = noAudio;
+        if (!noAudio)
+        {
+            ASSERT_TRUE(AudioDevice_OpenLoopback());
+        }
+        SoundSystem_Init();
+        const ProfiledFrame frame;
+        Sound_Update();
+        EXPECT_EQ(frame.Calls(PROFILE_SOUND_TICK), noAudio ? 0u : 1u) << noAudio;
+    }
 }
 
 } // namespace
