@@ -182,6 +182,9 @@ void COggThread::QueueSeek(int channel, float seconds)
 {
     MutexLock lock(*mutex_);
     SOggChannel& c = *channels[static_cast<size_t>(channel)];
+    // A stop not carried out yet stays the whole command: with a seek bit
+    // beside it, it would read as a seek and the stream would play on.
+    if (c.command == kOggStop) return;
     c.command |= kOggSeek;
     c.positionSeconds = seconds;
 }

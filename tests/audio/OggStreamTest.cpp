@@ -223,6 +223,18 @@ TEST_F(OggStreamTest, AStopQueuedBeforeTheStartReleasesTheVoice)
     EXPECT_FALSE(Audio_IsPlaying(sound));
 }
 
+TEST_F(OggStreamTest, ASeekAfterAHardStopLeavesTheStop)
+{
+    const int sound = AddSound(102, audiotest::TestSound("stereo_1s.ogg"));
+    const int id = Audio_PlaySimpleSound(sound, 1.0, 1);
+    EXPECT_GT(audiotest::Peak(Render(2 * audiotest::kFramesPerTick)), 8000);
+    Audio_StopVoice(Audio_FindVoice(id), true);
+    Audio_SetTrackPos(id, 0.5f);
+    Render(2 * audiotest::kFramesPerTick);
+    EXPECT_FALSE(g_Audio.voices[0]->active);
+    EXPECT_LE(audiotest::Peak(Render(4096), audiotest::kStopFrames), audiotest::kSilence);
+}
+
 TEST_F(OggStreamTest, AStreamedSoundWithoutItsFileIsRefused)
 {
     const int sound = AddSound(100, {1, 2, 3}, "music", "no_such_music.ogg");
