@@ -209,7 +209,9 @@ bool COggThread::ChannelIsActive(int channel)
 void COggThread::ClearActive(SOggChannel& channel)
 {
     MutexLock lock(*mutex_);
-    channel.active = false;
+    // A start queued since this tick's hand-over is the next stream of the
+    // channel: its voice must not be released for the end of this one.
+    if ((channel.command & kOggStart) == 0) channel.active = false;
 }
 
 void COggThread::Post(const char* format, ...)

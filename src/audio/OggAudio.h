@@ -104,6 +104,7 @@ class COggThread
     // Sets or clears the start-paused mark of a start not yet carried out.
     void MarkStartPaused(int channel, bool paused);
     bool ChannelIsActive(int channel);
+    // Marks the channel's stream ended, unless a new start waits for the next tick.
     void ClearActive(SOggChannel& channel);
     void Post(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void FlushMessages();

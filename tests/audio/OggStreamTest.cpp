@@ -235,6 +235,30 @@ TEST_F(OggStreamTest, ASeekAfterAHardStopLeavesTheStop)
     EXPECT_LE(audiotest::Peak(Render(4096), audiotest::kStopFrames), audiotest::kSilence);
 }
 
+// The decoder thread finds a stream's end while the main thread, after the
+// thread's hand-over, has stopped that voice and queued the next sound on it.
+TEST_F(OggStreamTest, AStreamEndingBesideAQueuedStartKeepsTheNextPlaysVoice)
+{
+    const int sound = AddSound(102, audiotest::TestSound("mono_short.ogg"));
+    const int first = Audio_PlaySimpleSound(sound, 1.0, 0);
+    g_OggAudio.RunThreadTicks();
+    std::vector<int16_t> samples(size_t{kLoopbackRate} * 2);
+    AudioDevice_Render(samples.data(), kLoopbackRate / 2); // the only block has played
+
+    Audio_StopVoice(Audio_FindVoice(first), true);
+    const int next = Audio_PlaySimpleSound(sound, 1.0, 0);
+    ASSERT_EQ(Audio_FindVoice(next), g_Audio.voices[0].get());
+    int index = 0;
+    COggThread* thread = g_OggAudio.GetThread(0, &index);
+    ASSERT_NE(thread, nullptr);
+    thread->channels[static_cast<size_t>(index)]->Update(*thread, false);
+
+    Audio_Tick();
+    EXPECT_TRUE(g_Audio.voices[0]->active);
+    EXPECT_GT(audiotest::Peak(Render(2 * audiotest::kFramesPerTick)), 4000);
+    EXPECT_TRUE(Audio_IsPlaying(next));
+}
+
 TEST_F(OggStreamTest, AStreamedSoundWithoutItsFileIsRefused)
 {
     const int sound = AddSound(100, {1, 2, 3}, "music", "no_such_music.ogg");
