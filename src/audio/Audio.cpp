@@ -297,7 +297,11 @@ CAudioVoice* Audio_AllocVoice(int soundId, float priority)
         if (voice->priority >= priority || (!newIsOgg && voice->isOggVoice)) continue;
         if (lowest == nullptr || voice->priority < lowest->priority) lowest = voice;
     }
-    if (lowest != nullptr) Audio_StopVoice(lowest, true);
+    if (lowest == nullptr) return nullptr;
+    Audio_StopVoice(lowest, true);
+    // A stream voice is not released by its hard stop, so a soft stop it was
+    // under would still run out on the new play at the next tick.
+    lowest->stopCounter = 0;
     return lowest;
 }
 

@@ -87,6 +87,22 @@ TEST_F(AudioVoicesTest, AnInMemorySoundNeverTakesAStreamedVoice)
     EXPECT_GT(Audio_PlaySimpleSound(stream, 9.0, 0), 0);
 }
 
+TEST_F(AudioVoicesTest, AStreamTakingASoftStoppedStreamsVoicePlaysOn)
+{
+    Audio_SetChannelCount(2);
+    const int stream = AddSound(102, audiotest::TestSound("stereo_1s.ogg"));
+    const int first = Audio_PlaySimpleSound(stream, 1.0, 1);
+    Audio_PlaySimpleSound(stream, 1.0, 1);
+    Render(audiotest::kFramesPerTick);
+    Audio_StopSound(first);
+    const int taker = Audio_PlaySimpleSound(stream, 1.0, 1);
+    ASSERT_NE(Audio_FindVoice(taker), nullptr);
+    EXPECT_EQ(Audio_FindVoice(taker)->sourceIndex, 0);
+    Render(4 * audiotest::kFramesPerTick);
+    EXPECT_NE(Audio_FindVoice(taker), nullptr);
+    EXPECT_TRUE(Audio_IsPlaying(taker));
+}
+
 TEST_F(AudioVoicesTest, ASoftStopSilencesAtOnceAndStopsTheSourceTwoTicksLater)
 {
     const int sound = AddWav(2.0);
