@@ -170,6 +170,8 @@ void Audio_Quit()
     // stop; they are gone before any record is freed.
     g_OggAudio.Quit();
     DeleteSources();
+    // A later start (the next game in this process) makes the first source count again.
+    g_Audio.channelSetting = kStartChannelSetting;
     for (auto* table : {&g_Audio.sounds, &g_Audio.bufferSounds, &g_Audio.queues, &g_Audio.streams})
     {
         for (auto& sound : *table)

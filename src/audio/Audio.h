@@ -16,12 +16,15 @@
 
 struct ChunkData;
 
+// The channel setting each start of the system begins with: one source fewer than it makes.
+constexpr int kStartChannelSetting = 127;
+
 struct AudioContext
 {
     // The audio library's source names; voice i plays on source i.
     std::vector<uint32_t> sources;
     // The most voices the table holds: the source count once sources exist.
-    int channelSetting = 127;
+    int channelSetting = kStartChannelSetting;
     std::vector<std::unique_ptr<CAudioVoice>> voices;
     std::vector<std::unique_ptr<CAudioSound>> sounds; // the SOND resources
     std::vector<std::optional<std::string>> soundNames;

@@ -224,6 +224,18 @@ TEST_F(AudioVoicesTest, TheChannelCountRecreatesTheSourcesOnlyWhenItChanges)
     EXPECT_EQ(Audio_PlaySimpleSound(sound, 1.0, 0), -1);
 }
 
+// A game change ends the audio system and starts it again in the same process.
+TEST_F(AudioVoicesTest, EveryStartAfterAShutdownMakesTheFirstSourceCount)
+{
+    for (int count : {128, 16})
+    {
+        Audio_SetChannelCount(count);
+        Audio_Quit();
+        Audio_Init();
+        EXPECT_EQ(g_Audio.sources.size(), 128u) << count;
+    }
+}
+
 TEST_F(AudioVoicesTest, GroupsAndAllVoicesAreReachedTogether)
 {
     const int first = AddWav(2.0, 2, "first");
