@@ -131,6 +131,8 @@ void Audio_Init()
     Audio_CreateSources(g_Audio.channelSetting + 1);
     al::SetDistanceModelInverse();
     al::SetListenerDefaultFrame();
+    // The listener outlives a shutdown; the new context must hear its gain too.
+    al::SetListenerGain(g_Audio.listenerGain);
     Audio_CheckALError("Audio_Init");
 }
 

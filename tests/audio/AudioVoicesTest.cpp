@@ -274,6 +274,15 @@ TEST_F(AudioVoicesTest, TheMasterGainIsListenerZerosAndNeverNegative)
     Audio_SetMasterGain(1, 0.75);
     EXPECT_EQ(Audio_GetMasterGain(0), 0.25);
     EXPECT_EQ(Audio_GetMasterGain(1), 0.0);
+
+    // The next game of the process, on a new device, plays at the gain it answers.
+    Audio_Quit();
+    AudioDevice_Close();
+    ASSERT_TRUE(AudioDevice_OpenLoopback());
+    Audio_Init();
+    EXPECT_EQ(Audio_GetMasterGain(0), 0.25);
+    Audio_PlaySimpleSound(AddWav(1.0), 1.0, 0);
+    EXPECT_NEAR(audiotest::Peak(Render(4096)), 16383 / 4, 200);
 }
 
 } // namespace
