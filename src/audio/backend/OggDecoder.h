@@ -37,7 +37,6 @@ class OggDecoder
     int OpenMemory(OggImageReader* reader);
     // 0 once open; -1 when the file does not open; else the decoder's code.
     int OpenFile(const char* path);
-    bool IsOpen() const { return open_; }
     void Close();
 
     int Channels() const;
