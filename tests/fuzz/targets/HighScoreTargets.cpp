@@ -1,5 +1,5 @@
 // The high-score file: any bytes read into the table, whose every name and
-// value must then be readable. The seeds are files the table writes.
+// value must then be readable. Its starting inputs are files the table writes.
 
 #include <string>
 
