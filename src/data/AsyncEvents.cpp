@@ -1,59 +1,200 @@
 #include "data/AsyncEvents.h"
 
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "core/MemoryManager.h"
+#include "core/Thread.h"
+#include "data/BufferTable.h"
+#include "data/DsHandles.h"
 #include "data/DsMap.h"
 
 int32_t g_AsyncLoad = -1;
+HTTP_REQ_CONTEXT* g_AsyncRequests = nullptr;
 
 namespace
 {
-std::vector<PostedMapEvent> g_posted;
+
+// Counts every record constructed or posted; never reset.
+int32_t g_requestCounter = 0;
+
+// Static initialisation runs on the main thread; posts from any other thread
+// go through the inbox.
+const std::thread::id kMainThread = std::this_thread::get_id();
+
+struct AsyncInbox
+{
+    Mutex mutex{"AsyncInbox"};
+    std::vector<AsyncPostedEvent> events;
+};
+AsyncInbox& Inbox()
+{
+    static AsyncInbox inbox;
+    return inbox;
+}
+
+// The user data of a posted record. The map's serial is taken when the record
+// is made, so its clean-up never destroys a later map in the same slot.
+struct PostedPayload
+{
+    AsyncPostedEvent event;
+    uint64_t serial;
+};
+
+int32_t PostedResult(HTTP_REQ_CONTEXT*, void* userData, int32_t* asyncLoad)
+{
+    const auto* payload = static_cast<PostedPayload*>(userData);
+    *asyncLoad = payload->event.map;
+    return payload->event.subType;
+}
+
+void PostedCleanup(HTTP_REQ_CONTEXT* record)
+{
+    auto* payload = static_cast<PostedPayload*>(record->userData);
+    Async_DestroyMap(payload->event.map, payload->serial);
+    if (payload->event.buffer >= 0) DeleteBuffer(payload->event.buffer);
+    delete payload;
+    record->userData = nullptr;
+}
+
+void Post(const AsyncPostedEvent& event)
+{
+    auto* payload = new PostedPayload{event, Async_MapSerial(event.map)};
+    auto* record = new HTTP_REQ_CONTEXT(nullptr, 0, PostedResult, PostedCleanup, payload, true);
+    record->status = ASYNC_STATUS_FINISHED;
+}
+
+void PostFromAnyThread(const AsyncPostedEvent& event)
+{
+    if (std::this_thread::get_id() == kMainThread) return Post(event);
+    AsyncInbox& inbox = Inbox();
+    inbox.mutex.Lock();
+    inbox.events.push_back(event);
+    inbox.mutex.Unlock();
+}
+
+std::vector<AsyncPostedEvent> TakeInbox()
+{
+    std::vector<AsyncPostedEvent> events;
+    AsyncInbox& inbox = Inbox();
+    inbox.mutex.Lock();
+    events.swap(inbox.events);
+    inbox.mutex.Unlock();
+    return events;
+}
+
+void Link(HTTP_REQ_CONTEXT* record, bool append)
+{
+    if (!append || g_AsyncRequests == nullptr)
+    {
+        record->next = g_AsyncRequests;
+        g_AsyncRequests = record;
+        return;
+    }
+    HTTP_REQ_CONTEXT* tail = g_AsyncRequests;
+    while (tail->next != nullptr)
+        tail = tail->next;
+    tail->next = record;
+}
+
+void Unlink(HTTP_REQ_CONTEXT* record)
+{
+    for (HTTP_REQ_CONTEXT** link = &g_AsyncRequests; *link != nullptr; link = &(*link)->next)
+    {
+        if (*link == record)
+        {
+            *link = record->next;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* urlText, int32_t size, AsyncResultCallback resultCallback,
+                                   AsyncCleanupCallback cleanupCallback, void* user, bool append)
+    : result(resultCallback), cleanup(cleanupCallback), userData(user), id(g_requestCounter++)
+{
+    if (size > 0)
+    {
+        data = static_cast<uint8_t*>(
+            MemoryManager::Alloc(static_cast<uint32_t>(size), __FILE__, __LINE__, false));
+        std::memset(data, 0xFF, static_cast<size_t>(size));
+        bufferSize = size;
+    }
+    if (urlText != nullptr) url = urlText;
+    Link(this, append);
+}
+
+HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT()
+{
+    MemoryManager::Free(data);
+    if (responseHeaders >= 0) g_Ds.maps.Destroy(responseHeaders);
+}
+
+int32_t Async_NextId()
+{
+    return g_requestCounter;
 }
 
 void Async_PostMapEvent(int32_t map, int32_t subType)
 {
-    g_posted.push_back({map, subType});
+    PostFromAnyThread({map, subType, -1});
 }
 
-std::vector<PostedMapEvent>& Async_PostedMapEvents()
+void Async_PostMapEventWithBuffer(int32_t map, int32_t buffer, int32_t subType)
 {
-    return g_posted;
+    PostFromAnyThread({map, subType, buffer});
 }
 
-HTTP_REQ_CONTEXT* g_AsyncRequests = nullptr;
-
-void Async_AddRequest(HTTP_REQ_CONTEXT* record)
+void Async_DrainInbox()
 {
-    record->next = nullptr;
-    HTTP_REQ_CONTEXT** link = &g_AsyncRequests;
-    while (*link != nullptr)
-        link = &(*link)->next;
-    *link = record;
+    for (const AsyncPostedEvent& event : TakeInbox())
+        Post(event);
+}
+
+const AsyncPostedEvent* Async_PostedEvent(const HTTP_REQ_CONTEXT* record)
+{
+    if (record->result != PostedResult) return nullptr;
+    return &static_cast<const PostedPayload*>(record->userData)->event;
+}
+
+void Async_RemoveRequest(HTTP_REQ_CONTEXT* record)
+{
+    Unlink(record);
+    delete record;
 }
 
 void Async_ClearRequests()
 {
-    while (g_AsyncRequests != nullptr)
+    TakeInbox();
+    while (HTTP_REQ_CONTEXT* record = g_AsyncRequests)
     {
-        HTTP_REQ_CONTEXT* record = g_AsyncRequests;
         g_AsyncRequests = record->next;
         if (record->cleanup != nullptr) record->cleanup(record);
         delete record;
     }
 }
 
-int32_t Async_NextRequestId()
+int32_t Async_ProgressMap(HTTP_REQ_CONTEXT* record, int32_t* map)
 {
-    static int32_t next = 0;
-    return next++;
+    *map = DsMap_CreateFromPairs(5, "id", double(record->id), nullptr, "status", 1.0, nullptr, "url", 0.0,
+                                 record->UrlText(), "contentLength", double(record->contentLength.load()),
+                                 nullptr, "sizeDownloaded", double(record->bytesRead.load()), nullptr);
+    return kAsyncHttpEvent;
 }
 
-int32_t Async_ProgressMap(HTTP_REQ_CONTEXT* record, void*, int32_t* map)
+uint64_t Async_MapSerial(int32_t map)
 {
-    constexpr int32_t kAsyncHttp = 62;
-    *map =
-        DsMap_CreateFromPairs(5, "id", double(record->id), static_cast<const char*>(nullptr), "status", 1.0,
-                              static_cast<const char*>(nullptr), "url", 0.0, record->url, "contentLength",
-                              double(record->contentLength), static_cast<const char*>(nullptr),
-                              "sizeDownloaded", double(record->received), static_cast<const char*>(nullptr));
-    return kAsyncHttp;
+    const CDS_Map* structure = DsMap_Get(map);
+    return structure != nullptr ? structure->Serial() : 0;
+}
+
+void Async_DestroyMap(int32_t map, uint64_t serial)
+{
+    CDS_Map* structure = DsMap_Get(map);
+    if (structure == nullptr || structure->Serial() != serial) return;
+    structure->Destroy();
+    g_Ds.maps.Destroy(map);
 }

@@ -112,6 +112,8 @@ void IndexClear(DsMapIndex& index)
 
 CDS_Map::CDS_Map(int32_t bucketCount)
 {
+    static uint64_t madeSoFar = 0;
+    m_serial = ++madeSoFar;
     if (bucketCount < 1) bucketCount = kDsMapDefaultBuckets;
     m_hash = new DsMapHash;
     m_hash->buckets = static_cast<DsMapBucket*>(MemoryManager::Alloc(

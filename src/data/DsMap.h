@@ -108,6 +108,10 @@ class CDS_Map
     }
 
     bool IsClearing() const { return m_clearing; }
+    // Distinct for every map made in this process: a handle's slot is reused
+    // by the next map, so a holder of a handle that must not touch a later
+    // map in the same slot remembers the serial beside the handle.
+    uint64_t Serial() const { return m_serial; }
 
     // The bucket-selecting hash of a key.
     static uint32_t KeyHash(const ScriptValue& key);
@@ -119,6 +123,7 @@ class CDS_Map
 
     DsMapHash* m_hash = nullptr;
     bool m_clearing = false;
+    uint64_t m_serial;
 };
 
 // Builds a new map from count triples (key text, real, text or null): the

@@ -1,18 +1,275 @@
+// The http built-ins and the result callbacks that turn a finished request
+// into its event map.
 #include "net/HttpFunctions.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
+#include "core/Console.h"
+#include "core/ScriptValue.h"
+#include "data/BufferTable.h"
+#include "data/DsMap.h"
+#include "lib/FileAccess.h"
+#include "lib/SaveArea.h"
+#include "net/HttpRequests.h"
 
-// Stands in for an HTTP POST request.
-void F_HttpPostString(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+namespace
+{
 
-// Stands in for an HTTP GET request.
-void F_HttpGet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// Only these two beginnings, written exactly so, start a request.
+bool SchemeAllowed(const char* url)
+{
+    return url != nullptr && (std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0);
+}
 
-// Stands in for an HTTP download into a file.
-void F_HttpGetFile(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+double StatusOf(bool delivered)
+{
+    return delivered ? 0.0 : -1.0;
+}
 
-// Stands in for an HTTP request of any method.
-void F_HttpRequest(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+int32_t TextResult(HTTP_REQ_CONTEXT* record, void*, int32_t* map)
+{
+    const int32_t received = record->bytesRead;
+    const std::string text(reinterpret_cast<const char*>(record->data), static_cast<size_t>(received));
+    *map = DsMap_CreateFromPairs(
+        6, "id", double(record->id), nullptr, "url", 0.0, record->UrlText(), "result", 0.0, text.c_str(),
+        "http_status", double(record->httpStatus.load()), nullptr, "response_headers",
+        double(record->responseHeaders), nullptr, "status", StatusOf(received > 0), nullptr);
+    return kAsyncHttpEvent;
+}
+
+// Writes the bytes at the buffer's position, growing it as needed, and
+// leaves the position behind them.
+bool StoreInBuffer(IBuffer* buffer, const uint8_t* bytes, int32_t count)
+{
+    const int64_t at = buffer->GetPosition();
+    const int64_t end = at + count;
+    if (end > buffer->GetSize()) buffer->Resize(end <= INT32_MAX ? static_cast<int32_t>(end) : -1);
+    if (end > buffer->GetSize()) return false;
+    if (count > 0) std::memcpy(buffer->GetData() + at, bytes, static_cast<size_t>(count));
+    buffer->Seek(0, static_cast<int32_t>(end));
+    buffer->MarkUsed(end);
+    return true;
+}
+
+// The buffer is named by its index, looked up now: it may have been deleted
+// while the request ran.
+int32_t BufferResult(HTTP_REQ_CONTEXT* record, void* userData, int32_t* map)
+{
+    const int32_t received = record->bytesRead;
+    IBuffer* buffer = GetIBuffer(static_cast<int32_t>(reinterpret_cast<intptr_t>(userData)));
+    const bool stored = buffer != nullptr && StoreInBuffer(buffer, record->data, received);
+    const double position = buffer != nullptr ? buffer->GetPosition() : 0.0;
+    *map = DsMap_CreateFromPairs(
+        8, "id", double(record->id), nullptr, "url", 0.0, record->UrlText(), "result", position, nullptr,
+        "http_status", double(record->httpStatus.load()), nullptr, "response_headers",
+        double(record->responseHeaders), nullptr, "contentLength", double(received), nullptr,
+        "sizeDownloaded", double(received), nullptr, "status", StatusOf(received > 0 && stored), nullptr);
+    return kAsyncHttpEvent;
+}
+
+// A request that failed before any byte arrived writes no file: an empty
+// file would pass for a finished download.
+int32_t FileResult(HTTP_REQ_CONTEXT* record, void* userData, int32_t* map)
+{
+    const auto* request = static_cast<HTTP_REQ_CONTEXT_WIN32*>(record);
+    const std::string& name = *static_cast<std::string*>(userData);
+    const int32_t received = record->bytesRead;
+    const bool failed = received == 0 && !request->errorText.empty();
+    const bool written =
+        !failed && LoadSave_WriteFile(name.c_str(), record->data, static_cast<uint32_t>(received));
+    *map = DsMap_CreateFromPairs(
+        6, "id", double(record->id), nullptr, "url", 0.0, record->UrlText(), "result", 0.0, name.c_str(),
+        "http_status", double(record->httpStatus.load()), nullptr, "response_headers",
+        double(record->responseHeaders), nullptr, "status", StatusOf(written), nullptr);
+    return kAsyncHttpEvent;
+}
+
+void FreeFileName(HTTP_REQ_CONTEXT* record)
+{
+    delete static_cast<std::string*>(record->userData);
+    record->userData = nullptr;
+}
+
+// ---- http_request's header map and body ----
+
+struct HeaderEntry
+{
+    std::string name;
+    std::string value;
+};
+
+void Refuse(const char* why)
+{
+    g_RunnerLog->Output("http_request: %s\n", why);
+}
+
+// The map's entries in its order; false when an entry is not a pair of
+// texts or holds a line break (it would add header lines of its own).
+bool ReadHeaderMap(int32_t handle, std::vector<HeaderEntry>* entries)
+{
+    const CDS_Map* map = DsMap_Get(handle);
+    if (map == nullptr)
+    {
+        Refuse("the header map does not exist");
+        return false;
+    }
+    bool sound = true;
+    map->ForEach(
+        [&](const CDS_MapPair& pair)
+        {
+            if (!sound) return;
+            const bool texts = pair.key.Kind() == VALUE_KIND_STRING &&
+                               pair.value.Kind() == VALUE_KIND_STRING && pair.key.GetText() != nullptr &&
+                               pair.value.GetText() != nullptr;
+            if (!texts)
+            {
+                Refuse("a header name or value is not a text");
+                sound = false;
+                return;
+            }
+            HeaderEntry entry{pair.key.GetText(), pair.value.GetText()};
+            if ((entry.name + entry.value).find_first_of("\r\n") != std::string::npos)
+            {
+                Refuse("a header name or value holds a line break");
+                sound = false;
+                return;
+            }
+            entries->push_back(std::move(entry));
+        });
+    return sound;
+}
+
+const HeaderEntry* FindContentLength(const std::vector<HeaderEntry>& entries)
+{
+    for (const HeaderEntry& entry : entries)
+        if (entry.name == "Content-Length") return &entry;
+    return nullptr;
+}
+
+// The header lines; a Content-Length entry carries the length actually sent.
+std::string HeaderText(const std::vector<HeaderEntry>& entries, size_t bodyLength)
+{
+    std::string text;
+    for (const HeaderEntry& entry : entries)
+    {
+        const std::string& value = entry.name == "Content-Length" ? std::to_string(bodyLength) : entry.value;
+        text += entry.name + ": " + value + "\r\n";
+    }
+    return text;
+}
+
+struct RequestBody
+{
+    const uint8_t* bytes = nullptr;
+    size_t length = 0;
+    int32_t receivingBuffer = -1; // a buffer at position 0 receives the answer
+};
+
+// A text (never null) is sent whole. A buffer written to is sent from its start, never
+// past its end: as many bytes as the Content-Length entry says, else up to
+// its first NUL. A buffer at position 0 sends nothing and receives.
+bool ReadBody(const char* text, int32_t index, const HeaderEntry* contentLength, RequestBody* body)
+{
+    if (text != nullptr)
+    {
+        body->bytes = reinterpret_cast<const uint8_t*>(text);
+        body->length = std::strlen(text);
+        return true;
+    }
+    IBuffer* buffer = GetIBuffer(index);
+    if (buffer == nullptr)
+    {
+        Refuse("the body names no buffer");
+        return false;
+    }
+    if (buffer->GetPosition() <= 0)
+    {
+        body->receivingBuffer = index;
+        return true;
+    }
+    const size_t size = static_cast<size_t>(buffer->GetSize());
+    const long long asked =
+        contentLength != nullptr ? std::strtoll(contentLength->value.c_str(), nullptr, 10) : -1;
+    body->bytes = buffer->GetData();
+    body->length = asked >= 0 ? std::min(static_cast<size_t>(asked), size)
+                              : strnlen(reinterpret_cast<const char*>(buffer->GetData()), size);
+    return true;
+}
+
+} // namespace
+
+void F_HttpGet(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetReal(-1);
+    const char* url = ZXGS(args, 0);
+    if (!SchemeAllowed(url)) return;
+    const int32_t id = Async_NextId();
+    if (Http_Get(url, TextResult, nullptr, nullptr)) result.SetReal(id);
+}
+
+void F_HttpPostString(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetReal(-1);
+    const char* url = ZXGS(args, 0);
+    const char* text = ZXGS(args, 1);
+    if (!SchemeAllowed(url)) return;
+    const int32_t id = Async_NextId();
+    if (Http_Post(url, text, TextResult, nullptr, nullptr)) result.SetReal(id);
+}
+
+void F_HttpGetFile(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetReal(-1);
+    const char* url = ZXGS(args, 0);
+    const char* name = ZXGS(args, 1);
+    if (!SchemeAllowed(url)) return;
+    auto* resolved = new std::string(SaveFileName(name));
+    const int32_t id = Async_NextId();
+    if (Http_Get(url, FileResult, FreeFileName, resolved))
+        result.SetReal(id);
+    else
+        delete resolved;
+}
+
+void F_HttpRequest(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetReal(-1);
+    const char* url = ZXGS(args, 0);
+    const char* method = ZXGS(args, 1);
+    const int32_t headerMap = ZXGI32(args, 2);
+    if (!SchemeAllowed(url)) return;
+    std::vector<HeaderEntry> entries;
+    RequestBody body;
+    const char* text = nullptr;
+    int32_t bufferIndex = -1;
+    if (args[3].Kind() == VALUE_KIND_STRING)
+    {
+        const char* given = ZXGS(args, 3);
+        text = given != nullptr ? given : "";
+    }
+    else
+    {
+        bufferIndex = ZXGI32(args, 3);
+    }
+    if (!ReadHeaderMap(headerMap, &entries) ||
+        !ReadBody(text, bufferIndex, FindContentLength(entries), &body))
+        return;
+    const std::string headerText = HeaderText(entries, body.length);
+    const bool receiving = body.receivingBuffer >= 0;
+    const int32_t id = Async_NextId();
+    void* userData = reinterpret_cast<void*>(static_cast<intptr_t>(body.receivingBuffer));
+    if (Http_Request(url, method, headerText.c_str(), body.bytes, static_cast<int64_t>(body.length),
+                     receiving ? BufferResult : TextResult, nullptr, receiving ? userData : nullptr))
+        result.SetReal(id);
+}
 
 // The http rows of the "File.." family, in the family's fixed order: compiled
 // game code calls built-ins by index.

@@ -1,6 +1,7 @@
 #pragma once
-// The http built-ins that the "File.." family registers.
-// Until the HTTP requests are built each routine leaves its result undefined.
+// The http built-ins that the "File.." family registers. Each answers the
+// request's id, or -1 when nothing starts; the result arrives as the
+// asynchronous Other event 62 ("HTTP").
 
 struct ScriptValue;
 class CInstance;

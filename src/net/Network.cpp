@@ -1,4 +1,3 @@
 #include "net/Network.h"
 
 void Network_Poll() {}
-void Http_PollThreads() {}

@@ -4,5 +4,3 @@
 // Services the sockets and performs their networking events at once; no
 // sockets exist yet.
 void Network_Poll();
-// Collects finished HTTP worker threads.
-void Http_PollThreads();

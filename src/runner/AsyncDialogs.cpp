@@ -3,10 +3,12 @@
 #include <string.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <memory>
 
 #include "core/BuiltInArguments.h"
+#include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 #include "core/ValueNumber.h"
 #include "data/AsyncEvents.h"
@@ -21,50 +23,106 @@
 namespace
 {
 
-constexpr int32_t kDialogRequestRunning = 1;
 constexpr int32_t kOtherDialog = 63;
+// The subclass word that marks a dialog request among the other records.
+constexpr int32_t kDialogSubclassWord = 1;
 
-// DIALOG_REQ_CONTEXT: what a dialog request keeps beside its request record.
-struct DialogRequestRecord
+// A dialog request: a record of the asynchronous list that keeps its dialog's
+// texts. The answer goes into the base record: the status (1 OK or Yes, 0
+// Cancel or No) into the HTTP-status word and the text into the data buffer
+// with its terminator; a login's data holds the user name and the password,
+// each terminated, and the user name's length sits in its own field, apart
+// from the status, so that an empty name still reads as OK.
+class DIALOG_REQ_CONTEXT : public HTTP_REQ_CONTEXT
 {
-    DialogRequestKind kind = kDialogRequestMessage;
+  public:
+    DIALOG_REQ_CONTEXT(DialogRequestKind requestKind, AsyncResultCallback resultCallback,
+                       AsyncCleanupCallback cleanupCallback, AsyncStepCallback stepCallback)
+    // Appended: a dialog that opens while the walk prepares an earlier
+    // one's event is then visited by that same walk.
+    : HTTP_REQ_CONTEXT(nullptr, 0, resultCallback, cleanupCallback, nullptr, true), kind(requestKind)
+    {
+        subclassWord = kDialogSubclassWord;
+        perStep = stepCallback;
+    }
+    // The default password and the answer (a typed password among it) are
+    // wiped before their memory goes.
+    ~DIALOG_REQ_CONTEXT() override
+    {
+        explicit_bzero(second.data(), second.size());
+        WipeAnswer();
+    }
+    DIALOG_REQ_CONTEXT(const DIALOG_REQ_CONTEXT&) = delete;
+    DIALOG_REQ_CONTEXT& operator=(const DIALOG_REQ_CONTEXT&) = delete;
+
+    // Stores the answer and finishes the record. The data holds the text with
+    // its terminator and, for a login, the password with its own behind it.
+    void TakeAnswer(int32_t answerStatus, const std::string& text, const std::string& password)
+    {
+        WipeAnswer();
+        const bool login = kind == kDialogRequestLogin;
+        const size_t length = text.size() + 1 + (login ? password.size() + 1 : 0);
+        data = static_cast<uint8_t*>(
+            MemoryManager::Alloc(static_cast<uint32_t>(length), __FILE__, __LINE__, false));
+        std::memcpy(data, text.c_str(), text.size() + 1);
+        if (login) std::memcpy(data + text.size() + 1, password.c_str(), password.size() + 1);
+        bufferSize = static_cast<int32_t>(length);
+        bytesRead = bufferSize;
+        userNameLength = static_cast<int32_t>(text.size());
+        httpStatus = answerStatus;
+        status = ASYNC_STATUS_FINISHED;
+    }
+    // The answer's text (a login's user name) and a login's password.
+    const char* AnswerText() const { return data != nullptr ? reinterpret_cast<const char*>(data) : ""; }
+    const char* AnswerPassword() const
+    {
+        const bool login = kind == kDialogRequestLogin && data != nullptr;
+        return login ? reinterpret_cast<const char*>(data) + userNameLength + 1 : "";
+    }
+
+    DialogRequestKind kind;
     std::string first;  // the caption, or the login's default user name
     std::string second; // the message, question or prompt, or the login's default password
     std::string third;  // the input's default answer
     std::unique_ptr<OpenDialog> open;
-    // The answer: status 1 OK or Yes, 0 Cancel or No.
-    int32_t status = 0;
-    std::string text; // the input's text, or the login's user name
-    std::string password;
+    int32_t userNameLength = 0;
 
-    ~DialogRequestRecord()
+  private:
+    void WipeAnswer()
     {
-        explicit_bzero(second.data(), second.size());
-        explicit_bzero(password.data(), password.size());
+        if (data != nullptr) explicit_bzero(data, static_cast<size_t>(bufferSize));
+        MemoryManager::Free(data);
+        data = nullptr;
+        bufferSize = 0;
+        bytesRead = 0;
     }
 };
 
 // Oldest first: the front one is on screen.
-std::deque<HTTP_REQ_CONTEXT*> g_DialogQueue;
+std::deque<DIALOG_REQ_CONTEXT*> g_DialogQueue;
 
-DialogRequestRecord* Dialog(HTTP_REQ_CONTEXT* record)
+bool IsDialogRequest(const HTTP_REQ_CONTEXT* record)
 {
-    return static_cast<DialogRequestRecord*>(record->userData);
+    return record->subclassWord == kDialogSubclassWord;
+}
+
+DIALOG_REQ_CONTEXT* Dialog(HTTP_REQ_CONTEXT* record)
+{
+    return static_cast<DIALOG_REQ_CONTEXT*>(record);
 }
 
 void DialogQueue_ShowNext();
-void DialogRequest_Cleanup(HTTP_REQ_CONTEXT* record);
 
-HTTP_REQ_CONTEXT* FindRequest(int32_t id)
+DIALOG_REQ_CONTEXT* FindRequest(int32_t id)
 {
     for (HTTP_REQ_CONTEXT* record = g_AsyncRequests; record != nullptr; record = record->next)
-        if (record->id == id && record->cleanup == DialogRequest_Cleanup) return record;
+        if (record->id == id && IsDialogRequest(record)) return Dialog(record);
     return nullptr;
 }
 
-void DialogQueue_Remove(HTTP_REQ_CONTEXT* record)
+void DialogQueue_Remove(DIALOG_REQ_CONTEXT* dialog)
 {
-    auto at = std::find(g_DialogQueue.begin(), g_DialogQueue.end(), record);
+    auto at = std::find(g_DialogQueue.begin(), g_DialogQueue.end(), dialog);
     if (at == g_DialogQueue.end()) return;
     g_DialogQueue.erase(at);
     DialogQueue_ShowNext();
@@ -74,10 +132,8 @@ void DialogRequest_Cleanup(HTTP_REQ_CONTEXT* record)
 {
     // A request cleared before its answer was taken leaves the queue without
     // opening the next one: the whole list is going.
-    auto at = std::find(g_DialogQueue.begin(), g_DialogQueue.end(), record);
+    auto at = std::find(g_DialogQueue.begin(), g_DialogQueue.end(), Dialog(record));
     if (at != g_DialogQueue.end()) g_DialogQueue.erase(at);
-    delete Dialog(record);
-    record->userData = nullptr;
 }
 
 void Complete(int32_t id, DialogRequestKind kind, const DialogAnswer& answer)
@@ -104,7 +160,7 @@ void Complete(int32_t id, DialogRequestKind kind, const DialogAnswer& answer)
 
 // Without a dialog program a message or question is asked in a message box,
 // which holds the game while it is open; a text or a login is cancelled.
-DialogAnswer AnswerWithoutProgram(const DialogRequestRecord& dialog)
+DialogAnswer AnswerWithoutProgram(const DIALOG_REQ_CONTEXT& dialog)
 {
     DialogAnswer answer;
     if (dialog.kind != kDialogRequestMessage && dialog.kind != kDialogRequestQuestion)
@@ -128,7 +184,7 @@ DialogAnswer AnswerWithoutProgram(const DialogRequestRecord& dialog)
     return answer;
 }
 
-PlatformDialog DialogOf(const DialogRequestRecord& dialog)
+PlatformDialog DialogOf(const DIALOG_REQ_CONTEXT& dialog)
 {
     PlatformDialog shown;
     switch (dialog.kind)
@@ -158,79 +214,63 @@ PlatformDialog DialogOf(const DialogRequestRecord& dialog)
 void DialogQueue_ShowNext()
 {
     if (g_DialogQueue.empty()) return;
-    HTTP_REQ_CONTEXT* record = g_DialogQueue.front();
-    DialogRequestRecord* dialog = Dialog(record);
+    DIALOG_REQ_CONTEXT* dialog = g_DialogQueue.front();
     dialog->open = PlatformDialog_Open(DialogOf(*dialog));
-    if (dialog->open == nullptr) Complete(record->id, dialog->kind, AnswerWithoutProgram(*dialog));
+    if (dialog->open == nullptr) Complete(dialog->id, dialog->kind, AnswerWithoutProgram(*dialog));
 }
 
 // Once per step: the dialog on screen is asked for its answer, never waited for.
 void DialogRequest_Poll(HTTP_REQ_CONTEXT* record)
 {
-    DialogRequestRecord* dialog = Dialog(record);
+    DIALOG_REQ_CONTEXT* dialog = Dialog(record);
     DialogAnswer answer;
     if (dialog->open == nullptr || !dialog->open->Poll(&answer)) return;
     dialog->open.reset();
-    Complete(record->id, dialog->kind, answer);
+    Complete(dialog->id, dialog->kind, answer);
 }
 
 int32_t DialogRequest_Result(HTTP_REQ_CONTEXT* record, void*, int32_t* asyncLoad)
 {
-    const DialogRequestRecord& dialog = *Dialog(record);
-    const double id = record->id;
-    const double status = dialog.status;
+    DIALOG_REQ_CONTEXT* dialog = Dialog(record);
+    const double id = dialog->id;
+    const double status = dialog->httpStatus;
+    const char* const text = dialog->AnswerText();
     const char* const none = nullptr;
-    switch (dialog.kind)
+    switch (dialog->kind)
     {
     case kDialogRequestMessage:
         *asyncLoad = DsMap_CreateFromPairs(2, "id", id, none, "status", status, none);
         break;
     case kDialogRequestLogin:
-        *asyncLoad = DsMap_CreateFromPairs(4, "id", id, none, "username", 0.0, dialog.text.c_str(),
-                                           "password", 0.0, dialog.password.c_str(), "status", status, none);
+        *asyncLoad = DsMap_CreateFromPairs(4, "id", id, none, "username", 0.0, text, "password", 0.0,
+                                           dialog->AnswerPassword(), "status", status, none);
         break;
     case kDialogRequestInput:
     case kDialogRequestQuestion:
-        *asyncLoad =
-            DsMap_CreateFromPairs(4, "id", id, none, "result", 0.0, dialog.text.c_str(), "value",
-                                  Value_ParseLeadingReal(dialog.text.c_str()), none, "status", status, none);
+        *asyncLoad = DsMap_CreateFromPairs(4, "id", id, none, "result", 0.0, text, "value",
+                                           Value_ParseLeadingReal(text), none, "status", status, none);
         break;
     }
-    DialogQueue_Remove(record);
+    DialogQueue_Remove(dialog);
     return kOtherDialog;
 }
 
 int32_t DialogRequest_Make(DialogRequestKind kind, const char* first, const char* second, const char* third)
 {
     GR_D3D_LeaveFullScreen();
-    auto* dialog = new DialogRequestRecord;
-    dialog->kind = kind;
+    auto* dialog =
+        new DIALOG_REQ_CONTEXT(kind, DialogRequest_Result, DialogRequest_Cleanup, DialogRequest_Poll);
     dialog->first = Dialog_CutText(first);
     dialog->second = Dialog_CutText(second);
     dialog->third = Dialog_CutText(third);
-    auto* record = new HTTP_REQ_CONTEXT;
-    record->id = Async_NextRequestId();
-    record->status = kDialogRequestRunning;
-    record->result = DialogRequest_Result;
-    record->cleanup = DialogRequest_Cleanup;
-    record->perStep = DialogRequest_Poll;
-    record->userData = dialog;
-    const int32_t id = record->id;
-    Async_AddRequest(record);
-    g_DialogQueue.push_back(record);
+    g_DialogQueue.push_back(dialog);
     if (g_DialogQueue.size() == 1) DialogQueue_ShowNext();
-    return id;
+    return dialog->id;
 }
 
 void Finish(int32_t id, int32_t status, const std::string& text, const std::string& password)
 {
-    HTTP_REQ_CONTEXT* record = FindRequest(id);
-    if (record == nullptr) return;
-    DialogRequestRecord* dialog = Dialog(record);
-    dialog->status = status;
-    dialog->text = text;
-    dialog->password = password;
-    record->status = ASYNC_STATUS_FINISHED;
+    if (DIALOG_REQ_CONTEXT* dialog = FindRequest(id)) dialog->TakeAnswer(status, text, password);
 }
 
 const char* Caption()
@@ -277,7 +317,7 @@ void DialogQueue_Close()
     while (*link != nullptr)
     {
         HTTP_REQ_CONTEXT* record = *link;
-        if (record->cleanup != DialogRequest_Cleanup)
+        if (!IsDialogRequest(record))
         {
             link = &record->next;
             continue;

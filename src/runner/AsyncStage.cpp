@@ -3,9 +3,7 @@
 #include "core/ScriptValue.h"
 #include "data/AsyncEvents.h"
 #include "data/BufferAsync.h"
-#include "data/DsHandles.h"
-#include "data/DsMap.h"
-#include "net/Network.h"
+#include "net/HttpRequests.h"
 #include "runner/Step.h"
 #include "services/Steam.h"
 #include "world/Event.h"
@@ -24,28 +22,23 @@ bool Fired(int32_t subType)
     return (subType >= 60 && subType <= 64) || subType == 67 || (subType >= 69 && subType <= 75);
 }
 
-void DestroyResultMap()
-{
-    if (CDS_Map* map = DsMap_Get(g_AsyncLoad))
-    {
-        map->Destroy();
-        g_Ds.maps.Destroy(g_AsyncLoad);
-    }
-    g_AsyncLoad = -1;
-}
-
+// Performs the event with the map as async_load, then destroys the map
+// unless the handler already did; a map the handler made in the reused slot
+// stays the handler's.
 void FireWithMap(int32_t subType, int32_t map)
 {
+    const uint64_t serial = Async_MapSerial(map);
     g_AsyncLoad = map;
-    Async_FireEvent(subType);
-    DestroyResultMap();
+    if (subType >= 60) Async_FireEvent(subType);
+    Async_DestroyMap(map, serial);
+    g_AsyncLoad = -1;
 }
 
 void Progress(HTTP_REQ_CONTEXT* record)
 {
     g_AsyncLoad = -1;
     int32_t map = -1;
-    int32_t subType = Async_ProgressMap(record, record->userData, &map);
+    const int32_t subType = Async_ProgressMap(record, &map);
     FireWithMap(subType, map);
 }
 
@@ -54,9 +47,9 @@ void Finish(HTTP_REQ_CONTEXT* record)
     g_AsyncLoad = -1;
     if (record->result != nullptr)
     {
-        int32_t subType = record->result(record, record->userData, &g_AsyncLoad);
-        if (subType >= 60) Async_FireEvent(subType);
-        DestroyResultMap();
+        int32_t map = -1;
+        const int32_t subType = record->result(record, record->userData, &map);
+        FireWithMap(subType, map);
     }
     if (record->cleanup != nullptr) record->cleanup(record);
     delete record;
@@ -87,14 +80,17 @@ void Event_Async()
     // results, so those results reach the scripts in this same stage.
     BufferAsync_ProcessRequests();
     Vesk_ProcessQueuedCallbacks();
+    Async_DrainInbox();
     Http_PollThreads();
 
     // Each record is visited once per step: a finished record is unlinked and
     // the walk goes on from its successor instead of from the head again.
+    // The successor is read after the record's events, so results they post
+    // at the tail are delivered by this same walk.
     HTTP_REQ_CONTEXT* previous = nullptr;
-    for (HTTP_REQ_CONTEXT* record = g_AsyncRequests; record != nullptr;)
+    HTTP_REQ_CONTEXT* record = g_AsyncRequests;
+    while (record != nullptr)
     {
-        HTTP_REQ_CONTEXT* following = record->next;
         if (record->active)
         {
             if (record->perStep != nullptr) record->perStep(record);
@@ -104,19 +100,14 @@ void Event_Async()
             }
             else if (record->status == ASYNC_STATUS_FINISHED)
             {
-                (previous != nullptr ? previous->next : g_AsyncRequests) = following;
+                HTTP_REQ_CONTEXT*& link = previous != nullptr ? previous->next : g_AsyncRequests;
+                link = record->next;
                 Finish(record);
-                record = following;
+                record = previous != nullptr ? previous->next : g_AsyncRequests;
                 continue;
             }
         }
         previous = record;
-        record = following;
+        record = record->next;
     }
-
-    // Results queued ready-made (gamepad arrivals and the like).
-    std::vector<PostedMapEvent> posted;
-    posted.swap(Async_PostedMapEvents());
-    for (const PostedMapEvent& event : posted)
-        FireWithMap(event.subType, event.map);
 }

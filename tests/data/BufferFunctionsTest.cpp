@@ -16,6 +16,7 @@
 #include "support/CapturingConsole.h"
 #include "support/GameFolders.h"
 #include "support/MapValue.h"
+#include "support/PostedEvents.h"
 
 namespace
 {
@@ -37,7 +38,7 @@ class BufferFunctionsTest : public DsTest
     {
         folders_.reset();
         Buffer_ResetAll();
-        Async_PostedMapEvents().clear();
+        Async_ClearRequests();
         DsTest::TearDown();
     }
     double Create(double size, double kind = eBuffer_Grow, double alignment = 1)
@@ -48,7 +49,7 @@ class BufferFunctionsTest : public DsTest
     std::vector<double> Statuses()
     {
         std::vector<double> out;
-        for (const PostedMapEvent& e : Async_PostedMapEvents())
+        for (const AsyncPostedEvent& e : PostedEvents())
         {
             EXPECT_EQ(72, e.subType);
             out.push_back(MapValue(e.map, "status")->real);
@@ -189,9 +190,9 @@ TEST_F(BufferFunctionsTest, AsyncGroupsAnswerOneEventPerRequest)
     EXPECT_FALSE(Saved("slot/a.bin")); // the work waits for the stage
     BufferAsync_ProcessRequests();
     EXPECT_TRUE(Saved("slot/c.bin"));
-    ASSERT_EQ(1u, Async_PostedMapEvents().size());
-    EXPECT_EQ(id, MapValue(Async_PostedMapEvents()[0].map, "id")->real);
-    Async_PostedMapEvents().clear();
+    ASSERT_EQ(1u, PostedEvents().size());
+    EXPECT_EQ(id, MapValue(PostedEvents()[0].map, "id")->real);
+    Async_ClearRequests();
 
     // Outside a group every call is its own request.
     double first = CallBuiltIn("buffer_save_async", {R(b), S("x.bin"), R(0), R(4)}).Real();
@@ -199,7 +200,7 @@ TEST_F(BufferFunctionsTest, AsyncGroupsAnswerOneEventPerRequest)
     EXPECT_NE(first, second);
     BufferAsync_ProcessRequests();
     EXPECT_EQ((std::vector<double>{1, 1}), Statuses());
-    Async_PostedMapEvents().clear();
+    Async_ClearRequests();
 
     // Loads find the group's folder or the bare name; a missing file fails.
     CallBuiltIn("buffer_save", {R(b), S("x.bin")});

@@ -11,6 +11,7 @@
 #include "data/AsyncEvents.h"
 #include "data/DsMap.h"
 #include "support/MapValue.h"
+#include "support/PostedEvents.h"
 
 namespace
 {
@@ -107,7 +108,7 @@ TEST(GamepadRecord, ScriptConstantsMapToTheStandardPad)
 std::vector<std::pair<std::string, int>> TakeEvents()
 {
     std::vector<std::pair<std::string, int>> events;
-    for (const PostedMapEvent& posted : Async_PostedMapEvents())
+    for (const AsyncPostedEvent& posted : PostedEvents())
     {
         EXPECT_EQ(posted.subType, 75);
         EXPECT_NE(DsMap_Get(posted.map), nullptr);
@@ -118,7 +119,7 @@ std::vector<std::pair<std::string, int>> TakeEvents()
         if (type == nullptr || pad == nullptr) continue;
         events.emplace_back(type->GetText(), int(pad->real));
     }
-    Async_PostedMapEvents().clear();
+    Async_ClearRequests();
     return events;
 }
 
@@ -128,7 +129,7 @@ class GamepadBackEnd : public ::testing::Test
     void SetUp() override
     {
         g_GameHeader = GameHeader{};
-        Async_PostedMapEvents().clear();
+        Async_ClearRequests();
         XInput_Start();
         ASSERT_TRUE(XInput_IsLoaded());
     }

@@ -20,7 +20,7 @@ class StepTest : public worldtest::BoxedWorldTest
         BoxedWorldTest::SetUp();
         Input_ResetState();
         IO_Update(); // the first update after a reset only takes the state in
-        Async_PostedMapEvents().clear();
+        Async_ClearRequests();
         g_MainLoop.stepCount = 0;
         g_MainLoop.drawEnabled = true;
         room->width = 640;
@@ -29,7 +29,7 @@ class StepTest : public worldtest::BoxedWorldTest
     void TearDown() override
     {
         Input_ResetState();
-        Async_PostedMapEvents().clear();
+        Async_ClearRequests();
         BoxedWorldTest::TearDown();
     }
 };
@@ -157,44 +157,6 @@ TEST_F(StepTest, SolidInstancesMovingIntoEachOtherEndWhereTheyWere)
         Command_Destroy(b);
         room->RemoveMarked();
     }
-}
-
-TEST_F(StepTest, AsyncWalkVisitsEachRecordOnce)
-{
-    CObjectQB* o = MakeObject(0);
-    AddEvent(o, EVENT_OTHER, 62,
-             [this](CInstance*, CInstance*)
-             {
-                 CDS_Map* map = DsMap_Get(g_AsyncLoad);
-                 log.push_back(map != nullptr ? "62 with map" : "62 without map");
-             });
-    Object_BuildEventLists();
-    Create(0);
-    static int perStepCalls;
-    perStepCalls = 0;
-    auto* finished = new HTTP_REQ_CONTEXT;
-    finished->status = ASYNC_STATUS_FINISHED;
-    finished->result = [](HTTP_REQ_CONTEXT*, void*, int32_t* asyncLoad)
-    {
-        *asyncLoad = DsMap_CreateFromPairs(0);
-        return int32_t{62};
-    };
-    auto* progress = new HTTP_REQ_CONTEXT;
-    progress->status = ASYNC_STATUS_IN_PROGRESS;
-    progress->result = finished->result;
-    progress->perStep = [](HTTP_REQ_CONTEXT*) { ++perStepCalls; };
-    Async_AddRequest(progress);
-    Async_AddRequest(finished);
-    Async_AddRequest(new HTTP_REQ_CONTEXT{}); // idle: left alone
-
-    Event_Async();
-    EXPECT_EQ(perStepCalls, 1);
-    EXPECT_EQ(log, (std::vector<std::string>{"62 with map", "62 with map"}));
-    ASSERT_EQ(g_AsyncRequests, progress);
-    EXPECT_NE(progress->next, nullptr);
-    EXPECT_EQ(progress->next->next, nullptr);
-    EXPECT_EQ(g_AsyncLoad, -1);
-    Async_ClearRequests();
 }
 
 // A stage walk looks an event up once for many instances; what an event

@@ -1,0 +1,102 @@
+// HTTP requests: asynchronous request records served by one worker thread
+// each, at most eight at once; further requests wait in the list with their
+// waiting status and start, oldest first, as workers end. A worker writes
+// only its own record; the main thread takes the record over once the
+// worker has ended, builds its response-header map and marks it finished.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/AsyncEvents.h"
+
+constexpr int kHttpMaxThreads = 8;
+// Every HTTP record starts with a receive buffer of this size.
+constexpr int32_t kHttpBufferSize = 131072;
+// The largest response body a request keeps, unless a test sets another.
+constexpr int32_t kHttpDefaultBodyLimit = 256 * 1024 * 1024;
+extern const char* const kHttpUserAgent; // "Quenbrook HTTP"
+
+// The three workers, by the waiting status their requests take.
+enum class HttpWorker
+{
+    Post,
+    Get,
+    General,
+};
+
+// A plain GET or POST request.
+class HTTP_REQ_CONTEXT_WIN32 : public HTTP_REQ_CONTEXT
+{
+  public:
+    HTTP_REQ_CONTEXT_WIN32(const char* url, const uint8_t* bodyBytes, size_t bodyLength,
+                           AsyncResultCallback result, AsyncCleanupCallback cleanup, void* userData);
+
+    // The request body, kept apart from the receive buffer: the answer may
+    // begin to arrive while the body is still being sent.
+    std::vector<uint8_t> body;
+    std::string errorText;  // "<call>: <text>\n" after a failure
+    std::string rawHeaders; // the response's header text as received
+    std::atomic<bool> workerEnded{false};
+};
+
+// A request with its own method and header lines.
+class HTTP_REQ_CONTEXT_FULL : public HTTP_REQ_CONTEXT_WIN32
+{
+  public:
+    HTTP_REQ_CONTEXT_FULL(const char* url, const char* method, const char* headerText, const uint8_t* bodyBytes,
+                          size_t bodyLength, AsyncResultCallback result, AsyncCleanupCallback cleanup,
+                          void* userData);
+
+    std::string method;
+    std::string headerText;
+};
+
+struct HttpThread
+{
+    std::thread thread;
+    HTTP_REQ_CONTEXT_WIN32* record;
+};
+
+// Process-wide HTTP state (main thread, apart from the two flags the workers read).
+struct HttpContext
+{
+    HttpContext();
+    // Abandons the running exchanges and waits for their threads.
+    ~HttpContext();
+    HttpContext(const HttpContext&) = delete;
+    HttpContext& operator=(const HttpContext&) = delete;
+
+    bool sessionOpen = false;
+    std::vector<HttpThread> threads;
+    std::atomic<bool> abandon{false};
+    // A body that would grow past this many bytes is dropped and the
+    // request fails: the announced length is only a hint, never trusted.
+    std::atomic<int32_t> bodyLimit{kHttpDefaultBodyLimit};
+};
+extern HttpContext g_Http;
+
+// The request starters: each makes its record and starts its worker, or
+// leaves it waiting. False, with nothing made, when the session cannot be
+// opened. Http_Request takes a body length of -1 for a NUL-terminated text.
+bool Http_Get(const char* url, AsyncResultCallback result, AsyncCleanupCallback cleanup, void* userData);
+bool Http_Post(const char* url, const char* body, AsyncResultCallback result, AsyncCleanupCallback cleanup,
+               void* userData);
+bool Http_Request(const char* url, const char* method, const char* headerText, const uint8_t* body,
+                  int64_t bodyLength, AsyncResultCallback result, AsyncCleanupCallback cleanup, void* userData);
+
+// Starts the record's worker; false when eight already run (the caller sets
+// the waiting status). A thread the system refuses removes the record.
+bool Http_StartThread(HTTP_REQ_CONTEXT_WIN32* record, HttpWorker worker);
+
+// Every step, before the asynchronous walk: records of ended workers get
+// their header map and status 7; waiting requests take freed threads.
+void Http_PollThreads();
+
+// Abandons the running exchanges, waits for their threads and forgets them;
+// their records stay in the list as they are. The body limit goes back to
+// its default.
+void Http_Reset();

@@ -1,0 +1,179 @@
+#include "platform/HttpTransfer.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+// A redirect loop would hold a worker for good.
+constexpr long kMaxRedirects = 30;
+
+struct Failure
+{
+    CURLcode code;
+    HttpFailure failure;
+};
+// Failures that say where the exchange stopped; any other is a send failure
+// before the body began and a read failure after.
+constexpr Failure kFailures[] = {
+    {CURLE_URL_MALFORMAT, HttpFailure::Url},
+    {CURLE_UNSUPPORTED_PROTOCOL, HttpFailure::Url},
+    {CURLE_COULDNT_RESOLVE_HOST, HttpFailure::Connect},
+    {CURLE_COULDNT_CONNECT, HttpFailure::Connect},
+    {CURLE_SSL_CONNECT_ERROR, HttpFailure::Connect},
+    {CURLE_PEER_FAILED_VERIFICATION, HttpFailure::Connect},
+};
+
+struct Transfer
+{
+    CURL* handle;
+    HttpReceiver& receiver;
+    HttpOutcome& outcome;
+    bool bodyStarted = false;
+};
+
+size_t OnHeader(char* bytes, size_t size, size_t count, void* user)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    // Each response of a redirect chain (and an interim "100 Continue")
+    // starts with its status line; only the last one's headers are kept.
+    if (length >= 5 && std::memcmp(bytes, "HTTP/", 5) == 0) transfer->outcome.rawHeaders.clear();
+    transfer->outcome.rawHeaders.append(bytes, length);
+    return length;
+}
+
+void StartBody(Transfer* transfer)
+{
+    long status = 0;
+    curl_off_t announced = -1;
+    curl_easy_getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(transfer->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    transfer->bodyStarted = true;
+    transfer->receiver.BodyStarts(static_cast<int32_t>(status), announced >= 0 ? announced : -1);
+}
+
+size_t OnBody(char* bytes, size_t size, size_t count, void* user)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    if (!transfer->bodyStarted) StartBody(transfer);
+    return transfer->receiver.Body(reinterpret_cast<const uint8_t*>(bytes), length) ? length : 0;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<Transfer*>(user)->receiver.Abandoned() ? 1 : 0;
+}
+
+struct HeaderListFree
+{
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, HeaderListFree>;
+
+// A failed append leaves the list as it was.
+curl_slist* Append(curl_slist* list, const std::string& line)
+{
+    curl_slist* grown = curl_slist_append(list, line.c_str());
+    return grown != nullptr ? grown : list;
+}
+
+// The caller's lines, then the ones that turn the library's own defaults off.
+HeaderList BuildHeaders(const HttpExchange& exchange)
+{
+    curl_slist* list = nullptr;
+    const std::string text = exchange.headerText != nullptr ? exchange.headerText : "";
+    for (size_t at = 0; at < text.size();)
+    {
+        size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at) list = Append(list, text.substr(at, end - at));
+        at = end + 2;
+    }
+    list = Append(list, "Expect:");
+    if (!exchange.acceptAny) list = Append(list, "Accept:");
+    return HeaderList(list);
+}
+
+void SetMethod(CURL* handle, const HttpExchange& exchange)
+{
+    const bool post = std::strcmp(exchange.method, "POST") == 0;
+    if (std::strcmp(exchange.method, "HEAD") == 0)
+    {
+        curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+        return;
+    }
+    if (exchange.sendBody)
+    {
+        static const char kEmpty[] = "";
+        const void* body = exchange.body != nullptr ? static_cast<const void*>(exchange.body) : kEmpty;
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange.bodyLength));
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body);
+    }
+    if (!post && (exchange.sendBody || std::strcmp(exchange.method, "GET") != 0))
+        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, exchange.method);
+}
+
+HttpFailure FailureOf(CURLcode code, bool bodyStarted)
+{
+    for (const Failure& entry : kFailures)
+        if (entry.code == code) return entry.failure;
+    return bodyStarted ? HttpFailure::Read : HttpFailure::Send;
+}
+
+} // namespace
+
+bool Platform_HttpStartUp(std::string* errorText)
+{
+    static const CURLcode started = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (started != CURLE_OK) *errorText = curl_easy_strerror(started);
+    return started == CURLE_OK;
+}
+
+HttpOutcome Platform_HttpPerform(const HttpExchange& exchange, HttpReceiver& receiver)
+{
+    HttpOutcome outcome;
+    CURL* handle = curl_easy_init();
+    if (handle == nullptr)
+    {
+        outcome.failure = HttpFailure::Url;
+        outcome.errorText = curl_easy_strerror(CURLE_FAILED_INIT);
+        return outcome;
+    }
+    Transfer transfer{handle, receiver, outcome};
+    HeaderList headers = BuildHeaders(exchange);
+    curl_easy_setopt(handle, CURLOPT_URL, exchange.url);
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    if (exchange.userAgent != nullptr) curl_easy_setopt(handle, CURLOPT_USERAGENT, exchange.userAgent);
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    SetMethod(handle, exchange);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+
+    const CURLcode code = curl_easy_perform(handle);
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    outcome.status = static_cast<int32_t>(status);
+    if (code != CURLE_OK)
+    {
+        outcome.failure = FailureOf(code, transfer.bodyStarted);
+        outcome.errorText = curl_easy_strerror(code);
+    }
+    curl_easy_cleanup(handle);
+    return outcome;
+}

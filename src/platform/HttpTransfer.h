@@ -1,0 +1,61 @@
+// One HTTP exchange, performed start to end on the calling thread (libcurl,
+// one easy handle per exchange). Only http and https are spoken, redirects
+// included, each exchange on a fresh connection, with certificates checked.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct HttpExchange
+{
+    const char* url = nullptr;
+    const char* userAgent = nullptr;
+    const char* method = "GET";
+    // "Name: value" lines, each ended by "\r\n"; null or "" for none.
+    const char* headerText = nullptr;
+    // Sent when sendBody is set (a POST with an empty body still says so).
+    const uint8_t* body = nullptr;
+    size_t bodyLength = 0;
+    bool sendBody = false;
+    // Accept any media type; otherwise no Accept header goes out.
+    bool acceptAny = false;
+};
+
+// Where an exchange stopped when it failed.
+enum class HttpFailure
+{
+    None,
+    Url,     // the URL was refused before anything was sent
+    Connect, // no connection to the host
+    Send,    // the request could not be sent or no answer came
+    Read,    // the answer broke off while its body was read
+};
+
+struct HttpOutcome
+{
+    int32_t status = 0;     // the final response's status code, 0 when none came
+    std::string rawHeaders; // the final response's status line and headers as received
+    HttpFailure failure = HttpFailure::None;
+    std::string errorText; // the library's text for the failure
+};
+
+// What an exchange tells its caller while it runs (on the exchange's thread).
+class HttpReceiver
+{
+  public:
+    virtual ~HttpReceiver() = default;
+    // The final response's body begins: its status and announced length (-1
+    // when none was announced). Comes before its first Body call.
+    virtual void BodyStarts(int32_t status, int64_t contentLength) = 0;
+    // Bytes of the body; false stops the exchange (a read failure).
+    virtual bool Body(const uint8_t* bytes, size_t length) = 0;
+    // Asked while the exchange waits; true stops it.
+    virtual bool Abandoned() = 0;
+};
+
+// Sets the library up once per process (main thread, before any exchange);
+// false with the library's text when it cannot be.
+bool Platform_HttpStartUp(std::string* errorText);
+
+HttpOutcome Platform_HttpPerform(const HttpExchange& exchange, HttpReceiver& receiver);
