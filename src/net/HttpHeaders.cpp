@@ -23,8 +23,7 @@ void Http_ForEachHeader(std::string_view text,
 int32_t Http_BuildHeaderMap(std::string_view text)
 {
     auto* map = new CDS_Map();
-    Http_ForEachHeader(text,
-                       [map](std::string_view name, std::string_view value)
+    Http_ForEachHeader(text, [map](std::string_view name, std::string_view value)
                        { map->AddEntry(std::string(name).c_str(), 0.0, std::string(value).c_str()); });
     return g_Ds.maps.Add(map);
 }

@@ -94,7 +94,8 @@ class RecordReceiver : public HttpReceiver
         }
         if (needed > record_.bufferSize)
         {
-            const int64_t grown = std::min(limit, std::max<int64_t>(needed, record_.bufferSize + record_.bufferSize / 2));
+            const int64_t grown =
+                std::min(limit, std::max<int64_t>(needed, record_.bufferSize + record_.bufferSize / 2));
             MemoryManager::Resize(&record_.data, static_cast<uint32_t>(grown), __FILE__, __LINE__);
             record_.bufferSize = static_cast<int32_t>(grown);
         }
@@ -274,7 +275,8 @@ bool Http_Post(const char* url, const char* body, AsyncResultCallback result, As
 }
 
 bool Http_Request(const char* url, const char* method, const char* headerText, const uint8_t* body,
-                  int64_t bodyLength, AsyncResultCallback result, AsyncCleanupCallback cleanup, void* userData)
+                  int64_t bodyLength, AsyncResultCallback result, AsyncCleanupCallback cleanup,
+                  void* userData)
 {
     if (!OpenSession()) return false;
     if (bodyLength < 0) bodyLength = body != nullptr ? std::strlen(reinterpret_cast<const char*>(body)) : 0;

@@ -47,9 +47,9 @@ class HTTP_REQ_CONTEXT_WIN32 : public HTTP_REQ_CONTEXT
 class HTTP_REQ_CONTEXT_FULL : public HTTP_REQ_CONTEXT_WIN32
 {
   public:
-    HTTP_REQ_CONTEXT_FULL(const char* url, const char* method, const char* headerText, const uint8_t* bodyBytes,
-                          size_t bodyLength, AsyncResultCallback result, AsyncCleanupCallback cleanup,
-                          void* userData);
+    HTTP_REQ_CONTEXT_FULL(const char* url, const char* method, const char* headerText,
+                          const uint8_t* bodyBytes, size_t bodyLength, AsyncResultCallback result,
+                          AsyncCleanupCallback cleanup, void* userData);
 
     std::string method;
     std::string headerText;
@@ -86,7 +86,8 @@ bool Http_Get(const char* url, AsyncResultCallback result, AsyncCleanupCallback 
 bool Http_Post(const char* url, const char* body, AsyncResultCallback result, AsyncCleanupCallback cleanup,
                void* userData);
 bool Http_Request(const char* url, const char* method, const char* headerText, const uint8_t* body,
-                  int64_t bodyLength, AsyncResultCallback result, AsyncCleanupCallback cleanup, void* userData);
+                  int64_t bodyLength, AsyncResultCallback result, AsyncCleanupCallback cleanup,
+                  void* userData);
 
 // Starts the record's worker; false when eight already run (the caller sets
 // the waiting status). A thread the system refuses removes the record.

@@ -86,8 +86,8 @@ bool LoopbackHttpServer::Request::HasHeader(const std::string& name) const
     return false;
 }
 
-std::string LoopbackHttpServer::Response(int status, const std::string& body, const std::vector<std::string>& headers,
-                                         bool announce)
+std::string LoopbackHttpServer::Response(int status, const std::string& body,
+                                         const std::vector<std::string>& headers, bool announce)
 {
     std::string text = "HTTP/1.1 " + std::to_string(status) + " Canned\r\nConnection: close\r\n";
     if (announce) text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
@@ -105,7 +105,8 @@ LoopbackHttpServer::LoopbackHttpServer()
     address.sin_port = 0;
     socklen_t length = sizeof address;
     if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_, 64) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        listen(listener_, 64) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
     {
         std::abort();
     }
@@ -185,8 +186,8 @@ bool LoopbackHttpServer::WaitUntilReleased()
 void LoopbackHttpServer::Serve(int connection)
 {
     std::string text;
-    const bool headRead = ReadUntil(connection, &text, [](const std::string& t)
-                                    { return t.find("\r\n\r\n") != std::string::npos; });
+    const bool headRead = ReadUntil(
+        connection, &text, [](const std::string& t) { return t.find("\r\n\r\n") != std::string::npos; });
     Request request;
     if (headRead && ParseHead(text.substr(0, text.find("\r\n\r\n") + 2), &request))
     {

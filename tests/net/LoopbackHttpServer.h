@@ -39,8 +39,8 @@ class LoopbackHttpServer
 
     // The whole text of a response with a Content-Length header (unless
     // `announce` is false) and the given extra header lines.
-    static std::string Response(int status, const std::string& body, const std::vector<std::string>& headers = {},
-                                bool announce = true);
+    static std::string Response(int status, const std::string& body,
+                                const std::vector<std::string>& headers = {}, bool announce = true);
 
     LoopbackHttpServer();
     ~LoopbackHttpServer();

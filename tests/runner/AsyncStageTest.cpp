@@ -62,8 +62,8 @@ TEST_F(AsyncStageTest, OnlyTheAsynchronousSubTypesPerformAndEveryMapIsDestroyed)
         int32_t subType;
         bool performed;
     };
-    const Case cases[] = {{59, false}, {60, true}, {64, true}, {65, false}, {66, false}, {67, true},
-                          {68, false}, {69, true}, {75, true}, {76, false}};
+    const Case cases[] = {{59, false}, {60, true},  {64, true}, {65, false}, {66, false},
+                          {67, true},  {68, false}, {69, true}, {75, true},  {76, false}};
     for (const Case& c : cases)
     {
         events.clear();
@@ -108,7 +108,8 @@ TEST_F(AsyncStageTest, ProgressMapHasExactlyItsFiveEntriesAndTheRecordStays)
     Event_Async();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].subType, 62);
-    EXPECT_EQ(events[0].Keys(), (std::vector<std::string>{"contentLength", "id", "sizeDownloaded", "status", "url"}));
+    EXPECT_EQ(events[0].Keys(),
+              (std::vector<std::string>{"contentLength", "id", "sizeDownloaded", "status", "url"}));
     EXPECT_EQ(events[0].Real("id"), record->id);
     EXPECT_EQ(events[0].Real("status"), 1);
     EXPECT_EQ(events[0].Text("url"), "http://host/file");
@@ -144,7 +145,8 @@ TEST_F(AsyncStageTest, InactiveAndSilentRecords)
     auto* inactive = new HTTP_REQ_CONTEXT(nullptr, 0, EmptyResult, nullptr, nullptr, false);
     inactive->status = ASYNC_STATUS_FINISHED;
     inactive->active = false;
-    auto* silent = new HTTP_REQ_CONTEXT(nullptr, 0, nullptr, [](HTTP_REQ_CONTEXT*) { ++cleanups; }, nullptr, true);
+    auto* silent = new HTTP_REQ_CONTEXT(
+        nullptr, 0, nullptr, [](HTTP_REQ_CONTEXT*) { ++cleanups; }, nullptr, true);
     silent->status = ASYNC_STATUS_FINISHED;
 
     Event_Async();

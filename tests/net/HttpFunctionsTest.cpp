@@ -1,0 +1,439 @@
+// The http built-ins end to end against a loopback server: the event maps,
+// progress events, the thread cap, the body limit and the refusals.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/Console.h"
+#include "data/BufferTable.h"
+#include "net/HttpFunctions.h"
+#include "net/HttpRequests.h"
+#include "support/AsyncEventTest.h"
+#include "support/BuiltInCall.h"
+#include "support/CapturingConsole.h"
+#include "support/GameFolders.h"
+#include "tests/net/LoopbackHttpServer.h"
+
+namespace
+{
+
+using Reply = LoopbackHttpServer::Reply;
+
+class HttpFunctionsTest : public AsyncEventTest
+{
+  protected:
+    void SetUp() override
+    {
+        AsyncEventTest::SetUp();
+        Error_SetExitHook([](int) {});
+    }
+    void TearDown() override
+    {
+        Http_Reset();
+        Buffer_ResetAll();
+        Error_SetExitHook(nullptr);
+        AsyncEventTest::TearDown();
+    }
+
+    // Runs the asynchronous stage until the HTTP result of `id` arrives
+    // (status other than 1, the progress events' status); false after 10 s.
+    bool RunUntilResult(double id)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            Event_Async();
+            if (const CapturedEvent* event = Result(id)) return event != nullptr;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    // The result event of a request, null before it came.
+    const CapturedEvent* Result(double id) const
+    {
+        for (const CapturedEvent& event : events)
+            if (event.subType == 62 && event.Has("id") && event.Real("id") == id && event.Real("status") != 1)
+                return &event;
+        return nullptr;
+    }
+    std::vector<CapturedEvent> ProgressOf(double id) const
+    {
+        std::vector<CapturedEvent> found;
+        for (const CapturedEvent& event : EventsOf(62))
+            if (event.Real("id") == id && event.Real("status") == 1) found.push_back(event);
+        return found;
+    }
+    // Waits (running nothing of the game) until the server holds `count` replies.
+    bool WaitForHeld(int count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (server.HeldCount() < count)
+        {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    double Get(const std::string& path) { return CallBuiltIn(F_HttpGet, {server.Url(path).c_str()}).Real(); }
+
+    LoopbackHttpServer server;
+    ConsoleCapture runnerLog{g_RunnerLog};
+};
+
+TEST_F(HttpFunctionsTest, GetDeliversTheTextTheStatusAndTheFirstOfRepeatedHeaders)
+{
+    server.Route("/hello",
+                 LoopbackHttpServer::Response(200, "hello there", {"X-Twice: first", "X-Twice: second"}));
+    std::map<std::string, std::variant<double, std::string>> headers;
+    onEvent = [&](const CapturedEvent& event)
+    {
+        if (event.Has("response_headers")) headers = MapEntries(int32_t(event.Real("response_headers")));
+    };
+    const int32_t expectedId = Async_NextId();
+    const double id = Get("/hello");
+    EXPECT_EQ(id, expectedId);
+    ASSERT_TRUE(RunUntilResult(id));
+
+    const CapturedEvent& result = *Result(id);
+    EXPECT_EQ(result.Keys(),
+              (std::vector<std::string>{"http_status", "id", "response_headers", "result", "status", "url"}));
+    EXPECT_EQ(result.Text("url"), server.Url("/hello"));
+    EXPECT_EQ(result.Text("result"), "hello there");
+    EXPECT_EQ(result.Real("http_status"), 200);
+    EXPECT_EQ(result.Real("status"), 0);
+    EXPECT_EQ(std::get<std::string>(headers["X-Twice"]), "first");
+    EXPECT_EQ(std::get<std::string>(headers["Content-Length"]), "11");
+    EXPECT_EQ(DsMap_Get(int32_t(result.Real("response_headers"))), nullptr) << "the header map goes with the record";
+    EXPECT_EQ(g_AsyncRequests, nullptr);
+
+    const std::vector<LoopbackHttpServer::Request> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].requestLine, "GET /hello HTTP/1.1");
+    EXPECT_EQ(requests[0].Header("User-Agent"), "Quenbrook HTTP");
+    EXPECT_FALSE(requests[0].HasHeader("Accept"));
+}
+
+TEST_F(HttpFunctionsTest, ResponsesOfEveryShapeAsTextResults)
+{
+    server.Route("/missing-body", LoopbackHttpServer::Response(404, "nothing here"));
+    server.Route("/moved", LoopbackHttpServer::Response(302, "moved", {"Location: /final"}));
+    server.Route("/final", LoopbackHttpServer::Response(200, "arrived"));
+    server.Route("/bare", "HTTP/1.0 200 OK\r\n\r\nno headers at all");
+    server.Route("/empty", LoopbackHttpServer::Response(204, ""));
+    struct Case
+    {
+        std::string url;
+        double httpStatus;
+        std::string text;
+        double status;
+        bool headerMap;
+    };
+    const Case cases[] = {
+        {server.Url("/missing-body"), 404, "nothing here", 0, true},
+        {server.Url("/nowhere"), 404, "not found", 0, true},
+        {server.Url("/moved"), 200, "arrived", 0, true},
+        {server.Url("/bare"), 200, "no headers at all", 0, true},
+        {server.Url("/empty"), 204, "", -1, true},
+        {"http://127.0.0.1:1/closed-port", 0, "", -1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.url);
+        bool headerMapDuringEvent = false;
+        onEvent = [&](const CapturedEvent& event)
+        { headerMapDuringEvent = DsMap_Get(int32_t(event.Real("response_headers"))) != nullptr; };
+        const double id = CallBuiltIn(F_HttpGet, {c.url.c_str()}).Real();
+        ASSERT_TRUE(RunUntilResult(id));
+        const CapturedEvent& result = *Result(id);
+        EXPECT_EQ(result.Real("http_status"), c.httpStatus);
+        EXPECT_EQ(result.Text("result"), c.text);
+        EXPECT_EQ(result.Real("status"), c.status);
+        EXPECT_EQ(headerMapDuringEvent, c.headerMap);
+        if (!c.headerMap)
+        {
+            EXPECT_EQ(result.Real("response_headers"), -1);
+        }
+    }
+    EXPECT_NE(runnerLog.text.find("HttpError:InternetConnect: "), std::string::npos) << runnerLog.text;
+}
+
+TEST_F(HttpFunctionsTest, ProgressEventsCarryTheAnnouncedLengthOrMinusOne)
+{
+    const std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+    server.Route("/slow-unannounced", Reply{{head + "\r\n", "part one,", "part two,", "part three"}, 150});
+    server.Route("/slow-announced",
+                 Reply{{head + "Content-Length: 28\r\n\r\n", "part one,", "part two,", "part three"}, 150});
+    for (const auto& [path, announced] :
+         std::vector<std::pair<std::string, double>>{{"/slow-unannounced", -1}, {"/slow-announced", 28}})
+    {
+        SCOPED_TRACE(path);
+        const double id = Get(path);
+        ASSERT_TRUE(RunUntilResult(id));
+        EXPECT_EQ(Result(id)->Text("result"), "part one,part two,part three");
+        const std::vector<CapturedEvent> progress = ProgressOf(id);
+        ASSERT_GE(progress.size(), 2u);
+        double downloaded = 0;
+        for (const CapturedEvent& event : progress)
+        {
+            EXPECT_EQ(event.Real("contentLength"), announced);
+            EXPECT_EQ(event.Text("url"), server.Url(path));
+            EXPECT_GE(event.Real("sizeDownloaded"), downloaded);
+            downloaded = event.Real("sizeDownloaded");
+        }
+        EXPECT_LT(progress.front().Real("sizeDownloaded"), 28);
+    }
+}
+
+TEST_F(HttpFunctionsTest, OnlyExactHttpAndHttpsBeginningsStartARequest)
+{
+    const std::string port = std::to_string(server.Port());
+    const std::string refused[] = {"ftp://127.0.0.1:" + port + "/",  "HTTP://127.0.0.1:" + port + "/",
+                                   "Https://127.0.0.1:" + port + "/", "file:///etc/passwd",
+                                   "127.0.0.1:" + port + "/",         "",
+                                   " http://127.0.0.1:" + port + "/"};
+    GameFolders folders;
+    const int32_t map = DsMap_CreateFromPairs(0);
+    const int32_t idBefore = Async_NextId();
+    for (const std::string& url : refused)
+    {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(CallBuiltIn(F_HttpGet, {url.c_str()}).Real(), -1);
+        EXPECT_EQ(CallBuiltIn(F_HttpPostString, {url.c_str(), "a=1"}).Real(), -1);
+        EXPECT_EQ(CallBuiltIn(F_HttpGetFile, {url.c_str(), "file.txt"}).Real(), -1);
+        EXPECT_EQ(CallBuiltIn(F_HttpRequest, {url.c_str(), "GET", double(map), ""}).Real(), -1);
+    }
+    EXPECT_EQ(Async_NextId(), idBefore);
+    EXPECT_EQ(g_AsyncRequests, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Event_Async();
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(HttpFunctionsTest, PostSendsTheTextAsAForm)
+{
+    server.Route("/form", LoopbackHttpServer::Response(201, "stored"));
+    const double id = CallBuiltIn(F_HttpPostString, {server.Url("/form").c_str(), "name=pale&x=1"}).Real();
+    ASSERT_TRUE(RunUntilResult(id));
+    EXPECT_EQ(Result(id)->Text("result"), "stored");
+    EXPECT_EQ(Result(id)->Real("http_status"), 201);
+    const LoopbackHttpServer::Request request = server.Requests().at(0);
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.body, "name=pale&x=1");
+    EXPECT_EQ(request.Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(request.Header("Accept"), "*/*");
+}
+
+// A buffer body never sends more than the buffer holds, whatever the
+// Content-Length entry says, and the header always tells the length sent.
+TEST_F(HttpFunctionsTest, RequestSendsTheMapsHeadersAndABufferBodyWithinTheBuffer)
+{
+    server.Route("/put", LoopbackHttpServer::Response(200, "ok"));
+    struct Case
+    {
+        const char* contentLength; // null: no entry
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"3", "abc"}, {"100", std::string("abcd\0fgh", 8)}, {nullptr, "abcd"}, {"-5", "abcd"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.contentLength != nullptr ? c.contentLength : "none");
+        const int32_t buffer = CreateBuffer(8, eBuffer_Fixed, 1);
+        GetIBuffer(buffer)->WriteBytes("abcd\0fgh", 1, 8);
+        const int32_t map = c.contentLength != nullptr
+                                ? DsMap_CreateFromPairs(2, "X-Game", 0.0, "lantern", "Content-Length", 0.0,
+                                                        c.contentLength)
+                                : DsMap_CreateFromPairs(1, "X-Game", 0.0, "lantern");
+        const size_t before = server.Requests().size();
+        const double id = CallBuiltIn(F_HttpRequest, {server.Url("/put").c_str(), "PUT", double(map), double(buffer)})
+                              .Real();
+        ASSERT_TRUE(RunUntilResult(id));
+        EXPECT_EQ(Result(id)->Text("result"), "ok");
+        const LoopbackHttpServer::Request request = server.Requests().at(before);
+        EXPECT_EQ(request.method, "PUT");
+        EXPECT_EQ(request.Header("X-Game"), "lantern");
+        EXPECT_EQ(request.body, c.sent);
+        EXPECT_EQ(request.Header("Content-Length"), std::to_string(c.sent.size()));
+    }
+}
+
+TEST_F(HttpFunctionsTest, RequestIntoABufferAtPositionZeroFillsItFromItsPosition)
+{
+    server.Route("/data", LoopbackHttpServer::Response(200, std::string("\x01\x00\x02payload", 10)));
+    const int32_t buffer = CreateBuffer(4, eBuffer_Fixed, 1);
+    const int32_t map = DsMap_CreateFromPairs(0);
+    const double id =
+        CallBuiltIn(F_HttpRequest, {server.Url("/data").c_str(), "GET", double(map), double(buffer)}).Real();
+    ASSERT_TRUE(RunUntilResult(id));
+    const CapturedEvent& result = *Result(id);
+    EXPECT_EQ(result.Real("result"), 10);
+    EXPECT_EQ(result.Real("contentLength"), 10);
+    EXPECT_EQ(result.Real("sizeDownloaded"), 10);
+    EXPECT_EQ(result.Real("status"), 0);
+    IBuffer* target = GetIBuffer(buffer);
+    ASSERT_GE(target->GetSize(), 10);
+    EXPECT_EQ(target->GetPosition(), 10);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(target->GetData()), 10),
+              std::string("\x01\x00\x02payload", 10));
+    EXPECT_EQ(server.Requests().at(0).body, "");
+
+    // A buffer deleted while its request ran receives nothing.
+    const int32_t gone = CreateBuffer(4, eBuffer_Grow, 1);
+    const double second =
+        CallBuiltIn(F_HttpRequest, {server.Url("/data").c_str(), "GET", double(map), double(gone)}).Real();
+    DeleteBuffer(gone);
+    ASSERT_TRUE(RunUntilResult(second));
+    EXPECT_EQ(Result(second)->Real("status"), -1);
+}
+
+TEST_F(HttpFunctionsTest, RequestRefusesHeaderEntriesItCannotSendAndUnknownBuffers)
+{
+    const std::string url = server.Url("/never");
+    const int32_t sound = DsMap_CreateFromPairs(1, "X-Fine", 0.0, "yes");
+    const int32_t buffer = CreateBuffer(4, eBuffer_Fixed, 1);
+    struct Case
+    {
+        const char* why;
+        int32_t map;
+        HeldValue body;
+    };
+    const Case cases[] = {
+        {"line feed in a value", DsMap_CreateFromPairs(1, "X-A", 0.0, "one\nX-Injected: two"), HeldValue("")},
+        {"carriage return in a name", DsMap_CreateFromPairs(1, "X-A\r", 0.0, "one"), HeldValue("")},
+        {"number value", DsMap_CreateFromPairs(1, "X-A", 5.0, nullptr), HeldValue("")},
+        {"no such map", 9999, HeldValue("")},
+        {"no such buffer", sound, HeldValue(double(buffer + 7))},
+        {"negative buffer", sound, HeldValue(-1.0)},
+    };
+    const int32_t idBefore = Async_NextId();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(CallBuiltIn(F_HttpRequest, {url.c_str(), "POST", double(c.map), c.body}).Real(), -1);
+    }
+    EXPECT_EQ(Async_NextId(), idBefore);
+    EXPECT_EQ(g_AsyncRequests, nullptr);
+}
+
+TEST_F(HttpFunctionsTest, ANinthRequestWaitsAndTheOldestWaitingStartsFirst)
+{
+    server.Route("/hold", Reply{{LoopbackHttpServer::Response(200, "held")}, 0, true});
+    const std::string hold = server.Url("/hold");
+    std::vector<double> running;
+    for (int i = 0; i < kHttpMaxThreads; ++i)
+        running.push_back(Get("/hold"));
+    const int32_t map = DsMap_CreateFromPairs(0);
+    const double waitingGet = Get("/hold");
+    const double waitingPost = CallBuiltIn(F_HttpPostString, {hold.c_str(), "x"}).Real();
+    const double waitingRequest = CallBuiltIn(F_HttpRequest, {hold.c_str(), "GET", double(map), ""}).Real();
+    auto statusOf = [](double id)
+    {
+        for (HTTP_REQ_CONTEXT* record = g_AsyncRequests; record != nullptr; record = record->next)
+            if (record->id == id) return record->status.load();
+        return -1;
+    };
+    EXPECT_EQ(statusOf(waitingGet), ASYNC_STATUS_WAITING_GET);
+    EXPECT_EQ(statusOf(waitingPost), ASYNC_STATUS_WAITING_POST);
+    EXPECT_EQ(statusOf(waitingRequest), ASYNC_STATUS_WAITING_REQUEST);
+    ASSERT_TRUE(WaitForHeld(kHttpMaxThreads));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Event_Async();
+    EXPECT_EQ(server.Requests().size(), size_t(kHttpMaxThreads)) << "the ninth has not connected";
+
+    // Each freed thread goes to the oldest request still waiting.
+    auto releaseOneAndRunUntilStarted = [&](double id, int32_t waitingStatus)
+    {
+        if (!server.ReleaseOne()) return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (statusOf(id) == waitingStatus && std::chrono::steady_clock::now() < deadline)
+        {
+            Event_Async();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return statusOf(id) != waitingStatus;
+    };
+    ASSERT_TRUE(releaseOneAndRunUntilStarted(waitingGet, ASYNC_STATUS_WAITING_GET));
+    EXPECT_EQ(statusOf(waitingPost), ASYNC_STATUS_WAITING_POST);
+    EXPECT_EQ(statusOf(waitingRequest), ASYNC_STATUS_WAITING_REQUEST);
+    ASSERT_TRUE(releaseOneAndRunUntilStarted(waitingPost, ASYNC_STATUS_WAITING_POST));
+    EXPECT_EQ(statusOf(waitingRequest), ASYNC_STATUS_WAITING_REQUEST);
+
+    server.ReleaseAll();
+    for (double id : {waitingGet, waitingPost, waitingRequest})
+    {
+        ASSERT_TRUE(RunUntilResult(id)) << id;
+        EXPECT_EQ(Result(id)->Text("result"), "held");
+    }
+    for (double id : running)
+        ASSERT_TRUE(RunUntilResult(id)) << id;
+}
+
+// The announced length is only a hint: nothing is set aside for it, and a
+// body that grows past the limit is dropped, not cut short.
+TEST_F(HttpFunctionsTest, TheBodyGrowsAsItArrivesUpToTheLimit)
+{
+    server.Route("/boast", "HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\nConnection: close\r\n\r\nsmall");
+    const double boast = Get("/boast");
+    auto* record = static_cast<HTTP_REQ_CONTEXT_WIN32*>(g_AsyncRequests);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!record->workerEnded && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(record->contentLength, 2000000000);
+    EXPECT_EQ(record->bufferSize, kHttpBufferSize);
+    ASSERT_TRUE(RunUntilResult(boast));
+    EXPECT_EQ(Result(boast)->Text("result"), "small");
+
+    server.Route("/large", LoopbackHttpServer::Response(200, std::string(5000, 'x')));
+    g_Http.bodyLimit = 1000;
+    const double large = Get("/large");
+    ASSERT_TRUE(RunUntilResult(large));
+    EXPECT_EQ(Result(large)->Real("status"), -1);
+    EXPECT_EQ(Result(large)->Text("result"), "");
+    EXPECT_EQ(Result(large)->Real("http_status"), 200);
+    EXPECT_NE(runnerLog.text.find("HttpError:InternetReadFile: the response body is larger than 1000 bytes"),
+              std::string::npos)
+        << runnerLog.text;
+
+    g_Http.bodyLimit = 400000;
+    server.Route("/grows", LoopbackHttpServer::Response(200, std::string(300000, 'y')));
+    const double grows = Get("/grows");
+    ASSERT_TRUE(RunUntilResult(grows));
+    EXPECT_EQ(Result(grows)->Text("result"), std::string(300000, 'y'));
+}
+
+TEST_F(HttpFunctionsTest, GetFileWritesIntoTheSaveArea)
+{
+    GameFolders folders;
+    server.Route("/file", LoopbackHttpServer::Response(200, "file body"));
+    struct Case
+    {
+        std::string url;
+        const char* name;
+        std::string resolved; // "" when refused
+        double status;
+    };
+    const Case cases[] = {
+        {server.Url("/file"), "downloads/got.txt", folders.save + "downloads/got.txt", 0},
+        {server.Url("/file"), "../escape.txt", "", -1},
+        {"http://127.0.0.1:1/closed", "failed.txt", folders.save + "failed.txt", -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const double id = CallBuiltIn(F_HttpGetFile, {c.url.c_str(), c.name}).Real();
+        ASSERT_TRUE(RunUntilResult(id));
+        EXPECT_EQ(Result(id)->Text("result"), c.resolved);
+        EXPECT_EQ(Result(id)->Real("status"), c.status);
+    }
+    std::ifstream written(folders.save + "downloads/got.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "file body");
+    EXPECT_FALSE(std::filesystem::exists(folders.save + "failed.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folders.root + "/data/escape.txt"));
+}
+
+} // namespace
