@@ -130,7 +130,13 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* urlText, int32_t size, AsyncResul
 HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT()
 {
     MemoryManager::Free(data);
-    if (responseHeaders >= 0) g_Ds.maps.Destroy(responseHeaders);
+    Async_DestroyMap(responseHeaders, responseHeadersSerial);
+}
+
+void HTTP_REQ_CONTEXT::TakeResponseHeaders(int32_t map)
+{
+    responseHeaders = map;
+    responseHeadersSerial = Async_MapSerial(map);
 }
 
 int32_t Async_NextId()

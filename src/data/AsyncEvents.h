@@ -60,6 +60,9 @@ class HTTP_REQ_CONTEXT
 
     // The URL or name given at construction; null when none was.
     const char* UrlText() const { return url ? url->c_str() : nullptr; }
+    // Makes the map the record's response-header map, destroyed with it
+    // unless a script destroyed it first (and its slot went to a new map).
+    void TakeResponseHeaders(int32_t map);
 
     HTTP_REQ_CONTEXT* next = nullptr;
     bool active = true; // a clear flag keeps the record in the list, never delivered
@@ -72,6 +75,7 @@ class HTTP_REQ_CONTEXT
     int32_t id;
     std::atomic<int32_t> httpStatus{200};
     int32_t responseHeaders = -1; // ds_map owned by the record, -1 when none
+    uint64_t responseHeadersSerial = 0;
     int32_t subclassWord = 0;
     uint8_t* data = nullptr; // memory-manager block: request or received bytes
     int32_t bufferSize = 0;

@@ -29,19 +29,21 @@ bool SchemeAllowed(const char* url)
     return url != nullptr && (std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0);
 }
 
-double StatusOf(bool delivered)
+// The entries every result map has: "id", "url", "result" (a text when one
+// is given, else the number), "http_status", "response_headers" and "status".
+int32_t ResultMap(HTTP_REQ_CONTEXT* record, double number, const char* text, bool delivered)
 {
-    return delivered ? 0.0 : -1.0;
+    return DsMap_CreateFromPairs(6, "id", double(record->id), nullptr, "url", 0.0, record->UrlText(),
+                                 "result", number, text, "http_status", double(record->httpStatus.load()),
+                                 nullptr, "response_headers", double(record->responseHeaders), nullptr,
+                                 "status", delivered ? 0.0 : -1.0, nullptr);
 }
 
 int32_t TextResult(HTTP_REQ_CONTEXT* record, void*, int32_t* map)
 {
     const int32_t received = record->bytesRead;
     const std::string text(reinterpret_cast<const char*>(record->data), static_cast<size_t>(received));
-    *map = DsMap_CreateFromPairs(
-        6, "id", double(record->id), nullptr, "url", 0.0, record->UrlText(), "result", 0.0, text.c_str(),
-        "http_status", double(record->httpStatus.load()), nullptr, "response_headers",
-        double(record->responseHeaders), nullptr, "status", StatusOf(received > 0), nullptr);
+    *map = ResultMap(record, 0.0, text.c_str(), received > 0);
     return kAsyncHttpEvent;
 }
 
@@ -67,11 +69,10 @@ int32_t BufferResult(HTTP_REQ_CONTEXT* record, void* userData, int32_t* map)
     IBuffer* buffer = GetIBuffer(static_cast<int32_t>(reinterpret_cast<intptr_t>(userData)));
     const bool stored = buffer != nullptr && StoreInBuffer(buffer, record->data, received);
     const double position = buffer != nullptr ? buffer->GetPosition() : 0.0;
-    *map = DsMap_CreateFromPairs(
-        8, "id", double(record->id), nullptr, "url", 0.0, record->UrlText(), "result", position, nullptr,
-        "http_status", double(record->httpStatus.load()), nullptr, "response_headers",
-        double(record->responseHeaders), nullptr, "contentLength", double(received), nullptr,
-        "sizeDownloaded", double(received), nullptr, "status", StatusOf(received > 0 && stored), nullptr);
+    *map = ResultMap(record, position, nullptr, received > 0 && stored);
+    CDS_Map* entries = DsMap_Get(*map);
+    entries->AddEntry("contentLength", received, nullptr);
+    entries->AddEntry("sizeDownloaded", received, nullptr);
     return kAsyncHttpEvent;
 }
 
@@ -85,10 +86,7 @@ int32_t FileResult(HTTP_REQ_CONTEXT* record, void* userData, int32_t* map)
     const bool failed = received == 0 && !request->errorText.empty();
     const bool written =
         !failed && LoadSave_WriteFile(name.c_str(), record->data, static_cast<uint32_t>(received));
-    *map = DsMap_CreateFromPairs(
-        6, "id", double(record->id), nullptr, "url", 0.0, record->UrlText(), "result", 0.0, name.c_str(),
-        "http_status", double(record->httpStatus.load()), nullptr, "response_headers",
-        double(record->responseHeaders), nullptr, "status", StatusOf(written), nullptr);
+    *map = ResultMap(record, 0.0, name.c_str(), written);
     return kAsyncHttpEvent;
 }
 
@@ -109,6 +107,11 @@ struct HeaderEntry
 void Refuse(const char* why)
 {
     g_RunnerLog->Output("http_request: %s\n", why);
+}
+
+bool HoldsLineBreak(const std::string& text)
+{
+    return text.find_first_of("\r\n") != std::string::npos;
 }
 
 // The map's entries in its order; false when an entry is not a pair of
@@ -136,7 +139,7 @@ bool ReadHeaderMap(int32_t handle, std::vector<HeaderEntry>* entries)
                 return;
             }
             HeaderEntry entry{pair.key.GetText(), pair.value.GetText()};
-            if ((entry.name + entry.value).find_first_of("\r\n") != std::string::npos)
+            if (HoldsLineBreak(entry.name) || HoldsLineBreak(entry.value))
             {
                 Refuse("a header name or value holds a line break");
                 sound = false;
@@ -246,6 +249,12 @@ void F_HttpRequest(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue
     const char* method = ZXGS(args, 1);
     const int32_t headerMap = ZXGI32(args, 2);
     if (!SchemeAllowed(url)) return;
+    // The method is sent as the request line's first word.
+    if (HoldsLineBreak(method != nullptr ? method : ""))
+    {
+        Refuse("the method holds a line break");
+        return;
+    }
     std::vector<HeaderEntry> entries;
     RequestBody body;
     const char* text = nullptr;

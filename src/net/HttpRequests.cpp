@@ -194,15 +194,19 @@ HTTP_REQ_CONTEXT_WIN32* OldestWaiting(HttpWorker* worker)
     for (HTTP_REQ_CONTEXT* record = g_AsyncRequests; record != nullptr; record = record->next)
     {
         auto* request = dynamic_cast<HTTP_REQ_CONTEXT_WIN32*>(record);
-        if (request != nullptr && request->active && WorkerOf(request->status, worker)) oldest = request;
+        HttpWorker kind;
+        if (request != nullptr && request->active && WorkerOf(request->status, &kind))
+        {
+            oldest = request;
+            *worker = kind;
+        }
     }
-    if (oldest != nullptr) WorkerOf(oldest->status, worker);
     return oldest;
 }
 
 void StartOneWaiting()
 {
-    HttpWorker worker;
+    HttpWorker worker = HttpWorker::Get;
     HTTP_REQ_CONTEXT_WIN32* record = OldestWaiting(&worker);
     if (record == nullptr) return;
     record->status = ASYNC_STATUS_RUNNING;
@@ -213,7 +217,7 @@ void StartOneWaiting()
 void TakeOver(HTTP_REQ_CONTEXT_WIN32* record)
 {
     if (!record->errorText.empty()) g_RunnerLog->Output("HttpError:%s\n", record->errorText.c_str());
-    if (!record->rawHeaders.empty()) record->responseHeaders = Http_BuildHeaderMap(record->rawHeaders);
+    if (!record->rawHeaders.empty()) record->TakeResponseHeaders(Http_BuildHeaderMap(record->rawHeaders));
     record->body = {};
     record->status = ASYNC_STATUS_FINISHED;
 }
@@ -296,6 +300,7 @@ bool Http_StartThread(HTTP_REQ_CONTEXT_WIN32* record, HttpWorker worker)
     catch (const std::system_error& error)
     {
         g_RunnerLog->Output("Create Http Thread: %s\n", error.what());
+        if (record->cleanup != nullptr) record->cleanup(record);
         Async_RemoveRequest(record);
     }
     return true;

@@ -39,18 +39,24 @@ class HttpFunctionsTest : public AsyncEventTest
         AsyncEventTest::TearDown();
     }
 
-    // Runs the asynchronous stage until the HTTP result of `id` arrives
-    // (status other than 1, the progress events' status); false after 10 s.
-    bool RunUntilResult(double id)
+    // Polls `done` every 2 ms, running the asynchronous stage first when
+    // `step` is set; false when it is still not done after 10 s.
+    template <typename Done> static bool Await(Done done, bool step = true)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline)
         {
-            Event_Async();
-            if (const CapturedEvent* event = Result(id)) return event != nullptr;
+            if (step) Event_Async();
+            if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return false;
+    }
+    // Runs the asynchronous stage until the HTTP result of `id` arrives
+    // (status other than 1, the progress events' status).
+    bool RunUntilResult(double id)
+    {
+        return Await([&] { return Result(id) != nullptr; });
     }
     // The result event of a request, null before it came.
     const CapturedEvent* Result(double id) const
@@ -70,13 +76,7 @@ class HttpFunctionsTest : public AsyncEventTest
     // Waits (running nothing of the game) until the server holds `count` replies.
     bool WaitForHeld(int count)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (server.HeldCount() < count)
-        {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return Await([&] { return server.HeldCount() >= count; }, false);
     }
     double Get(const std::string& path) { return CallBuiltIn(F_HttpGet, {server.Url(path).c_str()}).Real(); }
 
@@ -107,7 +107,8 @@ TEST_F(HttpFunctionsTest, GetDeliversTheTextTheStatusAndTheFirstOfRepeatedHeader
     EXPECT_EQ(result.Real("status"), 0);
     EXPECT_EQ(std::get<std::string>(headers["X-Twice"]), "first");
     EXPECT_EQ(std::get<std::string>(headers["Content-Length"]), "11");
-    EXPECT_EQ(DsMap_Get(int32_t(result.Real("response_headers"))), nullptr) << "the header map goes with the record";
+    EXPECT_EQ(DsMap_Get(int32_t(result.Real("response_headers"))), nullptr)
+        << "the header map goes with the record";
     EXPECT_EQ(g_AsyncRequests, nullptr);
 
     const std::vector<LoopbackHttpServer::Request> requests = server.Requests();
@@ -191,7 +192,7 @@ TEST_F(HttpFunctionsTest, ProgressEventsCarryTheAnnouncedLengthOrMinusOne)
 TEST_F(HttpFunctionsTest, OnlyExactHttpAndHttpsBeginningsStartARequest)
 {
     const std::string port = std::to_string(server.Port());
-    const std::string refused[] = {"ftp://127.0.0.1:" + port + "/",  "HTTP://127.0.0.1:" + port + "/",
+    const std::string refused[] = {"ftp://127.0.0.1:" + port + "/",   "HTTP://127.0.0.1:" + port + "/",
                                    "Https://127.0.0.1:" + port + "/", "file:///etc/passwd",
                                    "127.0.0.1:" + port + "/",         "",
                                    " http://127.0.0.1:" + port + "/"};
@@ -245,13 +246,14 @@ TEST_F(HttpFunctionsTest, RequestSendsTheMapsHeadersAndABufferBodyWithinTheBuffe
         SCOPED_TRACE(c.contentLength != nullptr ? c.contentLength : "none");
         const int32_t buffer = CreateBuffer(8, eBuffer_Fixed, 1);
         GetIBuffer(buffer)->WriteBytes("abcd\0fgh", 1, 8);
-        const int32_t map = c.contentLength != nullptr
-                                ? DsMap_CreateFromPairs(2, "X-Game", 0.0, "lantern", "Content-Length", 0.0,
-                                                        c.contentLength)
-                                : DsMap_CreateFromPairs(1, "X-Game", 0.0, "lantern");
+        const int32_t map =
+            c.contentLength != nullptr
+                ? DsMap_CreateFromPairs(2, "X-Game", 0.0, "lantern", "Content-Length", 0.0, c.contentLength)
+                : DsMap_CreateFromPairs(1, "X-Game", 0.0, "lantern");
         const size_t before = server.Requests().size();
-        const double id = CallBuiltIn(F_HttpRequest, {server.Url("/put").c_str(), "PUT", double(map), double(buffer)})
-                              .Real();
+        const double id =
+            CallBuiltIn(F_HttpRequest, {server.Url("/put").c_str(), "PUT", double(map), double(buffer)})
+                .Real();
         ASSERT_TRUE(RunUntilResult(id));
         EXPECT_EQ(Result(id)->Text("result"), "ok");
         const LoopbackHttpServer::Request request = server.Requests().at(before);
@@ -291,7 +293,7 @@ TEST_F(HttpFunctionsTest, RequestIntoABufferAtPositionZeroFillsItFromItsPosition
     EXPECT_EQ(Result(second)->Real("status"), -1);
 }
 
-TEST_F(HttpFunctionsTest, RequestRefusesHeaderEntriesItCannotSendAndUnknownBuffers)
+TEST_F(HttpFunctionsTest, RequestRefusesWhatItCannotSendAndUnknownBuffers)
 {
     const std::string url = server.Url("/never");
     const int32_t sound = DsMap_CreateFromPairs(1, "X-Fine", 0.0, "yes");
@@ -299,25 +301,38 @@ TEST_F(HttpFunctionsTest, RequestRefusesHeaderEntriesItCannotSendAndUnknownBuffe
     struct Case
     {
         const char* why;
+        const char* method;
         int32_t map;
         HeldValue body;
     };
     const Case cases[] = {
-        {"line feed in a value", DsMap_CreateFromPairs(1, "X-A", 0.0, "one\nX-Injected: two"), HeldValue("")},
-        {"carriage return in a name", DsMap_CreateFromPairs(1, "X-A\r", 0.0, "one"), HeldValue("")},
-        {"number value", DsMap_CreateFromPairs(1, "X-A", 5.0, nullptr), HeldValue("")},
-        {"no such map", 9999, HeldValue("")},
-        {"no such buffer", sound, HeldValue(double(buffer + 7))},
-        {"negative buffer", sound, HeldValue(-1.0)},
+        {"line feed in a value", "POST", DsMap_CreateFromPairs(1, "X-A", 0.0, "one\nX-Injected: two"), ""},
+        {"carriage return in a name", "POST", DsMap_CreateFromPairs(1, "X-A\r", 0.0, "one"), ""},
+        {"number value", "POST", DsMap_CreateFromPairs(1, "X-A", 5.0, nullptr), ""},
+        {"no such map", "POST", 9999, ""},
+        {"no such buffer", "POST", sound, double(buffer + 7)},
+        {"negative buffer", "POST", sound, -1.0},
+        {"line break in the method", "GET / HTTP/1.1\r\nX-Injected: 1\r\n\r\nGET", sound, ""},
     };
     const int32_t idBefore = Async_NextId();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(CallBuiltIn(F_HttpRequest, {url.c_str(), "POST", double(c.map), c.body}).Real(), -1);
+        EXPECT_EQ(CallBuiltIn(F_HttpRequest, {url.c_str(), c.method, double(c.map), c.body}).Real(), -1);
     }
     EXPECT_EQ(Async_NextId(), idBefore);
     EXPECT_EQ(g_AsyncRequests, nullptr);
+}
+
+// Only the beginning of a URL is the built-ins' to check; the transfer
+// refuses one that would carry a header line of its own.
+TEST_F(HttpFunctionsTest, AUrlWithALineBreakFailsWithoutReachingTheServer)
+{
+    const double id = Get("/a\r\nX-Injected: 1");
+    ASSERT_TRUE(RunUntilResult(id));
+    EXPECT_EQ(Result(id)->Real("status"), -1);
+    EXPECT_EQ(Result(id)->Real("http_status"), 0);
+    EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST_F(HttpFunctionsTest, ANinthRequestWaitsAndTheOldestWaitingStartsFirst)
@@ -347,16 +362,7 @@ TEST_F(HttpFunctionsTest, ANinthRequestWaitsAndTheOldestWaitingStartsFirst)
 
     // Each freed thread goes to the oldest request still waiting.
     auto releaseOneAndRunUntilStarted = [&](double id, int32_t waitingStatus)
-    {
-        if (!server.ReleaseOne()) return false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (statusOf(id) == waitingStatus && std::chrono::steady_clock::now() < deadline)
-        {
-            Event_Async();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return statusOf(id) != waitingStatus;
-    };
+    { return server.ReleaseOne() && Await([&] { return statusOf(id) != waitingStatus; }); };
     ASSERT_TRUE(releaseOneAndRunUntilStarted(waitingGet, ASYNC_STATUS_WAITING_GET));
     EXPECT_EQ(statusOf(waitingPost), ASYNC_STATUS_WAITING_POST);
     EXPECT_EQ(statusOf(waitingRequest), ASYNC_STATUS_WAITING_REQUEST);
@@ -380,9 +386,7 @@ TEST_F(HttpFunctionsTest, TheBodyGrowsAsItArrivesUpToTheLimit)
     server.Route("/boast", "HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\nConnection: close\r\n\r\nsmall");
     const double boast = Get("/boast");
     auto* record = static_cast<HTTP_REQ_CONTEXT_WIN32*>(g_AsyncRequests);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!record->workerEnded && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(Await([&] { return record->workerEnded.load(); }, false));
     EXPECT_EQ(record->contentLength, 2000000000);
     EXPECT_EQ(record->bufferSize, kHttpBufferSize);
     ASSERT_TRUE(RunUntilResult(boast));

@@ -47,7 +47,8 @@ TEST(HttpHeaders, PiecesWithAColonAndBlankBecomePairs)
 TEST(HttpHeaders, TheMapKeepsTheFirstValueOfARepeatedName)
 {
     Ds_ResetAll();
-    const int32_t map = Http_BuildHeaderMap("HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nSet-Cookie: b=2\r\nX: y\r\n\r\n");
+    const int32_t map =
+        Http_BuildHeaderMap("HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nSet-Cookie: b=2\r\nX: y\r\n\r\n");
     const auto entries = MapEntries(map);
     EXPECT_EQ(entries.size(), 2u);
     EXPECT_EQ(std::get<std::string>(entries.at("Set-Cookie")), "a=1");

@@ -99,6 +99,24 @@ TEST_F(AsyncStageTest, AMapTheHandlerMadeInTheReusedSlotOutlivesTheEvent)
     }
 }
 
+TEST_F(AsyncStageTest, AResponseHeaderMapDestroyedByTheHandlerTakesNoLaterMapWithIt)
+{
+    const int32_t headers = DsMap_CreateFromPairs(1, "Server", 0.0, "loopback");
+    int32_t made = -1;
+    onEvent = [&](const CapturedEvent&)
+    {
+        DsMap_Destroy(headers);
+        made = DsMap_CreateFromPairs(1, "mine", 1.0, nullptr);
+    };
+    auto* record = new HTTP_REQ_CONTEXT(nullptr, 0, EmptyResult, nullptr, nullptr, false);
+    record->TakeResponseHeaders(headers);
+    record->status = ASYNC_STATUS_FINISHED;
+
+    Event_Async();
+    ASSERT_EQ(made, headers) << "the handler's map took the header map's slot";
+    EXPECT_EQ(MapEntries(made).count("mine"), 1u);
+}
+
 TEST_F(AsyncStageTest, ProgressMapHasExactlyItsFiveEntriesAndTheRecordStays)
 {
     auto* record = new HTTP_REQ_CONTEXT("http://host/file", 0, EmptyResult, nullptr, nullptr, false);

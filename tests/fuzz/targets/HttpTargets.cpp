@@ -24,8 +24,9 @@ bool ReadHeaders(const uint8_t* data, size_t size)
     const int32_t handle = Http_BuildHeaderMap(text);
     const CDS_Map* map = DsMap_Get(handle);
     fuzz::Check(map != nullptr && static_cast<size_t>(map->Size()) <= separators);
-    map->ForEach([](const CDS_MapPair& pair)
-                 { fuzz::Check(pair.key.Kind() == VALUE_KIND_STRING && pair.value.Kind() == VALUE_KIND_STRING); });
+    map->ForEach(
+        [](const CDS_MapPair& pair)
+        { fuzz::Check(pair.key.Kind() == VALUE_KIND_STRING && pair.value.Kind() == VALUE_KIND_STRING); });
     Ds_ResetAll();
     return true;
 }
