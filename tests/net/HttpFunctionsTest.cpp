@@ -146,7 +146,10 @@ TEST_F(HttpFunctionsTest, ResponsesOfEveryShapeAsTextResults)
         SCOPED_TRACE(c.url);
         bool headerMapDuringEvent = false;
         onEvent = [&](const CapturedEvent& event)
-        { headerMapDuringEvent = DsMap_Get(int32_t(event.Real("response_headers"))) != nullptr; };
+        {
+            if (event.Has("response_headers"))
+                headerMapDuringEvent = DsMap_Get(int32_t(event.Real("response_headers"))) != nullptr;
+        };
         const double id = CallBuiltIn(F_HttpGet, {c.url.c_str()}).Real();
         ASSERT_TRUE(RunUntilResult(id));
         const CapturedEvent& result = *Result(id);
