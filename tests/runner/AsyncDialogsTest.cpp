@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/Console.h"
@@ -11,48 +12,52 @@
 #include "platform/MessageBox.h"
 #include "runner/Step.h"
 #include "runner/Window.h"
+#include "tests/support/AsyncEventTest.h"
 #include "tests/support/BuiltInCall.h"
 #include "tests/support/CapturingConsole.h"
-#include "tests/support/MapValue.h"
-#include "tests/world/WorldTestSupport.h"
 
 namespace
 {
 
-// What async_load holds, key by key, in a fixed order of keys.
-std::string DescribeResult()
+// What an Other 63 event's async_load held, key by key, in a fixed order of keys.
+std::string DescribeResult(const CapturedEvent& event)
 {
     std::string text;
     for (const char* key : {"id", "status", "result", "value", "username", "password"})
     {
-        const ScriptValue* value = MapValue(g_AsyncLoad, key);
-        if (value == nullptr) continue;
+        if (!event.Has(key)) continue;
+        const auto& value = event.entries.at(key);
         text += std::string(text.empty() ? "" : " ") + key + "=";
-        text += value->Kind() == VALUE_KIND_STRING ? "'" + std::string(value->GetText()) + "'"
-                                                   : std::to_string(static_cast<int>(value->real));
+        text += std::holds_alternative<std::string>(value)
+                    ? "'" + std::get<std::string>(value) + "'"
+                    : std::to_string(static_cast<int>(std::get<double>(value)));
     }
     return text;
 }
 
-class AsyncDialogsTest : public worldtest::WorldTest
+class AsyncDialogsTest : public AsyncEventTest
 {
   protected:
     void SetUp() override
     {
-        WorldTest::SetUp();
+        AsyncEventTest::SetUp();
         g_Window.caption = "Pale Caption";
-        CObjectQB* object = MakeObject(0);
-        AddEvent(object, EVENT_OTHER, 63,
-                 [this](CInstance*, CInstance*) { log.push_back(DescribeResult()); });
-        Object_BuildEventLists();
-        Create(0);
     }
     void TearDown() override
     {
         Async_ClearRequests();
         EXPECT_EQ(DialogQueue_Count(), 0);
         g_Window.caption.clear();
-        WorldTest::TearDown();
+        AsyncEventTest::TearDown();
+    }
+
+    // The dialog events performed so far, described.
+    std::vector<std::string> Log() const
+    {
+        std::vector<std::string> log;
+        for (const CapturedEvent& event : EventsOf(63))
+            log.push_back(DescribeResult(event));
+        return log;
     }
 
     static std::string Id(const HeldValue& id) { return "id=" + std::to_string(static_cast<int>(id.Real())); }
@@ -77,18 +82,18 @@ TEST_F(AsyncDialogsTest, QueuedMessagesOpenOneAfterAnother)
     EXPECT_EQ(dialogs.Shown()[0].text, "first\rline");
 
     Event_Async(); // nobody has answered yet
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(Log().empty());
     EXPECT_EQ(dialogs.Shown().size(), 1u);
 
     dialogs.Answer(Ok(""));
     Event_Async();
-    EXPECT_EQ(log, std::vector<std::string>{Id(first) + " status=1"});
+    EXPECT_EQ(Log(), std::vector<std::string>{Id(first) + " status=1"});
     ASSERT_EQ(dialogs.Shown().size(), 2u); // the second opens once the first's event is prepared
     EXPECT_EQ(dialogs.Shown()[1].text, "2.50");
 
     dialogs.Answer(Ok(""));
     Event_Async();
-    EXPECT_EQ(log.back(), Id(second) + " status=1");
+    EXPECT_EQ(Log().back(), Id(second) + " status=1");
     EXPECT_EQ(g_AsyncRequests, nullptr);
 }
 
@@ -115,11 +120,11 @@ TEST_F(AsyncDialogsTest, AnswersBecomeTheirMaps)
     for (const Case& c : cases)
     {
         ScriptedDialogs dialogs;
-        log.clear();
+        events.clear();
         const HeldValue id = CallBuiltIn(c.routine, c.args);
         dialogs.Answer(c.answer);
         Event_Async();
-        EXPECT_EQ(log, std::vector<std::string>{Id(id) + " " + c.expected});
+        EXPECT_EQ(Log(), std::vector<std::string>{Id(id) + " " + c.expected});
     }
 }
 
@@ -164,9 +169,9 @@ TEST_F(AsyncDialogsTest, WithoutADialogProgram)
     const HeldValue message = CallBuiltIn(F_ShowMessageAsync, {"m"});
     const HeldValue input = CallBuiltIn(F_GetStringAsync, {"p", "d"});
     Event_Async();
-    EXPECT_EQ(log, (std::vector<std::string>{Id(question) + " status=0 result='' value=0",
-                                             Id(message) + " status=1",
-                                             Id(input) + " status=0 result='' value=0"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{Id(question) + " status=0 result='' value=0",
+                                               Id(message) + " status=1",
+                                               Id(input) + " status=0 result='' value=0"}));
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_EQ(boxes.Boxes()[0].buttons, MessageBoxButtons::YesNo);
     EXPECT_EQ(boxes.Boxes()[1].buttons, MessageBoxButtons::Ok);
@@ -179,8 +184,33 @@ TEST_F(AsyncDialogsTest, AnAnswerForAnUnknownIdIsIgnored)
     const HeldValue id = CallBuiltIn(F_ShowMessageAsync, {"m"});
     DialogRequest_Done(static_cast<int32_t>(id.Real()) + 1000, 1, "OK");
     Event_Async();
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(Log().empty());
     EXPECT_EQ(DialogQueue_Count(), 1);
+}
+
+// Dialog requests take their ids from the counter every kind of request shares.
+TEST_F(AsyncDialogsTest, IdsComeFromTheCounterOfEveryRequest)
+{
+    ScriptedDialogs dialogs;
+    const int32_t first = Async_NextId();
+    const HeldValue message = CallBuiltIn(F_ShowMessageAsync, {"m"});
+    Async_PostMapEvent(DsMap_CreateFromPairs(0), 75);
+    const HeldValue input = CallBuiltIn(F_GetStringAsync, {"p", ""});
+    EXPECT_EQ(message.Real(), first);
+    EXPECT_EQ(input.Real(), first + 2);
+    EXPECT_EQ(Async_NextId(), first + 3);
+}
+
+// A second answer for a request not yet delivered replaces the first.
+TEST_F(AsyncDialogsTest, TheLaterOfTwoAnswersIsDelivered)
+{
+    ScriptedDialogs dialogs;
+    const HeldValue id = CallBuiltIn(F_GetLoginAsync, {"me", "pw"});
+    const auto request = static_cast<int32_t>(id.Real());
+    DialogRequest_LoginDone(request, 1, "first name", "first secret");
+    DialogRequest_LoginDone(request, 0, "", "");
+    Event_Async();
+    EXPECT_EQ(Log(), std::vector<std::string>{Id(id) + " status=0 username='' password=''"});
 }
 
 // Requests cleared with the whole list (the end of a run) take their
