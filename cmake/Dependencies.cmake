@@ -46,4 +46,12 @@ set_target_properties(dep::box2d PROPERTIES IMPORTED_LOCATION ${BOX2D_LIBRARY}
   INTERFACE_INCLUDE_DIRECTORIES ${BOX2D_INCLUDE_DIR})
 list(APPEND QB_DEP_TARGETS dep::box2d)
 
+# libsquish's pkg-config file on Debian 12 names an empty prefix.
+find_path(SQUISH_INCLUDE_DIR squish.h REQUIRED)
+find_library(SQUISH_LIBRARY squish REQUIRED)
+add_library(dep::squish UNKNOWN IMPORTED)
+set_target_properties(dep::squish PROPERTIES IMPORTED_LOCATION ${SQUISH_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${SQUISH_INCLUDE_DIR})
+list(APPEND QB_DEP_TARGETS dep::squish)
+
 list(APPEND QB_DEP_TARGETS Threads::Threads ${CMAKE_DL_LIBS})

@@ -39,16 +39,14 @@ template <class Stage> bool RunStage(png_structp png, const char* failure, Stage
     return true;
 }
 
-} // namespace
-
-void write_png_file(const char* name, const uint8_t* pixels, int width, int height)
+// Writes the image through libpng's write function `write` with `io` as its
+// target; failures are logged.
+bool WritePng(png_rw_ptr write, void* io, const uint8_t* pixels, int width, int height)
 {
-    if (!name || !pixels || width <= 0 || height <= 0) return;
-    std::FILE* file = std::fopen(name, "wb");
-    if (!file) return;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::vector<png_bytep> rows;
+    bool ok = false;
     if (!png)
     {
         Log("[write_png_file] png_create_write_struct failed\n");
@@ -59,8 +57,8 @@ void write_png_file(const char* name, const uint8_t* pixels, int width, int heig
     }
     else
     {
-        bool ok = RunStage(png, "[write_png_file] Error during init_io\n",
-                           [&] { png_set_write_fn(png, file, WriteData, FlushNothing); });
+        ok = RunStage(png, "[write_png_file] Error during init_io\n",
+                      [&] { png_set_write_fn(png, io, write, FlushNothing); });
         ok = ok && RunStage(png, "[write_png_file] Error during writing header\n",
                             [&]
                             {
@@ -81,5 +79,30 @@ void write_png_file(const char* name, const uint8_t* pixels, int width, int heig
                             [&] { png_write_end(png, nullptr); });
     }
     png_destroy_write_struct(&png, &info);
+    return ok;
+}
+
+void AppendData(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+} // namespace
+
+void write_png_file(const char* name, const uint8_t* pixels, int width, int height)
+{
+    if (!name || !pixels || width <= 0 || height <= 0) return;
+    std::FILE* file = std::fopen(name, "wb");
+    if (!file) return;
+    WritePng(WriteData, file, pixels, width, height);
     std::fclose(file);
+}
+
+std::vector<uint8_t> PNG_Encode(const uint8_t* pixels, int width, int height)
+{
+    std::vector<uint8_t> out;
+    if (!pixels || width <= 0 || height <= 0 || !WritePng(AppendData, &out, pixels, width, height))
+        out.clear();
+    return out;
 }

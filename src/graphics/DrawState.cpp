@@ -1,3 +1,10 @@
 #include "graphics/DrawState.h"
 
-void DrawState_Reset() {}
+uint32_t GR_DrawAlpha = 255;
+bool GR_CornerIds = false;
+
+void DrawState_Reset()
+{
+    GR_DrawAlpha = 255;
+    GR_CornerIds = false;
+}

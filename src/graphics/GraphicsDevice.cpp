@@ -214,13 +214,19 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t flags)
         return false;
     }
     bool ok = GR_D3D_CreateDevice(window, w, h, flags);
-    GR_Texture_FreeAll();
+    GR_Texture_ClearTable();
     RenderStateBlock_Init();
     GR_RestoreRenderStates();
     GR_Clear(0, 1.0f, 0, kClearTarget | kClearDepth | kClearStencil);
     GR_Transform_Init(g.backBufferWidth, g.backBufferHeight);
     g.sceneDepth = 0;
     if (g_shellHooks.overlayInit != nullptr) g_shellHooks.overlayInit();
+    if (!GR_Texture_Exists(g.whiteTexture))
+    {
+        const uint32_t white = 0xFFFFFFFFu;
+        g.whiteTexture = GR_Texture_CreateFromPixels(1, 1, reinterpret_cast<const uint8_t*>(&white), 4);
+        g.whiteRecord = GR_Texture_Get(g.whiteTexture);
+    }
     return ok;
 }
 
@@ -296,6 +302,10 @@ void GR_D3D_InitDone() {}
 
 void GR_Shutdown()
 {
+    GraphicsDeviceContext& g = g_GraphicsDevice;
+    GR_Texture_Free(g.whiteTexture);
+    g.whiteTexture = -1;
+    g.whiteRecord = nullptr;
     Surface_FreeAll();
     VertexBuffer_FreeAll();
     GR_D3D_Release();

@@ -10,6 +10,8 @@
 
 #include "platform/gfx/GfxDevice.h"
 
+struct D3DTextureRecord;
+
 // What the device reads and writes of the window's protocol lives here too:
 // pending client size, window-size request, windowed size and client-size
 // limit, the reset countdown, the application surface and GUI sizes.
@@ -41,6 +43,10 @@ struct GraphicsDeviceContext
     bool keepAspect = false;         // start-up flag bit 4
     bool windowShown = false;
     int64_t presentTime = 0; // microseconds the last present took
+    // A 1 x 1 opaque white texture made at start-up, for drawing that needs
+    // a texture but has none.
+    int32_t whiteTexture = -1;
+    D3DTextureRecord* whiteRecord = nullptr;
 
     // ---- the window's side ----
     int32_t pendingWidth = -1; // client size waiting for the next reset, -1 for none

@@ -1,36 +1,59 @@
-// Textures made from the game data's texture pages. Until the device makes
-// real textures, a page texture only remembers where its image is.
+// The texture table: the list of textures that sprites, backgrounds, fonts,
+// surfaces and page entries name by id. An entry holds the device record and
+// the image's own size with the scales that turn its pixels into texture
+// coordinates (the texture may be larger, a power of two). A freed id is
+// handed out again, the lowest free one first; entries live as long as the
+// table.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-namespace gfx
-{
-class Texture;
-}
+#include "graphics/TextureRecord.h"
 
-struct PageTexture
+class IBitmap;
+
+struct TextureEntry
 {
-    const uint8_t* image; // the page's image file inside the container
-    size_t available;     // bytes from the image to the container's end
-    bool flag;            // the page record's flag bit 0
+    D3DTextureRecord* record = nullptr;
+    uint16_t width = 0; // of the image, not of the texture
+    uint16_t height = 0;
+    float uScale = 1.0f; // 1 / texture width: pixel x to texture coordinate
+    float vScale = 1.0f;
+    bool used = false;
 };
 
-// Makes a texture from a page's image file; answers its id.
-int GR_Texture_CreateFromPage(const uint8_t* image, size_t available, int mipLevels, bool flag);
-// The texture of an id, null for an unknown id.
-const PageTexture* GR_Texture_Get(int id);
+// A new texture of width x height; the id exists even when the device
+// refuses the texture (its record is then null and its scales 1).
+int32_t GR_Texture_Create(uint32_t width, uint32_t height, bool renderTarget);
+int32_t GR_Texture_CreateFromD3D(D3DTextureRecord* record, uint32_t width, uint32_t height);
+// `size` = width x height x 4: raw 32-bit pixels; any other size: an encoded image.
+int32_t GR_Texture_CreateFromPixels(uint32_t width, uint32_t height, const uint8_t* data, size_t size);
+// A texture page's image (encoded or a RAW block).
+int32_t GR_Texture_CreateFromPage(const uint8_t* data, size_t size);
+// -1 for no bitmap.
+int32_t GR_Texture_CreateFromBitmap(IBitmap* bitmap);
+// White pixels whose alpha is one coverage byte each (rows of width bytes); -1 when the upload fails.
+int32_t GR_Texture_CreateFromAlpha8(uint32_t width, uint32_t height, const uint8_t* coverage);
+
+bool GR_Texture_Exists(int32_t id);
+// The record of a used id, else null.
+D3DTextureRecord* GR_Texture_Get(int32_t id);
+// The entry of a used id, else null.
+TextureEntry* GR_Texture_Entry(int32_t id);
+// Deletes the record and frees the id.
+void GR_Texture_Free(int32_t id);
+// The part of the texture the image covers (texture_get_width/height); 1 for a bad id.
+float GR_Texture_GetUExtent(int32_t id);
+float GR_Texture_GetVExtent(int32_t id);
+void GR_Texture_Preload(int32_t id);
+void GR_Texture_SetPriority(int32_t id, uint32_t priority);
+// Drops every record's device objects (on-demand creation only).
+void GR_Texture_EvictAll();
+// Empties the table, deleting the records of its used entries.
+void GR_Texture_ClearTable();
+// Empties the table and frees every surface.
 void GR_Texture_FreeAll();
-
-// The device-level texture behind a texture id, as the vertex batch and the
-// drawing code hold it.
-struct D3DTextureRecord
-{
-    gfx::Texture* texture = nullptr;
-};
-// Binds the record's texture to a stage; null unbinds.
-void GR_D3D_SetTexture(uint32_t stage, D3DTextureRecord* record);
-// Stage 0's colour and alpha: the texture modulated by the vertex colour when
-// on, the texture alone when off. Set on the device at once.
-void GR_D3D_SetTextureBlending(bool on);
+void GR_Texture_Shutdown();
+// Entries in the table, used or free.
+int32_t GR_Texture_Count();

@@ -8,6 +8,7 @@
 
 #include "assets/Background.h"
 #include "assets/Sprite.h"
+#include "assets/TexturePageEntry.h"
 #include "audio/Audio.h"
 #include "audio/AudioSystem.h"
 #include "core/Code.h"
@@ -20,7 +21,7 @@
 #include "core/Script.h"
 #include "core/UserVariable.h"
 #include "graphics/GraphicsDevice.h"
-#include "graphics/Texture.h"
+#include "graphics/TexturePages.h"
 #include "lib/IniFile.h"
 #include "lib/SaveArea.h"
 #include "lib/WorkingDirectory.h"
@@ -194,10 +195,10 @@ bool ReadRooms(ChunkData& data)
 {
     return Room_Load(data);
 }
-bool KeepTexturePageEntries(ChunkData& data)
+bool ReadTexturePageEntries(ChunkData& data)
 {
     g_GameData.tpag = data;
-    return true;
+    return TexturePageEntries_Load(data);
 }
 bool ReadCode(ChunkData& data)
 {
@@ -250,7 +251,7 @@ constexpr ChunkReader kChunkReaders[] = {
     {"SHDR", NotReadYet}, // shaders
     {"FONT", NotReadYet}, // fonts
     {"TMLN", ReadTimeLines}, {"OBJT", ReadObjects},
-    {"ROOM", ReadRooms},     {"TPAG", KeepTexturePageEntries},
+    {"ROOM", ReadRooms},     {"TPAG", ReadTexturePageEntries},
     {"CODE", ReadCode},      {"FUNC", ReadFunctions},
     {"TXTR", ReadTextures},  {"AUDO", ReadSoundData},
     {"DAFL", PassOver},      {"STRG", PassOver},
@@ -536,42 +537,7 @@ bool LoadChunks(uint8_t* container, size_t size)
 
 bool TexturePages_Load(const ChunkData& data)
 {
-    auto count = data.ChunkU32(0);
-    if (!count || !data.InChunk(4, size_t{*count} * 4)) return false;
-    std::vector<int> ids(*count, -1);
-    for (uint32_t i = 0; i < *count; ++i)
-    {
-        uint32_t record = *data.ChunkU32(4 + size_t{i} * 4);
-        if (record == 0) continue;
-        auto flags = data.U32At(record);
-        auto image = data.U32At(size_t{record} + 4);
-        if (!flags || !image || !data.InContainer(*image, 0)) return false;
-        ids[i] = GR_Texture_CreateFromPage(data.container + *image, data.containerSize - *image, 0,
-                                           (*flags & 1) != 0);
-    }
-    g_GameData.textureIds = ids;
-    if (!g_GameData.tpag) return true;
-    // Each texture-page entry names its page by index; it now names the page's texture.
-    ChunkData& tpag = *g_GameData.tpag;
-    auto entries = tpag.ChunkU32(0);
-    if (!entries || !tpag.InChunk(4, size_t{*entries} * 4)) return false;
-    for (uint32_t i = 0; i < *entries; ++i)
-    {
-        uint32_t entry = *tpag.ChunkU32(4 + size_t{i} * 4);
-        if (entry == 0) continue;
-        if (!tpag.InContainer(size_t{entry} + 20, 2)) return false;
-        uint8_t* page = tpag.container + entry + 20;
-        uint16_t index = static_cast<uint16_t>(page[0] | (page[1] << 8));
-        if (index >= ids.size())
-        {
-            g_RunnerLog->Output("what!!!!\n");
-            continue;
-        }
-        uint16_t id = static_cast<uint16_t>(ids[index]);
-        page[0] = static_cast<uint8_t>(id);
-        page[1] = static_cast<uint8_t>(id >> 8);
-    }
-    return true;
+    return TXTR_Load(data, &g_GameData.textureIds);
 }
 
 bool LoadDebugContainer(std::vector<uint8_t> bytes)
@@ -672,6 +638,7 @@ void RunnerFreeGame()
     std::string returnTarget = g.returnTarget;
     g = GameDataContext{};
     g.returnTarget = returnTarget;
+    TexturePageEntries_Free();
     Path_Free();
     CompiledCode_Free();
 }

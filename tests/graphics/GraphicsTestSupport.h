@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "core/RunnerOptions.h"
+#include "graphics/DrawState.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/RenderStateBlock.h"
+#include "graphics/Texture.h"
 #include "graphics/Transform.h"
 #include "graphics/VertexBatch.h"
 #include "platform/gfx/RecordingDevice.h"
@@ -21,6 +23,8 @@ namespace graphicstest
 
 inline void ResetGraphics()
 {
+    GR_Texture_ClearTable();
+    DrawState_Reset();
     VertexBatch_Reset();
     GraphicsDevice_Reset();
     g_RenderState = RenderStateContext{};
