@@ -119,8 +119,8 @@ float Snow(float x, float y)
 }
 
 // Entry 0 and the particle shapes, in their order.
-constexpr Coverage kShapes[] = {Dot,    Pixel,  Disk,  Square, Line,      Star,  Circle, Ring,
-                                Sphere, Flare,  Spark, Explosion, Cloud, Smoke, Snow};
+constexpr Coverage kShapes[] = {Dot,    Pixel, Disk,  Square,    Line,  Star,  Circle, Ring,
+                                Sphere, Flare, Spark, Explosion, Cloud, Smoke, Snow};
 static_assert(std::size(kShapes) == 15);
 
 void PutU32(Bytes& bytes, size_t at, uint32_t value)
@@ -153,7 +153,8 @@ Bytes ShapeImage(Coverage coverage)
     for (int y = 0; y < kShapeSize; ++y)
         for (int x = 0; x < kShapeSize; ++x)
         {
-            const float fx = (float(x) + 0.5f) / kShapeSize * 2 - 1, fy = (float(y) + 0.5f) / kShapeSize * 2 - 1;
+            const float fx = (float(x) + 0.5f) / kShapeSize * 2 - 1,
+                        fy = (float(y) + 0.5f) / kShapeSize * 2 - 1;
             uint8_t* p = &rgba[(size_t(y) * kShapeSize + size_t(x)) * 4];
             p[0] = p[1] = p[2] = 255;
             p[3] = uint8_t(std::lround(std::clamp(coverage(fx, fy), 0.0f, 1.0f) * 255.0f));

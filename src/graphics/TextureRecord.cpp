@@ -105,7 +105,8 @@ bool AllocatePixels(D3DTextureRecord* record)
 {
     const uint64_t bytes = uint64_t{record->width} * record->height * 4 + 16;
     if (bytes > std::numeric_limits<uint32_t>::max()) return false;
-    record->pixelBlock = static_cast<uint8_t*>(MemoryManager::Alloc(uint32_t(bytes), __FILE__, __LINE__, true));
+    record->pixelBlock =
+        static_cast<uint8_t*>(MemoryManager::Alloc(uint32_t(bytes), __FILE__, __LINE__, true));
     const uintptr_t address = reinterpret_cast<uintptr_t>(record->pixelBlock);
     record->pixels = record->pixelBlock + ((16 - address % 16) % 16);
     return true;
@@ -131,15 +132,15 @@ gfx::Result CreateDeviceObjects(D3DTextureRecord* record, bool renderTarget, gfx
     if (!renderTarget)
         return device->CreateTexture(record->width, record->height, record->levels, 0, format, pool,
                                      &record->texture);
-    gfx::Result result = device->CreateTexture(record->width, record->height, 1, gfx::Usage::RenderTarget, format,
-                                               gfx::Pool::Default, &record->texture);
+    gfx::Result result = device->CreateTexture(record->width, record->height, 1, gfx::Usage::RenderTarget,
+                                               format, gfx::Pool::Default, &record->texture);
     if (gfx::Succeeded(result))
-        result = device->CreateRenderTarget(record->width, record->height, format, g.multiSampleType, 0, false,
-                                            &record->surface);
+        result = device->CreateRenderTarget(record->width, record->height, format, g.multiSampleType, 0,
+                                            false, &record->surface);
     if (gfx::Succeeded(result))
         result = device->CreateDepthStencilSurface(record->width, record->height,
-                                                   g.presentParams.autoDepthStencilFormat, g.multiSampleType, 0,
-                                                   true, &record->depthSurface);
+                                                   g.presentParams.autoDepthStencilFormat, g.multiSampleType,
+                                                   0, true, &record->depthSurface);
     return result;
 }
 
@@ -161,8 +162,8 @@ bool WriteLevel(gfx::Texture* texture, uint32_t level, gfx::Format format, const
         gfx::SurfaceDesc desc;
         texture->GetLevelDesc(0, &desc);
         target = nullptr;
-        if (!gfx::Succeeded(
-                GR_D3DDevice()->CreateTexture(desc.width, desc.height, 1, 0, format, gfx::Pool::SystemMem, &target)))
+        if (!gfx::Succeeded(GR_D3DDevice()->CreateTexture(desc.width, desc.height, 1, 0, format,
+                                                          gfx::Pool::SystemMem, &target)))
         {
             g_RunnerLog->Output("Failed CreateTexture on SystemMem");
             return false;
@@ -196,9 +197,9 @@ bool WriteLevel(gfx::Texture* texture, uint32_t level, gfx::Format format, const
 bool UploadKept(D3DTextureRecord* record, uint32_t level)
 {
     if (record->texture == nullptr || record->pixels == nullptr) return false;
-    return WriteLevel(record->texture, level, DeviceFormat(record->format), record->pixels, KeptStride(record),
-                      record->width >> level, record->height >> level, UploadBytesPerPixel(record->format),
-                      (record->flags & kTextureManagedPool) != 0);
+    return WriteLevel(record->texture, level, DeviceFormat(record->format), record->pixels,
+                      KeptStride(record), record->width >> level, record->height >> level,
+                      UploadBytesPerPixel(record->format), (record->flags & kTextureManagedPool) != 0);
 }
 
 // How the pixels of a RAW block become the device's: kind 0 holds RGBA bytes
@@ -249,8 +250,9 @@ void CreateFromDecoded(D3DTextureRecord* record, const DecodedImage& image)
     if (!gfx::Succeeded(device->CreateTexture(image.width, image.height, 1, 0, gfx::Format::A8R8G8B8, pool,
                                               &record->texture)))
         return;
-    WriteLevel(record->texture, 0, gfx::Format::A8R8G8B8, reinterpret_cast<const uint8_t*>(image.pixels.data()),
-               image.width * 4, image.width, image.height, 4, pool == gfx::Pool::Managed);
+    WriteLevel(record->texture, 0, gfx::Format::A8R8G8B8,
+               reinterpret_cast<const uint8_t*>(image.pixels.data()), image.width * 4, image.width,
+               image.height, 4, pool == gfx::Pool::Managed);
     TakeLevelZeroSurface(record);
     record->flags = PoolFlags(pool);
 }
@@ -283,7 +285,8 @@ bool ReadRaw(const uint8_t* data, size_t size, RawBlock* raw)
     raw->kind = WordAt(data + 12);
     raw->pixels = data + kRawImageHeaderSize;
     if (raw->kind > 1) return false;
-    if (raw->width == 0 || raw->height == 0 || raw->width > kRawImageMaxEdge || raw->height > kRawImageMaxEdge)
+    if (raw->width == 0 || raw->height == 0 || raw->width > kRawImageMaxEdge ||
+        raw->height > kRawImageMaxEdge)
         return false;
     const uint64_t bytes = uint64_t{raw->width} * raw->height * (raw->kind == 0 ? 4 : 2);
     return bytes <= size - kRawImageHeaderSize;
@@ -292,7 +295,8 @@ bool ReadRaw(const uint8_t* data, size_t size, RawBlock* raw)
 D3DTextureRecord* CreateFromRaw(const RawBlock& raw, TextureImageInfo* info)
 {
     const uint32_t format = raw.kind == 0 ? kTextureFormatA8R8G8B8 : kTextureFormatA4R4G4B4;
-    const PixelConversion conversion = raw.kind == 0 ? PixelConversion::SwapRedBlue : PixelConversion::ReverseNibbles;
+    const PixelConversion conversion =
+        raw.kind == 0 ? PixelConversion::SwapRedBlue : PixelConversion::ReverseNibbles;
     *info = TextureImageInfo{raw.width, raw.height, raw.kind == 0 ? 32u : 16u, 1, format};
     if (OnDemand())
     {
@@ -425,7 +429,8 @@ void SetupD3DTexture(D3DTextureRecord* record)
         return;
     }
     const bool renderTarget = record->pixels == nullptr;
-    gfx::Result result = CreateDeviceObjects(record, renderTarget, renderTarget ? gfx::Pool::Default : DevicePool());
+    gfx::Result result =
+        CreateDeviceObjects(record, renderTarget, renderTarget ? gfx::Pool::Default : DevicePool());
     if (!gfx::Succeeded(result))
         LogFailure("SetupD3DTexture failed - %08x\n", result);
     else if (!renderTarget)

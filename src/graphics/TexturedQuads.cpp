@@ -65,8 +65,8 @@ Colours OneColour(uint32_t argb)
 
 Colours FourColours(uint32_t tl, uint32_t tr, uint32_t br, uint32_t bl, uint32_t alphaByte)
 {
-    return Colours{{Colour_ToARGB8(tl, alphaByte), Colour_ToARGB8(tr, alphaByte), Colour_ToARGB8(br, alphaByte),
-                    Colour_ToARGB8(bl, alphaByte)}};
+    return Colours{{Colour_ToARGB8(tl, alphaByte), Colour_ToARGB8(tr, alphaByte),
+                    Colour_ToARGB8(br, alphaByte), Colour_ToARGB8(bl, alphaByte)}};
 }
 
 // White with the draw alpha.
@@ -79,7 +79,8 @@ Colours WithCornerIds(Colours colours, const CornerMarks& marks)
 {
     if (!GR_CornerIds) return colours;
     for (int c = 0; c < 4; ++c)
-        colours.corner[c] = (colours.corner[c] & ~0x00010001u) | ((marks[c] & 2) ? 0x10000u : 0u) | (marks[c] & 1u);
+        colours.corner[c] =
+            (colours.corner[c] & ~0x00010001u) | ((marks[c] & 2) ? 0x10000u : 0u) | (marks[c] & 1u);
     return colours;
 }
 
@@ -123,8 +124,8 @@ void WriteVertices(VertexPCT* out, const QuadCorners& corners, const TexRect& te
     }
 }
 
-void WriteQuad(D3DTextureRecord* record, const QuadCorners& corners, const TexRect& tex, const Colours& colours,
-               const VertexOrder& order = kUsualOrder)
+void WriteQuad(D3DTextureRecord* record, const QuadCorners& corners, const TexRect& tex,
+               const Colours& colours, const VertexOrder& order = kUsualOrder)
 {
     auto* out = reinterpret_cast<VertexPCT*>(VertexBatch_Reserve(kPrimitiveTriangleList, record, 24, 6));
     WriteVertices(out, corners, tex, colours, order);
@@ -167,8 +168,8 @@ struct ClippedPart
     float su, sv; // offset of the part inside the stored image
 };
 
-ClippedPart ClipPart(const TexturePageEntry& p, float left, float top, float width, float height, float x, float y,
-                     float xscale, float yscale, float angle)
+ClippedPart ClipPart(const TexturePageEntry& p, float left, float top, float width, float height, float x,
+                     float y, float xscale, float yscale, float angle)
 {
     const float s = std::sin(angle), c = std::cos(angle);
     ClippedPart part{x, y, width, height, 0.0f, 0.0f};
@@ -210,7 +211,8 @@ TileRun TilesOver(bool tiled, float position, float tile, int32_t viewStart, int
 {
     if (!tiled) return TileRun{position, 1};
     const float span = ((float(viewEnd - viewStart) + (tile - 1.0f)) / tile + 2.0f) * tile;
-    return TileRun{float(viewStart) + std::fmod(position - float(viewStart), tile) - tile, int64_t(span / tile)};
+    return TileRun{float(viewStart) + std::fmod(position - float(viewStart), tile) - tile,
+                   int64_t(span / tile)};
 }
 
 // The first tile position of an axis at or before `areaStart`, tiles `step` apart.
@@ -224,8 +226,9 @@ int64_t FirstTile(int64_t position, int64_t step, bool tiled, float areaStart)
     return position;
 }
 
-void DrawTexturePart(const TextureEntry& e, float left, float top, float width, float height, float x, float y,
-                     float xscale, float yscale, float angle, float threshold, const Colours& colours)
+void DrawTexturePart(const TextureEntry& e, float left, float top, float width, float height, float x,
+                     float y, float xscale, float yscale, float angle, float threshold,
+                     const Colours& colours)
 {
     const QuadCorners corners = Placed(x, y, 0, 0, width * xscale, height * yscale, angle, threshold);
     const TexRect tex{left * e.uScale, top * e.vScale, (left + width) * e.uScale, (top + height) * e.vScale};
@@ -255,8 +258,8 @@ bool GR_Texture_Draw(int32_t id, float x, float y)
     return true;
 }
 
-bool GR_Texture_DrawExt(int32_t id, float xorigin, float yorigin, float x, float y, float xscale, float yscale,
-                        float angle, uint32_t colour, float alpha)
+bool GR_Texture_DrawExt(int32_t id, float xorigin, float yorigin, float x, float y, float xscale,
+                        float yscale, float angle, uint32_t colour, float alpha)
 {
     TextureEntry* e = Drawable(id);
     if (e == nullptr) return false;
@@ -293,13 +296,14 @@ bool GR_Texture_DrawGeneral(int32_t id, float left, float top, float width, floa
     return true;
 }
 
-bool GR_Texture_DrawTiled(int32_t id, float xorigin, float yorigin, float x, float y, float xscale, float yscale,
-                          bool htiled, bool vtiled, float areaX, float areaY, float areaWidth, float areaHeight,
-                          uint32_t colour, float alpha)
+bool GR_Texture_DrawTiled(int32_t id, float xorigin, float yorigin, float x, float y, float xscale,
+                          float yscale, bool htiled, bool vtiled, float areaX, float areaY, float areaWidth,
+                          float areaHeight, uint32_t colour, float alpha)
 {
     TextureEntry* e = Drawable(id);
     if (e == nullptr) return false;
-    const int64_t tileWidth = int64_t(float(e->width) * xscale), tileHeight = int64_t(float(e->height) * yscale);
+    const int64_t tileWidth = int64_t(float(e->width) * xscale),
+                  tileHeight = int64_t(float(e->height) * yscale);
     if (tileWidth < 1 || tileHeight < 1) return false;
     const float left = -xorigin * xscale, right = left + float(e->width) * xscale;
     const float top = -yorigin * yscale, bottom = top + float(e->height) * yscale;
@@ -312,8 +316,10 @@ bool GR_Texture_DrawTiled(int32_t id, float xorigin, float yorigin, float x, flo
         for (int64_t cy = FirstTile(int64_t(std::nearbyint(y)), tileHeight, vtiled, areaY);
              areaY + areaHeight > float(cy); cy += tileHeight)
         {
-            const QuadCorners corners = Placed(float(cx), float(cy), left, top, right, bottom, 0, kTurnThreshold);
-            auto* out = reinterpret_cast<VertexPCT*>(VertexBatch_Reserve(kPrimitiveTriangleFan, e->record, 24, 4));
+            const QuadCorners corners =
+                Placed(float(cx), float(cy), left, top, right, bottom, 0, kTurnThreshold);
+            auto* out =
+                reinterpret_cast<VertexPCT*>(VertexBatch_Reserve(kPrimitiveTriangleFan, e->record, 24, 4));
             const Corner fan[4] = {TL, TR, BR, BL};
             const float u[4] = {tex.uMin, tex.uMax, tex.uMax, tex.uMin};
             const float v[4] = {tex.vMin, tex.vMin, tex.vMax, tex.vMax};
@@ -333,14 +339,14 @@ bool GR_TPE_Draw(TexturePageEntry* entry, float x, float y)
     if (e == nullptr) return false;
     GiveTargetSize(*entry);
     const float left = entry->targetX, top = entry->targetY;
-    const QuadCorners corners = Placed(x, y, left, top, left + entry->targetWidth, top + entry->targetHeight, 0,
-                                       kTurnThreshold);
+    const QuadCorners corners =
+        Placed(x, y, left, top, left + entry->targetWidth, top + entry->targetHeight, 0, kTurnThreshold);
     WriteQuad(e->record, corners, SourceRect(*entry, *e), WithCornerIds(OneColour(DrawWhite()), kUsualMarks));
     return true;
 }
 
-bool GR_TPE_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-                    float y4, uint32_t colour, float alpha)
+bool GR_TPE_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, float y2, float x3, float y3,
+                    float x4, float y4, uint32_t colour, float alpha)
 {
     TextureEntry* e = Drawable(entry);
     if (e == nullptr) return false;
@@ -365,8 +371,8 @@ bool GR_TPE_DrawExt(TexturePageEntry* entry, float xorigin, float yorigin, float
     return true;
 }
 
-bool GR_TPE_DrawPart(TexturePageEntry* entry, float left, float top, float width, float height, float x, float y,
-                     float xscale, float yscale, float angle, uint32_t colour, float alpha)
+bool GR_TPE_DrawPart(TexturePageEntry* entry, float left, float top, float width, float height, float x,
+                     float y, float xscale, float yscale, float angle, uint32_t colour, float alpha)
 {
     TextureEntry* e = Drawable(entry);
     if (e == nullptr) return false;
@@ -386,8 +392,8 @@ bool GR_TPE_DrawPart(TexturePageEntry* entry, float left, float top, float width
 }
 
 bool GR_TPE_DrawGeneral(TexturePageEntry* entry, float left, float top, float width, float height, float x,
-                        float y, float xscale, float yscale, float angle, uint32_t colourTL, uint32_t colourTR,
-                        uint32_t colourBR, uint32_t colourBL, float alpha)
+                        float y, float xscale, float yscale, float angle, uint32_t colourTL,
+                        uint32_t colourTR, uint32_t colourBR, uint32_t colourBL, float alpha)
 {
     TextureEntry* e = Drawable(entry);
     if (e == nullptr) return false;
@@ -395,8 +401,8 @@ bool GR_TPE_DrawGeneral(TexturePageEntry* entry, float left, float top, float wi
     const QuadCorners corners =
         Placed(part.x, part.y, 0, 0, part.width * xscale, part.height * yscale, angle, kGeneralTurnThreshold);
     const float u = float(entry->sourceX) + part.su, v = float(entry->sourceY) + part.sv;
-    const Colours colours = WithCornerIds(
-        FourColours(colourTL, colourTR, colourBR, colourBL, AlphaRounded(alpha)), kUsualMarks);
+    const Colours colours =
+        WithCornerIds(FourColours(colourTL, colourTR, colourBR, colourBL, AlphaRounded(alpha)), kUsualMarks);
     GR_WriteQuad(e->record, corners, u * e->uScale, v * e->vScale, (u + part.width) * e->uScale,
                  (v + part.height) * e->vScale, colours.corner);
     return true;

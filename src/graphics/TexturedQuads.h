@@ -28,29 +28,29 @@ struct QuadCorners
 };
 
 bool GR_Texture_Draw(int32_t id, float x, float y);
-bool GR_Texture_DrawExt(int32_t id, float xorigin, float yorigin, float x, float y, float xscale, float yscale,
-                        float angle, uint32_t colour, float alpha);
+bool GR_Texture_DrawExt(int32_t id, float xorigin, float yorigin, float x, float y, float xscale,
+                        float yscale, float angle, uint32_t colour, float alpha);
 bool GR_Texture_DrawPart(int32_t id, float left, float top, float width, float height, float x, float y,
                          float xscale, float yscale, float angle, uint32_t colour, float alpha);
 bool GR_Texture_DrawGeneral(int32_t id, float left, float top, float width, float height, float x, float y,
                             float xscale, float yscale, float angle, uint32_t colourTL, uint32_t colourTR,
                             uint32_t colourBR, uint32_t colourBL, float alpha);
 // Tiles the image over the area (each tile a draw of its own).
-bool GR_Texture_DrawTiled(int32_t id, float xorigin, float yorigin, float x, float y, float xscale, float yscale,
-                          bool htiled, bool vtiled, float areaX, float areaY, float areaWidth, float areaHeight,
-                          uint32_t colour, float alpha);
+bool GR_Texture_DrawTiled(int32_t id, float xorigin, float yorigin, float x, float y, float xscale,
+                          float yscale, bool htiled, bool vtiled, float areaX, float areaY, float areaWidth,
+                          float areaHeight, uint32_t colour, float alpha);
 
 bool GR_TPE_Draw(TexturePageEntry* entry, float x, float y);
-bool GR_TPE_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-                    float y4, uint32_t colour, float alpha);
+bool GR_TPE_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, float y2, float x3, float y3,
+                    float x4, float y4, uint32_t colour, float alpha);
 bool GR_TPE_DrawExt(TexturePageEntry* entry, float xorigin, float yorigin, float x, float y, float xscale,
                     float yscale, float angle, uint32_t colour, float alpha);
 // A part given in full-frame pixels, clipped to the stored image.
-bool GR_TPE_DrawPart(TexturePageEntry* entry, float left, float top, float width, float height, float x, float y,
-                     float xscale, float yscale, float angle, uint32_t colour, float alpha);
+bool GR_TPE_DrawPart(TexturePageEntry* entry, float left, float top, float width, float height, float x,
+                     float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
 bool GR_TPE_DrawGeneral(TexturePageEntry* entry, float left, float top, float width, float height, float x,
-                        float y, float xscale, float yscale, float angle, uint32_t colourTL, uint32_t colourTR,
-                        uint32_t colourBR, uint32_t colourBL, float alpha);
+                        float y, float xscale, float yscale, float angle, uint32_t colourTL,
+                        uint32_t colourTR, uint32_t colourBR, uint32_t colourBL, float alpha);
 // Tiles cover the current view; the area arguments are not used.
 bool GR_TPE_DrawTiled(TexturePageEntry* entry, float xorigin, float yorigin, float x, float y, float xscale,
                       float yscale, bool htiled, bool vtiled, float areaX, float areaY, float areaWidth,

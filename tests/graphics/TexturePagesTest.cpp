@@ -1,0 +1,136 @@
+// The TXTR chunk on the recording device: a texture per page, the page
+// entries given their page's texture id, and the same container read a
+// second time (as after a change of game) giving the same pixels and ids,
+// since nothing is written into its bytes. Damaged offsets fail the chunk.
+
+#include "graphics/TexturePages.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "assets/TexturePageEntry.h"
+#include "core/Console.h"
+#include "graphics/Texture.h"
+#include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/graphics/TextureTestSupport.h"
+#include "tests/support/CapturingConsole.h"
+#include "tools/pack/GameData.h"
+
+namespace
+{
+
+using texturetest::RawBlock;
+using texturetest::TexturePixels;
+
+std::vector<uint8_t> PagesGame(std::vector<uint16_t> pageIndices)
+{
+    pack::Game game;
+    game.textures = {pack::Texture{0, RawBlock(2, 1, 0, {0x11, 0x22, 0x33, 0xFF})}, std::nullopt,
+                     pack::Texture{0, RawBlock(1, 1, 1, {0x34, 0x12})}};
+    for (uint16_t page : pageIndices)
+        game.texturePageEntries.push_back(pack::TexturePageEntry{.sourceX = 7, .sourceWidth = 2, .page = page});
+    game.texturePageEntries.push_back(std::nullopt);
+    return pack::PackGame(game);
+}
+
+class TexturePagesTest : public graphicstest::RecordingDeviceTest
+{
+  protected:
+    void TearDown() override
+    {
+        TexturePageEntries_Free();
+        RecordingDeviceTest::TearDown();
+    }
+
+    ChunkData Chunk(const char* tag)
+    {
+        pack::ChunkSpan span = *pack::FindChunk(bytes_, tag);
+        return *ChunkData_Make(bytes_.data(), bytes_.size(), span.offset, span.size);
+    }
+    // Both chunks as the chunk walk reads them, after `taken` textures exist.
+    bool Load(int taken = 0)
+    {
+        for (int i = 0; i < taken; ++i)
+            GR_Texture_Create(1, 1, false);
+        return TexturePageEntries_Load(Chunk("TPAG")) && TXTR_Load(Chunk("TXTR"), &pages_);
+    }
+    TexturePageEntry* Entry(size_t slot)
+    {
+        const uint32_t offset = pack::GetU32At(bytes_, pack::FindChunk(bytes_, "TPAG")->offset + 4 + slot * 4);
+        return TexturePageEntry_At(offset);
+    }
+
+    std::vector<uint8_t> bytes_;
+    std::vector<int32_t> pages_;
+};
+
+TEST_F(TexturePagesTest, EachPageBecomesATextureAndEachEntryNamesIt)
+{
+    bytes_ = PagesGame({0, 2, 3, 0xFFFF});
+    ConsoleCapture log(g_RunnerLog);
+    ASSERT_TRUE(Load(3));
+    EXPECT_EQ(pages_, (std::vector<int32_t>{3, -1, 4}));
+    EXPECT_EQ(TexturePixels(GR_Texture_Get(3)), (std::vector<uint32_t>{0xFF112233u, 0xFF112233u}));
+    EXPECT_EQ(GR_Texture_Entry(3)->width, 2);
+    EXPECT_EQ(Entry(0)->texture, 3);
+    EXPECT_EQ(Entry(0)->sourceX, 7);
+    EXPECT_EQ(Entry(1)->texture, 4);
+    // A page index equal to the page count, or below 0, stays and is named.
+    EXPECT_EQ(Entry(2)->texture, 3);
+    EXPECT_EQ(Entry(3)->texture, -1);
+    EXPECT_EQ(Entry(4), nullptr);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"what!!!!\n", "what!!!!\n"}));
+}
+
+TEST_F(TexturePagesTest, TheSameContainerReadAgainGivesTheSamePixelsAndIds)
+{
+    bytes_ = PagesGame({0, 2});
+    const std::vector<uint8_t> original = bytes_;
+    ConsoleCapture log(g_RunnerLog);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE("pass " + std::to_string(pass));
+        GR_Texture_ClearTable();
+        TexturePageEntries_Free();
+        ASSERT_TRUE(Load(3));
+        EXPECT_EQ(TexturePixels(GR_Texture_Get(3)), (std::vector<uint32_t>{0xFF112233u, 0xFF112233u}));
+        EXPECT_EQ(Entry(0)->texture, 3);
+        EXPECT_EQ(Entry(1)->texture, 4);
+    }
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(bytes_, original);
+}
+
+TEST_F(TexturePagesTest, OffsetsOutsideTheirBoundsFailTheChunk)
+{
+    struct Damage
+    {
+        const char* what;
+        const char* tag;
+        std::function<void(std::vector<uint8_t>&, size_t chunk)> apply;
+    };
+    const Damage damages[] = {
+        {"page count past the chunk", "TXTR", [](auto& b, size_t at) { pack::PutU32At(b, at, 0x40000000); }},
+        {"page record before the chunk", "TXTR", [](auto& b, size_t at) { pack::PutU32At(b, at + 4, 8); }},
+        {"page record past the chunk", "TXTR",
+         [](auto& b, size_t at) { pack::PutU32At(b, at + 4, uint32_t(b.size() - 4)); }},
+        {"image past the container", "TXTR",
+         [](auto& b, size_t at)
+         { pack::PutU32At(b, pack::GetU32At(b, at + 4) + 4, uint32_t(b.size() + 1)); }},
+        {"entry count past the chunk", "TPAG", [](auto& b, size_t at) { pack::PutU32At(b, at, 0x40000000); }},
+        {"entry past the chunk", "TPAG", [](auto& b, size_t at) { pack::PutU32At(b, at + 4, uint32_t(b.size() - 8)); }},
+    };
+    for (const Damage& damage : damages)
+    {
+        SCOPED_TRACE(damage.what);
+        bytes_ = PagesGame({0});
+        damage.apply(bytes_, pack::FindChunk(bytes_, damage.tag)->offset);
+        EXPECT_FALSE(Load());
+        GR_Texture_ClearTable();
+    }
+}
+
+} // namespace
