@@ -310,8 +310,12 @@ D3DTextureRecord* CreateFromRaw(const RawBlock& raw, TextureImageInfo* info)
         record->flags = PoolFlags(DevicePool());
         return record;
     }
+    // Made at once, the texture is a power of two; the info names its size,
+    // as for any raw pixels, so that texture coordinates scale by it.
     D3DTextureRecord* record = GR_D3DTexture_Create(raw.width, raw.height, false, format);
     if (record == nullptr) return nullptr;
+    info->width = record->width;
+    info->height = record->height;
     KeepRows(record, raw.pixels, raw.width, raw.height, conversion);
     UploadKept(record, 0);
     return record;

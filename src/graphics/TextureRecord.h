@@ -60,7 +60,8 @@ struct D3DTextureRecord
 };
 
 // What the creation routines tell their caller: the size of the device
-// texture for raw 32-bit pixels, the size of the source image otherwise.
+// texture for raw pixels and RAW blocks made at once, the size of the source
+// image otherwise.
 struct TextureImageInfo
 {
     uint32_t width = 0;

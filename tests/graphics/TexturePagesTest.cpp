@@ -31,7 +31,8 @@ std::vector<uint8_t> PagesGame(std::vector<uint16_t> pageIndices)
     game.textures = {pack::Texture{0, RawBlock(2, 1, 0, {0x11, 0x22, 0x33, 0xFF})}, std::nullopt,
                      pack::Texture{0, RawBlock(1, 1, 1, {0x34, 0x12})}};
     for (uint16_t page : pageIndices)
-        game.texturePageEntries.push_back(pack::TexturePageEntry{.sourceX = 7, .sourceWidth = 2, .page = page});
+        game.texturePageEntries.push_back(
+            pack::TexturePageEntry{.sourceX = 7, .sourceWidth = 2, .page = page});
     game.texturePageEntries.push_back(std::nullopt);
     return pack::PackGame(game);
 }
@@ -59,7 +60,8 @@ class TexturePagesTest : public graphicstest::RecordingDeviceTest
     }
     TexturePageEntry* Entry(size_t slot)
     {
-        const uint32_t offset = pack::GetU32At(bytes_, pack::FindChunk(bytes_, "TPAG")->offset + 4 + slot * 4);
+        const uint32_t offset =
+            pack::GetU32At(bytes_, pack::FindChunk(bytes_, "TPAG")->offset + 4 + slot * 4);
         return TexturePageEntry_At(offset);
     }
 
@@ -121,7 +123,8 @@ TEST_F(TexturePagesTest, OffsetsOutsideTheirBoundsFailTheChunk)
          [](auto& b, size_t at)
          { pack::PutU32At(b, pack::GetU32At(b, at + 4) + 4, uint32_t(b.size() + 1)); }},
         {"entry count past the chunk", "TPAG", [](auto& b, size_t at) { pack::PutU32At(b, at, 0x40000000); }},
-        {"entry past the chunk", "TPAG", [](auto& b, size_t at) { pack::PutU32At(b, at + 4, uint32_t(b.size() - 8)); }},
+        {"entry past the chunk", "TPAG",
+         [](auto& b, size_t at) { pack::PutU32At(b, at + 4, uint32_t(b.size() - 8)); }},
     };
     for (const Damage& damage : damages)
     {

@@ -47,15 +47,15 @@ struct SizeCase
 TEST_F(TextureTest, TexturesArePowersOfTwoWithinTheCapsUnlessExactSizesAreWanted)
 {
     const SizeCase cases[] = {
-        {2048, false, false, 100, 60, 128, 64},  {2048, true, false, 100, 60, 100, 60},
-        {2048, false, false, 3000, 5, 2048, 8},  {0, false, false, 10000, 1, 8192, 1},
-        {2048, false, true, 100, 60, 100, 60},   {2048, true, true, 100, 60, 100, 60},
+        {2048, false, false, 100, 60, 128, 64}, {2048, true, false, 100, 60, 100, 60},
+        {2048, false, false, 3000, 5, 2048, 8}, {0, false, false, 10000, 1, 8192, 1},
+        {2048, false, true, 100, 60, 100, 60},  {2048, true, true, 100, 60, 100, 60},
         {2048, false, false, 0, 1, 1, 1},
     };
     for (const SizeCase& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.onDemand ? " on demand" : "") +
-                     (c.renderTarget ? " target" : ""));
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
+                     (c.onDemand ? " on demand" : "") + (c.renderTarget ? " target" : ""));
         SetCaps(c.caps);
         g_RunnerOptions.texturesOnDemand = c.onDemand;
         const int32_t id = GR_Texture_Create(c.width, c.height, c.renderTarget);
@@ -148,7 +148,9 @@ TEST_F(TextureTest, RawPixelsAreConvertedIntoTheRecordNotInTheBlock)
                 const int32_t id = GR_Texture_CreateFromPage(block.data(), block.size());
                 D3DTextureRecord* record = GR_Texture_Get(id);
                 ASSERT_NE(record, nullptr);
-                EXPECT_EQ(GR_Texture_Entry(id)->width, 3);
+                // Coordinates scale by the texture, a power of two unless made on demand.
+                EXPECT_EQ(record->width, onDemand ? 3u : 4u);
+                EXPECT_FLOAT_EQ(GR_Texture_Entry(id)->uScale, 1.0f / float(record->width));
                 EXPECT_EQ(record->format, c.kind == 0 ? kTextureFormatA8R8G8B8 : kTextureFormatA4R4G4B4);
                 GR_D3D_SetTexture(0, record);
                 std::vector<uint8_t> first(c.expected.size());
@@ -166,10 +168,10 @@ TEST_F(TextureTest, RawPixelsAreConvertedIntoTheRecordNotInTheBlock)
 TEST_F(TextureTest, DamagedOrUnknownRawBlocksMakeNoRecord)
 {
     std::vector<std::vector<uint8_t>> blocks = {
-        RawBlock(2, 2, 2, {0, 0, 0, 0}),                          // unknown kind
-        RawBlock(2, 2, 0, {1, 2, 3, 4}),                          // pixels past the data
-        RawBlock(0, 2, 0, {}),                                    // no width
-        RawBlock(kRawImageMaxEdge + 1, 1, 1, {}),                 // too wide
+        RawBlock(2, 2, 2, {0, 0, 0, 0}),                         // unknown kind
+        RawBlock(2, 2, 0, {1, 2, 3, 4}),                         // pixels past the data
+        RawBlock(0, 2, 0, {}),                                   // no width
+        RawBlock(kRawImageMaxEdge + 1, 1, 1, {}),                // too wide
         std::vector<uint8_t>{'R', 'A', 'W', ' ', 1, 0, 0, 0, 1}, // header cut short
     };
     blocks[1].resize(blocks[1].size() - 1);
@@ -264,10 +266,9 @@ TEST_F(TextureTest, BindingCountsChangesAndIgnoresStagesPastEight)
     device_->ClearLog();
     GR_D3D_SetTexture(8, GR_Texture_Get(a));
     GR_D3D_SetTexture(9, GR_Texture_Get(a));
-    EXPECT_EQ(Lines(*device_, "SetTexture"), std::vector<std::string>{"SetTexture(8, " +
-                                                                       gfx::RecordingDevice::NameOf(
-                                                                           GR_Texture_Get(a)->texture) +
-                                                                       ")"});
+    EXPECT_EQ(Lines(*device_, "SetTexture"),
+              std::vector<std::string>{"SetTexture(8, " +
+                                       gfx::RecordingDevice::NameOf(GR_Texture_Get(a)->texture) + ")"});
 }
 
 TEST_F(TextureTest, EvictedRecordsAreMadeAgainFromTheirKeptPixelsAtTheNextBind)

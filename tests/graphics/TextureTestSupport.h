@@ -34,7 +34,8 @@ inline std::vector<uint32_t> TexturePixels(D3DTextureRecord* record)
     gfx::LockedRect locked;
     if (record->texture->LockRect(0, &locked, nullptr, gfx::Lock::ReadOnly) != gfx::Err::Ok) return {};
     for (uint32_t y = 0; y < desc.height; ++y)
-        std::memcpy(&pixels[size_t{y} * desc.width], static_cast<const uint8_t*>(locked.bits) + size_t{y} * locked.pitch,
+        std::memcpy(&pixels[size_t{y} * desc.width],
+                    static_cast<const uint8_t*>(locked.bits) + size_t{y} * locked.pitch,
                     size_t{desc.width} * 4);
     record->texture->UnlockRect(0);
     return pixels;

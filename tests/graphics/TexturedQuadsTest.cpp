@@ -49,8 +49,14 @@ class TexturedQuadsTest : public graphicstest::RecordingDeviceTest
     }
 
     int32_t texture_ = -1;
-    TexturePageEntry page_{.sourceX = 4, .sourceY = 8, .sourceWidth = 30, .sourceHeight = 20,
-                           .targetWidth = 30, .targetHeight = 20, .fullWidth = 30, .fullHeight = 20};
+    TexturePageEntry page_{.sourceX = 4,
+                           .sourceY = 8,
+                           .sourceWidth = 30,
+                           .sourceHeight = 20,
+                           .targetWidth = 30,
+                           .targetHeight = 20,
+                           .fullWidth = 30,
+                           .fullHeight = 20};
 };
 
 TEST_F(TexturedQuadsTest, ColoursSwapRedAndBlueAndTruncateTheirAlpha)
@@ -62,7 +68,7 @@ TEST_F(TexturedQuadsTest, ColoursSwapRedAndBlueAndTruncateTheirAlpha)
         uint32_t argb;
     };
     const Case cases[] = {
-        {0x0000FF, 1.0f, 0xFFFF0000u}, {0x0000FF, 0.5f, 0x7FFF0000u}, {0x123456, 2.0f, 0xFF563412u},
+        {0x0000FF, 1.0f, 0xFFFF0000u},  {0x0000FF, 0.5f, 0x7FFF0000u}, {0x123456, 2.0f, 0xFF563412u},
         {0x123456, -1.0f, 0x00563412u}, {0xFF0000, NAN, 0x000000FFu},
     };
     for (const Case& c : cases)
@@ -186,7 +192,8 @@ TEST_F(TexturedQuadsTest, QuadsOfOneTextureShareOneDraw)
     for (int i = 0; i < 3; ++i)
         GR_TPE_Draw(&page_, float(i), 0);
     GraphicsFlush();
-    EXPECT_EQ(graphicstest::Lines(*device_, "DrawPrimitive"), std::vector<std::string>{"DrawPrimitive(TriangleList, 0, 6)"});
+    EXPECT_EQ(graphicstest::Lines(*device_, "DrawPrimitive"),
+              std::vector<std::string>{"DrawPrimitive(TriangleList, 0, 6)"});
 }
 
 TEST_F(TexturedQuadsTest, TiledTexturesStepByWholePixelsAndRefuseTilesBelowOne)
@@ -195,7 +202,8 @@ TEST_F(TexturedQuadsTest, TiledTexturesStepByWholePixelsAndRefuseTilesBelowOne)
     EXPECT_FALSE(GR_Texture_DrawTiled(narrow, 0, 0, 0, 0, 0.5f, 1, true, true, 0, 0, 100, 100, 0, 1));
     // 100 x 60 tiles over a 250 x 100 area from x = 30: columns at -70, 30,
     // 130, 230 and rows at 0 and 60, each tile a fan of its own.
-    ASSERT_TRUE(GR_Texture_DrawTiled(texture_, 0, 0, 30, 0, 1, 1, true, true, 0, 0, 250, 100, 0xFFFFFF, 0.5f));
+    ASSERT_TRUE(
+        GR_Texture_DrawTiled(texture_, 0, 0, 30, 0, 1, 1, true, true, 0, 0, 250, 100, 0xFFFFFF, 0.5f));
     GraphicsFlush();
     EXPECT_EQ(graphicstest::Lines(*device_, "DrawPrimitive").size(), 8u);
     const std::vector<VertexPCT> v = Drawn();
