@@ -1,0 +1,125 @@
+// The texture pages of a container: the TPAG chunk's page entries, then the
+// TXTR chunk's pages (RAW blocks and encoded images) on the recording device,
+// with textures made on demand and, where the images claim a modest size, at
+// once. Every page must end with an id and every entry with a page's
+// texture or its own index. The seeds are containers of the pack library.
+
+#include <cstring>
+#include <optional>
+
+#include "assets/ImageDecode.h"
+#include "assets/TexturePageEntry.h"
+#include "core/ChunkData.h"
+#include "core/RunnerOptions.h"
+#include "graphics/GraphicsDevice.h"
+#include "graphics/Texture.h"
+#include "graphics/TexturePages.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "tests/assets/ImageFixtures.h"
+#include "tests/fuzz/FuzzTarget.h"
+#include "tests/graphics/TextureTestSupport.h"
+#include "tools/pack/GameData.h"
+
+namespace
+{
+
+using fuzz::Bytes;
+
+uint32_t WordAt(const uint8_t* p)
+{
+    uint32_t word;
+    std::memcpy(&word, p, 4);
+    return word;
+}
+
+// The chunk of a tag, found by a walk that trusts no size.
+std::optional<ChunkData> FindChunk(uint8_t* container, size_t size, const char* tag)
+{
+    for (size_t at = 8; size >= at + 8;)
+    {
+        const size_t chunkSize = WordAt(container + at + 4);
+        if (chunkSize > size - at - 8) return std::nullopt;
+        if (std::memcmp(container + at, tag, 4) == 0) return ChunkData_Make(container, size, at + 8, chunkSize);
+        at += 8 + chunkSize;
+    }
+    return std::nullopt;
+}
+
+// Decoding a large image takes a gigabyte; the fuzzer is after the readers,
+// not the allocator, so pages claiming more pixels than this are only read
+// as on-demand textures (their headers alone).
+constexpr uint64_t kPixelsDecoded = uint64_t{1} << 20;
+
+bool ImagesAreModest(const ChunkData& txtr)
+{
+    auto count = txtr.ChunkU32(0);
+    for (uint32_t i = 0; count && i < *count && txtr.InChunk(4 + size_t{i} * 4, 4); ++i)
+    {
+        const uint32_t record = *txtr.ChunkU32(4 + size_t{i} * 4);
+        auto image = record >= txtr.chunkOffset ? txtr.ChunkU32(size_t{record} - txtr.chunkOffset + 4) : std::nullopt;
+        if (!image || !txtr.InContainer(*image, 0)) continue;
+        uint32_t width = 0, height = 0;
+        ImageKind kind;
+        if (Image_GetInfo(txtr.container + *image, txtr.containerSize - *image, &width, &height, &kind) &&
+            uint64_t{width} * height > kPixelsDecoded)
+            return false;
+    }
+    return true;
+}
+
+bool LoadPages(uint8_t* container, size_t size)
+{
+    std::optional<ChunkData> tpag = FindChunk(container, size, "TPAG");
+    std::optional<ChunkData> txtr = FindChunk(container, size, "TXTR");
+    std::vector<int32_t> pages;
+    const bool read = tpag && txtr && TexturePageEntries_Load(*tpag) && TXTR_Load(*txtr, &pages);
+    for (int32_t id : pages)
+        fuzz::Check(id == -1 || GR_Texture_Exists(id));
+    return read;
+}
+
+bool ReadTexturePages(const uint8_t* data, size_t size)
+{
+    return fuzz::Quietly(
+        [&]
+        {
+            auto container = fuzz::ExactCopy(data, size);
+            auto* device = new gfx::RecordingDevice(gfx::PresentParams{});
+            GR_D3DDevice_SetForTests(device);
+            bool read = false;
+            for (bool onDemand : {true, false})
+            {
+                std::optional<ChunkData> txtr = FindChunk(container.get(), size, "TXTR");
+                if (!onDemand && txtr && !ImagesAreModest(*txtr)) break;
+                g_RunnerOptions.texturesOnDemand = onDemand;
+                read = LoadPages(container.get(), size) || read;
+                GR_Texture_ClearTable();
+                TexturePageEntries_Free();
+                device->ClearLog();
+            }
+            g_RunnerOptions.texturesOnDemand = false;
+            GR_D3DDevice_SetForTests(nullptr);
+            device->Release();
+            return read;
+        });
+}
+
+std::vector<Bytes> ContainerSeeds()
+{
+    Bytes rgba(4 * 4 * 4, 0x7F);
+    pack::Game game;
+    game.textures = {pack::Texture{0, texturetest::RawBlock(3, 2, 0, {1, 2, 3, 4})},
+                     pack::Texture{0, texturetest::RawBlock(2, 5, 1, {0x34, 0x12})}, std::nullopt,
+                     pack::Texture{0, fixtures::EncodePng(4, 4, PNG_COLOR_TYPE_RGB_ALPHA, 8, rgba)},
+                     pack::Texture{0, fixtures::EncodeDds(8, 8, "DXT5", Bytes(16 * 4, 0x5A))}};
+    game.texturePageEntries = {pack::TexturePageEntry{.sourceWidth = 3, .sourceHeight = 2, .page = 0},
+                               pack::TexturePageEntry{.page = 3}, std::nullopt,
+                               pack::TexturePageEntry{.page = 5}};
+    return {pack::PackGame(game)};
+}
+
+const fuzz::Registration kTargets{
+    {"texture_pages", ReadTexturePages, ContainerSeeds},
+};
+
+} // namespace
