@@ -1,11 +1,13 @@
 // Frames per second of N alpha-blended textured 64 x 64 quads at 1280 x 720 on
-// the headless GL device, drawn two ways in the same run: through the
-// runner's vertex batch (one VertexBatch_Reserve per quad, as sprite drawing
-// does) and with raw device calls (the same quads in one vertex buffer, one
-// lock and one draw per texture run). Each size runs with one texture and
-// with the texture switching every 100 quads. Frames are timed in real time;
-// batch and raw runs of one repetition are interleaved, and the closing lines
-// give the median of the batch's share of raw throughput over the pairs.
+// the headless GL device, drawn three ways in the same run: through the
+// runner's vertex batch (one VertexBatch_Reserve per quad, vertices copied in),
+// through the page-entry quad writer (GR_TPE_DrawExt per quad, as sprite
+// drawing calls it) and with raw device calls (the same quads in one vertex
+// buffer, one lock and one draw per texture run). Each size runs with one
+// texture and with the texture switching every 100 quads. Frames are timed in
+// real time; the runs of one repetition are interleaved, and the closing lines
+// give the medians of the batch's and the writer's share of raw throughput
+// over the pairs.
 
 #include <benchmark/benchmark.h>
 
@@ -19,11 +21,13 @@
 #include <utility>
 #include <vector>
 
+#include "assets/TexturePageEntry.h"
 #include "bench/support/PairedRuns.h"
 #include "core/Error.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturedQuads.h"
 #include "graphics/VertexBatch.h"
 
 namespace
@@ -41,7 +45,7 @@ struct Vertex
 };
 
 using RunKey = std::pair<int64_t, int64_t>; // quads, switching textures
-std::map<RunKey, std::vector<double>> g_batchFps, g_rawFps;
+std::map<RunKey, std::vector<double>> g_batchFps, g_writerFps, g_rawFps;
 
 std::vector<Vertex> QuadVertices(int quads)
 {
@@ -64,6 +68,7 @@ struct Scene
 {
     gfx::Device* device = nullptr;
     D3DTextureRecord textures[2];
+    TexturePageEntry entries[2]; // the whole of each texture
 };
 
 Scene* TheScene()
@@ -89,6 +94,14 @@ Scene* TheScene()
                     ((x ^ y ^ (t * 4)) & 8) ? 0xFFFFFFFFu : 0x80FF8040u;
         texture->UnlockRect(0);
         scene.textures[t].texture = texture;
+        const int32_t id = GR_Texture_CreateFromD3D(&scene.textures[t], 64, 64);
+        scene.entries[t] = TexturePageEntry{.sourceWidth = 64,
+                                            .sourceHeight = 64,
+                                            .targetWidth = 64,
+                                            .targetHeight = 64,
+                                            .fullWidth = 64,
+                                            .fullHeight = 64,
+                                            .texture = int16_t(id)};
     }
     return &scene;
 }
@@ -124,6 +137,36 @@ void BM_Batch(benchmark::State& state)
         ++frames;
     }
     pairedruns::RecordFps(state, g_batchFps, RunKey{state.range(0), state.range(1)},
+                          std::chrono::steady_clock::now() - start, frames);
+}
+
+void BM_QuadWriter(benchmark::State& state)
+{
+    Scene* scene = TheScene();
+    if (scene == nullptr)
+    {
+        state.SkipWithError("no headless GL device");
+        return;
+    }
+    int quads = int(state.range(0));
+    bool switching = state.range(1) != 0;
+    std::vector<Vertex> vertices = QuadVertices(quads);
+    int64_t frames = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        Start_Frame();
+        scene->device->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
+        for (int q = 0; q < quads; ++q)
+        {
+            const Vertex& corner = vertices[size_t(q) * 6];
+            TexturePageEntry* entry = &scene->entries[switching ? (q / kQuadsPerTextureRun) % 2 : 0];
+            GR_TPE_DrawExt(entry, 0, 0, corner.x, corner.y, 1, 1, 0, corner.colour & 0xFFFFFF, 0.75f);
+        }
+        End_Frame(true);
+        ++frames;
+    }
+    pairedruns::RecordFps(state, g_writerFps, RunKey{state.range(0), state.range(1)},
                           std::chrono::steady_clock::now() - start, frames);
 }
 
@@ -196,25 +239,33 @@ BENCHMARK(BM_RawDevice)->Apply(SmallRuns);
 BENCHMARK(BM_RawDevice)->Apply(LargeRuns);
 BENCHMARK(BM_Batch)->Apply(SmallRuns);
 BENCHMARK(BM_Batch)->Apply(LargeRuns);
+BENCHMARK(BM_QuadWriter)->Apply(SmallRuns);
+BENCHMARK(BM_QuadWriter)->Apply(LargeRuns);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     pairedruns::RunInterleaved(argc, argv);
-    for (const auto& [key, raw] : g_rawFps)
+    const struct
     {
-        auto batch = g_batchFps.find(key);
-        if (batch == g_batchFps.end()) continue;
-        std::vector<double> ratios = pairedruns::Ratios(batch->second, raw);
-        if (ratios.empty()) continue;
-        std::printf(
-            "%lld quads, %s: batch %.1f fps, raw device %.1f fps (medians), median ratio of %zu pairs "
-            "%.1f%%\n",
-            static_cast<long long>(key.first), key.second ? "texture every 100 quads" : "one texture",
-            pairedruns::Median(batch->second), pairedruns::Median(raw), ratios.size(),
-            100.0 * pairedruns::Median(ratios));
-    }
+        const char* name;
+        const std::map<RunKey, std::vector<double>>* fps;
+    } paths[] = {{"batch", &g_batchFps}, {"quad writer", &g_writerFps}};
+    for (const auto& [key, raw] : g_rawFps)
+        for (const auto& path : paths)
+        {
+            auto runs = path.fps->find(key);
+            if (runs == path.fps->end()) continue;
+            std::vector<double> ratios = pairedruns::Ratios(runs->second, raw);
+            if (ratios.empty()) continue;
+            std::printf(
+                "%lld quads, %s: %s %.1f fps, raw device %.1f fps (medians), median ratio of %zu pairs "
+                "%.1f%%\n",
+                static_cast<long long>(key.first), key.second ? "texture every 100 quads" : "one texture",
+                path.name, pairedruns::Median(runs->second), pairedruns::Median(raw), ratios.size(),
+                100.0 * pairedruns::Median(ratios));
+        }
     if (Scene* scene = TheScene())
         for (D3DTextureRecord& texture : scene->textures)
             texture.texture->Release();

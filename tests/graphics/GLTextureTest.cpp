@@ -51,8 +51,8 @@ class GLTextureTest : public ::testing::Test
         gfx::LockedRect locked;
         EXPECT_EQ(back->LockRect(&locked, nullptr, gfx::Lock::ReadOnly), gfx::Err::Ok);
         for (uint32_t y = 0; y < kHeight; ++y)
-            std::memcpy(&pixels[size_t{y} * kWidth], static_cast<const uint8_t*>(locked.bits) + size_t{y} * locked.pitch,
-                        kWidth * 4);
+            std::memcpy(&pixels[size_t{y} * kWidth],
+                        static_cast<const uint8_t*>(locked.bits) + size_t{y} * locked.pitch, kWidth * 4);
         back->UnlockRect();
         back->Release();
         return pixels;
@@ -68,8 +68,13 @@ TEST_F(GLTextureTest, ARawPageDrawnOneToOneShowsItsTexels)
     for (const auto& texel : stored)
         page.insert(page.end(), texel, texel + 4);
     const int32_t id = GR_Texture_CreateFromPage(page.data(), page.size());
-    TexturePageEntry entry{.sourceWidth = 3, .sourceHeight = 2, .targetWidth = 3, .targetHeight = 2,
-                           .fullWidth = 3, .fullHeight = 2, .texture = int16_t(id)};
+    TexturePageEntry entry{.sourceWidth = 3,
+                           .sourceHeight = 2,
+                           .targetWidth = 3,
+                           .targetHeight = 2,
+                           .fullWidth = 3,
+                           .fullHeight = 2,
+                           .texture = int16_t(id)};
 
     ASSERT_TRUE(Start_Frame());
     GR_D3DDevice()->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
@@ -77,7 +82,8 @@ TEST_F(GLTextureTest, ARawPageDrawnOneToOneShowsItsTexels)
     ASSERT_TRUE(End_Frame(false));
 
     const std::vector<uint32_t> pixels = BackBuffer();
-    const uint32_t expected[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu, 0xFF808080u, 0xFFFFFF00u};
+    const uint32_t expected[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu,
+                                  0xFFFFFFFFu, 0xFF808080u, 0xFFFFFF00u};
     for (uint32_t y = 0; y < 2; ++y)
         for (uint32_t x = 0; x < 3; ++x)
             EXPECT_EQ(pixels[size_t{20 + y} * kWidth + 10 + x], expected[y * 3 + x]) << x << ", " << y;

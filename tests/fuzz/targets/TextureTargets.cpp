@@ -39,7 +39,8 @@ std::optional<ChunkData> FindChunk(uint8_t* container, size_t size, const char* 
     {
         const size_t chunkSize = WordAt(container + at + 4);
         if (chunkSize > size - at - 8) return std::nullopt;
-        if (std::memcmp(container + at, tag, 4) == 0) return ChunkData_Make(container, size, at + 8, chunkSize);
+        if (std::memcmp(container + at, tag, 4) == 0)
+            return ChunkData_Make(container, size, at + 8, chunkSize);
         at += 8 + chunkSize;
     }
     return std::nullopt;
@@ -56,7 +57,8 @@ bool ImagesAreModest(const ChunkData& txtr)
     for (uint32_t i = 0; count && i < *count && txtr.InChunk(4 + size_t{i} * 4, 4); ++i)
     {
         const uint32_t record = *txtr.ChunkU32(4 + size_t{i} * 4);
-        auto image = record >= txtr.chunkOffset ? txtr.ChunkU32(size_t{record} - txtr.chunkOffset + 4) : std::nullopt;
+        auto image =
+            record >= txtr.chunkOffset ? txtr.ChunkU32(size_t{record} - txtr.chunkOffset + 4) : std::nullopt;
         if (!image || !txtr.InContainer(*image, 0)) continue;
         uint32_t width = 0, height = 0;
         ImageKind kind;
