@@ -2,7 +2,6 @@
 // chunk reader on its own chunk of a container. The starting inputs are containers of
 // the pack library holding records in every chunk it writes.
 
-#include <cstring>
 #include <optional>
 
 #include "core/BuiltInFunction.h"
@@ -12,7 +11,9 @@
 #include "core/RunnerOptions.h"
 #include "core/Script.h"
 #include "core/UserVariable.h"
+#include "graphics/Texture.h"
 #include "runner/GameData.h"
+#include "tests/fuzz/FuzzChunks.h"
 #include "tests/fuzz/FuzzTarget.h"
 #include "tools/pack/GameData.h"
 #include "world/Object.h"
@@ -28,6 +29,7 @@ using fuzz::Bytes;
 void ResetLoadState()
 {
     RunnerFreeGame();
+    GR_Texture_ClearTable();
     Room_Free();
     Object_Free();
     Script_Clear();

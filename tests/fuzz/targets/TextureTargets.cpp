@@ -4,7 +4,6 @@
 // once. Every page must end with an id and every entry with a page's
 // texture or its own index. The seeds are containers of the pack library.
 
-#include <cstring>
 #include <optional>
 
 #include "assets/ImageDecode.h"
@@ -16,6 +15,7 @@
 #include "graphics/TexturePages.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "tests/assets/ImageFixtures.h"
+#include "tests/fuzz/FuzzChunks.h"
 #include "tests/fuzz/FuzzTarget.h"
 #include "tests/graphics/TextureTestSupport.h"
 #include "tools/pack/GameData.h"
@@ -25,26 +25,6 @@ namespace
 
 using fuzz::Bytes;
 
-uint32_t WordAt(const uint8_t* p)
-{
-    uint32_t word;
-    std::memcpy(&word, p, 4);
-    return word;
-}
-
-// The chunk of a tag, found by a walk that trusts no size.
-std::optional<ChunkData> FindChunk(uint8_t* container, size_t size, const char* tag)
-{
-    for (size_t at = 8; size >= at + 8;)
-    {
-        const size_t chunkSize = WordAt(container + at + 4);
-        if (chunkSize > size - at - 8) return std::nullopt;
-        if (std::memcmp(container + at, tag, 4) == 0)
-            return ChunkData_Make(container, size, at + 8, chunkSize);
-        at += 8 + chunkSize;
-    }
-    return std::nullopt;
-}
 
 // Decoding a large image takes a gigabyte; the fuzzer is after the readers,
 // not the allocator, so pages claiming more pixels than this are only read
@@ -71,8 +51,8 @@ bool ImagesAreModest(const ChunkData& txtr)
 
 bool LoadPages(uint8_t* container, size_t size)
 {
-    std::optional<ChunkData> tpag = FindChunk(container, size, "TPAG");
-    std::optional<ChunkData> txtr = FindChunk(container, size, "TXTR");
+    std::optional<ChunkData> tpag = fuzz::FindChunk(container, size, "TPAG");
+    std::optional<ChunkData> txtr = fuzz::FindChunk(container, size, "TXTR");
     std::vector<int32_t> pages;
     const bool read = tpag && txtr && TexturePageEntries_Load(*tpag) && TXTR_Load(*txtr, &pages);
     for (int32_t id : pages)
@@ -91,7 +71,7 @@ bool ReadTexturePages(const uint8_t* data, size_t size)
             bool read = false;
             for (bool onDemand : {true, false})
             {
-                std::optional<ChunkData> txtr = FindChunk(container.get(), size, "TXTR");
+                std::optional<ChunkData> txtr = fuzz::FindChunk(container.get(), size, "TXTR");
                 if (!onDemand && txtr && !ImagesAreModest(*txtr)) break;
                 g_RunnerOptions.texturesOnDemand = onDemand;
                 read = LoadPages(container.get(), size) || read;
