@@ -88,7 +88,8 @@ D3DTextureRecord* GR_D3DTexture_Create(uint32_t width, uint32_t height, bool ren
 D3DTextureRecord* GR_D3DTexture_CreateFromPixels32(const uint8_t* pixels, uint32_t width, uint32_t height,
                                                    TextureImageInfo* info);
 // A record made from an encoded image or a RAW block of `size` bytes; null
-// for a RAW block that is damaged or of an unknown kind.
+// for a RAW block that is damaged or of an unknown kind. Made on demand, an
+// encoded image is decoded at first use: its bytes must outlive the record.
 D3DTextureRecord* GR_D3DTexture_CreateFromImage(const uint8_t* data, size_t size, TextureImageInfo* info,
                                                 uint32_t format);
 // A record of built-in image n; null past the table.

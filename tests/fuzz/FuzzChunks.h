@@ -23,7 +23,8 @@ inline std::optional<ChunkData> FindChunk(uint8_t* container, size_t size, const
     {
         const size_t chunkSize = WordAt(container + at + 4);
         if (chunkSize > size - at - 8) return std::nullopt;
-        if (std::memcmp(container + at, tag, 4) == 0) return ChunkData_Make(container, size, at + 8, chunkSize);
+        if (std::memcmp(container + at, tag, 4) == 0)
+            return ChunkData_Make(container, size, at + 8, chunkSize);
         at += 8 + chunkSize;
     }
     return std::nullopt;

@@ -25,7 +25,6 @@ namespace
 
 using fuzz::Bytes;
 
-
 // Decoding a large image takes a gigabyte; the fuzzer is after the readers,
 // not the allocator, so pages claiming more pixels than this are only read
 // as on-demand textures (their headers alone).
