@@ -13,7 +13,6 @@
 #include "core/UserVariable.h"
 #include "graphics/Texture.h"
 #include "runner/GameData.h"
-#include "tests/fuzz/FuzzChunks.h"
 #include "tests/fuzz/FuzzTarget.h"
 #include "tools/pack/GameData.h"
 #include "world/Object.h"

@@ -15,7 +15,6 @@
 #include "graphics/TexturePages.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "tests/assets/ImageFixtures.h"
-#include "tests/fuzz/FuzzChunks.h"
 #include "tests/fuzz/FuzzTarget.h"
 #include "tests/graphics/TextureTestSupport.h"
 #include "tools/pack/GameData.h"
