@@ -99,13 +99,13 @@ int32_t Whole(const ScriptValue& value)
 
 } // namespace
 
-bool Buffer_CheckArgs(int argc, const ScriptValue* args, const char* pattern, const char* prefix)
+bool Buffer_CheckArgs(int argc, const ScriptValue* args, const char* pattern, const char* prefix, bool fatal)
 {
     char text[160];
     if (argc != static_cast<int>(std::strlen(pattern)))
     {
         std::snprintf(text, sizeof text, "%sIllegal argument count", prefix);
-        Error_Report(text, false);
+        Error_Report(text, fatal);
         return false;
     }
     for (int i = 0; i < argc; ++i)
@@ -116,7 +116,7 @@ bool Buffer_CheckArgs(int argc, const ScriptValue* args, const char* pattern, co
         if (want != 0xffffffffu && args[i].kind != want)
         {
             std::snprintf(text, sizeof text, "%sIllegal argument type", prefix);
-            Error_Report(text, false);
+            Error_Report(text, fatal);
             return false;
         }
     }

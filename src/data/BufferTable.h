@@ -28,11 +28,12 @@ void DeleteBuffer(int32_t index);
 // Deletes every buffer, frees the table and forgets pending async groups.
 void Buffer_ResetAll();
 
-// The checks every buffer built-in makes, as non-fatal reports that start
-// with the prefix: the argument count against the pattern's length and each
-// argument's kind ('R' a real, 'S' a string, '*' anything); and the buffer an
-// index argument names (null after "Illegal Buffer Index").
-bool Buffer_CheckArgs(int argc, const ScriptValue* args, const char* pattern, const char* prefix = "");
+// The checks every buffer built-in makes, as reports that start with the
+// prefix (non-fatal unless asked): the argument count against the pattern's
+// length and each argument's kind ('R' a real, 'S' a string, '*' anything);
+// and the buffer an index argument names (null after "Illegal Buffer Index").
+bool Buffer_CheckArgs(int argc, const ScriptValue* args, const char* pattern, const char* prefix = "",
+                      bool fatal = false);
 IBuffer* Buffer_Arg(const ScriptValue& value, const char* prefix = "");
 
 // Registers the buffer rows of the "Buffers.." family, in their fixed order;

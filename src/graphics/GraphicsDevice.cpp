@@ -17,6 +17,7 @@
 #include "graphics/Texture.h"
 #include "graphics/Transform.h"
 #include "graphics/VertexBatch.h"
+#include "graphics/VertexBuilder.h"
 #include "platform/MessageBox.h"
 #include "platform/window/PlatformWindow.h"
 
@@ -307,6 +308,7 @@ void GR_Shutdown()
     g.whiteTexture = -1;
     g.whiteRecord = nullptr;
     Surface_FreeAll();
+    VertexBuilder_ReleaseDeviceBuffers();
     VertexBuffer_FreeAll();
     GR_D3D_Release();
 }

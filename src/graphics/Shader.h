@@ -8,3 +8,7 @@ struct ShaderErrorContext
     int errorStage = 0;         // 0 the vertex stage failed, 1 the fragment stage
 };
 extern ShaderErrorContext g_ShaderError;
+
+// Registers the shader rows of the "Shaders.." family. Until shaders are
+// built each routine leaves its result undefined.
+void InitFunctions_Shaders();

@@ -1,13 +1,15 @@
 #include "graphics/VertexBatch.h"
 
+#include <cstring>
+
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "core/ProfilerSection.h"
 #include "core/RunnerOptions.h"
-#include "data/VertexFormat.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/RenderStateBlock.h"
 #include "graphics/Texture.h"
+#include "graphics/VertexFormat.h"
 
 VertexBatchState g_VertexBatch;
 
@@ -205,7 +207,7 @@ void SetLayout(gfx::Device& device, uint32_t format)
     uint32_t fvf = VertexFormat_FromSize(format);
     if (fvf & kVertexFormatIdBit)
     {
-        VertexFormatRecord* record = GetVertexFormat(fvf);
+        VertexFormat* record = GetVertexFormat(fvf);
         device.SetFVF(0);
         device.SetVertexDeclaration(record != nullptr ? record->declaration : nullptr);
         return;
@@ -275,7 +277,7 @@ int32_t VertexFormat_Size(uint32_t format)
 {
     if (format & kVertexFormatIdBit)
     {
-        const VertexFormatRecord* record = GetVertexFormat(format);
+        const VertexFormat* record = GetVertexFormat(format);
         return record != nullptr ? record->size : 0;
     }
     static constexpr struct
@@ -480,6 +482,48 @@ void VertexBuffer_FreeAll()
     b.sysCount = 0;
     b.kind = -1;
     b.noContinue = true;
+}
+
+void VertexBuffer_Update(VertexBuffer* buffer, const uint8_t* source, int64_t bytes)
+{
+    if ((buffer->flags & kBufferLocked) || source == nullptr || buffer->buffer == nullptr) return;
+    int64_t capacity = ByteCounted(buffer) ? buffer->capacity : int64_t(buffer->capacity) * buffer->stride;
+    int64_t n = bytes < capacity ? bytes : capacity;
+    if (n < 1) return;
+    uint32_t lockFlags = (buffer->flags & kBufferDynamic) ? uint32_t(gfx::Lock::Discard) : 0u;
+    void* pointer = nullptr;
+    if (!gfx::Succeeded(buffer->buffer->Lock(0, uint32_t(n), &pointer, lockFlags)) || pointer == nullptr)
+    {
+        Error_Report("Error: Could not update vertex buffer", false);
+        return;
+    }
+    std::memcpy(pointer, source, size_t(n));
+    if (!gfx::Succeeded(buffer->buffer->Unlock()))
+        Error_Report("Error: Could not unlock vertex buffer", false);
+}
+
+void VertexBuffer_Submit(int32_t kind, int32_t count, D3DTextureRecord* texture, VertexBuffer* buffer)
+{
+    if (buffer == nullptr || count < 1) return;
+    GraphicsFlush();
+    GR_D3D_SetTexture(g_VertexBatch.textureStage, texture);
+    int32_t primitives = PrimitiveCount(kind, count);
+    gfx::Device* device = GR_D3DDevice();
+    if (primitives < 1 || device == nullptr || buffer->buffer == nullptr) return;
+    VertexBuffer_Unlock(buffer);
+    SetLayout(*device, buffer->format);
+    device->SetStreamSource(0, buffer->buffer, uint32_t(buffer->lockStart) * uint32_t(buffer->stride),
+                            uint32_t(buffer->stride));
+    device->DrawPrimitive(TypeOf(kind), 0, uint32_t(primitives));
+    ++g_VertexBatch.drawCalls;
+}
+
+void VertexBuffer_FreeDeviceBuffer(VertexBuffer* buffer)
+{
+    if (buffer->buffer == nullptr) return;
+    VertexBuffer_Unlock(buffer);
+    buffer->buffer->Release();
+    buffer->buffer = nullptr;
 }
 
 void VertexBatch_Reset()

@@ -106,5 +106,15 @@ void VertexBuffer_Unlock(VertexBuffer* buffer);
 // Releases every buffer of the batch and its system-memory storage.
 void VertexBuffer_FreeAll();
 
+// The device buffer of a frozen script vertex buffer: made with
+// VertexBuffer_Create (flags 0: static, write-only) and owned by its script
+// buffer, never by the batch's list, so frame recycling and FreeAll never
+// touch it. Update copies at most the buffer's capacity; Submit draws count
+// vertices of the record's format at once, after the open batch.
+void VertexBuffer_Update(VertexBuffer* buffer, const uint8_t* source, int64_t bytes);
+void VertexBuffer_Submit(int32_t kind, int32_t count, D3DTextureRecord* texture, VertexBuffer* buffer);
+// Releases the device buffer; the owner then frees the record.
+void VertexBuffer_FreeDeviceBuffer(VertexBuffer* buffer);
+
 // Back to the state of process start (tests); frees what FreeAll frees.
 void VertexBatch_Reset();

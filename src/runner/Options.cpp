@@ -6,6 +6,7 @@
 #include "core/Error.h"
 #include "core/RunnerOptions.h"
 #include "data/DsFunctions.h"
+#include "graphics/VertexBuilder.h"
 #include "physics/PhysicsAssert.h"
 #include "runner/Window.h"
 
@@ -212,4 +213,5 @@ void Code_SetReleaseMode(bool release)
 {
     g_RunnerOptions.releaseMode = release;
     DsGrid_RegisterAccessors(release);
+    VertexBuilder_SelectChecks(release);
 }

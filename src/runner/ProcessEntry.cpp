@@ -19,6 +19,8 @@
 #include "core/Variable.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Texture.h"
+#include "graphics/VertexBuilder.h"
+#include "graphics/VertexFormat.h"
 #include "lib/FileFunctions.h"
 #include "lib/TempFolder.h"
 #include "runner/AsyncDialogs.h"
@@ -177,10 +179,12 @@ void ShutDown()
     g_MainLoop.stepCount = 0; // the step counter goes with the rooms
     InstanceHash_Free();
     PersistentCarry_Clear();
+    FreeAllVertexFormats();
     Object_Free();
     Object_Finalise();
     File_Shutdown();
     DeleteTempFolder();
+    VertexBuilder_FreeAll();
     GR_Texture_FreeAll();
     Script_Free();
     Variable_BuiltIn_Free();

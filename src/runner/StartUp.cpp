@@ -27,6 +27,9 @@
 #include "graphics/BufferSurface.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/Shader.h"
+#include "graphics/VertexBuilder.h"
+#include "graphics/VertexFormat.h"
 #include "lib/DateFunctions.h"
 #include "lib/FileFunctions.h"
 #include "lib/HashFunctions.h"
@@ -114,9 +117,11 @@ const std::vector<FunctionFamily>& FunctionFamilies()
         {"Sound..", {}},
         {"Physics..", {}},
         {"Gamepad..", {InitFunctions_Gamepad}},
-        {"Buffers..", {InitFunctions_Buffer, InitFunctions_BufferSurface}},
+        {"Buffers..",
+         {InitFunctions_Buffer, InitFunctions_BufferSurface, InitFunctions_BufferVertex,
+          InitFunctions_VertexBuffer}},
         {"Networking..", {}},
-        {"Shaders..", {}},
+        {"Shaders..", {InitFunctions_Shaders, InitFunctions_VertexFormat}},
         {"Vesk..", {InitFunctions_VirtualKeys, InitFunctions_Hash}},
     };
     return families;

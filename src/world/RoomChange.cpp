@@ -10,10 +10,10 @@
 #include "core/Error.h"
 #include "core/ScriptValue.h"
 #include "core/ZxObjectBase.h"
-#include "data/VertexFormat.h"
 #include "graphics/DrawState.h"
 #include "graphics/GraphicsWindow.h"
 #include "graphics/RenderStateBlock.h"
+#include "graphics/VertexFormat.h"
 #include "platform/Headless.h"
 #include "services/Extension.h"
 #include "world/Event.h"
@@ -286,7 +286,7 @@ void EndGame()
     Audio_StopAll(1);
     DrawState_Reset();
     RenderStateBlock_Init();
-    VertexFormat_FreeAll();
+    ResetVertexFormats();
     GC_Collect(nullptr);
 }
 
