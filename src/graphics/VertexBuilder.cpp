@@ -52,7 +52,8 @@ int32_t CreateVertexBufferRecord(int32_t capacity)
     if (index == table.length)
     {
         int32_t length = table.length == 0 ? 32 : table.length * 2;
-        MemoryManager::Resize(&table.slots, uint32_t(length) * sizeof(VertexBufferRecord*), __FILE__, __LINE__);
+        MemoryManager::Resize(&table.slots, uint32_t(length) * sizeof(VertexBufferRecord*), __FILE__,
+                              __LINE__);
         table.length = length;
     }
     auto* record = new VertexBufferRecord;
@@ -159,7 +160,8 @@ int32_t VertexBuilder_FromBuffer(const IBuffer& buffer, VertexFormat* format)
     return index;
 }
 
-int32_t VertexBuilder_FromBufferExt(const IBuffer& buffer, VertexFormat* format, int32_t offset, int32_t count)
+int32_t VertexBuilder_FromBufferExt(const IBuffer& buffer, VertexFormat* format, int32_t offset,
+                                    int32_t count)
 {
     int64_t bytes = count < 1 ? 0 : int64_t(count) * format->size;
     if (bytes > kMaxVertexBufferBytes) return -1;

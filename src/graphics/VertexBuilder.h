@@ -67,7 +67,8 @@ int32_t VertexBuilder_FromBuffer(const IBuffer& buffer, VertexFormat* format);
 // A vertex buffer of `count` vertices copied from the buffer at the offset
 // (clamped, or wrapped in a wrap buffer; bytes the buffer cannot supply stay
 // zero); -1 when that many vertices pass the largest buffer.
-int32_t VertexBuilder_FromBufferExt(const IBuffer& buffer, VertexFormat* format, int32_t offset, int32_t count);
+int32_t VertexBuilder_FromBufferExt(const IBuffer& buffer, VertexFormat* format, int32_t offset,
+                                    int32_t count);
 
 // The 13 writers, submit and freeze use their validating routines (true) or
 // release mode's fast ones (false).

@@ -173,7 +173,7 @@ template <int W> void Store(uint8_t* at, const ScriptValue* values)
     else
     {
         uint32_t word = writer.encoding == Encoding::Colour ? ColourWord(values[0].real, values[1].real)
-                                                              : uint32_t(TruncateToInt64(values[0].real));
+                                                            : uint32_t(TruncateToInt64(values[0].real));
         std::memcpy(at, &word, sizeof word);
     }
 }
@@ -339,8 +339,8 @@ void F_VertexGetBufferSize(ScriptValue& result, CInstance*, CInstance*, int, Scr
 // ---- from buffers ----
 
 // The buffer and format arguments of a conversion; false after the report.
-bool ConversionArgs(int argc, const ScriptValue* args, const char* pattern, const char* prefix, IBuffer** buffer,
-                    VertexFormat** format)
+bool ConversionArgs(int argc, const ScriptValue* args, const char* pattern, const char* prefix,
+                    IBuffer** buffer, VertexFormat** format)
 {
     if (!Buffer_CheckArgs(argc, args, pattern, prefix, true)) return false;
     *buffer = GetIBuffer(Whole(args[0]));
@@ -376,15 +376,16 @@ void F_VertexCreateBufferFromBuffer(ScriptValue& result, CInstance*, CInstance*,
         AnswerConversion(result, VertexBuilder_FromBuffer(*buffer, format), kPrefix);
 }
 
-void F_VertexCreateBufferFromBufferExt(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+void F_VertexCreateBufferFromBufferExt(ScriptValue& result, CInstance*, CInstance*, int argc,
+                                       ScriptValue* args)
 {
     constexpr const char* kPrefix = "vertex_create_buffer_from_buffer_ext: ";
     result.SetReal(-1.0);
     IBuffer* buffer = nullptr;
     VertexFormat* format = nullptr;
     if (ConversionArgs(argc, args, "RRRR", kPrefix, &buffer, &format))
-        AnswerConversion(
-            result, VertexBuilder_FromBufferExt(*buffer, format, Whole(args[2]), Whole(args[3])), kPrefix);
+        AnswerConversion(result, VertexBuilder_FromBufferExt(*buffer, format, Whole(args[2]), Whole(args[3])),
+                         kPrefix);
 }
 
 // ---- into buffers ----
@@ -414,10 +415,10 @@ constexpr RangeTexts kCopyTexts{"Illegal Vertex Buffer Index", "Can't copy from 
 VertexBufferRecord* ReadableRecord(int32_t index, const char* prefix, const RangeTexts& texts)
 {
     VertexBufferRecord* record = GetVertexBufferRecord(index);
-    const char* problem = record == nullptr ? texts.missing
-                          : record->frozen  ? texts.frozen
+    const char* problem = record == nullptr                                        ? texts.missing
+                          : record->frozen                                         ? texts.frozen
                           : record->vertexCount < 1 || record->finished == nullptr ? texts.empty
-                                                                                    : nullptr;
+                                                                                   : nullptr;
     if (problem == nullptr) return record;
     ReportWith(prefix, problem, false);
     return nullptr;
@@ -449,8 +450,8 @@ void CopyRange(const VertexRange& range, IBuffer* buffer, int32_t offset)
     int32_t from = int32_t(std::min<int64_t>(range.first * size, held));
     int32_t count = int32_t(std::min<int64_t>(range.count * size, held - from));
     bool grow = buffer->GetKind() == eBuffer_Grow || buffer->GetSize() == 0;
-    CopyMemoryToBuffer(buffer, record.memory, held, from, count, offset, grow, buffer->GetKind() == eBuffer_Wrap,
-                       false);
+    CopyMemoryToBuffer(buffer, record.memory, held, from, count, offset, grow,
+                       buffer->GetKind() == eBuffer_Wrap, false);
 }
 
 bool AlignmentArg(const ScriptValue& value, const char* prefix, int32_t* alignment)
@@ -486,7 +487,8 @@ void F_BufferCreateFromVertexBuffer(ScriptValue& result, CInstance*, CInstance*,
         NewBufferFromRange(result, {record, 0, record->vertexCount}, Whole(args[1]), alignment, kPrefix);
 }
 
-void F_BufferCreateFromVertexBufferExt(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+void F_BufferCreateFromVertexBufferExt(ScriptValue& result, CInstance*, CInstance*, int argc,
+                                       ScriptValue* args)
 {
     constexpr const char* kPrefix = "buffer_create_from_vertex_buffer_ext: ";
     result.SetReal(-1.0);
@@ -569,7 +571,8 @@ const FunctionTableEntry kVertexBufferFunctions[] = {
 
 void VertexBuilder_SelectChecks(bool checks)
 {
-    auto install = [checks](const Switchable& row) { Function_Replace(row.name, checks ? row.checked : row.fast); };
+    auto install = [checks](const Switchable& row)
+    { Function_Replace(row.name, checks ? row.checked : row.fast); };
     for (const Switchable& row : kWriterRoutines)
         install(row);
     install(kSubmit);

@@ -22,9 +22,9 @@ struct ElementType
     int32_t bytes;
     uint8_t declarationType;
 };
-constexpr ElementType kElementTypes[] = {{0, gfx::DeclType::Unused},    {4, gfx::DeclType::Float1},
-                                         {8, gfx::DeclType::Float2},    {12, gfx::DeclType::Float3},
-                                         {16, gfx::DeclType::Float4},   {4, gfx::DeclType::Color},
+constexpr ElementType kElementTypes[] = {{0, gfx::DeclType::Unused},  {4, gfx::DeclType::Float1},
+                                         {8, gfx::DeclType::Float2},  {12, gfx::DeclType::Float3},
+                                         {16, gfx::DeclType::Float4}, {4, gfx::DeclType::Color},
                                          {4, gfx::DeclType::UByte4}};
 
 // Per usage (index 1 to 14): the declaration usage. Usages 5 and 6, and 7
@@ -156,13 +156,13 @@ void VertexFormat_DeclarationElements(const VertexFormat& format, gfx::VertexEle
         for (int32_t before = 0; before < i; ++before)
             if (format.elements[before].usage == element.usage) ++index;
         bool knownUsage = element.usage >= 1 && element.usage <= kVertexUsageCount;
-        out[i] = gfx::VertexElement{0,
-                                    uint16_t(element.offset),
-                                    kElementTypes[VertexElement_Size(element.type) > 0 ? element.type : 0]
-                                        .declarationType,
-                                    0,
-                                    knownUsage ? kDeclarationUsages[element.usage] : uint8_t(0),
-                                    index};
+        out[i] = gfx::VertexElement{
+            0,
+            uint16_t(element.offset),
+            kElementTypes[VertexElement_Size(element.type) > 0 ? element.type : 0].declarationType,
+            0,
+            knownUsage ? kDeclarationUsages[element.usage] : uint8_t(0),
+            index};
     }
     out[format.count] = gfx::kDeclEnd;
 }
@@ -295,7 +295,8 @@ constexpr FixedElement kFixedElements[] = {
     {"vertex_format_add_textcoord", kVertexTypeFloat2, kVertexUsageTexcoord},
 };
 
-template <int Row> void F_VertexFormatAddFixed(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue*)
+template <int Row>
+void F_VertexFormatAddFixed(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue*)
 {
     constexpr FixedElement element = kFixedElements[Row];
     result.SetReal(-1.0);
@@ -328,7 +329,8 @@ void F_VertexFormatAddCustom(ScriptValue& result, CInstance*, CInstance*, int ar
         Report(kName, "Illegal argument count");
         return;
     }
-    if (args[0].kind != VALUE_KIND_REAL || args[1].kind != VALUE_KIND_REAL) Report(kName, "incorrect formats.");
+    if (args[0].kind != VALUE_KIND_REAL || args[1].kind != VALUE_KIND_REAL)
+        Report(kName, "incorrect formats.");
     int32_t type = 0, usage = 0;
     if (!CustomNumber(args[0], &type) || !CustomNumber(args[1], &usage)) return;
     if (type < kVertexTypeFloat1 || type > kVertexTypeUByte4)

@@ -1,11 +1,15 @@
-// The options chunk (OPTN) in both layouts, as the pack library writes it.
+// The options chunk (OPTN) in both layouts, as the pack library writes it,
+// and the release-mode switch.
 
 #include "runner/Options.h"
 
 #include <gtest/gtest.h>
 
+#include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/RunnerOptions.h"
+#include "data/DsFunctions.h"
+#include "graphics/VertexBuilder.h"
 #include "runner/Window.h"
 #include "tools/pack/GameData.h"
 
@@ -108,6 +112,40 @@ TEST_F(OptionsTest, DefaultsComeBackButNoErrorsLasts)
     Options_Default();
     EXPECT_TRUE(g_RunnerOptions.showCursor);
     EXPECT_FALSE(g_RunnerOptions.showErrors);
+}
+
+// Release mode (the flag false: no checks) swaps the grid accessors and the
+// vertex writers, submit and freeze for their fast routines, and back.
+TEST_F(OptionsTest, ReleaseModeSwapsTheUncheckedRoutinesInAndOut)
+{
+    Function_Free();
+    InitDSFunctions();
+    InitFunctions_VertexBuffer();
+    auto routineOf = [](const char* name)
+    {
+        int index = -1;
+        BuiltInFunction* record = nullptr;
+        BuiltInRoutine routine = nullptr;
+        int argc = 0, flag = 0;
+        EXPECT_TRUE(Function_Find(name, &index)) << name;
+        Function_GetByIndex(index, &record, &routine, &argc, &flag);
+        return routine;
+    };
+    const char* const kSwitched[] = {"ds_grid_get", "vertex_position", "vertex_ubyte4", "vertex_submit",
+                                     "vertex_freeze"};
+    std::vector<BuiltInRoutine> registered;
+    for (const char* name : kSwitched)
+        registered.push_back(routineOf(name));
+    BuiltInRoutine create = routineOf("vertex_create_buffer");
+    Code_SetReleaseMode(false);
+    EXPECT_FALSE(g_RunnerOptions.releaseMode);
+    for (size_t i = 0; i < registered.size(); ++i)
+        EXPECT_NE(routineOf(kSwitched[i]), registered[i]) << kSwitched[i];
+    EXPECT_EQ(routineOf("vertex_create_buffer"), create);
+    Code_SetReleaseMode(true);
+    for (size_t i = 0; i < registered.size(); ++i)
+        EXPECT_EQ(routineOf(kSwitched[i]), registered[i]) << kSwitched[i];
+    Function_Free();
 }
 
 } // namespace
