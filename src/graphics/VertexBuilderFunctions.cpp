@@ -16,7 +16,6 @@
 #include "core/ScriptValue.h"
 #include "core/ValueInternal.h"
 #include "data/BufferTable.h"
-#include "graphics/Texture.h"
 #include "graphics/VertexBatch.h"
 #include "graphics/VertexBuilder.h"
 #include "graphics/VertexFormat.h"
@@ -52,8 +51,9 @@ VertexBufferRecord* RecordArg(const ScriptValue& value, bool refuseFrozen, const
     return record;
 }
 
-// The texture a submit draws with: -1, and any value that names no texture
-// with a device record, draw untextured.
+// The texture a submit draws with. -1 means none; the texture table's ids
+// carry no device record to draw with, so every other value draws
+// untextured too.
 D3DTextureRecord* SubmitTexture(intptr_t)
 {
     return nullptr;

@@ -49,6 +49,17 @@ constexpr uint8_t kDeclarationUsages[] = {
 };
 static_assert(sizeof kDeclarationUsages == kVertexUsageCount + 1);
 
+uint8_t DeclarationType(int32_t type)
+{
+    return VertexElement_Size(type) > 0 ? kElementTypes[type].declarationType
+                                        : uint8_t(gfx::DeclType::Unused);
+}
+
+uint8_t DeclarationUsage(int32_t usage)
+{
+    return usage >= 1 && usage <= kVertexUsageCount ? kDeclarationUsages[usage] : uint8_t(0);
+}
+
 void Report(const char* name, const char* problem)
 {
     char text[160];
@@ -155,14 +166,12 @@ void VertexFormat_DeclarationElements(const VertexFormat& format, gfx::VertexEle
         uint8_t index = 0;
         for (int32_t before = 0; before < i; ++before)
             if (format.elements[before].usage == element.usage) ++index;
-        bool knownUsage = element.usage >= 1 && element.usage <= kVertexUsageCount;
-        out[i] = gfx::VertexElement{
-            0,
-            uint16_t(element.offset),
-            kElementTypes[VertexElement_Size(element.type) > 0 ? element.type : 0].declarationType,
-            0,
-            knownUsage ? kDeclarationUsages[element.usage] : uint8_t(0),
-            index};
+        gfx::VertexElement& declared = out[i];
+        declared = gfx::VertexElement{}; // stream 0, method DEFAULT
+        declared.offset = uint16_t(element.offset);
+        declared.type = DeclarationType(element.type);
+        declared.usage = DeclarationUsage(element.usage);
+        declared.usageIndex = index;
     }
     out[format.count] = gfx::kDeclEnd;
 }

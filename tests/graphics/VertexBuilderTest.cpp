@@ -63,7 +63,10 @@ class VertexBuilderTest : public vertextest::VertexTest
         }
         return bytes;
     }
-    std::vector<const gfx::RecordedCall*> Draws() const { return Device().CallsStartingWith("DrawPrimitive"); }
+    std::vector<const gfx::RecordedCall*> Draws() const
+    {
+        return Device().CallsStartingWith("DrawPrimitive");
+    }
 };
 
 TEST_F(VertexBuilderTest, EachWriterStoresItsElementsBytes)
@@ -134,9 +137,10 @@ TEST_F(VertexBuilderTest, MemoryGrowsByHalfAndAVertexKeepingItsBytes)
     EXPECT_EQ(CallBuiltIn("vertex_get_buffer_size", {R(buffer)}).Real(), 256.0);
     EXPECT_EQ(CallBuiltIn("vertex_get_buffer_size", {R(CallBuiltIn("vertex_create_buffer").Real())}).Real(),
               32768.0);
-    EXPECT_EQ(CallBuiltIn("vertex_get_buffer_size", {R(CallBuiltIn("vertex_create_buffer_ext", {R(-5)}).Real())})
-                  .Real(),
-              256.0);
+    EXPECT_EQ(
+        CallBuiltIn("vertex_get_buffer_size", {R(CallBuiltIn("vertex_create_buffer_ext", {R(-5)}).Real())})
+            .Real(),
+        256.0);
     for (int i = 0; i < 17; ++i)
     {
         CallBuiltIn("vertex_texcoord", {R(buffer), R(0.5), R(0.25)});
@@ -175,11 +179,16 @@ TEST_F(VertexBuilderTest, MisusesAreFatalReports)
         {"vertex_begin", {R(ended)}, 0, "vertex_begin: Illegal argument count"},
         {"vertex_end", {R(frozen)}, 0, "vertex_end: Illegal vertex buffer specified."},
         {"vertex_end", {HeldValue("x")}, 0, "vertex_end: Illegal argument type"},
-        {"vertex_position", {R(ended), R(1), R(2)}, 0, "VERTEX BUILDER: Must use vertex_begin() before writing"},
+        {"vertex_position",
+         {R(ended), R(1), R(2)},
+         0,
+         "VERTEX BUILDER: Must use vertex_begin() before writing"},
         {"vertex_position", {R(frozen), R(1), R(2)}, 0, "VERTEX BUILDER: Illegal vertex buffer specified."},
         {"vertex_position", {R(building), R(1)}, 0, "VERTEX BUILDER: Illegal argument count"},
         {"vertex_float2", {R(building), R(1), HeldValue("2")}, 0, "VERTEX BUILDER: Illegal argument type"},
-        {"vertex_submit", {R(building), R(4), R(-1)}, -1,
+        {"vertex_submit",
+         {R(building), R(4), R(-1)},
+         -1,
          "vertex_submit: Must finish with vertex_end() before submitting."},
         {"vertex_submit", {R(ended), R(6), R(-1)}, -1, "vertex_submit: Primitive type error."},
         {"vertex_submit", {R(ended), R(0), R(-1)}, -1, "vertex_submit: Primitive type error."},
@@ -245,7 +254,8 @@ TEST_F(VertexBuilderTest, AFrozenBufferDrawsFromItsDeviceBufferAcrossRecyclingAn
               std::vector<std::string>{"CreateVertexBuffer(60, 0x8, 0, 1) -> " +
                                        gfx::RecordingDevice::NameOf(record->device->buffer)});
 
-    auto drawOnce = [&] {
+    auto drawOnce = [&]
+    {
         Device().ClearLog();
         CallBuiltIn("vertex_submit", {R(buffer), R(kPrimitiveTriangleList), R(-1)});
         auto draws = Draws();
@@ -410,8 +420,9 @@ TEST_F(VertexBuilderTest, ABufferBecomesAVertexBufferOfItsWholeVertices)
     } cases[] = {{20, twelve, 1, 256}, {4, empty, 0, 256}, {300, twelve, 25, 300}, {0, twelve, 0, 256}};
     for (const Case& c : cases)
     {
-        double index = CallBuiltIn("vertex_create_buffer_from_buffer", {R(BufferOf(Counting(c.bytes))), R(c.format)})
-                           .Real();
+        double index =
+            CallBuiltIn("vertex_create_buffer_from_buffer", {R(BufferOf(Counting(c.bytes))), R(c.format)})
+                .Real();
         EXPECT_EQ(CallBuiltIn("vertex_get_number", {R(index)}).Real(), c.vertices) << c.bytes;
         EXPECT_EQ(CallBuiltIn("vertex_get_buffer_size", {R(index)}).Real(), c.capacity) << c.bytes;
         EXPECT_EQ(GetVertexBufferRecord(int32_t(index))->writeOffset, c.bytes);
@@ -473,7 +484,9 @@ TEST_F(VertexBuilderTest, ConversionReportsNameTheirBuiltIn)
         std::vector<HeldValue> args;
         const char* report;
     } cases[] = {
-        {"vertex_create_buffer_from_buffer", {R(buffer)}, "vertex_create_buffer_from_buffer: Illegal argument count"},
+        {"vertex_create_buffer_from_buffer",
+         {R(buffer)},
+         "vertex_create_buffer_from_buffer: Illegal argument count"},
         {"vertex_create_buffer_from_buffer",
          {R(buffer), HeldValue("f")},
          "vertex_create_buffer_from_buffer: Illegal argument type"},
@@ -501,7 +514,8 @@ TEST_F(VertexBuilderTest, ConversionReportsNameTheirBuiltIn)
 TEST_F(VertexBuilderTest, VerticesGoIntoNewAndExistingBuffers)
 {
     double buffer = EndedBuffer(4);
-    auto vertices = [&](int first, int count) {
+    auto vertices = [&](int first, int count)
+    {
         std::vector<uint8_t> all = Vertices(4);
         return std::vector<uint8_t>(all.begin() + first * 12, all.begin() + (first + count) * 12);
     };
@@ -513,7 +527,8 @@ TEST_F(VertexBuilderTest, VerticesGoIntoNewAndExistingBuffers)
     EXPECT_EQ(std::vector<uint8_t>(made->GetData(), made->GetData() + made->GetSize()), vertices(0, 4));
 
     double part =
-        CallBuiltIn("buffer_create_from_vertex_buffer_ext", {R(buffer), R(eBuffer_Fixed), R(1), R(2), R(9)}).Real();
+        CallBuiltIn("buffer_create_from_vertex_buffer_ext", {R(buffer), R(eBuffer_Fixed), R(1), R(2), R(9)})
+            .Real();
     made = GetIBuffer(int32_t(part));
     ASSERT_EQ(made->GetSize(), 24);
     EXPECT_EQ(std::vector<uint8_t>(made->GetData(), made->GetData() + 24), vertices(2, 2));
@@ -523,12 +538,14 @@ TEST_F(VertexBuilderTest, VerticesGoIntoNewAndExistingBuffers)
     std::vector<uint8_t> expected(30, 0xEE);
     std::vector<uint8_t> one = vertices(1, 1);
     std::copy(one.begin(), one.end(), expected.begin() + 2);
-    EXPECT_EQ(std::vector<uint8_t>(GetIBuffer(int32_t(fixed))->GetData(), GetIBuffer(int32_t(fixed))->GetData() + 30),
+    EXPECT_EQ(std::vector<uint8_t>(GetIBuffer(int32_t(fixed))->GetData(),
+                                   GetIBuffer(int32_t(fixed))->GetData() + 30),
               expected);
     // A fixed destination takes what fits; a grow one grows; a wrap one wraps.
     CallBuiltIn("buffer_copy_from_vertex_buffer", {R(buffer), R(0), R(4), R(fixed), R(24)});
     std::vector<uint8_t> head = vertices(0, 1);
-    EXPECT_EQ(std::vector<uint8_t>(GetIBuffer(int32_t(fixed))->GetData() + 24, GetIBuffer(int32_t(fixed))->GetData() + 30),
+    EXPECT_EQ(std::vector<uint8_t>(GetIBuffer(int32_t(fixed))->GetData() + 24,
+                                   GetIBuffer(int32_t(fixed))->GetData() + 30),
               std::vector<uint8_t>(head.begin(), head.begin() + 6));
     double grow = BufferOf({0}, eBuffer_Grow);
     CallBuiltIn("buffer_copy_from_vertex_buffer", {R(buffer), R(0), R(4), R(grow), R(10)});
@@ -537,7 +554,8 @@ TEST_F(VertexBuilderTest, VerticesGoIntoNewAndExistingBuffers)
     CallBuiltIn("buffer_copy_from_vertex_buffer", {R(buffer), R(3), R(1), R(wrap), R(8)});
     std::vector<uint8_t> last = vertices(3, 1);
     const uint8_t* wrapped = GetIBuffer(int32_t(wrap))->GetData();
-    EXPECT_EQ(std::vector<uint8_t>(wrapped + 8, wrapped + 16), std::vector<uint8_t>(last.begin(), last.begin() + 8));
+    EXPECT_EQ(std::vector<uint8_t>(wrapped + 8, wrapped + 16),
+              std::vector<uint8_t>(last.begin(), last.begin() + 8));
     EXPECT_EQ(std::vector<uint8_t>(wrapped, wrapped + 4), std::vector<uint8_t>(last.begin() + 8, last.end()));
     EXPECT_TRUE(NothingReported());
 }
@@ -557,20 +575,44 @@ TEST_F(VertexBuilderTest, ReadingVertexBuffersIntoBuffersReportsWithoutEndingThe
         const char* report;
     } cases[] = {
         {"buffer_create_from_vertex_buffer", {R(9), R(0), R(1)}, "Specified vertex buffer doesn't exist."},
-        {"buffer_create_from_vertex_buffer", {R(frozen), R(0), R(1)}, "Can't create buffer from frozen vertex buffer."},
-        {"buffer_create_from_vertex_buffer", {R(empty), R(0), R(1)}, "Can't create buffer from empty vertex buffer."},
+        {"buffer_create_from_vertex_buffer",
+         {R(frozen), R(0), R(1)},
+         "Can't create buffer from frozen vertex buffer."},
+        {"buffer_create_from_vertex_buffer",
+         {R(empty), R(0), R(1)},
+         "Can't create buffer from empty vertex buffer."},
         {"buffer_create_from_vertex_buffer", {R(ended), R(0), R(2000)}, "Illegal alignment size"},
         {"buffer_create_from_vertex_buffer", {R(ended), R(0)}, "Illegal argument count"},
-        {"buffer_create_from_vertex_buffer_ext", {R(ended), R(0), R(1), R(0), R(0)}, "Specified number of verts invalid."},
-        {"buffer_create_from_vertex_buffer_ext", {R(ended), R(0), R(1), R(2), R(1)}, "Specified start vertex out of range."},
-        {"buffer_create_from_vertex_buffer_ext", {R(ended), R(0), R(0), R(0), R(1)}, "Illegal alignment size"},
-        {"buffer_create_from_vertex_buffer_ext", {R(ended), HeldValue("k"), R(1), R(0), R(1)}, "Illegal argument type"},
-        {"buffer_copy_from_vertex_buffer", {R(9), R(0), R(1), R(destination), R(0)}, "Illegal Vertex Buffer Index"},
-        {"buffer_copy_from_vertex_buffer", {R(frozen), R(0), R(1), R(destination), R(0)}, "Can't copy from frozen vertex buffer."},
-        {"buffer_copy_from_vertex_buffer", {R(empty), R(0), R(1), R(destination), R(0)}, "Can't copy from empty vertex buffer."},
-        {"buffer_copy_from_vertex_buffer", {R(ended), R(0), R(-1), R(destination), R(0)}, "Specified number of verts invalid."},
-        {"buffer_copy_from_vertex_buffer", {R(ended), R(-1), R(1), R(destination), R(0)}, "Specified start vertex out of range."},
-        {"buffer_copy_from_vertex_buffer", {R(ended), R(0), R(1), R(99), R(0)}, "Illegal Destination Buffer Index"},
+        {"buffer_create_from_vertex_buffer_ext",
+         {R(ended), R(0), R(1), R(0), R(0)},
+         "Specified number of verts invalid."},
+        {"buffer_create_from_vertex_buffer_ext",
+         {R(ended), R(0), R(1), R(2), R(1)},
+         "Specified start vertex out of range."},
+        {"buffer_create_from_vertex_buffer_ext",
+         {R(ended), R(0), R(0), R(0), R(1)},
+         "Illegal alignment size"},
+        {"buffer_create_from_vertex_buffer_ext",
+         {R(ended), HeldValue("k"), R(1), R(0), R(1)},
+         "Illegal argument type"},
+        {"buffer_copy_from_vertex_buffer",
+         {R(9), R(0), R(1), R(destination), R(0)},
+         "Illegal Vertex Buffer Index"},
+        {"buffer_copy_from_vertex_buffer",
+         {R(frozen), R(0), R(1), R(destination), R(0)},
+         "Can't copy from frozen vertex buffer."},
+        {"buffer_copy_from_vertex_buffer",
+         {R(empty), R(0), R(1), R(destination), R(0)},
+         "Can't copy from empty vertex buffer."},
+        {"buffer_copy_from_vertex_buffer",
+         {R(ended), R(0), R(-1), R(destination), R(0)},
+         "Specified number of verts invalid."},
+        {"buffer_copy_from_vertex_buffer",
+         {R(ended), R(-1), R(1), R(destination), R(0)},
+         "Specified start vertex out of range."},
+        {"buffer_copy_from_vertex_buffer",
+         {R(ended), R(0), R(1), R(99), R(0)},
+         "Illegal Destination Buffer Index"},
     };
     for (const Case& c : cases)
     {
@@ -580,7 +622,8 @@ TEST_F(VertexBuilderTest, ReadingVertexBuffersIntoBuffersReportsWithoutEndingThe
         EXPECT_FALSE(g_Error.errorAborting) << report;
         Error_ResetState();
     }
-    EXPECT_EQ(std::vector<uint8_t>(GetIBuffer(int32_t(destination))->GetData(), GetIBuffer(int32_t(destination))->GetData() + 4),
+    EXPECT_EQ(std::vector<uint8_t>(GetIBuffer(int32_t(destination))->GetData(),
+                                   GetIBuffer(int32_t(destination))->GetData() + 4),
               Counting(4));
 }
 

@@ -153,7 +153,9 @@ TEST_F(VertexFormatsTest, MisusesAreReportedAndChangeNothing)
         Call call;
         const char* report;
     } cases[] = {
-        {{}, {"vertex_format_end", {}}, "vertex_format_end(): Can't end format, you haven't started one yet."},
+        {{},
+         {"vertex_format_end", {}},
+         "vertex_format_end(): Can't end format, you haven't started one yet."},
         {{}, {"vertex_format_end", {R(1)}}, "vertex_format_end(): Illegal argument count"},
         {{{"vertex_format_begin", {}}},
          {"vertex_format_begin", {}},
@@ -163,7 +165,9 @@ TEST_F(VertexFormatsTest, MisusesAreReportedAndChangeNothing)
         {{{"vertex_format_begin", {}}},
          {"vertex_format_add_colour", {R(1)}},
          "vertex_format_add_colour(): Illegal argument count"},
-        {{}, {"vertex_format_add_custom", {R(1), R(1)}}, "vertex_format_add_custom(): haven't started a new format."},
+        {{},
+         {"vertex_format_add_custom", {R(1), R(1)}},
+         "vertex_format_add_custom(): haven't started a new format."},
         {{{"vertex_format_begin", {}}},
          {"vertex_format_add_custom", {R(7), R(1)}},
          "vertex_format_add_custom(): illegal types"},

@@ -72,9 +72,8 @@ void ReadBack(int32_t index, const VertexBufferInput& input, int32_t destination
     Call("buffer_create_from_vertex_buffer", {double(index), double(input.kind % 5), 1});
     Call("buffer_create_from_vertex_buffer_ext",
          {double(index), double(eBuffer_Fixed), 4, double(input.first), double(input.readCount)});
-    Call("buffer_copy_from_vertex_buffer",
-         {double(index), double(input.first), double(input.readCount), double(destination),
-          double(input.destinationOffset)});
+    Call("buffer_copy_from_vertex_buffer", {double(index), double(input.first), double(input.readCount),
+                                            double(destination), double(input.destinationOffset)});
 }
 
 bool ConvertBuffer(const uint8_t* data, size_t size)
@@ -84,24 +83,26 @@ bool ConvertBuffer(const uint8_t* data, size_t size)
     std::memcpy(&input, data, sizeof input);
     const auto length = int32_t(size - sizeof input);
     auto block = fuzz::ExactCopy(data + sizeof input, size - sizeof input);
-    return fuzz::Quietly([&] {
-        Function_Free();
-        InitFunctions_BufferVertex();
-        IBuffer* source = GetIBuffer(CreateBuffer(length, input.kind % 5, 1));
-        if (length > 0) std::memcpy(source->GetData(), block.get(), size_t(length));
-        source->MarkUsed(length);
-        int32_t destination = CreateBuffer(input.destinationSize, (input.kind / 5) % 3, 1);
-        VertexFormat* format = MakeFormat(input);
-        int32_t whole = VertexBuilder_FromBuffer(*source, format);
-        int32_t part = VertexBuilder_FromBufferExt(*source, format, input.sourceOffset, input.count);
-        ReadBack(whole, input, destination);
-        ReadBack(part, input, destination);
-        VertexBuilder_FreeAll();
-        FreeAllVertexFormats();
-        Buffer_ResetAll();
-        Function_Free();
-        return part >= 0;
-    });
+    return fuzz::Quietly(
+        [&]
+        {
+            Function_Free();
+            InitFunctions_BufferVertex();
+            IBuffer* source = GetIBuffer(CreateBuffer(length, input.kind % 5, 1));
+            if (length > 0) std::memcpy(source->GetData(), block.get(), size_t(length));
+            source->MarkUsed(length);
+            int32_t destination = CreateBuffer(input.destinationSize, (input.kind / 5) % 3, 1);
+            VertexFormat* format = MakeFormat(input);
+            int32_t whole = VertexBuilder_FromBuffer(*source, format);
+            int32_t part = VertexBuilder_FromBufferExt(*source, format, input.sourceOffset, input.count);
+            ReadBack(whole, input, destination);
+            ReadBack(part, input, destination);
+            VertexBuilder_FreeAll();
+            FreeAllVertexFormats();
+            Buffer_ResetAll();
+            Function_Free();
+            return part >= 0;
+        });
 }
 
 std::vector<Bytes> ConversionSeeds()
