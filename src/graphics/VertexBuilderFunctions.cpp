@@ -16,6 +16,7 @@
 #include "core/ScriptValue.h"
 #include "core/ValueInternal.h"
 #include "data/BufferTable.h"
+#include "graphics/Texture.h"
 #include "graphics/VertexBatch.h"
 #include "graphics/VertexBuilder.h"
 #include "graphics/VertexFormat.h"
@@ -51,12 +52,11 @@ VertexBufferRecord* RecordArg(const ScriptValue& value, bool refuseFrozen, const
     return record;
 }
 
-// The texture a submit draws with. -1 means none; the texture table's ids
-// carry no device record to draw with, so every other value draws
-// untextured too.
-D3DTextureRecord* SubmitTexture(intptr_t)
+// The texture a submit draws with: a texture id in use, else none (-1 and
+// any number that names no texture).
+D3DTextureRecord* SubmitTexture(intptr_t value)
 {
-    return nullptr;
+    return value >= 0 && value <= INT32_MAX ? GR_Texture_Get(static_cast<int32_t>(value)) : nullptr;
 }
 
 // ---- creating, beginning, ending, deleting ----

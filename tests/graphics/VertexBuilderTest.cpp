@@ -14,6 +14,7 @@
 
 #include "data/Buffer.h"
 #include "graphics/FrameDraw.h"
+#include "graphics/Texture.h"
 #include "graphics/VertexBatch.h"
 #include "tests/graphics/VertexTestSupport.h"
 
@@ -237,6 +238,28 @@ TEST_F(VertexBuilderTest, ASubmitCopiesTheVerticesIntoTheBatch)
     ASSERT_EQ(Draws().size(), 1u);
     EXPECT_EQ(Draws()[0]->text, "DrawPrimitive(LineList, 0, 1)");
     EXPECT_EQ(Draws()[0]->vertices, Vertices(2));
+}
+
+TEST_F(VertexBuilderTest, ASubmitDrawsWithTheTextureItsIdNames)
+{
+    const uint32_t pixel = 0xFFFFFFFF;
+    const int32_t id = GR_Texture_CreateFromPixels(1, 1, reinterpret_cast<const uint8_t*>(&pixel), 4);
+    ASSERT_GE(id, 0);
+    const std::string named = gfx::RecordingDevice::NameOf(GR_Texture_Get(id)->texture);
+    struct Case
+    {
+        double texture;
+        std::string bound;
+    } cases[] = {{double(id), named}, {-1, "null"}, {double(id + 1), "null"}};
+    double buffer = EndedBuffer(3);
+    for (const Case& c : cases)
+    {
+        Device().ClearLog();
+        CallBuiltIn("vertex_submit", {R(buffer), R(kPrimitiveTriangleList), R(c.texture)});
+        GraphicsFlush();
+        ASSERT_EQ(Draws().size(), 1u) << c.texture;
+        EXPECT_EQ(Draws()[0]->texture, c.bound) << c.texture;
+    }
 }
 
 TEST_F(VertexBuilderTest, AFrozenBufferDrawsFromItsDeviceBufferAcrossRecyclingAndAReset)
