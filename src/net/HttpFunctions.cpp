@@ -76,14 +76,14 @@ int32_t BufferResult(HTTP_REQ_CONTEXT* record, void* userData, int32_t* map)
     return kAsyncHttpEvent;
 }
 
-// A request that failed before any byte arrived writes no file: an empty
-// file would pass for a finished download.
+// A request that failed writes no file: an empty or cut-off file would pass
+// for a finished download.
 int32_t FileResult(HTTP_REQ_CONTEXT* record, void* userData, int32_t* map)
 {
     const auto* request = static_cast<HTTP_REQ_CONTEXT_WIN32*>(record);
     const std::string& name = *static_cast<std::string*>(userData);
     const int32_t received = record->bytesRead;
-    const bool failed = received == 0 && !request->errorText.empty();
+    const bool failed = !request->errorText.empty();
     const bool written =
         !failed && LoadSave_WriteFile(name.c_str(), record->data, static_cast<uint32_t>(received));
     *map = ResultMap(record, 0.0, name.c_str(), written);

@@ -417,6 +417,7 @@ TEST_F(HttpFunctionsTest, GetFileWritesIntoTheSaveArea)
 {
     GameFolders folders;
     server.Route("/file", LoopbackHttpServer::Response(200, "file body"));
+    server.Route("/cut", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nonly ten b");
     struct Case
     {
         std::string url;
@@ -428,6 +429,7 @@ TEST_F(HttpFunctionsTest, GetFileWritesIntoTheSaveArea)
         {server.Url("/file"), "downloads/got.txt", folders.save + "downloads/got.txt", 0},
         {server.Url("/file"), "../escape.txt", "", -1},
         {"http://127.0.0.1:1/closed", "failed.txt", folders.save + "failed.txt", -1},
+        {server.Url("/cut"), "cut.txt", folders.save + "cut.txt", -1},
     };
     for (const Case& c : cases)
     {
@@ -440,6 +442,7 @@ TEST_F(HttpFunctionsTest, GetFileWritesIntoTheSaveArea)
     std::ifstream written(folders.save + "downloads/got.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "file body");
     EXPECT_FALSE(std::filesystem::exists(folders.save + "failed.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folders.save + "cut.txt")) << "a cut-off body is no download";
     EXPECT_FALSE(std::filesystem::exists(folders.root + "/data/escape.txt"));
 }
 
