@@ -2,6 +2,8 @@
 // into its event map.
 #include "net/HttpFunctions.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -157,13 +159,17 @@ const HeaderEntry* FindContentLength(const std::vector<HeaderEntry>& entries)
     return nullptr;
 }
 
-// The header lines; a Content-Length entry carries the length actually sent.
+// The header lines. A Content-Length line, however its name is written,
+// carries the length actually sent: any other figure would let the server
+// read the end of the body as a request of its own, or wait for bytes that
+// never come.
 std::string HeaderText(const std::vector<HeaderEntry>& entries, size_t bodyLength)
 {
     std::string text;
     for (const HeaderEntry& entry : entries)
     {
-        const std::string& value = entry.name == "Content-Length" ? std::to_string(bodyLength) : entry.value;
+        const bool length = strcasecmp(entry.name.c_str(), "Content-Length") == 0;
+        const std::string& value = length ? std::to_string(bodyLength) : entry.value;
         text += entry.name + ": " + value + "\r\n";
     }
     return text;

@@ -83,6 +83,9 @@ curl_slist* Append(curl_slist* list, const std::string& line)
 }
 
 // The caller's lines, then the ones that turn the library's own defaults off.
+// A body goes out with the content type the caller's lines name, or none:
+// the library would label every body a form. A caller's line of that name
+// comes first, so it is the one the library sees.
 HeaderList BuildHeaders(const HttpExchange& exchange)
 {
     curl_slist* list = nullptr;
@@ -95,6 +98,7 @@ HeaderList BuildHeaders(const HttpExchange& exchange)
         at = end + 2;
     }
     list = Append(list, "Expect:");
+    list = Append(list, "Content-Type:");
     if (!exchange.acceptAny) list = Append(list, "Accept:");
     return HeaderList(list);
 }

@@ -12,7 +12,9 @@ struct HttpExchange
     const char* url = nullptr;
     const char* userAgent = nullptr;
     const char* method = "GET";
-    // "Name: value" lines, each ended by "\r\n"; null or "" for none.
+    // "Name: value" lines, each ended by "\r\n"; null or "" for none. Beside
+    // them only Host, User-Agent, Content-Length and Accept (see acceptAny)
+    // go out.
     const char* headerText = nullptr;
     // Sent when sendBody is set (a POST with an empty body still says so).
     const uint8_t* body = nullptr;

@@ -2,6 +2,7 @@
 // progress events, the thread cap, the body limit and the refusals.
 
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <chrono>
 #include <filesystem>
@@ -239,19 +240,25 @@ TEST_F(HttpFunctionsTest, RequestSendsTheMapsHeadersAndABufferBodyWithinTheBuffe
     server.Route("/put", LoopbackHttpServer::Response(200, "ok"));
     struct Case
     {
+        const char* lengthName;
         const char* contentLength; // null: no entry
         std::string sent;
     };
-    const Case cases[] = {
-        {"3", "abc"}, {"100", std::string("abcd\0fgh", 8)}, {nullptr, "abcd"}, {"-5", "abcd"}};
+    const Case cases[] = {{"Content-Length", "3", "abc"},
+                          {"Content-Length", "100", std::string("abcd\0fgh", 8)},
+                          {"Content-Length", nullptr, "abcd"},
+                          {"Content-Length", "-5", "abcd"},
+                          // Only the exact name sets the length; any spelling is told the truth.
+                          {"content-length", "3", "abcd"}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.contentLength != nullptr ? c.contentLength : "none");
+        SCOPED_TRACE(std::string(c.lengthName) + ": " +
+                     (c.contentLength != nullptr ? c.contentLength : "none"));
         const int32_t buffer = CreateBuffer(8, eBuffer_Fixed, 1);
         GetIBuffer(buffer)->WriteBytes("abcd\0fgh", 1, 8);
         const int32_t map =
             c.contentLength != nullptr
-                ? DsMap_CreateFromPairs(2, "X-Game", 0.0, "lantern", "Content-Length", 0.0, c.contentLength)
+                ? DsMap_CreateFromPairs(2, "X-Game", 0.0, "lantern", c.lengthName, 0.0, c.contentLength)
                 : DsMap_CreateFromPairs(1, "X-Game", 0.0, "lantern");
         const size_t before = server.Requests().size();
         const double id =
@@ -264,6 +271,51 @@ TEST_F(HttpFunctionsTest, RequestSendsTheMapsHeadersAndABufferBodyWithinTheBuffe
         EXPECT_EQ(request.Header("X-Game"), "lantern");
         EXPECT_EQ(request.body, c.sent);
         EXPECT_EQ(request.Header("Content-Length"), std::to_string(c.sent.size()));
+        EXPECT_FALSE(request.HasHeader("Content-Type")) << "the map names none";
+    }
+}
+
+// A text body goes out with the content type the map names, or none, and
+// every Content-Length line tells its true length.
+TEST_F(HttpFunctionsTest, RequestSendsATextBodyWithOnlyTheContentTypeTheMapNames)
+{
+    server.Route("/text", LoopbackHttpServer::Response(200, "ok"));
+    const std::string body = "{\"lantern\":1}";
+    struct Case
+    {
+        const char* method;
+        const char* name; // null: an empty map
+        const char* value;
+        std::vector<std::string> contentTypes;
+    };
+    const Case cases[] = {
+        {"PUT", nullptr, nullptr, {}},
+        {"POST", "Content-Type", "application/json", {"application/json"}},
+        {"POST", "content-length", "2", {}},
+        {"PATCH", "CONTENT-LENGTH", "999", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.method) + " " + (c.name != nullptr ? c.name : "no entry"));
+        const int32_t map =
+            c.name != nullptr ? DsMap_CreateFromPairs(1, c.name, 0.0, c.value) : DsMap_CreateFromPairs(0);
+        const size_t before = server.Requests().size();
+        const double id =
+            CallBuiltIn(F_HttpRequest, {server.Url("/text").c_str(), c.method, double(map), body.c_str()})
+                .Real();
+        ASSERT_TRUE(RunUntilResult(id));
+        const LoopbackHttpServer::Request request = server.Requests().at(before);
+        EXPECT_EQ(request.method, c.method);
+        EXPECT_EQ(request.body, body);
+        std::vector<std::string> contentTypes;
+        std::vector<std::string> lengths;
+        for (const auto& [name, value] : request.headers)
+        {
+            if (strcasecmp(name.c_str(), "Content-Type") == 0) contentTypes.push_back(value);
+            if (strcasecmp(name.c_str(), "Content-Length") == 0) lengths.push_back(value);
+        }
+        EXPECT_EQ(contentTypes, c.contentTypes);
+        EXPECT_EQ(lengths, std::vector<std::string>{std::to_string(body.size())});
     }
 }
 
