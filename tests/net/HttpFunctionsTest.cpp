@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -31,6 +32,9 @@ class HttpFunctionsTest : public AsyncEventTest
     {
         AsyncEventTest::SetUp();
         Error_SetExitHook([](int) {});
+        // Straight to the loopback server, even where the environment names
+        // a proxy: nothing may leave the machine. (No worker runs here.)
+        setenv("no_proxy", "*", 1);
     }
     void TearDown() override
     {
