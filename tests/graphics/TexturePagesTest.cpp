@@ -106,6 +106,44 @@ TEST_F(TexturePagesTest, TheSameContainerReadAgainGivesTheSamePixelsAndIds)
     EXPECT_EQ(bytes_, original);
 }
 
+// A page record holds no image length: its image is read no further than
+// the chunk's size past its start, nor past the container's end.
+TEST_F(TexturePagesTest, APageImageIsReadNoFurtherThanTheChunkSizeOrTheContainerEnd)
+{
+    struct Case
+    {
+        const char* what;
+        bool chunkHoldsTheImage; // else the chunk ends after the page record
+        size_t pixelBytes;       // of the 2 x 1 RAW block's 8
+        bool made;
+    };
+    const Case cases[] = {
+        {"chunk and container hold it", true, 8, true},
+        {"the chunk's size is shorter than the image", false, 8, false},
+        {"the container ends inside the image", true, 4, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // "TXTR", size | count 1, record at 16 | flags, image at 24 | RAW block
+        bytes_ = {'T', 'X', 'T', 'R', 0, 0, 0, 0};
+        bytes_.resize(24);
+        pack::PutU32At(bytes_, 8, 1);
+        pack::PutU32At(bytes_, 12, 16);
+        pack::PutU32At(bytes_, 20, 24);
+        std::vector<uint8_t> raw = RawBlock(2, 1, 0, {1, 2, 3, 4});
+        raw.resize(kRawImageHeaderSize + c.pixelBytes);
+        bytes_.insert(bytes_.end(), raw.begin(), raw.end());
+        const size_t chunkSize = c.chunkHoldsTheImage ? bytes_.size() - 8 : 16;
+        pack::PutU32At(bytes_, 4, uint32_t(chunkSize));
+        ASSERT_TRUE(TXTR_Load(*ChunkData_Make(bytes_.data(), bytes_.size(), 8, chunkSize), &pages_));
+        ASSERT_EQ(pages_.size(), 1u);
+        EXPECT_TRUE(GR_Texture_Exists(pages_[0]));
+        EXPECT_EQ(GR_Texture_Get(pages_[0]) != nullptr, c.made);
+        GR_Texture_ClearTable();
+    }
+}
+
 TEST_F(TexturePagesTest, OffsetsOutsideTheirBoundsFailTheChunk)
 {
     struct Damage

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,148 @@ TEST_F(TexturedQuadsTest, ColoursSwapRedAndBlueAndTruncateTheirAlpha)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ColourToARGB(c.colour, c.alpha), c.argb) << c.colour << " " << c.alpha;
+}
+
+// Every writer's vertices in the order it writes them: positions, texture
+// coordinates and colours, for a trimmed page entry whose stored image is
+// twice as wide on the page as in its frame.
+TEST_F(TexturedQuadsTest, EachWriterPlacesItsCornersInItsOwnOrder)
+{
+    page_ = TexturePageEntry{.sourceX = 4,
+                             .sourceY = 8,
+                             .sourceWidth = 60,
+                             .sourceHeight = 20,
+                             .targetX = 2,
+                             .targetY = 3,
+                             .targetWidth = 30,
+                             .targetHeight = 20,
+                             .fullWidth = 40,
+                             .fullHeight = 30,
+                             .texture = int16_t(texture_)};
+    g_Transform.viewRect = IntRect{0, 0, 100, 50};
+    struct Corner
+    {
+        float x, y, u, v; // u, v in texels of the 128 x 64 texture
+        uint32_t colour = 0xFFFFFFFFu;
+    };
+    enum
+    {
+        TL,
+        TR,
+        BR,
+        BL
+    };
+    using Order = std::vector<int>;
+    const Order usual = {TL, TR, BR, BR, BL, TL}, part = {TL, TR, BL, TR, BR, BL},
+                tiled = {BL, TL, TR, TR, BR, BL}, fan = {TL, TR, BR, BL};
+    // TL, TR, BR, BL of the colours 0x0000FF, 0x00FF00, 0xFF0000, 0x808080.
+    const uint32_t four[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF808080u};
+    struct Case
+    {
+        const char* writer;
+        std::function<bool()> draw;
+        std::vector<std::vector<Corner>> quads; // TL, TR, BR, BL of each leading quad
+        Order order;
+        size_t vertices; // in all
+    };
+    const Case cases[] = {
+        {"GR_TPE_Draw",
+         [&] { return GR_TPE_Draw(&page_, 100, 50); },
+         {{{102, 53, 4, 8}, {132, 53, 64, 8}, {132, 73, 64, 28}, {102, 73, 4, 28}}},
+         usual,
+         6},
+        {"GR_TPE_DrawPos",
+         [&] { return GR_TPE_DrawPos(&page_, 1, 2, 3, 4, 5, 6, 7, 8, 0xFFFFFF, 1); },
+         {{{1, 2, 4, 8}, {3, 4, 64, 8}, {5, 6, 64, 28}, {7, 8, 4, 28}}},
+         usual,
+         6},
+        {"GR_TPE_DrawExt",
+         [&] { return GR_TPE_DrawExt(&page_, 5, 6, 100, 50, 2, 0.5f, 0, 0xFFFFFF, 1); },
+         {{{94, 48.5f, 4, 8}, {154, 48.5f, 64, 8}, {154, 58.5f, 64, 28}, {94, 58.5f, 4, 28}}},
+         usual,
+         6},
+        // The part starts 3 frame pixels into the stored image: 6 texels on the page.
+        {"GR_TPE_DrawPart",
+         [&] { return GR_TPE_DrawPart(&page_, 5, 4, 20, 10, 100, 50, 2, 1, 0, 0xFFFFFF, 1); },
+         {{{100, 50, 10, 9}, {140, 50, 50, 9}, {140, 60, 50, 19}, {100, 60, 10, 19}}},
+         part,
+         6},
+        // The four-colour part takes texels as frame pixels.
+        {"GR_TPE_DrawGeneral",
+         [&]
+         {
+             return GR_TPE_DrawGeneral(&page_, 5, 4, 20, 10, 100, 50, 2, 1, 0, 0x0000FF, 0x00FF00, 0xFF0000,
+                                       0x808080, 1);
+         },
+         {{{100, 50, 7, 9, four[0]},
+           {140, 50, 27, 9, four[1]},
+           {140, 60, 27, 19, four[2]},
+           {100, 60, 7, 19, four[3]}}},
+         usual,
+         6},
+        // Tiles 40 apart from x = 10 over the view 0..100: columns from -30 on.
+        {"GR_TPE_DrawTiled",
+         [&] { return GR_TPE_DrawTiled(&page_, 0, 0, 10, 50, 1, 1, true, false, 0, 0, 0, 0, 0xFFFFFF, 1); },
+         {{{-28, 53, 4, 8}, {2, 53, 64, 8}, {2, 73, 64, 28}, {-28, 73, 4, 28}},
+          {{12, 53, 4, 8}, {42, 53, 64, 8}, {42, 73, 64, 28}, {12, 73, 4, 28}}},
+         tiled,
+         5 * 6},
+        {"GR_Texture_Draw",
+         [&] { return GR_Texture_Draw(texture_, 5, 6); },
+         {{{5, 6, 0, 0}, {105, 6, 100, 0}, {105, 66, 100, 60}, {5, 66, 0, 60}}},
+         usual,
+         6},
+        {"GR_Texture_DrawExt",
+         [&] { return GR_Texture_DrawExt(texture_, 50, 30, 0, 0, 2, 0.5f, 0, 0xFFFFFF, 1); },
+         {{{-100, -15, 0, 0}, {100, -15, 100, 0}, {100, 15, 100, 60}, {-100, 15, 0, 60}}},
+         usual,
+         6},
+        {"GR_Texture_DrawPart",
+         [&] { return GR_Texture_DrawPart(texture_, 10, 20, 30, 40, 5, 6, 2, 1, 0, 0xFFFFFF, 1); },
+         {{{5, 6, 10, 20}, {65, 6, 40, 20}, {65, 46, 40, 60}, {5, 46, 10, 60}}},
+         usual,
+         6},
+        {"GR_Texture_DrawGeneral",
+         [&]
+         {
+             return GR_Texture_DrawGeneral(texture_, 10, 20, 30, 40, 5, 6, 2, 1, 0, 0x0000FF, 0x00FF00,
+                                           0xFF0000, 0x808080, 1);
+         },
+         {{{5, 6, 10, 20, four[0]},
+           {65, 6, 40, 20, four[1]},
+           {65, 46, 40, 60, four[2]},
+           {5, 46, 10, 60, four[3]}}},
+         usual,
+         6},
+        // One tile, a fan of its own, placed by its origin.
+        {"GR_Texture_DrawTiled",
+         [&] {
+             return GR_Texture_DrawTiled(texture_, 10, 5, 20, 30, 1, 1, false, false, 0, 0, 1000, 1000,
+                                         0xFFFFFF, 1);
+         },
+         {{{10, 25, 0, 0}, {110, 25, 100, 0}, {110, 85, 100, 60}, {10, 85, 0, 60}}},
+         fan,
+         4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.writer);
+        ASSERT_TRUE(c.draw());
+        const std::vector<VertexPCT> v = Drawn();
+        ASSERT_EQ(v.size(), c.vertices);
+        for (size_t q = 0; q < c.quads.size(); ++q)
+            for (size_t i = 0; i < c.order.size(); ++i)
+            {
+                SCOPED_TRACE("quad " + std::to_string(q) + " vertex " + std::to_string(i));
+                const Corner& want = c.quads[q][size_t(c.order[i])];
+                const VertexPCT& got = v[q * c.order.size() + i];
+                EXPECT_FLOAT_EQ(got.x, want.x);
+                EXPECT_FLOAT_EQ(got.y, want.y);
+                EXPECT_FLOAT_EQ(got.u, want.u / 128.0f);
+                EXPECT_FLOAT_EQ(got.v, want.v / 64.0f);
+                EXPECT_EQ(got.colour, want.colour);
+            }
+    }
 }
 
 TEST_F(TexturedQuadsTest, FourColourPageEntriesRoundTheirAlpha)
