@@ -1,8 +1,8 @@
 // The texture pages of a container: the TPAG chunk's page entries, then the
 // TXTR chunk's pages (RAW blocks and encoded images) on the recording device,
 // with textures made on demand and, where the images claim a modest size, at
-// once. Every page must end with an id and every entry with a page's
-// texture or its own index. The seeds are containers of the pack library.
+// once. Every page must end with an id of the texture table or none. The
+// starting inputs are containers of the pack library.
 
 #include <optional>
 
