@@ -256,21 +256,40 @@ TEST_F(TexturedQuadsTest, CornerIdsMarkTheCornersOfTheWritersThatCarryThem)
 
 TEST_F(TexturedQuadsTest, SmallAnglesStayUnturned)
 {
+    // Each writer draws a 100-pixel-wide quad with its top-left corner at (10, 10).
+    page_.sourceWidth = page_.targetWidth = page_.fullWidth = 100;
+    using Writer = std::function<void(float angle)>;
+    const Writer ext = [&](float a) { GR_Texture_DrawExt(texture_, 0, 0, 10, 10, 1, 1, a, 0xFFFFFF, 1); };
+    const Writer general = [&](float a)
+    { GR_Texture_DrawGeneral(texture_, 0, 0, 100, 60, 10, 10, 1, 1, a, 0, 0, 0, 0, 1); };
+    const Writer pageExt = [&](float a) { GR_TPE_DrawExt(&page_, 0, 0, 10, 10, 1, 1, a, 0xFFFFFF, 1); };
+    const Writer pagePart = [&](float a)
+    { GR_TPE_DrawPart(&page_, 0, 0, 100, 20, 10, 10, 1, 1, a, 0xFFFFFF, 1); };
+    const Writer pageGeneral = [&](float a)
+    { GR_TPE_DrawGeneral(&page_, 0, 0, 100, 20, 10, 10, 1, 1, a, 0, 0, 0, 0, 1); };
     struct Case
     {
         const char* writer;
+        const Writer& draw;
         float angle;
         bool turned;
     };
     const Case cases[] = {
-        {"ext", 0.0005f, false}, {"ext", 0.005f, true}, {"general", 0.005f, false}, {"general", 0.02f, true}};
+        {"ext", ext, 0.0005f, false},
+        {"ext", ext, 0.005f, true},
+        {"general", general, 0.005f, false},
+        {"general", general, 0.02f, true},
+        {"page ext", pageExt, -0.0005f, false},
+        {"page ext", pageExt, -0.005f, true},
+        {"page part", pagePart, 0.0005f, false},
+        {"page part", pagePart, 0.005f, true},
+        {"page general", pageGeneral, 0.005f, false},
+        {"page general", pageGeneral, 0.02f, true},
+    };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.writer) + " " + std::to_string(c.angle));
-        if (std::string(c.writer) == "ext")
-            GR_Texture_DrawExt(texture_, 0, 0, 10, 10, 1, 1, c.angle, 0xFFFFFF, 1);
-        else
-            GR_Texture_DrawGeneral(texture_, 0, 0, 100, 60, 10, 10, 1, 1, c.angle, 0, 0, 0, 0, 1);
+        c.draw(c.angle);
         const std::vector<VertexPCT> v = Drawn();
         ASSERT_EQ(v.size(), 6u);
         EXPECT_EQ(v[0].x, 10.0f);
