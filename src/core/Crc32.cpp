@@ -1,57 +1,96 @@
 #include "core/Crc32.h"
 
 #include <array>
+#include <cstring>
 
 namespace
 {
-using CrcTable = std::array<uint32_t, 256>;
+// Eight tables for eight bytes a step: table k advances a byte by k further
+// zero bytes, so the eight lookups of a step are independent of each other
+// and only one xor chain is carried from step to step. Names are hashed on
+// every property access, and a byte-at-a-time loop is one long chain.
+constexpr int kSlices = 8;
+using CrcTables = std::array<std::array<uint32_t, 256>, kSlices>;
 
-CrcTable BuildTable()
+CrcTables BuildTables()
 {
-    CrcTable table{};
+    CrcTables tables{};
     for (uint32_t i = 0; i < 256; ++i)
     {
         uint32_t entry = i;
         for (int bit = 0; bit < 8; ++bit)
             entry = (entry & 1) ? (entry >> 1) ^ 0xEDB88320u : entry >> 1;
-        table[i] = entry;
+        tables[0][i] = entry;
     }
-    return table;
+    for (int k = 1; k < kSlices; ++k)
+    {
+        for (uint32_t i = 0; i < 256; ++i)
+        {
+            const uint32_t previous = tables[k - 1][i];
+            tables[k][i] = (previous >> 8) ^ tables[0][previous & 0xFF];
+        }
+    }
+    return tables;
 }
 
-const CrcTable& Table()
+const CrcTables& Tables()
 {
-    static const CrcTable table = BuildTable();
-    return table;
+    static const CrcTables tables = BuildTables();
+    return tables;
 }
 
-uint32_t Step(const CrcTable& table, uint32_t crc, uint8_t byte)
+uint32_t LittleEndianWord(const uint8_t* bytes)
 {
-    return (crc >> 8) ^ table[(crc ^ byte) & 0xFF];
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+// Up to four bytes in one step: each byte's table is the one for the bytes
+// still to follow it, and the register bits past the step shift down.
+uint32_t ShortStep(const CrcTables& t, uint32_t crc, const uint8_t* bytes, int n)
+{
+    uint32_t mixed = crc;
+    for (int i = 0; i < n; ++i)
+        mixed ^= static_cast<uint32_t>(bytes[i]) << (8 * i);
+    uint32_t next = n < 4 ? crc >> (8 * n) : 0;
+    for (int i = 0; i < n; ++i)
+        next ^= t[n - 1 - i][(mixed >> (8 * i)) & 0xFF];
+    return next;
+}
+
+uint32_t Update(uint32_t crc, const uint8_t* bytes, size_t n)
+{
+    const CrcTables& t = Tables();
+    for (; n >= kSlices; n -= kSlices, bytes += kSlices)
+    {
+        const uint32_t low = LittleEndianWord(bytes) ^ crc;
+        const uint32_t high = LittleEndianWord(bytes + 4);
+        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+              t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
+    }
+    if (n >= 4)
+    {
+        crc = ShortStep(t, crc, bytes, 4);
+        bytes += 4;
+        n -= 4;
+    }
+    return n > 0 ? ShortStep(t, crc, bytes, static_cast<int>(n)) : crc;
 }
 } // namespace
 
 void CRC32_InitTable()
 {
-    Table();
+    Tables();
 }
 
 uint32_t CRC32_String(const char* text)
 {
-    uint32_t crc = 0xFFFFFFFFu;
-    if (text == nullptr) return crc;
-    const CrcTable& table = Table();
-    for (const char* p = text; *p != '\0'; ++p)
-        crc = Step(table, crc, static_cast<uint8_t>(*p));
-    return crc;
+    if (text == nullptr) return 0xFFFFFFFFu;
+    return Update(0xFFFFFFFFu, reinterpret_cast<const uint8_t*>(text), std::strlen(text));
 }
 
 uint32_t CRC32_Buffer(const void* data, int n)
 {
-    uint32_t crc = 0xFFFFFFFFu;
-    const CrcTable& table = Table();
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    for (int i = 0; i < n; ++i)
-        crc = Step(table, crc, bytes[i]);
-    return crc;
+    if (n < 1) return 0xFFFFFFFFu;
+    return Update(0xFFFFFFFFu, static_cast<const uint8_t*>(data), static_cast<size_t>(n));
 }

@@ -90,7 +90,7 @@ ZxObjectBase* NewFunctionBase(const JsInternalName& callEntry, void* routine)
     JS_NewObject(value);
     ZxObjectBase* function = value.obj;
     JS_SetPrototype(function, g_JSWellKnown.functionPrototype);
-    function->AddStringProperty(js_names::kClass.text, "Function", 0);
+    JS_SetClass(function, "Function");
     function->AddBoolProperty(js_names::kExtensible.text, true, 0);
     function->AddPointerProperty(callEntry.text, routine, 0);
     JS_SetInternalRoutine(function, js_names::kHasInstance, JS_DefaultHasInstance);
@@ -210,7 +210,7 @@ void JS_NewBooleanObject(ScriptValue& result, CInstance*, CInstance*, int argc, 
     JS_NewObject(result);
     ZxObjectBase* object = result.obj;
     JS_SetPrototype(object, g_JSWellKnown.booleanPrototype);
-    object->AddStringProperty(js_names::kClass.text, "Boolean", 0);
+    JS_SetClass(object, "Boolean");
     object->AddBoolProperty(js_names::kExtensible.text, true, 0);
     object->AddRealProperty(js_names::kPrimitiveValue.text, truth ? 1.0 : 0.0, 0);
     JS_SetSlotZero(object, JS_NewCompanion(object), kElementStoreFlags);
@@ -223,7 +223,7 @@ bool JS_NewScriptFunction(ScriptValue& result, int scriptIndex)
     JS_NewObject(result);
     ZxObjectBase* function = result.obj;
     JS_SetPrototype(function, g_JSWellKnown.functionPrototype);
-    function->AddStringProperty(js_names::kClass.text, "Function", 0);
+    JS_SetClass(function, "Function");
     function->AddBoolProperty(js_names::kExtensible.text, true, 0);
     function->AddPointerProperty(js_names::kCallCpp.text, nullptr, 0);
     JS_SetInternalRoutine(function, js_names::kHasInstance, JS_DefaultHasInstance);

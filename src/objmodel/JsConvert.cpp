@@ -378,6 +378,6 @@ void JS_NewPrimitiveObject(ScriptValue& out, const char* className, ZxObjectBase
     JS_NewObject(out);
     ZxObjectBase* object = out.obj;
     JS_SetPrototype(object, prototype);
-    object->AddStringProperty(js_names::kClass.text, className, 0);
+    JS_SetClass(object, className);
     object->AddValueProperty(js_names::kPrimitiveValue.text, primitive, 0);
 }

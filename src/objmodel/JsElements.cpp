@@ -35,14 +35,25 @@ bool GrowStore(ZxObjectBase* store, int32_t index)
     return true;
 }
 
-// An integral, non-negative real key that fits an element index.
+// An integral, non-negative real key that fits an element index. Within the
+// range the conversion truncates exactly, so converting back tells whether
+// the key was whole without a call to trunc on every access.
 bool ElementIndex(const ScriptValue& key, int32_t* index)
 {
     if (key.Kind() != VALUE_KIND_REAL) return false;
     const double d = key.real;
-    if (!(d >= 0.0) || d != std::trunc(d) || d > INT32_MAX) return false;
-    *index = static_cast<int32_t>(d);
+    if (!(d >= 0.0) || d > INT32_MAX) return false;
+    const auto whole = static_cast<int32_t>(d);
+    if (static_cast<double>(whole) != d) return false;
+    *index = whole;
     return true;
+}
+
+// A real key naming an element of an Array, though perhaps beyond the range
+// of element indices.
+bool WholeNonNegative(const ScriptValue& key)
+{
+    return key.Kind() == VALUE_KIND_REAL && key.real >= 0.0 && key.real == std::trunc(key.real);
 }
 
 void PutValueEntry(CVariableList* table, const ScriptValue& key, const ScriptValue& value)
@@ -104,11 +115,11 @@ bool JS_ElementStoreSet(ZxObjectBase* store, int32_t index, const ScriptValue& v
     return true;
 }
 
-bool JS_GetArrayElementFast(const ScriptValue& objectValue, const ScriptValue& key, ScriptValue* out)
+bool JS_GetArrayElementSlow(const ScriptValue& objectValue, const ScriptValue& key, ScriptValue* out)
 {
     if (objectValue.Kind() != VALUE_KIND_OBJECT || objectValue.obj == nullptr) return false;
     ZxObjectBase* object = objectValue.obj;
-    if (key.Kind() == VALUE_KIND_REAL && JS_HasClass(object, "Array"))
+    if (key.Kind() == VALUE_KIND_REAL && JS_ClassMarkOf(object) == JsClassMark::kArray)
     {
         const ZxObjectBase* store = JS_ElementStoreOf(object);
         const int32_t count = store != nullptr ? store->slotCount : 0;
@@ -128,17 +139,17 @@ bool JS_GetArrayElementFast(const ScriptValue& objectValue, const ScriptValue& k
     return true;
 }
 
-void JS_PutByValue(const ScriptValue& objectValue, const ScriptValue& key, const ScriptValue& value)
+void JS_PutByValueSlow(const ScriptValue& objectValue, const ScriptValue& key, const ScriptValue& value)
 {
     if (objectValue.Kind() != VALUE_KIND_OBJECT || objectValue.obj == nullptr) return;
     ZxObjectBase* object = objectValue.obj;
     CVariableList* table = object->properties;
-    if (JS_HasClass(object, "Array") && key.Kind() == VALUE_KIND_REAL && key.real >= 0.0 &&
-        key.real == std::trunc(key.real))
+    int32_t index = 0;
+    const bool element = ElementIndex(key, &index);
+    if (JS_ClassMarkOf(object) == JsClassMark::kArray && (element || WholeNonNegative(key)))
     {
         ZxObjectBase* store = JS_ElementStoreOf(object);
-        int32_t index = 0;
-        if (store != nullptr && ElementIndex(key, &index) && JS_ElementStoreSet(store, index, value)) return;
+        if (store != nullptr && element && JS_ElementStoreSet(store, index, value)) return;
         if (store != nullptr) table = store->properties;
     }
     PutValueEntry(table, key, value);
@@ -149,7 +160,7 @@ void JS_NewArray(ScriptValue& out, int32_t count)
     JS_NewObject(out);
     ZxObjectBase* array = out.obj;
     JS_SetPrototype(array, g_JSWellKnown.arrayPrototype);
-    array->AddStringProperty(js_names::kClass.text, "Array", 0);
+    JS_SetClass(array, "Array");
     array->AddBoolProperty(js_names::kExtensible.text, true, 0);
     JS_SetInternalRoutine(array, js_names::kGetOwnProperty, JS_ArrayGetOwnProperty);
     JS_SetInternalRoutine(array, js_names::kDefineOwnProperty, JS_ArrayDefineOwnProperty);
@@ -164,7 +175,7 @@ void JS_CreateArgumentsObject(ScriptValue& out, ZxObjectBase* callee, int argc, 
     ZxObjectBase* arguments = out.obj;
     arguments->AddBoolProperty(js_names::kExtensible.text, true, 0);
     JS_SetInternalRoutine(arguments, js_names::kGetOwnProperty, JS_ArgumentsGetOwnProperty);
-    arguments->AddStringProperty(js_names::kClass.text, "Arguments", 0);
+    JS_SetClass(arguments, "Arguments");
     arguments->AddRealProperty("length", argc, kElementStoreFlags);
     int32_t count = std::max(argc, 0);
     if (callee != nullptr)

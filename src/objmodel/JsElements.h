@@ -6,17 +6,74 @@
 #include <cstdint>
 
 #include "core/ScriptValue.h"
-
-class ZxObjectBase;
+#include "core/ZxObjectBase.h"
+#include "objmodel/JsObject.h"
 
 // The element store of an object (slot 1 holding an object), else null.
 ZxObjectBase* JS_ElementStoreOf(const ZxObjectBase* object);
 // Writes element `index` (flags 6), growing the store; false for a negative
 // index or one whose store cannot be allocated.
 bool JS_ElementStoreSet(ZxObjectBase* store, int32_t index, const ScriptValue& value);
+
+// Element reads and writes are the interpreter's hot path: the common case,
+// a whole real key below the element count of an object marked as an Array,
+// is served inline; every other case takes the full rules out of line.
+// The element a key names in that common case, else null.
+inline ScriptValue* JS_DenseElement(const ScriptValue& objectValue, const ScriptValue& key)
+{
+    const uint32_t kinds = ((objectValue.kind & VALUE_KIND_MASK) ^ VALUE_KIND_OBJECT) |
+                           ((key.kind & VALUE_KIND_MASK) ^ VALUE_KIND_REAL);
+    const ZxObjectBase* object = objectValue.obj;
+    if (kinds != 0 || object == nullptr) return nullptr;
+    if ((object->classMark != static_cast<int32_t>(JsClassMark::kArray)) | (object->slotCount < 2))
+        return nullptr;
+    // Slot 1 holds the element store (JS_ElementStoreOf).
+    const ScriptValue& held = object->slots[1];
+    const ZxObjectBase* store = held.obj;
+    if (held.Kind() != VALUE_KIND_OBJECT || store == nullptr) return nullptr;
+    // NaN fails the range test; within the range the conversion is exact
+    // when the key is whole.
+    const double d = key.real;
+    if (!(d >= 0.0 && d < store->slotCount)) return nullptr;
+    const auto index = static_cast<int32_t>(d);
+    return static_cast<double>(index) == d ? store->slots + index : nullptr;
+}
+bool JS_GetArrayElementSlow(const ScriptValue& objectValue, const ScriptValue& key, ScriptValue* out);
+void JS_PutByValueSlow(const ScriptValue& objectValue, const ScriptValue& key, const ScriptValue& value);
+
 // A read by value key; true when it was served.
-bool JS_GetArrayElementFast(const ScriptValue& objectValue, const ScriptValue& key, ScriptValue* out);
-void JS_PutByValue(const ScriptValue& objectValue, const ScriptValue& key, const ScriptValue& value);
+inline bool JS_GetArrayElementFast(const ScriptValue& objectValue, const ScriptValue& key, ScriptValue* out)
+{
+    if (const ScriptValue* element = JS_DenseElement(objectValue, key))
+    {
+        *out = *element;
+        return true;
+    }
+    return JS_GetArrayElementSlow(objectValue, key, out);
+}
+
+inline void JS_PutByValue(const ScriptValue& objectValue, const ScriptValue& key, const ScriptValue& value)
+{
+    if (ScriptValue* element = JS_DenseElement(objectValue, key))
+    {
+        // A plain value is copied field by field: it is usually a temporary
+        // the caller has just built, and a whole-record load of it would
+        // wait for the caller's narrower stores to land.
+        const ValueKind kind = value.Kind();
+        if (!element->NeedsRelease() && kind != VALUE_KIND_STRING && kind != VALUE_KIND_ARRAY)
+        {
+            element->v64 = value.v64;
+            element->kind = value.kind;
+        }
+        else
+        {
+            *element = value;
+        }
+        element->flags = kElementStoreFlags;
+        return;
+    }
+    JS_PutByValueSlow(objectValue, key, value);
+}
 
 // `out` (holding nothing to release) becomes a new Array object with `count`
 // absent elements.

@@ -79,7 +79,7 @@ void JS_NewErrorObject(const char* name, ZxObjectBase* prototype, ScriptValue& r
     JS_NewObject(result);
     ZxObjectBase* error = result.obj;
     JS_SetPrototype(error, prototype);
-    error->AddStringProperty(js_names::kClass.text, "Error", 0);
+    JS_SetClass(error, "Error");
     error->AddBoolProperty(js_names::kExtensible.text, true, 0);
     error->AddStringProperty("message", message != nullptr ? message : "", 0);
     error->AddStringProperty("name", name, 0);

@@ -138,7 +138,7 @@ void JS_NewObject(ScriptValue& value)
     ZxObjectBase* object = NewObjectRecord();
     value = ObjectValue(object);
     JS_SetPrototype(object, g_JSWellKnown.objectPrototype);
-    object->AddStringProperty(js_names::kClass.text, "Object", 0);
+    JS_SetClass(object, "Object");
     object->AddBoolProperty(js_names::kExtensible.text, true, 0);
     JS_SetInternalRoutine(object, js_names::kGetOwnProperty, JS_DefaultGetOwnProperty);
     JS_SetInternalRoutine(object, js_names::kDelete, JS_DefaultDelete);
@@ -181,11 +181,41 @@ ZxObjectBase* JS_PrototypeOf(const ZxObjectBase* object)
     return entry->obj;
 }
 
-bool JS_HasClass(const ZxObjectBase* object, const char* name)
+namespace
+{
+
+const char* ClassText(const ZxObjectBase* object)
 {
     const ScriptValue* entry = JS_OwnInternal(object, js_names::kClass);
-    const char* text = entry != nullptr ? entry->GetText() : nullptr;
+    return entry != nullptr ? entry->GetText() : nullptr;
+}
+
+JsClassMark MarkForClass(const char* text)
+{
+    if (text == nullptr) return JsClassMark::kOther;
+    if (std::strcmp(text, "Array") == 0) return JsClassMark::kArray;
+    if (std::strcmp(text, "Arguments") == 0) return JsClassMark::kArguments;
+    return JsClassMark::kOther;
+}
+
+} // namespace
+
+bool JS_HasClass(const ZxObjectBase* object, const char* name)
+{
+    const char* text = ClassText(object);
     return text != nullptr && std::strcmp(text, name) == 0;
+}
+
+void JS_SetClass(ZxObjectBase* object, const char* name)
+{
+    const bool stored = object->AddStringProperty(js_names::kClass.text, name, 0) != nullptr;
+    object->classMark = static_cast<int32_t>(stored ? MarkForClass(name) : JsClassMark::kUnknown);
+}
+
+JsClassMark JS_ClassMarkOf(const ZxObjectBase* object)
+{
+    const auto mark = static_cast<JsClassMark>(object->classMark);
+    return mark != JsClassMark::kUnknown ? mark : MarkForClass(ClassText(object));
 }
 
 ScriptValue* JS_OwnInternal(const ZxObjectBase* object, const JsInternalName& name)
@@ -330,9 +360,8 @@ namespace
 // Array and Arguments objects put through their element stores.
 bool IsArrayLike(const ZxObjectBase* object)
 {
-    const ScriptValue* entry = JS_OwnInternal(object, js_names::kClass);
-    const char* text = entry != nullptr ? entry->GetText() : nullptr;
-    return text != nullptr && (std::strcmp(text, "Array") == 0 || std::strcmp(text, "Arguments") == 0);
+    const JsClassMark mark = JS_ClassMarkOf(object);
+    return mark == JsClassMark::kArray || mark == JsClassMark::kArguments;
 }
 
 bool HasDefaultRoutine(const ZxObjectBase* object, const JsInternalName& name, void* routine)
@@ -393,9 +422,10 @@ void JS_Put(ZxObjectBase* object, const ScriptValue& value, const char* name, bo
     }
     ScriptValue descriptor = value;
     descriptor.flags = own.flags;
-    if (JS_HasClass(object, "Array"))
+    const JsClassMark mark = JS_ClassMarkOf(object);
+    if (mark == JsClassMark::kArray)
         ArrayPut(object, descriptor, name);
-    else if (JS_HasClass(object, "Arguments"))
+    else if (mark == JsClassMark::kArguments)
         ArgumentsPut(object, descriptor, name);
     else
         JS_DefineOwnProperty(object, name, descriptor, throwOnReject);
@@ -458,8 +488,7 @@ void JS_DefaultDelete(ZxObjectBase* object, ScriptValue* result, const char* nam
         *result = ScriptValue::Bool(deleted);
     };
     int32_t index = 0;
-    if (JS_IsNumericName(name, false, &index) &&
-        (JS_HasClass(object, "Array") || JS_HasClass(object, "Arguments")))
+    if (JS_IsNumericName(name, false, &index) && IsArrayLike(object))
     {
         ZxObjectBase* store = JS_ElementStoreOf(object);
         if (store == nullptr || index < 0 || index >= store->slotCount)

@@ -82,6 +82,20 @@ ZxObjectBase* JS_PrototypeOf(const ZxObjectBase* object);
 void JS_SetPrototype(ZxObjectBase* object, ZxObjectBase* prototype);
 // Whether "[[Class]]" is a string equal to `name`.
 bool JS_HasClass(const ZxObjectBase* object, const char* name);
+// The classes the element paths ask about on every access. Setting the class
+// through JS_SetClass caches its mark on the object (ZxObjectBase::classMark);
+// the entry is read-only to scripts from then on, so the mark stays true. An
+// object whose class was never set that way is looked up by name.
+enum class JsClassMark : int32_t
+{
+    kUnknown = 0,
+    kArray,
+    kArguments,
+    kOther,
+};
+// "[[Class]]" = `name`, with the object's mark to match.
+void JS_SetClass(ZxObjectBase* object, const char* name);
+JsClassMark JS_ClassMarkOf(const ZxObjectBase* object);
 // The internal entry of the object itself (not inherited); null when missing.
 ScriptValue* JS_OwnInternal(const ZxObjectBase* object, const JsInternalName& name);
 // The internal entry of the object, else of the first prototype that has it.

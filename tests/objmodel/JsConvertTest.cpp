@@ -181,7 +181,7 @@ TEST_F(JsConvertTest, DefaultValueOrderFollowsTheHintAndTheDateClass)
 {
     ZxObjectBase* plain = ObjectWith(AnswerText, AnswerFive);
     ZxObjectBase* date = ObjectWith(AnswerText, AnswerFive);
-    date->AddStringProperty(js_names::kClass.text, "Date", 0);
+    JS_SetClass(date, "Date");
     struct Case
     {
         ZxObjectBase* object;

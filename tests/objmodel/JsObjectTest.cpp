@@ -301,6 +301,125 @@ TEST_F(JsObjectTest, ArrayReadsByValueKey)
     EXPECT_EQ(object->properties->count, entries + 1);
 }
 
+// Arrays and Arguments objects carry their class as a mark, and element
+// reads and writes of a marked Array take an inline path. An object whose
+// mark is cleared finds its class by name and takes the full rules; the same
+// operations must leave both alike, inside and outside the inline path's
+// conditions.
+TEST_F(JsObjectTest, ElementAccessAgreesWithAndWithoutTheClassMark)
+{
+    enum class Op
+    {
+        GetByValue,
+        PutByValue,
+        GetNamed,
+        PutNamed,
+        Delete,
+    };
+    struct Step
+    {
+        Op op;
+        HeldValue key; // by value
+        const char* name;
+        HeldValue value;
+    };
+    const double kTooBig = 4294967296.0;
+    const std::vector<Step> steps = {
+        {Op::GetByValue, 0, nullptr, {}},
+        {Op::GetByValue, 2, nullptr, {}},
+        {Op::GetByValue, 3, nullptr, {}},
+        {Op::GetByValue, 1.5, nullptr, {}},
+        {Op::GetByValue, -1, nullptr, {}},
+        {Op::GetByValue, -0.0, nullptr, {}},
+        {Op::GetByValue, kNaN, nullptr, {}},
+        {Op::GetByValue, "1", nullptr, {}},
+        {Op::PutByValue, 1, nullptr, 7},
+        {Op::PutByValue, -0.0, nullptr, "text"},
+        {Op::PutByValue, -0.0, nullptr, 8},
+        {Op::PutByValue, 2, nullptr, ScriptValue::Undefined()},
+        {Op::PutByValue, 3, nullptr, 9},
+        {Op::PutByValue, 6, nullptr, 10},
+        {Op::PutByValue, 2.5, nullptr, 11},
+        {Op::PutByValue, -2, nullptr, 12},
+        {Op::PutByValue, kNaN, nullptr, 13},
+        {Op::PutByValue, kTooBig, nullptr, 14},
+        {Op::PutByValue, std::numeric_limits<double>::infinity(), nullptr, 15},
+        {Op::PutByValue, "key", nullptr, 16},
+        {Op::GetByValue, 2.5, nullptr, {}},
+        {Op::GetByValue, kTooBig, nullptr, {}},
+        {Op::GetByValue, "key", nullptr, {}},
+        {Op::PutNamed, {}, "1", 17},
+        {Op::PutNamed, {}, "9", 18},
+        {Op::PutNamed, {}, "name", 19},
+        {Op::GetNamed, {}, "1", {}},
+        {Op::GetNamed, {}, "9", {}},
+        {Op::GetNamed, {}, "name", {}},
+        {Op::Delete, {}, "0", {}},
+        {Op::Delete, {}, "40", {}},
+        {Op::Delete, {}, "name", {}},
+        {Op::GetByValue, 0, nullptr, {}},
+        {Op::PutByValue, 0, nullptr, 20},
+    };
+    auto describe = [](const ScriptValue& value)
+    {
+        std::string text = std::to_string(value.Kind()) + "/" + std::to_string(value.flags) + "/";
+        if (value.Kind() == VALUE_KIND_STRING) return text + value.GetText();
+        if (value.Kind() == VALUE_KIND_REAL) return text + std::to_string(value.real);
+        return text;
+    };
+    // Everything an operation can change: the answers, the elements and the tables.
+    auto run = [&](ZxObjectBase* object)
+    {
+        std::vector<std::string> trace;
+        const HeldValue objectValue = ScriptValue::Object(object);
+        for (const Step& step : steps)
+        {
+            UnitValue out;
+            switch (step.op)
+            {
+            case Op::GetByValue:
+                trace.push_back(std::to_string(JS_GetArrayElementFast(objectValue, step.key, &out)));
+                break;
+            case Op::PutByValue:
+                JS_PutByValue(objectValue, step.key, step.value);
+                break;
+            case Op::GetNamed:
+                JS_Get(object, &out, step.name);
+                break;
+            case Op::PutNamed:
+                JS_Put(object, step.value, step.name, false);
+                break;
+            case Op::Delete:
+                JS_DefaultDelete(object, &out, step.name, false);
+                break;
+            }
+            trace.push_back(describe(out));
+            const ZxObjectBase* store = JS_ElementStoreOf(object);
+            for (int32_t i = 0; i < store->slotCount; ++i)
+                trace.push_back(describe(store->slots[i]));
+            trace.push_back(std::to_string(store->properties->count) + " " +
+                            std::to_string(object->properties->count));
+        }
+        return trace;
+    };
+    ZxObjectBase* marked = NewArrayOf({1, 2, "three"});
+    ZxObjectBase* unmarked = NewArrayOf({1, 2, "three"});
+    EXPECT_EQ(JS_ClassMarkOf(marked), JsClassMark::kArray);
+    unmarked->classMark = static_cast<int32_t>(JsClassMark::kUnknown);
+    EXPECT_EQ(JS_ClassMarkOf(unmarked), JsClassMark::kArray) << "found by name";
+    EXPECT_EQ(run(marked), run(unmarked));
+
+    // Arguments objects write through their store by name, marked or not.
+    UnitValue markedArguments;
+    UnitValue unmarkedArguments;
+    const ScriptValue arguments[] = {ScriptValue::Real(1), ScriptValue::Real(2)};
+    JS_CreateArgumentsObject(markedArguments, nullptr, 2, arguments, true);
+    JS_CreateArgumentsObject(unmarkedArguments, nullptr, 2, arguments, true);
+    unmarkedArguments.obj->classMark = static_cast<int32_t>(JsClassMark::kUnknown);
+    EXPECT_EQ(JS_ClassMarkOf(unmarkedArguments.obj), JsClassMark::kArguments);
+    EXPECT_EQ(run(markedArguments.obj), run(unmarkedArguments.obj));
+}
+
 TEST_F(JsObjectTest, ArgumentsObjectCoversTheFormalParameters)
 {
     ZxObjectBase* callee = JS_NewNativeFunction(Answer42, 2, false);
