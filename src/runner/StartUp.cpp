@@ -40,6 +40,7 @@
 #include "lib/StringFunctions.h"
 #include "lib/Zip.h"
 #include "net/HttpFunctions.h"
+#include "objmodel/JsHelperFunctions.h"
 #include "platform/Headless.h"
 #include "platform/window/PlatformWindow.h"
 #include "runner/GameData.h"
@@ -177,6 +178,9 @@ void InitQBLFunctions()
         for (auto registrar : family.registrars)
             registrar();
     }
+    // The script object model's helper built-ins come after every family, so
+    // the families' indices stay where they are.
+    JS_RegisterHelperFunctions();
     g_RunnerLog->Output("Fini\n");
 }
 
