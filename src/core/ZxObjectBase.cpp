@@ -281,7 +281,7 @@ void ObjectPool_Release(ZxObjectBase* object)
         object->slots[i].Clear();
     if (object->properties->count > 0) object->properties->Clear();
     object->outer = nullptr;
-    object->classMark = 0;
+    object->modelMarks = 0;
     object->next = g_ObjectPool;
     g_ObjectPool = object;
 }

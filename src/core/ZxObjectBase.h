@@ -59,9 +59,10 @@ class ZxObjectBase : public CInstanceBase
     uint32_t textStamp = 0;  // last text-form pass that printed the object
     int32_t objectId = -1;   // index in the object slot table; -1 for none
     int32_t objectClass = 0; // 0 plain; other values set by the object model
-    // The object model's cached mark of the object's class, so hot paths need
-    // not look the class up by name; 0 when not known. Cleared when pooled.
-    int32_t classMark = 0;
+    // The object model's cached marks of what the object is (its class,
+    // whether its property routines are the defaults), so hot paths need not
+    // look them up by name; 0 when nothing is known. Cleared when pooled.
+    int32_t modelMarks = 0;
 };
 
 // The process-wide table of script objects by id.

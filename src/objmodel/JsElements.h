@@ -25,7 +25,8 @@ inline ScriptValue* JS_DenseElement(const ScriptValue& objectValue, const Script
                            ((key.kind & VALUE_KIND_MASK) ^ VALUE_KIND_REAL);
     const ZxObjectBase* object = objectValue.obj;
     if (kinds != 0 || object == nullptr) return nullptr;
-    if ((object->classMark != static_cast<int32_t>(JsClassMark::kArray)) | (object->slotCount < 2))
+    if (((object->modelMarks & kJsClassMarkBits) != static_cast<int32_t>(JsClassMark::kArray)) |
+        (object->slotCount < 2))
         return nullptr;
     // Slot 1 holds the element store (JS_ElementStoreOf).
     const ScriptValue& held = object->slots[1];
@@ -34,9 +35,10 @@ inline ScriptValue* JS_DenseElement(const ScriptValue& objectValue, const Script
     // NaN fails the range test; within the range the conversion is exact
     // when the key is whole.
     const double d = key.real;
-    if (!(d >= 0.0 && d < store->slotCount)) return nullptr;
+    if (!(d >= 0.0 && d < 2147483648.0)) return nullptr;
     const auto index = static_cast<int32_t>(d);
-    return static_cast<double>(index) == d ? store->slots + index : nullptr;
+    if (static_cast<double>(index) != d || index >= store->slotCount) return nullptr;
+    return store->slots + index;
 }
 bool JS_GetArrayElementSlow(const ScriptValue& objectValue, const ScriptValue& key, ScriptValue* out);
 void JS_PutByValueSlow(const ScriptValue& objectValue, const ScriptValue& key, const ScriptValue& value);

@@ -209,13 +209,38 @@ bool JS_HasClass(const ZxObjectBase* object, const char* name)
 void JS_SetClass(ZxObjectBase* object, const char* name)
 {
     const bool stored = object->AddStringProperty(js_names::kClass.text, name, 0) != nullptr;
-    object->classMark = static_cast<int32_t>(stored ? MarkForClass(name) : JsClassMark::kUnknown);
+    const JsClassMark mark = stored ? MarkForClass(name) : JsClassMark::kUnknown;
+    object->modelMarks = (object->modelMarks & ~kJsClassMarkBits) | static_cast<int32_t>(mark);
 }
 
 JsClassMark JS_ClassMarkOf(const ZxObjectBase* object)
 {
-    const auto mark = static_cast<JsClassMark>(object->classMark);
+    const auto mark = static_cast<JsClassMark>(object->modelMarks & kJsClassMarkBits);
     return mark != JsClassMark::kUnknown ? mark : MarkForClass(ClassText(object));
+}
+
+void JS_MarkRoutine(ZxObjectBase* object, const JsInternalName& name, void* routine, bool stored)
+{
+    struct DefaultRoutine
+    {
+        const JsInternalName& name;
+        void* routine;
+        int32_t mark;
+    };
+    const DefaultRoutine defaults[] = {
+        {js_names::kGetOwnProperty, reinterpret_cast<void*>(JS_DefaultGetOwnProperty),
+         kJsMarkDefaultGetOwnProperty},
+        {js_names::kDefineOwnProperty, reinterpret_cast<void*>(JS_DefaultDefineOwnProperty),
+         kJsMarkDefaultDefineOwnProperty},
+    };
+    for (const DefaultRoutine& entry : defaults)
+    {
+        if (name.hash != entry.name.hash || std::strcmp(name.text, entry.name.text) != 0) continue;
+        if (stored && routine == entry.routine)
+            object->modelMarks |= entry.mark;
+        else
+            object->modelMarks &= ~entry.mark;
+    }
 }
 
 ScriptValue* JS_OwnInternal(const ZxObjectBase* object, const JsInternalName& name)
@@ -258,10 +283,25 @@ ScriptValue* JS_FindOwnValue(ZxObjectBase* object, const char* name)
 
 // ---- [[GetOwnProperty]] ----
 
+namespace
+{
+
+// The routine of an internal entry, found on the object or up its chain; an
+// object marked as having the default as its own entry needs no look-up.
+void* MarkedRoutine(const ZxObjectBase* object, const JsInternalName& name, int32_t mark,
+                    void* defaultRoutine)
+{
+    if ((object->modelMarks & mark) != 0) return defaultRoutine;
+    return JS_FindInternalRoutine(object, name);
+}
+
+} // namespace
+
 void JS_GetOwnProperty(ZxObjectBase* object, ScriptValue* out, const char* name)
 {
-    auto routine =
-        reinterpret_cast<JsGetOwnPropertyRoutine>(JS_FindInternalRoutine(object, js_names::kGetOwnProperty));
+    auto routine = reinterpret_cast<JsGetOwnPropertyRoutine>(
+        MarkedRoutine(object, js_names::kGetOwnProperty, kJsMarkDefaultGetOwnProperty,
+                      reinterpret_cast<void*>(JS_DefaultGetOwnProperty)));
     if (routine == nullptr)
     {
         MakeAbsent(out);
@@ -364,9 +404,9 @@ bool IsArrayLike(const ZxObjectBase* object)
     return mark == JsClassMark::kArray || mark == JsClassMark::kArguments;
 }
 
-bool HasDefaultRoutine(const ZxObjectBase* object, const JsInternalName& name, void* routine)
+bool HasDefaultRoutine(const ZxObjectBase* object, const JsInternalName& name, int32_t mark, void* routine)
 {
-    return JS_FindInternalRoutine(object, name) == routine;
+    return MarkedRoutine(object, name, mark, routine) == routine;
 }
 
 // The common case of [[Put]], a write to an own writable data property of an
@@ -376,14 +416,14 @@ bool HasDefaultRoutine(const ZxObjectBase* object, const JsInternalName& name, v
 // is not that case.
 bool PutOwnData(ZxObjectBase* object, const ScriptValue& value, const char* name)
 {
-    if (!HasDefaultRoutine(object, js_names::kGetOwnProperty,
+    if (!HasDefaultRoutine(object, js_names::kGetOwnProperty, kJsMarkDefaultGetOwnProperty,
                            reinterpret_cast<void*>(JS_DefaultGetOwnProperty)))
         return false;
     ScriptValue* home = JS_FindOwnValue(object, name);
     if (home == nullptr || AbsentOrUndefined(*home) || JS_IsAccessorDescriptor(*home) ||
         !HasFlag(*home, VALUE_FLAG_WRITABLE))
         return false;
-    if (!HasDefaultRoutine(object, js_names::kDefineOwnProperty,
+    if (!HasDefaultRoutine(object, js_names::kDefineOwnProperty, kJsMarkDefaultDefineOwnProperty,
                            reinterpret_cast<void*>(JS_DefaultDefineOwnProperty)) ||
         IsArrayLike(object))
         return false;
@@ -438,7 +478,8 @@ int JS_DefineOwnProperty(ZxObjectBase* object, const char* name, const ScriptVal
                          bool throwOnReject)
 {
     auto routine = reinterpret_cast<JsDefineOwnPropertyRoutine>(
-        JS_FindInternalRoutine(object, js_names::kDefineOwnProperty));
+        MarkedRoutine(object, js_names::kDefineOwnProperty, kJsMarkDefaultDefineOwnProperty,
+                      reinterpret_cast<void*>(JS_DefaultDefineOwnProperty)));
     if (routine == nullptr) routine = JS_DefaultDefineOwnProperty;
     return routine(object, name, descriptor, throwOnReject);
 }

@@ -82,10 +82,11 @@ ZxObjectBase* JS_PrototypeOf(const ZxObjectBase* object);
 void JS_SetPrototype(ZxObjectBase* object, ZxObjectBase* prototype);
 // Whether "[[Class]]" is a string equal to `name`.
 bool JS_HasClass(const ZxObjectBase* object, const char* name);
-// The classes the element paths ask about on every access. Setting the class
-// through JS_SetClass caches its mark on the object (ZxObjectBase::classMark);
-// the entry is read-only to scripts from then on, so the mark stays true. An
-// object whose class was never set that way is looked up by name.
+// What every property access asks of an object, cached in its marks
+// (ZxObjectBase::modelMarks) when JS_SetClass and JS_SetInternalRoutine set
+// the internal entries: the entries are read-only to scripts from then on, so
+// the marks stay true. What an object's marks do not tell is looked up by name.
+// The low bits hold the class the element paths ask about.
 enum class JsClassMark : int32_t
 {
     kUnknown = 0,
@@ -93,6 +94,11 @@ enum class JsClassMark : int32_t
     kArguments,
     kOther,
 };
+constexpr int32_t kJsClassMarkBits = 0x0F;
+// The object's own "[[GetOwnProperty]]" / "[[DefineOwnProperty]]" entry is
+// the default routine.
+constexpr int32_t kJsMarkDefaultGetOwnProperty = 0x10;
+constexpr int32_t kJsMarkDefaultDefineOwnProperty = 0x20;
 // "[[Class]]" = `name`, with the object's mark to match.
 void JS_SetClass(ZxObjectBase* object, const char* name);
 JsClassMark JS_ClassMarkOf(const ZxObjectBase* object);
@@ -102,11 +108,15 @@ ScriptValue* JS_OwnInternal(const ZxObjectBase* object, const JsInternalName& na
 ScriptValue* JS_FindInternal(const ZxObjectBase* object, const JsInternalName& name);
 // A pointer entry found on the object or up its chain; null when none.
 void* JS_FindInternalRoutine(const ZxObjectBase* object, const JsInternalName& name);
+// Keeps the object's marks of its default property routines true after a
+// routine was stored in an internal entry (or failed to be).
+void JS_MarkRoutine(ZxObjectBase* object, const JsInternalName& name, void* routine, bool stored);
 // Stores a native routine in an internal entry (a pointer value, flags 0).
 template <typename Routine>
 void JS_SetInternalRoutine(ZxObjectBase* object, const JsInternalName& name, Routine routine)
 {
-    object->AddPointerProperty(name.text, reinterpret_cast<void*>(routine), 0);
+    void* pointer = reinterpret_cast<void*>(routine);
+    JS_MarkRoutine(object, name, pointer, object->AddPointerProperty(name.text, pointer, 0) != nullptr);
 }
 // A pooled object with one unset slot per instance variable whose
 // "constructor" is `owner` (flags 6) and whose prototype is the Object

@@ -59,11 +59,11 @@ TEST_F(ZxObjectBaseTest, ReleasedPlainObjectIsReusedWithItsTableIndex)
     ZxObjectBase* object = Alloc(2);
     object->slots[0] = ScriptValue::String("held");
     object->FindOrAddProperty("extra")->SetReal(5.0);
-    object->classMark = 1;
+    object->modelMarks = 1;
     const int32_t id = object->objectId;
     Release(object);
     EXPECT_EQ(object->objectId, -1);
-    EXPECT_EQ(object->classMark, 0) << "a reused object has no class yet";
+    EXPECT_EQ(object->modelMarks, 0) << "a reused object has no marks yet";
     EXPECT_EQ(g_ObjectSlotTable.items[id], nullptr);
     EXPECT_EQ(object->slots[0].Kind(), VALUE_KIND_UNDEFINED);
     EXPECT_EQ(object->properties->count, 0);

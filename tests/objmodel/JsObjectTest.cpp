@@ -301,19 +301,21 @@ TEST_F(JsObjectTest, ArrayReadsByValueKey)
     EXPECT_EQ(object->properties->count, entries + 1);
 }
 
-// Arrays and Arguments objects carry their class as a mark, and element
-// reads and writes of a marked Array take an inline path. An object whose
-// mark is cleared finds its class by name and takes the full rules; the same
-// operations must leave both alike, inside and outside the inline path's
-// conditions.
-TEST_F(JsObjectTest, ElementAccessAgreesWithAndWithoutTheClassMark)
+// Objects carry their class and their default property routines as marks,
+// and element reads and writes of a marked Array take an inline path. An
+// object whose marks are cleared finds both by name and takes the full rules;
+// the same operations must leave both alike, inside and outside the inline
+// path's conditions.
+TEST_F(JsObjectTest, PropertyAccessAgreesWithAndWithoutTheObjectsMarks)
 {
     enum class Op
     {
         GetByValue,
         PutByValue,
         GetNamed,
+        GetOwn,
         PutNamed,
+        Define,
         Delete,
     };
     struct Step
@@ -354,6 +356,12 @@ TEST_F(JsObjectTest, ElementAccessAgreesWithAndWithoutTheClassMark)
         {Op::GetNamed, {}, "1", {}},
         {Op::GetNamed, {}, "9", {}},
         {Op::GetNamed, {}, "name", {}},
+        {Op::Define, {}, "fixed", Data(ScriptValue::Real(21), E)},
+        {Op::PutNamed, {}, "fixed", 22},
+        {Op::Define, {}, "fixed", Data(ScriptValue::Real(23), E | W)},
+        {Op::GetOwn, {}, "fixed", {}},
+        {Op::GetOwn, {}, "1", {}},
+        {Op::GetOwn, {}, "missing", {}},
         {Op::Delete, {}, "0", {}},
         {Op::Delete, {}, "40", {}},
         {Op::Delete, {}, "name", {}},
@@ -386,26 +394,41 @@ TEST_F(JsObjectTest, ElementAccessAgreesWithAndWithoutTheClassMark)
             case Op::GetNamed:
                 JS_Get(object, &out, step.name);
                 break;
+            case Op::GetOwn:
+                JS_GetOwnProperty(object, &out, step.name);
+                break;
             case Op::PutNamed:
                 JS_Put(object, step.value, step.name, false);
+                break;
+            case Op::Define:
+                trace.push_back(std::to_string(JS_DefineOwnProperty(object, step.name, step.value, false)));
                 break;
             case Op::Delete:
                 JS_DefaultDelete(object, &out, step.name, false);
                 break;
             }
             trace.push_back(describe(out));
-            const ZxObjectBase* store = JS_ElementStoreOf(object);
-            for (int32_t i = 0; i < store->slotCount; ++i)
-                trace.push_back(describe(store->slots[i]));
-            trace.push_back(std::to_string(store->properties->count) + " " +
-                            std::to_string(object->properties->count));
+            trace.push_back(std::to_string(object->properties->count));
+            if (const ZxObjectBase* store = JS_ElementStoreOf(object))
+            {
+                for (int32_t i = 0; i < store->slotCount; ++i)
+                    trace.push_back(describe(store->slots[i]));
+                trace.push_back(std::to_string(store->properties->count));
+            }
         }
         return trace;
     };
+    ZxObjectBase* ordinary = NewObject();
+    ZxObjectBase* unmarkedOrdinary = NewObject();
+    EXPECT_EQ(ordinary->modelMarks, static_cast<int32_t>(JsClassMark::kOther) | kJsMarkDefaultGetOwnProperty |
+                                        kJsMarkDefaultDefineOwnProperty);
+    unmarkedOrdinary->modelMarks = 0;
+    EXPECT_EQ(run(ordinary), run(unmarkedOrdinary));
+
     ZxObjectBase* marked = NewArrayOf({1, 2, "three"});
     ZxObjectBase* unmarked = NewArrayOf({1, 2, "three"});
     EXPECT_EQ(JS_ClassMarkOf(marked), JsClassMark::kArray);
-    unmarked->classMark = static_cast<int32_t>(JsClassMark::kUnknown);
+    unmarked->modelMarks = 0;
     EXPECT_EQ(JS_ClassMarkOf(unmarked), JsClassMark::kArray) << "found by name";
     EXPECT_EQ(run(marked), run(unmarked));
 
@@ -415,7 +438,7 @@ TEST_F(JsObjectTest, ElementAccessAgreesWithAndWithoutTheClassMark)
     const ScriptValue arguments[] = {ScriptValue::Real(1), ScriptValue::Real(2)};
     JS_CreateArgumentsObject(markedArguments, nullptr, 2, arguments, true);
     JS_CreateArgumentsObject(unmarkedArguments, nullptr, 2, arguments, true);
-    unmarkedArguments.obj->classMark = static_cast<int32_t>(JsClassMark::kUnknown);
+    unmarkedArguments.obj->modelMarks = 0;
     EXPECT_EQ(JS_ClassMarkOf(unmarkedArguments.obj), JsClassMark::kArguments);
     EXPECT_EQ(run(markedArguments.obj), run(unmarkedArguments.obj));
 }
