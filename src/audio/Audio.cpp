@@ -74,7 +74,9 @@ void DeleteSources()
 
 void SetVoiceSourceGain(CAudioVoice* voice)
 {
-    al::SetSourceGain(Audio_VoiceSource(voice), voice->gain * Audio_GetSoundGain(voice->soundId));
+    const float emitterGain = voice->emitter != nullptr ? voice->emitter->gain : 1.0f;
+    al::SetSourceGain(Audio_VoiceSource(voice),
+                      voice->gain * Audio_GetSoundGain(voice->soundId) * emitterGain);
 }
 
 // The bundle file of a streamed sound, found once.
@@ -129,7 +131,7 @@ void Audio_Init()
     if (!Audio_Selected()) return;
     g_Audio.listenerExists = true;
     Audio_CreateSources(g_Audio.channelSetting + 1);
-    al::SetDistanceModelInverse();
+    al::SetDistanceModel(al::DistanceModel::Inverse);
     al::SetListenerDefaultFrame();
     // The listener outlives a shutdown; the new context must hear its gain too.
     al::SetListenerGain(g_Audio.listenerGain);
@@ -171,6 +173,8 @@ void Audio_Quit()
     // The decoder threads read the sound records they stream until they
     // stop; they are gone before any record is freed.
     g_OggAudio.Quit();
+    AudioGroup_Clear();
+    Audio_ClearEmitterVoices();
     DeleteSources();
     // A later start (the next game in this process) makes the first source count again.
     g_Audio.channelSetting = kStartChannelSetting;
@@ -189,6 +193,7 @@ void Audio_Quit()
 void Audio_PrepareSounds()
 {
     if (Audio_NoAudio() || !Audio_Selected()) return;
+    AudioGroup_AssignSounds();
     for (auto& sound : g_Audio.sounds)
         if (sound) Audio_PrepareSound(sound.get(), 0);
 }
@@ -278,6 +283,7 @@ CAudioVoice* Audio_AllocVoice(int soundId, float priority)
         }
         else if (voice->stopped && newIsOgg && voice->stopCounter == 0)
         {
+            if (voice->emitter != nullptr) voice->emitter->RemoveVoice(voice);
             return voice;
         }
     }
@@ -418,6 +424,7 @@ void Audio_ReleaseVoice(CAudioVoice* voice)
     voice->active = false;
     voice->stopCounter = 0;
     voice->stopped = false;
+    if (voice->emitter != nullptr) voice->emitter->RemoveVoice(voice);
     if (Audio_VoiceHasSource(voice)) al::SetSourceBuffer(Audio_VoiceSource(voice), 0);
 }
 
@@ -594,7 +601,8 @@ void Audio_SetPitch(int id, float pitch)
     for (auto& voice : g_Audio.voices)
         if (voice->active && voice->stopCounter == 0 && voice->soundId == id &&
             Audio_VoiceHasSource(voice.get()))
-            al::SetSourcePitch(Audio_VoiceSource(voice.get()), pitch);
+            al::SetSourcePitch(Audio_VoiceSource(voice.get()),
+                               voice->emitter != nullptr ? pitch * voice->emitter->pitch : pitch);
 }
 
 float Audio_GetPitch(int id)
@@ -643,6 +651,8 @@ bool Audio_GroupIsSilent(int group)
 void Audio_Tick()
 {
     if (!Audio_Selected()) return;
+    AudioGroup_Tick();
+    if (g_Audio.listenerExists) g_Audio.listener.Apply();
     Audio_CheckALError("Audio_Tick Start");
     g_OggAudio.Tick(g_Audio.voices);
     FadeSounds(g_Audio.sounds);
@@ -664,6 +674,7 @@ void Audio_Tick()
         if (voice->gainStepsLeft > 0) StepFade(voice->gain, voice->gainStep, voice->gainStepsLeft);
         if (Audio_VoiceHasSource(voice)) SetVoiceSourceGain(voice);
     }
+    Audio_EmitterStep();
     if (const int error = al::GetError())
         g_RunnerLog->Output("OpenAL error: %d (%s)\n", error, "Audio_Tick End");
 }

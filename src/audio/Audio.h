@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioEmitter.h"
 #include "audio/AudioSound.h"
 
 struct ChunkData;
@@ -36,6 +37,9 @@ struct AudioContext
     // Listener 0's gain, the master gain; the listener exists once the system started.
     bool listenerExists = false;
     float listenerGain = 1.0f;
+    CAudioListener listener;
+    // Indexed by emitter id; grows 8 slots at a time, and a slot is filled on first use.
+    std::vector<std::unique_ptr<CAudioEmitter>> emitters;
 };
 extern AudioContext g_Audio;
 

@@ -26,6 +26,7 @@ constexpr int64_t kNoBufferYet = -1;
 constexpr int64_t kNoBuffer = 0;
 
 struct CAudioVoice;
+struct CAudioEmitter;
 
 struct CAudioSound
 {
@@ -85,4 +86,5 @@ struct CAudioVoice
     int gainStepsLeft = 0;
     int syncGroup = -1;
     uint32_t listenerMask = 1;
+    CAudioEmitter* emitter = nullptr; // the emitter it plays on, whose list holds it
 };

@@ -1,6 +1,65 @@
-// The built-ins of the legacy sound system in the "Resource.." family. Until
-// that system is built, each routine leaves its result undefined.
+// The built-ins of the legacy sound system: its rows of the "Resource.."
+// family, and the sound, effect, 3-D, CD and MCI routines of the "Sound.."
+// family (audio/AudioFunctions.cpp registers those). Until that system is
+// built, each routine leaves its result untouched.
 #pragma once
+
+struct ScriptValue;
+class CInstance;
 
 // Registers the legacy sound rows of the "Resource.." family.
 void InitFunctions_LegacySounds();
+
+// The legacy routines of the "Sound.." family, in its order.
+void F_SoundPlay(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SoundLoop(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SoundStop(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SoundStopAll(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SoundIsPlaying(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SoundVolume(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SoundFade(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SoundPan(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SoundBackgroundTempo(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                            ScriptValue* args);
+void F_SoundGlobalVolume(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SoundSetSearchDirectory(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                               ScriptValue* args);
+void F_SoundEffectSet(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SoundEffectChorus(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SoundEffectCompressor(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                             ScriptValue* args);
+void F_SoundEffectEcho(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SoundEffectFlanger(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
+void F_SoundEffectGargle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SoundEffectEqualizer(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                            ScriptValue* args);
+void F_SoundEffectReverb(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_Sound3dSetSoundPosition(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                               ScriptValue* args);
+void F_Sound3dSetSoundVelocity(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                               ScriptValue* args);
+void F_Sound3dSetSoundDistance(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                               ScriptValue* args);
+void F_Sound3dSetSoundCone(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
+void F_CdInit(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_CdPresent(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_CdNumber(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_CdPlaying(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_CdPaused(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_CdTrack(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_CdLength(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_CdTrackLength(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_CdPosition(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_CdTrackPosition(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_CdPlay(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_CdStop(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_CdPause(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_CdResume(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_CdSetPosition(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_CdSetTrackPosition(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
+void F_CdOpenDoor(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_CdCloseDoor(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_MCICommand(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

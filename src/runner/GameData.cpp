@@ -10,6 +10,7 @@
 #include "assets/Sprite.h"
 #include "assets/TexturePageEntry.h"
 #include "audio/Audio.h"
+#include "audio/AudioGroup.h"
 #include "audio/AudioSystem.h"
 #include "core/Code.h"
 #include "core/CompiledCode.h"
@@ -212,7 +213,7 @@ bool ReadTextures(ChunkData& data)
 {
     return TexturePages_Load(data);
 }
-// The new audio system reads the sounds and their data when the options
+// The new audio system reads the sounds, their data and the audio groups when the options
 // chunk selects it; the legacy system's readers are still to come.
 bool ReadSounds(ChunkData& data)
 {
@@ -221,6 +222,10 @@ bool ReadSounds(ChunkData& data)
 bool ReadSoundData(ChunkData& data)
 {
     return !g_RunnerOptions.newAudio || Audio_WAVs(data, 0, 0);
+}
+bool ReadAudioGroups(ChunkData& data)
+{
+    return !g_RunnerOptions.newAudio || AudioGroup_Load(data);
 }
 // Chunks read elsewhere (STRG, VARI in the early pass) or holding nothing the runner uses.
 bool PassOver(ChunkData&)
@@ -243,10 +248,10 @@ struct ChunkReader
 constexpr ChunkReader kChunkReaders[] = {
     {"GEN8", ReadHeader},    {"GEN7", ReadOldHeader},
     {"GENL", ReadOldHeader}, {"OPTN", ReadOptions},
-    {"EXTN", NotReadYet},                          // extensions
-    {"SOND", ReadSounds},    {"AGRP", NotReadYet}, // audio groups (new audio only)
-    {"SPRT", NotReadYet},                          // sprites
-    {"BGND", NotReadYet},                          // backgrounds
+    {"EXTN", NotReadYet}, // extensions
+    {"SOND", ReadSounds},    {"AGRP", ReadAudioGroups},
+    {"SPRT", NotReadYet}, // sprites
+    {"BGND", NotReadYet}, // backgrounds
     {"PATH", ReadPaths},     {"SCPT", ReadScripts},
     {"SHDR", NotReadYet}, // shaders
     {"FONT", NotReadYet}, // fonts

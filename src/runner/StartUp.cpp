@@ -11,6 +11,7 @@
 #include "assets/BackgroundFunctions.h"
 #include "assets/FontFunctions.h"
 #include "assets/SpriteFunctions.h"
+#include "audio/AudioFunctions.h"
 #include "audio/LegacySoundFunctions.h"
 #include "core/Console.h"
 #include "core/GameHeader.h"
@@ -115,7 +116,7 @@ const std::vector<FunctionFamily>& FunctionFamilies()
           InitFunctions_WindowHandles, InitFunctions_DebugOutput, InitFunctions_Application,
           InitFunctions_Alarms, InitFunctions_Variables, InitFunctions_Clipboard, InitFunctions_Date}},
         {"DS..", {InitDSFunctions}},
-        {"Sound..", {}},
+        {"Sound..", {InitFunctions_Sound}},
         {"Physics..", {}},
         {"Gamepad..", {InitFunctions_Gamepad}},
         {"Buffers..",

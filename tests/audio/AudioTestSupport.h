@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "audio/Audio.h"
+#include "audio/AudioGroup.h"
 #include "audio/OggAudio.h"
 #include "core/RunnerOptions.h"
 #include "platform/audio/AudioDevice.h"
@@ -129,6 +130,17 @@ class AudioTest : public ::testing::Test
     {
         return AddSound(
             101, pack::ToneWav(kLoopbackRate, channels, static_cast<int64_t>(seconds * kLoopbackRate)), name);
+    }
+
+    // A group table of `count` groups, every one loaded, that holds the sounds added so far.
+    void UseLoadedGroups(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            g_AudioGroups.groups.push_back(std::make_unique<CAudioGroup>(i));
+            g_AudioGroups.groups.back()->state = kAudioGroupLoaded;
+        }
+        AudioGroup_AssignSounds();
     }
 
     std::vector<int16_t> Render(int64_t frames) { return RenderTicks(frames, Audio_Tick); }

@@ -241,6 +241,7 @@ TEST_F(AudioVoicesTest, GroupsAndAllVoicesAreReachedTogether)
     const int first = AddWav(2.0, 2, "first");
     const int second = AddWav(2.0, 2, "second");
     g_Audio.sounds[static_cast<size_t>(second)]->group = 1;
+    UseLoadedGroups(2);
     const int a = Audio_PlaySimpleSound(first, 1.0, 0);
     const int b = Audio_PlaySimpleSound(second, 1.0, 0);
     EXPECT_EQ(Audio_GetSoundCount(), 2);

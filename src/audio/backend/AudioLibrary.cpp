@@ -1,7 +1,10 @@
 #include "audio/backend/AudioLibrary.h"
 
 #include <AL/al.h>
+#include <AL/alc.h>
 #include <AL/alut.h>
+
+#include <iterator>
 
 namespace al
 {
@@ -188,9 +191,75 @@ BufferInfo GetBufferInfo(uint32_t buffer)
     return info;
 }
 
-void SetDistanceModelInverse()
+void SetSourceRelative(uint32_t source, bool relative)
 {
-    alDistanceModel(AL_INVERSE_DISTANCE);
+    alSourcei(source, AL_SOURCE_RELATIVE, relative ? AL_TRUE : AL_FALSE);
+}
+
+void SetSourceMaxDistance(uint32_t source, float distance)
+{
+    alSourcef(source, AL_MAX_DISTANCE, distance);
+}
+
+void SetSourceReferenceDistance(uint32_t source, float distance)
+{
+    alSourcef(source, AL_REFERENCE_DISTANCE, distance);
+}
+
+void SetSourceRolloffFactor(uint32_t source, float factor)
+{
+    alSourcef(source, AL_ROLLOFF_FACTOR, factor);
+}
+
+void SetSourcePosition(uint32_t source, float x, float y, float z)
+{
+    alSource3f(source, AL_POSITION, x, y, z);
+}
+
+void SetSourceVelocity(uint32_t source, float x, float y, float z)
+{
+    alSource3f(source, AL_VELOCITY, x, y, z);
+}
+
+float GetSourcePitch(uint32_t source)
+{
+    ALfloat pitch = 0.0f;
+    alGetSourcef(source, AL_PITCH, &pitch);
+    return pitch;
+}
+
+void GetSourcePosition(uint32_t source, float* x, float* y, float* z)
+{
+    alGetSource3f(source, AL_POSITION, x, y, z);
+}
+
+namespace
+{
+
+// The library's models in the order of DistanceModel.
+constexpr ALenum kDistanceModels[] = {
+    AL_NONE,
+    AL_INVERSE_DISTANCE,
+    AL_INVERSE_DISTANCE_CLAMPED,
+    AL_LINEAR_DISTANCE,
+    AL_LINEAR_DISTANCE_CLAMPED,
+    AL_EXPONENT_DISTANCE,
+    AL_EXPONENT_DISTANCE_CLAMPED,
+};
+
+} // namespace
+
+void SetDistanceModel(DistanceModel model)
+{
+    alDistanceModel(kDistanceModels[static_cast<size_t>(model)]);
+}
+
+DistanceModel GetDistanceModel()
+{
+    const ALint current = alGetInteger(AL_DISTANCE_MODEL);
+    for (size_t i = 0; i < std::size(kDistanceModels); ++i)
+        if (kDistanceModels[i] == current) return static_cast<DistanceModel>(i);
+    return DistanceModel::None;
 }
 
 void SetListenerDefaultFrame()
@@ -203,6 +272,26 @@ void SetListenerDefaultFrame()
 void SetListenerGain(float gain)
 {
     alListenerf(AL_GAIN, gain);
+}
+
+bool HasCurrentContext()
+{
+    return alcGetCurrentContext() != nullptr;
+}
+
+void SetListenerPosition(float x, float y, float z)
+{
+    alListener3f(AL_POSITION, x, y, z);
+}
+
+void SetListenerVelocity(float x, float y, float z)
+{
+    alListener3f(AL_VELOCITY, x, y, z);
+}
+
+void SetListenerOrientation(const float (&atUp)[6])
+{
+    alListenerfv(AL_ORIENTATION, atUp);
 }
 
 uint32_t CreateBufferFromWavImage(const void* image, size_t length, int* alutError)

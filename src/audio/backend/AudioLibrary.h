@@ -67,10 +67,40 @@ bool IsBuffer(uint32_t buffer);
 void BufferData(uint32_t buffer, SampleFormat format, const void* data, int bytes, int rate);
 BufferInfo GetBufferInfo(uint32_t buffer);
 
-void SetDistanceModelInverse();
+// The settings of a source placed in the world: absolute position and
+// velocity, and how its gain falls off with distance.
+void SetSourceRelative(uint32_t source, bool relative);
+void SetSourceMaxDistance(uint32_t source, float distance);
+void SetSourceReferenceDistance(uint32_t source, float distance);
+void SetSourceRolloffFactor(uint32_t source, float factor);
+void SetSourcePosition(uint32_t source, float x, float y, float z);
+void SetSourceVelocity(uint32_t source, float x, float y, float z);
+float GetSourcePitch(uint32_t source);
+void GetSourcePosition(uint32_t source, float* x, float* y, float* z);
+
+// How a source's gain falls with its distance from the listener.
+enum class DistanceModel
+{
+    None,
+    Inverse,
+    InverseClamped,
+    Linear,
+    LinearClamped,
+    Exponent,
+    ExponentClamped,
+};
+void SetDistanceModel(DistanceModel model);
+DistanceModel GetDistanceModel();
+
 // Position (0, 0, 0), looking along +z with +y up, at rest.
 void SetListenerDefaultFrame();
 void SetListenerGain(float gain);
+// Whether a context is current, so the listener calls reach one.
+bool HasCurrentContext();
+void SetListenerPosition(float x, float y, float z);
+void SetListenerVelocity(float x, float y, float z);
+// The at vector, then the up vector.
+void SetListenerOrientation(const float (&atUp)[6]);
 
 // A buffer holding a WAV image, through freealut; 0 with `alutError` set
 // when freealut cannot read it.

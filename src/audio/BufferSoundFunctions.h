@@ -1,0 +1,16 @@
+// The built-ins of buffer sounds, play queues and streams: sounds made from
+// a buffer's samples, queues of buffers played one after another, and
+// sounds streamed from a named file. Until they are built, each routine
+// leaves its result untouched.
+#pragma once
+
+struct ScriptValue;
+class CInstance;
+
+void F_AudioCreateBufferSound(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_AudioFreeBufferSound(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_AudioCreatePlayQueue(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_AudioFreePlayQueue(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_AudioQueueSound(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_AudioCreateStream(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_AudioDestroyStream(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

@@ -1,0 +1,11 @@
+// The built-ins of audio recording from the capture devices. Until it is
+// built, each routine leaves its result untouched.
+#pragma once
+
+struct ScriptValue;
+class CInstance;
+
+void F_AudioStartRecording(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_AudioStopRecording(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_AudioGetRecorderCount(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_AudioGetRecorderInfo(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
