@@ -17,8 +17,12 @@ constexpr size_t kEmitterGrowth = 8;
 
 // Models 0 to 6 of the scripts, in their order.
 constexpr al::DistanceModel kFalloffModels[] = {
-    al::DistanceModel::None,           al::DistanceModel::Inverse,         al::DistanceModel::InverseClamped,
-    al::DistanceModel::Linear,         al::DistanceModel::LinearClamped,   al::DistanceModel::Exponent,
+    al::DistanceModel::None,
+    al::DistanceModel::Inverse,
+    al::DistanceModel::InverseClamped,
+    al::DistanceModel::Linear,
+    al::DistanceModel::LinearClamped,
+    al::DistanceModel::Exponent,
     al::DistanceModel::ExponentClamped,
 };
 
@@ -61,7 +65,8 @@ CAudioVoice* VoiceForPlay(int soundId, int loop, double priority, int& answer)
     }
     if (!AudioGroup_IsLoaded(sound->group))
     {
-        g_RunnerLog->Output("%s: Audio Group %d is not loaded\n", Audio_GetName(soundId).c_str(), sound->group);
+        g_RunnerLog->Output("%s: Audio Group %d is not loaded\n", Audio_GetName(soundId).c_str(),
+                            sound->group);
         return nullptr;
     }
     answer = -1;
@@ -123,7 +128,8 @@ void CAudioListener::Apply() const
     if (const int error = al::GetError()) g_RunnerLog->Output("Error setting listener velocity %d\n", error);
     const float orientation[6] = {at.x, at.y, at.z, up.x, up.y, up.z};
     al::SetListenerOrientation(orientation);
-    if (const int error = al::GetError()) g_RunnerLog->Output("Error setting listener orientation %d\n", error);
+    if (const int error = al::GetError())
+        g_RunnerLog->Output("Error setting listener orientation %d\n", error);
 }
 
 // ---- emitters ----
@@ -328,12 +334,12 @@ int Audio_GetListenerData(int index)
     if (index != 0 || !g_Audio.listenerExists) return -1;
     const CAudioListener& l = g_Audio.listener;
     const char* const number = nullptr;
-    return DsMap_CreateFromPairs(12, "x", double{l.position.x}, number, "y", double{l.position.y}, number, "z",
-                                 double{l.position.z}, number, "vx", double{l.velocity.x}, number, "vy",
+    return DsMap_CreateFromPairs(12, "x", double{l.position.x}, number, "y", double{l.position.y}, number,
+                                 "z", double{l.position.z}, number, "vx", double{l.velocity.x}, number, "vy",
                                  double{l.velocity.y}, number, "vz", double{l.velocity.z}, number, "lookat_x",
                                  double{l.at.x}, number, "lookat_y", double{l.at.y}, number, "lookat_z",
-                                 double{l.at.z}, number, "up_x", double{l.up.x}, number, "up_y", double{l.up.y},
-                                 number, "up_z", double{l.up.z}, number);
+                                 double{l.at.z}, number, "up_x", double{l.up.x}, number, "up_y",
+                                 double{l.up.y}, number, "up_z", double{l.up.z}, number);
 }
 
 int Audio_GetListenerInfo(int index)
@@ -395,8 +401,8 @@ bool VoiceHasEnded(const CAudioVoice* voice)
     if (!voice->active) return true;
     const CAudioSound* sound = Audio_GetSound(voice->soundId);
     if (sound != nullptr && sound->IsOgg()) return false;
-    const al::SourceState state = Audio_VoiceHasSource(voice) ? al::GetSourceState(Audio_VoiceSource(voice))
-                                                               : al::SourceState::Stopped;
+    const al::SourceState state =
+        Audio_VoiceHasSource(voice) ? al::GetSourceState(Audio_VoiceSource(voice)) : al::SourceState::Stopped;
     return state != al::SourceState::Playing && state != al::SourceState::Paused;
 }
 

@@ -81,7 +81,8 @@ int Audio_PlaySoundAt(int soundId, float x, float y, float z, float reference, f
 // ---- the listener (index 0 only) ----
 void Audio_SetListenerPosition(int index, float x, float y, float z);
 void Audio_SetListenerVelocity(int index, float x, float y, float z);
-void Audio_SetListenerOrientation(int index, float atX, float atY, float atZ, float upX, float upY, float upZ);
+void Audio_SetListenerOrientation(int index, float atX, float atY, float atZ, float upX, float upY,
+                                  float upZ);
 // A new ds_map of the listener's frame, or -1.
 int Audio_GetListenerData(int index);
 // A new ds_map naming the listener, or -1.

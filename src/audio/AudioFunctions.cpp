@@ -84,7 +84,8 @@ void F_AudioNumber(ScriptValue& result, CInstance*, CInstance*, int, Args args)
 }
 
 // The routines that take one id and answer a text.
-template <std::string (*Get)(int)> void F_AudioText(ScriptValue& result, CInstance*, CInstance*, int, Args args)
+template <std::string (*Get)(int)>
+void F_AudioText(ScriptValue& result, CInstance*, CInstance*, int, Args args)
 {
     if (!Audio_NoAudio()) result.SetString(Get(ZXGI32(args, 0)).c_str());
 }
@@ -166,7 +167,8 @@ void F_AudioEmitterSet3(ScriptValue&, CInstance*, CInstance*, int, Args args)
 }
 
 // An emitter's setters of one number: gain, pitch.
-template <void (*Set)(int, float)> void F_AudioEmitterSet1(ScriptValue&, CInstance*, CInstance*, int, Args args)
+template <void (*Set)(int, float)>
+void F_AudioEmitterSet1(ScriptValue&, CInstance*, CInstance*, int, Args args)
 {
     if (!Audio_NoAudio()) Set(ZXGI32(args, 0), ArgF32(args, 1));
 }
@@ -214,7 +216,8 @@ void F_AudioSetListenerMask(ScriptValue&, CInstance*, CInstance*, int, Args args
 }
 
 // The setters of a sound's or an emitter's listener mask.
-template <void (*Set)(int, uint32_t)> void F_AudioSetMask(ScriptValue&, CInstance*, CInstance*, int, Args args)
+template <void (*Set)(int, uint32_t)>
+void F_AudioSetMask(ScriptValue&, CInstance*, CInstance*, int, Args args)
 {
     if (!Audio_NoAudio()) Set(ZXGI32(args, 0), static_cast<uint32_t>(ZXGI32(args, 1)));
 }

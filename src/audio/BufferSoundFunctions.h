@@ -7,10 +7,15 @@
 struct ScriptValue;
 class CInstance;
 
-void F_AudioCreateBufferSound(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_AudioFreeBufferSound(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_AudioCreatePlayQueue(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_AudioFreePlayQueue(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_AudioCreateBufferSound(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                              ScriptValue* args);
+void F_AudioFreeBufferSound(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                            ScriptValue* args);
+void F_AudioCreatePlayQueue(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                            ScriptValue* args);
+void F_AudioFreePlayQueue(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
 void F_AudioQueueSound(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_AudioCreateStream(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_AudioDestroyStream(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_AudioDestroyStream(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);

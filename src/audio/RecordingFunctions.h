@@ -5,7 +5,11 @@
 struct ScriptValue;
 class CInstance;
 
-void F_AudioStartRecording(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_AudioStopRecording(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_AudioGetRecorderCount(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_AudioGetRecorderInfo(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_AudioStartRecording(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
+void F_AudioStopRecording(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
+void F_AudioGetRecorderCount(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                             ScriptValue* args);
+void F_AudioGetRecorderInfo(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                            ScriptValue* args);

@@ -132,6 +132,13 @@ class AudioTest : public ::testing::Test
             101, pack::ToneWav(kLoopbackRate, channels, static_cast<int64_t>(seconds * kLoopbackRate)), name);
     }
 
+    // The source of a playing instance; 0 when none plays.
+    uint32_t SourceOfInstance(int instance)
+    {
+        CAudioVoice* voice = Audio_FindVoice(instance);
+        return voice != nullptr ? g_Audio.sources[static_cast<size_t>(voice->sourceIndex)] : 0;
+    }
+
     // A group table of `count` groups, every one loaded, that holds the sounds added so far.
     void UseLoadedGroups(int count)
     {

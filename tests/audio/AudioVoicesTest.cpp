@@ -14,15 +14,7 @@ namespace
 
 using audiotest::AudioTest;
 
-class AudioVoicesTest : public AudioTest
-{
-  protected:
-    uint32_t SourceOfInstance(int instance)
-    {
-        CAudioVoice* voice = Audio_FindVoice(instance);
-        return voice != nullptr ? g_Audio.sources[static_cast<size_t>(voice->sourceIndex)] : 0;
-    }
-};
+using AudioVoicesTest = AudioTest;
 
 TEST_F(AudioVoicesTest, InstanceIdsStartAt400001WhateverTheSound)
 {

@@ -19,6 +19,7 @@
 #include "graphics/GraphicsDevice.h"
 #include "graphics/VertexBatch.h"
 #include "lib/SaveArea.h"
+#include "lib/WorkingDirectory.h"
 #include "runner/CoreHooks.h"
 #include "runner/GameData.h"
 #include "tests/core/CodeTestSupport.h"
@@ -67,6 +68,7 @@ class PackedGameTest : public ::testing::Test
         Runner_InstallHooks();
         g_GameData = GameDataContext{};
         SaveArea_Reset(); // the folders of another test's game are not this one's
+        Variable_FreeWorkingDirectory();
         dir_ = std::filesystem::temp_directory_path() /
                ("qb_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir_);

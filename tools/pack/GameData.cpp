@@ -615,6 +615,11 @@ bool WriteBuiltInChunk(ContainerWriter& w, const Game& game, const std::string& 
         if (!game.audio.empty())
             WriteResources(w, game.audio, [&](const AudioEntry& e) { WriteAudioEntry(w, e); });
     }
+    else if (tag == "AGRP")
+    {
+        if (!game.audioGroups.empty())
+            WriteResources(w, game.audioGroups, [&](const AudioGroupName& name) { w.String(name); });
+    }
     else if (tag == "TPAG")
         WriteTexturePageEntries(w, game);
     else if (tag == "TXTR")
@@ -634,6 +639,15 @@ bool WriteBuiltInChunk(ContainerWriter& w, const Game& game, const std::string& 
     else
         return false;
     return true;
+}
+
+std::vector<uint8_t> PackAudioGroupFile(const std::vector<std::optional<AudioEntry>>& audio)
+{
+    ContainerWriter w;
+    w.BeginChunk("AUDO");
+    WriteResources(w, audio, [&](const AudioEntry& e) { WriteAudioEntry(w, e); });
+    w.EndChunk();
+    return w.Finish();
 }
 
 std::vector<uint8_t> PackGame(const Game& game)

@@ -247,6 +247,9 @@ struct Sound
 // AUDO: the bytes of one sound's audio (a WAV or Ogg image).
 using AudioEntry = std::vector<uint8_t>;
 
+// AGRP: the name of one audio group; group i is entry i.
+using AudioGroupName = std::string;
+
 // TPAG: one texture-page entry; writers of sprites, backgrounds and fonts
 // refer to entry i through the writer's label TexturePageEntryLabel(i).
 struct TexturePageEntry
@@ -330,6 +333,7 @@ struct Game
     std::vector<std::optional<Path>> paths{};
     std::vector<std::optional<Sound>> sounds{};
     std::vector<std::optional<AudioEntry>> audio{};
+    std::vector<std::optional<AudioGroupName>> audioGroups{};
     std::vector<std::optional<TexturePageEntry>> texturePageEntries{};
     std::vector<std::optional<Texture>> textures{};
     Code code{};
@@ -349,5 +353,9 @@ bool WriteBuiltInChunk(ContainerWriter& writer, const Game& game, const std::str
 
 // The whole container of a game.
 std::vector<uint8_t> PackGame(const Game& game);
+
+// An audio group's own file: a form holding one AUDO chunk whose entry
+// offsets count from the file's first byte.
+std::vector<uint8_t> PackAudioGroupFile(const std::vector<std::optional<AudioEntry>>& audio);
 
 } // namespace pack
