@@ -209,8 +209,12 @@ TEST_F(AudioEmitterTest, FalloffModelsMapOntoTheLibrarysDistanceModels)
 {
     EXPECT_EQ(al::GetDistanceModel(), al::DistanceModel::Inverse);
     const al::DistanceModel models[] = {
-        al::DistanceModel::None,          al::DistanceModel::Inverse,  al::DistanceModel::InverseClamped,
-        al::DistanceModel::Linear,        al::DistanceModel::LinearClamped, al::DistanceModel::Exponent,
+        al::DistanceModel::None,
+        al::DistanceModel::Inverse,
+        al::DistanceModel::InverseClamped,
+        al::DistanceModel::Linear,
+        al::DistanceModel::LinearClamped,
+        al::DistanceModel::Exponent,
         al::DistanceModel::ExponentClamped,
     };
     for (int model = 0; model < 7; ++model)

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cstring>
 #include <functional>
 
 #include "audio/Audio.h"
@@ -30,7 +30,7 @@
 namespace
 {
 
-constexpr int kTone = 0;     // group 0
+constexpr int kTone = 0;          // group 0
 constexpr int kFirstOfGroup1 = 1; // four sounds
 constexpr int kOfGroup2 = 5;
 
@@ -295,19 +295,20 @@ struct FileDamage
 TEST_F(AudioGroupTest, AGroupFileThatDoesNotHoldWhatItClaimsLeavesTheGroupUnloaded)
 {
     const char* const format = "Format error loading audiogroup1.dat\n";
-    auto put = [](size_t at, uint32_t value) { return [=](std::vector<uint8_t>& f) { pack::PutU32At(f, at, value); }; };
+    auto put = [](size_t at, uint32_t value)
+    { return [=](std::vector<uint8_t>& f) { pack::PutU32At(f, at, value); }; };
     const FileDamage cases[] = {
         {"no file", [](std::vector<uint8_t>& f) { f.clear(); }, "Failed to load audiogroup1.dat\n"},
         {"shorter than its chunk header", [](std::vector<uint8_t>& f) { f.resize(14); }, format},
-        {"a first chunk that is no AUDO", [](std::vector<uint8_t>& f) { std::memcpy(f.data() + 8, "SOND", 4); },
-         format},
+        {"a first chunk that is no AUDO",
+         [](std::vector<uint8_t>& f) { std::memcpy(f.data() + 8, "SOND", 4); }, format},
         {"an empty first chunk", put(12, 0), format},
-        {"a chunk longer than the file", [](std::vector<uint8_t>& f)
-         { pack::PutU32At(f, 12, static_cast<uint32_t>(f.size())); }, format},
+        {"a chunk longer than the file",
+         [](std::vector<uint8_t>& f) { pack::PutU32At(f, 12, static_cast<uint32_t>(f.size())); }, format},
         {"more entries than the chunk holds", put(16, 1000), format},
         {"an entry past the file", put(20, 0xFFFFFFF0u), format},
-        {"an entry longer than the file", [](std::vector<uint8_t>& f)
-         { pack::PutU32At(f, pack::GetU32At(f, 20), 0x7FFFFFFFu); }, format},
+        {"an entry longer than the file",
+         [](std::vector<uint8_t>& f) { pack::PutU32At(f, pack::GetU32At(f, 20), 0x7FFFFFFFu); }, format},
     };
     for (const FileDamage& c : cases)
     {
