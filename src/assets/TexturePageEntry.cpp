@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "core/Console.h"
+#include "graphics/TextureValue.h"
 
 namespace
 {
@@ -26,11 +27,19 @@ TexturePageEntry ReadEntry(const uint8_t* r)
                             FieldAt(r, 8), FieldAt(r, 9), FieldAt(r, 10)};
 }
 
+// Scripts may hold values of these entries: they stop naming them first.
+void ClearEntries()
+{
+    for (const auto& [offset, entry] : Entries())
+        TextureValue_ForgetEntry(&entry);
+    Entries().clear();
+}
+
 } // namespace
 
 bool TexturePageEntries_Load(const ChunkData& tpag)
 {
-    Entries().clear();
+    ClearEntries();
     auto count = tpag.ChunkU32(0);
     if (!count || !tpag.InChunk(4, size_t{*count} * 4)) return false;
     for (uint32_t i = 0; i < *count; ++i)
@@ -65,5 +74,5 @@ TexturePageEntry* TexturePageEntry_At(uint32_t offset)
 
 void TexturePageEntries_Free()
 {
-    Entries().clear();
+    ClearEntries();
 }

@@ -26,6 +26,7 @@
 #include "data/DsFunctions.h"
 #include "data/DsJson.h"
 #include "graphics/BufferSurface.h"
+#include "graphics/DrawState.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Shader.h"
@@ -191,6 +192,7 @@ bool InitGraphics()
     if (!GR_D3D_Init(PlatformWindow_NativeHandle(), Window_GetDefaultWidth(), Window_GetDefaultHeight(),
                      g_GameHeader.infoFlags))
         return false;
+    GR_SetCirclePrecisionDefault();
     g_RunnerLog->Output("Background_InitTextures()\n");
     g_RunnerLog->Output("Sprite_InitTextures()\n");
     g_RunnerLog->Output("Font_InitTextures()\n");

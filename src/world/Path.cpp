@@ -213,7 +213,7 @@ void CPath::Append(const CPath* other)
     Recompute();
 }
 
-std::vector<PathPosition> CPath::DrawStrip(float x, float y, bool absolute) const
+std::vector<PathPosition> CPath::DrawStrip(float x, float y, bool absolute, size_t limit) const
 {
     if (!absolute)
     {
@@ -224,7 +224,7 @@ std::vector<PathPosition> CPath::DrawStrip(float x, float y, bool absolute) cons
     const double steps = std::nearbyint(double(length_ * 0.25f));
     std::vector<PathPosition> strip;
     if (!(steps >= 1)) return strip;
-    for (double k = 0; k <= steps; ++k)
+    for (double k = 0; k <= steps && strip.size() < limit; ++k)
     {
         PathPosition p = GetPosition(static_cast<float>(k / steps));
         strip.push_back({p.x + x, p.y + y, p.speed});

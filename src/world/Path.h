@@ -88,8 +88,9 @@ class CPath
     // The positions of the line strip the path is drawn as, at (x, y) when
     // absolute, else moved so that its start lies at (x, y): one position per
     // quarter of the length (rounded, halves to even), both ends included;
-    // none when that count rounds to 0.
-    std::vector<PathPosition> DrawStrip(float x, float y, bool absolute) const;
+    // none when that count rounds to 0. At most `limit` positions, the first
+    // ones: a huge length never makes a huge list.
+    std::vector<PathPosition> DrawStrip(float x, float y, bool absolute, size_t limit) const;
 
   private:
     void Recompute();

@@ -6,6 +6,7 @@
 #include "core/ScriptValue.h"
 #include "data/DsGrid.h"
 #include "data/DsHandles.h"
+#include "graphics/Primitives2D.h"
 #include "world/Collision.h"
 #include "world/MotionGrid.h"
 #include "world/MotionPlanning.h"
@@ -248,8 +249,18 @@ void F_MpGridPath(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*
                                           ZXGI32(args, 4), ZXGI32(args, 5), ZXGB(args, 6))));
 }
 
-// Stands in for drawing a planning grid: the 2-D primitives are not built yet.
-void F_MpGridDraw(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// Every cell a filled rectangle in its colour with the draw alpha.
+void F_MpGridDraw(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const CGrid* grid = GridArg(args, 0);
+    if (grid == nullptr) return;
+    for (const GridCellQuad& cell : grid->DrawQuads())
+    {
+        const uint32_t colour = uint32_t(cell.colour);
+        GR_Draw_RectangleColour(float(cell.x1), float(cell.y1), float(cell.x2), float(cell.y2), colour,
+                                colour, colour, colour, false);
+    }
+}
 
 void F_MpGridToDsGrid(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {

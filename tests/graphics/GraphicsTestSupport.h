@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "graphics/GraphicsDevice.h"
 #include "graphics/RenderStateBlock.h"
 #include "graphics/Texture.h"
+#include "graphics/TextureValue.h"
 #include "graphics/Transform.h"
 #include "graphics/VertexBatch.h"
 #include "platform/gfx/RecordingDevice.h"
@@ -24,6 +26,7 @@ namespace graphicstest
 inline void ResetGraphics()
 {
     GR_Texture_ClearTable();
+    TextureValue_ForgetAllEntries();
     DrawState_Reset();
     VertexBatch_Reset();
     GraphicsDevice_Reset();
@@ -48,30 +51,43 @@ inline bool Logged(const gfx::RecordingDevice& device, const std::string& text)
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
+// The vertices of a recorded draw, read as layout V.
+template <class V> std::vector<V> VerticesOf(const gfx::RecordedCall& draw)
+{
+    std::vector<V> vertices(draw.vertices.size() / sizeof(V));
+    std::memcpy(vertices.data(), draw.vertices.data(), vertices.size() * sizeof(V));
+    return vertices;
+}
+
 // A recording device installed as the runner's, without the creation steps,
 // with the block's states sent once and the log emptied.
+inline gfx::RecordingDevice* InstallRecordingDevice()
+{
+    ResetGraphics();
+    gfx::PresentParams params;
+    params.backBufferWidth = 320;
+    params.backBufferHeight = 240;
+    auto* device = new gfx::RecordingDevice(params);
+    GR_D3DDevice_SetForTests(device);
+    RenderStateBlock_Init();
+    RenderStateBlock_Apply();
+    device->ClearLog();
+    return device;
+}
+
+inline void RemoveRecordingDevice(gfx::RecordingDevice* device)
+{
+    VertexBatch_Reset();
+    GR_D3DDevice_SetForTests(nullptr);
+    device->Release();
+    ResetGraphics();
+}
+
 class RecordingDeviceTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        ResetGraphics();
-        gfx::PresentParams params;
-        params.backBufferWidth = 320;
-        params.backBufferHeight = 240;
-        device_ = new gfx::RecordingDevice(params);
-        GR_D3DDevice_SetForTests(device_);
-        RenderStateBlock_Init();
-        RenderStateBlock_Apply();
-        device_->ClearLog();
-    }
-    void TearDown() override
-    {
-        VertexBatch_Reset();
-        GR_D3DDevice_SetForTests(nullptr);
-        device_->Release();
-        ResetGraphics();
-    }
+    void SetUp() override { device_ = InstallRecordingDevice(); }
+    void TearDown() override { RemoveRecordingDevice(device_); }
 
     gfx::RecordingDevice* device_ = nullptr;
 };

@@ -311,17 +311,25 @@ TEST_F(PathTest, DrawStripTakesAPositionPerQuarterOfTheLength)
     for (const Case& c : cases)
     {
         CPath* path = MakePath({{10, 20, 100}, {10 + c.length, 20, 100}}, false);
-        std::vector<PathPosition> absolute = path->DrawStrip(0, 0, true);
+        std::vector<PathPosition> absolute = path->DrawStrip(0, 0, true, 1000);
         ASSERT_EQ(absolute.size(), c.positions) << c.length;
         if (c.positions == 0) continue;
         EXPECT_FLOAT_EQ(absolute.front().x, 10);
         EXPECT_FLOAT_EQ(absolute.back().x, 10 + c.length);
         // Relative: the strip starts at the given position.
-        std::vector<PathPosition> relative = path->DrawStrip(100, 100, false);
+        std::vector<PathPosition> relative = path->DrawStrip(100, 100, false, 1000);
         EXPECT_FLOAT_EQ(relative.front().x, 100);
         EXPECT_FLOAT_EQ(relative.front().y, 100);
         EXPECT_FLOAT_EQ(relative.back().x, 100 + c.length);
     }
+}
+
+TEST_F(PathTest, DrawStripStopsAtItsLimitHoweverLongThePath)
+{
+    CPath* path = MakePath({{0, 0, 100}, {1e30f, 0, 100}}, false);
+    std::vector<PathPosition> strip = path->DrawStrip(0, 0, true, 1001);
+    ASSERT_EQ(strip.size(), 1001u);
+    EXPECT_FLOAT_EQ(strip.front().x, 0);
 }
 
 TEST_F(PathTest, ListKeepsIndicesAndNames)

@@ -1,0 +1,54 @@
+#include "graphics/TextureValue.h"
+
+#include <unordered_map>
+
+#include "assets/TexturePageEntry.h"
+#include "graphics/Texture.h"
+
+namespace
+{
+
+std::unordered_map<intptr_t, TexturePageEntry*>& HandedOut()
+{
+    static std::unordered_map<intptr_t, TexturePageEntry*> entries;
+    return entries;
+}
+
+intptr_t ValueOf(const TexturePageEntry* entry)
+{
+    return reinterpret_cast<intptr_t>(entry);
+}
+
+bool IsTextureInUse(intptr_t value)
+{
+    return value >= 0 && value <= INT32_MAX && GR_Texture_Exists(int32_t(value));
+}
+
+} // namespace
+
+intptr_t TextureValue_OfEntry(TexturePageEntry* entry)
+{
+    if (entry == nullptr) return -1;
+    HandedOut()[ValueOf(entry)] = entry;
+    return ValueOf(entry);
+}
+
+void TextureValue_ForgetEntry(const TexturePageEntry* entry)
+{
+    HandedOut().erase(ValueOf(entry));
+}
+
+void TextureValue_ForgetAllEntries()
+{
+    HandedOut().clear();
+}
+
+ResolvedTexture TextureValue_Resolve(intptr_t value)
+{
+    if (IsTextureInUse(value)) return {TextureValueKind::Texture, int32_t(value), nullptr};
+    if (value == -1) return {};
+    auto found = HandedOut().find(value);
+    if (found != HandedOut().end()) return {TextureValueKind::PageEntry, found->second->texture, found->second};
+    if (value <= kLargestTextureIdValue) return {TextureValueKind::Illegal, -1, nullptr};
+    return {};
+}

@@ -1,0 +1,104 @@
+// The 2-D shapes drawn on the headless GL device land on exactly the pixels
+// they name, blended with the draw alpha. Skipped where no GL context can be
+// made.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/Error.h"
+#include "graphics/DrawFunctions.h"
+#include "graphics/FrameDraw.h"
+#include "graphics/GraphicsDevice.h"
+#include "platform/gfx/GLDevice.h"
+#include "support/BuiltInCall.h"
+#include "tests/graphics/GraphicsTestSupport.h"
+
+namespace
+{
+
+constexpr uint32_t kWidth = 32, kHeight = 24;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+class GLDrawTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        graphicstest::ResetGraphics();
+        Error_SetExitHook([](int) {});
+        GR_SetDriverFactory(gfx::CreateGLDriver);
+        GR_D3D_Init(nullptr, int32_t(kWidth), int32_t(kHeight), 0);
+        if (dynamic_cast<gfx::GLDevice*>(GR_D3DDevice()) == nullptr)
+            GTEST_SKIP() << "no headless OpenGL 3.3 context: " << gfx::GL_LastError();
+    }
+    void TearDown() override
+    {
+        GR_Shutdown();
+        GR_SetDriverFactory(gfx::CreateRecordingDriver);
+        Error_SetExitHook(nullptr);
+        graphicstest::ResetGraphics();
+    }
+
+    // Draws one frame over a white clear and answers the back buffer (ARGB).
+    template <class Draw> std::vector<uint32_t> Frame(Draw draw)
+    {
+        EXPECT_TRUE(Start_Frame());
+        CallBuiltIn(F_DrawClear, {0xFFFFFF});
+        draw();
+        EXPECT_TRUE(End_Frame(false));
+        gfx::Surface* back = nullptr;
+        GR_D3DDevice()->GetBackBuffer(0, 0, &back);
+        std::vector<uint32_t> pixels(size_t{kWidth} * kHeight);
+        gfx::LockedRect locked;
+        EXPECT_EQ(back->LockRect(&locked, nullptr, gfx::Lock::ReadOnly), gfx::Err::Ok);
+        for (uint32_t y = 0; y < kHeight; ++y)
+            std::memcpy(&pixels[size_t{y} * kWidth],
+                        static_cast<const uint8_t*>(locked.bits) + size_t{y} * locked.pitch, kWidth * 4);
+        back->UnlockRect();
+        back->Release();
+        return pixels;
+    }
+};
+
+TEST_F(GLDrawTest, AFilledRectangleCoversItsCornersThroughBothFarEdgesAtTheDrawAlpha)
+{
+    const std::vector<uint32_t> pixels = Frame(
+        []
+        {
+            CallBuiltIn(F_DrawSetColour, {0x0000FF});
+            CallBuiltIn(F_DrawSetAlpha, {0.5});
+            CallBuiltIn(F_DrawRectangle, {0, 0, 10, 10, 0});
+        });
+    size_t covered = 0;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+        {
+            // The alpha channel blends too; the colour is what shows.
+            const uint32_t rgb = pixels[size_t{y} * kWidth + x] & 0xFFFFFFu;
+            const bool inside = x <= 10 && y <= 10;
+            // Red at 127/255 over white: (255, 128, 128).
+            EXPECT_EQ(rgb, inside ? 0xFF8080u : 0xFFFFFFu) << x << ", " << y;
+            covered += rgb == 0xFF8080u;
+        }
+    EXPECT_EQ(covered, 121u);
+}
+
+TEST_F(GLDrawTest, AnOutlineLightsTheRingOneInsideTheFillAndItsCorners)
+{
+    const std::vector<uint32_t> pixels = Frame(
+        []
+        {
+            CallBuiltIn(F_DrawSetColour, {0});
+            CallBuiltIn(F_DrawRectangle, {2, 2, 8, 6, 1});
+        });
+    for (uint32_t y = 0; y < 12; ++y)
+        for (uint32_t x = 0; x < 12; ++x)
+        {
+            const bool ring = (x >= 2 && x <= 8 && (y == 2 || y == 6)) || (y >= 2 && y <= 6 && (x == 2 || x == 8));
+            EXPECT_EQ(pixels[size_t{y} * kWidth + x], ring ? 0xFF000000u : kWhite) << x << ", " << y;
+        }
+}
+
+} // namespace
