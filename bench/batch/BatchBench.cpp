@@ -4,10 +4,12 @@
 // through the page-entry quad writer (GR_TPE_DrawExt per quad, as sprite
 // drawing calls it) and with raw device calls (the same quads in one vertex
 // buffer, one lock and one draw per texture run). Each size runs with one
-// texture and with the texture switching every 100 quads. Frames are timed in
-// real time; the runs of one repetition are interleaved, and the closing lines
-// give the medians of the batch's and the writer's share of raw throughput
-// over the pairs.
+// texture and with the texture switching every 100 quads. A second pair
+// draws 10,000 filled rectangles and 10,000 lines a frame through the 2-D
+// shape routines, against the same vertices drawn with raw device calls (one
+// buffer and one draw for each kind). Frames are timed in real time; the runs
+// of one repetition are interleaved, and the closing lines give the medians of
+// each runner path's share of raw throughput over the pairs.
 
 #include <benchmark/benchmark.h>
 
@@ -18,16 +20,20 @@
 #include <initializer_list>
 #include <map>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "assets/TexturePageEntry.h"
 #include "bench/support/PairedRuns.h"
 #include "core/Error.h"
+#include "graphics/DrawState.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/Primitives2D.h"
 #include "graphics/Texture.h"
 #include "graphics/TexturedQuads.h"
+#include "graphics/Vertex.h"
 #include "graphics/VertexBatch.h"
 
 namespace
@@ -215,6 +221,167 @@ void BM_RawDevice(benchmark::State& state)
     buffer->Release();
 }
 
+// ---- 2-D shapes: filled rectangles and lines ----
+
+constexpr int kShapes = 10000;
+constexpr uint32_t kShapeColour = 0x3060C0;
+constexpr float kShapeAlpha = 0.75f;
+std::map<RunKey, std::vector<double>> g_shapesFps, g_shapesRawFps;
+
+struct ShapeRun
+{
+    std::vector<float> rects; // x1, y1, x2, y2 each
+    std::vector<float> lines;
+};
+
+const ShapeRun& Shapes()
+{
+    static const ShapeRun run = []
+    {
+        ShapeRun r;
+        std::mt19937 random(7);
+        for (int i = 0; i < kShapes; ++i)
+        {
+            const float x = float(random() % (kWidth - 40)), y = float(random() % (kHeight - 40));
+            r.rects.insert(r.rects.end(), {x, y, x + float(8 + random() % 32), y + float(8 + random() % 32)});
+            const float lx = float(random() % kWidth), ly = float(random() % kHeight);
+            r.lines.insert(r.lines.end(), {lx, ly, float(random() % kWidth), float(random() % kHeight)});
+        }
+        return r;
+    }();
+    return run;
+}
+
+void SetShapeColour()
+{
+    GR_SetColour(kShapeColour);
+    GR_SetAlpha(kShapeAlpha);
+}
+
+void BM_Shapes(benchmark::State& state)
+{
+    Scene* scene = TheScene();
+    if (scene == nullptr)
+    {
+        state.SkipWithError("no headless GL device");
+        return;
+    }
+    const ShapeRun& run = Shapes();
+    SetShapeColour();
+    int64_t frames = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        Start_Frame();
+        scene->device->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
+        for (size_t i = 0; i < run.rects.size(); i += 4)
+            GR_Draw_Rectangle(run.rects[i], run.rects[i + 1], run.rects[i + 2], run.rects[i + 3], false);
+        for (size_t i = 0; i < run.lines.size(); i += 4)
+            GR_Draw_Line(run.lines[i], run.lines[i + 1], run.lines[i + 2], run.lines[i + 3]);
+        End_Frame(true);
+        ++frames;
+    }
+    pairedruns::RecordFps(state, g_shapesFps, RunKey{kShapes, 0}, std::chrono::steady_clock::now() - start,
+                          frames);
+}
+
+// The vertices the shape routines write: far edges and line ends one pixel on.
+std::vector<VertexPCT> RectangleVertices(const ShapeRun& run, uint32_t argb)
+{
+    std::vector<VertexPCT> v;
+    for (size_t i = 0; i < run.rects.size(); i += 4)
+    {
+        const float x1 = run.rects[i], y1 = run.rects[i + 1], r = run.rects[i + 2] + 1,
+                    b = run.rects[i + 3] + 1;
+        const VertexPCT q[6] = {{x1, y1, 0, argb, 0, 0}, {r, y1, 0, argb, 0, 0}, {r, b, 0, argb, 0, 0},
+                                {r, b, 0, argb, 0, 0},   {x1, b, 0, argb, 0, 0}, {x1, y1, 0, argb, 0, 0}};
+        v.insert(v.end(), q, q + 6);
+    }
+    return v;
+}
+
+std::vector<VertexPC> LineVertices(const ShapeRun& run, uint32_t argb)
+{
+    std::vector<VertexPC> v;
+    for (size_t i = 0; i < run.lines.size(); i += 4)
+    {
+        v.push_back({run.lines[i] + 1, run.lines[i + 1] + 1, 0, argb});
+        v.push_back({run.lines[i + 2] + 1, run.lines[i + 3] + 1, 0, argb});
+    }
+    return v;
+}
+
+// A vertex buffer of the vertices, filled again every frame as the batch fills its own.
+template <class V> struct RawRun
+{
+    const std::vector<V>& vertices;
+    uint32_t fvf;
+    gfx::PrimitiveType type;
+    uint32_t primitives;
+    gfx::VertexBuffer* buffer = nullptr;
+
+    uint32_t Bytes() const { return uint32_t(vertices.size() * sizeof(V)); }
+    void Make(gfx::Device* device)
+    {
+        device->CreateVertexBuffer(Bytes(), gfx::Usage::Dynamic | gfx::Usage::WriteOnly, fvf,
+                                   gfx::Pool::SystemMem, &buffer);
+    }
+    void Draw(gfx::Device* device)
+    {
+        void* data = nullptr;
+        buffer->Lock(0, Bytes(), &data, gfx::Lock::Discard);
+        std::memcpy(data, vertices.data(), Bytes());
+        buffer->Unlock();
+        device->SetFVF(fvf);
+        device->SetStreamSource(0, buffer, 0, sizeof(V));
+        device->DrawPrimitive(type, 0, primitives);
+    }
+};
+
+void BM_ShapesRaw(benchmark::State& state)
+{
+    Scene* scene = TheScene();
+    if (scene == nullptr)
+    {
+        state.SkipWithError("no headless GL device");
+        return;
+    }
+    gfx::Device* device = scene->device;
+    SetShapeColour();
+    const std::vector<VertexPCT> rectangles = RectangleVertices(Shapes(), GR_DrawColour);
+    const std::vector<VertexPC> lines = LineVertices(Shapes(), GR_DrawColour);
+    RawRun<VertexPCT> rectangleRun{rectangles, kFvf, gfx::PrimitiveType::TriangleList, uint32_t(kShapes * 2)};
+    RawRun<VertexPC> lineRun{lines, gfx::Fvf::XYZ | gfx::Fvf::Diffuse, gfx::PrimitiveType::LineList,
+                             uint32_t(kShapes)};
+    rectangleRun.Make(device);
+    lineRun.Make(device);
+    int64_t frames = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        device->BeginScene();
+        device->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
+        device->SetTexture(0, nullptr);
+        rectangleRun.Draw(device);
+        lineRun.Draw(device);
+        device->EndScene();
+        device->Present();
+        ++frames;
+    }
+    pairedruns::RecordFps(state, g_shapesRawFps, RunKey{kShapes, 0}, std::chrono::steady_clock::now() - start,
+                          frames);
+    device->SetStreamSource(0, nullptr, 0, 0);
+    rectangleRun.buffer->Release();
+    lineRun.buffer->Release();
+}
+
+void ShapeRuns(benchmark::internal::Benchmark* bench)
+{
+    bench->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime()->Repetitions(5);
+}
+BENCHMARK(BM_ShapesRaw)->Apply(ShapeRuns);
+BENCHMARK(BM_Shapes)->Apply(ShapeRuns);
+
 // A fixed frame count (runs made to find a count would be recorded as pairs
 // too); the largest size draws few frames a second, so it runs fewer. The
 // frame count belongs to a whole registration, so each count is a
@@ -242,30 +409,36 @@ BENCHMARK(BM_Batch)->Apply(LargeRuns);
 BENCHMARK(BM_QuadWriter)->Apply(SmallRuns);
 BENCHMARK(BM_QuadWriter)->Apply(LargeRuns);
 
+using FpsRuns = std::map<RunKey, std::vector<double>>;
+
+// One line of the closing report: a runner path against raw for one run key.
+void PrintRatio(const std::string& run, const char* path, const FpsRuns& pathFps, const RunKey& key,
+                const std::vector<double>& raw)
+{
+    auto runs = pathFps.find(key);
+    if (runs == pathFps.end()) return;
+    std::vector<double> ratios = pairedruns::Ratios(runs->second, raw);
+    if (ratios.empty()) return;
+    std::printf("%s: %s %.1f fps, raw device %.1f fps (medians), median ratio of %zu pairs %.1f%%\n",
+                run.c_str(), path, pairedruns::Median(runs->second), pairedruns::Median(raw), ratios.size(),
+                100.0 * pairedruns::Median(ratios));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     pairedruns::RunInterleaved(argc, argv);
-    const struct
-    {
-        const char* name;
-        const std::map<RunKey, std::vector<double>>* fps;
-    } paths[] = {{"batch", &g_batchFps}, {"quad writer", &g_writerFps}};
     for (const auto& [key, raw] : g_rawFps)
-        for (const auto& path : paths)
-        {
-            auto runs = path.fps->find(key);
-            if (runs == path.fps->end()) continue;
-            std::vector<double> ratios = pairedruns::Ratios(runs->second, raw);
-            if (ratios.empty()) continue;
-            std::printf(
-                "%lld quads, %s: %s %.1f fps, raw device %.1f fps (medians), median ratio of %zu pairs "
-                "%.1f%%\n",
-                static_cast<long long>(key.first), key.second ? "texture every 100 quads" : "one texture",
-                path.name, pairedruns::Median(runs->second), pairedruns::Median(raw), ratios.size(),
-                100.0 * pairedruns::Median(ratios));
-        }
+    {
+        const std::string run =
+            std::to_string(key.first) + " quads, " + (key.second ? "texture every 100 quads" : "one texture");
+        PrintRatio(run, "batch", g_batchFps, key, raw);
+        PrintRatio(run, "quad writer", g_writerFps, key, raw);
+    }
+    for (const auto& [key, raw] : g_shapesRawFps)
+        PrintRatio(std::to_string(key.first) + " filled rectangles and lines", "shape routines", g_shapesFps,
+                   key, raw);
     if (Scene* scene = TheScene())
         for (D3DTextureRecord& texture : scene->textures)
             texture.texture->Release();

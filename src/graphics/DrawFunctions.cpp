@@ -278,9 +278,9 @@ void F_DrawPath(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
         return;
     }
     // An absolute path lies where its points say.
-    const std::vector<PathPosition> strip =
-        absolute ? path->DrawStrip(0, 0, true, kUserPrimitiveMaxVertices)
-                 : path->DrawStrip(x, y, false, kUserPrimitiveMaxVertices);
+    const std::vector<PathPosition> strip = absolute
+                                                ? path->DrawStrip(0, 0, true, kUserPrimitiveMaxVertices)
+                                                : path->DrawStrip(x, y, false, kUserPrimitiveMaxVertices);
     if (strip.empty()) return;
     GR_Primitive_Begin(kPrimitiveLineStrip, -1);
     for (const PathPosition& at : strip)

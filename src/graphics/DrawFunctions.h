@@ -17,7 +17,8 @@ void F_ColourGetRed(ScriptValue& result, CInstance* self, CInstance* other, int 
 void F_ColourGetGreen(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ColourGetBlue(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ColourGetHue(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_ColourGetSaturation(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ColourGetSaturation(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
 void F_ColourGetValue(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_MergeColour(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawClear(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
@@ -27,15 +28,20 @@ void F_DrawPointColour(ScriptValue& result, CInstance* self, CInstance* other, i
 void F_DrawLine(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawLineWidth(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawLineColour(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DrawLineWidthColour(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DrawLineWidthColour(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
 void F_DrawRectangle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DrawRectangleColour(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DrawRectangleColour(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
 void F_DrawRoundRect(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawRoundRectExt(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DrawRoundRectColour(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DrawRoundRectColourExt(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DrawRoundRectColour(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
+void F_DrawRoundRectColourExt(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                              ScriptValue* args);
 void F_DrawTriangle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DrawTriangleColour(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DrawTriangleColour(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
 void F_DrawCircle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawCircleColour(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawEllipse(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
@@ -44,15 +50,20 @@ void F_DrawArrow(ScriptValue& result, CInstance* self, CInstance* other, int arg
 void F_DrawButton(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawHealthbar(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawPath(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DrawSetCirclePrecision(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DrawPrimitiveBegin(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DrawPrimitiveBeginTexture(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DrawSetCirclePrecision(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                              ScriptValue* args);
+void F_DrawPrimitiveBegin(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
+void F_DrawPrimitiveBeginTexture(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                                 ScriptValue* args);
 void F_DrawPrimitiveEnd(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawVertex(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawVertexColour(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawVertexTexture(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DrawVertexTextureColour(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_ShaderEnableCornerId(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DrawVertexTextureColour(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                               ScriptValue* args);
+void F_ShaderEnableCornerId(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                            ScriptValue* args);
 void F_DrawEnableSwfAA(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawSetSwfAALevel(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawGetSwfAALevel(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

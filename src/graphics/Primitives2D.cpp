@@ -70,7 +70,8 @@ void OutlineRectangle(float left, float top, float right, float bottom)
     const float r = right + GR_PixelOffset.x, b = bottom + GR_PixelOffset.y;
     const uint32_t d = GR_DrawColour;
     if (VertexPCT* v = Reserve<VertexPCT>(kPrimitiveLineStrip, 5))
-        v[0] = PCT(l, t, d), v[1] = PCT(r, t, d), v[2] = PCT(r, b, d), v[3] = PCT(l, b, d), v[4] = PCT(l, t, d);
+        v[0] = PCT(l, t, d), v[1] = PCT(r, t, d), v[2] = PCT(r, b, d), v[3] = PCT(l, b, d),
+        v[4] = PCT(l, t, d);
     // A strip leaves its corner pixels unlit where it turns.
     if (VertexPCT* v = Reserve<VertexPCT>(kPrimitivePointList, 4))
         v[0] = PCT(l, t, d), v[1] = PCT(r, t, d), v[2] = PCT(r, b, d), v[3] = PCT(l, b, d);

@@ -48,7 +48,8 @@ ResolvedTexture TextureValue_Resolve(intptr_t value)
     if (IsTextureInUse(value)) return {TextureValueKind::Texture, int32_t(value), nullptr};
     if (value == -1) return {};
     auto found = HandedOut().find(value);
-    if (found != HandedOut().end()) return {TextureValueKind::PageEntry, found->second->texture, found->second};
+    if (found != HandedOut().end())
+        return {TextureValueKind::PageEntry, found->second->texture, found->second};
     if (value <= kLargestTextureIdValue) return {TextureValueKind::Illegal, -1, nullptr};
     return {};
 }

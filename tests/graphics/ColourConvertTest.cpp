@@ -71,11 +71,14 @@ TEST(ColourConvertTest, MergesRoundHalvesToEvenAndWrapOutsideZeroToOne)
         double t;
         uint32_t merged;
     } cases[] = {
-        {0, 255, 0.5, 128},               // 127.5 rounds to the even 128
-        {0, 200, 0.5, 100},               {0, 5, 0.5, 2}, // 2.5 rounds to 2
-        {0, 255, 2.0, 254},               // 510 keeps its low 8 bits
-        {0x0000FF, 0x00FF00, 0.5, 0x008080}, {0x123456, 0xABCDEF, 0, 0x123456},
-        {0x123456, 0xABCDEF, 1, 0xABCDEF}, {0, 255, -1.0, 1}, // -255 wraps to 1
+        {0, 255, 0.5, 128}, // 127.5 rounds to the even 128
+        {0, 200, 0.5, 100},
+        {0, 5, 0.5, 2},     // 2.5 rounds to 2
+        {0, 255, 2.0, 254}, // 510 keeps its low 8 bits
+        {0x0000FF, 0x00FF00, 0.5, 0x008080},
+        {0x123456, 0xABCDEF, 0, 0x123456},
+        {0x123456, 0xABCDEF, 1, 0xABCDEF},
+        {0, 255, -1.0, 1}, // -255 wraps to 1
         {0, 255, 1e30, 0},
     };
     for (const Case& c : cases)

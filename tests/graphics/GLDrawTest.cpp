@@ -96,7 +96,8 @@ TEST_F(GLDrawTest, AnOutlineLightsTheRingOneInsideTheFillAndItsCorners)
     for (uint32_t y = 0; y < 12; ++y)
         for (uint32_t x = 0; x < 12; ++x)
         {
-            const bool ring = (x >= 2 && x <= 8 && (y == 2 || y == 6)) || (y >= 2 && y <= 6 && (x == 2 || x == 8));
+            const bool ring =
+                (x >= 2 && x <= 8 && (y == 2 || y == 6)) || (y >= 2 && y <= 6 && (x == 2 || x == 8));
             EXPECT_EQ(pixels[size_t{y} * kWidth + x], ring ? 0xFF000000u : kWhite) << x << ", " << y;
         }
 }

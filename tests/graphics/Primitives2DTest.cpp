@@ -199,13 +199,13 @@ TEST_F(Primitives2DTest, HealthBarsFillFromTheirSideInAMergedColour)
         {50, 0, {0, 51.01f, 0, 11.01f}, 0xFF808000u},   // the mid colour
         {150, 0, {0, 101.01f, 0, 11.01f}, 0xFF00FF00u}, // clamped to 100: the max colour
         {25, 1, {75, 101.01f, 0, 11.01f}, 0xFFC04000u}, // half way from min to mid
-        {50, 2, {0, 101.01f, 0, 6.01f}, 0xFF808000u},
-        {50, 3, {0, 101.01f, 5, 11.01f}, 0xFF808000u},
+        {50, 2, {0, 101.01f, 0, 6.01f}, 0xFF808000u},   {50, 3, {0, 101.01f, 5, 11.01f}, 0xFF808000u},
     };
     for (const Case& c : cases)
     {
         device_->ClearLog();
-        CallBuiltIn(F_DrawHealthbar, {0, 0, 100, 10, c.amount, 0x111111, 0x0000FF, 0x00FF00, c.direction, 1, 0});
+        CallBuiltIn(F_DrawHealthbar,
+                    {0, 0, 100, 10, c.amount, 0x111111, 0x0000FF, 0x00FF00, c.direction, 1, 0});
         auto draws = Draws();
         ASSERT_EQ(draws.size(), 1u) << c.amount; // back and bar share a draw
         const auto vertices = VerticesOf<VertexPCT>(*draws[0]);
@@ -318,7 +318,8 @@ TEST_F(Primitives2DTest, ClearsFlushAndClearEveryBufferOfTheTarget)
     CallBuiltIn(F_DrawClear, {0x0000FF});
     CallBuiltIn(F_DrawClearAlpha, {0x00FF00, 0.5});
     const std::vector<std::string> expected = {"DrawPrimitive(TriangleList, 0, 2)",
-                                               "Clear(0, 0x7, FFFF0000, 1, 0)", "Clear(0, 0x7, 7F00FF00, 1, 0)"};
+                                               "Clear(0, 0x7, FFFF0000, 1, 0)",
+                                               "Clear(0, 0x7, 7F00FF00, 1, 0)"};
     std::vector<std::string> seen;
     for (const std::string& text : device_->CallTexts())
         if (text.starts_with("DrawPrimitive") || text.starts_with("Clear")) seen.push_back(text);
