@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/RenderStateBlock.h"
+
 namespace
 {
 
@@ -46,8 +48,7 @@ float HueDegrees(float r, float g, float b, float mx, float d)
 
 ColourTriple Colour_ToHSV(uint32_t colour)
 {
-    const uint32_t word = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
-    return Colour_RGBToHSV(word);
+    return Colour_RGBToHSV(Colour_ToARGB8(colour, 0));
 }
 
 ColourTriple Colour_RGBToHSV(uint32_t word)

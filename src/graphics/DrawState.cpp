@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "graphics/RenderStateBlock.h"
 #include "graphics/UserPrimitive.h"
 
 uint32_t GR_DrawColour = 0xFF000000u;
@@ -57,8 +56,8 @@ void GR_SetAlpha(float alpha)
 
 int32_t GR_GetColour()
 {
-    const uint32_t d = GR_DrawColour;
-    return int32_t((d & 0xFF000000u) | ((d >> 16) & 0xFF) | (d & 0xFF00) | ((d & 0xFF) << 16));
+    // Red and blue change places back.
+    return int32_t(Colour_ToARGB8(GR_DrawColour, GR_DrawAlpha));
 }
 
 float GR_GetAlpha()

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "graphics/RenderStateBlock.h"
+
 // The draw colour as a vertex colour (alpha << 24 | red << 16 | green << 8 |
 // blue); its alpha byte always equals GR_DrawAlpha.
 extern uint32_t GR_DrawColour;
@@ -43,7 +45,7 @@ extern float GR_VectorAntialiasLevel;
 // A script colour (red in the low byte) as a vertex colour with the draw alpha.
 inline uint32_t GR_WithDrawAlpha(uint32_t colour)
 {
-    return (GR_DrawAlpha << 24) | ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+    return Colour_ToARGB8(colour, GR_DrawAlpha);
 }
 
 void GR_SetColour(uint32_t colour);

@@ -35,13 +35,7 @@ VertexPCT PCT(float x, float y, uint32_t argb)
 
 // A quad as two triangles sharing the diagonal from corner 0 to corner 2, so
 // that quads in a row extend one draw.
-void WriteQuadList(VertexPCT* out, const VertexPCT (&corner)[4])
-{
-    out[0] = corner[0], out[1] = corner[1], out[2] = corner[2];
-    out[3] = corner[0], out[4] = corner[2], out[5] = corner[3];
-}
-
-void WriteQuadList(VertexPC* out, const VertexPC (&corner)[4])
+template <class V> void WriteQuadList(V* out, const V (&corner)[4])
 {
     out[0] = corner[0], out[1] = corner[1], out[2] = corner[2];
     out[3] = corner[0], out[4] = corner[2], out[5] = corner[3];

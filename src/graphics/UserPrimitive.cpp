@@ -37,26 +37,6 @@ void AppendTextured(float x, float y, float u, float v, uint32_t argb)
     Append(x, y, argb, u, v);
 }
 
-int32_t PrimitivesOf(int32_t kind, int32_t vertices)
-{
-    switch (kind)
-    {
-    case kPrimitivePointList:
-        return vertices;
-    case kPrimitiveLineList:
-        return vertices / 2;
-    case kPrimitiveLineStrip:
-        return vertices - 1;
-    case kPrimitiveTriangleList:
-        return vertices / 3;
-    case kPrimitiveTriangleStrip:
-    case kPrimitiveTriangleFan:
-        return vertices - 2;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 void GR_Primitive_Begin(int32_t kind, intptr_t texture)
@@ -113,7 +93,8 @@ void GR_Primitive_VertexTextureColour(float x, float y, float u, float v, uint32
 void GR_Primitive_End()
 {
     const UserPrimitive& p = g_UserPrimitive;
-    if (PrimitivesOf(p.kind, p.count) < 1 || GR_D3DDevice() == nullptr) return;
+    const bool knownKind = p.kind >= kPrimitivePointList && p.kind <= kPrimitiveTriangleFan;
+    if (!knownKind || VertexBatch_PrimitiveCount(p.kind, p.count) < 1 || GR_D3DDevice() == nullptr) return;
     uint8_t* at = VertexBatch_Reserve(p.kind, GR_Texture_Get(p.texture), sizeof(VertexPCT), p.count);
     std::memcpy(at, p.vertices, sizeof(VertexPCT) * size_t(p.count));
 }

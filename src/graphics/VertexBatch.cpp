@@ -184,24 +184,6 @@ gfx::PrimitiveType TypeOf(int32_t kind)
                                                                         : gfx::PrimitiveType::PointList;
 }
 
-int32_t PrimitiveCount(int32_t kind, int32_t vertices)
-{
-    switch (kind)
-    {
-    case kPrimitiveLineList:
-        return vertices / 2;
-    case kPrimitiveLineStrip:
-        return vertices - 1;
-    case kPrimitiveTriangleList:
-        return vertices / 3;
-    case kPrimitiveTriangleStrip:
-    case kPrimitiveTriangleFan:
-        return vertices - 2;
-    default:
-        return vertices;
-    }
-}
-
 void SetLayout(gfx::Device& device, uint32_t format)
 {
     uint32_t fvf = VertexFormat_FromSize(format);
@@ -222,7 +204,7 @@ void DrawPrimitive(int32_t kind, int32_t vertices)
 {
     VertexBatchState& b = g_VertexBatch;
     if (!b.inSystemMemory) VertexBuffer_Unlock(b.current);
-    int32_t count = PrimitiveCount(kind, vertices);
+    int32_t count = VertexBatch_PrimitiveCount(kind, vertices);
     gfx::Device* device = GR_D3DDevice();
     if (count < 1 || device == nullptr) return;
     if (b.inSystemMemory)
@@ -257,6 +239,24 @@ int32_t OpenVertexCount()
 }
 
 } // namespace
+
+int32_t VertexBatch_PrimitiveCount(int32_t kind, int32_t vertices)
+{
+    switch (kind)
+    {
+    case kPrimitiveLineList:
+        return vertices / 2;
+    case kPrimitiveLineStrip:
+        return vertices - 1;
+    case kPrimitiveTriangleList:
+        return vertices / 3;
+    case kPrimitiveTriangleStrip:
+    case kPrimitiveTriangleFan:
+        return vertices - 2;
+    default:
+        return vertices;
+    }
+}
 
 uint32_t VertexFormat_FromSize(uint32_t format)
 {
@@ -507,7 +507,7 @@ void VertexBuffer_Submit(int32_t kind, int32_t count, D3DTextureRecord* texture,
     if (buffer == nullptr || count < 1) return;
     GraphicsFlush();
     GR_D3D_SetTexture(g_VertexBatch.textureStage, texture);
-    int32_t primitives = PrimitiveCount(kind, count);
+    int32_t primitives = VertexBatch_PrimitiveCount(kind, count);
     gfx::Device* device = GR_D3DDevice();
     if (primitives < 1 || device == nullptr || buffer->buffer == nullptr) return;
     VertexBuffer_Unlock(buffer);

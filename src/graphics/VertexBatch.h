@@ -79,6 +79,8 @@ int32_t VertexFormat_Size(uint32_t format);
 // A pointer to count vertices of the batch; the caller writes exactly count
 // vertices of the format's size there before the next call that can flush.
 uint8_t* VertexBatch_Reserve(int32_t kind, D3DTextureRecord* texture, uint32_t format, int32_t count);
+// The primitives that count vertices of the kind draw (kinds outside 1..6 count as points).
+int32_t VertexBatch_PrimitiveCount(int32_t kind, int32_t vertices);
 // Gives back the last count reserved vertices of the open batch.
 void VertexBatch_Unreserve(int32_t count);
 // The most vertices a caller should reserve in one call.
