@@ -293,8 +293,11 @@ void F_VertexSubmitFast(ScriptValue& result, CInstance*, CInstance*, int argc, S
     result.SetReal(-1.0);
     if (argc < 3) return;
     VertexBufferRecord* record = GetVertexBufferRecord(Whole(args[0]));
-    if (record != nullptr)
-        VertexBuilder_Submit(record, Whole(args[1]), SubmitTexture(Arg_GetPointerOrNumber(args, 2)));
+    int32_t kind = Whole(args[1]);
+    // A negative kind is the batch's "nothing open": vertices reserved under
+    // it would never be drawn and would lie in front of the next batch's.
+    if (record != nullptr && kind >= 0)
+        VertexBuilder_Submit(record, kind, SubmitTexture(Arg_GetPointerOrNumber(args, 2)));
 }
 
 void F_VertexFreeze(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)

@@ -383,6 +383,35 @@ TEST_F(VertexBuilderTest, ReleaseModeWritesInCallOrderAndStaysInsideTheMemory)
     EXPECT_TRUE(Reported("VERTEX BUILDER: Illegal vertex buffer specified."));
 }
 
+TEST_F(VertexBuilderTest, AFastSubmitOfAKindTheBatchCannotDrawLeavesTheBatchAlone)
+{
+    // A negative kind is the batch's mark for "nothing open": vertices
+    // reserved under it would never be drawn and would end up in front of
+    // the next batch's, or past the end of its storage.
+    struct Case
+    {
+        int32_t method;
+        const char* draw;
+    } cases[] = {{0, "DrawPrimitive(TriangleList, 0, 1)"}, {2, "DrawPrimitiveUP(TriangleList, 1, 12)"}};
+    for (const Case& c : cases)
+    {
+        const int32_t method = c.method;
+        VertexBatch_SetMethod(method);
+        double buffer = EndedBuffer(3);
+        VertexBuilder_SelectChecks(false);
+        Device().ClearLog();
+        for (double kind : {-1.0, -7.0, 1e300})
+            CallBuiltIn("vertex_submit", {R(buffer), R(kind), R(-1)});
+        EXPECT_EQ(g_VertexBatch.kind, -1) << method;
+        CallBuiltIn("vertex_submit", {R(buffer), R(kPrimitiveTriangleList), R(-1)});
+        VertexBuilder_SelectChecks(true);
+        GraphicsFlush();
+        ASSERT_EQ(Draws().size(), 1u) << method;
+        EXPECT_EQ(Draws()[0]->text, c.draw);
+        EXPECT_EQ(Draws()[0]->vertices, Vertices(3)) << method;
+    }
+}
+
 TEST_F(VertexBuilderTest, WritesOutOfTheFormatsOrderNeverPassTheMemory)
 {
     // Fast writes of the wrong elements leave more counted vertices than
