@@ -32,6 +32,17 @@ void FreeDeviceBuffer(VertexBufferRecord* record)
     record->device = nullptr;
 }
 
+// Counted vertices the batch or a device buffer can take: some, of a format
+// with bytes, and no more bytes than the largest vertex buffer. Fast writes
+// during a build in a small format count vertices of the earlier build's
+// finished format, which can reach far past the bytes written.
+bool Drawable(const VertexBufferRecord& record)
+{
+    const VertexFormat* format = record.finished;
+    return format != nullptr && format->size >= 1 && record.vertexCount >= 1 &&
+           int64_t(record.vertexCount) * format->size <= kMaxVertexBufferBytes;
+}
+
 // A record whose memory holds `bytes` bytes of vertices of the format, as
 // vertex_end leaves one.
 void Finish(VertexBufferRecord* record, VertexFormat* format, int32_t bytes, int32_t vertices)
@@ -117,8 +128,8 @@ int32_t VertexBuilder_Bytes(const VertexBufferRecord& record)
 
 void VertexBuilder_Submit(VertexBufferRecord* record, int32_t kind, D3DTextureRecord* texture)
 {
+    if (!Drawable(*record)) return;
     const VertexFormat* format = record->finished;
-    if (format == nullptr || format->size < 1 || record->vertexCount < 1) return;
     if (record->frozen)
     {
         VertexBuffer_Submit(kind, record->vertexCount, texture, record->device);
@@ -133,12 +144,9 @@ void VertexBuilder_Submit(VertexBufferRecord* record, int32_t kind, D3DTextureRe
 
 void VertexBuilder_Freeze(VertexBufferRecord* record)
 {
-    const VertexFormat* format = record->finished;
-    if (record->frozen || format == nullptr || format->size < 1 || record->vertexCount < 1 ||
-        GR_D3DDevice() == nullptr)
-        return;
+    if (record->frozen || !Drawable(*record) || GR_D3DDevice() == nullptr) return;
     auto* device = new VertexBuffer;
-    if (!VertexBuffer_Create(device, format->id, record->vertexCount, 0))
+    if (!VertexBuffer_Create(device, record->finished->id, record->vertexCount, 0))
     {
         delete device;
         return;

@@ -679,4 +679,29 @@ TEST_F(VertexBuilderTest, ReadingVertexBuffersIntoBuffersReportsWithoutEndingThe
               Counting(4));
 }
 
+TEST_F(VertexBuilderTest, CountedVerticesPastTheLargestBufferAreNeitherDrawnNorFrozen)
+{
+    // Fast writes during a build in a small format count vertices of the
+    // earlier build's finished format far past the bytes written; millions
+    // of such writes stand here as one count.
+    CallBuiltIn("vertex_format_begin");
+    for (int i = 0; i < 32; ++i)
+        CallBuiltIn("vertex_format_add_custom", {R(kVertexTypeFloat4), R(kVertexUsageTexcoord)});
+    double wide = CallBuiltIn("vertex_format_end").Real();
+    ASSERT_EQ(GetVertexFormat(uint32_t(wide))->size, 512);
+    double buffer =
+        CallBuiltIn("vertex_create_buffer_from_buffer", {R(BufferOf(Counting(512))), R(wide)}).Real();
+    VertexBufferRecord* record = GetVertexBufferRecord(int32_t(buffer));
+    ASSERT_EQ(record->vertexCount, 1);
+    record->vertexCount = int32_t((int64_t(1) << 32) / 512 + 1);
+    Device().ClearLog();
+    CallBuiltIn("vertex_freeze", {R(buffer)});
+    EXPECT_FALSE(record->frozen);
+    EXPECT_TRUE(graphicstest::Lines(Device(), "CreateVertexBuffer").empty());
+    CallBuiltIn("vertex_submit", {R(buffer), R(kPrimitivePointList), R(-1)});
+    GraphicsFlush();
+    EXPECT_TRUE(Draws().empty());
+    EXPECT_TRUE(NothingReported());
+}
+
 } // namespace
