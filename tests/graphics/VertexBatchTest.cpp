@@ -322,4 +322,47 @@ TEST_F(VertexBufferFailureTest, ABufferThatCannotBeMadeRaisesTheFatalText)
     EXPECT_EQ(device_->CallsStartingWith("DrawPrimitiveUP").size(), 1u);
 }
 
+// The device buffer of a frozen script vertex buffer: owned by its script
+// buffer, outside the batch's list.
+using ScriptDeviceBufferTest = VertexBufferFailureTest;
+
+TEST_F(ScriptDeviceBufferTest, TakesWhatFitsDrawsAtOnceAndOutlivesTheBatchsBuffers)
+{
+    const uint32_t fvf = VertexFormat_FromSize(24);
+    VertexBuffer script;
+    ASSERT_TRUE(VertexBuffer_Create(&script, fvf, 3, 0));
+    std::vector<VertexPCT> five;
+    for (int i = 0; i < 5; ++i)
+        five.push_back(VertexPCT{float(10 + i), 0, 0, 0xFFFFFFFFu, 0, 0});
+    VertexBuffer_Update(&script, reinterpret_cast<const uint8_t*>(five.data()), 5 * sizeof(VertexPCT));
+    EXPECT_EQ(Error_LastText()[0], '\0') << Error_LastText();
+
+    // The open batch is drawn first; then the whole buffer in one call.
+    Write(kPrimitiveTriangleList, nullptr, 3);
+    VertexBuffer_Submit(kPrimitiveTriangleList, 3, nullptr, &script);
+    auto draws = device_->CallsStartingWith("DrawPrimitive");
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(DrawnXs(*draws[0]), (std::vector<float>{0, 1, 2}));
+    EXPECT_EQ(draws[1]->text, "DrawPrimitive(TriangleList, 0, 1)");
+    EXPECT_EQ(DrawnXs(*draws[1]), (std::vector<float>{10, 11, 12}));
+
+    // Too few vertices for one primitive, or none, draw nothing.
+    device_->ClearLog();
+    VertexBuffer_Submit(kPrimitiveTriangleList, 2, nullptr, &script);
+    VertexBuffer_Submit(kPrimitiveLineList, 0, nullptr, &script);
+    VertexBuffer_Submit(kPrimitiveLineList, 2, nullptr, nullptr);
+    EXPECT_TRUE(device_->CallsStartingWith("DrawPrimitive").empty());
+
+    // The batch's end of frame and its release leave the buffer drawable.
+    VertexBatch_EndFrame();
+    VertexBuffer_FreeAll();
+    VertexBuffer_Submit(kPrimitivePointList, 3, nullptr, &script);
+    ASSERT_EQ(device_->CallsStartingWith("DrawPrimitive").size(), 1u);
+    EXPECT_EQ(device_->CallsStartingWith("DrawPrimitive")[0]->text, "DrawPrimitive(PointList, 0, 3)");
+
+    VertexBuffer_FreeDeviceBuffer(&script);
+    EXPECT_EQ(script.buffer, nullptr);
+    VertexBuffer_FreeDeviceBuffer(&script);
+}
+
 } // namespace
