@@ -1,8 +1,8 @@
 // Script buffers read as vertex buffers: a buffer of every kind holding the
 // input's bytes becomes a vertex buffer of a format the input picks, whole
 // and from an offset the input names, and the vertices go back into new and
-// existing buffers from the first vertex and count the input names. The seeds
-// are buffers of a few position and colour vertices.
+// existing buffers from the first vertex and count the input names. The starting
+// inputs are buffers of a few position and colour vertices.
 
 #include <cstring>
 #include <vector>
