@@ -8,3 +8,11 @@ bool Physics_AssertReportInstalled();
 
 // Files a non-fatal report "<expression> " when the condition is false.
 void Physics_AssertReport(bool condition, const wchar_t* expression);
+
+// The check made before a library call that would assert on its input:
+// reports the expression when the condition fails and answers the condition.
+inline bool Physics_Require(bool condition, const wchar_t* expression)
+{
+    Physics_AssertReport(condition, expression);
+    return condition;
+}

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "core/Variable.h"
+#include "physics/PhysicsVariables.h"
 #include "services/PlatformVariables.h"
 #include "world/BuiltInVariableTables.h"
 
@@ -16,6 +17,8 @@ namespace
 const BuiltInRowTable* const kStandardOrder[] = {
     // per instance
     &g_InstanceRows,
+    &g_PhysicsRows,
+    &g_DisplayAARows,
     &g_DeltaTimeRows,
     &g_WebglRows,
     // global

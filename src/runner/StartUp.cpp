@@ -43,6 +43,7 @@
 #include "lib/Zip.h"
 #include "net/HttpFunctions.h"
 #include "objmodel/JsHelperFunctions.h"
+#include "physics/PhysicsFunctions.h"
 #include "platform/Headless.h"
 #include "platform/window/PlatformWindow.h"
 #include "runner/GameData.h"
@@ -118,7 +119,7 @@ const std::vector<FunctionFamily>& FunctionFamilies()
           InitFunctions_Alarms, InitFunctions_Variables, InitFunctions_Clipboard, InitFunctions_Date}},
         {"DS..", {InitDSFunctions}},
         {"Sound..", {InitFunctions_Sound}},
-        {"Physics..", {}},
+        {"Physics..", {InitFunctions_Physics, InitFunctions_PhysicsJoints, InitFunctions_PhysicsParticles}},
         {"Gamepad..", {InitFunctions_Gamepad}},
         {"Buffers..",
          {InitFunctions_Buffer, InitFunctions_BufferSurface, InitFunctions_BufferVertex,

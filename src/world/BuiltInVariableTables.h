@@ -5,9 +5,11 @@
 #include "core/BuiltInVariableRows.h"
 
 // Per instance: position and motion, identity and flags, alarms, depth,
-// bounding box, sprite and image, path, timeline, physics, with the
-// process-wide async_load and display_aa (InstanceVariables.cpp).
+// bounding box, sprite and image, path and timeline, with the process-wide
+// async_load (InstanceVariables.cpp). The physics rows follow them.
 extern const BuiltInRowTable g_InstanceRows;
+// display_aa, after the physics rows (InstanceVariables.cpp).
+extern const BuiltInRowTable g_DisplayAARows;
 // webgl_enabled, the last of the instance rows (InstanceVariables.cpp).
 extern const BuiltInRowTable g_WebglRows;
 // The script arguments and the constant-like rows (ArgumentVariables.cpp).

@@ -7,6 +7,8 @@
 #include "core/ProfilerSection.h"
 #include "core/UserVariable.h"
 #include "core/VariableList.h"
+#include "physics/PhysicsBinding.h"
+#include "physics/PhysicsObject.h"
 #include "world/EventContext.h"
 #include "world/Object.h"
 #include "world/PendingInstances.h"
@@ -78,8 +80,9 @@ CInstance::~CInstance()
     // Nothing may reach a deleted instance: not the pending lists, not the hash.
     Instance_RemoveFromPendingLists(this);
     LeaveInstanceHash(this);
-    // The physics body and skeleton state belong to subsystems that do not
-    // hand them out yet; the base clears the object slot table entry.
+    PhysicsObject_Destroy(this);
+    // Skeleton state belongs to a subsystem that does not hand it out yet;
+    // the base clears the object slot table entry.
 }
 
 void CInstance::Assign(const CInstance& from, bool joinObjectLists)
@@ -287,12 +290,14 @@ int CInstance::GetImageNumber() const
     return sprite != nullptr ? sprite->frameCount : 0;
 }
 
-// Rooms get physics worlds with the physics subsystem; until then no
-// instance has a body to build or rebuild.
-void CInstance::CreatePhysicsBody(CRoom*) {}
+void CInstance::CreatePhysicsBody(CRoom* room)
+{
+    Physics_CreateInstanceBody(this, room);
+}
 
 void CInstance::RebuildPhysics(CRoom* room)
 {
+    PhysicsObject_Destroy(this);
     if (object != nullptr && object->physicsOn) CreatePhysicsBody(room);
 }
 

@@ -1,9 +1,10 @@
 // The per-instance built-in variables: position and motion, identity and
-// flags, alarms, depth, bounding box, sprite and image, path, timeline and the
-// physics body, plus the process-wide rows registered among them (the
-// runner's delta_time stands between display_aa and webgl_enabled). Plain
-// fields are read and written through member templates; rows whose writes
-// must keep derived state in step call the instance's own setters.
+// flags, alarms, depth, bounding box, sprite and image, path and timeline,
+// plus the process-wide rows registered among them (the physics rows stand
+// between async_load and display_aa, the runner's delta_time between
+// display_aa and webgl_enabled). Plain fields are read and written through
+// member templates; rows whose writes must keep derived state in step call
+// the instance's own setters.
 
 #include "assets/Sprite.h"
 #include "core/BuiltInVariableRows.h"
@@ -168,20 +169,6 @@ bool GV_WebglEnabled(CInstance*, int, ScriptValue* out)
     return Var_OutReal(out, 1);
 }
 
-// ---- physics ----
-
-// No physics world or body can exist until the physics subsystem stands, so
-// every physics row answers false and leaves its output untouched, as it does
-// for an instance without a body.
-bool GV_PhysicsUnavailable(CInstance*, int, ScriptValue*)
-{
-    return false;
-}
-bool SV_PhysicsUnavailable(CInstance*, int, const ScriptValue*)
-{
-    return false;
-}
-
 #define QB_FLOAT(text, field)                                                                                \
     {                                                                                                        \
         text, GV_Float<&CInstance::field>, SV_Float<&CInstance::field>                                       \
@@ -197,14 +184,6 @@ bool SV_PhysicsUnavailable(CInstance*, int, const ScriptValue*)
 #define QB_FLAG(text, field, Set)                                                                            \
     {                                                                                                        \
         text, GV_Flag<&CInstance::field>, Set<&CInstance::field>                                             \
-    }
-#define QB_PHY_RW(text)                                                                                      \
-    {                                                                                                        \
-        text, GV_PhysicsUnavailable, SV_PhysicsUnavailable                                                   \
-    }
-#define QB_PHY_RO(text)                                                                                      \
-    {                                                                                                        \
-        text, GV_PhysicsUnavailable, nullptr                                                                 \
     }
 
 const BuiltInRow kInstanceRows[] = {
@@ -260,34 +239,9 @@ const BuiltInRow kInstanceRows[] = {
     QB_FLAG("timeline_running", timeline_running, SV_FlagAbove),
     QB_FLAG("timeline_loop", timeline_loop, SV_FlagAbove),
     {"async_load", GV_AsyncLoad, nullptr},
-    QB_PHY_RW("phy_rotation"),
-    QB_PHY_RW("phy_position_x"),
-    QB_PHY_RW("phy_position_y"),
-    QB_PHY_RW("phy_angular_velocity"),
-    QB_PHY_RW("phy_linear_velocity_x"),
-    QB_PHY_RW("phy_linear_velocity_y"),
-    QB_PHY_RW("phy_speed_x"),
-    QB_PHY_RW("phy_speed_y"),
-    QB_PHY_RW("phy_angular_damping"),
-    QB_PHY_RW("phy_linear_damping"),
-    QB_PHY_RW("phy_bullet"),
-    QB_PHY_RW("phy_fixed_rotation"),
-    QB_PHY_RW("phy_active"),
-    QB_PHY_RO("phy_mass"),
-    QB_PHY_RO("phy_inertia"),
-    QB_PHY_RO("phy_com_x"),
-    QB_PHY_RO("phy_com_y"),
-    QB_PHY_RO("phy_speed"),
-    QB_PHY_RO("phy_dynamic"),
-    QB_PHY_RO("phy_kinematic"),
-    QB_PHY_RO("phy_sleeping"),
-    QB_PHY_RO("phy_position_xprevious"),
-    QB_PHY_RO("phy_position_yprevious"),
-    QB_PHY_RO("phy_collision_points"),
-    QB_PHY_RO("phy_collision_x"),
-    QB_PHY_RO("phy_collision_y"),
-    QB_PHY_RO("phy_col_normal_x"),
-    QB_PHY_RO("phy_col_normal_y"),
+};
+
+const BuiltInRow kDisplayAARows[] = {
     {"display_aa", GV_DisplayAA, nullptr},
 };
 
@@ -299,10 +253,9 @@ const BuiltInRow kWebglRows[] = {
 #undef QB_FLOAT_THROUGH
 #undef QB_INT_RO
 #undef QB_FLAG
-#undef QB_PHY_RW
-#undef QB_PHY_RO
 
 } // namespace
 
 const BuiltInRowTable g_InstanceRows = kInstanceRows;
+const BuiltInRowTable g_DisplayAARows = kDisplayAARows;
 const BuiltInRowTable g_WebglRows = kWebglRows;

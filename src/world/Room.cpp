@@ -9,6 +9,7 @@
 #include "core/Code.h"
 #include "core/CompiledCode.h"
 #include "core/GameHeader.h"
+#include "physics/PhysicsWorld.h"
 #include "world/Instance.h"
 
 CRoom* g_RunRoom = nullptr;
@@ -254,7 +255,9 @@ CRoom::CRoom()
 
 CRoom::~CRoom()
 {
+    // The instances let go of their bodies while the world still holds them.
     Clear();
+    delete physicsWorld;
 }
 
 void CRoom::Clear()
@@ -282,6 +285,13 @@ void CRoom::Clear()
     tiles.clear();
     FreeLayers();
     record.reset();
+}
+
+void CRoom::MakePhysicsWorld()
+{
+    delete physicsWorld;
+    physicsWorld = new CPhysicsWorld(pixelsToMetres, speed);
+    physicsWorld->SetGravity(static_cast<float>(gravityX), static_cast<float>(gravityY));
 }
 
 void CRoom::SetName(const char* text)
@@ -335,6 +345,7 @@ bool CRoom::LoadFromChunk(const ChunkData& data, uint32_t recordOffset)
         gravityX = TruncateToInt(physics.F32(19));
         gravityY = TruncateToInt(physics.F32(20));
         pixelsToMetres = physics.F32(21);
+        if (physicsWorldOn) MakePhysicsWorld();
     }
 
     auto backgroundList = ReadList(data, words.U32(10));
@@ -398,6 +409,12 @@ void CRoom::Assign(const CRoom* source, bool createInstances)
     gravityX = source->gravityX;
     gravityY = source->gravityY;
     pixelsToMetres = source->pixelsToMetres;
+    // A fresh copy's world has no bodies: they come with its instances.
+    if (source->physicsWorld != nullptr)
+    {
+        delete physicsWorld;
+        physicsWorld = CPhysicsWorld::CopyConstruct(*source->physicsWorld).release();
+    }
     backgrounds = source->backgrounds;
     viewsEnabled = source->viewsEnabled;
     clearWindowWithColour = source->clearWindowWithColour;

@@ -206,6 +206,9 @@ class CRoom
     // views' surface ids.
     void Clear();
     void SetName(const char* text);
+    // A new physics world of the room's scale, speed and gravity in place of
+    // any it had (a definition read with physics on).
+    void MakePhysicsWorld();
     // Fills a definition from the ROOM record at `recordOffset`; false when
     // the record or one of its lists does not fit the container.
     bool LoadFromChunk(const ChunkData& data, uint32_t recordOffset);
