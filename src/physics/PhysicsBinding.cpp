@@ -51,7 +51,8 @@ b2Body* MakeBody(CPhysicsWorld* world, const CPhysicsFixture& fixture, CInstance
     body.userData.pointer = reinterpret_cast<uintptr_t>(instance);
     const bool sound = body.position.IsValid() && std::isfinite(body.angle) && body.linearDamping >= 0.0f &&
                        body.angularDamping >= 0.0f;
-    if (!Physics_Require(sound, L"bd->position.IsValid() && b2IsValid(bd->angle) && damping >= 0")) return nullptr;
+    if (!Physics_Require(sound, L"bd->position.IsValid() && b2IsValid(bd->angle) && damping >= 0"))
+        return nullptr;
     return world->World()->CreateBody(&body);
 }
 
@@ -139,7 +140,8 @@ int PhysicsFixture_BindToTarget(uint32_t fixtureId, int target, CInstance* self,
         return -1;
     }
     int answer = -1;
-    Physics_ForEachTarget(target, self, [&](CInstance* instance)
+    Physics_ForEachTarget(target, self,
+                          [&](CInstance* instance)
                           { answer = Physics_CreateBody(world, fixture, instance, offsetX, offsetY); });
     return answer;
 }
@@ -171,7 +173,8 @@ bool DescribeCircle(CPhysicsFixture& fixture, const CObjectQB& object, const CIn
 
 // Boxes and polygons become polygons of the shape points, scaled with the
 // image; a mirrored image reverses their order to keep them clockwise.
-void DescribePolygon(CPhysicsFixture& fixture, const CObjectQB& object, const CInstance& instance, float scale)
+void DescribePolygon(CPhysicsFixture& fixture, const CObjectQB& object, const CInstance& instance,
+                     float scale)
 {
     fixture.SetPolygonShape();
     const bool mirrored = instance.image_xscale * instance.image_yscale < 0.0f;

@@ -18,7 +18,8 @@ int Physics_CreateBody(CPhysicsWorld* world, CPhysicsFixture* fixture, CInstance
 // The binding built-ins: -1 self, -3 every live instance, 100000 and up an
 // instance id, else an object's live instances and its descendants'; the
 // answer is the last binding's.
-int PhysicsFixture_BindToTarget(uint32_t fixtureId, int target, CInstance* self, float offsetX, float offsetY);
+int PhysicsFixture_BindToTarget(uint32_t fixtureId, int target, CInstance* self, float offsetX,
+                                float offsetY);
 
 // Calls visit on each live instance a target names (as the binding and the
 // fixture removal read it); false, after the report, for an instance id that

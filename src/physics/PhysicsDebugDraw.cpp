@@ -12,7 +12,7 @@
 namespace
 {
 
-constexpr float kAxisLength = 0.4f; // metres, of each centre-of-mass axis
+constexpr float kAxisLength = 0.4f;    // metres, of each centre-of-mass axis
 constexpr float kRevoluteCross = 2.0f; // pixels, half the cross at a revolute anchor
 constexpr uint32_t kRed = 255;
 constexpr uint32_t kBlue = 16711680;
@@ -29,8 +29,8 @@ void Line(const b2Vec2& a, const b2Vec2& b, float inverse)
 
 void Circle(const b2Vec2& centre, float radius, float inverse, bool outline)
 {
-    GR_Draw_Ellipse((centre.x - radius) * inverse, (centre.y - radius) * inverse, (centre.x + radius) * inverse,
-                    (centre.y + radius) * inverse, outline);
+    GR_Draw_Ellipse((centre.x - radius) * inverse, (centre.y - radius) * inverse,
+                    (centre.x + radius) * inverse, (centre.y + radius) * inverse, outline);
 }
 
 } // namespace
@@ -43,10 +43,8 @@ uint32_t PhysicsDebug_LibraryFlags(int32_t flags)
         uint32_t library;
     };
     static constexpr Mapping kMappings[] = {
-        {PHY_DEBUG_RENDER_SHAPES, b2Draw::e_shapeBit},
-        {PHY_DEBUG_RENDER_JOINTS, b2Draw::e_jointBit},
-        {PHY_DEBUG_RENDER_COMS, b2Draw::e_centerOfMassBit},
-        {PHY_DEBUG_RENDER_AABB, b2Draw::e_aabbBit},
+        {PHY_DEBUG_RENDER_SHAPES, b2Draw::e_shapeBit},         {PHY_DEBUG_RENDER_JOINTS, b2Draw::e_jointBit},
+        {PHY_DEBUG_RENDER_COMS, b2Draw::e_centerOfMassBit},    {PHY_DEBUG_RENDER_AABB, b2Draw::e_aabbBit},
         {PHY_DEBUG_RENDER_COLLISION_PAIRS, b2Draw::e_pairBit},
     };
     uint32_t library = 0;
@@ -81,7 +79,8 @@ void CPhysicsDebugRender::DrawSolidPolygon(const b2Vec2* vertices, int32 count, 
     const float inverse = Inverse();
     for (int32 i = 1; i + 1 < count; ++i)
         GR_Draw_Triangle(vertices[0].x * inverse, vertices[0].y * inverse, vertices[i].x * inverse,
-                         vertices[i].y * inverse, vertices[i + 1].x * inverse, vertices[i + 1].y * inverse, false);
+                         vertices[i].y * inverse, vertices[i + 1].x * inverse, vertices[i + 1].y * inverse,
+                         false);
 }
 
 void CPhysicsDebugRender::DrawCircle(const b2Vec2& centre, float radius, const b2Color& colour)
@@ -90,7 +89,8 @@ void CPhysicsDebugRender::DrawCircle(const b2Vec2& centre, float radius, const b
     Circle(centre, radius, Inverse(), true);
 }
 
-void CPhysicsDebugRender::DrawSolidCircle(const b2Vec2& centre, float radius, const b2Vec2&, const b2Color& colour)
+void CPhysicsDebugRender::DrawSolidCircle(const b2Vec2& centre, float radius, const b2Vec2&,
+                                          const b2Color& colour)
 {
     SetColour(colour);
     Circle(centre, radius, Inverse(), false);
@@ -147,9 +147,11 @@ void DrawFixture(const b2Fixture& fixture, const b2Body& body, float inverse)
     case b2Shape::e_polygon:
     {
         const auto* polygon = static_cast<const b2PolygonShape*>(fixture.GetShape());
-        const auto place = [&](const b2Vec2& v) { return b2Vec2(v.x * c - v.y * s + p.x, v.x * s + v.y * c + p.y); };
+        const auto place = [&](const b2Vec2& v)
+        { return b2Vec2(v.x * c - v.y * s + p.x, v.x * s + v.y * c + p.y); };
         for (int32 i = 0; i < polygon->m_count; ++i)
-            Line(place(polygon->m_vertices[i]), place(polygon->m_vertices[(i + 1) % polygon->m_count]), inverse);
+            Line(place(polygon->m_vertices[i]), place(polygon->m_vertices[(i + 1) % polygon->m_count]),
+                 inverse);
         return;
     }
     default:

@@ -146,7 +146,8 @@ bool CPhysicsFixture::FinishShape(const char* objectName)
             Error_Report(text, true);
             return false;
         }
-        if (!Physics_Require(PhysicsShape_PolygonSound(points_.data(), count), L"polygon points not degenerate"))
+        if (!Physics_Require(PhysicsShape_PolygonSound(points_.data(), count),
+                             L"polygon points not degenerate"))
             return false;
         static_cast<b2PolygonShape*>(shape_.get())->Set(points_.data(), count);
     }

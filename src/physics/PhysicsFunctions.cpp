@@ -152,7 +152,8 @@ void F_PhysicsFixtureSetDefinition(ScriptValue&, CInstance*, CInstance*, int arg
 template <float CPhysicsFixture::*Field>
 void F_PhysicsFixtureSetRecord(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    if (CPhysicsFixture* fixture = FixtureOrReport(argc, args)) fixture->*Field = PhysicsArg_Float(argc, args, 1);
+    if (CPhysicsFixture* fixture = FixtureOrReport(argc, args))
+        fixture->*Field = PhysicsArg_Float(argc, args, 1);
 }
 
 void F_PhysicsFixtureSetCollisionGroup(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
@@ -207,7 +208,8 @@ void F_PhysicsFixtureSetPolygonShape(ScriptValue&, CInstance*, CInstance*, int a
 
 void F_PhysicsFixtureSetChainShape(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    if (CPhysicsFixture* fixture = FixtureOrReport(argc, args)) fixture->SetChainShape(PhysicsArg_On(argc, args, 1));
+    if (CPhysicsFixture* fixture = FixtureOrReport(argc, args))
+        fixture->SetChainShape(PhysicsArg_On(argc, args, 1));
 }
 
 void F_PhysicsFixtureAddPoint(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
@@ -218,7 +220,8 @@ void F_PhysicsFixtureAddPoint(ScriptValue&, CInstance*, CInstance*, int argc, Sc
     if (world == nullptr) return;
     const b2Vec2 point = MetresArg(argc, args, 1, world->scale);
     if (!fixture->AddPoint(point.x, point.y))
-        Report("The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points");
+        Report(
+            "The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points");
 }
 
 // ---- binding ----
@@ -233,7 +236,8 @@ void F_PhysicsFixtureBindExt(ScriptValue& result, CInstance* self, CInstance*, i
 {
     const auto id = static_cast<uint32_t>(PhysicsArg_Int(argc, args, 0));
     result.SetReal(PhysicsFixture_BindToTarget(id, PhysicsArg_Int(argc, args, 1), self,
-                                               PhysicsArg_Float(argc, args, 2), PhysicsArg_Float(argc, args, 3)));
+                                               PhysicsArg_Float(argc, args, 2),
+                                               PhysicsArg_Float(argc, args, 3)));
 }
 
 void F_PhysicsFixtureDelete(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
@@ -258,7 +262,8 @@ void F_PhysicsApplyAtPoint(ScriptValue&, CInstance* self, CInstance*, int argc, 
 void F_PhysicsApplyAngularImpulse(ScriptValue&, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
     CPhysicsObject* object = BodyOrReport(self);
-    if (object != nullptr && WorldOrReport() != nullptr) object->ApplyAngularImpulse(PhysicsArg_Float(argc, args, 0));
+    if (object != nullptr && WorldOrReport() != nullptr)
+        object->ApplyAngularImpulse(PhysicsArg_Float(argc, args, 0));
 }
 
 void F_PhysicsApplyTorque(ScriptValue&, CInstance* self, CInstance*, int argc, ScriptValue* args)
@@ -273,7 +278,8 @@ void F_PhysicsMassProperties(ScriptValue&, CInstance* self, CInstance*, int argc
     if (const CPhysicsWorld* world = WorldOrReport())
     {
         const b2Vec2 centre = MetresArg(argc, args, 1, world->scale);
-        object->SetMassData(PhysicsArg_Float(argc, args, 0), centre.x, centre.y, PhysicsArg_Float(argc, args, 3));
+        object->SetMassData(PhysicsArg_Float(argc, args, 0), centre.x, centre.y,
+                            PhysicsArg_Float(argc, args, 3));
     }
 }
 
@@ -290,12 +296,15 @@ void F_PhysicsDrawDebug(ScriptValue&, CInstance* self, CInstance*, int, ScriptVa
 bool TestOverlap(CInstance* self, const b2Transform& placed, int target)
 {
     const CPhysicsObject& own = *self->physicsBody;
-    const auto overlaps = [&](const CInstance* instance)
-    { return instance->physicsBody != nullptr && PhysicsObject_Overlaps(own, placed, *instance->physicsBody); };
+    const auto overlaps = [&](const CInstance* instance) {
+        return instance->physicsBody != nullptr &&
+               PhysicsObject_Overlaps(own, placed, *instance->physicsBody);
+    };
     if (target == INSTANCE_SELF) return overlaps(self);
     if (target == INSTANCE_ALL)
     {
-        for (const CInstance* instance = g_RunRoom->active.head; instance != nullptr; instance = instance->next)
+        for (const CInstance* instance = g_RunRoom->active.head; instance != nullptr;
+             instance = instance->next)
             if (Instance_IsLive(instance) && overlaps(instance)) return true;
         return false;
     }
@@ -350,7 +359,8 @@ template <FixtureGetter Get>
 void F_PhysicsGetMaterial(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
     result.SetReal(-1);
-    if (const CPhysicsObject* object = BodyOrReport(self)) result.SetReal((object->*Get)(PhysicsArg_Int(argc, args, 0)));
+    if (const CPhysicsObject* object = BodyOrReport(self))
+        result.SetReal((object->*Get)(PhysicsArg_Int(argc, args, 0)));
 }
 
 template <FixtureSetter Set>
@@ -377,10 +387,9 @@ const FunctionTableEntry kPhysicsFunctions[] = {
     {"physics_fixture_set_friction", F_PhysicsFixtureSetDefinition<&b2FixtureDef::friction>, 2, 1},
     {"physics_fixture_set_collision_group", F_PhysicsFixtureSetCollisionGroup, 2, 1},
     {"physics_fixture_set_sensor", F_PhysicsFixtureSetSensor, 2, 1},
-    {"physics_fixture_set_linear_damping",
-     F_PhysicsFixtureSetRecord<&CPhysicsFixture::linearDamping>, 2, 1},
-    {"physics_fixture_set_angular_damping",
-     F_PhysicsFixtureSetRecord<&CPhysicsFixture::angularDamping>, 2, 1},
+    {"physics_fixture_set_linear_damping", F_PhysicsFixtureSetRecord<&CPhysicsFixture::linearDamping>, 2, 1},
+    {"physics_fixture_set_angular_damping", F_PhysicsFixtureSetRecord<&CPhysicsFixture::angularDamping>, 2,
+     1},
     {"physics_fixture_set_circle_shape", F_PhysicsFixtureSetCircleShape, 2, 1},
     {"physics_fixture_set_box_shape", F_PhysicsFixtureSetBoxShape, 3, 1},
     {"physics_fixture_set_edge_shape", F_PhysicsFixtureSetEdgeShape, 5, 1},

@@ -81,7 +81,8 @@ double MotorSpeed(const PhysicsJointRecord& record)
 
 } // namespace
 
-PhysicsJointRecord* PhysicsJoint_Create(CPhysicsWorld* world, const b2JointDef& definition, PhysicsJointKind kind)
+PhysicsJointRecord* PhysicsJoint_Create(CPhysicsWorld* world, const b2JointDef& definition,
+                                        PhysicsJointKind kind)
 {
     b2Joint* joint = world->World()->CreateJoint(&definition);
     const int id = ++s_registry.lastId;
@@ -130,7 +131,8 @@ void PhysicsJoint_DeleteBodyJoints(CPhysicsWorld* world, b2Body* body)
 {
     std::vector<int> ids;
     for (b2JointEdge* edge = body->GetJointList(); edge != nullptr; edge = edge->next)
-        if (const PhysicsJointRecord* record = PhysicsJoint_FindByJoint(edge->joint)) ids.push_back(record->id);
+        if (const PhysicsJointRecord* record = PhysicsJoint_FindByJoint(edge->joint))
+            ids.push_back(record->id);
     // A gear deleted with an earlier joint is no longer registered.
     for (int id : ids)
         PhysicsJoint_Delete(world, id);
@@ -208,7 +210,8 @@ double PhysicsJoint_GetValue(const PhysicsJointRecord& record, int code)
         if (record.kind == K::Weld) return As<b2WeldJoint>(record)->GetReferenceAngle();
         return 0.0;
     case JOINT_MOTOR_TORQUE:
-        if (record.kind == K::Revolute) return As<b2RevoluteJoint>(record)->GetMotorTorque(InverseStep(record));
+        if (record.kind == K::Revolute)
+            return As<b2RevoluteJoint>(record)->GetMotorTorque(InverseStep(record));
         if (record.kind == K::Wheel) return As<b2WheelJoint>(record)->GetMotorTorque(InverseStep(record));
         return 0.0;
     case JOINT_MAX_MOTOR_TORQUE:
@@ -224,7 +227,8 @@ double PhysicsJoint_GetValue(const PhysicsJointRecord& record, int code)
         if (record.kind == K::Wheel) return As<b2WheelJoint>(record)->GetJointLinearSpeed();
         return 0.0;
     case JOINT_MOTOR_FORCE:
-        return record.kind == K::Prismatic ? As<b2PrismaticJoint>(record)->GetMotorForce(InverseStep(record)) : 0.0;
+        return record.kind == K::Prismatic ? As<b2PrismaticJoint>(record)->GetMotorForce(InverseStep(record))
+                                           : 0.0;
     case JOINT_MAX_MOTOR_FORCE:
         return record.kind == K::Prismatic ? As<b2PrismaticJoint>(record)->GetMaxMotorForce() : 0.0;
     case JOINT_LENGTH_1:
@@ -238,11 +242,13 @@ double PhysicsJoint_GetValue(const PhysicsJointRecord& record, int code)
     case JOINT_FREQUENCY:
         return Is(record, {K::Distance, K::Wheel, K::Weld}) ? record.frequency : 0.0;
     case JOINT_LOWER_ANGLE_LIMIT:
-        return record.kind == K::Revolute ? Physics_RadiansToDegrees(As<b2RevoluteJoint>(record)->GetLowerLimit())
-                                          : 0.0;
+        return record.kind == K::Revolute
+                   ? Physics_RadiansToDegrees(As<b2RevoluteJoint>(record)->GetLowerLimit())
+                   : 0.0;
     case JOINT_UPPER_ANGLE_LIMIT:
-        return record.kind == K::Revolute ? Physics_RadiansToDegrees(As<b2RevoluteJoint>(record)->GetUpperLimit())
-                                          : 0.0;
+        return record.kind == K::Revolute
+                   ? Physics_RadiansToDegrees(As<b2RevoluteJoint>(record)->GetUpperLimit())
+                   : 0.0;
     case JOINT_ANGLE_LIMIT_ON:
         return record.kind == K::Revolute && As<b2RevoluteJoint>(record)->IsLimitEnabled() ? 1.0 : 0.0;
     case JOINT_MAX_LENGTH:
@@ -277,13 +283,15 @@ void PhysicsJoint_SetValue(PhysicsJointRecord& record, int code, double value)
         if (record.kind == K::Prismatic) As<b2PrismaticJoint>(record)->SetMaxMotorForce(v);
         return;
     case JOINT_LENGTH_1:
-        if (record.kind == K::Distance) SetDistanceLength(As<b2DistanceJoint>(record), v, record.frequency > 0.0f);
+        if (record.kind == K::Distance)
+            SetDistanceLength(As<b2DistanceJoint>(record), v, record.frequency > 0.0f);
         return;
     case JOINT_DAMPING_RATIO:
         if (Is(record, {K::Distance, K::Wheel, K::Weld})) PhysicsJoint_SetSpring(record, record.frequency, v);
         return;
     case JOINT_FREQUENCY:
-        if (Is(record, {K::Distance, K::Wheel, K::Weld})) PhysicsJoint_SetSpring(record, v, record.dampingRatio);
+        if (Is(record, {K::Distance, K::Wheel, K::Weld}))
+            PhysicsJoint_SetSpring(record, v, record.dampingRatio);
         return;
     case JOINT_LOWER_ANGLE_LIMIT:
     case JOINT_UPPER_ANGLE_LIMIT:

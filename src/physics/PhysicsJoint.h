@@ -65,7 +65,8 @@ struct PhysicsJointRecord
 };
 
 // Makes the joint in the world and registers it under the next id.
-PhysicsJointRecord* PhysicsJoint_Create(CPhysicsWorld* world, const b2JointDef& definition, PhysicsJointKind kind);
+PhysicsJointRecord* PhysicsJoint_Create(CPhysicsWorld* world, const b2JointDef& definition,
+                                        PhysicsJointKind kind);
 PhysicsJointRecord* PhysicsJoint_Find(int id);
 PhysicsJointRecord* PhysicsJoint_FindByJoint(const b2Joint* joint);
 // False when the id is not registered in that world. A gear joint works through the

@@ -78,7 +78,8 @@ bool FindParties(const char* creator, CInstance* self, CInstance* other, int arg
     }
     if (instances[0]->physicsBody == nullptr || instances[1]->physicsBody == nullptr)
     {
-        const std::string text = std::string(creator) + ": An instance does not have an associated physics representation";
+        const std::string text =
+            std::string(creator) + ": An instance does not have an associated physics representation";
         Report(text.c_str());
         return false;
     }
@@ -97,7 +98,8 @@ void Answer(ScriptValue& result, const PhysicsJointRecord* record)
     result.SetReal(record->id);
 }
 
-void F_PhysicsJointDistanceCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+void F_PhysicsJointDistanceCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                                  ScriptValue* args)
 {
     result.SetReal(-1);
     JointParties p;
@@ -110,7 +112,8 @@ void F_PhysicsJointDistanceCreate(ScriptValue& result, CInstance* self, CInstanc
     Answer(result, record);
 }
 
-void F_PhysicsJointRopeCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+void F_PhysicsJointRopeCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                              ScriptValue* args)
 {
     result.SetReal(-1);
     JointParties p;
@@ -128,7 +131,8 @@ void F_PhysicsJointRopeCreate(ScriptValue& result, CInstance* self, CInstance* o
     Answer(result, PhysicsJoint_Create(p.world, def, PhysicsJointKind::Rope));
 }
 
-void F_PhysicsJointRevoluteCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+void F_PhysicsJointRevoluteCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                                  ScriptValue* args)
 {
     result.SetReal(-1);
     JointParties p;
@@ -164,7 +168,8 @@ void F_PhysicsJointPrismaticCreate(ScriptValue& result, CInstance* self, CInstan
     Answer(result, PhysicsJoint_Create(p.world, def, PhysicsJointKind::Prismatic));
 }
 
-void F_PhysicsJointPulleyCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+void F_PhysicsJointPulleyCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                                ScriptValue* args)
 {
     result.SetReal(-1);
     JointParties p;
@@ -181,7 +186,8 @@ void F_PhysicsJointPulleyCreate(ScriptValue& result, CInstance* self, CInstance*
     Answer(result, PhysicsJoint_Create(p.world, def, PhysicsJointKind::Pulley));
 }
 
-void F_PhysicsJointWheelCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+void F_PhysicsJointWheelCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                               ScriptValue* args)
 {
     result.SetReal(-1);
     JointParties p;
@@ -203,7 +209,8 @@ bool Gearable(const PhysicsJointRecord& record)
     return record.kind == PhysicsJointKind::Revolute || record.kind == PhysicsJointKind::Prismatic;
 }
 
-void F_PhysicsJointGearCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+void F_PhysicsJointGearCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                              ScriptValue* args)
 {
     result.SetReal(-1);
     JointParties p;
@@ -229,7 +236,8 @@ void F_PhysicsJointGearCreate(ScriptValue& result, CInstance* self, CInstance* o
     Answer(result, PhysicsJoint_Create(p.world, def, PhysicsJointKind::Gear));
 }
 
-void F_PhysicsJointWeldCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+void F_PhysicsJointWeldCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                              ScriptValue* args)
 {
     result.SetReal(-1);
     JointParties p;
@@ -243,7 +251,8 @@ void F_PhysicsJointWeldCreate(ScriptValue& result, CInstance* self, CInstance* o
     Answer(result, record);
 }
 
-void F_PhysicsJointFrictionCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
+void F_PhysicsJointFrictionCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                                  ScriptValue* args)
 {
     result.SetReal(-1);
     JointParties p;

@@ -172,7 +172,8 @@ void PhysicsObject_Destroy(CInstance* instance)
     instance->physicsBody = nullptr;
 }
 
-bool PhysicsObject_Overlaps(const CPhysicsObject& object, const b2Transform& placed, const CPhysicsObject& other)
+bool PhysicsObject_Overlaps(const CPhysicsObject& object, const b2Transform& placed,
+                            const CPhysicsObject& other)
 {
     const b2Transform& otherPlace = other.body->GetTransform();
     for (const b2Fixture* a = object.body->GetFixtureList(); a != nullptr; a = a->GetNext())

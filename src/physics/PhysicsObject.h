@@ -71,4 +71,5 @@ void PhysicsObject_Destroy(CInstance* instance);
 
 // Whether some fixture of the object, its body placed at `placed`, overlaps
 // some fixture of the other body where that body stands.
-bool PhysicsObject_Overlaps(const CPhysicsObject& object, const b2Transform& placed, const CPhysicsObject& other);
+bool PhysicsObject_Overlaps(const CPhysicsObject& object, const b2Transform& placed,
+                            const CPhysicsObject& other);

@@ -20,7 +20,8 @@ CPhysicsWorld* ParticleWorld(const char* reportName)
 {
     CPhysicsWorld* world = Physics_RunWorld();
     if (world != nullptr) return world;
-    std::string text = std::string(reportName) + "() The current room does not have a physics world representation";
+    std::string text =
+        std::string(reportName) + "() The current room does not have a physics world representation";
     Error_Report(text.c_str(), false);
     return nullptr;
 }

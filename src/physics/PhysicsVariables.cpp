@@ -177,7 +177,8 @@ bool GV_CollisionPoints(CInstance* self, int, ScriptValue* out)
 }
 
 using ContactQuery = bool (*)(const CPhysicsWorld&, const CInstance*, int, b2Vec2*);
-template <ContactQuery Query, float b2Vec2::*Axis> bool GV_Contact(CInstance* self, int index, ScriptValue* out)
+template <ContactQuery Query, float b2Vec2::*Axis>
+bool GV_Contact(CInstance* self, int index, ScriptValue* out)
 {
     const CPhysicsWorld* world = Physics_RunWorld();
     b2Vec2 found;
@@ -193,7 +194,8 @@ const BuiltInRow kPhysicsRows[] = {
     {"phy_linear_velocity_y", GV_Velocity<&b2Vec2::y, false>, SV_Velocity<&b2Vec2::y, false>},
     {"phy_speed_x", GV_Velocity<&b2Vec2::x, true>, SV_Velocity<&b2Vec2::x, true>},
     {"phy_speed_y", GV_Velocity<&b2Vec2::y, true>, SV_Velocity<&b2Vec2::y, true>},
-    {"phy_angular_damping", GV_BodyValue<&b2Body::GetAngularDamping>, SV_BodyValue<&b2Body::SetAngularDamping>},
+    {"phy_angular_damping", GV_BodyValue<&b2Body::GetAngularDamping>,
+     SV_BodyValue<&b2Body::SetAngularDamping>},
     {"phy_linear_damping", GV_BodyValue<&b2Body::GetLinearDamping>, SV_BodyValue<&b2Body::SetLinearDamping>},
     {"phy_bullet", GV_BodyFlag<&b2Body::IsBullet>, SV_BodyFlag<&b2Body::SetBullet>},
     {"phy_fixed_rotation", GV_BodyFlag<&b2Body::IsFixedRotation>, SV_BodyFlag<&b2Body::SetFixedRotation>},
