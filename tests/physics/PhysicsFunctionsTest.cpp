@@ -89,7 +89,8 @@ TEST_F(PhysicsTest, WorldRowsNeedARoomAndAWorld)
     delete room->physicsWorld;
     room->physicsWorld = nullptr;
     CallBuiltIn("physics_world_gravity", {0, 1});
-    EXPECT_NE(TakeReport().find("The current room does not have a physics world representation"), std::string::npos);
+    EXPECT_NE(TakeReport().find("The current room does not have a physics world representation"),
+              std::string::npos);
     CallBuiltIn("physics_pause_enable", {1});
     EXPECT_NE(TakeReport().find("physics_pause_enable() The current room does not have a physics world"),
               std::string::npos);
@@ -175,9 +176,10 @@ TEST_F(PhysicsTest, FixtureRowsReportAMissingFixtureAndRefuseBadPoints)
     CallBuiltIn("physics_fixture_add_point", {polygon, 0, 0});
     CallBuiltIn("physics_fixture_add_point", {polygon, 0, 10});
     CallBuiltIn("physics_fixture_add_point", {polygon, 10, 10});
-    EXPECT_NE(TakeReport().find("The fixture must be a polygon shape, convex, ordered clockwise and have no more "
-                                "than 8 points"),
-              std::string::npos);
+    EXPECT_NE(
+        TakeReport().find("The fixture must be a polygon shape, convex, ordered clockwise and have no more "
+                          "than 8 points"),
+        std::string::npos);
     // Points are stored in metres.
     EXPECT_FLOAT_EQ(PhysicsFixture_Find(polygon)->Points()[2].x, 1.0f);
 }
@@ -222,7 +224,8 @@ TEST_F(PhysicsTest, ObjectSettingsGiveNewInstancesTheirBodies)
     CInstance* stretched = new CInstance(0, 0, 200000, 0, true);
     stretched->image_xscale = 2;
     stretched->CreatePhysicsBody(room);
-    EXPECT_EQ(TakeReport(), "Image scale for physics object using circle collision should not vary across axes: o0\n");
+    EXPECT_EQ(TakeReport(),
+              "Image scale for physics object using circle collision should not vary across axes: o0\n");
     EXPECT_FLOAT_EQ(stretched->physicsBody->body->GetFixtureList()->GetShape()->m_radius, 1.6f);
     delete stretched;
     EXPECT_EQ(World().World()->GetBodyCount(), 2);

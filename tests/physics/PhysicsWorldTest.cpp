@@ -175,7 +175,10 @@ TEST_F(PhysicsTest, CategorySlotsFollowCollisionEventsAndParents)
 
     PhysicsContactFilter filter;
     const auto collide = [&](CInstance* a, CInstance* b)
-    { return filter.ShouldCollide(a->physicsBody->body->GetFixtureList(), b->physicsBody->body->GetFixtureList()); };
+    {
+        return filter.ShouldCollide(a->physicsBody->body->GetFixtureList(),
+                                    b->physicsBody->body->GetFixtureList());
+    };
     // The wall's mask was widened after the parent's body was made, and the
     // parent's fixture was refiltered with it.
     EXPECT_TRUE(collide(parentBody, wallBody));
@@ -199,9 +202,10 @@ TEST_F(PhysicsTest, TheThirtyThirdCategoryOwnerIsReportedAndCollidesWithNothing)
         bodies.push_back(Body(object, 0, 0, box));
     EXPECT_TRUE(TakeReport().empty());
     CInstance* last = Body(kPhysicsCategoryCount, 0, 0, box);
-    EXPECT_NE(TakeReport().find("Unable to assign a collision category for object o32.\nConsider using parenting "
-                                "to reduce collision overheads where possible."),
-              std::string::npos);
+    EXPECT_NE(
+        TakeReport().find("Unable to assign a collision category for object o32.\nConsider using parenting "
+                          "to reduce collision overheads where possible."),
+        std::string::npos);
     EXPECT_EQ(last->physicsBody->categorySlot, -1);
     const PhysicsFilter lastFilter = PhysicsFilter_Of(last->physicsBody->body->GetFixtureList());
     EXPECT_EQ(lastFilter.mask, 0u);
@@ -216,9 +220,13 @@ TEST_F(PhysicsTest, AContactRaisesBothCollisionEventsInOneStep)
 {
     CObjectQB* ball = MakeObject(0);
     CObjectQB* floor = MakeObject(1);
-    AddEvent(ball, EVENT_COLLISION, 1, [this](CInstance* self, CInstance* other)
-             { log.push_back("ball hits " + std::to_string(other->object_index) + " " + std::to_string(self->id)); });
-    AddEvent(floor, EVENT_COLLISION, 0, [this](CInstance*, CInstance* other)
+    AddEvent(ball, EVENT_COLLISION, 1,
+             [this](CInstance* self, CInstance* other) {
+                 log.push_back("ball hits " + std::to_string(other->object_index) + " " +
+                               std::to_string(self->id));
+             });
+    AddEvent(floor, EVENT_COLLISION, 0,
+             [this](CInstance*, CInstance* other)
              { log.push_back("floor hit by " + std::to_string(other->object_index)); });
     Object_BuildCollisionPairs();
     CInstance* falling = Body(0, 100, 80, Fixture(5, 5, 1));
