@@ -34,7 +34,10 @@ class PhysicsJointTest : public physicstest::PhysicsTest
         return static_cast<int>(CallBuiltIn(creator, args).Real());
     }
     double Get(int joint, int code) { return CallBuiltIn("physics_joint_get_value", {joint, code}).Real(); }
-    void Set(int joint, int code, double value) { CallBuiltIn("physics_joint_set_value", {joint, code, value}); }
+    void Set(int joint, int code, double value)
+    {
+        CallBuiltIn("physics_joint_set_value", {joint, code, value});
+    }
 
     CInstance* a = nullptr;
     CInstance* b = nullptr;
@@ -129,9 +132,10 @@ TEST_F(PhysicsJointTest, CreatorsReportMissingInstancesBodiesAndWorlds)
     EXPECT_NE(TakeReport().find("Unable to find instance: 2"), std::string::npos);
     CInstance* plain = Create(2, 0, 0);
     EXPECT_EQ(Id("physics_joint_rope_create", {plain->id, b->id, 0, 0, 1, 1, 5, 0}), -1);
-    EXPECT_NE(TakeReport().find("physics_rope_distance_create: An instance does not have an associated physics "
-                                "representation"),
-              std::string::npos);
+    EXPECT_NE(
+        TakeReport().find("physics_rope_distance_create: An instance does not have an associated physics "
+                          "representation"),
+        std::string::npos);
     EXPECT_EQ(Id("physics_joint_weld_create", {a->id, a->id, 0, 0, 0, 0, 0, 0}), -1);
     EXPECT_NE(TakeReport().find("def->bodyA != def->bodyB"), std::string::npos);
     EXPECT_EQ(Id("physics_joint_pulley_create", {a->id, b->id, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), -1);
@@ -142,7 +146,8 @@ TEST_F(PhysicsJointTest, CreatorsReportMissingInstancesBodiesAndWorlds)
 TEST_F(PhysicsJointTest, GearsJoinOnlyRevoluteAndPrismaticJointsAndGoBeforeThem)
 {
     const int revolute = Revolute();
-    const int slider = Id("physics_joint_prismatic_create", {ground->id, b->id, 30, 40, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+    const int slider =
+        Id("physics_joint_prismatic_create", {ground->id, b->id, 30, 40, 1, 0, 0, 0, 0, 0, 0, 0, 0});
     const int distance = Distance();
     EXPECT_EQ(Id("physics_joint_gear_create", {a->id, b->id, revolute, distance, 1}), -1);
     EXPECT_EQ(Id("physics_joint_gear_create", {a->id, b->id, revolute, 99, 1}), -1);
@@ -160,9 +165,10 @@ TEST_F(PhysicsJointTest, ADestroyedInstanceTakesItsJointsOutOfTheRegistry)
 {
     const int joint = Distance();
     const int revolute = Revolute();
-    const int gear = Id("physics_joint_gear_create",
-                        {a->id, b->id, revolute,
-                         Id("physics_joint_revolute_create", {ground->id, b->id, 30, 40, 0, 0, 0, 0, 0, 0, 0}), 1});
+    const int gear =
+        Id("physics_joint_gear_create",
+           {a->id, b->id, revolute,
+            Id("physics_joint_revolute_create", {ground->id, b->id, 30, 40, 0, 0, 0, 0, 0, 0, 0}), 1});
     ASSERT_GT(gear, 0);
     room->DeleteInstance(a);
     // The report leaves the result unset.

@@ -32,10 +32,12 @@ TEST_F(PhysicsVariablesTest, SpeedsAreWrittenAndReadInPixelsPerStepOrSecond)
         const char* row;
         double value;
     } reads[] = {
-        {"phy_speed_x", 2},         {"phy_linear_velocity_x", 60}, {"phy_speed", 2},
-        {"phy_position_x", 100},    {"phy_position_y", 50},        {"phy_com_x", 100},
-        {"phy_mass", 1},            {"phy_dynamic", 1},            {"phy_kinematic", 0},
-        {"phy_linear_velocity_y", 0}, {"phy_sleeping", 0},         {"phy_active", 1},
+        {"phy_speed_x", 2},     {"phy_linear_velocity_x", 60},
+        {"phy_speed", 2},       {"phy_position_x", 100},
+        {"phy_position_y", 50}, {"phy_com_x", 100},
+        {"phy_mass", 1},        {"phy_dynamic", 1},
+        {"phy_kinematic", 0},   {"phy_linear_velocity_y", 0},
+        {"phy_sleeping", 0},    {"phy_active", 1},
     };
     for (const Case& c : reads)
         EXPECT_NEAR(Read(box, c.row).value_or(-999), c.value, 1e-4) << c.row;
