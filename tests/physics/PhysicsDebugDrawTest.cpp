@@ -44,9 +44,9 @@ class PhysicsDebugDrawTest : public physicstest::PhysicsTest
 TEST(PhysicsDebugDraw, FlagsAndColoursMapOntoTheLibrarys)
 {
     EXPECT_EQ(PhysicsDebug_LibraryFlags(PHY_DEBUG_RENDER_OBB | PHY_DEBUG_RENDER_CORE_SHAPES), 0u);
-    EXPECT_EQ(PhysicsDebug_LibraryFlags(127), uint32_t(b2Draw::e_shapeBit | b2Draw::e_jointBit |
-                                                       b2Draw::e_centerOfMassBit | b2Draw::e_aabbBit |
-                                                       b2Draw::e_pairBit));
+    EXPECT_EQ(PhysicsDebug_LibraryFlags(127),
+              uint32_t(b2Draw::e_shapeBit | b2Draw::e_jointBit | b2Draw::e_centerOfMassBit |
+                       b2Draw::e_aabbBit | b2Draw::e_pairBit));
     EXPECT_EQ(PhysicsDebug_Colour(b2Color(0.5f, 0.9f, 0.5f)), Colour_MakeRGBBytes(128, 230, 128));
     // A full component is 256, of which only the low byte counts.
     EXPECT_EQ(PhysicsDebug_Colour(b2Color(1, 1, 1)), 0);
