@@ -6,31 +6,40 @@
 
 PhysicsContactStack::PhysicsContactStack() : records_(kContactStackGrowth) {}
 
+size_t PhysicsContactStack::PairHash::operator()(const PairKey& key) const
+{
+    const std::hash<const void*> hash;
+    return hash(key.low) * 31 + hash(key.high);
+}
+
+PhysicsContactStack::PairKey PhysicsContactStack::KeyOf(const b2Fixture* a, const b2Fixture* b)
+{
+    return std::less<const b2Fixture*>()(a, b) ? PairKey{a, b} : PairKey{b, a};
+}
+
 void PhysicsContactStack::AddContact(b2Contact* contact)
 {
     b2WorldManifold worldManifold;
     contact->GetWorldManifold(&worldManifold);
     b2Fixture* a = contact->GetFixtureA();
     b2Fixture* b = contact->GetFixtureB();
-    for (int i = 0; i < count_; ++i)
+    if (count_ == 0) recordOfPair_.clear();
+    const auto [entry, added] = recordOfPair_.try_emplace(KeyOf(a, b), count_);
+    if (!added)
     {
-        PhysicsContactRecord& record = records_[size_t(i)];
-        if ((record.fixtureA == a && record.fixtureB == b) || (record.fixtureA == b && record.fixtureB == a))
-        {
-            AddManifold(record, *contact->GetManifold(), worldManifold);
-            return;
-        }
+        AddManifold(records_[size_t(entry->second)], contact->GetManifold()->pointCount, worldManifold);
+        return;
     }
     if (count_ == Capacity()) records_.resize(records_.size() + kContactStackGrowth);
     PhysicsContactRecord& record = records_[size_t(count_++)];
     record.manifoldCount = 1;
     record.fixtureA = a;
     record.fixtureB = b;
-    record.manifolds[0] = *contact->GetManifold();
+    record.pointCounts[0] = contact->GetManifold()->pointCount;
     record.worldManifolds[0] = worldManifold;
 }
 
-void PhysicsContactStack::AddManifold(PhysicsContactRecord& record, const b2Manifold& manifold,
+void PhysicsContactStack::AddManifold(PhysicsContactRecord& record, int pointCount,
                                       const b2WorldManifold& worldManifold)
 {
     if (record.manifoldCount >= kContactManifoldLimit)
@@ -38,7 +47,7 @@ void PhysicsContactStack::AddManifold(PhysicsContactRecord& record, const b2Mani
         g_RunnerLog->Output("WARNING: Too many manifolds in collision\n");
         return;
     }
-    record.manifolds[record.manifoldCount] = manifold;
+    record.pointCounts[record.manifoldCount] = pointCount;
     record.worldManifolds[record.manifoldCount] = worldManifold;
     ++record.manifoldCount;
 }
@@ -95,7 +104,7 @@ bool Locate(const CPhysicsWorld& world, const CInstance* instance, int i, int* m
     int before = 0;
     for (int m = 0; m < record->manifoldCount; ++m)
     {
-        const int count = record->manifolds[m].pointCount;
+        const int count = record->pointCounts[m];
         if (i < before + count)
         {
             *manifold = m;
@@ -115,7 +124,7 @@ int Physics_GetCollisionPointCount(const CPhysicsWorld& world, const CInstance* 
     if (record == nullptr) return 0;
     int points = 0;
     for (int m = 0; m < record->manifoldCount; ++m)
-        points += record->manifolds[m].pointCount;
+        points += record->pointCounts[m];
     return points;
 }
 

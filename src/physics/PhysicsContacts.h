@@ -7,6 +7,7 @@
 
 #include <box2d/box2d.h>
 
+#include <unordered_map>
 #include <vector>
 
 class CInstance;
@@ -20,7 +21,9 @@ struct PhysicsContactRecord
     int manifoldCount = 0;
     b2Fixture* fixtureA = nullptr; // null once the fixture was removed
     b2Fixture* fixtureB = nullptr;
-    b2Manifold manifolds[kContactManifoldLimit];
+    // Of each recording, the points its manifold held and its world-space
+    // form; the queries read nothing else of a manifold.
+    int pointCounts[kContactManifoldLimit];
     b2WorldManifold worldManifolds[kContactManifoldLimit];
 };
 
@@ -33,7 +36,7 @@ class PhysicsContactStack
     // or appends a new record.
     void AddContact(b2Contact* contact);
     // Appends a manifold; a ninth is dropped with a warning on the log.
-    static void AddManifold(PhysicsContactRecord& record, const b2Manifold& manifold,
+    static void AddManifold(PhysicsContactRecord& record, int pointCount,
                             const b2WorldManifold& worldManifold);
     // The last record, null when empty; it stays intact until the next AddContact.
     const PhysicsContactRecord* Pop();
@@ -44,8 +47,24 @@ class PhysicsContactStack
     int Capacity() const { return static_cast<int>(records_.size()); }
 
   private:
+    // A fixture pair in either order as one key.
+    struct PairKey
+    {
+        const b2Fixture* low;
+        const b2Fixture* high;
+        bool operator==(const PairKey&) const = default;
+    };
+    struct PairHash
+    {
+        size_t operator()(const PairKey& key) const;
+    };
+    static PairKey KeyOf(const b2Fixture* a, const b2Fixture* b);
+
     std::vector<PhysicsContactRecord> records_;
     int count_ = 0;
+    // Where each pair recorded since the stack was last empty has its record;
+    // a step solves thousands of contacts, so the search is by key.
+    std::unordered_map<PairKey, int, PairHash> recordOfPair_;
 };
 
 // Records solved contacts, and sensor contacts as they begin (the library

@@ -269,9 +269,14 @@ void CPhysicsWorld::UpdateCollisionFilters()
         if (instance == nullptr || instance->physicsBody == nullptr) continue;
         const int slot = instance->physicsBody->categorySlot;
         if (slot < 0) continue;
-        const PhysicsCategory& category = categories[size_t(slot)];
+        const PhysicsFilter words{categories[size_t(slot)].bit, categories[size_t(slot)].mask};
+        // Refiltering touches the fixture's contacts and proxies; a fixture
+        // whose words stay as they are needs none of it.
         for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
-            PhysicsFilter_Set(fixture, {category.bit, category.mask});
+        {
+            const PhysicsFilter held = PhysicsFilter_Of(fixture);
+            if (held.category != words.category || held.mask != words.mask) PhysicsFilter_Set(fixture, words);
+        }
     }
 }
 

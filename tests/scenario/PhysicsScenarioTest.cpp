@@ -85,15 +85,16 @@ pack::Game DropGame()
     pack::Game game;
     game.header.gameName = "drop";
     game.objects = {crate, floor};
-    game.rooms = {pack::Room{.name = "rDrop",
-                             .speed = 30,
-                             .creationCode = kRoomCode,
-                             .physicsWorld = true,
-                             .gravityX = 0,
-                             .gravityY = 10,
-                             .pixelsToMetres = 0.1f,
-                             .instances = {pack::RoomInstance{.x = 100, .y = 0, .object = 0, .id = 100001},
-                                           pack::RoomInstance{.x = 100, .y = 200, .object = 1, .id = 100002}}}};
+    game.rooms = {
+        pack::Room{.name = "rDrop",
+                   .speed = 30,
+                   .creationCode = kRoomCode,
+                   .physicsWorld = true,
+                   .gravityX = 0,
+                   .gravityY = 10,
+                   .pixelsToMetres = 0.1f,
+                   .instances = {pack::RoomInstance{.x = 100, .y = 0, .object = 0, .id = 100001},
+                                 pack::RoomInstance{.x = 100, .y = 200, .object = 1, .id = 100002}}}};
     return game;
 }
 
