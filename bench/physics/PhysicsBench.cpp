@@ -26,11 +26,11 @@ namespace
 {
 
 constexpr int kColumns = 40;
-constexpr int kRows = 25; // 1,000 boxes
+constexpr int kRows = 25;      // 1,000 boxes
 constexpr float kScale = 0.1f; // metres per pixel
 constexpr int kSpeed = 60;     // room speed and update speed
-constexpr float kSpacing = 12;  // pixels between box centres
-constexpr float kHalf = 5;      // pixels, half a box
+constexpr float kSpacing = 12; // pixels between box centres
+constexpr float kHalf = 5;     // pixels, half a box
 constexpr int64_t kFrames = 300;
 
 std::map<int, std::vector<double>> g_runnerFps;
@@ -138,9 +138,10 @@ int main(int argc, char** argv)
 {
     pairedruns::RunInterleaved(argc, argv);
     const std::vector<double> ratios = pairedruns::Ratios(g_runnerFps[0], g_libraryFps[0]);
-    std::printf("1000 boxes: runner %.1f steps/s, library alone %.1f steps/s (medians), median ratio of %zu pairs "
-                "%.1f%%\n",
-                pairedruns::Median(g_runnerFps[0]), pairedruns::Median(g_libraryFps[0]), ratios.size(),
-                100.0 * pairedruns::Median(ratios));
+    std::printf(
+        "1000 boxes: runner %.1f steps/s, library alone %.1f steps/s (medians), median ratio of %zu pairs "
+        "%.1f%%\n",
+        pairedruns::Median(g_runnerFps[0]), pairedruns::Median(g_libraryFps[0]), ratios.size(),
+        100.0 * pairedruns::Median(ratios));
     return 0;
 }

@@ -118,15 +118,6 @@ bool PhysicsJoint_Delete(CPhysicsWorld* world, int id)
     return true;
 }
 
-void PhysicsJoint_DeleteAll(CPhysicsWorld* world)
-{
-    std::vector<int> ids;
-    for (b2Joint* joint = world->World()->GetJointList(); joint != nullptr; joint = joint->GetNext())
-        if (const PhysicsJointRecord* record = PhysicsJoint_FindByJoint(joint)) ids.push_back(record->id);
-    for (int id : ids)
-        PhysicsJoint_Delete(world, id);
-}
-
 void PhysicsJoint_DeleteBodyJoints(CPhysicsWorld* world, b2Body* body)
 {
     std::vector<int> ids;

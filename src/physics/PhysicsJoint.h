@@ -72,8 +72,6 @@ PhysicsJointRecord* PhysicsJoint_FindByJoint(const b2Joint* joint);
 // False when the id is not registered in that world. A gear joint works through the
 // joints it gears, so the gears that use the joint are deleted first.
 bool PhysicsJoint_Delete(CPhysicsWorld* world, int id);
-// Every registered joint of the world (DeleteAllJoints).
-void PhysicsJoint_DeleteAll(CPhysicsWorld* world);
 // Every registered joint attached to the body.
 void PhysicsJoint_DeleteBodyJoints(CPhysicsWorld* world, b2Body* body);
 // The world's records leave the registry; its joints go with the library world.

@@ -66,7 +66,6 @@ class CPhysicsWorld
 
     b2World* World() { return world_.get(); }
     const b2World* World() const { return world_.get(); }
-    CPhysicsDebugRender& DebugRender() { return *debugRender_; }
 
     // Metres per second squared; any non-zero gravity wakes sleeping dynamic bodies.
     void SetGravity(float gx, float gy);
