@@ -110,6 +110,11 @@ void DrawState_Reset()
 {
     GR_DrawColour = 0xFF000000u;
     GR_DrawAlpha = 255;
+}
+
+void DrawState_ResetAll()
+{
+    DrawState_Reset();
     GR_PixelOffset = PixelOffset{};
     GR_SetCirclePrecisionDefault();
     GR_CornerIds = false;

@@ -73,5 +73,9 @@ void GR_SetVectorAntialiasLevel(float level);
 void Pixels_SwapRedBlue(uint8_t* pixels, int32_t width, int32_t height);
 void Pixels_SetOpaque(uint8_t* pixels, int32_t width, int32_t height);
 
-// Back to the start values (the end of a game, tests).
+// The end of a game: the draw colour and alpha go back to their start values.
+// The circle tables and the switches live for the whole run, so a restarted
+// game keeps them.
 void DrawState_Reset();
+// Everything back to its process-start value, the user primitive too (tests).
+void DrawState_ResetAll();

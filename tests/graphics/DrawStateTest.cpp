@@ -1,5 +1,6 @@
 // The draw state: the truncated alpha byte and the colour word it shares, the
-// circle tables, the vector-sprite switches and the pixel helpers.
+// circle tables, the vector-sprite switches, what the end of a game resets and
+// the pixel helpers.
 
 #include "graphics/DrawState.h"
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "graphics/DrawFunctions.h"
+#include "graphics/UserPrimitive.h"
 #include "support/BuiltInCall.h"
 
 namespace
@@ -17,8 +19,8 @@ namespace
 class DrawStateTest : public ::testing::Test
 {
   protected:
-    void SetUp() override { DrawState_Reset(); }
-    void TearDown() override { DrawState_Reset(); }
+    void SetUp() override { DrawState_ResetAll(); }
+    void TearDown() override { DrawState_ResetAll(); }
 };
 
 TEST_F(DrawStateTest, TheAlphaIsKeptAsATruncatedByteInTheDrawColour)
@@ -89,6 +91,28 @@ TEST_F(DrawStateTest, VectorSpriteAndCornerIdSwitches)
     EXPECT_TRUE(GR_CornerIds);
     CallBuiltIn(F_DrawEnableSwfAA, {0.4}); // a truth value from above 0.5
     EXPECT_FALSE(GR_VectorAntialias);
+}
+
+TEST_F(DrawStateTest, TheEndOfAGameResetsTheColourAndAlphaOnly)
+{
+    CallBuiltIn(F_DrawSetColour, {0x0000FF});
+    CallBuiltIn(F_DrawSetAlpha, {0.5});
+    CallBuiltIn(F_DrawSetCirclePrecision, {64});
+    CallBuiltIn(F_DrawEnableSwfAA, {1});
+    CallBuiltIn(F_DrawSetSwfAALevel, {0.25});
+    CallBuiltIn(F_ShaderEnableCornerId, {1});
+    CallBuiltIn(F_DrawPrimitiveBegin, {4});
+    CallBuiltIn(F_DrawVertex, {1, 2});
+    DrawState_Reset();
+    EXPECT_EQ(GR_DrawColour, 0xFF000000u);
+    EXPECT_EQ(GR_DrawAlpha, 255u);
+    // The rest lives for the whole run: a restarted game keeps it.
+    EXPECT_EQ(GR_CirclePrecision, 64);
+    EXPECT_NEAR(GR_CircleSin[16], 1.0f, 1e-6f);
+    EXPECT_TRUE(GR_VectorAntialias);
+    EXPECT_EQ(GR_VectorAntialiasLevel, 0.25f);
+    EXPECT_TRUE(GR_CornerIds);
+    EXPECT_EQ(g_UserPrimitive.count, 1);
 }
 
 TEST_F(DrawStateTest, PixelHelpersWorkInPlaceAndLeaveEmptyBlocksAlone)

@@ -27,7 +27,7 @@ inline void ResetGraphics()
 {
     GR_Texture_ClearTable();
     TextureValue_ForgetAllEntries();
-    DrawState_Reset();
+    DrawState_ResetAll();
     VertexBatch_Reset();
     GraphicsDevice_Reset();
     g_RenderState = RenderStateContext{};
