@@ -158,6 +158,32 @@ TEST_F(Primitives2DTest, AnOutlinedCircleStartsRightOfItsCentreAndClosesOnItsFir
     EXPECT_FLOAT_EQ(rim[6].y, 51);
 }
 
+TEST_F(Primitives2DTest, FilledEllipsesFanOutFromTheCentreColourToTheRimColour)
+{
+    CallBuiltIn(F_DrawSetCirclePrecision, {4});
+    CallBuiltIn(F_DrawSetAlpha, {0.5});
+    CallBuiltIn(F_DrawEllipseColour, {0, 0, 20, 10, 0x0000FF, 0x00FF00, 0});
+    CallBuiltIn(F_DrawCircleColour, {50, 50, 5, 0x0000FF, 0x00FF00, 0});
+    const auto v = VerticesOf<VertexPC>(*Draws().at(0));
+    ASSERT_EQ(v.size(), 24u);
+    // Each step is the centre and two rim points in turn, from the rightmost point downwards.
+    const float rim[5][2] = {{21, 6}, {11, 11}, {1, 6}, {11, 1}, {21, 6}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(v[3 * i].x, 11);
+        EXPECT_EQ(v[3 * i].y, 6);
+        EXPECT_EQ(v[3 * i].colour, 0x7FFF0000u);
+        for (int k = 1; k <= 2; ++k)
+        {
+            EXPECT_NEAR(v[3 * i + k].x, rim[i + k - 1][0], 1e-5f) << i;
+            EXPECT_NEAR(v[3 * i + k].y, rim[i + k - 1][1], 1e-5f) << i;
+            EXPECT_EQ(v[3 * i + k].colour, 0x7F00FF00u) << i;
+        }
+    }
+    EXPECT_EQ(SpanOf(std::vector<VertexPC>(v.begin() + 12, v.end())), (Span{46, 56, 46, 56}));
+    EXPECT_EQ(v[12].colour, 0x7FFF0000u);
+}
+
 TEST_F(Primitives2DTest, WideLinesAndArrowsWithEqualEndsDrawNothing)
 {
     CallBuiltIn(F_DrawLineWidth, {5, 5, 5, 5, 3});

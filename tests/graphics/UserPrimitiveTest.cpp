@@ -165,8 +165,8 @@ TEST_F(UserPrimitiveTest, AHandedOutPageEntryMapsZeroToOneOntoItsImage)
     const int32_t page = GR_Texture_Create(64, 64, false);
     TexturePageEntry entry{.sourceX = 16,
                            .sourceY = 8,
-                           .sourceWidth = 32,
-                           .sourceHeight = 16,
+                           .sourceWidth = 40, // a scaled entry: the target size is what maps
+                           .sourceHeight = 20,
                            .targetWidth = 32,
                            .targetHeight = 16,
                            .fullWidth = 32,
