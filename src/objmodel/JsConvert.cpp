@@ -300,8 +300,9 @@ int F_JS_ToObject(ScriptValue* out, const ScriptValue& value)
 
 int F_JS_ArgumentToObject(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    const ScriptValue argument = argc > 0 ? args[0] : ScriptValue::Undefined();
-    return ToObjectOf(&result, argument, "Calling ToObject on an unhandled type %d");
+    // The argument itself: a copy of a string would keep a reference.
+    static const ScriptValue kUndefined = ScriptValue::Undefined();
+    return ToObjectOf(&result, argc > 0 ? args[0] : kUndefined, "Calling ToObject on an unhandled type %d");
 }
 
 const char* JS_TypeOf(const ScriptValue& value)

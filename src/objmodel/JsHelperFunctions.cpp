@@ -24,6 +24,14 @@ const ScriptValue& ArgumentOrUnset(int argc, ScriptValue* args, int n)
     return n < argc ? args[n] : kUnset;
 }
 
+// Argument n itself, not a copy: a copy of a string would take a reference
+// that nothing gives back.
+const ScriptValue& ArgumentOrUndefined(int argc, ScriptValue* args, int n)
+{
+    static const ScriptValue kUndefined = ScriptValue::Undefined();
+    return n < argc ? args[n] : kUndefined;
+}
+
 bool IsObject(const ScriptValue& value)
 {
     return value.Kind() == VALUE_KIND_OBJECT && value.obj != nullptr;
@@ -52,7 +60,7 @@ void F_JS_Error(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 
 void F_JS_TypeOf(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    result.SetString(JS_TypeOf(argc > 0 ? args[0] : ScriptValue::Undefined()));
+    result.SetString(JS_TypeOf(ArgumentOrUndefined(argc, args, 0)));
 }
 
 void F_JS_New(ScriptValue& result, CInstance*, CInstance* other, int argc, ScriptValue* args)
@@ -97,7 +105,7 @@ void F_JS_TryUnhook(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
 
 void F_JS_Throw(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    JS_Throw(argc > 0 ? args[0] : ScriptValue::Undefined());
+    JS_Throw(ArgumentOrUndefined(argc, args, 0));
 }
 
 void F_JS_FinishCatch(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
@@ -217,7 +225,7 @@ void F_JS_NewProperty(ScriptValue& result, CInstance*, CInstance*, int argc, Scr
 
 void F_JS_ForInIterator(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    const ScriptValue subject = argc > 0 ? args[0] : ScriptValue::Undefined();
+    const ScriptValue& subject = ArgumentOrUndefined(argc, args, 0);
     if (subject.Kind() == VALUE_KIND_UNDEFINED || subject.Kind() == VALUE_KIND_NULL)
     {
         result.Free();

@@ -5,6 +5,7 @@
 #include "ObjModelTest.h"
 #include "core/CompiledCode.h"
 #include "core/Script.h"
+#include "core/SharedString.h"
 #include "objmodel/JsContext.h"
 #include "objmodel/JsConvert.h"
 #include "objmodel/JsElements.h"
@@ -216,6 +217,48 @@ TEST_F(JsCallTest, ForInHelpersWalkAndRelease)
     EXPECT_TRUE(Reported("For-in loop stack inbalance"));
     CallBuiltIn(F_JS_ForInIteratorDelete, {ScriptValue::Undefined()});
     EXPECT_FALSE(g_Error.errorOccurred);
+}
+
+// Helpers read their arguments where they lie: a string argument keeps its
+// references, save the one held by the wrapper object a helper made for it.
+TEST_F(JsCallTest, HelpersTakeNoReferenceToTheirArguments)
+{
+    struct Case
+    {
+        const char* label;
+        void (*call)(const HeldValue& text);
+        int32_t heldByWrapper;
+    };
+    const Case cases[] = {
+        {"typeof", [](const HeldValue& text) { CallBuiltIn(F_JS_TypeOf, {text}); }, 0},
+        {"throw",
+         [](const HeldValue& text)
+         {
+             CallBuiltIn(F_JS_Throw, {text});
+             JS_ClearException();
+         },
+         0},
+        {"for-in",
+         [](const HeldValue& text)
+         {
+             HeldValue iterator = CallBuiltIn(F_JS_ForInIterator, {text});
+             CallBuiltIn(F_JS_ForInIteratorDelete, {iterator});
+         },
+         1},
+        {"ToObject routine",
+         [](const HeldValue& text)
+         {
+             HeldValue wrapper;
+             EXPECT_EQ(F_JS_ArgumentToObject(wrapper, nullptr, nullptr, 1, const_cast<HeldValue*>(&text)), 0);
+         },
+         1},
+    };
+    for (const Case& c : cases)
+    {
+        const HeldValue text("words");
+        c.call(text);
+        EXPECT_EQ(text.str->refCount, 1 + c.heldByWrapper) << c.label;
+    }
 }
 
 TEST_F(JsCallTest, ThrowsMakeErrorObjects)
