@@ -89,7 +89,10 @@ uint32_t UTF8Cursor::Next()
         c = (c << 6) | (p[i] & 0x3Fu);
     }
     position += size;
-    return c <= 0x10FFFF ? c : kReplacementCharacter;
+    // A longer form than the character needs is no character either; taken
+    // as one, the long form of NUL would end the text early.
+    static constexpr uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    return c >= kShortest[size] && c <= 0x10FFFF ? c : kReplacementCharacter;
 }
 
 // ---- C_UTF16String ----

@@ -48,6 +48,13 @@ TEST(UTF8Cursor, ReadsValidAndRepairsInvalidSequences)
         {"lead cut by the end", "a\xF0\x9F", {'a', 0xFFFD}},
         {"five-byte lead", "\xF8\x88\x80\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
         {"beyond U+10FFFF", "\xF7\xBF\xBF\xBF", {0xFFFD}},
+        {"long form of NUL",
+         "\xC0\x80"
+         "a",
+         {0xFFFD, 'a'}},
+        {"long forms of three and four bytes", "\xE0\x81\x81\xF0\x8F\xBF\xBF", {0xFFFD, 0xFFFD}},
+        {"shortest forms at the bounds", "\xC2\x80\xE0\xA0\x80\xF0\x90\x80\x80", {0x80, 0x800, 0x10000}},
+        {"a surrogate stays itself", "\xED\xA0\xBD", {0xD83D}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CodePoints(c.text), c.points) << c.label;

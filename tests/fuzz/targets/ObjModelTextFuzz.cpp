@@ -43,7 +43,9 @@ std::vector<Bytes> ScriptTextSeeds()
             fuzz::BytesOf("\xF0\x9F\x98\x80"
                           "a\xD0\x96"),
             fuzz::BytesOf("\xE2\x82"
-                          "1\xFF\x80")};
+                          "1\xFF\x80"),
+            fuzz::BytesOf("\xC0\x80"
+                          "x\xED\xA0\xBD")};
 }
 
 const fuzz::Registration kTargets{
