@@ -41,23 +41,29 @@ struct Writer
     }
 };
 
+// Every double's exact decimal expansion has fewer significant digits than
+// this; asking for more only adds zeros, which are no digits here.
+constexpr int kMostDigits = 800;
+
 // The scientific form "d.ddde[+-]x" of to_chars split into significant
 // digits (no trailing zeros) and the decimal-point position n.
 struct Digits
 {
-    char text[40];
-    int count;
-    int n;
+    char text[kMostDigits + 1];
+    int count = 0;
+    int n = 0;
 };
 
 Digits ScientificDigits(double magnitude, int significant)
 {
-    char scratch[64];
-    const auto result = significant == 0 ? std::to_chars(scratch, scratch + sizeof scratch, magnitude,
-                                                         std::chars_format::scientific)
-                                         : std::to_chars(scratch, scratch + sizeof scratch, magnitude,
-                                                         std::chars_format::scientific, significant - 1);
-    Digits digits{};
+    // The digits, a point and an exponent of at most "e-324".
+    char scratch[kMostDigits + 16];
+    const auto result =
+        significant == 0
+            ? std::to_chars(scratch, scratch + sizeof scratch, magnitude, std::chars_format::scientific)
+            : std::to_chars(scratch, scratch + sizeof scratch, magnitude, std::chars_format::scientific,
+                            std::min(significant, kMostDigits) - 1);
+    Digits digits;
     const char* p = scratch;
     for (; p < result.ptr && *p != 'e'; ++p)
     {

@@ -57,6 +57,9 @@ TEST(JsNumberText, GivenDigitsAreCorrectlyRounded)
     EXPECT_EQ(Text(0.15, 1), "0.1") << "0.15 is stored just below it";
     EXPECT_EQ(Text(123456, 2), "120000");
     EXPECT_EQ(Text(1.25, 5), "1.25") << "trailing zeros are not digits";
+    EXPECT_EQ(Text(0.1, 50), "0.1000000000000000055511151231257827021181583404541");
+    EXPECT_EQ(Text(5e-324, 30), "4.94065645841246544176568792868e-324");
+    EXPECT_EQ(Text(0.5, 200), "0.5") << "beyond the exact digits only zeros follow";
 }
 
 TEST(JsNumberText, BuffersThatAreTooSmallFail)
