@@ -211,6 +211,9 @@ void F_JS_NewObjectLiteral(ScriptValue& result, CInstance*, CInstance*, int argc
             continue;
         }
         object->AddValueProperty(name, args[i + 1], kAllAttributes);
+        // A literal may name an internal entry; the object's marks of its
+        // class and routines no longer hold then.
+        if (name[0] == '[' && name[1] == '[') JS_ForgetMarks(object);
     }
 }
 

@@ -99,6 +99,12 @@ constexpr int32_t kJsClassMarkBits = 0x0F;
 // the default routine.
 constexpr int32_t kJsMarkDefaultGetOwnProperty = 0x10;
 constexpr int32_t kJsMarkDefaultDefineOwnProperty = 0x20;
+// Forgets the object's marks, so what they told is looked up by name again;
+// for a write that may have replaced an internal entry.
+inline void JS_ForgetMarks(ZxObjectBase* object)
+{
+    object->modelMarks = 0;
+}
 // "[[Class]]" = `name`, with the object's mark to match.
 void JS_SetClass(ZxObjectBase* object, const char* name);
 JsClassMark JS_ClassMarkOf(const ZxObjectBase* object);

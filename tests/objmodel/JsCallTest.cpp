@@ -197,6 +197,22 @@ TEST_F(JsCallTest, LiteralsStoreWithAllAttributes)
     EXPECT_EQ(pair.obj->slots[1].Kind(), VALUE_KIND_UNSET);
 }
 
+// A literal's names may replace the internal entries the object was made
+// with; the object then answers as those entries say, as one made that way.
+TEST_F(JsCallTest, LiteralsThatNameInternalEntriesAreReadByThem)
+{
+    HeldValue array = CallBuiltIn(F_JS_NewObjectLiteral, {"[[Class]]", "Array"});
+    EXPECT_EQ(JS_ClassMarkOf(array.obj), JsClassMark::kArray);
+    UnitValue deleted;
+    JS_DefaultDelete(array.obj, &deleted, "0", false);
+    EXPECT_EQ(deleted.real, 0.0) << "an Array without the element";
+
+    // The routine entry holds no routine, and no prototype has one: own
+    // properties read as absent.
+    HeldValue routineless = CallBuiltIn(F_JS_NewObjectLiteral, {"p", 1, "[[GetOwnProperty]]", 0});
+    EXPECT_TRUE(JS_IsAbsent(Get(routineless.obj, "p")));
+}
+
 TEST_F(JsCallTest, ForInHelpersWalkAndRelease)
 {
     for (HeldValue nothing : {HeldValue(ScriptValue::Undefined()), HeldValue(ScriptValue::Null())})
