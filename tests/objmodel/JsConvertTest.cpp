@@ -34,6 +34,10 @@ void ThrowFromScript(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
 {
     JS_ThrowRangeError("thrown");
 }
+void ThrowOtherFromScript(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+{
+    JS_ThrowSyntaxError("other");
+}
 
 class JsConvertTest : public ObjModelTest
 {
@@ -340,6 +344,14 @@ TEST_F(JsConvertTest, RelationalTable)
     UnitValue result;
     EXPECT_EQ(JS_RelationalCompare(&result, opaque, ScriptValue::Real(1), false), 1);
     EXPECT_EQ(Thrown(), "TypeError: Comparison failed to convert left argument to primitive value.");
+
+    // The side converted first is the one whose throw ends the comparison.
+    const HeldValue left = ScriptValue::Object(ObjectWith(nullptr, ThrowFromScript));
+    const HeldValue right = ScriptValue::Object(ObjectWith(nullptr, ThrowOtherFromScript));
+    EXPECT_EQ(JS_RelationalCompare(&result, left, right, true), 2);
+    EXPECT_EQ(Thrown(), "RangeError: thrown");
+    EXPECT_EQ(JS_RelationalCompare(&result, left, right, false), 2);
+    EXPECT_EQ(Thrown(), "SyntaxError: other");
 }
 
 TEST_F(JsConvertTest, ToBooleanAndDigits)
