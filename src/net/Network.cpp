@@ -1,3 +1,239 @@
 #include "net/Network.h"
 
-void Network_Poll() {}
+#include "data/AsyncEvents.h"
+#include "data/BufferTable.h"
+#include "data/DsHandles.h"
+#include "data/DsMap.h"
+#include "net/PacketFraming.h"
+#include "net/Rudp.h"
+#include "net/zxServer.h"
+#include "net/zxSocket.h"
+#include "world/Event.h"
+#include "world/EventLists.h"
+#include "world/Instance.h"
+#include "world/Object.h"
+
+NetworkContext g_Network;
+
+namespace
+{
+
+bool ValidId(int id)
+{
+    return id >= 0 && id < kNetworkSlots && g_Network.slots[id].inUse;
+}
+
+template <typename T> void Retire(std::unique_ptr<T> object, std::vector<std::unique_ptr<T>>& retired)
+{
+    object->destroyed = true;
+    if (g_Network.walks > 0) retired.push_back(std::move(object));
+}
+
+// The network event map, cleared; made again when a script destroyed it.
+CDS_Map* FreshEventMap()
+{
+    NetworkContext& network = g_Network;
+    CDS_Map* map = DsMap_Get(network.eventMap);
+    if (map != nullptr && map->Serial() == network.eventMapSerial)
+    {
+        map->Clear();
+        return map;
+    }
+    network.eventMap = DsMap_Create();
+    map = DsMap_Get(network.eventMap);
+    network.eventMapSerial = map->Serial();
+    return map;
+}
+
+// Performs Other event 68 on every instance of every object that has it,
+// the map in async_load meanwhile.
+void PerformNetworkEvent()
+{
+    NetworkWalk walk;
+    const int32_t saved = g_AsyncLoad;
+    g_AsyncLoad = g_Network.eventMap;
+    const EventObjectList& list = EventObjectList_Get(EVENT_OTHER, kAsyncNetworkingEvent);
+    for (int i = 0; i < list.count; ++i)
+    {
+        CObjectQB* object = Object_FindByIndex(list.objects[static_cast<size_t>(i)]);
+        if (object == nullptr) continue;
+        for (CInstance* instance : object->instances)
+            if (!instance->marked && !instance->deactivated)
+                PerformEvent(instance, instance, instance->object_index, EVENT_OTHER, kAsyncNetworkingEvent);
+    }
+    g_AsyncLoad = saved;
+}
+
+} // namespace
+
+NetworkWalk::NetworkWalk()
+{
+    ++g_Network.walks;
+}
+
+NetworkWalk::~NetworkWalk()
+{
+    if (--g_Network.walks > 0) return;
+    // Freeing may close handles only; it raises nothing, so no walk starts here.
+    g_Network.retiredSockets.clear();
+    g_Network.retiredServers.clear();
+}
+
+int Network_AllocSlot()
+{
+    for (int id = 0; id < kNetworkSlots; ++id)
+        if (!g_Network.slots[id].inUse) return id;
+    return -1;
+}
+
+zxSocket* Network_Socket(int id)
+{
+    return ValidId(id) ? g_Network.slots[id].socket : nullptr;
+}
+
+zxServer* Network_Server(int id)
+{
+    return ValidId(id) ? g_Network.slots[id].server : nullptr;
+}
+
+zxSocket* Network_SocketOf(int id)
+{
+    if (zxServer* server = Network_Server(id)) return server->listener.get();
+    return Network_Socket(id);
+}
+
+void Network_Place(int id, std::unique_ptr<zxSocket> socket, bool ownedByServer)
+{
+    socket->id = id;
+    g_Network.slots[id] = {true, ownedByServer, socket.release(), nullptr};
+}
+
+void Network_Place(int id, std::unique_ptr<zxServer> server)
+{
+    server->id = id;
+    server->listener->id = id;
+    g_Network.slots[id] = {true, false, nullptr, server.release()};
+}
+
+void Network_FreeSlot(int id)
+{
+    if (id >= 0 && id < kNetworkSlots) g_Network.slots[id] = {};
+}
+
+void Network_DestroySlot(int id)
+{
+    if (!ValidId(id)) return;
+    NetworkSlot slot = g_Network.slots[id];
+    g_Network.slots[id] = {};
+    if (slot.server != nullptr)
+    {
+        std::unique_ptr<zxServer> server(slot.server);
+        server->ReleaseClients();
+        server->listener->Close();
+        Rudp_ForgetSocket(id);
+        Retire(std::move(server), g_Network.retiredServers);
+    }
+    if (slot.socket != nullptr)
+    {
+        std::unique_ptr<zxSocket> socket(slot.socket);
+        if (socket->owner != nullptr) socket->owner->RemoveClient(socket.get());
+        socket->Close();
+        socket->state = SOCKET_STATE_CLOSED;
+        Rudp_ForgetSocket(id);
+        Retire(std::move(socket), g_Network.retiredSockets);
+    }
+}
+
+// ---- events ----
+
+void Network_RaiseConnection(NetworkEventType type, int serverId, int socketId, int port,
+                             const std::string& ip)
+{
+    CDS_Map* map = FreshEventMap();
+    map->AddEntry("type", type, nullptr);
+    map->AddEntry("id", serverId, nullptr);
+    map->AddEntry("socket", socketId, nullptr);
+    map->AddEntry("port", port, nullptr);
+    map->AddEntry("ip", 0, ip.c_str());
+    PerformNetworkEvent();
+}
+
+void Network_RaiseData(const zxSocket& socket, const uint8_t* payload, int64_t size)
+{
+    const int32_t index = CreateBuffer(static_cast<int32_t>(size), eBuffer_Fixed, 1);
+    IBuffer* buffer = GetIBuffer(index);
+    if (size > 0) std::copy(payload, payload + size, buffer->GetData());
+    CDS_Map* map = FreshEventMap();
+    map->AddEntry("type", NETWORK_EVENT_DATA, nullptr);
+    map->AddEntry("id", socket.id, nullptr);
+    map->AddEntry("buffer", index, nullptr);
+    map->AddEntry("size", static_cast<double>(size), nullptr);
+    map->AddEntry("ip", 0, socket.ip.c_str());
+    map->AddEntry("port", socket.port, nullptr);
+    PerformNetworkEvent();
+    // A script may have deleted the buffer and made another in its slot.
+    if (GetIBuffer(index) == buffer) DeleteBuffer(index);
+}
+
+void Network_RaiseConnectResult(const zxSocket& socket, bool succeeded)
+{
+    CDS_Map* map = FreshEventMap();
+    map->AddEntry("type", NETWORK_EVENT_CONNECT_RESULT, nullptr);
+    map->AddEntry("socket", socket.id, nullptr);
+    map->AddEntry("id", socket.id, nullptr);
+    map->AddEntry("succeeded", succeeded ? 1 : 0, nullptr);
+    map->AddEntry("ip", 0, socket.ip.c_str());
+    map->AddEntry("port", socket.port, nullptr);
+    PerformNetworkEvent();
+}
+
+// ---- the poll ----
+
+namespace
+{
+
+void PollSocket(int id, zxSocket* socket)
+{
+    if (socket->Busy()) socket->AdvanceConnect(g_Network.connectTimeout);
+    const NetworkSlot& slot = g_Network.slots[id];
+    if (slot.socket != socket || slot.ownedByServer || socket->Busy() || socket->handle == kNoSocket) return;
+    if (socket->type == SOCKET_UDP)
+    {
+        socket->ReceiveDatagrams();
+        return;
+    }
+    if (socket->ReceivePackets(nullptr) == StreamOutcome::ProtocolError) socket->Close();
+}
+
+} // namespace
+
+void Network_Poll()
+{
+    NetworkWalk walk;
+    for (int id = 0; id < kNetworkSlots; ++id)
+    {
+        const NetworkSlot& slot = g_Network.slots[id];
+        if (!slot.inUse) continue;
+        if (slot.server != nullptr)
+            slot.server->Poll();
+        else if (slot.socket != nullptr)
+            PollSocket(id, slot.socket);
+    }
+    Rudp_Update();
+}
+
+void Network_ServeServers()
+{
+    NetworkWalk walk;
+    for (int id = 0; id < kNetworkSlots; ++id)
+        if (zxServer* server = Network_Server(id)) server->Poll();
+}
+
+void Network_Shutdown()
+{
+    for (int id = 0; id < kNetworkSlots; ++id)
+        Network_DestroySlot(id);
+    Rudp_Reset();
+    g_Network.eventMap = -1;
+    g_Network.eventMapSerial = 0;
+}

@@ -23,6 +23,7 @@
 #include "graphics/VertexFormat.h"
 #include "lib/FileFunctions.h"
 #include "lib/TempFolder.h"
+#include "net/Network.h"
 #include "runner/AsyncDialogs.h"
 #include "runner/CommandLine.h"
 #include "runner/CoreHooks.h"
@@ -170,6 +171,7 @@ void EndRun()
 void ShutDown()
 {
     HighScore_SaveIfChanged();
+    Network_Shutdown();
     Code_Constant_Free();
     Function_Free();
     Code_Reset();

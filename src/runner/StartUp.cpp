@@ -42,6 +42,7 @@
 #include "lib/StringFunctions.h"
 #include "lib/Zip.h"
 #include "net/HttpFunctions.h"
+#include "net/NetworkFunctions.h"
 #include "objmodel/JsHelperFunctions.h"
 #include "physics/PhysicsFunctions.h"
 #include "platform/Headless.h"
@@ -124,7 +125,7 @@ const std::vector<FunctionFamily>& FunctionFamilies()
         {"Buffers..",
          {InitFunctions_Buffer, InitFunctions_BufferSurface, InitFunctions_BufferVertex,
           InitFunctions_VertexBuffer}},
-        {"Networking..", {}},
+        {"Networking..", {InitFunctions_Network}},
         {"Shaders..", {InitFunctions_Shaders, InitFunctions_VertexFormat}},
         {"Vesk..", {InitFunctions_VirtualKeys, InitFunctions_Hash}},
     };

@@ -1,0 +1,95 @@
+// The wire form of script packets: the 12-byte header that frames them, the
+// handshake by which a client and a server of this runner recognise each
+// other, the reader that cuts a byte stream back into packets, and the dump
+// that -networkdebug writes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// Packet header, three little-endian words: {mark, header length, payload length}.
+constexpr uint32_t kPacketMark = 0xDEADC0DE;
+constexpr uint32_t kPacketHeaderLength = 12;
+// A debugger packet: {mark, 44, total length, command, ...}.
+constexpr uint32_t kDebuggerMark = 0xBE11C0DE;
+constexpr uint32_t kDebuggerHeaderLength = 44;
+// Peers choose every length, so a packet larger than this is refused and its
+// connection closed rather than a buffer of that size made.
+constexpr int64_t kDefaultPacketLimit = 16 * 1024 * 1024;
+
+// The handshake. The server greets with the text and its NUL; the client
+// answers with {kHandshakeAnswerWords, 16, any word}; the server accepts
+// with {kHandshakeAcceptWords, 12} or refuses with "QB:BYE" (no NUL). Both
+// ends are this runner, so the four fixed words are ours; nothing about the
+// peer is authenticated, the words only tell this runner's clients apart
+// from other programs.
+constexpr std::string_view kHandshakeGreeting{"DI:Redere-Connect", 18};
+constexpr uint32_t kHandshakeAnswerWords[2] = {0x51424C41, 0xC0FFEE16};
+constexpr uint32_t kHandshakeAcceptWords[2] = {0x51424C41, 0xACCE97ED};
+constexpr uint32_t kHandshakeAnswerFree = 0; // the word the server does not examine
+constexpr size_t kHandshakeAnswerLength = 16;
+constexpr size_t kHandshakeAcceptLength = 12;
+constexpr std::string_view kHandshakeRefusal{"QB:BYE"};
+
+// The 16-byte answer and the 12-byte acceptance as they go on the wire.
+void Handshake_Answer(uint8_t (&bytes)[kHandshakeAnswerLength]);
+void Handshake_Acceptance(uint8_t (&bytes)[kHandshakeAcceptLength]);
+// Whether bytes begin with the answer's first three words.
+bool Handshake_IsAnswer(const uint8_t* bytes, int64_t length);
+
+uint32_t Packet_ReadWord(const uint8_t* bytes);
+void Packet_WriteWord(uint8_t* bytes, uint32_t word);
+// Writes the header of a payload of that length.
+void Packet_WriteHeader(uint8_t* bytes, uint32_t payloadLength);
+
+// What a script sees of received bytes: the payload behind a packet header,
+// at most as long as the header says and never past the bytes received, or
+// the whole of anything else. False when the bytes start a header too short
+// to hold its length.
+bool Packet_ScriptPayload(const uint8_t* bytes, int64_t length, int64_t* offset, int64_t* size);
+
+// Writes the bytes on the runner log after the prefix ("WRI : ", "RCV : "),
+// 16 to a line: offset, hex and the letters and digits.
+void Packet_Dump(const char* prefix, const uint8_t* bytes, int64_t length);
+
+// Where the stream reader takes bytes from: Receive answers bytes (above 0),
+// 0 when the peer closed, or kReceiveNothingYet / kReceiveFailed.
+class ByteSource
+{
+  public:
+    virtual ~ByteSource() = default;
+    virtual int64_t Receive(uint8_t* bytes, size_t length) = 0;
+};
+
+// Where complete packets and raw chunks go; false stops the reader (the
+// connection went away during the delivery).
+class PacketSink
+{
+  public:
+    virtual ~PacketSink() = default;
+    virtual bool Deliver(const uint8_t* bytes, int64_t length) = 0;
+};
+
+enum class StreamOutcome
+{
+    Nothing,       // nothing came
+    Read,          // bytes came and were delivered or wait for the rest of their packet
+    Closed,        // nothing came and the peer closed or the connection failed
+    ProtocolError, // a header announced a packet over the limit (logged)
+};
+
+// Cuts a stream into packets: a packet header announces the length to wait
+// for, a partial packet waits for later reads, and bytes without a header
+// are delivered as one raw chunk per read.
+struct StreamReader
+{
+    explicit StreamReader(size_t bufferSize) : buffer(bufferSize) {}
+    // Reads everything the source has now, delivering as it goes.
+    StreamOutcome Read(ByteSource& source, PacketSink& sink, int64_t limit);
+
+    std::vector<uint8_t> buffer;
+    int64_t expected = 0;  // 0 no packet under way, -1 raw, else the whole packet's length
+    int64_t collected = 0; // bytes of the current packet in the buffer
+};

@@ -1,0 +1,245 @@
+#include "net/Rudp.h"
+
+#include <algorithm>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "core/Console.h"
+#include "core/Crc32.h"
+#include "net/Network.h"
+#include "net/PacketFraming.h"
+#include "net/zxSocket.h"
+#include "platform/Clock.h"
+
+namespace
+{
+
+constexpr int kRingLength = 255;
+constexpr int64_t kAckIntervalMicroseconds = 1000000;
+constexpr int64_t kResendAfterMicroseconds = 3000000;
+
+struct PendingSend
+{
+    uint32_t sequence;
+    std::vector<uint8_t> packet; // the whole datagram, header included
+    SocketAddress to;
+    int socketId;
+    int64_t sentAt;
+};
+
+// One sender of numbered packets. The ring remembers the last 255 numbers
+// received; the `waiting` newest of them, from `read` on, still await
+// acknowledgement.
+struct Peer
+{
+    SocketAddress address;
+    int socketId;
+    uint32_t ring[kRingLength] = {};
+    int read = 0;
+    int write = 0;
+    int waiting = 0;
+    int64_t lastAck;
+};
+
+struct RudpContext
+{
+    uint32_t nextSequence = 1;
+    std::list<PendingSend> pending; // oldest send first
+    std::list<Peer> peers;          // least recently heard from first
+};
+RudpContext g_Rudp;
+
+uint32_t Checksum(const uint8_t* packet, int64_t length)
+{
+    return CRC32_Buffer(packet + 4, static_cast<int>(length - 4));
+}
+
+// Header with the CRC of everything behind it.
+void Seal(std::vector<uint8_t>& packet, uint32_t type, uint32_t sequence)
+{
+    Packet_WriteWord(packet.data() + 4, type);
+    Packet_WriteWord(packet.data() + 8, sequence);
+    Packet_WriteWord(packet.data(), Checksum(packet.data(), static_cast<int64_t>(packet.size())));
+}
+
+int64_t SendPacket(int socketId, const SocketAddress& to, const std::vector<uint8_t>& packet)
+{
+    zxSocket* socket = Network_SocketOf(socketId);
+    if (socket == nullptr || socket->handle == kNoSocket) return -1;
+    return Platform_Sockets().SendTo(socket->handle, packet.data(), packet.size(), to);
+}
+
+std::string Where(const SocketAddress& address)
+{
+    return SocketAddress_Text(address.ip) + ":" + std::to_string(address.port);
+}
+
+Peer& FindPeer(int socketId, const SocketAddress& from)
+{
+    auto found = std::find_if(g_Rudp.peers.begin(), g_Rudp.peers.end(), [&](const Peer& peer)
+                              { return peer.socketId == socketId && peer.address.ip == from.ip &&
+                                       peer.address.port == from.port; });
+    if (found == g_Rudp.peers.end())
+    {
+        // A bounded table: any address can send, so remembering every one
+        // would let senders fill memory.
+        if (static_cast<int>(g_Rudp.peers.size()) >= kRudpPeerLimit) g_Rudp.peers.pop_front();
+        Peer peer;
+        peer.address = from;
+        peer.socketId = socketId;
+        peer.lastAck = Platform_ClockMicroseconds();
+        g_Rudp.peers.push_back(peer);
+        return g_Rudp.peers.back();
+    }
+    g_Rudp.peers.splice(g_Rudp.peers.end(), g_Rudp.peers, found);
+    return g_Rudp.peers.back();
+}
+
+// Every number waiting in the ring goes into one acknowledgement.
+void Acknowledge(Peer& peer)
+{
+    if (peer.waiting == 0) return;
+    std::vector<uint8_t> packet(static_cast<size_t>(kRudpHeaderLength + 4 * peer.waiting));
+    for (int i = 0; i < peer.waiting; ++i)
+        Packet_WriteWord(packet.data() + kRudpHeaderLength + 4 * i, peer.ring[(peer.read + i) % kRingLength]);
+    Seal(packet, RUDP_ACK, g_Rudp.nextSequence++);
+    SendPacket(peer.socketId, peer.address, packet);
+    peer.read = peer.write;
+    peer.waiting = 0;
+    peer.lastAck = Platform_ClockMicroseconds();
+}
+
+void Enqueue(Peer& peer, uint32_t sequence)
+{
+    peer.ring[peer.write] = sequence;
+    peer.write = (peer.write + 1) % kRingLength;
+    // A full ring is acknowledged at once, all 255 of it.
+    if (++peer.waiting == kRingLength) Acknowledge(peer);
+}
+
+// False for a number already received. A repeated data packet means its
+// acknowledgement was lost: it is acknowledged again, else it would come
+// for ever.
+bool Record(int socketId, const SocketAddress& from, uint32_t sequence, bool data)
+{
+    Peer& peer = FindPeer(socketId, from);
+    if (std::find(std::begin(peer.ring), std::end(peer.ring), sequence) != std::end(peer.ring))
+    {
+        g_RunnerLog->Output("Already received packet %d from %s:%d\n", static_cast<int>(sequence),
+                            SocketAddress_Text(from.ip).c_str(), from.port);
+        if (data) Enqueue(peer, sequence);
+        return false;
+    }
+    Enqueue(peer, sequence);
+    return true;
+}
+
+void RemovePending(uint32_t sequence)
+{
+    auto found = std::find_if(g_Rudp.pending.begin(), g_Rudp.pending.end(),
+                              [&](const PendingSend& send) { return send.sequence == sequence; });
+    if (found != g_Rudp.pending.end()) g_Rudp.pending.erase(found);
+}
+
+void Discard(const char* why, const SocketAddress& from)
+{
+    g_RunnerLog->Output("RELY: %s packet from %s  discarding!\n", why, Where(from).c_str());
+}
+
+} // namespace
+
+int64_t Rudp_Send(int socketId, const SocketAddress& to, const uint8_t* payload, int64_t size)
+{
+    PendingSend send{g_Rudp.nextSequence++, std::vector<uint8_t>(static_cast<size_t>(size + kRudpHeaderLength)),
+                     to, socketId, Platform_ClockMicroseconds()};
+    std::copy(payload, payload + size, send.packet.begin() + kRudpHeaderLength);
+    Seal(send.packet, RUDP_DATA, send.sequence);
+    const int64_t sent = SendPacket(socketId, to, send.packet);
+    g_Rudp.pending.push_back(std::move(send));
+    return sent > kRudpHeaderLength ? sent - kRudpHeaderLength : -4;
+}
+
+bool Rudp_Incoming(int socketId, const uint8_t* datagram, int64_t length, const SocketAddress& from,
+                   int64_t* payloadOffset)
+{
+    if (length < kRudpUnnumberedHeaderLength)
+    {
+        Discard("malformed (too short)", from);
+        return false;
+    }
+    if (Checksum(datagram, length) != Packet_ReadWord(datagram))
+    {
+        g_RunnerLog->Output("RELY: crc on incoming packet from %s:%d does not match, discarding!\n",
+                            SocketAddress_Text(from.ip).c_str(), from.port);
+        return false;
+    }
+    const uint32_t type = Packet_ReadWord(datagram + 4) & 0xFF;
+    if (type == RUDP_UNNUMBERED)
+    {
+        *payloadOffset = kRudpUnnumberedHeaderLength;
+        return true;
+    }
+    if (type != RUDP_DATA && type != RUDP_ACK)
+    {
+        g_RunnerLog->Output("RELY: malformed packet from %s:%d (unknown type).  discarding!\n",
+                            SocketAddress_Text(from.ip).c_str(), from.port);
+        return false;
+    }
+    if (length < kRudpHeaderLength)
+    {
+        Discard("malformed (too short)", from);
+        return false;
+    }
+    const uint32_t sequence = Packet_ReadWord(datagram + 8);
+    const bool fresh = Record(socketId, from, sequence, type == RUDP_DATA);
+    if (type == RUDP_DATA)
+    {
+        *payloadOffset = kRudpHeaderLength;
+        return fresh;
+    }
+    if (fresh)
+    {
+        for (int64_t at = kRudpHeaderLength; at + 4 <= length; at += 4)
+            RemovePending(Packet_ReadWord(datagram + at));
+    }
+    return false;
+}
+
+void Rudp_Update()
+{
+    const int64_t now = Platform_ClockMicroseconds();
+    for (Peer& peer : g_Rudp.peers)
+        if (now - peer.lastAck > kAckIntervalMicroseconds) Acknowledge(peer);
+    // Each packet sent again goes to the end, so the walk stops at the
+    // first one that has not waited long enough.
+    for (size_t count = g_Rudp.pending.size(); count > 0; --count)
+    {
+        PendingSend& oldest = g_Rudp.pending.front();
+        if (now - oldest.sentAt <= kResendAfterMicroseconds) break;
+        SendPacket(oldest.socketId, oldest.to, oldest.packet);
+        oldest.sentAt = now;
+        g_Rudp.pending.splice(g_Rudp.pending.end(), g_Rudp.pending, g_Rudp.pending.begin());
+    }
+}
+
+void Rudp_ForgetSocket(int socketId)
+{
+    g_Rudp.pending.remove_if([&](const PendingSend& send) { return send.socketId == socketId; });
+    g_Rudp.peers.remove_if([&](const Peer& peer) { return peer.socketId == socketId; });
+}
+
+void Rudp_Reset()
+{
+    g_Rudp = RudpContext{};
+}
+
+int Rudp_PendingCount()
+{
+    return static_cast<int>(g_Rudp.pending.size());
+}
+
+int Rudp_PeerCount()
+{
+    return static_cast<int>(g_Rudp.peers.size());
+}

@@ -1,0 +1,194 @@
+#include "net/zxServer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/Console.h"
+#include "net/Network.h"
+
+namespace
+{
+
+constexpr int kListenBacklog = 5;
+constexpr int64_t kUdpWaitMicroseconds = 100;
+
+void SendOrLog(zxSocket* client, const uint8_t* bytes, size_t length)
+{
+    if (client->SendRaw(bytes, static_cast<int64_t>(length)) < static_cast<int64_t>(length))
+        g_RunnerLog->Output("send error\n");
+}
+
+const uint8_t* BytesOf(std::string_view text)
+{
+    return reinterpret_cast<const uint8_t*>(text.data());
+}
+
+} // namespace
+
+zxServer::zxServer(int serverType, bool isRaw)
+    : listener(std::make_unique<zxSocket>(serverType, serverType == SOCKET_UDP ? kServerUdpBuffer
+                                                                                : kServerReceiveBuffer)),
+      type(serverType), raw(isRaw)
+{
+}
+
+zxServer::~zxServer()
+{
+    ReleaseClients();
+}
+
+bool zxServer::Create(int port)
+{
+    if (!listener->Create())
+    {
+        g_RunnerLog->Output("Error: Can't open main server socket\n");
+        return false;
+    }
+    if (type == SOCKET_TCP) Platform_Sockets().SetReuseAddress(listener->handle);
+    if (!Platform_Sockets().Bind(listener->handle, static_cast<uint16_t>(port)))
+    {
+        g_RunnerLog->Output("cannot bind port %d\n", port);
+        return false;
+    }
+    if (type == SOCKET_TCP && !Platform_Sockets().Listen(listener->handle, kListenBacklog))
+    {
+        g_RunnerLog->Output("cannot listen on selected port\n");
+        return false;
+    }
+    // Port 0 lets the system choose; clients report the port really listened on.
+    listener->port = Platform_Sockets().LocalPort(listener->handle);
+    return true;
+}
+
+void zxServer::Poll()
+{
+    if (type == SOCKET_TCP)
+        PollTcp();
+    else
+        PollUdp();
+}
+
+void zxServer::PollTcp()
+{
+    std::vector<int> handles{listener->handle};
+    for (const zxSocket* client : clients)
+        handles.push_back(client->handle);
+    std::unique_ptr<bool[]> ready(new bool[handles.size()]());
+    if (Platform_Sockets().WaitAnyReadable(handles.data(), ready.get(), static_cast<int>(handles.size()), 0) < 0)
+    {
+        if (const char* text = Platform_SocketErrorText(Platform_SocketError())) g_RunnerLog->Output("%s", text);
+        return;
+    }
+    // Events of this walk may take clients out of the set or destroy the
+    // server: the walk goes over a copy and checks before each client.
+    const std::vector<zxSocket*> scratch = clients;
+    if (ready[0]) Accept();
+    for (size_t i = 0; i < scratch.size() && !destroyed; ++i)
+    {
+        zxSocket* client = scratch[i];
+        if (ready[i + 1] && std::find(clients.begin(), clients.end(), client) != clients.end()) ReadClient(client);
+    }
+}
+
+void zxServer::PollUdp()
+{
+    if (Platform_Sockets().WaitReadable(listener->handle, kUdpWaitMicroseconds)) listener->ReceiveDatagrams();
+}
+
+void zxServer::Accept()
+{
+    SocketAddress peer;
+    const int handle = Platform_Sockets().Accept(listener->handle, &peer);
+    if (handle == kNoSocket)
+    {
+        if (const char* text = Platform_SocketErrorText(Platform_SocketError())) g_RunnerLog->Output("%s", text);
+        return;
+    }
+    auto client = std::make_unique<zxSocket>(SOCKET_TCP, kAcceptedReceiveBuffer);
+    client->handle = handle;
+    client->peer = peer;
+    client->ip = SocketAddress_Text(peer.ip);
+    const int slot = static_cast<int>(clients.size()) < maxClients ? Network_AllocSlot() : -1;
+    if (slot < 0)
+    {
+        Refuse(client.get());
+        return;
+    }
+    zxSocket* accepted = client.get();
+    accepted->id = slot;
+    accepted->owner = this;
+    accepted->port = listener->port;
+    clients.push_back(accepted);
+    Network_Place(slot, std::move(client), true);
+    g_RunnerLog->Output("Client(%d) Connected: %s\n", slot, accepted->ip.c_str());
+    if (raw)
+    {
+        accepted->state = SOCKET_STATE_CONNECTED;
+        Network_RaiseConnection(NETWORK_EVENT_CONNECT, id, slot, accepted->port, accepted->ip);
+        return;
+    }
+    accepted->state = SOCKET_STATE_AWAITING_ANSWER;
+    const int64_t length = static_cast<int64_t>(kHandshakeGreeting.size());
+    if (accepted->SendRaw(BytesOf(kHandshakeGreeting), length) < length)
+    {
+        RemoveClient(accepted);
+        g_RunnerLog->Output("send error\n");
+    }
+}
+
+void zxServer::Refuse(zxSocket* client)
+{
+    g_RunnerLog->Output("Client Refused: %s\n", client->ip.c_str());
+    SendOrLog(client, BytesOf(kHandshakeRefusal), kHandshakeRefusal.size());
+    client->Close();
+}
+
+void zxServer::ReadClient(zxSocket* client)
+{
+    const StreamOutcome outcome = client->ReceivePackets(this);
+    if (client->destroyed || destroyed) return;
+    if (outcome != StreamOutcome::Closed && outcome != StreamOutcome::ProtocolError) return;
+    g_RunnerLog->Output("Client(%d) Disconnected: %s\n", client->id, client->ip.c_str());
+    const int socketId = client->id;
+    const int port = client->port;
+    const std::string ip = client->ip;
+    const bool wasConnected = client->state >= SOCKET_STATE_CONNECTED;
+    Network_DestroySlot(socketId);
+    if (wasConnected) Network_RaiseConnection(NETWORK_EVENT_DISCONNECT, id, socketId, port, ip);
+}
+
+void zxServer::HandlePacket(zxSocket* client, const uint8_t* bytes, int64_t length)
+{
+    if (type == SOCKET_TCP && client->state == SOCKET_STATE_AWAITING_ANSWER)
+    {
+        if (!Handshake_IsAnswer(bytes, length))
+        {
+            g_RunnerLog->Output("ERROR: login failed\n");
+            Network_DestroySlot(client->id);
+            return;
+        }
+        uint8_t acceptance[kHandshakeAcceptLength];
+        Handshake_Acceptance(acceptance);
+        SendOrLog(client, acceptance, sizeof acceptance);
+        client->state = SOCKET_STATE_CONNECTED;
+        Network_RaiseConnection(NETWORK_EVENT_CONNECT, id, client->id, client->port, client->ip);
+        return;
+    }
+    client->Deliver(bytes, length);
+}
+
+void zxServer::RemoveClient(zxSocket* client)
+{
+    clients.erase(std::remove(clients.begin(), clients.end(), client), clients.end());
+    client->owner = nullptr;
+}
+
+void zxServer::ReleaseClients()
+{
+    for (zxSocket* client : clients)
+    {
+        client->owner = nullptr;
+        if (client->id >= 0 && client->id < kNetworkSlots) g_Network.slots[client->id].ownedByServer = false;
+    }
+    clients.clear();
+}

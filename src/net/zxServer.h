@@ -1,0 +1,52 @@
+// zxServer: a listening TCP or UDP socket and the clients it accepted. TCP
+// clients of a framed server greet, check the client's answer and accept;
+// clients of a raw server are connected at once. Servers bind to every
+// address on the port the script chose; a peer that knows the handshake is
+// accepted, nothing more is checked about it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "net/zxSocket.h"
+
+constexpr int kServerClientLimit = 1014;
+constexpr size_t kServerReceiveBuffer = 65536;
+constexpr size_t kServerUdpBuffer = 131072;
+
+class zxServer
+{
+  public:
+    zxServer(int type, bool raw);
+    ~zxServer();
+    zxServer(const zxServer&) = delete;
+    zxServer& operator=(const zxServer&) = delete;
+
+    // Opens, binds and (TCP) listens; false (logged) on failure.
+    bool Create(int port);
+    // Accepts and reads (TCP) or reads datagrams (UDP) without waiting long.
+    void Poll();
+    // A complete packet of a client: the handshake answer, or data.
+    void HandlePacket(zxSocket* client, const uint8_t* bytes, int64_t length);
+    // Takes a client out of the client set (it stays in the table).
+    void RemoveClient(zxSocket* client);
+    // Lets every client go: they stay as sockets of their own.
+    void ReleaseClients();
+
+    std::unique_ptr<zxSocket> listener;
+    std::vector<zxSocket*> clients; // the listener is not among them
+    int type;
+    bool raw;
+    int maxClients = kServerClientLimit;
+    int clientCount = 0;
+    int id = -1;
+    bool destroyed = false;
+
+  private:
+    void Accept();
+    void Refuse(zxSocket* client);
+    void ReadClient(zxSocket* client);
+    void PollTcp();
+    void PollUdp();
+};

@@ -1,0 +1,122 @@
+// zxSocket: one TCP or UDP socket behind a script's socket id, or the
+// listening socket of a server. It sends framed and raw packets, reads its
+// stream or datagrams and hands what arrives on (to its server, to reliable
+// UDP or to the scripts as a data event), and carries a client's connect
+// and handshake, blocking or spread over the network poll.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/PacketFraming.h"
+#include "platform/Sockets.h"
+
+class zxServer;
+
+enum SocketType : int
+{
+    SOCKET_TCP = 0,
+    SOCKET_UDP = 1,
+    SOCKET_BLUETOOTH = 2, // not implemented
+};
+
+// Server-side connection states.
+enum SocketState : int
+{
+    SOCKET_STATE_NONE = 0,
+    SOCKET_STATE_AWAITING_ANSWER = 1, // greeting sent, waiting for the client's answer
+    SOCKET_STATE_CONNECTED = 2,
+    SOCKET_STATE_CLOSED = 3,
+};
+
+// Receive buffer sizes: sockets accepted by a server, and sockets of scripts.
+constexpr size_t kAcceptedReceiveBuffer = 4096;
+constexpr size_t kScriptReceiveBuffer = 65536;
+constexpr int kDefaultSocketTimeout = 120; // milliseconds, each way
+
+class zxSocket : private ByteSource
+{
+  public:
+    zxSocket(int type, size_t receiveBufferSize);
+    ~zxSocket() override;
+    zxSocket(const zxSocket&) = delete;
+    zxSocket& operator=(const zxSocket&) = delete;
+
+    // ---- set-up ----
+    // A server's listening socket: TCP with no delay and no linger, or UDP;
+    // non-blocking, with the timeouts. False (logged) on failure.
+    bool Create();
+    // Stores the timeouts and sets them on the handle; false when that failed.
+    bool SetTimeouts(int receiveMilliseconds, int sendMilliseconds);
+    // A plain handle of the socket's type for scripts' sockets (a UDP one
+    // stays blocking: every read here asks first what is there).
+    bool MakeHandle();
+    bool Bind(uint16_t port);
+    void Close();
+
+    // ---- connecting (clients) ----
+    // 0 connected (or, non-blocking, under way), -1 or the socket error on failure.
+    int Connect(const char* host, int port, bool nonBlocking, int timeoutMilliseconds);
+    // After a blocking connect: the whole handshake, serving this program's
+    // own servers meanwhile. 0 done, -1 failed (the socket is closed).
+    int BlockingHandshake();
+    // One network poll's share of a non-blocking connect and its handshake.
+    void AdvanceConnect(int timeoutMilliseconds);
+    bool Busy() const { return connecting || handshakeRunning; }
+
+    // ---- sending ----
+    // Header and payload as one stream write; the bytes handed over, header
+    // included, or -1.
+    int64_t SendPacket(const uint8_t* payload, int64_t size);
+    int64_t SendRaw(const uint8_t* bytes, int64_t size);
+    // One datagram, with the packet header when asked: bytes handed over or -2.
+    int64_t SendDatagram(const SocketAddress& to, const uint8_t* payload, int64_t size, bool withHeader);
+    // One datagram to every machine of the local network on the port.
+    int64_t Broadcast(uint16_t port, const uint8_t* payload, int64_t size);
+
+    // ---- receiving ----
+    // The stream reader; complete packets go to the server when one is
+    // given, else to the scripts.
+    StreamOutcome ReceivePackets(zxServer* server);
+    // Every waiting datagram, through reliable UDP on a reliable socket.
+    void ReceiveDatagrams();
+    // A datagram (or a packet of a server's client) as the scripts see it.
+    void DeliverDatagram(const uint8_t* bytes, int64_t length);
+    // Received bytes as one data event.
+    void Deliver(const uint8_t* bytes, int64_t length);
+
+    int handle = kNoSocket;
+    int broadcastHandle = kNoSocket;
+    int type;
+    int state = SOCKET_STATE_NONE;
+    bool connecting = false;
+    int64_t connectStart = 0;
+    bool handshakeWanted = false;
+    bool handshakeRunning = false;
+    int handshakeState = 0;
+    int64_t handshakeStart = 0;
+    bool reliable = false;
+    StreamReader reader;
+    std::vector<uint8_t> sendBuffer;
+    int id = -1;
+    std::string ip;
+    int port = 0;
+    SocketAddress peer;   // the connected or accepted peer; for UDP the last sender
+    zxServer* owner = nullptr; // the server that accepted it
+    int receiveTimeout = kDefaultSocketTimeout;
+    int sendTimeout = kDefaultSocketTimeout;
+    bool destroyed = false; // gone from the table; freed once no walk holds it
+
+  private:
+    int64_t Receive(uint8_t* bytes, size_t length) override;
+    // Writes all the bytes, waiting up to the send timeout whenever the
+    // system's send buffer is full: a packet cut short would leave the
+    // stream unframeable.
+    int64_t SendWhole(const uint8_t* bytes, size_t length);
+    // One stream write of the whole, or one datagram to the connected peer.
+    int64_t Transmit(const uint8_t* bytes, int64_t size);
+    void FinishConnect(bool succeeded);
+    void FailHandshake();
+    void StepHandshake();
+};
