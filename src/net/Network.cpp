@@ -45,6 +45,20 @@ CDS_Map* FreshEventMap()
     return map;
 }
 
+// The buffer of a data event. A script may delete it during the event and
+// make a buffer of its own in the same slot; the serial tells them apart.
+class NetworkEventBuffer : public Buffer_Standard
+{
+  public:
+    explicit NetworkEventBuffer(int32_t size) : Buffer_Standard(size, eBuffer_Fixed, 1), serial(++s_serials)
+    {
+    }
+    const uint64_t serial;
+
+  private:
+    static inline uint64_t s_serials = 0;
+};
+
 // Performs Other event 68 on every instance of every object that has it,
 // the map in async_load meanwhile.
 void PerformNetworkEvent()
@@ -146,8 +160,7 @@ void Network_DestroySlot(int id)
 
 // ---- events ----
 
-void Network_RaiseConnection(NetworkEventType type, int serverId, int socketId, int port,
-                             const std::string& ip)
+void Network_RaiseConnection(int type, int serverId, int socketId, int port, const std::string& ip)
 {
     CDS_Map* map = FreshEventMap();
     map->AddEntry("type", type, nullptr);
@@ -160,8 +173,9 @@ void Network_RaiseConnection(NetworkEventType type, int serverId, int socketId, 
 
 void Network_RaiseData(const zxSocket& socket, const uint8_t* payload, int64_t size)
 {
-    const int32_t index = CreateBuffer(static_cast<int32_t>(size), eBuffer_Fixed, 1);
-    IBuffer* buffer = GetIBuffer(index);
+    auto* buffer = new NetworkEventBuffer(static_cast<int32_t>(size));
+    const uint64_t serial = buffer->serial;
+    const int32_t index = Buffer_AddToTable(buffer);
     if (size > 0) std::copy(payload, payload + size, buffer->GetData());
     CDS_Map* map = FreshEventMap();
     map->AddEntry("type", NETWORK_EVENT_DATA, nullptr);
@@ -171,8 +185,8 @@ void Network_RaiseData(const zxSocket& socket, const uint8_t* payload, int64_t s
     map->AddEntry("ip", 0, socket.ip.c_str());
     map->AddEntry("port", socket.port, nullptr);
     PerformNetworkEvent();
-    // A script may have deleted the buffer and made another in its slot.
-    if (GetIBuffer(index) == buffer) DeleteBuffer(index);
+    const auto* still = dynamic_cast<const NetworkEventBuffer*>(GetIBuffer(index));
+    if (still != nullptr && still->serial == serial) DeleteBuffer(index);
 }
 
 void Network_RaiseConnectResult(const zxSocket& socket, bool succeeded)

@@ -19,13 +19,10 @@ constexpr int kNetworkSlots = 1024;
 constexpr int kAsyncNetworkingEvent = 68;
 
 // Values of the event map's "type".
-enum NetworkEventType : int
-{
-    NETWORK_EVENT_CONNECT = 1,
-    NETWORK_EVENT_DISCONNECT = 2,
-    NETWORK_EVENT_DATA = 3,
-    NETWORK_EVENT_CONNECT_RESULT = 4,
-};
+constexpr int NETWORK_EVENT_CONNECT = 1;
+constexpr int NETWORK_EVENT_DISCONNECT = 2;
+constexpr int NETWORK_EVENT_DATA = 3;
+constexpr int NETWORK_EVENT_CONNECT_RESULT = 4;
 
 struct NetworkSlot
 {
@@ -81,8 +78,7 @@ class NetworkWalk
 };
 
 // The events. The data event's buffer exists only while the event runs.
-void Network_RaiseConnection(NetworkEventType type, int serverId, int socketId, int port,
-                             const std::string& ip);
+void Network_RaiseConnection(int type, int serverId, int socketId, int port, const std::string& ip);
 void Network_RaiseData(const zxSocket& socket, const uint8_t* payload, int64_t size);
 void Network_RaiseConnectResult(const zxSocket& socket, bool succeeded);
 

@@ -104,7 +104,8 @@ void SendStream(ScriptValue& result, int argc, ScriptValue* args, bool framed)
     int32_t size = 0;
     const uint8_t* bytes = SendBytes(args[1], args[2], &size);
     if (socket == nullptr || bytes == nullptr) return;
-    result.SetReal(static_cast<double>(framed ? socket->SendPacket(bytes, size) : socket->SendRaw(bytes, size)));
+    result.SetReal(
+        static_cast<double>(framed ? socket->SendPacket(bytes, size) : socket->SendRaw(bytes, size)));
 }
 
 void SendUdp(ScriptValue& result, int argc, ScriptValue* args, bool framed)
@@ -123,8 +124,8 @@ void SendUdp(ScriptValue& result, int argc, ScriptValue* args, bool framed)
         return;
     }
     const SocketAddress to{ip, static_cast<uint16_t>(Whole(args[2]))};
-    const int64_t sent =
-        framed && socket->reliable ? Rudp_Send(id, to, bytes, size) : socket->SendDatagram(to, bytes, size, framed);
+    const int64_t sent = framed && socket->reliable ? Rudp_Send(id, to, bytes, size)
+                                                    : socket->SendDatagram(to, bytes, size, framed);
     result.SetReal(static_cast<double>(sent));
 }
 

@@ -50,8 +50,8 @@ bool Handshake_IsAnswer(const uint8_t* bytes, int64_t length)
 
 bool Packet_ScriptPayload(const uint8_t* bytes, int64_t length, int64_t* offset, int64_t* size)
 {
-    const bool framed =
-        length >= 8 && Packet_ReadWord(bytes) == kPacketMark && Packet_ReadWord(bytes + 4) == kPacketHeaderLength;
+    const bool framed = length >= 8 && Packet_ReadWord(bytes) == kPacketMark &&
+                        Packet_ReadWord(bytes + 4) == kPacketHeaderLength;
     if (!framed)
     {
         *offset = 0;
@@ -149,7 +149,8 @@ StreamOutcome StreamReader::Read(ByteSource& source, PacketSink& sink, int64_t l
             if (expected == 0) return StreamOutcome::ProtocolError;
             if (expected > static_cast<int64_t>(buffer.size())) buffer.resize(static_cast<size_t>(expected));
         }
-        const int64_t room = expected > 0 ? expected - collected : static_cast<int64_t>(buffer.size()) - collected;
+        const int64_t room =
+            expected > 0 ? expected - collected : static_cast<int64_t>(buffer.size()) - collected;
         if (room > 0 && !take(static_cast<size_t>(room))) break;
         if (expected > 0 && collected == expected)
         {

@@ -77,9 +77,11 @@ std::string Where(const SocketAddress& address)
 
 Peer& FindPeer(int socketId, const SocketAddress& from)
 {
-    auto found = std::find_if(g_Rudp.peers.begin(), g_Rudp.peers.end(), [&](const Peer& peer)
-                              { return peer.socketId == socketId && peer.address.ip == from.ip &&
-                                       peer.address.port == from.port; });
+    auto found = std::find_if(g_Rudp.peers.begin(), g_Rudp.peers.end(),
+                              [&](const Peer& peer) {
+                                  return peer.socketId == socketId && peer.address.ip == from.ip &&
+                                         peer.address.port == from.port;
+                              });
     if (found == g_Rudp.peers.end())
     {
         // A bounded table: any address can send, so remembering every one
@@ -151,8 +153,9 @@ void Discard(const char* why, const SocketAddress& from)
 
 int64_t Rudp_Send(int socketId, const SocketAddress& to, const uint8_t* payload, int64_t size)
 {
-    PendingSend send{g_Rudp.nextSequence++, std::vector<uint8_t>(static_cast<size_t>(size + kRudpHeaderLength)),
-                     to, socketId, Platform_ClockMicroseconds()};
+    PendingSend send{g_Rudp.nextSequence++,
+                     std::vector<uint8_t>(static_cast<size_t>(size + kRudpHeaderLength)), to, socketId,
+                     Platform_ClockMicroseconds()};
     std::copy(payload, payload + size, send.packet.begin() + kRudpHeaderLength);
     Seal(send.packet, RUDP_DATA, send.sequence);
     const int64_t sent = SendPacket(socketId, to, send.packet);

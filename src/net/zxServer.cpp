@@ -27,7 +27,7 @@ const uint8_t* BytesOf(std::string_view text)
 
 zxServer::zxServer(int serverType, bool isRaw)
     : listener(std::make_unique<zxSocket>(serverType, serverType == SOCKET_UDP ? kServerUdpBuffer
-                                                                                : kServerReceiveBuffer)),
+                                                                               : kServerReceiveBuffer)),
       type(serverType), raw(isRaw)
 {
 }
@@ -74,9 +74,11 @@ void zxServer::PollTcp()
     for (const zxSocket* client : clients)
         handles.push_back(client->handle);
     std::unique_ptr<bool[]> ready(new bool[handles.size()]());
-    if (Platform_Sockets().WaitAnyReadable(handles.data(), ready.get(), static_cast<int>(handles.size()), 0) < 0)
+    if (Platform_Sockets().WaitAnyReadable(handles.data(), ready.get(), static_cast<int>(handles.size()), 0) <
+        0)
     {
-        if (const char* text = Platform_SocketErrorText(Platform_SocketError())) g_RunnerLog->Output("%s", text);
+        if (const char* text = Platform_SocketErrorText(Platform_SocketError()))
+            g_RunnerLog->Output("%s", text);
         return;
     }
     // Events of this walk may take clients out of the set or destroy the
@@ -86,7 +88,8 @@ void zxServer::PollTcp()
     for (size_t i = 0; i < scratch.size() && !destroyed; ++i)
     {
         zxSocket* client = scratch[i];
-        if (ready[i + 1] && std::find(clients.begin(), clients.end(), client) != clients.end()) ReadClient(client);
+        if (ready[i + 1] && std::find(clients.begin(), clients.end(), client) != clients.end())
+            ReadClient(client);
     }
 }
 
@@ -101,7 +104,8 @@ void zxServer::Accept()
     const int handle = Platform_Sockets().Accept(listener->handle, &peer);
     if (handle == kNoSocket)
     {
-        if (const char* text = Platform_SocketErrorText(Platform_SocketError())) g_RunnerLog->Output("%s", text);
+        if (const char* text = Platform_SocketErrorText(Platform_SocketError()))
+            g_RunnerLog->Output("%s", text);
         return;
     }
     auto client = std::make_unique<zxSocket>(SOCKET_TCP, kAcceptedReceiveBuffer);

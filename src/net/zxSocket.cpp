@@ -54,7 +54,8 @@ zxSocket::~zxSocket()
 bool zxSocket::Create()
 {
     if (type != SOCKET_TCP && type != SOCKET_UDP) return false;
-    if (handle == kNoSocket) handle = Layer().Open(type == SOCKET_TCP ? SocketKind::Stream : SocketKind::Datagram);
+    if (handle == kNoSocket)
+        handle = Layer().Open(type == SOCKET_TCP ? SocketKind::Stream : SocketKind::Datagram);
     if (handle == kNoSocket)
     {
         g_RunnerLog->Output("Error: Can't create socket\n");
@@ -85,7 +86,8 @@ bool zxSocket::SetTimeouts(int receiveMilliseconds, int sendMilliseconds)
 
 bool zxSocket::MakeHandle()
 {
-    if (handle == kNoSocket) handle = Layer().Open(type == SOCKET_UDP ? SocketKind::Datagram : SocketKind::Stream);
+    if (handle == kNoSocket)
+        handle = Layer().Open(type == SOCKET_UDP ? SocketKind::Datagram : SocketKind::Stream);
     return handle != kNoSocket;
 }
 
@@ -119,7 +121,8 @@ int zxSocket::Connect(const char* host, int toPort, bool nonBlocking, int timeou
     }
     if (type == SOCKET_TCP) Layer().SetNoDelay(handle);
     if (!Layer().SetNonBlocking(handle))
-        g_RunnerLog->Output("ioctlsocket failed with error: %ld\n", static_cast<long>(Platform_SocketError()));
+        g_RunnerLog->Output("ioctlsocket failed with error: %ld\n",
+                            static_cast<long>(Platform_SocketError()));
     if (Layer().Connect(handle, peer) == ConnectStart::Failed)
     {
         const int error = Platform_SocketError();
@@ -180,13 +183,13 @@ int zxSocket::BlockingHandshake()
     uint8_t expected[kHandshakeAcceptLength];
     Handshake_Answer(answer);
     Handshake_Acceptance(expected);
-    const bool done =
-        ReceiveExactly(handle, destroyed, greeting, sizeof greeting, RealMicroseconds() + kHandshakeWaitMicroseconds) &&
-        std::memcmp(greeting, kHandshakeGreeting.data(), sizeof greeting) == 0 &&
-        SendWhole(answer, sizeof answer) == static_cast<int64_t>(sizeof answer) &&
-        ReceiveExactly(handle, destroyed, acceptance, sizeof acceptance,
-                       RealMicroseconds() + kHandshakeWaitMicroseconds) &&
-        std::memcmp(acceptance, expected, sizeof acceptance) == 0;
+    const bool done = ReceiveExactly(handle, destroyed, greeting, sizeof greeting,
+                                     RealMicroseconds() + kHandshakeWaitMicroseconds) &&
+                      std::memcmp(greeting, kHandshakeGreeting.data(), sizeof greeting) == 0 &&
+                      SendWhole(answer, sizeof answer) == static_cast<int64_t>(sizeof answer) &&
+                      ReceiveExactly(handle, destroyed, acceptance, sizeof acceptance,
+                                     RealMicroseconds() + kHandshakeWaitMicroseconds) &&
+                      std::memcmp(acceptance, expected, sizeof acceptance) == 0;
     if (!done)
     {
         Close();
@@ -383,7 +386,8 @@ class SocketSink : public PacketSink
             server_->HandlePacket(&socket_, bytes, length);
         else
             socket_.Deliver(bytes, length);
-        return !socket_.destroyed && socket_.handle != kNoSocket && (server_ == nullptr || !server_->destroyed);
+        return !socket_.destroyed && socket_.handle != kNoSocket &&
+               (server_ == nullptr || !server_->destroyed);
     }
 
   private:

@@ -102,7 +102,7 @@ class zxSocket : private ByteSource
     int id = -1;
     std::string ip;
     int port = 0;
-    SocketAddress peer;   // the connected or accepted peer; for UDP the last sender
+    SocketAddress peer;        // the connected or accepted peer; for UDP the last sender
     zxServer* owner = nullptr; // the server that accepted it
     int receiveTimeout = kDefaultSocketTimeout;
     int sendTimeout = kDefaultSocketTimeout;

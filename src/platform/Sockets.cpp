@@ -277,7 +277,8 @@ int SocketLayer::WaitAnyReadable(const int* handles, bool* ready, int count, int
     std::vector<pollfd> entries(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         entries[static_cast<size_t>(i)] = {handles[i], POLLIN, 0};
-    const timespec wait{static_cast<time_t>(microseconds / 1000000), static_cast<long>(microseconds % 1000000) * 1000};
+    const timespec wait{static_cast<time_t>(microseconds / 1000000),
+                        static_cast<long>(microseconds % 1000000) * 1000};
     int found = ppoll(entries.data(), entries.size(), &wait, nullptr);
     if (found < 0) return errno == EINTR ? 0 : Failed(-1);
     for (int i = 0; i < count; ++i)
