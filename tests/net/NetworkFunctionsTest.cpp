@@ -33,7 +33,8 @@ class Peer
     bool Connected() const { return connected_; }
     void Send(const std::string& bytes)
     {
-        ASSERT_EQ(Platform_Sockets().Send(handle_, bytes.data(), bytes.size()), static_cast<int64_t>(bytes.size()));
+        ASSERT_EQ(Platform_Sockets().Send(handle_, bytes.data(), bytes.size()),
+                  static_cast<int64_t>(bytes.size()));
     }
     // What arrives within five seconds, up to `length` bytes; stops early at the end of the stream.
     std::string Read(size_t length)
@@ -43,7 +44,8 @@ class Peer
         while (bytes.size() < length && std::chrono::steady_clock::now() < deadline)
         {
             char chunk[65536];
-            const int64_t got = Platform_Sockets().Receive(handle_, chunk, std::min(sizeof chunk, length - bytes.size()));
+            const int64_t got =
+                Platform_Sockets().Receive(handle_, chunk, std::min(sizeof chunk, length - bytes.size()));
             if (got == 0) break;
             if (got > 0)
                 bytes.append(chunk, static_cast<size_t>(got));
@@ -92,8 +94,14 @@ std::string Words(std::initializer_list<uint32_t> words)
 class NetworkFunctionsTest : public NetworkTest
 {
   protected:
-    int NewSocket(int type = SOCKET_TCP) { return static_cast<int>(CallBuiltIn(F_NetworkCreateSocket, {type}).Real()); }
-    double Connect(int socket, int port) { return CallBuiltIn(F_NetworkConnect, {socket, "127.0.0.1", port}).Real(); }
+    int NewSocket(int type = SOCKET_TCP)
+    {
+        return static_cast<int>(CallBuiltIn(F_NetworkCreateSocket, {type}).Real());
+    }
+    double Connect(int socket, int port)
+    {
+        return CallBuiltIn(F_NetworkConnect, {socket, "127.0.0.1", port}).Real();
+    }
     double Send(BuiltInRoutine routine, int socket, const std::string& bytes)
     {
         return CallBuiltIn(routine, {socket, BufferOf(bytes), static_cast<int>(bytes.size())}).Real();
@@ -132,7 +140,8 @@ TEST_F(NetworkFunctionsTest, TwoRunnerSocketsShakeHandsAndExchangeFramedAndRawDa
     EXPECT_EQ(toServer.Real("id"), accepted);
     EXPECT_EQ(toServer.Real("size"), 13);
     EXPECT_EQ(toServer.Real("port"), PortOf(server));
-    EXPECT_EQ(GetIBuffer(static_cast<int32_t>(toServer.Real("buffer"))), nullptr) << "the buffer lives for the event only";
+    EXPECT_EQ(GetIBuffer(static_cast<int32_t>(toServer.Real("buffer"))), nullptr)
+        << "the buffer lives for the event only";
 
     EXPECT_EQ(Send(F_NetworkSendRaw, accepted, "plain bytes"), 11);
     ASSERT_TRUE(WaitForEvents(NETWORK_EVENT_DATA, 2));
@@ -405,7 +414,8 @@ TEST_F(NetworkFunctionsTest, DatagramsFramedAndRaw)
 {
     KeepPayloads();
     const int receiverPort = FreePort(SocketKind::Datagram);
-    const int receiver = static_cast<int>(CallBuiltIn(F_NetworkCreateSocketExt, {SOCKET_UDP, receiverPort}).Real());
+    const int receiver =
+        static_cast<int>(CallBuiltIn(F_NetworkCreateSocketExt, {SOCKET_UDP, receiverPort}).Real());
     const int sender = NewSocket(SOCKET_UDP);
     ASSERT_GE(receiver, 0);
     const auto sendUdp = [&](BuiltInRoutine routine, const std::string& bytes)
@@ -515,9 +525,15 @@ TEST_F(NetworkFunctionsTest, ArgumentsAndSettings)
     const int socket = NewSocket(SOCKET_UDP);
     const int small = BufferOf("four");
     const ArgumentCase cases[] = {
-        {"too many clients", F_NetworkCreateServer, {0, 0, 1015}, -1,
+        {"too many clients",
+         F_NetworkCreateServer,
+         {0, 0, 1015},
+         -1,
          "Maximum number of clients for server must be less than 1014 on this platform"},
-        {"no clients", F_NetworkCreateServerRaw, {0, 0, 0}, -1,
+        {"no clients",
+         F_NetworkCreateServerRaw,
+         {0, 0, 0},
+         -1,
          "Maximum number of clients for server cannot be less than 1"},
         {"wrong count", F_NetworkCreateSocket, {}, -1, "Illegal argument count"},
         {"wrong kind", F_NetworkConnect, {socket, 5, 5}, 0, "Illegal argument type"},

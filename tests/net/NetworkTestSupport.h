@@ -93,7 +93,8 @@ class NetworkTest : public AsyncEventTest
     }
 
     // A server of the type on a port the system picks; answers its id.
-    static int Server(int type = SOCKET_TCP, int maxClients = 8, BuiltInRoutine create = F_NetworkCreateServer)
+    static int Server(int type = SOCKET_TCP, int maxClients = 8,
+                      BuiltInRoutine create = F_NetworkCreateServer)
     {
         return static_cast<int>(CallBuiltIn(create, {type, 0, maxClients}).Real());
     }

@@ -1,0 +1,243 @@
+// Reliable UDP between runner sockets and a plain socket that plays the
+// peer, timed by the fake clock: exactly-once delivery, acknowledgements,
+// sending again, and every kind of datagram that is dropped.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Crc32.h"
+#include "net/PacketFraming.h"
+#include "platform/Clock.h"
+#include "tests/net/NetworkTestSupport.h"
+
+namespace
+{
+
+// A plain UDP socket on 127.0.0.1 that keeps every datagram it receives.
+class DatagramPeer
+{
+  public:
+    DatagramPeer() : handle_(Platform_Sockets().Open(SocketKind::Datagram))
+    {
+        Platform_Sockets().Bind(handle_, 0);
+        port = Platform_Sockets().LocalPort(handle_);
+    }
+    ~DatagramPeer() { Platform_Sockets().Close(handle_); }
+    DatagramPeer(const DatagramPeer&) = delete;
+    DatagramPeer& operator=(const DatagramPeer&) = delete;
+
+    // Waits up to a second for `count` datagrams in all.
+    bool Await(size_t count)
+    {
+        for (int i = 0; i < 1000 && got.size() < count; ++i)
+        {
+            char bytes[2048];
+            SocketAddress from;
+            const int64_t length = Platform_Sockets().ReceiveFrom(handle_, bytes, sizeof bytes, &from);
+            if (length >= 0)
+                got.emplace_back(bytes, static_cast<size_t>(length));
+            else
+                Platform_Sockets().WaitReadable(handle_, 1000);
+        }
+        return got.size() >= count;
+    }
+    void SendTo(int port_, const std::string& bytes)
+    {
+        Platform_Sockets().SendTo(handle_, bytes.data(), bytes.size(), {0x7F000001, static_cast<uint16_t>(port_)});
+    }
+
+    int port = 0;
+    std::vector<std::string> got;
+
+  private:
+    int handle_;
+};
+
+std::string Word(uint32_t word)
+{
+    uint8_t raw[4];
+    Packet_WriteWord(raw, word);
+    return std::string(reinterpret_cast<const char*>(raw), 4);
+}
+
+// A reliable datagram with its CRC.
+std::string Reliable(uint32_t type, uint32_t sequence, const std::string& payload)
+{
+    const std::string rest = Word(type) + (type == RUDP_UNNUMBERED ? "" : Word(sequence)) + payload;
+    return Word(CRC32_Buffer(rest.data(), static_cast<int>(rest.size()))) + rest;
+}
+
+std::vector<uint32_t> Acknowledged(const std::string& ack)
+{
+    std::vector<uint32_t> numbers;
+    for (size_t at = 12; at + 4 <= ack.size(); at += 4)
+        numbers.push_back(Packet_ReadWord(reinterpret_cast<const uint8_t*>(ack.data() + at)));
+    return numbers;
+}
+
+class RudpTest : public NetworkTest
+{
+  protected:
+    void SetUp() override
+    {
+        NetworkTest::SetUp();
+        KeepPayloads();
+    }
+    // A reliable UDP socket on a port of its own; answers its id.
+    int ReliableSocket()
+    {
+        port = FreePort(SocketKind::Datagram);
+        const int id = static_cast<int>(CallBuiltIn(F_NetworkCreateSocketExt, {SOCKET_UDP, port}).Real());
+        CallBuiltIn(F_NetworkSetConfig, {2, id});
+        return id;
+    }
+    double SendReliable(int socket, int toPort, const std::string& payload)
+    {
+        return CallBuiltIn(F_NetworkSendUdp, {socket, "127.0.0.1", toPort, BufferOf(payload),
+                                              static_cast<int>(payload.size())})
+            .Real();
+    }
+    bool Feed(int id, const std::string& datagram, int64_t* offset, uint16_t fromPort = 40000)
+    {
+        return Rudp_Incoming(id, reinterpret_cast<const uint8_t*>(datagram.data()),
+                             static_cast<int64_t>(datagram.size()), {0x7F000001, fromPort}, offset);
+    }
+
+    ScopedFakeClock clock{5000000};
+    int port = 0;
+};
+
+TEST_F(RudpTest, TwoRunnerSocketsDeliverExactlyOnceAndTheAcknowledgementEndsTheResending)
+{
+    const int receiver = ReliableSocket();
+    const int receiverPort = port;
+    const int sender = ReliableSocket();
+    EXPECT_EQ(SendReliable(sender, receiverPort, "exactly once"), 12);
+    ASSERT_TRUE(WaitForEvents(NETWORK_EVENT_DATA, 1));
+    EXPECT_EQ(received, std::vector<std::string>{"exactly once"});
+    EXPECT_EQ(NetworkEvents(NETWORK_EVENT_DATA)[0].Real("id"), receiver);
+    EXPECT_EQ(Rudp_PendingCount(), 1);
+
+    clock.Advance(1100000); // the receiver's acknowledgement round
+    ASSERT_TRUE(PollUntil([] { return Rudp_PendingCount() == 0; }));
+    clock.Advance(3100000);
+    PollAWhile();
+    EXPECT_EQ(received.size(), 1u) << "nothing left to send again";
+}
+
+TEST_F(RudpTest, AnUnacknowledgedPacketGoesAgainEveryThreeSecondsAndRepeatsAreDropped)
+{
+    DatagramPeer peer;
+    const int sender = ReliableSocket();
+    EXPECT_EQ(SendReliable(sender, peer.port, "again"), 5);
+    ASSERT_TRUE(peer.Await(1));
+    clock.Advance(2900000);
+    PollAWhile();
+    EXPECT_EQ(peer.got.size(), 1u);
+    for (size_t round = 2; round <= 3; ++round)
+    {
+        clock.Advance(200000);
+        Network_Poll();
+        ASSERT_TRUE(peer.Await(round));
+        clock.Advance(2900000);
+    }
+    EXPECT_EQ(peer.got[0], peer.got[1]);
+    EXPECT_EQ(peer.got[0], Reliable(RUDP_DATA, 1, "again"));
+
+    // The receiving end: the copies deliver once, the second is logged.
+    const int receiver = ReliableSocket();
+    peer.SendTo(port, peer.got[0]);
+    peer.SendTo(port, peer.got[1]);
+    ASSERT_TRUE(WaitForEvents(NETWORK_EVENT_DATA, 1));
+    PollAWhile();
+    EXPECT_EQ(received, std::vector<std::string>{"again"});
+    EXPECT_NE(runnerLog.text.find("Already received packet 1 from 127.0.0.1:" + std::to_string(peer.port) + "\n"),
+              std::string::npos);
+    (void)receiver;
+}
+
+TEST_F(RudpTest, DamagedShortAndUnknownDatagramsAreDroppedUnacknowledged)
+{
+    DatagramPeer peer;
+    ReliableSocket();
+    std::string flipped = Reliable(RUDP_DATA, 7, "payload");
+    flipped[14] ^= 0x01;
+    peer.SendTo(port, flipped);
+    peer.SendTo(port, Reliable(5, 8, "what"));
+    const std::string shortRest = Word(RUDP_DATA) + "ab";
+    peer.SendTo(port, Word(CRC32_Buffer(shortRest.data(), 6)) + shortRest);
+    peer.SendTo(port, "1234567");
+    peer.SendTo(port, Reliable(RUDP_UNNUMBERED, 0, "plain"));
+    ASSERT_TRUE(WaitForEvents(NETWORK_EVENT_DATA, 1));
+    clock.Advance(1100000);
+    PollAWhile();
+    EXPECT_EQ(received, std::vector<std::string>{"plain"}) << "only the unnumbered one";
+    const std::string from = "127.0.0.1:" + std::to_string(peer.port);
+    EXPECT_NE(runnerLog.text.find("RELY: crc on incoming packet from " + from + " does not match, discarding!\n"),
+              std::string::npos);
+    EXPECT_NE(runnerLog.text.find("RELY: malformed packet from " + from + " (unknown type).  discarding!\n"),
+              std::string::npos);
+    EXPECT_NE(runnerLog.text.find("RELY: malformed (too short) packet from " + from), std::string::npos);
+    EXPECT_FALSE(peer.Await(1)) << "nothing numbered came through, so nothing is acknowledged";
+}
+
+TEST_F(RudpTest, AcknowledgementsRemoveWhatTheyNameAndNothingElse)
+{
+    DatagramPeer peer;
+    const int sender = ReliableSocket();
+    SendReliable(sender, peer.port, "one");
+    SendReliable(sender, peer.port, "two");
+    ASSERT_EQ(Rudp_PendingCount(), 2);
+    int64_t offset = 0;
+    EXPECT_FALSE(Feed(sender, Reliable(RUDP_ACK, 900, ""), &offset, static_cast<uint16_t>(peer.port)));
+    EXPECT_EQ(Rudp_PendingCount(), 2) << "an acknowledgement of no numbers";
+    EXPECT_FALSE(Feed(sender, Reliable(RUDP_ACK, 901, Word(2) + Word(77)), &offset, static_cast<uint16_t>(peer.port)));
+    EXPECT_EQ(Rudp_PendingCount(), 1);
+    EXPECT_FALSE(Feed(sender, Reliable(RUDP_ACK, 901, Word(1)), &offset, static_cast<uint16_t>(peer.port)));
+    EXPECT_EQ(Rudp_PendingCount(), 1) << "a repeated acknowledgement is dropped";
+    CallBuiltIn(F_NetworkSetConfig, {3, sender});
+    EXPECT_EQ(Rudp_PendingCount(), 0) << "switched off, its sends are forgotten";
+    EXPECT_EQ(Rudp_PeerCount(), 0);
+}
+
+// A full ring is acknowledged at once, all of it; a repeat of a packet whose
+// acknowledgement was lost is acknowledged again.
+TEST_F(RudpTest, AcknowledgementsCoverAFullRingAndRepeats)
+{
+    DatagramPeer peer;
+    const int receiver = ReliableSocket();
+    const uint16_t from = static_cast<uint16_t>(peer.port);
+    int64_t offset = 0;
+    for (uint32_t sequence = 1; sequence <= 255; ++sequence)
+        ASSERT_TRUE(Feed(receiver, Reliable(RUDP_DATA, sequence, "x"), &offset, from));
+    EXPECT_EQ(offset, 12);
+    ASSERT_TRUE(peer.Await(1));
+    std::vector<uint32_t> all(255);
+    for (uint32_t i = 0; i < 255; ++i)
+        all[i] = i + 1;
+    EXPECT_EQ(Acknowledged(peer.got[0]), all);
+
+    EXPECT_FALSE(Feed(receiver, Reliable(RUDP_DATA, 200, "x"), &offset, from));
+    clock.Advance(1100000);
+    Rudp_Update();
+    ASSERT_TRUE(peer.Await(2));
+    EXPECT_EQ(Acknowledged(peer.got[1]), std::vector<uint32_t>{200});
+}
+
+TEST_F(RudpTest, ThePeerTableIsBoundedAndGoesWithItsSocket)
+{
+    const int receiver = ReliableSocket();
+    int64_t offset = 0;
+    for (int i = 0; i < kRudpPeerLimit + 10; ++i)
+        Feed(receiver, Reliable(RUDP_DATA, 1, "x"), &offset, static_cast<uint16_t>(20000 + i));
+    EXPECT_EQ(Rudp_PeerCount(), kRudpPeerLimit);
+    EXPECT_TRUE(Feed(receiver, Reliable(RUDP_DATA, 1, "x"), &offset, 20000))
+        << "the oldest peer was forgotten, so its number is new again";
+    EXPECT_FALSE(Feed(receiver, Reliable(RUDP_DATA, 1, "x"), &offset, static_cast<uint16_t>(20000 + kRudpPeerLimit)));
+    CallBuiltIn(F_NetworkDestroy, {receiver});
+    EXPECT_EQ(Rudp_PeerCount(), 0);
+}
+
+} // namespace
