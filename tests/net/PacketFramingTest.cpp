@@ -67,14 +67,15 @@ class Deliveries : public PacketSink
 struct StreamCase
 {
     const char* name;
-    std::vector<std::string> arrivals; // one per poll
+    std::vector<std::string> arrivals;               // one per poll
     std::vector<std::vector<std::string>> delivered; // per poll
 };
 
 TEST(StreamReaderTest, CutsTheStreamIntoPacketsAndRawChunks)
 {
     const std::string packet = Framed("hello there");
-    const std::string debuggerPacket = Words({kDebuggerMark, kDebuggerHeaderLength, 48, 7}) + std::string(32, 'd');
+    const std::string debuggerPacket =
+        Words({kDebuggerMark, kDebuggerHeaderLength, 48, 7}) + std::string(32, 'd');
     const std::string longRaw(100, 'r');
     const StreamCase cases[] = {
         {"two packets in one read", {Framed("a") + Framed("bc")}, {{Framed("a"), Framed("bc")}}},
@@ -82,9 +83,12 @@ TEST(StreamReaderTest, CutsTheStreamIntoPacketsAndRawChunks)
          {packet.substr(0, 14), packet.substr(14, 5), packet.substr(19)},
          {{}, {}, {packet}}},
         {"bytes without a header", {"abc"}, {{"abc"}}},
-        {"a header length other than 12", {Words({kPacketMark, 13, 3}) + "xyz"}, {{Words({kPacketMark, 13, 3}) + "xyz"}}},
+        {"a header length other than 12",
+         {Words({kPacketMark, 13, 3}) + "xyz"},
+         {{Words({kPacketMark, 13, 3}) + "xyz"}}},
         {"raw bytes behind a packet", {Framed("a") + "zz"}, {{Framed("a"), "zz"}}},
-        {"fewer than 12 bytes are raw", {Framed("a").substr(0, 5), Framed("a").substr(5)},
+        {"fewer than 12 bytes are raw",
+         {Framed("a").substr(0, 5), Framed("a").substr(5)},
          {{Framed("a").substr(0, 5)}, {Framed("a").substr(5)}}},
         {"a debugger packet counts its whole length", {debuggerPacket}, {{debuggerPacket}}},
         {"an empty payload", {Framed("")}, {{Framed("")}}},

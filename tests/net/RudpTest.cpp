@@ -45,7 +45,8 @@ class DatagramPeer
     }
     void SendTo(int port_, const std::string& bytes)
     {
-        Platform_Sockets().SendTo(handle_, bytes.data(), bytes.size(), {0x7F000001, static_cast<uint16_t>(port_)});
+        Platform_Sockets().SendTo(handle_, bytes.data(), bytes.size(),
+                                  {0x7F000001, static_cast<uint16_t>(port_)});
     }
 
     int port = 0;
@@ -95,8 +96,8 @@ class RudpTest : public NetworkTest
     }
     double SendReliable(int socket, int toPort, const std::string& payload)
     {
-        return CallBuiltIn(F_NetworkSendUdp, {socket, "127.0.0.1", toPort, BufferOf(payload),
-                                              static_cast<int>(payload.size())})
+        return CallBuiltIn(F_NetworkSendUdp,
+                           {socket, "127.0.0.1", toPort, BufferOf(payload), static_cast<int>(payload.size())})
             .Real();
     }
     bool Feed(int id, const std::string& datagram, int64_t* offset, uint16_t fromPort = 40000)
@@ -153,8 +154,9 @@ TEST_F(RudpTest, AnUnacknowledgedPacketGoesAgainEveryThreeSecondsAndRepeatsAreDr
     ASSERT_TRUE(WaitForEvents(NETWORK_EVENT_DATA, 1));
     PollAWhile();
     EXPECT_EQ(received, std::vector<std::string>{"again"});
-    EXPECT_NE(runnerLog.text.find("Already received packet 1 from 127.0.0.1:" + std::to_string(peer.port) + "\n"),
-              std::string::npos);
+    EXPECT_NE(
+        runnerLog.text.find("Already received packet 1 from 127.0.0.1:" + std::to_string(peer.port) + "\n"),
+        std::string::npos);
     (void)receiver;
 }
 
@@ -175,8 +177,9 @@ TEST_F(RudpTest, DamagedShortAndUnknownDatagramsAreDroppedUnacknowledged)
     PollAWhile();
     EXPECT_EQ(received, std::vector<std::string>{"plain"}) << "only the unnumbered one";
     const std::string from = "127.0.0.1:" + std::to_string(peer.port);
-    EXPECT_NE(runnerLog.text.find("RELY: crc on incoming packet from " + from + " does not match, discarding!\n"),
-              std::string::npos);
+    EXPECT_NE(
+        runnerLog.text.find("RELY: crc on incoming packet from " + from + " does not match, discarding!\n"),
+        std::string::npos);
     EXPECT_NE(runnerLog.text.find("RELY: malformed packet from " + from + " (unknown type).  discarding!\n"),
               std::string::npos);
     EXPECT_NE(runnerLog.text.find("RELY: malformed (too short) packet from " + from), std::string::npos);
@@ -193,7 +196,8 @@ TEST_F(RudpTest, AcknowledgementsRemoveWhatTheyNameAndNothingElse)
     int64_t offset = 0;
     EXPECT_FALSE(Feed(sender, Reliable(RUDP_ACK, 900, ""), &offset, static_cast<uint16_t>(peer.port)));
     EXPECT_EQ(Rudp_PendingCount(), 2) << "an acknowledgement of no numbers";
-    EXPECT_FALSE(Feed(sender, Reliable(RUDP_ACK, 901, Word(2) + Word(77)), &offset, static_cast<uint16_t>(peer.port)));
+    EXPECT_FALSE(
+        Feed(sender, Reliable(RUDP_ACK, 901, Word(2) + Word(77)), &offset, static_cast<uint16_t>(peer.port)));
     EXPECT_EQ(Rudp_PendingCount(), 1);
     EXPECT_FALSE(Feed(sender, Reliable(RUDP_ACK, 901, Word(1)), &offset, static_cast<uint16_t>(peer.port)));
     EXPECT_EQ(Rudp_PendingCount(), 1) << "a repeated acknowledgement is dropped";
@@ -235,7 +239,8 @@ TEST_F(RudpTest, ThePeerTableIsBoundedAndGoesWithItsSocket)
     EXPECT_EQ(Rudp_PeerCount(), kRudpPeerLimit);
     EXPECT_TRUE(Feed(receiver, Reliable(RUDP_DATA, 1, "x"), &offset, 20000))
         << "the oldest peer was forgotten, so its number is new again";
-    EXPECT_FALSE(Feed(receiver, Reliable(RUDP_DATA, 1, "x"), &offset, static_cast<uint16_t>(20000 + kRudpPeerLimit)));
+    EXPECT_FALSE(
+        Feed(receiver, Reliable(RUDP_DATA, 1, "x"), &offset, static_cast<uint16_t>(20000 + kRudpPeerLimit)));
     CallBuiltIn(F_NetworkDestroy, {receiver});
     EXPECT_EQ(Rudp_PeerCount(), 0);
 }
