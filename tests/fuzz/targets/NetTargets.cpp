@@ -97,7 +97,7 @@ bool ReadStream(const uint8_t* data, size_t size)
             Bytes seen = sink.all;
             seen.insert(seen.end(), reader.buffer.begin(), reader.buffer.begin() + reader.collected);
             fuzz::Check(seen.size() == stream.consumed &&
-                        std::memcmp(seen.data(), copy.get(), seen.size()) == 0);
+                        (seen.empty() || std::memcmp(seen.data(), copy.get(), seen.size()) == 0));
             return true;
         });
 }
