@@ -54,7 +54,8 @@ RunnerPair* ThePair()
     pair.client = Network_AllocSlot();
     Network_Place(pair.client, std::make_unique<zxSocket>(SOCKET_TCP, kScriptReceiveBuffer), false);
     zxSocket* client = Network_Socket(pair.client);
-    if (client->Connect("127.0.0.1", port, false, 5000) != 0 || client->BlockingHandshake() != 0) return nullptr;
+    if (client->Connect("127.0.0.1", port, false, 5000) != 0 || client->BlockingHandshake() != 0)
+        return nullptr;
     zxServer* listening = Network_Server(serverId);
     pair.receiver = listening->clients.empty() ? nullptr : listening->clients.front();
     return pair.receiver != nullptr ? &pair : nullptr;
@@ -78,7 +79,8 @@ void BM_RunnerSockets(benchmark::State& state)
     }
     const int payload = static_cast<int>(state.range(0));
     const int buffer = CreateBuffer(payload, eBuffer_Fixed, 1);
-    ScriptValue args[3] = {ScriptValue::Real(pair->client), ScriptValue::Real(buffer), ScriptValue::Real(payload)};
+    ScriptValue args[3] = {ScriptValue::Real(pair->client), ScriptValue::Real(buffer),
+                           ScriptValue::Real(payload)};
     int64_t messages = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
@@ -92,7 +94,8 @@ void BM_RunnerSockets(benchmark::State& state)
         PollUntilRead(*pair->receiver);
         messages += kMessagesPerRound;
     }
-    pairedruns::RecordFps(state, g_runnerRates, state.range(0), std::chrono::steady_clock::now() - start, messages);
+    pairedruns::RecordFps(state, g_runnerRates, state.range(0), std::chrono::steady_clock::now() - start,
+                          messages);
     DeleteBuffer(buffer);
 }
 
@@ -114,7 +117,8 @@ RawPair* TheRawPair()
     if (!layer.Bind(listening, 0) || !layer.Listen(listening, 1)) return nullptr;
     pair.sender = layer.Open(SocketKind::Stream);
     layer.SetNoDelay(pair.sender);
-    if (layer.Connect(pair.sender, {0x7F000001, layer.LocalPort(listening)}) == ConnectStart::Failed) return nullptr;
+    if (layer.Connect(pair.sender, {0x7F000001, layer.LocalPort(listening)}) == ConnectStart::Failed)
+        return nullptr;
     SocketAddress from;
     layer.WaitReadable(listening, 1000000);
     pair.receiver = layer.Accept(listening, &from);
@@ -153,7 +157,8 @@ void BM_RawSockets(benchmark::State& state)
         }
         messages += kMessagesPerRound;
     }
-    pairedruns::RecordFps(state, g_rawRates, state.range(0), std::chrono::steady_clock::now() - start, messages);
+    pairedruns::RecordFps(state, g_rawRates, state.range(0), std::chrono::steady_clock::now() - start,
+                          messages);
 }
 
 void Payloads(benchmark::internal::Benchmark* bench)
@@ -175,10 +180,11 @@ int main(int argc, char** argv)
         if (runner == g_runnerRates.end()) continue;
         const std::vector<double> ratios = pairedruns::Ratios(runner->second, raw);
         if (ratios.empty()) continue;
-        std::printf("%lld-byte payloads: runner %.0f messages/s, raw %.0f messages/s (medians), median ratio of %zu "
-                    "pairs %.2f\n",
-                    static_cast<long long>(payload), pairedruns::Median(runner->second), pairedruns::Median(raw),
-                    ratios.size(), pairedruns::Median(ratios));
+        std::printf(
+            "%lld-byte payloads: runner %.0f messages/s, raw %.0f messages/s (medians), median ratio of %zu "
+            "pairs %.2f\n",
+            static_cast<long long>(payload), pairedruns::Median(runner->second), pairedruns::Median(raw),
+            ratios.size(), pairedruns::Median(ratios));
     }
     Network_Shutdown();
     return 0;

@@ -3,6 +3,7 @@
 #include "data/AsyncEvents.h"
 #include "data/BufferTable.h"
 #include "data/DsHandles.h"
+#include "data/DsList.h"
 #include "data/DsMap.h"
 #include "net/PacketFraming.h"
 #include "net/Rudp.h"
@@ -29,14 +30,35 @@ template <typename T> void Retire(std::unique_ptr<T> object, std::vector<std::un
     if (g_Network.walks > 0) retired.push_back(std::move(object));
 }
 
-// The network event map, cleared; made again when a script destroyed it.
+// Emptying a map walks all of its buckets, thousands of them, while the
+// event map holds a few keys: those are taken out one by one, and only what a
+// script added (or made a nested structure of) is left to the walk.
+void EmptyEventMap(CDS_Map* map)
+{
+    static const char* const kKeys[] = {"type", "id", "socket", "port", "ip", "buffer", "size", "succeeded"};
+    static const std::vector<ScriptValue> keys = []
+    {
+        std::vector<ScriptValue> made;
+        for (const char* key : kKeys)
+            made.push_back(ScriptValue::String(key));
+        return made;
+    }();
+    for (const ScriptValue& key : keys)
+    {
+        const CDS_MapPair* pair = map->Find(key);
+        if (pair != nullptr && !Ds_IsNestedMark(pair->value.kind)) map->Delete(key);
+    }
+    if (!map->Empty()) map->Clear();
+}
+
+// The network event map, emptied; made again when a script destroyed it.
 CDS_Map* FreshEventMap()
 {
     NetworkContext& network = g_Network;
     CDS_Map* map = DsMap_Get(network.eventMap);
     if (map != nullptr && map->Serial() == network.eventMapSerial)
     {
-        map->Clear();
+        EmptyEventMap(map);
         return map;
     }
     network.eventMap = DsMap_Create();
