@@ -398,14 +398,20 @@ TEST_F(NetworkFunctionsTest, EventsSurviveWhatScriptsDoInsideThem)
     (void)accepted;
 }
 
-TEST_F(NetworkFunctionsTest, TheEventMapIsOneMapForTheWholeRun)
+TEST_F(NetworkFunctionsTest, TheEventMapIsOneMapForTheWholeRunEmptiedForEachEvent)
 {
     const int server = Server();
+    // A script leaves an entry of its own in the map.
+    onEvent = [](const CapturedEvent& event)
+    { DsMap_Get(event.map)->AddEntry("left by a script", 1, nullptr); };
     ConnectedPair(server);
+    onEvent = nullptr;
     ConnectedPair(server);
     const std::vector<CapturedEvent> connects = NetworkEvents(NETWORK_EVENT_CONNECT);
     ASSERT_EQ(connects.size(), 2u);
     EXPECT_EQ(connects[0].map, connects[1].map);
+    EXPECT_FALSE(connects[1].Has("left by a script"));
+    EXPECT_EQ(connects[1].Keys().size(), 5u);
     EXPECT_NE(DsMap_Get(connects[0].map), nullptr) << "never destroyed";
     EXPECT_EQ(g_AsyncLoad, -1);
 }
@@ -442,6 +448,22 @@ TEST_F(NetworkFunctionsTest, DatagramsFramedAndRaw)
     EXPECT_EQ(first.Real("id"), receiver);
     EXPECT_EQ(first.Text("ip"), "127.0.0.1");
     EXPECT_EQ(first.Real("size"), 6);
+}
+
+TEST_F(NetworkFunctionsTest, AUdpServerDeliversUnderItsOwnId)
+{
+    KeepPayloads();
+    const int server = Server(SOCKET_UDP);
+    const int sender = NewSocket(SOCKET_UDP);
+    EXPECT_EQ(
+        CallBuiltIn(F_NetworkSendUdp, {sender, "127.0.0.1", PortOf(server), BufferOf("to the server"), 13})
+            .Real(),
+        25);
+    ASSERT_TRUE(WaitForEvents(NETWORK_EVENT_DATA, 1));
+    const CapturedEvent data = NetworkEvents(NETWORK_EVENT_DATA)[0];
+    EXPECT_EQ(data.Real("id"), server);
+    EXPECT_EQ(data.Text("ip"), "127.0.0.1");
+    EXPECT_EQ(received, std::vector<std::string>{"to the server"});
 }
 
 // Datagrams meant for the whole network are kept instead of sent.
