@@ -88,8 +88,8 @@ void zxServer::PollTcp()
     for (size_t i = 0; i < scratch.size() && !destroyed; ++i)
     {
         zxSocket* client = scratch[i];
-        if (ready[i + 1] && std::find(clients.begin(), clients.end(), client) != clients.end())
-            ReadClient(client);
+        const bool waiting = ready[i + 1] || client->HoldsUnread();
+        if (waiting && std::find(clients.begin(), clients.end(), client) != clients.end()) ReadClient(client);
     }
 }
 

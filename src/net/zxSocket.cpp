@@ -1,5 +1,6 @@
 #include "net/zxSocket.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -102,6 +103,9 @@ void zxSocket::Close()
 {
     Layer().Close(handle);
     handle = kNoSocket;
+    // Nothing of this connection may be read as the start of the next one.
+    aheadStart = aheadEnd = 0;
+    reader.expected = reader.collected = 0;
 }
 
 // ---- connecting ----
@@ -366,9 +370,31 @@ int64_t zxSocket::Broadcast(uint16_t toPort, const uint8_t* payload, int64_t siz
 
 // ---- receiving ----
 
+// The reader asks for a header, then for the rest of its packet: each of
+// those would be a system call. One receive instead takes all that is there
+// (up to the read-ahead's size) and the reader's asks are served from it;
+// when it holds less than asked, it first takes in what has arrived since,
+// so every ask sees as much as the socket itself would give.
 int64_t zxSocket::Receive(uint8_t* bytes, size_t length)
 {
-    return Layer().Receive(handle, bytes, length);
+    size_t held = aheadEnd - aheadStart;
+    if (held == 0 && length >= kReadAheadSize) return Layer().Receive(handle, bytes, length);
+    int64_t taken = kReceiveNothingYet;
+    if (held < length)
+    {
+        if (readAhead.size() < kReadAheadSize) readAhead.resize(kReadAheadSize);
+        std::memmove(readAhead.data(), readAhead.data() + aheadStart, held);
+        aheadStart = 0;
+        aheadEnd = held;
+        taken = Layer().Receive(handle, readAhead.data() + aheadEnd, readAhead.size() - aheadEnd);
+        if (taken > 0) aheadEnd += static_cast<size_t>(taken);
+        held = aheadEnd;
+    }
+    if (held == 0) return taken;
+    const size_t count = std::min(length, held);
+    std::memcpy(bytes, readAhead.data() + aheadStart, count);
+    aheadStart += count;
+    return static_cast<int64_t>(count);
 }
 
 namespace

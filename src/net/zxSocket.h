@@ -64,6 +64,9 @@ class zxSocket : private ByteSource
     // One network poll's share of a non-blocking connect and its handshake.
     void AdvanceConnect(int timeoutMilliseconds);
     bool Busy() const { return connecting || handshakeRunning; }
+    // Bytes taken from the system and not yet read (the poll reads them
+    // although the socket itself has nothing more to say).
+    bool HoldsUnread() const { return aheadEnd > aheadStart; }
 
     // ---- sending ----
     // Header and payload as one stream write; the bytes handed over, header
@@ -109,6 +112,12 @@ class zxSocket : private ByteSource
     bool destroyed = false; // gone from the table; freed once no walk holds it
 
   private:
+    static constexpr size_t kReadAheadSize = 65536;
+
+    std::vector<uint8_t> readAhead;
+    size_t aheadStart = 0;
+    size_t aheadEnd = 0;
+
     int64_t Receive(uint8_t* bytes, size_t length) override;
     // Writes all the bytes, waiting up to the send timeout whenever the
     // system's send buffer is full: a packet cut short would leave the

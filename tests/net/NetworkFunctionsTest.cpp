@@ -289,6 +289,32 @@ TEST_F(NetworkFunctionsTest, APacketSplitOverThreePollsArrivesOnceWhole)
     EXPECT_EQ(received, std::vector<std::string>{"one two three"});
 }
 
+// Raw data has no end to wait for: past the limit it is delivered in chunks,
+// and what the runner had already taken in still comes though nothing more arrives.
+TEST_F(NetworkFunctionsTest, RawDataPastTheLimitComesInChunks)
+{
+    g_Network.packetLimit = 4096;
+    KeepPayloads();
+    const int server = Server(SOCKET_TCP, 8, F_NetworkCreateServerRaw);
+    Peer peer(PortOf(server));
+    ASSERT_TRUE(WaitForEvents(NETWORK_EVENT_CONNECT, 1));
+    const std::string bytes(10000, 'r');
+    peer.Send(bytes);
+    size_t total = 0;
+    ASSERT_TRUE(PollUntil(
+        [&]
+        {
+            total = 0;
+            for (const std::string& chunk : received)
+                total += chunk.size();
+            return total >= bytes.size();
+        }));
+    EXPECT_EQ(total, bytes.size());
+    EXPECT_GE(received.size(), 3u);
+    for (const std::string& chunk : received)
+        EXPECT_LE(chunk.size(), 4096u);
+}
+
 // A peer announcing more than the limit (or a debugger packet shorter than
 // its own header) is closed, and a logged-in client's end is an event.
 TEST_F(NetworkFunctionsTest, HostileHeadersCloseTheConnection)
