@@ -128,6 +128,10 @@ void Code_Reset()
     g_Code.chunkEntries.clear();
     g_Code.chunkPresent = false;
     g_Code.debugEntries.clear();
+    g_Code.chunkOffset = 0;
+    g_Code.chunkSize = 0;
+    g_Code.strings.clear();
+    g_Code.maxLocalsCount = 0;
 }
 
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* result, bool flag)

@@ -81,6 +81,14 @@ struct CodeContext
     std::vector<CodeChunkEntry> chunkEntries; // bytecode of the CODE chunk
     bool chunkPresent = false;
     std::vector<CodeDebugEntry> debugEntries; // from a debug container, by code index
+    // Where the CODE chunk lies in the container: every fix-up and every
+    // instruction must fall inside it.
+    size_t chunkOffset = 0;
+    size_t chunkSize = 0;
+    // The container's string table as texts, by string index; null where an
+    // entry is 0 or does not hold a readable text.
+    std::vector<const char*> strings;
+    int32_t maxLocalsCount = 0; // the VARI header's largest locals count
 };
 extern CodeContext g_Code;
 
@@ -107,6 +115,10 @@ bool Script_ExecuteCode(CInstance* self, CInstance* other, CCode* code, ScriptVa
 // Chunk readers. Each checks every length and offset against the data and
 // answers false (changing nothing further) at the first that does not fit.
 bool CODE_Load(ChunkData& data);
+// Notes where the CODE chunk lies, for the fix-ups of VARI and FUNC, which the
+// early pass reads before the chunk walk reaches CODE.
+void CODE_NoteChunk(const ChunkData& data);
+bool STRG_Load(const ChunkData& data);
 bool VARI_Load(ChunkData& data);
 bool FUNC_Load(ChunkData& data);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/BuiltInFunction.h"
+#include "core/Bytecode.h"
 #include "core/Code.h"
 #include "core/Console.h"
 #include "core/Error.h"
@@ -16,27 +17,6 @@
 
 namespace
 {
-
-constexpr uint32_t kOperandFollows = 1u << 30;
-
-// Bytes of the operand after an instruction word, by its data type.
-uint32_t OperandSize(uint32_t word)
-{
-    switch ((word >> 16) & 0xF)
-    {
-    case 0:
-    case 3:
-        return 8;
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-    case 6:
-        return 4;
-    default:
-        return 0;
-    }
-}
 
 // The opcode numbering changed at version 15: translate one old instruction word.
 uint32_t TranslateOpcode(uint32_t word)
@@ -62,10 +42,68 @@ bool TranslateInstructions(ChunkData& data, size_t start, uint32_t length)
         if (end - at < 4) return false;
         uint32_t word = *data.U32At(at);
         data.WriteU32At(at, TranslateOpcode(word));
-        at += 4;
-        if (word & kOperandFollows) at += OperandSize(word);
+        at += VM_InstructionSize(word);
     }
     return true;
+}
+
+uint32_t WordAt(const uint8_t* bytes)
+{
+    uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// What the interpreter trusts of a code's instructions without checking
+// again while it runs: every instruction, and what push reads after its
+// word, lies inside the code; every branch lands on an instruction of the
+// code or at its end; every string index names an entry of the string table;
+// execution starts on an instruction (or at or past the end, running nothing).
+bool CodeIsSound(const uint8_t* code, uint32_t length, uint32_t start)
+{
+    std::vector<bool> boundary(length / 4 + 1, false);
+    std::vector<uint32_t> targets;
+    uint32_t at = 0;
+    while (at < length)
+    {
+        if (length - at < 4) return false;
+        boundary[at / 4] = true;
+        const uint32_t word = WordAt(code + at);
+        const uint32_t size = VM_InstructionSize(word);
+        if (size > length - at) return false;
+        if (VM_Opcode(word) == OP_PUSH)
+        {
+            if (VM_PushReadSize(word) > length - at - 4) return false;
+            if (VM_Type1(word) == VM_TYPE_STRING && WordAt(code + at + 4) >= g_Code.strings.size())
+                return false;
+        }
+        if (VM_TakesBranch(word))
+        {
+            const int64_t target = int64_t{at} + 4 * int64_t{VM_BranchWords(word)};
+            if (target < 0 || target > int64_t{length}) return false;
+            targets.push_back(static_cast<uint32_t>(target));
+        }
+        at += size;
+    }
+    boundary[length / 4] = true;
+    for (uint32_t target : targets)
+        if (!boundary[target / 4]) return false;
+    return start >= length || (start % 4 == 0 && boundary[start / 4]);
+}
+
+// True when the instruction at a container offset and its operand word lie
+// inside the CODE chunk, 4-aligned.
+bool FixUpInsideCode(long long position)
+{
+    const long long begin = static_cast<long long>(g_Code.chunkOffset);
+    const long long end = begin + static_cast<long long>(g_Code.chunkSize);
+    return position % 4 == 0 && position >= begin && position + 8 <= end;
+}
+
+// Whether the code's bytes lie inside the CODE chunk.
+bool InCodeChunk(const ChunkData& data, size_t start, size_t length)
+{
+    return start >= data.chunkOffset && data.InChunk(start - data.chunkOffset, length);
 }
 
 bool ReadCodeEntry(ChunkData& data, uint32_t offset, CodeChunkEntry& entry)
@@ -79,7 +117,7 @@ bool ReadCodeEntry(ChunkData& data, uint32_t offset, CodeChunkEntry& entry)
     if (g_BytecodeVersion < 15)
     {
         size_t start = size_t{offset} + 8;
-        if (!data.InContainer(start, *length)) return false;
+        if (!InCodeChunk(data, start, *length)) return false;
         entry.instructions = data.container + start;
         return TranslateInstructions(data, start, *length);
     }
@@ -91,7 +129,7 @@ bool ReadCodeEntry(ChunkData& data, uint32_t offset, CodeChunkEntry& entry)
     entry.argumentCount = static_cast<uint16_t>(*counts >> 16);
     entry.startOffset = *startOffset;
     long long start = static_cast<long long>(offset) + 12 + static_cast<int32_t>(*relative);
-    if (start < 0 || !data.InContainer(static_cast<size_t>(start), *length)) return false;
+    if (start < 0 || !InCodeChunk(data, static_cast<size_t>(start), *length)) return false;
     entry.instructions = data.container + start;
     return true;
 }
@@ -124,7 +162,7 @@ bool FixOccurrences(ChunkData& data, uint32_t first, int32_t occurrences, int ne
     long long position = first;
     for (int32_t i = 0; i < occurrences; ++i)
     {
-        if (position < 0) return false;
+        if (!FixUpInsideCode(position)) return false;
         auto word = data.U32At(static_cast<size_t>(position) + 4);
         if (!word) return false;
         uint32_t written = keepTop ? ((*word & 0xF0000000u) | (value & 0x0FFFFFFFu)) : value;
@@ -145,17 +183,52 @@ bool FixOccurrences(ChunkData& data, uint32_t first, int32_t occurrences, int ne
     return true;
 }
 
+// A user variable's slot must lie inside the slot array of its kind: the
+// global object's, a locals object's or every instance's.
+bool SlotWithinCount(int32_t instanceType, int32_t slot)
+{
+    int32_t count = g_UserVariables.instanceSlotCount;
+    if (instanceType == kScopeGlobal) count = g_UserVariables.globalSlotCount;
+    if (instanceType == kScopeLocal || instanceType == kScopeLocalAlt) count = g_Code.maxLocalsCount;
+    return slot >= 0 && slot < count;
+}
+
 } // namespace
+
+void CODE_NoteChunk(const ChunkData& data)
+{
+    g_Code.chunkOffset = data.chunkOffset;
+    g_Code.chunkSize = data.chunkSize;
+}
+
+bool STRG_Load(const ChunkData& data)
+{
+    auto count = data.ChunkU32(0);
+    if (!count || !data.InChunk(4, size_t{*count} * 4)) return false;
+    std::vector<const char*> strings(*count);
+    for (uint32_t i = 0; i < *count; ++i)
+    {
+        // An entry is the offset of the text's length word.
+        const uint32_t entry = *data.ChunkU32(4 + size_t{i} * 4);
+        strings[i] = entry == 0 || entry > UINT32_MAX - 4 ? nullptr : data.StringAt(entry + 4);
+    }
+    g_Code.strings = std::move(strings);
+    return true;
+}
 
 bool CODE_Load(ChunkData& data)
 {
+    CODE_NoteChunk(data);
     auto count = data.ChunkU32(0);
     if (!count || !data.InChunk(4, size_t{*count} * 4)) return false;
     std::vector<CodeChunkEntry> entries(*count);
     for (uint32_t i = 0; i < *count; ++i)
     {
         uint32_t offset = *data.ChunkU32(4 + size_t{i} * 4);
-        if (offset != 0 && !ReadCodeEntry(data, offset, entries[i])) return false;
+        if (offset == 0) continue;
+        CodeChunkEntry& entry = entries[i];
+        if (!ReadCodeEntry(data, offset, entry)) return false;
+        if (!CodeIsSound(entry.instructions, entry.length, entry.startOffset)) return false;
     }
     g_Code.chunkEntries = std::move(entries);
     g_Code.chunkPresent = true;
@@ -177,6 +250,8 @@ bool VARI_Load(ChunkData& data)
         uint32_t instanceCount = *instances == 0 ? 2 : *instances;
         // The name tables hold one entry per slot; a count beyond the chunk's records is corrupt.
         if (*globals > data.chunkSize || instanceCount > data.chunkSize + 2) return false;
+        // A code's locals count is a 16-bit field; so is their largest.
+        if (*locals > UINT16_MAX) return false;
         Variable_SizeNameTables(static_cast<int>(*globals), static_cast<int>(instanceCount));
         // The bytecode's slots are the ones the global object and instances get.
         g_UserVariables.globalSlotCount = static_cast<int>(*globals);
@@ -184,6 +259,7 @@ bool VARI_Load(ChunkData& data)
         g_RunnerLog->Output("got %d global variables\n", static_cast<int>(*globals));
         g_RunnerLog->Output("got %d instance variables\n", static_cast<int>(instanceCount));
         g_RunnerLog->Output("got %d local variables\n", static_cast<int>(*locals));
+        g_Code.maxLocalsCount = static_cast<int32_t>(*locals);
         at = 12;
     }
     else
@@ -201,10 +277,12 @@ bool VARI_Load(ChunkData& data)
         uint32_t first;
         if (modern)
         {
-            auto scope = static_cast<int32_t>(*data.ChunkU32(at + 4));
-            auto slot = static_cast<int32_t>(*data.ChunkU32(at + 8));
-            if (slot == kScopeBuiltIn) scope = kScopeBuiltIn;
-            id = Variable_RegisterName(name, scope, slot);
+            auto instanceType = static_cast<int32_t>(*data.ChunkU32(at + 4));
+            auto variableKind = static_cast<int32_t>(*data.ChunkU32(at + 8));
+            if (variableKind == kScopeBuiltIn) instanceType = kScopeBuiltIn;
+            // A slot outside its slot array names no variable there is.
+            const bool inSlots = instanceType == kScopeBuiltIn || SlotWithinCount(instanceType, variableKind);
+            id = inSlots ? Variable_RegisterName(name, instanceType, variableKind) : -1;
             occurrences = static_cast<int32_t>(*data.ChunkU32(at + 12));
             first = *data.ChunkU32(at + 16);
         }

@@ -12,6 +12,11 @@ void Shell_SetHooks(const ShellHooks& hooks)
     s_hooks = hooks;
 }
 
+const ShellHooks& Shell_Hooks()
+{
+    return s_hooks;
+}
+
 void Shell_ShowMessage(const char* text)
 {
     if (s_hooks.showMessage != nullptr) s_hooks.showMessage(text);
@@ -35,4 +40,9 @@ void Shell_RequestEndGame()
 void Shell_RequestQuit()
 {
     if (s_hooks.requestQuit != nullptr) s_hooks.requestQuit();
+}
+
+void Shell_PumpMessages()
+{
+    if (s_hooks.pumpMessages != nullptr) s_hooks.pumpMessages();
 }

@@ -16,12 +16,17 @@ struct ShellHooks
     // process (-400), after the frame.
     void (*requestEndGame)() = nullptr;
     void (*requestQuit)() = nullptr;
+    // Hands the window's waiting messages to the shell, so a long loop in
+    // game code keeps the window answering.
+    void (*pumpMessages)() = nullptr;
 };
 
 void Shell_SetHooks(const ShellHooks& hooks);
+const ShellHooks& Shell_Hooks();
 
 void Shell_ShowMessage(const char* text);
 bool Shell_AskAboutError(const char* text, bool ignoreOffered);
 void Shell_ClearInput();
 void Shell_RequestEndGame();
 void Shell_RequestQuit();
+void Shell_PumpMessages();

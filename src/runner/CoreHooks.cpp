@@ -64,6 +64,7 @@ void Runner_InstallHooks()
     shell.clearInput = IO_Clear;
     shell.requestEndGame = RequestEndGame;
     shell.requestQuit = RequestQuit;
+    shell.pumpMessages = ProcessMessages;
     Shell_SetHooks(shell);
 
     RoomChangeHooks roomChange;

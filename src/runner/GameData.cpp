@@ -284,22 +284,12 @@ void ClearResourceLists()
     Options_Default();
 }
 
-bool ReadStringTable(ChunkData& data)
-{
-    auto count = data.ChunkU32(0);
-    if (!count || !data.InChunk(4, size_t{*count} * 4)) return false;
-    std::vector<uint32_t> strings(*count);
-    for (uint32_t i = 0; i < *count; ++i)
-        strings[i] = *data.ChunkU32(4 + size_t{i} * 4);
-    g_GameData.strings = std::move(strings);
-    return true;
-}
-
 bool ReadCodeOffsets(ChunkData& data)
 {
     auto count = data.ChunkU32(0);
     if (!count || !data.InChunk(4, size_t{*count} * 4)) return false;
     g_GameData.codeSeen = true;
+    CODE_NoteChunk(data);
     g_GameData.codeOffsets.resize(*count);
     for (uint32_t i = 0; i < *count; ++i)
         g_GameData.codeOffsets[i] = *data.ChunkU32(4 + size_t{i} * 4);
@@ -330,7 +320,7 @@ bool EarlyChunk(const std::string& tag, ChunkData& data)
     if (tag == "STRG")
     {
         g_RunnerLog->Output("ID_STRG\n");
-        return ReadStringTable(data);
+        return STRG_Load(data);
     }
     if (tag == "GEN8" || tag == "GEN7" || tag == "GENL")
     {

@@ -32,7 +32,6 @@ struct GameDataContext
     std::shared_ptr<IniFile> optionsIni; // "options.ini", kept for its readers
     std::optional<ChunkData> gen8;       // kept header chunk
     std::optional<ChunkData> tpag;       // kept for the sprite, background and font readers
-    std::vector<uint32_t> strings;       // STRG offsets (each at a text's length word)
     bool codeSeen = false;               // CODE chunk present in the early pass
     std::vector<uint32_t> codeOffsets;
     std::optional<ChunkData> vari;

@@ -10,6 +10,14 @@
 namespace
 {
 
+// Code objects run their bytecode as a run of their own, with no locals,
+// arguments or this object given.
+void RunBytecode(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, bool selfHeadsScope)
+{
+    VM_ExecCode(code, self, other, result, nullptr, 0, nullptr, selfHeadsScope ? kVMSelfHeadsScope : 0,
+                nullptr);
+}
+
 void ToDebugger(const char* text)
 {
     if (Debug_IsConnected()) Debug_AppendOutput(text);
@@ -20,7 +28,7 @@ void ToDebugger(const char* text)
 void VM_InstallCoreHooks()
 {
     CodeHooks code;
-    code.executeBytecode = VM_ExecCode;
+    code.executeBytecode = RunBytecode;
     Code_SetHooks(code);
 
     ConsoleHooks console;

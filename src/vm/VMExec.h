@@ -1,10 +1,54 @@
 #pragma once
-// The bytecode interpreter as the runtime core sees it.
+// The bytecode interpreter's runs: entering a run, the dispatch loops, the
+// growth of the value stack and the interpreter's runtime error.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "vm/VMFrame.h"
 
 struct ScriptValue;
 class CInstance;
 class CCode;
+class ZxObjectBase;
+class tagIConsole;
 
-// Runs a code object's bytecode for self and other; the script's return value
-// goes to `result`.
-void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, bool flag);
+// Flags of VM_ExecCode.
+constexpr uint32_t kVMSelfHeadsScope = 1; // self heads the scope chain for the run
+
+// Runs a code object's bytecode from its start offset. `result`, when given,
+// receives the top stack entry when the run ends with a non-empty stack, and
+// is untouched otherwise. `locals` null makes a locals object for the run;
+// the arguments are read in place (no references taken).
+void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, ZxObjectBase* locals,
+                 int32_t argCount, const ScriptValue* args, uint32_t flags, ZxObjectBase* thisObject);
+
+// The dispatch loop, and the same loop with the debugger's servicing.
+void VM_Loop(VMFrame* frame, ScriptValue* result);
+void VM_DebugLoop(VMFrame* frame, ScriptValue* result, bool releaseLocals);
+
+// A run's stack block, big enough for `needed` bytes of arguments and record
+// and the margin that pushes rely on; and its release.
+void VM_StackAlloc(VMFrame* frame, size_t needed);
+void VM_StackFree(VMFrame* frame);
+// Grows the stack block when fewer than 1024 bytes remain below sp; answers
+// the (possibly moved) stack pointer.
+uint8_t* VM_GrowStack(uint8_t* sp, VMFrame* frame);
+// Makes room for `bytes` more below sp (and the usual margin); null when the
+// stack would pass its bound, after the run has been ended as an overflow.
+uint8_t* VM_EnsureRoom(uint8_t* sp, VMFrame* frame, size_t bytes);
+
+// The interpreter's runtime error: a fatal report (exit code 1, or the end of
+// the game), or only a note while errors are suppressed. Either way the run
+// ends at once.
+void VM_Error(VMFrame* frame, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Ends the run at once: no further instruction, no further call level.
+void VM_StopRun(VMFrame* frame);
+
+// Start-up stage "VM Init".
+void VM_Init();
+
+// The code lister: one instruction as a line on the console (answers the
+// offset of the next instruction), or a whole code buffer.
+int32_t VM_ListInstruction(const char* codeName, const uint8_t* code, int32_t offset, tagIConsole* console);
+void VM_ListBuffer(const char* codeName, const VMBuffer* buffer, tagIConsole* console);

@@ -76,14 +76,15 @@ TEST_F(CodeObjectTest, OldCodeChunkIsTranslatedInPlace)
     g_BytecodeVersion = 14;
     ContainerBuilder c;
     uint32_t name = c.String("qbl_Object_o_Step_0");
+    size_t chunk = c.U32(1);
+    size_t table = c.U32(0);
     size_t entry = c.U32(name);
     c.U32(16);
     size_t push = c.U32((19u << 24) | (1u << 30) | (2u << 16)); // opcode 19 with a 4-byte operand
     c.U32(0x12345678);
     size_t add = c.U32(3u << 24);
     size_t exit = c.U32(30u << 24);
-    size_t chunk = c.U32(1);
-    c.U32(static_cast<uint32_t>(entry));
+    c.Set(table, static_cast<uint32_t>(entry));
     ChunkData data = c.Chunk(chunk);
     ASSERT_TRUE(CODE_Load(data));
     EXPECT_EQ(c.Get(push), (21u << 24) | (1u << 30) | (2u << 16) | (3u << 8));
@@ -116,6 +117,7 @@ TEST_F(CodeObjectTest, VariableOccurrencesAreFixedUpAlongTheirChain)
     c.U32(1);
     c.U32(static_cast<uint32_t>(third));
     ChunkData data = c.Chunk(chunk);
+    CODE_NoteChunk(c.Chunk(0)); // the occurrences lie in the CODE chunk
     ASSERT_TRUE(VARI_Load(data));
     EXPECT_EQ(c.Get(first + 4), 0xA0000000u | (kUserVariableBase & 0x0FFFFFFF));
     EXPECT_EQ(c.Get(first + 12), 0xB0000000u | (kUserVariableBase & 0x0FFFFFFF));
@@ -207,6 +209,7 @@ TEST_F(CodeObjectTest, UnknownNamesInAChangedGameEndOnlyThatGame)
     c.U32(1);
     c.U32(static_cast<uint32_t>(call));
     ChunkData data = c.Chunk(chunk);
+    CODE_NoteChunk(c.Chunk(0));   // the occurrences lie in the CODE chunk
     EXPECT_TRUE(FUNC_Load(data)); // loading goes on
     EXPECT_EQ(c.Get(call + 4), 0xFFFFFFFFu);
     EXPECT_EQ(RoomRequest, ROOM_REQUEST_END_GAME);
@@ -232,6 +235,7 @@ TEST_F(CodeObjectTest, FunctionOccurrencesReceiveTheIndex)
     c.U32(0);
     c.U32(code);
     ChunkData data = c.Chunk(chunk);
+    CODE_NoteChunk(c.Chunk(0)); // the occurrences lie in the CODE chunk
     ASSERT_TRUE(FUNC_Load(data));
     EXPECT_EQ(c.Get(call + 4), 1u);
     ASSERT_EQ(g_UserVariables.localNames.size(), 1u);

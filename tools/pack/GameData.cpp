@@ -533,8 +533,8 @@ void WriteVariables(ContainerWriter& w, const Game& game)
         w.String(v.name);
         if (modern)
         {
-            w.I32(v.scope);
-            w.I32(v.slot);
+            w.I32(v.instanceType);
+            w.I32(v.variableKind);
         }
         w.I32(v.occurrences);
         WriteCodePlace(w, v.first);

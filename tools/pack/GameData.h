@@ -287,8 +287,8 @@ struct CodePlace
 struct VariableRecord
 {
     std::string name{};
-    int32_t scope = -1; // format version 15 and up
-    int32_t slot = 0;
+    int32_t instanceType = -1; // format version 15 and up
+    int32_t variableKind = 0;
     int32_t occurrences = 0;
     CodePlace first{};
 };

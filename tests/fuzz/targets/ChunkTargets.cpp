@@ -1,20 +1,27 @@
 // The container's readers: the two passes over a whole container, and each
-// chunk reader on its own chunk of a container. The starting inputs are containers of
-// the pack library holding records in every chunk it writes.
+// chunk reader on its own chunk of a container; the code that the CODE reader
+// accepts is also run, each entry for a bounded number of steps. The starting
+// inputs are containers of the pack library holding records in every chunk it
+// writes.
 
 #include <optional>
 
 #include "core/BuiltInFunction.h"
 #include "core/ChunkData.h"
 #include "core/Code.h"
+#include "core/CompiledCode.h"
 #include "core/GameHeader.h"
 #include "core/RunnerOptions.h"
 #include "core/Script.h"
+#include "core/ShellHooks.h"
 #include "core/UserVariable.h"
 #include "graphics/Texture.h"
+#include "objmodel/JsException.h"
 #include "runner/GameData.h"
 #include "tests/fuzz/FuzzTarget.h"
+#include "tests/vm/BytecodeAssembler.h"
 #include "tools/pack/GameData.h"
+#include "vm/VMExec.h"
 #include "world/Object.h"
 #include "world/Path.h"
 #include "world/RoomList.h"
@@ -39,6 +46,32 @@ void ResetLoadState()
     Options_Reset();
     GameHeader_Reset();
     g_BytecodeVersion = 0;
+}
+
+// A loop over int32, double and string arithmetic, a comparison and a
+// conversion, as the seeds' bytecode.
+std::vector<uint8_t> SeedBytecode()
+{
+    vmtest::Assembler code;
+    code.PushE(0)
+        .Label("top")
+        .Dup(VM_TYPE_INT32)
+        .PushI(20)
+        .Set(1, VM_TYPE_INT32, VM_TYPE_INT32)
+        .Bf("end")
+        .PushD(1.5)
+        .PushE(2)
+        .Op(OP_MUL, VM_TYPE_INT32, VM_TYPE_DOUBLE)
+        .Conv(VM_TYPE_DOUBLE, VM_TYPE_INT32)
+        .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32)
+        .B("top")
+        .Label("end")
+        .PushS(0)
+        .PushS(0)
+        .Op(OP_ADD, VM_TYPE_STRING, VM_TYPE_STRING)
+        .Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE)
+        .Popz(VM_TYPE_VARIABLE);
+    return code.Bytes();
 }
 
 std::vector<Bytes> Containers()
@@ -72,14 +105,16 @@ std::vector<Bytes> Containers()
                              .points = {{0, 0, 100}, {300, 0, 100}, {300, 300, 100}, {0, 300, 100}}}};
     game.texturePageEntries = {pack::TexturePageEntry{.sourceWidth = 4, .page = 0}};
     game.textures = {pack::Texture{0, {0x89, 'P', 'N', 'G'}}};
-    game.code.entries = {pack::CodeEntry{.name = "code", .bytecode = std::vector<uint8_t>(16, 0)}};
-    game.code.variables = {pack::VariableRecord{.name = "score", .scope = -1, .slot = 0}};
+    game.code.entries = {pack::CodeEntry{.name = "code", .bytecode = SeedBytecode()}};
+    game.code.variables = {pack::VariableRecord{.name = "score", .instanceType = -1, .variableKind = 0}};
     game.code.functions = {pack::FunctionRecord{.name = "abs"}};
     // Each reader's layouts by format version, the bytecode's both sides of 15.
     for (uint8_t version : {8, 14, 15})
     {
         game.header.formatVersion = version;
         game.options.wordLayout = version == 15;
+        game.code.entries[0]->bytecode =
+            version < 15 ? vmtest::ToOldNumbering(SeedBytecode()) : SeedBytecode();
         containers.push_back(pack::PackGame(game));
     }
     return containers;
@@ -123,6 +158,45 @@ constexpr ChunkReader kChunkReaders[] = {
     {"PATH", [](ChunkData& data) { return Path_Load(data); }},
 };
 
+// The run's budget of window pumps (one every 4096 branches): a run that
+// loops longer is ended.
+int s_pumpsLeft = 0;
+
+void SpendBudget()
+{
+    if (--s_pumpsLeft < 0 && g_VM.currentFrame != nullptr) VM_StopRun(g_VM.currentFrame);
+}
+
+// Runs every code entry that the CODE reader accepted.
+void RunLoadedCode()
+{
+    const ShellHooks saved = Shell_Hooks();
+    ShellHooks budgeted = saved;
+    budgeted.pumpMessages = SpendBudget;
+    Shell_SetHooks(budgeted);
+    const bool compiled = g_UseCompiledCode;
+    g_UseCompiledCode = false;
+    for (size_t i = 0; i < g_Code.chunkEntries.size(); ++i)
+    {
+        s_pumpsLeft = 4;
+        CCode* code = Code_GetByIndex(Code_Add(static_cast<int>(i), 0));
+        ScriptValue result;
+        Code_Execute(nullptr, nullptr, code, &result, false);
+        result.Free();
+        JS_ClearException();
+    }
+    g_UseCompiledCode = compiled;
+    Shell_SetHooks(saved);
+}
+
+// The chunks the readers lean on: the string table, and where the CODE chunk
+// lies for the fix-ups of VARI and FUNC.
+void ReadSupportingChunks(uint8_t* container, size_t size)
+{
+    if (std::optional<ChunkData> strings = fuzz::FindChunk(container, size, "STRG")) STRG_Load(*strings);
+    if (std::optional<ChunkData> code = fuzz::FindChunk(container, size, "CODE")) CODE_NoteChunk(*code);
+}
+
 template <size_t Reader> bool ReadOneChunk(const uint8_t* data, size_t size)
 {
     return fuzz::Quietly(
@@ -136,8 +210,10 @@ template <size_t Reader> bool ReadOneChunk(const uint8_t* data, size_t size)
             const int version = header && header->chunkSize >= 2 ? header->Chunk()[1] : 15;
             g_GameHeader.formatVersion = version;
             g_BytecodeVersion = version;
+            ReadSupportingChunks(exact.get(), size);
             std::optional<ChunkData> chunk = fuzz::FindChunk(exact.get(), size, kChunkReaders[Reader].tag);
             const bool read = chunk && kChunkReaders[Reader].read(*chunk);
+            if (read && std::strcmp(kChunkReaders[Reader].tag, "CODE") == 0) RunLoadedCode();
             ResetLoadState();
             return read;
         });

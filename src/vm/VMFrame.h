@@ -1,0 +1,159 @@
+#pragma once
+// One run of bytecode (VMFrame), the record at the bottom of each call level
+// (VMCallRecord), and the interpreter's process-wide state.
+//
+// The value stack of a run is one block that grows downwards: the stack
+// pointer is the address of the top entry. Beside the block lies one tag byte
+// per 4-byte unit saying what starts there; the handlers check the tag before
+// they take a string or a whole value off the stack, so bytecode that pushes
+// one type and pops another can never hand a stray pointer on.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "core/Bytecode.h"
+
+struct ScriptValue;
+struct VMBuffer;
+class CInstance;
+class ZxObjectBase;
+
+// What a call level keeps of its caller. The bottom record of a run is all
+// zero but its caller record (-1); positions that must survive the growth of
+// the block are distances from the block's top end.
+struct VMCallRecord
+{
+    int32_t returnPc;
+    int32_t callerArgCount;
+    int64_t callerRecord;
+    CInstance* callerSelf;
+    CInstance* callerOther;
+    VMBuffer* callerCode;
+    VMBuffer* callerDebugInfo;
+    const char* callerSource;
+    const char* callerName;
+    void* tryRecord;
+    int64_t callerLocalsGiven;
+    ZxObjectBase* callerLocals;
+    int64_t callerArgs;
+};
+static_assert(sizeof(VMCallRecord) % 4 == 0, "stack entries are whole 4-byte units");
+
+// Size of a string entry: the string's holder, a pointer.
+constexpr uint32_t kVMStringEntrySize = sizeof(void*);
+
+// Stack entry size of types 0 to 6 (7, the debugger's strings, is a string
+// entry too); 0 for every other code.
+inline uint32_t VM_TypeSize(uint32_t type)
+{
+    constexpr uint8_t kSizes[16] = {8, 4, 4, 8, 4, 16, kVMStringEntrySize, kVMStringEntrySize, 0, 0, 0, 0, 0, 0, 0, 0};
+    return kSizes[type & 0xF];
+}
+
+// Tag bytes of the stack units: an entry's first unit holds its type code
+// (a debugger string is tagged as a string), the rest of it kTagInside; a
+// call record's units hold kTagRecord.
+constexpr uint8_t kTagInside = 0xFE;
+constexpr uint8_t kTagRecord = 0xFD;
+
+struct VMFrame
+{
+    VMFrame* child = nullptr;
+    VMFrame* parent = nullptr;
+    uint8_t* stack = nullptr; // the value stack's block
+    bool localsGiven = false;
+    ZxObjectBase* locals = nullptr;
+    CInstance* self = nullptr;
+    CInstance* other = nullptr;
+    const uint8_t* code = nullptr;
+    uint8_t* record = nullptr; // the current call level's record; the level's entries lie below it
+    VMBuffer* codeBuffer = nullptr;
+    const char* name = nullptr;
+    VMBuffer* debugInfo = nullptr;
+    const char* source = nullptr;
+    int32_t stackSize = 0;
+    int32_t pc = 0;
+    int32_t depth = 0;
+    int32_t end = 0;
+    int32_t current = 0;
+    // The tag bytes, addressed by (entry address >> 2) from this bias.
+    uintptr_t tagBias = 0;
+};
+
+// Process-wide state of the interpreter; VM_Init puts it back to its start.
+struct VMContext
+{
+    VMFrame* currentFrame = nullptr; // VM_CurrentFrame: the innermost run
+    int32_t argCount = 0;            // VM_ArgCount
+    ScriptValue* args = nullptr;     // VM_Args: argument 0 of the current call level
+    uint32_t branchCount = 0;        // VM_BranchCount: never reset
+    uint32_t debugInstructionCount = 0;
+    int32_t nesting = 0; // runs and call levels in progress, bytecode and native re-entry together
+    bool listing = false; // list each code before running it
+    // The debugger's evaluation string table (push ".ds").
+    const char* const* debugStrings = nullptr;
+    uint32_t debugStringCount = 0;
+};
+extern VMContext g_VM;
+
+// ---- the tags ----
+
+inline uint8_t* VM_TagAt(const VMFrame* frame, const uint8_t* entry)
+{
+    return reinterpret_cast<uint8_t*>(frame->tagBias + (reinterpret_cast<uintptr_t>(entry) >> 2));
+}
+
+inline void VM_SetTag(const VMFrame* frame, const uint8_t* entry, uint8_t type, uint32_t size)
+{
+    uint8_t* tag = VM_TagAt(frame, entry);
+    tag[0] = type;
+    for (uint32_t unit = 1; unit < size / 4; ++unit)
+        tag[unit] = kTagInside;
+}
+
+// Tag a type's entries carry: the debugger's strings are strings.
+inline uint8_t VM_TagOf(uint32_t type)
+{
+    return type == VM_TYPE_DEBUG_STRING ? uint8_t{VM_TYPE_STRING} : static_cast<uint8_t>(type);
+}
+
+// ---- entries ----
+
+// Bytes of the current call level's entries.
+inline size_t VM_StackUsed(const VMFrame* frame, const uint8_t* sp)
+{
+    return static_cast<size_t>(frame->record - sp);
+}
+
+// Whether an entry of `type` can be taken at sp: it lies above the level's
+// record, and an entry holding a pointer (string or whole value) was pushed
+// there as one.
+inline bool VM_EntryIs(const VMFrame* frame, const uint8_t* sp, uint32_t type)
+{
+    const uint32_t size = VM_TypeSize(type);
+    if (size == 0 || VM_StackUsed(frame, sp) < size) return false;
+    if (type == VM_TYPE_VARIABLE || type == VM_TYPE_STRING || type == VM_TYPE_DEBUG_STRING)
+        return *VM_TagAt(frame, sp) == VM_TagOf(type);
+    return true;
+}
+
+template <typename T> inline T VM_Read(const uint8_t* at)
+{
+    T value;
+    std::memcpy(static_cast<void*>(&value), at, sizeof value);
+    return value;
+}
+
+template <typename T> inline void VM_Write(uint8_t* at, const T& value)
+{
+    std::memcpy(static_cast<void*>(at), static_cast<const void*>(&value), sizeof value);
+}
+
+template <typename T> inline uint8_t* VM_Push(const VMFrame* frame, uint8_t* sp, const T& value, uint32_t type)
+{
+    sp -= sizeof(T);
+    VM_Write(sp, value);
+    VM_SetTag(frame, sp, VM_TagOf(type), sizeof(T));
+    return sp;
+}

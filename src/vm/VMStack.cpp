@@ -1,0 +1,101 @@
+// The value stack's block: made for a run, grown by 16384 bytes at a time
+// when less than 1024 bytes remain below the top entry, and bounded so that
+// runaway bytecode ends its run instead of taking all memory.
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/Console.h"
+#include "core/MemoryManager.h"
+#include "core/ShellHooks.h"
+#include "platform/Headless.h"
+#include "vm/VMExec.h"
+
+namespace
+{
+
+constexpr int32_t kGrowthStep = 16384;
+constexpr int32_t kMargin = 1024;
+// The largest block a run may have: far beyond what any game's scripts need,
+// well inside what the memory manager's 32-bit sizes carry.
+constexpr int32_t kMaxStackSize = 256 * kGrowthStep;
+
+// The block and its tag bytes, one allocation: `size` bytes of stack, then a
+// tag byte per 4-byte unit.
+uint8_t* AllocBlock(int32_t size)
+{
+    const uint32_t bytes = static_cast<uint32_t>(size) + static_cast<uint32_t>(size) / 4;
+    auto* block = static_cast<uint8_t*>(MemoryManager::Alloc(bytes, __FILE__, __LINE__, true));
+    return block;
+}
+
+void UseBlock(VMFrame* frame, uint8_t* block, int32_t size)
+{
+    frame->stack = block;
+    frame->stackSize = size;
+    frame->tagBias = reinterpret_cast<uintptr_t>(block + size) - (reinterpret_cast<uintptr_t>(block) >> 2);
+}
+
+// A stack that passed its bound ends the run as a native stack overflow did:
+// logged, shown unless headless, no further instruction.
+void Overflow(VMFrame* frame)
+{
+    const char* name = frame->name != nullptr ? frame->name : "";
+    g_RunnerLog->Output("Stack overflow... %s\n", name);
+    if (!Platform_IsHeadless()) Shell_ShowMessage(name);
+    VM_StopRun(frame);
+}
+
+} // namespace
+
+void VM_StackAlloc(VMFrame* frame, size_t needed)
+{
+    const size_t steps = (needed + kMargin + kGrowthStep - 1) / kGrowthStep;
+    const int32_t size = static_cast<int32_t>(std::max<size_t>(steps, 1)) * kGrowthStep;
+    UseBlock(frame, AllocBlock(size), size);
+}
+
+void VM_StackFree(VMFrame* frame)
+{
+    MemoryManager::Free(frame->stack);
+    frame->stack = nullptr;
+    frame->stackSize = 0;
+}
+
+uint8_t* VM_EnsureRoom(uint8_t* sp, VMFrame* frame, size_t bytes)
+{
+    const size_t free = static_cast<size_t>(sp - frame->stack);
+    if (free >= bytes + kMargin) return sp;
+    const size_t missing = bytes + kMargin - free;
+    const size_t grown = size_t{static_cast<uint32_t>(frame->stackSize)} +
+                         (missing + kGrowthStep - 1) / kGrowthStep * kGrowthStep;
+    if (grown > size_t{kMaxStackSize})
+    {
+        Overflow(frame);
+        return nullptr;
+    }
+    const int32_t oldSize = frame->stackSize;
+    const int32_t newSize = static_cast<int32_t>(grown);
+    uint8_t* oldBlock = frame->stack;
+    const uint8_t* oldTags = VM_TagAt(frame, oldBlock);
+    uint8_t* newBlock = AllocBlock(newSize);
+    const int32_t shift = newSize - oldSize;
+    // The old contents land at the top end of the new block; every position
+    // kept as an address moves with them.
+    std::memcpy(newBlock + shift, oldBlock, static_cast<size_t>(oldSize));
+    std::memcpy(newBlock + newSize + shift / 4, oldTags, static_cast<size_t>(oldSize) / 4);
+    const ptrdiff_t displacement = (newBlock + shift) - oldBlock;
+    UseBlock(frame, newBlock, newSize);
+    frame->record += displacement;
+    auto* args = reinterpret_cast<uint8_t*>(g_VM.args);
+    if (args >= oldBlock && args < oldBlock + oldSize) g_VM.args = reinterpret_cast<ScriptValue*>(args + displacement);
+    MemoryManager::Free(oldBlock);
+    return sp + displacement;
+}
+
+uint8_t* VM_GrowStack(uint8_t* sp, VMFrame* frame)
+{
+    if (sp - frame->stack >= kMargin) return sp;
+    uint8_t* grown = VM_EnsureRoom(sp, frame, 0);
+    return grown != nullptr ? grown : sp;
+}

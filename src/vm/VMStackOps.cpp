@@ -1,0 +1,225 @@
+// The stack instructions that need no variables: push of constants, push.i,
+// the move form of pop, dup, popz and the break codes.
+
+#include <algorithm>
+#include <vector>
+
+#include "core/Code.h"
+#include "core/Error.h"
+#include "core/ScriptValue.h"
+#include "core/SharedString.h"
+#include "objmodel/JsException.h"
+#include "vm/VMExec.h"
+#include "vm/VMHandlers.h"
+
+namespace
+{
+
+constexpr uint32_t kArrayCheckCode = 0xFFFF;
+// Row length of an array; the array-index check refuses indices from here on.
+constexpr int32_t kArrayRowLength = 32000;
+
+uint8_t* PushText(VMFrame* frame, uint8_t* sp, const char* text)
+{
+    SharedString* holder = text != nullptr && text[0] != '\0' ? new SharedString(text) : nullptr;
+    return VM_Push(frame, sp, holder, VM_TYPE_STRING);
+}
+
+const char* TableText(uint32_t index)
+{
+    return index < g_Code.strings.size() ? g_Code.strings[index] : nullptr;
+}
+
+const char* DebugTableText(uint32_t index)
+{
+    return index < g_VM.debugStringCount ? g_VM.debugStrings[index] : nullptr;
+}
+
+// Moves bytes and their tags: [from, from + size) to `to`.
+void MoveEntries(VMFrame* frame, uint8_t* to, const uint8_t* from, size_t size)
+{
+    std::memmove(to, from, size);
+    std::memmove(VM_TagAt(frame, to), VM_TagAt(frame, from), size / 4);
+}
+
+// Whether the unit at `at` starts an entry (or the level's record), so that a
+// block of whole entries ends there.
+bool EntryBoundary(const VMFrame* frame, const uint8_t* at)
+{
+    return *VM_TagAt(frame, at) != kTagInside;
+}
+
+// The top `size` bytes move `depth` bytes deeper; the bytes they pass move up.
+void RotateDown(VMFrame* frame, uint8_t* sp, size_t size, size_t depth)
+{
+    std::vector<uint8_t> top(sp, sp + size);
+    std::vector<uint8_t> tags(VM_TagAt(frame, sp), VM_TagAt(frame, sp) + size / 4);
+    MoveEntries(frame, sp, sp + size, depth);
+    std::copy(top.begin(), top.end(), sp + depth);
+    std::copy(tags.begin(), tags.end(), VM_TagAt(frame, sp + depth));
+}
+
+uint8_t* PopMove(uint32_t word, uint8_t* sp, VMFrame* frame)
+{
+    const size_t size = VM_TypeSize(VM_Type2(word));
+    const int32_t depth = static_cast<int8_t>(word & 0xFF) * 4;
+    if (depth < 0)
+    {
+        VM_Error(frame, "Pop :: Execution Error - Instruction malformed");
+        return sp;
+    }
+    if (size == 0 || depth == 0) return sp;
+    const size_t moved = size + static_cast<size_t>(depth);
+    if (VM_StackUsed(frame, sp) < moved || !EntryBoundary(frame, sp + size) || !EntryBoundary(frame, sp + moved))
+        return VM_MissingEntries(frame, sp, "DoPop");
+    RotateDown(frame, sp, size, static_cast<size_t>(depth));
+    return sp;
+}
+
+// Whether `count` entries of `type` lie on top of the stack, each whole.
+bool HoldsEntries(const VMFrame* frame, const uint8_t* sp, uint32_t type, size_t count)
+{
+    const size_t size = VM_TypeSize(type);
+    if (VM_StackUsed(frame, sp) < size * count) return false;
+    for (size_t i = 0; i < count; ++i)
+        if (!VM_EntryIs(frame, sp + i * size, type)) return false;
+    return true;
+}
+
+// A copy of an entry takes its own reference to what the entry holds.
+void ShareEntry(uint8_t* entry, uint32_t type)
+{
+    if (type == VM_TYPE_VARIABLE)
+    {
+        const ScriptValue original = VM_Read<ScriptValue>(entry);
+        const ScriptValue copy(original);
+        VM_Write(entry, copy);
+    }
+    else if (type == VM_TYPE_STRING)
+    {
+        auto* holder = VM_Read<SharedString*>(entry);
+        if (holder != nullptr) ++holder->refCount;
+    }
+}
+
+uint8_t* DupSwap(uint32_t word, uint8_t* sp, VMFrame* frame)
+{
+    const uint32_t type = VM_Type1(word);
+    if (type <= VM_TYPE_BOOL || type == VM_TYPE_STRING)
+    {
+        VM_StopRun(frame);
+        Error_Raise("Argument type %d currently unhandled by DoDup swap mode", static_cast<int>(type));
+        return sp;
+    }
+    if (type != VM_TYPE_VARIABLE) return sp;
+    const size_t top = (word >> 4) & 0xF;
+    const size_t next = word & 0xF;
+    if (!HoldsEntries(frame, sp, type, top + next)) return VM_MissingEntries(frame, sp, "DoDup");
+    RotateDown(frame, sp, top * sizeof(ScriptValue), next * sizeof(ScriptValue));
+    return sp;
+}
+
+} // namespace
+
+uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+{
+    switch (VM_Type1(word))
+    {
+    case VM_TYPE_DOUBLE:
+        sp = VM_Push(frame, sp, VM_Read<double>(operand), VM_TYPE_DOUBLE);
+        break;
+    case VM_TYPE_INT64:
+        sp = VM_Push(frame, sp, VM_Read<int64_t>(operand), VM_TYPE_INT64);
+        break;
+    case VM_TYPE_FLOAT:
+    case VM_TYPE_INT32:
+    case VM_TYPE_BOOL:
+        sp = VM_Push(frame, sp, VM_Read<int32_t>(operand), VM_Type1(word));
+        break;
+    case VM_TYPE_STRING:
+        sp = PushText(frame, sp, TableText(VM_Read<uint32_t>(operand)));
+        break;
+    case VM_TYPE_DEBUG_STRING:
+        sp = PushText(frame, sp, DebugTableText(VM_Read<uint32_t>(operand)));
+        break;
+    case VM_TYPE_IMMEDIATE:
+        sp = VM_Push(frame, sp, VM_Immediate16(word), VM_TYPE_INT32);
+        break;
+    case VM_TYPE_VARIABLE:
+        return DoPushVariable(word, sp, operand, frame);
+    default:
+        return sp;
+    }
+    return VM_GrowStack(sp, frame);
+}
+
+uint8_t* DoPushImmediate(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
+{
+    return VM_GrowStack(VM_Push(frame, sp, VM_Immediate16(word), VM_TYPE_INT32), frame);
+}
+
+uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+{
+    const uint32_t type = VM_Type1(word);
+    if (type == VM_TYPE_IMMEDIATE) return PopMove(word, sp, frame);
+    if (type == VM_TYPE_INT32 || type == VM_TYPE_VARIABLE) return DoPopVariable(word, sp, operand, frame);
+    VM_Error(frame, "Pop :: Execution Error - Instruction malformed");
+    return sp;
+}
+
+uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
+{
+    if ((word & 0x7F00) != 0) return DupSwap(word, sp, frame);
+    const uint32_t type = VM_Type1(word);
+    const size_t size = VM_TypeSize(type == VM_TYPE_DEBUG_STRING ? VM_TYPE_STRING : type);
+    if (size == 0 || type > VM_TYPE_STRING) return sp;
+    const bool single = (word & 0x8000) != 0;
+    const size_t count = single ? 1 : (word & 0x7FFF) + 1;
+    const size_t depth = single ? (word & 0x7FFF) : 0;
+    if (!HoldsEntries(frame, sp, type, depth + count)) return VM_MissingEntries(frame, sp, "DoDup");
+    const size_t offset = depth * size;
+    sp = VM_EnsureRoom(sp, frame, count * size);
+    if (sp == nullptr) return frame->record;
+    const uint8_t* source = sp + offset;
+    uint8_t* copy = sp - count * size;
+    MoveEntries(frame, copy, source, count * size);
+    for (size_t i = 0; i < count; ++i)
+        ShareEntry(copy + i * size, type);
+    return copy;
+}
+
+uint8_t* DoPopz(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
+{
+    if ((word >> 24) == 0xFF) return VM_DoBreak(word, sp, frame);
+    const uint32_t type = VM_Type1(word);
+    const uint32_t size = VM_TypeSize(type);
+    if (size == 0 || type > VM_TYPE_STRING) return sp;
+    if (!VM_EntryIs(frame, sp, type)) return VM_MissingEntries(frame, sp, "DoPopz");
+    if (type == VM_TYPE_VARIABLE && VM_Read<ScriptValue>(sp).Kind() == VALUE_KIND_UNSET)
+    {
+        sp += size;
+        JS_ThrowReferenceError("DoPopNull : Could not find variable");
+        if (!JS_ExceptionUnwinding()) VM_StopRun(frame);
+        return sp;
+    }
+    VM_ReleaseEntry(sp, type);
+    return sp + size;
+}
+
+uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, VMFrame* frame)
+{
+    const uint32_t code = word & 0xFFFF;
+    if (code == kArrayCheckCode)
+    {
+        if (VM_StackUsed(frame, sp) < 4) return VM_MissingEntries(frame, sp, "DoBreak");
+        const int32_t index = VM_Read<int32_t>(sp);
+        if (index < 0)
+            VM_Error(frame, "Array index must be +'ve");
+        else if (index >= kArrayRowLength)
+            VM_Error(frame, "Array index must be < %d", kArrayRowLength);
+    }
+    // A breakpoint (code 0) hands over to the debugger, which keeps the words
+    // its breakpoints replaced; until a debugger can connect there is none to
+    // hand over to, and every other code does nothing.
+    return sp;
+}

@@ -1,0 +1,144 @@
+// Runs of bytecode: the result a run leaves, branches and loops, the growth
+// of the value stack, and the ways a run ends early.
+
+#include <gtest/gtest.h>
+
+#include "core/Console.h"
+#include "core/RunnerOptions.h"
+#include "tests/support/CapturingConsole.h"
+#include "tests/vm/VMTestSupport.h"
+
+namespace
+{
+
+using namespace vmtest;
+
+using VMExecTest = VMTest;
+
+TEST_F(VMExecTest, AnEmptyRunLeavesTheResultUntouched)
+{
+    EXPECT_EQ(RunCode(Assembler{}).Kind(), VALUE_KIND_UNSET);
+    // Entries pushed and popped again leave the stack empty.
+    EXPECT_EQ(RunCode(Assembler{}.PushD(1).Popz(VM_TYPE_DOUBLE)).Kind(), VALUE_KIND_UNSET);
+    // A start at the end runs nothing.
+    EXPECT_EQ(RunCode(Assembler{}.PushD(1).Bytes(), 12).Kind(), VALUE_KIND_UNSET);
+}
+
+TEST_F(VMExecTest, TheTopEntryBecomesTheResultReadAsAValue)
+{
+    UnitValue real = RunCode(Assembler{}.PushD(2).PushD(2.5));
+    EXPECT_EQ(real.Kind(), VALUE_KIND_REAL);
+    EXPECT_EQ(real.real, 2.5);
+    UnitValue truth = RunCode(Assembler{}.PushB(1));
+    EXPECT_EQ(truth.Kind(), VALUE_KIND_BOOL);
+    EXPECT_EQ(truth.real, 1.0);
+    UnitValue whole = RunCode(Assembler{}.PushE(7).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE));
+    EXPECT_EQ(whole.Kind(), VALUE_KIND_REAL);
+    EXPECT_EQ(whole.real, 7.0);
+}
+
+TEST_F(VMExecTest, ALoopRunsToItsEnd)
+{
+    // i = 0; while (i < 1000) i = i + 3; the result is i.
+    Assembler loop;
+    loop.PushShort(0)
+        .Label("top")
+        .Dup(VM_TYPE_INT32)
+        .PushI(1000)
+        .Set(1, VM_TYPE_INT32, VM_TYPE_INT32)
+        .Bf("end")
+        .PushShort(3)
+        .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32)
+        .B("top")
+        .Label("end");
+    EXPECT_EQ(RunCode(loop).real, 1002.0);
+}
+
+TEST_F(VMExecTest, TheStackGrowsAndKeepsEveryEntry)
+{
+    // 5000 int32 entries pass the first 16384 bytes; adding them all up
+    // reads every one after the growth.
+    Assembler program;
+    constexpr int kCount = 5000;
+    for (int i = 1; i <= kCount; ++i)
+        program.PushShort(static_cast<int16_t>(i % 7));
+    for (int i = 1; i < kCount; ++i)
+        program.Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
+    int expected = 0;
+    for (int i = 1; i <= kCount; ++i)
+        expected += i % 7;
+    EXPECT_EQ(RunCode(program).real, expected);
+}
+
+TEST_F(VMExecTest, ARunawayStackEndsTheRunAsAnOverflow)
+{
+    // An endless loop of pushes ends at the stack's bound instead of taking
+    // all memory.
+    ConsoleCapture log(g_RunnerLog);
+    UnitValue result = RunCode(Assembler{}.Label("top").PushD(1).B("top"));
+    EXPECT_EQ(result.real, 1.0);
+    EXPECT_NE(log.text.find("Stack overflow... test_code"), std::string::npos);
+}
+
+TEST_F(VMExecTest, InstructionsThatTakeMissingEntriesEndTheRun)
+{
+    struct Case
+    {
+        const char* name;
+        Assembler program;
+    };
+    const Case cases[] = {
+        {"popz of nothing", Assembler{}.Popz(VM_TYPE_INT32).PushE(1)},
+        {"add of one entry", Assembler{}.PushE(1).Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32)},
+        {"a string taken where an int32 lies", Assembler{}.PushI(5).PushI(6).Popz(VM_TYPE_STRING)},
+        {"a value taken where doubles lie", Assembler{}.PushD(1).PushD(2).Popz(VM_TYPE_VARIABLE)},
+        {"dup past the record", Assembler{}.PushE(1).Dup(VM_TYPE_INT32, 3)},
+        {"bf without a condition", Assembler{}.Bf("end").Label("end")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RunCode(c.program);
+        EXPECT_TRUE(Reported("the stack does not hold the instruction's operands"));
+    }
+}
+
+TEST_F(VMExecTest, ARuntimeErrorEndsTheRunAtOnce)
+{
+    // The division reports; the push after it never runs.
+    UnitValue result =
+        RunCode(Assembler{}.PushE(7).PushE(0).Op(OP_DIV, VM_TYPE_INT32, VM_TYPE_INT32).PushD(99));
+    EXPECT_NE(result.real, 99.0);
+    EXPECT_TRUE(Reported("DoDiv :: Divide by zero"));
+    // While errors are suppressed nothing is reported, the error is noted.
+    g_Error.suppressErrors = true;
+    RunCode(Assembler{}.PushE(7).PushE(0).Op(OP_DIV, VM_TYPE_INT32, VM_TYPE_INT32).PushD(99));
+    EXPECT_TRUE(g_Error.errorOccurred);
+    EXPECT_STREQ(Error_LastText(), "");
+}
+
+TEST_F(VMExecTest, TraceLogsEveryRun)
+{
+    ConsoleCapture log(g_RunnerLog);
+    g_RunnerOptions.trace = true;
+    RunCode(Assembler{}.PushE(1));
+    g_RunnerOptions.trace = false;
+    EXPECT_NE(log.text.find("script = test_code\n"), std::string::npos);
+}
+
+TEST_F(VMExecTest, BreakCodesCheckArrayIndices)
+{
+    const std::pair<int32_t, const char*> cases[] = {
+        {0, nullptr}, {31999, nullptr}, {-1, "Array index must be +'ve"}, {32000, "Array index must be < 32000"}};
+    for (const auto& [index, message] : cases)
+    {
+        SCOPED_TRACE(index);
+        UnitValue result = RunCode(Assembler{}.PushI(index).Break(0xFFFF));
+        if (message == nullptr)
+            EXPECT_EQ(result.real, index); // the index stays on the stack
+        else
+            EXPECT_TRUE(Reported(message));
+    }
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#pragma once
+// Running hand-assembled bytecode: a code object over the bytes, one run
+// through VM_ExecCode, its result; errors are caught, not fatal.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Code.h"
+#include "core/CompiledUnit.h"
+#include "core/MathEpsilon.h"
+#include "core/ScriptValue.h"
+#include "core/UserVariable.h"
+#include "objmodel/JsException.h"
+#include "tests/support/ErrorCatchingTest.h"
+#include "tests/vm/BytecodeAssembler.h"
+#include "vm/VMExec.h"
+
+namespace vmtest
+{
+
+// A code object that runs `bytes` (which must outlive it) from `start`.
+struct BytecodeCode
+{
+    explicit BytecodeCode(const std::vector<uint8_t>& bytes, uint32_t start = 0, const char* name = "test_code")
+        : code(-1, 0)
+    {
+        code.bytecode = new VMBuffer;
+        code.bytecode->size = static_cast<int32_t>(bytes.size());
+        code.bytecode->data = bytes.data();
+        code.name = name;
+        code.startOffset = start;
+    }
+    CCode code;
+};
+
+inline UnitValue RunCode(const std::vector<uint8_t>& bytes, uint32_t start = 0)
+{
+    BytecodeCode program(bytes, start);
+    UnitValue result = UnitValue(ScriptValue::Unset());
+    VM_ExecCode(&program.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+    return result;
+}
+
+inline UnitValue RunCode(const Assembler& program)
+{
+    return RunCode(program.Bytes());
+}
+
+inline std::string TextOf(const ScriptValue& value)
+{
+    const char* text = value.GetText();
+    return text != nullptr ? text : "";
+}
+
+// Every test starts with the classic language, the default epsilon and no
+// exception in flight.
+class VMTest : public ErrorCatchingTest
+{
+  protected:
+    void SetUp() override
+    {
+        ErrorCatchingTest::SetUp();
+        Reset();
+    }
+    void TearDown() override
+    {
+        Reset();
+        ErrorCatchingTest::TearDown();
+    }
+    static void Reset()
+    {
+        g_UserVariables.objectModelActive = false;
+        Math_SetEpsilon(kMathEpsilonDefault);
+        JS_ClearException();
+        g_Code.strings.clear();
+    }
+};
+
+} // namespace vmtest
