@@ -153,7 +153,8 @@ int64_t Remainder64(int64_t a, int64_t b)
     return b == -1 ? 0 : a % b;
 }
 
-Outcome DoublePair(uint32_t opcode, uint32_t word, const VMOperand& left, const VMOperand& right, VMOperand& out)
+Outcome DoublePair(uint32_t opcode, uint32_t word, const VMOperand& left, const VMOperand& right,
+                   VMOperand& out)
 {
     const double a = VM_OperandAsDouble(left);
     const double b = VM_OperandAsDouble(right);
@@ -198,8 +199,8 @@ Outcome DoublePair(uint32_t opcode, uint32_t word, const VMOperand& left, const 
         if (left.form == VMForm::Int32)
             out.d = static_cast<int32_t>(static_cast<uint32_t>(left.i) << (count & 31));
         else
-            out.d = static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(VM_TruncateToInt64(a))
-                                                             << (count & 63)));
+            out.d = static_cast<double>(
+                static_cast<int64_t>(static_cast<uint64_t>(VM_TruncateToInt64(a)) << (count & 63)));
         return Outcome::Done;
     }
     case OP_SHR:
@@ -225,7 +226,8 @@ Outcome DoublePair(uint32_t opcode, uint32_t word, const VMOperand& left, const 
     }
 }
 
-Outcome Int64Pair(uint32_t opcode, uint32_t word, const VMOperand& left, const VMOperand& right, VMOperand& out)
+Outcome Int64Pair(uint32_t opcode, uint32_t word, const VMOperand& left, const VMOperand& right,
+                  VMOperand& out)
 {
     const int64_t a = VM_OperandAsInt64(left);
     const int64_t b = VM_OperandAsInt64(right);
@@ -320,16 +322,19 @@ Outcome Int32Pair(uint32_t opcode, uint32_t word, int32_t a, int32_t b, VMOperan
 
 Outcome Compute(uint32_t opcode, uint32_t word, const VMOperand& left, const VMOperand& right, VMOperand& out)
 {
-    if (left.form == VMForm::String || right.form == VMForm::String) return StringPair(opcode, left, right, out);
+    if (left.form == VMForm::String || right.form == VMForm::String)
+        return StringPair(opcode, left, right, out);
     if (left.form == VMForm::Bool || right.form == VMForm::Bool)
     {
         if (!IsBitwise(opcode)) return Outcome::Unlisted;
-        if (left.form == VMForm::Bool && right.form == VMForm::Bool) return BoolPair(opcode, left, right, out);
+        if (left.form == VMForm::Bool && right.form == VMForm::Bool)
+            return BoolPair(opcode, left, right, out);
         if (left.form != VMForm::Double && right.form != VMForm::Double) return Outcome::Unlisted;
     }
     if (left.form == VMForm::Double || right.form == VMForm::Double)
         return DoublePair(opcode, word, left, right, out);
-    if (left.form == VMForm::Int64 || right.form == VMForm::Int64) return Int64Pair(opcode, word, left, right, out);
+    if (left.form == VMForm::Int64 || right.form == VMForm::Int64)
+        return Int64Pair(opcode, word, left, right, out);
     return Int32Pair(opcode, word, left.i, right.i, out);
 }
 

@@ -160,7 +160,8 @@ bool ConvertValue(const ScriptValue& value, uint32_t to, Converted& out)
         out.l = Arg_GetInt64(&value, 0);
         return true;
     case VM_TYPE_BOOL:
-        out.i = value.Kind() == VALUE_KIND_STRING ? std::strcmp(TextOf(value.str), "true") == 0 : ZXGB(&value, 0);
+        out.i =
+            value.Kind() == VALUE_KIND_STRING ? std::strcmp(TextOf(value.str), "true") == 0 : ZXGB(&value, 0);
         return true;
     case VM_TYPE_VARIABLE:
         out.v = VM_Read<ScriptValue>(reinterpret_cast<const uint8_t*>(&value));
@@ -227,7 +228,8 @@ uint8_t* ConvertVariable(uint32_t to, uint8_t* sp, VMFrame* frame)
         VM_Error(frame, "DoConv :: Execution Error");
         return sp;
     }
-    const bool retained = to == VM_TYPE_VARIABLE || (to == VM_TYPE_STRING && value.Kind() == VALUE_KIND_STRING);
+    const bool retained =
+        to == VM_TYPE_VARIABLE || (to == VM_TYPE_STRING && value.Kind() == VALUE_KIND_STRING);
     if (!retained) VM_ReleaseEntry(sp, VM_TYPE_VARIABLE);
     return VM_GrowStack(PushConverted(frame, sp + sizeof(ScriptValue), converted), frame);
 }

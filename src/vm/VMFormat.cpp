@@ -14,12 +14,13 @@ struct OpcodeName
 };
 
 constexpr OpcodeName kOpcodeNames[] = {
-    {0xC0, "push"},   {0x80, "pushv"},  {0xC1, "push.l"}, {0xC2, "push.g"}, {0xC3, "push.b"}, {0x84, "push.i"},
-    {0x45, "pop"},    {0x05, "popv"},   {0x86, "dup"},    {0x07, "conv"},   {0x08, "mul"},    {0x09, "div"},
-    {0x0A, "rem"},    {0x0B, "mod"},    {0x0C, "add"},    {0x0D, "sub"},    {0x0E, "and"},    {0x0F, "or"},
-    {0x10, "xor"},    {0x11, "neg"},    {0x12, "not"},    {0x13, "shl"},    {0x14, "shr"},    {0x15, "set"},
-    {0xB6, "b"},      {0xB7, "bt"},     {0xB8, "bf"},     {0xD9, "call"},   {0x99, "call"},   {0xBA, "pushenv"},
-    {0xBB, "popenv"}, {0x9C, "ret"},    {0x9D, "exit"},   {0x9E, "popz"},   {0xFF, "break"},
+    {0xC0, "push"},   {0x80, "pushv"}, {0xC1, "push.l"}, {0xC2, "push.g"}, {0xC3, "push.b"},
+    {0x84, "push.i"}, {0x45, "pop"},   {0x05, "popv"},   {0x86, "dup"},    {0x07, "conv"},
+    {0x08, "mul"},    {0x09, "div"},   {0x0A, "rem"},    {0x0B, "mod"},    {0x0C, "add"},
+    {0x0D, "sub"},    {0x0E, "and"},   {0x0F, "or"},     {0x10, "xor"},    {0x11, "neg"},
+    {0x12, "not"},    {0x13, "shl"},   {0x14, "shr"},    {0x15, "set"},    {0xB6, "b"},
+    {0xB7, "bt"},     {0xB8, "bf"},    {0xD9, "call"},   {0x99, "call"},   {0xBA, "pushenv"},
+    {0xBB, "popenv"}, {0x9C, "ret"},   {0x9D, "exit"},   {0x9E, "popz"},   {0xFF, "break"},
 };
 
 constexpr const char* kTypeSuffixes[16] = {".d", ".f", ".i", ".l", ".b", ".v", ".s", ".ds",

@@ -47,7 +47,8 @@ constexpr uint32_t kVMStringEntrySize = sizeof(void*);
 // entry too); 0 for every other code.
 inline uint32_t VM_TypeSize(uint32_t type)
 {
-    constexpr uint8_t kSizes[16] = {8, 4, 4, 8, 4, 16, kVMStringEntrySize, kVMStringEntrySize, 0, 0, 0, 0, 0, 0, 0, 0};
+    constexpr uint8_t kSizes[16] = {8, 4, 4, 8, 4, 16, kVMStringEntrySize, kVMStringEntrySize, 0, 0,
+                                    0, 0, 0, 0, 0, 0};
     return kSizes[type & 0xF];
 }
 
@@ -89,7 +90,7 @@ struct VMContext
     ScriptValue* args = nullptr;     // VM_Args: argument 0 of the current call level
     uint32_t branchCount = 0;        // VM_BranchCount: never reset
     uint32_t debugInstructionCount = 0;
-    int32_t nesting = 0; // runs and call levels in progress, bytecode and native re-entry together
+    int32_t nesting = 0;  // runs and call levels in progress, bytecode and native re-entry together
     bool listing = false; // list each code before running it
     // The debugger's evaluation string table (push ".ds").
     const char* const* debugStrings = nullptr;
@@ -150,7 +151,8 @@ template <typename T> inline void VM_Write(uint8_t* at, const T& value)
     std::memcpy(static_cast<void*>(at), static_cast<const void*>(&value), sizeof value);
 }
 
-template <typename T> inline uint8_t* VM_Push(const VMFrame* frame, uint8_t* sp, const T& value, uint32_t type)
+template <typename T>
+inline uint8_t* VM_Push(const VMFrame* frame, uint8_t* sp, const T& value, uint32_t type)
 {
     sp -= sizeof(T);
     VM_Write(sp, value);

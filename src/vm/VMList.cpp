@@ -58,7 +58,8 @@ void AppendVariable(std::string& line, const char* codeName, uint32_t word, uint
     }
     int32_t instance = VM_Immediate16(word);
     if ((reference & kReferenceInstanceIsId) != 0) instance += 100000;
-    const char* name = Variable_NameById(codeName, instance, static_cast<VariableId>(reference & kReferenceIdMask));
+    const char* name =
+        Variable_NameById(codeName, instance, static_cast<VariableId>(reference & kReferenceIdMask));
     Append(line, "$%s$", name != nullptr ? name : "");
 }
 
@@ -96,10 +97,12 @@ void AppendOperand(std::string& line, const char* codeName, uint32_t word, const
         AppendVariable(line, codeName, word, VM_Read<uint32_t>(operand));
         break;
     case VM_TYPE_STRING:
-        Append(line, "\"%s\"", TableText(g_Code.strings.data(), g_Code.strings.size(), VM_Read<uint32_t>(operand)));
+        Append(line, "\"%s\"",
+               TableText(g_Code.strings.data(), g_Code.strings.size(), VM_Read<uint32_t>(operand)));
         break;
     case VM_TYPE_DEBUG_STRING:
-        Append(line, "\"%s\"", TableText(g_VM.debugStrings, g_VM.debugStringCount, VM_Read<uint32_t>(operand)));
+        Append(line, "\"%s\"",
+               TableText(g_VM.debugStrings, g_VM.debugStringCount, VM_Read<uint32_t>(operand)));
         break;
     case VM_TYPE_IMMEDIATE:
         Append(line, "%d", VM_Immediate16(word));

@@ -41,9 +41,10 @@ const OperatorTexts& TextsOf(uint32_t opcode, uint32_t word)
                                     "could not find variable after '+' operator",
                                     "Could not convert left-hand-side of add operator to a number",
                                     "Could not convert right-hand-side of add operator to a number"};
-    static const OperatorTexts kAddNumeric{"could not find variable before '+'", "could not find variable after '+'",
-                                           "Could not convert left-hand-side of add operator to a number # 2",
-                                           "Could not convert right-hand-side of add operator to a number # 2"};
+    static const OperatorTexts kAddNumeric{
+        "could not find variable before '+'", "could not find variable after '+'",
+        "Could not convert left-hand-side of add operator to a number # 2",
+        "Could not convert right-hand-side of add operator to a number # 2"};
     static const OperatorTexts kTexts[] = {
         {"could not find lhs variable on multiply", "could not find lhs variable on multiply",
          "Could not convert left-hand-side of '*' operator to a number",
@@ -224,8 +225,8 @@ double BitOperation(uint32_t opcode, uint32_t word, int32_t a, uint32_t ua, uint
     }
 }
 
-uint8_t* BitValues(uint32_t opcode, uint32_t word, VMFrame* frame, const ScriptValue& left, const ScriptValue& right,
-                   uint8_t* above, const OperatorTexts& texts)
+uint8_t* BitValues(uint32_t opcode, uint32_t word, VMFrame* frame, const ScriptValue& left,
+                   const ScriptValue& right, uint8_t* above, const OperatorTexts& texts)
 {
     UnitValue a;
     UnitValue b;
@@ -282,7 +283,8 @@ bool In(const ScriptValue& left, const ScriptValue& right, VMFrame* frame, bool&
         return false;
     }
     UnitValue name;
-    if (!Converted(F_JS_ToString(&name, left), frame, "could not convert left-hand side of in operator to a string"))
+    if (!Converted(F_JS_ToString(&name, left), frame,
+                   "could not convert left-hand side of in operator to a string"))
         return false;
     UnitValue property;
     const char* text = name.GetText();
@@ -299,9 +301,11 @@ struct SetTexts
 
 SetTexts SetTextsOf(uint32_t kind)
 {
-    if (kind <= 10) return {"could not find lhs variable on assignment", "could not find lhs variable on assignment"};
+    if (kind <= 10)
+        return {"could not find lhs variable on assignment", "could not find lhs variable on assignment"};
     if (kind == 11) return {"could not find variable before 'in'", "could not find variable after 'in'"};
-    if (kind <= 13) return {"could not find variable before comparison", "could not find variable after comparison"};
+    if (kind <= 13)
+        return {"could not find variable before comparison", "could not find variable after comparison"};
     if (kind == 14) return {"could not find variable before '==='", "could not find variable after '==='"};
     return {"could not find variable before '!=='", "could not find variable after '!=='"};
 }
@@ -321,8 +325,7 @@ uint8_t* VM_ObjectModelBinary(uint32_t opcode, uint32_t word, uint8_t* sp, VMFra
     if (IsUnset(left)) return Throw(frame, above, JS_ThrowReferenceError, texts.leftUnset);
     if (IsUnset(right)) return Throw(frame, above, JS_ThrowReferenceError, texts.rightUnset);
     if (opcode == OP_ADD && ((word >> 8) & 0xF) == 1) return AddValues(frame, left, right, above, texts);
-    if (opcode >= OP_AND)
-        return BitValues(opcode, word, frame, left, right, above, texts);
+    if (opcode >= OP_AND) return BitValues(opcode, word, frame, left, right, above, texts);
     UnitValue a;
     UnitValue b;
     if (!Converted(F_JS_ToNumber(&a, left), frame, texts.leftNumber) ||
@@ -342,9 +345,11 @@ uint8_t* VM_ObjectModelNeg(uint32_t word, uint8_t* sp, VMFrame* frame)
     VM_ReleaseEntry(sp, type);
     if (IsUnset(value))
         return Throw(frame, above, JS_ThrowReferenceError,
-                     plus ? "could not find lhs variable in unary - #2" : "could not find lhs variable in unary-");
+                     plus ? "could not find lhs variable in unary - #2"
+                          : "could not find lhs variable in unary-");
     UnitValue number;
-    if (!Converted(F_JS_ToNumber(&number, value), frame, "Unary - could not convert expr to a number")) return above;
+    if (!Converted(F_JS_ToNumber(&number, value), frame, "Unary - could not convert expr to a number"))
+        return above;
     const double x = number.real;
     return PushReal(frame, above, plus || std::isnan(x) ? x : -x);
 }
@@ -360,10 +365,12 @@ uint8_t* VM_ObjectModelNot(uint32_t word, uint8_t* sp, VMFrame* frame)
     VM_ReleaseEntry(sp, type);
     if (IsUnset(value))
         return Throw(frame, above, JS_ThrowReferenceError,
-                     bitwise ? "could not find lhs variable in binary not" : "could not find lhs variable in logical not");
+                     bitwise ? "could not find lhs variable in binary not"
+                             : "could not find lhs variable in logical not");
     if (!bitwise) return PushBool(frame, above, !JS_ToBoolean(value));
     UnitValue number;
-    if (!Converted(F_JS_ToInt32(&number, value), frame, "Unary ~ could not convert expr to a number")) return above;
+    if (!Converted(F_JS_ToInt32(&number, value), frame, "Unary ~ could not convert expr to a number"))
+        return above;
     return PushReal(frame, above, ~static_cast<int32_t>(number.real));
 }
 
@@ -375,10 +382,12 @@ uint8_t* VM_ObjectModelConv(uint32_t word, uint8_t* sp, VMFrame* frame)
     if (above == nullptr) return VM_MissingEntries(frame, sp, "DoConv");
     UnitValue value(read);
     VM_ReleaseEntry(sp, type);
-    if (IsUnset(value)) return Throw(frame, above, JS_ThrowReferenceError, "could not find lhs variable on conv");
+    if (IsUnset(value))
+        return Throw(frame, above, JS_ThrowReferenceError, "could not find lhs variable on conv");
     if ((word & kConvToBoolean) != 0) return VM_GrowStack(PushBool(frame, above, JS_ToBoolean(value)), frame);
     UnitValue number;
-    if (!Converted(F_JS_ToNumber(&number, value), frame, "DoConv - could not convert expr to a number")) return above;
+    if (!Converted(F_JS_ToNumber(&number, value), frame, "DoConv - could not convert expr to a number"))
+        return above;
     return VM_GrowStack(PushReal(frame, above, number.real), frame);
 }
 

@@ -155,7 +155,8 @@ SharedString* VM_ConcatStrings(const SharedString* left, const SharedString* rig
     if (total > kMaxStringLength) return nullptr;
     auto* joined = new SharedString(static_cast<int32_t>(total));
     if (leftLength != 0) std::memcpy(joined->text, left->text, static_cast<size_t>(leftLength));
-    if (total != leftLength) std::memcpy(joined->text + leftLength, right->text, static_cast<size_t>(total - leftLength));
+    if (total != leftLength)
+        std::memcpy(joined->text + leftLength, right->text, static_cast<size_t>(total - leftLength));
     joined->text[total] = '\0';
     return joined;
 }

@@ -88,7 +88,8 @@ uint8_t* VM_EnsureRoom(uint8_t* sp, VMFrame* frame, size_t bytes)
     UseBlock(frame, newBlock, newSize);
     frame->record += displacement;
     auto* args = reinterpret_cast<uint8_t*>(g_VM.args);
-    if (args >= oldBlock && args < oldBlock + oldSize) g_VM.args = reinterpret_cast<ScriptValue*>(args + displacement);
+    if (args >= oldBlock && args < oldBlock + oldSize)
+        g_VM.args = reinterpret_cast<ScriptValue*>(args + displacement);
     MemoryManager::Free(oldBlock);
     return sp + displacement;
 }

@@ -70,7 +70,8 @@ uint8_t* PopMove(uint32_t word, uint8_t* sp, VMFrame* frame)
     }
     if (size == 0 || depth == 0) return sp;
     const size_t moved = size + static_cast<size_t>(depth);
-    if (VM_StackUsed(frame, sp) < moved || !EntryBoundary(frame, sp + size) || !EntryBoundary(frame, sp + moved))
+    if (VM_StackUsed(frame, sp) < moved || !EntryBoundary(frame, sp + size) ||
+        !EntryBoundary(frame, sp + moved))
         return VM_MissingEntries(frame, sp, "DoPop");
     RotateDown(frame, sp, size, static_cast<size_t>(depth));
     return sp;

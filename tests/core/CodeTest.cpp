@@ -1,5 +1,7 @@
 #include "core/Code.h"
 
+#include "core/Bytecode.h"
+
 #include "CodeTestSupport.h"
 #include "world/RoomRequest.h"
 
@@ -304,3 +306,116 @@ TEST_F(CodeObjectTest, LineInformation)
 }
 
 } // namespace
+
+namespace
+{
+
+// A version-15 CODE chunk of one entry over `words`, starting at `start`.
+bool LoadCode(const std::vector<uint32_t>& words, uint32_t start = 0)
+{
+    ContainerBuilder c;
+    const uint32_t name = c.String("code");
+    const size_t chunk = c.U32(1);
+    const size_t table = c.U32(0);
+    const size_t entry = c.U32(name);
+    c.U32(static_cast<uint32_t>(words.size() * 4));
+    c.U32(0);
+    const size_t relative = c.U32(0);
+    c.U32(start);
+    const size_t bytecode = c.Size();
+    for (uint32_t word : words)
+        c.U32(word);
+    c.Set(table, static_cast<uint32_t>(entry));
+    c.Set(relative, static_cast<uint32_t>(bytecode - relative));
+    ChunkData data = c.Chunk(chunk);
+    return CODE_Load(data);
+}
+
+constexpr uint32_t kPushInt = 0xC0020000;    // push.i with its operand
+constexpr uint32_t kPushDouble = 0xC0000000; // push.d with its operand
+constexpr uint32_t kPushString = 0xC0060000; // push.s with its operand
+constexpr uint32_t kPopz = 0x9E020000;       // popz.i
+constexpr uint32_t kBranch = 0xB6000000;     // b, plus a word count
+
+} // namespace
+
+TEST_F(CodeObjectTest, CodeThatTheInterpreterCouldNotTrustIsRefused)
+{
+    g_BytecodeVersion = 15;
+    g_Code.strings = {"one"};
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> words;
+        uint32_t start;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"sound code", {kPushInt, 5, kPopz, kBranch | 1}, 0, true},
+        {"a branch to the end", {kBranch | 1}, 0, true},
+        {"a branch to itself", {kBranch}, 0, true},
+        {"a branch past the end", {kBranch | 2}, 0, false},
+        {"a branch before the start", {kPopz, kBranch | 0x7FFFFE}, 0, false},
+        {"a branch into an operand", {kPushInt, 5, kBranch | 0x7FFFFF}, 0, false},
+        {"an operand past the end", {kPopz, kPushDouble, 0}, 0, false},
+        {"push reading past the end without its bit", {kPushDouble & ~kVMOperandFollows}, 0, false},
+        {"a string index in the table", {kPushString, 0}, 0, true},
+        {"a string index past the table", {kPushString, 1}, 0, false},
+        {"a start inside an operand", {kPushInt, 5, kPopz}, 4, false},
+        {"a start at the end", {kPopz}, 4, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LoadCode(c.words, c.start), c.loads);
+        Code_Reset();
+        g_Code.strings = {"one"};
+    }
+}
+
+TEST_F(CodeObjectTest, FixUpsOutsideTheCodeOrOffTheWordGridAreRefused)
+{
+    g_BytecodeVersion = 14;
+    Function_Add("f", F_Noop, 0, 0);
+    for (const auto& [place, loads] : {std::pair{0, true}, std::pair{2, false}, std::pair{16, false}})
+    {
+        SCOPED_TRACE(place);
+        ContainerBuilder c;
+        const uint32_t name = c.String("f");
+        const size_t code = c.U32(0);
+        c.U32(0);
+        c.U32(0);
+        c.U32(0);
+        const size_t chunk = c.U32(name);
+        c.U32(1);
+        c.U32(static_cast<uint32_t>(code + static_cast<size_t>(place)));
+        // The CODE chunk is the four words at `code`.
+        CODE_NoteChunk(*ChunkData_Make(c.bytes.data(), c.Size(), code, 16));
+        ChunkData data = c.Chunk(chunk);
+        EXPECT_EQ(FUNC_Load(data), loads);
+    }
+}
+
+TEST_F(CodeObjectTest, AVariableSlotOutsideItsSlotsIsAnUnknownVariable)
+{
+    g_BytecodeVersion = 15;
+    for (const auto& [instanceType, slot] : {std::pair{kScopeGlobal, 3}, std::pair{kScopeInstance, 2},
+                                             std::pair{kScopeLocal, 5}, std::pair{kScopeInstance, -1}})
+    {
+        SCOPED_TRACE(slot);
+        Error_ResetState();
+        ContainerBuilder c;
+        const uint32_t name = c.String("v");
+        const size_t chunk = c.U32(3); // globals
+        c.U32(2);                      // instances
+        c.U32(5);                      // locals
+        c.U32(name);
+        c.U32(static_cast<uint32_t>(instanceType));
+        c.U32(static_cast<uint32_t>(slot));
+        c.U32(0);
+        c.U32(0);
+        ChunkData data = c.Chunk(chunk);
+        EXPECT_FALSE(VARI_Load(data));
+        EXPECT_EQ(std::string(Error_LastText()), "Error on load\nUnable to find variable v\n");
+    }
+}

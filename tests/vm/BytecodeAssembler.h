@@ -49,7 +49,10 @@ class Assembler
     Assembler& PushB(int32_t value) { return Word(PushWord(VM_TYPE_BOOL)).Operand(value); }
     Assembler& PushS(uint32_t index) { return Word(PushWord(VM_TYPE_STRING)).Operand(index); }
     // push ".e": the 16-bit field as an int32 entry.
-    Assembler& PushE(int16_t value) { return Word(SingleTypeWord(OP_PUSH, VM_TYPE_IMMEDIATE, uint16_t(value))); }
+    Assembler& PushE(int16_t value)
+    {
+        return Word(SingleTypeWord(OP_PUSH, VM_TYPE_IMMEDIATE, uint16_t(value)));
+    }
     // push.i (opcode 4).
     Assembler& PushShort(int16_t value)
     {
@@ -112,10 +115,7 @@ class Assembler
     }
 
   private:
-    static uint32_t PushWord(uint32_t type)
-    {
-        return SingleTypeWord(OP_PUSH, type) | kVMOperandFollows;
-    }
+    static uint32_t PushWord(uint32_t type) { return SingleTypeWord(OP_PUSH, type) | kVMOperandFollows; }
     void Append(const void* data, size_t size)
     {
         const auto* bytes = static_cast<const uint8_t*>(data);

@@ -128,8 +128,10 @@ TEST_F(VMExecTest, TraceLogsEveryRun)
 
 TEST_F(VMExecTest, BreakCodesCheckArrayIndices)
 {
-    const std::pair<int32_t, const char*> cases[] = {
-        {0, nullptr}, {31999, nullptr}, {-1, "Array index must be +'ve"}, {32000, "Array index must be < 32000"}};
+    const std::pair<int32_t, const char*> cases[] = {{0, nullptr},
+                                                     {31999, nullptr},
+                                                     {-1, "Array index must be +'ve"},
+                                                     {32000, "Array index must be < 32000"}};
     for (const auto& [index, message] : cases)
     {
         SCOPED_TRACE(index);

@@ -12,6 +12,7 @@
 #include "core/ScriptValue.h"
 #include "core/UserVariable.h"
 #include "objmodel/JsException.h"
+#include "objmodel/JsObject.h"
 #include "tests/support/ErrorCatchingTest.h"
 #include "tests/vm/BytecodeAssembler.h"
 #include "vm/VMExec.h"
@@ -22,7 +23,8 @@ namespace vmtest
 // A code object that runs `bytes` (which must outlive it) from `start`.
 struct BytecodeCode
 {
-    explicit BytecodeCode(const std::vector<uint8_t>& bytes, uint32_t start = 0, const char* name = "test_code")
+    explicit BytecodeCode(const std::vector<uint8_t>& bytes, uint32_t start = 0,
+                          const char* name = "test_code")
         : code(-1, 0)
     {
         code.bytecode = new VMBuffer;
@@ -51,6 +53,16 @@ inline std::string TextOf(const ScriptValue& value)
 {
     const char* text = value.GetText();
     return text != nullptr ? text : "";
+}
+
+// The message of the error object thrown last, "" when none.
+inline std::string ThrownMessage()
+{
+    const ScriptValue& thrown = g_JSException.value;
+    if (thrown.Kind() != VALUE_KIND_OBJECT || thrown.obj == nullptr) return "";
+    UnitValue message;
+    JS_Get(thrown.obj, &message, "message");
+    return TextOf(message);
 }
 
 // Every test starts with the classic language, the default epsilon and no

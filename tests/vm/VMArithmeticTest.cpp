@@ -1,0 +1,293 @@
+// The value-computing instructions: classic arithmetic by pairs of types,
+// conv, set, neg and not, their error texts, and the object-model forms.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "tests/vm/VMTestSupport.h"
+
+namespace
+{
+
+using namespace vmtest;
+
+// What a program leaves: a value of a kind with a number or a text, or a report.
+struct Expected
+{
+    ValueKind kind = VALUE_KIND_REAL;
+    double number = 0;
+    const char* text = nullptr;
+    const char* report = nullptr;
+    const char* thrown = nullptr; // the message of an exception raised instead
+};
+
+Expected Real(double number)
+{
+    return {VALUE_KIND_REAL, number, nullptr, nullptr};
+}
+Expected Bool(double number)
+{
+    return {VALUE_KIND_BOOL, number, nullptr, nullptr};
+}
+Expected Text(const char* text)
+{
+    return {VALUE_KIND_STRING, 0, text, nullptr};
+}
+Expected Reports(const char* report)
+{
+    return {VALUE_KIND_REAL, 0, nullptr, report};
+}
+Expected Throws(const char* message)
+{
+    return {VALUE_KIND_REAL, 0, nullptr, nullptr, message};
+}
+
+struct Case
+{
+    const char* name;
+    Assembler program;
+    Expected expected;
+};
+
+// The string table the programs push from, by index.
+enum StringIndex : uint32_t
+{
+    kAb,
+    kCd,
+    kTrue,
+    kTrueUpper,
+    kAbc,
+    kAbd,
+    kTwo,
+    kThree,
+    kFour,
+    kEmptyEntry,
+};
+
+class VMArithmeticTest : public VMTest
+{
+  protected:
+    void SetUp() override
+    {
+        VMTest::SetUp();
+        g_Code.strings = {"ab", "cd", "true", "TRUE", "abc", "abd", "2", "3", "4", nullptr};
+    }
+
+    void Check(const Case& c)
+    {
+        SCOPED_TRACE(c.name);
+        UnitValue result = RunCode(c.program);
+        if (c.expected.thrown != nullptr)
+        {
+            EXPECT_EQ(ThrownMessage(), c.expected.thrown);
+            JS_ClearException();
+            Error_ResetState();
+            return;
+        }
+        if (c.expected.report != nullptr)
+        {
+            const std::string reported = Error_LastText();
+            EXPECT_TRUE(Reported(c.expected.report)) << reported;
+            return;
+        }
+        EXPECT_STREQ(Error_LastText(), "");
+        EXPECT_EQ(result.Kind(), c.expected.kind);
+        if (c.expected.text != nullptr)
+            EXPECT_EQ(TextOf(result), c.expected.text);
+        else if (std::isnan(c.expected.number))
+            EXPECT_TRUE(std::isnan(result.real));
+        else
+            EXPECT_EQ(result.real, c.expected.number);
+    }
+};
+
+constexpr uint32_t D = VM_TYPE_DOUBLE;
+constexpr uint32_t I = VM_TYPE_INT32;
+constexpr uint32_t L = VM_TYPE_INT64;
+constexpr uint32_t B = VM_TYPE_BOOL;
+constexpr uint32_t V = VM_TYPE_VARIABLE;
+constexpr uint32_t S = VM_TYPE_STRING;
+
+TEST_F(VMArithmeticTest, ClassicArithmeticByPairOfTypes)
+{
+    const Case cases[] = {
+        // 7 - 2 as int32 stays int32: adding an int32 1 reads it whole.
+        {"int32 - int32", Assembler{}.PushE(7).PushE(2).Op(OP_SUB, I, I).PushE(1).Op(OP_ADD, I, I), Real(6)},
+        {"int32 - double", Assembler{}.PushE(7).PushD(2).Op(OP_SUB, D, I), Real(5)},
+        {"variable real - variable int32",
+         Assembler{}.PushD(7).Conv(D, V).PushE(2).Conv(I, V).Op(OP_SUB, V, V), Real(5)},
+        {"int32 wraps", Assembler{}.PushI(INT32_MAX).PushE(1).Op(OP_ADD, I, I), Real(INT32_MIN)},
+        {"int64 + int32", Assembler{}.PushL(int64_t{1} << 40).PushE(1).Op(OP_ADD, I, L),
+         Real(static_cast<double>((int64_t{1} << 40) + 1))},
+        {"int32 mul", Assembler{}.PushE(-6).PushE(7).Op(OP_MUL, I, I), Real(-42)},
+        {"double div by zero", Assembler{}.PushD(7).PushD(0).Op(OP_DIV, D, D),
+         Real(std::numeric_limits<double>::infinity())},
+        {"int32 div truncates", Assembler{}.PushE(-7).PushE(2).Op(OP_DIV, I, I), Real(-3)},
+        {"int32 div by zero", Assembler{}.PushE(7).PushE(0).Op(OP_DIV, I, I), Reports("DoDiv :: Divide by zero")},
+        {"int64 div by zero", Assembler{}.PushL(7).PushL(0).Op(OP_DIV, L, L), Reports("DoDiv :: Divide by zero")},
+        {"int32 INT_MIN / -1", Assembler{}.PushI(INT32_MIN).PushE(-1).Op(OP_DIV, I, I), Real(INT32_MIN)},
+        {"rem int32", Assembler{}.PushE(7).PushE(2).Op(OP_REM, I, I), Real(3)},
+        {"rem double", Assembler{}.PushD(7.9).PushD(2).Op(OP_REM, D, D), Real(3)},
+        {"rem by a half", Assembler{}.PushE(7).PushD(0.5).Op(OP_REM, D, I), Reports("DoRem :: Divide by zero")},
+        {"mod sign of the left", Assembler{}.PushE(-7).PushE(3).Op(OP_MOD, I, I), Real(-1)},
+        {"mod double", Assembler{}.PushD(7.5).PushD(2).Op(OP_MOD, D, D), Real(1.5)},
+        {"mod int32 zero", Assembler{}.PushE(7).PushE(0).Op(OP_MOD, I, I), Reports("DoMod :: Divide by zero")},
+        {"mod tiny double", Assembler{}.PushD(7).PushD(1e-11).Op(OP_MOD, D, D), Reports("DoMod :: Divide by zero")},
+        {"and bools", Assembler{}.PushB(1).PushB(1).Op(OP_AND, B, B), Bool(1)},
+        {"and bools only 1 counts", Assembler{}.PushB(2).PushB(3).Op(OP_AND, B, B), Bool(0)},
+        {"xor bools", Assembler{}.PushB(2).PushB(0).Op(OP_XOR, B, B), Bool(1)},
+        {"or bool with double", Assembler{}.PushB(1).PushD(6).Op(OP_OR, D, B), Real(7)},
+        {"and doubles", Assembler{}.PushD(12.7).PushD(10).Op(OP_AND, D, D), Real(8)},
+        {"shl int32", Assembler{}.PushE(1).PushE(33).Op(OP_SHL, I, I), Real(2)},
+        {"shr -1", Assembler{}.PushE(-1).PushE(1).Op(OP_SHR, I, I), Real(-1)},
+        {"shr -1 unsigned", Assembler{}.PushE(-1).PushE(1).Op(OP_SHR, I, I, 0x8000), Real(INT32_MAX)},
+        {"shr int32 by a double", Assembler{}.PushE(-8).PushD(1).Op(OP_SHR, D, I), Real(4294967292.0)},
+        {"bool + int32 is no pair", Assembler{}.PushB(1).PushE(1).Op(OP_ADD, I, B), Reports("DoAdd :: Execution Error")},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST_F(VMArithmeticTest, StringsJoinAndRepeat)
+{
+    const Case cases[] = {
+        {"join", Assembler{}.PushS(kAb).PushS(kCd).Op(OP_ADD, S, S), Text("abcd")},
+        {"join an empty entry", Assembler{}.PushS(kEmptyEntry).PushS(kCd).Op(OP_ADD, S, S), Text("cd")},
+        {"count times text", Assembler{}.PushE(3).PushS(kAb).Op(OP_MUL, S, I), Text("ababab")},
+        {"double count truncated", Assembler{}.PushD(2.9).PushS(kAb).Op(OP_MUL, S, D), Text("abab")},
+        {"zero count", Assembler{}.PushE(0).PushS(kAb).Op(OP_MUL, S, I), Text("")},
+        {"text times count", Assembler{}.PushS(kAb).PushE(3).Op(OP_MUL, I, S), Reports("DoMul :: Execution Error")},
+        {"a count past the longest string", Assembler{}.PushI(INT32_MAX).PushS(kAb).Op(OP_MUL, S, I),
+         Reports("DoMul :: Execution Error")},
+        {"variable strings join", Assembler{}.PushS(kAb).Conv(S, V).PushS(kCd).Conv(S, V).Op(OP_ADD, V, V),
+         Text("abcd")},
+        {"string and number do not add", Assembler{}.PushS(kAb).PushE(1).Op(OP_ADD, I, S),
+         Reports("DoAdd :: Execution Error")},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST_F(VMArithmeticTest, RefusedOperandsNameTheHandlerAndTheSide)
+{
+    const Case cases[] = {
+        {"typed string divided", Assembler{}.PushE(1).PushS(kAb).Op(OP_DIV, S, I),
+         Reports("DoDiv :: Execution Engine - Cannot operate on string type")},
+        {"variable string on the right of and", Assembler{}.PushE(1).PushS(kAb).Conv(S, V).Op(OP_AND, V, I),
+         Reports("DoAnd :1: Execution Engine - Cannot operate on string type")},
+        {"variable string on the left of xor", Assembler{}.PushS(kAb).Conv(S, V).PushE(1).Op(OP_XOR, I, V),
+         Reports("DoXor :2: Execution Engine - Cannot operate on string type")},
+        {"any string of sub", Assembler{}.PushS(kAb).Conv(S, V).PushE(1).Op(OP_SUB, I, V),
+         Reports("DoSub :: Execution Engine - Cannot operate on string type")},
+        {"a left variable string of div is a pair", Assembler{}.PushS(kAb).Conv(S, V).PushE(1).Op(OP_DIV, I, V),
+         Reports("DoDiv :: Execution Error")},
+        {"sub pair", Assembler{}.PushB(1).PushE(1).Op(OP_SUB, I, B), Reports("DoSub:: Execution Error")},
+        {"typed string negated", Assembler{}.PushS(kAb).Unary(OP_NEG, S),
+         Reports("DoNeg :: Execution Engine - Cannot operate on string type")},
+        {"variable string complemented", Assembler{}.PushS(kAb).Conv(S, V).Unary(OP_NOT, V),
+         Reports("DoNot :: Execution Engine - Cannot operate on string type")},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST_F(VMArithmeticTest, NegAndNot)
+{
+    const Case cases[] = {
+        {"neg int32", Assembler{}.PushE(5).Unary(OP_NEG, I), Real(-5)},
+        {"neg int64", Assembler{}.PushL(5).Unary(OP_NEG, L), Real(-5)},
+        {"not bool 5", Assembler{}.PushB(5).Unary(OP_NOT, B), Bool(0)},
+        {"not bool 0", Assembler{}.PushB(0).Unary(OP_NOT, B), Bool(1)},
+        {"not double", Assembler{}.PushD(5.7).Unary(OP_NOT, D), Real(-6)},
+        {"not int32", Assembler{}.PushE(0).Unary(OP_NOT, I), Real(-1)},
+        {"not a variable true", Assembler{}.PushB(1).Conv(B, V).Unary(OP_NOT, V), Bool(-2)},
+        {"neg a variable bool", Assembler{}.PushB(1).Conv(B, V).Unary(OP_NEG, V), Bool(-1)},
+    };
+    for (const Case& c : cases)
+        Check(c);
+    UnitValue zero = RunCode(Assembler{}.PushD(0).Unary(OP_NEG, D));
+    EXPECT_TRUE(std::signbit(zero.real));
+}
+
+TEST_F(VMArithmeticTest, ConvTable)
+{
+    const Case cases[] = {
+        {"double 0.5 to bool", Assembler{}.PushD(0.5).Conv(D, B), Bool(0)},
+        {"double 0.6 to bool", Assembler{}.PushD(0.6).Conv(D, B), Bool(1)},
+        {"\"true\" to bool", Assembler{}.PushS(kTrue).Conv(S, B), Bool(1)},
+        {"\"TRUE\" to bool", Assembler{}.PushS(kTrueUpper).Conv(S, B), Bool(0)},
+        {"int32 7 to a variable", Assembler{}.PushE(7).Conv(I, V), Real(7)},
+        {"double 2.5 to a string", Assembler{}.PushD(2.5).Conv(D, S), Text("2.5")},
+        {"int64 to a string", Assembler{}.PushL(-12).Conv(L, S), Text("-12")},
+        {"bool to a string", Assembler{}.PushB(1).Conv(B, S), Text("true")},
+        {"string to double", Assembler{}.PushS(kTwo).Conv(S, D), Real(2)},
+        {"string without a number to int32", Assembler{}.PushS(kAb).Conv(S, I), Real(0)},
+        {"double to int32 truncates", Assembler{}.PushD(-2.7).Conv(D, I), Real(-2)},
+        {"int64 to int32 keeps the low bits", Assembler{}.PushL((int64_t{1} << 32) + 5).Conv(L, I), Real(5)},
+        {"bool to a variable", Assembler{}.PushB(1).Conv(B, V), Bool(1)},
+        {"variable string to bool", Assembler{}.PushS(kTrue).Conv(S, V).Conv(V, B), Bool(1)},
+        {"variable real to a string", Assembler{}.PushD(2).Conv(D, V).Conv(V, S), Text("2")},
+        {"to no type", Assembler{}.PushE(1).Conv(I, VM_TYPE_DELETE), Reports("DoConv :: Execution Error")},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+TEST_F(VMArithmeticTest, ClassicComparisons)
+{
+    const auto compare = [](Assembler operands, uint32_t kind, uint32_t rightType, uint32_t leftType)
+    { return operands.Set(kind, rightType, leftType); };
+    const Case cases[] = {
+        {"1 < 2", compare(Assembler{}.PushE(1).PushE(2), 1, I, I), Bool(1)},
+        {"2 <= 2", compare(Assembler{}.PushE(2).PushE(2), 2, I, I), Bool(1)},
+        {"0.1 + 0.2 == 0.3",
+         compare(Assembler{}.PushD(0.1).PushD(0.2).Op(OP_ADD, D, D).PushD(0.3), 3, D, D), Bool(1)},
+        {"1 != 1.0", compare(Assembler{}.PushE(1).PushD(1), 4, D, I), Bool(0)},
+        {"3 >= 4", compare(Assembler{}.PushL(3).PushL(4), 5, L, L), Bool(0)},
+        {"3 > 2.5", compare(Assembler{}.PushE(3).PushD(2.5), 6, D, I), Bool(1)},
+        {"\"abc\" < \"abd\"", compare(Assembler{}.PushS(kAbc).PushS(kAbd), 1, S, S), Bool(1)},
+        {"null equals empty", compare(Assembler{}.PushS(kEmptyEntry).PushS(kEmptyEntry), 3, S, S), Bool(1)},
+        {"string == number", compare(Assembler{}.PushS(kTwo).PushE(2), 3, I, S), Bool(0)},
+        {"string != number", compare(Assembler{}.PushS(kTwo).PushE(2), 4, I, S), Bool(1)},
+        {"NaN == NaN", compare(Assembler{}.PushD(NAN).PushD(NAN), 3, D, D), Bool(0)},
+        {"NaN != NaN", compare(Assembler{}.PushD(NAN).PushD(NAN), 4, D, D), Bool(1)},
+    };
+    for (const Case& c : cases)
+        Check(c);
+    // Within a larger epsilon 1 and 1.05 are equal.
+    Math_SetEpsilon(0.1);
+    Check({"1 == 1.05 within 0.1", compare(Assembler{}.PushE(1).PushD(1.05), 3, D, I), Bool(1)});
+}
+
+TEST_F(VMArithmeticTest, ObjectModelForms)
+{
+    const uint32_t om = 1u << 8;
+    const Case cases[] = {
+        {"1 + \"2\"", Assembler{}.PushE(1).PushS(kTwo).Op(OP_ADD, S, I, om), Text("12")},
+        {"\"3\" * \"4\"", Assembler{}.PushS(kThree).PushS(kFour).Op(OP_MUL, S, S, om), Real(12)},
+        {"numeric add of strings", Assembler{}.PushS(kThree).PushS(kFour).Op(OP_ADD, S, S, 2u << 8), Real(7)},
+        {"-7 >> 1 unsigned", Assembler{}.PushE(-8).PushE(1).Op(OP_SHR, I, I, om | 0x8000), Real(2147483644.0)},
+        {"5 % 3", Assembler{}.PushD(5.5).PushE(3).Op(OP_MOD, I, D, om), Real(2.5)},
+        {"unary minus", Assembler{}.PushS(kTwo).Unary(OP_NEG, S, 1), Real(-2)},
+        {"logical not", Assembler{}.PushS(kAb).Unary(OP_NOT, S, 1), Bool(0)},
+        {"bitwise not", Assembler{}.PushE(5).Unary(OP_NOT, I, 2), Real(-6)},
+        {"to boolean", Assembler{}.PushS(kEmptyEntry).Conv(S, B, 0x100), Bool(0)},
+        {"to number", Assembler{}.PushS(kFour).Conv(S, D, 0x200), Real(4)},
+        {"2 < 3", Assembler{}.PushE(2).PushE(3).Set(7, I, I), Bool(1)},
+        {"\"2\" == 2", Assembler{}.PushS(kTwo).PushE(2).Set(12, I, S), Bool(1)},
+        {"\"2\" === 2", Assembler{}.PushS(kTwo).PushE(2).Set(14, I, S), Bool(0)},
+        {"NaN <= 1", Assembler{}.PushD(NAN).PushE(1).Set(9, I, D), Bool(0)},
+        {"undefined != null", Assembler{}.PushD(0).Conv(D, V).Popz(V).PushE(0).Set(13, VM_TYPE_UNDEFINED,
+                                                                                   VM_TYPE_UNDEFINED),
+         Bool(0)},
+        {"in needs an object", Assembler{}.PushS(kAb).PushE(1).Set(11, I, S),
+         Throws("right-hand side of in operator must be an object")},
+
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
+} // namespace
