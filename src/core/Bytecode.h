@@ -88,7 +88,7 @@ inline int32_t VM_BranchWords(uint32_t word)
 // float, int32, bool, variable, string and debugger string, 0 otherwise.
 inline uint32_t VM_DataTypeSize(uint32_t type)
 {
-    constexpr uint8_t kSizes[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+    static constexpr uint8_t kSizes[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
     return kSizes[type & 0xF];
 }
 

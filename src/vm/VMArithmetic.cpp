@@ -376,7 +376,7 @@ template <uint32_t kOpcode> uint8_t* Binary(uint32_t word, uint8_t* sp, VMFrame*
     const size_t used = VM_StackUsed(frame, sp);
     if constexpr (kOpcode != OP_DIV && kOpcode != OP_REM && kOpcode != OP_MOD)
     {
-        if (typesAndMode == 0x00220000u && used >= 8)
+        if (typesAndMode == 0x00220000u && used >= 8 && VM_PlainAt(frame, sp, 8))
         {
             VMOperand result;
             Int32Pair(kOpcode, word, VM_Read<int32_t>(sp + 4), VM_Read<int32_t>(sp), result);
@@ -388,7 +388,7 @@ template <uint32_t kOpcode> uint8_t* Binary(uint32_t word, uint8_t* sp, VMFrame*
     }
     if constexpr (kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL || kOpcode == OP_DIV)
     {
-        if (typesAndMode == 0 && used >= 16)
+        if (typesAndMode == 0 && used >= 16 && VM_PlainAt(frame, sp, 16))
         {
             const double a = VM_Read<double>(sp + 8);
             const double b = VM_Read<double>(sp);

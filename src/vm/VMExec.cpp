@@ -336,7 +336,7 @@ void Branch(uint32_t word, VMFrame* frame)
 // A 4-byte condition popped for bt and bf; false when the stack holds none.
 bool PopCondition(VMFrame* frame, uint8_t*& sp, const char* handler, int32_t& condition)
 {
-    if (VM_StackUsed(frame, sp) < 4)
+    if (VM_StackUsed(frame, sp) < 4 || !VM_PlainAt(frame, sp, 4))
     {
         VM_MissingEntries(frame, sp, handler);
         return false;
@@ -348,26 +348,28 @@ bool PopCondition(VMFrame* frame, uint8_t*& sp, const char* handler, int32_t& co
 
 } // namespace
 
+// The branch is taken before the count, so that whatever the pump decides
+// (ending the run, say) has the last word.
 uint8_t* DoB(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
-    CountBranch();
     Branch(word, frame);
+    CountBranch();
     return sp;
 }
 
 uint8_t* DoBt(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
-    CountBranch();
     int32_t condition;
     if (PopCondition(frame, sp, "DoBt", condition) && condition != 0) Branch(word, frame);
+    CountBranch();
     return sp;
 }
 
 uint8_t* DoBf(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
-    CountBranch();
     int32_t condition;
     if (PopCondition(frame, sp, "DoBf", condition) && condition == 0) Branch(word, frame);
+    CountBranch();
     return sp;
 }
 

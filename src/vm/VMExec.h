@@ -31,12 +31,20 @@ void VM_DebugLoop(VMFrame* frame, ScriptValue* result, bool releaseLocals);
 // and the margin that pushes rely on; and its release.
 void VM_StackAlloc(VMFrame* frame, size_t needed);
 void VM_StackFree(VMFrame* frame);
-// Grows the stack block when fewer than 1024 bytes remain below sp; answers
-// the (possibly moved) stack pointer.
-uint8_t* VM_GrowStack(uint8_t* sp, VMFrame* frame);
-// Makes room for `bytes` more below sp (and the usual margin); null when the
-// stack would pass its bound, after the run has been ended as an overflow.
+// Bytes kept free below the top entry, so that one instruction's pushes never
+// need a check of their own.
+constexpr ptrdiff_t kVMStackMargin = 1024;
+// Makes room for `bytes` more below sp (and the margin); null when the stack
+// would pass its bound, after the run has been ended as an overflow.
 uint8_t* VM_EnsureRoom(uint8_t* sp, VMFrame* frame, size_t bytes);
+// Grows the stack block when fewer than the margin's bytes remain below sp;
+// answers the (possibly moved) stack pointer.
+inline uint8_t* VM_GrowStack(uint8_t* sp, VMFrame* frame)
+{
+    if (sp - frame->stack >= kVMStackMargin) return sp;
+    uint8_t* grown = VM_EnsureRoom(sp, frame, 0);
+    return grown != nullptr ? grown : sp;
+}
 
 // The interpreter's runtime error: a fatal report (exit code 1, or the end of
 // the game), or only a note while errors are suppressed. Either way the run

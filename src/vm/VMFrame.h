@@ -47,8 +47,8 @@ constexpr uint32_t kVMStringEntrySize = sizeof(void*);
 // entry too); 0 for every other code.
 inline uint32_t VM_TypeSize(uint32_t type)
 {
-    constexpr uint8_t kSizes[16] = {8, 4, 4, 8, 4, 16, kVMStringEntrySize, kVMStringEntrySize, 0, 0,
-                                    0, 0, 0, 0, 0, 0};
+    static constexpr uint8_t kSizes[16] = {8, 4, 4, 8, 4, 16, kVMStringEntrySize, kVMStringEntrySize, 0, 0,
+                                           0, 0, 0, 0, 0, 0};
     return kSizes[type & 0xF];
 }
 
@@ -127,16 +127,33 @@ inline size_t VM_StackUsed(const VMFrame* frame, const uint8_t* sp)
     return static_cast<size_t>(frame->record - sp);
 }
 
+inline bool VM_HoldsReference(uint8_t tag)
+{
+    return tag == VM_TYPE_VARIABLE || tag == VM_TYPE_STRING;
+}
+
+// Whether `size` bytes at sp can be taken as a number or bool: an entry
+// starts there and no string or whole value starts inside them, so taking
+// them never splits an entry that holds a reference.
+inline bool VM_PlainAt(const VMFrame* frame, const uint8_t* sp, uint32_t size)
+{
+    const uint8_t* tag = VM_TagAt(frame, sp);
+    if (tag[0] > VM_TYPE_BOOL) return false;
+    for (uint32_t unit = 1; unit < size / 4; ++unit)
+        if (VM_HoldsReference(tag[unit])) return false;
+    return true;
+}
+
 // Whether an entry of `type` can be taken at sp: it lies above the level's
-// record, and an entry holding a pointer (string or whole value) was pushed
-// there as one.
+// record, an entry holding a reference (string or whole value) was pushed
+// there as one, and a number takes no part of such an entry.
 inline bool VM_EntryIs(const VMFrame* frame, const uint8_t* sp, uint32_t type)
 {
     const uint32_t size = VM_TypeSize(type);
     if (size == 0 || VM_StackUsed(frame, sp) < size) return false;
     if (type == VM_TYPE_VARIABLE || type == VM_TYPE_STRING || type == VM_TYPE_DEBUG_STRING)
         return *VM_TagAt(frame, sp) == VM_TagOf(type);
-    return true;
+    return VM_PlainAt(frame, sp, size);
 }
 
 template <typename T> inline T VM_Read(const uint8_t* at)

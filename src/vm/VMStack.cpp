@@ -15,7 +15,7 @@ namespace
 {
 
 constexpr int32_t kGrowthStep = 16384;
-constexpr int32_t kMargin = 1024;
+constexpr size_t kMargin = kVMStackMargin;
 // The largest block a run may have: far beyond what any game's scripts need,
 // well inside what the memory manager's 32-bit sizes carry.
 constexpr int32_t kMaxStackSize = 256 * kGrowthStep;
@@ -92,11 +92,4 @@ uint8_t* VM_EnsureRoom(uint8_t* sp, VMFrame* frame, size_t bytes)
         g_VM.args = reinterpret_cast<ScriptValue*>(args + displacement);
     MemoryManager::Free(oldBlock);
     return sp + displacement;
-}
-
-uint8_t* VM_GrowStack(uint8_t* sp, VMFrame* frame)
-{
-    if (sp - frame->stack >= kMargin) return sp;
-    uint8_t* grown = VM_EnsureRoom(sp, frame, 0);
-    return grown != nullptr ? grown : sp;
 }

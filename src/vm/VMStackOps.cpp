@@ -2,6 +2,7 @@
 // the move form of pop, dup, popz and the break codes.
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/Code.h"
@@ -172,6 +173,15 @@ uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
     if ((word & 0x7F00) != 0) return DupSwap(word, sp, frame);
     const uint32_t type = VM_Type1(word);
+    // The common case: the top number copied once.
+    if ((word & 0xFFFF) == 0 && type <= VM_TYPE_BOOL && VM_EntryIs(frame, sp, type))
+    {
+        const uint32_t size = VM_TypeSize(type);
+        uint8_t* copy = sp - size;
+        std::memcpy(copy, sp, size);
+        VM_SetTag(frame, copy, static_cast<uint8_t>(type), size);
+        return VM_GrowStack(copy, frame);
+    }
     const size_t size = VM_TypeSize(type == VM_TYPE_DEBUG_STRING ? VM_TYPE_STRING : type);
     if (size == 0 || type > VM_TYPE_STRING) return sp;
     const bool single = (word & 0x8000) != 0;

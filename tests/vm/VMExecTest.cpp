@@ -5,6 +5,7 @@
 
 #include "core/Console.h"
 #include "core/RunnerOptions.h"
+#include "core/ShellHooks.h"
 #include "tests/support/CapturingConsole.h"
 #include "tests/vm/VMTestSupport.h"
 
@@ -141,6 +142,33 @@ TEST_F(VMExecTest, BreakCodesCheckArrayIndices)
         else
             EXPECT_TRUE(Reported(message));
     }
+}
+
+} // namespace
+
+namespace
+{
+
+int s_pumps = 0;
+
+void StopAfterTwoPumps()
+{
+    if (++s_pumps == 2) VM_StopRun(g_VM.currentFrame);
+}
+
+TEST_F(VMExecTest, EveryFourThousandNinetySixthBranchPumpsTheWindow)
+{
+    const ShellHooks saved = Shell_Hooks();
+    ShellHooks counting = saved;
+    counting.pumpMessages = StopAfterTwoPumps;
+    Shell_SetHooks(counting);
+    s_pumps = 0;
+    g_VM.branchCount = 0;
+    // An endless loop ends when the pump ends the run: the pump has the last word.
+    RunCode(Assembler{}.Label("top").B("top"));
+    Shell_SetHooks(saved);
+    EXPECT_EQ(s_pumps, 2);
+    EXPECT_EQ(g_VM.branchCount, 2u * 4096u);
 }
 
 } // namespace

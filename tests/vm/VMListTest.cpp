@@ -68,7 +68,10 @@ TEST_F(VMListTest, OlderNumberingRunsAsItsRenumberedForm)
     // An old CODE chunk: {count, entry offset}, then the entry {name, length, bytecode}.
     std::vector<uint8_t> container(8, 0);
     const auto put = [&](uint32_t word)
-    { container.insert(container.end(), reinterpret_cast<uint8_t*>(&word), reinterpret_cast<uint8_t*>(&word) + 4); };
+    {
+        container.insert(container.end(), reinterpret_cast<uint8_t*>(&word),
+                         reinterpret_cast<uint8_t*>(&word) + 4);
+    };
     put(4);
     const auto name = static_cast<uint32_t>(container.size());
     put('c');
@@ -84,7 +87,8 @@ TEST_F(VMListTest, OlderNumberingRunsAsItsRenumberedForm)
     container[13] = 0;
     const int savedVersion = g_BytecodeVersion;
     g_BytecodeVersion = 14;
-    std::optional<ChunkData> chunk = ChunkData_Make(container.data(), container.size(), 16, container.size() - 16);
+    std::optional<ChunkData> chunk =
+        ChunkData_Make(container.data(), container.size(), 16, container.size() - 16);
     ASSERT_TRUE(chunk);
     ASSERT_TRUE(CODE_Load(*chunk));
     g_BytecodeVersion = savedVersion;
