@@ -66,7 +66,12 @@ Assembler& MoveDown(Assembler& code, uint32_t type, uint32_t depth)
 std::vector<uint8_t> StringBuild()
 {
     Assembler code;
-    code.PushS(0).PushE(0).Label("top").Dup(VM_TYPE_INT32).PushI(kStringLength).Set(1, VM_TYPE_INT32, VM_TYPE_INT32);
+    code.PushS(0)
+        .PushE(0)
+        .Label("top")
+        .Dup(VM_TYPE_INT32)
+        .PushI(kStringLength)
+        .Set(1, VM_TYPE_INT32, VM_TYPE_INT32);
     code.Bf("end").PushE(1).Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
     MoveDown(code, VM_TYPE_INT32, VM_TypeSize(VM_TYPE_STRING));
     code.PushS(1).Op(OP_ADD, VM_TYPE_STRING, VM_TYPE_STRING);
@@ -96,7 +101,8 @@ double CompiledStringBuild()
 {
     UnitValue text("");
     const UnitValue a("a");
-    for (UnitValue i(0.0); ScriptValue::Compare(i, UnitValue(double(kStringLength)), g_MathEpsilon) < 0; i += 1)
+    for (UnitValue i(0.0); ScriptValue::Compare(i, UnitValue(double(kStringLength)), g_MathEpsilon) < 0;
+         i += 1)
         text = text + a;
     return std::string(text.GetText()).size();
 }

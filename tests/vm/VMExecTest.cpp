@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/Console.h"
 #include "core/RunnerOptions.h"
 #include "core/ShellHooks.h"
@@ -169,6 +172,95 @@ TEST_F(VMExecTest, EveryFourThousandNinetySixthBranchPumpsTheWindow)
     Shell_SetHooks(saved);
     EXPECT_EQ(s_pumps, 2);
     EXPECT_EQ(g_VM.branchCount, 2u * 4096u);
+}
+
+} // namespace
+
+namespace
+{
+
+// What a run sees of itself while it pumps the window.
+struct Observed
+{
+    int32_t argCount = 0;
+    double lastArgument = 0;
+    int32_t deepestNesting = 0;
+} s_observed;
+
+const std::vector<uint8_t>* s_loopBytes = nullptr;
+
+// A loop long enough to pump the window once.
+std::vector<uint8_t> PumpingLoop()
+{
+    return Assembler{}.Label("top").B("top").Bytes();
+}
+
+void ObserveArgumentsThenStop()
+{
+    s_observed.argCount = g_VM.argCount;
+    s_observed.lastArgument = g_VM.args[g_VM.argCount - 1].real;
+    VM_StopRun(g_VM.currentFrame);
+}
+
+// Each pump runs the loop again inside the running one, until the runs
+// nested too deeply; then each run ends.
+void NestAnotherRun()
+{
+    VMFrame* running = g_VM.currentFrame;
+    s_observed.deepestNesting = std::max(s_observed.deepestNesting, g_VM.nesting);
+    BytecodeCode nested(*s_loopBytes);
+    VM_ExecCode(&nested.code, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr);
+    VM_StopRun(running);
+}
+
+class VMRunBoundsTest : public VMTest
+{
+  protected:
+    void SetUp() override
+    {
+        VMTest::SetUp();
+        saved_ = Shell_Hooks();
+        s_observed = Observed{};
+    }
+    void TearDown() override
+    {
+        Shell_SetHooks(saved_);
+        VMTest::TearDown();
+    }
+    void PumpWith(void (*pump)())
+    {
+        ShellHooks hooks = saved_;
+        hooks.pumpMessages = pump;
+        Shell_SetHooks(hooks);
+    }
+    ShellHooks saved_;
+};
+
+TEST_F(VMRunBoundsTest, ArgumentsBeyondTheFirstBlockGetABlockThatHoldsThem)
+{
+    PumpWith(ObserveArgumentsThenStop);
+    std::vector<ScriptValue> args(3000);
+    for (size_t i = 0; i < args.size(); ++i)
+        args[i] = ScriptValue::Real(static_cast<double>(i));
+    const std::vector<uint8_t> loop = PumpingLoop();
+    BytecodeCode program(loop);
+    VM_ExecCode(&program.code, nullptr, nullptr, nullptr, nullptr, static_cast<int32_t>(args.size()),
+                args.data(), 0, nullptr);
+    EXPECT_EQ(s_observed.argCount, 3000);
+    EXPECT_EQ(s_observed.lastArgument, 2999.0);
+}
+
+TEST_F(VMRunBoundsTest, RunsNestedTooDeeplyEndAsAnOverflow)
+{
+    PumpWith(NestAnotherRun);
+    const std::vector<uint8_t> loop = PumpingLoop();
+    s_loopBytes = &loop;
+    ConsoleCapture log(g_RunnerLog);
+    BytecodeCode program(loop);
+    VM_ExecCode(&program.code, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr);
+    EXPECT_EQ(s_observed.deepestNesting, 1024);
+    EXPECT_EQ(g_VM.nesting, 0);
+    EXPECT_NE(log.text.find("Stack overflow... test_code"), std::string::npos);
 }
 
 } // namespace
