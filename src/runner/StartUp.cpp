@@ -61,6 +61,7 @@
 #include "services/ExternalFunctions.h"
 #include "vm/DebugOutputFunctions.h"
 #include "vm/Profiler.h"
+#include "vm/VMExec.h"
 #include "world/Activation.h"
 #include "world/Collision.h"
 #include "world/EventFunctions.h"
@@ -254,6 +255,7 @@ bool StartUp()
     Stage("Part Create Textures\n");
     Stage("Debug Init Remote Interface\n");
     Stage("VM Init\n");
+    VM_Init();
     Stage("Create Score Form\n");
     Stage("Create Load Form\n");
     Stage("Create Error Form\n");

@@ -8,6 +8,7 @@
 #include "core/ScriptValue.h"
 #include "core/SharedString.h"
 #include "vm/VMExec.h"
+#include "vm/VMFastPaths.h"
 #include "vm/VMFormat.h"
 #include "vm/VMHandlers.h"
 #include "vm/VMObjectModelOps.h"
@@ -368,40 +369,9 @@ uint8_t* BinarySlow(uint32_t opcode, uint32_t word, uint8_t* sp, VMFrame* frame)
     return VM_PushResult(frame, leftEntry + VM_TypeSize(leftType), result, left, right);
 }
 
-// The pairs that loops spend their time on, without resolving: two int32
-// entries, or two doubles, in classic mode.
 template <uint32_t kOpcode> uint8_t* Binary(uint32_t word, uint8_t* sp, VMFrame* frame)
 {
-    const uint32_t typesAndMode = word & 0x00FF0F00u;
-    const size_t used = VM_StackUsed(frame, sp);
-    if constexpr (kOpcode != OP_DIV && kOpcode != OP_REM && kOpcode != OP_MOD)
-    {
-        if (typesAndMode == 0x00220000u && used >= 8 && VM_PlainAt(frame, sp, 8))
-        {
-            VMOperand result;
-            Int32Pair(kOpcode, word, VM_Read<int32_t>(sp + 4), VM_Read<int32_t>(sp), result);
-            sp += 4;
-            VM_Write(sp, result.i);
-            VM_SetTag(frame, sp, VM_TYPE_INT32, 4);
-            return sp;
-        }
-    }
-    if constexpr (kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL || kOpcode == OP_DIV)
-    {
-        if (typesAndMode == 0 && used >= 16 && VM_PlainAt(frame, sp, 16))
-        {
-            const double a = VM_Read<double>(sp + 8);
-            const double b = VM_Read<double>(sp);
-            const double value = kOpcode == OP_ADD   ? a + b
-                                 : kOpcode == OP_SUB ? a - b
-                                 : kOpcode == OP_MUL ? a * b
-                                                     : a / b;
-            sp += 8;
-            VM_Write(sp, value);
-            VM_SetTag(frame, sp, VM_TYPE_DOUBLE, 8);
-            return sp;
-        }
-    }
+    if (uint8_t* fast = VM_FastBinary<kOpcode>(word, sp, frame)) return fast;
     return BinarySlow(kOpcode, word, sp, frame);
 }
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/MathEpsilon.h"
 #include "core/ScriptValue.h"
 #include "core/SharedString.h"
 #include "vm/VMExec.h"
+#include "vm/VMFastPaths.h"
 #include "vm/VMHandlers.h"
 #include "vm/VMObjectModelOps.h"
 #include "vm/VMOperand.h"
@@ -126,23 +126,7 @@ double NumberOf(const SetOperand& operand)
 
 bool ByDifference(Comparison comparison, double d)
 {
-    const double e = g_MathEpsilon;
-    switch (comparison)
-    {
-    case Comparison::Less:
-        return d < -e;
-    case Comparison::LessOrEqual:
-        return d <= e;
-    case Comparison::Equal:
-        return d >= -e && d <= e;
-    case Comparison::NotEqual:
-        return !(d >= -e && d <= e);
-    case Comparison::GreaterOrEqual:
-        return d >= -e;
-    case Comparison::Greater:
-        return d > e;
-    }
-    return false;
+    return VM_CompareByDifference(static_cast<uint32_t>(comparison), d);
 }
 
 bool BySign(Comparison comparison, int sign)
@@ -204,39 +188,11 @@ bool Compare(Comparison comparison, const SetOperand& left, const SetOperand& ri
     return comparison == Comparison::NotEqual;
 }
 
-// The pairs that loops compare most, without resolving: two int32 entries or
-// two doubles. Answers null when the instruction is not of that shape.
-uint8_t* SetFast(uint32_t word, uint8_t* sp, VMFrame* frame)
-{
-    const uint32_t kind = (word >> 8) & 0xF;
-    const uint32_t types = (word >> 16) & 0xFF;
-    if (kind == 0 || kind >= 7) return nullptr;
-    double d;
-    uint32_t bytes;
-    if (types == 0x22)
-    {
-        bytes = 8;
-        if (VM_StackUsed(frame, sp) < bytes || !VM_PlainAt(frame, sp, bytes)) return nullptr;
-        d = static_cast<double>(int64_t{VM_Read<int32_t>(sp + 4)} - VM_Read<int32_t>(sp));
-    }
-    else if (types == 0x00)
-    {
-        bytes = 16;
-        if (VM_StackUsed(frame, sp) < bytes || !VM_PlainAt(frame, sp, bytes)) return nullptr;
-        d = VM_Read<double>(sp + 8) - VM_Read<double>(sp);
-    }
-    else
-    {
-        return nullptr;
-    }
-    return VM_Push(frame, sp + bytes, int32_t{ByDifference(static_cast<Comparison>(kind), d)}, VM_TYPE_BOOL);
-}
-
 } // namespace
 
 uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
-    if (uint8_t* fast = SetFast(word, sp, frame)) return fast;
+    if (uint8_t* fast = VM_FastSet(word, sp, frame)) return fast;
     const uint32_t kind = (word >> 8) & 0xF;
     if (kind >= 7) return VM_ObjectModelSet(word, sp, frame);
     const uint32_t rightType = VM_Type1(word);

@@ -17,10 +17,81 @@
 #include "platform/Clock.h"
 #include "platform/Headless.h"
 #include "vm/DebugLink.h"
+#include "vm/VMFastPaths.h"
 #include "vm/VMHandlers.h"
 #include "world/Instance.h"
 
 VMContext g_VM;
+
+// ---- branches and the ends of a script ----
+
+namespace
+{
+
+// A long loop in bytecode keeps the window answering.
+void CountBranch()
+{
+    if ((++g_VM.branchCount & 0xFFF) == 0) Shell_PumpMessages();
+}
+
+void Branch(uint32_t word, VMFrame* frame)
+{
+    frame->pc = frame->current + 4 * VM_BranchWords(word);
+}
+
+// A 4-byte condition popped for bt and bf; false when the stack holds none.
+bool PopCondition(VMFrame* frame, uint8_t*& sp, const char* handler, int32_t& condition)
+{
+    if (VM_StackUsed(frame, sp) < 4 || !VM_PlainAt(frame, sp, 4))
+    {
+        VM_MissingEntries(frame, sp, handler);
+        return false;
+    }
+    condition = VM_Read<int32_t>(sp);
+    sp += 4;
+    return true;
+}
+
+} // namespace
+
+// The branch is taken before the count, so that whatever the pump decides
+// (ending the run, say) has the last word.
+uint8_t* DoB(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
+{
+    Branch(word, frame);
+    CountBranch();
+    return sp;
+}
+
+uint8_t* DoBt(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
+{
+    int32_t condition;
+    if (PopCondition(frame, sp, "DoBt", condition) && condition != 0) Branch(word, frame);
+    CountBranch();
+    return sp;
+}
+
+uint8_t* DoBf(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
+{
+    int32_t condition;
+    if (PopCondition(frame, sp, "DoBf", condition) && condition == 0) Branch(word, frame);
+    CountBranch();
+    return sp;
+}
+
+// Until calls exist every run is at its bottom level, where ret and exit end
+// the run; ret's entry stays on top to become the run's result.
+uint8_t* DoRet(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame)
+{
+    VM_StopRun(frame);
+    return sp;
+}
+
+uint8_t* DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame)
+{
+    VM_StopRun(frame);
+    return sp;
+}
 
 namespace
 {
@@ -56,6 +127,37 @@ void LookAfterDebugger()
     Debug_Poll();
 }
 
+// The shapes that loops spend their time on, taken here without a call;
+// null sends the instruction to its handler.
+inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+{
+    switch (VM_Opcode(word))
+    {
+    case OP_PUSH:
+        return VM_FastPush(word, sp, operand, frame);
+    case OP_PUSH_IMMEDIATE:
+        return VM_GrowStack(VM_Push(frame, sp, VM_Immediate16(word), VM_TYPE_INT32), frame);
+    case OP_DUP:
+        return VM_FastDup(word, sp, frame);
+    case OP_ADD:
+        return VM_FastBinary<OP_ADD>(word, sp, frame);
+    case OP_SUB:
+        return VM_FastBinary<OP_SUB>(word, sp, frame);
+    case OP_MUL:
+        return VM_FastBinary<OP_MUL>(word, sp, frame);
+    case OP_SET:
+        return VM_FastSet(word, sp, frame);
+    case OP_B:
+        return DoB(word, sp, operand, frame);
+    case OP_BT:
+        return DoBt(word, sp, operand, frame);
+    case OP_BF:
+        return DoBf(word, sp, operand, frame);
+    default:
+        return nullptr;
+    }
+}
+
 template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
 {
     while (frame->pc < frame->end)
@@ -69,7 +171,8 @@ template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
         const uint8_t* instruction = frame->code + at;
         const uint32_t word = VM_Read<uint32_t>(instruction);
         frame->pc = at + static_cast<int32_t>(VM_InstructionSize(word));
-        sp = kHandlers[VM_Opcode(word)](word, sp, instruction + 4, frame);
+        uint8_t* fast = TakeFastPath(word, sp, instruction + 4, frame);
+        sp = fast != nullptr ? fast : kHandlers[VM_Opcode(word)](word, sp, instruction + 4, frame);
         if constexpr (kDebug) g_VM.currentFrame = frame;
         // Catching inside a run comes with the exception machinery of calls;
         // until then a pending exception leaves the run.
@@ -315,74 +418,4 @@ void VM_ReleaseEntry(uint8_t* at, uint32_t type)
     {
         SharedString_ReleaseIfAny(VM_Read<SharedString*>(at));
     }
-}
-
-// ---- branches and the ends of a script ----
-
-namespace
-{
-
-// A long loop in bytecode keeps the window answering.
-void CountBranch()
-{
-    if ((++g_VM.branchCount & 0xFFF) == 0) Shell_PumpMessages();
-}
-
-void Branch(uint32_t word, VMFrame* frame)
-{
-    frame->pc = frame->current + 4 * VM_BranchWords(word);
-}
-
-// A 4-byte condition popped for bt and bf; false when the stack holds none.
-bool PopCondition(VMFrame* frame, uint8_t*& sp, const char* handler, int32_t& condition)
-{
-    if (VM_StackUsed(frame, sp) < 4 || !VM_PlainAt(frame, sp, 4))
-    {
-        VM_MissingEntries(frame, sp, handler);
-        return false;
-    }
-    condition = VM_Read<int32_t>(sp);
-    sp += 4;
-    return true;
-}
-
-} // namespace
-
-// The branch is taken before the count, so that whatever the pump decides
-// (ending the run, say) has the last word.
-uint8_t* DoB(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
-{
-    Branch(word, frame);
-    CountBranch();
-    return sp;
-}
-
-uint8_t* DoBt(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
-{
-    int32_t condition;
-    if (PopCondition(frame, sp, "DoBt", condition) && condition != 0) Branch(word, frame);
-    CountBranch();
-    return sp;
-}
-
-uint8_t* DoBf(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
-{
-    int32_t condition;
-    if (PopCondition(frame, sp, "DoBf", condition) && condition == 0) Branch(word, frame);
-    CountBranch();
-    return sp;
-}
-
-// Until calls exist every run is at its bottom level, where ret and exit end
-// the run; ret's entry stays on top to become the run's result.
-uint8_t* DoRet(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame)
-{
-    VM_StopRun(frame);
-    return sp;
-}
-
-uint8_t* DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame)
-{
-    VM_StopRun(frame);
-    return sp;
 }

@@ -11,6 +11,7 @@
 #include "core/SharedString.h"
 #include "objmodel/JsException.h"
 #include "vm/VMExec.h"
+#include "vm/VMFastPaths.h"
 #include "vm/VMHandlers.h"
 
 namespace
@@ -125,16 +126,13 @@ uint8_t* DupSwap(uint32_t word, uint8_t* sp, VMFrame* frame)
 
 uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
 {
+    if (uint8_t* fast = VM_FastPush(word, sp, operand, frame)) return fast;
     switch (VM_Type1(word))
     {
-    case VM_TYPE_DOUBLE:
-        sp = VM_Push(frame, sp, VM_Read<double>(operand), VM_TYPE_DOUBLE);
-        break;
     case VM_TYPE_INT64:
         sp = VM_Push(frame, sp, VM_Read<int64_t>(operand), VM_TYPE_INT64);
         break;
     case VM_TYPE_FLOAT:
-    case VM_TYPE_INT32:
     case VM_TYPE_BOOL:
         sp = VM_Push(frame, sp, VM_Read<int32_t>(operand), VM_Type1(word));
         break;
@@ -143,9 +141,6 @@ uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
         break;
     case VM_TYPE_DEBUG_STRING:
         sp = PushText(frame, sp, DebugTableText(VM_Read<uint32_t>(operand)));
-        break;
-    case VM_TYPE_IMMEDIATE:
-        sp = VM_Push(frame, sp, VM_Immediate16(word), VM_TYPE_INT32);
         break;
     case VM_TYPE_VARIABLE:
         return DoPushVariable(word, sp, operand, frame);
@@ -173,15 +168,7 @@ uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
     if ((word & 0x7F00) != 0) return DupSwap(word, sp, frame);
     const uint32_t type = VM_Type1(word);
-    // The common case: the top number copied once.
-    if ((word & 0xFFFF) == 0 && type <= VM_TYPE_BOOL && VM_EntryIs(frame, sp, type))
-    {
-        const uint32_t size = VM_TypeSize(type);
-        uint8_t* copy = sp - size;
-        std::memcpy(copy, sp, size);
-        VM_SetTag(frame, copy, static_cast<uint8_t>(type), size);
-        return VM_GrowStack(copy, frame);
-    }
+    if (uint8_t* fast = VM_FastDup(word, sp, frame)) return fast;
     const size_t size = VM_TypeSize(type == VM_TYPE_DEBUG_STRING ? VM_TYPE_STRING : type);
     if (size == 0 || type > VM_TYPE_STRING) return sp;
     const bool single = (word & 0x8000) != 0;

@@ -44,7 +44,10 @@ uint32_t StringIndex(const std::vector<uint8_t>& container, const char* text)
 pack::Game BytecodeGame(uint8_t version, uint32_t nameIndex)
 {
     Assembler repeat;
-    repeat.PushE(2).PushS(nameIndex).Op(OP_MUL, VM_TYPE_STRING, VM_TYPE_INT32).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE);
+    repeat.PushE(2)
+        .PushS(nameIndex)
+        .Op(OP_MUL, VM_TYPE_STRING, VM_TYPE_INT32)
+        .Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE);
     Assembler sum;
     sum.PushD(0)
         .PushE(1)
@@ -96,7 +99,8 @@ class BytecodeScenarioTest : public packedtest::PackedGameTest
     // Both passes over the container, as the runner makes them.
     static bool Load(std::vector<uint8_t>& container)
     {
-        return Code_Load(container.data(), container.size()) && LoadChunks(container.data(), container.size());
+        return Code_Load(container.data(), container.size()) &&
+               LoadChunks(container.data(), container.size());
     }
 
     static UnitValue RunCodeIndex(int index)

@@ -1,0 +1,138 @@
+#pragma once
+// The shapes of instruction that loops spend their time on, each taken in a
+// few machine instructions: plain constants pushed, the top number copied,
+// int32 and double pairs added, compared and so on. Each answers the new stack
+// pointer, or null when the instruction is not of its shape; the handlers
+// try them first, and the dispatch loop takes them without a call.
+
+#include <cstdint>
+
+#include "core/MathEpsilon.h"
+#include "vm/VMExec.h"
+#include "vm/VMFrame.h"
+
+// A classic comparison (kinds 1 to 6) of a difference, with the math epsilon
+// as the tolerance.
+inline bool VM_CompareByDifference(uint32_t kind, double d)
+{
+    const double e = g_MathEpsilon;
+    switch (kind)
+    {
+    case 1:
+        return d < -e;
+    case 2:
+        return d <= e;
+    case 3:
+        return d >= -e && d <= e;
+    case 4:
+        return !(d >= -e && d <= e);
+    case 5:
+        return d >= -e;
+    default:
+        return d > e;
+    }
+}
+
+inline uint8_t* VM_FastPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+{
+    switch (VM_Type1(word))
+    {
+    case VM_TYPE_DOUBLE:
+        return VM_GrowStack(VM_Push(frame, sp, VM_Read<double>(operand), VM_TYPE_DOUBLE), frame);
+    case VM_TYPE_INT32:
+        return VM_GrowStack(VM_Push(frame, sp, VM_Read<int32_t>(operand), VM_TYPE_INT32), frame);
+    case VM_TYPE_IMMEDIATE:
+        return VM_GrowStack(VM_Push(frame, sp, VM_Immediate16(word), VM_TYPE_INT32), frame);
+    default:
+        return nullptr;
+    }
+}
+
+inline uint8_t* VM_FastDup(uint32_t word, uint8_t* sp, VMFrame* frame)
+{
+    const uint32_t type = VM_Type1(word);
+    if ((word & 0xFFFF) != 0 || type > VM_TYPE_BOOL || !VM_EntryIs(frame, sp, type)) return nullptr;
+    const uint32_t size = VM_TypeSize(type);
+    uint8_t* copy = sp - size;
+    // Whole words: a copy of variable length is a slow string move.
+    if (size == 4)
+        VM_Write(copy, VM_Read<uint32_t>(sp));
+    else
+        VM_Write(copy, VM_Read<uint64_t>(sp));
+    VM_SetTag(frame, copy, static_cast<uint8_t>(type), size);
+    return VM_GrowStack(copy, frame);
+}
+
+template <uint32_t kOpcode> inline int32_t VM_Int32Operation(int32_t a, int32_t b)
+{
+    const auto ua = static_cast<uint32_t>(a);
+    const auto ub = static_cast<uint32_t>(b);
+    if constexpr (kOpcode == OP_ADD) return static_cast<int32_t>(ua + ub);
+    if constexpr (kOpcode == OP_SUB) return static_cast<int32_t>(ua - ub);
+    if constexpr (kOpcode == OP_MUL) return static_cast<int32_t>(ua * ub);
+    if constexpr (kOpcode == OP_AND) return a & b;
+    if constexpr (kOpcode == OP_OR) return a | b;
+    return a ^ b;
+}
+
+template <uint32_t kOpcode> inline double VM_DoubleOperation(double a, double b)
+{
+    if constexpr (kOpcode == OP_ADD) return a + b;
+    if constexpr (kOpcode == OP_SUB) return a - b;
+    if constexpr (kOpcode == OP_MUL) return a * b;
+    return a / b;
+}
+
+// Two int32 entries (add, sub, mul, and, or, xor) or two doubles (add, sub,
+// mul, div) in classic mode.
+template <uint32_t kOpcode> inline uint8_t* VM_FastBinary(uint32_t word, uint8_t* sp, VMFrame* frame)
+{
+    constexpr bool kInt32 = kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL || kOpcode == OP_AND ||
+                            kOpcode == OP_OR || kOpcode == OP_XOR;
+    constexpr bool kDouble = kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL || kOpcode == OP_DIV;
+    const uint32_t typesAndMode = word & 0x00FF0F00u;
+    if (kInt32 && typesAndMode == 0x00220000u && VM_StackUsed(frame, sp) >= 8 && VM_PlainAt(frame, sp, 8))
+    {
+        const int32_t value = VM_Int32Operation<kOpcode>(VM_Read<int32_t>(sp + 4), VM_Read<int32_t>(sp));
+        sp += 4;
+        VM_Write(sp, value);
+        VM_SetTag(frame, sp, VM_TYPE_INT32, 4);
+        return sp;
+    }
+    if (kDouble && typesAndMode == 0 && VM_StackUsed(frame, sp) >= 16 && VM_PlainAt(frame, sp, 16))
+    {
+        const double value = VM_DoubleOperation<kOpcode>(VM_Read<double>(sp + 8), VM_Read<double>(sp));
+        sp += 8;
+        VM_Write(sp, value);
+        VM_SetTag(frame, sp, VM_TYPE_DOUBLE, 8);
+        return sp;
+    }
+    return nullptr;
+}
+
+// A classic comparison of two int32 entries or two doubles.
+inline uint8_t* VM_FastSet(uint32_t word, uint8_t* sp, VMFrame* frame)
+{
+    const uint32_t kind = (word >> 8) & 0xF;
+    const uint32_t types = (word >> 16) & 0xFF;
+    if (kind == 0 || kind >= 7) return nullptr;
+    double d;
+    uint32_t bytes;
+    if (types == 0x22)
+    {
+        bytes = 8;
+        if (VM_StackUsed(frame, sp) < bytes || !VM_PlainAt(frame, sp, bytes)) return nullptr;
+        d = static_cast<double>(int64_t{VM_Read<int32_t>(sp + 4)} - VM_Read<int32_t>(sp));
+    }
+    else if (types == 0x00)
+    {
+        bytes = 16;
+        if (VM_StackUsed(frame, sp) < bytes || !VM_PlainAt(frame, sp, bytes)) return nullptr;
+        d = VM_Read<double>(sp + 8) - VM_Read<double>(sp);
+    }
+    else
+    {
+        return nullptr;
+    }
+    return VM_Push(frame, sp + bytes, int32_t{VM_CompareByDifference(kind, d)}, VM_TYPE_BOOL);
+}
