@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "core/ScriptValue.h"
 #include "core/SharedString.h"

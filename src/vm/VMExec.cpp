@@ -79,8 +79,8 @@ uint8_t* DoBf(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
     return sp;
 }
 
-// Until calls exist every run is at its bottom level, where ret and exit end
-// the run; ret's entry stays on top to become the run's result.
+// At a run's bottom level ret and exit end the run; ret's entry stays on top
+// to become the run's result. (Call levels come with the call instruction.)
 uint8_t* DoRet(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
     VM_StopRun(frame);
@@ -107,8 +107,6 @@ constexpr size_t kTopGap = 16;
 constexpr uint32_t kDebugInstructionPeriod = 20000;
 constexpr int64_t kDebugServicePeriod = 500000;
 
-int64_t s_lastDebugService = 0;
-
 constexpr VMHandler kHandlers[32] = {
     DoPush, DoPushLocal, DoPushGlobal, DoPushBuiltin, DoPushImmediate, DoPop,  DoDup,  DoConv,
     DoMul,  DoDiv,       DoRem,        DoMod,         DoAdd,           DoSub,  DoAnd,  DoOr,
@@ -122,8 +120,8 @@ void LookAfterDebugger()
     if (++g_VM.debugInstructionCount <= kDebugInstructionPeriod) return;
     g_VM.debugInstructionCount = 0;
     const int64_t now = Platform_ClockMicroseconds();
-    if (now - s_lastDebugService <= kDebugServicePeriod) return;
-    s_lastDebugService = now;
+    if (now - g_VM.lastDebugService <= kDebugServicePeriod) return;
+    g_VM.lastDebugService = now;
     Debug_Poll();
 }
 

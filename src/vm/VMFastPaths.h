@@ -87,8 +87,8 @@ template <uint32_t kOpcode> inline double VM_DoubleOperation(double a, double b)
 // mul, div) in classic mode.
 template <uint32_t kOpcode> inline uint8_t* VM_FastBinary(uint32_t word, uint8_t* sp, VMFrame* frame)
 {
-    constexpr bool kInt32 = kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL || kOpcode == OP_AND ||
-                            kOpcode == OP_OR || kOpcode == OP_XOR;
+    constexpr bool kInt32 = kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL ||
+                            kOpcode == OP_AND || kOpcode == OP_OR || kOpcode == OP_XOR;
     constexpr bool kDouble = kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL || kOpcode == OP_DIV;
     const uint32_t typesAndMode = word & 0x00FF0F00u;
     if (kInt32 && typesAndMode == 0x00220000u && VM_StackUsed(frame, sp) >= 8 && VM_PlainAt(frame, sp, 8))

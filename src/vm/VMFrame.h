@@ -82,14 +82,15 @@ struct VMFrame
     uintptr_t tagBias = 0;
 };
 
-// Process-wide state of the interpreter; VM_Init puts it back to its start.
+// Process-wide state of the interpreter.
 struct VMContext
 {
-    VMFrame* currentFrame = nullptr; // VM_CurrentFrame: the innermost run
-    int32_t argCount = 0;            // VM_ArgCount
-    ScriptValue* args = nullptr;     // VM_Args: argument 0 of the current call level
-    uint32_t branchCount = 0;        // VM_BranchCount: never reset
-    uint32_t debugInstructionCount = 0;
+    VMFrame* currentFrame = nullptr;    // VM_CurrentFrame: the innermost run
+    int32_t argCount = 0;               // VM_ArgCount
+    ScriptValue* args = nullptr;        // VM_Args: argument 0 of the current call level
+    uint32_t branchCount = 0;           // VM_BranchCount: never reset
+    uint32_t debugInstructionCount = 0; // the debug loop's; cleared by VM_Init
+    int64_t lastDebugService = 0;       // when the debug loop last serviced the debugger (microseconds)
     int32_t nesting = 0;  // runs and call levels in progress, bytecode and native re-entry together
     bool listing = false; // list each code before running it
     // The debugger's evaluation string table (push ".ds").

@@ -360,6 +360,9 @@ TEST_F(CodeObjectTest, CodeThatTheInterpreterCouldNotTrustIsRefused)
         {"an operand past the end", {kPopz, kPushDouble, 0}, 0, false},
         {"push reading past the end without its bit", {kPushDouble & ~kVMOperandFollows}, 0, false},
         {"a string index in the table", {kPushString, 0}, 0, true},
+        // The operand of a debugger string (type 7) is a word; read as an
+        // instruction it would branch before the code.
+        {"a debugger string's operand", {kPushString | (1u << 16), kBranch | 0x7FFFFF}, 0, true},
         {"a string index past the table", {kPushString, 1}, 0, false},
         {"a start inside an operand", {kPushInt, 5, kPopz}, 4, false},
         {"a start at the end", {kPopz}, 4, true},
