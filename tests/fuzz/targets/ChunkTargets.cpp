@@ -49,7 +49,7 @@ void ResetLoadState()
 }
 
 // A loop over int32, double and string arithmetic, a comparison and a
-// conversion, as the seeds' bytecode.
+// conversion, as the bytecode of the starting inputs.
 std::vector<uint8_t> SeedBytecode()
 {
     vmtest::Assembler code;
