@@ -174,7 +174,7 @@ TEST_F(TextureTest, DamagedOrUnknownRawBlocksMakeNoRecord)
         RawBlock(kRawImageMaxEdge + 1, 1, 1, {}),                // too wide
         std::vector<uint8_t>{'R', 'A', 'W', ' ', 1, 0, 0, 0, 1}, // header cut short
     };
-    blocks[1].resize(blocks[1].size() - 1);
+    blocks[1].pop_back();
     for (const std::vector<uint8_t>& block : blocks)
     {
         const int32_t id = GR_Texture_CreateFromPage(block.data(), block.size());
