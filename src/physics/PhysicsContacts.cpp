@@ -1,5 +1,7 @@
 #include "physics/PhysicsContacts.h"
 
+#include <algorithm>
+
 #include "core/Console.h"
 #include "physics/PhysicsUnits.h"
 #include "physics/PhysicsWorld.h"
@@ -60,7 +62,10 @@ const PhysicsContactRecord* PhysicsContactStack::Pop()
 
 void PhysicsContactStack::ClearFixture(const b2Fixture* fixture)
 {
-    for (int i = 0; i < count_; ++i)
+    // The record popped last may be the one whose events are running: the
+    // phy_collision_* rows still read its fixtures.
+    const int held = std::min(count_ + 1, Capacity());
+    for (int i = 0; i < held; ++i)
     {
         PhysicsContactRecord& record = records_[size_t(i)];
         if (record.fixtureA == fixture) record.fixtureA = nullptr;

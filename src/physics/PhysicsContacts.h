@@ -40,7 +40,8 @@ class PhysicsContactStack
                             const b2WorldManifold& worldManifold);
     // The last record, null when empty; it stays intact until the next AddContact.
     const PhysicsContactRecord* Pop();
-    // Forgets the fixture in every record, so none of them raises events.
+    // Forgets the fixture in every record, and in the one popped last, so
+    // none of them raises events or names the fixture.
     void ClearFixture(const b2Fixture* fixture);
 
     int Count() const { return count_; }

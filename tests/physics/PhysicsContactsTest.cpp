@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,7 @@ class PhysicsContactsTest : public physicstest::PhysicsTest
     }
     void Seen(CInstance* self, CInstance* other)
     {
+        if (during) during(self);
         Event event;
         event.self = self;
         event.other = other;
@@ -62,6 +64,8 @@ class PhysicsContactsTest : public physicstest::PhysicsTest
         std::optional<double> x[5], y[5], normalY[5];
     };
     std::vector<Event> seen;
+    // Runs first in each collision event, as a script would.
+    std::function<void(CInstance*)> during;
     CInstance* ground = nullptr;
     CInstance* bystander = nullptr;
 };
@@ -156,6 +160,28 @@ TEST_F(PhysicsContactsTest, ARemovedFixtureRaisesNoEvents)
     EXPECT_EQ(CallBuiltIn("physics_remove_fixture", {-1, 0}, box).Real(), 1);
     World().DispatchContacts();
     EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(PhysicsContactsTest, AFixtureRemovedInsideItsEventLeavesTheRunningContact)
+{
+    bystander = Body(0, 500, 500, Fixture(5, 5, 0));
+    RestingBox();
+    // The first event takes its own fixture away and gives the bystander a
+    // new one, which the library may place where the removed one stood.
+    during = [this](CInstance* self)
+    {
+        during = nullptr;
+        EXPECT_EQ(CallBuiltIn("physics_remove_fixture", {-1, 0}, self).Real(), 1);
+        Bind(Fixture(3, 3, 0), bystander);
+    };
+    Step();
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Event& event : seen)
+        EXPECT_EQ(event.bystander, 0.0);
+    // The instance whose fixture left takes no part in the contact any more.
+    EXPECT_EQ(seen[0].points, 0.0);
+    EXPECT_FALSE(seen[0].x[0].has_value());
+    EXPECT_EQ(seen[1].otherPoints, 0.0);
 }
 
 } // namespace
