@@ -217,7 +217,9 @@ void F_PhysicsJointGearCreate(ScriptValue& result, CInstance* self, CInstance* o
     if (!FindParties("physics_joint_gear_create", self, other, argc, args, &p)) return;
     const PhysicsJointRecord* first = PhysicsJoint_Find(PhysicsArg_Int(argc, args, 2));
     const PhysicsJointRecord* second = PhysicsJoint_Find(PhysicsArg_Int(argc, args, 3));
-    if (first == nullptr || second == nullptr)
+    // A kept room's world holds its joints while another room runs; the
+    // library cannot gear across worlds.
+    if (first == nullptr || second == nullptr || first->world != p.world || second->world != p.world)
     {
         Report(kNoJoint);
         return;

@@ -161,6 +161,29 @@ TEST_F(PhysicsJointTest, GearsJoinOnlyRevoluteAndPrismaticJointsAndGoBeforeThem)
     Step(3);
 }
 
+TEST_F(PhysicsJointTest, GearsJoinOnlyJointsOfTheRunRoomsWorld)
+{
+    // A kept room's world, its joints still registered while this room runs.
+    CPhysicsWorld kept(0.1f, 30);
+    const b2BodyDef fixed;
+    b2BodyDef dynamic;
+    dynamic.type = b2_dynamicBody;
+    b2Body* anchor = kept.World()->CreateBody(&fixed);
+    b2Body* wheels[2] = {kept.World()->CreateBody(&dynamic), kept.World()->CreateBody(&dynamic)};
+    int joints[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        b2RevoluteJointDef def;
+        def.Initialize(anchor, wheels[i], b2Vec2(0, 0));
+        joints[i] = PhysicsJoint_Create(&kept, def, PhysicsJointKind::Revolute)->id;
+    }
+    EXPECT_EQ(Id("physics_joint_gear_create", {a->id, b->id, joints[0], joints[1], 1}), -1);
+    EXPECT_NE(TakeReport().find("A joint does not exist"), std::string::npos);
+    EXPECT_EQ(Id("physics_joint_gear_create", {a->id, b->id, Revolute(), joints[1], 1}), -1);
+    EXPECT_EQ(World().World()->GetJointCount(), 1);
+    EXPECT_EQ(kept.World()->GetJointCount(), 2);
+}
+
 TEST_F(PhysicsJointTest, ADestroyedInstanceTakesItsJointsOutOfTheRegistry)
 {
     const int joint = Distance();
