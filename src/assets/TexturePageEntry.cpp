@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "core/Console.h"
+#include "graphics/Texture.h"
 #include "graphics/TextureValue.h"
 
 namespace
@@ -35,6 +36,17 @@ void ClearEntries()
     Entries().clear();
 }
 
+// The stored image lies on its page; a page whose size is unknown (its image
+// could not be read) is not held against its entries.
+bool SourceOnPage(const TexturePageEntry& entry)
+{
+    const TextureEntry* page = GR_Texture_Entry(entry.texture);
+    if (page == nullptr || page->record == nullptr || page->width == 0 || page->height == 0) return true;
+    return entry.sourceX >= 0 && entry.sourceY >= 0 && entry.sourceWidth >= 0 && entry.sourceHeight >= 0 &&
+           entry.sourceX + entry.sourceWidth <= page->width &&
+           entry.sourceY + entry.sourceHeight <= page->height;
+}
+
 } // namespace
 
 bool TexturePageEntries_Load(const ChunkData& tpag)
@@ -53,8 +65,9 @@ bool TexturePageEntries_Load(const ChunkData& tpag)
     return true;
 }
 
-void TexturePageEntries_AssignTextures(std::span<const int32_t> pageTextures)
+bool TexturePageEntries_AssignTextures(std::span<const int32_t> pageTextures)
 {
+    bool inside = true;
     for (auto& [offset, entry] : Entries())
     {
         if (entry.texture < 0 || size_t(entry.texture) >= pageTextures.size())
@@ -63,7 +76,9 @@ void TexturePageEntries_AssignTextures(std::span<const int32_t> pageTextures)
             continue;
         }
         entry.texture = int16_t(pageTextures[size_t(entry.texture)]);
+        inside = inside && SourceOnPage(entry);
     }
+    return inside;
 }
 
 TexturePageEntry* TexturePageEntry_At(uint32_t offset)

@@ -33,8 +33,9 @@ constexpr size_t kTexturePageEntrySize = 22;
 // leaves a slot empty). False when an offset or a record lies outside the chunk.
 bool TexturePageEntries_Load(const ChunkData& tpag);
 // Gives every entry the texture id of its page; a page index outside the list
-// logs "what!!!!\n" and stays.
-void TexturePageEntries_AssignTextures(std::span<const int32_t> pageTextures);
+// logs "what!!!!\n" and stays. False when a stored image does not lie inside
+// its page.
+bool TexturePageEntries_AssignTextures(std::span<const int32_t> pageTextures);
 // The entry read from the record at a container offset, or null.
 TexturePageEntry* TexturePageEntry_At(uint32_t offset);
 void TexturePageEntries_Free();

@@ -21,6 +21,5 @@ bool TXTR_Load(const ChunkData& txtr, std::vector<int32_t>* pageTextures)
         const size_t available = std::min(txtr.chunkSize, txtr.containerSize - *image);
         (*pageTextures)[i] = GR_Texture_CreateFromPage(txtr.container + *image, available);
     }
-    TexturePageEntries_AssignTextures(*pageTextures);
-    return true;
+    return TexturePageEntries_AssignTextures(*pageTextures);
 }

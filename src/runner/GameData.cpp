@@ -201,6 +201,10 @@ bool ReadTexturePageEntries(ChunkData& data)
     g_GameData.tpag = data;
     return TexturePageEntries_Load(data);
 }
+bool ReadSprites(ChunkData& data)
+{
+    return Sprite_Load(data);
+}
 bool ReadCode(ChunkData& data)
 {
     return CODE_Load(data);
@@ -250,8 +254,7 @@ constexpr ChunkReader kChunkReaders[] = {
     {"GENL", ReadOldHeader}, {"OPTN", ReadOptions},
     {"EXTN", NotReadYet}, // extensions
     {"SOND", ReadSounds},    {"AGRP", ReadAudioGroups},
-    {"SPRT", NotReadYet}, // sprites
-    {"BGND", NotReadYet}, // backgrounds
+    {"SPRT", ReadSprites},   {"BGND", NotReadYet}, // backgrounds
     {"PATH", ReadPaths},     {"SCPT", ReadScripts},
     {"SHDR", NotReadYet}, // shaders
     {"FONT", NotReadYet}, // fonts
@@ -526,6 +529,12 @@ bool LoadChunks(uint8_t* container, size_t size)
             at += 8 + header.size;
         }
     }
+    // Sprites name their frames' page entries before the TPAG chunk comes.
+    if (result && !Sprite_ResolvePageEntries())
+    {
+        g_RunnerLog->Output("Failed to read chunk SPRT\n");
+        result = false;
+    }
     if (link != nullptr) CompiledCode_LinkStep(link);
     return result;
 }
@@ -633,6 +642,7 @@ void RunnerFreeGame()
     std::string returnTarget = g.returnTarget;
     g = GameDataContext{};
     g.returnTarget = returnTarget;
+    Sprite_Init(); // game sprites point at the page entries
     TexturePageEntries_Free();
     Path_Free();
     CompiledCode_Free();

@@ -10,6 +10,7 @@
 #include "assets/AssetFunctions.h"
 #include "assets/BackgroundFunctions.h"
 #include "assets/FontFunctions.h"
+#include "assets/Sprite.h"
 #include "assets/SpriteFunctions.h"
 #include "audio/AudioFunctions.h"
 #include "audio/LegacySoundFunctions.h"
@@ -198,6 +199,7 @@ bool InitGraphics()
     GR_SetCirclePrecisionDefault();
     g_RunnerLog->Output("Background_InitTextures()\n");
     g_RunnerLog->Output("Sprite_InitTextures()\n");
+    Sprite_InitTextures();
     g_RunnerLog->Output("Font_InitTextures()\n");
     GR_D3D_InitDone();
     return true;

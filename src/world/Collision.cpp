@@ -15,18 +15,41 @@ int RoundEven(float value)
     return static_cast<int>(std::nearbyint(value));
 }
 
-// Sprites carry no per-pixel masks yet, and a sprite without built masks
-// lets its box decide: every precise test passes once the box test has.
-bool MaskHit()
+// The collision sprite, when the instance's precise flag and the caller
+// both ask for per-pixel tests and the sprite is precise.
+const CSprite* PreciseSprite(const CInstance* instance, bool precise)
 {
-    return true;
+    if (!precise) return nullptr;
+    const CSprite* sprite = Sprite_Data(Instance_CollisionSprite(instance));
+    return sprite != nullptr && sprite->precise ? sprite : nullptr;
 }
 
-bool WantsMask(const CInstance* instance, bool precise)
+// The frame is the whole part of image_index; a value no frame index can
+// hold wraps from 0.
+int32_t FrameOf(float imageIndex)
 {
-    if (!precise) return false;
-    const CSprite* sprite = Sprite_Data(Instance_CollisionSprite(instance));
-    return sprite != nullptr && sprite->precise;
+    const float whole = std::trunc(imageIndex);
+    return whole > -2147483648.0f && whole < 2147483648.0f ? static_cast<int32_t>(whole) : 0;
+}
+
+// How the sprite tests see an instance: its frame, box, rounded position,
+// scales and angle.
+SpritePlacement PlacementOf(const CInstance* instance)
+{
+    return SpritePlacement{
+        FrameOf(instance->image_index),
+        {instance->bbox_left, instance->bbox_top, instance->bbox_right, instance->bbox_bottom},
+        RoundEven(instance->x),
+        RoundEven(instance->y),
+        instance->image_xscale,
+        instance->image_yscale,
+        instance->image_angle};
+}
+
+SpriteRect RoundedRect(float x1, float y1, float x2, float y2)
+{
+    return {RoundEven(std::min(x1, x2)), RoundEven(std::min(y1, y2)), RoundEven(std::max(x1, x2)),
+            RoundEven(std::max(y1, y2))};
 }
 
 bool BoxOverlapsRect(const CInstance* inst, float x1, float y1, float x2, float y2)
@@ -80,7 +103,8 @@ bool CInstance::Collision_Point(float px, float py, bool precise)
     Instance_RefreshBox(this);
     if (!(bbox_left <= px && px < bbox_right + 1 && bbox_top <= py && py < bbox_bottom + 1)) return false;
     if (marked || !Instance_HasCollisionData(this)) return false;
-    return WantsMask(this, precise) ? MaskHit() : true;
+    const CSprite* sprite = PreciseSprite(this, precise);
+    return sprite == nullptr || sprite->CollisionPoint(PlacementOf(this), RoundEven(px), RoundEven(py));
 }
 
 bool CInstance::Collision_Rectangle(float x1, float y1, float x2, float y2, bool precise)
@@ -89,7 +113,8 @@ bool CInstance::Collision_Rectangle(float x1, float y1, float x2, float y2, bool
     if (!BoxOverlapsRect(this, x1, y1, x2, y2) || marked) return false;
     if (!precise || !this->precise) return true;
     if (!Instance_HasCollisionData(this)) return false;
-    return MaskHit();
+    const CSprite* sprite = PreciseSprite(this, precise);
+    return sprite == nullptr || sprite->CollisionRectangle(PlacementOf(this), RoundedRect(x1, y1, x2, y2));
 }
 
 bool CInstance::Collision_Ellipse(float x1, float y1, float x2, float y2, bool precise)
@@ -98,8 +123,8 @@ bool CInstance::Collision_Ellipse(float x1, float y1, float x2, float y2, bool p
     if (!BoxOverlapsRect(this, x1, y1, x2, y2) || marked) return false;
     if (RoundEven(x1) == RoundEven(x2) || RoundEven(y1) == RoundEven(y2))
         return Collision_Rectangle(x1, y1, x2, y2, precise);
-    int rect[4] = {RoundEven(std::min(x1, x2)), RoundEven(std::min(y1, y2)), RoundEven(std::max(x1, x2)),
-                   RoundEven(std::max(y1, y2))};
+    const SpriteRect ellipse = RoundedRect(x1, y1, x2, y2);
+    const int rect[4] = {ellipse.left, ellipse.top, ellipse.right, ellipse.bottom};
     float cx = (x1 + x2) / 2;
     float cy = (y1 + y2) / 2;
     bool meets = (cx >= bbox_left && cx <= bbox_right) || (cy >= bbox_top && cy <= bbox_bottom) ||
@@ -108,7 +133,8 @@ bool CInstance::Collision_Ellipse(float x1, float y1, float x2, float y2, bool p
     if (!meets) return false;
     if (!precise || !this->precise) return true;
     if (!Instance_HasCollisionData(this)) return false;
-    return MaskHit();
+    const CSprite* sprite = PreciseSprite(this, precise);
+    return sprite == nullptr || sprite->CollisionEllipse(PlacementOf(this), ellipse);
 }
 
 bool CInstance::Collision_Line(float x1, float y1, float x2, float y2, bool precise)
@@ -134,7 +160,9 @@ bool CInstance::Collision_Line(float x1, float y1, float x2, float y2, bool prec
     if ((y1 < bbox_top && y2 < bbox_top) || (y1 >= bbox_bottom + 1 && y2 >= bbox_bottom + 1)) return false;
     if (!precise || !this->precise) return true;
     if (!Instance_HasCollisionData(this)) return false;
-    return MaskHit();
+    const CSprite* sprite = PreciseSprite(this, precise);
+    return sprite == nullptr || sprite->CollisionLine(PlacementOf(this), RoundEven(x1), RoundEven(y1),
+                                                      RoundEven(x2), RoundEven(y2));
 }
 
 bool CInstance::Collision_Instance(CInstance* other, bool precise)
@@ -146,6 +174,7 @@ bool CInstance::Collision_Instance(CInstance* other, bool precise)
     if (!BoxesOverlap(this, other)) return false;
     if (!Instance_HasCollisionData(this) || !Instance_HasCollisionData(other)) return false;
     if (!precise) return true;
-    if (!WantsMask(this, true) && !WantsMask(other, true)) return true;
-    return MaskHit();
+    if (PreciseSprite(this, true) == nullptr && PreciseSprite(other, true) == nullptr) return true;
+    return PreciseCollision(Sprite_Data(Instance_CollisionSprite(this)), PlacementOf(this),
+                            Sprite_Data(Instance_CollisionSprite(other)), PlacementOf(other));
 }

@@ -1,7 +1,8 @@
 // The TXTR chunk on the recording device: a texture per page, the page
 // entries given their page's texture id, and the same container read a
 // second time (as after a change of game) giving the same pixels and ids,
-// since nothing is written into its bytes. Damaged offsets fail the chunk.
+// since nothing is written into its bytes. Damaged offsets, and stored
+// images that stick out of their page, fail the chunk.
 
 #include "graphics/TexturePages.h"
 
@@ -32,7 +33,7 @@ std::vector<uint8_t> PagesGame(std::vector<uint16_t> pageIndices)
                      pack::Texture{0, RawBlock(1, 1, 1, {0x34, 0x12})}};
     for (uint16_t page : pageIndices)
         game.texturePageEntries.push_back(
-            pack::TexturePageEntry{.sourceX = 7, .sourceWidth = 2, .page = page});
+            pack::TexturePageEntry{.sourceY = 1, .sourceWidth = 1, .page = page});
     game.texturePageEntries.push_back(std::nullopt);
     return pack::PackGame(game);
 }
@@ -78,7 +79,7 @@ TEST_F(TexturePagesTest, EachPageBecomesATextureAndEachEntryNamesIt)
     EXPECT_EQ(TexturePixels(GR_Texture_Get(3)), (std::vector<uint32_t>{0xFF112233u, 0xFF112233u}));
     EXPECT_EQ(GR_Texture_Entry(3)->width, 2);
     EXPECT_EQ(Entry(0)->texture, 3);
-    EXPECT_EQ(Entry(0)->sourceX, 7);
+    EXPECT_EQ(Entry(0)->sourceY, 1);
     EXPECT_EQ(Entry(1)->texture, 4);
     // A page index equal to the page count, or below 0, stays and is named.
     EXPECT_EQ(Entry(2)->texture, 3);
@@ -163,6 +164,8 @@ TEST_F(TexturePagesTest, OffsetsOutsideTheirBoundsFailTheChunk)
         {"entry count past the chunk", "TPAG", [](auto& b, size_t at) { pack::PutU32At(b, at, 0x40000000); }},
         {"entry past the chunk", "TPAG",
          [](auto& b, size_t at) { pack::PutU32At(b, at + 4, uint32_t(b.size() - 8)); }},
+        {"stored image past its page's right edge", "TPAG",
+         [](auto& b, size_t at) { pack::PutU32At(b, pack::GetU32At(b, at + 4), 2); }},
     };
     for (const Damage& damage : damages)
     {

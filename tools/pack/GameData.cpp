@@ -407,6 +407,46 @@ void WritePath(ContainerWriter& w, const Path& p)
     }
 }
 
+void WriteSprite(ContainerWriter& w, const Sprite& s)
+{
+    w.String(s.name);
+    for (int32_t word : {s.width, s.height, s.bboxLeft, s.bboxRight, s.bboxBottom, s.bboxTop})
+        w.I32(word);
+    for (bool flag : {s.transparent, s.smooth, s.preload})
+        w.Bool(flag);
+    w.I32(s.bboxMode);
+    w.Bool(s.precise);
+    w.I32(s.xOrigin);
+    w.I32(s.yOrigin);
+    if (s.specialKind)
+    {
+        for (uint32_t word : {0xFFFFFFFFu, 0u, *s.specialKind, 0u})
+            w.U32(word);
+        w.Bytes(s.specialData.data(), s.specialData.size());
+        return;
+    }
+    w.U32(static_cast<uint32_t>(s.frames.size()));
+    for (int32_t frame : s.frames)
+    {
+        if (frame < 0)
+            w.U32(0);
+        else
+            w.Offset(TexturePageEntryLabel(w, static_cast<size_t>(frame)));
+    }
+    w.U32(static_cast<uint32_t>(s.masks.size()));
+    const size_t rowBytes = (static_cast<size_t>(s.width) + 7) / 8;
+    for (const std::vector<uint8_t>& mask : s.masks)
+        for (int32_t y = 0; y < s.height; ++y)
+        {
+            std::vector<uint8_t> row(rowBytes, 0);
+            for (int32_t x = 0; x < s.width; ++x)
+                if (mask.at(static_cast<size_t>(y) * static_cast<size_t>(s.width) + static_cast<size_t>(x)) !=
+                    0)
+                    row[static_cast<size_t>(x) / 8] |= static_cast<uint8_t>(0x80u >> (x % 8));
+            w.Bytes(row.data(), row.size());
+        }
+}
+
 void WriteSound(ContainerWriter& w, const Sound& s)
 {
     w.String(s.name);
@@ -605,6 +645,11 @@ bool WriteBuiltInChunk(ContainerWriter& w, const Game& game, const std::string& 
         WriteResources(w, game.timelines, [&](const TimeLine& t) { WriteTimeLine(w, t); });
     else if (tag == "PATH")
         WriteResources(w, game.paths, [&](const Path& p) { WritePath(w, p); });
+    else if (tag == "SPRT")
+    {
+        if (!game.sprites.empty())
+            WriteResources(w, game.sprites, [&](const Sprite& s) { WriteSprite(w, s); });
+    }
     else if (tag == "SOND")
     {
         // A game without sounds keeps both sound chunks empty.

@@ -250,6 +250,26 @@ using AudioEntry = std::vector<uint8_t>;
 // AGRP: the name of one audio group; group i is entry i.
 using AudioGroupName = std::string;
 
+// SPRT: one sprite. A bitmap sprite names its frames' texture-page entries
+// by index (-1 writes 0, a frame without an entry); its masks are given one
+// byte per pixel (non-zero solid) and packed into rows of whole bytes. A
+// special sprite (`specialKind` set) writes its kind and then `specialData`
+// from word 18 on.
+struct Sprite
+{
+    std::string name{};
+    int32_t width = 1, height = 1;
+    int32_t bboxLeft = 0, bboxRight = 0, bboxBottom = 0, bboxTop = 0;
+    bool transparent = true, smooth = false, preload = true;
+    int32_t bboxMode = 0;
+    bool precise = false;
+    int32_t xOrigin = 0, yOrigin = 0;
+    std::vector<int32_t> frames{};
+    std::vector<std::vector<uint8_t>> masks{};
+    std::optional<uint32_t> specialKind{};
+    std::vector<uint8_t> specialData{};
+};
+
 // TPAG: one texture-page entry; writers of sprites, backgrounds and fonts
 // refer to entry i through the writer's label TexturePageEntryLabel(i).
 struct TexturePageEntry
@@ -331,6 +351,7 @@ struct Game
     std::vector<std::optional<Room>> rooms{};
     std::vector<std::optional<TimeLine>> timelines{};
     std::vector<std::optional<Path>> paths{};
+    std::vector<std::optional<Sprite>> sprites{};
     std::vector<std::optional<Sound>> sounds{};
     std::vector<std::optional<AudioEntry>> audio{};
     std::vector<std::optional<AudioGroupName>> audioGroups{};
