@@ -225,8 +225,8 @@ void CSprite::SetCollisionMask(bool separate, int32_t bboxModeArg, SpriteRect bo
     masksBuilt = true;
 }
 
-void CSprite::BuildFrameMask(const CollisionMask* combine, CollisionMask& destination, const CBitmap32* bitmap,
-                             int32_t maskKind, uint32_t tolerance) const
+void CSprite::BuildFrameMask(const CollisionMask* combine, CollisionMask& destination,
+                             const CBitmap32* bitmap, int32_t maskKind, uint32_t tolerance) const
 {
     std::vector<uint8_t>& out = destination.bytes;
     out.assign(size_t(width) * size_t(height), 0);
@@ -322,8 +322,10 @@ bool CSprite::CollisionEllipse(const SpritePlacement& at, SpriteRect ellipse) co
     if (start != Start::Test) return start == Start::Hit;
     const SpriteRect region = Intersect(at.box, ellipse);
     if (IsEmpty(region)) return false;
-    const float cx = float((ellipse.left + ellipse.right) / 2), cy = float((ellipse.top + ellipse.bottom) / 2);
-    const float rx = float((ellipse.right - ellipse.left) / 2), ry = float((ellipse.bottom - ellipse.top) / 2);
+    const float cx = float((ellipse.left + ellipse.right) / 2),
+                cy = float((ellipse.top + ellipse.bottom) / 2);
+    const float rx = float((ellipse.right - ellipse.left) / 2),
+                ry = float((ellipse.bottom - ellipse.top) / 2);
     const uint8_t* mask = MaskOf(*this, at.frame);
     const FrameMapping mapping(*this, at, Unscaled(at));
     for (int32_t Y = region.top; Y <= region.bottom; ++Y)
@@ -340,7 +342,8 @@ bool CSprite::CollisionEllipse(const SpritePlacement& at, SpriteRect ellipse) co
 bool CSprite::CollisionLine(const SpritePlacement& at, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
 {
     if (x1 == x2 || y1 == y2)
-        return CollisionRectangle(at, {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
+        return CollisionRectangle(at,
+                                  {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
     const Start start = ShapeTestStart(*this);
     if (start != Start::Test) return start == Start::Hit;
     const uint8_t* mask = MaskOf(*this, at.frame);

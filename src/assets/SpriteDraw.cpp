@@ -59,7 +59,8 @@ void DrawFrame(const CSprite& sprite, int32_t frame, ByEntry byEntry, ByTexture 
     else
         drawn = f < sprite.textureIds.size() && byTexture(sprite.textureIds[f]);
     if (!drawn)
-        g_RunnerLog->Output("Error attempting to draw sprite %s\n", sprite.name != nullptr ? sprite.name : "");
+        g_RunnerLog->Output("Error attempting to draw sprite %s\n",
+                            sprite.name != nullptr ? sprite.name : "");
 }
 
 } // namespace
@@ -83,7 +84,8 @@ void CSprite::SpriteDraw(int32_t frame, float x, float y, float xscale, float ys
         *this, f,
         [&](TexturePageEntry* entry)
         { return GR_TPE_DrawExt(entry, xo, yo, x, y, xscale, yscale, radians, colour, alpha); },
-        [&](int32_t id) { return GR_Texture_DrawExt(id, xo, yo, x, y, xscale, yscale, radians, colour, alpha); });
+        [&](int32_t id)
+        { return GR_Texture_DrawExt(id, xo, yo, x, y, xscale, yscale, radians, colour, alpha); });
 }
 
 void CSprite::SpriteDrawSimple(int32_t frame, float x, float y) const
@@ -103,8 +105,8 @@ void CSprite::SpriteDrawSimple(int32_t frame, float x, float y) const
         [&](int32_t id) { return GR_Texture_Draw(id, left, top); });
 }
 
-void CSprite::DrawStretched(int32_t frame, float x, float y, float drawWidth, float drawHeight, uint32_t colour,
-                            float alpha) const
+void CSprite::DrawStretched(int32_t frame, float x, float y, float drawWidth, float drawHeight,
+                            uint32_t colour, float alpha) const
 {
     const int32_t f = FrameToDraw(*this, frame);
     if (f < 0 || drawWidth <= 0 || drawHeight <= 0 || width <= 0 || height <= 0) return;
@@ -117,25 +119,27 @@ void CSprite::DrawStretched(int32_t frame, float x, float y, float drawWidth, fl
         [&](int32_t id) { return GR_Texture_DrawExt(id, 0, 0, x, y, xscale, yscale, 0, colour, alpha); });
 }
 
-void CSprite::DrawPart(int32_t frame, float left, float top, float partWidth, float partHeight, float x, float y,
-                       float xscale, float yscale, uint32_t colour, float alpha) const
+void CSprite::DrawPart(int32_t frame, float left, float top, float partWidth, float partHeight, float x,
+                       float y, float xscale, float yscale, uint32_t colour, float alpha) const
 {
     const int32_t f = FrameToDraw(*this, frame);
     if (f < 0 || kind != SPRITE_KIND_BITMAP) return;
     DrawFrame(
         *this, f,
-        [&](TexturePageEntry* entry)
-        {
+        [&](TexturePageEntry* entry) {
             return GR_TPE_DrawPart(entry, left, top, partWidth, partHeight, x, y, xscale, yscale, 0, colour,
                                    alpha);
         },
         [&](int32_t id)
-        { return GR_Texture_DrawPart(id, left, top, partWidth, partHeight, x, y, xscale, yscale, 0, colour, alpha); });
+        {
+            return GR_Texture_DrawPart(id, left, top, partWidth, partHeight, x, y, xscale, yscale, 0, colour,
+                                       alpha);
+        });
 }
 
 void CSprite::DrawGeneral(int32_t frame, float left, float top, float partWidth, float partHeight, float x,
-                          float y, float xscale, float yscale, float angle, uint32_t colourTL, uint32_t colourTR,
-                          uint32_t colourBR, uint32_t colourBL, float alpha) const
+                          float y, float xscale, float yscale, float angle, uint32_t colourTL,
+                          uint32_t colourTR, uint32_t colourBR, uint32_t colourBL, float alpha) const
 {
     const int32_t f = FrameToDraw(*this, frame);
     if (f < 0 || kind != SPRITE_KIND_BITMAP) return;
@@ -166,7 +170,8 @@ void CSprite::DrawPos(int32_t frame, float x1, float y1, float x2, float y2, flo
     if (f < 0 || kind != SPRITE_KIND_BITMAP || pageEntries.empty()) return;
     DrawFrame(
         *this, f,
-        [&](TexturePageEntry* entry) { return GR_TPE_DrawPos(entry, x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha); },
+        [&](TexturePageEntry* entry)
+        { return GR_TPE_DrawPos(entry, x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha); },
         [](int32_t) { return false; });
 }
 
@@ -181,8 +186,8 @@ void CSprite::DrawTiled(int32_t frame, float x, float y, float xscale, float ysc
         *this, f,
         [&](TexturePageEntry* entry)
         {
-            return GR_TPE_DrawTiled(entry, xo, yo, x, y, xscale, yscale, htiled, vtiled, areaX, areaY, areaWidth,
-                                    areaHeight, colour, alpha);
+            return GR_TPE_DrawTiled(entry, xo, yo, x, y, xscale, yscale, htiled, vtiled, areaX, areaY,
+                                    areaWidth, areaHeight, colour, alpha);
         },
         [&](int32_t id)
         {

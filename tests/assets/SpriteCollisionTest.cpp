@@ -52,11 +52,13 @@ TEST(SpriteCollisionTest, PointsMapByOriginScaleAndAngle)
     const Case cases[] = {
         {"room (68, 71) is frame (0, 0)", full.get(), At(100, 100, box), 68, 71, true},
         {"room (67, 71) is column -1", full.get(), At(100, 100, box), 67, 71, false},
-        {"x scale 2: room 101 is column floor(0.5 + 32)", column32.get(), At(100, 100, box, 2), 101, 100, true},
+        {"x scale 2: room 101 is column floor(0.5 + 32)", column32.get(), At(100, 100, box, 2), 101, 100,
+         true},
         {"x scale 2: room 99 is column 31", column32.get(), At(100, 100, box, 2), 99, 100, false},
         {"x scale 2: room 103 is column 33", column32.get(), At(100, 100, box, 2), 103, 100, false},
         {"turned 90 degrees the bar stands upright", bar.get(), At(50, 50, box, 1, 1, 90), 50, 41, true},
-        {"turned 90 degrees its length is gone sideways", bar.get(), At(50, 50, box, 1, 1, 90), 59, 50, false},
+        {"turned 90 degrees its length is gone sideways", bar.get(), At(50, 50, box, 1, 1, 90), 59, 50,
+         false},
         {"turned 45 degrees it reaches up to the right", bar.get(), At(50, 50, box, 1, 1, 45), 56, 44, true},
         {"turned 45 degrees nothing down to the right", bar.get(), At(50, 50, box, 1, 1, 45), 56, 56, false},
     };

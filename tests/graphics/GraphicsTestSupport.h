@@ -17,6 +17,7 @@
 #include "graphics/Texture.h"
 #include "graphics/TextureValue.h"
 #include "graphics/Transform.h"
+#include "graphics/Vertex.h"
 #include "graphics/VertexBatch.h"
 #include "platform/gfx/RecordingDevice.h"
 
@@ -56,6 +57,21 @@ template <class V> std::vector<V> VerticesOf(const gfx::RecordedCall& draw)
 {
     std::vector<V> vertices(draw.vertices.size() / sizeof(V));
     std::memcpy(vertices.data(), draw.vertices.data(), vertices.size() * sizeof(V));
+    return vertices;
+}
+
+// Every textured vertex drawn since the log was last emptied, draw after
+// draw; flushes first and empties the log after.
+inline std::vector<VertexPCT> DrawnVertices(gfx::RecordingDevice& device)
+{
+    GraphicsFlush();
+    std::vector<VertexPCT> vertices;
+    for (const gfx::RecordedCall* draw : device.CallsStartingWith("DrawPrimitive"))
+    {
+        const std::vector<VertexPCT> drawn = VerticesOf<VertexPCT>(*draw);
+        vertices.insert(vertices.end(), drawn.begin(), drawn.end());
+    }
+    device.ClearLog();
     return vertices;
 }
 

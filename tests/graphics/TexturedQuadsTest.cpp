@@ -34,20 +34,7 @@ class TexturedQuadsTest : public graphicstest::RecordingDeviceTest
     }
 
     // Every vertex drawn since the last look, draw after draw.
-    std::vector<VertexPCT> Drawn()
-    {
-        GraphicsFlush();
-        std::vector<VertexPCT> vertices;
-        for (const gfx::RecordedCall* draw : device_->CallsStartingWith("DrawPrimitive"))
-            for (size_t at = 0; at + sizeof(VertexPCT) <= draw->vertices.size(); at += sizeof(VertexPCT))
-            {
-                VertexPCT v;
-                std::memcpy(&v, &draw->vertices[at], sizeof v);
-                vertices.push_back(v);
-            }
-        device_->ClearLog();
-        return vertices;
-    }
+    std::vector<VertexPCT> Drawn() { return graphicstest::DrawnVertices(*device_); }
 
     int32_t texture_ = -1;
     TexturePageEntry page_{.sourceX = 4,

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/ScriptValue.h"
 #include "support/BuiltInCall.h"
 #include "support/ProfiledFrame.h"
+#include "tests/assets/SpriteFixtures.h"
 #include "tests/world/WorldTestSupport.h"
 #include "world/Collision.h"
 #include "world/Motion.h"
@@ -118,6 +121,102 @@ TEST_F(CollisionTest, InstanceNumberCountsAPendingObjectChange)
     Boxed(1, 50, 0);
     a->ChangeObject(1);
     EXPECT_EQ(Command_InstanceNumber(1), 2);
+}
+
+// The queries on precise sprites answer by pixels: a ring whose hole the
+// box covers, scaled and plain, a bar turned by 45 degrees, and the same
+// ring not precise, which keeps the box's answers.
+TEST_F(CollisionTest, PreciseSpritesAnswerByTheirPixels)
+{
+    using spritetest::MaskedSprite;
+    // 21 x 21, origin at the centre: solid from 5 to 10 pixels away from it.
+    const int ring = Sprite_Add(MaskedSprite(21, 21, 10, 10, spritetest::Ring(10, 10, 5, 10)).release());
+    auto boxRing = MaskedSprite(21, 21, 10, 10, spritetest::Ring(10, 10, 5, 10));
+    boxRing->precise = false;
+    const int plainRing = Sprite_Add(boxRing.release());
+    // 21 x 3 around its centre.
+    const int bar = Sprite_Add(MaskedSprite(21, 3, 10, 1, spritetest::Everywhere()).release());
+    const int dot = Sprite_Add(MaskedSprite(2, 2, 0, 0, spritetest::Everywhere()).release());
+    auto boxDot = MaskedSprite(2, 2, 0, 0, spritetest::Everywhere());
+    boxDot->precise = false;
+    const int plainDot = Sprite_Add(boxDot.release()); // probes the ring that is not precise
+
+    enum Query
+    {
+        kPoint,         // collision_point at (x1, y1)
+        kLine,          // collision_line from (x1, y1) to (x2, y2)
+        kPlaceMeeting,  // place_meeting of a 2 x 2 prober at (x1, y1)
+        kInstancePlace, // instance_place of that prober
+    };
+    struct Case
+    {
+        const char* what;
+        int sprite;
+        float xscale, angle;
+        Query query;
+        float x1, y1, x2, y2;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"point in the hole", ring, 1, 0, kPoint, 100, 100, 0, 0, false},
+        {"point on the ring", ring, 1, 0, kPoint, 107, 100, 0, 0, true},
+        {"point in the hole, not precise", plainRing, 1, 0, kPoint, 100, 100, 0, 0, true},
+        {"scaled: point 8 right is 4 frame pixels", ring, 2, 0, kPoint, 108, 100, 0, 0, false},
+        {"scaled: point 12 right is 6 frame pixels", ring, 2, 0, kPoint, 112, 100, 0, 0, true},
+        {"turned bar: point along it", bar, 1, 45, kPoint, 106, 94, 0, 0, true},
+        {"turned bar: point across it", bar, 1, 45, kPoint, 106, 106, 0, 0, false},
+        {"level line in the hole", ring, 1, 0, kLine, 97, 100, 103, 100, false},
+        {"level line across", ring, 1, 0, kLine, 80, 100, 120, 100, true},
+        {"slanted line in the hole", ring, 1, 0, kLine, 98, 98, 102, 101, false},
+        {"slanted line across", ring, 1, 0, kLine, 90, 85, 110, 115, true},
+        {"level line in the hole, not precise", plainRing, 1, 0, kLine, 97, 100, 103, 100, true},
+        {"prober in the hole", ring, 1, 0, kPlaceMeeting, 99, 99, 0, 0, false},
+        {"prober on the ring", ring, 1, 0, kPlaceMeeting, 106, 99, 0, 0, true},
+        {"prober in the hole, neither precise", plainRing, 1, 0, kPlaceMeeting, 99, 99, 0, 0, true},
+        {"scaled: prober 7 right is in the hole", ring, 2, 0, kPlaceMeeting, 107, 99, 0, 0, false},
+        {"scaled: prober 13 right is on the ring", ring, 2, 0, kPlaceMeeting, 113, 99, 0, 0, true},
+        {"turned bar: prober across it", bar, 1, 45, kPlaceMeeting, 105, 105, 0, 0, false},
+        {"turned bar: prober along it", bar, 1, 45, kPlaceMeeting, 105, 94, 0, 0, true},
+        {"instance_place in the hole", ring, 1, 0, kInstancePlace, 99, 99, 0, 0, false},
+        {"instance_place on the ring", ring, 1, 0, kInstancePlace, 93, 99, 0, 0, true},
+        {"turned bar: instance_place across it", bar, 1, 45, kInstancePlace, 93, 93, 0, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CInstance* target = Create(0, 100, 100);
+        target->SetSpriteIndex(c.sprite);
+        target->SetImageXScale(c.xscale);
+        target->SetImageAngle(c.angle);
+        CInstance* prober = Create(1, 0, 0);
+        prober->SetSpriteIndex(c.sprite == plainRing ? plainDot : dot);
+        Instance_RefreshBox(target);
+        CInstance* found = nullptr;
+        switch (c.query)
+        {
+        case kPoint:
+            found = Command_CollisionPoint(prober, c.x1, c.y1, 0, true, false);
+            break;
+        case kLine:
+            found = Command_CollisionLine(prober, c.x1, c.y1, c.x2, c.y2, 0, true, false);
+            break;
+        case kPlaceMeeting:
+            found = Command_PlaceMeeting(prober, 0, c.x1, c.y1) ? target : nullptr;
+            break;
+        case kInstancePlace:
+            found = Command_InstancePlace(prober, c.x1, c.y1, 0);
+            break;
+        }
+        EXPECT_EQ(found, c.hit ? target : nullptr);
+        // A miss is the pixels' answer: the boxes alone would have met.
+        const bool line = c.query == kLine, probe = c.query == kPlaceMeeting || c.query == kInstancePlace;
+        const float right = line ? std::max(c.x1, c.x2) : c.x1 + (probe ? 1 : 0);
+        const float bottom = line ? std::max(c.y1, c.y2) : c.y1 + (probe ? 1 : 0);
+        const float left = line ? std::min(c.x1, c.x2) : c.x1, top = line ? std::min(c.y1, c.y2) : c.y1;
+        EXPECT_TRUE(c.hit || (left <= target->bbox_right && right >= target->bbox_left &&
+                              top <= target->bbox_bottom && bottom >= target->bbox_top));
+        room->ClearActive();
+    }
 }
 
 } // namespace
