@@ -19,9 +19,8 @@
 #include <vector>
 
 #include "bench/support/PairedRuns.h"
-#include "platform/gfx/GLContext.h"
+#include "bench/support/RawGLScene.h"
 #include "platform/gfx/GLDevice.h"
-#include "platform/gfx/GLLoader.h"
 
 namespace
 {
@@ -29,12 +28,7 @@ namespace
 using namespace gfx;
 
 constexpr uint32_t kWidth = 1280, kHeight = 720;
-struct Vertex
-{
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-};
+using rawgl::Vertex;
 
 // Frames per second of each run, in run order, by quad count.
 std::map<int64_t, std::vector<double>> g_deviceFps, g_rawFps;
@@ -146,112 +140,30 @@ void BM_DeviceScene(benchmark::State& state)
     driver->Release();
 }
 
-const char* kRawVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 aColour;
-layout(location = 3) in vec2 aTexCoord;
-uniform mat4 uProjection;
-out vec4 vColour;
-out vec2 vTexCoord;
-void main() {
-  vec4 p = uProjection * vec4(aPosition, 1.0);
-  gl_Position = vec4(p.x + p.w / 1280.0, -p.y + p.w / 720.0, 2.0 * p.z - p.w, p.w);
-  vColour = aColour;
-  vTexCoord = aTexCoord;
-})";
-const char* kRawFragment = R"(#version 330 core
-uniform sampler2D uTexture;
-in vec4 vColour;
-in vec2 vTexCoord;
-out vec4 fragColour;
-void main() { fragColour = texture(uTexture, vTexCoord) * vColour; })";
-
 void BM_RawGLScene(benchmark::State& state)
 {
+    rawgl::Scene scene;
     std::string error;
-    auto context = GLContext_CreateHeadless(&error);
-    GLFunctions gl;
-    if (!context || !gl.Load(context->Lookup(), nullptr))
+    if (!scene.Open(kWidth, kHeight, &error))
     {
         state.SkipWithError(("no headless GL: " + error).c_str());
         return;
     }
-    auto stage = [&](GLenum kind, const char* source)
-    {
-        GLuint s = gl.CreateShader(kind);
-        gl.ShaderSource(s, 1, &source, nullptr);
-        gl.CompileShader(s);
-        return s;
-    };
-    GLuint program = gl.CreateProgram();
-    gl.AttachShader(program, stage(GL_VERTEX_SHADER, kRawVertex));
-    gl.AttachShader(program, stage(GL_FRAGMENT_SHADER, kRawFragment));
-    gl.LinkProgram(program);
-    gl.UseProgram(program);
-    float projection[16];
-    pairedruns::PixelProjection(projection, kWidth, kHeight);
-    gl.UniformMatrix4fv(gl.GetUniformLocation(program, "uProjection"), 1, GL_FALSE, projection);
-    gl.Uniform1i(gl.GetUniformLocation(program, "uTexture"), 0);
-    auto makeTexture = [&](uint32_t size)
-    {
-        GLuint t = 0;
-        gl.GenTextures(1, &t);
-        gl.BindTexture(GL_TEXTURE_2D, t);
-        auto pixels = Pattern(size);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(size), GLsizei(size), 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                      pixels.data());
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        return t;
-    };
-    GLuint layer = makeTexture(256), sprite = makeTexture(64);
-    GLuint target = 0, framebuffer = 0, vao = 0, vbo = 0;
-    gl.GenTextures(1, &target);
-    gl.BindTexture(GL_TEXTURE_2D, target);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    gl.GenFramebuffers(1, &framebuffer);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
-    gl.Viewport(0, 0, kWidth, kHeight);
-    gl.Enable(GL_BLEND);
-    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const GLuint layer = scene.Texture(Pattern(256), 256, 256), sprite = scene.Texture(Pattern(64), 64, 64);
     std::vector<Vertex> vertices = SceneVertices(int(state.range(0)));
-    GLsizeiptr bytes = GLsizeiptr(vertices.size() * sizeof(Vertex));
-    gl.GenVertexArrays(1, &vao);
-    gl.BindVertexArray(vao);
-    gl.GenBuffers(1, &vbo);
-    gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
-    gl.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                           reinterpret_cast<void*>(12));
-    gl.EnableVertexAttribArray(3);
-    gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(16));
     int64_t frames = 0;
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
-        gl.ClearColor(0, 0, 0, 1);
-        gl.Clear(GL_COLOR_BUFFER_BIT);
-        gl.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-        gl.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
-        gl.BindTexture(GL_TEXTURE_2D, layer);
+        scene.Clear();
+        scene.Upload(vertices);
         for (int i = 0; i < 4; ++i)
-            gl.DrawArrays(GL_TRIANGLES, i * 6, 6);
-        gl.BindTexture(GL_TEXTURE_2D, sprite);
-        gl.DrawArrays(GL_TRIANGLES, 24, GLsizei(state.range(0) * 6));
-        gl.Finish();
+            scene.Draw(layer, i * 6, 6);
+        scene.Draw(sprite, 24, GLsizei(state.range(0) * 6));
+        scene.Finish();
         ++frames;
     }
     pairedruns::RecordFps(state, g_rawFps, state.range(0), std::chrono::steady_clock::now() - start, frames);
-    gl.DeleteBuffers(1, &vbo);
-    gl.DeleteVertexArrays(1, &vao);
-    gl.DeleteFramebuffers(1, &framebuffer);
-    const GLuint textures[3] = {layer, sprite, target};
-    gl.DeleteTextures(3, textures);
-    gl.DeleteProgram(program);
 }
 
 void Runs(benchmark::internal::Benchmark* bench)

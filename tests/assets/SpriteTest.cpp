@@ -72,7 +72,8 @@ pack::Game SpriteGame()
                      .frames = {5, 1, 5, -1},
                      .masks = {solid, solid, solid, solid}},
         pack::Sprite{.name = "sPattern", .width = 10, .height = 2, .frames = {0}, .masks = {PatternMask()}},
-        pack::Sprite{.name = "sVector", .width = 4, .height = 4, .specialKind = 1, .specialData = {1, 2, 3, 4}},
+        pack::Sprite{
+            .name = "sVector", .width = 4, .height = 4, .specialKind = 1, .specialData = {1, 2, 3, 4}},
         pack::Sprite{.name = "sSkeleton", .specialKind = 2, .specialData = SkeletonWords()},
         pack::Sprite{.name = "sOther", .specialKind = 7},
         pack::Sprite{.name = "sRing", .frames = {0}},

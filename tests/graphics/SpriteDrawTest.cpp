@@ -60,7 +60,8 @@ class SpriteDrawTest : public graphicstest::RecordingDeviceTest
 
     static bool Same(const std::vector<VertexPCT>& a, const std::vector<VertexPCT>& b)
     {
-        return !a.empty() && a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
+        return !a.empty() && a.size() == b.size() &&
+               std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
     }
 
     int32_t texture_ = -1;
