@@ -116,8 +116,8 @@ World* TheWorld()
     GR_D3D_Init(nullptr, kWidth, kHeight, 0);
     if (GR_D3DDevice() == nullptr) return nullptr;
     const std::vector<uint32_t> pixels = PagePixels();
-    const int32_t page = GR_Texture_CreateFromPixels(kPageSize, kPageSize, reinterpret_cast<const uint8_t*>(pixels.data()),
-                                                     pixels.size() * 4);
+    const int32_t page = GR_Texture_CreateFromPixels(
+        kPageSize, kPageSize, reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size() * 4);
     world.entries[0] = FrameEntry(0, 64, page);
     world.entries[1] = FrameEntry(64, 8, page);
     const int32_t edges[2] = {64, 8};
@@ -175,8 +175,9 @@ void BM_SpriteDraw(benchmark::State& state)
         Event_Step(EVENT_STEP_NORMAL);
         for (CInstance* inst = room.active.head; inst != nullptr; inst = inst->next)
             Sprite_Data(inst->sprite_index)
-                ->SpriteDraw(int32_t(inst->image_index), inst->x, inst->y, inst->image_xscale, inst->image_yscale,
-                             inst->image_angle, uint32_t(inst->image_blend), inst->image_alpha);
+                ->SpriteDraw(int32_t(inst->image_index), inst->x, inst->y, inst->image_xscale,
+                             inst->image_yscale, inst->image_angle, uint32_t(inst->image_blend),
+                             inst->image_alpha);
         End_Frame(true);
         ++frames;
     }
@@ -265,11 +266,12 @@ int main(int argc, char** argv)
         if (sprites == g_spriteFps.end()) continue;
         std::vector<double> ratios = pairedruns::Ratios(sprites->second, raw);
         if (ratios.empty()) continue;
-        std::printf("%lld sprites of %lldx%lld: SpriteDraw %.1f fps, raw GL %.1f fps (medians), median ratio of "
-                    "%zu pairs %.2f\n",
-                    static_cast<long long>(key.first), static_cast<long long>(key.second),
-                    static_cast<long long>(key.second), pairedruns::Median(sprites->second), pairedruns::Median(raw),
-                    ratios.size(), pairedruns::Median(ratios));
+        std::printf(
+            "%lld sprites of %lldx%lld: SpriteDraw %.1f fps, raw GL %.1f fps (medians), median ratio of "
+            "%zu pairs %.2f\n",
+            static_cast<long long>(key.first), static_cast<long long>(key.second),
+            static_cast<long long>(key.second), pairedruns::Median(sprites->second), pairedruns::Median(raw),
+            ratios.size(), pairedruns::Median(ratios));
     }
     return 0;
 }

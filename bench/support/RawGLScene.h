@@ -43,8 +43,8 @@ class Scene
         gl.Uniform1i(gl.GetUniformLocation(program_, "uTexture"), 0);
         gl.GenTextures(1, &target_);
         gl.BindTexture(GL_TEXTURE_2D, target_);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                      nullptr);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA,
+                      GL_UNSIGNED_BYTE, nullptr);
         gl.GenFramebuffers(1, &framebuffer_);
         gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_, 0);
@@ -58,7 +58,8 @@ class Scene
         gl.EnableVertexAttribArray(0);
         gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
         gl.EnableVertexAttribArray(2);
-        gl.VertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(12));
+        gl.VertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                               reinterpret_cast<void*>(12));
         gl.EnableVertexAttribArray(3);
         gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(16));
         return true;
@@ -81,8 +82,8 @@ class Scene
         GLuint t = 0;
         gl.GenTextures(1, &t);
         gl.BindTexture(GL_TEXTURE_2D, t);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                      pixels.data());
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA,
+                      GL_UNSIGNED_BYTE, pixels.data());
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         textures_.push_back(t);
@@ -122,7 +123,8 @@ out vec2 vTexCoord;
 void main() {
   vec4 p = uProjection * vec4(aPosition, 1.0);
   gl_Position = vec4(p.x + p.w / )" +
-               std::to_string(width) + ".0, -p.y + p.w / " + std::to_string(height) + R"(.0, 2.0 * p.z - p.w, p.w);
+               std::to_string(width) + ".0, -p.y + p.w / " + std::to_string(height) +
+               R"(.0, 2.0 * p.z - p.w, p.w);
   vColour = aColour;
   vTexCoord = aTexCoord;
 })";

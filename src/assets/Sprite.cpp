@@ -1,6 +1,7 @@
 #include "assets/Sprite.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -240,15 +241,17 @@ bool CSprite::ResolvePageEntries()
 
 void CSprite::ComputeRadius()
 {
-    const int32_t cornersX[2] = {0, width};
-    const int32_t cornersY[2] = {0, height};
-    radius = 0;
-    for (int32_t cx : cornersX)
-        for (int32_t cy : cornersY)
+    // Origins from the game data may lie anywhere an i32 reaches.
+    const int64_t cornersX[2] = {0, width};
+    const int64_t cornersY[2] = {0, height};
+    float farthest = 0;
+    for (int64_t cx : cornersX)
+        for (int64_t cy : cornersY)
         {
-            const float dx = float(cx - xOrigin), dy = float(cy - yOrigin);
-            radius = std::max(radius, int32_t(std::ceil(std::sqrt(dx * dx + dy * dy))));
+            const auto dx = float(cx - xOrigin), dy = float(cy - yOrigin);
+            farthest = std::max(farthest, std::ceil(std::sqrt(dx * dx + dy * dy)));
         }
+    radius = farthest < 2147483648.0f ? int32_t(farthest) : INT32_MAX;
 }
 
 int32_t CSprite::WrapFrame(int32_t frame) const

@@ -15,9 +15,16 @@ namespace
 constexpr float kPi = 3.1415927f;
 constexpr float kUnturned = 0.0001f;
 
-bool InFrame(const CSprite& sprite, int32_t px, int32_t py)
+bool InFrame(const CSprite& sprite, int64_t px, int64_t py)
 {
     return px >= 0 && px < sprite.width && py >= 0 && py < sprite.height;
+}
+
+// A room coordinate less the position plus the origin: the fast mapping, in
+// a width that no origin of the game data overflows.
+int64_t Offset(int32_t room, int32_t position, int32_t origin)
+{
+    return int64_t{room} - position + origin;
 }
 
 // A frame bitmap of the sprite's frame size, whose pixels a mask can read.
@@ -55,8 +62,8 @@ class FrameMapping
     // The mask byte under room pixel (X, Y); 0 outside the frame.
     uint8_t At(const uint8_t* mask, int32_t X, int32_t Y) const
     {
-        if (fast_) return Pixel(mask, X - at_.x + sprite_.xOrigin, Y - at_.y + sprite_.yOrigin);
-        return AtGeneral(mask, float(X - at_.x), float(Y - at_.y));
+        if (fast_) return Pixel(mask, Offset(X, at_.x, sprite_.xOrigin), Offset(Y, at_.y, sprite_.yOrigin));
+        return AtGeneral(mask, float(int64_t{X} - at_.x), float(int64_t{Y} - at_.y));
     }
     // The general form for an offset from the position that need not be whole.
     uint8_t AtGeneral(const uint8_t* mask, float dx, float dy) const
@@ -68,9 +75,10 @@ class FrameMapping
     }
 
   private:
-    uint8_t Pixel(const uint8_t* mask, int32_t px, int32_t py) const
+    uint8_t Pixel(const uint8_t* mask, int64_t px, int64_t py) const
     {
-        return InFrame(sprite_, px, py) ? mask[size_t(py) * size_t(sprite_.width) + size_t(px)] : 0;
+        const bool inside = px >= 0 && px < sprite_.width && py >= 0 && py < sprite_.height;
+        return inside ? mask[size_t(py) * size_t(sprite_.width) + size_t(px)] : 0;
     }
 
     const CSprite& sprite_;
@@ -128,11 +136,13 @@ class PairMapping
     // Whether room pixel (X, Y) lands inside the frame, and where.
     bool Map(int32_t X, int32_t Y, int32_t& px, int32_t& py) const
     {
-        const float dx = float(X - at_.x), dy = float(Y - at_.y);
+        const auto dx = float(int64_t{X} - at_.x), dy = float(int64_t{Y} - at_.y);
         if (fast_)
         {
-            px = X - at_.x + sprite_.xOrigin, py = Y - at_.y + sprite_.yOrigin;
-            return InFrame(sprite_, px, py);
+            const int64_t fx = Offset(X, at_.x, sprite_.xOrigin), fy = Offset(Y, at_.y, sprite_.yOrigin);
+            if (!InFrame(sprite_, fx, fy)) return false;
+            px = int32_t(fx), py = int32_t(fy);
+            return true;
         }
         float fx, fy;
         if (unturned_)
@@ -243,12 +253,13 @@ void CSprite::BuildFrameMask(const CollisionMask* combine, CollisionMask& destin
     {
         const int32_t l = std::max(bboxLeft, 0), t = std::max(bboxTop, 0);
         const int32_t r = std::min(bboxRight, width - 1), b = std::min(bboxBottom, height - 1);
-        const int32_t cx = (bboxLeft + bboxRight) / 2, cy = (bboxTop + bboxBottom) / 2;
-        const double rx = cx - bboxLeft + 0.5, ry = cy - bboxTop + 0.5;
+        // A manual box is not clamped, so its centre is found in a wider type.
+        const int64_t cx = (int64_t{bboxLeft} + bboxRight) / 2, cy = (int64_t{bboxTop} + bboxBottom) / 2;
+        const double rx = double(cx - bboxLeft) + 0.5, ry = double(cy - bboxTop) + 0.5;
         for (int32_t Y = t; Y <= b; ++Y)
             for (int32_t X = l; X <= r; ++X)
             {
-                const double ex = (X - cx) / rx, ey = (Y - cy) / ry;
+                const double ex = double(X - cx) / rx, ey = double(Y - cy) / ry;
                 bool solid = false;
                 if (maskKind == 1)
                     solid = true;
@@ -294,8 +305,8 @@ bool CSprite::CollisionPoint(const SpritePlacement& at, int32_t px, int32_t py) 
     const uint8_t* mask = MaskOf(*this, at.frame);
     if (std::fabs(at.angle) < kUnturned)
     {
-        const float fx = std::floor(float(px - at.x) / at.xscale + float(xOrigin));
-        const float fy = std::floor(float(py - at.y) / at.yscale + float(yOrigin));
+        const float fx = std::floor(float(int64_t{px} - at.x) / at.xscale + float(xOrigin));
+        const float fy = std::floor(float(int64_t{py} - at.y) / at.yscale + float(yOrigin));
         if (!(fx >= 0 && fx < float(width) && fy >= 0 && fy < float(height))) return false;
         return mask[size_t(fy) * size_t(width) + size_t(fx)] != 0;
     }

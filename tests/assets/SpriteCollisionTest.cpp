@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,6 +249,18 @@ TEST(SpriteCollisionTest, RunLengthMasksFillRowByRow)
     sprite.precise = false;
     sprite.SetMasksFromRuns(runs, counts, 1);
     EXPECT_FALSE(sprite.masksBuilt);
+}
+
+// Origins of the game data may be any i32: the radius and the mappings are
+// worked out in a type they do not overflow.
+TEST(SpriteCollisionTest, ExtremeOriginsNeitherOverflowNorHit)
+{
+    auto far = MaskedSprite(4, 4, INT32_MIN, INT32_MAX, Everywhere());
+    EXPECT_EQ(far->radius, INT32_MAX);
+    const SpritePlacement at = At(10, 10, {0, 0, 20, 20});
+    EXPECT_FALSE(far->CollisionPoint(at, 10, 10));
+    EXPECT_FALSE(far->CollisionRectangle(at, {0, 0, 20, 20}));
+    EXPECT_FALSE(PreciseCollision(far.get(), at, far.get(), at));
 }
 
 } // namespace

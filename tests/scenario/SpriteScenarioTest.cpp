@@ -58,7 +58,8 @@ pack::Game ShowGame()
                                                       .fullWidth = 6,
                                                       .fullHeight = 5,
                                                       .page = 0}};
-    game.sprites = {pack::Sprite{.name = "sShow", .width = 6, .height = 5, .xOrigin = 2, .yOrigin = 2, .frames = {0}}};
+    game.sprites = {
+        pack::Sprite{.name = "sShow", .width = 6, .height = 5, .xOrigin = 2, .yOrigin = 2, .frames = {0}}};
     game.objects = {pack::Object{.name = "oShow", .sprite = 0}};
     game.rooms = {pack::Room{.name = "rShow",
                              .creationCode = 0,
@@ -109,7 +110,8 @@ TEST_F(SpriteScenarioTest, AnInstanceShowsItsSpriteFrameAtItsPosition)
     Write(pack::PackGame(ShowGame()));
     GR_SetDriverFactory(gfx::CreateGLDriver);
     const bool started = StartUp();
-    if (dynamic_cast<gfx::GLDevice*>(GR_D3DDevice()) == nullptr) GTEST_SKIP() << "no headless OpenGL 3.3 context";
+    if (dynamic_cast<gfx::GLDevice*>(GR_D3DDevice()) == nullptr)
+        GTEST_SKIP() << "no headless OpenGL 3.3 context";
     ASSERT_TRUE(started);
     CInstance* shown = g_RunRoom->active.head;
     ASSERT_NE(shown, nullptr);
@@ -130,7 +132,8 @@ TEST_F(SpriteScenarioTest, AnInstanceShowsItsSpriteFrameAtItsPosition)
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
         {
-            const uint32_t texel = 0xFF000000u | uint32_t((3 + x) * 30) << 16 | uint32_t((2 + y) * 30) << 8 | 200;
+            const uint32_t texel =
+                0xFF000000u | uint32_t((3 + x) * 30) << 16 | uint32_t((2 + y) * 30) << 8 | 200;
             EXPECT_EQ(at(49 + x, 39 + y), texel) << x << ", " << y;
         }
     // The trimmed border of the frame stays clear.
