@@ -79,6 +79,14 @@ void SetVoiceSourceGain(CAudioVoice* voice)
                       voice->gain * Audio_GetSoundGain(voice->soundId) * emitterGain);
 }
 
+// A voice handed to a new play leaves the emitter it played on, whose step
+// would otherwise move it, lend it its gain and stop it when freed.
+CAudioVoice* Detached(CAudioVoice* voice)
+{
+    if (voice->emitter != nullptr) voice->emitter->RemoveVoice(voice);
+    return voice;
+}
+
 // The bundle file of a streamed sound, found once.
 void ResolveStreamPath(CAudioSound* sound)
 {
@@ -162,6 +170,8 @@ void Audio_SetChannelCount(int count)
     // The decoder threads end before the voices and sources they drive go.
     g_OggAudio.Quit();
     DeleteSources();
+    // A stream's voice, or one that never started, is still in its emitter's list.
+    Audio_ClearEmitterVoices();
     g_Audio.voices.clear();
     Audio_CreateSources(count);
 }
@@ -269,7 +279,7 @@ CAudioVoice* Audio_AllocVoice(int soundId, float priority)
         if (IsQueueId(voice->soundId) && Audio_VoiceHasSource(voice) &&
             al::GetBuffersQueued(Audio_VoiceSource(voice)) > 0)
             continue;
-        if (!voice->active) return voice;
+        if (!voice->active) return Detached(voice);
         if (!voice->isOggVoice)
         {
             const al::SourceState state = Audio_VoiceHasSource(voice)
@@ -282,10 +292,7 @@ CAudioVoice* Audio_AllocVoice(int soundId, float priority)
             }
         }
         else if (voice->stopped && newIsOgg && voice->stopCounter == 0)
-        {
-            if (voice->emitter != nullptr) voice->emitter->RemoveVoice(voice);
-            return voice;
-        }
+            return Detached(voice);
     }
 
     // A voice needs a source of its own.
@@ -312,7 +319,7 @@ CAudioVoice* Audio_AllocVoice(int soundId, float priority)
     // A stream voice is not released by its hard stop, so a soft stop it was
     // under would still run out on the new play at the next tick.
     lowest->stopCounter = 0;
-    return lowest;
+    return Detached(lowest);
 }
 
 bool Audio_StartVoice(CAudioSound* sound, CAudioVoice* voice)

@@ -183,6 +183,53 @@ TEST_F(AudioEmitterTest, FreeingAnEmitterStopsItsVoicesAndEndedVoicesLeaveItsLis
     EXPECT_EQ(record.voices[0], nullptr);
 }
 
+// A play whose sound has no buffer answers its instance but never starts:
+// its voice stays in the emitter's list until something reuses or deletes it.
+TEST_F(AudioEmitterTest, AVoiceHandedToAnotherPlayLeavesItsEmitter)
+{
+    const int unplayable = AddSound(101, std::vector<uint8_t>(64, 1));
+    const int tone = AddWav(1.0, 1);
+    const int emitter = Audio_CreateEmitter();
+    Audio_SetEmitterPosition(emitter, 0.0f, 0.0f, 500.0f);
+    Audio_SetEmitterGain(emitter, 0.25f);
+    EXPECT_GT(Audio_PlaySound(emitter, unplayable, 0, 1.0), 400000);
+
+    const int simple = Audio_PlaySimpleSound(tone, 1.0, 1);
+    CAudioVoice* voice = Audio_FindVoice(simple);
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(voice->emitter, nullptr);
+    Audio_Tick();
+    EXPECT_EQ(SourcePosition(SourceOfInstance(simple)).z, 0.0f);
+    EXPECT_FLOAT_EQ(al::GetSourceGain(SourceOfInstance(simple)), 1.0f);
+    // Freeing the emitter leaves a sound that no longer plays on it alone.
+    Audio_FreeEmitter(emitter);
+    EXPECT_FLOAT_EQ(al::GetSourceGain(SourceOfInstance(simple)), 1.0f);
+}
+
+// A change of channel count deletes every voice: no emitter may still hold
+// one, whether a stream's voice (released only by its stream) or one that
+// never started.
+TEST_F(AudioEmitterTest, AChannelCountChangeLeavesNoEmitterHoldingADeletedVoice)
+{
+    const int stream = AddSound(102, audiotest::TestSound("stereo_1s.ogg"));
+    const int unplayable = AddSound(101, std::vector<uint8_t>(64, 1));
+    const int tone = AddWav(1.0, 1);
+    const int emitter = Audio_CreateEmitter();
+    EXPECT_GT(Audio_PlaySound(emitter, stream, 1, 1.0), 400000);
+    EXPECT_GT(Audio_PlaySound(emitter, unplayable, 0, 1.0), 400000);
+    const CAudioEmitter& record = *g_Audio.emitters[static_cast<size_t>(emitter)];
+    ASSERT_EQ(record.voices.size(), 2u);
+
+    Audio_SetChannelCount(static_cast<int>(g_Audio.sources.size()) + 4);
+    for (const CAudioVoice* voice : record.voices)
+        EXPECT_EQ(voice, nullptr);
+    Render(2048);
+    const int followed = Audio_PlaySound(emitter, tone, 1, 1.0);
+    Audio_SetEmitterPosition(emitter, 0.0f, 0.0f, 50.0f);
+    Audio_Tick();
+    EXPECT_EQ(SourcePosition(SourceOfInstance(followed)).z, 50.0f);
+}
+
 TEST_F(AudioEmitterTest, VoicesTakeTheMaskOfTheirPlay)
 {
     const int sound = AddWav(1.0, 1);

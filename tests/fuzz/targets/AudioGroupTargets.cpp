@@ -53,7 +53,7 @@ std::vector<Bytes> GroupFiles()
             pack::PackAudioGroupFile({Tone()})};
 }
 
-// Four sounds of group 1, whose audio indices reach past the seeds' tables.
+// Four sounds of group 1, whose audio indices reach past the starting inputs' tables.
 void MakeGroupOneSounds()
 {
     g_Audio = AudioContext{};
