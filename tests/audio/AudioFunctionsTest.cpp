@@ -152,4 +152,40 @@ TEST_F(AudioFunctionsTest, EmitterBuiltInsReachTheirEmitterAndItsVoices)
     EXPECT_EQ(CallBuiltIn("audio_is_playing", {id}).Real(), 0.0);
 }
 
+// Each play takes its sound, loop and priority from its own places in the
+// argument list; distinct values show any two read the wrong way round.
+TEST_F(AudioFunctionsTest, ThePlayBuiltInsReadTheirArgumentsInOrder)
+{
+    const int sound = AddWav(1.0, 1);
+    const int emitter = Audio_CreateEmitter();
+    Audio_SetEmitterPosition(emitter, 4.0f, 5.0f, 6.0f);
+    struct Case
+    {
+        const char* name;
+        std::vector<HeldValue> args;
+        AudioVector position;
+    };
+    const Case cases[] = {
+        {"audio_play_sound", {sound, 7.0, 1}, {}},
+        {"audio_play_sound_on", {emitter, sound, 1, 7.0}, {4.0f, 5.0f, 6.0f}},
+        {"audio_play_sound_at", {sound, 1.0, 2.0, 3.0, 100.0, 1000.0, 1.0, 1, 7.0}, {1.0f, 2.0f, 3.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int id = static_cast<int>(CallBuiltIn(c.name, c.args).Real());
+        const CAudioVoice* voice = Audio_FindVoice(id);
+        ASSERT_NE(voice, nullptr);
+        EXPECT_EQ(voice->soundId, sound);
+        EXPECT_TRUE(voice->loop);
+        EXPECT_EQ(voice->priority, 7.0f);
+        AudioVector at;
+        al::GetSourcePosition(SourceOfInstance(id), &at.x, &at.y, &at.z);
+        EXPECT_EQ(at.x, c.position.x);
+        EXPECT_EQ(at.y, c.position.y);
+        EXPECT_EQ(at.z, c.position.z);
+        Audio_StopAll(true);
+    }
+}
+
 } // namespace
