@@ -653,6 +653,16 @@ bool Audio_GroupIsSilent(int group)
     return true;
 }
 
+void Audio_UnbindGroup(int group)
+{
+    for (auto& voice : g_Audio.voices)
+    {
+        const CAudioSound* sound = Audio_GetSound(voice->soundId);
+        if (!voice->active && sound != nullptr && sound->group == group && Audio_VoiceHasSource(voice.get()))
+            al::SetSourceBuffer(Audio_VoiceSource(voice.get()), 0);
+    }
+}
+
 // ---- the tick ----
 
 void Audio_Tick()

@@ -103,3 +103,6 @@ void Audio_SetMasterGain(int listener, double gain);
 double Audio_GetMasterGain(int listener);
 void Audio_SetGroupGain(int group, float gain, int milliseconds);
 bool Audio_GroupIsSilent(int group);
+// Takes the group's buffers off the sources of idle voices, so that they can
+// be deleted: a voice that ended on an emitter keeps its buffer bound.
+void Audio_UnbindGroup(int group);

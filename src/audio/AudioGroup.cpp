@@ -140,6 +140,7 @@ bool CAudioGroup::LoaderBusy()
 
 void CAudioGroup::FreeAudio()
 {
+    Audio_UnbindGroup(index);
     for (CAudioSound* sound : sounds)
     {
         sound->FreeBuffer();

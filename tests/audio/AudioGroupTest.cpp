@@ -12,9 +12,11 @@
 #include <functional>
 
 #include "audio/Audio.h"
+#include "audio/AudioEmitter.h"
 #include "audio/AudioGroup.h"
 #include "audio/AudioQueries.h"
 #include "audio/AudioSystem.h"
+#include "audio/backend/AudioLibrary.h"
 #include "core/Thread.h"
 #include "data/AsyncEvents.h"
 #include "lib/SaveArea.h"
@@ -282,6 +284,26 @@ TEST_F(AudioGroupTest, UnloadingStopsTheGroupsVoicesAndFreesItsAudioOnceNoneIsIn
     ASSERT_TRUE(AudioGroup_LoadFile(1));
     EXPECT_EQ(TickUntilLoaded(10), 5);
     EXPECT_EQ(TakeGroupEvents(), std::vector<int>{1});
+}
+
+// A sound that ended on an emitter leaves its voice idle with the buffer
+// still on its source; the unload must still delete that buffer.
+TEST_F(AudioGroupTest, UnloadingDeletesTheBufferOfASoundThatEndedOnAnEmitter)
+{
+    ASSERT_TRUE(Start(GroupGame()));
+    ASSERT_TRUE(AudioGroup_LoadFile(1));
+    ASSERT_EQ(TickUntilLoaded(10), 5);
+    const int emitter = Audio_CreateEmitter();
+    const int played = Audio_PlaySound(emitter, kFirstOfGroup1, 0, 1.0);
+    ASSERT_GT(played, 400000);
+    Render(kLoopbackRate * 3 / 2);
+    EXPECT_FALSE(Audio_IsPlaying(played));
+    const auto buffer = static_cast<uint32_t>(Sound(kFirstOfGroup1).alBuffer);
+
+    ASSERT_TRUE(AudioGroup_Unload(1));
+    Audio_Tick();
+    EXPECT_EQ(Group(1).State(), kAudioGroupUnloaded);
+    EXPECT_FALSE(al::IsBuffer(buffer));
 }
 
 // Damage done to a group file: a word written at a place, or the file cut short.
