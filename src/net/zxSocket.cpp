@@ -426,8 +426,15 @@ class SocketSink : public PacketSink
 StreamOutcome zxSocket::ReceivePackets(zxServer* server)
 {
     if (handle == kNoSocket) return StreamOutcome::Closed;
+    // A blocking connect inside one of this socket's events lets the servers
+    // run, and they would read this socket again in the middle of a packet:
+    // what is there waits until the reading under way goes on.
+    if (readingStream) return StreamOutcome::Nothing;
+    readingStream = true;
     SocketSink sink(*this, server);
-    return reader.Read(*this, sink, g_Network.packetLimit);
+    const StreamOutcome outcome = reader.Read(*this, sink, g_Network.packetLimit);
+    readingStream = false;
+    return outcome;
 }
 
 void zxSocket::ReceiveDatagrams()

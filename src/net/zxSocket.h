@@ -114,6 +114,7 @@ class zxSocket : private ByteSource
   private:
     static constexpr size_t kReadAheadSize = 65536;
 
+    bool readingStream = false;
     std::vector<uint8_t> readAhead;
     size_t aheadStart = 0;
     size_t aheadEnd = 0;

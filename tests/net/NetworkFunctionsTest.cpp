@@ -424,6 +424,37 @@ TEST_F(NetworkFunctionsTest, EventsSurviveWhatScriptsDoInsideThem)
     (void)accepted;
 }
 
+TEST_F(NetworkFunctionsTest, AConnectInsideADataEventLeavesThePacketsBehindItWhole)
+{
+    const int server = Server();
+    const auto [client, accepted] = ConnectedPair(server);
+    const std::string third = Framed(std::string(100, 'c'));
+    bool connectedInside = false;
+    std::vector<std::string> payloads;
+    onEvent = [&](const CapturedEvent& event)
+    {
+        if (event.Real("type") != NETWORK_EVENT_DATA) return;
+        const IBuffer* buffer = GetIBuffer(static_cast<int32_t>(event.Real("buffer")));
+        payloads.emplace_back(reinterpret_cast<const char*>(buffer->GetData()),
+                              static_cast<size_t>(buffer->GetSize()));
+        if (connectedInside) return;
+        connectedInside = true;
+        // While the first packet's event runs, the second packet and the start
+        // of the third reach the server, and the script connects a socket of
+        // its own: the blocking handshake lets the servers run meanwhile.
+        Send(F_NetworkSendPacket, client, "second");
+        Send(F_NetworkSendRaw, client, third.substr(0, 40));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(Connect(NewSocket(), PortOf(server)), 0);
+    };
+    Send(F_NetworkSendPacket, client, "first");
+    ASSERT_TRUE(WaitForEvents(NETWORK_EVENT_DATA, 2));
+    Send(F_NetworkSendRaw, client, third.substr(40));
+    ASSERT_TRUE(WaitForEvents(NETWORK_EVENT_DATA, 3));
+    EXPECT_EQ(payloads, (std::vector<std::string>{"first", "second", std::string(100, 'c')}));
+    (void)accepted;
+}
+
 TEST_F(NetworkFunctionsTest, TheEventMapIsOneMapForTheWholeRunEmptiedForEachEvent)
 {
     const int server = Server();
