@@ -333,10 +333,11 @@ bool CSprite::CollisionEllipse(const SpritePlacement& at, SpriteRect ellipse) co
     if (start != Start::Test) return start == Start::Hit;
     const SpriteRect region = Intersect(at.box, ellipse);
     if (IsEmpty(region)) return false;
-    const float cx = float((ellipse.left + ellipse.right) / 2),
-                cy = float((ellipse.top + ellipse.bottom) / 2);
-    const float rx = float((ellipse.right - ellipse.left) / 2),
-                ry = float((ellipse.bottom - ellipse.top) / 2);
+    // Sums and spans of edges anywhere in the int range are taken in a wider type.
+    const float cx = float((int64_t{ellipse.left} + ellipse.right) / 2),
+                cy = float((int64_t{ellipse.top} + ellipse.bottom) / 2);
+    const float rx = float((int64_t{ellipse.right} - ellipse.left) / 2),
+                ry = float((int64_t{ellipse.bottom} - ellipse.top) / 2);
     const uint8_t* mask = MaskOf(*this, at.frame);
     const FrameMapping mapping(*this, at, Unscaled(at));
     for (int32_t Y = region.top; Y <= region.bottom; ++Y)
@@ -359,23 +360,25 @@ bool CSprite::CollisionLine(const SpritePlacement& at, int32_t x1, int32_t y1, i
     if (start != Start::Test) return start == Start::Hit;
     const uint8_t* mask = MaskOf(*this, at.frame);
     const FrameMapping mapping(*this, at, false);
-    if (std::abs(x2 - x1) < std::abs(y2 - y1))
+    // End points may lie anywhere in the int range: their differences are wider.
+    const auto span = [](int32_t from, int32_t to) { return int64_t{to} - from; };
+    if (std::abs(span(x1, x2)) < std::abs(span(y1, y2)))
     {
         if (y1 > y2) std::swap(x1, x2), std::swap(y1, y2);
-        const float k = float(x2 - x1) / float(y2 - y1);
+        const float k = float(span(x1, x2)) / float(span(y1, y2));
         for (int32_t Y = std::max(at.box.top, y1); Y <= std::min(at.box.bottom, y2); ++Y)
         {
-            const float xf = float(Y - y1) * k + float(x1);
-            if (mapping.AtGeneral(mask, xf - float(at.x), float(Y - at.y)) == 1) return true;
+            const float xf = float(span(y1, Y)) * k + float(x1);
+            if (mapping.AtGeneral(mask, xf - float(at.x), float(span(at.y, Y))) == 1) return true;
         }
         return false;
     }
     if (x2 < x1) std::swap(x1, x2), std::swap(y1, y2);
-    const float k = float(y2 - y1) / float(x2 - x1);
+    const float k = float(span(y1, y2)) / float(span(x1, x2));
     for (int32_t X = std::max(at.box.left, x1); X <= std::min(at.box.right, x2); ++X)
     {
-        const float yf = float(X - x1) * k + float(y1);
-        if (mapping.AtGeneral(mask, float(X - at.x), yf - float(at.y)) == 1) return true;
+        const float yf = float(span(x1, X)) * k + float(y1);
+        if (mapping.AtGeneral(mask, float(span(at.x, X)), yf - float(at.y)) == 1) return true;
     }
     return false;
 }

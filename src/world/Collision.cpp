@@ -2,6 +2,7 @@
 #include "world/Collision.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "assets/Sprite.h"
@@ -10,9 +11,15 @@
 namespace
 {
 
+// Rounds half to even; a coordinate beyond the int range is held at its end,
+// so a shape reaching far past the room still covers what lies inside it.
 int RoundEven(float value)
 {
-    return static_cast<int>(std::nearbyint(value));
+    if (std::isnan(value)) return 0;
+    const float rounded = std::nearbyint(value);
+    if (rounded <= -2147483648.0f) return INT_MIN;
+    if (rounded >= 2147483648.0f) return INT_MAX;
+    return static_cast<int>(rounded);
 }
 
 // The collision sprite, when the instance's precise flag and the caller

@@ -98,6 +98,9 @@ TEST(SpriteCollisionTest, RectanglesAndEllipsesWalkOnlyTheBoxIntersection)
     auto corner = MaskedSprite(16, 16, 0, 0, [](int x, int y) { return x == 1 && y == 1; });
     EXPECT_TRUE(corner->CollisionRectangle(at, {0, 0, 10, 10}));
     EXPECT_FALSE(corner->CollisionEllipse(at, {0, 0, 10, 10}));
+    // An ellipse over the whole int range covers the frame: its centre and
+    // radii do not wrap.
+    EXPECT_TRUE(dot->CollisionEllipse(at, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}));
 }
 
 TEST(SpriteCollisionTest, LinesTestTheSamePixelsInEitherDirection)

@@ -145,6 +145,7 @@ TEST_F(CollisionTest, PreciseSpritesAnswerByTheirPixels)
     {
         kPoint,         // collision_point at (x1, y1)
         kLine,          // collision_line from (x1, y1) to (x2, y2)
+        kRectangle,     // collision_rectangle over (x1, y1)-(x2, y2)
         kPlaceMeeting,  // place_meeting of a 2 x 2 prober at (x1, y1)
         kInstancePlace, // instance_place of that prober
     };
@@ -170,6 +171,11 @@ TEST_F(CollisionTest, PreciseSpritesAnswerByTheirPixels)
         {"slanted line in the hole", ring, 1, 0, kLine, 98, 98, 102, 101, false},
         {"slanted line across", ring, 1, 0, kLine, 90, 85, 110, 115, true},
         {"level line in the hole, not precise", plainRing, 1, 0, kLine, 97, 100, 103, 100, true},
+        // Shapes reaching far past what an int holds still cover the ring.
+        {"upright line from far above to far below", ring, 1, 0, kLine, 93, -1e10f, 93, 1e10f, true},
+        {"slanted line from far above to far below", ring, 1, 0, kLine, 93, -1e10f, 94, 1e10f, true},
+        {"rectangle far past every side", ring, 1, 0, kRectangle, -1e10f, -1e10f, 1e10f, 1e10f, true},
+        {"rectangle in the hole", ring, 1, 0, kRectangle, 99, 99, 101, 101, false},
         {"prober in the hole", ring, 1, 0, kPlaceMeeting, 99, 99, 0, 0, false},
         {"prober on the ring", ring, 1, 0, kPlaceMeeting, 106, 99, 0, 0, true},
         {"prober in the hole, neither precise", plainRing, 1, 0, kPlaceMeeting, 99, 99, 0, 0, true},
@@ -200,6 +206,9 @@ TEST_F(CollisionTest, PreciseSpritesAnswerByTheirPixels)
         case kLine:
             found = Command_CollisionLine(prober, c.x1, c.y1, c.x2, c.y2, 0, true, false);
             break;
+        case kRectangle:
+            found = Command_CollisionRectangle(prober, c.x1, c.y1, c.x2, c.y2, 0, true, false);
+            break;
         case kPlaceMeeting:
             found = Command_PlaceMeeting(prober, 0, c.x1, c.y1) ? target : nullptr;
             break;
@@ -209,7 +218,8 @@ TEST_F(CollisionTest, PreciseSpritesAnswerByTheirPixels)
         }
         EXPECT_EQ(found, c.hit ? target : nullptr);
         // A miss is the pixels' answer: the boxes alone would have met.
-        const bool line = c.query == kLine, probe = c.query == kPlaceMeeting || c.query == kInstancePlace;
+        const bool line = c.query == kLine || c.query == kRectangle,
+                   probe = c.query == kPlaceMeeting || c.query == kInstancePlace;
         const float right = line ? std::max(c.x1, c.x2) : c.x1 + (probe ? 1 : 0);
         const float bottom = line ? std::max(c.y1, c.y2) : c.y1 + (probe ? 1 : 0);
         const float left = line ? std::min(c.x1, c.x2) : c.x1, top = line ? std::min(c.y1, c.y2) : c.y1;
