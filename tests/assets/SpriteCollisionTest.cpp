@@ -39,6 +39,7 @@ TEST(SpriteCollisionTest, PointsMapByOriginScaleAndAngle)
     // 64 x 59 with origin (32, 29) at (100, 100): frame pixel (0, 0) is room (68, 71).
     auto full = MaskedSprite(64, 59, 32, 29, Everywhere());
     auto column32 = MaskedSprite(64, 59, 32, 29, [](int x, int) { return x == 32; });
+    auto column0 = MaskedSprite(64, 59, 32, 29, [](int x, int) { return x == 0; });
     // A bar along the frame's x axis, 20 x 3 around its centre.
     auto bar = MaskedSprite(20, 3, 10, 1, Everywhere());
     const SpriteRect box{0, 0, 300, 300};
@@ -57,6 +58,9 @@ TEST(SpriteCollisionTest, PointsMapByOriginScaleAndAngle)
          true},
         {"x scale 2: room 99 is column 31", column32.get(), At(100, 100, box, 2), 99, 100, false},
         {"x scale 2: room 103 is column 33", column32.get(), At(100, 100, box, 2), 103, 100, false},
+        // Floor, not truncation: -0.5 is column -1 for a point.
+        {"x scale 2: room 35 is column floor(-0.5)", column0.get(), At(100, 100, box, 2), 35, 100, false},
+        {"x scale 2: room 36 is column 0", column0.get(), At(100, 100, box, 2), 36, 100, true},
         {"turned 90 degrees the bar stands upright", bar.get(), At(50, 50, box, 1, 1, 90), 50, 41, true},
         {"turned 90 degrees its length is gone sideways", bar.get(), At(50, 50, box, 1, 1, 90), 59, 50,
          false},
@@ -65,6 +69,28 @@ TEST(SpriteCollisionTest, PointsMapByOriginScaleAndAngle)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.sprite->CollisionPoint(c.at, c.px, c.py), c.hit) << c.what;
+}
+
+TEST(SpriteCollisionTest, FramesWrapOntoTheMasks)
+{
+    // 1 x 1, five frames, three masks: only mask 2 is solid.
+    auto sprite = MaskedSprite(1, 1, 0, 0, Everywhere(), 5);
+    sprite->masks.assign(3, CollisionMask{{0}});
+    sprite->masks[2].bytes = {1};
+    auto solid = MaskedSprite(1, 1, 0, 0, Everywhere());
+    const struct
+    {
+        int32_t frame;
+        bool hit;
+    } cases[] = {{2, true}, {-1, true}, {5, true}, {-4, true}, {4, false}, {-2, false}, {INT32_MIN, false}};
+    for (const auto& c : cases)
+    {
+        SpritePlacement at = At(0, 0, {0, 0, 0, 0});
+        at.frame = c.frame;
+        EXPECT_EQ(sprite->CollisionPoint(at, 0, 0), c.hit) << c.frame;
+        EXPECT_EQ(sprite->CollisionRectangle(at, {0, 0, 0, 0}), c.hit) << c.frame;
+        EXPECT_EQ(PreciseCollision(sprite.get(), at, solid.get(), At(0, 0, {0, 0, 0, 0})), c.hit) << c.frame;
+    }
 }
 
 TEST(SpriteCollisionTest, WithoutMasksTheBoxesDecideAndWithoutFramesNothingHits)
