@@ -4,14 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
-#include "core/Error.h"
 #include "graphics/DrawFunctions.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
-#include "platform/gfx/GLDevice.h"
 #include "support/BuiltInCall.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 
@@ -21,26 +18,9 @@ namespace
 constexpr uint32_t kWidth = 32, kHeight = 24;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-class GLDrawTest : public ::testing::Test
+class GLDrawTest : public graphicstest::HeadlessGLTest<kWidth, kHeight>
 {
   protected:
-    void SetUp() override
-    {
-        graphicstest::ResetGraphics();
-        Error_SetExitHook([](int) {});
-        GR_SetDriverFactory(gfx::CreateGLDriver);
-        GR_D3D_Init(nullptr, int32_t(kWidth), int32_t(kHeight), 0);
-        if (dynamic_cast<gfx::GLDevice*>(GR_D3DDevice()) == nullptr)
-            GTEST_SKIP() << "no headless OpenGL 3.3 context: " << gfx::GL_LastError();
-    }
-    void TearDown() override
-    {
-        GR_Shutdown();
-        GR_SetDriverFactory(gfx::CreateRecordingDriver);
-        Error_SetExitHook(nullptr);
-        graphicstest::ResetGraphics();
-    }
-
     // Draws one frame over a white clear and answers the back buffer (ARGB).
     template <class Draw> std::vector<uint32_t> Frame(Draw draw)
     {
@@ -48,17 +28,7 @@ class GLDrawTest : public ::testing::Test
         CallBuiltIn(F_DrawClear, {0xFFFFFF});
         draw();
         EXPECT_TRUE(End_Frame(false));
-        gfx::Surface* back = nullptr;
-        GR_D3DDevice()->GetBackBuffer(0, 0, &back);
-        std::vector<uint32_t> pixels(size_t{kWidth} * kHeight);
-        gfx::LockedRect locked;
-        EXPECT_EQ(back->LockRect(&locked, nullptr, gfx::Lock::ReadOnly), gfx::Err::Ok);
-        for (uint32_t y = 0; y < kHeight; ++y)
-            std::memcpy(&pixels[size_t{y} * kWidth],
-                        static_cast<const uint8_t*>(locked.bits) + size_t{y} * locked.pitch, kWidth * 4);
-        back->UnlockRect();
-        back->Release();
-        return pixels;
+        return BackBuffer();
     }
 };
 

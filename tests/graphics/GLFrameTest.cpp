@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/Error.h"
 #include "graphics/DisplayAdapters.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
@@ -19,29 +18,10 @@
 namespace
 {
 
-class GLFrameTest : public ::testing::Test
+class GLFrameTest : public graphicstest::HeadlessGLTest<64, 48>
 {
   protected:
-    void SetUp() override
-    {
-        graphicstest::ResetGraphics();
-        // Without GL the creation would end the process; here it only fails.
-        Error_SetExitHook([](int) {});
-        GR_SetDriverFactory(gfx::CreateGLDriver);
-        GR_D3D_Init(nullptr, 64, 48, 0);
-        device_ = dynamic_cast<gfx::GLDevice*>(GR_D3DDevice());
-        if (device_ == nullptr) GTEST_SKIP() << "no headless OpenGL 3.3 context: " << gfx::GL_LastError();
-    }
-    void TearDown() override
-    {
-        GR_Shutdown();
-        GR_SetDriverFactory(gfx::CreateRecordingDriver);
-        Error_SetExitHook(nullptr);
-        graphicstest::ResetGraphics();
-    }
-
     ScriptedMessageBoxes boxes_;
-    gfx::GLDevice* device_ = nullptr;
 };
 
 TEST_F(GLFrameTest, AFrameDrawnThroughTheBatchIsPresented)

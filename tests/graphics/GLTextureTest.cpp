@@ -4,16 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "assets/TexturePageEntry.h"
-#include "core/Error.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Texture.h"
 #include "graphics/TexturedQuads.h"
-#include "platform/gfx/GLDevice.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/graphics/TextureTestSupport.h"
 
@@ -22,40 +19,13 @@ namespace
 
 constexpr uint32_t kWidth = 64, kHeight = 48;
 
-class GLTextureTest : public ::testing::Test
+class GLTextureTest : public graphicstest::HeadlessGLTest<kWidth, kHeight>
 {
   protected:
-    void SetUp() override
-    {
-        graphicstest::ResetGraphics();
-        Error_SetExitHook([](int) {});
-        GR_SetDriverFactory(gfx::CreateGLDriver);
-        GR_D3D_Init(nullptr, int32_t(kWidth), int32_t(kHeight), 0);
-        if (dynamic_cast<gfx::GLDevice*>(GR_D3DDevice()) == nullptr)
-            GTEST_SKIP() << "no headless OpenGL 3.3 context: " << gfx::GL_LastError();
-    }
     void TearDown() override
     {
         GR_Texture_ClearTable();
-        GR_Shutdown();
-        GR_SetDriverFactory(gfx::CreateRecordingDriver);
-        Error_SetExitHook(nullptr);
-        graphicstest::ResetGraphics();
-    }
-
-    std::vector<uint32_t> BackBuffer()
-    {
-        gfx::Surface* back = nullptr;
-        GR_D3DDevice()->GetBackBuffer(0, 0, &back);
-        std::vector<uint32_t> pixels(size_t{kWidth} * kHeight);
-        gfx::LockedRect locked;
-        EXPECT_EQ(back->LockRect(&locked, nullptr, gfx::Lock::ReadOnly), gfx::Err::Ok);
-        for (uint32_t y = 0; y < kHeight; ++y)
-            std::memcpy(&pixels[size_t{y} * kWidth],
-                        static_cast<const uint8_t*>(locked.bits) + size_t{y} * locked.pitch, kWidth * 4);
-        back->UnlockRect();
-        back->Release();
-        return pixels;
+        HeadlessGLTest::TearDown();
     }
 };
 

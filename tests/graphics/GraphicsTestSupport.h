@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/Error.h"
 #include "core/RunnerOptions.h"
 #include "graphics/DrawState.h"
 #include "graphics/GraphicsDevice.h"
@@ -19,6 +21,7 @@
 #include "graphics/Transform.h"
 #include "graphics/Vertex.h"
 #include "graphics/VertexBatch.h"
+#include "platform/gfx/GLDevice.h"
 #include "platform/gfx/RecordingDevice.h"
 
 namespace graphicstest
@@ -106,6 +109,49 @@ class RecordingDeviceTest : public ::testing::Test
     void TearDown() override { RemoveRecordingDevice(device_); }
 
     gfx::RecordingDevice* device_ = nullptr;
+};
+
+// The headless GL device of Width x Height made by the graphics start-up, with
+// the recording driver back in place after; the test is skipped where no GL
+// context can be made.
+template <uint32_t Width, uint32_t Height> class HeadlessGLTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ResetGraphics();
+        // Without GL the creation would end the process; here it only fails.
+        Error_SetExitHook([](int) {});
+        GR_SetDriverFactory(gfx::CreateGLDriver);
+        GR_D3D_Init(nullptr, int32_t(Width), int32_t(Height), 0);
+        device_ = dynamic_cast<gfx::GLDevice*>(GR_D3DDevice());
+        if (device_ == nullptr) GTEST_SKIP() << "no headless OpenGL 3.3 context: " << gfx::GL_LastError();
+    }
+    void TearDown() override
+    {
+        GR_Shutdown();
+        GR_SetDriverFactory(gfx::CreateRecordingDriver);
+        Error_SetExitHook(nullptr);
+        ResetGraphics();
+    }
+
+    // The back buffer as ARGB words, row after row.
+    std::vector<uint32_t> BackBuffer()
+    {
+        gfx::Surface* back = nullptr;
+        GR_D3DDevice()->GetBackBuffer(0, 0, &back);
+        std::vector<uint32_t> pixels(size_t{Width} * Height);
+        gfx::LockedRect locked;
+        EXPECT_EQ(back->LockRect(&locked, nullptr, gfx::Lock::ReadOnly), gfx::Err::Ok);
+        for (uint32_t y = 0; y < Height; ++y)
+            std::memcpy(&pixels[size_t{y} * Width],
+                        static_cast<const uint8_t*>(locked.bits) + size_t{y} * locked.pitch, Width * 4);
+        back->UnlockRect();
+        back->Release();
+        return pixels;
+    }
+
+    gfx::GLDevice* device_ = nullptr;
 };
 
 } // namespace graphicstest
