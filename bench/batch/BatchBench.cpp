@@ -51,7 +51,8 @@ struct Vertex
 };
 
 using RunKey = std::pair<int64_t, int64_t>; // quads, switching textures
-std::map<RunKey, std::vector<double>> g_batchFps, g_writerFps, g_rawFps;
+using FpsRuns = std::map<RunKey, std::vector<double>>;
+FpsRuns g_batchFps, g_writerFps, g_rawFps;
 
 std::vector<Vertex> QuadVertices(int quads)
 {
@@ -112,6 +113,42 @@ Scene* TheScene()
     return &scene;
 }
 
+// The scene, or none with the run skipped where no GL device could be made.
+Scene* SceneOrSkip(benchmark::State& state)
+{
+    Scene* scene = TheScene();
+    if (scene == nullptr) state.SkipWithError("no headless GL device");
+    return scene;
+}
+
+// Times the run's frames, each made by frame(), into fps under the key.
+template <class Frame> void TimeFrames(benchmark::State& state, FpsRuns& fps, const RunKey& key, Frame frame)
+{
+    int64_t frames = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        frame();
+        ++frames;
+    }
+    pairedruns::RecordFps(state, fps, key, std::chrono::steady_clock::now() - start, frames);
+}
+
+// Times frames drawn through the runner: each is started, cleared to black,
+// drawn by draw() and presented.
+template <class Draw>
+void TimeRunnerFrames(benchmark::State& state, Scene& scene, FpsRuns& fps, const RunKey& key, Draw draw)
+{
+    TimeFrames(state, fps, key,
+               [&]
+               {
+                   Start_Frame();
+                   scene.device->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
+                   draw();
+                   End_Frame(true);
+               });
+}
+
 D3DTextureRecord* TextureOf(Scene& scene, int quad, bool switching)
 {
     return &scene.textures[switching ? (quad / kQuadsPerTextureRun) % 2 : 0];
@@ -119,71 +156,47 @@ D3DTextureRecord* TextureOf(Scene& scene, int quad, bool switching)
 
 void BM_Batch(benchmark::State& state)
 {
-    Scene* scene = TheScene();
-    if (scene == nullptr)
-    {
-        state.SkipWithError("no headless GL device");
-        return;
-    }
+    Scene* scene = SceneOrSkip(state);
+    if (scene == nullptr) return;
     int quads = int(state.range(0));
     bool switching = state.range(1) != 0;
     std::vector<Vertex> vertices = QuadVertices(quads);
-    int64_t frames = 0;
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        Start_Frame();
-        scene->device->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
-        for (int q = 0; q < quads; ++q)
-        {
-            uint8_t* at = VertexBatch_Reserve(kPrimitiveTriangleList, TextureOf(*scene, q, switching), 24, 6);
-            std::memcpy(at, &vertices[size_t(q) * 6], 6 * sizeof(Vertex));
-        }
-        End_Frame(true);
-        ++frames;
-    }
-    pairedruns::RecordFps(state, g_batchFps, RunKey{state.range(0), state.range(1)},
-                          std::chrono::steady_clock::now() - start, frames);
+    TimeRunnerFrames(state, *scene, g_batchFps, RunKey{state.range(0), state.range(1)},
+                     [&]
+                     {
+                         for (int q = 0; q < quads; ++q)
+                         {
+                             uint8_t* at = VertexBatch_Reserve(kPrimitiveTriangleList,
+                                                               TextureOf(*scene, q, switching), 24, 6);
+                             std::memcpy(at, &vertices[size_t(q) * 6], 6 * sizeof(Vertex));
+                         }
+                     });
 }
 
 void BM_QuadWriter(benchmark::State& state)
 {
-    Scene* scene = TheScene();
-    if (scene == nullptr)
-    {
-        state.SkipWithError("no headless GL device");
-        return;
-    }
+    Scene* scene = SceneOrSkip(state);
+    if (scene == nullptr) return;
     int quads = int(state.range(0));
     bool switching = state.range(1) != 0;
     std::vector<Vertex> vertices = QuadVertices(quads);
-    int64_t frames = 0;
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        Start_Frame();
-        scene->device->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
-        for (int q = 0; q < quads; ++q)
+    TimeRunnerFrames(
+        state, *scene, g_writerFps, RunKey{state.range(0), state.range(1)},
+        [&]
         {
-            const Vertex& corner = vertices[size_t(q) * 6];
-            TexturePageEntry* entry = &scene->entries[switching ? (q / kQuadsPerTextureRun) % 2 : 0];
-            GR_TPE_DrawExt(entry, 0, 0, corner.x, corner.y, 1, 1, 0, corner.colour & 0xFFFFFF, 0.75f);
-        }
-        End_Frame(true);
-        ++frames;
-    }
-    pairedruns::RecordFps(state, g_writerFps, RunKey{state.range(0), state.range(1)},
-                          std::chrono::steady_clock::now() - start, frames);
+            for (int q = 0; q < quads; ++q)
+            {
+                const Vertex& corner = vertices[size_t(q) * 6];
+                TexturePageEntry* entry = &scene->entries[switching ? (q / kQuadsPerTextureRun) % 2 : 0];
+                GR_TPE_DrawExt(entry, 0, 0, corner.x, corner.y, 1, 1, 0, corner.colour & 0xFFFFFF, 0.75f);
+            }
+        });
 }
 
 void BM_RawDevice(benchmark::State& state)
 {
-    Scene* scene = TheScene();
-    if (scene == nullptr)
-    {
-        state.SkipWithError("no headless GL device");
-        return;
-    }
+    Scene* scene = SceneOrSkip(state);
+    if (scene == nullptr) return;
     gfx::Device* device = scene->device;
     int quads = int(state.range(0));
     bool switching = state.range(1) != 0;
@@ -193,30 +206,27 @@ void BM_RawDevice(benchmark::State& state)
     device->CreateVertexBuffer(bytes, gfx::Usage::Dynamic | gfx::Usage::WriteOnly, kFvf, gfx::Pool::SystemMem,
                                &buffer);
     int run = switching ? kQuadsPerTextureRun : quads;
-    int64_t frames = 0;
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        device->BeginScene();
-        device->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
-        void* data = nullptr;
-        buffer->Lock(0, bytes, &data, gfx::Lock::Discard);
-        std::memcpy(data, vertices.data(), bytes);
-        buffer->Unlock();
-        device->SetFVF(kFvf);
-        device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
-        for (int first = 0; first < quads; first += run)
-        {
-            device->SetTexture(0, TextureOf(*scene, first, switching)->texture);
-            int count = std::min(run, quads - first);
-            device->DrawPrimitive(gfx::PrimitiveType::TriangleList, uint32_t(first * 6), uint32_t(count * 2));
-        }
-        device->EndScene();
-        device->Present();
-        ++frames;
-    }
-    pairedruns::RecordFps(state, g_rawFps, RunKey{state.range(0), state.range(1)},
-                          std::chrono::steady_clock::now() - start, frames);
+    TimeFrames(state, g_rawFps, RunKey{state.range(0), state.range(1)},
+               [&]
+               {
+                   device->BeginScene();
+                   device->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
+                   void* data = nullptr;
+                   buffer->Lock(0, bytes, &data, gfx::Lock::Discard);
+                   std::memcpy(data, vertices.data(), bytes);
+                   buffer->Unlock();
+                   device->SetFVF(kFvf);
+                   device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+                   for (int first = 0; first < quads; first += run)
+                   {
+                       device->SetTexture(0, TextureOf(*scene, first, switching)->texture);
+                       int count = std::min(run, quads - first);
+                       device->DrawPrimitive(gfx::PrimitiveType::TriangleList, uint32_t(first * 6),
+                                             uint32_t(count * 2));
+                   }
+                   device->EndScene();
+                   device->Present();
+               });
     device->SetStreamSource(0, nullptr, 0, 0);
     buffer->Release();
 }
@@ -226,7 +236,7 @@ void BM_RawDevice(benchmark::State& state)
 constexpr int kShapes = 10000;
 constexpr uint32_t kShapeColour = 0x3060C0;
 constexpr float kShapeAlpha = 0.75f;
-std::map<RunKey, std::vector<double>> g_shapesFps, g_shapesRawFps;
+FpsRuns g_shapesFps, g_shapesRawFps;
 
 struct ShapeRun
 {
@@ -260,29 +270,19 @@ void SetShapeColour()
 
 void BM_Shapes(benchmark::State& state)
 {
-    Scene* scene = TheScene();
-    if (scene == nullptr)
-    {
-        state.SkipWithError("no headless GL device");
-        return;
-    }
+    Scene* scene = SceneOrSkip(state);
+    if (scene == nullptr) return;
     const ShapeRun& run = Shapes();
     SetShapeColour();
-    int64_t frames = 0;
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        Start_Frame();
-        scene->device->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
-        for (size_t i = 0; i < run.rects.size(); i += 4)
-            GR_Draw_Rectangle(run.rects[i], run.rects[i + 1], run.rects[i + 2], run.rects[i + 3], false);
-        for (size_t i = 0; i < run.lines.size(); i += 4)
-            GR_Draw_Line(run.lines[i], run.lines[i + 1], run.lines[i + 2], run.lines[i + 3]);
-        End_Frame(true);
-        ++frames;
-    }
-    pairedruns::RecordFps(state, g_shapesFps, RunKey{kShapes, 0}, std::chrono::steady_clock::now() - start,
-                          frames);
+    TimeRunnerFrames(state, *scene, g_shapesFps, RunKey{kShapes, 0},
+                     [&]
+                     {
+                         for (size_t i = 0; i < run.rects.size(); i += 4)
+                             GR_Draw_Rectangle(run.rects[i], run.rects[i + 1], run.rects[i + 2],
+                                               run.rects[i + 3], false);
+                         for (size_t i = 0; i < run.lines.size(); i += 4)
+                             GR_Draw_Line(run.lines[i], run.lines[i + 1], run.lines[i + 2], run.lines[i + 3]);
+                     });
 }
 
 // The vertices the shape routines write: far edges and line ends one pixel on.
@@ -340,12 +340,8 @@ template <class V> struct RawRun
 
 void BM_ShapesRaw(benchmark::State& state)
 {
-    Scene* scene = TheScene();
-    if (scene == nullptr)
-    {
-        state.SkipWithError("no headless GL device");
-        return;
-    }
+    Scene* scene = SceneOrSkip(state);
+    if (scene == nullptr) return;
     gfx::Device* device = scene->device;
     SetShapeColour();
     const std::vector<VertexPCT> rectangles = RectangleVertices(Shapes(), GR_DrawColour);
@@ -355,21 +351,17 @@ void BM_ShapesRaw(benchmark::State& state)
                              uint32_t(kShapes)};
     rectangleRun.Make(device);
     lineRun.Make(device);
-    int64_t frames = 0;
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        device->BeginScene();
-        device->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
-        device->SetTexture(0, nullptr);
-        rectangleRun.Draw(device);
-        lineRun.Draw(device);
-        device->EndScene();
-        device->Present();
-        ++frames;
-    }
-    pairedruns::RecordFps(state, g_shapesRawFps, RunKey{kShapes, 0}, std::chrono::steady_clock::now() - start,
-                          frames);
+    TimeFrames(state, g_shapesRawFps, RunKey{kShapes, 0},
+               [&]
+               {
+                   device->BeginScene();
+                   device->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
+                   device->SetTexture(0, nullptr);
+                   rectangleRun.Draw(device);
+                   lineRun.Draw(device);
+                   device->EndScene();
+                   device->Present();
+               });
     device->SetStreamSource(0, nullptr, 0, 0);
     rectangleRun.buffer->Release();
     lineRun.buffer->Release();
@@ -408,8 +400,6 @@ BENCHMARK(BM_Batch)->Apply(SmallRuns);
 BENCHMARK(BM_Batch)->Apply(LargeRuns);
 BENCHMARK(BM_QuadWriter)->Apply(SmallRuns);
 BENCHMARK(BM_QuadWriter)->Apply(LargeRuns);
-
-using FpsRuns = std::map<RunKey, std::vector<double>>;
 
 // One line of the closing report: a runner path against raw for one run key.
 void PrintRatio(const std::string& run, const char* path, const FpsRuns& pathFps, const RunKey& key,
