@@ -9,6 +9,37 @@
 namespace al
 {
 
+namespace
+{
+
+// Names made by gen, every one checked with isName. Reading the error here
+// would clear it for the caller's own check.
+bool GenNames(int count, uint32_t* names, void (*gen)(ALsizei, ALuint*), ALboolean (*isName)(ALuint))
+{
+    for (int i = 0; i < count; ++i)
+        names[i] = 0;
+    gen(count, names);
+    for (int i = 0; i < count; ++i)
+        if (isName(names[i]) == AL_FALSE) return false;
+    return true;
+}
+
+ALint SourceInt(uint32_t source, ALenum param)
+{
+    ALint value = 0;
+    alGetSourcei(source, param, &value);
+    return value;
+}
+
+ALfloat SourceFloat(uint32_t source, ALenum param)
+{
+    ALfloat value = 0.0f;
+    alGetSourcef(source, param, &value);
+    return value;
+}
+
+} // namespace
+
 int GetError()
 {
     const ALenum error = alGetError();
@@ -17,13 +48,7 @@ int GetError()
 
 bool GenSources(int count, uint32_t* names)
 {
-    for (int i = 0; i < count; ++i)
-        names[i] = 0;
-    alGenSources(count, names);
-    // Reading the error here would clear it for the caller's own check.
-    for (int i = 0; i < count; ++i)
-        if (alIsSource(names[i]) == AL_FALSE) return false;
-    return true;
+    return GenNames(count, names, alGenSources, alIsSource);
 }
 
 void DeleteSources(int count, const uint32_t* names)
@@ -70,9 +95,7 @@ void SetSourceBuffer(uint32_t source, uint32_t buffer)
 
 uint32_t GetSourceBuffer(uint32_t source)
 {
-    ALint buffer = 0;
-    alGetSourcei(source, AL_BUFFER, &buffer);
-    return static_cast<uint32_t>(buffer);
+    return static_cast<uint32_t>(SourceInt(source, AL_BUFFER));
 }
 
 void SetSourceLooping(uint32_t source, bool loop)
@@ -87,9 +110,7 @@ void SetSourceGain(uint32_t source, float gain)
 
 float GetSourceGain(uint32_t source)
 {
-    ALfloat gain = 0.0f;
-    alGetSourcef(source, AL_GAIN, &gain);
-    return gain;
+    return SourceFloat(source, AL_GAIN);
 }
 
 void SetSourcePitch(uint32_t source, float pitch)
@@ -104,9 +125,7 @@ void SetSourceSecOffset(uint32_t source, float seconds)
 
 float GetSourceSecOffset(uint32_t source)
 {
-    ALfloat seconds = 0.0f;
-    alGetSourcef(source, AL_SEC_OFFSET, &seconds);
-    return seconds;
+    return SourceFloat(source, AL_SEC_OFFSET);
 }
 
 void SetSourceSampleOffset(uint32_t source, int samples)
@@ -116,9 +135,7 @@ void SetSourceSampleOffset(uint32_t source, int samples)
 
 int GetSourceSampleOffset(uint32_t source)
 {
-    ALint samples = 0;
-    alGetSourcei(source, AL_SAMPLE_OFFSET, &samples);
-    return samples;
+    return SourceInt(source, AL_SAMPLE_OFFSET);
 }
 
 void SetSourcePlain(uint32_t source, float maxDistance)
@@ -131,16 +148,12 @@ void SetSourcePlain(uint32_t source, float maxDistance)
 
 int GetBuffersQueued(uint32_t source)
 {
-    ALint count = 0;
-    alGetSourcei(source, AL_BUFFERS_QUEUED, &count);
-    return count;
+    return SourceInt(source, AL_BUFFERS_QUEUED);
 }
 
 int GetBuffersProcessed(uint32_t source)
 {
-    ALint count = 0;
-    alGetSourcei(source, AL_BUFFERS_PROCESSED, &count);
-    return count;
+    return SourceInt(source, AL_BUFFERS_PROCESSED);
 }
 
 void QueueBuffers(uint32_t source, int count, const uint32_t* buffers)
@@ -157,12 +170,7 @@ uint32_t UnqueueBuffer(uint32_t source)
 
 bool GenBuffers(int count, uint32_t* names)
 {
-    for (int i = 0; i < count; ++i)
-        names[i] = 0;
-    alGenBuffers(count, names);
-    for (int i = 0; i < count; ++i)
-        if (alIsBuffer(names[i]) == AL_FALSE) return false;
-    return true;
+    return GenNames(count, names, alGenBuffers, alIsBuffer);
 }
 
 void DeleteBuffers(int count, const uint32_t* names)
@@ -223,9 +231,7 @@ void SetSourceVelocity(uint32_t source, float x, float y, float z)
 
 float GetSourcePitch(uint32_t source)
 {
-    ALfloat pitch = 0.0f;
-    alGetSourcef(source, AL_PITCH, &pitch);
-    return pitch;
+    return SourceFloat(source, AL_PITCH);
 }
 
 void GetSourcePosition(uint32_t source, float* x, float* y, float* z)
