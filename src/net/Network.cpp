@@ -36,11 +36,13 @@ template <typename T> void Retire(std::unique_ptr<T> object, std::vector<std::un
 void EmptyEventMap(CDS_Map* map)
 {
     static const char* const kKeys[] = {"type", "id", "socket", "port", "ip", "buffer", "size", "succeeded"};
-    static const std::vector<ScriptValue> keys = []
+    // Made once and kept for the whole process: a value does not release its
+    // string when destroyed, so a vector torn down at exit would lose them.
+    static const std::vector<ScriptValue>& keys = *[]
     {
-        std::vector<ScriptValue> made;
+        auto* made = new std::vector<ScriptValue>;
         for (const char* key : kKeys)
-            made.push_back(ScriptValue::String(key));
+            made->push_back(ScriptValue::String(key));
         return made;
     }();
     for (const ScriptValue& key : keys)
@@ -270,6 +272,7 @@ void Network_Shutdown()
     for (int id = 0; id < kNetworkSlots; ++id)
         Network_DestroySlot(id);
     Rudp_Reset();
+    Async_DestroyMap(g_Network.eventMap, g_Network.eventMapSerial); // only while it is still ours
     g_Network.eventMap = -1;
     g_Network.eventMapSerial = 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/GraphicsDevice.h"
 #include "graphics/VertexBatch.h"
 #include "platform/gfx/GfxTypes.h"
 #include "tests/graphics/VertexTestSupport.h"
@@ -134,7 +135,8 @@ TEST_F(VertexFormatsTest, TheDeclarationCountsUsageIndicesPerUsage)
 
 TEST_F(VertexFormatsTest, WithoutADeviceAFormatHasNoDeclaration)
 {
-    GR_D3DDevice_SetForTests(nullptr);
+    GR_Shutdown();
+    ASSERT_EQ(GR_D3DDevice(), nullptr);
     double id = MakeFormat({"vertex_format_add_position"});
     EXPECT_EQ(id, kFirstFormatId);
     EXPECT_EQ(GetVertexFormat(uint32_t(id))->declaration, nullptr);
