@@ -91,6 +91,18 @@ bool CodeIsSound(const uint8_t* code, uint32_t length, uint32_t start)
     return start >= length || (start % 4 == 0 && boundary[start / 4]);
 }
 
+// Every code entry read is sound. Asked once all of CODE is read, since
+// entries before version 15 may share bytes that a later entry renumbers
+// again, and after FUNC, whose fix-ups write whole words into the code.
+bool CodeEntriesAreSound(const std::vector<CodeChunkEntry>& entries)
+{
+    for (const CodeChunkEntry& entry : entries)
+        if (entry.instructions != nullptr &&
+            !CodeIsSound(entry.instructions, entry.length, entry.startOffset))
+            return false;
+    return true;
+}
+
 // True when the instruction at a container offset and its operand word lie
 // inside the CODE chunk, 4-aligned.
 bool FixUpInsideCode(long long position)
@@ -228,8 +240,8 @@ bool CODE_Load(ChunkData& data)
         if (offset == 0) continue;
         CodeChunkEntry& entry = entries[i];
         if (!ReadCodeEntry(data, offset, entry)) return false;
-        if (!CodeIsSound(entry.instructions, entry.length, entry.startOffset)) return false;
     }
+    if (!CodeEntriesAreSound(entries)) return false;
     g_Code.chunkEntries = std::move(entries);
     g_Code.chunkPresent = true;
     return true;
@@ -325,6 +337,7 @@ bool FUNC_Load(ChunkData& data)
                             budget))
             return false;
     }
+    if (!CodeEntriesAreSound(g_Code.chunkEntries)) return false;
     return !modern || Variable_LoadLocalNames(data, end);
 }
 

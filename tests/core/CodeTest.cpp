@@ -399,6 +399,70 @@ TEST_F(CodeObjectTest, FixUpsOutsideTheCodeOrOffTheWordGridAreRefused)
     }
 }
 
+TEST_F(CodeObjectTest, OldEntriesSharingBytesAreCheckedAfterEveryRenumbering)
+{
+    g_BytecodeVersion = 14;
+    ContainerBuilder c;
+    const uint32_t outerName = c.String("outer");
+    const uint32_t innerName = c.String("inner");
+    const size_t chunk = c.U32(2);
+    const size_t innerSlot = c.U32(0);
+    const size_t outerSlot = c.U32(0);
+    // The outer code's bytes hold the inner entry, header and all, so the
+    // inner code is renumbered twice: its old call (a count of -1 in the
+    // low bits) becomes a call, then a bf back to the word before. That
+    // lands inside the outer code but before the start of the inner one.
+    const size_t outer = c.U32(outerName);
+    c.U32(16);
+    const size_t inner = c.U32(innerName);
+    c.U32(8);
+    c.U32((26u << 24) | 0x7FFFFF);
+    c.U32(30u << 24);
+    c.Set(innerSlot, static_cast<uint32_t>(inner));
+    c.Set(outerSlot, static_cast<uint32_t>(outer));
+    ChunkData data = c.Chunk(chunk);
+    EXPECT_FALSE(CODE_Load(data));
+}
+
+TEST_F(CodeObjectTest, FunctionFixUpsThatBreakTheCodeFailTheLoad)
+{
+    g_BytecodeVersion = 15;
+    Function_Add("f", F_Noop, 0, 0);
+    constexpr uint32_t kCallInt = 0xD9020000; // call.i with its operand
+    // The fix-up at the first word writes the function's index (0) over the
+    // second: a call's operand, or a popz that becomes a push.d reading
+    // eight bytes past the code.
+    for (const auto& [second, loads] : {std::pair{kCallInt, true}, std::pair{kPopz, false}})
+    {
+        SCOPED_TRACE(loads);
+        Code_Reset();
+        ContainerBuilder c;
+        const uint32_t codeName = c.String("code");
+        const uint32_t functionName = c.String("f");
+        const size_t codeChunk = c.U32(1);
+        const size_t table = c.U32(0);
+        const size_t entry = c.U32(codeName);
+        c.U32(8);
+        c.U32(0);
+        const size_t relative = c.U32(0);
+        c.U32(0);
+        const size_t bytecode = c.U32(second);
+        c.U32(second);
+        const size_t codeEnd = c.Size();
+        c.Set(table, static_cast<uint32_t>(entry));
+        c.Set(relative, static_cast<uint32_t>(bytecode - relative));
+        const size_t functionChunk = c.U32(1);
+        c.U32(functionName);
+        c.U32(1);
+        c.U32(static_cast<uint32_t>(bytecode));
+        c.U32(0); // no tables of local names
+        ChunkData code = *ChunkData_Make(c.bytes.data(), c.Size(), codeChunk, codeEnd - codeChunk);
+        ASSERT_TRUE(CODE_Load(code));
+        ChunkData functions = c.Chunk(functionChunk);
+        EXPECT_EQ(FUNC_Load(functions), loads);
+    }
+}
+
 TEST_F(CodeObjectTest, AVariableSlotOutsideItsSlotsIsAnUnknownVariable)
 {
     g_BytecodeVersion = 15;
