@@ -342,7 +342,9 @@ Outcome Compute(uint32_t opcode, uint32_t word, const VMOperand& left, const VMO
 
 uint8_t* BinarySlow(uint32_t opcode, uint32_t word, uint8_t* sp, VMFrame* frame)
 {
-    if (VM_IsObjectModelForm(opcode, word)) return VM_ObjectModelBinary(opcode, word, sp, frame);
+    // The object model's result is a whole value, larger than two 4-byte operands.
+    if (VM_IsObjectModelForm(opcode, word))
+        return VM_GrowStack(VM_ObjectModelBinary(opcode, word, sp, frame), frame);
     const uint32_t rightType = VM_Type1(word);
     const uint32_t leftType = VM_Type2(word);
     const uint32_t rightSize = VM_TypeSize(rightType);
@@ -535,12 +537,12 @@ uint8_t* DoShr(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 
 uint8_t* DoNeg(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
-    if (((word >> 8) & 0xF) != 0) return VM_ObjectModelNeg(word, sp, frame);
+    if (((word >> 8) & 0xF) != 0) return VM_GrowStack(VM_ObjectModelNeg(word, sp, frame), frame);
     return Unary(OP_NEG, word, sp, frame);
 }
 
 uint8_t* DoNot(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
-    if (((word >> 8) & 0xF) != 0) return VM_ObjectModelNot(word, sp, frame);
+    if (((word >> 8) & 0xF) != 0) return VM_GrowStack(VM_ObjectModelNot(word, sp, frame), frame);
     return Unary(OP_NOT, word, sp, frame);
 }

@@ -194,7 +194,7 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
     if (uint8_t* fast = VM_FastSet(word, sp, frame)) return fast;
     const uint32_t kind = (word >> 8) & 0xF;
-    if (kind >= 7) return VM_ObjectModelSet(word, sp, frame);
+    if (kind >= 7) return VM_GrowStack(VM_ObjectModelSet(word, sp, frame), frame);
     const uint32_t rightType = VM_Type1(word);
     const uint32_t leftType = VM_Type2(word);
     const uint32_t rightSize = VM_TypeSize(rightType);
@@ -222,5 +222,6 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
     const int32_t truth = Compare(static_cast<Comparison>(kind), left, right);
     VM_ReleaseEntry(sp, rightType);
     VM_ReleaseEntry(sp + rightSize, leftType);
-    return VM_Push(frame, sp + rightSize + leftSize, truth, VM_TYPE_BOOL);
+    // Two undefined operands take no room, so the result may be a push.
+    return VM_GrowStack(VM_Push(frame, sp + rightSize + leftSize, truth, VM_TYPE_BOOL), frame);
 }

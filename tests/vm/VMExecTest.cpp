@@ -84,6 +84,37 @@ TEST_F(VMExecTest, ARunawayStackEndsTheRunAsAnOverflow)
     EXPECT_NE(log.text.find("Stack overflow... test_code"), std::string::npos);
 }
 
+TEST_F(VMExecTest, ResultsLargerThanTheirOperandsGrowTheStack)
+{
+    // Each of these leaves more than it takes: two undefined operands take no
+    // room, and the object model's results are whole values.
+    struct Case
+    {
+        const char* name;
+        Assembler step;
+    };
+    const Case cases[] = {
+        {"classic set of two undefined", Assembler{}.Set(3, VM_TYPE_UNDEFINED, VM_TYPE_UNDEFINED)},
+        {"object-model set of two undefined", Assembler{}.Set(12, VM_TYPE_UNDEFINED, VM_TYPE_UNDEFINED)},
+        {"object-model neg of undefined", Assembler{}.Unary(OP_NEG, VM_TYPE_UNDEFINED, 1)},
+        {"object-model not of undefined", Assembler{}.Unary(OP_NOT, VM_TYPE_UNDEFINED, 2)},
+        {"object-model add of two undefined",
+         Assembler{}.Op(OP_ADD, VM_TYPE_UNDEFINED, VM_TYPE_UNDEFINED, 2 << 8)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ConsoleCapture log(g_RunnerLog);
+        Assembler loop;
+        loop.Label("top");
+        for (uint8_t byte : c.step.Bytes())
+            loop.Operand(byte);
+        RunCode(loop.B("top"));
+        EXPECT_NE(log.text.find("Stack overflow... test_code"), std::string::npos);
+        JS_ClearException();
+    }
+}
+
 TEST_F(VMExecTest, InstructionsThatTakeMissingEntriesEndTheRun)
 {
     struct Case
