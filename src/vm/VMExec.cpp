@@ -18,6 +18,7 @@
 #include "platform/Headless.h"
 #include "vm/DebugLink.h"
 #include "vm/VMFastPaths.h"
+#include "vm/VMFormat.h"
 #include "vm/VMHandlers.h"
 #include "world/Instance.h"
 
@@ -186,39 +187,7 @@ void TakeResult(VMFrame* frame, uint8_t*& sp, ScriptValue* result)
     const uint8_t tag = *VM_TagAt(frame, sp);
     if (tag > VM_TYPE_STRING || VM_StackUsed(frame, sp) < VM_TypeSize(tag)) return;
     result->Free();
-    switch (tag)
-    {
-    case VM_TYPE_VARIABLE:
-        *result = VM_Read<ScriptValue>(sp);
-        break;
-    case VM_TYPE_STRING:
-    {
-        auto* holder = VM_Read<SharedString*>(sp);
-        *result = ScriptValue::Undefined();
-        result->str = holder;
-        result->kind = VALUE_KIND_STRING;
-        break;
-    }
-    case VM_TYPE_DOUBLE:
-        *result = ScriptValue::Real(VM_Read<double>(sp));
-        break;
-    case VM_TYPE_FLOAT:
-        *result = ScriptValue::Real(VM_Read<float>(sp));
-        break;
-    case VM_TYPE_INT32:
-        *result = ScriptValue::Real(VM_Read<int32_t>(sp));
-        break;
-    case VM_TYPE_INT64:
-        *result = ScriptValue::Real(static_cast<double>(VM_Read<int64_t>(sp)));
-        break;
-    case VM_TYPE_BOOL:
-        *result = ScriptValue::Bool(VM_Read<int32_t>(sp) != 0);
-        result->real = VM_Read<int32_t>(sp);
-        break;
-    default:
-        return;
-    }
-    sp += VM_TypeSize(tag);
+    sp = const_cast<uint8_t*>(VM_ReadImmediate(result, tag, sp));
 }
 
 // Releases the strings and values still on the stack of the bottom level.
