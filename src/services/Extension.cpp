@@ -11,3 +11,9 @@ bool Extension_Finalise()
 {
     return true;
 }
+
+// No extension package is loaded, so no function index reaches one.
+bool Extension_CallByFunctionIndex(int, int, ScriptValue*, ScriptValue&)
+{
+    return false;
+}
