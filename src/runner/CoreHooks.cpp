@@ -1,5 +1,6 @@
 #include "runner/CoreHooks.h"
 
+#include "assets/Effects.h"
 #include "core/RunnerOptions.h"
 #include "core/ShellHooks.h"
 #include "graphics/FrameDraw.h"
@@ -8,6 +9,7 @@
 #include "objmodel/CoreHooks.h"
 #include "runner/BuiltInVariables.h"
 #include "runner/Dialogs.h"
+#include "runner/FrameStats.h"
 #include "runner/InputState.h"
 #include "runner/MessagePump.h"
 #include "runner/VirtualKeys.h"
@@ -49,6 +51,11 @@ void ResetCursor()
     Display_SetCursor(0);
 }
 
+float MeasuredFrameRate()
+{
+    return g_FrameStats.lastFrameRate;
+}
+
 } // namespace
 
 void Runner_InstallHooks()
@@ -57,6 +64,7 @@ void Runner_InstallHooks()
     VM_InstallCoreHooks();
     Services_InstallCoreHooks();
     ObjModel_InstallCoreHooks();
+    Effect_SetFrameRateSource(MeasuredFrameRate);
 
     ShellHooks shell;
     shell.showMessage = ShowMessage;

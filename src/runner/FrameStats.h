@@ -1,4 +1,6 @@
 #pragma once
+
+#include <cstdint>
 // Frame statistics the overlay keeps for every presented frame.
 
 struct FrameStatistics
@@ -7,3 +9,6 @@ struct FrameStatistics
     float lastFrameRate = 0.0f;
 };
 extern FrameStatistics g_FrameStats;
+
+// A frame's scene (begin to present) took that many microseconds.
+void FrameStats_EndFrame(int64_t frameMicroseconds);

@@ -9,6 +9,7 @@
 #include "core/ScriptValue.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
+#include "runner/FrameStats.h"
 #include "runner/Gamepad.h"
 #include "runner/InputState.h"
 #include "runner/MessagePump.h"
@@ -157,11 +158,13 @@ int Frame()
     if (!loop.debuggerPaused)
     {
         ApplyDeviceResetCountdown();
+        const int64_t sceneStart = Timing_GetTime();
         Start_Frame();
         Profiler::BeginStep();
         DoAStep();
         Profiler::EndStep();
         End_Frame(RoomRequest < 0 && loop.drawEnabled);
+        FrameStats_EndFrame(Timing_GetTime() - sceneStart);
         if (GameChange_Pending()) RoomRequest = ROOM_REQUEST_QUIT;
         // A frame that ends the game is not counted.
         if (!CarryOutRoomRequest()) return kSpeedWithoutRoom;

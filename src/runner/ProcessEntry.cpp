@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "assets/Particles.h"
 #include "audio/AudioSystem.h"
 #include "core/BuiltInFunction.h"
 #include "core/Code.h"
@@ -148,6 +149,7 @@ bool InitSubsystems()
     InitTempFolder();
     Code_Constant_Init();
     ViewPort_ClearAll();
+    Particle_FreeAll();
     RunState_Init();
     Variable_BuiltIn_Init();
     Path_Init();
@@ -184,6 +186,7 @@ void ShutDown()
     FreeAllVertexFormats();
     Object_Free();
     Object_Finalise();
+    Particle_Shutdown();
     File_Shutdown();
     DeleteTempFolder();
     VertexBuilder_FreeAll();

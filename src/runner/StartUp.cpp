@@ -10,6 +10,8 @@
 #include "assets/AssetFunctions.h"
 #include "assets/BackgroundFunctions.h"
 #include "assets/FontFunctions.h"
+#include "assets/ParticleFunctions.h"
+#include "assets/Particles.h"
 #include "assets/Sprite.h"
 #include "assets/SpriteFunctions.h"
 #include "audio/AudioFunctions.h"
@@ -115,7 +117,7 @@ const std::vector<FunctionFamily>& FunctionFamilies()
           InitFunctions_Rooms, InitFunctions_Assets}},
         {"Interaction..", {InitFunctions_Interaction}},
         {"3D..", {}},
-        {"Particle..", {}},
+        {"Particle..", {InitFunctions_Particle}},
         {"Misc..",
          {InitFunctions_Events, RegisterExternalDefineCall, InitFunctions_External,
           InitFunctions_WindowHandles, InitFunctions_DebugOutput, InitFunctions_Application,
@@ -255,6 +257,7 @@ bool StartUp()
     Stage("Start Frame\n");
     Start_Frame();
     Stage("Part Create Textures\n");
+    Particle_CreateShapeTextures();
     Stage("Debug Init Remote Interface\n");
     Stage("VM Init\n");
     VM_Init();

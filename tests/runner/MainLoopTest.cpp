@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "assets/Effects.h"
+#include "assets/Particles.h"
 #include "core/ProfilerSection.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Transform.h"
@@ -119,6 +121,39 @@ TEST_F(MainLoopTest, EndAndQuitRequestsStopTheLoop)
         EXPECT_FALSE(g_Running);
         RoomRequest = ROOM_REQUEST_NONE;
     }
+}
+
+// The effects' speed factor follows the room speed, or the measured rate when
+// the game runs a fifth or more slower than its room speed.
+TEST_F(MainLoopTest, TheEffectSpeedFactorFollowsTheMeasuredFrameRate)
+{
+    struct Case
+    {
+        int32_t speed;
+        int64_t stepMicroseconds;
+        float factor;
+    } cases[] = {
+        {60, 16667, 0.5f}, {60, 22222, 30.0f / 45}, {30, 5000, 1}, {60, 40000, 1}, {90, 1000, 1.0f / 3}};
+    for (const Case& c : cases)
+    {
+        room->speed = c.speed;
+        StepTakes(c.stepMicroseconds);
+        MainLoop_RunFrames(2);
+        EXPECT_NEAR(Effect_SpeedFactor(), c.factor, 1e-4) << c.speed << " " << c.stepMicroseconds;
+    }
+}
+
+TEST_F(MainLoopTest, AtHalfSpeedFactorSmallExplosionSparksStartSlowerAndLiveLonger)
+{
+    StepTakes(16667);
+    MainLoop_RunFrames(2);
+    Effect_Create(false, EFFECT_EXPLOSION, 0, 0, 0, 0);
+    const ParticleType& spark = *ParticleType_Data(g_Effects.types[0]);
+    EXPECT_FLOAT_EQ(spark.speedMin, 1);
+    EXPECT_EQ(spark.lifeMin, 20);
+    EXPECT_EQ(spark.lifeMax, 30);
+    Particle_Shutdown();
+    g_Effects = EffectContext{};
 }
 
 // A new window size is applied to the window at once and to the device some

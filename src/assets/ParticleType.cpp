@@ -1,0 +1,297 @@
+// Particle types: the type table, its setters and the random value every
+// particle draw uses.
+
+#include <cmath>
+
+#include "assets/Effects.h"
+#include "assets/Particles.h"
+#include "lib/Random.h"
+
+namespace
+{
+
+// x in [-3, 3) with a normal density (rejection sampling).
+double GaussianSample()
+{
+    double x = 0;
+    do
+        x = (Random_Real(1) - 0.5) * 6;
+    while (std::exp(-0.5 * x * x) <= Random_Real(1));
+    return x;
+}
+
+// The clear values, except that colour words 4-6 keep what they hold.
+void ClearType(ParticleType& type)
+{
+    uint32_t kept[3] = {type.colour[3], type.colour[4], type.colour[5]};
+    type = ParticleType{};
+    for (int i = 0; i < 3; ++i)
+    {
+        type.colour[i] = 0xFFFFFF;
+        type.colour[3 + i] = kept[i];
+    }
+}
+
+// Runs the setter on the type of the index, when there is one.
+template <class Set> void WithType(int32_t index, Set set)
+{
+    if (ParticleType* type = ParticleType_Data(index)) set(*type);
+}
+
+} // namespace
+
+float Particle_Random(float min, float max, int32_t distribution)
+{
+    float range = max - min;
+    if (range <= 0) return min;
+    switch (distribution)
+    {
+    case PARTICLE_DISTRIBUTION_GAUSSIAN:
+        return min + float((GaussianSample() + 3) / 6) * range;
+    case PARTICLE_DISTRIBUTION_INVGAUSSIAN:
+    {
+        double x = GaussianSample();
+        if (x < 0) x += 6;
+        return min + float(x / 6) * range;
+    }
+    default:
+        return min + float(Random_Real(1)) * range;
+    }
+}
+
+int32_t ParticleType_Create()
+{
+    auto& types = g_Particles.types;
+    size_t slot = 0;
+    while (slot < types.size() && types[slot])
+        ++slot;
+    if (slot == types.size()) types.emplace_back();
+    types[slot] = std::make_unique<ParticleType>();
+    ClearType(*types[slot]);
+    return int32_t(slot);
+}
+
+ParticleType* ParticleType_Data(int32_t index)
+{
+    auto& types = g_Particles.types;
+    if (index < 0 || size_t(index) >= types.size()) return nullptr;
+    return types[size_t(index)].get();
+}
+
+void ParticleType_Destroy(int32_t index)
+{
+    if (ParticleType_Data(index) != nullptr) g_Particles.types[size_t(index)].reset();
+}
+
+bool ParticleType_Exists(int32_t index)
+{
+    return ParticleType_Data(index) != nullptr;
+}
+
+void ParticleType_Clear(int32_t index)
+{
+    WithType(index, ClearType);
+}
+
+void ParticleType_DeleteAll()
+{
+    g_Particles.types.clear();
+    g_Particles.types.shrink_to_fit();
+    Effect_ForgetTypes();
+}
+
+void ParticleType_SetShape(int32_t index, int32_t shape)
+{
+    WithType(index,
+             [&](ParticleType& t)
+             {
+                 t.shape = shape;
+                 t.sprite = -1;
+             });
+}
+
+void ParticleType_SetSprite(int32_t index, int32_t sprite, bool animate, bool stretch, bool random)
+{
+    WithType(index,
+             [&](ParticleType& t)
+             {
+                 t.sprite = sprite;
+                 t.animate = animate;
+                 t.stretch = stretch;
+                 t.random = random;
+             });
+}
+
+void ParticleType_SetSize(int32_t index, float min, float max, float increment, float wiggle)
+{
+    WithType(index,
+             [&](ParticleType& t)
+             {
+                 t.sizeMin = min;
+                 t.sizeMax = max;
+                 t.sizeIncrement = increment;
+                 t.sizeWiggle = wiggle;
+             });
+}
+
+void ParticleType_SetScale(int32_t index, float xScale, float yScale)
+{
+    WithType(index,
+             [&](ParticleType& t)
+             {
+                 t.xScale = xScale;
+                 t.yScale = yScale;
+             });
+}
+
+void ParticleType_SetLife(int32_t index, int32_t min, int32_t max)
+{
+    WithType(index,
+             [&](ParticleType& t)
+             {
+                 t.lifeMin = min;
+                 t.lifeMax = max;
+             });
+}
+
+void ParticleType_SetStep(int32_t index, int32_t number, int32_t type)
+{
+    WithType(index,
+             [&](ParticleType& t)
+             {
+                 t.stepNumber = number;
+                 t.stepType = type;
+             });
+}
+
+void ParticleType_SetDeath(int32_t index, int32_t number, int32_t type)
+{
+    WithType(index,
+             [&](ParticleType& t)
+             {
+                 t.deathNumber = number;
+                 t.deathType = type;
+             });
+}
+
+void ParticleType_SetSpeed(int32_t index, float min, float max, float increment, float wiggle)
+{
+    WithType(index,
+             [&](ParticleType& t)
+             {
+                 t.speedMin = min;
+                 t.speedMax = max;
+                 t.speedIncrement = increment;
+                 t.speedWiggle = wiggle;
+             });
+}
+
+void ParticleType_SetDirection(int32_t index, float min, float max, float increment, float wiggle)
+{
+    WithType(index,
+             [&](ParticleType& t)
+             {
+                 t.directionMin = min;
+                 t.directionMax = max;
+                 t.directionIncrement = increment;
+                 t.directionWiggle = wiggle;
+             });
+}
+
+void ParticleType_SetOrientation(int32_t index, float min, float max, float increment, float wiggle,
+                                 bool relative)
+{
+    WithType(index,
+             [&](ParticleType& t)
+             {
+                 t.orientationMin = min;
+                 t.orientationMax = max;
+                 t.orientationIncrement = increment;
+                 t.orientationWiggle = wiggle;
+                 t.orientationRelative = relative;
+             });
+}
+
+void ParticleType_SetGravity(int32_t index, float amount, float direction)
+{
+    WithType(index,
+             [&](ParticleType& t)
+             {
+                 t.gravityAmount = amount;
+                 t.gravityDirection = direction;
+             });
+}
+
+namespace
+{
+// The mode and its first `count` colour words.
+void SetColours(int32_t index, int32_t mode, const uint32_t* words, int count)
+{
+    WithType(index,
+             [&](ParticleType& t)
+             {
+                 t.colourMode = mode;
+                 for (int i = 0; i < count; ++i)
+                     t.colour[i] = words[i];
+             });
+}
+} // namespace
+
+void ParticleType_SetColour1(int32_t index, uint32_t c)
+{
+    SetColours(index, PARTICLE_COLOUR_ONE, &c, 1);
+}
+
+void ParticleType_SetColour2(int32_t index, uint32_t c1, uint32_t c2)
+{
+    const uint32_t words[] = {c1, c2};
+    SetColours(index, PARTICLE_COLOUR_TWO, words, 2);
+}
+
+void ParticleType_SetColour3(int32_t index, uint32_t c1, uint32_t c2, uint32_t c3)
+{
+    const uint32_t words[] = {c1, c2, c3};
+    SetColours(index, PARTICLE_COLOUR_THREE, words, 3);
+}
+
+void ParticleType_SetColourMix(int32_t index, uint32_t c1, uint32_t c2)
+{
+    const uint32_t words[] = {c1, c2};
+    SetColours(index, PARTICLE_COLOUR_MIX, words, 2);
+}
+
+void ParticleType_SetColourRGB(int32_t index, const uint32_t ranges[6])
+{
+    SetColours(index, PARTICLE_COLOUR_RGB, ranges, 6);
+}
+
+void ParticleType_SetColourHSV(int32_t index, const uint32_t ranges[6])
+{
+    SetColours(index, PARTICLE_COLOUR_HSV, ranges, 6);
+}
+
+void ParticleType_SetAlpha1(int32_t index, float a)
+{
+    ParticleType_SetAlpha3(index, a, a, a);
+}
+
+void ParticleType_SetAlpha2(int32_t index, float a1, float a2)
+{
+    ParticleType_SetAlpha3(index, a1, (a1 + a2) / 2, a2);
+}
+
+void ParticleType_SetAlpha3(int32_t index, float a1, float a2, float a3)
+{
+    WithType(index,
+             [&](ParticleType& t)
+             {
+                 t.alpha[0] = a1;
+                 t.alpha[1] = a2;
+                 t.alpha[2] = a3;
+             });
+}
+
+void ParticleType_SetBlend(int32_t index, bool additive)
+{
+    WithType(index, [&](ParticleType& t) { t.additive = additive; });
+}

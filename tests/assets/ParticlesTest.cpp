@@ -1,0 +1,276 @@
+// Particle types and systems: birth, life, motion and looks under a seeded
+// generator, slot reuse, and the bounds of a spawning cycle.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/Console.h"
+#include "graphics/ColourConvert.h"
+#include "support/CapturingConsole.h"
+#include "tests/assets/ParticleTestSupport.h"
+
+namespace
+{
+
+using particletest::ParticleTest;
+
+TEST_F(ParticleTest, AlphaGoesThroughTheMidLifeValue)
+{
+    MakeSystemAndType(100);
+    CallBuiltIn("part_type_alpha2", {type, 1, 0});
+    Particles_Create(system, 0, 0, type, 1);
+    struct Case
+    {
+        int steps;
+        float alpha;
+    } cases[] = {{25, 0.75f}, {50, 0.25f}}; // ages 25 and 75
+    for (const Case& c : cases)
+    {
+        Update(c.steps);
+        EXPECT_FLOAT_EQ(First().alpha, c.alpha) << First().age;
+    }
+}
+
+TEST_F(ParticleTest, ColoursAtHalfLife)
+{
+    MakeSystemAndType(100);
+    Particles_Create(system, 0, 0, type, 1);
+    ParticleType_SetColour2(type, 0x000000, 0xC8C8C8);
+    Update(50);
+    EXPECT_EQ(First().colour, 0x646464u); // the even mix
+    ParticleType_SetColour3(type, 0x0000FF, 0x00FF00, 0xFF0000);
+    ParticleSystem_Data(system)->particles[0].age = 49;
+    Update(1);
+    EXPECT_EQ(First().colour, 0x00FF00u); // exactly the second
+}
+
+TEST_F(ParticleTest, GravityPullsARestingParticleDown)
+{
+    MakeSystemAndType();
+    CallBuiltIn("part_type_gravity", {type, 0.5, 270});
+    Particles_Create(system, 10, 20, type, 1);
+    Update(1);
+    EXPECT_FLOAT_EQ(First().speed, 0.5f);
+    EXPECT_FLOAT_EQ(First().direction, 270.0f);
+    EXPECT_NEAR(First().x, 10.0f, 1e-6);
+    EXPECT_FLOAT_EQ(First().y, 20.5f);
+}
+
+TEST_F(ParticleTest, SpeedStopsAtZeroAndKeepsItsDirection)
+{
+    MakeSystemAndType();
+    ParticleType_SetSpeed(type, 1, 1, -2, 0);
+    ParticleType_SetDirection(type, 45, 45, 0, 0);
+    Particles_Create(system, 0, 0, type, 1);
+    Update(2);
+    EXPECT_EQ(First().speed, 0.0f);
+    EXPECT_EQ(First().direction, 45.0f);
+    EXPECT_EQ(First().x, 0.0f);
+    EXPECT_EQ(First().y, 0.0f);
+}
+
+TEST_F(ParticleTest, AVelocityOfExactlyZeroKeepsTheDirection)
+{
+    MakeSystemAndType();
+    // Speed 1 to the right against gravity of 1 to the left: nothing moves.
+    ParticleType_SetSpeed(type, 1, 1, 0, 0);
+    ParticleType_SetGravity(type, -1, 0);
+    Particles_Create(system, 0, 0, type, 1);
+    Update(1);
+    EXPECT_EQ(First().speed, 0.0f);
+    EXPECT_EQ(First().direction, 0.0f);
+}
+
+TEST_F(ParticleTest, LifeArgumentsRoundHalfToEven)
+{
+    MakeSystemAndType();
+    CallBuiltIn("part_type_life", {type, 2.5, 3.5});
+    EXPECT_EQ(ParticleType_Data(type)->lifeMin, 2);
+    EXPECT_EQ(ParticleType_Data(type)->lifeMax, 4);
+}
+
+TEST_F(ParticleTest, BlendFlagIsOnFromOneHalf)
+{
+    MakeSystemAndType();
+    struct Case
+    {
+        double argument;
+        bool additive;
+    } cases[] = {{0.5, true}, {0.49, false}, {1, true}, {0, false}};
+    for (const Case& c : cases)
+    {
+        CallBuiltIn("part_type_blend", {type, c.argument});
+        EXPECT_EQ(ParticleType_Data(type)->additive, c.additive) << c.argument;
+    }
+}
+
+TEST_F(ParticleTest, LifeOfOneDiesInTheFirstUpdate)
+{
+    MakeSystemAndType(1);
+    Particles_Create(system, 0, 0, type, 3);
+    EXPECT_EQ(Particles_Count(system), 3);
+    Update(1);
+    EXPECT_EQ(Particles_Count(system), 0);
+}
+
+TEST_F(ParticleTest, LifeIsDrawnFromItsRangeAndDeadParticlesLeaveInOrder)
+{
+    MakeSystemAndType();
+    ParticleType_SetLife(type, 2, 4);
+    Particles_Create(system, 0, 0, type, 200);
+    int lives[5] = {};
+    for (int32_t i = 0; i < Particles_Count(system); ++i)
+        ++lives[ParticleSystem_Data(system)->particles[size_t(i)].life];
+    EXPECT_EQ(lives[2] + lives[3], 200);
+    EXPECT_GT(lives[2], 0);
+    EXPECT_GT(lives[3], 0);
+    // The survivors of two updates keep their order of creation.
+    std::vector<int32_t> seeds;
+    for (int32_t i = 0; i < Particles_Count(system); ++i)
+        if (ParticleSystem_Data(system)->particles[size_t(i)].life == 3)
+            seeds.push_back(ParticleSystem_Data(system)->particles[size_t(i)].seed);
+    Update(2);
+    ASSERT_EQ(Particles_Count(system), int32_t(seeds.size()));
+    for (size_t i = 0; i < seeds.size(); ++i)
+        EXPECT_EQ(ParticleSystem_Data(system)->particles[i].seed, seeds[i]);
+}
+
+TEST_F(ParticleTest, ASeededGeneratorRepeatsTheParticles)
+{
+    auto spawn = [this]
+    {
+        ParticleType_SetSpeed(type, 1, 5, 0, 0);
+        ParticleType_SetDirection(type, 0, 360, 0, 0);
+        ParticleType_SetColourRGB(type, std::array<uint32_t, 6>{0, 255, 10, 20, 30, 40}.data());
+        Particles_Create(system, 0, 0, type, 1);
+        return First();
+    };
+    MakeSystemAndType();
+    Random_SetSeed(99);
+    Particle a = spawn();
+    Particles_Clear(system);
+    Random_SetSeed(99);
+    Particle b = spawn();
+    EXPECT_EQ(a.speed, b.speed);
+    EXPECT_EQ(a.direction, b.direction);
+    EXPECT_EQ(a.seed, b.seed);
+    EXPECT_EQ(a.colour, b.colour);
+    EXPECT_GE((a.colour >> 8) & 0xFF, 10u);
+    EXPECT_LT((a.colour >> 8) & 0xFF, 20u);
+}
+
+TEST_F(ParticleTest, DestroyedSlotsAreReusedAndMissingOnesAreIgnored)
+{
+    int32_t types[3], systems[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        types[i] = ParticleType_Create();
+        systems[i] = ParticleSystem_Create();
+    }
+    ParticleType_Destroy(types[1]);
+    ParticleSystem_Destroy(systems[1]);
+    EXPECT_FALSE(ParticleType_Exists(types[1]));
+    EXPECT_EQ(CallBuiltIn("part_particles_count", {systems[1]}).Real(), 0.0);
+    ParticleType_SetLife(types[1], 5, 5);
+    ParticleSystem_SetDepth(-1, 5);
+    EXPECT_EQ(ParticleType_Create(), types[1]);
+    EXPECT_EQ(ParticleSystem_Create(), systems[1]);
+    EXPECT_EQ(ParticleType_Data(types[1])->lifeMin, 100);
+    EXPECT_EQ(ParticleType_Data(types[1])->colour[0], 0xFFFFFFu);
+}
+
+TEST_F(ParticleTest, CreatingInAMissingSystemOrOfAMissingTypeIsLogged)
+{
+    MakeSystemAndType();
+    ConsoleCapture log(g_RunnerLog);
+    Particles_Create(system + 1, 0, 0, type, 1);
+    Particles_CreateColour(system, 0, 0, type + 1, 0, 1);
+    EXPECT_EQ(log.text, "part_particles_create :: particle system does not exist!\n"
+                        "part_particles_create :: particle type does not exist!\n");
+    EXPECT_EQ(Particles_Count(system), 0);
+}
+
+TEST_F(ParticleTest, StepAndDeathSpawningCreateAtTheParticle)
+{
+    MakeSystemAndType(3);
+    int32_t child = ParticleType_Create();
+    ParticleType_SetLife(child, 10, 10);
+    ParticleType_SetStep(type, 2, child);
+    ParticleType_SetDeath(type, 5, child);
+    Particles_Create(system, 7, 8, type, 1);
+    Update(1);
+    EXPECT_EQ(Particles_Count(system), 3); // the parent and two
+    Update(2);                             // one more pair, then the death
+    EXPECT_EQ(Particles_Count(system), 4 + 5);
+    for (int32_t i = 0; i < Particles_Count(system); ++i)
+        EXPECT_EQ(ParticleSystem_Data(system)->particles[size_t(i)].type, child);
+}
+
+TEST_F(ParticleTest, ASpawnCycleEndsTheUpdateAndIsLoggedOnce)
+{
+    struct Case
+    {
+        const char* name;
+        bool deathCycle;
+    } cases[] = {{"A steps B, B steps A", false}, {"life 1, death spawns its own type", true}};
+    for (const Case& c : cases)
+    {
+        particletest::ResetParticles();
+        MakeSystemAndType(c.deathCycle ? 1 : 100);
+        if (c.deathCycle)
+            ParticleType_SetDeath(type, 1, type);
+        else
+        {
+            int32_t other = ParticleType_Create();
+            ParticleType_SetStep(type, 1, other);
+            ParticleType_SetStep(other, 1, type);
+        }
+        Particles_Create(system, 0, 0, type, 1);
+        ConsoleCapture log(g_RunnerLog);
+        Update(2);
+        EXPECT_LE(Particles_Count(system), 2 * kParticleSpawnLimitPerUpdate + 1) << c.name;
+        EXPECT_EQ(log.lines.size(), 1u) << c.name;
+        EXPECT_NE(log.text.find("particles spawned in one update"), std::string::npos) << c.name;
+    }
+}
+
+TEST_F(ParticleTest, AStepSpawnOfTheOwnTypeIsRefused)
+{
+    MakeSystemAndType();
+    ParticleType_SetStep(type, 1, type);
+    Particles_Create(system, 0, 0, type, 1);
+    Update(3);
+    EXPECT_EQ(Particles_Count(system), 1);
+}
+
+TEST_F(ParticleTest, UpdateAllSkipsSystemsWithoutAutomaticUpdate)
+{
+    MakeSystemAndType(1);
+    int32_t manual = ParticleSystem_Create();
+    ParticleSystem_SetAutoUpdate(manual, false);
+    Particles_Create(system, 0, 0, type, 1);
+    Particles_Create(manual, 0, 0, type, 1);
+    ParticleSystem_UpdateAll();
+    EXPECT_EQ(Particles_Count(system), 0);
+    EXPECT_EQ(Particles_Count(manual), 1);
+}
+
+TEST_F(ParticleTest, ClearingATypeKeepsColourWordsFourToSix)
+{
+    MakeSystemAndType();
+    const uint32_t ranges[6] = {1, 2, 3, 4, 5, 6};
+    ParticleType_SetColourRGB(type, ranges);
+    ParticleType_SetSize(type, 3, 4, 0, 0);
+    CallBuiltIn("part_type_clear", {type});
+    const ParticleType& t = *ParticleType_Data(type);
+    EXPECT_EQ(t.colourMode, PARTICLE_COLOUR_ONE);
+    EXPECT_EQ(t.sizeMin, 1.0f);
+    const uint32_t expected[6] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 4, 5, 6};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(t.colour[i], expected[i]) << i;
+}
+
+} // namespace
