@@ -87,8 +87,8 @@ World* TheWorld()
     if (GR_D3DDevice() == nullptr) return nullptr;
     Particle_CreateShapeTextures();
     const std::vector<uint32_t> pixels = SpritePixels();
-    const int32_t page = GR_Texture_CreateFromPixels(kEdge, kEdge, reinterpret_cast<const uint8_t*>(pixels.data()),
-                                                     pixels.size() * 4);
+    const int32_t page = GR_Texture_CreateFromPixels(
+        kEdge, kEdge, reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size() * 4);
     const auto edge = int16_t(kEdge);
     world.entry = TexturePageEntry{.sourceWidth = edge,
                                    .sourceHeight = edge,
@@ -279,9 +279,10 @@ int main(int argc, char** argv)
     pairedruns::RunInterleaved(argc, argv);
     const std::vector<double> ratios = pairedruns::Ratios(g_particleFps[0], g_rawFps[0]);
     if (!ratios.empty())
-        std::printf("50000 particles: particle system %.1f fps, raw GL %.1f fps (medians), median ratio of %zu "
-                    "pairs %.2f\n",
-                    pairedruns::Median(g_particleFps[0]), pairedruns::Median(g_rawFps[0]), ratios.size(),
-                    pairedruns::Median(ratios));
+        std::printf(
+            "50000 particles: particle system %.1f fps, raw GL %.1f fps (medians), median ratio of %zu "
+            "pairs %.2f\n",
+            pairedruns::Median(g_particleFps[0]), pairedruns::Median(g_rawFps[0]), ratios.size(),
+            pairedruns::Median(ratios));
     return 0;
 }

@@ -22,12 +22,6 @@ constexpr float kDepthTolerance = 0.01f;
 constexpr float kShapeHalfExtent = 32; // shapes are 64 x 64 texel squares
 constexpr double kRadians = std::numbers::pi / 180.0;
 
-float Triangle(const Particle& p, int32_t k)
-{
-    float u = float((p.age + p.seed * k) % 16) / 4;
-    return (u <= 2 ? u : 4 - u) - 1;
-}
-
 int32_t SpriteFrame(const ParticleType& type, const Particle& p, int32_t frameCount)
 {
     if (!type.animate) return p.startFrame;
@@ -81,9 +75,9 @@ void DrawParticles(const ParticleSystem& system, int32_t from, int32_t to, int32
         const CSprite* sprite = Sprite_Data(type->sprite);
         if (sprite == nullptr && (type->shape < 0 || type->shape >= kParticleShapeCount)) break;
         if (sprite != nullptr && sprite->frameCount <= 0) break;
-        float angle = p.orientation + Triangle(p, 2) * type->orientationWiggle;
+        float angle = p.orientation + Particle_Wiggle(p, 2, 16, 4) * type->orientationWiggle;
         if (type->orientationRelative) angle += p.direction;
-        float size = p.size + Triangle(p, 1) * type->sizeWiggle;
+        float size = p.size + Particle_Wiggle(p, 1, 16, 4) * type->sizeWiggle;
         if (type->additive != additive)
         {
             additive = type->additive;

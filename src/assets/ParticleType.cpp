@@ -61,21 +61,14 @@ float Particle_Random(float min, float max, int32_t distribution)
 
 int32_t ParticleType_Create()
 {
-    auto& types = g_Particles.types;
-    size_t slot = 0;
-    while (slot < types.size() && types[slot])
-        ++slot;
-    if (slot == types.size()) types.emplace_back();
-    types[slot] = std::make_unique<ParticleType>();
-    ClearType(*types[slot]);
-    return int32_t(slot);
+    const int32_t index = ParticleTable_Add(g_Particles.types);
+    ClearType(*g_Particles.types[size_t(index)]);
+    return index;
 }
 
 ParticleType* ParticleType_Data(int32_t index)
 {
-    auto& types = g_Particles.types;
-    if (index < 0 || size_t(index) >= types.size()) return nullptr;
-    return types[size_t(index)].get();
+    return ParticleTable_Get(g_Particles.types, index);
 }
 
 void ParticleType_Destroy(int32_t index)

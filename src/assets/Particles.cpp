@@ -161,13 +161,6 @@ void UpdateLife(int32_t index, ParticleSystem& system)
     system.count = j;
 }
 
-// A triangle wave in -1..1 of the particle's age, phased by its seed.
-float Triangle(const Particle& p, int32_t k, int32_t m, float q)
-{
-    float u = float((p.age + p.seed * k) % m) / q;
-    return (u <= 2 ? u : 4 - u) - 1;
-}
-
 void Move(ParticleSystem& system)
 {
     for (int32_t i = 0; i < system.count; ++i)
@@ -187,8 +180,8 @@ void Move(ParticleSystem& system)
             VelocityToPolar(std::cos(d) * p.speed + std::cos(e) * g, -std::sin(d) * p.speed - std::sin(e) * g,
                             p);
         }
-        double a = (p.direction + Triangle(p, 3, 24, 6) * type->directionWiggle) * kRadians;
-        double v = p.speed + Triangle(p, 4, 20, 5) * type->speedWiggle;
+        double a = (p.direction + Particle_Wiggle(p, 3, 24, 6) * type->directionWiggle) * kRadians;
+        double v = p.speed + Particle_Wiggle(p, 4, 20, 5) * type->speedWiggle;
         p.x = float(p.x + std::cos(a) * v);
         p.y = float(p.y - std::sin(a) * v);
     }
@@ -245,6 +238,12 @@ void ReleaseShapeTextures()
 
 } // namespace
 
+float Particle_Wiggle(const Particle& p, int32_t k, int32_t m, float q)
+{
+    float u = float((p.age + p.seed * k) % m) / q;
+    return (u <= 2 ? u : 4 - u) - 1;
+}
+
 void Particle_Spawn(float x, float y, int32_t typeIndex, Particle& p)
 {
     const ParticleType* type = ParticleType_Data(typeIndex);
@@ -295,20 +294,12 @@ int32_t Particles_Count(int32_t index)
 
 int32_t ParticleSystem_Create()
 {
-    auto& systems = g_Particles.systems;
-    size_t slot = 0;
-    while (slot < systems.size() && systems[slot])
-        ++slot;
-    if (slot == systems.size()) systems.emplace_back();
-    systems[slot] = std::make_unique<ParticleSystem>();
-    return int32_t(slot);
+    return ParticleTable_Add(g_Particles.systems);
 }
 
 ParticleSystem* ParticleSystem_Data(int32_t index)
 {
-    auto& systems = g_Particles.systems;
-    if (index < 0 || size_t(index) >= systems.size()) return nullptr;
-    return systems[size_t(index)].get();
+    return ParticleTable_Get(g_Particles.systems, index);
 }
 
 void ParticleSystem_Clear(int32_t index)

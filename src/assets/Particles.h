@@ -133,6 +133,25 @@ constexpr int32_t kParticleSpawnLimitPerUpdate = 100000;
 
 // A value in [min, max) by the distribution; min when max - min <= 0.
 float Particle_Random(float min, float max, int32_t distribution);
+// A triangle wave in -1..1 of the particle's age, phased by its seed: k
+// scales the phase, m is the period in steps and q a quarter of it.
+float Particle_Wiggle(const Particle& particle, int32_t k, int32_t m, float q);
+
+// The type and system tables: the entry of an index (null out of range or
+// empty), and the slot a new entry takes (the first empty one, else a new one).
+template <class T> T* ParticleTable_Get(const std::vector<std::unique_ptr<T>>& table, int32_t index)
+{
+    return index >= 0 && size_t(index) < table.size() ? table[size_t(index)].get() : nullptr;
+}
+template <class T> int32_t ParticleTable_Add(std::vector<std::unique_ptr<T>>& table)
+{
+    size_t slot = 0;
+    while (slot < table.size() && table[slot])
+        ++slot;
+    if (slot == table.size()) table.emplace_back();
+    table[slot] = std::make_unique<T>();
+    return int32_t(slot);
+}
 
 // ---- types (setters ignore an index that holds no type) ----
 int32_t ParticleType_Create();
