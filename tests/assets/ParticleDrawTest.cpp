@@ -10,6 +10,7 @@
 #include "graphics/DrawFunctions.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/RenderStateBlock.h"
+#include "graphics/TextureRecord.h"
 #include "tests/assets/ParticleTestSupport.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 
@@ -155,6 +156,22 @@ TEST_F(ParticleDrawTest, ATypeWithoutAnExistingSpriteDrawsItsShapeAndAMissingTyp
     ParticleType_Destroy(gone);
     ParticleSystem_Draw(system);
     EXPECT_EQ(Drawn().size(), 6u);
+}
+
+TEST_F(ParticleDrawTest, ShapeTexturesAreMadeOnceEachAndReleasedAtShutdown)
+{
+    Particle_CreateShapeTextures();
+    Particle_CreateShapeTextures(); // made again, the first ones released
+    for (int32_t shape = 0; shape < kParticleShapeTableSize; ++shape)
+        EXPECT_EQ(g_Particles.shapeTextures[shape] != nullptr, shape < kParticleShapeCount) << shape;
+    int32_t records = 0;
+    for (D3DTextureRecord* r = GR_D3DTexture_First(); r != nullptr; r = r->next)
+        ++records;
+    EXPECT_EQ(records, kParticleShapeCount);
+    Particle_Shutdown();
+    EXPECT_EQ(GR_D3DTexture_First(), nullptr);
+    EXPECT_FALSE(ParticleSystem_Exists(system));
+    EXPECT_FALSE(ParticleType_Exists(type));
 }
 
 constexpr uint32_t kSize = 96;

@@ -121,6 +121,40 @@ TEST(FunctionFamiliesTest, MiscFamilyOrderCountsAndFlags)
     EXPECT_EQ(21, external);
 }
 
+// The particle family: 61 rows with flag 1, the "color" and "colour"
+// spellings sharing a routine, and part_type_color and part_type_alpha
+// sharing those of their three-value forms.
+TEST(FunctionFamiliesTest, ParticleFamilyOrderAndSharedRoutines)
+{
+    const std::vector<Registered> particle = RegisterFamily("Particle..");
+    ASSERT_NO_FATAL_FAILURE(ExpectFamily(
+        particle, {61, "part_type_create", "effect_clear", nullptr, 45, "part_particles_create"}));
+    auto routineOf = [&](const std::string& name)
+    {
+        for (const Registered& r : particle)
+            if (r.name == name) return r.routine;
+        ADD_FAILURE() << name;
+        return BuiltInRoutine{};
+    };
+    const std::pair<const char*, const char*> shared[] = {
+        {"part_type_color_mix", "part_type_colour_mix"},
+        {"part_type_color_rgb", "part_type_colour_rgb"},
+        {"part_type_color_hsv", "part_type_colour_hsv"},
+        {"part_type_color1", "part_type_colour1"},
+        {"part_type_color2", "part_type_colour2"},
+        {"part_type_color3", "part_type_colour3"},
+        {"part_type_color", "part_type_colour3"},
+        {"part_type_colour", "part_type_colour3"},
+        {"part_type_alpha", "part_type_alpha3"},
+        {"part_particles_create_color", "part_particles_create_colour"},
+    };
+    for (const auto& [a, b] : shared)
+        EXPECT_EQ(routineOf(a), routineOf(b)) << a << " " << b;
+    EXPECT_NE(routineOf("part_type_colour2"), routineOf("part_type_colour3"));
+    for (const Registered& r : particle)
+        EXPECT_EQ(1, r.flag) << r.name;
+}
+
 // Where each group of the resource family starts: sprites, backgrounds,
 // legacy sounds, fonts, scripts, paths, timelines, objects, rooms, and the
 // two lookups by name at the end.
