@@ -21,6 +21,9 @@ struct RunnerOptions
     bool debug = false;         // -debug (or Debug in options.ini)
     bool trace = false;         // -trace: the interpreter logs script calls
     bool extensionsOff = false; // -ext: native extension calls are not made
+    // -anylibrary: native libraries may come from the save area or any path,
+    // not only from the game's own folder.
+    bool anyLibraryPath = false;
     bool showErrors = true;     // cleared by -noerrors: no error dialog is shown
     bool noErrorsGiven = false; // -noerrors lasts the whole run, past Options_Default
     bool codeExecution = true;  // cleared by -oldexec (mirrored in g_CodeExecutionEnabled)

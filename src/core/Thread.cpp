@@ -66,3 +66,14 @@ void Thread_Sleep(int milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
+
+namespace
+{
+// Static initialisation runs on the thread that starts the process.
+const std::thread::id kMainThread = std::this_thread::get_id();
+} // namespace
+
+bool Thread_OnMainThread()
+{
+    return std::this_thread::get_id() == kMainThread;
+}

@@ -80,3 +80,6 @@ class CThread
 
 // Suspends the calling thread (real time, whatever clock the runner uses).
 void Thread_Sleep(int milliseconds);
+
+// True on the thread that runs the game (the one that started the process).
+bool Thread_OnMainThread();

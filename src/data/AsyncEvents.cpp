@@ -1,7 +1,6 @@
 #include "data/AsyncEvents.h"
 
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "core/MemoryManager.h"
@@ -18,10 +17,6 @@ namespace
 
 // Counts every record constructed or posted; never reset.
 int32_t g_requestCounter = 0;
-
-// Static initialisation runs on the main thread; posts from any other thread
-// go through the inbox.
-const std::thread::id kMainThread = std::this_thread::get_id();
 
 struct AsyncInbox
 {
@@ -67,7 +62,8 @@ void Post(const AsyncPostedEvent& event)
 
 void PostFromAnyThread(const AsyncPostedEvent& event)
 {
-    if (std::this_thread::get_id() == kMainThread) return Post(event);
+    // Posts from any other thread go through the inbox.
+    if (Thread_OnMainThread()) return Post(event);
     AsyncInbox& inbox = Inbox();
     inbox.mutex.Lock();
     inbox.events.push_back(event);

@@ -58,6 +58,7 @@ struct SwitchOption
 const SwitchOption kSwitchOptions[] = {
     {"-trace", &RunnerOptions::trace},
     {"-ext", &RunnerOptions::extensionsOff},
+    {"-anylibrary", &RunnerOptions::anyLibraryPath},
     {"-noaudio", &RunnerOptions::noAudio},
     {"-inawindow", &RunnerOptions::inAWindow},
     {"-steam", &RunnerOptions::noNativeExtensions},

@@ -31,6 +31,7 @@
 #include "runner/OptionsIni.h"
 #include "runner/ProcessEntry.h"
 #include "runner/StartUp.h"
+#include "services/Extension.h"
 #include "world/Object.h"
 #include "world/Path.h"
 #include "world/RoomList.h"
@@ -231,6 +232,10 @@ bool ReadAudioGroups(ChunkData& data)
 {
     return !g_RunnerOptions.newAudio || AudioGroup_Load(data);
 }
+bool ReadExtensions(ChunkData& data)
+{
+    return Extension_Load(data);
+}
 // Chunks read elsewhere (STRG, VARI in the early pass) or holding nothing the runner uses.
 bool PassOver(ChunkData&)
 {
@@ -250,20 +255,20 @@ struct ChunkReader
 
 // Every chunk the walk knows. Each subsystem puts its own reader in its row.
 constexpr ChunkReader kChunkReaders[] = {
-    {"GEN8", ReadHeader},    {"GEN7", ReadOldHeader},
-    {"GENL", ReadOldHeader}, {"OPTN", ReadOptions},
-    {"EXTN", NotReadYet}, // extensions
-    {"SOND", ReadSounds},    {"AGRP", ReadAudioGroups},
-    {"SPRT", ReadSprites},   {"BGND", NotReadYet}, // backgrounds
-    {"PATH", ReadPaths},     {"SCPT", ReadScripts},
+    {"GEN8", ReadHeader},      {"GEN7", ReadOldHeader},
+    {"GENL", ReadOldHeader},   {"OPTN", ReadOptions},
+    {"EXTN", ReadExtensions},  {"SOND", ReadSounds},
+    {"AGRP", ReadAudioGroups}, {"SPRT", ReadSprites},
+    {"BGND", NotReadYet}, // backgrounds
+    {"PATH", ReadPaths},       {"SCPT", ReadScripts},
     {"SHDR", NotReadYet}, // shaders
     {"FONT", NotReadYet}, // fonts
-    {"TMLN", ReadTimeLines}, {"OBJT", ReadObjects},
-    {"ROOM", ReadRooms},     {"TPAG", ReadTexturePageEntries},
-    {"CODE", ReadCode},      {"FUNC", ReadFunctions},
-    {"TXTR", ReadTextures},  {"AUDO", ReadSoundData},
-    {"DAFL", PassOver},      {"STRG", PassOver},
-    {"VARI", PassOver},      {"STAT", PassOver},
+    {"TMLN", ReadTimeLines},   {"OBJT", ReadObjects},
+    {"ROOM", ReadRooms},       {"TPAG", ReadTexturePageEntries},
+    {"CODE", ReadCode},        {"FUNC", ReadFunctions},
+    {"TXTR", ReadTextures},    {"AUDO", ReadSoundData},
+    {"DAFL", PassOver},        {"STRG", PassOver},
+    {"VARI", PassOver},        {"STAT", PassOver},
     {"HELP", PassOver},
 };
 
@@ -588,11 +593,6 @@ struct PrepareStep
     const char* failure;
 };
 
-bool PrepareExtensions()
-{
-    return true;
-} // no extension packages are loaded yet
-
 bool PrepareConstants()
 {
     std::vector<OptionConstant> constants;
@@ -609,7 +609,7 @@ bool PrepareSounds()
 }
 
 constexpr PrepareStep kPrepareSteps[] = {
-    {"Extension_Prepare() \n", PrepareExtensions, "Failed to prepare extension packages."},
+    {"Extension_Prepare() \n", Extension_Prepare, "Failed to prepare extension packages."},
     {"Code_Constant_Prepare() \n", PrepareConstants, "Failed to define the constants."},
     {"Script_Prepare() \n", Script_Prepare, "Failed to compile the scripts."},
     {"TimeLine_Prepare() \n", TimeLine_Prepare, "Failed to compile the actions in the time lines."},

@@ -61,6 +61,7 @@
 #include "runner/Timing.h"
 #include "runner/Window.h"
 #include "runner/WindowGeometry.h"
+#include "services/Extension.h"
 #include "services/ExternalFunctions.h"
 #include "vm/DebugOutputFunctions.h"
 #include "vm/Profiler.h"
@@ -296,6 +297,7 @@ void StartGame()
     Display_SetCursor(g_RunnerOptions.showCursor ? 0 : -1);
     g_RunRooms.assign(static_cast<size_t>(std::max(Room_Number(), 0)), nullptr);
     PersistentCarry_Clear();
+    if (!Extension_Initialise()) return;
 
     int32_t first = Room_First();
     RoomRequest = first;

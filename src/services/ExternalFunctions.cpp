@@ -1,69 +1,217 @@
 #include "services/ExternalFunctions.h"
 
+#include <climits>
+#include <cmath>
+
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
+#include "core/Error.h"
+#include "core/ScriptValue.h"
+#include "services/ExternalLibrary.h"
 
-// Stands in for defining a native library function.
-void F_ExternalDefine(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+namespace
+{
 
-// Stands in for calling a defined native library function.
-void F_ExternalCall(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+constexpr const char* kDefineFailed = "Error defining an external function.";
 
-// Stands in for freeing a native library.
-void F_ExternalFree(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+int32_t TypeFlag(int32_t type)
+{
+    return type == 1 ? 1 : 0;
+}
 
-// Stands in for defining a native function of 0 arguments.
-void F_ExternalDefine0(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// A value's payload read as a real and rounded to the nearest integer (ties to
+// even), whatever its kind; -1 for a number no index can be.
+int32_t RoundedPayload(const ScriptValue& value)
+{
+    const double rounded = std::nearbyint(value.real);
+    if (!(rounded >= INT32_MIN && rounded <= INT32_MAX)) return -1;
+    return static_cast<int32_t>(rounded);
+}
 
-// Stands in for calling a native function with 0 arguments.
-void F_ExternalCall0(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// The numbered defines: the index as a real, reported when it is -1.
+void DefineNumbered(ScriptValue& result, const ScriptValue* args, int32_t argumentCount, const int32_t* flags,
+                    int32_t resultType)
+{
+    const int32_t index =
+        ExternalDefine(ZXGS(args, 0), ZXGS(args, 1), 0, argumentCount, flags, resultType == 1);
+    result.SetReal(index);
+    if (index == -1) Error_Report(kDefineFailed, false);
+}
 
-// Stands in for defining a native function of 1 argument.
-void F_ExternalDefine1(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// external_define1 to external_define3: the types after the names, then restype.
+template <int Count> void DefineMixed(ScriptValue& result, ScriptValue* args)
+{
+    int32_t flags[Count];
+    for (int i = 0; i < Count; ++i)
+        flags[i] = TypeFlag(ZXGI32(args, 2 + i));
+    DefineNumbered(result, args, Count, flags, ZXGI32(args, 2 + Count));
+}
 
-// Stands in for calling a native function with 1 argument.
-void F_ExternalCall1(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// external_define5 to external_define8: reals only.
+template <int Count> void DefineReals(ScriptValue& result, ScriptValue* args)
+{
+    const int32_t flags[Count] = {};
+    DefineNumbered(result, args, Count, flags, ZXGI32(args, 2));
+}
 
-// Stands in for defining a native function of 2 arguments.
-void F_ExternalDefine2(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+template <int Count> void CallNumbered(ScriptValue& result, ScriptValue* args)
+{
+    ExternalCall(ZXGI32(args, 0), Count, args + 1, result);
+}
 
-// Stands in for calling a native function with 2 arguments.
-void F_ExternalCall2(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+} // namespace
 
-// Stands in for defining a native function of 3 arguments.
-void F_ExternalDefine3(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_ExternalDefine(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    const int32_t argumentCount = argc >= 5 ? ZXGI32(args, 4) : -1;
+    if (argc < 5 || argc - 5 != argumentCount)
+    {
+        Error_Report("Wrong number of arguments to external_define()", false);
+        return;
+    }
+    if (argumentCount > kExternalMaxArguments)
+    {
+        Error_Report("DLL functions can have at most 16 arguments", false);
+        return;
+    }
+    int32_t flags[kExternalMaxArguments] = {};
+    bool anyText = false;
+    for (int32_t i = 0; i < argumentCount; ++i)
+    {
+        const int32_t type = ZXGI32(args, 5 + i);
+        anyText = anyText || type != 0;
+        flags[i] = TypeFlag(type);
+    }
+    if (argumentCount > kExternalMaxMixedArguments && anyText)
+    {
+        Error_Report("DLL functions with more than 4 arguments cannot have string arguments", false);
+        return;
+    }
+    const int32_t index = ExternalDefine(ZXGS(args, 0), ZXGS(args, 1), ZXGI32(args, 2), argumentCount, flags,
+                                         ZXGI32(args, 3) == 1);
+    result.SetReal(index);
+    if (index == -1) Error_Report(kDefineFailed, false);
+}
 
-// Stands in for calling a native function with 3 arguments.
-void F_ExternalCall3(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// The arguments after the index go through a block of their own, which holds
+// at most what a definition can take and one more: a longer call can match no
+// definition and answers real 0 without calling anything.
+void F_ExternalCall(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    ScriptValue local;
+    local.SetReal(0.0);
+    const int count = argc - 1;
+    if (argc >= 1 && count <= kExternalMaxArguments + 1)
+    {
+        ScriptValue block[kExternalMaxArguments + 1];
+        for (int i = 0; i < count; ++i)
+            block[i] = args[1 + i];
+        ExternalCall(RoundedPayload(args[0]), count, block, local);
+        for (int i = 0; i < count; ++i)
+            block[i].Free();
+    }
+    result = local;
+    local.Free();
+}
 
-// Stands in for defining a native function of 4 arguments.
-void F_ExternalDefine4(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_ExternalFree(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    ExternalFree(ZXGS(args, 0));
+}
 
-// Stands in for calling a native function with 4 arguments.
-void F_ExternalCall4(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_ExternalDefine0(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    DefineNumbered(result, args, 0, nullptr, ZXGI32(args, 2));
+}
 
-// Stands in for defining a native function of 5 real arguments.
-void F_ExternalDefine5(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_ExternalDefine1(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    DefineMixed<1>(result, args);
+}
 
-// Stands in for calling a native function with 5 arguments.
-void F_ExternalCall5(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_ExternalDefine2(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    DefineMixed<2>(result, args);
+}
 
-// Stands in for defining a native function of 6 real arguments.
-void F_ExternalDefine6(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_ExternalDefine3(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    DefineMixed<3>(result, args);
+}
 
-// Stands in for calling a native function with 6 arguments.
-void F_ExternalCall6(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// The five types are read as rounded reals without a kind test.
+void F_ExternalDefine4(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    int32_t flags[4];
+    for (int i = 0; i < 4; ++i)
+        flags[i] = TypeFlag(RoundedPayload(args[2 + i]));
+    DefineNumbered(result, args, 4, flags, RoundedPayload(args[6]));
+}
 
-// Stands in for defining a native function of 7 real arguments.
-void F_ExternalDefine7(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_ExternalDefine5(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    DefineReals<5>(result, args);
+}
 
-// Stands in for calling a native function with 7 arguments.
-void F_ExternalCall7(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_ExternalDefine6(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    DefineReals<6>(result, args);
+}
 
-// Stands in for defining a native function of 8 real arguments.
-void F_ExternalDefine8(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_ExternalDefine7(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    DefineReals<7>(result, args);
+}
 
-// Stands in for calling a native function with 8 arguments.
-void F_ExternalCall8(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_ExternalDefine8(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    DefineReals<8>(result, args);
+}
+
+void F_ExternalCall0(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    CallNumbered<0>(result, args);
+}
+
+void F_ExternalCall1(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    CallNumbered<1>(result, args);
+}
+
+void F_ExternalCall2(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    CallNumbered<2>(result, args);
+}
+
+void F_ExternalCall3(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    CallNumbered<3>(result, args);
+}
+
+void F_ExternalCall4(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    CallNumbered<4>(result, args);
+}
+
+void F_ExternalCall5(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    CallNumbered<5>(result, args);
+}
+
+void F_ExternalCall6(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    CallNumbered<6>(result, args);
+}
+
+void F_ExternalCall7(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    CallNumbered<7>(result, args);
+}
+
+void F_ExternalCall8(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    CallNumbered<8>(result, args);
+}
 
 // external_define and external_call, the rows that open the external library
 // rows of the "Misc.." family (compiled game code calls built-ins by index).

@@ -1,7 +1,6 @@
 #pragma once
 // The external-library built-ins: defining, calling and freeing functions of native
-// libraries.
-// Until this family is built each routine leaves its result undefined.
+// libraries (services/ExternalLibrary.h).
 
 struct ScriptValue;
 class CInstance;
