@@ -40,7 +40,8 @@ void CallSite(void* entry, const double* reals, const char* const* texts, Script
         using Entry = Answer (*)(Argument<((Mask >> I) & 1u) != 0>...);
         const auto function = reinterpret_cast<Entry>(entry);
         Store(function(Pick<((Mask >> I) & 1u) != 0>(reals, texts, I)...), result);
-    }(std::make_index_sequence<Count>{});
+    }
+    (std::make_index_sequence<Count>{});
 }
 
 // The mixed signatures in one flat order: k + 1 = 2^count + mask.
@@ -76,8 +77,8 @@ struct MixedShape
 
 template <bool TextResult, size_t... K> constexpr auto MixedShapesOf(std::index_sequence<K...>)
 {
-    return std::array<MixedShape, sizeof...(K)>{
-        MixedShape{NumberOf(CountOf(K), MaskOf(K), TextResult), CallSite<TextResult, CountOf(K), MaskOf(K)>}...};
+    return std::array<MixedShape, sizeof...(K)>{MixedShape{NumberOf(CountOf(K), MaskOf(K), TextResult),
+                                                           CallSite<TextResult, CountOf(K), MaskOf(K)>}...};
 }
 
 constexpr auto kRealResultShapes = MixedShapesOf<false>(std::make_index_sequence<kMixedPatterns>{});

@@ -13,7 +13,8 @@ struct ScriptValue;
 // Calls `entry` with argument i taken from reals[i] or texts[i] (by the
 // shape) and stores the answer in `result`: a real, or a string holding a copy
 // of the answered text (empty for none).
-using ExternalCallSite = void (*)(void* entry, const double* reals, const char* const* texts, ScriptValue& result);
+using ExternalCallSite = void (*)(void* entry, const double* reals, const char* const* texts,
+                                  ScriptValue& result);
 
 constexpr int kExternalMaxArguments = 16;
 constexpr int kExternalMaxMixedArguments = 4;

@@ -77,10 +77,9 @@ using RegisterCallbacksEntry = void (*)(void*, void*, void*, void*);
 
 void HandOverCallbacks(void* entry)
 {
-    reinterpret_cast<RegisterCallbacksEntry>(entry)(reinterpret_cast<void*>(CallbackPostMapEvent),
-                                                    reinterpret_cast<void*>(CallbackCreateMap),
-                                                    reinterpret_cast<void*>(CallbackPutReal),
-                                                    reinterpret_cast<void*>(CallbackPutString));
+    reinterpret_cast<RegisterCallbacksEntry>(entry)(
+        reinterpret_cast<void*>(CallbackPostMapEvent), reinterpret_cast<void*>(CallbackCreateMap),
+        reinterpret_cast<void*>(CallbackPutReal), reinterpret_cast<void*>(CallbackPutString));
 }
 
 // ---- where a library is looked up ----
@@ -247,5 +246,7 @@ void ExternalFree(const char* libraryPath)
 
 void ExternalFunctions_Clear()
 {
+    for (const auto& function : g_ExternalFunctions.functions)
+        if (function->module != nullptr) ExternalFree(function->libraryPath.c_str());
     g_ExternalFunctions.functions.clear();
 }

@@ -16,9 +16,9 @@ struct ScriptValue;
 
 struct ExternalFunction
 {
-    std::string libraryPath; // as resolved by the lookup rule
+    std::string libraryPath;        // as resolved by the lookup rule
     LibraryHandle module = nullptr; // null once the library is freed
-    std::string functionName; // as given, undecorated
+    std::string functionName;       // as given, undecorated
     void* entry = nullptr;
     int32_t decorated = 0; // found under "_%s@%d"
     int32_t argumentCount = 0;
@@ -46,5 +46,5 @@ void ExternalCall(int32_t index, int32_t argumentCount, const ScriptValue* args,
 // Frees the library loaded from exactly this resolved path and disables every
 // function defined from it.
 void ExternalFree(const char* libraryPath);
-// Forgets every record (process end; tests). Libraries stay loaded.
+// Forgets every record and releases the libraries still loaded (tests).
 void ExternalFunctions_Clear();
