@@ -91,8 +91,8 @@ void BM_DirectCall(benchmark::State& state)
     {
         benchmark::DoNotOptimize(a);
         const double answer = state.range(0) == 2 ? library.directAdd2(a, 2)
-                                                  : library.directWeighted16(a, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
-                                                                             13, 14, 15, 16);
+                                                  : library.directWeighted16(a, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+                                                                             11, 12, 13, 14, 15, 16);
         benchmark::DoNotOptimize(answer);
     }
     Record(state, g_directNs, std::chrono::steady_clock::now() - start);
@@ -110,8 +110,9 @@ int main(int argc, char** argv)
     {
         const double path = pairedruns::Median(builtIn);
         const double raw = pairedruns::Median(g_directNs[count]);
-        std::printf("external_call, %lld reals: %.1f ns per call, direct %.1f ns: overhead %.1f ns, ratio %.2f\n",
-                    static_cast<long long>(count), path, raw, path - raw, raw > 0 ? path / raw : 0.0);
+        std::printf(
+            "external_call, %lld reals: %.1f ns per call, direct %.1f ns: overhead %.1f ns, ratio %.2f\n",
+            static_cast<long long>(count), path, raw, path - raw, raw > 0 ? path / raw : 0.0);
     }
     return 0;
 }

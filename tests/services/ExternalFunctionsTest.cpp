@@ -26,7 +26,8 @@ class ExternalFunctionsTest : public NativeLibraryTest
   protected:
     // external_define over the library of the game folder: name, calltype,
     // restype, then the argument types.
-    HeldValue Define(const char* name, int restype, const std::vector<int>& types, const char* library = nullptr)
+    HeldValue Define(const char* name, int restype, const std::vector<int>& types,
+                     const char* library = nullptr)
     {
         std::vector<HeldValue> args = {library != nullptr ? library : kNativeFixtureName, name, 0, restype,
                                        static_cast<int>(types.size())};
@@ -143,12 +144,12 @@ TEST_F(ExternalFunctionsTest, CallIndicesRoundToNearestWhileNumberedCallsTruncat
 TEST_F(ExternalFunctionsTest, CallsThatCannotMatchAnswerRealZero)
 {
     const int32_t add = DefineIndex("fx_add2", 0, {0, 0});
-    EXPECT_EQ(Call(add, {1}).Real(), 0);                             // too few
-    EXPECT_EQ(Call(add + 1, {1, 2}).Real(), 0);                      // no such index
-    EXPECT_EQ(Call(-1, {1, 2}).Real(), 0);                           // negative
-    EXPECT_EQ(Call(1e300, {1, 2}).Real(), 0);                        // past any index
-    EXPECT_EQ(Call(add, std::vector<HeldValue>(20, 1)).Real(), 0);   // past the block
-    EXPECT_EQ(CallBuiltIn(F_ExternalCall, {}).Real(), 0);            // no index at all
+    EXPECT_EQ(Call(add, {1}).Real(), 0);                           // too few
+    EXPECT_EQ(Call(add + 1, {1, 2}).Real(), 0);                    // no such index
+    EXPECT_EQ(Call(-1, {1, 2}).Real(), 0);                         // negative
+    EXPECT_EQ(Call(1e300, {1, 2}).Real(), 0);                      // past any index
+    EXPECT_EQ(Call(add, std::vector<HeldValue>(20, 1)).Real(), 0); // past the block
+    EXPECT_EQ(CallBuiltIn(F_ExternalCall, {}).Real(), 0);          // no index at all
 }
 
 TEST_F(ExternalFunctionsTest, WithCallsSwitchedOffDefinitionsAndCallbacksHappenButCallsAnswerZero)
@@ -210,12 +211,9 @@ TEST_F(ExternalFunctionsTest, OnlyTheGamesOwnFolderIsSearchedUnlessAnyPathIsAllo
         bool anyPath;
         bool defined;
     } cases[] = {
-        {kNativeFixtureName, false, true},
-        {"./" + std::string(kNativeFixtureName), false, true},
-        {elsewhere, false, false},
-        {"../elsewhere/" + std::string(kNativeFixtureName), false, false},
-        {onlySaved, false, false},
-        {elsewhere, true, true},
+        {kNativeFixtureName, false, true}, {"./" + std::string(kNativeFixtureName), false, true},
+        {elsewhere, false, false},         {"../elsewhere/" + std::string(kNativeFixtureName), false, false},
+        {onlySaved, false, false},         {elsewhere, true, true},
         {onlySaved, true, true},
     };
     for (const Case& c : cases)

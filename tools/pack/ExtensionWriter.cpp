@@ -6,7 +6,8 @@ namespace pack
 namespace
 {
 
-template <class T, class F> void WriteSlots(ContainerWriter& w, const std::vector<std::optional<T>>& slots, F write)
+template <class T, class F>
+void WriteSlots(ContainerWriter& w, const std::vector<std::optional<T>>& slots, F write)
 {
     w.ResourceList(
         slots.size(), [&](size_t i) { return slots[i].has_value(); }, [&](size_t i) { write(*slots[i]); });
