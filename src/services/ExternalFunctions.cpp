@@ -93,25 +93,17 @@ void F_ExternalDefine(ScriptValue& result, CInstance*, CInstance*, int argc, Scr
     if (index == -1) Error_Report(kDefineFailed, false);
 }
 
-// The arguments after the index go through a block of their own, which holds
-// at most what a definition can take and one more: a longer call can match no
-// definition and answers real 0 without calling anything.
+// The arguments after the index are passed as they stand: the call only
+// reads them, and they outlive it. More than a definition can take matches
+// no definition and answers real 0.
 void F_ExternalCall(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    ScriptValue local;
-    local.SetReal(0.0);
-    const int count = argc - 1;
-    if (argc >= 1 && count <= kExternalMaxArguments + 1)
+    if (argc < 1)
     {
-        ScriptValue block[kExternalMaxArguments + 1];
-        for (int i = 0; i < count; ++i)
-            block[i] = args[1 + i];
-        ExternalCall(RoundedPayload(args[0]), count, block, local);
-        for (int i = 0; i < count; ++i)
-            block[i].Free();
+        result.SetReal(0.0);
+        return;
     }
-    result = local;
-    local.Free();
+    ExternalCall(RoundedPayload(args[0]), argc - 1, args + 1, result);
 }
 
 void F_ExternalFree(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)

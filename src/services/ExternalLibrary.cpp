@@ -217,16 +217,17 @@ void ExternalCall(int32_t index, int32_t argumentCount, const ScriptValue* args,
     // An argument is passed by its flag: a text flag passes a string's text or
     // a pointer's address (null for anything else), a real flag the payload's
     // bits as a double. A text stays the value's own for the call.
-    double reals[kExternalMaxArguments + 1] = {};
-    const char* texts[kExternalMaxArguments + 1] = {};
+    // Only the first argumentCount entries are filled: a site reads no more.
+    double reals[kExternalMaxArguments];
+    const char* texts[kExternalMaxArguments];
     for (int32_t i = 0; i < argumentCount; ++i)
     {
         const ScriptValue& arg = args[i];
         std::memcpy(&reals[i], &arg.v64, sizeof(double));
-        if (arg.Kind() == VALUE_KIND_POINTER)
-            texts[i] = static_cast<const char*>(arg.ptr);
-        else if (arg.Kind() == VALUE_KIND_STRING && arg.str != nullptr)
-            texts[i] = arg.str->text;
+        const ValueKind kind = arg.Kind();
+        texts[i] = kind == VALUE_KIND_POINTER                        ? static_cast<const char*>(arg.ptr)
+                   : kind == VALUE_KIND_STRING && arg.str != nullptr ? arg.str->text
+                                                                     : nullptr;
     }
     function.site(function.entry, reals, texts, result);
 }

@@ -53,7 +53,8 @@ std::vector<uint8_t> Container(std::optional<Packages> packages)
 bool LoadChunk(std::vector<uint8_t>& container)
 {
     const std::optional<pack::ChunkSpan> span = pack::FindChunk(container, "EXTN");
-    const std::optional<ChunkData> data = ChunkData_Make(container.data(), container.size(), span->offset, span->size);
+    const std::optional<ChunkData> data =
+        ChunkData_Make(container.data(), container.size(), span->offset, span->size);
     return Extension_Load(*data);
 }
 
@@ -76,8 +77,8 @@ class ExtensionTest : public NativeLibraryTest
         const int id = Extension_FindFunction(name);
         EXPECT_GE(id, 0) << name;
         std::vector<ScriptValue> copies(args.begin(), args.end());
-        EXPECT_TRUE(Extension_CallByFunctionIndex(kFunctionIndexExtensionBase + id, static_cast<int>(copies.size()),
-                                                  copies.data(), result));
+        EXPECT_TRUE(Extension_CallByFunctionIndex(kFunctionIndexExtensionBase + id,
+                                                  static_cast<int>(copies.size()), copies.data(), result));
         for (ScriptValue& copy : copies)
             copy.Free();
         return result;
@@ -149,7 +150,8 @@ TEST_F(ExtensionTest, TheMakersOwnPackageIsDroppedByItsExactName)
 
 TEST_F(ExtensionTest, AnEarlierSlotWinsANameTheLaterOnesShare)
 {
-    pack::ExtensionFile kindTwo{"other", std::nullopt, std::nullopt, 2, {Native("dup", 9, "x"), Native("b", 8, "x")}};
+    pack::ExtensionFile kindTwo{
+        "other", std::nullopt, std::nullopt, 2, {Native("dup", 9, "x"), Native("b", 8, "x")}};
     pack::ExtensionFile first = kindTwo;
     first.functions = {Native("a", 4, "x"), Native("b", 6, "x")};
     pack::ExtensionFile second = kindTwo;
@@ -179,9 +181,10 @@ TEST_F(ExtensionTest, SparseLargeIdsNeedNoTableOfThatSize)
 
 TEST_F(ExtensionTest, InitialisationAndFinalisationRunEachFilesFunction)
 {
-    LoadAndPrepare({Package("pkg", {NativeFile({Native("ext_init", 0, "fx_init"), Native("ext_final", 1, "fx_final")},
-                                               "ext_init", "ext_final"),
-                                    NativeFile({}, "", std::nullopt)})});
+    LoadAndPrepare(
+        {Package("pkg", {NativeFile({Native("ext_init", 0, "fx_init"), Native("ext_final", 1, "fx_final")},
+                                    "ext_init", "ext_final"),
+                         NativeFile({}, "", std::nullopt)})});
     EXPECT_TRUE(Extension_Initialise());
     EXPECT_TRUE(Extension_Initialise());
     EXPECT_TRUE(Extension_Finalise());
@@ -200,8 +203,9 @@ TEST_F(ExtensionTest, AnInitialisationFunctionDeclaredWithArgumentsIsCalledWithN
 TEST_F(ExtensionTest, AMissingInitialisationFunctionStopsTheStartWithAFatalReport)
 {
     // The name is looked for in its own package only.
-    LoadAndPrepare({Package("one", {NativeFile({}, "ext_init"), NativeFile({Native("x", 2, "fx_init")}, "x")}),
-                    Package("two", {NativeFile({Native("ext_init", 1, "fx_init")})})});
+    LoadAndPrepare(
+        {Package("one", {NativeFile({}, "ext_init"), NativeFile({Native("x", 2, "fx_init")}, "x")}),
+         Package("two", {NativeFile({Native("ext_init", 1, "fx_init")})})});
     EXPECT_FALSE(Extension_Initialise());
     EXPECT_TRUE(Reported("Could not locate initialization function ext_init"));
     EXPECT_EQ(LibraryCount("fx_init_count"), 0);
@@ -209,7 +213,8 @@ TEST_F(ExtensionTest, AMissingInitialisationFunctionStopsTheStartWithAFatalRepor
 
 TEST_F(ExtensionTest, TheChunkWalkReadsTheChunk)
 {
-    std::vector<uint8_t> container = Container(Packages{Package("pkg", {NativeFile({Native("ext_add", 3, "fx_add2")})})});
+    std::vector<uint8_t> container =
+        Container(Packages{Package("pkg", {NativeFile({Native("ext_add", 3, "fx_add2")})})});
     ASSERT_TRUE(Code_Load(container.data(), container.size()));
     ASSERT_TRUE(LoadChunks(container.data(), container.size()));
     EXPECT_EQ(Extension_FindFunction("ext_add"), 3);
