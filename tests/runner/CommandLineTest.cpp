@@ -85,11 +85,13 @@ TEST_F(CommandLineTest, LongTokensAreCutAndTheListHoldsAHundred)
 TEST_F(CommandLineTest, OptionsSetTheirSettings)
 {
     ParseCommandLine(
-        "prog -trace -ext -noerrors -oldexec -noaudio -inawindow -game g.win -exit back.win -dir d "
+        "prog -trace -ext -anylibrary -noerrors -oldexec -noaudio -inawindow -game g.win -exit back.win -dir "
+        "d "
         "-steam -software -intel -audiodebug -networkdebug -vanillaGFX -output out.txt -debugoutput dbg.txt "
         "-profiledump prof.txt 120 -sleepmargin 4 -compresstextures -manualvsync -record rec.bin -unknown");
     const RunnerOptions& o = g_RunnerOptions;
-    EXPECT_TRUE(o.trace && o.extensionsOff && o.noAudio && o.inAWindow && o.noNativeExtensions);
+    EXPECT_TRUE(o.trace && o.extensionsOff && o.anyLibraryPath && o.noAudio && o.inAWindow &&
+                o.noNativeExtensions);
     EXPECT_FALSE(o.showErrors);
     EXPECT_FALSE(g_CodeExecutionEnabled);
     EXPECT_EQ(o.dataPath, "g.win");
