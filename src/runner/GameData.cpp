@@ -232,7 +232,8 @@ bool ReadAudioGroups(ChunkData& data)
 {
     return !g_RunnerOptions.newAudio || AudioGroup_Load(data);
 }
-bool ReadExtensions(ChunkData& data)
+// The extension packages.
+bool ReadPackages(ChunkData& data)
 {
     return Extension_Load(data);
 }
@@ -255,20 +256,20 @@ struct ChunkReader
 
 // Every chunk the walk knows. Each subsystem puts its own reader in its row.
 constexpr ChunkReader kChunkReaders[] = {
-    {"GEN8", ReadHeader},      {"GEN7", ReadOldHeader},
-    {"GENL", ReadOldHeader},   {"OPTN", ReadOptions},
-    {"EXTN", ReadExtensions},  {"SOND", ReadSounds},
-    {"AGRP", ReadAudioGroups}, {"SPRT", ReadSprites},
-    {"BGND", NotReadYet}, // backgrounds
-    {"PATH", ReadPaths},       {"SCPT", ReadScripts},
+    {"GEN8", ReadHeader},    {"GEN7", ReadOldHeader},
+    {"GENL", ReadOldHeader}, {"OPTN", ReadOptions},
+    {"EXTN", ReadPackages}, // extensions
+    {"SOND", ReadSounds},    {"AGRP", ReadAudioGroups},
+    {"SPRT", ReadSprites},   {"BGND", NotReadYet}, // backgrounds
+    {"PATH", ReadPaths},     {"SCPT", ReadScripts},
     {"SHDR", NotReadYet}, // shaders
     {"FONT", NotReadYet}, // fonts
-    {"TMLN", ReadTimeLines},   {"OBJT", ReadObjects},
-    {"ROOM", ReadRooms},       {"TPAG", ReadTexturePageEntries},
-    {"CODE", ReadCode},        {"FUNC", ReadFunctions},
-    {"TXTR", ReadTextures},    {"AUDO", ReadSoundData},
-    {"DAFL", PassOver},        {"STRG", PassOver},
-    {"VARI", PassOver},        {"STAT", PassOver},
+    {"TMLN", ReadTimeLines}, {"OBJT", ReadObjects},
+    {"ROOM", ReadRooms},     {"TPAG", ReadTexturePageEntries},
+    {"CODE", ReadCode},      {"FUNC", ReadFunctions},
+    {"TXTR", ReadTextures},  {"AUDO", ReadSoundData},
+    {"DAFL", PassOver},      {"STRG", PassOver},
+    {"VARI", PassOver},      {"STAT", PassOver},
     {"HELP", PassOver},
 };
 
