@@ -1,56 +1,150 @@
 #include "assets/FontFunctions.h"
 
+#include "assets/Font.h"
+#include "assets/Sprite.h"
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
+#include "core/Error.h"
+#include "core/ScriptValue.h"
 
 namespace
 {
 
-// Stands in for the name of a font.
-void F_FontName(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// A font argument's record, or null when the font does not exist.
+const CFontQB* FontArg(ScriptValue* args, int n)
+{
+    const int32_t index = ZXGI32(args, n);
+    return Font_Exists(index) ? Font_Data(index) : nullptr;
+}
 
-// Stands in for whether a font exists.
-void F_FontExists(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-
-// Stands in for a font's font name.
-void F_FontGetFontname(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-
-// Stands in for a font's size.
-void F_FontGetSize(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-
-// Stands in for a font's bold flag.
-void F_FontGetBold(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-
-// Stands in for a font's italic flag.
-void F_FontGetItalic(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-
-// Stands in for a font's first character.
-void F_FontGetFirst(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-
-// Stands in for a font's last character.
-void F_FontGetLast(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-
-// Stands in for adding a font from a system font.
-void F_FontAdd(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-
-// Stands in for replacing a font with a system font.
-void F_FontReplace(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-
-// Stands in for a new font from a sprite's frames.
-void F_FontAddSprite(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-
-// Stands in for a new font from a sprite's frames and a character list.
-void F_FontAddSpriteExt(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-
-// Stands in for replacing a font with a sprite's frames.
-void F_FontReplaceSprite(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-
-// Stands in for replacing a font with a sprite's frames and a character list.
-void F_FontReplaceSpriteExt(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-
-// Stands in for deleting a font.
-void F_FontDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+bool SpriteOrReport(int32_t sprite, const char* report)
+{
+    if (Sprite_Exists(sprite)) return true;
+    Error_Report(report, false);
+    return false;
+}
 
 } // namespace
+
+void F_FontExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetReal(Font_Exists(ZXGI32(args, 0)) ? 1 : 0);
+}
+
+void F_FontName(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetString(Font_Name(ZXGI32(args, 0)));
+}
+
+void F_FontGetFontname(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const CFontQB* font = FontArg(args, 0);
+    result.SetString(font != nullptr ? font->faceName.c_str() : "");
+}
+
+void F_FontGetSize(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const CFontQB* font = FontArg(args, 0);
+    result.SetReal(font != nullptr ? font->size : 0);
+}
+
+void F_FontGetBold(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const CFontQB* font = FontArg(args, 0);
+    result.SetReal(font != nullptr && font->bold ? 1 : 0);
+}
+
+void F_FontGetItalic(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const CFontQB* font = FontArg(args, 0);
+    result.SetReal(font != nullptr && font->italic ? 1 : 0);
+}
+
+void F_FontGetFirst(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const CFontQB* font = FontArg(args, 0);
+    result.SetReal(font != nullptr ? font->first : -1);
+}
+
+void F_FontGetLast(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const CFontQB* font = FontArg(args, 0);
+    result.SetReal(font != nullptr ? font->last : -1);
+}
+
+void F_FontAdd(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetReal(Font_Add(ZXGS(args, 0), ZXGI32(args, 1), ZXGB(args, 2), ZXGB(args, 3), ZXGI32(args, 4),
+                            ZXGI32(args, 5)));
+}
+
+void F_FontReplace(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const int32_t index = ZXGI32(args, 0);
+    if (!Font_Exists(index))
+    {
+        Error_Report("Trying to replace non-existing font.", false);
+        result.SetReal(0);
+        return;
+    }
+    result.SetReal(Font_Replace(index, ZXGS(args, 1), ZXGI32(args, 2), ZXGB(args, 3), ZXGB(args, 4),
+                                ZXGI32(args, 5), ZXGI32(args, 6))
+                       ? 1
+                       : 0);
+}
+
+void F_FontAddSprite(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const int32_t sprite = ZXGI32(args, 0);
+    if (!SpriteOrReport(sprite, "Trying to create font from non-existing sprite."))
+        result.SetReal(-1);
+    else
+        result.SetReal(Font_AddSprite(sprite, ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3)));
+}
+
+void F_FontAddSpriteExt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const int32_t sprite = ZXGI32(args, 0);
+    if (!SpriteOrReport(sprite, "Trying to create font from non-existing sprite."))
+        result.SetReal(-1);
+    else
+        result.SetReal(Font_AddSpriteExt(sprite, ZXGS(args, 1), ZXGI32(args, 2), ZXGI32(args, 3)));
+}
+
+void F_FontReplaceSprite(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const int32_t index = ZXGI32(args, 0), sprite = ZXGI32(args, 1);
+    // An empty slot inside the list still takes the new font.
+    if (!Font_Exists(index)) Error_Report("Trying to replace non-existing font.", false);
+    if (!SpriteOrReport(sprite, "Trying to replace font from non-existing sprite."))
+        result.SetReal(0);
+    else
+        result.SetReal(
+            Font_ReplaceSprite(index, sprite, ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4)) ? 1 : 0);
+}
+
+void F_FontReplaceSpriteExt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const int32_t index = ZXGI32(args, 0), sprite = ZXGI32(args, 1);
+    if (!Font_Exists(index)) Error_Report("Trying to replace non-existing font.", false);
+    if (!SpriteOrReport(sprite, "Trying to replace font from non-existing sprite."))
+        result.SetReal(0);
+    else
+        result.SetReal(
+            Font_ReplaceSpriteExt(index, sprite, ZXGS(args, 2), ZXGI32(args, 3), ZXGI32(args, 4)) ? 1 : 0);
+}
+
+void F_FontDelete(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const int32_t index = ZXGI32(args, 0);
+    if (!Font_Exists(index))
+    {
+        Error_Report("Trying to delete non-existing font.", false);
+        result.SetReal(0);
+        return;
+    }
+    result.SetReal(Font_Delete(index) ? 1 : 0);
+}
 
 // The font rows of the "Resource.." family, in the family's fixed order:
 // compiled game code calls built-ins by index.

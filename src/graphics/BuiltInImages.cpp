@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assets/PngWriter.h"
+#include "graphics/DebugFontData.h"
 
 namespace
 {
@@ -181,10 +182,14 @@ Bytes SplashImage()
     return PNG_Encode(rgba.data(), kSplashSize, kSplashSize);
 }
 
-// Stands in for the 256 x 128 debug-font image that the font work generates.
+// White pixels carrying the generated coverage as alpha, so the vertex
+// colour tints the text.
 Bytes DebugFontImage()
 {
-    return {};
+    Bytes rgba(size_t(kDebugFontImageWidth) * kDebugFontImageHeight * 4, 255);
+    for (size_t i = 0; i < std::size(kDebugFontCoverage); ++i)
+        rgba[i * 4 + 3] = kDebugFontCoverage[i];
+    return EncodeDxt5Dds(rgba, kDebugFontImageWidth, kDebugFontImageHeight);
 }
 
 Bytes MakeImage(int32_t n)

@@ -242,6 +242,13 @@ uint32_t ColourToARGB(uint32_t colour, float alpha)
     return Colour_ToARGB8(colour, AlphaTruncated(alpha));
 }
 
+void GR_MarkCorners(uint32_t colours[4])
+{
+    const Colours marked =
+        WithCornerIds(Colours{{colours[0], colours[1], colours[2], colours[3]}}, kUsualMarks);
+    std::copy(marked.corner, marked.corner + 4, colours);
+}
+
 void GR_WriteQuad(D3DTextureRecord* record, const QuadCorners& corners, float uMin, float vMin, float uMax,
                   float vMax, const uint32_t colours[4])
 {

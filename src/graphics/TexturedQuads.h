@@ -56,6 +56,9 @@ bool GR_TPE_DrawTiled(TexturePageEntry* entry, float xorigin, float yorigin, flo
                       float yscale, bool htiled, bool vtiled, float areaX, float areaY, float areaWidth,
                       float areaHeight, uint32_t colour, float alpha);
 
+// Corner ids into the low bits of colours TL, TR, BR, BL when they are on.
+void GR_MarkCorners(uint32_t colours[4]);
+
 // Six vertices TL, TR, BR, BR, BL, TL of the record's texture.
 void GR_WriteQuad(D3DTextureRecord* record, const QuadCorners& corners, float uMin, float vMin, float uMax,
                   float vMax, const uint32_t colours[4]);

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "assets/Background.h"
+#include "assets/Font.h"
 #include "assets/Sprite.h"
 #include "assets/TexturePageEntry.h"
 #include "audio/Audio.h"
@@ -206,6 +207,10 @@ bool ReadSprites(ChunkData& data)
 {
     return Sprite_Load(data);
 }
+bool ReadFonts(ChunkData& data)
+{
+    return Font_Load(data);
+}
 bool ReadCode(ChunkData& data)
 {
     return CODE_Load(data);
@@ -263,7 +268,7 @@ constexpr ChunkReader kChunkReaders[] = {
     {"SPRT", ReadSprites},   {"BGND", NotReadYet}, // backgrounds
     {"PATH", ReadPaths},     {"SCPT", ReadScripts},
     {"SHDR", NotReadYet}, // shaders
-    {"FONT", NotReadYet}, // fonts
+    {"FONT", ReadFonts},  // fonts
     {"TMLN", ReadTimeLines}, {"OBJT", ReadObjects},
     {"ROOM", ReadRooms},     {"TPAG", ReadTexturePageEntries},
     {"CODE", ReadCode},      {"FUNC", ReadFunctions},
@@ -285,6 +290,7 @@ void ClearResourceLists()
 {
     Sprite_Init();
     Background_Init();
+    Font_Init();
     Path_Free();
     Script_Clear();
     TimeLine_Init();
@@ -539,6 +545,11 @@ bool LoadChunks(uint8_t* container, size_t size)
     if (result && !Sprite_ResolvePageEntries())
     {
         g_RunnerLog->Output("Failed to read chunk SPRT\n");
+        result = false;
+    }
+    if (result && !Font_ResolvePageEntries())
+    {
+        g_RunnerLog->Output("Failed to read chunk FONT\n");
         result = false;
     }
     if (link != nullptr) CompiledCode_LinkStep(link);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "assets/Font.h"
 #include "assets/Particles.h"
 #include "audio/AudioSystem.h"
 #include "core/BuiltInFunction.h"
@@ -19,6 +20,7 @@
 #include "core/UserVariable.h"
 #include "core/Variable.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/Text.h"
 #include "graphics/Texture.h"
 #include "graphics/VertexBuilder.h"
 #include "graphics/VertexFormat.h"
@@ -190,6 +192,8 @@ void ShutDown()
     File_Shutdown();
     DeleteTempFolder();
     VertexBuilder_FreeAll();
+    Font_Shutdown();
+    GR_Text_Shutdown();
     GR_Texture_FreeAll();
     Script_Free();
     Variable_BuiltIn_Free();

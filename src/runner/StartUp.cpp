@@ -9,6 +9,7 @@
 
 #include "assets/AssetFunctions.h"
 #include "assets/BackgroundFunctions.h"
+#include "assets/Font.h"
 #include "assets/FontFunctions.h"
 #include "assets/ParticleFunctions.h"
 #include "assets/Particles.h"
@@ -204,6 +205,7 @@ bool InitGraphics()
     g_RunnerLog->Output("Sprite_InitTextures()\n");
     Sprite_InitTextures();
     g_RunnerLog->Output("Font_InitTextures()\n");
+    Font_InitTextures();
     GR_D3D_InitDone();
     return true;
 }

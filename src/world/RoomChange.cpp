@@ -13,6 +13,7 @@
 #include "graphics/DrawState.h"
 #include "graphics/GraphicsWindow.h"
 #include "graphics/RenderStateBlock.h"
+#include "graphics/Text.h"
 #include "graphics/VertexFormat.h"
 #include "platform/Headless.h"
 #include "services/Extension.h"
@@ -284,7 +285,7 @@ void EndGame()
     if (!Extension_Finalise()) return;
     RunHook(s_hooks.resetCursor);
     Audio_StopAll(1);
-    DrawState_Reset();
+    GR_Text_Reset();
     RenderStateBlock_Init();
     ResetVertexFormats();
     GC_Collect(nullptr);
