@@ -425,6 +425,7 @@ bool Font_Load(const ChunkData& font)
     }
     FontListContext& list = Fonts();
     list.capacity = int32_t(*count);
+    ResetCharTable();
     // The chunk's last 512 bytes are its character table when the chunk
     // holds them beside the offsets.
     if (font.chunkSize >= 4 + size_t{*count} * 4 + kFontCharTableSize)

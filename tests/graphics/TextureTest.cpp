@@ -305,17 +305,12 @@ TEST_F(TextureTest, BuiltInImagesHaveTheirKindsAndSizes)
     {
         SCOPED_TRACE("image " + std::to_string(n));
         std::span<const uint8_t> image = BuiltInImage(n);
-        if (n == kBuiltInDebugFontImage)
-        {
-            EXPECT_TRUE(image.empty());
-            continue;
-        }
         DecodedImage decoded;
         ASSERT_TRUE(Image_Decode(image.data(), image.size(), &decoded));
-        const bool splash = n == kBuiltInSplashImage;
+        const bool splash = n == kBuiltInSplashImage, font = n == kBuiltInDebugFontImage;
         EXPECT_EQ(decoded.kind, splash ? ImageKind::Png : ImageKind::Dds);
-        EXPECT_EQ(decoded.width, splash ? 1024u : 64u);
-        EXPECT_EQ(decoded.height, splash ? 1024u : 64u);
+        EXPECT_EQ(decoded.width, splash ? 1024u : font ? 256u : 64u);
+        EXPECT_EQ(decoded.height, splash ? 1024u : font ? 128u : 64u);
         if (!splash)
         {
             EXPECT_EQ(std::memcmp(image.data() + 84, "DXT5", 4), 0);
