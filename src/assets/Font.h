@@ -70,6 +70,9 @@ class CFontQB
     void CreateFromFreeType(const char* fileName, int32_t size, bool bold, bool italic, int32_t first,
                             int32_t last);
     void SetupFreeType();
+    // The set-up over the bytes of a face file; false, with a log line, when
+    // the font is left without glyphs.
+    bool SetupFreeTypeFace(std::vector<uint8_t> data);
 
     // The glyph of a character, else the U+25AF glyph, else null. A FreeType
     // glyph found is made resident and stamped with the frame.

@@ -138,6 +138,11 @@ void CFontQB::SetupFreeType()
         g_RunnerLog->Output("FreeType :: unable to find font file %s\n", faceName.c_str());
         return;
     }
+    SetupFreeTypeFace(std::move(data));
+}
+
+bool CFontQB::SetupFreeTypeFace(std::vector<uint8_t> data)
+{
     FT_Face face = nullptr;
     FT_Error error = g_FreeType != nullptr
                          ? FT_New_Memory_Face(g_FreeType, data.data(), FT_Long(data.size()), 0, &face)
@@ -146,7 +151,7 @@ void CFontQB::SetupFreeType()
     {
         g_RunnerLog->Output("FreeType :: error = %08x(%d) :: Unable to open font file %s\n", unsigned(error),
                             int(error), faceName.c_str());
-        return;
+        return false;
     }
     // From here on the face reads from the font's own copy of the file.
     fileData = std::move(data);
@@ -156,11 +161,13 @@ void CFontQB::SetupFreeType()
         fileData.clear();
         glyphs.clear();
         lineHeight = 0;
+        return false;
     };
     auto fail = [&](const char* what, FT_Error e)
     {
         LogError(what, e);
         drop();
+        return false;
     };
     if ((error = FT_Set_Char_Size(face, 0, FT_F26Dot6(size) * 64, 0, 0)) != 0)
         return fail("Unable to set font pixel size", error);
@@ -213,6 +220,7 @@ void CFontQB::SetupFreeType()
     cells.assign(glyphs.size(), nullptr);
     textureId = cache->textureId;
     padding = 0;
+    return true;
 }
 
 // ---- the glyph cache ----

@@ -1,0 +1,94 @@
+// Face files through the FreeType set-up of a font and then through its
+// glyph cache on the recording device: every glyph the face maps is made
+// resident in turn, so the cache's cells are filled, reused and flushed. A
+// glyph's ink written outside its cell or the texture is the address
+// checker's to catch. The starting inputs are a small bitmap face written
+// here and a TrueType face of the system's, where it is installed.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "assets/Font.h"
+#include "assets/GlyphCache.h"
+#include "graphics/GraphicsDevice.h"
+#include "graphics/Texture.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "tests/fuzz/FuzzTarget.h"
+
+namespace
+{
+
+using fuzz::Bytes;
+
+// Enough lookups to go round any cache more than once.
+constexpr size_t kMostLookups = 1500;
+
+void CheckResidency(CFontQB& font)
+{
+    const std::vector<FontGlyph> table = font.glyphs;
+    for (size_t i = 0; i < table.size() && i < kMostLookups; ++i)
+    {
+        const FontGlyph* glyph = font.FindGlyph(table[i].character);
+        fuzz::Check(glyph != nullptr);
+        if (glyph->x == kGlyphNotResident) continue;
+        fuzz::Check(glyph->x >= 0 && glyph->y >= 0 && glyph->x < font.cache->textureWidth &&
+                    glyph->y < font.cache->textureHeight);
+    }
+}
+
+bool ReadFace(const uint8_t* data, size_t size)
+{
+    return fuzz::Quietly(
+        [&]
+        {
+            auto* device = new gfx::RecordingDevice(gfx::PresentParams{});
+            GR_D3DDevice_SetForTests(device);
+            FreeType_Init();
+            bool made = false;
+            {
+                CFontQB font;
+                font.size = 12;
+                made = font.SetupFreeTypeFace(Bytes(data, data + size));
+                fuzz::Check(made == (font.cache != nullptr));
+                if (made) CheckResidency(font);
+            }
+            GR_Texture_ClearTable();
+            GR_D3DDevice_SetForTests(nullptr);
+            device->Release();
+            return made;
+        });
+}
+
+// Two glyphs of a 12-pixel bitmap face, in the text form FreeType reads.
+const char kBitmapFace[] = "STARTFONT 2.1\n"
+                           "FONT -qb-cells-medium-r-normal--12-120-75-75-c-80-iso10646-1\n"
+                           "SIZE 12 75 75\n"
+                           "FONTBOUNDINGBOX 8 12 0 -2\n"
+                           "STARTPROPERTIES 5\n"
+                           "PIXEL_SIZE 12\n"
+                           "FONT_ASCENT 10\n"
+                           "FONT_DESCENT 2\n"
+                           "CHARSET_REGISTRY \"ISO10646\"\n"
+                           "CHARSET_ENCODING \"1\"\n"
+                           "ENDPROPERTIES\n"
+                           "CHARS 2\n"
+                           "STARTCHAR space\nENCODING 32\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 1 1 0 0\nBITMAP\n00\nENDCHAR\n"
+                           "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 6 8 1 0\nBITMAP\n"
+                           "30\n48\n84\n84\nFC\n84\n84\n84\nENDCHAR\n"
+                           "ENDFONT\n";
+
+std::vector<Bytes> FaceSeeds()
+{
+    std::vector<Bytes> seeds = {Bytes(std::begin(kBitmapFace), std::end(kBitmapFace) - 1)};
+    std::ifstream face("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", std::ios::binary);
+    if (face) seeds.emplace_back(std::istreambuf_iterator<char>(face), std::istreambuf_iterator<char>());
+    return seeds;
+}
+
+const fuzz::Registration kTargets{
+    {"freetype_faces", ReadFace, FaceSeeds},
+};
+
+} // namespace
