@@ -50,7 +50,7 @@ TEST_F(FontFunctionsTest, QueriesOfAFontThatDoesNotExist)
         BuiltInRoutine routine;
         double number;
     };
-    const Case numbers[] = {{F_FontExists, 0},  {F_FontGetSize, 0},   {F_FontGetBold, 0},
+    const Case numbers[] = {{F_FontExists, 0},    {F_FontGetSize, 0},   {F_FontGetBold, 0},
                             {F_FontGetItalic, 0}, {F_FontGetFirst, -1}, {F_FontGetLast, -1}};
     for (const Case& c : numbers)
         EXPECT_EQ(CallBuiltIn(c.routine, {3}).Real(), c.number);

@@ -43,8 +43,8 @@ bool ReadFonts(const uint8_t* data, size_t size)
             auto container = fuzz::ExactCopy(data, size);
             std::optional<ChunkData> tpag = fuzz::FindChunk(container.get(), size, "TPAG");
             std::optional<ChunkData> font = fuzz::FindChunk(container.get(), size, "FONT");
-            const bool read =
-                tpag && font && TexturePageEntries_Load(*tpag) && Font_Load(*font) && Font_ResolvePageEntries();
+            const bool read = tpag && font && TexturePageEntries_Load(*tpag) && Font_Load(*font) &&
+                              Font_ResolvePageEntries();
             if (read) CheckFonts();
             Font_Init();
             TexturePageEntries_Free();
@@ -56,7 +56,8 @@ std::vector<Bytes> FontSeeds()
 {
     pack::Font cells{.name = "fCells", .faceName = "Cells", .antialias = 3, .last = 40, .pageEntry = 0};
     for (uint16_t c = 32; c <= 40; ++c)
-        cells.glyphs.push_back(pack::FontGlyph{.character = c, .x = int16_t(c), .width = 5, .height = 9, .advance = 6});
+        cells.glyphs.push_back(
+            pack::FontGlyph{.character = c, .x = int16_t(c), .width = 5, .height = 9, .advance = 6});
     pack::Game game;
     game.texturePageEntries = {pack::TexturePageEntry{.sourceWidth = 64, .sourceHeight = 16}};
     game.customChunks["FONT"] = pack::FontChunkWriter({cells, std::nullopt, pack::Font{.name = "fEmpty"}});

@@ -62,22 +62,23 @@ bool ReadFace(const uint8_t* data, size_t size)
 }
 
 // Two glyphs of a 12-pixel bitmap face, in the text form FreeType reads.
-const char kBitmapFace[] = "STARTFONT 2.1\n"
-                           "FONT -qb-cells-medium-r-normal--12-120-75-75-c-80-iso10646-1\n"
-                           "SIZE 12 75 75\n"
-                           "FONTBOUNDINGBOX 8 12 0 -2\n"
-                           "STARTPROPERTIES 5\n"
-                           "PIXEL_SIZE 12\n"
-                           "FONT_ASCENT 10\n"
-                           "FONT_DESCENT 2\n"
-                           "CHARSET_REGISTRY \"ISO10646\"\n"
-                           "CHARSET_ENCODING \"1\"\n"
-                           "ENDPROPERTIES\n"
-                           "CHARS 2\n"
-                           "STARTCHAR space\nENCODING 32\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 1 1 0 0\nBITMAP\n00\nENDCHAR\n"
-                           "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 6 8 1 0\nBITMAP\n"
-                           "30\n48\n84\n84\nFC\n84\n84\n84\nENDCHAR\n"
-                           "ENDFONT\n";
+const char kBitmapFace[] =
+    "STARTFONT 2.1\n"
+    "FONT -qb-cells-medium-r-normal--12-120-75-75-c-80-iso10646-1\n"
+    "SIZE 12 75 75\n"
+    "FONTBOUNDINGBOX 8 12 0 -2\n"
+    "STARTPROPERTIES 5\n"
+    "PIXEL_SIZE 12\n"
+    "FONT_ASCENT 10\n"
+    "FONT_DESCENT 2\n"
+    "CHARSET_REGISTRY \"ISO10646\"\n"
+    "CHARSET_ENCODING \"1\"\n"
+    "ENDPROPERTIES\n"
+    "CHARS 2\n"
+    "STARTCHAR space\nENCODING 32\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 1 1 0 0\nBITMAP\n00\nENDCHAR\n"
+    "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 6 8 1 0\nBITMAP\n"
+    "30\n48\n84\n84\nFC\n84\n84\n84\nENDCHAR\n"
+    "ENDFONT\n";
 
 std::vector<Bytes> FaceSeeds()
 {
