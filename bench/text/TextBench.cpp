@@ -69,7 +69,8 @@ std::vector<uint32_t> PagePixels()
     std::vector<uint32_t> pixels(size_t(kPageWidth) * kPageHeight, 0x00FFFFFFu);
     for (uint32_t y = 0; y < kPageHeight; ++y)
         for (uint32_t x = 0; x < kPageWidth; ++x)
-            if (x % 9 == 1 || x % 9 == 6 || y % 14 == 2 || y % 14 == 11) pixels[y * kPageWidth + x] |= 0xFF000000u;
+            if (x % 9 == 1 || x % 9 == 6 || y % 14 == 2 || y % 14 == 11)
+                pixels[y * kPageWidth + x] |= 0xFF000000u;
     return pixels;
 }
 
@@ -126,7 +127,8 @@ World* TheWorld()
         return nullptr;
     world.gameFont = 0;
     AllowedNames_Add(&g_ReadAllowedNames, kFaceFolder, true);
-    world.freeTypeFont = Font_Add((std::string(kFaceFolder) + "/DejaVuSans.ttf").c_str(), 11, false, false, 32, 127);
+    world.freeTypeFont =
+        Font_Add((std::string(kFaceFolder) + "/DejaVuSans.ttf").c_str(), 11, false, false, 32, 127);
     if (Font_Data(world.freeTypeFont)->cache == nullptr) return nullptr;
     return &world;
 }
@@ -181,7 +183,8 @@ RawText PrecomputedText(int64_t kind)
     RawText raw;
     World* world = TheWorld();
     CFontQB* font = Font_Data(kind == kGameFont ? world->gameFont : world->freeTypeFont);
-    const TextureEntry* entry = GR_Texture_Entry(font->pageEntry != nullptr ? font->pageEntry->texture : font->textureId);
+    const TextureEntry* entry =
+        GR_Texture_Entry(font->pageEntry != nullptr ? font->pageEntry->texture : font->textureId);
     float y = 0;
     for (const std::string& line : Lines())
     {
@@ -189,7 +192,8 @@ RawText PrecomputedText(int64_t kind)
         for (char c : line)
         {
             const FontGlyph* g = font->FindGlyph(uint16_t(c));
-            const float left = x + float(g->xOffset), right = left + float(g->width), bottom = y + float(g->height);
+            const float left = x + float(g->xOffset), right = left + float(g->width),
+                        bottom = y + float(g->height);
             const float u0 = float(g->x) * entry->uScale, u1 = float(g->x + g->width) * entry->uScale;
             const float v0 = float(g->y) * entry->vScale, v1 = float(g->y + g->height) * entry->vScale;
             const rawgl::Vertex corners[4] = {{left, y, 0, 0xFFFFFFFFu, u0, v0},
@@ -267,10 +271,11 @@ int main(int argc, char** argv)
         if (text == g_textFps.end()) continue;
         std::vector<double> ratios = pairedruns::Ratios(text->second, raw);
         if (ratios.empty()) continue;
-        std::printf("%d lines of %d characters in a %s: GR_Text_Draw %.1f fps, raw GL %.1f fps (medians), median "
-                    "ratio of %zu pairs %.2f\n",
-                    kLines, kColumns, names[key], pairedruns::Median(text->second), pairedruns::Median(raw),
-                    ratios.size(), pairedruns::Median(ratios));
+        std::printf(
+            "%d lines of %d characters in a %s: GR_Text_Draw %.1f fps, raw GL %.1f fps (medians), median "
+            "ratio of %zu pairs %.2f\n",
+            kLines, kColumns, names[key], pairedruns::Median(text->second), pairedruns::Median(raw),
+            ratios.size(), pairedruns::Median(ratios));
     }
     return 0;
 }

@@ -13,8 +13,10 @@
 #include "assets/TexturePageEntry.h"
 #include "core/ChunkData.h"
 #include "core/Console.h"
+#include "runner/GameData.h"
 #include "tests/assets/FontFixtures.h"
 #include "tests/support/CapturingConsole.h"
+#include "tests/support/PackedGameTest.h"
 #include "tools/pack/FontWriter.h"
 
 namespace
@@ -275,6 +277,32 @@ TEST_F(FontTest, ASpriteFontOfAMissingSpriteIsEmpty)
     EXPECT_EQ(font.sprite, -1);
     const std::vector<uint16_t> text = Units("ab");
     EXPECT_EQ(font.TextWidth(text.data()), 0);
+}
+
+class FontChunkWalkTest : public packedtest::PackedGameTest
+{
+  protected:
+    void TearDown() override
+    {
+        Font_Init();
+        PackedGameTest::TearDown();
+    }
+};
+
+TEST_F(FontChunkWalkTest, TheWalkReadsFontsAndPointsThemAtTheirPages)
+{
+    std::vector<uint8_t> bytes = fonttest::FontContainer({AsciiFont("fMain")});
+    ASSERT_TRUE(Code_Load(bytes.data(), bytes.size()) && LoadChunks(bytes.data(), bytes.size()));
+    ASSERT_TRUE(Font_Exists(0));
+    EXPECT_EQ(Font_Data(0)->pageEntry,
+              TexturePageEntry_At(pack::GetU32At(bytes, pack::FindChunk(bytes, "TPAG")->offset + 4)));
+
+    // A page entry the TPAG chunk does not hold fails the load, naming the chunk.
+    const size_t record = pack::GetU32At(bytes, pack::FindChunk(bytes, "FONT")->offset + 4);
+    pack::PutU32At(bytes, record + 28, 8);
+    ConsoleCapture log(g_RunnerLog);
+    EXPECT_FALSE(Code_Load(bytes.data(), bytes.size()) && LoadChunks(bytes.data(), bytes.size()));
+    EXPECT_NE(log.text.find("Failed to read chunk FONT\n"), std::string::npos);
 }
 
 } // namespace

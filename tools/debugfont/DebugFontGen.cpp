@@ -42,7 +42,12 @@ int main(int argc, char** argv)
         return 1;
     }
     const int ascender = int((face->size->metrics.ascender + 63) >> 6);
-    const int lineHeight = int((face->size->metrics.height + 63) >> 6);
+    // The line is tall enough for the lowest ink of any character.
+    int lineHeight = int((face->size->metrics.height + 63) >> 6);
+    for (int c = kFirst; c <= kLast; ++c)
+        if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER) == 0)
+            lineHeight =
+                std::max(lineHeight, ascender - face->glyph->bitmap_top + int(face->glyph->bitmap.rows));
     std::vector<unsigned char> image(size_t(kWidth) * kHeight, 0);
     std::vector<Cell> cells;
     int penX = 0, penY = 0;
