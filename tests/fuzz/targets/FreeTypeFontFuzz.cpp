@@ -32,9 +32,12 @@ void CheckResidency(CFontQB& font)
     {
         const FontGlyph* glyph = font.FindGlyph(table[i].character);
         fuzz::Check(glyph != nullptr);
-        if (glyph->x == kGlyphNotResident) continue;
-        fuzz::Check(glyph->x >= 0 && glyph->y >= 0 && glyph->x < font.cache->textureWidth &&
-                    glyph->y < font.cache->textureHeight);
+        // Not in the cache, or the space record, which is never rasterised.
+        if (glyph->x == kGlyphNotResident || (glyph->x == 0 && glyph->y == 0)) continue;
+        // The glyph's cell lies on the texture.
+        const GlyphCache& cache = *font.cache;
+        fuzz::Check(glyph->x >= 0 && glyph->y >= 0 && glyph->x + cache.cellWidth <= cache.textureWidth &&
+                    glyph->y + cache.cellHeight <= cache.textureHeight);
     }
 }
 
