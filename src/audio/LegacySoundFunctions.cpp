@@ -1,164 +1,337 @@
 #include "audio/LegacySoundFunctions.h"
 
+#include <string>
+
+#include "audio/Audio.h"
+#include "audio/AudioQueries.h"
+#include "audio/LegacySound.h"
+#include "audio/MCIAudio.h"
+#include "audio/SoundHardware.h"
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
+#include "core/Error.h"
+#include "core/ScriptValue.h"
 
 namespace
 {
 
-// Stands in for the name of a sound.
-void F_SoundName(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+using Args = ScriptValue*;
 
-// Stands in for whether a sound exists.
-void F_SoundExists(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// The legacy routines do nothing under the audio system or -noaudio; the
+// last three 3-D ones only under -noaudio.
+bool LegacyClosed()
+{
+    return Audio_Selected() || Audio_NoAudio();
+}
 
-// Stands in for a sound's kind.
-void F_SoundGetKind(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+bool NoAudioClosed()
+{
+    return Audio_NoAudio();
+}
 
-// Stands in for a sound's preload flag.
-void F_SoundGetPreload(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+std::string TextArg(const ScriptValue* args, int n)
+{
+    const char* text = ZXGS(args, n);
+    return text != nullptr ? text : "";
+}
 
-// Stands in for freeing a sound's loaded data.
-void F_SoundDiscard(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// The sound of the first argument; null, after the report, when there is none.
+CSound* SoundOrReport(const ScriptValue* args)
+{
+    CSound* sound = Sound_Data(ZXGI32(args, 0));
+    if (sound == nullptr) Error_Report("Sound does not exist.", false);
+    return sound;
+}
 
-// Stands in for loading a sound's data again.
-void F_SoundRestore(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// The routines of effects the back end does not have: past their gate they
+// only check that the sound exists.
+template <bool (*Closed)()> void CheckSoundOnly(const ScriptValue* args)
+{
+    if (!Closed()) SoundOrReport(args);
+}
 
-// Stands in for adding a sound from a file.
-void F_SoundAdd(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// ---- the rows of the "Resource.." family ----
 
-// Stands in for replacing a sound from a file.
-void F_SoundReplace(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundName(ScriptValue& result, CInstance*, CInstance*, int, Args args)
+{
+    const int index = ZXGI32(args, 0);
+    result.SetString((Audio_Selected() ? Audio_GetSoundName(index) : Sound_GetName(index)).c_str());
+}
 
-// Stands in for deleting a sound.
-void F_SoundDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundExists(ScriptValue& result, CInstance*, CInstance*, int, Args args)
+{
+    const int index = ZXGI32(args, 0);
+    result.SetReal((Audio_Selected() ? Audio_Exists(index) : Sound_Exists(index)) ? 1.0 : 0.0);
+}
+
+// Under the audio system the legacy list is empty, so these answer as for an empty slot.
+void F_SoundGetKind(ScriptValue& result, CInstance*, CInstance*, int, Args args)
+{
+    const CSound* sound = Sound_Data(ZXGI32(args, 0));
+    result.SetReal(sound != nullptr ? sound->kind : -1);
+}
+
+void F_SoundGetPreload(ScriptValue& result, CInstance*, CInstance*, int, Args args)
+{
+    const CSound* sound = Sound_Data(ZXGI32(args, 0));
+    result.SetReal(sound != nullptr && sound->preload ? 1.0 : 0.0);
+}
+
+void F_SoundDiscard(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    if (CSound* sound = Sound_Data(ZXGI32(args, 0))) sound->Discard();
+}
+
+void F_SoundRestore(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    if (CSound* sound = Sound_Data(ZXGI32(args, 0))) sound->Load();
+}
+
+void F_SoundAdd(ScriptValue& result, CInstance*, CInstance*, int, Args args)
+{
+    if (Audio_Selected()) return;
+    result.SetReal(Sound_Add(TextArg(args, 0), ZXGI32(args, 1), ZXGB(args, 2)));
+}
+
+void F_SoundReplace(ScriptValue& result, CInstance*, CInstance*, int, Args args)
+{
+    if (Audio_Selected()) return;
+    const int index = ZXGI32(args, 0);
+    const bool replaced =
+        Sound_Exists(index) && Sound_Replace(index, TextArg(args, 1), ZXGI32(args, 2), ZXGB(args, 3));
+    result.SetReal(replaced ? 1.0 : 0.0);
+}
+
+void F_SoundDelete(ScriptValue& result, CInstance*, CInstance*, int, Args args)
+{
+    if (Audio_Selected()) return;
+    const bool deleted = Sound_Delete(ZXGI32(args, 0));
+    if (!deleted) Error_Report("Trying to delete non-existing sound.", false);
+    result.SetReal(deleted ? 1.0 : 0.0);
+}
 
 } // namespace
 
-// Stands in for playing a sound once.
-void F_SoundPlay(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// ---- the legacy rows of the "Sound.." family ----
 
-// Stands in for playing a sound in a loop.
-void F_SoundLoop(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundPlay(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    if (!LegacyClosed()) Sound_Play(ZXGI32(args, 0), false);
+}
 
-// Stands in for stopping a sound.
-void F_SoundStop(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundLoop(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    if (!LegacyClosed()) Sound_Play(ZXGI32(args, 0), true);
+}
 
-// Stands in for stopping every sound.
-void F_SoundStopAll(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundStop(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    if (!LegacyClosed()) Sound_Stop(ZXGI32(args, 0));
+}
 
-// Stands in for whether a sound plays.
-void F_SoundIsPlaying(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundStopAll(ScriptValue&, CInstance*, CInstance*, int, Args)
+{
+    if (!LegacyClosed()) Sound_StopAll();
+}
 
-// Stands in for setting a sound's volume.
-void F_SoundVolume(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundIsPlaying(ScriptValue& result, CInstance*, CInstance*, int, Args args)
+{
+    if (LegacyClosed()) return;
+    const CSound* sound = Sound_Data(ZXGI32(args, 0));
+    result.SetReal(sound != nullptr && Sound_SampleIsPlaying(sound->fileName, sound->instance) ? 1.0 : 0.0);
+}
 
-// Stands in for fading a sound's volume.
-void F_SoundFade(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundVolume(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    if (LegacyClosed()) return;
+    CSound* sound = SoundOrReport(args);
+    if (sound == nullptr) return;
+    sound->volume = ZXGR(args, 1);
+    Sound_SetVolume(sound->instance, sound->volume, 1);
+}
 
-// Stands in for a sound's pan.
-void F_SoundPan(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundFade(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    if (LegacyClosed()) return;
+    // The stored volume stays: a fade is not a setting.
+    if (const CSound* sound = SoundOrReport(args))
+        Sound_SetVolume(sound->instance, ZXGR(args, 1), ZXGI32(args, 2));
+}
 
-// Stands in for the background music's tempo.
-void F_SoundBackgroundTempo(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundPan(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    CheckSoundOnly<LegacyClosed>(args);
+}
 
-// Stands in for the master volume of the legacy back end.
-void F_SoundGlobalVolume(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// The back end has no tempo for music: nothing to set.
+void F_SoundBackgroundTempo(ScriptValue&, CInstance*, CInstance*, int, Args) {}
 
-// Stands in for the folder sounds are searched in.
-void F_SoundSetSearchDirectory(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundGlobalVolume(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    if (!LegacyClosed()) g_SoundHardware.SetMasterVolume(ZXGF(args, 0));
+}
 
-// Stands in for choosing a sound's effects.
-void F_SoundEffectSet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// Sounds are found by the names they were added with: no folder to search.
+void F_SoundSetSearchDirectory(ScriptValue&, CInstance*, CInstance*, int, Args) {}
 
-// Stands in for a sound's chorus effect.
-void F_SoundEffectChorus(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundEffectSet(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    CheckSoundOnly<LegacyClosed>(args);
+}
 
-// Stands in for a sound's compressor effect.
-void F_SoundEffectCompressor(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundEffectChorus(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    CheckSoundOnly<LegacyClosed>(args);
+}
 
-// Stands in for a sound's echo effect.
-void F_SoundEffectEcho(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundEffectCompressor(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    CheckSoundOnly<LegacyClosed>(args);
+}
 
-// Stands in for a sound's flanger effect.
-void F_SoundEffectFlanger(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundEffectEcho(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    CheckSoundOnly<LegacyClosed>(args);
+}
 
-// Stands in for a sound's gargle effect.
-void F_SoundEffectGargle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundEffectFlanger(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    CheckSoundOnly<LegacyClosed>(args);
+}
 
-// Stands in for a sound's equalizer effect.
-void F_SoundEffectEqualizer(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundEffectGargle(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    CheckSoundOnly<LegacyClosed>(args);
+}
 
-// Stands in for a sound's reverb effect.
-void F_SoundEffectReverb(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundEffectEqualizer(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    CheckSoundOnly<LegacyClosed>(args);
+}
 
-// Stands in for a sound's position in space.
-void F_Sound3dSetSoundPosition(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundEffectReverb(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    CheckSoundOnly<LegacyClosed>(args);
+}
 
-// Stands in for a sound's velocity in space.
-void F_Sound3dSetSoundVelocity(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_Sound3dSetSoundPosition(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    CheckSoundOnly<LegacyClosed>(args);
+}
 
-// Stands in for a sound's distances in space.
-void F_Sound3dSetSoundDistance(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// The last three are gated by -noaudio alone: under the audio system, whose
+// sounds are not in the legacy list, every index reports a missing sound.
+void F_Sound3dSetSoundVelocity(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    CheckSoundOnly<NoAudioClosed>(args);
+}
 
-// Stands in for a sound's cone in space.
-void F_Sound3dSetSoundCone(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_Sound3dSetSoundDistance(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    CheckSoundOnly<NoAudioClosed>(args);
+}
 
-// Stands in for opening the CD device.
-void F_CdInit(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_Sound3dSetSoundCone(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    CheckSoundOnly<NoAudioClosed>(args);
+}
 
-// Stands in for whether a CD is in the drive.
-void F_CdPresent(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// ---- CD and the media control interface: no gate ----
 
-// Stands in for the CD's track count.
-void F_CdNumber(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_CdInit(ScriptValue&, CInstance*, CInstance*, int, Args)
+{
+    CDAudio_Init();
+}
 
-// Stands in for whether the CD plays.
-void F_CdPlaying(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_CdPresent(ScriptValue& result, CInstance*, CInstance*, int, Args)
+{
+    result.SetReal(CD_IsPresent() ? 1.0 : 0.0);
+}
 
-// Stands in for whether the CD is paused.
-void F_CdPaused(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_CdNumber(ScriptValue& result, CInstance*, CInstance*, int, Args)
+{
+    result.SetReal(CDAudio_TrackCount());
+}
 
-// Stands in for the CD's current track.
-void F_CdTrack(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_CdPlaying(ScriptValue& result, CInstance*, CInstance*, int, Args)
+{
+    result.SetReal(CDAudio_IsPlaying() ? 1.0 : 0.0);
+}
 
-// Stands in for the CD's length.
-void F_CdLength(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_CdPaused(ScriptValue& result, CInstance*, CInstance*, int, Args)
+{
+    result.SetReal(CDAudio_IsPaused() ? 1.0 : 0.0);
+}
 
-// Stands in for a CD track's length.
-void F_CdTrackLength(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_CdTrack(ScriptValue& result, CInstance*, CInstance*, int, Args)
+{
+    result.SetReal(CDAudio_GetTrack());
+}
 
-// Stands in for the CD's play position.
-void F_CdPosition(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_CdLength(ScriptValue& result, CInstance*, CInstance*, int, Args)
+{
+    result.SetReal(CDAudio_GetLength());
+}
 
-// Stands in for the play position in the CD's track.
-void F_CdTrackPosition(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_CdTrackLength(ScriptValue& result, CInstance*, CInstance*, int, Args args)
+{
+    result.SetReal(CDAudio_GetTrackLength(ZXGI32(args, 0)));
+}
 
-// Stands in for playing CD tracks.
-void F_CdPlay(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_CdPosition(ScriptValue& result, CInstance*, CInstance*, int, Args)
+{
+    result.SetReal(CDAudio_GetPosition());
+}
 
-// Stands in for stopping the CD.
-void F_CdStop(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_CdTrackPosition(ScriptValue& result, CInstance*, CInstance*, int, Args)
+{
+    result.SetReal(CDAudio_GetTrackPosition());
+}
 
-// Stands in for pausing the CD.
-void F_CdPause(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_CdPlay(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    CDAudio_Play(ZXGI32(args, 0), ZXGI32(args, 1));
+}
 
-// Stands in for resuming the CD.
-void F_CdResume(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_CdStop(ScriptValue&, CInstance*, CInstance*, int, Args)
+{
+    CDAudio_Stop();
+}
 
-// Stands in for setting the CD's play position.
-void F_CdSetPosition(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_CdPause(ScriptValue&, CInstance*, CInstance*, int, Args)
+{
+    CDAudio_Pause();
+}
 
-// Stands in for setting the play position in the CD's track.
-void F_CdSetTrackPosition(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_CdResume(ScriptValue&, CInstance*, CInstance*, int, Args)
+{
+    CDAudio_Resume();
+}
 
-// Stands in for opening the CD drive's door.
-void F_CdOpenDoor(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_CdSetPosition(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    CDAudio_SetPosition(ZXGI32(args, 0));
+}
 
-// Stands in for closing the CD drive's door.
-void F_CdCloseDoor(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_CdSetTrackPosition(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    CDAudio_SetTrackPosition(ZXGI32(args, 0));
+}
 
-// Stands in for a command to the media control interface.
-void F_MCICommand(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_CdOpenDoor(ScriptValue&, CInstance*, CInstance*, int, Args)
+{
+    CDAudio_OpenDoor();
+}
+
+void F_CdCloseDoor(ScriptValue&, CInstance*, CInstance*, int, Args)
+{
+    CDAudio_CloseDoor();
+}
+
+void F_MCICommand(ScriptValue& result, CInstance*, CInstance*, int, Args args)
+{
+    result.SetString(MCI_Command(TextArg(args, 0)).c_str());
+}
 
 // The legacy sound rows of the "Resource.." family, in the family's fixed
 // order: compiled game code calls built-ins by index.

@@ -1,7 +1,8 @@
 // The built-ins of the legacy sound system: its rows of the "Resource.."
 // family, and the sound, effect, 3-D, CD and MCI routines of the "Sound.."
-// family (audio/AudioFunctions.cpp registers those). Until that system is
-// built, each routine leaves its result untouched.
+// family (audio/AudioFunctions.cpp registers those). The sound routines do
+// nothing, and leave their result untouched, under the audio system or
+// -noaudio; the effect and 3-D ones only check that the sound exists.
 #pragma once
 
 struct ScriptValue;

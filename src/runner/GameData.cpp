@@ -13,6 +13,7 @@
 #include "audio/Audio.h"
 #include "audio/AudioGroup.h"
 #include "audio/AudioSystem.h"
+#include "audio/LegacySound.h"
 #include "core/Code.h"
 #include "core/CompiledCode.h"
 #include "core/Console.h"
@@ -223,15 +224,15 @@ bool ReadTextures(ChunkData& data)
 {
     return TexturePages_Load(data);
 }
-// The new audio system reads the sounds, their data and the audio groups when the options
-// chunk selects it; the legacy system's readers are still to come.
+// The audio system reads the sounds, their data and the audio groups when the options
+// chunk selects it; otherwise the legacy system reads the first two and no groups.
 bool ReadSounds(ChunkData& data)
 {
-    return !g_RunnerOptions.newAudio || Audio_Load(data);
+    return g_RunnerOptions.newAudio ? Audio_Load(data) : Sound_Init(data);
 }
 bool ReadSoundData(ChunkData& data)
 {
-    return !g_RunnerOptions.newAudio || Audio_WAVs(data, 0, 0);
+    return g_RunnerOptions.newAudio ? Audio_WAVs(data, 0, 0) : Wave_Init(data);
 }
 bool ReadAudioGroups(ChunkData& data)
 {
@@ -288,6 +289,7 @@ const ChunkReader* FindReader(const std::string& tag)
 // Empties every resource list before the walk.
 void ClearResourceLists()
 {
+    Sound_Clear();
     Sprite_Init();
     Background_Init();
     Font_Init();
@@ -616,6 +618,7 @@ bool PrepareConstants()
 bool PrepareSounds()
 {
     SoundSystem_Init();
+    if (!Sound_Prepare()) return false;
     Audio_PrepareSounds();
     return true;
 }
@@ -654,7 +657,8 @@ void RunnerFreeGame()
     std::string returnTarget = g.returnTarget;
     g = GameDataContext{};
     g.returnTarget = returnTarget;
-    Sprite_Init(); // game sprites point at the page entries
+    Sprite_Init();     // game sprites point at the page entries
+    Sound_DeleteAll(); // and legacy sounds into the container
     TexturePageEntries_Free();
     Path_Free();
     CompiledCode_Free();

@@ -314,4 +314,15 @@ uint32_t CreateBufferFromWavImage(const void* image, size_t length, int* alutErr
     return *alutError == ALUT_ERROR_NO_ERROR ? buffer : 0;
 }
 
+int GetAlutError()
+{
+    const ALenum error = alutGetError();
+    return error == ALUT_ERROR_NO_ERROR ? 0 : error;
+}
+
+const char* AlutErrorText(int alutError)
+{
+    return alutGetErrorString(alutError);
+}
+
 } // namespace al
