@@ -123,7 +123,8 @@ void CSound::Load()
         if (!fromFile && audioEntry == nullptr) return;
         instance = audioEntry != nullptr
                        ? SoundInstance_FromImage(audioEntry, audioEntryLength, kind)
-                       : SoundInstance_FromImage(fileBytes->GetMemory(), static_cast<size_t>(fileBytes->GetSize()), kind);
+                       : SoundInstance_FromImage(fileBytes->GetMemory(),
+                                                 static_cast<size_t>(fileBytes->GetSize()), kind);
     }
     else
     {

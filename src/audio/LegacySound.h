@@ -16,7 +16,7 @@ struct ChunkData;
 
 struct CSound
 {
-    int kind = -1; // -1 while empty
+    int kind = -1;    // -1 while empty
     std::string type; // the file extension with its dot
     std::string fileName;
     std::unique_ptr<CStream> fileBytes; // a sound read from a file

@@ -50,7 +50,8 @@ void SendLogged(const std::string& command, const char* failure)
 // The mode of the open alias; "" when the status cannot be read.
 std::string MusicMode()
 {
-    const MediaReply reply = MediaControl_Send(Format("status MediaFile%d mode", g_MCIMusic.alias), kStatusReply);
+    const MediaReply reply =
+        MediaControl_Send(Format("status MediaFile%d mode", g_MCIMusic.alias), kStatusReply);
     if (reply.error != 0)
     {
         g_RunnerLog->Output("error getting mp3 status - %s\n", MediaControl_ErrorText(reply.error).c_str());
@@ -136,10 +137,10 @@ void MCIMusic_Play(const std::string& file, bool loop)
                "error opening mp3 file %s - %s\n", path);
     SendLogged(Format("set MediaFile%d time format milliseconds", alias),
                "error opening set file time format for %s - %s\n", path);
-    SendLogged(Format("set MediaFile%d seek exactly on", alias), "error opening set file seek exactly for %s - %s\n",
-               path);
-    SendLogged(Format(loop ? "play MediaFile%d repeat" : "play MediaFile%d", alias), "error playing file for %s - %s\n",
-               path);
+    SendLogged(Format("set MediaFile%d seek exactly on", alias),
+               "error opening set file seek exactly for %s - %s\n", path);
+    SendLogged(Format(loop ? "play MediaFile%d repeat" : "play MediaFile%d", alias),
+               "error playing file for %s - %s\n", path);
     MCIMusic_SetVolume(g_MCIMusic.volume);
 }
 
@@ -312,7 +313,8 @@ void CDAudio_SetTrackPosition(int milliseconds)
     const int track = CDAudio_GetTrack();
     if (track <= 0) return;
     char position[48];
-    std::snprintf(position, sizeof position, "%d:%d:%d", track, milliseconds / 60000, (milliseconds % 60000) / 1000);
+    std::snprintf(position, sizeof position, "%d:%d:%d", track, milliseconds / 60000,
+                  (milliseconds % 60000) / 1000);
     TimeFormatTmsf();
     Cd((CDAudio_IsPlaying() ? "play cdaudio from " : "seek cdaudio to ") + std::string(position));
     Cd("set cdaudio time format tmsf");

@@ -34,14 +34,6 @@ void CheckErrors()
         g_RunnerLog->Output("ALUT Error : %s\n", al::AlutErrorText(error));
 }
 
-void DeleteHardware(SoundHardwareSound& sound)
-{
-    for (uint32_t source : sound.sources)
-        al::SourceStop(source);
-    al::DeleteSources(kHardwareSources, sound.sources);
-    al::DeleteBuffers(1, &sound.buffer);
-}
-
 void ApplyGain(const SoundHardwareSound& sound, uint32_t source)
 {
     al::SetSourceGain(source, sound.gain * g_SoundHardware.masterVolume);
@@ -78,7 +70,7 @@ void SoundHardware::Quit()
     Audio_Quit();
     // The context goes with the device after this: its names go first.
     for (SoundInstance& instance : instances)
-        if (instance.hardware) DeleteHardware(*instance.hardware);
+        if (instance.hardware) Release(*instance.hardware);
     instances.clear();
     StopMusic();
     MCIMusic_Shutdown();
@@ -117,6 +109,13 @@ std::unique_ptr<SoundHardwareSound> SoundHardware::Load(const uint8_t* bytes, si
     return sound;
 }
 
+void SoundHardware::Release(SoundHardwareSound& sound)
+{
+    Stop(sound);
+    al::DeleteSources(kHardwareSources, sound.sources);
+    al::DeleteBuffers(1, &sound.buffer);
+}
+
 void SoundHardware::Play(SoundHardwareSound& sound, bool loop)
 {
     const uint32_t source = sound.sources[sound.nextSource];
@@ -135,7 +134,8 @@ void SoundHardware::Stop(SoundHardwareSound& sound)
 bool SoundHardware::Playing(const SoundHardwareSound& sound)
 {
     return std::any_of(std::begin(sound.sources), std::end(sound.sources),
-                       [](uint32_t source) { return al::GetSourceState(source) == al::SourceState::Playing; });
+                       [](uint32_t source)
+                       { return al::GetSourceState(source) == al::SourceState::Playing; });
 }
 
 void SoundHardware::SetVolume(SoundHardwareSound& sound, float volume, int milliseconds)
@@ -196,7 +196,8 @@ void SoundHardware::StopMusic()
 int SoundInstance_New(int kind)
 {
     auto& table = g_SoundHardware.instances;
-    auto free = std::find_if(table.begin(), table.end(), [](const SoundInstance& record) { return !record.inUse; });
+    auto free =
+        std::find_if(table.begin(), table.end(), [](const SoundInstance& record) { return !record.inUse; });
     if (free == table.end()) free = table.emplace(table.end());
     free->inUse = true;
     free->kind = kind == 3 ? kMusicKind : kind;
@@ -270,8 +271,8 @@ void Sound_SetVolume(int instance, double volume, int milliseconds)
     if (record->kind == kMusicKind)
     {
         g_SoundHardware.musicFadeFrames = Audio_FadeSteps(milliseconds);
-        g_SoundHardware.musicFadeStep = static_cast<float>((volume - double{MCIMusic_GetVolume()}) /
-                                                           g_SoundHardware.musicFadeFrames);
+        g_SoundHardware.musicFadeStep =
+            static_cast<float>((volume - double{MCIMusic_GetVolume()}) / g_SoundHardware.musicFadeFrames);
     }
     else if (record->hardware)
     {

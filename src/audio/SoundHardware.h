@@ -48,6 +48,8 @@ struct SoundHardware
     // A record holding the image's buffer on four sources; null when
     // freealut cannot read the image (logged).
     std::unique_ptr<SoundHardwareSound> Load(const uint8_t* bytes, size_t length);
+    // Deletes the record's sources and buffer.
+    void Release(SoundHardwareSound& sound);
     void Play(SoundHardwareSound& sound, bool loop);
     void Stop(SoundHardwareSound& sound);
     bool Playing(const SoundHardwareSound& sound);

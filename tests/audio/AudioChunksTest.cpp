@@ -1,15 +1,18 @@
-// The SOND and AUDO chunks through the runner's chunk walk, and a packed
-// game whose four kinds of sound load, prepare and play: refused chunks fail
-// the load with the walk's log line, and nothing reads past the container.
+// The SOND and AUDO chunks through the runner's chunk walk, read by the audio
+// system or by the legacy one, and packed games whose sounds load, prepare
+// and play: refused chunks fail the load with the walk's log line under
+// either system, and nothing reads past the container.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "audio/Audio.h"
 #include "audio/AudioQueries.h"
 #include "audio/AudioSystem.h"
+#include "audio/LegacySound.h"
 #include "core/RunnerOptions.h"
 #include "lib/SaveArea.h"
 #include "platform/audio/AudioDevice.h"
@@ -110,9 +113,38 @@ TEST_F(AudioChunksTest, TheLegacyChoiceLeavesTheChunksToTheLegacySystem)
 {
     pack::Game game = SoundGame();
     game.options.newAudio = false;
+    game.sounds[1]->group = 1; // the preload word of the legacy reading
+    game.sounds[1]->pan = -0.5f;
     ASSERT_TRUE(Load(pack::PackGame(game)));
     EXPECT_TRUE(g_Audio.sounds.empty());
     EXPECT_EQ(log_.text.find("Audio_Load()"), std::string::npos);
+    EXPECT_NE(log_.text.find("Sound_Init()\nProcess"), std::string::npos);
+    EXPECT_NE(log_.text.find("Wave_Init()"), std::string::npos);
+
+    ASSERT_EQ(Sound_Number(), 6);
+    EXPECT_FALSE(Sound_Exists(2));
+    EXPECT_EQ(Sound_GetName(2), "<undefined>");
+    EXPECT_EQ(Sound_Find("snd_boom"), 4);
+    const CSound* music = Sound_Data(0);
+    EXPECT_EQ(music->kind, 100);
+    EXPECT_EQ(music->type, ".ogg");
+    EXPECT_EQ(music->fileName, "music.ogg");
+    EXPECT_DOUBLE_EQ(music->volume, 0.5);
+    EXPECT_FALSE(music->preload);
+    const CSound* beep = Sound_Data(1);
+    EXPECT_TRUE(beep->preload);
+    EXPECT_DOUBLE_EQ(beep->pan, -0.5);
+    EXPECT_EQ(beep->audioEntryLength, game.audio[0]->size());
+    ASSERT_NE(beep->audioEntry, nullptr);
+    EXPECT_EQ(std::memcmp(beep->audioEntry, game.audio[0]->data(), 4), 0);
+    EXPECT_EQ(Sound_Data(5)->audioEntry, nullptr); // its index lies outside the table
+
+    // The preloaded sound is ready at preparation and plays at the next frames.
+    ASSERT_TRUE(PrepareGame());
+    EXPECT_GE(beep->instance, 0);
+    EXPECT_LT(Sound_Data(4)->instance, 0);
+    Sound_Play(1);
+    EXPECT_GT(audiotest::Peak(Render(8192), 2048), 4000);
 }
 
 // Damage done to a packed container: a word written into a chunk, into its
@@ -140,35 +172,41 @@ TEST_F(AudioChunksTest, ChunksThatDoNotFitTheContainerFailTheLoad)
         {"sound record past the container", "SOND", Place::ChunkWord, 4, 0xFFFFFFF0u},
         {"sound record over the container's end", "SOND", Place::ChunkWordFromEnd, 4, 20},
         {"name outside the container", "SOND", Place::FirstRecordWord, 0, 0x7FFFFFFFu},
+        {"type that is no text", "SOND", Place::FirstRecordWord, 8, 8},
         {"file name that is no text", "SOND", Place::FirstRecordWord, 12, 8},
         {"audio count past the chunk", "AUDO", Place::ChunkWord, 0, 0x40000000u},
         {"audio entry past the container", "AUDO", Place::ChunkWord, 4, 0xFFFFFFFCu},
         {"audio entry over the container's end", "AUDO", Place::ChunkWordFromEnd, 4, 2},
         {"audio entry longer than the container", "AUDO", Place::FirstRecordWord, 0, 0x7FFFFFFFu},
     };
-    const std::vector<uint8_t> good = pack::PackGame(SoundGame());
-    for (const Damage& c : cases)
+    for (const bool newAudio : {true, false})
     {
-        SCOPED_TRACE(c.label);
-        std::vector<uint8_t> bad = good;
-        const auto chunk = pack::FindChunk(bad, c.tag);
-        ASSERT_TRUE(chunk);
-        switch (c.place)
+        pack::Game game = SoundGame();
+        game.options.newAudio = newAudio;
+        const std::vector<uint8_t> good = pack::PackGame(game);
+        for (const Damage& c : cases)
         {
-        case Place::ChunkWord:
-            pack::PutU32At(bad, chunk->offset + c.at, c.value);
-            break;
-        case Place::ChunkWordFromEnd:
-            pack::PutU32At(bad, chunk->offset + c.at, static_cast<uint32_t>(bad.size() - c.value));
-            break;
-        case Place::FirstRecordWord:
-            pack::PutU32At(bad, pack::GetU32At(bad, chunk->offset + 4) + c.at, c.value);
-            break;
+            SCOPED_TRACE(testing::Message() << c.label << (newAudio ? "" : ", legacy"));
+            std::vector<uint8_t> bad = good;
+            const auto chunk = pack::FindChunk(bad, c.tag);
+            ASSERT_TRUE(chunk);
+            switch (c.place)
+            {
+            case Place::ChunkWord:
+                pack::PutU32At(bad, chunk->offset + c.at, c.value);
+                break;
+            case Place::ChunkWordFromEnd:
+                pack::PutU32At(bad, chunk->offset + c.at, static_cast<uint32_t>(bad.size() - c.value));
+                break;
+            case Place::FirstRecordWord:
+                pack::PutU32At(bad, pack::GetU32At(bad, chunk->offset + 4) + c.at, c.value);
+                break;
+            }
+            log_.Clear();
+            EXPECT_FALSE(Load(bad));
+            EXPECT_NE(log_.text.find(std::string("Failed to read chunk ") + c.tag), std::string::npos);
+            RunnerFreeGame();
         }
-        log_.Clear();
-        EXPECT_FALSE(Load(bad));
-        EXPECT_NE(log_.text.find(std::string("Failed to read chunk ") + c.tag), std::string::npos);
-        RunnerFreeGame();
     }
 }
 
