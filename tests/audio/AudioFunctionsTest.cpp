@@ -58,12 +58,12 @@ TEST_F(AudioFunctionsTest, UnderNoAudioEveryBuiltInLeavesItsResultAsGiven)
         int count = 0, flag = 0;
         Function_GetByIndex(index, &record, &routine, &count, &flag);
         SCOPED_TRACE(record->name);
-        std::vector<HeldValue> args(static_cast<size_t>(count), HeldValue(sound));
-        HeldValue result(-7.5);
-        RunBuiltIn(routine, args, result);
         // The CD and media-control rows have no gate: they ask the device.
         const std::string name = record->name;
         if (name.rfind("cd_", 0) == 0 || name == "MCI_command") continue;
+        std::vector<HeldValue> args(static_cast<size_t>(count), HeldValue(sound));
+        HeldValue result(-7.5);
+        RunBuiltIn(routine, args, result);
         EXPECT_EQ(result.Real(), -7.5);
     }
     EXPECT_TRUE(g_Audio.emitters.empty());

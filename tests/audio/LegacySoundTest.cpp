@@ -122,8 +122,9 @@ class LegacySoundTest : public ErrorCatchingTest
     static void UsePlayingDevice()
     {
         MediaControl_SetResponder(
-            [](const std::string& command)
-            { return MediaReply{0, command.rfind("status", 0) == 0 ? "playing" : ""}; });
+            [](const std::string& command) {
+                return MediaReply{0, command.rfind("status", 0) == 0 ? "playing" : ""};
+            });
     }
 
     static bool Sent(const std::string& command)
@@ -232,8 +233,8 @@ TEST_F(LegacySoundTest, TheResourceBuiltInsKeepTheListsSlots)
 
 TEST_F(LegacySoundTest, MissingSoundsAreReportedAndTheGameGoesOn)
 {
-    const char* reporting[] = {"sound_play", "sound_loop", "sound_stop", "sound_volume", "sound_fade",
-                               "sound_pan",  "sound_effect_set", "sound_3d_set_sound_cone"};
+    const char* reporting[] = {"sound_play", "sound_loop", "sound_stop",       "sound_volume",
+                               "sound_fade", "sound_pan",  "sound_effect_set", "sound_3d_set_sound_cone"};
     for (const char* name : reporting)
     {
         SCOPED_TRACE(name);
@@ -268,7 +269,8 @@ TEST_F(LegacySoundTest, MusicPlaysThroughTheMediaDeviceOneFileAtATime)
     const int midi = AddMusic("theme.mid");
     CallBuiltIn("sound_play", {midi});
     // MIDI music plays from the MP3 file of the same name beside the game data.
-    EXPECT_TRUE(Sent("open \"" + std::string(GetBundleFolder()) + "theme.mp3\" type mpegvideo alias MediaFile1"));
+    EXPECT_TRUE(
+        Sent("open \"" + std::string(GetBundleFolder()) + "theme.mp3\" type mpegvideo alias MediaFile1"));
     EXPECT_TRUE(Sent("play MediaFile1"));
     EXPECT_EQ(CallBuiltIn("sound_isplaying", {midi}).Real(), 1.0);
 

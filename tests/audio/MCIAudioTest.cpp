@@ -126,10 +126,8 @@ TEST_F(MCIAudioTest, CdPlayClampsTheFirstTrackAndEndsAfterTheLast)
         int first, last;
         const char* command;
     } cases[] = {
-        {3, 5, "play cdaudio from 3 to 6"},
-        {3, 99, "play cdaudio from 3"},
-        {0, 2, "play cdaudio from 1 to 3"},
-        {3, 10, "play cdaudio from 3"},
+        {3, 5, "play cdaudio from 3 to 6"},          {3, 99, "play cdaudio from 3"},
+        {0, 2, "play cdaudio from 1 to 3"},          {3, 10, "play cdaudio from 3"},
         {5, 3, "set cdaudio time format tmsf wait"}, // nothing is played
     };
     for (const auto& c : cases)
@@ -174,8 +172,9 @@ TEST_F(MCIAudioTest, AShortPositionReplyIsNeverReadPastItsEnd)
         const char* reply;
         double milliseconds;
     } cases[] = {
-        {"02:01:23:00", 83000}, {"02:01:23", 83000}, {"02:01:2", 60000}, {"02:01", 60000},
-        {"02:0", 0},            {"", 0},             {"xx:yy:zz", 0},
+        {"02:01:23:00", 83000}, {"02:01:23", 83000}, {"02:01:2", 60000},
+        {"02:01", 60000},       {"02:0", 0},         {"", 0},
+        {"xx:yy:zz", 0},
     };
     for (const auto& c : cases)
     {
