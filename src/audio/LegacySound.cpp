@@ -1,8 +1,7 @@
 #include "audio/LegacySound.h"
 
-#include <cstring>
-
 #include "audio/Audio.h"
+#include "audio/SoundChunks.h"
 #include "audio/SoundHardware.h"
 #include "core/ChunkData.h"
 #include "core/Console.h"
@@ -15,54 +14,20 @@ LegacySoundList g_LegacySounds;
 namespace
 {
 
-constexpr size_t kSoundRecordWords = 9;
 constexpr const char* kUndefinedName = "<undefined>";
 
-// The table of a resource chunk: its count and the offsets after it, all
-// inside the chunk.
-std::optional<uint32_t> TableCount(const ChunkData& data)
+// One SOND record in the legacy system's reading.
+void FillSound(const SoundChunkRecord& record, CSound& sound)
 {
-    auto count = data.ChunkU32(0);
-    if (!count || !data.InChunk(4, size_t{*count} * 4)) return std::nullopt;
-    return count;
-}
-
-// A text reference: 0 is no text, anything else must name a whole text of the container.
-bool ReadText(const ChunkData& data, uint32_t reference, std::string& text)
-{
-    text.clear();
-    if (reference == 0) return true;
-    const char* stored = data.StringAt(reference);
-    if (stored == nullptr) return false;
-    text = stored;
-    return true;
-}
-
-double FloatOf(uint32_t word)
-{
-    float value;
-    std::memcpy(&value, &word, 4);
-    return value;
-}
-
-// One SOND record at a container offset, in the legacy system's reading.
-bool ReadSoundRecord(const ChunkData& data, uint32_t record, CSound& sound, std::string& name)
-{
-    if (!data.InContainer(record, kSoundRecordWords * 4)) return false;
-    uint32_t words[kSoundRecordWords];
-    for (size_t w = 0; w < kSoundRecordWords; ++w)
-        words[w] = *data.U32At(record + w * 4);
     sound.Clear();
-    if (!ReadText(data, words[0], name) || !ReadText(data, words[2], sound.type) ||
-        !ReadText(data, words[3], sound.fileName))
-        return false;
-    sound.kind = static_cast<int32_t>(words[1]);
-    sound.effects = static_cast<int32_t>(words[4]);
-    sound.volume = FloatOf(words[5]);
-    sound.pan = FloatOf(words[6]);
-    sound.preload = words[7] != 0;
-    sound.audioIndex = static_cast<int32_t>(words[8]);
-    return true;
+    sound.kind = record.Int(1);
+    sound.type = record.type;
+    sound.fileName = record.file;
+    sound.effects = record.Int(4);
+    sound.volume = record.Float(5);
+    sound.pan = record.Float(6);
+    sound.preload = record.words[7] != 0;
+    sound.audioIndex = record.Int(8);
 }
 
 bool ValidIndex(int index)
@@ -154,20 +119,20 @@ void Sound_Clear()
 bool Sound_Init(const ChunkData& data)
 {
     g_RunnerLog->Output("Sound_Init()\n");
-    auto count = TableCount(data);
+    auto count = SoundChunk_TableCount(data);
     if (!count) return false;
     LegacySoundList list;
     list.sounds.resize(*count);
     list.names.resize(*count);
     for (uint32_t i = 0; i < *count; ++i)
     {
-        const uint32_t record = *data.ChunkU32(4 + size_t{i} * 4);
-        if (record == 0) continue;
-        auto sound = std::make_unique<CSound>();
-        std::string name;
-        if (!ReadSoundRecord(data, record, *sound, name)) return false;
-        list.sounds[i] = std::move(sound);
-        list.names[i] = std::move(name);
+        const uint32_t offset = SoundChunk_TableOffset(data, i);
+        if (offset == 0) continue;
+        SoundChunkRecord record;
+        if (!SoundChunk_ReadRecord(data, offset, record)) return false;
+        list.sounds[i] = std::make_unique<CSound>();
+        FillSound(record, *list.sounds[i]);
+        list.names[i] = std::move(record.name);
     }
     g_LegacySounds = std::move(list);
     return true;
@@ -176,24 +141,15 @@ bool Sound_Init(const ChunkData& data)
 bool Wave_Init(const ChunkData& data)
 {
     g_RunnerLog->Output("Wave_Init()\n");
-    auto count = TableCount(data);
-    if (!count) return false;
-    std::vector<uint32_t> offsets(*count);
-    for (uint32_t i = 0; i < *count; ++i)
-    {
-        offsets[i] = *data.ChunkU32(4 + size_t{i} * 4);
-        if (offsets[i] == 0) continue;
-        auto length = data.U32At(offsets[i]);
-        if (!length || !data.InContainer(size_t{offsets[i]} + 4, *length)) return false;
-    }
+    auto entries = SoundChunk_ReadEntries(data, 0);
+    if (!entries) return false;
     for (auto& sound : g_LegacySounds.sounds)
     {
         if (!sound) continue;
         // An index outside the table, or an empty entry, leaves the sound without audio.
-        const bool inTable = sound->audioIndex >= 0 && static_cast<uint32_t>(sound->audioIndex) < *count;
-        const uint32_t offset = inTable ? offsets[static_cast<size_t>(sound->audioIndex)] : 0;
-        sound->audioEntry = offset != 0 ? data.container + offset + 4 : nullptr;
-        sound->audioEntryLength = offset != 0 ? *data.U32At(offset) : 0;
+        const SoundChunkEntry entry = SoundChunk_EntryAt(*entries, sound->audioIndex);
+        sound->audioEntry = entry.bytes;
+        sound->audioEntryLength = entry.length;
     }
     return true;
 }
