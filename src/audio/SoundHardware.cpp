@@ -72,7 +72,7 @@ void SoundHardware::Quit()
     for (SoundInstance& instance : instances)
         if (instance.hardware) Release(*instance.hardware);
     instances.clear();
-    StopMusic();
+    currentMusic.clear();
     MCIMusic_Shutdown();
     initialised = false;
 }
