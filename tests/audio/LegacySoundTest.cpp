@@ -25,6 +25,7 @@
 #include "platform/media/MediaControl.h"
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/support/BuiltInCall.h"
+#include "tests/support/CapturingConsole.h"
 #include "tests/support/ErrorCatchingTest.h"
 #include "tools/pack/SoundImages.h"
 
@@ -158,6 +159,34 @@ TEST_F(LegacySoundTest, AFifthPlayRestartsTheFirstSource)
     EXPECT_EQ(CallBuiltIn("sound_isplaying", {sound}).Real(), 1.0);
     CallBuiltIn("sound_stop", {sound});
     EXPECT_EQ(CallBuiltIn("sound_isplaying", {sound}).Real(), 0.0);
+}
+
+TEST_F(LegacySoundTest, AnImageFreealutCannotReadLeavesTheSoundSilent)
+{
+    std::vector<uint8_t> cut = pack::ToneWav(kLoopbackRate, 1, 4410);
+    cut.resize(cut.size() / 2); // its data chunk claims more bytes than it holds
+    const struct
+    {
+        const char* label;
+        std::vector<uint8_t> image;
+        const char* logged;
+    } cases[] = {
+        {"cut short", cut, "ALUT error on load"},
+        {"no sound image", std::vector<uint8_t>(64, 'x'), "ALUT error on load"},
+        {"whole", pack::ToneWav(kLoopbackRate, 1, 4410), ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ConsoleCapture log(g_RunnerLog);
+        const int sound = AddSound(c.image);
+        CallBuiltIn("sound_play", {sound});
+        const SoundInstance* instance = SoundInstance_Get(Sound_Data(sound)->instance);
+        ASSERT_NE(instance, nullptr);
+        EXPECT_EQ(instance->hardware != nullptr, std::string(c.logged).empty());
+        EXPECT_EQ(log.text.rfind(c.logged, 0), 0u) << log.text;
+        EXPECT_EQ(audiotest::Peak(Render(2048)) > 4000, instance->hardware != nullptr);
+    }
 }
 
 TEST_F(LegacySoundTest, FadesStepOnceAFrameAtTheRoomSpeedAndStopAtOne)

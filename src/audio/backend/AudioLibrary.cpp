@@ -6,6 +6,8 @@
 
 #include <iterator>
 
+#include "audio/SoundImage.h"
+
 namespace al
 {
 
@@ -307,6 +309,12 @@ uint32_t CreateBufferFromWavImage(const void* image, size_t length, int* alutErr
     if (length > 0x7FFFFFFF)
     {
         *alutError = ALUT_ERROR_INVALID_VALUE;
+        return 0;
+    }
+    // It also takes the image's own lengths on trust.
+    if (!SoundImage_Fits(static_cast<const uint8_t*>(image), length))
+    {
+        *alutError = ALUT_ERROR_CORRUPT_OR_TRUNCATED_DATA;
         return 0;
     }
     const ALuint buffer = alutCreateBufferFromFileImage(image, static_cast<ALsizei>(length));

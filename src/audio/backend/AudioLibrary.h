@@ -103,7 +103,7 @@ void SetListenerVelocity(float x, float y, float z);
 void SetListenerOrientation(const float (&atUp)[6]);
 
 // A buffer holding a WAV image, through freealut; 0 with `alutError` set
-// when freealut cannot read it.
+// when freealut cannot read it, or when the image's lengths run past it.
 uint32_t CreateBufferFromWavImage(const void* image, size_t length, int* alutError);
 // freealut's error state, cleared by reading (0 when none is set), and the text of a code.
 int GetAlutError();
