@@ -33,7 +33,7 @@ MediaReply MediaControl_Send(const std::string& command, size_t replyCapacity)
 
 std::string MediaControl_ErrorText(int error)
 {
-    if (error == 0) return "The specified command was carried out.";
+    if (error == 0) return "The command was carried out.";
     return "No media control device is available on this system.";
 }
 
