@@ -4,6 +4,7 @@
 #include "assets/Particles.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "assets/ParticleEmitter.h"
@@ -91,6 +92,15 @@ void ComputeColour(const ParticleType& type, Particle& p)
     default:
         break;
     }
+}
+
+// The steps of a life drawn as a real. Lives from the largest counts round up
+// past the last int32_t in single precision; they keep the longest life
+// rather than wrapping to a negative one that dies at once.
+int32_t LifeSteps(float drawn)
+{
+    constexpr float kPastLongest = 2147483648.0f;
+    return drawn >= kPastLongest ? std::numeric_limits<int32_t>::max() : int32_t(std::trunc(drawn));
 }
 
 // Speed and direction of a velocity; a zero velocity keeps the direction.
@@ -255,8 +265,8 @@ void Particle_Spawn(float x, float y, int32_t typeIndex, Particle& p)
     p.speed = Particle_Random(type->speedMin, type->speedMax, PARTICLE_DISTRIBUTION_LINEAR);
     p.direction = Particle_Random(type->directionMin, type->directionMax, PARTICLE_DISTRIBUTION_LINEAR);
     p.orientation = Particle_Random(type->orientationMin, type->orientationMax, PARTICLE_DISTRIBUTION_LINEAR);
-    p.life = int32_t(std::trunc(
-        Particle_Random(float(type->lifeMin), float(type->lifeMax), PARTICLE_DISTRIBUTION_LINEAR)));
+    p.life =
+        LifeSteps(Particle_Random(float(type->lifeMin), float(type->lifeMax), PARTICLE_DISTRIBUTION_LINEAR));
     p.age = 0;
     ComputeColour(*type, p);
     p.alpha = type->alpha[0];

@@ -92,6 +92,22 @@ TEST_F(ParticleTest, LifeArgumentsRoundHalfToEven)
     EXPECT_EQ(ParticleType_Data(type)->lifeMax, 4);
 }
 
+// A life of the largest counts is the longest one, not one that wraps round
+// to a negative count and dies in the first update.
+TEST_F(ParticleTest, TheLargestLivesLastTheLongest)
+{
+    MakeSystemAndType();
+    for (double life : {2147483647.0, 1e10})
+    {
+        Particles_Clear(system);
+        CallBuiltIn("part_type_life", {type, life, life});
+        Particles_Create(system, 0, 0, type, 1);
+        EXPECT_EQ(First().life, 2147483647) << life;
+        Update(1);
+        EXPECT_EQ(Particles_Count(system), 1) << life;
+    }
+}
+
 TEST_F(ParticleTest, BlendFlagIsOnFromOneHalf)
 {
     MakeSystemAndType();
