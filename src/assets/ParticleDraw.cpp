@@ -10,9 +10,6 @@
 #include "graphics/GraphicsDevice.h"
 #include "graphics/RenderStateBlock.h"
 #include "graphics/TexturedQuads.h"
-#include "graphics/Transform.h"
-#include "graphics/Vertex.h"
-#include "graphics/VertexBatch.h"
 
 namespace
 {
