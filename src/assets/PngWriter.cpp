@@ -2,10 +2,14 @@
 
 #include <png.h>
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
 
 #include "core/Console.h"
+#include "lib/SaveArea.h"
 
 namespace
 {
@@ -15,11 +19,6 @@ void Log(const char* text)
     if (g_RunnerLog) g_RunnerLog->Output("%s", text);
 }
 
-void WriteData(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
-    if (std::fwrite(data, 1, length, file) != length) png_error(png, "write failed");
-}
 void FlushNothing(png_structp) {}
 void PngError(png_structp png, png_const_charp)
 {
@@ -93,10 +92,20 @@ void AppendData(png_structp png, png_bytep data, png_size_t length)
 void write_png_file(const char* name, const uint8_t* pixels, int width, int height)
 {
     if (!name || !pixels || width <= 0 || height <= 0) return;
-    std::FILE* file = std::fopen(name, "wb");
-    if (!file) return;
-    WritePng(WriteData, file, pixels, width, height);
-    std::fclose(file);
+    // Encoded whole before the file is touched: a failure leaves no partial file.
+    std::vector<uint8_t> image;
+    if (!WritePng(AppendData, &image, pixels, width, height)) return;
+    int fd = SaveArea_OpenFile(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return;
+    size_t done = 0;
+    while (done < image.size())
+    {
+        ssize_t written = ::write(fd, image.data() + done, image.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        done += size_t(written);
+    }
+    ::close(fd);
 }
 
 std::vector<uint8_t> PNG_Encode(const uint8_t* pixels, int width, int height)

@@ -1,8 +1,7 @@
 #pragma once
 // Writes 8-bit RGBA pixels (bytes red, green, blue, alpha, rows top first) as
-// a PNG file, or into memory. The name is used as given: callers resolve it
-// into the save area first. Failures are logged on the runner log and write
-// nothing more.
+// a PNG file, or into memory. The file name follows the save area's write
+// rule. Failures are logged on the runner log and write no file.
 
 #include <cstdint>
 #include <vector>

@@ -197,6 +197,7 @@ void GR_D3DDevice_SetForTests(gfx::Device* device)
     g_deviceOwned = false;
     g.caps = gfx::Caps{};
     if (device != nullptr) device->GetDeviceCaps(&g.caps);
+    g.renderTargetCount = int32_t(std::min(4u, g.caps.numSimultaneousRTs));
 }
 
 bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t flags)

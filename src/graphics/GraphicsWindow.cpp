@@ -1,3 +1,28 @@
 #include "graphics/GraphicsWindow.h"
 
-void GR_Window_SizeToRoom() {}
+#include <algorithm>
+
+#include "graphics/AppSurface.h"
+#include "graphics/DisplayAdapters.h"
+#include "graphics/Transform.h"
+#include "world/Room.h"
+
+void GR_Window_SizeToRoom()
+{
+    const CRoom* room = g_RunRoom;
+    if (room == nullptr) return;
+    int32_t w = room->width, h = room->height;
+    if (room->viewsEnabled)
+    {
+        w = h = 8;
+        for (const CView& view : room->views)
+            if (view.enabled)
+            {
+                w = std::max(w, view.xport + view.wport);
+                h = std::max(h, view.yport + view.hport);
+            }
+    }
+    w = std::min(w, Display_GetWidth());
+    h = std::min(h, Display_GetHeight());
+    if (w != g_AppSurface.createdWidth || h != g_AppSurface.createdHeight) GR_SetScreenSize(w, h);
+}

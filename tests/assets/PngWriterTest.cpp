@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/ImageDecode.h"
+#include "lib/SaveArea.h"
 
 namespace
 {
@@ -18,13 +19,31 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(PngWriterTest, WritesRgbaThatDecodesBack)
+// A save area of its own in the temporary folder; names are given relative to it.
+class PngWriterTest : public ::testing::Test
 {
-    auto path = std::filesystem::temp_directory_path() / "qb_png_writer_test.png";
+  protected:
+    void SetUp() override
+    {
+        SaveArea_Reset();
+        std::filesystem::remove_all(area_);
+        std::filesystem::create_directories(area_);
+        SaveArea_SetSavePrefix((area_.string() + "/").c_str());
+    }
+    void TearDown() override
+    {
+        SaveArea_Reset();
+        std::filesystem::remove_all(area_);
+    }
+
+    std::filesystem::path area_ = std::filesystem::temp_directory_path() / "qb_png_writer_test";
+};
+
+TEST_F(PngWriterTest, WritesRgbaIntoTheSaveAreaThatDecodesBack)
+{
     const uint8_t pixels[8] = {10, 20, 30, 40, 250, 0, 128, 255};
-    write_png_file(path.c_str(), pixels, 2, 1);
-    auto file = ReadFile(path);
-    std::filesystem::remove(path);
+    write_png_file("shots/a.png", pixels, 2, 1);
+    auto file = ReadFile(area_ / "shots" / "a.png");
     DecodedImage image;
     ASSERT_TRUE(Image_Decode(file.data(), file.size(), &image));
     ASSERT_EQ(image.width, 2u);
@@ -32,11 +51,18 @@ TEST(PngWriterTest, WritesRgbaThatDecodesBack)
     EXPECT_EQ(image.pixels[1], 0xFFFA0080u);
 }
 
-TEST(PngWriterTest, UnwritablePathWritesNothing)
+TEST_F(PngWriterTest, RefusedOrFailedWritesLeaveNoFile)
 {
     const uint8_t pixel[4] = {1, 2, 3, 4};
+    // Outside the save area: refused by the write rule.
     write_png_file("/nonexistent-folder/x.png", pixel, 1, 1);
     EXPECT_FALSE(std::filesystem::exists("/nonexistent-folder/x.png"));
+    write_png_file("../escape.png", pixel, 1, 1);
+    EXPECT_FALSE(std::filesystem::exists(area_.parent_path() / "escape.png"));
+    // A width libpng refuses fails while the header is written, before any row is read.
+    write_png_file("wide.png", pixel, 2000000, 1);
+    EXPECT_FALSE(std::filesystem::exists(area_ / "wide.png"));
+    EXPECT_TRUE(std::filesystem::is_empty(area_));
 }
 
 } // namespace

@@ -13,9 +13,12 @@
 
 #include "core/Error.h"
 #include "core/RunnerOptions.h"
+#include "graphics/AppSurface.h"
+#include "graphics/DrawContext.h"
 #include "graphics/DrawState.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/RenderStateBlock.h"
+#include "graphics/Surface.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureValue.h"
 #include "graphics/Transform.h"
@@ -29,6 +32,9 @@ namespace graphicstest
 
 inline void ResetGraphics()
 {
+    Surface_Reset();
+    AppSurface_Reset();
+    ApplicationSurface = kNoApplicationSurface;
     GR_Texture_ClearTable();
     TextureValue_ForgetAllEntries();
     DrawState_ResetAll();
