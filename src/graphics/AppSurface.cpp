@@ -171,10 +171,9 @@ void GR_SetGUIView()
     GR_D3D_SetTransform(kTransformView, t.view);
     const float hw = float(g_GraphicsDevice.backBufferWidth) / 2.0f;
     const float hh = float(g_GraphicsDevice.backBufferHeight) / 2.0f;
-    g_Transform.viewRect = {int32_t(std::floor((-hw - t.offsetX) / t.scaleX)),
-                            int32_t(std::floor((-hh - t.offsetY) / t.scaleY)),
-                            int32_t(std::ceil((hw - t.offsetX) / t.scaleX)),
-                            int32_t(std::ceil((hh - t.offsetY) / t.scaleY))};
+    g_Transform.viewRect = {
+        int32_t(std::floor((-hw - t.offsetX) / t.scaleX)), int32_t(std::floor((-hh - t.offsetY) / t.scaleY)),
+        int32_t(std::ceil((hw - t.offsetX) / t.scaleX)), int32_t(std::ceil((hh - t.offsetY) / t.scaleY))};
     GR_MarkViewDirty();
 }
 

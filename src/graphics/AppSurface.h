@@ -17,14 +17,14 @@ constexpr float kGUIOffsetNotGiven = 2147483648.0f;
 
 struct AppSurfaceContext
 {
-    bool enabled = true;           // application_surface_enable
-    bool drawn = true;             // application_surface_draw_enable: the draw pass shows it
-    int32_t restoreWidth = -1;     // size to take back when enabled again
+    bool enabled = true;       // application_surface_enable
+    bool drawn = true;         // application_surface_draw_enable: the draw pass shows it
+    int32_t restoreWidth = -1; // size to take back when enabled again
     int32_t restoreHeight = -1;
-    int32_t pendingWidth = -1;     // a resize waiting for the next draw pass
+    int32_t pendingWidth = -1; // a resize waiting for the next draw pass
     int32_t pendingHeight = -1;
     bool pendingResize = false;
-    int32_t createdWidth = 0;      // the size it was last made with
+    int32_t createdWidth = 0; // the size it was last made with
     int32_t createdHeight = 0;
     bool guiMaximise = false;
     float guiScaleX = 1.0f;

@@ -114,7 +114,8 @@ void F_DisplaySetAll(ScriptValue& result, CInstance*, CInstance*, int, ScriptVal
 
 void F_DisplayTestAll(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    result.SetReal(Flag(Display_TestMode(ZXGI32(args, 0), ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3))));
+    result.SetReal(
+        Flag(Display_TestMode(ZXGI32(args, 0), ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3))));
 }
 
 void F_DisplayReset(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
@@ -145,7 +146,8 @@ void F_DisplayGetWindowsVertexBufferMethod(ScriptValue& result, CInstance*, CIns
     result.SetReal(!ring && !none ? 1.0 : !ring && none ? 2.0 : 0.0);
 }
 
-void F_DisplaySetWindowsVertexBufferMethod(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DisplaySetWindowsVertexBufferMethod(ScriptValue& result, CInstance*, CInstance*, int,
+                                           ScriptValue* args)
 {
     GraphicsFlush();
     const int32_t method = ZXGI32(args, 0);

@@ -17,21 +17,30 @@ void Screen_SavePart(const char* name, int32_t x, int32_t y, int32_t width, int3
 
 void F_DisplayGetWidth(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DisplayGetHeight(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DisplayGetColourDepth(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DisplayGetFrequency(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DisplayGetOrientation(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DisplayGetColourDepth(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                             ScriptValue* args);
+void F_DisplayGetFrequency(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
+void F_DisplayGetOrientation(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                             ScriptValue* args);
 void F_DisplaySetSize(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DisplaySetColourDepth(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DisplaySetFrequency(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DisplaySetColourDepth(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                             ScriptValue* args);
+void F_DisplaySetFrequency(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
 void F_DisplaySetAll(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DisplayTestAll(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DisplayReset(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DisplayMouseGetX(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DisplayMouseGetY(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DisplayMouseSet(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DisplayGetWindowsVertexBufferMethod(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DisplaySetWindowsVertexBufferMethod(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DisplayGetWindowsAlternateSync(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DisplaySetWindowsAlternateSync(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DisplayGetWindowsVertexBufferMethod(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                                           ScriptValue* args);
+void F_DisplaySetWindowsVertexBufferMethod(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                                           ScriptValue* args);
+void F_DisplayGetWindowsAlternateSync(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                                      ScriptValue* args);
+void F_DisplaySetWindowsAlternateSync(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                                      ScriptValue* args);
 void F_ScreenSave(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ScreenSavePart(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

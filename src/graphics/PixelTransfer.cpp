@@ -62,14 +62,16 @@ bool ReadThroughTarget(gfx::Device* device, gfx::Surface* source, const gfx::Rec
 {
     const uint32_t w = uint32_t(rect.right - rect.left), h = uint32_t(rect.bottom - rect.top);
     gfx::Surface* copy = nullptr;
-    if (!gfx::Succeeded(device->CreateRenderTarget(w, h, gfx::Format::A8R8G8B8, 0, 0, true, &copy))) return false;
+    if (!gfx::Succeeded(device->CreateRenderTarget(w, h, gfx::Format::A8R8G8B8, 0, 0, true, &copy)))
+        return false;
     const gfx::Rect whole{0, 0, int32_t(w), int32_t(h)};
     gfx::LockedRect locked;
     bool read = gfx::Succeeded(device->StretchRect(source, &rect, copy, &whole, gfx::TexFilter::Linear)) &&
                 gfx::Succeeded(copy->LockRect(&locked, nullptr, gfx::Lock::ReadOnly));
     if (read)
     {
-        CopyRows(block, pitch, static_cast<const uint8_t*>(locked.bits), locked.pitch, int32_t(w), int32_t(h));
+        CopyRows(block, pitch, static_cast<const uint8_t*>(locked.bits), locked.pitch, int32_t(w),
+                 int32_t(h));
         copy->UnlockRect();
     }
     copy->Release();
@@ -205,7 +207,8 @@ void GR_D3DTexture_WritePixels(const uint8_t* pixels, int32_t texture, int32_t x
         CopyRows(static_cast<uint8_t*>(locked.bits), locked.pitch, pixels, pitch, part.width, part.height);
         staging->UnlockRect();
         const gfx::Rect whole{0, 0, part.width, part.height};
-        if (gfx::Succeeded(device->StretchRect(staging, &whole, record->surface, &rect, gfx::TexFilter::Linear)))
+        if (gfx::Succeeded(
+                device->StretchRect(staging, &whole, record->surface, &rect, gfx::TexFilter::Linear)))
             record->flags |= kTextureResolveNeeded;
     }
     staging->Release();

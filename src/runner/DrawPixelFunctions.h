@@ -14,4 +14,5 @@ uint32_t Draw_GetPixelAt(double x, double y);
 
 void F_DrawGetpixel(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawGetpixelExt(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DrawEnableDrawevent(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DrawEnableDrawevent(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
