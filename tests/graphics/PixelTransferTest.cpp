@@ -134,10 +134,12 @@ class PixelTransferTest : public ErrorCatchingTest
 TEST_F(PixelTransferTest, AReadPastTheEdgeHoldsTheClippedPartAtItsTopLeftAndZerosElsewhere)
 {
     const int32_t id = PatternSurface(100, 100);
-    const std::vector<uint32_t> read = Take(GR_D3DTexture_ReadPixels(Surface_GetTexture(id), 95, 95, 10, 10), 10, 10);
+    const std::vector<uint32_t> read =
+        Take(GR_D3DTexture_ReadPixels(Surface_GetTexture(id), 95, 95, 10, 10), 10, 10);
     for (int32_t y = 0; y < 10; ++y)
         for (int32_t x = 0; x < 10; ++x)
-            EXPECT_EQ(read[size_t(y * 10 + x)], x < 5 && y < 5 ? Pattern(95 + x, 95 + y) : 0u) << x << "," << y;
+            EXPECT_EQ(read[size_t(y * 10 + x)], x < 5 && y < 5 ? Pattern(95 + x, 95 + y) : 0u)
+                << x << "," << y;
     // A negative corner is moved, not clipped.
     EXPECT_EQ(Take(GR_D3DTexture_ReadPixels(Surface_GetTexture(id), -5, 0, 1, 1), 1, 1)[0], Pattern(0, 0));
 }
@@ -150,7 +152,8 @@ TEST_F(PixelTransferTest, AWriteIntoALockableTextureTakesTheBlocksFirstRowsAndCo
     const std::vector<uint32_t> read = Take(GR_D3DTexture_ReadPixels(texture, 0, 0, 4, 4), 4, 4);
     for (int32_t y = 0; y < 4; ++y)
         for (int32_t x = 0; x < 4; ++x)
-            EXPECT_EQ(read[size_t(y * 4 + x)], x >= 2 && y >= 2 ? Pattern(x - 2, y - 2) : 0u) << x << "," << y;
+            EXPECT_EQ(read[size_t(y * 4 + x)], x >= 2 && y >= 2 ? Pattern(x - 2, y - 2) : 0u)
+                << x << "," << y;
 }
 
 TEST_F(PixelTransferTest, ACopyFromANegativeSourceCornerShiftsTheDestination)

@@ -1,0 +1,192 @@
+// The application surface and the GUI layer on the recording device: its
+// life across draw passes, its showing in the window with and without bars,
+// the GUI transforms, and the drawing size taken from the run room.
+
+#include "graphics/AppSurface.h"
+
+#include <gtest/gtest.h>
+
+#include "graphics/GraphicsWindow.h"
+#include "graphics/Surface.h"
+#include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/support/BuiltInCall.h"
+#include "world/Room.h"
+
+namespace
+{
+
+class AppSurfaceTest : public graphicstest::RecordingDeviceTest
+{
+  protected:
+    void SetUp() override
+    {
+        RecordingDeviceTest::SetUp();
+        SetBackBuffer(1280, 720);
+    }
+
+    static void SetBackBuffer(int32_t width, int32_t height)
+    {
+        g_GraphicsDevice.backBufferWidth = width;
+        g_GraphicsDevice.backBufferHeight = height;
+    }
+    // The application surface as the first draw pass makes it.
+    static void MakeSurface(int32_t width, int32_t height)
+    {
+        g_GraphicsDevice.surfaceWidth = width;
+        g_GraphicsDevice.surfaceHeight = height;
+        g_GraphicsDevice.surfaceInUse = true;
+        AppSurface_Prepare();
+    }
+    // Left, top, right and bottom of everything drawn since the log was emptied.
+    std::array<float, 4> DrawnBounds()
+    {
+        std::array<float, 4> bounds{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const VertexPCT& v : graphicstest::DrawnVertices(*device_))
+            bounds = {std::min(bounds[0], v.x), std::min(bounds[1], v.y), std::max(bounds[2], v.x),
+                      std::max(bounds[3], v.y)};
+        return bounds;
+    }
+};
+
+void ExpectBounds(const std::array<float, 4>& drawn, const std::array<float, 4>& expected)
+{
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(drawn[i], expected[i], 1e-3f) << i;
+}
+
+TEST_F(AppSurfaceTest, KeepingTheAspectLeavesBarsOnTheRelativelyLargerSides)
+{
+    struct Case
+    {
+        int32_t surfaceWidth, surfaceHeight;
+        float windowWidth, windowHeight;
+        std::array<float, 4> drawn;
+    };
+    const Case cases[] = {
+        {1024, 768, 1280, 768, {128, 0, 1152, 768}}, // bars left and right
+        {1024, 512, 1024, 768, {0, 128, 1024, 640}}, // bars above and below
+        {640, 360, 1280, 720, {0, 0, 1280, 720}},    // the same aspect: none
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.surfaceWidth);
+        Surface_FreeAll();
+        MakeSurface(c.surfaceWidth, c.surfaceHeight);
+        device_->ClearLog();
+        Surface_DrawAppSurface(ApplicationSurface, 0, 0, c.windowWidth, c.windowHeight, true, false);
+        ExpectBounds(DrawnBounds(), c.drawn);
+    }
+    Surface_DrawAppSurface(ApplicationSurface, 10, 20, 300, 100, false, false);
+    ExpectBounds(DrawnBounds(), {10, 20, 310, 120});
+}
+
+TEST_F(AppSurfaceTest, StatesOffGoStraightToTheDeviceAndTheBlockIsSentAgainAfter)
+{
+    MakeSurface(64, 64);
+    device_->ClearLog();
+    Surface_DrawAppSurface(ApplicationSurface, 0, 0, 64, 64, false, true);
+    const std::vector<std::string> states = graphicstest::Lines(*device_, "SetRenderState(");
+    ASSERT_GE(states.size(), 7u);
+    const std::vector<std::string> off = {"SetRenderState(CullMode, 1)",         "SetRenderState(ZEnable, 0)",
+                                          "SetRenderState(Lighting, 0)",         "SetRenderState(FogEnable, 0)",
+                                          "SetRenderState(AlphaBlendEnable, 0)", "SetRenderState(AlphaTestEnable, 0)",
+                                          "SetRenderState(StencilEnable, 0)"};
+    EXPECT_EQ(std::vector<std::string>(states.begin(), states.begin() + 7), off);
+    // Every state of the block follows, alpha blending back on among them.
+    EXPECT_TRUE(std::find(states.begin() + 7, states.end(), "SetRenderState(AlphaBlendEnable, 1)") != states.end());
+}
+
+TEST_F(AppSurfaceTest, DisablingFreesTheSurfaceAndEnablingMakesItAgainAtTheOldSize)
+{
+    MakeSurface(400, 300);
+    const int32_t first = ApplicationSurface;
+    ASSERT_TRUE(Surface_Exists(first));
+    CallBuiltIn(F_ApplicationSurfaceEnable, {0});
+    EXPECT_EQ(CallBuiltIn(F_ApplicationSurfaceIsEnabled).Real(), 0.0);
+    AppSurface_Prepare();
+    EXPECT_FALSE(Surface_Exists(first));
+    EXPECT_EQ(ApplicationSurface, kNoApplicationSurface);
+    EXPECT_EQ(g_GraphicsDevice.surfaceWidth, 1280);
+    CallBuiltIn(F_ApplicationSurfaceEnable, {1});
+    AppSurface_Prepare();
+    EXPECT_TRUE(Surface_Exists(ApplicationSurface));
+    EXPECT_NE(ApplicationSurface, first);
+    EXPECT_EQ(Surface_GetWidth(ApplicationSurface), 400);
+    EXPECT_EQ(Surface_GetHeight(ApplicationSurface), 300);
+}
+
+TEST_F(AppSurfaceTest, OnlyTheLastResizeOfAStepIsApplied)
+{
+    MakeSurface(400, 300);
+    const int32_t id = ApplicationSurface;
+    AppSurface_RequestResize(100, 100);
+    AppSurface_RequestResize(200, 150);
+    EXPECT_EQ(Surface_GetWidth(id), 400);
+    AppSurface_Prepare();
+    EXPECT_EQ(ApplicationSurface, id);
+    EXPECT_EQ(Surface_GetWidth(id), 200);
+    EXPECT_EQ(Surface_GetHeight(id), 150);
+    EXPECT_EQ(GR_Texture_Get(Surface_GetTexture(id))->width, 200u);
+}
+
+TEST_F(AppSurfaceTest, TheGUILayerScalesToItsSizeOrToTheGivenScales)
+{
+    CallBuiltIn(F_DisplaySetGUISize, {640, 360});
+    GUITransform t = GR_ComputeGUITransform();
+    EXPECT_FLOAT_EQ(t.scaleX, 2.0f);
+    EXPECT_FLOAT_EQ(t.scaleY, 2.0f);
+    GR_BeginGUI();
+    const IntRect covered = g_Transform.viewRect;
+    EXPECT_EQ(covered.left, 0);
+    EXPECT_EQ(covered.top, 0);
+    EXPECT_EQ(covered.right, 640);
+    EXPECT_EQ(covered.bottom, 360);
+    // A GUI point lands at scale x point + offset, the window centred at 0.
+    EXPECT_FLOAT_EQ(640 * t.view.m[0] + t.view.m[12], 640.0f);
+    // The inverse takes window pixels back to GUI positions.
+    const Matrix44& inverse = g_AppSurface.guiInverse;
+    EXPECT_FLOAT_EQ(1280 * inverse.m[0] + inverse.m[12], 640.0f);
+    EXPECT_FLOAT_EQ(720 * inverse.m[5] + inverse.m[13], 360.0f);
+
+    CallBuiltIn(F_DisplaySetGUIMaximise);
+    t = GR_ComputeGUITransform();
+    EXPECT_FLOAT_EQ(t.scaleX, 1.0f);
+    EXPECT_FLOAT_EQ(t.offsetX, -640.0f);
+    EXPECT_FLOAT_EQ(t.offsetY, -360.0f);
+    EXPECT_EQ(g_GraphicsDevice.guiWidth, -1);
+    CallBuiltIn(F_DisplaySetGUIMaximise, {2, 3, 10});
+    t = GR_ComputeGUITransform();
+    EXPECT_FLOAT_EQ(t.scaleX, 2.0f);
+    EXPECT_FLOAT_EQ(t.scaleY, 3.0f);
+    EXPECT_FLOAT_EQ(t.offsetX, -630.0f);
+    EXPECT_FLOAT_EQ(t.offsetY, -360.0f);
+}
+
+TEST_F(AppSurfaceTest, TheDrawingSizeFollowsTheRoomsViewPorts)
+{
+    CRoom room;
+    room.viewsEnabled = true;
+    room.views[0].enabled = true;
+    room.views[0].wport = 500;
+    room.views[0].hport = 600;
+    room.views[1].enabled = true;
+    room.views[1].xport = 300;
+    room.views[1].wport = 500;
+    room.views[1].hport = 100;
+    g_RunRoom = &room;
+    GR_Window_SizeToRoom();
+    int32_t w = 0, h = 0;
+    GR_GetScreenSize(&w, &h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    // Nothing when the surface was made at that size.
+    g_AppSurface.createdWidth = 640;
+    g_AppSurface.createdHeight = 480;
+    room.viewsEnabled = false;
+    GR_Window_SizeToRoom();
+    GR_GetScreenSize(&w, &h);
+    EXPECT_EQ(w, 800);
+    g_RunRoom = nullptr;
+}
+
+} // namespace
