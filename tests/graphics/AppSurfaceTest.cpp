@@ -87,13 +87,15 @@ TEST_F(AppSurfaceTest, StatesOffGoStraightToTheDeviceAndTheBlockIsSentAgainAfter
     Surface_DrawAppSurface(ApplicationSurface, 0, 0, 64, 64, false, true);
     const std::vector<std::string> states = graphicstest::Lines(*device_, "SetRenderState(");
     ASSERT_GE(states.size(), 7u);
-    const std::vector<std::string> off = {"SetRenderState(CullMode, 1)",         "SetRenderState(ZEnable, 0)",
-                                          "SetRenderState(Lighting, 0)",         "SetRenderState(FogEnable, 0)",
-                                          "SetRenderState(AlphaBlendEnable, 0)", "SetRenderState(AlphaTestEnable, 0)",
-                                          "SetRenderState(StencilEnable, 0)"};
+    const std::vector<std::string> off = {
+        "SetRenderState(CullMode, 1)",         "SetRenderState(ZEnable, 0)",
+        "SetRenderState(Lighting, 0)",         "SetRenderState(FogEnable, 0)",
+        "SetRenderState(AlphaBlendEnable, 0)", "SetRenderState(AlphaTestEnable, 0)",
+        "SetRenderState(StencilEnable, 0)"};
     EXPECT_EQ(std::vector<std::string>(states.begin(), states.begin() + 7), off);
     // Every state of the block follows, alpha blending back on among them.
-    EXPECT_TRUE(std::find(states.begin() + 7, states.end(), "SetRenderState(AlphaBlendEnable, 1)") != states.end());
+    EXPECT_TRUE(std::find(states.begin() + 7, states.end(), "SetRenderState(AlphaBlendEnable, 1)") !=
+                states.end());
 }
 
 TEST_F(AppSurfaceTest, DisablingFreesTheSurfaceAndEnablingMakesItAgainAtTheOldSize)

@@ -48,7 +48,8 @@ TEST_F(ClearTest, TheDrawnClearWritesOnlyWhatItsFlagsAskAndPutsTheStateBack)
         uint32_t flags;
         uint32_t colourWrites, zWrites;
     };
-    for (const Case& c : {Case{kClearDepth, 0, 1}, Case{kClearTarget, 15, 0}, Case{kClearTarget | kClearDepth, 15, 1}})
+    for (const Case& c :
+         {Case{kClearDepth, 0, 1}, Case{kClearTarget, 15, 0}, Case{kClearTarget | kClearDepth, 15, 1}})
     {
         SCOPED_TRACE(c.flags);
         GR_Clear(0xFF0000FFu, 1.0f, 0, c.flags);

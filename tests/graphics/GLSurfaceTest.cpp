@@ -1,0 +1,121 @@
+// Surfaces, clears, the application surface and screen saves on the headless
+// GL device made by the graphics start-up. Skipped where no GL context can be
+// made.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "assets/ImageDecode.h"
+#include "core/MemoryManager.h"
+#include "graphics/AppSurface.h"
+#include "graphics/Clear.h"
+#include "graphics/DisplayFunctions.h"
+#include "graphics/FrameDraw.h"
+#include "graphics/PixelTransfer.h"
+#include "graphics/Surface.h"
+#include "lib/SaveArea.h"
+#include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/support/BuiltInCall.h"
+
+namespace
+{
+
+constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0xFF00FF00u, kBlue = 0xFFFF0000u; // script colours, opaque
+constexpr uint32_t kRedARGB = 0xFFFF0000u, kGreenARGB = 0xFF00FF00u, kBlueARGB = 0xFF0000FFu;
+
+class GLSurfaceTest : public graphicstest::HeadlessGLTest<64, 48>
+{
+  protected:
+    void SetUp() override
+    {
+        HeadlessGLTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(Start_Frame());
+        GR_Clear(kBlue, 1.0f, 0, kClearTarget);
+    }
+
+    uint32_t At(const std::vector<uint32_t>& pixels, int32_t x, int32_t y) { return pixels[size_t(y) * 64 + x]; }
+};
+
+TEST_F(GLSurfaceTest, AClearInsideAViewportLeavesTheOutsideUntouched)
+{
+    GR_SetViewport(10, 8, 20, 16);
+    GR_Clear(kRed, 1.0f, 0, kClearTarget);
+    GraphicsFlush();
+    const std::vector<uint32_t> pixels = BackBuffer();
+    EXPECT_EQ(At(pixels, 10, 8), kRedARGB);
+    EXPECT_EQ(At(pixels, 29, 23), kRedARGB);
+    EXPECT_EQ(At(pixels, 9, 8), kBlueARGB);
+    EXPECT_EQ(At(pixels, 30, 23), kBlueARGB);
+    EXPECT_EQ(At(pixels, 10, 24), kBlueARGB);
+}
+
+TEST_F(GLSurfaceTest, ASurfaceDrawnIntoIsDrawnStretchedAndReadBack)
+{
+    const int32_t id = Surface_Create(4, 4, -1);
+    ASSERT_TRUE(Surface_SetTarget(0, id));
+    GR_Clear(kGreen, 1.0f, 0, kClearTarget);
+    ASSERT_TRUE(Surface_ResetTarget());
+    Surface_DrawStretched(id, 8, 8, 16, 16, 0xFFFFFF, 1.0f);
+    GraphicsFlush();
+    const std::vector<uint32_t> pixels = BackBuffer();
+    EXPECT_EQ(At(pixels, 8, 8), kGreenARGB);
+    EXPECT_EQ(At(pixels, 23, 23), kGreenARGB);
+    EXPECT_EQ(At(pixels, 7, 8), kBlueARGB);
+    EXPECT_EQ(At(pixels, 24, 23), kBlueARGB);
+    uint8_t* read = GR_D3DTexture_ReadPixels(Surface_GetTexture(id), 3, 3, 2, 2);
+    ASSERT_NE(read, nullptr);
+    uint32_t corner = 0, outside = 0;
+    std::memcpy(&corner, read, 4);
+    std::memcpy(&outside, read + 4, 4);
+    MemoryManager::Free(read);
+    EXPECT_EQ(corner, kGreenARGB);
+    EXPECT_EQ(outside, 0u);
+}
+
+TEST_F(GLSurfaceTest, LetterboxBarsKeepWhatTheBackBufferHeld)
+{
+    g_GraphicsDevice.surfaceWidth = g_GraphicsDevice.surfaceHeight = 32;
+    g_GraphicsDevice.surfaceInUse = true;
+    AppSurface_Prepare();
+    ASSERT_TRUE(Surface_SetTarget(0, ApplicationSurface));
+    GR_Clear(kRed, 1.0f, 0, kClearTarget);
+    ASSERT_TRUE(Surface_ResetTarget());
+    // A square surface in a 64 x 48 window: 48 wide at x 8.
+    Surface_DrawAppSurface(ApplicationSurface, 0, 0, 64, 48, true, true);
+    const std::vector<uint32_t> pixels = BackBuffer();
+    EXPECT_EQ(At(pixels, 7, 24), kBlueARGB);
+    EXPECT_EQ(At(pixels, 8, 0), kRedARGB);
+    EXPECT_EQ(At(pixels, 55, 47), kRedARGB);
+    EXPECT_EQ(At(pixels, 56, 24), kBlueARGB);
+}
+
+TEST_F(GLSurfaceTest, AScreenSaveDecodesToTheDrawnPixels)
+{
+    const std::filesystem::path area = std::filesystem::temp_directory_path() / "qb_gl_surface_test";
+    std::filesystem::remove_all(area);
+    std::filesystem::create_directories(area);
+    SaveArea_Reset();
+    SaveArea_SetSavePrefix((area.string() + "/").c_str());
+    GR_SetViewport(4, 4, 8, 8);
+    GR_Clear(0x80000000u | kGreen, 1.0f, 0, kClearTarget); // a half-transparent clear is saved opaque
+    GraphicsFlush();
+    const std::vector<uint32_t> drawn = BackBuffer();
+    CallBuiltIn(F_ScreenSave, {HeldValue("screen.png")});
+    std::ifstream in(area / "screen.png", std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+    SaveArea_Reset();
+    std::filesystem::remove_all(area);
+    DecodedImage image;
+    ASSERT_TRUE(Image_Decode(file.data(), file.size(), &image));
+    ASSERT_EQ(image.width, 64u);
+    ASSERT_EQ(image.height, 48u);
+    for (size_t i = 0; i < drawn.size(); ++i)
+        ASSERT_EQ(image.pixels[i], drawn[i] | 0xFF000000u) << i;
+    EXPECT_EQ(image.pixels[5 * 64 + 5], kGreenARGB);
+}
+
+} // namespace
