@@ -9,7 +9,11 @@
 // shape routines, against the same vertices drawn with raw device calls (one
 // buffer and one draw for each kind). Frames are timed in real time; the runs
 // of one repetition are interleaved, and the closing lines give the medians of
-// each runner path's share of raw throughput over the pairs.
+// each runner path's share of raw throughput over the pairs. A third pair
+// draws 1,000 quads into the application surface and shows it in the window
+// with Surface_DrawAppSurface, against the same quads drawn with raw device
+// calls into a render target that is then blitted to the back buffer
+// (StretchRect: a frame-buffer blit on the GL device).
 
 #include <benchmark/benchmark.h>
 
@@ -27,10 +31,13 @@
 #include "assets/TexturePageEntry.h"
 #include "bench/support/PairedRuns.h"
 #include "core/Error.h"
+#include "graphics/AppSurface.h"
+#include "graphics/DrawContext.h"
 #include "graphics/DrawState.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Primitives2D.h"
+#include "graphics/Surface.h"
 #include "graphics/Texture.h"
 #include "graphics/TexturedQuads.h"
 #include "graphics/Vertex.h"
@@ -374,6 +381,71 @@ void ShapeRuns(benchmark::internal::Benchmark* bench)
 BENCHMARK(BM_ShapesRaw)->Apply(ShapeRuns);
 BENCHMARK(BM_Shapes)->Apply(ShapeRuns);
 
+// ---- the application surface ----
+
+constexpr int kAppSurfaceQuads = 1000;
+FpsRuns g_appSurfaceFps, g_appSurfaceRawFps;
+
+void BM_AppSurface(benchmark::State& state)
+{
+    Scene* scene = SceneOrSkip(state);
+    if (scene == nullptr) return;
+    const std::vector<Vertex> vertices = QuadVertices(kAppSurfaceQuads);
+    g_GraphicsDevice.surfaceWidth = kWidth;
+    g_GraphicsDevice.surfaceHeight = kHeight;
+    g_GraphicsDevice.surfaceInUse = true;
+    TimeFrames(state, g_appSurfaceFps, RunKey{kAppSurfaceQuads, 0},
+               [&]
+               {
+                   Start_Frame();
+                   AppSurface_Prepare();
+                   Surface_SetTarget(0, ApplicationSurface);
+                   scene->device->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
+                   for (int q = 0; q < kAppSurfaceQuads; ++q)
+                       std::memcpy(VertexBatch_Reserve(kPrimitiveTriangleList, &scene->textures[0], 24, 6),
+                                   &vertices[size_t(q) * 6], 6 * sizeof(Vertex));
+                   Surface_ResetTarget();
+                   Surface_DrawAppSurface(ApplicationSurface, 0, 0, kWidth, kHeight, false, true);
+                   End_Frame(true);
+               });
+    Surface_Free(ApplicationSurface, true);
+    ApplicationSurface = kNoApplicationSurface;
+}
+
+void BM_AppSurfaceRaw(benchmark::State& state)
+{
+    Scene* scene = SceneOrSkip(state);
+    if (scene == nullptr) return;
+    gfx::Device* device = scene->device;
+    const std::vector<Vertex> vertices = QuadVertices(kAppSurfaceQuads);
+    RawRun<Vertex> quads{vertices, kFvf, gfx::PrimitiveType::TriangleList, uint32_t(kAppSurfaceQuads * 2)};
+    quads.Make(device);
+    gfx::Surface* target = nullptr;
+    gfx::Surface* back = nullptr;
+    device->CreateRenderTarget(kWidth, kHeight, gfx::Format::A8R8G8B8, 0, 0, false, &target);
+    device->GetBackBuffer(0, 0, &back);
+    TimeFrames(state, g_appSurfaceRawFps, RunKey{kAppSurfaceQuads, 0},
+               [&]
+               {
+                   device->BeginScene();
+                   device->SetRenderTarget(0, target);
+                   device->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
+                   device->SetTexture(0, scene->textures[0].texture);
+                   quads.Draw(device);
+                   device->SetRenderTarget(0, back);
+                   device->StretchRect(target, nullptr, back, nullptr, gfx::TexFilter::Linear);
+                   device->EndScene();
+                   device->Present();
+               });
+    device->SetStreamSource(0, nullptr, 0, 0);
+    quads.buffer->Release();
+    target->Release();
+    back->Release();
+}
+
+BENCHMARK(BM_AppSurfaceRaw)->Apply(ShapeRuns);
+BENCHMARK(BM_AppSurface)->Apply(ShapeRuns);
+
 // A fixed frame count (runs made to find a count would be recorded as pairs
 // too); the largest size draws few frames a second, so it runs fewer. The
 // frame count belongs to a whole registration, so each count is a
@@ -426,6 +498,9 @@ int main(int argc, char** argv)
         PrintRatio(run, "batch", g_batchFps, key, raw);
         PrintRatio(run, "quad writer", g_writerFps, key, raw);
     }
+    for (const auto& [key, raw] : g_appSurfaceRawFps)
+        PrintRatio(std::to_string(key.first) + " quads shown through the application surface",
+                   "application surface", g_appSurfaceFps, key, raw);
     for (const auto& [key, raw] : g_shapesRawFps)
         PrintRatio(std::to_string(key.first) + " filled rectangles and lines", "shape routines", g_shapesFps,
                    key, raw);

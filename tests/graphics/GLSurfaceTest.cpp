@@ -37,7 +37,10 @@ class GLSurfaceTest : public graphicstest::HeadlessGLTest<64, 48>
         GR_Clear(kBlue, 1.0f, 0, kClearTarget);
     }
 
-    uint32_t At(const std::vector<uint32_t>& pixels, int32_t x, int32_t y) { return pixels[size_t(y) * 64 + x]; }
+    uint32_t At(const std::vector<uint32_t>& pixels, int32_t x, int32_t y)
+    {
+        return pixels[size_t(y) * 64 + x];
+    }
 };
 
 TEST_F(GLSurfaceTest, AClearInsideAViewportLeavesTheOutsideUntouched)
