@@ -210,8 +210,9 @@ void F_ApplicationSurfaceIsEnabled(ScriptValue& result, CInstance*, CInstance*, 
     result.SetReal(g_AppSurface.enabled ? 1.0 : 0.0);
 }
 
-void F_DisplaySetGUISize(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DisplaySetGUISize(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
+    result.SetReal(0.0);
     g_GraphicsDevice.guiWidth = ZXGI32(args, 0);
     g_GraphicsDevice.guiHeight = ZXGI32(args, 1);
     AppSurfaceContext& a = g_AppSurface;

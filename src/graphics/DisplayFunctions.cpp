@@ -1,5 +1,6 @@
 #include "graphics/DisplayFunctions.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "assets/PngWriter.h"
@@ -53,10 +54,18 @@ void Screen_SavePart(const char* name, int32_t x, int32_t y, int32_t width, int3
 {
     const int64_t bw = g_GraphicsDevice.backBufferWidth, bh = g_GraphicsDevice.backBufferHeight;
     int64_t left = x, top = y, w = width, h = height;
-    if (left < 0) w += left, left = 0;
-    if (top < 0) h += top, top = 0;
-    if (left + w > bw) w = bw - left;
-    if (top + h > bh) h = bh - top;
+    if (left < 0)
+    {
+        w += left;
+        left = 0;
+    }
+    if (top < 0)
+    {
+        h += top;
+        top = 0;
+    }
+    w = std::min(w, bw - left);
+    h = std::min(h, bh - top);
     if (w < 1 || h < 1) return;
     SaveRect(name, int32_t(bw), int32_t(bh), int32_t(left), int32_t(top), int32_t(w), int32_t(h));
 }

@@ -98,6 +98,16 @@ Clipped ClipToRecord(const D3DTextureRecord* record, int32_t x, int32_t y, int64
     return {int32_t(cx), int32_t(cy), CutTo(cx, width, record->width), CutTo(cy, height, record->height)};
 }
 
+// A copy's corner below 0 moves to 0, the other side's corner moving with
+// it and the size shrinking by as much.
+void MoveCornerInside(int64_t& corner, int64_t& otherCorner, int64_t& size)
+{
+    if (corner >= 0) return;
+    otherCorner -= corner;
+    size += corner;
+    corner = 0;
+}
+
 } // namespace
 
 uint8_t* GR_ReadFrame(int32_t bw, int32_t bh, int32_t x, int32_t y, int32_t* width, int32_t* height)
@@ -224,10 +234,10 @@ void GR_D3DTexture_CopyRect(int32_t destination, int32_t dx, int32_t dy, int32_t
     GraphicsFlush();
     // Held in 64 bits: a corner far outside moves the other corner as far.
     int64_t x0 = sx, y0 = sy, x1 = dx, y1 = dy, w = width, h = height;
-    if (x0 < 0) x1 -= x0, w += x0, x0 = 0;
-    if (y0 < 0) y1 -= y0, h += y0, y0 = 0;
-    if (x1 < 0) x0 -= x1, w += x1, x1 = 0;
-    if (y1 < 0) y0 -= y1, h += y1, y1 = 0;
+    MoveCornerInside(x0, x1, w);
+    MoveCornerInside(y0, y1, h);
+    MoveCornerInside(x1, x0, w);
+    MoveCornerInside(y1, y0, h);
     w = std::min({w, int64_t(dst->width) - x1, int64_t(src->width) - x0});
     h = std::min({h, int64_t(dst->height) - y1, int64_t(src->height) - y0});
     if (w < 1 || h < 1 || dst->surface == nullptr || src->surface == nullptr) return;

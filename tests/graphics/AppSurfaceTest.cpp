@@ -133,11 +133,13 @@ TEST_F(AppSurfaceTest, OnlyTheLastResizeOfAStepIsApplied)
 
 TEST_F(AppSurfaceTest, TheGUILayerScalesToItsSizeOrToTheGivenScales)
 {
-    CallBuiltIn(F_DisplaySetGUISize, {640, 360});
+    // While the GUI layer is drawn the new view applies at once.
+    g_AppSurface.drawingGUI = true;
+    EXPECT_EQ(CallBuiltIn(F_DisplaySetGUISize, {640, 360}).Real(), 0.0);
+    g_AppSurface.drawingGUI = false;
     GUITransform t = GR_ComputeGUITransform();
     EXPECT_FLOAT_EQ(t.scaleX, 2.0f);
     EXPECT_FLOAT_EQ(t.scaleY, 2.0f);
-    GR_BeginGUI();
     const IntRect covered = g_Transform.viewRect;
     EXPECT_EQ(covered.left, 0);
     EXPECT_EQ(covered.top, 0);
