@@ -65,7 +65,7 @@ struct GraphicsDeviceContext
     uint32_t windowedStyle = 0;
     int32_t surfaceWidth = 0; // application surface, the header's size at first
     int32_t surfaceHeight = 0;
-    bool surfaceInUse = false;
+    bool surfaceInUse = true; // the application surface was enabled at the last draw pass
     bool surfaceKeepAspect = false;
     float surfaceScaleX = 1.0f; // the draw pass's scale of the surface
     float surfaceScaleY = 1.0f;

@@ -98,6 +98,17 @@ TEST_F(AppSurfaceTest, StatesOffGoStraightToTheDeviceAndTheBlockIsSentAgainAfter
                 states.end());
 }
 
+TEST_F(AppSurfaceTest, TheFirstPassMakesTheSurfaceAtTheGamesWindowSize)
+{
+    g_GraphicsDevice.surfaceWidth = 800; // as the game header sets it
+    g_GraphicsDevice.surfaceHeight = 600;
+    AppSurface_Prepare();
+    ASSERT_TRUE(Surface_Exists(ApplicationSurface));
+    EXPECT_EQ(Surface_GetWidth(ApplicationSurface), 800);
+    EXPECT_EQ(Surface_GetHeight(ApplicationSurface), 600);
+    EXPECT_EQ(g_AppSurface.createdWidth, 800);
+}
+
 TEST_F(AppSurfaceTest, DisablingFreesTheSurfaceAndEnablingMakesItAgainAtTheOldSize)
 {
     MakeSurface(400, 300);
