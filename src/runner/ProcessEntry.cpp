@@ -40,6 +40,7 @@
 #include "runner/Window.h"
 #include "runner/WindowGeometry.h"
 #include "vm/Profiler.h"
+#include "vm/VMExec.h"
 #include "world/Instance.h"
 #include "world/MotionGrid.h"
 #include "world/Object.h"
@@ -203,6 +204,7 @@ void ShutDown()
     GR_Shutdown();
     Window_Destroy();
     g_ProcessEntry.windowDestroyed = true;
+    With_FreeScratchList();
 }
 
 void GameChange_Request(const std::string& gameFile, const std::string& returnTarget,

@@ -6,6 +6,7 @@
 #include "vm/DebugLink.h"
 #include "vm/Profiler.h"
 #include "vm/VMExec.h"
+#include "vm/VMHandlers.h"
 
 namespace
 {
@@ -34,6 +35,8 @@ void VM_InstallCoreHooks()
     ConsoleHooks console;
     console.toDebugger = ToDebugger;
     Console_SetHooks(console);
+
+    VM_InstallExceptionHooks();
 
     ProfilerHooks profiler;
     profiler.push = Profiler::Push;

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "core/Code.h"
 #include "core/Console.h"
 #include "core/Error.h"
+#include "core/MemoryManager.h"
+#include "core/PointerList.h"
 #include "core/RunnerOptions.h"
+#include "core/Script.h"
 #include "core/ScriptValue.h"
 #include "core/SharedString.h"
 #include "core/ShellHooks.h"
@@ -80,27 +84,9 @@ uint8_t* DoBf(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
     return sp;
 }
 
-// At a run's bottom level ret and exit end the run; ret's entry stays on top
-// to become the run's result. (Call levels come with the call instruction.)
-uint8_t* DoRet(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame)
-{
-    VM_StopRun(frame);
-    return sp;
-}
-
-uint8_t* DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame)
-{
-    VM_StopRun(frame);
-    return sp;
-}
-
 namespace
 {
 
-// Runs nested inside each other plus the call levels inside them. Each
-// native re-entry takes a share of the thread's stack, so the depth is
-// bounded well before that stack could run out.
-constexpr int32_t kMaxNesting = 1024;
 // Bytes left free above the arguments at the top end of a run's block.
 constexpr size_t kTopGap = 16;
 // The debugger is looked after every this many instructions, and serviced
@@ -173,10 +159,28 @@ template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
         uint8_t* fast = TakeFastPath(word, sp, instruction + 4, frame);
         sp = fast != nullptr ? fast : kHandlers[VM_Opcode(word)](word, sp, instruction + 4, frame);
         if constexpr (kDebug) g_VM.currentFrame = frame;
-        // Catching inside a run comes with the exception machinery of calls;
-        // until then a pending exception leaves the run.
-        if (JS_ExceptionUnwinding()) break;
+        if (JS_ExceptionUnwinding()) [[unlikely]]
+        {
+            if (!VM_ResumeAtHandler(frame, sp)) break;
+        }
     }
+    return sp;
+}
+
+// Runs the code of every call level: a called script that runs off its end
+// returns real 0 to its caller, which goes on. A run that was stopped, or
+// that an exception leaves, ends every level it still has.
+template <bool kDebug> uint8_t* RunLevels(VMFrame* frame, uint8_t* sp)
+{
+    for (;;)
+    {
+        sp = Dispatch<kDebug>(frame, sp);
+        if (frame->depth == 0) return sp;
+        if (frame->stopped || JS_ExceptionUnwinding()) break;
+        sp = VM_PopFrame(sp, frame);
+    }
+    while (frame->depth > 0)
+        sp = VM_LeaveLevel(frame, sp, nullptr, 0);
     return sp;
 }
 
@@ -190,30 +194,21 @@ void TakeResult(VMFrame* frame, uint8_t*& sp, ScriptValue* result)
     sp = const_cast<uint8_t*>(VM_ReadImmediate(result, tag, sp));
 }
 
-// Releases the strings and values still on the stack of the bottom level.
-void ReleaseEntries(VMFrame* frame, uint8_t* sp)
-{
-    while (sp < frame->record)
-    {
-        const uint8_t tag = *VM_TagAt(frame, sp);
-        const bool owning = tag == VM_TYPE_VARIABLE || tag == VM_TYPE_STRING;
-        if (owning && VM_StackUsed(frame, sp) >= VM_TypeSize(tag))
-        {
-            VM_ReleaseEntry(sp, tag);
-            sp += VM_TypeSize(tag);
-        }
-        else
-        {
-            sp += 4;
-        }
-    }
-}
-
 void FinishRun(VMFrame* frame, uint8_t* sp, ScriptValue* result, int32_t savedArgCount, bool releaseLocals)
 {
-    g_VM.argCount = savedArgCount;
+    g_ArgumentCount = savedArgCount;
     if (result != nullptr && sp < frame->record) TakeResult(frame, sp, result);
-    ReleaseEntries(frame, sp);
+    VM_ReleaseEntries(frame, sp, frame->record);
+    VM_FreeTryRecords(frame->record);
+    // Arguments copied without references go back over the array they came
+    // from, so whatever the run stored in them (an argument assigned) is
+    // owned by that array again.
+    if (frame->argumentOwner != nullptr)
+    {
+        const uint8_t* argsAt = frame->record + sizeof(VMCallRecord);
+        std::memcpy(static_cast<void*>(frame->argumentOwner), argsAt,
+                    static_cast<size_t>(VM_StackTop(frame) - kTopGap - argsAt));
+    }
     VM_StackFree(frame);
     if (releaseLocals && frame->locals != nullptr)
     {
@@ -222,13 +217,11 @@ void FinishRun(VMFrame* frame, uint8_t* sp, ScriptValue* result, int32_t savedAr
     }
 }
 
-// Call levels above the bottom one end through the return machinery of
-// calls; a run without calls ends at depth 0.
 template <bool kDebug> void Run(VMFrame* frame, ScriptValue* result, bool releaseLocals)
 {
-    const int32_t savedArgCount = g_VM.argCount;
+    const int32_t savedArgCount = g_ArgumentCount;
     g_VM.currentFrame = frame;
-    uint8_t* sp = Dispatch<kDebug>(frame, frame->record);
+    uint8_t* sp = RunLevels<kDebug>(frame, frame->record);
     FinishRun(frame, sp, result, savedArgCount, releaseLocals);
 }
 
@@ -246,8 +239,8 @@ void PlaceArguments(VMFrame* frame, int32_t argCount, const ScriptValue* args)
         VM_Write(at, args[i]);
         VM_SetTag(frame, at, VM_TYPE_VARIABLE, sizeof(ScriptValue));
     }
-    g_VM.argCount = argCount;
-    g_VM.args = reinterpret_cast<ScriptValue*>(argsAt);
+    g_ArgumentCount = argCount;
+    g_ArgumentValues = reinterpret_cast<ScriptValue*>(argsAt);
     VMCallRecord bottom{};
     bottom.callerRecord = -1;
     frame->record = argsAt - sizeof(VMCallRecord);
@@ -255,12 +248,14 @@ void PlaceArguments(VMFrame* frame, int32_t argCount, const ScriptValue* args)
     std::fill_n(VM_TagAt(frame, frame->record), sizeof(VMCallRecord) / 4, kTagRecord);
 }
 
-void UseLocals(VMFrame* frame, ZxObjectBase* locals, ZxObjectBase* thisObject)
+} // namespace
+
+void VM_UseLocals(VMFrame* frame, ZxObjectBase* locals, int32_t slotCount, ZxObjectBase* thisObject)
 {
     frame->localsGiven = locals != nullptr;
     if (locals == nullptr)
     {
-        locals = ObjectPool_Alloc(g_Code.maxLocalsCount, VALUE_KIND_UNSET);
+        locals = ObjectPool_Alloc(slotCount, VALUE_KIND_UNSET);
         locals->outer = nullptr;
     }
     frame->locals = locals;
@@ -272,36 +267,41 @@ void UseLocals(VMFrame* frame, ZxObjectBase* locals, ZxObjectBase* thisObject)
     }
 }
 
-// Runs nested too deeply end the way a stack overflow did: logged, shown
-// unless headless, and the run does not start.
-void NestingOverflow(const char* name)
+void VM_NestingOverflow(VMFrame* frame, const char* name)
 {
     g_RunnerLog->Output("Stack overflow... %s\n", name);
     if (!Platform_IsHeadless()) Shell_ShowMessage(name);
+    if (frame != nullptr) VM_StopRun(frame);
 }
 
-} // namespace
-
 void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, ZxObjectBase* locals,
-                 int32_t argCount, const ScriptValue* args, uint32_t flags, ZxObjectBase* thisObject)
+                 int32_t argCount, ScriptValue* args, uint32_t flags, ZxObjectBase* thisObject)
 {
     VMBuffer* buffer = code->bytecode;
     if (buffer == nullptr) return;
     const char* name = code->name != nullptr ? code->name : "";
     if (g_RunnerOptions.trace) g_RunnerLog->Output("script = %s\n", name);
     if (g_VM.listing) VM_ListBuffer(name, buffer, g_RunnerLog);
-    if (g_VM.nesting >= kMaxNesting)
+    if (g_VM.nesting >= kVMMaxNesting)
     {
-        NestingOverflow(name);
+        VM_NestingOverflow(nullptr, name);
         return;
     }
-    if (args == nullptr) argCount = 0;
-    const int32_t savedArgCount = g_VM.argCount;
-    ScriptValue* const savedArgs = g_VM.args;
+    VMFrame frame;
+    // Given no arguments, the run takes the current ones (written back at
+    // its end): a script run by index sees the arguments its caller set.
+    if (args == nullptr && g_ArgumentValues != nullptr && g_ArgumentCount > 0)
+    {
+        args = g_ArgumentValues;
+        argCount = g_ArgumentCount;
+        frame.argumentOwner = args;
+    }
+    if (args == nullptr || argCount < 0) argCount = 0;
+    const int32_t savedArgCount = g_ArgumentCount;
+    ScriptValue* const savedArgs = g_ArgumentValues;
     ZxObjectBase* const savedScope = g_CurrentScope;
 
-    VMFrame frame;
-    PlaceArguments(&frame, std::max(argCount, 0), args);
+    PlaceArguments(&frame, argCount, args);
     frame.self = self;
     frame.other = other;
     frame.code = buffer->data;
@@ -314,7 +314,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     frame.parent = g_VM.currentFrame;
     if (frame.parent != nullptr) frame.parent->child = &frame;
     g_VM.currentFrame = &frame;
-    UseLocals(&frame, locals, thisObject);
+    VM_UseLocals(&frame, locals, g_Code.maxLocalsCount, thisObject);
     if ((flags & kVMSelfHeadsScope) != 0 && self != nullptr)
     {
         self->outer = g_CurrentScope;
@@ -330,8 +330,9 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
 
     if (frame.parent != nullptr) frame.parent->child = nullptr;
     g_VM.currentFrame = frame.parent;
-    g_VM.argCount = savedArgCount;
-    g_VM.args = savedArgs;
+    if (g_VM.catchingFrame == &frame) g_VM.catchingFrame = nullptr;
+    g_ArgumentCount = savedArgCount;
+    g_ArgumentValues = savedArgs;
     g_CurrentScope = savedScope;
     if (!frame.localsGiven && frame.locals != nullptr) ObjectPool_Release(frame.locals);
 }
@@ -349,7 +350,7 @@ void VM_DebugLoop(VMFrame* frame, ScriptValue* result, bool releaseLocals)
 void VM_StopRun(VMFrame* frame)
 {
     frame->pc = frame->end;
-    frame->depth = 0;
+    frame->stopped = true;
 }
 
 void VM_Error(VMFrame* frame, const char* format, ...)
@@ -366,12 +367,43 @@ void VM_Error(VMFrame* frame, const char* format, ...)
 void VM_Init()
 {
     g_VM.debugInstructionCount = 0;
+    if (g_VM.withScratch == nullptr) g_VM.withScratch = new PointerList<CInstance>(32);
+}
+
+void With_FreeScratchList()
+{
+    delete g_VM.withScratch;
+    g_VM.withScratch = nullptr;
 }
 
 uint8_t* VM_MissingEntries(VMFrame* frame, uint8_t* sp, const char* handler)
 {
     VM_Error(frame, "%s :: Execution Engine - the stack does not hold the instruction's operands", handler);
     return sp;
+}
+
+void VM_ReleaseEntries(VMFrame* frame, uint8_t* from, const uint8_t* to)
+{
+    while (from < to)
+    {
+        const uint8_t tag = *VM_TagAt(frame, from);
+        const uint32_t size = VM_TypeSize(tag);
+        const bool owning = tag == VM_TYPE_VARIABLE || tag == VM_TYPE_STRING;
+        if (owning && static_cast<size_t>(to - from) >= size)
+        {
+            VM_ReleaseEntry(from, tag);
+            from += size;
+        }
+        else if (tag == kTagWithBlock)
+        {
+            MemoryManager::Free(VM_Read<void*>(from));
+            from += sizeof(void*);
+        }
+        else
+        {
+            from += 4;
+        }
+    }
 }
 
 void VM_ReleaseEntry(uint8_t* at, uint32_t type)

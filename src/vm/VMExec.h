@@ -20,8 +20,10 @@ constexpr uint32_t kVMSelfHeadsScope = 1; // self heads the scope chain for the 
 // receives the top stack entry when the run ends with a non-empty stack, and
 // is untouched otherwise. `locals` null makes a locals object for the run;
 // the arguments are read in place (no references taken).
+// Given no arguments, it takes the current ones (g_ArgumentValues) and
+// writes them back at its end.
 void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, ZxObjectBase* locals,
-                 int32_t argCount, const ScriptValue* args, uint32_t flags, ZxObjectBase* thisObject);
+                 int32_t argCount, ScriptValue* args, uint32_t flags, ZxObjectBase* thisObject);
 
 // The dispatch loop, and the same loop with the debugger's servicing.
 void VM_Loop(VMFrame* frame, ScriptValue* result);
@@ -46,6 +48,18 @@ inline uint8_t* VM_GrowStack(uint8_t* sp, VMFrame* frame)
     return grown != nullptr ? grown : sp;
 }
 
+// Runs and call levels nested inside each other, bytecode calls and native
+// re-entry together. Each native re-entry takes a share of the thread's
+// stack, so the depth is bounded well before that stack could run out.
+constexpr int32_t kVMMaxNesting = 1024;
+// Nesting past the bound ends the way a stack overflow did: logged, shown
+// unless headless, and the frame (when given) stopped.
+void VM_NestingOverflow(VMFrame* frame, const char* name);
+
+// A call level's locals: the given object, or a new pool object of
+// `slotCount` slots; in the object model, slot 0 holds the this object.
+void VM_UseLocals(VMFrame* frame, ZxObjectBase* locals, int32_t slotCount, ZxObjectBase* thisObject);
+
 // The interpreter's runtime error: a fatal report (exit code 1, or the end of
 // the game), or only a note while errors are suppressed. Either way the run
 // ends at once.
@@ -53,8 +67,10 @@ void VM_Error(VMFrame* frame, const char* format, ...) __attribute__((format(pri
 // Ends the run at once: no further instruction, no further call level.
 void VM_StopRun(VMFrame* frame);
 
-// Start-up stage "VM Init".
+// Start-up stage "VM Init"; the with-blocks' scratch list is freed as the
+// very last step of shutdown.
 void VM_Init();
+void With_FreeScratchList();
 
 // The code lister: one instruction as a line on the console (answers the
 // offset of the next instruction), or a whole code buffer.

@@ -33,10 +33,19 @@ struct VMCallRecord
     VMBuffer* callerDebugInfo;
     const char* callerSource;
     const char* callerName;
-    void* tryRecord;
+    struct VMTryRecord* tryRecord;
     int64_t callerLocalsGiven;
     ZxObjectBase* callerLocals;
     int64_t callerArgs;
+    int64_t profiled; // the level opened a profiler section
+};
+
+// A try block's handler record: the level's records form a stack.
+struct VMTryRecord
+{
+    VMTryRecord* next;
+    int32_t catchTarget;   // -1: none
+    int32_t finallyTarget; // -1: none
 };
 static_assert(sizeof(VMCallRecord) % 4 == 0, "stack entries are whole 4-byte units");
 
@@ -57,6 +66,10 @@ inline uint32_t VM_TypeSize(uint32_t type)
 // call record's units hold kTagRecord.
 constexpr uint8_t kTagInside = 0xFE;
 constexpr uint8_t kTagRecord = 0xFD;
+// A with-block's state words (pointer-sized); the array form's instance
+// block is tagged apart, so whatever ends a level early frees it.
+constexpr uint8_t kTagWith = 0xFC;
+constexpr uint8_t kTagWithBlock = 0xFB;
 
 struct VMFrame
 {
@@ -78,16 +91,22 @@ struct VMFrame
     int32_t depth = 0;
     int32_t end = 0;
     int32_t current = 0;
+    bool stopped = false; // ended early: no further instruction, no further call level
+    // The array the bottom level's arguments were copied from when they are
+    // to be written back at the end; null when they are not.
+    ScriptValue* argumentOwner = nullptr;
     // The tag bytes, addressed by (entry address >> 2) from this bias.
     uintptr_t tagBias = 0;
 };
 
-// Process-wide state of the interpreter.
+template <typename T> struct PointerList;
+
+// Process-wide state of the interpreter. The current call level's arguments
+// are the core's g_ArgumentValues and g_ArgumentCount, which the argument
+// built-in variables read.
 struct VMContext
 {
     VMFrame* currentFrame = nullptr;    // VM_CurrentFrame: the innermost run
-    int32_t argCount = 0;               // VM_ArgCount
-    ScriptValue* args = nullptr;        // VM_Args: argument 0 of the current call level
     uint32_t branchCount = 0;           // VM_BranchCount: never reset
     uint32_t debugInstructionCount = 0; // the debug loop's; cleared by VM_Init
     int64_t lastDebugService = 0;       // when the debug loop last serviced the debugger (microseconds)
@@ -96,6 +115,14 @@ struct VMContext
     // The debugger's evaluation string table (push ".ds").
     const char* const* debugStrings = nullptr;
     uint32_t debugStringCount = 0;
+    // The instances a with-block collects for an object, without duplicates;
+    // emptied after each use.
+    PointerList<CInstance>* withScratch = nullptr;
+    // The exception search's choice: the run that catches, its call level
+    // (a distance from its block's top end) and where it resumes.
+    VMFrame* catchingFrame = nullptr;
+    int64_t catchingLevel = 0;
+    int32_t resumePc = 0;
 };
 extern VMContext g_VM;
 
@@ -121,6 +148,13 @@ inline uint8_t VM_TagOf(uint32_t type)
 }
 
 // ---- entries ----
+
+// The block's top end: saved positions are distances from it, so that they
+// survive the block's growth.
+inline uint8_t* VM_StackTop(const VMFrame* frame)
+{
+    return frame->stack + frame->stackSize;
+}
 
 // Bytes of the current call level's entries.
 inline size_t VM_StackUsed(const VMFrame* frame, const uint8_t* sp)

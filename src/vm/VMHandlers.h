@@ -4,6 +4,7 @@
 // stack pointer; the left operand of a two-operand instruction was pushed
 // first, so it lies below the right one.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "vm/VMFrame.h"
@@ -41,8 +42,7 @@ uint8_t* DoBf(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame
 uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* DoExit(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 
-// Instructions whose machinery is still to come: variable access, calls and
-// with-blocks.
+// Variable access, calls and with-blocks.
 uint8_t* DoPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* DoPushGlobal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* DoPushBuiltin(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
@@ -62,3 +62,33 @@ uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, VMFrame* frame);
 uint8_t* VM_MissingEntries(VMFrame* frame, uint8_t* sp, const char* handler);
 // Releases what an entry of `type` holds (a string reference or a value's content).
 void VM_ReleaseEntry(uint8_t* at, uint32_t type);
+// Releases every entry in [from, to): strings, values and with-blocks' instance blocks.
+void VM_ReleaseEntries(VMFrame* frame, uint8_t* from, const uint8_t* to);
+// Whether `count` entries of `type` lie on top of the stack, each whole.
+bool VM_HoldsEntries(const VMFrame* frame, const uint8_t* sp, uint32_t type, size_t count);
+
+// ---- call levels ----
+
+class CScript;
+// Enters a bytecode script at a new call level above the `argc` arguments at
+// `args`; answers the new stack pointer.
+uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* frame, ZxObjectBase* locals,
+                       ZxObjectBase* thisObject);
+// Leaves the current call level when its code runs off its end: real 0 is
+// its result.
+uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame);
+// Leaves the current call level with the `size` bytes at `returned` as its
+// result (none when size is 0): the level's entries, locals, try records and
+// arguments are released and the caller's state comes back.
+uint8_t* VM_LeaveLevel(VMFrame* frame, uint8_t* sp, const uint8_t* returned, uint32_t size);
+// Frees the try records of the call level whose record lies at `record`.
+void VM_FreeTryRecords(uint8_t* record);
+
+// ---- exceptions ----
+
+// Called while an exception unwinds: in the run that catches, the stack is
+// cut back to the catching level with the thrown value on top and execution
+// resumes at the handler (true); any other run leaves (false).
+bool VM_ResumeAtHandler(VMFrame* frame, uint8_t*& sp);
+// The exception machinery's hooks into the interpreter's runs.
+void VM_InstallExceptionHooks();

@@ -7,6 +7,7 @@
 
 #include "core/Console.h"
 #include "core/MemoryManager.h"
+#include "core/Script.h"
 #include "core/ShellHooks.h"
 #include "platform/Headless.h"
 #include "vm/VMExec.h"
@@ -87,9 +88,9 @@ uint8_t* VM_EnsureRoom(uint8_t* sp, VMFrame* frame, size_t bytes)
     const ptrdiff_t displacement = (newBlock + shift) - oldBlock;
     UseBlock(frame, newBlock, newSize);
     frame->record += displacement;
-    auto* args = reinterpret_cast<uint8_t*>(g_VM.args);
+    auto* args = reinterpret_cast<uint8_t*>(g_ArgumentValues);
     if (args >= oldBlock && args < oldBlock + oldSize)
-        g_VM.args = reinterpret_cast<ScriptValue*>(args + displacement);
+        g_ArgumentValues = reinterpret_cast<ScriptValue*>(args + displacement);
     MemoryManager::Free(oldBlock);
     return sp + displacement;
 }

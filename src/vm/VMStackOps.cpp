@@ -79,16 +79,6 @@ uint8_t* PopMove(uint32_t word, uint8_t* sp, VMFrame* frame)
     return sp;
 }
 
-// Whether `count` entries of `type` lie on top of the stack, each whole.
-bool HoldsEntries(const VMFrame* frame, const uint8_t* sp, uint32_t type, size_t count)
-{
-    const size_t size = VM_TypeSize(type);
-    if (VM_StackUsed(frame, sp) < size * count) return false;
-    for (size_t i = 0; i < count; ++i)
-        if (!VM_EntryIs(frame, sp + i * size, type)) return false;
-    return true;
-}
-
 // A copy of an entry takes its own reference to what the entry holds.
 void ShareEntry(uint8_t* entry, uint32_t type)
 {
@@ -117,12 +107,21 @@ uint8_t* DupSwap(uint32_t word, uint8_t* sp, VMFrame* frame)
     if (type != VM_TYPE_VARIABLE) return sp;
     const size_t top = (word >> 4) & 0xF;
     const size_t next = word & 0xF;
-    if (!HoldsEntries(frame, sp, type, top + next)) return VM_MissingEntries(frame, sp, "DoDup");
+    if (!VM_HoldsEntries(frame, sp, type, top + next)) return VM_MissingEntries(frame, sp, "DoDup");
     RotateDown(frame, sp, top * sizeof(ScriptValue), next * sizeof(ScriptValue));
     return sp;
 }
 
 } // namespace
+
+bool VM_HoldsEntries(const VMFrame* frame, const uint8_t* sp, uint32_t type, size_t count)
+{
+    const size_t size = VM_TypeSize(type);
+    if (VM_StackUsed(frame, sp) < size * count) return false;
+    for (size_t i = 0; i < count; ++i)
+        if (!VM_EntryIs(frame, sp + i * size, type)) return false;
+    return true;
+}
 
 uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
 {
@@ -174,7 +173,7 @@ uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
     const bool single = (word & 0x8000) != 0;
     const size_t count = single ? 1 : (word & 0x7FFF) + 1;
     const size_t depth = single ? (word & 0x7FFF) : 0;
-    if (!HoldsEntries(frame, sp, type, depth + count)) return VM_MissingEntries(frame, sp, "DoDup");
+    if (!VM_HoldsEntries(frame, sp, type, depth + count)) return VM_MissingEntries(frame, sp, "DoDup");
     const size_t offset = depth * size;
     sp = VM_EnsureRoom(sp, frame, count * size);
     if (sp == nullptr) return frame->record;

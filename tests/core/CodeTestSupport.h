@@ -112,7 +112,7 @@ class ContainerBuilder
     }
     // An SCPT chunk, its names first: one slot per {name, code index}, where
     // a null name leaves the slot empty; answers where the chunk starts.
-    size_t ScriptChunk(std::initializer_list<std::pair<const char*, uint32_t>> slots)
+    size_t ScriptChunk(const std::vector<std::pair<const char*, uint32_t>>& slots)
     {
         std::vector<uint32_t> names;
         for (const auto& slot : slots)

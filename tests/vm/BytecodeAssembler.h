@@ -83,6 +83,50 @@ class Assembler
     Assembler& Exit() { return Single(OP_EXIT, VM_TYPE_INT32); }
     Assembler& Break(uint16_t code) { return Word(0xFF000000u | (VM_TYPE_IMMEDIATE << 16) | code); }
 
+    // Variable references: the instance code in the instruction's field, no
+    // array index; `indexed` takes the array index from the stack instead.
+    static uint32_t Ref(int32_t id, bool indexed = false)
+    {
+        return static_cast<uint32_t>(id) | (1u << 29) | (indexed ? 0u : 1u << 31);
+    }
+    // push ".v" of a variable of the target.
+    Assembler& PushV(int16_t instance, int32_t id, bool indexed = false)
+    {
+        return Word(SingleTypeWord(OP_PUSH, VM_TYPE_VARIABLE, uint16_t(instance)) | kVMOperandFollows)
+            .Operand(Ref(id, indexed));
+    }
+    Assembler& PushLocal(int32_t id)
+    {
+        return Word(SingleTypeWord(OP_PUSH_LOCAL, VM_TYPE_VARIABLE) | kVMOperandFollows).Operand(Ref(id));
+    }
+    Assembler& PushGlobal(int32_t id)
+    {
+        return Word(SingleTypeWord(OP_PUSH_GLOBAL, VM_TYPE_VARIABLE) | kVMOperandFollows).Operand(Ref(id));
+    }
+    Assembler& PushBuiltin(int32_t index)
+    {
+        return Word(SingleTypeWord(OP_PUSH_BUILTIN, VM_TYPE_VARIABLE) | kVMOperandFollows).Operand(index);
+    }
+    // pop of an entry of `valueType` into a variable of the target (the value
+    // under the reference's words).
+    Assembler& PopV(uint32_t valueType, int16_t instance, int32_t id, bool indexed = false)
+    {
+        return Word(TwoTypeWord(OP_POP, VM_TYPE_VARIABLE, valueType, uint16_t(instance)) | kVMOperandFollows)
+            .Operand(Ref(id, indexed));
+    }
+    // call of a function index with argc arguments (argument 0 pushed last).
+    Assembler& Call(int32_t index, uint16_t argc)
+    {
+        return Word(SingleTypeWord(OP_CALL, VM_TYPE_INT32, argc) | kVMOperandFollows).Operand(index);
+    }
+    // A with-block: pushenv leads to its popenv, popenv back to the body.
+    Assembler& PushEnv(const std::string& popenv) { return Branch(OP_PUSHENV, popenv); }
+    Assembler& PopEnv(const std::string& body) { return Branch(OP_POPENV, body); }
+    Assembler& PopEnvExit()
+    {
+        return Word(kSingleType | kVMBranchForm | (OP_POPENV << 24) | (kVMPopenvEarlyExit << 16));
+    }
+
     // Branches to a label defined before or after.
     Assembler& Branch(uint32_t opcode, const std::string& label)
     {
@@ -96,6 +140,14 @@ class Assembler
     {
         labels_[name] = bytes_.size();
         return *this;
+    }
+
+    // The byte offset of a label defined so far.
+    int32_t Offset(const std::string& label) const
+    {
+        auto found = labels_.find(label);
+        if (found == labels_.end()) throw std::logic_error("assembler: no label " + label);
+        return static_cast<int32_t>(found->second);
     }
 
     std::vector<uint8_t> Bytes() const

@@ -228,8 +228,8 @@ std::vector<uint8_t> PumpingLoop()
 
 void ObserveArgumentsThenStop()
 {
-    s_observed.argCount = g_VM.argCount;
-    s_observed.lastArgument = g_VM.args[g_VM.argCount - 1].real;
+    s_observed.argCount = g_ArgumentCount;
+    s_observed.lastArgument = g_ArgumentValues[g_ArgumentCount - 1].real;
     VM_StopRun(g_VM.currentFrame);
 }
 

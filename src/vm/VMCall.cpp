@@ -1,0 +1,311 @@
+// Calls and returns: the call instruction with its targets (built-ins,
+// bytecode scripts, script_execute, extension functions), the call levels a
+// bytecode script call opens inside a run, and ret, exit and the end of a
+// called script's code.
+//
+// A bytecode script call does not start a new run: its record goes on the
+// run's value stack directly below its arguments, and the frame switches to
+// the callee's code. Whatever the target, a finished call leaves one result
+// entry in place of its arguments.
+
+#include <algorithm>
+#include <array>
+
+#include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
+#include "core/CallFrame.h"
+#include "core/Code.h"
+#include "core/Console.h"
+#include "core/Error.h"
+#include "core/ProfilerSection.h"
+#include "core/RunnerOptions.h"
+#include "core/Script.h"
+#include "core/ScriptValue.h"
+#include "core/ZxObjectBase.h"
+#include "objmodel/JsException.h"
+#include "services/Extension.h"
+#include "vm/VMExec.h"
+#include "vm/VMHandlers.h"
+
+namespace
+{
+
+constexpr uint32_t kValueSize = sizeof(ScriptValue);
+
+uint8_t* ArgumentsEnd(uint8_t* args, int32_t argc)
+{
+    return args + size_t{static_cast<uint32_t>(argc)} * kValueSize;
+}
+
+// Releases the arguments and puts `result` (whose content the stack takes
+// over) in their place: the slot of the deepest argument, or a new entry
+// when there were none.
+uint8_t* ReplaceArguments(VMFrame* frame, uint8_t* args, int32_t argc, const ScriptValue& result)
+{
+    uint8_t* end = ArgumentsEnd(args, argc);
+    VM_ReleaseEntries(frame, args, end);
+    return VM_GrowStack(VM_Push(frame, end, result, VM_TYPE_VARIABLE), frame);
+}
+
+VMCallRecord RecordAt(const uint8_t* record)
+{
+    return VM_Read<VMCallRecord>(record);
+}
+
+int64_t DistanceFromTop(const VMFrame* frame, const void* at)
+{
+    return VM_StackTop(frame) - static_cast<const uint8_t*>(at);
+}
+
+uint8_t* CallBuiltIn(VMFrame* frame, uint8_t* sp, int32_t argc, int32_t index)
+{
+    BuiltInFunction* record = nullptr;
+    BuiltInRoutine routine = nullptr;
+    int declaredCount = 0;
+    int flag = 0;
+    Function_GetByIndex(index, &record, &routine, &declaredCount, &flag);
+    // An index past the table calls nothing.
+    if (routine == nullptr) return ReplaceArguments(frame, sp, argc, ScriptValue::Real(0.0));
+    g_CurrentFunction = record;
+    ScriptValue result = ScriptValue::Real(0.0);
+    {
+        const CallFrameScope callFrame(record->name, -1);
+        Profiler_Timed(PROFILE_BUILTIN, static_cast<uint32_t>(index), [&]
+                       { routine(result, frame->self, frame->other, argc, reinterpret_cast<ScriptValue*>(sp)); });
+    }
+    g_VM.currentFrame = frame;
+    // An exception leaves the arguments where they are; the unwinding drops them.
+    if (JS_ExceptionUnwinding())
+    {
+        result.Free();
+        return sp;
+    }
+    return ReplaceArguments(frame, sp, argc, result);
+}
+
+uint8_t* CallExtension(VMFrame* frame, uint8_t* sp, int32_t argc, int32_t index)
+{
+    ScriptValue result = ScriptValue::Real(0.0);
+    Extension_CallByFunctionIndex(index, argc, reinterpret_cast<ScriptValue*>(sp), result);
+    g_VM.currentFrame = frame;
+    return ReplaceArguments(frame, sp, argc, result);
+}
+
+uint8_t* CallScriptByIndex(VMFrame* frame, uint8_t* sp, int32_t argc, int32_t scriptIndex)
+{
+    CScript* script = Script_Data(scriptIndex);
+    if (script == nullptr)
+    {
+        Error_Report("Trying to execute non-existing script.", false);
+        return ReplaceArguments(frame, sp, argc, ScriptValue::Real(0.0));
+    }
+    return VM_CallScript(script, argc, sp, frame, nullptr, nullptr);
+}
+
+// script_execute: argument 0 names the script, the others are its arguments.
+uint8_t* CallScriptExecute(VMFrame* frame, uint8_t* sp, int32_t argc)
+{
+    if (argc == 0) return CallScriptByIndex(frame, sp, 0, -1);
+    const int32_t scriptIndex = ZXGI32(reinterpret_cast<ScriptValue*>(sp), 0);
+    VM_ReleaseEntry(sp, VM_TYPE_VARIABLE);
+    return CallScriptByIndex(frame, sp + kValueSize, argc - 1, scriptIndex);
+}
+
+// The entries of `size` bytes kept aside while a level's stack is released.
+struct Returned
+{
+    std::array<uint8_t, kValueSize> bytes{};
+    std::array<uint8_t, kValueSize / 4> tags{};
+    uint32_t size = 0;
+};
+
+} // namespace
+
+uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+{
+    if (VM_Type1(word) != VM_TYPE_INT32 || (word & kVMOperandFollows) == 0)
+    {
+        VM_Error(frame, "DoCall :: Execution Engine type error");
+        return sp;
+    }
+    const auto argc = static_cast<int32_t>(word & 0xFFFF);
+    if (!VM_HoldsEntries(frame, sp, VM_TYPE_VARIABLE, static_cast<size_t>(argc)))
+        return VM_MissingEntries(frame, sp, "DoCall");
+    const int32_t index = VM_Read<int32_t>(operand);
+    if (index < kFunctionIndexScriptBase) return CallBuiltIn(frame, sp, argc, index);
+    if (index < kFunctionIndexScriptExecute)
+        return VM_GrowStack(CallScriptByIndex(frame, sp, argc, index - kFunctionIndexScriptBase), frame);
+    if (index == kFunctionIndexScriptExecute) return VM_GrowStack(CallScriptExecute(frame, sp, argc), frame);
+    return CallExtension(frame, sp, argc, index);
+}
+
+uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* frame, ZxObjectBase* locals,
+                       ZxObjectBase* thisObject)
+{
+    CCode* code = script->code;
+    if (code == nullptr || code->bytecode == nullptr)
+        return ReplaceArguments(frame, args, argc, ScriptValue::Real(0.0));
+    const char* name = code->name != nullptr ? code->name : "";
+    if (g_RunnerOptions.trace) g_RunnerLog->Output("script call = %s\n", name);
+    if (g_VM.nesting >= kVMMaxNesting)
+    {
+        VM_NestingOverflow(frame, name);
+        return args;
+    }
+    args = VM_EnsureRoom(args, frame, sizeof(VMCallRecord));
+    if (args == nullptr) return frame->record;
+
+    VMCallRecord record{};
+    record.returnPc = frame->pc;
+    record.callerArgCount = g_ArgumentCount;
+    record.callerRecord = DistanceFromTop(frame, frame->record);
+    record.callerSelf = frame->self;
+    record.callerOther = frame->other;
+    record.callerCode = frame->codeBuffer;
+    record.callerDebugInfo = frame->debugInfo;
+    record.callerSource = frame->source;
+    record.callerName = frame->name;
+    record.callerLocalsGiven = frame->localsGiven ? 1 : 0;
+    record.callerLocals = frame->locals;
+    record.callerArgs = DistanceFromTop(frame, g_ArgumentValues);
+    record.profiled = g_ProfilingActive ? 1 : 0;
+    uint8_t* at = args - sizeof(VMCallRecord);
+    VM_Write(at, record);
+    std::fill_n(VM_TagAt(frame, at), sizeof(VMCallRecord) / 4, kTagRecord);
+
+    g_ArgumentValues = reinterpret_cast<ScriptValue*>(args);
+    g_ArgumentCount = argc;
+    VMBuffer* buffer = code->bytecode;
+    frame->code = buffer->data;
+    frame->codeBuffer = buffer;
+    frame->end = buffer->size;
+    frame->debugInfo = code->lineInfo;
+    frame->source = code->text;
+    frame->name = name;
+    frame->pc = static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX));
+    frame->record = at;
+    VM_UseLocals(frame, locals, static_cast<int32_t>(code->localsCount), thisObject);
+    ++frame->depth;
+    ++g_VM.nesting;
+    if (record.profiled != 0) Profiler_PushSection(PROFILE_CODE, static_cast<uint32_t>(code->index));
+    return at;
+}
+
+uint8_t* VM_LeaveLevel(VMFrame* frame, uint8_t* sp, const uint8_t* returned, uint32_t size)
+{
+    Returned kept;
+    kept.size = std::min<uint32_t>(size, kValueSize);
+    if (kept.size != 0)
+    {
+        std::copy_n(returned, kept.size, kept.bytes.begin());
+        std::copy_n(VM_TagAt(frame, returned), kept.size / 4, kept.tags.begin());
+        sp = const_cast<uint8_t*>(returned) + kept.size;
+    }
+    uint8_t* const recordAt = frame->record;
+    VM_ReleaseEntries(frame, sp, recordAt);
+    VM_FreeTryRecords(recordAt);
+    const VMCallRecord record = RecordAt(recordAt);
+
+    --frame->depth;
+    --g_VM.nesting;
+    if (record.profiled != 0 && g_ProfilingActive) Profiler_PopSection();
+    if (!frame->localsGiven && frame->locals != nullptr) ObjectPool_Release(frame->locals);
+    frame->localsGiven = record.callerLocalsGiven != 0;
+    frame->locals = record.callerLocals;
+    frame->self = record.callerSelf;
+    frame->other = record.callerOther;
+    frame->pc = record.returnPc;
+    frame->codeBuffer = record.callerCode;
+    frame->code = record.callerCode->data;
+    frame->end = record.callerCode->size;
+    frame->debugInfo = record.callerDebugInfo;
+    frame->source = record.callerSource;
+    frame->name = record.callerName;
+    frame->record = VM_StackTop(frame) - record.callerRecord;
+
+    auto* args = reinterpret_cast<uint8_t*>(g_ArgumentValues);
+    uint8_t* const argsEnd = ArgumentsEnd(args, g_ArgumentCount);
+    VM_ReleaseEntries(frame, args, argsEnd);
+    g_ArgumentValues = reinterpret_cast<ScriptValue*>(VM_StackTop(frame) - record.callerArgs);
+    g_ArgumentCount = record.callerArgCount;
+
+    uint8_t* result = argsEnd - kept.size;
+    std::copy_n(kept.bytes.begin(), kept.size, result);
+    std::copy_n(kept.tags.begin(), kept.size / 4, VM_TagAt(frame, result));
+    return result;
+}
+
+uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame)
+{
+    const ScriptValue zero = ScriptValue::Real(0.0);
+    uint8_t* pushed = VM_Push(frame, sp, zero, VM_TYPE_VARIABLE);
+    return VM_LeaveLevel(frame, pushed, pushed, kValueSize);
+}
+
+void VM_FreeTryRecords(uint8_t* record)
+{
+    VMCallRecord level = RecordAt(record);
+    while (level.tryRecord != nullptr)
+    {
+        VMTryRecord* next = level.tryRecord->next;
+        delete level.tryRecord;
+        level.tryRecord = next;
+    }
+    VM_Write(record, level);
+}
+
+namespace
+{
+
+// Bytes a returned entry takes by its type byte; 0 for a type that returns nothing.
+uint32_t ReturnedSize(uint32_t typeByte)
+{
+    switch (typeByte)
+    {
+    case VM_TYPE_DOUBLE:
+    case VM_TYPE_INT64:
+        return 8;
+    case VM_TYPE_FLOAT:
+    case VM_TYPE_INT32:
+    case VM_TYPE_BOOL:
+        return 4;
+    case VM_TYPE_STRING:
+        return kVMStringEntrySize;
+    case VM_TYPE_VARIABLE:
+        return kValueSize;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+// At a run's bottom level ret ends the run, its entry staying on top to
+// become the run's result; above it, the entry goes back to the caller.
+uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
+{
+    if (frame->depth == 0)
+    {
+        VM_StopRun(frame);
+        return sp;
+    }
+    const uint32_t typeByte = (word >> 16) & 0xFF;
+    if (typeByte == VM_TYPE_IMMEDIATE)
+    {
+        sp = VM_Push(frame, sp, ScriptValue::Undefined(), VM_TYPE_VARIABLE);
+        return VM_LeaveLevel(frame, sp, sp, kValueSize);
+    }
+    const uint32_t size = ReturnedSize(typeByte);
+    if (size != 0 && !VM_EntryIs(frame, sp, typeByte)) return VM_MissingEntries(frame, sp, "DoRet");
+    return VM_LeaveLevel(frame, sp, sp, size);
+}
+
+uint8_t* DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame)
+{
+    if (frame->depth == 0)
+    {
+        VM_StopRun(frame);
+        return sp;
+    }
+    return VM_PopFrame(sp, frame);
+}

@@ -1,0 +1,418 @@
+// The instructions that move values between variables and the value stack:
+// push.l, push.g, push.b, push ".v" and pop into a variable. Every access goes
+// through the core's variable routines, so bytecode and compiled code see the
+// same slots.
+
+#include <climits>
+#include <cstdio>
+
+#include "core/CompiledUnit.h"
+#include "core/InstanceHooks.h"
+#include "core/ScriptArray.h"
+#include "core/ScriptValue.h"
+#include "core/UserVariable.h"
+#include "core/Variable.h"
+#include "core/VariableList.h"
+#include "core/ZxObjectBase.h"
+#include "objmodel/JsException.h"
+#include "vm/VMExec.h"
+#include "vm/VMFormat.h"
+#include "vm/VMHandlers.h"
+
+namespace
+{
+
+// Bits of a variable reference.
+constexpr uint32_t kIdMask = 0x0FFFFFFF;
+constexpr uint32_t kRefNotConfigurable = 1u << 28;
+constexpr uint32_t kRefInstanceInWord = 1u << 29;
+constexpr uint32_t kRefAddInstanceBase = 1u << 30;
+constexpr uint32_t kRefNoArrayIndex = 1u << 31;
+
+// The no-index marker of every plain variable access.
+constexpr int32_t kNoIndex = INT32_MIN;
+
+// Instance codes of the scopes.
+constexpr int32_t kCodeLocalSlot = -8;
+constexpr int32_t kCodeScopeChain = -11;
+constexpr int32_t kCodeScopes = -12;
+constexpr int32_t kCodeUnset = -14;
+
+struct VariableRef
+{
+    int32_t instance = 0;
+    VariableId id = -1;
+    int32_t arrayIndex = kNoIndex;
+    bool notConfigurable = false;
+};
+
+// Takes the reference's instance code and array index off the stack (the
+// index on top); false when they are not there.
+bool TakeReference(VMFrame* frame, uint8_t*& at, uint32_t word, const uint8_t* operand, VariableRef& ref)
+{
+    ref.instance = VM_Immediate16(word);
+    if ((word & kVMOperandFollows) == 0) return true;
+    const uint32_t bits = VM_Read<uint32_t>(operand);
+    ref.id = static_cast<VariableId>(bits & kIdMask);
+    ref.notConfigurable = (bits & kRefNotConfigurable) != 0;
+    if ((bits & kRefNoArrayIndex) == 0)
+    {
+        if (!VM_EntryIs(frame, at, VM_TYPE_INT32)) return false;
+        ref.arrayIndex = VM_Read<int32_t>(at);
+        at += 4;
+    }
+    if ((bits & kRefInstanceInWord) == 0)
+    {
+        if (!VM_EntryIs(frame, at, VM_TYPE_INT32)) return false;
+        ref.instance = VM_Read<int32_t>(at);
+        at += 4;
+    }
+    if ((bits & kRefAddInstanceBase) != 0) ref.instance += kFirstInstanceId;
+    return true;
+}
+
+int ScopeOfCode(int32_t instance)
+{
+    if (instance == kTargetGlobal) return kScopeGlobal;
+    if (instance == kTargetLocal || instance == kCodeLocalSlot || instance == kCodeScopes) return kScopeLocal;
+    return kScopeInstance;
+}
+
+const char* NameOf(const VMFrame* frame, int32_t instance, VariableId id)
+{
+    return Variable_NameById(frame->name, ScopeOfCode(instance), id);
+}
+
+const char* ObjectNameOf(const VMFrame* frame, int32_t instance)
+{
+    const InstanceHooks& hooks = Instances_Hooks();
+    if (instance == kTargetSelf && frame->self != nullptr)
+        return hooks.objectName(hooks.objectIndexOf(frame->self));
+    return Variable_TargetObjectName(instance);
+}
+
+// The slot of a user id in a scope object; null beyond its slots.
+ScriptValue* SlotOf(ZxObjectBase* object, VariableId id)
+{
+    const int64_t slot = int64_t{id} - kUserVariableBase;
+    if (object == nullptr || object->slots == nullptr || slot < 0 || slot >= object->slotCount) return nullptr;
+    return &object->slots[slot];
+}
+
+// A built-in variable is read whatever the instance; a user variable needs one.
+bool ReadOfInstance(CInstance* instance, const VariableRef& ref, ScriptValue* out)
+{
+    if (instance == nullptr && ref.id >= kBuiltInVariableLimit)
+    {
+        g_NoInstanceFound = true;
+        return false;
+    }
+    return Variable_GetValue(instance, ref.id, ref.arrayIndex, out);
+}
+
+bool ReadOfScope(ZxObjectBase* scope, const VariableRef& ref, ScriptValue* out)
+{
+    if (ScriptValue* slot = SlotOf(scope, ref.id)) return ScriptValue::GetIndexed(*out, *slot, ref.arrayIndex);
+    return scope->properties->GetValue(ref.id, ref.arrayIndex, out);
+}
+
+bool ReadGlobal(const VariableRef& ref, ScriptValue* out)
+{
+    return g_GlobalObject != nullptr && Variable_GetGlobal(ref.id, ref.arrayIndex, out);
+}
+
+// The read of push ".v"; false when it failed.
+bool ReadVariable(VMFrame* frame, const VariableRef& ref, ScriptValue* out)
+{
+    switch (ref.instance)
+    {
+    case kTargetSelf:
+        return ReadOfInstance(frame->self, ref, out);
+    case kTargetOther:
+        return ReadOfInstance(frame->other, ref, out);
+    case kTargetNoone:
+        g_NoInstanceFound = true;
+        return false;
+    case kTargetGlobal:
+        return ReadGlobal(ref, out);
+    case kTargetSelfAlt:
+        if (Variable_GlobalIsDeclared(ref.id)) return ReadGlobal(ref, out);
+        return ReadOfInstance(frame->self, ref, out);
+    case kTargetLocal:
+        return frame->locals != nullptr && ReadOfScope(frame->locals, ref, out);
+    case kCodeLocalSlot:
+        if (ScriptValue* slot = SlotOf(frame->locals, ref.id))
+            return ScriptValue::GetIndexed(*out, *slot, ref.arrayIndex);
+        return ReadOfInstance(frame->self, ref, out);
+    case kCodeScopeChain:
+        return Variable_GetScoped(ref.id, ref.arrayIndex, out);
+    case kCodeScopes:
+        for (ZxObjectBase* scope = frame->locals; scope != nullptr; scope = scope->outer)
+        {
+            if (ReadOfScope(scope, ref, out) && out->Kind() != VALUE_KIND_UNSET) return true;
+            out->Free();
+            *out = ScriptValue::Unset();
+        }
+        return true;
+    case kCodeUnset:
+        return true;
+    default:
+        break;
+    }
+    if (ref.instance >= 0 || ref.instance == kTargetAll)
+        return Variable_GetBuiltInOf(ref.instance, ref.id, ref.arrayIndex, out);
+    // The object model's property targets have no reader here.
+    return false;
+}
+
+void ReportFailedRead(VMFrame* frame, const VariableRef& ref)
+{
+    const char* name = NameOf(frame, ref.instance, ref.id);
+    if (g_ArrayIndexError.failed)
+    {
+        const ArrayIndexError& e = g_ArrayIndexError;
+        VM_Error(frame, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
+                 e.row, e.column, e.rowCount, e.rowLength, ref.instance, name, ref.id, ref.arrayIndex);
+    }
+    else if (g_NoInstanceFound)
+    {
+        VM_Error(frame, "Unable to find any instance for object index '%d' name '%s'", ref.instance,
+                 Variable_TargetObjectName(ref.instance));
+    }
+    else
+    {
+        const InstanceHooks& hooks = Instances_Hooks();
+        const int32_t shown = ref.instance == kTargetSelf && frame->self != nullptr
+                                  ? hooks.objectIndexOf(frame->self)
+                                  : ref.instance;
+        VM_Error(frame, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", shown, name, ref.id,
+                 ref.arrayIndex);
+    }
+}
+
+// ---- pop ----
+
+// The value pop stores, taken off the stack by the second type: numbers as
+// reals, a bool as a bool value, a string entry's reference as a string
+// value, a variable entry whole. False for a type pop cannot take.
+bool TakeValue(VMFrame* frame, uint8_t*& at, uint32_t type, ScriptValue& value)
+{
+    if (type > VM_TYPE_STRING) return false;
+    if (!VM_EntryIs(frame, at, type)) return false;
+    at = const_cast<uint8_t*>(VM_ReadImmediate(&value, type, at));
+    return true;
+}
+
+bool WriteOfInstance(CInstance* instance, const VariableRef& ref, const ScriptValue& value)
+{
+    if (instance == nullptr && ref.id >= kBuiltInVariableLimit) return false;
+    return Variable_SetValue(instance, ref.id, ref.arrayIndex, &value);
+}
+
+bool WriteOfScope(ZxObjectBase* scope, const VariableRef& ref, const ScriptValue& value)
+{
+    if (ScriptValue* slot = SlotOf(scope, ref.id))
+        ScriptValue::SetIndexed(*slot, value, ref.arrayIndex);
+    else
+        scope->properties->SetValue(ref.id, ref.arrayIndex, &value);
+    return true;
+}
+
+bool WriteGlobal(const VariableRef& ref, const ScriptValue& value)
+{
+    return g_GlobalObject != nullptr && Variable_SetGlobal(ref.id, ref.arrayIndex, &value);
+}
+
+// Whether the scope holds a set value under the id.
+bool ScopeHolds(ZxObjectBase* scope, const VariableRef& ref)
+{
+    if (ScriptValue* slot = SlotOf(scope, ref.id)) return slot->Kind() != VALUE_KIND_UNSET;
+    CVariableNode* node = scope->properties->FindById(ref.id);
+    return node != nullptr && node->value.Kind() != VALUE_KIND_UNSET;
+}
+
+enum class WriteOutcome
+{
+    Stored,
+    Failed,
+    InvalidTarget,
+};
+
+WriteOutcome WriteVariable(VMFrame* frame, const VariableRef& ref, const ScriptValue& value, bool declare)
+{
+    bool stored = false;
+    switch (ref.instance)
+    {
+    case kTargetSelf:
+        stored = WriteOfInstance(frame->self, ref, value);
+        break;
+    case kTargetOther:
+        stored = WriteOfInstance(frame->other, ref, value);
+        break;
+    case kTargetGlobal:
+        stored = WriteGlobal(ref, value);
+        break;
+    case kTargetSelfAlt:
+        stored = Variable_GlobalIsDeclared(ref.id) ? WriteGlobal(ref, value)
+                                                   : WriteOfInstance(frame->self, ref, value);
+        break;
+    case kTargetLocal:
+        // Without a locals object there is nowhere to store, and nothing fails.
+        stored = frame->locals == nullptr || WriteOfScope(frame->locals, ref, value);
+        break;
+    case kCodeLocalSlot:
+        stored = frame->locals != nullptr ? WriteOfScope(frame->locals, ref, value)
+                                          : WriteOfInstance(frame->self, ref, value);
+        break;
+    case kCodeScopeChain:
+        stored = Variable_SetScoped(ref.id, ref.arrayIndex, &value);
+        break;
+    case kCodeScopes:
+        if (declare)
+        {
+            if (ScriptValue* slot = SlotOf(frame->locals, ref.id); slot != nullptr && ref.id != kUserVariableBase)
+                *slot = ScriptValue::Undefined();
+            return WriteOutcome::Stored;
+        }
+        for (ZxObjectBase* scope = frame->locals; scope != nullptr && !stored; scope = scope->outer)
+            if (ScopeHolds(scope, ref)) stored = WriteOfScope(scope, ref, value);
+        break;
+    default:
+        if (ref.instance < 0) return WriteOutcome::InvalidTarget;
+        stored = Variable_SetBuiltInOf(ref.instance, ref.id, ref.arrayIndex, &value);
+        break;
+    }
+    return stored ? WriteOutcome::Stored : WriteOutcome::Failed;
+}
+
+void ReportFailedWrite(VMFrame* frame, const VariableRef& ref, WriteOutcome outcome)
+{
+    const char* name = NameOf(frame, ref.instance, ref.id);
+    if (outcome == WriteOutcome::InvalidTarget)
+    {
+        VM_Error(frame, "Pop :: Execution Error - Variable references invalid object (%d).%s", ref.instance, name);
+    }
+    else if (g_ArrayIndexError.failed)
+    {
+        const ArrayIndexError& e = g_ArrayIndexError;
+        VM_Error(frame, "Pop :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)", e.row,
+                 e.column, e.rowCount, e.rowLength, ref.instance, name, ref.id, ref.arrayIndex);
+    }
+    else
+    {
+        VM_Error(frame, "Pop :: Execution Error - Variable set failed %s - read only variable?", name);
+    }
+}
+
+// A delete of a local leaves it in place and answers whether it held undefined.
+uint8_t* DeleteLocal(VMFrame* frame, uint8_t* sp, const VariableRef& ref)
+{
+    bool holdsUndefined = false;
+    if (frame->locals != nullptr)
+    {
+        UnitValue current;
+        ReadOfScope(frame->locals, ref, &current);
+        holdsUndefined = current.Kind() == VALUE_KIND_UNDEFINED;
+    }
+    return VM_GrowStack(VM_Push(frame, sp, ScriptValue::Bool(holdsUndefined), VM_TYPE_VARIABLE), frame);
+}
+
+// A copy of a scope object's slot as a new whole-value entry; unset reports
+// that the variable was read before it was set.
+uint8_t* PushSlot(uint8_t* sp, const uint8_t* operand, VMFrame* frame, ZxObjectBase* object, int scope,
+                  const char* what)
+{
+    const VariableId id = static_cast<VariableId>(VM_Read<uint32_t>(operand) & kIdMask);
+    ScriptValue value = ScriptValue::Unset();
+    // A stray id beyond the slots reads as a variable never set.
+    if (ScriptValue* slot = SlotOf(object, id)) value = *slot;
+    sp = VM_GrowStack(VM_Push(frame, sp, value, VM_TYPE_VARIABLE), frame);
+    if (value.Kind() == VALUE_KIND_UNSET)
+        VM_Error(frame, "%s variable %s(%d, %d) not set before reading it.", what,
+                 Variable_NameById(frame->name, scope, id), id, kNoIndex);
+    return sp;
+}
+
+} // namespace
+
+uint8_t* DoPushLocal(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+{
+    return PushSlot(sp, operand, frame, frame->locals, kScopeLocal, "local");
+}
+
+uint8_t* DoPushGlobal(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+{
+    return PushSlot(sp, operand, frame, g_GlobalObject, kScopeGlobal, "global");
+}
+
+uint8_t* DoPushBuiltin(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+{
+    const int32_t index = static_cast<int32_t>(VM_Read<uint32_t>(operand) & kIdMask);
+    ScriptValue value = ScriptValue::Real(0.0);
+    if (index >= g_BuiltInVariableCount)
+        VM_Error(frame, "DoPushBuiltin :: variable index is out of range %d max is %d", index,
+                 g_BuiltInVariableCount);
+    else
+        g_BuiltInVariables[index].getter(nullptr, kNoIndex, &value);
+    return VM_GrowStack(VM_Push(frame, sp, value, VM_TYPE_VARIABLE), frame);
+}
+
+uint8_t* DoPushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+{
+    VariableRef ref;
+    if (!TakeReference(frame, sp, word, operand, ref)) return VM_MissingEntries(frame, sp, "Push");
+    ScriptValue value = ScriptValue::Unset();
+    g_ArrayIndexError.failed = false;
+    g_NoInstanceFound = false;
+    const bool found = ReadVariable(frame, ref, &value);
+    sp = VM_GrowStack(VM_Push(frame, sp, value, VM_TYPE_VARIABLE), frame);
+    if (value.Kind() == VALUE_KIND_UNSET && !g_UserVariables.objectModelActive && found)
+        VM_Error(frame, "Variable %s.%s(%d, %d) not set before reading it.", ObjectNameOf(frame, ref.instance),
+                 NameOf(frame, ref.instance, ref.id), ref.id, ref.arrayIndex);
+    else if (!found)
+        ReportFailedRead(frame, ref);
+    return sp;
+}
+
+uint8_t* DoPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+{
+    const uint32_t valueType = VM_Type2(word);
+    const bool valueFirst = VM_Type1(word) == VM_TYPE_INT32;
+    const bool isDelete = valueType == VM_TYPE_DELETE;
+    ScriptValue value = ScriptValue::Undefined();
+    uint8_t* at = sp;
+    VariableRef ref;
+    const bool declare = valueType == VM_TYPE_UNDEFINED && VM_Immediate16(word) == kCodeScopes;
+    const bool takesValue = !isDelete && !declare;
+    if (takesValue && valueType > VM_TYPE_STRING)
+    {
+        VM_Error(frame, "Pop :: Execution Engine");
+        return sp;
+    }
+    if (valueFirst && takesValue && !TakeValue(frame, at, valueType, value))
+        return VM_MissingEntries(frame, sp, "Pop");
+    if (!TakeReference(frame, at, word, operand, ref)) return VM_MissingEntries(frame, sp, "Pop");
+    if (!valueFirst && takesValue && !TakeValue(frame, at, valueType, value))
+        return VM_MissingEntries(frame, sp, "Pop");
+    sp = at;
+    if (ref.notConfigurable) value.flags &= ~VALUE_FLAG_CONFIGURABLE;
+    if (g_UserVariables.objectModelActive && takesValue && value.Kind() == VALUE_KIND_UNSET)
+    {
+        char message[256];
+        std::snprintf(message, sizeof message, "Attempting to set variable %s to an invalid value",
+                      NameOf(frame, ref.instance, ref.id));
+        JS_ThrowReferenceError(message);
+        return sp;
+    }
+    if (isDelete)
+    {
+        if (ref.instance == kTargetLocal) return DeleteLocal(frame, sp, ref);
+        if (ref.instance == kCodeScopeChain) Variable_DeleteScoped(ref.id, ref.arrayIndex);
+        return sp;
+    }
+    g_ArrayIndexError.failed = false;
+    const WriteOutcome outcome = WriteVariable(frame, ref, value, declare);
+    value.Free();
+    if (outcome != WriteOutcome::Stored) ReportFailedWrite(frame, ref, outcome);
+    return sp;
+}
