@@ -70,8 +70,9 @@ uint8_t* CallBuiltIn(VMFrame* frame, uint8_t* sp, int32_t argc, int32_t index)
     ScriptValue result = ScriptValue::Real(0.0);
     {
         const CallFrameScope callFrame(record->name, -1);
-        Profiler_Timed(PROFILE_BUILTIN, static_cast<uint32_t>(index), [&]
-                       { routine(result, frame->self, frame->other, argc, reinterpret_cast<ScriptValue*>(sp)); });
+        Profiler_Timed(
+            PROFILE_BUILTIN, static_cast<uint32_t>(index),
+            [&] { routine(result, frame->self, frame->other, argc, reinterpret_cast<ScriptValue*>(sp)); });
     }
     g_VM.currentFrame = frame;
     // An exception leaves the arguments where they are; the unwinding drops them.

@@ -95,7 +95,8 @@ const char* ObjectNameOf(const VMFrame* frame, int32_t instance)
 ScriptValue* SlotOf(ZxObjectBase* object, VariableId id)
 {
     const int64_t slot = int64_t{id} - kUserVariableBase;
-    if (object == nullptr || object->slots == nullptr || slot < 0 || slot >= object->slotCount) return nullptr;
+    if (object == nullptr || object->slots == nullptr || slot < 0 || slot >= object->slotCount)
+        return nullptr;
     return &object->slots[slot];
 }
 
@@ -112,7 +113,8 @@ bool ReadOfInstance(CInstance* instance, const VariableRef& ref, ScriptValue* ou
 
 bool ReadOfScope(ZxObjectBase* scope, const VariableRef& ref, ScriptValue* out)
 {
-    if (ScriptValue* slot = SlotOf(scope, ref.id)) return ScriptValue::GetIndexed(*out, *slot, ref.arrayIndex);
+    if (ScriptValue* slot = SlotOf(scope, ref.id))
+        return ScriptValue::GetIndexed(*out, *slot, ref.arrayIndex);
     return scope->properties->GetValue(ref.id, ref.arrayIndex, out);
 }
 
@@ -171,7 +173,8 @@ void ReportFailedRead(VMFrame* frame, const VariableRef& ref)
     if (g_ArrayIndexError.failed)
     {
         const ArrayIndexError& e = g_ArrayIndexError;
-        VM_Error(frame, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
+        VM_Error(frame,
+                 "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
                  e.row, e.column, e.rowCount, e.rowLength, ref.instance, name, ref.id, ref.arrayIndex);
     }
     else if (g_NoInstanceFound)
@@ -270,7 +273,8 @@ WriteOutcome WriteVariable(VMFrame* frame, const VariableRef& ref, const ScriptV
     case kCodeScopes:
         if (declare)
         {
-            if (ScriptValue* slot = SlotOf(frame->locals, ref.id); slot != nullptr && ref.id != kUserVariableBase)
+            if (ScriptValue* slot = SlotOf(frame->locals, ref.id);
+                slot != nullptr && ref.id != kUserVariableBase)
                 *slot = ScriptValue::Undefined();
             return WriteOutcome::Stored;
         }
@@ -290,13 +294,14 @@ void ReportFailedWrite(VMFrame* frame, const VariableRef& ref, WriteOutcome outc
     const char* name = NameOf(frame, ref.instance, ref.id);
     if (outcome == WriteOutcome::InvalidTarget)
     {
-        VM_Error(frame, "Pop :: Execution Error - Variable references invalid object (%d).%s", ref.instance, name);
+        VM_Error(frame, "Pop :: Execution Error - Variable references invalid object (%d).%s", ref.instance,
+                 name);
     }
     else if (g_ArrayIndexError.failed)
     {
         const ArrayIndexError& e = g_ArrayIndexError;
-        VM_Error(frame, "Pop :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)", e.row,
-                 e.column, e.rowCount, e.rowLength, ref.instance, name, ref.id, ref.arrayIndex);
+        VM_Error(frame, "Pop :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
+                 e.row, e.column, e.rowCount, e.rowLength, ref.instance, name, ref.id, ref.arrayIndex);
     }
     else
     {
@@ -366,9 +371,10 @@ uint8_t* DoPushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFr
     g_NoInstanceFound = false;
     const bool found = ReadVariable(frame, ref, &value);
     sp = VM_GrowStack(VM_Push(frame, sp, value, VM_TYPE_VARIABLE), frame);
-    if (value.Kind() == VALUE_KIND_UNSET && !g_UserVariables.objectModelActive && found)
-        VM_Error(frame, "Variable %s.%s(%d, %d) not set before reading it.", ObjectNameOf(frame, ref.instance),
-                 NameOf(frame, ref.instance, ref.id), ref.id, ref.arrayIndex);
+    if (value.Kind() == VALUE_KIND_UNSET && !g_UserVariables.objectModelActive)
+        VM_Error(frame, "Variable %s.%s(%d, %d) not set before reading it.",
+                 ObjectNameOf(frame, ref.instance), NameOf(frame, ref.instance, ref.id), ref.id,
+                 ref.arrayIndex);
     else if (!found)
         ReportFailedRead(frame, ref);
     return sp;

@@ -1,0 +1,163 @@
+// Exceptions in bytecode: try blocks' handlers, a throw that unwinds call
+// levels and a nested run started by native code, and a throw that nothing
+// catches.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "core/CallFrame.h"
+#include "objmodel/JsHelperFunctions.h"
+#include "tests/vm/VMTestSupport.h"
+
+namespace
+{
+
+using namespace vmtest;
+
+int s_marks = 0;
+std::unique_ptr<BytecodeCode> s_inner;
+
+void F_Mark(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ++s_marks;
+}
+
+// Native code that runs bytecode again: the inner run of the tests.
+void F_Reenter(ScriptValue& result, CInstance* self, CInstance* other, int, ScriptValue*)
+{
+    VM_ExecCode(&s_inner->code, self, other, &result, nullptr, 0, nullptr, 0, nullptr);
+}
+
+class VMExceptionTest : public VMTest
+{
+  protected:
+    void TearDown() override
+    {
+        s_inner.reset();
+        VMTest::TearDown();
+    }
+    static Assembler& Value(Assembler& code, int16_t number)
+    {
+        return code.PushE(number).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+    }
+    static Assembler& CallAndDrop(Assembler& code, int32_t index)
+    {
+        return code.Call(index, 0).Popz(VM_TYPE_VARIABLE);
+    }
+    // The handler record of a try block: catch and finally targets (-1: none).
+    static Assembler& TryHook(Assembler& code, int32_t catchAt, int32_t finallyAt)
+    {
+        code.PushI(finallyAt).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+        code.PushI(catchAt).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+        return code.Call(BuiltInIndex("@@try_hook@@", F_JS_TryHook), 2).Popz(VM_TYPE_VARIABLE);
+    }
+    static Assembler& Throw(Assembler& code, int16_t value)
+    {
+        Value(code, value).Call(BuiltInIndex("@@throw@@", F_JS_Throw), 1).Popz(VM_TYPE_VARIABLE);
+        return CallAndDrop(code, BuiltInIndex("test_mark", F_Mark));
+    }
+    // Assembles a program whose handler targets are its own labels "catch"
+    // and "finally": once to place them, once with them.
+    static std::vector<uint8_t> WithTargets(const std::function<Assembler(int32_t, int32_t)>& build)
+    {
+        const Assembler placed = build(0, 0);
+        auto offset = [&](const char* label)
+        {
+            try
+            {
+                return placed.Offset(label);
+            }
+            catch (const std::logic_error&)
+            {
+                return -1;
+            }
+        };
+        return build(offset("catch"), offset("finally")).Bytes();
+    }
+    static void ExpectBalanced()
+    {
+        EXPECT_FALSE(JS_ExceptionUnwinding());
+        EXPECT_EQ(g_VM.nesting, 0);
+        EXPECT_EQ(g_VM.currentFrame, nullptr);
+        EXPECT_EQ(g_CallFrameTop, nullptr);
+    }
+};
+
+TEST_F(VMExceptionTest, ACatchResumesAcrossCallLevelsAndANestedRun)
+{
+    // main: try { middle() } catch: the thrown value is the result.
+    // middle calls native code that runs bytecode again, which calls the
+    // script that throws. The inner run either has no handler or one that
+    // chooses nothing; either way the outer catch takes it.
+    Assembler thrower;
+    Throw(thrower, 42);
+    BytecodeScripts scripts({{"thrower", thrower},
+                             {"middle", Assembler{}
+                                            .Call(BuiltInIndex("test_reenter", F_Reenter), 0)
+                                            .Ret(VM_TYPE_VARIABLE)}});
+    const std::vector<uint8_t> main = WithTargets(
+        [](int32_t catchAt, int32_t)
+        {
+            Assembler code;
+            code.PushE(7); // an entry of the try level, dropped by the catch
+            TryHook(code, catchAt, -1);
+            code.Call(ScriptIndex(1), 0).Popz(VM_TYPE_VARIABLE);
+            Value(code, 0).Ret(VM_TYPE_VARIABLE).Label("catch");
+            CallAndDrop(code, BuiltInIndex("@@try_unhook@@", F_JS_TryUnhook));
+            CallAndDrop(code, BuiltInIndex("@@finish_catch@@", F_JS_FinishCatch));
+            // The thrown value is the only entry of the level: popping it
+            // leaves nothing for the result.
+            return code.Dup(VM_TYPE_VARIABLE).Popz(VM_TYPE_VARIABLE).Popz(VM_TYPE_VARIABLE).Dup(VM_TYPE_INT32);
+        });
+    const std::vector<uint8_t> catchHere = WithTargets(
+        [](int32_t catchAt, int32_t)
+        {
+            Assembler code;
+            TryHook(code, catchAt, -1);
+            code.Call(ScriptIndex(1), 0).Popz(VM_TYPE_VARIABLE);
+            Value(code, 0).Ret(VM_TYPE_VARIABLE).Label("catch");
+            CallAndDrop(code, BuiltInIndex("@@try_unhook@@", F_JS_TryUnhook));
+            CallAndDrop(code, BuiltInIndex("@@finish_catch@@", F_JS_FinishCatch));
+            return code.Ret(VM_TYPE_VARIABLE);
+        });
+    Assembler choosesNothing;
+    TryHook(choosesNothing, -1, -1).Call(ScriptIndex(0), 0);
+    const std::vector<uint8_t> inners[] = {Assembler{}.Call(ScriptIndex(0), 0).Bytes(), choosesNothing.Bytes()};
+    for (const std::vector<uint8_t>& inner : inners)
+    {
+        s_inner = std::make_unique<BytecodeCode>(inner);
+        s_marks = 0;
+        EXPECT_EQ(RunCode(catchHere).real, 42.0);
+        EXPECT_EQ(s_marks, 0); // nothing ran after the throw
+        ExpectBalanced();
+        EXPECT_FALSE(g_JSException.throwInProgress);
+        // The catch level's own entries were dropped: the stack is empty
+        // once the thrown value is gone.
+        EXPECT_EQ(RunCode(main).Kind(), VALUE_KIND_UNSET);
+        EXPECT_TRUE(Reported("the stack does not hold the instruction's operands"));
+    }
+}
+
+TEST_F(VMExceptionTest, AFinallyWithoutCatchRethrowsToNoHandler)
+{
+    const std::vector<uint8_t> program = WithTargets(
+        [](int32_t, int32_t finallyAt)
+        {
+            Assembler code;
+            TryHook(code, -1, finallyAt);
+            Throw(code, 5);
+            code.Label("finally").Popz(VM_TYPE_VARIABLE);
+            CallAndDrop(code, BuiltInIndex("@@try_unhook@@", F_JS_TryUnhook));
+            CallAndDrop(code, BuiltInIndex("@@finish_finally@@", F_JS_FinishFinally));
+            return CallAndDrop(code, BuiltInIndex("test_mark", F_Mark));
+        });
+    s_marks = 0;
+    RunCode(program);
+    EXPECT_TRUE(Reported("Unable to find a handler for exception 5"));
+    EXPECT_EQ(s_marks, 0); // the run ended with the report
+    ExpectBalanced();
+}
+
+} // namespace

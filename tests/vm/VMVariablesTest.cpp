@@ -1,0 +1,180 @@
+// Variables from bytecode: globals, locals and instance variables written by
+// pop and read back by the push forms, writes to every instance of an
+// object, the refused targets and the reports of reads that fail; and the
+// dup forms.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/Variable.h"
+#include "core/ZxObjectBase.h"
+#include "tests/vm/VMTestSupport.h"
+
+namespace
+{
+
+using namespace vmtest;
+
+constexpr int32_t kFirstSlot = kUserVariableBase;
+constexpr int32_t kSecondSlot = kUserVariableBase + 1;
+
+class VMVariablesTest : public VMTest
+{
+  protected:
+    void SetUp() override
+    {
+        VMTest::SetUp();
+        Variable_ResetUserState();
+        g_UserVariables.globalSlotCount = 4;
+        g_UserVariables.instanceSlotCount = 4;
+        Variable_CreateGlobalObject();
+        g_Code.maxLocalsCount = 4;
+        world_.Object(0, "obj_target");
+        first_ = world_.Spawn(kFirstInstanceId, 0);
+        second_ = world_.Spawn(kFirstInstanceId + 1, 0);
+    }
+    void TearDown() override
+    {
+        Variable_FreeGlobalObject();
+        Variable_ResetUserState();
+        g_Code.maxLocalsCount = 0;
+        VMTest::TearDown();
+    }
+    static Assembler& Value(Assembler& code, int16_t number)
+    {
+        return code.PushE(number).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+    }
+    UnitValue Run(const Assembler& program, CInstance* self = nullptr)
+    {
+        const std::vector<uint8_t> bytes = program.Bytes();
+        BytecodeCode code(bytes);
+        UnitValue result = UnitValue(ScriptValue::Unset());
+        VM_ExecCode(&code.code, self, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+        return result;
+    }
+    double SlotOf(CInstance* instance, int32_t id) const
+    {
+        UnitValue value;
+        Variable_GetValue(instance, id, INT32_MIN, &value);
+        return value.real;
+    }
+
+    codetest::World world_;
+    CInstance* first_ = nullptr;
+    CInstance* second_ = nullptr;
+};
+
+TEST_F(VMVariablesTest, WritesAreReadBackThroughEveryForm)
+{
+    struct Case
+    {
+        const char* name;
+        Assembler program;
+    };
+    auto write = [](int16_t target, int32_t id)
+    {
+        Assembler code;
+        Value(code, 41).PopV(VM_TYPE_VARIABLE, target, id);
+        return code;
+    };
+    const Case cases[] = {
+        {"global by push.v", write(kTargetGlobal, kSecondSlot).PushV(kTargetGlobal, kSecondSlot)},
+        {"global by push.g", write(kTargetGlobal, kSecondSlot).PushGlobal(kSecondSlot)},
+        {"local by push.v", write(kTargetLocal, kFirstSlot).PushV(kTargetLocal, kFirstSlot)},
+        {"local by push.l", write(kTargetLocal, kFirstSlot).PushLocal(kFirstSlot)},
+        {"local slot", write(-8, kFirstSlot).PushV(-8, kFirstSlot)},
+        {"scopes from the locals out", write(kTargetLocal, kFirstSlot).PushV(-12, kFirstSlot)},
+        {"self", write(kTargetSelf, kSecondSlot).PushV(kTargetSelf, kSecondSlot)},
+        {"instance by id", write(kTargetSelf, kSecondSlot).PushV(0, kSecondSlot)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Run(c.program, first_).real, 41.0);
+        EXPECT_STREQ(Error_LastText(), "");
+        Error_ResetState();
+    }
+    // An object index as the target writes every instance of the object.
+    Assembler everyInstance;
+    Value(everyInstance, 9).PopV(VM_TYPE_VARIABLE, 0, kFirstSlot);
+    Run(everyInstance);
+    EXPECT_EQ(SlotOf(first_, kFirstSlot), 9.0);
+    EXPECT_EQ(SlotOf(second_, kFirstSlot), 9.0);
+}
+
+TEST_F(VMVariablesTest, ArrayElementsTakeTheirIndexFromTheStack)
+{
+    // a[3] = 41, then a[3] is read back, the index below the value for pop.
+    Assembler code;
+    code.PushE(3);
+    Value(code, 41).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirstSlot, true);
+    code.PushE(3).PushV(kTargetLocal, kFirstSlot, true);
+    EXPECT_EQ(Run(code).real, 41.0);
+}
+
+TEST_F(VMVariablesTest, FailedAccessesAreReported)
+{
+    struct Case
+    {
+        const char* name;
+        Assembler program;
+        const char* message;
+    };
+    Assembler popAll;
+    Value(popAll, 1).PopV(VM_TYPE_VARIABLE, kTargetAll, kFirstSlot);
+    Assembler popNoone;
+    Value(popNoone, 1).PopV(VM_TYPE_VARIABLE, kTargetNoone, kFirstSlot);
+    const Case cases[] = {
+        {"a local never set", Assembler{}.PushLocal(kSecondSlot),
+         "local variable <unknown variable>(100001, -2147483648) not set before reading it."},
+        {"an instance variable never set", Assembler{}.PushV(kTargetSelf, kSecondSlot),
+         "Variable obj_target.<unknown variable>(100001, -2147483648) not set before reading it."},
+        {"noone", Assembler{}.PushV(kTargetNoone, kSecondSlot), "not set before reading it."},
+        {"an object without instances", Assembler{}.PushV(5, kSecondSlot), "not set before reading it."},
+        {"a built-in variable past the table", Assembler{}.PushBuiltin(g_BuiltInVariableCount),
+         "DoPushBuiltin :: variable index is out of range"},
+        {"pop to all", popAll, "Pop :: Execution Error - Variable references invalid object (-3)."},
+        {"pop to noone", popNoone, "Pop :: Execution Error - Variable references invalid object (-4)."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Run(c.program, first_);
+        EXPECT_TRUE(Reported(c.message)) << Error_LastText();
+    }
+    // With the object model on, a read that finds no instance says so.
+    g_UserVariables.objectModelActive = true;
+    Run(Assembler{}.PushV(5, kSecondSlot));
+    EXPECT_TRUE(Reported("Unable to find any instance for object index '5' name '<undefined>'"));
+    // A built-in variable past the table reads as real 0.
+    EXPECT_EQ(Run(Assembler{}.PushBuiltin(g_BuiltInVariableCount)).real, 0.0);
+}
+
+TEST_F(VMVariablesTest, DupCopiesTheEntriesItsFieldNames)
+{
+    // 1 2 3 on the stack, then dup, then every entry added up.
+    struct Case
+    {
+        uint16_t field;
+        int entries;
+        double sum;
+    };
+    const Case cases[] = {
+        {0, 4, 9},       // the top entry
+        {2, 6, 12},      // the top three
+        {0x8002, 4, 7},  // the third from the top
+        {0x8000, 4, 9},  // the top entry, by depth
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.field);
+        Assembler code;
+        code.PushE(1).PushE(2).PushE(3).Dup(VM_TYPE_INT32, c.field);
+        for (int i = 1; i < c.entries; ++i)
+            code.Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
+        EXPECT_EQ(Run(code).real, c.sum);
+    }
+}
+
+} // namespace
