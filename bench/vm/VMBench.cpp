@@ -1,18 +1,20 @@
 // The interpreter beside compiled code and Lua 5.4 on the same programs:
 // - numeric_loop: counting to 10,000,000;
-// - string_build: a 100,000-character string built one character at a time.
+// - string_build: a 100,000-character string built one character at a time;
+// - fib: the recursive fib(25), 242,785 script calls;
+// - call_loop: 1,000,000 calls of a script that adds 1 to its argument, the
+//   result kept in a local: the cost of the call path itself.
 // Each runs as hand-assembled bytecode through VM_ExecCode (BM_Interpreter),
 // as a compiled unit's C++ over ScriptValue (BM_Compiled), and as a Lua
 // script run by the lua5.4 binary when it is on the path (BM_Lua, the
-// script's own CPU time per run). At the end a table gives the medians and
-// the interpreter's time over Lua's. (Recursive calls and arrays join when
-// the interpreter's calls and variables do.)
+// script's own CPU time per run); every column is CPU time. At the end a table gives the medians and
+// the interpreter's time over Lua's.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,7 +23,11 @@
 #include "core/CompiledUnit.h"
 #include "core/MathEpsilon.h"
 #include "core/ScriptValue.h"
+#include "core/UserVariable.h"
+#include "core/Variable.h"
+#include "runner/BuiltInVariables.h"
 #include "tests/vm/BytecodeAssembler.h"
+#include "tests/vm/BytecodeScripts.h"
 #include "vm/VMExec.h"
 
 namespace
@@ -31,8 +37,24 @@ using vmtest::Assembler;
 
 constexpr int32_t kLoopCount = 10000000;
 constexpr int32_t kStringLength = 100000;
+constexpr int16_t kFibArgument = 25;
+constexpr int32_t kCallCount = 1000000;
+
+// The scripts the call programs call: 0 is fib, 1 adds 1 to its argument.
+constexpr int kFibScript = 0;
+constexpr int kIncrementScript = 1;
+constexpr int32_t kLocal = kUserVariableBase;
 
 std::map<std::string, std::map<std::string, std::vector<double>>> g_seconds; // [program][column]
+
+// The thread's CPU time, as Lua's os.clock gives its own: a machine busy
+// with other work then slows no column more than another.
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 void Record(const char* program, const char* column, double seconds)
 {
@@ -80,6 +102,64 @@ std::vector<uint8_t> StringBuild()
     return code.Bytes();
 }
 
+int32_t Argument0()
+{
+    return Variable_BuiltIn_Find("argument0");
+}
+
+Assembler& Value(Assembler& code, int16_t number)
+{
+    return code.PushE(number).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+}
+
+// fib(n) = n < 2 ? n : fib(n - 1) + fib(n - 2).
+Assembler FibScript()
+{
+    const int32_t n = Argument0();
+    const int32_t self = vmtest::ScriptIndex(kFibScript);
+    Assembler code;
+    code.PushBuiltin(n).PushE(2).Set(1, VM_TYPE_INT32, VM_TYPE_VARIABLE).Bf("recurse");
+    code.PushBuiltin(n).Ret(VM_TYPE_VARIABLE).Label("recurse");
+    code.PushBuiltin(n).PushE(1).Op(OP_SUB, VM_TYPE_INT32, VM_TYPE_VARIABLE).Call(self, 1);
+    code.PushBuiltin(n).PushE(2).Op(OP_SUB, VM_TYPE_INT32, VM_TYPE_VARIABLE).Call(self, 1);
+    return code.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
+}
+
+Assembler IncrementScript()
+{
+    Assembler code;
+    return code.PushBuiltin(Argument0())
+        .PushE(1)
+        .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_VARIABLE)
+        .Ret(VM_TYPE_VARIABLE);
+}
+
+std::vector<uint8_t> Fib()
+{
+    Assembler code;
+    Value(code, kFibArgument).Call(vmtest::ScriptIndex(kFibScript), 1);
+    return code.Bytes();
+}
+
+// v = 0; for (i = 0; i < kCallCount; i++) v = increment(v); the result is v.
+std::vector<uint8_t> CallLoop()
+{
+    Assembler code;
+    Value(code, 0).PopV(VM_TYPE_VARIABLE, kTargetLocal, kLocal);
+    code.PushE(0)
+        .Label("top")
+        .Dup(VM_TYPE_INT32)
+        .PushI(kCallCount)
+        .Set(1, VM_TYPE_INT32, VM_TYPE_INT32)
+        .Bf("end");
+    code.PushLocal(kLocal)
+        .Call(vmtest::ScriptIndex(kIncrementScript), 1)
+        .PopV(VM_TYPE_VARIABLE, kTargetLocal, kLocal);
+    code.PushE(1).Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32).B("top");
+    code.Label("end").Popz(VM_TYPE_INT32).PushLocal(kLocal);
+    return code.Bytes();
+}
+
 struct Program
 {
     const char* name;
@@ -107,16 +187,48 @@ double CompiledStringBuild()
     return std::string(text.GetText()).size();
 }
 
+UnitValue CompiledFibOf(const UnitValue& n)
+{
+    if (ScriptValue::Compare(n, UnitValue(2.0), g_MathEpsilon) < 0) return n;
+    return CompiledFibOf(n - UnitValue(1.0)) + CompiledFibOf(n - UnitValue(2.0));
+}
+
+double CompiledFib()
+{
+    return CompiledFibOf(UnitValue(static_cast<double>(kFibArgument))).real;
+}
+
+// A compiled script is a native function; kept out of line like one.
+[[gnu::noinline]] UnitValue CompiledIncrement(const UnitValue& x)
+{
+    return x + UnitValue(1.0);
+}
+
+double CompiledCallLoop()
+{
+    UnitValue v(0.0);
+    for (int32_t i = 0; i < kCallCount; ++i)
+        v = CompiledIncrement(v);
+    return v.real;
+}
+
 const Program kPrograms[] = {
     {"numeric_loop", NumericLoop, CompiledNumericLoop},
     {"string_build", StringBuild, CompiledStringBuild},
+    {"fib", Fib, CompiledFib},
+    {"call_loop", CallLoop, CompiledCallLoop},
 };
+constexpr int kProgramCount = static_cast<int>(std::size(kPrograms));
 
 void BM_Interpreter(benchmark::State& state)
 {
     const Program& program = kPrograms[state.range(0)];
     state.SetLabel(program.name);
     g_Code.strings = {"", "a"};
+    g_Code.maxLocalsCount = 1;
+    Variable_BuiltIn_UseStandardRegistrations();
+    Variable_BuiltIn_Init();
+    const vmtest::BytecodeScripts scripts({{"fib", FibScript()}, {"increment", IncrementScript()}}, 1);
     const std::vector<uint8_t> bytes = program.bytecode();
     CCode code(-1, 0);
     code.bytecode = new VMBuffer;
@@ -126,13 +238,12 @@ void BM_Interpreter(benchmark::State& state)
     for (auto _ : state)
     {
         UnitValue result;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         VM_ExecCode(&code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        Record(program.name, "interpreter", spent.count());
+        Record(program.name, "interpreter", CpuSeconds() - start);
     }
 }
-BENCHMARK(BM_Interpreter)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Interpreter)->DenseRange(0, kProgramCount - 1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Compiled(benchmark::State& state)
 {
@@ -140,13 +251,12 @@ void BM_Compiled(benchmark::State& state)
     state.SetLabel(program.name);
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         benchmark::DoNotOptimize(program.compiled());
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        Record(program.name, "compiled", spent.count());
+        Record(program.name, "compiled", CpuSeconds() - start);
     }
 }
-BENCHMARK(BM_Compiled)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Compiled)->DenseRange(0, kProgramCount - 1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Each program's CPU time per run, as programs.lua measures it.
 std::map<std::string, std::vector<double>> LuaTimes()
@@ -182,7 +292,11 @@ void BM_Lua(benchmark::State& state)
         Record(program.name, "lua", seconds);
     }
 }
-BENCHMARK(BM_Lua)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Lua)
+    ->DenseRange(0, kProgramCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 double Median(std::vector<double> values)
 {

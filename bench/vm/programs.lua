@@ -16,7 +16,27 @@ local function string_build()
   return #s
 end
 
-local programs = {{"numeric_loop", numeric_loop}, {"string_build", string_build}}
+local function fib_of(n)
+  if n < 2 then return n end
+  return fib_of(n - 1) + fib_of(n - 2)
+end
+
+local function fib()
+  return fib_of(25)
+end
+
+local function increment(x)
+  return x + 1
+end
+
+local function call_loop()
+  local v = 0
+  for _ = 1, 1000000 do v = increment(v) end
+  return v
+end
+
+local programs = {{"numeric_loop", numeric_loop}, {"string_build", string_build}, {"fib", fib},
+                  {"call_loop", call_loop}}
 
 for _ = 1, batches do
   for _, program in ipairs(programs) do

@@ -93,10 +93,9 @@ TEST_F(VMExceptionTest, ACatchResumesAcrossCallLevelsAndANestedRun)
     // chooses nothing; either way the outer catch takes it.
     Assembler thrower;
     Throw(thrower, 42);
-    BytecodeScripts scripts({{"thrower", thrower},
-                             {"middle", Assembler{}
-                                            .Call(BuiltInIndex("test_reenter", F_Reenter), 0)
-                                            .Ret(VM_TYPE_VARIABLE)}});
+    BytecodeScripts scripts(
+        {{"thrower", thrower},
+         {"middle", Assembler{}.Call(BuiltInIndex("test_reenter", F_Reenter), 0).Ret(VM_TYPE_VARIABLE)}});
     const std::vector<uint8_t> main = WithTargets(
         [](int32_t catchAt, int32_t)
         {
@@ -109,7 +108,10 @@ TEST_F(VMExceptionTest, ACatchResumesAcrossCallLevelsAndANestedRun)
             CallAndDrop(code, BuiltInIndex("@@finish_catch@@", F_JS_FinishCatch));
             // The thrown value is the only entry of the level: popping it
             // leaves nothing for the result.
-            return code.Dup(VM_TYPE_VARIABLE).Popz(VM_TYPE_VARIABLE).Popz(VM_TYPE_VARIABLE).Dup(VM_TYPE_INT32);
+            return code.Dup(VM_TYPE_VARIABLE)
+                .Popz(VM_TYPE_VARIABLE)
+                .Popz(VM_TYPE_VARIABLE)
+                .Dup(VM_TYPE_INT32);
         });
     const std::vector<uint8_t> catchHere = WithTargets(
         [](int32_t catchAt, int32_t)
@@ -124,7 +126,8 @@ TEST_F(VMExceptionTest, ACatchResumesAcrossCallLevelsAndANestedRun)
         });
     Assembler choosesNothing;
     TryHook(choosesNothing, -1, -1).Call(ScriptIndex(0), 0);
-    const std::vector<uint8_t> inners[] = {Assembler{}.Call(ScriptIndex(0), 0).Bytes(), choosesNothing.Bytes()};
+    const std::vector<uint8_t> inners[] = {Assembler{}.Call(ScriptIndex(0), 0).Bytes(),
+                                           choosesNothing.Bytes()};
     for (const std::vector<uint8_t>& inner : inners)
     {
         s_inner = std::make_unique<BytecodeCode>(inner);

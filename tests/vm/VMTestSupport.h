@@ -21,6 +21,7 @@
 #include "tests/core/CodeTestSupport.h"
 #include "tests/support/ErrorCatchingTest.h"
 #include "tests/vm/BytecodeAssembler.h"
+#include "tests/vm/BytecodeScripts.h"
 #include "vm/VMExec.h"
 
 namespace vmtest
@@ -48,53 +49,6 @@ inline UnitValue RunCode(const std::vector<uint8_t>& bytes, uint32_t start = 0)
     UnitValue result = UnitValue(ScriptValue::Unset());
     VM_ExecCode(&program.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
     return result;
-}
-
-// Bytecode scripts in the script list, script k running programs[k] with
-// `locals` local slots; the list is emptied again at the end.
-class BytecodeScripts
-{
-  public:
-    BytecodeScripts(std::vector<std::pair<const char*, Assembler>> programs, uint32_t locals = 4)
-    {
-        std::vector<std::pair<const char*, uint32_t>> slots;
-        for (const auto& [name, program] : programs)
-        {
-            slots.emplace_back(name, static_cast<uint32_t>(slots.size()));
-            bytes_.push_back(program.Bytes());
-        }
-        const size_t chunk = container_.ScriptChunk(slots);
-        g_UseCompiledCode = false;
-        g_Code.chunkPresent = true;
-        if (!Script_Load(container_.Chunk(chunk)) || !Script_Prepare()) throw std::logic_error("scripts");
-        for (size_t k = 0; k < bytes_.size(); ++k)
-        {
-            CCode* code = Script_Data(static_cast<int>(k))->code;
-            code->bytecode = new VMBuffer;
-            code->bytecode->size = static_cast<int32_t>(bytes_[k].size());
-            code->bytecode->data = bytes_[k].data();
-            code->name = programs[k].first;
-            code->localsCount = locals;
-        }
-    }
-    ~BytecodeScripts()
-    {
-        Script_Clear();
-        g_UseCompiledCode = true;
-        g_Code.chunkPresent = false;
-    }
-    BytecodeScripts(const BytecodeScripts&) = delete;
-    BytecodeScripts& operator=(const BytecodeScripts&) = delete;
-
-  private:
-    codetest::ContainerBuilder container_;
-    std::vector<std::vector<uint8_t>> bytes_;
-};
-
-// The function index of script k.
-inline int32_t ScriptIndex(int k)
-{
-    return kFunctionIndexScriptBase + k;
 }
 
 // The index of a built-in, registered under `name` the first time it is asked for.

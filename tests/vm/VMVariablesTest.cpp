@@ -161,10 +161,10 @@ TEST_F(VMVariablesTest, DupCopiesTheEntriesItsFieldNames)
         double sum;
     };
     const Case cases[] = {
-        {0, 4, 9},       // the top entry
-        {2, 6, 12},      // the top three
-        {0x8002, 4, 7},  // the third from the top
-        {0x8000, 4, 9},  // the top entry, by depth
+        {0, 4, 9},      // the top entry
+        {2, 6, 12},     // the top three
+        {0x8002, 4, 7}, // the third from the top
+        {0x8000, 4, 9}, // the top entry, by depth
     };
     for (const Case& c : cases)
     {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/Variable.h"
 #include "core/Console.h"
+#include "core/Variable.h"
 #include "tests/vm/VMTestSupport.h"
 
 namespace

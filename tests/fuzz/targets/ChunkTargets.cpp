@@ -49,7 +49,8 @@ void ResetLoadState()
 }
 
 // A loop over int32, double and string arithmetic, a comparison and a
-// conversion, as the bytecode of the starting inputs.
+// conversion, then calls and with-blocks, as the bytecode of the starting
+// inputs.
 std::vector<uint8_t> SeedBytecode()
 {
     vmtest::Assembler code;
@@ -71,6 +72,16 @@ std::vector<uint8_t> SeedBytecode()
         .Op(OP_ADD, VM_TYPE_STRING, VM_TYPE_STRING)
         .Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE)
         .Popz(VM_TYPE_VARIABLE);
+    // Calls of a built-in (the function record's), a script and an
+    // extension function.
+    code.PushE(-7).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE).Call(0, 1).Popz(VM_TYPE_VARIABLE);
+    code.Call(kFunctionIndexScriptBase, 0).Popz(VM_TYPE_VARIABLE);
+    code.Call(kFunctionIndexExtensionBase, 0).Popz(VM_TYPE_VARIABLE);
+    // with (all) { abs() } and with (self) { break }.
+    code.PushI(-3).PushEnv("all_end").Label("all_body").Call(0, 0).Popz(VM_TYPE_VARIABLE);
+    code.Label("all_end").PopEnv("all_body");
+    code.PushI(-1).PushEnv("self_end").Label("self_body").PopEnvExit().B("self_after");
+    code.Label("self_end").PopEnv("self_body").Label("self_after");
     return code.Bytes();
 }
 
