@@ -3,6 +3,8 @@
 #include "core/Code.h"
 #include "core/Console.h"
 #include "core/ProfilerSection.h"
+#include "core/Script.h"
+#include "objmodel/JsCall.h"
 #include "vm/DebugLink.h"
 #include "vm/Profiler.h"
 #include "vm/VMExec.h"
@@ -11,12 +13,29 @@
 namespace
 {
 
-// Code objects run their bytecode as a run of their own, with no locals,
-// arguments or this object given.
+// Code objects run their bytecode as a run of their own, with no locals or
+// this object given; the current arguments are the run's, so a script run by
+// index sees the arguments its caller set.
 void RunBytecode(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, bool selfHeadsScope)
 {
-    VM_ExecCode(code, self, other, result, nullptr, 0, nullptr, selfHeadsScope ? kVMSelfHeadsScope : 0,
-                nullptr);
+    VM_ExecCode(code, self, other, result, nullptr, g_ArgumentCount, g_ArgumentValues,
+                selfHeadsScope ? kVMSelfHeadsScope : 0, nullptr);
+}
+
+// A script function of the object model runs with its this object as self
+// and other, in the scope and with the Arguments object made for the call.
+void RunScriptFunction(CScript* script, ZxObjectBase* thisObject, ScriptValue* result, ZxObjectBase* scope,
+                       int argc, ScriptValue* args, ZxObjectBase* arguments)
+{
+    CInstance* self = JS_AsSelf(thisObject);
+    Profiler_Timed(PROFILE_CODE, static_cast<uint32_t>(script->code->index),
+                   [&] { VM_ExecCode(script->code, self, self, result, scope, argc, args, 0, arguments); });
+}
+
+// A new script function closes over the locals of the running code.
+ZxObjectBase* CurrentLocals()
+{
+    return g_VM.currentFrame != nullptr ? g_VM.currentFrame->locals : nullptr;
 }
 
 void ToDebugger(const char* text)
@@ -37,6 +56,10 @@ void VM_InstallCoreHooks()
     Console_SetHooks(console);
 
     VM_InstallExceptionHooks();
+    JsCallHooks calls;
+    calls.runScript = RunScriptFunction;
+    calls.captureLocals = CurrentLocals;
+    JS_SetCallHooks(calls);
 
     ProfilerHooks profiler;
     profiler.push = Profiler::Push;

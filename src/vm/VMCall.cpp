@@ -153,8 +153,11 @@ uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* fr
         VM_NestingOverflow(frame, name);
         return args;
     }
-    args = VM_EnsureRoom(args, frame, sizeof(VMCallRecord));
-    if (args == nullptr) return frame->record;
+    // A stack that cannot grow has stopped the run, which releases the
+    // arguments where they lie.
+    uint8_t* moved = VM_EnsureRoom(args, frame, sizeof(VMCallRecord));
+    if (moved == nullptr) return args;
+    args = moved;
 
     VMCallRecord record{};
     record.returnPc = frame->pc;

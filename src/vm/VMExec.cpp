@@ -288,15 +288,8 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
         return;
     }
     VMFrame frame;
-    // Given no arguments, the run takes the current ones (written back at
-    // its end): a script run by index sees the arguments its caller set.
-    if (args == nullptr && g_ArgumentValues != nullptr && g_ArgumentCount > 0)
-    {
-        args = g_ArgumentValues;
-        argCount = g_ArgumentCount;
-        frame.argumentOwner = args;
-    }
     if (args == nullptr || argCount < 0) argCount = 0;
+    frame.argumentOwner = argCount > 0 ? args : nullptr;
     const int32_t savedArgCount = g_ArgumentCount;
     ScriptValue* const savedArgs = g_ArgumentValues;
     ZxObjectBase* const savedScope = g_CurrentScope;

@@ -19,9 +19,9 @@ constexpr uint32_t kVMSelfHeadsScope = 1; // self heads the scope chain for the 
 // Runs a code object's bytecode from its start offset. `result`, when given,
 // receives the top stack entry when the run ends with a non-empty stack, and
 // is untouched otherwise. `locals` null makes a locals object for the run;
-// the arguments are read in place (no references taken).
-// Given no arguments, it takes the current ones (g_ArgumentValues) and
-// writes them back at its end.
+// the arguments are copied without references and written back over the
+// given array at the end, so whatever the run stored in one (an argument
+// assigned) is owned by that array.
 void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, ZxObjectBase* locals,
                  int32_t argCount, ScriptValue* args, uint32_t flags, ZxObjectBase* thisObject);
 

@@ -14,7 +14,10 @@
 #include "core/Variable.h"
 #include "core/VariableList.h"
 #include "core/ZxObjectBase.h"
+#include "objmodel/JsConvert.h"
+#include "objmodel/JsElements.h"
 #include "objmodel/JsException.h"
+#include "objmodel/JsObject.h"
 #include "vm/VMExec.h"
 #include "vm/VMFormat.h"
 #include "vm/VMHandlers.h"
@@ -32,8 +35,10 @@ constexpr uint32_t kRefNoArrayIndex = 1u << 31;
 // The no-index marker of every plain variable access.
 constexpr int32_t kNoIndex = INT32_MIN;
 
-// Instance codes of the scopes.
+// Instance codes of the scopes and the object model's property targets.
 constexpr int32_t kCodeLocalSlot = -8;
+constexpr int32_t kCodeProperty = -9;
+constexpr int32_t kCodeKeyedProperty = -10;
 constexpr int32_t kCodeScopeChain = -11;
 constexpr int32_t kCodeScopes = -12;
 constexpr int32_t kCodeUnset = -14;
@@ -44,6 +49,10 @@ struct VariableRef
     VariableId id = -1;
     int32_t arrayIndex = kNoIndex;
     bool notConfigurable = false;
+    // The object (and key) values of the property targets, taken off the
+    // stack below the instance code; the stack keeps owning them.
+    ScriptValue object = ScriptValue::Unset();
+    ScriptValue key = ScriptValue::Unset();
 };
 
 // Takes the reference's instance code and array index off the stack (the
@@ -68,7 +77,26 @@ bool TakeReference(VMFrame* frame, uint8_t*& at, uint32_t word, const uint8_t* o
         at += 4;
     }
     if ((bits & kRefAddInstanceBase) != 0) ref.instance += kFirstInstanceId;
+    if (ref.instance == kCodeProperty || ref.instance == kCodeKeyedProperty)
+    {
+        if (!VM_EntryIs(frame, at, VM_TYPE_VARIABLE)) return false;
+        ref.object = VM_Read<ScriptValue>(at);
+        at += sizeof(ScriptValue);
+    }
+    if (ref.instance == kCodeKeyedProperty)
+    {
+        if (!VM_EntryIs(frame, at, VM_TYPE_VARIABLE)) return false;
+        ref.key = VM_Read<ScriptValue>(at);
+        at += sizeof(ScriptValue);
+    }
     return true;
+}
+
+// Releases the object and key values a reference took off the stack.
+void ReleaseTaken(VariableRef& ref)
+{
+    ref.object.Free();
+    ref.key.Free();
 }
 
 int ScopeOfCode(int32_t instance)
@@ -123,6 +151,94 @@ bool ReadGlobal(const VariableRef& ref, ScriptValue* out)
     return g_GlobalObject != nullptr && Variable_GetGlobal(ref.id, ref.arrayIndex, out);
 }
 
+// The object a property target names: an object or pointer as it is,
+// anything else through ToObject; null after throwing when there is none.
+ZxObjectBase* TargetObject(VMFrame* frame, const VariableRef& ref, UnitValue& converted)
+{
+    const ValueKind kind = ref.object.Kind();
+    if (kind == VALUE_KIND_UNSET || kind == VALUE_KIND_UNDEFINED)
+    {
+        char message[256];
+        std::snprintf(message, sizeof message, "Variable %s.%s(%d, %d) cannot be resolved.",
+                      Variable_TargetObjectName(ref.instance), NameOf(frame, ref.instance, ref.id), ref.id,
+                      ref.arrayIndex);
+        if (kind == VALUE_KIND_UNSET)
+            JS_ThrowReferenceError(message);
+        else
+            JS_ThrowTypeError(message);
+        return nullptr;
+    }
+    if (kind == VALUE_KIND_OBJECT || kind == VALUE_KIND_POINTER)
+        return static_cast<ZxObjectBase*>(ref.object.ptr);
+    if (F_JS_ToObject(&converted, ref.object) != 0 || converted.Kind() != VALUE_KIND_OBJECT)
+    {
+        JS_ThrowTypeError("unable to convert to object");
+        return nullptr;
+    }
+    return converted.obj;
+}
+
+// The property of -9 by the variable's name, else its slot along the
+// prototype chain; of -10 by the key (array elements by index).
+bool ReadProperty(VMFrame* frame, const VariableRef& ref, ScriptValue* out)
+{
+    UnitValue converted;
+    ZxObjectBase* object = TargetObject(frame, ref, converted);
+    if (object == nullptr) return true;
+    if (ref.instance == kCodeProperty)
+    {
+        JS_Get(object, out, NameOf(frame, ref.instance, ref.id));
+        for (ZxObjectBase* at = object; at != nullptr && out->Kind() == VALUE_KIND_UNSET;
+             at = JS_PrototypeOf(at))
+            if (ScriptValue* slot = SlotOf(at, ref.id)) *out = *slot;
+    }
+    else if (JS_HasClass(object, "Array"))
+    {
+        if (!JS_GetArrayElementFast(ref.object, ref.key, out)) return false;
+    }
+    else
+    {
+        UnitValue name;
+        if (F_JS_ToString(&name, ref.key) != 0) return true;
+        JS_Get(object, out, name.GetText() != nullptr ? name.GetText() : "");
+    }
+    if (out->Kind() == VALUE_KIND_UNSET) *out = ScriptValue::Undefined();
+    return true;
+}
+
+// [[Put]] of a property target, or its delete.
+bool WriteProperty(VMFrame* frame, const VariableRef& ref, const ScriptValue& value, bool isDelete)
+{
+    if (isDelete && ref.object.Kind() == VALUE_KIND_UNSET)
+    {
+        JS_ThrowReferenceError("Cannot find variable to delete");
+        return true;
+    }
+    UnitValue converted;
+    ZxObjectBase* object = TargetObject(frame, ref, converted);
+    if (object == nullptr) return true;
+    UnitValue name;
+    if (ref.instance == kCodeProperty)
+    {
+        name = UnitValue(NameOf(frame, ref.instance, ref.id));
+    }
+    else if (F_JS_ToString(&name, ref.key) != 0)
+    {
+        JS_ThrowTypeError("could not convert array-style access key to a string");
+        return true;
+    }
+    const char* text = name.GetText() != nullptr ? name.GetText() : "";
+    if (!isDelete)
+    {
+        JS_Put(object, value, text, false);
+        return true;
+    }
+    UnitValue deleted;
+    auto remove = reinterpret_cast<JsDeleteRoutine>(JS_FindInternalRoutine(object, js_names::kDelete));
+    (remove != nullptr ? remove : JS_DefaultDelete)(object, &deleted, text, false);
+    return true;
+}
+
 // The read of push ".v"; false when it failed.
 bool ReadVariable(VMFrame* frame, const VariableRef& ref, ScriptValue* out)
 {
@@ -161,9 +277,10 @@ bool ReadVariable(VMFrame* frame, const VariableRef& ref, ScriptValue* out)
     default:
         break;
     }
+    if (ref.instance == kCodeProperty || ref.instance == kCodeKeyedProperty)
+        return ReadProperty(frame, ref, out);
     if (ref.instance >= 0 || ref.instance == kTargetAll)
         return Variable_GetBuiltInOf(ref.instance, ref.id, ref.arrayIndex, out);
-    // The object model's property targets have no reader here.
     return false;
 }
 
@@ -270,6 +387,10 @@ WriteOutcome WriteVariable(VMFrame* frame, const VariableRef& ref, const ScriptV
     case kCodeScopeChain:
         stored = Variable_SetScoped(ref.id, ref.arrayIndex, &value);
         break;
+    case kCodeProperty:
+    case kCodeKeyedProperty:
+        stored = WriteProperty(frame, ref, value, false);
+        break;
     case kCodeScopes:
         if (declare)
         {
@@ -370,7 +491,9 @@ uint8_t* DoPushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFr
     g_ArrayIndexError.failed = false;
     g_NoInstanceFound = false;
     const bool found = ReadVariable(frame, ref, &value);
+    ReleaseTaken(ref);
     sp = VM_GrowStack(VM_Push(frame, sp, value, VM_TYPE_VARIABLE), frame);
+    if (JS_ExceptionUnwinding()) return sp;
     if (value.Kind() == VALUE_KIND_UNSET && !g_UserVariables.objectModelActive)
         VM_Error(frame, "Variable %s.%s(%d, %d) not set before reading it.",
                  ObjectNameOf(frame, ref.instance), NameOf(frame, ref.instance, ref.id), ref.id,
@@ -401,6 +524,12 @@ uint8_t* DoPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFra
     if (!valueFirst && takesValue && !TakeValue(frame, at, valueType, value))
         return VM_MissingEntries(frame, sp, "Pop");
     sp = at;
+    // The object and key values came off the stack with the reference.
+    struct ReleaseOnReturn
+    {
+        VariableRef& taken;
+        ~ReleaseOnReturn() { ReleaseTaken(taken); }
+    } release{ref};
     if (ref.notConfigurable) value.flags &= ~VALUE_FLAG_CONFIGURABLE;
     if (g_UserVariables.objectModelActive && takesValue && value.Kind() == VALUE_KIND_UNSET)
     {
@@ -414,6 +543,8 @@ uint8_t* DoPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFra
     {
         if (ref.instance == kTargetLocal) return DeleteLocal(frame, sp, ref);
         if (ref.instance == kCodeScopeChain) Variable_DeleteScoped(ref.id, ref.arrayIndex);
+        if (ref.instance == kCodeProperty || ref.instance == kCodeKeyedProperty)
+            WriteProperty(frame, ref, value, true);
         return sp;
     }
     g_ArrayIndexError.failed = false;

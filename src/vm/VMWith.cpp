@@ -209,13 +209,15 @@ uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
     if ((word & kObjectForm) != 0)
     {
-        sp = VM_EnsureRoom(sp, frame, kMostWords * kWord);
-        return sp != nullptr ? BeginObjectForm(frame, sp) : frame->record;
+        uint8_t* moved = VM_EnsureRoom(sp, frame, kMostWords * kWord);
+        return moved != nullptr ? BeginObjectForm(frame, moved) : sp;
     }
     if (!VM_EntryIs(frame, sp, VM_TYPE_INT32)) return VM_MissingEntries(frame, sp, "DoPushEnv");
     const int32_t target = VM_Read<int32_t>(sp);
-    sp = VM_EnsureRoom(sp + 4, frame, kMostWords * kWord);
-    if (sp == nullptr) return frame->record;
+    // A stack that cannot grow has stopped the run.
+    uint8_t* moved = VM_EnsureRoom(sp + 4, frame, kMostWords * kWord);
+    if (moved == nullptr) return sp;
+    sp = moved;
     sp = PushWord(frame, sp, WordOf(frame->self));
     sp = PushWord(frame, sp, WordOf(frame->other));
     return BeginTarget(frame, sp, word, target);

@@ -9,6 +9,7 @@
 
 #include "core/Variable.h"
 #include "core/ZxObjectBase.h"
+#include "objmodel/JsObject.h"
 #include "tests/vm/VMTestSupport.h"
 
 namespace
@@ -149,6 +150,43 @@ TEST_F(VMVariablesTest, FailedAccessesAreReported)
     EXPECT_TRUE(Reported("Unable to find any instance for object index '5' name '<undefined>'"));
     // A built-in variable past the table reads as real 0.
     EXPECT_EQ(Run(Assembler{}.PushBuiltin(g_BuiltInVariableCount)).real, 0.0);
+}
+
+UnitValue s_object;
+
+void F_TheObject(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result = s_object;
+}
+
+TEST_F(VMVariablesTest, PropertiesOfObjectsOnTheStackAreWrittenAndRead)
+{
+    g_UserVariables.objectModelActive = true;
+    JS_NewObject(s_object);
+    const int32_t theObject = BuiltInIndex("test_the_object", F_TheObject);
+    const char* name = Variable_NameById("test_code", kScopeInstance, kFirstSlot);
+    // obj.<name> = 41 and obj["key"] = 42, each read back.
+    Assembler byName;
+    Value(byName, 41).Call(theObject, 0).PopV(VM_TYPE_VARIABLE, -9, kFirstSlot);
+    byName.Call(theObject, 0).PushV(-9, kFirstSlot);
+    EXPECT_EQ(Run(byName).real, 41.0);
+    // The object lies on top, the key under it.
+    Assembler byKey;
+    Value(byKey, 42).PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE);
+    byKey.Call(theObject, 0).PopV(VM_TYPE_VARIABLE, -10, kFirstSlot);
+    byKey.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Call(theObject, 0).PushV(-10, kFirstSlot);
+    g_Code.strings = {"", "key"};
+    EXPECT_EQ(Run(byKey).real, 42.0);
+    UnitValue stored;
+    JS_Get(s_object.obj, &stored, name);
+    EXPECT_EQ(stored.real, 41.0);
+    JS_Get(s_object.obj, &stored, "key");
+    EXPECT_EQ(stored.real, 42.0);
+    // A property of an unset value cannot be resolved.
+    Run(Assembler{}.PushV(-14, kFirstSlot).PushV(-9, kFirstSlot));
+    EXPECT_NE(ThrownMessage().find("cannot be resolved."), std::string::npos);
+    EXPECT_TRUE(Reported("Unable to find a handler for exception"));
+    s_object.Clear();
 }
 
 TEST_F(VMVariablesTest, DupCopiesTheEntriesItsFieldNames)
