@@ -107,11 +107,6 @@ int32_t Argument0()
     return Variable_BuiltIn_Find("argument0");
 }
 
-Assembler& Value(Assembler& code, int16_t number)
-{
-    return code.PushE(number).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
-}
-
 // fib(n) = n < 2 ? n : fib(n - 1) + fib(n - 2).
 Assembler FibScript()
 {
@@ -137,7 +132,7 @@ Assembler IncrementScript()
 std::vector<uint8_t> Fib()
 {
     Assembler code;
-    Value(code, kFibArgument).Call(vmtest::ScriptIndex(kFibScript), 1);
+    code.PushValue(kFibArgument).Call(vmtest::ScriptIndex(kFibScript), 1);
     return code.Bytes();
 }
 
@@ -145,7 +140,7 @@ std::vector<uint8_t> Fib()
 std::vector<uint8_t> CallLoop()
 {
     Assembler code;
-    Value(code, 0).PopV(VM_TYPE_VARIABLE, kTargetLocal, kLocal);
+    code.PushValue(0).PopV(VM_TYPE_VARIABLE, kTargetLocal, kLocal);
     code.PushE(0)
         .Label("top")
         .Dup(VM_TYPE_INT32)

@@ -16,6 +16,7 @@
 #include "runner/GameData.h"
 #include "tests/services/NativeFixture.h"
 #include "tests/support/BuiltInCall.h"
+#include "tests/vm/VMTestSupport.h"
 #include "tools/pack/ContainerWriter.h"
 #include "tools/pack/ExtensionWriter.h"
 
@@ -128,6 +129,22 @@ TEST_F(ExtensionTest, NativeFunctionsAreDefinedFromTheLibraryAndCalledByFunction
     HeldValue gap;
     EXPECT_TRUE(Extension_CallFunction(5, 0, nullptr, gap));
     EXPECT_EQ(gap.Real(), 0);
+}
+
+TEST_F(ExtensionTest, BytecodeCallsExtensionFunctionsByFunctionIndex)
+{
+    // weighted(1, 2, 3, 4, 5) = 55: argument 0 is the entry pushed last;
+    // the result replaces the arguments, leaving the marker under them.
+    LoadAndPrepare(
+        {Package("pkg", {NativeFile({Native("ext_weighted", 4, "fx_weighted5", {2, 2, 2, 2, 2})})})});
+    vmtest::Assembler program;
+    program.PushE(99);
+    for (int16_t value = 5; value >= 1; --value)
+        program.PushValue(value);
+    program.Call(kFunctionIndexExtensionBase + 4, 5);
+    vmtest::Assembler marker = program;
+    EXPECT_EQ(vmtest::RunCode(program).real, 55.0);
+    EXPECT_EQ(vmtest::RunCode(marker.Popz(VM_TYPE_VARIABLE)).real, 99.0);
 }
 
 TEST_F(ExtensionTest, TheMakersOwnPackageIsDroppedByItsExactName)

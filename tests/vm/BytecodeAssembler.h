@@ -53,6 +53,8 @@ class Assembler
     {
         return Word(SingleTypeWord(OP_PUSH, VM_TYPE_IMMEDIATE, uint16_t(value)));
     }
+    // A small number as a whole value (real).
+    Assembler& PushValue(int16_t value) { return PushE(value).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE); }
     // push.i (opcode 4).
     Assembler& PushShort(int16_t value)
     {

@@ -45,10 +45,6 @@ class VMCallTest : public VMTest
         ASSERT_GE(argument0_, 0);
     }
     // Pushes a number as a whole value.
-    static Assembler& Value(Assembler& code, int16_t number)
-    {
-        return code.PushE(number).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
-    }
     Assembler& Argument0(Assembler& code) const { return code.PushBuiltin(argument0_); }
     // fib(n) = n < 2 ? n : fib(n - 1) + fib(n - 2), as script `self`.
     Assembler Fib(int self) const
@@ -66,7 +62,7 @@ class VMCallTest : public VMTest
         Assembler code;
         Argument0(code).PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase);
         Argument0(code).PushE(0).Set(3, VM_TYPE_INT32, VM_TYPE_VARIABLE).Bf("recurse");
-        Value(code, 0).Ret(VM_TYPE_VARIABLE).Label("recurse");
+        code.PushValue(0).Ret(VM_TYPE_VARIABLE).Label("recurse");
         Argument0(code).PushE(1).Op(OP_SUB, VM_TYPE_INT32, VM_TYPE_VARIABLE).Call(ScriptIndex(self), 1);
         return code.PushLocal(kUserVariableBase)
             .Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE)
@@ -79,7 +75,7 @@ TEST_F(VMCallTest, RecursiveScriptsReturnTheirResults)
 {
     BytecodeScripts scripts({{"fib", Fib(0)}});
     Assembler main;
-    Value(main, 15).Call(ScriptIndex(0), 1);
+    main.PushValue(15).Call(ScriptIndex(0), 1);
     EXPECT_EQ(RunCode(main).real, 610.0);
     EXPECT_EQ(g_VM.nesting, 0);
     EXPECT_EQ(g_VM.currentFrame, nullptr);
@@ -91,7 +87,7 @@ TEST_F(VMCallTest, EveryLevelKeepsItsArgumentsAndLocalsAcrossStackGrowth)
     // each level reads its own local after its callee returned.
     BytecodeScripts scripts({{"sum", Sum(0)}});
     Assembler main;
-    Value(main, 400).Call(ScriptIndex(0), 1);
+    main.PushValue(400).Call(ScriptIndex(0), 1);
     EXPECT_EQ(RunCode(main).real, 400.0 * 401.0 / 2.0);
     EXPECT_EQ(g_VM.nesting, 0);
 }
@@ -125,7 +121,7 @@ TEST_F(VMCallTest, ACallLeavesOneResultInPlaceOfItsArguments)
         Assembler main;
         main.PushE(99);
         for (int i = c.argc; i >= 1; --i)
-            Value(main, static_cast<int16_t>(i));
+            main.PushValue(static_cast<int16_t>(i));
         main.Call(c.index, static_cast<uint16_t>(c.argc));
         Assembler check = main;
         EXPECT_EQ(RunCode(main).real, c.result);
@@ -142,8 +138,8 @@ TEST_F(VMCallTest, ScriptExecuteTakesTheScriptFromItsFirstArgument)
 {
     BytecodeScripts scripts({{"other", Assembler{}}, {"fib", Fib(1)}});
     Assembler main;
-    Value(main, 10);
-    Value(main, 1).Call(kFunctionIndexScriptExecute, 2);
+    main.PushValue(10);
+    main.PushValue(1).Call(kFunctionIndexScriptExecute, 2);
     EXPECT_EQ(RunCode(main).real, 55.0);
 }
 
@@ -153,7 +149,7 @@ TEST_F(VMCallTest, AnUnknownScriptIsReportedAndAnswersZero)
     for (const int32_t index : {ScriptIndex(5), kFunctionIndexScriptExecute})
     {
         Assembler call;
-        Value(call, 1).Call(index, 1);
+        call.PushValue(1).Call(index, 1);
         EXPECT_EQ(RunCode(call).real, 0.0);
         EXPECT_TRUE(Reported("Trying to execute non-existing script."));
     }
@@ -162,11 +158,11 @@ TEST_F(VMCallTest, AnUnknownScriptIsReportedAndAnswersZero)
 TEST_F(VMCallTest, EndlessRecursionEndsCleanlyAtTheDepthBound)
 {
     Assembler forever;
-    Value(forever, 1).Call(ScriptIndex(0), 1).Ret(VM_TYPE_VARIABLE);
+    forever.PushValue(1).Call(ScriptIndex(0), 1).Ret(VM_TYPE_VARIABLE);
     BytecodeScripts scripts({{"forever", forever}});
     ConsoleCapture log(g_RunnerLog);
     Assembler main;
-    Value(main, 1).Call(ScriptIndex(0), 1);
+    main.PushValue(1).Call(ScriptIndex(0), 1);
     RunCode(main);
     EXPECT_NE(log.text.find("Stack overflow... forever"), std::string::npos);
     EXPECT_EQ(g_VM.nesting, 0);

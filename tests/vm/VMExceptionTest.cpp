@@ -38,10 +38,6 @@ class VMExceptionTest : public VMTest
         s_inner.reset();
         VMTest::TearDown();
     }
-    static Assembler& Value(Assembler& code, int16_t number)
-    {
-        return code.PushE(number).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
-    }
     static Assembler& CallAndDrop(Assembler& code, int32_t index)
     {
         return code.Call(index, 0).Popz(VM_TYPE_VARIABLE);
@@ -55,7 +51,7 @@ class VMExceptionTest : public VMTest
     }
     static Assembler& Throw(Assembler& code, int16_t value)
     {
-        Value(code, value).Call(BuiltInIndex("@@throw@@", F_JS_Throw), 1).Popz(VM_TYPE_VARIABLE);
+        code.PushValue(value).Call(BuiltInIndex("@@throw@@", F_JS_Throw), 1).Popz(VM_TYPE_VARIABLE);
         return CallAndDrop(code, BuiltInIndex("test_mark", F_Mark));
     }
     // Assembles a program whose handler targets are its own labels "catch"
@@ -103,7 +99,7 @@ TEST_F(VMExceptionTest, ACatchResumesAcrossCallLevelsAndANestedRun)
             code.PushE(7); // an entry of the try level, dropped by the catch
             TryHook(code, catchAt, -1);
             code.Call(ScriptIndex(1), 0).Popz(VM_TYPE_VARIABLE);
-            Value(code, 0).Ret(VM_TYPE_VARIABLE).Label("catch");
+            code.PushValue(0).Ret(VM_TYPE_VARIABLE).Label("catch");
             CallAndDrop(code, BuiltInIndex("@@try_unhook@@", F_JS_TryUnhook));
             CallAndDrop(code, BuiltInIndex("@@finish_catch@@", F_JS_FinishCatch));
             // The thrown value is the only entry of the level: popping it
@@ -119,7 +115,7 @@ TEST_F(VMExceptionTest, ACatchResumesAcrossCallLevelsAndANestedRun)
             Assembler code;
             TryHook(code, catchAt, -1);
             code.Call(ScriptIndex(1), 0).Popz(VM_TYPE_VARIABLE);
-            Value(code, 0).Ret(VM_TYPE_VARIABLE).Label("catch");
+            code.PushValue(0).Ret(VM_TYPE_VARIABLE).Label("catch");
             CallAndDrop(code, BuiltInIndex("@@try_unhook@@", F_JS_TryUnhook));
             CallAndDrop(code, BuiltInIndex("@@finish_catch@@", F_JS_FinishCatch));
             return code.Ret(VM_TYPE_VARIABLE);

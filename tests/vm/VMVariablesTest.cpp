@@ -42,10 +42,6 @@ class VMVariablesTest : public VMTest
         g_Code.maxLocalsCount = 0;
         VMTest::TearDown();
     }
-    static Assembler& Value(Assembler& code, int16_t number)
-    {
-        return code.PushE(number).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
-    }
     UnitValue Run(const Assembler& program, CInstance* self = nullptr)
     {
         const std::vector<uint8_t> bytes = program.Bytes();
@@ -76,7 +72,7 @@ TEST_F(VMVariablesTest, WritesAreReadBackThroughEveryForm)
     auto write = [](int16_t target, int32_t id)
     {
         Assembler code;
-        Value(code, 41).PopV(VM_TYPE_VARIABLE, target, id);
+        code.PushValue(41).PopV(VM_TYPE_VARIABLE, target, id);
         return code;
     };
     const Case cases[] = {
@@ -98,7 +94,7 @@ TEST_F(VMVariablesTest, WritesAreReadBackThroughEveryForm)
     }
     // An object index as the target writes every instance of the object.
     Assembler everyInstance;
-    Value(everyInstance, 9).PopV(VM_TYPE_VARIABLE, 0, kFirstSlot);
+    everyInstance.PushValue(9).PopV(VM_TYPE_VARIABLE, 0, kFirstSlot);
     Run(everyInstance);
     EXPECT_EQ(SlotOf(first_, kFirstSlot), 9.0);
     EXPECT_EQ(SlotOf(second_, kFirstSlot), 9.0);
@@ -109,7 +105,7 @@ TEST_F(VMVariablesTest, ArrayElementsTakeTheirIndexFromTheStack)
     // a[3] = 41, then a[3] is read back, the index below the value for pop.
     Assembler code;
     code.PushE(3);
-    Value(code, 41).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirstSlot, true);
+    code.PushValue(41).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirstSlot, true);
     code.PushE(3).PushV(kTargetLocal, kFirstSlot, true);
     EXPECT_EQ(Run(code).real, 41.0);
 }
@@ -123,9 +119,9 @@ TEST_F(VMVariablesTest, FailedAccessesAreReported)
         const char* message;
     };
     Assembler popAll;
-    Value(popAll, 1).PopV(VM_TYPE_VARIABLE, kTargetAll, kFirstSlot);
+    popAll.PushValue(1).PopV(VM_TYPE_VARIABLE, kTargetAll, kFirstSlot);
     Assembler popNoone;
-    Value(popNoone, 1).PopV(VM_TYPE_VARIABLE, kTargetNoone, kFirstSlot);
+    popNoone.PushValue(1).PopV(VM_TYPE_VARIABLE, kTargetNoone, kFirstSlot);
     const Case cases[] = {
         {"a local never set", Assembler{}.PushLocal(kSecondSlot),
          "local variable <unknown variable>(100001, -2147483648) not set before reading it."},
@@ -167,12 +163,12 @@ TEST_F(VMVariablesTest, PropertiesOfObjectsOnTheStackAreWrittenAndRead)
     const char* name = Variable_NameById("test_code", kScopeInstance, kFirstSlot);
     // obj.<name> = 41 and obj["key"] = 42, each read back.
     Assembler byName;
-    Value(byName, 41).Call(theObject, 0).PopV(VM_TYPE_VARIABLE, -9, kFirstSlot);
+    byName.PushValue(41).Call(theObject, 0).PopV(VM_TYPE_VARIABLE, -9, kFirstSlot);
     byName.Call(theObject, 0).PushV(-9, kFirstSlot);
     EXPECT_EQ(Run(byName).real, 41.0);
     // The object lies on top, the key under it.
     Assembler byKey;
-    Value(byKey, 42).PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE);
+    byKey.PushValue(42).PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE);
     byKey.Call(theObject, 0).PopV(VM_TYPE_VARIABLE, -10, kFirstSlot);
     byKey.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Call(theObject, 0).PushV(-10, kFirstSlot);
     g_Code.strings = {"", "key"};

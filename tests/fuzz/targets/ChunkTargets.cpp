@@ -74,7 +74,7 @@ std::vector<uint8_t> SeedBytecode()
         .Popz(VM_TYPE_VARIABLE);
     // Calls of a built-in (the function record's), a script and an
     // extension function.
-    code.PushE(-7).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE).Call(0, 1).Popz(VM_TYPE_VARIABLE);
+    code.PushValue(-7).Call(0, 1).Popz(VM_TYPE_VARIABLE);
     code.Call(kFunctionIndexScriptBase, 0).Popz(VM_TYPE_VARIABLE);
     code.Call(kFunctionIndexExtensionBase, 0).Popz(VM_TYPE_VARIABLE);
     // with (all) { abs() } and with (self) { break }.
