@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "audio/AudioBufferSound.h"
 #include "audio/AudioGroup.h"
 #include "audio/AudioQueries.h"
+#include "audio/AudioRecording.h"
 #include "audio/OggAudio.h"
 #include "audio/SoundImage.h"
 #include "audio/backend/AudioLibrary.h"
@@ -183,6 +185,8 @@ void Audio_Quit()
     // The decoder threads read the sound records they stream until they
     // stop; they are gone before any record is freed.
     g_OggAudio.Quit();
+    Audio_FreeRetiredStreams(true);
+    Audio_CloseRecorders();
     AudioGroup_Clear();
     Audio_ClearEmitterVoices();
     DeleteSources();
@@ -432,6 +436,7 @@ void Audio_ReleaseVoice(CAudioVoice* voice)
     voice->stopCounter = 0;
     voice->stopped = false;
     if (voice->emitter != nullptr) voice->emitter->RemoveVoice(voice);
+    if (IsQueueId(voice->soundId)) Audio_QueueNotify(voice, voice->soundId, true);
     if (Audio_VoiceHasSource(voice)) al::SetSourceBuffer(Audio_VoiceSource(voice), 0);
 }
 
@@ -672,6 +677,7 @@ void Audio_Tick()
     if (g_Audio.listenerExists) g_Audio.listener.Apply();
     Audio_CheckALError("Audio_Tick Start");
     g_OggAudio.Tick(g_Audio.voices);
+    Audio_FreeRetiredStreams(false);
     FadeSounds(g_Audio.sounds);
     FadeSounds(g_Audio.bufferSounds);
     FadeSounds(g_Audio.queues);
@@ -692,6 +698,8 @@ void Audio_Tick()
         if (Audio_VoiceHasSource(voice)) SetVoiceSourceGain(voice);
     }
     Audio_EmitterStep();
+    Audio_CaptureTick();
+    Audio_NotifyQueues();
     if (const int error = al::GetError())
         g_RunnerLog->Output("OpenAL error: %d (%s)\n", error, "Audio_Tick End");
 }

@@ -20,6 +20,13 @@ struct ChunkData;
 // The channel setting each start of the system begins with: one source fewer than it makes.
 constexpr int kStartChannelSetting = 127;
 
+// A destroyed stream whose record waits until no decoder reads it.
+struct RetiredStream
+{
+    std::unique_ptr<CAudioSound> sound;
+    int id = 0;
+};
+
 struct AudioContext
 {
     // The audio library's source names; voice i plays on source i.
@@ -32,6 +39,7 @@ struct AudioContext
     std::vector<std::unique_ptr<CAudioSound>> bufferSounds;
     std::vector<std::unique_ptr<CAudioSound>> queues;
     std::vector<std::unique_ptr<CAudioSound>> streams;
+    std::vector<RetiredStream> retiredStreams;
     int instanceCounter = kFirstSoundInstanceId + 1; // never reset while the process runs
     uint32_t listenerMask = 1;
     // Listener 0's gain, the master gain; the listener exists once the system started.

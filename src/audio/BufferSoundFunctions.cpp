@@ -1,22 +1,49 @@
 #include "audio/BufferSoundFunctions.h"
 
-// Stands in for making a sound from a buffer's samples.
-void F_AudioCreateBufferSound(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+#include "audio/Audio.h"
+#include "audio/AudioBufferSound.h"
+#include "core/BuiltInArguments.h"
+#include "core/ScriptValue.h"
 
-// Stands in for freeing a buffer sound.
-void F_AudioFreeBufferSound(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_AudioCreateBufferSound(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (Audio_NoAudio()) return;
+    result.SetReal(Audio_CreateBufferSound(ZXGI32(args, 0), ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3),
+                                           ZXGI32(args, 4), ZXGI32(args, 5)));
+}
 
-// Stands in for making a play queue.
-void F_AudioCreatePlayQueue(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_AudioFreeBufferSound(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (Audio_NoAudio()) return;
+    result.SetReal(Audio_FreeBufferSound(ZXGI32(args, 0)));
+}
 
-// Stands in for freeing a play queue.
-void F_AudioFreePlayQueue(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_AudioCreatePlayQueue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (Audio_NoAudio()) return;
+    result.SetReal(Audio_CreatePlayQueue(ZXGI32(args, 0), ZXGI32(args, 1), ZXGI32(args, 2)));
+}
 
-// Stands in for queueing a buffer's samples on a play queue.
-void F_AudioQueueSound(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_AudioFreePlayQueue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (Audio_NoAudio()) return;
+    result.SetReal(Audio_FreePlayQueue(ZXGI32(args, 0)));
+}
 
-// Stands in for making a sound streamed from a file.
-void F_AudioCreateStream(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_AudioQueueSound(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (Audio_NoAudio()) return;
+    result.SetReal(Audio_QueueSound(ZXGI32(args, 0), ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3)));
+}
 
-// Stands in for freeing a streamed sound.
-void F_AudioDestroyStream(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_AudioCreateStream(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (Audio_NoAudio()) return;
+    result.SetReal(Audio_CreateStream(ZXGS(args, 0)));
+}
+
+void F_AudioDestroyStream(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (Audio_NoAudio()) return;
+    result.SetReal(Audio_DestroyStream(ZXGI32(args, 0)));
+}

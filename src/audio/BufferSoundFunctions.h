@@ -1,7 +1,6 @@
 // The built-ins of buffer sounds, play queues and streams: sounds made from
 // a buffer's samples, queues of buffers played one after another, and
-// sounds streamed from a named file. Until they are built, each routine
-// leaves its result untouched.
+// sounds streamed from a named file (audio/AudioBufferSound.h).
 #pragma once
 
 struct ScriptValue;

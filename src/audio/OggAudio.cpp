@@ -1,11 +1,13 @@
 #include "audio/OggAudio.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "audio/Audio.h"
+#include "audio/OggSyncGroup.h"
 #include "audio/backend/AudioLibrary.h"
 #include "core/Console.h"
 #include "core/Thread.h"
@@ -227,6 +229,16 @@ void COggThread::Post(const char* format, ...)
     std::snprintf(message_ + used, sizeof message_ - used, "%s", text);
 }
 
+bool COggThread::Holds(const CAudioSound* sound)
+{
+    MutexLock lock(*mutex_);
+    for (auto& channel : channels)
+        if ((channel->pendingSound == sound || channel->activeSound == sound) &&
+            (channel->active || channel->command != 0))
+            return true;
+    return false;
+}
+
 void COggThread::FlushMessages()
 {
     MutexLock lock(*mutex_);
@@ -253,6 +265,9 @@ void COggAudio::Quit()
     for (auto& thread : threads_)
         thread->Stop();
     threads_.clear();
+    for (auto& group : syncGroups_)
+        if (group) group->Stop();
+    syncGroups_.clear();
     threadCount_ = 0;
     channelsPerThread_ = 0;
 }
@@ -270,13 +285,18 @@ COggThread* COggAudio::GetThread(int channelId, int* channelIndex)
     return thread;
 }
 
-int COggAudio::PlaySound(int channelId, CAudioSound* sound, bool loop, float startSeconds)
+int COggAudio::PlaySound(int channelId, CAudioSound* sound, bool loop, float startSeconds, int syncGroup)
 {
     if (sound->streamed && sound->resolvedPath.empty())
     {
         g_RunnerLog->Output("COggAudio::PlaySound- could not find audio file for sound %s\n",
                             sound->fileName.c_str());
         return -1;
+    }
+    if (syncGroup != -1)
+    {
+        COggSyncGroup* group = GetSyncGroup(syncGroup);
+        return group != nullptr ? group->AddMember(sound, loop, startSeconds) : -1;
     }
     int index = 0;
     COggThread* thread = GetThread(channelId, &index);
@@ -353,4 +373,73 @@ void COggAudio::RunThreadTicks()
 {
     for (auto& thread : threads_)
         if (thread->initialised) thread->Tick();
+    for (auto& group : syncGroups_)
+        if (group) group->Tick();
+}
+
+bool COggAudio::SoundInUse(const CAudioSound* sound)
+{
+    for (auto& thread : threads_)
+        if (thread->initialised && thread->Holds(sound)) return true;
+    for (auto& group : syncGroups_)
+        if (group && group->Holds(sound)) return true;
+    return false;
+}
+
+// ---- sync groups ----
+
+COggSyncGroup* COggAudio::GetSyncGroup(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= syncGroups_.size()) return nullptr;
+    return syncGroups_[static_cast<size_t>(index)].get();
+}
+
+int COggAudio::CreateSyncGroup(bool loop)
+{
+    auto empty = std::find(syncGroups_.begin(), syncGroups_.end(), nullptr);
+    if (empty == syncGroups_.end()) empty = syncGroups_.insert(syncGroups_.end(), nullptr);
+    const int index = static_cast<int>(empty - syncGroups_.begin());
+    *empty = std::make_unique<COggSyncGroup>(loop);
+    (*empty)->Init(index, channelsPerThread_, startThreads);
+    return index;
+}
+
+void COggAudio::DestroySyncGroup(int index)
+{
+    COggSyncGroup* group = GetSyncGroup(index);
+    if (group == nullptr) return;
+    group->Stop();
+    syncGroups_[static_cast<size_t>(index)].reset();
+}
+
+void COggAudio::StartSyncGroup(int index)
+{
+    if (COggSyncGroup* group = GetSyncGroup(index)) group->Command(COggSyncGroup::kStartMark);
+}
+
+void COggAudio::StopSyncGroup(int index)
+{
+    if (COggSyncGroup* group = GetSyncGroup(index)) group->Command(COggSyncGroup::kStopMark);
+}
+
+void COggAudio::PauseSyncGroup(int index)
+{
+    if (COggSyncGroup* group = GetSyncGroup(index)) group->Command(COggSyncGroup::kPauseMark);
+}
+
+void COggAudio::ResumeSyncGroup(int index)
+{
+    if (COggSyncGroup* group = GetSyncGroup(index)) group->Command(COggSyncGroup::kResumeMark);
+}
+
+bool COggAudio::SyncGroupIsPlaying(int index)
+{
+    COggSyncGroup* group = GetSyncGroup(index);
+    return group != nullptr && group->IsPlaying();
+}
+
+float COggAudio::GetSyncGroupPosition(int index)
+{
+    COggSyncGroup* group = GetSyncGroup(index);
+    return group != nullptr ? group->Position() : -1.0f;
 }

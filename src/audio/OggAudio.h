@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,8 +18,17 @@
 struct CAudioSound;
 struct CAudioVoice;
 class COggThread;
+class COggSyncGroup;
 class CThread;
 class Mutex;
+
+// Where a stream worker leaves its messages for the main thread to print.
+class OggPoster
+{
+  public:
+    virtual ~OggPoster() = default;
+    virtual void Post(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+};
 
 // Bytes of one block: half of a channel's staging buffer of 16-bit samples.
 constexpr int kOggBlockBytes = 65536;
@@ -64,6 +74,10 @@ struct SOggChannel
     // Written by the decoder thread, read by the main thread.
     std::atomic<uint32_t> blocksPlayed{0};
     int positionMs = 0;
+    // Sync-group members only: the gain of the last block mixed, and the
+    // stream's length in sample frames.
+    float previousGain = 1.0f;
+    int64_t totalLength = INT64_MAX;
 
     SOggChannel() = default;
     ~SOggChannel();
@@ -76,14 +90,20 @@ struct SOggChannel
     int OpenMemory(CAudioSound* sound);
     int OpenFile(CAudioSound* sound);
     void Start(COggThread& thread, bool loop, int startMs, bool startPaused);
-    // Bytes decoded into the buffer (0 when nothing was read).
+    // Bytes decoded into the current staging half (0 when nothing was read),
+    // going round to the start at the end when looping.
+    int Decode(OggPoster& poster, bool loop);
+    // Decodes into the current half and hands that to the buffer; bytes decoded.
     int Fill(COggThread& thread, uint32_t buffer, bool loop);
+    // Decodes into the current half and mixes that into `mix` at the
+    // sound's gain, ramped from the last block's; bytes decoded.
+    int DecodeMix(OggPoster& poster, int16_t* mix, bool loop);
     void Update(COggThread& thread, bool loop);
     void Seek(COggThread& thread, int milliseconds);
     void Close();
 };
 
-class COggThread
+class COggThread final : public OggPoster
 {
   public:
     COggThread();
@@ -106,8 +126,10 @@ class COggThread
     bool ChannelIsActive(int channel);
     // Marks the channel's stream ended, unless a new start waits for the next tick.
     void ClearActive(SOggChannel& channel);
-    void Post(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void Post(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     void FlushMessages();
+    // Whether a channel still holds the sound: queued, or started and not yet ended.
+    bool Holds(const CAudioSound* sound);
 
     bool initialised = false;
     int index = 0;
@@ -132,8 +154,9 @@ class COggAudio
     void Quit();
     // The thread of a channel id (started on first use) and the channel's index in it.
     COggThread* GetThread(int channelId, int* channelIndex);
-    // The channel index, or -1 when the sound cannot stream.
-    int PlaySound(int channelId, CAudioSound* sound, bool loop, float startSeconds);
+    // The channel index, or -1 when the sound cannot stream. With a sync
+    // group the sound joins the group, and the answer is its member slot.
+    int PlaySound(int channelId, CAudioSound* sound, bool loop, float startSeconds, int syncGroup = -1);
     void StopSound(int channelId);
     void SetSoundPosition(int channelId, float seconds);
     void PauseSound(int sourceIndex);
@@ -143,9 +166,24 @@ class COggAudio
     // whose streams have ended.
     void Tick(std::vector<std::unique_ptr<CAudioVoice>>& voices);
     void SetSyncGroupDebug(int group) { debugGroup_ = group; }
+    // Whether a decoder thread or a sync group may still read the sound.
+    bool SoundInUse(const CAudioSound* sound);
+
+    // ---- sync groups ----
+    int CreateSyncGroup(bool loop);
+    void DestroySyncGroup(int index);
+    void StartSyncGroup(int index);
+    void StopSyncGroup(int index);
+    void PauseSyncGroup(int index);
+    void ResumeSyncGroup(int index);
+    bool SyncGroupIsPlaying(int index);
+    // Seconds played, -1 for no group.
+    float GetSyncGroupPosition(int index);
+    COggSyncGroup* GetSyncGroup(int index);
 
     // Tests drive the decoder ticks themselves: with this clear, threads are
-    // built but not started, and RunThreadTicks runs one tick of each.
+    // built but not started, and RunThreadTicks runs one tick of each (and
+    // of each sync group).
     bool startThreads = true;
     void RunThreadTicks();
 
@@ -154,8 +192,14 @@ class COggAudio
     int threadCount_ = 0;
     int channelsPerThread_ = 0;
     int debugGroup_ = -1;
+    std::vector<std::unique_ptr<COggSyncGroup>> syncGroups_;
 };
 extern COggAudio g_OggAudio;
+
+// Adds bytes / 2 samples of source into destination, the gain going from
+// previousGain to gain along the block; sums truncate toward zero and are
+// held within -32767..32767.
+void Ogg_MixAdd(int16_t* destination, const int16_t* source, int bytes, float previousGain, float gain);
 
 // Resolves a streamed sound's file by the bundle file rules and keeps the
 // path when the file exists; answers whether it does.

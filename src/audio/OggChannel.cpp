@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "audio/AudioSound.h"
 #include "audio/OggAudio.h"
 #include "audio/backend/AudioLibrary.h"
@@ -93,7 +95,7 @@ void SOggChannel::Start(COggThread& thread, bool loop, int startMs, bool startPa
     if (startPaused) al::SourcePause(source);
 }
 
-int SOggChannel::Fill(COggThread& thread, uint32_t buffer, bool loop)
+int SOggChannel::Decode(OggPoster& poster, bool loop)
 {
     uint8_t* destination = staging.get() + size_t(half) * kOggBlockBytes;
     int done = 0;
@@ -105,8 +107,7 @@ int SOggChannel::Fill(COggThread& thread, uint32_t buffer, bool loop)
         const long read = decoder.Read(destination + done, kOggBlockBytes - done);
         if (read < 0)
         {
-            thread.Post("ov_read error: %d\n", static_cast<int>(read));
-            half ^= 1;
+            poster.Post("ov_read error: %d\n", static_cast<int>(read));
             return 0;
         }
         if (read == 0)
@@ -115,7 +116,7 @@ int SOggChannel::Fill(COggThread& thread, uint32_t buffer, bool loop)
             const int result = decoder.RawSeek(0);
             if (result != 0)
             {
-                thread.Post("ov_raw_seek error %d\n", result);
+                poster.Post("ov_raw_seek error %d\n", result);
                 break;
             }
             readSinceRewind = false;
@@ -124,14 +125,43 @@ int SOggChannel::Fill(COggThread& thread, uint32_t buffer, bool loop)
         readSinceRewind = true;
         done += static_cast<int>(read);
     }
-    if (done == 0)
-    {
-        half ^= 1;
-        return 0;
-    }
-    al::BufferData(buffer, FormatOf(channels), destination, done, rate);
+    return done;
+}
+
+int SOggChannel::Fill(COggThread& thread, uint32_t buffer, bool loop)
+{
+    const int done = Decode(thread, loop);
+    if (done > 0)
+        al::BufferData(buffer, FormatOf(channels), staging.get() + size_t(half) * kOggBlockBytes, done, rate);
     half ^= 1;
     return done;
+}
+
+int SOggChannel::DecodeMix(OggPoster& poster, int16_t* mix, bool loop)
+{
+    const int done = Decode(poster, loop);
+    const float gain = activeSound->gain;
+    Ogg_MixAdd(mix, reinterpret_cast<const int16_t*>(staging.get() + size_t(half) * kOggBlockBytes), done,
+               previousGain, gain);
+    previousGain = gain;
+    half ^= 1;
+    return done;
+}
+
+void Ogg_MixAdd(int16_t* destination, const int16_t* source, int bytes, float previousGain, float gain)
+{
+    constexpr float kLoudest = 32767.0f;
+    const int n = bytes / 2;
+    const double from = previousGain;
+    const double change = double{gain} - previousGain;
+    for (int i = 0; i < n; ++i)
+    {
+        const float sampleGain = static_cast<float>(from + change * i / n);
+        // Truncated toward zero; the quietest value is -32767, as loud as the loudest.
+        const float mixed =
+            std::clamp(static_cast<float>(destination[i]) + sampleGain * source[i], -kLoudest, kLoudest);
+        destination[i] = static_cast<int16_t>(mixed);
+    }
 }
 
 void SOggChannel::Update(COggThread& thread, bool loop)

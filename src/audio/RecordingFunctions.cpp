@@ -1,13 +1,30 @@
 #include "audio/RecordingFunctions.h"
 
-// Stands in for starting to record from a capture device.
-void F_AudioStartRecording(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+#include "audio/Audio.h"
+#include "audio/AudioRecording.h"
+#include "core/BuiltInArguments.h"
+#include "core/ScriptValue.h"
 
-// Stands in for stopping a recording.
-void F_AudioStopRecording(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_AudioStartRecording(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (Audio_NoAudio()) return;
+    result.SetReal(Audio_StartRecording(ZXGI32(args, 0)));
+}
 
-// Stands in for the number of capture devices.
-void F_AudioGetRecorderCount(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// A recording started before the audio was switched off can still be stopped.
+void F_AudioStopRecording(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetReal(Audio_StopRecording(ZXGI32(args, 0)));
+}
 
-// Stands in for the description of a capture device.
-void F_AudioGetRecorderInfo(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_AudioGetRecorderCount(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    if (Audio_NoAudio()) return;
+    result.SetReal(Audio_GetRecorderCount());
+}
+
+void F_AudioGetRecorderInfo(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (Audio_NoAudio()) return;
+    result.SetReal(Audio_GetRecorderInfo(ZXGI32(args, 0)));
+}

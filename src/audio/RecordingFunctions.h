@@ -1,5 +1,4 @@
-// The built-ins of audio recording from the capture devices. Until it is
-// built, each routine leaves its result untouched.
+// The built-ins of audio recording from the capture devices (audio/AudioRecording.h).
 #pragma once
 
 struct ScriptValue;

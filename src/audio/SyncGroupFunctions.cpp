@@ -1,28 +1,97 @@
 #include "audio/SyncGroupFunctions.h"
 
-// Stands in for making a sync group.
-void F_AudioCreateSyncGroup(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+#include "audio/Audio.h"
+#include "audio/AudioGroup.h"
+#include "audio/AudioQueries.h"
+#include "audio/OggAudio.h"
+#include "core/BuiltInArguments.h"
+#include "core/Console.h"
+#include "core/ScriptValue.h"
 
-// Stands in for freeing a sync group.
-void F_AudioDestroySyncGroup(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+namespace
+{
 
-// Stands in for adding a sound to a sync group.
-void F_AudioPlayInSyncGroup(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+using Args = ScriptValue*;
 
-// Stands in for starting a sync group.
-void F_AudioStartSyncGroup(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// The routines that take a group and answer nothing.
+template <void (COggAudio::*Apply)(int)>
+void F_SyncGroupCommand(ScriptValue&, CInstance*, CInstance*, int, Args args)
+{
+    if (!Audio_NoAudio()) (g_OggAudio.*Apply)(ZXGI32(args, 0));
+}
 
-// Stands in for pausing a sync group.
-void F_AudioPauseSyncGroup(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+} // namespace
 
-// Stands in for resuming a sync group.
-void F_AudioResumeSyncGroup(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+int Audio_PlayInSyncGroup(int group, int soundId)
+{
+    if (Audio_NoAudio() || !Audio_Selected()) return -1;
+    CAudioSound* sound = Audio_GetSound(soundId);
+    if (sound == nullptr)
+    {
+        g_RunnerLog->Output("Error: no sound exists for soundid %d\n", soundId);
+        return -1;
+    }
+    if (!sound->IsOgg())
+    {
+        g_RunnerLog->Output("Error: cannot play uncompressed sounds in a sync group\n");
+        return -1;
+    }
+    if (!AudioGroup_IsLoaded(sound->group))
+    {
+        g_RunnerLog->Output("%s: Audio Group %d is not loaded\n", Audio_GetName(soundId).c_str(),
+                            sound->group);
+        return -1;
+    }
+    if (sound->streamed && sound->resolvedPath.empty()) Ogg_ResolveSoundPath(sound);
+    return g_OggAudio.PlaySound(-1, sound, false, 0.0f, group);
+}
 
-// Stands in for stopping a sync group.
-void F_AudioStopSyncGroup(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_AudioCreateSyncGroup(ScriptValue& result, CInstance*, CInstance*, int, Args args)
+{
+    if (Audio_NoAudio()) return;
+    result.SetReal(g_OggAudio.CreateSyncGroup(ZXGI32(args, 0) >= 1));
+    Audio_CheckALError("Audio_CreateSyncGroup");
+}
 
-// Stands in for a sync group's play position.
-void F_AudioSyncGroupGetTrackPos(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_AudioDestroySyncGroup(ScriptValue& result, CInstance* self, CInstance* other, int argc, Args args)
+{
+    F_SyncGroupCommand<&COggAudio::DestroySyncGroup>(result, self, other, argc, args);
+}
 
-// Stands in for whether a sync group plays.
-void F_AudioSyncGroupIsPlaying(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_AudioPlayInSyncGroup(ScriptValue& result, CInstance*, CInstance*, int, Args args)
+{
+    if (Audio_NoAudio()) return;
+    result.SetReal(Audio_PlayInSyncGroup(ZXGI32(args, 0), ZXGI32(args, 1)));
+}
+
+void F_AudioStartSyncGroup(ScriptValue& result, CInstance* self, CInstance* other, int argc, Args args)
+{
+    F_SyncGroupCommand<&COggAudio::StartSyncGroup>(result, self, other, argc, args);
+}
+
+void F_AudioPauseSyncGroup(ScriptValue& result, CInstance* self, CInstance* other, int argc, Args args)
+{
+    F_SyncGroupCommand<&COggAudio::PauseSyncGroup>(result, self, other, argc, args);
+}
+
+void F_AudioResumeSyncGroup(ScriptValue& result, CInstance* self, CInstance* other, int argc, Args args)
+{
+    F_SyncGroupCommand<&COggAudio::ResumeSyncGroup>(result, self, other, argc, args);
+}
+
+void F_AudioStopSyncGroup(ScriptValue& result, CInstance* self, CInstance* other, int argc, Args args)
+{
+    F_SyncGroupCommand<&COggAudio::StopSyncGroup>(result, self, other, argc, args);
+}
+
+void F_AudioSyncGroupGetTrackPos(ScriptValue& result, CInstance*, CInstance*, int, Args args)
+{
+    if (Audio_NoAudio()) return;
+    result.SetReal(g_OggAudio.GetSyncGroupPosition(ZXGI32(args, 0)));
+}
+
+void F_AudioSyncGroupIsPlaying(ScriptValue& result, CInstance*, CInstance*, int, Args args)
+{
+    if (Audio_NoAudio()) return;
+    result.SetReal(Audio_Selected() && g_OggAudio.SyncGroupIsPlaying(ZXGI32(args, 0)) ? 1.0 : 0.0);
+}

@@ -1,10 +1,12 @@
 // The built-ins of sync groups: Ogg sounds that start, pause and stop
-// together on one stream thread. Until they are built, each routine leaves
-// its result untouched.
+// together on one stream thread (audio/OggSyncGroup.h).
 #pragma once
 
 struct ScriptValue;
 class CInstance;
+
+// Adds an Ogg sound to a sync group: the member slot, or -1.
+int Audio_PlayInSyncGroup(int group, int soundId);
 
 void F_AudioCreateSyncGroup(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                             ScriptValue* args);

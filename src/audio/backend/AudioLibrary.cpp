@@ -187,8 +187,9 @@ bool IsBuffer(uint32_t buffer)
 
 void BufferData(uint32_t buffer, SampleFormat format, const void* data, int bytes, int rate)
 {
-    alBufferData(buffer, format == SampleFormat::Mono16 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, data, bytes,
-                 rate);
+    static constexpr ALenum kFormats[] = {AL_FORMAT_MONO16, AL_FORMAT_STEREO16, AL_FORMAT_MONO8,
+                                          AL_FORMAT_STEREO8};
+    alBufferData(buffer, kFormats[static_cast<int>(format)], data, bytes, rate);
 }
 
 BufferInfo GetBufferInfo(uint32_t buffer)

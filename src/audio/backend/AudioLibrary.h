@@ -17,11 +17,13 @@ enum class SourceState
     Stopped,
 };
 
-// 16-bit samples, one or two channels.
+// Unsigned 8-bit or signed 16-bit samples, one or two channels.
 enum class SampleFormat
 {
     Mono16,
     Stereo16,
+    Mono8,
+    Stereo8,
 };
 
 struct BufferInfo

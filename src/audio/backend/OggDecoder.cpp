@@ -131,6 +131,16 @@ int OggDecoder::TimeSeek(int64_t milliseconds)
     return open_ ? ov_time_seek(&stream_->file, milliseconds) : OV_EINVAL;
 }
 
+int64_t OggDecoder::PcmTell()
+{
+    return open_ ? ov_pcm_tell(&stream_->file) : OV_EINVAL;
+}
+
+int OggDecoder::PcmSeek(int64_t frame)
+{
+    return open_ ? ov_pcm_seek(&stream_->file, frame) : OV_EINVAL;
+}
+
 int OggDecoder::RawSeek(int64_t offset)
 {
     return open_ ? ov_raw_seek(&stream_->file, offset) : OV_EINVAL;

@@ -45,6 +45,9 @@ class OggDecoder
     // Bytes decoded into buffer (0 at the end, negative on a decoder error).
     long Read(void* buffer, int length);
     int TimeSeek(int64_t milliseconds);
+    // The position in sample frames, and a seek to one.
+    int64_t PcmTell();
+    int PcmSeek(int64_t frame);
     int RawSeek(int64_t offset);
 
   private:
