@@ -69,9 +69,9 @@ int FrameBytes(int format, int channels)
 
 void PostPlayback(int queueId, int bufferIndex, bool shutdown)
 {
-    const int map = DsMap_CreateFromPairs(3, "queue_id", double(queueId), nullptr, "buffer_id",
-                                          double(bufferIndex), nullptr, "queue_shutdown", shutdown ? 1.0 : 0.0,
-                                          nullptr);
+    const int map =
+        DsMap_CreateFromPairs(3, "queue_id", double(queueId), nullptr, "buffer_id", double(bufferIndex),
+                              nullptr, "queue_shutdown", shutdown ? 1.0 : 0.0, nullptr);
     Async_PostMapEvent(map, kAudioPlaybackEvent);
 }
 
@@ -150,13 +150,15 @@ int Audio_CreateBufferSound(int bufferIndex, int format, int rate, int offset, i
     const int used = buffer->GetUsedSize();
     if (used == 0)
     {
-        g_RunnerLog->Output("audio_create_buffer_sound: not queueing data, buffer %d is empty\n", bufferIndex);
+        g_RunnerLog->Output("audio_create_buffer_sound: not queueing data, buffer %d is empty\n",
+                            bufferIndex);
         return -1;
     }
     rate = std::clamp(rate, kLowestRate, kHighestRate);
     if (!KnownChannels(channels))
     {
-        ShowError("audio_create_buffer_sound: channels should be audio_mono, audio_stereo, or audio_3d", false);
+        ShowError("audio_create_buffer_sound: channels should be audio_mono, audio_stereo, or audio_3d",
+                  false);
         return -1;
     }
     offset = std::max(offset, 0);
@@ -265,10 +267,12 @@ int Audio_QueueSound(int queueId, int bufferIndex, int offset, int length)
     {
         const uint32_t buffer = static_cast<uint32_t>(piece->alBuffer);
         al::QueueBuffers(source, 1, &buffer);
-        if (al::GetError() != 0) g_RunnerLog->Output("audio_queue_buffer_sound : OpenAL Error queueing buffer\n");
+        if (al::GetError() != 0)
+            g_RunnerLog->Output("audio_queue_buffer_sound : OpenAL Error queueing buffer\n");
         al::SetSourceLooping(source, false);
     }
-    if (al::GetError() != 0) g_RunnerLog->Output("audio_queue_buffer_sound : OpenAL Error playing queued sound\n");
+    if (al::GetError() != 0)
+        g_RunnerLog->Output("audio_queue_buffer_sound : OpenAL Error playing queued sound\n");
     return voice->instanceId;
 }
 
@@ -326,6 +330,8 @@ int Audio_CreateStream(const char* fileName)
     stream->alBuffer = kNoBuffer;
     stream->streamed = true;
     stream->compressed = true;
+    // Not known yet: the probe measures the file when the length is first asked for.
+    stream->length = -1.0f;
     stream->fileName = path;
     stream->resolvedPath = path;
     g_Audio.streams[slot] = std::move(stream);

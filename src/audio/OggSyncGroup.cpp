@@ -134,19 +134,19 @@ void COggSyncGroup::Command(CommandMark mark)
     MutexLock lock(*mutex_);
     switch (mark)
     {
-        case kStartMark:
-            if (memberCount_ == 0) return;
-            playing_ = true;
-            // The later of a stop and a start asked for in one frame wins.
-            marks_ &= static_cast<uint8_t>(~kStopMark);
-            break;
-        case kStopMark:
-            playing_ = false;
-            marks_ &= static_cast<uint8_t>(~kStartMark);
-            break;
-        case kPauseMark:
-        case kResumeMark:
-            break;
+    case kStartMark:
+        if (memberCount_ == 0) return;
+        playing_ = true;
+        // The later of a stop and a start asked for in one frame wins.
+        marks_ &= static_cast<uint8_t>(~kStopMark);
+        break;
+    case kStopMark:
+        playing_ = false;
+        marks_ &= static_cast<uint8_t>(~kStartMark);
+        break;
+    case kPauseMark:
+    case kResumeMark:
+        break;
     }
     marks_ |= mark;
 }
@@ -216,7 +216,8 @@ bool COggSyncGroup::Tick()
     const al::SourceState state = al::GetSourceState(source_);
     if ((marks & kStartMark) != 0) StartPlaying(loop_);
     if ((marks & kStopMark) != 0) StopPlaying();
-    if ((marks & kStopMark) == 0 && membersUsed_ >= 1 && al::GetSourceState(source_) == al::SourceState::Stopped)
+    if ((marks & kStopMark) == 0 && membersUsed_ >= 1 &&
+        al::GetSourceState(source_) == al::SourceState::Stopped)
     {
         // The source ran dry before the next block was queued.
         Refill(loop_);
