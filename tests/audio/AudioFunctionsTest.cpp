@@ -64,7 +64,10 @@ TEST_F(AudioFunctionsTest, UnderNoAudioEveryBuiltInLeavesItsResultAsGiven)
         std::vector<HeldValue> args(static_cast<size_t>(count), HeldValue(sound));
         HeldValue result(-7.5);
         RunBuiltIn(routine, args, result);
-        EXPECT_EQ(result.Real(), -7.5);
+        // A recording can be stopped whatever the audio is set to.
+        const bool stopsRecording = std::string(record->name) == "audio_stop_recording";
+        EXPECT_EQ(result.Real(), stopsRecording ? -1 : -7.5);
+        if (stopsRecording) log_.Clear();
     }
     EXPECT_TRUE(g_Audio.emitters.empty());
     EXPECT_TRUE(log_.text.empty()) << log_.text;
