@@ -31,7 +31,8 @@ std::vector<int16_t> Tone(int frames)
 {
     std::vector<int16_t> samples(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i)
-        samples[static_cast<size_t>(i)] = static_cast<int16_t>(16000 * std::cos(i * 2 * M_PI * 441 / kLoopbackRate));
+        samples[static_cast<size_t>(i)] =
+            static_cast<int16_t>(16000 * std::cos(i * 2 * M_PI * 441 / kLoopbackRate));
     return samples;
 }
 
@@ -109,8 +110,10 @@ TEST_F(AudioBufferSoundTest, TheSamplesTakenTheirLengthAndRateFollowTheArguments
         const char* message; // of a refusal: in the log, else in the error report
     };
     const Case cases[] = {
-        {"length 0 reaches the end", 1000, kBufferS16, 22050, 100, 0, kAudioMono, 900, 900 / 44100.0f, 22050, nullptr},
-        {"a negative offset is the start", 1000, kBufferU8, 22050, -5, 0, kAudioMono, 1000, 1000 / 22050.0f, 22050, nullptr},
+        {"length 0 reaches the end", 1000, kBufferS16, 22050, 100, 0, kAudioMono, 900, 900 / 44100.0f, 22050,
+         nullptr},
+        {"a negative offset is the start", 1000, kBufferU8, 22050, -5, 0, kAudioMono, 1000, 1000 / 22050.0f,
+         22050, nullptr},
         {"too little data", 1000, kBufferS16, 22050, 900, 200, kAudioMono, 0, 0, 0,
          "not enough data in buffer to create sound with offset 900 length 200"},
         {"an offset at the end", 1000, kBufferS16, 22050, 1000, 0, kAudioMono, 0, 0, 0, "not enough data"},
@@ -120,7 +123,8 @@ TEST_F(AudioBufferSoundTest, TheSamplesTakenTheirLengthAndRateFollowTheArguments
         {"8-bit mono", 88200, kBufferU8, 22050, 0, 0, kAudioMono, 88200, 4.0f, 22050, nullptr},
         {"3-D plays as mono", 88200, kBufferS16, 22050, 0, 0, kAudio3D, 88200, 2.0f, 22050, nullptr},
         {"a negative length", 1000, kBufferS16, 22050, 0, -2, kAudioMono, 0, 0, 0, "length -2"},
-        {"an odd length of 16-bit samples", 1000, kBufferS16, 22050, 0, 101, kAudioMono, 0, 0, 0, "length 101"},
+        {"an odd length of 16-bit samples", 1000, kBufferS16, 22050, 0, 101, kAudioMono, 0, 0, 0,
+         "length 101"},
         {"half a stereo frame", 1000, kBufferS16, 22050, 0, 6, kAudioStereo, 0, 0, 0, "length 6"},
         {"an unknown format", 1000, 2, 22050, 0, 0, kAudioMono, 0, 0, 0, "unsupported format"},
         {"unknown channels", 1000, kBufferS16, 22050, 0, 0, 3, 0, 0, 0, "channels should be audio_mono"},
@@ -169,7 +173,8 @@ TEST_F(AudioBufferSoundTest, IdsStartAt100000AndAFreedSlotIsTakenFirst)
 TEST_F(AudioBufferSoundTest, AMonoSoundAtTheDeviceRateRendersItsOwnSamples)
 {
     const std::vector<int16_t> tone = Tone(kLoopbackRate / 4);
-    const int id = Audio_CreateBufferSound(BufferOfSamples(tone), kBufferS16, kLoopbackRate, 0, 0, kAudioMono);
+    const int id =
+        Audio_CreateBufferSound(BufferOfSamples(tone), kBufferS16, kLoopbackRate, 0, 0, kAudioMono);
     ASSERT_GT(Audio_PlaySimpleSound(id, 1.0, 0), 0);
     const std::vector<int16_t> played = audiotest::FromFirstLoud(RenderSeconds(0.5), 1000);
     ASSERT_GE(played.size(), tone.size() * 2);
