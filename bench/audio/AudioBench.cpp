@@ -8,7 +8,11 @@
 //     them), and the whole run is reported beside them;
 //   voices: 128 plays of a one-second sound and 60 audio ticks, each after
 //     a sixtieth of a second of samples, against 128 plain sources rendered
-//     the same way.
+//     the same way;
+//   sync group: a group of 8 members over a 10 s stereo Ogg image started
+//     and then mixing its blocks back to back until they cover the image, against
+//     8 plain decoding loops over the same image whose blocks a plain
+//     clamping loop adds.
 // The closing lines give the system's share of the plain throughput, as
 // the median ratio of the interleaved runs.
 
@@ -25,6 +29,8 @@
 
 #include "audio/Audio.h"
 #include "audio/OggAudio.h"
+#include "audio/OggSyncGroup.h"
+#include "audio/SyncGroupFunctions.h"
 #include "audio/backend/AudioLibrary.h"
 #include "audio/backend/OggDecoder.h"
 #include "core/RunnerOptions.h"
@@ -41,14 +47,21 @@ constexpr int kTickFrames = kLoopbackRate / kTicks;
 
 std::map<std::string, std::vector<double>> g_seconds;
 
-std::vector<uint8_t> ReadImage()
+constexpr int kMembers = 8;
+
+std::vector<uint8_t> ReadImage(const char* name)
 {
-    std::ifstream file(std::string(QB_TEST_SOUNDS_DIR) + "/stereo_60s.ogg", std::ios::binary);
+    std::ifstream file(std::string(QB_TEST_SOUNDS_DIR) + "/" + name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 const std::vector<uint8_t>& Image()
 {
-    static const std::vector<uint8_t> image = ReadImage();
+    static const std::vector<uint8_t> image = ReadImage("stereo_60s.ogg");
+    return image;
+}
+const std::vector<uint8_t>& MemberImage()
+{
+    static const std::vector<uint8_t> image = ReadImage("stereo_10s.ogg");
     return image;
 }
 
@@ -188,6 +201,76 @@ void BM_PlainSources(benchmark::State& state)
     AudioDevice_Close();
 }
 
+void BM_SyncGroup(benchmark::State& state)
+{
+    System system;
+    int sounds[kMembers];
+    for (int& sound : sounds)
+        sound = system.Add(102, MemberImage());
+    const int blockFrames = kOggBlockBytes / 4;
+    Timed(state, "sync group",
+          [&]
+          {
+              const int index = g_OggAudio.CreateSyncGroup(false);
+              COggSyncGroup& group = *g_OggAudio.GetSyncGroup(index);
+              for (int sound : sounds)
+                  Audio_PlayInSyncGroup(index, sound);
+              g_OggAudio.StartSyncGroup(index);
+              group.Tick();
+              // Members play on from the group position within their length:
+              // the blocks that cover them once, the first two mixed by the start.
+              for (int64_t length = group.members[0]->totalLength; group.samplesMixed < length;)
+              {
+                  group.ClearCurrentHalf();
+                  group.MixBlock(false);
+                  benchmark::DoNotOptimize(group.CurrentHalf());
+                  group.samplesMixed += blockFrames;
+              }
+              g_OggAudio.DestroySyncGroup(index);
+          });
+}
+
+// Adds a block into the mix, each sum held within the 16-bit range.
+void PlainMixAdd(int16_t* mix, const int16_t* block, int samples)
+{
+    for (int i = 0; i < samples; ++i)
+        mix[i] = static_cast<int16_t>(std::clamp(int{mix[i]} + int{block[i]}, -32767, 32767));
+}
+
+void BM_PlainMix(benchmark::State& state)
+{
+    System system;
+    std::vector<int16_t> block(kOggBlockBytes / 2);
+    std::vector<int16_t> mix(kOggBlockBytes / 2);
+    Timed(state, "plain mix",
+          [&]
+          {
+              OggImageReader readers[kMembers];
+              OggDecoder decoders[kMembers];
+              for (int m = 0; m < kMembers; ++m)
+              {
+                  readers[m] = {MemberImage().data(), static_cast<uint32_t>(MemberImage().size()), 0};
+                  decoders[m].OpenMemory(&readers[m]);
+              }
+              for (bool any = true; any;)
+              {
+                  any = false;
+                  std::fill(mix.begin(), mix.end(), int16_t{0});
+                  for (OggDecoder& decoder : decoders)
+                  {
+                      int done = 0;
+                      for (long read; done < kOggBlockBytes &&
+                                      (read = decoder.Read(reinterpret_cast<uint8_t*>(block.data()) + done,
+                                                           kOggBlockBytes - done)) > 0;)
+                          done += static_cast<int>(read);
+                      PlainMixAdd(mix.data(), block.data(), done / 2);
+                      any = any || done > 0;
+                  }
+                  benchmark::DoNotOptimize(mix.data());
+              }
+          });
+}
+
 void Runs(benchmark::internal::Benchmark* bench)
 {
     bench->Iterations(3)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -196,6 +279,8 @@ BENCHMARK(BM_StreamChannel)->Apply(Runs);
 BENCHMARK(BM_PlainDecode)->Apply(Runs);
 BENCHMARK(BM_Voices)->Apply(Runs);
 BENCHMARK(BM_PlainSources)->Apply(Runs);
+BENCHMARK(BM_SyncGroup)->Apply(Runs);
+BENCHMARK(BM_PlainMix)->Apply(Runs);
 
 double Median(std::vector<double> values)
 {
@@ -230,5 +315,6 @@ int main(int argc, char** argv)
     PrintRatio("60 s stereo Ogg", "stream channel", "plain decode");
     PrintRatio("60 s stereo Ogg", "stream channel with rendering", "plain decode");
     PrintRatio("128 voices, 60 ticks", "voices", "plain sources");
+    PrintRatio("8 members of a 10 s stereo Ogg", "sync group", "plain mix");
     return 0;
 }

@@ -148,20 +148,33 @@ int SOggChannel::DecodeMix(OggPoster& poster, int16_t* mix, bool loop)
     return done;
 }
 
-void Ogg_MixAdd(int16_t* destination, const int16_t* source, int bytes, float previousGain, float gain)
+namespace
+{
+
+// One sample of the mix: truncated toward zero, the quietest value -32767, as loud as the loudest.
+int16_t MixedSample(int16_t destination, int16_t source, float gain)
 {
     constexpr float kLoudest = 32767.0f;
+    return static_cast<int16_t>(
+        std::clamp(static_cast<float>(destination) + gain * static_cast<float>(source), -kLoudest, kLoudest));
+}
+
+} // namespace
+
+void Ogg_MixAdd(int16_t* destination, const int16_t* source, int bytes, float previousGain, float gain)
+{
     const int n = bytes / 2;
+    // A gain that stays is the common case; the ramp's division is needed only when it moves.
+    if (previousGain == gain)
+    {
+        for (int i = 0; i < n; ++i)
+            destination[i] = MixedSample(destination[i], source[i], gain);
+        return;
+    }
     const double from = previousGain;
     const double change = double{gain} - previousGain;
     for (int i = 0; i < n; ++i)
-    {
-        const float sampleGain = static_cast<float>(from + change * i / n);
-        // Truncated toward zero; the quietest value is -32767, as loud as the loudest.
-        const float mixed =
-            std::clamp(static_cast<float>(destination[i]) + sampleGain * source[i], -kLoudest, kLoudest);
-        destination[i] = static_cast<int16_t>(mixed);
-    }
+        destination[i] = MixedSample(destination[i], source[i], static_cast<float>(from + change * i / n));
 }
 
 void SOggChannel::Update(COggThread& thread, bool loop)

@@ -24,9 +24,9 @@ TEST(OggMixAdd, SumsAreTruncatedAndHeldWithinTheLoudestValue)
         int16_t mixed;
     };
     const Case cases[] = {
-        {32767, 32767, 1.0f, 1.0f, 32767},    {-32768, -32768, 1.0f, 1.0f, -32767},
-        {100, 50, 0.5f, 0.5f, 125},           {1, 1, 0.5f, 0.5f, 1},
-        {-1, -1, 0.5f, 0.5f, -1},             {0, 1000, 0.0f, 0.0f, 0},
+        {32767, 32767, 1.0f, 1.0f, 32767},  {-32768, -32768, 1.0f, 1.0f, -32767},
+        {100, 50, 0.5f, 0.5f, 125},         {1, 1, 0.5f, 0.5f, 1},
+        {-1, -1, 0.5f, 0.5f, -1},           {0, 1000, 0.0f, 0.0f, 0},
         {-20000, 30000, 1.0f, 1.0f, 10000},
     };
     for (const Case& c : cases)
@@ -102,7 +102,8 @@ TEST_F(OggSyncGroupTest, StartingNeedsAMemberWithAnOpenStream)
     Render(2 * audiotest::kFramesPerTick);
     EXPECT_FALSE(g_OggAudio.SyncGroupIsPlaying(broken));
     g_OggAudio.DestroySyncGroup(broken);
-    EXPECT_NE(log_.text.find("Sync group 1 not started: its first sound has no open stream"), std::string::npos)
+    EXPECT_NE(log_.text.find("Sync group 1 not started: its first sound has no open stream"),
+              std::string::npos)
         << log_.text;
     EXPECT_EQ(g_OggAudio.GetSyncGroup(broken), nullptr);
     EXPECT_EQ(g_OggAudio.GetSyncGroupPosition(broken), -1.0f);
@@ -144,13 +145,15 @@ TEST_F(OggSyncGroupTest, ASilentMemberIsSkippedAndComesBackAtTheGroupPosition)
     // The device plays what it is given a few dozen frames late, and at one
     // fixed scale (its pan of the two sides): the block must match the member
     // at the group position for one delay of the device.
-    const auto atRendered = [&](int64_t sample) { return static_cast<size_t>(sample + started - renderedBefore) * 2; };
+    const auto atRendered = [&](int64_t sample)
+    { return static_cast<size_t>(sample + started - renderedBefore) * 2; };
     ASSERT_LT(atRendered(fullBlock + blockFrames), audible.size());
     double leastError = 1e30;
     int64_t bestDelay = -1;
     for (int64_t delay = 0; delay <= 64; ++delay)
     {
-        const auto atReference = [&](int64_t sample) { return static_cast<size_t>((sample - delay) % length) * 2; };
+        const auto atReference = [&](int64_t sample)
+        { return static_cast<size_t>((sample - delay) % length) * 2; };
         double cross = 0, power = 0, error = 0;
         for (int64_t sample = fullBlock + 64; sample < fullBlock + blockFrames; ++sample)
         {
