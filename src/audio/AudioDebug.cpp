@@ -103,3 +103,10 @@ std::vector<AudioOverlayItem> Audio_DrawDebug(OverlayTextWidth textWidth)
     al::GetError();
     return items;
 }
+
+std::vector<AudioOverlayItem> Audio_DrawSyncDebug()
+{
+    std::vector<AudioOverlayItem> items;
+    g_OggAudio.DrawSyncDebug(items, kLineHeight);
+    return items;
+}

@@ -33,3 +33,5 @@ void Audio_SetDebug(bool on);
 // Shows the sync group overlay for a group (-1: nothing).
 void Audio_SyncGroupDebug(int group);
 std::vector<AudioOverlayItem> Audio_DrawDebug(OverlayTextWidth textWidth);
+// The sync group overlay of the group chosen for it (nothing for none).
+std::vector<AudioOverlayItem> Audio_DrawSyncDebug();

@@ -443,3 +443,8 @@ float COggAudio::GetSyncGroupPosition(int index)
     COggSyncGroup* group = GetSyncGroup(index);
     return group != nullptr ? group->Position() : -1.0f;
 }
+
+void COggAudio::DrawSyncDebug(std::vector<AudioOverlayItem>& items, int lineHeight)
+{
+    if (COggSyncGroup* group = GetSyncGroup(debugGroup_)) group->DrawDebug(items, lineHeight);
+}

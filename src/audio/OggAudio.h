@@ -19,6 +19,7 @@ struct CAudioSound;
 struct CAudioVoice;
 class COggThread;
 class COggSyncGroup;
+struct AudioOverlayItem;
 class CThread;
 class Mutex;
 
@@ -180,6 +181,8 @@ class COggAudio
     // Seconds played, -1 for no group.
     float GetSyncGroupPosition(int index);
     COggSyncGroup* GetSyncGroup(int index);
+    // The overlay of the group chosen for it, when that group lives.
+    void DrawSyncDebug(std::vector<AudioOverlayItem>& items, int lineHeight);
 
     // Tests drive the decoder ticks themselves: with this clear, threads are
     // built but not started, and RunThreadTicks runs one tick of each (and

@@ -1,10 +1,13 @@
 #include "audio/OggSyncGroup.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "audio/Audio.h"
 #include "audio/AudioSound.h"
 #include "audio/backend/AudioLibrary.h"
 #include "core/Console.h"
@@ -273,13 +276,13 @@ void COggSyncGroup::StartPlaying(bool loop)
     const al::SampleFormat format = channels_ == 1 ? al::SampleFormat::Mono16 : al::SampleFormat::Stereo16;
     al::BufferData(buffers_[0], format, CurrentHalf(), kOggBlockBytes, rate_);
     samplesMixed += BlockFrames();
-    samplesQueued = samplesMixed;
+    samplesQueued = samplesMixed.load();
     half_ = 1;
     MixBlock(loop);
     al::BufferData(buffers_[1], format, CurrentHalf(), kOggBlockBytes, rate_);
     samplesMixed += BlockFrames();
     al::QueueBuffers(source_, 2, buffers_);
-    samplesQueued = samplesMixed;
+    samplesQueued = samplesMixed.load();
     al::SourcePlay(source_);
     al::SetSourceGain(source_, 1.0f);
     half_ = 0;
@@ -304,7 +307,7 @@ void COggSyncGroup::Refill(bool loop)
         MixBlock(loop);
         al::BufferData(buffer, format, CurrentHalf(), kOggBlockBytes, rate_);
         half_ ^= 1;
-        samplesMixed = samplesQueued;
+        samplesMixed = samplesQueued.load();
         al::QueueBuffers(source_, 1, &buffer);
     }
 }
@@ -325,9 +328,10 @@ void COggSyncGroup::OpenMembers()
         member.rate = member.decoder.Rate();
         member.blocksPlayed = 0;
         const int64_t total = member.decoder.PcmTotal();
-        member.totalLength = total > 0 ? total : INT64_MAX;
         {
+            // The overlay reads the length from the main thread.
             MutexLock lock(*mutex_);
+            member.totalLength = total > 0 ? total : INT64_MAX;
             member.active = true;
         }
         if (sound->gain < kAudibleGain) continue;
@@ -368,4 +372,110 @@ void COggSyncGroup::CloseMember(SOggChannel& member)
     member.blocksPlayed = 0;
     MutexLock lock(*mutex_);
     member.active = false;
+}
+
+// ---- the sync debug overlay ----
+
+namespace
+{
+
+constexpr int kDebugX = 10;
+constexpr int kDebugY = 100;
+constexpr int kBoxWidth = 100;
+constexpr int kBoxSpacing = 105;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kBlue = 0xFF0000FF;
+constexpr uint32_t kGreen = 0xFF00FF00;
+constexpr uint32_t kCyan = 0xFF00FFFF;
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kMagenta = 0xFFFF00FF;
+
+template <typename... Values> std::string Format(const char* format, Values... values)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+void AddLine(std::vector<AudioOverlayItem>& items, int y, std::string text, uint32_t colour)
+{
+    items.push_back(
+        {AudioOverlayItem::Kind::OutlinedText, kDebugX, y, 0, 0, std::move(text), colour, kBlack});
+}
+
+// A member line's colour: by its gain, unless the source's state says more.
+uint32_t MemberColour(const CAudioSound* sound, al::SourceState state)
+{
+    switch (state)
+    {
+    case al::SourceState::Initial:
+        return kCyan;
+    case al::SourceState::Paused:
+        return kRed;
+    case al::SourceState::Stopped:
+        return kMagenta;
+    case al::SourceState::Playing:
+        break;
+    }
+    return sound != nullptr && sound->gain > kAudibleGain ? kGreen : kBlue;
+}
+
+} // namespace
+
+void COggSyncGroup::DrawDebug(std::vector<AudioOverlayItem>& items, int lineHeight)
+{
+    struct MemberView
+    {
+        CAudioSound* sound;
+        int64_t length;
+    };
+    std::vector<MemberView> views;
+    {
+        MutexLock lock(*mutex_);
+        for (int m = 0; m < std::min(memberCount_, capacity_); ++m)
+            views.push_back({members[static_cast<size_t>(m)]->pendingSound,
+                             members[static_cast<size_t>(m)]->totalLength});
+    }
+    AddLine(items, kDebugY,
+            Format("Audio Sync Debug %d, %d channels, %d fails", index, static_cast<int>(views.size()),
+                   fails.load()),
+            kWhite);
+    int y = kDebugY + 2 * lineHeight;
+    const int queued = al::GetBuffersQueued(source_);
+    const int firstChannels = !views.empty() && views[0].sound != nullptr ? views[0].sound->channelCount : 1;
+    for (int i = 0; i < queued; ++i)
+    {
+        const int boxX = kDebugX + i * kBoxSpacing;
+        items.push_back({AudioOverlayItem::Kind::Rectangle, boxX, y, kBoxWidth, lineHeight, {}, kWhite, 0});
+        if (i != 0) continue;
+        const int64_t markerX =
+            int64_t{al::GetSourceSampleOffset(source_)} * 200 * firstChannels / kOggBlockBytes;
+        items.push_back({AudioOverlayItem::Kind::Rectangle,
+                         kDebugX + static_cast<int>(markerX),
+                         y,
+                         1,
+                         lineHeight,
+                         {},
+                         kBlue,
+                         0});
+    }
+    AddLine(items, y, Format("%d buffers queued", queued), kWhite);
+    y += 2 * lineHeight;
+    const al::SourceState state = al::GetSourceState(source_);
+    const bool opened = state != al::SourceState::Initial;
+    for (size_t m = 0; m < views.size(); ++m, y += lineHeight)
+    {
+        CAudioSound* sound = views[m].sound;
+        if (sound != nullptr && sound->sampleRate < 1) Ogg_ReadSoundInfo(sound);
+        const int64_t length = views[m].length;
+        const long long total = opened && length != INT64_MAX ? length : 0;
+        AddLine(items, y,
+                Format("Channel %d : %s : %lld bytes %d channels %d hz synclen %lld (%lld)",
+                       static_cast<int>(m), sound != nullptr ? sound->fileName.c_str() : "NULL", total,
+                       sound != nullptr ? sound->channelCount : 1,
+                       sound != nullptr ? sound->sampleRate : 44100, static_cast<long long>(length),
+                       static_cast<long long>(samplesMixed % length)),
+                MemberColour(sound, state));
+    }
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "audio/AudioDebug.h"
 #include "audio/OggAudio.h"
 
 class COggSyncGroup final : public OggPoster
@@ -57,10 +58,15 @@ class COggSyncGroup final : public OggPoster
     int16_t* CurrentHalf();
     void ClearCurrentHalf();
 
+    // The lines of the sync debug overlay, at the overlay's line height.
+    void DrawDebug(std::vector<AudioOverlayItem>& items, int lineHeight);
+
     int index = 0;
-    int fails = 0;
+    // Written by the group thread; the main thread reads them for the
+    // position and the overlay.
+    std::atomic<int> fails{0};
     std::atomic<int64_t> samplesQueued{0};
-    int64_t samplesMixed = 0;
+    std::atomic<int64_t> samplesMixed{0};
     std::vector<std::unique_ptr<SOggChannel>> members;
 
   private:

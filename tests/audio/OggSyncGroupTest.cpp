@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/Audio.h"
+#include "audio/AudioDebug.h"
 #include "audio/OggAudio.h"
 #include "audio/OggSyncGroup.h"
 #include "audio/SyncGroupFunctions.h"
@@ -196,6 +197,34 @@ TEST_F(OggSyncGroupTest, StopPauseAndResumeActOnTheGroupsSource)
     Render(audiotest::kFramesPerTick);
     EXPECT_GT(audiotest::Peak(RenderSeconds(0.2)), 4000);
     EXPECT_LT(g_OggAudio.GetSyncGroupPosition(group), 2.0f);
+}
+
+TEST_F(OggSyncGroupTest, TheDebugOverlayDescribesTheChosenGroup)
+{
+    const int sound = AddSound(102, audiotest::TestSound("stereo_10s.ogg"), "snd", "music.ogg");
+    const int group = g_OggAudio.CreateSyncGroup(true);
+    Audio_PlayInSyncGroup(group, sound);
+    EXPECT_TRUE(Audio_DrawSyncDebug().empty()) << "no group chosen";
+    Audio_SyncGroupDebug(group);
+    std::vector<AudioOverlayItem> items = Audio_DrawSyncDebug();
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.front().text, "Audio Sync Debug 0, 1 channels, 0 fails");
+    EXPECT_EQ(items.back().text, "Channel 0 : music.ogg : 0 bytes 2 channels 44100 hz synclen "
+                                 "9223372036854775807 (0)");
+    EXPECT_EQ(items.back().colour, 0xFF00FFFFu) << "a source not started yet";
+
+    g_OggAudio.StartSyncGroup(group);
+    Render(audiotest::kFramesPerTick);
+    Audio_SetGain(sound, 0.0f, 0);
+    items = Audio_DrawSyncDebug();
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_EQ(items[1].kind, AudioOverlayItem::Kind::Rectangle);
+    EXPECT_EQ(items[3].x, 10 + 105);
+    EXPECT_EQ(items[4].text, "2 buffers queued");
+    EXPECT_EQ(items[5].text,
+              "Channel 0 : music.ogg : 441000 bytes 2 channels 44100 hz synclen 441000 (32768)");
+    EXPECT_EQ(items[5].colour, 0xFF0000FFu) << "a member below the audible gain";
+    Audio_SyncGroupDebug(-1);
 }
 
 } // namespace
