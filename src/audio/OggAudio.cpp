@@ -45,15 +45,11 @@ bool COggThread::Init(int threadIndex, int threadCount, int channelsPerThread, b
     taken_.assign(static_cast<size_t>(channelsPerThread), 0);
     mutex_ = std::make_unique<Mutex>("OggMutex");
     stopRequested_ = false;
-    hasMessage_ = false;
-    message_[0] = '\0';
+    TakeMessage();
     if (startThread)
     {
-        thread_ = std::make_unique<CThread>();
-        if (!thread_->Start(Run, this))
+        if (!StartThread())
         {
-            g_RunnerLog->Output("Error %d creating ogg thread\n", static_cast<int>(thread_->lastError));
-            thread_.reset();
             channels.clear();
             taken_.clear();
             mutex_.reset();
@@ -71,25 +67,39 @@ void COggThread::Stop()
         MutexLock lock(*mutex_);
         stopRequested_ = true;
     }
-    if (thread_)
-    {
-        thread_->WaitForExit();
-        thread_.reset();
-    }
-    else
-    {
-        // Nothing runs the ticks of a thread that was never started.
-        Tick();
-    }
+    EndThread();
     channels.clear();
     taken_.clear();
     mutex_.reset();
     initialised = false;
 }
 
-uint32_t COggThread::Run(CThread* thread)
+// ---- a stream worker ----
+
+bool OggWorker::StartThread()
 {
-    auto* self = static_cast<COggThread*>(thread->argument);
+    thread_ = std::make_unique<CThread>();
+    if (thread_->Start(Run, this)) return true;
+    g_RunnerLog->Output("Error %d creating ogg thread\n", static_cast<int>(thread_->lastError));
+    thread_.reset();
+    return false;
+}
+
+void OggWorker::EndThread()
+{
+    if (thread_)
+    {
+        thread_->WaitForExit();
+        thread_.reset();
+        return;
+    }
+    // Nothing runs the ticks of a thread that was never started.
+    Tick();
+}
+
+uint32_t OggWorker::Run(CThread* thread)
+{
+    auto* self = static_cast<OggWorker*>(thread->argument);
     for (;;)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -99,6 +109,29 @@ uint32_t COggThread::Run(CThread* thread)
         const int rest = kTickMilliseconds - static_cast<int>(spent.count());
         if (rest > 0) Thread_Sleep(rest);
     }
+}
+
+void OggWorker::Post(const char* format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    MutexLock lock(*mutex_);
+    hasMessage_ = true;
+    const size_t used = std::strlen(message_);
+    std::snprintf(message_ + used, sizeof message_ - used, "%s", text);
+}
+
+std::string OggWorker::TakeMessage()
+{
+    MutexLock lock(*mutex_);
+    if (!hasMessage_) return {};
+    std::string text = message_;
+    message_[0] = '\0';
+    hasMessage_ = false;
+    return text;
 }
 
 bool COggThread::Tick()
@@ -216,19 +249,6 @@ void COggThread::ClearActive(SOggChannel& channel)
     if ((channel.command & kOggStart) == 0) channel.active = false;
 }
 
-void COggThread::Post(const char* format, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    MutexLock lock(*mutex_);
-    hasMessage_ = true;
-    const size_t used = std::strlen(message_);
-    std::snprintf(message_ + used, sizeof message_ - used, "%s", text);
-}
-
 bool COggThread::Holds(const CAudioSound* sound)
 {
     MutexLock lock(*mutex_);
@@ -241,12 +261,10 @@ bool COggThread::Holds(const CAudioSound* sound)
 
 void COggThread::FlushMessages()
 {
-    MutexLock lock(*mutex_);
-    if (!hasMessage_) return;
+    const std::string text = TakeMessage();
+    if (text.empty()) return;
     g_RunnerLog->Output("(%d): ", index);
-    g_RunnerLog->Output("%s", message_);
-    message_[0] = '\0';
-    hasMessage_ = false;
+    g_RunnerLog->Output("%s", text.c_str());
 }
 
 // ---- the streaming manager ----

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "audio/backend/OggDecoder.h"
@@ -23,12 +24,34 @@ struct AudioOverlayItem;
 class CThread;
 class Mutex;
 
-// Where a stream worker leaves its messages for the main thread to print.
-class OggPoster
+// A stream worker: a thread that runs the worker's tick every 16 ms (or a
+// caller that runs the ticks itself), its "OggMutex", and the message text
+// it leaves for the main thread to print.
+class OggWorker
 {
   public:
-    virtual ~OggPoster() = default;
-    virtual void Post(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+    virtual ~OggWorker() = default;
+    // One tick; false once a stop was asked for.
+    virtual bool Tick() = 0;
+    // Appends a message (at most 255 characters) to the text, as far as it has room.
+    void Post(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  protected:
+    // Starts the thread; false, logged, when the system refuses it.
+    bool StartThread();
+    // Waits for a started thread to end; without one, runs the last tick itself.
+    void EndThread();
+    // The text left so far, then cleared; empty when there is none.
+    std::string TakeMessage();
+
+    std::unique_ptr<Mutex> mutex_; // "OggMutex"
+
+  private:
+    static uint32_t Run(CThread* thread);
+
+    char message_[2048] = {};
+    bool hasMessage_ = false;
+    std::unique_ptr<CThread> thread_;
 };
 
 // Bytes of one block: half of a channel's staging buffer of 16-bit samples.
@@ -93,18 +116,18 @@ struct SOggChannel
     void Start(COggThread& thread, bool loop, int startMs, bool startPaused);
     // Bytes decoded into the current staging half (0 when nothing was read),
     // going round to the start at the end when looping.
-    int Decode(OggPoster& poster, bool loop);
+    int Decode(OggWorker& worker, bool loop);
     // Decodes into the current half and hands that to the buffer; bytes decoded.
     int Fill(COggThread& thread, uint32_t buffer, bool loop);
     // Decodes into the current half and mixes that into `mix` at the
     // sound's gain, ramped from the last block's; bytes decoded.
-    int DecodeMix(OggPoster& poster, int16_t* mix, bool loop);
+    int DecodeMix(OggWorker& worker, int16_t* mix, bool loop);
     void Update(COggThread& thread, bool loop);
     void Seek(COggThread& thread, int milliseconds);
     void Close();
 };
 
-class COggThread final : public OggPoster
+class COggThread final : public OggWorker
 {
   public:
     COggThread();
@@ -118,7 +141,7 @@ class COggThread final : public OggPoster
     void Stop();
     // One tick of the thread: the command hand-over, then the channels'
     // work. False once a stop was asked for (the channels are then closed).
-    bool Tick();
+    bool Tick() override;
     void QueuePlay(int channel, CAudioSound* sound, bool loop, float startSeconds);
     void QueueStop(int channel);
     void QueueSeek(int channel, float seconds);
@@ -127,7 +150,6 @@ class COggThread final : public OggPoster
     bool ChannelIsActive(int channel);
     // Marks the channel's stream ended, unless a new start waits for the next tick.
     void ClearActive(SOggChannel& channel);
-    void Post(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     void FlushMessages();
     // Whether a channel still holds the sound: queued, or started and not yet ended.
     bool Holds(const CAudioSound* sound);
@@ -138,14 +160,9 @@ class COggThread final : public OggPoster
 
   private:
     void CloseAll();
-    static uint32_t Run(CThread* thread);
 
-    char message_[2048] = {};
-    bool hasMessage_ = false;
     bool stopRequested_ = false;
-    std::vector<uint8_t> taken_;   // the commands taken at the last tick
-    std::unique_ptr<Mutex> mutex_; // "OggMutex"
-    std::unique_ptr<CThread> thread_;
+    std::vector<uint8_t> taken_; // the commands taken at the last tick
 };
 
 class COggAudio
@@ -203,6 +220,9 @@ extern COggAudio g_OggAudio;
 // previousGain to gain along the block; sums truncate toward zero and are
 // held within -32767..32767.
 void Ogg_MixAdd(int16_t* destination, const int16_t* source, int bytes, float previousGain, float gain);
+
+// Takes every queued buffer off the source.
+void Ogg_UnqueueAll(uint32_t source);
 
 // Resolves a streamed sound's file by the bundle file rules and keeps the
 // path when the file exists; answers whether it does.

@@ -12,12 +12,6 @@ al::SampleFormat FormatOf(int channels)
     return channels == 1 ? al::SampleFormat::Mono16 : al::SampleFormat::Stereo16;
 }
 
-void UnqueueAll(uint32_t source)
-{
-    for (int queued = al::GetBuffersQueued(source); queued > 0; --queued)
-        al::UnqueueBuffer(source);
-}
-
 } // namespace
 
 SOggChannel::~SOggChannel()
@@ -95,7 +89,7 @@ void SOggChannel::Start(COggThread& thread, bool loop, int startMs, bool startPa
     if (startPaused) al::SourcePause(source);
 }
 
-int SOggChannel::Decode(OggPoster& poster, bool loop)
+int SOggChannel::Decode(OggWorker& worker, bool loop)
 {
     uint8_t* destination = staging.get() + size_t(half) * kOggBlockBytes;
     int done = 0;
@@ -107,7 +101,7 @@ int SOggChannel::Decode(OggPoster& poster, bool loop)
         const long read = decoder.Read(destination + done, kOggBlockBytes - done);
         if (read < 0)
         {
-            poster.Post("ov_read error: %d\n", static_cast<int>(read));
+            worker.Post("ov_read error: %d\n", static_cast<int>(read));
             return 0;
         }
         if (read == 0)
@@ -116,7 +110,7 @@ int SOggChannel::Decode(OggPoster& poster, bool loop)
             const int result = decoder.RawSeek(0);
             if (result != 0)
             {
-                poster.Post("ov_raw_seek error %d\n", result);
+                worker.Post("ov_raw_seek error %d\n", result);
                 break;
             }
             readSinceRewind = false;
@@ -137,9 +131,9 @@ int SOggChannel::Fill(COggThread& thread, uint32_t buffer, bool loop)
     return done;
 }
 
-int SOggChannel::DecodeMix(OggPoster& poster, int16_t* mix, bool loop)
+int SOggChannel::DecodeMix(OggWorker& worker, int16_t* mix, bool loop)
 {
-    const int done = Decode(poster, loop);
+    const int done = Decode(worker, loop);
     const float gain = activeSound->gain;
     Ogg_MixAdd(mix, reinterpret_cast<const int16_t*>(staging.get() + size_t(half) * kOggBlockBytes), done,
                previousGain, gain);
@@ -207,7 +201,7 @@ void SOggChannel::Seek(COggThread& thread, int milliseconds)
     if (openState == kOggClosed) return;
     const bool paused = al::GetSourceState(source) == al::SourceState::Paused;
     al::SourceStop(source);
-    UnqueueAll(source);
+    Ogg_UnqueueAll(source);
     blocksPlayed = 0;
     decoder.TimeSeek(milliseconds);
     half = 0;
@@ -225,11 +219,17 @@ void SOggChannel::Seek(COggThread& thread, int milliseconds)
     if (paused) al::SourcePause(source);
 }
 
+void Ogg_UnqueueAll(uint32_t source)
+{
+    for (int queued = al::GetBuffersQueued(source); queued > 0; --queued)
+        al::UnqueueBuffer(source);
+}
+
 void SOggChannel::Close()
 {
     if (openState == kOggClosed) return;
     al::SourceStop(source);
-    UnqueueAll(source);
+    Ogg_UnqueueAll(source);
     decoder.Close();
     openState = kOggClosed;
     blocksPlayed = 0;

@@ -1,13 +1,10 @@
 #include "audio/OggSyncGroup.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "audio/Audio.h"
 #include "audio/AudioSound.h"
 #include "audio/backend/AudioLibrary.h"
 #include "core/Console.h"
@@ -16,16 +13,9 @@
 namespace
 {
 
-constexpr int kTickMilliseconds = 16;
 constexpr float kAudibleGain = 0.01f;
 constexpr float kPlainMaxDistance = 100000.0f;
 constexpr int kDefaultRate = 44100;
-
-void UnqueueAll(uint32_t source)
-{
-    for (int queued = al::GetBuffersQueued(source); queued > 0; --queued)
-        al::UnqueueBuffer(source);
-}
 
 int OpenMember(SOggChannel& member, CAudioSound* sound)
 {
@@ -68,13 +58,7 @@ void COggSyncGroup::Init(int groupIndex, int capacity, bool startThread)
     al::GenBuffers(2, buffers_);
     mutex_ = std::make_unique<Mutex>("OggMutex");
     initialised_ = true;
-    if (!startThread) return;
-    thread_ = std::make_unique<CThread>();
-    if (!thread_->Start(Run, this))
-    {
-        g_RunnerLog->Output("Error %d creating ogg thread\n", static_cast<int>(thread_->lastError));
-        thread_.reset();
-    }
+    if (startThread) StartThread();
 }
 
 void COggSyncGroup::Stop()
@@ -84,33 +68,11 @@ void COggSyncGroup::Stop()
         MutexLock lock(*mutex_);
         stopRequested_ = true;
     }
-    if (thread_)
-    {
-        thread_->WaitForExit();
-        thread_.reset();
-    }
-    else
-    {
-        Tick();
-    }
-    if (hasMessage_) g_RunnerLog->Output("%s", message_);
-    message_[0] = '\0';
-    hasMessage_ = false;
+    EndThread();
+    // A group's messages wait for its end.
+    const std::string text = TakeMessage();
+    if (!text.empty()) g_RunnerLog->Output("%s", text.c_str());
     initialised_ = false;
-}
-
-uint32_t COggSyncGroup::Run(CThread* thread)
-{
-    auto* self = static_cast<COggSyncGroup*>(thread->argument);
-    for (;;)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        if (!self->Tick()) return 0;
-        const auto spent =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        const int rest = kTickMilliseconds - static_cast<int>(spent.count());
-        if (rest > 0) Thread_Sleep(rest);
-    }
 }
 
 int COggSyncGroup::AddMember(CAudioSound* sound, bool loop, float startSeconds)
@@ -181,19 +143,6 @@ bool COggSyncGroup::Holds(const CAudioSound* sound)
     return false;
 }
 
-void COggSyncGroup::Post(const char* format, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    MutexLock lock(*mutex_);
-    hasMessage_ = true;
-    const size_t used = std::strlen(message_);
-    std::snprintf(message_ + used, sizeof message_ - used, "%s", text);
-}
-
 bool COggSyncGroup::Tick()
 {
     uint8_t marks = 0;
@@ -254,7 +203,7 @@ int COggSyncGroup::BlockFrames() const
 void COggSyncGroup::StartPlaying(bool loop)
 {
     al::SourceStop(source_);
-    UnqueueAll(source_);
+    Ogg_UnqueueAll(source_);
     std::memset(staging_.get(), 0, 2 * size_t{kOggBlockBytes});
     samplesMixed = 0;
     membersUsed_ = 0;
@@ -291,7 +240,7 @@ void COggSyncGroup::StartPlaying(bool loop)
 void COggSyncGroup::StopPlaying()
 {
     al::SourceStop(source_);
-    UnqueueAll(source_);
+    Ogg_UnqueueAll(source_);
     membersUsed_ = 0;
 }
 

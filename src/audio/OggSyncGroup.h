@@ -16,7 +16,7 @@
 #include "audio/AudioDebug.h"
 #include "audio/OggAudio.h"
 
-class COggSyncGroup final : public OggPoster
+class COggSyncGroup final : public OggWorker
 {
   public:
     enum CommandMark : uint8_t
@@ -47,8 +47,7 @@ class COggSyncGroup final : public OggPoster
     float Position();
     bool Holds(const CAudioSound* sound);
     // One tick of the group thread; false once a stop was asked for.
-    bool Tick();
-    void Post(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    bool Tick() override;
 
     // The mixing work of a tick, open to measurement: the members opened
     // from their start with the first block mixed into the current half,
@@ -70,7 +69,6 @@ class COggSyncGroup final : public OggPoster
     std::vector<std::unique_ptr<SOggChannel>> members;
 
   private:
-    static uint32_t Run(CThread* thread);
     void StartPlaying(bool loop);
     void StopPlaying();
     void Refill(bool loop);
@@ -89,11 +87,7 @@ class COggSyncGroup final : public OggPoster
     bool stopRequested_ = false;
     bool playing_ = false;
     bool initialised_ = false;
-    char message_[2048] = {};
-    bool hasMessage_ = false;
     std::unique_ptr<uint8_t[]> staging_;
     uint32_t source_ = 0;
     uint32_t buffers_[2] = {0, 0};
-    std::unique_ptr<Mutex> mutex_; // "OggMutex"
-    std::unique_ptr<CThread> thread_;
 };
