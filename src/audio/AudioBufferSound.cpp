@@ -38,11 +38,15 @@ size_t TakeSlot(SoundTable& table, size_t growth)
     return first;
 }
 
-CAudioSound* SlotOf(SoundTable& table, int id, int base)
+// The buffer sound or queue of an id of that kind, or null.
+CAudioSound* BufferSoundOf(int id)
 {
-    const int index = id - base;
-    if (index < 0 || static_cast<size_t>(index) >= table.size()) return nullptr;
-    return table[static_cast<size_t>(index)].get();
+    return id >= kBufferSoundIdBase && id < kQueueIdBase ? Audio_GetSound(id) : nullptr;
+}
+
+CAudioSound* QueueOf(int id)
+{
+    return IsQueueId(id) ? Audio_GetSound(id) : nullptr;
 }
 
 bool KnownFormat(int format)
@@ -102,10 +106,11 @@ void ReturnProcessed(uint32_t source, int count, const CAudioVoice* voice, int q
     }
 }
 
-// The queue's voice, set up the first time a piece is queued.
+// The queue's voice, set up the first time a piece is queued. It is looked
+// up rather than remembered: a change of the channel count deletes voices.
 CAudioVoice* QueueVoice(CAudioSound* queue, int queueId)
 {
-    if (queue->queueVoice != nullptr) return queue->queueVoice;
+    if (CAudioVoice* voice = Audio_FindQueueVoice(queueId)) return voice;
     CAudioVoice* voice = Audio_AllocVoice(queueId, kQueuePriority);
     if (voice == nullptr) return nullptr;
     voice->instanceId = g_Audio.instanceCounter++;
@@ -119,7 +124,6 @@ CAudioVoice* QueueVoice(CAudioSound* queue, int queueId)
     al::SetSourcePlain(source, kPlainMaxDistance);
     al::SetSourceGain(source, queue->gain);
     al::SetSourcePitch(source, queue->pitch);
-    queue->queueVoice = voice;
     return voice;
 }
 
@@ -199,7 +203,7 @@ int Audio_CreateBufferSound(int bufferIndex, int format, int rate, int offset, i
 
 int Audio_FreeBufferSound(int id)
 {
-    CAudioSound* sound = SlotOf(g_Audio.bufferSounds, id, kBufferSoundIdBase);
+    CAudioSound* sound = BufferSoundOf(id);
     if (sound == nullptr) return 0;
     for (auto& voice : g_Audio.voices)
         if (voice->soundId == id) Audio_StopVoice(voice.get(), true);
@@ -240,7 +244,7 @@ int Audio_CreatePlayQueue(int format, int rate, int channels)
 int Audio_QueueSound(int queueId, int bufferIndex, int offset, int length)
 {
     if (Audio_NoAudio() || !Audio_Selected()) return -1;
-    CAudioSound* queue = SlotOf(g_Audio.queues, queueId, kQueueIdBase);
+    CAudioSound* queue = QueueOf(queueId);
     if (queue == nullptr)
     {
         g_RunnerLog->Output("audio_queue_buffer_sound : Invalid queue id: %d\n", queueId);
@@ -295,9 +299,9 @@ void Audio_NotifyQueues()
 
 int Audio_FreePlayQueue(int queueId)
 {
-    CAudioSound* queue = SlotOf(g_Audio.queues, queueId, kQueueIdBase);
+    CAudioSound* queue = QueueOf(queueId);
     if (queue == nullptr) return 0;
-    if (CAudioVoice* voice = queue->queueVoice; voice != nullptr && Audio_VoiceHasSource(voice))
+    if (CAudioVoice* voice = Audio_FindQueueVoice(queueId); voice != nullptr && Audio_VoiceHasSource(voice))
     {
         const uint32_t source = Audio_VoiceSource(voice);
         // A stopped source counts every queued piece as processed.

@@ -236,6 +236,22 @@ TEST_F(AudioBufferSoundTest, FreeingAQueueReportsItsPendingPiecesAsShutDown)
     EXPECT_LT(audiotest::Peak(Render(4096), audiotest::kStopFrames), audiotest::kSilence + 1);
 }
 
+TEST_F(AudioBufferSoundTest, AQueueOutlivesAChangeOfTheChannelCount)
+{
+    const int queue = Audio_CreatePlayQueue(kBufferS16, kLoopbackRate, kAudioMono);
+    const std::vector<int16_t> tone = Tone(kLoopbackRate / 10);
+    Audio_QueueSound(queue, BufferOfSamples(tone), 0, 0);
+    Audio_SetChannelCount(16);
+    TakePlaybacks();
+    const int buffer = BufferOfSamples(tone);
+    EXPECT_GE(Audio_QueueSound(queue, buffer, 0, 0), kFirstSoundInstanceId);
+    Audio_PlaySimpleSound(queue, 1.0, 0);
+    EXPECT_GT(audiotest::Peak(RenderSeconds(0.3)), 4000);
+    const std::vector<Playback> expected = {{queue, buffer, 0}};
+    EXPECT_EQ(TakePlaybacks(), expected);
+    EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+}
+
 TEST_F(AudioBufferSoundTest, AQueueWithoutAVoiceQueuesNothing)
 {
     Audio_SetChannelCount(2);
