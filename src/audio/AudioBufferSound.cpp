@@ -173,11 +173,12 @@ int Audio_CreateBufferSound(int bufferIndex, int format, int rate, int offset, i
             offset, length);
         return -1;
     }
-    const int bytes = length == 0 ? used - offset : length;
     // The library takes whole sample frames only: anything else would leave
-    // a sound without samples.
+    // a sound without samples. The rest of the data is taken up to its last
+    // whole frame; a length given must be whole frames.
     const int frameBytes = FrameBytes(format, channels);
-    if (bytes < 0 || bytes % frameBytes != 0)
+    const int bytes = length == 0 ? (used - offset) / frameBytes * frameBytes : length;
+    if (bytes <= 0 || bytes % frameBytes != 0)
     {
         g_RunnerLog->Output("audio_create_buffer_sound: length %d is not a whole number of %d-byte frames\n",
                             length, frameBytes);

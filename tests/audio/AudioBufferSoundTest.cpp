@@ -126,6 +126,9 @@ TEST_F(AudioBufferSoundTest, TheSamplesTakenTheirLengthAndRateFollowTheArguments
         {"an odd length of 16-bit samples", 1000, kBufferS16, 22050, 0, 101, kAudioMono, 0, 0, 0,
          "length 101"},
         {"half a stereo frame", 1000, kBufferS16, 22050, 0, 6, kAudioStereo, 0, 0, 0, "length 6"},
+        {"the rest up to its last whole frame", 1000, kBufferS16, 22050, 2, 0, kAudioStereo, 996,
+         996 / 88200.0f, 22050, nullptr},
+        {"a rest shorter than a frame", 1000, kBufferS16, 22050, 999, 0, kAudioMono, 0, 0, 0, "length 0"},
         {"an unknown format", 1000, 2, 22050, 0, 0, kAudioMono, 0, 0, 0, "unsupported format"},
         {"unknown channels", 1000, kBufferS16, 22050, 0, 0, 3, 0, 0, 0, "channels should be audio_mono"},
     };
