@@ -133,14 +133,24 @@ std::pair<int32_t, int32_t> FrameExtent(const CSprite& sprite, int32_t frame)
     return {0, sprite.width};
 }
 
+// A glyph keeps its advance in 16 bits: a separation beyond them gives the
+// farthest advance of its sign rather than one wrapped round.
+int16_t GlyphAdvanceOf(int64_t advance)
+{
+    return int16_t(std::clamp<int64_t>(advance, std::numeric_limits<int16_t>::min(),
+                                       std::numeric_limits<int16_t>::max()));
+}
+
 void BuildSpriteGlyphs(CFontQB& font, const CSprite& sprite, std::vector<uint16_t> characters,
                        int32_t proportional, int32_t separation)
 {
+    // A space among the characters counts even when it falls past the last
+    // frame and is cut off with the rest: no space is added then.
+    const bool hadSpace = std::find(characters.begin(), characters.end(), uint16_t(' ')) != characters.end();
     if (characters.size() > size_t(sprite.frameCount))
         characters.resize(size_t(std::max(0, sprite.frameCount)));
-    const bool hadSpace = std::find(characters.begin(), characters.end(), uint16_t(' ')) != characters.end();
     if (!hadSpace) characters.push_back(' ');
-    const int32_t plainAdvance = sprite.width + separation;
+    const int64_t plainAdvance = int64_t(sprite.width) + separation;
     int32_t largest = std::numeric_limits<int32_t>::min();
     for (size_t i = 0; i < characters.size(); ++i)
     {
@@ -148,11 +158,11 @@ void BuildSpriteGlyphs(CFontQB& font, const CSprite& sprite, std::vector<uint16_
         glyph.character = characters[i];
         glyph.width = int16_t(i);
         glyph.height = int16_t(sprite.height);
-        glyph.advance = int16_t(plainAdvance);
+        glyph.advance = GlyphAdvanceOf(plainAdvance);
         if (int64_t(i) < sprite.frameCount && proportional == 1)
         {
             const auto [left, right] = FrameExtent(sprite, int32_t(i));
-            glyph.advance = int16_t(right - left + separation);
+            glyph.advance = GlyphAdvanceOf(int64_t(right) - left + separation);
             glyph.xOffset = int16_t(-left);
         }
         if (glyph.character != ' ') largest = std::max(largest, int32_t(glyph.advance));
@@ -162,7 +172,7 @@ void BuildSpriteGlyphs(CFontQB& font, const CSprite& sprite, std::vector<uint16_
     // at all it takes a plain frame's.
     if (!hadSpace)
         font.glyphs.back().advance =
-            int16_t(largest == std::numeric_limits<int32_t>::min() ? plainAdvance : largest);
+            largest == std::numeric_limits<int32_t>::min() ? GlyphAdvanceOf(plainAdvance) : int16_t(largest);
     font.lineHeight = sprite.height;
     std::stable_sort(font.glyphs.begin(), font.glyphs.end(),
                      [](const FontGlyph& a, const FontGlyph& b) { return a.character < b.character; });
@@ -382,10 +392,11 @@ int32_t CFontQB::GlyphAdvance(uint16_t character)
 
 int32_t CFontQB::TextWidth(const uint16_t* text)
 {
-    int32_t width = 0;
+    // A long enough text of wide glyphs passes 32 bits: it stops at the limit.
+    int64_t width = 0;
     for (; text != nullptr && *text != 0; ++text)
         width += GlyphAdvance(*text);
-    return width;
+    return int32_t(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
 }
 
 intptr_t CFontQB::GetTexture() const

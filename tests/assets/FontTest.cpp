@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -199,6 +200,8 @@ TEST_F(FontTest, SpriteFontsTakeOneCharacterPerFrame)
          u" ??xyz{|}~\x7f"},
         {"past the table's 256 entries too", [](int32_t s) { return Font_AddSprite(s, 250, 0, 0); },
          u" ??????????"},
+        {"a space past the last frame is cut and not added",
+         [](int32_t s) { return Font_AddSpriteExt(s, "abcdefghij k", 0, 0); }, u"abcdefghij"},
         {"replacing takes the codes themselves",
          [](int32_t s) { return Font_ReplaceSprite(0, s, 120, 0, 0) ? 0 : -1; }, u" xyz{|}~\x7f\x80\x81"},
     };
@@ -240,6 +243,24 @@ TEST_F(FontTest, SpriteFontAdvancesAndTheAddedSpace)
 
     // A space among the characters is not added again.
     EXPECT_EQ(Characters(*Font_Data(Font_AddSpriteExt(sprite, "a b", 0, 0))), u" ab");
+
+    // Separations past 16 bits give the farthest advance of their sign.
+    struct Extreme
+    {
+        int32_t proportional, separation;
+        int16_t advance;
+    };
+    for (const Extreme& e : {Extreme{0, INT32_MAX, INT16_MAX}, Extreme{1, INT32_MAX, INT16_MAX},
+                             Extreme{0, INT32_MIN, INT16_MIN}, Extreme{1, -40000, INT16_MIN}})
+    {
+        SCOPED_TRACE(std::to_string(e.proportional) + ", " + std::to_string(e.separation));
+        const CFontQB* font = Font_Data(Font_AddSpriteExt(sprite, "a", e.proportional, e.separation));
+        for (const FontGlyph& glyph : font->glyphs)
+            EXPECT_EQ(glyph.advance, e.advance);
+    }
+    // A long enough text of such glyphs stops at the 32-bit limit.
+    const std::vector<uint16_t> longText = Units(std::string(70000, 'a').c_str());
+    EXPECT_EQ(Font_Data(Font_AddSpriteExt(sprite, "a", 0, INT32_MAX))->TextWidth(longText.data()), INT32_MAX);
 }
 
 TEST_F(FontTest, RunTimeFontsGrowTheListFiveSlotsAtATime)
