@@ -99,7 +99,7 @@ float LineStep(int32_t separation, const CFontQB& font)
     return float(separation < 0 ? font.GetHeight() : separation);
 }
 
-int32_t HorizontalShift(int32_t lineWidth)
+int64_t HorizontalShift(int64_t lineWidth)
 {
     if (g_TextState.halign == kTextAlignMiddle) return -(lineWidth / 2);
     if (g_TextState.halign == kTextAlignEnd) return -lineWidth;
@@ -114,11 +114,13 @@ void DrawPlainLayout(float x, float y, const char* text, int32_t separation, int
     CFontQB* font = GR_Text_Font();
     TStringList lines;
     Text_SplitLines(text, width, lines);
-    const int32_t n = int32_t(lines.Count());
-    const int32_t s = separation < 0 ? font->GetHeight() : separation;
+    // In 64 bits: a separation near the 32-bit limit puts lines far away
+    // rather than wrapping round.
+    const int64_t n = int64_t(lines.Count());
+    const int64_t s = separation < 0 ? font->GetHeight() : separation;
     if (g_TextState.valign == kTextAlignMiddle) y -= float((n * s) / 2);
     if (g_TextState.valign == kTextAlignEnd) y -= float(n * s);
-    for (int32_t i = 0; i < n; ++i)
+    for (int64_t i = 0; i < n; ++i)
     {
         const uint16_t* line = lines.Line(size_t(i));
         if (line[0] == 0) continue;
@@ -208,7 +210,7 @@ void Text_SplitLines(const char* text, int32_t width, TStringList& list)
     const size_t n = list.buffer.size();
     list.buffer.push_back(0);
     if (n == 0) return;
-    if (width < 0 || width >= kNoWrap)
+    if (width < 0 || width == kNoWrap)
         SplitWithoutWrap(list, n);
     else
         SplitWithWrap(list, n, width, *GR_Text_Font());
@@ -231,8 +233,9 @@ int32_t GR_Text_Height(const char* text, int32_t separation, int32_t width)
     Text_SplitLines(text, width, lines);
     if (lines.Count() == 0) return 0;
     const CFontQB* font = GR_Text_Font();
-    const int32_t s = separation < 0 ? font->GetHeight() : separation;
-    return font->GetHeight() + int32_t(lines.Count() - 1) * s;
+    const int64_t s = separation < 0 ? font->GetHeight() : separation;
+    const int64_t height = font->GetHeight() + int64_t(lines.Count() - 1) * s;
+    return int32_t(std::clamp<int64_t>(height, INT32_MIN, INT32_MAX));
 }
 
 void GR_Text_Draw(float x, float y, const char* text, int32_t separation, int32_t width)

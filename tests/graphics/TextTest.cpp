@@ -86,6 +86,7 @@ TEST_F(TextTest, TextsSplitAtBreaksAndWrapAtSpaces)
         {"CR CR is two", "a\r\rb", -1, {"a", "", "b"}},
         {"LF breaks without wrapping", "a\nb", -1, {"a", "b"}},
         {"LF is a character when wrapping", "a\nb", 100, {"a\nb"}},
+        {"a width past the no-wrap mark still wraps", "a\nb", 20000000, {"a\nb"}},
         {"a break at the start", "#a", -1, {"", "a"}},
         {"no line after a closing break", "a#", -1, {"a"}},
         {"nothing", "", -1, {}},
@@ -120,6 +121,7 @@ TEST_F(TextTest, WidthsAndHeights)
     EXPECT_EQ(GR_Text_Height("a#b#c", 20, -1), 16 + 2 * 20);
     EXPECT_EQ(GR_Text_Height("", -1, -1), 0);
     EXPECT_EQ(GR_Text_Height(std::string(30, 'w').c_str(), -1, 100), 48);
+    EXPECT_EQ(GR_Text_Height("a#b#c", INT32_MAX, -1), INT32_MAX);
 }
 
 TEST_F(TextTest, TheStateFallsBackToTheDebugFontAndResets)
@@ -181,6 +183,14 @@ TEST_F(TextTest, AlignmentShiftsLinesAndBlocksInWholePixels)
         EXPECT_EQ(drawn[0].x, c.x);
         EXPECT_EQ(drawn[0].y, c.y);
     }
+
+    // A separation near the 32-bit limit moves the block far up, not round.
+    GR_Text_SetHAlign(0);
+    GR_Text_SetVAlign(1);
+    GR_Text_Draw(100, 50, "a#b#c", 1000000000, -1);
+    const std::vector<VertexPCT> far = Drawn();
+    ASSERT_EQ(far.size(), 18u);
+    EXPECT_FLOAT_EQ(far[0].y, 50.0f - 1.5e9f);
 }
 
 TEST_F(TextTest, TheFourFormsWriteTheGlyphQuads)
