@@ -80,11 +80,6 @@ void FreeType_Init()
     }
 }
 
-FT_Library FreeType_Library()
-{
-    return g_FreeType;
-}
-
 uint64_t GlyphCache_FrameNumber()
 {
     return g_VertexBatch.frameCounter;

@@ -12,7 +12,6 @@
 struct FontGlyph;
 struct D3DTextureRecord;
 typedef struct FT_FaceRec_* FT_Face;
-typedef struct FT_LibraryRec_* FT_Library;
 
 struct GlyphCacheCell
 {
@@ -68,8 +67,7 @@ int32_t GlyphCache_Side(int32_t maxAdvance, int32_t height);
 // Cells of cellWidth x cellHeight on a width x height texture.
 int32_t GlyphCache_CellCount(int32_t width, int32_t height, int32_t cellWidth, int32_t cellHeight);
 
-// The library handle made by Font_Init; null when FreeType failed to start.
-FT_Library FreeType_Library();
+// Makes the library handle faces open with; logs when FreeType fails to start.
 void FreeType_Init();
 // The frame the cache stamps cells with: the count of presented frames.
 uint64_t GlyphCache_FrameNumber();
