@@ -93,15 +93,32 @@ bool LeavesItsFolder(const char* name)
     return false;
 }
 
+// A place the file built-ins write to: the save area, or a folder or file
+// they were allowed to write.
+bool ScriptsWriteThere(const std::string& path)
+{
+    std::error_code error;
+    const std::string saveArea = std::filesystem::weakly_canonical(GetSavePrefix(), error).string();
+    return FileName_IsInside(path, GetSavePrefix(), nullptr) ||
+           (!error && FileName_IsInside(path, saveArea, nullptr)) ||
+           FileNameList_Matches(g_WriteAllowedNames, path.c_str());
+}
+
 // A library of the game itself: a file in the game's own folder. Loading a
 // library runs its code, so by default nothing a script could have written
-// (the save area) or named anywhere else is accepted.
+// (the save area) or named anywhere else is accepted; the save area may lie
+// inside the game's folder, or a link there may lead into it, so the file
+// the name leads to is asked as well.
 std::string GameLibraryPath(const char* name)
 {
     if (LeavesItsFolder(name)) return "";
     const std::string path = BundleFileName(name);
     if (path.empty() || !FileName_IsInside(path, GetBundleFolder(), nullptr)) return "";
-    return LoadSave_FileExists(path.c_str()) ? path : "";
+    if (!LoadSave_FileExists(path.c_str())) return "";
+    std::error_code error;
+    const std::string file = std::filesystem::canonical(path, error).string();
+    if (error || ScriptsWriteThere(path) || ScriptsWriteThere(file)) return "";
+    return path;
 }
 
 // The save area, then the game's folder, then the name as given.

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/Console.h"
 #include "core/Error.h"
+#include "platform/EnvironmentValue.h"
 #include "tests/services/NativeFixture.h"
 #include "tests/support/BuiltInCall.h"
 #include "tests/support/CapturingConsole.h"
@@ -233,6 +235,24 @@ TEST_F(ExternalFunctionsTest, OnlyTheGamesOwnFolderIsSearchedUnlessAnyPathIsAllo
     g_RunnerOptions.anyLibraryPath = true;
     Define("fx_add2", 0, {0, 0});
     EXPECT_EQ(g_ExternalFunctions.functions.back()->libraryPath, folders_->save + kNativeFixtureName);
+}
+
+TEST_F(ExternalFunctionsTest, AFileInTheSaveAreaIsRefusedEvenWhereTheGameFolderHoldsOrLinksToIt)
+{
+    const EnvironmentValue data("XDG_DATA_HOME", (folders_->game + "/data").c_str());
+    SaveArea_Reset();
+    const std::string saveArea = folders_->game + "/data/TestGame";
+    CopyNativeFixture(saveArea);
+    std::filesystem::create_directory_symlink(saveArea, folders_->game + "/linked");
+    for (const std::string folder : {"data/TestGame/", "linked/"})
+    {
+        SCOPED_TRACE(folder);
+        ConsoleCapture log(g_RunnerLog);
+        EXPECT_EQ(Define("fx_add2", 0, {0, 0}, (folder + kNativeFixtureName).c_str()).Real(), -1);
+        Error_ResetState();
+        EXPECT_NE(log.text.find("refused"), std::string::npos);
+    }
+    EXPECT_GE(Define("fx_add2", 0, {0, 0}).Real(), 0);
 }
 
 TEST_F(ExternalFunctionsTest, ARefusedLibraryIsNeverLoadedSoItsCallbacksAreNotRegistered)
