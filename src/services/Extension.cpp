@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "core/BuiltInFunction.h"
 #include "core/ChunkData.h"
@@ -82,18 +83,33 @@ CExtensionFunction* CExtensionPackage::FindFunction(const char* wanted) const
 namespace
 {
 
+// Every record, word and text the reader takes draws on one budget of a few
+// times the container's size. A chunk written for a game reads each record
+// once and a text a few times; offsets that lead many slots to one record,
+// or many references to one long text, could otherwise stand for far more
+// records and text than the container holds.
+constexpr size_t kReadBudgetPerContainerByte = 4;
+
 // Reads the words of one record at a container offset; a read outside the
-// container clears `ok`, so a record is checked once, after its last field.
+// container or past the budget clears `ok`, so a record is checked once,
+// after its last field.
 struct RecordReader
 {
     const ChunkData& data;
     size_t at;
+    size_t& budget;
     bool ok = true;
 
+    void Spend(size_t bytes)
+    {
+        if (bytes > budget) ok = false;
+        budget -= std::min(bytes, budget);
+    }
     uint32_t Word()
     {
         const std::optional<uint32_t> word = data.U32At(at);
         at += 4;
+        Spend(4);
         if (!word) ok = false;
         return word.value_or(0);
     }
@@ -103,17 +119,27 @@ struct RecordReader
         const uint32_t offset = Word();
         if (offset == 0) return std::nullopt;
         const char* text = data.StringAt(offset);
-        if (text == nullptr) ok = false;
-        return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+        if (text == nullptr)
+        {
+            ok = false;
+            return std::nullopt;
+        }
+        const size_t length = std::strlen(text);
+        Spend(length + 1);
+        return ok ? std::optional<std::string>(std::in_place, text, length) : std::nullopt;
     }
-    // A count of words that follow; false when they cannot all lie in the container.
-    bool CountFits(uint32_t count) const { return data.InContainer(at, size_t{count} * 4); }
+    // A count of words that follow; false when they cannot all lie in the
+    // container or be paid for.
+    bool CountFits(uint32_t count) const
+    {
+        return data.InContainer(at, size_t{count} * 4) && size_t{count} * 4 <= budget;
+    }
 };
 
-bool ReadFunction(const ChunkData& data, uint32_t offset, CExtensionFunction& function)
+bool ReadFunction(const ChunkData& data, uint32_t offset, size_t& budget, CExtensionFunction& function)
 {
     if (offset == 0) return false;
-    RecordReader record{data, offset};
+    RecordReader record{data, offset, budget};
     function.name = record.Text();
     const uint32_t id = record.Word();
     function.id = static_cast<int32_t>(id);
@@ -129,9 +155,9 @@ bool ReadFunction(const ChunkData& data, uint32_t offset, CExtensionFunction& fu
     return record.ok;
 }
 
-bool ReadFile(const ChunkData& data, uint32_t offset, CExtensionFile& file)
+bool ReadFile(const ChunkData& data, uint32_t offset, size_t& budget, CExtensionFile& file)
 {
-    RecordReader record{data, offset};
+    RecordReader record{data, offset, budget};
     file.fileName = record.Text();
     file.finalisationFunction = record.Text();
     file.initialisationFunction = record.Text();
@@ -140,13 +166,13 @@ bool ReadFile(const ChunkData& data, uint32_t offset, CExtensionFile& file)
     if (!record.ok || count > INT32_MAX || !record.CountFits(count)) return false;
     file.SetFunctionCount(static_cast<int32_t>(count));
     for (auto& function : file.functions)
-        if (!ReadFunction(data, record.Word(), *function)) return false;
+        if (!ReadFunction(data, record.Word(), budget, *function)) return false;
     return record.ok;
 }
 
-bool ReadPackage(const ChunkData& data, uint32_t offset, CExtensionPackage& package)
+bool ReadPackage(const ChunkData& data, uint32_t offset, size_t& budget, CExtensionPackage& package)
 {
-    RecordReader record{data, offset};
+    RecordReader record{data, offset, budget};
     package.name = record.Text();
     package.textA = record.Text();
     package.textB = record.Text();
@@ -156,7 +182,7 @@ bool ReadPackage(const ChunkData& data, uint32_t offset, CExtensionPackage& pack
     for (auto& file : package.files)
     {
         const uint32_t fileOffset = record.Word();
-        if (fileOffset != 0 && !ReadFile(data, fileOffset, *file)) return false;
+        if (fileOffset != 0 && !ReadFile(data, fileOffset, budget, *file)) return false;
     }
     return record.ok;
 }
@@ -170,12 +196,13 @@ bool Extension_Load(const ChunkData& data)
     const std::optional<uint32_t> count = data.ChunkU32(0);
     if (!count || !data.InChunk(4, size_t{*count} * 4)) return false;
     g_Extensions.packages.resize(*count);
+    size_t budget = data.containerSize * kReadBudgetPerContainerByte;
     for (uint32_t i = 0; i < *count; ++i)
     {
         const uint32_t offset = *data.ChunkU32(4 + size_t{i} * 4);
         if (offset == 0) continue;
         auto package = std::make_unique<CExtensionPackage>();
-        if (!ReadPackage(data, offset, *package))
+        if (!ReadPackage(data, offset, budget, *package))
         {
             Extension_Reset();
             return false;

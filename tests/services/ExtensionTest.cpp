@@ -285,4 +285,25 @@ TEST_F(ExtensionTest, DamagedChunksAreRefused)
     }
 }
 
+TEST_F(ExtensionTest, RecordsSharedByManySlotsCannotMultiplyTheChunk)
+{
+    constexpr size_t kSlots = 400;
+    std::vector<std::optional<pack::ExtensionFile>> files(kSlots);
+    files[0] = NativeFile(std::vector<pack::ExtensionFunction>(kSlots, Native("f", 0, "x")));
+    std::vector<uint8_t> container = Container(Packages{Package("pkg", files)});
+    ASSERT_TRUE(LoadChunk(container));
+    // Every file slot leads to the one file, every function offset to its
+    // first function: a few kilobytes standing for 160000 functions.
+    const size_t package = pack::GetU32At(container, pack::FindChunk(container, "EXTN")->offset + 4);
+    const uint32_t file = pack::GetU32At(container, package + 16);
+    const uint32_t function = pack::GetU32At(container, file + 20);
+    for (size_t i = 0; i < kSlots; ++i)
+    {
+        pack::PutU32At(container, package + 16 + 4 * i, file);
+        pack::PutU32At(container, file + 20 + 4 * i, function);
+    }
+    EXPECT_FALSE(LoadChunk(container));
+    EXPECT_TRUE(g_Extensions.packages.empty());
+}
+
 } // namespace
