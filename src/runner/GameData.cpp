@@ -299,6 +299,8 @@ void ClearResourceLists()
     Object_Init();
     Room_Init();
     Options_Default();
+    // A game whose EXTN chunk is missing or empty declares no package.
+    Extension_Reset();
 }
 
 bool ReadCodeOffsets(ChunkData& data)

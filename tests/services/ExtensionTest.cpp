@@ -228,14 +228,18 @@ TEST_F(ExtensionTest, AMissingInitialisationFunctionStopsTheStartWithAFatalRepor
     EXPECT_EQ(LibraryCount("fx_init_count"), 0);
 }
 
-TEST_F(ExtensionTest, TheChunkWalkReadsTheChunk)
+TEST_F(ExtensionTest, TheChunkWalkReadsTheChunkAndANextGameWithoutPackagesHasNone)
 {
-    std::vector<uint8_t> container =
-        Container(Packages{Package("pkg", {NativeFile({Native("ext_add", 3, "fx_add2")})})});
-    ASSERT_TRUE(Code_Load(container.data(), container.size()));
-    ASSERT_TRUE(LoadChunks(container.data(), container.size()));
+    auto walk = [](std::vector<uint8_t> container)
+    {
+        ASSERT_TRUE(Code_Load(container.data(), container.size()));
+        ASSERT_TRUE(LoadChunks(container.data(), container.size()));
+        RunnerFreeGame();
+    };
+    walk(Container(Packages{Package("pkg", {NativeFile({Native("ext_add", 3, "fx_add2")})})}));
     EXPECT_EQ(Extension_FindFunction("ext_add"), 3);
-    RunnerFreeGame();
+    walk(Container(std::nullopt)); // an EXTN chunk of no bytes
+    EXPECT_EQ(Extension_FindFunction("ext_add"), -1);
 }
 
 TEST_F(ExtensionTest, DamagedChunksAreRefused)
