@@ -366,21 +366,27 @@ void CDS_Map::Assign(const CDS_Map* source)
     source->ForEach([this](CDS_MapPair& entry) { Append(entry.key, entry.value, KeyHash(entry.key)); });
 }
 
-int32_t DsMap_CreateFromPairs(int32_t count, ...)
+int32_t DsMap_CreateFromPairList(int32_t count, va_list pairs)
 {
     CDS_Map* map = new CDS_Map(kDsMapDefaultBuckets);
-    va_list args;
-    va_start(args, count);
     for (int32_t i = 0; i < count; ++i)
     {
-        const char* key = va_arg(args, const char*);
-        double number = va_arg(args, double);
-        const char* text = va_arg(args, const char*);
-        map->AddEntry(key, number, text);
+        const char* key = va_arg(pairs, const char*);
+        double number = va_arg(pairs, double);
+        const char* text = va_arg(pairs, const char*);
+        if (key != nullptr) map->AddEntry(key, number, text);
     }
-    va_end(args);
     int32_t handle = DsMap_NewIndex();
     g_Ds.maps.slots[handle] = map;
+    return handle;
+}
+
+int32_t DsMap_CreateFromPairs(int32_t count, ...)
+{
+    va_list pairs;
+    va_start(pairs, count);
+    const int32_t handle = DsMap_CreateFromPairList(count, pairs);
+    va_end(pairs);
     return handle;
 }
 

@@ -4,6 +4,7 @@
 // order. A value may carry a nested mark: the map then owns that list or map.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <vector>
 
@@ -128,9 +129,11 @@ class CDS_Map
 
 // Builds a new map from count triples (key text, real, text or null): the
 // value is the text when it is given, else the real; a repeated key keeps its
-// first value. Answers the new map's handle. Every asynchronous result and
-// the extension callbacks use this shape.
+// first value and a null key is skipped. Answers the new map's handle. Every
+// asynchronous result and the extension callbacks use this shape.
 int32_t DsMap_CreateFromPairs(int32_t count, ...);
+// The same over triples already taken from a variable argument list.
+int32_t DsMap_CreateFromPairList(int32_t count, va_list pairs);
 
 // The map of a handle, or null.
 CDS_Map* DsMap_Get(int32_t handle);

@@ -11,7 +11,7 @@
 #include "core/Thread.h"
 #include "data/AsyncEvents.h"
 #include "data/DsFunctions.h"
-#include "data/DsHandles.h"
+#include "data/DsMap.h"
 #include "lib/FileAccess.h"
 #include "lib/SaveArea.h"
 
@@ -38,26 +38,13 @@ void CallbackPostMapEvent(int32_t map, int32_t subType)
     Async_PostMapEvent(map, subType);
 }
 
-// count triples {key, number, text or null}: the text when given, else the
-// number; a repeated key keeps its first value, a null key is skipped.
 int32_t CallbackCreateMap(int32_t count, ...)
 {
     if (!OnMainThreadOrLog("DsMap_CreateFromPairs")) return -1;
-    const int32_t map = DsMap_Create();
-    va_list args;
-    va_start(args, count);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const char* key = va_arg(args, const char*);
-        const double number = va_arg(args, double);
-        const char* text = va_arg(args, const char*);
-        if (key == nullptr) continue;
-        if (text != nullptr)
-            DsMap_PutString(map, key, text);
-        else
-            DsMap_PutReal(map, key, number);
-    }
-    va_end(args);
+    va_list pairs;
+    va_start(pairs, count);
+    const int32_t map = DsMap_CreateFromPairList(count, pairs);
+    va_end(pairs);
     return map;
 }
 
