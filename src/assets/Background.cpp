@@ -1,29 +1,197 @@
 #include "assets/Background.h"
 
-#include <memory>
-#include <vector>
+#include <algorithm>
+#include <string>
+
+#include "assets/Bitmap.h"
+#include "assets/TexturePageEntry.h"
+#include "core/Console.h"
+#include "graphics/Texture.h"
+#include "graphics/TextureValue.h"
+#include "graphics/TexturedQuads.h"
 
 namespace
 {
 
-std::vector<std::unique_ptr<CBackground>>& BackgroundList()
+struct BackgroundSlot
 {
-    static std::vector<std::unique_ptr<CBackground>> list;
+    std::unique_ptr<CBackground> background;
+    std::string name;
+};
+
+std::vector<BackgroundSlot>& BackgroundList()
+{
+    static std::vector<BackgroundSlot> list;
     return list;
+}
+
+BackgroundSlot* Slot(int32_t index)
+{
+    auto& list = BackgroundList();
+    if (index < 0 || static_cast<size_t>(index) >= list.size()) return nullptr;
+    return &list[static_cast<size_t>(index)];
+}
+
+// Words of a BGND record.
+enum BackgroundWord : size_t
+{
+    kWordName,
+    kWordTransparent,
+    kWordSmooth,
+    kWordPreload,
+    kWordPageEntry,
+    kRecordWords
+};
+
+constexpr float kRadiansPerDegree = 3.1415927f / 180.0f;
+
+// Hands the image to the page-entry writer when there is an entry, else to
+// the texture writer (which draws nothing for texture -1).
+template <typename ByEntry, typename ByTexture>
+void DrawImage(const CBackground& background, ByEntry byEntry, ByTexture byTexture)
+{
+    if (background.pageEntry != nullptr)
+        byEntry(background.pageEntry);
+    else
+        byTexture(background.textureId);
 }
 
 } // namespace
 
-CBackground* Background_Data(int32_t index)
+CBackground::~CBackground()
 {
-    auto& list = BackgroundList();
-    if (index < 0 || static_cast<size_t>(index) >= list.size()) return nullptr;
-    return list[static_cast<size_t>(index)].get();
+    Clear();
 }
 
-bool Background_Exists(int32_t index)
+intptr_t CBackground::GetTexture() const
 {
-    return Background_Data(index) != nullptr;
+    return pageEntry != nullptr ? TextureValue_OfEntry(pageEntry) : intptr_t{textureId};
+}
+
+void CBackground::Clear()
+{
+    bitmap.reset();
+    FreeTexture();
+    width = height = 0;
+    transparent = smooth = preload = false;
+    pageEntry = nullptr;
+    pageEntryOffset = 0;
+}
+
+bool CBackground::LoadFromChunk(const ChunkData& bgnd, size_t record)
+{
+    Clear();
+    ChunkFields fields{bgnd};
+    transparent = fields.Flag(record + kWordTransparent * 4);
+    smooth = fields.Flag(record + kWordSmooth * 4);
+    preload = fields.Flag(record + kWordPreload * 4);
+    pageEntryOffset = fields.Word(record + kWordPageEntry * 4);
+    return fields.ok;
+}
+
+bool CBackground::ResolvePageEntry()
+{
+    if (pageEntryOffset == 0) return true;
+    pageEntry = TexturePageEntry_At(pageEntryOffset);
+    if (pageEntry == nullptr) return false;
+    pageEntryOffset = 0;
+    width = pageEntry->fullWidth;
+    height = pageEntry->fullHeight;
+    return true;
+}
+
+void CBackground::CreateTexture()
+{
+    FreeTexture();
+    if (bitmap == nullptr || !bitmap->IsValid()) return;
+    const CBitmap32::Data* data = bitmap->GetData();
+    textureId = GR_Texture_CreateFromPixels(uint32_t(bitmap->GetWidth()), uint32_t(bitmap->GetHeight()),
+                                            reinterpret_cast<const uint8_t*>(data->pixels),
+                                            size_t(std::max(data->size, 0)));
+    if (preload) GR_Texture_Preload(textureId);
+}
+
+void CBackground::FreeTexture()
+{
+    if (textureId >= 0) GR_Texture_Free(textureId);
+    textureId = -1;
+}
+
+void CBackground::Draw(float x, float y) const
+{
+    DrawImage(
+        *this, [&](TexturePageEntry* entry) { GR_TPE_Draw(entry, x, y); },
+        [&](int32_t id) { GR_Texture_Draw(id, x, y); });
+}
+
+void CBackground::DrawExt(float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                          float alpha) const
+{
+    const float radians = angle * kRadiansPerDegree;
+    DrawImage(
+        *this,
+        [&](TexturePageEntry* entry)
+        { GR_TPE_DrawExt(entry, 0, 0, x, y, xscale, yscale, radians, colour, alpha); },
+        [&](int32_t id) { GR_Texture_DrawExt(id, 0, 0, x, y, xscale, yscale, radians, colour, alpha); });
+}
+
+void CBackground::DrawStretched(float x, float y, float w, float h, uint32_t colour, float alpha) const
+{
+    if (!(w > 0) || !(h > 0) || width <= 0 || height <= 0) return;
+    const float xscale = w / float(width), yscale = h / float(height);
+    DrawImage(
+        *this,
+        [&](TexturePageEntry* entry) { GR_TPE_DrawExt(entry, 0, 0, x, y, xscale, yscale, 0, colour, alpha); },
+        [&](int32_t id) { GR_Texture_DrawExt(id, 0, 0, x, y, xscale, yscale, 0, colour, alpha); });
+}
+
+void CBackground::DrawPart(float left, float top, float partWidth, float partHeight, float x, float y,
+                           float xscale, float yscale, uint32_t colour, float alpha) const
+{
+    DrawImage(
+        *this,
+        [&](TexturePageEntry* entry)
+        { GR_TPE_DrawPart(entry, left, top, partWidth, partHeight, x, y, xscale, yscale, 0, colour, alpha); },
+        [&](int32_t id) {
+            GR_Texture_DrawPart(id, left, top, partWidth, partHeight, x, y, xscale, yscale, 0, colour, alpha);
+        });
+}
+
+void CBackground::DrawGeneral(float left, float top, float partWidth, float partHeight, float x, float y,
+                              float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
+                              uint32_t c4, float alpha) const
+{
+    const float radians = angle * kRadiansPerDegree;
+    DrawImage(
+        *this,
+        [&](TexturePageEntry* entry)
+        {
+            GR_TPE_DrawGeneral(entry, left, top, partWidth, partHeight, x, y, xscale, yscale, radians, c1, c2,
+                               c3, c4, alpha);
+        },
+        [&](int32_t id)
+        {
+            GR_Texture_DrawGeneral(id, left, top, partWidth, partHeight, x, y, xscale, yscale, radians, c1,
+                                   c2, c3, c4, alpha);
+        });
+}
+
+void CBackground::DrawTiled(float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
+                            float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
+                            float alpha) const
+{
+    DrawImage(
+        *this,
+        [&](TexturePageEntry* entry)
+        {
+            GR_TPE_DrawTiled(entry, 0, 0, x, y, xscale, yscale, htiled, vtiled, areaLeft, areaTop, areaWidth,
+                             areaHeight, colour, alpha);
+        },
+        [&](int32_t id)
+        {
+            GR_Texture_DrawTiled(id, 0, 0, x, y, xscale, yscale, htiled, vtiled, areaLeft, areaTop, areaWidth,
+                                 areaHeight, colour, alpha);
+        });
 }
 
 void Background_Init()
@@ -31,8 +199,138 @@ void Background_Init()
     BackgroundList().clear();
 }
 
-int32_t Background_Add(CBackground* background)
+bool Background_Load(const ChunkData& bgnd)
 {
-    BackgroundList().emplace_back(background);
-    return static_cast<int32_t>(BackgroundList().size() - 1);
+    Background_Init();
+    const std::optional<uint32_t> count = bgnd.ChunkU32(0);
+    if (!count || !bgnd.InChunk(4, size_t{*count} * 4))
+    {
+        g_RunnerLog->Output("BGND: the count of %u records runs past the chunk\n", count.value_or(0));
+        return false;
+    }
+    auto& list = BackgroundList();
+    list.resize(*count);
+    for (uint32_t i = 0; i < *count; ++i)
+    {
+        const uint32_t offset = *bgnd.ChunkU32(4 + size_t{i} * 4);
+        if (offset == 0) continue;
+        const size_t record = offset - bgnd.chunkOffset;
+        if (offset < bgnd.chunkOffset || !bgnd.InChunk(record, kRecordWords * 4))
+        {
+            g_RunnerLog->Output("BGND: record %u at %u lies outside the chunk\n", i, offset);
+            return false;
+        }
+        ChunkFields fields{bgnd};
+        std::string name = fields.Text(record + kWordName * 4);
+        auto background = std::make_unique<CBackground>();
+        if (!fields.ok || !background->LoadFromChunk(bgnd, record))
+        {
+            g_RunnerLog->Output("BGND: the name of record %u lies outside the container\n", i);
+            return false;
+        }
+        list[i].name = std::move(name);
+        list[i].background = std::move(background);
+    }
+    return true;
+}
+
+bool Background_ResolvePageEntries()
+{
+    auto& list = BackgroundList();
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        CBackground* background = list[i].background.get();
+        if (background == nullptr) continue;
+        const uint32_t offset = background->pageEntryOffset;
+        if (!background->ResolvePageEntry())
+        {
+            g_RunnerLog->Output("BGND: record %u names %u, which is no texture page entry\n", unsigned(i),
+                                offset);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Background_InitTextures()
+{
+    for (const BackgroundSlot& slot : BackgroundList())
+        if (slot.background != nullptr) slot.background->CreateTexture();
+}
+
+int32_t Background_Count()
+{
+    return int32_t(BackgroundList().size());
+}
+
+bool Background_Exists(int32_t index)
+{
+    return Background_Data(index) != nullptr;
+}
+
+CBackground* Background_Data(int32_t index)
+{
+    BackgroundSlot* slot = Slot(index);
+    return slot != nullptr ? slot->background.get() : nullptr;
+}
+
+const char* Background_Name(int32_t index)
+{
+    BackgroundSlot* slot = Slot(index);
+    return slot != nullptr && slot->background != nullptr ? slot->name.c_str() : "<undefined>";
+}
+
+int32_t Background_Find(const char* name)
+{
+    if (name == nullptr) return -1;
+    auto& list = BackgroundList();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].background != nullptr && list[i].name == name) return int32_t(i);
+    return -1;
+}
+
+void Background_FreeAll()
+{
+    BackgroundList().clear();
+}
+
+void Background_Shutdown()
+{
+    Background_FreeAll();
+}
+
+int32_t Background_AddEmpty()
+{
+    auto& list = BackgroundList();
+    const auto index = int32_t(list.size());
+    list.push_back(
+        BackgroundSlot{std::make_unique<CBackground>(), "__newbackground" + std::to_string(index)});
+    return index;
+}
+
+CBackground* Background_Fill(int32_t index)
+{
+    BackgroundSlot* slot = Slot(index);
+    if (slot == nullptr) return nullptr;
+    if (slot->background == nullptr)
+    {
+        slot->background = std::make_unique<CBackground>();
+        // A deleted slot lost its name; a run-time slot's name is its index's.
+        if (slot->name.empty()) slot->name = "__newbackground" + std::to_string(index);
+    }
+    return slot->background.get();
+}
+
+bool Background_Delete(int32_t index)
+{
+    BackgroundSlot* slot = Slot(index);
+    if (slot == nullptr || slot->background == nullptr) return false;
+    slot->background.reset();
+    slot->name.clear();
+    return true;
+}
+
+void Background_RemoveLast()
+{
+    BackgroundList().pop_back();
 }

@@ -1,72 +1,395 @@
 #include "assets/BackgroundFunctions.h"
 
+#include <cstring>
+
+#include "assets/Background.h"
+#include "assets/Bitmap.h"
 #include "assets/SpriteFunctions.h"
+#include "assets/TexturePageEntry.h"
+#include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
+#include "core/Console.h"
+#include "core/Error.h"
+#include "core/MemoryManager.h"
+#include "core/ScriptArray.h"
+#include "core/ScriptValue.h"
+#include "graphics/DrawState.h"
+#include "graphics/Surface.h"
+#include "graphics/Texture.h"
+#include "graphics/TextureRecord.h"
+#include "graphics/TextureValue.h"
+#include "world/Room.h"
 
 namespace
 {
 
-// Stands in for the name of a background.
-void F_BackgroundName(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+constexpr uint32_t kWhite = 0xFFFFFF;
 
-// Stands in for whether a background exists.
-void F_BackgroundExists(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// The background of the first argument; a missing one is reported.
+const CBackground* BackgroundToDraw(ScriptValue* args)
+{
+    const CBackground* background = Background_Data(ZXGI32(args, 0));
+    if (background == nullptr) Error_Report("Trying to draw non-existing background.", false);
+    return background;
+}
 
-// Stands in for a background's width.
-void F_BackgroundGetWidth(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+const CBackground* BackgroundForTexture(ScriptValue* args)
+{
+    const CBackground* background = Background_Data(ZXGI32(args, 0));
+    if (background == nullptr) Error_Report("Trying to get texture from non-existing background.", false);
+    return background;
+}
 
-// Stands in for a background's height.
-void F_BackgroundGetHeight(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// The tiled built-ins cover the run room.
+void RoomArea(float& width, float& height)
+{
+    width = g_RunRoom != nullptr ? float(g_RunRoom->width) : 0.0f;
+    height = g_RunRoom != nullptr ? float(g_RunRoom->height) : 0.0f;
+}
 
-// Stands in for a background's transparency flag.
-void F_BackgroundGetTransparent(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// An optional preload flag after `count` arguments; true when not given.
+bool PreloadArgument(int argc, ScriptValue* args, int at)
+{
+    return argc > at ? ZXGB(args, at) : true;
+}
 
-// Stands in for a background's smoothing flag.
-void F_BackgroundGetSmooth(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// Integer flags true above 0.
+bool Positive(ScriptValue* args, int n)
+{
+    return ZXGI32(args, n) > 0;
+}
 
-// Stands in for a background's preload flag.
-void F_BackgroundGetPreload(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// Stands in for the screen read-back until the screen can be read: no image.
+IBitmap* GrabScreen(int32_t, int32_t, int32_t, int32_t)
+{
+    return nullptr;
+}
 
-// Stands in for taking a background's alpha from another background.
-void F_BackgroundSetAlphaFromBackground(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// The surface's rectangle as a bitmap (the caller destroys it), or null.
+IBitmap* GrabSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    const SurfaceRecord* record = Surface_Get(surface);
+    if (record == nullptr || w <= 0 || h <= 0) return nullptr;
+    uint8_t* pixels = GR_D3DTexture_ReadPixels(record->texture, x, y, w, h);
+    if (pixels == nullptr) return nullptr;
+    BitmapLoader* loader = BitmapLoader_Create(pixels, w, h);
+    MemoryManager::Free(pixels);
+    IBitmap* image = loader->GetFrame(0);
+    loader->Destroy();
+    return image;
+}
 
-// Stands in for a new background of one colour.
-void F_BackgroundCreateColour(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// ---- queries ----
 
-// Stands in for replacing a background from an image file.
-void F_BackgroundReplace(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_BackgroundName(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetString(Background_Name(ZXGI32(args, 0)));
+}
 
-// Stands in for a new background from a part of the screen.
-void F_BackgroundCreateFromScreen(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_BackgroundExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetReal(Background_Exists(ZXGI32(args, 0)) ? 1 : 0);
+}
 
-// Stands in for a new background from a part of a surface.
-void F_BackgroundCreateFromSurface(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// A field of the background, -1 for an index that holds none.
+template <typename Field> void AnswerField(ScriptValue& result, ScriptValue* args, Field field)
+{
+    const CBackground* background = Background_Data(ZXGI32(args, 0));
+    result.SetReal(background != nullptr ? double(field(*background)) : -1.0);
+}
 
-// Stands in for a new background filled with a gradient.
-void F_BackgroundCreateGradient(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_BackgroundGetWidth(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    AnswerField(result, args, [](const CBackground& b) { return b.width; });
+}
 
-// Stands in for adding a background from an image file.
-void F_BackgroundAdd(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_BackgroundGetHeight(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    AnswerField(result, args, [](const CBackground& b) { return b.height; });
+}
 
-// Stands in for deleting a background.
-void F_BackgroundDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_BackgroundGetTransparent(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    AnswerField(result, args, [](const CBackground& b) { return b.transparent ? 1 : 0; });
+}
 
-// Stands in for copying a background into a new one.
-void F_BackgroundDuplicate(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_BackgroundGetSmooth(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    AnswerField(result, args, [](const CBackground& b) { return b.smooth ? 1 : 0; });
+}
 
-// Stands in for copying one background over another.
-void F_BackgroundAssign(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_BackgroundGetPreload(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    AnswerField(result, args, [](const CBackground& b) { return b.preload ? 1 : 0; });
+}
 
-// Stands in for saving a background as an image file.
-void F_BackgroundSave(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// ---- run-time backgrounds ----
 
-// Stands in for loading a background's texture page.
-void F_BackgroundPrefetch(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_BackgroundSetAlphaFromBackground(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    CBackground* background = Background_Data(ZXGI32(args, 0));
+    const CBackground* source = Background_Data(ZXGI32(args, 1));
+    if (background != nullptr && source != nullptr) background->SetAlphaFromBackground(*source);
+}
 
-// Stands in for loading several backgrounds' texture pages.
-void F_BackgroundPrefetchMulti(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_BackgroundCreateColour(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    const int32_t index = Background_AddEmpty();
+    Background_Data(index)->CreateFromColour(ZXGI32(args, 0), ZXGI32(args, 1), ZXGU32(args, 2),
+                                             PreloadArgument(argc, args, 3));
+    result.SetReal(index);
+}
+
+void F_BackgroundCreateGradient(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    const int32_t index = Background_AddEmpty();
+    Background_Data(index)->CreateGradient(ZXGI32(args, 0), ZXGI32(args, 1), ZXGU32(args, 2), ZXGU32(args, 3),
+                                           ZXGI32(args, 4), PreloadArgument(argc, args, 5));
+    result.SetReal(index);
+}
+
+// A new slot in every case, holding the grabbed image when there is one.
+int32_t AddGrabbed(IBitmap* image, bool removeBack, bool smooth, bool preload, bool keepAlpha)
+{
+    const int32_t index = Background_AddEmpty();
+    if (image == nullptr) return index;
+    Background_Data(index)->LoadFromBitmap(image, removeBack, smooth, preload, keepAlpha);
+    image->Destroy();
+    return index;
+}
+
+void F_BackgroundCreateFromScreen(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    const bool removeBack = Positive(args, 4), smooth = Positive(args, 5);
+    IBitmap* image = argc == 6 || argc == 7
+                         ? GrabScreen(ZXGI32(args, 0), ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3))
+                         : nullptr;
+    const bool preload = argc == 7 && Positive(args, 6);
+    result.SetReal(AddGrabbed(image, removeBack, smooth, preload, argc == 6 && !removeBack));
+}
+
+void F_BackgroundCreateFromSurface(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    const bool removeBack = ZXGB(args, 5), smooth = ZXGB(args, 6);
+    IBitmap* image =
+        GrabSurface(ZXGI32(args, 0), ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4));
+    result.SetReal(AddGrabbed(image, removeBack, smooth, PreloadArgument(argc, args, 7), !removeBack));
+}
+
+void F_BackgroundAdd(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    result.SetReal(
+        Background_Add(ZXGS(args, 0), ZXGB(args, 1), ZXGB(args, 2), PreloadArgument(argc, args, 3)));
+}
+
+void F_BackgroundReplace(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    const int32_t index = ZXGI32(args, 0);
+    if (!Background_Exists(index))
+    {
+        Error_Report("Trying to replace non-existing background.", false);
+        result.SetReal(0);
+        return;
+    }
+    const bool replaced = Background_Replace(index, ZXGS(args, 1), ZXGB(args, 2), ZXGB(args, 3),
+                                             PreloadArgument(argc, args, 4));
+    result.SetReal(replaced ? 1 : 0);
+}
+
+void F_BackgroundDelete(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const int32_t index = ZXGI32(args, 0);
+    if (!Background_Exists(index))
+    {
+        Error_Report("Trying to delete non-existing background.", false);
+        result.SetReal(0);
+        return;
+    }
+    result.SetReal(Background_Delete(index) ? 1 : 0);
+}
+
+void F_BackgroundDuplicate(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const int32_t index = ZXGI32(args, 0);
+    if (!Background_Exists(index))
+    {
+        Error_Report("Trying to duplicate non-existing background.", false);
+        result.SetReal(-1);
+        return;
+    }
+    result.SetReal(Background_Duplicate(index));
+}
+
+void F_BackgroundAssign(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (!Background_Assign(ZXGI32(args, 0), ZXGI32(args, 1)))
+        Error_Report("Error assigning a background.", false);
+}
+
+void F_BackgroundSave(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const int32_t index = ZXGI32(args, 0);
+    const char* name = ZXGS(args, 1);
+    const CBackground* background = Background_Data(index);
+    if (background == nullptr || name == nullptr)
+    {
+        Error_Report("Trying to save non-existing background bitmap.", false);
+        return;
+    }
+    if (background->bitmap == nullptr)
+    {
+        g_RunnerLog->Output("background_save() failed - no bitmap data available\n");
+        return;
+    }
+    Background_Save(index, name);
+}
+
+// Makes the device texture behind a background exist now.
+void Prefetch(const CBackground& background)
+{
+    const int32_t id = background.pageEntry != nullptr ? background.pageEntry->texture : background.textureId;
+    if (D3DTextureRecord* record = GR_Texture_Get(id)) GR_D3DTexture_Prefetch(record);
+}
+
+void F_BackgroundPrefetch(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const int32_t index = ZXGI32(args, 0);
+    const CBackground* background = Background_Data(index);
+    if (background == nullptr)
+        g_RunnerLog->Output("background_prefetch: Background id %d not found\n", index);
+    else
+        Prefetch(*background);
+    result.SetReal(0);
+}
+
+void F_BackgroundPrefetchMulti(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetReal(-1);
+    if (args[0].Kind() != VALUE_KIND_ARRAY || args[0].arr == nullptr)
+    {
+        g_RunnerLog->Output("background_prefetch_multi: parameter should be array of sprite indices\n");
+        return;
+    }
+    const SharedArray* array = args[0].arr;
+    if (array->rowCount != 1)
+    {
+        g_RunnerLog->Output("background_prefetch_multi: array parameter invalid\n");
+        return;
+    }
+    const ArrayRow& row = array->rows[0];
+    for (int32_t i = 0; i < row.length; ++i)
+    {
+        const ScriptValue& item = row.items[i];
+        if (item.Kind() != VALUE_KIND_REAL)
+        {
+            g_RunnerLog->Output("background_prefetch_multi: array entry %d has wrong type\n", i);
+            continue;
+        }
+        const auto index = int32_t(item.real);
+        if (const CBackground* background = Background_Data(index))
+            Prefetch(*background);
+        else
+            g_RunnerLog->Output("background_prefetch_multi: Background id %d not found\n", index);
+    }
+    result.SetReal(0);
+}
 
 } // namespace
+
+// ---- drawing and textures ----
+
+void F_DrawBackground(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (const CBackground* background = BackgroundToDraw(args))
+        background->Draw(ZXGF(args, 1), ZXGF(args, 2));
+}
+
+void F_DrawBackgroundExt(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (const CBackground* background = BackgroundToDraw(args))
+        background->DrawExt(ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4), ZXGF(args, 5),
+                            ZXGU32(args, 6), ZXGF(args, 7));
+}
+
+void F_DrawBackgroundStretched(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (const CBackground* background = BackgroundToDraw(args))
+        background->DrawStretched(ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4), kWhite,
+                                  GR_GetAlpha());
+}
+
+void F_DrawBackgroundStretchedExt(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (const CBackground* background = BackgroundToDraw(args))
+        background->DrawStretched(ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4), ZXGU32(args, 5),
+                                  ZXGF(args, 6));
+}
+
+void F_DrawBackgroundPart(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (const CBackground* background = BackgroundToDraw(args))
+        background->DrawPart(ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4), ZXGF(args, 5),
+                             ZXGF(args, 6), 1, 1, kWhite, GR_GetAlpha());
+}
+
+void F_DrawBackgroundPartExt(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (const CBackground* background = BackgroundToDraw(args))
+        background->DrawPart(ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4), ZXGF(args, 5),
+                             ZXGF(args, 6), ZXGF(args, 7), ZXGF(args, 8), ZXGU32(args, 9), ZXGF(args, 10));
+}
+
+void F_DrawBackgroundGeneral(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (const CBackground* background = BackgroundToDraw(args))
+        background->DrawGeneral(ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4), ZXGF(args, 5),
+                                ZXGF(args, 6), ZXGF(args, 7), ZXGF(args, 8), ZXGF(args, 9), ZXGU32(args, 10),
+                                ZXGU32(args, 11), ZXGU32(args, 12), ZXGU32(args, 13), ZXGF(args, 14));
+}
+
+void F_DrawBackgroundTiled(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (const CBackground* background = BackgroundToDraw(args))
+    {
+        float width, height;
+        RoomArea(width, height);
+        background->DrawTiled(ZXGF(args, 1), ZXGF(args, 2), 1, 1, true, true, 0, 0, width, height, kWhite,
+                              GR_GetAlpha());
+    }
+}
+
+void F_DrawBackgroundTiledExt(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (const CBackground* background = BackgroundToDraw(args))
+    {
+        float width, height;
+        RoomArea(width, height);
+        background->DrawTiled(ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4), true, true, 0, 0,
+                              width, height, ZXGU32(args, 5), ZXGF(args, 6));
+    }
+}
+
+void F_BackgroundGetTexture(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (const CBackground* background = BackgroundForTexture(args))
+        result.SetPointer(reinterpret_cast<void*>(background->GetTexture()));
+}
+
+void F_BackgroundGetUvs(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const CBackground* background = BackgroundForTexture(args);
+    if (background == nullptr) return;
+    const TexturePageEntry* entry = background->pageEntry;
+    const TextureEntry* page = entry != nullptr ? GR_Texture_Entry(entry->texture) : nullptr;
+    if (page == nullptr)
+    {
+        result.MakeRealArray({0, 0, 1, 1});
+        return;
+    }
+    const double u = page->uScale, v = page->vScale;
+    result.MakeRealArray({entry->sourceX * u, entry->sourceY * v, (entry->sourceX + entry->targetWidth) * u,
+                          (entry->sourceY + entry->targetHeight) * v});
+}
 
 // The background rows of the "Resource.." family, in the family's fixed order:
 // compiled game code calls built-ins by index.

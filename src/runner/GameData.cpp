@@ -212,6 +212,10 @@ bool ReadFonts(ChunkData& data)
 {
     return Font_Load(data);
 }
+bool ReadBackgrounds(ChunkData& data)
+{
+    return Background_Load(data);
+}
 bool ReadCode(ChunkData& data)
 {
     return CODE_Load(data);
@@ -266,7 +270,7 @@ constexpr ChunkReader kChunkReaders[] = {
     {"GENL", ReadOldHeader}, {"OPTN", ReadOptions},
     {"EXTN", ReadPackages}, // extensions
     {"SOND", ReadSounds},    {"AGRP", ReadAudioGroups},
-    {"SPRT", ReadSprites},   {"BGND", NotReadYet}, // backgrounds
+    {"SPRT", ReadSprites},   {"BGND", ReadBackgrounds},
     {"PATH", ReadPaths},     {"SCPT", ReadScripts},
     {"SHDR", NotReadYet}, // shaders
     {"FONT", ReadFonts},  // fonts
@@ -556,6 +560,11 @@ bool LoadChunks(uint8_t* container, size_t size)
         g_RunnerLog->Output("Failed to read chunk FONT\n");
         result = false;
     }
+    if (result && !Background_ResolvePageEntries())
+    {
+        g_RunnerLog->Output("Failed to read chunk BGND\n");
+        result = false;
+    }
     if (link != nullptr) CompiledCode_LinkStep(link);
     return result;
 }
@@ -661,6 +670,7 @@ void RunnerFreeGame()
     g.returnTarget = returnTarget;
     Sprite_Init();     // game sprites point at the page entries
     Sound_DeleteAll(); // and legacy sounds into the container
+    Background_Init(); // game backgrounds point at the page entries too
     TexturePageEntries_Free();
     Path_Free();
     CompiledCode_Free();

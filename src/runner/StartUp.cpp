@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/AssetFunctions.h"
+#include "assets/Background.h"
 #include "assets/BackgroundFunctions.h"
 #include "assets/Font.h"
 #include "assets/FontFunctions.h"
@@ -202,6 +203,7 @@ bool InitGraphics()
         return false;
     GR_SetCirclePrecisionDefault();
     g_RunnerLog->Output("Background_InitTextures()\n");
+    Background_InitTextures();
     g_RunnerLog->Output("Sprite_InitTextures()\n");
     Sprite_InitTextures();
     g_RunnerLog->Output("Font_InitTextures()\n");

@@ -81,9 +81,7 @@ TEST_F(RoomTest, NewRoomHasTheDefaults)
 
 TEST_F(RoomTest, ReaderTakesEveryFieldOfTheRecord)
 {
-    CBackground* wide = new CBackground;
-    wide->width = 100;
-    Background_Add(wide); // height 0: that scale stays 1
+    Background_Data(Background_AddEmpty())->width = 100; // height 0: that scale stays 1
     pack::Room r;
     r.name = "Flight";
     r.caption = "Above";

@@ -96,10 +96,10 @@ TEST_F(RoomVariablesTest, InstanceIdCountsTheActiveListFromItsHead)
 TEST_F(RoomVariablesTest, BackgroundSizeComesFromTheResource)
 {
     Background_Init();
-    auto* background = new CBackground;
-    background->width = 64;
-    background->height = 48;
-    world.room.backgrounds[2].background = Background_Add(background);
+    const int32_t index = Background_AddEmpty();
+    Background_Data(index)->width = 64;
+    Background_Data(index)->height = 48;
+    world.room.backgrounds[2].background = index;
     EXPECT_DOUBLE_EQ(ReadReal("background_width", nullptr, 2), 64);
     EXPECT_DOUBLE_EQ(ReadReal("background_height", nullptr, 2), 48);
     EXPECT_DOUBLE_EQ(ReadReal("background_width", nullptr, 1), 0);

@@ -1,0 +1,251 @@
+// Backgrounds made and changed while the game runs: from files, colours,
+// gradients and grabbed images, copies of other backgrounds, and saved back
+// as PNG files. A run-time background owns its bitmap and a texture made
+// from it.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "assets/Background.h"
+#include "assets/Bitmap.h"
+#include "assets/ImageDecode.h"
+#include "assets/PngWriter.h"
+#include "assets/TexturePageEntry.h"
+#include "core/Console.h"
+#include "core/MemoryManager.h"
+#include "graphics/Surface.h"
+#include "graphics/TextureRecord.h"
+#include "lib/FileAccess.h"
+
+namespace
+{
+
+// URLs wait for the HTTP requests; until then they fail as files that are
+// nowhere. Compared case-sensitively, as the loads of sprites do.
+bool IsUrl(const char* name)
+{
+    return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0;
+}
+
+// The file is in the save area or beside the game; a URL is nowhere yet.
+bool FileFound(const char* name)
+{
+    if (IsUrl(name))
+    {
+        g_RunnerLog->Output("Loading a background from %s is not supported\n", name);
+        return false;
+    }
+    return LoadSave_SaveFileExists(name) || LoadSave_BundleFileExists(name);
+}
+
+// A block of pixels read back from a texture, freed with the reader's allocator.
+struct ReadBlock
+{
+    uint8_t* bytes = nullptr;
+    ~ReadBlock() { MemoryManager::Free(bytes); }
+};
+
+// A bitmap of the pixels, which the caller destroys.
+IBitmap* BitmapOf(const uint32_t* pixels, int32_t width, int32_t height)
+{
+    BitmapLoader* loader = BitmapLoader_Create(pixels, width, height);
+    IBitmap* image = loader->GetFrame(0);
+    loader->Destroy();
+    return image;
+}
+
+} // namespace
+
+std::vector<uint32_t> Background_ComposeEntryImage(const TexturePageEntry& entry, const uint32_t* stored)
+{
+    const int32_t fullWidth = std::max<int32_t>(entry.fullWidth, 0);
+    const int32_t fullHeight = std::max<int32_t>(entry.fullHeight, 0);
+    std::vector<uint32_t> image(size_t(fullWidth) * size_t(fullHeight), 0);
+    // Only the part of the stored image that lies inside the full frame is copied.
+    const int32_t left = std::max<int32_t>(entry.targetX, 0), top = std::max<int32_t>(entry.targetY, 0);
+    const int32_t right = std::min<int32_t>(entry.targetX + entry.sourceWidth, fullWidth);
+    const int32_t bottom = std::min<int32_t>(entry.targetY + entry.sourceHeight, fullHeight);
+    for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = left; x < right; ++x)
+            image[size_t(y) * size_t(fullWidth) + size_t(x)] =
+                stored[size_t(y - entry.targetY) * size_t(entry.sourceWidth) + size_t(x - entry.targetX)];
+    return image;
+}
+
+void CBackground::LoadFromBitmap(IBitmap* image, bool transparentFlag, bool smoothFlag, bool preloadFlag,
+                                 bool keepAlpha)
+{
+    Clear();
+    transparent = transparentFlag, smooth = smoothFlag, preload = preloadFlag;
+    width = image->GetWidth();
+    height = image->GetHeight();
+    const auto largest = int32_t(GR_D3DTexture_MaxSize());
+    IBitmap* red = nullptr;
+    if (width > largest || height > largest)
+    {
+        g_RunnerLog->Output(
+            "Error creating background: image width or height exceeds maximum texture size of %d\n", largest);
+        width = std::min(width, largest);
+        height = std::min(height, largest);
+        const std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0xFFFF0000u);
+        red = BitmapOf(pixels.data(), width, height);
+        image = red;
+    }
+    bitmap = keepAlpha ? std::make_unique<CBitmap32>(image, transparent, smooth, true)
+                       : std::make_unique<CBitmap32>(image, transparent, smooth);
+    if (red != nullptr) red->Destroy();
+    CreateTexture();
+}
+
+bool CBackground::LoadFromData(const char* name, const uint8_t* data, size_t size, bool transparentFlag,
+                               bool smoothFlag, bool preloadFlag, bool keepAlpha)
+{
+    const ImageKind kind = Image_Sniff(data, size);
+    DecodedImage decoded;
+    if ((kind == ImageKind::Jpeg || kind == ImageKind::Gif || kind == ImageKind::Png) &&
+        Image_Decode(data, size, &decoded))
+    {
+        IBitmap* image = BitmapOf(decoded.pixels.data(), int32_t(decoded.width), int32_t(decoded.height));
+        LoadFromBitmap(image, transparentFlag, smoothFlag, preloadFlag, keepAlpha);
+        image->Destroy();
+        return true;
+    }
+    g_RunnerLog->Output("Failed to decode background data in %s\n", name);
+    return false;
+}
+
+bool CBackground::LoadFromFile(const char* name, bool transparentFlag, bool smoothFlag, bool preloadFlag,
+                               bool keepAlpha)
+{
+    uint32_t size = 0;
+    uint8_t* data = LoadSave_ReadSaveFile(name, &size);
+    if (data == nullptr) data = LoadSave_ReadBundleFile(name, &size);
+    FreeTexture();
+    if (data != nullptr) LoadFromData(name, data, size, transparentFlag, smoothFlag, preloadFlag, keepAlpha);
+    MemoryManager::Free(data);
+    return true;
+}
+
+void CBackground::CreateFromColour(int32_t w, int32_t h, uint32_t colour, bool preloadFlag)
+{
+    Clear();
+    preload = preloadFlag;
+    width = w, height = h;
+    bitmap = std::make_unique<CBitmap32>(w, h, colour);
+    CreateTexture();
+}
+
+void CBackground::CreateGradient(int32_t w, int32_t h, uint32_t colour1, uint32_t colour2, int32_t kind,
+                                 bool preloadFlag)
+{
+    Clear();
+    preload = preloadFlag;
+    width = w, height = h;
+    bitmap = std::make_unique<CBitmap32>(w, h, colour1, colour2, kind);
+    CreateTexture();
+}
+
+void CBackground::Assign(const CBackground& source)
+{
+    Clear();
+    width = source.width, height = source.height;
+    transparent = source.transparent, smooth = source.smooth, preload = source.preload;
+    pageEntry = source.pageEntry;
+    if (source.bitmap != nullptr) bitmap = std::make_unique<CBitmap32>(*source.bitmap);
+    CreateTexture();
+}
+
+bool CBackground::MakeBitmapFromPage()
+{
+    if (bitmap != nullptr || pageEntry == nullptr) return false;
+    const TexturePageEntry& entry = *pageEntry;
+    ReadBlock read{GR_D3DTexture_ReadPixels(entry.texture, entry.sourceX, entry.sourceY, entry.sourceWidth,
+                                            entry.sourceHeight)};
+    if (read.bytes == nullptr) return false;
+    // A trimmed image goes back to its place inside the full frame, as the
+    // frames of duplicated sprites do; the size stays the full frame's.
+    const std::vector<uint32_t> image =
+        Background_ComposeEntryImage(entry, reinterpret_cast<const uint32_t*>(read.bytes));
+    IBitmap* full = BitmapOf(image.data(), entry.fullWidth, entry.fullHeight);
+    bitmap = std::make_unique<CBitmap32>(full, false, false, true);
+    full->Destroy();
+    pageEntry = nullptr;
+    CreateTexture();
+    return true;
+}
+
+void CBackground::SetAlphaFromBackground(const CBackground& source)
+{
+    if (bitmap == nullptr || source.bitmap == nullptr)
+    {
+        g_RunnerLog->Output("Both bitmaps need to be duplicated first\n");
+        return;
+    }
+    bitmap->SetAlphaFromBitmap(source.bitmap.get());
+    CreateTexture();
+}
+
+int32_t Background_Add(const char* name, bool transparent, bool smooth, bool preload)
+{
+    if (name == nullptr || !FileFound(name)) return -1;
+    const int32_t index = Background_AddEmpty();
+    if (!Background_Data(index)->LoadFromFile(name, transparent, smooth, preload, !transparent))
+    {
+        Background_RemoveLast();
+        return -1;
+    }
+    return index;
+}
+
+bool Background_Replace(int32_t index, const char* name, bool transparent, bool smooth, bool preload)
+{
+    if (index < 0 || index >= Background_Count() || name == nullptr || !FileFound(name)) return false;
+    return Background_Fill(index)->LoadFromFile(name, transparent, smooth, preload, !transparent);
+}
+
+int32_t Background_AddAlpha(const char* name, bool preload)
+{
+    if (name == nullptr || !FileFound(name)) return -1;
+    const int32_t index = Background_AddEmpty();
+    Background_Data(index)->LoadFromFile(name, true, false, preload, true);
+    return index;
+}
+
+bool Background_ReplaceAlpha(int32_t index, const char* name, bool preload)
+{
+    if (index < 0 || index >= Background_Count() || name == nullptr || !FileFound(name)) return false;
+    return Background_Fill(index)->LoadFromFile(name, true, false, preload, true);
+}
+
+int32_t Background_Duplicate(int32_t index)
+{
+    const CBackground* source = Background_Data(index);
+    if (source == nullptr) return -1;
+    const int32_t copy = Background_AddEmpty();
+    CBackground* background = Background_Data(copy);
+    background->Assign(*Background_Data(index));
+    background->MakeBitmapFromPage();
+    return copy;
+}
+
+bool Background_Assign(int32_t destination, int32_t source)
+{
+    const CBackground* from = Background_Data(source);
+    if (from == nullptr || destination < 0 || destination >= Background_Count()) return false;
+    CBackground* to = Background_Fill(destination);
+    if (to != from) to->Assign(*from);
+    return true;
+}
+
+bool Background_Save(int32_t index, const char* name)
+{
+    const CBackground* background = Background_Data(index);
+    if (background == nullptr || background->bitmap == nullptr) return false;
+    TBitmap* image = background->bitmap->ToTBitmap();
+    if (image == nullptr) return false;
+    const uint8_t* rows = image->Lock(0, nullptr, nullptr);
+    const std::vector<uint8_t> png = PNG_Encode(rows, image->GetWidth(), image->GetHeight());
+    image->Destroy();
+    return !png.empty() && LoadSave_WriteFile(name, png.data(), uint32_t(png.size()));
+}
