@@ -239,6 +239,34 @@ class CRoom
     void ClearActive();
     void ClearDeactivated();
     void FreeLayers() { layers.clear(); }
+
+    // Run-time tiles (Tiles.cpp). Indices are places in the tile array;
+    // ids stay with their tiles.
+    // The index of the tile with that id, -1 when none.
+    int32_t FindTile(int32_t id);
+    // Appends a copy with the next tile id; answers its index.
+    int32_t AddTile(const CTile& tile);
+    void DeleteTile(int32_t index);
+    void HideTileLayer(float depth);
+    void ShowTileLayer(float depth);
+    void ShiftTileLayer(float depth, float dx, float dy);
+    void SetTileLayerDepth(float depth, float newDepth);
+    void DeleteTileLayer(float depth);
+    // The tile of that depth under the point whose centre is nearest (the
+    // lower index on a tie), -1 when none.
+    int32_t FindTileAt(float depth, float x, float y) const;
+    void DeleteTilesAt(float depth, float x, float y);
+    // Greatest depth first; tiles of equal depth keep their order.
+    void SortTilesByDepth();
+
+    // Definition changes of the room built-ins (RoomFunctions.cpp).
+    // Gives the room a record of its own: speed 30, no placed instances or tiles.
+    void CreateEmptyRecord();
+    // A placed instance with the next instance id; answers the id.
+    int32_t AddPlacedInstance(float x, float y, int32_t objectIndex);
+    // A definition tile with the next tile id; answers the id.
+    int32_t AddDefinitionTile(const RoomTileRecord& tile);
+    void ClearDefinitionTiles();
     // The id of the instance layer that lists the id, -1 when none does.
     int32_t FindLayerOfInstance(int32_t id) const;
 
