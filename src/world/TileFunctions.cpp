@@ -215,7 +215,8 @@ void F_TileExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*
 
 void F_TileDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (const CTile* tile = TileOfArgument(args)) g_RunRoom->DeleteTile(int32_t(tile - g_RunRoom->tiles.data()));
+    if (const CTile* tile = TileOfArgument(args))
+        g_RunRoom->DeleteTile(int32_t(tile - g_RunRoom->tiles.data()));
 }
 
 // A layer operation on the run room, with its arguments read as reals.
@@ -238,11 +239,13 @@ void F_TileLayerDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* a
 }
 void F_TileLayerShift(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    OnLayer(args, [](CRoom& room, ScriptValue* a) { room.ShiftTileLayer(ZXGF(a, 0), ZXGF(a, 1), ZXGF(a, 2)); });
+    OnLayer(args,
+            [](CRoom& room, ScriptValue* a) { room.ShiftTileLayer(ZXGF(a, 0), ZXGF(a, 1), ZXGF(a, 2)); });
 }
 void F_TileLayerDeleteAt(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    OnLayer(args, [](CRoom& room, ScriptValue* a) { room.DeleteTilesAt(ZXGF(a, 0), ZXGF(a, 1), ZXGF(a, 2)); });
+    OnLayer(args,
+            [](CRoom& room, ScriptValue* a) { room.DeleteTilesAt(ZXGF(a, 0), ZXGF(a, 1), ZXGF(a, 2)); });
 }
 void F_TileLayerDepth(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
