@@ -57,7 +57,8 @@ TEST_F(LayerTest, RoomsWithLayerRecordsBuildRunLayersInDepthOrder)
     AddLayer(2, 50, LAYER_INSTANCES); // no elements: no run layer
     List(AddLayer(3, 100, LAYER_INSTANCES), listedTwice->id);
     RoomLayerRecord& tiles = AddLayer(4, 100, LAYER_TILES);
-    tiles.elements.push_back(RoomLayerElement{LAYER_TILES, {}, -1, {RoomTileRecord{.id = 7, .colour = 0x80FFFFFF}}});
+    tiles.elements.push_back(
+        RoomLayerElement{LAYER_TILES, {}, -1, {RoomTileRecord{.id = 7, .colour = 0x80FFFFFF}}});
 
     Layer_BuildFromRoom(room);
     EXPECT_EQ(Ids(), (std::vector<int32_t>{3, 4, 1}));

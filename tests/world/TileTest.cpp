@@ -96,8 +96,8 @@ TEST_F(TileTest, LayerFindTakesLeftAndTopEdgesAndTheNearestCentre)
         double found;
     };
     const Case cases[] = {
-        {"left edge", 100, 105, a},       {"top edge", 105, 100, a},     {"inside", 109.5, 109.5, a},
-        {"right edge", 110, 105, -1},     {"bottom edge", 105, 110, -1}, {"left of it", 99.9f, 105, -1},
+        {"left edge", 100, 105, a},   {"top edge", 105, 100, a},     {"inside", 109.5, 109.5, a},
+        {"right edge", 110, 105, -1}, {"bottom edge", 105, 110, -1}, {"left of it", 99.9f, 105, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CallBuiltIn("tile_layer_find", {5, c.x, c.y}).Real(), c.found) << c.what;
