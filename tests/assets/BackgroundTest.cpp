@@ -167,24 +167,20 @@ TEST_F(BackgroundTest, RunTimeSlotsNeverMoveAndKeepTheirNames)
 
 TEST(BackgroundImageTest, TrimmedPageImagesGoBackToTheirPlace)
 {
-    const TexturePageEntry entry{.sourceWidth = 2,
-                                 .sourceHeight = 2,
-                                 .targetX = 1,
-                                 .targetY = 2,
-                                 .fullWidth = 4,
-                                 .fullHeight = 5};
+    const TexturePageEntry entry{
+        .sourceWidth = 2, .sourceHeight = 2, .targetX = 1, .targetY = 2, .fullWidth = 4, .fullHeight = 5};
     const uint32_t stored[] = {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004};
     const std::vector<uint32_t> image = Background_ComposeEntryImage(entry, stored);
     ASSERT_EQ(image.size(), 20u);
-    const std::vector<uint32_t> expected = {0, 0, 0, 0,                   //
-                                            0, 0, 0, 0,                   //
+    const std::vector<uint32_t> expected = {0, 0,          0,          0, //
+                                            0, 0,          0,          0, //
                                             0, 0xFF000001, 0xFF000002, 0, //
                                             0, 0xFF000003, 0xFF000004, 0, //
-                                            0, 0, 0, 0};
+                                            0, 0,          0,          0};
     EXPECT_EQ(image, expected);
     // A stored part reaching past the full frame is cut at its edge.
-    const TexturePageEntry past{.sourceWidth = 2, .sourceHeight = 2, .targetX = 3, .targetY = -1,
-                                .fullWidth = 4, .fullHeight = 2};
+    const TexturePageEntry past{
+        .sourceWidth = 2, .sourceHeight = 2, .targetX = 3, .targetY = -1, .fullWidth = 4, .fullHeight = 2};
     const std::vector<uint32_t> cut = Background_ComposeEntryImage(past, stored);
     EXPECT_EQ(cut, (std::vector<uint32_t>{0, 0, 0, 0xFF000003, 0, 0, 0, 0}));
 }

@@ -66,7 +66,8 @@ class BackgroundDrawTest : public ErrorCatchingTest
     std::vector<VertexPCT> Drawn() { return graphicstest::DrawnVertices(*device_); }
     static bool Same(const std::vector<VertexPCT>& a, const std::vector<VertexPCT>& b)
     {
-        return !a.empty() && a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
+        return !a.empty() && a.size() == b.size() &&
+               std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
     }
 
     gfx::RecordingDevice* device_ = nullptr;
@@ -93,8 +94,8 @@ TEST_F(BackgroundDrawTest, EachKindReachesItsQuadWriterUnchanged)
 
     CallBuiltIn(F_DrawBackgroundGeneral, {1, 0, 0, 8, 8, 10, 10, 1, 1, 45, 1, 2, 3, 4, 0.5});
     const std::vector<VertexPCT> general = Drawn();
-    GR_Texture_DrawGeneral(Background_Data(1)->textureId, 0, 0, 8, 8, 10, 10, 1, 1, 45 * kRadiansPerDegree, 1, 2,
-                           3, 4, 0.5f);
+    GR_Texture_DrawGeneral(Background_Data(1)->textureId, 0, 0, 8, 8, 10, 10, 1, 1, 45 * kRadiansPerDegree, 1,
+                           2, 3, 4, 0.5f);
     EXPECT_TRUE(Same(general, Drawn()));
 }
 
@@ -160,7 +161,8 @@ class BackgroundGLTest : public graphicstest::HeadlessGLTest<kWidth, kHeight>
         for (uint32_t y = 0; y < 4; ++y)
             for (uint32_t x = 0; x < 4; ++x)
                 pixels[y * 4 + x] = kQuarters[(y / 2) * 2 + x / 2];
-        const int32_t id = GR_Texture_CreateFromPixels(4, 4, reinterpret_cast<const uint8_t*>(pixels.data()), 64);
+        const int32_t id =
+            GR_Texture_CreateFromPixels(4, 4, reinterpret_cast<const uint8_t*>(pixels.data()), 64);
         entry_ = TexturePageEntry{.sourceWidth = 4,
                                   .sourceHeight = 4,
                                   .targetWidth = 4,
@@ -190,7 +192,8 @@ TEST_F(BackgroundGLTest, ATiledBackgroundFillsTheView)
 {
     MakeQuartered();
     g_Transform.viewRect = IntRect{0, 0, int32_t(kWidth), int32_t(kHeight)};
-    const std::vector<uint32_t> pixels = Frame([] { Background_Data(0)->DrawTiled(1, -3, 1, 1, true, true, 0, 0, 64, 48, 0xFFFFFF, 1); });
+    const std::vector<uint32_t> pixels =
+        Frame([] { Background_Data(0)->DrawTiled(1, -3, 1, 1, true, true, 0, 0, 64, 48, 0xFFFFFF, 1); });
     for (uint32_t y = 0; y < kHeight; ++y)
         for (uint32_t x = 0; x < kWidth; ++x)
         {
@@ -205,14 +208,15 @@ TEST_F(BackgroundGLTest, TilesShowTheirSourcePartAtTheirPlace)
     MakeQuartered();
     std::vector<CTile> tiles(2);
     tiles[0] = CTile{.x = 10, .y = 20, .background = 0, .left = 2, .top = 0, .width = 2, .height = 2};
-    tiles[1] = CTile{.x = 30, .y = 5, .background = 0, .left = 0, .top = 2, .width = 4, .height = 2, .xscale = 2};
+    tiles[1] =
+        CTile{.x = 30, .y = 5, .background = 0, .left = 0, .top = 2, .width = 4, .height = 2, .xscale = 2};
     const std::vector<uint32_t> pixels = Frame(
         [&]
         {
             for (const CTile& t : tiles)
                 Background_Data(t.background)
-                    ->DrawPart(float(t.left), float(t.top), float(t.width), float(t.height), t.x, t.y, t.xscale,
-                               t.yscale, uint32_t(t.blend), t.alpha);
+                    ->DrawPart(float(t.left), float(t.top), float(t.width), float(t.height), t.x, t.y,
+                               t.xscale, t.yscale, uint32_t(t.blend), t.alpha);
         });
     const auto at = [&](uint32_t x, uint32_t y) { return pixels[size_t{y} * kWidth + x]; };
     EXPECT_EQ(at(10, 20), kQuarters[1]);
