@@ -21,6 +21,7 @@
 
 #include "assets/Sprite.h"
 #include "assets/TexturePageEntry.h"
+#include "bench/sprites/BackgroundBench.h"
 #include "bench/support/PairedRuns.h"
 #include "bench/support/RawGLScene.h"
 #include "core/Code.h"
@@ -111,10 +112,14 @@ World* TheWorld()
     static bool made = false;
     if (made) return GR_D3DDevice() != nullptr ? &world : nullptr;
     made = true;
-    Error_SetExitHook([](int) {}); // without GL, report instead of ending the process
-    GR_SetDriverFactory(gfx::CreateGLDriver);
-    GR_D3D_Init(nullptr, kWidth, kHeight, 0);
-    if (GR_D3DDevice() == nullptr) return nullptr;
+    // The background runs of this program may have made the device already.
+    if (GR_D3DDevice() == nullptr)
+    {
+        Error_SetExitHook([](int) {}); // without GL, report instead of ending the process
+        GR_SetDriverFactory(gfx::CreateGLDriver);
+        GR_D3D_Init(nullptr, kWidth, kHeight, 0);
+        if (GR_D3DDevice() == nullptr) return nullptr;
+    }
     const std::vector<uint32_t> pixels = PagePixels();
     const int32_t page = GR_Texture_CreateFromPixels(
         kPageSize, kPageSize, reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size() * 4);
@@ -273,5 +278,6 @@ int main(int argc, char** argv)
             static_cast<long long>(key.second), pairedruns::Median(sprites->second), pairedruns::Median(raw),
             ratios.size(), pairedruns::Median(ratios));
     }
+    PrintBackgroundRatios();
     return 0;
 }

@@ -24,8 +24,9 @@ void CheckBackgrounds()
         const CBackground* background = Background_Data(i);
         if (background == nullptr) continue;
         const TexturePageEntry* entry = background->pageEntry;
-        fuzz::Check(entry != nullptr ? background->width == entry->fullWidth && background->height == entry->fullHeight
-                                     : background->width == 0 && background->height == 0);
+        fuzz::Check(entry != nullptr
+                        ? background->width == entry->fullWidth && background->height == entry->fullHeight
+                        : background->width == 0 && background->height == 0);
         fuzz::Check(Background_Name(i) != nullptr);
     }
 }
@@ -50,9 +51,9 @@ bool ReadBackgrounds(const uint8_t* data, size_t size)
 std::vector<Bytes> BackgroundSeeds()
 {
     pack::Game game;
-    game.texturePageEntries = {pack::TexturePageEntry{.sourceWidth = 3, .sourceHeight = 2, .fullWidth = 512,
-                                                      .fullHeight = 512},
-                               std::nullopt, pack::TexturePageEntry{.targetX = 1, .fullWidth = 9}};
+    game.texturePageEntries = {
+        pack::TexturePageEntry{.sourceWidth = 3, .sourceHeight = 2, .fullWidth = 512, .fullHeight = 512},
+        std::nullopt, pack::TexturePageEntry{.targetX = 1, .fullWidth = 9}};
     game.customChunks["BGND"] = pack::Backgrounds({
         pack::Background{.name = "bStars", .transparent = true, .pageEntry = 0},
         std::nullopt,
