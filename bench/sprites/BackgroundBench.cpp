@@ -64,8 +64,8 @@ std::vector<TilePlace> TilePlaces()
     std::uniform_int_distribution<int32_t> cut(0, kPage / kTileEdge - 1);
     std::vector<TilePlace> places;
     for (int i = 0; i < kTiles; ++i)
-        places.push_back({across(random), down(random), depth(random), cut(random) * kTileEdge,
-                          cut(random) * kTileEdge});
+        places.push_back(
+            {across(random), down(random), depth(random), cut(random) * kTileEdge, cut(random) * kTileEdge});
     return places;
 }
 
@@ -96,8 +96,8 @@ Scene* TheScene()
         if (GR_D3DDevice() == nullptr) return nullptr;
     }
     const std::vector<uint32_t> pixels = PagePixels();
-    const int32_t page =
-        GR_Texture_CreateFromPixels(kPage, kPage, reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size() * 4);
+    const int32_t page = GR_Texture_CreateFromPixels(
+        kPage, kPage, reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size() * 4);
     scene.entry = TexturePageEntry{.sourceWidth = kPage,
                                    .sourceHeight = kPage,
                                    .targetWidth = kPage,
@@ -115,13 +115,14 @@ Scene* TheScene()
 // What the draw pass does for one tile: the view test, then the part.
 void DrawTile(const CTile& tile, const IntRect& view)
 {
-    const float right = tile.x + float(tile.width) * tile.xscale, bottom = tile.y + float(tile.height) * tile.yscale;
+    const float right = tile.x + float(tile.width) * tile.xscale,
+                bottom = tile.y + float(tile.height) * tile.yscale;
     if (float(view.right) < tile.x || float(view.bottom) < tile.y || right < float(view.left) ||
         bottom < float(view.top))
         return;
     if (const CBackground* background = Background_Data(tile.background))
-        background->DrawPart(float(tile.left), float(tile.top), float(tile.width), float(tile.height), tile.x, tile.y,
-                             tile.xscale, tile.yscale, uint32_t(tile.blend), tile.alpha);
+        background->DrawPart(float(tile.left), float(tile.top), float(tile.width), float(tile.height), tile.x,
+                             tile.y, tile.xscale, tile.yscale, uint32_t(tile.blend), tile.alpha);
 }
 
 void BM_BackgroundsAndTiles(benchmark::State& state)
@@ -163,8 +164,8 @@ void BM_BackgroundsAndTiles(benchmark::State& state)
     pairedruns::RecordFps(state, g_runnerFps, 0, std::chrono::steady_clock::now() - begin, frames);
 }
 
-void AddQuad(std::vector<rawgl::Vertex>& out, float x, float y, float w, float h, float u0, float v0, float u1,
-             float v1)
+void AddQuad(std::vector<rawgl::Vertex>& out, float x, float y, float w, float h, float u0, float v0,
+             float u1, float v1)
 {
     const rawgl::Vertex corners[4] = {{x, y, 0, 0xFFFFFFFFu, u0, v0},
                                       {x + w, y, 0, 0xFFFFFFFFu, u1, v0},
@@ -185,7 +186,8 @@ void BM_RawGLBackgrounds(benchmark::State& state)
     }
     const GLuint page = scene.Texture(PagePixels(), kPage, kPage, false);
     std::vector<TilePlace> places = TilePlaces();
-    std::stable_sort(places.begin(), places.end(), [](const TilePlace& a, const TilePlace& b) { return a.depth > b.depth; });
+    std::stable_sort(places.begin(), places.end(),
+                     [](const TilePlace& a, const TilePlace& b) { return a.depth > b.depth; });
     std::vector<rawgl::Vertex> vertices;
     const float texel = 1.0f / float(kPage);
     int64_t frames = 0;
@@ -196,11 +198,13 @@ void BM_RawGLBackgrounds(benchmark::State& state)
         vertices.clear();
         for (int layer = 0; layer < kLayers; ++layer)
             for (float y = 0; y < float(kHeight); y += float(kPage))
-                for (float x = LayerStart(-float(frames) * kLayerSpeeds[layer]); x < float(kWidth); x += float(kPage))
+                for (float x = LayerStart(-float(frames) * kLayerSpeeds[layer]); x < float(kWidth);
+                     x += float(kPage))
                     AddQuad(vertices, x, y, kPage, kPage, 0, 0, 1, 1);
         for (const TilePlace& tile : places)
-            AddQuad(vertices, tile.x, tile.y, kTileEdge, kTileEdge, float(tile.left) * texel, float(tile.top) * texel,
-                    float(tile.left + kTileEdge) * texel, float(tile.top + kTileEdge) * texel);
+            AddQuad(vertices, tile.x, tile.y, kTileEdge, kTileEdge, float(tile.left) * texel,
+                    float(tile.top) * texel, float(tile.left + kTileEdge) * texel,
+                    float(tile.top + kTileEdge) * texel);
         scene.Upload(vertices);
         scene.Draw(page, 0, GLsizei(vertices.size()));
         scene.Finish();
@@ -222,8 +226,9 @@ void PrintBackgroundRatios()
 {
     const std::vector<double> ratios = pairedruns::Ratios(g_runnerFps[0], g_rawFps[0]);
     if (ratios.empty()) return;
-    std::printf("3 tiled 512x512 layers and %d tiles: runner %.1f fps, raw GL %.1f fps (medians), median ratio of "
-                "%zu pairs %.2f\n",
-                kTiles, pairedruns::Median(g_runnerFps[0]), pairedruns::Median(g_rawFps[0]), ratios.size(),
-                pairedruns::Median(ratios));
+    std::printf(
+        "3 tiled 512x512 layers and %d tiles: runner %.1f fps, raw GL %.1f fps (medians), median ratio of "
+        "%zu pairs %.2f\n",
+        kTiles, pairedruns::Median(g_runnerFps[0]), pairedruns::Median(g_rawFps[0]), ratios.size(),
+        pairedruns::Median(ratios));
 }
