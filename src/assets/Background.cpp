@@ -43,6 +43,12 @@ enum BackgroundWord : size_t
     kRecordWords
 };
 
+// The name of a slot made at run time.
+std::string RunTimeName(int32_t index)
+{
+    return "__newbackground" + std::to_string(index);
+}
+
 constexpr float kRadiansPerDegree = 3.1415927f / 180.0f;
 
 // Hands the image to the page-entry writer when there is an entry, else to
@@ -316,7 +322,7 @@ CBackground* Background_Fill(int32_t index)
     {
         slot->background = std::make_unique<CBackground>();
         // A deleted slot lost its name; a run-time slot's name is its index's.
-        if (slot->name.empty()) slot->name = "__newbackground" + std::to_string(index);
+        if (slot->name.empty()) slot->name = RunTimeName(index);
     }
     return slot->background.get();
 }

@@ -10,11 +10,9 @@
 #include "core/BuiltInFunction.h"
 #include "core/Console.h"
 #include "core/Error.h"
-#include "core/MemoryManager.h"
 #include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 #include "graphics/DrawState.h"
-#include "graphics/Surface.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureRecord.h"
 #include "graphics/TextureValue.h"
@@ -57,26 +55,6 @@ bool PreloadArgument(int argc, ScriptValue* args, int at)
 bool Positive(ScriptValue* args, int n)
 {
     return ZXGI32(args, n) > 0;
-}
-
-// Stands in for the screen read-back until the screen can be read: no image.
-IBitmap* GrabScreen(int32_t, int32_t, int32_t, int32_t)
-{
-    return nullptr;
-}
-
-// The surface's rectangle as a bitmap (the caller destroys it), or null.
-IBitmap* GrabSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h)
-{
-    const SurfaceRecord* record = Surface_Get(surface);
-    if (record == nullptr || w <= 0 || h <= 0) return nullptr;
-    uint8_t* pixels = GR_D3DTexture_ReadPixels(record->texture, x, y, w, h);
-    if (pixels == nullptr) return nullptr;
-    BitmapLoader* loader = BitmapLoader_Create(pixels, w, h);
-    MemoryManager::Free(pixels);
-    IBitmap* image = loader->GetFrame(0);
-    loader->Destroy();
-    return image;
 }
 
 // ---- queries ----
@@ -161,9 +139,9 @@ int32_t AddGrabbed(IBitmap* image, bool removeBack, bool smooth, bool preload, b
 void F_BackgroundCreateFromScreen(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     const bool removeBack = Positive(args, 4), smooth = Positive(args, 5);
-    IBitmap* image = argc == 6 || argc == 7
-                         ? GrabScreen(ZXGI32(args, 0), ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3))
-                         : nullptr;
+    IBitmap* image = argc == 6 || argc == 7 ? Background_GrabScreen(ZXGI32(args, 0), ZXGI32(args, 1),
+                                                                    ZXGI32(args, 2), ZXGI32(args, 3))
+                                            : nullptr;
     const bool preload = argc == 7 && Positive(args, 6);
     result.SetReal(AddGrabbed(image, removeBack, smooth, preload, argc == 6 && !removeBack));
 }
@@ -171,8 +149,8 @@ void F_BackgroundCreateFromScreen(ScriptValue& result, CInstance*, CInstance*, i
 void F_BackgroundCreateFromSurface(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     const bool removeBack = ZXGB(args, 5), smooth = ZXGB(args, 6);
-    IBitmap* image =
-        GrabSurface(ZXGI32(args, 0), ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4));
+    IBitmap* image = Background_GrabSurface(ZXGI32(args, 0), ZXGI32(args, 1), ZXGI32(args, 2),
+                                            ZXGI32(args, 3), ZXGI32(args, 4));
     result.SetReal(AddGrabbed(image, removeBack, smooth, PreloadArgument(argc, args, 7), !removeBack));
 }
 

@@ -57,6 +57,19 @@ IBitmap* BitmapOf(const uint32_t* pixels, int32_t width, int32_t height)
 
 } // namespace
 
+IBitmap* Background_GrabScreen(int32_t, int32_t, int32_t, int32_t)
+{
+    return nullptr;
+}
+
+IBitmap* Background_GrabSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    const SurfaceRecord* record = Surface_Get(surface);
+    if (record == nullptr || w <= 0 || h <= 0) return nullptr;
+    ReadBlock read{GR_D3DTexture_ReadPixels(record->texture, x, y, w, h)};
+    return read.bytes != nullptr ? BitmapOf(reinterpret_cast<const uint32_t*>(read.bytes), w, h) : nullptr;
+}
+
 std::vector<uint32_t> Background_ComposeEntryImage(const TexturePageEntry& entry, const uint32_t* stored)
 {
     const int32_t fullWidth = std::max<int32_t>(entry.fullWidth, 0);

@@ -42,37 +42,6 @@ void AppendInstance(CLayer& layer, CInstance* instance)
     instance->onLayer = true;
 }
 
-float AlphaOfColour(uint32_t colour)
-{
-    return float(colour >> 24) / 255.0f;
-}
-
-std::vector<CTile> TilesOf(const std::vector<RoomTileRecord>& stored)
-{
-    std::vector<CTile> tiles;
-    tiles.reserve(stored.size());
-    for (const RoomTileRecord& entry : stored)
-    {
-        CTile tile;
-        tile.x = float(entry.x);
-        tile.y = float(entry.y);
-        tile.depth = float(entry.depth);
-        tile.background = entry.background;
-        tile.left = entry.left;
-        tile.top = entry.top;
-        tile.width = entry.width;
-        tile.height = entry.height;
-        tile.id = entry.id;
-        tile.xscale = entry.xscale;
-        tile.yscale = entry.yscale;
-        tile.blend = int32_t(entry.colour & 0xFFFFFF);
-        tile.alpha = AlphaOfColour(entry.colour);
-        tile.visible = true;
-        tiles.push_back(tile);
-    }
-    return tiles;
-}
-
 // An instance listed by a layer moves there from wherever it was.
 void PlaceListedInstance(CLayer& building, int32_t id)
 {
@@ -99,7 +68,9 @@ CLayer BuildLayer(const RoomLayerRecord& record)
         RunLayerElement element;
         element.kind = stored.kind;
         if (stored.kind == LAYER_BACKGROUND) element.background = &stored.background;
-        if (stored.kind == LAYER_TILES) element.tiles = TilesOf(stored.tiles);
+        if (stored.kind == LAYER_TILES)
+            for (const RoomTileRecord& tile : stored.tiles)
+                element.tiles.push_back(Tile_FromRecord(tile));
         layer.elements.push_back(std::move(element));
     }
     return layer;

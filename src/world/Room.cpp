@@ -493,24 +493,7 @@ void CRoom::CreatePlacedInstances(const RoomRecord& source)
     }
     tiles.reserve(source.tiles.size());
     for (const RoomTileRecord& stored : source.tiles)
-    {
-        CTile tile;
-        tile.x = static_cast<float>(stored.x);
-        tile.y = static_cast<float>(stored.y);
-        tile.background = stored.background;
-        tile.left = stored.left;
-        tile.top = stored.top;
-        tile.width = stored.width;
-        tile.height = stored.height;
-        tile.depth = static_cast<float>(stored.depth);
-        tile.id = stored.id;
-        tile.xscale = stored.xscale;
-        tile.yscale = stored.yscale;
-        tile.blend = static_cast<int32_t>(stored.colour & 0xFFFFFF);
-        tile.alpha = AlphaOf(stored.colour);
-        tile.visible = true;
-        tiles.push_back(tile);
-    }
+        tiles.push_back(Tile_FromRecord(stored));
 }
 
 void CRoom::CopyLiveInstances(const CRoom& source)

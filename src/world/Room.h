@@ -111,6 +111,10 @@ struct RoomTileRecord
     uint32_t colour = 0xFFFFFFFF; // low 24 bits blend, bits 24-31 alpha 0-255
 };
 
+// A run-time tile made from a stored tile entry: visible, its colour split
+// into blend and alpha (Tiles.cpp).
+CTile Tile_FromRecord(const RoomTileRecord& stored);
+
 // What a room was read from: shared by a definition and its run-time copies;
 // a room made at run time (or given another room's layout) has one of its own.
 struct RoomRecord

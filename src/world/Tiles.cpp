@@ -32,6 +32,26 @@ template <typename Change> void ChangeLayer(std::vector<CTile>& tiles, float dep
 
 } // namespace
 
+CTile Tile_FromRecord(const RoomTileRecord& stored)
+{
+    CTile tile;
+    tile.x = float(stored.x);
+    tile.y = float(stored.y);
+    tile.background = stored.background;
+    tile.left = stored.left;
+    tile.top = stored.top;
+    tile.width = stored.width;
+    tile.height = stored.height;
+    tile.depth = float(stored.depth);
+    tile.id = stored.id;
+    tile.xscale = stored.xscale;
+    tile.yscale = stored.yscale;
+    tile.blend = int32_t(stored.colour & 0xFFFFFF);
+    tile.alpha = float(stored.colour >> 24) / 255.0f;
+    tile.visible = true;
+    return tile;
+}
+
 int32_t CRoom::FindTile(int32_t id)
 {
     if (lastTileIndex >= 0 && size_t(lastTileIndex) < tiles.size() && tiles[size_t(lastTileIndex)].id == id)

@@ -50,10 +50,11 @@ class BackgroundFunctionsTest : public ErrorCatchingTest
     // A 3 x 2 PNG file: the top row red, the bottom row blue, every pixel opaque.
     static void WritePng(const std::string& path)
     {
-        const uint8_t rgba[] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255,
-                                0,   0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+        const uint8_t rgba[] = {255, 0, 0,   255, 255, 0, 0,   255, 255, 0, 0,   255,
+                                0,   0, 255, 255, 0,   0, 255, 255, 0,   0, 255, 255};
         const std::vector<uint8_t> png = PNG_Encode(rgba, 3, 2);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
 };
 
