@@ -72,6 +72,9 @@ class CBackground
     void LoadFromBitmap(IBitmap* image, bool transparentFlag, bool smoothFlag, bool preloadFlag,
                         bool keepAlpha);
     // Decodes PNG, JPEG or GIF data by its first bytes; false when none decodes.
+    bool DecodeData(const uint8_t* data, size_t size, bool transparentFlag, bool smoothFlag, bool preloadFlag,
+                    bool keepAlpha);
+    // DecodeData, logging the name when nothing decodes.
     bool LoadFromData(const char* name, const uint8_t* data, size_t size, bool transparentFlag,
                       bool smoothFlag, bool preloadFlag, bool keepAlpha);
     // Reads the file from the save area, else from beside the game; true
@@ -122,11 +125,30 @@ void Background_Shutdown();
 
 // Run-time slots (BackgroundRunTime.cpp), named "__newbackground<index>".
 int32_t Background_AddEmpty();
+// A URL (http:// or https://) answers its new, empty slot at once and the
+// image fills it when the request's result arrives, with an "Image Loaded"
+// event; replacing from a URL answers false for the same reason.
 int32_t Background_Add(const char* name, bool transparent, bool smooth, bool preload);
 bool Background_Replace(int32_t index, const char* name, bool transparent, bool smooth, bool preload);
 int32_t Background_AddAlpha(const char* name, bool preload);
 bool Background_ReplaceAlpha(int32_t index, const char* name, bool preload);
 bool Background_Delete(int32_t index);
+
+// What a URL load remembers until its data arrive: the slot and the load
+// flags (bit 0 transparent, bit 1 smooth, bit 2 preload).
+struct BackgroundUrlLoad
+{
+    int32_t index;
+    uint32_t flags;
+};
+class HTTP_REQ_CONTEXT;
+// The completion of a URL load (its user data a BackgroundUrlLoad): the map
+// {filename, id, http_status, status}, the image decoded into the slot when
+// the request succeeded and the slot still holds a background; answers the
+// "Image Loaded" event.
+int32_t Background_HttpLoaded(HTTP_REQ_CONTEXT* record, void* userData, int32_t* asyncLoad);
+// Frees the record's BackgroundUrlLoad.
+void Background_HttpCleanup(HTTP_REQ_CONTEXT* record);
 int32_t Background_Duplicate(int32_t index);
 bool Background_Assign(int32_t destination, int32_t source);
 // Writes a background's bitmap as a PNG file (write rule); false without a bitmap.

@@ -1,4 +1,4 @@
-// Backgrounds made and changed while the game runs: from files, colours,
+// Backgrounds made and changed while the game runs: from files, URLs, colours,
 // gradients and grabbed images, copies of other backgrounds, and saved back
 // as PNG files. A run-time background owns its bitmap and a texture made
 // from it.
@@ -14,29 +14,38 @@
 #include "assets/TexturePageEntry.h"
 #include "core/Console.h"
 #include "core/MemoryManager.h"
+#include "data/AsyncEvents.h"
+#include "data/DsMap.h"
 #include "graphics/Surface.h"
 #include "graphics/TextureRecord.h"
 #include "lib/FileAccess.h"
+#include "net/HttpRequests.h"
 
 namespace
 {
 
-// URLs wait for the HTTP requests; until then they fail as files that are
-// nowhere. Compared case-sensitively, as the loads of sprites do.
+// The "Image Loaded" asynchronous event.
+constexpr int32_t kAsyncImageLoaded = 60;
+
+// Names loaded over HTTP; compared case-sensitively.
 bool IsUrl(const char* name)
 {
     return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0;
 }
 
-// The file is in the save area or beside the game; a URL is nowhere yet.
+// The file is in the save area or beside the game.
 bool FileFound(const char* name)
 {
-    if (IsUrl(name))
-    {
-        g_RunnerLog->Output("Loading a background from %s is not supported\n", name);
-        return false;
-    }
     return LoadSave_SaveFileExists(name) || LoadSave_BundleFileExists(name);
+}
+
+// Starts the load of a URL into a slot; the image arrives with the
+// asynchronous results.
+void StartUrlLoad(const char* url, int32_t index, bool transparent, bool smooth, bool preload)
+{
+    auto* load =
+        new BackgroundUrlLoad{index, uint32_t(transparent) | uint32_t(smooth) << 1 | uint32_t(preload) << 2};
+    if (!Http_Get(url, Background_HttpLoaded, Background_HttpCleanup, load)) delete load;
 }
 
 // A block of pixels read back from a texture, freed with the reader's allocator.
@@ -56,6 +65,29 @@ IBitmap* BitmapOf(const uint32_t* pixels, int32_t width, int32_t height)
 }
 
 } // namespace
+
+int32_t Background_HttpLoaded(HTTP_REQ_CONTEXT* record, void* userData, int32_t* asyncLoad)
+{
+    const auto* load = static_cast<const BackgroundUrlLoad*>(userData);
+    const int32_t received = record->bytesRead;
+    const int32_t status = record->httpStatus;
+    *asyncLoad = DsMap_CreateFromPairs(4, "filename", 0.0, record->UrlText(), "id", double(load->index),
+                                       nullptr, "http_status", double(status), nullptr, "status",
+                                       received > 0 ? 0.0 : -1.0, nullptr);
+    CBackground* background = Background_Data(load->index);
+    if (status != 200 || received <= 0 || background == nullptr) return kAsyncImageLoaded;
+    const bool transparent = (load->flags & 1) != 0;
+    if (!background->DecodeData(record->data, size_t(received), transparent, (load->flags & 2) != 0,
+                                (load->flags & 4) != 0, !transparent))
+        g_RunnerLog->Output("Failed to decode data in Sprite_Add %s\n", record->UrlText());
+    return kAsyncImageLoaded;
+}
+
+void Background_HttpCleanup(HTTP_REQ_CONTEXT* record)
+{
+    delete static_cast<BackgroundUrlLoad*>(record->userData);
+    record->userData = nullptr;
+}
 
 IBitmap* Background_GrabScreen(int32_t, int32_t, int32_t, int32_t)
 {
@@ -111,19 +143,24 @@ void CBackground::LoadFromBitmap(IBitmap* image, bool transparentFlag, bool smoo
     CreateTexture();
 }
 
-bool CBackground::LoadFromData(const char* name, const uint8_t* data, size_t size, bool transparentFlag,
-                               bool smoothFlag, bool preloadFlag, bool keepAlpha)
+bool CBackground::DecodeData(const uint8_t* data, size_t size, bool transparentFlag, bool smoothFlag,
+                             bool preloadFlag, bool keepAlpha)
 {
     const ImageKind kind = Image_Sniff(data, size);
     DecodedImage decoded;
-    if ((kind == ImageKind::Jpeg || kind == ImageKind::Gif || kind == ImageKind::Png) &&
-        Image_Decode(data, size, &decoded))
-    {
-        IBitmap* image = BitmapOf(decoded.pixels.data(), int32_t(decoded.width), int32_t(decoded.height));
-        LoadFromBitmap(image, transparentFlag, smoothFlag, preloadFlag, keepAlpha);
-        image->Destroy();
-        return true;
-    }
+    if ((kind != ImageKind::Jpeg && kind != ImageKind::Gif && kind != ImageKind::Png) ||
+        !Image_Decode(data, size, &decoded))
+        return false;
+    IBitmap* image = BitmapOf(decoded.pixels.data(), int32_t(decoded.width), int32_t(decoded.height));
+    LoadFromBitmap(image, transparentFlag, smoothFlag, preloadFlag, keepAlpha);
+    image->Destroy();
+    return true;
+}
+
+bool CBackground::LoadFromData(const char* name, const uint8_t* data, size_t size, bool transparentFlag,
+                               bool smoothFlag, bool preloadFlag, bool keepAlpha)
+{
+    if (DecodeData(data, size, transparentFlag, smoothFlag, preloadFlag, keepAlpha)) return true;
     g_RunnerLog->Output("Failed to decode background data in %s\n", name);
     return false;
 }
@@ -201,7 +238,14 @@ void CBackground::SetAlphaFromBackground(const CBackground& source)
 
 int32_t Background_Add(const char* name, bool transparent, bool smooth, bool preload)
 {
-    if (name == nullptr || !FileFound(name)) return -1;
+    if (name == nullptr) return -1;
+    if (IsUrl(name))
+    {
+        const int32_t index = Background_AddEmpty();
+        StartUrlLoad(name, index, transparent, smooth, preload);
+        return index;
+    }
+    if (!FileFound(name)) return -1;
     const int32_t index = Background_AddEmpty();
     if (!Background_Data(index)->LoadFromFile(name, transparent, smooth, preload, !transparent))
     {
@@ -213,7 +257,14 @@ int32_t Background_Add(const char* name, bool transparent, bool smooth, bool pre
 
 bool Background_Replace(int32_t index, const char* name, bool transparent, bool smooth, bool preload)
 {
-    if (index < 0 || index >= Background_Count() || name == nullptr || !FileFound(name)) return false;
+    if (index < 0 || index >= Background_Count() || name == nullptr) return false;
+    if (IsUrl(name))
+    {
+        Background_Fill(index);
+        StartUrlLoad(name, index, transparent, smooth, preload);
+        return false; // the image comes later
+    }
+    if (!FileFound(name)) return false;
     return Background_Fill(index)->LoadFromFile(name, transparent, smooth, preload, !transparent);
 }
 

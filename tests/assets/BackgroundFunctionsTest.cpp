@@ -1,6 +1,6 @@
 // The background built-ins of the resource family: queries of missing
 // backgrounds, new backgrounds of a colour or gradient, images read from the
-// save area or beside the game, URLs that are not loaded, the reports of
+// save area or beside the game, the reports of
 // missing backgrounds, saving, and prefetching.
 
 #include "assets/BackgroundFunctions.h"
@@ -124,8 +124,6 @@ TEST_F(BackgroundFunctionsTest, ImagesComeFromTheSaveAreaOrBesideTheGame)
 
     ConsoleCapture log(g_RunnerLog);
     EXPECT_EQ(CallBuiltIn("background_add", {"missing.png", 0, 0}).Real(), -1);
-    EXPECT_EQ(CallBuiltIn("background_add", {"https://example.com/a.png", 0, 0}).Real(), -1);
-    EXPECT_NE(log.text.find("https://example.com/a.png"), std::string::npos);
     // A file that exists but does not decode still makes a slot, empty.
     EXPECT_EQ(CallBuiltIn("background_add", {"broken.png", 0, 0}).Real(), 2);
     EXPECT_EQ(CallBuiltIn("background_get_width", {2}).Real(), 0);
