@@ -95,12 +95,6 @@ class CBackground
 // the stored part at the entry's target offset.
 std::vector<uint32_t> Background_ComposeEntryImage(const TexturePageEntry& entry, const uint32_t* stored);
 
-// Grabbed images for new backgrounds, as bitmaps the caller destroys; null
-// when nothing can be read. The screen's stands in for the screen read-back
-// until the screen can be read, and answers nothing.
-IBitmap* Background_GrabScreen(int32_t x, int32_t y, int32_t w, int32_t h);
-IBitmap* Background_GrabSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h);
-
 // The list.
 // Empties the list (before the chunk walk; tests).
 void Background_Init();

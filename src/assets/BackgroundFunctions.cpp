@@ -13,6 +13,8 @@
 #include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 #include "graphics/DrawState.h"
+#include "graphics/PixelTransfer.h"
+#include "graphics/Surface.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureRecord.h"
 #include "graphics/TextureValue.h"
@@ -139,8 +141,8 @@ int32_t AddGrabbed(IBitmap* image, bool removeBack, bool smooth, bool preload, b
 void F_BackgroundCreateFromScreen(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     const bool removeBack = Positive(args, 4), smooth = Positive(args, 5);
-    IBitmap* image = argc == 6 || argc == 7 ? Background_GrabScreen(ZXGI32(args, 0), ZXGI32(args, 1),
-                                                                    ZXGI32(args, 2), ZXGI32(args, 3))
+    IBitmap* image = argc == 6 || argc == 7 ? GR_Screen_GrabToBitmap(ZXGI32(args, 0), ZXGI32(args, 1),
+                                                                     ZXGI32(args, 2), ZXGI32(args, 3))
                                             : nullptr;
     const bool preload = argc == 7 && Positive(args, 6);
     result.SetReal(AddGrabbed(image, removeBack, smooth, preload, argc == 6 && !removeBack));
@@ -149,8 +151,8 @@ void F_BackgroundCreateFromScreen(ScriptValue& result, CInstance*, CInstance*, i
 void F_BackgroundCreateFromSurface(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     const bool removeBack = ZXGB(args, 5), smooth = ZXGB(args, 6);
-    IBitmap* image = Background_GrabSurface(ZXGI32(args, 0), ZXGI32(args, 1), ZXGI32(args, 2),
-                                            ZXGI32(args, 3), ZXGI32(args, 4));
+    IBitmap* image = Surface_GrabToBitmap(ZXGI32(args, 0), ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3),
+                                          ZXGI32(args, 4));
     result.SetReal(AddGrabbed(image, removeBack, smooth, PreloadArgument(argc, args, 7), !removeBack));
 }
 

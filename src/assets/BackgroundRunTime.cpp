@@ -16,7 +16,7 @@
 #include "core/MemoryManager.h"
 #include "data/AsyncEvents.h"
 #include "data/DsMap.h"
-#include "graphics/Surface.h"
+#include "graphics/PixelTransfer.h"
 #include "graphics/TextureRecord.h"
 #include "lib/FileAccess.h"
 #include "net/HttpRequests.h"
@@ -87,19 +87,6 @@ void Background_HttpCleanup(HTTP_REQ_CONTEXT* record)
 {
     delete static_cast<BackgroundUrlLoad*>(record->userData);
     record->userData = nullptr;
-}
-
-IBitmap* Background_GrabScreen(int32_t, int32_t, int32_t, int32_t)
-{
-    return nullptr;
-}
-
-IBitmap* Background_GrabSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h)
-{
-    const SurfaceRecord* record = Surface_Get(surface);
-    if (record == nullptr || w <= 0 || h <= 0) return nullptr;
-    ReadBlock read{GR_D3DTexture_ReadPixels(record->texture, x, y, w, h)};
-    return read.bytes != nullptr ? BitmapOf(reinterpret_cast<const uint32_t*>(read.bytes), w, h) : nullptr;
 }
 
 std::vector<uint32_t> Background_ComposeEntryImage(const TexturePageEntry& entry, const uint32_t* stored)
@@ -308,8 +295,7 @@ bool Background_Save(int32_t index, const char* name)
     if (background == nullptr || background->bitmap == nullptr) return false;
     TBitmap* image = background->bitmap->ToTBitmap();
     if (image == nullptr) return false;
-    const uint8_t* rows = image->Lock(0, nullptr, nullptr);
-    const std::vector<uint8_t> png = PNG_Encode(rows, image->GetWidth(), image->GetHeight());
+    write_png_file(name, image->Lock(0, nullptr, nullptr), image->GetWidth(), image->GetHeight());
     image->Destroy();
-    return !png.empty() && LoadSave_WriteFile(name, png.data(), uint32_t(png.size()));
+    return true;
 }

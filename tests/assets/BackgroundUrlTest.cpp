@@ -41,8 +41,9 @@ class BackgroundUrlTest : public AsyncEventTest
     static void Finish(const char* url, int32_t index, uint32_t flags, int32_t httpStatus,
                        const std::vector<uint8_t>& body)
     {
-        auto* record = new HTTP_REQ_CONTEXT(url, int32_t(body.size()), Background_HttpLoaded,
-                                            Background_HttpCleanup, new BackgroundUrlLoad{index, flags}, false);
+        auto* record =
+            new HTTP_REQ_CONTEXT(url, int32_t(body.size()), Background_HttpLoaded, Background_HttpCleanup,
+                                 new BackgroundUrlLoad{index, flags}, false);
         if (!body.empty()) std::memcpy(record->data, body.data(), body.size());
         record->bytesRead = int32_t(body.size());
         record->httpStatus = httpStatus;

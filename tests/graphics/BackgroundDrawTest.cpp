@@ -12,9 +12,12 @@
 
 #include "assets/Background.h"
 #include "assets/BackgroundFunctions.h"
+#include "assets/Bitmap.h"
 #include "assets/TexturePageEntry.h"
+#include "core/BuiltInFunction.h"
 #include "core/ScriptArray.h"
 #include "graphics/FrameDraw.h"
+#include "graphics/PixelTransfer.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureValue.h"
 #include "graphics/TexturedQuads.h"
@@ -37,6 +40,8 @@ class BackgroundDrawTest : public ErrorCatchingTest
         ErrorCatchingTest::SetUp();
         device_ = graphicstest::InstallRecordingDevice();
         Background_Init();
+        Function_Free();
+        InitFunctions_Backgrounds();
         page_ = GR_Texture_Create(64, 32, false);
         entry_ = TexturePageEntry{.sourceX = 8,
                                   .sourceY = 4,
@@ -59,6 +64,7 @@ class BackgroundDrawTest : public ErrorCatchingTest
     void TearDown() override
     {
         Background_Init();
+        Function_Free();
         graphicstest::RemoveRecordingDevice(device_);
         ErrorCatchingTest::TearDown();
     }
@@ -140,6 +146,27 @@ TEST_F(BackgroundDrawTest, TextureGettersAnswerThePageEntryOrTheTexture)
     const HeldValue whole = CallBuiltIn(F_BackgroundGetUvs, {1});
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(whole.arr->rows[0].items[i].real, i < 2 ? 0 : 1) << i;
+}
+
+TEST_F(BackgroundDrawTest, ACopyOfAGameBackgroundHoldsItsFullImage)
+{
+    // The stored 10 x 6 part on the page is opaque blue.
+    const std::vector<uint32_t> blue(60, 0xFF0000FFu);
+    GR_D3DTexture_WritePixels(reinterpret_cast<const uint8_t*>(blue.data()), page_, 8, 4, 10, 6);
+    const int32_t copy = CallBuiltIn("background_duplicate", {0}).Real();
+    ASSERT_TRUE(Background_Exists(copy));
+    const CBackground* background = Background_Data(copy);
+    ASSERT_NE(background->bitmap, nullptr);
+    EXPECT_EQ(background->pageEntry, nullptr);
+    EXPECT_EQ(background->bitmap->GetWidth(), 20);
+    EXPECT_EQ(background->bitmap->GetHeight(), 12);
+    const uint32_t* pixels = background->bitmap->GetData()->pixels;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 20; ++x)
+        {
+            const bool stored = x >= 2 && x < 12 && y >= 3 && y < 9;
+            ASSERT_EQ(pixels[y * 20 + x], stored ? 0xFF0000FFu : 0u) << x << ", " << y;
+        }
 }
 
 constexpr uint32_t kWidth = 64, kHeight = 48;
