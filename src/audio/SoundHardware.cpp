@@ -80,6 +80,9 @@ void SoundHardware::Quit()
 std::unique_ptr<SoundHardwareSound> SoundHardware::Load(const uint8_t* bytes, size_t length)
 {
     if (Audio_NoAudio()) return nullptr;
+    // freealut refuses any image while an earlier call's error is pending:
+    // that error is logged and taken here, so it never costs this sound its data.
+    CheckErrors();
     int alutError = 0;
     const uint32_t buffer = al::CreateBufferFromWavImage(bytes, length, &alutError);
     if (alutError != 0)

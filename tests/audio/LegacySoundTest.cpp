@@ -189,6 +189,20 @@ TEST_F(LegacySoundTest, AnImageFreealutCannotReadLeavesTheSoundSilent)
     }
 }
 
+TEST_F(LegacySoundTest, AnEarlierErrorOfTheLibraryIsLoggedAndLeavesTheNextLoadAlone)
+{
+    const int first = AddTone(1.0);
+    const int second = AddTone(1.0);
+    // A gain below 0 is refused by the library: its error waits for the next check.
+    CallBuiltIn("sound_global_volume", {-1.0});
+    CallBuiltIn("sound_play", {first});
+    ConsoleCapture log(g_RunnerLog);
+    CallBuiltIn("sound_global_volume", {1.0});
+    CallBuiltIn("sound_play", {second});
+    EXPECT_EQ(log.text.rfind("AL Error : ", 0), 0u) << log.text;
+    EXPECT_NE(SoundInstance_Get(Sound_Data(second)->instance)->hardware, nullptr);
+}
+
 TEST_F(LegacySoundTest, FadesStepOnceAFrameAtTheRoomSpeedAndStopAtOne)
 {
     const int sound = AddTone(1.0);
