@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "core/Console.h"
@@ -63,6 +64,17 @@ std::string MusicMode()
 bool ModeIs(const std::string& mode, const char* wanted)
 {
     return strcasecmp(mode.c_str(), wanted) == 0;
+}
+
+// The level the interface takes for a volume: thousandths, truncated. A fade
+// can carry the volume past any level an int holds; it stops at the largest.
+int VolumeLevel(float volume)
+{
+    const float level = volume * 1000.0f;
+    if (std::isnan(level)) return 0;
+    if (level >= 2147483648.0f) return INT_MAX;
+    if (level <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(level);
 }
 
 // A path the interface can open: a rooted name as it is, any other beside the game data.
@@ -148,7 +160,7 @@ void MCIMusic_SetVolume(float volume)
 {
     g_MCIMusic.volume = volume;
     if (g_MCIMusic.alias == 0) return;
-    const int level = static_cast<int>(volume * 1000.0f);
+    const int level = VolumeLevel(volume);
     char command[96];
     std::snprintf(command, sizeof command, "setaudio MediaFile%d volume to %d", g_MCIMusic.alias, level);
     const MediaReply reply = MediaControl_Send(command, kNoReply);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <map>
 #include <string>
@@ -100,6 +101,30 @@ TEST_F(MCIAudioTest, MusicOpensEachPlayUnderTheNextAliasUntilAStopClosesIt)
     EXPECT_EQ(SentFrom(before), (Commands{"status MediaFile2 mode"}));
     MCIMusic_Play("/music/c.mp3", false);
     EXPECT_EQ(MCIMusic_AliasNumber(), 3);
+}
+
+TEST_F(MCIAudioTest, AVolumeIsSentInThousandthsAndStopsAtTheLargestLevel)
+{
+    UseDevice();
+    MCIMusic_Play("/music/a.mp3", false);
+    const struct
+    {
+        float volume;
+        const char* command;
+    } cases[] = {
+        {0.5f, "setaudio MediaFile1 volume to 500"},
+        {2.0f, "setaudio MediaFile1 volume to 2000"},
+        {-0.0015f, "setaudio MediaFile1 volume to -1"},
+        {1e30f, "setaudio MediaFile1 volume to 2147483647"},
+        {-INFINITY, "setaudio MediaFile1 volume to -2147483648"},
+        {NAN, "setaudio MediaFile1 volume to 0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.command);
+        MCIMusic_SetVolume(c.volume);
+        EXPECT_EQ(Sent().back(), c.command);
+    }
 }
 
 TEST_F(MCIAudioTest, WithoutADeviceMusicLogsEachFailureAndGoesOn)
