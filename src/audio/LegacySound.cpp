@@ -35,12 +35,6 @@ bool ValidIndex(int index)
     return index >= 0 && static_cast<size_t>(index) < g_LegacySounds.sounds.size();
 }
 
-// Both gates of the legacy built-ins: the audio system chosen, or no sound at all.
-bool LegacyActive()
-{
-    return !Audio_Selected() && !Audio_NoAudio();
-}
-
 } // namespace
 
 CSound::CSound() = default;
@@ -107,6 +101,11 @@ int CSound::GetHandle()
 {
     if (instance < 0) Load();
     return instance;
+}
+
+bool Sound_LegacyActive()
+{
+    return !Audio_Selected() && !Audio_NoAudio();
 }
 
 // ---- the chunk walk and the game's life ----
@@ -224,7 +223,7 @@ bool Sound_Delete(int index)
 
 void Sound_Play(int index, bool loop)
 {
-    if (!LegacyActive()) return;
+    if (!Sound_LegacyActive()) return;
     CSound* sound = Sound_Data(index);
     if (sound == nullptr)
     {
@@ -238,7 +237,7 @@ void Sound_Play(int index, bool loop)
 
 void Sound_Stop(int index)
 {
-    if (!LegacyActive()) return;
+    if (!Sound_LegacyActive()) return;
     CSound* sound = Sound_Data(index);
     if (sound == nullptr)
     {

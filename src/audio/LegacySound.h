@@ -47,6 +47,10 @@ struct LegacySoundList
 };
 extern LegacySoundList g_LegacySounds;
 
+// The gate of the legacy sound routines: closed when the audio system is
+// chosen or there is no sound at all (-noaudio).
+bool Sound_LegacyActive();
+
 // ---- the chunk walk and the game's life ----
 void Sound_Clear();
 // The SOND and AUDO readers; false for a chunk whose counts, offsets, texts

@@ -17,18 +17,6 @@ namespace
 
 using Args = ScriptValue*;
 
-// The legacy routines do nothing under the audio system or -noaudio; the
-// last three 3-D ones only under -noaudio.
-bool LegacyClosed()
-{
-    return Audio_Selected() || Audio_NoAudio();
-}
-
-bool NoAudioClosed()
-{
-    return Audio_NoAudio();
-}
-
 std::string TextArg(const ScriptValue* args, int n)
 {
     const char* text = ZXGS(args, n);
@@ -41,13 +29,6 @@ CSound* SoundOrReport(const ScriptValue* args)
     CSound* sound = Sound_Data(ZXGI32(args, 0));
     if (sound == nullptr) Error_Report("Sound does not exist.", false);
     return sound;
-}
-
-// The routines of effects the back end does not have: past their gate they
-// only check that the sound exists.
-template <bool (*Closed)()> void CheckSoundOnly(const ScriptValue* args)
-{
-    if (!Closed()) SoundOrReport(args);
 }
 
 // ---- the rows of the "Resource.." family ----
@@ -114,36 +95,37 @@ void F_SoundDelete(ScriptValue& result, CInstance*, CInstance*, int, Args args)
 
 // ---- the legacy rows of the "Sound.." family ----
 
+// Sound_Play and Sound_Stop keep the legacy gate themselves, as compiled game code calls them.
 void F_SoundPlay(ScriptValue&, CInstance*, CInstance*, int, Args args)
 {
-    if (!LegacyClosed()) Sound_Play(ZXGI32(args, 0), false);
+    Sound_Play(ZXGI32(args, 0), false);
 }
 
 void F_SoundLoop(ScriptValue&, CInstance*, CInstance*, int, Args args)
 {
-    if (!LegacyClosed()) Sound_Play(ZXGI32(args, 0), true);
+    Sound_Play(ZXGI32(args, 0), true);
 }
 
 void F_SoundStop(ScriptValue&, CInstance*, CInstance*, int, Args args)
 {
-    if (!LegacyClosed()) Sound_Stop(ZXGI32(args, 0));
+    Sound_Stop(ZXGI32(args, 0));
 }
 
 void F_SoundStopAll(ScriptValue&, CInstance*, CInstance*, int, Args)
 {
-    if (!LegacyClosed()) Sound_StopAll();
+    if (Sound_LegacyActive()) Sound_StopAll();
 }
 
 void F_SoundIsPlaying(ScriptValue& result, CInstance*, CInstance*, int, Args args)
 {
-    if (LegacyClosed()) return;
+    if (!Sound_LegacyActive()) return;
     const CSound* sound = Sound_Data(ZXGI32(args, 0));
     result.SetReal(sound != nullptr && Sound_SampleIsPlaying(sound->fileName, sound->instance) ? 1.0 : 0.0);
 }
 
 void F_SoundVolume(ScriptValue&, CInstance*, CInstance*, int, Args args)
 {
-    if (LegacyClosed()) return;
+    if (!Sound_LegacyActive()) return;
     CSound* sound = SoundOrReport(args);
     if (sound == nullptr) return;
     sound->volume = ZXGR(args, 1);
@@ -152,15 +134,10 @@ void F_SoundVolume(ScriptValue&, CInstance*, CInstance*, int, Args args)
 
 void F_SoundFade(ScriptValue&, CInstance*, CInstance*, int, Args args)
 {
-    if (LegacyClosed()) return;
+    if (!Sound_LegacyActive()) return;
     // The stored volume stays: a fade is not a setting.
     if (const CSound* sound = SoundOrReport(args))
         Sound_SetVolume(sound->instance, ZXGR(args, 1), ZXGI32(args, 2));
-}
-
-void F_SoundPan(ScriptValue&, CInstance*, CInstance*, int, Args args)
-{
-    CheckSoundOnly<LegacyClosed>(args);
 }
 
 // The back end has no tempo for music: nothing to set.
@@ -168,72 +145,22 @@ void F_SoundBackgroundTempo(ScriptValue&, CInstance*, CInstance*, int, Args) {}
 
 void F_SoundGlobalVolume(ScriptValue&, CInstance*, CInstance*, int, Args args)
 {
-    if (!LegacyClosed()) g_SoundHardware.SetMasterVolume(ZXGF(args, 0));
+    if (Sound_LegacyActive()) g_SoundHardware.SetMasterVolume(ZXGF(args, 0));
 }
 
 // Sounds are found by the names they were added with: no folder to search.
 void F_SoundSetSearchDirectory(ScriptValue&, CInstance*, CInstance*, int, Args) {}
 
-void F_SoundEffectSet(ScriptValue&, CInstance*, CInstance*, int, Args args)
+void F_SoundEffectHook(ScriptValue&, CInstance*, CInstance*, int, Args args)
 {
-    CheckSoundOnly<LegacyClosed>(args);
+    if (Sound_LegacyActive()) SoundOrReport(args);
 }
 
-void F_SoundEffectChorus(ScriptValue&, CInstance*, CInstance*, int, Args args)
+// Under the audio system, whose sounds are not in the legacy list, every index
+// reports a missing sound.
+void F_Sound3dHook(ScriptValue&, CInstance*, CInstance*, int, Args args)
 {
-    CheckSoundOnly<LegacyClosed>(args);
-}
-
-void F_SoundEffectCompressor(ScriptValue&, CInstance*, CInstance*, int, Args args)
-{
-    CheckSoundOnly<LegacyClosed>(args);
-}
-
-void F_SoundEffectEcho(ScriptValue&, CInstance*, CInstance*, int, Args args)
-{
-    CheckSoundOnly<LegacyClosed>(args);
-}
-
-void F_SoundEffectFlanger(ScriptValue&, CInstance*, CInstance*, int, Args args)
-{
-    CheckSoundOnly<LegacyClosed>(args);
-}
-
-void F_SoundEffectGargle(ScriptValue&, CInstance*, CInstance*, int, Args args)
-{
-    CheckSoundOnly<LegacyClosed>(args);
-}
-
-void F_SoundEffectEqualizer(ScriptValue&, CInstance*, CInstance*, int, Args args)
-{
-    CheckSoundOnly<LegacyClosed>(args);
-}
-
-void F_SoundEffectReverb(ScriptValue&, CInstance*, CInstance*, int, Args args)
-{
-    CheckSoundOnly<LegacyClosed>(args);
-}
-
-void F_Sound3dSetSoundPosition(ScriptValue&, CInstance*, CInstance*, int, Args args)
-{
-    CheckSoundOnly<LegacyClosed>(args);
-}
-
-// The last three are gated by -noaudio alone: under the audio system, whose
-// sounds are not in the legacy list, every index reports a missing sound.
-void F_Sound3dSetSoundVelocity(ScriptValue&, CInstance*, CInstance*, int, Args args)
-{
-    CheckSoundOnly<NoAudioClosed>(args);
-}
-
-void F_Sound3dSetSoundDistance(ScriptValue&, CInstance*, CInstance*, int, Args args)
-{
-    CheckSoundOnly<NoAudioClosed>(args);
-}
-
-void F_Sound3dSetSoundCone(ScriptValue&, CInstance*, CInstance*, int, Args args)
-{
-    CheckSoundOnly<NoAudioClosed>(args);
+    if (!Audio_NoAudio()) SoundOrReport(args);
 }
 
 // ---- CD and the media control interface: no gate ----

@@ -19,31 +19,17 @@ void F_SoundStopAll(ScriptValue& result, CInstance* self, CInstance* other, int 
 void F_SoundIsPlaying(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_SoundVolume(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_SoundFade(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_SoundPan(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_SoundBackgroundTempo(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                             ScriptValue* args);
 void F_SoundGlobalVolume(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_SoundSetSearchDirectory(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                ScriptValue* args);
-void F_SoundEffectSet(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_SoundEffectChorus(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_SoundEffectCompressor(ScriptValue& result, CInstance* self, CInstance* other, int argc,
-                             ScriptValue* args);
-void F_SoundEffectEcho(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_SoundEffectFlanger(ScriptValue& result, CInstance* self, CInstance* other, int argc,
-                          ScriptValue* args);
-void F_SoundEffectGargle(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_SoundEffectEqualizer(ScriptValue& result, CInstance* self, CInstance* other, int argc,
-                            ScriptValue* args);
-void F_SoundEffectReverb(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_Sound3dSetSoundPosition(ScriptValue& result, CInstance* self, CInstance* other, int argc,
-                               ScriptValue* args);
-void F_Sound3dSetSoundVelocity(ScriptValue& result, CInstance* self, CInstance* other, int argc,
-                               ScriptValue* args);
-void F_Sound3dSetSoundDistance(ScriptValue& result, CInstance* self, CInstance* other, int argc,
-                               ScriptValue* args);
-void F_Sound3dSetSoundCone(ScriptValue& result, CInstance* self, CInstance* other, int argc,
-                           ScriptValue* args);
+// sound_pan, the sound_effect_* rows and sound_3d_set_sound_position: the back
+// end has no panning, effects or 3-D sound, so past the legacy gate they only
+// check that the sound exists.
+void F_SoundEffectHook(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+// sound_3d_set_sound_velocity, _distance and _cone: the same check, gated by -noaudio alone.
+void F_Sound3dHook(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_CdInit(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_CdPresent(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_CdNumber(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
