@@ -49,9 +49,7 @@ void RunScriptFunction(ZxObjectBase* function, CScript* script, ZxObjectBase* th
         return;
     }
     if (g_CallHooks.runScript == nullptr || script->code == nullptr) return;
-    ZxObjectBase* scope = ZxObjectBase_NewUnlinked(static_cast<int32_t>(script->code->localsCount));
-    const ScriptValue* outer = JS_OwnInternal(function, js_names::kScope);
-    if (outer != nullptr && outer->Kind() == VALUE_KIND_OBJECT) scope->outer = outer->obj;
+    ZxObjectBase* scope = JS_NewFunctionScope(function, static_cast<int32_t>(script->code->localsCount));
     UnitValue arguments;
     JS_CreateArgumentsObject(arguments, function, argc, args, false);
     g_CallHooks.runScript(script, thisObject, result, scope, argc, args, arguments.obj);
@@ -131,18 +129,31 @@ bool JS_IsCallableObject(const ZxObjectBase* object)
            JS_OwnInternal(object, js_names::kCallCpp) != nullptr;
 }
 
+CScript* JS_ScriptOfFunction(const ZxObjectBase* function)
+{
+    return static_cast<CScript*>(PointerEntry(function, js_names::kCallScript));
+}
+
+BuiltInRoutine JS_NativeRoutineOf(const ZxObjectBase* function)
+{
+    return reinterpret_cast<BuiltInRoutine>(PointerEntry(function, js_names::kCallCpp));
+}
+
+ZxObjectBase* JS_NewFunctionScope(const ZxObjectBase* function, int32_t slotCount)
+{
+    ZxObjectBase* scope = ZxObjectBase_NewUnlinked(slotCount);
+    const ScriptValue* outer = JS_OwnInternal(function, js_names::kScope);
+    if (outer != nullptr && outer->Kind() == VALUE_KIND_OBJECT) scope->outer = outer->obj;
+    return scope;
+}
+
 int JS_CallFunctionObject(ZxObjectBase* thisObject, ScriptValue* result, ZxObjectBase* function, int argc,
                           ScriptValue* args)
 {
-    if (auto* script = static_cast<CScript*>(PointerEntry(function, js_names::kCallScript)))
-    {
+    if (CScript* script = JS_ScriptOfFunction(function))
         RunScriptFunction(function, script, thisObject, result, argc, args);
-    }
-    else if (void* routine = PointerEntry(function, js_names::kCallCpp))
-    {
-        reinterpret_cast<BuiltInRoutine>(routine)(*result, JS_AsSelf(thisObject), JS_AsSelf(thisObject), argc,
-                                                  args);
-    }
+    else if (BuiltInRoutine routine = JS_NativeRoutineOf(function))
+        routine(*result, JS_AsSelf(thisObject), JS_AsSelf(thisObject), argc, args);
     return CallAnswer();
 }
 

@@ -42,6 +42,13 @@ inline ZxObjectBase* JS_ObjectOfSelf(CInstance* self)
 }
 
 bool JS_IsCallable(const ScriptValue& value);
+// What a function object runs: the script of a script function, the routine
+// of a native one; null when it is not that kind of function.
+CScript* JS_ScriptOfFunction(const ZxObjectBase* function);
+BuiltInRoutine JS_NativeRoutineOf(const ZxObjectBase* function);
+// The scope a call of a script function runs in: `slotCount` unset slots,
+// linked to the scope the function closed over (its "[[Scope]]" object).
+ZxObjectBase* JS_NewFunctionScope(const ZxObjectBase* function, int32_t slotCount);
 bool JS_IsCallableObject(const ZxObjectBase* object);
 int JS_CallFunctionObject(ZxObjectBase* thisObject, ScriptValue* result, ZxObjectBase* function, int argc,
                           ScriptValue* args);

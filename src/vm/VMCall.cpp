@@ -1,5 +1,6 @@
 // Calls and returns: the call instruction with its targets (built-ins,
-// bytecode scripts, script_execute, extension functions), the call levels a
+// bytecode scripts, script_execute, extension functions, and function objects
+// of the object model), the call levels a
 // bytecode script call opens inside a run, and ret, exit and the end of a
 // called script's code.
 //
@@ -15,6 +16,7 @@
 #include "core/BuiltInFunction.h"
 #include "core/CallFrame.h"
 #include "core/Code.h"
+#include "core/CompiledUnit.h"
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/ProfilerSection.h"
@@ -22,6 +24,9 @@
 #include "core/Script.h"
 #include "core/ScriptValue.h"
 #include "core/ZxObjectBase.h"
+#include "objmodel/JsCall.h"
+#include "objmodel/JsConvert.h"
+#include "objmodel/JsElements.h"
 #include "objmodel/JsException.h"
 #include "services/Extension.h"
 #include "vm/VMExec.h"
@@ -112,6 +117,80 @@ uint8_t* CallScriptExecute(VMFrame* frame, uint8_t* sp, int32_t argc)
     return CallScriptByIndex(frame, sp + kValueSize, argc - 1, scriptIndex);
 }
 
+// The this object of a function-object call: an object or pointer as it is,
+// a number, string or bool converted; null after the report when there is
+// none.
+ZxObjectBase* ThisObjectOf(VMFrame* frame, const ScriptValue& value, UnitValue& converted)
+{
+    switch (value.Kind())
+    {
+    case VALUE_KIND_OBJECT:
+    case VALUE_KIND_POINTER:
+        if (value.ptr != nullptr) return static_cast<ZxObjectBase*>(value.ptr);
+        break;
+    case VALUE_KIND_REAL:
+    case VALUE_KIND_INT32:
+    case VALUE_KIND_INT64:
+    case VALUE_KIND_STRING:
+    case VALUE_KIND_BOOL:
+        if (F_JS_ToObject(&converted, value) == 0 && converted.Kind() == VALUE_KIND_OBJECT)
+            return converted.obj;
+        break;
+    default:
+        break;
+    }
+    VM_Error(frame, "could not convert rvalue of kind=%d to object", static_cast<int>(value.Kind()));
+    return nullptr;
+}
+
+// A function object on the stack: the function on top, the this value under
+// it, then the arguments. A finished call leaves its result in place of all
+// of them.
+uint8_t* CallFunctionObject(VMFrame* frame, uint8_t* sp, int32_t argc)
+{
+    if (!VM_HoldsEntries(frame, sp, VM_TYPE_VARIABLE, static_cast<size_t>(argc) + 2))
+        return VM_MissingEntries(frame, sp, "DoCall");
+    const ScriptValue function = VM_Read<ScriptValue>(sp);
+    ZxObjectBase* object = function.Kind() == VALUE_KIND_OBJECT ? function.obj : nullptr;
+    CScript* script = object != nullptr ? JS_ScriptOfFunction(object) : nullptr;
+    BuiltInRoutine routine = object != nullptr && script == nullptr ? JS_NativeRoutineOf(object) : nullptr;
+    if (script == nullptr && routine == nullptr)
+    {
+        VM_ReleaseEntry(sp, VM_TYPE_VARIABLE);
+        if (function.Kind() == VALUE_KIND_UNSET)
+            JS_ThrowReferenceError("Invalid callv target");
+        else
+            JS_ThrowTypeError(object != nullptr ? "Invalid callv target #1" : "Invalid callv target #2");
+        return sp + kValueSize;
+    }
+    UnitValue converted;
+    ZxObjectBase* thisObject = ThisObjectOf(frame, VM_Read<ScriptValue>(sp + kValueSize), converted);
+    if (thisObject == nullptr) return sp;
+    uint8_t* const args = sp + 2 * kValueSize;
+    if (script != nullptr)
+    {
+        ZxObjectBase* scope = JS_NewFunctionScope(object, g_Code.maxLocalsCount);
+        UnitValue arguments;
+        JS_CreateArgumentsObject(arguments, object, argc, reinterpret_cast<ScriptValue*>(args), false);
+        VM_ReleaseEntries(frame, sp, args);
+        const int32_t depth = frame->depth;
+        sp = VM_CallScript(script, argc, args, frame, scope, arguments.obj);
+        if (frame->depth > depth) frame->self = JS_AsSelf(thisObject);
+        return VM_GrowStack(sp, frame);
+    }
+    VM_ReleaseEntries(frame, sp, args);
+    ScriptValue result = ScriptValue::Undefined();
+    routine(result, JS_AsSelf(thisObject), frame->other, argc, reinterpret_cast<ScriptValue*>(args));
+    g_VM.currentFrame = frame;
+    // An exception leaves the arguments where they are; the unwinding drops them.
+    if (JS_ExceptionUnwinding())
+    {
+        result.Free();
+        return args;
+    }
+    return ReplaceArguments(frame, args, argc, result);
+}
+
 // The entries of `size` bytes kept aside while a level's stack is released.
 struct Returned
 {
@@ -124,12 +203,13 @@ struct Returned
 
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
 {
+    const auto argc = static_cast<int32_t>(word & 0xFFFF);
+    if (VM_Type1(word) == VM_TYPE_VARIABLE) return CallFunctionObject(frame, sp, argc);
     if (VM_Type1(word) != VM_TYPE_INT32 || (word & kVMOperandFollows) == 0)
     {
         VM_Error(frame, "DoCall :: Execution Engine type error");
         return sp;
     }
-    const auto argc = static_cast<int32_t>(word & 0xFFFF);
     if (!VM_HoldsEntries(frame, sp, VM_TYPE_VARIABLE, static_cast<size_t>(argc)))
         return VM_MissingEntries(frame, sp, "DoCall");
     const int32_t index = VM_Read<int32_t>(operand);

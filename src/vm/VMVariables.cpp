@@ -35,12 +35,23 @@ constexpr uint32_t kRefNoArrayIndex = 1u << 31;
 // The no-index marker of every plain variable access.
 constexpr int32_t kNoIndex = INT32_MIN;
 
+// The two fields of an argument reference's id.
+constexpr int32_t ArgumentScopeDepth(VariableId id)
+{
+    return (id >> 8) & 0xFF;
+}
+constexpr int32_t ArgumentSlotIndex(VariableId id)
+{
+    return id & 0xFF;
+}
+
 // Instance codes of the scopes and the object model's property targets.
 constexpr int32_t kCodeLocalSlot = -8;
 constexpr int32_t kCodeProperty = -9;
 constexpr int32_t kCodeKeyedProperty = -10;
 constexpr int32_t kCodeScopeChain = -11;
 constexpr int32_t kCodeScopes = -12;
+constexpr int32_t kCodeArgument = -13;
 constexpr int32_t kCodeUnset = -14;
 
 struct VariableRef
@@ -126,6 +137,24 @@ ScriptValue* SlotOf(ZxObjectBase* object, VariableId id)
     if (object == nullptr || object->slots == nullptr || slot < 0 || slot >= object->slotCount)
         return nullptr;
     return &object->slots[slot];
+}
+
+// An argument of an enclosing function: the outer link is followed (id bits
+// 8-15) times from the locals; that scope's slot 0 holds its Arguments
+// object, whose element (id bits 0-7) is the argument. Null when any step
+// of the way is missing.
+ScriptValue* ArgumentSlotOf(const VMFrame* frame, VariableId id)
+{
+    ZxObjectBase* scope = frame->locals;
+    for (int32_t depth = ArgumentScopeDepth(id); scope != nullptr && depth > 0; --depth)
+        scope = scope->outer;
+    if (scope == nullptr || scope->slotCount < 1 || scope->slots[0].Kind() != VALUE_KIND_OBJECT ||
+        scope->slots[0].obj == nullptr)
+        return nullptr;
+    ZxObjectBase* store = JS_ElementStoreOf(scope->slots[0].obj);
+    const int32_t slot = ArgumentSlotIndex(id);
+    if (store == nullptr || slot >= store->slotCount) return nullptr;
+    return &store->slots[slot];
 }
 
 // A built-in variable is read whatever the instance; a user variable needs one.
@@ -272,6 +301,10 @@ bool ReadVariable(VMFrame* frame, const VariableRef& ref, ScriptValue* out)
             *out = ScriptValue::Unset();
         }
         return true;
+    case kCodeArgument:
+        if (ScriptValue* slot = ArgumentSlotOf(frame, ref.id))
+            return ScriptValue::GetIndexed(*out, *slot, ref.arrayIndex);
+        return false;
     case kCodeUnset:
         return true;
     default:
@@ -356,6 +389,7 @@ enum class WriteOutcome
     Stored,
     Failed,
     InvalidTarget,
+    NoArgumentScope,
 };
 
 WriteOutcome WriteVariable(VMFrame* frame, const VariableRef& ref, const ScriptValue& value, bool declare)
@@ -402,6 +436,13 @@ WriteOutcome WriteVariable(VMFrame* frame, const VariableRef& ref, const ScriptV
         for (ZxObjectBase* scope = frame->locals; scope != nullptr && !stored; scope = scope->outer)
             if (ScopeHolds(scope, ref)) stored = WriteOfScope(scope, ref, value);
         break;
+    case kCodeArgument:
+    {
+        ScriptValue* slot = ArgumentSlotOf(frame, ref.id);
+        if (slot == nullptr) return WriteOutcome::NoArgumentScope;
+        ScriptValue::SetIndexed(*slot, value, ref.arrayIndex);
+        return WriteOutcome::Stored;
+    }
     default:
         if (ref.instance < 0) return WriteOutcome::InvalidTarget;
         stored = Variable_SetBuiltInOf(ref.instance, ref.id, ref.arrayIndex, &value);
@@ -417,6 +458,11 @@ void ReportFailedWrite(VMFrame* frame, const VariableRef& ref, WriteOutcome outc
     {
         VM_Error(frame, "Pop :: Execution Error - Variable references invalid object (%d).%s", ref.instance,
                  name);
+    }
+    else if (outcome == WriteOutcome::NoArgumentScope)
+    {
+        VM_Error(frame, "Unable to find any instance for argument scope '%d / %d'", ArgumentSlotIndex(ref.id),
+                 ArgumentScopeDepth(ref.id));
     }
     else if (g_ArrayIndexError.failed)
     {

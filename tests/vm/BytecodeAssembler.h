@@ -121,6 +121,9 @@ class Assembler
     {
         return Word(SingleTypeWord(OP_CALL, VM_TYPE_INT32, argc) | kVMOperandFollows).Operand(index);
     }
+    // call of the function object on top of the stack, the this value under
+    // it, then argc arguments (argument 0 nearest).
+    Assembler& CallV(uint16_t argc) { return Single(OP_CALL, VM_TYPE_VARIABLE, argc); }
     // A with-block: pushenv leads to its popenv, popenv back to the body.
     Assembler& PushEnv(const std::string& popenv) { return Branch(OP_PUSHENV, popenv); }
     Assembler& PopEnv(const std::string& body) { return Branch(OP_POPENV, body); }

@@ -1,6 +1,8 @@
 // Calls from bytecode: bytecode scripts calling each other recursively,
 // built-ins, script_execute and extension functions, the ends of a called
-// script, and the bound on nested calls.
+// script, the bound on nested calls, and function objects of the object
+// model called from the stack, reading and writing the arguments of the
+// functions around them.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 
 #include "core/CallFrame.h"
 #include "core/Console.h"
+#include "objmodel/JsCall.h"
 #include "runner/BuiltInVariables.h"
 #include "tests/support/CapturingConsole.h"
 #include "tests/vm/VMTestSupport.h"
@@ -33,6 +36,28 @@ void F_SumArgs(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValu
     result.SetReal(sum);
 }
 
+// Values the programs push through test_held (its argument picks one).
+std::vector<UnitValue> s_held;
+CInstance* s_self = nullptr;
+
+void F_Held(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result = s_held.at(static_cast<size_t>(args[0].real));
+}
+
+// Notes its self and answers argument 0 minus argument 1.
+void F_Difference(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args)
+{
+    s_self = self;
+    result.SetReal(args[0].real - args[1].real);
+}
+
+// A script function of script 1, closing over the running code's locals.
+void F_MakeScriptFunction(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    JS_NewScriptFunction(result, 1);
+}
+
 class VMCallTest : public VMTest
 {
   protected:
@@ -42,8 +67,18 @@ class VMCallTest : public VMTest
         Variable_BuiltIn_UseStandardRegistrations();
         Variable_BuiltIn_Init();
         argument0_ = Variable_BuiltIn_Find("argument0");
+        argument1_ = Variable_BuiltIn_Find("argument1");
         ASSERT_GE(argument0_, 0);
+        held_ = BuiltInIndex("test_held", F_Held);
     }
+    void TearDown() override
+    {
+        s_held.clear();
+        g_Code.maxLocalsCount = 0;
+        VMTest::TearDown();
+    }
+    // Pushes held value k.
+    Assembler& Held(Assembler& code, int16_t k) const { return code.PushValue(k).Call(held_, 1); }
     // Pushes a number as a whole value.
     Assembler& Argument0(Assembler& code) const { return code.PushBuiltin(argument0_); }
     // fib(n) = n < 2 ? n : fib(n - 1) + fib(n - 2), as script `self`.
@@ -69,6 +104,8 @@ class VMCallTest : public VMTest
             .Ret(VM_TYPE_VARIABLE);
     }
     int argument0_ = -1;
+    int argument1_ = -1;
+    int32_t held_ = -1;
 };
 
 TEST_F(VMCallTest, RecursiveScriptsReturnTheirResults)
@@ -168,6 +205,117 @@ TEST_F(VMCallTest, EndlessRecursionEndsCleanlyAtTheDepthBound)
     EXPECT_EQ(g_VM.nesting, 0);
     EXPECT_EQ(g_VM.currentFrame, nullptr);
     EXPECT_EQ(g_ArgumentCount, 0);
+}
+
+TEST_F(VMCallTest, FunctionObjectsOnTheStackAreCalledWithTheirThisAsSelf)
+{
+    g_UserVariables.objectModelActive = true;
+    g_Code.maxLocalsCount = 4;
+    const int32_t difference = BuiltInIndex("test_difference", F_Difference);
+    Assembler body;
+    body.PushBuiltin(argument1_).PushBuiltin(argument0_).Call(difference, 2).Ret(VM_TYPE_VARIABLE);
+    BytecodeScripts scripts({{"difference", body}});
+    s_held.resize(3);
+    ASSERT_TRUE(JS_NewScriptFunction(s_held[0], 0));
+    s_held[1] = ScriptValue::Object(JS_NewNativeFunction(F_Difference, 2, false));
+    JS_NewObject(s_held[2]);
+    for (const int16_t function : {0, 1})
+    {
+        SCOPED_TRACE(function == 0 ? "script function" : "native function");
+        // A marker, argument 1, argument 0, the this object, the function.
+        Assembler main;
+        main.PushE(99).PushValue(2).PushValue(7);
+        Held(Held(main, 2), function).CallV(2);
+        Assembler check = main;
+        s_self = nullptr;
+        EXPECT_EQ(RunCode(main).real, 5.0);
+        EXPECT_EQ(s_self, JS_AsSelf(s_held[2].obj));
+        // The result took the place of the arguments, the this and the function.
+        EXPECT_EQ(RunCode(check.Popz(VM_TYPE_VARIABLE)).real, 99.0);
+        // A number as this becomes an object.
+        Assembler numberThis;
+        numberThis.PushValue(2).PushValue(7).PushValue(3);
+        EXPECT_EQ(RunCode(Held(numberThis, function).CallV(2)).real, 5.0);
+        ASSERT_NE(s_self, nullptr);
+        EXPECT_TRUE(JS_HasClass(JS_ObjectOfSelf(s_self), "Number"));
+    }
+    EXPECT_EQ(g_VM.nesting, 0);
+}
+
+TEST_F(VMCallTest, ACallOfWhatIsNoFunctionThrowsOrIsReported)
+{
+    g_UserVariables.objectModelActive = true;
+    s_held.resize(3);
+    JS_NewObject(s_held[0]);
+    s_held[1] = ScriptValue::Object(JS_NewNativeFunction(F_Difference, 2, false));
+    s_held[2] = ScriptValue::Undefined();
+    struct Case
+    {
+        const char* message;
+        bool thrown;
+        Assembler program;
+    };
+    Assembler onUnset, onNumber, onObject, onUndefinedThis;
+    Held(onUnset, 0).PushV(-14, kUserVariableBase).CallV(0);
+    Held(onNumber, 0).PushValue(3).CallV(0);
+    Held(onObject, 0);
+    Held(onObject, 0).CallV(0);
+    Held(onUndefinedThis, 2);
+    Held(onUndefinedThis, 1).CallV(0);
+    const Case cases[] = {
+        {"Invalid callv target", true, onUnset},
+        {"Invalid callv target #2", true, onNumber},
+        {"Invalid callv target #1", true, onObject},
+        {"could not convert rvalue of kind=5 to object", false, onUndefinedThis},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        JS_ClearException();
+        RunCode(c.program);
+        if (c.thrown)
+        {
+            EXPECT_EQ(ThrownMessage(), c.message);
+            EXPECT_TRUE(Reported("Unable to find a handler for exception"));
+        }
+        else
+        {
+            EXPECT_TRUE(Reported(c.message));
+        }
+        EXPECT_EQ(g_VM.nesting, 0);
+    }
+}
+
+TEST_F(VMCallTest, ArgumentsOfEnclosingFunctionsAreReadAndWritten)
+{
+    g_UserVariables.objectModelActive = true;
+    g_Code.maxLocalsCount = 4;
+    s_held.resize(2);
+    JS_NewObject(s_held[1]);
+    const int32_t makeInner = BuiltInIndex("test_make_script_function", F_MakeScriptFunction);
+    // outer(a): calls inner, a function made inside it, then answers its own
+    // argument 0; inner adds 10 to outer's argument 0 (one scope out).
+    constexpr int32_t kOwnFirst = 0x000;
+    constexpr int32_t kOuterFirst = 0x100;
+    Assembler outer;
+    Held(outer, 1).Call(makeInner, 0).CallV(0).Popz(VM_TYPE_VARIABLE);
+    outer.PushV(-13, kOwnFirst).Ret(VM_TYPE_VARIABLE);
+    Assembler inner;
+    inner.PushV(-13, kOuterFirst).PushValue(10).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+    inner.PopV(VM_TYPE_VARIABLE, -13, kOuterFirst).Exit();
+    BytecodeScripts scripts({{"outer", outer}, {"inner", inner}});
+    ASSERT_TRUE(JS_NewScriptFunction(s_held[0], 0));
+    Assembler main;
+    main.PushValue(5);
+    Held(Held(main, 1), 0).CallV(1);
+    EXPECT_EQ(RunCode(main).real, 15.0);
+
+    // Without an Arguments object along the way the read fails and the write
+    // finds no scope (slot 1, two scopes out).
+    EXPECT_EQ(RunCode(Assembler{}.PushV(-13, 0x201)).Kind(), VALUE_KIND_UNSET);
+    EXPECT_TRUE(Reported("Push :: Execution Error - Variable Get -13."));
+    RunCode(Assembler{}.PushValue(1).PopV(VM_TYPE_VARIABLE, -13, 0x201));
+    EXPECT_TRUE(Reported("Unable to find any instance for argument scope '1 / 2'"));
 }
 
 } // namespace
