@@ -175,8 +175,11 @@ uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
     const size_t depth = single ? (word & 0x7FFF) : 0;
     if (!VM_HoldsEntries(frame, sp, type, depth + count)) return VM_MissingEntries(frame, sp, "DoDup");
     const size_t offset = depth * size;
-    sp = VM_EnsureRoom(sp, frame, count * size);
-    if (sp == nullptr) return frame->record;
+    // A stack that cannot grow has stopped the run, which releases the
+    // entries where they lie.
+    uint8_t* moved = VM_EnsureRoom(sp, frame, count * size);
+    if (moved == nullptr) return sp;
+    sp = moved;
     const uint8_t* source = sp + offset;
     uint8_t* copy = sp - count * size;
     MoveEntries(frame, copy, source, count * size);

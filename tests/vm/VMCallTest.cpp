@@ -36,14 +36,7 @@ void F_SumArgs(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValu
     result.SetReal(sum);
 }
 
-// Values the programs push through test_held (its argument picks one).
-std::vector<UnitValue> s_held;
 CInstance* s_self = nullptr;
-
-void F_Held(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
-{
-    result = s_held.at(static_cast<size_t>(args[0].real));
-}
 
 // Notes its self and answers argument 0 minus argument 1.
 void F_Difference(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args)
@@ -69,16 +62,12 @@ class VMCallTest : public VMTest
         argument0_ = Variable_BuiltIn_Find("argument0");
         argument1_ = Variable_BuiltIn_Find("argument1");
         ASSERT_GE(argument0_, 0);
-        held_ = BuiltInIndex("test_held", F_Held);
     }
     void TearDown() override
     {
-        s_held.clear();
         g_Code.maxLocalsCount = 0;
         VMTest::TearDown();
     }
-    // Pushes held value k.
-    Assembler& Held(Assembler& code, int16_t k) const { return code.PushValue(k).Call(held_, 1); }
     // Pushes a number as a whole value.
     Assembler& Argument0(Assembler& code) const { return code.PushBuiltin(argument0_); }
     // fib(n) = n < 2 ? n : fib(n - 1) + fib(n - 2), as script `self`.
@@ -105,7 +94,6 @@ class VMCallTest : public VMTest
     }
     int argument0_ = -1;
     int argument1_ = -1;
-    int32_t held_ = -1;
 };
 
 TEST_F(VMCallTest, RecursiveScriptsReturnTheirResults)
@@ -225,7 +213,7 @@ TEST_F(VMCallTest, FunctionObjectsOnTheStackAreCalledWithTheirThisAsSelf)
         // A marker, argument 1, argument 0, the this object, the function.
         Assembler main;
         main.PushE(99).PushValue(2).PushValue(7);
-        Held(Held(main, 2), function).CallV(2);
+        PushHeld(PushHeld(main, 2), function).CallV(2);
         Assembler check = main;
         s_self = nullptr;
         EXPECT_EQ(RunCode(main).real, 5.0);
@@ -235,7 +223,7 @@ TEST_F(VMCallTest, FunctionObjectsOnTheStackAreCalledWithTheirThisAsSelf)
         // A number as this becomes an object.
         Assembler numberThis;
         numberThis.PushValue(2).PushValue(7).PushValue(3);
-        EXPECT_EQ(RunCode(Held(numberThis, function).CallV(2)).real, 5.0);
+        EXPECT_EQ(RunCode(PushHeld(numberThis, function).CallV(2)).real, 5.0);
         ASSERT_NE(s_self, nullptr);
         EXPECT_TRUE(JS_HasClass(JS_ObjectOfSelf(s_self), "Number"));
     }
@@ -256,12 +244,12 @@ TEST_F(VMCallTest, ACallOfWhatIsNoFunctionThrowsOrIsReported)
         Assembler program;
     };
     Assembler onUnset, onNumber, onObject, onUndefinedThis;
-    Held(onUnset, 0).PushV(-14, kUserVariableBase).CallV(0);
-    Held(onNumber, 0).PushValue(3).CallV(0);
-    Held(onObject, 0);
-    Held(onObject, 0).CallV(0);
-    Held(onUndefinedThis, 2);
-    Held(onUndefinedThis, 1).CallV(0);
+    PushHeld(onUnset, 0).PushV(-14, kUserVariableBase).CallV(0);
+    PushHeld(onNumber, 0).PushValue(3).CallV(0);
+    PushHeld(onObject, 0);
+    PushHeld(onObject, 0).CallV(0);
+    PushHeld(onUndefinedThis, 2);
+    PushHeld(onUndefinedThis, 1).CallV(0);
     const Case cases[] = {
         {"Invalid callv target", true, onUnset},
         {"Invalid callv target #2", true, onNumber},
@@ -298,7 +286,7 @@ TEST_F(VMCallTest, ArgumentsOfEnclosingFunctionsAreReadAndWritten)
     constexpr int32_t kOwnFirst = 0x000;
     constexpr int32_t kOuterFirst = 0x100;
     Assembler outer;
-    Held(outer, 1).Call(makeInner, 0).CallV(0).Popz(VM_TYPE_VARIABLE);
+    PushHeld(outer, 1).Call(makeInner, 0).CallV(0).Popz(VM_TYPE_VARIABLE);
     outer.PushV(-13, kOwnFirst).Ret(VM_TYPE_VARIABLE);
     Assembler inner;
     inner.PushV(-13, kOuterFirst).PushValue(10).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
@@ -307,7 +295,7 @@ TEST_F(VMCallTest, ArgumentsOfEnclosingFunctionsAreReadAndWritten)
     ASSERT_TRUE(JS_NewScriptFunction(s_held[0], 0));
     Assembler main;
     main.PushValue(5);
-    Held(Held(main, 1), 0).CallV(1);
+    PushHeld(PushHeld(main, 1), 0).CallV(1);
     EXPECT_EQ(RunCode(main).real, 15.0);
 
     // Without an Arguments object along the way the read fails and the write

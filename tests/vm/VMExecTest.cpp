@@ -8,6 +8,7 @@
 
 #include "core/Console.h"
 #include "core/RunnerOptions.h"
+#include "core/SharedString.h"
 #include "core/ShellHooks.h"
 #include "tests/support/CapturingConsole.h"
 #include "tests/vm/VMTestSupport.h"
@@ -82,6 +83,19 @@ TEST_F(VMExecTest, ARunawayStackEndsTheRunAsAnOverflow)
     UnitValue result = RunCode(Assembler{}.Label("top").PushD(1).B("top"));
     EXPECT_EQ(result.real, 1.0);
     EXPECT_NE(log.text.find("Stack overflow... test_code"), std::string::npos);
+}
+
+TEST_F(VMExecTest, ARunawayDupReleasesEveryCopyItMade)
+{
+    // Each copy holds a reference to the text; the overflow must leave the
+    // copies where the run's end releases them.
+    ConsoleCapture log(g_RunnerLog);
+    s_held = {UnitValue("text")};
+    Assembler program;
+    PushHeld(program, 0).Label("top").Dup(VM_TYPE_VARIABLE).B("top");
+    RunCode(program);
+    EXPECT_NE(log.text.find("Stack overflow... test_code"), std::string::npos);
+    EXPECT_EQ(s_held[0].str->refCount, 1);
 }
 
 TEST_F(VMExecTest, ResultsLargerThanTheirOperandsGrowTheStack)

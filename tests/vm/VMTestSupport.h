@@ -61,6 +61,21 @@ inline int32_t BuiltInIndex(const char* name, BuiltInRoutine routine)
     return index;
 }
 
+// Values a program pushes through test_held, whose argument picks one;
+// emptied by every test's end.
+inline std::vector<UnitValue> s_held;
+
+inline void F_Held(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result = s_held.at(static_cast<size_t>(args[0].real));
+}
+
+// Pushes held value k.
+inline Assembler& PushHeld(Assembler& code, int16_t k)
+{
+    return code.PushValue(k).Call(BuiltInIndex("test_held", F_Held), 1);
+}
+
 inline UnitValue RunCode(const Assembler& program)
 {
     return RunCode(program.Bytes());
@@ -103,6 +118,7 @@ class VMTest : public ErrorCatchingTest
         Math_SetEpsilon(kMathEpsilonDefault);
         JS_ClearException();
         g_Code.strings.clear();
+        s_held.clear();
     }
 };
 
