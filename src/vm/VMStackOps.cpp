@@ -72,8 +72,10 @@ uint8_t* PopMove(uint32_t word, uint8_t* sp, VMFrame* frame)
     }
     if (size == 0 || depth == 0) return sp;
     const size_t moved = size + static_cast<size_t>(depth);
-    if (VM_StackUsed(frame, sp) < moved || !EntryBoundary(frame, sp + size) ||
-        !EntryBoundary(frame, sp + moved))
+    // Only an entry of the named type moves: a with-block's state words keep
+    // their order, so popenv never takes one word for another.
+    if (!VM_EntryIs(frame, sp, VM_Type2(word)) || VM_StackUsed(frame, sp) < moved ||
+        !EntryBoundary(frame, sp + size) || !EntryBoundary(frame, sp + moved))
         return VM_MissingEntries(frame, sp, "DoPop");
     RotateDown(frame, sp, size, static_cast<size_t>(depth));
     return sp;

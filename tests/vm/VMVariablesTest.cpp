@@ -211,4 +211,28 @@ TEST_F(VMVariablesTest, DupCopiesTheEntriesItsFieldNames)
     }
 }
 
+TEST_F(VMVariablesTest, AMoveTakesTheTopEntryDeeper)
+{
+    // 1 2 3 on the stack (3 on top), the move, then (c - (b - a)) of the
+    // entries a b c from the top down.
+    struct Case
+    {
+        uint16_t words;
+        double result;
+    };
+    const Case cases[] = {
+        {0, 2}, // nothing moves
+        {1, 0}, // the top two swap: 2 3 1
+        {2, 4}, // the top three rotate: 2 1 3
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.words);
+        Assembler code;
+        code.PushE(1).PushE(2).PushE(3).Word(TwoTypeWord(OP_POP, VM_TYPE_IMMEDIATE, VM_TYPE_INT32, c.words));
+        code.Op(OP_SUB, VM_TYPE_INT32, VM_TYPE_INT32).Op(OP_SUB, VM_TYPE_INT32, VM_TYPE_INT32);
+        EXPECT_EQ(Run(code).real, c.result);
+    }
+}
+
 } // namespace

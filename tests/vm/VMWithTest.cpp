@@ -153,4 +153,17 @@ TEST_F(VMWithTest, GlobalAndLocalAreRefused)
     }
 }
 
+TEST_F(VMWithTest, AMoveCannotReorderTheStateOfAWithBlock)
+{
+    // Inside a body over three instances, a move of the top word (the array
+    // form's marker) one word deeper is refused: it is no entry of that type.
+    Assembler code;
+    code.PushI(3).PushEnv("end").Label("body");
+    code.Word(TwoTypeWord(OP_POP, VM_TYPE_IMMEDIATE, VM_TYPE_DOUBLE, 2));
+    Note(code).Label("end").PopEnv("body");
+    Run(code);
+    EXPECT_TRUE(Reported("DoPop :: Execution Engine - the stack does not hold the instruction's operands"));
+    EXPECT_TRUE(s_visits.empty());
+}
+
 } // namespace
