@@ -66,10 +66,29 @@ bool FindHandler()
     return false;
 }
 
+// Whether execution may resume at `target` of the frame's current code: -1
+// (no target), an instruction's offset, or the end. The targets come from
+// the program's own numbers, and a resumption anywhere else would run
+// operands as instructions or read outside the code.
+bool IsResumeTarget(const VMFrame* frame, int32_t target)
+{
+    if (target == -1) return true;
+    int32_t at = 0;
+    while (at < target && at < frame->end)
+        at += static_cast<int32_t>(VM_InstructionSize(VM_Read<uint32_t>(frame->code + at)));
+    return at == target && target <= frame->end;
+}
+
 void PushHandler(int catchTarget, int finallyTarget)
 {
     VMFrame* frame = g_VM.currentFrame;
     if (frame == nullptr) return;
+    for (const int32_t target : {catchTarget, finallyTarget})
+    {
+        if (IsResumeTarget(frame, target)) continue;
+        VM_Error(frame, "Exception handler target %d is not an instruction of %s", target, frame->name);
+        return;
+    }
     SetTryRecord(frame->record, new VMTryRecord{TryRecordOf(frame->record), catchTarget, finallyTarget});
 }
 

@@ -159,4 +159,27 @@ TEST_F(VMExceptionTest, AFinallyWithoutCatchRethrowsToNoHandler)
     ExpectBalanced();
 }
 
+TEST_F(VMExceptionTest, AHandlerTargetOffTheInstructionsIsRefused)
+{
+    // Resuming there would run an operand as an instruction or read outside
+    // the code; the try block is refused before anything is thrown.
+    auto program = [](int32_t catchAt)
+    {
+        Assembler code;
+        TryHook(code, catchAt, -1);
+        Throw(code, 5);
+        return code.Label("operand").PushD(1.0).Ret(VM_TYPE_DOUBLE);
+    };
+    const int32_t operand = program(0).Offset("operand") + 4;
+    for (const int32_t target : {2, -8, operand, 1 << 20})
+    {
+        SCOPED_TRACE(target);
+        s_marks = 0;
+        RunCode(program(target));
+        EXPECT_TRUE(Reported("is not an instruction of test_code"));
+        EXPECT_EQ(s_marks, 0);
+        ExpectBalanced();
+    }
+}
+
 } // namespace
