@@ -5,7 +5,7 @@
 #include "data/BufferAsync.h"
 #include "net/HttpRequests.h"
 #include "runner/Step.h"
-#include "services/Steam.h"
+#include "services/PlatformServices.h"
 #include "world/Event.h"
 #include "world/EventContext.h"
 #include "world/EventLists.h"

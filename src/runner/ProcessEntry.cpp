@@ -39,6 +39,7 @@
 #include "runner/Timing.h"
 #include "runner/Window.h"
 #include "runner/WindowGeometry.h"
+#include "services/PlatformServices.h"
 #include "vm/Profiler.h"
 #include "vm/VMExec.h"
 #include "world/Instance.h"
@@ -175,6 +176,7 @@ void EndRun()
 
 void ShutDown()
 {
+    Vesk_Shutdown();
     HighScore_SaveIfChanged();
     Network_Shutdown();
     Code_Constant_Free();

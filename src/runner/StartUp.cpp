@@ -60,11 +60,18 @@
 #include "runner/InteractionFunctions.h"
 #include "runner/MainLoop.h"
 #include "runner/MessagePump.h"
+#include "runner/PlatformControls.h"
 #include "runner/Timing.h"
 #include "runner/Window.h"
 #include "runner/WindowGeometry.h"
+#include "services/AchievementFunctions.h"
 #include "services/Extension.h"
 #include "services/ExternalFunctions.h"
+#include "services/OpenUrl.h"
+#include "services/OtherPlatformFunctions.h"
+#include "services/PlatformEvents.h"
+#include "services/PlatformServices.h"
+#include "services/PlatformStubFunctions.h"
 #include "vm/DebugOutputFunctions.h"
 #include "vm/Profiler.h"
 #include "vm/VMExec.h"
@@ -133,8 +140,17 @@ const std::vector<FunctionFamily>& FunctionFamilies()
          {InitFunctions_Buffer, InitFunctions_BufferSurface, InitFunctions_BufferVertex,
           InitFunctions_VertexBuffer}},
         {"Networking..", {InitFunctions_Network}},
-        {"Shaders..", {InitFunctions_Shaders, InitFunctions_VertexFormat}},
-        {"Vesk..", {InitFunctions_VirtualKeys, InitFunctions_Hash}},
+        {"Shaders..", {InitFunctions_Shaders, InitFunctions_VertexFormat, InitPushFunctions}},
+        {"Vesk..", {InitFunctions_Vesk,           InitFunctions_VirtualKeys,
+                    InitFunctions_Hash,           InitFunctions_PlatformAchievements,
+                    InitFunctions_CloudSaves,     InitFunctions_OpenUrl,
+                    InitFunctions_Advertising,    InitFunctions_DeviceQueries,
+                    InitFunctions_PicturePicker,  InitFunctions_GamesServiceMapping,
+                    InitFunctions_DeviceMouse,    InitFunctions_SocialNetwork,
+                    InitFunctions_SystemState,    InitFunctions_PowerAndAnalytics,
+                    InitFunctions_PhoneTiles,     InitFunctions_CloudSaveService,
+                    InitFunctions_Haptics,        InitFunctions_RunnerControls,
+                    InitFunctions_OtherPlatforms, InitFunctions_Windows8}},
     };
     return families;
 }

@@ -12,6 +12,7 @@
 #include "runner/InputState.h"
 #include "runner/MainLoop.h"
 #include "runner/Timing.h"
+#include "services/PlatformServices.h"
 #include "services/Steam.h"
 #include "world/Collision.h"
 #include "world/Event.h"

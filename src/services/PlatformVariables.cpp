@@ -28,11 +28,11 @@ bool GV_OsBrowser(CInstance*, int, ScriptValue* out)
 }
 bool GV_BrowserWidth(CInstance*, int, ScriptValue* out)
 {
-    return Var_OutReal(out, Platform_GetGuiWidth());
+    return Var_OutReal(out, Platform_GetClientWidth());
 }
 bool GV_BrowserHeight(CInstance*, int, ScriptValue* out)
 {
-    return Var_OutReal(out, Platform_GetGuiHeight());
+    return Var_OutReal(out, Platform_GetClientHeight());
 }
 
 const BuiltInRow kPlatformRows[] = {

@@ -293,6 +293,13 @@ bool PlatformWindow_HasFocus()
     return g_win.window != nullptr && SDL_GetKeyboardFocus() == g_win.window;
 }
 
+bool PlatformWindow_GetDisplayDpi(float* x, float* y)
+{
+    if (g_win.window == nullptr) return false;
+    const int display = SDL_GetWindowDisplayIndex(g_win.window);
+    return display >= 0 && SDL_GetDisplayDPI(display, nullptr, x, y) == 0;
+}
+
 int PlatformWindow_CaptionHeight()
 {
     int top, left, bottom, right;

@@ -65,6 +65,9 @@ bool PlatformWindow_IsFullScreen();
 // the window manager.
 void PlatformWindow_RefreshSizeLimits();
 bool PlatformWindow_HasFocus();
+// Pixels per logical inch of the window's display along x and y; false
+// without a window or when the display does not say.
+bool PlatformWindow_GetDisplayDpi(float* x, float* y);
 // Shows the window and brings it to the front.
 void PlatformWindow_Raise();
 // Caption height and sizing-frame thickness of a decorated window, as the
