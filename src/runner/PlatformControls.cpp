@@ -319,7 +319,8 @@ int Platform_PositionToGUI(int position, int origin, int clientSize, int guiSize
         gui = width;
     if (width == 0.0f) return 0;
     const float scale = gui / width;
-    const double answer = std::floor(static_cast<float>(position) * scale - static_cast<float>(origin) * scale);
+    const double answer =
+        std::floor(static_cast<float>(position) * scale - static_cast<float>(origin) * scale);
     return static_cast<int>(std::clamp(answer, double(INT32_MIN), double(INT32_MAX)));
 }
 

@@ -109,7 +109,8 @@ void AchievementCache_Write()
     const std::vector<uint8_t> image = AchievementCache_Encode();
     if (!image.empty())
     {
-        LoadSave_WriteFile(AchievementCache_FileName().c_str(), image.data(), static_cast<uint32_t>(image.size()));
+        LoadSave_WriteFile(AchievementCache_FileName().c_str(), image.data(),
+                           static_cast<uint32_t>(image.size()));
     }
     cache.dirty = false;
 }

@@ -77,9 +77,10 @@ double OpenUrlText(const std::string& url)
         std::string path;
         if (!ResolveGameFile(url, &path))
         {
-            Error_Report("Protocol missing from URL. Should start with http, https, mailto etc or reference a saved "
-                         "or included file.",
-                         false);
+            Error_Report(
+                "Protocol missing from URL. Should start with http, https, mailto etc or reference a saved "
+                "or included file.",
+                false);
             return 0.0;
         }
         // "file:" and an absolute path make "file:/home/...": a "file://"
@@ -120,9 +121,9 @@ void F_UrlGetDomain(ScriptValue& result, CInstance*, CInstance*, int, ScriptValu
 }
 
 const FunctionTableEntry kOpenUrlFunctions[] = {
-    {"Vesk_OpenURL", F_UrlOpen<true>, 1, 0},     {"Vesk_OpenURL_ext", F_UrlOpen<false>, 2, 0},
+    {"Vesk_OpenURL", F_UrlOpen<true>, 1, 0},       {"Vesk_OpenURL_ext", F_UrlOpen<false>, 2, 0},
     {"Vesk_OpenURL_full", F_UrlOpen<false>, 3, 0}, {"url_open", F_UrlOpen<true>, 1, 0},
-    {"url_open_ext", F_UrlOpen<false>, 2, 0},     {"url_open_full", F_UrlOpen<false>, 3, 0},
+    {"url_open_ext", F_UrlOpen<false>, 2, 0},      {"url_open_full", F_UrlOpen<false>, 3, 0},
     {"url_get_domain", F_UrlGetDomain, 1, 0},
 };
 
@@ -158,7 +159,8 @@ std::vector<std::string> OpenUrl_LauncherArguments(const std::string& command, c
     std::vector<std::string> words = Platform_SplitArguments(line.c_str());
     for (std::string& word : words)
     {
-        for (size_t at = word.find(kUrlMark); at != std::string::npos; at = word.find(kUrlMark, at + url.size()))
+        for (size_t at = word.find(kUrlMark); at != std::string::npos;
+             at = word.find(kUrlMark, at + url.size()))
             word.replace(at, 1, url);
     }
     return words;
@@ -187,7 +189,8 @@ double Platform_OpenURL(const char* url)
     if (launcher.empty()) return LaunchFailed("OpenURL: Failed to identify registry key.");
     const std::vector<std::string> argv = OpenUrl_LauncherArguments(launcher, target);
     if (argv.empty()) return LaunchFailed("OpenURL: Failed to get command line from registry key.");
-    if (!Platform_RunProgram(argv, nullptr, false, nullptr)) return LaunchFailed("OpenURL: ShellExecute failed.");
+    if (!Platform_RunProgram(argv, nullptr, false, nullptr))
+        return LaunchFailed("OpenURL: ShellExecute failed.");
     return 0.0;
 }
 

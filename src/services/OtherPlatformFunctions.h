@@ -6,7 +6,8 @@ class CInstance;
 struct ScriptValue;
 
 // Answers -1 whatever it is given: the routine of every console built-in.
-void F_PlatformNotSupported(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_PlatformNotSupported(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                            ScriptValue* args);
 
 // The console families, last of the platform block.
 void InitFunctions_OtherPlatforms();

@@ -319,7 +319,7 @@ const FunctionTableEntry kPowerAndAnalyticsFunctions[] = {
 struct PhoneTile
 {
     const char* name;
-    bool takesNumber; // else one text
+    bool takesNumber;  // else one text
     const char* usage; // logged when the arguments are wrong
 };
 
@@ -333,13 +333,18 @@ constexpr PhoneTile kPhoneTiles[] = {
     {"winphone_tile_front_image", false, "incorrect arguments to winphone_tile_front_image( filename )\n"},
     {"winphone_tile_front_image_small", false,
      "incorrect arguments to winphone_tile_front_image_small( filename )\n"},
-    {"winphone_tile_front_image_wide", false, "incorrect arguments to winphone_tile_front_image_wide( filename )\n"},
+    {"winphone_tile_front_image_wide", false,
+     "incorrect arguments to winphone_tile_front_image_wide( filename )\n"},
     {"winphone_tile_back_image", false, "incorrect arguments to winphone_tile_back_image( filename )\n"},
-    {"winphone_tile_back_image_wide", false, "incorrect arguments to winphone_tile_back_image_wide( filename )\n"},
-    {"winphone_tile_background_color", true, "incorrect arguments to winphone_tile_background_color( color )\n"},
-    {"winphone_tile_background_colour", true, "incorrect arguments to winphone_tile_background_color( color )\n"},
+    {"winphone_tile_back_image_wide", false,
+     "incorrect arguments to winphone_tile_back_image_wide( filename )\n"},
+    {"winphone_tile_background_color", true,
+     "incorrect arguments to winphone_tile_background_color( color )\n"},
+    {"winphone_tile_background_colour", true,
+     "incorrect arguments to winphone_tile_background_color( color )\n"},
     {"winphone_tile_icon_image", false, "incorrect arguments to winphone_tile_icon_image( filename )\n"},
-    {"winphone_tile_small_icon_image", false, "incorrect arguments to winphone_tile_small_icon_image( filename )\n"},
+    {"winphone_tile_small_icon_image", false,
+     "incorrect arguments to winphone_tile_small_icon_image( filename )\n"},
     {"winphone_tile_small_background_image", false,
      "incorrect arguments to winphone_tile_small_background_image( filename )\n"},
 };
@@ -366,8 +371,9 @@ void F_PhoneTileCycleImages(ScriptValue& result, CInstance*, CInstance*, int arg
     result.SetReal(0.0);
     if (argc < 1 || argc > 9 || !IsText(args[0]))
     {
-        g_RunnerLog->Output("incorrect arguments to winphone_tile_cycle_images( filename1, filename2, ... up to "
-                            "filename9 )\n");
+        g_RunnerLog->Output(
+            "incorrect arguments to winphone_tile_cycle_images( filename1, filename2, ... up to "
+            "filename9 )\n");
         Error_Report("Illegal argument count", false);
         return;
     }
@@ -380,10 +386,21 @@ template <size_t Row> constexpr FunctionTableEntry PhoneTileRow()
 }
 
 const FunctionTableEntry kPhoneTileFunctions[] = {
-    PhoneTileRow<0>(),  PhoneTileRow<1>(),  PhoneTileRow<2>(),  PhoneTileRow<3>(),
-    PhoneTileRow<4>(),  PhoneTileRow<5>(),  PhoneTileRow<6>(),  PhoneTileRow<7>(),
-    PhoneTileRow<8>(),  PhoneTileRow<9>(),  PhoneTileRow<10>(), PhoneTileRow<11>(),
-    PhoneTileRow<12>(), PhoneTileRow<13>(), {"winphone_tile_wide_content", F_PhoneTileWideContent, 2, 0},
+    PhoneTileRow<0>(),
+    PhoneTileRow<1>(),
+    PhoneTileRow<2>(),
+    PhoneTileRow<3>(),
+    PhoneTileRow<4>(),
+    PhoneTileRow<5>(),
+    PhoneTileRow<6>(),
+    PhoneTileRow<7>(),
+    PhoneTileRow<8>(),
+    PhoneTileRow<9>(),
+    PhoneTileRow<10>(),
+    PhoneTileRow<11>(),
+    PhoneTileRow<12>(),
+    PhoneTileRow<13>(),
+    {"winphone_tile_wide_content", F_PhoneTileWideContent, 2, 0},
     {"winphone_tile_cycle_images", F_PhoneTileCycleImages, -1, 0},
     PhoneTileRow<14>(),
 };
@@ -397,8 +414,10 @@ void F_CloudSaveServiceEmpty(ScriptValue& result, CInstance*, CInstance*, int, S
 }
 
 const FunctionTableEntry kCloudSaveServiceFunctions[] = {
-    {"tombwrightLogin", F_CloudSaveServiceEmpty, 2, 0},     {"tombwrightSave", F_CloudSaveServiceEmpty, 2, 0},
-    {"tombwrightLoad", F_CloudSaveServiceEmpty, 1, 0},      {"tombwrightIsLoggedIn", F_CloudSaveServiceEmpty, 0, 0},
+    {"tombwrightLogin", F_CloudSaveServiceEmpty, 2, 0},
+    {"tombwrightSave", F_CloudSaveServiceEmpty, 2, 0},
+    {"tombwrightLoad", F_CloudSaveServiceEmpty, 1, 0},
+    {"tombwrightIsLoggedIn", F_CloudSaveServiceEmpty, 0, 0},
     {"tombwrightIsLoaded", F_CloudSaveServiceEmpty, 0, 0},
 };
 
