@@ -90,8 +90,8 @@ TEST_F(AchievementCacheTest, DecodeStopsAtACutRecord)
 
 TEST_F(AchievementCacheTest, TheFileComesBackAtStartAndGoesOutUnchangedAtShutdown)
 {
-    const Bytes file = {1, 0, 0, 0, 'w', 'i', 'n', 0, 0, 0, 0x48, 0x42, 3, 0, 0, 0, 'b', 'o', 'a', 'r', 'd',
-                        0,  0xff, 0xff, 0xff, 0xff, 0x2a, 0, 0, 0, 0, 1, 2, 3, 4};
+    const Bytes file = {1,   0,   0,   0, 'w',  'i',  'n',  0,    0,    0, 0x48, 0x42, 3, 0, 0, 0, 'b', 'o',
+                        'a', 'r', 'd', 0, 0xff, 0xff, 0xff, 0xff, 0x2a, 0, 0,    0,    0, 1, 2, 3, 4};
     WriteCacheFile(file);
     InitFunctions_Vesk();
     ASSERT_EQ(3u, g_AchievementCache.entries.size());

@@ -69,8 +69,8 @@ TEST(OpenUrlTest, TheUrlIsOneArgumentWhateverItHolds)
 TEST(OpenUrlTest, ControlCharactersAndLeadingDashesAreRefused)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"http://x.org/", true},       {"-x:--help", false},       {"http://x.org/\nnext", false},
-        {"http://x.org/\x7f", false},  {"http://x.org/-y", true},  {"http://x.org/\t", false},
+        {"http://x.org/", true},         {"-x:--help", false},      {"http://x.org/\nnext", false},
+        {"http://x.org/\x7f", false},    {"http://x.org/-y", true}, {"http://x.org/\t", false},
         {"http://x.org/\xC3\xA9", true},
     };
     for (const auto& [url, safe] : cases)
@@ -87,7 +87,8 @@ class OpenUrlLaunchTest : public ErrorCatchingTest
         launcher_ = folders_.root + "/launcher.sh";
         record_ = folders_.root + "/launched.txt";
         std::ofstream(launcher_) << "#!/bin/sh\n"
-                                 << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record_ << ".part'\n"
+                                 << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record_
+                                 << ".part'\n"
                                  << "mv '" << record_ << ".part' '" << record_ << "'\n";
         chmod(launcher_.c_str(), 0755);
         OpenUrl_SetLauncherCommand((launcher_ + " --new %1").c_str());
