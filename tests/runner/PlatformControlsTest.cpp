@@ -44,13 +44,13 @@ TEST(PlatformControlsTest, APositionMapsOntoTheGUILayer)
         int position, origin, client, gui, expected;
     };
     const Case cases[] = {
-        {300, 0, 1280, -1, 300},   // the GUI follows the window
-        {300, 40, 1280, -1, 260},  // less the game rectangle's offset
-        {640, 0, 1280, 640, 320},  // a GUI half the window's width
+        {300, 0, 1280, -1, 300},    // the GUI follows the window
+        {300, 40, 1280, -1, 260},   // less the game rectangle's offset
+        {640, 0, 1280, 640, 320},   // a GUI half the window's width
         {500, 100, 1200, 500, 200}, // the offset counted on both sides
-        {70, 50, 100, 10, 0},      // nothing left between the offsets
-        {5, 0, 0, -1, 0},          // no window width
-        {-3, 0, 10, 5, -2},        // rounds down
+        {70, 50, 100, 10, 0},       // nothing left between the offsets
+        {5, 0, 0, -1, 0},           // no window width
+        {-3, 0, 10, 5, -2},         // rounds down
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, Platform_PositionToGUI(c.position, c.origin, c.client, c.gui))

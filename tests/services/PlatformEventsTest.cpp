@@ -31,7 +31,8 @@ TEST(PlatformEventsTest, AFocusLossIsAOneStepPulse)
     EXPECT_EQ(0.0, paused());
     Vesk_PlatformUpdate();
     EXPECT_EQ(0.0, paused());
-    EXPECT_EQ("Pause event has been registered for this frame\nPause event has been unregistered\n", log.text);
+    EXPECT_EQ("Pause event has been registered for this frame\nPause event has been unregistered\n",
+              log.text);
     // Headless, no window holds the focus.
     EXPECT_EQ(0.0, CallBuiltIn("window_has_focus").Real());
     Function_Free();

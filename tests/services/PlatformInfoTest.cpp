@@ -20,10 +20,17 @@ TEST(PlatformInfoTest, ALocaleGivesItsLanguageAndCountry)
         const char* region;
     };
     const Case cases[] = {
-        {"de_AT.UTF-8", "de", "AT"}, {"en_GB", "en", "GB"},        {"pt_BR.utf8@euro", "pt", "BR"},
-        {"nb_NO.UTF-8", "no", "NO"}, {"hsb_DE.UTF-8", "dsb", "DE"}, {"sr_RS", "hr", "RS"},
-        {"gsw_CH", "gsw", "CH"},     {"C", "--", ""},              {"POSIX", "--", ""},
-        {"", "--", ""},              {"xx_YY", "--", "YY"},
+        {"de_AT.UTF-8", "de", "AT"},
+        {"en_GB", "en", "GB"},
+        {"pt_BR.utf8@euro", "pt", "BR"},
+        {"nb_NO.UTF-8", "no", "NO"},
+        {"hsb_DE.UTF-8", "dsb", "DE"},
+        {"sr_RS", "hr", "RS"},
+        {"gsw_CH", "gsw", "CH"},
+        {"C", "--", ""},
+        {"POSIX", "--", ""},
+        {"", "--", ""},
+        {"xx_YY", "--", "YY"},
     };
     for (const Case& c : cases)
     {
@@ -45,8 +52,12 @@ TEST(PlatformInfoTest, TheLocaleComesFromTheFirstVariableSet)
 TEST(PlatformInfoTest, TheKernelReleaseGivesMajorAndMinor)
 {
     const std::pair<const char*, double> cases[] = {
-        {"6.1.0-13-amd64", 6 * 65536 + 1}, {"5.15.0", 5 * 65536 + 15}, {"4.19", 4 * 65536 + 19},
-        {"unknown", -1},                   {"7", -1},                 {nullptr, -1},
+        {"6.1.0-13-amd64", 6 * 65536 + 1},
+        {"5.15.0", 5 * 65536 + 15},
+        {"4.19", 4 * 65536 + 19},
+        {"unknown", -1},
+        {"7", -1},
+        {nullptr, -1},
     };
     for (const auto& [release, version] : cases)
         EXPECT_EQ(version, Platform_OSVersionOf(release)) << (release ? release : "null");
