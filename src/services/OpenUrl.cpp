@@ -1,5 +1,6 @@
 #include "services/OpenUrl.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/BuiltInFunction.h"
+#include "core/GameHeader.h"
 #include "core/RunnerOptions.h"
 #include "data/DsFunctions.h"
 #include "graphics/AppSurface.h"
@@ -98,6 +99,21 @@ TEST_F(PlatformControlsBuiltInTest, TheGUISizeFollowsTheWindowUntilItIsSet)
     EXPECT_EQ(std::make_pair(320.0, 200.0), size());
     CallBuiltIn("display_set_gui_maximise");
     EXPECT_EQ(std::make_pair(800.0, 600.0), size());
+}
+
+TEST_F(PlatformControlsBuiltInTest, TheFixedQueriesAnswerTheDesktopBuild)
+{
+    const std::pair<const char*, double> cases[] = {
+        {"Vesk_GetPlatform", 0},  {"Vesk_GetDevice", -1},       {"Vesk_GetCPUDetails", 0},
+        {"code_is_compiled", 1},  {"display_get_dpi_x", 96},    {"display_get_dpi_y", 96},
+        {"device_get_tilt_z", 0}, {"device_is_keypad_open", 0},
+    };
+    for (const auto& [name, answer] : cases)
+        EXPECT_EQ(answer, CallBuiltIn(name).Real()) << name;
+    g_GameHeader.configName = "Release";
+    EXPECT_EQ("Release", CallBuiltIn("os_get_config").Text());
+    g_GameHeader.configName.clear();
+    EXPECT_EQ("", CallBuiltIn("extension_stubfunc_string").Text());
 }
 
 TEST_F(PlatformControlsBuiltInTest, DevicesOutsideTheTenAnswerZeroOrNothing)

@@ -5,13 +5,8 @@
 // browser.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "graphics/AppSurface.h"
@@ -25,6 +20,7 @@
 #include "tests/platform/EnvironmentValue.h"
 #include "tests/support/BuiltInCall.h"
 #include "tests/support/PackedGameTest.h"
+#include "tests/support/StubLauncher.h"
 #include "tools/pack/GameData.h"
 
 namespace
@@ -122,25 +118,15 @@ TEST_F(PlatformScenarioTest, TheGamesPlatformCallsWorkThroughItsFrames)
     EXPECT_EQ((std::vector<double>{0, 0, 1, 0, 0}), g_Calls.paused);
 
     // A link button: the address reaches the browser as one argument.
-    const std::string launcher = (dir_ / "browser.sh").string();
-    const std::string record = (dir_ / "opened.txt").string();
-    std::ofstream(launcher) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record << ".part'\nmv '" << record
-                            << ".part' '" << record << "'\n";
-    chmod(launcher.c_str(), 0755);
-    OpenUrl_SetLauncherCommand(launcher.c_str());
+    const StubLauncher browser(dir_);
+    OpenUrl_SetLauncherCommand(browser.Program().c_str());
     const std::string url = "https://example.org/lantern?from=menu&lang=en";
     for (const char* name : {"url_open", "url_open_ext"})
     {
         std::vector<HeldValue> args = {url.c_str(), "_blank"};
         if (std::string(name) == "url_open") args.pop_back();
         EXPECT_EQ(0.0, CallBuiltIn(name, args).Real()) << name;
-        for (int wait = 0; wait < 200 && !std::filesystem::exists(record); ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        std::ifstream in(record);
-        std::string line;
-        std::getline(in, line);
-        EXPECT_EQ(url, line) << name;
-        std::filesystem::remove(record);
+        EXPECT_EQ(std::vector<std::string>{url}, browser.TakeArguments()) << name;
     }
 }
 

@@ -5,13 +5,10 @@
 #include "services/OpenUrl.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/Console.h"
@@ -21,6 +18,7 @@
 #include "tests/support/ErrorCatchingTest.h"
 #include "tests/support/FileText.h"
 #include "tests/support/GameFolders.h"
+#include "tests/support/StubLauncher.h"
 
 namespace
 {
@@ -84,14 +82,7 @@ class OpenUrlLaunchTest : public ErrorCatchingTest
     void SetUp() override
     {
         ErrorCatchingTest::SetUp();
-        launcher_ = folders_.root + "/launcher.sh";
-        record_ = folders_.root + "/launched.txt";
-        std::ofstream(launcher_) << "#!/bin/sh\n"
-                                 << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record_
-                                 << ".part'\n"
-                                 << "mv '" << record_ << ".part' '" << record_ << "'\n";
-        chmod(launcher_.c_str(), 0755);
-        OpenUrl_SetLauncherCommand((launcher_ + " --new %1").c_str());
+        OpenUrl_SetLauncherCommand((launcher_.Program() + " --new %1").c_str());
         Function_Free();
         InitFunctions_OpenUrl();
     }
@@ -102,23 +93,9 @@ class OpenUrlLaunchTest : public ErrorCatchingTest
         ErrorCatchingTest::TearDown();
     }
 
-    // The launcher's arguments once it has run; empty when it never ran.
-    std::vector<std::string> Launched() const
-    {
-        for (int wait = 0; wait < 200 && !std::filesystem::exists(record_); ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        std::vector<std::string> lines;
-        std::ifstream in(record_);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        std::filesystem::remove(record_);
-        return lines;
-    }
-
     GameFolders folders_;
     EnvironmentValue browser_{"BROWSER", nullptr};
-    std::string launcher_;
-    std::string record_;
+    StubLauncher launcher_{folders_.root};
 };
 
 TEST_F(OpenUrlLaunchTest, AWebAddressReachesTheLauncherAsItWasGiven)
@@ -129,7 +106,7 @@ TEST_F(OpenUrlLaunchTest, AWebAddressReachesTheLauncherAsItWasGiven)
         std::vector<HeldValue> args = {url.c_str()};
         if (std::string(name) == "url_open_ext") args.emplace_back("_blank");
         EXPECT_EQ(0.0, CallBuiltIn(name, args).Real()) << name;
-        EXPECT_EQ((std::vector<std::string>{"--new", url}), Launched()) << name;
+        EXPECT_EQ((std::vector<std::string>{"--new", url}), launcher_.TakeArguments()) << name;
     }
 }
 
@@ -138,7 +115,8 @@ TEST_F(OpenUrlLaunchTest, AGameFileOpensAsAFileUrlOfItsFullPath)
     std::filesystem::create_directories(folders_.save);
     std::ofstream(folders_.save + "manual.html") << "<p>";
     EXPECT_EQ(0.0, CallBuiltIn("url_open", {"manual.html"}).Real());
-    EXPECT_EQ((std::vector<std::string>{"--new", "file:" + folders_.save + "manual.html"}), Launched());
+    EXPECT_EQ((std::vector<std::string>{"--new", "file:" + folders_.save + "manual.html"}),
+              launcher_.TakeArguments());
 }
 
 // What url_open refuses, and what it reports.
@@ -164,7 +142,7 @@ TEST_F(OpenUrlLaunchTest, RefusalsAnswerZeroOrOneAndStartNothing)
         EXPECT_EQ(c.answer, CallBuiltIn("url_open", c.args).Real()) << c.report;
         EXPECT_TRUE(Reported(c.report)) << c.report;
     }
-    EXPECT_FALSE(std::filesystem::exists(record_));
+    EXPECT_FALSE(launcher_.Ran());
 }
 
 TEST_F(OpenUrlLaunchTest, AMissingOrBrokenLauncherIsLoggedAndReported)
