@@ -445,3 +445,16 @@ bool GR_D3D_SetTargetRecord(int32_t index, D3DTextureRecord* record)
     record->flags |= kTextureResolveNeeded;
     return set;
 }
+
+void GR_D3D_ForgetTargetRecord(const D3DTextureRecord* record)
+{
+    auto forget = [record](D3DTextureRecord*& held)
+    {
+        if (held == record) held = nullptr;
+    };
+    for (D3DTextureRecord*& held : g_surfaces.targetRecords)
+        forget(held);
+    for (int32_t level = 0; level < g_surfaces.deviceDepth; ++level)
+        for (D3DTextureRecord*& held : g_surfaces.deviceStack[level].records)
+            forget(held);
+}

@@ -87,3 +87,6 @@ void GR_D3D_DropTargets();
 int32_t GR_D3D_TargetStackDepth();
 // Binds a record's render surface at a target index (index 0 also its depth surface).
 bool GR_D3D_SetTargetRecord(int32_t index, D3DTextureRecord* record);
+// The texture record is going away: the bound targets and the device stack's
+// levels stop naming it, so that no later pop reaches it.
+void GR_D3D_ForgetTargetRecord(const D3DTextureRecord* record);

@@ -11,6 +11,7 @@
 #include "core/RunnerOptions.h"
 #include "graphics/BuiltInImages.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/Surface.h"
 #include "graphics/VertexBatch.h"
 
 namespace
@@ -543,6 +544,7 @@ void GR_D3DTexture_Delete(D3DTextureRecord* record)
 {
     if (record == nullptr) return;
     VertexBatch_ForgetTexture(record);
+    GR_D3D_ForgetTargetRecord(record);
     ReleaseDeviceObjects(record);
     MemoryManager::Free(record->pixelBlock);
     Unlink(record);

@@ -113,6 +113,31 @@ TEST_F(SurfaceTest, ASurfaceFreedWhileItIsTheTargetIsResetAwayFromFirst)
     EXPECT_EQ(gfx::RecordingDevice::NameOf(device_->RenderTargetAt(0)), "backbuffer");
 }
 
+// A surface below the current target is freed or re-made while the device
+// stack still names its texture record; popping that level must not reach
+// the deleted record (the sanitizer build catches the access).
+TEST_F(SurfaceTest, ASurfaceFreedBelowTheCurrentTargetIsForgottenByTheDeviceStack)
+{
+    for (const bool resize : {false, true})
+    {
+        SCOPED_TRACE(resize ? "resized" : "freed");
+        const int32_t lower = Surface_Create(16, 16, -1);
+        const int32_t upper = Surface_Create(8, 8, -1);
+        ASSERT_TRUE(Surface_SetTarget(0, lower));
+        ASSERT_TRUE(Surface_SetTarget(0, upper));
+        if (resize)
+            ASSERT_TRUE(Surface_Resize(lower, 32, 32));
+        else
+            Surface_Free(lower, false);
+        EXPECT_TRUE(Surface_ResetTarget());
+        EXPECT_EQ(Surface_CurrentTarget(0), lower);
+        EXPECT_TRUE(Surface_ResetTarget());
+        ExpectStacksAt(0);
+        EXPECT_EQ(gfx::RecordingDevice::NameOf(device_->RenderTargetAt(0)), "backbuffer");
+        Surface_FreeAll();
+    }
+}
+
 TEST_F(SurfaceTest, TheNinthNestedTargetIsRefusedAndTheStacksStayTogether)
 {
     const int32_t a = Surface_Create(16, 16, -1);
