@@ -103,7 +103,7 @@ void Surface_DrawAppSurface(int32_t id, float x, float y, float width, float hei
                             bool statesOff)
 {
     GraphicsFlush();
-    const SurfaceRecord* surface = Surface_Get(ApplicationSurface);
+    const SurfaceRecord* surface = Surface_Find(ApplicationSurface);
     if (surface == nullptr || GR_Texture_Get(surface->texture) == nullptr) return;
     const float sw = float(Surface_GetWidth(id)), sh = float(Surface_GetHeight(id));
     if (statesOff)

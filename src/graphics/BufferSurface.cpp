@@ -14,7 +14,7 @@ using value_detail::TruncateToInt32;
 
 void Buffer_GetSurface(IBuffer& buffer, int32_t surface, int32_t offset, int32_t gap)
 {
-    SurfaceRecord* record = Surface_Get(surface);
+    SurfaceRecord* record = Surface_Find(surface);
     if (record == nullptr || offset < 0) return;
     int64_t w = record->width, h = record->height;
     int64_t rowBytes = w * 4;
@@ -35,7 +35,7 @@ void Buffer_GetSurface(IBuffer& buffer, int32_t surface, int32_t offset, int32_t
 // The rows are taken back to back: the row gap the built-in passes is not used.
 void Buffer_SetSurface(IBuffer& buffer, int32_t surface, int32_t offset)
 {
-    SurfaceRecord* record = Surface_Get(surface);
+    SurfaceRecord* record = Surface_Find(surface);
     if (record == nullptr || offset < 0) return;
     int64_t bytes = static_cast<int64_t>(record->width) * record->height * 4;
     if (bytes < 1 || offset + bytes > buffer.GetSize()) return;

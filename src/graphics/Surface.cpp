@@ -129,7 +129,7 @@ int32_t Surface_Create(int32_t width, int32_t height, int32_t id)
         g_surfaces.surfaces[id] = std::move(made);
         g_surfaces.nextId = id + 1;
     }
-    else if ((record = Surface_Get(id)) == nullptr)
+    else if ((record = Surface_Find(id)) == nullptr)
     {
         return -1;
     }
@@ -146,46 +146,41 @@ int32_t Surface_Create(int32_t width, int32_t height, int32_t id)
     return id;
 }
 
-SurfaceRecord* Surface_Get(int32_t id)
+SurfaceRecord* Surface_Find(int32_t id)
 {
     auto found = g_surfaces.surfaces.find(id);
     return found != g_surfaces.surfaces.end() ? found->second.get() : nullptr;
 }
 
-SurfaceRecord* Surface_Find(int32_t id)
-{
-    return Surface_Get(id);
-}
-
 bool Surface_Exists(int32_t id)
 {
-    return Surface_Get(id) != nullptr;
+    return Surface_Find(id) != nullptr;
 }
 
 int32_t Surface_GetWidth(int32_t id)
 {
-    const SurfaceRecord* record = Surface_Get(id);
+    const SurfaceRecord* record = Surface_Find(id);
     if (record == nullptr) return -1;
     return id == ApplicationSurface ? g_GraphicsDevice.surfaceWidth : record->width;
 }
 
 int32_t Surface_GetHeight(int32_t id)
 {
-    const SurfaceRecord* record = Surface_Get(id);
+    const SurfaceRecord* record = Surface_Find(id);
     if (record == nullptr) return -1;
     return id == ApplicationSurface ? g_GraphicsDevice.surfaceHeight : record->height;
 }
 
 int32_t Surface_GetTexture(int32_t id)
 {
-    const SurfaceRecord* record = Surface_Get(id);
+    const SurfaceRecord* record = Surface_Find(id);
     return record != nullptr ? record->texture : -1;
 }
 
 void Surface_Free(int32_t id, bool force)
 {
     if (id == ApplicationSurface && !force) return;
-    SurfaceRecord* record = Surface_Get(id);
+    SurfaceRecord* record = Surface_Find(id);
     if (record == nullptr) return;
     GraphicsFlush();
     Detach(*record);
@@ -195,7 +190,7 @@ void Surface_Free(int32_t id, bool force)
 bool Surface_Resize(int32_t id, int32_t width, int32_t height)
 {
     GraphicsFlush();
-    SurfaceRecord* record = Surface_Get(id);
+    SurfaceRecord* record = Surface_Find(id);
     if (record == nullptr) return false;
     Detach(*record);
     record->texture = -1;
@@ -216,7 +211,7 @@ bool Surface_SetTarget(int32_t index, int32_t id)
 {
     if (index < 0 || index >= kSurfaceTargets || GR_D3DDevice() == nullptr) return false;
     GraphicsFlush();
-    SurfaceRecord* record = Surface_Get(id);
+    SurfaceRecord* record = Surface_Find(id);
     D3DTextureRecord* texture = TextureRecordOf(record);
     if (texture == nullptr || StackWords() >= kSurfaceStackWords) return false;
     if (index > 0)
@@ -293,7 +288,7 @@ int32_t Surface_StackDepth()
 
 IBitmap* Surface_GrabToBitmap(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    const SurfaceRecord* record = Surface_Get(id);
+    const SurfaceRecord* record = Surface_Find(id);
     if (GR_D3DDevice() == nullptr || TextureRecordOf(record) == nullptr) return nullptr;
     GraphicsFlush();
     uint8_t* pixels = GR_D3DTexture_ReadPixels(record->texture, x, y, width, height);
@@ -315,13 +310,13 @@ IBitmap* Surface_GrabToBitmap(int32_t id, int32_t x, int32_t y, int32_t width, i
 
 void Surface_Draw(int32_t id, float x, float y)
 {
-    if (const SurfaceRecord* record = Surface_Get(id)) GR_Texture_Draw(record->texture, x, y);
+    if (const SurfaceRecord* record = Surface_Find(id)) GR_Texture_Draw(record->texture, x, y);
 }
 
 void Surface_DrawExt(int32_t id, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                      float alpha)
 {
-    if (const SurfaceRecord* record = Surface_Get(id))
+    if (const SurfaceRecord* record = Surface_Find(id))
         GR_Texture_DrawExt(record->texture, 0.0f, 0.0f, x, y, xscale, yscale, angle * kDegreesToRadians,
                            colour, alpha);
 }
@@ -329,7 +324,7 @@ void Surface_DrawExt(int32_t id, float x, float y, float xscale, float yscale, f
 void Surface_DrawStretched(int32_t id, float x, float y, float width, float height, uint32_t colour,
                            float alpha)
 {
-    const SurfaceRecord* record = Surface_Get(id);
+    const SurfaceRecord* record = Surface_Find(id);
     if (record == nullptr || width <= 0.0f || height <= 0.0f || record->width < 1 || record->height < 1)
         return;
     GR_Texture_DrawExt(record->texture, 0.0f, 0.0f, x, y, width / float(record->width),
@@ -339,7 +334,7 @@ void Surface_DrawStretched(int32_t id, float x, float y, float width, float heig
 bool Surface_DrawPart(int32_t id, float left, float top, float width, float height, float x, float y,
                       float xscale, float yscale, uint32_t colour, float alpha)
 {
-    const SurfaceRecord* record = Surface_Get(id);
+    const SurfaceRecord* record = Surface_Find(id);
     if (record == nullptr)
     {
         Error_Report("Trying to use non-existing surface.", false);
@@ -353,7 +348,7 @@ void Surface_DrawGeneral(int32_t id, float left, float top, float width, float h
                          float xscale, float yscale, float angle, uint32_t colourTL, uint32_t colourTR,
                          uint32_t colourBR, uint32_t colourBL, float alpha)
 {
-    if (const SurfaceRecord* record = Surface_Get(id))
+    if (const SurfaceRecord* record = Surface_Find(id))
         GR_Texture_DrawGeneral(record->texture, left, top, width, height, x, y, xscale, yscale,
                                angle * kDegreesToRadians, colourTL, colourTR, colourBR, colourBL, alpha);
 }
@@ -362,7 +357,7 @@ void Surface_DrawTiled(int32_t id, float x, float y, float xscale, float yscale,
                        float areaX, float areaY, float areaWidth, float areaHeight, uint32_t colour,
                        float alpha)
 {
-    if (const SurfaceRecord* record = Surface_Get(id))
+    if (const SurfaceRecord* record = Surface_Find(id))
         GR_Texture_DrawTiled(record->texture, 0.0f, 0.0f, x, y, xscale, yscale, htiled, vtiled, areaX, areaY,
                              areaWidth, areaHeight, colour, alpha);
 }

@@ -34,7 +34,6 @@ void Surface_Reset();
 // record of that id made anew (-1 when there is none). Answers the id.
 int32_t Surface_Create(int32_t width, int32_t height, int32_t id);
 // The record of a surface id, or null.
-SurfaceRecord* Surface_Get(int32_t id);
 SurfaceRecord* Surface_Find(int32_t id);
 bool Surface_Exists(int32_t id);
 // -1 for no surface; the application surface answers its current size.
