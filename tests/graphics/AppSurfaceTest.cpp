@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
+#include "graphics/DisplayAdapters.h"
 #include "graphics/GraphicsWindow.h"
 #include "graphics/Surface.h"
 #include "tests/graphics/GraphicsTestSupport.h"
@@ -201,6 +204,12 @@ TEST_F(AppSurfaceTest, TheDrawingSizeFollowsTheRoomsViewPorts)
     GR_Window_SizeToRoom();
     GR_GetScreenSize(&w, &h);
     EXPECT_EQ(w, 800);
+    // A port far out reaches past the desktop rather than wrapping round.
+    room.viewsEnabled = true;
+    room.views[1].xport = INT32_MAX - 10;
+    GR_Window_SizeToRoom();
+    GR_GetScreenSize(&w, &h);
+    EXPECT_EQ(w, Display_GetWidth());
     g_RunRoom = nullptr;
 }
 
