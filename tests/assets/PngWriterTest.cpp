@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "assets/ImageDecode.h"
-#include "lib/SaveArea.h"
+#include "tests/support/GameFolders.h"
 
 namespace
 {
@@ -19,24 +19,14 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// A save area of its own in the temporary folder; names are given relative to it.
+// A save area of its own in a fresh temporary tree; names are given relative to it.
 class PngWriterTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        SaveArea_Reset();
-        std::filesystem::remove_all(area_);
-        std::filesystem::create_directories(area_);
-        SaveArea_SetSavePrefix((area_.string() + "/").c_str());
-    }
-    void TearDown() override
-    {
-        SaveArea_Reset();
-        std::filesystem::remove_all(area_);
-    }
+    void SetUp() override { std::filesystem::create_directories(area_); }
 
-    std::filesystem::path area_ = std::filesystem::temp_directory_path() / "qb_png_writer_test";
+    GameFolders folders_;
+    std::filesystem::path area_ = std::filesystem::path(folders_.save).parent_path();
 };
 
 TEST_F(PngWriterTest, WritesRgbaIntoTheSaveAreaThatDecodesBack)

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -16,9 +15,9 @@
 #include "graphics/FrameDraw.h"
 #include "graphics/PixelTransfer.h"
 #include "graphics/Surface.h"
-#include "lib/SaveArea.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/support/BuiltInCall.h"
+#include "tests/support/GameFolders.h"
 
 namespace
 {
@@ -98,20 +97,14 @@ TEST_F(GLSurfaceTest, LetterboxBarsKeepWhatTheBackBufferHeld)
 
 TEST_F(GLSurfaceTest, AScreenSaveDecodesToTheDrawnPixels)
 {
-    const std::filesystem::path area = std::filesystem::temp_directory_path() / "qb_gl_surface_test";
-    std::filesystem::remove_all(area);
-    std::filesystem::create_directories(area);
-    SaveArea_Reset();
-    SaveArea_SetSavePrefix((area.string() + "/").c_str());
+    const GameFolders folders;
     GR_SetViewport(4, 4, 8, 8);
     GR_Clear(0x80000000u | kGreen, 1.0f, 0, kClearTarget); // a half-transparent clear is saved opaque
     GraphicsFlush();
     const std::vector<uint32_t> drawn = BackBuffer();
     CallBuiltIn(F_ScreenSave, {HeldValue("screen.png")});
-    std::ifstream in(area / "screen.png", std::ios::binary);
+    std::ifstream in(folders.save + "screen.png", std::ios::binary);
     const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
-    SaveArea_Reset();
-    std::filesystem::remove_all(area);
     DecodedImage image;
     ASSERT_TRUE(Image_Decode(file.data(), file.size(), &image));
     ASSERT_EQ(image.width, 64u);

@@ -23,10 +23,10 @@
 #include "graphics/DisplayFunctions.h"
 #include "graphics/Surface.h"
 #include "graphics/Texture.h"
-#include "lib/SaveArea.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/support/BuiltInCall.h"
 #include "tests/support/ErrorCatchingTest.h"
+#include "tests/support/GameFolders.h"
 
 namespace
 {
@@ -74,15 +74,9 @@ class PixelTransferTest : public ErrorCatchingTest
         g_GraphicsDevice.backBufferWidth = g_GraphicsDevice.clientLimitWidth = kBack;
         g_GraphicsDevice.backBufferHeight = g_GraphicsDevice.clientLimitHeight = kBackHigh;
         FillBackBuffer();
-        SaveArea_Reset();
-        std::filesystem::remove_all(area_);
-        std::filesystem::create_directories(area_);
-        SaveArea_SetSavePrefix((area_.string() + "/").c_str());
     }
     void TearDown() override
     {
-        SaveArea_Reset();
-        std::filesystem::remove_all(area_);
         graphicstest::RemoveRecordingDevice(device_);
         ErrorCatchingTest::TearDown();
     }
@@ -128,7 +122,8 @@ class PixelTransferTest : public ErrorCatchingTest
     }
 
     gfx::RecordingDevice* device_ = nullptr;
-    std::filesystem::path area_ = std::filesystem::temp_directory_path() / "qb_pixel_transfer_test";
+    GameFolders folders_; // a save area of this test's own
+    std::filesystem::path area_ = std::filesystem::path(folders_.save).parent_path();
 };
 
 TEST_F(PixelTransferTest, AReadPastTheEdgeHoldsTheClippedPartAtItsTopLeftAndZerosElsewhere)
