@@ -1,6 +1,12 @@
 #include "runner/CoreHooks.h"
 
+#include "assets/Background.h"
 #include "assets/Effects.h"
+#include "assets/Font.h"
+#include "assets/Sprite.h"
+#include "audio/AudioQueries.h"
+#include "audio/LegacySound.h"
+#include "core/Constant.h"
 #include "core/RunnerOptions.h"
 #include "core/ShellHooks.h"
 #include "graphics/FrameDraw.h"
@@ -56,6 +62,16 @@ float MeasuredFrameRate()
     return g_FrameStats.lastFrameRate;
 }
 
+// asset_get_index looks names up in the resource kinds that live above the core.
+void InstallAssetFinders()
+{
+    Asset_SetFinder(AssetKind::Sprite, Sprite_Find);
+    Asset_SetFinder(AssetKind::LegacySound, Sound_Find);
+    Asset_SetFinder(AssetKind::Sound, Audio_FindSound);
+    Asset_SetFinder(AssetKind::Background, Background_Find);
+    Asset_SetFinder(AssetKind::Font, Font_Find);
+}
+
 } // namespace
 
 void Runner_InstallHooks()
@@ -65,6 +81,7 @@ void Runner_InstallHooks()
     Services_InstallCoreHooks();
     ObjModel_InstallCoreHooks();
     Effect_SetFrameRateSource(MeasuredFrameRate);
+    InstallAssetFinders();
 
     ShellHooks shell;
     shell.showMessage = ShowMessage;

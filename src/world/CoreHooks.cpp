@@ -10,6 +10,7 @@
 #include "world/EventNames.h"
 #include "world/Instance.h"
 #include "world/Object.h"
+#include "world/Path.h"
 #include "world/PendingInstances.h"
 #include "world/Room.h"
 #include "world/RoomList.h"
@@ -134,4 +135,5 @@ void World_InstallCoreHooks()
     Asset_SetFinder(AssetKind::Object, Object_Find);
     Asset_SetFinder(AssetKind::Timeline, TimeLine_Find);
     Asset_SetFinder(AssetKind::Room, Room_Find);
+    Asset_SetFinder(AssetKind::Path, Path_Find);
 }

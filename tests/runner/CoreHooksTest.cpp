@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "assets/Background.h"
+#include "core/Constant.h"
 #include "core/Error.h"
 #include "runner/InputState.h"
 #include "support/ErrorCatchingTest.h"
 #include "tests/runner/InputStep.h"
+#include "world/Path.h"
 #include "world/RoomRequest.h"
 
 namespace
@@ -46,6 +51,28 @@ TEST_F(CoreHooksTest, AnErrorReportForgetsTheHeldKeys)
         IO_KeyDownMessage('A', 0, false);
         InputStep();
     }
+}
+
+// asset_get_index finds resources of the kinds that live above the core by the
+// names their lists give them.
+TEST(AssetFinderTest, RunTimeResourcesAreFoundByName)
+{
+    const int background = Background_AddEmpty();
+    const int path = Path_Add();
+    const struct
+    {
+        std::string name;
+        int index;
+    } cases[] = {{"__newbackground" + std::to_string(background), background},
+                 {"__newpath" + std::to_string(path), path}};
+    for (const auto& c : cases)
+    {
+        ScriptValue value;
+        EXPECT_TRUE(Asset_GetIndex(c.name.c_str(), value)) << c.name;
+        EXPECT_EQ(value.real, c.index) << c.name;
+    }
+    Background_FreeAll();
+    Path_Free();
 }
 
 } // namespace
