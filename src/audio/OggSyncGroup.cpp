@@ -137,9 +137,11 @@ float COggSyncGroup::Position()
 
 bool COggSyncGroup::Holds(const CAudioSound* sound)
 {
+    // Members are never removed: a closed one is opened again at the next
+    // start, so the group reads its sound for as long as it lives.
     MutexLock lock(*mutex_);
     for (auto& member : members)
-        if ((member->pendingSound == sound || member->activeSound == sound) && member->active) return true;
+        if (member->pendingSound == sound || member->activeSound == sound) return true;
     return false;
 }
 

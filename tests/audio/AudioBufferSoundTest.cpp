@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "audio/Audio.h"
 #include "audio/AudioBufferSound.h"
 #include "audio/AudioQueries.h"
 #include "audio/OggAudio.h"
+#include "audio/SyncGroupFunctions.h"
 #include "audio/backend/AudioLibrary.h"
 #include "core/Error.h"
 #include "core/Thread.h"
@@ -330,6 +332,40 @@ TEST_F(AudioStreamTest, DestroyingAPlayingStreamFreesItOnceItsDecoderLetsGo)
     }
     EXPECT_TRUE(g_Audio.retiredStreams.empty());
     EXPECT_FALSE(Audio_IsPlaying(instance));
+}
+
+TEST_F(AudioStreamTest, ADestroyedStreamOutlivesTheSyncGroupItJoined)
+{
+    // Only the header pages: the stream opens but yields no samples, so the
+    // group closes its member at the start.
+    std::vector<uint8_t> image = audiotest::TestSound("stereo_1s.ogg");
+    size_t page = 0;
+    uint64_t granule = 0;
+    while (page + 27 < image.size() && (std::memcpy(&granule, &image[page + 6], 8), granule == 0))
+    {
+        size_t body = 0;
+        for (size_t segment = 0; segment < image[page + 26]; ++segment)
+            body += image[page + 27 + segment];
+        page += 27 + image[page + 26] + body;
+    }
+    image.resize(page);
+    std::ofstream(folders_.game + "/headers.ogg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+
+    const int stream = Audio_CreateStream("headers.ogg");
+    const int group = g_OggAudio.CreateSyncGroup(false);
+    ASSERT_EQ(Audio_PlayInSyncGroup(group, stream), 0);
+    g_OggAudio.StartSyncGroup(group);
+    Render(2 * audiotest::kFramesPerTick);
+    EXPECT_EQ(Audio_DestroyStream(stream), 1);
+    Render(audiotest::kFramesPerTick);
+    EXPECT_EQ(g_Audio.retiredStreams.size(), 1u) << "the group still names the record";
+    // A new start opens the members again.
+    g_OggAudio.StartSyncGroup(group);
+    Render(2 * audiotest::kFramesPerTick);
+    g_OggAudio.DestroySyncGroup(group);
+    Render(audiotest::kFramesPerTick);
+    EXPECT_TRUE(g_Audio.retiredStreams.empty());
 }
 
 } // namespace
