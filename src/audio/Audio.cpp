@@ -19,7 +19,6 @@ namespace
 {
 
 constexpr int kDecoderThreads = 4;
-constexpr float kPlainMaxDistance = 100000.0f;
 constexpr float kSoftStoppedPriority = -1e9f;
 constexpr float kLowestPitch = 0.0039f;
 constexpr float kHighestPitch = 256.0f;

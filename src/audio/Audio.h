@@ -19,6 +19,18 @@ struct ChunkData;
 
 // The channel setting each start of the system begins with: one source fewer than it makes.
 constexpr int kStartChannelSetting = 127;
+// The distance a source that plays without position keeps its full gain to.
+constexpr float kPlainMaxDistance = 100000.0f;
+
+// The first empty slot of a table of owned records, else the first of `growth` new ones.
+template <typename Record> size_t Audio_TakeSlot(std::vector<std::unique_ptr<Record>>& table, size_t growth)
+{
+    for (size_t slot = 0; slot < table.size(); ++slot)
+        if (!table[slot]) return slot;
+    const size_t first = table.size();
+    table.resize(first + growth);
+    return first;
+}
 
 // A destroyed stream whose record waits until no decoder reads it.
 struct RetiredStream

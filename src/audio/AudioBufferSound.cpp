@@ -23,20 +23,7 @@ constexpr int kHighestRate = 48000;
 // makes and frees many small sounds.
 constexpr size_t kBufferSoundGrowth = 16;
 constexpr float kQueuePriority = 10.0f;
-constexpr float kPlainMaxDistance = 100000.0f;
 constexpr int kStreamPathCapacity = 2048;
-
-using SoundTable = std::vector<std::unique_ptr<CAudioSound>>;
-
-// The first empty slot, else the first of `growth` new ones.
-size_t TakeSlot(SoundTable& table, size_t growth)
-{
-    const auto empty = std::find(table.begin(), table.end(), nullptr);
-    if (empty != table.end()) return static_cast<size_t>(empty - table.begin());
-    const size_t first = table.size();
-    table.resize(first + growth);
-    return first;
-}
 
 // The buffer sound or queue of an id of that kind, or null.
 CAudioSound* BufferSoundOf(int id)
@@ -185,7 +172,7 @@ int Audio_CreateBufferSound(int bufferIndex, int format, int rate, int offset, i
         return -1;
     }
 
-    const size_t slot = TakeSlot(g_Audio.bufferSounds, kBufferSoundGrowth);
+    const size_t slot = Audio_TakeSlot(g_Audio.bufferSounds, kBufferSoundGrowth);
     auto sound = std::make_unique<CAudioSound>();
     uint32_t name = 0;
     al::GenBuffers(1, &name);
@@ -229,7 +216,7 @@ int Audio_CreatePlayQueue(int format, int rate, int channels)
         ShowError("audio_create_play_queue: unsupported format (use buffer_u8,buffer_s16)", false);
         return -1;
     }
-    const size_t slot = TakeSlot(g_Audio.queues, 1);
+    const size_t slot = Audio_TakeSlot(g_Audio.queues, 1);
     auto queue = std::make_unique<CAudioSound>();
     queue->alBuffer = kNoBuffer;
     queue->sampleRate = rate;
@@ -330,7 +317,7 @@ int Audio_CreateStream(const char* fileName)
         g_RunnerLog->Output("audio_create_stream : could not file file '%s'\n", fileName);
         return -1;
     }
-    const size_t slot = TakeSlot(g_Audio.streams, 1);
+    const size_t slot = Audio_TakeSlot(g_Audio.streams, 1);
     auto stream = std::make_unique<CAudioSound>();
     stream->alBuffer = kNoBuffer;
     stream->streamed = true;

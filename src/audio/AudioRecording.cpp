@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/Audio.h"
+#include "audio/AudioBufferSound.h"
 #include "core/Console.h"
 #include "data/AsyncEvents.h"
 #include "data/BufferTable.h"
@@ -15,8 +16,6 @@ namespace
 
 constexpr int kAudioRecordingEvent = 73;
 constexpr int kFastBuffer = 3;
-constexpr double kBufferS16 = 4;
-constexpr double kAudioMono = 0;
 // A tenth of a second of samples is the least worth a buffer.
 constexpr double kLeastSeconds = 0.1;
 
@@ -28,15 +27,6 @@ const CAudioRecordDevice* DeviceEntry(int device)
 bool DeviceInRange(int device)
 {
     return device >= 0 && static_cast<size_t>(device) < g_AudioRecording.devices.size();
-}
-
-size_t FreeRecorderSlot()
-{
-    auto& recorders = g_AudioRecording.recorders;
-    const auto empty = std::find(recorders.begin(), recorders.end(), nullptr);
-    if (empty != recorders.end()) return static_cast<size_t>(empty - recorders.begin());
-    recorders.emplace_back();
-    return recorders.size() - 1;
 }
 
 void CloseRecorder(CAudioRecorder& recorder)
@@ -99,8 +89,8 @@ int Audio_GetRecorderInfo(int device)
         return -1;
     }
     return DsMap_CreateFromPairs(5, "name", 0.0, entry->name.c_str(), "index", double(device), nullptr,
-                                 "data_format", kBufferS16, nullptr, "sample_rate", double(kRecordingRate),
-                                 nullptr, "channels", kAudioMono, nullptr);
+                                 "data_format", double(kBufferS16), nullptr, "sample_rate",
+                                 double(kRecordingRate), nullptr, "channels", double(kAudioMono), nullptr);
 }
 
 CAudioRecorder* Audio_GetRecorder(int recorder)
@@ -139,7 +129,7 @@ int Audio_StartRecording(int device)
     }
     if (recorder == nullptr)
     {
-        const size_t slot = FreeRecorderSlot();
+        const size_t slot = Audio_TakeSlot(g_AudioRecording.recorders, 1);
         auto made = std::make_unique<CAudioRecorder>();
         made->captureDevice =
             capture.Open(entry->name.c_str(), kRecordingRate, kCaptureFormatMono16, kCaptureBufferSamples);

@@ -1,6 +1,5 @@
 #include "audio/OggAudio.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -414,12 +413,10 @@ COggSyncGroup* COggAudio::GetSyncGroup(int index)
 
 int COggAudio::CreateSyncGroup(bool loop)
 {
-    auto empty = std::find(syncGroups_.begin(), syncGroups_.end(), nullptr);
-    if (empty == syncGroups_.end()) empty = syncGroups_.insert(syncGroups_.end(), nullptr);
-    const int index = static_cast<int>(empty - syncGroups_.begin());
-    *empty = std::make_unique<COggSyncGroup>(loop);
-    (*empty)->Init(index, channelsPerThread_, startThreads);
-    return index;
+    const size_t slot = Audio_TakeSlot(syncGroups_, 1);
+    syncGroups_[slot] = std::make_unique<COggSyncGroup>(loop);
+    syncGroups_[slot]->Init(static_cast<int>(slot), channelsPerThread_, startThreads);
+    return static_cast<int>(slot);
 }
 
 void COggAudio::DestroySyncGroup(int index)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "audio/Audio.h"
 #include "audio/AudioSound.h"
 #include "audio/backend/AudioLibrary.h"
 #include "core/Console.h"
@@ -14,7 +15,6 @@ namespace
 {
 
 constexpr float kAudibleGain = 0.01f;
-constexpr float kPlainMaxDistance = 100000.0f;
 constexpr int kDefaultRate = 44100;
 
 int OpenMember(SOggChannel& member, CAudioSound* sound)
@@ -425,7 +425,7 @@ void COggSyncGroup::DrawDebug(std::vector<AudioOverlayItem>& items, int lineHeig
                 Format("Channel %d : %s : %lld bytes %d channels %d hz synclen %lld (%lld)",
                        static_cast<int>(m), sound != nullptr ? sound->fileName.c_str() : "NULL", total,
                        sound != nullptr ? sound->channelCount : 1,
-                       sound != nullptr ? sound->sampleRate : 44100, static_cast<long long>(length),
+                       sound != nullptr ? sound->sampleRate : kDefaultRate, static_cast<long long>(length),
                        static_cast<long long>(samplesMixed % length)),
                 MemberColour(sound, state));
     }
