@@ -1,9 +1,11 @@
 #include "audio/AudioGroup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "audio/Audio.h"
+#include "audio/OggAudio.h"
 #include "core/ChunkData.h"
 #include "core/Console.h"
 #include "core/MemoryManager.h"
@@ -54,6 +56,14 @@ std::optional<ChunkData> GroupFileChunk(uint8_t* image, uint32_t size)
     std::memcpy(&chunkSize, image + kGroupChunkSize, 4);
     if (chunkSize == 0) return std::nullopt;
     return ChunkData_Make(image, size, kGroupChunkBody, chunkSize);
+}
+
+// Whether a decoder thread or a sync group may still read a sound of the
+// group: a sync group reads its members' images for as long as it lives.
+bool SoundsInUse(const CAudioGroup& group)
+{
+    return std::any_of(group.sounds.begin(), group.sounds.end(),
+                       [](const CAudioSound* sound) { return g_OggAudio.SoundInUse(sound); });
 }
 
 void PostLoaded(int index)
@@ -271,8 +281,9 @@ void AudioGroup_Tick()
         switch (group.State())
         {
         case kAudioGroupUnloading:
-            // The audio goes only once no voice of the group is in use.
-            if (!Audio_GroupIsSilent(group.index)) break;
+            // The audio goes only once no voice of the group is in use and
+            // no stream reads it.
+            if (!Audio_GroupIsSilent(group.index) || SoundsInUse(group)) break;
             group.FreeAudio();
             group.SetState(kAudioGroupUnloaded);
             break;

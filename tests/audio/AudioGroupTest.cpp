@@ -16,6 +16,7 @@
 #include "audio/AudioGroup.h"
 #include "audio/AudioQueries.h"
 #include "audio/AudioSystem.h"
+#include "audio/SyncGroupFunctions.h"
 #include "audio/backend/AudioLibrary.h"
 #include "core/Thread.h"
 #include "data/AsyncEvents.h"
@@ -284,6 +285,29 @@ TEST_F(AudioGroupTest, UnloadingStopsTheGroupsVoicesAndFreesItsAudioOnceNoneIsIn
     ASSERT_TRUE(AudioGroup_LoadFile(1));
     EXPECT_EQ(TickUntilLoaded(10), 5);
     EXPECT_EQ(TakeGroupEvents(), std::vector<int>{1});
+}
+
+TEST_F(AudioGroupTest, AnUnloadWaitsForTheSyncGroupThatDecodesASoundOfTheGroup)
+{
+    pack::Game game = GroupGame();
+    game.sounds[kFirstOfGroup1]->kind = 102;
+    game.sounds[kFirstOfGroup1]->type = ".ogg";
+    ASSERT_TRUE(Start(
+        game, pack::PackAudioGroupFile({audiotest::TestSound("stereo_10s.ogg"), Tone(), Tone(), Tone()})));
+    ASSERT_TRUE(AudioGroup_LoadFile(1));
+    ASSERT_GE(TickUntilLoaded(10), 1);
+    const int group = g_OggAudio.CreateSyncGroup(true);
+    ASSERT_EQ(Audio_PlayInSyncGroup(group, kFirstOfGroup1), 0);
+    g_OggAudio.StartSyncGroup(group);
+    EXPECT_GT(audiotest::Peak(Render(8192), 1024), 4000);
+
+    // The group's thread reads the sound's image while the group lives.
+    ASSERT_TRUE(AudioGroup_Unload(1));
+    EXPECT_GT(audiotest::Peak(Render(6 * kLoopbackRate)), 4000);
+    EXPECT_EQ(Group(1).State(), kAudioGroupUnloading);
+    g_OggAudio.DestroySyncGroup(group);
+    Audio_Tick();
+    EXPECT_EQ(Group(1).State(), kAudioGroupUnloaded);
 }
 
 // A sound that ended on an emitter leaves its voice idle with the buffer
