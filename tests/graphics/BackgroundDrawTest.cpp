@@ -16,8 +16,10 @@
 #include "assets/TexturePageEntry.h"
 #include "core/BuiltInFunction.h"
 #include "core/ScriptArray.h"
+#include "graphics/Clear.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/PixelTransfer.h"
+#include "graphics/Surface.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureValue.h"
 #include "graphics/TexturedQuads.h"
@@ -256,6 +258,39 @@ TEST_F(BackgroundGLTest, TilesShowTheirSourcePartAtTheirPlace)
     EXPECT_EQ(at(37, 6), kQuarters[3]);
     EXPECT_EQ(at(38, 5), 0xFF000000u);
     EXPECT_EQ(at(30, 7), 0xFF000000u);
+}
+
+TEST_F(BackgroundGLTest, ABackgroundGrabbedFromASurfaceHoldsTheDrawnPixels)
+{
+    MakeQuartered();
+    Function_Free();
+    InitFunctions_Backgrounds();
+    const int32_t surface = Surface_Create(8, 8, -1);
+    ASSERT_TRUE(Start_Frame());
+    ASSERT_TRUE(Surface_SetTarget(0, surface));
+    GR_Clear(0xFF000000u, 1.0f, 0, kClearTarget);
+    Background_Data(0)->Draw(2, 3);
+    ASSERT_TRUE(Surface_ResetTarget());
+    // One pixel of each quarter, the right column and bottom row beside the image.
+    const auto index =
+        int32_t(CallBuiltIn("background_create_from_surface", {surface, 3, 4, 4, 4, 0, 0}).Real());
+    EXPECT_TRUE(End_Frame(false));
+    const CBackground* grabbed = Background_Data(index);
+    ASSERT_NE(grabbed, nullptr);
+    EXPECT_EQ(grabbed->width, 4);
+    EXPECT_EQ(grabbed->height, 4);
+    ASSERT_NE(grabbed->bitmap, nullptr);
+    ASSERT_GE(grabbed->textureId, 0);
+    const uint32_t* pixels = grabbed->bitmap->GetData()->pixels;
+    const uint32_t expected[4][4] = {{kQuarters[0], kQuarters[1], kQuarters[1], 0xFF000000u},
+                                     {kQuarters[2], kQuarters[3], kQuarters[3], 0xFF000000u},
+                                     {kQuarters[2], kQuarters[3], kQuarters[3], 0xFF000000u},
+                                     {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(pixels[y * 4 + x], expected[y][x]) << x << ", " << y;
+    Surface_FreeAll();
+    Function_Free();
 }
 
 } // namespace
