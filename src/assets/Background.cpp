@@ -309,8 +309,7 @@ int32_t Background_AddEmpty()
 {
     auto& list = BackgroundList();
     const auto index = int32_t(list.size());
-    list.push_back(
-        BackgroundSlot{std::make_unique<CBackground>(), "__newbackground" + std::to_string(index)});
+    list.push_back(BackgroundSlot{std::make_unique<CBackground>(), RunTimeName(index)});
     return index;
 }
 

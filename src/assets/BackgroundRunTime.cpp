@@ -197,6 +197,8 @@ bool CBackground::MakeBitmapFromPage()
 {
     if (bitmap != nullptr || pageEntry == nullptr) return false;
     const TexturePageEntry& entry = *pageEntry;
+    // A frame of no size has no pixels to hold: the copy keeps drawing from the entry.
+    if (entry.fullWidth <= 0 || entry.fullHeight <= 0) return false;
     ReadBlock read{GR_D3DTexture_ReadPixels(entry.texture, entry.sourceX, entry.sourceY, entry.sourceWidth,
                                             entry.sourceHeight)};
     if (read.bytes == nullptr) return false;

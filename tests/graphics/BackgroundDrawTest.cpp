@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "assets/Background.h"
@@ -169,6 +170,20 @@ TEST_F(BackgroundDrawTest, ACopyOfAGameBackgroundHoldsItsFullImage)
             const bool stored = x >= 2 && x < 12 && y >= 3 && y < 9;
             ASSERT_EQ(pixels[y * 20 + x], stored ? 0xFF0000FFu : 0u) << x << ", " << y;
         }
+}
+
+TEST_F(BackgroundDrawTest, ACopyOfAGameBackgroundWithAFrameOfNoSizeKeepsDrawingFromItsEntry)
+{
+    for (const auto& [fullWidth, fullHeight] : {std::pair{0, 12}, std::pair{20, 0}, std::pair{-4, 12}})
+    {
+        SCOPED_TRACE(::testing::Message() << fullWidth << " x " << fullHeight);
+        entry_.fullWidth = int16_t(fullWidth);
+        entry_.fullHeight = int16_t(fullHeight);
+        const int32_t copy = CallBuiltIn("background_duplicate", {0}).Real();
+        ASSERT_TRUE(Background_Exists(copy));
+        EXPECT_EQ(Background_Data(copy)->bitmap, nullptr);
+        EXPECT_EQ(Background_Data(copy)->pageEntry, &entry_);
+    }
 }
 
 constexpr uint32_t kWidth = 64, kHeight = 48;
