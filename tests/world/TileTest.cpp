@@ -103,11 +103,15 @@ TEST_F(TileTest, LayerFindTakesLeftAndTopEdgesAndTheNearestCentre)
         EXPECT_EQ(CallBuiltIn("tile_layer_find", {5, c.x, c.y}).Real(), c.found) << c.what;
     EXPECT_EQ(CallBuiltIn("tile_layer_find", {5.5, 105, 105}).Real(), -1); // depth must match exactly
 
-    // Two tiles whose centres are equally far: the lower index wins; a nearer centre wins outright.
+    // A tile whose right edge meets a's left edge is not under that edge; a nearer centre wins outright.
     const double b = Add(90, 100, 5);
     EXPECT_EQ(CallBuiltIn("tile_layer_find", {5, 105, 105}).Real(), a);
     EXPECT_EQ(CallBuiltIn("tile_layer_find", {5, 100, 105}).Real(), a);
     EXPECT_EQ(CallBuiltIn("tile_layer_find", {5, 99, 105}).Real(), b);
+    // Overlapping tiles whose centres (105 and 109) are equally far from x 107: the lower index wins.
+    const double c = Add(104, 100, 5);
+    EXPECT_EQ(CallBuiltIn("tile_layer_find", {5, 107, 105}).Real(), a);
+    EXPECT_EQ(CallBuiltIn("tile_layer_find", {5, 107.5, 105}).Real(), c);
 
     CallBuiltIn("tile_layer_delete_at", {5, 100, 105});
     EXPECT_EQ(CallBuiltIn("tile_exists", {a}).Real(), 0);
