@@ -334,8 +334,3 @@ bool Background_Delete(int32_t index)
     slot->name.clear();
     return true;
 }
-
-void Background_RemoveLast()
-{
-    BackgroundList().pop_back();
-}

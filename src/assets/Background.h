@@ -77,9 +77,9 @@ class CBackground
     // DecodeData, logging the name when nothing decodes.
     bool LoadFromData(const char* name, const uint8_t* data, size_t size, bool transparentFlag,
                       bool smoothFlag, bool preloadFlag, bool keepAlpha);
-    // Reads the file from the save area, else from beside the game; true
-    // whether or not it decoded.
-    bool LoadFromFile(const char* name, bool transparentFlag, bool smoothFlag, bool preloadFlag,
+    // Reads the file from the save area, else from beside the game; data
+    // that do not decode leave the background without a texture.
+    void LoadFromFile(const char* name, bool transparentFlag, bool smoothFlag, bool preloadFlag,
                       bool keepAlpha);
     void CreateFromColour(int32_t w, int32_t h, uint32_t colour, bool preloadFlag);
     void CreateGradient(int32_t w, int32_t h, uint32_t colour1, uint32_t colour2, int32_t kind,
@@ -124,8 +124,6 @@ int32_t Background_AddEmpty();
 // event; replacing from a URL answers false for the same reason.
 int32_t Background_Add(const char* name, bool transparent, bool smooth, bool preload);
 bool Background_Replace(int32_t index, const char* name, bool transparent, bool smooth, bool preload);
-int32_t Background_AddAlpha(const char* name, bool preload);
-bool Background_ReplaceAlpha(int32_t index, const char* name, bool preload);
 bool Background_Delete(int32_t index);
 
 // What a URL load remembers until its data arrive: the slot and the load
@@ -150,5 +148,3 @@ bool Background_Save(int32_t index, const char* name);
 // The background of a slot in range, a new empty one when the slot is
 // empty; null out of range.
 CBackground* Background_Fill(int32_t index);
-// Takes the last slot off again (a load into a new slot that failed).
-void Background_RemoveLast();

@@ -152,7 +152,7 @@ bool CBackground::LoadFromData(const char* name, const uint8_t* data, size_t siz
     return false;
 }
 
-bool CBackground::LoadFromFile(const char* name, bool transparentFlag, bool smoothFlag, bool preloadFlag,
+void CBackground::LoadFromFile(const char* name, bool transparentFlag, bool smoothFlag, bool preloadFlag,
                                bool keepAlpha)
 {
     uint32_t size = 0;
@@ -161,7 +161,6 @@ bool CBackground::LoadFromFile(const char* name, bool transparentFlag, bool smoo
     FreeTexture();
     if (data != nullptr) LoadFromData(name, data, size, transparentFlag, smoothFlag, preloadFlag, keepAlpha);
     MemoryManager::Free(data);
-    return true;
 }
 
 void CBackground::CreateFromColour(int32_t w, int32_t h, uint32_t colour, bool preloadFlag)
@@ -236,11 +235,7 @@ int32_t Background_Add(const char* name, bool transparent, bool smooth, bool pre
     }
     if (!FileFound(name)) return -1;
     const int32_t index = Background_AddEmpty();
-    if (!Background_Data(index)->LoadFromFile(name, transparent, smooth, preload, !transparent))
-    {
-        Background_RemoveLast();
-        return -1;
-    }
+    Background_Data(index)->LoadFromFile(name, transparent, smooth, preload, !transparent);
     return index;
 }
 
@@ -254,21 +249,8 @@ bool Background_Replace(int32_t index, const char* name, bool transparent, bool 
         return false; // the image comes later
     }
     if (!FileFound(name)) return false;
-    return Background_Fill(index)->LoadFromFile(name, transparent, smooth, preload, !transparent);
-}
-
-int32_t Background_AddAlpha(const char* name, bool preload)
-{
-    if (name == nullptr || !FileFound(name)) return -1;
-    const int32_t index = Background_AddEmpty();
-    Background_Data(index)->LoadFromFile(name, true, false, preload, true);
-    return index;
-}
-
-bool Background_ReplaceAlpha(int32_t index, const char* name, bool preload)
-{
-    if (index < 0 || index >= Background_Count() || name == nullptr || !FileFound(name)) return false;
-    return Background_Fill(index)->LoadFromFile(name, true, false, preload, true);
+    Background_Fill(index)->LoadFromFile(name, transparent, smooth, preload, !transparent);
+    return true;
 }
 
 int32_t Background_Duplicate(int32_t index)
