@@ -71,36 +71,12 @@ void F_BackgroundExists(ScriptValue& result, CInstance*, CInstance*, int, Script
     result.SetReal(Background_Exists(ZXGI32(args, 0)) ? 1 : 0);
 }
 
-// A field of the background, -1 for an index that holds none.
-template <typename Field> void AnswerField(ScriptValue& result, ScriptValue* args, Field field)
+// A field of the background as a real (flags as 1 or 0); -1 for an index that holds none.
+template <auto Field>
+void F_BackgroundGet(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const CBackground* background = Background_Data(ZXGI32(args, 0));
-    result.SetReal(background != nullptr ? double(field(*background)) : -1.0);
-}
-
-void F_BackgroundGetWidth(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
-{
-    AnswerField(result, args, [](const CBackground& b) { return b.width; });
-}
-
-void F_BackgroundGetHeight(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
-{
-    AnswerField(result, args, [](const CBackground& b) { return b.height; });
-}
-
-void F_BackgroundGetTransparent(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
-{
-    AnswerField(result, args, [](const CBackground& b) { return b.transparent ? 1 : 0; });
-}
-
-void F_BackgroundGetSmooth(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
-{
-    AnswerField(result, args, [](const CBackground& b) { return b.smooth ? 1 : 0; });
-}
-
-void F_BackgroundGetPreload(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
-{
-    AnswerField(result, args, [](const CBackground& b) { return b.preload ? 1 : 0; });
+    result.SetReal(background != nullptr ? double(background->*Field) : -1.0);
 }
 
 // ---- run-time backgrounds ----
@@ -377,11 +353,11 @@ const FunctionTableEntry kBackgroundFunctions[] = {
     {"background_name", F_BackgroundName, 1, 0},
     {"background_exists", F_BackgroundExists, 1, 0},
     {"background_get_name", F_BackgroundName, 1, 0},
-    {"background_get_width", F_BackgroundGetWidth, 1, 0},
-    {"background_get_height", F_BackgroundGetHeight, 1, 0},
-    {"background_get_transparent", F_BackgroundGetTransparent, 1, 0},
-    {"background_get_smooth", F_BackgroundGetSmooth, 1, 0},
-    {"background_get_preload", F_BackgroundGetPreload, 1, 0},
+    {"background_get_width", F_BackgroundGet<&CBackground::width>, 1, 0},
+    {"background_get_height", F_BackgroundGet<&CBackground::height>, 1, 0},
+    {"background_get_transparent", F_BackgroundGet<&CBackground::transparent>, 1, 0},
+    {"background_get_smooth", F_BackgroundGet<&CBackground::smooth>, 1, 0},
+    {"background_get_preload", F_BackgroundGet<&CBackground::preload>, 1, 0},
     {"background_set_alpha_from_background", F_BackgroundSetAlphaFromBackground, 2, 0},
     {"background_create_color", F_BackgroundCreateColour, 3, 0},
     {"background_create_colour", F_BackgroundCreateColour, 3, 0},

@@ -24,68 +24,16 @@ CTile* TileOfArgument(ScriptValue* args)
     return &g_RunRoom->tiles[size_t(index)];
 }
 
-template <typename Field> void AnswerField(ScriptValue& result, ScriptValue* args, Field field)
+// A field of the tile as a real (visible as 1 or 0); 0 for a missing tile.
+template <auto Field> void F_TileGet(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const CTile* tile = TileOfArgument(args);
-    result.SetReal(tile != nullptr ? double(field(*tile)) : 0.0);
+    result.SetReal(tile != nullptr ? double(tile->*Field) : 0.0);
 }
 
 template <typename Change> void ChangeTile(ScriptValue* args, Change change)
 {
     if (CTile* tile = TileOfArgument(args)) change(*tile, args);
-}
-
-void F_TileGetX(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
-{
-    AnswerField(result, args, [](const CTile& t) { return t.x; });
-}
-void F_TileGetY(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
-{
-    AnswerField(result, args, [](const CTile& t) { return t.y; });
-}
-void F_TileGetLeft(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
-{
-    AnswerField(result, args, [](const CTile& t) { return t.left; });
-}
-void F_TileGetTop(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
-{
-    AnswerField(result, args, [](const CTile& t) { return t.top; });
-}
-void F_TileGetWidth(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
-{
-    AnswerField(result, args, [](const CTile& t) { return t.width; });
-}
-void F_TileGetHeight(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
-{
-    AnswerField(result, args, [](const CTile& t) { return t.height; });
-}
-void F_TileGetDepth(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
-{
-    AnswerField(result, args, [](const CTile& t) { return t.depth; });
-}
-void F_TileGetVisible(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
-{
-    AnswerField(result, args, [](const CTile& t) { return t.visible ? 1 : 0; });
-}
-void F_TileGetXscale(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
-{
-    AnswerField(result, args, [](const CTile& t) { return t.xscale; });
-}
-void F_TileGetYscale(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
-{
-    AnswerField(result, args, [](const CTile& t) { return t.yscale; });
-}
-void F_TileGetBlend(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
-{
-    AnswerField(result, args, [](const CTile& t) { return t.blend; });
-}
-void F_TileGetAlpha(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
-{
-    AnswerField(result, args, [](const CTile& t) { return t.alpha; });
-}
-void F_TileGetBackground(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
-{
-    AnswerField(result, args, [](const CTile& t) { return t.background; });
 }
 
 void F_TileSetVisible(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
@@ -268,19 +216,19 @@ void F_TileLayerFind(ScriptValue& result, CInstance*, CInstance*, int, ScriptVal
 // The tile rows of the "Graphic.." family, in the family's fixed order:
 // compiled game code calls built-ins by index.
 const FunctionTableEntry kTileFunctions[] = {
-    {"tile_get_x", F_TileGetX, 1, 0},
-    {"tile_get_y", F_TileGetY, 1, 0},
-    {"tile_get_left", F_TileGetLeft, 1, 0},
-    {"tile_get_top", F_TileGetTop, 1, 0},
-    {"tile_get_width", F_TileGetWidth, 1, 0},
-    {"tile_get_height", F_TileGetHeight, 1, 0},
-    {"tile_get_depth", F_TileGetDepth, 1, 0},
-    {"tile_get_visible", F_TileGetVisible, 1, 0},
-    {"tile_get_xscale", F_TileGetXscale, 1, 0},
-    {"tile_get_yscale", F_TileGetYscale, 1, 0},
-    {"tile_get_blend", F_TileGetBlend, 1, 0},
-    {"tile_get_alpha", F_TileGetAlpha, 1, 0},
-    {"tile_get_background", F_TileGetBackground, 1, 0},
+    {"tile_get_x", F_TileGet<&CTile::x>, 1, 0},
+    {"tile_get_y", F_TileGet<&CTile::y>, 1, 0},
+    {"tile_get_left", F_TileGet<&CTile::left>, 1, 0},
+    {"tile_get_top", F_TileGet<&CTile::top>, 1, 0},
+    {"tile_get_width", F_TileGet<&CTile::width>, 1, 0},
+    {"tile_get_height", F_TileGet<&CTile::height>, 1, 0},
+    {"tile_get_depth", F_TileGet<&CTile::depth>, 1, 0},
+    {"tile_get_visible", F_TileGet<&CTile::visible>, 1, 0},
+    {"tile_get_xscale", F_TileGet<&CTile::xscale>, 1, 0},
+    {"tile_get_yscale", F_TileGet<&CTile::yscale>, 1, 0},
+    {"tile_get_blend", F_TileGet<&CTile::blend>, 1, 0},
+    {"tile_get_alpha", F_TileGet<&CTile::alpha>, 1, 0},
+    {"tile_get_background", F_TileGet<&CTile::background>, 1, 0},
     {"tile_set_visible", F_TileSetVisible, 2, 0},
     {"tile_set_background", F_TileSetBackground, 2, 0},
     {"tile_set_region", F_TileSetRegion, 5, 0},
