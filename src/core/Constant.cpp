@@ -389,6 +389,14 @@ int Code_Constant_Count()
     return static_cast<int>(Constants().names.size());
 }
 
+const ScriptValue* Code_Constant_At(int index, const char** name)
+{
+    ConstantTable& table = Constants();
+    if (index < 0 || static_cast<size_t>(index) >= table.names.size()) return nullptr;
+    *name = table.names[static_cast<size_t>(index)].c_str();
+    return &table.values[static_cast<size_t>(index)];
+}
+
 void Code_Constant_Free()
 {
     ConstantTable& table = Constants();

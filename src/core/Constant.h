@@ -33,6 +33,8 @@ bool Code_Constant_Prepare(const OptionConstant* constants, int count);
 // The latest value whose name equals `name` ignoring case; null when none.
 const ScriptValue* Code_Constant_Find(const char* name);
 int Code_Constant_Count();
+// The constant at `index` in definition order and its name; null outside the table.
+const ScriptValue* Code_Constant_At(int index, const char** name);
 void Code_Constant_Free();
 
 // The platform constants come from the platform services, which install the

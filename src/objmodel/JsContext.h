@@ -19,6 +19,12 @@ struct JsWellKnownObjects
     ZxObjectBase* syntaxErrorPrototype = nullptr;
     ZxObjectBase* rangeErrorPrototype = nullptr;
     ZxObjectBase* referenceErrorPrototype = nullptr;
+    ZxObjectBase* evalErrorPrototype = nullptr;
+    ZxObjectBase* uriErrorPrototype = nullptr;
+    ZxObjectBase* objectConstructor = nullptr;
+    // The namespace object "qb": the runner's built-in functions, constants
+    // and variables, looked up after the global object's own names.
+    ZxObjectBase* namespaceObject = nullptr;
 };
 
 extern JsWellKnownObjects g_JSWellKnown;

@@ -28,6 +28,7 @@
 #include "lib/IniFile.h"
 #include "lib/SaveArea.h"
 #include "lib/WorkingDirectory.h"
+#include "objmodel/JsStandardLibrary.h"
 #include "runner/Dialogs.h"
 #include "runner/Options.h"
 #include "runner/OptionsIni.h"
@@ -166,7 +167,10 @@ bool GEN8_Load(const ChunkData& header)
     Room_SetLastInstanceId(in.Int(0x0C));
     Room_SetLastTileId(in.Int(0x10));
     if (!in.ok) return false;
-    return Room_LoadOrder(header);
+    if (!Room_LoadOrder(header)) return false;
+    g_UserVariables.objectModelActive = g_GameHeader.scriptObjectModel;
+    if (g_GameHeader.scriptObjectModel) JS_InitStandardLibrary();
+    return true;
 }
 bool ReadHeader(ChunkData& data)
 {

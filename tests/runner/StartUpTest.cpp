@@ -16,12 +16,17 @@
 
 #include "core/BuiltInFunction.h"
 #include "core/CompiledCode.h"
+#include "core/CompiledUnit.h"
 #include "core/Console.h"
 #include "core/GameHeader.h"
 #include "core/RunnerOptions.h"
 #include "core/Script.h"
+#include "core/UserVariable.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
+#include "objmodel/JsCall.h"
+#include "objmodel/JsContext.h"
+#include "objmodel/JsObject.h"
 #include "platform/DialogProvider.h"
 #include "platform/MessageBox.h"
 #include "platform/gfx/GLDevice.h"
@@ -364,6 +369,32 @@ TEST_F(StartUpTest, WithoutADataPathTheGameFileIsPicked)
     EXPECT_FALSE(RunnerLoadGame()); // cancelled: the run ends at once
     EXPECT_EQ(codetest::ExitCodes(), std::vector<int>{1});
     EXPECT_EQ(dialogs.Shown().size(), 2u);
+}
+
+// Only a game whose header switches the object model on builds the standard
+// library; one without it starts with no library object at all.
+TEST_F(StartUpTest, TheObjectModelFlagBuildsTheStandardLibrary)
+{
+    for (bool on : {false, true})
+    {
+        pack::Game game = FixtureGame();
+        game.header.infoFlags = on ? kInfoScriptObjectModel : 0;
+        std::vector<uint8_t> bytes = pack::PackGame(game);
+        ASSERT_TRUE(Code_Load(bytes.data(), bytes.size()));
+        ASSERT_TRUE(LoadChunks(bytes.data(), bytes.size())) << on;
+        EXPECT_EQ(g_UserVariables.objectModelActive, on);
+        EXPECT_EQ(g_JSWellKnown.objectPrototype != nullptr, on);
+        EXPECT_EQ(JS_FindOwnValue(g_GlobalObject, "Math") != nullptr, on);
+        if (on)
+        {
+            UnitValue builtIn;
+            JS_Get(g_JSWellKnown.namespaceObject, &builtIn, "move_random");
+            EXPECT_TRUE(JS_IsCallable(builtIn));
+        }
+        g_JSWellKnown = JsWellKnownObjects{};
+        Function_Free();
+        RunnerFreeGame();
+    }
 }
 
 // Native extensions off, by the -steam option or by the game header's flag,
