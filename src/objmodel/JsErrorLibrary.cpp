@@ -54,10 +54,10 @@ struct ErrorRoutines
     BuiltInRoutine call;
     JsConstructRoutine construct;
 };
-template <int... Types>
-constexpr auto MakeErrorRoutines(std::integer_sequence<int, Types...>)
+template <int... Types> constexpr auto MakeErrorRoutines(std::integer_sequence<int, Types...>)
 {
-    return std::array<ErrorRoutines, sizeof...(Types)>{ErrorRoutines{ErrorTypeCall<Types>, ErrorTypeConstruct<Types>}...};
+    return std::array<ErrorRoutines, sizeof...(Types)>{
+        ErrorRoutines{ErrorTypeCall<Types>, ErrorTypeConstruct<Types>}...};
 }
 constexpr auto kErrorRoutines = MakeErrorRoutines(std::make_integer_sequence<int, kErrorTypeCount>{});
 
@@ -92,8 +92,8 @@ void Error_toString(ScriptValue& result, CInstance* self, CInstance*, int, Scrip
 }
 
 // The prototype and constructor of one type; answers the constructor.
-ZxObjectBase* JS_Error_MakeType(const char* name, const ErrorRoutines& routines,
-                                ZxObjectBase** prototypeOut, ZxObjectBase* parent)
+ZxObjectBase* JS_Error_MakeType(const char* name, const ErrorRoutines& routines, ZxObjectBase** prototypeOut,
+                                ZxObjectBase* parent)
 {
     ZxObjectBase* prototype = JS_NewClassObject("Error");
     JS_SetPrototype(prototype, parent);

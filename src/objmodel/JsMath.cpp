@@ -170,24 +170,12 @@ void Math_random(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 }
 
 constexpr JsNativeEntry kMathFunctions[] = {
-    {"abs", MathUnary<Abs>, 0},
-    {"acos", MathUnary<Acos>, 0},
-    {"asin", MathUnary<Asin>, 0},
-    {"atan", MathUnary<Atan>, 0},
-    {"atan2", MathBinary<Atan2>, 0},
-    {"ceil", MathUnary<Ceil>, 0},
-    {"cos", MathUnary<Cos>, 0},
-    {"exp", MathUnary<Exp>, 0},
-    {"floor", MathUnary<Floor>, 0},
-    {"log", MathUnary<Log>, 0},
-    {"max", MathExtreme<true>, 0},
-    {"min", MathExtreme<false>, 0},
-    {"pow", Math_pow, 0},
-    {"random", Math_random, 0},
-    {"round", MathUnary<RoundTo32Bits>, 0},
-    {"sin", MathUnary<Sin>, 0},
-    {"sqrt", MathUnary<Sqrt>, 0},
-    {"tan", MathUnary<Tan>, 0},
+    {"abs", MathUnary<Abs>, 0},   {"acos", MathUnary<Acos>, 0},    {"asin", MathUnary<Asin>, 0},
+    {"atan", MathUnary<Atan>, 0}, {"atan2", MathBinary<Atan2>, 0}, {"ceil", MathUnary<Ceil>, 0},
+    {"cos", MathUnary<Cos>, 0},   {"exp", MathUnary<Exp>, 0},      {"floor", MathUnary<Floor>, 0},
+    {"log", MathUnary<Log>, 0},   {"max", MathExtreme<true>, 0},   {"min", MathExtreme<false>, 0},
+    {"pow", Math_pow, 0},         {"random", Math_random, 0},      {"round", MathUnary<RoundTo32Bits>, 0},
+    {"sin", MathUnary<Sin>, 0},   {"sqrt", MathUnary<Sqrt>, 0},    {"tan", MathUnary<Tan>, 0},
 };
 
 struct MathConstant
@@ -196,8 +184,8 @@ struct MathConstant
     double value;
 };
 constexpr MathConstant kMathConstants[] = {
-    {"E", 2.718281828459045},         {"LN10", 2.302585092994046},  {"LN2", 0.6931471805599453},
-    {"LOG2E", 1.4426950408889634},    {"LOG10E", 0.4342944819032518}, {"PI", 3.141592653589793},
+    {"E", 2.718281828459045},        {"LN10", 2.302585092994046},    {"LN2", 0.6931471805599453},
+    {"LOG2E", 1.4426950408889634},   {"LOG10E", 0.4342944819032518}, {"PI", 3.141592653589793},
     {"SQRT1_2", 0.7071067811865476}, {"SQRT2", 1.4142135623730951},
 };
 

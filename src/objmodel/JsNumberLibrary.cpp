@@ -26,7 +26,8 @@ constexpr const char* kRadixError = "Number.prototype.toString radix must be bet
 constexpr const char* kToFixedError = "Number.prototype.toFixed fraction digits should be >= 1 and <= 20";
 constexpr const char* kToExponentialError =
     "Number.prototype.toExponential fraction digits should be >= 1 and <= 20";
-constexpr const char* kToPrecisionError = "Number.prototype.toPrecision fraction digits should be > 1 and <= 20";
+constexpr const char* kToPrecisionError =
+    "Number.prototype.toPrecision fraction digits should be > 1 and <= 20";
 
 // The most digits a printf form is asked for.
 constexpr int kMostFractionDigits = 20;
@@ -194,7 +195,8 @@ void Number_toPrecision(ScriptValue& result, CInstance* self, CInstance*, int ar
 {
     const ScriptValue& argument = JS_Argument(argc, args, 0);
     int precision = 0;
-    if (argument.Kind() != VALUE_KIND_UNDEFINED && !FractionDigits(argument, 1, kToPrecisionError, &precision))
+    if (argument.Kind() != VALUE_KIND_UNDEFINED &&
+        !FractionDigits(argument, 1, kToPrecisionError, &precision))
         return;
     double x = 0;
     if (!SelfNumber(self, &x)) return;
@@ -216,9 +218,12 @@ void Number_toPrecision(ScriptValue& result, CInstance* self, CInstance*, int ar
 }
 
 constexpr JsNativeEntry kNumberPrototypeFunctions[] = {
-    {"toString", Number_toString, 0},     {"toLocaleString", Number_toLocaleString, 0},
-    {"valueOf", Number_valueOf, 0},       {"toFixed", Number_toFixed, 1},
-    {"toExponential", Number_toExponential, 1}, {"toPrecision", Number_toPrecision, 1},
+    {"toString", Number_toString, 0},
+    {"toLocaleString", Number_toLocaleString, 0},
+    {"valueOf", Number_valueOf, 0},
+    {"toFixed", Number_toFixed, 1},
+    {"toExponential", Number_toExponential, 1},
+    {"toPrecision", Number_toPrecision, 1},
 };
 
 struct NumberConstant
@@ -286,7 +291,8 @@ ZxObjectBase* NewWrapperPrototype(const char* className, const JsNativeEntry (&f
     return prototype;
 }
 
-ZxObjectBase* NewWrapperConstructor(BuiltInRoutine call, JsConstructRoutine construct, ZxObjectBase* prototype)
+ZxObjectBase* NewWrapperConstructor(BuiltInRoutine call, JsConstructRoutine construct,
+                                    ZxObjectBase* prototype)
 {
     ZxObjectBase* constructor = JS_NewNativeFunction(call, 0, false);
     JS_SetInternalRoutine(constructor, js_names::kConstruct, construct);
@@ -299,7 +305,8 @@ ZxObjectBase* NewWrapperConstructor(BuiltInRoutine call, JsConstructRoutine cons
 
 void JS_Number_Init()
 {
-    ZxObjectBase* prototype = NewWrapperPrototype("Number", kNumberPrototypeFunctions, kJsWritableConfigurable);
+    ZxObjectBase* prototype =
+        NewWrapperPrototype("Number", kNumberPrototypeFunctions, kJsWritableConfigurable);
     g_JSWellKnown.numberPrototype = prototype;
     ZxObjectBase* constructor = NewWrapperConstructor(Number_Call, Number_Construct, prototype);
     // Unlike other functions it inherits from the Object prototype, so

@@ -277,13 +277,15 @@ void Object_defineProperty(ScriptValue& result, CInstance*, CInstance*, int argc
 void Object_defineProperties(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     ZxObjectBase* object = TargetObject(argc, args);
-    if (object != nullptr && DefineProperties(object, JS_Argument(argc, args, 1))) SetObjectResult(result, object);
+    if (object != nullptr && DefineProperties(object, JS_Argument(argc, args, 1)))
+        SetObjectResult(result, object);
 }
 
 void Object_seal(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     ZxObjectBase* object = TargetObject(argc, args);
-    if (object != nullptr && RestrictProperties(object, VALUE_FLAG_CONFIGURABLE)) SetObjectResult(result, object);
+    if (object != nullptr && RestrictProperties(object, VALUE_FLAG_CONFIGURABLE))
+        SetObjectResult(result, object);
 }
 
 void Object_freeze(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
@@ -328,7 +330,8 @@ void Object_isExtensible(ScriptValue& result, CInstance*, CInstance*, int argc, 
 
 void Object_toString(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*)
 {
-    const ScriptValue* entry = JS_Self(self) != nullptr ? JS_OwnInternal(JS_Self(self), js_names::kClass) : nullptr;
+    const ScriptValue* entry =
+        JS_Self(self) != nullptr ? JS_OwnInternal(JS_Self(self), js_names::kClass) : nullptr;
     const char* className = entry != nullptr && entry->GetText() != nullptr ? entry->GetText() : "";
     result.SetString(("[object " + std::string(className) + "]").c_str());
 }
@@ -378,7 +381,8 @@ void Object_isPrototypeOf(ScriptValue& result, CInstance* self, CInstance*, int 
     result.SetReal(found ? 1 : 0);
 }
 
-void Object_propertyIsEnumerable(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args)
+void Object_propertyIsEnumerable(ScriptValue& result, CInstance* self, CInstance*, int argc,
+                                 ScriptValue* args)
 {
     UnitValue descriptor;
     const bool enumerable = OwnPropertyNamed(self, argc, args, &descriptor) && !JS_IsAbsent(descriptor) &&

@@ -25,4 +25,5 @@ bool IsBuiltinVariableName(const char* name);
 void JS_Global_isNaN(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void JS_Global_isFinite(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void JS_Global_parseInt(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void JS_Global_parseFloat(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void JS_Global_parseFloat(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);

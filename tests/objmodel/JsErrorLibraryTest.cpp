@@ -17,11 +17,12 @@ TEST_F(JsErrorLibraryTest, EveryTypeMakesErrorsOfItsOwnPrototypeCalledOrConstruc
         ZxObjectBase* prototype;
     };
     const JsWellKnownObjects& known = g_JSWellKnown;
-    for (const Case& c : {Case{"Error", known.errorPrototype}, Case{"EvalError", known.evalErrorPrototype},
-                          Case{"RangeError", known.rangeErrorPrototype},
-                          Case{"ReferenceError", known.referenceErrorPrototype},
-                          Case{"SyntaxError", known.syntaxErrorPrototype},
-                          Case{"TypeError", known.typeErrorPrototype}, Case{"URIError", known.uriErrorPrototype}})
+    for (const Case& c :
+         {Case{"Error", known.errorPrototype}, Case{"EvalError", known.evalErrorPrototype},
+          Case{"RangeError", known.rangeErrorPrototype},
+          Case{"ReferenceError", known.referenceErrorPrototype},
+          Case{"SyntaxError", known.syntaxErrorPrototype}, Case{"TypeError", known.typeErrorPrototype},
+          Case{"URIError", known.uriErrorPrototype}})
     {
         ASSERT_NE(c.prototype, nullptr) << c.name;
         EXPECT_EQ(JS_PrototypeOf(c.prototype),

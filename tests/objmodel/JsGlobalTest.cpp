@@ -66,9 +66,9 @@ TEST_F(JsGlobalTest, ParseIntReadsBlanksSignsRadixesAndWrapsAt32Bits)
 TEST_F(JsGlobalTest, ParseFloatReadsTheLongestDecimalNumberAtTheFront)
 {
     const std::vector<ParseCase> cases = {
-        {{".5"}, 0.5},     {{"  -2.5e3x"}, -2500}, {{"3.5abc"}, 3.5}, {{"1e400"}, kNaN},
-        {{"1e-400"}, 0},   {{"abc"}, kNaN},        {{"Infinity"}, kNaN}, {{"0x10"}, 0},
-        {{"7e"}, 7},       {{"."}, kNaN},          {{}, kNaN},
+        {{".5"}, 0.5},   {{"  -2.5e3x"}, -2500}, {{"3.5abc"}, 3.5},    {{"1e400"}, kNaN},
+        {{"1e-400"}, 0}, {{"abc"}, kNaN},        {{"Infinity"}, kNaN}, {{"0x10"}, 0},
+        {{"7e"}, 7},     {{"."}, kNaN},          {{}, kNaN},
     };
     for (const ParseCase& c : cases)
     {
@@ -116,10 +116,10 @@ TEST_F(JsGlobalTest, GlobalPropertiesCarryTheirAttributes)
         const char* name;
         uint32_t flags;
     };
-    for (const Case& c : {Case{"qb", VALUE_FLAG_ENUMERABLE}, Case{"global", VALUE_FLAG_ENUMERABLE},
-                          Case{"undefined", 0}, Case{"NaN", 0}, Case{"Infinity", 0}, Case{"Object", 0},
-                          Case{"Math", 0}, Case{"TypeError", 0},
-                          Case{"parseInt", VALUE_FLAG_WRITABLE | VALUE_FLAG_CONFIGURABLE}})
+    for (const Case& c :
+         {Case{"qb", VALUE_FLAG_ENUMERABLE}, Case{"global", VALUE_FLAG_ENUMERABLE}, Case{"undefined", 0},
+          Case{"NaN", 0}, Case{"Infinity", 0}, Case{"Object", 0}, Case{"Math", 0}, Case{"TypeError", 0},
+          Case{"parseInt", VALUE_FLAG_WRITABLE | VALUE_FLAG_CONFIGURABLE}})
     {
         UnitValue descriptor;
         JS_GetOwnProperty(g_GlobalObject, &descriptor, c.name);

@@ -70,10 +70,10 @@ TEST_F(JsMathTest, ArgumentsThatAreNoNumbersThrow)
 {
     // An object whose valueOf and toString give objects converts to no number.
     ZxObjectBase* object = NewObject();
-    ZxObjectBase* answersObject = JS_NewNativeFunction(
-        [](ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*)
-        { result = ScriptValue::Object(JS_ObjectOfSelf(self)); },
-        0, false);
+    ZxObjectBase* answersObject =
+        JS_NewNativeFunction([](ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*)
+                             { result = ScriptValue::Object(JS_ObjectOfSelf(self)); },
+                             0, false);
     object->AddObjectProperty("valueOf", answersObject, 7);
     object->AddObjectProperty("toString", answersObject, 7);
     Call("Math.abs", {ObjectValue(object)});

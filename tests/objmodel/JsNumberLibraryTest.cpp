@@ -34,9 +34,11 @@ struct MethodCase
 
 TEST_F(JsNumberLibraryTest, NumberTextFormsAndTheirRanges)
 {
-    const char* radixError = "RangeError: Number.prototype.toString radix must be between 2 and 36 inclusive.";
+    const char* radixError =
+        "RangeError: Number.prototype.toString radix must be between 2 and 36 inclusive.";
     const char* fixedError = "RangeError: Number.prototype.toFixed fraction digits should be >= 1 and <= 20";
-    const char* precisionError = "RangeError: Number.prototype.toPrecision fraction digits should be > 1 and <= 20";
+    const char* precisionError =
+        "RangeError: Number.prototype.toPrecision fraction digits should be > 1 and <= 20";
     const std::vector<MethodCase> cases = {
         {"toString", 5, {2}, "101"},
         {"toString", -0.5, {2}, "-0.1"},
@@ -59,7 +61,9 @@ TEST_F(JsNumberLibraryTest, NumberTextFormsAndTheirRanges)
         {"toExponential", 123.456, {}, "1.23456e+02"},
         {"toExponential", 123.456, {1}, "1.2e+02"},
         {"toExponential", kInfinity, {}, "Infinity"},
-        {"toExponential", 1, {21},
+        {"toExponential",
+         1,
+         {21},
          "RangeError: Number.prototype.toExponential fraction digits should be >= 1 and <= 20"},
         {"toPrecision", 5, {3}, "5.00"},
         {"toPrecision", 123.456, {4}, "123.5"},
@@ -130,7 +134,8 @@ TEST_F(JsNumberLibraryTest, BooleanConvertsAndWraps)
         const char* text;
         bool value;
     };
-    for (const Case& c : {Case{0, "false", false}, Case{"x", "true", true}, Case{Undefined(), "false", false}})
+    for (const Case& c :
+         {Case{0, "false", false}, Case{"x", "true", true}, Case{Undefined(), "false", false}})
     {
         HeldValue wrapped = New("Boolean", {c.argument});
         ASSERT_EQ(wrapped.Kind(), VALUE_KIND_OBJECT);

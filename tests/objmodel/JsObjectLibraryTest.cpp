@@ -140,7 +140,8 @@ TEST_F(JsObjectLibraryTest, DefinePropertiesRefusesNonObjectsWithItsConsoleLine)
     ConsoleCapture log{g_RunnerLog};
     Call("Object.defineProperties", {ObjectValue(NewObject()), "text"});
     EXPECT_EQ(Thrown(), "TypeError: NoMessage");
-    EXPECT_NE(log.text.find("should be converting this to a String but they don't exist yet"), std::string::npos);
+    EXPECT_NE(log.text.find("should be converting this to a String but they don't exist yet"),
+              std::string::npos);
     Call("Object.defineProperties", {ObjectValue(NewObject()), 3});
     EXPECT_EQ(Thrown(), "TypeError: NoMessage");
     EXPECT_NE(log.text.find("to a Boolean or Number"), std::string::npos);
@@ -161,8 +162,9 @@ TEST_F(JsObjectLibraryTest, PrototypeFunctionsAnswerTheirKinds)
     EXPECT_FALSE(Truth(Call("Object.prototype.hasOwnProperty", {"toString"}, object)));
     EXPECT_EQ(Call("Object.prototype.propertyIsEnumerable", {"own"}, object).Real(), 1);
     EXPECT_EQ(Call("Object.prototype.propertyIsEnumerable", {"empty"}, object).Real(), 0);
-    EXPECT_EQ(Call("Object.prototype.isPrototypeOf", {ObjectValue(object)}, g_JSWellKnown.objectPrototype).Real(),
-              1);
+    EXPECT_EQ(
+        Call("Object.prototype.isPrototypeOf", {ObjectValue(object)}, g_JSWellKnown.objectPrototype).Real(),
+        1);
     EXPECT_EQ(Call("Object.prototype.isPrototypeOf", {ObjectValue(object)}, object).Real(), 0);
     EXPECT_EQ(Call("Object.prototype.toLocaleString", {}, object).Text(), "[object Object]");
     EXPECT_EQ(Call("Object.prototype.valueOf", {}, object).obj, object);

@@ -43,7 +43,8 @@ class LibraryTest : public ObjModelTest
         {
             if (step == "prototype")
             {
-                at = at->slotCount > 0 && at->slots[0].Kind() == VALUE_KIND_OBJECT ? at->slots[0].obj : nullptr;
+                at = at->slotCount > 0 && at->slots[0].Kind() == VALUE_KIND_OBJECT ? at->slots[0].obj
+                                                                                   : nullptr;
                 continue;
             }
             UnitValue value = Get(at, step.c_str());
@@ -53,15 +54,18 @@ class LibraryTest : public ObjModelTest
     }
 
     // Calls `function` with `thisObject` on bit copies of `args`.
-    static HeldValue Invoke(ZxObjectBase* thisObject, ZxObjectBase* function, const std::vector<HeldValue>& args)
+    static HeldValue Invoke(ZxObjectBase* thisObject, ZxObjectBase* function,
+                            const std::vector<HeldValue>& args)
     {
         std::vector<ScriptValue> copies(args.size());
         for (size_t i = 0; i < args.size(); ++i)
-            std::memcpy(static_cast<void*>(&copies[i]), static_cast<const void*>(&args[i]), sizeof(ScriptValue));
+            std::memcpy(static_cast<void*>(&copies[i]), static_cast<const void*>(&args[i]),
+                        sizeof(ScriptValue));
         HeldValue result;
         EXPECT_NE(function, nullptr);
         if (function != nullptr)
-            JS_CallFunctionObject(thisObject, &result, function, static_cast<int>(copies.size()), copies.data());
+            JS_CallFunctionObject(thisObject, &result, function, static_cast<int>(copies.size()),
+                                  copies.data());
         return result;
     }
 

@@ -2,9 +2,14 @@
 // grammar, and a text goes from UTF-8 to UTF-16 and back. Malformed UTF-8
 // reads as U+FFFD, so the text that comes back converts to the same units
 // again; every code unit read by index agrees with the UTF-16 form.
+// parseInt answers NaN or a 32-bit integer in any radix, and parseFloat NaN
+// or a finite number.
+
+#include <cmath>
 
 #include "core/CompiledUnit.h"
 #include "objmodel/JsConvert.h"
+#include "objmodel/JsStandardLibrary.h"
 #include "objmodel/JsText.h"
 #include "tests/fuzz/FuzzTarget.h"
 
@@ -13,12 +18,26 @@ namespace
 
 using fuzz::Bytes;
 
+void CheckParsed(const UnitValue& text, int radix)
+{
+    UnitValue args[2] = {text, UnitValue(radix)};
+    UnitValue integer;
+    JS_Global_parseInt(integer, nullptr, nullptr, 2, args);
+    const double i = integer.real;
+    fuzz::Check(integer.Kind() == VALUE_KIND_REAL &&
+                (std::isnan(i) || (i == std::trunc(i) && i >= -2147483648.0 && i <= 2147483647.0)));
+    UnitValue real;
+    JS_Global_parseFloat(real, nullptr, nullptr, 1, args);
+    fuzz::Check(real.Kind() == VALUE_KIND_REAL && !std::isinf(real.real));
+}
+
 bool ReadScriptText(const uint8_t* data, size_t size)
 {
     auto text = fuzz::ExactText(data, size);
     const UnitValue value(text.get());
     UnitValue number;
     fuzz::Check(F_JS_ToNumber(&number, value) == 0 && number.Kind() == VALUE_KIND_REAL);
+    CheckParsed(value, size > 0 ? data[0] % 40 : 0);
 
     const C_UTF16String units(text.get());
     for (int32_t i = 0; i < units.count && i < 64; ++i)
