@@ -80,8 +80,8 @@ void Error_toString(ScriptValue& result, CInstance* self, CInstance*, int, Scrip
         return;
     }
     bool ok = true;
-    const std::string name = PropertyText(JS_Self(self), "name", &ok);
-    const std::string message = PropertyText(JS_Self(self), "message", &ok);
+    const std::string name = PropertyText(JS_ObjectOfSelf(self), "name", &ok);
+    const std::string message = PropertyText(JS_ObjectOfSelf(self), "message", &ok);
     if (!ok) return;
     if (name.empty())
         result.SetString(message.c_str());

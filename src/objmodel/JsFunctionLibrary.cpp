@@ -98,7 +98,7 @@ void Function_toString(ScriptValue& result, CInstance* self, CInstance*, int, Sc
 
 void Function_apply(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
-    ZxObjectBase* function = JS_Self(self);
+    ZxObjectBase* function = JS_ObjectOfSelf(self);
     if (function == nullptr || !JS_IsCallableObject(function))
     {
         JS_ThrowTypeError("Using Function.prototype.apply on a non-callable object");
@@ -126,7 +126,7 @@ void Function_apply(ScriptValue& result, CInstance* self, CInstance*, int argc, 
 
 void Function_call(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
-    ZxObjectBase* function = JS_Self(self);
+    ZxObjectBase* function = JS_ObjectOfSelf(self);
     if (function == nullptr || !JS_IsCallableObject(function))
     {
         JS_ThrowTypeError("Using Function.prototype.call on a non-callable object");

@@ -40,7 +40,7 @@ const ScriptValue& JS_Argument(int argc, const ScriptValue* args, int index)
 
 bool JS_SelfHasClass(CInstance* self, const char* className)
 {
-    ZxObjectBase* object = JS_Self(self);
+    ZxObjectBase* object = JS_ObjectOfSelf(self);
     return object != nullptr && JS_HasClass(object, className);
 }
 

@@ -43,11 +43,6 @@ void JS_AddGlobal(const char* name, ZxObjectBase* object);
 
 // The argument at `index`, read as undefined beyond the count.
 const ScriptValue& JS_Argument(int argc, const ScriptValue* args, int index);
-// The this-object of a routine, null when self is none.
-inline ZxObjectBase* JS_Self(CInstance* self)
-{
-    return JS_ObjectOfSelf(self);
-}
 // Whether the this-object's own "[[Class]]" is exactly `className`.
 bool JS_SelfHasClass(CInstance* self, const char* className);
 // The object of an object value; null for every other kind.

@@ -37,8 +37,15 @@ constexpr int kRadixDigitsSize = 1100;
 // The this-object's own "[[PrimitiveValue]]"; null when it has none.
 const ScriptValue* PrimitiveOf(CInstance* self)
 {
-    ZxObjectBase* object = JS_Self(self);
+    ZxObjectBase* object = JS_ObjectOfSelf(self);
     return object != nullptr ? JS_OwnInternal(object, js_names::kPrimitiveValue) : nullptr;
+}
+
+// The number a Number object wraps; NaN when it wraps none.
+double PrimitiveNumber(CInstance* self)
+{
+    const ScriptValue* primitive = PrimitiveOf(self);
+    return primitive != nullptr ? JS_NumberOf(*primitive) : std::numeric_limits<double>::quiet_NaN();
 }
 
 void SetNumberText(ScriptValue& result, double x)
@@ -125,7 +132,7 @@ void Number_toString(ScriptValue& result, CInstance* self, CInstance*, int argc,
         JS_ThrowTypeError(kToStringClassError);
         return;
     }
-    const double x = JS_NumberOf(*PrimitiveOf(self));
+    const double x = PrimitiveNumber(self);
     int radix = 10;
     if (argc == 1 && args[0].Kind() != VALUE_KIND_UNDEFINED)
     {
@@ -150,7 +157,7 @@ void Number_toLocaleString(ScriptValue& result, CInstance* self, CInstance*, int
     if (!JS_SelfHasClass(self, "Number"))
         JS_ThrowTypeError("NoMessage");
     else
-        SetNumberText(result, JS_NumberOf(*PrimitiveOf(self)));
+        SetNumberText(result, PrimitiveNumber(self));
 }
 
 void Number_valueOf(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*)
@@ -158,7 +165,7 @@ void Number_valueOf(ScriptValue& result, CInstance* self, CInstance*, int, Scrip
     if (!JS_SelfHasClass(self, "Number"))
         JS_ThrowTypeError("NoMessage");
     else
-        result.SetReal(JS_NumberOf(*PrimitiveOf(self)));
+        result.SetReal(PrimitiveNumber(self));
 }
 
 void Number_toFixed(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args)

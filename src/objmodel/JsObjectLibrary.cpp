@@ -1,5 +1,5 @@
 // The Object prototype and constructor: the root of every prototype chain
-// and the statics that inspect and fix an object's properties.
+// and the statics that examine and fix an object's properties.
 #include <string>
 #include <utility>
 #include <vector>
@@ -331,14 +331,14 @@ void Object_isExtensible(ScriptValue& result, CInstance*, CInstance*, int argc, 
 void Object_toString(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*)
 {
     const ScriptValue* entry =
-        JS_Self(self) != nullptr ? JS_OwnInternal(JS_Self(self), js_names::kClass) : nullptr;
+        JS_ObjectOfSelf(self) != nullptr ? JS_OwnInternal(JS_ObjectOfSelf(self), js_names::kClass) : nullptr;
     const char* className = entry != nullptr && entry->GetText() != nullptr ? entry->GetText() : "";
     result.SetString(("[object " + std::string(className) + "]").c_str());
 }
 
 void Object_toLocaleString(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*)
 {
-    ZxObjectBase* object = JS_Self(self);
+    ZxObjectBase* object = JS_ObjectOfSelf(self);
     UnitValue toString;
     if (object != nullptr) JS_GetProperty(object, &toString, "toString");
     if (object == nullptr || !JS_IsCallable(toString))
@@ -351,7 +351,7 @@ void Object_toLocaleString(ScriptValue& result, CInstance* self, CInstance*, int
 
 void Object_valueOf(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*)
 {
-    SetObjectResult(result, JS_Self(self));
+    SetObjectResult(result, JS_ObjectOfSelf(self));
 }
 
 // The own property the first argument names into `descriptor`; false while
@@ -359,8 +359,9 @@ void Object_valueOf(ScriptValue& result, CInstance* self, CInstance*, int, Scrip
 bool OwnPropertyNamed(CInstance* self, int argc, ScriptValue* args, ScriptValue* descriptor)
 {
     UnitValue name;
-    if (F_JS_ToString(&name, JS_Argument(argc, args, 0)) != 0 || JS_Self(self) == nullptr) return false;
-    JS_GetOwnProperty(JS_Self(self), descriptor, name.GetText());
+    if (F_JS_ToString(&name, JS_Argument(argc, args, 0)) != 0 || JS_ObjectOfSelf(self) == nullptr)
+        return false;
+    JS_GetOwnProperty(JS_ObjectOfSelf(self), descriptor, name.GetText());
     return true;
 }
 
@@ -376,7 +377,7 @@ void Object_isPrototypeOf(ScriptValue& result, CInstance* self, CInstance*, int 
     if (ZxObjectBase* object = JS_ObjectOrNull(JS_Argument(argc, args, 0)))
     {
         for (ZxObjectBase* at = JS_PrototypeOf(object); at != nullptr && !found; at = JS_PrototypeOf(at))
-            found = at == JS_Self(self);
+            found = at == JS_ObjectOfSelf(self);
     }
     result.SetReal(found ? 1 : 0);
 }
