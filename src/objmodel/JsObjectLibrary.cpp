@@ -163,7 +163,9 @@ void NewNamesArray(ScriptValue& result, ZxObjectBase* object, uint32_t mask)
     ZxObjectBase* store = JS_ElementStoreOf(result.obj);
     for (size_t i = 0; i < names.size(); ++i)
     {
-        JS_ElementStoreSet(store, static_cast<int32_t>(i), ScriptValue::String(names[i].c_str()));
+        ScriptValue name = ScriptValue::String(names[i].c_str());
+        JS_ElementStoreSet(store, static_cast<int32_t>(i), name); // the store holds its own reference
+        name.Free();
         store->slots[i].flags = kAllAttributes;
     }
 }

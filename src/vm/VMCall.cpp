@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
 
 #include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
@@ -57,6 +59,51 @@ VMCallRecord RecordAt(const uint8_t* record)
     return VM_Read<VMCallRecord>(record);
 }
 
+// Arguments as the array of values native code takes. On the value stack they
+// can lie on a 4-byte boundary, below what a value needs; then native code gets
+// an aligned copy of their bytes, which go back to the stack when it returns.
+class ArgumentView
+{
+  public:
+    ArgumentView(uint8_t* at, int32_t argc)
+        : m_At(at), m_Bytes(size_t{static_cast<uint32_t>(argc)} * kValueSize)
+    {
+        if (reinterpret_cast<uintptr_t>(at) % alignof(ScriptValue) == 0) return;
+        m_Copy = std::make_unique<ScriptValue[]>(static_cast<size_t>(argc));
+        std::memcpy(static_cast<void*>(m_Copy.get()), at, m_Bytes);
+    }
+    ~ArgumentView()
+    {
+        if (m_Copy) std::memcpy(m_At, static_cast<const void*>(m_Copy.get()), m_Bytes);
+    }
+    ArgumentView(const ArgumentView&) = delete;
+    ArgumentView& operator=(const ArgumentView&) = delete;
+
+    ScriptValue* Values() const { return m_Copy ? m_Copy.get() : reinterpret_cast<ScriptValue*>(m_At); }
+
+  private:
+    uint8_t* m_At;
+    size_t m_Bytes;
+    std::unique_ptr<ScriptValue[]> m_Copy;
+};
+
+constexpr int64_t kArgumentAlignShift = 4;
+
+// Script code reads its arguments in place through g_ArgumentValues, so they
+// must sit on a value's alignment: a block on a 4-byte boundary moves down one
+// word, and the word it leaves behind holds nothing to release. Answers the
+// bytes moved.
+int64_t AlignArguments(const VMFrame* frame, uint8_t* args, int32_t argc)
+{
+    if (argc == 0 || reinterpret_cast<uintptr_t>(args) % alignof(ScriptValue) == 0) return 0;
+    const size_t bytes = size_t{static_cast<uint32_t>(argc)} * kValueSize;
+    uint8_t* to = args - kArgumentAlignShift;
+    std::memmove(to, args, bytes);
+    std::memmove(VM_TagAt(frame, to), VM_TagAt(frame, args), bytes / 4);
+    VM_SetTag(frame, to + bytes, VM_TYPE_INT32, kArgumentAlignShift);
+    return kArgumentAlignShift;
+}
+
 int64_t DistanceFromTop(const VMFrame* frame, const void* at)
 {
     return VM_StackTop(frame) - static_cast<const uint8_t*>(at);
@@ -75,9 +122,9 @@ uint8_t* CallBuiltIn(VMFrame* frame, uint8_t* sp, int32_t argc, int32_t index)
     ScriptValue result = ScriptValue::Real(0.0);
     {
         const CallFrameScope callFrame(record->name, -1);
-        Profiler_Timed(
-            PROFILE_BUILTIN, static_cast<uint32_t>(index),
-            [&] { routine(result, frame->self, frame->other, argc, reinterpret_cast<ScriptValue*>(sp)); });
+        const ArgumentView args(sp, argc);
+        Profiler_Timed(PROFILE_BUILTIN, static_cast<uint32_t>(index),
+                       [&] { routine(result, frame->self, frame->other, argc, args.Values()); });
     }
     g_VM.currentFrame = frame;
     // An exception leaves the arguments where they are; the unwinding drops them.
@@ -92,7 +139,10 @@ uint8_t* CallBuiltIn(VMFrame* frame, uint8_t* sp, int32_t argc, int32_t index)
 uint8_t* CallExtension(VMFrame* frame, uint8_t* sp, int32_t argc, int32_t index)
 {
     ScriptValue result = ScriptValue::Real(0.0);
-    Extension_CallByFunctionIndex(index, argc, reinterpret_cast<ScriptValue*>(sp), result);
+    {
+        const ArgumentView args(sp, argc);
+        Extension_CallByFunctionIndex(index, argc, args.Values(), result);
+    }
     g_VM.currentFrame = frame;
     return ReplaceArguments(frame, sp, argc, result);
 }
@@ -171,7 +221,7 @@ uint8_t* CallFunctionObject(VMFrame* frame, uint8_t* sp, int32_t argc)
     {
         ZxObjectBase* scope = JS_NewFunctionScope(object, g_Code.maxLocalsCount);
         UnitValue arguments;
-        JS_CreateArgumentsObject(arguments, object, argc, reinterpret_cast<ScriptValue*>(args), false);
+        JS_CreateArgumentsObject(arguments, object, argc, ArgumentView(args, argc).Values(), false);
         VM_ReleaseEntries(frame, sp, args);
         const int32_t depth = frame->depth;
         sp = VM_CallScript(script, argc, args, frame, scope, arguments.obj);
@@ -180,7 +230,10 @@ uint8_t* CallFunctionObject(VMFrame* frame, uint8_t* sp, int32_t argc)
     }
     VM_ReleaseEntries(frame, sp, args);
     ScriptValue result = ScriptValue::Undefined();
-    routine(result, JS_AsSelf(thisObject), frame->other, argc, reinterpret_cast<ScriptValue*>(args));
+    {
+        const ArgumentView view(args, argc);
+        routine(result, JS_AsSelf(thisObject), frame->other, argc, view.Values());
+    }
     g_VM.currentFrame = frame;
     // An exception leaves the arguments where they are; the unwinding drops them.
     if (JS_ExceptionUnwinding())
@@ -235,9 +288,11 @@ uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* fr
     }
     // A stack that cannot grow has stopped the run, which releases the
     // arguments where they lie.
-    uint8_t* moved = VM_EnsureRoom(args, frame, sizeof(VMCallRecord));
+    uint8_t* moved = VM_EnsureRoom(args, frame, sizeof(VMCallRecord) + kArgumentAlignShift);
     if (moved == nullptr) return args;
     args = moved;
+    const int64_t shift = AlignArguments(frame, args, argc);
+    args -= shift;
 
     VMCallRecord record{};
     record.returnPc = frame->pc;
@@ -253,6 +308,7 @@ uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* fr
     record.callerLocals = frame->locals;
     record.callerArgs = DistanceFromTop(frame, g_ArgumentValues);
     record.profiled = g_ProfilingActive ? 1 : 0;
+    record.argumentShift = shift;
     uint8_t* at = args - sizeof(VMCallRecord);
     VM_Write(at, record);
     std::fill_n(VM_TagAt(frame, at), sizeof(VMCallRecord) / 4, kTagRecord);
@@ -313,7 +369,7 @@ uint8_t* VM_LeaveLevel(VMFrame* frame, uint8_t* sp, const uint8_t* returned, uin
     g_ArgumentValues = reinterpret_cast<ScriptValue*>(VM_StackTop(frame) - record.callerArgs);
     g_ArgumentCount = record.callerArgCount;
 
-    uint8_t* result = argsEnd - kept.size;
+    uint8_t* result = argsEnd + record.argumentShift - kept.size;
     std::copy_n(kept.bytes.begin(), kept.size, result);
     std::copy_n(kept.tags.begin(), kept.size / 4, VM_TagAt(frame, result));
     return result;

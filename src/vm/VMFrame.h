@@ -37,7 +37,8 @@ struct VMCallRecord
     int64_t callerLocalsGiven;
     ZxObjectBase* callerLocals;
     int64_t callerArgs;
-    int64_t profiled; // the level opened a profiler section
+    int64_t profiled;      // the level opened a profiler section
+    int64_t argumentShift; // bytes the arguments moved down to a value's alignment
 };
 
 // A try block's handler record: the level's records form a stack.
