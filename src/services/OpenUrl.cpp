@@ -158,6 +158,9 @@ std::vector<std::string> OpenUrl_LauncherArguments(const std::string& command, c
 {
     const std::string line = OpenUrl_ExpandCommand(command, std::string(1, kUrlMark));
     std::vector<std::string> words = Platform_SplitArguments(line.c_str());
+    // The URL never names the program: a command that starts with it (or
+    // holds nothing else) gives no arguments at all.
+    if (words.empty() || words[0].find(kUrlMark) != std::string::npos) return {};
     for (std::string& word : words)
     {
         for (size_t at = word.find(kUrlMark); at != std::string::npos;

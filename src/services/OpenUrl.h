@@ -14,7 +14,8 @@ std::string OpenUrl_NormaliseSlashes(const std::string& url);
 // quotes; a command without "%1" gets a blank and the quoted URL behind it.
 std::string OpenUrl_ExpandCommand(const std::string& command, const std::string& url);
 // The argument vector of that command line: its words as Platform_SplitArguments
-// reads them, with the URL exactly as given inside its word.
+// reads them, with the URL exactly as given inside its word; empty when the
+// URL would stand in the program's place.
 std::vector<std::string> OpenUrl_LauncherArguments(const std::string& command, const std::string& url);
 // True for a URL that may reach a launcher: no control character, and no
 // leading '-' that a launcher would take for an option.

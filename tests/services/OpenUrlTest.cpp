@@ -62,6 +62,9 @@ TEST(OpenUrlTest, TheUrlIsOneArgumentWhateverItHolds)
     const char* commands[] = {"browser", "\"/opt/my browser/run\" --new-tab \"%1\"", "browser --url=%1"};
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(expected[i], OpenUrl_LauncherArguments(commands[i], url)) << commands[i];
+    // A command that would run the URL itself as the program starts nothing.
+    for (const char* command : {"%1", "\"%1\" --new", " ", "x%1 --new"})
+        EXPECT_TRUE(OpenUrl_LauncherArguments(command, "/tmp/evil").empty()) << command;
 }
 
 TEST(OpenUrlTest, ControlCharactersAndLeadingDashesAreRefused)
