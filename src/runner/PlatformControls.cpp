@@ -24,6 +24,7 @@
 #include "runner/ProcessEntry.h"
 #include "runner/Timing.h"
 #include "runner/WindowGeometry.h"
+#include "services/OtherPlatformFunctions.h"
 #include "services/PlatformInfo.h"
 
 namespace
@@ -46,20 +47,10 @@ void F_GetTimer(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
     result.SetReal(static_cast<double>(Timing_GetTime()));
 }
 
-// This runner is the desktop build on no particular device and CPU.
-void F_GetPlatform(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(0.0);
-}
-
+// This runner is the desktop build on no particular device.
 void F_GetDevice(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
-    result.SetReal(-1.0);
-}
-
-void F_GetCPUDetails(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(0.0);
+    result.SetReal(Platform_GetDeviceType());
 }
 
 void F_CodeIsCompiled(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
@@ -147,9 +138,9 @@ void F_DeviceMouseYToGUI(ScriptValue& result, CInstance*, CInstance*, int argc, 
 
 const FunctionTableEntry kDeviceQueryFunctions[] = {
     {"Vesk_GetTimer", F_GetTimer, 0, 0},
-    {"Vesk_GetPlatform", F_GetPlatform, 0, 0},
+    {"Vesk_GetPlatform", F_PlatformAnswerZero, 0, 0},
     {"Vesk_GetDevice", F_GetDevice, 0, 0},
-    {"Vesk_GetCPUDetails", F_GetCPUDetails, 0, 0},
+    {"Vesk_GetCPUDetails", F_PlatformAnswerZero, 0, 0},
     {"Vesk_GetConfig", F_OsGetConfig, 0, 0},
     {"get_timer", F_GetTimer, 0, 0},
     {"os_get_config", F_OsGetConfig, 0, 0},
@@ -212,11 +203,6 @@ void F_DeviceMouseRawY(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
 }
 
 // No tilt sensor and no keypad: they stay at rest and closed.
-void F_DeviceSensorAtRest(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(0.0);
-}
-
 const FunctionTableEntry kDeviceMouseFunctions[] = {
     {"Vesk_MouseCheckButton", F_DeviceMouseCheckButton, 2, 0},
     {"Vesk_MouseCheckButtonPressed", F_DeviceMouseCheckButtonPressed, 2, 0},
@@ -225,10 +211,10 @@ const FunctionTableEntry kDeviceMouseFunctions[] = {
     {"Vesk_MouseY", F_DeviceMouseY, 1, 0},
     {"Vesk_MouseXRaw", F_DeviceMouseRawX, 1, 0},
     {"Vesk_MouseYRaw", F_DeviceMouseRawY, 1, 0},
-    {"Vesk_GetTiltX", F_DeviceSensorAtRest, 0, 0},
-    {"Vesk_GetTiltY", F_DeviceSensorAtRest, 0, 0},
-    {"Vesk_GetTiltZ", F_DeviceSensorAtRest, 0, 0},
-    {"Vesk_IsKeypadOpen", F_DeviceSensorAtRest, 0, 0},
+    {"Vesk_GetTiltX", F_PlatformAnswerZero, 0, 0},
+    {"Vesk_GetTiltY", F_PlatformAnswerZero, 0, 0},
+    {"Vesk_GetTiltZ", F_PlatformAnswerZero, 0, 0},
+    {"Vesk_IsKeypadOpen", F_PlatformAnswerZero, 0, 0},
     {"device_mouse_check_button", F_DeviceMouseCheckButton, 2, 0},
     {"device_mouse_check_button_pressed", F_DeviceMouseCheckButtonPressed, 2, 0},
     {"device_mouse_check_button_released", F_DeviceMouseCheckButtonReleased, 2, 0},
@@ -238,10 +224,10 @@ const FunctionTableEntry kDeviceMouseFunctions[] = {
     {"device_mouse_raw_y", F_DeviceMouseRawY, 1, 0},
     {"device_mouse_x_to_gui", F_DeviceMouseXToGUI, 1, 0},
     {"device_mouse_y_to_gui", F_DeviceMouseYToGUI, 1, 0},
-    {"device_get_tilt_x", F_DeviceSensorAtRest, 0, 0},
-    {"device_get_tilt_y", F_DeviceSensorAtRest, 0, 0},
-    {"device_get_tilt_z", F_DeviceSensorAtRest, 0, 0},
-    {"device_is_keypad_open", F_DeviceSensorAtRest, 0, 0},
+    {"device_get_tilt_x", F_PlatformAnswerZero, 0, 0},
+    {"device_get_tilt_y", F_PlatformAnswerZero, 0, 0},
+    {"device_get_tilt_z", F_PlatformAnswerZero, 0, 0},
+    {"device_is_keypad_open", F_PlatformAnswerZero, 0, 0},
 };
 
 // ---- runner controls ----
@@ -283,17 +269,6 @@ void F_ZxgPlayerLaunchArgs(ScriptValue& result, CInstance*, CInstance*, int, Scr
     result.SetString(g_RunnerOptions.launchArguments.c_str());
 }
 
-// What an extension function without a library answers.
-void F_ExtensionStubReal(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(0.0);
-}
-
-void F_ExtensionStubString(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetString("");
-}
-
 const FunctionTableEntry kRunnerControlFunctions[] = {
     {"qbl_release_mode", F_QblReleaseMode, 1, 1},
     {"application_surface_draw_enable", F_ApplicationSurfaceDrawEnable, 1, 1},
@@ -303,8 +278,9 @@ const FunctionTableEntry kRunnerControlFunctions[] = {
     {"zxg_player_run", F_ZxgPlayerRun, 4, 0},
     {"zxg_player_restarted", F_ZxgPlayerRestarted, 0, 0},
     {"zxg_player_launch_args", F_ZxgPlayerLaunchArgs, 0, 0},
-    {"extension_stubfunc_real", F_ExtensionStubReal, 0, 0},
-    {"extension_stubfunc_string", F_ExtensionStubString, 0, 0},
+    // What an extension function without a library answers.
+    {"extension_stubfunc_real", F_PlatformAnswerZero, 0, 0},
+    {"extension_stubfunc_string", F_PlatformAnswerEmptyText, 0, 0},
 };
 
 } // namespace

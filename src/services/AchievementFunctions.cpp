@@ -6,6 +6,7 @@
 #include "core/Error.h"
 #include "core/ScriptValue.h"
 #include "services/AchievementCache.h"
+#include "services/OtherPlatformFunctions.h"
 
 namespace
 {
@@ -80,12 +81,7 @@ void F_AchievementServiceCall(ScriptValue& result, CInstance*, CInstance*, int a
     result.SetReal(0.0);
 }
 
-// The service's own screens and lists, which are never shown here.
-void F_AchievementScreen(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(0.0);
-}
-
+// The service's own screens and lists are never shown here: they answer 0.
 const FunctionTableEntry kAchievementFunctions[] = {
     {"Vesk_LoginAchievements", F_AchievementSession, 0, 0},
     {"Vesk_LogoutAchievements", F_AchievementSession, 0, 0},
@@ -99,17 +95,17 @@ const FunctionTableEntry kAchievementFunctions[] = {
     {"achievement_event", F_AchievementEvent, 1, 0},
     {"achievement_login", F_AchievementSession, 0, 0},
     {"achievement_logout", F_AchievementSession, 0, 0},
-    {"achievement_reset", F_AchievementScreen, 0, 0},
-    {"achievement_show_achievements", F_AchievementScreen, 0, 0},
+    {"achievement_reset", F_PlatformAnswerZero, 0, 0},
+    {"achievement_show_achievements", F_PlatformAnswerZero, 0, 0},
     {"achievement_show", F_AchievementServiceCall<kShowShape>, 2, 0},
-    {"achievement_show_leaderboards", F_AchievementScreen, 0, 0},
-    {"achievement_load_friends", F_AchievementScreen, 0, 0},
+    {"achievement_show_leaderboards", F_PlatformAnswerZero, 0, 0},
+    {"achievement_load_friends", F_PlatformAnswerZero, 0, 0},
     {"achievement_load_leaderboard", F_AchievementServiceCall<kLeaderboardShape>, 4, 0},
     {"achievement_get_pic", F_AchievementServiceCall<kTextShape>, 1, 0},
     {"achievement_get_info", F_AchievementServiceCall<kTextShape>, 1, 0},
-    {"achievement_load_progress", F_AchievementScreen, 0, 0},
+    {"achievement_load_progress", F_PlatformAnswerZero, 0, 0},
     {"achievement_send_challenge", F_AchievementServiceCall<kChallengeShape>, 5, 0},
-    {"achievement_get_challenges", F_AchievementScreen, 0, 0},
+    {"achievement_get_challenges", F_PlatformAnswerZero, 0, 0},
     {"achievement_show_challenge_notifications", F_AchievementServiceCall<kNotificationShape>, 3, 0},
 };
 

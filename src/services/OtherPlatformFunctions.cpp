@@ -14,6 +14,18 @@ void F_PlatformNotSupported(ScriptValue& result, CInstance*, CInstance*, int, Sc
     result.SetReal(-1.0);
 }
 
+void F_PlatformAnswerZero(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetReal(0.0);
+}
+
+void F_PlatformAnswerEmptyText(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetString("");
+}
+
+void F_PlatformNoAnswer(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
 namespace
 {
 
@@ -27,12 +39,6 @@ void F_PushLocalNotification(ScriptValue& result, CInstance*, CInstance*, int, S
 {
     g_RunnerLog->Output("Push notification functionality not supported on this platform\n");
     result.SetReal(0.0);
-}
-
-// No notification was ever scheduled, so there is none to find or cancel.
-void F_PushNoNotification(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(-1.0);
 }
 
 const FunctionTableEntry kOtherPlatformFunctions[] = {
@@ -209,11 +215,12 @@ const FunctionTableEntry kWindows8Functions[] = {
     {"win8_livetile_notification_end", F_Windows8NotSupported, 0, 0},
 };
 
+// No notification was ever scheduled, so there is none to find or cancel.
 const FunctionTableEntry kPushFunctions[] = {
     {"push_local_notification", F_PushLocalNotification, 4, 0},
-    {"push_get_first_local_notification", F_PushNoNotification, 1, 0},
-    {"push_get_next_local_notification", F_PushNoNotification, 1, 0},
-    {"push_cancel_local_notification", F_PushNoNotification, 1, 0},
+    {"push_get_first_local_notification", F_PlatformNotSupported, 1, 0},
+    {"push_get_next_local_notification", F_PlatformNotSupported, 1, 0},
+    {"push_cancel_local_notification", F_PlatformNotSupported, 1, 0},
 };
 
 } // namespace

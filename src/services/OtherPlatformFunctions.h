@@ -9,6 +9,15 @@ struct ScriptValue;
 void F_PlatformNotSupported(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                             ScriptValue* args);
 
+// The fixed answers of built-ins whose service this platform lacks, shared
+// by the families of the platform block: the real 0, the empty text, and the
+// result left as the caller set it.
+void F_PlatformAnswerZero(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
+void F_PlatformAnswerEmptyText(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                               ScriptValue* args);
+void F_PlatformNoAnswer(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
 // The console families, last of the platform block.
 void InitFunctions_OtherPlatforms();
 // The win8_* block, right after the platform block.

@@ -11,6 +11,7 @@
 #include "data/AsyncEvents.h"
 #include "lib/FileAccess.h"
 #include "lib/SaveArea.h"
+#include "services/OtherPlatformFunctions.h"
 
 namespace
 {
@@ -101,15 +102,6 @@ bool AdvertisingSlotValid(int argc, const ScriptValue* args, int n)
     return false;
 }
 
-// No advertising or store service: these answer 0.
-void F_AdvertisingAnswerZero(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(0.0);
-}
-
-// No advertising or store service: these leave the result alone.
-void F_AdvertisingIgnored(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-
 void F_AdsSlotOnly(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     AdvertisingSlotValid(argc, args, 0);
@@ -144,108 +136,82 @@ void F_EnableAds(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptVa
     }
 }
 
+// No advertising or store service: the rows answer 0 or leave the result alone.
 const FunctionTableEntry kAdvertisingFunctions[] = {
     {"Vesk_EnableAds", F_EnableAds, 5, 0},
     {"Vesk_DisableAds", F_AdsSlotOnly, 0, 0},
-    {"Vesk_LeaveRating", F_AdvertisingIgnored, 4, 0},
-    {"ads_enable", F_AdvertisingIgnored, 3, 0},
+    {"Vesk_LeaveRating", F_PlatformNoAnswer, 4, 0},
+    {"ads_enable", F_PlatformNoAnswer, 3, 0},
     {"ads_disable", F_AdsSlotOnly, 1, 0},
-    {"ads_event", F_AdvertisingIgnored, 1, 0},
-    {"ads_event_preload", F_AdvertisingIgnored, 1, 0},
+    {"ads_event", F_PlatformNoAnswer, 1, 0},
+    {"ads_event_preload", F_PlatformNoAnswer, 1, 0},
     {"ads_get_display_width", F_AdsDisplaySize, 1, 0},
     {"ads_get_display_height", F_AdsDisplaySize, 1, 0},
     {"ads_move", F_AdsMove, 3, 0},
-    {"ads_interstitial_available", F_AdvertisingAnswerZero, 0, 0},
-    {"ads_interstitial_display", F_AdvertisingAnswerZero, 0, 0},
-    {"ads_engagement_available", F_AdvertisingAnswerZero, 1, 0},
-    {"ads_engagement_launch", F_AdvertisingIgnored, 1, 0},
-    {"ads_engagement_active", F_AdvertisingAnswerZero, 1, 0},
-    {"ads_setup", F_AdvertisingIgnored, 2, 0},
-    {"ads_set_reward_callback", F_AdvertisingIgnored, 1, 0},
-    {"playhaven_add_notification_badge", F_AdvertisingAnswerZero, 5, 0},
-    {"playhaven_hide_notification_badge", F_AdvertisingAnswerZero, 0, 0},
-    {"playhaven_update_notification_badge", F_AdvertisingAnswerZero, 0, 0},
-    {"playhaven_position_notification_badge", F_AdvertisingAnswerZero, 4, 0},
-    {"pocketchange_display_reward", F_AdvertisingIgnored, 0, 0},
-    {"pocketchange_display_shop", F_AdvertisingIgnored, 0, 0},
-    {"clickable_add", F_AdvertisingAnswerZero, 6, 0},
-    {"clickable_add_ext", F_AdvertisingAnswerZero, 8, 0},
-    {"clickable_change", F_AdvertisingAnswerZero, 4, 0},
-    {"clickable_change_ext", F_AdvertisingAnswerZero, 5, 0},
-    {"clickable_delete", F_AdvertisingAnswerZero, 1, 0},
-    {"clickable_exists", F_AdvertisingAnswerZero, 1, 0},
-    {"clickable_set_style", F_AdvertisingAnswerZero, 2, 0},
-    {"shop_leave_rating", F_AdvertisingIgnored, 4, 0},
+    {"ads_interstitial_available", F_PlatformAnswerZero, 0, 0},
+    {"ads_interstitial_display", F_PlatformAnswerZero, 0, 0},
+    {"ads_engagement_available", F_PlatformAnswerZero, 1, 0},
+    {"ads_engagement_launch", F_PlatformNoAnswer, 1, 0},
+    {"ads_engagement_active", F_PlatformAnswerZero, 1, 0},
+    {"ads_setup", F_PlatformNoAnswer, 2, 0},
+    {"ads_set_reward_callback", F_PlatformNoAnswer, 1, 0},
+    {"playhaven_add_notification_badge", F_PlatformAnswerZero, 5, 0},
+    {"playhaven_hide_notification_badge", F_PlatformAnswerZero, 0, 0},
+    {"playhaven_update_notification_badge", F_PlatformAnswerZero, 0, 0},
+    {"playhaven_position_notification_badge", F_PlatformAnswerZero, 4, 0},
+    {"pocketchange_display_reward", F_PlatformNoAnswer, 0, 0},
+    {"pocketchange_display_shop", F_PlatformNoAnswer, 0, 0},
+    {"clickable_add", F_PlatformAnswerZero, 6, 0},
+    {"clickable_add_ext", F_PlatformAnswerZero, 8, 0},
+    {"clickable_change", F_PlatformAnswerZero, 4, 0},
+    {"clickable_change_ext", F_PlatformAnswerZero, 5, 0},
+    {"clickable_delete", F_PlatformAnswerZero, 1, 0},
+    {"clickable_exists", F_PlatformAnswerZero, 1, 0},
+    {"clickable_set_style", F_PlatformAnswerZero, 2, 0},
+    {"shop_leave_rating", F_PlatformNoAnswer, 4, 0},
 };
 
 // ---- picture picker ----
 
 // No picture picker: no picture was chosen.
-void F_PicturePickerAbsent(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(-1.0);
-}
-
 const FunctionTableEntry kPicturePickerFunctions[] = {
-    {"Vesk_SelectPicture", F_PicturePickerAbsent, 0, 0},
-    {"Vesk_GetPictureSprite", F_PicturePickerAbsent, 0, 0},
-    {"device_ios_get_imagename", F_PicturePickerAbsent, 0, 0},
-    {"device_ios_get_image", F_PicturePickerAbsent, 0, 0},
+    {"Vesk_SelectPicture", F_PlatformNotSupported, 0, 0},
+    {"Vesk_GetPictureSprite", F_PlatformNotSupported, 0, 0},
+    {"device_ios_get_imagename", F_PlatformNotSupported, 0, 0},
+    {"device_ios_get_image", F_PlatformNotSupported, 0, 0},
 };
 
 // ---- games-service mapping ----
 
 // No games service to map achievements or leaderboards onto.
-void F_GamesServiceIgnored(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-
-void F_GamesServiceOffline(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(0.0);
-}
-
-void F_GamesServiceNoChallenge(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetString("");
-}
-
 const FunctionTableEntry kGamesServiceMappingFunctions[] = {
-    {"Vesk_OF_StartDashboard", F_GamesServiceIgnored, 0, 0},
-    {"Vesk_OF_AddAchievement", F_GamesServiceIgnored, 2, 0},
-    {"Vesk_OF_AddLeaderboard", F_GamesServiceIgnored, 3, 0},
-    {"Vesk_OF_SendChallenge", F_GamesServiceIgnored, 3, 0},
-    {"Vesk_OF_SendInvite", F_GamesServiceIgnored, 1, 0},
-    {"Vesk_OF_SendSocial", F_GamesServiceIgnored, 3, 0},
-    {"Vesk_OF_SetURL", F_GamesServiceIgnored, 1, 0},
-    {"Vesk_OF_AcceptChallenge", F_GamesServiceNoChallenge, 0, 0},
-    {"Vesk_OF_IsOnline", F_GamesServiceOffline, 0, 0},
-    {"Vesk_OF_SendChallengeResult", F_GamesServiceIgnored, 2, 0},
-    {"openfeint_start", F_GamesServiceIgnored, 0, 0},
-    {"achievement_map_achievement", F_GamesServiceIgnored, 2, 0},
-    {"achievement_map_leaderboard", F_GamesServiceIgnored, 3, 0},
-    {"openfeint_send_challenge", F_GamesServiceIgnored, 3, 0},
-    {"openfeint_send_invite", F_GamesServiceIgnored, 1, 0},
-    {"openfeint_send_social", F_GamesServiceIgnored, 3, 0},
-    {"openfeint_set_url", F_GamesServiceIgnored, 1, 0},
-    {"openfeint_accept_challenge", F_GamesServiceNoChallenge, 0, 0},
-    {"achievement_login_status", F_GamesServiceOffline, 0, 0},
-    {"openfeint_send_result", F_GamesServiceIgnored, 2, 0},
+    {"Vesk_OF_StartDashboard", F_PlatformNoAnswer, 0, 0},
+    {"Vesk_OF_AddAchievement", F_PlatformNoAnswer, 2, 0},
+    {"Vesk_OF_AddLeaderboard", F_PlatformNoAnswer, 3, 0},
+    {"Vesk_OF_SendChallenge", F_PlatformNoAnswer, 3, 0},
+    {"Vesk_OF_SendInvite", F_PlatformNoAnswer, 1, 0},
+    {"Vesk_OF_SendSocial", F_PlatformNoAnswer, 3, 0},
+    {"Vesk_OF_SetURL", F_PlatformNoAnswer, 1, 0},
+    {"Vesk_OF_AcceptChallenge", F_PlatformAnswerEmptyText, 0, 0},
+    {"Vesk_OF_IsOnline", F_PlatformAnswerZero, 0, 0},
+    {"Vesk_OF_SendChallengeResult", F_PlatformNoAnswer, 2, 0},
+    {"openfeint_start", F_PlatformNoAnswer, 0, 0},
+    {"achievement_map_achievement", F_PlatformNoAnswer, 2, 0},
+    {"achievement_map_leaderboard", F_PlatformNoAnswer, 3, 0},
+    {"openfeint_send_challenge", F_PlatformNoAnswer, 3, 0},
+    {"openfeint_send_invite", F_PlatformNoAnswer, 1, 0},
+    {"openfeint_send_social", F_PlatformNoAnswer, 3, 0},
+    {"openfeint_set_url", F_PlatformNoAnswer, 1, 0},
+    {"openfeint_accept_challenge", F_PlatformAnswerEmptyText, 0, 0},
+    {"achievement_login_status", F_PlatformAnswerZero, 0, 0},
+    {"openfeint_send_result", F_PlatformNoAnswer, 2, 0},
 };
 
 // ---- social network ----
 
-void F_SocialAnswerZero(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(0.0);
-}
-
 void F_SocialStatus(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     result.SetString("IDLE");
-}
-
-void F_SocialNoText(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetString("");
 }
 
 // The permission requests only make the answer a number; a number the caller
@@ -256,30 +222,25 @@ void F_SocialPermissionRequest(ScriptValue& result, CInstance*, CInstance*, int,
 }
 
 const FunctionTableEntry kSocialNetworkFunctions[] = {
-    {"facebook_init", F_SocialAnswerZero, 0, 0},
-    {"facebook_login", F_SocialAnswerZero, 2, 0},
+    {"facebook_init", F_PlatformAnswerZero, 0, 0},
+    {"facebook_login", F_PlatformAnswerZero, 2, 0},
     {"facebook_status", F_SocialStatus, 0, 0},
-    {"facebook_graph_request", F_SocialAnswerZero, 4, 0},
-    {"facebook_dialog", F_SocialAnswerZero, 3, 0},
-    {"facebook_logout", F_SocialAnswerZero, 0, 0},
-    {"facebook_user_id", F_SocialNoText, 0, 0},
-    {"facebook_accesstoken", F_SocialNoText, 0, 0},
-    {"facebook_launch_offerwall", F_SocialAnswerZero, 1, 0},
-    {"facebook_post_message", F_SocialAnswerZero, 7, 0},
-    {"facebook_send_invite", F_SocialAnswerZero, 5, 0},
-    {"facebook_check_permission", F_SocialAnswerZero, 1, 0},
+    {"facebook_graph_request", F_PlatformAnswerZero, 4, 0},
+    {"facebook_dialog", F_PlatformAnswerZero, 3, 0},
+    {"facebook_logout", F_PlatformAnswerZero, 0, 0},
+    {"facebook_user_id", F_PlatformAnswerEmptyText, 0, 0},
+    {"facebook_accesstoken", F_PlatformAnswerEmptyText, 0, 0},
+    {"facebook_launch_offerwall", F_PlatformAnswerZero, 1, 0},
+    {"facebook_post_message", F_PlatformAnswerZero, 7, 0},
+    {"facebook_send_invite", F_PlatformAnswerZero, 5, 0},
+    {"facebook_check_permission", F_PlatformAnswerZero, 1, 0},
     {"facebook_request_read_permissions", F_SocialPermissionRequest, 1, 0},
     {"facebook_request_publish_permissions", F_SocialPermissionRequest, 1, 0},
 };
 
 // ---- power, orientation, analytics ----
 
-// Power saving and the orientation lock have nothing to act on here.
-void F_OsPowersaveEnable(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(0.0);
-}
-
+// The orientation lock has nothing to act on here.
 void F_OsLockOrientation(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     if (argc > 0) ZXGI32(args, 0);
@@ -307,8 +268,9 @@ void F_AnalyticsEventExt(ScriptValue&, CInstance*, CInstance*, int argc, ScriptV
     }
 }
 
+// Power saving has nothing to act on here either.
 const FunctionTableEntry kPowerAndAnalyticsFunctions[] = {
-    {"os_powersave_enable", F_OsPowersaveEnable, 1, 0},
+    {"os_powersave_enable", F_PlatformAnswerZero, 1, 0},
     {"os_lock_orientation", F_OsLockOrientation, 1, 0},
     {"analytics_event", F_AnalyticsEvent, 1, 0},
     {"analytics_event_ext", F_AnalyticsEventExt, -1, 0},
@@ -408,25 +370,18 @@ const FunctionTableEntry kPhoneTileFunctions[] = {
 // ---- cloud-save service and haptics ----
 
 // No cloud-save service account: every answer is empty.
-void F_CloudSaveServiceEmpty(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetString("");
-}
-
 const FunctionTableEntry kCloudSaveServiceFunctions[] = {
-    {"tombwrightLogin", F_CloudSaveServiceEmpty, 2, 0},
-    {"tombwrightSave", F_CloudSaveServiceEmpty, 2, 0},
-    {"tombwrightLoad", F_CloudSaveServiceEmpty, 1, 0},
-    {"tombwrightIsLoggedIn", F_CloudSaveServiceEmpty, 0, 0},
-    {"tombwrightIsLoaded", F_CloudSaveServiceEmpty, 0, 0},
+    {"tombwrightLogin", F_PlatformAnswerEmptyText, 2, 0},
+    {"tombwrightSave", F_PlatformAnswerEmptyText, 2, 0},
+    {"tombwrightLoad", F_PlatformAnswerEmptyText, 1, 0},
+    {"tombwrightIsLoggedIn", F_PlatformAnswerEmptyText, 0, 0},
+    {"tombwrightIsLoaded", F_PlatformAnswerEmptyText, 0, 0},
 };
 
 // No vibration device to drive.
-void F_HapticsIgnored(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-
 const FunctionTableEntry kHapticsFunctions[] = {
-    {"immersion_play_effect", F_HapticsIgnored, 1, 0},
-    {"immersion_stop", F_HapticsIgnored, 0, 0},
+    {"immersion_play_effect", F_PlatformNoAnswer, 1, 0},
+    {"immersion_stop", F_PlatformNoAnswer, 0, 0},
 };
 
 } // namespace
