@@ -27,6 +27,7 @@
 #include "lib/FileFunctions.h"
 #include "lib/TempFolder.h"
 #include "net/Network.h"
+#include "platform/ProgramPath.h"
 #include "runner/AsyncDialogs.h"
 #include "runner/CommandLine.h"
 #include "runner/CoreHooks.h"
@@ -40,6 +41,7 @@
 #include "runner/Window.h"
 #include "runner/WindowGeometry.h"
 #include "services/PlatformServices.h"
+#include "services/SteamBinding.h"
 #include "vm/Profiler.h"
 #include "vm/VMExec.h"
 #include "world/Instance.h"
@@ -56,13 +58,7 @@ ProcessEntryContext g_ProcessEntry;
 
 const char* GetExePathUTF8()
 {
-    static const std::string path = []
-    {
-        std::error_code error;
-        std::filesystem::path found = std::filesystem::read_symlink("/proc/self/exe", error);
-        return error ? std::string() : found.string();
-    }();
-    return path.c_str();
+    return Platform_ProgramPath();
 }
 
 namespace
@@ -179,6 +175,7 @@ void ShutDown()
     Vesk_Shutdown();
     HighScore_SaveIfChanged();
     Network_Shutdown();
+    Steam_Shutdown();
     Code_Constant_Free();
     Function_Free();
     Code_Reset();

@@ -72,6 +72,7 @@
 #include "services/PlatformEvents.h"
 #include "services/PlatformServices.h"
 #include "services/PlatformStubFunctions.h"
+#include "services/SteamFunctions.h"
 #include "vm/DebugOutputFunctions.h"
 #include "vm/Profiler.h"
 #include "vm/VMExec.h"
@@ -140,7 +141,8 @@ const std::vector<FunctionFamily>& FunctionFamilies()
          {InitFunctions_Buffer, InitFunctions_BufferSurface, InitFunctions_BufferVertex,
           InitFunctions_VertexBuffer}},
         {"Networking..", {InitFunctions_Network}},
-        {"Shaders..", {InitFunctions_Shaders, InitFunctions_VertexFormat, InitPushFunctions}},
+        {"Shaders..",
+         {InitFunctions_Shaders, InitFunctions_VertexFormat, InitFunctions_Steam, InitPushFunctions}},
         {"Vesk..", {InitFunctions_Vesk,           InitFunctions_VirtualKeys,
                     InitFunctions_Hash,           InitFunctions_PlatformAchievements,
                     InitFunctions_CloudSaves,     InitFunctions_OpenUrl,

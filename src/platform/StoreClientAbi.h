@@ -1,0 +1,163 @@
+// The store client's library as the runner sees it: eleven entry points
+// exported with C linkage, and interface objects fetched from the client by
+// version text. This is the runner's own binary interface; any library that
+// exports these names and answers these calls can stand in for the client
+// (the tests build one). Interfaces and callback objects are classes whose
+// first word is their table of operations, so both sides must be built with
+// the same C++ compiler family.
+#pragma once
+
+#include <cstdint>
+
+using HSteamUser = int32_t;
+using HSteamPipe = int32_t;
+using SteamAPICall_t = uint64_t; // 0: no call
+using SteamLeaderboard_t = uint64_t;
+using SteamLeaderboardEntries_t = uint64_t;
+using CSteamIdValue = uint64_t;
+
+using SteamWarningHook = void (*)(int severity, const char* text);
+
+// An object the client calls back: three operations, then a flags byte whose
+// bit 0 the client sets while the object is registered, then the callback id.
+class CCallbackBase
+{
+  public:
+    virtual void Run(void* result, bool ioFailure, SteamAPICall_t call) = 0;
+    virtual void Run(void* result) = 0;
+    virtual int GetCallbackSizeBytes() = 0;
+
+    uint8_t m_nCallbackFlags = 0;
+    int32_t m_iCallback = 0;
+
+  protected:
+    ~CCallbackBase() = default;
+};
+constexpr uint8_t kCallbackFlagRegistered = 1;
+
+class ISteamUser
+{
+  public:
+    virtual bool BLoggedOn() = 0;
+    virtual CSteamIdValue GetSteamID() = 0;
+};
+
+class ISteamFriends
+{
+  public:
+    virtual const char* GetPersonaName() = 0;
+    virtual const char* GetFriendPersonaName(CSteamIdValue user) = 0;
+    virtual bool RequestUserInformation(CSteamIdValue user, bool nameOnly) = 0;
+    virtual void ActivateGameOverlay(const char* dialog) = 0;
+    virtual void ActivateGameOverlayToUser(const char* dialog, CSteamIdValue user) = 0;
+    virtual void ActivateGameOverlayToWebPage(const char* url) = 0;
+    virtual void ActivateGameOverlayToStore(uint32_t appId, int flag) = 0;
+};
+
+class ISteamUtils
+{
+  public:
+    virtual uint32_t GetAppID() = 0;
+    virtual bool IsOverlayEnabled() = 0;
+};
+
+struct LeaderboardEntry_t
+{
+    CSteamIdValue m_steamIDUser;
+    int32_t m_nGlobalRank;
+    int32_t m_nScore;
+    int32_t m_cDetails;
+    uint64_t m_hUGC;
+};
+
+class ISteamUserStats
+{
+  public:
+    virtual bool RequestCurrentStats() = 0;
+    virtual bool GetStat(const char* name, int32_t* value) = 0;
+    virtual bool GetStat(const char* name, float* value) = 0;
+    virtual bool SetStat(const char* name, int32_t value) = 0;
+    virtual bool SetStat(const char* name, float value) = 0;
+    virtual bool UpdateAvgRateStat(const char* name, float countThisSession, double sessionLength) = 0;
+    virtual bool GetAchievement(const char* name, bool* achieved) = 0;
+    virtual bool SetAchievement(const char* name) = 0;
+    virtual bool ClearAchievement(const char* name) = 0;
+    virtual bool StoreStats() = 0;
+    virtual bool ResetAllStats(bool achievementsToo) = 0;
+    virtual SteamAPICall_t FindOrCreateLeaderboard(const char* name, int sortMethod, int displayType) = 0;
+    virtual SteamAPICall_t FindLeaderboard(const char* name) = 0;
+    virtual const char* GetLeaderboardName(SteamLeaderboard_t board) = 0;
+    virtual SteamAPICall_t DownloadLeaderboardEntries(SteamLeaderboard_t board, int kind, int start,
+                                                      int end) = 0;
+    virtual bool GetDownloadedLeaderboardEntry(SteamLeaderboardEntries_t entries, int index,
+                                               LeaderboardEntry_t* entry, int32_t* details,
+                                               int maxDetails) = 0;
+    virtual SteamAPICall_t UploadLeaderboardScore(SteamLeaderboard_t board, int method, int32_t score,
+                                                  const int32_t* details, int detailCount) = 0;
+};
+
+class ISteamClient
+{
+  public:
+    // One getter per interface: answers the interface of that version text,
+    // or null when the client has none.
+    virtual void* GetInterface(HSteamUser user, HSteamPipe pipe, const char* version) = 0;
+    virtual void SetWarningMessageHook(SteamWarningHook hook) = 0;
+};
+
+// Result records the runner reads.
+struct UserStatsReceived_t
+{
+    uint64_t m_nGameID;
+    int32_t m_eResult;
+    CSteamIdValue m_steamIDUser;
+};
+struct UserStatsStored_t
+{
+    uint64_t m_nGameID;
+    int32_t m_eResult;
+};
+struct UserAchievementStored_t
+{
+    uint64_t m_nGameID;
+    bool m_bGroupAchievement;
+    char m_rgchAchievementName[128];
+    uint32_t m_nCurProgress;
+    uint32_t m_nMaxProgress;
+};
+struct LeaderboardFindResult_t
+{
+    SteamLeaderboard_t m_hSteamLeaderboard;
+    uint8_t m_bLeaderboardFound;
+};
+struct LeaderboardScoresDownloaded_t
+{
+    SteamLeaderboard_t m_hSteamLeaderboard;
+    SteamLeaderboardEntries_t m_hSteamLeaderboardEntries;
+    int32_t m_cEntryCount;
+};
+struct LeaderboardScoreUploaded_t
+{
+    uint8_t m_bSuccess;
+    SteamLeaderboard_t m_hSteamLeaderboard;
+    int32_t m_nScore;
+    uint8_t m_bScoreChanged;
+    int32_t m_nGlobalRankNew;
+    int32_t m_nGlobalRankPrevious;
+};
+
+// The eleven entry points, in the order the runner looks them up.
+extern "C"
+{
+    using SteamAPI_Init_t = bool (*)();
+    using SteamAPI_InitSafe_t = bool (*)();
+    using SteamClient_t = ISteamClient* (*)();
+    using SteamAPI_RunCallbacks_t = void (*)();
+    using SteamAPI_Shutdown_t = void (*)();
+    using SteamAPI_GetHSteamUser_t = HSteamUser (*)();
+    using SteamAPI_GetHSteamPipe_t = HSteamPipe (*)();
+    using SteamAPI_RegisterCallback_t = void (*)(CCallbackBase* object, int callbackId);
+    using SteamAPI_UnregisterCallback_t = void (*)(CCallbackBase* object);
+    using SteamAPI_RegisterCallResult_t = void (*)(CCallbackBase* object, SteamAPICall_t call);
+    using SteamAPI_UnregisterCallResult_t = void (*)(CCallbackBase* object, SteamAPICall_t call);
+}
