@@ -3,6 +3,7 @@
 #include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 #include "services/SteamBinding.h"
+#include "services/SteamLeaderboards.h"
 #include "services/SteamUserStats.h"
 
 namespace
@@ -127,30 +128,6 @@ void F_SteamActivateOverlayStore(ScriptValue& result, CInstance*, CInstance*, in
 void F_SteamGetUserPersonaName(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     AnswerAbsentNumber(result, 0.0);
-}
-void F_SteamCreateLeaderboard(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUploadScore(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamDownloadScoresAroundUser(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamDownloadScores(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamDownloadFriendsScores(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUploadScoreBuffer(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
 }
 void F_SteamGetAppId(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {

@@ -6,6 +6,7 @@
 #include "core/Console.h"
 #include "core/ScriptValue.h"
 #include "services/SteamCallbacks.h"
+#include "services/SteamLeaderboards.h"
 
 namespace
 {
@@ -137,12 +138,14 @@ void ResetStats(bool achievementsToo)
 void Steam_UserStats_Init()
 {
     g_UserStats = std::make_unique<UserStatCallbacks>();
+    Steam_Leaderboards_Init();
     if (g_Steam.interfaces.userStats != nullptr) g_Steam.interfaces.userStats->RequestCurrentStats();
 }
 
 void Steam_UserStats_Shutdown()
 {
     g_UserStats.reset();
+    Steam_Leaderboards_Shutdown();
 }
 
 void Steam_UserStats_StorePending()

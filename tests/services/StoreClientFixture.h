@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GameHeader.h"
+#include "data/AsyncEvents.h"
 #include "fixture/FakeStoreClient.h"
 #include "services/Steam.h"
 #include "services/SteamBinding.h"
@@ -33,6 +34,7 @@ class StoreClientTest : public ::testing::Test
     void TearDown() override
     {
         Steam_Shutdown();
+        Async_ClearRequests();
         g_Steam = SteamBindingContext{};
         g_GameHeader.steamAppId = 0;
         if (library_ != nullptr) dlclose(library_);
