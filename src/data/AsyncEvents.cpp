@@ -140,6 +140,11 @@ int32_t Async_NextId()
     return g_requestCounter;
 }
 
+int32_t Async_TakeId()
+{
+    return g_requestCounter++;
+}
+
 void Async_PostMapEvent(int32_t map, int32_t subType)
 {
     PostFromAnyThread({map, subType, -1});

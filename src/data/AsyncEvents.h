@@ -89,6 +89,8 @@ extern HTTP_REQ_CONTEXT* g_AsyncRequests;
 // The id the next record will take: a built-in that starts an operation
 // answers it. Ids grow by one per record, posted results included.
 int32_t Async_NextId();
+// Uses up that id for a request that makes no record of its own.
+int32_t Async_TakeId();
 
 // Posts an already finished result that performs the sub-type's event with
 // the map as async_load; the map is destroyed after the event. Called from

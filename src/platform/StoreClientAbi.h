@@ -96,6 +96,22 @@ class ISteamUserStats
                                                   const int32_t* details, int detailCount) = 0;
 };
 
+class ISteamApps
+{
+  public:
+    virtual const char* GetCurrentGameLanguage() = 0;
+    virtual const char* GetAvailableGameLanguages() = 0;
+};
+
+using ScreenshotHandle = uint32_t;
+class ISteamScreenshots
+{
+  public:
+    virtual ScreenshotHandle AddScreenshotToLibrary(const char* path, const char* thumbnail, int width,
+                                                    int height) = 0;
+    virtual void HookScreenshots(bool hook) = 0;
+};
+
 class ISteamClient
 {
   public:
@@ -144,6 +160,15 @@ struct LeaderboardScoreUploaded_t
     uint8_t m_bScoreChanged;
     int32_t m_nGlobalRankNew;
     int32_t m_nGlobalRankPrevious;
+};
+
+struct GameOverlayActivated_t
+{
+    uint8_t m_bActive;
+};
+struct ScreenshotRequested_t
+{
+    uint8_t unused;
 };
 
 // The eleven entry points, in the order the runner looks them up.

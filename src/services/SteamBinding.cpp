@@ -7,6 +7,7 @@
 #include "core/GameHeader.h"
 #include "lib/FileSupport.h"
 #include "platform/ProgramPath.h"
+#include "services/SteamOverlay.h"
 #include "services/SteamUserStats.h"
 
 SteamBindingContext g_Steam;
@@ -53,10 +54,10 @@ bool FillInterfaces(SteamInterfaceSet& set)
         {"SteamMatchMaking009", &set.matchmaking, false},
         {"SteamMatchMakingServers002", &set.matchmakingServers, false},
         {"STEAMUSERSTATS_INTERFACE_VERSION011", reinterpret_cast<void**>(&set.userStats), false},
-        {"STEAMAPPS_INTERFACE_VERSION007", &set.applications, false},
+        {"STEAMAPPS_INTERFACE_VERSION007", reinterpret_cast<void**>(&set.applications), false},
         {"SteamNetworking005", &set.networking, false},
         {"STEAMREMOTESTORAGE_INTERFACE_VERSION013", &set.remoteStorage, false},
-        {"STEAMSCREENSHOTS_INTERFACE_VERSION002", &set.screenshots, false},
+        {"STEAMSCREENSHOTS_INTERFACE_VERSION002", reinterpret_cast<void**>(&set.screenshots), false},
         {"STEAMHTTP_INTERFACE_VERSION002", &set.http, false},
         {"STEAMUNIFIEDMESSAGES_INTERFACE_VERSION001", &set.unifiedMessages, false},
         {"SteamController003", &set.controller, false},
@@ -147,6 +148,10 @@ bool _steamInit(int)
     if (ISteamClient* client = g_Steam.api.client()) client->SetWarningMessageHook(WarningHook);
     g_RunnerLog->Output("Steam - Steam_UserStats_Init()\n");
     Steam_UserStats_Init();
+    g_RunnerLog->Output("Steam - Steam_Screenshots_Init()\n");
+    Steam_Screenshots_Init();
+    g_RunnerLog->Output("Steam - Steam_Friends_Init()\n");
+    Steam_Friends_Init();
     g_Steam.initialised = true;
     g_RunnerLog->Output("g_bSteamInitialised being set to true");
     return true;
@@ -208,6 +213,8 @@ void Steam_Shutdown()
     if (!g_Steam.initialised) return;
     g_RunnerLog->Output("Steam_Shutdown\n");
     Steam_UserStats_Shutdown();
+    Steam_Screenshots_Shutdown();
+    Steam_Friends_Shutdown();
     g_Steam.api.shutdown();
     g_Steam.initialised = false;
     UnloadLibrary();

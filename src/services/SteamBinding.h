@@ -18,10 +18,10 @@ struct SteamInterfaceSet
     void* matchmaking = nullptr;
     void* matchmakingServers = nullptr;
     ISteamUserStats* userStats = nullptr;
-    void* applications = nullptr;
+    ISteamApps* applications = nullptr;
     void* networking = nullptr;
     void* remoteStorage = nullptr;
-    void* screenshots = nullptr;
+    ISteamScreenshots* screenshots = nullptr;
     void* http = nullptr;
     void* unifiedMessages = nullptr;
     void* controller = nullptr;

@@ -4,6 +4,7 @@
 #include "core/ScriptValue.h"
 #include "services/SteamBinding.h"
 #include "services/SteamLeaderboards.h"
+#include "services/SteamOverlay.h"
 #include "services/SteamUserStats.h"
 
 namespace
@@ -21,22 +22,6 @@ void F_SteamInitialised(ScriptValue& result, CInstance*, CInstance*, int, Script
 
 // The routines below stand in for the client features not bound yet: with or
 // without a client they give the answer for an absent client.
-void F_SteamActivateOverlay(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, 0.0);
-}
-void F_SteamIsOverlayEnabled(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamIsOverlayActivated(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamGetPersonaName(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetString("");
-}
 void F_SteamIsCloudEnabledForApp(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     AnswerAbsentNumber(result, -1.0);
@@ -86,54 +71,6 @@ void F_SteamFileShare(ScriptValue& result, CInstance*, CInstance*, int, ScriptVa
     AnswerAbsentNumber(result, -1.0);
 }
 void F_SteamPublishWorkshopFile(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamIsScreenshotRequested(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamSendScreenshot(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamIsUserLoggedOn(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamGetUserSteamId(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetInt64(-1);
-}
-void F_SteamCurrentGameLanguage(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetString("");
-}
-void F_SteamAvailableLanguages(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetString("");
-}
-void F_SteamActivateOverlayBrowser(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, 0.0);
-}
-void F_SteamActivateOverlayUser(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, 0.0);
-}
-void F_SteamActivateOverlayStore(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, 0.0);
-}
-void F_SteamGetUserPersonaName(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, 0.0);
-}
-void F_SteamGetAppId(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamGetUserAccountId(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     AnswerAbsentNumber(result, -1.0);
 }

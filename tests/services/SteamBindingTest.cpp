@@ -121,13 +121,15 @@ TEST_F(StoreClientTest, AStartLogsItsStepsAndRegistersTheStatisticsCallbacks)
         "Steam - SteamAPI_InitSafe\n",
         "Steam - SteamClient()->SetWarningMessageHook()\n",
         "Steam - Steam_UserStats_Init()\n",
+        "Steam - Steam_Screenshots_Init()\n",
+        "Steam - Steam_Friends_Init()\n",
         "g_bSteamInitialised being set to true",
         "Steam_Init\n",
         "LoadSteamLib and _steamInit both ok\n",
     };
     EXPECT_EQ(FirstLines(log_.lines, expected.size()), expected);
     EXPECT_EQ(Fake().CallCount("RequestCurrentStats"), 1);
-    for (int id : {1101, 1102, 1103})
+    for (int id : {1101, 1102, 1103, 331, 2302})
         EXPECT_EQ(Fake().callbacks[id].size(), 1u) << id;
 
     ASSERT_NE(Fake().warningHook, nullptr);
@@ -157,7 +159,7 @@ TEST_F(StoreClientTest, ShutdownUnregistersEverythingAndALaterStartBeginsAfresh)
     EXPECT_FALSE(Steam_IsInitialised());
     EXPECT_EQ(log_.lines, std::vector<std::string>{"Steam_Shutdown\n"});
     EXPECT_EQ(Fake().CallCount("SteamAPI_Shutdown"), 1);
-    for (int id : {1101, 1102, 1103})
+    for (int id : {1101, 1102, 1103, 331, 2302})
         EXPECT_TRUE(Fake().callbacks[id].empty()) << id;
 
     Steam_Init();
