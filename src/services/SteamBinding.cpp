@@ -56,7 +56,7 @@ bool FillInterfaces(SteamInterfaceSet& set)
         {"STEAMUSERSTATS_INTERFACE_VERSION011", reinterpret_cast<void**>(&set.userStats), false},
         {"STEAMAPPS_INTERFACE_VERSION007", reinterpret_cast<void**>(&set.applications), false},
         {"SteamNetworking005", &set.networking, false},
-        {"STEAMREMOTESTORAGE_INTERFACE_VERSION013", &set.remoteStorage, false},
+        {"STEAMREMOTESTORAGE_INTERFACE_VERSION013", reinterpret_cast<void**>(&set.remoteStorage), false},
         {"STEAMSCREENSHOTS_INTERFACE_VERSION002", reinterpret_cast<void**>(&set.screenshots), false},
         {"STEAMHTTP_INTERFACE_VERSION002", &set.http, false},
         {"STEAMUNIFIEDMESSAGES_INTERFACE_VERSION001", &set.unifiedMessages, false},

@@ -20,7 +20,7 @@ struct SteamInterfaceSet
     ISteamUserStats* userStats = nullptr;
     ISteamApps* applications = nullptr;
     void* networking = nullptr;
-    void* remoteStorage = nullptr;
+    ISteamRemoteStorage* remoteStorage = nullptr;
     ISteamScreenshots* screenshots = nullptr;
     void* http = nullptr;
     void* unifiedMessages = nullptr;

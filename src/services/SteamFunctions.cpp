@@ -3,6 +3,7 @@
 #include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 #include "services/SteamBinding.h"
+#include "services/SteamCloudFiles.h"
 #include "services/SteamLeaderboards.h"
 #include "services/SteamOverlay.h"
 #include "services/SteamUserStats.h"
@@ -22,50 +23,6 @@ void F_SteamInitialised(ScriptValue& result, CInstance*, CInstance*, int, Script
 
 // The routines below stand in for the client features not bound yet: with or
 // without a client they give the answer for an absent client.
-void F_SteamIsCloudEnabledForApp(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamIsCloudEnabledForAccount(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamFilePersisted(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamGetQuotaTotal(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamGetQuotaFree(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamFileWrite(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamFileWriteFile(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamFileRead(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetString("");
-}
-void F_SteamFileDelete(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamFileExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamFileSize(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
 void F_SteamFileShare(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     AnswerAbsentNumber(result, -1.0);

@@ -18,8 +18,8 @@ namespace
 {
 
 // Indexed by the ov_* constants.
-const char* const kOverlayPages[] = {"Friends", "Community", "Players", "Settings", "OfficialGameGroup",
-                                     "Achievements"};
+const char* const kOverlayPages[] = {"Friends",  "Community",         "Players",
+                                     "Settings", "OfficialGameGroup", "Achievements"};
 
 class CSteamFriendsCallbacks
 {
@@ -202,7 +202,8 @@ void F_SteamAvailableLanguages(ScriptValue& result, CInstance*, CInstance*, int,
 void F_SteamActivateOverlayBrowser(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (Absent(result, 0.0)) return;
-    if (ISteamFriends* friends = g_Steam.interfaces.friends) friends->ActivateGameOverlayToWebPage(ZXGS(args, 0));
+    if (ISteamFriends* friends = g_Steam.interfaces.friends)
+        friends->ActivateGameOverlayToWebPage(ZXGS(args, 0));
     result.SetReal(1.0);
 }
 
@@ -240,8 +241,9 @@ void F_SteamGetUserPersonaName(ScriptValue& result, CInstance*, CInstance*, int,
     if (!mustFetch)
     {
         const char* name = friends->GetFriendPersonaName(user);
-        const int32_t map = DsMap_CreateFromPairs(3, "id", double(id), nullptr, "event_type", 0.0,
-                                                  "user_persona_name", "persona_name", 0.0, name != nullptr ? name : "");
+        const int32_t map =
+            DsMap_CreateFromPairs(3, "id", double(id), nullptr, "event_type", 0.0, "user_persona_name",
+                                  "persona_name", 0.0, name != nullptr ? name : "");
         ScriptValue key = ScriptValue::String("steamid");
         DsMap_Get(map)->Add(key, ScriptValue::Int64(static_cast<int64_t>(user)));
         key.Free();

@@ -12,16 +12,22 @@ void Steam_Friends_Shutdown();
 void Steam_Screenshots_Init();
 void Steam_Screenshots_Shutdown();
 
-void F_SteamActivateOverlay(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_SteamIsOverlayEnabled(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SteamActivateOverlay(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                            ScriptValue* args);
+void F_SteamIsOverlayEnabled(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                             ScriptValue* args);
 void F_SteamIsOverlayActivated(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                ScriptValue* args);
-void F_SteamGetPersonaName(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SteamGetPersonaName(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
 void F_SteamIsScreenshotRequested(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                   ScriptValue* args);
-void F_SteamSendScreenshot(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_SteamIsUserLoggedOn(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_SteamGetUserSteamId(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SteamSendScreenshot(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
+void F_SteamIsUserLoggedOn(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
+void F_SteamGetUserSteamId(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
 void F_SteamCurrentGameLanguage(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                 ScriptValue* args);
 void F_SteamAvailableLanguages(ScriptValue& result, CInstance* self, CInstance* other, int argc,
@@ -35,4 +41,5 @@ void F_SteamActivateOverlayStore(ScriptValue& result, CInstance* self, CInstance
 void F_SteamGetUserPersonaName(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                ScriptValue* args);
 void F_SteamGetAppId(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_SteamGetUserAccountId(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SteamGetUserAccountId(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                             ScriptValue* args);

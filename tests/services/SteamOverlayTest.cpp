@@ -32,19 +32,21 @@ class SteamOverlayTest : public StoreClientTest
 
 TEST_F(SteamOverlayTest, OverlayOpenersCallTheClientAndOnlyKnownPagesOpen)
 {
-    const std::pair<int, const char*> pages[] = {{0, "Friends"}, {5, "Achievements"}, {6, nullptr}, {-1, nullptr}};
+    const std::pair<int, const char*> pages[] = {
+        {0, "Friends"}, {5, "Achievements"}, {6, nullptr}, {-1, nullptr}};
     for (const auto& [index, page] : pages)
     {
         Fake().calls.clear();
         EXPECT_EQ(CallBuiltIn(F_SteamActivateOverlay, {index}).Real(), page != nullptr ? 1.0 : 0.0) << index;
-        EXPECT_EQ(Fake().calls,
-                  page != nullptr ? std::vector<std::string>{std::string("ActivateGameOverlay ") + page}
-                                  : std::vector<std::string>{})
+        EXPECT_EQ(Fake().calls, page != nullptr
+                                    ? std::vector<std::string>{std::string("ActivateGameOverlay ") + page}
+                                    : std::vector<std::string>{})
             << index;
     }
     Fake().calls.clear();
     EXPECT_EQ(CallBuiltIn(F_SteamActivateOverlayBrowser, {"https://example.org"}).Real(), 1.0);
-    EXPECT_EQ(CallBuiltIn(F_SteamActivateOverlayUser, {"steamid", HeldValue(ScriptValue::Int64(42))}).Real(), 1.0);
+    EXPECT_EQ(CallBuiltIn(F_SteamActivateOverlayUser, {"steamid", HeldValue(ScriptValue::Int64(42))}).Real(),
+              1.0);
     EXPECT_EQ(CallBuiltIn(F_SteamActivateOverlayStore, {480}).Real(), 1.0);
     EXPECT_EQ(Fake().calls, (std::vector<std::string>{"ActivateGameOverlayToWebPage https://example.org",
                                                       "ActivateGameOverlayToUser steamid",
