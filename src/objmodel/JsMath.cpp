@@ -141,12 +141,13 @@ void Math_pow(ScriptValue& result, CInstance* self, CInstance* other, int argc, 
 
 // Rounds as the processor's conversion to a 32-bit integer does: to
 // nearest, ties to even, with every value it cannot hold giving the
-// "integer indefinite" -2^31.
+// "integer indefinite" -2^31. The integer has no sign of its own, so -0.4
+// gives +0.
 double RoundTo32Bits(double x)
 {
     const double rounded = std::nearbyint(x);
     if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) return -2147483648.0;
-    return rounded;
+    return static_cast<int32_t>(rounded);
 }
 
 template <bool Largest>

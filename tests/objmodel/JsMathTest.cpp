@@ -30,6 +30,7 @@ TEST_F(JsMathTest, FunctionsAnswerTheirTables)
         {"round", {3.5}, 4},
         {"round", {-2.5}, -2},
         {"round", {2.4}, 2},
+        {"round", {-0.4}, 0},
         {"round", {kNaN}, -2147483648.0},
         {"round", {3e9}, -2147483648.0},
         {"round", {-kInfinity}, -2147483648.0},
@@ -62,7 +63,8 @@ TEST_F(JsMathTest, FunctionsAnswerTheirTables)
         if (std::isnan(c.expected))
             EXPECT_TRUE(std::isnan(actual)) << c.function << " gave " << actual;
         else
-            EXPECT_EQ(actual, c.expected) << c.function;
+            EXPECT_TRUE(actual == c.expected && std::signbit(actual) == std::signbit(c.expected))
+                << c.function << " gave " << actual;
     }
 }
 
