@@ -67,10 +67,12 @@ bool SelfNumber(CInstance* self, double* x)
     return true;
 }
 
-// The digit count of toFixed and toExponential; false with the RangeError thrown.
+// The digit count of the printf forms; false with the RangeError thrown, or
+// with what the argument's conversion threw left in flight.
 bool FractionDigits(const ScriptValue& argument, int lowest, const char* error, int* digits)
 {
     const double value = F_JS_ToInteger(argument);
+    if (JS_ExceptionUnwinding()) return false;
     if (!(value >= lowest && value <= kMostFractionDigits))
     {
         JS_ThrowRangeError(error);
@@ -137,6 +139,7 @@ void Number_toString(ScriptValue& result, CInstance* self, CInstance*, int argc,
     if (argc == 1 && args[0].Kind() != VALUE_KIND_UNDEFINED)
     {
         const double asked = std::trunc(F_JS_ToInteger(args[0]));
+        if (JS_ExceptionUnwinding()) return;
         if (asked != 10 && !(asked >= 2 && asked <= 36))
         {
             JS_ThrowRangeError(kRadixError);

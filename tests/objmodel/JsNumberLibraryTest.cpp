@@ -79,6 +79,17 @@ TEST_F(JsNumberLibraryTest, NumberTextFormsAndTheirRanges)
         EXPECT_EQ(NumberMethod(c.method, c.x, c.args), c.expected) << c.method << " " << c.x;
 }
 
+TEST_F(JsNumberLibraryTest, AnExceptionOfTheArgumentsConversionPropagates)
+{
+    // An argument whose valueOf throws: its exception, not a range error,
+    // reaches the script.
+    ZxObjectBase* throwing = NewObject();
+    throwing->AddObjectProperty("valueOf", Find("decodeURI"), 7);
+    for (const char* method : {"toString", "toFixed", "toExponential", "toPrecision"})
+        EXPECT_EQ(NumberMethod(method, 5, {ObjectValue(throwing)}), "ReferenceError: unimplemented function")
+            << method;
+}
+
 TEST_F(JsNumberLibraryTest, MethodsRefuseObjectsThatAreNoNumbers)
 {
     struct Case
