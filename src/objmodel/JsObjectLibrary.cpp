@@ -90,7 +90,8 @@ ZxObjectBase* PropertiesObject(const ScriptValue& properties)
 }
 
 // Defines on `object` every enumerable property `properties` describes;
-// false with the TypeError thrown. Definitions made before a refused one stay.
+// false with the TypeError thrown, or with what a getter of `properties`
+// threw left in flight. Definitions made before a refused one stay.
 bool DefineProperties(ZxObjectBase* object, const ScriptValue& properties)
 {
     ZxObjectBase* source = PropertiesObject(properties);
@@ -100,6 +101,7 @@ bool DefineProperties(ZxObjectBase* object, const ScriptValue& properties)
     {
         UnitValue value;
         JS_Get(source, &value, name.c_str());
+        if (JS_ExceptionUnwinding()) return false;
         if (value.Kind() == VALUE_KIND_UNSET) continue;
         UnitValue descriptor;
         if (JS_ToPropertyDescriptor(&descriptor, value) != 0)

@@ -147,6 +147,22 @@ TEST_F(JsObjectLibraryTest, DefinePropertiesRefusesNonObjectsWithItsConsoleLine)
     EXPECT_NE(log.text.find("to a Boolean or Number"), std::string::npos);
 }
 
+TEST_F(JsObjectLibraryTest, DefinePropertiesLetsAThrowingGetterOfTheDescriptionsThrough)
+{
+    // The descriptions' "x" has a getter that throws; its exception, not a
+    // type error, reaches the script, and nothing is defined.
+    ZxObjectBase* getter = NewObject();
+    getter->AddObjectProperty("get", Find("decodeURI"), E);
+    getter->AddBoolProperty("enumerable", true, E);
+    ZxObjectBase* descriptions = NewObject();
+    Call("Object.defineProperty", {ObjectValue(descriptions), "x", ObjectValue(getter)});
+    ASSERT_EQ(Thrown(), "");
+    ZxObjectBase* object = NewObject();
+    Call("Object.defineProperties", {ObjectValue(object), ObjectValue(descriptions)});
+    EXPECT_EQ(Thrown(), "ReferenceError: unimplemented function");
+    EXPECT_EQ(Get(object, "x").Kind(), VALUE_KIND_UNSET);
+}
+
 TEST_F(JsObjectLibraryTest, PrototypeFunctionsAnswerTheirKinds)
 {
     HeldValue array = CallBuiltIn(F_JS_NewArrayLiteral, {1});
