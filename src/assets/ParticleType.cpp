@@ -38,6 +38,13 @@ template <class Set> void WithType(int32_t index, Set set)
     if (ParticleType* type = ParticleType_Data(index)) set(*type);
 }
 
+// A setter writing its values, in order, into these fields of the type of its index.
+template <class... Value> auto FieldSetter(Value ParticleType::*... fields)
+{
+    return [=](int32_t index, Value... values)
+    { WithType(index, [&](ParticleType& t) { ((t.*fields = values), ...); }); };
+}
+
 } // namespace
 
 float Particle_Random(float min, float max, int32_t distribution)
@@ -105,114 +112,59 @@ void ParticleType_SetShape(int32_t index, int32_t shape)
 
 void ParticleType_SetSprite(int32_t index, int32_t sprite, bool animate, bool stretch, bool random)
 {
-    WithType(index,
-             [&](ParticleType& t)
-             {
-                 t.sprite = sprite;
-                 t.animate = animate;
-                 t.stretch = stretch;
-                 t.random = random;
-             });
+    FieldSetter(&ParticleType::sprite, &ParticleType::animate, &ParticleType::stretch,
+                &ParticleType::random)(index, sprite, animate, stretch, random);
 }
 
 void ParticleType_SetSize(int32_t index, float min, float max, float increment, float wiggle)
 {
-    WithType(index,
-             [&](ParticleType& t)
-             {
-                 t.sizeMin = min;
-                 t.sizeMax = max;
-                 t.sizeIncrement = increment;
-                 t.sizeWiggle = wiggle;
-             });
+    FieldSetter(&ParticleType::sizeMin, &ParticleType::sizeMax, &ParticleType::sizeIncrement,
+                &ParticleType::sizeWiggle)(index, min, max, increment, wiggle);
 }
 
 void ParticleType_SetScale(int32_t index, float xScale, float yScale)
 {
-    WithType(index,
-             [&](ParticleType& t)
-             {
-                 t.xScale = xScale;
-                 t.yScale = yScale;
-             });
+    FieldSetter(&ParticleType::xScale, &ParticleType::yScale)(index, xScale, yScale);
 }
 
 void ParticleType_SetLife(int32_t index, int32_t min, int32_t max)
 {
-    WithType(index,
-             [&](ParticleType& t)
-             {
-                 t.lifeMin = min;
-                 t.lifeMax = max;
-             });
+    FieldSetter(&ParticleType::lifeMin, &ParticleType::lifeMax)(index, min, max);
 }
 
 void ParticleType_SetStep(int32_t index, int32_t number, int32_t type)
 {
-    WithType(index,
-             [&](ParticleType& t)
-             {
-                 t.stepNumber = number;
-                 t.stepType = type;
-             });
+    FieldSetter(&ParticleType::stepNumber, &ParticleType::stepType)(index, number, type);
 }
 
 void ParticleType_SetDeath(int32_t index, int32_t number, int32_t type)
 {
-    WithType(index,
-             [&](ParticleType& t)
-             {
-                 t.deathNumber = number;
-                 t.deathType = type;
-             });
+    FieldSetter(&ParticleType::deathNumber, &ParticleType::deathType)(index, number, type);
 }
 
 void ParticleType_SetSpeed(int32_t index, float min, float max, float increment, float wiggle)
 {
-    WithType(index,
-             [&](ParticleType& t)
-             {
-                 t.speedMin = min;
-                 t.speedMax = max;
-                 t.speedIncrement = increment;
-                 t.speedWiggle = wiggle;
-             });
+    FieldSetter(&ParticleType::speedMin, &ParticleType::speedMax, &ParticleType::speedIncrement,
+                &ParticleType::speedWiggle)(index, min, max, increment, wiggle);
 }
 
 void ParticleType_SetDirection(int32_t index, float min, float max, float increment, float wiggle)
 {
-    WithType(index,
-             [&](ParticleType& t)
-             {
-                 t.directionMin = min;
-                 t.directionMax = max;
-                 t.directionIncrement = increment;
-                 t.directionWiggle = wiggle;
-             });
+    FieldSetter(&ParticleType::directionMin, &ParticleType::directionMax, &ParticleType::directionIncrement,
+                &ParticleType::directionWiggle)(index, min, max, increment, wiggle);
 }
 
 void ParticleType_SetOrientation(int32_t index, float min, float max, float increment, float wiggle,
                                  bool relative)
 {
-    WithType(index,
-             [&](ParticleType& t)
-             {
-                 t.orientationMin = min;
-                 t.orientationMax = max;
-                 t.orientationIncrement = increment;
-                 t.orientationWiggle = wiggle;
-                 t.orientationRelative = relative;
-             });
+    FieldSetter(&ParticleType::orientationMin, &ParticleType::orientationMax,
+                &ParticleType::orientationIncrement, &ParticleType::orientationWiggle,
+                &ParticleType::orientationRelative)(index, min, max, increment, wiggle, relative);
 }
 
 void ParticleType_SetGravity(int32_t index, float amount, float direction)
 {
-    WithType(index,
-             [&](ParticleType& t)
-             {
-                 t.gravityAmount = amount;
-                 t.gravityDirection = direction;
-             });
+    FieldSetter(&ParticleType::gravityAmount, &ParticleType::gravityDirection)(index, amount, direction);
 }
 
 namespace
@@ -286,5 +238,5 @@ void ParticleType_SetAlpha3(int32_t index, float a1, float a2, float a3)
 
 void ParticleType_SetBlend(int32_t index, bool additive)
 {
-    WithType(index, [&](ParticleType& t) { t.additive = additive; });
+    FieldSetter (&ParticleType::additive)(index, additive);
 }
