@@ -24,6 +24,33 @@ bool SpriteOrReport(int32_t sprite, const char* report)
     return false;
 }
 
+// A number query of a font argument: the field's value, or `missing` when the font does not exist.
+template <auto Field> void AnswerFontNumber(ScriptValue& result, ScriptValue* args, double missing)
+{
+    const CFontQB* font = FontArg(args, 0);
+    result.SetReal(font != nullptr ? double(font->*Field) : missing);
+}
+
+// A font made from the sprite argument by `make`, or -1 when the sprite does not exist.
+template <class Make> void AddFromSprite(ScriptValue& result, ScriptValue* args, Make make)
+{
+    const int32_t sprite = ZXGI32(args, 0);
+    result.SetReal(SpriteOrReport(sprite, "Trying to create font from non-existing sprite.") ? make(sprite)
+                                                                                             : -1);
+}
+
+// 1 when `replace` remade the font argument from the sprite argument, else 0.
+template <class Replace> void ReplaceFromSprite(ScriptValue& result, ScriptValue* args, Replace replace)
+{
+    const int32_t index = ZXGI32(args, 0), sprite = ZXGI32(args, 1);
+    // An empty slot inside the list still takes the new font.
+    if (!Font_Exists(index)) Error_Report("Trying to replace non-existing font.", false);
+    result.SetReal(SpriteOrReport(sprite, "Trying to replace font from non-existing sprite.") &&
+                           replace(index, sprite)
+                       ? 1
+                       : 0);
+}
+
 } // namespace
 
 void F_FontExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -44,32 +71,27 @@ void F_FontGetFontname(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
 
 void F_FontGetSize(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    const CFontQB* font = FontArg(args, 0);
-    result.SetReal(font != nullptr ? font->size : 0);
+    AnswerFontNumber<&CFontQB::size>(result, args, 0);
 }
 
 void F_FontGetBold(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    const CFontQB* font = FontArg(args, 0);
-    result.SetReal(font != nullptr && font->bold ? 1 : 0);
+    AnswerFontNumber<&CFontQB::bold>(result, args, 0);
 }
 
 void F_FontGetItalic(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    const CFontQB* font = FontArg(args, 0);
-    result.SetReal(font != nullptr && font->italic ? 1 : 0);
+    AnswerFontNumber<&CFontQB::italic>(result, args, 0);
 }
 
 void F_FontGetFirst(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    const CFontQB* font = FontArg(args, 0);
-    result.SetReal(font != nullptr ? font->first : -1);
+    AnswerFontNumber<&CFontQB::first>(result, args, -1);
 }
 
 void F_FontGetLast(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    const CFontQB* font = FontArg(args, 0);
-    result.SetReal(font != nullptr ? font->last : -1);
+    AnswerFontNumber<&CFontQB::last>(result, args, -1);
 }
 
 void F_FontAdd(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -95,43 +117,32 @@ void F_FontReplace(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue
 
 void F_FontAddSprite(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    const int32_t sprite = ZXGI32(args, 0);
-    if (!SpriteOrReport(sprite, "Trying to create font from non-existing sprite."))
-        result.SetReal(-1);
-    else
-        result.SetReal(Font_AddSprite(sprite, ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3)));
+    AddFromSprite(result, args,
+                  [&](int32_t sprite)
+                  { return Font_AddSprite(sprite, ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3)); });
 }
 
 void F_FontAddSpriteExt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    const int32_t sprite = ZXGI32(args, 0);
-    if (!SpriteOrReport(sprite, "Trying to create font from non-existing sprite."))
-        result.SetReal(-1);
-    else
-        result.SetReal(Font_AddSpriteExt(sprite, ZXGS(args, 1), ZXGI32(args, 2), ZXGI32(args, 3)));
+    AddFromSprite(result, args,
+                  [&](int32_t sprite)
+                  { return Font_AddSpriteExt(sprite, ZXGS(args, 1), ZXGI32(args, 2), ZXGI32(args, 3)); });
 }
 
 void F_FontReplaceSprite(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    const int32_t index = ZXGI32(args, 0), sprite = ZXGI32(args, 1);
-    // An empty slot inside the list still takes the new font.
-    if (!Font_Exists(index)) Error_Report("Trying to replace non-existing font.", false);
-    if (!SpriteOrReport(sprite, "Trying to replace font from non-existing sprite."))
-        result.SetReal(0);
-    else
-        result.SetReal(
-            Font_ReplaceSprite(index, sprite, ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4)) ? 1 : 0);
+    ReplaceFromSprite(
+        result, args,
+        [&](int32_t index, int32_t sprite)
+        { return Font_ReplaceSprite(index, sprite, ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4)); });
 }
 
 void F_FontReplaceSpriteExt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    const int32_t index = ZXGI32(args, 0), sprite = ZXGI32(args, 1);
-    if (!Font_Exists(index)) Error_Report("Trying to replace non-existing font.", false);
-    if (!SpriteOrReport(sprite, "Trying to replace font from non-existing sprite."))
-        result.SetReal(0);
-    else
-        result.SetReal(
-            Font_ReplaceSpriteExt(index, sprite, ZXGS(args, 2), ZXGI32(args, 3), ZXGI32(args, 4)) ? 1 : 0);
+    ReplaceFromSprite(
+        result, args,
+        [&](int32_t index, int32_t sprite)
+        { return Font_ReplaceSpriteExt(index, sprite, ZXGS(args, 2), ZXGI32(args, 3), ZXGI32(args, 4)); });
 }
 
 void F_FontDelete(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
