@@ -11,13 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <numbers>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "assets/Particles.h"
@@ -25,13 +23,12 @@
 #include "assets/TexturePageEntry.h"
 #include "bench/support/PairedRuns.h"
 #include "bench/support/RawGLScene.h"
-#include "core/Error.h"
+#include "bench/support/RunnerDevice.h"
 #include "graphics/ColourConvert.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Texture.h"
 #include "lib/Random.h"
-#include "platform/gfx/GLDevice.h"
 
 namespace
 {
@@ -81,10 +78,7 @@ World* TheWorld()
     static bool made = false;
     if (made) return GR_D3DDevice() != nullptr ? &world : nullptr;
     made = true;
-    Error_SetExitHook([](int) {}); // without GL, report instead of ending the process
-    GR_SetDriverFactory(gfx::CreateGLDriver);
-    GR_D3D_Init(nullptr, kWidth, kHeight, 0);
-    if (GR_D3DDevice() == nullptr) return nullptr;
+    if (!runnerdevice::Open(kWidth, kHeight)) return nullptr;
     Particle_CreateShapeTextures();
     const std::vector<uint32_t> pixels = SpritePixels();
     const int32_t page = GR_Texture_CreateFromPixels(
@@ -122,13 +116,7 @@ void ShareSettings(int32_t type)
 void BM_Particles(benchmark::State& state)
 {
     World* world = TheWorld();
-    if (world == nullptr)
-    {
-        state.SkipWithError("no headless GL device");
-        return;
-    }
-    // The raw runs make contexts of their own current.
-    if (auto* device = dynamic_cast<gfx::GLDevice*>(GR_D3DDevice())) device->MakeCurrent();
+    if (!runnerdevice::Ready(state, world != nullptr, "no headless GL device")) return;
     Random_SetSeed(1);
     const int32_t system = ParticleSystem_Create();
     const int32_t sprites = ParticleType_Create(), shapes = ParticleType_Create();
@@ -143,18 +131,16 @@ void BM_Particles(benchmark::State& state)
     for (int32_t type : {sprites, shapes})
         for (int i = 0; i < kPerType; ++i)
             Particles_Create(system, along(random) * kWidth, along(random) * kHeight, type, 1);
-    int64_t frames = 0;
-    auto begin = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        Start_Frame();
-        GR_D3DDevice()->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
-        ParticleSystem_Update(system);
-        ParticleSystem_Draw(system);
-        End_Frame(true);
-        ++frames;
-    }
-    pairedruns::RecordFps(state, g_particleFps, 0, std::chrono::steady_clock::now() - begin, frames);
+    pairedruns::TimeFrames(state, g_particleFps, 0,
+                           [&](int64_t)
+                           {
+                               Start_Frame();
+                               GR_D3DDevice()->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f,
+                                                     0);
+                               ParticleSystem_Update(system);
+                               ParticleSystem_Draw(system);
+                               End_Frame(true);
+                           });
     ParticleSystem_Destroy(system);
     ParticleType_Destroy(sprites);
     ParticleType_Destroy(shapes);
@@ -222,12 +208,7 @@ void AddQuad(std::vector<rawgl::Vertex>& out, const RawParticle& p, float half)
 void BM_RawGL(benchmark::State& state)
 {
     rawgl::Scene scene;
-    std::string error;
-    if (!scene.Open(kWidth, kHeight, &error))
-    {
-        state.SkipWithError(("no headless GL: " + error).c_str());
-        return;
-    }
+    if (!scene.OpenOrSkip(state, kWidth, kHeight)) return;
     const GLuint sprite = scene.Texture(SpritePixels(), kEdge, kEdge, false);
     const GLuint disk = scene.Texture(DiskPixels(), 64, 64, false);
     std::mt19937 random(42);
@@ -240,28 +221,25 @@ void BM_RawGL(benchmark::State& state)
             {0, kLife, x, y, 0.5f + 1.5f * along(random), 360 * along(random), 1, 1, kColourFrom});
     }
     std::vector<rawgl::Vertex> vertices;
-    int64_t frames = 0;
-    auto begin = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        scene.Clear();
-        vertices.clear();
-        for (RawParticle& p : particles)
-        {
-            UpdateRaw(p);
-            AddQuad(vertices, p, kEdge / 2.0f);
-        }
-        scene.Upload(vertices);
-        const GLsizei half = GLsizei(vertices.size() / 2);
-        scene.gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        scene.Draw(sprite, 0, half);
-        scene.gl.BlendFunc(GL_SRC_ALPHA, GL_ONE);
-        scene.Draw(disk, half, half);
-        scene.gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        scene.Finish();
-        ++frames;
-    }
-    pairedruns::RecordFps(state, g_rawFps, 0, std::chrono::steady_clock::now() - begin, frames);
+    pairedruns::TimeFrames(state, g_rawFps, 0,
+                           [&](int64_t)
+                           {
+                               scene.Clear();
+                               vertices.clear();
+                               for (RawParticle& p : particles)
+                               {
+                                   UpdateRaw(p);
+                                   AddQuad(vertices, p, kEdge / 2.0f);
+                               }
+                               scene.Upload(vertices);
+                               const GLsizei half = GLsizei(vertices.size() / 2);
+                               scene.gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                               scene.Draw(sprite, 0, half);
+                               scene.gl.BlendFunc(GL_SRC_ALPHA, GL_ONE);
+                               scene.Draw(disk, half, half);
+                               scene.gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                               scene.Finish();
+                           });
 }
 
 void Runs(benchmark::internal::Benchmark* bench)

@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -23,12 +22,11 @@
 #include "assets/TexturePageEntry.h"
 #include "bench/support/PairedRuns.h"
 #include "bench/support/RawGLScene.h"
-#include "core/Error.h"
+#include "bench/support/RunnerDevice.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Texture.h"
 #include "graphics/Transform.h"
-#include "platform/gfx/GLDevice.h"
 #include "world/Room.h"
 
 namespace
@@ -88,13 +86,7 @@ Scene* TheScene()
     static bool made = false;
     if (made) return GR_D3DDevice() != nullptr ? &scene : nullptr;
     made = true;
-    if (GR_D3DDevice() == nullptr)
-    {
-        Error_SetExitHook([](int) {});
-        GR_SetDriverFactory(gfx::CreateGLDriver);
-        GR_D3D_Init(nullptr, kWidth, kHeight, 0);
-        if (GR_D3DDevice() == nullptr) return nullptr;
-    }
+    if (!runnerdevice::Open(kWidth, kHeight)) return nullptr;
     const std::vector<uint32_t> pixels = PagePixels();
     const int32_t page = GR_Texture_CreateFromPixels(
         kPage, kPage, reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size() * 4);
@@ -128,12 +120,7 @@ void DrawTile(const CTile& tile, const IntRect& view)
 void BM_BackgroundsAndTiles(benchmark::State& state)
 {
     Scene* scene = TheScene();
-    if (scene == nullptr)
-    {
-        state.SkipWithError("no headless GL device");
-        return;
-    }
-    if (auto* device = dynamic_cast<gfx::GLDevice*>(GR_D3DDevice())) device->MakeCurrent();
+    if (!runnerdevice::Ready(state, scene != nullptr, "no headless GL device")) return;
     CRoom room;
     for (const TilePlace& place : TilePlaces())
     {
@@ -145,23 +132,21 @@ void BM_BackgroundsAndTiles(benchmark::State& state)
     }
     const IntRect view{0, 0, int32_t(kWidth), int32_t(kHeight)};
     const CBackground* stars = Background_Data(scene->background);
-    int64_t frames = 0;
-    auto begin = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        Start_Frame();
-        GR_D3DDevice()->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
-        g_Transform.viewRect = view;
-        for (int layer = 0; layer < kLayers; ++layer)
-            stars->DrawTiled(-float(frames) * kLayerSpeeds[layer], 0, 1, 1, true, true, 0, 0, kWidth, kHeight,
-                             0xFFFFFF, 1);
-        room.SortTilesByDepth();
-        for (const CTile& tile : room.tiles)
-            DrawTile(tile, view);
-        End_Frame(true);
-        ++frames;
-    }
-    pairedruns::RecordFps(state, g_runnerFps, 0, std::chrono::steady_clock::now() - begin, frames);
+    pairedruns::TimeFrames(state, g_runnerFps, 0,
+                           [&](int64_t frame)
+                           {
+                               Start_Frame();
+                               GR_D3DDevice()->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f,
+                                                     0);
+                               g_Transform.viewRect = view;
+                               for (int layer = 0; layer < kLayers; ++layer)
+                                   stars->DrawTiled(-float(frame) * kLayerSpeeds[layer], 0, 1, 1, true, true,
+                                                    0, 0, kWidth, kHeight, 0xFFFFFF, 1);
+                               room.SortTilesByDepth();
+                               for (const CTile& tile : room.tiles)
+                                   DrawTile(tile, view);
+                               End_Frame(true);
+                           });
 }
 
 void AddQuad(std::vector<rawgl::Vertex>& out, float x, float y, float w, float h, float u0, float v0,
@@ -178,39 +163,32 @@ void AddQuad(std::vector<rawgl::Vertex>& out, float x, float y, float w, float h
 void BM_RawGLBackgrounds(benchmark::State& state)
 {
     rawgl::Scene scene;
-    std::string error;
-    if (!scene.Open(kWidth, kHeight, &error))
-    {
-        state.SkipWithError(("no headless GL: " + error).c_str());
-        return;
-    }
+    if (!scene.OpenOrSkip(state, kWidth, kHeight)) return;
     const GLuint page = scene.Texture(PagePixels(), kPage, kPage, false);
     std::vector<TilePlace> places = TilePlaces();
     std::stable_sort(places.begin(), places.end(),
                      [](const TilePlace& a, const TilePlace& b) { return a.depth > b.depth; });
     std::vector<rawgl::Vertex> vertices;
     const float texel = 1.0f / float(kPage);
-    int64_t frames = 0;
-    auto begin = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        scene.Clear();
-        vertices.clear();
-        for (int layer = 0; layer < kLayers; ++layer)
-            for (float y = 0; y < float(kHeight); y += float(kPage))
-                for (float x = LayerStart(-float(frames) * kLayerSpeeds[layer]); x < float(kWidth);
-                     x += float(kPage))
-                    AddQuad(vertices, x, y, kPage, kPage, 0, 0, 1, 1);
-        for (const TilePlace& tile : places)
-            AddQuad(vertices, tile.x, tile.y, kTileEdge, kTileEdge, float(tile.left) * texel,
-                    float(tile.top) * texel, float(tile.left + kTileEdge) * texel,
-                    float(tile.top + kTileEdge) * texel);
-        scene.Upload(vertices);
-        scene.Draw(page, 0, GLsizei(vertices.size()));
-        scene.Finish();
-        ++frames;
-    }
-    pairedruns::RecordFps(state, g_rawFps, 0, std::chrono::steady_clock::now() - begin, frames);
+    pairedruns::TimeFrames(state, g_rawFps, 0,
+                           [&](int64_t frame)
+                           {
+                               scene.Clear();
+                               vertices.clear();
+                               for (int layer = 0; layer < kLayers; ++layer)
+                                   for (float y = 0; y < float(kHeight); y += float(kPage))
+                                       for (float x = LayerStart(-float(frame) * kLayerSpeeds[layer]);
+                                            x < float(kWidth); x += float(kPage))
+                                           AddQuad(vertices, x, y, kPage, kPage, 0, 0, 1, 1);
+                               for (const TilePlace& tile : places)
+                                   AddQuad(vertices, tile.x, tile.y, kTileEdge, kTileEdge,
+                                           float(tile.left) * texel, float(tile.top) * texel,
+                                           float(tile.left + kTileEdge) * texel,
+                                           float(tile.top + kTileEdge) * texel);
+                               scene.Upload(vertices);
+                               scene.Draw(page, 0, GLsizei(vertices.size()));
+                               scene.Finish();
+                           });
 }
 
 void Runs(benchmark::internal::Benchmark* bench)

@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -24,13 +23,12 @@
 #include "bench/sprites/BackgroundBench.h"
 #include "bench/support/PairedRuns.h"
 #include "bench/support/RawGLScene.h"
+#include "bench/support/RunnerDevice.h"
 #include "core/Code.h"
 #include "core/CompiledCode.h"
-#include "core/Error.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Texture.h"
-#include "platform/gfx/GLDevice.h"
 #include "runner/Step.h"
 #include "world/Event.h"
 #include "world/EventLists.h"
@@ -112,14 +110,7 @@ World* TheWorld()
     static bool made = false;
     if (made) return GR_D3DDevice() != nullptr ? &world : nullptr;
     made = true;
-    // The background runs of this program may have made the device already.
-    if (GR_D3DDevice() == nullptr)
-    {
-        Error_SetExitHook([](int) {}); // without GL, report instead of ending the process
-        GR_SetDriverFactory(gfx::CreateGLDriver);
-        GR_D3D_Init(nullptr, kWidth, kHeight, 0);
-        if (GR_D3DDevice() == nullptr) return nullptr;
-    }
+    if (!runnerdevice::Open(kWidth, kHeight)) return nullptr;
     const std::vector<uint32_t> pixels = PagePixels();
     const int32_t page = GR_Texture_CreateFromPixels(
         kPageSize, kPageSize, reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size() * 4);
@@ -153,13 +144,7 @@ World* TheWorld()
 void BM_SpriteDraw(benchmark::State& state)
 {
     World* world = TheWorld();
-    if (world == nullptr)
-    {
-        state.SkipWithError("no headless GL device");
-        return;
-    }
-    // The raw runs make contexts of their own current.
-    if (auto* device = dynamic_cast<gfx::GLDevice*>(GR_D3DDevice())) device->MakeCurrent();
+    if (!runnerdevice::Ready(state, world != nullptr, "no headless GL device")) return;
     const int count = int(state.range(0));
     const int32_t sprite = state.range(1) == 64 ? world->sprite64 : world->sprite8;
     CRoom room;
@@ -171,23 +156,20 @@ void BM_SpriteDraw(benchmark::State& state)
         inst->hspeed = start.dx;
         inst->vspeed = start.dy;
     }
-    int64_t frames = 0;
-    auto begin = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        Start_Frame();
-        GR_D3DDevice()->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
-        Event_Step(EVENT_STEP_NORMAL);
-        for (CInstance* inst = room.active.head; inst != nullptr; inst = inst->next)
-            Sprite_Data(inst->sprite_index)
-                ->SpriteDraw(int32_t(inst->image_index), inst->x, inst->y, inst->image_xscale,
-                             inst->image_yscale, inst->image_angle, uint32_t(inst->image_blend),
-                             inst->image_alpha);
-        End_Frame(true);
-        ++frames;
-    }
-    pairedruns::RecordFps(state, g_spriteFps, RunKey{state.range(0), state.range(1)},
-                          std::chrono::steady_clock::now() - begin, frames);
+    pairedruns::TimeFrames(state, g_spriteFps, RunKey{state.range(0), state.range(1)},
+                           [&](int64_t)
+                           {
+                               Start_Frame();
+                               GR_D3DDevice()->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f,
+                                                     0);
+                               Event_Step(EVENT_STEP_NORMAL);
+                               for (CInstance* inst = room.active.head; inst != nullptr; inst = inst->next)
+                                   Sprite_Data(inst->sprite_index)
+                                       ->SpriteDraw(int32_t(inst->image_index), inst->x, inst->y,
+                                                    inst->image_xscale, inst->image_yscale, inst->image_angle,
+                                                    uint32_t(inst->image_blend), inst->image_alpha);
+                               End_Frame(true);
+                           });
     room.ClearActive();
     g_RunRoom = nullptr;
 }
@@ -215,12 +197,7 @@ struct RawSprite
 void BM_RawGL(benchmark::State& state)
 {
     rawgl::Scene scene;
-    std::string error;
-    if (!scene.Open(kWidth, kHeight, &error))
-    {
-        state.SkipWithError(("no headless GL: " + error).c_str());
-        return;
-    }
+    if (!scene.OpenOrSkip(state, kWidth, kHeight)) return;
     // Sampled as the runner samples without texture interpolation.
     const GLuint page = scene.Texture(PagePixels(), kPageSize, kPageSize, false);
     const float edge = float(state.range(1));
@@ -229,26 +206,22 @@ void BM_RawGL(benchmark::State& state)
     for (const Start& start : Starts(int(state.range(0))))
         sprites.push_back({start.x, start.y, start.dx, start.dy, 0});
     std::vector<rawgl::Vertex> vertices;
-    int64_t frames = 0;
-    auto begin = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        scene.Clear();
-        vertices.clear();
-        for (RawSprite& s : sprites)
-        {
-            s.x = Wrap(s.x + s.dx, kWidth);
-            s.y = Wrap(s.y + s.dy, kHeight);
-            s.angle = std::fmod(s.angle + kTurn, 360.0f);
-            AddQuad(vertices, s.x, s.y, edge / 2, s.angle, u0, u1, v1);
-        }
-        scene.Upload(vertices);
-        scene.Draw(page, 0, GLsizei(vertices.size()));
-        scene.Finish();
-        ++frames;
-    }
-    pairedruns::RecordFps(state, g_rawFps, RunKey{state.range(0), state.range(1)},
-                          std::chrono::steady_clock::now() - begin, frames);
+    pairedruns::TimeFrames(state, g_rawFps, RunKey{state.range(0), state.range(1)},
+                           [&](int64_t)
+                           {
+                               scene.Clear();
+                               vertices.clear();
+                               for (RawSprite& s : sprites)
+                               {
+                                   s.x = Wrap(s.x + s.dx, kWidth);
+                                   s.y = Wrap(s.y + s.dy, kHeight);
+                                   s.angle = std::fmod(s.angle + kTurn, 360.0f);
+                                   AddQuad(vertices, s.x, s.y, edge / 2, s.angle, u0, u1, v1);
+                               }
+                               scene.Upload(vertices);
+                               scene.Draw(page, 0, GLsizei(vertices.size()));
+                               scene.Finish();
+                           });
 }
 
 void Runs(benchmark::internal::Benchmark* bench)

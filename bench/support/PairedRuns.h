@@ -33,6 +33,19 @@ void RecordFps(benchmark::State& state, std::map<Key, std::vector<double>>& into
     state.counters["fps"] = fps;
 }
 
+// Draws one frame per iteration (`frame` gets the frame's number from 0)
+// and records the run's frames per second under its key.
+template <typename Key, typename Frame>
+void TimeFrames(benchmark::State& state, std::map<Key, std::vector<double>>& into, const Key& key,
+                Frame frame)
+{
+    int64_t frames = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        frame(frames++);
+    RecordFps(state, into, key, std::chrono::steady_clock::now() - begin, frames);
+}
+
 // Path over raw of each pair of runs (the i-th of each), for one key.
 inline std::vector<double> Ratios(const std::vector<double>& path, const std::vector<double>& raw)
 {

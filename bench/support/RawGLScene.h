@@ -64,6 +64,14 @@ class Scene
         gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(16));
         return true;
     }
+    // Open, or else the run skipped with the reason.
+    bool OpenOrSkip(benchmark::State& state, uint32_t width, uint32_t height)
+    {
+        std::string error;
+        if (Open(width, height, &error)) return true;
+        state.SkipWithError(("no headless GL: " + error).c_str());
+        return false;
+    }
     ~Scene()
     {
         if (!context_) return;

@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -20,8 +19,8 @@
 #include "assets/TexturePageEntry.h"
 #include "bench/support/PairedRuns.h"
 #include "bench/support/RawGLScene.h"
+#include "bench/support/RunnerDevice.h"
 #include "core/ChunkData.h"
-#include "core/Error.h"
 #include "graphics/DrawState.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
@@ -29,7 +28,6 @@
 #include "graphics/Texture.h"
 #include "graphics/TextureRecord.h"
 #include "lib/SaveArea.h"
-#include "platform/gfx/GLDevice.h"
 #include "tools/pack/FontWriter.h"
 
 namespace
@@ -99,10 +97,7 @@ World* TheWorld()
     static bool made = false;
     if (made) return GR_D3DDevice() != nullptr ? &world : nullptr;
     made = true;
-    Error_SetExitHook([](int) {}); // without GL, report instead of ending the process
-    GR_SetDriverFactory(gfx::CreateGLDriver);
-    GR_D3D_Init(nullptr, kWidth, kHeight, 0);
-    if (GR_D3DDevice() == nullptr) return nullptr;
+    if (!runnerdevice::Open(kWidth, kHeight)) return nullptr;
     Font_Init();
     const std::vector<uint32_t> pixels = PagePixels();
     const int32_t page = GR_Texture_CreateFromPixels(
@@ -149,24 +144,11 @@ void DrawFrameOfText()
 void BM_Text(benchmark::State& state)
 {
     World* world = TheWorld();
-    if (world == nullptr)
-    {
-        state.SkipWithError("no headless GL device or no face");
-        return;
-    }
-    // The raw runs make contexts of their own current.
-    if (auto* device = dynamic_cast<gfx::GLDevice*>(GR_D3DDevice())) device->MakeCurrent();
+    if (!runnerdevice::Ready(state, world != nullptr, "no headless GL device or no face")) return;
     GR_Text_SetFont(state.range(0) == kGameFont ? world->gameFont : world->freeTypeFont);
     GR_SetColour(0xFFFFFF);
     DrawFrameOfText(); // every glyph resident before the clock starts
-    int64_t frames = 0;
-    auto begin = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        DrawFrameOfText();
-        ++frames;
-    }
-    pairedruns::RecordFps(state, g_textFps, state.range(0), std::chrono::steady_clock::now() - begin, frames);
+    pairedruns::TimeFrames(state, g_textFps, state.range(0), [&](int64_t) { DrawFrameOfText(); });
 }
 
 // The glyph quads of every line in a font, computed once, and the texture
@@ -225,29 +207,21 @@ void BM_RawGL(benchmark::State& state)
     if (!precomputed.count(state.range(0))) precomputed[state.range(0)] = PrecomputedText(state.range(0));
     const RawText& text = precomputed[state.range(0)];
     rawgl::Scene scene;
-    std::string error;
-    if (!scene.Open(kWidth, kHeight, &error))
-    {
-        state.SkipWithError(("no headless GL: " + error).c_str());
-        return;
-    }
+    if (!scene.OpenOrSkip(state, kWidth, kHeight)) return;
     // Sampled as the runner samples without texture interpolation.
     const GLuint texture = scene.Texture(text.texels, text.width, text.height, false);
     std::vector<rawgl::Vertex> vertices;
-    int64_t frames = 0;
-    auto begin = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        scene.Clear();
-        vertices.clear();
-        for (const rawgl::Vertex& v : text.quads)
-            vertices.push_back(v);
-        scene.Upload(vertices);
-        scene.Draw(texture, 0, GLsizei(vertices.size()));
-        scene.Finish();
-        ++frames;
-    }
-    pairedruns::RecordFps(state, g_rawFps, state.range(0), std::chrono::steady_clock::now() - begin, frames);
+    pairedruns::TimeFrames(state, g_rawFps, state.range(0),
+                           [&](int64_t)
+                           {
+                               scene.Clear();
+                               vertices.clear();
+                               for (const rawgl::Vertex& v : text.quads)
+                                   vertices.push_back(v);
+                               scene.Upload(vertices);
+                               scene.Draw(texture, 0, GLsizei(vertices.size()));
+                               scene.Finish();
+                           });
 }
 
 void Runs(benchmark::internal::Benchmark* bench)
