@@ -13,12 +13,10 @@
 #include "assets/Bitmap.h"
 #include "assets/PngWriter.h"
 #include "assets/TexturePageEntry.h"
-#include "core/Console.h"
 #include "graphics/Texture.h"
 #include "lib/FileAccess.h"
 #include "runner/GameData.h"
 #include "tests/graphics/TextureTestSupport.h"
-#include "tests/support/CapturingConsole.h"
 #include "tests/support/PackedGameTest.h"
 #include "tools/pack/Backgrounds.h"
 #include "tools/pack/GameData.h"
@@ -50,26 +48,18 @@ pack::Game BackgroundGame()
     return game;
 }
 
-class BackgroundTest : public packedtest::PackedGameTest
+class BackgroundTest : public packedtest::PackedChunksTest
 {
   protected:
+    BackgroundTest() : PackedChunksTest(pack::PackGame(BackgroundGame())) {}
+
     void TearDown() override
     {
         Background_Init();
         PackedGameTest::TearDown();
     }
 
-    bool Load()
-    {
-        return Code_Load(bytes_.data(), bytes_.size()) && LoadChunks(bytes_.data(), bytes_.size());
-    }
-    size_t RecordAt(size_t slot) const
-    {
-        const size_t chunk = pack::FindChunk(bytes_, "BGND")->offset;
-        return pack::GetU32At(bytes_, chunk + 4 + slot * 4);
-    }
-
-    std::vector<uint8_t> bytes_ = pack::PackGame(BackgroundGame());
+    size_t RecordAt(size_t slot) const { return RecordWord("BGND", slot, 0); }
 };
 
 TEST_F(BackgroundTest, RecordsFillTheListAndReportTheirBoundingSize)
@@ -100,12 +90,6 @@ TEST_F(BackgroundTest, DamagedRecordsFailTheLoadNamingTheChunk)
 {
     const size_t bgnd = pack::FindChunk(bytes_, "BGND")->offset;
     const size_t tpag = pack::FindChunk(bytes_, "TPAG")->offset;
-    struct Damage
-    {
-        const char* what;
-        size_t at;
-        uint32_t value;
-    };
     const Damage damages[] = {
         {"count past the chunk", bgnd, 0x10000000},
         {"record before the chunk", bgnd + 4, 8},
@@ -114,19 +98,7 @@ TEST_F(BackgroundTest, DamagedRecordsFailTheLoadNamingTheChunk)
         {"page entry that is no TPAG record", RecordAt(0) + 16, uint32_t(tpag + 4)},
         {"page entry outside TPAG", RecordAt(0) + 16, uint32_t(bgnd)},
     };
-    const std::vector<uint8_t> original = bytes_;
-    for (const Damage& damage : damages)
-    {
-        SCOPED_TRACE(damage.what);
-        bytes_ = original;
-        pack::PutU32At(bytes_, damage.at, damage.value);
-        ConsoleCapture log(g_RunnerLog);
-        EXPECT_FALSE(Load());
-        EXPECT_NE(log.text.find("Failed to read chunk BGND\n"), std::string::npos) << log.text;
-        RunnerFreeGame();
-    }
-    bytes_ = original;
-    EXPECT_TRUE(Load());
+    ExpectEachDamageFailsTheLoad("BGND", damages);
 }
 
 TEST_F(BackgroundTest, RunTimeSlotsNeverMoveAndKeepTheirNames)

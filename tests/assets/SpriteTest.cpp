@@ -13,10 +13,8 @@
 #include <vector>
 
 #include "assets/TexturePageEntry.h"
-#include "core/Console.h"
 #include "runner/GameData.h"
 #include "tests/graphics/TextureTestSupport.h"
-#include "tests/support/CapturingConsole.h"
 #include "tests/support/PackedGameTest.h"
 #include "tools/pack/GameData.h"
 
@@ -81,27 +79,19 @@ pack::Game SpriteGame()
     return game;
 }
 
-class SpriteTest : public packedtest::PackedGameTest
+class SpriteTest : public packedtest::PackedChunksTest
 {
   protected:
+    SpriteTest() : PackedChunksTest(pack::PackGame(SpriteGame())) {}
+
     void TearDown() override
     {
         Sprite_Init();
         PackedGameTest::TearDown();
     }
 
-    bool Load()
-    {
-        return Code_Load(bytes_.data(), bytes_.size()) && LoadChunks(bytes_.data(), bytes_.size());
-    }
     // The container offset of word `word` of the record in slot `slot`.
-    size_t Word(size_t slot, size_t word) const
-    {
-        const size_t chunk = pack::FindChunk(bytes_, "SPRT")->offset;
-        return pack::GetU32At(bytes_, chunk + 4 + slot * 4) + word * 4;
-    }
-
-    std::vector<uint8_t> bytes_ = pack::PackGame(SpriteGame());
+    size_t Word(size_t slot, size_t word) const { return RecordWord("SPRT", slot, word); }
 };
 
 TEST_F(SpriteTest, RecordsFillTheListWithTheirFieldsAndNames)
@@ -182,12 +172,6 @@ TEST_F(SpriteTest, DamagedRecordsFailTheLoadNamingTheChunk)
 {
     const size_t tpag = pack::FindChunk(bytes_, "TPAG")->offset;
     const size_t sprt = pack::FindChunk(bytes_, "SPRT")->offset;
-    struct Damage
-    {
-        const char* what;
-        size_t at;
-        uint32_t value;
-    };
     const Damage damages[] = {
         {"sprite count past the chunk", sprt, 0x10000000},
         {"record before the chunk", sprt + 4, 8},
@@ -201,19 +185,7 @@ TEST_F(SpriteTest, DamagedRecordsFailTheLoadNamingTheChunk)
         {"more masks than the chunk holds", Word(0, 20), 1000},
         {"skeleton text past the chunk", Word(5, 18), 0x7FFFFFFF},
     };
-    const std::vector<uint8_t> original = bytes_;
-    for (const Damage& damage : damages)
-    {
-        SCOPED_TRACE(damage.what);
-        bytes_ = original;
-        pack::PutU32At(bytes_, damage.at, damage.value);
-        ConsoleCapture log(g_RunnerLog);
-        EXPECT_FALSE(Load());
-        EXPECT_NE(log.text.find("Failed to read chunk SPRT\n"), std::string::npos) << log.text;
-        RunnerFreeGame();
-    }
-    bytes_ = original;
-    EXPECT_TRUE(Load());
+    ExpectEachDamageFailsTheLoad("SPRT", damages);
 }
 
 } // namespace

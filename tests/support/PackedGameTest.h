@@ -9,11 +9,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "audio/AudioSystem.h"
 #include "core/CompiledCode.h"
+#include "core/Console.h"
 #include "core/GameHeader.h"
 #include "core/RunnerOptions.h"
 #include "graphics/GraphicsDevice.h"
@@ -23,6 +25,8 @@
 #include "runner/CoreHooks.h"
 #include "runner/GameData.h"
 #include "tests/core/CodeTestSupport.h"
+#include "tests/support/CapturingConsole.h"
+#include "tools/pack/ContainerWriter.h"
 #include "world/RoomChange.h"
 #include "world/RoomList.h"
 
@@ -99,6 +103,55 @@ class PackedGameTest : public ::testing::Test
     }
 
     std::filesystem::path dir_;
+};
+
+// A game container held in memory, loaded straight from its bytes, and
+// checked to fail the load when one of its words is damaged.
+class PackedChunksTest : public PackedGameTest
+{
+  protected:
+    explicit PackedChunksTest(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+    bool Load()
+    {
+        return Code_Load(bytes_.data(), bytes_.size()) && LoadChunks(bytes_.data(), bytes_.size());
+    }
+
+    // Where word `word` of record `slot` of the chunk starts.
+    size_t RecordWord(const char* tag, size_t slot, size_t word) const
+    {
+        const size_t chunk = pack::FindChunk(bytes_, tag)->offset;
+        return pack::GetU32At(bytes_, chunk + 4 + slot * 4) + word * 4;
+    }
+
+    struct Damage
+    {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    };
+
+    // Each damage alone fails the load with a log line naming the chunk; the
+    // undamaged bytes still load afterwards.
+    void ExpectEachDamageFailsTheLoad(const char* tag, std::span<const Damage> damages)
+    {
+        const std::vector<uint8_t> original = bytes_;
+        for (const Damage& damage : damages)
+        {
+            SCOPED_TRACE(damage.what);
+            bytes_ = original;
+            pack::PutU32At(bytes_, damage.at, damage.value);
+            ConsoleCapture log(g_RunnerLog);
+            EXPECT_FALSE(Load());
+            EXPECT_NE(log.text.find("Failed to read chunk " + std::string(tag) + "\n"), std::string::npos)
+                << log.text;
+            RunnerFreeGame();
+        }
+        bytes_ = original;
+        EXPECT_TRUE(Load());
+    }
+
+    std::vector<uint8_t> bytes_;
 };
 
 } // namespace packedtest
