@@ -10,21 +10,16 @@
 #include "audio/Audio.h"
 #include "audio/OggAudio.h"
 #include "audio/backend/AudioLibrary.h"
-#include "platform/audio/AudioDevice.h"
 #include "tests/fuzz/FuzzTarget.h"
+#include "tests/fuzz/SoundFuzz.h"
 #include "tools/pack/GameData.h"
-#include "tools/pack/SoundImages.h"
 
 namespace
 {
 
 using fuzz::Bytes;
 using fuzz::Check;
-
-Bytes ToneWav()
-{
-    return pack::ToneWav(22050, 1, 2205);
-}
+using fuzz::ToneWav;
 
 std::vector<Bytes> Containers()
 {
@@ -51,11 +46,7 @@ bool ReadAudioChunks(const uint8_t* data, size_t size)
             const auto sond = fuzz::FindChunk(exact.get(), size, "SOND");
             const auto audo = fuzz::FindChunk(exact.get(), size, "AUDO");
             const bool read = sond && audo && Audio_Load(*sond) && Audio_WAVs(*audo, 0, 0);
-            // Every entry a sound keeps lies inside the container.
-            for (const auto& sound : g_Audio.sounds)
-                if (sound && sound->audioEntry != nullptr)
-                    Check(sound->audioEntry >= exact.get() &&
-                          sound->audioEntryLength <= size_t(exact.get() + size - sound->audioEntry));
+            fuzz::CheckEntriesInside(g_Audio.sounds, exact.get(), size);
             g_Audio = AudioContext{};
             return read;
         });
@@ -81,16 +72,9 @@ bool KeepsBuffer(CAudioSound& sound)
     return made;
 }
 
-// The device the decoded buffers go to, open while the process runs.
-struct LoopbackDevice
-{
-    LoopbackDevice() { Check(AudioDevice_OpenLoopback()); }
-    ~LoopbackDevice() { AudioDevice_Close(); }
-};
-
 bool DecodeSoundImage(const uint8_t* data, size_t size)
 {
-    static const LoopbackDevice device;
+    static const fuzz::LoopbackDevice device; // open while the process runs
     return fuzz::Quietly(
         [&]
         {

@@ -7,8 +7,8 @@
 #include "audio/SoundHardware.h"
 #include "audio/backend/AudioLibrary.h"
 #include "core/RunnerOptions.h"
-#include "platform/audio/AudioDevice.h"
 #include "tests/fuzz/FuzzTarget.h"
+#include "tests/fuzz/SoundFuzz.h"
 #include "tools/pack/GameData.h"
 #include "tools/pack/SoundImages.h"
 
@@ -17,11 +17,7 @@ namespace
 
 using fuzz::Bytes;
 using fuzz::Check;
-
-Bytes ToneWav()
-{
-    return pack::ToneWav(22050, 1, 2205);
-}
+using fuzz::ToneWav;
 
 std::vector<Bytes> Containers()
 {
@@ -50,10 +46,7 @@ bool ReadLegacyChunks(const uint8_t* data, size_t size)
             const bool read = sond && audo && Sound_Init(*sond) && Wave_Init(*audo);
             // Every entry a sound keeps lies inside the container, and every slot has its name slot.
             Check(g_LegacySounds.names.size() == g_LegacySounds.sounds.size());
-            for (const auto& sound : g_LegacySounds.sounds)
-                if (sound && sound->audioEntry != nullptr)
-                    Check(sound->audioEntry >= exact.get() &&
-                          sound->audioEntryLength <= size_t(exact.get() + size - sound->audioEntry));
+            fuzz::CheckEntriesInside(g_LegacySounds.sounds, exact.get(), size);
             Sound_Clear();
             return read;
         });
@@ -64,16 +57,9 @@ std::vector<Bytes> WavImages()
     return {ToneWav(), pack::ToneWav(44100, 2, 441)};
 }
 
-// The device the buffers go to, open while the process runs.
-struct LoopbackDevice
-{
-    LoopbackDevice() { Check(AudioDevice_OpenLoopback()); }
-    ~LoopbackDevice() { AudioDevice_Close(); }
-};
-
 bool LoadWavImage(const uint8_t* data, size_t size)
 {
-    static const LoopbackDevice device;
+    static const fuzz::LoopbackDevice device; // open while the process runs
     return fuzz::Quietly(
         [&]
         {
