@@ -242,13 +242,8 @@ void BM_RawGL(benchmark::State& state)
                            });
 }
 
-void Runs(benchmark::internal::Benchmark* bench)
-{
-    // A fixed frame count: runs made to find a count would be recorded as pairs too.
-    bench->Unit(benchmark::kMillisecond)->Iterations(60)->UseRealTime()->Repetitions(5);
-}
-BENCHMARK(BM_RawGL)->Apply(Runs);
-BENCHMARK(BM_Particles)->Apply(Runs);
+BENCHMARK(BM_RawGL)->Apply(pairedruns::FixedFrameRuns);
+BENCHMARK(BM_Particles)->Apply(pairedruns::FixedFrameRuns);
 
 } // namespace
 

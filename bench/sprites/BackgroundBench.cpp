@@ -191,12 +191,8 @@ void BM_RawGLBackgrounds(benchmark::State& state)
                            });
 }
 
-void Runs(benchmark::internal::Benchmark* bench)
-{
-    bench->Iterations(60)->UseRealTime()->Repetitions(5)->Unit(benchmark::kMillisecond);
-}
-BENCHMARK(BM_RawGLBackgrounds)->Apply(Runs);
-BENCHMARK(BM_BackgroundsAndTiles)->Apply(Runs);
+BENCHMARK(BM_RawGLBackgrounds)->Apply(pairedruns::FixedFrameRuns);
+BENCHMARK(BM_BackgroundsAndTiles)->Apply(pairedruns::FixedFrameRuns);
 
 } // namespace
 

@@ -46,6 +46,14 @@ void TimeFrames(benchmark::State& state, std::map<Key, std::vector<double>>& int
     RecordFps(state, into, key, std::chrono::steady_clock::now() - begin, frames);
 }
 
+// Sixty frames a run and five runs of each side, in milliseconds of real
+// time. A fixed frame count: runs made to find a count would be recorded as
+// pairs too.
+inline void FixedFrameRuns(benchmark::internal::Benchmark* bench)
+{
+    bench->Unit(benchmark::kMillisecond)->Iterations(60)->UseRealTime()->Repetitions(5);
+}
+
 // Path over raw of each pair of runs (the i-th of each), for one key.
 inline std::vector<double> Ratios(const std::vector<double>& path, const std::vector<double>& raw)
 {

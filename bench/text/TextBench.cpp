@@ -226,9 +226,8 @@ void BM_RawGL(benchmark::State& state)
 
 void Runs(benchmark::internal::Benchmark* bench)
 {
-    // A fixed frame count: runs made to find a count would be recorded as pairs too.
-    bench->Arg(kGameFont)->Arg(kFreeTypeFont)->Unit(benchmark::kMillisecond);
-    bench->Iterations(60)->UseRealTime()->Repetitions(5);
+    bench->Arg(kGameFont)->Arg(kFreeTypeFont);
+    pairedruns::FixedFrameRuns(bench);
 }
 BENCHMARK(BM_RawGL)->Apply(Runs);
 BENCHMARK(BM_Text)->Apply(Runs);
