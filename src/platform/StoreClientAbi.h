@@ -103,6 +103,12 @@ class ISteamApps
     virtual const char* GetAvailableGameLanguages() = 0;
 };
 
+struct SteamParamStringArray_t
+{
+    const char** m_ppStrings;
+    int32_t m_nNumStrings;
+};
+
 class ISteamRemoteStorage
 {
   public:
@@ -117,6 +123,10 @@ class ISteamRemoteStorage
     virtual bool GetQuota(int32_t* total, int32_t* available) = 0;
     virtual bool IsCloudEnabledForAccount() = 0;
     virtual bool IsCloudEnabledForApp() = 0;
+    virtual SteamAPICall_t FileShare(const char* name) = 0;
+    virtual SteamAPICall_t PublishWorkshopFile(const char* file, const char* preview, uint32_t appId,
+                                               const char* title, const char* description, int visibility,
+                                               const SteamParamStringArray_t* tags, int fileType) = 0;
 };
 
 using ScreenshotHandle = uint32_t;
@@ -176,6 +186,19 @@ struct LeaderboardScoreUploaded_t
     uint8_t m_bScoreChanged;
     int32_t m_nGlobalRankNew;
     int32_t m_nGlobalRankPrevious;
+};
+
+struct RemoteStorageFileShareResult_t
+{
+    int32_t m_eResult;
+    uint64_t m_hFile;
+    char m_rgchFilename[260];
+};
+struct RemoteStoragePublishFileResult_t
+{
+    int32_t m_eResult;
+    uint64_t m_nPublishedFileId;
+    uint8_t m_bUserNeedsToAcceptWorkshopLegalAgreement;
 };
 
 struct GameOverlayActivated_t

@@ -7,6 +7,7 @@
 #include "core/GameHeader.h"
 #include "lib/FileSupport.h"
 #include "platform/ProgramPath.h"
+#include "services/SteamCloudFiles.h"
 #include "services/SteamOverlay.h"
 #include "services/SteamUserStats.h"
 
@@ -148,6 +149,8 @@ bool _steamInit(int)
     if (ISteamClient* client = g_Steam.api.client()) client->SetWarningMessageHook(WarningHook);
     g_RunnerLog->Output("Steam - Steam_UserStats_Init()\n");
     Steam_UserStats_Init();
+    g_RunnerLog->Output("Steam - Steam_RemoteStorage_Init()\n");
+    Steam_RemoteStorage_Init();
     g_RunnerLog->Output("Steam - Steam_Screenshots_Init()\n");
     Steam_Screenshots_Init();
     g_RunnerLog->Output("Steam - Steam_Friends_Init()\n");
@@ -213,6 +216,7 @@ void Steam_Shutdown()
     if (!g_Steam.initialised) return;
     g_RunnerLog->Output("Steam_Shutdown\n");
     Steam_UserStats_Shutdown();
+    Steam_RemoteStorage_Shutdown();
     Steam_Screenshots_Shutdown();
     Steam_Friends_Shutdown();
     g_Steam.api.shutdown();

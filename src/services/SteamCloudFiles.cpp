@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,120 @@
 #include "lib/FileSupport.h"
 #include "lib/SaveArea.h"
 #include "services/SteamBinding.h"
+#include "services/SteamCallbacks.h"
 
 namespace
 {
 
 constexpr uint32_t kAllPlatforms = 0xFFFFFFFFu;
+constexpr int32_t kResultOk = 1;
+
+// One public share of a cloud file, alone or as a step of a publish; freed
+// once its result has been logged.
+class CFileShareResultHandler
+{
+  public:
+    CFileShareResultHandler(SteamAPICall_t call, bool forPublish) : forPublish_(forPublish)
+    {
+        result_.Set(call, this, &CFileShareResultHandler::OnShared);
+    }
+
+  private:
+    void OnShared(RemoteStorageFileShareResult_t* shared, bool ioFailure);
+    bool forPublish_;
+    CCallResult<CFileShareResultHandler, RemoteStorageFileShareResult_t, 1307> result_;
+};
+
+// The one workshop publish: its shares first, then the publish call.
+class RemoteStorageCallbacks
+{
+  public:
+    bool publishing = false;
+    bool shareFailed = false;
+    int32_t sharesOutstanding = 0;
+    std::string file, preview, title, description;
+    std::vector<std::unique_ptr<CFileShareResultHandler>> shares;
+
+    void Share(ISteamRemoteStorage* storage, const char* name, bool forPublish)
+    {
+        shares.push_back(std::make_unique<CFileShareResultHandler>(storage->FileShare(name), forPublish));
+    }
+    void Publish(ISteamRemoteStorage* storage)
+    {
+        const uint32_t appId =
+            g_Steam.interfaces.utilities != nullptr ? g_Steam.interfaces.utilities->GetAppID() : 0;
+        const SteamAPICall_t call = storage->PublishWorkshopFile(
+            file.c_str(), preview.c_str(), appId, title.c_str(), description.c_str(), 0, nullptr, 0);
+        publish_.Set(call, this, &RemoteStorageCallbacks::OnPublished);
+    }
+    void Release(CFileShareResultHandler* handler)
+    {
+        std::erase_if(shares, [handler](const auto& held) { return held.get() == handler; });
+    }
+
+  private:
+    void OnPublished(RemoteStoragePublishFileResult_t* published, bool ioFailure)
+    {
+        if (published->m_eResult == kResultOk && !ioFailure)
+        {
+            g_RunnerLog->Output("workshop publish success\n");
+        }
+        else
+        {
+            g_RunnerLog->Output("Error publishing to workshop - error code %d\n", published->m_eResult);
+        }
+        publishing = false;
+    }
+    CCallResult<RemoteStorageCallbacks, RemoteStoragePublishFileResult_t, 1309> publish_;
+};
+
+std::unique_ptr<RemoteStorageCallbacks> g_RemoteStorage;
+
+void LogShareResult(const RemoteStorageFileShareResult_t* shared)
+{
+    if (shared->m_eResult != kResultOk)
+    {
+        g_RunnerLog->Output("File share failed with error: %d\n", shared->m_eResult);
+    }
+    else
+    {
+        g_RunnerLog->Output("File share success\n");
+    }
+}
+
+void CFileShareResultHandler::OnShared(RemoteStorageFileShareResult_t* shared, bool ioFailure)
+{
+    RemoteStorageCallbacks& state = *g_RemoteStorage;
+    if (!forPublish_)
+    {
+        if (ioFailure)
+            g_RunnerLog->Output("File share failed : IO Failure\n");
+        else
+            LogShareResult(shared);
+    }
+    else
+    {
+        if (ioFailure)
+            g_RunnerLog->Output("File share failed: IO Failure\n");
+        else
+            LogShareResult(shared);
+        if (ioFailure || shared->m_eResult != kResultOk) state.shareFailed = true;
+        if (--state.sharesOutstanding == 0)
+        {
+            if (state.shareFailed)
+                state.publishing = false;
+            else if (g_Steam.interfaces.remoteStorage != nullptr)
+                state.Publish(g_Steam.interfaces.remoteStorage);
+        }
+    }
+    // Frees this handler; nothing of it is touched afterwards.
+    state.Release(this);
+}
+
+bool LoggedOn()
+{
+    return g_Steam.interfaces.user != nullptr && g_Steam.interfaces.user->BLoggedOn();
+}
 
 // The client's storage, or null with the absent answer already given.
 ISteamRemoteStorage* Storage(ScriptValue& result)
@@ -186,4 +296,77 @@ void F_SteamIsCloudEnabledForAccount(ScriptValue& result, CInstance*, CInstance*
 {
     AnswerNumber(result, [](ISteamRemoteStorage* storage)
                  { return storage->IsCloudEnabledForAccount() ? 1.0 : 0.0; });
+}
+
+void Steam_RemoteStorage_Init()
+{
+    g_RemoteStorage = std::make_unique<RemoteStorageCallbacks>();
+}
+
+void Steam_RemoteStorage_Shutdown()
+{
+    g_RemoteStorage.reset();
+}
+
+void F_SteamFileShare(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    ISteamRemoteStorage* storage = Storage(result);
+    if (storage == nullptr) return;
+    const char* name = ZXGS(args, 0);
+    result.SetReal(0.0);
+    if (!LoggedOn())
+    {
+        g_RunnerLog->Output("File share failed: must be logged on\n");
+    }
+    else if (!storage->FileExists(name))
+    {
+        g_RunnerLog->Output("File share failed: \"%s\" does not exist, must write first\n", name);
+    }
+    else
+    {
+        g_RunnerLog->Output("Uploading %s to cloud...\n", name);
+        g_RemoteStorage->Share(storage, name, false);
+        result.SetReal(1.0);
+    }
+}
+
+void F_SteamPublishWorkshopFile(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    ISteamRemoteStorage* storage = Storage(result);
+    if (storage == nullptr) return;
+    RemoteStorageCallbacks& state = *g_RemoteStorage;
+    const char* file = ZXGS(args, 0);
+    const char* preview = ZXGS(args, 1);
+    std::vector<const char*> shared{file};
+    if (preview[0] != '\0') shared.push_back(preview);
+    result.SetReal(0.0);
+    if (state.publishing)
+    {
+        g_RunnerLog->Output("Workshop publish already in progress...\n");
+        return;
+    }
+    for (const char* name : shared)
+    {
+        if (!storage->FileExists(name))
+        {
+            g_RunnerLog->Output("Write file \"%s\" to remote storage first\n", name);
+            return;
+        }
+    }
+    if (!LoggedOn())
+    {
+        g_RunnerLog->Output("Workshop publish error - user must be logged on\n");
+        return;
+    }
+    g_RunnerLog->Output("workshop publish - uploading to cloud...\n");
+    for (const char* name : shared)
+        state.Share(storage, name, true);
+    state.sharesOutstanding = static_cast<int32_t>(shared.size());
+    state.publishing = true;
+    state.shareFailed = false;
+    state.file = file;
+    state.preview = preview;
+    state.title = ZXGS(args, 2);
+    state.description = ZXGS(args, 3);
+    result.SetReal(1.0);
 }

@@ -1,6 +1,7 @@
 // Small files in the player's cloud storage on the store client: written
 // from a text or a local file, read back, tested, sized and deleted, and the
-// quota and whether the cloud is enabled.
+// quota and whether the cloud is enabled; files shared publicly and published
+// as workshop items, whose results only reach the log.
 #pragma once
 
 class CInstance;
@@ -22,3 +23,9 @@ void F_SteamIsCloudEnabledForApp(ScriptValue& result, CInstance* self, CInstance
                                  ScriptValue* args);
 void F_SteamIsCloudEnabledForAccount(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                      ScriptValue* args);
+void F_SteamFileShare(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SteamPublishWorkshopFile(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                                ScriptValue* args);
+
+void Steam_RemoteStorage_Init();
+void Steam_RemoteStorage_Shutdown();

@@ -23,14 +23,6 @@ void F_SteamInitialised(ScriptValue& result, CInstance*, CInstance*, int, Script
 
 // The routines below stand in for the client features not bound yet: with or
 // without a client they give the answer for an absent client.
-void F_SteamFileShare(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamPublishWorkshopFile(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
 void F_SteamUgcDownload(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     AnswerAbsentNumber(result, -1.0);

@@ -121,6 +121,7 @@ TEST_F(StoreClientTest, AStartLogsItsStepsAndRegistersTheStatisticsCallbacks)
         "Steam - SteamAPI_InitSafe\n",
         "Steam - SteamClient()->SetWarningMessageHook()\n",
         "Steam - Steam_UserStats_Init()\n",
+        "Steam - Steam_RemoteStorage_Init()\n",
         "Steam - Steam_Screenshots_Init()\n",
         "Steam - Steam_Friends_Init()\n",
         "g_bSteamInitialised being set to true",
