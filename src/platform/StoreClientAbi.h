@@ -127,7 +127,26 @@ class ISteamRemoteStorage
     virtual SteamAPICall_t PublishWorkshopFile(const char* file, const char* preview, uint32_t appId,
                                                const char* title, const char* description, int visibility,
                                                const SteamParamStringArray_t* tags, int fileType) = 0;
+    virtual SteamAPICall_t UGCDownloadToLocation(uint64_t content, const char* location,
+                                                 uint32_t priority) = 0;
 };
+
+using PublishedFileId_t = uint64_t;
+using UGCUpdateHandle_t = uint64_t;
+class ISteamUGC
+{
+  public:
+    virtual SteamAPICall_t CreateItem(uint32_t consumerAppId, int fileType) = 0;
+    virtual SteamAPICall_t SubmitItemUpdate(UGCUpdateHandle_t update, const char* changeNote) = 0;
+    virtual SteamAPICall_t SubscribeItem(PublishedFileId_t item) = 0;
+    virtual SteamAPICall_t UnsubscribeItem(PublishedFileId_t item) = 0;
+    virtual uint32_t GetNumSubscribedItems() = 0;
+    virtual uint32_t GetSubscribedItems(PublishedFileId_t* items, uint32_t capacity) = 0;
+    virtual uint32_t GetItemState(PublishedFileId_t item) = 0;
+    virtual bool GetItemInstallInfo(PublishedFileId_t item, uint64_t* sizeOnDisk, char* folder,
+                                    uint32_t folderCapacity, uint32_t* timeStamp) = 0;
+};
+constexpr uint32_t kItemStateLegacy = 2;
 
 using ScreenshotHandle = uint32_t;
 class ISteamScreenshots
@@ -199,6 +218,33 @@ struct RemoteStoragePublishFileResult_t
     int32_t m_eResult;
     uint64_t m_nPublishedFileId;
     uint8_t m_bUserNeedsToAcceptWorkshopLegalAgreement;
+};
+
+struct RemoteStorageDownloadUGCResult_t
+{
+    int32_t m_eResult;
+    uint64_t m_hFile;
+    uint32_t m_nAppID;
+    int32_t m_nSizeInBytes;
+    char m_pchFileName[260];
+    uint64_t m_ulSteamIDOwner;
+};
+struct CreateItemResult_t
+{
+    int32_t m_eResult;
+    PublishedFileId_t m_nPublishedFileId;
+    uint8_t m_bUserNeedsToAcceptWorkshopLegalAgreement;
+};
+struct SubmitItemUpdateResult_t
+{
+    int32_t m_eResult;
+    uint8_t m_bUserNeedsToAcceptWorkshopLegalAgreement;
+};
+// Subscribing and unsubscribing answer the same shape.
+struct RemoteStorageSubscribePublishedFileResult_t
+{
+    int32_t m_eResult;
+    PublishedFileId_t m_nPublishedFileId;
 };
 
 struct GameOverlayActivated_t

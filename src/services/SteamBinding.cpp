@@ -10,6 +10,7 @@
 #include "services/SteamCloudFiles.h"
 #include "services/SteamOverlay.h"
 #include "services/SteamUserStats.h"
+#include "services/SteamWorkshop.h"
 
 SteamBindingContext g_Steam;
 
@@ -62,7 +63,7 @@ bool FillInterfaces(SteamInterfaceSet& set)
         {"STEAMHTTP_INTERFACE_VERSION002", &set.http, false},
         {"STEAMUNIFIEDMESSAGES_INTERFACE_VERSION001", &set.unifiedMessages, false},
         {"SteamController003", &set.controller, false},
-        {"STEAMUGC_INTERFACE_VERSION007", &set.ugc, false},
+        {"STEAMUGC_INTERFACE_VERSION007", reinterpret_cast<void**>(&set.ugc), false},
         {"STEAMAPPLIST_INTERFACE_VERSION001", &set.applicationList, false},
         {"STEAMMUSIC_INTERFACE_VERSION001", &set.music, false},
         {"STEAMMUSICREMOTE_INTERFACE_VERSION001", &set.musicRemote, false},
@@ -155,6 +156,8 @@ bool _steamInit(int)
     Steam_Screenshots_Init();
     g_RunnerLog->Output("Steam - Steam_Friends_Init()\n");
     Steam_Friends_Init();
+    g_RunnerLog->Output("Steam - Steam_UGC_Init()\n");
+    Steam_UGC_Init();
     g_Steam.initialised = true;
     g_RunnerLog->Output("g_bSteamInitialised being set to true");
     return true;
@@ -219,6 +222,7 @@ void Steam_Shutdown()
     Steam_RemoteStorage_Shutdown();
     Steam_Screenshots_Shutdown();
     Steam_Friends_Shutdown();
+    Steam_UGC_Shutdown();
     g_Steam.api.shutdown();
     g_Steam.initialised = false;
     UnloadLibrary();

@@ -25,7 +25,7 @@ struct SteamInterfaceSet
     void* http = nullptr;
     void* unifiedMessages = nullptr;
     void* controller = nullptr;
-    void* ugc = nullptr;
+    ISteamUGC* ugc = nullptr;
     void* applicationList = nullptr;
     void* music = nullptr;
     void* musicRemote = nullptr;

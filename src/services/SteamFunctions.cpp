@@ -7,6 +7,7 @@
 #include "services/SteamLeaderboards.h"
 #include "services/SteamOverlay.h"
 #include "services/SteamUserStats.h"
+#include "services/SteamWorkshop.h"
 
 namespace
 {
@@ -23,14 +24,6 @@ void F_SteamInitialised(ScriptValue& result, CInstance*, CInstance*, int, Script
 
 // The routines below stand in for the client features not bound yet: with or
 // without a client they give the answer for an absent client.
-void F_SteamUgcDownload(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcCreateItem(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
 void F_SteamUgcStartItemUpdate(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 void F_SteamUgcSetItemTitle(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
@@ -56,19 +49,7 @@ void F_SteamUgcSetItemPreview(ScriptValue& result, CInstance*, CInstance*, int, 
 {
     AnswerAbsentNumber(result, -1.0);
 }
-void F_SteamUgcSubmitItemUpdate(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
 void F_SteamUgcGetItemUpdateProgress(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcSubscribeItem(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcUnsubscribeItem(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     AnswerAbsentNumber(result, -1.0);
 }

@@ -1,0 +1,265 @@
+#include "services/SteamWorkshop.h"
+
+#include <algorithm>
+#include <cstring>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/BuiltInArguments.h"
+#include "core/Console.h"
+#include "core/ScriptValue.h"
+#include "data/AsyncEvents.h"
+#include "data/DsMap.h"
+#include "lib/FileSupport.h"
+#include "lib/SaveArea.h"
+#include "services/SteamBinding.h"
+#include "services/SteamCallbacks.h"
+#include "services/SteamLeaderboards.h"
+
+namespace
+{
+
+class RequestHandler
+{
+  public:
+    virtual ~RequestHandler() = default;
+};
+
+// Handlers waiting for their result; each leaves the list after posting.
+std::list<std::unique_ptr<RequestHandler>> g_Requests;
+
+void FreeRequest(RequestHandler* handler)
+{
+    g_Requests.remove_if([handler](const auto& held) { return held.get() == handler; });
+}
+
+void AddInt64(int32_t map, const char* key, uint64_t value)
+{
+    ScriptValue name = ScriptValue::String(key);
+    DsMap_Get(map)->Add(name, ScriptValue::Int64(static_cast<int64_t>(value)));
+    name.Free();
+}
+
+int32_t ResultCode(int32_t code, bool ioFailure)
+{
+    return ioFailure ? 0 : code;
+}
+
+// One request's wait: the map it posts is built by its routine.
+template <class Result, int Id> class Request : public RequestHandler
+{
+  public:
+    using Post = int32_t (*)(int32_t id, const Result& result, bool ioFailure);
+    Request(int32_t id, Post post, SteamAPICall_t call) : id_(id), post_(post)
+    {
+        result_.Set(call, this, &Request::OnResult);
+    }
+
+  private:
+    void OnResult(Result* result, bool ioFailure)
+    {
+        Async_PostMapEvent(post_(id_, *result, ioFailure), kAsyncSteamEvent);
+        // Frees this handler; nothing of it is touched afterwards.
+        FreeRequest(this);
+    }
+    int32_t id_;
+    Post post_;
+    CCallResult<Request, Result, Id> result_;
+};
+
+template <class Result, int Id>
+int32_t StartRequest(typename Request<Result, Id>::Post post, SteamAPICall_t (*ask)(ISteamUGC*, ScriptValue*),
+                     ScriptValue* args)
+{
+    const int32_t id = Async_TakeId();
+    const SteamAPICall_t call = ask(g_Steam.interfaces.ugc, args);
+    g_Requests.push_back(std::make_unique<Request<Result, Id>>(id, post, call));
+    return id;
+}
+
+int32_t CreatedMap(int32_t id, const CreateItemResult_t& result, bool ioFailure)
+{
+    const int32_t map =
+        DsMap_CreateFromPairs(4, "id", double(id), nullptr, "event_type", 0.0, "ugc_create_item", "result",
+                              double(ResultCode(result.m_eResult, ioFailure)), nullptr,
+                              "legal_agreement_required",
+                              result.m_bUserNeedsToAcceptWorkshopLegalAgreement != 0 ? 1.0 : 0.0, nullptr);
+    AddInt64(map, "published_file_id", result.m_nPublishedFileId);
+    return map;
+}
+
+int32_t SubmittedMap(int32_t id, const SubmitItemUpdateResult_t& result, bool ioFailure)
+{
+    return DsMap_CreateFromPairs(4, "id", double(id), nullptr, "event_type", 0.0, "ugc_update_item", "result",
+                                 double(ResultCode(result.m_eResult, ioFailure)), nullptr,
+                                 "legal_agreement_required",
+                                 result.m_bUserNeedsToAcceptWorkshopLegalAgreement != 0 ? 1.0 : 0.0, nullptr);
+}
+
+template <const char* EventType>
+int32_t SubscriptionMap(int32_t id, const RemoteStorageSubscribePublishedFileResult_t& result, bool ioFailure)
+{
+    const int32_t map =
+        DsMap_CreateFromPairs(3, "id", double(id), nullptr, "event_type", 0.0, EventType, "result",
+                              double(ResultCode(result.m_eResult, ioFailure)), nullptr);
+    AddInt64(map, "published_file_id", result.m_nPublishedFileId);
+    return map;
+}
+constexpr char kSubscribed[] = "ugc_subscribe_item";
+constexpr char kUnsubscribed[] = "ugc_unsubscribe_item";
+
+class DownloadRequest : public RequestHandler
+{
+  public:
+    DownloadRequest(int32_t id, std::string destination, SteamAPICall_t call)
+        : id_(id), destination_(std::move(destination))
+    {
+        result_.Set(call, this, &DownloadRequest::OnResult);
+    }
+
+  private:
+    void OnResult(RemoteStorageDownloadUGCResult_t* result, bool ioFailure)
+    {
+        const std::string original(result->m_pchFileName,
+                                   strnlen(result->m_pchFileName, sizeof result->m_pchFileName));
+        const int32_t map = DsMap_CreateFromPairs(
+            5, "id", double(id_), nullptr, "event_type", 0.0, "ugc_download", "result",
+            double(ResultCode(result->m_eResult, ioFailure)), nullptr, "original_filename", 0.0,
+            original.c_str(), "dest_filename", 0.0, destination_.c_str());
+        AddInt64(map, "ugc_handle", result->m_hFile);
+        Async_PostMapEvent(map, kAsyncSteamEvent);
+        FreeRequest(this);
+    }
+    int32_t id_;
+    std::string destination_;
+    CCallResult<DownloadRequest, RemoteStorageDownloadUGCResult_t, 1317> result_;
+};
+
+// A download lands in the save area only: a destination that is absolute or
+// climbs with ".." is refused, whatever folder it would reach.
+std::string DownloadPath(const char* destination)
+{
+    if (destination[0] == '/' || destination[0] == '\\') return std::string();
+    const std::string name = destination;
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return std::string();
+        start = end + 1;
+    }
+    return SaveFileName(destination);
+}
+
+// For a legacy item the client names a file; its folder is what is allowed.
+void AllowInstallFolder(ISteamUGC* ugc, PublishedFileId_t item)
+{
+    const uint32_t state = ugc->GetItemState(item);
+    uint64_t size = 0;
+    uint32_t stamp = 0;
+    char folder[1024] = {};
+    if (!ugc->GetItemInstallInfo(item, &size, folder, sizeof folder, &stamp)) return;
+    folder[sizeof folder - 1] = '\0';
+    const std::string allowed = (state & kItemStateLegacy) != 0 ? ExtractFileDir(folder) : std::string(folder);
+    if (AllowedNames_MatchPrefix(g_ReadAllowedNames, allowed.c_str())) return;
+    g_RunnerLog->Output("Adding Workshop Item to whitelist: %s\n", allowed.c_str());
+    AllowedNames_Add(&g_ReadAllowedNames, allowed.c_str(), true);
+}
+
+// The client's UGC interface, or null with the absent answer already given.
+ISteamUGC* Ugc(ScriptValue& result)
+{
+    result.SetReal(-1.0);
+    return Steam_IsInitialised() ? g_Steam.interfaces.ugc : nullptr;
+}
+
+} // namespace
+
+void Steam_UGC_Init()
+{
+    if (g_Steam.interfaces.user != nullptr && g_Steam.interfaces.user->BLoggedOn())
+    {
+        const auto low = static_cast<uint32_t>(g_Steam.interfaces.user->GetSteamID());
+        g_RunnerLog->Output("Logged in steam user id %ld\n", static_cast<long>(low));
+    }
+    ISteamUGC* ugc = g_Steam.interfaces.ugc;
+    if (ugc == nullptr)
+    {
+        g_RunnerLog->Output("SteamUGC is NULL, stopping init\n");
+        return;
+    }
+    const uint32_t count = ugc->GetNumSubscribedItems();
+    g_RunnerLog->Output("Found %d subscribed items\n", static_cast<int>(count));
+    if (count == 0) return;
+    std::vector<PublishedFileId_t> items(count);
+    const uint32_t fetched = std::min(ugc->GetSubscribedItems(items.data(), count), count);
+    for (uint32_t i = 0; i < fetched; ++i)
+        AllowInstallFolder(ugc, items[i]);
+}
+
+void Steam_UGC_Shutdown()
+{
+    g_Requests.clear();
+}
+
+void F_SteamUgcCreateItem(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (Ugc(result) == nullptr) return;
+    result.SetReal(StartRequest<CreateItemResult_t, 3403>(
+        CreatedMap,
+        [](ISteamUGC* ugc, ScriptValue* given)
+        { return ugc->CreateItem(static_cast<uint32_t>(ZXGI32(given, 0)), ZXGI32(given, 1)); },
+        args));
+}
+
+void F_SteamUgcSubmitItemUpdate(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (Ugc(result) == nullptr) return;
+    result.SetReal(StartRequest<SubmitItemUpdateResult_t, 3404>(
+        SubmittedMap,
+        [](ISteamUGC* ugc, ScriptValue* given)
+        { return ugc->SubmitItemUpdate(static_cast<UGCUpdateHandle_t>(Arg_GetInt64(given, 0)), ZXGS(given, 1)); },
+        args));
+}
+
+void F_SteamUgcSubscribeItem(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (Ugc(result) == nullptr) return;
+    result.SetReal(StartRequest<RemoteStorageSubscribePublishedFileResult_t, 1313>(
+        SubscriptionMap<kSubscribed>,
+        [](ISteamUGC* ugc, ScriptValue* given)
+        { return ugc->SubscribeItem(static_cast<PublishedFileId_t>(Arg_GetInt64(given, 0))); },
+        args));
+}
+
+void F_SteamUgcUnsubscribeItem(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (Ugc(result) == nullptr) return;
+    result.SetReal(StartRequest<RemoteStorageSubscribePublishedFileResult_t, 1315>(
+        SubscriptionMap<kUnsubscribed>,
+        [](ISteamUGC* ugc, ScriptValue* given)
+        { return ugc->UnsubscribeItem(static_cast<PublishedFileId_t>(Arg_GetInt64(given, 0))); },
+        args));
+}
+
+void F_SteamUgcDownload(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetReal(-1.0);
+    ISteamRemoteStorage* storage = g_Steam.interfaces.remoteStorage;
+    if (!Steam_IsInitialised() || storage == nullptr) return;
+    const auto content = static_cast<uint64_t>(Arg_GetInt64(args, 0));
+    const char* destination = ZXGS(args, 1);
+    const std::string path = DownloadPath(destination);
+    if (path.empty())
+    {
+        g_RunnerLog->Output("Steam UGC download refused: \"%s\" is not a save-area name\n", destination);
+        return;
+    }
+    const int32_t id = Async_TakeId();
+    const SteamAPICall_t call = storage->UGCDownloadToLocation(content, path.c_str(), 0);
+    g_Requests.push_back(std::make_unique<DownloadRequest>(id, std::string(destination).substr(0, 1023), call));
+    result.SetReal(id);
+}

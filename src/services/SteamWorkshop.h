@@ -1,0 +1,20 @@
+// Workshop items on the store client: items created, updated, subscribed to
+// and downloaded, each outcome posted to scripts as a Steam event map with
+// "event_type" and the request's "id"; the install folders of subscribed
+// items are allowed for reading.
+#pragma once
+
+class CInstance;
+struct ScriptValue;
+
+void Steam_UGC_Init();
+void Steam_UGC_Shutdown();
+
+void F_SteamUgcCreateItem(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SteamUgcSubmitItemUpdate(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                                ScriptValue* args);
+void F_SteamUgcSubscribeItem(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                             ScriptValue* args);
+void F_SteamUgcUnsubscribeItem(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                               ScriptValue* args);
+void F_SteamUgcDownload(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

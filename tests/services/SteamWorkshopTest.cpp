@@ -1,0 +1,166 @@
+// Workshop items against the stand-in client.
+#include "StoreClientFixture.h"
+#include "data/DsHandles.h"
+#include "lib/SaveArea.h"
+#include "services/SteamLeaderboards.h"
+#include "services/SteamWorkshop.h"
+#include "support/BuiltInCall.h"
+#include "support/MapValue.h"
+#include "support/PostedEvents.h"
+
+namespace
+{
+
+class SteamWorkshopTest : public StoreClientTest
+{
+  protected:
+    void StartClient()
+    {
+        Start();
+        ASSERT_TRUE(Steam_IsInitialised());
+        Fake().calls.clear();
+        log_.Clear();
+    }
+    void TearDown() override
+    {
+        StoreClientTest::TearDown();
+        Ds_ResetAll();
+    }
+    // The one event posted since the last look.
+    int32_t OnlyPostedMap()
+    {
+        const std::vector<AsyncPostedEvent> posted = PostedEvents();
+        EXPECT_EQ(posted.size(), 1u);
+        if (posted.empty()) return -1;
+        EXPECT_EQ(posted[0].subType, kAsyncSteamEvent);
+        return posted[0].map;
+    }
+};
+
+HeldValue Id64(int64_t value)
+{
+    return HeldValue(ScriptValue::Int64(value));
+}
+
+} // namespace
+
+TEST_F(SteamWorkshopTest, EachRequestAnswersItsIdAndPostsItsMapWhenTheClientAnswers)
+{
+    StartClient();
+    using BuiltIn = void (*)(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*);
+    struct Case
+    {
+        BuiltIn builtIn;
+        std::vector<HeldValue> args;
+        const char* call;
+        const char* eventType;
+        double result;
+        int64_t publishedFileId; // -1: no such key
+        double legalAgreement;   // -1: no such key
+    };
+    std::vector<Case> cases;
+    cases.push_back({F_SteamUgcCreateItem, {480, 0}, "CreateItem 480 0", "ugc_create_item", 1, 5000000000, 1});
+    cases.push_back({F_SteamUgcSubmitItemUpdate, {}, "SubmitItemUpdate 12 notes", "ugc_update_item", 1, -1, 0});
+    cases.back().args.push_back(Id64(12));
+    cases.back().args.push_back("notes");
+    cases.push_back({F_SteamUgcSubscribeItem, {}, "SubscribeItem 6000000000", "ugc_subscribe_item", 1,
+                     6000000000, -1});
+    cases.back().args.push_back(Id64(6000000000));
+    // An I/O failure gives result 0.
+    cases.push_back({F_SteamUgcUnsubscribeItem, {}, "UnsubscribeItem 33", "ugc_unsubscribe_item", 0, 33, -1});
+    cases.back().args.push_back(Id64(33));
+    Fake().ugcIoFailure = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        Fake().calls.clear();
+        Async_ClearRequests();
+        const double expectedId = Async_NextId();
+        EXPECT_EQ(CallBuiltIn(c.builtIn, c.args).Real(), expectedId);
+        EXPECT_EQ(Fake().calls, std::vector<std::string>{c.call});
+        EXPECT_TRUE(PostedEvents().empty());
+        Steam_Update();
+        const int32_t map = OnlyPostedMap();
+        ASSERT_GE(map, 0);
+        EXPECT_EQ(MapValue(map, "id")->real, expectedId);
+        EXPECT_STREQ(MapValue(map, "event_type")->GetText(), c.eventType);
+        EXPECT_EQ(MapValue(map, "result")->real, c.result);
+        if (c.publishedFileId >= 0)
+        {
+            EXPECT_EQ(MapValue(map, "published_file_id")->Kind(), VALUE_KIND_INT64);
+            EXPECT_EQ(MapValue(map, "published_file_id")->v64, c.publishedFileId);
+        }
+        if (c.legalAgreement >= 0)
+        {
+            EXPECT_EQ(MapValue(map, "legal_agreement_required")->real, c.legalAgreement);
+        }
+    }
+}
+
+TEST_F(SteamWorkshopTest, ADownloadLandsInTheSaveAreaAndRefusesClimbingOrAbsoluteNames)
+{
+    StartClient();
+    for (const char* refused : {"../x.bin", "mods/../../x.bin", "/tmp/x.bin", "..\\x.bin"})
+    {
+        SCOPED_TRACE(refused);
+        log_.Clear();
+        EXPECT_EQ(CallBuiltIn(F_SteamUgcDownload, {Id64(8), refused}).Real(), -1.0);
+        EXPECT_EQ(log_.lines.size(), 1u);
+    }
+    EXPECT_TRUE(Fake().calls.empty());
+
+    const double id = CallBuiltIn(F_SteamUgcDownload, {Id64(8000000000), "mods/a.bin"}).Real();
+    EXPECT_GE(id, 0.0);
+    EXPECT_EQ(Fake().calls,
+              std::vector<std::string>{"UGCDownloadToLocation 8000000000 " + SaveFileName("mods/a.bin")});
+    Steam_Update();
+    const int32_t map = OnlyPostedMap();
+    ASSERT_GE(map, 0);
+    EXPECT_EQ(MapValue(map, "id")->real, id);
+    EXPECT_STREQ(MapValue(map, "event_type")->GetText(), "ugc_download");
+    EXPECT_EQ(MapValue(map, "result")->real, 1.0);
+    EXPECT_STREQ(MapValue(map, "original_filename")->GetText(), "remote.bin");
+    EXPECT_STREQ(MapValue(map, "dest_filename")->GetText(), "mods/a.bin");
+    EXPECT_EQ(MapValue(map, "ugc_handle")->v64, 8000000000);
+}
+
+TEST_F(SteamWorkshopTest, TheStartAllowsSubscribedInstallFoldersOnce)
+{
+    // A legacy item names a file; one inside an allowed folder adds nothing;
+    // one without install info is passed over.
+    Fake().subscribed = {{1, {0, "/items/one"}},
+                         {2, {kItemStateLegacy, "/items/two/item.bin"}},
+                         {3, {0, "/items/one/inner"}},
+                         {4, {0, ""}}};
+    const auto addedLines = [this]
+    {
+        std::vector<std::string> added;
+        for (const std::string& line : log_.lines)
+            if (line.rfind("Adding Workshop Item", 0) == 0 || line.rfind("Found ", 0) == 0) added.push_back(line);
+        return added;
+    };
+    Start();
+    EXPECT_EQ(addedLines(), (std::vector<std::string>{"Found 4 subscribed items\n",
+                                                      "Adding Workshop Item to whitelist: /items/one\n",
+                                                      "Adding Workshop Item to whitelist: /items/two\n"}));
+    EXPECT_TRUE(AllowedNames_MatchPrefix(g_ReadAllowedNames, "/items/two/x"));
+    EXPECT_FALSE(AllowedNames_MatchPrefix(g_ReadAllowedNames, "/items/three/x"));
+
+    Steam_Shutdown();
+    log_.Clear();
+    Start();
+    EXPECT_EQ(addedLines(), std::vector<std::string>{"Found 4 subscribed items\n"});
+}
+
+TEST_F(SteamWorkshopTest, AClientWithoutTheUgcInterfaceIsReportedAtStartAndCallsNothing)
+{
+    Fake().missingInterface = "STEAMUGC_INTERFACE_VERSION007";
+    Start();
+    ASSERT_TRUE(Steam_IsInitialised());
+    EXPECT_NE(std::find(log_.lines.begin(), log_.lines.end(), "SteamUGC is NULL, stopping init\n"),
+              log_.lines.end());
+    Fake().calls.clear();
+    EXPECT_EQ(CallBuiltIn(F_SteamUgcCreateItem, {480, 0}).Real(), -1.0);
+    EXPECT_EQ(CallBuiltIn(F_SteamUgcSubscribeItem, {Id64(3)}).Real(), -1.0);
+    EXPECT_TRUE(Fake().calls.empty());
+}
