@@ -145,6 +145,11 @@ class ISteamUGC
     virtual uint32_t GetItemState(PublishedFileId_t item) = 0;
     virtual bool GetItemInstallInfo(PublishedFileId_t item, uint64_t* sizeOnDisk, char* folder,
                                     uint32_t folderCapacity, uint32_t* timeStamp) = 0;
+    virtual UGCUpdateHandle_t StartItemUpdate(uint32_t consumerAppId, PublishedFileId_t item) = 0;
+    virtual bool SetItemTitle(UGCUpdateHandle_t update, const char* title) = 0;
+    virtual bool SetItemDescription(UGCUpdateHandle_t update, const char* description) = 0;
+    virtual bool SetItemVisibility(UGCUpdateHandle_t update, int visibility) = 0;
+    virtual bool SetItemTags(UGCUpdateHandle_t update, const SteamParamStringArray_t* tags) = 0;
 };
 constexpr uint32_t kItemStateLegacy = 2;
 

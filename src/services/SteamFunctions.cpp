@@ -24,23 +24,6 @@ void F_SteamInitialised(ScriptValue& result, CInstance*, CInstance*, int, Script
 
 // The routines below stand in for the client features not bound yet: with or
 // without a client they give the answer for an absent client.
-void F_SteamUgcStartItemUpdate(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-void F_SteamUgcSetItemTitle(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcSetItemDescription(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcSetItemVisibility(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcSetItemTags(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
 void F_SteamUgcSetItemContent(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     AnswerAbsentNumber(result, -1.0);

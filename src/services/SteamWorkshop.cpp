@@ -9,6 +9,7 @@
 
 #include "core/BuiltInArguments.h"
 #include "core/Console.h"
+#include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 #include "data/AsyncEvents.h"
 #include "data/DsMap.h"
@@ -81,11 +82,10 @@ int32_t StartRequest(typename Request<Result, Id>::Post post, SteamAPICall_t (*a
 
 int32_t CreatedMap(int32_t id, const CreateItemResult_t& result, bool ioFailure)
 {
-    const int32_t map =
-        DsMap_CreateFromPairs(4, "id", double(id), nullptr, "event_type", 0.0, "ugc_create_item", "result",
-                              double(ResultCode(result.m_eResult, ioFailure)), nullptr,
-                              "legal_agreement_required",
-                              result.m_bUserNeedsToAcceptWorkshopLegalAgreement != 0 ? 1.0 : 0.0, nullptr);
+    const int32_t map = DsMap_CreateFromPairs(
+        4, "id", double(id), nullptr, "event_type", 0.0, "ugc_create_item", "result",
+        double(ResultCode(result.m_eResult, ioFailure)), nullptr, "legal_agreement_required",
+        result.m_bUserNeedsToAcceptWorkshopLegalAgreement != 0 ? 1.0 : 0.0, nullptr);
     AddInt64(map, "published_file_id", result.m_nPublishedFileId);
     return map;
 }
@@ -163,7 +163,8 @@ void AllowInstallFolder(ISteamUGC* ugc, PublishedFileId_t item)
     char folder[1024] = {};
     if (!ugc->GetItemInstallInfo(item, &size, folder, sizeof folder, &stamp)) return;
     folder[sizeof folder - 1] = '\0';
-    const std::string allowed = (state & kItemStateLegacy) != 0 ? ExtractFileDir(folder) : std::string(folder);
+    const std::string allowed =
+        (state & kItemStateLegacy) != 0 ? ExtractFileDir(folder) : std::string(folder);
     if (AllowedNames_MatchPrefix(g_ReadAllowedNames, allowed.c_str())) return;
     g_RunnerLog->Output("Adding Workshop Item to whitelist: %s\n", allowed.c_str());
     AllowedNames_Add(&g_ReadAllowedNames, allowed.c_str(), true);
@@ -174,6 +175,11 @@ ISteamUGC* Ugc(ScriptValue& result)
 {
     result.SetReal(-1.0);
     return Steam_IsInitialised() ? g_Steam.interfaces.ugc : nullptr;
+}
+
+UGCUpdateHandle_t UpdateHandle(ScriptValue* args)
+{
+    return static_cast<UGCUpdateHandle_t>(Arg_GetInt64(args, 0));
 }
 
 } // namespace
@@ -220,8 +226,10 @@ void F_SteamUgcSubmitItemUpdate(ScriptValue& result, CInstance*, CInstance*, int
     if (Ugc(result) == nullptr) return;
     result.SetReal(StartRequest<SubmitItemUpdateResult_t, 3404>(
         SubmittedMap,
-        [](ISteamUGC* ugc, ScriptValue* given)
-        { return ugc->SubmitItemUpdate(static_cast<UGCUpdateHandle_t>(Arg_GetInt64(given, 0)), ZXGS(given, 1)); },
+        [](ISteamUGC* ugc, ScriptValue* given) {
+            return ugc->SubmitItemUpdate(static_cast<UGCUpdateHandle_t>(Arg_GetInt64(given, 0)),
+                                         ZXGS(given, 1));
+        },
         args));
 }
 
@@ -260,6 +268,62 @@ void F_SteamUgcDownload(ScriptValue& result, CInstance*, CInstance*, int, Script
     }
     const int32_t id = Async_TakeId();
     const SteamAPICall_t call = storage->UGCDownloadToLocation(content, path.c_str(), 0);
-    g_Requests.push_back(std::make_unique<DownloadRequest>(id, std::string(destination).substr(0, 1023), call));
+    g_Requests.push_back(
+        std::make_unique<DownloadRequest>(id, std::string(destination).substr(0, 1023), call));
     result.SetReal(id);
+}
+
+void F_SteamUgcStartItemUpdate(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    // With no client the caller's prepared result stays as it is.
+    ISteamUGC* ugc = Steam_IsInitialised() ? g_Steam.interfaces.ugc : nullptr;
+    if (ugc == nullptr) return;
+    const UGCUpdateHandle_t update = ugc->StartItemUpdate(
+        static_cast<uint32_t>(ZXGI32(args, 0)), static_cast<PublishedFileId_t>(Arg_GetInt64(args, 1)));
+    result.SetInt64(static_cast<int64_t>(update));
+}
+
+void F_SteamUgcSetItemTitle(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (ISteamUGC* ugc = Ugc(result))
+        result.SetReal(ugc->SetItemTitle(UpdateHandle(args), ZXGS(args, 1)) ? 1.0 : 0.0);
+}
+
+void F_SteamUgcSetItemDescription(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (ISteamUGC* ugc = Ugc(result))
+        result.SetReal(ugc->SetItemDescription(UpdateHandle(args), ZXGS(args, 1)) ? 1.0 : 0.0);
+}
+
+void F_SteamUgcSetItemVisibility(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    if (ISteamUGC* ugc = Ugc(result))
+        result.SetReal(ugc->SetItemVisibility(UpdateHandle(args), ZXGI32(args, 1)) ? 1.0 : 0.0);
+}
+
+// The texts of the string elements of the array's first row; elements of
+// other kinds, and strings without a text, are passed over so the client
+// never receives a null tag.
+void F_SteamUgcSetItemTags(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    ISteamUGC* ugc = Ugc(result);
+    if (ugc == nullptr) return;
+    std::vector<const char*> tags;
+    const ScriptValue& array = args[1];
+    if (array.Kind() == VALUE_KIND_ARRAY && array.arr != nullptr && array.arr->rowCount > 0)
+    {
+        const ArrayRow& row = array.arr->rows[0];
+        for (int32_t i = 0; i < row.length; ++i)
+        {
+            const char* text = row.items[i].GetText();
+            if (row.items[i].Kind() == VALUE_KIND_STRING && text != nullptr) tags.push_back(text);
+        }
+    }
+    if (tags.empty())
+    {
+        result.SetReal(0.0);
+        return;
+    }
+    const SteamParamStringArray_t list{tags.data(), static_cast<int32_t>(tags.size())};
+    result.SetReal(ugc->SetItemTags(UpdateHandle(args), &list) ? 1.0 : 0.0);
 }

@@ -10,7 +10,8 @@ struct ScriptValue;
 void Steam_UGC_Init();
 void Steam_UGC_Shutdown();
 
-void F_SteamUgcCreateItem(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SteamUgcCreateItem(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
 void F_SteamUgcSubmitItemUpdate(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                 ScriptValue* args);
 void F_SteamUgcSubscribeItem(ScriptValue& result, CInstance* self, CInstance* other, int argc,
@@ -18,3 +19,13 @@ void F_SteamUgcSubscribeItem(ScriptValue& result, CInstance* self, CInstance* ot
 void F_SteamUgcUnsubscribeItem(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                ScriptValue* args);
 void F_SteamUgcDownload(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SteamUgcStartItemUpdate(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                               ScriptValue* args);
+void F_SteamUgcSetItemTitle(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                            ScriptValue* args);
+void F_SteamUgcSetItemDescription(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                                  ScriptValue* args);
+void F_SteamUgcSetItemVisibility(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                                 ScriptValue* args);
+void F_SteamUgcSetItemTags(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);

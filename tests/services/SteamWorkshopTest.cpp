@@ -1,9 +1,10 @@
 // Workshop items against the stand-in client.
+#include "services/SteamWorkshop.h"
 #include "StoreClientFixture.h"
+#include "core/ScriptArray.h"
 #include "data/DsHandles.h"
 #include "lib/SaveArea.h"
 #include "services/SteamLeaderboards.h"
-#include "services/SteamWorkshop.h"
 #include "support/BuiltInCall.h"
 #include "support/MapValue.h"
 #include "support/PostedEvents.h"
@@ -59,12 +60,14 @@ TEST_F(SteamWorkshopTest, EachRequestAnswersItsIdAndPostsItsMapWhenTheClientAnsw
         double legalAgreement;   // -1: no such key
     };
     std::vector<Case> cases;
-    cases.push_back({F_SteamUgcCreateItem, {480, 0}, "CreateItem 480 0", "ugc_create_item", 1, 5000000000, 1});
-    cases.push_back({F_SteamUgcSubmitItemUpdate, {}, "SubmitItemUpdate 12 notes", "ugc_update_item", 1, -1, 0});
+    cases.push_back(
+        {F_SteamUgcCreateItem, {480, 0}, "CreateItem 480 0", "ugc_create_item", 1, 5000000000, 1});
+    cases.push_back(
+        {F_SteamUgcSubmitItemUpdate, {}, "SubmitItemUpdate 12 notes", "ugc_update_item", 1, -1, 0});
     cases.back().args.push_back(Id64(12));
     cases.back().args.push_back("notes");
-    cases.push_back({F_SteamUgcSubscribeItem, {}, "SubscribeItem 6000000000", "ugc_subscribe_item", 1,
-                     6000000000, -1});
+    cases.push_back(
+        {F_SteamUgcSubscribeItem, {}, "SubscribeItem 6000000000", "ugc_subscribe_item", 1, 6000000000, -1});
     cases.back().args.push_back(Id64(6000000000));
     // An I/O failure gives result 0.
     cases.push_back({F_SteamUgcUnsubscribeItem, {}, "UnsubscribeItem 33", "ugc_unsubscribe_item", 0, 33, -1});
@@ -136,7 +139,8 @@ TEST_F(SteamWorkshopTest, TheStartAllowsSubscribedInstallFoldersOnce)
     {
         std::vector<std::string> added;
         for (const std::string& line : log_.lines)
-            if (line.rfind("Adding Workshop Item", 0) == 0 || line.rfind("Found ", 0) == 0) added.push_back(line);
+            if (line.rfind("Adding Workshop Item", 0) == 0 || line.rfind("Found ", 0) == 0)
+                added.push_back(line);
         return added;
     };
     Start();
@@ -163,4 +167,44 @@ TEST_F(SteamWorkshopTest, AClientWithoutTheUgcInterfaceIsReportedAtStartAndCalls
     EXPECT_EQ(CallBuiltIn(F_SteamUgcCreateItem, {480, 0}).Real(), -1.0);
     EXPECT_EQ(CallBuiltIn(F_SteamUgcSubscribeItem, {Id64(3)}).Real(), -1.0);
     EXPECT_TRUE(Fake().calls.empty());
+}
+
+TEST_F(SteamWorkshopTest, AnUpdateIsStartedAndItsFieldsSetThroughTheClient)
+{
+    StartClient();
+    const HeldValue started = CallBuiltIn(F_SteamUgcStartItemUpdate, {480, Id64(6000000000)});
+    EXPECT_EQ(started.Kind(), VALUE_KIND_INT64);
+    EXPECT_EQ(started.v64, 7000000000);
+    const HeldValue update = Id64(7000000000);
+    EXPECT_EQ(CallBuiltIn(F_SteamUgcSetItemTitle, {update, "Title"}).Real(), 1.0);
+    EXPECT_EQ(CallBuiltIn(F_SteamUgcSetItemDescription, {update, "About"}).Real(), 1.0);
+    EXPECT_EQ(CallBuiltIn(F_SteamUgcSetItemVisibility, {update, 2}).Real(), 1.0);
+    Fake().changeAnswer = false;
+    EXPECT_EQ(CallBuiltIn(F_SteamUgcSetItemTitle, {update, "Other"}).Real(), 0.0);
+    EXPECT_EQ(Fake().calls,
+              (std::vector<std::string>{"StartItemUpdate 480 6000000000", "SetItemTitle 7000000000 Title",
+                                        "SetItemDescription 7000000000 About",
+                                        "SetItemVisibility 7000000000 2", "SetItemTitle 7000000000 Other"}));
+}
+
+TEST_F(SteamWorkshopTest, TagsTakeTheFirstRowsTextsAndSkipEverythingElse)
+{
+    StartClient();
+    const HeldValue update = Id64(7);
+    HeldValue numbers;
+    numbers.MakeRealArray({1, 2});
+    HeldValue mixed;
+    mixed.MakeRealArray({3});
+    HeldValue noText;
+    noText.SetString(nullptr);
+    SharedArray_SetElement(mixed, HeldValue("maps"), 1);
+    SharedArray_SetElement(mixed, noText, 2);
+    SharedArray_SetElement(mixed, HeldValue("co-op"), 3);
+    SharedArray_SetElement(mixed, HeldValue("second row"), ARRAY_ROW_WIDTH);
+
+    EXPECT_EQ(CallBuiltIn(F_SteamUgcSetItemTags, {update, numbers}).Real(), 0.0);
+    EXPECT_EQ(CallBuiltIn(F_SteamUgcSetItemTags, {update, "not an array"}).Real(), 0.0);
+    EXPECT_TRUE(Fake().calls.empty());
+    EXPECT_EQ(CallBuiltIn(F_SteamUgcSetItemTags, {update, mixed}).Real(), 1.0);
+    EXPECT_EQ(Fake().calls, std::vector<std::string>{"SetItemTags 7 maps co-op"});
 }
