@@ -252,6 +252,18 @@ struct RemoteStorageSubscribePublishedFileResult_t
     PublishedFileId_t m_nPublishedFileId;
 };
 
+// An item subscribed or unsubscribed outside the game; both the same shape.
+struct RemoteStoragePublishedFileSubscribed_t
+{
+    PublishedFileId_t m_nPublishedFileId;
+    uint32_t m_nAppID;
+};
+struct ItemInstalled_t
+{
+    uint32_t m_unAppID;
+    PublishedFileId_t m_nPublishedFileId;
+};
+
 struct GameOverlayActivated_t
 {
     uint8_t m_bActive;

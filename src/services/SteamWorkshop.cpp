@@ -182,10 +182,64 @@ UGCUpdateHandle_t UpdateHandle(ScriptValue* args)
     return static_cast<UGCUpdateHandle_t>(Arg_GetInt64(args, 0));
 }
 
+bool ForThisApp(uint32_t appId)
+{
+    return g_Steam.interfaces.utilities != nullptr && g_Steam.interfaces.utilities->GetAppID() == appId;
+}
+
+void PostNotice(const char* eventType, PublishedFileId_t item)
+{
+    const int32_t map = DsMap_CreateFromPairs(1, "event_type", 0.0, eventType);
+    AddInt64(map, "published_file_id", item);
+    Async_PostMapEvent(map, kAsyncSteamEvent);
+}
+
+// The client's notices about this game's items.
+class CUGCCallbacks
+{
+  public:
+    CUGCCallbacks()
+        : subscribed_(this, &CUGCCallbacks::OnSubscribed),
+          unsubscribed_(this, &CUGCCallbacks::OnUnsubscribed), installed_(this, &CUGCCallbacks::OnInstalled)
+    {
+    }
+
+  private:
+    void OnSubscribed(RemoteStoragePublishedFileSubscribed_t* notice)
+    {
+        if (!ForThisApp(notice->m_nAppID)) return;
+        g_RunnerLog->Output("Steam UGC - an item was subscribed (%ld)\n",
+                            static_cast<long>(static_cast<uint32_t>(notice->m_nPublishedFileId)));
+        PostNotice("ugc_item_subscribed", notice->m_nPublishedFileId);
+    }
+    void OnUnsubscribed(RemoteStoragePublishedFileSubscribed_t* notice)
+    {
+        if (!ForThisApp(notice->m_nAppID)) return;
+        g_RunnerLog->Output("Steam UGC - an item was unsubscribed (%ld)\n",
+                            static_cast<long>(static_cast<uint32_t>(notice->m_nPublishedFileId)));
+        PostNotice("ugc_item_unsubscribed", notice->m_nPublishedFileId);
+    }
+    void OnInstalled(ItemInstalled_t* notice)
+    {
+        if (!ForThisApp(notice->m_unAppID)) return;
+        g_RunnerLog->Output("SteamUGC - an item was installed (%x)\n",
+                            static_cast<uint32_t>(notice->m_nPublishedFileId));
+        if (g_Steam.interfaces.ugc != nullptr)
+            AllowInstallFolder(g_Steam.interfaces.ugc, notice->m_nPublishedFileId);
+        PostNotice("ugc_item_installed", notice->m_nPublishedFileId);
+    }
+    CCallback<CUGCCallbacks, RemoteStoragePublishedFileSubscribed_t, 1321> subscribed_;
+    CCallback<CUGCCallbacks, RemoteStoragePublishedFileSubscribed_t, 1322> unsubscribed_;
+    CCallback<CUGCCallbacks, ItemInstalled_t, 3405> installed_;
+};
+
+std::unique_ptr<CUGCCallbacks> g_UgcCallbacks;
+
 } // namespace
 
 void Steam_UGC_Init()
 {
+    g_UgcCallbacks = std::make_unique<CUGCCallbacks>();
     if (g_Steam.interfaces.user != nullptr && g_Steam.interfaces.user->BLoggedOn())
     {
         const auto low = static_cast<uint32_t>(g_Steam.interfaces.user->GetSteamID());
@@ -209,6 +263,7 @@ void Steam_UGC_Init()
 void Steam_UGC_Shutdown()
 {
     g_Requests.clear();
+    g_UgcCallbacks.reset();
 }
 
 void F_SteamUgcCreateItem(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)

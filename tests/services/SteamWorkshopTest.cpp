@@ -208,3 +208,27 @@ TEST_F(SteamWorkshopTest, TagsTakeTheFirstRowsTextsAndSkipEverythingElse)
     EXPECT_EQ(CallBuiltIn(F_SteamUgcSetItemTags, {update, mixed}).Real(), 1.0);
     EXPECT_EQ(Fake().calls, std::vector<std::string>{"SetItemTags 7 maps co-op"});
 }
+
+TEST_F(SteamWorkshopTest, NoticesAboutThisGamesItemsArePostedAndAnInstalledFolderAllowed)
+{
+    Fake().subscribed = {{9, {0, ""}}};
+    StartClient();
+    Fake().subscribed[9].folder = "/items/nine";
+    Fake().Queue(1321, RemoteStoragePublishedFileSubscribed_t{9, 999}); // another game's item
+    Fake().Queue(1321, RemoteStoragePublishedFileSubscribed_t{9, 480});
+    Fake().Queue(3405, ItemInstalled_t{480, 9});
+    Fake().Queue(1322, RemoteStoragePublishedFileSubscribed_t{9, 480});
+    Steam_Update();
+    EXPECT_EQ(log_.lines, (std::vector<std::string>{"Steam UGC - an item was subscribed (9)\n",
+                                                    "SteamUGC - an item was installed (9)\n",
+                                                    "Adding Workshop Item to whitelist: /items/nine\n",
+                                                    "Steam UGC - an item was unsubscribed (9)\n"}));
+    const std::vector<AsyncPostedEvent> posted = PostedEvents();
+    ASSERT_EQ(posted.size(), 3u);
+    const char* const kinds[] = {"ugc_item_subscribed", "ugc_item_installed", "ugc_item_unsubscribed"};
+    for (size_t i = 0; i < posted.size(); ++i)
+    {
+        EXPECT_STREQ(MapValue(posted[i].map, "event_type")->GetText(), kinds[i]);
+        EXPECT_EQ(MapValue(posted[i].map, "published_file_id")->v64, 9);
+    }
+}
