@@ -36,18 +36,6 @@ void F_SteamUgcGetItemUpdateProgress(ScriptValue& result, CInstance*, CInstance*
 {
     AnswerAbsentNumber(result, -1.0);
 }
-void F_SteamUgcNumSubscribedItems(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcGetSubscribedItems(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcGetItemInstallInfo(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
 void F_SteamUgcGetItemUpdateInfo(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     AnswerAbsentNumber(result, -1.0);

@@ -12,6 +12,8 @@
 #include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 #include "data/AsyncEvents.h"
+#include "data/DsHandles.h"
+#include "data/DsList.h"
 #include "data/DsMap.h"
 #include "lib/FileSupport.h"
 #include "lib/SaveArea.h"
@@ -381,4 +383,52 @@ void F_SteamUgcSetItemTags(ScriptValue& result, CInstance*, CInstance*, int, Scr
     }
     const SteamParamStringArray_t list{tags.data(), static_cast<int32_t>(tags.size())};
     result.SetReal(ugc->SetItemTags(UpdateHandle(args), &list) ? 1.0 : 0.0);
+}
+
+void F_SteamUgcNumSubscribedItems(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    if (ISteamUGC* ugc = Ugc(result)) result.SetReal(double(ugc->GetNumSubscribedItems()));
+}
+
+void F_SteamUgcGetSubscribedItems(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    ISteamUGC* ugc = Ugc(result);
+    if (ugc == nullptr) return;
+    const uint32_t count = ugc->GetNumSubscribedItems();
+    const int32_t handle = ZXGI32(args, 0);
+    CDS_List* list = g_Ds.lists.Get(handle);
+    result.SetReal(0.0);
+    if (handle < 0 || list == nullptr) return;
+    list->Clear();
+    if (count == 0) return;
+    std::vector<PublishedFileId_t> items(count);
+    const uint32_t fetched = std::min(ugc->GetSubscribedItems(items.data(), count), count);
+    for (uint32_t i = 0; i < fetched; ++i)
+        list->Add(ScriptValue::Int64(static_cast<int64_t>(items[i])));
+    result.SetReal(double(fetched));
+}
+
+void F_SteamUgcGetItemInstallInfo(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    ISteamUGC* ugc = Ugc(result);
+    if (ugc == nullptr) return;
+    const auto item = static_cast<PublishedFileId_t>(Arg_GetInt64(args, 0));
+    const uint32_t state = ugc->GetItemState(item);
+    uint64_t size = 0;
+    uint32_t stamp = 0;
+    char folder[512] = {};
+    const bool ok = ugc->GetItemInstallInfo(item, &size, folder, sizeof folder, &stamp);
+    folder[sizeof folder - 1] = '\0';
+    if (CDS_Map* map = g_Ds.maps.Get(ZXGI32(args, 1)))
+    {
+        map->Clear();
+        if (ok)
+        {
+            map->AddEntry("size_on_disk", double(size), nullptr);
+            map->AddEntry("legacy_item", (state & kItemStateLegacy) != 0 ? 1.0 : 0.0, nullptr);
+            map->AddEntry("folder", 0.0, folder);
+        }
+    }
+    if (ok) AllowInstallFolder(ugc, item);
+    result.SetReal(ok ? 1.0 : 0.0);
 }

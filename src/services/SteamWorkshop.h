@@ -29,3 +29,9 @@ void F_SteamUgcSetItemVisibility(ScriptValue& result, CInstance* self, CInstance
                                  ScriptValue* args);
 void F_SteamUgcSetItemTags(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                            ScriptValue* args);
+void F_SteamUgcNumSubscribedItems(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                                  ScriptValue* args);
+void F_SteamUgcGetSubscribedItems(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                                  ScriptValue* args);
+void F_SteamUgcGetItemInstallInfo(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                                  ScriptValue* args);

@@ -3,6 +3,8 @@
 #include "StoreClientFixture.h"
 #include "core/ScriptArray.h"
 #include "data/DsHandles.h"
+#include "data/DsList.h"
+#include "data/DsMap.h"
 #include "lib/SaveArea.h"
 #include "services/SteamLeaderboards.h"
 #include "support/BuiltInCall.h"
@@ -231,4 +233,29 @@ TEST_F(SteamWorkshopTest, NoticesAboutThisGamesItemsArePostedAndAnInstalledFolde
         EXPECT_STREQ(MapValue(posted[i].map, "event_type")->GetText(), kinds[i]);
         EXPECT_EQ(MapValue(posted[i].map, "published_file_id")->v64, 9);
     }
+}
+
+TEST_F(SteamWorkshopTest, SubscribedItemsAndInstallInfoFillTheGivenListAndMap)
+{
+    Fake().subscribed = {{5000000000, {kItemStateLegacy, "/items/five/item.bin"}}, {6, {0, ""}}};
+    StartClient();
+    EXPECT_EQ(CallBuiltIn(F_SteamUgcNumSubscribedItems).Real(), 2.0);
+    EXPECT_EQ(CallBuiltIn(F_SteamUgcGetSubscribedItems, {-1}).Real(), 0.0);
+    const int32_t list = g_Ds.lists.Add(new CDS_List);
+    g_Ds.lists.Get(list)->Add(ScriptValue::Real(1));
+    EXPECT_EQ(CallBuiltIn(F_SteamUgcGetSubscribedItems, {list}).Real(), 2.0);
+    ASSERT_EQ(g_Ds.lists.Get(list)->Size(), 2);
+    const ScriptValue* item = g_Ds.lists.Get(list)->GetAt(1); // the client lists 6 first
+    EXPECT_EQ(item->Kind(), VALUE_KIND_INT64);
+    EXPECT_EQ(item->v64, 5000000000);
+
+    const int32_t map = g_Ds.maps.Add(new CDS_Map);
+    EXPECT_EQ(CallBuiltIn(F_SteamUgcGetItemInstallInfo, {Id64(5000000000), map}).Real(), 1.0);
+    EXPECT_EQ(MapValue(map, "size_on_disk")->real, 10.0);
+    EXPECT_EQ(MapValue(map, "legacy_item")->real, 1.0);
+    EXPECT_STREQ(MapValue(map, "folder")->GetText(), "/items/five/item.bin");
+    EXPECT_TRUE(AllowedNames_MatchPrefix(g_ReadAllowedNames, "/items/five/x"));
+    // No install info: the map is emptied and 0 answered.
+    EXPECT_EQ(CallBuiltIn(F_SteamUgcGetItemInstallInfo, {Id64(6), map}).Real(), 0.0);
+    EXPECT_EQ(g_Ds.maps.Get(map)->Size(), 0);
 }
