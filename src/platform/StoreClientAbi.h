@@ -150,8 +150,12 @@ class ISteamUGC
     virtual bool SetItemDescription(UGCUpdateHandle_t update, const char* description) = 0;
     virtual bool SetItemVisibility(UGCUpdateHandle_t update, int visibility) = 0;
     virtual bool SetItemTags(UGCUpdateHandle_t update, const SteamParamStringArray_t* tags) = 0;
+    virtual int GetItemUpdateProgress(UGCUpdateHandle_t update, uint64_t* processed, uint64_t* total) = 0;
+    virtual bool GetItemDownloadInfo(PublishedFileId_t item, uint64_t* downloaded, uint64_t* total) = 0;
 };
 constexpr uint32_t kItemStateLegacy = 2;
+constexpr uint32_t kItemStateNeedsUpdate = 8;
+constexpr uint32_t kItemStateDownloading = 16;
 
 using ScreenshotHandle = uint32_t;
 class ISteamScreenshots

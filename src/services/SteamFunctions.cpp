@@ -32,14 +32,6 @@ void F_SteamUgcSetItemPreview(ScriptValue& result, CInstance*, CInstance*, int, 
 {
     AnswerAbsentNumber(result, -1.0);
 }
-void F_SteamUgcGetItemUpdateProgress(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcGetItemUpdateInfo(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
 void F_SteamUgcRequestItemDetails(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     AnswerAbsentNumber(result, -1.0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <string>
@@ -430,5 +431,52 @@ void F_SteamUgcGetItemInstallInfo(ScriptValue& result, CInstance*, CInstance*, i
         }
     }
     if (ok) AllowInstallFolder(ugc, item);
+    result.SetReal(ok ? 1.0 : 0.0);
+}
+
+void F_SteamUgcGetItemUpdateProgress(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    static const char* const kStatusTexts[] = {
+        "Invalid",          "PreparingConfig",      "PreparingContent",
+        "UploadingContent", "UploadingPreviewFile", "CommittingChanges"};
+    ISteamUGC* ugc = Ugc(result);
+    if (ugc == nullptr) return;
+    uint64_t processed = 0, total = 0;
+    const int status = ugc->GetItemUpdateProgress(UpdateHandle(args), &processed, &total);
+    const bool known = status >= 0 && status < static_cast<int>(std::size(kStatusTexts));
+    const int32_t handle = ZXGI32(args, 1);
+    CDS_Map* map = handle >= 0 ? g_Ds.maps.Get(handle) : nullptr;
+    if (map != nullptr)
+    {
+        map->Clear();
+        map->AddEntry("status_code", double(status), nullptr);
+        map->AddEntry("status_string", 0.0, known ? kStatusTexts[status] : "unknown");
+        map->AddEntry("bytes_processed", double(processed), nullptr);
+        map->AddEntry("bytes_total", double(total), nullptr);
+    }
+    result.SetReal(1.0);
+}
+
+void F_SteamUgcGetItemUpdateInfo(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    ISteamUGC* ugc = Ugc(result);
+    if (ugc == nullptr) return;
+    const auto item = static_cast<PublishedFileId_t>(Arg_GetInt64(args, 0));
+    uint64_t downloaded = 0, total = 0;
+    const bool ok = ugc->GetItemDownloadInfo(item, &downloaded, &total);
+    const uint32_t state = ugc->GetItemState(item);
+    const int32_t handle = ZXGI32(args, 1);
+    CDS_Map* map = handle >= 0 ? g_Ds.maps.Get(handle) : nullptr;
+    if (map != nullptr)
+    {
+        map->Clear();
+        if (ok)
+        {
+            map->AddEntry("needs_update", (state & kItemStateNeedsUpdate) != 0 ? 1.0 : 0.0, nullptr);
+            map->AddEntry("is_downloading", (state & kItemStateDownloading) != 0 ? 1.0 : 0.0, nullptr);
+            map->AddEntry("bytes_downloaded", double(downloaded), nullptr);
+            map->AddEntry("bytes_total", double(total), nullptr);
+        }
+    }
     result.SetReal(ok ? 1.0 : 0.0);
 }

@@ -35,3 +35,7 @@ void F_SteamUgcGetSubscribedItems(ScriptValue& result, CInstance* self, CInstanc
                                   ScriptValue* args);
 void F_SteamUgcGetItemInstallInfo(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                   ScriptValue* args);
+void F_SteamUgcGetItemUpdateProgress(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                                     ScriptValue* args);
+void F_SteamUgcGetItemUpdateInfo(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                                 ScriptValue* args);

@@ -259,3 +259,37 @@ TEST_F(SteamWorkshopTest, SubscribedItemsAndInstallInfoFillTheGivenListAndMap)
     EXPECT_EQ(CallBuiltIn(F_SteamUgcGetItemInstallInfo, {Id64(6), map}).Real(), 0.0);
     EXPECT_EQ(g_Ds.maps.Get(map)->Size(), 0);
 }
+
+TEST_F(SteamWorkshopTest, UpdateProgressAndDownloadInfoFillTheMap)
+{
+    Fake().subscribed = {{4, {kItemStateNeedsUpdate | kItemStateDownloading, ""}}};
+    StartClient();
+    const int32_t map = g_Ds.maps.Add(new CDS_Map);
+    struct Case
+    {
+        int64_t update;
+        const char* status;
+    };
+    const Case cases[] = {{0, "Invalid"}, {3, "UploadingContent"}, {5, "CommittingChanges"}, {6, "unknown"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.status);
+        EXPECT_EQ(CallBuiltIn(F_SteamUgcGetItemUpdateProgress, {Id64(c.update), map}).Real(), 1.0);
+        EXPECT_EQ(MapValue(map, "status_code")->real, double(c.update));
+        EXPECT_STREQ(MapValue(map, "status_string")->GetText(), c.status);
+        EXPECT_EQ(MapValue(map, "bytes_processed")->real, 3000000000.0);
+        EXPECT_EQ(MapValue(map, "bytes_total")->real, 6000000000.0);
+    }
+    // No map still asks the client.
+    Fake().calls.clear();
+    EXPECT_EQ(CallBuiltIn(F_SteamUgcGetItemUpdateProgress, {Id64(1), -1}).Real(), 1.0);
+    EXPECT_EQ(Fake().calls, std::vector<std::string>{"GetItemUpdateProgress 1"});
+
+    EXPECT_EQ(CallBuiltIn(F_SteamUgcGetItemUpdateInfo, {Id64(4), map}).Real(), 1.0);
+    EXPECT_EQ(MapValue(map, "needs_update")->real, 1.0);
+    EXPECT_EQ(MapValue(map, "is_downloading")->real, 1.0);
+    EXPECT_EQ(MapValue(map, "bytes_downloaded")->real, 25.0);
+    EXPECT_EQ(MapValue(map, "bytes_total")->real, 100.0);
+    EXPECT_EQ(CallBuiltIn(F_SteamUgcGetItemUpdateInfo, {Id64(99), map}).Real(), 0.0);
+    EXPECT_EQ(g_Ds.maps.Get(map)->Size(), 0);
+}
