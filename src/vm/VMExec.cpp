@@ -28,8 +28,6 @@
 
 VMContext g_VM;
 
-// ---- branches and the ends of a script ----
-
 namespace
 {
 
@@ -37,11 +35,6 @@ namespace
 void CountBranch()
 {
     if ((++g_VM.branchCount & 0xFFF) == 0) Shell_PumpMessages();
-}
-
-void Branch(uint32_t word, VMFrame* frame)
-{
-    frame->pc = frame->current + 4 * VM_BranchWords(word);
 }
 
 // A 4-byte condition popped for bt and bf; false when the stack holds none.
@@ -57,36 +50,6 @@ bool PopCondition(VMFrame* frame, uint8_t*& sp, const char* handler, int32_t& co
     return true;
 }
 
-} // namespace
-
-// The branch is taken before the count, so that whatever the pump decides
-// (ending the run, say) has the last word.
-uint8_t* DoB(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
-{
-    Branch(word, frame);
-    CountBranch();
-    return sp;
-}
-
-uint8_t* DoBt(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
-{
-    int32_t condition;
-    if (PopCondition(frame, sp, "DoBt", condition) && condition != 0) Branch(word, frame);
-    CountBranch();
-    return sp;
-}
-
-uint8_t* DoBf(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
-{
-    int32_t condition;
-    if (PopCondition(frame, sp, "DoBf", condition) && condition == 0) Branch(word, frame);
-    CountBranch();
-    return sp;
-}
-
-namespace
-{
-
 // Bytes left free above the arguments at the top end of a run's block.
 constexpr size_t kTopGap = 16;
 // The debugger is looked after every this many instructions, and serviced
@@ -94,11 +57,12 @@ constexpr size_t kTopGap = 16;
 constexpr uint32_t kDebugInstructionPeriod = 20000;
 constexpr int64_t kDebugServicePeriod = 500000;
 
+// Branches (b, bt, bf) are taken by the dispatch loop itself.
 constexpr VMHandler kHandlers[32] = {
-    DoPush, DoPushLocal, DoPushGlobal, DoPushBuiltin, DoPushImmediate, DoPop,  DoDup,  DoConv,
-    DoMul,  DoDiv,       DoRem,        DoMod,         DoAdd,           DoSub,  DoAnd,  DoOr,
-    DoXor,  DoNeg,       DoNot,        DoShl,         DoShr,           DoSet,  DoB,    DoBt,
-    DoBf,   DoCall,      DoPushEnv,    DoPopEnv,      DoRet,           DoExit, DoPopz, DoPopz,
+    DoPush,  DoPushLocal, DoPushGlobal, DoPushBuiltin, DoPushImmediate, DoPop,  DoDup,   DoConv,
+    DoMul,   DoDiv,       DoRem,        DoMod,         DoAdd,           DoSub,  DoAnd,   DoOr,
+    DoXor,   DoNeg,       DoNot,        DoShl,         DoShr,           DoSet,  nullptr, nullptr,
+    nullptr, DoCall,      DoPushEnv,    DoPopEnv,      DoRet,           DoExit, DoPopz,  DoPopz,
 };
 
 // Keeps a long-running script from starving the debugger's link.
@@ -112,9 +76,27 @@ void LookAfterDebugger()
     Debug_Poll();
 }
 
+// Whether a branch word's condition sends the run to its target: b always,
+// bt and bf by the condition they pop (nothing when the stack holds none).
+// Answers the stack pointer after the pop.
+inline uint8_t* PopBranchCondition(uint32_t word, uint8_t* sp, VMFrame* frame, bool& taken)
+{
+    const uint32_t opcode = VM_Opcode(word);
+    if (opcode == OP_B)
+    {
+        taken = true;
+        return sp;
+    }
+    int32_t condition = 0;
+    const bool popped = PopCondition(frame, sp, opcode == OP_BT ? "DoBt" : "DoBf", condition);
+    taken = popped && (opcode == OP_BT ? condition != 0 : condition == 0);
+    return sp;
+}
+
 // The shapes that loops spend their time on, taken here without a call;
-// null sends the instruction to its handler.
-inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+// null sends the instruction to its handler. Branches are the loop's own.
+[[gnu::always_inline]] inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand,
+                                                    VMFrame* frame)
 {
     switch (VM_Opcode(word))
     {
@@ -132,38 +114,64 @@ inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand,
         return VM_FastBinary<OP_MUL>(word, sp, frame);
     case OP_SET:
         return VM_FastSet(word, sp, frame);
-    case OP_B:
-        return DoB(word, sp, operand, frame);
-    case OP_BT:
-        return DoBt(word, sp, operand, frame);
-    case OP_BF:
-        return DoBf(word, sp, operand, frame);
     default:
         return nullptr;
     }
 }
 
+// The program counter lives in a register here and goes to the frame only
+// around a handler, which finds it pointing past its instruction (and
+// `current` at it) and may move it.
 template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
 {
-    while (frame->pc < frame->end)
+    int32_t pc = frame->pc;
+    while (pc < frame->end && !frame->stopped)
     {
         if constexpr (kDebug)
         {
-            if (Debug_IsConnected()) LookAfterDebugger();
+            if (Debug_IsConnected())
+            {
+                frame->current = pc;
+                frame->pc = pc;
+                LookAfterDebugger();
+                pc = frame->pc;
+                if (pc >= frame->end) break;
+            }
         }
-        const int32_t at = frame->pc;
-        frame->current = at;
-        const uint8_t* instruction = frame->code + at;
+        const uint8_t* instruction = frame->code + pc;
         const uint32_t word = VM_Read<uint32_t>(instruction);
-        frame->pc = at + static_cast<int32_t>(VM_InstructionSize(word));
-        uint8_t* fast = TakeFastPath(word, sp, instruction + 4, frame);
-        sp = fast != nullptr ? fast : kHandlers[VM_Opcode(word)](word, sp, instruction + 4, frame);
+        const int32_t next = pc + static_cast<int32_t>(VM_InstructionSize(word));
+        const uint32_t opcode = VM_Opcode(word);
+        if (opcode >= OP_B && opcode <= OP_BF)
+        {
+            bool taken = false;
+            sp = PopBranchCondition(word, sp, frame, taken);
+            pc = taken ? pc + 4 * VM_BranchWords(word) : next;
+            if (frame->stopped) break;
+            // The branch is taken before the count, so that whatever the
+            // pump decides (ending the run, say) has the last word.
+            frame->pc = pc;
+            CountBranch();
+            pc = frame->pc;
+            continue;
+        }
+        if (uint8_t* fast = TakeFastPath(word, sp, instruction + 4, frame))
+        {
+            sp = fast;
+            pc = next;
+            continue;
+        }
+        frame->current = pc;
+        frame->pc = next;
+        sp = kHandlers[opcode](word, sp, instruction + 4, frame);
         if constexpr (kDebug) g_VM.currentFrame = frame;
         if (JS_ExceptionUnwinding()) [[unlikely]]
         {
             if (!VM_ResumeAtHandler(frame, sp)) break;
         }
+        pc = frame->pc;
     }
+    frame->pc = pc;
     return sp;
 }
 

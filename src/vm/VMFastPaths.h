@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/MathEpsilon.h"
+#include "core/ScriptValue.h"
 #include "vm/VMExec.h"
 #include "vm/VMFrame.h"
 
@@ -83,13 +84,61 @@ template <uint32_t kOpcode> inline double VM_DoubleOperation(double a, double b)
     return a / b;
 }
 
+// An entry that takes part in plain double arithmetic: an int32 or a double
+// entry, or a whole value holding a real. `size` is the entry's bytes.
+struct VMNumberEntry
+{
+    double value;
+    uint32_t size;
+    bool variable;
+};
+
+inline bool VM_ReadNumberEntry(const VMFrame* frame, const uint8_t* at, uint32_t type, VMNumberEntry& out)
+{
+    const size_t used = VM_StackUsed(frame, at);
+    switch (type)
+    {
+    case VM_TYPE_INT32:
+        if (used < 4 || !VM_PlainAt(frame, at, 4)) return false;
+        out = {static_cast<double>(VM_Read<int32_t>(at)), 4, false};
+        return true;
+    case VM_TYPE_DOUBLE:
+        if (used < 8 || !VM_PlainAt(frame, at, 8)) return false;
+        out = {VM_Read<double>(at), 8, false};
+        return true;
+    case VM_TYPE_VARIABLE:
+    {
+        if (used < sizeof(ScriptValue) || *VM_TagAt(frame, at) != VM_TYPE_VARIABLE) return false;
+        const ScriptValue value = VM_Read<ScriptValue>(at);
+        if (value.Kind() != VALUE_KIND_REAL) return false;
+        out = {value.real, sizeof(ScriptValue), true};
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The two operands of a classic binary instruction or comparison as numbers,
+// when neither is anything else; the right one is on top.
+inline bool VM_ReadNumberPair(uint32_t word, const uint8_t* sp, const VMFrame* frame, VMNumberEntry& left,
+                              VMNumberEntry& right)
+{
+    return VM_ReadNumberEntry(frame, sp, VM_Type1(word), right) &&
+           VM_ReadNumberEntry(frame, sp + right.size, VM_Type2(word), left);
+}
+
 // Two int32 entries (add, sub, mul, and, or, xor) or two doubles (add, sub,
-// mul, div) in classic mode.
+// mul, div) in classic mode; add, sub and mul also of any mix of int32,
+// double and whole values holding reals, whose result is a double (a whole
+// real when either operand was a whole value). A real owns nothing, so the
+// operands need no release.
 template <uint32_t kOpcode> inline uint8_t* VM_FastBinary(uint32_t word, uint8_t* sp, VMFrame* frame)
 {
     constexpr bool kInt32 = kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL ||
                             kOpcode == OP_AND || kOpcode == OP_OR || kOpcode == OP_XOR;
     constexpr bool kDouble = kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL || kOpcode == OP_DIV;
+    constexpr bool kMixed = kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL;
     const uint32_t typesAndMode = word & 0x00FF0F00u;
     if (kInt32 && typesAndMode == 0x00220000u && VM_StackUsed(frame, sp) >= 8 && VM_PlainAt(frame, sp, 8))
     {
@@ -107,32 +156,38 @@ template <uint32_t kOpcode> inline uint8_t* VM_FastBinary(uint32_t word, uint8_t
         VM_SetTag(frame, sp, VM_TYPE_DOUBLE, 8);
         return sp;
     }
-    return nullptr;
+    if (!kMixed || (word & 0x00000F00u) != 0 || typesAndMode == 0x00220000u) return nullptr;
+    VMNumberEntry left;
+    VMNumberEntry right;
+    if (!VM_ReadNumberPair(word, sp, frame, left, right)) return nullptr;
+    const double value = VM_DoubleOperation<kOpcode>(left.value, right.value);
+    uint8_t* end = sp + right.size + left.size;
+    if (left.variable || right.variable)
+        return VM_Push(frame, end, ScriptValue::Real(value), VM_TYPE_VARIABLE);
+    return VM_Push(frame, end, value, VM_TYPE_DOUBLE);
 }
 
-// A classic comparison of two int32 entries or two doubles.
+// A classic comparison of two numbers: int32 entries, doubles, or whole
+// values holding reals, in any mix.
 inline uint8_t* VM_FastSet(uint32_t word, uint8_t* sp, VMFrame* frame)
 {
     const uint32_t kind = (word >> 8) & 0xF;
-    const uint32_t types = (word >> 16) & 0xFF;
     if (kind == 0 || kind >= 7) return nullptr;
     double d;
     uint32_t bytes;
-    if (types == 0x22)
+    if (((word >> 16) & 0xFF) == 0x22)
     {
         bytes = 8;
         if (VM_StackUsed(frame, sp) < bytes || !VM_PlainAt(frame, sp, bytes)) return nullptr;
         d = static_cast<double>(int64_t{VM_Read<int32_t>(sp + 4)} - VM_Read<int32_t>(sp));
     }
-    else if (types == 0x00)
-    {
-        bytes = 16;
-        if (VM_StackUsed(frame, sp) < bytes || !VM_PlainAt(frame, sp, bytes)) return nullptr;
-        d = VM_Read<double>(sp + 8) - VM_Read<double>(sp);
-    }
     else
     {
-        return nullptr;
+        VMNumberEntry left;
+        VMNumberEntry right;
+        if (!VM_ReadNumberPair(word, sp, frame, left, right)) return nullptr;
+        bytes = left.size + right.size;
+        d = left.value - right.value;
     }
     return VM_Push(frame, sp + bytes, int32_t{VM_CompareByDifference(kind, d)}, VM_TYPE_BOOL);
 }

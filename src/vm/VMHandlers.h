@@ -35,10 +35,7 @@ uint8_t* DoShl(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fram
 uint8_t* DoShr(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 
-// Branches and the ends of a script.
-uint8_t* DoB(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
-uint8_t* DoBt(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
-uint8_t* DoBf(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+// The ends of a script.
 uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 uint8_t* DoExit(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 
