@@ -22,20 +22,12 @@ ScriptValue* ProvidedArgument(int k)
 
 template <int K> bool GV_ArgumentK(CInstance*, int arrayIndex, ScriptValue* out)
 {
-    ScriptValue* argument = ProvidedArgument(K);
-    if (argument == nullptr)
-    {
-        out->SetUndefined();
-        return true;
-    }
-    ScriptValue::GetIndexed(*out, *argument, arrayIndex);
-    return true;
+    return Script_ReadArgument(K, arrayIndex, out);
 }
 
 template <int K> bool SV_ArgumentK(CInstance*, int arrayIndex, const ScriptValue* in)
 {
-    if (ScriptValue* argument = ProvidedArgument(K)) ScriptValue::SetIndexed(*argument, *in, arrayIndex);
-    return true;
+    return Script_WriteArgument(K, arrayIndex, in);
 }
 
 bool GV_ArgumentRelative(CInstance*, int, ScriptValue* out)
