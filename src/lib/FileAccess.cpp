@@ -84,6 +84,29 @@ bool LoadSave_SaveFileExists(const char* name)
     return LoadSave_FileExists(SaveFileName(name).c_str());
 }
 
+namespace
+{
+// Each rule is asked once, so a refused name is reported once.
+std::string ExistingName(const char* name, bool (*exists)(const char* resolvedName))
+{
+    std::string path = SaveFileName(name);
+    if (exists(path.c_str())) return path;
+    path = BundleFileName(name);
+    if (exists(path.c_str())) return path;
+    return "";
+}
+} // namespace
+
+std::string LoadSave_ExistingFileName(const char* name)
+{
+    return ExistingName(name, LoadSave_FileExists);
+}
+
+std::string LoadSave_ExistingFolderName(const char* name)
+{
+    return ExistingName(name, DirectoryExists);
+}
+
 bool LoadSave_WriteFile(const char* name, const void* bytes, uint32_t size)
 {
     const int fd = SaveArea_OpenFile(name, O_WRONLY | O_CREAT | O_TRUNC);

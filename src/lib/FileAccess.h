@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // The whole file in a new zero-filled block of max(size, 1) bytes (the
 // caller frees it), its size in *size; null when the file does not open, is
@@ -17,6 +18,11 @@ uint8_t* LoadSave_ReadBundleFile(const char* name, uint32_t* size);
 uint8_t* LoadSave_ReadSaveFile(const char* name, uint32_t* size);
 bool LoadSave_BundleFileExists(const char* name);
 bool LoadSave_SaveFileExists(const char* name);
+
+// The path of an existing file or folder of a name: the save area first, then
+// the game's own files; "" when neither rule lets the name through to one.
+std::string LoadSave_ExistingFileName(const char* name);
+std::string LoadSave_ExistingFolderName(const char* name);
 
 // The changes below resolve the name with the write rule and then beneath the
 // save area (lib/SaveArea.h): a link planted there never lets them act

@@ -200,14 +200,6 @@ bool LegacyReady(int state, const char* report)
     return false;
 }
 
-// The name of an existing file: the save area first, else the bundle folder; "" when in neither.
-std::string ExistingFileName(const char* name)
-{
-    if (LoadSave_SaveFileExists(name)) return SaveFileName(name);
-    if (LoadSave_BundleFileExists(name)) return BundleFileName(name);
-    return "";
-}
-
 void WriteOpen(ScriptValue& result, const char* name, const std::string& path, const char* mode)
 {
     if (path.empty())
@@ -387,7 +379,7 @@ void F_FileTextOpenRead(ScriptValue& result, CInstance*, CInstance*, int, Script
         result.SetReal(-1.0);
         return;
     }
-    const std::string path = ExistingFileName(name);
+    const std::string path = LoadSave_ExistingFileName(name);
     BufferedFile* file = path.empty() ? nullptr : BufferedFile_Open(path.c_str(), "rt");
     if (file == nullptr)
     {
@@ -531,7 +523,7 @@ void F_FileOpenRead(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args
 {
     const char* name = ZXGS(args, 0);
     LegacyClose();
-    const std::string path = ExistingFileName(name);
+    const std::string path = LoadSave_ExistingFileName(name);
     if (FileExistsA(path.c_str())) LegacyOpen(path, "r", 1);
 }
 

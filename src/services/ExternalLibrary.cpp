@@ -111,9 +111,8 @@ std::string GameLibraryPath(const char* name)
 // The save area, then the game's folder, then the name as given.
 std::string AnyLibraryPath(const char* name)
 {
-    if (LoadSave_SaveFileExists(name)) return SaveFileName(name);
-    if (LoadSave_BundleFileExists(name)) return BundleFileName(name);
-    return name;
+    const std::string path = LoadSave_ExistingFileName(name);
+    return path.empty() ? std::string(name) : path;
 }
 
 std::string ResolveLibrary(const char* name)

@@ -10,8 +10,7 @@
 #include "core/BuiltInArguments.h"
 #include "core/Console.h"
 #include "core/ScriptValue.h"
-#include "lib/FileSupport.h"
-#include "lib/SaveArea.h"
+#include "lib/FileAccess.h"
 #include "services/SteamBinding.h"
 #include "services/SteamCallbacks.h"
 
@@ -149,16 +148,6 @@ bool WriteCloudFile(ISteamRemoteStorage* storage, const char* name, const void* 
     return true;
 }
 
-// The save area first, then the game's own files.
-std::string LocalPath(const char* name)
-{
-    std::string path = SaveFileName(name);
-    if (!path.empty() && FileExistsA(path.c_str())) return path;
-    path = BundleFileName(name);
-    if (!path.empty() && FileExistsA(path.c_str())) return path;
-    return std::string();
-}
-
 bool ReadLocalFile(const std::string& path, std::vector<char>* bytes)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -199,7 +188,7 @@ void F_SteamFileWriteFile(ScriptValue& result, CInstance*, CInstance*, int, Scri
     if (storage == nullptr) return;
     const char* cloudName = ZXGS(args, 0);
     const char* localName = ZXGS(args, 1);
-    const std::string path = LocalPath(localName);
+    const std::string path = LoadSave_ExistingFileName(localName);
     std::vector<char> bytes;
     if (path.empty())
     {

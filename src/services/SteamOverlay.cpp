@@ -9,8 +9,7 @@
 #include "core/ScriptValue.h"
 #include "data/AsyncEvents.h"
 #include "data/DsMap.h"
-#include "lib/FileSupport.h"
-#include "lib/SaveArea.h"
+#include "lib/FileAccess.h"
 #include "services/SteamCallbacks.h"
 #include "services/SteamLeaderboards.h"
 
@@ -67,17 +66,6 @@ bool AbsentText(ScriptValue& result)
 void AnswerText(ScriptValue& result, const char* text)
 {
     result.SetString(text != nullptr ? text : "");
-}
-
-// A screenshot file is looked for in the save area first, then among the
-// game's own files.
-std::string ScreenshotPath(const char* name)
-{
-    std::string path = SaveFileName(name);
-    if (!path.empty() && FileExistsA(path.c_str())) return path;
-    path = BundleFileName(name);
-    if (!path.empty() && FileExistsA(path.c_str())) return path;
-    return std::string();
 }
 
 } // namespace
@@ -147,7 +135,7 @@ void F_SteamSendScreenshot(ScriptValue& result, CInstance*, CInstance*, int, Scr
     const char* name = ZXGS(args, 0);
     const int width = ZXGI32(args, 1);
     const int height = ZXGI32(args, 2);
-    const std::string path = ScreenshotPath(name);
+    const std::string path = LoadSave_ExistingFileName(name);
     ISteamScreenshots* screenshots = g_Steam.interfaces.screenshots;
     if (path.empty() || screenshots == nullptr)
     {

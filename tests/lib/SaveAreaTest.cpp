@@ -142,6 +142,42 @@ TEST_F(SaveAreaTest, NoGameFolderRefusesBundleReads)
     EXPECT_EQ(SaveFileName("save.ini"), save_ + "save.ini");
 }
 
+TEST_F(SaveAreaTest, ExistingNamesAreLookedForInTheSaveAreaFirstThenAmongTheGameFiles)
+{
+    WriteFile(save_ + "both.txt", "saved");
+    WriteFile(game_ + "/both.txt", "shipped");
+    WriteFile(game_ + "/shipped.txt", "shipped");
+    WriteFile(save_ + "mods/a.txt", "saved");
+    WriteFile(game_ + "/art/b.txt", "shipped");
+    WriteFile(root_ + "/outside/c.txt", "outside");
+    struct Case
+    {
+        std::string name;
+        std::string file;   // "" none
+        std::string folder; // "" none
+    };
+    const Case cases[] = {
+        {"both.txt", save_ + "both.txt", ""},
+        {"shipped.txt", game_ + "/shipped.txt", ""},
+        {"missing.txt", "", ""},
+        {"mods", "", save_ + "mods"},
+        {"art", "", game_ + "/art"},
+        // A folder is no file, a file no folder.
+        {"mods/a.txt", save_ + "mods/a.txt", ""},
+        // Names that climb out or name a place outside both areas.
+        {"../outside/c.txt", "", ""},
+        {"../outside", "", ""},
+        {"mods/../../outside", "", ""},
+        {root_ + "/outside/c.txt", "", ""},
+        {root_ + "/outside", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(LoadSave_ExistingFileName(c.name.c_str()), c.file) << c.name;
+        EXPECT_EQ(LoadSave_ExistingFolderName(c.name.c_str()), c.folder) << c.name;
+    }
+}
+
 TEST_F(SaveAreaTest, AllowedNames)
 {
     const std::string picked = root_ + "/picked/File.txt";
