@@ -133,6 +133,42 @@ class ISteamRemoteStorage
 
 using PublishedFileId_t = uint64_t;
 using UGCUpdateHandle_t = uint64_t;
+using UGCQueryHandle_t = uint64_t;
+
+// One workshop item as a query or a details request describes it; every text
+// ends with a zero byte within its field.
+struct SteamUGCDetails_t
+{
+    PublishedFileId_t m_nPublishedFileId;
+    int32_t m_eResult;
+    int32_t m_eFileType;
+    uint32_t m_nCreatorAppID;
+    uint32_t m_nConsumerAppID;
+    char m_rgchTitle[129];
+    char m_rgchDescription[8000];
+    CSteamIdValue m_ulSteamIDOwner;
+    uint32_t m_rtimeCreated;
+    uint32_t m_rtimeUpdated;
+    uint32_t m_rtimeAddedToUserList;
+    int32_t m_eVisibility;
+    uint8_t m_bBanned;
+    uint8_t m_bAcceptedForUse;
+    uint8_t m_bTagsTruncated;
+    char m_rgchTags[1025]; // comma-separated
+    uint64_t m_hFile;
+    uint64_t m_hPreviewFile;
+    char m_pchFileName[260];
+    int32_t m_nFileSize;
+    int32_t m_nPreviewFileSize;
+    char m_rgchURL[256];
+    uint32_t m_unVotesUp;
+    uint32_t m_unVotesDown;
+    float m_flScore;
+    uint32_t m_unNumChildren;
+};
+// The client answers a query one page at a time: never more items than this.
+constexpr uint32_t kUgcResultsPerPage = 50;
+
 class ISteamUGC
 {
   public:
@@ -152,6 +188,27 @@ class ISteamUGC
     virtual bool SetItemTags(UGCUpdateHandle_t update, const SteamParamStringArray_t* tags) = 0;
     virtual int GetItemUpdateProgress(UGCUpdateHandle_t update, uint64_t* processed, uint64_t* total) = 0;
     virtual bool GetItemDownloadInfo(PublishedFileId_t item, uint64_t* downloaded, uint64_t* total) = 0;
+    virtual bool SetItemContent(UGCUpdateHandle_t update, const char* folder) = 0;
+    virtual bool SetItemPreview(UGCUpdateHandle_t update, const char* file) = 0;
+
+    virtual UGCQueryHandle_t CreateQueryUserUGCRequest(uint32_t accountId, int listType, int matchingType,
+                                                       int sortOrder, uint32_t creatorAppId,
+                                                       uint32_t consumerAppId, uint32_t page) = 0;
+    virtual UGCQueryHandle_t CreateQueryAllUGCRequest(int queryType, int matchingType, uint32_t creatorAppId,
+                                                      uint32_t consumerAppId, uint32_t page) = 0;
+    virtual bool SetCloudFileNameFilter(UGCQueryHandle_t query, const char* fileName) = 0;
+    virtual bool SetMatchAnyTag(UGCQueryHandle_t query, bool matchAny) = 0;
+    virtual bool SetSearchText(UGCQueryHandle_t query, const char* text) = 0;
+    virtual bool SetRankedByTrendDays(UGCQueryHandle_t query, uint32_t days) = 0;
+    virtual bool AddRequiredTag(UGCQueryHandle_t query, const char* tag) = 0;
+    virtual bool AddExcludedTag(UGCQueryHandle_t query, const char* tag) = 0;
+    virtual bool SetReturnLongDescription(UGCQueryHandle_t query, bool longDescription) = 0;
+    virtual bool SetReturnTotalOnly(UGCQueryHandle_t query, bool totalOnly) = 0;
+    virtual bool SetAllowCachedResponse(UGCQueryHandle_t query, uint32_t maximumAgeSeconds) = 0;
+    virtual SteamAPICall_t SendQueryUGCRequest(UGCQueryHandle_t query) = 0;
+    virtual bool GetQueryUGCResult(UGCQueryHandle_t query, uint32_t index, SteamUGCDetails_t* details) = 0;
+    virtual bool ReleaseQueryUGCRequest(UGCQueryHandle_t query) = 0;
+    virtual SteamAPICall_t RequestUGCDetails(PublishedFileId_t item, uint32_t maximumAgeSeconds) = 0;
 };
 constexpr uint32_t kItemStateLegacy = 2;
 constexpr uint32_t kItemStateNeedsUpdate = 8;
@@ -262,6 +319,20 @@ struct RemoteStoragePublishedFileSubscribed_t
     PublishedFileId_t m_nPublishedFileId;
     uint32_t m_nAppID;
 };
+struct SteamUGCQueryCompleted_t
+{
+    UGCQueryHandle_t m_handle;
+    int32_t m_eResult;
+    uint32_t m_unNumResultsReturned;
+    uint32_t m_unTotalMatchingResults;
+    uint8_t m_bCachedData;
+};
+struct SteamUGCRequestUGCDetailsResult_t
+{
+    SteamUGCDetails_t m_details;
+    uint8_t m_bCachedData;
+};
+
 struct ItemInstalled_t
 {
     uint32_t m_unAppID;

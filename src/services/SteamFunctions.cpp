@@ -8,90 +8,16 @@
 #include "services/SteamOverlay.h"
 #include "services/SteamUserStats.h"
 #include "services/SteamWorkshop.h"
+#include "services/SteamWorkshopQueries.h"
 
 namespace
 {
-
-void AnswerAbsentNumber(ScriptValue& result, double value)
-{
-    result.SetReal(value);
-}
 
 void F_SteamInitialised(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     result.SetReal(Steam_IsInitialised() ? 1.0 : 0.0);
 }
 
-// The routines below stand in for the client features not bound yet: with or
-// without a client they give the answer for an absent client.
-void F_SteamUgcSetItemContent(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcSetItemPreview(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcRequestItemDetails(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcCreateQueryUser(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetInt64(-1);
-}
-void F_SteamUgcCreateQueryUserEx(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetInt64(-1);
-}
-void F_SteamUgcCreateQueryAll(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetInt64(-1);
-}
-void F_SteamUgcCreateQueryAllEx(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetInt64(-1);
-}
-void F_SteamUgcQuerySetCloudFilenameFilter(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcQuerySetMatchAnyTag(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcQuerySetSearchText(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcQuerySetRankedByTrendDays(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcQueryAddRequiredTag(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcQueryAddExcludedTag(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcQuerySetReturnLongDescription(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcQuerySetReturnTotalOnly(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcQuerySetAllowCachedResponse(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
-void F_SteamUgcSendQuery(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    AnswerAbsentNumber(result, -1.0);
-}
 // Registered in this order: compiled game code calls built-ins by index.
 const FunctionTableEntry kSteamFunctions[] = {
     {"steam_activate_overlay", F_SteamActivateOverlay, 1, 0},

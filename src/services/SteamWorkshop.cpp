@@ -13,90 +13,38 @@
 #include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 #include "data/AsyncEvents.h"
+#include "data/DsFunctions.h"
 #include "data/DsHandles.h"
 #include "data/DsList.h"
 #include "data/DsMap.h"
+#include "lib/FileAccess.h"
 #include "lib/FileSupport.h"
 #include "lib/SaveArea.h"
 #include "services/SteamBinding.h"
 #include "services/SteamCallbacks.h"
 #include "services/SteamLeaderboards.h"
+#include "services/SteamUgcRequests.h"
 
 namespace
 {
 
-class RequestHandler
-{
-  public:
-    virtual ~RequestHandler() = default;
-};
-
 // Handlers waiting for their result; each leaves the list after posting.
 std::list<std::unique_ptr<RequestHandler>> g_Requests;
-
-void FreeRequest(RequestHandler* handler)
-{
-    g_Requests.remove_if([handler](const auto& held) { return held.get() == handler; });
-}
-
-void AddInt64(int32_t map, const char* key, uint64_t value)
-{
-    ScriptValue name = ScriptValue::String(key);
-    DsMap_Get(map)->Add(name, ScriptValue::Int64(static_cast<int64_t>(value)));
-    name.Free();
-}
-
-int32_t ResultCode(int32_t code, bool ioFailure)
-{
-    return ioFailure ? 0 : code;
-}
-
-// One request's wait: the map it posts is built by its routine.
-template <class Result, int Id> class Request : public RequestHandler
-{
-  public:
-    using Post = int32_t (*)(int32_t id, const Result& result, bool ioFailure);
-    Request(int32_t id, Post post, SteamAPICall_t call) : id_(id), post_(post)
-    {
-        result_.Set(call, this, &Request::OnResult);
-    }
-
-  private:
-    void OnResult(Result* result, bool ioFailure)
-    {
-        Async_PostMapEvent(post_(id_, *result, ioFailure), kAsyncSteamEvent);
-        // Frees this handler; nothing of it is touched afterwards.
-        FreeRequest(this);
-    }
-    int32_t id_;
-    Post post_;
-    CCallResult<Request, Result, Id> result_;
-};
-
-template <class Result, int Id>
-int32_t StartRequest(typename Request<Result, Id>::Post post, SteamAPICall_t (*ask)(ISteamUGC*, ScriptValue*),
-                     ScriptValue* args)
-{
-    const int32_t id = Async_TakeId();
-    const SteamAPICall_t call = ask(g_Steam.interfaces.ugc, args);
-    g_Requests.push_back(std::make_unique<Request<Result, Id>>(id, post, call));
-    return id;
-}
 
 int32_t CreatedMap(int32_t id, const CreateItemResult_t& result, bool ioFailure)
 {
     const int32_t map = DsMap_CreateFromPairs(
         4, "id", double(id), nullptr, "event_type", 0.0, "ugc_create_item", "result",
-        double(ResultCode(result.m_eResult, ioFailure)), nullptr, "legal_agreement_required",
+        double(SteamUgc_ResultCode(result.m_eResult, ioFailure)), nullptr, "legal_agreement_required",
         result.m_bUserNeedsToAcceptWorkshopLegalAgreement != 0 ? 1.0 : 0.0, nullptr);
-    AddInt64(map, "published_file_id", result.m_nPublishedFileId);
+    DsMap_AddInt64(map, "published_file_id", static_cast<int64_t>(result.m_nPublishedFileId));
     return map;
 }
 
 int32_t SubmittedMap(int32_t id, const SubmitItemUpdateResult_t& result, bool ioFailure)
 {
     return DsMap_CreateFromPairs(4, "id", double(id), nullptr, "event_type", 0.0, "ugc_update_item", "result",
-                                 double(ResultCode(result.m_eResult, ioFailure)), nullptr,
+                                 double(SteamUgc_ResultCode(result.m_eResult, ioFailure)), nullptr,
                                  "legal_agreement_required",
                                  result.m_bUserNeedsToAcceptWorkshopLegalAgreement != 0 ? 1.0 : 0.0, nullptr);
 }
@@ -106,8 +54,8 @@ int32_t SubscriptionMap(int32_t id, const RemoteStorageSubscribePublishedFileRes
 {
     const int32_t map =
         DsMap_CreateFromPairs(3, "id", double(id), nullptr, "event_type", 0.0, EventType, "result",
-                              double(ResultCode(result.m_eResult, ioFailure)), nullptr);
-    AddInt64(map, "published_file_id", result.m_nPublishedFileId);
+                              double(SteamUgc_ResultCode(result.m_eResult, ioFailure)), nullptr);
+    DsMap_AddInt64(map, "published_file_id", static_cast<int64_t>(result.m_nPublishedFileId));
     return map;
 }
 constexpr char kSubscribed[] = "ugc_subscribe_item";
@@ -125,15 +73,14 @@ class DownloadRequest : public RequestHandler
   private:
     void OnResult(RemoteStorageDownloadUGCResult_t* result, bool ioFailure)
     {
-        const std::string original(result->m_pchFileName,
-                                   strnlen(result->m_pchFileName, sizeof result->m_pchFileName));
+        const std::string original = SteamUgc_FieldText(result->m_pchFileName);
         const int32_t map = DsMap_CreateFromPairs(
             5, "id", double(id_), nullptr, "event_type", 0.0, "ugc_download", "result",
-            double(ResultCode(result->m_eResult, ioFailure)), nullptr, "original_filename", 0.0,
+            double(SteamUgc_ResultCode(result->m_eResult, ioFailure)), nullptr, "original_filename", 0.0,
             original.c_str(), "dest_filename", 0.0, destination_.c_str());
-        AddInt64(map, "ugc_handle", result->m_hFile);
+        DsMap_AddInt64(map, "ugc_handle", static_cast<int64_t>(result->m_hFile));
         Async_PostMapEvent(map, kAsyncSteamEvent);
-        FreeRequest(this);
+        SteamUgc_FreeRequest(this);
     }
     int32_t id_;
     std::string destination_;
@@ -173,13 +120,6 @@ void AllowInstallFolder(ISteamUGC* ugc, PublishedFileId_t item)
     AllowedNames_Add(&g_ReadAllowedNames, allowed.c_str(), true);
 }
 
-// The client's UGC interface, or null with the absent answer already given.
-ISteamUGC* Ugc(ScriptValue& result)
-{
-    result.SetReal(-1.0);
-    return Steam_IsInitialised() ? g_Steam.interfaces.ugc : nullptr;
-}
-
 UGCUpdateHandle_t UpdateHandle(ScriptValue* args)
 {
     return static_cast<UGCUpdateHandle_t>(Arg_GetInt64(args, 0));
@@ -193,7 +133,7 @@ bool ForThisApp(uint32_t appId)
 void PostNotice(const char* eventType, PublishedFileId_t item)
 {
     const int32_t map = DsMap_CreateFromPairs(1, "event_type", 0.0, eventType);
-    AddInt64(map, "published_file_id", item);
+    DsMap_AddInt64(map, "published_file_id", static_cast<int64_t>(item));
     Async_PostMapEvent(map, kAsyncSteamEvent);
 }
 
@@ -240,6 +180,22 @@ std::unique_ptr<CUGCCallbacks> g_UgcCallbacks;
 
 } // namespace
 
+void SteamUgc_KeepRequest(std::unique_ptr<RequestHandler> handler)
+{
+    g_Requests.push_back(std::move(handler));
+}
+
+void SteamUgc_FreeRequest(RequestHandler* handler)
+{
+    g_Requests.remove_if([handler](const auto& held) { return held.get() == handler; });
+}
+
+ISteamUGC* SteamUgc_Interface(ScriptValue& result)
+{
+    result.SetReal(-1.0);
+    return Steam_IsInitialised() ? g_Steam.interfaces.ugc : nullptr;
+}
+
 void Steam_UGC_Init()
 {
     g_UgcCallbacks = std::make_unique<CUGCCallbacks>();
@@ -271,8 +227,8 @@ void Steam_UGC_Shutdown()
 
 void F_SteamUgcCreateItem(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (Ugc(result) == nullptr) return;
-    result.SetReal(StartRequest<CreateItemResult_t, 3403>(
+    if (SteamUgc_Interface(result) == nullptr) return;
+    result.SetReal(SteamUgc_StartRequest<CreateItemResult_t, 3403>(
         CreatedMap,
         [](ISteamUGC* ugc, ScriptValue* given)
         { return ugc->CreateItem(static_cast<uint32_t>(ZXGI32(given, 0)), ZXGI32(given, 1)); },
@@ -281,8 +237,8 @@ void F_SteamUgcCreateItem(ScriptValue& result, CInstance*, CInstance*, int, Scri
 
 void F_SteamUgcSubmitItemUpdate(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (Ugc(result) == nullptr) return;
-    result.SetReal(StartRequest<SubmitItemUpdateResult_t, 3404>(
+    if (SteamUgc_Interface(result) == nullptr) return;
+    result.SetReal(SteamUgc_StartRequest<SubmitItemUpdateResult_t, 3404>(
         SubmittedMap,
         [](ISteamUGC* ugc, ScriptValue* given) {
             return ugc->SubmitItemUpdate(static_cast<UGCUpdateHandle_t>(Arg_GetInt64(given, 0)),
@@ -293,8 +249,8 @@ void F_SteamUgcSubmitItemUpdate(ScriptValue& result, CInstance*, CInstance*, int
 
 void F_SteamUgcSubscribeItem(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (Ugc(result) == nullptr) return;
-    result.SetReal(StartRequest<RemoteStorageSubscribePublishedFileResult_t, 1313>(
+    if (SteamUgc_Interface(result) == nullptr) return;
+    result.SetReal(SteamUgc_StartRequest<RemoteStorageSubscribePublishedFileResult_t, 1313>(
         SubscriptionMap<kSubscribed>,
         [](ISteamUGC* ugc, ScriptValue* given)
         { return ugc->SubscribeItem(static_cast<PublishedFileId_t>(Arg_GetInt64(given, 0))); },
@@ -303,8 +259,8 @@ void F_SteamUgcSubscribeItem(ScriptValue& result, CInstance*, CInstance*, int, S
 
 void F_SteamUgcUnsubscribeItem(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (Ugc(result) == nullptr) return;
-    result.SetReal(StartRequest<RemoteStorageSubscribePublishedFileResult_t, 1315>(
+    if (SteamUgc_Interface(result) == nullptr) return;
+    result.SetReal(SteamUgc_StartRequest<RemoteStorageSubscribePublishedFileResult_t, 1315>(
         SubscriptionMap<kUnsubscribed>,
         [](ISteamUGC* ugc, ScriptValue* given)
         { return ugc->UnsubscribeItem(static_cast<PublishedFileId_t>(Arg_GetInt64(given, 0))); },
@@ -326,7 +282,7 @@ void F_SteamUgcDownload(ScriptValue& result, CInstance*, CInstance*, int, Script
     }
     const int32_t id = Async_TakeId();
     const SteamAPICall_t call = storage->UGCDownloadToLocation(content, path.c_str(), 0);
-    g_Requests.push_back(
+    SteamUgc_KeepRequest(
         std::make_unique<DownloadRequest>(id, std::string(destination).substr(0, 1023), call));
     result.SetReal(id);
 }
@@ -343,19 +299,19 @@ void F_SteamUgcStartItemUpdate(ScriptValue& result, CInstance*, CInstance*, int,
 
 void F_SteamUgcSetItemTitle(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (ISteamUGC* ugc = Ugc(result))
+    if (ISteamUGC* ugc = SteamUgc_Interface(result))
         result.SetReal(ugc->SetItemTitle(UpdateHandle(args), ZXGS(args, 1)) ? 1.0 : 0.0);
 }
 
 void F_SteamUgcSetItemDescription(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (ISteamUGC* ugc = Ugc(result))
+    if (ISteamUGC* ugc = SteamUgc_Interface(result))
         result.SetReal(ugc->SetItemDescription(UpdateHandle(args), ZXGS(args, 1)) ? 1.0 : 0.0);
 }
 
 void F_SteamUgcSetItemVisibility(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (ISteamUGC* ugc = Ugc(result))
+    if (ISteamUGC* ugc = SteamUgc_Interface(result))
         result.SetReal(ugc->SetItemVisibility(UpdateHandle(args), ZXGI32(args, 1)) ? 1.0 : 0.0);
 }
 
@@ -364,7 +320,7 @@ void F_SteamUgcSetItemVisibility(ScriptValue& result, CInstance*, CInstance*, in
 // never receives a null tag.
 void F_SteamUgcSetItemTags(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    ISteamUGC* ugc = Ugc(result);
+    ISteamUGC* ugc = SteamUgc_Interface(result);
     if (ugc == nullptr) return;
     std::vector<const char*> tags;
     const ScriptValue& array = args[1];
@@ -386,14 +342,52 @@ void F_SteamUgcSetItemTags(ScriptValue& result, CInstance*, CInstance*, int, Scr
     result.SetReal(ugc->SetItemTags(UpdateHandle(args), &list) ? 1.0 : 0.0);
 }
 
+// The folder is looked for in the save area first, then among the game's own
+// files; the save-area rules refuse names that climb out of both.
+void F_SteamUgcSetItemContent(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    ISteamUGC* ugc = SteamUgc_Interface(result);
+    if (ugc == nullptr) return;
+    const char* folder = ZXGS(args, 1);
+    const std::string path = LoadSave_ExistingFolderName(folder);
+    if (path.empty())
+    {
+        g_RunnerLog->Output("ERROR:failed to find content directory %s\n", folder);
+        result.SetReal(0.0);
+        return;
+    }
+    g_RunnerLog->Output("Found content directory: %s\n", path.c_str());
+    const bool set = ugc->SetItemContent(UpdateHandle(args), path.c_str());
+    g_RunnerLog->Output("SetItemContent result=%d\n", set ? 1 : 0);
+    result.SetReal(set ? 1.0 : 0.0);
+}
+
+void F_SteamUgcSetItemPreview(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    ISteamUGC* ugc = SteamUgc_Interface(result);
+    if (ugc == nullptr) return;
+    const char* file = ZXGS(args, 1);
+    const std::string path = LoadSave_ExistingFileName(file);
+    if (path.empty())
+    {
+        g_RunnerLog->Output("ERROR:failed to find preview file %s\n", file);
+        result.SetReal(0.0);
+        return;
+    }
+    g_RunnerLog->Output("found preview file: %s\n", path.c_str());
+    const bool set = ugc->SetItemPreview(UpdateHandle(args), path.c_str());
+    g_RunnerLog->Output("SetItemPreview result=%d\n", set ? 1 : 0);
+    result.SetReal(set ? 1.0 : 0.0);
+}
+
 void F_SteamUgcNumSubscribedItems(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
-    if (ISteamUGC* ugc = Ugc(result)) result.SetReal(double(ugc->GetNumSubscribedItems()));
+    if (ISteamUGC* ugc = SteamUgc_Interface(result)) result.SetReal(double(ugc->GetNumSubscribedItems()));
 }
 
 void F_SteamUgcGetSubscribedItems(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    ISteamUGC* ugc = Ugc(result);
+    ISteamUGC* ugc = SteamUgc_Interface(result);
     if (ugc == nullptr) return;
     const uint32_t count = ugc->GetNumSubscribedItems();
     const int32_t handle = ZXGI32(args, 0);
@@ -411,7 +405,7 @@ void F_SteamUgcGetSubscribedItems(ScriptValue& result, CInstance*, CInstance*, i
 
 void F_SteamUgcGetItemInstallInfo(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    ISteamUGC* ugc = Ugc(result);
+    ISteamUGC* ugc = SteamUgc_Interface(result);
     if (ugc == nullptr) return;
     const auto item = static_cast<PublishedFileId_t>(Arg_GetInt64(args, 0));
     const uint32_t state = ugc->GetItemState(item);
@@ -439,7 +433,7 @@ void F_SteamUgcGetItemUpdateProgress(ScriptValue& result, CInstance*, CInstance*
     static const char* const kStatusTexts[] = {
         "Invalid",          "PreparingConfig",      "PreparingContent",
         "UploadingContent", "UploadingPreviewFile", "CommittingChanges"};
-    ISteamUGC* ugc = Ugc(result);
+    ISteamUGC* ugc = SteamUgc_Interface(result);
     if (ugc == nullptr) return;
     uint64_t processed = 0, total = 0;
     const int status = ugc->GetItemUpdateProgress(UpdateHandle(args), &processed, &total);
@@ -459,7 +453,7 @@ void F_SteamUgcGetItemUpdateProgress(ScriptValue& result, CInstance*, CInstance*
 
 void F_SteamUgcGetItemUpdateInfo(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    ISteamUGC* ugc = Ugc(result);
+    ISteamUGC* ugc = SteamUgc_Interface(result);
     if (ugc == nullptr) return;
     const auto item = static_cast<PublishedFileId_t>(Arg_GetInt64(args, 0));
     uint64_t downloaded = 0, total = 0;

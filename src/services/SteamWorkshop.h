@@ -29,6 +29,10 @@ void F_SteamUgcSetItemVisibility(ScriptValue& result, CInstance* self, CInstance
                                  ScriptValue* args);
 void F_SteamUgcSetItemTags(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                            ScriptValue* args);
+void F_SteamUgcSetItemContent(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                              ScriptValue* args);
+void F_SteamUgcSetItemPreview(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                              ScriptValue* args);
 void F_SteamUgcNumSubscribedItems(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                   ScriptValue* args);
 void F_SteamUgcGetSubscribedItems(ScriptValue& result, CInstance* self, CInstance* other, int argc,
