@@ -160,23 +160,24 @@ bool FlagValue(ScriptValue* args, int index)
 void F_SteamUgcCreateQueryUser(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (ISteamUGC* ugc = QueryCreator(result))
-        result.SetInt64(static_cast<int64_t>(ugc->CreateQueryUserUGCRequest(
-            AccountId(), ZXGI32(args, 0), ZXGI32(args, 1), ZXGI32(args, 2), 0, ClientAppId(), Unsigned(args, 3))));
+        result.SetInt64(static_cast<int64_t>(
+            ugc->CreateQueryUserUGCRequest(AccountId(), ZXGI32(args, 0), ZXGI32(args, 1), ZXGI32(args, 2), 0,
+                                           ClientAppId(), Unsigned(args, 3))));
 }
 
 void F_SteamUgcCreateQueryUserEx(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (ISteamUGC* ugc = QueryCreator(result))
-        result.SetInt64(static_cast<int64_t>(
-            ugc->CreateQueryUserUGCRequest(Unsigned(args, 4), ZXGI32(args, 0), ZXGI32(args, 1), ZXGI32(args, 2),
-                                           Unsigned(args, 5), Unsigned(args, 6), Unsigned(args, 3))));
+        result.SetInt64(static_cast<int64_t>(ugc->CreateQueryUserUGCRequest(
+            Unsigned(args, 4), ZXGI32(args, 0), ZXGI32(args, 1), ZXGI32(args, 2), Unsigned(args, 5),
+            Unsigned(args, 6), Unsigned(args, 3))));
 }
 
 void F_SteamUgcCreateQueryAll(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (ISteamUGC* ugc = QueryCreator(result))
-        result.SetInt64(static_cast<int64_t>(
-            ugc->CreateQueryAllUGCRequest(ZXGI32(args, 0), ZXGI32(args, 1), 0, ClientAppId(), Unsigned(args, 2))));
+        result.SetInt64(static_cast<int64_t>(ugc->CreateQueryAllUGCRequest(
+            ZXGI32(args, 0), ZXGI32(args, 1), 0, ClientAppId(), Unsigned(args, 2))));
 }
 
 void F_SteamUgcCreateQueryAllEx(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -186,7 +187,8 @@ void F_SteamUgcCreateQueryAllEx(ScriptValue& result, CInstance*, CInstance*, int
             ZXGI32(args, 0), ZXGI32(args, 1), Unsigned(args, 3), Unsigned(args, 4), Unsigned(args, 2))));
 }
 
-void F_SteamUgcQuerySetCloudFilenameFilter(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_SteamUgcQuerySetCloudFilenameFilter(ScriptValue& result, CInstance*, CInstance*, int,
+                                           ScriptValue* args)
 {
     Filter<&ISteamUGC::SetCloudFileNameFilter, TextValue>(result, args);
 }
@@ -216,7 +218,8 @@ void F_SteamUgcQueryAddExcludedTag(ScriptValue& result, CInstance*, CInstance*, 
     Filter<&ISteamUGC::AddExcludedTag, TextValue>(result, args);
 }
 
-void F_SteamUgcQuerySetReturnLongDescription(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_SteamUgcQuerySetReturnLongDescription(ScriptValue& result, CInstance*, CInstance*, int,
+                                             ScriptValue* args)
 {
     Filter<&ISteamUGC::SetReturnLongDescription, FlagValue>(result, args);
 }
@@ -226,7 +229,8 @@ void F_SteamUgcQuerySetReturnTotalOnly(ScriptValue& result, CInstance*, CInstanc
     Filter<&ISteamUGC::SetReturnTotalOnly, FlagValue>(result, args);
 }
 
-void F_SteamUgcQuerySetAllowCachedResponse(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_SteamUgcQuerySetAllowCachedResponse(ScriptValue& result, CInstance*, CInstance*, int,
+                                           ScriptValue* args)
 {
     Filter<&ISteamUGC::SetAllowCachedResponse, Unsigned>(result, args);
 }
@@ -247,7 +251,8 @@ void F_SteamUgcRequestItemDetails(ScriptValue& result, CInstance*, CInstance*, i
     if (SteamUgc_Interface(result) == nullptr) return;
     result.SetReal(SteamUgc_StartRequest<SteamUGCRequestUGCDetailsResult_t, 3402>(
         DetailsMap,
-        [](ISteamUGC* ugc, ScriptValue* given) {
+        [](ISteamUGC* ugc, ScriptValue* given)
+        {
             return ugc->RequestUGCDetails(static_cast<PublishedFileId_t>(Arg_GetInt64(given, 0)),
                                           static_cast<uint32_t>(ZXGI32(given, 1)));
         },

@@ -26,8 +26,8 @@ void F_SteamUgcQueryAddRequiredTag(ScriptValue& result, CInstance* self, CInstan
                                    ScriptValue* args);
 void F_SteamUgcQueryAddExcludedTag(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                    ScriptValue* args);
-void F_SteamUgcQuerySetReturnLongDescription(ScriptValue& result, CInstance* self, CInstance* other,
-                                             int argc, ScriptValue* args);
+void F_SteamUgcQuerySetReturnLongDescription(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                                             ScriptValue* args);
 void F_SteamUgcQuerySetReturnTotalOnly(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                        ScriptValue* args);
 void F_SteamUgcQuerySetAllowCachedResponse(ScriptValue& result, CInstance* self, CInstance* other, int argc,

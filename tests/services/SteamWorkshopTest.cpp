@@ -1,6 +1,10 @@
 // Workshop items against the stand-in client.
 #include "services/SteamWorkshop.h"
-#include "StoreClientFixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "SteamWorkshopFixture.h"
 #include "core/ScriptArray.h"
 #include "data/DsHandles.h"
 #include "data/DsList.h"
@@ -9,43 +13,6 @@
 #include "services/SteamLeaderboards.h"
 #include "support/BuiltInCall.h"
 #include "support/MapValue.h"
-#include "support/PostedEvents.h"
-
-namespace
-{
-
-class SteamWorkshopTest : public StoreClientTest
-{
-  protected:
-    void StartClient()
-    {
-        Start();
-        ASSERT_TRUE(Steam_IsInitialised());
-        Fake().calls.clear();
-        log_.Clear();
-    }
-    void TearDown() override
-    {
-        StoreClientTest::TearDown();
-        Ds_ResetAll();
-    }
-    // The one event posted since the last look.
-    int32_t OnlyPostedMap()
-    {
-        const std::vector<AsyncPostedEvent> posted = PostedEvents();
-        EXPECT_EQ(posted.size(), 1u);
-        if (posted.empty()) return -1;
-        EXPECT_EQ(posted[0].subType, kAsyncSteamEvent);
-        return posted[0].map;
-    }
-};
-
-HeldValue Id64(int64_t value)
-{
-    return HeldValue(ScriptValue::Int64(value));
-}
-
-} // namespace
 
 TEST_F(SteamWorkshopTest, EachRequestAnswersItsIdAndPostsItsMapWhenTheClientAnswers)
 {
@@ -292,4 +259,65 @@ TEST_F(SteamWorkshopTest, UpdateProgressAndDownloadInfoFillTheMap)
     EXPECT_EQ(MapValue(map, "bytes_total")->real, 100.0);
     EXPECT_EQ(CallBuiltIn(F_SteamUgcGetItemUpdateInfo, {Id64(99), map}).Real(), 0.0);
     EXPECT_EQ(g_Ds.maps.Get(map)->Size(), 0);
+}
+
+TEST_F(SteamWorkshopTest, ContentFoldersAndPreviewFilesAreFoundInTheSaveAreaFirstThenAmongTheGameFiles)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(folders_.save + "mods/pack");
+    fs::create_directories(folders_.game + "/art");
+    fs::create_directories(folders_.root + "/outside");
+    for (const std::string& file : {folders_.save + "shot.png", folders_.game + "/shot.png",
+                                    folders_.game + "/title.png", folders_.root + "/outside/x.png"})
+        std::ofstream(file) << "png";
+    GetSavePrefix(); // its one log line comes now
+    StartClient();
+    using BuiltIn = void (*)(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*);
+    struct Case
+    {
+        BuiltIn builtIn;
+        const char* name;
+        std::string path; // "": not found, nothing called
+    };
+    const Case cases[] = {
+        {F_SteamUgcSetItemContent, "mods/pack", folders_.save + "mods/pack"},
+        {F_SteamUgcSetItemContent, "art", folders_.game + "/art"},
+        {F_SteamUgcSetItemContent, "missing", ""},
+        {F_SteamUgcSetItemContent, "shot.png", ""}, // a file is no folder
+        {F_SteamUgcSetItemContent, "../outside", ""},
+        {F_SteamUgcSetItemContent, "mods/../../../outside", ""},
+        {F_SteamUgcSetItemPreview, "shot.png", folders_.save + "shot.png"},
+        {F_SteamUgcSetItemPreview, "title.png", folders_.game + "/title.png"},
+        {F_SteamUgcSetItemPreview, "art", ""}, // a folder is no file
+        {F_SteamUgcSetItemPreview, "../outside/x.png", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const bool content = c.builtIn == F_SteamUgcSetItemContent;
+        SCOPED_TRACE(c.name);
+        Fake().calls.clear();
+        log_.Clear();
+        const double answer = CallBuiltIn(c.builtIn, {Id64(7), c.name}).Real();
+        const std::string operation = content ? "SetItemContent" : "SetItemPreview";
+        if (c.path.empty())
+        {
+            EXPECT_EQ(answer, 0.0);
+            EXPECT_TRUE(Fake().calls.empty());
+            const std::string refusal = std::string(content ? "ERROR:failed to find content directory "
+                                                            : "ERROR:failed to find preview file ") +
+                                        c.name + "\n";
+            ASSERT_FALSE(log_.lines.empty());
+            EXPECT_EQ(log_.lines.back(), refusal);
+            continue;
+        }
+        EXPECT_EQ(answer, 1.0);
+        EXPECT_EQ(Fake().calls, std::vector<std::string>{operation + " 7 " + c.path});
+        const std::string found = content ? "Found content directory: " : "found preview file: ";
+        EXPECT_EQ(log_.lines, (std::vector<std::string>{found + c.path + "\n", operation + " result=1\n"}));
+    }
+    // The client's refusal is logged and answered.
+    Fake().changeAnswer = false;
+    log_.Clear();
+    EXPECT_EQ(CallBuiltIn(F_SteamUgcSetItemPreview, {Id64(7), "shot.png"}).Real(), 0.0);
+    EXPECT_EQ(log_.lines.back(), "SetItemPreview result=0\n");
 }
