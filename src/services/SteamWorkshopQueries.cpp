@@ -41,39 +41,6 @@ uint32_t Unsigned(ScriptValue* args, int index)
     return static_cast<uint32_t>(ZXGI32(args, index));
 }
 
-// The item-details fields of one item, added to a map in their order.
-void AddItemDetails(int32_t map, const SteamUGCDetails_t& item)
-{
-    const auto flag = [](uint8_t value) { return value != 0 ? 1.0 : 0.0; };
-    DsMap_AddInt64(map, "published_file_id", static_cast<int64_t>(item.m_nPublishedFileId));
-    DsMap_AddReal(map, "result", item.m_eResult);
-    DsMap_AddReal(map, "file_type", item.m_eFileType);
-    DsMap_AddReal(map, "creator_app_id", item.m_nCreatorAppID);
-    DsMap_AddReal(map, "consumer_app_id", item.m_nConsumerAppID);
-    DsMap_AddString(map, "title", SteamUgc_FieldText(item.m_rgchTitle).c_str());
-    DsMap_AddString(map, "description", SteamUgc_FieldText(item.m_rgchDescription).c_str());
-    DsMap_AddInt64(map, "steam_id_owner", static_cast<int64_t>(item.m_ulSteamIDOwner));
-    DsMap_AddReal(map, "time_created", item.m_rtimeCreated);
-    DsMap_AddReal(map, "time_updated", item.m_rtimeUpdated);
-    DsMap_AddReal(map, "time_added_to_user_list", item.m_rtimeAddedToUserList);
-    DsMap_AddReal(map, "visibility", item.m_eVisibility);
-    DsMap_AddReal(map, "banned", flag(item.m_bBanned));
-    DsMap_AddReal(map, "accepted_for_use", flag(item.m_bAcceptedForUse));
-    DsMap_AddReal(map, "tags_truncated", flag(item.m_bTagsTruncated));
-    DsMap_AddString(map, "tags", SteamUgc_FieldText(item.m_rgchTags).c_str());
-    DsMap_AddInt64(map, "handle_file", static_cast<int64_t>(item.m_hFile));
-    DsMap_AddInt64(map, "handle_preview_file", static_cast<int64_t>(item.m_hPreviewFile));
-    DsMap_AddString(map, "filename", SteamUgc_FieldText(item.m_pchFileName).c_str());
-    DsMap_AddReal(map, "file_size", item.m_nFileSize);
-    DsMap_AddReal(map, "preview_file_size", item.m_nPreviewFileSize);
-    DsMap_AddString(map, "url", SteamUgc_FieldText(item.m_rgchURL).c_str());
-    DsMap_AddReal(map, "votes_up", item.m_unVotesUp);
-    DsMap_AddReal(map, "votes_down", item.m_unVotesDown);
-    DsMap_AddReal(map, "score", item.m_flScore);
-    DsMap_AddReal(map, "num_children", item.m_unNumChildren);
-    DsMap_AddReal(map, "account_id_owner", static_cast<uint32_t>(item.m_ulSteamIDOwner));
-}
-
 // The matching items of a completed query, one details map each, in a list
 // that the event map owns. The client's count is clamped to one page before
 // anything is read; an index the client refuses is passed over.
@@ -87,7 +54,7 @@ void AddQueryItems(int32_t map, ISteamUGC* ugc, UGCQueryHandle_t query, uint32_t
         SteamUGCDetails_t item{};
         if (!ugc->GetQueryUGCResult(query, i, &item)) continue;
         const int32_t itemMap = DsMap_Create();
-        AddItemDetails(itemMap, item);
+        SteamUgc_AddItemDetails(itemMap, item);
         DsList_AddMap(list, itemMap);
     }
 }
@@ -133,7 +100,7 @@ int32_t DetailsMap(int32_t id, const SteamUGCRequestUGCDetailsResult_t& answer, 
     const int32_t map = DsMap_CreateFromPairs(4, "id", double(id), nullptr, "event_type", 0.0,
                                               "ugc_item_details", "result", double(code), nullptr,
                                               "cached_data", answer.m_bCachedData != 0 ? 1.0 : 0.0, nullptr);
-    if (code == 1) AddItemDetails(map, answer.m_details);
+    if (code == 1) SteamUgc_AddItemDetails(map, answer.m_details);
     return map;
 }
 
@@ -156,6 +123,38 @@ bool FlagValue(ScriptValue* args, int index)
 }
 
 } // namespace
+
+void SteamUgc_AddItemDetails(int32_t map, const SteamUGCDetails_t& item)
+{
+    const auto flag = [](uint8_t value) { return value != 0 ? 1.0 : 0.0; };
+    DsMap_AddInt64(map, "published_file_id", static_cast<int64_t>(item.m_nPublishedFileId));
+    DsMap_AddReal(map, "result", item.m_eResult);
+    DsMap_AddReal(map, "file_type", item.m_eFileType);
+    DsMap_AddReal(map, "creator_app_id", item.m_nCreatorAppID);
+    DsMap_AddReal(map, "consumer_app_id", item.m_nConsumerAppID);
+    DsMap_AddString(map, "title", SteamUgc_FieldText(item.m_rgchTitle).c_str());
+    DsMap_AddString(map, "description", SteamUgc_FieldText(item.m_rgchDescription).c_str());
+    DsMap_AddInt64(map, "steam_id_owner", static_cast<int64_t>(item.m_ulSteamIDOwner));
+    DsMap_AddReal(map, "time_created", item.m_rtimeCreated);
+    DsMap_AddReal(map, "time_updated", item.m_rtimeUpdated);
+    DsMap_AddReal(map, "time_added_to_user_list", item.m_rtimeAddedToUserList);
+    DsMap_AddReal(map, "visibility", item.m_eVisibility);
+    DsMap_AddReal(map, "banned", flag(item.m_bBanned));
+    DsMap_AddReal(map, "accepted_for_use", flag(item.m_bAcceptedForUse));
+    DsMap_AddReal(map, "tags_truncated", flag(item.m_bTagsTruncated));
+    DsMap_AddString(map, "tags", SteamUgc_FieldText(item.m_rgchTags).c_str());
+    DsMap_AddInt64(map, "handle_file", static_cast<int64_t>(item.m_hFile));
+    DsMap_AddInt64(map, "handle_preview_file", static_cast<int64_t>(item.m_hPreviewFile));
+    DsMap_AddString(map, "filename", SteamUgc_FieldText(item.m_pchFileName).c_str());
+    DsMap_AddReal(map, "file_size", item.m_nFileSize);
+    DsMap_AddReal(map, "preview_file_size", item.m_nPreviewFileSize);
+    DsMap_AddString(map, "url", SteamUgc_FieldText(item.m_rgchURL).c_str());
+    DsMap_AddReal(map, "votes_up", item.m_unVotesUp);
+    DsMap_AddReal(map, "votes_down", item.m_unVotesDown);
+    DsMap_AddReal(map, "score", item.m_flScore);
+    DsMap_AddReal(map, "num_children", item.m_unNumChildren);
+    DsMap_AddReal(map, "account_id_owner", static_cast<uint32_t>(item.m_ulSteamIDOwner));
+}
 
 void F_SteamUgcCreateQueryUser(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {

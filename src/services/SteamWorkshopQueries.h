@@ -3,8 +3,15 @@
 // matching items reach scripts as item-details maps in a Steam event.
 #pragma once
 
+#include <cstdint>
+
 class CInstance;
 struct ScriptValue;
+struct SteamUGCDetails_t;
+
+// Adds the item-details fields of one item to a map, in their order; every
+// text is read no further than its field.
+void SteamUgc_AddItemDetails(int32_t map, const SteamUGCDetails_t& item);
 
 void F_SteamUgcCreateQueryUser(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                ScriptValue* args);

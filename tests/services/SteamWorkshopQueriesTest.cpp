@@ -63,15 +63,24 @@ void ExpectFullItem(int32_t map)
         double value;
     };
     const Number numbers[] = {
-        {"result", 1},          {"file_type", 2},
-        {"creator_app_id", 3000000000.0}, {"consumer_app_id", 480},
-        {"time_created", 4000000000.0},   {"time_updated", 11},
-        {"time_added_to_user_list", 12},  {"visibility", 1},
-        {"banned", 0},                    {"accepted_for_use", 1},
-        {"tags_truncated", 1},            {"file_size", 2048},
-        {"preview_file_size", 512},       {"votes_up", 3000000001.0},
-        {"votes_down", 4},                {"score", 0.75},
-        {"num_children", 5},              {"account_id_owner", 22202},
+        {"result", 1},
+        {"file_type", 2},
+        {"creator_app_id", 3000000000.0},
+        {"consumer_app_id", 480},
+        {"time_created", 4000000000.0},
+        {"time_updated", 11},
+        {"time_added_to_user_list", 12},
+        {"visibility", 1},
+        {"banned", 0},
+        {"accepted_for_use", 1},
+        {"tags_truncated", 1},
+        {"file_size", 2048},
+        {"preview_file_size", 512},
+        {"votes_up", 3000000001.0},
+        {"votes_down", 4},
+        {"score", 0.75},
+        {"num_children", 5},
+        {"account_id_owner", 22202},
     };
     for (const Number& n : numbers)
     {
@@ -96,8 +105,9 @@ void ExpectFullItem(int32_t map)
         const char* key;
         const char* value;
     };
-    for (const Text& text : {Text{"title", "Castle"}, Text{"description", "A keep"}, Text{"tags", "maps,co-op"},
-                             Text{"filename", "castle.zip"}, Text{"url", "https://example.org/castle"}})
+    for (const Text& text :
+         {Text{"title", "Castle"}, Text{"description", "A keep"}, Text{"tags", "maps,co-op"},
+          Text{"filename", "castle.zip"}, Text{"url", "https://example.org/castle"}})
         EXPECT_STREQ(MapValue(map, text.key)->GetText(), text.value) << text.key;
 }
 
@@ -131,14 +141,19 @@ TEST_F(SteamWorkshopQueriesTest, QueriesAreCreatedWithTheirArgumentsInTheClients
     };
     // The user's account id is the low 32 bits of the stand-in's user id (22202).
     const Case cases[] = {
-        {F_SteamUgcCreateQueryUser, {6, 2, 3, 1}, "CreateQueryUserUGCRequest 22202 6 2 3 0 480 1",
+        {F_SteamUgcCreateQueryUser,
+         {6, 2, 3, 1},
+         "CreateQueryUserUGCRequest 22202 6 2 3 0 480 1",
          kFakeUserQuery},
         {F_SteamUgcCreateQueryUserEx,
          {6, 2, 3, 1, 555, 10, 20},
          "CreateQueryUserUGCRequest 555 6 2 3 10 20 1",
          kFakeUserQuery},
         {F_SteamUgcCreateQueryAll, {11, 0, 2}, "CreateQueryAllUGCRequest 11 0 0 480 2", kFakeAllQuery},
-        {F_SteamUgcCreateQueryAllEx, {11, 0, 2, 10, 20}, "CreateQueryAllUGCRequest 11 0 10 20 2", kFakeAllQuery},
+        {F_SteamUgcCreateQueryAllEx,
+         {11, 0, 2, 10, 20},
+         "CreateQueryAllUGCRequest 11 0 10 20 2",
+         kFakeAllQuery},
     };
     for (const Case& c : cases)
     {
@@ -288,7 +303,8 @@ TEST_F(SteamWorkshopQueriesTest, ItemDetailsArePostedWithTheirFieldsOnlyWhenFoun
         Fake().calls.clear();
         Async_ClearRequests();
         const double id = CallBuiltIn(F_SteamUgcRequestItemDetails, {Id64(c.item), 60}).Real();
-        EXPECT_EQ(Fake().calls, std::vector<std::string>{"RequestUGCDetails " + std::to_string(c.item) + " 60"});
+        EXPECT_EQ(Fake().calls,
+                  std::vector<std::string>{"RequestUGCDetails " + std::to_string(c.item) + " 60"});
         Steam_Update();
         const int32_t map = OnlyPostedMap();
         ASSERT_GE(map, 0);
