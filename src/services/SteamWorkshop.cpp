@@ -1,7 +1,6 @@
 #include "services/SteamWorkshop.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <list>
 #include <memory>
