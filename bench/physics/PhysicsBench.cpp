@@ -4,6 +4,10 @@
 // bodies, contacts recorded and dispatched as collision events), and once
 // through the library alone with the same bodies. The closing line gives the
 // runner's share of the library's steps per second.
+//
+// Then 10,000 liquid particles in one box-shaped group over a static floor:
+// the milliseconds of a world step (the library's and the particles'
+// together) and the particles' share of it.
 
 #include <benchmark/benchmark.h>
 
@@ -125,12 +129,47 @@ void BM_Library(benchmark::State& state)
     pairedruns::RecordFps(state, g_libraryFps, 0, std::chrono::steady_clock::now() - start, frames);
 }
 
+std::vector<double> g_liquidStepMs;
+std::vector<double> g_particleShare;
+
+void BM_Liquid(benchmark::State& state)
+{
+    CPhysicsWorld world(kScale, kSpeed);
+    b2BodyDef floorDef;
+    floorDef.position = b2Vec2(kFloorX * kScale, kFloorY * kScale);
+    b2PolygonShape floor;
+    floor.SetAsBox(300 * kScale, kHalf * kScale);
+    world.World()->CreateBody(&floorDef)->CreateFixture(&floor, 0.0f);
+    // Radius 2 pixels: a grid of 3 pixels fills 300 x 300 pixels with 10,000.
+    world.Particles().SetRadius(2 * kScale);
+    world.ParticleGroupBegin(0, 0, kFloorX, kFloorY - 200, 0, 0, 0, 0, 0xFFFFFF, 1, 1, 0);
+    world.ParticleGroupBox(150, 150);
+    world.ParticleGroupEnd();
+    state.counters["particles"] = world.Particles().ParticleCount();
+    const float dt = 1.0f / kSpeed;
+    std::chrono::steady_clock::duration library{};
+    std::chrono::steady_clock::duration particles{};
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        world.World()->Step(dt, kPhysicsDefaultIterations, kPhysicsDefaultIterations);
+        const auto stepped = std::chrono::steady_clock::now();
+        world.Particles().Step(dt);
+        particles += std::chrono::steady_clock::now() - stepped;
+        library += stepped - start;
+    }
+    const double total = std::chrono::duration<double, std::milli>(library + particles).count();
+    g_liquidStepMs.push_back(total / double(state.iterations()));
+    g_particleShare.push_back(std::chrono::duration<double, std::milli>(particles).count() / total);
+}
+
 void Runs(benchmark::internal::Benchmark* bench)
 {
     bench->Iterations(kFrames)->UseRealTime()->Repetitions(5)->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_Library)->Apply(Runs);
 BENCHMARK(BM_Runner)->Apply(Runs);
+BENCHMARK(BM_Liquid)->Iterations(120)->UseRealTime()->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -143,5 +182,8 @@ int main(int argc, char** argv)
         "%.1f%%\n",
         pairedruns::Median(g_runnerFps[0]), pairedruns::Median(g_libraryFps[0]), ratios.size(),
         100.0 * pairedruns::Median(ratios));
+    if (!g_liquidStepMs.empty())
+        std::printf("10000 liquid particles: %.2f ms per world step (median), particles %.0f%% of it\n",
+                    pairedruns::Median(g_liquidStepMs), 100.0 * pairedruns::Median(g_particleShare));
     return 0;
 }

@@ -1,14 +1,19 @@
 // The liquid-particle rows of the physics family. Each checks for the run
 // room's world with its own report and, where it answers, answers -1 first;
-// the particle operations behind them belong to the liquid-particle layer,
-// which is not built yet, so with a world each of them stops there.
+// with a world each reaches the world's particle calls.
 
 #include <string>
+#include <vector>
 
+#include "assets/Sprite.h"
 #include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/ScriptValue.h"
+#include "data/BufferTable.h"
+#include "data/DsHandles.h"
+#include "data/DsList.h"
 #include "physics/PhysicsFunctions.h"
+#include "physics/PhysicsUnits.h"
 #include "physics/PhysicsWorld.h"
 
 namespace
@@ -26,291 +31,323 @@ CPhysicsWorld* ParticleWorld(const char* reportName)
     return nullptr;
 }
 
-// Stands in for physics_particle_create until the liquid-particle layer exists.
-void F_PhysicsParticleCreate(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+// Particle and group flags are the bit sets as scripts give them.
+uint32_t FlagsArg(int argc, const ScriptValue* args, int n)
+{
+    return static_cast<uint32_t>(PhysicsArg_Int(argc, args, n));
+}
+
+// Rows that answer, answer -1 until they have something to say.
+template <typename Body> void WithWorld(ScriptValue& result, bool answers, const char* reportName, Body body)
+{
+    if (answers) result.SetReal(-1);
+    if (CPhysicsWorld* world = ParticleWorld(reportName)) body(*world);
+}
+
+// ---- particles ----
+
+void F_PhysicsParticleCreate(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    WithWorld(result, true, "physics_particle_create",
+              [&](CPhysicsWorld& world)
+              {
+                  const auto arg = [&](int n) { return PhysicsArg_Float(argc, args, n); };
+                  result.SetReal(world.CreateParticle(FlagsArg(argc, args, 0), arg(1), arg(2), arg(3), arg(4),
+                                                      FlagsArg(argc, args, 5), PhysicsArg_Real(argc, args, 6),
+                                                      PhysicsArg_Int(argc, args, 7)));
+              });
+}
+
+void F_PhysicsParticleDelete(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    WithWorld(result, false, "physics_particle_delete",
+              [&](CPhysicsWorld& world) { world.DestroyParticle(PhysicsArg_Int(argc, args, 0)); });
+}
+
+void F_PhysicsParticleDeleteRegionCircle(ScriptValue& result, CInstance*, CInstance*, int argc,
+                                         ScriptValue* args)
+{
+    WithWorld(result, false, "physics_particle_delete_region_circle",
+              [&](CPhysicsWorld& world)
+              {
+                  world.DeleteParticlesInCircle(PhysicsArg_Float(argc, args, 0),
+                                                PhysicsArg_Float(argc, args, 1),
+                                                PhysicsArg_Float(argc, args, 2));
+              });
+}
+
+void F_PhysicsParticleDeleteRegionBox(ScriptValue& result, CInstance*, CInstance*, int argc,
+                                      ScriptValue* args)
+{
+    WithWorld(result, false, "physics_particle_delete_region_box",
+              [&](CPhysicsWorld& world)
+              {
+                  const auto arg = [&](int n) { return PhysicsArg_Float(argc, args, n); };
+                  world.DeleteParticlesInBox(arg(0), arg(1), arg(2), arg(3));
+              });
+}
+
+// The list holds x, y pairs; an odd last entry is left out.
+void F_PhysicsParticleDeleteRegionPoly(ScriptValue& result, CInstance*, CInstance*, int argc,
+                                       ScriptValue* args)
+{
+    WithWorld(result, false, "physics_particle_delete_region_poly",
+              [&](CPhysicsWorld& world)
+              {
+                  CDS_List* list = Ds_Lookup(g_Ds.lists, PhysicsArg_Int(argc, args, 0));
+                  if (list == nullptr || list->Size() == 0) return;
+                  std::vector<b2Vec2> points;
+                  for (int i = 0; i + 1 < list->Size(); i += 2)
+                      points.emplace_back(static_cast<float>(ZXGR(list->GetAt(i), 0)),
+                                          static_cast<float>(ZXGR(list->GetAt(i + 1), 0)));
+                  world.DeleteParticlesInPolygon(points.data(), static_cast<int32_t>(points.size()));
+              });
+}
+
+void F_PhysicsParticleSetFlags(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    WithWorld(result, false, "physics_particle_set_flags",
+              [&](CPhysicsWorld& world)
+              { world.SetParticleFlags(PhysicsArg_Int(argc, args, 0), FlagsArg(argc, args, 1)); });
+}
+
+void F_PhysicsParticleSetCategoryFlags(ScriptValue& result, CInstance*, CInstance*, int argc,
+                                       ScriptValue* args)
+{
+    WithWorld(result, false, "physics_particle_set_category_flags",
+              [&](CPhysicsWorld& world)
+              { world.SetParticleCategoryFlags(PhysicsArg_Int(argc, args, 0), FlagsArg(argc, args, 1)); });
+}
+
+// A sprite index that names no sprite draws nothing.
+void DrawParticlesWith(int argc, ScriptValue* args, const CPhysicsWorld::ParticleDrawStyle* style)
+{
+    if (CPhysicsWorld* world = ParticleWorld("physics_particles_draw"))
+    {
+        const CSprite* sprite = Sprite_Data(PhysicsArg_Int(argc, args, 2));
+        if (sprite == nullptr) return;
+        world->DrawParticles(FlagsArg(argc, args, 0), PhysicsArg_Int(argc, args, 1), *sprite,
+                             PhysicsArg_Int(argc, args, 3), style);
+    }
+}
+
+void F_PhysicsParticleDraw(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     result.SetReal(-1);
-    ParticleWorld("physics_particle_create");
+    DrawParticlesWith(argc, args, nullptr);
 }
 
-// Stands in for physics_particle_delete until the liquid-particle layer exists.
-void F_PhysicsParticleDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+void F_PhysicsParticleDrawExt(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    ParticleWorld("physics_particle_delete");
+    result.SetReal(-1);
+    CPhysicsWorld::ParticleDrawStyle style;
+    style.xscale = PhysicsArg_Float(argc, args, 4);
+    style.yscale = PhysicsArg_Float(argc, args, 5);
+    style.radians = static_cast<float>(PhysicsArg_Real(argc, args, 6) * kPhysicsPi / 180.0);
+    style.colour = FlagsArg(argc, args, 7);
+    style.alpha = PhysicsArg_Float(argc, args, 8);
+    DrawParticlesWith(argc, args, &style);
 }
 
-// Stands in for physics_particle_delete_region_circle until the liquid-particle layer exists.
-void F_PhysicsParticleDeleteRegionCircle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
-{
-    ParticleWorld("physics_particle_delete_region_circle");
-}
-
-// Stands in for physics_particle_delete_region_box until the liquid-particle layer exists.
-void F_PhysicsParticleDeleteRegionBox(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
-{
-    ParticleWorld("physics_particle_delete_region_box");
-}
-
-// Stands in for physics_particle_delete_region_poly until the liquid-particle layer exists.
-void F_PhysicsParticleDeleteRegionPoly(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
-{
-    ParticleWorld("physics_particle_delete_region_poly");
-}
-
-// Stands in for physics_particle_set_flags until the liquid-particle layer exists.
-void F_PhysicsParticleSetFlags(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
-{
-    ParticleWorld("physics_particle_set_flags");
-}
-
-// Stands in for physics_particle_set_category_flags until the liquid-particle layer exists.
-void F_PhysicsParticleSetCategoryFlags(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
-{
-    ParticleWorld("physics_particle_set_category_flags");
-}
-
-// Stands in for physics_particle_draw until the liquid-particle layer exists.
-void F_PhysicsParticleDraw(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
-{
-    ParticleWorld("physics_particles_draw");
-}
-
-// Stands in for physics_particle_draw_ext until the liquid-particle layer exists.
-void F_PhysicsParticleDrawExt(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
-{
-    ParticleWorld("physics_particles_draw");
-}
-
-// Stands in for physics_particle_count until the liquid-particle layer exists.
 void F_PhysicsParticleCount(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_count");
+    WithWorld(result, true, "physics_particle_count",
+              [&](CPhysicsWorld& world) { result.SetReal(world.Particles().ParticleCount()); });
 }
 
-// Stands in for physics_particle_get_data until the liquid-particle layer exists.
-void F_PhysicsParticleGetData(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+// ---- particle data into buffers; the result stays -1 ----
+
+void F_PhysicsParticleGetData(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_data");
+    WithWorld(result, true, "physics_particle_data",
+              [&](CPhysicsWorld& world)
+              {
+                  if (IBuffer* buffer = Buffer_Arg(argc > 0 ? args[0] : ScriptValue::Real(-1)))
+                      world.WriteParticleData(*buffer, FlagsArg(argc, args, 1), 0,
+                                              world.Particles().ParticleCount());
+              });
 }
 
-// Stands in for physics_particle_get_data_particle until the liquid-particle layer exists.
-void F_PhysicsParticleGetDataParticle(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+void F_PhysicsParticleGetDataParticle(ScriptValue& result, CInstance*, CInstance*, int argc,
+                                      ScriptValue* args)
 {
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_get_data_particle");
+    WithWorld(result, true, "physics_particle_get_data_particle",
+              [&](CPhysicsWorld& world)
+              {
+                  const int32_t index = PhysicsArg_Int(argc, args, 0);
+                  if (IBuffer* buffer = Buffer_Arg(argc > 1 ? args[1] : ScriptValue::Real(-1)))
+                      world.WriteParticleData(*buffer, FlagsArg(argc, args, 2), index, index + 1);
+              });
 }
 
-// Stands in for physics_particle_group_begin until the liquid-particle layer exists.
-void F_PhysicsParticleGroupBegin(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+void F_PhysicsParticleGroupGetData(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    ParticleWorld("physics_particle_group_begin");
+    WithWorld(result, true, "physics_particle_group_get_data",
+              [&](CPhysicsWorld& world)
+              {
+                  IBuffer* buffer = Buffer_Arg(argc > 1 ? args[1] : ScriptValue::Real(-1));
+                  const LiquidParticleGroup* group = world.ParticleGroup(PhysicsArg_Int(argc, args, 0));
+                  if (buffer == nullptr || group == nullptr) return;
+                  world.WriteParticleData(*buffer, FlagsArg(argc, args, 2), group->BufferIndex(),
+                                          group->BufferIndex() + group->ParticleCount());
+              });
 }
 
-// Stands in for physics_particle_group_circle until the liquid-particle layer exists.
-void F_PhysicsParticleGroupCircle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+// ---- groups ----
+
+void F_PhysicsParticleGroupBegin(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    ParticleWorld("physics_particle_group_circle");
+    WithWorld(result, false, "physics_particle_group_begin",
+              [&](CPhysicsWorld& world)
+              {
+                  const auto arg = [&](int n) { return PhysicsArg_Float(argc, args, n); };
+                  world.ParticleGroupBegin(FlagsArg(argc, args, 0), FlagsArg(argc, args, 1), arg(2), arg(3),
+                                           arg(4), arg(5), arg(6), arg(7), FlagsArg(argc, args, 8),
+                                           PhysicsArg_Real(argc, args, 9), arg(10),
+                                           PhysicsArg_Int(argc, args, 11));
+              });
 }
 
-// Stands in for physics_particle_group_box until the liquid-particle layer exists.
-void F_PhysicsParticleGroupBox(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+void F_PhysicsParticleGroupCircle(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    ParticleWorld("physics_particle_group_box");
+    WithWorld(result, false, "physics_particle_group_circle",
+              [&](CPhysicsWorld& world) { world.ParticleGroupCircle(PhysicsArg_Float(argc, args, 0)); });
 }
 
-// Stands in for physics_particle_group_polygon until the liquid-particle layer exists.
-void F_PhysicsParticleGroupPolygon(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+void F_PhysicsParticleGroupBox(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    ParticleWorld("physics_particle_group_polygon");
+    WithWorld(result, false, "physics_particle_group_box",
+              [&](CPhysicsWorld& world)
+              { world.ParticleGroupBox(PhysicsArg_Float(argc, args, 0), PhysicsArg_Float(argc, args, 1)); });
 }
 
-// Stands in for physics_particle_group_add_point until the liquid-particle layer exists.
-void F_PhysicsParticleGroupAddPoint(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+void F_PhysicsParticleGroupPolygon(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
-    ParticleWorld("physics_particle_group_add_point");
+    WithWorld(result, false, "physics_particle_group_polygon",
+              [&](CPhysicsWorld& world) { world.ParticleGroupPolygon(); });
 }
 
-// Stands in for physics_particle_group_end until the liquid-particle layer exists.
+void F_PhysicsParticleGroupAddPoint(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    WithWorld(
+        result, false, "physics_particle_group_add_point",
+        [&](CPhysicsWorld& world)
+        { world.ParticleGroupAddPoint(PhysicsArg_Float(argc, args, 0), PhysicsArg_Float(argc, args, 1)); });
+}
+
 void F_PhysicsParticleGroupEnd(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_group_end");
+    WithWorld(result, true, "physics_particle_group_end",
+              [&](CPhysicsWorld& world) { result.SetReal(world.ParticleGroupEnd()); });
 }
 
-// Stands in for physics_particle_group_join until the liquid-particle layer exists.
-void F_PhysicsParticleGroupJoin(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+void F_PhysicsParticleGroupJoin(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    ParticleWorld("physics_particle_group_join");
+    WithWorld(result, false, "physics_particle_group_join",
+              [&](CPhysicsWorld& world)
+              { world.JoinParticleGroups(PhysicsArg_Int(argc, args, 0), PhysicsArg_Int(argc, args, 1)); });
 }
 
-// Stands in for physics_particle_group_delete until the liquid-particle layer exists.
-void F_PhysicsParticleGroupDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+void F_PhysicsParticleGroupDelete(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    ParticleWorld("physics_particle_group_delete");
+    WithWorld(result, false, "physics_particle_group_delete",
+              [&](CPhysicsWorld& world) { world.DeleteParticleGroup(PhysicsArg_Int(argc, args, 0)); });
 }
 
-// Stands in for physics_particle_group_count until the liquid-particle layer exists.
-void F_PhysicsParticleGroupCount(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+void F_PhysicsParticleSetGroupFlags(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_group_count");
+    WithWorld(result, false, "physics_particle_set_group_flags",
+              [&](CPhysicsWorld& world)
+              {
+                  if (LiquidParticleGroup* group = world.ParticleGroup(PhysicsArg_Int(argc, args, 0)))
+                      group->SetGroupFlags(FlagsArg(argc, args, 1));
+              });
 }
 
-// Stands in for physics_particle_group_get_data until the liquid-particle layer exists.
-void F_PhysicsParticleGroupGetData(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+// The group queries: an empty or invalid slot answers 0. Lengths come back
+// in pixels, angles in degrees.
+struct GroupQuery
 {
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_group_get_data");
+    const char* name;
+    double (*read)(const LiquidParticleGroup& group, float inverse);
+};
+
+constexpr GroupQuery kGroupQueries[] = {
+    {"physics_particle_group_count",
+     [](const LiquidParticleGroup& g, float) { return double(g.ParticleCount()); }},
+    {"physics_particle_group_get_mass", [](const LiquidParticleGroup& g, float) { return double(g.Mass()); }},
+    {"physics_particle_group_get_inertia",
+     [](const LiquidParticleGroup& g, float) { return double(g.Inertia()); }},
+    {"physics_particle_group_get_centre_x",
+     [](const LiquidParticleGroup& g, float inverse) { return double(g.Centre().x * inverse); }},
+    {"physics_particle_group_get_centre_y",
+     [](const LiquidParticleGroup& g, float inverse) { return double(g.Centre().y * inverse); }},
+    {"physics_particle_group_get_vel_x",
+     [](const LiquidParticleGroup& g, float inverse) { return double(g.LinearVelocity().x * inverse); }},
+    {"physics_particle_group_get_vel_y",
+     [](const LiquidParticleGroup& g, float inverse) { return double(g.LinearVelocity().y * inverse); }},
+    {"physics_particle_group_get_ang_vel", [](const LiquidParticleGroup& g, float)
+     { return double(Physics_RadiansToDegrees(g.AngularVelocity())); }},
+    {"physics_particle_group_get_x",
+     [](const LiquidParticleGroup& g, float inverse) { return double(g.Position().x * inverse); }},
+    {"physics_particle_group_get_y",
+     [](const LiquidParticleGroup& g, float inverse) { return double(g.Position().y * inverse); }},
+    {"physics_particle_group_get_angle",
+     [](const LiquidParticleGroup& g, float) { return double(Physics_RadiansToDegrees(g.Angle())); }},
+    {"physics_particle_get_group_flags",
+     [](const LiquidParticleGroup& g, float) { return double(g.GroupFlags()); }},
+};
+
+template <int K> void F_GroupQuery(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    const GroupQuery& query = kGroupQueries[K];
+    WithWorld(result, true, query.name,
+              [&](CPhysicsWorld& world)
+              {
+                  const LiquidParticleGroup* group = world.ParticleGroup(PhysicsArg_Int(argc, args, 0));
+                  result.SetReal(group != nullptr ? query.read(*group, Physics_InverseScale(world.scale))
+                                                  : 0.0);
+              });
 }
 
-// Stands in for physics_particle_group_get_mass until the liquid-particle layer exists.
-void F_PhysicsParticleGroupGetMass(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+// ---- the world's particle settings ----
+
+struct Setting
 {
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_group_get_mass");
+    const char* getName; // the report names of the getter and the setter
+    const char* setName;
+    double (*get)(const CPhysicsWorld& world);
+    void (*set)(CPhysicsWorld& world, double value);
+};
+
+constexpr Setting kSettings[] = {
+    {"physics_particle_max_count", "physics_particle_set_max_count",
+     [](const CPhysicsWorld& w) { return double(w.Particles().MaxParticleCount()); },
+     [](CPhysicsWorld& w, double v) { w.Particles().SetMaxParticleCount(Var_Round(v)); }},
+    {"physics_particle_radius", "physics_particle_set_radius",
+     [](const CPhysicsWorld& w) { return double(w.Particles().Radius() * Physics_InverseScale(w.scale)); },
+     [](CPhysicsWorld& w, double v) { w.Particles().SetRadius(static_cast<float>(v) * w.scale); }},
+    {"physics_particle_density", "physics_particle_set_density",
+     [](const CPhysicsWorld& w) { return double(w.Particles().Density()); },
+     [](CPhysicsWorld& w, double v) { w.Particles().SetDensity(static_cast<float>(v)); }},
+    {"physics_particle_damping", "physics_particle_set_damping",
+     [](const CPhysicsWorld& w) { return double(w.Particles().Damping()); },
+     [](CPhysicsWorld& w, double v) { w.Particles().SetDamping(static_cast<float>(v)); }},
+    {"physics_particle_gravity_scale", "physics_particle_set_gravity_scale",
+     [](const CPhysicsWorld& w) { return double(w.Particles().GravityScale()); },
+     [](CPhysicsWorld& w, double v) { w.Particles().SetGravityScale(static_cast<float>(v)); }},
+};
+
+template <int K> void F_GetSetting(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    WithWorld(result, true, kSettings[K].getName,
+              [&](CPhysicsWorld& world) { result.SetReal(kSettings[K].get(world)); });
 }
 
-// Stands in for physics_particle_group_get_inertia until the liquid-particle layer exists.
-void F_PhysicsParticleGroupGetInertia(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+template <int K> void F_SetSetting(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_group_get_inertia");
-}
-
-// Stands in for physics_particle_group_get_centre_x until the liquid-particle layer exists.
-void F_PhysicsParticleGroupGetCentreX(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_group_get_centre_x");
-}
-
-// Stands in for physics_particle_group_get_centre_y until the liquid-particle layer exists.
-void F_PhysicsParticleGroupGetCentreY(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_group_get_centre_y");
-}
-
-// Stands in for physics_particle_group_get_vel_x until the liquid-particle layer exists.
-void F_PhysicsParticleGroupGetVelX(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_group_get_vel_x");
-}
-
-// Stands in for physics_particle_group_get_vel_y until the liquid-particle layer exists.
-void F_PhysicsParticleGroupGetVelY(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_group_get_vel_y");
-}
-
-// Stands in for physics_particle_group_get_ang_vel until the liquid-particle layer exists.
-void F_PhysicsParticleGroupGetAngVel(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_group_get_ang_vel");
-}
-
-// Stands in for physics_particle_group_get_x until the liquid-particle layer exists.
-void F_PhysicsParticleGroupGetX(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_group_get_x");
-}
-
-// Stands in for physics_particle_group_get_y until the liquid-particle layer exists.
-void F_PhysicsParticleGroupGetY(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_group_get_y");
-}
-
-// Stands in for physics_particle_group_get_angle until the liquid-particle layer exists.
-void F_PhysicsParticleGroupGetAngle(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_group_get_angle");
-}
-
-// Stands in for physics_particle_set_group_flags until the liquid-particle layer exists.
-void F_PhysicsParticleSetGroupFlags(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
-{
-    ParticleWorld("physics_particle_set_group_flags");
-}
-
-// Stands in for physics_particle_get_group_flags until the liquid-particle layer exists.
-void F_PhysicsParticleGetGroupFlags(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_get_group_flags");
-}
-
-// Stands in for physics_particle_get_max_count until the liquid-particle layer exists.
-void F_PhysicsParticleGetMaxCount(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_max_count");
-}
-
-// Stands in for physics_particle_get_radius until the liquid-particle layer exists.
-void F_PhysicsParticleGetRadius(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_radius");
-}
-
-// Stands in for physics_particle_get_density until the liquid-particle layer exists.
-void F_PhysicsParticleGetDensity(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_density");
-}
-
-// Stands in for physics_particle_get_damping until the liquid-particle layer exists.
-void F_PhysicsParticleGetDamping(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_damping");
-}
-
-// Stands in for physics_particle_get_gravity_scale until the liquid-particle layer exists.
-void F_PhysicsParticleGetGravityScale(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
-{
-    result.SetReal(-1);
-    ParticleWorld("physics_particle_gravity_scale");
-}
-
-// Stands in for physics_particle_set_max_count until the liquid-particle layer exists.
-void F_PhysicsParticleSetMaxCount(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
-{
-    ParticleWorld("physics_particle_set_max_count");
-}
-
-// Stands in for physics_particle_set_radius until the liquid-particle layer exists.
-void F_PhysicsParticleSetRadius(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
-{
-    ParticleWorld("physics_particle_set_radius");
-}
-
-// Stands in for physics_particle_set_density until the liquid-particle layer exists.
-void F_PhysicsParticleSetDensity(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
-{
-    ParticleWorld("physics_particle_set_density");
-}
-
-// Stands in for physics_particle_set_damping until the liquid-particle layer exists.
-void F_PhysicsParticleSetDamping(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
-{
-    ParticleWorld("physics_particle_set_damping");
-}
-
-// Stands in for physics_particle_set_gravity_scale until the liquid-particle layer exists.
-void F_PhysicsParticleSetGravityScale(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
-{
-    ParticleWorld("physics_particle_set_gravity_scale");
+    WithWorld(result, false, kSettings[K].setName,
+              [&](CPhysicsWorld& world) { kSettings[K].set(world, PhysicsArg_Real(argc, args, 0)); });
 }
 
 // In the family's fixed order: compiled game code calls built-ins by index.
@@ -337,30 +374,30 @@ const FunctionTableEntry kPhysicsParticleFunctions[] = {
     {"physics_particle_group_end", F_PhysicsParticleGroupEnd, 0, 1},
     {"physics_particle_group_join", F_PhysicsParticleGroupJoin, 2, 1},
     {"physics_particle_group_delete", F_PhysicsParticleGroupDelete, 1, 1},
-    {"physics_particle_group_count", F_PhysicsParticleGroupCount, 1, 1},
+    {"physics_particle_group_count", F_GroupQuery<0>, 1, 1},
     {"physics_particle_group_get_data", F_PhysicsParticleGroupGetData, 3, 1},
-    {"physics_particle_group_get_mass", F_PhysicsParticleGroupGetMass, 1, 0},
-    {"physics_particle_group_get_inertia", F_PhysicsParticleGroupGetInertia, 1, 0},
-    {"physics_particle_group_get_centre_x", F_PhysicsParticleGroupGetCentreX, 1, 0},
-    {"physics_particle_group_get_centre_y", F_PhysicsParticleGroupGetCentreY, 1, 0},
-    {"physics_particle_group_get_vel_x", F_PhysicsParticleGroupGetVelX, 1, 0},
-    {"physics_particle_group_get_vel_y", F_PhysicsParticleGroupGetVelY, 1, 0},
-    {"physics_particle_group_get_ang_vel", F_PhysicsParticleGroupGetAngVel, 1, 0},
-    {"physics_particle_group_get_x", F_PhysicsParticleGroupGetX, 1, 0},
-    {"physics_particle_group_get_y", F_PhysicsParticleGroupGetY, 1, 0},
-    {"physics_particle_group_get_angle", F_PhysicsParticleGroupGetAngle, 1, 0},
+    {"physics_particle_group_get_mass", F_GroupQuery<1>, 1, 0},
+    {"physics_particle_group_get_inertia", F_GroupQuery<2>, 1, 0},
+    {"physics_particle_group_get_centre_x", F_GroupQuery<3>, 1, 0},
+    {"physics_particle_group_get_centre_y", F_GroupQuery<4>, 1, 0},
+    {"physics_particle_group_get_vel_x", F_GroupQuery<5>, 1, 0},
+    {"physics_particle_group_get_vel_y", F_GroupQuery<6>, 1, 0},
+    {"physics_particle_group_get_ang_vel", F_GroupQuery<7>, 1, 0},
+    {"physics_particle_group_get_x", F_GroupQuery<8>, 1, 0},
+    {"physics_particle_group_get_y", F_GroupQuery<9>, 1, 0},
+    {"physics_particle_group_get_angle", F_GroupQuery<10>, 1, 0},
     {"physics_particle_set_group_flags", F_PhysicsParticleSetGroupFlags, 2, 0},
-    {"physics_particle_get_group_flags", F_PhysicsParticleGetGroupFlags, 1, 0},
-    {"physics_particle_get_max_count", F_PhysicsParticleGetMaxCount, 0, 0},
-    {"physics_particle_get_radius", F_PhysicsParticleGetRadius, 0, 0},
-    {"physics_particle_get_density", F_PhysicsParticleGetDensity, 0, 0},
-    {"physics_particle_get_damping", F_PhysicsParticleGetDamping, 0, 0},
-    {"physics_particle_get_gravity_scale", F_PhysicsParticleGetGravityScale, 0, 0},
-    {"physics_particle_set_max_count", F_PhysicsParticleSetMaxCount, 1, 0},
-    {"physics_particle_set_radius", F_PhysicsParticleSetRadius, 1, 0},
-    {"physics_particle_set_density", F_PhysicsParticleSetDensity, 1, 0},
-    {"physics_particle_set_damping", F_PhysicsParticleSetDamping, 1, 0},
-    {"physics_particle_set_gravity_scale", F_PhysicsParticleSetGravityScale, 1, 0},
+    {"physics_particle_get_group_flags", F_GroupQuery<11>, 1, 0},
+    {"physics_particle_get_max_count", F_GetSetting<0>, 0, 0},
+    {"physics_particle_get_radius", F_GetSetting<1>, 0, 0},
+    {"physics_particle_get_density", F_GetSetting<2>, 0, 0},
+    {"physics_particle_get_damping", F_GetSetting<3>, 0, 0},
+    {"physics_particle_get_gravity_scale", F_GetSetting<4>, 0, 0},
+    {"physics_particle_set_max_count", F_SetSetting<0>, 1, 0},
+    {"physics_particle_set_radius", F_SetSetting<1>, 1, 0},
+    {"physics_particle_set_density", F_SetSetting<2>, 1, 0},
+    {"physics_particle_set_damping", F_SetSetting<3>, 1, 0},
+    {"physics_particle_set_gravity_scale", F_SetSetting<4>, 1, 0},
 };
 
 } // namespace

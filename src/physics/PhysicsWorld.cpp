@@ -45,7 +45,8 @@ bool PhysicsContactFilter::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixture
 
 CPhysicsWorld::CPhysicsWorld(const b2Vec2& gravity)
     : world_(std::make_unique<b2World>(gravity)), listener_(std::make_unique<CRunnerContactListener>(this)),
-      debugRender_(std::make_unique<CPhysicsDebugRender>(this))
+      debugRender_(std::make_unique<CPhysicsDebugRender>(this)),
+      particles_(std::make_unique<LiquidParticleSystem>(world_.get()))
 {
     world_->SetContactListener(listener_.get());
     world_->SetContactFilter(&filter_);
@@ -102,7 +103,9 @@ void CPhysicsWorld::Update(int roomSpeed, bool anyPath)
     const float step = 1.0f / static_cast<float>(updateSpeed);
     while (steps > 0.0f)
     {
-        world_->Step(steps > 1.0f ? step : steps * step, iterations, iterations);
+        const float dt = steps > 1.0f ? step : steps * step;
+        world_->Step(dt, iterations, iterations);
+        particles_->Step(dt);
         steps -= 1.0f;
     }
     world_->ClearForces();

@@ -10,10 +10,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "physics/LiquidParticles.h"
 #include "physics/PhysicsContacts.h"
 
 class CInstance;
+class CSprite;
+class IBuffer;
 class CPhysicsDebugRender;
 class CPhysicsObject;
 
@@ -92,6 +96,55 @@ class CPhysicsWorld
     // Draws the world through the debug renderer with the script's flags.
     void DrawDebug(int flags);
 
+    // ---- liquid particles (PhysicsParticles.cpp), in room pixels, degrees
+    // and script colours ----
+    int32_t CreateParticle(uint32_t flags, float x, float y, float xSpeed, float ySpeed, uint32_t colour,
+                           double alpha, int32_t category);
+    void DestroyParticle(int32_t index);
+    void DeleteParticlesInCircle(float x, float y, float radius);
+    void DeleteParticlesInBox(float x, float y, float halfWidth, float halfHeight);
+    // From the first min(count, 8) points; fewer than 3 usable points are
+    // refused with a report.
+    void DeleteParticlesInPolygon(const b2Vec2* points, int32_t count);
+    void SetParticleFlags(int32_t index, uint32_t flags);
+    // Category 0 stands for every particle.
+    void SetParticleCategoryFlags(int32_t category, uint32_t flags);
+
+    void ParticleGroupBegin(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float xSpeed,
+                            float ySpeed, float angularSpeed, uint32_t colour, double alpha, float strength,
+                            int32_t category);
+    void ParticleGroupCircle(float radius);
+    void ParticleGroupBox(float halfWidth, float halfHeight);
+    void ParticleGroupPolygon();
+    void ParticleGroupAddPoint(float x, float y);
+    // The new group's number; -1, reported, when the pending shape is a
+    // polygon the library could not take, or there is no shape yet.
+    int32_t ParticleGroupEnd();
+    void JoinParticleGroups(int32_t to, int32_t from);
+    void DeleteParticleGroup(int32_t group);
+    // The group in a slot of the table; null for an empty or invalid slot.
+    LiquidParticleGroup* ParticleGroup(int32_t group) const;
+
+    // Writes the selected items of particles first .. end - 1 through the
+    // buffer and puts its position back where the data begins.
+    void WriteParticleData(IBuffer& buffer, uint32_t dataFlags, int32_t first, int32_t end) const;
+    // One quad of the sprite's frame per particle that the type flags and the
+    // category select; the ext style, when given, replaces each particle's
+    // own colour and scales and turns the quads.
+    struct ParticleDrawStyle
+    {
+        float xscale = 1.0f;
+        float yscale = 1.0f;
+        float radians = 0.0f;
+        uint32_t colour = 0;
+        float alpha = 1.0f;
+    };
+    void DrawParticles(uint32_t typeFlags, int32_t category, const CSprite& sprite, int32_t subImage,
+                       const ParticleDrawStyle* style) const;
+
+    LiquidParticleSystem& Particles() { return *particles_; }
+    const LiquidParticleSystem& Particles() const { return *particles_; }
+
     PhysicsContactStack contacts;
     // The record whose events are running; null outside them.
     const PhysicsContactRecord* currentContact = nullptr;
@@ -108,6 +161,21 @@ class CPhysicsWorld
     std::unique_ptr<CRunnerContactListener> listener_;
     std::unique_ptr<CPhysicsDebugRender> debugRender_;
     PhysicsContactFilter filter_;
+
+    // The pending group: its definition and its shape (a circle radius or
+    // polygon points, in metres), kept from one group to the next.
+    enum class PendingShape
+    {
+        None,
+        Circle,
+        Polygon,
+    };
+    std::unique_ptr<LiquidParticleSystem> particles_;
+    LiquidParticleGroupDef pendingGroup_;
+    PendingShape pendingShape_ = PendingShape::None;
+    float pendingRadius_ = 0.0f;
+    std::vector<b2Vec2> pendingPoints_;
+    std::vector<LiquidParticleGroup*> particleGroups_; // the group table; a free slot is null
 };
 
 // The motion stage's call in a physics room.
