@@ -21,7 +21,12 @@ struct JsWellKnownObjects
     ZxObjectBase* referenceErrorPrototype = nullptr;
     ZxObjectBase* evalErrorPrototype = nullptr;
     ZxObjectBase* uriErrorPrototype = nullptr;
+    ZxObjectBase* datePrototype = nullptr;
+    ZxObjectBase* regExpPrototype = nullptr;
     ZxObjectBase* objectConstructor = nullptr;
+    // The native functions behind every Array's "length" accessor.
+    ZxObjectBase* arrayLengthGetter = nullptr;
+    ZxObjectBase* arrayLengthSetter = nullptr;
     // The namespace object "qb": the runner's built-in functions, constants
     // and variables, looked up after the global object's own names.
     ZxObjectBase* namespaceObject = nullptr;

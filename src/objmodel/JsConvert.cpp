@@ -12,6 +12,7 @@
 #include "objmodel/JsException.h"
 #include "objmodel/JsNumberText.h"
 #include "objmodel/JsObject.h"
+#include "objmodel/JsStandardLibrary.h"
 #include "objmodel/UnicodeTable.h"
 
 namespace
@@ -88,7 +89,7 @@ int ToObjectOf(ScriptValue* out, const ScriptValue& value, const char* unhandled
                               ScriptValue::Real(JS_NumberOf(value)));
         return 0;
     case VALUE_KIND_STRING:
-        JS_NewPrimitiveObject(*out, "String", g_JSWellKnown.stringPrototype, value);
+        JS_NewStringObject(*out, value);
         return 0;
     case VALUE_KIND_BOOL:
     {

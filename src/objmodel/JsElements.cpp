@@ -115,6 +115,23 @@ bool JS_ElementStoreSet(ZxObjectBase* store, int32_t index, const ScriptValue& v
     return true;
 }
 
+bool JS_ElementStoreResize(ZxObjectBase* store, uint32_t count)
+{
+    if (count > kJsMaxArrayLength) return false;
+    const auto n = static_cast<int32_t>(count);
+    for (int32_t i = n; i < store->slotCount; ++i)
+    {
+        store->slots[i].Free();
+        store->slots[i] = ScriptValue::Unset();
+    }
+    // The block never shrinks; it only grows to hold the new count.
+    if (n > store->slotCapacity && !GrowStore(store, n - 1)) return false;
+    for (int32_t i = store->slotCount; i < n; ++i)
+        store->slots[i] = ScriptValue::Undefined();
+    store->slotCount = n;
+    return true;
+}
+
 bool JS_GetArrayElementSlow(const ScriptValue& objectValue, const ScriptValue& key, ScriptValue* out)
 {
     if (objectValue.Kind() != VALUE_KIND_OBJECT || objectValue.obj == nullptr) return false;
@@ -166,6 +183,15 @@ void JS_NewArray(ScriptValue& out, int32_t count)
     JS_SetInternalRoutine(array, js_names::kDefineOwnProperty, JS_ArrayDefineOwnProperty);
     JS_SetSlotZero(array, JS_NewCompanion(array), 0);
     AttachStore(array, NewStore(std::max(count, 0)));
+    if (g_JSWellKnown.arrayLengthGetter != nullptr)
+    {
+        ZxObjectBase* pair = JS_NewAccessorPair();
+        pair->slots[0].ptr = g_JSWellKnown.arrayLengthGetter;
+        pair->slots[0].kind = VALUE_KIND_ACCESSOR;
+        pair->slots[1].ptr = g_JSWellKnown.arrayLengthSetter;
+        pair->slots[1].kind = VALUE_KIND_ACCESSOR;
+        array->AddObjectProperty("length", pair, kElementStoreFlags);
+    }
 }
 
 void JS_CreateArgumentsObject(ScriptValue& out, ZxObjectBase* callee, int argc, const ScriptValue* args,

@@ -15,6 +15,14 @@ ZxObjectBase* JS_ElementStoreOf(const ZxObjectBase* object);
 // index or one whose store cannot be allocated.
 bool JS_ElementStoreSet(ZxObjectBase* store, int32_t index, const ScriptValue& value);
 
+// The most elements an Array's length may ask for (16M, a 256 MB store): a
+// length is script data, so a larger one fails instead of allocating.
+constexpr uint32_t kJsMaxArrayLength = 1u << 24;
+// Sets the element count: elements from `count` on are released and become
+// absent, new ones below it undefined; false, with nothing changed, for a
+// count above kJsMaxArrayLength.
+bool JS_ElementStoreResize(ZxObjectBase* store, uint32_t count);
+
 // Element reads and writes are the interpreter's hot path: the common case,
 // a whole real key below the element count of an object marked as an Array,
 // is served inline; every other case takes the full rules out of line.
@@ -78,7 +86,8 @@ inline void JS_PutByValue(const ScriptValue& objectValue, const ScriptValue& key
 }
 
 // `out` (holding nothing to release) becomes a new Array object with `count`
-// absent elements.
+// absent elements, and once the library has made them, its "length"
+// accessor.
 void JS_NewArray(ScriptValue& out, int32_t count);
 void JS_CreateArgumentsObject(ScriptValue& out, ZxObjectBase* callee, int argc, const ScriptValue* args,
                               bool strict);

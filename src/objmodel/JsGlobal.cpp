@@ -282,10 +282,15 @@ void JS_InitStandardLibrary()
     JS_Function_Init();
     JS_Global_Init();
     JS_Object_Init();
+    JS_Array_Init();
+    JS_String_Init();
     JS_Math_Init();
     JS_Boolean_Init();
     JS_Error_Init();
     JS_Number_Init();
+    JS_Date_Init();
+    JS_RegExp_Init();
+    JS_JSON_Init();
 }
 
 void JS_Global_Init()

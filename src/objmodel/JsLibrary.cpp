@@ -53,3 +53,8 @@ void JS_Unimplemented(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
 {
     JS_ThrowReferenceError("unimplemented function");
 }
+
+void JS_UnimplementedConstruct(ScriptValue&, ZxObjectBase*, CInstance*, int, ScriptValue*)
+{
+    JS_ThrowReferenceError("unimplemented function");
+}

@@ -50,3 +50,6 @@ ZxObjectBase* JS_ObjectOrNull(const ScriptValue& value);
 
 // The routine behind every function the library names but does not provide.
 void JS_Unimplemented(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+// The same in the form of a [[Construct]] routine.
+void JS_UnimplementedConstruct(ScriptValue& result, ZxObjectBase* function, CInstance* other, int argc,
+                               ScriptValue* args);

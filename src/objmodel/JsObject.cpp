@@ -514,7 +514,19 @@ int JS_ArrayDefineOwnProperty(ZxObjectBase* object, const char* name, const Scri
 {
     int32_t index = 0;
     if (!JS_IsNumericName(name, true, &index))
+    {
+        // [[Get]] answers "length" through its getter, so a write of it
+        // arrives here as data; it must set the element count through the
+        // accessor instead of replacing the accessor with a stale number.
+        const ScriptValue* own = std::strcmp(name, "length") == 0 ? JS_FindOwnValue(object, name) : nullptr;
+        if (own != nullptr && JS_IsAccessorDescriptor(*own) && JS_IsDataDescriptor(descriptor))
+        {
+            const ScriptValue accessor = *own;
+            JS_CallSetter(object, descriptor, accessor);
+            return 1;
+        }
         return JS_DefaultDefineOwnProperty(object, name, descriptor, throwOnReject);
+    }
     JS_PutByValue(ObjectValue(object), ScriptValue::Real(index), descriptor);
     return 1;
 }
