@@ -151,8 +151,9 @@ ZxObjectBase* StoreOf(CInstance* self, const char* function)
 {
     ZxObjectBase* store = SelfStore(self);
     if (store == nullptr)
-        JS_ThrowTypeError((std::string("Array.prototype.") + function + " called on an object that is not an Array")
-                              .c_str());
+        JS_ThrowTypeError(
+            (std::string("Array.prototype.") + function + " called on an object that is not an Array")
+                .c_str());
     return store;
 }
 
@@ -194,8 +195,8 @@ void Array_isArray(ScriptValue& result, CInstance*, CInstance*, int argc, Script
 
 // The joined text of the elements; false with an exception in flight.
 // `convert` turns one present element into its text.
-template <typename Convert> bool JoinElements(ZxObjectBase* object, const char* separator, Convert convert,
-                                              std::string* text)
+template <typename Convert>
+bool JoinElements(ZxObjectBase* object, const char* separator, Convert convert, std::string* text)
 {
     uint32_t length = 0;
     if (!ReadLength(object, &length)) return false;
@@ -437,8 +438,9 @@ void Array_concat(ScriptValue& result, CInstance* self, CInstance*, int argc, Sc
     {
         const ScriptValue item = i < 0 ? ScriptValue::Object(JS_ObjectOfSelf(self)) : ShallowCopy(args[i]);
         const ZxObjectBase* itemObject = JS_ObjectOrNull(item);
-        const ZxObjectBase* store =
-            itemObject != nullptr && JS_HasClass(itemObject, "Array") ? JS_ElementStoreOf(itemObject) : nullptr;
+        const ZxObjectBase* store = itemObject != nullptr && JS_HasClass(itemObject, "Array")
+                                        ? JS_ElementStoreOf(itemObject)
+                                        : nullptr;
         if (store != nullptr)
         {
             for (int32_t k = 0; k < store->slotCount; ++k)
@@ -658,13 +660,15 @@ void Array_iterate(ScriptValue& result, CInstance* self, CInstance*, int argc, S
     for (int32_t k = 0; k < count; ++k)
     {
         // A callback may shrink the array; a vanished element reads as absent.
-        const ScriptValue element = k < store->slotCount ? ShallowCopy(store->slots[k]) : ScriptValue::Unset();
+        const ScriptValue element =
+            k < store->slotCount ? ShallowCopy(store->slots[k]) : ScriptValue::Unset();
         if (JS_IsAbsent(element))
         {
             if (Kind == Iteration::kMap) JS_ElementStoreSet(JS_ElementStoreOf(made.obj), k, element);
             continue;
         }
-        ScriptValue arguments[3] = {element, ScriptValue::Real(k), ScriptValue::Object(JS_ObjectOfSelf(self))};
+        ScriptValue arguments[3] = {element, ScriptValue::Real(k),
+                                    ScriptValue::Object(JS_ObjectOfSelf(self))};
         UnitValue answer;
         if (JS_CallFunctionObject(thisObject, &answer, callback, 3, arguments) == 2) return;
         const bool truth = JS_ToBoolean(answer);
@@ -720,8 +724,8 @@ void Array_reduce(ScriptValue& result, CInstance* self, CInstance*, int argc, Sc
     for (; k >= 0 && k < count; k += step)
     {
         if (k >= store->slotCount || JS_IsAbsent(store->slots[k])) continue;
-        ScriptValue arguments[4] = {ShallowCopy(accumulator), ShallowCopy(store->slots[k]), ScriptValue::Real(k),
-                                    ScriptValue::Object(JS_ObjectOfSelf(self))};
+        ScriptValue arguments[4] = {ShallowCopy(accumulator), ShallowCopy(store->slots[k]),
+                                    ScriptValue::Real(k), ScriptValue::Object(JS_ObjectOfSelf(self))};
         UnitValue answer;
         if (JS_CallFunctionObject(nullptr, &answer, callback, 4, arguments) == 2) return;
         accumulator = answer;

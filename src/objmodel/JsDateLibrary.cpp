@@ -21,7 +21,8 @@ namespace
 void Date_toISOString(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*)
 {
     ZxObjectBase* object = JS_ObjectOfSelf(self);
-    const ScriptValue* primitive = object != nullptr ? JS_OwnInternal(object, js_names::kPrimitiveValue) : nullptr;
+    const ScriptValue* primitive =
+        object != nullptr ? JS_OwnInternal(object, js_names::kPrimitiveValue) : nullptr;
     const double t = primitive != nullptr ? primitive->real : 0;
     // An invalid date has no fields: searching for its year would not end.
     if (primitive == nullptr || primitive->Kind() != VALUE_KIND_REAL || !std::isfinite(t))
@@ -32,9 +33,10 @@ void Date_toISOString(ScriptValue& result, CInstance* self, CInstance*, int, Scr
     const auto field = [t](double unit, double modulus)
     { return static_cast<int>(std::fmod(std::floor(t / unit), modulus)); };
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", static_cast<int>(JS_YearFromTime(t)),
-                  JS_MonthFromTime(t) + 1, JS_DateFromTime(t), field(kMsPerHour, 24), field(kMsPerMinute, 60),
-                  field(kMsPerSecond, 60), static_cast<int>(std::fmod(t, 1000)));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ",
+                  static_cast<int>(JS_YearFromTime(t)), JS_MonthFromTime(t) + 1, JS_DateFromTime(t),
+                  field(kMsPerHour, 24), field(kMsPerMinute, 60), field(kMsPerSecond, 60),
+                  static_cast<int>(std::fmod(t, 1000)));
     result.SetString(text);
 }
 
@@ -45,15 +47,49 @@ void Date_Construct(ScriptValue& result, ZxObjectBase*, CInstance* other, int ar
 
 // In the order the prototype receives them; only toISOString is provided.
 constexpr const char* kDatePrototypeNames[] = {
-    "toString",        "toDateString",       "toTimeString",       "toLocaleString",  "toLocaleDateString",
-    "toLocaleTimeString", "valueOf",         "getTime",            "getFullYear",     "getUTCFullYear",
-    "getMonth",        "getUTCMonth",        "getDate",            "getUTCDate",      "getDay",
-    "getUTCDay",       "getHours",           "getUTCHours",        "getMinutes",      "getUTCMinutes",
-    "getSeconds",      "getUTCSeconds",      "getMilliseconds",    "getUTCMilliseconds", "getTimezoneOffset",
-    "setTime",         "setMilliseconds",    "setUTCMilliseconds", "setSeconds",      "setUTCSeconds",
-    "setMinutes",      "setUTCMinutes",      "setHours",           "setUTCHours",     "setDate",
-    "setUTCDate",      "setMonth",           "setUTCMonth",        "setFullYear",     "setUTCFullYear",
-    "toUTCString",     "toISOString",        "toJSON",
+    "toString",
+    "toDateString",
+    "toTimeString",
+    "toLocaleString",
+    "toLocaleDateString",
+    "toLocaleTimeString",
+    "valueOf",
+    "getTime",
+    "getFullYear",
+    "getUTCFullYear",
+    "getMonth",
+    "getUTCMonth",
+    "getDate",
+    "getUTCDate",
+    "getDay",
+    "getUTCDay",
+    "getHours",
+    "getUTCHours",
+    "getMinutes",
+    "getUTCMinutes",
+    "getSeconds",
+    "getUTCSeconds",
+    "getMilliseconds",
+    "getUTCMilliseconds",
+    "getTimezoneOffset",
+    "setTime",
+    "setMilliseconds",
+    "setUTCMilliseconds",
+    "setSeconds",
+    "setUTCSeconds",
+    "setMinutes",
+    "setUTCMinutes",
+    "setHours",
+    "setUTCHours",
+    "setDate",
+    "setUTCDate",
+    "setMonth",
+    "setUTCMonth",
+    "setFullYear",
+    "setUTCFullYear",
+    "toUTCString",
+    "toISOString",
+    "toJSON",
 };
 
 constexpr JsNativeEntry kDateStatics[] = {

@@ -98,7 +98,8 @@ void JSON_parse(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptVal
     if (stop < input.size())
     {
         char message[96];
-        std::snprintf(message, sizeof message, "JSON.parse - unexpected non-whitespace character at pos %d of input",
+        std::snprintf(message, sizeof message,
+                      "JSON.parse - unexpected non-whitespace character at pos %d of input",
                       static_cast<int>(stop));
         JS_ThrowSyntaxError(message);
         return;

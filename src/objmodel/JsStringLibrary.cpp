@@ -269,7 +269,8 @@ void String_slice(ScriptValue& result, CInstance* self, CInstance*, int argc, Sc
     const int32_t length = text.count;
     auto position = [length](double v) { return v < 0 ? Clamp(length + v, length) : Clamp(v, length); };
     const int32_t from = position(IntegerArgument(argc, args, 0));
-    const int32_t to = IsUndefinedOrMissing(argc, args, 1) ? length : position(IntegerArgument(argc, args, 1));
+    const int32_t to =
+        IsUndefinedOrMissing(argc, args, 1) ? length : position(IntegerArgument(argc, args, 1));
     SetUnits(result, text, from, to);
 }
 
@@ -338,8 +339,8 @@ void String_split(ScriptValue& result, CInstance* self, CInstance*, int argc, Sc
 }
 
 // The replacement text with its dollar patterns expanded.
-std::string ExpandReplacement(const std::string& pattern, const std::string& matched, const std::string& before,
-                              const std::string& after)
+std::string ExpandReplacement(const std::string& pattern, const std::string& matched,
+                              const std::string& before, const std::string& after)
 {
     std::string out;
     for (size_t i = 0; i < pattern.size(); ++i)
@@ -381,7 +382,8 @@ void String_replace(ScriptValue& result, CInstance* self, CInstance*, int argc, 
     std::string middle;
     if (JS_IsCallable(replacement))
     {
-        UnitValue callArgs[3] = {UnitValue(search.c_str()), UnitValue(static_cast<double>(at)), UnitValue(s.c_str())};
+        UnitValue callArgs[3] = {UnitValue(search.c_str()), UnitValue(static_cast<double>(at)),
+                                 UnitValue(s.c_str())};
         UnitValue answer;
         if (JS_CallFunctionObject(JS_ObjectOfSelf(self), &answer, replacement.obj, 3, callArgs) == 2) return;
         if (!TextOf(answer, kNoMessage, &middle)) return;
@@ -395,7 +397,8 @@ void String_replace(ScriptValue& result, CInstance* self, CInstance*, int argc, 
     result.SetString((before + middle + after).c_str());
 }
 
-template <bool Upper> void String_changeCase(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*)
+template <bool Upper>
+void String_changeCase(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*)
 {
     std::string s;
     if (!SelfText(self, &s)) return;

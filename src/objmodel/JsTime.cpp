@@ -146,8 +146,8 @@ int JS_DateFromTime(double t)
 double JS_MakeTime(double hour, double minute, double second, double millisecond)
 {
     if (!AllFinite({hour, minute, second, millisecond})) return kNaN;
-    return std::floor(hour) * kMsPerHour + std::floor(minute) * kMsPerMinute + std::floor(second) * kMsPerSecond +
-           std::floor(millisecond);
+    return std::floor(hour) * kMsPerHour + std::floor(minute) * kMsPerMinute +
+           std::floor(second) * kMsPerSecond + std::floor(millisecond);
 }
 
 double JS_MakeDay(double year, double month, double date)
@@ -187,7 +187,8 @@ double JS_ParseDateText(const char* text)
            reader.Field('T', 2, &hour) && reader.Field(':', 2, &minute) && reader.Field(':', 2, &second) &&
            reader.Field('.', 3, &millisecond) && reader.Sign(&sign) && reader.Field(0, 2, &offsetHours) &&
            reader.Field(':', 2, &offsetMinutes));
-    const double local = JS_MakeDate(JS_MakeDay(year, month - 1, day), JS_MakeTime(hour, minute, second, millisecond));
+    const double local =
+        JS_MakeDate(JS_MakeDay(year, month - 1, day), JS_MakeTime(hour, minute, second, millisecond));
     return local - sign * JS_MakeTime(offsetHours, offsetMinutes, 0, 0);
 }
 

@@ -51,6 +51,11 @@ TEST_F(JsFunctionLibraryTest, ApplyPassesTheElementsOfAnArrayLike)
     EXPECT_EQ(g_Seen.self, thisObject);
     EXPECT_EQ(g_Seen.args, (std::vector<double>{10, 20}));
 
+    HeldValue array = Call("Array", {30, 40});
+    Call("Array.prototype.push", {50}, array.obj);
+    EXPECT_EQ(OnRecorder("apply", {ObjectValue(thisObject), array}).Real(), 3);
+    EXPECT_EQ(g_Seen.args, (std::vector<double>{30, 40, 50}));
+
     for (HeldValue none : {Undefined(), HeldValue(ScriptValue::Null())})
     {
         EXPECT_EQ(OnRecorder("apply", {ObjectValue(thisObject), none}).Real(), 0);

@@ -1,0 +1,368 @@
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "LibraryTest.h"
+#include "objmodel/JsElements.h"
+
+namespace
+{
+
+// What the native callbacks of these tests saw and answer.
+int g_Calls = 0;
+double g_Answer = 0;
+ZxObjectBase* g_LastArray = nullptr;
+
+void Difference(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    ++g_Calls;
+    result.SetReal(argc == 2 ? JS_NumberOf(args[0]) - JS_NumberOf(args[1]) : 0);
+}
+void FixedAnswer(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ++g_Calls;
+    result.SetReal(g_Answer);
+}
+void ThrowOnCall(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ++g_Calls;
+    JS_ThrowTypeError("boom");
+}
+// (element, index, array) -> element * 2, and whether it is above 1.
+void Doubled(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    ++g_Calls;
+    g_LastArray = argc > 2 ? args[2].obj : nullptr;
+    result.SetReal(JS_NumberOf(args[0]) * 2);
+}
+void AboveOne(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    ++g_Calls;
+    result.SetBool(JS_NumberOf(args[0]) > 1);
+}
+// (accumulator, element, index, array) -> accumulator + element.
+void Sum(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    ++g_Calls;
+    g_LastArray = argc > 3 ? args[3].obj : nullptr;
+    result.SetReal(JS_NumberOf(args[0]) + JS_NumberOf(args[1]));
+}
+std::string TextFrom(const ScriptValue& value)
+{
+    UnitValue text;
+    F_JS_ToString(&text, value);
+    return text.GetText() != nullptr ? text.GetText() : "";
+}
+// (accumulator, element) -> the texts joined, so the order shows.
+void Concatenate(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetString((TextFrom(args[0]) + TextFrom(args[1])).c_str());
+}
+
+class JsArrayLibraryTest : public LibraryTest
+{
+  protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        g_Calls = 0;
+        g_Answer = 0;
+        g_LastArray = nullptr;
+    }
+    // An Array holding the items, whatever their count.
+    static HeldValue ArrayOf(const std::vector<HeldValue>& items)
+    {
+        HeldValue array = Call("Array");
+        Call("Array.prototype.push", items, array.obj);
+        return array;
+    }
+    static std::string Join(const HeldValue& array, const std::vector<HeldValue>& separator = {})
+    {
+        return Call("Array.prototype.join", separator, array.obj).Text();
+    }
+    static double Length(const HeldValue& array) { return Get(array.obj, "length").real; }
+    static HeldValue Function(BuiltInRoutine routine)
+    {
+        return HeldValue(ScriptValue::Object(JS_NewNativeFunction(routine, 0, false)));
+    }
+    static HeldValue Method(const char* name, const HeldValue& self, const std::vector<HeldValue>& args = {})
+    {
+        return Call(std::string("Array.prototype.") + name, args, self.obj);
+    }
+};
+
+TEST_F(JsArrayLibraryTest, ConstructorMakesLengthOrElements)
+{
+    HeldValue three = New("Array", {3});
+    EXPECT_EQ(Length(three), 3);
+    EXPECT_EQ(JS_ElementStoreOf(three.obj)->slots[2].Kind(), VALUE_KIND_UNSET);
+    EXPECT_EQ(Join(three), "");
+    EXPECT_EQ(Length(Call("Array", {"3"})), 3);
+
+    HeldValue listed = Call("Array", {1, "two"});
+    EXPECT_EQ(Length(listed), 2);
+    EXPECT_EQ(Join(listed), "1,two");
+    EXPECT_EQ(Length(Call("Array")), 0);
+
+    struct Case
+    {
+        HeldValue value;
+        bool expected;
+    };
+    for (const Case& c : {Case{listed, true}, Case{ObjectValue(g_JSWellKnown.arrayPrototype), false},
+                          Case{ObjectValue(NewObject()), false}, Case{HeldValue("Array"), false}})
+        EXPECT_EQ(Call("Array.isArray", {c.value}).real != 0, c.expected);
+    EXPECT_EQ(Call("Array.isArray").real, 0);
+}
+
+TEST_F(JsArrayLibraryTest, LengthWritesResizeTheStore)
+{
+    HeldValue array = ArrayOf({"a", "b", "c"});
+    JS_Put(array.obj, ScriptValue::Real(1), "length", false);
+    EXPECT_EQ(Join(array), "a");
+    JS_Put(array.obj, ScriptValue::Real(4), "length", false);
+    EXPECT_EQ(Length(array), 4);
+    EXPECT_EQ(Get(array.obj, "3").Kind(), VALUE_KIND_UNDEFINED);
+    JS_Put(array.obj, ScriptValue::Real(0), "length", false);
+    EXPECT_EQ(Length(array), 0);
+
+    // Several pushes grow the capacity by half; a pop leaves one less.
+    for (int i = 0; i < 10; ++i)
+        Method("push", array, {i});
+    EXPECT_EQ(Method("pop", array).Real(), 9);
+    EXPECT_EQ(Length(array), 9);
+    // The length stays the store's count after generic writes of "length".
+    JS_PutByValue(array, ScriptValue::Real(20), ScriptValue::Real(1));
+    EXPECT_EQ(Length(array), 21);
+}
+
+TEST_F(JsArrayLibraryTest, HugeLengthsFailInsteadOfAllocating)
+{
+    const double tooLong = static_cast<double>(kJsMaxArrayLength) + 1;
+    HeldValue array = ArrayOf({1});
+    JS_Put(array.obj, ScriptValue::Real(tooLong), "length", false);
+    EXPECT_EQ(Thrown(), "RangeError: Invalid array length");
+    EXPECT_EQ(Length(array), 1);
+    New("Array", {tooLong});
+    EXPECT_EQ(Thrown(), "RangeError: Invalid array length");
+}
+
+TEST_F(JsArrayLibraryTest, SortOrdersByTextOrComparator)
+{
+    struct Case
+    {
+        std::vector<HeldValue> items;
+        std::vector<HeldValue> comparator;
+        const char* expected;
+    };
+    const HeldValue difference = Function(Difference);
+    for (const Case& c : {
+             Case{{10, 9, 1}, {}, "1,10,9"},
+             Case{{"b", Undefined(), "a"}, {}, "a,b,"},
+             Case{{10, 9, 1, 100}, {difference}, "1,9,10,100"},
+             Case{{}, {}, ""},
+         })
+    {
+        HeldValue array = ArrayOf(c.items);
+        HeldValue sorted = Method("sort", array, c.comparator);
+        EXPECT_EQ(sorted.obj, array.obj);
+        EXPECT_EQ(Join(array), c.expected);
+    }
+}
+
+TEST_F(JsArrayLibraryTest, ComparatorAnswersAreReadAsThirtyTwoBitIntegers)
+{
+    struct Case
+    {
+        double answer;
+        const char* expected;
+    };
+    // Every pair equal keeps the quicksort's own moves; every pair "less"
+    // (3e9 is outside the 32-bit range, so it counts as negative) reverses
+    // the pivot runs.
+    for (const Case& c : {Case{0.5, "2,1,3"}, Case{-0.5, "2,1,3"}, Case{0, "2,1,3"}, Case{3e9, "1,3,2"},
+                          Case{-1, "1,3,2"}})
+    {
+        g_Answer = c.answer;
+        HeldValue array = ArrayOf({1, 2, 3});
+        Method("sort", array, {Function(FixedAnswer)});
+        EXPECT_EQ(Join(array), c.expected) << c.answer;
+    }
+}
+
+TEST_F(JsArrayLibraryTest, SortRefusalsAndThrowingComparators)
+{
+    HeldValue array = ArrayOf({3, 2, 1});
+    Method("sort", array, {Undefined()});
+    EXPECT_EQ(Thrown(), "TypeError: Could not call comparison function from Array.prototype.sort");
+    Method("sort", array, {Function(ThrowOnCall)});
+    EXPECT_EQ(Thrown(), "TypeError: boom");
+    EXPECT_EQ(g_Calls, 1);
+}
+
+TEST_F(JsArrayLibraryTest, StoreFunctionsRefuseObjectsThatAreNoArrays)
+{
+    ZxObjectBase* plain = NewObject();
+    plain->AddRealProperty("length", 2, 7);
+    for (const char* name : {"sort", "unshift", "indexOf", "lastIndexOf", "every", "some", "forEach", "map",
+                             "filter", "reduce", "reduceRight"})
+    {
+        Call(std::string("Array.prototype.") + name, {Function(Doubled)}, plain);
+        EXPECT_EQ(Thrown(), std::string("TypeError: Array.prototype.") + name +
+                                " called on an object that is not an Array");
+    }
+    EXPECT_EQ(g_Calls, 0);
+}
+
+TEST_F(JsArrayLibraryTest, JoinAndToStringOfHolesNullsAndArrayLikes)
+{
+    HeldValue holes = New("Array", {3});
+    JS_PutByValue(holes, ScriptValue::Real(1), ScriptValue::String("x"));
+    struct Case
+    {
+        HeldValue array;
+        std::vector<HeldValue> separator;
+        const char* expected;
+    };
+    for (const Case& c : {Case{ArrayOf({1, 2, 3}), {}, "1,2,3"}, Case{ArrayOf({1, 2, 3}), {" - "}, "1 - 2 - 3"},
+                          Case{ArrayOf({Undefined(), HeldValue(ScriptValue::Null()), 0}), {}, ",,0"},
+                          Case{holes, {}, "x,"}, Case{ArrayOf({1.5, "a"}), {Undefined()}, "1.5undefineda"}})
+        EXPECT_EQ(Join(c.array, c.separator), c.expected);
+    EXPECT_EQ(Method("toString", ArrayOf({1, "b"})).Text(), "1,b");
+
+    ZxObjectBase* arrayLike = NewObject();
+    arrayLike->AddRealProperty("length", 3, 7);
+    arrayLike->AddStringProperty("0", "a", 7);
+    arrayLike->AddStringProperty("2", "c", 7);
+    EXPECT_EQ(Call("Array.prototype.join", {}, arrayLike).Text(), "a,c");
+}
+
+TEST_F(JsArrayLibraryTest, GenericFunctionsReshapeTheArray)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<HeldValue> args;
+        const char* answer; // text form of the result
+        const char* after;  // the array joined afterwards
+    };
+    for (const Case& c : {
+             Case{"push", {4, 5}, "5", "1,2,3,4,5"},
+             Case{"pop", {}, "3", "1,2"},
+             Case{"shift", {}, "1", "2,3"},
+             Case{"unshift", {-1, 0}, "5", "-1,0,1,2,3"},
+             Case{"reverse", {}, "3,2,1", "3,2,1"},
+             Case{"slice", {1}, "2,3", "1,2,3"},
+             Case{"slice", {-2, -1}, "2", "1,2,3"},
+             Case{"slice", {0, 10}, "1,2,3", "1,2,3"},
+             Case{"splice", {1, 1}, "2", "1,3"},
+             Case{"splice", {1, 0, "a", "b"}, "", "1,a,b,2,3"},
+             Case{"splice", {-1, 5, "z"}, "3", "1,2,z"},
+             Case{"splice", {0, 2, "only"}, "1,2", "only,3"},
+         })
+    {
+        HeldValue array = ArrayOf({1, 2, 3});
+        HeldValue answer = Method(c.name, array, c.args);
+        EXPECT_EQ(TextOf(answer), c.answer) << c.name;
+        EXPECT_EQ(Join(array), c.after) << c.name;
+        EXPECT_EQ(Length(array), std::count(c.after, c.after + std::strlen(c.after), ',') + 1) << c.name;
+    }
+    HeldValue empty = Call("Array");
+    EXPECT_EQ(Method("pop", empty).Kind(), VALUE_KIND_UNDEFINED);
+    EXPECT_EQ(Method("shift", empty).Kind(), VALUE_KIND_UNDEFINED);
+    EXPECT_EQ(Length(empty), 0);
+}
+
+TEST_F(JsArrayLibraryTest, ConcatSpreadsArraysAndConvertsTheRest)
+{
+    HeldValue result = Method("concat", ArrayOf({1}), {2, ArrayOf({3})});
+    ASSERT_EQ(Length(result), 3);
+    EXPECT_EQ(Get(result.obj, "0").real, 1);
+    EXPECT_EQ(TextOf(Get(result.obj, "1")), "2");
+    EXPECT_EQ(Get(result.obj, "1").Kind(), VALUE_KIND_STRING);
+    EXPECT_EQ(Get(result.obj, "2").real, 3);
+    // Absent elements leave no gap.
+    EXPECT_EQ(Join(Method("concat", New("Array", {2}), {"x"})), "x");
+}
+
+TEST_F(JsArrayLibraryTest, IndexOfAndLastIndexOf)
+{
+    HeldValue array = ArrayOf({"a", 1, "a", "1"});
+    struct Case
+    {
+        const char* name;
+        std::vector<HeldValue> args;
+        double expected;
+    };
+    for (const Case& c : {Case{"indexOf", {"a"}, 0}, Case{"indexOf", {"a", 1}, 2}, Case{"indexOf", {"1"}, 3},
+                          Case{"indexOf", {1}, 1}, Case{"indexOf", {"b"}, -1}, Case{"indexOf", {"a", -1}, -1},
+                          Case{"indexOf", {}, -1}, Case{"lastIndexOf", {"a"}, 2},
+                          Case{"lastIndexOf", {"a", 1}, 0}, Case{"lastIndexOf", {"a", 100}, 2},
+                          Case{"lastIndexOf", {"a", -1}, -1}})
+        EXPECT_EQ(Method(c.name, array, c.args).Real(), c.expected) << c.name;
+    EXPECT_EQ(Method("indexOf", Call("Array"), {Undefined()}).Real(), -1);
+}
+
+TEST_F(JsArrayLibraryTest, IterationFunctions)
+{
+    HeldValue array = ArrayOf({1, 2, 3});
+    EXPECT_EQ(Join(Method("map", array, {Function(Doubled)})), "2,4,6");
+    EXPECT_EQ(g_LastArray, array.obj);
+    EXPECT_EQ(Join(Method("filter", array, {Function(AboveOne)})), "2,3");
+    EXPECT_EQ(Method("every", array, {Function(AboveOne)}).kind, VALUE_KIND_BOOL);
+    EXPECT_EQ(Method("every", array, {Function(AboveOne)}).real, 0);
+    EXPECT_EQ(Method("some", array, {Function(AboveOne)}).real, 1);
+    EXPECT_EQ(Method("every", ArrayOf({2, 3}), {Function(AboveOne)}).real, 1);
+    EXPECT_EQ(Method("some", ArrayOf({0, 1}), {Function(AboveOne)}).real, 0);
+    g_Calls = 0;
+    EXPECT_EQ(Method("forEach", array, {Function(Doubled)}).Kind(), VALUE_KIND_UNDEFINED);
+    EXPECT_EQ(g_Calls, 3);
+
+    // Absent elements are skipped; map keeps them in place.
+    HeldValue holes = New("Array", {3});
+    JS_PutByValue(holes, ScriptValue::Real(1), ScriptValue::Real(5));
+    g_Calls = 0;
+    HeldValue mapped = Method("map", holes, {Function(Doubled)});
+    EXPECT_EQ(g_Calls, 1);
+    EXPECT_EQ(Length(mapped), 3);
+    EXPECT_EQ(Join(mapped), "10,");
+
+    Method("forEach", array, {Function(ThrowOnCall)});
+    EXPECT_EQ(Thrown(), "TypeError: boom");
+    Method("map", array, {5});
+    EXPECT_EQ(Thrown(), "TypeError: Could not call comparison function from Array.prototype.map");
+}
+
+TEST_F(JsArrayLibraryTest, ReduceInBothDirections)
+{
+    HeldValue array = ArrayOf({1, 2, 3});
+    EXPECT_EQ(Method("reduce", array, {Function(Sum)}).Real(), 6);
+    EXPECT_EQ(g_LastArray, array.obj);
+    EXPECT_EQ(Method("reduce", array, {Function(Sum), 10}).Real(), 16);
+    HeldValue texts = ArrayOf({"a", "b", "c"});
+    EXPECT_EQ(Method("reduce", texts, {Function(Concatenate)}).Text(), "abc");
+    EXPECT_EQ(Method("reduceRight", texts, {Function(Concatenate)}).Text(), "cba");
+    EXPECT_EQ(Method("reduceRight", texts, {Function(Concatenate), ">"}).Text(), ">cba");
+    EXPECT_EQ(Method("reduce", Call("Array"), {Function(Sum)}).Kind(), VALUE_KIND_UNDEFINED);
+    Method("reduceRight", array, {});
+    EXPECT_EQ(Thrown(), "TypeError: Could not call comparison function from Array.prototype.reduceRight");
+}
+
+TEST_F(JsArrayLibraryTest, PrototypeAndConstructorShape)
+{
+    ZxObjectBase* prototype = Find("Array.prototype");
+    ASSERT_EQ(prototype, g_JSWellKnown.arrayPrototype);
+    EXPECT_TRUE(JS_HasClass(prototype, "[[Array]]"));
+    EXPECT_EQ(JS_PrototypeOf(prototype), g_JSWellKnown.objectPrototype);
+    EXPECT_EQ(Get(prototype, "constructor").obj, Find("Array"));
+    EXPECT_EQ(Get(Find("Array.prototype.sort"), "length").real, 1);
+    EXPECT_EQ(Get(Find("Array.prototype.join"), "length").real, 0);
+    // An array's length is its own accessor, neither enumerable nor a copy.
+    HeldValue array = ArrayOf({1});
+    UnitValue own;
+    JS_GetOwnProperty(array.obj, &own, "length");
+    EXPECT_EQ(own.flags, kElementStoreFlags);
+}
+
+} // namespace
