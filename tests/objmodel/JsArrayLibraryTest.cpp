@@ -181,8 +181,8 @@ TEST_F(JsArrayLibraryTest, ComparatorAnswersAreReadAsThirtyTwoBitIntegers)
     // Every pair equal keeps the quicksort's own moves; every pair "less"
     // (3e9 is outside the 32-bit range, so it counts as negative) reverses
     // the pivot runs.
-    for (const Case& c : {Case{0.5, "2,1,3"}, Case{-0.5, "2,1,3"}, Case{0, "2,1,3"}, Case{3e9, "1,3,2"},
-                          Case{-1, "1,3,2"}})
+    for (const Case& c :
+         {Case{0.5, "2,1,3"}, Case{-0.5, "2,1,3"}, Case{0, "2,1,3"}, Case{3e9, "1,3,2"}, Case{-1, "1,3,2"}})
     {
         g_Answer = c.answer;
         HeldValue array = ArrayOf({1, 2, 3});
@@ -225,9 +225,10 @@ TEST_F(JsArrayLibraryTest, JoinAndToStringOfHolesNullsAndArrayLikes)
         std::vector<HeldValue> separator;
         const char* expected;
     };
-    for (const Case& c : {Case{ArrayOf({1, 2, 3}), {}, "1,2,3"}, Case{ArrayOf({1, 2, 3}), {" - "}, "1 - 2 - 3"},
-                          Case{ArrayOf({Undefined(), HeldValue(ScriptValue::Null()), 0}), {}, ",,0"},
-                          Case{holes, {}, "x,"}, Case{ArrayOf({1.5, "a"}), {Undefined()}, "1.5undefineda"}})
+    for (const Case& c :
+         {Case{ArrayOf({1, 2, 3}), {}, "1,2,3"}, Case{ArrayOf({1, 2, 3}), {" - "}, "1 - 2 - 3"},
+          Case{ArrayOf({Undefined(), HeldValue(ScriptValue::Null()), 0}), {}, ",,0"}, Case{holes, {}, "x,"},
+          Case{ArrayOf({1.5, "a"}), {Undefined()}, "1.5undefineda"}})
         EXPECT_EQ(Join(c.array, c.separator), c.expected);
     EXPECT_EQ(Method("toString", ArrayOf({1, "b"})).Text(), "1,b");
 
@@ -295,11 +296,11 @@ TEST_F(JsArrayLibraryTest, IndexOfAndLastIndexOf)
         std::vector<HeldValue> args;
         double expected;
     };
-    for (const Case& c : {Case{"indexOf", {"a"}, 0}, Case{"indexOf", {"a", 1}, 2}, Case{"indexOf", {"1"}, 3},
-                          Case{"indexOf", {1}, 1}, Case{"indexOf", {"b"}, -1}, Case{"indexOf", {"a", -1}, -1},
-                          Case{"indexOf", {}, -1}, Case{"lastIndexOf", {"a"}, 2},
-                          Case{"lastIndexOf", {"a", 1}, 0}, Case{"lastIndexOf", {"a", 100}, 2},
-                          Case{"lastIndexOf", {"a", -1}, -1}})
+    for (const Case& c :
+         {Case{"indexOf", {"a"}, 0}, Case{"indexOf", {"a", 1}, 2}, Case{"indexOf", {"1"}, 3},
+          Case{"indexOf", {1}, 1}, Case{"indexOf", {"b"}, -1}, Case{"indexOf", {"a", -1}, -1},
+          Case{"indexOf", {}, -1}, Case{"lastIndexOf", {"a"}, 2}, Case{"lastIndexOf", {"a", 1}, 0},
+          Case{"lastIndexOf", {"a", 100}, 2}, Case{"lastIndexOf", {"a", -1}, -1}})
         EXPECT_EQ(Method(c.name, array, c.args).Real(), c.expected) << c.name;
     EXPECT_EQ(Method("indexOf", Call("Array"), {Undefined()}).Real(), -1);
 }
