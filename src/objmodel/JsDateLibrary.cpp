@@ -24,8 +24,9 @@ void Date_toISOString(ScriptValue& result, CInstance* self, CInstance*, int, Scr
     const ScriptValue* primitive =
         object != nullptr ? JS_OwnInternal(object, js_names::kPrimitiveValue) : nullptr;
     const double t = primitive != nullptr ? primitive->real : 0;
-    // An invalid date has no fields: searching for its year would not end.
-    if (primitive == nullptr || primitive->Kind() != VALUE_KIND_REAL || !std::isfinite(t))
+    // An invalid date, or one the constructor took unclipped beyond the
+    // valid range, has no fields to print.
+    if (primitive == nullptr || primitive->Kind() != VALUE_KIND_REAL || !(std::fabs(t) <= kMaxTimeValue))
     {
         JS_ThrowRangeError("NoMessage");
         return;

@@ -112,9 +112,11 @@ double JS_YearFromTime(double t)
 {
     if (!std::isfinite(t)) return kNaN;
     double year = std::floor(t / (kMsPerDay * 365.2425)) + 1970;
-    while (JS_TimeFromYear(year) > t)
+    // Far outside the valid range a year step no longer changes the double;
+    // the walks stop there instead of running on.
+    while (JS_TimeFromYear(year) > t && year - 1 != year)
         --year;
-    while (JS_TimeFromYear(year + 1) <= t)
+    while (JS_TimeFromYear(year + 1) <= t && year + 1 != year)
         ++year;
     return year;
 }

@@ -74,17 +74,18 @@ TEST_F(JsStringLibraryTest, FromCharCodeCombinesSurrogates)
         std::vector<HeldValue> codes;
         const char* expected;
     };
-    for (const Case& c : {Case{{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"}, Case{{0xE000}, "\xEE\x80\x80"},
-                          Case{{65, 66.9, 65536 + 67}, "ABC"}, Case{{}, ""}, Case{{0xDC00}, "\xED\xB0\x80"},
-                          Case{{0xD800}, "\xED\xA0\x80"}, Case{{0xD800, 65}, "A"},
-                          Case{{-1}, "\xEF\xBF\xBF"}})
+    for (const Case& c :
+         {Case{{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"}, Case{{0xE000}, "\xEE\x80\x80"},
+          Case{{65, 66.9, 65536 + 67}, "ABC"}, Case{{}, ""}, Case{{0xDC00}, "\xED\xB0\x80"},
+          Case{{0xD800}, "\xED\xA0\x80"}, Case{{0xD800, 65}, "A"}, Case{{-1}, "\xEF\xBF\xBF"}})
         EXPECT_EQ(Call("String.fromCharCode", c.codes).Text(), std::string(c.expected)) << c.expected;
 }
 
 TEST_F(JsStringLibraryTest, PositionsCountUtf16Units)
 {
     // U+1F600 takes two units, so "b" is at unit 3.
-    const char* text = "a\xF0\x9F\x98\x80" "b";
+    const char* text = "a\xF0\x9F\x98\x80"
+                       "b";
     struct Case
     {
         const char* name;
@@ -182,7 +183,11 @@ TEST_F(JsStringLibraryTest, CaseMappingAndTrim)
     };
     for (const Case& c : {
              Case{"toUpperCase", "abc\xC3\xA9", "ABC\xC3\x89"},
-             Case{"toUpperCase", "stra\xC3\x9F" "e", "STRA\xC3\x9F" "E"},
+             Case{"toUpperCase",
+                  "stra\xC3\x9F"
+                  "e",
+                  "STRA\xC3\x9F"
+                  "E"},
              Case{"toLowerCase", "\xCE\xA3\xCE\xA3", "\xCF\x83\xCF\x83"},
              Case{"toLowerCase", "MiXeD 1", "mixed 1"},
              Case{"trim", "\xC2\xA0 x y\t\n\xC2\xA0", "x y"},
