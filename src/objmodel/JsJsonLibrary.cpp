@@ -104,7 +104,7 @@ void JSON_parse(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptVal
         JS_ThrowSyntaxError(message);
         return;
     }
-    if (json_tokener_get_error(tokener.get()) != json_tokener_success || json == nullptr)
+    if (json_tokener_get_error(tokener.get()) != json_tokener_success)
     {
         JS_ThrowSyntaxError("JSON.parse - error parsing input data");
         return;

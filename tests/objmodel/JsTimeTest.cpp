@@ -119,8 +119,7 @@ TEST_F(JsDateLibraryTest, ConstructorAndToISOString)
         std::vector<HeldValue> args;
         const char* expected;
     };
-    for (const Case& c : {Case{{0}, "1970-01-01T00:00:00.000Z"},
-                          Case{{1e12}, "2001-09-09T01:46:40.000Z"},
+    for (const Case& c : {Case{{0}, "1970-01-01T00:00:00.000Z"}, Case{{1e12}, "2001-09-09T01:46:40.000Z"},
                           Case{{"2000-01-01T00:00:00.500+01:00"}, "1999-12-31T23:00:00.500Z"},
                           Case{{2000, 1, 29, 23, 59, 59, 999}, "2000-02-29T23:59:59.999Z"},
                           Case{{99, 11}, "1999-12-01T00:00:00.000Z"}})
