@@ -16,7 +16,8 @@ using JsJsonLibraryTest = LibraryTest;
 TEST_F(JsJsonLibraryTest, ParseBuildsObjectsAndArrays)
 {
     HeldValue parsed =
-        Call("JSON.parse", {R"({"a": 1, "b": "x", "c": true, "d": null, "e": {"f": 2.5}, "g": [1, [2], {"h": 3}]})"});
+        Call("JSON.parse",
+             {R"({"a": 1, "b": "x", "c": true, "d": null, "e": {"f": 2.5}, "g": [1, [2], {"h": 3}]})"});
     ASSERT_EQ(parsed.Kind(), VALUE_KIND_OBJECT);
     ZxObjectBase* object = parsed.obj;
     EXPECT_EQ(JS_PrototypeOf(object), g_JSWellKnown.objectPrototype);
@@ -60,10 +61,14 @@ TEST_F(JsJsonLibraryTest, ParseErrorsNameWhereTheTokenerStopped)
         const char* thrown;
     };
     for (const Case& c : {
-             Case{R"({"a": 1} x)", "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 9 of input"},
-             Case{R"({"a": tru})", "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 9 of input"},
-             Case{R"({"a" 1})", "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 5 of input"},
-             Case{Undefined(), "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 0 of input"},
+             Case{R"({"a": 1} x)",
+                  "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 9 of input"},
+             Case{R"({"a": tru})",
+                  "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 9 of input"},
+             Case{R"({"a" 1})",
+                  "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 5 of input"},
+             Case{Undefined(),
+                  "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 0 of input"},
              Case{"", "SyntaxError: JSON.parse - error parsing input data"},
              Case{"{", "SyntaxError: JSON.parse - error parsing input data"},
              Case{"[1, 2]", "SyntaxError: JSON.parse - the top level of the input is not an object"},

@@ -3,7 +3,8 @@
 // reads as U+FFFD, so the text that comes back converts to the same units
 // again; every code unit read by index agrees with the UTF-16 form.
 // parseInt answers NaN or a 32-bit integer in any radix, and parseFloat NaN
-// or a finite number.
+// or a finite number. Date.parse reads at most four-digit fields, so its time
+// value is always finite.
 
 #include <cmath>
 
@@ -11,6 +12,7 @@
 #include "objmodel/JsConvert.h"
 #include "objmodel/JsStandardLibrary.h"
 #include "objmodel/JsText.h"
+#include "objmodel/JsTime.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace
@@ -38,6 +40,7 @@ bool ReadScriptText(const uint8_t* data, size_t size)
     UnitValue number;
     fuzz::Check(F_JS_ToNumber(&number, value) == 0 && number.Kind() == VALUE_KIND_REAL);
     CheckParsed(value, size > 0 ? data[0] % 40 : 0);
+    fuzz::Check(std::isfinite(JS_ParseDateText(text.get())));
 
     const C_UTF16String units(text.get());
     for (int32_t i = 0; i < units.count && i < 64; ++i)
@@ -64,7 +67,9 @@ std::vector<Bytes> ScriptTextSeeds()
             fuzz::BytesOf("\xE2\x82"
                           "1\xFF\x80"),
             fuzz::BytesOf("\xC0\x80"
-                          "x\xED\xA0\xBD")};
+                          "x\xED\xA0\xBD"),
+            fuzz::BytesOf("2000-01-01T00:00:00.500+01:00"),
+            fuzz::BytesOf("1999-12-31T23:59")};
 }
 
 const fuzz::Registration kTargets{
