@@ -26,11 +26,24 @@ namespace
 
 constexpr const char* kLengthTooLarge = "Invalid array length";
 
-// The "%u" name of an element.
+// The "%u" name of an element, written without a format call: the generic
+// functions make one per element.
 struct IndexName
 {
     char text[16];
-    explicit IndexName(uint32_t index) { std::snprintf(text, sizeof text, "%u", index); }
+    explicit IndexName(uint32_t index)
+    {
+        char digits[16];
+        int count = 0;
+        do
+        {
+            digits[count++] = static_cast<char>('0' + index % 10);
+            index /= 10;
+        } while (index != 0);
+        for (int i = 0; i < count; ++i)
+            text[i] = digits[count - 1 - i];
+        text[count] = '\0';
+    }
 };
 
 // A bit copy: the callee reads it and the store keeps what it holds.
@@ -75,10 +88,32 @@ void LengthSetter(ScriptValue&, CInstance* self, CInstance*, int argc, ScriptVal
 
 // ---- the generic reach of elements ----
 
+constexpr JsInternalName kLengthName{"length"};
+
+// The store of an Array whose own "length" is still the library's accessor:
+// reading and writing that length is the getter's and setter's work on the
+// store, done here without the two calls.
+ZxObjectBase* LengthStore(ZxObjectBase* object)
+{
+    if (JS_ClassMarkOf(object) != JsClassMark::kArray) return nullptr;
+    const ScriptValue* length = JS_OwnInternal(object, kLengthName);
+    if (length == nullptr || !JS_IsAccessorDescriptor(*length)) return nullptr;
+    const ZxObjectBase* pair = length->obj;
+    if (pair->slots[0].ptr != g_JSWellKnown.arrayLengthGetter ||
+        pair->slots[1].ptr != g_JSWellKnown.arrayLengthSetter)
+        return nullptr;
+    return JS_ElementStoreOf(object);
+}
+
 // The "length" of an array-like through the runner's unsigned conversion;
 // false with an exception in flight.
 bool ReadLength(ZxObjectBase* object, uint32_t* length)
 {
+    if (const ZxObjectBase* store = LengthStore(object))
+    {
+        *length = static_cast<uint32_t>(store->slotCount);
+        return true;
+    }
     UnitValue value;
     JS_Get(object, &value, "length");
     if (JS_ExceptionUnwinding()) return false;
@@ -112,6 +147,11 @@ void DeleteIndex(ZxObjectBase* object, uint32_t index)
 
 void PutLength(ZxObjectBase* object, double length)
 {
+    if (ZxObjectBase* store = LengthStore(object))
+    {
+        if (!JS_ElementStoreResize(store, static_cast<uint32_t>(length))) JS_ThrowRangeError(kLengthTooLarge);
+        return;
+    }
     JS_Put(object, ScriptValue::Real(length), "length", false);
 }
 
@@ -306,6 +346,20 @@ void Array_pop(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValu
     PutLength(object, length - 1);
 }
 
+// [[Put]] of the index just past an Array's store: with no prototype
+// holding that index and the array extensible, the put is a new element at
+// the end of the store. False when the general put must decide.
+bool AppendToStore(ZxObjectBase* object, ZxObjectBase* store, const ScriptValue& value)
+{
+    if (ZxObjectBase* prototype = JS_PrototypeOf(object))
+    {
+        UnitValue inherited;
+        JS_GetProperty(prototype, &inherited, IndexName(static_cast<uint32_t>(store->slotCount)).text);
+        if (!JS_IsAbsent(inherited) && inherited.Kind() != VALUE_KIND_UNDEFINED) return false;
+    }
+    return object->IsExtensible() && JS_ElementStoreSet(store, store->slotCount, value);
+}
+
 void Array_push(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
     ZxObjectBase* object = GenericSelf(self);
@@ -313,7 +367,12 @@ void Array_push(ScriptValue& result, CInstance* self, CInstance*, int argc, Scri
     if (object == nullptr || !ReadLength(object, &length)) return;
     double count = length;
     for (int i = 0; i < argc; ++i, ++count)
-        PutIndex(object, static_cast<uint32_t>(count), args[i]);
+    {
+        ZxObjectBase* store = LengthStore(object);
+        const bool atEnd = store != nullptr && count == store->slotCount;
+        if (!atEnd || !AppendToStore(object, store, args[i]))
+            PutIndex(object, static_cast<uint32_t>(count), args[i]);
+    }
     PutLength(object, count);
     result.SetReal(count);
 }
