@@ -346,17 +346,11 @@ void Array_pop(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValu
     PutLength(object, length - 1);
 }
 
-// [[Put]] of the index just past an Array's store: with no prototype
-// holding that index and the array extensible, the put is a new element at
-// the end of the store. False when the general put must decide.
+// [[Put]] of the index just past an Array's store: an Array answers every
+// index as its own (undefined past the end), so no prototype is asked, and
+// the put is a new element at the end whenever the array is extensible.
 bool AppendToStore(ZxObjectBase* object, ZxObjectBase* store, const ScriptValue& value)
 {
-    if (ZxObjectBase* prototype = JS_PrototypeOf(object))
-    {
-        UnitValue inherited;
-        JS_GetProperty(prototype, &inherited, IndexName(static_cast<uint32_t>(store->slotCount)).text);
-        if (!JS_IsAbsent(inherited) && inherited.Kind() != VALUE_KIND_UNDEFINED) return false;
-    }
     return object->IsExtensible() && JS_ElementStoreSet(store, store->slotCount, value);
 }
 

@@ -137,6 +137,27 @@ TEST_F(JsArrayLibraryTest, LengthWritesResizeTheStore)
     EXPECT_EQ(Length(array), 21);
 }
 
+TEST_F(JsArrayLibraryTest, PushWritesLikePutOfEachIndex)
+{
+    // An Array answers every index as its own, so a read-only index of the
+    // prototype does not refuse the put.
+    g_JSWellKnown.arrayPrototype->AddStringProperty("1", "inherited", VALUE_FLAG_ENUMERABLE);
+    HeldValue array = Call("Array");
+    EXPECT_EQ(Method("push", array, {"a", "b", "c"}).Real(), 3);
+    EXPECT_EQ(Join(array), "a,b,c");
+    // A closed array takes no new element; its length still grows.
+    Call("Object.preventExtensions", {array});
+    EXPECT_EQ(Method("push", array, {"d"}).Real(), 4);
+    EXPECT_EQ(JS_ElementStoreOf(array.obj)->slots[3].Kind(), VALUE_KIND_UNDEFINED);
+
+    // An array-like that is no Array gets named properties and its length.
+    ZxObjectBase* arrayLike = NewObject();
+    arrayLike->AddRealProperty("length", 1, 7);
+    EXPECT_EQ(Call("Array.prototype.push", {"x"}, arrayLike).Real(), 2);
+    EXPECT_EQ(TextOf(Get(arrayLike, "1")), "x");
+    EXPECT_EQ(Get(arrayLike, "length").real, 2);
+}
+
 TEST_F(JsArrayLibraryTest, HugeLengthsFailInsteadOfAllocating)
 {
     const double tooLong = static_cast<double>(kJsMaxArrayLength) + 1;
