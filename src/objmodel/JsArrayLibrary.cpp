@@ -489,7 +489,10 @@ void Array_concat(ScriptValue& result, CInstance* self, CInstance*, int argc, Sc
     int32_t n = 0;
     for (int i = -1; i < argc; ++i)
     {
-        const ScriptValue item = i < 0 ? ScriptValue::Object(JS_ObjectOfSelf(self)) : ShallowCopy(args[i]);
+        ZxObjectBase* selfObject = JS_ObjectOfSelf(self);
+        const ScriptValue item = i >= 0                  ? ShallowCopy(args[i])
+                                 : selfObject != nullptr ? ScriptValue::Object(selfObject)
+                                                         : ScriptValue::Undefined();
         const ZxObjectBase* itemObject = JS_ObjectOrNull(item);
         const ZxObjectBase* store = itemObject != nullptr && JS_HasClass(itemObject, "Array")
                                         ? JS_ElementStoreOf(itemObject)
@@ -553,28 +556,34 @@ struct SortContext
     int Compare(const ScriptValue& a, const ScriptValue& b) const
     {
         if (comparefn == nullptr) return CompareDefault(a, b);
-        ScriptValue arguments[2] = {ShallowCopy(a), ShallowCopy(b)};
+        UnitValue arguments[2] = {a, b};
         UnitValue answer;
         if (JS_CallFunctionObject(nullptr, &answer, comparefn, 2, arguments) == 2) return kSortThrew;
         const int32_t r = ComparatorInteger(answer);
         return r < 0 ? -1 : (r > 0 ? 1 : 0);
     }
 
-    // The quicksort; answers 0, or the abort code that ended it.
-    int Sort(ScriptValue* elements, int32_t lo, int32_t hi) const
+    // The quicksort over the elements the store held when it began; answers
+    // 0, or the abort code that ended it. A comparison runs script code that
+    // may grow the store (moving its block) or release elements, so it gets
+    // copies and the block is read again after it; the block never shrinks,
+    // so the indices stay inside it.
+    int Sort(ZxObjectBase* store, int32_t lo, int32_t hi) const
     {
         if (lo >= hi) return 0;
-        SwapElements(elements[lo], elements[(lo + hi) / 2]);
+        SwapElements(store->slots[lo], store->slots[(lo + hi) / 2]);
         int32_t last = lo;
         for (int32_t i = lo + 1; i <= hi; ++i)
         {
-            const int r = Compare(elements[i], elements[lo]);
+            const UnitValue element = store->slots[i];
+            const UnitValue pivot = store->slots[lo];
+            const int r = Compare(element, pivot);
             if (r == kSortThrew || r == kSortConversionFailed) return r;
-            if (r < 0) SwapElements(elements[++last], elements[i]);
+            if (r < 0) SwapElements(store->slots[++last], store->slots[i]);
         }
-        SwapElements(elements[lo], elements[last]);
-        const int left = Sort(elements, lo, last - 1);
-        return left != 0 ? left : Sort(elements, last + 1, hi);
+        SwapElements(store->slots[lo], store->slots[last]);
+        const int left = Sort(store, lo, last - 1);
+        return left != 0 ? left : Sort(store, last + 1, hi);
     }
 };
 
@@ -592,8 +601,7 @@ void Array_sort(ScriptValue& result, CInstance* self, CInstance*, int argc, Scri
         }
         context.comparefn = args[0].obj;
     }
-    // The comparator may shrink the store; the sort works on what it held.
-    const int code = context.Sort(store->slots, 0, store->slotCount - 1);
+    const int code = context.Sort(store, 0, store->slotCount - 1);
     if (code == kSortThrew) return;
     if (code == kSortConversionFailed)
     {
@@ -713,15 +721,14 @@ void Array_iterate(ScriptValue& result, CInstance* self, CInstance*, int argc, S
     for (int32_t k = 0; k < count; ++k)
     {
         // A callback may shrink the array; a vanished element reads as absent.
-        const ScriptValue element =
-            k < store->slotCount ? ShallowCopy(store->slots[k]) : ScriptValue::Unset();
+        // The callback gets a copy, which stays valid whatever it does.
+        const UnitValue element = k < store->slotCount ? store->slots[k] : ScriptValue::Unset();
         if (JS_IsAbsent(element))
         {
             if (Kind == Iteration::kMap) JS_ElementStoreSet(JS_ElementStoreOf(made.obj), k, element);
             continue;
         }
-        ScriptValue arguments[3] = {element, ScriptValue::Real(k),
-                                    ScriptValue::Object(JS_ObjectOfSelf(self))};
+        UnitValue arguments[3] = {element, UnitValue(k), ScriptValue::Object(JS_ObjectOfSelf(self))};
         UnitValue answer;
         if (JS_CallFunctionObject(thisObject, &answer, callback, 3, arguments) == 2) return;
         const bool truth = JS_ToBoolean(answer);
@@ -777,8 +784,8 @@ void Array_reduce(ScriptValue& result, CInstance* self, CInstance*, int argc, Sc
     for (; k >= 0 && k < count; k += step)
     {
         if (k >= store->slotCount || JS_IsAbsent(store->slots[k])) continue;
-        ScriptValue arguments[4] = {ShallowCopy(accumulator), ShallowCopy(store->slots[k]),
-                                    ScriptValue::Real(k), ScriptValue::Object(JS_ObjectOfSelf(self))};
+        UnitValue arguments[4] = {accumulator, store->slots[k], UnitValue(k),
+                                  ScriptValue::Object(JS_ObjectOfSelf(self))};
         UnitValue answer;
         if (JS_CallFunctionObject(nullptr, &answer, callback, 4, arguments) == 2) return;
         accumulator = answer;

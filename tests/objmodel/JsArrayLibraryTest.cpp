@@ -60,6 +60,28 @@ void Concatenate(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* 
     result.SetString((TextFrom(args[0]) + TextFrom(args[1])).c_str());
 }
 
+// A comparator and a callback that empty the array they work on, releasing
+// its elements, and then push a new one.
+ZxObjectBase* g_Reshaped = nullptr;
+void Reshape()
+{
+    JS_Put(g_Reshaped, ScriptValue::Real(0), "length", false);
+    for (int i = 0; i < 40; ++i)
+        JS_PutByValue(ScriptValue::Object(g_Reshaped), ScriptValue::Real(i), ScriptValue::String("new"));
+}
+void ReshapingComparator(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    ++g_Calls;
+    Reshape();
+    result.SetReal(argc == 2 ? std::strcmp(TextFrom(args[0]).c_str(), TextFrom(args[1]).c_str()) : 0);
+}
+void ReshapingCallback(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    ++g_Calls;
+    Reshape();
+    result.SetString(TextFrom(args[0]).c_str());
+}
+
 class JsArrayLibraryTest : public LibraryTest
 {
   protected:
@@ -220,6 +242,21 @@ TEST_F(JsArrayLibraryTest, SortRefusalsAndThrowingComparators)
     Method("sort", array, {Function(ThrowOnCall)});
     EXPECT_EQ(Thrown(), "TypeError: boom");
     EXPECT_EQ(g_Calls, 1);
+}
+
+TEST_F(JsArrayLibraryTest, CallbacksThatReshapeTheArrayLeaveWhatTheyAreGivenValid)
+{
+    for (const char* name : {"sort", "map", "forEach", "reduce"})
+    {
+        HeldValue array = ArrayOf({"kept c", "kept b", "kept a"});
+        g_Reshaped = array.obj;
+        g_Calls = 0;
+        const BuiltInRoutine routine = std::string(name) == "sort" ? ReshapingComparator : ReshapingCallback;
+        Method(name, array, {Function(routine)});
+        EXPECT_GT(g_Calls, 0) << name;
+        EXPECT_EQ(Thrown(), "") << name;
+        EXPECT_EQ(Length(array), 40) << name;
+    }
 }
 
 TEST_F(JsArrayLibraryTest, StoreFunctionsRefuseObjectsThatAreNoArrays)
