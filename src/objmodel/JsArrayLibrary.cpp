@@ -168,11 +168,16 @@ void MoveIndex(ZxObjectBase* object, uint32_t from, uint32_t to)
     PutIndex(object, to, value);
 }
 
-// A start or end argument against the length, as slice and splice read it.
-uint32_t RelativeIndex(const ScriptValue& argument, uint32_t length)
+// An integer argument of slice and splice through the runner's integer
+// conversion; a missing one reads as 0 rather than as a conversion error.
+int64_t IntegerArgument(int argc, ScriptValue* args, int index)
 {
-    ScriptValue copy = ShallowCopy(argument);
-    const int64_t relative = ZXGI32(&copy, 0);
+    return index < argc ? ZXGI32(args, index) : 0;
+}
+
+// A start or end position against the length, as slice and splice read it.
+uint32_t RelativeIndex(int64_t relative, uint32_t length)
+{
     if (relative < 0) return static_cast<uint32_t>(std::max<int64_t>(length + relative, 0));
     return static_cast<uint32_t>(std::min<int64_t>(relative, length));
 }
@@ -429,8 +434,8 @@ void Array_slice(ScriptValue& result, CInstance* self, CInstance*, int argc, Scr
     if (object == nullptr || !ReadLength(object, &length)) return;
     UnitValue array;
     JS_NewArray(array, 0);
-    uint32_t k = RelativeIndex(JS_Argument(argc, args, 0), length);
-    const uint32_t final = argc > 1 ? RelativeIndex(args[1], length) : length;
+    uint32_t k = RelativeIndex(IntegerArgument(argc, args, 0), length);
+    const uint32_t final = argc > 1 ? RelativeIndex(IntegerArgument(argc, args, 1), length) : length;
     for (uint32_t n = 0; k < final; ++k, ++n)
     {
         if (!HasIndex(object, k)) continue;
@@ -449,9 +454,8 @@ void Array_splice(ScriptValue& result, CInstance* self, CInstance*, int argc, Sc
     if (object == nullptr || !ReadLength(object, &length)) return;
     UnitValue array;
     JS_NewArray(array, 0);
-    const uint32_t start = RelativeIndex(JS_Argument(argc, args, 0), length);
-    ScriptValue deleteArgument = ShallowCopy(JS_Argument(argc, args, 1));
-    const int64_t asked = ZXGI32(&deleteArgument, 0);
+    const uint32_t start = RelativeIndex(IntegerArgument(argc, args, 0), length);
+    const int64_t asked = IntegerArgument(argc, args, 1);
     const auto deleteCount =
         static_cast<uint32_t>(std::min<int64_t>(std::max<int64_t>(asked, 0), int64_t{length} - start));
     for (uint32_t k = 0; k < deleteCount; ++k)

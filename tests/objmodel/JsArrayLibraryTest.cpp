@@ -315,6 +315,8 @@ TEST_F(JsArrayLibraryTest, GenericFunctionsReshapeTheArray)
              Case{"slice", {1}, "2,3", "1,2,3"},
              Case{"slice", {-2, -1}, "2", "1,2,3"},
              Case{"slice", {0, 10}, "1,2,3", "1,2,3"},
+             Case{"slice", {}, "1,2,3", "1,2,3"},
+             Case{"splice", {1}, "", "1,2,3"},
              Case{"splice", {1, 1}, "2", "1,3"},
              Case{"splice", {1, 0, "a", "b"}, "", "1,a,b,2,3"},
              Case{"splice", {-1, 5, "z"}, "3", "1,2,z"},
@@ -327,6 +329,10 @@ TEST_F(JsArrayLibraryTest, GenericFunctionsReshapeTheArray)
         EXPECT_EQ(Join(array), c.after) << c.name;
         EXPECT_EQ(Length(array), std::count(c.after, c.after + std::strlen(c.after), ',') + 1) << c.name;
     }
+    // A value that cannot be a number is the runner's argument error.
+    Method("slice", ArrayOf({1}), {Undefined()});
+    EXPECT_TRUE(Reported("expecting a Number (ZXGI32)"));
+
     HeldValue empty = Call("Array");
     EXPECT_EQ(Method("pop", empty).Kind(), VALUE_KIND_UNDEFINED);
     EXPECT_EQ(Method("shift", empty).Kind(), VALUE_KIND_UNDEFINED);
