@@ -260,19 +260,12 @@ bool JoinElements(ZxObjectBase* object, const char* separator, Convert convert, 
     return true;
 }
 
-// ToString of a value appended to `text`; false with a TypeError `error`
-// thrown (or the conversion's own exception in flight).
+// ToString of a value appended to `text`; false as JS_ToText.
 bool AppendText(const ScriptValue& value, const char* error, std::string* text)
 {
-    UnitValue converted;
-    const int code = F_JS_ToString(&converted, value);
-    if (code == 2 || JS_ExceptionUnwinding()) return false;
-    if (code != 0)
-    {
-        JS_ThrowTypeError(error);
-        return false;
-    }
-    *text += converted.GetText() != nullptr ? converted.GetText() : "";
+    std::string converted;
+    if (!JS_ToText(value, error, &converted)) return false;
+    *text += converted;
     return true;
 }
 

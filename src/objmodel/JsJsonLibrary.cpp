@@ -83,15 +83,10 @@ void FillArray(ZxObjectBase* array, json_object* json)
 
 void JSON_parse(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    UnitValue text;
-    const int code = F_JS_ToString(&text, JS_Argument(argc, args, 0));
-    if (code == 2 || JS_ExceptionUnwinding()) return;
-    if (code != 0)
-    {
-        JS_ThrowTypeError("Could not convert JSON.parse argument to string before parsing");
+    std::string input;
+    if (!JS_ToText(JS_Argument(argc, args, 0),
+                   "Could not convert JSON.parse argument to string before parsing", &input))
         return;
-    }
-    const std::string input = text.GetText() != nullptr ? text.GetText() : "";
     std::unique_ptr<json_tokener, TokenerRelease> tokener(json_tokener_new());
     JsonHandle json(json_tokener_parse_ex(tokener.get(), input.c_str(), static_cast<int>(input.size())));
     const size_t stop = json_tokener_get_parse_end(tokener.get());

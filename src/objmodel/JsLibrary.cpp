@@ -3,6 +3,7 @@
 #include "core/CompiledUnit.h"
 #include "core/UserVariable.h"
 #include "core/ZxObjectBase.h"
+#include "objmodel/JsConvert.h"
 #include "objmodel/JsException.h"
 #include "objmodel/JsObject.h"
 
@@ -47,6 +48,20 @@ bool JS_SelfHasClass(CInstance* self, const char* className)
 ZxObjectBase* JS_ObjectOrNull(const ScriptValue& value)
 {
     return value.Kind() == VALUE_KIND_OBJECT ? value.obj : nullptr;
+}
+
+bool JS_ToText(const ScriptValue& value, const char* error, std::string* text)
+{
+    UnitValue converted;
+    const int code = F_JS_ToString(&converted, value);
+    if (code == 2 || JS_ExceptionUnwinding()) return false;
+    if (code != 0)
+    {
+        JS_ThrowTypeError(error);
+        return false;
+    }
+    *text = converted.GetText() != nullptr ? converted.GetText() : "";
+    return true;
 }
 
 void JS_Unimplemented(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)

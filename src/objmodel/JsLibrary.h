@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
@@ -47,6 +48,10 @@ const ScriptValue& JS_Argument(int argc, const ScriptValue* args, int index);
 bool JS_SelfHasClass(CInstance* self, const char* className);
 // The object of an object value; null for every other kind.
 ZxObjectBase* JS_ObjectOrNull(const ScriptValue& value);
+
+// ToString of a value into `text`; false with a TypeError `error` thrown
+// when it cannot be converted, or with the conversion's own exception in flight.
+bool JS_ToText(const ScriptValue& value, const char* error, std::string* text);
 
 // The routine behind every function the library names but does not provide.
 void JS_Unimplemented(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

@@ -42,28 +42,12 @@ std::string UnitText(uint16_t unit)
     return text;
 }
 
-// ToString of a value into `text`; false with a TypeError `error` thrown, or
-// with the conversion's own exception in flight.
-bool TextOf(const ScriptValue& value, const char* error, std::string* text)
-{
-    UnitValue converted;
-    const int code = F_JS_ToString(&converted, value);
-    if (code == 2 || JS_ExceptionUnwinding()) return false;
-    if (code != 0)
-    {
-        JS_ThrowTypeError(error);
-        return false;
-    }
-    *text = converted.GetText() != nullptr ? converted.GetText() : "";
-    return true;
-}
-
 // S: the this-value converted with ToString.
 bool SelfText(CInstance* self, std::string* text)
 {
     ZxObjectBase* object = JS_ObjectOfSelf(self);
     const ScriptValue value = object != nullptr ? ScriptValue::Object(object) : ScriptValue::Undefined();
-    return TextOf(value, kNoMessage, text);
+    return JS_ToText(value, kNoMessage, text);
 }
 
 // A position argument through ToInteger; a missing one reads as undefined (0).
@@ -123,14 +107,15 @@ void StringGetOwnProperty(ZxObjectBase* object, ScriptValue* out, const char* na
 void String_Call(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     std::string text;
-    if (argc > 0 && args[0].Kind() != VALUE_KIND_UNSET && !TextOf(args[0], kNoMessage, &text)) return;
+    if (argc > 0 && args[0].Kind() != VALUE_KIND_UNSET && !JS_ToText(args[0], kNoMessage, &text)) return;
     result.SetString(text.c_str());
 }
 
 void String_Construct(ScriptValue& result, ZxObjectBase*, CInstance*, int argc, ScriptValue* args)
 {
     std::string text;
-    if (argc > 0 && !TextOf(args[0], "Could not convert argument to a string in new String", &text)) return;
+    if (argc > 0 && !JS_ToText(args[0], "Could not convert argument to a string in new String", &text))
+        return;
     result.Free();
     const UnitValue primitive(text.c_str());
     JS_NewStringObject(result, primitive);
@@ -208,7 +193,7 @@ void String_concat(ScriptValue& result, CInstance* self, CInstance*, int argc, S
     for (int i = 0; i < argc; ++i)
     {
         std::string piece;
-        if (!TextOf(args[i], kNoMessage, &piece)) return;
+        if (!JS_ToText(args[i], kNoMessage, &piece)) return;
         s += piece;
     }
     result.SetString(s.c_str());
@@ -218,7 +203,7 @@ void String_indexOf(ScriptValue& result, CInstance* self, CInstance*, int argc, 
 {
     std::string s;
     std::string search;
-    if (!SelfText(self, &s) || !TextOf(JS_Argument(argc, args, 0), kNoMessage, &search)) return;
+    if (!SelfText(self, &s) || !JS_ToText(JS_Argument(argc, args, 0), kNoMessage, &search)) return;
     const C_UTF16String text(s.c_str());
     const C_UTF16String needle(search.c_str());
     const int32_t start = argc > 1 ? Clamp(IntegerArgument(argc, args, 1), text.count) : 0;
@@ -229,7 +214,7 @@ void String_lastIndexOf(ScriptValue& result, CInstance* self, CInstance*, int ar
 {
     std::string s;
     std::string search;
-    if (!SelfText(self, &s) || !TextOf(JS_Argument(argc, args, 0), kNoMessage, &search)) return;
+    if (!SelfText(self, &s) || !JS_ToText(JS_Argument(argc, args, 0), kNoMessage, &search)) return;
     const C_UTF16String text(s.c_str());
     const C_UTF16String needle(search.c_str());
     double start = argc > 1 ? IntegerArgument(argc, args, 1) : text.count;
@@ -250,7 +235,7 @@ void String_localeCompare(ScriptValue& result, CInstance* self, CInstance*, int 
 {
     std::string s;
     std::string that;
-    if (!SelfText(self, &s) || !TextOf(JS_Argument(argc, args, 0), kNoMessage, &that)) return;
+    if (!SelfText(self, &s) || !JS_ToText(JS_Argument(argc, args, 0), kNoMessage, &that)) return;
     const int order = std::strcmp(s.c_str(), that.c_str());
     result.SetReal(order < 0 ? -1 : (order > 0 ? 1 : 0));
 }
@@ -306,7 +291,7 @@ void String_split(ScriptValue& result, CInstance* self, CInstance*, int argc, Sc
         limit = static_cast<int32_t>(static_cast<uint32_t>(JS_NumberOf(converted)));
     }
     std::string separator;
-    if (!TextOf(JS_Argument(argc, args, 0), kNoMessage, &separator)) return;
+    if (!JS_ToText(JS_Argument(argc, args, 0), kNoMessage, &separator)) return;
     result.Free();
     result = array;
     if (limit == 0) return;
@@ -369,7 +354,7 @@ void String_replace(ScriptValue& result, CInstance* self, CInstance*, int argc, 
 {
     std::string s;
     std::string search;
-    if (!SelfText(self, &s) || !TextOf(JS_Argument(argc, args, 0), kNoMessage, &search)) return;
+    if (!SelfText(self, &s) || !JS_ToText(JS_Argument(argc, args, 0), kNoMessage, &search)) return;
     const size_t at = s.find(search);
     if (at == std::string::npos)
     {
@@ -386,12 +371,12 @@ void String_replace(ScriptValue& result, CInstance* self, CInstance*, int argc, 
                                  UnitValue(s.c_str())};
         UnitValue answer;
         if (JS_CallFunctionObject(JS_ObjectOfSelf(self), &answer, replacement.obj, 3, callArgs) == 2) return;
-        if (!TextOf(answer, kNoMessage, &middle)) return;
+        if (!JS_ToText(answer, kNoMessage, &middle)) return;
     }
     else
     {
         std::string pattern;
-        if (!TextOf(replacement, kNoMessage, &pattern)) return;
+        if (!JS_ToText(replacement, kNoMessage, &pattern)) return;
         middle = ExpandReplacement(pattern, search, before, after);
     }
     result.SetString((before + middle + after).c_str());
