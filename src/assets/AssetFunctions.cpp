@@ -1,9 +1,19 @@
 #include "assets/AssetFunctions.h"
 
+#include "assets/Background.h"
+#include "assets/Font.h"
+#include "assets/Sprite.h"
+#include "audio/AudioQueries.h"
+#include "audio/LegacySound.h"
 #include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/Constant.h"
+#include "core/Script.h"
 #include "core/ScriptValue.h"
+#include "world/Object.h"
+#include "world/Path.h"
+#include "world/RoomList.h"
+#include "world/TimeLine.h"
 
 namespace
 {
@@ -21,8 +31,29 @@ void F_AssetGetIndex(ScriptValue& result, CInstance*, CInstance*, int, ScriptVal
     Asset_GetIndex(name, result);
 }
 
-// Stands in for the kind of the resource with a name.
-void F_AssetGetType(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+// The lists asked in turn for a name, each with the kind it answers.
+const struct
+{
+    int (*find)(const char* name);
+    int32_t kind;
+} kAssetKinds[] = {
+    {Object_Find, 0}, {Sprite_Find, 1}, {Sound_Find, 2},    {Audio_FindSound, 2}, {Background_Find, 4},
+    {Path_Find, 5},   {Font_Find, 7},   {TimeLine_Find, 8}, {Script_Find, 6},     {Room_Find, 3},
+};
+
+// The kind of the first resource with exactly that name, -1 when none.
+void F_AssetGetType(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetReal(-1);
+    const char* name = ZXGS(args, 0);
+    if (name == nullptr) return;
+    for (const auto& list : kAssetKinds)
+        if (list.find(name) >= 0)
+        {
+            result.SetReal(list.kind);
+            return;
+        }
+}
 
 } // namespace
 

@@ -218,36 +218,23 @@ void F_BackgroundPrefetch(ScriptValue& result, CInstance*, CInstance*, int, Scri
     result.SetReal(0);
 }
 
+PrefetchOutcome PrefetchBackground(int32_t index)
+{
+    const CBackground* background = Background_Data(index);
+    if (background == nullptr) return PrefetchOutcome::Missing;
+    Prefetch(*background);
+    return PrefetchOutcome::Done;
+}
+
+const PrefetchMultiTexts kBackgroundPrefetchTexts{
+    "background_prefetch_multi: parameter should be array of sprite indices\n",
+    "background_prefetch_multi: array parameter invalid\n",
+    "background_prefetch_multi: array entry %d has wrong type\n",
+    "background_prefetch_multi: Background id %d not found\n", nullptr};
+
 void F_BackgroundPrefetchMulti(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    result.SetReal(-1);
-    if (args[0].Kind() != VALUE_KIND_ARRAY || args[0].arr == nullptr)
-    {
-        g_RunnerLog->Output("background_prefetch_multi: parameter should be array of sprite indices\n");
-        return;
-    }
-    const SharedArray* array = args[0].arr;
-    if (array->rowCount != 1)
-    {
-        g_RunnerLog->Output("background_prefetch_multi: array parameter invalid\n");
-        return;
-    }
-    const ArrayRow& row = array->rows[0];
-    for (int32_t i = 0; i < row.length; ++i)
-    {
-        const ScriptValue& item = row.items[i];
-        if (item.Kind() != VALUE_KIND_REAL)
-        {
-            g_RunnerLog->Output("background_prefetch_multi: array entry %d has wrong type\n", i);
-            continue;
-        }
-        const auto index = int32_t(item.real);
-        if (const CBackground* background = Background_Data(index))
-            Prefetch(*background);
-        else
-            g_RunnerLog->Output("background_prefetch_multi: Background id %d not found\n", index);
-    }
-    result.SetReal(0);
+    Resource_PrefetchMulti(result, args[0], kBackgroundPrefetchTexts, PrefetchBackground);
 }
 
 } // namespace

@@ -9,35 +9,17 @@
 
 #include "assets/Background.h"
 #include "assets/Bitmap.h"
-#include "assets/ImageDecode.h"
+#include "assets/ImageSource.h"
 #include "assets/PngWriter.h"
 #include "assets/TexturePageEntry.h"
 #include "core/Console.h"
 #include "core/MemoryManager.h"
 #include "data/AsyncEvents.h"
-#include "data/DsMap.h"
-#include "graphics/PixelTransfer.h"
 #include "graphics/TextureRecord.h"
-#include "lib/FileAccess.h"
 #include "net/HttpRequests.h"
 
 namespace
 {
-
-// The "Image Loaded" asynchronous event.
-constexpr int32_t kAsyncImageLoaded = 60;
-
-// Names loaded over HTTP; compared case-sensitively.
-bool IsUrl(const char* name)
-{
-    return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0;
-}
-
-// The file is in the save area or beside the game.
-bool FileFound(const char* name)
-{
-    return LoadSave_SaveFileExists(name) || LoadSave_BundleFileExists(name);
-}
 
 // Starts the load of a URL into a slot; the image arrives with the
 // asynchronous results.
@@ -48,36 +30,16 @@ void StartUrlLoad(const char* url, int32_t index, bool transparent, bool smooth,
     if (!Http_Get(url, Background_HttpLoaded, Background_HttpCleanup, load)) delete load;
 }
 
-// A block of pixels read back from a texture, freed with the reader's allocator.
-struct ReadBlock
-{
-    uint8_t* bytes = nullptr;
-    ~ReadBlock() { MemoryManager::Free(bytes); }
-};
-
-// A bitmap of the pixels, which the caller destroys.
-IBitmap* BitmapOf(const uint32_t* pixels, int32_t width, int32_t height)
-{
-    BitmapLoader* loader = BitmapLoader_Create(pixels, width, height);
-    IBitmap* image = loader->GetFrame(0);
-    loader->Destroy();
-    return image;
-}
-
 } // namespace
 
 int32_t Background_HttpLoaded(HTTP_REQ_CONTEXT* record, void* userData, int32_t* asyncLoad)
 {
     const auto* load = static_cast<const BackgroundUrlLoad*>(userData);
-    const int32_t received = record->bytesRead;
-    const int32_t status = record->httpStatus;
-    *asyncLoad = DsMap_CreateFromPairs(4, "filename", 0.0, record->UrlText(), "id", double(load->index),
-                                       nullptr, "http_status", double(status), nullptr, "status",
-                                       received > 0 ? 0.0 : -1.0, nullptr);
+    *asyncLoad = Image_UrlResultMap(record, load->index);
     CBackground* background = Background_Data(load->index);
-    if (status != 200 || received <= 0 || background == nullptr) return kAsyncImageLoaded;
+    if (!Image_UrlSucceeded(record) || background == nullptr) return kAsyncImageLoaded;
     const bool transparent = (load->flags & 1) != 0;
-    if (!background->DecodeData(record->data, size_t(received), transparent, (load->flags & 2) != 0,
+    if (!background->DecodeData(record->data, size_t(record->bytesRead), transparent, (load->flags & 2) != 0,
                                 (load->flags & 4) != 0, !transparent))
         g_RunnerLog->Output("Failed to decode data in Sprite_Add %s\n", record->UrlText());
     return kAsyncImageLoaded;
@@ -121,7 +83,7 @@ void CBackground::LoadFromBitmap(IBitmap* image, bool transparentFlag, bool smoo
         width = std::min(width, largest);
         height = std::min(height, largest);
         const std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0xFFFF0000u);
-        red = BitmapOf(pixels.data(), width, height);
+        red = Image_ToBitmap(pixels.data(), width, height);
         image = red;
     }
     bitmap = keepAlpha ? std::make_unique<CBitmap32>(image, transparent, smooth, true)
@@ -133,12 +95,9 @@ void CBackground::LoadFromBitmap(IBitmap* image, bool transparentFlag, bool smoo
 bool CBackground::DecodeData(const uint8_t* data, size_t size, bool transparentFlag, bool smoothFlag,
                              bool preloadFlag, bool keepAlpha)
 {
-    const ImageKind kind = Image_Sniff(data, size);
     DecodedImage decoded;
-    if ((kind != ImageKind::Jpeg && kind != ImageKind::Gif && kind != ImageKind::Png) ||
-        !Image_Decode(data, size, &decoded))
-        return false;
-    IBitmap* image = BitmapOf(decoded.pixels.data(), int32_t(decoded.width), int32_t(decoded.height));
+    if (!Image_DecodeRunTime(data, size, &decoded)) return false;
+    IBitmap* image = Image_ToBitmap(decoded.pixels.data(), int32_t(decoded.width), int32_t(decoded.height));
     LoadFromBitmap(image, transparentFlag, smoothFlag, preloadFlag, keepAlpha);
     image->Destroy();
     return true;
@@ -156,8 +115,7 @@ void CBackground::LoadFromFile(const char* name, bool transparentFlag, bool smoo
                                bool keepAlpha)
 {
     uint32_t size = 0;
-    uint8_t* data = LoadSave_ReadSaveFile(name, &size);
-    if (data == nullptr) data = LoadSave_ReadBundleFile(name, &size);
+    uint8_t* data = Image_ReadFile(name, &size);
     FreeTexture();
     if (data != nullptr) LoadFromData(name, data, size, transparentFlag, smoothFlag, preloadFlag, keepAlpha);
     MemoryManager::Free(data);
@@ -198,14 +156,9 @@ bool CBackground::MakeBitmapFromPage()
     const TexturePageEntry& entry = *pageEntry;
     // A frame of no size has no pixels to hold: the copy keeps drawing from the entry.
     if (entry.fullWidth <= 0 || entry.fullHeight <= 0) return false;
-    ReadBlock read{GR_D3DTexture_ReadPixels(entry.texture, entry.sourceX, entry.sourceY, entry.sourceWidth,
-                                            entry.sourceHeight)};
-    if (read.bytes == nullptr) return false;
-    // A trimmed image goes back to its place inside the full frame, as the
-    // frames of duplicated sprites do; the size stays the full frame's.
-    const std::vector<uint32_t> image =
-        Background_ComposeEntryImage(entry, reinterpret_cast<const uint32_t*>(read.bytes));
-    IBitmap* full = BitmapOf(image.data(), entry.fullWidth, entry.fullHeight);
+    std::vector<uint32_t> image;
+    if (!Image_ReadPageEntry(entry, &image)) return false;
+    IBitmap* full = Image_ToBitmap(image.data(), entry.fullWidth, entry.fullHeight);
     bitmap = std::make_unique<CBitmap32>(full, false, false, true);
     full->Destroy();
     pageEntry = nullptr;
@@ -227,13 +180,13 @@ void CBackground::SetAlphaFromBackground(const CBackground& source)
 int32_t Background_Add(const char* name, bool transparent, bool smooth, bool preload)
 {
     if (name == nullptr) return -1;
-    if (IsUrl(name))
+    if (Image_IsUrl(name))
     {
         const int32_t index = Background_AddEmpty();
         StartUrlLoad(name, index, transparent, smooth, preload);
         return index;
     }
-    if (!FileFound(name)) return -1;
+    if (!Image_FileFound(name)) return -1;
     const int32_t index = Background_AddEmpty();
     Background_Data(index)->LoadFromFile(name, transparent, smooth, preload, !transparent);
     return index;
@@ -242,13 +195,13 @@ int32_t Background_Add(const char* name, bool transparent, bool smooth, bool pre
 bool Background_Replace(int32_t index, const char* name, bool transparent, bool smooth, bool preload)
 {
     if (index < 0 || index >= Background_Count() || name == nullptr) return false;
-    if (IsUrl(name))
+    if (Image_IsUrl(name))
     {
         Background_Fill(index);
         StartUrlLoad(name, index, transparent, smooth, preload);
         return false; // the image comes later
     }
-    if (!FileFound(name)) return false;
+    if (!Image_FileFound(name)) return false;
     Background_Fill(index)->LoadFromFile(name, transparent, smooth, preload, !transparent);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "assets/Bitmap.h"
 #include "core/MemoryManager.h"
 #include "graphics/Texture.h"
+#include "graphics/TextureValue.h"
 
 namespace
 {
@@ -134,7 +135,7 @@ void CSprite::Clear()
 {
     vectorData = {};
     skeleton.reset();
-    ownedEntries.clear();
+    FreeOwnedEntries();
     ownsPageEntries = false;
     frameBitmaps.clear();
     FreeTextures();
@@ -288,7 +289,7 @@ void CSprite::FreeTextures()
 void CSprite::BuildTexturePageEntries()
 {
     if (HasGamePageEntries()) return;
-    ownedEntries.clear();
+    FreeOwnedEntries();
     for (size_t i = 0; i < frameBitmaps.size(); ++i)
     {
         const auto w = int16_t(frameBitmaps[i]->GetWidth()), h = int16_t(frameBitmaps[i]->GetHeight());
@@ -305,6 +306,14 @@ void CSprite::BuildTexturePageEntries()
     for (TexturePageEntry& entry : ownedEntries)
         pageEntries.push_back(&entry);
     ownsPageEntries = true;
+}
+
+void CSprite::FreeOwnedEntries()
+{
+    // Scripts may hold texture values of these entries: they stop naming them first.
+    for (const TexturePageEntry& entry : ownedEntries)
+        TextureValue_ForgetEntry(&entry);
+    ownedEntries.clear();
 }
 
 void CSprite::SetBBoxMode(int32_t mode)
@@ -424,6 +433,42 @@ int32_t Sprite_Find(const char* name)
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i]->sprite != nullptr && list[i]->name == name) return int32_t(i);
     return -1;
+}
+
+int32_t Sprite_AddEmpty()
+{
+    return Sprite_Add(new CSprite());
+}
+
+void Sprite_RemoveLast()
+{
+    if (!SpriteList().empty()) SpriteList().pop_back();
+}
+
+bool Sprite_Delete(int32_t index)
+{
+    SpriteSlot* slot = Slot(index);
+    if (slot == nullptr || slot->sprite == nullptr) return false;
+    slot->sprite.reset();
+    slot->name.clear();
+    return true;
+}
+
+CSprite* Sprite_Fill(int32_t index)
+{
+    SpriteSlot* slot = Slot(index);
+    if (slot == nullptr) return nullptr;
+    if (slot->sprite == nullptr)
+        Fill(*slot, index, std::make_unique<CSprite>(), "__newsprite" + std::to_string(index));
+    return slot->sprite.get();
+}
+
+void Sprite_StoreIdentity(int32_t index)
+{
+    SpriteSlot* slot = Slot(index);
+    if (slot == nullptr || slot->sprite == nullptr) return;
+    slot->sprite->index = index;
+    slot->sprite->name = slot->name.c_str();
 }
 
 int32_t Sprite_Add(CSprite* sprite)
