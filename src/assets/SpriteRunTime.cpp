@@ -164,7 +164,8 @@ bool CSprite::LoadFromPixels(const uint32_t* pixels, int32_t imageWidth, int32_t
     const std::unique_ptr<CBitmap32> whole = FrameOf(image, transparent, smooth, options.keepAlpha);
     image->Destroy();
     for (int32_t i = 0; i < frames; ++i)
-        frameBitmaps.push_back(std::make_unique<CBitmap32>(*whole, i * frameWidth, 0, frameWidth, imageHeight));
+        frameBitmaps.push_back(
+            std::make_unique<CBitmap32>(*whole, i * frameWidth, 0, frameWidth, imageHeight));
     frameCount = frames;
     width = frameWidth, height = imageHeight;
     xOrigin = options.xOrigin, yOrigin = options.yOrigin;
@@ -310,7 +311,8 @@ void CSprite::SetAlphaFromSprite(const CSprite& source)
     }
     if (source.HasGamePageEntries())
     {
-        Error_Report("sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated", false);
+        Error_Report("sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated",
+                     false);
         return;
     }
     if (source.frameBitmaps.empty()) return;
@@ -356,7 +358,8 @@ int32_t Sprite_AddAlpha(const char* fileName, const SpriteLoadOptions& options)
 
 bool Sprite_ReplaceAlpha(int32_t index, const char* fileName, const SpriteLoadOptions& options)
 {
-    if (index < 0 || index >= Sprite_Count() || fileName == nullptr || !Image_FileFound(fileName)) return false;
+    if (index < 0 || index >= Sprite_Count() || fileName == nullptr || !Image_FileFound(fileName))
+        return false;
     const bool loaded = Sprite_Fill(index)->LoadFromFile(fileName, AlphaOptions(options));
     Sprite_StoreIdentity(index);
     return loaded;
