@@ -85,8 +85,8 @@ class SpriteRunTimeTest : public graphicstest::RecordingDeviceTest
     int32_t AddTrimmedGameSprite()
     {
         const std::vector<uint32_t> stored(74 * 63, kRed);
-        const int32_t page = GR_Texture_CreateFromPixels(74, 63, reinterpret_cast<const uint8_t*>(stored.data()),
-                                                         stored.size() * 4);
+        const int32_t page = GR_Texture_CreateFromPixels(
+            74, 63, reinterpret_cast<const uint8_t*>(stored.data()), stored.size() * 4);
         entry_ = TexturePageEntry{.sourceWidth = 74,
                                   .sourceHeight = 63,
                                   .targetX = 2,
@@ -331,12 +331,14 @@ TEST_F(SpriteUrlTest, DownloadsFillTheSlotWithTheImageLoadedEvent)
     {
         const char* filename;
         double httpStatus, status;
-    } expected[] = {{"http://host/strip.png", 200, 0}, {"http://host/missing.png", 404, 0},
+    } expected[] = {{"http://host/strip.png", 200, 0},
+                    {"http://host/missing.png", 404, 0},
                     {"http://host/empty.png", 200, -1}};
     for (const auto& e : expected)
     {
-        const auto event = std::find_if(loaded.begin(), loaded.end(), [&](const CapturedEvent& event)
-                                        { return event.Text("filename") == e.filename; });
+        const auto event =
+            std::find_if(loaded.begin(), loaded.end(),
+                         [&](const CapturedEvent& event) { return event.Text("filename") == e.filename; });
         ASSERT_NE(event, loaded.end()) << e.filename;
         EXPECT_EQ(event->Real("id"), index);
         EXPECT_EQ(event->Real("http_status"), e.httpStatus) << e.filename;
