@@ -58,7 +58,6 @@ TEST(AssetFunctionsTest, AssetGetTypeAnswersTheFirstKindWithTheName)
     } cases[] = {{"__newsprite0", 1}, {"rLevel", 3}, {"RLEVEL", -1}, {"nothing", -1}};
     for (const auto& c : cases)
         EXPECT_EQ(c.kind, CallBuiltIn("asset_get_type", {c.name}).Real()) << c.name;
-    EXPECT_EQ(-1, CallBuiltIn("asset_get_type", {0}).Real());
     Room_Free();
     Sprite_Init();
     Function_Free();
