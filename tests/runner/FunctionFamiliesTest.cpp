@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/BuiltInFunction.h"
+#include "core/GameHeader.h"
 #include "lib/DateFunctions.h"
 #include "lib/MathFunctions.h"
 #include "lib/RandomFunctions.h"
@@ -192,6 +193,50 @@ TEST(FunctionFamiliesTest, ResourceFamilyKeepsItsGroupsInOrder)
         for (const Registered& r : resource)
             EXPECT_NE(absent, r.name);
     }
+}
+
+// The sprite rows that load and grab images take one of two argument lists,
+// chosen by the built-in set version; each list has rows of its own.
+TEST(FunctionFamiliesTest, TheBuiltInSetVersionChoosesTheSpriteArgumentLists)
+{
+    constexpr int kAbsent = -2;
+    const struct
+    {
+        const char* name;
+        int current, older;
+    } rows[] = {
+        {"sprite_add", 6, 8},
+        {"sprite_create_from_screen", 8, 10},
+        {"sprite_add_from_screen", 7, 5},
+        {"sprite_create_from_surface", 9, 11},
+        {"sprite_add_from_surface", 8, 6},
+        {"sprite_replace", 7, 9},
+        {"sprite_add_sprite", 1, kAbsent},
+        {"sprite_replace_sprite", 2, kAbsent},
+        {"sprite_save_strip", 2, kAbsent},
+        {"sprite_add_alpha", kAbsent, 6},
+        {"sprite_replace_alpha", kAbsent, 7},
+        {"sprite_delete", 1, 1},
+    };
+    const int32_t version = g_GameHeader.runnerVersion;
+    for (const int32_t set : {800, 700})
+    {
+        g_GameHeader.runnerVersion = set;
+        const std::vector<Registered> resource = RegisterFamily("Resource..");
+        // 43 sprite rows from 800 on, 42 below.
+        const size_t spriteRows = set == 800 ? 43 : 42;
+        ASSERT_EQ(resource.size(), 146 + spriteRows);
+        EXPECT_EQ(resource[spriteRows - 1].name, "sprite_prefetch_multi") << set;
+        EXPECT_EQ(resource[spriteRows].name, "background_name") << set;
+        for (const auto& row : rows)
+        {
+            int count = kAbsent;
+            for (const Registered& r : resource)
+                if (r.name == row.name) count = r.argumentCount;
+            EXPECT_EQ(count, set == 800 ? row.current : row.older) << row.name << " at " << set;
+        }
+    }
+    g_GameHeader.runnerVersion = version;
 }
 
 // Compiled code links the object and timeline built-ins by name after the
