@@ -1,11 +1,14 @@
 // The image decoders, one target per format. Each input also goes through the
 // decoding by sniffed kind and the size query that the texture loader uses.
 // The starting inputs are small images of each format in the kinds the decoders take.
+// A last target feeds run-time sprites: the first byte a frame count, the
+// rest an image chosen by its first bytes and cut into a strip of frames.
 
 #include <algorithm>
 
 #include "assets/Bitmap.h"
 #include "assets/ImageDecode.h"
+#include "assets/Sprite.h"
 #include "core/MemoryManager.h"
 #include "tests/assets/ImageFixtures.h"
 #include "tests/fuzz/FuzzTarget.h"
@@ -150,6 +153,33 @@ bool DecodeDds(const uint8_t* image, size_t size)
     return true;
 }
 
+// Every frame of a loaded strip is a valid bitmap of the sprite's size, and
+// the frames fit side by side in the image.
+bool LoadSpriteStrip(const uint8_t* data, size_t size)
+{
+    if (size < 1) return false;
+    return fuzz::Quietly(
+        [&]
+        {
+            auto image = fuzz::ExactCopy(data + 1, size - 1);
+            if (ClaimedPixels(image.get(), size - 1) > kPixelsTried) return false;
+            const int32_t frames = int32_t(int8_t(data[0]));
+            CSprite sprite;
+            if (!sprite.LoadFromData(image.get(), size - 1, SpriteLoadOptions{.frames = frames}))
+                return false;
+            DecodedImage decoded;
+            Check(Image_Decode(image.get(), size - 1, &decoded));
+            Check(sprite.frameCount == std::max(frames, 1) &&
+                  sprite.frameBitmaps.size() == size_t(sprite.frameCount));
+            Check(int64_t(sprite.width) * sprite.frameCount <= int64_t(decoded.width) &&
+                  uint32_t(sprite.height) == decoded.height);
+            for (const auto& frame : sprite.frameBitmaps)
+                Check(frame->IsValid() && frame->GetWidth() == sprite.width &&
+                      frame->GetHeight() == sprite.height);
+            return true;
+        });
+}
+
 std::vector<Bytes> PngSeeds()
 {
     const std::vector<png_color> palette = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
@@ -186,10 +216,22 @@ std::vector<Bytes> DdsSeeds()
             fixtures::EncodeDds(4, 4, "DXT3", Bytes(16, 0x33))};
 }
 
+std::vector<Bytes> SpriteStripSeeds()
+{
+    std::vector<Bytes> seeds;
+    for (auto made : {PngSeeds, JpegSeeds, GifSeeds})
+        for (Bytes image : made())
+        {
+            image.insert(image.begin(), 3);
+            seeds.push_back(std::move(image));
+        }
+    return seeds;
+}
+
 const fuzz::Registration kTargets{
     {"png", Run<DecodePng>, PngSeeds}, {"jpeg", Run<DecodeJpeg>, JpegSeeds},
     {"gif", Run<DecodeGif>, GifSeeds}, {"bmp", Run<DecodeBmp>, BmpSeeds},
-    {"dds", Run<DecodeDds>, DdsSeeds},
+    {"dds", Run<DecodeDds>, DdsSeeds}, {"sprite_strip", LoadSpriteStrip, SpriteStripSeeds},
 };
 
 } // namespace
