@@ -261,6 +261,15 @@ int32_t CSprite::WrapFrame(int32_t frame) const
     return wrapped < 0 ? wrapped + frameCount : wrapped;
 }
 
+intptr_t CSprite::GetTexture(int32_t frame) const
+{
+    if (frameCount <= 0) return -1;
+    const auto at = size_t(WrapFrame(frame));
+    if (HasGamePageEntries())
+        return at < pageEntries.size() && pageEntries[at] != nullptr ? TextureValue_OfEntry(pageEntries[at]) : -1;
+    return at < textureIds.size() ? intptr_t{textureIds[at]} : -1;
+}
+
 void CSprite::CreateTextures()
 {
     FreeTextures();

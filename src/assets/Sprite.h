@@ -99,6 +99,10 @@ class CSprite
     // A frame index wrapped into [0, frame count); the count must be above 0.
     int32_t WrapFrame(int32_t frame) const;
     bool HasGamePageEntries() const { return !pageEntries.empty() && !ownsPageEntries; }
+    // The texture value of a frame (wrapped into range): a game-data frame's
+    // page entry as scripts name it, else the frame's texture id; -1 for a
+    // sprite without frames.
+    intptr_t GetTexture(int32_t frame) const;
 
     // Textures of run-time sprites (game-data sprites use the shared pages).
     void CreateTextures();

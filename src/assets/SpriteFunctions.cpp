@@ -15,6 +15,7 @@
 #include "graphics/Surface.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureRecord.h"
+#include "graphics/TextureValue.h"
 #include "world/Instance.h"
 #include "world/Room.h"
 
@@ -406,12 +407,9 @@ void PrefetchFrames(const CSprite& sprite)
 {
     for (int32_t f = 0; f < sprite.frameCount; ++f)
     {
-        const TexturePageEntry* entry =
-            size_t(f) < sprite.pageEntries.size() ? sprite.pageEntries[size_t(f)] : nullptr;
-        const int32_t id = entry != nullptr                       ? entry->texture
-                           : size_t(f) < sprite.textureIds.size() ? sprite.textureIds[size_t(f)]
-                                                                  : -1;
-        if (D3DTextureRecord* record = GR_Texture_Get(id)) GR_D3DTexture_Prefetch(record);
+        const ResolvedTexture texture = TextureValue_Resolve(sprite.GetTexture(f));
+        if (texture.kind != TextureValueKind::Texture && texture.kind != TextureValueKind::PageEntry) continue;
+        if (D3DTextureRecord* record = GR_Texture_Get(texture.id)) GR_D3DTexture_Prefetch(record);
     }
 }
 

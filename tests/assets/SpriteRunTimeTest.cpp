@@ -184,6 +184,13 @@ TEST_F(SpriteRunTimeTest, DuplicatesOfTrimmedGameFramesHoldTheFullFrame)
     EXPECT_EQ(Sprite_Data(game)->pageEntries[0], &entry_);
     EXPECT_TRUE(Sprite_Data(game)->frameBitmaps.empty());
     EXPECT_EQ(made.masks.size(), 1u);
+    // Scripts name the game frame by its entry and the copy's by its texture.
+    const ResolvedTexture gameTexture = TextureValue_Resolve(Sprite_Data(game)->GetTexture(4));
+    EXPECT_EQ(gameTexture.kind, TextureValueKind::PageEntry);
+    EXPECT_EQ(gameTexture.entry, &entry_);
+    const ResolvedTexture copyTexture = TextureValue_Resolve(made.GetTexture(0));
+    EXPECT_EQ(copyTexture.kind, TextureValueKind::Texture);
+    EXPECT_EQ(copyTexture.id, made.textureIds[0]);
 }
 
 // Frames added to a game-data sprite: its page frames become bitmaps first,
