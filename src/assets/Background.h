@@ -124,6 +124,10 @@ int32_t Background_AddEmpty();
 // event; replacing from a URL answers false for the same reason.
 int32_t Background_Add(const char* name, bool transparent, bool smooth, bool preload);
 bool Background_Replace(int32_t index, const char* name, bool transparent, bool smooth, bool preload);
+// Files only: the background colour's pixels are keyed out and the image's
+// own alpha kept.
+int32_t Background_AddAlpha(const char* name, bool preload);
+bool Background_ReplaceAlpha(int32_t index, const char* name, bool preload);
 bool Background_Delete(int32_t index);
 
 // What a URL load remembers until its data arrive: the slot and the load

@@ -10,6 +10,7 @@
 #include "core/BuiltInFunction.h"
 #include "core/Console.h"
 #include "core/Error.h"
+#include "core/GameHeader.h"
 #include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 #include "graphics/DrawState.h"
@@ -150,6 +151,23 @@ void F_BackgroundReplace(ScriptValue& result, CInstance*, CInstance*, int argc, 
     const bool replaced = Background_Replace(index, ZXGS(args, 1), ZXGB(args, 2), ZXGB(args, 3),
                                              PreloadArgument(argc, args, 4));
     result.SetReal(replaced ? 1 : 0);
+}
+
+void F_BackgroundAddAlpha(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    result.SetReal(Background_AddAlpha(ZXGS(args, 0), ZXGB(args, 1)));
+}
+
+void F_BackgroundReplaceAlpha(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const int32_t index = ZXGI32(args, 0);
+    if (!Background_Exists(index))
+    {
+        Error_Report("Trying to replace non-existing background.", false);
+        result.SetReal(0);
+        return;
+    }
+    result.SetReal(Background_ReplaceAlpha(index, ZXGS(args, 1), ZXGB(args, 2)) ? 1 : 0);
 }
 
 void F_BackgroundDelete(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -336,7 +354,7 @@ void F_BackgroundGetUvs(ScriptValue& result, CInstance*, CInstance*, int, Script
 
 // The background rows of the "Resource.." family, in the family's fixed order:
 // compiled game code calls built-ins by index.
-const FunctionTableEntry kBackgroundFunctions[] = {
+const FunctionTableEntry kBackgroundQueryFunctions[] = {
     {"background_name", F_BackgroundName, 1, 0},
     {"background_exists", F_BackgroundExists, 1, 0},
     {"background_get_name", F_BackgroundName, 1, 0},
@@ -346,6 +364,11 @@ const FunctionTableEntry kBackgroundFunctions[] = {
     {"background_get_smooth", F_BackgroundGet<&CBackground::smooth>, 1, 0},
     {"background_get_preload", F_BackgroundGet<&CBackground::preload>, 1, 0},
     {"background_set_alpha_from_background", F_BackgroundSetAlphaFromBackground, 2, 0},
+};
+
+// From built-in set version 800 on; the routines also take the older lists,
+// which add a preload flag at the end.
+const FunctionTableEntry kBackgroundLoadFunctions[] = {
     {"background_create_color", F_BackgroundCreateColour, 3, 0},
     {"background_create_colour", F_BackgroundCreateColour, 3, 0},
     {"background_replace", F_BackgroundReplace, 4, 0},
@@ -355,6 +378,22 @@ const FunctionTableEntry kBackgroundFunctions[] = {
     {"background_add", F_BackgroundAdd, 3, 0},
     {"background_add_background", F_ResourceFileUnsupported, 1, 0},
     {"background_replace_background", F_ResourceFileUnsupported, 2, 0},
+};
+
+// Below built-in set version 800.
+const FunctionTableEntry kBackgroundOlderLoadFunctions[] = {
+    {"background_create_color", F_BackgroundCreateColour, 4, 0},
+    {"background_create_colour", F_BackgroundCreateColour, 4, 0},
+    {"background_replace", F_BackgroundReplace, 5, 0},
+    {"background_create_from_screen", F_BackgroundCreateFromScreen, 7, 0},
+    {"background_create_from_surface", F_BackgroundCreateFromSurface, 8, 0},
+    {"background_create_gradient", F_BackgroundCreateGradient, 6, 0},
+    {"background_add", F_BackgroundAdd, 4, 0},
+    {"background_add_alpha", F_BackgroundAddAlpha, 2, 0},
+    {"background_replace_alpha", F_BackgroundReplaceAlpha, 3, 0},
+};
+
+const FunctionTableEntry kBackgroundEditFunctions[] = {
     {"background_delete", F_BackgroundDelete, 1, 0},
     {"background_duplicate", F_BackgroundDuplicate, 1, 0},
     {"background_assign", F_BackgroundAssign, 2, 0},
@@ -365,5 +404,10 @@ const FunctionTableEntry kBackgroundFunctions[] = {
 
 void InitFunctions_Backgrounds()
 {
-    Function_AddTable(kBackgroundFunctions);
+    Function_AddTable(kBackgroundQueryFunctions);
+    if (g_GameHeader.runnerVersion >= kBuiltInSetVersionCurrent)
+        Function_AddTable(kBackgroundLoadFunctions);
+    else
+        Function_AddTable(kBackgroundOlderLoadFunctions);
+    Function_AddTable(kBackgroundEditFunctions);
 }

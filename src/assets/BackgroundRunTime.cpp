@@ -206,6 +206,21 @@ bool Background_Replace(int32_t index, const char* name, bool transparent, bool 
     return true;
 }
 
+int32_t Background_AddAlpha(const char* name, bool preload)
+{
+    if (name == nullptr || !Image_FileFound(name)) return -1;
+    const int32_t index = Background_AddEmpty();
+    Background_Data(index)->LoadFromFile(name, true, false, preload, true);
+    return index;
+}
+
+bool Background_ReplaceAlpha(int32_t index, const char* name, bool preload)
+{
+    if (index < 0 || index >= Background_Count() || name == nullptr || !Image_FileFound(name)) return false;
+    Background_Fill(index)->LoadFromFile(name, true, false, preload, true);
+    return true;
+}
+
 int32_t Background_Duplicate(int32_t index)
 {
     const CBackground* source = Background_Data(index);

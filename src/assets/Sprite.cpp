@@ -266,7 +266,8 @@ intptr_t CSprite::GetTexture(int32_t frame) const
     if (frameCount <= 0) return -1;
     const auto at = size_t(WrapFrame(frame));
     if (HasGamePageEntries())
-        return at < pageEntries.size() && pageEntries[at] != nullptr ? TextureValue_OfEntry(pageEntries[at]) : -1;
+        return at < pageEntries.size() && pageEntries[at] != nullptr ? TextureValue_OfEntry(pageEntries[at])
+                                                                     : -1;
     return at < textureIds.size() ? intptr_t{textureIds[at]} : -1;
 }
 

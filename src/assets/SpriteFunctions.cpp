@@ -408,7 +408,8 @@ void PrefetchFrames(const CSprite& sprite)
     for (int32_t f = 0; f < sprite.frameCount; ++f)
     {
         const ResolvedTexture texture = TextureValue_Resolve(sprite.GetTexture(f));
-        if (texture.kind != TextureValueKind::Texture && texture.kind != TextureValueKind::PageEntry) continue;
+        if (texture.kind != TextureValueKind::Texture && texture.kind != TextureValueKind::PageEntry)
+            continue;
         if (D3DTextureRecord* record = GR_Texture_Get(texture.id)) GR_D3DTexture_Prefetch(record);
     }
 }

@@ -17,6 +17,7 @@
 #include "assets/PngWriter.h"
 #include "core/BuiltInFunction.h"
 #include "core/Console.h"
+#include "core/GameHeader.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptArray.h"
 #include "graphics/Texture.h"
@@ -144,6 +145,31 @@ TEST_F(BackgroundFunctionsTest, ImagesComeFromTheSaveAreaOrBesideTheGame)
     EXPECT_EQ(image.width, 3u);
     EXPECT_EQ(image.pixels, std::vector<uint32_t>(Background_Data(0)->bitmap->GetData()->pixels,
                                                   Background_Data(0)->bitmap->GetData()->pixels + 6));
+}
+
+// The older built-in set loads files keeping their alpha, the background
+// colour keyed out as well.
+TEST_F(BackgroundFunctionsTest, TheOlderAlphaFormsLoadFilesOnly)
+{
+    GameFolders folders;
+    WritePng(folders.game + "/beside.png");
+    const int32_t version = g_GameHeader.runnerVersion;
+    g_GameHeader.runnerVersion = 700;
+    Function_Free();
+    InitFunctions_Backgrounds();
+    g_GameHeader.runnerVersion = version;
+    EXPECT_EQ(CallBuiltIn("background_add_alpha", {"beside.png", 0}).Real(), 0);
+    const CBackground* background = Background_Data(0);
+    EXPECT_TRUE(background->transparent);
+    EXPECT_FALSE(background->preload);
+    EXPECT_EQ(background->GetWidth(), 3);
+    EXPECT_EQ(CallBuiltIn("background_add_alpha", {"http://127.0.0.1:9/a.png", 1}).Real(), -1);
+    EXPECT_EQ(CallBuiltIn("background_replace_alpha", {0, "missing.png", 1}).Real(), 0);
+    EXPECT_EQ(CallBuiltIn("background_replace_alpha", {0, "beside.png", 1}).Real(), 1);
+    EXPECT_TRUE(Background_Data(0)->preload);
+    EXPECT_EQ(CallBuiltIn("background_replace_alpha", {4, "beside.png", 1}).Real(), 0);
+    EXPECT_TRUE(Reported("Trying to replace non-existing background."));
+    EXPECT_EQ(Background_Count(), 1);
 }
 
 TEST_F(BackgroundFunctionsTest, PrefetchLogsWhatItCannotFind)

@@ -195,9 +195,10 @@ TEST(FunctionFamiliesTest, ResourceFamilyKeepsItsGroupsInOrder)
     }
 }
 
-// The sprite rows that load and grab images take one of two argument lists,
-// chosen by the built-in set version; each list has rows of its own.
-TEST(FunctionFamiliesTest, TheBuiltInSetVersionChoosesTheSpriteArgumentLists)
+// The sprite and background rows that load and grab images take one of two
+// argument lists, chosen by the built-in set version; each list has rows of
+// its own.
+TEST(FunctionFamiliesTest, TheBuiltInSetVersionChoosesTheArgumentLists)
 {
     constexpr int kAbsent = -2;
     const struct
@@ -217,6 +218,17 @@ TEST(FunctionFamiliesTest, TheBuiltInSetVersionChoosesTheSpriteArgumentLists)
         {"sprite_add_alpha", kAbsent, 6},
         {"sprite_replace_alpha", kAbsent, 7},
         {"sprite_delete", 1, 1},
+        {"background_create_color", 3, 4},
+        {"background_create_colour", 3, 4},
+        {"background_replace", 4, 5},
+        {"background_create_from_screen", 6, 7},
+        {"background_create_from_surface", 7, 8},
+        {"background_create_gradient", 5, 6},
+        {"background_add", 3, 4},
+        {"background_add_background", 1, kAbsent},
+        {"background_replace_background", 2, kAbsent},
+        {"background_add_alpha", kAbsent, 2},
+        {"background_replace_alpha", kAbsent, 3},
     };
     const int32_t version = g_GameHeader.runnerVersion;
     for (const int32_t set : {800, 700})
