@@ -399,13 +399,19 @@ int32_t Sprite_Duplicate(int32_t index)
     CSprite* copy = Sprite_Data(copyIndex);
     copy->Assign(*source);
     // A copy of game-data frames gets its own bitmaps when the pages can be
-    // read back; else it keeps drawing from the shared entries.
-    if (copy->frameBitmaps.empty() && copy->MakeBitmaps())
+    // read back; else it keeps drawing from the shared entries, with none of
+    // the frames read so far, so that it stays a whole game-data copy.
+    if (copy->frameBitmaps.empty())
     {
-        copy->pageEntries.clear();
-        copy->CreateTextures();
-        copy->BuildTexturePageEntries();
-        copy->CreateMasks();
+        if (copy->MakeBitmaps())
+        {
+            copy->pageEntries.clear();
+            copy->CreateTextures();
+            copy->BuildTexturePageEntries();
+            copy->CreateMasks();
+        }
+        else
+            copy->frameBitmaps.clear();
     }
     Sprite_StoreIdentity(copyIndex);
     return copyIndex;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -193,6 +194,22 @@ TEST_F(SpriteRunTimeTest, DuplicatesOfTrimmedGameFramesHoldTheFullFrame)
     EXPECT_EQ(copyTexture.id, made.textureIds[0]);
 }
 
+// A page that cannot be read back leaves the copy a whole game-data copy,
+// even when earlier frames were read.
+TEST_F(SpriteRunTimeTest, CopiesOfUnreadablePagesKeepDrawingFromTheGameEntries)
+{
+    CSprite& game = *Sprite_Data(AddTrimmedGameSprite());
+    TexturePageEntry unreadable = entry_;
+    unreadable.texture = 999; // no such texture
+    game.frameCount = 2;
+    game.pageEntries = {&entry_, &unreadable};
+    const CSprite& copy = *Sprite_Data(Sprite_Duplicate(0));
+    EXPECT_TRUE(copy.frameBitmaps.empty());
+    EXPECT_FALSE(copy.ownsPageEntries);
+    EXPECT_EQ(copy.pageEntries, game.pageEntries);
+    EXPECT_EQ(copy.frameCount, 2);
+}
+
 // Frames added to a game-data sprite: its page frames become bitmaps first,
 // so no frame is lost and the sprite owns every entry it draws from.
 TEST_F(SpriteRunTimeTest, FramesAddedToAGameSpriteKeepItsPageFrames)
@@ -295,6 +312,14 @@ TEST_F(SpriteRunTimeTest, SavedFramesAndStripsReadBack)
         EXPECT_EQ(image.pixels[0], 0xFF000000u | s.firstRed << 16) << s.name;
         EXPECT_EQ(image.pixels[s.width - 1] & 0xFF0000u, (s.firstRed + s.width - 1) << 16) << s.name;
     }
+
+    // A writer that fails, for a name the write rule refuses or a strip wider
+    // than PNG files may be, leaves no file.
+    Sprite_Save(index, 0, "../escape.png");
+    EXPECT_FALSE(std::filesystem::exists(folders.save + "../escape.png"));
+    Sprite_Data(index)->width = 400000;
+    Sprite_SaveStrip(index, "wide.png");
+    EXPECT_FALSE(LoadSave_SaveFileExists("wide.png"));
 }
 
 class SpriteUrlTest : public AsyncEventTest
