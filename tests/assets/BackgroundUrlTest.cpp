@@ -37,17 +37,11 @@ class BackgroundUrlTest : public AsyncEventTest
         AsyncEventTest::TearDown();
     }
 
-    // A finished request of the URL whose body is `body`, as a worker leaves it.
     static void Finish(const char* url, int32_t index, uint32_t flags, int32_t httpStatus,
                        const std::vector<uint8_t>& body)
     {
-        auto* record =
-            new HTTP_REQ_CONTEXT(url, int32_t(body.size()), Background_HttpLoaded, Background_HttpCleanup,
-                                 new BackgroundUrlLoad{index, flags}, false);
-        if (!body.empty()) std::memcpy(record->data, body.data(), body.size());
-        record->bytesRead = int32_t(body.size());
-        record->httpStatus = httpStatus;
-        record->status = ASYNC_STATUS_FINISHED;
+        FinishRequest(url, Background_HttpLoaded, Background_HttpCleanup, new BackgroundUrlLoad{index, flags},
+                      httpStatus, body);
     }
     static std::vector<uint8_t> Png()
     {

@@ -338,15 +338,9 @@ class SpriteUrlTest : public AsyncEventTest
         AsyncEventTest::TearDown();
     }
 
-    // A finished request whose body is `body`, as a worker leaves it.
     static void Finish(const char* url, const SpriteUrlLoad& load, int32_t httpStatus, const Bytes& body)
     {
-        auto* record = new HTTP_REQ_CONTEXT(url, int32_t(body.size()), Sprite_HttpLoaded, Sprite_HttpCleanup,
-                                            new SpriteUrlLoad(load), false);
-        if (!body.empty()) std::memcpy(record->data, body.data(), body.size());
-        record->bytesRead = int32_t(body.size());
-        record->httpStatus = httpStatus;
-        record->status = ASYNC_STATUS_FINISHED;
+        FinishRequest(url, Sprite_HttpLoaded, Sprite_HttpCleanup, new SpriteUrlLoad(load), httpStatus, body);
     }
 };
 

@@ -3,6 +3,7 @@
 // performed is recorded with a copy of async_load's entries.
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -64,6 +65,18 @@ inline std::map<std::string, std::variant<double, std::string>> MapEntries(int32
                 entries[key] = pair.value.real;
         });
     return entries;
+}
+
+// A finished request of the URL whose body is `body`, as a worker leaves it
+// on the asynchronous list, which owns it.
+inline void FinishRequest(const char* url, AsyncResultCallback result, AsyncCleanupCallback cleanup,
+                          void* userData, int32_t httpStatus, const std::vector<uint8_t>& body)
+{
+    auto* record = new HTTP_REQ_CONTEXT(url, int32_t(body.size()), result, cleanup, userData, false);
+    if (!body.empty()) std::memcpy(record->data, body.data(), body.size());
+    record->bytesRead = int32_t(body.size());
+    record->httpStatus = httpStatus;
+    record->status = ASYNC_STATUS_FINISHED;
 }
 
 class AsyncEventTest : public worldtest::WorldTest
