@@ -11,7 +11,6 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/GameHeader.h"
-#include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 #include "graphics/DrawState.h"
 #include "graphics/PixelTransfer.h"

@@ -1,6 +1,6 @@
 #include "assets/SpriteFunctions.h"
 
-#include <span>
+#include <string>
 
 #include "assets/Bitmap.h"
 #include "assets/Sprite.h"
