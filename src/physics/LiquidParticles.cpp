@@ -184,7 +184,8 @@ void LiquidParticleSystem::DestroyParticlesInGroup(LiquidParticleGroup* group)
         groupOf_[static_cast<size_t>(i)] = nullptr;
         DestroyParticle(i);
     }
-    std::erase_if(groups_, [group](const std::unique_ptr<LiquidParticleGroup>& g) { return g.get() == group; });
+    std::erase_if(groups_,
+                  [group](const std::unique_ptr<LiquidParticleGroup>& g) { return g.get() == group; });
 }
 
 // ---- keeping the arrays in order ----

@@ -238,14 +238,15 @@ void CPhysicsWorld::WriteParticleData(IBuffer& buffer, uint32_t dataFlags, int32
 
 // ---- drawing ----
 
-void CPhysicsWorld::DrawParticles(uint32_t typeFlags, int32_t category, const CSprite& sprite, int32_t subImage,
-                                  const ParticleDrawStyle* style) const
+void CPhysicsWorld::DrawParticles(uint32_t typeFlags, int32_t category, const CSprite& sprite,
+                                  int32_t subImage, const ParticleDrawStyle* style) const
 {
     // A sprite without frames has nothing to draw; any sub-image wraps into
     // the frames it has.
     if (sprite.frameCount <= 0 || sprite.pageEntries.empty()) return;
     const int32_t frame = sprite.WrapFrame(subImage);
-    const TexturePageEntry* entry = sprite.pageEntries[static_cast<size_t>(frame) % sprite.pageEntries.size()];
+    const TexturePageEntry* entry =
+        sprite.pageEntries[static_cast<size_t>(frame) % sprite.pageEntries.size()];
     if (entry == nullptr) return;
     const float width = entry->targetWidth == 0 ? 1.0f : float(entry->targetWidth);
     const float height = entry->targetHeight == 0 ? 1.0f : float(entry->targetHeight);
