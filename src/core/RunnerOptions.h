@@ -12,8 +12,11 @@
 #include <vector>
 
 // Bits of the frame overlay flags.
+constexpr uint32_t kOverlayBanner = 1;
 constexpr uint32_t kOverlayFrameRate = 2;
+constexpr uint32_t kOverlayMenu = 8;
 constexpr uint32_t kOverlayAudioDebug = 16;
+constexpr uint32_t kOverlaySyncDebug = 32;
 
 struct RunnerOptions
 {

@@ -138,9 +138,6 @@ bool End_Frame(bool present)
     return true;
 }
 
-// Stands in for the room draw pass until rooms are drawn.
-void DrawRoom() {}
-
 void GR_D3D_BeginScene()
 {
     GraphicsDeviceContext& g = g_GraphicsDevice;

@@ -1,5 +1,5 @@
-// The graphics frame as the main loop and the step see it: begin the scene,
-// draw the room, end the scene and present; and the device reset that
+// The graphics frame as the main loop sees it: begin the scene, end the
+// scene and present; and the device reset that
 // applies what the window code asked for (size, full screen, sync).
 #pragma once
 
@@ -7,8 +7,6 @@
 bool Start_Frame();
 // False without a device; else the scene is ended and, when asked, presented.
 bool End_Frame(bool present);
-// The draw pass over the run room; it comes with the room drawing.
-void DrawRoom();
 
 // The scene steps; each acts only at scene depth 0 and 1 respectively, so
 // unbalanced calls do nothing.

@@ -93,6 +93,15 @@ uint32_t GR_PresentationInterval();
 using GraphicsDriverFactory = gfx::Driver* (*)(const gfx::DisplayDefaults& display);
 void GR_SetDriverFactory(GraphicsDriverFactory factory);
 
+// One view as the room draw pass drew it: its window port and room view.
+struct ViewPortRecord
+{
+    int32_t portX, portY, portWidth, portHeight;
+    float viewX, viewY, viewWidth, viewHeight;
+    float angle;
+    int32_t surfaceId; // -1: the view draws into the window
+};
+
 // What the device asks of the window code, which lives above it.
 struct GraphicsShellHooks
 {
@@ -100,6 +109,13 @@ struct GraphicsShellHooks
     void (*overlayInit)() = nullptr;       // frame-statistics overlay start-up
     void (*overlayFrameStart)() = nullptr; // its timing bars start a frame
     void (*overlayDraw)() = nullptr;       // it draws its frame inside the scene
+    // The room draw pass: the window colour (low 24 bits) that clears the
+    // window, the mouse in window pixels where the cursor sprite goes, and
+    // the ports of the views as drawn, for mouse mapping.
+    uint32_t (*windowColour)() = nullptr;
+    void (*mouseWindowPosition)(int32_t* x, int32_t* y) = nullptr;
+    void (*setViewPort)(int32_t index, const ViewPortRecord& port) = nullptr;
+    void (*clearViewPort)(int32_t index) = nullptr;
 };
 void GR_SetShellHooks(const GraphicsShellHooks& hooks);
 const GraphicsShellHooks& GR_ShellHooks();

@@ -7,11 +7,15 @@
 #include "assets/Font.h"
 #include "core/Utf8.h"
 #include "graphics/DrawState.h"
+#include "graphics/TimingBars.h"
 
 TextState g_TextState;
 
 namespace
 {
+
+// The overlay's timing bar of text drawing.
+constexpr uint32_t kTextTimingColour = 0xFFFF00;
 
 // The width that stands for no wrapping.
 constexpr int32_t kNoWrap = 10000000;
@@ -240,6 +244,7 @@ int32_t GR_Text_Height(const char* text, int32_t separation, int32_t width)
 
 void GR_Text_Draw(float x, float y, const char* text, int32_t separation, int32_t width)
 {
+    const TimingSectionScope timing(kTextTimingColour, "Text");
     const uint32_t colour = DrawColour();
     const float alpha = GR_GetAlpha();
     DrawPlainLayout(x, y, text, separation, width,
@@ -250,6 +255,7 @@ void GR_Text_Draw(float x, float y, const char* text, int32_t separation, int32_
 void GR_Text_DrawTransformed(float x, float y, const char* text, int32_t separation, int32_t width,
                              float xscale, float yscale, float angle)
 {
+    const TimingSectionScope timing(kTextTimingColour, "Text");
     const uint32_t colour = DrawColour();
     const float alpha = GR_GetAlpha();
     DrawTurnedLayout(x, y, text, separation, width, xscale, yscale, angle,

@@ -232,6 +232,12 @@ void GR_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height)
     device->SetViewport(viewport);
 }
 
+void GR_SetViewRect(const IntRect& rect)
+{
+    g_Transform.viewRect = rect;
+    GR_MarkViewDirty();
+}
+
 void GR_SetProjection2D(float x, float y, float width, float height, float angle)
 {
     g_Transform.viewArea = {x, y, width, height, angle};

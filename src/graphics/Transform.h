@@ -81,6 +81,8 @@ void GR_SetHalfPixelShift(bool on);
 void GR_MarkViewDirty();
 // Recomputes the cull rectangle when the view is dirty.
 void GR_UpdateCullRect();
+// The view rectangle the room draw pass works in; marks the view dirty.
+void GR_SetViewRect(const IntRect& rect);
 // Computes the view rectangle of an area.
 void GR_SetViewArea(float x, float y, float width, float height, float angle);
 

@@ -11,14 +11,17 @@
 #include "core/ShellHooks.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/TimingBars.h"
 #include "lib/FileSupport.h"
 #include "objmodel/CoreHooks.h"
 #include "runner/BuiltInVariables.h"
+#include "runner/DebugOverlay.h"
 #include "runner/Dialogs.h"
 #include "runner/FrameStats.h"
 #include "runner/InputState.h"
 #include "runner/MessagePump.h"
 #include "runner/VirtualKeys.h"
+#include "runner/Window.h"
 #include "runner/WindowGeometry.h"
 #include "services/CoreHooks.h"
 #include "vm/CoreHooks.h"
@@ -55,6 +58,34 @@ void RequestQuit()
 void ResetCursor()
 {
     Display_SetCursor(0);
+}
+
+uint32_t WindowColour()
+{
+    return g_Window.colour & 0xFFFFFFu;
+}
+
+// Where the window procedure last saw the mouse.
+void MouseWindowPosition(int32_t* x, int32_t* y)
+{
+    *x = g_Input.message.mouseX[0];
+    *y = g_Input.message.mouseY[0];
+}
+
+void SetViewPort(int32_t index, const ViewPortRecord& record)
+{
+    ViewPort port;
+    port.toScreen = record.surfaceId == -1;
+    port.viewX = record.viewX;
+    port.viewY = record.viewY;
+    port.viewWidth = record.viewWidth;
+    port.viewHeight = record.viewHeight;
+    port.portX = float(record.portX);
+    port.portY = float(record.portY);
+    port.portWidth = float(record.portWidth);
+    port.portHeight = float(record.portHeight);
+    port.angle = record.angle;
+    ViewPort_Set(index, port);
 }
 
 float MeasuredFrameRate()
@@ -100,6 +131,13 @@ void Runner_InstallHooks()
 
     GraphicsShellHooks graphics;
     graphics.pumpMessages = ProcessMessages;
+    graphics.overlayInit = DebugOverlay_Init;
+    graphics.overlayFrameStart = TimingBars_Reset;
+    graphics.overlayDraw = DebugOverlay_Frame;
+    graphics.windowColour = WindowColour;
+    graphics.mouseWindowPosition = MouseWindowPosition;
+    graphics.setViewPort = SetViewPort;
+    graphics.clearViewPort = ViewPort_Clear;
     GR_SetShellHooks(graphics);
 
     ExecuteProgramHooks executeProgram;

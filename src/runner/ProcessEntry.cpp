@@ -31,6 +31,7 @@
 #include "runner/AsyncDialogs.h"
 #include "runner/CommandLine.h"
 #include "runner/CoreHooks.h"
+#include "runner/FrameStats.h"
 #include "runner/GameData.h"
 #include "runner/HighScore.h"
 #include "runner/InputState.h"
@@ -200,6 +201,7 @@ void ShutDown()
     TimeLine_Free();
     RunnerFreeGame();
     Profiler::Free();
+    FPS_PrintStats();
     GR_Shutdown();
     Window_Destroy();
     g_ProcessEntry.windowDestroyed = true;

@@ -314,6 +314,7 @@ void StartGame()
     g_RunState.score = 0;
     g_RunState.lives = -1;
     g_RunState.cursorSprite = -1;
+    g_RunState.cursorImage = 0;
     g_RunState.transitionKind = 0;
     g_MainLoop.stepCount = 0;
     Display_SetCursor(g_RunnerOptions.showCursor ? 0 : -1);

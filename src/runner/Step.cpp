@@ -6,7 +6,7 @@
 #include "core/ProfilerSection.h"
 #include "core/RunnerOptions.h"
 #include "core/ZxObjectBase.h"
-#include "graphics/FrameDraw.h"
+#include "graphics/RoomDraw.h"
 #include "net/Network.h"
 #include "platform/window/PlatformWindow.h"
 #include "runner/InputState.h"
@@ -24,6 +24,7 @@
 #include "world/PendingInstances.h"
 #include "world/Room.h"
 #include "world/RoomRequest.h"
+#include "world/RunState.h"
 #include "world/TimeLine.h"
 
 StepContext g_Step;
@@ -384,13 +385,11 @@ void DoAStep()
     g_RunRoom->RemoveMarked();
     if (loop.drawEnabled)
     {
-        {
-            const ProfilerSection section(PROFILE_DRAW_ROOM);
-            DrawRoom();
-        }
+        DrawRoom();
         ApplyPendingInstanceChanges();
     }
     g_RunRoom->ScrollBackgrounds();
     ApplyPendingInstanceChanges();
+    ++g_RunState.cursorImage;
     ++loop.stepCount;
 }

@@ -22,6 +22,7 @@ struct RunState
     double health = 100.0;
     bool showHealth = false;
     int32_t cursorSprite = -1;
+    int32_t cursorImage = 0; // frame of the cursor sprite, advanced once a step
 };
 extern RunState g_RunState;
 
