@@ -1,12 +1,13 @@
 // Frames per second of a room of moving, turning sprites at 1280 x 720 on the
 // headless GL device: 2,000 sprites of 64 x 64 and 10,000 of 8 x 8, both
-// frames on one texture page. Each frame runs the Step stage (every
-// instance's Step event moves and turns it) and draws every active
-// instance's sprite with SpriteDraw, as the room draw pass will. Beside it,
-// in the same run, raw GL does the same work on plain structs: move and turn
-// the quads, write their vertices, one buffer upload and one draw per frame
-// with the same texture and blend. Runs of both are interleaved; the closing
-// lines give both medians and the median ratio of the pairs.
+// frames on one texture page, seen through one view or through two views
+// side by side that each show the whole room. Each frame runs the Step stage
+// (every instance's Step event moves and turns it) and the room draw pass.
+// Beside it, in the same run, raw GL does the same work on plain structs:
+// move and turn the quads, write their vertices, one buffer upload and one
+// draw per view with the same texture and blend. Runs of both are
+// interleaved; the closing lines give both medians and the median ratio of
+// the pairs.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "core/CompiledCode.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/RoomDraw.h"
 #include "graphics/Texture.h"
 #include "runner/Step.h"
 #include "world/Event.h"
@@ -43,7 +46,7 @@ constexpr uint32_t kWidth = 1280, kHeight = 720;
 constexpr uint32_t kPageSize = 128;
 constexpr float kTurn = 3.0f; // degrees a step
 
-using RunKey = std::pair<int64_t, int64_t>; // sprites, frame edge
+using RunKey = std::tuple<int64_t, int64_t, int64_t>; // sprites, frame edge, views
 std::map<RunKey, std::vector<double>> g_spriteFps, g_rawFps;
 
 // The page: the 64 x 64 frame at (0, 0), the 8 x 8 one at (64, 0).
@@ -149,6 +152,23 @@ void BM_SpriteDraw(benchmark::State& state)
     const int32_t sprite = state.range(1) == 64 ? world->sprite64 : world->sprite8;
     CRoom room;
     g_RunRoom = &room;
+    room.width = kWidth;
+    room.height = kHeight;
+    room.colour = 0;
+    room.viewsEnabled = true;
+    const int views = int(state.range(2));
+    for (int v = 0; v < views; ++v)
+    {
+        CView& view = room.views[size_t(v)];
+        view.enabled = true;
+        view.wview = kWidth;
+        view.hview = kHeight;
+        view.xport = int32_t(kWidth) / views * v;
+        view.wport = int32_t(kWidth) / views;
+        view.hport = kHeight;
+    }
+    g_GraphicsDevice.surfaceWidth = kWidth;
+    g_GraphicsDevice.surfaceHeight = kHeight;
     for (const Start& start : Starts(count))
     {
         CInstance* inst = room.AddInstance(start.x, start.y, 0);
@@ -156,18 +176,12 @@ void BM_SpriteDraw(benchmark::State& state)
         inst->hspeed = start.dx;
         inst->vspeed = start.dy;
     }
-    pairedruns::TimeFrames(state, g_spriteFps, RunKey{state.range(0), state.range(1)},
+    pairedruns::TimeFrames(state, g_spriteFps, RunKey{state.range(0), state.range(1), state.range(2)},
                            [&](int64_t)
                            {
                                Start_Frame();
-                               GR_D3DDevice()->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f,
-                                                     0);
                                Event_Step(EVENT_STEP_NORMAL);
-                               for (CInstance* inst = room.active.head; inst != nullptr; inst = inst->next)
-                                   Sprite_Data(inst->sprite_index)
-                                       ->SpriteDraw(int32_t(inst->image_index), inst->x, inst->y,
-                                                    inst->image_xscale, inst->image_yscale, inst->image_angle,
-                                                    uint32_t(inst->image_blend), inst->image_alpha);
+                               DrawRoom();
                                End_Frame(true);
                            });
     room.ClearActive();
@@ -206,9 +220,12 @@ void BM_RawGL(benchmark::State& state)
     for (const Start& start : Starts(int(state.range(0))))
         sprites.push_back({start.x, start.y, start.dx, start.dy, 0});
     std::vector<rawgl::Vertex> vertices;
-    pairedruns::TimeFrames(state, g_rawFps, RunKey{state.range(0), state.range(1)},
+    const int views = int(state.range(2));
+    const GLsizei portWidth = GLsizei(kWidth) / views;
+    pairedruns::TimeFrames(state, g_rawFps, RunKey{state.range(0), state.range(1), state.range(2)},
                            [&](int64_t)
                            {
+                               scene.gl.Viewport(0, 0, GLsizei(kWidth), GLsizei(kHeight));
                                scene.Clear();
                                vertices.clear();
                                for (RawSprite& s : sprites)
@@ -219,14 +236,18 @@ void BM_RawGL(benchmark::State& state)
                                    AddQuad(vertices, s.x, s.y, edge / 2, s.angle, u0, u1, v1);
                                }
                                scene.Upload(vertices);
-                               scene.Draw(page, 0, GLsizei(vertices.size()));
+                               for (int v = 0; v < views; ++v)
+                               {
+                                   scene.gl.Viewport(portWidth * v, 0, portWidth, GLsizei(kHeight));
+                                   scene.Draw(page, 0, GLsizei(vertices.size()));
+                               }
                                scene.Finish();
                            });
 }
 
 void Runs(benchmark::internal::Benchmark* bench)
 {
-    bench->Args({2000, 64})->Args({10000, 8});
+    bench->Args({2000, 64, 1})->Args({10000, 8, 1})->Args({2000, 64, 2})->Args({10000, 8, 2});
     pairedruns::FixedFrameRuns(bench);
 }
 BENCHMARK(BM_RawGL)->Apply(Runs);
@@ -243,12 +264,12 @@ int main(int argc, char** argv)
         if (sprites == g_spriteFps.end()) continue;
         std::vector<double> ratios = pairedruns::Ratios(sprites->second, raw);
         if (ratios.empty()) continue;
-        std::printf(
-            "%lld sprites of %lldx%lld: SpriteDraw %.1f fps, raw GL %.1f fps (medians), median ratio of "
-            "%zu pairs %.2f\n",
-            static_cast<long long>(key.first), static_cast<long long>(key.second),
-            static_cast<long long>(key.second), pairedruns::Median(sprites->second), pairedruns::Median(raw),
-            ratios.size(), pairedruns::Median(ratios));
+        const auto [count, edge, views] = key;
+        std::printf("%lld sprites of %lldx%lld, %lld view(s): DrawRoom %.1f fps, raw GL %.1f fps (medians), "
+                    "median ratio of %zu pairs %.2f\n",
+                    static_cast<long long>(count), static_cast<long long>(edge), static_cast<long long>(edge),
+                    static_cast<long long>(views), pairedruns::Median(sprites->second),
+                    pairedruns::Median(raw), ratios.size(), pairedruns::Median(ratios));
     }
     PrintBackgroundRatios();
     return 0;

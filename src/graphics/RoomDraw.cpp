@@ -117,8 +117,8 @@ void DrawTile(const CTile& tile, const IntRect& rect)
         return;
     const CBackground* background = Background_Data(tile.background);
     if (background == nullptr) return;
-    background->DrawPart(float(tile.left), float(tile.top), float(tile.width), float(tile.height), tile.x, tile.y,
-                         tile.xscale, tile.yscale, uint32_t(tile.blend), tile.alpha);
+    background->DrawPart(float(tile.left), float(tile.top), float(tile.width), float(tile.height), tile.x,
+                         tile.y, tile.xscale, tile.yscale, uint32_t(tile.blend), tile.alpha);
 }
 
 void DrawParticlesAt(float depth, bool setDepth)
@@ -250,7 +250,8 @@ float FollowAxis(float view, float size, float at, int32_t border, int32_t speed
         wanted = at + float(border) - size;
     if (wanted < 0.0f) wanted = 0.0f;
     if (wanted + size > float(roomSize)) wanted = float(roomSize) - size;
-    if (speed >= 0 && std::fabs(wanted - view) > float(speed)) wanted = view + (wanted > view ? 1.0f : -1.0f) * float(speed);
+    if (speed >= 0 && std::fabs(wanted - view) > float(speed))
+        wanted = view + (wanted > view ? 1.0f : -1.0f) * float(speed);
     return wanted;
 }
 
@@ -273,9 +274,9 @@ void ClearViewPort(int32_t index)
 void SetViewPort(int32_t index, const CView& view)
 {
     if (GR_ShellHooks().setViewPort == nullptr) return;
-    GR_ShellHooks().setViewPort(index, ViewPortRecord{view.xport, view.yport, view.wport, view.hport, view.xview,
-                                                      view.yview, view.wview, view.hview, view.angle,
-                                                      view.surfaceId});
+    GR_ShellHooks().setViewPort(index, ViewPortRecord{view.xport, view.yport, view.wport, view.hport,
+                                                      view.xview, view.yview, view.wview, view.hview,
+                                                      view.angle, view.surfaceId});
 }
 
 // One enabled view into its port or its surface.
@@ -340,7 +341,8 @@ void DrawCursor()
     if (cursor == nullptr) return;
     const GraphicsDeviceContext& g = g_GraphicsDevice;
     Matrix44 view;
-    Matrix44_BuildTranslation(view, -float(g.backBufferWidth) / 2.0f, -float(g.backBufferHeight) / 2.0f, 16000.0f);
+    Matrix44_BuildTranslation(view, -float(g.backBufferWidth) / 2.0f, -float(g.backBufferHeight) / 2.0f,
+                              16000.0f);
     GR_D3D_SetTransform(kTransformView, view);
     int32_t x = 0, y = 0;
     if (GR_ShellHooks().mouseWindowPosition != nullptr) GR_ShellHooks().mouseWindowPosition(&x, &y);
@@ -385,8 +387,8 @@ void DrawOverWindow(bool surfaceInUse, bool windowClearPending)
     g.surfaceScaleX = scaleX;
     g.surfaceScaleY = scaleY;
     if (g_AppSurface.drawn && surfaceInUse)
-        Surface_DrawAppSurface(ApplicationSurface, 0.0f, 0.0f, float(g.backBufferWidth), float(g.backBufferHeight),
-                               g.keepAspect, true);
+        Surface_DrawAppSurface(ApplicationSurface, 0.0f, 0.0f, float(g.backBufferWidth),
+                               float(g.backBufferHeight), g.keepAspect, true);
     const bool perspectiveViews = g_Transform.perspectiveViews;
     DrawGUILayer(was3D);
     DrawCursor();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -141,7 +141,8 @@ void DrawAudioItems(const std::vector<AudioOverlayItem>& items)
             DebugOverlay_DrawText(float(item.x), float(item.y), item.colour, "%s", item.text.c_str());
             break;
         case AudioOverlayItem::Kind::Rectangle:
-            DebugOverlay_DrawRect(float(item.x), float(item.y), float(item.width), float(item.height), item.colour);
+            DebugOverlay_DrawRect(float(item.x), float(item.y), float(item.width), float(item.height),
+                                  item.colour);
             break;
         }
     }
@@ -202,7 +203,8 @@ bool TapSequence_Step(int32_t x, int32_t y, int32_t& progress, const uint32_t* s
     if (cellX < 0 || cellX >= kGridCells || cellY < 0 || cellY >= kGridCells) return false;
     const uint32_t target = sequence[progress];
     const int32_t tolerance = int32_t(target >> 16 & 0xFF);
-    if (std::abs(cellX - int32_t(target & 0xFF)) > tolerance || std::abs(cellY - int32_t(target >> 8 & 0xFF)) > tolerance)
+    if (std::abs(cellX - int32_t(target & 0xFF)) > tolerance ||
+        std::abs(cellY - int32_t(target >> 8 & 0xFF)) > tolerance)
     {
         progress = 0;
         return false;
@@ -240,7 +242,8 @@ void DebugOverlay_HandleInput()
             flags ^= kOverlayAudioDebug;
         return;
     }
-    if (TapSequence_Step(int32_t(x), int32_t(y), o.menuProgress, kMenuSequence, int32_t(std::size(kMenuSequence))))
+    if (TapSequence_Step(int32_t(x), int32_t(y), o.menuProgress, kMenuSequence,
+                         int32_t(std::size(kMenuSequence))))
         flags |= kOverlayMenu;
 }
 
@@ -280,7 +283,8 @@ void TimingBars_Draw()
     {
         const TimingSection& s = t.sections[i];
         PutQuad(v, w * float(s.start - t.frameStart) / kTimingReferenceMicroseconds, 10.0f,
-                w * float(s.end - t.frameStart) / kTimingReferenceMicroseconds, 20.0f, 0.5f, SwapRedBlue(s.colour));
+                w * float(s.end - t.frameStart) / kTimingReferenceMicroseconds, 20.0f, 0.5f,
+                SwapRedBlue(s.colour));
     }
     const int32_t quarter = g_GameHeader.width / 4;
     v = ReserveQuads(kPrimitiveLineList, 10, nullptr);
@@ -346,7 +350,8 @@ float DebugOverlay_DrawText(float x, float y, uint32_t colour, const char* forma
     return width;
 }
 
-float DebugOverlay_DrawTextOutlined(float x, float y, uint32_t outline, uint32_t colour, const char* format, ...)
+float DebugOverlay_DrawTextOutlined(float x, float y, uint32_t outline, uint32_t colour, const char* format,
+                                    ...)
 {
     char text[512];
     va_list args;
@@ -374,7 +379,8 @@ void DebugBanner_Draw()
 {
     const float w = OverlayWidth();
     DebugOverlay_DrawRect(0, 0, w, 100, 0xC0000000u);
-    DebugOverlay_DrawTextCentred(40, w, kWhite, "Vesk Games Runner v%d.%d(%d)[%s]%c", 1, 0, 999, "r32908", ' ');
+    DebugOverlay_DrawTextCentred(40, w, kWhite, "Vesk Games Runner v%d.%d(%d)[%s]%c", 1, 0, 999, "r32908",
+                                 ' ');
     if (!g_GameHeader.gameName.empty())
         DebugOverlay_DrawTextCentred(54, w, kWhite, "Game : %s v%d.%d", g_GameHeader.gameName.c_str(),
                                      g_RunnerOptions.versionMajor, g_RunnerOptions.versionMinor);

@@ -44,7 +44,7 @@ float DebugFont_DrawText(float x, float y, float xscale, float yscale, uint32_t 
 float DebugFont_TextWidth(const char* text, int32_t limit);
 float DebugOverlay_DrawText(float x, float y, uint32_t colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
-float DebugOverlay_DrawTextOutlined(float x, float y, uint32_t outline, uint32_t colour, const char* format, ...)
-    __attribute__((format(printf, 5, 6)));
+float DebugOverlay_DrawTextOutlined(float x, float y, uint32_t outline, uint32_t colour, const char* format,
+                                    ...) __attribute__((format(printf, 5, 6)));
 float DebugOverlay_DrawTextCentred(float y, float width, uint32_t colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));

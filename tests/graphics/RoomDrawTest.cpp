@@ -260,14 +260,15 @@ TEST_F(RoomDrawTest, TheDrawEventsRunInTheirOrder)
     {
         int number;
         const char* tag;
-    } events[] = {{kDrawEventPre, "pre"},         {kDrawEventBegin, "begin"},   {kDrawEventDraw, "draw"},
-                  {kDrawEventEnd, "end"},         {kDrawEventPost, "post"},     {kDrawEventGUIBegin, "gui begin"},
-                  {kDrawEventGUI, "gui"},         {kDrawEventGUIEnd, "gui end"}};
+    } events[] = {{kDrawEventPre, "pre"}, {kDrawEventBegin, "begin"},   {kDrawEventDraw, "draw"},
+                  {kDrawEventEnd, "end"}, {kDrawEventPost, "post"},     {kDrawEventGUIBegin, "gui begin"},
+                  {kDrawEventGUI, "gui"}, {kDrawEventGUIEnd, "gui end"}};
     for (const auto& e : events)
         AddLogged(all, EVENT_DRAW, e.number, e.tag);
     Create(1);
     DrawRoom();
-    EXPECT_EQ(log, (std::vector<std::string>{"pre", "begin", "draw", "end", "post", "gui begin", "gui", "gui end"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"pre", "begin", "draw", "end", "post", "gui begin", "gui",
+                                             "gui end"}));
 }
 
 TEST_F(RoomDrawTest, WithoutPreDrawTheDisplayClearComesJustBeforePostDraw)
@@ -275,7 +276,8 @@ TEST_F(RoomDrawTest, WithoutPreDrawTheDisplayClearComesJustBeforePostDraw)
     room->clearDisplayBuffer = true;
     CObjectQB* post = MakeObject(1);
     size_t callsAtPost = 0;
-    AddEvent(post, EVENT_DRAW, kDrawEventPost, [&](CInstance*, CInstance*) { callsAtPost = device_->CallTexts().size(); });
+    AddEvent(post, EVENT_DRAW, kDrawEventPost,
+             [&](CInstance*, CInstance*) { callsAtPost = device_->CallTexts().size(); });
     Create(1);
     DrawRoom();
     const std::vector<std::string> calls = device_->CallTexts();
@@ -286,7 +288,8 @@ TEST_F(RoomDrawTest, WithoutPreDrawTheDisplayClearComesJustBeforePostDraw)
     ASSERT_LT(lastClear, calls.size());
     EXPECT_NE(calls[lastClear].find("00336633"), std::string::npos) << calls[lastClear];
     for (size_t i = lastClear + 1; i < callsAtPost; ++i)
-        EXPECT_EQ(calls[i].rfind("DrawPrimitive", 0), std::string::npos) << "nothing drawn between: " << calls[i];
+        EXPECT_EQ(calls[i].rfind("DrawPrimitive", 0), std::string::npos)
+            << "nothing drawn between: " << calls[i];
 }
 
 // A Draw event that sets a surface and never resets it: that frame ends early
