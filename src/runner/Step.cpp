@@ -7,6 +7,7 @@
 #include "core/RunnerOptions.h"
 #include "core/ZxObjectBase.h"
 #include "graphics/RoomDraw.h"
+#include "graphics/TimingBars.h"
 #include "net/Network.h"
 #include "platform/window/PlatformWindow.h"
 #include "runner/InputState.h"
@@ -333,19 +334,20 @@ void Event_Collisions()
     }
 }
 
-void DoAStep()
+namespace
 {
-    MainLoopContext& loop = g_MainLoop;
-    int64_t now = Timing_GetTime();
-    loop.deltaTime = now - loop.lastStepTime;
-    loop.lastStepTime = now;
-    GC_Collect(nullptr);
-    Game_DoPendingLoad();
-    IO_Update();
-    Vesk_PlatformUpdate();
-    if (Frozen()) return;
-    if (g_RunRoom == nullptr) return;
 
+// Colours of the step's timing sections on the overlay's bar.
+constexpr uint32_t kIOTimingColour = 0xFF00FF00u;
+constexpr uint32_t kUpdateTimingColour = 0xFF0000FFu;
+constexpr uint32_t kDrawTimingColour = 0xFF00FFFFu;
+constexpr uint32_t kScrollTimingColour = 0xFF008080u;
+
+// The instances' animation, the event stages and the particle systems;
+// false when a stage ends the step.
+bool UpdateStage()
+{
+    const TimingSectionScope timing(kUpdateTimingColour, "Update");
     UpdateNotes notes = AdvanceInstances();
     bool physicsRoom = false;
     bool completed = RunStage([] { Event_Step(EVENT_STEP_BEGIN); }) &&
@@ -375,19 +377,43 @@ void DoAStep()
                              if (!physicsRoom) Event_Collisions();
                          }) &&
                      RunStage([] { Event_Step(EVENT_STEP_END); });
-    if (!completed) return;
+    if (!completed) return false;
+    const ProfilerSection section(PROFILE_PARTICLE_UPDATE);
+    ParticleSystem_UpdateAll();
+    return true;
+}
 
-    {
-        const ProfilerSection section(PROFILE_PARTICLE_UPDATE);
-        ParticleSystem_UpdateAll();
-    }
-    if (g_RunRoom == nullptr) return;
+// The marked instances go, then the room is drawn.
+void DrawStage()
+{
+    const TimingSectionScope timing(kDrawTimingColour, "Draw");
     g_RunRoom->RemoveMarked();
-    if (loop.drawEnabled)
+    if (!g_MainLoop.drawEnabled) return;
+    DrawRoom();
+    ApplyPendingInstanceChanges();
+}
+
+} // namespace
+
+void DoAStep()
+{
+    MainLoopContext& loop = g_MainLoop;
+    int64_t now = Timing_GetTime();
+    loop.deltaTime = now - loop.lastStepTime;
+    loop.lastStepTime = now;
+    GC_Collect(nullptr);
+    Game_DoPendingLoad();
     {
-        DrawRoom();
-        ApplyPendingInstanceChanges();
+        const TimingSectionScope timing(kIOTimingColour, "IO&Vesk");
+        IO_Update();
+        Vesk_PlatformUpdate();
     }
+    if (Frozen()) return;
+    if (g_RunRoom == nullptr) return;
+    if (!UpdateStage()) return;
+    if (g_RunRoom == nullptr) return;
+    DrawStage();
+    const TimingSectionScope timing(kScrollTimingColour, "Scroll");
     g_RunRoom->ScrollBackgrounds();
     ApplyPendingInstanceChanges();
     ++g_RunState.cursorImage;

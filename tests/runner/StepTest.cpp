@@ -4,6 +4,7 @@
 
 #include "data/AsyncEvents.h"
 #include "data/DsMap.h"
+#include "graphics/TimingBars.h"
 #include "runner/InputState.h"
 #include "runner/MainLoop.h"
 #include "tests/world/WorldTestSupport.h"
@@ -195,3 +196,30 @@ TEST_F(StepTest, EventsChangedDuringAWalkReachTheInstancesAfterIt)
 }
 
 } // namespace
+
+// The step's parts as timing sections of the frame, each closed when the step
+// ends, also when a stage ends it early.
+TEST_F(StepTest, TheStepTimesItsPartsAndClosesThemEvenWhenEndedEarly)
+{
+    auto names = []
+    {
+        std::vector<std::string> found;
+        for (int32_t i = 0; i < g_TimingBars.count; ++i)
+            found.emplace_back(g_TimingBars.sections[i].name);
+        return found;
+    };
+    TimingBars_Reset();
+    DoAStep();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Total", "IO&Vesk", "Update", "Draw", "Scroll"}));
+    EXPECT_EQ(g_TimingBars.depth, 1) << "only Total stays open";
+
+    CObjectQB* o = MakeObject(0);
+    AddEvent(o, EVENT_STEP, EVENT_STEP_BEGIN, [](CInstance*, CInstance*) { RoomRequest = 2; });
+    Object_BuildEventLists();
+    Create(0);
+    TimingBars_Reset();
+    DoAStep();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Total", "IO&Vesk", "Update"}));
+    EXPECT_EQ(g_TimingBars.depth, 1);
+    TimingBars_Clear();
+}

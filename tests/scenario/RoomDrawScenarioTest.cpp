@@ -96,7 +96,8 @@ pack::Game ViewsGame()
     game.customChunks["BGND"] = pack::Backgrounds({pack::Background{.name = "bBack", .pageEntry = kBack},
                                                    pack::Background{.name = "bTiles", .pageEntry = kTile},
                                                    pack::Background{.name = "bFore", .pageEntry = kFore}});
-    game.sprites = {pack::Sprite{.name = "sBlock", .width = 8, .height = 8, .xOrigin = 4, .yOrigin = 4, .frames = {kSprite}}};
+    game.sprites = {pack::Sprite{
+        .name = "sBlock", .width = 8, .height = 8, .xOrigin = 4, .yOrigin = 4, .frames = {kSprite}}};
     pack::Object drawer{.name = "oDrawer", .sprite = 0, .depth = 10};
     drawer.events[8] = {{0, 1}};
     game.objects = {pack::Object{.name = "oHero", .sprite = 0, .depth = 0}, drawer,
@@ -112,14 +113,29 @@ pack::Game ViewsGame()
                                              .vtiled = false}};
     room.views = {pack::RoomView{.enabled = true, .wview = 320, .wport = 320, .object = 0},
                   pack::RoomView{.enabled = true, .wview = 320, .xport = 320, .wport = 320}};
-    room.instances = {pack::RoomInstance{.x = 500, .y = 100, .object = 0, .id = 100001},
-                      pack::RoomInstance{.x = 240, .y = 200, .object = 1, .id = 100002},
-                      pack::RoomInstance{.x = 264, .y = 300, .object = 2, .id = 100003, .xscale = 2,
-                                         .yscale = 2, .angle = 90}};
-    room.tiles = {pack::RoomTile{.x = 240, .y = 200, .background = 1, .width = 8, .height = 8, .depth = 5,
-                                 .id = 10000001, .xscale = 0.5f, .yscale = 0.5f},
-                  pack::RoomTile{.x = 264, .y = 300, .background = 1, .width = 8, .height = 8, .depth = -5,
-                                 .id = 10000002, .xscale = 3, .yscale = 3}};
+    room.instances = {
+        pack::RoomInstance{.x = 500, .y = 100, .object = 0, .id = 100001},
+        pack::RoomInstance{.x = 240, .y = 200, .object = 1, .id = 100002},
+        pack::RoomInstance{
+            .x = 264, .y = 300, .object = 2, .id = 100003, .xscale = 2, .yscale = 2, .angle = 90}};
+    room.tiles = {pack::RoomTile{.x = 240,
+                                 .y = 200,
+                                 .background = 1,
+                                 .width = 8,
+                                 .height = 8,
+                                 .depth = 5,
+                                 .id = 10000001,
+                                 .xscale = 0.5f,
+                                 .yscale = 0.5f},
+                  pack::RoomTile{.x = 264,
+                                 .y = 300,
+                                 .background = 1,
+                                 .width = 8,
+                                 .height = 8,
+                                 .depth = -5,
+                                 .id = 10000002,
+                                 .xscale = 3,
+                                 .yscale = 3}};
     game.rooms = {room};
     return game;
 }
@@ -224,14 +240,16 @@ TEST_F(RoomDrawScenarioTest, EachPortShowsTheRoomInDepthOrder)
     Write(pack::PackGame(ViewsGame()));
     GR_SetDriverFactory(gfx::CreateGLDriver);
     const bool started = StartUp();
-    if (dynamic_cast<gfx::GLDevice*>(GR_D3DDevice()) == nullptr) GTEST_SKIP() << "no headless OpenGL 3.3 context";
+    if (dynamic_cast<gfx::GLDevice*>(GR_D3DDevice()) == nullptr)
+        GTEST_SKIP() << "no headless OpenGL 3.3 context";
     ASSERT_TRUE(started);
     FlyAndDraw();
 
     uint32_t width = 0;
     const std::vector<uint32_t> pixels = BackBuffer(&width);
     // Room position (x, y) in a port that starts at portX showing room x from viewX.
-    auto at = [&](int portX, int viewX, int x, int y) { return pixels[size_t(y) * width + size_t(portX + x - viewX)]; };
+    auto at = [&](int portX, int viewX, int x, int y)
+    { return pixels[size_t(y) * width + size_t(portX + x - viewX)]; };
     const struct
     {
         const char* what;
