@@ -47,6 +47,29 @@ bool HasEvent(const CInstance* instance, int kind, int number)
     return instance->object != nullptr && instance->object->HasEventRecursive(kind, number);
 }
 
+// A draw event that no object has skips the walk over every instance.
+bool SomeObjectHas(int kind, int number)
+{
+    RoomDrawContext& r = g_RoomDraw;
+    if (kind != EVENT_DRAW || number < 0 || size_t(number) >= r.drawEventsLooked.size()) return true;
+    if (r.eventsGeneration != g_ObjectEventsGeneration)
+    {
+        r.eventsGeneration = g_ObjectEventsGeneration;
+        r.drawEventsLooked.reset();
+    }
+    if (!r.drawEventsLooked[size_t(number)])
+    {
+        bool present = false;
+        HashIterator<CObjectQB> walk{};
+        for (CObjectQB* object = HashIterator_First(&g_ObjectHash, &walk); object != nullptr && !present;
+             object = HashIterator_Step(&walk))
+            present = object->HasEventRecursive(kind, number);
+        r.drawEventsLooked.set(size_t(number));
+        r.drawEventsPresent[size_t(number)] = present;
+    }
+    return r.drawEventsPresent[size_t(number)];
+}
+
 // The active list is kept in ascending depth; drawing goes from its tail,
 // greatest depth first, so that the lowest depth ends up in front.
 CInstance* FirstToDraw()
@@ -198,7 +221,7 @@ void Draw_InstancesParticles()
         }
     }
     for (; i != nullptr; i = NextToDraw(i))
-        if (Drawable(i)) DrawInstance(i, in3D, SimpleFrame::Truncate);
+        if (Drawable(i)) DrawInstance(i, in3D, SimpleFrame::Floor);
 }
 
 void Draw_Instances()
@@ -407,6 +430,7 @@ void RoomDraw_Reset()
 void GR_PerformDrawEvent(const IntRect& rect, int kind, int number)
 {
     GR_SetViewRect(rect);
+    if (!SomeObjectHas(kind, number)) return;
     for (CInstance* i = FirstToDraw(); i != nullptr; i = NextToDraw(i))
         if (Drawable(i) && HasEvent(i, kind, number)) Perform_Event(i, i, kind, number);
 }
@@ -415,6 +439,7 @@ bool GR_PerformPreDrawEvent(const IntRect& rect, int kind, int number, bool clea
 {
     GR_SetViewRect(rect);
     bool cleared = false;
+    if (!SomeObjectHas(kind, number)) return cleared;
     for (CInstance* i = FirstToDraw(); i != nullptr; i = NextToDraw(i))
     {
         if (!Drawable(i) || !HasEvent(i, kind, number)) continue;

@@ -6,6 +6,7 @@
 // then its foregrounds.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 
 #include "assets/Particles.h"
@@ -42,6 +43,11 @@ struct RoomDrawContext
     CInstance* drawnInstance = nullptr;
     RoomParticleSource particles = {ParticleSystem_HighestDepth, ParticleSystem_NextDepthBelow,
                                     ParticleSystem_DrawAtDepth};
+    // Which draw events some object has, through its ancestors, as far as
+    // asked since the objects' events last changed (their generation).
+    uint64_t eventsGeneration = UINT64_MAX;
+    std::bitset<128> drawEventsLooked;
+    std::bitset<128> drawEventsPresent;
 };
 extern RoomDrawContext g_RoomDraw;
 

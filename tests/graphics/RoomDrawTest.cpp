@@ -271,6 +271,17 @@ TEST_F(RoomDrawTest, TheDrawEventsRunInTheirOrder)
                                              "gui end"}));
 }
 
+// The pass skips draw events no object has; one given later still runs.
+TEST_F(RoomDrawTest, ADrawEventGivenLaterIsPerformed)
+{
+    CObjectQB* late = MakeObject(1);
+    Create(1);
+    DrawRoom();
+    AddLogged(late, EVENT_DRAW, kDrawEventGUI, "gui");
+    DrawRoom();
+    EXPECT_EQ(log, std::vector<std::string>{"gui"});
+}
+
 TEST_F(RoomDrawTest, WithoutPreDrawTheDisplayClearComesJustBeforePostDraw)
 {
     room->clearDisplayBuffer = true;
