@@ -119,6 +119,17 @@ void AllowInstallFolder(ISteamUGC* ugc, PublishedFileId_t item)
     AllowedNames_Add(&g_ReadAllowedNames, allowed.c_str(), true);
 }
 
+// The ids of the subscribed items the client lists, at most this many: the
+// count is the client's word, so it never sizes more than a bounded buffer.
+std::vector<PublishedFileId_t> SubscribedItems(ISteamUGC* ugc, uint32_t count)
+{
+    const uint32_t capacity = std::min(count, kSteamMaxSubscribedItems);
+    if (capacity == 0) return {};
+    std::vector<PublishedFileId_t> items(capacity);
+    items.resize(std::min(ugc->GetSubscribedItems(items.data(), capacity), capacity));
+    return items;
+}
+
 UGCUpdateHandle_t UpdateHandle(ScriptValue* args)
 {
     return static_cast<UGCUpdateHandle_t>(Arg_GetInt64(args, 0));
@@ -211,11 +222,8 @@ void Steam_UGC_Init()
     }
     const uint32_t count = ugc->GetNumSubscribedItems();
     g_RunnerLog->Output("Found %d subscribed items\n", static_cast<int>(count));
-    if (count == 0) return;
-    std::vector<PublishedFileId_t> items(count);
-    const uint32_t fetched = std::min(ugc->GetSubscribedItems(items.data(), count), count);
-    for (uint32_t i = 0; i < fetched; ++i)
-        AllowInstallFolder(ugc, items[i]);
+    for (const PublishedFileId_t item : SubscribedItems(ugc, count))
+        AllowInstallFolder(ugc, item);
 }
 
 void Steam_UGC_Shutdown()
@@ -394,12 +402,10 @@ void F_SteamUgcGetSubscribedItems(ScriptValue& result, CInstance*, CInstance*, i
     result.SetReal(0.0);
     if (handle < 0 || list == nullptr) return;
     list->Clear();
-    if (count == 0) return;
-    std::vector<PublishedFileId_t> items(count);
-    const uint32_t fetched = std::min(ugc->GetSubscribedItems(items.data(), count), count);
-    for (uint32_t i = 0; i < fetched; ++i)
-        list->Add(ScriptValue::Int64(static_cast<int64_t>(items[i])));
-    result.SetReal(double(fetched));
+    const std::vector<PublishedFileId_t> items = SubscribedItems(ugc, count);
+    for (const PublishedFileId_t item : items)
+        list->Add(ScriptValue::Int64(static_cast<int64_t>(item)));
+    result.SetReal(double(items.size()));
 }
 
 void F_SteamUgcGetItemInstallInfo(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)

@@ -4,8 +4,14 @@
 // items are allowed for reading.
 #pragma once
 
+#include <cstdint>
+
 class CInstance;
 struct ScriptValue;
+
+// The most subscribed-item ids read from the client at once; a count above
+// it is the client's word only and never sizes a buffer.
+constexpr uint32_t kSteamMaxSubscribedItems = 65536;
 
 void Steam_UGC_Init();
 void Steam_UGC_Shutdown();

@@ -227,6 +227,29 @@ TEST_F(SteamWorkshopTest, SubscribedItemsAndInstallInfoFillTheGivenListAndMap)
     EXPECT_EQ(g_Ds.maps.Get(map)->Size(), 0);
 }
 
+TEST_F(SteamWorkshopTest, TheClientsSubscribedCountNeverSizesMoreThanABoundedBuffer)
+{
+    // The count is the client's word: a huge one, at start-up and in the
+    // built-in, asks for no more than the bound and lists what came back.
+    const int64_t counts[] = {0xFFFFFFFFll, int64_t(kSteamMaxSubscribedItems) + 1};
+    for (const int64_t reported : counts)
+    {
+        SCOPED_TRACE(reported);
+        Fake().subscribed = {{7, {0, "/items/seven"}}, {8, {0, ""}}};
+        Fake().reportedSubscribedCount = reported;
+        StartClient();
+        EXPECT_EQ(Fake().subscribedCapacity, kSteamMaxSubscribedItems);
+        EXPECT_TRUE(AllowedNames_MatchPrefix(g_ReadAllowedNames, "/items/seven/x"));
+
+        Fake().subscribedCapacity = 0;
+        const int32_t list = g_Ds.lists.Add(new CDS_List);
+        EXPECT_EQ(CallBuiltIn(F_SteamUgcGetSubscribedItems, {list}).Real(), 2.0);
+        EXPECT_EQ(Fake().subscribedCapacity, kSteamMaxSubscribedItems);
+        EXPECT_EQ(g_Ds.lists.Get(list)->Size(), 2);
+        Steam_Shutdown();
+    }
+}
+
 TEST_F(SteamWorkshopTest, UpdateProgressAndDownloadInfoFillTheMap)
 {
     Fake().subscribed = {{4, {kItemStateNeedsUpdate | kItemStateDownloading, ""}}};
