@@ -337,8 +337,11 @@ std::optional<SteamLeaderboard_t> HandleByName(const std::string& name)
     return std::nullopt;
 }
 
+// Boards live behind the statistics interface: a client that lacks it (or
+// an interface asked for before it) has no boards to find or send to.
 bool LoggedOn(const char* failure)
 {
+    if (Stats() == nullptr) return false;
     ISteamUser* user = g_Steam.interfaces.user;
     if (user != nullptr && user->BLoggedOn()) return true;
     g_RunnerLog->Output("%s", failure);

@@ -134,6 +134,25 @@ TEST_F(LeaderboardTest, CreatingTwiceIssuesOneFindOrCreateAndNeedsALoggedOnUser)
     EXPECT_EQ(CallBuiltIn(F_SteamUploadScore, {"Flight X Scores", 1}).Real(), 1.0);
 }
 
+TEST_F(LeaderboardTest, AClientWithoutTheStatisticsInterfaceRefusesEveryBoardRequest)
+{
+    // The fill stops at the first interface the client lacks, which here is
+    // one asked for before the statistics interface.
+    Steam_Shutdown();
+    Fake().missingInterface = "SteamMatchMaking009";
+    Start();
+    ASSERT_TRUE(Steam_IsInitialised());
+    const int32_t buffer = CreateBuffer(16, 1, 1);
+    EXPECT_EQ(CallBuiltIn(F_SteamCreateLeaderboard, {"Flight A Scores", 2, 1}).Real(), 0.0);
+    EXPECT_EQ(CallBuiltIn(F_SteamUploadScore, {"Flight A Scores", 5}).Real(), -1.0);
+    EXPECT_EQ(CallBuiltIn(F_SteamUploadScoreBuffer, {"Flight A Scores", 5, buffer}).Real(), -1.0);
+    EXPECT_EQ(CallBuiltIn(F_SteamDownloadScores, {"Flight A Scores", 1, 10}).Real(), -1.0);
+    EXPECT_EQ(CallBuiltIn(F_SteamDownloadScoresAroundUser, {"Flight A Scores", -2, 2}).Real(), -1.0);
+    EXPECT_EQ(CallBuiltIn(F_SteamDownloadFriendsScores, {"Flight A Scores"}).Real(), -1.0);
+    Steam_Update();
+    EXPECT_TRUE(PostedEvents().empty());
+}
+
 TEST_F(LeaderboardTest, ABoardThatDoesNotExistFailsItsQueuedDownloadsAndDropsItsUploads)
 {
     const int32_t id = static_cast<int32_t>(CallBuiltIn(F_SteamDownloadScores, {"Missing", 1, 10}).Real());
