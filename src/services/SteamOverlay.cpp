@@ -93,7 +93,7 @@ void Steam_Screenshots_Shutdown()
 
 void F_SteamActivateOverlay(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (Absent(result, 0.0)) return;
+    if (Absent(result, -1.0)) return;
     const auto page = static_cast<uint32_t>(ZXGI32(args, 0));
     ISteamFriends* friends = g_Steam.interfaces.friends;
     const bool opened = friends != nullptr && page < std::size(kOverlayPages);

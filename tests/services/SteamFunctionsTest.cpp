@@ -29,7 +29,7 @@ struct AbsentCase
 };
 
 const AbsentCase kAbsentCases[] = {
-    {"steam_activate_overlay", 1, Absent::Zero},
+    {"steam_activate_overlay", 1, Absent::MinusOne},
     {"steam_is_overlay_enabled", 0, Absent::MinusOne},
     {"steam_is_overlay_activated", 0, Absent::MinusOne},
     {"steam_get_persona_name", 0, Absent::EmptyText},
