@@ -368,7 +368,11 @@ std::vector<int32_t> ScoreData(int32_t bufferIndex)
         bytes = kMaxUploadBytes;
     }
     std::vector<int32_t> words(static_cast<size_t>((bytes + 3) / 4), 0);
-    if (bytes > 0) std::memcpy(words.data(), buffer->GetData(), static_cast<size_t>(bytes));
+    // A position sought past the buffer's end counts, but only the buffer's
+    // own bytes are read; the rest stay zero.
+    const int32_t held = std::clamp(buffer->GetSize(), 0, bytes);
+    if (held > 0 && buffer->GetData() != nullptr)
+        std::memcpy(words.data(), buffer->GetData(), static_cast<size_t>(held));
     return words;
 }
 

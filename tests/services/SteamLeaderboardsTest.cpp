@@ -182,6 +182,7 @@ TEST_F(LeaderboardTest, ABufferUploadsTheBytesUpToItsPositionAsPaddedWords)
         int32_t position; // -1: no such buffer
         size_t words;
         const char* logged;
+        int32_t size = 512;
     };
     const Case cases[] = {
         {5, 2, nullptr},
@@ -189,6 +190,8 @@ TEST_F(LeaderboardTest, ABufferUploadsTheBytesUpToItsPositionAsPaddedWords)
         {300, 64,
          "steam_upload_score_buffer: requested upload of 300 bytes was truncated to max of 256 bytes\n"},
         {-1, 0, "buffer index 99 does not exist - no data will be uploaded\n"},
+        // A position sought past the buffer's end: nothing past it is read.
+        {40, 10, nullptr, 8},
     };
     for (const Case& c : cases)
     {
@@ -196,9 +199,9 @@ TEST_F(LeaderboardTest, ABufferUploadsTheBytesUpToItsPositionAsPaddedWords)
         int32_t index = 99;
         if (c.position >= 0)
         {
-            index = CreateBuffer(512, 1, 1);
+            index = CreateBuffer(c.size, 1, 1);
             IBuffer* buffer = GetIBuffer(index);
-            std::memset(buffer->GetData(), 0xAB, 512);
+            std::memset(buffer->GetData(), 0xAB, static_cast<size_t>(c.size));
             buffer->Seek(0, c.position);
         }
         log_.Clear();
@@ -210,6 +213,13 @@ TEST_F(LeaderboardTest, ABufferUploadsTheBytesUpToItsPositionAsPaddedWords)
         if (c.position == 5)
         {
             EXPECT_EQ(static_cast<uint32_t>(words[1]), 0x000000ABu);
+        }
+        for (size_t i = 0; i < words.size(); ++i)
+        {
+            if (i * 4 >= static_cast<size_t>(c.size))
+            {
+                EXPECT_EQ(words[i], 0) << "word " << i;
+            }
         }
         EXPECT_EQ(log_.text, c.logged != nullptr ? c.logged : "");
     }
