@@ -40,13 +40,6 @@ const CBackground* BackgroundForTexture(ScriptValue* args)
     return background;
 }
 
-// The tiled built-ins cover the run room.
-void RoomArea(float& width, float& height)
-{
-    width = g_RunRoom != nullptr ? float(g_RunRoom->width) : 0.0f;
-    height = g_RunRoom != nullptr ? float(g_RunRoom->height) : 0.0f;
-}
-
 // An optional preload flag after `count` arguments; true when not given.
 bool PreloadArgument(int argc, ScriptValue* args, int at)
 {
@@ -311,10 +304,9 @@ void F_DrawBackgroundTiled(ScriptValue&, CInstance*, CInstance*, int, ScriptValu
 {
     if (const CBackground* background = BackgroundToDraw(args))
     {
-        float width, height;
-        RoomArea(width, height);
-        background->DrawTiled(ZXGF(args, 1), ZXGF(args, 2), 1, 1, true, true, 0, 0, width, height, kWhite,
-                              GR_GetAlpha());
+        const RoomArea area = Room_RunArea();
+        background->DrawTiled(ZXGF(args, 1), ZXGF(args, 2), 1, 1, true, true, 0, 0, area.width, area.height,
+                              kWhite, GR_GetAlpha());
     }
 }
 
@@ -322,10 +314,9 @@ void F_DrawBackgroundTiledExt(ScriptValue&, CInstance*, CInstance*, int, ScriptV
 {
     if (const CBackground* background = BackgroundToDraw(args))
     {
-        float width, height;
-        RoomArea(width, height);
+        const RoomArea area = Room_RunArea();
         background->DrawTiled(ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4), true, true, 0, 0,
-                              width, height, ZXGU32(args, 5), ZXGF(args, 6));
+                              area.width, area.height, ZXGU32(args, 5), ZXGF(args, 6));
     }
 }
 
@@ -339,16 +330,9 @@ void F_BackgroundGetUvs(ScriptValue& result, CInstance*, CInstance*, int, Script
 {
     const CBackground* background = BackgroundForTexture(args);
     if (background == nullptr) return;
-    const TexturePageEntry* entry = background->pageEntry;
-    const TextureEntry* page = entry != nullptr ? GR_Texture_Entry(entry->texture) : nullptr;
-    if (page == nullptr)
-    {
-        result.MakeRealArray({0, 0, 1, 1});
-        return;
-    }
-    const double u = page->uScale, v = page->vScale;
-    result.MakeRealArray({entry->sourceX * u, entry->sourceY * v, (entry->sourceX + entry->targetWidth) * u,
-                          (entry->sourceY + entry->targetHeight) * v});
+    double uvs[4] = {0, 0, 1, 1};
+    if (background->pageEntry != nullptr) TextureValue_EntryUVs(*background->pageEntry, uvs);
+    result.MakeRealArray(4, uvs);
 }
 
 // The background rows of the "Resource.." family, in the family's fixed order:

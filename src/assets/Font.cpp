@@ -15,6 +15,7 @@
 #include "graphics/BuiltInImages.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureRecord.h"
+#include "graphics/TextureValue.h"
 
 namespace
 {
@@ -261,6 +262,7 @@ void CFontQB::Clear()
     FreeTexture();
     lineHeight = 0;
     glyphs.clear();
+    if (ownedPageEntry_ != nullptr) TextureValue_ForgetEntry(ownedPageEntry_.get());
     ownedPageEntry_.reset();
     pageEntry = nullptr;
     pageEntryOffset = 0;
@@ -401,7 +403,7 @@ int32_t CFontQB::TextWidth(const uint16_t* text)
 
 intptr_t CFontQB::GetTexture() const
 {
-    return pageEntry != nullptr ? reinterpret_cast<intptr_t>(pageEntry) : textureId;
+    return pageEntry != nullptr ? TextureValue_OfEntry(pageEntry) : intptr_t{textureId};
 }
 
 void CFontQB::CreateTexture()

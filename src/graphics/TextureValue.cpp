@@ -53,3 +53,15 @@ ResolvedTexture TextureValue_Resolve(intptr_t value)
     if (value <= kLargestTextureIdValue) return {TextureValueKind::Illegal, -1, nullptr};
     return {};
 }
+
+bool TextureValue_EntryUVs(const TexturePageEntry& entry, double uvs[4])
+{
+    const TextureEntry* page = GR_Texture_Entry(entry.texture);
+    if (page == nullptr) return false;
+    const double u = page->uScale, v = page->vScale;
+    uvs[0] = entry.sourceX * u;
+    uvs[1] = entry.sourceY * v;
+    uvs[2] = (entry.sourceX + entry.targetWidth) * u;
+    uvs[3] = (entry.sourceY + entry.targetHeight) * v;
+    return true;
+}

@@ -34,3 +34,7 @@ void TextureValue_ForgetEntry(const TexturePageEntry* entry);
 void TextureValue_ForgetAllEntries();
 
 ResolvedTexture TextureValue_Resolve(intptr_t value);
+
+// Where the entry's stored image lies on its page, as texture coordinates
+// {left u, top v, right u, bottom v}; false when its page is no texture in use.
+bool TextureValue_EntryUVs(const TexturePageEntry& entry, double uvs[4]);

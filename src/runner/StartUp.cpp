@@ -54,6 +54,7 @@
 #include "platform/window/PlatformWindow.h"
 #include "runner/GameData.h"
 #include "runner/Gamepad.h"
+#include "runner/GraphicFunctions.h"
 #include "runner/HighScore.h"
 #include "runner/InputBuiltins.h"
 #include "runner/InputState.h"
@@ -117,7 +118,7 @@ const std::vector<FunctionFamily>& FunctionFamilies()
         {"Math..",
          {InitFunctions_Values, InitFunctions_Random, InitFunctions_Numbers, InitFunctions_String,
           InitFunctions_Vectors}},
-        {"Graphic..", {InitFunctions_Window}},
+        {"Graphic..", {InitFunctions_Graphic}},
         {"Action..", {}},
         {"File..",
          {InitFunctions_File, InitFunctions_FileSystem, InitFunctions_Ini, InitFunctions_Http,

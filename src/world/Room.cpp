@@ -14,6 +14,12 @@
 
 CRoom* g_RunRoom = nullptr;
 
+RoomArea Room_RunArea()
+{
+    if (g_RunRoom == nullptr) return {};
+    return {float(g_RunRoom->width), float(g_RunRoom->height)};
+}
+
 namespace
 {
 

@@ -294,3 +294,12 @@ void InstanceList_Remove(InstanceList& list, CInstance* instance);
 
 // The run-time room being played; null before the first room.
 extern CRoom* g_RunRoom;
+
+// The run room's size in pixels, 0 x 0 before the first room: the area the
+// tiled drawing built-ins cover.
+struct RoomArea
+{
+    float width = 0.0f;
+    float height = 0.0f;
+};
+RoomArea Room_RunArea();
