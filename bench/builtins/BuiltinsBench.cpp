@@ -78,7 +78,8 @@ World* TheWorld()
     return &world;
 }
 
-template <typename Draw> void DrawFrames(benchmark::State& state, std::map<int, std::vector<double>>& into, Draw draw)
+template <typename Draw>
+void DrawFrames(benchmark::State& state, std::map<int, std::vector<double>>& into, Draw draw)
 {
     World* world = TheWorld();
     if (!runnerdevice::Ready(state, world != nullptr, "no headless GL device or no draw_sprite")) return;
@@ -129,9 +130,10 @@ int main(int argc, char** argv)
     if (table == g_tableFps.end() || core == g_coreFps.end()) return 0;
     const std::vector<double> ratios = pairedruns::Ratios(table->second, core->second);
     if (ratios.empty()) return 0;
-    std::printf("draw_sprite x %d a frame: built-in table %.1f fps, core %.1f fps (medians), median ratio of %zu "
-                "pairs %.3f (goal >= 0.9)\n",
-                kCallsPerFrame, pairedruns::Median(table->second), pairedruns::Median(core->second), ratios.size(),
-                pairedruns::Median(ratios));
+    std::printf(
+        "draw_sprite x %d a frame: built-in table %.1f fps, core %.1f fps (medians), median ratio of %zu "
+        "pairs %.3f (goal >= 0.9)\n",
+        kCallsPerFrame, pairedruns::Median(table->second), pairedruns::Median(core->second), ratios.size(),
+        pairedruns::Median(ratios));
     return 0;
 }

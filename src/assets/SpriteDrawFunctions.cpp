@@ -90,24 +90,24 @@ void F_DrawSpritePos(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* arg
 {
     const CSprite* sprite = BitmapSpriteToDraw(args, "draw_sprite_pos");
     if (sprite == nullptr) return;
-    sprite->DrawPos(ZXGI32(args, 1), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4), ZXGF(args, 5), ZXGF(args, 6),
-                    ZXGF(args, 7), ZXGF(args, 8), ZXGF(args, 9), kOpaqueWhite, ZXGF(args, 10));
+    sprite->DrawPos(ZXGI32(args, 1), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4), ZXGF(args, 5),
+                    ZXGF(args, 6), ZXGF(args, 7), ZXGF(args, 8), ZXGF(args, 9), kOpaqueWhite, ZXGF(args, 10));
 }
 
 void F_DrawSpriteStretched(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args)
 {
     const CSprite* sprite = SpriteToDraw(args);
     if (sprite == nullptr) return;
-    sprite->DrawStretched(FrameArgument(self, args), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4), ZXGF(args, 5),
-                          kWhite, GR_GetAlpha());
+    sprite->DrawStretched(FrameArgument(self, args), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4),
+                          ZXGF(args, 5), kWhite, GR_GetAlpha());
 }
 
 void F_DrawSpriteStretchedExt(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args)
 {
     const CSprite* sprite = SpriteToDraw(args);
     if (sprite == nullptr) return;
-    sprite->DrawStretched(FrameArgument(self, args), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4), ZXGF(args, 5),
-                          ZXGU32(args, 6), ZXGF(args, 7));
+    sprite->DrawStretched(FrameArgument(self, args), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4),
+                          ZXGF(args, 5), ZXGU32(args, 6), ZXGF(args, 7));
 }
 
 void F_DrawSpritePart(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args)
@@ -133,7 +133,8 @@ void F_DrawSpriteGeneral(ScriptValue&, CInstance* self, CInstance*, int, ScriptV
     if (sprite == nullptr) return;
     sprite->DrawGeneral(FrameArgument(self, args), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4), ZXGF(args, 5),
                         ZXGF(args, 6), ZXGF(args, 7), ZXGF(args, 8), ZXGF(args, 9), ZXGF(args, 10),
-                        ZXGU32(args, 11), ZXGU32(args, 12), ZXGU32(args, 13), ZXGU32(args, 14), ZXGF(args, 15));
+                        ZXGU32(args, 11), ZXGU32(args, 12), ZXGU32(args, 13), ZXGU32(args, 14),
+                        ZXGF(args, 15));
 }
 
 void F_DrawSpriteTiled(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args)

@@ -26,7 +26,8 @@ void F_DrawSpritePart(ScriptValue& result, CInstance* self, CInstance* other, in
 void F_DrawSpritePartExt(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawSpriteGeneral(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawSpriteTiled(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DrawSpriteTiledExt(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DrawSpriteTiledExt(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
 void F_DrawSelf(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_SpriteGetTexture(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_SpriteGetUvs(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

@@ -143,8 +143,8 @@ void F_DrawSurface(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 void F_DrawSurfaceExt(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (const SurfaceRecord* surface = SurfaceArgument(args, 0))
-        Surface_DrawExt(surface->id, ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4), ZXGF(args, 5),
-                        ZXGU32(args, 6), ZXGF(args, 7));
+        Surface_DrawExt(surface->id, ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4),
+                        ZXGF(args, 5), ZXGU32(args, 6), ZXGF(args, 7));
 }
 
 void F_DrawSurfaceStretched(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
@@ -164,15 +164,16 @@ void F_DrawSurfaceStretchedExt(ScriptValue&, CInstance*, CInstance*, int, Script
 void F_DrawSurfacePart(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (const SurfaceRecord* surface = SurfaceArgument(args, 0))
-        Surface_DrawPart(surface->id, ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4), ZXGF(args, 5),
-                         ZXGF(args, 6), 1, 1, kWhite, GR_GetAlpha());
+        Surface_DrawPart(surface->id, ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4),
+                         ZXGF(args, 5), ZXGF(args, 6), 1, 1, kWhite, GR_GetAlpha());
 }
 
 void F_DrawSurfacePartExt(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (const SurfaceRecord* surface = SurfaceArgument(args, 0))
-        Surface_DrawPart(surface->id, ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4), ZXGF(args, 5),
-                         ZXGF(args, 6), ZXGF(args, 7), ZXGF(args, 8), ZXGU32(args, 9), ZXGF(args, 10));
+        Surface_DrawPart(surface->id, ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4),
+                         ZXGF(args, 5), ZXGF(args, 6), ZXGF(args, 7), ZXGF(args, 8), ZXGU32(args, 9),
+                         ZXGF(args, 10));
 }
 
 void F_DrawSurfaceGeneral(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
@@ -199,8 +200,8 @@ void F_DrawSurfaceTiledExt(ScriptValue&, CInstance*, CInstance*, int, ScriptValu
     if (const SurfaceRecord* surface = SurfaceArgument(args, 0))
     {
         const RoomArea area = Room_RunArea();
-        Surface_DrawTiled(surface->id, ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4), true, true, 0,
-                          0, area.width, area.height, ZXGU32(args, 5), ZXGF(args, 6));
+        Surface_DrawTiled(surface->id, ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4), true, true,
+                          0, 0, area.width, area.height, ZXGU32(args, 5), ZXGF(args, 6));
     }
 }
 

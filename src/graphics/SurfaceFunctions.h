@@ -23,7 +23,8 @@ void F_SurfaceGetTexture(ScriptValue& result, CInstance* self, CInstance* other,
 void F_SurfaceSetTarget(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_SurfaceSetTargetExt(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                            ScriptValue* args);
-void F_SurfaceResetTarget(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SurfaceResetTarget(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
 void F_DrawSurface(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawSurfaceExt(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawSurfaceStretched(ScriptValue& result, CInstance* self, CInstance* other, int argc,
@@ -31,14 +32,17 @@ void F_DrawSurfaceStretched(ScriptValue& result, CInstance* self, CInstance* oth
 void F_DrawSurfaceStretchedExt(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                ScriptValue* args);
 void F_DrawSurfacePart(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DrawSurfacePartExt(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_DrawSurfaceGeneral(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DrawSurfacePartExt(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
+void F_DrawSurfaceGeneral(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
 void F_DrawSurfaceTiled(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawSurfaceTiledExt(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                            ScriptValue* args);
 void F_SurfaceSave(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_SurfaceSavePart(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_SurfaceGetPixel(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_SurfaceGetPixelExt(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_SurfaceGetPixelExt(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
 void F_SurfaceCopy(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_SurfaceCopyPart(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

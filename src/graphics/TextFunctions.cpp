@@ -165,6 +165,6 @@ void F_DrawTextExtTransformedColour(ScriptValue&, CInstance*, CInstance*, int, S
     const TextTransform t = TransformFrom(args, 5);
     const TextColours c = ColoursFrom(args, 8);
     const DrawnText text(args[2]);
-    GR_Text_DrawTransformedColour(x, y, text.Get(), separation, width, t.xscale, t.yscale, t.angle, c.c1, c.c2,
-                                  c.c3, c.c4, c.alpha);
+    GR_Text_DrawTransformedColour(x, y, text.Get(), separation, width, t.xscale, t.yscale, t.angle, c.c1,
+                                  c.c2, c.c3, c.c4, c.alpha);
 }

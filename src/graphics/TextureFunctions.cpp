@@ -31,7 +31,8 @@ int32_t TextureIdArgument(const ScriptValue* args, int n)
 
 void F_FontGetTexture(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    if (const CFontQB* font = FontForTexture(args)) result.SetPointer(reinterpret_cast<void*>(font->GetTexture()));
+    if (const CFontQB* font = FontForTexture(args))
+        result.SetPointer(reinterpret_cast<void*>(font->GetTexture()));
 }
 
 void F_FontGetUvs(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)

@@ -16,7 +16,8 @@ void F_TextureExists(ScriptValue& result, CInstance* self, CInstance* other, int
 void F_TextureGetWidth(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_TextureGetHeight(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_TexturePreload(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_TextureSetPriority(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_TextureSetPriority(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
 void F_TextureSetInterpolation(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                ScriptValue* args);
 void F_TextureSetInterpolationExt(ScriptValue& result, CInstance* self, CInstance* other, int argc,
@@ -24,7 +25,8 @@ void F_TextureSetInterpolationExt(ScriptValue& result, CInstance* self, CInstanc
 void F_TextureSetRepeat(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_TextureSetRepeatExt(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                            ScriptValue* args);
-void F_TextureSetBlending(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_TextureSetBlending(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
 void F_DrawSetBlendMode(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawSetBlendModeExt(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                            ScriptValue* args);

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -81,13 +80,8 @@ class SpriteDrawFunctionsTest : public ErrorCatchingTest
     void ExpectSameAsCore(const char* what, BuiltInRoutine routine, const std::vector<HeldValue>& args,
                           const std::function<void()>& core)
     {
-        CallBuiltIn(routine, args, &self_);
-        const std::vector<VertexPCT> byBuiltIn = Drawn();
-        core();
-        const std::vector<VertexPCT> byCore = Drawn();
-        ASSERT_FALSE(byCore.empty()) << what;
-        ASSERT_EQ(byBuiltIn.size(), byCore.size()) << what;
-        EXPECT_EQ(std::memcmp(byBuiltIn.data(), byCore.data(), byCore.size() * sizeof byCore[0]), 0) << what;
+        graphicstest::ExpectSameVertices(
+            *device_, what, [&] { CallBuiltIn(routine, args, &self_); }, core);
     }
 
     std::vector<double> Uvs(int32_t sprite, int32_t frame)
@@ -148,18 +142,17 @@ TEST_F(SpriteDrawFunctionsTest, DrawSelfAndTheDirectEntryDrawTheInstancesFrame)
     self_.image_angle = 90;
     self_.image_blend = 0x00FF00;
     self_.image_alpha = 0.5f;
-    ExpectSameAsCore("draw_self", F_DrawSelf, {}, [&] { sprite_->SpriteDraw(2, 40, 50, 2, 1, 90, 0x00FF00, 0.5f); });
+    ExpectSameAsCore("draw_self", F_DrawSelf, {},
+                     [&] { sprite_->SpriteDraw(2, 40, 50, 2, 1, 90, 0x00FF00, 0.5f); });
 
     // Below zero the built-in floors image_index and the direct entry truncates it.
     self_.image_index = -0.5f;
     ExpectSameAsCore("draw_sprite_ext floors", F_DrawSpriteExt, {index_, -1, 50, 60, 1, 1, 0, 0xFFFFFF, 1},
                      [&] { sprite_->SpriteDraw(4, 50, 60, 1, 1, 0, 0xFFFFFF, 1); });
-    DrawSpriteExt(&self_, index_, -1, 50, 60, 1, 1, 0, 0xFFFFFF, 1);
-    const std::vector<VertexPCT> direct = Drawn();
-    sprite_->SpriteDraw(0, 50, 60, 1, 1, 0, 0xFFFFFF, 1);
-    const std::vector<VertexPCT> frame0 = Drawn();
-    ASSERT_EQ(direct.size(), frame0.size());
-    EXPECT_EQ(std::memcmp(direct.data(), frame0.data(), direct.size() * sizeof direct[0]), 0);
+    graphicstest::ExpectSameVertices(
+        *device_, "the direct entry truncates",
+        [&] { DrawSpriteExt(&self_, index_, -1, 50, 60, 1, 1, 0, 0xFFFFFF, 1); },
+        [&] { sprite_->SpriteDraw(0, 50, 60, 1, 1, 0, 0xFFFFFF, 1); });
     DrawSpriteExt(&self_, 99, 0, 50, 60, 1, 1, 0, 0xFFFFFF, 1);
     EXPECT_TRUE(Drawn().empty());
     EXPECT_FALSE(Reported("non-existing"));
@@ -176,18 +169,36 @@ TEST_F(SpriteDrawFunctionsTest, MissingSpritesAndUnsupportedKindsAreReportedAndD
         const char* message;
     } cases[] = {
         {"missing", SPRITE_KIND_BITMAP, F_DrawSprite, {99, 0, 0, 0}, "Trying to draw non-existing sprite."},
-        {"missing, negative", SPRITE_KIND_BITMAP, F_DrawSpriteTiled, {-1, 0, 0, 0},
+        {"missing, negative",
+         SPRITE_KIND_BITMAP,
+         F_DrawSpriteTiled,
+         {-1, 0, 0, 0},
          "Trying to draw non-existing sprite."},
-        {"vector pos", SPRITE_KIND_VECTOR, F_DrawSpritePos, {index_, 0, 0, 0, 9, 0, 9, 9, 0, 9, 1},
+        {"vector pos",
+         SPRITE_KIND_VECTOR,
+         F_DrawSpritePos,
+         {index_, 0, 0, 0, 9, 0, 9, 9, 0, 9, 1},
          "draw_sprite_pos: not supported for vector sprites"},
-        {"skeleton pos", SPRITE_KIND_SKELETON, F_DrawSpritePos, {index_, 0, 0, 0, 9, 0, 9, 9, 0, 9, 1},
+        {"skeleton pos",
+         SPRITE_KIND_SKELETON,
+         F_DrawSpritePos,
+         {index_, 0, 0, 0, 9, 0, 9, 9, 0, 9, 1},
          "draw_sprite_pos: not supported for skeleton based sprites"},
-        {"vector part", SPRITE_KIND_VECTOR, F_DrawSpritePart, {index_, 0, 0, 0, 5, 5, 9, 9},
+        {"vector part",
+         SPRITE_KIND_VECTOR,
+         F_DrawSpritePart,
+         {index_, 0, 0, 0, 5, 5, 9, 9},
          "draw_sprite_part: not supported for vector sprites"},
-        {"skeleton part_ext", SPRITE_KIND_SKELETON, F_DrawSpritePartExt, {index_, 0, 0, 0, 5, 5, 9, 9, 1, 1, 0, 1},
+        {"skeleton part_ext",
+         SPRITE_KIND_SKELETON,
+         F_DrawSpritePartExt,
+         {index_, 0, 0, 0, 5, 5, 9, 9, 1, 1, 0, 1},
          "draw_sprite_part_ext: not supported for skeleton based sprites"},
-        {"vector general", SPRITE_KIND_VECTOR, F_DrawSpriteGeneral,
-         {index_, 0, 0, 0, 5, 5, 9, 9, 1, 1, 0, 0, 0, 0, 0, 1}, "draw_sprite_general: not supported for vector sprites"},
+        {"vector general",
+         SPRITE_KIND_VECTOR,
+         F_DrawSpriteGeneral,
+         {index_, 0, 0, 0, 5, 5, 9, 9, 1, 1, 0, 0, 0, 0, 0, 1},
+         "draw_sprite_general: not supported for vector sprites"},
     };
     for (const auto& c : cases)
     {

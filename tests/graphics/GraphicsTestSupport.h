@@ -84,6 +84,20 @@ inline std::vector<VertexPCT> DrawnVertices(gfx::RecordingDevice& device)
     return vertices;
 }
 
+// What `draw` writes equals what `reference` writes, which is something.
+template <typename Draw, typename Reference>
+void ExpectSameVertices(gfx::RecordingDevice& device, const char* what, Draw draw, Reference reference)
+{
+    DrawnVertices(device);
+    draw();
+    const std::vector<VertexPCT> drawn = DrawnVertices(device);
+    reference();
+    const std::vector<VertexPCT> expected = DrawnVertices(device);
+    ASSERT_FALSE(expected.empty()) << what;
+    ASSERT_EQ(drawn.size(), expected.size()) << what;
+    EXPECT_EQ(std::memcmp(drawn.data(), expected.data(), expected.size() * sizeof expected[0]), 0) << what;
+}
+
 // A recording device installed as the runner's, without the creation steps,
 // with the block's states sent once and the log emptied.
 inline gfx::RecordingDevice* InstallRecordingDevice()

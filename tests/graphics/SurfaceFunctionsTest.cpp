@@ -40,10 +40,10 @@ class SurfaceFunctionsTest : public ErrorCatchingTest
         GR_Transform_Init(320, 240);
         // 4 x 2: row 0 half-transparent blue, row 1 opaque red.
         surface_ = Surface_Create(4, 2, -1);
-        const uint32_t pixels[8] = {kHalfBlue, kHalfBlue, kHalfBlue, kHalfBlue,
+        const uint32_t pixels[8] = {kHalfBlue,  kHalfBlue,  kHalfBlue,  kHalfBlue,
                                     kOpaqueRed, kOpaqueRed, kOpaqueRed, kOpaqueRed};
-        GR_D3DTexture_WritePixels(reinterpret_cast<const uint8_t*>(pixels), Surface_GetTexture(surface_), 0, 0, 4,
-                                  2);
+        GR_D3DTexture_WritePixels(reinterpret_cast<const uint8_t*>(pixels), Surface_GetTexture(surface_), 0,
+                                  0, 4, 2);
     }
     void TearDown() override
     {
@@ -80,7 +80,8 @@ TEST_F(SurfaceFunctionsTest, PixelsReadBackAsScriptColours)
     for (const auto& c : cases)
     {
         EXPECT_EQ(CallBuiltIn(F_SurfaceGetPixel, {surface_, c.x, c.y}).Real(), c.pixel) << c.x << "," << c.y;
-        EXPECT_EQ(CallBuiltIn(F_SurfaceGetPixelExt, {surface_, c.x, c.y}).Real(), c.pixelExt) << c.x << "," << c.y;
+        EXPECT_EQ(CallBuiltIn(F_SurfaceGetPixelExt, {surface_, c.x, c.y}).Real(), c.pixelExt)
+            << c.x << "," << c.y;
     }
     EXPECT_EQ(CallBuiltIn(F_SurfaceGetPixel, {surface_ + 1, 0, 0}).Real(), 0);
     EXPECT_TRUE(Reported("Trying to use non-existing surface."));

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -42,18 +41,11 @@ class TextFunctionsTest : public graphicstest::RecordingDeviceTest
         RecordingDeviceTest::TearDown();
     }
 
-    std::vector<VertexPCT> Drawn() { return graphicstest::DrawnVertices(*device_); }
-
     void ExpectSameAsCore(const char* what, BuiltInRoutine routine, const std::vector<HeldValue>& args,
                           const std::function<void()>& core)
     {
-        CallBuiltIn(routine, args);
-        const std::vector<VertexPCT> byBuiltIn = Drawn();
-        core();
-        const std::vector<VertexPCT> byCore = Drawn();
-        ASSERT_FALSE(byCore.empty()) << what;
-        ASSERT_EQ(byBuiltIn.size(), byCore.size()) << what;
-        EXPECT_EQ(std::memcmp(byBuiltIn.data(), byCore.data(), byCore.size() * sizeof byCore[0]), 0) << what;
+        graphicstest::ExpectSameVertices(
+            *device_, what, [&] { CallBuiltIn(routine, args); }, core);
     }
 
     std::vector<uint8_t> fonts_;
@@ -67,7 +59,8 @@ TEST_F(TextFunctionsTest, AnyValueIsDrawnAsItsTextForm)
         const char* text;
     } cases[] = {{3, "3"}, {2.5, "2.50"}, {"ab#c", "ab#c"}};
     for (const auto& c : cases)
-        ExpectSameAsCore(c.text, F_DrawText, {10, 20, c.value}, [&] { GR_Text_Draw(10, 20, c.text, -1, -1); });
+        ExpectSameAsCore(c.text, F_DrawText, {10, 20, c.value},
+                         [&] { GR_Text_Draw(10, 20, c.text, -1, -1); });
 }
 
 TEST_F(TextFunctionsTest, EachFormReachesItsCore)
@@ -85,13 +78,15 @@ TEST_F(TextFunctionsTest, EachFormReachesItsCore)
                      [&] { GR_Text_DrawTransformed(1, 2, "ab cd ef", 30, 20, 2, 3, 45); });
     ExpectSameAsCore("colour", F_DrawTextColour, {1, 2, text, 1, 2, 3, 4, 0.5},
                      [&] { GR_Text_DrawColour(1, 2, "ab cd ef", -1, -1, 1, 2, 3, 4, 0.5f); });
-    ExpectSameAsCore("transformed colour", F_DrawTextTransformedColour, {1, 2, text, 2, 3, 45, 1, 2, 3, 4, 0.5},
-                     [&] { GR_Text_DrawTransformedColour(1, 2, "ab cd ef", -1, -1, 2, 3, 45, 1, 2, 3, 4, 0.5f); });
+    ExpectSameAsCore(
+        "transformed colour", F_DrawTextTransformedColour, {1, 2, text, 2, 3, 45, 1, 2, 3, 4, 0.5},
+        [&] { GR_Text_DrawTransformedColour(1, 2, "ab cd ef", -1, -1, 2, 3, 45, 1, 2, 3, 4, 0.5f); });
     ExpectSameAsCore("ext colour", F_DrawTextExtColour, {1, 2, text, 30, 20, 1, 2, 3, 4, 0.5},
                      [&] { GR_Text_DrawColour(1, 2, "ab cd ef", 30, 20, 1, 2, 3, 4, 0.5f); });
-    ExpectSameAsCore("ext transformed colour", F_DrawTextExtTransformedColour,
-                     {1, 2, text, 30, 20, 2, 3, 45, 1, 2, 3, 4, 0.5},
-                     [&] { GR_Text_DrawTransformedColour(1, 2, "ab cd ef", 30, 20, 2, 3, 45, 1, 2, 3, 4, 0.5f); });
+    ExpectSameAsCore(
+        "ext transformed colour", F_DrawTextExtTransformedColour,
+        {1, 2, text, 30, 20, 2, 3, 45, 1, 2, 3, 4, 0.5},
+        [&] { GR_Text_DrawTransformedColour(1, 2, "ab cd ef", 30, 20, 2, 3, 45, 1, 2, 3, 4, 0.5f); });
 }
 
 TEST_F(TextFunctionsTest, MeasuresAreTheCoresSizes)
@@ -99,7 +94,8 @@ TEST_F(TextFunctionsTest, MeasuresAreTheCoresSizes)
     EXPECT_EQ(CallBuiltIn(F_StringWidth, {"abc#de"}).Real(), GR_Text_Width("abc#de", -1, -1));
     EXPECT_EQ(CallBuiltIn(F_StringHeight, {"abc#de"}).Real(), GR_Text_Height("abc#de", -1, -1));
     EXPECT_EQ(CallBuiltIn(F_StringWidthExt, {"ab cd ef", 30, 20}).Real(), GR_Text_Width("ab cd ef", 30, 20));
-    EXPECT_EQ(CallBuiltIn(F_StringHeightExt, {"ab cd ef", 30, 20}).Real(), GR_Text_Height("ab cd ef", 30, 20));
+    EXPECT_EQ(CallBuiltIn(F_StringHeightExt, {"ab cd ef", 30, 20}).Real(),
+              GR_Text_Height("ab cd ef", 30, 20));
     EXPECT_GT(CallBuiltIn(F_StringHeightExt, {"ab cd ef", 30, 20}).Real(),
               CallBuiltIn(F_StringHeight, {"ab cd ef"}).Real());
 }

@@ -74,7 +74,8 @@ TEST_F(TextureFunctionsTest, OnlyATextureIdInUseIsATexture)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(CallBuiltIn(F_TextureExists, {TextureArgument(c.value)}).Real(), c.exists ? 1 : 0) << c.what;
+        EXPECT_EQ(CallBuiltIn(F_TextureExists, {TextureArgument(c.value)}).Real(), c.exists ? 1 : 0)
+            << c.what;
         const double width = CallBuiltIn(F_TextureGetWidth, {TextureArgument(c.value)}).Real();
         const double height = CallBuiltIn(F_TextureGetHeight, {TextureArgument(c.value)}).Real();
         EXPECT_EQ(width, c.exists ? GR_Texture_GetUExtent(texture) : 1.0) << c.what;
