@@ -1,6 +1,7 @@
 // draw_sprite, the game's main draw call, through the built-in function table
 // beside the sprite-drawing core it reaches, in the same run on the headless
-// GL device at 1280 x 720: each frame draws 10,000 sprites of 8 x 8, either
+// GL device at 320 x 240 (a small target, so that the
+// frame's cost is mostly the calls): each frame draws 10,000 sprites of 8 x 8, either
 // by Function_CallByIndex with the four argument values compiled code passes
 // (sprite, frame, x, y) or by CSprite::SpriteDrawSimple directly. Runs of both
 // are interleaved; the closing line gives both medians and the median ratio
@@ -27,7 +28,7 @@
 namespace
 {
 
-constexpr uint32_t kWidth = 1280, kHeight = 720;
+constexpr uint32_t kWidth = 320, kHeight = 240;
 constexpr uint32_t kPageSize = 16;
 constexpr int16_t kEdge = 8;
 constexpr int kCallsPerFrame = 10000;
@@ -118,8 +119,14 @@ void BM_DrawSpriteByCore(benchmark::State& state)
                { Sprite_Data(world.sprite)->SpriteDrawSimple(0, world.xs[size_t(i)], world.ys[size_t(i)]); });
 }
 
-BENCHMARK(BM_DrawSpriteByCore)->Apply(pairedruns::FixedFrameRuns);
-BENCHMARK(BM_DrawSpriteByTable)->Apply(pairedruns::FixedFrameRuns);
+// Fifteen pairs: the shared machine's load moves single runs a lot.
+void Runs(benchmark::internal::Benchmark* bench)
+{
+    pairedruns::FixedFrameRuns(bench);
+    bench->Repetitions(15);
+}
+BENCHMARK(BM_DrawSpriteByCore)->Apply(Runs);
+BENCHMARK(BM_DrawSpriteByTable)->Apply(Runs);
 
 } // namespace
 
