@@ -1,8 +1,8 @@
 // draw_sprite, the game's main draw call, through the built-in function table
 // beside the sprite-drawing core it reaches, in the same run on the headless
-// GL device at 320 x 240 (a small target, so that the
-// frame's cost is mostly the calls): each frame draws 10,000 sprites of 8 x 8, either
-// by Function_CallByIndex with the four argument values compiled code passes
+// GL device at 320 x 240 (a small target, so that the calls carry the
+// frame): each frame draws 10,000 sprites of 8 x 8, either by
+// Function_CallByIndex with the four argument values compiled code passes
 // (sprite, frame, x, y) or by CSprite::SpriteDrawSimple directly. Runs of both
 // are interleaved; the closing line gives both medians and the median ratio
 // of the pairs (table over core; the goal is at least 0.9).
