@@ -135,7 +135,7 @@ void CSprite::Clear()
 {
     vectorData = {};
     skeleton.reset();
-    ownedEntries.clear();
+    FreeOwnedEntries();
     ownsPageEntries = false;
     frameBitmaps.clear();
     FreeTextures();
@@ -264,11 +264,11 @@ int32_t CSprite::WrapFrame(int32_t frame) const
 intptr_t CSprite::GetTexture(int32_t frame) const
 {
     if (kind != SPRITE_KIND_BITMAP || frameCount <= 0) return -1;
-    const auto f = size_t(WrapFrame(frame));
+    const auto at = size_t(WrapFrame(frame));
     if (HasGamePageEntries())
-        return f < pageEntries.size() && pageEntries[f] != nullptr ? TextureValue_OfEntry(pageEntries[f])
-                                                                   : -1;
-    return f < textureIds.size() ? intptr_t{textureIds[f]} : -1;
+        return at < pageEntries.size() && pageEntries[at] != nullptr ? TextureValue_OfEntry(pageEntries[at])
+                                                                     : -1;
+    return at < textureIds.size() ? intptr_t{textureIds[at]} : -1;
 }
 
 void CSprite::CreateTextures()
@@ -299,7 +299,7 @@ void CSprite::FreeTextures()
 void CSprite::BuildTexturePageEntries()
 {
     if (HasGamePageEntries()) return;
-    ownedEntries.clear();
+    FreeOwnedEntries();
     for (size_t i = 0; i < frameBitmaps.size(); ++i)
     {
         const auto w = int16_t(frameBitmaps[i]->GetWidth()), h = int16_t(frameBitmaps[i]->GetHeight());
@@ -316,6 +316,14 @@ void CSprite::BuildTexturePageEntries()
     for (TexturePageEntry& entry : ownedEntries)
         pageEntries.push_back(&entry);
     ownsPageEntries = true;
+}
+
+void CSprite::FreeOwnedEntries()
+{
+    // Scripts may hold texture values of these entries: they stop naming them first.
+    for (const TexturePageEntry& entry : ownedEntries)
+        TextureValue_ForgetEntry(&entry);
+    ownedEntries.clear();
 }
 
 void CSprite::SetBBoxMode(int32_t mode)
@@ -435,6 +443,42 @@ int32_t Sprite_Find(const char* name)
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i]->sprite != nullptr && list[i]->name == name) return int32_t(i);
     return -1;
+}
+
+int32_t Sprite_AddEmpty()
+{
+    return Sprite_Add(new CSprite());
+}
+
+void Sprite_RemoveLast()
+{
+    if (!SpriteList().empty()) SpriteList().pop_back();
+}
+
+bool Sprite_Delete(int32_t index)
+{
+    SpriteSlot* slot = Slot(index);
+    if (slot == nullptr || slot->sprite == nullptr) return false;
+    slot->sprite.reset();
+    slot->name.clear();
+    return true;
+}
+
+CSprite* Sprite_Fill(int32_t index)
+{
+    SpriteSlot* slot = Slot(index);
+    if (slot == nullptr) return nullptr;
+    if (slot->sprite == nullptr)
+        Fill(*slot, index, std::make_unique<CSprite>(), "__newsprite" + std::to_string(index));
+    return slot->sprite.get();
+}
+
+void Sprite_StoreIdentity(int32_t index)
+{
+    SpriteSlot* slot = Slot(index);
+    if (slot == nullptr || slot->sprite == nullptr) return;
+    slot->sprite->index = index;
+    slot->sprite->name = slot->name.c_str();
 }
 
 int32_t Sprite_Add(CSprite* sprite)

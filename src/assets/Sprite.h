@@ -18,6 +18,8 @@
 #include "core/ChunkData.h"
 
 class CBitmap32;
+class IBitmap;
+class HTTP_REQ_CONTEXT;
 
 constexpr int32_t SPRITE_KIND_BITMAP = 0;
 constexpr int32_t SPRITE_KIND_VECTOR = 1;
@@ -59,6 +61,20 @@ struct SkeletonRecord
     int32_t imageWidth = 0, imageHeight = 0;
 };
 
+// How a sprite is made from an image: the frames side by side in it (below
+// 1 counts as 1), the flags it gets, its origin, and whether the image's own
+// alpha stays (no background removal, no smoothing).
+struct SpriteLoadOptions
+{
+    int32_t frames = 1;
+    bool precise = false;
+    bool removeBackground = false;
+    bool smooth = false;
+    bool preload = false;
+    int32_t xOrigin = 0, yOrigin = 0;
+    bool keepAlpha = false;
+};
+
 class CSprite
 {
   public:
@@ -83,8 +99,8 @@ class CSprite
     // A frame index wrapped into [0, frame count); the count must be above 0.
     int32_t WrapFrame(int32_t frame) const;
     bool HasGamePageEntries() const { return !pageEntries.empty() && !ownsPageEntries; }
-    // The texture value of a frame (wrapped): its game-data page entry, handed
-    // out through the texture-value registry, else its texture id; -1 for a
+    // The texture value of a frame (wrapped into range): a game-data frame's
+    // page entry as scripts name it, else the frame's texture id; -1 for a
     // sprite that is no bitmap sprite or has no frames.
     intptr_t GetTexture(int32_t frame) const;
 
@@ -92,6 +108,34 @@ class CSprite
     void CreateTextures();
     void FreeTextures();
     void BuildTexturePageEntries();
+    // Frees the entries the sprite made for itself; values handed out for
+    // them name no texture from now on.
+    void FreeOwnedEntries();
+
+    // Run-time loading (SpriteRunTime.cpp). Each answers whether the sprite
+    // now holds what was asked for.
+    // Skeleton files by a ".json" name, else an image file from the save area
+    // or beside the game.
+    bool LoadFromFile(const char* fileName, const SpriteLoadOptions& options);
+    // An image by its first bytes: JPEG, GIF or PNG.
+    bool LoadFromData(const uint8_t* data, size_t size, const SpriteLoadOptions& options);
+    // The frames side by side in width x height ARGB words; false when the
+    // image is narrower than its frame count.
+    bool LoadFromPixels(const uint32_t* pixels, int32_t imageWidth, int32_t imageHeight,
+                        const SpriteLoadOptions& options);
+    bool LoadVectorFile(const char* fileName, int32_t x, int32_t y);
+
+    // Run-time editing (SpriteRunTime.cpp).
+    // A deep copy of a bitmap sprite; a copy of a game-data sprite shares its entries.
+    void Assign(const CSprite& source);
+    // Frame bitmaps read back from the texture pages, each the full frame
+    // with its stored part in place; false when a read fails.
+    bool MakeBitmaps();
+    void CreateFromImage(IBitmap* image, bool preciseFlag, bool transparentFlag, bool smoothFlag,
+                         bool preloadFlag, int32_t x, int32_t y, bool keepAlpha);
+    void AddFrameFromImage(IBitmap* image, bool transparentFlag, bool smoothFlag, bool keepAlpha);
+    void Merge(const CSprite& source);
+    void SetAlphaFromSprite(const CSprite& source);
 
     // Bounding box by mode: 0 automatic, 1 full frame, 2 manual.
     void SetBBoxMode(int32_t mode);
@@ -191,6 +235,48 @@ const char* Sprite_Name(int32_t index);
 int32_t Sprite_Find(const char* name);
 // Appends a slot holding the sprite, named "__newsprite<index>"; answers its index.
 int32_t Sprite_Add(CSprite* sprite);
+// A new slot holding an empty sprite; answers its index.
+int32_t Sprite_AddEmpty();
+// Gives up the last slot (a failed load into a slot just added).
+void Sprite_RemoveLast();
+// Empties a filled slot for good; false for an index that holds no sprite.
+bool Sprite_Delete(int32_t index);
+// The sprite of a slot in range, a new empty one when the slot is empty;
+// null out of range.
+CSprite* Sprite_Fill(int32_t index);
+// The list's index and name stored in the sprite again (a load clears them).
+void Sprite_StoreIdentity(int32_t index);
+
+// Run-time sprites (SpriteRunTime.cpp). Names starting "http://" or
+// "https://" (case counts) are loaded over HTTP: the slot is answered at once
+// and the image fills it with an "Image Loaded" event. Files are looked up in
+// the save area, then beside the game.
+int32_t Sprite_Add(const char* fileName, const SpriteLoadOptions& options);
+bool Sprite_Replace(int32_t index, const char* fileName, const SpriteLoadOptions& options);
+// No URLs; the image's alpha is kept.
+int32_t Sprite_AddAlpha(const char* fileName, const SpriteLoadOptions& options);
+bool Sprite_ReplaceAlpha(int32_t index, const char* fileName, const SpriteLoadOptions& options);
+int32_t Sprite_Duplicate(int32_t index);
+bool Sprite_Assign(int32_t destination, int32_t source);
+// Write a frame, or every frame side by side, as a PNG file (write rule).
+void Sprite_Save(int32_t index, int32_t frame, const char* fileName);
+void Sprite_SaveStrip(int32_t index, const char* fileName);
+
+// What a URL load remembers until its data arrive: the slot, frames, origin
+// and flags (bit 0 precise, bit 1 remove background, bit 2 smooth, bit 3 preload).
+struct SpriteUrlLoad
+{
+    int32_t index;
+    int32_t frames;
+    int32_t xOrigin, yOrigin;
+    uint32_t flags;
+};
+// The completion of a URL load (its user data a SpriteUrlLoad): the result
+// map, the image decoded into the slot when the request succeeded and the
+// slot still holds a sprite; answers the "Image Loaded" event.
+int32_t Sprite_HttpLoaded(HTTP_REQ_CONTEXT* record, void* userData, int32_t* asyncLoad);
+void Sprite_HttpCleanup(HTTP_REQ_CONTEXT* record);
+
 // During graphics start-up: textures and page entries of run-time sprites.
 void Sprite_InitTextures();
 void Sprite_FreeAll();
