@@ -19,6 +19,7 @@ set(QB_PKG_CONFIG_DEPS
   egl=egl
   gl=opengl
   gles=glesv2
+  spirvcross=spirv-cross-c-shared
 )
 
 set(QB_DEP_TARGETS)
@@ -53,5 +54,15 @@ add_library(dep::squish UNKNOWN IMPORTED)
 set_target_properties(dep::squish PROPERTIES IMPORTED_LOCATION ${SQUISH_LIBRARY}
   INTERFACE_INCLUDE_DIRECTORIES ${SQUISH_INCLUDE_DIR})
 list(APPEND QB_DEP_TARGETS dep::squish)
+
+# The HLSL front end: its CMake package (whose targets name glslang-tools'
+# validator); the public header hides the HLSL settings unless ENABLE_HLSL
+# is defined.
+find_package(glslang CONFIG REQUIRED)
+add_library(dep::glslang INTERFACE IMPORTED)
+target_link_libraries(dep::glslang INTERFACE glslang::glslang glslang::SPIRV glslang::HLSL
+  glslang::glslang-default-resource-limits)
+target_compile_definitions(dep::glslang INTERFACE ENABLE_HLSL)
+list(APPEND QB_DEP_TARGETS dep::glslang)
 
 list(APPEND QB_DEP_TARGETS Threads::Threads ${CMAKE_DL_LIBS})

@@ -7,6 +7,7 @@
 #include "graphics/DisplayAdapters.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/RenderStateBlock.h"
+#include "graphics/Shader.h"
 #include "graphics/VertexBatch.h"
 #include "platform/gfx/GfxDevice.h"
 
@@ -153,6 +154,7 @@ void GR_D3D_SetTransform(int index, const Matrix44& matrix)
                       kept[kTransformProjection]);
     device->SetTransform(DeviceKind(index), kept[index].m);
     if (index == kTransformProjection) GR_UpdateFogRange();
+    Shader_UploadMatrices();
 }
 
 void GR_SetHalfPixelShift(bool on)

@@ -11,6 +11,7 @@
 #include "core/ShellHooks.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/Shader.h"
 #include "graphics/TimingBars.h"
 #include "lib/FileSupport.h"
 #include "objmodel/CoreHooks.h"
@@ -101,6 +102,7 @@ void InstallAssetFinders()
     Asset_SetFinder(AssetKind::Sound, Audio_FindSound);
     Asset_SetFinder(AssetKind::Background, Background_Find);
     Asset_SetFinder(AssetKind::Font, Font_Find);
+    Asset_SetFinder(AssetKind::Shader, Shader_Find);
 }
 
 } // namespace

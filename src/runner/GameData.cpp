@@ -24,6 +24,7 @@
 #include "core/Script.h"
 #include "core/UserVariable.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/Shader.h"
 #include "graphics/TexturePages.h"
 #include "lib/IniFile.h"
 #include "lib/SaveArea.h"
@@ -216,6 +217,10 @@ bool ReadFonts(ChunkData& data)
 {
     return Font_Load(data);
 }
+bool ReadShaders(ChunkData& data)
+{
+    return Shader_Load(data);
+}
 bool ReadBackgrounds(ChunkData& data)
 {
     return Background_Load(data);
@@ -256,11 +261,6 @@ bool PassOver(ChunkData&)
 {
     return true;
 }
-// The chunks of subsystems still to come: accepted and not read yet.
-bool NotReadYet(ChunkData&)
-{
-    return true;
-}
 
 struct ChunkReader
 {
@@ -276,8 +276,7 @@ constexpr ChunkReader kChunkReaders[] = {
     {"SOND", ReadSounds},    {"AGRP", ReadAudioGroups},
     {"SPRT", ReadSprites},   {"BGND", ReadBackgrounds},
     {"PATH", ReadPaths},     {"SCPT", ReadScripts},
-    {"SHDR", NotReadYet}, // shaders
-    {"FONT", ReadFonts},  // fonts
+    {"SHDR", ReadShaders},   {"FONT", ReadFonts}, // fonts
     {"TMLN", ReadTimeLines}, {"OBJT", ReadObjects},
     {"ROOM", ReadRooms},     {"TPAG", ReadTexturePageEntries},
     {"CODE", ReadCode},      {"FUNC", ReadFunctions},

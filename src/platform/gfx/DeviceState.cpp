@@ -269,14 +269,93 @@ Result StateDevice::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint3
     return Err::Ok;
 }
 
+namespace
+{
+
+uint64_t g_nextShaderSerial = 1;
+
+Result MakeShader(const ShaderCode& code, ShaderStage stage, Shader** out)
+{
+    if (!out || code.stage != stage || code.glsl.empty()) return Err::InvalidCall;
+    *out = new Shader(code);
+    return Err::Ok;
+}
+
+// Copies whole registers into a register file, refusing a range beyond it.
+template <class T>
+Result WriteRegisters(T* file, uint32_t fileSize, uint32_t width, uint32_t start, const T* data,
+                      uint32_t count, uint32_t* dirty, uint32_t flag)
+{
+    if (!data || start > fileSize || count > fileSize - start) return Err::InvalidCall;
+    std::copy(data, data + size_t(count) * width, file + size_t(start) * width);
+    *dirty |= flag;
+    return Err::Ok;
+}
+
+} // namespace
+
+Shader::Shader(ShaderCode code) : code_(std::move(code)), serial_(g_nextShaderSerial++) {}
+
+Result StateDevice::CreateVertexShader(const ShaderCode& code, Shader** out)
+{
+    return MakeShader(code, ShaderStage::Vertex, out);
+}
+
+Result StateDevice::CreatePixelShader(const ShaderCode& code, Shader** out)
+{
+    return MakeShader(code, ShaderStage::Pixel, out);
+}
+
 Result StateDevice::SetVertexShader(Shader* shader)
 {
-    return shader ? Err::InvalidCall : Err::Ok;
+    if (shader && shader->Code().stage != ShaderStage::Vertex) return Err::InvalidCall;
+    Hold(vertexShader_, shader);
+    dirty_ |= Dirty::Shaders;
+    return Err::Ok;
 }
 
 Result StateDevice::SetPixelShader(Shader* shader)
 {
-    return shader ? Err::InvalidCall : Err::Ok;
+    if (shader && shader->Code().stage != ShaderStage::Pixel) return Err::InvalidCall;
+    Hold(pixelShader_, shader);
+    dirty_ |= Dirty::Shaders;
+    return Err::Ok;
+}
+
+Result StateDevice::SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count)
+{
+    return WriteRegisters(&vertexRegisters_.floats[0][0], kVertexFloatRegisters, 4, start, data, count,
+                          &dirty_, Dirty::VertexConstants);
+}
+
+Result StateDevice::SetVertexShaderConstantI(uint32_t start, const int32_t* data, uint32_t count)
+{
+    return WriteRegisters(&vertexRegisters_.ints[0][0], kIntRegisters, 4, start, data, count, &dirty_,
+                          Dirty::VertexConstants);
+}
+
+Result StateDevice::SetVertexShaderConstantB(uint32_t start, const int32_t* data, uint32_t count)
+{
+    return WriteRegisters(vertexRegisters_.bools, kBoolRegisters, 1, start, data, count, &dirty_,
+                          Dirty::VertexConstants);
+}
+
+Result StateDevice::SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count)
+{
+    return WriteRegisters(&pixelRegisters_.floats[0][0], kPixelFloatRegisters, 4, start, data, count, &dirty_,
+                          Dirty::PixelConstants);
+}
+
+Result StateDevice::SetPixelShaderConstantI(uint32_t start, const int32_t* data, uint32_t count)
+{
+    return WriteRegisters(&pixelRegisters_.ints[0][0], kIntRegisters, 4, start, data, count, &dirty_,
+                          Dirty::PixelConstants);
+}
+
+Result StateDevice::SetPixelShaderConstantB(uint32_t start, const int32_t* data, uint32_t count)
+{
+    return WriteRegisters(pixelRegisters_.bools, kBoolRegisters, 1, start, data, count, &dirty_,
+                          Dirty::PixelConstants);
 }
 
 Result StateDevice::BeginScene()
@@ -351,6 +430,8 @@ void StateDevice::ReleaseBindings()
     Hold(declaration_, nullptr);
     Hold(target_, nullptr);
     Hold(depth_, nullptr);
+    Hold(vertexShader_, nullptr);
+    Hold(pixelShader_, nullptr);
 }
 
 void StateDevice::UseBackBuffers(Surface* backBuffer, Surface* autoDepth, uint32_t width, uint32_t height)

@@ -26,8 +26,19 @@ enum : uint32_t
     Texture = 128,
     Layout = 256,
     Targets = 512,
+    Shaders = 1024,
+    VertexConstants = 2048,
+    PixelConstants = 4096,
 };
 }
+
+// The constant registers of one shader stage.
+struct ShaderRegisters
+{
+    float floats[kVertexFloatRegisters][4] = {};
+    int32_t ints[kIntRegisters][4] = {};
+    int32_t bools[kBoolRegisters] = {};
+};
 
 struct DeviceState
 {
@@ -78,14 +89,27 @@ class StateDevice : public Device
     Result SetMaterial(const Material& material) override;
     Result SetLight(uint32_t index, const Light& light) override;
     Result LightEnable(uint32_t index, bool enable) override;
-    // Only the fixed-function pipeline exists: a shader is refused.
+    Result CreateVertexShader(const ShaderCode& code, Shader** out) override;
+    Result CreatePixelShader(const ShaderCode& code, Shader** out) override;
     Result SetVertexShader(Shader* shader) override;
     Result SetPixelShader(Shader* shader) override;
+    Result SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) override;
+    Result SetVertexShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) override;
+    Result SetVertexShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) override;
+    Result SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count) override;
+    Result SetPixelShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) override;
+    Result SetPixelShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) override;
     Result SetFVF(uint32_t fvf) override;
     Result SetVertexDeclaration(VertexDeclaration* declaration) override;
     Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) override;
 
     const DeviceState& State() const { return state_; }
+    const ShaderRegisters& Registers(ShaderStage stage) const
+    {
+        return stage == ShaderStage::Vertex ? vertexRegisters_ : pixelRegisters_;
+    }
+    Shader* VertexShader() const { return vertexShader_; }
+    Shader* PixelShader() const { return pixelShader_; }
 
   protected:
     // Keeps one reference to `value` in `slot`, giving up the old one.
@@ -103,6 +127,9 @@ class StateDevice : public Device
     void UseBackBuffers(Surface* backBuffer, Surface* autoDepth, uint32_t width, uint32_t height);
 
     DeviceState state_;
+    ShaderRegisters vertexRegisters_, pixelRegisters_;
+    Shader* vertexShader_ = nullptr;
+    Shader* pixelShader_ = nullptr;
     uint32_t dirty_ = ~0u;
     Texture* textures_[kMaxSamplers] = {};
     Surface* backBuffer_ = nullptr;

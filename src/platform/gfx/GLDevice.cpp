@@ -194,6 +194,13 @@ bool GLDevice::Initialise(std::string* error)
     gl().BindVertexArray(vertexArray_);
     gl().GenSamplers(1, &sampler_);
     gl().BindSampler(0, sampler_);
+    gl().GenSamplers(GLsizei(kMaxSamplers), stageSamplers_);
+    gl().GenTextures(1, &whiteTexture_);
+    gl().BindTexture(GL_TEXTURE_2D, whiteTexture_);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    gl().TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    gl().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl().BindTexture(GL_TEXTURE_2D, 0);
     gl().GenBuffers(1, &streamBuffer_);
     gl().PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl().PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -217,9 +224,13 @@ GLDevice::~GLDevice()
         gl().DeleteFramebuffers(1, &shared_->copyFramebuffer);
         gl().DeleteVertexArrays(1, &vertexArray_);
         gl().DeleteSamplers(1, &sampler_);
+        gl().DeleteSamplers(GLsizei(kMaxSamplers), stageSamplers_);
+        gl().DeleteTextures(1, &whiteTexture_);
         gl().DeleteBuffers(1, &streamBuffer_);
         for (auto& entry : programs_)
             gl().DeleteProgram(entry.second->program);
+        for (auto& entry : shaderPrograms_)
+            entry.second->Delete(gl());
     }
     // Resources the runner still holds now free only their memory.
     shared_->alive = false;
@@ -314,6 +325,8 @@ Result GLDevice::GetDeviceCaps(Caps* out)
     // Texture records store sizes in 13 bits: never offer more than 8192.
     out->maxTextureWidth = out->maxTextureHeight = std::min<uint32_t>(uint32_t(maxSize), 8192);
     out->maxActiveLights = kMaxLights;
+    out->vertexShaderVersion = kVertexShaderVersion;
+    out->pixelShaderVersion = kPixelShaderVersion;
     out->maxSimultaneousTextures = 1;
     out->numSimultaneousRTs = 1;
     out->maxPrimitiveCount = 0xFFFFFF;
@@ -700,15 +713,22 @@ void GLDevice::ApplyRenderStates()
     gl().ColorMask(mask & 1 ? GL_TRUE : GL_FALSE, mask & 2 ? GL_TRUE : GL_FALSE,
                    mask & 4 ? GL_TRUE : GL_FALSE, mask & 8 ? GL_TRUE : GL_FALSE);
 
+    if (shaderProgram_) return;
     gl().Uniform1f(program_->alphaRef, float(s.Get(RS::AlphaRef) & 0xFF));
     gl().Uniform4f(program_->textureFactor, factor.r, factor.g, factor.b, factor.a);
+}
+
+void GLDevice::ApplyViewport()
+{
+    const Viewport& vp = state_.viewport;
+    gl().Viewport(GLint(vp.x), GLint(vp.y), GLsizei(vp.width), GLsizei(vp.height));
+    gl().DepthRange(vp.minZ, vp.maxZ);
 }
 
 void GLDevice::ApplyTransforms()
 {
     const Viewport& vp = state_.viewport;
-    gl().Viewport(GLint(vp.x), GLint(vp.y), GLsizei(vp.width), GLsizei(vp.height));
-    gl().DepthRange(vp.minZ, vp.maxZ);
+    ApplyViewport();
     float wv[16], wvp[16], normals[9];
     MatrixMultiply(state_.world, state_.view, wv);
     MatrixMultiply(wv, state_.projection, wvp);
@@ -841,14 +861,18 @@ bool GLDevice::UseProgramFor(const ProgramKey& key, std::string* error)
     programKey_ = packed;
     gl().UseProgram(program_->program);
     gl().Uniform1i(program_->texture, 0);
-    // Uniform values belong to a program: the new one gets them all.
-    dirty_ |= Dirty::Render | Dirty::Transform | Dirty::Lights | Dirty::Material;
+    // Uniform values belong to a program: the new one gets them all; after a
+    // shader program stage 0's texture and sampler are this device's again.
+    dirty_ |=
+        Dirty::Render | Dirty::Transform | Dirty::Lights | Dirty::Material | Dirty::Sampler | Dirty::Texture;
+    if (shaderProgram_) gl().BindSampler(0, sampler_);
+    shaderProgram_ = nullptr;
     return true;
 }
 
-void GLDevice::ApplySampler()
+void GLDevice::ApplySampler(GLuint sampler, uint32_t stage)
 {
-    const uint32_t* s = state_.sampler[0];
+    const uint32_t* s = state_.sampler[stage];
     auto at = [s](SamplerState state) { return s[static_cast<uint32_t>(state)]; };
     bool magLinear = at(SamplerState::MagFilter) >= TexFilter::Linear;
     bool minLinear = at(SamplerState::MinFilter) >= TexFilter::Linear;
@@ -857,13 +881,13 @@ void GLDevice::ApplySampler()
                        : mip == TexFilter::Point
                            ? (minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
                            : (minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
-    gl().SamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GLint(magLinear ? GL_LINEAR : GL_NEAREST));
-    gl().SamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
-    gl().SamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GLint(AddressToGL(at(SamplerState::AddressU))));
-    gl().SamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GLint(AddressToGL(at(SamplerState::AddressV))));
+    gl().SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GLint(magLinear ? GL_LINEAR : GL_NEAREST));
+    gl().SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
+    gl().SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(AddressToGL(at(SamplerState::AddressU))));
+    gl().SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(AddressToGL(at(SamplerState::AddressV))));
     ColorValue border = ArgbToColor(at(SamplerState::BorderColor));
     const float borderColour[4] = {border.r, border.g, border.b, border.a};
-    gl().SamplerParameterfv(sampler_, GL_TEXTURE_BORDER_COLOR, borderColour);
+    gl().SamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, borderColour);
 }
 
 void GLDevice::ApplyTexture()
@@ -873,8 +897,73 @@ void GLDevice::ApplyTexture()
     gl().BindTexture(GL_TEXTURE_2D, name);
 }
 
-void GLDevice::ApplyState()
+bool GLDevice::UseShaderProgram(std::string* error)
 {
+    uint64_t key = (vertexShader_->Serial() << 32) ^ pixelShader_->Serial();
+    auto found = shaderPrograms_.find(key);
+    if (found == shaderPrograms_.end())
+    {
+        auto program = std::make_unique<GLShaderProgram>();
+        if (!program->Build(gl(), *vertexShader_, *pixelShader_, error)) program.reset();
+        found = shaderPrograms_.emplace(key, std::move(program)).first;
+    }
+    const GLShaderProgram* program = found->second.get();
+    if (!program) return false;
+    if (program == shaderProgram_) return true;
+    shaderProgram_ = program;
+    programKey_ = ~uint64_t(0); // the fixed-function program is bound again when next needed
+    gl().UseProgram(program->program());
+    dirty_ |= Dirty::Render | Dirty::Viewport | Dirty::Sampler | Dirty::Texture | Dirty::VertexConstants |
+              Dirty::PixelConstants;
+    return true;
+}
+
+// Every stage the program samples gets its texture (white when none is
+// bound) and its own sampler states.
+void GLDevice::ApplyShaderTextures()
+{
+    for (uint32_t stage : shaderProgram_->samplerStages())
+    {
+        auto* texture = dynamic_cast<GLTexture*>(textures_[stage]);
+        GLuint name = texture && texture->texture() ? texture->texture() : whiteTexture_;
+        GLuint sampler = stage == 0 ? sampler_ : stageSamplers_[stage];
+        gl().ActiveTexture(GL_TEXTURE0 + stage);
+        gl().BindTexture(GL_TEXTURE_2D, name);
+        gl().BindSampler(stage, sampler);
+        ApplySampler(sampler, stage);
+    }
+    gl().ActiveTexture(GL_TEXTURE0);
+}
+
+bool GLDevice::ApplyShaderState()
+{
+    std::string error;
+    if (!UseShaderProgram(&error))
+    {
+        if (!error.empty()) GL_SetLastError(error);
+        return false;
+    }
+    uint32_t d = dirty_;
+    if (d & Dirty::Targets) BindTargets();
+    if (d & (Dirty::Render | Dirty::Targets)) ApplyRenderStates();
+    if (d & (Dirty::Viewport | Dirty::Shaders))
+    {
+        ApplyViewport();
+        const Viewport& vp = state_.viewport;
+        float w = vp.width ? float(vp.width) : 1.0f, h = vp.height ? float(vp.height) : 1.0f;
+        gl().Uniform2f(shaderProgram_->pixelShift(), 1.0f / w, 1.0f / h);
+    }
+    if (d & (Dirty::Sampler | Dirty::Texture | Dirty::Shaders)) ApplyShaderTextures();
+    if (d & Dirty::VertexConstants) shaderProgram_->Upload(gl(), ShaderStage::Vertex, vertexRegisters_);
+    if (d & Dirty::PixelConstants) shaderProgram_->Upload(gl(), ShaderStage::Pixel, pixelRegisters_);
+    // The fixed-function values are set again when its program is next bound.
+    dirty_ &= Dirty::Layout | Dirty::Transform | Dirty::Lights | Dirty::Material;
+    return true;
+}
+
+bool GLDevice::ApplyState()
+{
+    if (vertexShader_ && pixelShader_) return ApplyShaderState();
     std::string error;
     if (!UseProgramFor(CurrentKey(), &error)) GL_SetLastError(error); // keeps drawing with the last program
     uint32_t d = dirty_;
@@ -883,14 +972,15 @@ void GLDevice::ApplyState()
     if (d & (Dirty::Transform | Dirty::Viewport)) ApplyTransforms();
     if (d & (Dirty::Render | Dirty::Transform)) ApplyFog();
     if (d & (Dirty::Render | Dirty::Lights | Dirty::Material)) ApplyLights();
-    if (d & Dirty::Sampler) ApplySampler();
+    if (d & Dirty::Sampler) ApplySampler(sampler_, 0);
     if (d & Dirty::Texture) ApplyTexture();
     dirty_ &= Dirty::Layout;
+    return true;
 }
 
 Result GLDevice::Draw(PrimitiveType type, GLint first, uint32_t primitiveCount)
 {
-    ApplyState();
+    if (!ApplyState()) return Err::InvalidCall;
     gl().DrawArrays(PrimitiveToGL(type), first, GLsizei(VertexCountOf(type, primitiveCount)));
     return Err::Ok;
 }
@@ -998,6 +1088,8 @@ class GLDriver : public Driver
         out->rasterCaps = RasterCaps::FogTable | RasterCaps::FogVertex | RasterCaps::FogRange;
         out->maxTextureWidth = out->maxTextureHeight = 8192;
         out->maxActiveLights = kMaxLights;
+        out->vertexShaderVersion = kVertexShaderVersion;
+        out->pixelShaderVersion = kPixelShaderVersion;
         out->maxSimultaneousTextures = 1;
         out->numSimultaneousRTs = 1;
         out->maxStreams = 1;

@@ -11,6 +11,7 @@
 #include "platform/gfx/GLContext.h"
 #include "platform/gfx/GLFixedFunction.h"
 #include "platform/gfx/GLResources.h"
+#include "platform/gfx/GLShaderProgram.h"
 
 namespace gfx
 {
@@ -89,14 +90,19 @@ class GLDevice : public StateDevice
 
     Layout CurrentLayout() const;
     void BindTargets();
-    void ApplyState();
+    // False when nothing can be drawn (a shader pair that does not link).
+    bool ApplyState();
+    bool ApplyShaderState();
+    bool UseShaderProgram(std::string* error);
+    void ApplyViewport();
+    void ApplyShaderTextures();
     void ApplyRenderStates();
     void ApplyTransforms();
     void ApplyLights();
     ProgramKey CurrentKey() const;
     bool UseProgramFor(const ProgramKey& key, std::string* error);
     void FogSettings(uint32_t* mode, uint32_t* source) const;
-    void ApplySampler();
+    void ApplySampler(GLuint sampler, uint32_t stage);
     void ApplyTexture();
     void ApplyFog();
     void BindVertices(GLuint buffer, size_t base, uint32_t stride);
@@ -106,6 +112,11 @@ class GLDevice : public StateDevice
     std::shared_ptr<GLShared> shared_;
     std::unordered_map<uint64_t, std::unique_ptr<FixedFunctionProgram>> programs_;
     const FixedFunctionProgram* program_ = nullptr;
+    // Programs of the shader pairs drawn with, by the pair's serials.
+    std::unordered_map<uint64_t, std::unique_ptr<GLShaderProgram>> shaderPrograms_;
+    const GLShaderProgram* shaderProgram_ = nullptr; // in use, or null for the fixed-function ones
+    GLuint stageSamplers_[kMaxSamplers] = {};        // stage 0 uses sampler_
+    GLuint whiteTexture_ = 0;                        // what an unbound stage samples
     uint64_t programKey_ = ~uint64_t(0);
     PresentParams params_;
     GLuint drawFramebuffer_ = 0, vertexArray_ = 0, sampler_ = 0;

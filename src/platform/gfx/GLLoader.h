@@ -102,6 +102,23 @@ namespace gfx
     X(UNIFORM4FV, Uniform4fv)                             \
     X(UNIFORMMATRIX4FV, UniformMatrix4fv)                 \
     X(UNIFORMMATRIX3FV, UniformMatrix3fv)                 \
+    X(UNIFORM1FV, Uniform1fv)                             \
+    X(UNIFORM2FV, Uniform2fv)                             \
+    X(UNIFORM3FV, Uniform3fv)                             \
+    X(UNIFORM2IV, Uniform2iv)                             \
+    X(UNIFORM3IV, Uniform3iv)                             \
+    X(UNIFORM4IV, Uniform4iv)                             \
+    X(UNIFORM1UIV, Uniform1uiv)                           \
+    X(UNIFORM2UIV, Uniform2uiv)                           \
+    X(UNIFORM3UIV, Uniform3uiv)                           \
+    X(UNIFORM4UIV, Uniform4uiv)                           \
+    X(UNIFORMMATRIX2FV, UniformMatrix2fv)                 \
+    X(UNIFORMMATRIX2X3FV, UniformMatrix2x3fv)             \
+    X(UNIFORMMATRIX2X4FV, UniformMatrix2x4fv)             \
+    X(UNIFORMMATRIX3X2FV, UniformMatrix3x2fv)             \
+    X(UNIFORMMATRIX3X4FV, UniformMatrix3x4fv)             \
+    X(UNIFORMMATRIX4X2FV, UniformMatrix4x2fv)             \
+    X(UNIFORMMATRIX4X3FV, UniformMatrix4x3fv)             \
     X(DRAWARRAYS, DrawArrays)
 // clang-format on
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/ShaderCode.h"
 
 namespace gfx
 {
@@ -69,10 +70,20 @@ class VertexDeclaration : public Resource
     virtual const VertexElement* Elements(uint32_t* count) const = 0;
 };
 
-// Programmable shaders are not supported: no shader object can be made, the
-// setters accept only null.
+// A vertex or pixel shader: the translated program of one stage. Both
+// devices make them; the GL device links a vertex and a pixel shader into a
+// program when the pair is first drawn with.
 class Shader : public Resource
 {
+  public:
+    explicit Shader(ShaderCode code);
+    const ShaderCode& Code() const { return code_; }
+    // Unique for the device's lifetime, unlike the address.
+    uint64_t Serial() const { return serial_; }
+
+  private:
+    ShaderCode code_;
+    uint64_t serial_;
 };
 
 class Device : public Resource
@@ -100,6 +111,9 @@ class Device : public Resource
                                       VertexBuffer** out) = 0;
     virtual Result CreateVertexDeclaration(const VertexElement* elements, VertexDeclaration** out) = 0;
     virtual Result UpdateTexture(Texture* source, Texture* destination) = 0;
+    // The code must be of the matching stage.
+    virtual Result CreateVertexShader(const ShaderCode& code, Shader** out) = 0;
+    virtual Result CreatePixelShader(const ShaderCode& code, Shader** out) = 0;
 
     // Targets and copies.
     virtual Result GetBackBuffer(uint32_t swapChain, uint32_t index, Surface** out) = 0;
@@ -129,6 +143,13 @@ class Device : public Resource
     virtual Result LightEnable(uint32_t index, bool enable) = 0;
     virtual Result SetVertexShader(Shader* shader) = 0;
     virtual Result SetPixelShader(Shader* shader) = 0;
+    // The register files of each stage: `count` float4, int4 or bool registers from `start`.
+    virtual Result SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) = 0;
+    virtual Result SetVertexShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) = 0;
+    virtual Result SetVertexShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) = 0;
+    virtual Result SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count) = 0;
+    virtual Result SetPixelShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) = 0;
+    virtual Result SetPixelShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) = 0;
 
     // Drawing.
     virtual Result SetFVF(uint32_t fvf) = 0;

@@ -419,6 +419,8 @@ Result RecordingDevice::GetDeviceCaps(Caps* out)
     out->rasterCaps = RasterCaps::FogTable | RasterCaps::FogVertex | RasterCaps::FogRange;
     out->maxTextureWidth = out->maxTextureHeight = 8192;
     out->maxActiveLights = kMaxLights;
+    out->vertexShaderVersion = kVertexShaderVersion;
+    out->pixelShaderVersion = kPixelShaderVersion;
     out->maxSimultaneousTextures = kMaxStages;
     out->numSimultaneousRTs = 1;
     out->maxPrimitiveCount = 0xFFFFF;
@@ -634,6 +636,88 @@ Result RecordingDevice::LightEnable(uint32_t index, bool enable)
 {
     Log(Text("LightEnable(%u, %d)", index, enable ? 1 : 0));
     return StateDevice::LightEnable(index, enable);
+}
+
+namespace
+{
+
+class RecordedShader : public Shader, public Named
+{
+  public:
+    RecordedShader(const ShaderCode& code, const char* kind) : Shader(code) { name = NextName(kind); }
+};
+
+std::string RegisterText(const float* data, uint32_t count)
+{
+    std::string text;
+    for (uint32_t i = 0; data && i < count * 4; ++i)
+        text += Text(i == 0 ? "%g" : ", %g", double(data[i]));
+    return text;
+}
+
+std::string RegisterText(const int32_t* data, uint32_t values)
+{
+    std::string text;
+    for (uint32_t i = 0; data && i < values; ++i)
+        text += Text(i == 0 ? "%d" : ", %d", data[i]);
+    return text;
+}
+
+} // namespace
+
+Result RecordingDevice::CreateVertexShader(const ShaderCode& code, Shader** out)
+{
+    Result result = code.stage == ShaderStage::Vertex && out ? Err::Ok : Err::InvalidCall;
+    if (result == Err::Ok) *out = new RecordedShader(code, "vs");
+    Log(Text("CreateVertexShader(%u constants) = %s", uint32_t(code.constants.size()),
+             result == Err::Ok ? NameOf(*out).c_str() : "failed"));
+    return result;
+}
+
+Result RecordingDevice::CreatePixelShader(const ShaderCode& code, Shader** out)
+{
+    Result result = code.stage == ShaderStage::Pixel && out ? Err::Ok : Err::InvalidCall;
+    if (result == Err::Ok) *out = new RecordedShader(code, "ps");
+    Log(Text("CreatePixelShader(%u constants) = %s", uint32_t(code.constants.size()),
+             result == Err::Ok ? NameOf(*out).c_str() : "failed"));
+    return result;
+}
+
+// The constant setters log their register values: "SetPixelShaderConstantF(3, 1, [1, 0, 0, 0])".
+Result RecordingDevice::SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count)
+{
+    Log(Text("SetVertexShaderConstantF(%u, %u, [", start, count) + RegisterText(data, count) + "])");
+    return StateDevice::SetVertexShaderConstantF(start, data, count);
+}
+
+Result RecordingDevice::SetVertexShaderConstantI(uint32_t start, const int32_t* data, uint32_t count)
+{
+    Log(Text("SetVertexShaderConstantI(%u, %u, [", start, count) + RegisterText(data, count * 4) + "])");
+    return StateDevice::SetVertexShaderConstantI(start, data, count);
+}
+
+Result RecordingDevice::SetVertexShaderConstantB(uint32_t start, const int32_t* data, uint32_t count)
+{
+    Log(Text("SetVertexShaderConstantB(%u, %u, [", start, count) + RegisterText(data, count) + "])");
+    return StateDevice::SetVertexShaderConstantB(start, data, count);
+}
+
+Result RecordingDevice::SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count)
+{
+    Log(Text("SetPixelShaderConstantF(%u, %u, [", start, count) + RegisterText(data, count) + "])");
+    return StateDevice::SetPixelShaderConstantF(start, data, count);
+}
+
+Result RecordingDevice::SetPixelShaderConstantI(uint32_t start, const int32_t* data, uint32_t count)
+{
+    Log(Text("SetPixelShaderConstantI(%u, %u, [", start, count) + RegisterText(data, count * 4) + "])");
+    return StateDevice::SetPixelShaderConstantI(start, data, count);
+}
+
+Result RecordingDevice::SetPixelShaderConstantB(uint32_t start, const int32_t* data, uint32_t count)
+{
+    Log(Text("SetPixelShaderConstantB(%u, %u, [", start, count) + RegisterText(data, count) + "])");
+    return StateDevice::SetPixelShaderConstantB(start, data, count);
 }
 
 Result RecordingDevice::SetVertexShader(Shader* shader)

@@ -63,6 +63,7 @@ class RecordingDevice : public StateDevice
     void ClearLog() { calls_.clear(); }
     // The name a resource has in the log ("texture#2", "surface#5", "vb#1", "decl#1", "backbuffer").
     static std::string NameOf(const Resource* resource);
+    // The log name of a shader is "vs#N" or "ps#N".
     Texture* BoundTexture(uint32_t stage) const { return stage < kMaxSamplers ? textures_[stage] : nullptr; }
     Surface* RenderTargetAt(uint32_t index) const { return index == 0 ? target_ : nullptr; }
     int sceneDepth() const { return sceneDepth_; }
@@ -101,8 +102,16 @@ class RecordingDevice : public StateDevice
     Result SetMaterial(const Material& material) override;
     Result SetLight(uint32_t index, const Light& light) override;
     Result LightEnable(uint32_t index, bool enable) override;
+    Result CreateVertexShader(const ShaderCode& code, Shader** out) override;
+    Result CreatePixelShader(const ShaderCode& code, Shader** out) override;
     Result SetVertexShader(Shader* shader) override;
     Result SetPixelShader(Shader* shader) override;
+    Result SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) override;
+    Result SetVertexShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) override;
+    Result SetVertexShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) override;
+    Result SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count) override;
+    Result SetPixelShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) override;
+    Result SetPixelShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) override;
     Result SetFVF(uint32_t fvf) override;
     Result SetVertexDeclaration(VertexDeclaration* declaration) override;
     Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) override;

@@ -146,8 +146,6 @@ TEST_F(GLDeviceTest, RunsHeadlessOnAnOpenGL33Context)
     EXPECT_FALSE(device_->RendererName().empty());
     Caps caps;
     ASSERT_EQ(device_->GetDeviceCaps(&caps), Err::Ok);
-    EXPECT_EQ(caps.vertexShaderVersion & 0xFFFF, 0u);
-    EXPECT_EQ(caps.pixelShaderVersion & 0xFFFF, 0u);
     EXPECT_TRUE(caps.rasterCaps & RasterCaps::FogTable);
     EXPECT_LE(caps.maxTextureWidth, 8192u);
 }
@@ -455,14 +453,151 @@ TEST_F(GLDeviceTest, VertexBufferDrawsFromItsLockedContents)
     buffer->Release();
 }
 
-TEST_F(GLDeviceTest, ShadersCannotBeCompiled)
+// The translated pair the runner's shaders are made of: the kept matrices and
+// the base texture times the vertex colour and a tint. `Rows` multiplies
+// vectors by rows of the matrix, as shaders written for transposed uploads do.
+const char* const kMatrixVertexSource = R"(
+float4x4 qb_Matrices[5];
+struct VIn { float4 pos : POSITION; float4 col : COLOR0; float2 uv : TEXCOORD0; };
+struct VOut { float4 pos : POSITION; float4 col : COLOR0; float2 uv : TEXCOORD0; };
+VOut main(VIn i)
 {
-    std::string errors;
-    EXPECT_FALSE(
-        Succeeded(CompileShader("float4 main() : COLOR { return 1; }", 34, "main", "ps_2_0", &errors)));
-    EXPECT_EQ(errors, kShaderUnsupportedText);
-    EXPECT_STREQ(VertexShaderProfile(device_), "");
-    EXPECT_EQ(device_->SetPixelShader(nullptr), Err::Ok);
+    VOut o;
+#ifdef ROWS
+    o.pos = mul(float4(i.pos.xyz, 1.0), qb_Matrices[4]);
+#else
+    o.pos = mul(qb_Matrices[4], float4(i.pos.xyz, 1.0));
+#endif
+    o.col = i.col;
+    o.uv = i.uv;
+    return o;
+}
+)";
+const char* const kTintPixelSource = R"(
+sampler2D qb_BaseTexture;
+float4 tint;
+float4 main(float4 col : COLOR0, float2 uv : TEXCOORD0) : COLOR0
+{
+    return tex2D(qb_BaseTexture, uv) * col * tint;
+}
+)";
+
+class GLShaderTest : public GLDeviceTest
+{
+  protected:
+    void TearDown() override
+    {
+        if (device_)
+        {
+            device_->SetVertexShader(nullptr);
+            device_->SetPixelShader(nullptr);
+        }
+        for (Shader* s : {vertex_, pixel_})
+            if (s) s->Release();
+        GLDeviceTest::TearDown();
+    }
+    // Translates and sets the pair; the vertex source may start with defines.
+    void UsePair(const std::string& prefix = "")
+    {
+        std::string vs = prefix + kMatrixVertexSource, errors;
+        ASSERT_EQ(CompileShader(vs.c_str(), vs.size(), "main", "vs_3_0", &vertexCode_, &errors, nullptr),
+                  Err::Ok)
+            << errors;
+        ASSERT_EQ(CompileShader(kTintPixelSource, std::strlen(kTintPixelSource), "main", "ps_3_0",
+                                &pixelCode_, &errors, nullptr),
+                  Err::Ok)
+            << errors;
+        ASSERT_EQ(device_->CreateVertexShader(vertexCode_, &vertex_), Err::Ok);
+        ASSERT_EQ(device_->CreatePixelShader(pixelCode_, &pixel_), Err::Ok);
+        device_->SetVertexShader(vertex_);
+        device_->SetPixelShader(pixel_);
+    }
+    static const ShaderConstantInfo* Constant(const ShaderCode& code, const char* name)
+    {
+        for (const ShaderConstantInfo& c : code.constants)
+            if (c.name == name) return &c;
+        return nullptr;
+    }
+    // The last of the five matrices, its four registers as given.
+    void SetMatrixRegisters(const float m[16])
+    {
+        const ShaderConstantInfo* matrices = Constant(vertexCode_, "qb_Matrices");
+        ASSERT_NE(matrices, nullptr);
+        ASSERT_EQ(matrices->registerCount, 20u);
+        ASSERT_EQ(device_->SetVertexShaderConstantF(matrices->registerIndex + 16, m, 4), Err::Ok);
+    }
+    void SetTint(float r, float g, float b, float a)
+    {
+        const ShaderConstantInfo* tint = Constant(pixelCode_, "tint");
+        ASSERT_NE(tint, nullptr);
+        const float value[4] = {r, g, b, a};
+        ASSERT_EQ(device_->SetPixelShaderConstantF(tint->registerIndex, value, 1), Err::Ok);
+    }
+
+    ShaderCode vertexCode_, pixelCode_;
+    Shader* vertex_ = nullptr;
+    Shader* pixel_ = nullptr;
+};
+
+TEST_F(GLShaderTest, TranslatedPairDrawsTheFixedFunctionQuadAtTintOneAndTintsOtherwise)
+{
+    auto texels = RandomPixels(size_t(kWidth) * kHeight, 11);
+    for (uint32_t& t : texels)
+        t |= 0xFF000000u;
+    Texture* texture = MakeTexture(kWidth, kHeight, texels);
+    device_->SetTexture(0, texture);
+    device_->SetSamplerState(0, SamplerState::MagFilter, TexFilter::Linear);
+    device_->SetSamplerState(0, SamplerState::MinFilter, TexFilter::Linear);
+    Quad(0, 0, float(kWidth), float(kHeight), 0xFFFFFFFFu);
+    const std::vector<uint32_t> fixedFunction = ReadBackBuffer();
+    ASSERT_EQ(fixedFunction, texels);
+
+    device_->Clear(0, nullptr, ClearFlag::Target, 0xFF000000u, 1.0f, 0);
+    UsePair();
+    float projection[16];
+    PixelProjection(kWidth, kHeight, true, projection);
+    SetMatrixRegisters(projection); // rows into registers: the shader multiplies by the matrix's columns
+    SetTint(1, 1, 1, 1);
+    Quad(0, 0, float(kWidth), float(kHeight), 0xFFFFFFFFu);
+    EXPECT_EQ(ReadBackBuffer(), fixedFunction);
+
+    SetTint(0.0f, 1.0f, 0.5f, 1.0f);
+    Quad(0, 0, float(kWidth), float(kHeight), 0xFFFFFFFFu);
+    const std::vector<uint32_t> tinted = ReadBackBuffer();
+    for (size_t i : {size_t(0), size_t(kWidth) * kHeight / 2 + 5, tinted.size() - 1})
+    {
+        uint32_t t = texels[i], p = tinted[i];
+        EXPECT_EQ(p & 0xFFFFFF00u, t & 0xFF00FF00u) << i; // red gone, green and alpha kept
+        EXPECT_NEAR(double(p & 0xFF), double(t & 0xFF) / 2.0, 1.0) << i;
+    }
+    device_->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST_F(GLShaderTest, ShaderMultiplyingByRowsNeedsTheTransposedMatrix)
+{
+    UsePair("#define ROWS 1\n");
+    float projection[16], transposed[16];
+    PixelProjection(kWidth, kHeight, true, projection);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            transposed[c * 4 + r] = projection[r * 4 + c];
+    SetTint(1, 1, 1, 1);
+    SetMatrixRegisters(transposed);
+    Quad(10, 10, 20, 20, 0xFF00FF00u);
+    EXPECT_EQ(Pixel(15, 15), 0xFF00FF00u); // an unbound stage samples white
+    EXPECT_EQ(Pixel(5, 5), 0xFF000000u);
+    EXPECT_EQ(Pixel(20, 15), 0xFF000000u);
+}
+
+TEST_F(GLShaderTest, ProfilesAndCapsAreShaderModelThree)
+{
+    EXPECT_STREQ(VertexShaderProfile(device_), "vs_3_0");
+    EXPECT_STREQ(PixelShaderProfile(device_), "ps_3_0");
+    Caps caps;
+    ASSERT_EQ(device_->GetDeviceCaps(&caps), Err::Ok);
+    EXPECT_EQ(caps.vertexShaderVersion & 0xFFFF, 0x300u);
+    EXPECT_EQ(caps.pixelShaderVersion & 0xFFFF, 0x300u);
 }
 
 } // namespace

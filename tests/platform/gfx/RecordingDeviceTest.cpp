@@ -162,7 +162,7 @@ TEST_F(RecordingDeviceTest, ResetRestoresDefaultStatesAndANewBackBuffer)
     back->Release();
     Caps caps;
     device_->GetDeviceCaps(&caps);
-    EXPECT_EQ(caps.pixelShaderVersion, 0u);
+    EXPECT_EQ(caps.pixelShaderVersion, kPixelShaderVersion);
 }
 
 } // namespace
