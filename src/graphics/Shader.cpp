@@ -231,12 +231,12 @@ int32_t HandleOf(const ScriptValue& value)
     return v > -2147483649.0 && v < 2147483648.0 ? int32_t(v) : INT32_MIN;
 }
 
-// Values reach the shader the next drawing uses.
+// Vertices already reserved are drawn with the values they were written
+// under; new values reach the shader the next drawing uses.
 void ApplyPendingShader()
 {
-    if (!g_Shaders.changed) return;
     GraphicsFlush();
-    Shader_Apply();
+    if (g_Shaders.changed) Shader_Apply();
 }
 
 // The record a shader argument names; refuses with the matching message.

@@ -19,8 +19,8 @@ namespace
 constexpr int kEventShaderCompile = -1;
 
 const char* const kBuiltInNames[kShaderBuiltInCount] = {
-    "qb_BaseTexture",     "qb_Matrices",      "qb_Lights_Direction", "qb_Lights_PosRange",
-    "qb_Lights_Colour",   "qb_AmbientColour", "qb_LightingEnabled",
+    "qb_BaseTexture",   "qb_Matrices",      "qb_Lights_Direction", "qb_Lights_PosRange",
+    "qb_Lights_Colour", "qb_AmbientColour", "qb_LightingEnabled",
 };
 
 // Translates one stage; on failure the record keeps the error text and stage.
@@ -34,13 +34,14 @@ bool CompileStage(ShaderRecord* record, bool vertex, gfx::ShaderCode* code)
         g_Shaders.compile(source, std::strlen(source), "main", profile, code, &errors, &warnings);
     const char* stageName = vertex ? "vertex" : "fragment";
     if (!warnings.empty())
-        g_RunnerLog->Output("Warning in %s shader \"%s\":\n\n %s\n", stageName, record->name, warnings.c_str());
+        g_RunnerLog->Output("Warning in %s shader \"%s\":\n\n %s\n", stageName, record->name,
+                            warnings.c_str());
     // Any message fails the stage, as a compiler's warnings do.
     if (result == gfx::Err::Ok && errors.empty()) return true;
     if (!errors.empty())
         g_RunnerLog->Output(vertex ? "Error in vertex shader \"%s\":\n\n %s\n"
-                                      : "Error in fragment shader \"%s\"\n\n %s\n",
-                               record->name, errors.c_str());
+                                   : "Error in fragment shader \"%s\"\n\n %s\n",
+                            record->name, errors.c_str());
     record->errorText = errors.empty() ? std::string("D3DXCompile failed - result\n") : errors;
     record->errorStage = vertex ? 0 : 1;
     return false;
@@ -139,7 +140,9 @@ template <class T> void TransposeBlocks(T* registers, uint32_t blocks, uint32_t 
 
 // Array values into registers: four-wide values as they stand, others packed
 // a row of `columns` values to a register.
-template <class T> void SetArray(int32_t handle, int32_t n, const T* values, void (*write)(const ShaderConstant&, const T*, uint32_t))
+template <class T>
+void SetArray(int32_t handle, int32_t n, const T* values,
+              void (*write)(const ShaderConstant&, const T*, uint32_t))
 {
     const ShaderConstant* c = ConstantOf(handle);
     if (c == nullptr || n <= 0 || values == nullptr) return;
@@ -156,7 +159,9 @@ template <class T> void SetArray(int32_t handle, int32_t n, const T* values, voi
     write(*c, packed.data(), std::min(registers, c->registerCount));
 }
 
-template <class T> void SetSingle(int32_t handle, int32_t n, const T values[4], void (*write)(const ShaderConstant&, const T*, uint32_t))
+template <class T>
+void SetSingle(int32_t handle, int32_t n, const T values[4],
+               void (*write)(const ShaderConstant&, const T*, uint32_t))
 {
     const ShaderConstant* c = ConstantOf(handle);
     if (c == nullptr || values == nullptr) return;
@@ -216,7 +221,8 @@ bool Shader_Compile(ShaderRecord* record)
 void Shader_BuildConstants(ShaderRecord* record)
 {
     if (record == nullptr) return;
-    record->builtInUniforms[kShaderBaseTexture] = Shader_FindSampler(record, kBuiltInNames[kShaderBaseTexture]);
+    record->builtInUniforms[kShaderBaseTexture] =
+        Shader_FindSampler(record, kBuiltInNames[kShaderBaseTexture]);
     for (int i = kShaderMatrices; i < kShaderBuiltInCount; ++i)
         record->builtInUniforms[i] = Shader_FindUniform(record, kBuiltInNames[i]);
 }

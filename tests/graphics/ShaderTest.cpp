@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,23 @@ TEST_F(ShaderTest, SingleValuesFillOneRegisterWithZeros)
     EXPECT_NE(Reported().find("shader_set_uniform_f: Illegal argument count"), std::string::npos);
 }
 
+TEST_F(ShaderTest, NewValuesDrawOnlyTheVerticesWrittenAfterThem)
+{
+    const int32_t s = AddShader("table", kTableVertex, kTablePixel);
+    Use(s);
+    const double tint = Uniform(s, "tint");
+    VertexBatch_Reserve(kPrimitiveTriangleList, nullptr, 24, 6);
+    CallBuiltIn(F_ShaderSetUniformF, {tint, 0.5});
+    const auto calls = device_->CallTexts();
+    auto first = [&](const char* prefix)
+    {
+        return std::find_if(calls.begin(), calls.end(),
+                            [prefix](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+    };
+    ASSERT_NE(first("SetPixelShaderConstantF("), calls.end());
+    EXPECT_LT(first("DrawPrimitive"), first("SetPixelShaderConstantF("));
+}
+
 TEST_F(ShaderTest, MatrixArraysUploadWholeMatricesTransposedForTypeOne)
 {
     std::string ascending;
@@ -244,7 +262,8 @@ TEST_F(ShaderTest, MatrixArraysUploadWholeMatricesTransposedForTypeOne)
         const double m = Uniform(s, "m");
         const std::string at = std::to_string(ConstantOf(s, m).registerIndex);
         CallBuiltIn(F_ShaderSetUniformMatrixArray, {m, Array(Count(20))}); // the last four are ignored
-        EXPECT_EQ(Uploads(), std::vector<std::string>{"SetPixelShaderConstantF(" + at + ", 4, [" + c.values + "])"})
+        EXPECT_EQ(Uploads(),
+                  std::vector<std::string>{"SetPixelShaderConstantF(" + at + ", 4, [" + c.values + "])"})
             << c.type;
     }
     device_->ClearLog();
@@ -305,8 +324,9 @@ TEST_F(ShaderTest, AnyCompilerMessageFailsTheShaderAndSettingItIsFatal)
     EXPECT_EQ(Uniform(s, "anything"), -1.0);
     CallBuiltIn(F_ShaderSet, {s});
     const std::string report = Reported();
-    EXPECT_NE(report.find("FATAL ERROR in Vertex Shader compilation\n\nShaderName: warned\n\n\nwarning X3206"),
-              std::string::npos)
+    EXPECT_NE(
+        report.find("FATAL ERROR in Vertex Shader compilation\n\nShaderName: warned\n\n\nwarning X3206"),
+        std::string::npos)
         << report;
     EXPECT_TRUE(graphicstest::Lines(*device_, "SetVertexShader").empty());
 }
@@ -354,7 +374,8 @@ TEST_F(ShaderChunkTest, EntriesLoadInOrderAndAMissingPairIsAnInvalidShader)
     pack::ShaderEntry extended = pack::ShaderOf("shExtended", kTableVertex, kTablePixel);
     extended.version = 2;
     extended.attributes = {"in_Position", "in_Colour"};
-    ASSERT_TRUE(Load({pack::ShaderOf("shTable", kTableVertex, kTablePixel, 1), std::nullopt, missing, extended}));
+    ASSERT_TRUE(
+        Load({pack::ShaderOf("shTable", kTableVertex, kTablePixel, 1), std::nullopt, missing, extended}));
     ASSERT_EQ(Shader_Count(), 3);
     EXPECT_EQ(Shader_Find("shMissing"), 1);
     EXPECT_EQ(Shader_Find("shmissing"), -1);

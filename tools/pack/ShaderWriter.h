@@ -26,7 +26,8 @@ struct ShaderEntry
 };
 
 // The Direct3D 9 pair of an entry.
-ShaderEntry ShaderOf(std::string name, std::string vertexSource, std::string fragmentSource, uint32_t type = 2);
+ShaderEntry ShaderOf(std::string name, std::string vertexSource, std::string fragmentSource,
+                     uint32_t type = 2);
 
 // A writer for Game::customChunks["SHDR"]; absent entries leave offset 0.
 ChunkBodyWriter ShaderChunkWriter(std::vector<std::optional<ShaderEntry>> shaders);

@@ -26,8 +26,7 @@ GLuint CompileStage(const GLFunctions& gl, GLenum kind, const std::string& text,
 
 // The values of one constant from its registers: per element its registers,
 // the first components of each.
-template <class T, size_t Width>
-std::vector<T> Gather(const T (*file)[Width], const ShaderConstantInfo& c)
+template <class T, size_t Width> std::vector<T> Gather(const T (*file)[Width], const ShaderConstantInfo& c)
 {
     std::vector<T> values;
     values.reserve(size_t(c.elements) * c.registersPerElement * c.componentsPerRegister);
@@ -112,7 +111,8 @@ void UploadBools(const GLFunctions& gl, GLint at, const ShaderConstantInfo& c, c
 
 } // namespace
 
-bool GLShaderProgram::Build(const GLFunctions& gl, const Shader& vertex, const Shader& pixel, std::string* error)
+bool GLShaderProgram::Build(const GLFunctions& gl, const Shader& vertex, const Shader& pixel,
+                            std::string* error)
 {
     GLuint vs = CompileStage(gl, GL_VERTEX_SHADER, vertex.Code().glsl, error);
     if (!vs) return false;
