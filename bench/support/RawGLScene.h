@@ -81,6 +81,8 @@ class Scene
         gl.DeleteTextures(GLsizei(textures_.size()), textures_.data());
         gl.DeleteTextures(1, &target_);
         gl.DeleteProgram(program_);
+        for (GLuint program : programs_)
+            gl.DeleteProgram(program);
     }
 
     // A texture of ARGB words, filtered linearly or by the nearest texel.
@@ -115,6 +117,25 @@ class Scene
         gl.DrawArrays(GL_TRIANGLES, first, count);
     }
     void Finish() { gl.Finish(); }
+    // Draws with a program of the given sources from now on (the scene's own
+    // is kept for deletion); answers the program, 0 when it does not link.
+    GLuint UseProgram(const char* vertexSource, const char* fragmentSource)
+    {
+        GLuint program = gl.CreateProgram();
+        gl.AttachShader(program, Stage(GL_VERTEX_SHADER, vertexSource));
+        gl.AttachShader(program, Stage(GL_FRAGMENT_SHADER, fragmentSource));
+        gl.LinkProgram(program);
+        GLint linked = 0;
+        gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked)
+        {
+            gl.DeleteProgram(program);
+            return 0;
+        }
+        gl.UseProgram(program);
+        programs_.push_back(program);
+        return program;
+    }
 
     gfx::GLFunctions gl;
 
@@ -155,6 +176,7 @@ void main() { fragColour = texture(uTexture, vTexCoord) * vColour; })";
     std::unique_ptr<gfx::GLContext> context_;
     GLuint program_ = 0, target_ = 0, framebuffer_ = 0, vao_ = 0, vbo_ = 0;
     std::vector<GLuint> textures_;
+    std::vector<GLuint> programs_;
 };
 
 } // namespace rawgl
