@@ -136,31 +136,32 @@ void BM_RunnerShader(benchmark::State& state)
         return;
     const std::vector<Vertex> vertices = QuadVertices();
     auto* device = dynamic_cast<gfx::GLDevice*>(GR_D3DDevice());
-    pairedruns::TimeFrames(state, g_runnerFps, kQuads,
-                           [&](int64_t)
-                           {
-                               Start_Frame();
-                               device->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
-                               ScriptValue result;
-                               ScriptValue shader = ScriptValue::Real(scene->shader);
-                               F_ShaderSet(result, nullptr, nullptr, 1, &shader);
-                               for (int q = 0; q < kQuads; ++q)
-                               {
-                                   if (q % kQuadsPerTint == 0)
-                                   {
-                                       float tint[4];
-                                       TintOf(q / kQuadsPerTint, tint);
-                                       ScriptValue args[5] = {ScriptValue::Real(scene->tint),
-                                                              ScriptValue::Real(tint[0]), ScriptValue::Real(tint[1]),
-                                                              ScriptValue::Real(tint[2]), ScriptValue::Real(tint[3])};
-                                       F_ShaderSetUniformF(result, nullptr, nullptr, 5, args);
-                                   }
-                                   uint8_t* at = VertexBatch_Reserve(kPrimitiveTriangleList, &scene->texture, 24, 6);
-                                   std::memcpy(at, &vertices[size_t(q) * 6], 6 * sizeof(Vertex));
-                               }
-                               End_Frame(true);
-                               device->Finish();
-                           });
+    pairedruns::TimeFrames(
+        state, g_runnerFps, kQuads,
+        [&](int64_t)
+        {
+            Start_Frame();
+            device->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
+            ScriptValue result;
+            ScriptValue shader = ScriptValue::Real(scene->shader);
+            F_ShaderSet(result, nullptr, nullptr, 1, &shader);
+            for (int q = 0; q < kQuads; ++q)
+            {
+                if (q % kQuadsPerTint == 0)
+                {
+                    float tint[4];
+                    TintOf(q / kQuadsPerTint, tint);
+                    ScriptValue args[5] = {ScriptValue::Real(scene->tint), ScriptValue::Real(tint[0]),
+                                           ScriptValue::Real(tint[1]), ScriptValue::Real(tint[2]),
+                                           ScriptValue::Real(tint[3])};
+                    F_ShaderSetUniformF(result, nullptr, nullptr, 5, args);
+                }
+                uint8_t* at = VertexBatch_Reserve(kPrimitiveTriangleList, &scene->texture, 24, 6);
+                std::memcpy(at, &vertices[size_t(q) * 6], 6 * sizeof(Vertex));
+            }
+            End_Frame(true);
+            device->Finish();
+        });
 }
 
 // The translated stages, as the runner's device gets them.
@@ -227,7 +228,7 @@ int main(int argc, char** argv)
     const std::vector<double> ratios = pairedruns::Ratios(g_runnerFps[kQuads], g_rawFps[kQuads]);
     std::printf("%d quads with a shader, tint set every %d: runner %.1f fps, raw GL %.1f fps (medians), "
                 "median ratio of %zu pairs %.1f%%\n",
-                kQuads, kQuadsPerTint, pairedruns::Median(g_runnerFps[kQuads]), pairedruns::Median(g_rawFps[kQuads]),
-                ratios.size(), 100.0 * pairedruns::Median(ratios));
+                kQuads, kQuadsPerTint, pairedruns::Median(g_runnerFps[kQuads]),
+                pairedruns::Median(g_rawFps[kQuads]), ratios.size(), 100.0 * pairedruns::Median(ratios));
     return 0;
 }

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 #include <string_view>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
@@ -368,6 +373,186 @@ class Translation
 
 } // namespace
 
+namespace
+{
+
+// The translation of one stage in this process.
+Result Translate(const std::string& source, const std::string& entryPoint, ShaderStage stage,
+                 ShaderCode* code, std::string* errors, std::string* warnings)
+{
+    std::vector<uint32_t> spirv;
+    if (!HlslToSpirv(source.c_str(), source.size(), entryPoint.c_str(),
+                     stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment, &spirv, errors,
+                     warnings))
+        return Err::InvalidCall;
+    Translation translation(stage);
+    if (!translation.Run(spirv, code, errors))
+    {
+        *code = ShaderCode{};
+        return Err::InvalidCall;
+    }
+    code->stage = stage;
+    return Err::Ok;
+}
+
+// The child's answer through the pipe: words and length-prefixed texts.
+class Message
+{
+  public:
+    void Word(uint32_t value) { bytes_.append(reinterpret_cast<const char*>(&value), 4); }
+    void Text(const std::string& text)
+    {
+        Word(uint32_t(text.size()));
+        bytes_ += text;
+    }
+    const std::string& Bytes() const { return bytes_; }
+
+  private:
+    std::string bytes_;
+};
+
+class Reply
+{
+  public:
+    explicit Reply(std::string bytes) : bytes_(std::move(bytes)) {}
+    uint32_t Word()
+    {
+        uint32_t value = 0;
+        if (bytes_.size() - at_ < 4)
+            ok = false;
+        else
+            std::memcpy(&value, bytes_.data() + at_, 4);
+        at_ += ok ? 4 : 0;
+        return value;
+    }
+    std::string Text()
+    {
+        uint32_t length = Word();
+        if (!ok || bytes_.size() - at_ < length)
+        {
+            ok = false;
+            return std::string();
+        }
+        std::string text = bytes_.substr(at_, length);
+        at_ += length;
+        return text;
+    }
+    bool ok = true;
+
+  private:
+    std::string bytes_;
+    size_t at_ = 0;
+};
+
+std::string Encode(Result result, const ShaderCode& code, const std::string& errors,
+                   const std::string& warnings)
+{
+    Message m;
+    m.Word(uint32_t(result));
+    m.Text(errors);
+    m.Text(warnings);
+    m.Text(code.glsl);
+    m.Word(uint32_t(code.constants.size()));
+    for (const ShaderConstantInfo& c : code.constants)
+    {
+        m.Text(c.name);
+        m.Text(c.glName);
+        for (uint32_t word : {uint32_t(c.registerSet), c.registerIndex, c.registerCount, c.constantClass,
+                              c.type, c.rows, c.columns, c.elements, c.bytes, uint32_t(c.registersPerElement),
+                              uint32_t(c.componentsPerRegister), uint32_t(c.glColumns), uint32_t(c.glRows),
+                              uint32_t(c.glTranspose)})
+            m.Word(word);
+    }
+    return m.Bytes();
+}
+
+bool Decode(std::string bytes, Result* result, ShaderCode* code, std::string* errors, std::string* warnings)
+{
+    Reply r(std::move(bytes));
+    *result = Result(r.Word());
+    *errors = r.Text();
+    std::string warned = r.Text();
+    if (warnings) *warnings = warned;
+    code->glsl = r.Text();
+    uint32_t count = r.Word();
+    for (uint32_t i = 0; r.ok && i < count; ++i)
+    {
+        ShaderConstantInfo c;
+        c.name = r.Text();
+        c.glName = r.Text();
+        c.registerSet = RegisterSet(r.Word());
+        for (uint32_t* word : {&c.registerIndex, &c.registerCount, &c.constantClass, &c.type, &c.rows,
+                               &c.columns, &c.elements, &c.bytes})
+            *word = r.Word();
+        c.registersPerElement = uint8_t(r.Word());
+        c.componentsPerRegister = uint8_t(r.Word());
+        c.glColumns = uint8_t(r.Word());
+        c.glRows = uint8_t(r.Word());
+        c.glTranspose = r.Word() != 0;
+        code->constants.push_back(std::move(c));
+    }
+    return r.ok;
+}
+
+// The HLSL front end stops the process on some malformed sources, so each
+// translation runs in a child process that hands its answer back through a
+// pipe; a child that dies leaves only an error text behind.
+Result TranslateApart(const std::string& source, const std::string& entryPoint, ShaderStage stage,
+                      ShaderCode* code, std::string* errors, std::string* warnings)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+    {
+        *errors = "error: cannot start the shader translator\n";
+        return Err::NotAvailable;
+    }
+    pid_t child = fork();
+    if (child == 0)
+    {
+        close(ends[0]);
+        for (int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL})
+            std::signal(signal, SIG_DFL);
+        ShaderCode translated;
+        std::string childErrors, childWarnings;
+        Result result = Translate(source, entryPoint, stage, &translated, &childErrors, &childWarnings);
+        const std::string reply = Encode(result, translated, childErrors, childWarnings);
+        for (size_t at = 0; at < reply.size();)
+        {
+            ssize_t n = write(ends[1], reply.data() + at, reply.size() - at);
+            if (n <= 0) _exit(1);
+            at += size_t(n);
+        }
+        _exit(0);
+    }
+    close(ends[1]);
+    std::string reply;
+    char buffer[65536];
+    for (ssize_t n; child > 0 && (n = read(ends[0], buffer, sizeof buffer)) != 0;)
+    {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        reply.append(buffer, size_t(n));
+    }
+    close(ends[0]);
+    int status = 0;
+    while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    Result result = Err::InvalidCall;
+    if (child <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        !Decode(std::move(reply), &result, code, errors, warnings))
+    {
+        *code = ShaderCode{};
+        *errors = "error: the shader translator stopped on this source\n";
+        return Err::InvalidCall;
+    }
+    if (result != Err::Ok) *code = ShaderCode{};
+    code->stage = stage;
+    return result;
+}
+
+} // namespace
+
 Result CompileShader(const char* source, size_t length, const char* entryPoint, const char* profile,
                      ShaderCode* code, std::string* errors, std::string* warnings)
 {
@@ -376,6 +561,7 @@ Result CompileShader(const char* source, size_t length, const char* entryPoint, 
     errors->clear();
     if (warnings) warnings->clear();
     if (!source || !code || !entryPoint || !profile) return Err::InvalidCall;
+    *code = ShaderCode{};
     ShaderStage stage;
     if (std::strcmp(profile, "vs_3_0") == 0)
         stage = ShaderStage::Vertex;
@@ -386,19 +572,7 @@ Result CompileShader(const char* source, size_t length, const char* entryPoint, 
         *errors = std::string("error: unknown profile '") + profile + "'\n";
         return Err::InvalidCall;
     }
-    *code = ShaderCode{};
-    std::vector<uint32_t> spirv;
-    if (!HlslToSpirv(source, length, entryPoint,
-                     stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment, &spirv, errors,
-                     warnings))
-        return Err::InvalidCall;
-    Translation translation(stage);
-    if (!translation.Run(spirv, code, errors))
-    {
-        *code = ShaderCode{};
-        return Err::InvalidCall;
-    }
-    return Err::Ok;
+    return TranslateApart(std::string(source, length), entryPoint, stage, code, errors, warnings);
 }
 
 const char* VertexShaderProfile(Device*)
