@@ -20,6 +20,7 @@
 #include "runner/Dialogs.h"
 #include "runner/FrameStats.h"
 #include "runner/InputState.h"
+#include "runner/MainLoop.h"
 #include "runner/MessagePump.h"
 #include "runner/VirtualKeys.h"
 #include "runner/Window.h"
@@ -27,6 +28,7 @@
 #include "services/CoreHooks.h"
 #include "vm/CoreHooks.h"
 #include "world/CoreHooks.h"
+#include "world/GameSave.h"
 #include "world/RoomChange.h"
 #include "world/RoomRequest.h"
 
@@ -130,6 +132,13 @@ void Runner_InstallHooks()
     roomChange.clearVirtualKeys = VirtualKeys_ClearState;
     roomChange.resetCursor = ResetCursor;
     RoomChange_SetHooks(roomChange);
+
+    GameSaveHooks gameSave;
+    gameSave.stepCount = &g_MainLoop.stepCount;
+    gameSave.drawEnabled = &g_MainLoop.drawEnabled;
+    gameSave.readVirtualKeys = VirtualKeys_Save;
+    gameSave.writeVirtualKeys = VirtualKeys_Load;
+    GameSave_SetHooks(gameSave);
 
     GraphicsShellHooks graphics;
     graphics.pumpMessages = ProcessMessages;

@@ -36,6 +36,7 @@
 #include "runner/ProcessEntry.h"
 #include "runner/StartUp.h"
 #include "services/Extension.h"
+#include "world/GameSave.h"
 #include "world/Object.h"
 #include "world/Path.h"
 #include "world/RoomList.h"
@@ -677,4 +678,5 @@ void RunnerFreeGame()
     TexturePageEntries_Free();
     Path_Free();
     CompiledCode_Free();
+    GameSave_ResetQueue(); // a load queued by the game ends with it
 }

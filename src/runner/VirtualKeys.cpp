@@ -74,6 +74,22 @@ void VirtualKeys_Free()
     g_VirtualKeys.previousMask.reset();
 }
 
+void VirtualKeys_Save(std::vector<SavedVirtualKey>& keys)
+{
+    keys.clear();
+    for (const VirtualKey& k : g_VirtualKeys.table)
+        keys.push_back({int16_t(k.state), int16_t(k.index), k.x, k.y, k.right, k.bottom, k.width, k.height,
+                        k.u, k.v, k.key, k.button});
+}
+
+void VirtualKeys_Load(const std::vector<SavedVirtualKey>& keys)
+{
+    g_VirtualKeys.table.clear();
+    for (const SavedVirtualKey& k : keys)
+        g_VirtualKeys.table.push_back({uint16_t(k.state), uint16_t(k.index), k.x, k.y, k.right, k.bottom,
+                                       k.width, k.height, k.u, k.v, k.key, k.button});
+}
+
 bool VirtualKeys_Exists()
 {
     return !g_VirtualKeys.table.empty();

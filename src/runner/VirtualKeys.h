@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "world/GameSave.h"
+
 constexpr int kVirtualKeyCount = 128;
 
 struct VirtualKey
@@ -52,6 +54,10 @@ VirtualKey* VirtualKeys_Get(int index);
 // First record whose state word is 0, or -1.
 int VirtualKeys_FindFree();
 void VirtualKeys_Delete(int index);
+// The table as a save stores it, and back: the table takes the saved
+// record count.
+void VirtualKeys_Save(std::vector<SavedVirtualKey>& keys);
+void VirtualKeys_Load(const std::vector<SavedVirtualKey>& keys);
 // Every virtual key removed (room end).
 void VirtualKeys_ClearState();
 // Touch test over the previous pointer block; ORs the keys' flags into the
