@@ -183,7 +183,8 @@ void LoadNamedVariables(SaveReader& in, CVariableList& list)
         ScriptValue value;
         in.Value(value);
         const VariableId id = in.Ok() ? Variable_FindName(name.c_str()) : -1;
-        if (in.Ok() && id < 0) g_RunnerLog->Output("WARNING: Load game failed to find variable \"%s\"\n", name.c_str());
+        if (in.Ok() && id < 0)
+            g_RunnerLog->Output("WARNING: Load game failed to find variable \"%s\"\n", name.c_str());
         if (id < 0)
         {
             value.Free();

@@ -24,14 +24,20 @@ class SaveWriter
 
     template <class T> void S16(const T& value) { Put(eBuffer_S16, static_cast<double>(value)); }
     template <class T> void S32(const T& value) { Put(eBuffer_S32, static_cast<double>(value)); }
-    template <class T> void U32(const T& value) { Put(eBuffer_U32, static_cast<double>(static_cast<uint32_t>(value))); }
+    template <class T> void U32(const T& value)
+    {
+        Put(eBuffer_U32, static_cast<double>(static_cast<uint32_t>(value)));
+    }
     void F32(const float& value) { Put(eBuffer_F32, value); }
     void F64(const double& value) { Put(eBuffer_F64, value); }
     void Flag(const bool& value) { Put(eBuffer_S32, value ? 1.0 : 0.0); }
     // A room-space number kept as a whole number, cut toward zero.
     void Whole(const float& value) { Put(eBuffer_S32, std::isfinite(value) ? std::trunc(value) : 0.0); }
     void Text(const std::string& text) { buffer_->WriteString(text.c_str()); }
-    void Text(const std::optional<std::string>& text) { buffer_->WriteString(text ? text->c_str() : nullptr); }
+    void Text(const std::optional<std::string>& text)
+    {
+        buffer_->WriteString(text ? text->c_str() : nullptr);
+    }
     void Value(const ScriptValue& value) { value.WriteToBuffer(buffer_); }
 
   private:

@@ -1,0 +1,492 @@
+// Saves of a packed game: the byte layout of the blocks, a round trip of the
+// whole play state, the load queue, and saves that are cut short or damaged,
+// which must leave the running game exactly as it was.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/CompiledCode.h"
+#include "core/Error.h"
+#include "core/SharedString.h"
+#include "core/UserVariable.h"
+#include "core/VariableList.h"
+#include "core/RunnerOptions.h"
+#include "data/BufferTable.h"
+#include "lib/SaveArea.h"
+#include "platform/Clock.h"
+#include "platform/Headless.h"
+#include "runner/MainLoop.h"
+#include "runner/MessagePump.h"
+#include "runner/StartUp.h"
+#include "runner/VirtualKeys.h"
+#include "tests/support/BuiltInCall.h"
+#include "tests/support/CapturingConsole.h"
+#include "tests/support/PackedGameTest.h"
+#include "tools/pack/GameData.h"
+#include "world/GameSave.h"
+#include "world/Instance.h"
+#include "world/Object.h"
+#include "world/Room.h"
+#include "world/RoomChange.h"
+#include "world/RoomList.h"
+#include "world/RoomRequest.h"
+#include "world/RunState.h"
+
+namespace
+{
+
+void RoomCreate(CInstance*, CInstance*) {}
+
+CodeTableEntry g_CodeTable[] = {{"qbl_Room_rMain_Create", RoomCreate, nullptr}};
+
+const char* const kGlobalNames[] = {"gCount", "gName", "gList"};
+const char* const kInstanceNames[] = {"hp", "tag"};
+
+void ProvideSaveGameCode(CompiledCodeLink* link)
+{
+    packedtest::ProvideCodeTable(link);
+    link->globalSlotCount = 3;
+    link->instanceSlotCount = 2;
+    link->globalSlotNames = kGlobalNames;
+    link->instanceSlotNames = kInstanceNames;
+}
+
+pack::Game SaveGame()
+{
+    pack::Game game;
+    game.header.gameName = "savegame";
+    game.header.lastInstanceId = 100001;
+    game.header.lastTileId = 10000001;
+    game.objects = {pack::Object{.name = "oThing"}, pack::Object{.name = "oFront", .depth = -5}};
+    game.rooms = {pack::Room{.name = "rMain",
+                             .creationCode = 0,
+                             .instances = {pack::RoomInstance{.x = 5, .y = 6, .object = 0, .id = 100001}},
+                             .tiles = {pack::RoomTile{.x = 1, .y = 2, .id = 10000001}}},
+                  pack::Room{.name = "rSide"}};
+    return game;
+}
+
+// What a refused load must not change, and what a round trip gives back.
+struct WorldSnapshot
+{
+    struct Instance
+    {
+        int id;
+        int object;
+        float x, y, depth;
+        bool marked, deactivated;
+        bool operator==(const Instance&) const = default;
+    };
+    std::vector<Instance> active, deactivated;
+    std::vector<std::string> globals;
+    std::vector<uint8_t> declared;
+    std::vector<int32_t> tileIds;
+    int32_t room = 0, lastInstanceId = 0, lastTileId = 0, score = 0, hashCount = 0;
+    size_t runRooms = 0;
+    bool operator==(const WorldSnapshot&) const = default;
+};
+
+std::string Describe(const ScriptValue& value)
+{
+    if (value.Kind() == VALUE_KIND_STRING) return std::string("s:") + (value.GetText() ? value.GetText() : "");
+    if (value.Kind() == VALUE_KIND_REAL) return "r:" + std::to_string(value.real);
+    if (value.Kind() == VALUE_KIND_ARRAY) return "array";
+    return "k" + std::to_string(value.kind);
+}
+
+std::vector<WorldSnapshot::Instance> Walk(const InstanceList& list)
+{
+    std::vector<WorldSnapshot::Instance> out;
+    for (CInstance* i = list.head; i != nullptr; i = i->next)
+        out.push_back({i->id, i->object_index, i->x, i->y, i->depth, i->marked, i->deactivated});
+    return out;
+}
+
+WorldSnapshot Snapshot()
+{
+    WorldSnapshot s;
+    s.active = Walk(g_RunRoom->active);
+    s.deactivated = Walk(g_RunRoom->deactivated);
+    for (int slot = 0; slot < g_UserVariables.globalSlotCount; ++slot)
+        s.globals.push_back(Describe(g_GlobalObject->slots[slot]));
+    s.declared = g_UserVariables.globalDeclared;
+    for (const CTile& tile : g_RunRoom->tiles)
+        s.tileIds.push_back(tile.id);
+    s.room = g_RoomIndex;
+    s.lastInstanceId = g_LastInstanceId;
+    s.lastTileId = g_LastTileId;
+    s.score = g_RunState.score;
+    s.hashCount = g_InstanceHash.count;
+
+    s.runRooms = g_RunRooms.size();
+    return s;
+}
+
+class GameSaveTest : public packedtest::PackedGameTest
+{
+  protected:
+    void SetUp() override
+    {
+        PackedGameTest::SetUp();
+        UseCodeTable(g_CodeTable);
+        CompiledCode_SetProvider(ProvideSaveGameCode);
+        Write(pack::PackGame(SaveGame()));
+        Platform_SetHeadless(false);
+        ASSERT_TRUE(StartUp());
+        EnterMainLoop();
+        ASSERT_NE(g_RunRoom, nullptr);
+        ASSERT_EQ(g_UserVariables.globalSlotCount, 3);
+    }
+    void TearDown() override
+    {
+        GameSave_ResetQueue();
+        Buffer_ResetAll();
+        Error_SetExitHook(nullptr);
+        g_Running = false;
+        PackedGameTest::TearDown();
+    }
+
+    // A play state with something in every part of a save.
+    void Populate()
+    {
+        Variable_FindOrAddName("bonus");
+        g_GlobalObject->slots[0] = ScriptValue::Real(7);
+        g_GlobalObject->slots[1] = ScriptValue::String("abc");
+        g_GlobalObject->slots[2].Clear();
+        g_GlobalObject->slots[2].MakeRealArray({1, 2, 3});
+        g_UserVariables.globalDeclared[1] = 1;
+        g_RunState.score = 1234;
+        g_RunState.lives = 3;
+        g_RunState.health = 55.5;
+        g_RunState.showLives = true;
+        SharedString_ReleaseIfAny(g_RunState.captionLives);
+        g_RunState.captionLives = new SharedString("Ships: ");
+        g_RunRoom->views[0].xview = 10.75f;
+        CTile tile;
+        tile.x = 40;
+        g_RunRoom->AddTile(tile);
+        CInstance* a = g_RunRoom->AddInstance(10, 20, 0);
+        aId = a->id;
+        g_RunRoom->AddInstance(30, 40, 0); // same depth as a: stays after it
+        g_RunRoom->AddInstance(1, 1, 1);   // depth -5: first
+        CInstance* asleep = g_RunRoom->AddInstance(50, 50, 0);
+        asleep->deactivated = true;
+        g_RunRoom->UpdateActive();
+        CInstance* doomed = g_RunRoom->AddInstance(60, 60, 0);
+        doomed->marked = true;
+        a->slots[0] = ScriptValue::Real(99);
+        ScriptValue bonus = ScriptValue::Real(5);
+        Variable_SetNamed(a, "bonus", ARRAY_INDEX_NONE, &bonus);
+        ScriptValue mystery = ScriptValue::Real(6);
+        Variable_SetNamed(a, "mystery", ARRAY_INDEX_NONE, &mystery); // no such user variable name
+        VirtualKeys_Get(3)->state = kVirtualKeyInUse;
+        VirtualKeys_Get(3)->x = 17;
+    }
+
+    // The save the writer makes now.
+    std::vector<uint8_t> Save()
+    {
+        const int32_t index = CreateBuffer(1024, eBuffer_Grow, 1);
+        EXPECT_TRUE(Game_SaveBuffer(index));
+        IBuffer* buffer = GetIBuffer(index);
+        std::vector<uint8_t> bytes(buffer->GetData(), buffer->GetData() + buffer->GetPosition());
+        DeleteBuffer(index);
+        return bytes;
+    }
+
+    // A buffer holding exactly the bytes, its position at the start.
+    static int32_t BufferOf(const std::vector<uint8_t>& bytes)
+    {
+        const int32_t index = CreateBuffer(static_cast<int32_t>(bytes.size()), eBuffer_Grow, 1);
+        if (!bytes.empty()) std::memcpy(GetIBuffer(index)->GetData(), bytes.data(), bytes.size());
+        return index;
+    }
+
+    // Queues the bytes and runs the load as the next step would.
+    static bool Load(const std::vector<uint8_t>& bytes)
+    {
+        const int32_t index = BufferOf(bytes);
+        EXPECT_TRUE(Game_LoadBuffer(index));
+        const bool loaded = Game_DoPendingLoad();
+        DeleteBuffer(index);
+        return loaded;
+    }
+
+    // Changes every part that a save holds.
+    static void Disturb()
+    {
+        g_RunState.score = 1;
+        g_GlobalObject->slots[0] = ScriptValue::Real(-1);
+        g_UserVariables.globalDeclared[2] = 1;
+        g_RunRoom->DeleteInstance(g_RunRoom->active.tail);
+        g_RunRoom->AddInstance(99, 99, 1);
+        g_RunRoom->AddTile(CTile{});
+        g_RunRoom->views[0].xview = 0;
+    }
+
+    // The header's 64 bytes and its three texts with their zero bytes.
+    static size_t HeaderEnd()
+    {
+        size_t end = 64;
+        for (const SharedString* caption : {g_RunState.captionScore, g_RunState.captionLives, g_RunState.captionHealth})
+            end += (caption != nullptr && caption->text != nullptr ? std::strlen(caption->text) : 0) + 1;
+        return end;
+    }
+
+    static int32_t ReadS32(const std::vector<uint8_t>& bytes, size_t at)
+    {
+        int32_t value;
+        std::memcpy(&value, bytes.data() + at, 4);
+        return value;
+    }
+
+    int aId = -1;
+    ScopedFakeClock clock_{0};
+};
+
+TEST_F(GameSaveTest, SaveLayoutHasItsFixedSizes)
+{
+    Populate();
+    const std::vector<uint8_t> bytes = Save();
+    ASSERT_GE(bytes.size(), 40000u); // the 10000 declared flags alone take 40000 bytes
+    EXPECT_EQ(ReadS32(bytes, 0), 851);
+    // The header: 64 bytes and its three texts with their zero bytes.
+    const size_t headerEnd = HeaderEnd();
+    EXPECT_EQ(ReadS32(bytes, headerEnd), 3); // N, the global count, follows
+    // The virtual-key block closes the save: 851, 128 and 128 records of 44 bytes.
+    const size_t keys = bytes.size() - 5640;
+    EXPECT_EQ(ReadS32(bytes, keys), 851);
+    EXPECT_EQ(ReadS32(bytes, keys + 4), 128);
+    EXPECT_EQ(ReadS32(bytes, keys + 8 + 3 * 44 + 4), 17); // record 3's x after its two s16 words
+}
+
+TEST_F(GameSaveTest, RoundTripRestoresThePlayState)
+{
+    Populate();
+    const WorldSnapshot saved = Snapshot();
+    const int32_t savedLastTile = g_LastTileId;
+    const std::vector<uint8_t> bytes = Save();
+    Disturb();
+    SharedString_ReleaseIfAny(g_RunState.captionLives);
+    g_RunState.captionLives = nullptr;
+    VirtualKeys_Get(3)->x = 0;
+    ASSERT_NE(Snapshot(), saved);
+
+    ConsoleCapture log(g_RunnerLog);
+    EXPECT_TRUE(Load(bytes));
+    EXPECT_EQ(Snapshot(), saved);
+    EXPECT_NE(log.text.find("WARNING: Load game failed to find variable \"mystery\"\n"), std::string::npos)
+        << log.text;
+    EXPECT_EQ(g_RunState.lives, 3);
+    EXPECT_EQ(g_RunState.health, 55.5);
+    EXPECT_TRUE(g_RunState.showLives);
+    EXPECT_STREQ(g_RunState.captionLives->text, "Ships: ");
+    EXPECT_EQ(g_RunRoom->views[0].xview, 10); // whole numbers only
+    EXPECT_EQ(VirtualKeys_Get(3)->x, 17);
+    EXPECT_EQ(g_GlobalObject->slots[2].Kind(), VALUE_KIND_ARRAY);
+
+    // Instances: equal depths in their saved order, slots and named variables back.
+    CInstance* a = Instance_FindById(aId);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->slots[0].real, 99);
+    const CVariableNode* bonus = a->properties->FindById(Variable_FindName("bonus"));
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_EQ(bonus->value.real, 5);
+    EXPECT_TRUE(Object_FindByIndex(0)->instances.Contains(a));
+    // The deactivated one is found by id but is in no object list.
+    CInstance* asleep = g_RunRoom->deactivated.head;
+    ASSERT_NE(asleep, nullptr);
+    EXPECT_EQ(Instance_FindById(asleep->id), asleep);
+    EXPECT_FALSE(Object_FindByIndex(0)->instances.Contains(asleep));
+
+    // Tiles keep their ids; the next one takes the saved last id + 1.
+    EXPECT_EQ(g_RunRoom->tiles[g_RunRoom->AddTile(CTile{})].id, savedLastTile + 1);
+
+    // The marked instance goes at the next removal point of a step.
+    const int doomedId = g_LastInstanceId;
+    ASSERT_NE(Instance_FindById(doomedId), nullptr);
+    MainLoop_RunFrames(1);
+    EXPECT_EQ(Instance_FindById(doomedId), nullptr);
+}
+
+TEST_F(GameSaveTest, LoadQueueCases)
+{
+    Populate();
+    const std::vector<uint8_t> bytes = Save();
+    std::filesystem::create_directories(std::string(GetSavePrefix()));
+    std::ofstream(SaveFileName("slot.sav"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> queue; // run in the step before the load
+        bool loads;
+        int32_t score; // after the load
+        const char* warning;
+    };
+    const int32_t other = BufferOf(bytes);
+    GetIBuffer(other)->Poke(4 * 5, eBuffer_S32, ScriptValue::Real(77)); // its score
+    const int32_t first = BufferOf(bytes);
+    const Case cases[] = {
+        {"two game_load calls: the second is dropped",
+         []
+         {
+             CallBuiltIn("game_load", {"slot.sav"});
+             CallBuiltIn("game_load", {"slot.sav"});
+         },
+         true, 1234, "WARNING: Load game being ignored due to load game already queued\n"},
+        {"a missing file", [] { CallBuiltIn("game_load", {"absent.sav"}); }, false, 1,
+         "WARNING: Game load failed,  not found\n"},
+        {"two game_load_buffer calls: the second buffer loads",
+         [&]
+         {
+             CallBuiltIn("game_load_buffer", {first});
+             CallBuiltIn("game_load_buffer", {other});
+         },
+         true, 77, nullptr},
+        {"a buffer deleted before the step",
+         []
+         {
+             const int32_t doomed = BufferOf(std::vector<uint8_t>(100));
+             CallBuiltIn("game_load_buffer", {doomed});
+             CallBuiltIn("buffer_delete", {doomed});
+         },
+         false, 1, "WARNING: Game load failed, buffer"},
+        {"no buffer of that index", [] { CallBuiltIn("game_load_buffer", {4000}); }, false, 1,
+         "WARNING: No buffer available for 4000\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        g_RunState.score = 1;
+        GetIBuffer(first)->Seek(0, 0);
+        GetIBuffer(other)->Seek(0, 0);
+        ConsoleCapture log(g_RunnerLog);
+        c.queue();
+        EXPECT_EQ(Game_DoPendingLoad(), c.loads);
+        EXPECT_EQ(g_RunState.score, c.score);
+        if (c.warning != nullptr)
+        {
+            EXPECT_NE(log.text.find(c.warning), std::string::npos) << log.text;
+        }
+        EXPECT_FALSE(Game_DoPendingLoad()); // nothing stays queued
+    }
+    EXPECT_EQ(GetIBuffer(first)->GetPosition(), 0); // the replaced load never read it
+}
+
+TEST_F(GameSaveTest, SaveCutShortAnywhereLeavesTheGameUnchanged)
+{
+    Populate();
+    g_UserVariables.globalDeclared.resize(6); // a short table keeps every cut affordable
+    const std::vector<uint8_t> bytes = Save();
+    Disturb();
+    const WorldSnapshot before = Snapshot();
+    // Every byte up to the virtual keys, then into each of their records.
+    const size_t keys = bytes.size() - 5640;
+    std::vector<size_t> cuts;
+    for (size_t cut = 0; cut < keys + 8; ++cut)
+        cuts.push_back(cut);
+    for (size_t cut = keys + 8; cut < bytes.size(); cut += 11)
+        cuts.push_back(cut);
+    cuts.push_back(bytes.size() - 1);
+    for (size_t cut : cuts)
+    {
+        SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(bytes.size()));
+        ConsoleCapture log(g_RunnerLog);
+        EXPECT_FALSE(Load(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(cut))));
+        ASSERT_EQ(Snapshot(), before);
+        if (cut >= 4)
+        {
+            EXPECT_NE(log.text.find("WARNING: Game load failed, the save is damaged"), std::string::npos);
+        }
+    }
+    EXPECT_TRUE(Load(bytes));
+    EXPECT_NE(Snapshot(), before);
+}
+
+TEST_F(GameSaveTest, DamagedCountsAndFormatNumbers)
+{
+    Populate();
+    const std::vector<uint8_t> bytes = Save();
+    const size_t headerEnd = HeaderEnd();
+    const size_t keys = bytes.size() - 5640;
+    Disturb();
+    const WorldSnapshot before = Snapshot();
+    int exits = 0;
+    static int* s_exits = nullptr;
+    s_exits = &exits;
+    Error_SetExitHook([](int) { ++*s_exits; });
+    g_RunnerOptions.showErrors = false;
+
+    struct Case
+    {
+        const char* what;
+        size_t at;
+        int32_t value;
+        bool applies; // the rest of the save takes effect
+        const char* log;
+    };
+    const Case cases[] = {
+        {"another format number: ignored without a word", 0, 850, false, nullptr},
+        {"another global count: fatal before anything changed", headerEnd, 4, false, "Save game format has changed"},
+        {"a current room that is absent", 8, 1, false, "WARNING: Game load failed, the save is damaged"},
+        {"a current room out of range", 8, 9, false, "WARNING: Game load failed, the save is damaged"},
+        {"more declared flags than bytes", headerEnd + 4 + 12 + 8 + 48, 0x7fffffff, false,
+         "WARNING: Game load failed, the save is damaged"},
+        {"more virtual keys than the table holds", keys + 4, 129, false,
+         "WARNING: Game load failed, the save is damaged"},
+        {"virtual keys of another format: the rest applies", keys, 850, true, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> damaged = bytes;
+        std::memcpy(damaged.data() + c.at, &c.value, 4);
+        ConsoleCapture log(g_RunnerLog);
+        ConsoleCapture output(g_GameOutput);
+        VirtualKeys_Get(3)->x = 0;
+        EXPECT_FALSE(Load(damaged));
+        if (c.log != nullptr)
+        {
+            EXPECT_NE((log.text + output.text).find(c.log), std::string::npos) << log.text << output.text;
+        }
+        if (c.applies)
+        {
+            EXPECT_EQ(g_RunState.score, 1234);
+            EXPECT_EQ(VirtualKeys_Get(3)->x, 0); // the table as it was
+            ASSERT_TRUE(Load(bytes));
+            Disturb();
+            ASSERT_EQ(Snapshot(), before);
+        }
+        else
+        {
+            EXPECT_EQ(Snapshot(), before);
+        }
+        RoomRequest = ROOM_REQUEST_NONE;
+        Error_ResetState();
+    }
+    EXPECT_EQ(exits, 1);
+}
+
+TEST_F(GameSaveTest, FailedFileSaveIsLogged)
+{
+    ConsoleCapture log(g_RunnerLog);
+    CallBuiltIn("game_save", {"plain.sav"});
+    EXPECT_EQ(log.text.find("WARNING"), std::string::npos) << log.text;
+    CallBuiltIn("game_save", {"plain.sav/inside.sav"}); // its folder is a file
+    EXPECT_NE(log.text.find("WARNING: Game save failed, plain.sav/inside.sav could not be written\n"),
+              std::string::npos)
+        << log.text;
+    CallBuiltIn("game_load", {"plain.sav"});
+    EXPECT_TRUE(Game_DoPendingLoad());
+}
+
+} // namespace
