@@ -14,10 +14,10 @@
 
 #include "core/CompiledCode.h"
 #include "core/Error.h"
+#include "core/RunnerOptions.h"
 #include "core/SharedString.h"
 #include "core/UserVariable.h"
 #include "core/VariableList.h"
-#include "core/RunnerOptions.h"
 #include "data/BufferTable.h"
 #include "lib/SaveArea.h"
 #include "platform/Clock.h"
@@ -95,7 +95,8 @@ struct WorldSnapshot
 
 std::string Describe(const ScriptValue& value)
 {
-    if (value.Kind() == VALUE_KIND_STRING) return std::string("s:") + (value.GetText() ? value.GetText() : "");
+    if (value.Kind() == VALUE_KIND_STRING)
+        return std::string("s:") + (value.GetText() ? value.GetText() : "");
     if (value.Kind() == VALUE_KIND_REAL) return "r:" + std::to_string(value.real);
     if (value.Kind() == VALUE_KIND_ARRAY) return "array";
     return "k" + std::to_string(value.kind);
@@ -235,7 +236,8 @@ class GameSaveTest : public packedtest::PackedGameTest
     static size_t HeaderEnd()
     {
         size_t end = 64;
-        for (const SharedString* caption : {g_RunState.captionScore, g_RunState.captionLives, g_RunState.captionHealth})
+        for (const SharedString* caption :
+             {g_RunState.captionScore, g_RunState.captionLives, g_RunState.captionHealth})
             end += (caption != nullptr && caption->text != nullptr ? std::strlen(caption->text) : 0) + 1;
         return end;
     }
@@ -436,7 +438,8 @@ TEST_F(GameSaveTest, DamagedCountsAndFormatNumbers)
     };
     const Case cases[] = {
         {"another format number: ignored without a word", 0, 850, false, nullptr},
-        {"another global count: fatal before anything changed", headerEnd, 4, false, "Save game format has changed"},
+        {"another global count: fatal before anything changed", headerEnd, 4, false,
+         "Save game format has changed"},
         {"a current room that is absent", 8, 1, false, "WARNING: Game load failed, the save is damaged"},
         {"a current room out of range", 8, 9, false, "WARNING: Game load failed, the save is damaged"},
         {"more declared flags than bytes", headerEnd + 4 + 12 + 8 + 48, 0x7fffffff, false,
