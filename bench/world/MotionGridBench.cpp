@@ -18,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/world/ClosingLines.h"
 #include "world/MotionGrid.h"
 #include "world/Path.h"
 
@@ -210,5 +211,7 @@ int main(int argc, char** argv)
             gridRate / plainRate, double(grid.allocations) / double(grid.searches),
             double(plain.allocations) / double(plain.searches));
     }
+    for (void (*print)() : worldbench::ClosingLines())
+        print();
     return 0;
 }

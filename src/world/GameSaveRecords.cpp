@@ -174,7 +174,7 @@ void SaveNamedVariables(SaveWriter& out, const CVariableList& list)
 
 void LoadNamedVariables(SaveReader& in, CVariableList& list)
 {
-    list.Clear();
+    if (list.count != 0) list.Clear();
     const int32_t count = in.Count(kNamedVariableBytes);
     for (int32_t n = 0; n < count && in.Ok(); ++n)
     {

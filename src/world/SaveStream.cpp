@@ -1,5 +1,7 @@
 #include "world/SaveStream.h"
 
+#include <cstring>
+
 #include "core/MemoryManager.h"
 
 namespace
@@ -10,11 +12,115 @@ namespace
 constexpr int32_t kValueKindBytes = 4;
 constexpr int32_t kRealValueBytes = 12;
 
+// Buffers whose typed access is plain: no wrapping and no byte-stream kind,
+// so the position only moves forward by alignment and by the field.
+bool KeepsPlainPosition(const IBuffer* buffer)
+{
+    const BufferKind kind = buffer->GetKind();
+    return kind == eBuffer_Fixed || kind == eBuffer_Grow || kind == eBuffer_VBuffer;
+}
+
+int32_t AlignedPosition(int32_t position, int32_t alignment)
+{
+    if (alignment <= 1) return position;
+    const int64_t aligned =
+        (static_cast<int64_t>(position) + alignment - 1) & ~static_cast<int64_t>(alignment - 1);
+    return aligned < 0x7fffffffLL ? static_cast<int32_t>(aligned) : 0x7fffffff;
+}
+
 } // namespace
 
-double SaveReader::Get(int type)
+// ---- writer ----
+
+SaveWriter::SaveWriter(IBuffer* buffer)
+    : buffer_(buffer), direct_(KeepsPlainPosition(buffer)), position_(buffer->GetPosition()),
+      alignment_(buffer->GetAlignment())
 {
-    if (!ok_) return 0.0;
+}
+
+SaveWriter::~SaveWriter()
+{
+    Lend();
+    scratch_.Clear();
+}
+
+void SaveWriter::Lend()
+{
+    if (!direct_) return;
+    buffer_->Seek(0, position_);
+    buffer_->MarkUsed(position_);
+}
+
+void SaveWriter::TakeBack()
+{
+    if (direct_) position_ = buffer_->GetPosition();
+}
+
+void SaveWriter::Align()
+{
+    position_ = AlignedPosition(position_, alignment_);
+}
+
+void SaveWriter::PutNumber(int type, double value)
+{
+    scratch_.real = value;
+    Lend();
+    buffer_->Write(type, scratch_);
+    TakeBack();
+}
+
+void SaveWriter::WriteText(const char* text)
+{
+    Lend();
+    buffer_->WriteString(text);
+    TakeBack();
+}
+
+void SaveWriter::Value(const ScriptValue& value)
+{
+    // The common case, a real, in its byte form: kind word 0 and the double.
+    if (value.kind == VALUE_KIND_REAL)
+    {
+        S32(0);
+        F64(value.real);
+        return;
+    }
+    Lend();
+    value.WriteToBuffer(buffer_);
+    TakeBack();
+}
+
+// ---- reader ----
+
+SaveReader::SaveReader(IBuffer* buffer)
+    : buffer_(buffer), wraps_(buffer->GetKind() == eBuffer_Wrap), direct_(KeepsPlainPosition(buffer)),
+      position_(buffer->GetPosition()), alignment_(buffer->GetAlignment())
+{
+}
+
+SaveReader::~SaveReader()
+{
+    Lend();
+    scratch_.Clear();
+}
+
+void SaveReader::Lend()
+{
+    if (direct_) buffer_->Seek(0, position_);
+}
+
+void SaveReader::TakeBack()
+{
+    if (direct_) position_ = buffer_->GetPosition();
+}
+
+void SaveReader::Align()
+{
+    position_ = AlignedPosition(position_, alignment_);
+}
+
+double SaveReader::GetNumber(int type)
+{
     if (buffer_->Read(type, scratch_) != 0 || scratch_.kind != VALUE_KIND_REAL)
     {
         ok_ = false;
@@ -32,7 +138,7 @@ void SaveReader::CheckPosition()
 int64_t SaveReader::BytesLeft() const
 {
     if (wraps_) return buffer_->GetSize();
-    int64_t left = static_cast<int64_t>(buffer_->GetUsedSize()) - buffer_->GetPosition();
+    int64_t left = static_cast<int64_t>(buffer_->GetUsedSize()) - Position();
     return left > 0 ? left : 0;
 }
 
@@ -47,7 +153,9 @@ int32_t SaveReader::Count(int64_t itemBytes)
 void SaveReader::Text(std::string& text)
 {
     if (!ok_) return;
+    Lend();
     char* read = buffer_->ReadString();
+    TakeBack();
     if (read == nullptr)
     {
         ok_ = false;
@@ -73,12 +181,30 @@ void SaveReader::Value(ScriptValue& value)
         ok_ = false;
         return;
     }
-    const int32_t before = buffer_->GetPosition();
+    const int32_t before = Position();
+    if (direct_)
+    {
+        // The common case, a real: kind word 0 and the double.
+        int32_t kind = -1;
+        S32(kind);
+        if (!ok_) return;
+        if (kind == VALUE_KIND_REAL)
+        {
+            double real = 0.0;
+            F64(real);
+            value.kind = VALUE_KIND_REAL;
+            value.real = real;
+            return;
+        }
+        position_ = before;
+    }
+    Lend();
     value.ReadFromBuffer(buffer_);
+    TakeBack();
     CheckPosition();
     if (wraps_ || !ok_) return;
     // A value cut short reads as a real 0 without taking its bytes.
-    const int32_t taken = buffer_->GetPosition() - before;
+    const int32_t taken = Position() - before;
     const int32_t least = value.Kind() == VALUE_KIND_REAL ? kRealValueBytes : kValueKindBytes;
     if (taken < least) ok_ = false;
 }

@@ -1,15 +1,24 @@
 // The two sides of a saved game's byte form. Every record of a save is one
 // field walk (a template over the side) that the writer and the reader both
-// run, so the two cannot drift apart. Fields pass through the buffer's typed
-// access, so a script buffer's alignment applies before each field on both
-// sides. The reader trusts nothing: any read past the written bytes, and any
-// count that the bytes left could not hold, fails the whole read.
+// run, so the two cannot drift apart. Fields follow the buffer's typed
+// access: a script buffer's alignment applies before each field on both
+// sides, and a full fixed buffer stops taking fields. The reader trusts
+// nothing: any read past the written bytes, and any count that the bytes
+// left could not hold, fails the whole read.
+//
+// A save runs inside one frame, so on a buffer that neither wraps nor is the
+// byte-stream kind both sides keep the position themselves and copy a
+// field's little-endian bytes straight into or out of the buffer's memory
+// (the bytes the typed access would give for these whole numbers and
+// floats), handing the position back to the buffer for everything else.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "core/ScriptValue.h"
 #include "data/Buffer.h"
@@ -17,62 +26,79 @@
 class SaveWriter
 {
   public:
-    explicit SaveWriter(IBuffer* buffer) : buffer_(buffer) {}
-    ~SaveWriter() { scratch_.Clear(); }
+    explicit SaveWriter(IBuffer* buffer);
+    ~SaveWriter();
     SaveWriter(const SaveWriter&) = delete;
     SaveWriter& operator=(const SaveWriter&) = delete;
 
-    template <class T> void S16(const T& value) { Put(eBuffer_S16, static_cast<double>(value)); }
-    template <class T> void S32(const T& value) { Put(eBuffer_S32, static_cast<double>(value)); }
-    template <class T> void U32(const T& value)
+    template <class T> void S16(const T& value) { Put(eBuffer_S16, static_cast<int16_t>(value)); }
+    template <class T> void S32(const T& value)
     {
-        Put(eBuffer_U32, static_cast<double>(static_cast<uint32_t>(value)));
+        // An unsigned word past the signed range is cut as the buffer cuts it.
+        if constexpr (std::is_unsigned_v<T> && sizeof(T) >= 4)
+            PutNumber(eBuffer_S32, static_cast<double>(value));
+        else
+            Put(eBuffer_S32, static_cast<int32_t>(value));
     }
+    template <class T> void U32(const T& value) { Put(eBuffer_U32, static_cast<uint32_t>(value)); }
     void F32(const float& value) { Put(eBuffer_F32, value); }
     void F64(const double& value) { Put(eBuffer_F64, value); }
-    void Flag(const bool& value) { Put(eBuffer_S32, value ? 1.0 : 0.0); }
+    void Flag(const bool& value) { Put(eBuffer_S32, int32_t{value ? 1 : 0}); }
     // A room-space number kept as a whole number, cut toward zero.
-    void Whole(const float& value) { Put(eBuffer_S32, std::isfinite(value) ? std::trunc(value) : 0.0); }
-    void Text(const std::string& text) { buffer_->WriteString(text.c_str()); }
-    void Text(const std::optional<std::string>& text)
-    {
-        buffer_->WriteString(text ? text->c_str() : nullptr);
-    }
-    void Value(const ScriptValue& value) { value.WriteToBuffer(buffer_); }
+    void Whole(const float& value) { PutNumber(eBuffer_S32, std::isfinite(value) ? std::trunc(value) : 0.0); }
+    void Text(const std::string& text) { WriteText(text.c_str()); }
+    void Text(const std::optional<std::string>& text) { WriteText(text ? text->c_str() : nullptr); }
+    void Value(const ScriptValue& value);
 
   private:
-    void Put(int type, double value)
+    template <class T> void Put(int type, T value)
     {
-        scratch_.real = value;
-        buffer_->Write(type, scratch_);
+        if (direct_)
+        {
+            Align();
+            if (static_cast<int64_t>(position_) + static_cast<int64_t>(sizeof(T)) <= buffer_->GetSize())
+            {
+                std::memcpy(buffer_->GetData() + position_, &value, sizeof(T));
+                position_ += static_cast<int32_t>(sizeof(T));
+                return;
+            }
+        }
+        PutNumber(type, static_cast<double>(value));
     }
+    // Through the buffer's typed access (growing, a full buffer, wrapping).
+    void PutNumber(int type, double value);
+    void WriteText(const char* text);
+    void Align();
+    // Hands the kept position to the buffer, and takes it back.
+    void Lend();
+    void TakeBack();
 
     IBuffer* buffer_;
+    bool direct_;       // the position is kept here
+    int32_t position_;  // while direct
+    int32_t alignment_; // the buffer's
     ScriptValue scratch_ = ScriptValue::Real(0.0);
 };
 
 class SaveReader
 {
   public:
-    explicit SaveReader(IBuffer* buffer) : buffer_(buffer), wraps_(buffer->GetKind() == eBuffer_Wrap) {}
-    ~SaveReader() { scratch_.Clear(); }
+    explicit SaveReader(IBuffer* buffer);
+    ~SaveReader();
     SaveReader(const SaveReader&) = delete;
     SaveReader& operator=(const SaveReader&) = delete;
 
     bool Ok() const { return ok_; }
     void Fail() { ok_ = false; }
 
-    template <class T> void S16(T& value) { value = static_cast<T>(WholeOf(Get(eBuffer_S16))); }
-    template <class T> void S32(T& value) { value = static_cast<T>(WholeOf(Get(eBuffer_S32))); }
-    // Cut toward zero, the low 32 bits kept.
-    template <class T> void U32(T& value)
-    {
-        value = static_cast<T>(static_cast<uint32_t>(static_cast<int64_t>(Get(eBuffer_U32))));
-    }
-    void F32(float& value) { value = static_cast<float>(Get(eBuffer_F32)); }
-    void F64(double& value) { value = Get(eBuffer_F64); }
-    void Flag(bool& value) { value = Get(eBuffer_S32) != 0.0; }
-    void Whole(float& value) { value = static_cast<float>(WholeOf(Get(eBuffer_S32))); }
+    template <class T> void S16(T& value) { value = static_cast<T>(Get<int16_t>(eBuffer_S16)); }
+    template <class T> void S32(T& value) { value = static_cast<T>(Get<int32_t>(eBuffer_S32)); }
+    // The low 32 bits.
+    template <class T> void U32(T& value) { value = static_cast<T>(Get<uint32_t>(eBuffer_U32)); }
+    void F32(float& value) { value = Get<float>(eBuffer_F32); }
+    void F64(double& value) { value = Get<double>(eBuffer_F64); }
+    void Flag(bool& value) { value = Get<int32_t>(eBuffer_S32) != 0; }
+    void Whole(float& value) { value = static_cast<float>(Get<int32_t>(eBuffer_S32)); }
     void Text(std::string& text);
     void Text(std::optional<std::string>& text);
     // Reads into a value that holds nothing to release.
@@ -86,13 +112,35 @@ class SaveReader
     int64_t BytesLeft() const;
 
   private:
-    double Get(int type);
-    static int32_t WholeOf(double value) { return static_cast<int32_t>(value); }
+    template <class T> T Get(int type)
+    {
+        if (!ok_) return T{};
+        if (!direct_) return static_cast<T>(GetNumber(type));
+        Align();
+        if (static_cast<int64_t>(position_) + static_cast<int64_t>(sizeof(T)) > buffer_->GetUsedSize())
+        {
+            ok_ = false;
+            return T{};
+        }
+        T value;
+        std::memcpy(&value, buffer_->GetData() + position_, sizeof(T));
+        position_ += static_cast<int32_t>(sizeof(T));
+        return value;
+    }
+    // Through the buffer's typed access.
+    double GetNumber(int type);
     // Reading ran past the written bytes.
     void CheckPosition();
+    void Align();
+    void Lend();
+    void TakeBack();
+    int32_t Position() const { return direct_ ? position_ : buffer_->GetPosition(); }
 
     IBuffer* buffer_;
     bool wraps_;
+    bool direct_;
+    int32_t position_;
+    int32_t alignment_;
     bool ok_ = true;
     ScriptValue scratch_;
 };

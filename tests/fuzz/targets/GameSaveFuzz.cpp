@@ -65,7 +65,8 @@ bool MakeWorld(Bytes& container)
     std::optional<ChunkData> strings = fuzz::FindChunk(container.data(), container.size(), "STRG");
     std::optional<ChunkData> objects = fuzz::FindChunk(container.data(), container.size(), "OBJT");
     std::optional<ChunkData> rooms = fuzz::FindChunk(container.data(), container.size(), "ROOM");
-    if (!strings || !objects || !rooms || !STRG_Load(*strings) || !Object_Load(*objects) || !Room_Load(*rooms))
+    if (!strings || !objects || !rooms || !STRG_Load(*strings) || !Object_Load(*objects) ||
+        !Room_Load(*rooms))
         return false;
     Object_LinkParents();
     g_UserVariables.globalSlotCount = 3;
