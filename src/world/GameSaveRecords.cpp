@@ -219,12 +219,15 @@ void LoadSlots(SaveReader& in, CInstance& instance)
         g_RunnerLog->Output("WARNING! game_load variable mismatch - unpredictable results!");
     for (int32_t s = 0; s < count && in.Ok(); ++s)
     {
-        ScriptValue value;
-        in.Value(value);
         if (s < instance.slotCount)
-            instance.slots[s] = std::move(value);
-        else
-            value.Free();
+        {
+            instance.slots[s].Clear(); // a new instance's slot holds nothing to release
+            in.Value(instance.slots[s]);
+            continue;
+        }
+        ScriptValue dropped;
+        in.Value(dropped);
+        dropped.Free();
     }
 }
 
