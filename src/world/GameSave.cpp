@@ -46,6 +46,7 @@ struct LoadQueue
 {
     int32_t queued = -1;
     int32_t fileBuffer = -1;
+    const IBuffer* fileBufferMade = nullptr; // so a script's buffer that took a freed index is left alone
 };
 LoadQueue s_queue;
 
@@ -411,8 +412,10 @@ bool LoadSave(IBuffer* buffer)
 
 void DeleteFileBuffer()
 {
-    if (s_queue.fileBuffer >= 0) DeleteBuffer(s_queue.fileBuffer);
+    if (s_queue.fileBuffer >= 0 && GetIBuffer(s_queue.fileBuffer) == s_queue.fileBufferMade)
+        DeleteBuffer(s_queue.fileBuffer);
     s_queue.fileBuffer = -1;
+    s_queue.fileBufferMade = nullptr;
 }
 
 // The name a file load looked for, for its warning: empty when neither the
@@ -468,9 +471,14 @@ void Game_Load(const char* name)
     buffer->Seek(0, 0);
     MemoryManager::Free(block);
     if (Game_LoadBuffer(index))
+    {
         s_queue.fileBuffer = index;
+        s_queue.fileBufferMade = buffer;
+    }
     else
+    {
         DeleteBuffer(index);
+    }
 }
 
 bool Game_LoadBuffer(int32_t index)

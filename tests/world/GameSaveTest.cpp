@@ -345,6 +345,14 @@ TEST_F(GameSaveTest, LoadQueueCases)
              CallBuiltIn("game_load", {"slot.sav"});
          },
          true, 1234, "WARNING: Load game being ignored due to load game already queued\n"},
+        {"game_load_buffer, game_load, game_load_buffer: the file load stands",
+         [&]
+         {
+             CallBuiltIn("game_load_buffer", {other});
+             CallBuiltIn("game_load", {"slot.sav"});
+             CallBuiltIn("game_load_buffer", {other});
+         },
+         true, 1234, "WARNING: Load game being ignored due to load game already queued\n"},
         {"a missing file", [] { CallBuiltIn("game_load", {"absent.sav"}); }, false, 1,
          "WARNING: Game load failed,  not found\n"},
         {"two game_load_buffer calls: the second buffer loads",
@@ -380,6 +388,10 @@ TEST_F(GameSaveTest, LoadQueueCases)
             EXPECT_NE(log.text.find(c.warning), std::string::npos) << log.text;
         }
         EXPECT_FALSE(Game_DoPendingLoad()); // nothing stays queued
+        int live = 0;
+        for (int32_t i = 0; i < g_BufferTable.length; ++i)
+            live += GetIBuffer(i) != nullptr ? 1 : 0;
+        EXPECT_EQ(live, 2); // a file's buffer goes after its load, or at once when refused
     }
     EXPECT_EQ(GetIBuffer(first)->GetPosition(), 0); // the replaced load never read it
 }
@@ -477,6 +489,21 @@ TEST_F(GameSaveTest, DamagedCountsAndFormatNumbers)
         Error_ResetState();
     }
     EXPECT_EQ(exits, 1);
+}
+
+TEST_F(GameSaveTest, PhysicsRoomIsSavedAfterAFatalError)
+{
+    g_RunnerOptions.showErrors = false;
+    g_RunRoom->physicsWorldOn = true;
+    ConsoleCapture log(g_RunnerLog);
+    ConsoleCapture output(g_GameOutput);
+    const std::vector<uint8_t> bytes = Save();
+    EXPECT_NE((log.text + output.text).find("ERROR: game_save unavailable for rooms using physics"),
+              std::string::npos);
+    EXPECT_EQ(RoomRequest, ROOM_REQUEST_QUIT);
+    EXPECT_TRUE(Load(bytes)); // written all the same
+    RoomRequest = ROOM_REQUEST_NONE;
+    Error_ResetState();
 }
 
 TEST_F(GameSaveTest, FailedFileSaveIsLogged)
