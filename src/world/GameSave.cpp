@@ -184,11 +184,14 @@ void SaveGlobals(SaveWriter& out)
 {
     const int32_t count = GlobalSlotCount();
     out.S32(count);
+    const ScriptValue undefined = ScriptValue::Undefined();
     for (int32_t slot = 0; slot < count; ++slot)
     {
         const bool held =
             g_GlobalObject != nullptr && g_GlobalObject->slots != nullptr && slot < g_GlobalObject->slotCount;
-        out.Value(held ? g_GlobalObject->slots[slot] : ScriptValue::Undefined());
+        // By reference: a copy of a text or an array would keep a reference that nothing gives back.
+        const ScriptValue& value = held ? g_GlobalObject->slots[slot] : undefined;
+        out.Value(value);
     }
     const std::vector<uint8_t>& declared = g_UserVariables.globalDeclared;
     out.S32(static_cast<int32_t>(declared.size()));

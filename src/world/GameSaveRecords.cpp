@@ -277,8 +277,7 @@ void JoinList(InstanceList& list, bool joinObjects)
 
 void Room_Serialise(SaveWriter& out, const CRoom& room)
 {
-    if (room.physicsWorldOn)
-        ShowError("ERROR: game_save unavailable for rooms using physics", true);
+    if (room.physicsWorldOn) ShowError("ERROR: game_save unavailable for rooms using physics", true);
     WalkRoomHead(out, room);
     out.S32(static_cast<int32_t>(room.tiles.size()));
     for (const CTile& tile : room.tiles)

@@ -256,7 +256,9 @@ class GameSaveTest : public packedtest::PackedGameTest
 TEST_F(GameSaveTest, SaveLayoutHasItsFixedSizes)
 {
     Populate();
+    const int32_t references = g_GlobalObject->slots[1].str->refCount;
     const std::vector<uint8_t> bytes = Save();
+    EXPECT_EQ(g_GlobalObject->slots[1].str->refCount, references); // writing takes no reference
     ASSERT_GE(bytes.size(), 40000u); // the 10000 declared flags alone take 40000 bytes
     EXPECT_EQ(ReadS32(bytes, 0), 851);
     // The header: 64 bytes and its three texts with their zero bytes.
