@@ -17,7 +17,6 @@
 #include "data/BufferTable.h"
 #include "graphics/GraphicsWindow.h"
 #include "lib/FileAccess.h"
-#include "lib/SaveArea.h"
 #include "world/GameSaveRecords.h"
 #include "world/Instance.h"
 #include "world/Object.h"
@@ -421,15 +420,6 @@ void DeleteFileBuffer()
     s_queue.fileBufferMade = nullptr;
 }
 
-// The name a file load looked for, for its warning: empty when neither the
-// save area nor the game-data folder has the file.
-std::string ResolvedLoadName(const char* name)
-{
-    if (LoadSave_SaveFileExists(name)) return SaveFileName(name);
-    if (LoadSave_BundleFileExists(name)) return BundleFileName(name);
-    return "";
-}
-
 } // namespace
 
 void GameSave_SetHooks(const GameSaveHooks& hooks)
@@ -465,7 +455,8 @@ void Game_Load(const char* name)
     int32_t size = 0;
     if (!BufferFile_Read(name, &block, &size))
     {
-        g_RunnerLog->Output("WARNING: Game load failed, %s not found\n", ResolvedLoadName(name).c_str());
+        g_RunnerLog->Output("WARNING: Game load failed, %s not found\n",
+                            LoadSave_ExistingFileName(name).c_str());
         return;
     }
     const int32_t index = CreateBuffer(size, eBuffer_Grow, 1);
