@@ -5,8 +5,8 @@
 #include <cstring>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -244,13 +244,16 @@ constexpr const char* kGraphicGroups[] = {
 
 std::vector<Registered> ListedGraphicRows()
 {
+    // Items are "name (count)", a "*" after the count marking the flag.
     std::vector<Registered> rows;
-    const std::regex row(R"(([a-z0-9_]+) \((\d+)\)(\*?))");
     for (const char* group : kGraphicGroups)
     {
-        const std::string text = group;
-        for (std::sregex_iterator it(text.begin(), text.end(), row), end; it != end; ++it)
-            rows.push_back({(*it)[1], nullptr, std::stoi((*it)[2]), (*it)[3].length() == 1 ? 1 : 0});
+        std::istringstream items(group);
+        std::string name;
+        std::string count;
+        while (items >> name >> count)
+            rows.push_back(
+                {name, nullptr, std::stoi(count.substr(1)), count.find('*') != std::string::npos ? 1 : 0});
     }
     return rows;
 }
