@@ -122,6 +122,15 @@ bool STRG_Load(const ChunkData& data);
 bool VARI_Load(ChunkData& data);
 bool FUNC_Load(ChunkData& data);
 
+// What the interpreter trusts of a code's instructions without checking
+// again while it runs: every instruction, and what push reads after its
+// word, lies inside the code; every branch lands on an instruction of the
+// code or at its end; every string index names an entry of the string table;
+// execution starts on an instruction (or at or past the end, running nothing).
+bool Code_IsSound(const uint8_t* code, uint32_t length, uint32_t start);
+// True when an instruction of the code starts at the byte offset.
+bool Code_IsInstructionStart(const uint8_t* code, uint32_t length, uint32_t offset);
+
 // Line information for error reports and the debugger.
 struct LineEntry
 {

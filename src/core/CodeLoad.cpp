@@ -54,43 +54,6 @@ uint32_t WordAt(const uint8_t* bytes)
     return word;
 }
 
-// What the interpreter trusts of a code's instructions without checking
-// again while it runs: every instruction, and what push reads after its
-// word, lies inside the code; every branch lands on an instruction of the
-// code or at its end; every string index names an entry of the string table;
-// execution starts on an instruction (or at or past the end, running nothing).
-bool CodeIsSound(const uint8_t* code, uint32_t length, uint32_t start)
-{
-    std::vector<bool> boundary(length / 4 + 1, false);
-    std::vector<uint32_t> targets;
-    uint32_t at = 0;
-    while (at < length)
-    {
-        if (length - at < 4) return false;
-        boundary[at / 4] = true;
-        const uint32_t word = WordAt(code + at);
-        const uint32_t size = VM_InstructionSize(word);
-        if (size > length - at) return false;
-        if (VM_Opcode(word) == OP_PUSH)
-        {
-            if (VM_PushReadSize(word) > length - at - 4) return false;
-            if (VM_Type1(word) == VM_TYPE_STRING && WordAt(code + at + 4) >= g_Code.strings.size())
-                return false;
-        }
-        if (VM_TakesBranch(word))
-        {
-            const int64_t target = int64_t{at} + 4 * int64_t{VM_BranchWords(word)};
-            if (target < 0 || target > int64_t{length}) return false;
-            targets.push_back(static_cast<uint32_t>(target));
-        }
-        at += size;
-    }
-    boundary[length / 4] = true;
-    for (uint32_t target : targets)
-        if (!boundary[target / 4]) return false;
-    return start >= length || (start % 4 == 0 && boundary[start / 4]);
-}
-
 // Every code entry read is sound. Asked once all of CODE is read, since
 // entries before version 15 may share bytes that a later entry renumbers
 // again, and after FUNC, whose fix-ups write whole words into the code.
@@ -98,7 +61,7 @@ bool CodeEntriesAreSound(const std::vector<CodeChunkEntry>& entries)
 {
     for (const CodeChunkEntry& entry : entries)
         if (entry.instructions != nullptr &&
-            !CodeIsSound(entry.instructions, entry.length, entry.startOffset))
+            !Code_IsSound(entry.instructions, entry.length, entry.startOffset))
             return false;
     return true;
 }
@@ -339,6 +302,46 @@ bool FUNC_Load(ChunkData& data)
     }
     if (!CodeEntriesAreSound(g_Code.chunkEntries)) return false;
     return !modern || Variable_LoadLocalNames(data, end);
+}
+
+bool Code_IsSound(const uint8_t* code, uint32_t length, uint32_t start)
+{
+    std::vector<bool> boundary(length / 4 + 1, false);
+    std::vector<uint32_t> targets;
+    uint32_t at = 0;
+    while (at < length)
+    {
+        if (length - at < 4) return false;
+        boundary[at / 4] = true;
+        const uint32_t word = WordAt(code + at);
+        const uint32_t size = VM_InstructionSize(word);
+        if (size > length - at) return false;
+        if (VM_Opcode(word) == OP_PUSH)
+        {
+            if (VM_PushReadSize(word) > length - at - 4) return false;
+            if (VM_Type1(word) == VM_TYPE_STRING && WordAt(code + at + 4) >= g_Code.strings.size())
+                return false;
+        }
+        if (VM_TakesBranch(word))
+        {
+            const int64_t target = int64_t{at} + 4 * int64_t{VM_BranchWords(word)};
+            if (target < 0 || target > int64_t{length}) return false;
+            targets.push_back(static_cast<uint32_t>(target));
+        }
+        at += size;
+    }
+    boundary[length / 4] = true;
+    for (uint32_t target : targets)
+        if (!boundary[target / 4]) return false;
+    return start >= length || (start % 4 == 0 && boundary[start / 4]);
+}
+
+bool Code_IsInstructionStart(const uint8_t* code, uint32_t length, uint32_t offset)
+{
+    uint32_t at = 0;
+    while (at < offset && length - at >= 4)
+        at += VM_InstructionSize(WordAt(code + at));
+    return at == offset && offset < length && length - offset >= 4;
 }
 
 std::optional<LineEntry> Debug_FindLineEntry(const VMBuffer* lineInfo, int codeOffset)

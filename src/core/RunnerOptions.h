@@ -47,11 +47,15 @@ struct RunnerOptions
     bool softwareDevice = false;     // -software
     bool adapterWorkaround1 = false; // -intel
     bool adapterWorkaround2 = false;
-    bool networkDebug = false;     // -networkdebug
-    bool plainGraphics = false;    // -vanillaGFX
-    std::string outputFile;        // -output: the game output console also appends here
-    std::string debugOutputFile;   // -debugoutput: the runner log also appends here
-    bool headless = false;         // -headless (the platform switch is set with it)
+    bool networkDebug = false;   // -networkdebug
+    bool plainGraphics = false;  // -vanillaGFX
+    std::string outputFile;      // -output: the game output console also appends here
+    std::string debugOutputFile; // -debugoutput: the runner log also appends here
+    bool headless = false;       // -headless (the platform switch is set with it)
+    // -debugger <port>: the debugger link listens on 127.0.0.1 at that port;
+    // its token comes from -debuggertoken or the environment.
+    int32_t debuggerPort = -1;
+    std::string debuggerToken;
     std::string profileDumpFile;   // -profiledump <file> <seconds>
     int32_t profileDumpPeriod = 0; // seconds between reports; 0: only at the end
     std::string launchArguments;   // "qbplayer:" / "qbplayer://" token

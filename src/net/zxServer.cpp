@@ -37,7 +37,7 @@ zxServer::~zxServer()
     ReleaseClients();
 }
 
-bool zxServer::Create(int port)
+bool zxServer::Create(int port, bool loopbackOnly)
 {
     if (!listener->Create())
     {
@@ -45,7 +45,10 @@ bool zxServer::Create(int port)
         return false;
     }
     if (type == SOCKET_TCP) Platform_Sockets().SetReuseAddress(listener->handle);
-    if (!Platform_Sockets().Bind(listener->handle, static_cast<uint16_t>(port)))
+    const auto portNumber = static_cast<uint16_t>(port);
+    const bool bound = loopbackOnly ? Platform_Sockets().BindLoopback(listener->handle, portNumber)
+                                    : Platform_Sockets().Bind(listener->handle, portNumber);
+    if (!bound)
     {
         g_RunnerLog->Output("cannot bind port %d\n", port);
         return false;
@@ -157,6 +160,12 @@ void zxServer::ReadClient(zxSocket* client)
     const int port = client->port;
     const std::string ip = client->ip;
     const bool wasConnected = client->state >= SOCKET_STATE_CONNECTED;
+    if (debugger != nullptr)
+    {
+        if (wasConnected) debugger->Left(client);
+        Network_DestroySlot(socketId);
+        return;
+    }
     Network_DestroySlot(socketId);
     if (wasConnected) Network_RaiseConnection(NETWORK_EVENT_DISCONNECT, id, socketId, port, ip);
 }
@@ -175,9 +184,13 @@ void zxServer::HandlePacket(zxSocket* client, const uint8_t* bytes, int64_t leng
         Handshake_Acceptance(acceptance);
         SendOrLog(client, acceptance, sizeof acceptance);
         client->state = SOCKET_STATE_CONNECTED;
-        Network_RaiseConnection(NETWORK_EVENT_CONNECT, id, client->id, client->port, client->ip);
+        if (debugger != nullptr)
+            debugger->Joined(client);
+        else
+            Network_RaiseConnection(NETWORK_EVENT_CONNECT, id, client->id, client->port, client->ip);
         return;
     }
+    if (debugger != nullptr && debugger->Received(client, bytes, length)) return;
     client->Deliver(bytes, length);
 }
 

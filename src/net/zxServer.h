@@ -1,8 +1,10 @@
 // zxServer: a listening TCP or UDP socket and the clients it accepted. TCP
 // clients of a framed server greet, check the client's answer and accept;
-// clients of a raw server are connected at once. Servers bind to every
-// address on the port the script chose; a peer that knows the handshake is
-// accepted, nothing more is checked about it.
+// clients of a raw server are connected at once. Scripts' servers bind to
+// every address on the port the script chose; a peer that knows the
+// handshake is accepted, nothing more is checked about it. The debugger's
+// server binds to the loopback address only and hands its clients to the
+// debugger link, which asks them for its token.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,20 @@
 #include "net/zxSocket.h"
 
 constexpr int kServerClientLimit = 1014;
+
+// Where a debugger server's clients go instead of the scripts' events.
+class DebuggerPeer
+{
+  public:
+    virtual ~DebuggerPeer() = default;
+    // The client finished the handshake.
+    virtual void Joined(zxSocket* client) = 0;
+    // A complete block of a client past the handshake; false hands it on
+    // to the ordinary data handling.
+    virtual bool Received(zxSocket* client, const uint8_t* bytes, int64_t length) = 0;
+    // The client closed (its slot is destroyed right after).
+    virtual void Left(zxSocket* client) = 0;
+};
 constexpr size_t kServerReceiveBuffer = 65536;
 constexpr size_t kServerUdpBuffer = 131072;
 
@@ -24,7 +40,7 @@ class zxServer
     zxServer& operator=(const zxServer&) = delete;
 
     // Opens, binds and (TCP) listens; false (logged) on failure.
-    bool Create(int port);
+    bool Create(int port, bool loopbackOnly = false);
     // Accepts and reads (TCP) or reads datagrams (UDP) without waiting long.
     void Poll();
     // A complete packet of a client: the handshake answer, or data.
@@ -42,6 +58,7 @@ class zxServer
     int clientCount = 0;
     int id = -1;
     bool destroyed = false;
+    DebuggerPeer* debugger = nullptr; // set on the debugger link's server
 
   private:
     void Accept();

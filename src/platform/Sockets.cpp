@@ -177,6 +177,12 @@ bool SocketLayer::Bind(int handle, uint16_t port)
     return bind(handle, reinterpret_cast<const sockaddr*>(&raw), sizeof raw) == 0 || Failed(false);
 }
 
+bool SocketLayer::BindLoopback(int handle, uint16_t port)
+{
+    const sockaddr_in raw = ToSockaddr({INADDR_LOOPBACK, port});
+    return bind(handle, reinterpret_cast<const sockaddr*>(&raw), sizeof raw) == 0 || Failed(false);
+}
+
 uint16_t SocketLayer::LocalPort(int handle)
 {
     sockaddr_in raw{};

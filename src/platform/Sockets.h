@@ -57,6 +57,8 @@ class SocketLayer
     virtual bool SetReuseAddress(int handle);
     // Binds to every local address on the port (0: one the system picks).
     virtual bool Bind(int handle, uint16_t port);
+    // Binds to 127.0.0.1 only, so nothing off this machine can reach it.
+    virtual bool BindLoopback(int handle, uint16_t port);
     // The port a bound socket has; 0 when unknown.
     virtual uint16_t LocalPort(int handle);
     virtual bool Listen(int handle, int backlog);

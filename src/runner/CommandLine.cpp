@@ -79,6 +79,7 @@ const TextOption kTextOptions[] = {
     {"-dir", &RunnerOptions::folder},
     {"-output", &RunnerOptions::outputFile},
     {"-debugoutput", &RunnerOptions::debugOutputFile},
+    {"-debuggertoken", &RunnerOptions::debuggerToken},
 };
 
 // Applies one token; `next` reads the following token (empty at the end).
@@ -147,6 +148,10 @@ template <class Next> void ApplyOption(const std::string& token, Next next)
     {
         o.headless = true;
         Platform_SetHeadless(true);
+    }
+    else if (token == "-debugger")
+    {
+        o.debuggerPort = std::atoi(next().c_str());
     }
     else if (token == "-profiledump")
     {

@@ -22,11 +22,13 @@
 #include "runner/InputState.h"
 #include "runner/MainLoop.h"
 #include "runner/MessagePump.h"
+#include "runner/Timing.h"
 #include "runner/VirtualKeys.h"
 #include "runner/Window.h"
 #include "runner/WindowGeometry.h"
 #include "services/CoreHooks.h"
 #include "vm/CoreHooks.h"
+#include "vm/DebugLink.h"
 #include "world/CoreHooks.h"
 #include "world/GameSave.h"
 #include "world/RoomChange.h"
@@ -117,6 +119,11 @@ void Runner_InstallHooks()
     ObjModel_InstallCoreHooks();
     Effect_SetFrameRateSource(MeasuredFrameRate);
     InstallAssetFinders();
+
+    DebugLinkHooks debugLink;
+    debugLink.frameRate = MeasuredFrameRate;
+    debugLink.setSleeping = [](bool on) { g_Timing.sleepEnabled = on; };
+    Debug_SetHooks(debugLink);
 
     ShellHooks shell;
     shell.showMessage = ShowMessage;

@@ -155,7 +155,7 @@ int Frame()
     CountFrame(loop.frameStart);
     Sound_Update();
 
-    if (!loop.debuggerPaused)
+    if (!loop.debuggerPaused && !Debug_IsPaused())
     {
         ApplyDeviceResetCountdown();
         const int64_t sceneStart = Timing_GetTime();

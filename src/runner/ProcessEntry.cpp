@@ -43,6 +43,7 @@
 #include "runner/WindowGeometry.h"
 #include "services/PlatformServices.h"
 #include "services/SteamBinding.h"
+#include "vm/DebugLink.h"
 #include "vm/Profiler.h"
 #include "vm/VMExec.h"
 #include "world/Instance.h"
@@ -175,6 +176,7 @@ void ShutDown()
 {
     Vesk_Shutdown();
     HighScore_SaveIfChanged();
+    Debug_CloseLink();
     Network_Shutdown();
     Steam_Shutdown();
     Code_Constant_Free();

@@ -74,6 +74,7 @@
 #include "services/PlatformServices.h"
 #include "services/PlatformStubFunctions.h"
 #include "services/SteamFunctions.h"
+#include "vm/DebugLink.h"
 #include "vm/DebugOutputFunctions.h"
 #include "vm/Profiler.h"
 #include "vm/VMExec.h"
@@ -198,6 +199,20 @@ void Stage(const char* line)
     g_RunnerLog->Output("%s", line);
 }
 
+// Only an explicit -debugger opens the link, and only with a token.
+void OpenDebuggerLink()
+{
+    const RunnerOptions& options = g_RunnerOptions;
+    if (options.debuggerPort < 0) return;
+    DebugLinkSettings settings;
+    settings.port = options.debuggerPort;
+    settings.token = options.debuggerToken;
+    if (settings.token.empty())
+        if (const char* fromEnvironment = std::getenv(kDebugTokenVariable)) settings.token = fromEnvironment;
+    settings.pingPort = options.debuggerPort;
+    Debug_OpenLink(settings);
+}
+
 } // namespace
 
 void InitQBLFunctions()
@@ -283,6 +298,7 @@ bool StartUp()
     Stage("Part Create Textures\n");
     Particle_CreateShapeTextures();
     Stage("Debug Init Remote Interface\n");
+    OpenDebuggerLink();
     Stage("VM Init\n");
     VM_Init();
     Stage("Create Score Form\n");

@@ -1,18 +1,469 @@
+// The debugger link: its server, the token check, the per-frame service,
+// the break loop, the breakpoint table, the announcement and the console
+// forwarding.
+
 #include "vm/DebugLink.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "core/Code.h"
+#include "core/Console.h"
+#include "core/ShellHooks.h"
+#include "net/Network.h"
+#include "net/zxServer.h"
+#include "net/zxSocket.h"
+#include "platform/Clock.h"
+#include "vm/DebugLinkState.h"
+#include "vm/Profiler.h"
+#include "vm/VMExec.h"
+#include "vm/VMFrame.h"
+#include "vm/VMHandlers.h"
+#include "world/RoomRequest.h"
+
+DebugLinkContext g_DebugLink;
+
+namespace
+{
+
+DebugLinkHooks s_hooks;
+
+constexpr int64_t kPingPeriod = 500000; // microseconds
+constexpr const char kPingText[] = "QBS:Ping";
+constexpr auto kModalPeriod = std::chrono::milliseconds(16);
+// The token packet: a debugger packet with this command and the token as a
+// byte block. It must be the first thing a client sends after the handshake.
+constexpr uint32_t kTokenCommand = 0;
+
+// Compares all of the presented token whatever it holds, so the time taken
+// says nothing about how much of it was right.
+bool TokenMatches(const std::string& expected, const std::string& presented)
+{
+    unsigned difference = expected.size() != presented.size() ? 1u : 0u;
+    for (size_t i = 0; i < presented.size(); ++i)
+    {
+        const char wanted = expected.empty() ? '\0' : expected[i % expected.size()];
+        difference |= static_cast<unsigned char>(wanted ^ presented[i]);
+    }
+    return difference == 0 && !expected.empty();
+}
+
+bool IsDebuggerPacket(const uint8_t* bytes, int64_t length)
+{
+    return length >= 16 && Packet_ReadWord(bytes) == kDebuggerMark &&
+           Packet_ReadWord(bytes + 4) == kDebuggerHeaderLength;
+}
+
+bool PresentsToken(const uint8_t* bytes, int64_t length)
+{
+    if (!IsDebuggerPacket(bytes, length) || Packet_ReadWord(bytes + 12) != kTokenCommand) return false;
+    DebugPacketReader reader(bytes, static_cast<size_t>(length), 16);
+    std::string presented;
+    return reader.Text(presented) && TokenMatches(g_DebugLink.token, presented);
+}
+
+void SetConnected(bool connected)
+{
+    g_DebugLink.connected = connected;
+    if (connected)
+    {
+        g_RunnerLog->Output("Debugger connected\n");
+        return;
+    }
+    g_RunnerLog->Output("Debugger disconnected\n");
+    if (s_hooks.setSleeping != nullptr) s_hooks.setSleeping(true);
+    Profiler::SetEnabled(false);
+}
+
+void StopPinging()
+{
+    g_DebugLink.pingEnabled = false;
+}
+
+// The authenticated debugger went away (closed, or its slot destroyed).
+void Disconnect()
+{
+    g_DebugLink.connectedSocket = -1;
+    // The words go back first: forgotten while in the code, they would
+    // stop the game with nobody to hand it to.
+    VM_RemoveBreakpoints();
+    VM_ClearBreakpoints();
+    Debug_SetPaused(false);
+    SetConnected(false);
+}
+
+zxSocket* ConnectedClient()
+{
+    zxSocket* client = Network_Socket(g_DebugLink.connectedSocket);
+    if (client == nullptr || client->owner != g_DebugLink.server.get()) return nullptr;
+    return client;
+}
+
+void Send(zxSocket* client, const DebugReply& reply)
+{
+    if (reply.empty()) return;
+    client->SendRaw(reply.data(), static_cast<int64_t>(reply.size()));
+}
+
+} // namespace
+
+// Clients of the link's server: the first block after the handshake must
+// present the token; after that debugger packets are commands.
+class DebugPeerRecord : public DebuggerPeer
+{
+  public:
+    void Joined(zxSocket*) override {}
+    bool Received(zxSocket* client, const uint8_t* bytes, int64_t length) override
+    {
+        if (client->id != g_DebugLink.connectedSocket)
+        {
+            if (g_DebugLink.connectedSocket >= 0 || !PresentsToken(bytes, length))
+            {
+                g_RunnerLog->Output("Debugger: connection refused\n");
+                Network_DestroySlot(client->id);
+                return true;
+            }
+            g_DebugLink.connectedSocket = client->id;
+            StopPinging();
+            SetConnected(true);
+            return true;
+        }
+        if (!IsDebuggerPacket(bytes, length)) return false;
+        g_DebugLink.reply.clear();
+        Debug_ProcessPacket(bytes, static_cast<size_t>(length), g_DebugLink.reply);
+        if (zxSocket* still = ConnectedClient()) Send(still, g_DebugLink.reply);
+        return true;
+    }
+    void Left(zxSocket* client) override
+    {
+        if (client->id == g_DebugLink.connectedSocket) Disconnect();
+    }
+};
+
+void Debug_SetHooks(const DebugLinkHooks& hooks)
+{
+    s_hooks = hooks;
+}
+
+bool Debug_OpenLink(const DebugLinkSettings& settings)
+{
+    if (settings.token.empty())
+    {
+        g_RunnerLog->Output("Debugger link not opened: no token given\n");
+        return false;
+    }
+    Debug_CloseLink();
+    auto server = std::make_unique<zxServer>(SOCKET_TCP, false);
+    if (!server->Create(settings.port, true)) return false;
+    g_DebugLink.peer = std::make_unique<DebugPeerRecord>();
+    server->debugger = g_DebugLink.peer.get();
+    g_DebugLink.server = std::move(server);
+    g_DebugLink.token = settings.token;
+    g_DebugLink.forwardConsole = settings.forwardConsole;
+    g_DebugLink.pingPort = settings.pingPort;
+    g_DebugLink.pingEnabled = settings.ping && settings.pingPort > 0;
+    g_DebugLink.lastPingTime = 0;
+    g_RunnerLog->Output("Debugger link listening on 127.0.0.1:%d\n", Debug_LinkPort());
+    return true;
+}
+
+void Debug_CloseLink()
+{
+    if (g_DebugLink.server == nullptr) return;
+    Debug_StopModalThread();
+    if (g_DebugLink.connectedSocket >= 0)
+    {
+        Network_DestroySlot(g_DebugLink.connectedSocket);
+        Disconnect();
+    }
+    zxServer* server = g_DebugLink.server.get();
+    const std::vector<zxSocket*> clients = server->clients;
+    for (zxSocket* client : clients)
+        Network_DestroySlot(client->id);
+    server->listener->Close();
+    g_DebugLink.server.reset();
+    g_DebugLink.peer.reset();
+    g_DebugLink.token.clear();
+    g_DebugLink.pingEnabled = false;
+    g_DebugLink.paused = false;
+    g_DebugLink.output.clear();
+}
+
+int Debug_LinkPort()
+{
+    return g_DebugLink.server != nullptr ? g_DebugLink.server->listener->port : 0;
+}
 
 bool Debug_IsConnected()
 {
-    return false;
+    return g_DebugLink.connected;
 }
 
-void Debug_AppendOutput(const char*) {}
+bool Debug_IsPaused()
+{
+    return g_DebugLink.paused;
+}
+
+void Debug_SetPaused(bool paused)
+{
+    Profiler::SetPaused(paused);
+    g_DebugLink.paused = paused;
+    g_DebugLink.stepLine = -1;
+    g_DebugLink.stepSource = nullptr;
+}
+
+void Debug_SetSleeping(bool on)
+{
+    if (s_hooks.setSleeping != nullptr) s_hooks.setSleeping(on);
+}
+
+void Debug_RequestRestart()
+{
+    RoomRequest = ROOM_REQUEST_RESTART_GAME;
+}
+
+// ---- console forwarding ----
+
+void Debug_AppendOutput(const char* text)
+{
+    if (!g_DebugLink.forwardConsole || text == nullptr) return;
+    const size_t length = std::strlen(text);
+    if (g_DebugLink.output.size() + length < kDebugOutputCapacity - 1) g_DebugLink.output.append(text);
+}
+
+// ---- the service ----
+
+namespace
+{
+
+// Accepts, reads and runs what the debugger sent. A debugger whose slot was
+// destroyed behind the link's back is gone.
+void ServiceServer()
+{
+    NetworkWalk walk;
+    if (g_DebugLink.connectedSocket >= 0 && ConnectedClient() == nullptr) Disconnect();
+    g_DebugLink.server->Poll();
+}
+
+void Ping()
+{
+    const int64_t now = Platform_ClockMicroseconds();
+    if (now - g_DebugLink.lastPingTime <= kPingPeriod) return;
+    g_DebugLink.lastPingTime = now;
+    g_RunnerLog->Output("PingIP 127.0.0.1 Port:%d\n", g_DebugLink.pingPort);
+    zxSocket socket(SOCKET_UDP, 0);
+    if (!socket.MakeHandle()) return;
+    const SocketAddress to{0x7F000001u, static_cast<uint16_t>(g_DebugLink.pingPort)};
+    const int64_t sent =
+        socket.SendDatagram(to, reinterpret_cast<const uint8_t*>(kPingText), sizeof kPingText - 1, false);
+    g_RunnerLog->Output("---sent= %d\n", static_cast<int>(sent));
+}
+
+} // namespace
+
+void Debug_Poll()
+{
+    if (g_DebugLink.server == nullptr) return;
+    g_DebugLink.lastPollTime = Platform_ClockMicroseconds();
+    VM_RemoveBreakpoints();
+    ServiceServer();
+    VM_InsertBreakpoints();
+    if (g_DebugLink.pingEnabled && !g_DebugLink.connected) Ping();
+    if (g_DebugLink.paused) return;
+    ++g_DebugLink.frameCount;
+    if (s_hooks.frameRate != nullptr) g_DebugLink.fpsSum += s_hooks.frameRate();
+}
+
+namespace
+{
+
+int HoldGame()
+{
+    for (;;)
+    {
+        g_DebugLink.lastPollTime = Platform_ClockMicroseconds();
+        Shell_PumpMessages();
+        ServiceServer();
+        if (g_DebugLink.stepMode >= 0) return 1;
+        if (!g_DebugLink.paused) return 0;
+        // Nobody is left to resume the game: it goes on.
+        if (!g_DebugLink.connected)
+        {
+            g_DebugLink.paused = false;
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+} // namespace
 
 int Debug_BreakLoop()
 {
-    return 0;
+    if (g_DebugLink.server == nullptr) return 0;
+    // Code run from inside the loop (a watch) never opens a second one.
+    if (g_DebugLink.inBreakLoop) return 0;
+    g_DebugLink.breakRequest = false;
+    g_DebugLink.paused = true;
+    g_DebugLink.inBreakLoop = true;
+    const int answer = HoldGame();
+    g_DebugLink.inBreakLoop = false;
+    return answer;
 }
-void Debug_Poll() {}
 
-// Stand in for the link's servicing thread: nothing is connected to service.
-void Debug_StartModalThread() {}
-void Debug_StopModalThread() {}
+// ---- the modal-dialog thread ----
+
+void Debug_StartModalThread()
+{
+    Profiler::SetPaused(true);
+    if (g_DebugLink.server == nullptr || g_DebugLink.modalRunning) return;
+    g_DebugLink.breakRequest = false;
+    g_DebugLink.modalStop = false;
+    g_DebugLink.modalRunning = true;
+    g_DebugLink.modalThread = std::thread(
+        []
+        {
+            for (;;)
+            {
+                VM_RemoveBreakpoints();
+                ServiceServer();
+                VM_InsertBreakpoints();
+                if (g_DebugLink.modalStop) return;
+                std::this_thread::sleep_for(kModalPeriod);
+            }
+        });
+}
+
+void Debug_StopModalThread()
+{
+    Profiler::SetPaused(false);
+    if (!g_DebugLink.modalRunning) return;
+    g_DebugLink.modalStop = true;
+    g_DebugLink.modalThread.join();
+    g_DebugLink.modalRunning = false;
+}
+
+// ---- stepping and breakpoints in the interpreter ----
+
+namespace
+{
+
+int32_t SourceLine(const VMBuffer* debugInfo, const char* source, int32_t offset)
+{
+    if (source == nullptr) return -1;
+    const std::optional<LineEntry> entry = Debug_FindLineEntry(debugInfo, offset);
+    return entry ? Debug_SourceLineNumber(&*entry, source, nullptr) : -1;
+}
+
+bool StepReachesStop(const VMFrame* frame)
+{
+    const DebugLinkContext& link = g_DebugLink;
+    if (frame->source == nullptr || frame->source[0] == '\0') return false;
+    const int32_t line = SourceLine(frame->debugInfo, frame->source, frame->pc + 4);
+    const bool otherCode = frame->code != link.stepCode;
+    if (!otherCode && line == link.stepLine) return false;
+    if (link.stepMode == 0) return true;
+    if (frame->depth > link.stepDepth) return false;
+    return link.stepMode != 2 || otherCode;
+}
+
+} // namespace
+
+bool Debug_StopDue(const VMFrame* frame)
+{
+    DebugLinkContext& link = g_DebugLink;
+    if (!link.breakRequest && (link.stepMode < 0 || !StepReachesStop(frame))) return false;
+    link.breakRequest = false;
+    link.stepMode = -1;
+    return true;
+}
+
+void Debug_SetStep(int32_t mode)
+{
+    DebugLinkContext& link = g_DebugLink;
+    const VMFrame* frame = g_VM.currentFrame;
+    if (frame != nullptr)
+    {
+        link.stepLine = SourceLine(frame->debugInfo, frame->source, frame->current);
+        link.stepSource = frame->source;
+        link.stepCode = frame->code;
+        link.stepDepth = frame->depth;
+    }
+    else
+    {
+        link.stepSource = nullptr;
+        link.stepCode = nullptr;
+        link.stepDepth = 0;
+        link.stepLine = -1;
+    }
+    link.paused = false;
+    Profiler::SetPaused(false);
+    link.stepMode = mode;
+}
+
+uint8_t* Debug_HandleBreakpoint(uint8_t* sp, VMFrame* frame)
+{
+    Profiler::SetPaused(true);
+    frame->pc = frame->current;
+    VM_RemoveBreakpoints();
+    if (g_DebugLink.server != nullptr) Debug_BreakLoop();
+    // A breakpoint word that no entry of the table put there has no real
+    // instruction behind it: it is passed over rather than run again.
+    uint32_t word;
+    std::memcpy(&word, frame->code + frame->pc, 4);
+    if (word == kBreakpointWord)
+        frame->pc += 4;
+    else
+        sp = VM_ExecuteInstruction(frame, sp);
+    VM_InsertBreakpoints();
+    return sp;
+}
+
+// ---- the breakpoint table ----
+// The last entry is never filled, as the table always kept one spare.
+
+void VM_SetBreakpoint(uint8_t* address)
+{
+    BreakpointEntry* free = nullptr;
+    for (int i = 0; i < kBreakpointEntries - 1; ++i)
+    {
+        BreakpointEntry& entry = g_DebugLink.breakpoints[i];
+        if (entry.address == address) return;
+        if (entry.address == nullptr && free == nullptr) free = &entry;
+    }
+    if (free == nullptr) return;
+    free->address = address;
+    std::memcpy(&free->savedWord, address, 4);
+}
+
+void VM_ClearBreakpoint(uint8_t* address)
+{
+    for (int i = 0; i < kBreakpointEntries - 1; ++i)
+    {
+        BreakpointEntry& entry = g_DebugLink.breakpoints[i];
+        if (entry.address != address) continue;
+        entry = {};
+        return;
+    }
+}
+
+void VM_InsertBreakpoints()
+{
+    for (const BreakpointEntry& entry : g_DebugLink.breakpoints)
+        if (entry.address != nullptr) std::memcpy(entry.address, &kBreakpointWord, 4);
+}
+
+void VM_RemoveBreakpoints()
+{
+    for (int i = kBreakpointEntries - 1; i >= 0; --i)
+    {
+        const BreakpointEntry& entry = g_DebugLink.breakpoints[i];
+        if (entry.address != nullptr) std::memcpy(entry.address, &entry.savedWord, 4);
+    }
+}
+
+void VM_ClearBreakpoints()
+{
+    for (BreakpointEntry& entry : g_DebugLink.breakpoints)
+        entry = {};
+}

@@ -1,9 +1,45 @@
-// The remote debugger link as the rest of the runner sees it. Until a debugger
-// can connect, nothing is ever connected and these calls do nothing.
+// The remote debugger link as the rest of the runner sees it. The link
+// exists only once the runner opened it (a command-line option): a TCP
+// server on the loopback address whose clients must present the link's
+// token before any command is taken. Without it every call here returns at
+// once.
 #pragma once
 
-// True while a debugger is connected.
+#include <cstdint>
+#include <string>
+
+struct VMFrame;
+
+// What the link asks of the shell above it; until installed each asks nothing.
+struct DebugLinkHooks
+{
+    float (*frameRate)() = nullptr;         // fps_real
+    void (*setSleeping)(bool on) = nullptr; // sleeping between frames
+};
+void Debug_SetHooks(const DebugLinkHooks& hooks);
+
+struct DebugLinkSettings
+{
+    int port = 0;      // 0: one the system picks
+    std::string token; // must not be empty
+    bool ping = true;  // announce "QBS:Ping" to 127.0.0.1 while nobody is connected
+    int pingPort = 0;  // where the announcement goes
+    bool forwardConsole = true;
+};
+// Opens the link's server; false (logged) when no token was given or the
+// port could not be bound.
+bool Debug_OpenLink(const DebugLinkSettings& settings);
+// Closes the server and every debugger connection.
+void Debug_CloseLink();
+// The port the server listens on; 0 without a link.
+int Debug_LinkPort();
+// The environment variable the token may come from.
+constexpr const char* kDebugTokenVariable = "QB_DEBUGGER_TOKEN";
+
+// True while an authenticated debugger is connected.
 bool Debug_IsConnected();
+// True while the debugger holds the game: the main loop runs no step.
+bool Debug_IsPaused();
 
 // Appends one console line to what is sent to the debugger.
 void Debug_AppendOutput(const char* text);
@@ -14,7 +50,23 @@ int Debug_BreakLoop();
 // Services the link once per frame.
 void Debug_Poll();
 
-// Start and stop the thread that keeps the link and the network serviced
-// while a modal dialog holds the main thread.
+// Start and stop the thread that keeps the link serviced while a modal
+// dialog holds the main thread.
 void Debug_StartModalThread();
 void Debug_StopModalThread();
+
+// The debug dispatch loop asks before each instruction whether the
+// debugger wants it stopped at (a step reaching a new line, a break request).
+bool Debug_StopDue(const VMFrame* frame);
+// The breakpoint word's path: back to the real instruction, the break loop,
+// the real instruction run; answers the stack pointer.
+uint8_t* Debug_HandleBreakpoint(uint8_t* sp, VMFrame* frame);
+
+// The breakpoint table: words of code buffers replaced by the breakpoint word.
+void VM_SetBreakpoint(uint8_t* address);
+void VM_ClearBreakpoint(uint8_t* address);
+void VM_InsertBreakpoints();
+void VM_RemoveBreakpoints();
+void VM_ClearBreakpoints();
+constexpr uint32_t kBreakpointWord = 0xFFFF0000;
+constexpr int kBreakpointEntries = 256;

@@ -139,7 +139,13 @@ template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
             }
         }
         const uint8_t* instruction = frame->code + pc;
-        const uint32_t word = VM_Read<uint32_t>(instruction);
+        uint32_t word = VM_Read<uint32_t>(instruction);
+        if constexpr (kDebug)
+        {
+            // A stop the debugger wants runs the breakpoint's path, which
+            // then runs the real instruction.
+            if (Debug_IsConnected() && Debug_StopDue(frame)) word = kBreakpointWord;
+        }
         const int32_t next = pc + static_cast<int32_t>(VM_InstructionSize(word));
         const uint32_t opcode = VM_Opcode(word);
         if (opcode >= OP_B && opcode <= OP_BF)
@@ -336,6 +342,26 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     g_ArgumentValues = savedArgs;
     g_CurrentScope = savedScope;
     if (!frame.localsGiven && frame.locals != nullptr) ObjectPool_Release(frame.locals);
+}
+
+uint8_t* VM_ExecuteInstruction(VMFrame* frame, uint8_t* sp)
+{
+    const int32_t at = frame->pc;
+    const uint8_t* instruction = frame->code + at;
+    const uint32_t word = VM_Read<uint32_t>(instruction);
+    const uint32_t opcode = VM_Opcode(word);
+    frame->current = at;
+    frame->pc = at + static_cast<int32_t>(VM_InstructionSize(word));
+    if (opcode >= OP_B && opcode <= OP_BF)
+    {
+        bool taken = false;
+        sp = PopBranchCondition(word, sp, frame, taken);
+        if (taken) frame->pc = at + 4 * VM_BranchWords(word);
+        CountBranch();
+        return sp;
+    }
+    if (uint8_t* fast = TakeFastPath(word, sp, instruction + 4, frame)) return fast;
+    return kHandlers[opcode](word, sp, instruction + 4, frame);
 }
 
 void VM_Loop(VMFrame* frame, ScriptValue* result)

@@ -29,6 +29,10 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
 void VM_Loop(VMFrame* frame, ScriptValue* result);
 void VM_DebugLoop(VMFrame* frame, ScriptValue* result, bool releaseLocals);
 
+// Runs the instruction at the frame's pc on its own (the debugger's
+// breakpoint path); answers the stack pointer.
+uint8_t* VM_ExecuteInstruction(VMFrame* frame, uint8_t* sp);
+
 // A run's stack block, big enough for `needed` bytes of arguments and record
 // and the margin that pushes rely on; and its release.
 void VM_StackAlloc(VMFrame* frame, size_t needed);

@@ -10,6 +10,7 @@
 #include "core/ScriptValue.h"
 #include "core/SharedString.h"
 #include "objmodel/JsException.h"
+#include "vm/DebugLink.h"
 #include "vm/VMExec.h"
 #include "vm/VMFastPaths.h"
 #include "vm/VMHandlers.h"
@@ -221,7 +222,8 @@ uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, VMFrame* frame)
             VM_Error(frame, "Array index must be < %d", kArrayRowLength);
     }
     // A breakpoint (code 0) hands over to the debugger, which keeps the words
-    // its breakpoints replaced; until a debugger can connect there is none to
-    // hand over to, and every other code does nothing.
+    // its breakpoints replaced; without a link there is nobody to hand over
+    // to, and every other code does nothing.
+    if (code == 0 && Debug_IsConnected()) return Debug_HandleBreakpoint(sp, frame);
     return sp;
 }

@@ -1,0 +1,356 @@
+// What the debugger sees of the game: values, instances, the state dumps of
+// the read-state command and pages of data structures, written in the
+// link's wire form; and the handles that stand for code positions and
+// script objects, so that nothing the debugger sends back is ever taken as
+// a memory address.
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "assets/Sprite.h"
+#include "core/Code.h"
+#include "core/ScriptValue.h"
+#include "core/UserVariable.h"
+#include "core/ZxObjectBase.h"
+#include "data/DsGrid.h"
+#include "data/DsHandles.h"
+#include "data/DsList.h"
+#include "vm/DebugLinkState.h"
+#include "vm/VMFrame.h"
+#include "world/Instance.h"
+#include "world/Room.h"
+
+namespace
+{
+
+constexpr uint64_t kPositionMask = 0xFFFFFFFFu;
+constexpr uint64_t kCodeIndexMask = (uint64_t{1} << (kHandleKindShift - 32)) - 1;
+constexpr uint32_t kMissingPage = 0xFFFFFFFFu;
+constexpr int32_t kPageSize = 50;
+constexpr int32_t kGridCellLimit = 400;
+constexpr int32_t kLocalsBase = 200000;
+constexpr int32_t kInstanceVariablesBase = 100000;
+
+enum StateFlag : int32_t
+{
+    STATE_INSTANCE_LIST = 1,
+    STATE_RENDER = 2,
+    STATE_SURFACES = 4,
+    STATE_GLOBALS = 8,
+    STATE_LOCALS = 16,
+    STATE_SELF = 32,
+    STATE_CALL_STACK = 64,
+};
+
+enum DsPageKind : uint32_t
+{
+    PAGE_LIST = 0,
+    PAGE_MAP = 1,
+    PAGE_STACK = 2,
+    PAGE_QUEUE = 3,
+    PAGE_PRIORITY = 4,
+    PAGE_GRID = 5,
+};
+
+uint64_t HandleKind(uint64_t handle)
+{
+    return handle >> kHandleKindShift;
+}
+
+uint32_t ClampedCount(int64_t count)
+{
+    return static_cast<uint32_t>(std::clamp<int64_t>(count, 0, kPageSize));
+}
+
+// The page header: total, then how many entries follow from start.
+int32_t WritePageHeader(DebugReply& reply, int32_t total, int32_t& start)
+{
+    int32_t count;
+    if (start < 0)
+    {
+        start = 0;
+        count = total <= kPageSize ? total : 0;
+    }
+    else
+    {
+        count = static_cast<int32_t>(ClampedCount(int64_t{total} - start));
+    }
+    Debug_PutU32(reply, static_cast<uint32_t>(total));
+    Debug_PutU32(reply, static_cast<uint32_t>(count));
+    return count;
+}
+
+void WriteListPage(DebugReply& reply, CDS_List* list, int32_t start)
+{
+    const int32_t count = WritePageHeader(reply, list->Size(), start);
+    for (int32_t i = 0; i < count; ++i)
+        Debug_WriteValue(reply, *list->GetAt(start + i));
+}
+
+void WriteGridPage(DebugReply& reply, CDS_Grid* grid, int32_t start)
+{
+    const int32_t width = grid->Width();
+    const int32_t height = grid->Height();
+    Debug_PutU32(reply, static_cast<uint32_t>(width));
+    Debug_PutU32(reply, static_cast<uint32_t>(height));
+    int32_t columns = 0;
+    if (start >= 0 && start < width)
+    {
+        columns = 1;
+    }
+    else if (start < 0)
+    {
+        start = 0;
+        columns = int64_t{width} * height <= kGridCellLimit ? width : 0;
+    }
+    Debug_PutU32(reply, static_cast<uint32_t>(columns));
+    for (int32_t x = start; x < start + columns; ++x)
+        for (int32_t y = 0; y < height; ++y)
+            Debug_WriteValue(reply, grid->Cell(x, y));
+}
+
+// Set slots of an object: a back-patched count, then number and value.
+void WriteSlots(DebugReply& reply, const ZxObjectBase* object, bool on, int32_t base)
+{
+    const size_t countAt = Debug_PutCountPlaceholder(reply);
+    if (!on || object == nullptr || object->slots == nullptr) return;
+    uint32_t count = 0;
+    for (int32_t slot = 0; slot < object->slotCount; ++slot)
+    {
+        const ScriptValue& value = object->slots[slot];
+        if ((value.kind & VALUE_KIND_MASK) == VALUE_KIND_UNSET) continue;
+        Debug_PutS32(reply, base + slot);
+        Debug_WriteValue(reply, value);
+        ++count;
+    }
+    Debug_PatchU32(reply, countAt, count);
+}
+
+void WriteInstanceList(DebugReply& reply, bool on)
+{
+    const size_t countAt = Debug_PutCountPlaceholder(reply);
+    if (!on || g_RunRoom == nullptr) return;
+    uint32_t count = 0;
+    for (CInstance* instance = g_RunRoom->active.head; instance != nullptr; instance = instance->next)
+    {
+        Debug_PutU32(reply, static_cast<uint32_t>(instance->id));
+        Debug_PutU32(reply, static_cast<uint32_t>(instance->object_index));
+        ++count;
+    }
+    Debug_PatchU32(reply, countAt, count);
+}
+
+void WriteDsCounts(DebugReply& reply)
+{
+    for (int32_t count : {g_Ds.lists.count, g_Ds.stacks.count, g_Ds.maps.count, g_Ds.queues.count,
+                          g_Ds.priorities.count, g_Ds.grids.count})
+        Debug_PutU32(reply, static_cast<uint32_t>(count));
+}
+
+uint32_t InstanceId(const CInstance* instance)
+{
+    return instance != nullptr ? static_cast<uint32_t>(instance->id) : 0;
+}
+
+} // namespace
+
+// ---- handles ----
+
+uint64_t Debug_CodeHandle(int32_t codeIndex)
+{
+    return (kCodeHandleKind << kHandleKindShift) | ((uint64_t(uint32_t(codeIndex)) & kCodeIndexMask) << 32);
+}
+
+int32_t Debug_CodeIndexOf(const void* codeBuffer)
+{
+    for (size_t i = 0; i < g_Code.list.size(); ++i)
+    {
+        const CCode* code = g_Code.list[i];
+        if (code != nullptr && code->bytecode != nullptr && code->bytecode->data == codeBuffer)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+uint8_t* Debug_InstructionAt(uint64_t handle)
+{
+    if (HandleKind(handle) != kCodeHandleKind) return nullptr;
+    const uint64_t index = (handle >> 32) & kCodeIndexMask;
+    const auto offset = static_cast<uint32_t>(handle & kPositionMask);
+    if (index >= g_Code.list.size()) return nullptr;
+    const CCode* code = g_Code.list[index];
+    if (code == nullptr || code->bytecode == nullptr || code->bytecode->data == nullptr) return nullptr;
+    const VMBuffer& buffer = *code->bytecode;
+    if (!Code_IsInstructionStart(buffer.data, static_cast<uint32_t>(buffer.size), offset)) return nullptr;
+    // Breakpoint words are written into the loaded code in place.
+    return const_cast<uint8_t*>(buffer.data) + offset;
+}
+
+uint64_t Debug_ObjectHandle(const ZxObjectBase* object)
+{
+    if (object == nullptr || object->objectId < 0) return 0;
+    return (kObjectHandleKind << kHandleKindShift) | (uint64_t(uint32_t(object->objectId)) + 1);
+}
+
+// ---- values and instances ----
+
+void Debug_WriteValue(DebugReply& reply, const ScriptValue& value)
+{
+    Debug_PutU32(reply, value.kind);
+    switch (value.kind & 0x0FFFFFFFu)
+    {
+    case VALUE_KIND_REAL:
+    case VALUE_KIND_BOOL:
+        Debug_PutF64(reply, value.real);
+        break;
+    case VALUE_KIND_STRING:
+        Debug_WriteString(reply, value.GetText());
+        break;
+    case VALUE_KIND_OBJECT:
+        Debug_PutU64(reply, Debug_ObjectHandle(value.obj));
+        break;
+    // Arrays and pointers have no handle the debugger could send back.
+    case VALUE_KIND_ARRAY:
+    case VALUE_KIND_POINTER:
+        Debug_PutU64(reply, 0);
+        break;
+    case VALUE_KIND_INT32:
+        Debug_PutS32(reply, value.v32);
+        break;
+    case VALUE_KIND_INT64:
+        Debug_PutU64(reply, static_cast<uint64_t>(value.v64));
+        break;
+    default:
+        break;
+    }
+}
+
+void Debug_WriteInstance(DebugReply& reply, CInstance* instance)
+{
+    CInstance& i = *instance;
+    if (i.bboxDirty) i.Compute_BoundingBox();
+    const CSprite* sprite = Sprite_Data(i.sprite_index);
+    auto f32 = [&](float value) { Debug_PutF32(reply, value); };
+    auto u32 = [&](int64_t value) { Debug_PutU32(reply, static_cast<uint32_t>(value)); };
+    u32(i.id);
+    u32(i.object_index);
+    for (float value : {i.x, i.y, i.direction, i.friction, i.gravity, i.gravity_direction, i.hspeed, i.vspeed,
+                        i.speed, i.xprevious, i.yprevious})
+        f32(value);
+    u32(i.sprite_index);
+    f32(i.image_alpha);
+    f32(i.image_angle);
+    u32(i.image_blend);
+    f32(i.image_index);
+    u32(i.GetImageNumber());
+    for (float value : {i.image_speed, i.image_xscale, i.image_yscale})
+        f32(value);
+    for (int alarm : i.alarm)
+        u32(alarm);
+    u32(i.path_index);
+    f32(i.path_position);
+    f32(i.path_positionprevious);
+    u32(i.path_endaction);
+    for (float value : {i.path_scale, i.path_speed, i.path_orientation, i.xstart, i.ystart})
+        f32(value);
+    u32(i.persistent ? 1 : 0);
+    f32(i.depth);
+    u32(i.visible ? 1 : 0);
+    Debug_PutS32(reply, i.mask_index);
+    u32(i.solid ? 1 : 0);
+    for (int edge : {i.bbox_top, i.bbox_bottom, i.bbox_left, i.bbox_right})
+        Debug_PutS32(reply, edge);
+    f32(sprite != nullptr ? float(sprite->width) * i.image_xscale : 0);
+    f32(sprite != nullptr ? float(sprite->height) * i.image_yscale : 0);
+    f32(sprite != nullptr ? float(sprite->xOrigin) * i.image_xscale : 0);
+    f32(sprite != nullptr ? float(sprite->yOrigin) * i.image_yscale : 0);
+    // The physics fields: the body's figures are not read yet, so they go as
+    // zero, in the widths a body's would have.
+    for (int field = 57; field <= 74; ++field)
+        Debug_PutU32(reply, 0);
+    u32(i.timeline_index);
+    u32(i.timeline_running ? 1 : 0);
+    f32(i.timeline_speed);
+    f32(i.timeline_position);
+    u32(i.timeline_loop ? 1 : 0);
+    WriteSlots(reply, &i, true, kInstanceVariablesBase);
+}
+
+// ---- the state dumps ----
+
+void Debug_WriteOutput(DebugReply& reply)
+{
+    Debug_WriteString(reply, g_DebugLink.output.c_str());
+    g_DebugLink.output.clear();
+}
+
+uint32_t Debug_MemoryInUse()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    const size_t own = g_DebugLink.reply.capacity() + kDebugOutputCapacity;
+    const size_t used = heap.uordblks + heap.hblkhd;
+    return static_cast<uint32_t>(used > own ? used - own : 0);
+}
+
+void Debug_WritePausedState(DebugReply& reply, int32_t flags)
+{
+    const VMFrame* frame = g_VM.currentFrame;
+    if (frame == nullptr)
+    {
+        Debug_PutU64(reply, ~uint64_t{0});
+    }
+    else
+    {
+        Debug_PutU64(reply, Debug_CodeHandle(Debug_CodeIndexOf(frame->code)));
+        Debug_PutU32(reply, static_cast<uint32_t>(frame->pc));
+        Debug_PutU32(reply, InstanceId(frame->self));
+        Debug_PutU32(reply, InstanceId(frame->other));
+        WriteSlots(reply, frame->locals, (flags & STATE_LOCALS) != 0, kLocalsBase);
+        const bool withSelf = (flags & STATE_SELF) != 0 && frame->self != nullptr;
+        Debug_PutU32(reply, withSelf ? 1 : 0);
+        if (withSelf) Debug_WriteInstance(reply, frame->self);
+        // The call stack is not written out yet: it goes as switched off.
+        Debug_PutU32(reply, 0xFFFFFFFFu);
+    }
+    WriteSlots(reply, g_GlobalObject, (flags & STATE_GLOBALS) != 0, 0);
+    Debug_WriteOutput(reply);
+    WriteDsCounts(reply);
+    WriteInstanceList(reply, (flags & STATE_INSTANCE_LIST) != 0);
+    // Render state and surfaces are not written out yet: they go as switched off.
+    Debug_PutU32(reply, 0);
+    Debug_PutU32(reply, 0);
+    Debug_WriteString(reply, g_DebugLink.lastErrorText.c_str());
+    g_DebugLink.lastErrorText.clear();
+}
+
+void Debug_WriteRunningState(DebugReply& reply, int32_t flags)
+{
+    WriteSlots(reply, g_GlobalObject, (flags & STATE_GLOBALS) != 0, 0);
+    WriteDsCounts(reply);
+    WriteInstanceList(reply, (flags & STATE_INSTANCE_LIST) != 0);
+}
+
+void Debug_WriteDsPage(DebugReply& reply, uint32_t kind, int32_t index, int32_t start)
+{
+    switch (kind)
+    {
+    case PAGE_LIST:
+        if (CDS_List* list = g_Ds.lists.Get(index))
+            WriteListPage(reply, list, start);
+        else
+            Debug_PutU32(reply, kMissingPage);
+        return;
+    case PAGE_GRID:
+        if (CDS_Grid* grid = g_Ds.grids.Get(index))
+            WriteGridPage(reply, grid, start);
+        else
+            Debug_PutU32(reply, kMissingPage);
+        return;
+    default:
+        // Maps, stacks, queues and priority queues are not paged yet: like an
+        // unknown kind, nothing more is written.
+        return;
+    }
+}

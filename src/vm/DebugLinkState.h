@@ -1,0 +1,105 @@
+// What the debugger link's files share: the link's one context, the handles
+// that stand for code positions, script objects and arrays on the wire, and
+// the command reader and the dump writers.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vm/DebugLink.h"
+#include "vm/DebugWire.h"
+
+class zxServer;
+class zxSocket;
+class CCode;
+class CInstance;
+struct ScriptValue;
+
+constexpr size_t kDebugOutputCapacity = 32768;
+constexpr int kDebugCommandBatch = 19;
+
+struct BreakpointEntry
+{
+    uint32_t savedWord = 0;
+    uint8_t* address = nullptr; // null: free
+};
+
+struct DebugLinkContext
+{
+    std::unique_ptr<zxServer> server; // null: no link
+    std::unique_ptr<class DebugPeerRecord> peer;
+    std::string token;
+    int connectedSocket = -1; // the authenticated debugger's socket id
+    bool connected = false;
+    bool paused = false;
+    bool breakRequest = false;
+    int32_t stepMode = -1;
+    const char* stepSource = nullptr;
+    const uint8_t* stepCode = nullptr;
+    int32_t stepLine = -1;
+    int32_t stepDepth = 0;
+    int64_t lastPollTime = 0;
+    int32_t frameCount = 0;
+    float fpsSum = 0;
+    std::string output; // console text waiting; at most kDebugOutputCapacity - 1 bytes
+    bool forwardConsole = false;
+    std::string lastErrorText;
+    int32_t pickedInstance = -1;
+    int pingSocket = -1;
+    int pingPort = 0;
+    bool pingEnabled = false;
+    int64_t lastPingTime = 0;
+    BreakpointEntry breakpoints[kBreakpointEntries];
+    DebugReply reply; // reused for every packet
+    // The modal-dialog thread and its stop flag.
+    std::thread modalThread;
+    std::atomic<bool> modalStop{false};
+    bool modalRunning = false;
+    bool inBreakLoop = false;
+};
+extern DebugLinkContext g_DebugLink;
+
+// ---- handles ----
+// A code position is the code's index and a byte offset; an object handle is
+// the object's id in the object table. Each carries its kind in the top bits
+// so that one kind's handle never passes for another's.
+constexpr uint64_t kHandleKindShift = 60;
+constexpr uint64_t kCodeHandleKind = 1;
+constexpr uint64_t kObjectHandleKind = 2;
+
+uint64_t Debug_CodeHandle(int32_t codeIndex);
+// The code index of a code buffer, -1 when no code object owns it.
+int32_t Debug_CodeIndexOf(const void* codeBuffer);
+// The word a code position names when it is an instruction of a code that
+// carries bytecode; null otherwise.
+uint8_t* Debug_InstructionAt(uint64_t handle);
+uint64_t Debug_ObjectHandle(const class ZxObjectBase* object);
+
+// ---- the command reader (DebugCommands.cpp) ----
+// Runs one whole packet (header included) of an authenticated debugger;
+// what is to be sent back is left in `reply` (empty: nothing). A packet that
+// does not hold what its command announces does nothing and answers nothing.
+void Debug_ProcessPacket(const uint8_t* bytes, size_t size, DebugReply& reply);
+
+// ---- the dump writers (DebugDumps.cpp) ----
+void Debug_WriteValue(DebugReply& reply, const ScriptValue& value);
+void Debug_WriteInstance(DebugReply& reply, CInstance* instance);
+void Debug_WritePausedState(DebugReply& reply, int32_t flags);
+void Debug_WriteRunningState(DebugReply& reply, int32_t flags);
+void Debug_WriteDsPage(DebugReply& reply, uint32_t kind, int32_t index, int32_t start);
+// The console text as a debugger string; the text is emptied.
+void Debug_WriteOutput(DebugReply& reply);
+// Memory the game uses, from the C heap's figures less the link's own blocks.
+uint32_t Debug_MemoryInUse();
+
+// ---- link state changes shared by the commands ----
+void Debug_SetPaused(bool paused);
+void Debug_SetStep(int32_t mode);
+void Debug_SetSleeping(bool on);
+void Debug_RequestRestart();

@@ -1,0 +1,440 @@
+// The debugger link driven by a small client of our own over 127.0.0.1:
+// the token, pause and resume, breakpoints on hand-assembled bytecode, a
+// watch, the state and buffer replies, and malformed packets. Every wait is
+// bounded.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "data/BufferTable.h"
+#include "data/DsHandles.h"
+#include "data/DsList.h"
+#include "net/Network.h"
+#include "net/PacketFraming.h"
+#include "tests/vm/VMTestSupport.h"
+#include "vm/DebugLink.h"
+#include "vm/DebugLinkState.h"
+
+namespace
+{
+
+using Bytes = std::vector<uint8_t>;
+using Pump = std::function<void()>;
+
+constexpr const char* kToken = "correct horse";
+
+void PollLink()
+{
+    Debug_Poll();
+}
+
+void JustWait()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+struct Packet
+{
+    explicit Packet(uint32_t command)
+    {
+        for (uint32_t word : {kDebuggerMark, kDebuggerHeaderLength, 0u, command})
+            Debug_PutU32(bytes, word);
+    }
+    Packet& U32(uint32_t word)
+    {
+        Debug_PutU32(bytes, word);
+        return *this;
+    }
+    Packet& U64(uint64_t word)
+    {
+        Debug_PutU64(bytes, word);
+        return *this;
+    }
+    Packet& Block(const std::string& text)
+    {
+        Debug_PutU32(bytes, static_cast<uint32_t>(text.size() + 1));
+        Debug_PutBytes(bytes, text.c_str(), text.size() + 1);
+        return *this;
+    }
+    // The length word counts the whole packet, which is never shorter than
+    // the header length the second word gives.
+    Bytes Done() const
+    {
+        Bytes whole = bytes;
+        if (whole.size() < kDebuggerHeaderLength) whole.resize(kDebuggerHeaderLength);
+        Debug_PatchU32(whole, 8, static_cast<uint32_t>(whole.size()));
+        return whole;
+    }
+    Bytes bytes;
+};
+
+uint32_t WordAt(const Bytes& bytes, size_t at)
+{
+    uint32_t word;
+    std::memcpy(&word, bytes.data() + at, 4);
+    return word;
+}
+
+// The debugger's end of the link: a plain blocking socket with a short
+// receive timeout, the server pumped between tries.
+class DebugClient
+{
+  public:
+    explicit DebugClient(int port)
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        const timeval wait{0, 10000};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        // Each packet goes at once, not held back for the last one's acknowledgement.
+        const int on = 1;
+        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = connect(fd_, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+    }
+    ~DebugClient() { close(fd_); }
+    DebugClient(const DebugClient&) = delete;
+    DebugClient& operator=(const DebugClient&) = delete;
+
+    bool Handshake(const Pump& pump)
+    {
+        Bytes greeting(kHandshakeGreeting.size());
+        if (!connected_ || !ReadExactly(greeting, pump)) return false;
+        uint8_t answer[kHandshakeAnswerLength];
+        Handshake_Answer(answer);
+        Send(Bytes(answer, answer + sizeof answer));
+        Bytes acceptance(kHandshakeAcceptLength);
+        return ReadExactly(acceptance, pump);
+    }
+    void Send(const Bytes& bytes) { (void)send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    // One reply: its header, then as many bytes as its length word says.
+    std::optional<Bytes> Reply(const Pump& pump)
+    {
+        Bytes header(12);
+        if (!ReadExactly(header, pump)) return std::nullopt;
+        Bytes rest(WordAt(header, 4) - 12);
+        if (!ReadExactly(rest, pump)) return std::nullopt;
+        header.insert(header.end(), rest.begin(), rest.end());
+        return header;
+    }
+    // True when the server closed the connection within the wait.
+    bool ClosedByServer(const Pump& pump)
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            pump();
+            uint8_t byte;
+            const ssize_t got = recv(fd_, &byte, 1, 0);
+            if (got == 0) return true;
+            if (got > 0) return false;
+        }
+        return false;
+    }
+
+  private:
+    bool ReadExactly(Bytes& into, const Pump& pump)
+    {
+        size_t have = 0;
+        for (int i = 0; i < 400 && have < into.size(); ++i)
+        {
+            pump();
+            const ssize_t got = recv(fd_, into.data() + have, into.size() - have, 0);
+            if (got == 0) return false;
+            if (got > 0) have += static_cast<size_t>(got);
+        }
+        return have == into.size();
+    }
+
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+class DebugLinkTest : public vmtest::VMTest
+{
+  protected:
+    void SetUp() override
+    {
+        VMTest::SetUp();
+        Network_Shutdown();
+        DebugLinkSettings settings;
+        settings.token = kToken;
+        settings.ping = false;
+        ASSERT_TRUE(Debug_OpenLink(settings));
+    }
+    void TearDown() override
+    {
+        Debug_CloseLink();
+        Network_Shutdown();
+        Buffer_ResetAll();
+        Ds_ResetAll();
+        VMTest::TearDown();
+    }
+
+    // A client through the handshake and the token.
+    std::unique_ptr<DebugClient> Connect(const char* token = kToken)
+    {
+        auto client = std::make_unique<DebugClient>(Debug_LinkPort());
+        EXPECT_TRUE(client->Handshake(PollLink));
+        client->Send(Packet(0).Block(token).Done());
+        for (int i = 0; i < 50 && !Debug_IsConnected(); ++i)
+            PollLink(), JustWait();
+        return client;
+    }
+    static void PollAWhile()
+    {
+        for (int i = 0; i < 30; ++i)
+            PollLink(), JustWait();
+    }
+};
+
+TEST(DebugLinkClosedTest, NothingListensWithoutTheOption)
+{
+    EXPECT_EQ(Debug_LinkPort(), 0);
+    Debug_Poll();
+    EXPECT_FALSE(Debug_IsConnected());
+    DebugLinkSettings noToken;
+    EXPECT_FALSE(Debug_OpenLink(noToken)) << "a link without a token must not open";
+    EXPECT_EQ(Debug_LinkPort(), 0);
+}
+
+TEST_F(DebugLinkTest, TheTokenComesFirstOrTheConnectionCloses)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes first;
+    };
+    const Case cases[] = {
+        {"wrong token", Packet(0).Block("correct horsf").Done()},
+        {"longer token", Packet(0).Block("correct horse battery").Done()},
+        {"empty token", Packet(0).Block("").Done()},
+        {"a command instead", Packet(3).Done()},
+        {"raw bytes", Bytes{'h', 'e', 'l', 'l', 'o', 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DebugClient client(Debug_LinkPort());
+        ASSERT_TRUE(client.Handshake(PollLink));
+        client.Send(c.first);
+        client.Send(Packet(3).Done());
+        EXPECT_TRUE(client.ClosedByServer(PollLink));
+        EXPECT_FALSE(Debug_IsConnected());
+        EXPECT_FALSE(Debug_IsPaused());
+    }
+    auto client = Connect();
+    EXPECT_TRUE(Debug_IsConnected());
+}
+
+TEST_F(DebugLinkTest, PauseResumeAndStatus)
+{
+    auto client = Connect();
+    ASSERT_TRUE(Debug_IsConnected());
+    client->Send(Packet(3).Done());
+    PollAWhile();
+    EXPECT_TRUE(Debug_IsPaused());
+
+    Debug_AppendOutput("hello\n");
+    client->Send(Packet(1).U32(77).U32(0).Done());
+    const std::optional<Bytes> status = client->Reply(PollLink);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(WordAt(*status, 0), kDebuggerMark);
+    EXPECT_EQ(WordAt(*status, 4), status->size());
+    EXPECT_EQ(WordAt(*status, 8), 1u);
+    EXPECT_EQ(WordAt(*status, 12), 1u) << "paused";
+    EXPECT_EQ(WordAt(*status, 16), 77u) << "echo";
+    EXPECT_GT(WordAt(*status, 24), 0u) << "memory in use";
+    const std::string output(reinterpret_cast<const char*>(status->data() + 40));
+    EXPECT_EQ(WordAt(*status, 36), output.size() + 1) << "console text with its NUL";
+    EXPECT_TRUE(output.ends_with("hello\n")) << output;
+    client->Send(Packet(1).U32(78).U32(0).Done());
+    const std::optional<Bytes> again = client->Reply(PollLink);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(WordAt(*again, 36), 1u) << "the text went with the first reply";
+
+    client->Send(Packet(4).Done());
+    PollAWhile();
+    EXPECT_FALSE(Debug_IsPaused());
+}
+
+TEST_F(DebugLinkTest, BufferPagesStopAtTheLastPage)
+{
+    const int32_t index = CreateBuffer(2500, 0, 1);
+    GetIBuffer(index)->GetData()[2048] = 0x5A;
+    auto client = Connect();
+    struct Case
+    {
+        uint32_t page;
+        uint32_t offset;
+        uint32_t count;
+    };
+    for (const Case c : {Case{0, 0, 1024}, Case{1, 1024, 1024}, Case{2, 2048, 452}, Case{5, 2048, 452}})
+    {
+        SCOPED_TRACE(c.page);
+        client->Send(Packet(16).U32(1).U32(static_cast<uint32_t>(index)).U32(c.page).Done());
+        const std::optional<Bytes> reply = client->Reply(PollLink);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(WordAt(*reply, 12), 1u);
+        EXPECT_EQ(WordAt(*reply, 20), 2500u);
+        EXPECT_EQ(WordAt(*reply, 36), c.offset);
+        EXPECT_EQ(WordAt(*reply, 40), c.count);
+        EXPECT_EQ(reply->size(), 44 + c.count);
+        if (c.offset == 2048)
+        {
+            EXPECT_EQ((*reply)[44], 0x5A);
+        }
+    }
+    client->Send(Packet(16).U32(1).U32(999).U32(0).Done());
+    const std::optional<Bytes> missing = client->Reply(PollLink);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(WordAt(*missing, 20), 0xFFFFFFFFu);
+}
+
+TEST_F(DebugLinkTest, ListPagesFollowTheirStart)
+{
+    auto* list = new CDS_List;
+    for (int i = 0; i < 120; ++i)
+        list->Add(ScriptValue::Real(i));
+    const int32_t handle = g_Ds.lists.Add(list);
+    auto client = Connect();
+    struct Case
+    {
+        int32_t start;
+        uint32_t count;
+    };
+    for (const Case c : {Case{-1, 0}, Case{100, 20}, Case{130, 0}, Case{0, 50}})
+    {
+        SCOPED_TRACE(c.start);
+        client->Send(Packet(13).U32(1).U32(0).U32(static_cast<uint32_t>(handle)).U32(uint32_t(c.start)).Done());
+        const std::optional<Bytes> reply = client->Reply(PollLink);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(WordAt(*reply, 28), 120u) << "total";
+        EXPECT_EQ(WordAt(*reply, 32), c.count);
+        EXPECT_EQ(reply->size(), 36 + 12 * c.count);
+    }
+}
+
+TEST_F(DebugLinkTest, MalformedPacketsAnswerNothingAndChangeNothing)
+{
+    auto client = Connect();
+    // Packets are at least 44 bytes long; each of these asks for more than
+    // the bytes it has.
+    const Bytes malformed[] = {
+        Packet(7).U32(1000000).U32(1).Done(),                         // more ids than bytes
+        Packet(16).U32(4).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).Done(), // the last buffer read missing
+        Packet(19).U32(9).U32(1).U32(0).U32(0).U32(1).U32(0).U32(0).Done(), // a batch cut short
+        Packet(10).U32(1).U32(1).Block("x").U32(4096).U32(0).Done(),  // watch code past the end
+        Packet(9).U32(3).U64(Debug_CodeHandle(0)).U32(1).U64(0).Done(), // breakpoints cut short
+        Packet(13).U32(3).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).Done(), // the last page missing
+    };
+    for (const Bytes& packet : malformed)
+        client->Send(packet);
+    client->Send(Packet(1).U32(42).U32(0).Done());
+    const std::optional<Bytes> reply = client->Reply(PollLink);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(WordAt(*reply, 8), 1u) << "the first answer is the good status";
+    EXPECT_EQ(WordAt(*reply, 16), 42u);
+    EXPECT_FALSE(Debug_IsPaused());
+}
+
+TEST_F(DebugLinkTest, BreakpointHoldsTheRunWhileTheDebuggerLooks)
+{
+    using vmtest::Assembler;
+    Assembler program;
+    program.PushD(6).PushD(7).Op(OP_MUL, VM_TYPE_DOUBLE, VM_TYPE_DOUBLE).Ret(VM_TYPE_DOUBLE);
+    const Bytes bytes = program.Bytes();
+    vmtest::BytecodeCode code(bytes);
+    g_Code.list.assign(1, &code.code);
+    const uint64_t mulPosition = Debug_CodeHandle(0) + 24;
+
+    auto client = Connect();
+    client->Send(Packet(9).U32(3).U64(mulPosition).U32(1).U64(Debug_CodeHandle(0) + 4).U32(1).U64(0x1234).U32(1).Done());
+    PollAWhile();
+    uint32_t word;
+    std::memcpy(&word, bytes.data() + 24, 4);
+    EXPECT_EQ(word, kBreakpointWord) << "inserted at the instruction";
+
+    std::atomic<bool> sawPause{false};
+    std::optional<Bytes> state;
+    std::optional<Bytes> watch;
+    std::thread debugger(
+        [&]
+        {
+            for (int i = 0; i < 2000 && !Debug_IsPaused(); ++i)
+                JustWait();
+            sawPause = Debug_IsPaused();
+            client->Send(Packet(11).U32(0).Done());
+            state = client->Reply(JustWait);
+            Assembler expression;
+            expression.PushD(2).PushD(3).Op(OP_ADD, VM_TYPE_DOUBLE, VM_TYPE_DOUBLE).Ret(VM_TYPE_DOUBLE);
+            const Bytes code = expression.Bytes();
+            Packet evaluate(10);
+            evaluate.U32(1).U32(9).Block("2+3").U32(static_cast<uint32_t>(code.size()));
+            Debug_PutBytes(evaluate.bytes, code.data(), code.size());
+            evaluate.U32(0).U32(0).U32(0).U32(0);
+            client->Send(evaluate.Done());
+            watch = client->Reply(JustWait);
+            client->Send(Packet(4).Done());
+        });
+    const UnitValue result = vmtest::RunCode(bytes);
+    debugger.join();
+
+    EXPECT_TRUE(sawPause);
+    EXPECT_DOUBLE_EQ(result.real, 42.0) << "the real instruction ran after the break";
+    ASSERT_TRUE(state);
+    EXPECT_EQ(WordAt(*state, 12), 1u) << "paused";
+    uint64_t position;
+    std::memcpy(&position, state->data() + 28, 8);
+    EXPECT_EQ(position, Debug_CodeHandle(0));
+    EXPECT_EQ(WordAt(*state, 36), 24u) << "pc at the breakpoint";
+    ASSERT_TRUE(watch);
+    EXPECT_EQ(WordAt(*watch, 12), 1u);
+    EXPECT_EQ(WordAt(*watch, 16), 9u);
+    EXPECT_EQ(WordAt(*watch, 20), uint32_t{VALUE_KIND_REAL});
+    double value;
+    std::memcpy(&value, watch->data() + 24, 8);
+    EXPECT_DOUBLE_EQ(value, 5.0);
+
+    client->Send(Packet(9).U32(1).U64(mulPosition).U32(0).Done());
+    PollAWhile();
+    std::memcpy(&word, bytes.data() + 24, 4);
+    EXPECT_NE(word, kBreakpointWord) << "cleared";
+    g_Code.list.clear();
+}
+
+TEST_F(DebugLinkTest, AWatchThatFailsAnswersUnableToEvaluate)
+{
+    auto client = Connect();
+    // A push of an evaluation string whose offset names no operand slot of
+    // the code is refused with the packet; an index past the table reads as
+    // an error-free null. A call to an unknown function cannot be fixed up.
+    vmtest::Assembler expression;
+    expression.Word(vmtest::SingleTypeWord(OP_CALL, VM_TYPE_INT32, 0)).Operand(int32_t{0}).Ret(VM_TYPE_VARIABLE);
+    const Bytes code = expression.Bytes();
+    Packet evaluate(10);
+    evaluate.U32(1).U32(3).Block("nope()").U32(static_cast<uint32_t>(code.size()));
+    Debug_PutBytes(evaluate.bytes, code.data(), code.size());
+    evaluate.U32(0).U32(1).Block("no_such_function").U32(1).U32(0).U32(0).U32(0);
+    client->Send(evaluate.Done());
+    const std::optional<Bytes> reply = client->Reply(PollLink);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(WordAt(*reply, 20), uint32_t{VALUE_KIND_STRING});
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply->data() + 28)), "Unable to evaluate");
+}
+
+} // namespace
