@@ -154,7 +154,8 @@ bool ReadWatch(DebugPacketReader& reader, Watch& watch)
     watch.stringPushes.resize(pushCount);
     // Each offset names an operand whose instruction word becomes the push.
     for (uint32_t& offset : watch.stringPushes)
-        if (!reader.U32(offset) || offset % 4 != 0 || offset < 4 || size_t{offset} + 4 > codeSize) return false;
+        if (!reader.U32(offset) || offset % 4 != 0 || offset < 4 || size_t{offset} + 4 > codeSize)
+            return false;
     return true;
 }
 
@@ -201,15 +202,18 @@ bool ReadRequestOf(uint32_t command, DebugPacketReader& reader, ReadRequest& req
     {
         request = DsRequest{};
         auto& r = std::get<DsRequest>(request);
-        return ReadRecords(reader, r.reads, 12, [&](DsRead& read)
-                           { return reader.U32(read.kind) && reader.U32(read.index) && reader.U32(read.start); });
+        return ReadRecords(reader, r.reads, 12,
+                           [&](DsRead& read) {
+                               return reader.U32(read.kind) && reader.U32(read.index) &&
+                                      reader.U32(read.start);
+                           });
     }
     case CMD_READ_BUFFERS:
     {
         request = BuffersRequest{};
         auto& r = std::get<BuffersRequest>(request);
-        return ReadRecords(reader, r.reads, 8, [&](BufferRead& read)
-                           { return reader.S32(read.index) && reader.U32(read.page); });
+        return ReadRecords(reader, r.reads, 8,
+                           [&](BufferRead& read) { return reader.S32(read.index) && reader.U32(read.page); });
     }
     default:
         request = UnknownRequest{command};
@@ -471,30 +475,6 @@ bool IsReadingCommand(uint32_t command)
     }
 }
 
-void AnswerRead(uint32_t command, DebugPacketReader& reader, DebugReply& reply)
-{
-    if (command == CMD_BATCH)
-    {
-        std::vector<std::pair<uint32_t, ReadRequest>> batch;
-        if (!ReadBatch(reader, batch)) return;
-        PutReplyHeader(reply, command);
-        Debug_PutU32(reply, static_cast<uint32_t>(batch.size()));
-        for (auto& [subCommand, request] : batch)
-        {
-            Debug_PutU32(reply, subCommand);
-            RunRead(subCommand, request, reply);
-        }
-    }
-    else
-    {
-        ReadRequest request;
-        if (!ReadRequestOf(command, reader, request)) return;
-        PutReplyHeader(reply, command);
-        RunRead(command, request, reply);
-    }
-    FinishReply(reply);
-}
-
 void Pause()
 {
     Profiler::SetPaused(true);
@@ -503,20 +483,93 @@ void Pause()
     g_DebugLink.stepLine = -1;
 }
 
+void ChangeBreakpoints(const std::vector<BreakpointChange>& changes)
+{
+    for (const BreakpointChange& change : changes)
+    {
+        if (change.address == nullptr) continue;
+        if (change.set)
+            VM_SetBreakpoint(change.address);
+        else
+            VM_ClearBreakpoint(change.address);
+    }
+}
+
 } // namespace
 
-void Debug_ProcessPacket(const uint8_t* bytes, size_t size, DebugReply& reply)
+struct DebugRequest
+{
+    uint32_t command = 0;
+    std::vector<std::pair<uint32_t, ReadRequest>> reads; // the reading commands, a batch's in order
+    int32_t stepMode = 0;
+    std::vector<BreakpointChange> breakpoints;
+};
+
+namespace
+{
+
+void AnswerReads(DebugRequest& request, DebugReply& reply)
+{
+    PutReplyHeader(reply, request.command);
+    if (request.command == CMD_BATCH) Debug_PutU32(reply, static_cast<uint32_t>(request.reads.size()));
+    for (auto& [command, read] : request.reads)
+    {
+        if (request.command == CMD_BATCH) Debug_PutU32(reply, command);
+        RunRead(command, read, reply);
+    }
+    FinishReply(reply);
+}
+
+} // namespace
+
+void DebugRequestDeleter::operator()(DebugRequest* request) const
+{
+    delete request;
+}
+
+DebugRequestPtr Debug_ReadPacket(const uint8_t* bytes, size_t size)
+{
+    DebugRequestPtr request(new DebugRequest);
+    DebugPacketReader reader(bytes, size, 12);
+    if (!reader.U32(request->command)) return nullptr;
+    bool clean = true;
+    if (request->command == CMD_BATCH)
+    {
+        clean = ReadBatch(reader, request->reads);
+    }
+    else if (IsReadingCommand(request->command))
+    {
+        request->reads.resize(1);
+        request->reads[0].first = request->command;
+        clean = ReadRequestOf(request->command, reader, request->reads[0].second);
+    }
+    else if (request->command == CMD_STEP)
+    {
+        clean = reader.S32(request->stepMode);
+    }
+    else if (request->command == CMD_BREAKPOINTS)
+    {
+        clean = ReadBreakpoints(reader, request->breakpoints);
+    }
+    return clean ? std::move(request) : nullptr;
+}
+
+bool Debug_RequestRunsCode(const DebugRequest& request)
+{
+    for (const auto& read : request.reads)
+        if (std::holds_alternative<WatchesRequest>(read.second)) return true;
+    return false;
+}
+
+void Debug_RunRequest(DebugRequest& request, DebugReply& reply)
 {
     reply.clear();
-    DebugPacketReader reader(bytes, size, 12);
-    uint32_t command = 0;
-    if (!reader.U32(command)) return;
-    if (IsReadingCommand(command))
+    if (IsReadingCommand(request.command))
     {
-        AnswerRead(command, reader, reply);
+        AnswerReads(request, reply);
         return;
     }
-    switch (command)
+    switch (request.command)
     {
     case CMD_PAUSE:
         Pause();
@@ -525,35 +578,28 @@ void Debug_ProcessPacket(const uint8_t* bytes, size_t size, DebugReply& reply)
         Debug_SetPaused(false);
         return;
     case CMD_STEP:
-    {
-        int32_t mode = 0;
-        if (reader.S32(mode)) Debug_SetStep(mode);
+        Debug_SetStep(request.stepMode);
         return;
-    }
     case CMD_BREAKPOINTS:
-    {
-        std::vector<BreakpointChange> changes;
-        if (!ReadBreakpoints(reader, changes)) return;
-        for (const BreakpointChange& change : changes)
-        {
-            if (change.address == nullptr) continue;
-            if (change.set)
-                VM_SetBreakpoint(change.address);
-            else
-                VM_ClearBreakpoint(change.address);
-        }
+        ChangeBreakpoints(request.breakpoints);
         return;
-    }
     case CMD_RESTART:
         Debug_RequestRestart();
         return;
     case CMD_PICKED_INSTANCE:
-        PutReplyHeader(reply, command);
+        PutReplyHeader(reply, request.command);
         Debug_PutS32(reply, g_DebugLink.pickedInstance);
         FinishReply(reply);
         return;
     default:
-        g_RunnerLog->Output("ProcessDebugPacket called with unknown command %d\n", static_cast<int>(command));
+        g_RunnerLog->Output("ProcessDebugPacket called with unknown command %d\n",
+                            static_cast<int>(request.command));
         return;
     }
+}
+
+void Debug_ProcessPacket(const uint8_t* bytes, size_t size, DebugReply& reply)
+{
+    reply.clear();
+    if (DebugRequestPtr request = Debug_ReadPacket(bytes, size)) Debug_RunRequest(*request, reply);
 }

@@ -82,6 +82,19 @@ uint8_t* Debug_InstructionAt(uint64_t handle);
 uint64_t Debug_ObjectHandle(const class ZxObjectBase* object);
 
 // ---- the command reader (DebugCommands.cpp) ----
+// A packet read whole: what it asks, before anything of it is done.
+struct DebugRequest;
+struct DebugRequestDeleter
+{
+    void operator()(DebugRequest* request) const;
+};
+using DebugRequestPtr = std::unique_ptr<DebugRequest, DebugRequestDeleter>;
+// Null when the packet does not hold what its command announces.
+DebugRequestPtr Debug_ReadPacket(const uint8_t* bytes, size_t size);
+// True when carrying the request out runs the debugger's own code (a watch).
+bool Debug_RequestRunsCode(const DebugRequest& request);
+// Carries a request out; what is to be sent back is left in `reply`.
+void Debug_RunRequest(DebugRequest& request, DebugReply& reply);
 // Runs one whole packet (header included) of an authenticated debugger;
 // what is to be sent back is left in `reply` (empty: nothing). A packet that
 // does not hold what its command announces does nothing and answers nothing.

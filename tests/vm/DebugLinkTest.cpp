@@ -320,7 +320,8 @@ TEST_F(DebugLinkTest, ListPagesFollowTheirStart)
     for (const Case c : {Case{-1, 0}, Case{100, 20}, Case{130, 0}, Case{0, 50}})
     {
         SCOPED_TRACE(c.start);
-        client->Send(Packet(13).U32(1).U32(0).U32(static_cast<uint32_t>(handle)).U32(uint32_t(c.start)).Done());
+        client->Send(
+            Packet(13).U32(1).U32(0).U32(static_cast<uint32_t>(handle)).U32(uint32_t(c.start)).Done());
         const std::optional<Bytes> reply = client->Reply(PollLink);
         ASSERT_TRUE(reply);
         EXPECT_EQ(WordAt(*reply, 28), 120u) << "total";
@@ -335,11 +336,11 @@ TEST_F(DebugLinkTest, MalformedPacketsAnswerNothingAndChangeNothing)
     // Packets are at least 44 bytes long; each of these asks for more than
     // the bytes it has.
     const Bytes malformed[] = {
-        Packet(7).U32(1000000).U32(1).Done(),                         // more ids than bytes
+        Packet(7).U32(1000000).U32(1).Done(),                               // more ids than bytes
         Packet(16).U32(4).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).Done(), // the last buffer read missing
         Packet(19).U32(9).U32(1).U32(0).U32(0).U32(1).U32(0).U32(0).Done(), // a batch cut short
-        Packet(10).U32(1).U32(1).Block("x").U32(4096).U32(0).Done(),  // watch code past the end
-        Packet(9).U32(3).U64(Debug_CodeHandle(0)).U32(1).U64(0).Done(), // breakpoints cut short
+        Packet(10).U32(1).U32(1).Block("x").U32(4096).U32(0).Done(),        // watch code past the end
+        Packet(9).U32(3).U64(Debug_CodeHandle(0)).U32(1).U64(0).Done(),     // breakpoints cut short
         Packet(13).U32(3).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).Done(), // the last page missing
     };
     for (const Bytes& packet : malformed)
@@ -363,7 +364,15 @@ TEST_F(DebugLinkTest, BreakpointHoldsTheRunWhileTheDebuggerLooks)
     const uint64_t mulPosition = Debug_CodeHandle(0) + 24;
 
     auto client = Connect();
-    client->Send(Packet(9).U32(3).U64(mulPosition).U32(1).U64(Debug_CodeHandle(0) + 4).U32(1).U64(0x1234).U32(1).Done());
+    client->Send(Packet(9)
+                     .U32(3)
+                     .U64(mulPosition)
+                     .U32(1)
+                     .U64(Debug_CodeHandle(0) + 4)
+                     .U32(1)
+                     .U64(0x1234)
+                     .U32(1)
+                     .Done());
     PollAWhile();
     uint32_t word;
     std::memcpy(&word, bytes.data() + 24, 4);
@@ -424,7 +433,9 @@ TEST_F(DebugLinkTest, AWatchThatFailsAnswersUnableToEvaluate)
     // the code is refused with the packet; an index past the table reads as
     // an error-free null. A call to an unknown function cannot be fixed up.
     vmtest::Assembler expression;
-    expression.Word(vmtest::SingleTypeWord(OP_CALL, VM_TYPE_INT32, 0)).Operand(int32_t{0}).Ret(VM_TYPE_VARIABLE);
+    expression.Word(vmtest::SingleTypeWord(OP_CALL, VM_TYPE_INT32, 0))
+        .Operand(int32_t{0})
+        .Ret(VM_TYPE_VARIABLE);
     const Bytes code = expression.Bytes();
     Packet evaluate(10);
     evaluate.U32(1).U32(3).Block("nope()").U32(static_cast<uint32_t>(code.size()));
