@@ -359,7 +359,9 @@ bool StepReachesStop(const VMFrame* frame)
 {
     const DebugLinkContext& link = g_DebugLink;
     if (frame->source == nullptr || frame->source[0] == '\0') return false;
-    const int32_t line = SourceLine(frame->debugInfo, frame->source, frame->pc + 4);
+    // The line of the instruction about to run: a step stops on the first
+    // instruction of a new line.
+    const int32_t line = SourceLine(frame->debugInfo, frame->source, frame->pc);
     const bool otherCode = frame->code != link.stepCode;
     if (!otherCode && line == link.stepLine) return false;
     if (link.stepMode == 0) return true;

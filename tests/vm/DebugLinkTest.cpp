@@ -426,6 +426,61 @@ TEST_F(DebugLinkTest, BreakpointHoldsTheRunWhileTheDebuggerLooks)
     g_Code.list.clear();
 }
 
+// Three lines of one instruction pair each; a breakpoint on the second, then
+// a step into stops on the first instruction of the third.
+TEST_F(DebugLinkTest, AStepStopsAtTheNextLine)
+{
+    using vmtest::Assembler;
+    Assembler program;
+    program.PushD(1).Popz(VM_TYPE_DOUBLE).PushD(2).Popz(VM_TYPE_DOUBLE).PushD(3).Ret(VM_TYPE_DOUBLE);
+    const Bytes bytes = program.Bytes();
+    const int32_t lines[] = {0, 0, 16, 2, 32, 4}; // {code offset, source position} per line
+    VMBuffer* lineInfo = new VMBuffer;
+    lineInfo->data = reinterpret_cast<const uint8_t*>(lines);
+    lineInfo->size = sizeof lines;
+    vmtest::BytecodeCode code(bytes);
+    code.code.lineInfo = lineInfo;
+    code.code.text = "a\nb\nc\n";
+    g_Code.list.assign(1, &code.code);
+
+    auto client = Connect();
+    client->Send(Packet(9).U32(1).U64(Debug_CodeHandle(0) + 16).U32(1).Done());
+    PollAWhile();
+
+    // The pc of the next paused state: a state read that arrives together
+    // with the step may still see the game running.
+    const auto nextStop = [&]() -> std::optional<uint32_t>
+    {
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            client->Send(Packet(11).U32(0).Done());
+            const std::optional<Bytes> state = client->Reply(JustWait);
+            if (!state) return std::nullopt;
+            if (WordAt(*state, 12) == 1) return WordAt(*state, 36);
+        }
+        return std::nullopt;
+    };
+    std::vector<uint32_t> stops;
+    std::thread debugger(
+        [&]
+        {
+            for (const uint32_t then : {6u, 4u})
+            {
+                const std::optional<uint32_t> pc = nextStop();
+                if (!pc) break;
+                stops.push_back(*pc);
+                client->Send(then == 6 ? Packet(6).U32(0).Done() : Packet(4).Done());
+            }
+        });
+    UnitValue result;
+    VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+    debugger.join();
+
+    EXPECT_DOUBLE_EQ(result.real, 3.0);
+    EXPECT_EQ(stops, (std::vector<uint32_t>{16, 32}));
+    g_Code.list.clear();
+}
+
 TEST_F(DebugLinkTest, AWatchThatFailsAnswersUnableToEvaluate)
 {
     auto client = Connect();
