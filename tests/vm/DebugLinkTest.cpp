@@ -330,6 +330,40 @@ TEST_F(DebugLinkTest, ListPagesFollowTheirStart)
     }
 }
 
+// An instance without a sprite or a body: 79 fields, then its variables.
+TEST_F(DebugLinkTest, InstancesAreDumpedByIdAndMissingOnesSaySo)
+{
+    const int32_t savedSlots = g_UserVariables.instanceSlotCount;
+    g_UserVariables.instanceSlotCount = 3;
+    auto* instance = new CInstance(12.5f, -3, 100007, 0, false);
+    g_UserVariables.instanceSlotCount = savedSlots;
+    instance->alarm[11] = 9;
+    instance->slots[1] = ScriptValue::Real(4);
+    InstanceHash_Insert(instance->id, instance);
+    auto client = Connect();
+    client->Send(Packet(7).U32(2).U32(100007).U32(100008).Done());
+    const std::optional<Bytes> reply = client->Reply(PollLink);
+    InstanceHash_Remove(100007);
+    delete instance;
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(WordAt(*reply, 12), 2u);
+    EXPECT_EQ(WordAt(*reply, 16), 100007u);
+    EXPECT_EQ(WordAt(*reply, 20), 1u) << "found";
+    const size_t fields = 24;
+    EXPECT_EQ(WordAt(*reply, fields), 100007u);
+    float x;
+    std::memcpy(&x, reply->data() + fields + 8, 4);
+    EXPECT_EQ(x, 12.5f);
+    EXPECT_EQ(WordAt(*reply, fields + 4 * 33), 9u) << "alarm[11]";
+    const size_t variables = fields + 4 * 79;
+    EXPECT_EQ(WordAt(*reply, variables), 1u) << "one set variable";
+    EXPECT_EQ(WordAt(*reply, variables + 4), 100001u);
+    const size_t missing = variables + 8 + 12;
+    EXPECT_EQ(WordAt(*reply, missing), 100008u);
+    EXPECT_EQ(WordAt(*reply, missing + 4), 0u) << "not found";
+    EXPECT_EQ(reply->size(), missing + 8);
+}
+
 TEST_F(DebugLinkTest, MalformedPacketsAnswerNothingAndChangeNothing)
 {
     auto client = Connect();
