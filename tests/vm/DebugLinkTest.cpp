@@ -460,6 +460,62 @@ TEST_F(DebugLinkTest, BreakpointHoldsTheRunWhileTheDebuggerLooks)
     g_Code.list.clear();
 }
 
+// The real instruction under a breakpoint runs once the game resumes,
+// whatever its kind: a branch, a push, a handler's instruction.
+TEST_F(DebugLinkTest, TheInstructionUnderABreakpointRunsOnResume)
+{
+    using vmtest::Assembler;
+    struct Case
+    {
+        const char* name;
+        Assembler program;
+        uint32_t at;
+        double expected;
+    };
+    Case cases[] = {
+        {"branch",
+         Assembler()
+             .PushD(1)
+             .Popz(VM_TYPE_DOUBLE)
+             .B("end")
+             .PushD(99)
+             .Ret(VM_TYPE_DOUBLE)
+             .Label("end")
+             .PushD(5)
+             .Ret(VM_TYPE_DOUBLE),
+         16, 5},
+        {"push", Assembler().PushD(8).Ret(VM_TYPE_DOUBLE), 0, 8},
+        {"conversion", Assembler().PushD(2.5).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE),
+         12, 2.5},
+    };
+    auto client = Connect();
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = c.program.Bytes();
+        vmtest::BytecodeCode code(bytes);
+        g_Code.list.assign(1, &code.code);
+        client->Send(Packet(9).U32(1).U64(Debug_CodeHandle(0) + c.at).U32(1).Done());
+        PollAWhile();
+        bool stopped = false;
+        std::thread debugger(
+            [&]
+            {
+                client->Send(Packet(11).U32(0).Done());
+                const std::optional<Bytes> state = client->Reply(JustWait);
+                stopped = state && WordAt(*state, 12) == 1 && WordAt(*state, 36) == c.at;
+                client->Send(Packet(9).U32(1).U64(Debug_CodeHandle(0) + c.at).U32(0).Done());
+                client->Send(Packet(4).Done());
+            });
+        UnitValue result;
+        VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+        debugger.join();
+        EXPECT_TRUE(stopped);
+        EXPECT_DOUBLE_EQ(result.real, c.expected);
+        g_Code.list.clear();
+    }
+}
+
 // Three lines of one instruction pair each; a breakpoint on the second, then
 // a step into stops on the first instruction of the third.
 TEST_F(DebugLinkTest, AStepStopsAtTheNextLine)
