@@ -27,6 +27,9 @@ class CDS_Priority
     void DeleteValue(const ScriptValue& value);
     void ChangePriority(const ScriptValue& value, const ScriptValue& priority);
     int Size() const { return m_count; }
+    // Entry i in storage order; null outside.
+    const ScriptValue* ValueAt(int i) const { return i >= 0 && i < m_count ? &m_values[i] : nullptr; }
+    const ScriptValue* PriorityAt(int i) const { return i >= 0 && i < m_count ? &m_priorities[i] : nullptr; }
     bool Empty() const { return m_count == 0; }
     void Clear();
     void Assign(const CDS_Priority* source);

@@ -21,6 +21,8 @@ class CDS_Queue
     ScriptValue* Head();
     ScriptValue* Tail();
     int Size() const { return m_tail - m_head; }
+    // Element i counted from the head; null outside.
+    const ScriptValue* FromHead(int i) const { return i >= 0 && i < Size() ? &m_items[m_head + i] : nullptr; }
     bool Empty() const { return m_head == m_tail; }
     // Releases every slot; head, tail and capacity 0; the storage block stays.
     void Clear();

@@ -19,6 +19,11 @@ class CDS_Stack
     ScriptValue* Pop();
     ScriptValue* Top();
     int Size() const { return m_count; }
+    // Element i counted from the top (0: what Top answers); null outside.
+    const ScriptValue* FromTop(int i) const
+    {
+        return i >= 0 && i < m_count ? &m_items[m_count - 1 - i] : nullptr;
+    }
     bool Empty() const { return m_count == 0; }
     int Capacity() const { return m_capacity; }
     // Releases every slot, frees the storage; count and capacity 0.

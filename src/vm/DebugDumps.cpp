@@ -11,12 +11,17 @@
 
 #include "assets/Sprite.h"
 #include "core/Code.h"
+#include "core/Console.h"
 #include "core/ScriptValue.h"
 #include "core/UserVariable.h"
 #include "core/ZxObjectBase.h"
 #include "data/DsGrid.h"
 #include "data/DsHandles.h"
 #include "data/DsList.h"
+#include "data/DsMap.h"
+#include "data/DsPriority.h"
+#include "data/DsQueue.h"
+#include "data/DsStack.h"
 #include "vm/DebugLinkState.h"
 #include "vm/VMFrame.h"
 #include "world/Instance.h"
@@ -82,11 +87,58 @@ int32_t WritePageHeader(DebugReply& reply, int32_t total, int32_t& start)
     return count;
 }
 
-void WriteListPage(DebugReply& reply, CDS_List* list, int32_t start)
+// A page of values that `at` finds by position.
+template <typename At> void WriteValuesPage(DebugReply& reply, int32_t total, int32_t start, At at)
 {
-    const int32_t count = WritePageHeader(reply, list->Size(), start);
+    const int32_t count = WritePageHeader(reply, total, start);
     for (int32_t i = 0; i < count; ++i)
-        Debug_WriteValue(reply, *list->GetAt(start + i));
+        Debug_WriteValue(reply, *at(start + i));
+}
+
+void WriteMapPage(DebugReply& reply, const CDS_Map* map, int32_t start)
+{
+    const int32_t total = map->Size();
+    const int32_t count = WritePageHeader(reply, total, start);
+    int32_t position = 0;
+    int32_t written = 0;
+    map->ForEach(
+        [&](const CDS_MapPair& pair)
+        {
+            if (position++ < start || written >= count) return;
+            Debug_WriteValue(reply, pair.key);
+            Debug_WriteValue(reply, pair.value);
+            ++written;
+        });
+    for (; written < count; ++written)
+        g_RunnerLog->Output("GetDSMap ERROR: mapSize=%d startIndex=%d count=%d\n", total, start, count);
+}
+
+// Priorities are numbers in practice; anything else goes as 0 rather than
+// through a conversion that could run script code.
+double PriorityNumber(const ScriptValue& priority)
+{
+    switch (priority.Kind())
+    {
+    case VALUE_KIND_REAL:
+    case VALUE_KIND_BOOL:
+        return priority.real;
+    case VALUE_KIND_INT32:
+        return priority.v32;
+    case VALUE_KIND_INT64:
+        return static_cast<double>(priority.v64);
+    default:
+        return 0;
+    }
+}
+
+void WritePriorityPage(DebugReply& reply, const CDS_Priority* queue, int32_t start)
+{
+    const int32_t count = WritePageHeader(reply, queue->Size(), start);
+    for (int32_t i = start; i < start + count; ++i)
+    {
+        Debug_WriteValue(reply, *queue->ValueAt(i));
+        Debug_PutF64(reply, PriorityNumber(*queue->PriorityAt(i)));
+    }
 }
 
 void WriteGridPage(DebugReply& reply, CDS_Grid* grid, int32_t start)
@@ -334,23 +386,46 @@ void Debug_WriteRunningState(DebugReply& reply, int32_t flags)
 
 void Debug_WriteDsPage(DebugReply& reply, uint32_t kind, int32_t index, int32_t start)
 {
+    const auto missing = [&] { Debug_PutU32(reply, kMissingPage); };
     switch (kind)
     {
     case PAGE_LIST:
         if (CDS_List* list = g_Ds.lists.Get(index))
-            WriteListPage(reply, list, start);
+            WriteValuesPage(reply, list->Size(), start, [&](int32_t i) { return list->GetAt(i); });
         else
-            Debug_PutU32(reply, kMissingPage);
+            missing();
+        return;
+    case PAGE_MAP:
+        if (const CDS_Map* map = g_Ds.maps.Get(index))
+            WriteMapPage(reply, map, start);
+        else
+            missing();
+        return;
+    case PAGE_STACK:
+        if (const CDS_Stack* stack = g_Ds.stacks.Get(index))
+            WriteValuesPage(reply, stack->Size(), start, [&](int32_t i) { return stack->FromTop(i); });
+        else
+            missing();
+        return;
+    case PAGE_QUEUE:
+        if (const CDS_Queue* queue = g_Ds.queues.Get(index))
+            WriteValuesPage(reply, queue->Size(), start, [&](int32_t i) { return queue->FromHead(i); });
+        else
+            missing();
+        return;
+    case PAGE_PRIORITY:
+        if (const CDS_Priority* queue = g_Ds.priorities.Get(index))
+            WritePriorityPage(reply, queue, start);
+        else
+            missing();
         return;
     case PAGE_GRID:
         if (CDS_Grid* grid = g_Ds.grids.Get(index))
             WriteGridPage(reply, grid, start);
         else
-            Debug_PutU32(reply, kMissingPage);
+            missing();
         return;
     default:
-        // Maps, stacks, queues and priority queues are not paged yet: like an
-        // unknown kind, nothing more is written.
         return;
     }
 }

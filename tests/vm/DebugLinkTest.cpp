@@ -22,6 +22,10 @@
 #include "data/BufferTable.h"
 #include "data/DsHandles.h"
 #include "data/DsList.h"
+#include "data/DsMap.h"
+#include "data/DsPriority.h"
+#include "data/DsQueue.h"
+#include "data/DsStack.h"
 #include "net/Network.h"
 #include "net/PacketFraming.h"
 #include "tests/vm/VMTestSupport.h"
@@ -362,6 +366,67 @@ TEST_F(DebugLinkTest, InstancesAreDumpedByIdAndMissingOnesSaySo)
     EXPECT_EQ(WordAt(*reply, missing), 100008u);
     EXPECT_EQ(WordAt(*reply, missing + 4), 0u) << "not found";
     EXPECT_EQ(reply->size(), missing + 8);
+}
+
+// A page of each kind holding 0, 1, 2 in insertion order, read from
+// position 1: the order each kind counts its elements in.
+TEST_F(DebugLinkTest, EachKindPagesInItsOwnOrder)
+{
+    auto* list = new CDS_List;
+    auto* stack = new CDS_Stack;
+    auto* queue = new CDS_Queue;
+    auto* priority = new CDS_Priority;
+    auto* map = new CDS_Map;
+    for (int i = 0; i < 3; ++i)
+    {
+        list->Add(ScriptValue::Real(i));
+        stack->Push(ScriptValue::Real(i));
+        queue->Enqueue(ScriptValue::Real(i));
+        priority->Add(ScriptValue::Real(i), ScriptValue::Real(10 + i));
+    }
+    map->Add(ScriptValue::Real(7), ScriptValue::Real(70));
+    struct Case
+    {
+        uint32_t kind;
+        int32_t handle;
+        std::vector<double> page; // the values after the header, reals only
+    };
+    const Case cases[] = {
+        {0, g_Ds.lists.Add(list), {1, 2}},
+        {2, g_Ds.stacks.Add(stack), {1, 0}},
+        {3, g_Ds.queues.Add(queue), {1, 2}},
+        {4, g_Ds.priorities.Add(priority), {1, 11, 2, 12}},
+    };
+    auto client = Connect();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        client->Send(Packet(13).U32(1).U32(c.kind).U32(uint32_t(c.handle)).U32(1).Done());
+        const std::optional<Bytes> reply = client->Reply(PollLink);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(WordAt(*reply, 28), 3u) << "total";
+        EXPECT_EQ(WordAt(*reply, 32), 2u) << "page size";
+        std::vector<double> page;
+        for (size_t at = 36; at + 4 <= reply->size();)
+        {
+            // A priority's own number has no kind word before it.
+            const bool bare = c.kind == 4 && page.size() % 2 == 1;
+            if (!bare) at += 4;
+            double value;
+            std::memcpy(&value, reply->data() + at, 8);
+            page.push_back(value);
+            at += 8;
+        }
+        EXPECT_EQ(page, c.page);
+    }
+    const int32_t mapHandle = g_Ds.maps.Add(map);
+    client->Send(Packet(13).U32(2).U32(1).U32(uint32_t(mapHandle)).U32(0).U32(1).U32(99).U32(0).Done());
+    const std::optional<Bytes> reply = client->Reply(PollLink);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(WordAt(*reply, 28), 1u);
+    EXPECT_EQ(WordAt(*reply, 32), 1u);
+    EXPECT_EQ(reply->size(), 36 + 24 + 12 + 4) << "one key and value, then a missing map";
+    EXPECT_EQ(WordAt(*reply, reply->size() - 4), 0xFFFFFFFFu);
 }
 
 TEST_F(DebugLinkTest, MalformedPacketsAnswerNothingAndChangeNothing)
