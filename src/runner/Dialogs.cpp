@@ -69,7 +69,7 @@ bool ShowErrorForm(const char* text, bool ignoreOffered)
     g_ErrorForm.ignoreOffered = ignoreOffered;
     if (Debug_IsConnected())
     {
-        Debug_BreakLoop();
+        Debug_HoldForError(text);
         return false;
     }
     return ErrorDialog_Run(g_ErrorForm) == 1;

@@ -310,6 +310,12 @@ int Debug_BreakLoop()
     g_DebugLink.inBreakLoop = false;
     return answer;
 }
+void Debug_HoldForError(const char* text)
+{
+    g_DebugLink.lastErrorText = text != nullptr ? text : "";
+    Debug_BreakLoop();
+    g_DebugLink.lastErrorText.clear();
+}
 
 // ---- the modal-dialog thread ----
 

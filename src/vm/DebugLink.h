@@ -46,6 +46,9 @@ void Debug_AppendOutput(const char* text);
 
 // Holds the game while the debugger has it; 0 when resumed, 1 on a step request.
 int Debug_BreakLoop();
+// An error report while a debugger is connected: the debugger sees the text
+// in its next paused state and the game waits for it instead of a dialog.
+void Debug_HoldForError(const char* text);
 
 // Services the link once per frame.
 void Debug_Poll();

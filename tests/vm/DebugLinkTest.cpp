@@ -581,6 +581,41 @@ TEST_F(DebugLinkTest, TheInstructionUnderABreakpointRunsOnResume)
     }
 }
 
+// An error report while connected holds the game; the paused state ends
+// with the report's text, which goes with the first state read only.
+TEST_F(DebugLinkTest, AnErrorHoldsTheGameAndReachesTheDebugger)
+{
+    auto client = Connect();
+    const auto lastText = [](const Bytes& state)
+    {
+        size_t end = state.size();
+        while (end > 0 && state[end - 1] != 0)
+            --end;
+        size_t start = end - 1;
+        while (start > 0 && state[start - 1] != 0 && state[start - 1] >= 0x20)
+            --start;
+        return std::string(reinterpret_cast<const char*>(state.data() + start));
+    };
+    std::optional<Bytes> first;
+    std::optional<Bytes> second;
+    std::thread debugger(
+        [&]
+        {
+            client->Send(Packet(11).U32(0).Done());
+            first = client->Reply(JustWait);
+            client->Send(Packet(11).U32(0).Done());
+            second = client->Reply(JustWait);
+            client->Send(Packet(4).Done());
+        });
+    Debug_HoldForError("Division by zero");
+    debugger.join();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(WordAt(*first, 12), 1u) << "paused";
+    EXPECT_EQ(lastText(*first), "Division by zero");
+    EXPECT_EQ(WordAt(*second, second->size() - 5), 1u) << "an empty text: its NUL alone";
+    EXPECT_FALSE(Debug_IsPaused());
+}
+
 // Three lines of one instruction pair each; a breakpoint on the second, then
 // a step into stops on the first instruction of the third.
 TEST_F(DebugLinkTest, AStepStopsAtTheNextLine)
