@@ -121,6 +121,7 @@ size_t Code_ListCapacity()
 
 void Code_Reset()
 {
+    if (s_hooks.forgetCodePositions != nullptr) s_hooks.forgetCodePositions();
     for (CCode* code : g_Code.list)
         delete code;
     g_Code.list = {};

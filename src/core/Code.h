@@ -104,6 +104,8 @@ struct CodeHooks
 {
     void (*executeBytecode)(CCode* code, CInstance* self, CInstance* other, ScriptValue* result,
                             bool flag) = nullptr;
+    // The code list is about to be freed: nothing may keep positions in it.
+    void (*forgetCodePositions)() = nullptr;
 };
 void Code_SetHooks(const CodeHooks& hooks);
 

@@ -49,6 +49,8 @@ void VM_InstallCoreHooks()
 {
     CodeHooks code;
     code.executeBytecode = RunBytecode;
+    // Breakpoints name words of the code; the code going, they go too.
+    code.forgetCodePositions = VM_ClearBreakpoints;
     Code_SetHooks(code);
 
     ConsoleHooks console;

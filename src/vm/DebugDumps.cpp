@@ -12,6 +12,7 @@
 #include "assets/Sprite.h"
 #include "core/Code.h"
 #include "core/Console.h"
+#include "core/Script.h"
 #include "core/ScriptValue.h"
 #include "core/UserVariable.h"
 #include "core/ZxObjectBase.h"
@@ -206,6 +207,45 @@ uint32_t InstanceId(const CInstance* instance)
     return instance != nullptr ? static_cast<uint32_t>(instance->id) : 0;
 }
 
+void WriteArguments(DebugReply& reply, const ScriptValue* args, int32_t count)
+{
+    if (args == nullptr || count < 0) count = 0;
+    Debug_PutU32(reply, static_cast<uint32_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        Debug_WriteValue(reply, args[i]);
+}
+
+// The current level's arguments, then one entry per call level from the
+// innermost outwards: where the caller was and what it was called with.
+void WriteCallStack(DebugReply& reply, const VMFrame* frame, bool on)
+{
+    if (!on)
+    {
+        Debug_PutU32(reply, 0xFFFFFFFFu);
+        return;
+    }
+    WriteArguments(reply, g_ArgumentValues, g_ArgumentCount);
+    const size_t countAt = Debug_PutCountPlaceholder(reply);
+    uint32_t levels = 0;
+    const uint8_t* at = frame->record;
+    for (int32_t level = 0; level < frame->depth && at != nullptr; ++level)
+    {
+        VMCallRecord record;
+        std::memcpy(&record, at, sizeof record);
+        if (record.callerCode == nullptr) break;
+        Debug_PutU64(reply, Debug_CodeHandle(Debug_CodeIndexOf(record.callerCode->data)));
+        Debug_PutU32(reply, static_cast<uint32_t>(record.returnPc));
+        Debug_PutU32(reply, InstanceId(record.callerSelf));
+        Debug_PutU32(reply, InstanceId(record.callerOther));
+        const auto* callerArgs = reinterpret_cast<const ScriptValue*>(VM_StackTop(frame) - record.callerArgs);
+        WriteArguments(reply, callerArgs, record.callerArgCount);
+        WriteSlots(reply, frame->locals, true, kLocalsBase);
+        ++levels;
+        at = VM_StackTop(frame) - record.callerRecord;
+    }
+    Debug_PatchU32(reply, countAt, levels);
+}
+
 } // namespace
 
 // ---- handles ----
@@ -363,8 +403,7 @@ void Debug_WritePausedState(DebugReply& reply, int32_t flags)
         const bool withSelf = (flags & STATE_SELF) != 0 && frame->self != nullptr;
         Debug_PutU32(reply, withSelf ? 1 : 0);
         if (withSelf) Debug_WriteInstance(reply, frame->self);
-        // The call stack is not written out yet: it goes as switched off.
-        Debug_PutU32(reply, 0xFFFFFFFFu);
+        WriteCallStack(reply, frame, (flags & STATE_CALL_STACK) != 0);
     }
     WriteSlots(reply, g_GlobalObject, (flags & STATE_GLOBALS) != 0, 0);
     Debug_WriteOutput(reply);

@@ -182,6 +182,9 @@ class DebugLinkTest : public vmtest::VMTest
     }
     void TearDown() override
     {
+        // The tests' code is gone by now: its breakpoints are forgotten
+        // without being written back.
+        VM_ClearBreakpoints();
         Debug_CloseLink();
         Network_Shutdown();
         Buffer_ResetAll();
@@ -525,6 +528,25 @@ TEST_F(DebugLinkTest, BreakpointHoldsTheRunWhileTheDebuggerLooks)
     g_Code.list.clear();
 }
 
+// Code that goes (a new game's data, say) takes its breakpoints with it, so
+// none is ever written back into freed memory.
+TEST_F(DebugLinkTest, FreeingTheCodeForgetsItsBreakpoints)
+{
+    const Bytes bytes = vmtest::Assembler().PushD(1).Ret(VM_TYPE_DOUBLE).Bytes();
+    auto* code = new CCode(-1, 0);
+    code->bytecode = new VMBuffer;
+    code->bytecode->data = bytes.data();
+    code->bytecode->size = static_cast<int32_t>(bytes.size());
+    g_Code.list.assign(1, code);
+    auto client = Connect();
+    client->Send(Packet(9).U32(1).U64(Debug_CodeHandle(0)).U32(1).Done());
+    PollAWhile();
+    EXPECT_EQ(WordAt(bytes, 0), kBreakpointWord);
+    Code_Reset();
+    for (const BreakpointEntry& entry : g_DebugLink.breakpoints)
+        EXPECT_EQ(entry.address, nullptr);
+}
+
 // The real instruction under a breakpoint runs once the game resumes,
 // whatever its kind: a branch, a push, a handler's instruction.
 TEST_F(DebugLinkTest, TheInstructionUnderABreakpointRunsOnResume)
@@ -614,6 +636,56 @@ TEST_F(DebugLinkTest, AnErrorHoldsTheGameAndReachesTheDebugger)
     EXPECT_EQ(lastText(*first), "Division by zero");
     EXPECT_EQ(WordAt(*second, second->size() - 5), 1u) << "an empty text: its NUL alone";
     EXPECT_FALSE(Debug_IsPaused());
+}
+
+// Stopped inside a called script: the call stack names the caller's code,
+// where it goes on, and the script's argument.
+TEST_F(DebugLinkTest, TheCallStackNamesTheCaller)
+{
+    using vmtest::Assembler;
+    vmtest::BytecodeScripts scripts({{"callee", Assembler().PushD(7).Ret(VM_TYPE_DOUBLE)}});
+    Assembler outer;
+    outer.PushD(5)
+        .Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE)
+        .Call(vmtest::ScriptIndex(0), 1)
+        .Ret(VM_TYPE_VARIABLE);
+    const Bytes bytes = outer.Bytes();
+    vmtest::BytecodeCode code(bytes);
+    g_Code.list = {&code.code, Script_Data(0)->code};
+
+    auto client = Connect();
+    client->Send(Packet(9).U32(1).U64(Debug_CodeHandle(1)).U32(1).Done());
+    PollAWhile();
+    std::optional<Bytes> state;
+    std::thread debugger(
+        [&]
+        {
+            client->Send(Packet(11).U32(64).Done());
+            state = client->Reply(JustWait);
+            client->Send(Packet(4).Done());
+        });
+    UnitValue result;
+    VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+    debugger.join();
+    g_Code.list.clear();
+
+    EXPECT_DOUBLE_EQ(result.real, 7.0);
+    ASSERT_TRUE(state);
+    const auto u64At = [&](size_t at)
+    {
+        uint64_t word;
+        std::memcpy(&word, state->data() + at, 8);
+        return word;
+    };
+    EXPECT_EQ(u64At(28), Debug_CodeHandle(1)) << "stopped in the script";
+    EXPECT_EQ(WordAt(*state, 56), 1u) << "the script's argument count";
+    double argument;
+    std::memcpy(&argument, state->data() + 64, 8);
+    EXPECT_EQ(argument, 5.0);
+    EXPECT_EQ(WordAt(*state, 72), 1u) << "one call level";
+    EXPECT_EQ(u64At(76), Debug_CodeHandle(0)) << "the caller's code";
+    EXPECT_EQ(WordAt(*state, 84), 24u) << "where the caller goes on";
+    EXPECT_EQ(WordAt(*state, 96), 0u) << "the caller's own arguments";
 }
 
 // Three lines of one instruction pair each; a breakpoint on the second, then
