@@ -478,7 +478,7 @@ bool IsReadingCommand(uint32_t command)
 void Pause()
 {
     Profiler::SetPaused(true);
-    g_DebugLink.stepSource = nullptr;
+    g_DebugLink.stepCode = nullptr;
     g_DebugLink.paused = true;
     g_DebugLink.stepLine = -1;
 }

@@ -209,7 +209,7 @@ void Debug_SetPaused(bool paused)
     Profiler::SetPaused(paused);
     g_DebugLink.paused = paused;
     g_DebugLink.stepLine = -1;
-    g_DebugLink.stepSource = nullptr;
+    g_DebugLink.stepCode = nullptr;
 }
 
 void Debug_SetSleeping(bool on)
@@ -393,13 +393,11 @@ void Debug_SetStep(int32_t mode)
     if (frame != nullptr)
     {
         link.stepLine = SourceLine(frame->debugInfo, frame->source, frame->current);
-        link.stepSource = frame->source;
         link.stepCode = frame->code;
         link.stepDepth = frame->depth;
     }
     else
     {
-        link.stepSource = nullptr;
         link.stepCode = nullptr;
         link.stepDepth = 0;
         link.stepLine = -1;

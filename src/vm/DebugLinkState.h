@@ -40,8 +40,7 @@ struct DebugLinkContext
     bool paused = false;
     bool breakRequest = false;
     int32_t stepMode = -1;
-    const char* stepSource = nullptr;
-    const uint8_t* stepCode = nullptr;
+    const uint8_t* stepCode = nullptr; // the code the step began in
     int32_t stepLine = -1;
     int32_t stepDepth = 0;
     int64_t lastPollTime = 0;
