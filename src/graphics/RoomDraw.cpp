@@ -405,6 +405,8 @@ void DrawOverWindow(bool surfaceInUse, bool windowClearPending)
     {
         ShowError("Unbalanced surface stack. You MUST use surface_reset_target() for each set.", false);
         DrainSurfaceStack();
+        // The frame ends here, but a game in 3-D mode stays in it for the frames after.
+        GR_Set3DMode(was3D);
         return;
     }
     g.surfaceScaleX = scaleX;

@@ -122,6 +122,25 @@ inline void RemoveRecordingDevice(gfx::RecordingDevice* device)
     ResetGraphics();
 }
 
+// The current device's back buffer as ARGB words, row after row; its width
+// goes to *width when asked for.
+inline std::vector<uint32_t> BackBufferPixels(uint32_t* width = nullptr)
+{
+    gfx::Surface* back = nullptr;
+    GR_D3DDevice()->GetBackBuffer(0, 0, &back);
+    const gfx::SurfaceDesc desc = back->GetDesc();
+    std::vector<uint32_t> pixels(size_t{desc.width} * desc.height);
+    gfx::LockedRect locked;
+    EXPECT_EQ(back->LockRect(&locked, nullptr, gfx::Lock::ReadOnly), gfx::Err::Ok);
+    for (uint32_t y = 0; y < desc.height; ++y)
+        std::memcpy(&pixels[size_t{y} * desc.width],
+                    static_cast<const uint8_t*>(locked.bits) + size_t{y} * locked.pitch, desc.width * 4);
+    back->UnlockRect();
+    back->Release();
+    if (width != nullptr) *width = desc.width;
+    return pixels;
+}
+
 class RecordingDeviceTest : public ::testing::Test
 {
   protected:
@@ -156,20 +175,7 @@ template <uint32_t Width, uint32_t Height> class HeadlessGLTest : public ::testi
     }
 
     // The back buffer as ARGB words, row after row.
-    std::vector<uint32_t> BackBuffer()
-    {
-        gfx::Surface* back = nullptr;
-        GR_D3DDevice()->GetBackBuffer(0, 0, &back);
-        std::vector<uint32_t> pixels(size_t{Width} * Height);
-        gfx::LockedRect locked;
-        EXPECT_EQ(back->LockRect(&locked, nullptr, gfx::Lock::ReadOnly), gfx::Err::Ok);
-        for (uint32_t y = 0; y < Height; ++y)
-            std::memcpy(&pixels[size_t{y} * Width],
-                        static_cast<const uint8_t*>(locked.bits) + size_t{y} * locked.pitch, Width * 4);
-        back->UnlockRect();
-        back->Release();
-        return pixels;
-    }
+    std::vector<uint32_t> BackBuffer() { return BackBufferPixels(); }
 
     gfx::GLDevice* device_ = nullptr;
 };

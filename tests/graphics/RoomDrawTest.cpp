@@ -317,11 +317,13 @@ TEST_F(RoomDrawTest, AnUnbalancedSurfaceStackEndsOnlyThatFrame)
              });
     AddLogged(setter, EVENT_DRAW, kDrawEventGUI, "gui");
     Create(1);
+    GR_Set3DMode(true);
 
     DrawRoom();
     EXPECT_NE(std::string(Error_LastText()).find("Unbalanced surface stack"), std::string::npos);
     EXPECT_TRUE(log.empty()) << "no GUI layer in that frame";
     EXPECT_EQ(Surface_StackDepth(), 0);
+    EXPECT_TRUE(g_Transform.in3DMode) << "the game's 3-D mode outlives the cut frame";
 
     Error_ResetState();
     leaveSet = false;
@@ -329,6 +331,8 @@ TEST_F(RoomDrawTest, AnUnbalancedSurfaceStackEndsOnlyThatFrame)
     EXPECT_STREQ(Error_LastText(), "");
     EXPECT_EQ(log, std::vector<std::string>{"gui"});
     EXPECT_EQ(Surface_StackDepth(), 0);
+    EXPECT_TRUE(g_Transform.in3DMode);
+    GR_Set3DMode(false);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "runner/MainLoop.h"
 #include "runner/MessagePump.h"
 #include "runner/StartUp.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/graphics/TextureTestSupport.h"
 #include "tests/support/PackedGameTest.h"
 #include "tools/pack/GameData.h"
@@ -84,24 +85,6 @@ class SpriteScenarioTest : public packedtest::PackedGameTest
         PackedGameTest::TearDown();
     }
 
-    // The back buffer as ARGB words and its width.
-    std::vector<uint32_t> BackBuffer(uint32_t* width)
-    {
-        gfx::Surface* back = nullptr;
-        GR_D3DDevice()->GetBackBuffer(0, 0, &back);
-        const gfx::SurfaceDesc desc = back->GetDesc();
-        std::vector<uint32_t> pixels(size_t{desc.width} * desc.height);
-        gfx::LockedRect locked;
-        EXPECT_EQ(back->LockRect(&locked, nullptr, gfx::Lock::ReadOnly), gfx::Err::Ok);
-        for (uint32_t y = 0; y < desc.height; ++y)
-            std::memcpy(&pixels[size_t{y} * desc.width],
-                        static_cast<const uint8_t*>(locked.bits) + size_t{y} * locked.pitch, desc.width * 4);
-        back->UnlockRect();
-        back->Release();
-        *width = desc.width;
-        return pixels;
-    }
-
     ScopedFakeClock clock_{0};
 };
 
@@ -126,7 +109,7 @@ TEST_F(SpriteScenarioTest, AnInstanceShowsItsSpriteFrameAtItsPosition)
     ASSERT_TRUE(End_Frame(false));
 
     uint32_t width = 0;
-    const std::vector<uint32_t> pixels = BackBuffer(&width);
+    const std::vector<uint32_t> pixels = graphicstest::BackBufferPixels(&width);
     auto at = [&](int x, int y) { return pixels[size_t(y) * width + size_t(x)]; };
     // Frame pixel (1, 1) lands on room (50 - 2 + 1, 40 - 2 + 1).
     for (int y = 0; y < 3; ++y)
