@@ -52,12 +52,20 @@ bool ReadVectorSprite(CSprite&, const uint8_t*, size_t, int32_t, int32_t)
     return false;
 }
 
-// A frame bitmap of a grabbed or decoded image: with keep alpha its pixels
-// as they are, else with the background removed and edges smoothed as asked.
-std::unique_ptr<CBitmap32> FrameOf(IBitmap* image, bool transparent, bool smooth, bool keepAlpha)
+// The whole image of a decoded strip: with keep alpha its pixels as they
+// are, else with the background removed and edges smoothed as asked.
+std::unique_ptr<CBitmap32> StripOf(IBitmap* image, bool transparent, bool smooth, bool keepAlpha)
 {
     return keepAlpha ? std::make_unique<CBitmap32>(image, false, false, true)
                      : std::make_unique<CBitmap32>(image, transparent, smooth);
+}
+
+// A frame of a grabbed image: keep alpha decides only whether the image's own
+// alpha stays; the background colour is keyed out and edges smoothed as asked
+// either way.
+std::unique_ptr<CBitmap32> GrabbedFrame(IBitmap* image, bool transparent, bool smooth, bool keepAlpha)
+{
+    return std::make_unique<CBitmap32>(image, transparent, smooth, keepAlpha);
 }
 
 // The full frame of a game-data entry read back from its page; a frame
@@ -161,7 +169,7 @@ bool CSprite::LoadFromPixels(const uint32_t* pixels, int32_t imageWidth, int32_t
     transparent = options.removeBackground;
     smooth = options.smooth;
     IBitmap* image = Image_ToBitmap(pixels, imageWidth, imageHeight);
-    const std::unique_ptr<CBitmap32> whole = FrameOf(image, transparent, smooth, options.keepAlpha);
+    const std::unique_ptr<CBitmap32> whole = StripOf(image, transparent, smooth, options.keepAlpha);
     image->Destroy();
     for (int32_t i = 0; i < frames; ++i)
         frameBitmaps.push_back(
@@ -238,7 +246,7 @@ void CSprite::CreateFromImage(IBitmap* image, bool preciseFlag, bool transparent
     bboxMode = 0;
     precise = preciseFlag;
     xOrigin = x, yOrigin = y;
-    frameBitmaps.push_back(FrameOf(image, transparent, smooth, keepAlpha));
+    frameBitmaps.push_back(GrabbedFrame(image, transparent, smooth, keepAlpha));
     CreateTextures();
     BuildTexturePageEntries();
     ComputeBoundingBox();
@@ -259,7 +267,7 @@ void CSprite::AddFrameFromImage(IBitmap* image, bool transparentFlag, bool smoot
         pageEntries.clear();
     }
     if (frameCount == 0) width = image->GetWidth(), height = image->GetHeight();
-    frameBitmaps.push_back(FrameOf(image, transparentFlag, smoothFlag, keepAlpha));
+    frameBitmaps.push_back(GrabbedFrame(image, transparentFlag, smoothFlag, keepAlpha));
     frameBitmaps.back()->Resize(width, height);
     FreeOwnedEntries();
     pageEntries.clear();

@@ -227,6 +227,32 @@ TEST_F(SpriteRunTimeTest, FramesAddedToAGameSpriteKeepItsPageFrames)
     EXPECT_EQ(sprite.pageEntries.size(), 2u);
 }
 
+// Keep alpha decides whether a grabbed image's own alpha stays; the colour of
+// the bottom-left pixel is keyed out whenever the frame is transparent.
+TEST_F(SpriteRunTimeTest, GrabbedFramesKeyOutTheBackgroundAlsoWhenKeepingAlpha)
+{
+    constexpr uint32_t kHalfRed = 0x80FF0000u, kGreen = 0xFF00FF00u;
+    const std::vector<uint32_t> pixels = {kHalfRed, kGreen, kGreen, kHalfRed};
+    const struct
+    {
+        bool transparent, keepAlpha;
+        uint32_t redAlpha, greenAlpha;
+    } cases[] = {{true, true, 0x80, 0}, {true, false, 0xFF, 0}, {false, true, 0x80, 0xFF}};
+    for (const auto& c : cases)
+    {
+        IBitmap* image = Image_ToBitmap(pixels.data(), 2, 2);
+        CSprite created, added;
+        created.CreateFromImage(image, true, c.transparent, false, true, 0, 0, c.keepAlpha);
+        added.AddFrameFromImage(image, c.transparent, false, c.keepAlpha);
+        image->Destroy();
+        for (const CSprite* sprite : {&created, &added})
+        {
+            EXPECT_EQ(PixelOf(*sprite, 0, 0, 0) >> 24, c.redAlpha) << c.transparent << c.keepAlpha;
+            EXPECT_EQ(PixelOf(*sprite, 0, 1, 0) >> 24, c.greenAlpha) << c.transparent << c.keepAlpha;
+        }
+    }
+}
+
 TEST_F(SpriteRunTimeTest, MergingAndAlphaWorkFrameByFrame)
 {
     auto framesOf = [](int count, int size, uint32_t argb)
