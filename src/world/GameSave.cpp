@@ -318,6 +318,14 @@ void StageVirtualKeys(SaveReader& in, StagedSave& save)
     save.virtualKeysRead = in.Ok();
 }
 
+// A pending room change is carried out at the end of the frame that loads
+// the save, so it must name a room of this game; the negative words are the
+// other requests.
+bool RoomRequestCanBeCarriedOut(int32_t request)
+{
+    return request < 0 || Room_Exists(request);
+}
+
 StageResult StageSave(IBuffer* buffer, StagedSave& save)
 {
     SaveReader in(buffer);
@@ -325,7 +333,7 @@ StageResult StageSave(IBuffer* buffer, StagedSave& save)
     in.S32(format);
     if (in.Ok() && format != kGameSaveFormat) return StageResult::NotASave;
     WalkHeader(in, save.header);
-    if (!in.Ok()) return StageResult::Damaged;
+    if (!in.Ok() || !RoomRequestCanBeCarriedOut(save.header.roomRequest)) return StageResult::Damaged;
     const StageResult globals = StageGlobals(in, save);
     if (globals != StageResult::Parsed) return globals;
     if (!StageRooms(in, save)) return StageResult::Damaged;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -320,6 +321,53 @@ TEST_F(GameSaveTest, RoundTripRestoresThePlayState)
     EXPECT_EQ(Instance_FindById(doomedId), nullptr);
 }
 
+TEST_F(GameSaveTest, ScriptBufferAlignmentAppliesOnBothSides)
+{
+    Populate();
+    const WorldSnapshot saved = Snapshot();
+    // The wrap kind goes through the buffer's own typed access; a large one
+    // never wraps, so the other kinds of the same alignment must match it byte for byte.
+    struct Case
+    {
+        int32_t alignment;
+        int32_t start; // where the script left the position
+    };
+    const Case cases[] = {{1, 3}, {2, 1}, {4, 3}, {8, 5}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("alignment " + std::to_string(c.alignment) + " from " + std::to_string(c.start));
+        std::vector<int32_t> buffers;
+        std::vector<std::vector<uint8_t>> saves;
+        for (const int32_t kind : {eBuffer_Wrap, eBuffer_Grow, eBuffer_Fixed})
+        {
+            const int32_t index = CreateBuffer(1 << 20, kind, c.alignment);
+            IBuffer* buffer = GetIBuffer(index);
+            buffer->Seek(0, c.start);
+            ASSERT_TRUE(Game_SaveBuffer(index));
+            buffers.push_back(index);
+            saves.emplace_back(buffer->GetData(), buffer->GetData() + buffer->GetPosition());
+        }
+        EXPECT_EQ(saves[1], saves[0]);
+        EXPECT_EQ(saves[2], saves[0]);
+        // Every field of the header sits on the alignment: the format number, then the score as field 6.
+        const int32_t first = (c.start + c.alignment - 1) / c.alignment * c.alignment;
+        EXPECT_EQ(ReadS32(saves[0], static_cast<size_t>(first)), 851);
+        EXPECT_EQ(ReadS32(saves[0], static_cast<size_t>(first + std::max(4, c.alignment) * 5)), 1234);
+        for (size_t n = 0; n < buffers.size(); ++n)
+        {
+            Disturb();
+            IBuffer* buffer = GetIBuffer(buffers[n]);
+            buffer->Seek(0, c.start);
+            ASSERT_TRUE(Game_LoadBuffer(buffers[n]));
+            EXPECT_TRUE(Game_DoPendingLoad());
+            EXPECT_EQ(buffer->GetPosition(),
+                      static_cast<int32_t>(saves[n].size())); // read just what was written
+            EXPECT_EQ(Snapshot(), saved);
+            DeleteBuffer(buffers[n]);
+        }
+    }
+}
+
 TEST_F(GameSaveTest, LoadQueueCases)
 {
     Populate();
@@ -456,6 +504,8 @@ TEST_F(GameSaveTest, DamagedCountsAndFormatNumbers)
          "Save game format has changed"},
         {"a current room that is absent", 8, 1, false, "WARNING: Game load failed, the save is damaged"},
         {"a current room out of range", 8, 9, false, "WARNING: Game load failed, the save is damaged"},
+        {"a pending change to a room the game lacks", 12, 0x7fffffff, false,
+         "WARNING: Game load failed, the save is damaged"},
         {"more declared flags than bytes", headerEnd + 4 + 12 + 8 + 48, 0x7fffffff, false,
          "WARNING: Game load failed, the save is damaged"},
         {"more virtual keys than the table holds", keys + 4, 129, false,
