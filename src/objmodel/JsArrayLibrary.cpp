@@ -515,6 +515,10 @@ void Array_concat(ScriptValue& result, CInstance* self, CInstance*, int argc, Sc
 
 constexpr int kSortThrew = -4;
 constexpr int kSortConversionFailed = -5;
+// A comparison left fewer elements than the range being sorted: the sort
+// stops there, as a further swap would carry a live element past the count
+// (where neither the collector nor a release sees it).
+constexpr int kSortStoreShrank = -6;
 
 int CompareDefault(const ScriptValue& a, const ScriptValue& b)
 {
@@ -561,8 +565,8 @@ struct SortContext
     }
 
     // The quicksort over the elements the store held when it began; answers
-    // 0, or the abort code that ended it. A comparison runs script code that
-    // may grow the store (moving its block) or release elements, so it gets
+    // 0, or the code that ended it. A comparison runs script code that may
+    // grow the store (moving its block) or release elements, so it gets
     // copies and the block is read again after it; the block never shrinks,
     // so the indices stay inside it.
     int Sort(ZxObjectBase* store, int32_t lo, int32_t hi) const
@@ -576,6 +580,7 @@ struct SortContext
             const UnitValue pivot = store->slots[lo];
             const int r = Compare(element, pivot);
             if (r == kSortThrew || r == kSortConversionFailed) return r;
+            if (store->slotCount <= hi) return kSortStoreShrank;
             if (r < 0) SwapElements(store->slots[++last], store->slots[i]);
         }
         SwapElements(store->slots[lo], store->slots[last]);
@@ -694,23 +699,30 @@ struct IterationInfo
 };
 constexpr IterationInfo kIterations[] = {{"every"}, {"some"}, {"forEach"}, {"map"}, {"filter"}};
 
-std::string IterationMessage(const char* head, const char* name)
+// The callback of an iteration function and the element store it walks;
+// null, with a TypeError, when self has no store or the callback cannot be
+// called.
+ZxObjectBase* IterationCallback(CInstance* self, int argc, ScriptValue* args, const char* name,
+                                ZxObjectBase** store)
 {
-    return std::string(head) + " Array.prototype." + name;
+    *store = StoreOf(self, name);
+    if (*store == nullptr) return nullptr;
+    if (argc < 1 || !JS_IsCallable(args[0]))
+    {
+        JS_ThrowTypeError(
+            (std::string("Could not call comparison function from Array.prototype.") + name).c_str());
+        return nullptr;
+    }
+    return args[0].obj;
 }
 
 template <Iteration Kind>
 void Array_iterate(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
-    const char* name = kIterations[static_cast<int>(Kind)].name;
-    ZxObjectBase* store = StoreOf(self, name);
-    if (store == nullptr) return;
-    if (argc < 1 || !JS_IsCallable(args[0]))
-    {
-        JS_ThrowTypeError(IterationMessage("Could not call comparison function from", name).c_str());
-        return;
-    }
-    ZxObjectBase* callback = args[0].obj;
+    ZxObjectBase* store = nullptr;
+    ZxObjectBase* callback =
+        IterationCallback(self, argc, args, kIterations[static_cast<int>(Kind)].name, &store);
+    if (callback == nullptr) return;
     ZxObjectBase* thisObject = argc > 1 ? JS_ObjectOrNull(args[1]) : nullptr;
     UnitValue made;
     if (Kind == Iteration::kMap || Kind == Iteration::kFilter) JS_NewArray(made, 0);
@@ -756,15 +768,9 @@ void Array_iterate(ScriptValue& result, CInstance* self, CInstance*, int argc, S
 template <bool Right>
 void Array_reduce(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
-    const char* name = Right ? "reduceRight" : "reduce";
-    ZxObjectBase* store = StoreOf(self, name);
-    if (store == nullptr) return;
-    if (argc < 1 || !JS_IsCallable(args[0]))
-    {
-        JS_ThrowTypeError(IterationMessage("Could not call comparison function from", name).c_str());
-        return;
-    }
-    ZxObjectBase* callback = args[0].obj;
+    ZxObjectBase* store = nullptr;
+    ZxObjectBase* callback = IterationCallback(self, argc, args, Right ? "reduceRight" : "reduce", &store);
+    if (callback == nullptr) return;
     const int32_t count = store->slotCount;
     const int32_t step = Right ? -1 : 1;
     int32_t k = Right ? count - 1 : 0;

@@ -157,7 +157,10 @@ double JS_MakeDay(double year, double month, double date)
     if (!AllFinite({year, month, date})) return kNaN;
     const double m = std::floor(month);
     const double ym = std::floor(year) + std::floor(m / 12);
-    const auto mn = static_cast<int>(m - std::floor(m / 12) * 12);
+    // fmod is exact: m - floor(m / 12) * 12 rounds for large months and
+    // leaves the 0 to 11 range the month table is indexed with.
+    const double remainder = std::fmod(m, 12);
+    const auto mn = static_cast<int>(remainder < 0 ? remainder + 12 : remainder);
     const int leap = mn >= 2 ? LeapDays(ym) : 0;
     return std::floor(JS_TimeFromYear(ym) / kMsPerDay) + kMonthStarts[mn] + leap + std::floor(date) - 1;
 }

@@ -63,10 +63,10 @@ void Concatenate(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* 
 // A comparator and a callback that empty the array they work on, releasing
 // its elements, and then push a new one.
 ZxObjectBase* g_Reshaped = nullptr;
-void Reshape()
+void Reshape(int pushed = 40)
 {
     JS_Put(g_Reshaped, ScriptValue::Real(0), "length", false);
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < pushed; ++i)
         JS_PutByValue(ScriptValue::Object(g_Reshaped), ScriptValue::Real(i), ScriptValue::String("new"));
 }
 void ReshapingComparator(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
@@ -74,6 +74,12 @@ void ReshapingComparator(ScriptValue& result, CInstance*, CInstance*, int argc, 
     ++g_Calls;
     Reshape();
     result.SetReal(argc == 2 ? std::strcmp(TextFrom(args[0]).c_str(), TextFrom(args[1]).c_str()) : 0);
+}
+// Leaves the array, on the first call only, shorter than the sorted range.
+void ShrinkingComparator(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    if (g_Calls++ == 0) Reshape(1);
+    result.SetReal(-1);
 }
 void ReshapingCallback(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
@@ -257,6 +263,20 @@ TEST_F(JsArrayLibraryTest, CallbacksThatReshapeTheArrayLeaveWhatTheyAreGivenVali
         EXPECT_EQ(Thrown(), "") << name;
         EXPECT_EQ(Length(array), 40) << name;
     }
+}
+
+TEST_F(JsArrayLibraryTest, SortStopsWhenAComparisonShortensTheArray)
+{
+    // Sorting on over the old range would swap the new element past the
+    // count, where the array no longer holds it.
+    HeldValue array = ArrayOf({"c", "b", "a", "d"});
+    g_Reshaped = array.obj;
+    const HeldValue sorted = Method("sort", array, {Function(ShrinkingComparator)});
+    EXPECT_EQ(Thrown(), "");
+    EXPECT_EQ(sorted.obj, array.obj);
+    EXPECT_EQ(Length(array), 1);
+    EXPECT_EQ(Join(array), "new");
+    EXPECT_EQ(g_Calls, 1);
 }
 
 TEST_F(JsArrayLibraryTest, StoreFunctionsRefuseObjectsThatAreNoArrays)

@@ -54,6 +54,17 @@ TEST(JsTime, MakeDayCarriesMonthsIntoYears)
     EXPECT_EQ(JS_MakeDay(2000.7, 0.9, 1.9), JS_MakeDay(2000, 0, 1));
     EXPECT_TRUE(std::isnan(JS_MakeDay(2000, NAN, 1)));
     EXPECT_TRUE(std::isnan(JS_MakeDay(INFINITY, 0, 1)));
+    // Months so large that m - floor(m / 12) * 12 rounds away from 0 to 11;
+    // the month within the year is still the exact remainder.
+    struct LargeMonth
+    {
+        double month;
+        double monthInYear;
+    };
+    for (const LargeMonth& c : {LargeMonth{4.3346412859326112e+17, 4}, LargeMonth{-4.3346412859326112e+17, 8},
+                                LargeMonth{7.3695041470925343e+18, 8}})
+        EXPECT_EQ(JS_MakeDay(0, c.month, 1), JS_MakeDay(std::floor(c.month / 12), c.monthInYear, 1))
+            << c.month;
 
     EXPECT_EQ(JS_MakeTime(-1.5, 0, 0, 0), -2 * kMsPerHour);
     EXPECT_EQ(JS_MakeTime(1, 2, 3, 4.9), 3723004);
