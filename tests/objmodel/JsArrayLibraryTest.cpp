@@ -67,7 +67,7 @@ void Reshape(int pushed = 40)
 {
     JS_Put(g_Reshaped, ScriptValue::Real(0), "length", false);
     for (int i = 0; i < pushed; ++i)
-        JS_PutByValue(ScriptValue::Object(g_Reshaped), ScriptValue::Real(i), ScriptValue::String("new"));
+        JS_PutByValue(ScriptValue::Object(g_Reshaped), ScriptValue::Real(i), UnitValue("new"));
 }
 void ReshapingComparator(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
@@ -296,7 +296,7 @@ TEST_F(JsArrayLibraryTest, StoreFunctionsRefuseObjectsThatAreNoArrays)
 TEST_F(JsArrayLibraryTest, JoinAndToStringOfHolesNullsAndArrayLikes)
 {
     HeldValue holes = New("Array", {3});
-    JS_PutByValue(holes, ScriptValue::Real(1), ScriptValue::String("x"));
+    JS_PutByValue(holes, ScriptValue::Real(1), UnitValue("x"));
     struct Case
     {
         HeldValue array;

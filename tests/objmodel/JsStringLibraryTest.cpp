@@ -25,7 +25,7 @@ class JsStringLibraryTest : public LibraryTest
     static HeldValue Method(const char* name, const char* text, const std::vector<HeldValue>& args = {})
     {
         UnitValue object;
-        F_JS_ToObject(&object, ScriptValue::String(text));
+        F_JS_ToObject(&object, UnitValue(text));
         return Call(std::string("String.prototype.") + name, args, object.obj);
     }
     // The elements of an Array as texts.
@@ -57,7 +57,7 @@ TEST_F(JsStringLibraryTest, StringObjectsAnswerTheirCharacters)
 
     // ToObject of a string makes the same kind of object.
     UnitValue converted;
-    F_JS_ToObject(&converted, ScriptValue::String("xy"));
+    F_JS_ToObject(&converted, UnitValue("xy"));
     EXPECT_EQ(Get(converted.obj, "length").real, 2);
 
     Call("String.prototype.toString", {}, NewObject());
