@@ -1,8 +1,10 @@
 #include "physics/LiquidParticles.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
 
 namespace
 {
@@ -21,8 +23,40 @@ uint64_t CellKey(int32_t cx, int32_t cy)
 
 int32_t CellOf(float coordinate, float cell)
 {
-    const float c = std::floor(coordinate / cell);
+    // Coordinates that are not numbers all go to the far corner.
+    const float c = std::isnan(coordinate) ? 1.0e9f : std::floor(coordinate / cell);
     return static_cast<int32_t>(std::clamp(c, -1.0e9f, 1.0e9f));
+}
+
+// Particle indices are int32_t.
+constexpr int64_t kMaxIndexCount = INT32_MAX;
+
+// The grid lines from the multiple of `stride` at or below `low` up to, not
+// including, `high`; none when either end is not a finite number.
+struct GridSpan
+{
+    float first = 0.0f;
+    double count = 0.0;
+};
+
+GridSpan GridSpanOf(float low, float high, float stride)
+{
+    const double first = std::floor(double(low) / stride) * stride;
+    const double count = std::ceil((double(high) - first) / stride);
+    if (!std::isfinite(first) || !std::isfinite(count) || count <= 0.0) return {};
+    return {float(first), count};
+}
+
+// Bounds that pass over a particle whose coordinates are not numbers, so it
+// cannot shrink the box the others need.
+b2Vec2 LowerOf(const b2Vec2& a, const b2Vec2& b)
+{
+    return b2Vec2(std::fmin(a.x, b.x), std::fmin(a.y, b.y));
+}
+
+b2Vec2 UpperOf(const b2Vec2& a, const b2Vec2& b)
+{
+    return b2Vec2(std::fmax(a.x, b.x), std::fmax(a.y, b.y));
 }
 
 // The nearest surface a particle's path crosses, among the non-sensor
@@ -150,13 +184,19 @@ LiquidParticleGroup* LiquidParticleSystem::CreateParticleGroup(const LiquidParti
     particle.flags = def.flags;
     particle.colour = def.colour;
     particle.userData = def.userData;
-    for (float y = std::floor(box.lowerBound.y / stride) * stride; y < box.upperBound.y; y += stride)
+    const GridSpan columns = GridSpanOf(box.lowerBound.x, box.upperBound.x, stride);
+    const GridSpan rows = GridSpanOf(box.lowerBound.y, box.upperBound.y, stride);
+    const int64_t room = maxCount_ > 0 ? maxCount_ - ParticleCount() : kMaxIndexCount - ParticleCount();
+    // A grid with more points than particle indices exist is refused whole:
+    // walking it would never end.
+    const bool fillable = columns.count * rows.count <= double(kMaxIndexCount);
+    const auto full = [&] { return ParticleCount() - group->first_ >= room; };
+    for (int64_t row = 0; fillable && row < int64_t(rows.count) && !full(); ++row)
     {
-        for (float x = std::floor(box.lowerBound.x / stride) * stride; x < box.upperBound.x; x += stride)
+        for (int64_t column = 0; column < int64_t(columns.count) && !full(); ++column)
         {
-            const b2Vec2 point(x, y);
+            const b2Vec2 point(columns.first + float(column) * stride, rows.first + float(row) * stride);
             if (!shape.TestPoint(transform, point)) continue;
-            if (maxCount_ > 0 && ParticleCount() >= maxCount_) break;
             particle.position = point;
             particle.velocity = def.linearVelocity + b2Cross(def.angularVelocity, point - def.position);
             Append(particle, group.get());
@@ -178,9 +218,9 @@ void LiquidParticleSystem::JoinParticleGroups(LiquidParticleGroup* to, LiquidPar
 void LiquidParticleSystem::DestroyParticlesInGroup(LiquidParticleGroup* group)
 {
     if (group == nullptr) return;
-    for (int32_t i = 0; i < ParticleCount(); ++i)
+    // A group's particles are one contiguous run.
+    for (int32_t i = group->first_; i < group->first_ + group->count_; ++i)
     {
-        if (groupOf_[static_cast<size_t>(i)] != group) continue;
         groupOf_[static_cast<size_t>(i)] = nullptr;
         DestroyParticle(i);
     }
@@ -226,10 +266,12 @@ void LiquidParticleSystem::Regroup()
 {
     // Ungrouped particles first in their own order, then each group's in the
     // order the groups were made.
-    std::vector<size_t> rank(groupOf_.size(), 0);
+    std::unordered_map<const LiquidParticleGroup*, size_t> rankOf;
     for (size_t g = 0; g < groups_.size(); ++g)
-        for (size_t i = 0; i < groupOf_.size(); ++i)
-            if (groupOf_[i] == groups_[g].get()) rank[i] = g + 1;
+        rankOf.emplace(groups_[g].get(), g + 1);
+    std::vector<size_t> rank(groupOf_.size(), 0);
+    for (size_t i = 0; i < groupOf_.size(); ++i)
+        if (groupOf_[i] != nullptr) rank[i] = rankOf.at(groupOf_[i]);
     std::vector<size_t> order(groupOf_.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(), [&rank](size_t a, size_t b) { return rank[a] < rank[b]; });
@@ -240,11 +282,19 @@ void LiquidParticleSystem::Regroup()
     Permute(userData_, order);
     Permute(groupOf_, order);
     Permute(destroyed_, order);
+    // Each group's run, walked once; a group without particles sits at the
+    // end.
     for (const auto& group : groups_)
     {
-        const auto first = std::find(groupOf_.begin(), groupOf_.end(), group.get());
-        group->first_ = static_cast<int32_t>(first - groupOf_.begin());
-        group->count_ = static_cast<int32_t>(std::count(first, groupOf_.end(), group.get()));
+        group->first_ = ParticleCount();
+        group->count_ = 0;
+    }
+    for (int32_t i = ParticleCount() - 1; i >= 0; --i)
+    {
+        LiquidParticleGroup* group = groupOf_[static_cast<size_t>(i)];
+        if (group == nullptr) continue;
+        group->first_ = i;
+        ++group->count_;
     }
 }
 
@@ -281,7 +331,7 @@ void LiquidParticleSystem::Repel(float dt)
     {
         const b2Vec2 d = positions_[b] - positions_[a];
         const float distanceSquared = d.LengthSquared();
-        if (distanceSquared >= diameter * diameter) return;
+        if (!(distanceSquared < diameter * diameter)) return;
         const float distance = std::sqrt(distanceSquared);
         // Particles on the same spot part along x.
         const b2Vec2 normal = distance > 1e-6f ? (1.0f / distance) * d : b2Vec2(1.0f, 0.0f);
@@ -321,8 +371,8 @@ void LiquidParticleSystem::Move(float dt)
     for (size_t i = 0; i < positions_.size(); ++i)
     {
         const b2Vec2 to = positions_[i] + dt * velocities_[i];
-        reach.lowerBound = b2Min(reach.lowerBound, b2Min(positions_[i], to));
-        reach.upperBound = b2Max(reach.upperBound, b2Max(positions_[i], to));
+        reach.lowerBound = LowerOf(reach.lowerBound, LowerOf(positions_[i], to));
+        reach.upperBound = UpperOf(reach.upperBound, UpperOf(positions_[i], to));
     }
     std::vector<b2Fixture*> fixtures;
     PathQuery query(fixtures);

@@ -91,8 +91,10 @@ class LiquidParticleSystem
     int32_t DestroyParticlesInShape(const b2Shape& shape, const b2Transform& transform);
 
     // A group filling the shape (placed at the definition's position and
-    // angle) on a grid of 0.75 diameters; it holds no particle when the shape
-    // covers no grid point. The system owns the group until it is destroyed.
+    // angle) on a grid of 0.75 diameters, up to the maximum count; it holds
+    // no particle when the shape covers no grid point or its box holds more
+    // grid points than particle indices exist. The system owns the group
+    // until it is destroyed.
     LiquidParticleGroup* CreateParticleGroup(const LiquidParticleGroupDef& def, const b2Shape& shape);
     // The second group's particles join the first; the second group is gone.
     void JoinParticleGroups(LiquidParticleGroup* to, LiquidParticleGroup* from);

@@ -210,6 +210,54 @@ TEST_F(LiquidParticlesTest, LiquidFallsAndRestsOnAStaticBox)
     EXPECT_NEAR(Call("physics_particle_group_get_vel_y", {double(group)}), 0.0, 20.0);
 }
 
+TEST_F(LiquidParticlesTest, GroupsOfShapesBeyondTheGridEndWithWhatFits)
+{
+    Call("physics_particle_set_radius", {1}); // a grid of 1.5 pixels
+    struct Case
+    {
+        const char* what;
+        double maxCount;
+        double halfWidth; // a box; 0 for the circle below
+        double radius;
+        double expected; // -1: as many as the max count
+    };
+    const Case cases[] = {
+        {"circle of a radius beyond float", 0, 0, 1e300, 0},
+        {"box wider than any float grid", 0, 1e30, 0, 0},
+        {"box of more points than indices", 0, 1e6, 0, 0},
+        {"large box up to the max count", 50, 1e4, 0, -1},
+    };
+    for (const Case& c : cases)
+    {
+        Call("physics_particle_set_max_count", {c.maxCount});
+        Call("physics_particle_group_begin", {0, 0, 0, 0, 0, 0, 0, 0, 0xFFFFFF, 1, 1, 0});
+        if (c.halfWidth != 0)
+            Call("physics_particle_group_box", {c.halfWidth, c.halfWidth});
+        else
+            Call("physics_particle_group_circle", {c.radius});
+        const double before = Call("physics_particle_count");
+        const double group = Call("physics_particle_group_end");
+        const double expected = c.expected < 0 ? c.maxCount - before : c.expected;
+        EXPECT_EQ(Call("physics_particle_group_count", {group}), expected) << c.what;
+    }
+}
+
+// Two particles where no float reaches meet at the same spot, which is no
+// number apart; they must not take the floor from under the others.
+TEST_F(LiquidParticlesTest, ParticlesBeyondFloatRangeLeaveTheOthersOnTheFloor)
+{
+    MakeObject(0);
+    Body(0, 100, 200, Fixture(100, 10, 0)); // static: a floor whose top is at y 190
+    Call("physics_particle_set_radius", {2});
+    Particle(100, 150);
+    Particle(1e300, 0);
+    Particle(1e300, 0);
+    Particle(1000, 0); // far from the floor
+    Step(90);
+    EXPECT_GT(World().Particles().Position(0).y / World().scale, 170.0f);
+    EXPECT_LE(World().Particles().Position(0).y / World().scale, 190.5f);
+}
+
 class LiquidParticleDrawTest : public LiquidParticlesTest
 {
   protected:
