@@ -45,9 +45,9 @@ float4 main(float2 uv : TEXCOORD0) : COLOR0
 
 HeldValue Array(const std::vector<double>& values)
 {
-    ScriptValue array;
+    HeldValue array;
     array.MakeRealArray(int32_t(values.size()), values.data());
-    return HeldValue(array);
+    return array;
 }
 
 std::vector<double> Count(int n)

@@ -265,7 +265,10 @@ TEST_F(DebugLinkTest, PauseResumeAndStatus)
     EXPECT_EQ(WordAt(*status, 8), 1u);
     EXPECT_EQ(WordAt(*status, 12), 1u) << "paused";
     EXPECT_EQ(WordAt(*status, 16), 77u) << "echo";
+#ifndef QB_SANITIZE
+    // The address checker replaces the allocator, whose figures then read 0.
     EXPECT_GT(WordAt(*status, 24), 0u) << "memory in use";
+#endif
     const std::string output(reinterpret_cast<const char*>(status->data() + 40));
     EXPECT_EQ(WordAt(*status, 36), output.size() + 1) << "console text with its NUL";
     EXPECT_TRUE(output.ends_with("hello\n")) << output;
