@@ -1,4 +1,5 @@
 #include "assets/Sprite.h"
+#include "assets/VectorSprite.h"
 
 #include <algorithm>
 #include <climits>
@@ -133,7 +134,8 @@ CSprite::~CSprite()
 
 void CSprite::Clear()
 {
-    vectorData = {};
+    FreeVectorData();
+    fromGameData = false;
     skeleton.reset();
     FreeOwnedEntries();
     ownsPageEntries = false;
@@ -193,9 +195,12 @@ bool CSprite::LoadFromChunk(const ChunkData& sprt, size_t record)
         }
         if (kind == SPRITE_KIND_VECTOR)
         {
+            // The payload runs from its word to the chunk's end; the reader
+            // keeps within it.
             const size_t start = WordAt(record, kWordSpecialData);
             if (!sprt.InChunk(start, 0)) return false;
-            vectorData = {sprt.Chunk() + start, sprt.chunkSize - start};
+            fromGameData = true;
+            return LoadVectorData(sprt.Chunk() + start, sprt.chunkSize - start, xOrigin, yOrigin);
         }
         return true;
     }

@@ -8,6 +8,7 @@
 // The list of sprites is indexed from 0; a slot never moves, and an empty
 // slot (a record offset of 0, a deleted sprite) stays empty.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -20,6 +21,10 @@
 class CBitmap32;
 class IBitmap;
 class HTTP_REQ_CONTEXT;
+struct VectorSpriteData;
+struct VectorInstance;
+struct VectorDrawColours;
+struct Matrix44;
 
 constexpr int32_t SPRITE_KIND_BITMAP = 0;
 constexpr int32_t SPRITE_KIND_VECTOR = 1;
@@ -161,6 +166,20 @@ class CSprite
     bool CollisionEllipse(const SpritePlacement& at, SpriteRect ellipse) const;
     bool CollisionLine(const SpritePlacement& at, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
 
+    // Vector sprites (VectorSpriteLoad.cpp, VectorSpriteDraw.cpp). LoadVectorData
+    // reads in place (the game data outlives its sprites); LoadVectorCopy keeps
+    // its own copy of the bytes first. Both answer false, the sprite left
+    // without vector data and the reason in the log, when the reader refuses.
+    bool LoadVectorData(const uint8_t* data, size_t size, int32_t x, int32_t y);
+    bool LoadVectorCopy(const uint8_t* data, size_t size, int32_t x, int32_t y);
+    void FreeVectorData();
+    // Draws one frame; angle in degrees, colour red + green x 256 + blue x 65536.
+    void DrawVector(int32_t frame, float xOrigin, float yOrigin, float x, float y, float xscale, float yscale,
+                    float angle, uint32_t colour, float alpha) const;
+    void DrawVectorShape(const VectorInstance& instance, const Matrix44& transform,
+                         const Matrix44& gradientTransform, const VectorDrawColours& colours,
+                         bool fringe) const;
+
     // Drawing (SpriteDraw.cpp). Angles in degrees; colours red + green x 256 +
     // blue x 65536. The first two skip what the cull rectangle cannot show.
     void SpriteDraw(int32_t frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
@@ -207,8 +226,8 @@ class CSprite
     const char* name = nullptr;             // the list's copy
     int32_t index = 0;
     int32_t kind = SPRITE_KIND_BITMAP;
-    // A vector record's data from the game data (drawn once vector sprites are).
-    std::span<const uint8_t> vectorData;
+    bool fromGameData = false; // read from a SPRT record
+    std::unique_ptr<VectorSpriteData> vector;
     std::unique_ptr<SkeletonRecord> skeleton;
 };
 

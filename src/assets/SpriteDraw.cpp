@@ -1,9 +1,9 @@
 // Sprite drawing: the frame is chosen (wrapped, never refused), sprites the
 // cull rectangle cannot show are skipped before any vertex is written, and
 // the frame goes to the page-entry quad writers, or to the texture writers
-// when the sprite only has texture ids. Vector and skeleton sprites draw with
-// their own renderers, which come with those kinds; until then they draw
-// nothing.
+// when the sprite only has texture ids. Vector sprites go to the vector
+// renderer; skeleton sprites draw with their own renderer, which comes with
+// that kind; until then they draw nothing.
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +77,8 @@ void CSprite::SpriteDraw(int32_t frame, float x, float y, float xscale, float ys
         const float e = std::max(std::fabs(r * xscale), std::fabs(r * yscale));
         if (OutsideCull(x, y, e, e)) return;
     }
+    if (kind == SPRITE_KIND_VECTOR)
+        DrawVector(f, float(xOrigin), float(yOrigin), x, y, xscale, yscale, angle, colour, alpha);
     if (kind != SPRITE_KIND_BITMAP) return;
     const float radians = Radians(angle);
     const auto xo = float(xOrigin), yo = float(yOrigin);
@@ -98,6 +100,8 @@ void CSprite::SpriteDrawSimple(int32_t frame, float x, float y) const
         const auto r = float(radius);
         if (OutsideCull(x, y, r, r)) return;
     }
+    if (kind == SPRITE_KIND_VECTOR)
+        DrawVector(f, float(xOrigin), float(yOrigin), x, y, 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 1.0f);
     if (kind != SPRITE_KIND_BITMAP) return;
     const float left = x - float(xOrigin), top = y - float(yOrigin);
     DrawFrame(
@@ -110,8 +114,9 @@ void CSprite::DrawStretched(int32_t frame, float x, float y, float drawWidth, fl
 {
     const int32_t f = FrameToDraw(*this, frame);
     if (f < 0 || drawWidth <= 0 || drawHeight <= 0 || width <= 0 || height <= 0) return;
-    if (kind != SPRITE_KIND_BITMAP) return;
     const float xscale = drawWidth / float(width), yscale = drawHeight / float(height);
+    if (kind == SPRITE_KIND_VECTOR) DrawVector(f, 0, 0, x, y, xscale, yscale, 0, colour, alpha);
+    if (kind != SPRITE_KIND_BITMAP) return;
     DrawFrame(
         *this, f,
         [&](TexturePageEntry* entry)

@@ -1,6 +1,7 @@
 // Sprites read from a packed game's SPRT chunk through the chunk walk: the
 // list and its names, the record's fields, masks unpacked bit by bit, the
-// radius, frames wrapping onto their page entries, the special kinds kept,
+// radius, frames wrapping onto their page entries, the special kinds kept
+// (vector records read),
 // and damaged records failing the load with a line naming the chunk.
 
 #include "assets/Sprite.h"
@@ -14,6 +15,7 @@
 
 #include "assets/TexturePageEntry.h"
 #include "runner/GameData.h"
+#include "tests/assets/VectorSpriteWriter.h"
 #include "tests/graphics/TextureTestSupport.h"
 #include "tests/support/PackedGameTest.h"
 #include "tools/pack/GameData.h"
@@ -38,6 +40,16 @@ std::vector<uint8_t> PatternMask()
     std::vector<uint8_t> mask(20, 0);
     mask[0] = mask[9] = mask[17] = mask[18] = 1;
     return mask;
+}
+
+// A vector record's data: two frames of one square, 6 x 3 pixels.
+std::vector<uint8_t> VectorWords()
+{
+    vectortest::Sprite sprite;
+    sprite.items = {vectortest::SolidRectangle(1, {1, 2, 3, 4}, 0, 0, 120, 60)};
+    sprite.bounds = {0, 120, 0, 60};
+    sprite.frames = {{vectortest::Instance{}}, {}};
+    return vectortest::Write(sprite);
 }
 
 pack::Game SpriteGame()
@@ -71,7 +83,7 @@ pack::Game SpriteGame()
                      .masks = {solid, solid, solid, solid}},
         pack::Sprite{.name = "sPattern", .width = 10, .height = 2, .frames = {0}, .masks = {PatternMask()}},
         pack::Sprite{
-            .name = "sVector", .width = 4, .height = 4, .specialKind = 1, .specialData = {1, 2, 3, 4}},
+            .name = "sVector", .width = 4, .height = 4, .specialKind = 1, .specialData = VectorWords()},
         pack::Sprite{.name = "sSkeleton", .specialKind = 2, .specialData = SkeletonWords()},
         pack::Sprite{.name = "sOther", .specialKind = 7},
         pack::Sprite{.name = "sRing", .frames = {0}},
@@ -153,9 +165,10 @@ TEST_F(SpriteTest, SpecialRecordsAreKeptWithoutFrames)
     ASSERT_TRUE(Load());
     const CSprite* vector = Sprite_Data(4);
     EXPECT_EQ(vector->kind, SPRITE_KIND_VECTOR);
-    EXPECT_EQ(vector->frameCount, 0);
-    ASSERT_GE(vector->vectorData.size(), 4u);
-    EXPECT_EQ(vector->vectorData[3], 4);
+    ASSERT_NE(vector->vector, nullptr);
+    EXPECT_EQ(vector->frameCount, 2);
+    EXPECT_EQ(vector->width, 6);
+    EXPECT_EQ(vector->height, 3);
     const CSprite* skeleton = Sprite_Data(5);
     EXPECT_EQ(skeleton->kind, SPRITE_KIND_SKELETON);
     EXPECT_EQ(skeleton->frameCount, 2147483647);
@@ -184,6 +197,7 @@ TEST_F(SpriteTest, DamagedRecordsFailTheLoadNamingTheChunk)
         {"frame outside TPAG", Word(0, 16), uint32_t(sprt + 4)},
         {"more masks than the chunk holds", Word(0, 20), 1000},
         {"skeleton text past the chunk", Word(5, 18), 0x7FFFFFFF},
+        {"vector items past the chunk", Word(4, 20), 0x7FFFFFFF},
     };
     ExpectEachDamageFailsTheLoad("SPRT", damages);
 }

@@ -8,6 +8,7 @@
 #include "assets/Sprite.h"
 #include "assets/TexturePageEntry.h"
 #include "core/ChunkData.h"
+#include "tests/assets/VectorSpriteWriter.h"
 #include "tests/fuzz/FuzzTarget.h"
 #include "tools/pack/GameData.h"
 
@@ -66,7 +67,9 @@ std::vector<Bytes> SpriteSeeds()
                      .height = 2,
                      .frames = {2, 0},
                      .masks = {{1, 0, 0, 1}, {0, 1, 1, 0}}},
-        pack::Sprite{.name = "sVector", .specialKind = 1, .specialData = {9, 9, 9, 9}},
+        pack::Sprite{.name = "sVector",
+                     .specialKind = 1,
+                     .specialData = vectortest::Write(vectortest::Sprite{.frames = {{}}})},
         pack::Sprite{.name = "sSkeleton", .specialKind = 2, .specialData = skeleton}};
     return {pack::PackGame(game)};
 }
