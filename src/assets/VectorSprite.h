@@ -55,10 +55,10 @@ struct VectorFillStyle
 // One triangulated part: fill or outline, with its fringe.
 struct VectorMeshPart
 {
-    std::vector<float> vertices;        // x, y pairs, twentieths of a pixel
-    std::vector<uint16_t> triangles;    // index triples, each below the vertex count
-    std::vector<uint16_t> fringeEdges;  // index pairs, each below both counts
-    std::vector<float> fringeOffsets;   // x, y pairs, one per outer vertex
+    std::vector<float> vertices;       // x, y pairs, twentieths of a pixel
+    std::vector<uint16_t> triangles;   // index triples, each below the vertex count
+    std::vector<uint16_t> fringeEdges; // index pairs, each below both counts
+    std::vector<float> fringeOffsets;  // x, y pairs, one per outer vertex
 };
 
 struct VectorMesh
@@ -93,10 +93,10 @@ struct VectorItem
 
 struct VectorInstance
 {
-    int32_t flag = 0;      // 0: draws nothing
-    int32_t item = -1;     // below the item count, else -1 (draws nothing)
+    int32_t flag = 0;  // 0: draws nothing
+    int32_t item = -1; // below the item count, else -1 (draws nothing)
     int32_t depth = 0;
-    int32_t clipDepth = 0; // 0: not a clipping shape
+    int32_t clipDepth = 0;                      // 0: not a clipping shape
     int32_t multiply[4] = {256, 256, 256, 256}; // B, G, R, A, 0..256
     int32_t add[4] = {};                        // B, G, R, A
     Matrix44 matrix{};
@@ -153,7 +153,8 @@ Matrix44 VectorSprite_MatrixFrom3x3(const float stored[9]);
 uint32_t VectorGradient_ColourAt(const VectorGradient& gradient, int32_t position);
 // The pixels of a gradient's texture (ARGB words): 256 x 1 linear, 64 x 64
 // radial; empty for other kinds.
-std::vector<uint32_t> VectorGradient_Pixels(const VectorGradient& gradient, uint32_t& width, uint32_t& height);
+std::vector<uint32_t> VectorGradient_Pixels(const VectorGradient& gradient, uint32_t& width,
+                                            uint32_t& height);
 void VectorGradient_CreateTexture(VectorGradient& gradient);
 // The decoded pixels of a bitmap item (ARGB words), empty when its kind has
 // none or the image does not decode; false when the item's sizes do not fit

@@ -118,9 +118,9 @@ void Project(const Matrix44& m, float x, float y, float& px, float& py)
 // Shape units per half pixel of the port: the fringe's width.
 float FringeScale(const Matrix44& combined)
 {
-    const Matrix44 toClip =
-        Multiply(Multiply(Multiply(combined, g_Transform.kept[kTransformWorld]), g_Transform.kept[kTransformView]),
-                 g_Transform.kept[kTransformProjection]);
+    const Matrix44 toClip = Multiply(
+        Multiply(Multiply(combined, g_Transform.kept[kTransformWorld]), g_Transform.kept[kTransformView]),
+        g_Transform.kept[kTransformProjection]);
     float ox, oy, xx, xy, yx, yy;
     Project(toClip, 0, 0, ox, oy);
     Project(toClip, 1, 0, xx, xy);
@@ -142,9 +142,9 @@ uint32_t Channel(int64_t value)
 struct PartLook
 {
     bool textured = false;
-    uint32_t colour = 0;       // solid: the style or line colour
+    uint32_t colour = 0; // solid: the style or line colour
     D3DTextureRecord* texture = nullptr;
-    Matrix44 uv{};             // shape position to texture coordinates
+    Matrix44 uv{}; // shape position to texture coordinates
     uint32_t address = kAddressClamp;
 };
 
@@ -191,12 +191,14 @@ void BuildTriangles(const ShapeDraw& s, const PartLook& look, const VectorMeshPa
         const size_t outerCount = std::min(count, part.fringeOffsets.size() / 2);
         c.outer.resize(outerCount);
         for (size_t i = 0; i < outerCount; ++i)
-            c.outer[i] = MakeVertex(s, look, part.vertices[i * 2] + part.fringeOffsets[i * 2] * s.fringeScale,
-                                    part.vertices[i * 2 + 1] + part.fringeOffsets[i * 2 + 1] * s.fringeScale, edge);
+            c.outer[i] =
+                MakeVertex(s, look, part.vertices[i * 2] + part.fringeOffsets[i * 2] * s.fringeScale,
+                           part.vertices[i * 2 + 1] + part.fringeOffsets[i * 2 + 1] * s.fringeScale, edge);
         for (size_t e = 0; e + 1 < part.fringeEdges.size(); e += 2)
         {
             const uint16_t a = part.fringeEdges[e], b = part.fringeEdges[e + 1];
-            c.triangles.insert(c.triangles.end(), {c.inner[a], c.inner[b], c.outer[a], c.outer[a], c.inner[b], c.outer[b]});
+            c.triangles.insert(c.triangles.end(),
+                               {c.inner[a], c.inner[b], c.outer[a], c.outer[a], c.inner[b], c.outer[b]});
         }
     }
     for (const uint16_t index : part.triangles)
@@ -264,7 +266,8 @@ bool FillLook(const VectorSpriteData& data, const VectorFillStyle& style, const 
         if (look.texture == nullptr || look.texture->width == 0 || look.texture->height == 0) return false;
         look.textured = true;
         Matrix44 toTexture;
-        Matrix44_BuildScaling(toTexture, 1.0f / float(look.texture->width), 1.0f / float(look.texture->height), 1.0f);
+        Matrix44_BuildScaling(toTexture, 1.0f / float(look.texture->width),
+                              1.0f / float(look.texture->height), 1.0f);
         look.uv = Multiply(style.bitmapMatrix, toTexture);
         look.address = style.bitmapFillKind == 1 || style.bitmapFillKind == 3 ? kAddressClamp : kAddressWrap;
         return true;
@@ -291,12 +294,14 @@ uint32_t VectorColour_Textured(uint32_t draw, const VectorInstance& instance)
 {
     uint32_t out = 0;
     for (int c = 0; c < 4; ++c)
-        out |= Channel((int64_t{(draw >> (c * 8)) & 0xFF} * instance.multiply[c] >> 8) + instance.add[c]) << (c * 8);
+        out |= Channel((int64_t{(draw >> (c * 8)) & 0xFF} * instance.multiply[c] >> 8) + instance.add[c])
+               << (c * 8);
     return out;
 }
 
 void CSprite::DrawVectorShape(const VectorInstance& instance, const Matrix44& transform,
-                              const Matrix44& gradientTransform, const VectorDrawColours& colours, bool fringe) const
+                              const Matrix44& gradientTransform, const VectorDrawColours& colours,
+                              bool fringe) const
 {
     if (vector == nullptr || instance.flag == 0 || instance.item < 0) return;
     const VectorItem& item = vector->items[size_t(instance.item)];
@@ -307,10 +312,12 @@ void CSprite::DrawVectorShape(const VectorInstance& instance, const Matrix44& tr
         for (const VectorMesh& mesh : sub.meshes)
         {
             PartLook fill;
-            if (mesh.fillStyle >= 0 && size_t(mesh.fillStyle) < sub.fillStyles.size() && !mesh.fill.triangles.empty() &&
+            if (mesh.fillStyle >= 0 && size_t(mesh.fillStyle) < sub.fillStyles.size() &&
+                !mesh.fill.triangles.empty() &&
                 FillLook(*vector, sub.fillStyles[size_t(mesh.fillStyle)], gradientTransform, fill))
                 DrawMeshPart(s, fill, mesh.fill);
-            if (mesh.lineStyle >= 0 && size_t(mesh.lineStyle) < sub.lineColours.size() && !mesh.line.triangles.empty())
+            if (mesh.lineStyle >= 0 && size_t(mesh.lineStyle) < sub.lineColours.size() &&
+                !mesh.line.triangles.empty())
             {
                 PartLook line;
                 line.colour = sub.lineColours[size_t(mesh.lineStyle)];
@@ -319,10 +326,11 @@ void CSprite::DrawVectorShape(const VectorInstance& instance, const Matrix44& tr
         }
 }
 
-void CSprite::DrawVector(int32_t frame, float xOrigin, float yOrigin, float x, float y, float xscale, float yscale,
-                         float angle, uint32_t colour, float alpha) const
+void CSprite::DrawVector(int32_t frame, float xOrigin, float yOrigin, float x, float y, float xscale,
+                         float yscale, float angle, uint32_t colour, float alpha) const
 {
-    if (vector == nullptr || vector->items.empty() || vector->frames.empty() || GR_D3DDevice() == nullptr) return;
+    if (vector == nullptr || vector->items.empty() || vector->frames.empty() || GR_D3DDevice() == nullptr)
+        return;
     const auto frameCount = int32_t(vector->frames.size());
     frame %= frameCount;
     if (frame < 0) frame += frameCount;

@@ -17,7 +17,9 @@ constexpr size_t kInstanceWords = 25;
 class WordCursor
 {
   public:
-    WordCursor(const uint8_t* data, size_t size, std::string& error) : data_(data), size_(size), error_(error) {}
+    WordCursor(const uint8_t* data, size_t size, std::string& error) : data_(data), size_(size), error_(error)
+    {
+    }
 
     bool Ok() const { return ok_; }
     size_t WordsLeft() const { return (size_ - at_) / 4; }
@@ -195,14 +197,18 @@ void ReadMesh(WordCursor& in, int32_t version, VectorMesh& mesh)
         return;
     mesh.fill.vertices = ReadFloats(in, uint64_t{fill.vertices} * 2);
     ReadFloats(in, uint64_t{pairs} * 2);
-    mesh.fill.triangles = ReadIndices(in, uint64_t{fill.triangles} * 3, fill.vertices, "a fill triangle index beyond its vertices");
+    mesh.fill.triangles = ReadIndices(in, uint64_t{fill.triangles} * 3, fill.vertices,
+                                      "a fill triangle index beyond its vertices");
     mesh.line.vertices = ReadFloats(in, uint64_t{line.vertices} * 2);
-    mesh.line.triangles = ReadIndices(in, uint64_t{line.triangles} * 3, line.vertices, "a line triangle index beyond its vertices");
-    mesh.fill.fringeEdges = ReadIndices(in, uint64_t{fill.fringeEdges} * 2, std::min(fill.vertices, fill.fringeOffsets),
-                                        "a fill fringe index beyond its vertices");
+    mesh.line.triangles = ReadIndices(in, uint64_t{line.triangles} * 3, line.vertices,
+                                      "a line triangle index beyond its vertices");
+    mesh.fill.fringeEdges =
+        ReadIndices(in, uint64_t{fill.fringeEdges} * 2, std::min(fill.vertices, fill.fringeOffsets),
+                    "a fill fringe index beyond its vertices");
     mesh.fill.fringeOffsets = ReadFloats(in, uint64_t{fill.fringeOffsets} * 2);
-    mesh.line.fringeEdges = ReadIndices(in, uint64_t{line.fringeEdges} * 2, std::min(line.vertices, line.fringeOffsets),
-                                        "a line fringe index beyond its vertices");
+    mesh.line.fringeEdges =
+        ReadIndices(in, uint64_t{line.fringeEdges} * 2, std::min(line.vertices, line.fringeOffsets),
+                    "a line fringe index beyond its vertices");
     mesh.line.fringeOffsets = ReadFloats(in, uint64_t{line.fringeOffsets} * 2);
 }
 
@@ -341,10 +347,10 @@ void ReadTimeline(WordCursor& in, VectorSpriteData& sprite)
 Matrix44 VectorSprite_MatrixFrom3x3(const float stored[9])
 {
     Matrix44 m{};
-    m.m[0] = stored[0];  // a
-    m.m[1] = stored[3];  // b
-    m.m[4] = stored[1];  // c
-    m.m[5] = stored[4];  // d
+    m.m[0] = stored[0]; // a
+    m.m[1] = stored[3]; // b
+    m.m[4] = stored[1]; // c
+    m.m[5] = stored[4]; // d
     m.m[10] = 1.0f;
     m.m[12] = stored[2]; // tx
     m.m[13] = stored[5]; // ty

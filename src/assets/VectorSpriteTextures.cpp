@@ -39,10 +39,11 @@ uint32_t Blend(uint32_t from, uint32_t to, uint32_t t)
 // The shared tables and the image as one JPEG stream: the tables' end marker
 // and the image's start marker between them are dropped so the decoder sees
 // one stream.
-std::vector<uint8_t> JoinJpeg(const uint8_t* tables, size_t tablesSize, const uint8_t* image, size_t imageSize)
+std::vector<uint8_t> JoinJpeg(const uint8_t* tables, size_t tablesSize, const uint8_t* image,
+                              size_t imageSize)
 {
-    if (tablesSize >= 2 && tables[tablesSize - 2] == 0xFF && tables[tablesSize - 1] == 0xD9 && imageSize >= 2 &&
-        image[0] == 0xFF && image[1] == 0xD8)
+    if (tablesSize >= 2 && tables[tablesSize - 2] == 0xFF && tables[tablesSize - 1] == 0xD9 &&
+        imageSize >= 2 && image[0] == 0xFF && image[1] == 0xD8)
     {
         tablesSize -= 2;
         image += 2;
@@ -158,8 +159,8 @@ void VectorGradient_CreateTexture(VectorGradient& gradient)
     uint32_t width = 0, height = 0;
     const std::vector<uint32_t> pixels = VectorGradient_Pixels(gradient, width, height);
     if (pixels.empty()) return;
-    gradient.textureId = GR_Texture_CreateFromPixels(width, height, reinterpret_cast<const uint8_t*>(pixels.data()),
-                                                     pixels.size() * 4);
+    gradient.textureId = GR_Texture_CreateFromPixels(
+        width, height, reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size() * 4);
 }
 
 bool VectorBitmap_Decode(const VectorItem& item, const uint8_t* jpegTables, size_t jpegTablesSize,
@@ -173,7 +174,8 @@ bool VectorBitmap_Decode(const VectorItem& item, const uint8_t* jpegTables, size
     case 0:
         if (jpegTables != nullptr && jpegTablesSize > 0)
         {
-            const std::vector<uint8_t> joined = JoinJpeg(jpegTables, jpegTablesSize, item.image, item.imageSize);
+            const std::vector<uint8_t> joined =
+                JoinJpeg(jpegTables, jpegTablesSize, item.image, item.imageSize);
             return DecodeEncoded(joined.data(), joined.size(), ImageKind::Jpeg, pixels, width, height);
         }
         return DecodeEncoded(item.image, item.imageSize, ImageKind::Jpeg, pixels, width, height);
@@ -205,8 +207,8 @@ bool VectorBitmap_CreateTexture(VectorItem& item, const uint8_t* jpegTables, siz
     uint32_t width = 0, height = 0;
     if (!VectorBitmap_Decode(item, jpegTables, jpegTablesSize, pixels, width, height)) return false;
     if (pixels.empty()) return true;
-    item.textureId = GR_Texture_CreateFromPixels(width, height, reinterpret_cast<const uint8_t*>(pixels.data()),
-                                                 pixels.size() * 4);
+    item.textureId = GR_Texture_CreateFromPixels(
+        width, height, reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size() * 4);
     item.width = width;
     item.height = height;
     return true;

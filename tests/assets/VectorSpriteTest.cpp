@@ -141,7 +141,8 @@ TEST(VectorSpriteReadTest, InstancesOfMissingItemsAndStylesOfMissingBitmapsAreKe
     Sprite sprite = OneSquare(6);
     Shape& shape = std::get<Shape>(sprite.items[0]);
     shape.fills = {Fill{.type = 3, .bitmapId = 7}};
-    sprite.items.insert(sprite.items.begin(), Bitmap{.id = 7, .kind = 6, .width = 1, .height = 1, .image = {0, 0, 0, 0}});
+    sprite.items.insert(sprite.items.begin(),
+                        Bitmap{.id = 7, .kind = 6, .width = 1, .height = 1, .image = {0, 0, 0, 0}});
     sprite.items.push_back(OtherItem{});
     sprite.frames = {{Instance{.item = 1}, Instance{.item = 3}}};
     const auto data = Read(Write(sprite));
@@ -198,16 +199,25 @@ TEST(VectorSpriteLoadTest, BitmapsWhoseSizesDoNotFitTheirPartsRefuseTheSprite)
     };
     const Case cases[] = {
         {"raw pixels that fit", Bitmap{.kind = 6, .width = 1, .height = 1, .image = {1, 2, 3, 4}}, true},
-        {"raw size beyond the image", Bitmap{.kind = 9, .width = 2, .height = 1, .image = {1, 2, 3, 4}}, false},
-        {"width x height overflowing", Bitmap{.kind = 7, .width = 0x10000, .height = 0x10000, .image = {1, 2, 3, 4}},
+        {"raw size beyond the image", Bitmap{.kind = 9, .width = 2, .height = 1, .image = {1, 2, 3, 4}},
          false},
-        {"palette rows padded to 4", Bitmap{.kind = 5, .width = 1, .height = 2, .image = {0, 9, 9, 9, 1, 9, 9, 9},
-                                            .palette = {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"width x height overflowing",
+         Bitmap{.kind = 7, .width = 0x10000, .height = 0x10000, .image = {1, 2, 3, 4}}, false},
+        {"palette rows padded to 4",
+         Bitmap{.kind = 5,
+                .width = 1,
+                .height = 2,
+                .image = {0, 9, 9, 9, 1, 9, 9, 9},
+                .palette = {1, 2, 3, 4, 5, 6, 7, 8}},
          true},
         {"palette index beyond the palette",
-         Bitmap{.kind = 8, .width = 1, .height = 1, .image = {2, 0, 0, 0}, .palette = {1, 2, 3, 4, 5, 6, 7, 8}}, false},
-        {"palette rows beyond the image", Bitmap{.kind = 5, .width = 5, .height = 1, .image = {0, 0, 0, 0}}, false},
-        {"an image that does not decode", Bitmap{.kind = 3, .width = 1, .height = 1, .image = {1, 2, 3}}, true},
+         Bitmap{
+             .kind = 8, .width = 1, .height = 1, .image = {2, 0, 0, 0}, .palette = {1, 2, 3, 4, 5, 6, 7, 8}},
+         false},
+        {"palette rows beyond the image", Bitmap{.kind = 5, .width = 5, .height = 1, .image = {0, 0, 0, 0}},
+         false},
+        {"an image that does not decode", Bitmap{.kind = 3, .width = 1, .height = 1, .image = {1, 2, 3}},
+         true},
     };
     for (const Case& c : cases)
     {
@@ -257,7 +267,8 @@ VectorGradient Gradient(int32_t kind, std::vector<uint8_t> ratios, std::vector<u
 TEST(VectorSpriteTexturesTest, GradientColoursBlendBetweenTheStopsAroundThePosition)
 {
     const VectorGradient black = Gradient(0, {0, 255}, {0x00000000u, 0xFFFFFFFFu});
-    const VectorGradient middle = Gradient(0, {64, 128, 128, 192}, {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0x00000000u});
+    const VectorGradient middle =
+        Gradient(0, {64, 128, 128, 192}, {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0x00000000u});
     struct Case
     {
         const VectorGradient* gradient;
@@ -266,13 +277,11 @@ TEST(VectorSpriteTexturesTest, GradientColoursBlendBetweenTheStopsAroundThePosit
     };
     const Case cases[] = {
         {&black, 128, 0x7F7F7F7Fu}, // t = (128 << 8) / 255 = 128
-        {&black, 0, 0x00000000u},
-        {&black, 255, 0xFFFFFFFFu},
-        {&black, 400, 0xFFFFFFFFu},   // clamped to 255
-        {&middle, 10, 0xFF0000FFu},   // before the first stop
-        {&middle, 96, 0xFE007F7Fu},   // half way from blue to green, each byte rounded down
-        {&middle, 128, 0xFF00FF00u},  // the first stop at the position
-        {&middle, 200, 0x00000000u},  // after the last stop
+        {&black, 0, 0x00000000u},    {&black, 255, 0xFFFFFFFFu}, {&black, 400, 0xFFFFFFFFu}, // clamped to 255
+        {&middle, 10, 0xFF0000FFu},  // before the first stop
+        {&middle, 96, 0xFE007F7Fu},  // half way from blue to green, each byte rounded down
+        {&middle, 128, 0xFF00FF00u}, // the first stop at the position
+        {&middle, 200, 0x00000000u}, // after the last stop
         {&middle, -5, 0xFF0000FFu},
     };
     for (const Case& c : cases)
@@ -297,8 +306,8 @@ TEST(VectorSpriteTexturesTest, LinearTexturesAre256x1AndRadialOnes64x64AroundThe
     EXPECT_EQ(width, 64u);
     EXPECT_EQ(height, 64u);
     ASSERT_EQ(pixels.size(), 64u * 64u);
-    EXPECT_EQ(pixels[31 * 64 + 31], 0xFF000000u);       // the centre: position 0
-    EXPECT_EQ(pixels[31 * 64 + 62], 0xFFFFFFFFu);       // 31 to the right: position 255
+    EXPECT_EQ(pixels[31 * 64 + 31], 0xFF000000u);         // the centre: position 0
+    EXPECT_EQ(pixels[31 * 64 + 62], 0xFFFFFFFFu);         // 31 to the right: position 255
     EXPECT_EQ(pixels[0 * 64 + 31], pixels[62 * 64 + 31]); // symmetric about the centre
     radial.kind = 2;
     EXPECT_TRUE(VectorGradient_Pixels(radial, width, height).empty());

@@ -85,9 +85,21 @@ TEST(VectorColourTest, SolidAndTexturedFillsFollowTheColourTransform)
         {"identity on white", 0xFF804020u, 0xFFFFFFFFu, {256, 256, 256, 256}, {}, 0xFE7F3F1Fu, 0xFFFFFFFFu},
         {"half alpha draw", 0xFF804020u, 0x80FFFFFFu, {256, 256, 256, 256}, {}, 0x7F7F3F1Fu, 0x80FFFFFFu},
         {"multiply by half", 0xFFFFFFFFu, 0xFFFFFFFFu, {128, 128, 128, 128}, {}, 0x7F7F7F7Fu, 0x7F7F7F7Fu},
-        {"add clamps", 0xFF000000u, 0xFFFFFFFFu, {256, 256, 256, 256}, {300, -20, 10, 0}, 0xFE0A00FFu, 0xFFFFEBFFu},
+        {"add clamps",
+         0xFF000000u,
+         0xFFFFFFFFu,
+         {256, 256, 256, 256},
+         {300, -20, 10, 0},
+         0xFE0A00FFu,
+         0xFFFFEBFFu},
         {"negative clamps to 0", 0xFFFFFFFFu, 0xFFFFFFFFu, {0, 0, 0, 0}, {-5, -5, -5, -5}, 0, 0},
-        {"huge multiply stays in range", 0xFFFFFFFFu, 0xFFFFFFFFu, {INT32_MAX, 0, 0, 0}, {}, 0x000000FFu, 0x000000FFu},
+        {"huge multiply stays in range",
+         0xFFFFFFFFu,
+         0xFFFFFFFFu,
+         {INT32_MAX, 0, 0, 0},
+         {},
+         0x000000FFu,
+         0x000000FFu},
     };
     for (const Case& c : cases)
     {
@@ -115,10 +127,10 @@ TEST_F(VectorSpriteDrawTest, ClippingWritesTheStencilAndIsUndoneBeforeTheFirstDe
     };
     using namespace gfx;
     const Expected expected[] = {
-        {1, Compare::Always, StencilOp::Incr, 0, 0},   // the clipping shape
-        {1, Compare::Equal, StencilOp::Keep, 1, 15},   // depths 3 and 5, inside it
-        {1, Compare::Always, StencilOp::Decr, 1, 0},   // undone before depth 6
-        {0, Compare::Equal, StencilOp::Keep, 0, 15},   // depth 6, unclipped
+        {1, Compare::Always, StencilOp::Incr, 0, 0}, // the clipping shape
+        {1, Compare::Equal, StencilOp::Keep, 1, 15}, // depths 3 and 5, inside it
+        {1, Compare::Always, StencilOp::Decr, 1, 0}, // undone before depth 6
+        {0, Compare::Equal, StencilOp::Keep, 0, 15}, // depth 6, unclipped
     };
     for (size_t i = 0; i < draws.size(); ++i)
     {
@@ -242,7 +254,8 @@ TEST_F(VectorSpriteGLTest, AGradientFilledRectangleShowsItsStopColoursAtItsEnds)
     Sprite written;
     Shape shape = SolidRectangle(1, {}, 0, 0, 640, 200);
     // Shape x 0..640 onto gradient space -16384..16384.
-    shape.fills = {Fill{.type = 2, .matrix = {32768.0f / 640, 0, -16384, 0, 1, 0, 0, 0, 1},
+    shape.fills = {Fill{.type = 2,
+                        .matrix = {32768.0f / 640, 0, -16384, 0, 1, 0, 0, 0, 1},
                         .stops = {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 255}}}}};
     written.items = {shape};
     written.frames = {{Instance{}}};

@@ -67,7 +67,11 @@ std::vector<Bytes> VectorSeeds()
     gradient.fills = {Fill{.type = 2, .gradientKind = 1, .stops = {{0, {1, 2, 3, 4}}, {255, {5, 6, 7, 8}}}},
                       Fill{.type = 3, .bitmapId = 7}};
     gradient.meshes.push_back(Mesh{.fillStyle = 1, .fill = Rectangle(0, 0, 10, 10)});
-    const Bitmap palette{.id = 7, .kind = 5, .width = 2, .height = 2, .image = {0, 1, 0, 0, 1, 0, 0, 0},
+    const Bitmap palette{.id = 7,
+                         .kind = 5,
+                         .width = 2,
+                         .height = 2,
+                         .image = {0, 1, 0, 0, 1, 0, 0, 0},
                          .palette = {1, 2, 3, 4, 5, 6, 7, 8}};
     const Bitmap raw{.id = 8, .kind = 6, .width = 1, .height = 1, .image = {1, 2, 3, 4}};
 
