@@ -53,8 +53,9 @@ vectortest::Part Grid()
             part.triangles.insert(part.triangles.end(), {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y),
                                                          at(x + 1, y + 1), at(x, y + 1)});
     for (int i = 0; i < kCells; ++i)
-        part.fringeEdges.insert(part.fringeEdges.end(), {at(i, 0), at(i + 1, 0), at(kCells, i), at(kCells, i + 1),
-                                                         at(i + 1, kCells), at(i, kCells), at(0, i + 1), at(0, i)});
+        part.fringeEdges.insert(part.fringeEdges.end(),
+                                {at(i, 0), at(i + 1, 0), at(kCells, i), at(kCells, i + 1), at(i + 1, kCells),
+                                 at(i, kCells), at(0, i + 1), at(0, i)});
     return part;
 }
 
@@ -102,16 +103,16 @@ void BM_VectorDraw(benchmark::State& state)
     CSprite* sprite = TheSprite();
     if (!runnerdevice::Ready(state, sprite != nullptr, "no headless GL device")) return;
     GR_VectorAntialias = true;
-    pairedruns::TimeFrames(state, g_vectorFps, RunKey{kPlacements},
-                           [&](int64_t frame)
-                           {
-                               Start_Frame();
-                               GR_D3DDevice()->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
-                               for (int i = 0; i < kPlacements; ++i)
-                                   sprite->SpriteDraw(int32_t(frame), PlacementX(i), PlacementY(i), 1, 1, 0,
-                                                      0xFFFFFF, 1);
-                               End_Frame(true);
-                           });
+    pairedruns::TimeFrames(
+        state, g_vectorFps, RunKey{kPlacements},
+        [&](int64_t frame)
+        {
+            Start_Frame();
+            GR_D3DDevice()->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
+            for (int i = 0; i < kPlacements; ++i)
+                sprite->SpriteDraw(int32_t(frame), PlacementX(i), PlacementY(i), 1, 1, 0, 0xFFFFFF, 1);
+            End_Frame(true);
+        });
     GR_VectorAntialias = false;
 }
 
@@ -131,15 +132,18 @@ std::vector<rawgl::Vertex> RawFrame(const vectortest::Part& grid, float shift)
                 x += grid.fringeOffsets[index * 2] * 10.0f;
                 y += grid.fringeOffsets[index * 2 + 1] * 10.0f;
             }
-            return rawgl::Vertex{(x + shift) * 0.05f + PlacementX(p), y * 0.05f + PlacementY(p), 0,
-                                 outer ? kFringe : kColour, 0, 0};
+            return rawgl::Vertex{(x + shift) * 0.05f + PlacementX(p),
+                                 y * 0.05f + PlacementY(p),
+                                 0,
+                                 outer ? kFringe : kColour,
+                                 0,
+                                 0};
         };
         for (size_t e = 0; e < grid.fringeEdges.size(); e += 2)
         {
             const uint32_t a = grid.fringeEdges[e], b = grid.fringeEdges[e + 1];
-            out.insert(out.end(),
-                       {vertex(a, false), vertex(b, false), vertex(a, true), vertex(a, true), vertex(b, false),
-                        vertex(b, true)});
+            out.insert(out.end(), {vertex(a, false), vertex(b, false), vertex(a, true), vertex(a, true),
+                                   vertex(b, false), vertex(b, true)});
         }
         for (uint32_t index : grid.triangles)
             out.push_back(vertex(index, false));
@@ -185,10 +189,11 @@ int main(int argc, char** argv)
         if (vector == g_vectorFps.end()) continue;
         const std::vector<double> ratios = pairedruns::Ratios(vector->second, raw);
         if (ratios.empty()) continue;
-        std::printf("%d vector sprites of %d fill triangles: DrawVector %.1f fps, raw GL %.1f fps (medians), median "
-                    "ratio of %zu pairs %.2f\n",
-                    key, 2 * kCells * kCells, pairedruns::Median(vector->second), pairedruns::Median(raw),
-                    ratios.size(), pairedruns::Median(ratios));
+        std::printf(
+            "%d vector sprites of %d fill triangles: DrawVector %.1f fps, raw GL %.1f fps (medians), median "
+            "ratio of %zu pairs %.2f\n",
+            key, 2 * kCells * kCells, pairedruns::Median(vector->second), pairedruns::Median(raw),
+            ratios.size(), pairedruns::Median(ratios));
     }
     return 0;
 }

@@ -150,6 +150,8 @@ std::unique_ptr<VectorSpriteData> VectorSprite_Read(const uint8_t* data, size_t 
 Matrix44 VectorSprite_MatrixFrom3x3(const float stored[9]);
 
 // Textures (VectorSpriteTextures.cpp).
+// A little-endian word of the bytes R, G, B, A as a device ARGB word.
+uint32_t VectorColour_FromRgba(uint32_t word);
 uint32_t VectorGradient_ColourAt(const VectorGradient& gradient, int32_t position);
 // The pixels of a gradient's texture (ARGB words): 256 x 1 linear, 64 x 64
 // radial; empty for other kinds.

@@ -77,13 +77,6 @@ class WordCursor
     std::string& error_;
 };
 
-// R, G, B, A bytes in one word to an ARGB word.
-uint32_t ColourFromBytes(uint32_t word)
-{
-    const uint32_t r = word & 0xFF, g = (word >> 8) & 0xFF, b = (word >> 16) & 0xFF, a = word >> 24;
-    return a << 24 | r << 16 | g << 8 | b;
-}
-
 Matrix44 ReadMatrix(WordCursor& in)
 {
     float stored[9];
@@ -102,7 +95,7 @@ void ReadGradient(WordCursor& in, VectorGradient& gradient)
     for (uint32_t i = 0; i < stops; ++i)
     {
         gradient.ratios[i] = uint8_t(in.Word());
-        gradient.colours[i] = ColourFromBytes(in.Word());
+        gradient.colours[i] = VectorColour_FromRgba(in.Word());
     }
 }
 
@@ -120,7 +113,7 @@ void ReadFillStyle(WordCursor& in, VectorFillStyle& style, const std::vector<Vec
     switch (style.type)
     {
     case kVectorFillSolid:
-        style.colour = ColourFromBytes(in.Word());
+        style.colour = VectorColour_FromRgba(in.Word());
         break;
     case kVectorFillGradient:
         ReadGradient(in, style.gradient);
@@ -219,10 +212,8 @@ void ReadShape(WordCursor& in, int32_t version, VectorItem& item, const std::vec
     item.subShapes.resize(in.Count(3, "more sub-shapes than the data holds"));
     for (VectorSubShape& sub : item.subShapes)
     {
-        const uint32_t fills = in.Count(1, "more fill styles than the data holds");
-        const uint32_t lines = in.Count(0, "");
-        const uint32_t meshes = in.Count(0, "");
-        if (uint64_t{fills} + lines + uint64_t{meshes} * 8 > in.WordsLeft())
+        const uint32_t fills = in.Word(), lines = in.Word(), meshes = in.Word();
+        if (in.Ok() && uint64_t{fills} + lines + uint64_t{meshes} * 8 > in.WordsLeft())
         {
             in.Fail("more styles or meshes than the data holds");
             return;
@@ -232,7 +223,7 @@ void ReadShape(WordCursor& in, int32_t version, VectorItem& item, const std::vec
             ReadFillStyle(in, style, items);
         sub.lineColours.resize(lines);
         for (uint32_t& colour : sub.lineColours)
-            colour = ColourFromBytes(in.Word());
+            colour = VectorColour_FromRgba(in.Word());
         sub.meshes.resize(meshes);
         for (VectorMesh& mesh : sub.meshes)
             ReadMesh(in, version, mesh);

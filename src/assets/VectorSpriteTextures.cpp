@@ -19,10 +19,11 @@ constexpr uint32_t kLinearWidth = 256;
 constexpr uint32_t kRadialSize = 64;
 constexpr int32_t kRadialCentre = 31;
 
-// R, G, B, A bytes in memory to an ARGB word.
 uint32_t ArgbFromBytes(const uint8_t* rgba)
 {
-    return uint32_t{rgba[3]} << 24 | uint32_t{rgba[0]} << 16 | uint32_t{rgba[1]} << 8 | rgba[2];
+    uint32_t word;
+    std::memcpy(&word, rgba, 4);
+    return VectorColour_FromRgba(word);
 }
 
 uint32_t Blend(uint32_t from, uint32_t to, uint32_t t)
@@ -110,6 +111,12 @@ bool DecodeRaw(const VectorItem& item, std::vector<uint32_t>& pixels)
 }
 
 } // namespace
+
+uint32_t VectorColour_FromRgba(uint32_t word)
+{
+    const uint32_t r = word & 0xFF, g = (word >> 8) & 0xFF, b = (word >> 16) & 0xFF, a = word >> 24;
+    return a << 24 | r << 16 | g << 8 | b;
+}
 
 uint32_t VectorGradient_ColourAt(const VectorGradient& gradient, int32_t position)
 {
