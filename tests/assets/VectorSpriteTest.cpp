@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "assets/Sprite.h"
+#include "tests/assets/ImageFixtures.h"
 #include "tests/assets/VectorSpriteWriter.h"
 
 namespace
@@ -253,6 +256,90 @@ TEST(VectorSpriteTexturesTest, PaletteAndRawBitmapsDecodeToDeviceColours)
     item.imageSize = 4;
     ASSERT_TRUE(VectorBitmap_Decode(item, nullptr, 0, pixels, width, height));
     EXPECT_EQ(pixels, (std::vector<uint32_t>{0x280A141Eu}));
+}
+
+// A JPEG split as the format stores it for kind 0: the quantisation and
+// Huffman tables as a stream of their own (start, tables, end), and the image
+// (start, everything else).
+void SplitJpegTables(const std::vector<uint8_t>& jpeg, std::vector<uint8_t>& tables,
+                     std::vector<uint8_t>& image)
+{
+    tables = {0xFF, 0xD8};
+    image = {0xFF, 0xD8};
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xDA)
+    {
+        const size_t length = size_t(jpeg[at + 2]) << 8 | jpeg[at + 3];
+        const bool table = jpeg[at + 1] == 0xDB || jpeg[at + 1] == 0xC4;
+        std::vector<uint8_t>& to = table ? tables : image;
+        to.insert(to.end(), jpeg.begin() + ptrdiff_t(at), jpeg.begin() + ptrdiff_t(at + 2 + length));
+        at += 2 + length;
+    }
+    image.insert(image.end(), jpeg.begin() + ptrdiff_t(at), jpeg.end());
+    tables.insert(tables.end(), {0xFF, 0xD9});
+}
+
+TEST(VectorSpriteTexturesTest, EncodedBitmapKindsDecodeThroughTheirLibraries)
+{
+    const std::vector<uint8_t> grey(4 * 2, 200);
+    const std::vector<uint8_t> jpeg = fixtures::EncodeJpeg(4, 2, 1, grey);
+    std::vector<uint8_t> tables, tableless;
+    SplitJpegTables(jpeg, tables, tableless);
+    const std::vector<uint8_t> alpha = {0, 10, 20, 30, 40, 50, 60, 70};
+    std::vector<uint8_t> packedAlpha(compressBound(alpha.size()));
+    uLongf packedSize = packedAlpha.size();
+    ASSERT_EQ(compress(packedAlpha.data(), &packedSize, alpha.data(), alpha.size()), Z_OK);
+    packedAlpha.resize(packedSize);
+    const std::vector<uint8_t> png = fixtures::EncodePng(4, 2, PNG_COLOR_TYPE_GRAY, 8, grey);
+    const std::vector<uint8_t> gif = fixtures::EncodeGif(4, 2, std::vector<uint8_t>(8, 1), -1);
+    struct Case
+    {
+        const char* name;
+        int32_t kind;
+        const std::vector<uint8_t>* image;
+        const std::vector<uint8_t>* tables;
+        const std::vector<uint8_t>* alpha;
+        uint32_t firstPixel, lastPixel;
+    };
+    const std::vector<uint8_t> none;
+    // JPEG keeps the grey within a step or two; the other formats exactly.
+    const Case cases[] = {
+        {"JPEG with the shared tables", 0, &tableless, &tables, &none, 0xFFC8C8C8u, 0xFFC8C8C8u},
+        {"JPEG whole", 1, &jpeg, &none, &none, 0xFFC8C8C8u, 0xFFC8C8C8u},
+        {"JPEG with an alpha plane", 2, &jpeg, &none, &packedAlpha, 0x00C8C8C8u, 0x46C8C8C8u},
+        {"PNG", 3, &png, &none, &none, 0xFFC8C8C8u, 0xFFC8C8C8u},
+        {"GIF", 4, &gif, &none, &none, 0xFF1E140Au, 0xFF1E140Au},
+        {"a PNG given as a GIF", 4, &png, &none, &none, 0, 0},
+        {"an unknown kind", 10, &png, &none, &none, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        VectorItem item;
+        item.bitmapKind = c.kind;
+        item.image = c.image->data();
+        item.imageSize = c.image->size();
+        item.alpha = c.alpha->data();
+        item.alphaSize = c.alpha->size();
+        std::vector<uint32_t> pixels;
+        uint32_t width = 0, height = 0;
+        ASSERT_TRUE(VectorBitmap_Decode(item, c.tables->data(), c.tables->size(), pixels, width, height))
+            << c.name;
+        if (c.firstPixel == 0)
+        {
+            EXPECT_TRUE(pixels.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(pixels.size(), 8u) << c.name;
+        EXPECT_EQ(width, 4u) << c.name;
+        EXPECT_EQ(height, 2u) << c.name;
+        for (const auto& [got, wanted] :
+             {std::pair{pixels[0], c.firstPixel}, std::pair{pixels[7], c.lastPixel}})
+        {
+            EXPECT_EQ(got >> 24, wanted >> 24) << c.name;
+            for (int shift : {0, 8, 16})
+                EXPECT_NEAR(double((got >> shift) & 0xFF), double((wanted >> shift) & 0xFF), 2) << c.name;
+        }
+    }
 }
 
 VectorGradient Gradient(int32_t kind, std::vector<uint8_t> ratios, std::vector<uint32_t> colours)
