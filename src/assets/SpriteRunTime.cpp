@@ -45,13 +45,6 @@ bool LoadSkeletonFile(CSprite&, const char*)
     return false;
 }
 
-// Stands in for the vector reader until vector sprites are read: no vector
-// file loads.
-bool ReadVectorSprite(CSprite&, const uint8_t*, size_t, int32_t, int32_t)
-{
-    return false;
-}
-
 // The whole image of a decoded strip: with keep alpha its pixels as they
 // are, else with the background removed and edges smoothed as asked.
 std::unique_ptr<CBitmap32> StripOf(IBitmap* image, bool transparent, bool smooth, bool keepAlpha)
@@ -189,10 +182,9 @@ bool CSprite::LoadFromPixels(const uint32_t* pixels, int32_t imageWidth, int32_t
 
 bool CSprite::LoadVectorFile(const char* fileName, int32_t x, int32_t y)
 {
+    // The file's bytes go when the call ends; the sprite keeps a copy.
     const FileBytes file(fileName);
-    if (file.bytes == nullptr || !ReadVectorSprite(*this, file.bytes, file.size, x, y)) return false;
-    kind = SPRITE_KIND_VECTOR;
-    return true;
+    return file.bytes != nullptr && LoadVectorCopy(file.bytes, file.size, x, y);
 }
 
 void CSprite::Assign(const CSprite& source)

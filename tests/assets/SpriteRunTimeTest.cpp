@@ -27,6 +27,7 @@
 #include "support/CapturingConsole.h"
 #include "support/GameFolders.h"
 #include "tests/assets/ImageFixtures.h"
+#include "tests/assets/VectorSpriteWriter.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 
 namespace
@@ -160,6 +161,34 @@ TEST_F(SpriteRunTimeTest, FilesAreDecodedByTheirFirstBytesAndCutIntoFrames)
     EXPECT_FALSE(Sprite_Replace(photo, "text.png", SpriteLoadOptions{}));
     EXPECT_EQ(Sprite_Data(photo)->width, 50);
     EXPECT_FALSE(Sprite_Replace(7, "strip.gif", SpriteLoadOptions{}));
+}
+
+// A .zxs file is read as vector data (the extension in any case);
+// one the reader refuses answers -1 and leaves no slot behind.
+TEST_F(SpriteRunTimeTest, VectorFilesAddVectorSpritesAndRefusedOnesAnswerMinusOne)
+{
+    GameFolders folders;
+    vectortest::Sprite written;
+    written.items = {vectortest::SolidRectangle(1, {255, 0, 0, 255}, 0, 0, 100, 60)};
+    written.bounds = {0, 100, 0, 60};
+    written.frames = {{vectortest::Instance{}}, {}, {}};
+    Bytes bytes = vectortest::Write(written);
+    WriteFile(folders.game + "/shape.zxs", bytes);
+    bytes[8] = 0xFF; // the item count past the end
+    WriteFile(folders.game + "/broken.ZXS", bytes);
+
+    ConsoleCapture log(g_RunnerLog);
+    const int32_t shape = Sprite_Add("shape.zxs", SpriteLoadOptions{.xOrigin = 2, .yOrigin = 1});
+    ASSERT_EQ(shape, 0);
+    const CSprite& sprite = *Sprite_Data(shape);
+    EXPECT_EQ(sprite.kind, SPRITE_KIND_VECTOR);
+    EXPECT_EQ(sprite.frameCount, 3);
+    EXPECT_EQ(sprite.width, 5);
+    EXPECT_EQ(sprite.height, 3);
+    EXPECT_EQ(sprite.xOrigin, 2);
+    EXPECT_EQ(Sprite_Add("broken.ZXS", SpriteLoadOptions{}), -1);
+    EXPECT_EQ(Sprite_Count(), 1);
+    EXPECT_NE(log.text.find("not loaded: more items than the data holds"), std::string::npos) << log.text;
 }
 
 // A trimmed game-data frame comes back at its place inside the full frame:
