@@ -212,8 +212,9 @@ void ReadShape(WordCursor& in, int32_t version, VectorItem& item, const std::vec
     item.subShapes.resize(in.Count(3, "more sub-shapes than the data holds"));
     for (VectorSubShape& sub : item.subShapes)
     {
+        // A count read before the data ended is not taken either.
         const uint32_t fills = in.Word(), lines = in.Word(), meshes = in.Word();
-        if (in.Ok() && uint64_t{fills} + lines + uint64_t{meshes} * 8 > in.WordsLeft())
+        if (!in.Ok() || uint64_t{fills} + lines + uint64_t{meshes} * 8 > in.WordsLeft())
         {
             in.Fail("more styles or meshes than the data holds");
             return;

@@ -107,6 +107,10 @@ TEST(VectorSpriteReadTest, RefusesWhatDoesNotFitOrIndexesBeyondItsList)
         EXPECT_EQ(Read(Patched(good, c.word, c.value), &why), nullptr) << c.name;
         EXPECT_FALSE(why.empty()) << c.name;
     }
+    // A fill style count read just before the data ends is not taken.
+    std::vector<uint8_t> cut = Patched(good, 10, 0xFFFFFFFF);
+    cut.resize(11 * 4);
+    EXPECT_EQ(Read(cut), nullptr);
     // Every shorter prefix is refused, none read past its end.
     for (size_t size = 0; size < good.size(); size += 4)
         EXPECT_EQ(Read(std::vector<uint8_t>(good.begin(), good.begin() + ptrdiff_t(size))), nullptr) << size;
