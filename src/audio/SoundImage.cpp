@@ -45,7 +45,10 @@ bool AuDataFits(const uint8_t* image, size_t length)
     const size_t offset = BigEndian32(image + 4);
     const uint32_t size = BigEndian32(image + 8);
     if (offset < kAuHeader || offset > length) return false;
-    return size == kAuLengthUnknown || size <= length - offset;
+    // Of an image of unknown data length the library takes the bytes after
+    // the offset less another header's worth, which must not go below 0.
+    if (size == kAuLengthUnknown) return length - offset >= kAuHeader;
+    return size <= length - offset;
 }
 
 } // namespace
