@@ -7,6 +7,7 @@
 #include "graphics/DisplayAdapters.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/RenderStateBlock.h"
+#include "graphics/Shader.h"
 #include "graphics/Surface.h"
 #include "graphics/Transform.h"
 #include "graphics/VertexBatch.h"
@@ -256,6 +257,7 @@ bool GR_D3D_Reset()
     GR_Clear(0, 1.0f, 0, kClearAll);
     g.pendingWidth = g.pendingHeight = -1;
     GR_RestoreRenderStates();
+    Shader_Restore();
     return true;
 }
 

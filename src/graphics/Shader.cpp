@@ -208,6 +208,16 @@ void Shader_Apply()
     Shader_UploadBuiltIns();
 }
 
+void Shader_Restore()
+{
+    // The device's register files outlive the reset; only the shaders and the
+    // values the runner keeps itself go out again.
+    ShaderRecord* current = g_Shaders.current;
+    if (current == nullptr || current->compiled == nullptr || current->errorText) return;
+    Shader_Bind(current);
+    Shader_UploadBuiltIns();
+}
+
 // ---- built-ins ----
 
 namespace

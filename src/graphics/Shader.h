@@ -118,6 +118,8 @@ int32_t Shader_Find(const char* name);
 int32_t Shader_Count();
 void Shader_SetWanted(ShaderRecord* record);
 void Shader_Apply();
+// Binds the current shader again after a device reset dropped it.
+void Shader_Restore();
 
 // ---- compilation and uniforms ----
 bool Shader_Compile(ShaderRecord* record);

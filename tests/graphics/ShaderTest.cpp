@@ -12,6 +12,7 @@
 
 #include "core/ChunkData.h"
 #include "core/Constant.h"
+#include "graphics/FrameDraw.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "platform/Headless.h"
 #include "support/BuiltInCall.h"
@@ -303,6 +304,23 @@ TEST_F(ShaderTest, SettingAShaderBindsItAndSendsTheKeptMatrices)
     EXPECT_TRUE(Uploads().empty());
     CallBuiltIn(F_ShaderReset);
     EXPECT_EQ(Uploads(), (std::vector<std::string>{"SetVertexShader(null)", "SetPixelShader(null)"}));
+}
+
+// A device reset drops the device's shaders: the current one goes back on,
+// and none stays off.
+TEST_F(ShaderTest, TheCurrentShaderIsBoundAgainAfterADeviceReset)
+{
+    g_GraphicsDevice.d3d = gfx::CreateRecordingDriver(); // released with the device context
+    const int32_t s = AddShader("table", kTableVertex, kTablePixel);
+    Use(s);
+    const CompiledShader& compiled = *Shader_Data(s)->compiled;
+    ASSERT_TRUE(GR_Display_Reset());
+    EXPECT_EQ(device_->VertexShader(), compiled.vertexShader);
+    EXPECT_EQ(device_->PixelShader(), compiled.pixelShader);
+    CallBuiltIn(F_ShaderReset);
+    ASSERT_TRUE(GR_Display_Reset());
+    EXPECT_EQ(device_->VertexShader(), nullptr);
+    EXPECT_EQ(device_->PixelShader(), nullptr);
 }
 
 // A compiler that answers success with a message, as one that warns does.

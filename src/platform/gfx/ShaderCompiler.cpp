@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +25,7 @@ namespace gfx
 {
 
 const char* const kPixelShiftUniform = "qbPixelShift_";
+const std::chrono::milliseconds kTranslationTimeLimit{20000};
 
 namespace
 {
@@ -496,51 +501,21 @@ bool Decode(std::string bytes, Result* result, ShaderCode* code, std::string* er
 
 // The HLSL front end stops the process on some malformed sources, so each
 // translation runs in a child process that hands its answer back through a
-// pipe; a child that dies leaves only an error text behind.
+// pipe; a child that dies, or outlasts its time, leaves only an error text.
 Result TranslateApart(const std::string& source, const std::string& entryPoint, ShaderStage stage,
                       ShaderCode* code, std::string* errors, std::string* warnings)
 {
-    int ends[2];
-    if (pipe(ends) != 0)
-    {
-        *errors = "error: cannot start the shader translator\n";
-        return Err::NotAvailable;
-    }
-    pid_t child = fork();
-    if (child == 0)
-    {
-        close(ends[0]);
-        for (int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL})
-            std::signal(signal, SIG_DFL);
-        ShaderCode translated;
-        std::string childErrors, childWarnings;
-        Result result = Translate(source, entryPoint, stage, &translated, &childErrors, &childWarnings);
-        const std::string reply = Encode(result, translated, childErrors, childWarnings);
-        for (size_t at = 0; at < reply.size();)
+    const std::optional<std::string> reply = RunApart(
+        [&]
         {
-            ssize_t n = write(ends[1], reply.data() + at, reply.size() - at);
-            if (n <= 0) _exit(1);
-            at += size_t(n);
-        }
-        _exit(0);
-    }
-    close(ends[1]);
-    std::string reply;
-    char buffer[65536];
-    for (ssize_t n; child > 0 && (n = read(ends[0], buffer, sizeof buffer)) != 0;)
-    {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        reply.append(buffer, size_t(n));
-    }
-    close(ends[0]);
-    int status = 0;
-    while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR)
-    {
-    }
+            ShaderCode translated;
+            std::string childErrors, childWarnings;
+            Result result = Translate(source, entryPoint, stage, &translated, &childErrors, &childWarnings);
+            return Encode(result, translated, childErrors, childWarnings);
+        },
+        kTranslationTimeLimit);
     Result result = Err::InvalidCall;
-    if (child <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        !Decode(std::move(reply), &result, code, errors, warnings))
+    if (!reply || !Decode(*reply, &result, code, errors, warnings))
     {
         *code = ShaderCode{};
         *errors = "error: the shader translator stopped on this source\n";
@@ -552,6 +527,68 @@ Result TranslateApart(const std::string& source, const std::string& entryPoint, 
 }
 
 } // namespace
+
+std::optional<std::string> RunApart(const std::function<std::string()>& work, std::chrono::milliseconds limit)
+{
+    // Close-on-exec, so that a process another thread starts meanwhile keeps
+    // no copy of the write end and the end of the answer is seen.
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
+    const pid_t child = fork();
+    if (child < 0)
+    {
+        close(ends[0]);
+        close(ends[1]);
+        return std::nullopt;
+    }
+    if (child == 0)
+    {
+        close(ends[0]);
+        for (int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGPIPE})
+            std::signal(signal, SIG_DFL);
+        const std::string reply = work();
+        for (size_t at = 0; at < reply.size();)
+        {
+            ssize_t n = write(ends[1], reply.data() + at, reply.size() - at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) _exit(1);
+            at += size_t(n);
+        }
+        _exit(0);
+    }
+    close(ends[1]);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string reply;
+    bool whole = false;
+    for (char buffer[65536];;)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd wait{ends[0], POLLIN, 0};
+        const int ready = poll(&wait, 1, int(std::min<int64_t>(left.count(), INT32_MAX)));
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) continue;
+        const ssize_t n = read(ends[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+        {
+            whole = n == 0;
+            break;
+        }
+        reply.append(buffer, size_t(n));
+    }
+    close(ends[0]);
+    // A child still at work past its time is stopped; either way it is reaped.
+    if (!whole) kill(child, SIGKILL);
+    int status = 0;
+    pid_t reaped;
+    while ((reaped = waitpid(child, &status, 0)) < 0 && errno == EINTR)
+    {
+    }
+    if (!whole || reaped != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return reply;
+}
 
 Result CompileShader(const char* source, size_t length, const char* entryPoint, const char* profile,
                      ShaderCode* code, std::string* errors, std::string* warnings)

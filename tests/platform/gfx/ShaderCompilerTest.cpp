@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace gfx
 {
@@ -66,6 +73,54 @@ TEST(ShaderCompilerTest, TheTableComesBackWholeFromTheTranslation)
         EXPECT_EQ(code.constants[i].registerSet, expected[i].set) << expected[i].name;
         EXPECT_EQ(code.constants[i].registerIndex, expected[i].index) << expected[i].name;
         EXPECT_EQ(code.constants[i].registerCount, expected[i].count) << expected[i].name;
+    }
+}
+
+size_t OpenDescriptors()
+{
+    auto fds = std::filesystem::directory_iterator("/proc/self/fd");
+    return size_t(std::distance(fds, std::filesystem::directory_iterator()));
+}
+
+// The child that runs the translation: an answer larger than the pipe holds
+// comes back whole; a child that dies or hangs answers nothing. In every case
+// the child is reaped and no descriptor is left open.
+TEST(ShaderCompilerTest, WorkApartAnswersOnlyWhatTheChildFinished)
+{
+    const std::string big(1 << 20, 'q');
+    struct Case
+    {
+        const char* what;
+        std::function<std::string()> work;
+        bool answers;
+    };
+    const Case cases[] = {
+        {"large answer", [&] { return big; }, true},
+        {"empty answer", [] { return std::string(); }, true},
+        {"child dies", []() -> std::string { std::abort(); }, false},
+        {"child exits with failure", []() -> std::string { _exit(3); }, false},
+        {"child hangs",
+         []() -> std::string
+         {
+             for (;;)
+                 pause();
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const size_t before = OpenDescriptors();
+        const std::optional<std::string> reply = RunApart(c.work, std::chrono::milliseconds(300));
+        EXPECT_EQ(reply.has_value(), c.answers);
+        if (c.answers && reply)
+        {
+            EXPECT_EQ(*reply, c.work());
+        }
+        EXPECT_EQ(OpenDescriptors(), before);
+        errno = 0;
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
     }
 }
 
