@@ -77,49 +77,48 @@ const ShaderConstant* ConstantOf(int32_t handle)
     return size_t(handle) < constants.size() ? &constants[size_t(handle)] : nullptr;
 }
 
-uint32_t FloatRegisterFile(const ShaderConstant& c)
+// One kind of register of both stages: the files' sizes and the device's setters.
+template <class T> struct RegisterKind
 {
-    return c.vertexStage ? gfx::kVertexFloatRegisters : gfx::kPixelFloatRegisters;
-}
+    uint32_t vertexFile, pixelFile;
+    gfx::Result (gfx::Device::*setVertex)(uint32_t, const T*, uint32_t);
+    gfx::Result (gfx::Device::*setPixel)(uint32_t, const T*, uint32_t);
+};
+constexpr RegisterKind<float> kFloatKind{gfx::kVertexFloatRegisters, gfx::kPixelFloatRegisters,
+                                         &gfx::Device::SetVertexShaderConstantF,
+                                         &gfx::Device::SetPixelShaderConstantF};
+constexpr RegisterKind<int32_t> kIntKind{gfx::kIntRegisters, gfx::kIntRegisters,
+                                         &gfx::Device::SetVertexShaderConstantI,
+                                         &gfx::Device::SetPixelShaderConstantI};
+constexpr RegisterKind<int32_t> kBoolKind{gfx::kBoolRegisters, gfx::kBoolRegisters,
+                                          &gfx::Device::SetVertexShaderConstantB,
+                                          &gfx::Device::SetPixelShaderConstantB};
 
-// The registers that fit between the constant's first register and the end
-// of the stage's file.
-uint32_t ClampToFile(uint32_t start, uint32_t wanted, uint32_t fileSize)
+// Writes from the constant's first register on, as many as fit between it
+// and the end of the stage's file.
+template <class T>
+void WriteRegisters(const RegisterKind<T>& kind, const ShaderConstant& c, const T* data, uint32_t registers)
 {
-    return start >= fileSize ? 0 : std::min(wanted, fileSize - start);
+    gfx::Device* device = GR_D3DDevice();
+    const uint32_t file = c.vertexStage ? kind.vertexFile : kind.pixelFile;
+    registers = c.registerIndex >= file ? 0 : std::min(registers, file - c.registerIndex);
+    if (device == nullptr || registers == 0) return;
+    (device->*(c.vertexStage ? kind.setVertex : kind.setPixel))(c.registerIndex, data, registers);
 }
 
 void WriteFloats(const ShaderConstant& c, const float* data, uint32_t registers)
 {
-    gfx::Device* device = GR_D3DDevice();
-    registers = ClampToFile(c.registerIndex, registers, FloatRegisterFile(c));
-    if (device == nullptr || registers == 0) return;
-    if (c.vertexStage)
-        device->SetVertexShaderConstantF(c.registerIndex, data, registers);
-    else
-        device->SetPixelShaderConstantF(c.registerIndex, data, registers);
+    WriteRegisters(kFloatKind, c, data, registers);
 }
 
 void WriteInts(const ShaderConstant& c, const int32_t* data, uint32_t registers)
 {
-    gfx::Device* device = GR_D3DDevice();
-    registers = ClampToFile(c.registerIndex, registers, gfx::kIntRegisters);
-    if (device == nullptr || registers == 0) return;
-    if (c.vertexStage)
-        device->SetVertexShaderConstantI(c.registerIndex, data, registers);
-    else
-        device->SetPixelShaderConstantI(c.registerIndex, data, registers);
+    WriteRegisters(kIntKind, c, data, registers);
 }
 
 void WriteBools(const ShaderConstant& c, const int32_t* data, uint32_t registers)
 {
-    gfx::Device* device = GR_D3DDevice();
-    registers = ClampToFile(c.registerIndex, registers, gfx::kBoolRegisters);
-    if (device == nullptr || registers == 0) return;
-    if (c.vertexStage)
-        device->SetVertexShaderConstantB(c.registerIndex, data, registers);
-    else
-        device->SetPixelShaderConstantB(c.registerIndex, data, registers);
+    WriteRegisters(kBoolKind, c, data, registers);
 }
 
 bool TransposesSquare(const ShaderConstant& c)
