@@ -1,6 +1,7 @@
 #include "platform/gfx/GLShaderProgram.h"
 
 #include <algorithm>
+#include <array>
 
 namespace gfx
 {
@@ -73,41 +74,21 @@ void UploadFloats(const GLFunctions& gl, GLint at, const ShaderConstantInfo& c, 
     }
 }
 
-void UploadInts(const GLFunctions& gl, GLint at, const ShaderConstantInfo& c, const GLint* v)
+// The vector setters of one element type by component count, 1 to 4; other
+// counts upload nothing.
+template <typename Setter, typename T>
+void UploadVectors(const GLFunctions& gl, GLint at, const ShaderConstantInfo& c, const T* v,
+                   const std::array<Setter GLFunctions::*, 4>& setters)
 {
-    auto n = GLsizei(c.elements);
-    switch (c.glRows)
-    {
-    case 1:
-        return gl.Uniform1iv(at, n, v);
-    case 2:
-        return gl.Uniform2iv(at, n, v);
-    case 3:
-        return gl.Uniform3iv(at, n, v);
-    case 4:
-        return gl.Uniform4iv(at, n, v);
-    default:
-        return;
-    }
+    if (c.glRows < 1 || c.glRows > 4) return;
+    (gl.*setters[size_t(c.glRows - 1)])(at, GLsizei(c.elements), v);
 }
 
-void UploadBools(const GLFunctions& gl, GLint at, const ShaderConstantInfo& c, const GLuint* v)
-{
-    auto n = GLsizei(c.elements);
-    switch (c.glRows)
-    {
-    case 1:
-        return gl.Uniform1uiv(at, n, v);
-    case 2:
-        return gl.Uniform2uiv(at, n, v);
-    case 3:
-        return gl.Uniform3uiv(at, n, v);
-    case 4:
-        return gl.Uniform4uiv(at, n, v);
-    default:
-        return;
-    }
-}
+constexpr std::array<PFNGLUNIFORM1IVPROC GLFunctions::*, 4> kIntSetters = {
+    &GLFunctions::Uniform1iv, &GLFunctions::Uniform2iv, &GLFunctions::Uniform3iv, &GLFunctions::Uniform4iv};
+constexpr std::array<PFNGLUNIFORM1UIVPROC GLFunctions::*, 4> kBoolSetters = {
+    &GLFunctions::Uniform1uiv, &GLFunctions::Uniform2uiv, &GLFunctions::Uniform3uiv,
+    &GLFunctions::Uniform4uiv};
 
 } // namespace
 
@@ -176,14 +157,14 @@ void GLShaderProgram::Upload(const GLFunctions& gl, ShaderStage stage, const Sha
             UploadFloats(gl, u.location, c, Gather(registers.floats, c).data());
             break;
         case RegisterSet::Int4:
-            UploadInts(gl, u.location, c, Gather(registers.ints, c).data());
+            UploadVectors(gl, u.location, c, Gather(registers.ints, c).data(), kIntSetters);
             break;
         case RegisterSet::Bool:
         {
             std::vector<GLuint> values;
             for (uint32_t r = 0; r < c.registerCount; ++r)
                 values.push_back(registers.bools[c.registerIndex + r] != 0 ? 1u : 0u);
-            UploadBools(gl, u.location, c, values.data());
+            UploadVectors(gl, u.location, c, values.data(), kBoolSetters);
             break;
         }
         case RegisterSet::Sampler:
