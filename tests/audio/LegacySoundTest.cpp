@@ -27,6 +27,7 @@
 #include "tests/support/BuiltInCall.h"
 #include "tests/support/CapturingConsole.h"
 #include "tests/support/ErrorCatchingTest.h"
+#include "tests/support/ScratchPath.h"
 #include "tools/pack/SoundImages.h"
 
 namespace
@@ -102,10 +103,7 @@ class LegacySoundTest : public ErrorCatchingTest
         return *SoundInstance_Get(Sound_Data(index)->instance)->hardware;
     }
 
-    static std::filesystem::path Folder()
-    {
-        return std::filesystem::temp_directory_path() / "qb_legacy_sound";
-    }
+    static std::filesystem::path Folder() { return ScratchPath("qb_legacy_sound"); }
     static std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         std::filesystem::create_directories(Folder());

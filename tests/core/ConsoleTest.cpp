@@ -9,6 +9,7 @@
 #include "core/RunnerOptions.h"
 #include "platform/Headless.h"
 #include "tests/support/FileText.h"
+#include "tests/support/ScratchPath.h"
 
 namespace
 {
@@ -18,9 +19,8 @@ class ConsoleTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("qb_console_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = ScratchPath(std::string("qb_console_") +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
         Options_Reset();
         Platform_SetHeadless(false);

@@ -7,13 +7,14 @@
 
 #include "lib/TempFolder.h"
 #include "platform/EnvironmentValue.h"
+#include "tests/support/ScratchPath.h"
 
 namespace
 {
 
 TEST(TempFolder, MadeUnguessableAndRemovedWithoutFollowingLinks)
 {
-    const std::string base = std::filesystem::temp_directory_path() / "qb_temp_folder_test/base";
+    const std::string base = ScratchPath("qb_temp_folder_test") / "base";
     std::filesystem::remove_all(std::filesystem::path(base).parent_path());
     EnvironmentValue tmp("TMPDIR", base.c_str());
     ASSERT_TRUE(InitTempFolder());

@@ -4,13 +4,14 @@
 #include <fstream>
 
 #include "platform/MachineId.h"
+#include "tests/support/ScratchPath.h"
 
 namespace
 {
 
 TEST(MachineId, ReadsTheFirstLineOrFallsBack)
 {
-    const std::string path = std::filesystem::temp_directory_path() / "qb_machine_id_test";
+    const std::string path = ScratchPath("qb_machine_id_test");
     struct Case
     {
         const char* content; // null: no file

@@ -14,6 +14,7 @@
 #include "data/AsyncEvents.h"
 #include "platform/DialogProvider.h"
 #include "runner/AsyncDialogs.h"
+#include "tests/support/ScratchPath.h"
 
 namespace
 {
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 
 TEST(ProcessEntryTest, UnpackingMovesOnlyIntoFoldersInsideTheProgramFolder)
 {
-    fs::path dir = fs::temp_directory_path() / "qb_unpack_test";
+    fs::path dir = ScratchPath("qb_unpack_test");
     fs::remove_all(dir);
     fs::create_directories(dir / "inside");
     struct Case

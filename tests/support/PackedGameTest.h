@@ -26,6 +26,7 @@
 #include "runner/GameData.h"
 #include "tests/core/CodeTestSupport.h"
 #include "tests/support/CapturingConsole.h"
+#include "tests/support/ScratchPath.h"
 #include "tools/pack/ContainerWriter.h"
 #include "world/RoomChange.h"
 #include "world/RoomList.h"
@@ -73,8 +74,8 @@ class PackedGameTest : public ::testing::Test
         g_GameData = GameDataContext{};
         SaveArea_Reset(); // the folders of another test's game are not this one's
         Variable_FreeWorkingDirectory();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("qb_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = ScratchPath("qb_game_" +
+                           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override

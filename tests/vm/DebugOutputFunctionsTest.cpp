@@ -11,6 +11,7 @@
 #include "tests/support/BuiltInCall.h"
 #include "tests/support/CapturingConsole.h"
 #include "tests/support/FileText.h"
+#include "tests/support/ScratchPath.h"
 
 namespace
 {
@@ -48,9 +49,7 @@ TEST(ShowDebugMessageTest, WritesTheValueAsTextOnTheGameOutputConsole)
 
 TEST(ShowDebugMessageTest, ReachesTheOutputFile)
 {
-    const auto file =
-        std::filesystem::temp_directory_path() /
-        ("qb_debug_message_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const auto file = ScratchPath("qb_debug_message");
     Options_Reset();
     Platform_SetHeadless(true);
     g_RunnerOptions.outputFile = file.string();
