@@ -18,8 +18,6 @@ ZxObjectBase* g_CurrentScope = nullptr;
 namespace
 {
 
-constexpr const char* kUnknownVariable = "<unknown variable>";
-
 int FindIn(const std::vector<std::string>& table, const char* name)
 {
     for (size_t i = 0; i < table.size(); ++i)
@@ -31,7 +29,7 @@ int FindIn(const std::vector<std::string>& table, const char* name)
 
 const char* EntryOrUnknown(const std::vector<std::string>& table, int n, int count)
 {
-    if (n < 0 || n >= count || n >= static_cast<int>(table.size())) return kUnknownVariable;
+    if (n < 0 || n >= count || n >= static_cast<int>(table.size())) return kUnknownVariableName;
     return table[static_cast<size_t>(n)].c_str();
 }
 
@@ -127,10 +125,31 @@ const char* Variable_NameById(const char* codeName, int scope, VariableId id)
             if (codeName != nullptr && entry.codeName == codeName)
                 return EntryOrUnknown(entry.names, n, static_cast<int>(entry.names.size()));
         }
-        return kUnknownVariable;
+        return kUnknownVariableName;
     }
     if (IsInstanceScope(scope)) return EntryOrUnknown(state.instanceNames, n, state.instanceNameCount);
-    return kUnknownVariable;
+    return kUnknownVariableName;
+}
+
+VariableId Variable_IdByNameInScope(int scope, const char* name)
+{
+    const int builtIn = Variable_BuiltIn_Find(name);
+    if (builtIn >= 0) return builtIn;
+    if (g_BytecodeVersion < 15) return Variable_FindName(name);
+    const auto& state = g_UserVariables;
+    int n = -1;
+    int count = 0;
+    if (scope == kScopeGlobal)
+    {
+        n = FindIn(state.globalNames, name);
+        count = state.globalNameCount;
+    }
+    else if (IsInstanceScope(scope))
+    {
+        n = FindIn(state.instanceNames, name);
+        count = state.instanceNameCount;
+    }
+    return n >= 0 && n < count ? kUserVariableBase + n : -1;
 }
 
 bool Variable_LoadLocalNames(const ChunkData& data, size_t offset)

@@ -62,6 +62,12 @@ int Variable_InstanceSlotByName(const char* name);
 int Variable_SlotByName(const ZxObjectBase* object, const char* name);
 // Before bytecode version 15 ids are named by g_VariableNames, from 15 on by slot.
 const char* Variable_NameById(const char* codeName, int scope, VariableId id);
+// What Variable_NameById answers for an id it has no name for.
+constexpr const char* kUnknownVariableName = "<unknown variable>";
+constexpr const char* kUnknownBuiltInVariableName = "<unknown built-in variable>";
+// The inverse of Variable_NameById in the global or an instance scope: the id
+// it gives this name (a built-in row first), or -1 when it names no id so.
+VariableId Variable_IdByNameInScope(int scope, const char* name);
 // Reads the code-locals table; false when it runs past `size` bytes or a name
 // reference does not resolve.
 struct ChunkData;

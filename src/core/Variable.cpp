@@ -154,7 +154,7 @@ int Variable_BuiltIn_Find(const char* name)
 
 const char* Variable_BuiltIn_Name(int index)
 {
-    if (index < 0 || index >= g_BuiltInVariableCount) return "<unknown built-in variable>";
+    if (index < 0 || index >= g_BuiltInVariableCount) return kUnknownBuiltInVariableName;
     return g_BuiltInVariables[index].name;
 }
 

@@ -125,6 +125,16 @@ void CVariableList::Insert(CVariableNode* node)
     ++count;
 }
 
+void CVariableList::Append(CVariableNode* node)
+{
+    CVariableNode** link = &buckets[node->hash & kBucketMask];
+    while (*link != nullptr)
+        link = &(*link)->next;
+    node->next = nullptr;
+    *link = node;
+    ++count;
+}
+
 CVariableNode* CVariableList::FindById(VariableId id) const
 {
     for (CVariableNode* node = buckets[static_cast<uint32_t>(id) & kBucketMask]; node != nullptr;

@@ -46,6 +46,9 @@ class CVariableList
     // Puts the node at the head of its chain. Does not look for the key:
     // callers look a key up before they insert.
     void Insert(CVariableNode* node);
+    // Puts the node at the tail of its chain: nodes appended in the order the
+    // list walks them come back in that order.
+    void Append(CVariableNode* node);
 
     CVariableNode* FindById(VariableId id) const;
     bool Contains(VariableId id) const { return FindById(id) != nullptr; }

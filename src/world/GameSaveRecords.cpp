@@ -1,5 +1,7 @@
 #include "world/GameSaveRecords.h"
 
+#include <cstring>
+
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/UserVariable.h"
@@ -172,6 +174,20 @@ void SaveNamedVariables(SaveWriter& out, const CVariableList& list)
     }
 }
 
+// A node for a saved name, keyed the way the running game keeps it: by the id
+// the writer's naming gives the name, else by the text, as the by-name
+// built-ins keep it. Null for the writer's stand-in for an id it could not
+// name, which names nothing.
+CVariableNode* NodeForSavedName(const char* name)
+{
+    const VariableId id = Variable_IdByNameInScope(kScopeInstance, name);
+    if (id >= 0) return CVariableList_NewIdNode(id);
+    if (std::strcmp(name, kUnknownVariableName) == 0 || std::strcmp(name, kUnknownBuiltInVariableName) == 0)
+        return nullptr;
+    return CVariableList_NewNamedNode(name);
+}
+
+// Appended in the saved order, so that saving again writes the same bytes.
 void LoadNamedVariables(SaveReader& in, CVariableList& list)
 {
     if (list.count != 0) list.Clear();
@@ -182,17 +198,16 @@ void LoadNamedVariables(SaveReader& in, CVariableList& list)
         in.Text(name);
         ScriptValue value;
         in.Value(value);
-        const VariableId id = in.Ok() ? Variable_FindName(name.c_str()) : -1;
-        if (in.Ok() && id < 0)
+        CVariableNode* node = in.Ok() ? NodeForSavedName(name.c_str()) : nullptr;
+        if (in.Ok() && node == nullptr)
             g_RunnerLog->Output("WARNING: Load game failed to find variable \"%s\"\n", name.c_str());
-        if (id < 0)
+        if (node == nullptr)
         {
             value.Free();
             continue;
         }
-        CVariableNode* node = CVariableList_NewIdNode(id);
         node->value = std::move(value);
-        list.Insert(node);
+        list.Append(node);
     }
 }
 

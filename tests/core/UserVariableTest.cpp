@@ -56,6 +56,53 @@ TEST_F(UserVariableTest, NamesById)
     EXPECT_EQ(Variable_InstanceSlotByName("score"), -1);
 }
 
+// Every id Variable_NameById names comes back from its name in the same
+// scope; its stand-in for an unnamed id gives none.
+TEST_F(UserVariableTest, IdByNameInScopeInvertsNameById)
+{
+    Variable_IdByName("fuel");
+    Variable_IdByName("hp"); // in both tables, at different ids
+    Variable_SizeNameTables(2, 5);
+    Variable_RegisterName("late", kScopeInstance, 4);
+    Variable_SizeNameTables(2, 3); // "late" stays in the table but past its named count
+    Variable_RegisterName("score", kScopeGlobal, 1);
+    Variable_RegisterName("hp", kScopeInstance, 2);
+
+    struct Case
+    {
+        int version;
+        int scope;
+        VariableId id;
+        const char* name;
+    };
+    const Case cases[] = {
+        {14, kScopeInstance, kUserVariableBase, "fuel"},
+        {14, kScopeGlobal, kUserVariableBase + 1, "hp"},
+        {14, kScopeInstance, 0, "x"},
+        {15, kScopeInstance, kUserVariableBase + 2, "hp"},
+        {15, kScopeGlobal, kUserVariableBase + 1, "score"},
+        {15, kScopeInstance, 0, "x"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " in version " + std::to_string(c.version));
+        g_BytecodeVersion = c.version;
+        EXPECT_STREQ(Variable_NameById(nullptr, c.scope, c.id), c.name);
+        EXPECT_EQ(Variable_IdByNameInScope(c.scope, c.name), c.id);
+    }
+    // Names no id carries in that scope, and the stand-ins for unnamed ids.
+    g_BytecodeVersion = 15;
+    const std::pair<int, const char*> unnamed[] = {
+        {kScopeGlobal, "fuel"},
+        {kScopeInstance, "score"},
+        {kScopeInstance, "late"},
+        {kScopeInstance, kUnknownVariableName},
+        {kScopeGlobal, kUnknownBuiltInVariableName},
+    };
+    for (const auto& [scope, name] : unnamed)
+        EXPECT_EQ(Variable_IdByNameInScope(scope, name), -1) << name;
+}
+
 TEST_F(UserVariableTest, DeclaredFlagsAreBoundsChecked)
 {
     Variable_ResetGlobalDeclared();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/Crc32.h"
 #include "core/RunnerOptions.h"
 
@@ -70,6 +72,19 @@ TEST_F(VariableListTest, ChainedIdsStayFindableAndRemoveRelinks)
     list_.Remove(foreign);
     EXPECT_EQ(list_.count, 1);
     EXPECT_EQ(ReadReal(other, 100000), 9.0);
+}
+
+TEST_F(VariableListTest, AppendKeepsTheWalkOrderInsertReverses)
+{
+    // One chain: Insert puts each node first, Append last.
+    for (const int id : {100000, 100064, 100128})
+        list_.Append(CVariableList_NewIdNode(id));
+    list_.Insert(CVariableList_NewIdNode(100192));
+    std::vector<int> walked;
+    for (auto it = list_.Begin(); it.node != nullptr; it.Next())
+        walked.push_back(it.node->key.v32);
+    EXPECT_EQ(walked, (std::vector<int>{100192, 100000, 100064, 100128}));
+    EXPECT_EQ(list_.count, 4);
 }
 
 TEST_F(VariableListTest, SetValueOverwritesTheSameNode)

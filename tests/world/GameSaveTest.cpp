@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Code.h"
 #include "core/CompiledCode.h"
 #include "core/Error.h"
 #include "core/RunnerOptions.h"
@@ -184,10 +185,9 @@ class GameSaveTest : public packedtest::PackedGameTest
         CInstance* doomed = g_RunRoom->AddInstance(60, 60, 0);
         doomed->marked = true;
         a->slots[0] = ScriptValue::Real(99);
-        ScriptValue bonus = ScriptValue::Real(5);
-        Variable_SetNamed(a, "bonus", ARRAY_INDEX_NONE, &bonus);
-        ScriptValue mystery = ScriptValue::Real(6);
-        Variable_SetNamed(a, "mystery", ARRAY_INDEX_NONE, &mystery); // no such user variable name
+        // Set by name: "bonus" is a user variable name but no slot's, "mystery" neither.
+        CallBuiltIn("variable_local_set", {"bonus", 5}, a);
+        CallBuiltIn("variable_local_set", {"mystery", 6}, a);
         VirtualKeys_Get(3)->state = kVirtualKeyInUse;
         VirtualKeys_Get(3)->x = 17;
     }
@@ -287,8 +287,8 @@ TEST_F(GameSaveTest, RoundTripRestoresThePlayState)
     ConsoleCapture log(g_RunnerLog);
     EXPECT_TRUE(Load(bytes));
     EXPECT_EQ(Snapshot(), saved);
-    EXPECT_NE(log.text.find("WARNING: Load game failed to find variable \"mystery\"\n"), std::string::npos)
-        << log.text;
+    EXPECT_EQ(log.text.find("WARNING"), std::string::npos) << log.text;
+    EXPECT_EQ(Save(), bytes); // saving the loaded game writes the same bytes
     EXPECT_EQ(g_RunState.lives, 3);
     EXPECT_EQ(g_RunState.health, 55.5);
     EXPECT_TRUE(g_RunState.showLives);
@@ -301,9 +301,8 @@ TEST_F(GameSaveTest, RoundTripRestoresThePlayState)
     CInstance* a = Instance_FindById(aId);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->slots[0].real, 99);
-    const CVariableNode* bonus = a->properties->FindById(Variable_FindName("bonus"));
-    ASSERT_NE(bonus, nullptr);
-    EXPECT_EQ(bonus->value.real, 5);
+    EXPECT_EQ(CallBuiltIn("variable_local_get", {"bonus"}, a).Real(), 5); // still seen by name
+    EXPECT_EQ(CallBuiltIn("variable_local_get", {"mystery"}, a).Real(), 6);
     EXPECT_TRUE(Object_FindByIndex(0)->instances.Contains(a));
     // The deactivated one is found by id but is in no object list.
     CInstance* asleep = g_RunRoom->deactivated.head;
@@ -319,6 +318,85 @@ TEST_F(GameSaveTest, RoundTripRestoresThePlayState)
     ASSERT_NE(Instance_FindById(doomedId), nullptr);
     MainLoop_RunFrames(1);
     EXPECT_EQ(Instance_FindById(doomedId), nullptr);
+}
+
+// Named variables are saved under the name the game gives their key and come
+// back keyed as the game keeps them: a named id under that id (from bytecode
+// version 15 the instance slot names name the ids, before it the user variable
+// names), any other name as its text, where the by-name built-ins find it.
+TEST_F(GameSaveTest, NamedVariablesComeBackKeyedAsTheGameKeepsThem)
+{
+    // "tag" is instance slot 1 (id 100001) but stands later in the user variable names.
+    Variable_FindOrAddName("filler0");
+    Variable_FindOrAddName("filler1");
+    const VariableId tagInNames = Variable_FindOrAddName("tag");
+    ASSERT_NE(tagInNames, kUserVariableBase + 1);
+    std::vector<std::string> many; // enough names that chains of the list hold several
+    for (int n = 0; n < 100; ++n)
+        many.push_back("v" + std::to_string(n));
+
+    struct Case
+    {
+        const char* what;
+        int version;
+        std::vector<VariableId> ids;    // set by id straight into the list
+        std::vector<std::string> names; // set through variable_local_set
+        const char* warning;            // null: the loaded game saves the same bytes again
+    };
+    const Case cases[] = {
+        {"an id named by the slot names", 15, {kUserVariableBase + 1}, {}, nullptr},
+        {"an id named by the user variable names", 14, {tagInNames}, {}, nullptr},
+        {"names set by name, a user variable name among them", 15, {}, {"bonus", "mystery"}, nullptr},
+        {"many names set by name, in their chains' order", 15, {}, many, nullptr},
+        {"an id no name table names",
+         15,
+         {kUserVariableBase + 50},
+         {},
+         "failed to find variable \"<unknown variable>\""},
+    };
+    Variable_FindOrAddName("bonus");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        g_BytecodeVersion = c.version;
+        CInstance* made = g_RunRoom->AddInstance(70, 80, 0);
+        const int id = made->id;
+        for (const VariableId variable : c.ids)
+        {
+            ScriptValue value = ScriptValue::Real(variable - kUserVariableBase + 0.5);
+            made->properties->SetValue(variable, ARRAY_INDEX_NONE, &value);
+        }
+        for (size_t n = 0; n < c.names.size(); ++n)
+            CallBuiltIn("variable_local_set", {c.names[n].c_str(), static_cast<int>(n)}, made);
+        const std::vector<uint8_t> bytes = Save();
+        ConsoleCapture log(g_RunnerLog);
+        ASSERT_TRUE(Load(bytes));
+
+        CInstance* back = Instance_FindById(id);
+        ASSERT_NE(back, nullptr);
+        if (c.warning != nullptr)
+        {
+            EXPECT_NE(log.text.find(c.warning), std::string::npos) << log.text;
+            EXPECT_EQ(back->properties->count, 0);
+        }
+        else
+        {
+            EXPECT_EQ(log.text, "");
+            EXPECT_EQ(Save(), bytes);
+            for (const VariableId variable : c.ids)
+            {
+                const CVariableNode* node = back->properties->FindById(variable);
+                ASSERT_NE(node, nullptr) << variable;
+                EXPECT_EQ(node->value.real, variable - kUserVariableBase + 0.5);
+            }
+            for (size_t n = 0; n < c.names.size(); ++n)
+                EXPECT_EQ(CallBuiltIn("variable_local_get", {c.names[n].c_str()}, back).Real(),
+                          static_cast<double>(n))
+                    << c.names[n];
+        }
+        g_RunRoom->DeleteInstance(back);
+    }
+    g_BytecodeVersion = 15;
 }
 
 TEST_F(GameSaveTest, ScriptBufferAlignmentAppliesOnBothSides)
