@@ -117,9 +117,15 @@ CVariableList::~CVariableList()
     Clear();
 }
 
+CVariableNode*& CVariableList::ChainFor(uint32_t hash)
+{
+    if (buckets == nullptr) buckets = new CVariableNode*[kBucketCount]();
+    return buckets[hash & kBucketMask];
+}
+
 void CVariableList::Insert(CVariableNode* node)
 {
-    CVariableNode*& head = buckets[node->hash & kBucketMask];
+    CVariableNode*& head = ChainFor(node->hash);
     node->next = head;
     head = node;
     ++count;
@@ -127,7 +133,7 @@ void CVariableList::Insert(CVariableNode* node)
 
 void CVariableList::Append(CVariableNode* node)
 {
-    CVariableNode** link = &buckets[node->hash & kBucketMask];
+    CVariableNode** link = &ChainFor(node->hash);
     while (*link != nullptr)
         link = &(*link)->next;
     node->next = nullptr;
@@ -137,8 +143,7 @@ void CVariableList::Append(CVariableNode* node)
 
 CVariableNode* CVariableList::FindById(VariableId id) const
 {
-    for (CVariableNode* node = buckets[static_cast<uint32_t>(id) & kBucketMask]; node != nullptr;
-         node = node->next)
+    for (CVariableNode* node = Chain(static_cast<uint32_t>(id)); node != nullptr; node = node->next)
     {
         if (node->key.v32 == id) return node;
     }
@@ -152,7 +157,7 @@ CVariableNode* CVariableList::FindByName(const char* name) const
 
 CVariableNode* CVariableList::FindByName(const char* name, uint32_t hash) const
 {
-    for (CVariableNode* node = buckets[hash & kBucketMask]; node != nullptr; node = node->next)
+    for (CVariableNode* node = Chain(hash); node != nullptr; node = node->next)
     {
         if (node->hash != hash || node->key.Kind() != VALUE_KIND_STRING) continue;
         const char* text = node->key.GetText();
@@ -164,7 +169,7 @@ CVariableNode* CVariableList::FindByName(const char* name, uint32_t hash) const
 CVariableNode* CVariableList::FindByValue(const ScriptValue& key) const
 {
     const uint32_t hash = key.Hash();
-    for (CVariableNode* node = buckets[hash & kBucketMask]; node != nullptr; node = node->next)
+    for (CVariableNode* node = Chain(hash); node != nullptr; node = node->next)
     {
         if (node->hash == hash && ScriptValue::Equals(node->key, key)) return node;
     }
@@ -199,6 +204,7 @@ void CVariableList::SetValue(VariableId id, int32_t arrayIndex, const ScriptValu
 
 void CVariableList::Remove(CVariableNode* node)
 {
+    if (buckets == nullptr) return;
     CVariableNode** link = &buckets[node->hash & kBucketMask];
     while (*link != nullptr && *link != node)
         link = &(*link)->next;
@@ -210,8 +216,10 @@ void CVariableList::Remove(CVariableNode* node)
 
 void CVariableList::ReleaseAll()
 {
-    for (CVariableNode* head : buckets)
+    if (buckets == nullptr) return;
+    for (int b = 0; b < kBucketCount; ++b)
     {
+        CVariableNode* head = buckets[b];
         while (head != nullptr)
         {
             CVariableNode* next = head->next;
@@ -224,7 +232,8 @@ void CVariableList::ReleaseAll()
 void CVariableList::Clear()
 {
     ReleaseAll();
-    std::memset(buckets, 0, sizeof buckets);
+    delete[] buckets;
+    buckets = nullptr;
     count = 0;
 }
 
@@ -232,16 +241,13 @@ void CVariableList::CopyFrom(const CVariableList& other)
 {
     if (&other == this) return;
     Clear();
-    for (CVariableNode* head : other.buckets)
-    {
-        for (CVariableNode* node = head; node != nullptr; node = node->next)
-            Insert(CVariableList_CloneNode(node));
-    }
+    for (auto it = other.Begin(); it.node != nullptr; it.Next())
+        Insert(CVariableList_CloneNode(it.node));
 }
 
 CVariableList::Iterator CVariableList::Begin() const
 {
-    Iterator iterator{this, nullptr, 0, kBucketCount};
+    Iterator iterator{this, nullptr, 0, buckets != nullptr ? kBucketCount : 0};
     while (iterator.bucket < iterator.end && buckets[iterator.bucket] == nullptr)
         ++iterator.bucket;
     if (iterator.bucket < iterator.end) iterator.node = buckets[iterator.bucket];

@@ -67,7 +67,7 @@ class CVariableList
     // Unlinks the node and releases it to the pool; a node that is not in the
     // list leaves it unchanged and is not released.
     void Remove(CVariableNode* node);
-    // Releases every node to the pool; buckets and count are left as they are.
+    // Releases every node to the pool; the chains and count are left as they are.
     void ReleaseAll();
     // Releases every node and empties the list.
     void Clear();
@@ -87,8 +87,17 @@ class CVariableList
     };
     Iterator Begin() const;
 
-    CVariableNode* buckets[kBucketCount] = {};
+    // The 64 chain heads, made when the first node comes: most objects never
+    // get a named variable, and an instance is made and deleted often.
+    CVariableNode** buckets = nullptr;
     int32_t count = 0;
+
+  private:
+    CVariableNode* Chain(uint32_t hash) const
+    {
+        return buckets != nullptr ? buckets[hash & kBucketMask] : nullptr;
+    }
+    CVariableNode*& ChainFor(uint32_t hash);
 };
 
 // Making and releasing nodes; none of these inserts the node.

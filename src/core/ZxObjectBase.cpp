@@ -86,8 +86,7 @@ void MarkValue(const ScriptValue& value, uint8_t* marks, int32_t size)
 } // namespace
 
 ZxObjectBase::ZxObjectBase(int32_t n, uint32_t initialKind)
-    : slots(AllocSlots(n)), slotCount(n > 0 ? n : 0), slotCapacity(n > 0 ? n : 0),
-      properties(new CVariableList())
+    : slots(AllocSlots(n)), slotCount(n > 0 ? n : 0), slotCapacity(n > 0 ? n : 0)
 {
     SetSlotKinds(*this, initialKind);
 }
@@ -99,7 +98,6 @@ ZxObjectBase::~ZxObjectBase()
     for (int32_t i = 0; i < slotCapacity; ++i)
         slots[i].Clear();
     MemoryManager::Free(slots);
-    delete properties;
 }
 
 ScriptValue* ZxObjectBase::FindOrAddProperty(const char* name)

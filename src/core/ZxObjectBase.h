@@ -8,8 +8,7 @@
 #include <cstdint>
 
 #include "core/ScriptValue.h"
-
-class CVariableList;
+#include "core/VariableList.h"
 
 class CInstanceBase
 {
@@ -22,7 +21,7 @@ class ZxObjectBase : public CInstanceBase
   public:
     // n slots of kind `initialKind` and payload 0 (usually VALUE_KIND_UNSET).
     ZxObjectBase(int32_t slotCount, uint32_t initialKind);
-    // Releases every slot, frees the slot block and deletes the property list.
+    // Releases every slot and every property and frees the slot block.
     ~ZxObjectBase() override;
     ZxObjectBase(const ZxObjectBase&) = delete;
     ZxObjectBase& operator=(const ZxObjectBase&) = delete;
@@ -54,7 +53,10 @@ class ZxObjectBase : public CInstanceBase
     ZxObjectBase* outer = nullptr; // enclosing scope object
     int32_t slotCount = 0;         // slots in use
     int32_t slotCapacity = 0;      // slots allocated
-    CVariableList* properties = nullptr;
+    // The object's own list, held in the object: an instance is made every
+    // time a room starts or a game loads, and most never get a named variable.
+    CVariableList ownProperties;
+    CVariableList* properties = &ownProperties;
     uint32_t visitStamp = 0; // last collector pass that reached the object
     uint32_t textStamp = 0;  // last text-form pass that printed the object
     int32_t objectId = -1;   // index in the object slot table; -1 for none

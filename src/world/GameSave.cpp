@@ -360,13 +360,16 @@ void ApplyGlobals(StagedSave& save)
 
 void ClearWorld()
 {
+    // Everything goes, so the object lists and the hash are emptied first:
+    // each deleted instance then finds nothing left to unlink, where taking
+    // instances out one by one walks a hash chain twice and an object's list.
+    Object_ClearInstanceLists();
+    InstanceHash_Clear(HASH_FREE_KEEP);
     if (g_RunRoom != nullptr)
     {
         g_RunRoom->ClearActive();
         g_RunRoom->ClearDeactivated();
     }
-    Object_ClearInstanceLists();
-    InstanceHash_Clear(HASH_FREE_KEEP);
     bool runRoomKept = g_RunRoom == nullptr;
     for (CRoom* room : g_RunRooms)
     {

@@ -72,6 +72,10 @@ TEST_F(VariableListTest, ChainedIdsStayFindableAndRemoveRelinks)
     list_.Remove(foreign);
     EXPECT_EQ(list_.count, 1);
     EXPECT_EQ(ReadReal(other, 100000), 9.0);
+    CVariableList never; // a list that never held a node has no chains to look in
+    never.Remove(foreign);
+    EXPECT_EQ(never.count, 0);
+    EXPECT_EQ(ReadReal(other, 100000), 9.0);
 }
 
 TEST_F(VariableListTest, AppendKeepsTheWalkOrderInsertReverses)
