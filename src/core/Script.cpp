@@ -229,6 +229,26 @@ bool Script_WriteArgument(int k, int arrayIndex, const ScriptValue* in)
     return true;
 }
 
+void Script_ExecuteWithCopies(int index, CInstance* self, CInstance* other, int count,
+                              const ScriptValue* values, ScriptValue& result)
+{
+    count = std::min(count, kMaxScriptExecuteArguments - 1);
+    ScriptValue local[kMaxScriptExecuteArguments - 1];
+    for (int k = 0; k < count; ++k)
+        local[k] = values[k];
+    ScriptValue localResult = ScriptValue::Real(0.0);
+    int savedCount = g_ArgumentCount;
+    g_ArgumentCount = count;
+    ScriptArgs scriptArgs{count, local};
+    Script_Execute(index, self, other, count, &localResult, &scriptArgs);
+    g_ArgumentCount = savedCount;
+    if (g_Error.errorOccurred) Error_Report(Error_LastText(), false);
+    result = localResult;
+    localResult.Free();
+    for (int k = 0; k < count; ++k)
+        local[k].Free();
+}
+
 namespace
 {
 
@@ -257,21 +277,8 @@ void F_ScriptExecute(ScriptValue& result, CInstance* self, CInstance* other, int
         Error_Report("Trying to execute non-existing script.", false);
         return;
     }
-    int count = std::min(argc, kMaxScriptExecuteArguments) - 1;
-    ScriptValue local[kMaxScriptExecuteArguments - 1];
-    for (int k = 0; k < count; ++k)
-        local[k] = args[k + 1];
-    ScriptValue localResult = ScriptValue::Real(0.0);
-    int savedCount = g_ArgumentCount;
-    g_ArgumentCount = count;
-    ScriptArgs scriptArgs{count, local};
-    Script_Execute(index, self, other, count, &localResult, &scriptArgs);
-    g_ArgumentCount = savedCount;
-    if (g_Error.errorOccurred) Error_Report(Error_LastText(), false);
-    result = localResult;
-    localResult.Free();
-    for (int k = 0; k < count; ++k)
-        local[k].Free();
+    Script_ExecuteWithCopies(index, self, other, std::min(argc, kMaxScriptExecuteArguments) - 1, args + 1,
+                             result);
 }
 
 // The script rows of the "Resource.." family, in the family's fixed order:

@@ -53,6 +53,11 @@ int Script_Find(const char* name);
 CScript* Script_Data(int index);
 bool Script_Execute(int index, CInstance* self, CInstance* other, int argc, ScriptValue* result,
                     ScriptArgs* args);
+// Runs an existing script as script_execute does: on copies of the values
+// (strings and arrays shared), with the argument count set for the run, and a
+// suppressed error reported afterwards; the script's result goes to result.
+void Script_ExecuteWithCopies(int index, CInstance* self, CInstance* other, int count,
+                              const ScriptValue* values, ScriptValue& result);
 // The call compiled units use for a script chosen at run time: the result is
 // preset to real 0. An index that names no script reports "Trying to execute
 // non-existing script." (non-fatal) and answers the real 0.

@@ -9,6 +9,7 @@
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 #include "core/SharedString.h"
+#include "core/Utf8.h"
 #include "core/ValueText.h"
 #include "lib/StringOps.h"
 
@@ -222,6 +223,15 @@ char* Math_ValueToNewString(const ScriptValue& value)
     char* text = String_Dup(buffer.data != nullptr ? buffer.data : "");
     buffer.Free();
     return text;
+}
+
+std::string Math_ValueToShownText(const ScriptValue& value)
+{
+    char* text = Math_ValueToNewString(value);
+    String_HashToNewline(text);
+    std::string shown = text;
+    MemoryManager::Free(text);
+    return shown;
 }
 
 char* WideToNarrowLowByte(const char16_t* text)

@@ -1,6 +1,8 @@
 #pragma once
 // Script built-ins of the conversions and strings, rows of the "Math.."
-// family, and two text routines other subsystems use.
+// family, and the text routines other subsystems use.
+
+#include <string>
 
 struct ScriptValue;
 class CInstance;
@@ -36,6 +38,9 @@ void F_StringCount(ScriptValue& result, CInstance* self, CInstance* other, int a
 
 // The value's text form in a new memory-manager block that the caller frees.
 char* Math_ValueToNewString(const ScriptValue& value);
+// The value's text form as message boxes and drawn texts show it: each '#' a
+// line break and each "\#" a '#'.
+std::string Math_ValueToShownText(const ScriptValue& value);
 // A UTF-16 text narrowed by keeping the low byte of each unit, in a new
 // memory-manager block that the caller frees; null for null.
 char* WideToNarrowLowByte(const char16_t* text);

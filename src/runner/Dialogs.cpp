@@ -2,7 +2,6 @@
 
 #include "core/BuiltInArguments.h"
 #include "core/Console.h"
-#include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 #include "core/Utf8.h"
 #include "core/ValueNumber.h"
@@ -145,11 +144,7 @@ std::string Dialog_CutText(const char* text, size_t limit)
 
 std::string Dialog_ValueText(const ScriptValue& value)
 {
-    char* text = Math_ValueToNewString(value);
-    String_HashToNewline(text);
-    std::string shown = text;
-    MemoryManager::Free(text);
-    return shown;
+    return Math_ValueToShownText(value);
 }
 
 void Dialog_LogNotShown()

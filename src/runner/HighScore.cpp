@@ -1,10 +1,12 @@
 #include "runner/HighScore.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/BuiltInArguments.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
+#include "graphics/Text.h"
 #include "lib/FileAccess.h"
 #include "runner/InputState.h"
 #include "world/RunState.h"
@@ -250,5 +252,19 @@ void F_HighscoreName(ScriptValue& result, CInstance*, CInstance*, int, ScriptVal
     result.SetString(HighScore_Name(ZXGI32(args, 0)));
 }
 
-// Stands in for drawing the table's names and values until text drawing is built.
-void F_DrawHighscore(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void HighScore_Draw(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    const int32_t step = (y2 - y1) / kHighScorePlaces;
+    for (int place = 1; place <= kHighScorePlaces; ++place)
+    {
+        const auto y = static_cast<float>(y1 + (place - 1) * step);
+        GR_Text_Draw(static_cast<float>(x1), y, HighScore_Name(place), -1, -1);
+        const std::string value = std::to_string(HighScore_Value(place));
+        GR_Text_Draw(static_cast<float>(x2 - GR_Text_Width(value.c_str(), -1, -1)), y, value.c_str(), -1, -1);
+    }
+}
+
+void F_DrawHighscore(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    HighScore_Draw(ZXGI32(args, 0), ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3));
+}

@@ -62,6 +62,10 @@ std::vector<uint8_t> HighScore_Encode();
 // bytes, and the table counts as unchanged.
 bool HighScore_Decode(const uint8_t* bytes, size_t size);
 
+// The ten places in rows (y2 - y1) / 10 apart from y1 down: each name at x1
+// and its value ending at x2, in the current font, colour and alignment.
+void HighScore_Draw(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
 // Start-up: reads "hiscore.dat" when there is one.
 void HighScore_LoadFile();
 // Shutdown: writes "hiscore.dat" when the table changed.

@@ -52,6 +52,7 @@
 #include "physics/PhysicsFunctions.h"
 #include "platform/Headless.h"
 #include "platform/window/PlatformWindow.h"
+#include "runner/ActionShell.h"
 #include "runner/GameData.h"
 #include "runner/Gamepad.h"
 #include "runner/GraphicFunctions.h"
@@ -120,7 +121,7 @@ const std::vector<FunctionFamily>& FunctionFamilies()
          {InitFunctions_Values, InitFunctions_Random, InitFunctions_Numbers, InitFunctions_String,
           InitFunctions_Vectors}},
         {"Graphic..", {InitFunctions_Graphic}},
-        {"Action..", {}},
+        {"Action..", {InitFunctions_Action}},
         {"File..",
          {InitFunctions_File, InitFunctions_FileSystem, InitFunctions_Ini, InitFunctions_Http,
           InitFunctions_Json, InitFunctions_Zip}},

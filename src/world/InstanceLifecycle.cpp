@@ -44,9 +44,13 @@ template <typename Act> void ForEachAtPosition(float x, float y, Act act)
     }
 }
 
-} // namespace
+struct StartMotion
+{
+    float speed;
+    float direction;
+};
 
-CInstance* Command_Create(int object, float x, float y)
+CInstance* CreateInstance(int object, float x, float y, const StartMotion* motion)
 {
     if (!Object_Exists(object))
     {
@@ -55,9 +59,27 @@ CInstance* Command_Create(int object, float x, float y)
     }
     if (g_RunRoom == nullptr) return nullptr;
     CInstance* instance = g_RunRoom->AddInstance(x, y, object);
+    if (motion != nullptr)
+    {
+        instance->SetSpeed(motion->speed);
+        instance->SetDirection(motion->direction);
+    }
     Perform_Event(instance, instance, EVENT_CREATE, 0);
     instance->created = true;
     return instance;
+}
+
+} // namespace
+
+CInstance* Command_Create(int object, float x, float y)
+{
+    return CreateInstance(object, x, y, nullptr);
+}
+
+CInstance* Command_CreateMoving(int object, float x, float y, float speed, float direction)
+{
+    const StartMotion motion{speed, direction};
+    return CreateInstance(object, x, y, &motion);
 }
 
 int Instance_CreateId(float x, float y, int object)
@@ -131,9 +153,14 @@ void F_InstanceSprite(ScriptValue&, CInstance* self, CInstance*, int, ScriptValu
     if (self != nullptr) Command_SetSprite(self, ZXGI32(args, 0));
 }
 
+void Command_PositionDestroy(float x, float y)
+{
+    ForEachAtPosition(x, y, DestroyOnce);
+}
+
 void F_PositionDestroy(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    ForEachAtPosition(ZXGF(args, 0), ZXGF(args, 1), DestroyOnce);
+    Command_PositionDestroy(ZXGF(args, 0), ZXGF(args, 1));
 }
 
 void F_PositionChange(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)

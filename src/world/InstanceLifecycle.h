@@ -11,6 +11,9 @@ class CInstance;
 // A new instance of the object at (x, y) in the run room with its Create event
 // run; null, after a report, when the object does not exist.
 CInstance* Command_Create(int object, float x, float y);
+// As Command_Create, with the new instance's speed and then direction set
+// before its Create event.
+CInstance* Command_CreateMoving(int object, float x, float y, float speed, float direction);
 // instance_create as compiled code calls it: the new id, or -1.
 int Instance_CreateId(float x, float y, int object);
 // Performs the Destroy event once and marks the instance.
@@ -18,6 +21,8 @@ void Command_Destroy(CInstance* instance);
 // Changes the instance's object, with the Destroy and Create events when asked.
 void Command_Change(CInstance* instance, int object, bool performEvents);
 void Command_SetSprite(CInstance* instance, int sprite);
+// Destroys every active instance whose precise shape covers the point.
+void Command_PositionDestroy(float x, float y);
 
 void F_InstanceCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_InstanceCopy(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

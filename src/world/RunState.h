@@ -32,3 +32,8 @@ void RunState_Init();
 // End of a pass: drops the captions and puts the values back; forgets the
 // application surface.
 void RunState_Free();
+
+// Set lives or health; losing the last of either performs No More Lives or
+// No More Health on every live instance.
+void RunState_SetLives(int32_t lives);
+void RunState_SetHealth(double health);

@@ -4,7 +4,6 @@
 
 #include "core/BuiltInVariableRows.h"
 #include "world/BuiltInVariableTables.h"
-#include "world/Event.h"
 #include "world/RunState.h"
 
 namespace
@@ -26,9 +25,7 @@ bool GV_Lives(CInstance*, int, ScriptValue* out)
 }
 bool SV_Lives(CInstance*, int, const ScriptValue* in)
 {
-    int32_t old = g_RunState.lives;
-    g_RunState.lives = Var_Round(Var_Real(in));
-    if (old >= 1 && g_RunState.lives <= 0) Perform_Event_All(EVENT_OTHER, OTHER_NO_MORE_LIVES);
+    RunState_SetLives(Var_Round(Var_Real(in)));
     return true;
 }
 
@@ -38,9 +35,7 @@ bool GV_Health(CInstance*, int, ScriptValue* out)
 }
 bool SV_Health(CInstance*, int, const ScriptValue* in)
 {
-    double old = g_RunState.health;
-    g_RunState.health = Var_Real(in);
-    if (old > 0 && g_RunState.health <= 0) Perform_Event_All(EVENT_OTHER, OTHER_NO_MORE_HEALTH);
+    RunState_SetHealth(Var_Real(in));
     return true;
 }
 

@@ -25,6 +25,12 @@
 namespace worldtest
 {
 
+// True when the last error report holds the message.
+inline bool LastReportHolds(const char* message)
+{
+    return std::string(Error_LastText()).find(message) != std::string::npos;
+}
+
 using EventBody = std::function<void(CInstance* self, CInstance* other)>;
 
 constexpr int kMaxEvents = 32;

@@ -1,0 +1,194 @@
+// The "Action.." family's registration, and the actions that need the shell.
+
+#include "runner/ActionShell.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "assets/Font.h"
+#include "assets/TexturePageEntry.h"
+#include "core/BuiltInFunction.h"
+#include "graphics/Text.h"
+#include "runner/HighScore.h"
+#include "runner/WindowGeometry.h"
+#include "tests/assets/FontFixtures.h"
+#include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/support/BuiltInCall.h"
+#include "world/Action.h"
+#include "world/Room.h"
+
+namespace
+{
+
+struct Registered
+{
+    std::string name;
+    BuiltInRoutine routine;
+    int argumentCount;
+};
+
+std::vector<Registered> RegisterActions()
+{
+    Function_Free();
+    InitFunctions_Action();
+    std::vector<Registered> rows;
+    for (int i = 0; i < Function_Count(); ++i)
+    {
+        BuiltInFunction* record = nullptr;
+        BuiltInRoutine routine = nullptr;
+        int count = 0, flag = 0;
+        Function_GetByIndex(i, &record, &routine, &count, &flag);
+        rows.push_back({record->name, routine, count});
+    }
+    Function_Free();
+    return rows;
+}
+
+const Registered* Find(const std::vector<Registered>& rows, const std::string& name)
+{
+    for (const Registered& row : rows)
+        if (row.name == name) return &row;
+    return nullptr;
+}
+
+TEST(ActionRegistrationTest, TheFamilyHasItsNamesCountsAndAliases)
+{
+    g_ActionParticles.system = 4;
+    g_ActionParticles.types[3] = 9;
+    g_ActionParticles.emitters[15] = -1;
+    const std::vector<Registered> rows = RegisterActions();
+    ASSERT_EQ(rows.size(), 136u);
+    EXPECT_EQ(rows.front().name, "action_path_old");
+    EXPECT_EQ(rows.back().name, "action_effect");
+    for (const Registered& row : rows)
+        EXPECT_EQ(row.name.rfind("action_", 0), 0u) << row.name;
+
+    // The particle actions start with no system and every slot at 0.
+    EXPECT_EQ(g_ActionParticles.system, -1);
+    EXPECT_EQ(g_ActionParticles.types[3], 0);
+    EXPECT_EQ(g_ActionParticles.emitters[15], 0);
+
+    const struct
+    {
+        const char* name;
+        int argumentCount;
+    } doNothing[] = {{"action_path_old", 3},    {"action_draw_font", 1},   {"action_draw_font_old", 6},
+                     {"action_fill_color", 1},  {"action_fill_colour", 1}, {"action_line_color", 1},
+                     {"action_line_colour", 1}, {"action_highscore", 0}};
+    for (const auto& row : doNothing)
+    {
+        const Registered* found = Find(rows, row.name);
+        ASSERT_NE(found, nullptr) << row.name;
+        EXPECT_EQ(found->argumentCount, row.argumentCount) << row.name;
+        g_ActionRelative = false;
+        const HeldValue answer = CallBuiltIn(found->routine, {1, 2, 3, 4, 5, 6});
+        EXPECT_EQ(answer.Kind(), VALUE_KIND_UNDEFINED) << row.name;
+    }
+
+    const char* spellings[][2] = {{"action_sprite_color", "action_sprite_colour"},
+                                  {"action_parttype_color", "action_parttype_colour"},
+                                  {"action_color", "action_colour"},
+                                  {"action_fill_color", "action_fill_colour"},
+                                  {"action_line_color", "action_line_colour"}};
+    for (const auto& pair : spellings)
+    {
+        const Registered* color = Find(rows, pair[0]);
+        const Registered* colour = Find(rows, pair[1]);
+        ASSERT_TRUE(color != nullptr && colour != nullptr) << pair[0];
+        EXPECT_EQ(color->routine, colour->routine) << pair[0];
+        EXPECT_EQ(color + 1, colour) << pair[0]; // the second spelling follows at once
+    }
+    EXPECT_EQ(Find(rows, "action_highscore_show")->argumentCount, 11);
+    EXPECT_EQ(Find(rows, "action_execute_script")->argumentCount, 6);
+}
+
+// The high-score table drawn by the action stands in a 200-pixel box at the
+// middle of the run room.
+class ActionHighscoreTest : public graphicstest::RecordingDeviceTest
+{
+  protected:
+    void SetUp() override
+    {
+        RecordingDeviceTest::SetUp();
+        HighScore_ResetState();
+        HighScore_Clear();
+        HighScore_SetEntry(1, "Ada", 12345);
+        Font_Init();
+        GR_Text_Shutdown();
+        const int32_t page = GR_Texture_Create(128, 64, false);
+        fonts_ = fonttest::FontContainer({fonttest::CellFont("fCells", ' ', 'z', 6)});
+        ASSERT_TRUE(fonttest::LoadFonts(fonts_, page));
+        GR_Text_SetFont(0);
+        room_.width = 640;
+        room_.height = 480;
+        g_RunRoom = &room_;
+    }
+    void TearDown() override
+    {
+        g_RunRoom = nullptr;
+        GR_Text_Shutdown();
+        Font_Init();
+        TexturePageEntries_Free();
+        HighScore_ResetState();
+        RecordingDeviceTest::TearDown();
+    }
+
+    std::vector<uint8_t> fonts_;
+    CRoom room_;
+};
+
+TEST_F(ActionHighscoreTest, TheTableFillsTheBoxAtTheMiddleOfTheRoom)
+{
+    graphicstest::ExpectSameVertices(
+        *device_, "table", [] { CallBuiltIn(F_ActionHighscoreShow, std::vector<HeldValue>(11, HeldValue(0))); },
+        [] { HighScore_Draw(220, 140, 420, 340); });
+
+    CallBuiltIn(F_ActionHighscoreShow, std::vector<HeldValue>(11, HeldValue(0)));
+    const std::vector<VertexPCT> drawn = graphicstest::DrawnVertices(*device_);
+    ASSERT_FALSE(drawn.empty());
+    float left = drawn[0].x, right = drawn[0].x, top = drawn[0].y, bottom = drawn[0].y;
+    for (const VertexPCT& v : drawn)
+    {
+        left = std::min(left, v.x), right = std::max(right, v.x);
+        top = std::min(top, v.y), bottom = std::max(bottom, v.y);
+    }
+    EXPECT_GE(left, 220);
+    EXPECT_LT(left, 230);
+    EXPECT_NEAR(right, 420, 6); // the values end at the box's right edge
+    EXPECT_GE(top, 140);
+    EXPECT_LE(bottom, 340);
+    EXPECT_GT(bottom, 140 + 9 * 20); // the tenth row starts 180 below the first
+}
+
+TEST_F(ActionHighscoreTest, DrawHighscoreSpacesTenRowsAlike)
+{
+    for (int place = 1; place <= kHighScorePlaces; ++place)
+        HighScore_SetEntry(place, "a", place - 1);
+    // Each row is one name glyph and one value glyph: 2 quads, 12 vertices.
+    CallBuiltIn(F_DrawHighscore, {0, 0, 100, 105});
+    const std::vector<VertexPCT> drawn = graphicstest::DrawnVertices(*device_);
+    ASSERT_EQ(drawn.size(), 10u * 12u);
+    for (int row = 1; row < 10; ++row)
+        EXPECT_FLOAT_EQ(drawn[row * 12].y - drawn[(row - 1) * 12].y, 10) << row;
+}
+
+TEST(ActionShellTest, FullscreenSetsOrSwitches)
+{
+    const struct
+    {
+        int mode;
+        bool before, after;
+    } cases[] = {{1, true, false}, {2, false, true}, {0, false, true}, {0, true, false}, {7, true, false}};
+    for (const auto& c : cases)
+    {
+        Window_SetFullScreen(c.before);
+        CallBuiltIn(F_ActionFullscreen, {c.mode});
+        EXPECT_EQ(Window_IsFullScreen(), c.after) << c.mode;
+    }
+    Window_SetFullScreen(false);
+}
+
+} // namespace
