@@ -103,9 +103,15 @@ void F_ActionFullscreen(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* 
 {
     switch (ZXGI32(args, 0))
     {
-    case 1: Window_SetFullScreen(false); break;
-    case 2: Window_SetFullScreen(true); break;
-    default: Window_SetFullScreen(!Window_IsFullScreen()); break;
+    case 1:
+        Window_SetFullScreen(false);
+        break;
+    case 2:
+        Window_SetFullScreen(true);
+        break;
+    default:
+        Window_SetFullScreen(!Window_IsFullScreen());
+        break;
     }
 }
 

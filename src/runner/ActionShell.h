@@ -13,8 +13,10 @@ void F_ActionShowInfo(ScriptValue& result, CInstance* self, CInstance* other, in
 void F_ActionShowVideo(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ActionIfQuestion(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ActionIfMouse(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_ActionHighscoreShow(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_ActionHighscoreClear(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_ActionHighscoreShow(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
+void F_ActionHighscoreClear(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                            ScriptValue* args);
 void F_ActionSetCursor(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ActionFullscreen(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 

@@ -204,7 +204,8 @@ void F_ActionPartEmitDestroy(ScriptValue&, CInstance*, CInstance*, int, ScriptVa
     const int32_t slot = ZXGI32(args, 0);
     if (!SlotInRange(slot)) return;
     const int32_t system = EnsureSystem();
-    if (g_ActionParticles.emitters[slot] >= 0) ParticleEmitter_Destroy(system, g_ActionParticles.emitters[slot]);
+    if (g_ActionParticles.emitters[slot] >= 0)
+        ParticleEmitter_Destroy(system, g_ActionParticles.emitters[slot]);
 }
 
 void F_ActionPartEmitBurst(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
@@ -333,8 +334,8 @@ void F_ActionDrawTextTransformed(ScriptValue&, CInstance* self, CInstance*, int,
 {
     float x = 0, y = 0;
     Action_PositionArgs(self, args, 1, x, y);
-    GR_Text_DrawTransformed(x, y, Math_ValueToShownText(args[0]).c_str(), -1, -1, ZXGF(args, 3), ZXGF(args, 4),
-                            ZXGF(args, 5));
+    GR_Text_DrawTransformed(x, y, Math_ValueToShownText(args[0]).c_str(), -1, -1, ZXGF(args, 3),
+                            ZXGF(args, 4), ZXGF(args, 5));
 }
 
 void F_ActionDrawRectangle(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args)

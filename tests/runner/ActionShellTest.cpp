@@ -13,9 +13,11 @@
 #include "core/BuiltInFunction.h"
 #include "graphics/Text.h"
 #include "runner/HighScore.h"
+#include "runner/InputState.h"
 #include "runner/WindowGeometry.h"
 #include "tests/assets/FontFixtures.h"
 #include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/runner/InputStep.h"
 #include "tests/support/BuiltInCall.h"
 #include "world/Action.h"
 #include "world/Room.h"
@@ -143,7 +145,8 @@ class ActionHighscoreTest : public graphicstest::RecordingDeviceTest
 TEST_F(ActionHighscoreTest, TheTableFillsTheBoxAtTheMiddleOfTheRoom)
 {
     graphicstest::ExpectSameVertices(
-        *device_, "table", [] { CallBuiltIn(F_ActionHighscoreShow, std::vector<HeldValue>(11, HeldValue(0))); },
+        *device_, "table",
+        [] { CallBuiltIn(F_ActionHighscoreShow, std::vector<HeldValue>(11, HeldValue(0))); },
         [] { HighScore_Draw(220, 140, 420, 340); });
 
     CallBuiltIn(F_ActionHighscoreShow, std::vector<HeldValue>(11, HeldValue(0)));
@@ -173,6 +176,26 @@ TEST_F(ActionHighscoreTest, DrawHighscoreSpacesTenRowsAlike)
     ASSERT_EQ(drawn.size(), 10u * 12u);
     for (int row = 1; row < 10; ++row)
         EXPECT_FLOAT_EQ(drawn[row * 12].y - drawn[(row - 1) * 12].y, 10) << row;
+}
+
+TEST(ActionShellTest, IfMouseCountsHeldAndJustReleasedButtons)
+{
+    Input_ResetState();
+    InputStep();
+    const auto ask = [](int button) { return CallBuiltIn(F_ActionIfMouse, {button}).Real(); };
+    EXPECT_EQ(ask(0), 1); // nothing held
+    EXPECT_EQ(ask(1), 0);
+    IO_ButtonDownMessage(1, 0, 0);
+    InputStep();
+    EXPECT_EQ(ask(1), 1);
+    EXPECT_EQ(ask(2), 0);
+    EXPECT_EQ(ask(-1), 0);
+    IO_ButtonUpMessage(1, 0, 0);
+    InputStep();
+    EXPECT_EQ(ask(1), 1); // released in this step
+    InputStep();
+    EXPECT_EQ(ask(1), 0);
+    Input_ResetState();
 }
 
 TEST(ActionShellTest, FullscreenSetsOrSwitches)

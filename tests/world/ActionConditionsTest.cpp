@@ -48,9 +48,9 @@ TEST_F(ActionConditionsTest, IfVariableComparesLikeKindsAndRefusesMixedOnes)
         int code;
         double answer;
     } cases[] = {
-        {"abc", "abd", 1, 1}, {"abc", "abd", 2, 0}, {"abc", "abc", 0, 1}, {"abc", "abc", 3, 1},
-        {"b", "a", 4, 1},     {2, 3, 1, 1},         {3, 3, 4, 1},         {3, 2, 3, 0},
-        {3, 3, 9, 1},
+        {"abc", "abd", 1, 1}, {"abc", "abd", 2, 0}, {"abc", "abc", 0, 1},
+        {"abc", "abc", 3, 1}, {"b", "a", 4, 1},     {2, 3, 1, 1},
+        {3, 3, 4, 1},         {3, 2, 3, 0},         {3, 3, 9, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Ask(F_ActionIfVariable, {c.a, c.b, c.code}), c.answer) << c.code;
@@ -100,8 +100,8 @@ TEST_F(ActionConditionsTest, NumberScoreLifeAndHealthCompareTheCurrentQuantityOn
         std::vector<HeldValue> args;
         double answer;
     } cases[] = {
-        {F_ActionIfScore, {20, 1}, 1},    {F_ActionIfScore, {20, 1.6}, 0}, {F_ActionIfScore, {10, 0}, 1},
-        {F_ActionIfLife, {2, 2}, 1},      {F_ActionIfLife, {2, 1}, 0},     {F_ActionIfHealth, {50, 7}, 1},
+        {F_ActionIfScore, {20, 1}, 1},    {F_ActionIfScore, {20, 1.6}, 0},  {F_ActionIfScore, {10, 0}, 1},
+        {F_ActionIfLife, {2, 2}, 1},      {F_ActionIfLife, {2, 1}, 0},      {F_ActionIfHealth, {50, 7}, 1},
         {F_ActionIfNumber, {0, 1, 0}, 1}, {F_ActionIfNumber, {0, 2, 1}, 1},
     };
     for (const auto& c : cases)

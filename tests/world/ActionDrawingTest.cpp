@@ -88,9 +88,12 @@ TEST_F(ActionParticlesTest, SlotNumbersOutsideTheTablesAreReportedAndDoNothing)
         BuiltInRoutine routine;
         std::vector<HeldValue> args;
     } cases[] = {
-        {F_ActionPartTypeLife, {16, 1, 2}},           {F_ActionPartTypeLife, {-1, 1, 2}},
-        {F_ActionPartTypeSecondary, {0, 16, 1, 0, 1}}, {F_ActionPartEmitCreate, {99, 0, 0, 1, 0, 1}},
-        {F_ActionPartEmitBurst, {0, 16, 1}},          {F_ActionPartEmitDestroy, {-5}},
+        {F_ActionPartTypeLife, {16, 1, 2}},
+        {F_ActionPartTypeLife, {-1, 1, 2}},
+        {F_ActionPartTypeSecondary, {0, 16, 1, 0, 1}},
+        {F_ActionPartEmitCreate, {99, 0, 0, 1, 0, 1}},
+        {F_ActionPartEmitBurst, {0, 16, 1}},
+        {F_ActionPartEmitDestroy, {-5}},
     };
     for (const auto& c : cases)
     {
@@ -121,8 +124,8 @@ class ActionWebpageTest : public ::testing::Test
         Error_ResetState();
         std::filesystem::create_directories(folder_);
         const std::string opener = folder_ + "/opener";
-        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << seen_ << ".part'\nmv '" << seen_
-                              << ".part' '" << seen_ << "'\n";
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << seen_ << ".part'\nmv '"
+                              << seen_ << ".part' '" << seen_ << "'\n";
         chmod(opener.c_str(), 0755);
         Platform_SetDocumentOpener(opener.c_str());
     }
@@ -199,11 +202,22 @@ TEST_F(ActionDrawTest, ShapesAreDrawnAtSelfPlusTheirArguments)
                [&] { GR_Draw_RectangleColour(31, 42, 41, 52, a, b, b, a, false); });
     ExpectSame("vertical gradient", F_ActionDrawGradientVert, {1, 2, 11, 12, a, b},
                [&] { GR_Draw_RectangleColour(31, 42, 41, 52, a, a, b, b, false); });
-    ExpectSame("ellipse", F_ActionDrawEllipse, {1, 2, 11, 12, 0}, [] { GR_Draw_Ellipse(31, 42, 41, 52, false); });
+    ExpectSame("ellipse", F_ActionDrawEllipse, {1, 2, 11, 12, 0},
+               [] { GR_Draw_Ellipse(31, 42, 41, 52, false); });
     ExpectSame("ellipse gradient", F_ActionDrawEllipseGradient, {1, 2, 11, 12, a, b},
                [&] { GR_Draw_EllipseColour(31, 42, 41, 52, a, b, false); });
     ExpectSame("line", F_ActionDrawLine, {1, 2, 11, 12}, [] { GR_Draw_Line(31, 42, 41, 52); });
     ExpectSame("arrow", F_ActionDrawArrow, {1, 2, 11, 12, 4}, [] { GR_Draw_Arrow(31, 42, 41, 52, 4); });
+}
+
+TEST_F(ActionDrawTest, TextsAreDrawnWithTheirCaptionsAndNumbers)
+{
+    g_RunState.score = 10;
+    g_RunState.lives = 3;
+    ExpectSame("score", F_ActionDrawScore, {1, 2, "S#"}, [] { GR_Text_Draw(31, 42, "S#10", -1, -1); });
+    ExpectSame("lives", F_ActionDrawLife, {1, 2, 7}, [] { GR_Text_Draw(31, 42, "73", -1, -1); });
+    ExpectSame("text", F_ActionDrawText, {"a#b", 1, 2}, [] { GR_Text_Draw(31, 42, "a#b", -1, -1); });
+    ExpectSame("variable", F_ActionDrawVariable, {2.5, 1, 2}, [] { GR_Text_Draw(31, 42, "2.50", -1, -1); });
 }
 
 TEST_F(ActionDrawTest, HealthBarTakesTheEditorColours)
@@ -224,8 +238,10 @@ TEST_F(ActionDrawTest, HealthBarTakesTheEditorColours)
     };
     for (const auto& c : cases)
         ExpectSame("health bar", F_ActionDrawHealth, {0, 0, 100, 10, c.back, c.bar},
-                   [&] { GR_Draw_Healthbar(30, 40, 130, 50, 60, c.backColour, c.empty, c.half, c.full, 0, c.showBack,
-                                           true); });
+                   [&] {
+                       GR_Draw_Healthbar(30, 40, 130, 50, 60, c.backColour, c.empty, c.half, c.full, 0,
+                                         c.showBack, true);
+                   });
 }
 
 TEST_F(ActionDrawTest, ColourAndTheAbsentSpriteAndBackground)

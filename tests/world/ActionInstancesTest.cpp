@@ -27,7 +27,10 @@ class ActionInstancesTest : public WorldTest
         Error_ResetState();
         WorldTest::TearDown();
     }
-    void Call(BuiltInRoutine routine, const std::vector<HeldValue>& args) { CallBuiltIn(routine, args, self, self); }
+    void Call(BuiltInRoutine routine, const std::vector<HeldValue>& args)
+    {
+        CallBuiltIn(routine, args, self, self);
+    }
 
     CObjectQB* object = nullptr;
     CInstance* self = nullptr;

@@ -30,7 +30,10 @@ class ActionMotionTest : public WorldTest
         Error_ResetState();
         WorldTest::TearDown();
     }
-    void Call(BuiltInRoutine routine, const std::vector<HeldValue>& args) { CallBuiltIn(routine, args, self, self); }
+    void Call(BuiltInRoutine routine, const std::vector<HeldValue>& args)
+    {
+        CallBuiltIn(routine, args, self, self);
+    }
 
     CInstance* self = nullptr;
 };
@@ -171,7 +174,8 @@ TEST_F(ActionMotionTest, EveryEventStartsClearAndANestedCreateLeavesTheCallersFl
     CObjectQB* made = MakeObject(2);
     std::vector<bool> flagInCreate;
     std::vector<bool> flagAfterCreate;
-    AddEvent(made, EVENT_CREATE, 0, [&](CInstance*, CInstance*) { flagInCreate.push_back(g_ActionRelative); });
+    AddEvent(made, EVENT_CREATE, 0,
+             [&](CInstance*, CInstance*) { flagInCreate.push_back(g_ActionRelative); });
     AddEvent(maker, EVENT_STEP, 0,
              [&](CInstance* me, CInstance*)
              {
