@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "assets/ParticleEmitter.h"
+#include "assets/Sprite.h"
+#include "assets/TexturePageEntry.h"
 #include "graphics/DrawState.h"
 #include "graphics/Primitives2D.h"
 #include "graphics/Text.h"
@@ -218,6 +220,47 @@ TEST_F(ActionDrawTest, TextsAreDrawnWithTheirCaptionsAndNumbers)
     ExpectSame("lives", F_ActionDrawLife, {1, 2, 7}, [] { GR_Text_Draw(31, 42, "73", -1, -1); });
     ExpectSame("text", F_ActionDrawText, {"a#b", 1, 2}, [] { GR_Text_Draw(31, 42, "a#b", -1, -1); });
     ExpectSame("variable", F_ActionDrawVariable, {2.5, 1, 2}, [] { GR_Text_Draw(31, 42, "2.50", -1, -1); });
+}
+
+TEST_F(ActionDrawTest, SpritesDrawTheInstancesFrameAndOneImagePerLife)
+{
+    const int32_t page = GR_Texture_Create(40, 20, false);
+    TexturePageEntry entries[3];
+    auto* sprite = new CSprite;
+    for (int i = 0; i < 3; ++i)
+    {
+        entries[i] = TexturePageEntry{.sourceX = int16_t(i * 10),
+                                      .sourceY = 0,
+                                      .sourceWidth = 10,
+                                      .sourceHeight = 10,
+                                      .targetX = 0,
+                                      .targetY = 0,
+                                      .targetWidth = 10,
+                                      .targetHeight = 10,
+                                      .fullWidth = 10,
+                                      .fullHeight = 10,
+                                      .texture = int16_t(page)};
+        sprite->pageEntries.push_back(&entries[i]);
+    }
+    sprite->width = 10;
+    sprite->height = 10;
+    sprite->frameCount = 3;
+    sprite->ComputeRadius();
+    const int index = Sprite_Add(sprite);
+    g_Transform.cullRect = IntRect{0, 0, 640, 480};
+    g_Transform.viewDirty = false;
+    self_->image_index = 2.7f;
+
+    ExpectSame("the instance's frame", F_ActionDrawSprite, {index, 1, 2, -1},
+               [&] { sprite->SpriteDraw(2, 31, 42, 1, 1, 0, 0xFFFFFF, 1); });
+    g_RunState.lives = 3;
+    ExpectSame("lives", F_ActionDrawLifeImages, {1, 2, index},
+               [&]
+               {
+                   for (int i = 0; i < 3; ++i)
+                       sprite->SpriteDraw(0, 31.0f + 10.0f * i, 42, 1, 1, 0, 0xFFFFFF, 1);
+               });
+    Sprite_Init(); // the sprite points at this test's entries
 }
 
 TEST_F(ActionDrawTest, HealthBarTakesTheEditorColours)
