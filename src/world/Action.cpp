@@ -100,10 +100,13 @@ void Action_ResetParticles()
     g_ActionParticles = ActionParticles{};
 }
 
-// The editor still emits these; they stand for actions that never did anything.
+// The editor still emits these; they stand for actions that never did
+// anything. Each name has its own routine, both spellings of "colour" too.
 void F_ActionPathOld(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 void F_ActionDrawFont(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 void F_ActionDrawFontOld(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_ActionFillColor(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 void F_ActionFillColour(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_ActionLineColor(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 void F_ActionLineColour(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 void F_ActionHighscore(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}

@@ -55,8 +55,8 @@ using ActionRoutine = void(ScriptValue& result, CInstance* self, CInstance* othe
                            ScriptValue* args);
 
 // Names the editor still emits whose actions do nothing (Action.cpp).
-ActionRoutine F_ActionPathOld, F_ActionDrawFont, F_ActionDrawFontOld, F_ActionFillColour, F_ActionLineColour,
-    F_ActionHighscore;
+ActionRoutine F_ActionPathOld, F_ActionDrawFont, F_ActionDrawFontOld, F_ActionFillColor, F_ActionFillColour,
+    F_ActionLineColor, F_ActionLineColour, F_ActionHighscore;
 
 // Motion and paths (ActionMotion.cpp).
 ActionRoutine F_ActionSetRelative, F_ActionMove, F_ActionSetMotion, F_ActionSetHSpeed, F_ActionSetVSpeed,

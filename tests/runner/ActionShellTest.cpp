@@ -1,16 +1,14 @@
-// The "Action.." family's registration, and the actions that need the shell.
+// The drag-and-drop actions that need the shell.
 
 #include "runner/ActionShell.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string>
 #include <vector>
 
 #include "assets/Font.h"
 #include "assets/TexturePageEntry.h"
-#include "core/BuiltInFunction.h"
 #include "graphics/Text.h"
 #include "runner/HighScore.h"
 #include "runner/InputState.h"
@@ -19,93 +17,10 @@
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/runner/InputStep.h"
 #include "tests/support/BuiltInCall.h"
-#include "world/Action.h"
 #include "world/Room.h"
 
 namespace
 {
-
-struct Registered
-{
-    std::string name;
-    BuiltInRoutine routine;
-    int argumentCount;
-};
-
-std::vector<Registered> RegisterActions()
-{
-    Function_Free();
-    InitFunctions_Action();
-    std::vector<Registered> rows;
-    for (int i = 0; i < Function_Count(); ++i)
-    {
-        BuiltInFunction* record = nullptr;
-        BuiltInRoutine routine = nullptr;
-        int count = 0, flag = 0;
-        Function_GetByIndex(i, &record, &routine, &count, &flag);
-        rows.push_back({record->name, routine, count});
-    }
-    Function_Free();
-    return rows;
-}
-
-const Registered* Find(const std::vector<Registered>& rows, const std::string& name)
-{
-    for (const Registered& row : rows)
-        if (row.name == name) return &row;
-    return nullptr;
-}
-
-TEST(ActionRegistrationTest, TheFamilyHasItsNamesCountsAndAliases)
-{
-    g_ActionParticles.system = 4;
-    g_ActionParticles.types[3] = 9;
-    g_ActionParticles.emitters[15] = -1;
-    const std::vector<Registered> rows = RegisterActions();
-    ASSERT_EQ(rows.size(), 136u);
-    EXPECT_EQ(rows.front().name, "action_path_old");
-    EXPECT_EQ(rows.back().name, "action_effect");
-    for (const Registered& row : rows)
-        EXPECT_EQ(row.name.rfind("action_", 0), 0u) << row.name;
-
-    // The particle actions start with no system and every slot at 0.
-    EXPECT_EQ(g_ActionParticles.system, -1);
-    EXPECT_EQ(g_ActionParticles.types[3], 0);
-    EXPECT_EQ(g_ActionParticles.emitters[15], 0);
-
-    const struct
-    {
-        const char* name;
-        int argumentCount;
-    } doNothing[] = {{"action_path_old", 3},    {"action_draw_font", 1},   {"action_draw_font_old", 6},
-                     {"action_fill_color", 1},  {"action_fill_colour", 1}, {"action_line_color", 1},
-                     {"action_line_colour", 1}, {"action_highscore", 0}};
-    for (const auto& row : doNothing)
-    {
-        const Registered* found = Find(rows, row.name);
-        ASSERT_NE(found, nullptr) << row.name;
-        EXPECT_EQ(found->argumentCount, row.argumentCount) << row.name;
-        g_ActionRelative = false;
-        const HeldValue answer = CallBuiltIn(found->routine, {1, 2, 3, 4, 5, 6});
-        EXPECT_EQ(answer.Kind(), VALUE_KIND_UNDEFINED) << row.name;
-    }
-
-    const char* spellings[][2] = {{"action_sprite_color", "action_sprite_colour"},
-                                  {"action_parttype_color", "action_parttype_colour"},
-                                  {"action_color", "action_colour"},
-                                  {"action_fill_color", "action_fill_colour"},
-                                  {"action_line_color", "action_line_colour"}};
-    for (const auto& pair : spellings)
-    {
-        const Registered* color = Find(rows, pair[0]);
-        const Registered* colour = Find(rows, pair[1]);
-        ASSERT_TRUE(color != nullptr && colour != nullptr) << pair[0];
-        EXPECT_EQ(color->routine, colour->routine) << pair[0];
-        EXPECT_EQ(color + 1, colour) << pair[0]; // the second spelling follows at once
-    }
-    EXPECT_EQ(Find(rows, "action_highscore_show")->argumentCount, 11);
-    EXPECT_EQ(Find(rows, "action_execute_script")->argumentCount, 6);
-}
 
 // The high-score table drawn by the action stands in a 200-pixel box at the
 // middle of the run room.

@@ -2,6 +2,7 @@
 // order, with their routines, argument counts and flags.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -17,6 +18,8 @@
 #include "lib/MathFunctions.h"
 #include "lib/RandomFunctions.h"
 #include "runner/StartUp.h"
+#include "tests/support/BuiltInCall.h"
+#include "world/Action.h"
 #include "world/ObjectFunctions.h"
 #include "world/TimeLine.h"
 
@@ -156,6 +159,65 @@ TEST(FunctionFamiliesTest, ParticleFamilyOrderAndSharedRoutines)
     EXPECT_NE(routineOf("part_type_colour2"), routineOf("part_type_colour3"));
     for (const Registered& r : particle)
         EXPECT_EQ(1, r.flag) << r.name;
+}
+
+// The drag-and-drop family: 136 rows with flag 0. Registering it puts the
+// particle actions back at no system and every slot 0. The eight actions that
+// do nothing each have a routine of their own; exactly three routines stand
+// under both spellings of "colour", the second name at once after the first.
+TEST(FunctionFamiliesTest, ActionFamilyOrderCountsAndRoutines)
+{
+    g_ActionParticles.system = 4;
+    g_ActionParticles.types[3] = 9;
+    g_ActionParticles.emitters[15] = -1;
+    const std::vector<Registered> action = RegisterFamily("Action..");
+    ASSERT_NO_FATAL_FAILURE(ExpectFamily(
+        action, {136, "action_path_old", "action_effect", F_ActionEffect, 9, "action_set_relative"}));
+    EXPECT_EQ(g_ActionParticles.system, -1);
+    EXPECT_EQ(g_ActionParticles.types[3], 0);
+    EXPECT_EQ(g_ActionParticles.emitters[15], 0);
+    auto rowOf = [&](const std::string& name) -> const Registered*
+    {
+        for (const Registered& r : action)
+            if (r.name == name) return &r;
+        ADD_FAILURE() << name;
+        return nullptr;
+    };
+
+    const std::pair<const char*, int> doNothing[] = {{"action_path_old", 3},      {"action_draw_font", 1},
+                                                     {"action_draw_font_old", 6}, {"action_fill_color", 1},
+                                                     {"action_fill_colour", 1},   {"action_line_color", 1},
+                                                     {"action_line_colour", 1},   {"action_highscore", 0}};
+    std::set<BuiltInRoutine> doNothingRoutines;
+    for (const auto& [name, count] : doNothing)
+    {
+        const Registered* row = rowOf(name);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->argumentCount, count) << name;
+        EXPECT_TRUE(doNothingRoutines.insert(row->routine).second) << name;
+        g_ActionRelative = false;
+        const HeldValue answer = CallBuiltIn(row->routine, {1, 2, 3, 4, 5, 6});
+        EXPECT_EQ(answer.Kind(), VALUE_KIND_UNDEFINED) << name;
+    }
+
+    std::map<BuiltInRoutine, std::vector<std::string>> namesOf;
+    for (const Registered& r : action)
+    {
+        EXPECT_EQ(0, r.flag) << r.name;
+        namesOf[r.routine].push_back(r.name);
+    }
+    std::vector<std::vector<std::string>> shared;
+    for (const auto& [routine, names] : namesOf)
+        if (names.size() > 1) shared.push_back(names);
+    std::sort(shared.begin(), shared.end());
+    EXPECT_EQ(shared,
+              (std::vector<std::vector<std::string>>{{"action_color", "action_colour"},
+                                                     {"action_parttype_color", "action_parttype_colour"},
+                                                     {"action_sprite_color", "action_sprite_colour"}}));
+    for (const auto& names : shared)
+        EXPECT_EQ(rowOf(names[0]) + 1, rowOf(names[1])) << names[0];
+    EXPECT_EQ(rowOf("action_highscore_show")->argumentCount, 11);
+    EXPECT_EQ(rowOf("action_execute_script")->argumentCount, 6);
 }
 
 // The graphics family as listed: every row's name, argument count and flag
