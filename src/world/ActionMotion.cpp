@@ -116,7 +116,7 @@ void F_ActionMoveRandom(ScriptValue&, CInstance* self, CInstance*, int, ScriptVa
 {
     const int hsnap = ZXGI32(args, 0);
     const int vsnap = ZXGI32(args, 1);
-    if (self != nullptr) Command_MoveRandom(self, hsnap, vsnap);
+    if (self != nullptr) Command_MoveRandom(self, hsnap, vsnap, 99);
 }
 
 void F_ActionSnap(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args)

@@ -264,7 +264,7 @@ void Command_MoveBounce(CInstance* self, bool advanced, bool all)
     if (collided) self->SetDirection(up + down + 180.0f - d0);
 }
 
-void Command_MoveRandom(CInstance* self, int hsnap, int vsnap)
+void Command_MoveRandom(CInstance* self, int hsnap, int vsnap, int tries)
 {
     CRoom* room = g_RunRoom;
     if (room == nullptr) return;
@@ -285,7 +285,7 @@ void Command_MoveRandom(CInstance* self, int hsnap, int vsnap)
         float value = span != 0 ? low + float(Random_IntBelow(span)) : low;
         return snap > 0 ? std::floor(value / snap) * snap : value;
     };
-    for (int attempt = 0; attempt < 100; ++attempt)
+    for (int attempt = 0; attempt < tries; ++attempt)
     {
         float nx = pick(x1, x2, hsnap);
         float ny = pick(y1, y2, vsnap);
@@ -379,7 +379,7 @@ void F_PlaceSnapped(ScriptValue& result, CInstance* self, CInstance*, int, Scrip
 
 void F_MoveRandom(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args)
 {
-    Command_MoveRandom(self, ZXGI32(args, 0), ZXGI32(args, 1));
+    Command_MoveRandom(self, ZXGI32(args, 0), ZXGI32(args, 1), 100);
 }
 
 void F_MoveWrap(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue* args)

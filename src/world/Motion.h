@@ -26,7 +26,9 @@ void Command_MoveSnap(CInstance* self, float hsnap, float vsnap);
 void Command_MoveContact(CInstance* self, float direction, float maxDistance, bool all);
 void Command_MoveOutside(CInstance* self, float direction, float maxDistance, bool all);
 void Command_MoveBounce(CInstance* self, bool advanced, bool all);
-void Command_MoveRandom(CInstance* self, int hsnap, int vsnap);
+// Up to `tries` random places free of solid instances; after as many blocked
+// ones the instance stays (move_random tries 100 times, the action 99).
+void Command_MoveRandom(CInstance* self, int hsnap, int vsnap, int tries);
 void Command_MoveWrap(CInstance* self, bool horizontal, bool vertical, float margin);
 // The drag-and-drop wrap: by the sprite's scaled size.
 void Command_WrapBySprite(CInstance* self, bool horizontal, bool vertical);

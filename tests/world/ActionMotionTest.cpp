@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/Random.h"
 #include "support/BuiltInCall.h"
 #include "tests/world/WorldTestSupport.h"
 #include "world/Action.h"
@@ -143,6 +144,27 @@ TEST_F(ActionMotionTest, WrapTakesOnlyItsThreeDirections)
         EXPECT_EQ(self->x != 250, c.movesX) << c.direction;
         EXPECT_EQ(self->y != 260, c.movesY) << c.direction;
     }
+}
+
+// Every place is taken by a solid wall: the action makes 99 tries (two draws
+// each, one a coordinate) and leaves the instance where it stood.
+TEST_F(ActionMotionTest, MoveRandomGivesUpAfterNinetyNineBlockedTries)
+{
+    self->SetSpriteIndex(AddSprite(10, 10));
+    MakeObject(1);
+    CInstance* wall = Create(1, -100, -100);
+    wall->SetSpriteIndex(AddSprite(1000, 1000));
+    wall->solid = true;
+    constexpr uint32_t kSeed = 12345;
+    Random_SetSeed(kSeed);
+    Call(F_ActionMoveRandom, {0, 0});
+    EXPECT_FLOAT_EQ(self->x, 100);
+    EXPECT_FLOAT_EQ(self->y, 50);
+    const uint32_t next = Random_Next();
+    Random_SetSeed(kSeed);
+    for (int draw = 0; draw < 99 * 2; ++draw)
+        Random_Next();
+    EXPECT_EQ(Random_Next(), next);
 }
 
 TEST_F(ActionMotionTest, PathIgnoresTheRelativeFlagAndItsPositionIsClamped)

@@ -137,7 +137,7 @@ TEST_F(MotionTest, MoveRandomWithAnEmptyRangeTakesItsLowerBound)
     inst->SetPosition(5, 5);
     // A box one pixel wider and higher than the room leaves the ranges
     // 0..0 for x and y: empty, so the lower bounds are taken.
-    Command_MoveRandom(inst, 0, 0);
+    Command_MoveRandom(inst, 0, 0, 100);
     EXPECT_EQ(inst->x, 0);
     EXPECT_EQ(inst->y, 0);
 }
