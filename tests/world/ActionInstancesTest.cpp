@@ -2,39 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/BuiltInCall.h"
-#include "tests/world/WorldTestSupport.h"
+#include "tests/world/ActionTestSupport.h"
 #include "world/Action.h"
 
 namespace
 {
 
-using worldtest::WorldTest;
-
-class ActionInstancesTest : public WorldTest
-{
-  protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        g_ActionRelative = false;
-        object = MakeObject(0);
-        self = Create(0, 100, 50);
-    }
-    void TearDown() override
-    {
-        g_ActionRelative = false;
-        Error_ResetState();
-        WorldTest::TearDown();
-    }
-    void Call(BuiltInRoutine routine, const std::vector<HeldValue>& args)
-    {
-        CallBuiltIn(routine, args, self, self);
-    }
-
-    CObjectQB* object = nullptr;
-    CInstance* self = nullptr;
-};
+using ActionInstancesTest = worldtest::ActionTest;
 
 TEST_F(ActionInstancesTest, KillObjectTwicePerformsOneDestroy)
 {

@@ -4,8 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/Random.h"
-#include "support/BuiltInCall.h"
-#include "tests/world/WorldTestSupport.h"
+#include "tests/world/ActionTestSupport.h"
 #include "world/Action.h"
 #include "world/InstanceLifecycle.h"
 #include "world/Path.h"
@@ -13,31 +12,7 @@
 namespace
 {
 
-using worldtest::WorldTest;
-
-class ActionMotionTest : public WorldTest
-{
-  protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        g_ActionRelative = false;
-        MakeObject(0);
-        self = Create(0, 100, 50);
-    }
-    void TearDown() override
-    {
-        g_ActionRelative = false;
-        Error_ResetState();
-        WorldTest::TearDown();
-    }
-    void Call(BuiltInRoutine routine, const std::vector<HeldValue>& args)
-    {
-        CallBuiltIn(routine, args, self, self);
-    }
-
-    CInstance* self = nullptr;
-};
+using ActionMotionTest = worldtest::ActionTest;
 
 TEST_F(ActionMotionTest, MoveStopsOnTheMiddleArrowAndLeavesAnEmptyGridAlone)
 {
