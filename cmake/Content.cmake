@@ -1,0 +1,50 @@
+# The game's content build. qb_contentc reads content/manifest, draws the
+# placeholder art, encodes the sounds, rasterises the fonts and writes the
+# container, the code table the game links and the file that stores the
+# container inside the program. It runs again only when content/ or the
+# tool change, and leaves unchanged outputs untouched.
+
+pkg_check_modules(QBTOOL_vorbisenc REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+
+# The manifest reader, which the tests call as well.
+add_library(qb_content_manifest STATIC ${PROJECT_SOURCE_DIR}/tools/contentc/Manifest.cpp)
+target_include_directories(qb_content_manifest PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(qb_content_manifest PUBLIC dep::jsonc)
+
+# The container writer's sources are compiled in rather than linked as the
+# runtime's pack library: that library brings the runtime's Vorbis decoder,
+# whose symbols clash with the encoder's.
+set(tool ${PROJECT_SOURCE_DIR}/tools)
+add_executable(qb_contentc
+  ${tool}/contentc/ContentMain.cpp ${tool}/contentc/Art.cpp ${tool}/contentc/Pages.cpp
+  ${tool}/contentc/Fonts.cpp ${tool}/contentc/Sounds.cpp ${tool}/contentc/GameBuild.cpp
+  ${tool}/contentc/CodeTableSource.cpp
+  ${tool}/pack/ContainerWriter.cpp ${tool}/pack/GameData.cpp ${tool}/pack/FontWriter.cpp
+  ${tool}/pack/Backgrounds.cpp ${tool}/pack/SoundImages.cpp)
+target_link_libraries(qb_contentc PRIVATE qb_content_manifest dep::freetype dep::png
+  PkgConfig::QBTOOL_vorbisenc Threads::Threads)
+
+# Runs qb_contentc on a manifest folder; OUT_VAR receives the three outputs
+# (container, code table source, embedding source).
+function(qb_content_build manifest container folder table comment out_var)
+  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${manifest}/*)
+  set(outputs ${container} ${folder}/CodeTable.cpp ${folder}/Container.c)
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND qb_contentc ${manifest} ${outputs} ${table}
+    DEPENDS qb_contentc ${inputs}
+    COMMENT ${comment}
+    VERBATIM)
+  set(${out_var} ${outputs} PARENT_SCOPE)
+endfunction()
+
+# The game's container, beside the executable as data.win and stored in it.
+set(QB_GAME_CONTAINER ${CMAKE_BINARY_DIR}/data.win)
+qb_content_build(${PROJECT_SOURCE_DIR}/content/manifest ${QB_GAME_CONTAINER}
+  ${CMAKE_BINARY_DIR}/generated/game g_GameCodeTable "Building the game content" game_outputs)
+list(GET game_outputs 1 table_source)
+list(GET game_outputs 2 embed_source)
+target_sources(qb_game PRIVATE ${table_source} ${embed_source})
+# Symbols placed by top-level assembly are invisible to the link-time
+# optimiser's symbol table; this one file is compiled as plain code.
+set_source_files_properties(${embed_source} TARGET_DIRECTORY qb_game
+  PROPERTIES OBJECT_DEPENDS ${QB_GAME_CONTAINER} COMPILE_OPTIONS -fno-lto)

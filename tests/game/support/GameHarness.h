@@ -1,0 +1,108 @@
+#pragma once
+// Fixture of the game's tests: the game (its stored container, or another
+// container file) starts as the program starts it and then runs headless,
+// frame by frame, under the fake clock and a fixed random seed. A test sets
+// globals, jumps between rooms, looks at instances and plays keys.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/CompiledCode.h"
+#include "core/Error.h"
+#include "core/RunnerOptions.h"
+#include "core/UserVariable.h"
+#include "game/GameLink.h"
+#include "lib/Random.h"
+#include "platform/Clock.h"
+#include "platform/Headless.h"
+#include "runner/InputState.h"
+#include "runner/MainLoop.h"
+#include "runner/MessagePump.h"
+#include "runner/StartUp.h"
+#include "tests/support/BuiltInCall.h"
+#include "tests/support/PackedGameTest.h"
+#include "world/Instance.h"
+#include "world/Room.h"
+#include "world/RoomChange.h"
+
+namespace gametest
+{
+
+inline constexpr uint32_t kSeed = 12345;
+
+class GameHarness : public packedtest::PackedGameTest
+{
+  protected:
+    void SetUp() override
+    {
+        PackedGameTest::SetUp();
+        Input_ResetState();
+        Error_ResetState();
+        CompiledCode_SetProvider(Game_ProvideLink);
+    }
+    void TearDown() override
+    {
+        g_Running = false;
+        Input_ResetState();
+        PackedGameTest::TearDown();
+        CompiledCode_SetProvider(nullptr);
+    }
+
+    // Starts the game up to its first frame: the stored container, or the
+    // container file given, which the game's code table then runs.
+    void Start(const std::optional<std::string>& containerFile = std::nullopt)
+    {
+        if (containerFile)
+            g_RunnerOptions.dataPath = *containerFile;
+        else
+            g_RunnerOptions.dataPath.reset();
+        Platform_SetHeadless(false);
+        ASSERT_TRUE(StartUp());
+        EnterMainLoop();
+        Random_SetSeed(kSeed);
+    }
+
+    // Runs n frames; answers the number run.
+    int Steps(int n) { return MainLoop_RunFrames(n); }
+
+    // Asks for a room as room_goto does; the change happens at the end of
+    // the next frame.
+    void GoToRoom(int room) { CallBuiltIn("room_goto", {room}); }
+    void GoToRoomNow(int room)
+    {
+        GoToRoom(room);
+        Steps(1);
+    }
+
+    void SetGlobal(const char* name, const ScriptValue& value)
+    {
+        ASSERT_TRUE(Variable_SetGlobal(Variable_IdByName(name), ARRAY_INDEX_NONE, &value)) << name;
+    }
+
+    // The live instances of an object in the current room, in list order.
+    std::vector<CInstance*> Instances(int objectIndex) const
+    {
+        std::vector<CInstance*> found;
+        for (CInstance* i = g_RunRoom ? g_RunRoom->active.head : nullptr; i != nullptr; i = i->next)
+            if (i->object_index == objectIndex) found.push_back(i);
+        return found;
+    }
+
+    // Holds a key for `frames` frames, then lets it go.
+    void HoldKey(int key, int frames)
+    {
+        IO_KeyDownMessage(key, 0, false);
+        Steps(frames);
+        IO_KeyUpMessage(key, 0);
+    }
+
+    // The text of the last runtime error report; empty when none was made.
+    static std::string LastReport() { return Error_LastText(); }
+
+    ScopedFakeClock clock_{0};
+};
+
+} // namespace gametest

@@ -1,0 +1,73 @@
+// Builds the game's container from the content manifest:
+//   qb_contentc MANIFEST_FOLDER CONTAINER CODE_TABLE_SOURCE EMBED_SOURCE [TABLE_SYMBOL]
+// A manifest fault ends with a message naming the file and the entry, and
+// writes nothing: a broken container never reaches the build. Outputs whose
+// bytes did not change are left untouched, so nothing downstream rebuilds.
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/contentc/CodeTableSource.h"
+#include "tools/contentc/GameBuild.h"
+#include "tools/contentc/Manifest.h"
+
+namespace
+{
+
+uint32_t CheckValue(const std::vector<uint8_t>& bytes)
+{
+    uint32_t hash = 2166136261u;
+    for (uint8_t byte : bytes)
+        hash = (hash ^ byte) * 16777619u;
+    return hash;
+}
+
+// Writes through a neighbouring file and a rename, so that a reader never
+// sees half a file; skips the write when the file already holds the bytes.
+void WriteIfChanged(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ifstream existing(path, std::ios::binary);
+    if (existing && std::string(std::istreambuf_iterator<char>(existing), {}) == bytes) return;
+    existing.close();
+    std::filesystem::create_directories(path.parent_path());
+    const std::filesystem::path temporary = path.string() + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        if (!out) throw std::runtime_error("cannot write " + temporary.string());
+    }
+    std::filesystem::rename(temporary, path);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 5 && argc != 6)
+    {
+        std::fprintf(stderr, "usage: qb_contentc MANIFEST_FOLDER CONTAINER CODE_TABLE_SOURCE EMBED_SOURCE "
+                             "[TABLE_SYMBOL]\n");
+        return 2;
+    }
+    try
+    {
+        const contentc::Manifest manifest = contentc::ReadManifest(argv[1]);
+        contentc::BuiltGame built = contentc::BuildGame(manifest);
+        const std::vector<uint8_t> container = pack::PackGame(built.game);
+        const std::filesystem::path containerPath = std::filesystem::absolute(argv[2]);
+        WriteIfChanged(containerPath, std::string(container.begin(), container.end()));
+        WriteIfChanged(argv[3], contentc::CodeTableSource(built.units, argc == 6 ? argv[5] : "g_GameCodeTable"));
+        WriteIfChanged(argv[4], contentc::EmbedSource(containerPath.string(), CheckValue(container)));
+    }
+    catch (const std::exception& error)
+    {
+        std::fprintf(stderr, "contentc: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

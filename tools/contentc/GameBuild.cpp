@@ -1,0 +1,169 @@
+#include "tools/contentc/GameBuild.h"
+
+#include "tools/contentc/Art.h"
+#include "tools/contentc/Fonts.h"
+#include "tools/contentc/Pages.h"
+#include "tools/contentc/Sounds.h"
+#include "tools/pack/Backgrounds.h"
+#include "tools/pack/FontWriter.h"
+
+namespace contentc
+{
+namespace
+{
+
+// A room always carries eight background and eight view records.
+constexpr size_t kRoomSlots = 8;
+
+pack::Sprite BuildSprite(const SpriteEntry& entry, PageBuilder& pages)
+{
+    const uint32_t colour = entry.colour.value_or(DefaultColour(entry.name));
+    const bool precise =
+        entry.mask == MaskKind::Precise || entry.mask == MaskKind::Disc || entry.mask == MaskKind::Quarter;
+    pack::Sprite sprite{.name = entry.name, .width = entry.width, .height = entry.height};
+    sprite.precise = precise;
+    sprite.bboxMode = entry.mask == MaskKind::Full ? 1 : 0;
+    sprite.xOrigin = entry.xorigin;
+    sprite.yOrigin = entry.yorigin;
+    std::vector<std::vector<uint8_t>> solid;
+    const std::string owner = "sprites.json: entry " + std::to_string(entry.index) + " \"" + entry.name + "\"";
+    for (int frame = 0; frame < entry.frames; ++frame)
+    {
+        Image image = DrawArt(entry.art, entry.width, entry.height, entry.xorigin, entry.yorigin, colour, frame,
+                              entry.frames);
+        solid.push_back(CollisionMask(entry.mask, image, entry.xorigin, entry.yorigin));
+        sprite.frames.push_back(pages.Add(std::move(image), owner));
+    }
+    const Box box = entry.mask == MaskKind::Full ? Box{0, 0, entry.width - 1, entry.height - 1}
+                                                 : BoundingBox(solid, entry.width, entry.height);
+    sprite.bboxLeft = box.left;
+    sprite.bboxTop = box.top;
+    sprite.bboxRight = box.right;
+    sprite.bboxBottom = box.bottom;
+    if (precise) sprite.masks = std::move(solid);
+    return sprite;
+}
+
+pack::Object BuildObject(const ObjectEntry& entry, std::vector<CodeUnit>& units)
+{
+    pack::Object object{.name = entry.name,
+                        .sprite = entry.sprite,
+                        .visible = entry.visible,
+                        .solid = entry.solid,
+                        .depth = entry.depth,
+                        .persistent = entry.persistent,
+                        .parent = entry.parent,
+                        .mask = entry.mask};
+    for (const EventEntry& event : entry.events)
+    {
+        object.events[size_t(event.kind)].push_back(pack::ObjectEvent{event.number, int32_t(units.size())});
+        units.push_back(CodeUnit{"qbl_Object_" + entry.name + "_" + kEventWords[event.kind] + "_" +
+                                     std::to_string(event.number),
+                                 false, event.pending});
+    }
+    return object;
+}
+
+pack::Room BuildRoom(const RoomEntry& entry, int& nextInstanceId, std::vector<CodeUnit>& units)
+{
+    pack::Room room{.name = entry.name,
+                    .width = entry.width,
+                    .height = entry.height,
+                    .speed = entry.speed,
+                    .persistent = entry.persistent,
+                    .colour = entry.colour};
+    if (entry.creation)
+    {
+        room.creationCode = int32_t(units.size());
+        units.push_back(CodeUnit{"qbl_Room_" + entry.name + "_Create", false, entry.creationPending});
+    }
+    for (const ViewEntry& v : entry.views)
+    {
+        room.viewsEnabled = room.viewsEnabled || v.enabled;
+        room.views.push_back(pack::RoomView{.enabled = v.enabled,
+                                            .xview = v.xview,
+                                            .yview = v.yview,
+                                            .wview = v.wview,
+                                            .hview = v.hview,
+                                            .xport = v.xport,
+                                            .yport = v.yport,
+                                            .wport = v.wport,
+                                            .hport = v.hport,
+                                            .object = v.object});
+    }
+    room.views.resize(kRoomSlots);
+    for (const RoomBackgroundEntry& b : entry.backgrounds)
+        room.backgrounds.push_back(pack::RoomBackground{.visible = b.visible,
+                                                        .foreground = b.foreground,
+                                                        .background = b.background,
+                                                        .x = b.x,
+                                                        .y = b.y,
+                                                        .htiled = b.htiled,
+                                                        .vtiled = b.vtiled,
+                                                        .stretch = b.stretch});
+    room.backgrounds.resize(kRoomSlots);
+    for (const InstanceEntry& i : entry.instances)
+        room.instances.push_back(pack::RoomInstance{.x = i.x,
+                                                    .y = i.y,
+                                                    .object = i.object,
+                                                    .id = nextInstanceId++,
+                                                    .xscale = float(i.xscale),
+                                                    .yscale = float(i.yscale),
+                                                    .angle = float(i.angle)});
+    return room;
+}
+
+} // namespace
+
+BuiltGame BuildGame(const Manifest& m)
+{
+    BuiltGame built;
+    pack::Game& game = built.game;
+    game.header.gameName = m.game.name;
+    game.header.displayName = m.game.name;
+    game.header.projectName = m.game.name;
+    game.header.windowWidth = uint32_t(m.game.windowWidth);
+    game.header.windowHeight = uint32_t(m.game.windowHeight);
+    for (int room : m.game.roomOrder)
+        game.header.roomOrder.push_back(uint32_t(room));
+    game.options.newAudio = m.game.openal;
+
+    for (const ScriptEntry& script : m.scripts)
+    {
+        game.scripts.emplace_back(pack::Script{script.name, int32_t(built.units.size())});
+        built.units.push_back(CodeUnit{"qbl_Script_" + script.name, true, script.pending});
+    }
+    for (const ObjectEntry& object : m.objects)
+        game.objects.emplace_back(BuildObject(object, built.units));
+    int nextInstanceId = kFirstInstanceId;
+    for (const RoomEntry& room : m.rooms)
+        game.rooms.emplace_back(BuildRoom(room, nextInstanceId, built.units));
+    game.header.lastInstanceId = uint32_t(nextInstanceId);
+
+    PageBuilder pages;
+    for (const SpriteEntry& sprite : m.sprites)
+        game.sprites.emplace_back(BuildSprite(sprite, pages));
+    std::vector<std::optional<pack::Background>> backgrounds;
+    for (const BackgroundEntry& entry : m.backgrounds)
+    {
+        const std::string owner = "backgrounds.json: entry " + std::to_string(entry.index) + " \"" + entry.name + "\"";
+        Image image = DrawArt(entry.art, entry.width, entry.height, entry.width / 2, entry.height / 2,
+                              entry.colour.value_or(DefaultColour(entry.name)), 0, 1);
+        backgrounds.emplace_back(pack::Background{.name = entry.name, .pageEntry = pages.Add(std::move(image), owner)});
+    }
+    std::vector<std::optional<pack::Font>> fonts;
+    for (const FontEntry& entry : m.fonts)
+    {
+        RasterisedFont font = RasteriseFont(entry);
+        const std::string owner = "fonts.json: entry " + std::to_string(entry.index) + " \"" + entry.name + "\"";
+        font.font.pageEntry = pages.Add(std::move(font.image), owner);
+        fonts.emplace_back(std::move(font.font));
+    }
+    pages.Build(game);
+    game.customChunks["BGND"] = pack::Backgrounds(std::move(backgrounds));
+    game.customChunks["FONT"] = pack::FontChunkWriter(std::move(fonts));
+    BuildSounds(m.sounds, m.game.openal, game);
+    return built;
+}
+
+} // namespace contentc

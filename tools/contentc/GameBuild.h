@@ -1,0 +1,34 @@
+#pragma once
+// The container description of a checked manifest: every resource at its
+// index with its placeholder art and sounds, and the code table's units in
+// code-index order (scripts, then object events by object, event kind and
+// number, then room creation codes by room).
+
+#include <string>
+#include <vector>
+
+#include "tools/contentc/Manifest.h"
+#include "tools/pack/GameData.h"
+
+namespace contentc
+{
+
+struct CodeUnit
+{
+    std::string name;
+    bool script = false; // a script unit; else an event or room creation unit
+    bool pending = true; // its code has not landed: a named stand-in is made
+};
+
+struct BuiltGame
+{
+    pack::Game game;
+    std::vector<CodeUnit> units; // by code index
+};
+
+BuiltGame BuildGame(const Manifest& manifest);
+
+// The first instance id of a room's instances; ids run on through the rooms.
+inline constexpr int kFirstInstanceId = 100001;
+
+} // namespace contentc

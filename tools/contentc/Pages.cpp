@@ -1,0 +1,99 @@
+#include "tools/contentc/Pages.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb/stb_rect_pack.h>
+
+#include "tools/contentc/Manifest.h"
+
+namespace contentc
+{
+namespace
+{
+
+// A gap between images, so that filtering at an edge never reads a neighbour.
+constexpr int kPadding = 2;
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgba, int width, int height)
+{
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("texture page: the PNG encoder failed");
+    }
+    png_set_write_fn(png, &out, AppendBytes, nullptr);
+    // Placeholder pages are mostly empty; the fastest level keeps them small.
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, rgba.data() + size_t(y) * size_t(width) * 4);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+} // namespace
+
+int PageBuilder::Add(Image image, const std::string& owner)
+{
+    if (image.width + 2 * kPadding > kPageSize || image.height + 2 * kPadding > kPageSize)
+        throw ManifestError(owner + ": " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                            " does not fit a " + std::to_string(kPageSize) + "x" + std::to_string(kPageSize) +
+                            " texture page");
+    images_.push_back(std::move(image));
+    return int(images_.size()) - 1;
+}
+
+void PageBuilder::Build(pack::Game& game)
+{
+    std::vector<stbrp_rect> waiting;
+    for (size_t i = 0; i < images_.size(); ++i)
+        waiting.push_back(stbrp_rect{int(i), images_[i].width + 2 * kPadding, images_[i].height + 2 * kPadding, 0, 0, 0});
+    game.texturePageEntries.assign(images_.size(), std::nullopt);
+    std::vector<stbrp_node> nodes(kPageSize);
+    while (!waiting.empty())
+    {
+        stbrp_context context;
+        stbrp_init_target(&context, kPageSize, kPageSize, nodes.data(), int(nodes.size()));
+        stbrp_pack_rects(&context, waiting.data(), int(waiting.size()));
+        const uint16_t page = uint16_t(game.textures.size());
+        std::vector<uint8_t> pixels(size_t(kPageSize) * kPageSize * 4, 0);
+        std::vector<stbrp_rect> left;
+        for (const stbrp_rect& rect : waiting)
+        {
+            if (!rect.was_packed)
+            {
+                left.push_back(rect);
+                continue;
+            }
+            const Image& image = images_[size_t(rect.id)];
+            const int x = rect.x + kPadding, y = rect.y + kPadding;
+            for (int row = 0; row < image.height; ++row)
+                std::memcpy(&pixels[(size_t(y + row) * kPageSize + size_t(x)) * 4],
+                            &image.rgba[size_t(row) * size_t(image.width) * 4], size_t(image.width) * 4);
+            const auto w = uint16_t(image.width), h = uint16_t(image.height);
+            game.texturePageEntries[size_t(rect.id)] =
+                pack::TexturePageEntry{uint16_t(x), uint16_t(y), w, h, 0, 0, w, h, w, h, page};
+        }
+        if (left.size() == waiting.size()) throw std::logic_error("texture page: the packer placed nothing");
+        game.textures.push_back(pack::Texture{0, EncodePng(pixels, kPageSize, kPageSize)});
+        waiting = std::move(left);
+    }
+}
+
+} // namespace contentc
