@@ -70,7 +70,7 @@ TEST_F(FixtureContainerTest, SpritesKeepSizeOriginFramesAndBoundingBox)
         int frames, width, xorigin, yorigin;
         int left, top, right, bottom;
     } cases[] = {
-        {0, 3, 32, 16, 16, 0, 0, 31, 31},     // a precise disc fills its frame edge to edge
+        {0, 3, 32, 16, 16, 0, 0, 31, 31},      // a precise disc fills its frame edge to edge
         {1, 1, 256, 128, 128, 0, 0, 255, 255}, // sPlanetMask
         {2, 1, 258, 256, 256, 0, 0, 257, 257}, // the quarter disc about its corner origin
         {3, 2, 64, 0, 0, 0, 0, 63, 7},         // "full": the whole frame
@@ -125,8 +125,12 @@ TEST_F(FixtureContainerTest, SoundsFontsBackgroundsAndRoomsAreThere)
 TEST_F(FixtureContainerTest, CodeTableListsTheUnitsInCodeIndexOrder)
 {
     const char* expected[] = {
-        "qbl_Script_fxScore",         "qbl_Object_fxShip_Create_0",    "qbl_Object_fxShip_Step_0",
-        "qbl_Object_fxShip_Collision_2", "qbl_Object_fxShip_Keyboard_37", "qbl_Object_fxPlanet_Draw_0",
+        "qbl_Script_fxScore",
+        "qbl_Object_fxShip_Create_0",
+        "qbl_Object_fxShip_Step_0",
+        "qbl_Object_fxShip_Collision_2",
+        "qbl_Object_fxShip_Keyboard_37",
+        "qbl_Object_fxPlanet_Draw_0",
         "qbl_Room_fxSpace_Create",
     };
     ASSERT_EQ(g_FixtureCodeTableCount, int(std::size(expected)));
@@ -167,7 +171,7 @@ TEST_F(FixtureContainerTest, PlanetMaskCollidesAsADisc)
         int dx, dy;
         bool hit;
     } cases[] = {
-        {127, 0, true}, {-127, 0, true}, {0, 127, true}, {0, -127, true}, {0, 0, true},
+        {127, 0, true},    {-127, 0, true},     {0, 127, true},     {0, -127, true},     {0, 0, true},
         {127, 127, false}, {-127, -127, false}, {127, -127, false}, {-128, -128, false},
     };
     for (const Case& c : cases)

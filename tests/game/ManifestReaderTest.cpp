@@ -71,28 +71,38 @@ TEST_F(ManifestReaderTest, FaultsAreRefusedNamingFileAndEntry)
         const char* to;
         const char* message;
     } cases[] = {
-        {"gap", "sounds.json", "\"index\": 1", "\"index\": 2", "sounds.json: item 1 \"fxBeep\": index 2 leaves a gap"},
-        {"index twice", "sounds.json", "\"index\": 1", "\"index\": 0", "sounds.json: item 1 \"fxBeep\": index 0 given twice"},
-        {"name twice", "sounds.json", "\"fxBeep\"", "\"fxTheme\"", "sounds.json: item 1 \"fxTheme\": name given twice"},
+        {"gap", "sounds.json", "\"index\": 1", "\"index\": 2",
+         "sounds.json: item 1 \"fxBeep\": index 2 leaves a gap"},
+        {"index twice", "sounds.json", "\"index\": 1", "\"index\": 0",
+         "sounds.json: item 1 \"fxBeep\": index 0 given twice"},
+        {"name twice", "sounds.json", "\"fxBeep\"", "\"fxTheme\"",
+         "sounds.json: item 1 \"fxTheme\": name given twice"},
         {"unknown sprite", "objects.json", "\"sprite\": \"fxShip\"", "\"sprite\": \"fxGhost\"",
          "objects.json: entry 1 \"fxShip\": unknown sprite \"fxGhost\""},
         {"unknown parent", "objects.json", "\"parent\": \"fxParent\"", "\"parent\": \"fxNobody\"",
          "objects.json: entry 1 \"fxShip\": unknown object \"fxNobody\""},
-        {"parent cycle", "objects.json", "\"parent\": null,\n   \"depth\": 5", "\"parent\": \"fxShip\",\n   \"depth\": 5",
+        {"parent cycle", "objects.json", "\"parent\": null,\n   \"depth\": 5",
+         "\"parent\": \"fxShip\",\n   \"depth\": 5",
          "objects.json: entry 0 \"fxParent\": its parent chain comes back to itself"},
         {"collision index", "objects.json", "\"number\": 2", "\"number\": 9",
          "objects.json: entry 1 \"fxShip\" event: collision with unknown object index 9"},
-        {"event word", "objects.json", "\"Draw\"", "\"Paint\"", "objects.json: entry 2 \"fxPlanet\" event: unknown event \"Paint\""},
+        {"event word", "objects.json", "\"Draw\"", "\"Paint\"",
+         "objects.json: entry 2 \"fxPlanet\" event: unknown event \"Paint\""},
         {"instance object", "rooms.json", "\"object\": \"fxPlanet\"", "\"object\": \"fxMoon\"",
          "rooms.json: entry 0 \"fxSpace\" instance 1: unknown object \"fxMoon\""},
-        {"room order", "game.json", "\"fxDock\"", "\"fxAttic\"", "game.json: game: \"roomOrder\" names unknown room \"fxAttic\""},
+        {"room order", "game.json", "\"fxDock\"", "\"fxAttic\"",
+         "game.json: game: \"roomOrder\" names unknown room \"fxAttic\""},
         {"mask word", "sprites.json", "\"mask\": \"full\"", "\"mask\": \"round\"",
          "sprites.json: entry 3 \"fxBar\": unknown \"mask\" \"round\""},
-        {"missing size", "sprites.json", "\"width\": 64,", "", "sprites.json: entry 3 \"fxBar\": missing \"width\""},
-        {"zero frames", "sprites.json", "\"frames\": 2", "\"frames\": 0", "sprites.json: entry 3 \"fxBar\": \"frames\" must be at least 1"},
-        {"colour text", "sprites.json", "\"#40c0ff\"", "\"blue\"", "sprites.json: entry 3 \"fxBar\": \"colour\" is not #rrggbb"},
+        {"missing size", "sprites.json", "\"width\": 64,", "",
+         "sprites.json: entry 3 \"fxBar\": missing \"width\""},
+        {"zero frames", "sprites.json", "\"frames\": 2", "\"frames\": 0",
+         "sprites.json: entry 3 \"fxBar\": \"frames\" must be at least 1"},
+        {"colour text", "sprites.json", "\"#40c0ff\"", "\"blue\"",
+         "sprites.json: entry 3 \"fxBar\": \"colour\" is not #rrggbb"},
         {"not JSON", "fonts.json", "{", "[", "fonts.json: cannot be read as JSON"},
-        {"sound length", "sounds.json", "\"seconds\": 3", "\"seconds\": -1", "sounds.json: entry 0 \"fxTheme\": \"seconds\" must be above 0"},
+        {"sound length", "sounds.json", "\"seconds\": 3", "\"seconds\": -1",
+         "sounds.json: entry 0 \"fxTheme\": \"seconds\" must be above 0"},
     };
     const std::filesystem::path clean = dir_.string() + "_clean";
     std::filesystem::remove_all(clean);
@@ -123,14 +133,15 @@ TEST_F(ManifestReaderTest, ContentToolWritesNothingForABadManifest)
     Edit("objects.json", "\"sprite\": \"fxShip\"", "\"sprite\": \"fxGhost\"");
     const std::filesystem::path out = dir_.string() + "_out";
     std::filesystem::remove_all(out);
-    const std::string command = std::string(QB_CONTENTC) + " " + dir_.string() + " " + (out / "game.win").string() +
-                                " " + (out / "t.cpp").string() + " " + (out / "e.c").string() + " 2>" +
-                                (out.string() + ".log");
+    const std::string command = std::string(QB_CONTENTC) + " " + dir_.string() + " " +
+                                (out / "game.win").string() + " " + (out / "t.cpp").string() + " " +
+                                (out / "e.c").string() + " 2>" + (out.string() + ".log");
     const int status = std::system(command.c_str());
     EXPECT_NE(status, 0);
     std::ifstream log(out.string() + ".log");
     const std::string text((std::istreambuf_iterator<char>(log)), {});
-    EXPECT_NE(text.find("contentc: objects.json: entry 1 \"fxShip\": unknown sprite \"fxGhost\""), std::string::npos)
+    EXPECT_NE(text.find("contentc: objects.json: entry 1 \"fxShip\": unknown sprite \"fxGhost\""),
+              std::string::npos)
         << text;
     EXPECT_FALSE(std::filesystem::exists(out / "game.win"));
     std::filesystem::remove(out.string() + ".log");

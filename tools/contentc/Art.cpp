@@ -63,7 +63,8 @@ uint32_t DefaultColour(const std::string& name)
     return (r << 16) | (g << 8) | b;
 }
 
-Image DrawArt(ArtKind art, int width, int height, int xorigin, int yorigin, uint32_t colour, int frame, int frames)
+Image DrawArt(ArtKind art, int width, int height, int xorigin, int yorigin, uint32_t colour, int frame,
+              int frames)
 {
     Image image{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 4, 0)};
     const double shade = frames > 1 ? 0.6 + 0.4 * frame / (frames - 1) : 1.0;
@@ -75,7 +76,8 @@ Image DrawArt(ArtKind art, int width, int height, int xorigin, int yorigin, uint
         {
             if (!InShape(art, x, y, width, height, xorigin, yorigin, fill)) continue;
             // A box keeps a darker border so that its edges show.
-            const bool border = art == ArtKind::Box && (x == 0 || y == 0 || x == width - 1 || y == height - 1);
+            const bool border =
+                art == ArtKind::Box && (x == 0 || y == 0 || x == width - 1 || y == height - 1);
             uint8_t* p = &image.rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
             p[0] = border ? r / 2 : r;
             p[1] = border ? g / 2 : g;

@@ -26,7 +26,8 @@ uint32_t DefaultColour(const std::string& name);
 
 // Frame `frame` of `frames` of the art; later frames are lighter, and a bar
 // fills further with each frame, so frames tell apart.
-Image DrawArt(ArtKind art, int width, int height, int xorigin, int yorigin, uint32_t colour, int frame, int frames);
+Image DrawArt(ArtKind art, int width, int height, int xorigin, int yorigin, uint32_t colour, int frame,
+              int frames);
 
 // One byte per pixel, 1 solid. Precise masks follow the frame's ink; disc
 // and quarter masks are the exact shapes whatever the art.

@@ -19,7 +19,8 @@ std::string Declaration(const CodeUnit& unit)
 std::string StandIn(const CodeUnit& unit)
 {
     std::string text = Declaration(unit) + "\n{\n    static bool logged = false;\n";
-    if (unit.script) return text + "    return Game_PendingScript(\"" + unit.name + "\", logged, result);\n}\n";
+    if (unit.script)
+        return text + "    return Game_PendingScript(\"" + unit.name + "\", logged, result);\n}\n";
     return text + "    Game_ReportPendingUnit(\"" + unit.name + "\", logged);\n}\n";
 }
 
@@ -42,8 +43,8 @@ std::string CodeTableSource(const std::vector<CodeUnit>& units, const std::strin
                            : "    {\"" + unit.name + "\", " + unit.name + ", nullptr},\n";
     if (units.empty()) out += "    {nullptr, nullptr, nullptr},\n";
     // Declared first: a const at namespace scope would otherwise stay in this file.
-    out += "};\nextern const int " + table + "Count;\nconst int " + table + "Count = " + std::to_string(units.size()) +
-           ";\n";
+    out += "};\nextern const int " + table + "Count;\nconst int " + table +
+           "Count = " + std::to_string(units.size()) + ";\n";
     return out;
 }
 
@@ -64,7 +65,9 @@ std::string EmbedSource(const std::string& containerPath, uint32_t checkValue)
            "        \".balign 16\\n\"\n"
            "        \".globl qb_GameContainer\\n\"\n"
            "        \"qb_GameContainer:\\n\"\n"
-           "        \".incbin \\\"" + quoted + "\\\"\\n\"\n"
+           "        \".incbin \\\"" +
+           quoted +
+           "\\\"\\n\"\n"
            "        \".globl qb_GameContainerEnd\\n\"\n"
            "        \"qb_GameContainerEnd:\\n\"\n"
            "        \".previous\\n\");\n";

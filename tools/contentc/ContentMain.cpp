@@ -61,7 +61,8 @@ int main(int argc, char** argv)
         const std::vector<uint8_t> container = pack::PackGame(built.game);
         const std::filesystem::path containerPath = std::filesystem::absolute(argv[2]);
         WriteIfChanged(containerPath, std::string(container.begin(), container.end()));
-        WriteIfChanged(argv[3], contentc::CodeTableSource(built.units, argc == 6 ? argv[5] : "g_GameCodeTable"));
+        WriteIfChanged(argv[3],
+                       contentc::CodeTableSource(built.units, argc == 6 ? argv[5] : "g_GameCodeTable"));
         WriteIfChanged(argv[4], contentc::EmbedSource(containerPath.string(), CheckValue(container)));
     }
     catch (const std::exception& error)

@@ -30,8 +30,8 @@ struct FaceFiles
 constexpr FaceFiles kFaceFiles[] = {
     {FontFace::LeagueSpartan, "/usr/share/fonts/opentype/league-spartan/", "LeagueSpartan-Regular.otf",
      "LeagueSpartan-Bold.otf", "LeagueSpartan-Regular.otf", "LeagueSpartan-Bold.otf"},
-    {FontFace::Jura, "/usr/share/fonts/opentype/jura/", "Jura-Regular.otf", "Jura-Bold.otf", "Jura-Regular.otf",
-     "Jura-Bold.otf"},
+    {FontFace::Jura, "/usr/share/fonts/opentype/jura/", "Jura-Regular.otf", "Jura-Bold.otf",
+     "Jura-Regular.otf", "Jura-Bold.otf"},
     {FontFace::Terminus, "/usr/share/fonts/opentype/terminus/", "terminus-normal.otb", "terminus-bold.otb",
      "terminus-oblique.otb", "terminus-bold-oblique.otb"},
 };
@@ -57,7 +57,8 @@ void SetSize(FT_Face face, int size, const std::string& owner)
     {
         int best = 0;
         for (int i = 1; i < face->num_fixed_sizes; ++i)
-            if (std::abs(face->available_sizes[i].height - size) < std::abs(face->available_sizes[best].height - size))
+            if (std::abs(face->available_sizes[i].height - size) <
+                std::abs(face->available_sizes[best].height - size))
                 best = i;
         if (FT_Select_Size(face, best) == 0) return;
     }
@@ -70,8 +71,8 @@ std::filesystem::path FaceFile(FontFace face, bool bold, bool italic)
 {
     for (const FaceFiles& files : kFaceFiles)
         if (files.face == face)
-            return std::filesystem::path(files.folder) /
-                   (bold ? (italic ? files.boldItalic : files.bold) : (italic ? files.italic : files.regular));
+            return std::filesystem::path(files.folder) / (bold ? (italic ? files.boldItalic : files.bold)
+                                                               : (italic ? files.italic : files.regular));
     return {};
 }
 
@@ -82,7 +83,8 @@ RasterisedFont RasteriseFont(const FontEntry& entry)
     const std::filesystem::path file = FaceFile(entry.face, entry.bold, entry.italic);
     FT_Face face = nullptr;
     if (FT_New_Face(library.handle, file.c_str(), 0, &face) != 0)
-        throw ManifestError(owner + ": cannot open the face " + file.string() + " (is its font package installed?)");
+        throw ManifestError(owner + ": cannot open the face " + file.string() +
+                            " (is its font package installed?)");
     std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> held(face, FT_Done_Face);
     SetSize(face, entry.size, owner);
     if (entry.italic && FT_IS_SCALABLE(face) && entry.face != FontFace::Terminus)
@@ -133,8 +135,8 @@ RasterisedFont RasteriseFont(const FontEntry& entry)
                 const uint8_t value = converted.buffer[r * unsigned(std::abs(converted.pitch)) + k];
                 ink[r * converted.width + k] = mono ? (value ? 255 : 0) : value;
             }
-        cells.push_back(Cell{c, penX, penY, width, advance, int(converted.width), int(converted.rows), slot->bitmap_left,
-                             slot->bitmap_top});
+        cells.push_back(Cell{c, penX, penY, width, advance, int(converted.width), int(converted.rows),
+                             slot->bitmap_left, slot->bitmap_top});
         inks.push_back(std::move(ink));
         penX += width;
     }
@@ -153,7 +155,8 @@ RasterisedFont RasteriseFont(const FontEntry& entry)
                 p[3] = inks[i][size_t(r) * size_t(cell.columns) + size_t(k)];
             }
         out.font.glyphs.push_back(pack::FontGlyph{uint16_t(cell.character), int16_t(cell.x), int16_t(cell.y),
-                                                  int16_t(cell.width), int16_t(lineHeight), int16_t(cell.advance), 0});
+                                                  int16_t(cell.width), int16_t(lineHeight),
+                                                  int16_t(cell.advance), 0});
     }
     FT_Bitmap_Done(library.handle, &converted);
     return out;

@@ -23,12 +23,14 @@ template <typename E> struct Word
     E value;
 };
 
-constexpr Word<MaskKind> kMaskWords[] = {{"precise", MaskKind::Precise}, {"box", MaskKind::Box},
-                                         {"disc", MaskKind::Disc},       {"quarter", MaskKind::Quarter},
+constexpr Word<MaskKind> kMaskWords[] = {{"precise", MaskKind::Precise},
+                                         {"box", MaskKind::Box},
+                                         {"disc", MaskKind::Disc},
+                                         {"quarter", MaskKind::Quarter},
                                          {"full", MaskKind::Full}};
-constexpr Word<ArtKind> kArtWords[] = {{"box", ArtKind::Box},   {"disc", ArtKind::Disc},
+constexpr Word<ArtKind> kArtWords[] = {{"box", ArtKind::Box},         {"disc", ArtKind::Disc},
                                        {"quarter", ArtKind::Quarter}, {"ring", ArtKind::Ring},
-                                       {"glyph", ArtKind::Glyph}, {"bar", ArtKind::Bar}};
+                                       {"glyph", ArtKind::Glyph},     {"bar", ArtKind::Bar}};
 constexpr Word<FontFace> kFaceWords[] = {
     {"league-spartan", FontFace::LeagueSpartan}, {"jura", FontFace::Jura}, {"terminus", FontFace::Terminus}};
 constexpr Word<bool> kSoundKindWords[] = {{"effect", false}, {"music", true}};
@@ -54,7 +56,8 @@ class EntryReader
     json_object* Field(const char* key, bool required) const
     {
         json_object* value = nullptr;
-        if (!json_object_object_get_ex(object_, key, &value) && required) Fail(std::string("missing \"") + key + "\"");
+        if (!json_object_object_get_ex(object_, key, &value) && required)
+            Fail(std::string("missing \"") + key + "\"");
         return value;
     }
 
@@ -62,7 +65,8 @@ class EntryReader
     {
         json_object* value = Field(key, !fallback);
         if (value == nullptr) return *fallback;
-        if (!json_object_is_type(value, json_type_int)) Fail(std::string("\"") + key + "\" is not a whole number");
+        if (!json_object_is_type(value, json_type_int))
+            Fail(std::string("\"") + key + "\" is not a whole number");
         const int64_t number = json_object_get_int64(value);
         if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
             Fail(std::string("\"") + key + "\" is out of range");
@@ -84,7 +88,8 @@ class EntryReader
     {
         json_object* value = Field(key, !fallback);
         if (value == nullptr) return *fallback;
-        if (!json_object_is_type(value, json_type_boolean)) Fail(std::string("\"") + key + "\" is not true or false");
+        if (!json_object_is_type(value, json_type_boolean))
+            Fail(std::string("\"") + key + "\" is not true or false");
         return json_object_get_boolean(value) != 0;
     }
 
@@ -96,7 +101,8 @@ class EntryReader
         return std::string(json_object_get_string(value));
     }
 
-    template <typename E, size_t N> E Choice(const char* key, const Word<E> (&words)[N], std::optional<E> fallback) const
+    template <typename E, size_t N>
+    E Choice(const char* key, const Word<E> (&words)[N], std::optional<E> fallback) const
     {
         std::optional<std::string> text = Text(key, !fallback);
         if (!text) return *fallback;
@@ -119,8 +125,9 @@ class EntryReader
     {
         std::optional<std::string> text = Text(key, false);
         if (!text) return std::nullopt;
-        const bool hex = text->size() == 7 && (*text)[0] == '#' &&
-                         std::all_of(text->begin() + 1, text->end(), [](char c) { return std::isxdigit(uint8_t(c)); });
+        const bool hex =
+            text->size() == 7 && (*text)[0] == '#' &&
+            std::all_of(text->begin() + 1, text->end(), [](char c) { return std::isxdigit(uint8_t(c)); });
         if (!hex) Fail(std::string("\"") + key + "\" is not #rrggbb");
         return static_cast<uint32_t>(std::stoul(text->substr(1), nullptr, 16));
     }
@@ -173,7 +180,8 @@ struct KindFile
     {
         json_object* name = nullptr;
         json_object_object_get_ex(entries[index], "name", &name);
-        return EntryReader(file, "entry " + std::to_string(index) + " \"" + json_object_get_string(name) + "\"",
+        return EntryReader(file,
+                           "entry " + std::to_string(index) + " \"" + json_object_get_string(name) + "\"",
                            entries[index]);
     }
 };
@@ -181,7 +189,8 @@ struct KindFile
 JsonPtr ParseFile(const std::filesystem::path& path, const std::string& file)
 {
     json_object* root = json_object_from_file(path.c_str());
-    if (root == nullptr) throw ManifestError(file + ": cannot be read as JSON (" + json_util_get_last_err() + ")");
+    if (root == nullptr)
+        throw ManifestError(file + ": cannot be read as JSON (" + json_util_get_last_err() + ")");
     return JsonPtr(root, json_object_put);
 }
 
@@ -205,7 +214,8 @@ KindFile ReadKindFile(const std::filesystem::path& folder, const char* kind)
         if (index < 0 || static_cast<size_t>(index) >= items.size())
             named.Fail("index " + std::to_string(index) + " leaves a gap (" + std::to_string(items.size()) +
                        " entries take indices 0 to " + std::to_string(items.size() - 1) + ")");
-        if (byIndex[static_cast<size_t>(index)] != nullptr) named.Fail("index " + std::to_string(index) + " given twice");
+        if (byIndex[static_cast<size_t>(index)] != nullptr)
+            named.Fail("index " + std::to_string(index) + " given twice");
         if (!kindFile.names.emplace(name, index).second) named.Fail("name given twice");
         byIndex[static_cast<size_t>(index)] = items[i];
     }
@@ -246,7 +256,8 @@ FontEntry ReadFont(const EntryReader& r)
     f.italic = r.Bool("italic", false);
     f.first = r.Int("first", 32);
     f.last = r.Int("last", 127);
-    if (f.first < 0 || f.last > 255 || f.first > f.last) r.Fail("\"first\" and \"last\" must be 0 <= first <= last <= 255");
+    if (f.first < 0 || f.last > 255 || f.first > f.last)
+        r.Fail("\"first\" and \"last\" must be 0 <= first <= last <= 255");
     return f;
 }
 
@@ -259,7 +270,8 @@ SoundEntry ReadSound(const EntryReader& r)
     if (r.Field("frequency", false) != nullptr)
     {
         s.frequency = r.Number("frequency");
-        if (*s.frequency <= 0 || *s.frequency > 20000) r.Fail("\"frequency\" must be above 0 and at most 20000");
+        if (*s.frequency <= 0 || *s.frequency > 20000)
+            r.Fail("\"frequency\" must be above 0 and at most 20000");
     }
     return s;
 }
@@ -291,12 +303,13 @@ ObjectEntry ReadObject(const EntryReader& r, const KindFile& sprites, const Kind
             e.Fail("collision with unknown object index " + std::to_string(event.number));
         for (const EventEntry& other : o.events)
             if (other.kind == event.kind && other.number == event.number)
-                e.Fail(std::string(kEventWords[event.kind]) + " " + std::to_string(event.number) + " given twice");
+                e.Fail(std::string(kEventWords[event.kind]) + " " + std::to_string(event.number) +
+                       " given twice");
         o.events.push_back(event);
     }
-    std::sort(o.events.begin(), o.events.end(), [](const EventEntry& a, const EventEntry& b) {
-        return std::pair(a.kind, a.number) < std::pair(b.kind, b.number);
-    });
+    std::sort(o.events.begin(), o.events.end(),
+              [](const EventEntry& a, const EventEntry& b)
+              { return std::pair(a.kind, a.number) < std::pair(b.kind, b.number); });
     return o;
 }
 
@@ -394,9 +407,11 @@ GameEntry ReadGame(const std::filesystem::path& folder, const KindFile& rooms)
         for (size_t i = 0; i < json_object_array_length(order); ++i)
         {
             json_object* name = json_object_array_get_idx(order, i);
-            const char* text = json_object_is_type(name, json_type_string) ? json_object_get_string(name) : "";
+            const char* text =
+                json_object_is_type(name, json_type_string) ? json_object_get_string(name) : "";
             auto found = rooms.names.find(text);
-            if (found == rooms.names.end()) r.Fail("\"roomOrder\" names unknown room \"" + std::string(text) + "\"");
+            if (found == rooms.names.end())
+                r.Fail("\"roomOrder\" names unknown room \"" + std::string(text) + "\"");
             game.roomOrder.push_back(found->second);
         }
     }
@@ -434,15 +449,18 @@ Manifest ReadManifest(const std::filesystem::path& folder)
     m.backgrounds = ReadEntries<BackgroundEntry>(backgrounds, ReadBackground);
     m.fonts = ReadEntries<FontEntry>(fonts, ReadFont);
     m.sounds = ReadEntries<SoundEntry>(sounds, ReadSound);
-    m.scripts = ReadEntries<ScriptEntry>(scripts, [](const EntryReader& r) {
-        ScriptEntry script;
-        script.pending = r.Bool("pending", true);
-        return script;
-    });
-    m.objects = ReadEntries<ObjectEntry>(
-        objects, [&](const EntryReader& r) { return ReadObject(r, sprites, objects); });
+    m.scripts = ReadEntries<ScriptEntry>(scripts,
+                                         [](const EntryReader& r)
+                                         {
+                                             ScriptEntry script;
+                                             script.pending = r.Bool("pending", true);
+                                             return script;
+                                         });
+    m.objects = ReadEntries<ObjectEntry>(objects, [&](const EntryReader& r)
+                                         { return ReadObject(r, sprites, objects); });
     CheckParentChains(m.objects, objects);
-    m.rooms = ReadEntries<RoomEntry>(rooms, [&](const EntryReader& r) { return ReadRoom(r, objects, backgrounds); });
+    m.rooms = ReadEntries<RoomEntry>(rooms,
+                                     [&](const EntryReader& r) { return ReadRoom(r, objects, backgrounds); });
     m.game = ReadGame(folder, rooms);
     if (m.rooms.empty()) throw ManifestError("rooms.json: the game needs at least one room");
     return m;

@@ -94,8 +94,8 @@ struct ScriptEntry
 
 // The event kinds in the order the runner numbers them (and the code table
 // lists an object's events).
-inline constexpr const char* kEventWords[] = {"Create", "Destroy", "Alarm", "Step",  "Collision",
-                                              "Keyboard", "Mouse", "Other", "Draw", "KeyPress"};
+inline constexpr const char* kEventWords[] = {"Create",   "Destroy", "Alarm", "Step", "Collision",
+                                              "Keyboard", "Mouse",   "Other", "Draw", "KeyPress"};
 inline constexpr int kEventKindCount = 10;
 
 struct EventEntry

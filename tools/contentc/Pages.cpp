@@ -37,8 +37,8 @@ std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgba, int width, int 
     png_set_write_fn(png, &out, AppendBytes, nullptr);
     // Placeholder pages are mostly empty; the fastest level keeps them small.
     png_set_compression_level(png, 1);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
         png_write_row(png, rgba.data() + size_t(y) * size_t(width) * 4);
@@ -63,7 +63,8 @@ void PageBuilder::Build(pack::Game& game)
 {
     std::vector<stbrp_rect> waiting;
     for (size_t i = 0; i < images_.size(); ++i)
-        waiting.push_back(stbrp_rect{int(i), images_[i].width + 2 * kPadding, images_[i].height + 2 * kPadding, 0, 0, 0});
+        waiting.push_back(
+            stbrp_rect{int(i), images_[i].width + 2 * kPadding, images_[i].height + 2 * kPadding, 0, 0, 0});
     game.texturePageEntries.assign(images_.size(), std::nullopt);
     std::vector<stbrp_node> nodes(kPageSize);
     while (!waiting.empty())
