@@ -104,7 +104,8 @@ void BM_CopyTheContainer(benchmark::State& state)
     for (auto _ : state)
     {
         const auto begin = std::chrono::steady_clock::now();
-        std::vector<uint8_t> copy(Game_StoredContainer(), Game_StoredContainer() + Game_StoredContainerSize());
+        std::vector<uint8_t> copy(Game_StoredContainer(),
+                                  Game_StoredContainer() + Game_StoredContainerSize());
         benchmark::DoNotOptimize(copy.data());
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }

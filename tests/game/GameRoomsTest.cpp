@@ -53,4 +53,26 @@ TEST_F(GameRoomsTest, EveryRoomRunsItsStepsWithoutAReport)
     }
 }
 
+// What the game's tests lean on: globals set from the test reach the game,
+// room jumps land, and keys played in reach the next frame.
+TEST_F(GameRoomsTest, HarnessSetsGlobalsJumpsRoomsAndPlaysKeys)
+{
+    constexpr int kVkLeft = 37;
+    Start();
+    SetGlobal("songTrack", 3);
+    EXPECT_EQ(Global("songTrack").Real(), 3);
+
+    const int ending = Room_Find("Ending");
+    ASSERT_GE(ending, 0);
+    GoToRoomNow(ending);
+    EXPECT_EQ(g_RoomIndex, ending);
+
+    PressKey(kVkLeft);
+    Steps(1);
+    EXPECT_EQ(CallBuiltIn("keyboard_check", {kVkLeft}).Real(), 1);
+    ReleaseKey(kVkLeft);
+    Steps(1);
+    EXPECT_EQ(CallBuiltIn("keyboard_check", {kVkLeft}).Real(), 0);
+}
+
 } // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/contentc/CheckValue.h"
+
 namespace contentc
 {
 namespace
@@ -54,9 +56,7 @@ bool InShape(ArtKind art, int x, int y, int width, int height, int xorigin, int 
 
 uint32_t DefaultColour(const std::string& name)
 {
-    uint32_t hash = 2166136261u;
-    for (unsigned char c : name)
-        hash = (hash ^ c) * 16777619u;
+    const uint32_t hash = CheckValue(name.data(), name.size());
     // Each channel in 96..255: visible on the black of space.
     const uint32_t r = 96 + (hash & 0xFF) % 160, g = 96 + ((hash >> 8) & 0xFF) % 160,
                    b = 96 + ((hash >> 16) & 0xFF) % 160;

@@ -12,20 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/contentc/CheckValue.h"
 #include "tools/contentc/CodeTableSource.h"
 #include "tools/contentc/GameBuild.h"
 #include "tools/contentc/Manifest.h"
 
 namespace
 {
-
-uint32_t CheckValue(const std::vector<uint8_t>& bytes)
-{
-    uint32_t hash = 2166136261u;
-    for (uint8_t byte : bytes)
-        hash = (hash ^ byte) * 16777619u;
-    return hash;
-}
 
 // Writes through a neighbouring file and a rename, so that a reader never
 // sees half a file; skips the write when the file already holds the bytes.
@@ -63,7 +56,9 @@ int main(int argc, char** argv)
         WriteIfChanged(containerPath, std::string(container.begin(), container.end()));
         WriteIfChanged(argv[3],
                        contentc::CodeTableSource(built.units, argc == 6 ? argv[5] : "g_GameCodeTable"));
-        WriteIfChanged(argv[4], contentc::EmbedSource(containerPath.string(), CheckValue(container)));
+        WriteIfChanged(argv[4],
+                       contentc::EmbedSource(containerPath.string(),
+                                             contentc::CheckValue(container.data(), container.size())));
     }
     catch (const std::exception& error)
     {

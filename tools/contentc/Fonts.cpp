@@ -78,7 +78,7 @@ std::filesystem::path FaceFile(FontFace face, bool bold, bool italic)
 
 RasterisedFont RasteriseFont(const FontEntry& entry)
 {
-    const std::string owner = "fonts.json: entry " + std::to_string(entry.index) + " \"" + entry.name + "\"";
+    const std::string owner = EntryLabel("fonts.json", entry.index, entry.name);
     static Library library;
     const std::filesystem::path file = FaceFile(entry.face, entry.bold, entry.italic);
     FT_Face face = nullptr;

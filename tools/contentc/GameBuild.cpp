@@ -26,8 +26,7 @@ pack::Sprite BuildSprite(const SpriteEntry& entry, PageBuilder& pages)
     sprite.xOrigin = entry.xorigin;
     sprite.yOrigin = entry.yorigin;
     std::vector<std::vector<uint8_t>> solid;
-    const std::string owner =
-        "sprites.json: entry " + std::to_string(entry.index) + " \"" + entry.name + "\"";
+    const std::string owner = EntryLabel("sprites.json", entry.index, entry.name);
     for (int frame = 0; frame < entry.frames; ++frame)
     {
         Image image = DrawArt(entry.art, entry.width, entry.height, entry.xorigin, entry.yorigin, colour,
@@ -147,8 +146,7 @@ BuiltGame BuildGame(const Manifest& m)
     std::vector<std::optional<pack::Background>> backgrounds;
     for (const BackgroundEntry& entry : m.backgrounds)
     {
-        const std::string owner =
-            "backgrounds.json: entry " + std::to_string(entry.index) + " \"" + entry.name + "\"";
+        const std::string owner = EntryLabel("backgrounds.json", entry.index, entry.name);
         Image image = DrawArt(entry.art, entry.width, entry.height, entry.width / 2, entry.height / 2,
                               entry.colour.value_or(DefaultColour(entry.name)), 0, 1);
         backgrounds.emplace_back(
@@ -158,8 +156,7 @@ BuiltGame BuildGame(const Manifest& m)
     for (const FontEntry& entry : m.fonts)
     {
         RasterisedFont font = RasteriseFont(entry);
-        const std::string owner =
-            "fonts.json: entry " + std::to_string(entry.index) + " \"" + entry.name + "\"";
+        const std::string owner = EntryLabel("fonts.json", entry.index, entry.name);
         font.font.pageEntry = pages.Add(std::move(font.image), owner);
         fonts.emplace_back(std::move(font.font));
     }

@@ -434,6 +434,11 @@ template <typename T, typename Read> std::vector<T> ReadEntries(const KindFile& 
 
 } // namespace
 
+std::string EntryLabel(const std::string& file, int index, const std::string& name)
+{
+    return file + ": entry " + std::to_string(index) + " \"" + name + "\"";
+}
+
 Manifest ReadManifest(const std::filesystem::path& folder)
 {
     const KindFile sprites = ReadKindFile(folder, "sprites");

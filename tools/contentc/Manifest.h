@@ -172,6 +172,9 @@ struct Manifest
     std::vector<RoomEntry> rooms;
 };
 
+// How messages name an entry: `sprites.json: entry 3 "sHitBox"`.
+std::string EntryLabel(const std::string& file, int index, const std::string& name);
+
 // Reads and checks every file of the manifest folder.
 Manifest ReadManifest(const std::filesystem::path& folder);
 

@@ -13,7 +13,6 @@
 #include "core/CompiledCode.h"
 #include "core/Error.h"
 #include "core/RunnerOptions.h"
-#include "core/UserVariable.h"
 #include "game/GameLink.h"
 #include "lib/Random.h"
 #include "platform/Clock.h"
@@ -77,10 +76,12 @@ class GameHarness : public packedtest::PackedGameTest
         Steps(1);
     }
 
-    void SetGlobal(const char* name, const ScriptValue& value)
+    // Globals by name, through the built-ins a game uses.
+    void SetGlobal(const char* name, const HeldValue& value)
     {
-        ASSERT_TRUE(Variable_SetGlobal(Variable_IdByName(name), ARRAY_INDEX_NONE, &value)) << name;
+        CallBuiltIn("variable_global_set", {name, value});
     }
+    HeldValue Global(const char* name) { return CallBuiltIn("variable_global_get", {name}); }
 
     // The live instances of an object in the current room, in list order.
     std::vector<CInstance*> Instances(int objectIndex) const
@@ -91,13 +92,9 @@ class GameHarness : public packedtest::PackedGameTest
         return found;
     }
 
-    // Holds a key for `frames` frames, then lets it go.
-    void HoldKey(int key, int frames)
-    {
-        IO_KeyDownMessage(key, 0, false);
-        Steps(frames);
-        IO_KeyUpMessage(key, 0);
-    }
+    // Key messages as the window delivers them; the next frame sees them.
+    void PressKey(int key) { IO_KeyDownMessage(key, 0, false); }
+    void ReleaseKey(int key) { IO_KeyUpMessage(key, 0); }
 
     // The text of the last runtime error report; empty when none was made.
     static std::string LastReport() { return Error_LastText(); }
