@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <future>
 #include <stdexcept>
 
 #define STB_RECT_PACK_IMPLEMENTATION
@@ -67,12 +68,14 @@ void PageBuilder::Build(pack::Game& game)
             stbrp_rect{int(i), images_[i].width + 2 * kPadding, images_[i].height + 2 * kPadding, 0, 0, 0});
     game.texturePageEntries.assign(images_.size(), std::nullopt);
     std::vector<stbrp_node> nodes(kPageSize);
+    // Pages are encoded side by side while the packer fills the next.
+    std::vector<std::future<std::vector<uint8_t>>> encoded;
     while (!waiting.empty())
     {
         stbrp_context context;
         stbrp_init_target(&context, kPageSize, kPageSize, nodes.data(), int(nodes.size()));
         stbrp_pack_rects(&context, waiting.data(), int(waiting.size()));
-        const uint16_t page = uint16_t(game.textures.size());
+        const uint16_t page = uint16_t(encoded.size());
         std::vector<uint8_t> pixels(size_t(kPageSize) * kPageSize * 4, 0);
         std::vector<stbrp_rect> left;
         for (const stbrp_rect& rect : waiting)
@@ -92,9 +95,12 @@ void PageBuilder::Build(pack::Game& game)
                 pack::TexturePageEntry{uint16_t(x), uint16_t(y), w, h, 0, 0, w, h, w, h, page};
         }
         if (left.size() == waiting.size()) throw std::logic_error("texture page: the packer placed nothing");
-        game.textures.push_back(pack::Texture{0, EncodePng(pixels, kPageSize, kPageSize)});
+        encoded.push_back(std::async(std::launch::async, [pixels = std::move(pixels)]
+                                     { return EncodePng(pixels, kPageSize, kPageSize); }));
         waiting = std::move(left);
     }
+    for (std::future<std::vector<uint8_t>>& image : encoded)
+        game.textures.push_back(pack::Texture{0, image.get()});
 }
 
 } // namespace contentc
