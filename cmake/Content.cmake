@@ -38,7 +38,7 @@ function(qb_content_build manifest container folder table comment out_var)
 endfunction()
 
 # The game's container, beside the executable as data.win and stored in it.
-set(QB_GAME_CONTAINER ${CMAKE_BINARY_DIR}/data.win)
+set(QB_GAME_CONTAINER ${CMAKE_BINARY_DIR}/data.win CACHE INTERNAL "The game's container file")
 qb_content_build(${PROJECT_SOURCE_DIR}/content/manifest ${QB_GAME_CONTAINER}
   ${CMAKE_BINARY_DIR}/generated/game g_GameCodeTable "Building the game content" game_outputs)
 list(GET game_outputs 1 table_source)
