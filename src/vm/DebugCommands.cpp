@@ -32,10 +32,12 @@ namespace
 enum DebugCommand : uint32_t
 {
     CMD_STATUS = 1,
+    CMD_GAME_STRUCTURE = kDebugGameStructureCommand,
     CMD_PAUSE = 3,
     CMD_RESUME = 4,
     CMD_STEP = 6,
     CMD_READ_INSTANCES = 7,
+    CMD_READ_OBJECTS = 8,
     CMD_BREAKPOINTS = 9,
     CMD_WATCHES = 10,
     CMD_READ_STATE = 11,
@@ -62,6 +64,10 @@ struct StatusRequest
 struct InstancesRequest
 {
     std::vector<uint32_t> ids;
+};
+struct ObjectsRequest
+{
+    std::vector<uint64_t> handles;
 };
 struct Fixup
 {
@@ -110,8 +116,8 @@ struct UnknownRequest
 {
     uint32_t command = 0;
 };
-using ReadRequest = std::variant<StatusRequest, InstancesRequest, WatchesRequest, StateRequest, DsRequest,
-                                 BuffersRequest, UnknownRequest>;
+using ReadRequest = std::variant<StatusRequest, InstancesRequest, ObjectsRequest, WatchesRequest,
+                                 StateRequest, DsRequest, BuffersRequest, UnknownRequest>;
 
 struct BreakpointChange
 {
@@ -186,6 +192,12 @@ bool ReadRequestOf(uint32_t command, DebugPacketReader& reader, ReadRequest& req
         request = InstancesRequest{};
         auto& r = std::get<InstancesRequest>(request);
         return ReadRecords(reader, r.ids, 4, [&](uint32_t& id) { return reader.U32(id); });
+    }
+    case CMD_READ_OBJECTS:
+    {
+        request = ObjectsRequest{};
+        auto& r = std::get<ObjectsRequest>(request);
+        return ReadRecords(reader, r.handles, 8, [&](uint64_t& handle) { return reader.U64(handle); });
     }
     case CMD_WATCHES:
     {
@@ -277,6 +289,19 @@ void RunInstances(const InstancesRequest& request, DebugReply& reply)
         CInstance* instance = Instance_FindById(static_cast<int>(id));
         Debug_PutU32(reply, instance != nullptr ? 1 : 0);
         if (instance != nullptr) Debug_WriteInstance(reply, instance);
+    }
+}
+
+// A handle that names no living object answers as a null object does.
+void RunObjects(const ObjectsRequest& request, DebugReply& reply)
+{
+    Debug_PutU32(reply, static_cast<uint32_t>(request.handles.size()));
+    for (uint64_t handle : request.handles)
+    {
+        Debug_PutU64(reply, handle);
+        ZxObjectBase* object = Debug_ObjectAt(handle);
+        Debug_PutU32(reply, object != nullptr ? 1 : 0);
+        if (object != nullptr) Debug_WriteObjectProperties(reply, object);
     }
 }
 
@@ -432,6 +457,8 @@ void RunRead(uint32_t command, ReadRequest& request, DebugReply& reply)
                 RunStatus(r, reply);
             else if constexpr (std::is_same_v<Kind, InstancesRequest>)
                 RunInstances(r, reply);
+            else if constexpr (std::is_same_v<Kind, ObjectsRequest>)
+                RunObjects(r, reply);
             else if constexpr (std::is_same_v<Kind, WatchesRequest>)
                 RunWatches(r, reply);
             else if constexpr (std::is_same_v<Kind, StateRequest>)
@@ -464,6 +491,7 @@ bool IsReadingCommand(uint32_t command)
     {
     case CMD_STATUS:
     case CMD_READ_INSTANCES:
+    case CMD_READ_OBJECTS:
     case CMD_WATCHES:
     case CMD_READ_STATE:
     case CMD_READ_DS:
@@ -571,6 +599,9 @@ void Debug_RunRequest(DebugRequest& request, DebugReply& reply)
     }
     switch (request.command)
     {
+    case CMD_GAME_STRUCTURE:
+        Debug_WriteGameStructure(reply);
+        return;
     case CMD_PAUSE:
         Pause();
         return;

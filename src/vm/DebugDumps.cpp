@@ -11,6 +11,7 @@
 
 #include "assets/Sprite.h"
 #include "core/Code.h"
+#include "core/CompiledUnit.h"
 #include "core/Console.h"
 #include "core/Script.h"
 #include "core/ScriptValue.h"
@@ -23,6 +24,7 @@
 #include "data/DsPriority.h"
 #include "data/DsQueue.h"
 #include "data/DsStack.h"
+#include "objmodel/JsPropertyIterator.h"
 #include "vm/DebugLinkState.h"
 #include "vm/VMFrame.h"
 #include "world/Instance.h"
@@ -36,8 +38,6 @@ constexpr uint64_t kCodeIndexMask = (uint64_t{1} << (kHandleKindShift - 32)) - 1
 constexpr uint32_t kMissingPage = 0xFFFFFFFFu;
 constexpr int32_t kPageSize = 50;
 constexpr int32_t kGridCellLimit = 400;
-constexpr int32_t kLocalsBase = 200000;
-constexpr int32_t kInstanceVariablesBase = 100000;
 
 enum StateFlag : int32_t
 {
@@ -239,7 +239,7 @@ void WriteCallStack(DebugReply& reply, const VMFrame* frame, bool on)
         Debug_PutU32(reply, InstanceId(record.callerOther));
         const auto* callerArgs = reinterpret_cast<const ScriptValue*>(VM_StackTop(frame) - record.callerArgs);
         WriteArguments(reply, callerArgs, record.callerArgCount);
-        WriteSlots(reply, frame->locals, true, kLocalsBase);
+        WriteSlots(reply, frame->locals, true, kDebugLocalsBase);
         ++levels;
         at = VM_StackTop(frame) - record.callerRecord;
     }
@@ -255,14 +255,19 @@ uint64_t Debug_CodeHandle(int32_t codeIndex)
     return (kCodeHandleKind << kHandleKindShift) | ((uint64_t(uint32_t(codeIndex)) & kCodeIndexMask) << 32);
 }
 
+const CCode* Debug_CodeByIndex(int32_t codeIndex)
+{
+    if (codeIndex < 0) return nullptr;
+    for (const CCode* code = g_Code.chainHead; code != nullptr; code = code->next)
+        if (code->index == codeIndex && code->bytecode != nullptr && code->bytecode->data != nullptr)
+            return code;
+    return nullptr;
+}
+
 int32_t Debug_CodeIndexOf(const void* codeBuffer)
 {
-    for (size_t i = 0; i < g_Code.list.size(); ++i)
-    {
-        const CCode* code = g_Code.list[i];
-        if (code != nullptr && code->bytecode != nullptr && code->bytecode->data == codeBuffer)
-            return static_cast<int32_t>(i);
-    }
+    for (const CCode* code = g_Code.chainHead; code != nullptr; code = code->next)
+        if (code->bytecode != nullptr && code->bytecode->data == codeBuffer) return code->index;
     return -1;
 }
 
@@ -271,9 +276,9 @@ uint8_t* Debug_InstructionAt(uint64_t handle)
     if (HandleKind(handle) != kCodeHandleKind) return nullptr;
     const uint64_t index = (handle >> 32) & kCodeIndexMask;
     const auto offset = static_cast<uint32_t>(handle & kPositionMask);
-    if (index >= g_Code.list.size()) return nullptr;
-    const CCode* code = g_Code.list[index];
-    if (code == nullptr || code->bytecode == nullptr || code->bytecode->data == nullptr) return nullptr;
+    if (index > uint64_t{INT32_MAX}) return nullptr;
+    const CCode* code = Debug_CodeByIndex(static_cast<int32_t>(index));
+    if (code == nullptr) return nullptr;
     const VMBuffer& buffer = *code->bytecode;
     if (!Code_IsInstructionStart(buffer.data, static_cast<uint32_t>(buffer.size), offset)) return nullptr;
     // Breakpoint words are written into the loaded code in place.
@@ -284,6 +289,15 @@ uint64_t Debug_ObjectHandle(const ZxObjectBase* object)
 {
     if (object == nullptr || object->objectId < 0) return 0;
     return (kObjectHandleKind << kHandleKindShift) | (uint64_t(uint32_t(object->objectId)) + 1);
+}
+
+ZxObjectBase* Debug_ObjectAt(uint64_t handle)
+{
+    if (HandleKind(handle) != kObjectHandleKind) return nullptr;
+    const uint64_t slot = (handle & kPositionMask) - 1;
+    const ObjectSlotTable& table = g_ObjectSlotTable;
+    if (table.items == nullptr || slot >= uint64_t(std::max(table.capacity, 0))) return nullptr;
+    return table.items[slot];
 }
 
 // ---- values and instances ----
@@ -367,7 +381,29 @@ void Debug_WriteInstance(DebugReply& reply, CInstance* instance)
     f32(i.timeline_speed);
     f32(i.timeline_position);
     u32(i.timeline_loop ? 1 : 0);
-    WriteSlots(reply, &i, true, kInstanceVariablesBase);
+    WriteSlots(reply, &i, true, kDebugInstanceVariablesBase);
+}
+
+// Internal entries of the object model ("[[Prototype]]" and the like) are
+// not properties the debugger could show.
+void Debug_WriteObjectProperties(DebugReply& reply, ZxObjectBase* object)
+{
+    const size_t countAt = Debug_PutCountPlaceholder(reply);
+    if (object == nullptr) return;
+    uint32_t count = 0;
+    JS_PropertyIterator properties(object, 0);
+    UnitValue name;
+    UnitValue value;
+    while (properties.Step(&name, &value))
+    {
+        const char* text = name.Kind() == VALUE_KIND_STRING ? name.GetText() : nullptr;
+        if (text == nullptr || std::strncmp(text, "[[", 2) == 0) continue;
+        if ((value.kind & VALUE_KIND_MASK) == VALUE_KIND_UNSET) continue;
+        Debug_WriteString(reply, text);
+        Debug_WriteValue(reply, value);
+        ++count;
+    }
+    Debug_PatchU32(reply, countAt, count);
 }
 
 // ---- the state dumps ----
@@ -399,7 +435,7 @@ void Debug_WritePausedState(DebugReply& reply, int32_t flags)
         Debug_PutU32(reply, static_cast<uint32_t>(frame->pc));
         Debug_PutU32(reply, InstanceId(frame->self));
         Debug_PutU32(reply, InstanceId(frame->other));
-        WriteSlots(reply, frame->locals, (flags & STATE_LOCALS) != 0, kLocalsBase);
+        WriteSlots(reply, frame->locals, (flags & STATE_LOCALS) != 0, kDebugLocalsBase);
         const bool withSelf = (flags & STATE_SELF) != 0 && frame->self != nullptr;
         Debug_PutU32(reply, withSelf ? 1 : 0);
         if (withSelf) Debug_WriteInstance(reply, frame->self);

@@ -23,6 +23,10 @@ struct ScriptValue;
 
 constexpr size_t kDebugOutputCapacity = 32768;
 constexpr int kDebugCommandBatch = 19;
+constexpr uint32_t kDebugGameStructureCommand = 2;
+// Variable numbers of locals and instance variables on the wire start here.
+constexpr int32_t kDebugLocalsBase = 200000;
+constexpr int32_t kDebugInstanceVariablesBase = 100000;
 
 struct BreakpointEntry
 {
@@ -72,13 +76,19 @@ constexpr uint64_t kHandleKindShift = 60;
 constexpr uint64_t kCodeHandleKind = 1;
 constexpr uint64_t kObjectHandleKind = 2;
 
+// Code indices are those of the code objects (the code chain), the same for
+// events, scripts, timeline moments and creation codes.
 uint64_t Debug_CodeHandle(int32_t codeIndex);
+// The first code object of that index that carries bytecode; null when none.
+const CCode* Debug_CodeByIndex(int32_t codeIndex);
 // The code index of a code buffer, -1 when no code object owns it.
 int32_t Debug_CodeIndexOf(const void* codeBuffer);
 // The word a code position names when it is an instruction of a code that
 // carries bytecode; null otherwise.
 uint8_t* Debug_InstructionAt(uint64_t handle);
 uint64_t Debug_ObjectHandle(const class ZxObjectBase* object);
+// The script object an object handle names while it lives; null otherwise.
+class ZxObjectBase* Debug_ObjectAt(uint64_t handle);
 
 // ---- the command reader (DebugCommands.cpp) ----
 // A packet read whole: what it asks, before anything of it is done.
@@ -102,6 +112,10 @@ void Debug_ProcessPacket(const uint8_t* bytes, size_t size, DebugReply& reply);
 // ---- the dump writers (DebugDumps.cpp) ----
 void Debug_WriteValue(DebugReply& reply, const ScriptValue& value);
 void Debug_WriteInstance(DebugReply& reply, CInstance* instance);
+// The object's own properties: a count, then each name and value.
+void Debug_WriteObjectProperties(DebugReply& reply, class ZxObjectBase* object);
+// The whole game-structure message, its header included (DebugGameStructure.cpp).
+void Debug_WriteGameStructure(DebugReply& reply);
 void Debug_WritePausedState(DebugReply& reply, int32_t flags);
 void Debug_WriteRunningState(DebugReply& reply, int32_t flags);
 void Debug_WriteDsPage(DebugReply& reply, uint32_t kind, int32_t index, int32_t start);

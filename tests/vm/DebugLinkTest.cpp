@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/ZxObjectBase.h"
 #include "data/BufferTable.h"
 #include "data/DsHandles.h"
 #include "data/DsList.h"
@@ -31,6 +32,8 @@
 #include "tests/vm/VMTestSupport.h"
 #include "vm/DebugLink.h"
 #include "vm/DebugLinkState.h"
+#include "world/Event.h"
+#include "world/Object.h"
 
 namespace
 {
@@ -91,6 +94,43 @@ uint32_t WordAt(const Bytes& bytes, size_t at)
     std::memcpy(&word, bytes.data() + at, 4);
     return word;
 }
+
+// Reads a reply's fields in order; a read past the end answers zero and
+// marks the reader overrun.
+struct ReplyReader
+{
+    const Bytes& bytes;
+    size_t at = 12;
+    bool overrun = false;
+
+    uint32_t U32()
+    {
+        if (at + 4 > bytes.size()) return overrun = true, 0;
+        at += 4;
+        return WordAt(bytes, at - 4);
+    }
+    uint64_t U64()
+    {
+        const uint64_t low = U32();
+        return low | uint64_t{U32()} << 32;
+    }
+    std::string String()
+    {
+        const uint32_t length = U32();
+        if (length == 0 || at + length > bytes.size()) return overrun = true, "";
+        std::string text(reinterpret_cast<const char*>(bytes.data() + at), length - 1);
+        at += length;
+        return text;
+    }
+    void Skip(size_t count) { at += count; }
+    // Four tag bytes as they stand on the wire.
+    std::string Tag()
+    {
+        if (at + 4 > bytes.size()) return overrun = true, "";
+        at += 4;
+        return std::string(reinterpret_cast<const char*>(bytes.data() + at - 4), 4);
+    }
+};
 
 // The debugger's end of the link: a plain blocking socket with a short
 // receive timeout, the server pumped between tries.
@@ -464,8 +504,7 @@ TEST_F(DebugLinkTest, BreakpointHoldsTheRunWhileTheDebuggerLooks)
     Assembler program;
     program.PushD(6).PushD(7).Op(OP_MUL, VM_TYPE_DOUBLE, VM_TYPE_DOUBLE).Ret(VM_TYPE_DOUBLE);
     const Bytes bytes = program.Bytes();
-    vmtest::BytecodeCode code(bytes);
-    g_Code.list.assign(1, &code.code);
+    vmtest::BytecodeCode code(bytes, 0, "test_code", 0);
     const uint64_t mulPosition = Debug_CodeHandle(0) + 24;
 
     auto client = Connect();
@@ -528,7 +567,6 @@ TEST_F(DebugLinkTest, BreakpointHoldsTheRunWhileTheDebuggerLooks)
     PollAWhile();
     std::memcpy(&word, bytes.data() + 24, 4);
     EXPECT_NE(word, kBreakpointWord) << "cleared";
-    g_Code.list.clear();
 }
 
 // Code that goes (a new game's data, say) takes its breakpoints with it, so
@@ -536,7 +574,7 @@ TEST_F(DebugLinkTest, BreakpointHoldsTheRunWhileTheDebuggerLooks)
 TEST_F(DebugLinkTest, FreeingTheCodeForgetsItsBreakpoints)
 {
     const Bytes bytes = vmtest::Assembler().PushD(1).Ret(VM_TYPE_DOUBLE).Bytes();
-    auto* code = new CCode(-1, 0);
+    auto* code = new CCode(0, 0);
     code->bytecode = new VMBuffer;
     code->bytecode->data = bytes.data();
     code->bytecode->size = static_cast<int32_t>(bytes.size());
@@ -583,8 +621,7 @@ TEST_F(DebugLinkTest, TheInstructionUnderABreakpointRunsOnResume)
     {
         SCOPED_TRACE(c.name);
         const Bytes bytes = c.program.Bytes();
-        vmtest::BytecodeCode code(bytes);
-        g_Code.list.assign(1, &code.code);
+        vmtest::BytecodeCode code(bytes, 0, "test_code", 0);
         client->Send(Packet(9).U32(1).U64(Debug_CodeHandle(0) + c.at).U32(1).Done());
         PollAWhile();
         bool stopped = false;
@@ -602,7 +639,6 @@ TEST_F(DebugLinkTest, TheInstructionUnderABreakpointRunsOnResume)
         debugger.join();
         EXPECT_TRUE(stopped);
         EXPECT_DOUBLE_EQ(result.real, c.expected);
-        g_Code.list.clear();
     }
 }
 
@@ -653,11 +689,11 @@ TEST_F(DebugLinkTest, TheCallStackNamesTheCaller)
         .Call(vmtest::ScriptIndex(0), 1)
         .Ret(VM_TYPE_VARIABLE);
     const Bytes bytes = outer.Bytes();
-    vmtest::BytecodeCode code(bytes);
-    g_Code.list = {&code.code, Script_Data(0)->code};
+    // The script's code has index 0; the caller takes index 1.
+    vmtest::BytecodeCode code(bytes, 0, "test_code", 1);
 
     auto client = Connect();
-    client->Send(Packet(9).U32(1).U64(Debug_CodeHandle(1)).U32(1).Done());
+    client->Send(Packet(9).U32(1).U64(Debug_CodeHandle(0)).U32(1).Done());
     PollAWhile();
     std::optional<Bytes> state;
     std::thread debugger(
@@ -670,7 +706,6 @@ TEST_F(DebugLinkTest, TheCallStackNamesTheCaller)
     UnitValue result;
     VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
     debugger.join();
-    g_Code.list.clear();
 
     EXPECT_DOUBLE_EQ(result.real, 7.0);
     ASSERT_TRUE(state);
@@ -680,13 +715,13 @@ TEST_F(DebugLinkTest, TheCallStackNamesTheCaller)
         std::memcpy(&word, state->data() + at, 8);
         return word;
     };
-    EXPECT_EQ(u64At(28), Debug_CodeHandle(1)) << "stopped in the script";
+    EXPECT_EQ(u64At(28), Debug_CodeHandle(0)) << "stopped in the script";
     EXPECT_EQ(WordAt(*state, 56), 1u) << "the script's argument count";
     double argument;
     std::memcpy(&argument, state->data() + 64, 8);
     EXPECT_EQ(argument, 5.0);
     EXPECT_EQ(WordAt(*state, 72), 1u) << "one call level";
-    EXPECT_EQ(u64At(76), Debug_CodeHandle(0)) << "the caller's code";
+    EXPECT_EQ(u64At(76), Debug_CodeHandle(1)) << "the caller's code";
     EXPECT_EQ(WordAt(*state, 84), 24u) << "where the caller goes on";
     EXPECT_EQ(WordAt(*state, 96), 0u) << "the caller's own arguments";
 }
@@ -703,10 +738,9 @@ TEST_F(DebugLinkTest, AStepStopsAtTheNextLine)
     VMBuffer* lineInfo = new VMBuffer;
     lineInfo->data = reinterpret_cast<const uint8_t*>(lines);
     lineInfo->size = sizeof lines;
-    vmtest::BytecodeCode code(bytes);
+    vmtest::BytecodeCode code(bytes, 0, "test_code", 0);
     code.code.lineInfo = lineInfo;
     code.code.text = "a\nb\nc\n";
-    g_Code.list.assign(1, &code.code);
 
     auto client = Connect();
     client->Send(Packet(9).U32(1).U64(Debug_CodeHandle(0) + 16).U32(1).Done());
@@ -743,7 +777,6 @@ TEST_F(DebugLinkTest, AStepStopsAtTheNextLine)
 
     EXPECT_DOUBLE_EQ(result.real, 3.0);
     EXPECT_EQ(stops, (std::vector<uint32_t>{16, 32}));
-    g_Code.list.clear();
 }
 
 TEST_F(DebugLinkTest, AWatchThatFailsAnswersUnableToEvaluate)
@@ -766,6 +799,162 @@ TEST_F(DebugLinkTest, AWatchThatFailsAnswersUnableToEvaluate)
     ASSERT_TRUE(reply);
     EXPECT_EQ(WordAt(*reply, 20), uint32_t{VALUE_KIND_STRING});
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply->data() + 28)), "Unable to evaluate");
+}
+
+// The structure names an object's event by a code position that a
+// breakpoint then takes; every section follows in its order, tags reading
+// reversed, and the message ends where its length says.
+TEST_F(DebugLinkTest, TheGameStructureLeadsToBreakpointsInEvents)
+{
+    const Bytes bytes = vmtest::Assembler().PushD(1).Popz(VM_TYPE_DOUBLE).Ret(VM_TYPE_DOUBLE).Bytes();
+    auto* code = new CCode(3, 0);
+    code->entry = nullptr;
+    code->name = "gml_Object_lamp_Step_0";
+    code->bytecode = new VMBuffer;
+    code->bytecode->data = bytes.data();
+    code->bytecode->size = static_cast<int32_t>(bytes.size());
+    auto* event = new CEvent;
+    event->SetCode(code);
+    auto* object = new CObjectQB(5);
+    object->SetName("lamp");
+    object->flags = OBJECT_FLAG_SOLID | OBJECT_FLAG_VISIBLE;
+    object->depth = -7;
+    object->SetEvent(3, 2, event);
+    Object_Insert(object);
+
+    auto client = Connect();
+    client->Send(Packet(2).Done());
+    const std::optional<Bytes> reply = client->Reply(PollLink);
+    ASSERT_TRUE(reply);
+    ReplyReader read{*reply};
+    EXPECT_EQ(WordAt(*reply, 8), 2u);
+    EXPECT_EQ(read.Tag(), "_REV");
+    EXPECT_EQ(read.U32(), 4u);
+    EXPECT_EQ(read.U32(), 0u) << "platform";
+
+    EXPECT_EQ(read.Tag(), "EDOC");
+    bool sawCode = false;
+    for (uint32_t n = read.U32(); n > 0 && !read.overrun; --n)
+    {
+        const uint32_t index = read.U32();
+        const std::string name = read.String();
+        const uint32_t size = read.U32();
+        if (index == 3)
+        {
+            sawCode =
+                name == "gml_Object_lamp_Step_0" && size == bytes.size() &&
+                std::equal(bytes.begin(), bytes.end(), reply->begin() + static_cast<ptrdiff_t>(read.at));
+        }
+        read.Skip((size + 3) / 4 * 4);
+    }
+    EXPECT_TRUE(sawCode);
+
+    EXPECT_EQ(read.Tag(), "_JBO");
+    uint64_t stepPosition = 0;
+    for (uint32_t n = read.U32(); n > 0 && !read.overrun; --n)
+    {
+        const uint32_t index = read.U32();
+        const uint32_t flags = read.U32();
+        read.Skip(8); // sprite, mask
+        const auto depth = static_cast<int32_t>(read.U32());
+        read.U32(); // parent
+        const std::string name = read.String();
+        if (index == 5)
+        {
+            EXPECT_EQ(name, "lamp");
+            EXPECT_EQ(flags, 3u) << "visible and solid as the debugger numbers them";
+            EXPECT_EQ(depth, -7);
+        }
+        for (int kind = 0; kind < 11; ++kind)
+            for (uint32_t events = read.U32(); events > 0 && !read.overrun; --events)
+            {
+                const uint32_t number = read.U32();
+                const uint32_t codeIndex = read.U32();
+                const uint64_t position = read.U64();
+                const std::string codeName = read.String();
+                if (index == 5 && kind == 3 && number == 2 && codeIndex == 3) stepPosition = position;
+            }
+    }
+    ASSERT_NE(stepPosition, 0u);
+
+    EXPECT_EQ(read.Tag(), "TRCS");
+    for (uint32_t n = read.U32(); n > 0 && !read.overrun; --n)
+    {
+        if (static_cast<int32_t>(read.U32()) >= 0) read.U64();
+        read.String();
+    }
+    EXPECT_EQ(read.Tag(), "CNUF");
+    for (uint32_t n = read.U32(); n > 0 && !read.overrun; --n)
+        read.String();
+    for (uint32_t n = read.U32(); n > 0 && !read.overrun; --n)
+        read.String();
+    for (int table = 0; table < 3; ++table)
+        for (uint32_t n = read.U32(); n > 0 && !read.overrun; --n)
+            read.U32(), read.String();
+    read.U64();
+    for (uint32_t n = read.U32(); n > 0 && !read.overrun; --n)
+        read.String();
+    EXPECT_EQ(read.Tag(), "DOCC");
+    for (uint32_t rooms = read.U32(); rooms > 0 && !read.overrun; --rooms)
+    {
+        read.String();
+        if (read.U32() != 0xFFFFFFFFu) read.U64();
+        for (uint32_t n = read.U32(); n > 0 && !read.overrun; --n)
+            read.U32(), read.U64(), read.String(), read.U32();
+    }
+    EXPECT_EQ(read.Tag(), "NLMT");
+    for (uint32_t n = read.U32(); n > 0 && !read.overrun; --n)
+    {
+        read.String();
+        for (uint32_t moments = read.U32(); moments > 0 && !read.overrun; --moments)
+            read.U32(), read.U32(), read.U64();
+    }
+    EXPECT_FALSE(read.overrun);
+    EXPECT_EQ(read.at, reply->size()) << "the message ends where its length says";
+
+    client->Send(Packet(9).U32(1).U64(stepPosition + 12).U32(1).Done());
+    PollAWhile();
+    EXPECT_EQ(WordAt(bytes, 12), kBreakpointWord) << "the event's code took the breakpoint";
+    VM_RemoveBreakpoints();
+    Object_Delete(5);
+}
+
+// Object handles come back as the script objects they named while those
+// live; anything else answers as a missing object.
+TEST_F(DebugLinkTest, ObjectsAreReadThroughTheirHandles)
+{
+    ZxObjectBase* object = ObjectPool_Alloc(0, VALUE_KIND_UNSET);
+    object->AddRealProperty("hp", 3, VALUE_FLAGS_NEW_VARIABLE);
+    const uint64_t handle = Debug_ObjectHandle(object);
+    ZxObjectBase* gone = ObjectPool_Alloc(0, VALUE_KIND_UNSET);
+    const uint64_t goneHandle = Debug_ObjectHandle(gone);
+    ObjectPool_Release(gone);
+    auto client = Connect();
+    const uint64_t handles[] = {handle, 0, goneHandle, Debug_CodeHandle(0) | (handle & 0xFFFFFFFFu),
+                                handle + 0x7FFFFFFF};
+    Packet read(8);
+    read.U32(static_cast<uint32_t>(std::size(handles)));
+    for (uint64_t h : handles)
+        read.U64(h);
+    client->Send(read.Done());
+    const std::optional<Bytes> reply = client->Reply(PollLink);
+    ObjectPool_Release(object);
+    ASSERT_TRUE(reply);
+    ReplyReader answer{*reply};
+    EXPECT_EQ(answer.U32(), std::size(handles));
+    EXPECT_EQ(answer.U64(), handle);
+    EXPECT_EQ(answer.U32(), 1u) << "found";
+    EXPECT_EQ(answer.U32(), 1u) << "one property";
+    EXPECT_EQ(answer.String(), "hp");
+    EXPECT_EQ(answer.U32(), uint32_t{VALUE_KIND_REAL});
+    answer.U64();
+    for (size_t i = 1; i < std::size(handles); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(answer.U64(), handles[i]) << "echoed";
+        EXPECT_EQ(answer.U32(), 0u) << "not an object";
+    }
+    EXPECT_EQ(answer.at, reply->size());
 }
 
 } // namespace

@@ -27,13 +27,15 @@
 namespace vmtest
 {
 
-// A code object that runs `bytes` (which must outlive it) from `start`.
+// A code object that runs `bytes` (which must outlive it) from `start`; with
+// a code index of 0 or more it joins the code chain under that index.
 struct BytecodeCode
 {
     explicit BytecodeCode(const std::vector<uint8_t>& bytes, uint32_t start = 0,
-                          const char* name = "test_code")
-        : code(-1, 0)
+                          const char* name = "test_code", int32_t index = -1)
+        : code(index, 0)
     {
+        code.entry = nullptr; // runs as bytecode whatever compiled unit has the index
         code.bytecode = new VMBuffer;
         code.bytecode->size = static_cast<int32_t>(bytes.size());
         code.bytecode->data = bytes.data();
