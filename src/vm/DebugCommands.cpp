@@ -13,12 +13,14 @@
 #include "core/Code.h"
 #include "core/Console.h"
 #include "core/Error.h"
+#include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 #include "core/ShellHooks.h"
 #include "core/UserVariable.h"
 #include "core/ZxObjectBase.h"
 #include "data/Buffer.h"
 #include "data/BufferTable.h"
+#include "data/DsSetElement.h"
 #include "net/PacketFraming.h"
 #include "vm/DebugLinkState.h"
 #include "vm/Profiler.h"
@@ -41,14 +43,19 @@ enum DebugCommand : uint32_t
     CMD_BREAKPOINTS = 9,
     CMD_WATCHES = 10,
     CMD_READ_STATE = 11,
+    CMD_READ_ARRAYS = 12,
     CMD_READ_DS = 13,
     CMD_RESTART = 14,
     CMD_PICKED_INSTANCE = 15,
     CMD_READ_BUFFERS = 16,
+    CMD_SET_DS_ELEMENT = 17,
     CMD_BATCH = kDebugCommandBatch,
 };
 
 constexpr int32_t kBufferPageSize = 1024;
+constexpr int32_t kArrayPageRows = 10;
+// The value kind of a set-element command that carries a text.
+constexpr uint32_t kSetValueText = 1;
 constexpr const char* kUnableToEvaluate = "Unable to evaluate";
 // The push instruction of type ".ds" with an operand, written before each
 // evaluation-string operand of a watch.
@@ -102,6 +109,25 @@ struct DsRequest
 {
     std::vector<DsRead> reads;
 };
+struct ArrayRead
+{
+    uint64_t handle = 0;
+    int32_t start = 0;
+};
+struct ArraysRequest
+{
+    std::vector<ArrayRead> reads;
+};
+struct SetDsRequest
+{
+    uint32_t kind = 0;
+    uint32_t index = 0;
+    uint32_t a = 0;
+    uint32_t b = 0;
+    uint32_t valueKind = 0;
+    std::string text;
+    double real = 0;
+};
 struct BufferRead
 {
     int32_t index = 0;
@@ -116,8 +142,9 @@ struct UnknownRequest
 {
     uint32_t command = 0;
 };
-using ReadRequest = std::variant<StatusRequest, InstancesRequest, ObjectsRequest, WatchesRequest,
-                                 StateRequest, DsRequest, BuffersRequest, UnknownRequest>;
+using ReadRequest =
+    std::variant<StatusRequest, InstancesRequest, ObjectsRequest, WatchesRequest, StateRequest, ArraysRequest,
+                 DsRequest, BuffersRequest, SetDsRequest, UnknownRequest>;
 
 struct BreakpointChange
 {
@@ -209,6 +236,23 @@ bool ReadRequestOf(uint32_t command, DebugPacketReader& reader, ReadRequest& req
     {
         request = StateRequest{};
         return reader.S32(std::get<StateRequest>(request).flags);
+    }
+    case CMD_READ_ARRAYS:
+    {
+        request = ArraysRequest{};
+        auto& r = std::get<ArraysRequest>(request);
+        return ReadRecords(reader, r.reads, 12,
+                           [&](ArrayRead& read)
+                           { return reader.U64(read.handle) && reader.S32(read.start); });
+    }
+    case CMD_SET_DS_ELEMENT:
+    {
+        request = SetDsRequest{};
+        auto& r = std::get<SetDsRequest>(request);
+        if (!reader.U32(r.kind) || !reader.U32(r.index) || !reader.U32(r.a) || !reader.U32(r.b) ||
+            !reader.U32(r.valueKind))
+            return false;
+        return r.valueKind == kSetValueText ? reader.Text(r.text) : reader.F64(r.real);
     }
     case CMD_READ_DS:
     {
@@ -397,6 +441,8 @@ void RunWatches(WatchesRequest& request, DebugReply& reply)
 
 void RunState(const StateRequest& request, DebugReply& reply)
 {
+    // Arrays of earlier reads are let go; this read hands out their handles anew.
+    Debug_ForgetArrays();
     Debug_PutU32(reply, g_DebugLink.paused ? 1 : 0);
     if (!g_DebugLink.paused)
     {
@@ -406,6 +452,72 @@ void RunState(const StateRequest& request, DebugReply& reply)
     Debug_PutU32(reply, Debug_MemoryInUse());
     Debug_PutU64(reply, 0);
     Debug_WritePausedState(reply, request.flags);
+}
+
+// A page of at most ten rows; a negative start asks for all rows of an
+// array that has no more than ten.
+void RunArrays(const ArraysRequest& request, DebugReply& reply)
+{
+    Debug_PutU32(reply, static_cast<uint32_t>(request.reads.size()));
+    for (const ArrayRead& read : request.reads)
+    {
+        Debug_PutU64(reply, read.handle);
+        const SharedArray* array = Debug_ArrayAt(read.handle);
+        const int32_t rows = array != nullptr && array->rows != nullptr ? array->rowCount : 0;
+        Debug_PutU32(reply, static_cast<uint32_t>(rows));
+        int32_t start = read.start;
+        int32_t count;
+        if (start < 0)
+        {
+            start = 0;
+            count = rows <= kArrayPageRows ? rows : 0;
+        }
+        else
+        {
+            count = static_cast<int32_t>(std::clamp<int64_t>(int64_t{rows} - start, 0, kArrayPageRows));
+        }
+        Debug_PutU32(reply, static_cast<uint32_t>(start));
+        Debug_PutU32(reply, static_cast<uint32_t>(count));
+        for (int32_t r = start; r < start + count; ++r)
+        {
+            const ArrayRow& row = array->rows[r];
+            const int32_t length = row.items != nullptr ? row.length : 0;
+            Debug_PutU32(reply, static_cast<uint32_t>(length));
+            for (int32_t c = 0; c < length; ++c)
+                Debug_WriteValue(reply, row.items[c]);
+        }
+    }
+}
+
+bool SetDsElement(const SetDsRequest& request, const ScriptValue& value)
+{
+    const auto index = static_cast<int32_t>(request.index);
+    const auto a = static_cast<int32_t>(request.a);
+    switch (request.kind)
+    {
+    case 0:
+        return DsList_SetElement(index, a, value);
+    case 1:
+        return DsMap_SetElement(index, a, value);
+    case 2:
+        return DsStack_SetElement(index, a, value);
+    case 3:
+        return DsQueue_SetElement(index, a, value);
+    case 4:
+        return DsPriority_SetElement(index, a, value);
+    case 5:
+        return DsGrid_SetElement(index, a, static_cast<int32_t>(request.b), value);
+    default:
+        return false;
+    }
+}
+
+void RunSetDs(const SetDsRequest& request, DebugReply& reply)
+{
+    ScriptValue value = request.valueKind == kSetValueText ? ScriptValue::String(request.text.c_str())
+                                                           : ScriptValue::Real(request.real);
+    Debug_PutU32(reply, SetDsElement(request, value) ? 1 : 0);
+    value.Free();
 }
 
 void RunDs(const DsRequest& request, DebugReply& reply)
@@ -463,6 +575,10 @@ void RunRead(uint32_t command, ReadRequest& request, DebugReply& reply)
                 RunWatches(r, reply);
             else if constexpr (std::is_same_v<Kind, StateRequest>)
                 RunState(r, reply);
+            else if constexpr (std::is_same_v<Kind, ArraysRequest>)
+                RunArrays(r, reply);
+            else if constexpr (std::is_same_v<Kind, SetDsRequest>)
+                RunSetDs(r, reply);
             else if constexpr (std::is_same_v<Kind, DsRequest>)
                 RunDs(r, reply);
             else if constexpr (std::is_same_v<Kind, BuffersRequest>)
@@ -494,8 +610,10 @@ bool IsReadingCommand(uint32_t command)
     case CMD_READ_OBJECTS:
     case CMD_WATCHES:
     case CMD_READ_STATE:
+    case CMD_READ_ARRAYS:
     case CMD_READ_DS:
     case CMD_READ_BUFFERS:
+    case CMD_SET_DS_ELEMENT:
     case CMD_BATCH:
         return true;
     default:

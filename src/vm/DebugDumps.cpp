@@ -14,6 +14,7 @@
 #include "core/CompiledUnit.h"
 #include "core/Console.h"
 #include "core/Script.h"
+#include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 #include "core/UserVariable.h"
 #include "core/ZxObjectBase.h"
@@ -300,6 +301,43 @@ ZxObjectBase* Debug_ObjectAt(uint64_t handle)
     return table.items[slot];
 }
 
+uint64_t Debug_ArrayHandle(SharedArray* array)
+{
+    DebugLinkContext& link = g_DebugLink;
+    if (array == nullptr) return 0;
+    auto found = link.arraySlots.find(array);
+    if (found == link.arraySlots.end())
+    {
+        if (link.arrays.size() >= kDebugArrayLimit) return 0;
+        ++array->refCount;
+        found = link.arraySlots.emplace(array, static_cast<uint32_t>(link.arrays.size())).first;
+        link.arrays.push_back(array);
+    }
+    return (kArrayHandleKind << kHandleKindShift) | (uint64_t{found->second} + 1);
+}
+
+SharedArray* Debug_ArrayAt(uint64_t handle)
+{
+    if (HandleKind(handle) != kArrayHandleKind) return nullptr;
+    const uint64_t slot = (handle & kPositionMask) - 1;
+    return slot < g_DebugLink.arrays.size() ? g_DebugLink.arrays[slot] : nullptr;
+}
+
+void Debug_ForgetArrays()
+{
+    DebugLinkContext& link = g_DebugLink;
+    for (SharedArray* array : link.arrays)
+    {
+        // Released as a value holding it would be, freeing it when it was the last.
+        ScriptValue holder;
+        holder.kind = VALUE_KIND_ARRAY;
+        holder.arr = array;
+        holder.Free();
+    }
+    link.arrays.clear();
+    link.arraySlots.clear();
+}
+
 // ---- values and instances ----
 
 void Debug_WriteValue(DebugReply& reply, const ScriptValue& value)
@@ -317,8 +355,10 @@ void Debug_WriteValue(DebugReply& reply, const ScriptValue& value)
     case VALUE_KIND_OBJECT:
         Debug_PutU64(reply, Debug_ObjectHandle(value.obj));
         break;
-    // Arrays and pointers have no handle the debugger could send back.
     case VALUE_KIND_ARRAY:
+        Debug_PutU64(reply, Debug_ArrayHandle(value.arr));
+        break;
+    // A pointer is nothing the debugger could ask about.
     case VALUE_KIND_POINTER:
         Debug_PutU64(reply, 0);
         break;

@@ -22,13 +22,13 @@
 namespace
 {
 
-constexpr uint32_t kVersionTag = 0x5645525F;   // "VER_"
-constexpr uint32_t kCodeTag = 0x434F4445;      // "CODE"
-constexpr uint32_t kObjectTag = 0x4F424A5F;    // "OBJ_"
-constexpr uint32_t kScriptTag = 0x53435254;    // "SCRT"
-constexpr uint32_t kNamesTag = 0x46554E43;     // "FUNC"
-constexpr uint32_t kCreationTag = 0x43434F44;  // "CCOD"
-constexpr uint32_t kTimelineTag = 0x544D4C4E;  // "TMLN"
+constexpr uint32_t kVersionTag = 0x5645525F;  // "VER_"
+constexpr uint32_t kCodeTag = 0x434F4445;     // "CODE"
+constexpr uint32_t kObjectTag = 0x4F424A5F;   // "OBJ_"
+constexpr uint32_t kScriptTag = 0x53435254;   // "SCRT"
+constexpr uint32_t kNamesTag = 0x46554E43;    // "FUNC"
+constexpr uint32_t kCreationTag = 0x43434F44; // "CCOD"
+constexpr uint32_t kTimelineTag = 0x544D4C4E; // "TMLN"
 constexpr uint32_t kStructureVersion = 4;
 constexpr uint32_t kPlatformCode = 0; // what os_type answers here
 constexpr uint32_t kNoCode = 0xFFFFFFFFu;
@@ -117,7 +117,8 @@ void WriteObjects(DebugReply& reply)
     uint32_t count = 0;
     for (int bucket = 0; bucket <= g_ObjectHash.mask; ++bucket)
     {
-        for (HashNode<CObjectQB>* node = g_ObjectHash.buckets[bucket].first; node != nullptr; node = node->next)
+        for (HashNode<CObjectQB>* node = g_ObjectHash.buckets[bucket].first; node != nullptr;
+             node = node->next)
         {
             const CObjectQB& object = *node->value;
             Debug_PutU32(reply, U32(object.index));

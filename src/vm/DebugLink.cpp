@@ -88,6 +88,7 @@ void Disconnect()
     // stop the game with nobody to hand it to.
     VM_RemoveBreakpoints();
     VM_ClearBreakpoints();
+    Debug_ForgetArrays();
     Debug_SetPaused(false);
     SetConnected(false);
 }
@@ -187,6 +188,7 @@ void Debug_CloseLink()
     g_DebugLink.pingEnabled = false;
     g_DebugLink.paused = false;
     g_DebugLink.output.clear();
+    Debug_ForgetArrays();
 }
 
 int Debug_LinkPort()

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "vm/DebugLink.h"
@@ -20,6 +21,7 @@ class zxSocket;
 class CCode;
 class CInstance;
 struct ScriptValue;
+struct SharedArray;
 
 constexpr size_t kDebugOutputCapacity = 32768;
 constexpr int kDebugCommandBatch = 19;
@@ -59,6 +61,10 @@ struct DebugLinkContext
     bool pingEnabled = false;
     int64_t lastPingTime = 0;
     BreakpointEntry breakpoints[kBreakpointEntries];
+    // Arrays the debugger was given handles for, each held by one reference
+    // so that a handle never outlives its array; slot i is handle i + 1.
+    std::vector<SharedArray*> arrays;
+    std::unordered_map<const SharedArray*, uint32_t> arraySlots;
     DebugReply reply; // reused for every packet
     // The modal-dialog thread and its stop flag.
     std::thread modalThread;
@@ -75,6 +81,9 @@ extern DebugLinkContext g_DebugLink;
 constexpr uint64_t kHandleKindShift = 60;
 constexpr uint64_t kCodeHandleKind = 1;
 constexpr uint64_t kObjectHandleKind = 2;
+constexpr uint64_t kArrayHandleKind = 3;
+// Arrays held for the debugger at once; past it arrays go as null.
+constexpr size_t kDebugArrayLimit = 4096;
 
 // Code indices are those of the code objects (the code chain), the same for
 // events, scripts, timeline moments and creation codes.
@@ -87,6 +96,14 @@ int32_t Debug_CodeIndexOf(const void* codeBuffer);
 // carries bytecode; null otherwise.
 uint8_t* Debug_InstructionAt(uint64_t handle);
 uint64_t Debug_ObjectHandle(const class ZxObjectBase* object);
+// A handle for the array, which is held until the handles are forgotten; 0
+// for no array or when the limit is reached.
+uint64_t Debug_ArrayHandle(SharedArray* array);
+// The array a handle names; null when it names none.
+SharedArray* Debug_ArrayAt(uint64_t handle);
+// Lets go of every array held for the debugger (a new state read, the
+// debugger leaving).
+void Debug_ForgetArrays();
 // The script object an object handle names while it lives; null otherwise.
 class ZxObjectBase* Debug_ObjectAt(uint64_t handle);
 

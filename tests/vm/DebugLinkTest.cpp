@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -19,8 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/ScriptArray.h"
 #include "core/ZxObjectBase.h"
 #include "data/BufferTable.h"
+#include "data/DsGrid.h"
 #include "data/DsHandles.h"
 #include "data/DsList.h"
 #include "data/DsMap.h"
@@ -955,6 +958,114 @@ TEST_F(DebugLinkTest, ObjectsAreReadThroughTheirHandles)
         EXPECT_EQ(answer.U32(), 0u) << "not an object";
     }
     EXPECT_EQ(answer.at, reply->size());
+}
+
+// An array reached through a dump is paged by its handle ten rows at a
+// time, and stays readable while the handle is held, whatever the game
+// did with it meanwhile.
+TEST_F(DebugLinkTest, ArraysArePagedThroughTheirHandles)
+{
+    ScriptValue array;
+    array.kind = VALUE_KIND_ARRAY;
+    array.arr = SharedArray_New(&array);
+    for (int32_t row = 0; row < 12; ++row)
+        SharedArray_SetElement(array, ScriptValue::Real(row), row * ARRAY_ROW_WIDTH + row);
+    auto* list = new CDS_List;
+    list->Add(array);
+    array.Free();
+    const int32_t listHandle = g_Ds.lists.Add(list);
+    auto client = Connect();
+    client->Send(Packet(13).U32(1).U32(0).U32(uint32_t(listHandle)).U32(0).Done());
+    const std::optional<Bytes> page = client->Reply(PollLink);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(WordAt(*page, 36), uint32_t{VALUE_KIND_ARRAY});
+    uint64_t handle;
+    std::memcpy(&handle, page->data() + 40, 8);
+    ASSERT_NE(handle, 0u);
+    g_Ds.lists.Destroy(listHandle);
+
+    struct Case
+    {
+        uint64_t handle;
+        int32_t start;
+        uint32_t rows, shownStart, count;
+    };
+    const Case cases[] = {
+        {handle, -1, 12, 0, 0}, {handle, 8, 12, 8, 4},       {handle, 20, 12, 20, 0},
+        {handle, 0, 12, 0, 10}, {handle + 1000, 0, 0, 0, 0}, {Debug_CodeHandle(0), -1, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.start);
+        client->Send(Packet(12).U32(1).U64(c.handle).U32(uint32_t(c.start)).Done());
+        const std::optional<Bytes> reply = client->Reply(PollLink);
+        ASSERT_TRUE(reply);
+        ReplyReader read{*reply};
+        EXPECT_EQ(read.U32(), 1u);
+        EXPECT_EQ(read.U64(), c.handle);
+        EXPECT_EQ(read.U32(), c.rows);
+        EXPECT_EQ(read.U32(), c.shownStart);
+        EXPECT_EQ(read.U32(), c.count);
+        for (uint32_t row = c.shownStart; row < c.shownStart + c.count; ++row)
+        {
+            EXPECT_EQ(read.U32(), row + 1) << "row length";
+            for (uint32_t column = 0; column <= row; ++column)
+            {
+                EXPECT_EQ(read.U32(), uint32_t{VALUE_KIND_REAL});
+                const uint64_t bits = read.U64();
+                EXPECT_EQ(std::bit_cast<double>(bits), column == row ? double(row) : 0.0);
+            }
+        }
+        EXPECT_EQ(read.at, reply->size());
+    }
+}
+
+// An element is stored only where one exists: inside the structure, under
+// a handle that names one.
+TEST_F(DebugLinkTest, ElementsAreSetOnlyInsideTheirStructure)
+{
+    auto* queue = new CDS_Queue;
+    for (int i = 0; i < 3; ++i)
+        queue->Enqueue(ScriptValue::Real(i));
+    auto* list = new CDS_List;
+    list->Add(ScriptValue::Real(0));
+    const auto queueHandle = uint32_t(g_Ds.queues.Add(queue));
+    const auto listHandle = uint32_t(g_Ds.lists.Add(list));
+    const auto gridHandle = uint32_t(g_Ds.grids.Add(new CDS_Grid(2, 3)));
+    struct Case
+    {
+        uint32_t kind, index, a, b;
+        uint32_t stored;
+    };
+    const Case cases[] = {
+        {3, queueHandle, 0, 0, 1},          {3, queueHandle, 2, 0, 1},    {3, queueHandle, 3, 0, 0},
+        {3, queueHandle, 0xFFFFFFFF, 0, 0}, {5, gridHandle, 1, 2, 1},     {5, gridHandle, 2, 0, 0},
+        {5, gridHandle, 0, 3, 0},           {0, listHandle + 5, 0, 0, 0}, {9, listHandle, 0, 0, 0},
+    };
+    auto client = Connect();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.a << " " << c.b);
+        client->Send(Packet(17)
+                         .U32(c.kind)
+                         .U32(c.index)
+                         .U32(c.a)
+                         .U32(c.b)
+                         .U32(0)
+                         .U64(std::bit_cast<uint64_t>(9.5))
+                         .Done());
+        const std::optional<Bytes> reply = client->Reply(PollLink);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(WordAt(*reply, 12), c.stored);
+    }
+    EXPECT_EQ(queue->FromHead(2)->real, 9.5);
+    EXPECT_EQ(g_Ds.grids.Get(int32_t(gridHandle))->Cell(1, 2).real, 9.5);
+
+    client->Send(Packet(17).U32(0).U32(listHandle).U32(0).U32(0).U32(1).Block("lit").Done());
+    const std::optional<Bytes> reply = client->Reply(PollLink);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(WordAt(*reply, 12), 1u);
+    EXPECT_STREQ(list->GetAt(0)->GetText(), "lit");
 }
 
 } // namespace

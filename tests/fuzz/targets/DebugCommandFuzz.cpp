@@ -51,11 +51,15 @@ std::vector<Bytes> CommandSeeds()
 {
     return {Packet(1, {7, 1}),
             Packet(3, {}),
+            Packet(2, {}),
             Packet(7, {2, 100001, 100002}),
+            Packet(8, {2, 1, 0x20000000, 0, 0}),
             Packet(9, {1, 0, 0x10000000, 1}),
             Packet(11, {0x7F}),
+            Packet(12, {1, 1, 0x30000000, 0xFFFFFFFF}),
             Packet(13, {2, 0, 0, 0xFFFFFFFF, 5, 0, 0}),
             Packet(16, {1, 0, 5}),
+            Packet(17, {5, 0, 1, 1, 1, 2, 0x41}),
             Packet(19, {3, 1, 0, 0, 11, 0x7F, 15})};
 }
 
