@@ -146,6 +146,14 @@ int32_t Surface_Create(int32_t width, int32_t height, int32_t id)
     return id;
 }
 
+std::vector<int32_t> Surface_Ids()
+{
+    std::vector<int32_t> ids;
+    for (const auto& entry : g_surfaces.surfaces)
+        ids.push_back(entry.first);
+    return ids;
+}
+
 SurfaceRecord* Surface_Find(int32_t id)
 {
     auto found = g_surfaces.surfaces.find(id);

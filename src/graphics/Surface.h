@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "graphics/PixelTransfer.h"
 
@@ -33,6 +34,8 @@ void Surface_Reset();
 // id < 0: a new surface with the next unused id; id >= 0: the existing
 // record of that id made anew (-1 when there is none). Answers the id.
 int32_t Surface_Create(int32_t width, int32_t height, int32_t id);
+// The ids of every surface in id order.
+std::vector<int32_t> Surface_Ids();
 // The record of a surface id, or null.
 SurfaceRecord* Surface_Find(int32_t id);
 bool Surface_Exists(int32_t id);

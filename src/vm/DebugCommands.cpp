@@ -49,6 +49,7 @@ enum DebugCommand : uint32_t
     CMD_PICKED_INSTANCE = 15,
     CMD_READ_BUFFERS = 16,
     CMD_SET_DS_ELEMENT = 17,
+    CMD_READ_SURFACES = 18,
     CMD_BATCH = kDebugCommandBatch,
 };
 
@@ -128,6 +129,15 @@ struct SetDsRequest
     std::string text;
     double real = 0;
 };
+struct SurfaceRead
+{
+    uint32_t id = 0;
+    uint32_t isTexture = 0;
+};
+struct SurfacesRequest
+{
+    std::vector<SurfaceRead> reads;
+};
 struct BufferRead
 {
     int32_t index = 0;
@@ -144,7 +154,7 @@ struct UnknownRequest
 };
 using ReadRequest =
     std::variant<StatusRequest, InstancesRequest, ObjectsRequest, WatchesRequest, StateRequest, ArraysRequest,
-                 DsRequest, BuffersRequest, SetDsRequest, UnknownRequest>;
+                 DsRequest, BuffersRequest, SetDsRequest, SurfacesRequest, UnknownRequest>;
 
 struct BreakpointChange
 {
@@ -253,6 +263,14 @@ bool ReadRequestOf(uint32_t command, DebugPacketReader& reader, ReadRequest& req
             !reader.U32(r.valueKind))
             return false;
         return r.valueKind == kSetValueText ? reader.Text(r.text) : reader.F64(r.real);
+    }
+    case CMD_READ_SURFACES:
+    {
+        request = SurfacesRequest{};
+        auto& r = std::get<SurfacesRequest>(request);
+        return ReadRecords(reader, r.reads, 8,
+                           [&](SurfaceRead& read)
+                           { return reader.U32(read.id) && reader.U32(read.isTexture); });
     }
     case CMD_READ_DS:
     {
@@ -520,6 +538,13 @@ void RunSetDs(const SetDsRequest& request, DebugReply& reply)
     value.Free();
 }
 
+void RunSurfaces(const SurfacesRequest& request, DebugReply& reply)
+{
+    Debug_PutU32(reply, static_cast<uint32_t>(request.reads.size()));
+    for (const SurfaceRead& read : request.reads)
+        Debug_WriteSurfaceImage(reply, static_cast<int32_t>(read.id), read.isTexture != 0);
+}
+
 void RunDs(const DsRequest& request, DebugReply& reply)
 {
     Debug_PutU32(reply, static_cast<uint32_t>(request.reads.size()));
@@ -577,6 +602,8 @@ void RunRead(uint32_t command, ReadRequest& request, DebugReply& reply)
                 RunState(r, reply);
             else if constexpr (std::is_same_v<Kind, ArraysRequest>)
                 RunArrays(r, reply);
+            else if constexpr (std::is_same_v<Kind, SurfacesRequest>)
+                RunSurfaces(r, reply);
             else if constexpr (std::is_same_v<Kind, SetDsRequest>)
                 RunSetDs(r, reply);
             else if constexpr (std::is_same_v<Kind, DsRequest>)
@@ -614,6 +641,7 @@ bool IsReadingCommand(uint32_t command)
     case CMD_READ_DS:
     case CMD_READ_BUFFERS:
     case CMD_SET_DS_ELEMENT:
+    case CMD_READ_SURFACES:
     case CMD_BATCH:
         return true;
     default:

@@ -485,9 +485,8 @@ void Debug_WritePausedState(DebugReply& reply, int32_t flags)
     Debug_WriteOutput(reply);
     WriteDsCounts(reply);
     WriteInstanceList(reply, (flags & STATE_INSTANCE_LIST) != 0);
-    // Render state and surfaces are not written out yet: they go as switched off.
-    Debug_PutU32(reply, 0);
-    Debug_PutU32(reply, 0);
+    Debug_WriteRenderState(reply, (flags & STATE_RENDER) != 0);
+    Debug_WriteSurfaceList(reply, (flags & STATE_SURFACES) != 0);
     Debug_WriteString(reply, g_DebugLink.lastErrorText.c_str());
     g_DebugLink.lastErrorText.clear();
 }

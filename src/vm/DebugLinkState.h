@@ -138,6 +138,11 @@ void Debug_WriteRunningState(DebugReply& reply, int32_t flags);
 void Debug_WriteDsPage(DebugReply& reply, uint32_t kind, int32_t index, int32_t start);
 // The console text as a debugger string; the text is emptied.
 void Debug_WriteOutput(DebugReply& reply);
+// The render-state and surface blocks of the state dumps, and the pixels of
+// a surface or a texture (DebugGraphics.cpp).
+void Debug_WriteRenderState(DebugReply& reply, bool on);
+void Debug_WriteSurfaceList(DebugReply& reply, bool on);
+void Debug_WriteSurfaceImage(DebugReply& reply, int32_t id, bool isTexture);
 // Memory the game uses, from the C heap's figures less the link's own blocks.
 uint32_t Debug_MemoryInUse();
 

@@ -30,8 +30,10 @@
 #include "data/DsPriority.h"
 #include "data/DsQueue.h"
 #include "data/DsStack.h"
+#include "graphics/PixelTransfer.h"
 #include "net/Network.h"
 #include "net/PacketFraming.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/vm/VMTestSupport.h"
 #include "vm/DebugLink.h"
 #include "vm/DebugLinkState.h"
@@ -1066,6 +1068,77 @@ TEST_F(DebugLinkTest, ElementsAreSetOnlyInsideTheirStructure)
     ASSERT_TRUE(reply);
     EXPECT_EQ(WordAt(*reply, 12), 1u);
     EXPECT_STREQ(list->GetAt(0)->GetText(), "lit");
+}
+
+// With a device, the paused state lists the render state and the surfaces,
+// and a surface or a texture is sent with its pixels as read.
+TEST_F(DebugLinkTest, SurfacesAndTheirPixelsReachTheDebugger)
+{
+    gfx::RecordingDevice* device = graphicstest::InstallRecordingDevice();
+    const int32_t surface = Surface_Create(4, 2, -1);
+    const int32_t texture = GR_Texture_Create(2, 2, false);
+    const uint32_t pixels[] = {0x11223344, 0x55667788, 0x99AABBCC, 0xDDEEFF00};
+    GR_D3DTexture_WritePixels(reinterpret_cast<const uint8_t*>(pixels), texture, 0, 0, 2, 2);
+    GR_SetAlpha(0.5f);
+    auto client = Connect();
+    client->Send(Packet(3).Done());
+    client->Send(Packet(11).U32(2 | 4).Done());
+    const std::optional<Bytes> state = client->Reply(PollLink);
+    client->Send(Packet(18)
+                     .U32(4)
+                     .U32(uint32_t(surface))
+                     .U32(0)
+                     .U32(uint32_t(texture))
+                     .U32(1)
+                     .U32(77)
+                     .U32(0)
+                     .U32(uint32_t(texture + 50))
+                     .U32(1)
+                     .Done());
+    const std::optional<Bytes> images = client->Reply(PollLink);
+    const int32_t surfaceTexture = Surface_GetTexture(surface);
+    Surface_Free(surface, true);
+    graphicstest::RemoveRecordingDevice(device);
+
+    ASSERT_TRUE(state);
+    ReplyReader read{*state};
+    EXPECT_EQ(read.U32(), 1u) << "paused";
+    read.Skip(12);                       // memory, zero field
+    EXPECT_EQ(read.U64(), ~uint64_t{0}); // no bytecode running
+    EXPECT_EQ(read.U32(), 0u) << "globals off";
+    read.String(); // console text
+    read.Skip(24); // data-structure counts
+    EXPECT_EQ(read.U32(), 0u) << "instance list off";
+    EXPECT_EQ(read.U32(), 35u) << "render-state words";
+    read.Skip(32 * 4 + 4);
+    EXPECT_EQ(read.U32(), 127u) << "draw alpha";
+    EXPECT_EQ(read.U32(), 0u) << "2-D";
+    EXPECT_GT(static_cast<int32_t>(read.U32()), 0) << "textures";
+    read.U32(); // application surface
+    EXPECT_EQ(read.U32(), 1u) << "one surface";
+    EXPECT_EQ(read.U32(), uint32_t(surface));
+    EXPECT_EQ(read.String(), "") << "no error";
+    EXPECT_EQ(read.at, state->size());
+
+    ASSERT_TRUE(images);
+    ReplyReader image{*images};
+    EXPECT_EQ(image.U32(), 4u);
+    EXPECT_EQ(image.U32(), uint32_t(surfaceTexture));
+    EXPECT_EQ(image.U32(), uint32_t(surface));
+    EXPECT_EQ(image.U32(), 4u);
+    EXPECT_EQ(image.U32(), 2u);
+    EXPECT_EQ(image.U32(), 32u);
+    image.Skip(32);
+    EXPECT_EQ(image.U32(), uint32_t(texture));
+    EXPECT_EQ(static_cast<int32_t>(image.U32()), -1) << "a texture has no surface id";
+    EXPECT_EQ(image.U32(), 2u);
+    EXPECT_EQ(image.U32(), 2u);
+    EXPECT_EQ(image.U32(), 16u);
+    for (uint32_t pixel : pixels)
+        EXPECT_EQ(image.U32(), pixel);
+    EXPECT_EQ(static_cast<int32_t>(image.U32()), -1) << "no such surface";
+    EXPECT_EQ(static_cast<int32_t>(image.U32()), -1) << "no such texture";
+    EXPECT_EQ(image.at, images->size());
 }
 
 } // namespace

@@ -60,6 +60,7 @@ std::vector<Bytes> CommandSeeds()
             Packet(13, {2, 0, 0, 0xFFFFFFFF, 5, 0, 0}),
             Packet(16, {1, 0, 5}),
             Packet(17, {5, 0, 1, 1, 1, 2, 0x41}),
+            Packet(18, {2, 0, 0, 3, 1}),
             Packet(19, {3, 1, 0, 0, 11, 0x7F, 15})};
 }
 
