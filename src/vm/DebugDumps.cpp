@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "assets/Sprite.h"
+#include "core/BuiltInVariableRows.h"
 #include "core/Code.h"
 #include "core/CompiledUnit.h"
 #include "core/Console.h"
@@ -26,6 +27,7 @@
 #include "data/DsQueue.h"
 #include "data/DsStack.h"
 #include "objmodel/JsPropertyIterator.h"
+#include "physics/PhysicsVariables.h"
 #include "vm/DebugLinkState.h"
 #include "vm/VMFrame.h"
 #include "world/Instance.h"
@@ -247,6 +249,59 @@ void WriteCallStack(DebugReply& reply, const VMFrame* frame, bool on)
     Debug_PatchU32(reply, countAt, levels);
 }
 
+// The body's fields as their built-in variables read them: an instance
+// without a body reads 0 in each.
+struct PhysicsField
+{
+    const char* variable;
+    bool flag; // sent as u32, else as f32
+};
+constexpr PhysicsField kPhysicsFields[] = {
+    {"phy_active", true},
+    {"phy_fixed_rotation", true},
+    {"phy_angular_velocity", false},
+    {"phy_linear_velocity_x", false},
+    {"phy_linear_velocity_y", false},
+    {"phy_speed_x", false},
+    {"phy_speed_y", false},
+    {"phy_position_x", false},
+    {"phy_position_y", false},
+    {"phy_rotation", false},
+    {"phy_bullet", true},
+    {"phy_com_x", false},
+    {"phy_com_y", false},
+    {"phy_dynamic", true},
+    {"phy_kinematic", true},
+    {"phy_inertia", false},
+    {"phy_mass", false},
+    {"phy_sleeping", true},
+};
+
+double ReadPhysicsVariable(CInstance* instance, const char* variable)
+{
+    for (const BuiltInRow& row : g_PhysicsRows)
+    {
+        if (std::strcmp(row.name, variable) != 0) continue;
+        UnitValue value;
+        if (!row.getter(instance, ARRAY_INDEX_NONE, &value) || value.Kind() != VALUE_KIND_REAL) return 0;
+        return value.real;
+    }
+    return 0;
+}
+
+void WritePhysicsFields(DebugReply& reply, CInstance* instance)
+{
+    for (const PhysicsField& field : kPhysicsFields)
+    {
+        const double value =
+            instance->physicsBody != nullptr ? ReadPhysicsVariable(instance, field.variable) : 0;
+        if (field.flag)
+            Debug_PutU32(reply, value != 0 ? 1 : 0);
+        else
+            Debug_PutF32(reply, static_cast<float>(value));
+    }
+}
+
 } // namespace
 
 // ---- handles ----
@@ -412,10 +467,7 @@ void Debug_WriteInstance(DebugReply& reply, CInstance* instance)
     f32(sprite != nullptr ? float(sprite->height) * i.image_yscale : 0);
     f32(sprite != nullptr ? float(sprite->xOrigin) * i.image_xscale : 0);
     f32(sprite != nullptr ? float(sprite->yOrigin) * i.image_yscale : 0);
-    // The physics fields: the body's figures are not read yet, so they go as
-    // zero, in the widths a body's would have.
-    for (int field = 57; field <= 74; ++field)
-        Debug_PutU32(reply, 0);
+    WritePhysicsFields(reply, &i);
     u32(i.timeline_index);
     u32(i.timeline_running ? 1 : 0);
     f32(i.timeline_speed);
