@@ -123,6 +123,7 @@ void Runner_InstallHooks()
     DebugLinkHooks debugLink;
     debugLink.frameRate = MeasuredFrameRate;
     debugLink.setSleeping = [](bool on) { g_Timing.sleepEnabled = on; };
+    debugLink.bringToFront = Window_BringToFront;
     Debug_SetHooks(debugLink);
 
     ShellHooks shell;

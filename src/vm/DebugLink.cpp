@@ -212,6 +212,7 @@ void Debug_SetPaused(bool paused)
     g_DebugLink.paused = paused;
     g_DebugLink.stepLine = -1;
     g_DebugLink.stepCode = nullptr;
+    if (!paused && s_hooks.bringToFront != nullptr) s_hooks.bringToFront();
 }
 
 void Debug_SetSleeping(bool on)

@@ -15,6 +15,7 @@ struct DebugLinkHooks
 {
     float (*frameRate)() = nullptr;         // fps_real
     void (*setSleeping)(bool on) = nullptr; // sleeping between frames
+    void (*bringToFront)() = nullptr;       // the main window, when the game resumes
 };
 void Debug_SetHooks(const DebugLinkHooks& hooks);
 

@@ -322,9 +322,15 @@ TEST_F(DebugLinkTest, PauseResumeAndStatus)
     ASSERT_TRUE(again);
     EXPECT_EQ(WordAt(*again, 36), 1u) << "the text went with the first reply";
 
+    static int raised = 0;
+    DebugLinkHooks hooks;
+    hooks.bringToFront = [] { ++raised; };
+    Debug_SetHooks(hooks);
     client->Send(Packet(4).Done());
     PollAWhile();
+    Debug_SetHooks({});
     EXPECT_FALSE(Debug_IsPaused());
+    EXPECT_EQ(raised, 1) << "the window came to the front on resume";
 }
 
 TEST_F(DebugLinkTest, BufferPagesStopAtTheLastPage)
