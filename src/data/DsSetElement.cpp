@@ -33,19 +33,16 @@ bool DsMap_SetElement(int32_t index, int32_t element, const ScriptValue& value)
 {
     CDS_Map* map = g_Ds.maps.Get(index);
     if (map == nullptr || element < 0) return false;
-    ScriptValue key;
+    // The entry is written where it stands: a lookup by its key would miss
+    // keys that compare equal to nothing (a bool, a NaN) and add an entry.
+    const ScriptValue* slot = nullptr;
     int32_t position = 0;
-    bool found = false;
     map->ForEach(
         [&](const CDS_MapPair& pair)
         {
-            if (position++ != element) return;
-            key = pair.key;
-            found = true;
+            if (position++ == element) slot = &pair.value;
         });
-    if (found) map->Replace(key, value);
-    key.Free();
-    return found;
+    return Store(slot, value);
 }
 
 bool DsStack_SetElement(int32_t index, int32_t element, const ScriptValue& value)

@@ -459,8 +459,6 @@ void RunWatches(WatchesRequest& request, DebugReply& reply)
 
 void RunState(const StateRequest& request, DebugReply& reply)
 {
-    // Arrays of earlier reads are let go; this read hands out their handles anew.
-    Debug_ForgetArrays();
     Debug_PutU32(reply, g_DebugLink.paused ? 1 : 0);
     if (!g_DebugLink.paused)
     {
@@ -684,6 +682,15 @@ namespace
 
 void AnswerReads(DebugRequest& request, DebugReply& reply)
 {
+    // A state read lets go of the arrays of earlier packets and hands out
+    // their handles anew; it does so before this packet's reads, so every
+    // handle in one reply names one array.
+    for (const auto& read : request.reads)
+        if (std::holds_alternative<StateRequest>(read.second))
+        {
+            Debug_ForgetArrays();
+            break;
+        }
     PutReplyHeader(reply, request.command);
     if (request.command == CMD_BATCH) Debug_PutU32(reply, static_cast<uint32_t>(request.reads.size()));
     for (auto& [command, read] : request.reads)

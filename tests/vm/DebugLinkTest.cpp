@@ -1028,6 +1028,34 @@ TEST_F(DebugLinkTest, ArraysArePagedThroughTheirHandles)
     }
 }
 
+// Handles handed out early in a batch still name their arrays after a
+// state read later in the same batch.
+TEST_F(DebugLinkTest, ArrayHandlesOutliveAStateReadInTheirBatch)
+{
+    ScriptValue array;
+    array.kind = VALUE_KIND_ARRAY;
+    array.arr = SharedArray_New(&array);
+    SharedArray_SetElement(array, ScriptValue::Real(4), 0);
+    auto* list = new CDS_List;
+    list->Add(array);
+    array.Free();
+    const auto listHandle = uint32_t(g_Ds.lists.Add(list));
+    auto client = Connect();
+    client->Send(Packet(19).U32(2).U32(13).U32(1).U32(0).U32(listHandle).U32(0).U32(11).U32(0).Done());
+    const std::optional<Bytes> batch = client->Reply(PollLink);
+    ASSERT_TRUE(batch);
+    ASSERT_EQ(WordAt(*batch, 44), uint32_t{VALUE_KIND_ARRAY});
+    uint64_t handle;
+    std::memcpy(&handle, batch->data() + 48, 8);
+
+    client->Send(Packet(12).U32(1).U64(handle).U32(0).Done());
+    const std::optional<Bytes> reply = client->Reply(PollLink);
+    ASSERT_TRUE(reply);
+    ReplyReader read{*reply};
+    read.Skip(12); // count, handle
+    EXPECT_EQ(read.U32(), 1u) << "one row";
+}
+
 // An element is stored only where one exists: inside the structure, under
 // a handle that names one.
 TEST_F(DebugLinkTest, ElementsAreSetOnlyInsideTheirStructure)
@@ -1040,15 +1068,22 @@ TEST_F(DebugLinkTest, ElementsAreSetOnlyInsideTheirStructure)
     const auto queueHandle = uint32_t(g_Ds.queues.Add(queue));
     const auto listHandle = uint32_t(g_Ds.lists.Add(list));
     const auto gridHandle = uint32_t(g_Ds.grids.Add(new CDS_Grid(2, 3)));
+    // A key that compares equal to nothing, itself included.
+    auto* map = new CDS_Map;
+    map->Add(ScriptValue::Bool(true), ScriptValue::Real(1));
+    const auto mapHandle = uint32_t(g_Ds.maps.Add(map));
     struct Case
     {
         uint32_t kind, index, a, b;
         uint32_t stored;
     };
     const Case cases[] = {
-        {3, queueHandle, 0, 0, 1},          {3, queueHandle, 2, 0, 1},    {3, queueHandle, 3, 0, 0},
-        {3, queueHandle, 0xFFFFFFFF, 0, 0}, {5, gridHandle, 1, 2, 1},     {5, gridHandle, 2, 0, 0},
-        {5, gridHandle, 0, 3, 0},           {0, listHandle + 5, 0, 0, 0}, {9, listHandle, 0, 0, 0},
+        {3, queueHandle, 0, 0, 1}, {3, queueHandle, 2, 0, 1},
+        {3, queueHandle, 3, 0, 0}, {3, queueHandle, 0xFFFFFFFF, 0, 0},
+        {5, gridHandle, 1, 2, 1},  {5, gridHandle, 2, 0, 0},
+        {5, gridHandle, 0, 3, 0},  {0, listHandle + 5, 0, 0, 0},
+        {9, listHandle, 0, 0, 0},  {1, mapHandle, 0, 0, 1},
+        {1, mapHandle, 1, 0, 0},
     };
     auto client = Connect();
     for (const Case& c : cases)
@@ -1068,6 +1103,8 @@ TEST_F(DebugLinkTest, ElementsAreSetOnlyInsideTheirStructure)
     }
     EXPECT_EQ(queue->FromHead(2)->real, 9.5);
     EXPECT_EQ(g_Ds.grids.Get(int32_t(gridHandle))->Cell(1, 2).real, 9.5);
+    EXPECT_EQ(map->Size(), 1) << "the entry was written in place, none added";
+    map->ForEach([](const CDS_MapPair& pair) { EXPECT_EQ(pair.value.real, 9.5); });
 
     client->Send(Packet(17).U32(0).U32(listHandle).U32(0).U32(0).U32(1).Block("lit").Done());
     const std::optional<Bytes> reply = client->Reply(PollLink);
