@@ -56,6 +56,9 @@ struct RunnerOptions
     // its token comes from -debuggertoken or the environment.
     int32_t debuggerPort = -1;
     std::string debuggerToken;
+    // -debuggerwait: with the link open, the game waits paused before its
+    // first room until a debugger resumes it.
+    bool debuggerWait = false;
     std::string profileDumpFile;   // -profiledump <file> <seconds>
     int32_t profileDumpPeriod = 0; // seconds between reports; 0: only at the end
     std::string launchArguments;   // "qbplayer:" / "qbplayer://" token

@@ -67,6 +67,7 @@ const SwitchOption kSwitchOptions[] = {
     {"-vanillaGFX", &RunnerOptions::plainGraphics},
     {"-compresstextures", &RunnerOptions::compressTextures},
     {"-manualvsync", &RunnerOptions::manualVsync},
+    {"-debuggerwait", &RunnerOptions::debuggerWait},
 };
 
 // Options whose setting is the token after them.

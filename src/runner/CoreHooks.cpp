@@ -19,9 +19,11 @@
 #include "runner/DebugOverlay.h"
 #include "runner/Dialogs.h"
 #include "runner/FrameStats.h"
+#include "runner/GameData.h"
 #include "runner/InputState.h"
 #include "runner/MainLoop.h"
 #include "runner/MessagePump.h"
+#include "runner/StartUp.h"
 #include "runner/Timing.h"
 #include "runner/VirtualKeys.h"
 #include "runner/Window.h"
@@ -124,6 +126,15 @@ void Runner_InstallHooks()
     debugLink.frameRate = MeasuredFrameRate;
     debugLink.setSleeping = [](bool on) { g_Timing.sleepEnabled = on; };
     debugLink.bringToFront = Window_BringToFront;
+    debugLink.rawMouse = [](int* windowX, int* windowY)
+    {
+        *windowX = g_Input.message.mouseX[0];
+        *windowY = g_Input.message.mouseY[0];
+        return g_Input.message.buttonDown[0] != 0;
+    };
+    debugLink.windowToRoom = IO_WindowToRoom;
+    debugLink.enterFirstRoom = StartGame_EnterFirstRoom;
+    debugLink.placedInstanceName = DebugContainer_InstanceName;
     Debug_SetHooks(debugLink);
 
     ShellHooks shell;

@@ -612,6 +612,19 @@ bool LoadDebugContainer(std::vector<uint8_t> bytes)
     return true;
 }
 
+const char* DebugContainer_InstanceName(uint32_t ordinal)
+{
+    GameDataContext& g = g_GameData;
+    if (g.debugInstances == nullptr || ordinal >= g.debugInstanceCount) return nullptr;
+    const ChunkData debug{g.debugBytes.data(), g.debugBytes.size(), 0, 0};
+    // Each entry leads to a record whose first word is the name's reference.
+    const size_t table = static_cast<size_t>(g.debugInstances - g.debugBytes.data());
+    const std::optional<uint32_t> record = debug.U32At(table + size_t{ordinal} * 4);
+    if (!record) return nullptr;
+    const std::optional<uint32_t> name = debug.U32At(*record);
+    return name ? debug.StringAt(*name) : nullptr;
+}
+
 namespace
 {
 

@@ -63,6 +63,10 @@ bool LoadGameData();
 bool LoadChunks(uint8_t* container, size_t size);
 bool TexturePages_Load(const ChunkData& data);
 bool LoadDebugContainer(std::vector<uint8_t> bytes);
+// The creation-code name the debug container's instance table gives its entry
+// `ordinal`; null without a debug container, past the table's end, or when
+// the entry does not lead to a whole text inside the container.
+const char* DebugContainer_InstanceName(uint32_t ordinal);
 // The preparation steps after the walk; false (after its message box) at the
 // first that fails.
 bool PrepareGame();

@@ -211,6 +211,7 @@ void OpenDebuggerLink()
     if (settings.token.empty())
         if (const char* fromEnvironment = std::getenv(kDebugTokenVariable)) settings.token = fromEnvironment;
     settings.pingPort = options.debuggerPort;
+    settings.waitForDebugger = options.debuggerWait;
     Debug_OpenLink(settings);
 }
 
@@ -339,7 +340,14 @@ void StartGame()
     g_RunRooms.assign(static_cast<size_t>(std::max(Room_Number(), 0)), nullptr);
     PersistentCarry_Clear();
     if (!Extension_Initialise()) return;
+    // A game waiting for a debugger enters its first room when the debugger lets it go.
+    if (!Debug_WaitsForDebugger()) StartGame_EnterFirstRoom();
+    g_RunnerLog->Output("StartGame() - DONE\n");
+    MemoryManager::DumpTotal();
+}
 
+void StartGame_EnterFirstRoom()
+{
     int32_t first = Room_First();
     RoomRequest = first;
     StartRoom(first, true);
@@ -350,8 +358,6 @@ void StartGame()
         Room_End(false);
         StartRoom(next, false);
     }
-    g_RunnerLog->Output("StartGame() - DONE\n");
-    MemoryManager::DumpTotal();
 }
 
 void EnterMainLoop()
@@ -376,6 +382,8 @@ void Run_Start()
     g_MainLoop.debuggerPaused = false;
     EnterMainLoop();
     const RunnerOptions& options = g_RunnerOptions;
-    if (!options.profileDumpFile.empty())
+    if (Debug_WaitsForDebugger())
+        Debug_BeginWaiting();
+    else if (!options.profileDumpFile.empty())
         Profiler::Start(options.profileDumpFile.c_str(), options.profileDumpPeriod);
 }

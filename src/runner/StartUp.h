@@ -36,5 +36,8 @@ void Splash_DrawFrame(int frame);
 void Run_Start();
 // Game start in the first room of the room order; also game_restart.
 void StartGame();
+// Enters the first room of the room order with its input cleared (and, once,
+// the room its start asks for).
+void StartGame_EnterFirstRoom();
 // Resets the frame clock and logs the start of the main loop.
 void EnterMainLoop();

@@ -213,6 +213,10 @@ void WriteCreationCodes(DebugReply& reply)
     Debug_PutU32(reply, kCreationTag);
     const int32_t rooms = Room_Number();
     Debug_PutU32(reply, U32(rooms));
+    // The debug container names the placed creation codes in one table over
+    // all rooms, in the order they are written here.
+    const auto nameOf = Debug_Hooks().placedInstanceName;
+    uint32_t ordinal = 0;
     for (int32_t index = 0; index < rooms; ++index)
     {
         const CRoom* room = Room_Data(index);
@@ -230,8 +234,8 @@ void WriteCreationCodes(DebugReply& reply)
             const CCode* code = Code_GetByIndex(placed.codeIndex);
             if (code == nullptr || code->index < 0) continue;
             WriteCodeRef(reply, code);
-            // The names of placed instances come only with a debug container.
-            Debug_WriteString(reply, nullptr);
+            Debug_WriteString(reply, nameOf != nullptr ? nameOf(ordinal) : nullptr);
+            ++ordinal;
             Debug_PutU32(reply, U32(placed.id));
             ++count;
         }

@@ -19,6 +19,8 @@
 #include "vm/VMExec.h"
 #include "vm/VMFrame.h"
 #include "vm/VMHandlers.h"
+#include "world/Instance.h"
+#include "world/Room.h"
 #include "world/RoomRequest.h"
 
 DebugLinkContext g_DebugLink;
@@ -146,6 +148,11 @@ void Debug_SetHooks(const DebugLinkHooks& hooks)
     s_hooks = hooks;
 }
 
+const DebugLinkHooks& Debug_Hooks()
+{
+    return s_hooks;
+}
+
 bool Debug_OpenLink(const DebugLinkSettings& settings)
 {
     if (settings.token.empty())
@@ -164,6 +171,10 @@ bool Debug_OpenLink(const DebugLinkSettings& settings)
     g_DebugLink.pingPort = settings.pingPort;
     g_DebugLink.pingEnabled = settings.ping && settings.pingPort > 0;
     g_DebugLink.lastPingTime = 0;
+    // Only a link that opened can ever let a waiting game go.
+    g_DebugLink.waitForDebugger = settings.waitForDebugger;
+    g_DebugLink.pickedInstance = -1;
+    g_DebugLink.lastLeftButton = false;
     g_RunnerLog->Output("Debugger link listening on 127.0.0.1:%d\n", Debug_LinkPort());
     return true;
 }
@@ -187,6 +198,7 @@ void Debug_CloseLink()
     g_DebugLink.token.clear();
     g_DebugLink.pingEnabled = false;
     g_DebugLink.paused = false;
+    g_DebugLink.waitForDebugger = false;
     g_DebugLink.output.clear();
     Debug_ForgetArrays();
 }
@@ -204,6 +216,19 @@ bool Debug_IsConnected()
 bool Debug_IsPaused()
 {
     return g_DebugLink.paused;
+}
+
+bool Debug_WaitsForDebugger()
+{
+    return g_DebugLink.server != nullptr && g_DebugLink.waitForDebugger;
+}
+
+void Debug_BeginWaiting()
+{
+    if (!Debug_WaitsForDebugger()) return;
+    Profiler::Start(nullptr, 0);
+    Debug_SetPaused(true);
+    g_RunnerLog->Output("...Waiting for debugger to connect...\n");
 }
 
 void Debug_SetPaused(bool paused)
@@ -248,6 +273,42 @@ void ServiceServer()
     g_DebugLink.server->Poll();
 }
 
+// A press of the left button while the game is held picks the first live
+// instance of the run room under the mouse.
+void PickInstance()
+{
+    DebugLinkContext& link = g_DebugLink;
+    if (s_hooks.rawMouse == nullptr || s_hooks.windowToRoom == nullptr) return;
+    int windowX = 0;
+    int windowY = 0;
+    const bool down = s_hooks.rawMouse(&windowX, &windowY);
+    if (down == link.lastLeftButton) return;
+    link.lastLeftButton = down;
+    if (!down) return;
+    link.pickedInstance = -1;
+    if (g_RunRoom == nullptr) return;
+    int roomX = 0;
+    int roomY = 0;
+    s_hooks.windowToRoom(windowX, windowY, &roomX, &roomY);
+    for (CInstance* instance = g_RunRoom->active.head; instance != nullptr; instance = instance->next)
+    {
+        if (instance->deactivated || instance->marked) continue;
+        if (!instance->Collision_Point(static_cast<float>(roomX), static_cast<float>(roomY), true)) continue;
+        link.pickedInstance = instance->id;
+        return;
+    }
+}
+
+// The debugger let a waiting game go: its first room comes now.
+void EndWaiting()
+{
+    DebugLinkContext& link = g_DebugLink;
+    if (!link.waitForDebugger || link.paused) return;
+    link.waitForDebugger = false;
+    if (s_hooks.enterFirstRoom != nullptr) s_hooks.enterFirstRoom();
+    link.paused = false;
+}
+
 void Ping()
 {
     const int64_t now = Platform_ClockMicroseconds();
@@ -271,7 +332,9 @@ void Debug_Poll()
     VM_RemoveBreakpoints();
     ServiceServer();
     VM_InsertBreakpoints();
+    EndWaiting();
     if (g_DebugLink.pingEnabled && !g_DebugLink.connected) Ping();
+    if (g_DebugLink.paused) PickInstance();
     if (g_DebugLink.paused) return;
     ++g_DebugLink.frameCount;
     if (s_hooks.frameRate != nullptr) g_DebugLink.fpsSum += s_hooks.frameRate();
@@ -284,6 +347,7 @@ int HoldGame()
 {
     for (;;)
     {
+        PickInstance();
         g_DebugLink.lastPollTime = Platform_ClockMicroseconds();
         Shell_PumpMessages();
         ServiceServer();

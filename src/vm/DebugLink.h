@@ -16,6 +16,15 @@ struct DebugLinkHooks
     float (*frameRate)() = nullptr;         // fps_real
     void (*setSleeping)(bool on) = nullptr; // sleeping between frames
     void (*bringToFront)() = nullptr;       // the main window, when the game resumes
+    // The raw left button (true while down) and the mouse's window position,
+    // as the window's messages left them.
+    bool (*rawMouse)(int* windowX, int* windowY) = nullptr;
+    void (*windowToRoom)(int windowX, int windowY, int* roomX, int* roomY) = nullptr;
+    // Enters the first room of the room order, its input cleared.
+    void (*enterFirstRoom)() = nullptr;
+    // The name the debug container gives the placed instance of this number,
+    // counted over the creation codes of all rooms; null when there is none.
+    const char* (*placedInstanceName)(uint32_t ordinal) = nullptr;
 };
 void Debug_SetHooks(const DebugLinkHooks& hooks);
 
@@ -26,6 +35,8 @@ struct DebugLinkSettings
     bool ping = true;  // announce "QBS:Ping" to 127.0.0.1 while nobody is connected
     int pingPort = 0;  // where the announcement goes
     bool forwardConsole = true;
+    // The game stays paused before its first room until a debugger lets it go.
+    bool waitForDebugger = false;
 };
 // Opens the link's server; false (logged) when no token was given or the
 // port could not be bound.
@@ -41,6 +52,11 @@ constexpr const char* kDebugTokenVariable = "QB_DEBUGGER_TOKEN";
 bool Debug_IsConnected();
 // True while the debugger holds the game: the main loop runs no step.
 bool Debug_IsPaused();
+// True while the game waits for a debugger before entering its first room.
+bool Debug_WaitsForDebugger();
+// The start of the run while the game waits: paused, the profiler started
+// for the debugger; the first room comes from Debug_Poll once resumed.
+void Debug_BeginWaiting();
 
 // Appends one console line to what is sent to the debugger.
 void Debug_AppendOutput(const char* text);

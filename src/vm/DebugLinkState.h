@@ -55,7 +55,9 @@ struct DebugLinkContext
     std::string output; // console text waiting; at most kDebugOutputCapacity - 1 bytes
     bool forwardConsole = false;
     std::string lastErrorText;
+    bool waitForDebugger = false;
     int32_t pickedInstance = -1;
+    bool lastLeftButton = false;
     int pingSocket = -1;
     int pingPort = 0;
     bool pingEnabled = false;
@@ -147,6 +149,8 @@ void Debug_WriteSurfaceImage(DebugReply& reply, int32_t id, bool isTexture);
 uint32_t Debug_MemoryInUse();
 
 // ---- link state changes shared by the commands ----
+// What the shell above installed (DebugLink.cpp).
+const DebugLinkHooks& Debug_Hooks();
 void Debug_SetPaused(bool paused);
 void Debug_SetStep(int32_t mode);
 void Debug_SetSleeping(bool on);

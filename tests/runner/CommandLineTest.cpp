@@ -88,7 +88,8 @@ TEST_F(CommandLineTest, OptionsSetTheirSettings)
         "prog -trace -ext -anylibrary -noerrors -oldexec -noaudio -inawindow -game g.win -exit back.win -dir "
         "d "
         "-steam -software -intel -audiodebug -networkdebug -vanillaGFX -output out.txt -debugoutput dbg.txt "
-        "-profiledump prof.txt 120 -sleepmargin 4 -compresstextures -manualvsync -record rec.bin -unknown");
+        "-profiledump prof.txt 120 -sleepmargin 4 -compresstextures -manualvsync -record rec.bin "
+        "-debuggerwait -unknown");
     const RunnerOptions& o = g_RunnerOptions;
     EXPECT_TRUE(o.trace && o.extensionsOff && o.anyLibraryPath && o.noAudio && o.inAWindow &&
                 o.noNativeExtensions);
@@ -99,7 +100,7 @@ TEST_F(CommandLineTest, OptionsSetTheirSettings)
     EXPECT_EQ(o.folder, "d");
     EXPECT_TRUE(o.softwareDevice && o.adapterWorkaround1 && o.adapterWorkaround2);
     EXPECT_EQ(o.overlayFlags, 16u);
-    EXPECT_TRUE(o.networkDebug && o.plainGraphics && o.compressTextures && o.manualVsync);
+    EXPECT_TRUE(o.networkDebug && o.plainGraphics && o.compressTextures && o.manualVsync && o.debuggerWait);
     EXPECT_EQ(o.outputFile, "out.txt");
     EXPECT_EQ(o.debugOutputFile, "dbg.txt");
     EXPECT_EQ(o.profileDumpFile, "prof.txt");

@@ -442,3 +442,49 @@ TEST_F(StartUpTest, WithoutNativeExtensionsExternalDefineAndCallAreNotRegistered
 }
 
 } // namespace
+
+// The debug container's instance table leads through a record to a name;
+// every step is checked against the container, so a damaged entry, or one
+// past the table's real end, answers no name.
+TEST(DebugContainerTest, InstanceNamesAreReadOnlyWhereTheyLieWhole)
+{
+    std::vector<uint8_t> bytes;
+    const auto put = [&](uint32_t word)
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<uint8_t>(word >> shift));
+    };
+    const auto text = [&](const char* letters, bool withNul)
+    {
+        for (const char* c = letters; *c != 0; ++c)
+            bytes.push_back(static_cast<uint8_t>(*c));
+        if (withNul) bytes.push_back(0);
+    };
+    text("FORM", false), put(63);
+    text("INST", false), put(55);
+    put(1000);                            // a count far past the entries there are
+    put(36), put(40), put(1000), put(44); // entries: records
+    put(52), put(0xFFFFFF00u), put(68);   // records: name references
+    put(11), text("lamp_Create", true);
+    put(100), text("abc", false); // a length past the end, no NUL
+    ASSERT_EQ(bytes.size(), 71u);
+    ASSERT_TRUE(LoadDebugContainer(bytes));
+
+    struct Case
+    {
+        uint32_t ordinal;
+        const char* name;
+    };
+    for (const Case c : {Case{0, "lamp_Create"}, Case{1, nullptr}, Case{2, nullptr}, Case{3, nullptr},
+                         Case{500, nullptr}, Case{1000, nullptr}})
+    {
+        SCOPED_TRACE(c.ordinal);
+        const char* name = DebugContainer_InstanceName(c.ordinal);
+        if (c.name == nullptr)
+            EXPECT_EQ(name, nullptr);
+        else
+            EXPECT_STREQ(name, c.name);
+    }
+    ASSERT_TRUE(LoadDebugContainer({}));
+    EXPECT_EQ(DebugContainer_InstanceName(0), nullptr) << "no debug container";
+}

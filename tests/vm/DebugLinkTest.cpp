@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "assets/Sprite.h"
 #include "core/ScriptArray.h"
 #include "core/ZxObjectBase.h"
 #include "data/BufferTable.h"
@@ -33,12 +34,16 @@
 #include "graphics/PixelTransfer.h"
 #include "net/Network.h"
 #include "net/PacketFraming.h"
+#include "tests/assets/SpriteFixtures.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/vm/VMTestSupport.h"
 #include "vm/DebugLink.h"
 #include "vm/DebugLinkState.h"
+#include "vm/Profiler.h"
 #include "world/Event.h"
 #include "world/Object.h"
+#include "world/Room.h"
+#include "world/RoomList.h"
 
 namespace
 {
@@ -1185,3 +1190,222 @@ TEST_F(DebugLinkTest, SurfacesAndTheirPixelsReachTheDebugger)
 }
 
 } // namespace
+
+namespace
+{
+
+// The mouse as the window's messages left it, for the picking tests.
+struct FakeMouse
+{
+    bool down = false;
+    int x = 0;
+    int y = 0;
+};
+FakeMouse s_mouse;
+
+// Room positions are half the window's, as a view of half the window's size would make them.
+DebugLinkHooks PickingHooks()
+{
+    DebugLinkHooks hooks;
+    hooks.rawMouse = [](int* x, int* y)
+    {
+        *x = s_mouse.x;
+        *y = s_mouse.y;
+        return s_mouse.down;
+    };
+    hooks.windowToRoom = [](int x, int y, int* roomX, int* roomY)
+    {
+        *roomX = x / 2;
+        *roomY = y / 2;
+    };
+    return hooks;
+}
+
+} // namespace
+
+// A press while the game is held picks the first live instance of the run
+// room whose mask holds the point; a held button picks nothing new.
+TEST_F(DebugLinkTest, APressWhilePausedPicksTheInstanceUnderTheMouse)
+{
+    Sprite_Init();
+    Object_Init();
+    Object_Insert(new CObjectQB(0));
+    const int32_t ring =
+        Sprite_Add(spritetest::MaskedSprite(11, 11, 0, 0, spritetest::Ring(5, 5, 3, 5)).release());
+    const int32_t solid =
+        Sprite_Add(spritetest::MaskedSprite(10, 10, 0, 0, spritetest::Everywhere()).release());
+    auto* room = new CRoom;
+    g_RunRoom = room;
+    const auto place = [&](float x, float y, int32_t sprite)
+    {
+        CInstance* instance = room->AddInstance(x, y, 0);
+        instance->SetSpriteIndex(sprite);
+        return instance;
+    };
+    const int32_t ringed = place(0, 0, ring)->id;
+    const int32_t box = place(0, 0, solid)->id;
+    place(100, 100, solid)->marked = true;
+    place(100, 100, solid)->deactivated = true;
+    const int32_t far = place(100, 100, solid)->id;
+    Debug_SetHooks(PickingHooks());
+
+    auto client = Connect();
+    const auto picked = [&]() -> int32_t
+    {
+        client->Send(Packet(15).Done());
+        const std::optional<Bytes> reply = client->Reply(PollLink);
+        if (!reply || reply->size() != 16 || WordAt(*reply, 4) != 16) return -2;
+        return static_cast<int32_t>(WordAt(*reply, 12));
+    };
+    EXPECT_EQ(picked(), -1) << "nothing picked yet";
+    client->Send(Packet(3).Done());
+    PollAWhile();
+    ASSERT_TRUE(Debug_IsPaused());
+
+    struct Case
+    {
+        const char* name;
+        int roomX, roomY;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"on the ring", 5, 1, ringed},
+        {"inside the ring's hole: the box beneath", 5, 5, box},
+        {"destroyed and deactivated ones passed over", 105, 105, far},
+        {"nothing there", 50, 50, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_mouse = {true, c.roomX * 2, c.roomY * 2};
+        PollLink();
+        EXPECT_EQ(picked(), c.expected);
+        s_mouse.x = 10, s_mouse.y = 2; // over the ring, the button still held
+        PollLink();
+        EXPECT_EQ(picked(), c.expected) << "only a new press picks";
+        s_mouse.down = false;
+        PollLink();
+    }
+
+    Debug_SetHooks({});
+    s_mouse = {};
+    delete room;
+    g_RunRoom = nullptr;
+    Object_Free();
+    Sprite_Init();
+}
+
+// A game that waits for a debugger stays out of its first room until the
+// debugger lets it go: by resuming, by stepping, or by leaving.
+TEST_F(DebugLinkTest, AWaitingGameEntersItsFirstRoomOnceLetGo)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::unique_ptr<DebugClient>&)> letGo;
+    };
+    const Case cases[] = {
+        {"resume", [](auto& client) { client->Send(Packet(4).Done()); }},
+        {"step", [](auto& client) { client->Send(Packet(6).U32(0).Done()); }},
+        {"the debugger leaves", [](auto& client) { client.reset(); }},
+    };
+    static int entered = 0;
+    DebugLinkHooks hooks;
+    hooks.enterFirstRoom = [] { ++entered; };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DebugLinkSettings settings;
+        settings.token = kToken;
+        settings.ping = false;
+        settings.waitForDebugger = true;
+        ASSERT_TRUE(Debug_OpenLink(settings));
+        Debug_SetHooks(hooks);
+        entered = 0;
+        Debug_BeginWaiting();
+        EXPECT_TRUE(Debug_IsPaused());
+        auto client = Connect();
+        PollAWhile();
+        EXPECT_EQ(entered, 0) << "held while the debugger looks";
+        c.letGo(client);
+        PollAWhile();
+        EXPECT_EQ(entered, 1);
+        EXPECT_FALSE(Debug_IsPaused());
+        EXPECT_FALSE(Debug_WaitsForDebugger());
+        Debug_SetStep(-1);
+        Debug_SetHooks({});
+        client.reset();
+        PollAWhile();
+        Debug_CloseLink();
+    }
+    DebugLinkSettings noToken;
+    noToken.waitForDebugger = true;
+    EXPECT_FALSE(Debug_OpenLink(noToken));
+    EXPECT_FALSE(Debug_WaitsForDebugger()) << "no link, nobody to wait for";
+    Profiler::Free();
+}
+
+// The debug container's names go with the placed creation codes, counted
+// over all rooms; past its table the name is missing.
+TEST_F(DebugLinkTest, PlacedCreationCodesCarryTheDebugContainersNames)
+{
+    const Bytes bytes = vmtest::Assembler().PushD(1).Ret(VM_TYPE_DOUBLE).Bytes();
+    g_Code.list.assign(2, nullptr);
+    auto* code = new CCode(1, 0);
+    code->entry = nullptr;
+    code->bytecode = new VMBuffer;
+    code->bytecode->data = bytes.data();
+    code->bytecode->size = static_cast<int32_t>(bytes.size());
+    g_Code.list[1] = code;
+    Room_Init();
+    const std::vector<std::vector<int32_t>> placedCodes = {{1, -1, 1}, {}, {1, 1}};
+    for (size_t index = 0; index < placedCodes.size(); ++index)
+    {
+        auto* room = new CRoom;
+        room->CreateEmptyRecord();
+        for (size_t i = 0; i < placedCodes[index].size(); ++i)
+        {
+            RoomInstanceRecord placed;
+            placed.id = static_cast<int32_t>(100000 + 10 * index + i);
+            placed.codeIndex = placedCodes[index][i];
+            room->record->instances.push_back(placed);
+        }
+        g_RoomList.rooms.push_back(room);
+        g_RoomList.names.push_back("r" + std::to_string(index));
+    }
+    DebugLinkHooks hooks;
+    hooks.placedInstanceName = [](uint32_t ordinal) -> const char*
+    {
+        static const char* const names[] = {"first", "second", "third"};
+        return ordinal < 3 ? names[ordinal] : nullptr;
+    };
+    Debug_SetHooks(hooks);
+
+    auto client = Connect();
+    client->Send(Packet(2).Done());
+    const std::optional<Bytes> reply = client->Reply(PollLink);
+    Debug_SetHooks({});
+    Room_Init();
+    Code_Reset();
+    ASSERT_TRUE(reply);
+    ReplyReader read{*reply};
+    while (!read.overrun && read.Tag() != "DOCC")
+        read.at -= 3; // walk byte by byte up to the section's tag
+    ASSERT_FALSE(read.overrun);
+    std::vector<std::pair<std::string, uint32_t>> named;
+    for (uint32_t rooms = read.U32(); rooms > 0 && !read.overrun; --rooms)
+    {
+        read.String();
+        if (read.U32() != 0xFFFFFFFFu) read.U64();
+        for (uint32_t n = read.U32(); n > 0 && !read.overrun; --n)
+        {
+            read.U32(), read.U64();
+            const std::string name = read.String();
+            named.emplace_back(name, read.U32());
+        }
+    }
+    EXPECT_FALSE(read.overrun);
+    const std::vector<std::pair<std::string, uint32_t>> expected = {
+        {"first", 100000}, {"second", 100002}, {"third", 100020}, {"<null>", 100021}};
+    EXPECT_EQ(named, expected);
+}
