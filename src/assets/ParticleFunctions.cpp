@@ -7,14 +7,13 @@
 
 #include "assets/ParticleFunctions.h"
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "assets/Effects.h"
 #include "assets/ParticleEmitter.h"
 #include "assets/Particles.h"
 #include "core/BuiltInFunction.h"
+#include "core/RealArguments.h"
 #include "core/ScriptValue.h"
 
 namespace
@@ -22,26 +21,22 @@ namespace
 
 int32_t Int(const ScriptValue* args, int n)
 {
-    double rounded = std::nearbyint(args[n].real);
-    // Out of range (and NaN) saturates rather than overflowing the conversion.
-    if (!(rounded >= double(std::numeric_limits<int32_t>::min()))) return std::numeric_limits<int32_t>::min();
-    if (rounded > double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    return int32_t(rounded);
+    return RealArg_Rounded(args, n);
 }
 
 uint32_t Colour(const ScriptValue* args, int n)
 {
-    return uint32_t(Int(args, n));
+    return uint32_t(RealArg_Rounded(args, n));
 }
 
 bool Flag(const ScriptValue* args, int n)
 {
-    return args[n].real >= 0.5;
+    return RealArg_Flag(args, n);
 }
 
 float Real(const ScriptValue* args, int n)
 {
-    return float(args[n].real);
+    return RealArg_Float(args, n);
 }
 
 void AnswerFlag(ScriptValue& result, bool flag)

@@ -7,6 +7,7 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/Lights.h"
 #include "graphics/Shader.h"
 #include "graphics/Transform.h"
 #include "graphics/VertexBatch.h"
@@ -170,8 +171,8 @@ void SetSingle(int32_t handle, int32_t n, const T values[4],
     write(*c, reg, 1);
 }
 
-// Stands in for the lights' uniforms until the lights are built: no
-// ambient colour, eight dark lights and lighting off.
+// The lights in the form the shader uniforms take: a light switched off
+// has a black colour.
 struct LightUniforms
 {
     float ambient[4] = {};
@@ -182,7 +183,18 @@ struct LightUniforms
 };
 LightUniforms CurrentLightUniforms()
 {
-    return {};
+    LightUniforms u;
+    for (int32_t byte = 0; byte < 4; ++byte)
+        u.ambient[byte] = float((g_Lights.ambient >> (8 * byte)) & 0xFF) / 255.0f;
+    for (int32_t light = 0; light < kLightCount; ++light)
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            u.direction[light * 4 + i] = g_Lights.direction[light][i];
+            u.colour[light * 4 + i] = g_Lights.colour[light][i] * g_Lights.enabled[light];
+            u.posRange[light * 4 + i] = g_Lights.posRange[light][i];
+        }
+    u.enabled = g_Lights.lighting ? 1 : 0;
+    return u;
 }
 
 } // namespace

@@ -507,6 +507,11 @@ void VertexBuffer_Submit(int32_t kind, int32_t count, D3DTextureRecord* texture,
     if (buffer == nullptr || count < 1) return;
     GraphicsFlush();
     GR_D3D_SetTexture(g_VertexBatch.textureStage, texture);
+    VertexBuffer_DrawNow(kind, count, buffer);
+}
+
+void VertexBuffer_DrawNow(int32_t kind, int32_t count, VertexBuffer* buffer)
+{
     int32_t primitives = VertexBatch_PrimitiveCount(kind, count);
     gfx::Device* device = GR_D3DDevice();
     if (primitives < 1 || device == nullptr || buffer->buffer == nullptr) return;
@@ -516,6 +521,14 @@ void VertexBuffer_Submit(int32_t kind, int32_t count, D3DTextureRecord* texture,
                             uint32_t(buffer->stride));
     device->DrawPrimitive(TypeOf(kind), 0, uint32_t(primitives));
     ++g_VertexBatch.drawCalls;
+}
+
+void VertexBatch_StreamChanged()
+{
+    VertexBatchState& b = g_VertexBatch;
+    b.current = nullptr;
+    b.kind = -1;
+    b.noContinue = true;
 }
 
 void VertexBuffer_FreeDeviceBuffer(VertexBuffer* buffer)

@@ -115,6 +115,12 @@ void VertexBuffer_FreeAll();
 // vertices of the record's format at once, after the open batch.
 void VertexBuffer_Update(VertexBuffer* buffer, const uint8_t* source, int64_t bytes);
 void VertexBuffer_Submit(int32_t kind, int32_t count, D3DTextureRecord* texture, VertexBuffer* buffer);
+// Draws count vertices of the buffer at once, without flushing: with the
+// render states of the last flush and the texture bound now.
+void VertexBuffer_DrawNow(int32_t kind, int32_t count, VertexBuffer* buffer);
+// Someone else set the device's stream source and vertex layout: the batch
+// opens afresh, with no current buffer and no continuation.
+void VertexBatch_StreamChanged();
 // Releases the device buffer; the owner then frees the record.
 void VertexBuffer_FreeDeviceBuffer(VertexBuffer* buffer);
 

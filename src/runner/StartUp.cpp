@@ -31,6 +31,7 @@
 #include "data/DsFunctions.h"
 #include "data/DsJson.h"
 #include "graphics/BufferSurface.h"
+#include "graphics/D3DFunctions.h"
 #include "graphics/DrawState.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
@@ -130,7 +131,7 @@ const std::vector<FunctionFamily>& FunctionFamilies()
           InitFunctions_Script, InitFunctions_PathResources, InitFunctions_TimeLines, InitFunctions_Objects,
           InitFunctions_Rooms, InitFunctions_Assets}},
         {"Interaction..", {InitFunctions_Interaction}},
-        {"3D..", {}},
+        {"3D..", {InitFunctions_3D}},
         {"Particle..", {InitFunctions_Particle}},
         {"Misc..",
          {InitFunctions_Events, RegisterExternalDefineCall, InitFunctions_External,
