@@ -15,8 +15,8 @@
 #include "graphics/RenderStateBlock.h"
 #include "graphics/Shapes3D.h"
 #include "graphics/Texture.h"
-#include "graphics/TransformFunctions.h"
 #include "graphics/Transform.h"
+#include "graphics/TransformFunctions.h"
 #include "graphics/VertexBatch.h"
 
 namespace

@@ -14,14 +14,17 @@ void F_D3DSetDepth(ScriptValue& result, CInstance* self, CInstance* other, int a
 void F_D3DSetShading(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_D3DSetFog(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_D3DSetCulling(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_D3DSetZWriteEnable(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_D3DSetZWriteEnable(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                          ScriptValue* args);
 void F_D3DSetProjection(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_D3DSetProjectionExt(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_D3DSetProjectionExt(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
 void F_D3DSetProjectionOrtho(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                              ScriptValue* args);
 void F_D3DSetProjectionPerspective(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                    ScriptValue* args);
-void F_DrawEnableAlphaBlend(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_DrawEnableAlphaBlend(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                            ScriptValue* args);
 void F_DrawFlush(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawTextureFlush(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 

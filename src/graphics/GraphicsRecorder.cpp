@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/MemoryManager.h"
+#include "graphics/GraphicsDevice.h"
 #include "graphics/Matrix.h"
 #include "graphics/RenderStateBlock.h"
 #include "graphics/TextureRecord.h"
@@ -121,7 +122,8 @@ void GraphicsRecorder::AddPrimitive(int32_t kind, int32_t n, const VertexPNCT* p
     switch (kind)
     {
     case kPrimitiveLineList:
-        if ((at = GraphicsRecorder_Grow(lines, n)) != nullptr) std::memcpy(at, p, sizeof(VertexPNCT) * size_t(n));
+        if ((at = GraphicsRecorder_Grow(lines, n)) != nullptr)
+            std::memcpy(at, p, sizeof(VertexPNCT) * size_t(n));
         break;
     case kPrimitiveLineStrip:
         if (n < 2 || (at = GraphicsRecorder_Grow(lines, 2 * (n - 1))) == nullptr) break;
@@ -150,7 +152,8 @@ void GraphicsRecorder::AddPrimitive(int32_t kind, int32_t n, const VertexPNCT* p
             PutTriangle(at, p[0], p[i + 1], p[i + 2]);
         break;
     default:
-        if ((at = GraphicsRecorder_Grow(points, n)) != nullptr) std::memcpy(at, p, sizeof(VertexPNCT) * size_t(n));
+        if ((at = GraphicsRecorder_Grow(points, n)) != nullptr)
+            std::memcpy(at, p, sizeof(VertexPNCT) * size_t(n));
         break;
     }
 }
@@ -175,6 +178,7 @@ void GraphicsRecorder::ReleaseBuffers()
 
 void GraphicsRecorder::Draw(float x, float y, float z)
 {
+    if (GR_D3DDevice() == nullptr) return;
     GraphicsFlush();
     Matrix44 world;
     GR_D3D_GetTransform(kTransformWorld, world);

@@ -38,6 +38,7 @@ void F_D3DLightDefineAmbient(ScriptValue& result, CInstance* self, CInstance* ot
                              ScriptValue* args);
 void F_D3DLightDefineDirection(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                ScriptValue* args);
-void F_D3DLightDefinePoint(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_D3DLightDefinePoint(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                           ScriptValue* args);
 void F_D3DLightEnable(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_D3DSetLighting(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

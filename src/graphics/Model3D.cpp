@@ -24,7 +24,8 @@ std::vector<std::unique_ptr<Model3D>>& Models()
 D3DTextureRecord* RecordOf(intptr_t texture)
 {
     const ResolvedTexture resolved = TextureValue_Resolve(texture);
-    const bool drawable = resolved.kind == TextureValueKind::Texture || resolved.kind == TextureValueKind::PageEntry;
+    const bool drawable =
+        resolved.kind == TextureValueKind::Texture || resolved.kind == TextureValueKind::PageEntry;
     return drawable ? GR_Texture_Get(resolved.id) : nullptr;
 }
 
@@ -77,8 +78,8 @@ bool Replay(const ModelCommand& c, intptr_t texture)
         GR_3D_VertexNormalTexture(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5), F(c, 6), F(c, 7));
         return true;
     case kModelVertexNormalTextureColour:
-        GR_3D_VertexNormalTextureColour(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5), F(c, 6), F(c, 7),
-                                        Colour(c, 8), F(c, 9));
+        GR_3D_VertexNormalTextureColour(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5), F(c, 6),
+                                        F(c, 7), Colour(c, 8), F(c, 9));
         return false;
     case kModelBlock:
         GR_3D_DrawBlock(BoxOf(c, texture));

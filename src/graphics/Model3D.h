@@ -61,13 +61,17 @@ void F_D3DModelSave(ScriptValue& result, CInstance* self, CInstance* other, int 
 void F_D3DModelDraw(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_D3DModelPrimitiveBegin(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                               ScriptValue* args);
-void F_D3DModelPrimitiveEnd(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_D3DModelPrimitiveEnd(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                            ScriptValue* args);
 void F_D3DModelVertex(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_D3DModelVertexColour(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-void F_D3DModelVertexTexture(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_D3DModelVertexColour(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                            ScriptValue* args);
+void F_D3DModelVertexTexture(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                             ScriptValue* args);
 void F_D3DModelVertexTextureColour(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                    ScriptValue* args);
-void F_D3DModelVertexNormal(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_D3DModelVertexNormal(ScriptValue& result, CInstance* self, CInstance* other, int argc,
+                            ScriptValue* args);
 void F_D3DModelVertexNormalColour(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                   ScriptValue* args);
 void F_D3DModelVertexNormalTexture(ScriptValue& result, CInstance* self, CInstance* other, int argc,

@@ -58,8 +58,8 @@ ModelCommand ParseCommand(std::string_view line)
 void AppendValue(std::string& text, double value)
 {
     char number[64];
-    auto [end, error] = std::to_chars(number, number + sizeof number, double(float(value)),
-                                      std::chars_format::fixed, 4);
+    auto [end, error] =
+        std::to_chars(number, number + sizeof number, double(float(value)), std::chars_format::fixed, 4);
     const size_t length = error == std::errc{} ? size_t(end - number) : 0;
     text += ' ';
     if (length < 10) text.append(10 - length, ' ');

@@ -132,8 +132,8 @@ void GR_3D_VertexNormalTexture(float x, float y, float z, float nx, float ny, fl
     AddMapped({x, y, z, nx, ny, nz, Primitive3D_DrawColourWord(), u, v});
 }
 
-void GR_3D_VertexNormalTextureColour(float x, float y, float z, float nx, float ny, float nz, float u, float v,
-                                     uint32_t colour, float alpha)
+void GR_3D_VertexNormalTextureColour(float x, float y, float z, float nx, float ny, float nz, float u,
+                                     float v, uint32_t colour, float alpha)
 {
     AddMapped({x, y, z, nx, ny, nz, OwnColourWord(colour, alpha), u, v});
 }

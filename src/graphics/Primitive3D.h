@@ -54,8 +54,8 @@ void GR_3D_VertexNormal(float x, float y, float z, float nx, float ny, float nz)
 void GR_3D_VertexNormalColour(float x, float y, float z, float nx, float ny, float nz, uint32_t colour,
                               float alpha);
 void GR_3D_VertexNormalTexture(float x, float y, float z, float nx, float ny, float nz, float u, float v);
-void GR_3D_VertexNormalTextureColour(float x, float y, float z, float nx, float ny, float nz, float u, float v,
-                                     uint32_t colour, float alpha);
+void GR_3D_VertexNormalTextureColour(float x, float y, float z, float nx, float ny, float nz, float u,
+                                     float v, uint32_t colour, float alpha);
 // Hands the collected vertices on; the count stays, so ending again hands
 // the same vertices on again.
 void GR_3D_PrimitiveEnd();

@@ -164,8 +164,8 @@ void GR_3D_DrawEllipsoid(const ShapeBox& b, int32_t steps)
     auto latitudePoint = [&](int32_t i, float a, float v)
     {
         const float sa = std::sin(a), ca = std::cos(a);
-        GR_3D_VertexNormalTexture(r.cx + r.c[i] * sa * r.rx, r.cy + r.s[i] * sa * r.ry, cz + ca * rz, r.c[i] * sa,
-                                  r.s[i] * sa, ca, r.u[i], v);
+        GR_3D_VertexNormalTexture(r.cx + r.c[i] * sa * r.rx, r.cy + r.s[i] * sa * r.ry, cz + ca * rz,
+                                  r.c[i] * sa, r.s[i] * sa, ca, r.u[i], v);
     };
     for (int32_t j = 0; j < rings; ++j)
     {
@@ -188,7 +188,11 @@ void GR_3D_DrawWall(const ShapeBox& b)
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length == 0.0f) return;
     const float h = b.hrepeat, v = b.vrepeat;
-    Quad(b, {{b.x1, b.y1, b.z1, 0, 0}, {b.x2, b.y2, b.z1, h, 0}, {b.x2, b.y2, b.z2, h, v}, {b.x1, b.y1, b.z2, 0, v}},
+    Quad(b,
+         {{b.x1, b.y1, b.z1, 0, 0},
+          {b.x2, b.y2, b.z1, h, 0},
+          {b.x2, b.y2, b.z2, h, v},
+          {b.x1, b.y1, b.z2, 0, v}},
          dy / length, -dx / length, 0.0f);
 }
 
@@ -199,7 +203,11 @@ void GR_3D_DrawFloor(const ShapeBox& b)
     const float length = std::sqrt(dx * dx + dz * dz);
     if (length == 0.0f) return;
     const float h = b.hrepeat, v = b.vrepeat;
-    Quad(b, {{b.x1, b.y1, b.z1, 0, 0}, {b.x1, b.y2, b.z1, 0, v}, {b.x2, b.y2, b.z2, h, v}, {b.x2, b.y1, b.z2, h, 0}},
+    Quad(b,
+         {{b.x1, b.y1, b.z1, 0, 0},
+          {b.x1, b.y2, b.z1, 0, v},
+          {b.x2, b.y2, b.z2, h, v},
+          {b.x2, b.y1, b.z2, h, 0}},
          -dz / length, 0.0f, dx / length);
 }
 
@@ -209,9 +217,9 @@ namespace
 {
 ShapeBox BoxOf(const ScriptValue* a)
 {
-    return {RealArg_Float(a, 0),           RealArg_Float(a, 1), RealArg_Float(a, 2), RealArg_Float(a, 3),
-            RealArg_Float(a, 4),           RealArg_Float(a, 5), Arg_GetPointerOrNumber(a, 6),
-            RealArg_Float(a, 7),           RealArg_Float(a, 8)};
+    return {RealArg_Float(a, 0),          RealArg_Float(a, 1), RealArg_Float(a, 2),
+            RealArg_Float(a, 3),          RealArg_Float(a, 4), RealArg_Float(a, 5),
+            Arg_GetPointerOrNumber(a, 6), RealArg_Float(a, 7), RealArg_Float(a, 8)};
 }
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "graphics/DrawFunctions.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/Lights.h"
+#include "graphics/Model3D.h"
 #include "graphics/Primitive3D.h"
 #include "graphics/Shapes3D.h"
 #include "support/BuiltInCall.h"
@@ -145,6 +146,25 @@ TEST_F(GL3DTest, WithTheDepthTestANearerBlockHidesAFartherOne)
             CallBuiltIn(F_D3DDrawBlock, {-8, -8, 20, 40, 40, 30, -1, 1, 1});
         });
     ExpectRgbNear(pixel, 255, 0, 0, "nearer block");
+}
+
+TEST_F(GL3DTest, AModelDrawsItsRecordingAtThePlaceGiven)
+{
+    const int model = int(CallBuiltIn(F_D3DModelCreate).Real());
+    CallBuiltIn(F_D3DModelBlock, {model, 0, 0, 0, 8, 8, 8, 1, 1});
+    for (int draw = 0; draw < 2; ++draw)
+    {
+        const uint32_t pixel = CentrePixel(
+            [&]
+            {
+                CallBuiltIn(F_DrawSetColour, {draw == 0 ? kRed : kBlue});
+                CallBuiltIn(F_D3DModelDraw, {model, 12, 12, 0, -1});
+            });
+        ExpectRgbNear(pixel, draw == 0 ? 255 : 0, 0, draw == 0 ? 0 : 255,
+                      draw == 0 ? "recorded" : "recoloured");
+    }
+    EXPECT_EQ(CentrePixel([&] { CallBuiltIn(F_D3DModelDraw, {model, 20, 20, 0, -1}); }) & 0xFFFFFFu, 0u);
+    Model3D_DeleteAll();
 }
 
 } // namespace

@@ -108,7 +108,8 @@ TEST_F(GraphicsRecorderDrawTest, DrawsEachListOnceFromAStaticBufferMovedByThePos
     recorder.AddPrimitive(kPrimitiveLineStrip, 3, Numbered(3).data());
     recorder.Draw(10.0f, 20.0f, 30.0f);
     const std::vector<std::string> draws = graphicstest::Lines(*device_, "DrawPrimitive");
-    EXPECT_EQ(draws, (std::vector<std::string>{"DrawPrimitive(TriangleList, 0, 2)", "DrawPrimitive(LineList, 0, 2)"}));
+    EXPECT_EQ(draws, (std::vector<std::string>{"DrawPrimitive(TriangleList, 0, 2)",
+                                               "DrawPrimitive(LineList, 0, 2)"}));
     EXPECT_EQ(device_->CallsStartingWith("CreateVertexBuffer").size(), 2u);
     const std::vector<const gfx::RecordedCall*> calls = device_->CallsStartingWith("DrawPrimitive");
     ASSERT_FALSE(calls.empty());

@@ -69,7 +69,8 @@ TEST(ModelFileTest, ReadsEitherLineEndAndFillsWhatIsMissingWithZero)
 
 TEST(ModelFileTest, WholeNumberFieldsAreTruncatedWhenRead)
 {
-    const std::vector<ModelCommand> commands = Read("100\n2\n3 0 0 0 255.9 1\n11 0 0 0 1 1 1 1 1 1.0000 24.7\n");
+    const std::vector<ModelCommand> commands =
+        Read("100\n2\n3 0 0 0 255.9 1\n11 0 0 0 1 1 1 1 1 1.0000 24.7\n");
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(commands[0].values[3], 255.0);
     EXPECT_EQ(commands[1].values[8], 1.0);
@@ -101,8 +102,9 @@ TEST_F(Model3DTest, AOneBlockModelSavesByteForByte)
     GameFolders folders;
     CallBuiltIn(F_D3DModelBlock, {model_, 1, 2, 3, 4, 5, 6.5, 1, 2});
     EXPECT_EQ(CallBuiltIn(F_D3DModelSave, {model_, "block.txt"}).Real(), -1.0);
-    EXPECT_EQ(FileText(folders.save + "block.txt"), "100\r\n1\r\n10     1.0000     2.0000     3.0000     4.0000     5.0000"
-                                                    "     6.5000     1.0000     2.0000     0.0000     0.0000\r\n");
+    EXPECT_EQ(FileText(folders.save + "block.txt"),
+              "100\r\n1\r\n10     1.0000     2.0000     3.0000     4.0000     5.0000"
+              "     6.5000     1.0000     2.0000     0.0000     0.0000\r\n");
 }
 
 TEST_F(Model3DTest, AClosedCylinderRoundTripsThroughTheFile)
@@ -111,7 +113,8 @@ TEST_F(Model3DTest, AClosedCylinderRoundTripsThroughTheFile)
     CallBuiltIn(F_D3DModelCylinder, {model_, 0, 0, 0, 10, 10, 20, 1, 1, 1, 24});
     CallBuiltIn(F_D3DModelVertexColour, {model_, 1, 2, 3, 16777215, 0.5});
     CallBuiltIn(F_D3DModelSave, {model_, "sub/cylinder.txt"});
-    EXPECT_NE(FileText(folders.save + "sub/cylinder.txt").find("     1.0000    24.0000\r\n"), std::string::npos);
+    EXPECT_NE(FileText(folders.save + "sub/cylinder.txt").find("     1.0000    24.0000\r\n"),
+              std::string::npos);
     const int other = int(CallBuiltIn(F_D3DModelCreate).Real());
     EXPECT_EQ(CallBuiltIn(F_D3DModelLoad, {other, "sub/cylinder.txt"}).Real(), 1.0);
     const std::vector<ModelCommand>& loaded = Model3D_Get(other)->commands;
