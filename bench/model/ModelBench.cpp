@@ -78,7 +78,8 @@ void BM_ModelDraw(benchmark::State& state)
                            [&](int64_t)
                            {
                                Start_Frame();
-                               GR_D3DDevice()->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f, 0);
+                               GR_D3DDevice()->Clear(0, nullptr, gfx::ClearFlag::Target, 0xFF000000u, 1.0f,
+                                                     0);
                                for (int i = 0; i < kPlacements; ++i)
                                    model->Draw(PlacementX(i), PlacementY(i), 0.0f, -1);
                                End_Frame(true);

@@ -1,5 +1,7 @@
 #include "graphics/Model3D.h"
 
+#include <cstdint>
+
 #include "core/BuiltInArguments.h"
 #include "core/Console.h"
 #include "core/MemoryManager.h"
@@ -34,9 +36,24 @@ float F(const ModelCommand& c, int i)
     return float(c.values[i]);
 }
 
+// A whole-number field; a loaded file may hold any number there, so what
+// lies outside the range saturates.
+int64_t Whole(const ModelCommand& c, int i, int64_t lowest, int64_t highest)
+{
+    const double value = c.values[i];
+    if (!(value >= double(lowest))) return lowest;
+    if (value >= double(highest)) return highest;
+    return int64_t(value);
+}
+
+int32_t Int(const ModelCommand& c, int i)
+{
+    return int32_t(Whole(c, i, INT32_MIN, INT32_MAX));
+}
+
 uint32_t Colour(const ModelCommand& c, int i)
 {
-    return uint32_t(int64_t(c.values[i]));
+    return uint32_t(Whole(c, i, INT32_MIN, UINT32_MAX));
 }
 
 ShapeBox BoxOf(const ModelCommand& c, intptr_t texture)
@@ -51,7 +68,7 @@ bool Replay(const ModelCommand& c, intptr_t texture)
     switch (c.kind)
     {
     case kModelPrimitiveBegin:
-        GR_3D_PrimitiveBegin(int32_t(c.values[0]), texture);
+        GR_3D_PrimitiveBegin(Int(c, 0), texture);
         return false;
     case kModelPrimitiveEnd:
         GR_3D_PrimitiveEnd();
@@ -85,13 +102,13 @@ bool Replay(const ModelCommand& c, intptr_t texture)
         GR_3D_DrawBlock(BoxOf(c, texture));
         return true;
     case kModelCylinder:
-        GR_3D_DrawCylinder(BoxOf(c, texture), c.values[8] != 0.0, int32_t(c.values[9]));
+        GR_3D_DrawCylinder(BoxOf(c, texture), c.values[8] != 0.0, Int(c, 9));
         return true;
     case kModelCone:
-        GR_3D_DrawCone(BoxOf(c, texture), c.values[8] != 0.0, int32_t(c.values[9]));
+        GR_3D_DrawCone(BoxOf(c, texture), c.values[8] != 0.0, Int(c, 9));
         return true;
     case kModelEllipsoid:
-        GR_3D_DrawEllipsoid(BoxOf(c, texture), int32_t(c.values[8]));
+        GR_3D_DrawEllipsoid(BoxOf(c, texture), Int(c, 8));
         return true;
     case kModelWall:
         GR_3D_DrawWall(BoxOf(c, texture));
