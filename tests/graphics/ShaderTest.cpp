@@ -14,6 +14,7 @@
 #include "core/Constant.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsTestSupport.h"
+#include "graphics/Lights.h"
 #include "platform/Headless.h"
 #include "support/BuiltInCall.h"
 #include "tools/pack/ShaderWriter.h"
@@ -304,6 +305,42 @@ TEST_F(ShaderTest, SettingAShaderBindsItAndSendsTheKeptMatrices)
     EXPECT_TRUE(Uploads().empty());
     CallBuiltIn(F_ShaderReset);
     EXPECT_EQ(Uploads(), (std::vector<std::string>{"SetVertexShader(null)", "SetPixelShader(null)"}));
+}
+
+// The light uniforms carry the lights as they are when the shader is set: a
+// light switched off has a black colour, and the ambient colour's top byte is
+// its alpha.
+TEST_F(ShaderTest, SettingAShaderSendsTheLights)
+{
+    const char* const lightsVertex = R"(
+float4 qb_Lights_Colour[8];
+float4 qb_AmbientColour;
+float4 main(float4 pos : POSITION) : POSITION
+{
+    return pos * qb_AmbientColour + qb_Lights_Colour[1] + qb_Lights_Colour[2];
+}
+)";
+    Lights_Reset();
+    CallBuiltIn(F_D3DLightDefineAmbient, {0xFFFFFF});
+    CallBuiltIn(F_D3DLightDefinePoint, {1, 0, 0, 0, 10, 0x0000FF});
+    CallBuiltIn(F_D3DLightEnable, {1, 1});
+    CallBuiltIn(F_D3DLightDefinePoint, {2, 0, 0, 0, 10, 0x00FF00});
+    const int32_t s = AddShader("lights", lightsVertex, kTablePixel);
+    CallBuiltIn(F_ShaderSet, {s});
+    auto uploadOf = [&](const char* name)
+    {
+        const ShaderConstant& c = ConstantOf(s, Uniform(s, name));
+        const std::string prefix = "SetVertexShaderConstantF(" + std::to_string(c.registerIndex) + ", ";
+        for (const std::string& line : Uploads())
+            if (line.rfind(prefix, 0) == 0)
+                return line.substr(line.find('['), line.size() - line.find('[') - 1);
+        return std::string();
+    };
+    EXPECT_EQ(uploadOf("qb_AmbientColour"), "[1, 1, 1, 0]");
+    EXPECT_EQ(
+        uploadOf("qb_Lights_Colour"),
+        "[0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]");
+    Lights_Reset();
 }
 
 // A device reset drops the device's shaders: the current one goes back on,
