@@ -6,8 +6,10 @@
 // numbers are narrowed to single precision.
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "core/ScriptValue.h"
 
@@ -38,4 +40,15 @@ inline bool RealArg_Flag(const ScriptValue* args, int n)
 inline float RealArg_Float(const ScriptValue* args, int n)
 {
     return float(args[n].real);
+}
+
+// Calls `core` with as many arguments as it takes, each a real narrowed to
+// single precision, in order.
+template <class... P> void RealArg_CallWithFloats(const ScriptValue* args, void (*core)(P...))
+{
+    [&]<size_t... I>(std::index_sequence<I...>)
+    {
+        core(RealArg_Float(args, int(I))...);
+    }
+    (std::index_sequence_for<P...>{});
 }

@@ -1,8 +1,6 @@
 #include "graphics/D3DFunctions.h"
 
-#include <cstddef>
 #include <iterator>
-#include <utility>
 
 #include "core/BuiltInFunction.h"
 #include "core/Error.h"
@@ -18,22 +16,6 @@
 #include "graphics/Transform.h"
 #include "graphics/TransformFunctions.h"
 #include "graphics/VertexBatch.h"
-
-namespace
-{
-
-// Calls `core` with as many arguments as it takes, each a real narrowed to
-// single precision.
-template <class... P> void WithFloats(ScriptValue* args, void (*core)(P...))
-{
-    [&]<size_t... I>(std::index_sequence<I...>)
-    {
-        core(RealArg_Float(args, int(I))...);
-    }
-    (std::index_sequence_for<P...>{});
-}
-
-} // namespace
 
 void F_D3DStart(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
@@ -84,22 +66,22 @@ void F_D3DSetZWriteEnable(ScriptValue&, CInstance*, CInstance*, int, ScriptValue
 
 void F_D3DSetProjection(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    WithFloats(args, GR_SetViewLookAt);
+    RealArg_CallWithFloats(args, GR_SetViewLookAt);
 }
 
 void F_D3DSetProjectionExt(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    WithFloats(args, GR_SetProjectionExt);
+    RealArg_CallWithFloats(args, GR_SetProjectionExt);
 }
 
 void F_D3DSetProjectionOrtho(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    WithFloats(args, GR_SetProjectionOrtho);
+    RealArg_CallWithFloats(args, GR_SetProjectionOrtho);
 }
 
 void F_D3DSetProjectionPerspective(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    WithFloats(args, GR_SetProjectionPerspective);
+    RealArg_CallWithFloats(args, GR_SetProjectionPerspective);
 }
 
 void F_DrawEnableAlphaBlend(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)

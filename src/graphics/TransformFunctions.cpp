@@ -1,25 +1,12 @@
 #include "graphics/TransformFunctions.h"
 
-#include <cstddef>
-#include <utility>
-
 #include "core/Error.h"
+#include "core/RealArguments.h"
 #include "core/ScriptValue.h"
 #include "graphics/Transform.h"
 
 namespace
 {
-// Calls `core` with as many arguments as it takes, each the payload of a
-// real narrowed to single precision.
-template <class... P> void WithReals(ScriptValue* args, void (*core)(P...))
-{
-    [&]<size_t... I>(std::index_sequence<I...>)
-    {
-        core(static_cast<float>(args[I].real)...);
-    }
-    (std::index_sequence_for<P...>{});
-}
-
 // A stack operation's answer: 1 or 0.
 void AnswerFlag(ScriptValue& result, bool flag)
 {
@@ -34,62 +21,62 @@ void F_D3DTransformSetIdentity(ScriptValue&, CInstance*, CInstance*, int, Script
 
 void F_D3DTransformSetTranslation(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    WithReals(args, GR_Transform_SetTranslation);
+    RealArg_CallWithFloats(args, GR_Transform_SetTranslation);
 }
 
 void F_D3DTransformSetScaling(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    WithReals(args, GR_Transform_SetScaling);
+    RealArg_CallWithFloats(args, GR_Transform_SetScaling);
 }
 
 void F_D3DTransformSetRotationX(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    WithReals(args, GR_Transform_SetRotationX);
+    RealArg_CallWithFloats(args, GR_Transform_SetRotationX);
 }
 
 void F_D3DTransformSetRotationY(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    WithReals(args, GR_Transform_SetRotationY);
+    RealArg_CallWithFloats(args, GR_Transform_SetRotationY);
 }
 
 void F_D3DTransformSetRotationZ(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    WithReals(args, GR_Transform_SetRotationZ);
+    RealArg_CallWithFloats(args, GR_Transform_SetRotationZ);
 }
 
 void F_D3DTransformSetRotationAxis(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    WithReals(args, GR_Transform_SetRotationAxis);
+    RealArg_CallWithFloats(args, GR_Transform_SetRotationAxis);
 }
 
 void F_D3DTransformAddTranslation(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    WithReals(args, GR_Transform_AddTranslation);
+    RealArg_CallWithFloats(args, GR_Transform_AddTranslation);
 }
 
 void F_D3DTransformAddScaling(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    WithReals(args, GR_Transform_AddScaling);
+    RealArg_CallWithFloats(args, GR_Transform_AddScaling);
 }
 
 void F_D3DTransformAddRotationX(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    WithReals(args, GR_Transform_AddRotationX);
+    RealArg_CallWithFloats(args, GR_Transform_AddRotationX);
 }
 
 void F_D3DTransformAddRotationY(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    WithReals(args, GR_Transform_AddRotationY);
+    RealArg_CallWithFloats(args, GR_Transform_AddRotationY);
 }
 
 void F_D3DTransformAddRotationZ(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    WithReals(args, GR_Transform_AddRotationZ);
+    RealArg_CallWithFloats(args, GR_Transform_AddRotationZ);
 }
 
 void F_D3DTransformAddRotationAxis(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    WithReals(args, GR_Transform_AddRotationAxis);
+    RealArg_CallWithFloats(args, GR_Transform_AddRotationAxis);
 }
 
 void F_D3DTransformStackClear(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
