@@ -129,4 +129,16 @@ TEST_F(GraphicsRecorderDrawTest, DrawsEachListOnceFromAStaticBufferMovedByThePos
     EXPECT_EQ(device_->CallsStartingWith("DrawPrimitive").size(), 2u);
 }
 
+TEST_F(GraphicsRecorderDrawTest, TheFirstDrawTrimsAListToItsCount)
+{
+    GraphicsRecorder recorder;
+    recorder.AddPrimitive(kPrimitivePointList, 10, Numbered(10).data());
+    recorder.AddPrimitive(kPrimitivePointList, 1, Numbered(1).data());
+    ASSERT_EQ(recorder.points.capacity, 20);
+    recorder.Draw(0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(recorder.points.capacity, 11);
+    EXPECT_EQ(graphicstest::Lines(*device_, "DrawPrimitive"),
+              (std::vector<std::string>{"DrawPrimitive(PointList, 0, 11)"}));
+}
+
 } // namespace
