@@ -137,6 +137,9 @@ void Model3D::Draw(float x, float y, float z, intptr_t texture)
     {
         if (recorder->key != texture) continue;
         if (recorder->colour != drawColour) recorder->Recolour(drawColour);
+        // The texture may have been freed (and its id reused) since the
+        // recording: its record is looked up afresh rather than kept.
+        recorder->texture = RecordOf(texture);
         recorder->Draw(x, y, z);
         return;
     }

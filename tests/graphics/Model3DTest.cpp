@@ -168,6 +168,22 @@ TEST_F(Model3DTest, EachTextureGetsOneRecordingThatLaterDrawsReuse)
               std::vector<std::string>(3, "DrawPrimitive(TriangleList, 0, 12)"));
 }
 
+// A recording outlives the texture it was made with: a later draw binds
+// what the texture value names then, never the freed record.
+TEST_F(Model3DTest, ARecordingDrawnAfterItsTextureWasFreedBindsWhatTheValueNamesNow)
+{
+    const int32_t texture = GR_Texture_Create(16, 16, false);
+    CallBuiltIn(F_D3DModelBlock, {model_, 0, 0, 0, 1, 1, 1, 1, 1});
+    CallBuiltIn(F_D3DModelDraw, {model_, 0, 0, 0, texture});
+    GR_Texture_Free(texture);
+    CallBuiltIn(F_D3DModelDraw, {model_, 0, 0, 0, texture});
+    ASSERT_EQ(Model().recorders.size(), 1u);
+    EXPECT_EQ(Model().recorders[0]->texture, nullptr);
+    ASSERT_EQ(GR_Texture_Create(16, 16, false), texture);
+    CallBuiltIn(F_D3DModelDraw, {model_, 0, 0, 0, texture});
+    EXPECT_EQ(Model().recorders[0]->texture, GR_Texture_Get(texture));
+}
+
 TEST_F(Model3DTest, ANewDrawColourRecoloursOnlyTheVerticesThatTookTheDrawColour)
 {
     CallBuiltIn(F_D3DModelPrimitiveBegin, {model_, kPrimitiveTriangleList});
