@@ -20,6 +20,7 @@
 #include "core/UserVariable.h"
 #include "core/Variable.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/Model3D.h"
 #include "graphics/Text.h"
 #include "graphics/Texture.h"
 #include "graphics/VertexBuilder.h"
@@ -162,12 +163,14 @@ bool InitSubsystems()
 }
 
 // After the main loop of each pass: the pads, the record or playback file,
-// the virtual keys, the sound and the dialogs not yet answered end with the
+// the virtual keys, the sound, the 3-D models (whose recordings hold buffers
+// of the device that goes next) and the dialogs not yet answered end with the
 // game, so a change of game starts afresh.
 void EndRun()
 {
     IO_End();
     Sound_End();
+    Model3D_DeleteAll();
     Profiler::DumpIfRequested();
     DialogQueue_Close();
 }

@@ -12,8 +12,10 @@
 #include "core/Error.h"
 #include "core/RunnerOptions.h"
 #include "data/AsyncEvents.h"
+#include "graphics/Model3D.h"
 #include "platform/DialogProvider.h"
 #include "runner/AsyncDialogs.h"
+#include "support/BuiltInCall.h"
 #include "tests/support/ScratchPath.h"
 
 namespace
@@ -98,6 +100,19 @@ TEST(ProcessEntryTest, EndOfPassFreesTheInputTables)
     ASSERT_TRUE(VirtualKeys_Exists());
     EndRun();
     EXPECT_FALSE(VirtualKeys_Exists());
+}
+
+// The next game numbers its models from 0 again and never reaches the
+// previous game's recordings.
+TEST(ProcessEntryTest, EndOfPassDestroysTheModels)
+{
+    CallBuiltIn(F_D3DModelCreate);
+    CallBuiltIn(F_D3DModelCreate);
+    EndRun();
+    EXPECT_EQ(Model3D_Get(0), nullptr);
+    EXPECT_EQ(Model3D_Get(1), nullptr);
+    EXPECT_EQ(CallBuiltIn(F_D3DModelCreate).Real(), 0.0);
+    Model3D_DeleteAll();
 }
 
 // A dialog left unanswered goes with its game: it is closed, and the next
