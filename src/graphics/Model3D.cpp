@@ -1,5 +1,6 @@
 #include "graphics/Model3D.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "core/BuiltInArguments.h"
@@ -38,9 +39,8 @@ float F(const ModelCommand& c, int i)
 
 // A whole-number field; a loaded file may hold any number there, so what
 // lies outside the range saturates.
-int64_t Whole(const ModelCommand& c, int i, int64_t lowest, int64_t highest)
+int64_t Whole(double value, int64_t lowest, int64_t highest)
 {
-    const double value = c.values[i];
     if (!(value >= double(lowest))) return lowest;
     if (value >= double(highest)) return highest;
     return int64_t(value);
@@ -48,12 +48,19 @@ int64_t Whole(const ModelCommand& c, int i, int64_t lowest, int64_t highest)
 
 int32_t Int(const ModelCommand& c, int i)
 {
-    return int32_t(Whole(c, i, INT32_MIN, INT32_MAX));
+    return int32_t(Whole(c.values[i], INT32_MIN, INT32_MAX));
+}
+
+// The primitive kind is no whole-number field of the file: a fraction
+// there rounds to the nearest kind.
+int32_t PrimitiveKind(const ModelCommand& c)
+{
+    return int32_t(Whole(std::nearbyint(c.values[0]), INT32_MIN, INT32_MAX));
 }
 
 uint32_t Colour(const ModelCommand& c, int i)
 {
-    return uint32_t(Whole(c, i, INT32_MIN, UINT32_MAX));
+    return uint32_t(Whole(c.values[i], INT32_MIN, UINT32_MAX));
 }
 
 ShapeBox BoxOf(const ModelCommand& c, intptr_t texture)
@@ -68,7 +75,7 @@ bool Replay(const ModelCommand& c, intptr_t texture)
     switch (c.kind)
     {
     case kModelPrimitiveBegin:
-        GR_3D_PrimitiveBegin(Int(c, 0), texture);
+        GR_3D_PrimitiveBegin(PrimitiveKind(c), texture);
         return false;
     case kModelPrimitiveEnd:
         GR_3D_PrimitiveEnd();

@@ -184,6 +184,18 @@ TEST_F(Model3DTest, ARecordingDrawnAfterItsTextureWasFreedBindsWhatTheValueNames
     EXPECT_EQ(Model().recorders[0]->texture, GR_Texture_Get(texture));
 }
 
+// A loaded file may hold a fraction as the primitive kind: 4.6 is a strip.
+TEST_F(Model3DTest, AFractionalPrimitiveKindRoundsToTheNearestKind)
+{
+    GameFolders folders;
+    std::filesystem::create_directories(folders.save);
+    std::ofstream(folders.save + "strip.txt") << "100\n6\n0 4.6\n2 0 0 0\n2 1 0 0\n2 0 1 0\n2 1 1 0\n1\n";
+    ASSERT_EQ(CallBuiltIn(F_D3DModelLoad, {model_, "strip.txt"}).Real(), 1.0);
+    CallBuiltIn(F_D3DModelDraw, {model_, 0, 0, 0, -1});
+    ASSERT_EQ(Model().recorders.size(), 1u);
+    EXPECT_EQ(Model().recorders[0]->triangles.count, 6);
+}
+
 TEST_F(Model3DTest, ANewDrawColourRecoloursOnlyTheVerticesThatTookTheDrawColour)
 {
     CallBuiltIn(F_D3DModelPrimitiveBegin, {model_, kPrimitiveTriangleList});
