@@ -31,22 +31,12 @@ VMContext g_VM;
 namespace
 {
 
-// A long loop in bytecode keeps the window answering.
-void CountBranch()
+// A long loop in bytecode keeps the window answering; answers whether the
+// pump ran, which may have ended the run or moved it.
+inline bool CountBranch()
 {
-    if ((++g_VM.branchCount & 0xFFF) == 0) Shell_PumpMessages();
-}
-
-// A 4-byte condition popped for bt and bf; false when the stack holds none.
-bool PopCondition(VMFrame* frame, uint8_t*& sp, const char* handler, int32_t& condition)
-{
-    if (VM_StackUsed(frame, sp) < 4 || !VM_PlainAt(frame, sp, 4))
-    {
-        VM_MissingEntries(frame, sp, handler);
-        return false;
-    }
-    condition = VM_Read<int32_t>(sp);
-    sp += 4;
+    if ((++g_VM.branchCount & 0xFFF) != 0) return false;
+    Shell_PumpMessages();
     return true;
 }
 
@@ -77,33 +67,37 @@ void LookAfterDebugger()
 }
 
 // Whether a branch word's condition sends the run to its target: b always,
-// bt and bf by the condition they pop (nothing when the stack holds none).
-// Answers the stack pointer after the pop.
-inline uint8_t* PopBranchCondition(uint32_t word, uint8_t* sp, VMFrame* frame, bool& taken)
+// bt and bf by the 4-byte condition they pop. False when the stack holds no
+// condition.
+template <typename Run>
+inline bool PopBranchCondition(uint32_t word, uint8_t*& sp, const Run* frame, bool& taken)
 {
     const uint32_t opcode = VM_Opcode(word);
-    if (opcode == OP_B)
-    {
-        taken = true;
-        return sp;
-    }
-    int32_t condition = 0;
-    const bool popped = PopCondition(frame, sp, opcode == OP_BT ? "DoBt" : "DoBf", condition);
-    taken = popped && (opcode == OP_BT ? condition != 0 : condition == 0);
-    return sp;
+    taken = true;
+    if (opcode == OP_B) return true;
+    if (VM_StackUsed(frame, sp) < 4 || !VM_PlainAt(frame, sp, 4)) return false;
+    const int32_t condition = VM_Read<int32_t>(sp);
+    sp += 4;
+    taken = opcode == OP_BT ? condition != 0 : condition == 0;
+    return true;
+}
+
+uint8_t* MissingCondition(uint32_t word, uint8_t* sp, VMFrame* frame)
+{
+    return VM_MissingEntries(frame, sp, VM_Opcode(word) == OP_BT ? "DoBt" : "DoBf");
 }
 
 // The shapes that loops spend their time on, taken here without a call;
 // null sends the instruction to its handler. Branches are the loop's own.
+template <typename Run>
 [[gnu::always_inline]] inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand,
-                                                    VMFrame* frame)
+                                                    const Run* frame)
 {
     switch (VM_Opcode(word))
     {
     case OP_PUSH:
-        return VM_FastPush(word, sp, operand, frame);
     case OP_PUSH_IMMEDIATE:
-        return VM_GrowStack(VM_Push(frame, sp, VM_Immediate16(word), VM_TYPE_INT32), frame);
+        return VM_FastPush(word, sp, operand, frame);
     case OP_DUP:
         return VM_FastDup(word, sp, frame);
     case OP_ADD:
@@ -119,13 +113,28 @@ inline uint8_t* PopBranchCondition(uint32_t word, uint8_t* sp, VMFrame* frame, b
     }
 }
 
+// What the loop keeps in registers of its run: reloaded after anything that
+// may switch the level, move the block or end the run.
+struct LoopState
+{
+    const uint8_t* code;
+    int32_t end;
+    VMStackView view;
+
+    explicit LoopState(const VMFrame* frame) : code(frame->code), end(frame->end), view(VM_ViewOf(frame)) {}
+};
+
 // The program counter lives in a register here and goes to the frame only
 // around a handler, which finds it pointing past its instruction (and
 // `current` at it) and may move it.
 template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
 {
     int32_t pc = frame->pc;
-    while (pc < frame->end && !frame->stopped)
+    LoopState state(frame);
+    // Only a handler, the pump and the debugger end a run: the loop asks
+    // after them.
+    if (frame->stopped) pc = state.end;
+    while (pc < state.end)
     {
         if constexpr (kDebug)
         {
@@ -135,10 +144,11 @@ template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
                 frame->pc = pc;
                 LookAfterDebugger();
                 pc = frame->pc;
-                if (pc >= frame->end) break;
+                state = LoopState(frame);
+                if (pc >= state.end || frame->stopped) break;
             }
         }
-        const uint8_t* instruction = frame->code + pc;
+        const uint8_t* instruction = state.code + pc;
         uint32_t word = VM_Read<uint32_t>(instruction);
         if constexpr (kDebug)
         {
@@ -151,17 +161,25 @@ template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
         if (opcode >= OP_B && opcode <= OP_BF)
         {
             bool taken = false;
-            sp = PopBranchCondition(word, sp, frame, taken);
+            if (!PopBranchCondition(word, sp, &state.view, taken))
+            {
+                sp = MissingCondition(word, sp, frame);
+                pc = next;
+                break;
+            }
             pc = taken ? pc + 4 * VM_BranchWords(word) : next;
-            if (frame->stopped) break;
             // The branch is taken before the count, so that whatever the
             // pump decides (ending the run, say) has the last word.
             frame->pc = pc;
-            CountBranch();
-            pc = frame->pc;
+            if (CountBranch())
+            {
+                pc = frame->pc;
+                state = LoopState(frame);
+                if (frame->stopped) break;
+            }
             continue;
         }
-        if (uint8_t* fast = TakeFastPath(word, sp, instruction + 4, frame))
+        if (uint8_t* fast = TakeFastPath(word, sp, instruction + 4, &state.view))
         {
             sp = fast;
             pc = next;
@@ -176,6 +194,8 @@ template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
             if (!VM_ResumeAtHandler(frame, sp)) break;
         }
         pc = frame->pc;
+        state = LoopState(frame);
+        if (frame->stopped) break;
     }
     frame->pc = pc;
     return sp;
@@ -355,7 +375,7 @@ uint8_t* VM_ExecuteInstruction(VMFrame* frame, uint8_t* sp)
     if (opcode >= OP_B && opcode <= OP_BF)
     {
         bool taken = false;
-        sp = PopBranchCondition(word, sp, frame, taken);
+        if (!PopBranchCondition(word, sp, frame, taken)) return MissingCondition(word, sp, frame);
         if (taken) frame->pc = at + 4 * VM_BranchWords(word);
         CountBranch();
         return sp;

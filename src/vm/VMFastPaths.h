@@ -14,7 +14,7 @@
 
 // A classic comparison (kinds 1 to 6) of a difference, with the math epsilon
 // as the tolerance.
-inline bool VM_CompareByDifference(uint32_t kind, double d)
+[[gnu::always_inline]] inline bool VM_CompareByDifference(uint32_t kind, double d)
 {
     const double e = g_MathEpsilon;
     switch (kind)
@@ -34,25 +34,49 @@ inline bool VM_CompareByDifference(uint32_t kind, double d)
     }
 }
 
-inline uint8_t* VM_FastPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+// Whether `bytes` more can be pushed at sp and still leave the margin below
+// them; a fast path that would need the block to grow leaves the instruction
+// to its handler, which grows it.
+template <typename Run>
+[[gnu::always_inline]] inline bool VM_RoomFor(const Run* frame, const uint8_t* sp, uint32_t bytes)
 {
+    return sp - frame->stack >= kVMStackMargin + static_cast<ptrdiff_t>(bytes);
+}
+
+// push of a double, an int32 or an immediate, and push.i; null for every
+// other push. The caller sees to the margin.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_PushNumber(uint32_t word, uint8_t* sp, const uint8_t* operand,
+                                                     const Run* frame)
+{
+    if (VM_Opcode(word) == OP_PUSH_IMMEDIATE) return VM_Push(frame, sp, VM_Immediate16(word), VM_TYPE_INT32);
     switch (VM_Type1(word))
     {
     case VM_TYPE_DOUBLE:
-        return VM_GrowStack(VM_Push(frame, sp, VM_Read<double>(operand), VM_TYPE_DOUBLE), frame);
+        return VM_Push(frame, sp, VM_Read<double>(operand), VM_TYPE_DOUBLE);
     case VM_TYPE_INT32:
-        return VM_GrowStack(VM_Push(frame, sp, VM_Read<int32_t>(operand), VM_TYPE_INT32), frame);
+        return VM_Push(frame, sp, VM_Read<int32_t>(operand), VM_TYPE_INT32);
     case VM_TYPE_IMMEDIATE:
-        return VM_GrowStack(VM_Push(frame, sp, VM_Immediate16(word), VM_TYPE_INT32), frame);
+        return VM_Push(frame, sp, VM_Immediate16(word), VM_TYPE_INT32);
     default:
         return nullptr;
     }
 }
 
-inline uint8_t* VM_FastDup(uint32_t word, uint8_t* sp, VMFrame* frame)
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastPush(uint32_t word, uint8_t* sp, const uint8_t* operand,
+                                                   const Run* frame)
+{
+    return VM_RoomFor(frame, sp, 8) ? VM_PushNumber(word, sp, operand, frame) : nullptr;
+}
+
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastDup(uint32_t word, uint8_t* sp, const Run* frame)
 {
     const uint32_t type = VM_Type1(word);
-    if ((word & 0xFFFF) != 0 || type > VM_TYPE_BOOL || !VM_EntryIs(frame, sp, type)) return nullptr;
+    if ((word & 0xFFFF) != 0 || type > VM_TYPE_BOOL || !VM_RoomFor(frame, sp, 8) ||
+        !VM_EntryIs(frame, sp, type))
+        return nullptr;
     const uint32_t size = VM_TypeSize(type);
     uint8_t* copy = sp - size;
     // Whole words: a copy of variable length is a slow string move.
@@ -61,7 +85,7 @@ inline uint8_t* VM_FastDup(uint32_t word, uint8_t* sp, VMFrame* frame)
     else
         VM_Write(copy, VM_Read<uint64_t>(sp));
     VM_SetTag(frame, copy, static_cast<uint8_t>(type), size);
-    return VM_GrowStack(copy, frame);
+    return copy;
 }
 
 template <uint32_t kOpcode> inline int32_t VM_Int32Operation(int32_t a, int32_t b)
@@ -93,7 +117,9 @@ struct VMNumberEntry
     bool variable;
 };
 
-inline bool VM_ReadNumberEntry(const VMFrame* frame, const uint8_t* at, uint32_t type, VMNumberEntry& out)
+template <typename Run>
+[[gnu::always_inline]] inline bool VM_ReadNumberEntry(const Run* frame, const uint8_t* at, uint32_t type,
+                                                      VMNumberEntry& out)
 {
     const size_t used = VM_StackUsed(frame, at);
     switch (type)
@@ -121,8 +147,9 @@ inline bool VM_ReadNumberEntry(const VMFrame* frame, const uint8_t* at, uint32_t
 
 // The two operands of a classic binary instruction or comparison as numbers,
 // when neither is anything else; the right one is on top.
-inline bool VM_ReadNumberPair(uint32_t word, const uint8_t* sp, const VMFrame* frame, VMNumberEntry& left,
-                              VMNumberEntry& right)
+template <typename Run>
+[[gnu::always_inline]] inline bool VM_ReadNumberPair(uint32_t word, const uint8_t* sp, const Run* frame,
+                                                     VMNumberEntry& left, VMNumberEntry& right)
 {
     return VM_ReadNumberEntry(frame, sp, VM_Type1(word), right) &&
            VM_ReadNumberEntry(frame, sp + right.size, VM_Type2(word), left);
@@ -133,7 +160,8 @@ inline bool VM_ReadNumberPair(uint32_t word, const uint8_t* sp, const VMFrame* f
 // double and whole values holding reals, whose result is a double (a whole
 // real when either operand was a whole value). A real owns nothing, so the
 // operands need no release.
-template <uint32_t kOpcode> inline uint8_t* VM_FastBinary(uint32_t word, uint8_t* sp, VMFrame* frame)
+template <uint32_t kOpcode, typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastBinary(uint32_t word, uint8_t* sp, const Run* frame)
 {
     constexpr bool kInt32 = kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL ||
                             kOpcode == OP_AND || kOpcode == OP_OR || kOpcode == OP_XOR;
@@ -169,7 +197,8 @@ template <uint32_t kOpcode> inline uint8_t* VM_FastBinary(uint32_t word, uint8_t
 
 // A classic comparison of two numbers: int32 entries, doubles, or whole
 // values holding reals, in any mix.
-inline uint8_t* VM_FastSet(uint32_t word, uint8_t* sp, VMFrame* frame)
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastSet(uint32_t word, uint8_t* sp, const Run* frame)
 {
     const uint32_t kind = (word >> 8) & 0xF;
     if (kind == 0 || kind >= 7) return nullptr;

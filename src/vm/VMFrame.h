@@ -127,14 +127,33 @@ struct VMContext
 };
 extern VMContext g_VM;
 
+// What the tag and entry helpers need of a run: its block, the current
+// level's record and the tags' bias. The dispatch loop keeps a copy in
+// registers, where the stores of entries and tags cannot disturb it, and takes
+// it again after anything that may move the block or change the level.
+struct VMStackView
+{
+    uint8_t* stack;
+    uint8_t* record;
+    uintptr_t tagBias;
+};
+
+inline VMStackView VM_ViewOf(const VMFrame* frame)
+{
+    return {frame->stack, frame->record, frame->tagBias};
+}
+
+// The helpers below take either a run (VMFrame) or its view (VMStackView).
+
 // ---- the tags ----
 
-inline uint8_t* VM_TagAt(const VMFrame* frame, const uint8_t* entry)
+template <typename Run> inline uint8_t* VM_TagAt(const Run* frame, const uint8_t* entry)
 {
     return reinterpret_cast<uint8_t*>(frame->tagBias + (reinterpret_cast<uintptr_t>(entry) >> 2));
 }
 
-inline void VM_SetTag(const VMFrame* frame, const uint8_t* entry, uint8_t type, uint32_t size)
+template <typename Run>
+inline void VM_SetTag(const Run* frame, const uint8_t* entry, uint8_t type, uint32_t size)
 {
     uint8_t* tag = VM_TagAt(frame, entry);
     tag[0] = type;
@@ -158,7 +177,7 @@ inline uint8_t* VM_StackTop(const VMFrame* frame)
 }
 
 // Bytes of the current call level's entries.
-inline size_t VM_StackUsed(const VMFrame* frame, const uint8_t* sp)
+template <typename Run> inline size_t VM_StackUsed(const Run* frame, const uint8_t* sp)
 {
     return static_cast<size_t>(frame->record - sp);
 }
@@ -171,7 +190,8 @@ inline bool VM_HoldsReference(uint8_t tag)
 // Whether `size` bytes at sp can be taken as a number or bool: an entry
 // starts there and no string or whole value starts inside them, so taking
 // them never splits an entry that holds a reference.
-inline bool VM_PlainAt(const VMFrame* frame, const uint8_t* sp, uint32_t size)
+template <typename Run>
+[[gnu::always_inline]] inline bool VM_PlainAt(const Run* frame, const uint8_t* sp, uint32_t size)
 {
     const uint8_t* tag = VM_TagAt(frame, sp);
     if (tag[0] > VM_TYPE_BOOL) return false;
@@ -183,7 +203,8 @@ inline bool VM_PlainAt(const VMFrame* frame, const uint8_t* sp, uint32_t size)
 // Whether an entry of `type` can be taken at sp: it lies above the level's
 // record, an entry holding a reference (string or whole value) was pushed
 // there as one, and a number takes no part of such an entry.
-inline bool VM_EntryIs(const VMFrame* frame, const uint8_t* sp, uint32_t type)
+template <typename Run>
+[[gnu::always_inline]] inline bool VM_EntryIs(const Run* frame, const uint8_t* sp, uint32_t type)
 {
     const uint32_t size = VM_TypeSize(type);
     if (size == 0 || VM_StackUsed(frame, sp) < size) return false;
@@ -204,8 +225,8 @@ template <typename T> inline void VM_Write(uint8_t* at, const T& value)
     std::memcpy(static_cast<void*>(at), static_cast<const void*>(&value), sizeof value);
 }
 
-template <typename T>
-inline uint8_t* VM_Push(const VMFrame* frame, uint8_t* sp, const T& value, uint32_t type)
+template <typename T, typename Run>
+inline uint8_t* VM_Push(const Run* frame, uint8_t* sp, const T& value, uint32_t type)
 {
     sp -= sizeof(T);
     VM_Write(sp, value);

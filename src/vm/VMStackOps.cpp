@@ -128,7 +128,7 @@ bool VM_HoldsEntries(const VMFrame* frame, const uint8_t* sp, uint32_t type, siz
 
 uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
 {
-    if (uint8_t* fast = VM_FastPush(word, sp, operand, frame)) return fast;
+    if (uint8_t* pushed = VM_PushNumber(word, sp, operand, frame)) return VM_GrowStack(pushed, frame);
     switch (VM_Type1(word))
     {
     case VM_TYPE_INT64:
@@ -152,9 +152,9 @@ uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
     return VM_GrowStack(sp, frame);
 }
 
-uint8_t* DoPushImmediate(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
+uint8_t* DoPushImmediate(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
 {
-    return VM_GrowStack(VM_Push(frame, sp, VM_Immediate16(word), VM_TYPE_INT32), frame);
+    return VM_GrowStack(VM_PushNumber(word, sp, operand, frame), frame);
 }
 
 uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)

@@ -61,18 +61,37 @@ TEST_F(VMExecTest, ALoopRunsToItsEnd)
 
 TEST_F(VMExecTest, TheStackGrowsAndKeepsEveryEntry)
 {
-    // 5000 int32 entries pass the first 16384 bytes; adding them all up
-    // reads every one after the growth.
-    Assembler program;
+    // 5000 entries pass the first 16384 bytes, so each shape of push and dup
+    // reaches the margin where the block must grow; adding them all up reads
+    // every one after the growth. Each step answers the number it left.
+    struct Case
+    {
+        const char* name;
+        uint32_t type;
+        int (*step)(Assembler&, int i);
+    };
+    const Case cases[] = {
+        {"push.i", VM_TYPE_INT32, [](Assembler& a, int i) { return a.PushShort(i % 7), i % 7; }},
+        {"push.e", VM_TYPE_INT32, [](Assembler& a, int i) { return a.PushE(i % 7), i % 7; }},
+        {"push of an int32", VM_TYPE_INT32, [](Assembler& a, int i) { return a.PushI(i % 7), i % 7; }},
+        {"push of a double", VM_TYPE_DOUBLE, [](Assembler& a, int i) { return a.PushD(i % 7), i % 7; }},
+        {"dup of an int32", VM_TYPE_INT32,
+         [](Assembler& a, int i) { return i == 1 ? a.PushI(3) : a.Dup(VM_TYPE_INT32), 3; }},
+        {"dup of a double", VM_TYPE_DOUBLE,
+         [](Assembler& a, int i) { return i == 1 ? a.PushD(3) : a.Dup(VM_TYPE_DOUBLE), 3; }},
+    };
     constexpr int kCount = 5000;
-    for (int i = 1; i <= kCount; ++i)
-        program.PushShort(static_cast<int16_t>(i % 7));
-    for (int i = 1; i < kCount; ++i)
-        program.Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
-    int expected = 0;
-    for (int i = 1; i <= kCount; ++i)
-        expected += i % 7;
-    EXPECT_EQ(RunCode(program).real, expected);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Assembler program;
+        int expected = 0;
+        for (int i = 1; i <= kCount; ++i)
+            expected += c.step(program, i);
+        for (int i = 1; i < kCount; ++i)
+            program.Op(OP_ADD, c.type, c.type);
+        EXPECT_EQ(RunCode(program).real, expected);
+    }
 }
 
 TEST_F(VMExecTest, ARunawayStackEndsTheRunAsAnOverflow)
