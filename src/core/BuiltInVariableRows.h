@@ -18,6 +18,7 @@ struct BuiltInRow
     const char* name;
     BuiltInGetter getter;
     BuiltInSetter setter; // null: read-only
+    int8_t argument = -1; // the script argument the row reads whole, if any
 };
 // An ordered run of rows of one family.
 using BuiltInRowTable = std::span<const BuiltInRow>;

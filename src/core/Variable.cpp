@@ -126,7 +126,7 @@ ScriptValue* SlotOf(CInstance* instance, int slot)
 
 } // namespace
 
-void Variable_BuiltIn_Add(const char* name, BuiltInGetter getter, BuiltInSetter setter)
+void Variable_BuiltIn_Add(const char* name, BuiltInGetter getter, BuiltInSetter setter, int8_t argument)
 {
     if (g_BuiltInVariableCount >= kBuiltInVariableCapacity)
     {
@@ -139,6 +139,7 @@ void Variable_BuiltIn_Add(const char* name, BuiltInGetter getter, BuiltInSetter 
     row.getter = getter;
     row.setter = setter;
     row.settable = setter != nullptr;
+    row.argument = argument;
     ++g_BuiltInVariableCount;
 }
 

@@ -20,6 +20,9 @@ struct BuiltInVariable
     BuiltInGetter getter;
     BuiltInSetter setter; // null: read-only
     bool settable;
+    // The running script's argument the row reads whole (argument0 to
+    // argument15), so that bytecode can take it in place; -1 for other rows.
+    int8_t argument;
 };
 
 constexpr int kBuiltInVariableCapacity = 500;
@@ -42,7 +45,7 @@ extern int g_BuiltInVariableCount;
 extern bool g_NoInstanceFound;
 
 // Table.
-void Variable_BuiltIn_Add(const char* name, BuiltInGetter getter, BuiltInSetter setter);
+void Variable_BuiltIn_Add(const char* name, BuiltInGetter getter, BuiltInSetter setter, int8_t argument = -1);
 int Variable_BuiltIn_Find(const char* name);
 const char* Variable_BuiltIn_Name(int index);
 // Registration routines of the built-in variable families; Variable_BuiltIn_Init

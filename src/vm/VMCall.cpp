@@ -13,6 +13,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
@@ -54,9 +55,11 @@ uint8_t* ReplaceArguments(VMFrame* frame, uint8_t* args, int32_t argc, const Scr
     return VM_GrowStack(VM_Push(frame, end, result, VM_TYPE_VARIABLE), frame);
 }
 
-VMCallRecord RecordAt(const uint8_t* record)
+// The record of a call level, in place: every record lies on a value's
+// alignment (see AlignArguments), and returns read its fields where they are.
+VMCallRecord* RecordAt(uint8_t* record)
 {
-    return VM_Read<VMCallRecord>(record);
+    return std::launder(reinterpret_cast<VMCallRecord*>(record));
 }
 
 // Arguments as the array of values native code takes. On the value stack they
@@ -89,13 +92,14 @@ class ArgumentView
 
 constexpr int64_t kArgumentAlignShift = 4;
 
-// Script code reads its arguments in place through g_ArgumentValues, so they
-// must sit on a value's alignment: a block on a 4-byte boundary moves down one
-// word, and the word it leaves behind holds nothing to release. Answers the
-// bytes moved.
+// Script code reads its arguments in place through g_ArgumentValues, and the
+// call's record lies directly below them: both need a value's alignment. A
+// block on a 4-byte boundary (with no arguments, the stack pointer) moves
+// down one word, and the word it leaves behind holds nothing to release.
+// Answers the bytes moved.
 int64_t AlignArguments(const VMFrame* frame, uint8_t* args, int32_t argc)
 {
-    if (argc == 0 || reinterpret_cast<uintptr_t>(args) % alignof(ScriptValue) == 0) return 0;
+    if (reinterpret_cast<uintptr_t>(args) % alignof(ScriptValue) == 0) return 0;
     const size_t bytes = size_t{static_cast<uint32_t>(argc)} * kValueSize;
     uint8_t* to = args - kArgumentAlignShift;
     std::memmove(to, args, bytes);
@@ -294,23 +298,24 @@ uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* fr
     const int64_t shift = AlignArguments(frame, args, argc);
     args -= shift;
 
-    VMCallRecord record{};
-    record.returnPc = frame->pc;
-    record.callerArgCount = g_ArgumentCount;
-    record.callerRecord = DistanceFromTop(frame, frame->record);
-    record.callerSelf = frame->self;
-    record.callerOther = frame->other;
-    record.callerCode = frame->codeBuffer;
-    record.callerDebugInfo = frame->debugInfo;
-    record.callerSource = frame->source;
-    record.callerName = frame->name;
-    record.callerLocalsGiven = frame->localsGiven ? 1 : 0;
-    record.callerLocals = frame->locals;
-    record.callerArgs = DistanceFromTop(frame, g_ArgumentValues);
-    record.profiled = g_ProfilingActive ? 1 : 0;
-    record.argumentShift = shift;
     uint8_t* at = args - sizeof(VMCallRecord);
-    VM_Write(at, record);
+    const VMCallRecord* record = new (at) VMCallRecord{
+        .returnPc = frame->pc,
+        .callerArgCount = g_ArgumentCount,
+        .callerRecord = DistanceFromTop(frame, frame->record),
+        .callerSelf = frame->self,
+        .callerOther = frame->other,
+        .callerCode = frame->codeBuffer,
+        .callerDebugInfo = frame->debugInfo,
+        .callerSource = frame->source,
+        .callerName = frame->name,
+        .tryRecord = nullptr,
+        .callerLocalsGiven = frame->localsGiven ? 1 : 0,
+        .callerLocals = frame->locals,
+        .callerArgs = DistanceFromTop(frame, g_ArgumentValues),
+        .profiled = g_ProfilingActive ? 1 : 0,
+        .argumentShift = shift,
+    };
     std::fill_n(VM_TagAt(frame, at), sizeof(VMCallRecord) / 4, kTagRecord);
 
     g_ArgumentValues = reinterpret_cast<ScriptValue*>(args);
@@ -327,7 +332,7 @@ uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* fr
     VM_UseLocals(frame, locals, static_cast<int32_t>(code->localsCount), thisObject);
     ++frame->depth;
     ++g_VM.nesting;
-    if (record.profiled != 0) Profiler_PushSection(PROFILE_CODE, static_cast<uint32_t>(code->index));
+    if (record->profiled != 0) Profiler_PushSection(PROFILE_CODE, static_cast<uint32_t>(code->index));
     return at;
 }
 
@@ -344,7 +349,7 @@ uint8_t* VM_LeaveLevel(VMFrame* frame, uint8_t* sp, const uint8_t* returned, uin
     uint8_t* const recordAt = frame->record;
     VM_ReleaseEntries(frame, sp, recordAt);
     VM_FreeTryRecords(recordAt);
-    const VMCallRecord record = RecordAt(recordAt);
+    const VMCallRecord& record = *RecordAt(recordAt);
 
     --frame->depth;
     --g_VM.nesting;
@@ -384,14 +389,13 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame)
 
 void VM_FreeTryRecords(uint8_t* record)
 {
-    VMCallRecord level = RecordAt(record);
-    while (level.tryRecord != nullptr)
+    VMCallRecord* level = RecordAt(record);
+    while (level->tryRecord != nullptr)
     {
-        VMTryRecord* next = level.tryRecord->next;
-        delete level.tryRecord;
-        level.tryRecord = next;
+        VMTryRecord* next = level->tryRecord->next;
+        delete level->tryRecord;
+        level->tryRecord = next;
     }
-    VM_Write(record, level);
 }
 
 namespace

@@ -458,7 +458,7 @@ void VM_ReleaseEntry(uint8_t* at, uint32_t type)
     if (type == VM_TYPE_VARIABLE)
     {
         ScriptValue value = VM_Read<ScriptValue>(at);
-        value.Free();
+        if (value.NeedsRelease()) value.Free();
     }
     else if (type == VM_TYPE_STRING || type == VM_TYPE_DEBUG_STRING)
     {

@@ -48,7 +48,8 @@ struct VMTryRecord
     int32_t catchTarget;   // -1: none
     int32_t finallyTarget; // -1: none
 };
-static_assert(sizeof(VMCallRecord) % 4 == 0, "stack entries are whole 4-byte units");
+static_assert(sizeof(VMCallRecord) % alignof(VMCallRecord) == 0,
+              "records below aligned arguments stay aligned");
 
 // Size of a string entry: the string's holder, a pointer.
 constexpr uint32_t kVMStringEntrySize = sizeof(void*);

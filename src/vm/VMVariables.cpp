@@ -8,6 +8,7 @@
 
 #include "core/CompiledUnit.h"
 #include "core/InstanceHooks.h"
+#include "core/Script.h"
 #include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 #include "core/UserVariable.h"
@@ -505,6 +506,16 @@ uint8_t* PushSlot(uint8_t* sp, const uint8_t* operand, VMFrame* frame, ZxObjectB
     return sp;
 }
 
+// The argument an argument row reads, when a copy of it is all its getter
+// would answer: the script was given it and it is no array (whose read may
+// first take ownership of it). Null sends the read to the getter.
+const ScriptValue* ArgumentInPlace(const BuiltInVariable& row)
+{
+    if (row.argument < 0 || row.argument >= g_ArgumentCount || g_ArgumentValues == nullptr) return nullptr;
+    const ScriptValue* argument = &g_ArgumentValues[row.argument];
+    return argument->Kind() == VALUE_KIND_ARRAY ? nullptr : argument;
+}
+
 } // namespace
 
 uint8_t* DoPushLocal(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
@@ -524,6 +535,8 @@ uint8_t* DoPushBuiltin(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* f
     if (index >= g_BuiltInVariableCount)
         VM_Error(frame, "DoPushBuiltin :: variable index is out of range %d max is %d", index,
                  g_BuiltInVariableCount);
+    else if (const ScriptValue* argument = ArgumentInPlace(g_BuiltInVariables[index]))
+        value = *argument;
     else
         g_BuiltInVariables[index].getter(nullptr, kNoIndex, &value);
     return VM_GrowStack(VM_Push(frame, sp, value, VM_TYPE_VARIABLE), frame);

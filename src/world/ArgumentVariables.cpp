@@ -92,7 +92,7 @@ bool GV_Null(CInstance*, int, ScriptValue* out)
 
 #define QB_ARGUMENT_ROW(k)                                                                                   \
     {                                                                                                        \
-        "argument" #k, GV_ArgumentK<k>, SV_ArgumentK<k>                                                      \
+        "argument" #k, GV_ArgumentK<k>, SV_ArgumentK<k>, k                                                   \
     }
 const BuiltInRow kArgumentRows[] = {
     {"argument_relative", GV_ArgumentRelative, nullptr},

@@ -10,6 +10,8 @@
 
 #include "core/CallFrame.h"
 #include "core/Console.h"
+#include "core/ScriptArray.h"
+#include "core/SharedString.h"
 #include "objmodel/JsCall.h"
 #include "runner/BuiltInVariables.h"
 #include "tests/support/CapturingConsole.h"
@@ -104,6 +106,48 @@ TEST_F(VMCallTest, RecursiveScriptsReturnTheirResults)
     EXPECT_EQ(RunCode(main).real, 610.0);
     EXPECT_EQ(g_VM.nesting, 0);
     EXPECT_EQ(g_VM.currentFrame, nullptr);
+}
+
+TEST_F(VMCallTest, ArgumentRowsAnswerTheCallsArgumentsWhole)
+{
+    // Script 0 answers its argument 1: a number, a string that only the held
+    // value keeps once the run is over, an array shared with the caller, or
+    // undefined when the call gave no such argument.
+    const double elements[] = {4.0, 5.0};
+    s_held = {UnitValue(2.5), UnitValue("text"), UnitValue()};
+    s_held[2].MakeRealArray(2, elements);
+    Assembler second;
+    second.PushBuiltin(argument1_).Ret(VM_TYPE_VARIABLE);
+    BytecodeScripts scripts({{"second", second}});
+    struct Case
+    {
+        const char* name;
+        int16_t held; // -1: the call passes argument 0 only
+        ValueKind kind;
+    };
+    const Case cases[] = {
+        {"a real", 0, VALUE_KIND_REAL},
+        {"a string", 1, VALUE_KIND_STRING},
+        {"an array", 2, VALUE_KIND_ARRAY},
+        {"an argument not given", -1, VALUE_KIND_UNDEFINED},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Assembler main;
+        if (c.held >= 0) PushHeld(main, c.held);
+        main.PushValue(7).Call(ScriptIndex(0), c.held >= 0 ? 2 : 1);
+        {
+            const UnitValue result = RunCode(main);
+            ASSERT_EQ(result.Kind(), c.kind);
+            if (c.held >= 0)
+            {
+                EXPECT_TRUE(ScriptValue::Equals(result, s_held[static_cast<size_t>(c.held)]));
+            }
+        }
+        EXPECT_EQ(s_held[1].str->refCount, 1);
+        EXPECT_EQ(s_held[2].arr->refCount, 1);
+    }
 }
 
 TEST_F(VMCallTest, EveryLevelKeepsItsArgumentsAndLocalsAcrossStackGrowth)
