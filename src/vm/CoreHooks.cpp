@@ -35,7 +35,7 @@ void RunScriptFunction(CScript* script, ZxObjectBase* thisObject, ScriptValue* r
 // A new script function closes over the locals of the running code.
 ZxObjectBase* CurrentLocals()
 {
-    return g_VM.currentFrame != nullptr ? g_VM.currentFrame->locals : nullptr;
+    return g_VM.currentFrame != nullptr ? VM_Locals(g_VM.currentFrame) : nullptr;
 }
 
 void ToDebugger(const char* text)

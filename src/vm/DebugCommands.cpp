@@ -425,7 +425,7 @@ void EvaluateWatch(Watch& watch, VMFrame* frame, ScriptValue& result)
     g_VM.currentFrame = frame;
     CInstance* self = frame != nullptr ? frame->self : scratch;
     CInstance* other = frame != nullptr ? frame->other : scratch;
-    VM_ExecCode(&code, self, other, &result, frame != nullptr ? frame->locals : nullptr, 0, nullptr, 0,
+    VM_ExecCode(&code, self, other, &result, frame != nullptr ? VM_Locals(frame) : nullptr, 0, nullptr, 0,
                 nullptr);
     code.bytecode = nullptr;
     code.name = nullptr;

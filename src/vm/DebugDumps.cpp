@@ -29,6 +29,7 @@
 #include "objmodel/JsPropertyIterator.h"
 #include "physics/PhysicsVariables.h"
 #include "vm/DebugLinkState.h"
+#include "vm/VMExec.h"
 #include "vm/VMFrame.h"
 #include "world/Instance.h"
 #include "world/Room.h"
@@ -220,7 +221,7 @@ void WriteArguments(DebugReply& reply, const ScriptValue* args, int32_t count)
 
 // The current level's arguments, then one entry per call level from the
 // innermost outwards: where the caller was and what it was called with.
-void WriteCallStack(DebugReply& reply, const VMFrame* frame, bool on)
+void WriteCallStack(DebugReply& reply, VMFrame* frame, bool on)
 {
     if (!on)
     {
@@ -242,7 +243,7 @@ void WriteCallStack(DebugReply& reply, const VMFrame* frame, bool on)
         Debug_PutU32(reply, InstanceId(record.callerOther));
         const auto* callerArgs = reinterpret_cast<const ScriptValue*>(VM_StackTop(frame) - record.callerArgs);
         WriteArguments(reply, callerArgs, record.callerArgCount);
-        WriteSlots(reply, frame->locals, true, kDebugLocalsBase);
+        WriteSlots(reply, VM_Locals(frame), true, kDebugLocalsBase);
         ++levels;
         at = VM_StackTop(frame) - record.callerRecord;
     }
@@ -516,7 +517,7 @@ uint32_t Debug_MemoryInUse()
 
 void Debug_WritePausedState(DebugReply& reply, int32_t flags)
 {
-    const VMFrame* frame = g_VM.currentFrame;
+    VMFrame* frame = g_VM.currentFrame;
     if (frame == nullptr)
     {
         Debug_PutU64(reply, ~uint64_t{0});
@@ -527,7 +528,7 @@ void Debug_WritePausedState(DebugReply& reply, int32_t flags)
         Debug_PutU32(reply, static_cast<uint32_t>(frame->pc));
         Debug_PutU32(reply, InstanceId(frame->self));
         Debug_PutU32(reply, InstanceId(frame->other));
-        WriteSlots(reply, frame->locals, (flags & STATE_LOCALS) != 0, kDebugLocalsBase);
+        WriteSlots(reply, VM_Locals(frame), (flags & STATE_LOCALS) != 0, kDebugLocalsBase);
         const bool withSelf = (flags & STATE_SELF) != 0 && frame->self != nullptr;
         Debug_PutU32(reply, withSelf ? 1 : 0);
         if (withSelf) Debug_WriteInstance(reply, frame->self);

@@ -312,6 +312,7 @@ uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* fr
         .tryRecord = nullptr,
         .callerLocalsGiven = frame->localsGiven ? 1 : 0,
         .callerLocals = frame->locals,
+        .callerLocalsSlotCount = frame->localsSlotCount,
         .callerArgs = DistanceFromTop(frame, g_ArgumentValues),
         .profiled = g_ProfilingActive ? 1 : 0,
         .argumentShift = shift,
@@ -357,6 +358,7 @@ uint8_t* VM_LeaveLevel(VMFrame* frame, uint8_t* sp, const uint8_t* returned, uin
     if (!frame->localsGiven && frame->locals != nullptr) ObjectPool_Release(frame->locals);
     frame->localsGiven = record.callerLocalsGiven != 0;
     frame->locals = record.callerLocals;
+    frame->localsSlotCount = static_cast<int32_t>(record.callerLocalsSlotCount);
     frame->self = record.callerSelf;
     frame->other = record.callerOther;
     frame->pc = record.returnPc;

@@ -284,16 +284,24 @@ void PlaceArguments(VMFrame* frame, int32_t argCount, const ScriptValue* args)
 
 } // namespace
 
+ZxObjectBase* VM_Locals(VMFrame* frame)
+{
+    if (frame->locals == nullptr)
+    {
+        frame->locals = ObjectPool_Alloc(frame->localsSlotCount, VALUE_KIND_UNSET);
+        frame->locals->outer = nullptr;
+    }
+    return frame->locals;
+}
+
 void VM_UseLocals(VMFrame* frame, ZxObjectBase* locals, int32_t slotCount, ZxObjectBase* thisObject)
 {
     frame->localsGiven = locals != nullptr;
-    if (locals == nullptr)
-    {
-        locals = ObjectPool_Alloc(slotCount, VALUE_KIND_UNSET);
-        locals->outer = nullptr;
-    }
     frame->locals = locals;
-    if (g_UserVariables.objectModelActive && locals->slotCount > 0 && thisObject != nullptr)
+    frame->localsSlotCount = slotCount;
+    if (!g_UserVariables.objectModelActive || thisObject == nullptr) return;
+    locals = VM_Locals(frame);
+    if (locals->slotCount > 0)
     {
         locals->slots[0].Free();
         locals->slots[0] = ScriptValue::Object(thisObject);

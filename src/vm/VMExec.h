@@ -63,6 +63,10 @@ void VM_NestingOverflow(VMFrame* frame, const char* name);
 // A call level's locals: the given object, or a new pool object of
 // `slotCount` slots; in the object model, slot 0 holds the this object.
 void VM_UseLocals(VMFrame* frame, ZxObjectBase* locals, int32_t slotCount, ZxObjectBase* thisObject);
+// The current level's locals object. A level makes its own only when
+// something first reads or writes it: most calls never do, and the pool
+// object would be taken and given back for nothing.
+ZxObjectBase* VM_Locals(VMFrame* frame);
 
 // The interpreter's runtime error: a fatal report (exit code 1, or the end of
 // the game), or only a note while errors are suppressed. Either way the run

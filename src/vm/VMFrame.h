@@ -36,6 +36,7 @@ struct VMCallRecord
     struct VMTryRecord* tryRecord;
     int64_t callerLocalsGiven;
     ZxObjectBase* callerLocals;
+    int64_t callerLocalsSlotCount;
     int64_t callerArgs;
     int64_t profiled;      // the level opened a profiler section
     int64_t argumentShift; // bytes the arguments moved down to a value's alignment
@@ -79,7 +80,10 @@ struct VMFrame
     VMFrame* parent = nullptr;
     uint8_t* stack = nullptr; // the value stack's block
     bool localsGiven = false;
+    // The level's locals object; null until the level first uses it (see
+    // VM_Locals), when it is made with localsSlotCount slots.
     ZxObjectBase* locals = nullptr;
+    int32_t localsSlotCount = 0;
     CInstance* self = nullptr;
     CInstance* other = nullptr;
     const uint8_t* code = nullptr;

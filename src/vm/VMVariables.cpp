@@ -144,9 +144,9 @@ ScriptValue* SlotOf(ZxObjectBase* object, VariableId id)
 // 8-15) times from the locals; that scope's slot 0 holds its Arguments
 // object, whose element (id bits 0-7) is the argument. Null when any step
 // of the way is missing.
-ScriptValue* ArgumentSlotOf(const VMFrame* frame, VariableId id)
+ScriptValue* ArgumentSlotOf(VMFrame* frame, VariableId id)
 {
-    ZxObjectBase* scope = frame->locals;
+    ZxObjectBase* scope = VM_Locals(frame);
     for (int32_t depth = ArgumentScopeDepth(id); scope != nullptr && depth > 0; --depth)
         scope = scope->outer;
     if (scope == nullptr || scope->slotCount < 1 || scope->slots[0].Kind() != VALUE_KIND_OBJECT ||
@@ -287,15 +287,15 @@ bool ReadVariable(VMFrame* frame, const VariableRef& ref, ScriptValue* out)
         if (Variable_GlobalIsDeclared(ref.id)) return ReadGlobal(ref, out);
         return ReadOfInstance(frame->self, ref, out);
     case kTargetLocal:
-        return frame->locals != nullptr && ReadOfScope(frame->locals, ref, out);
+        return ReadOfScope(VM_Locals(frame), ref, out);
     case kCodeLocalSlot:
-        if (ScriptValue* slot = SlotOf(frame->locals, ref.id))
+        if (ScriptValue* slot = SlotOf(VM_Locals(frame), ref.id))
             return ScriptValue::GetIndexed(*out, *slot, ref.arrayIndex);
         return ReadOfInstance(frame->self, ref, out);
     case kCodeScopeChain:
         return Variable_GetScoped(ref.id, ref.arrayIndex, out);
     case kCodeScopes:
-        for (ZxObjectBase* scope = frame->locals; scope != nullptr; scope = scope->outer)
+        for (ZxObjectBase* scope = VM_Locals(frame); scope != nullptr; scope = scope->outer)
         {
             if (ReadOfScope(scope, ref, out) && out->Kind() != VALUE_KIND_UNSET) return true;
             out->Free();
@@ -412,12 +412,8 @@ WriteOutcome WriteVariable(VMFrame* frame, const VariableRef& ref, const ScriptV
                                                    : WriteOfInstance(frame->self, ref, value);
         break;
     case kTargetLocal:
-        // Without a locals object there is nowhere to store, and nothing fails.
-        stored = frame->locals == nullptr || WriteOfScope(frame->locals, ref, value);
-        break;
     case kCodeLocalSlot:
-        stored = frame->locals != nullptr ? WriteOfScope(frame->locals, ref, value)
-                                          : WriteOfInstance(frame->self, ref, value);
+        stored = WriteOfScope(VM_Locals(frame), ref, value);
         break;
     case kCodeScopeChain:
         stored = Variable_SetScoped(ref.id, ref.arrayIndex, &value);
@@ -429,12 +425,12 @@ WriteOutcome WriteVariable(VMFrame* frame, const VariableRef& ref, const ScriptV
     case kCodeScopes:
         if (declare)
         {
-            if (ScriptValue* slot = SlotOf(frame->locals, ref.id);
+            if (ScriptValue* slot = SlotOf(VM_Locals(frame), ref.id);
                 slot != nullptr && ref.id != kUserVariableBase)
                 *slot = ScriptValue::Undefined();
             return WriteOutcome::Stored;
         }
-        for (ZxObjectBase* scope = frame->locals; scope != nullptr && !stored; scope = scope->outer)
+        for (ZxObjectBase* scope = VM_Locals(frame); scope != nullptr && !stored; scope = scope->outer)
             if (ScopeHolds(scope, ref)) stored = WriteOfScope(scope, ref, value);
         break;
     case kCodeArgument:
@@ -480,13 +476,9 @@ void ReportFailedWrite(VMFrame* frame, const VariableRef& ref, WriteOutcome outc
 // A delete of a local leaves it in place and answers whether it held undefined.
 uint8_t* DeleteLocal(VMFrame* frame, uint8_t* sp, const VariableRef& ref)
 {
-    bool holdsUndefined = false;
-    if (frame->locals != nullptr)
-    {
-        UnitValue current;
-        ReadOfScope(frame->locals, ref, &current);
-        holdsUndefined = current.Kind() == VALUE_KIND_UNDEFINED;
-    }
+    UnitValue current;
+    ReadOfScope(VM_Locals(frame), ref, &current);
+    const bool holdsUndefined = current.Kind() == VALUE_KIND_UNDEFINED;
     return VM_GrowStack(VM_Push(frame, sp, ScriptValue::Bool(holdsUndefined), VM_TYPE_VARIABLE), frame);
 }
 
@@ -520,7 +512,7 @@ const ScriptValue* ArgumentInPlace(const BuiltInVariable& row)
 
 uint8_t* DoPushLocal(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
 {
-    return PushSlot(sp, operand, frame, frame->locals, kScopeLocal, "local");
+    return PushSlot(sp, operand, frame, VM_Locals(frame), kScopeLocal, "local");
 }
 
 uint8_t* DoPushGlobal(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
@@ -536,7 +528,7 @@ uint8_t* DoPushBuiltin(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* f
         VM_Error(frame, "DoPushBuiltin :: variable index is out of range %d max is %d", index,
                  g_BuiltInVariableCount);
     else if (const ScriptValue* argument = ArgumentInPlace(g_BuiltInVariables[index]))
-        value = *argument;
+        return VM_GrowStack(VM_Push(frame, sp, ScriptValue(*argument), VM_TYPE_VARIABLE), frame);
     else
         g_BuiltInVariables[index].getter(nullptr, kNoIndex, &value);
     return VM_GrowStack(VM_Push(frame, sp, value, VM_TYPE_VARIABLE), frame);
