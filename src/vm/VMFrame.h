@@ -13,8 +13,8 @@
 #include <cstring>
 
 #include "core/Bytecode.h"
+#include "core/ScriptValue.h"
 
-struct ScriptValue;
 struct VMBuffer;
 class CInstance;
 class ZxObjectBase;
@@ -228,6 +228,27 @@ template <typename T> inline T VM_Read(const uint8_t* at)
 template <typename T> inline void VM_Write(uint8_t* at, const T& value)
 {
     std::memcpy(static_cast<void*>(at), static_cast<const void*>(&value), sizeof value);
+}
+
+// A whole value moves field by field. A value is mostly made in registers and
+// taken again by the next instruction; one 16-byte copy would go through the
+// machine stack, and a 16-byte read of two narrower stores still in flight
+// stalls until they land.
+static_assert(sizeof(ScriptValue) == 16, "a whole value is a payload word, then flags and kind");
+template <> inline ScriptValue VM_Read<ScriptValue>(const uint8_t* at)
+{
+    ScriptValue value;
+    std::memcpy(&value.v64, at, sizeof value.v64);
+    std::memcpy(&value.flags, at + 8, sizeof value.flags);
+    std::memcpy(&value.kind, at + 12, sizeof value.kind);
+    return value;
+}
+
+inline void VM_Write(uint8_t* at, const ScriptValue& value)
+{
+    std::memcpy(at, &value.v64, sizeof value.v64);
+    std::memcpy(at + 8, &value.flags, sizeof value.flags);
+    std::memcpy(at + 12, &value.kind, sizeof value.kind);
 }
 
 template <typename T, typename Run>
