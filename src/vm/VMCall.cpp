@@ -100,10 +100,17 @@ constexpr int64_t kArgumentAlignShift = 4;
 int64_t AlignArguments(const VMFrame* frame, uint8_t* args, int32_t argc)
 {
     if (reinterpret_cast<uintptr_t>(args) % alignof(ScriptValue) == 0) return 0;
-    const size_t bytes = size_t{static_cast<uint32_t>(argc)} * kValueSize;
     uint8_t* to = args - kArgumentAlignShift;
-    std::memmove(to, args, bytes);
-    std::memmove(VM_TagAt(frame, to), VM_TagAt(frame, args), bytes / 4);
+    // Value by value from the lowest: each lands one word below where it
+    // was, over nothing that is still to be read. A value's four tags move
+    // with it.
+    for (int32_t i = 0; i < argc; ++i)
+    {
+        const size_t at = size_t{static_cast<uint32_t>(i)} * kValueSize;
+        VM_Write(to + at, VM_Read<ScriptValue>(args + at));
+        VM_Write(VM_TagAt(frame, to + at), VM_Read<uint32_t>(VM_TagAt(frame, args + at)));
+    }
+    const size_t bytes = size_t{static_cast<uint32_t>(argc)} * kValueSize;
     VM_SetTag(frame, to + bytes, VM_TYPE_INT32, kArgumentAlignShift);
     return kArgumentAlignShift;
 }

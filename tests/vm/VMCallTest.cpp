@@ -167,7 +167,12 @@ TEST_F(VMCallTest, ACallLeavesOneResultInPlaceOfItsArguments)
     // the marker is on top again.
     BytecodeScripts scripts({{"falls_off", Assembler{}.PushE(3)},
                              {"exits", Assembler{}.PushE(4).Exit().PushE(5)},
-                             {"returns_int", Assembler{}.PushE(6).Ret(VM_TYPE_INT32)}});
+                             {"returns_int", Assembler{}.PushE(6).Ret(VM_TYPE_INT32)},
+                             {"difference", Assembler{}
+                                                .PushBuiltin(argument1_)
+                                                .PushBuiltin(argument0_)
+                                                .Op(OP_SUB, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE)
+                                                .Ret(VM_TYPE_VARIABLE)}});
     struct Case
     {
         const char* name;
@@ -180,6 +185,8 @@ TEST_F(VMCallTest, ACallLeavesOneResultInPlaceOfItsArguments)
         {"built-in without arguments", sumArgs, 0, 0},
         {"built-in with three arguments", sumArgs, 3, 3006},
         {"script that runs off its end", ScriptIndex(0), 2, 0},
+        {"script without arguments", ScriptIndex(0), 0, 0},
+        {"script that reads its arguments", ScriptIndex(3), 2, 1},
         {"script that exits", ScriptIndex(1), 1, 0},
         {"extension function", kFunctionIndexExtensionBase, 2, 0},
         {"index past the built-ins", kFunctionIndexScriptBase - 1, 1, 0},
