@@ -49,7 +49,8 @@ struct VMTryRecord
     int32_t catchTarget;   // -1: none
     int32_t finallyTarget; // -1: none
 };
-static_assert(sizeof(VMCallRecord) % alignof(VMCallRecord) == 0,
+static_assert(sizeof(VMCallRecord) % alignof(ScriptValue) == 0 &&
+                  alignof(VMCallRecord) <= alignof(ScriptValue),
               "records below aligned arguments stay aligned");
 
 // Size of a string entry: the string's holder, a pointer.

@@ -68,6 +68,7 @@ class VMCallTest : public VMTest
     void TearDown() override
     {
         g_Code.maxLocalsCount = 0;
+        Variable_BuiltIn_Free();
         VMTest::TearDown();
     }
     // Pushes a number as a whole value.
