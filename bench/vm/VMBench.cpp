@@ -3,7 +3,9 @@
 // - string_build: a 100,000-character string built one character at a time;
 // - fib: the recursive fib(25), 242,785 script calls;
 // - call_loop: 1,000,000 calls of a script that adds 1 to its argument, the
-//   result kept in a local: the cost of the call path itself.
+//   result kept in a local: the cost of the call path itself;
+// - array_fill: a[i] = i for the 100,000 elements of an array in a local,
+//   made afresh by each run.
 // Each runs as hand-assembled bytecode through VM_ExecCode (BM_Interpreter),
 // as a compiled unit's C++ over ScriptValue (BM_Compiled), and as a Lua
 // script run by the lua5.4 binary when it is on the path (BM_Lua, the
@@ -39,6 +41,7 @@ constexpr int32_t kLoopCount = 10000000;
 constexpr int32_t kStringLength = 100000;
 constexpr int16_t kFibArgument = 25;
 constexpr int32_t kCallCount = 1000000;
+constexpr int32_t kArrayLength = 100000;
 
 // The scripts the call programs call: 0 is fib, 1 adds 1 to its argument.
 constexpr int kFibScript = 0;
@@ -155,6 +158,23 @@ std::vector<uint8_t> CallLoop()
     return code.Bytes();
 }
 
+// i = 0; while (i < kArrayLength) { a[i] = i; i += 1 }; the result is a[kArrayLength - 1].
+std::vector<uint8_t> ArrayFill()
+{
+    Assembler code;
+    code.PushE(0)
+        .Label("top")
+        .Dup(VM_TYPE_INT32)
+        .PushI(kArrayLength)
+        .Set(1, VM_TYPE_INT32, VM_TYPE_INT32)
+        .Bf("end");
+    // The value and the element's index are both i.
+    code.Dup(VM_TYPE_INT32).Dup(VM_TYPE_INT32).PopV(VM_TYPE_INT32, kTargetLocal, kLocal, true);
+    code.PushE(1).Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32).B("top");
+    code.Label("end").Popz(VM_TYPE_INT32).PushI(kArrayLength - 1).PushV(kTargetLocal, kLocal, true);
+    return code.Bytes();
+}
+
 struct Program
 {
     const char* name;
@@ -207,11 +227,21 @@ double CompiledCallLoop()
     return v.real;
 }
 
+double CompiledArrayFill()
+{
+    UnitValue a;
+    const UnitValue limit(static_cast<double>(kArrayLength));
+    for (UnitValue i(0.0); ScriptValue::Compare(i, limit, g_MathEpsilon) < 0; i += 1)
+        a.ElementForWrite(static_cast<int32_t>(i.real)) = i;
+    return a[kArrayLength - 1].real;
+}
+
 const Program kPrograms[] = {
     {"numeric_loop", NumericLoop, CompiledNumericLoop},
     {"string_build", StringBuild, CompiledStringBuild},
     {"fib", Fib, CompiledFib},
     {"call_loop", CallLoop, CompiledCallLoop},
+    {"array_fill", ArrayFill, CompiledArrayFill},
 };
 constexpr int kProgramCount = static_cast<int>(std::size(kPrograms));
 

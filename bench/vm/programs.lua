@@ -35,8 +35,14 @@ local function call_loop()
   return v
 end
 
+local function array_fill()
+  local a = {}
+  for i = 1, 100000 do a[i] = i - 1 end
+  return a[100000]
+end
+
 local programs = {{"numeric_loop", numeric_loop}, {"string_build", string_build}, {"fib", fib},
-                  {"call_loop", call_loop}}
+                  {"call_loop", call_loop}, {"array_fill", array_fill}}
 
 for _ = 1, batches do
   for _, program in ipairs(programs) do
