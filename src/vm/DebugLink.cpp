@@ -173,6 +173,7 @@ bool Debug_OpenLink(const DebugLinkSettings& settings)
     g_DebugLink.lastPingTime = 0;
     // Only a link that opened can ever let a waiting game go.
     g_DebugLink.waitForDebugger = settings.waitForDebugger;
+    g_DebugLink.holdingFirstRoom = false;
     g_DebugLink.pickedInstance = -1;
     g_DebugLink.lastLeftButton = false;
     g_RunnerLog->Output("Debugger link listening on 127.0.0.1:%d\n", Debug_LinkPort());
@@ -199,6 +200,7 @@ void Debug_CloseLink()
     g_DebugLink.pingEnabled = false;
     g_DebugLink.paused = false;
     g_DebugLink.waitForDebugger = false;
+    g_DebugLink.holdingFirstRoom = false;
     g_DebugLink.output.clear();
     Debug_ForgetArrays();
 }
@@ -228,6 +230,7 @@ void Debug_BeginWaiting()
     if (!Debug_WaitsForDebugger()) return;
     Profiler::Start(nullptr, 0);
     Debug_SetPaused(true);
+    g_DebugLink.holdingFirstRoom = true;
     g_RunnerLog->Output("...Waiting for debugger to connect...\n");
 }
 
@@ -303,7 +306,8 @@ void PickInstance()
 void EndWaiting()
 {
     DebugLinkContext& link = g_DebugLink;
-    if (!link.waitForDebugger || link.paused) return;
+    if (!link.holdingFirstRoom || link.paused) return;
+    link.holdingFirstRoom = false;
     link.waitForDebugger = false;
     if (s_hooks.enterFirstRoom != nullptr) s_hooks.enterFirstRoom();
     link.paused = false;

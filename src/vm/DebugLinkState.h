@@ -56,6 +56,9 @@ struct DebugLinkContext
     bool forwardConsole = false;
     std::string lastErrorText;
     bool waitForDebugger = false;
+    // Set once the run has started waiting: only from then on does a resumed
+    // game enter its first room (a poll during start-up enters nothing).
+    bool holdingFirstRoom = false;
     int32_t pickedInstance = -1;
     bool lastLeftButton = false;
     int pingSocket = -1;

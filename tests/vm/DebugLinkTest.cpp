@@ -1322,6 +1322,8 @@ TEST_F(DebugLinkTest, AWaitingGameEntersItsFirstRoomOnceLetGo)
         ASSERT_TRUE(Debug_OpenLink(settings));
         Debug_SetHooks(hooks);
         entered = 0;
+        PollLink();
+        EXPECT_EQ(entered, 0) << "a poll before the wait begins (a long start-up script) enters nothing";
         Debug_BeginWaiting();
         EXPECT_TRUE(Debug_IsPaused());
         auto client = Connect();
