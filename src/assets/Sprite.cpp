@@ -1,4 +1,6 @@
 #include "assets/Sprite.h"
+
+#include "assets/SkeletonSprite.h"
 #include "assets/VectorSprite.h"
 
 #include <algorithm>
@@ -137,6 +139,7 @@ void CSprite::Clear()
     FreeVectorData();
     fromGameData = false;
     skeleton.reset();
+    skeletonSprite.reset();
     FreeOwnedEntries();
     ownsPageEntries = false;
     frameBitmaps.clear();
@@ -191,7 +194,12 @@ bool CSprite::LoadFromChunk(const ChunkData& sprt, size_t record)
         {
             skeleton = ReadSkeleton(sprt, record);
             frameCount = kSkeletonFrameCount;
-            return skeleton != nullptr;
+            if (skeleton == nullptr) return false;
+            // A skeleton whose texts are refused leaves a sprite that draws
+            // and collides as nothing; the reason is in the log.
+            skeletonSprite = std::make_unique<CSkeletonSprite>(*skeleton);
+            if (!skeletonSprite->IsValid()) skeletonSprite.reset();
+            return true;
         }
         if (kind == SPRITE_KIND_VECTOR)
         {

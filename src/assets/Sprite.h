@@ -19,6 +19,7 @@
 #include "core/ChunkData.h"
 
 class CBitmap32;
+class CSkeletonSprite;
 class IBitmap;
 class HTTP_REQ_CONTEXT;
 struct VectorSpriteData;
@@ -229,6 +230,8 @@ class CSprite
     bool fromGameData = false; // read from a SPRT record
     std::unique_ptr<VectorSpriteData> vector;
     std::unique_ptr<SkeletonRecord> skeleton;
+    // The skeleton of a kind-2 sprite that loaded; null when its texts were refused.
+    std::unique_ptr<CSkeletonSprite> skeletonSprite;
 };
 
 // Every test walks only the boxes' intersection and stops at the first solid pixel.

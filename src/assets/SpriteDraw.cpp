@@ -2,12 +2,12 @@
 // cull rectangle cannot show are skipped before any vertex is written, and
 // the frame goes to the page-entry quad writers, or to the texture writers
 // when the sprite only has texture ids. Vector sprites go to the vector
-// renderer; skeleton sprites draw with their own renderer, which comes with
-// that kind; until then they draw nothing.
+// renderer; skeleton sprites pose and draw their skeleton.
 
 #include <algorithm>
 #include <cmath>
 
+#include "assets/SkeletonSprite.h"
 #include "assets/Sprite.h"
 #include "core/Console.h"
 #include "core/ProfilerSection.h"
@@ -79,6 +79,8 @@ void CSprite::SpriteDraw(int32_t frame, float x, float y, float xscale, float ys
     }
     if (kind == SPRITE_KIND_VECTOR)
         DrawVector(f, float(xOrigin), float(yOrigin), x, y, xscale, yscale, angle, colour, alpha);
+    if (kind == SPRITE_KIND_SKELETON && skeletonSprite != nullptr)
+        skeletonSprite->DrawForInstance(f, x, y, xscale, yscale, angle, colour, alpha);
     if (kind != SPRITE_KIND_BITMAP) return;
     const float radians = Radians(angle);
     const auto xo = float(xOrigin), yo = float(yOrigin);
@@ -102,6 +104,8 @@ void CSprite::SpriteDrawSimple(int32_t frame, float x, float y) const
     }
     if (kind == SPRITE_KIND_VECTOR)
         DrawVector(f, float(xOrigin), float(yOrigin), x, y, 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 1.0f);
+    if (kind == SPRITE_KIND_SKELETON && skeletonSprite != nullptr)
+        skeletonSprite->DrawForInstance(f, x, y, 1.0f, 1.0f, 0.0f, 0xFFFFFFu, 1.0f);
     if (kind != SPRITE_KIND_BITMAP) return;
     const float left = x - float(xOrigin), top = y - float(yOrigin);
     DrawFrame(

@@ -8,6 +8,7 @@
 #include "core/Error.h"
 #include "core/ScriptValue.h"
 #include "graphics/DrawState.h"
+#include "graphics/RoomDraw.h"
 #include "graphics/TextureValue.h"
 #include "world/Instance.h"
 #include "world/Room.h"
@@ -164,8 +165,11 @@ void F_DrawSelf(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue*)
         Error_Report("Trying to draw non-existing sprite.", false);
         return;
     }
+    // A skeleton sprite poses the drawn instance's own skeleton.
+    g_RoomDraw.drawnInstance = self;
     sprite->SpriteDraw(int32_t(std::floor(self->image_index)), self->x, self->y, self->image_xscale,
                        self->image_yscale, self->image_angle, uint32_t(self->image_blend), self->image_alpha);
+    g_RoomDraw.drawnInstance = nullptr;
 }
 
 void F_SpriteGetTexture(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue* args)

@@ -11,6 +11,7 @@
 #include "assets/Bitmap.h"
 #include "assets/ImageSource.h"
 #include "assets/PngWriter.h"
+#include "assets/SkeletonSprite.h"
 #include "assets/Sprite.h"
 #include "core/Console.h"
 #include "core/Error.h"
@@ -38,11 +39,14 @@ bool HasExtension(const char* name, const char* extension)
     return length >= extensionLength && strcasecmp(name + length - extensionLength, extension) == 0;
 }
 
-// Stands in for the skeleton loader until skeleton sprites can be made at run
-// time: no skeleton file loads, and the name is read as an image.
-bool LoadSkeletonFile(CSprite&, const char*)
+// A skeleton by its JSON file's name, with the atlas beside it; a refused
+// pair leaves the sprite as it was.
+bool LoadSkeletonFile(CSprite& sprite, const char* fileName)
 {
-    return false;
+    auto loaded = std::make_unique<CSkeletonSprite>(fileName);
+    if (!loaded->IsValid()) return false;
+    sprite.skeletonSprite = std::move(loaded);
+    return true;
 }
 
 // The whole image of a decoded strip: with keep alpha its pixels as they

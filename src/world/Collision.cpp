@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "assets/SkeletonInstance.h"
 #include "assets/Sprite.h"
 #include "core/ProfilerSection.h"
 
@@ -53,6 +54,19 @@ SpritePlacement PlacementOf(const CInstance* instance)
         instance->image_angle};
 }
 
+// How the skeleton tests see an instance: the whole frame and the unrounded position.
+CSkeletonInstance::Placement SkeletonPlacementOf(const CInstance* instance)
+{
+    return {FrameOf(instance->image_index), instance->x,          instance->y, instance->image_xscale,
+            instance->image_yscale,         instance->image_angle};
+}
+
+// The skeleton state when the instance has one and per-pixel tests are wanted.
+CSkeletonInstance* PreciseSkeleton(const CInstance* instance, bool precise)
+{
+    return precise && instance->precise ? instance->skeleton : nullptr;
+}
+
 SpriteRect RoundedRect(float x1, float y1, float x2, float y2)
 {
     return {RoundEven(std::min(x1, x2)), RoundEven(std::min(y1, y2)), RoundEven(std::max(x1, x2)),
@@ -75,6 +89,21 @@ bool BoxesOverlap(const CInstance* a, const CInstance* b)
 
 void Instance_RefreshBox(CInstance* instance)
 {
+    if (instance->skeleton != nullptr)
+    {
+        SpriteRect box;
+        const CSkeletonInstance::Placement at = SkeletonPlacementOf(instance);
+        if (instance->skeleton->GetBoundingBox(box, at.frame, at.x, at.y, at.xscale, at.yscale, at.angle))
+        {
+            instance->bbox_left = box.left;
+            instance->bbox_top = box.top;
+            instance->bbox_right = box.right;
+            instance->bbox_bottom = box.bottom;
+            instance->bboxDirty = false;
+            instance->precise = true;
+            return;
+        }
+    }
     if (instance->bboxDirty) instance->Compute_BoundingBox();
 }
 
@@ -110,6 +139,8 @@ bool CInstance::Collision_Point(float px, float py, bool precise)
     Instance_RefreshBox(this);
     if (!(bbox_left <= px && px < bbox_right + 1 && bbox_top <= py && py < bbox_bottom + 1)) return false;
     if (marked || !Instance_HasCollisionData(this)) return false;
+    if (CSkeletonInstance* state = PreciseSkeleton(this, precise))
+        return state->CollidePoint(SkeletonPlacementOf(this), px, py);
     const CSprite* sprite = PreciseSprite(this, precise);
     return sprite == nullptr || sprite->CollisionPoint(PlacementOf(this), RoundEven(px), RoundEven(py));
 }
@@ -120,6 +151,8 @@ bool CInstance::Collision_Rectangle(float x1, float y1, float x2, float y2, bool
     if (!BoxOverlapsRect(this, x1, y1, x2, y2) || marked) return false;
     if (!precise || !this->precise) return true;
     if (!Instance_HasCollisionData(this)) return false;
+    if (CSkeletonInstance* state = PreciseSkeleton(this, precise))
+        return state->CollideRectangle(SkeletonPlacementOf(this), x1, y1, x2, y2);
     const CSprite* sprite = PreciseSprite(this, precise);
     return sprite == nullptr || sprite->CollisionRectangle(PlacementOf(this), RoundedRect(x1, y1, x2, y2));
 }
@@ -139,6 +172,13 @@ bool CInstance::Collision_Ellipse(float x1, float y1, float x2, float y2, bool p
                  PointInEllipse(rect, bbox_right, bbox_top) || PointInEllipse(rect, bbox_right, bbox_bottom);
     if (!meets) return false;
     if (!precise || !this->precise) return true;
+    if (CSkeletonInstance* state = PreciseSkeleton(this, precise))
+    {
+        CSkeletonInstance::Placement at = SkeletonPlacementOf(this);
+        at.x = float(RoundEven(x));
+        at.y = float(RoundEven(y));
+        return state->CollideEllipse(at, ellipse);
+    }
     if (!Instance_HasCollisionData(this)) return false;
     const CSprite* sprite = PreciseSprite(this, precise);
     return sprite == nullptr || sprite->CollisionEllipse(PlacementOf(this), ellipse);
@@ -167,6 +207,8 @@ bool CInstance::Collision_Line(float x1, float y1, float x2, float y2, bool prec
     if ((y1 < bbox_top && y2 < bbox_top) || (y1 >= bbox_bottom + 1 && y2 >= bbox_bottom + 1)) return false;
     if (!precise || !this->precise) return true;
     if (!Instance_HasCollisionData(this)) return false;
+    if (CSkeletonInstance* state = PreciseSkeleton(this, precise))
+        return state->CollideLine(SkeletonPlacementOf(this), x1, y1, x2, y2);
     const CSprite* sprite = PreciseSprite(this, precise);
     return sprite == nullptr || sprite->CollisionLine(PlacementOf(this), RoundEven(x1), RoundEven(y1),
                                                       RoundEven(x2), RoundEven(y2));
@@ -176,6 +218,8 @@ bool CInstance::Collision_Instance(CInstance* other, bool precise)
 {
     const ProfilerSection section(PROFILE_COLLISION_INSTANCE);
     if (other == nullptr || other == this || marked || other->marked) return false;
+    if (skeleton != nullptr) return Collision_Skeleton(other, precise);
+    if (other->skeleton != nullptr) return other->Collision_Skeleton(this, precise);
     Instance_RefreshBox(this);
     Instance_RefreshBox(other);
     if (!BoxesOverlap(this, other)) return false;
@@ -184,4 +228,22 @@ bool CInstance::Collision_Instance(CInstance* other, bool precise)
     if (PreciseSprite(this, true) == nullptr && PreciseSprite(other, true) == nullptr) return true;
     return PreciseCollision(Sprite_Data(Instance_CollisionSprite(this)), PlacementOf(this),
                             Sprite_Data(Instance_CollisionSprite(other)), PlacementOf(other));
+}
+
+bool CInstance::Collision_Skeleton(CInstance* other, bool precise)
+{
+    Instance_RefreshBox(this);
+    Instance_RefreshBox(other);
+    if (!BoxesOverlap(this, other) || !Instance_HasCollisionData(other)) return false;
+    if (!precise) return true;
+    const CSprite* own = Sprite_Data(sprite_index);
+    const CSprite* theirs = Sprite_Data(Instance_CollisionSprite(other));
+    if ((own == nullptr || !own->precise) && (theirs == nullptr || !theirs->precise)) return true;
+    const CSkeletonInstance::Placement at = SkeletonPlacementOf(this);
+    if (other->skeleton != nullptr)
+        return skeleton->CollideSkeleton(at, *other->skeleton, SkeletonPlacementOf(other));
+    const SpritePlacement place = PlacementOf(other);
+    const CSkeletonInstance::Placement spriteAt{place.frame,  float(place.x), float(place.y),
+                                                place.xscale, place.yscale,   place.angle};
+    return skeleton->CollideSprite(at, theirs, place.box, spriteAt);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/SkeletonInstance.h"
+#include "assets/SkeletonSprite.h"
 #include "assets/Sprite.h"
 #include "core/ProfilerSection.h"
 #include "core/UserVariable.h"
@@ -81,8 +83,8 @@ CInstance::~CInstance()
     Instance_RemoveFromPendingLists(this);
     LeaveInstanceHash(this);
     PhysicsObject_Destroy(this);
-    // Skeleton state belongs to a subsystem that does not hand it out yet;
-    // the base clears the object slot table entry.
+    delete skeleton;
+    // The base clears the object slot table entry.
 }
 
 void CInstance::Assign(const CInstance& from, bool joinObjectLists)
@@ -147,6 +149,12 @@ void CInstance::Assign(const CInstance& from, bool joinObjectLists)
     timeline_loop = from.timeline_loop;
     creationCode = from.creationCode;
     outside = from.outside;
+    if (from.skeleton != nullptr)
+    {
+        delete skeleton;
+        skeleton = new CSkeletonInstance(from.skeleton->Data());
+        skeleton->CopyFrom(*from.skeleton);
+    }
 }
 
 void CInstance::Compute_BoundingBox()
@@ -199,6 +207,14 @@ void CInstance::SetSpriteIndex(int sprite)
     int frames = 0;
     if (Sprite_Exists(sprite))
     {
+        // A state made for another skeleton is no use to this sprite.
+        const CSprite* data = Sprite_Data(sprite);
+        if (skeleton != nullptr &&
+            (data->skeletonSprite == nullptr || &skeleton->Data() != data->skeletonSprite->Data()))
+        {
+            delete skeleton;
+            skeleton = nullptr;
+        }
         GetSkeletonInstance();
         frames = GetImageNumber();
     }
@@ -277,17 +293,20 @@ void CInstance::SetPathPositionPrevious(float position)
     path_positionprevious = std::clamp(position, 0.0f, 1.0f);
 }
 
-// Skeleton sprites come with the skeleton-animation subsystem; until then no
-// instance has a skeleton state.
 CSkeletonInstance* CInstance::GetSkeletonInstance()
 {
+    const CSprite* sprite = Sprite_Data(sprite_index);
+    if (skeleton == nullptr && sprite != nullptr && sprite->kind == SPRITE_KIND_SKELETON &&
+        sprite->skeletonSprite != nullptr)
+        skeleton = new CSkeletonInstance(*sprite->skeletonSprite->Data());
     return skeleton;
 }
 
 int CInstance::GetImageNumber() const
 {
     const CSprite* sprite = Sprite_Data(sprite_index);
-    return sprite != nullptr ? sprite->frameCount : 0;
+    if (sprite == nullptr) return 0;
+    return skeleton != nullptr ? skeleton->DurationInFrames() : sprite->frameCount;
 }
 
 void CInstance::CreatePhysicsBody(CRoom* room)

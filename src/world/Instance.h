@@ -77,6 +77,8 @@ class CInstance : public ZxObjectBase
     bool Collision_Ellipse(float x1, float y1, float x2, float y2, bool precise);
     bool Collision_Line(float x1, float y1, float x2, float y2, bool precise);
     bool Collision_Instance(CInstance* other, bool precise);
+    // This instance has a skeleton state; the other may have one too.
+    bool Collision_Skeleton(CInstance* other, bool precise);
 
     // Changes the object now; the object lists follow when the pending
     // changes are applied (ApplyObjectChange).

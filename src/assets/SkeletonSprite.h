@@ -1,0 +1,77 @@
+#pragma once
+// The skeleton of a kind-2 sprite: its atlas (page textures in the texture
+// table) and its shared skeleton data, read either from the scrambled texts
+// of a SPRT record or from a ".json" file with its ".atlas" beside it. The
+// live state of an instance is CSkeletonInstance; this record also draws
+// skeletons through the vertex batch and lists their parts.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "assets/skeleton/Atlas.h"
+#include "assets/skeleton/SkeletonData.h"
+
+struct SkeletonRecord;
+class CDS_List;
+class CInstance;
+class CSkeletonInstance;
+namespace skel
+{
+class Skeleton;
+class SkeletonBounds;
+} // namespace skel
+
+class CSkeletonSprite
+{
+  public:
+    // From a record's texts and page image (which every page of its atlas gets).
+    explicit CSkeletonSprite(const SkeletonRecord& record);
+    // From "<folder><name>.json" and "<folder><name>.atlas" of a path.
+    explicit CSkeletonSprite(const char* path);
+    ~CSkeletonSprite();
+    CSkeletonSprite(const CSkeletonSprite&) = delete;
+    CSkeletonSprite& operator=(const CSkeletonSprite&) = delete;
+
+    bool LoadFiles(const std::string& folder, const std::string& name);
+    bool IsValid() const { return atlas_ != nullptr && data_ != nullptr; }
+    skel::SkeletonData* Data() const { return data_.get(); }
+    // Why the last load failed.
+    const std::string& Error() const { return error_; }
+
+    void ListAnimations(CDS_List& list) const;
+    void ListSkins(CDS_List& list) const;
+    void ListSlots(CDS_List& list) const;
+
+    // Drawing (SkeletonDraw.cpp). Names may be null; colours are red + green
+    // x 256 + blue x 65536; angles in degrees.
+    void Draw(const char* animation, const char* skin, int32_t frame, float x, float y, float xscale,
+              float yscale, float angle, uint32_t colour, float alpha, CInstance* instance) const;
+    void DrawTime(const char* animation, const char* skin, float time, float x, float y, float xscale,
+                  float yscale, float angle, uint32_t colour, float alpha) const;
+    void DrawCollision(const char* animation, int32_t frame, float x, float y, float xscale, float yscale,
+                       float angle) const;
+    void DrawForInstance(int32_t frame, float x, float y, float xscale, float yscale, float angle,
+                         uint32_t colour, float alpha) const;
+    static void DrawSlots(const skel::Skeleton& skeleton, uint32_t colour, float alpha);
+
+  private:
+    // The pending page image of a record; every page of its atlas gets it.
+    struct EmbeddedImage
+    {
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+        int32_t width = 0, height = 0;
+    };
+    skel::AtlasHooks Hooks() const;
+
+    EmbeddedImage pending_;
+    std::unique_ptr<skel::Atlas> atlas_;
+    std::unique_ptr<skel::SkeletonData> data_;
+    std::string error_;
+};
+
+// The box and every polygon of the bounds as lines in the draw colour.
+void Skeleton_DrawBounds(const skel::SkeletonBounds& bounds);
+// The room speed animations are timed by: the run room's, else 30.
+int32_t Skeleton_RoomSpeed();
