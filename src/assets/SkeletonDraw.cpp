@@ -27,7 +27,8 @@ uint32_t VertexColour(const skel::Slot& slot, const skel::Skeleton& skeleton, ui
 {
     const float red = float(colour & 255) / 255.0f, green = float((colour >> 8) & 255) / 255.0f;
     const float blue = float((colour >> 16) & 255) / 255.0f;
-    return Channel(slot.a * skeleton.a * alpha * 255.0f) << 24 | Channel(slot.r * skeleton.r * red * 255.0f) << 16 |
+    return Channel(slot.a * skeleton.a * alpha * 255.0f) << 24 |
+           Channel(slot.r * skeleton.r * red * 255.0f) << 16 |
            Channel(slot.g * skeleton.g * green * 255.0f) << 8 | Channel(slot.b * skeleton.b * blue * 255.0f);
 }
 
@@ -50,8 +51,8 @@ void DrawRegion(const skel::Skeleton& skeleton, const skel::Slot& slot, uint32_t
     VertexPCT* out = Reserve(region.region, 6);
     if (out == nullptr) return;
     for (const int corner : {1, 2, 3, 3, 0, 1})
-        *out++ = VertexPCT{p[corner * 2], p[corner * 2 + 1], GR_Depth, colour, region.uvs[corner * 2],
-                           region.uvs[corner * 2 + 1]};
+        *out++ = VertexPCT{p[corner * 2], p[corner * 2 + 1],      GR_Depth,
+                           colour,        region.uvs[corner * 2], region.uvs[corner * 2 + 1]};
 }
 
 void WriteMesh(const skel::MeshAttachment& mesh, const std::vector<float>& world, uint32_t colour)
@@ -59,8 +60,8 @@ void WriteMesh(const skel::MeshAttachment& mesh, const std::vector<float>& world
     VertexPCT* out = Reserve(mesh.region, int32_t(mesh.triangles.size()));
     if (out == nullptr) return;
     for (const uint16_t index : mesh.triangles)
-        *out++ = VertexPCT{world[index * 2u], world[index * 2u + 1], GR_Depth, colour, mesh.uvs[index * 2u],
-                           mesh.uvs[index * 2u + 1]};
+        *out++ = VertexPCT{world[index * 2u],    world[index * 2u + 1],   GR_Depth, colour,
+                           mesh.uvs[index * 2u], mesh.uvs[index * 2u + 1]};
 }
 
 void DrawMesh(const skel::Skeleton& skeleton, const skel::Slot& slot, uint32_t colour)
@@ -129,10 +130,17 @@ void CSkeletonSprite::DrawSlots(const skel::Skeleton& skeleton, uint32_t colour,
         const uint32_t vertexColour = VertexColour(*slot, skeleton, colour, alpha);
         switch (slot->attachment->type)
         {
-        case skel::ATTACHMENT_REGION: DrawRegion(skeleton, *slot, vertexColour); break;
-        case skel::ATTACHMENT_MESH: DrawMesh(skeleton, *slot, vertexColour); break;
-        case skel::ATTACHMENT_SKINNED_MESH: DrawSkinnedMesh(skeleton, *slot, vertexColour); break;
-        case skel::ATTACHMENT_BOUNDING_BOX: break;
+        case skel::ATTACHMENT_REGION:
+            DrawRegion(skeleton, *slot, vertexColour);
+            break;
+        case skel::ATTACHMENT_MESH:
+            DrawMesh(skeleton, *slot, vertexColour);
+            break;
+        case skel::ATTACHMENT_SKINNED_MESH:
+            DrawSkinnedMesh(skeleton, *slot, vertexColour);
+            break;
+        case skel::ATTACHMENT_BOUNDING_BOX:
+            break;
         }
     }
 }
@@ -154,8 +162,9 @@ void Skeleton_DrawBounds(const skel::SkeletonBounds& bounds)
     }
 }
 
-void CSkeletonSprite::Draw(const char* animation, const char* skin, int32_t frame, float x, float y, float xscale,
-                           float yscale, float angle, uint32_t colour, float alpha, CInstance* instance) const
+void CSkeletonSprite::Draw(const char* animation, const char* skin, int32_t frame, float x, float y,
+                           float xscale, float yscale, float angle, uint32_t colour, float alpha,
+                           CInstance* instance) const
 {
     if (!IsValid()) return;
     skel::Bone_SetYDown(true);
@@ -166,8 +175,8 @@ void CSkeletonSprite::Draw(const char* animation, const char* skin, int32_t fram
     DrawSlots(state->Skeleton(), colour, alpha);
 }
 
-void CSkeletonSprite::DrawTime(const char* animation, const char* skin, float time, float x, float y, float xscale,
-                               float yscale, float angle, uint32_t colour, float alpha) const
+void CSkeletonSprite::DrawTime(const char* animation, const char* skin, float time, float x, float y,
+                               float xscale, float yscale, float angle, uint32_t colour, float alpha) const
 {
     if (!IsValid()) return;
     skel::Bone_SetYDown(true);
@@ -203,8 +212,8 @@ void CSkeletonSprite::DrawCollision(const char* animation, int32_t frame, float 
     Skeleton_DrawBounds(state->Bounds());
 }
 
-void CSkeletonSprite::DrawForInstance(int32_t frame, float x, float y, float xscale, float yscale, float angle,
-                                      uint32_t colour, float alpha) const
+void CSkeletonSprite::DrawForInstance(int32_t frame, float x, float y, float xscale, float yscale,
+                                      float angle, uint32_t colour, float alpha) const
 {
     if (!IsValid()) return;
     CInstance* instance = g_RoomDraw.drawnInstance;

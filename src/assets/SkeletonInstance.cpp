@@ -147,8 +147,8 @@ void CSkeletonInstance::Pose(int32_t frame, float x, float y, float xscale, floa
     bounds_.Update(*skeleton_, true);
 }
 
-bool CSkeletonInstance::GetBoundingBox(SpriteRect& box, int32_t frame, float x, float y, float xscale, float yscale,
-                                       float angle)
+bool CSkeletonInstance::GetBoundingBox(SpriteRect& box, int32_t frame, float x, float y, float xscale,
+                                       float yscale, float angle)
 {
     if (bounds_.polygons.empty()) return false;
     Pose(frame, x, y, xscale, yscale, angle, nullptr);
@@ -181,7 +181,8 @@ bool CSkeletonInstance::CollideRectangle(const Placement& at, float x1, float y1
     return false;
 }
 
-bool CSkeletonInstance::CollideSkeleton(const Placement& at, CSkeletonInstance& other, const Placement& otherAt)
+bool CSkeletonInstance::CollideSkeleton(const Placement& at, CSkeletonInstance& other,
+                                        const Placement& otherAt)
 {
     PoseAt(at);
     other.PoseAt(otherAt);
@@ -268,7 +269,8 @@ bool CSkeletonInstance::CollideEllipse(const Placement& at, const SpriteRect& re
                 u = std::floor((s * dy + c * dx) / at.xscale + ox);
                 v = std::floor((c * dy - s * dx) / at.yscale + oy);
             }
-            if (u >= 0 && u < w && v >= 0 && v < h && bounds_.ContainsPoint(float(i), float(j)) >= 0) return true;
+            if (u >= 0 && u < w && v >= 0 && v < h && bounds_.ContainsPoint(float(i), float(j)) >= 0)
+                return true;
         }
     return false;
 }
@@ -283,8 +285,9 @@ void CSkeletonInstance::SetAnimation(const char* name)
 
 void CSkeletonInstance::SetAnimationExt(const char* name, int32_t track)
 {
-    const skel::Animation* animation =
-        NoName(name) && track == 0 ? FirstAnimation(*data_) : data_->FindAnimation(name != nullptr ? name : "");
+    const skel::Animation* animation = NoName(name) && track == 0
+                                           ? FirstAnimation(*data_)
+                                           : data_->FindAnimation(name != nullptr ? name : "");
     if (animation == nullptr) return;
     state_->SetAnimation(track, animation, true);
     if (track == 0) SetCurrent(animation);
@@ -416,8 +419,9 @@ bool CSkeletonInstance::SetBoneState(const char* boneName, int32_t mapIndex)
     return true;
 }
 
-void CSkeletonInstance::CreateAttachmentFromSprite(const char* name, int32_t spriteIndex, int32_t frame, float x,
-                                                   float y, float xscale, float yscale, float rotation)
+void CSkeletonInstance::CreateAttachmentFromSprite(const char* name, int32_t spriteIndex, int32_t frame,
+                                                   float x, float y, float xscale, float yscale,
+                                                   float rotation)
 {
     const CSprite* sprite = Sprite_Data(spriteIndex);
     if (sprite == nullptr) return;
@@ -430,16 +434,18 @@ void CSkeletonInstance::CreateAttachmentFromSprite(const char* name, int32_t spr
     const TexturePageEntry* entry = sprite->pageEntries[size_t(sprite->WrapFrame(frame))];
     const TextureEntry* texture = entry != nullptr ? GR_Texture_Entry(entry->texture) : nullptr;
     if (texture == nullptr) return;
-    const float umin = float(entry->sourceX) * texture->uScale, vmin = float(entry->sourceY) * texture->vScale;
+    const float umin = float(entry->sourceX) * texture->uScale,
+                vmin = float(entry->sourceY) * texture->vScale;
     const float umax = float(entry->sourceX + entry->sourceWidth) * texture->uScale;
     const float vmax = float(entry->sourceY + entry->sourceHeight) * texture->vScale;
     CreateAttachment(name, sprite->name != nullptr ? sprite->name : "", entry->texture, sprite->width,
                      sprite->height, umin, vmin, umax, vmax, x, y, xscale, yscale, rotation);
 }
 
-void CSkeletonInstance::CreateAttachment(const char* name, const char* pageName, int32_t texture, int32_t width,
-                                         int32_t height, float umin, float vmin, float umax, float vmax, float x,
-                                         float y, float xscale, float yscale, float rotation)
+void CSkeletonInstance::CreateAttachment(const char* name, const char* pageName, int32_t texture,
+                                         int32_t width, int32_t height, float umin, float vmin, float umax,
+                                         float vmax, float x, float y, float xscale, float yscale,
+                                         float rotation)
 {
     const TextureEntry* entry = GR_Texture_Entry(texture);
     skel::AtlasPage page{.name = pageName, .texture = texture};
@@ -487,8 +493,8 @@ void CSkeletonInstance::CopyFrom(const CSkeletonInstance& other)
         const skel::RegionAttachment& source = *made.attachment;
         const skel::AtlasRegion& region = *source.region;
         CreateAttachment(source.name.c_str(), region.page->name.c_str(), region.page->texture, region.width,
-                         region.height, region.u, region.v, region.u2, region.v2, source.x, source.y, source.scaleX,
-                         source.scaleY, source.rotation);
+                         region.height, region.u, region.v, region.u2, region.v2, source.x, source.y,
+                         source.scaleX, source.scaleY, source.rotation);
     }
     for (size_t i = 0; i < other.skeleton_->slots.size(); ++i)
     {

@@ -27,7 +27,8 @@ class CSkeletonInstance
 
     // Poses for a frame; an instance given gets its Animation Update event.
     void Pose(int32_t frame, float x, float y, float xscale, float yscale, float angle, CInstance* instance);
-    bool GetBoundingBox(SpriteRect& box, int32_t frame, float x, float y, float xscale, float yscale, float angle);
+    bool GetBoundingBox(SpriteRect& box, int32_t frame, float x, float y, float xscale, float yscale,
+                        float angle);
 
     // Collision tests; each poses first.
     struct Placement
@@ -40,7 +41,8 @@ class CSkeletonInstance
     bool CollideRectangle(const Placement& at, float x1, float y1, float x2, float y2);
     bool CollideEllipse(const Placement& at, const SpriteRect& rect);
     bool CollideSkeleton(const Placement& at, CSkeletonInstance& other, const Placement& otherAt);
-    bool CollideSprite(const Placement& at, const CSprite* sprite, const SpriteRect& box, const Placement& spriteAt);
+    bool CollideSprite(const Placement& at, const CSprite* sprite, const SpriteRect& box,
+                       const Placement& spriteAt);
 
     // Animation control.
     void SetAnimation(const char* name);
@@ -63,9 +65,9 @@ class CSkeletonInstance
 
     void CreateAttachmentFromSprite(const char* name, int32_t sprite, int32_t frame, float x, float y,
                                     float xscale, float yscale, float rotation);
-    void CreateAttachment(const char* name, const char* pageName, int32_t texture, int32_t width, int32_t height,
-                          float umin, float vmin, float umax, float vmax, float x, float y, float xscale,
-                          float yscale, float rotation);
+    void CreateAttachment(const char* name, const char* pageName, int32_t texture, int32_t width,
+                          int32_t height, float umin, float vmin, float umax, float vmax, float x, float y,
+                          float xscale, float yscale, float rotation);
     void CopyFrom(const CSkeletonInstance& other);
 
     skel::Skeleton& Skeleton() { return *skeleton_; }

@@ -23,7 +23,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
 {
     uint32_t size = 0;
     uint8_t* block = LoadSave_SaveFileExists(path.c_str()) ? LoadSave_ReadSaveFile(path.c_str(), &size)
-                                                            : LoadSave_ReadBundleFile(path.c_str(), &size);
+                                                           : LoadSave_ReadBundleFile(path.c_str(), &size);
     if (block == nullptr) return false;
     bytes.assign(reinterpret_cast<const char*>(block), size);
     MemoryManager::Free(block);

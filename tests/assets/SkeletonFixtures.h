@@ -47,7 +47,8 @@ inline std::vector<uint8_t> PageImage()
 struct StoredSkeleton
 {
     StoredSkeleton(const std::string& jsonText = kJson, const std::string& atlasText = kAtlas)
-        : json(jsonText.begin(), jsonText.end()), atlas(atlasText.begin(), atlasText.end()), image(PageImage())
+        : json(jsonText.begin(), jsonText.end()), atlas(atlasText.begin(), atlasText.end()),
+          image(PageImage())
     {
         skel::Text_Scramble(json.data(), json.size());
         skel::Text_Scramble(atlas.data(), atlas.size());

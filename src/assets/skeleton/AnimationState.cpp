@@ -84,7 +84,8 @@ void ApplyTimeline(const Timeline& timeline, Skeleton& skeleton, float time, flo
         bone.scaleX += (setup.scaleX * value[0] - bone.scaleX) * alpha;
         bone.scaleY += (setup.scaleY * value[1] - bone.scaleY) * alpha;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -161,7 +162,8 @@ void AnimationState::Apply(Skeleton& skeleton) const
             continue;
         }
         const TrackEntry& previous = *entry->previous;
-        if (previous.animation != nullptr) previous.animation->Apply(skeleton, previous.time, previous.loop, 1.0f);
+        if (previous.animation != nullptr)
+            previous.animation->Apply(skeleton, previous.time, previous.loop, 1.0f);
         const float alpha = std::min(1.0f, entry->mixTime / entry->mixDuration);
         entry->animation->Apply(skeleton, entry->time, entry->loop, alpha);
     }

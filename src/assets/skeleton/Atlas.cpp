@@ -88,7 +88,8 @@ class AtlasReader
         if (!pageOpen_) return (error = "a field before any page", false);
         if (!regionField || atlas_.regions.size() == pageFirstRegion_)
         {
-            if (key == "size" && !ReadPair(value, pageWidth_, pageHeight_)) return (error = "bad page size", false);
+            if (key == "size" && !ReadPair(value, pageWidth_, pageHeight_))
+                return (error = "bad page size", false);
             return true; // other page fields (format, filter, repeat) carry nothing we use
         }
         AtlasRegion& region = atlas_.regions.back();
@@ -142,8 +143,8 @@ Atlas::~Atlas()
             dispose_(*page);
 }
 
-std::unique_ptr<Atlas> Atlas::Create(std::string_view text, const std::string& folder, const AtlasHooks& hooks,
-                                     std::string& error)
+std::unique_ptr<Atlas> Atlas::Create(std::string_view text, const std::string& folder,
+                                     const AtlasHooks& hooks, std::string& error)
 {
     auto atlas = std::make_unique<Atlas>();
     atlas->dispose_ = hooks.disposeTexture;
@@ -153,10 +154,12 @@ std::unique_ptr<Atlas> Atlas::Create(std::string_view text, const std::string& f
     return atlas;
 }
 
-std::unique_ptr<Atlas> Atlas::CreateFromFile(const std::string& path, const AtlasHooks& hooks, std::string& error)
+std::unique_ptr<Atlas> Atlas::CreateFromFile(const std::string& path, const AtlasHooks& hooks,
+                                             std::string& error)
 {
     std::string bytes;
-    if (!hooks.readFile || !hooks.readFile(path, bytes)) return (error = "Unable to read atlas file: " + path, nullptr);
+    if (!hooks.readFile || !hooks.readFile(path, bytes))
+        return (error = "Unable to read atlas file: " + path, nullptr);
     const size_t slash = path.find_last_of("/\\");
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     return Create(bytes, folder, hooks, error);

@@ -47,7 +47,8 @@ bool PolygonCrossedBy(const std::vector<float>& polygon, float x1, float y1, flo
 {
     const size_t count = polygon.size() / 2;
     for (size_t i = 0, j = count - 1; i < count; j = i++)
-        if (SegmentsCross(x1, y1, x2, y2, polygon[j * 2], polygon[j * 2 + 1], polygon[i * 2], polygon[i * 2 + 1]))
+        if (SegmentsCross(x1, y1, x2, y2, polygon[j * 2], polygon[j * 2 + 1], polygon[i * 2],
+                          polygon[i * 2 + 1]))
             return true;
     return false;
 }

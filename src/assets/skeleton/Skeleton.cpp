@@ -110,8 +110,9 @@ void Skeleton::SetSlotsToSetupPose()
         slot.g = slot.data->g;
         slot.b = slot.data->b;
         slot.a = slot.data->a;
-        slot.attachment =
-            slot.data->attachmentName.empty() ? nullptr : GetAttachment(int32_t(i), slot.data->attachmentName);
+        slot.attachment = slot.data->attachmentName.empty()
+                              ? nullptr
+                              : GetAttachment(int32_t(i), slot.data->attachmentName);
     }
 }
 

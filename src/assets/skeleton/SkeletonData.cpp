@@ -35,7 +35,8 @@ void RegionAttachment::UpdateOffset()
     }
 }
 
-void RegionAttachment::ComputeWorldVertices(float skeletonX, float skeletonY, const Bone& bone, float out[8]) const
+void RegionAttachment::ComputeWorldVertices(float skeletonX, float skeletonY, const Bone& bone,
+                                            float out[8]) const
 {
     for (int i = 0; i < 8; i += 2)
     {
@@ -56,7 +57,8 @@ void RegionAttachment::SetUVs(float u, float v, float u2, float v2, bool rotate)
         uvs[i] = chosen[i];
 }
 
-void BoundingBoxAttachment::ComputeWorldVertices(float skeletonX, float skeletonY, const Bone& bone, float* out) const
+void BoundingBoxAttachment::ComputeWorldVertices(float skeletonX, float skeletonY, const Bone& bone,
+                                                 float* out) const
 {
     for (size_t i = 0; i + 1 < vertices.size(); i += 2)
     {
@@ -78,7 +80,8 @@ void MeshAttachment::UpdateUVs()
     }
 }
 
-void MeshAttachment::ComputeWorldVertices(float skeletonX, float skeletonY, const Slot& slot, float* out) const
+void MeshAttachment::ComputeWorldVertices(float skeletonX, float skeletonY, const Slot& slot,
+                                          float* out) const
 {
     for (size_t i = 0; i + 1 < vertices.size(); i += 2)
     {
@@ -124,11 +127,15 @@ int32_t Timeline::Width(TimelineKind kind)
 {
     switch (kind)
     {
-    case TIMELINE_ROTATE: return 1;
+    case TIMELINE_ROTATE:
+        return 1;
     case TIMELINE_TRANSLATE:
-    case TIMELINE_SCALE: return 2;
-    case TIMELINE_COLOUR: return 4;
-    case TIMELINE_ATTACHMENT: return 0;
+    case TIMELINE_SCALE:
+        return 2;
+    case TIMELINE_COLOUR:
+        return 4;
+    case TIMELINE_ATTACHMENT:
+        return 0;
     }
     return 0;
 }

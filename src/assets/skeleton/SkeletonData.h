@@ -57,7 +57,10 @@ struct Attachment
 // A textured rectangle placed on its bone.
 struct RegionAttachment : Attachment
 {
-    explicit RegionAttachment(std::string attachmentName) : Attachment(std::move(attachmentName), ATTACHMENT_REGION) {}
+    explicit RegionAttachment(std::string attachmentName)
+        : Attachment(std::move(attachmentName), ATTACHMENT_REGION)
+    {
+    }
     // The corners' offsets from the bone, from x, y, scales, rotation and size.
     void UpdateOffset();
     // Four room corners p0..p3 (bottom-left, top-left, top-right, bottom-right
@@ -93,10 +96,10 @@ struct MeshAttachment : Attachment
     // Region-relative texture coordinates mapped onto the page.
     void UpdateUVs();
     void ComputeWorldVertices(float skeletonX, float skeletonY, const Slot& slot, float* out) const;
-    std::vector<float> vertices{};      // x, y pairs
-    std::vector<float> regionUVs{};     // 0..1 within the region, one pair per vertex
-    std::vector<float> uvs{};           // on the page
-    std::vector<uint16_t> triangles{};  // three vertex indices each
+    std::vector<float> vertices{};     // x, y pairs
+    std::vector<float> regionUVs{};    // 0..1 within the region, one pair per vertex
+    std::vector<float> uvs{};          // on the page
+    std::vector<uint16_t> triangles{}; // three vertex indices each
     const AtlasRegion* region = nullptr;
 };
 

@@ -16,9 +16,9 @@ namespace
 constexpr int kMaxDepth = 16;
 constexpr size_t kMaxBones = 1024;
 constexpr size_t kMaxSlots = 1024;
-constexpr size_t kMaxEntries = 4096;    // skins, animations, attachments per slot, timelines
-constexpr size_t kMaxVertices = 65536;  // floats of one vertex or key frame list
-constexpr size_t kMaxInfluences = 64;   // bones weighing on one skinned vertex
+constexpr size_t kMaxEntries = 4096;   // skins, animations, attachments per slot, timelines
+constexpr size_t kMaxVertices = 65536; // floats of one vertex or key frame list
+constexpr size_t kMaxInfluences = 64;  // bones weighing on one skinned vertex
 
 struct JsonRelease
 {
@@ -44,7 +44,8 @@ json_object* Member(json_object* object, const char* key)
 
 json_object* Typed(json_object* value, json_type type, const char* what)
 {
-    if (value == nullptr || !json_object_is_type(value, type)) Refuse(std::string(what) + " has the wrong type");
+    if (value == nullptr || !json_object_is_type(value, type))
+        Refuse(std::string(what) + " has the wrong type");
     return value;
 }
 
@@ -141,7 +142,8 @@ class Reader
             if (json_object* parent = Member(bone, "parent"))
             {
                 // Parents must come first, so bones form no cycle.
-                entry.parent = data_.FindBoneIndex(json_object_get_string(Typed(parent, json_type_string, "parent")));
+                entry.parent =
+                    data_.FindBoneIndex(json_object_get_string(Typed(parent, json_type_string, "parent")));
                 if (entry.parent < 0) Refuse("parent of bone " + entry.name + " not found");
             }
             else if (i != 0)
@@ -190,9 +192,10 @@ class Reader
     {
         const int32_t slot = data_.FindSlotIndex(slotName);
         if (slot < 0) Refuse(std::string("skin slot ") + slotName + " not found");
-        ForEachMember(Typed(attachments, json_type_object, "skin attachments"), kMaxEntries, "attachments",
-                      [&](const char* name, json_object* attachment)
-                      { skin.AddAttachment(slot, ReadAttachment(name, Typed(attachment, json_type_object, name))); });
+        ForEachMember(
+            Typed(attachments, json_type_object, "skin attachments"), kMaxEntries, "attachments",
+            [&](const char* name, json_object* attachment)
+            { skin.AddAttachment(slot, ReadAttachment(name, Typed(attachment, json_type_object, name))); });
     }
 
     const AtlasRegion* Region(const std::string& path)
@@ -216,8 +219,9 @@ class Reader
         }
         if (type == "mesh" || type == "skinnedmesh")
         {
-            std::unique_ptr<MeshAttachment> mesh = type == "mesh" ? std::make_unique<MeshAttachment>(name)
-                                                                  : std::make_unique<SkinnedMeshAttachment>(name);
+            std::unique_ptr<MeshAttachment> mesh = type == "mesh"
+                                                       ? std::make_unique<MeshAttachment>(name)
+                                                       : std::make_unique<SkinnedMeshAttachment>(name);
             mesh->region = Region(path);
             mesh->regionUVs = Numbers(json, "uvs");
             if (mesh->regionUVs.size() % 2 != 0) Refuse("odd uv list in " + name);
@@ -225,10 +229,12 @@ class Reader
             if (type == "mesh")
             {
                 mesh->vertices = Numbers(json, "vertices");
-                if (mesh->vertices.size() != mesh->regionUVs.size()) Refuse("vertices and uvs differ in " + name);
+                if (mesh->vertices.size() != mesh->regionUVs.size())
+                    Refuse("vertices and uvs differ in " + name);
             }
             else
-                ReadInfluences(static_cast<SkinnedMeshAttachment&>(*mesh), Numbers(json, "vertices"), vertexCount);
+                ReadInfluences(static_cast<SkinnedMeshAttachment&>(*mesh), Numbers(json, "vertices"),
+                               vertexCount);
             ReadTriangles(*mesh, Numbers(json, "triangles"), vertexCount);
             mesh->UpdateUVs();
             return mesh;
@@ -236,7 +242,8 @@ class Reader
         Refuse("unknown attachment type " + type);
     }
 
-    std::unique_ptr<Attachment> ReadRegion(const std::string& name, const std::string& path, json_object* json)
+    std::unique_ptr<Attachment> ReadRegion(const std::string& name, const std::string& path,
+                                           json_object* json)
     {
         auto region = std::make_unique<RegionAttachment>(name);
         region->region = Region(path);
@@ -314,9 +321,9 @@ class Reader
                           ForEachMember(Typed(kinds, json_type_object, targetName), 8, "timeline kinds",
                                         [&](const char* kindName, json_object* frames)
                                         {
-                                            animation.timelines.push_back(ReadTimeline(
-                                                KindOf(kindName, bones), target,
-                                                Typed(frames, json_type_array, kindName)));
+                                            animation.timelines.push_back(
+                                                ReadTimeline(KindOf(kindName, bones), target,
+                                                             Typed(frames, json_type_array, kindName)));
                                             const Timeline& added = animation.timelines.back();
                                             if (!added.times.empty())
                                                 animation.duration =
@@ -348,7 +355,9 @@ class Reader
             timeline.times.push_back(time);
             switch (kind)
             {
-            case TIMELINE_ROTATE: timeline.values.push_back(Number(frame, "angle", 0)); break;
+            case TIMELINE_ROTATE:
+                timeline.values.push_back(Number(frame, "angle", 0));
+                break;
             case TIMELINE_TRANSLATE:
             case TIMELINE_SCALE:
             {
@@ -357,7 +366,9 @@ class Reader
                 timeline.values.push_back(Number(frame, "y", fallback));
                 break;
             }
-            case TIMELINE_ATTACHMENT: timeline.names.push_back(Text(frame, "name", "")); break;
+            case TIMELINE_ATTACHMENT:
+                timeline.names.push_back(Text(frame, "name", ""));
+                break;
             case TIMELINE_COLOUR:
             {
                 float r, g, b, a;

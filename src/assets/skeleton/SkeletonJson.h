@@ -13,6 +13,7 @@ namespace skel
 {
 
 // Regions of attachments are looked up in `atlas`, which must outlive the data.
-std::unique_ptr<SkeletonData> SkeletonJson_Read(std::string_view text, const Atlas& atlas, std::string& error);
+std::unique_ptr<SkeletonData> SkeletonJson_Read(std::string_view text, const Atlas& atlas,
+                                                std::string& error);
 
 } // namespace skel
