@@ -12,9 +12,9 @@
 #include "data/DsHandles.h"
 #include "data/DsList.h"
 #include "data/DsMap.h"
+#include "support/BuiltInCall.h"
 #include "tests/assets/SkeletonFixtures.h"
 #include "tests/graphics/GraphicsTestSupport.h"
-#include "support/BuiltInCall.h"
 #include "world/Instance.h"
 
 namespace
@@ -149,7 +149,7 @@ TEST_F(SkeletonInstanceTest, BuiltInsDriveTheInstancesState)
     EXPECT_EQ(CallBuiltIn("skeleton_animation_get_duration", {"walk"}, self).real, 2);
     EXPECT_EQ(CallBuiltIn("skeleton_skin_set", {"red"}, self).real, 1);
     EXPECT_STREQ(CallBuiltIn("skeleton_skin_get", {}, self).GetText(), "red");
-    EXPECT_EQ(CallBuiltIn("skeleton_attachment_set", {"body", HeldValue()}, self).real, 1);
+    EXPECT_EQ(CallBuiltIn("skeleton_attachment_set", {"body", "body"}, self).real, 1);
     EXPECT_STREQ(CallBuiltIn("skeleton_attachment_get", {"body"}, self).GetText(), "body");
     EXPECT_EQ(CallBuiltIn("skeleton_attachment_set", {"body", 9999}, self).real, 1);
     EXPECT_STREQ(CallBuiltIn("skeleton_attachment_get", {"body"}, self).GetText(), "");
@@ -164,6 +164,13 @@ TEST_F(SkeletonInstanceTest, SlotDataListsEverySlotWithNoneForAnEmptyOne)
     EXPECT_STREQ(DsMap_Get(int32_t(target.GetAt(4)->real))->Find(key)->value.GetText(), "(none)");
     EXPECT_STREQ(DsMap_Get(int32_t(target.GetAt(0)->real))->Find(key)->value.GetText(), "body");
     key.Free();
+}
+
+TEST_F(SkeletonInstanceTest, AJsonFileWithoutItsAtlasLoadsNoSprite)
+{
+    const int32_t before = Sprite_Count();
+    EXPECT_EQ(Sprite_Add("no_such_skeleton.json", SpriteLoadOptions{}), -1);
+    EXPECT_EQ(Sprite_Count(), before);
 }
 
 class SkeletonDrawTest : public SkeletonInstanceTest

@@ -40,7 +40,8 @@ bool ReadJson(const uint8_t* data, size_t size)
 bool ReadPayload(const uint8_t* data, size_t size)
 {
     if (size < 8) return false;
-    const auto word = [&](size_t at) { return size_t(data[at] | data[at + 1] << 8 | data[at + 2] << 16 | data[at + 3] << 24); };
+    const auto word = [&](size_t at)
+    { return size_t(data[at] | data[at + 1] << 8 | data[at + 2] << 16 | data[at + 3] << 24); };
     const size_t rest = size - 8, jsonLength = std::min(word(0), rest);
     const size_t atlasLength = std::min(word(4), rest - jsonLength);
     const uint8_t* start = data + 8;
