@@ -50,17 +50,18 @@ pack::Game DanceGame()
     pack::Game game;
     game.header.gameName = "dance";
     const skeletontest::StoredSkeleton plain;
-    game.sprites = {pack::Sprite{
-        .name = "sDancer",
-        .width = 4,
-        .height = 4,
-        .specialKind = 2,
-        .specialData = pack::SkeletonSpriteData(skeletontest::kJson, skeletontest::kAtlas, plain.image, 4, 4)}};
+    game.sprites = {pack::Sprite{.name = "sDancer",
+                                 .width = 4,
+                                 .height = 4,
+                                 .specialKind = 2,
+                                 .specialData = pack::SkeletonSpriteData(
+                                     skeletontest::kJson, skeletontest::kAtlas, plain.image, 4, 4)}};
     game.objects = {dancer};
-    game.rooms = {pack::Room{.name = "rStage",
-                             .speed = 30,
-                             .creationCode = kRoomCode,
-                             .instances = {pack::RoomInstance{.x = 100, .y = 100, .object = 0, .id = 100001}}}};
+    game.rooms = {
+        pack::Room{.name = "rStage",
+                   .speed = 30,
+                   .creationCode = kRoomCode,
+                   .instances = {pack::RoomInstance{.x = 100, .y = 100, .object = 0, .id = 100001}}}};
     return game;
 }
 
