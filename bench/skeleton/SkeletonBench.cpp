@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "assets/SkeletonInstance.h"
 #include "assets/PngWriter.h"
+#include "assets/SkeletonInstance.h"
 #include "assets/SkeletonSprite.h"
 #include "assets/Sprite.h"
 #include "assets/skeleton/Scramble.h"
@@ -146,50 +146,50 @@ void BM_RawGLSkeletons(benchmark::State& state)
     std::vector<rawgl::Vertex> vertices;
     std::vector<RawBone> bones(kBones);
     const float frames = kDuration * 30.0f, uv = float(kRegionEdge) / float(kPage);
-    pairedruns::TimeFrames(state, g_rawFps, 0,
-                           [&](int64_t frame)
-                           {
-                               scene.Clear();
-                               vertices.clear();
-                               for (int i = 0; i < kInstances; ++i)
-                               {
-                                   const float turn = std::fmod(float(frame + i), frames) / frames * kTurn;
-                                   for (int k = 0; k < kBones; ++k)
-                                   {
-                                       const float radians = (turn + (k == 0 ? 0.0f : 5.0f)) * 3.1415927f / 180;
-                                       const float cs = std::cos(radians), sn = std::sin(radians);
-                                       if (k == 0)
-                                       {
-                                           bones[0] = {cs, -sn, -sn, -cs, PlaceX(i), PlaceY(i)};
-                                           continue;
-                                       }
-                                       const RawBone& p = bones[size_t(k - 1)];
-                                       bones[size_t(k)] = {p.a * cs + p.b * sn,       -p.a * sn + p.b * cs,
-                                                           p.c * cs + p.d * sn,       -p.c * sn + p.d * cs,
-                                                           p.a * 3 + p.x,             p.c * 3 + p.y};
-                                   }
-                                   for (int s = 0; s < kSlots; ++s)
-                                   {
-                                       const RawBone& bone = bones[size_t(s)];
-                                       const float h = kRegionEdge / 2.0f;
-                                       const float corners[4][2] = {{-h, -h}, {-h, h}, {h, h}, {h, -h}};
-                                       const float uvs[4][2] = {{0, uv}, {0, 0}, {uv, 0}, {uv, uv}};
-                                       rawgl::Vertex quad[4];
-                                       for (int q = 0; q < 4; ++q)
-                                           quad[q] = {corners[q][0] * bone.a + corners[q][1] * bone.b + bone.x,
-                                                      corners[q][0] * bone.c + corners[q][1] * bone.d + bone.y,
-                                                      0,
-                                                      0xFFFFFFFFu,
-                                                      uvs[q][0],
-                                                      uvs[q][1]};
-                                       for (int q : {1, 2, 3, 3, 0, 1})
-                                           vertices.push_back(quad[q]);
-                                   }
-                               }
-                               scene.Upload(vertices);
-                               scene.Draw(page, 0, GLsizei(vertices.size()));
-                               scene.Finish();
-                           });
+    pairedruns::TimeFrames(
+        state, g_rawFps, 0,
+        [&](int64_t frame)
+        {
+            scene.Clear();
+            vertices.clear();
+            for (int i = 0; i < kInstances; ++i)
+            {
+                const float turn = std::fmod(float(frame + i), frames) / frames * kTurn;
+                for (int k = 0; k < kBones; ++k)
+                {
+                    const float radians = (turn + (k == 0 ? 0.0f : 5.0f)) * 3.1415927f / 180;
+                    const float cs = std::cos(radians), sn = std::sin(radians);
+                    if (k == 0)
+                    {
+                        bones[0] = {cs, -sn, -sn, -cs, PlaceX(i), PlaceY(i)};
+                        continue;
+                    }
+                    const RawBone& p = bones[size_t(k - 1)];
+                    bones[size_t(k)] = {p.a * cs + p.b * sn,  -p.a * sn + p.b * cs, p.c * cs + p.d * sn,
+                                        -p.c * sn + p.d * cs, p.a * 3 + p.x,        p.c * 3 + p.y};
+                }
+                for (int s = 0; s < kSlots; ++s)
+                {
+                    const RawBone& bone = bones[size_t(s)];
+                    const float h = kRegionEdge / 2.0f;
+                    const float corners[4][2] = {{-h, -h}, {-h, h}, {h, h}, {h, -h}};
+                    const float uvs[4][2] = {{0, uv}, {0, 0}, {uv, 0}, {uv, uv}};
+                    rawgl::Vertex quad[4];
+                    for (int q = 0; q < 4; ++q)
+                        quad[q] = {corners[q][0] * bone.a + corners[q][1] * bone.b + bone.x,
+                                   corners[q][0] * bone.c + corners[q][1] * bone.d + bone.y,
+                                   0,
+                                   0xFFFFFFFFu,
+                                   uvs[q][0],
+                                   uvs[q][1]};
+                    for (int q : {1, 2, 3, 3, 0, 1})
+                        vertices.push_back(quad[q]);
+                }
+            }
+            scene.Upload(vertices);
+            scene.Draw(page, 0, GLsizei(vertices.size()));
+            scene.Finish();
+        });
 }
 
 BENCHMARK(BM_RawGLSkeletons)->Apply(pairedruns::FixedFrameRuns);
@@ -202,9 +202,10 @@ int main(int argc, char** argv)
     pairedruns::RunInterleaved(argc, argv);
     const std::vector<double> ratios = pairedruns::Ratios(g_runnerFps[0], g_rawFps[0]);
     if (ratios.empty()) return 0;
-    std::printf("%d skeletons of %d bones and %d slots: runner %.1f fps, raw GL %.1f fps (medians), median ratio "
-                "of %zu pairs %.2f\n",
-                kInstances, kBones, kSlots, pairedruns::Median(g_runnerFps[0]), pairedruns::Median(g_rawFps[0]),
-                ratios.size(), pairedruns::Median(ratios));
+    std::printf(
+        "%d skeletons of %d bones and %d slots: runner %.1f fps, raw GL %.1f fps (medians), median ratio "
+        "of %zu pairs %.2f\n",
+        kInstances, kBones, kSlots, pairedruns::Median(g_runnerFps[0]), pairedruns::Median(g_rawFps[0]),
+        ratios.size(), pairedruns::Median(ratios));
     return 0;
 }

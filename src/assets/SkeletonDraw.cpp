@@ -2,6 +2,7 @@
 // batch on its atlas page's texture, in the slot's colour times the
 // skeleton's and the caller's.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -191,8 +192,8 @@ void CSkeletonSprite::DrawTime(const char* animation, const char* skin, float ti
     int32_t frame = 0;
     if (duration > 0)
     {
-        const auto frames = float(int32_t(float(Skeleton_RoomSpeed()) * duration + 0.5f));
-        frame = int32_t(frames * (time / duration) + 0.5f);
+        const auto frames = float(Skeleton_FramesOf(duration));
+        frame = int32_t(std::clamp(frames * (time / duration) + 0.5f, -2147483520.0f, 2147483520.0f));
     }
     state->Pose(frame, x, y, xscale, yscale, angle, nullptr);
     DrawSlots(state->Skeleton(), colour, alpha);

@@ -54,6 +54,12 @@ constexpr BoneField kBoneFields[] = {
 
 constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 
+// A room coordinate as a whole number, held to the int range.
+int32_t WholeCoordinate(float value)
+{
+    return int32_t(std::clamp(value, -2147483520.0f, 2147483520.0f));
+}
+
 } // namespace
 
 CSkeletonInstance::CSkeletonInstance(skel::SkeletonData& data)
@@ -123,7 +129,7 @@ void CSkeletonInstance::Pose(int32_t frame, float x, float y, float xscale, floa
     {
         if (current_ != nullptr)
         {
-            const int32_t n = int32_t(float(Skeleton_RoomSpeed()) * current_->duration + 0.5f);
+            const int64_t n = Skeleton_FramesOf(current_->duration);
             if (n > 0)
             {
                 int64_t a = frame % n;
@@ -152,10 +158,10 @@ bool CSkeletonInstance::GetBoundingBox(SpriteRect& box, int32_t frame, float x, 
 {
     if (bounds_.polygons.empty()) return false;
     Pose(frame, x, y, xscale, yscale, angle, nullptr);
-    box.left = int32_t(bounds_.minX + 0.5f);
-    box.top = int32_t(bounds_.minY + 0.5f);
-    box.right = int32_t(bounds_.maxX + 0.5f);
-    box.bottom = int32_t(bounds_.maxY + 0.5f);
+    box.left = WholeCoordinate(bounds_.minX + 0.5f);
+    box.top = WholeCoordinate(bounds_.minY + 0.5f);
+    box.right = WholeCoordinate(bounds_.maxX + 0.5f);
+    box.bottom = WholeCoordinate(bounds_.maxY + 0.5f);
     return true;
 }
 
@@ -211,19 +217,20 @@ bool CSkeletonInstance::CollideSprite(const Placement& at, const CSprite* sprite
         const auto count = int32_t(sprite->masks.size());
         mask = &sprite->masks[size_t(((spriteAt.frame % count) + count) % count)];
     }
-    const auto left = int32_t(std::max(bounds_.minX, float(box.left)));
-    const auto top = int32_t(std::max(bounds_.minY, float(box.top)));
-    const auto right = int32_t(std::min(bounds_.maxX, float(box.right)));
-    const auto bottom = int32_t(std::min(bounds_.maxY, float(box.bottom)));
+    const int32_t left = WholeCoordinate(std::max(bounds_.minX, float(box.left)));
+    const int32_t top = WholeCoordinate(std::max(bounds_.minY, float(box.top)));
+    const int32_t right = WholeCoordinate(std::min(bounds_.maxX, float(box.right)));
+    const int32_t bottom = WholeCoordinate(std::min(bounds_.maxY, float(box.bottom)));
     const float radians = -spriteAt.angle * kDegreesToRadians;
     const float s = std::sin(radians), c = std::cos(radians);
-    for (int32_t i = left; i <= right; ++i)
-        for (int32_t j = top; j <= bottom; ++j)
+    for (int64_t i = left; i <= right; ++i)
+        for (int64_t j = top; j <= bottom; ++j)
         {
             const float dx = float(i) - spriteAt.x, dy = float(j) - spriteAt.y;
-            const auto u = int32_t((c * dx + s * dy) / spriteAt.xscale + float(sprite->xOrigin));
-            const auto v = int32_t((c * dy - s * dx) / spriteAt.yscale + float(sprite->yOrigin));
-            if (u < 0 || u >= sprite->width || v < 0 || v >= sprite->height) continue;
+            const float u = std::trunc((c * dx + s * dy) / spriteAt.xscale + float(sprite->xOrigin));
+            const float v = std::trunc((c * dy - s * dx) / spriteAt.yscale + float(sprite->yOrigin));
+            // Also false for NaN, which a zero scale gives.
+            if (!(u >= 0 && u < float(sprite->width) && v >= 0 && v < float(sprite->height))) continue;
             if (mask != nullptr && mask->bytes.size() == size_t(sprite->width) * size_t(sprite->height) &&
                 mask->bytes[size_t(v) * size_t(sprite->width) + size_t(u)] == 0)
                 continue;
@@ -235,10 +242,10 @@ bool CSkeletonInstance::CollideSprite(const Placement& at, const CSprite* sprite
 bool CSkeletonInstance::CollideEllipse(const Placement& at, const SpriteRect& rect)
 {
     PoseAt(at);
-    const auto left = int32_t(std::max(bounds_.minX, float(rect.left)));
-    const auto top = int32_t(std::max(bounds_.minY, float(rect.top)));
-    const auto right = int32_t(std::min(bounds_.maxX, float(rect.right)));
-    const auto bottom = int32_t(std::min(bounds_.maxY, float(rect.bottom)));
+    const int32_t left = WholeCoordinate(std::max(bounds_.minX, float(rect.left)));
+    const int32_t top = WholeCoordinate(std::max(bounds_.minY, float(rect.top)));
+    const int32_t right = WholeCoordinate(std::min(bounds_.maxX, float(rect.right)));
+    const int32_t bottom = WholeCoordinate(std::min(bounds_.maxY, float(rect.bottom)));
     const int32_t cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
     const int32_t rx = (rect.right - rect.left) / 2, ry = (rect.bottom - rect.top) / 2;
     const float w = bounds_.maxX - bounds_.minX, h = bounds_.maxY - bounds_.minY;
@@ -247,21 +254,21 @@ bool CSkeletonInstance::CollideEllipse(const Placement& at, const SpriteRect& re
     const float radians = -at.angle * kDegreesToRadians;
     const float s = std::sin(radians), c = std::cos(radians);
     // A zero radius leaves a line or a point: only the points on it count.
-    const auto inside = [&](int32_t i, int32_t j)
+    const auto inside = [&](int64_t i, int64_t j)
     {
         const double dx = rx != 0 ? double(i - cx) / rx : (i == cx ? 0.0 : 2.0);
         const double dy = ry != 0 ? double(j - cy) / ry : (j == cy ? 0.0 : 2.0);
         return dx * dx + dy * dy <= 1.0;
     };
-    for (int32_t i = left; i <= right; ++i)
-        for (int32_t j = top; j <= bottom; ++j)
+    for (int64_t i = left; i <= right; ++i)
+        for (int64_t j = top; j <= bottom; ++j)
         {
             if (!inside(i, j)) continue;
             float u, v;
             if (plain)
             {
-                u = float(i - int32_t(at.x - ox - 0.5f));
-                v = float(j - int32_t(at.y - oy - 0.5f));
+                u = float(i - WholeCoordinate(at.x - ox - 0.5f));
+                v = float(j - WholeCoordinate(at.y - oy - 0.5f));
             }
             else
             {
@@ -363,8 +370,7 @@ float CSkeletonInstance::GetAnimationDuration(const char* name) const
 
 int32_t CSkeletonInstance::DurationInFrames() const
 {
-    const float duration = current_ != nullptr ? current_->duration : 0.0f;
-    return int32_t(duration * float(Skeleton_RoomSpeed()) + 0.5f);
+    return Skeleton_FramesOf(current_ != nullptr ? current_->duration : 0.0f);
 }
 
 bool CSkeletonInstance::GetBoneData(const char* boneName, int32_t mapIndex)

@@ -1,5 +1,7 @@
 #include "assets/SkeletonSprite.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "assets/ImageDecode.h"
@@ -167,4 +169,10 @@ void CSkeletonSprite::ListSlots(CDS_List& list) const
 int32_t Skeleton_RoomSpeed()
 {
     return g_RunRoom != nullptr ? g_RunRoom->speed : 30;
+}
+
+int32_t Skeleton_FramesOf(float seconds)
+{
+    const double frames = std::trunc(double(Skeleton_RoomSpeed()) * double(seconds) + 0.5);
+    return int32_t(std::clamp(frames, -2147483648.0, 2147483647.0));
 }

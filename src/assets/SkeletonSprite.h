@@ -75,3 +75,5 @@ class CSkeletonSprite
 void Skeleton_DrawBounds(const skel::SkeletonBounds& bounds);
 // The room speed animations are timed by: the run room's, else 30.
 int32_t Skeleton_RoomSpeed();
+// Frames of an animation lasting `seconds` at that speed, rounded, held to the int range.
+int32_t Skeleton_FramesOf(float seconds);

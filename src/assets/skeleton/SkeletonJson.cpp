@@ -19,6 +19,7 @@ constexpr size_t kMaxSlots = 1024;
 constexpr size_t kMaxEntries = 4096;   // skins, animations, attachments per slot, timelines
 constexpr size_t kMaxVertices = 65536; // floats of one vertex or key frame list
 constexpr size_t kMaxInfluences = 64;  // bones weighing on one skinned vertex
+constexpr float kMaxTime = 100000;     // seconds: frame counts at any room speed stay in range
 
 struct JsonRelease
 {
@@ -350,7 +351,7 @@ class Reader
         {
             json_object* frame = Typed(json_object_array_get_idx(frames, i), json_type_object, "a key frame");
             const float time = Number(frame, "time", 0);
-            if (time < 0 || (!timeline.times.empty() && time < timeline.times.back()))
+            if (time < 0 || time > kMaxTime || (!timeline.times.empty() && time < timeline.times.back()))
                 Refuse("key frames out of order");
             timeline.times.push_back(time);
             switch (kind)
