@@ -52,8 +52,6 @@ constexpr BoneField kBoneFields[] = {
     {"yscale", &skel::BoneData::scaleY, &skel::Bone::scaleY},
 };
 
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
-
 // A room coordinate as a whole number, held to the int range.
 int32_t WholeCoordinate(float value)
 {
@@ -221,7 +219,7 @@ bool CSkeletonInstance::CollideSprite(const Placement& at, const CSprite* sprite
     const int32_t top = WholeCoordinate(std::max(bounds_.minY, float(box.top)));
     const int32_t right = WholeCoordinate(std::min(bounds_.maxX, float(box.right)));
     const int32_t bottom = WholeCoordinate(std::min(bounds_.maxY, float(box.bottom)));
-    const float radians = -spriteAt.angle * kDegreesToRadians;
+    const float radians = -spriteAt.angle * skel::kDegreesToRadians;
     const float s = std::sin(radians), c = std::cos(radians);
     for (int64_t i = left; i <= right; ++i)
         for (int64_t j = top; j <= bottom; ++j)
@@ -251,7 +249,7 @@ bool CSkeletonInstance::CollideEllipse(const Placement& at, const SpriteRect& re
     const float w = bounds_.maxX - bounds_.minX, h = bounds_.maxY - bounds_.minY;
     const float ox = skeleton_->x - bounds_.minX, oy = skeleton_->y - bounds_.minY;
     const bool plain = at.xscale == 1 && at.yscale == 1 && std::fabs(at.angle) < 0.0001f;
-    const float radians = -at.angle * kDegreesToRadians;
+    const float radians = -at.angle * skel::kDegreesToRadians;
     const float s = std::sin(radians), c = std::cos(radians);
     // A zero radius leaves a line or a point: only the points on it count.
     const auto inside = [&](int64_t i, int64_t j)
@@ -512,11 +510,13 @@ void CSkeletonInstance::CopyFrom(const CSkeletonInstance& other)
     drawBounds = other.drawBounds;
     const skel::Bone& root = other.skeleton_->RootBone();
     skeleton_->x = -other.skeleton_->x;
-    // Pose with the other's frame and placement; its scales are already
-    // multiplied by the base scale, so they are given back divided by it.
-    Pose(other.lastFrame_, other.skeleton_->x, other.skeleton_->y,
-         baseScaleX_ != 0 ? root.scaleX / baseScaleX_ : root.scaleX,
-         baseScaleY_ != 0 ? root.scaleY / baseScaleY_ : root.scaleY, root.rotation, nullptr);
+    // Pose with the other's frame and placement. Its root scales carry the
+    // base scale and lost their sign to the flips; both are given back.
+    const float scaleX =
+        (other.skeleton_->flipX ? -root.scaleX : root.scaleX) / (baseScaleX_ != 0 ? baseScaleX_ : 1);
+    const float scaleY =
+        (other.skeleton_->flipY ? -root.scaleY : root.scaleY) / (baseScaleY_ != 0 ? baseScaleY_ : 1);
+    Pose(other.lastFrame_, other.skeleton_->x, other.skeleton_->y, scaleX, scaleY, root.rotation, nullptr);
     // A pose at the origin looks unchanged even with x negated; the world
     // transform and bounds are made either way.
     skeleton_->UpdateWorldTransform();

@@ -166,6 +166,31 @@ TEST_F(SkeletonInstanceTest, SlotDataListsEverySlotWithNoneForAnEmptyOne)
     key.Free();
 }
 
+TEST_F(SkeletonInstanceTest, ACopiedInstanceTakesTheAnimationSkinAttachmentsMixesAndPose)
+{
+    auto from = MakeInstance();
+    CSkeletonInstance& source = *from->GetSkeletonInstance();
+    source.SetAnimation("idle");
+    source.SetSkin("red");
+    source.CreateAttachment("made", "page", -1, 4, 4, 0, 0, 1, 1, 0, 0, 1, 1, 0);
+    source.SetAttachment("empty", "made");
+    source.drawBounds = true;
+    source.Pose(15, 30, 40, -1, 2, 0, nullptr);
+    auto to = MakeInstance();
+    to->Assign(*from, false);
+    CSkeletonInstance* copy = to->skeleton;
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, &source);
+    EXPECT_EQ(copy->GetAnimationName(0), "idle");
+    EXPECT_EQ(copy->GetSkinName(), "red");
+    EXPECT_EQ(copy->GetAttachmentName("empty"), "made");
+    EXPECT_EQ(copy->GetAttachmentName("body"), "body");
+    EXPECT_TRUE(copy->drawBounds);
+    EXPECT_EQ(copy->Skeleton().x, 30);
+    EXPECT_TRUE(copy->Skeleton().flipX);
+    EXPECT_EQ(copy->Skeleton().RootBone().scaleY, 2);
+}
+
 TEST_F(SkeletonInstanceTest, AJsonFileWithoutItsAtlasLoadsNoSprite)
 {
     const int32_t before = Sprite_Count();

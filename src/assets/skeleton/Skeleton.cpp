@@ -10,8 +10,6 @@ namespace
 
 bool g_YDown = false;
 
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
-
 } // namespace
 
 void Bone_SetYDown(bool yDown)

@@ -12,6 +12,8 @@
 namespace skel
 {
 
+constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
+
 // The runner draws with y growing downwards; skeletons are authored with y up.
 // Process-wide, like the drawing it serves.
 void Bone_SetYDown(bool yDown);

@@ -10,8 +10,6 @@ namespace skel
 namespace
 {
 
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
-
 template <typename Named> int32_t IndexByName(const std::vector<Named>& list, std::string_view name)
 {
     for (size_t i = 0; i < list.size(); ++i)
