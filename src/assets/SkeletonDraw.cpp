@@ -182,10 +182,8 @@ void CSkeletonSprite::DrawTime(const char* animation, const char* skin, float ti
     if (!IsValid()) return;
     skel::Bone_SetYDown(true);
     const DrawState state(*data_, nullptr);
-    if (NoName(animation))
-        state->RestartFirstAnimation();
-    else
-        state->SetAnimation(animation);
+    // Without a name the first animation, restarted.
+    state->SetAnimation(animation);
     state->SetSkin(skin);
     const skel::Animation* current = state->CurrentAnimation();
     const float duration = current != nullptr ? current->duration : 0.0f;
@@ -205,10 +203,8 @@ void CSkeletonSprite::DrawCollision(const char* animation, int32_t frame, float 
     if (!IsValid()) return;
     skel::Bone_SetYDown(true);
     const DrawState state(*data_, nullptr);
-    if (NoName(animation))
-        state->RestartFirstAnimation();
-    else
-        state->SetAnimation(animation);
+    // Without a name the first animation, restarted.
+    state->SetAnimation(animation);
     state->Pose(frame, x, y, xscale, yscale, angle, nullptr);
     Skeleton_DrawBounds(state->Bounds());
 }
