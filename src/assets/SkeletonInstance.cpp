@@ -80,7 +80,10 @@ void CSkeletonInstance::Release()
 
 void CSkeletonInstance::Setup(skel::SkeletonData& data)
 {
+    // Held before the old state goes, which may have been the data's last holder.
+    std::shared_ptr<skel::SkeletonData> held = data.weak_from_this().lock();
     Release();
+    held_ = std::move(held);
     data_ = &data;
     skeleton_ = std::make_unique<skel::Skeleton>(data);
     baseScaleX_ = skeleton_->RootBone().scaleX;
@@ -290,6 +293,8 @@ void CSkeletonInstance::SetAnimation(const char* name)
 
 void CSkeletonInstance::SetAnimationExt(const char* name, int32_t track)
 {
+    // No track has a negative number; the state would take it for track 0.
+    if (track < 0) return;
     const skel::Animation* animation = NoName(name) && track == 0
                                            ? FirstAnimation(*data_)
                                            : data_->FindAnimation(name != nullptr ? name : "");

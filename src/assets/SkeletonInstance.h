@@ -85,6 +85,8 @@ class CSkeletonInstance
     void SetCurrent(const skel::Animation* animation);
     void PoseAt(const Placement& at) { Pose(at.frame, at.x, at.y, at.xscale, at.yscale, at.angle, nullptr); }
 
+    // Keeps the data (and its atlas) alive while this skeleton lives; first so it goes last.
+    std::shared_ptr<skel::SkeletonData> held_;
     int32_t lastFrame_ = 0;
     float baseScaleX_ = 1, baseScaleY_ = 1;
     struct MadeAttachment

@@ -82,7 +82,7 @@ CSkeletonSprite::CSkeletonSprite(const SkeletonRecord& record)
     pending_ = {record.image.data(), record.image.size(), record.imageWidth, record.imageHeight};
     const std::string atlasText = Unscrambled(record.atlas), jsonText = Unscrambled(record.json);
     atlas_ = skel::Atlas::Create(atlasText, "", Hooks(), error_);
-    if (atlas_ != nullptr) data_ = skel::SkeletonJson_Read(jsonText, *atlas_, error_);
+    if (atlas_ != nullptr) Keep(skel::SkeletonJson_Read(jsonText, *atlas_, error_));
     if (!IsValid()) g_RunnerLog->Output("Error: %s\n", error_.c_str());
 }
 
@@ -99,6 +99,14 @@ CSkeletonSprite::CSkeletonSprite(const char* path)
 }
 
 CSkeletonSprite::~CSkeletonSprite() = default;
+
+void CSkeletonSprite::Keep(std::unique_ptr<skel::SkeletonData> data)
+{
+    if (data == nullptr) return;
+    // Live skeletons may hold the data past this sprite; the atlas goes with the data's last holder.
+    data_ = std::shared_ptr<skel::SkeletonData>(data.release(),
+                                                [atlas = atlas_](skel::SkeletonData* held) { delete held; });
+}
 
 bool CSkeletonSprite::LoadFiles(const std::string& folder, const std::string& name)
 {
@@ -120,7 +128,7 @@ bool CSkeletonSprite::LoadFiles(const std::string& folder, const std::string& na
     if (!ReadWholeFile(folder + name + ".json", json))
         error_ = "Unable to read skeleton file: " + folder + name + ".json";
     else
-        data_ = skel::SkeletonJson_Read(json, *atlas_, error_);
+        Keep(skel::SkeletonJson_Read(json, *atlas_, error_));
     if (data_ == nullptr)
     {
         g_RunnerLog->Output("Error: %s\n", error_.c_str());

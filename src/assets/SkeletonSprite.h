@@ -64,10 +64,12 @@ class CSkeletonSprite
         int32_t width = 0, height = 0;
     };
     skel::AtlasHooks Hooks() const;
+    void Keep(std::unique_ptr<skel::SkeletonData> data);
 
     EmbeddedImage pending_;
-    std::unique_ptr<skel::Atlas> atlas_;
-    std::unique_ptr<skel::SkeletonData> data_;
+    // The data holds the atlas too: its attachments point at the atlas's regions.
+    std::shared_ptr<skel::Atlas> atlas_;
+    std::shared_ptr<skel::SkeletonData> data_;
     std::string error_;
 };
 

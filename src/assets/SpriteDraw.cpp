@@ -79,8 +79,14 @@ void CSprite::SpriteDraw(int32_t frame, float x, float y, float xscale, float ys
     }
     if (kind == SPRITE_KIND_VECTOR)
         DrawVector(f, float(xOrigin), float(yOrigin), x, y, xscale, yscale, angle, colour, alpha);
-    if (kind == SPRITE_KIND_SKELETON && skeletonSprite != nullptr)
-        skeletonSprite->DrawForInstance(f, x, y, xscale, yscale, angle, colour, alpha);
+    if (kind == SPRITE_KIND_SKELETON)
+    {
+        // The drawn instance's Animation Update event may delete or replace
+        // this sprite, so nothing of it is read afterwards.
+        if (skeletonSprite != nullptr)
+            skeletonSprite->DrawForInstance(f, x, y, xscale, yscale, angle, colour, alpha);
+        return;
+    }
     if (kind != SPRITE_KIND_BITMAP) return;
     const float radians = Radians(angle);
     const auto xo = float(xOrigin), yo = float(yOrigin);
@@ -104,8 +110,14 @@ void CSprite::SpriteDrawSimple(int32_t frame, float x, float y) const
     }
     if (kind == SPRITE_KIND_VECTOR)
         DrawVector(f, float(xOrigin), float(yOrigin), x, y, 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 1.0f);
-    if (kind == SPRITE_KIND_SKELETON && skeletonSprite != nullptr)
-        skeletonSprite->DrawForInstance(f, x, y, 1.0f, 1.0f, 0.0f, 0xFFFFFFu, 1.0f);
+    if (kind == SPRITE_KIND_SKELETON)
+    {
+        // The drawn instance's Animation Update event may delete or replace
+        // this sprite, so nothing of it is read afterwards.
+        if (skeletonSprite != nullptr)
+            skeletonSprite->DrawForInstance(f, x, y, 1.0f, 1.0f, 0.0f, 0xFFFFFFu, 1.0f);
+        return;
+    }
     if (kind != SPRITE_KIND_BITMAP) return;
     const float left = x - float(xOrigin), top = y - float(yOrigin);
     DrawFrame(

@@ -207,14 +207,6 @@ void CInstance::SetSpriteIndex(int sprite)
     int frames = 0;
     if (Sprite_Exists(sprite))
     {
-        // A state made for another skeleton is no use to this sprite.
-        const CSprite* data = Sprite_Data(sprite);
-        if (skeleton != nullptr &&
-            (data->skeletonSprite == nullptr || &skeleton->Data() != data->skeletonSprite->Data()))
-        {
-            delete skeleton;
-            skeleton = nullptr;
-        }
         GetSkeletonInstance();
         frames = GetImageNumber();
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "assets/SkeletonFunctions.h"
@@ -147,6 +148,9 @@ TEST_F(SkeletonInstanceTest, BuiltInsDriveTheInstancesState)
     EXPECT_EQ(instance->image_index, 0);
     EXPECT_STREQ(CallBuiltIn("skeleton_animation_get", {}, self).GetText(), "idle");
     EXPECT_EQ(CallBuiltIn("skeleton_animation_get_duration", {"walk"}, self).real, 2);
+    // A negative track is no track: track 0 keeps its animation.
+    EXPECT_EQ(CallBuiltIn("skeleton_animation_set_ext", {"walk", -1}, self).real, 1);
+    EXPECT_STREQ(CallBuiltIn("skeleton_animation_get", {}, self).GetText(), "idle");
     EXPECT_EQ(CallBuiltIn("skeleton_skin_set", {"red"}, self).real, 1);
     EXPECT_STREQ(CallBuiltIn("skeleton_skin_get", {}, self).GetText(), "red");
     EXPECT_EQ(CallBuiltIn("skeleton_attachment_set", {"body", "body"}, self).real, 1);
@@ -189,6 +193,34 @@ TEST_F(SkeletonInstanceTest, ACopiedInstanceTakesTheAnimationSkinAttachmentsMixe
     EXPECT_EQ(copy->Skeleton().x, 30);
     EXPECT_TRUE(copy->Skeleton().flipX);
     EXPECT_EQ(copy->Skeleton().RootBone().scaleY, 2);
+}
+
+TEST_F(SkeletonInstanceTest, AStateOutlivesItsSpriteAndKeepsTheDataUntilItGoes)
+{
+    auto instance = MakeInstance(50, 50);
+    CSkeletonInstance* state = instance->GetSkeletonInstance();
+    ASSERT_NE(state, nullptr);
+    const std::weak_ptr<skel::SkeletonData> data = Data().weak_from_this();
+    CallBuiltIn("skeleton_animation_set", {"idle"}, instance.get());
+    ASSERT_TRUE(Sprite_Delete(sprite));
+    EXPECT_FALSE(data.expired());
+    EXPECT_STREQ(CallBuiltIn("skeleton_animation_get", {}, instance.get()).GetText(), "idle");
+    EXPECT_EQ(CallBuiltIn("skeleton_animation_get_duration", {"walk"}, instance.get()).real, 2);
+    EXPECT_TRUE(state->CollidePoint({0, 50, 50, 1, 1, 0}, 55, 45));
+    instance.reset();
+    EXPECT_TRUE(data.expired());
+}
+
+TEST_F(SkeletonInstanceTest, ChangingTheSpriteKeepsTheState)
+{
+    auto instance = MakeInstance();
+    CSkeletonInstance* state = instance->GetSkeletonInstance();
+    ASSERT_NE(state, nullptr);
+    // The state may be posing (its Animation Update event changes the sprite).
+    instance->SetSpriteIndex(Sprite_AddEmpty());
+    EXPECT_EQ(instance->GetSkeletonInstance(), state);
+    instance->SetSpriteIndex(skeletontest::AddSkeletonSprite());
+    EXPECT_EQ(instance->GetSkeletonInstance(), state);
 }
 
 TEST_F(SkeletonInstanceTest, AJsonFileWithoutItsAtlasLoadsNoSprite)

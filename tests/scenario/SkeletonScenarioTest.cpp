@@ -24,11 +24,17 @@ namespace
 {
 
 int g_AnimationUpdates = 0;
+// Set: the first Animation Update deletes the sprite and gives the dancer another.
+bool g_DropSpriteInUpdate = false;
 
 void RoomCreate(CInstance*, CInstance*) {}
-void DancerAnimationUpdate(CInstance*, CInstance*)
+void DancerAnimationUpdate(CInstance* self, CInstance*)
 {
     ++g_AnimationUpdates;
+    if (!g_DropSpriteInUpdate) return;
+    g_DropSpriteInUpdate = false;
+    Sprite_Delete(0);
+    self->SetSpriteIndex(Sprite_AddEmpty());
 }
 
 enum CodeIndex
@@ -73,6 +79,7 @@ class SkeletonScenarioTest : public packedtest::PackedGameTest
         PackedGameTest::SetUp();
         UseCodeTable(g_CodeTable);
         g_AnimationUpdates = 0;
+        g_DropSpriteInUpdate = false;
     }
     void TearDown() override
     {
@@ -108,6 +115,24 @@ TEST_F(SkeletonScenarioTest, AnInstanceAnimatesAnnouncesItsUpdatesAndCollides)
     // The hit square spans 10 pixels around the instance.
     EXPECT_TRUE(dancer->Collision_Point(105, 95, true));
     EXPECT_FALSE(dancer->Collision_Point(115, 100, true));
+}
+
+TEST_F(SkeletonScenarioTest, TheAnimationUpdateMayTakeTheSpriteAwayWhileItIsDrawn)
+{
+    Write(pack::PackGame(DanceGame()));
+    Platform_SetHeadless(false);
+    ASSERT_TRUE(StartUp());
+    g_DropSpriteInUpdate = true;
+    EnterMainLoop();
+    MainLoop_RunFrames(3);
+    EXPECT_FALSE(Sprite_Exists(0));
+    CInstance* dancer = g_RunRoom->active.head;
+    ASSERT_NE(dancer, nullptr);
+    // The state stays with the instance and still answers from its skeleton.
+    CSkeletonInstance* state = dancer->GetSkeletonInstance();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(dancer->GetImageNumber(), 60);
+    EXPECT_TRUE(state->CollidePoint({0, 100, 100, 1, 1, 0}, 105, 95));
 }
 
 } // namespace

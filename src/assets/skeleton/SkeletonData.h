@@ -170,7 +170,9 @@ struct Animation
     void Apply(Skeleton& skeleton, float time, bool loop, float alpha) const;
 };
 
-struct SkeletonData
+// Shared by the sprite and every live skeleton made from it, so a skeleton
+// outlives the sprite being deleted or replaced under it.
+struct SkeletonData : std::enable_shared_from_this<SkeletonData>
 {
     std::vector<BoneData> bones{};
     std::vector<SlotData> slots{};
