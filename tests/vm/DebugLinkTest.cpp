@@ -825,7 +825,7 @@ TEST_F(DebugLinkTest, TheGameStructureLeadsToBreakpointsInEvents)
     const Bytes bytes = vmtest::Assembler().PushD(1).Popz(VM_TYPE_DOUBLE).Ret(VM_TYPE_DOUBLE).Bytes();
     auto* code = new CCode(3, 0);
     code->entry = nullptr;
-    code->name = "gml_Object_lamp_Step_0";
+    code->name = "qbl_Object_lamp_Step_0";
     code->bytecode = new VMBuffer;
     code->bytecode->data = bytes.data();
     code->bytecode->size = static_cast<int32_t>(bytes.size());
@@ -858,7 +858,7 @@ TEST_F(DebugLinkTest, TheGameStructureLeadsToBreakpointsInEvents)
         if (index == 3)
         {
             sawCode =
-                name == "gml_Object_lamp_Step_0" && size == bytes.size() &&
+                name == "qbl_Object_lamp_Step_0" && size == bytes.size() &&
                 std::equal(bytes.begin(), bytes.end(), reply->begin() + static_cast<ptrdiff_t>(read.at));
         }
         read.Skip((size + 3) / 4 * 4);
