@@ -24,11 +24,11 @@ add_executable(qb_contentc
 target_link_libraries(qb_contentc PRIVATE qb_content_manifest dep::freetype dep::png
   PkgConfig::QBTOOL_vorbisenc Threads::Threads)
 
-# Runs qb_contentc on a manifest folder; OUT_VAR receives the three outputs
-# (container, code table source, embedding source).
+# Runs qb_contentc on a manifest folder; OUT_VAR receives the four outputs
+# (container, code table source, embedding source, resource index header).
 function(qb_content_build manifest container folder table comment out_var)
   file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${manifest}/*)
-  set(outputs ${container} ${folder}/CodeTable.cpp ${folder}/Container.c)
+  set(outputs ${container} ${folder}/CodeTable.cpp ${folder}/Container.c ${folder}/include/game/ResourceIndex.h)
   add_custom_command(OUTPUT ${outputs}
     COMMAND qb_contentc ${manifest} ${outputs} ${table}
     DEPENDS qb_contentc ${inputs}
@@ -43,7 +43,9 @@ qb_content_build(${PROJECT_SOURCE_DIR}/content/manifest ${QB_GAME_CONTAINER}
   ${CMAKE_BINARY_DIR}/generated/game g_GameCodeTable "Building the game content" game_outputs)
 list(GET game_outputs 1 table_source)
 list(GET game_outputs 2 embed_source)
-target_sources(qb_game PRIVATE ${table_source} ${embed_source})
+list(GET game_outputs 3 index_header)
+target_sources(qb_game PRIVATE ${table_source} ${embed_source} ${index_header})
+target_include_directories(qb_game PUBLIC ${CMAKE_BINARY_DIR}/generated/game/include)
 # Symbols placed by top-level assembly are invisible to the link-time
 # optimiser's symbol table; this one file is compiled as plain code.
 set_source_files_properties(${embed_source} TARGET_DIRECTORY qb_game

@@ -3,6 +3,7 @@
 #include "core/CompiledCode.h"
 #include "core/RunnerOptions.h"
 #include "game/CodeTable.h"
+#include "game/GameUnit.h"
 
 // Placed by the generated embedding file around the container's bytes.
 extern "C" uint8_t qb_GameContainer[];
@@ -20,9 +21,6 @@ size_t Game_StoredContainerSize()
 
 void Game_ProvideLink(CompiledCodeLink* link)
 {
-    // The compiled code addresses variables and built-ins by name only so far.
-    static VariableNameRecord* noVariables[] = {nullptr};
-    static FunctionNameRecord* noFunctions[] = {nullptr};
     const RunnerOptions& options = g_RunnerOptions;
     if (!options.dataPath || options.dataPath->empty())
     {
@@ -31,8 +29,13 @@ void Game_ProvideLink(CompiledCodeLink* link)
     }
     link->codeCount = g_GameCodeTableCount;
     link->codeTable = g_GameCodeTable;
-    link->variableNames = noVariables;
-    link->functionNames = noFunctions;
+    const GameNames names = Game_RegisteredNames();
+    link->instanceSlotCount = names.instanceSlotCount;
+    link->instanceSlotNames = names.instanceSlotNames;
+    link->globalSlotCount = names.globalSlotCount;
+    link->globalSlotNames = names.globalSlotNames;
+    link->variableNames = names.variables;
+    link->functionNames = names.functions;
 }
 
 void Game_InstallLink()

@@ -77,7 +77,7 @@ TEST_F(ManifestReaderTest, FaultsAreRefusedNamingFileAndEntry)
          "sounds.json: item 1 \"fxBeep\": index 0 given twice"},
         {"name twice", "sounds.json", "\"fxBeep\"", "\"fxTheme\"",
          "sounds.json: item 1 \"fxTheme\": name given twice"},
-        {"unknown sprite", "objects.json", "\"sprite\": \"fxShip\"", "\"sprite\": \"fxGhost\"",
+        {"unknown sprite", "objects.json", "\"sprite\": \"sFxShip\"", "\"sprite\": \"fxGhost\"",
          "objects.json: entry 1 \"fxShip\": unknown sprite \"fxGhost\""},
         {"unknown parent", "objects.json", "\"parent\": \"fxParent\"", "\"parent\": \"fxNobody\"",
          "objects.json: entry 1 \"fxShip\": unknown object \"fxNobody\""},
@@ -100,6 +100,10 @@ TEST_F(ManifestReaderTest, FaultsAreRefusedNamingFileAndEntry)
          "sprites.json: entry 3 \"fxBar\": \"frames\" must be at least 1"},
         {"colour text", "sprites.json", "\"#40c0ff\"", "\"blue\"",
          "sprites.json: entry 3 \"fxBar\": \"colour\" is not #rrggbb"},
+        {"name not for code", "sounds.json", "\"fxBeep\"", "\"fx-Beep\"",
+         "sounds.json: entry 1 \"fx-Beep\": the name cannot be used in code"},
+        {"name of two kinds", "sounds.json", "\"fxBeep\"", "\"fxBar\"",
+         "sounds.json: entry 1 \"fxBar\": name also given in sprites.json"},
         {"not JSON", "fonts.json", "{", "[", "fonts.json: cannot be read as JSON"},
         {"sound length", "sounds.json", "\"seconds\": 3", "\"seconds\": -1",
          "sounds.json: entry 0 \"fxTheme\": \"seconds\" must be above 0"},
@@ -130,12 +134,13 @@ TEST_F(ManifestReaderTest, FaultsAreRefusedNamingFileAndEntry)
 // (broken or whole) is written.
 TEST_F(ManifestReaderTest, ContentToolWritesNothingForABadManifest)
 {
-    Edit("objects.json", "\"sprite\": \"fxShip\"", "\"sprite\": \"fxGhost\"");
+    Edit("objects.json", "\"sprite\": \"sFxShip\"", "\"sprite\": \"fxGhost\"");
     const std::filesystem::path out = dir_.string() + "_out";
     std::filesystem::remove_all(out);
     const std::string command = std::string(QB_CONTENTC) + " " + dir_.string() + " " +
                                 (out / "game.win").string() + " " + (out / "t.cpp").string() + " " +
-                                (out / "e.c").string() + " 2>" + (out.string() + ".log");
+                                (out / "e.c").string() + " " + (out / "i.h").string() + " 2>" +
+                                (out.string() + ".log");
     const int status = std::system(command.c_str());
     EXPECT_NE(status, 0);
     std::ifstream log(out.string() + ".log");

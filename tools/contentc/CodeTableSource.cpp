@@ -24,7 +24,29 @@ std::string StandIn(const CodeUnit& unit)
     return text + "    Game_ReportPendingUnit(\"" + unit.name + "\", logged);\n}\n";
 }
 
+template <typename Entry>
+void AddIndices(std::string& out, const char* file, const std::vector<Entry>& entries)
+{
+    out += std::string("\n// ") + file + "\n";
+    for (const Entry& entry : entries)
+        out += "inline constexpr int " + entry.name + " = " + std::to_string(entry.index) + ";\n";
+}
+
 } // namespace
+
+std::string ResourceIndexHeader(const Manifest& manifest)
+{
+    std::string out = "// Made by contentc from the content manifest: change the manifest, not this file.\n"
+                      "#pragma once\n\nnamespace res\n{\n";
+    AddIndices(out, "sprites", manifest.sprites);
+    AddIndices(out, "backgrounds", manifest.backgrounds);
+    AddIndices(out, "fonts", manifest.fonts);
+    AddIndices(out, "sounds", manifest.sounds);
+    AddIndices(out, "scripts", manifest.scripts);
+    AddIndices(out, "objects", manifest.objects);
+    AddIndices(out, "rooms", manifest.rooms);
+    return out + "} // namespace res\n";
+}
 
 std::string CodeTableSource(const std::vector<CodeUnit>& units, const std::string& table)
 {

@@ -1,12 +1,14 @@
 #pragma once
 // The generated sources the game links: the code table (unit names and
-// functions by code index, with a named stand-in for each pending unit) and
-// the file that stores the container inside the program.
+// functions by code index, with a named stand-in for each pending unit), the
+// header of resource indices and the file that stores the container inside
+// the program.
 
 #include <string>
 #include <vector>
 
 #include "tools/contentc/GameBuild.h"
+#include "tools/contentc/Manifest.h"
 
 namespace contentc
 {
@@ -15,6 +17,11 @@ namespace contentc
 // listed unit that is not pending is only declared: without its code in
 // src/game the program does not link.
 std::string CodeTableSource(const std::vector<CodeUnit>& units, const std::string& table);
+
+// A header of every resource's index by name (`res::oController`), which
+// the game's units use wherever their code names a resource (the manifest
+// reader has checked that every name can be one).
+std::string ResourceIndexHeader(const Manifest& manifest);
 
 // A C file whose assembly includes the container's bytes as
 // qb_GameContainer .. qb_GameContainerEnd. Its text carries the

@@ -1,5 +1,5 @@
 // Builds the game's container from the content manifest:
-//   qb_contentc MANIFEST_FOLDER CONTAINER CODE_TABLE_SOURCE EMBED_SOURCE [TABLE_SYMBOL]
+//   qb_contentc MANIFEST_FOLDER CONTAINER CODE_TABLE_SOURCE EMBED_SOURCE INDEX_HEADER [TABLE_SYMBOL]
 // A manifest fault ends with a message naming the file and the entry, and
 // writes nothing: a broken container never reaches the build. Outputs whose
 // bytes did not change are left untouched, so nothing downstream rebuilds.
@@ -41,24 +41,26 @@ void WriteIfChanged(const std::filesystem::path& path, const std::string& bytes)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5 && argc != 6)
+    if (argc != 6 && argc != 7)
     {
         std::fprintf(stderr, "usage: qb_contentc MANIFEST_FOLDER CONTAINER CODE_TABLE_SOURCE EMBED_SOURCE "
-                             "[TABLE_SYMBOL]\n");
+                             "INDEX_HEADER [TABLE_SYMBOL]\n");
         return 2;
     }
     try
     {
         const contentc::Manifest manifest = contentc::ReadManifest(argv[1]);
+        const std::string indexHeader = contentc::ResourceIndexHeader(manifest);
         contentc::BuiltGame built = contentc::BuildGame(manifest);
         const std::vector<uint8_t> container = pack::PackGame(built.game);
         const std::filesystem::path containerPath = std::filesystem::absolute(argv[2]);
         WriteIfChanged(containerPath, std::string(container.begin(), container.end()));
         WriteIfChanged(argv[3],
-                       contentc::CodeTableSource(built.units, argc == 6 ? argv[5] : "g_GameCodeTable"));
+                       contentc::CodeTableSource(built.units, argc == 7 ? argv[6] : "g_GameCodeTable"));
         WriteIfChanged(argv[4],
                        contentc::EmbedSource(containerPath.string(),
                                              contentc::CheckValue(container.data(), container.size())));
+        WriteIfChanged(argv[5], indexHeader);
     }
     catch (const std::exception& error)
     {

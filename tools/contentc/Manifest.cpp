@@ -3,10 +3,12 @@
 #include <json-c/json.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <utility>
 
@@ -432,6 +434,45 @@ template <typename T, typename Read> std::vector<T> ReadEntries(const KindFile& 
     return entries;
 }
 
+// Words of C++ that a resource name cannot be: the game's code names every
+// resource by its own name.
+const std::set<std::string> kReservedWords = {
+    "alignas", "alignof",   "and",    "asm",      "auto",      "bool",     "break",    "case",
+    "catch",   "char",      "class",  "const",    "constexpr", "continue", "default",  "delete",
+    "do",      "double",    "else",   "enum",     "explicit",  "export",   "extern",   "false",
+    "float",   "for",       "friend", "goto",     "if",        "inline",   "int",      "long",
+    "mutable", "namespace", "new",    "noexcept", "not",       "nullptr",  "operator", "or",
+    "private", "protected", "public", "register", "return",    "short",    "signed",   "sizeof",
+    "static",  "struct",    "switch", "template", "this",      "throw",    "true",     "try",
+    "typedef", "typename",  "union",  "unsigned", "using",     "virtual",  "void",     "volatile",
+    "while",   "xor"};
+
+bool IsCodeName(const std::string& name)
+{
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return kReservedWords.count(name) == 0;
+}
+
+// Every resource name is a name in code as well, so it must be one and be
+// unique over all kinds.
+void CheckNamesForCode(std::initializer_list<const KindFile*> kinds)
+{
+    std::map<std::string, std::string> fileOfName;
+    for (const KindFile* kind : kinds)
+        for (const auto& [name, index] : kind->names)
+        {
+            if (!IsCodeName(name))
+                throw ManifestError(EntryLabel(kind->file, index, name) +
+                                    ": the name cannot be used in code");
+            const auto [at, added] = fileOfName.emplace(name, kind->file);
+            if (!added)
+                throw ManifestError(EntryLabel(kind->file, index, name) + ": name also given in " +
+                                    at->second);
+        }
+}
+
 } // namespace
 
 std::string EntryLabel(const std::string& file, int index, const std::string& name)
@@ -448,6 +489,7 @@ Manifest ReadManifest(const std::filesystem::path& folder)
     const KindFile scripts = ReadKindFile(folder, "scripts");
     const KindFile objects = ReadKindFile(folder, "objects");
     const KindFile rooms = ReadKindFile(folder, "rooms");
+    CheckNamesForCode({&sprites, &backgrounds, &fonts, &sounds, &scripts, &objects, &rooms});
 
     Manifest m;
     m.sprites = ReadEntries<SpriteEntry>(sprites, ReadSprite);
