@@ -69,13 +69,25 @@ void LinkSubordinates(std::vector<DisplayAdapter>& adapters)
     }
 }
 
+std::optional<DesktopSize> g_desktopSizeOverride;
+
 // The current desktop mode: from the device interface when there is one.
 bool CurrentMode(gfx::DisplayMode* mode)
 {
     if (gfx::Driver* driver = g_GraphicsDevice.d3d)
-        return gfx::Succeeded(driver->GetAdapterDisplayMode(0, mode));
-    gfx::DisplayDefaults desktop = Display_DesktopDefaults();
-    *mode = gfx::DisplayMode{desktop.width, desktop.height, desktop.refreshRate, gfx::Format::X8R8G8B8};
+    {
+        if (!gfx::Succeeded(driver->GetAdapterDisplayMode(0, mode))) return false;
+    }
+    else
+    {
+        gfx::DisplayDefaults desktop = Display_DesktopDefaults();
+        *mode = gfx::DisplayMode{desktop.width, desktop.height, desktop.refreshRate, gfx::Format::X8R8G8B8};
+    }
+    if (g_desktopSizeOverride)
+    {
+        mode->width = uint32_t(g_desktopSizeOverride->width);
+        mode->height = uint32_t(g_desktopSizeOverride->height);
+    }
     return true;
 }
 
@@ -162,12 +174,22 @@ const DisplayMode* Display_FindMode(int32_t width, int32_t height)
     return best;
 }
 
+void Display_SetDesktopSizeOverride(std::optional<DesktopSize> size)
+{
+    g_desktopSizeOverride = size;
+}
+
 gfx::DisplayDefaults Display_DesktopDefaults()
 {
     gfx::DisplayDefaults desktop;
     PlatformRect bounds;
-    if (PlatformWindow_Exists() && PlatformDisplay_GetBounds(0, &bounds) && bounds.Width() > 0 &&
-        bounds.Height() > 0)
+    if (g_desktopSizeOverride)
+    {
+        desktop.width = uint32_t(g_desktopSizeOverride->width);
+        desktop.height = uint32_t(g_desktopSizeOverride->height);
+    }
+    else if (PlatformWindow_Exists() && PlatformDisplay_GetBounds(0, &bounds) && bounds.Width() > 0 &&
+             bounds.Height() > 0)
     {
         desktop.width = uint32_t(bounds.Width());
         desktop.height = uint32_t(bounds.Height());

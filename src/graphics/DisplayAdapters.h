@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/gfx/GfxDevice.h"
@@ -54,6 +55,16 @@ const DisplayMode* Display_FindMode(int32_t width, int32_t height);
 // The desktop a driver is made for: the window stand-in's display while a
 // window exists, else the driver's fixed headless desktop.
 gfx::DisplayDefaults Display_DesktopDefaults();
+
+// Tests fix the desktop size: while set, the desktop mode has this size
+// whatever the driver or the window system reports, and new drivers are made
+// for it.
+struct DesktopSize
+{
+    int32_t width = 0;
+    int32_t height = 0;
+};
+void Display_SetDesktopSizeOverride(std::optional<DesktopSize> size);
 
 // The desktop size; bits per pixel and refresh rate of the desktop mode (-1
 // when it cannot be read).

@@ -46,6 +46,8 @@ constexpr LanguageRow kSharedLanguages[] = {
 
 constexpr float kDefaultDpi = 96.0f;
 
+std::optional<int32_t> g_osTypeOverride;
+
 int PrimaryLanguageOf(const std::string& code)
 {
     for (const LanguageRow& row : kLanguages)
@@ -73,7 +75,12 @@ int ClientSize(bool width)
 
 int32_t Platform_GetOSType()
 {
-    return 0;
+    return g_osTypeOverride.value_or(0);
+}
+
+void Platform_SetOSTypeOverride(std::optional<int32_t> osType)
+{
+    g_osTypeOverride = osType;
 }
 
 int32_t Platform_GetDeviceType()

@@ -5,10 +5,14 @@
 // program presents itself as the Windows desktop build.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The os_type code: 0, Windows.
 int32_t Platform_GetOSType();
+// Tests walk the game's other platform branches: while set, os_type answers
+// this code instead (os_browser is not affected).
+void Platform_SetOSTypeOverride(std::optional<int32_t> osType);
 // -1: a desktop machine, no particular device.
 int32_t Platform_GetDeviceType();
 // The system version as major * 65536 + minor, read from the kernel release

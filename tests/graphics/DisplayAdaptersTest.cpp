@@ -20,7 +20,11 @@ class DisplayAdaptersTest : public ::testing::Test
         g_GraphicsDevice.d3d = gfx::CreateRecordingDriver();
         Display_EnumerateAdapters();
     }
-    void TearDown() override { graphicstest::ResetGraphics(); }
+    void TearDown() override
+    {
+        Display_SetDesktopSizeOverride(std::nullopt);
+        graphicstest::ResetGraphics();
+    }
 };
 
 TEST_F(DisplayAdaptersTest, TheDriversAdapterWithItsDesktopMode)
@@ -39,6 +43,20 @@ TEST_F(DisplayAdaptersTest, TheDriversAdapterWithItsDesktopMode)
     EXPECT_EQ(Display_GetHeight(), 1080);
     EXPECT_EQ(Display_GetColourDepth(), 32);
     EXPECT_EQ(Display_GetFrequency(), 60);
+}
+
+TEST_F(DisplayAdaptersTest, ADesktopSizeOverrideReplacesTheDriversSizeUntilCleared)
+{
+    Display_SetDesktopSizeOverride(DesktopSize{2560, 1440});
+    EXPECT_EQ(Display_GetWidth(), 2560);
+    EXPECT_EQ(Display_GetHeight(), 1440);
+    EXPECT_EQ(Display_GetFrequency(), 60); // only the size is fixed
+    gfx::DisplayDefaults desktop = Display_DesktopDefaults();
+    EXPECT_EQ(desktop.width, 2560u);
+    EXPECT_EQ(desktop.height, 1440u);
+    Display_SetDesktopSizeOverride(std::nullopt);
+    EXPECT_EQ(Display_GetWidth(), 1920);
+    EXPECT_EQ(Display_GetHeight(), 1080);
 }
 
 TEST_F(DisplayAdaptersTest, FindModeAnswersTheModeThatHoldsTheSizeOrTheNearestArea)

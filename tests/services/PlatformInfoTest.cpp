@@ -64,4 +64,16 @@ TEST(PlatformInfoTest, TheKernelReleaseGivesMajorAndMinor)
     EXPECT_GT(Platform_GetOSVersion(), 65536);
 }
 
+TEST(PlatformInfoTest, AnOSTypeOverrideHoldsUntilCleared)
+{
+    EXPECT_EQ(Platform_GetOSType(), 0);
+    for (int32_t osType : {3, 4, 1})
+    {
+        Platform_SetOSTypeOverride(osType);
+        EXPECT_EQ(Platform_GetOSType(), osType);
+    }
+    Platform_SetOSTypeOverride(std::nullopt);
+    EXPECT_EQ(Platform_GetOSType(), 0);
+}
+
 } // namespace

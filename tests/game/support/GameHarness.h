@@ -14,6 +14,7 @@
 #include "core/Error.h"
 #include "core/RunnerOptions.h"
 #include "game/GameLink.h"
+#include "graphics/DisplayAdapters.h"
 #include "lib/Random.h"
 #include "platform/Clock.h"
 #include "platform/Headless.h"
@@ -21,6 +22,7 @@
 #include "runner/MainLoop.h"
 #include "runner/MessagePump.h"
 #include "runner/StartUp.h"
+#include "services/PlatformInfo.h"
 #include "tests/support/BuiltInCall.h"
 #include "tests/support/PackedGameTest.h"
 #include "world/Instance.h"
@@ -41,6 +43,7 @@ class GameHarness : public packedtest::PackedGameTest
         Input_ResetState();
         Error_ResetState();
         CompiledCode_SetProvider(Game_ProvideLink);
+        SetDisplaySize(1920, 1080);
     }
     void TearDown() override
     {
@@ -48,7 +51,16 @@ class GameHarness : public packedtest::PackedGameTest
         Input_ResetState();
         PackedGameTest::TearDown();
         CompiledCode_SetProvider(nullptr);
+        Display_SetDesktopSizeOverride(std::nullopt);
+        Platform_SetOSTypeOverride(std::nullopt);
     }
+
+    // What display_get_width and display_get_height answer, and os_type.
+    static void SetDisplaySize(int32_t width, int32_t height)
+    {
+        Display_SetDesktopSizeOverride(DesktopSize{width, height});
+    }
+    static void SetOSType(int32_t osType) { Platform_SetOSTypeOverride(osType); }
 
     // Starts the game up to its first frame: the stored container, or the
     // container file given, which the game's code table then runs.
