@@ -1,0 +1,24 @@
+#pragma once
+// What every surface feature does: keep to the rim of its turning body
+// every 2 steps, and (for most) show one sprite of its series picked at
+// creation.
+
+#include <initializer_list>
+
+#include "game/GameUnit.h"
+
+// Which parent's rim-following a feature takes.
+enum class FeatureKind
+{
+    Obstacle, // near and far obstacles: position and angle only
+    Plant,    // plants also show their body's stock first
+};
+
+// The parents' Alarm 0: while the body in `planet` exists, stand on its rim
+// at `dirbase` plus the body's turn, `dist` out, turned the same way; then
+// come back in 2 steps, whether the body exists or not.
+void FollowBody(CInstance* self, CInstance* other, FeatureKind kind);
+
+// Shows one of the sprites, each entry with the same chance (an entry given
+// twice is twice as likely).
+void PickSprite(CInstance* self, CInstance* other, std::initializer_list<int> sprites);
