@@ -101,7 +101,8 @@ void Burst(CInstance* self, CInstance* other, double base)
 {
     Call(instance_create, self, other, Get(self, xVar), Get(self, yVar), res::oDestroySmall);
     ScatterDebris(self, other, base + Real(Call(random_real, self, other, base * 2)), res::oSpaceJunkFrag);
-    ScatterDebris(self, other, base + Real(Call(random_real, self, other, base * 2)), res::oSpaceJunkFragLarge);
+    ScatterDebris(self, other, base + Real(Call(random_real, self, other, base * 2)),
+                  res::oSpaceJunkFragLarge);
 }
 
 // Who knocks the moon and how the knock differs.
@@ -122,8 +123,8 @@ void TakeKnock(CInstance* self, CInstance* other, const Knock& knock)
     if (!Is(Var(self, canhit), 1)) return;
     if (knock.sounds != nullptr)
         Run(res::PlayVariants, self, other, knock.sounds[0], knock.sounds[1], knock.sounds[2]);
-    const UnitValue away = Call(point_direction, self, other, Get(other, xVar), Get(other, yVar), Get(self, xVar),
-                                Get(self, yVar));
+    const UnitValue away = Call(point_direction, self, other, Get(other, xVar), Get(other, yVar),
+                                Get(self, xVar), Get(self, yVar));
     Call(motion_add, self, other, away, knock.push * Real(Get(other, speed)));
     if (!knock.isSpaceRock) Set(self, alarm, kRecoilSteps, 0);
     Var(self, untouched) = ScriptValue::Real(0);
@@ -166,14 +167,16 @@ void qbl_Object_oMoon_Alarm_1(CInstance* self, CInstance* other)
     if (Is(Var(self, untouched), 0))
     {
         for (Var(self, bodyCounter) = ScriptValue::Real(0);
-             CompareReals(Real(Var(self, bodyCounter)), Real(Call(instance_number, self, other, res::oGravityBody))) <
-             0;
+             CompareReals(Real(Var(self, bodyCounter)),
+                          Real(Call(instance_number, self, other, res::oGravityBody))) < 0;
              Var(self, bodyCounter) = ScriptValue::Real(Real(Var(self, bodyCounter)) + 1))
         {
-            Var(self, pulledBody) = Call(instance_find, self, other, res::oGravityBody, Var(self, bodyCounter));
+            Var(self, pulledBody) =
+                Call(instance_find, self, other, res::oGravityBody, Var(self, bodyCounter));
             const ScriptValue& body = Var(self, pulledBody);
             if (Is(body, Real(Get(self, idVar))) || Is(body, kNoone)) continue;
-            const UnitValue reach = Call(distance_to_point, self, other, GetOf(Int(body), xVar), GetOf(Int(body), yVar));
+            const UnitValue reach =
+                Call(distance_to_point, self, other, GetOf(Int(body), xVar), GetOf(Int(body), yVar));
             if (CompareReals(Real(reach), kPullRange) < 0) Pull(self, other, UnitValue(body));
         }
     }

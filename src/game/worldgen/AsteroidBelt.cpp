@@ -73,7 +73,8 @@ void LaunchRock(CInstance* self, CInstance* other)
     const UnitValue nearestY = GetOf(nearest, yVar);
     const double m1 = Real(Var(self, mass));
     const double m2 = Real(GetOf(nearest, mass1));
-    const double d = Real(Call(power, self, other, Call(point_distance, self, other, x, y, nearestX, nearestY), 2.4));
+    const double d =
+        Real(Call(power, self, other, Call(point_distance, self, other, x, y, nearestX, nearestY), 2.4));
     if (CompareReals(d, 0) > 0)
     {
         const UnitValue towards = Call(point_direction, self, other, x, y, nearestX, nearestY);
@@ -83,7 +84,8 @@ void LaunchRock(CInstance* self, CInstance* other)
 
 } // namespace
 
-ScriptValue* qbl_Script_AsteroidBelt(CInstance* self, CInstance* other, ScriptValue& result, int, ScriptValue**)
+ScriptValue* qbl_Script_AsteroidBelt(CInstance* self, CInstance* other, ScriptValue& result, int,
+                                     ScriptValue**)
 {
     CInstance* body = self;
     for (int rock = 0; rock < kRocks; ++rock)

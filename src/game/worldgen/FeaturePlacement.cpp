@@ -88,7 +88,8 @@ double SurfaceRadius(CInstance* host)
     return Real(Var(host, planetscale)) * Real(Var(host, planetsprite));
 }
 
-double ClusterBearingOf(CInstance* host, CInstance* other, int argc, ScriptValue** args, ClusterBearing bearing)
+double ClusterBearingOf(CInstance* host, CInstance* other, int argc, ScriptValue** args,
+                        ClusterBearing bearing)
 {
     switch (bearing)
     {
@@ -154,7 +155,8 @@ void PlaceClusters(CInstance* self, CInstance* other, int argc, ScriptValue** ar
     {
         Var(host, dirbase) = ScriptValue::Real(ClusterBearingOf(host, other, argc, args, bearing));
         Var(host, sizemod) = ScriptValue::Real(1);
-        Var(host, repeated) = ScriptValue::Real(Arg(argc, args, 2) + IRandom(self, other, Arg(argc, args, 3)));
+        Var(host, repeated) =
+            ScriptValue::Real(Arg(argc, args, 2) + IRandom(self, other, Arg(argc, args, 3)));
         for (Var(host, featureCounter) = ScriptValue::Real(0);
              CompareReals(Real(Var(host, featureCounter)), Real(Var(host, repeated))) < 0;
              Var(host, featureCounter) = ScriptValue::Real(Real(Var(host, featureCounter)) + 1))
@@ -170,22 +172,25 @@ void PlaceFixed(CInstance* self, CInstance* other, int argc, ScriptValue** args,
 {
     CInstance* host = self;
     const int feature = CreateAtHost(host, other, Arg(argc, args, 3));
-    WithInstances(self, other, feature, [&] {
-        const double size = Arg(argc, args, 0);
-        Var(self, basesize) = ScriptValue::Real(size);
-        const double offset = bearing == FixedBearing::FromHostCenter ? Real(Var(other, center)) : 0;
-        Var(self, dirbase) = ScriptValue::Real(offset + Arg(argc, args, 2));
-        Set(self, direction, Var(self, dirbase));
-        Set(self, image_angle, Get(self, direction));
-        StepOutAlongDirection(self, other);
-        SetBaseScale(self, size, size, Arg(argc, args, 1));
-        if (bearing == FixedBearing::Absolute)
-        {
-            Var(self, collected) = ScriptValue::Real(0);
-            ArmFirstPlacement(self, other, 1);
-        }
-        ArmFirstPlacement(self, other, 0);
-    });
+    WithInstances(self, other, feature,
+                  [&]
+                  {
+                      const double size = Arg(argc, args, 0);
+                      Var(self, basesize) = ScriptValue::Real(size);
+                      const double offset =
+                          bearing == FixedBearing::FromHostCenter ? Real(Var(other, center)) : 0;
+                      Var(self, dirbase) = ScriptValue::Real(offset + Arg(argc, args, 2));
+                      Set(self, direction, Var(self, dirbase));
+                      Set(self, image_angle, Get(self, direction));
+                      StepOutAlongDirection(self, other);
+                      SetBaseScale(self, size, size, Arg(argc, args, 1));
+                      if (bearing == FixedBearing::Absolute)
+                      {
+                          Var(self, collected) = ScriptValue::Real(0);
+                          ArmFirstPlacement(self, other, 1);
+                      }
+                      ArmFirstPlacement(self, other, 0);
+                  });
     SetOf(feature, planet, Get(host, idVar));
 }
 
@@ -199,26 +204,31 @@ void PlaceScattered(CInstance* self, CInstance* other, int argc, ScriptValue** a
         Var(host, lastFeature) = ScriptValue::Real(CreateAtHost(host, other, object));
         const int feature = Int(Var(host, lastFeature));
         SetOf(feature, planet, Get(host, idVar));
-        WithInstances(self, other, feature, [&] {
-            const double base = Arg(argc, args, 2);
-            Var(self, basesize) = ScriptValue::Real(base);
-            Var(self, dirbase) = ScriptValue::Real(Random(self, other, 360));
-            Set(self, direction, Var(self, dirbase));
-            Set(self, image_angle, Get(self, direction));
-            StepOutAlongDirection(self, other);
-            double size = base;
-            if (CompareReals(Arg(argc, args, 3), 1) == 0)
-            {
-                const double spread = base / Arg(argc, args, 4);
-                size = base + Random(self, other, 2 * spread) - spread;
-            }
-            SetBaseScale(self, size, base * 0.5, Arg(argc, args, 5));
-            ArmFirstPlacement(self, other, 0);
-            const double radius = Real(Var(self, dist));
-            const double bearing = Real(Get(self, direction));
-            const double outerX = Real(Get(self, xVar)) + Real(Call(lengthdir_x, self, other, radius, bearing));
-            const double outerY = Real(Get(self, yVar)) + Real(Call(lengthdir_y, self, other, radius, bearing));
-            if (Truth(Call(place_meeting, self, other, outerX, outerY, object))) Call(instance_destroy, self, other);
-        });
+        WithInstances(self, other, feature,
+                      [&]
+                      {
+                          const double base = Arg(argc, args, 2);
+                          Var(self, basesize) = ScriptValue::Real(base);
+                          Var(self, dirbase) = ScriptValue::Real(Random(self, other, 360));
+                          Set(self, direction, Var(self, dirbase));
+                          Set(self, image_angle, Get(self, direction));
+                          StepOutAlongDirection(self, other);
+                          double size = base;
+                          if (CompareReals(Arg(argc, args, 3), 1) == 0)
+                          {
+                              const double spread = base / Arg(argc, args, 4);
+                              size = base + Random(self, other, 2 * spread) - spread;
+                          }
+                          SetBaseScale(self, size, base * 0.5, Arg(argc, args, 5));
+                          ArmFirstPlacement(self, other, 0);
+                          const double radius = Real(Var(self, dist));
+                          const double bearing = Real(Get(self, direction));
+                          const double outerX =
+                              Real(Get(self, xVar)) + Real(Call(lengthdir_x, self, other, radius, bearing));
+                          const double outerY =
+                              Real(Get(self, yVar)) + Real(Call(lengthdir_y, self, other, radius, bearing));
+                          if (Truth(Call(place_meeting, self, other, outerX, outerY, object)))
+                              Call(instance_destroy, self, other);
+                      });
     }
 }

@@ -9,9 +9,9 @@
 // How each cluster of a cluster call picks its bearing.
 enum class ClusterBearing
 {
-    Anywhere,        // random(360)
-    NearHostCenter,  // within 11.25 degrees of the host's center
-    Given,           // argument 12
+    Anywhere,       // random(360)
+    NearHostCenter, // within 11.25 degrees of the host's center
+    Given,          // argument 12
 };
 
 void PlaceClusters(CInstance* self, CInstance* other, int argc, ScriptValue** args, ClusterBearing bearing);

@@ -64,18 +64,20 @@ void PlaceMoons(CInstance* self, CInstance* other, int argc, ScriptValue** args,
         Var(body, lastMoon) = Call(instance_create, self, other, moonX, moonY, Argument(argc, args, 3));
         const int moon = Int(Var(body, lastMoon));
         SetOf(moon, planet, Get(body, idVar));
-        WithInstances(self, other, moon, [&] {
-            Var(self, grav) = ScriptValue::Real(1);
-            Var(self, isvisible) = ScriptValue::Real(0);
-            Set(self, direction, Real(Var(other, dir)) + Real(Var(other, moonOffset)) + 90);
-            Set(self, speed, Arg(argc, args, 1) * orbit.speedFactor);
-            Var(self, canhit) = ScriptValue::Real(1);
-            Var(self, untouched) = ScriptValue::Real(1);
-            Var(self, mass) = ScriptValue::Real(orbit.mass);
-            Set(self, image_xscale, Arg(argc, args, 2) * orbit.scaleFactor);
-            Set(self, image_yscale, Arg(argc, args, 2) * orbit.scaleFactor);
-            Set(self, alarm, 1, 1);
-        });
+        WithInstances(self, other, moon,
+                      [&]
+                      {
+                          Var(self, grav) = ScriptValue::Real(1);
+                          Var(self, isvisible) = ScriptValue::Real(0);
+                          Set(self, direction, Real(Var(other, dir)) + Real(Var(other, moonOffset)) + 90);
+                          Set(self, speed, Arg(argc, args, 1) * orbit.speedFactor);
+                          Var(self, canhit) = ScriptValue::Real(1);
+                          Var(self, untouched) = ScriptValue::Real(1);
+                          Var(self, mass) = ScriptValue::Real(orbit.mass);
+                          Set(self, image_xscale, Arg(argc, args, 2) * orbit.scaleFactor);
+                          Set(self, image_yscale, Arg(argc, args, 2) * orbit.scaleFactor);
+                          Set(self, alarm, 1, 1);
+                      });
         const double moons = Real(Var(body, extraMoon));
         const double step = Real(Call(irandom, self, other, std::trunc(360 / moons))) + 180 / moons;
         Var(body, moonOffset) = ScriptValue::Real(Real(Var(body, moonOffset)) + step);

@@ -28,7 +28,8 @@ bool Exists(CInstance* self, CInstance* other, int target)
 
 } // namespace
 
-ScriptValue* qbl_Script_ResourceAnimation(CInstance* self, CInstance* other, ScriptValue& result, int, ScriptValue**)
+ScriptValue* qbl_Script_ResourceAnimation(CInstance* self, CInstance* other, ScriptValue& result, int,
+                                          ScriptValue**)
 {
     const double growth = Real(Var(self, scale));
     Set(self, image_xscale, Real(Var(self, sizex)) * growth);
@@ -45,7 +46,8 @@ ScriptValue* qbl_Script_ResourceAnimation(CInstance* self, CInstance* other, Scr
             Run(res::EaseAnim, self, other, Var(self, scale), stock, 20);
         }
     }
-    else if (CompareReals(bodyResource, -1) == 0 && CompareReals(Real(GetOf(res::oController, res_completed)), 0) == 0)
+    else if (CompareReals(bodyResource, -1) == 0 &&
+             CompareReals(Real(GetOf(res::oController, res_completed)), 0) == 0)
     {
         if (Exists(self, other, res::oGrowing)) Run(res::EaseAnim, self, other, Var(self, scale), 1, 75);
     }

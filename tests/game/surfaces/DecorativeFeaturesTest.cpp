@@ -36,11 +36,17 @@ TEST_F(DecorativeFeaturesTest, WeightedSeriesFavourTheirRepeatedSprites)
         double share;
         std::set<int> allowed;
     } cases[] = {
-        {res::oHoodoo, res::sHoodoo5, 3.0 / 7,
+        {res::oHoodoo,
+         res::sHoodoo5,
+         3.0 / 7,
          {res::sHoodoo1, res::sHoodoo2, res::sHoodoo3, res::sHoodoo4, res::sHoodoo5}},
-        {res::oFrondDist, res::sRainforestTree, 1.0 / 3,
+        {res::oFrondDist,
+         res::sRainforestTree,
+         1.0 / 3,
          {res::sFrondDist1, res::sFrondDist2, res::sFrondDist3, res::sFrondDist4, res::sRainforestTree}},
-        {res::oBrownRockDist, res::sBrownRockDist1, 1.0 / 6,
+        {res::oBrownRockDist,
+         res::sBrownRockDist1,
+         1.0 / 6,
          {res::sBrownRockDist1, res::sBrownRockDist2, res::sBrownRockDist3, res::sBrownRockDist4,
           res::sBrownRockDist5, res::sBrownRockDist6}},
     };
@@ -61,7 +67,8 @@ TEST_F(DecorativeFeaturesTest, FeaturesWithoutACreateKeepTheirSprite)
     struct Case
     {
         int object, sprite;
-    } cases[] = {{res::oCity1, res::sCity1}, {res::oCityDist7, res::sCityDist7}, {res::oEvergreen, res::sEvergreen}};
+    } cases[] = {
+        {res::oCity1, res::sCity1}, {res::oCityDist7, res::sCityDist7}, {res::oEvergreen, res::sEvergreen}};
     for (const Case& c : cases)
         EXPECT_EQ(Number(Create(50, 50, c.object), "sprite_index"), c.sprite);
 }

@@ -10,6 +10,9 @@
 
 void qbl_Object_oMoon_Alarm_1(CInstance* self, CInstance* other);
 void qbl_Object_oMoon_Collision_15(CInstance* self, CInstance* other);
+void qbl_Object_oMoon_Collision_220(CInstance* self, CInstance* other);
+void qbl_Object_oMoon_Collision_223(CInstance* self, CInstance* other);
+void qbl_Object_oMoon_Collision_226(CInstance* self, CInstance* other);
 void qbl_Object_oMoon_Collision_229(CInstance* self, CInstance* other);
 void qbl_Object_oMoon_Collision_409(CInstance* self, CInstance* other);
 
@@ -23,8 +26,8 @@ class MoonsTest : public surfacetest::SurfaceHarness
   protected:
     static double BearingDegrees(CInstance* from, CInstance* to)
     {
-        const double degrees = std::atan2(Number(from, "y") - Number(to, "y"), Number(to, "x") - Number(from, "x")) *
-                               180 / M_PI;
+        const double degrees =
+            std::atan2(Number(from, "y") - Number(to, "y"), Number(to, "x") - Number(from, "x")) * 180 / M_PI;
         return std::fmod(degrees + 360, 360);
     }
     static CInstance* LooseMoon(double x, double y)
@@ -138,6 +141,50 @@ TEST_F(MoonsTest, FatalHitsInViewRaiseTheShakeOnlyWhileItIsBelowTheirAmount)
         EXPECT_EQ(Field(controller, "shake"), c.shakeAfter);
         EXPECT_EQ(moon->marked, c.destroyed);
         EXPECT_EQ(hitter->marked, c.hitter == res::oBullet && c.visible == 1);
+        CallBuiltIn("instance_destroy", {}, moon);
+        CallBuiltIn("instance_destroy", {}, hitter);
+        Steps(1);
+    }
+}
+
+TEST_F(MoonsTest, KnocksAndCometsNeedTheMoonInView)
+{
+    struct Case
+    {
+        EventUnit hit;
+        int hitter;
+        double visible, canhit;
+        bool knocked, moonDestroyed, hitterDestroyed;
+        double shakeAfter; // from 0.4
+    } cases[] = {
+        {qbl_Object_oMoon_Collision_223, res::oSpaceJunk, 1, 1, true, false, true, 0.9},
+        {qbl_Object_oMoon_Collision_223, res::oSpaceJunk, 0, 1, false, false, false, 0.4},
+        {qbl_Object_oMoon_Collision_223, res::oSpaceJunk, 1, 0, false, false, false, 0.4},
+        {qbl_Object_oMoon_Collision_226, res::oMoonSage, 1, 1, true, false, false, 0.4},
+        {qbl_Object_oMoon_Collision_226, res::oMoonSage, 0, 1, false, false, false, 0.4},
+        {qbl_Object_oMoon_Collision_220, res::oComet, 1, 1, false, true, false, 6.4},
+        {qbl_Object_oMoon_Collision_220, res::oComet, 0, 1, false, false, false, 0.4},
+    };
+    CInstance* controller = Create(0, 0, res::oController);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.hitter << " " << c.visible << " " << c.canhit);
+        SetField(controller, "shake", 0.4);
+        CInstance* moon = Create(1000, 1000, res::oMoonBlue);
+        SetField(moon, "isvisible", c.visible);
+        SetField(moon, "canhit", c.canhit);
+        SetField(moon, "untouched", 1);
+        CInstance* hitter = Create(900, 1000, c.hitter);
+        c.hit(moon, hitter);
+        EXPECT_EQ(Field(moon, "untouched"), c.knocked ? 0 : 1);
+        if (c.knocked)
+        {
+            EXPECT_EQ(Field(moon, "canhit"), 0);
+            EXPECT_EQ(Number(moon, "alarm", 0), 20);
+        }
+        EXPECT_EQ(moon->marked, c.moonDestroyed);
+        EXPECT_EQ(hitter->marked, c.hitterDestroyed);
+        EXPECT_NEAR(Field(controller, "shake"), c.shakeAfter, 1e-12);
         CallBuiltIn("instance_destroy", {}, moon);
         CallBuiltIn("instance_destroy", {}, hitter);
         Steps(1);

@@ -15,10 +15,13 @@ namespace surfacetest
 // The names the tests read and write by name. The game links the names
 // registered before it starts, so these are registered with the program's
 // own; a name registered later would never be linked.
-inline const bool kTestNamesRegistered = [] {
-    for (const char* name : {"planetsize", "planetscale", "planetsprite", "center", "resource", "quantity", "mass1",
-                             "mass", "dist", "dirbase", "sizemod", "sizex", "sizey", "scale", "planet", "basesize",
-                             "collected", "tint", "grav", "untouched", "canhit", "isvisible", "shake"})
+inline const bool kTestNamesRegistered = []
+{
+    for (const char* name :
+         {"planetsize", "planetscale", "planetsprite", "center",    "resource",  "quantity",
+          "mass1",      "mass",        "dist",         "dirbase",   "sizemod",   "sizex",
+          "sizey",      "scale",       "planet",       "basesize",  "collected", "tint",
+          "grav",       "untouched",   "canhit",       "isvisible", "shake"})
         InstanceVar(name);
     for (const char* name : {"x", "y", "id", "direction", "speed", "alarm", "image_angle", "image_xscale",
                              "image_yscale", "image_speed", "image_blend", "sprite_index"})

@@ -26,35 +26,46 @@ TEST_F(TerrainFeaturesTest, FirstGreyComesAtTheFirstCheckAndStopsAt110)
         int object;
         int firstCheck;
     } cases[] = {
-        {res::oSeaPillar, 2},        {res::oCliff, 2},          {res::oBushMountain, 2},
-        {res::oBushMountainDist, 2}, {res::oVolcano, 2},        {res::oVolcanoDist, 2},
-        {res::oTropicalVolcano, 2},  {res::oTropicalVolcanoDist, 1}, {res::oForestMountain, 2},
-        {res::oForestMountainDist, 2}, {res::oSandDune, 2},     {res::oSandDuneDist, 2},
-        {res::oMountain, 2},         {res::oMountainDist, 2},   {res::oGlacier, 2},
-        {res::oGlacierDist, 1},      {res::oSnowDune, 2},
+        {res::oSeaPillar, 2},       {res::oCliff, 2},
+        {res::oBushMountain, 2},    {res::oBushMountainDist, 2},
+        {res::oVolcano, 2},         {res::oVolcanoDist, 2},
+        {res::oTropicalVolcano, 2}, {res::oTropicalVolcanoDist, 1},
+        {res::oForestMountain, 2},  {res::oForestMountainDist, 2},
+        {res::oSandDune, 2},        {res::oSandDuneDist, 2},
+        {res::oMountain, 2},        {res::oMountainDist, 2},
+        {res::oGlacier, 2},         {res::oGlacierDist, 1},
+        {res::oSnowDune, 2},
     };
+    // All on one planet, each counting its own checks.
+    CInstance* body = MakePlanet(1, 0);
     for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.object);
-        CInstance* body = MakePlanet(1, 0);
         RunOn(body, res::SpawnFixed, 0.5, 1, 0, c.object);
-        CInstance* feature = Instances(c.object).back();
-        EXPECT_EQ(Field(feature, "tint"), 255);
-        Steps(c.firstCheck - 1);
-        EXPECT_EQ(Number(feature, "image_blend"), kWhite);
-        Steps(1);
-        EXPECT_EQ(Number(feature, "image_blend"), Grey(254));
-        EXPECT_EQ(Field(feature, "tint"), 254);
-        Steps(3 * 143);
-        EXPECT_EQ(Field(feature, "tint"), 111); // 144 checks so far
-        Steps(3);
-        EXPECT_EQ(Field(feature, "tint"), 110);
-        EXPECT_EQ(Number(feature, "image_blend"), Grey(110));
-        Steps(30);
-        EXPECT_EQ(Field(feature, "tint"), 110);
-        EXPECT_EQ(Number(feature, "image_blend"), Grey(110));
-        CallBuiltIn("instance_destroy", {}, feature);
-    }
+    auto expectTint = [&](int step, double tintOfEarly, double tintOfLate)
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.object << " at step " << step);
+            CInstance* feature = Instances(c.object).at(0);
+            const double tint = c.firstCheck == 1 ? tintOfEarly : tintOfLate;
+            EXPECT_EQ(Field(feature, "tint"), tint);
+            EXPECT_EQ(Number(feature, "image_blend"), tint == 255 ? kWhite : Grey(static_cast<int>(tint)));
+        }
+    };
+    expectTint(0, 255, 255);
+    Steps(1);
+    expectTint(1, 254, 255);
+    Steps(1);
+    expectTint(2, 254, 254);
+    Steps(3 * 143 - 1); // the early ones' 144th check
+    expectTint(430, 111, 112);
+    Steps(1);
+    expectTint(431, 111, 111);
+    Steps(2);
+    expectTint(433, 110, 111);
+    Steps(1);
+    expectTint(434, 110, 110);
+    Steps(30);
+    expectTint(464, 110, 110);
 }
 
 TEST_F(TerrainFeaturesTest, LivingOrVanishedPlanetsLeaveTheBlendAlone)
