@@ -19,6 +19,7 @@
 #include "lib/Random.h"
 #include "platform/Clock.h"
 #include "platform/Headless.h"
+#include "runner/BuiltInVariables.h"
 #include "runner/InputState.h"
 #include "runner/MainLoop.h"
 #include "runner/MessagePump.h"
@@ -76,6 +77,11 @@ class GameHarness : public packedtest::PackedGameTest
         else
             g_RunnerOptions.dataPath.reset();
         Platform_SetHeadless(false);
+        // The program registers the built-in variables before it starts up
+        // (the fixture's reset cleared them); the link resolves the game's
+        // names against them.
+        Variable_BuiltIn_UseStandardRegistrations();
+        Variable_BuiltIn_Init();
         ASSERT_TRUE(StartUp());
         EnterMainLoop();
         Random_SetSeed(kSeed);

@@ -1,0 +1,62 @@
+// The art blocks of living planets fade to grey, one step every 3 steps from
+// two seconds after they appear, once their planet's ecosystem is gathered.
+// Six art objects share these events; only their sprites differ.
+
+#include "core/MathEpsilon.h"
+#include "game/GameUnit.h"
+
+namespace
+{
+const GameVar planet = InstanceVar("planet");
+const GameVar tint = InstanceVar("tint");
+const GameVar resource = InstanceVar("resource");
+const FunctionNameRecord& instance_exists = BuiltIn("instance_exists");
+const FunctionNameRecord& make_colour_rgb = BuiltIn("make_colour_rgb");
+const VariableNameRecord& image_blend = BuiltInVar("image_blend");
+const VariableNameRecord& alarm = BuiltInVar("alarm");
+
+constexpr double kFullColour = 255;
+constexpr double kGreyest = 110;
+constexpr int kFirstCheck = 121;
+constexpr int kCheckPeriod = 3;
+
+void StartUnfaded(CInstance* self)
+{
+    Var(self, tint) = UnitValue(kFullColour);
+    Set(self, alarm, kFirstCheck, 1);
+}
+
+bool EcosystemGone(CInstance* self, CInstance* other)
+{
+    if (!Truth(Call(instance_exists, self, other, Var(self, planet)))) return false;
+    return ScriptValue::Compare(GetOf(Int(Var(self, planet)), resource), UnitValue(0), g_MathEpsilon) == 0;
+}
+
+void GreyCheck(CInstance* self, CInstance* other)
+{
+    if (EcosystemGone(self, other))
+    {
+        if (ScriptValue::Compare(Var(self, tint), UnitValue(kGreyest), g_MathEpsilon) > 0)
+            Var(self, tint) = UnitValue(Real(Var(self, tint)) - 1);
+        Set(self, image_blend, Call(make_colour_rgb, self, other, Var(self, tint), Var(self, tint), Var(self, tint)));
+    }
+    Set(self, alarm, kCheckPeriod, 1);
+}
+} // namespace
+
+#define GREYING_ART_OBJECT(object)                                                                                \
+    void qbl_Object_##object##_Create_0(CInstance* self, CInstance* /*other*/)                                   \
+    {                                                                                                            \
+        StartUnfaded(self);                                                                                      \
+    }                                                                                                            \
+    void qbl_Object_##object##_Alarm_1(CInstance* self, CInstance* other)                                        \
+    {                                                                                                            \
+        GreyCheck(self, other);                                                                                  \
+    }
+
+GREYING_ART_OBJECT(oPlanetGrasslands)
+GREYING_ART_OBJECT(oPlanetFungus)
+GREYING_ART_OBJECT(oPlanetRainforest)
+GREYING_ART_OBJECT(oPlanetForest)
+GREYING_ART_OBJECT(oPlanetDesert)
+GREYING_ART_OBJECT(oPlanetTan)

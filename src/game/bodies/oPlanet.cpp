@@ -1,0 +1,24 @@
+// The gravity body of a solid planet: invisible, it carries the planet record
+// and the collision disc; its art is separate instances.
+
+#include "game/bodies/PlanetBody.h"
+
+void qbl_Object_oPlanet_Alarm_11(CInstance* self, CInstance* /*other*/)
+{
+    Planet_AllowChime(self);
+}
+
+void qbl_Object_oPlanet_Step_0(CInstance* self, CInstance* /*other*/)
+{
+    Planet_Turn(self);
+}
+
+void qbl_Object_oPlanet_Collision_223(CInstance* self, CInstance* other)
+{
+    Planet_BreakJunk(self, other);
+}
+
+void qbl_Object_oPlanet_Collision_409(CInstance* self, CInstance* other)
+{
+    Planet_StopShot(self, other);
+}

@@ -1,0 +1,16 @@
+// Land planets: the water planets' record with fixed-angle features starting
+// at angle 0.
+
+#include "game/GameUnit.h"
+
+namespace
+{
+const GameVar center = InstanceVar("center");
+}
+
+ScriptValue* qbl_Script_PlanetInit(CInstance* self, CInstance* other, ScriptValue& result, int argc,
+                                   ScriptValue** args)
+{
+    Var(self, center) = UnitValue(0);
+    return Script_CallByIndex(self, other, result, argc, res::PlanetInitWater, args);
+}

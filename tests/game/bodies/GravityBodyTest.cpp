@@ -1,0 +1,178 @@
+// The gravity switch and the planets' own events: turning, shots, space junk.
+
+#include <vector>
+
+#include "tests/game/support/PlanetHarness.h"
+
+namespace
+{
+
+const VariableNameRecord& xVar = BuiltInVar("x");
+const VariableNameRecord& yVar = BuiltInVar("y");
+const VariableNameRecord& alarm = BuiltInVar("alarm");
+const VariableNameRecord& direction = BuiltInVar("direction");
+const VariableNameRecord& image_angle = BuiltInVar("image_angle");
+const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
+const VariableNameRecord& speed = BuiltInVar("speed");
+const VariableNameRecord& bbox_right = BuiltInVar("bbox_right");
+
+class GravityBodyTest : public gametest::PlanetHarness
+{
+  protected:
+    void SetUp() override
+    {
+        PlanetHarness::SetUp();
+        EnterRoom();
+        planet_ = NewPlanet(res::oPlanet, res::PlanetInit, 300, 300, 1.5, 0, 0, 23, 27, 250, 250, 350, 3);
+    }
+
+    // A lander standing `gap` px to the right of the planet's bounding box.
+    CInstance* LanderAt(double gap)
+    {
+        CInstance* lander = Create(res::oLander, 0, 0);
+        PlaceLander(lander, gap);
+        return lander;
+    }
+    void PlaceLander(CInstance* lander, double gap)
+    {
+        Set(lander, xVar, Number(planet_, bbox_right) + gap);
+        Set(lander, yVar, Number(planet_, yVar));
+    }
+
+    CInstance* planet_ = nullptr;
+};
+
+TEST_F(GravityBodyTest, PullsOnlyWithinReachOfTheScaledBody)
+{
+    const struct
+    {
+        double gap;
+        double mass;
+    } cases[] = {{0, 5906.25}, {1536, 5906.25}, {1536.5, 0}, {5000, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.gap);
+        CInstance* lander = LanderAt(c.gap);
+        Var(planet_, InstanceVar("mass")) = ScriptValue::Real(-1);
+        Set(planet_, alarm, 1, 8);
+        Steps(1);
+        EXPECT_EQ(Number(planet_, "mass"), c.mass);
+        CallBuiltIn("instance_destroy", {}, lander);
+        Steps(1);
+    }
+}
+
+TEST_F(GravityBodyTest, SwitchesEveryElevenSteps)
+{
+    CInstance* lander = LanderAt(100);
+    Steps(1);
+    EXPECT_EQ(Number(planet_, "mass"), 5906.25);
+    PlaceLander(lander, 3000);
+    Steps(10);
+    EXPECT_EQ(Number(planet_, "mass"), 5906.25);
+    Steps(1);
+    EXPECT_EQ(Number(planet_, "mass"), 0);
+}
+
+TEST_F(GravityBodyTest, WithoutALanderMassStaysAndTheAlarmKeepsRunning)
+{
+    Var(planet_, InstanceVar("mass")) = ScriptValue::Real(42);
+    Steps(1 + 11 * 3);
+    EXPECT_EQ(Number(planet_, "mass"), 42);
+    EXPECT_GT(Number(planet_, alarm, 8), 0);
+    EXPECT_LE(Number(planet_, alarm, 8), 11);
+}
+
+TEST_F(GravityBodyTest, PlanetTurnsAndItsSurfaceLayerFollowsUntilThePlanetGoes)
+{
+    Var(planet_, InstanceVar("rot")) = ScriptValue::Real(-0.5);
+    CInstance* layer = Create(res::oPlanetX, 300, 300);
+    Var(layer, InstanceVar("planet")) = ScriptValue::Real(planet_->id);
+    // Surface layers take their step before the planets (lower object index),
+    // so a layer shows its planet's angle of the step before.
+    Steps(4);
+    EXPECT_NEAR(Number(planet_, direction), 358, 1e-9);
+    EXPECT_NEAR(Number(layer, direction), 358.5, 1e-9);
+    EXPECT_NEAR(Number(layer, image_angle), 358.5, 1e-9);
+    Steps(1);
+    EXPECT_NEAR(Number(layer, image_angle), 358, 1e-9);
+
+    CallBuiltIn("instance_destroy", {}, planet_);
+    Steps(3);
+    EXPECT_NEAR(Number(layer, image_angle), 358, 1e-9);
+}
+
+TEST_F(GravityBodyTest, ShotsTouchingAPlanetOrASurfaceLayerVanish)
+{
+    CInstance* layer = Create(res::oPlanetX, 2000, 300);
+    Var(layer, InstanceVar("planet")) = ScriptValue::Real(planet_->id);
+    const char* const record[] = {"fuel", "hull", "oxygen", "quantity", "resource", "mass1", "landscore"};
+    std::vector<double> before;
+    for (const char* name : record)
+        before.push_back(Number(planet_, name));
+    Create(res::oBullet, 300, 300);
+    Create(res::oBullet, 2000, 300);
+    CInstance* astray = Create(res::oBullet, 1000, 1000);
+    Steps(1);
+    EXPECT_EQ(Instances(res::oBullet), std::vector<CInstance*>{astray});
+    for (size_t k = 0; k < before.size(); ++k)
+        EXPECT_EQ(Number(planet_, record[k]), before[k]) << record[k];
+}
+
+class SpaceJunkTest : public GravityBodyTest
+{
+  protected:
+    // A rock on the planet, given a mask so that it can touch it.
+    CInstance* Junk(double isvisible)
+    {
+        CInstance* junk = Create(res::oSpaceJunk, 300, 300);
+        Set(junk, sprite_index, res::sPlanetMask);
+        Set(junk, direction, 90);
+        Var(junk, InstanceVar("isvisible")) = ScriptValue::Real(isvisible);
+        return junk;
+    }
+};
+
+TEST_F(SpaceJunkTest, UnseenJunkVanishesSilently)
+{
+    CInstance* controller = Create(res::oController, 0, 0);
+    Var(controller, InstanceVar("shake")) = ScriptValue::Real(0.4);
+    Junk(0);
+    Steps(1);
+    EXPECT_TRUE(Instances(res::oSpaceJunk).empty());
+    EXPECT_TRUE(Instances(res::oSpaceJunkFrag).empty());
+    EXPECT_TRUE(Instances(res::oDestroySmaller).empty());
+    EXPECT_EQ(Number(controller, "shake"), 0.4);
+}
+
+TEST_F(SpaceJunkTest, SeenJunkBreaksIntoDebrisAndShakesTheScreenOnce)
+{
+    const struct
+    {
+        double shakeBefore, shakeAfter;
+    } cases[] = {{0, 0.5}, {0.4, 0.9}, {0.5, 0.5}, {3, 3}};
+    CInstance* controller = Create(res::oController, 0, 0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.shakeBefore);
+        Var(controller, InstanceVar("shake")) = ScriptValue::Real(c.shakeBefore);
+        const size_t before = Instances(res::oSpaceJunkFrag).size();
+        Junk(1);
+        Steps(1);
+        EXPECT_TRUE(Instances(res::oSpaceJunk).empty());
+        const std::vector<CInstance*> pieces = Instances(res::oSpaceJunkFrag);
+        const size_t made = pieces.size() - before;
+        EXPECT_GE(made, 4u);
+        EXPECT_LE(made, 11u);
+        for (size_t k = before; k < pieces.size(); ++k)
+        {
+            EXPECT_GE(Number(pieces[k], direction), 230);
+            EXPECT_LT(Number(pieces[k], direction), 310);
+            EXPECT_GE(Number(pieces[k], speed), 0.5);
+            EXPECT_LT(Number(pieces[k], speed), 2.5);
+        }
+        EXPECT_NEAR(Number(controller, "shake"), c.shakeAfter, 1e-9);
+    }
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+// NebulaSpawn: how many clouds a planet gets and where they are put.
+
+#include "tests/game/support/PlanetHarness.h"
+
+namespace
+{
+
+const VariableNameRecord& xVar = BuiltInVar("x");
+const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
+const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
+const VariableNameRecord& image_angle = BuiltInVar("image_angle");
+const VariableNameRecord& image_alpha = BuiltInVar("image_alpha");
+const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
+
+class NebulaSpawnTest : public gametest::PlanetHarness
+{
+  protected:
+    // Clouds of one call for a planet at (12000, 30000) of a 30000 x 60000 room.
+    std::vector<CInstance*> SpawnClouds()
+    {
+        EnterRoom(res::gameD);
+        CInstance* planet =
+            NewPlanet(res::oPlanet, res::PlanetInit, 12000, 30000, 1.5, 0, 0, 23, 27, 250, 250, 350, 3);
+        ::Run(res::NebulaSpawn, planet, planet, res::sNebulaTan1, res::sNebulaTan2, res::sNebulaTan3,
+            res::sNebulaTan4, res::sNebulaTan5, res::sNebulaTan6, res::sNebulaTan7);
+        return Instances(res::oNebula);
+    }
+};
+
+TEST_F(NebulaSpawnTest, CloudsGatherNearThePlanetShiftedTowardsTheRoomCentre)
+{
+    const std::vector<CInstance*> clouds = SpawnClouds();
+    ASSERT_GE(clouds.size(), 2u);
+    ASSERT_LE(clouds.size(), 6u);
+    for (CInstance* cloud : clouds)
+    {
+        EXPECT_EQ(Number(cloud, "adjustX"), 900);
+        EXPECT_EQ(Number(cloud, "adjustY"), 0);
+        EXPECT_GE(Number(cloud, "xx"), 12750);
+        EXPECT_LT(Number(cloud, "xx"), 13050);
+        EXPECT_GE(Number(cloud, "yy"), 29900);
+        EXPECT_LT(Number(cloud, "yy"), 30100);
+        EXPECT_EQ(Number(cloud, xVar), static_cast<float>(Number(cloud, "xx")));
+        EXPECT_GE(Number(cloud, "dist"), 0.25);
+        EXPECT_LT(Number(cloud, "dist"), 0.35);
+        EXPECT_GE(Number(cloud, image_xscale), 2.5);
+        EXPECT_LT(Number(cloud, image_xscale), 6);
+        EXPECT_EQ(Number(cloud, image_yscale), Number(cloud, image_xscale));
+        EXPECT_GE(Number(cloud, image_angle), -15);
+        EXPECT_LT(Number(cloud, image_angle), 15);
+        EXPECT_GE(Number(cloud, image_alpha), 0.05);
+        EXPECT_LT(Number(cloud, image_alpha), 0.2);
+        EXPECT_GE(Number(cloud, sprite_index), res::sNebulaTan1);
+        EXPECT_LE(Number(cloud, sprite_index), res::sNebulaTan7);
+    }
+}
+
+} // namespace
