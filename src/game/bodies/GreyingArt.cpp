@@ -38,20 +38,21 @@ void GreyCheck(CInstance* self, CInstance* other)
     {
         if (ScriptValue::Compare(Var(self, tint), UnitValue(kGreyest), g_MathEpsilon) > 0)
             Var(self, tint) = UnitValue(Real(Var(self, tint)) - 1);
-        Set(self, image_blend, Call(make_colour_rgb, self, other, Var(self, tint), Var(self, tint), Var(self, tint)));
+        Set(self, image_blend,
+            Call(make_colour_rgb, self, other, Var(self, tint), Var(self, tint), Var(self, tint)));
     }
     Set(self, alarm, kCheckPeriod, 1);
 }
 } // namespace
 
-#define GREYING_ART_OBJECT(object)                                                                                \
-    void qbl_Object_##object##_Create_0(CInstance* self, CInstance* /*other*/)                                   \
-    {                                                                                                            \
-        StartUnfaded(self);                                                                                      \
-    }                                                                                                            \
-    void qbl_Object_##object##_Alarm_1(CInstance* self, CInstance* other)                                        \
-    {                                                                                                            \
-        GreyCheck(self, other);                                                                                  \
+#define GREYING_ART_OBJECT(object)                                                                           \
+    void qbl_Object_##object##_Create_0(CInstance* self, CInstance* /*other*/)                               \
+    {                                                                                                        \
+        StartUnfaded(self);                                                                                  \
+    }                                                                                                        \
+    void qbl_Object_##object##_Alarm_1(CInstance* self, CInstance* other)                                    \
+    {                                                                                                        \
+        GreyCheck(self, other);                                                                              \
     }
 
 GREYING_ART_OBJECT(oPlanetGrasslands)

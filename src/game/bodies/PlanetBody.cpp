@@ -27,11 +27,13 @@ constexpr double kImpactShake = 0.5;
 void ScatterDebris(CInstance* self, CInstance* other)
 {
     Call(instance_create, self, other, Get(self, x), Get(self, y), res::oDestroySmaller);
-    Run(res::PlayVariants, self, other, res::collision_small_a, res::collision_small_b, res::collision_small_c);
+    Run(res::PlayVariants, self, other, res::collision_small_a, res::collision_small_b,
+        res::collision_small_c);
     const int pieces = static_cast<int>(std::trunc(4 + Real(Call(randomReal, self, other, 8))));
     for (int k = 0; k < pieces; ++k)
     {
-        const UnitValue piece = Call(instance_create, self, other, Get(self, x), Get(self, y), res::oSpaceJunkFrag);
+        const UnitValue piece =
+            Call(instance_create, self, other, Get(self, x), Get(self, y), res::oSpaceJunkFrag);
         const double heading = Real(Get(self, direction)) + 140 + Real(Call(randomReal, self, other, 80));
         SetOf(Int(piece), direction, UnitValue(heading));
         SetOf(Int(piece), speed, UnitValue(Real(Call(randomReal, self, other, 2)) + 0.5));

@@ -24,7 +24,8 @@ void qbl_Object_oGravityBody_Alarm_8(CInstance* self, CInstance* other)
 {
     if (Real(Call(instance_number, self, other, res::oLander)) > 0)
     {
-        const UnitValue gap = Call(distance_to_point, self, other, GetOf(res::oLander, x), GetOf(res::oLander, y));
+        const UnitValue gap =
+            Call(distance_to_point, self, other, GetOf(res::oLander, x), GetOf(res::oLander, y));
         const UnitValue reach = UnitValue(Real(Get(self, image_xscale)) * kReachPerScale);
         if (ScriptValue::Compare(gap, reach, g_MathEpsilon) > 0)
             Var(self, mass) = UnitValue(0);

@@ -72,8 +72,9 @@ TEST_F(PlanetArtTest, LivingArtGreysOnceItsEcosystemIsGathered)
         int step;
         double tint;
         double blend;
-    } timeline[] = {{120, 255, kWhite}, {121, 254, Grey(254)}, {124, 253, Grey(253)},
-                    {121 + 432 - 3, 111, Grey(111)}, {121 + 432, 110, Grey(110)}, {121 + 900, 110, Grey(110)}};
+    } timeline[] = {{120, 255, kWhite},          {121, 254, Grey(254)},
+                    {124, 253, Grey(253)},       {121 + 432 - 3, 111, Grey(111)},
+                    {121 + 432, 110, Grey(110)}, {121 + 900, 110, Grey(110)}};
     int stepsRun = 0;
     for (const auto& t : timeline)
     {

@@ -40,7 +40,8 @@ class PlanetHarness : public GameHarness
     {
         return Real(Var(instance, InstanceVar(variable)));
     }
-    static double Number(CInstance* instance, const VariableNameRecord& variable, int arrayIndex = ARRAY_INDEX_NONE)
+    static double Number(CInstance* instance, const VariableNameRecord& variable,
+                         int arrayIndex = ARRAY_INDEX_NONE)
     {
         return Real(Get(instance, variable, arrayIndex));
     }

@@ -22,7 +22,7 @@ class NebulaSpawnTest : public gametest::PlanetHarness
         CInstance* planet =
             NewPlanet(res::oPlanet, res::PlanetInit, 12000, 30000, 1.5, 0, 0, 23, 27, 250, 250, 350, 3);
         ::Run(res::NebulaSpawn, planet, planet, res::sNebulaTan1, res::sNebulaTan2, res::sNebulaTan3,
-            res::sNebulaTan4, res::sNebulaTan5, res::sNebulaTan6, res::sNebulaTan7);
+              res::sNebulaTan4, res::sNebulaTan5, res::sNebulaTan6, res::sNebulaTan7);
         return Instances(res::oNebula);
     }
 };
@@ -52,6 +52,45 @@ TEST_F(NebulaSpawnTest, CloudsGatherNearThePlanetShiftedTowardsTheRoomCentre)
         EXPECT_LT(Number(cloud, image_alpha), 0.2);
         EXPECT_GE(Number(cloud, sprite_index), res::sNebulaTan1);
         EXPECT_LE(Number(cloud, sprite_index), res::sNebulaTan7);
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+class NebulaSpawnSystemTest : public NebulaSpawnTest
+{
+};
+
+TEST_F(NebulaSpawnSystemTest, PhonesWithSmallDisplaysGetNoClouds)
+{
+    constexpr int32_t kWindows = 0, kIos = 3, kAndroid = 4;
+    const struct
+    {
+        int32_t system;
+        int32_t height;
+        bool clouds;
+    } cases[] = {{kAndroid, 1024, false},
+                 {kIos, 768, false},
+                 {kAndroid, 1025, true},
+                 {kIos, 2048, true},
+                 {kWindows, 600, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.system);
+        SCOPED_TRACE(c.height);
+        SetOSType(c.system);
+        SetDisplaySize(1920, c.height);
+        const size_t made = SpawnClouds().size();
+        if (c.clouds)
+        {
+            EXPECT_GE(made, 2u);
+            EXPECT_LE(made, 6u);
+        }
+        else
+            EXPECT_EQ(made, 0u);
     }
 }
 

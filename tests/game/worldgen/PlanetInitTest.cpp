@@ -31,11 +31,16 @@ TEST_F(PlanetInitTest, LandPlanetRecord)
         const char* name;
         double value;
     } fixed[] = {
-        {"center", 0},      {"planetsprite", 256}, {"planetsize", 1.5},  {"planetscale", 0.75},
-        {"atmoscale", 1.5}, {"landdist", 5000},    {"mass", 0},          {"mass1", 5906.25},
-        {"tr", 0},          {"tg", 23},            {"tb", 27},           {"oxygen", 350},
-        {"resource", 3},    {"scansound", 1},      {"scansound2", 1},    {"harvested", 0},
-        {"quantity", 100},  {"cansound", 1},       {"canpulse", 1},      {"landscore", 1000},
+        {"center", 0},       {"planetsprite", 256},
+        {"planetsize", 1.5}, {"planetscale", 0.75},
+        {"atmoscale", 1.5},  {"landdist", 5000},
+        {"mass", 0},         {"mass1", 5906.25},
+        {"tr", 0},           {"tg", 23},
+        {"tb", 27},          {"oxygen", 350},
+        {"resource", 3},     {"scansound", 1},
+        {"scansound2", 1},   {"harvested", 0},
+        {"quantity", 100},   {"cansound", 1},
+        {"canpulse", 1},     {"landscore", 1000},
     };
     for (const auto& field : fixed)
         EXPECT_EQ(Number(planet, field.name), field.value) << field.name;
@@ -57,9 +62,9 @@ TEST_F(PlanetInitTest, FullMassGrowsWithTheCubeOfTheSize)
     const struct
     {
         double size, offset, mass1;
-    } cases[] = {{0.75, 0, 738.28125}, {0.8, 0, 896},    {0.9, 0, 1275.75},     {1, 0, 1750},
-                 {1.3, 0, 3844.75},    {1.5, 0, 5906.25}, {1.75, 0, 9378.90625}, {2, 0, 14000},
-                 {0.8, 100, 996}};
+    } cases[] = {{0.75, 0, 738.28125},  {0.8, 0, 896},     {0.9, 0, 1275.75},
+                 {1, 0, 1750},          {1.3, 0, 3844.75}, {1.5, 0, 5906.25},
+                 {1.75, 0, 9378.90625}, {2, 0, 14000},     {0.8, 100, 996}};
     for (const auto& c : cases)
     {
         CInstance* planet =
@@ -129,7 +134,8 @@ TEST_F(PlanetInitTest, SurfaceRadiusIs128TimesTheSizeForEveryScript)
     for (const auto& s : scripts)
         for (double size : {0.75, 1.3, 3.0})
         {
-            CInstance* planet = NewPlanet(res::oPlanetWater, s.script, 0, 0, size, 0, 0, 0, 0, 100, 100, 100, 0);
+            CInstance* planet =
+                NewPlanet(res::oPlanetWater, s.script, 0, 0, size, 0, 0, 0, 0, 100, 100, 100, 0);
             EXPECT_DOUBLE_EQ(Number(planet, "planetscale") * Number(planet, "planetsprite"), 128 * size)
                 << s.name << " " << size;
             EXPECT_EQ(Number(planet, "atmoscale"), size) << s.name;
