@@ -56,7 +56,8 @@ TEST_F(PlanetDrawTest, FourBlocksMakeOneDiscOverTheAtmosphere)
 {
     GR_SetDriverFactory(gfx::CreateGLDriver);
     EnterRoom();
-    if (dynamic_cast<gfx::GLDevice*>(GR_D3DDevice()) == nullptr) GTEST_SKIP() << "no headless OpenGL 3.3 context";
+    if (dynamic_cast<gfx::GLDevice*>(GR_D3DDevice()) == nullptr)
+        GTEST_SKIP() << "no headless OpenGL 3.3 context";
     constexpr double cx = 320, cy = 240;
     CInstance* planet = NewPlanet(res::oPlanet, res::PlanetInit, cx, cy, 1, 0, 25, 7, 18, 125, 1, 175, 0);
     ::Run(res::PlanetArt, planet, planet, res::oPlanetReddish, res::oAtmoPink);
@@ -72,13 +73,15 @@ TEST_F(PlanetDrawTest, FourBlocksMakeOneDiscOverTheAtmosphere)
         {
             SCOPED_TRACE(sx);
             SCOPED_TRACE(sy);
-            EXPECT_GT(Share(cx, cy, 0, 126, sx, sy, [&](size_t at) { return whole[at] != atmosphereOnly[at]; }),
-                      0.99);
+            EXPECT_GT(
+                Share(cx, cy, 0, 126, sx, sy, [&](size_t at) { return whole[at] != atmosphereOnly[at]; }),
+                0.99);
             EXPECT_GT(Share(cx, cy, 0, 126, sx, sy,
                             [&](size_t at) { return atmosphereOnly[at] != background[at]; }),
                       0.99);
-            EXPECT_GT(Share(cx, cy, 131, 200, sx, sy, [&](size_t at) { return whole[at] == atmosphereOnly[at]; }),
-                      0.99);
+            EXPECT_GT(
+                Share(cx, cy, 131, 200, sx, sy, [&](size_t at) { return whole[at] == atmosphereOnly[at]; }),
+                0.99);
         }
 }
 

@@ -55,16 +55,7 @@ TEST_F(NebulaSpawnTest, CloudsGatherNearThePlanetShiftedTowardsTheRoomCentre)
     }
 }
 
-} // namespace
-
-namespace
-{
-
-class NebulaSpawnSystemTest : public NebulaSpawnTest
-{
-};
-
-TEST_F(NebulaSpawnSystemTest, PhonesWithSmallDisplaysGetNoClouds)
+TEST_F(NebulaSpawnTest, PhonesWithSmallDisplaysGetNoClouds)
 {
     constexpr int32_t kWindows = 0, kIos = 3, kAndroid = 4;
     const struct
