@@ -54,6 +54,7 @@ class PlanetDrawTest : public gametest::PlanetHarness
 
 TEST_F(PlanetDrawTest, FourBlocksMakeOneDiscOverTheAtmosphere)
 {
+    GR_Shutdown(); // a device an earlier game left would be kept
     GR_SetDriverFactory(gfx::CreateGLDriver);
     EnterRoom();
     if (dynamic_cast<gfx::GLDevice*>(GR_D3DDevice()) == nullptr)
