@@ -42,10 +42,6 @@ class GameHarness : public packedtest::PackedGameTest
     void SetUp() override
     {
         PackedGameTest::SetUp();
-        // The program fills the built-in variable table before it loads the
-        // game, so that the game's units link x, alarm and the rest to the
-        // instances' own fields; so does the fixture.
-        Variable_BuiltIn_Init();
         Input_ResetState();
         Error_ResetState();
         CompiledCode_SetProvider(Game_ProvideLink);
