@@ -31,13 +31,11 @@ VMContext g_VM;
 namespace
 {
 
-// A long loop in bytecode keeps the window answering; answers whether the
-// pump ran, which may have ended the run or moved it.
+// A long loop in bytecode keeps the window answering: answers whether this
+// branch is one at which the messages are to be pumped.
 inline bool CountBranch()
 {
-    if ((++g_VM.branchCount & 0xFFF) != 0) return false;
-    Shell_PumpMessages();
-    return true;
+    return (++g_VM.branchCount & 0xFFF) == 0;
 }
 
 // Bytes left free above the arguments at the top end of a run's block.
@@ -87,27 +85,40 @@ uint8_t* MissingCondition(uint32_t word, uint8_t* sp, VMFrame* frame)
     return VM_MissingEntries(frame, sp, VM_Opcode(word) == OP_BT ? "DoBt" : "DoBf");
 }
 
-// The shapes that loops spend their time on, taken here without a call;
-// null sends the instruction to its handler. Branches are the loop's own.
-template <typename Run>
+// The shapes that loops spend their time on, taken without a call; null
+// sends the instruction to its handler. Branches are the loop's own.
+template <uint32_t kOpcode, typename Run>
 [[gnu::always_inline]] inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand,
                                                     const Run* frame)
+{
+    if constexpr (kOpcode == OP_PUSH || kOpcode == OP_PUSH_IMMEDIATE)
+        return VM_FastPush(word, sp, operand, frame);
+    if constexpr (kOpcode == OP_DUP) return VM_FastDup(word, sp, frame);
+    if constexpr (kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL)
+        return VM_FastBinary<kOpcode>(word, sp, frame);
+    if constexpr (kOpcode == OP_SET) return VM_FastSet(word, sp, frame);
+    return nullptr;
+}
+
+template <typename Run>
+inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand, const Run* frame)
 {
     switch (VM_Opcode(word))
     {
     case OP_PUSH:
+        return TakeFastPath<OP_PUSH>(word, sp, operand, frame);
     case OP_PUSH_IMMEDIATE:
-        return VM_FastPush(word, sp, operand, frame);
+        return TakeFastPath<OP_PUSH_IMMEDIATE>(word, sp, operand, frame);
     case OP_DUP:
-        return VM_FastDup(word, sp, frame);
+        return TakeFastPath<OP_DUP>(word, sp, operand, frame);
     case OP_ADD:
-        return VM_FastBinary<OP_ADD>(word, sp, frame);
+        return TakeFastPath<OP_ADD>(word, sp, operand, frame);
     case OP_SUB:
-        return VM_FastBinary<OP_SUB>(word, sp, frame);
+        return TakeFastPath<OP_SUB>(word, sp, operand, frame);
     case OP_MUL:
-        return VM_FastBinary<OP_MUL>(word, sp, frame);
+        return TakeFastPath<OP_MUL>(word, sp, operand, frame);
     case OP_SET:
-        return VM_FastSet(word, sp, frame);
+        return TakeFastPath<OP_SET>(word, sp, operand, frame);
     default:
         return nullptr;
     }
@@ -124,82 +135,128 @@ struct LoopState
     explicit LoopState(const VMFrame* frame) : code(frame->code), end(frame->end), view(VM_ViewOf(frame)) {}
 };
 
+// Each opcode's code ends in its own jump to the next instruction's (threaded
+// dispatch): the machine then predicts each jump from the opcode it follows,
+// where one shared jump would mispredict at nearly every instruction. Under
+// the debugger every instruction goes through the one place that services it.
+#define VM_NEXT_INSTRUCTION()                                                                                \
+    do                                                                                                       \
+    {                                                                                                        \
+        if constexpr (kDebug) goto fetch;                                                                    \
+        if (pc >= state.end) goto done;                                                                      \
+        instruction = state.code + pc;                                                                       \
+        word = VM_Read<uint32_t>(instruction);                                                               \
+        next = pc + static_cast<int32_t>(VM_InstructionSize(word));                                          \
+        goto* kTargets[VM_Opcode(word)];                                                                     \
+    } while (false)
+
+// An opcode with a fast path: taken in place when the instruction is of its
+// shape, else left to the handler.
+#define VM_FAST_OPCODE(label, opcode)                                                                        \
+    label:                                                                                                   \
+    fast = TakeFastPath<opcode>(word, sp, instruction + 4, &state.view);                                     \
+    if (fast == nullptr) goto handler;                                                                       \
+    sp = fast;                                                                                               \
+    pc = next;                                                                                               \
+    VM_NEXT_INSTRUCTION()
+
 // The program counter lives in a register here and goes to the frame only
 // around a handler, which finds it pointing past its instruction (and
 // `current` at it) and may move it.
 template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
 {
+    static const void* const kTargets[32] = {
+        &&push,    &&handler, &&handler, &&handler, &&pushI,   &&handler, &&dup,     &&handler,
+        &&mul,     &&handler, &&handler, &&handler, &&add,     &&sub,     &&handler, &&handler,
+        &&handler, &&handler, &&handler, &&handler, &&handler, &&set,     &&branch,  &&branch,
+        &&branch,  &&handler, &&handler, &&handler, &&handler, &&handler, &&handler, &&handler,
+    };
     int32_t pc = frame->pc;
     LoopState state(frame);
-    // Only a handler, the pump and the debugger end a run: the loop asks
+    const uint8_t* instruction = nullptr;
+    uint32_t word = 0;
+    int32_t next = 0;
+    uint8_t* fast = nullptr;
+    bool taken = false;
+    // Only a handler, the pump and the debugger end a run: the code asks
     // after them.
-    if (frame->stopped) pc = state.end;
-    while (pc < state.end)
+    if (frame->stopped) goto done;
+    goto fetch;
+
+fetch:
+    if (pc >= state.end) goto done;
+    if constexpr (kDebug)
     {
-        if constexpr (kDebug)
+        if (Debug_IsConnected())
         {
-            if (Debug_IsConnected())
-            {
-                frame->current = pc;
-                frame->pc = pc;
-                LookAfterDebugger();
-                pc = frame->pc;
-                state = LoopState(frame);
-                if (pc >= state.end || frame->stopped) break;
-            }
-        }
-        const uint8_t* instruction = state.code + pc;
-        uint32_t word = VM_Read<uint32_t>(instruction);
-        if constexpr (kDebug)
-        {
-            // A stop the debugger wants runs the breakpoint's path, which
-            // then runs the real instruction.
-            if (Debug_IsConnected() && Debug_StopDue(frame)) word = kBreakpointWord;
-        }
-        const int32_t next = pc + static_cast<int32_t>(VM_InstructionSize(word));
-        const uint32_t opcode = VM_Opcode(word);
-        if (opcode >= OP_B && opcode <= OP_BF)
-        {
-            bool taken = false;
-            if (!PopBranchCondition(word, sp, &state.view, taken))
-            {
-                sp = MissingCondition(word, sp, frame);
-                pc = next;
-                break;
-            }
-            pc = taken ? pc + 4 * VM_BranchWords(word) : next;
-            // The branch is taken before the count, so that whatever the
-            // pump decides (ending the run, say) has the last word.
+            frame->current = pc;
             frame->pc = pc;
-            if (CountBranch())
-            {
-                pc = frame->pc;
-                state = LoopState(frame);
-                if (frame->stopped) break;
-            }
-            continue;
+            LookAfterDebugger();
+            pc = frame->pc;
+            state = LoopState(frame);
+            if (pc >= state.end || frame->stopped) goto done;
         }
-        if (uint8_t* fast = TakeFastPath(word, sp, instruction + 4, &state.view))
-        {
-            sp = fast;
-            pc = next;
-            continue;
-        }
-        frame->current = pc;
-        frame->pc = next;
-        sp = kHandlers[opcode](word, sp, instruction + 4, frame);
-        if constexpr (kDebug) g_VM.currentFrame = frame;
-        if (JS_ExceptionUnwinding()) [[unlikely]]
-        {
-            if (!VM_ResumeAtHandler(frame, sp)) break;
-        }
+    }
+    instruction = state.code + pc;
+    word = VM_Read<uint32_t>(instruction);
+    if constexpr (kDebug)
+    {
+        // A stop the debugger wants runs the breakpoint's path, which
+        // then runs the real instruction.
+        if (Debug_IsConnected() && Debug_StopDue(frame)) word = kBreakpointWord;
+    }
+    next = pc + static_cast<int32_t>(VM_InstructionSize(word));
+    goto* kTargets[VM_Opcode(word)];
+
+    VM_FAST_OPCODE(push, OP_PUSH);
+    VM_FAST_OPCODE(pushI, OP_PUSH_IMMEDIATE);
+    VM_FAST_OPCODE(dup, OP_DUP);
+    VM_FAST_OPCODE(mul, OP_MUL);
+    VM_FAST_OPCODE(add, OP_ADD);
+    VM_FAST_OPCODE(sub, OP_SUB);
+    VM_FAST_OPCODE(set, OP_SET);
+
+branch:
+    if (!PopBranchCondition(word, sp, &state.view, taken))
+    {
+        sp = MissingCondition(word, sp, frame);
+        pc = next;
+        goto done;
+    }
+    pc = taken ? pc + 4 * VM_BranchWords(word) : next;
+    // The branch is taken before the count, so that whatever the pump
+    // decides (ending the run, say) has the last word.
+    if (CountBranch())
+    {
+        frame->pc = pc;
+        Shell_PumpMessages();
         pc = frame->pc;
         state = LoopState(frame);
-        if (frame->stopped) break;
+        if (frame->stopped) goto done;
     }
+    VM_NEXT_INSTRUCTION();
+
+handler:
+    frame->current = pc;
+    frame->pc = next;
+    sp = kHandlers[VM_Opcode(word)](word, sp, instruction + 4, frame);
+    if constexpr (kDebug) g_VM.currentFrame = frame;
+    if (JS_ExceptionUnwinding()) [[unlikely]]
+    {
+        if (!VM_ResumeAtHandler(frame, sp)) goto done;
+    }
+    pc = frame->pc;
+    state = LoopState(frame);
+    if (frame->stopped) goto done;
+    VM_NEXT_INSTRUCTION();
+
+done:
     frame->pc = pc;
     return sp;
 }
+
+#undef VM_FAST_OPCODE
+#undef VM_NEXT_INSTRUCTION
 
 // Runs the code of every call level: a called script that runs off its end
 // returns real 0 to its caller, which goes on. A run that was stopped, or
@@ -385,7 +442,7 @@ uint8_t* VM_ExecuteInstruction(VMFrame* frame, uint8_t* sp)
         bool taken = false;
         if (!PopBranchCondition(word, sp, frame, taken)) return MissingCondition(word, sp, frame);
         if (taken) frame->pc = at + 4 * VM_BranchWords(word);
-        CountBranch();
+        if (CountBranch()) Shell_PumpMessages();
         return sp;
     }
     if (uint8_t* fast = TakeFastPath(word, sp, instruction + 4, frame)) return fast;
