@@ -24,6 +24,7 @@
 #include "vm/VMFastPaths.h"
 #include "vm/VMFormat.h"
 #include "vm/VMHandlers.h"
+#include "vm/VMVariableFastPaths.h"
 #include "world/Instance.h"
 
 VMContext g_VM;
@@ -86,39 +87,49 @@ uint8_t* MissingCondition(uint32_t word, uint8_t* sp, VMFrame* frame)
 }
 
 // The shapes that loops spend their time on, taken without a call; null
-// sends the instruction to its handler. Branches are the loop's own.
+// sends the instruction to its handler. Branches are the loop's own. `view`
+// is the run's stack view, in registers in the dispatch loop.
 template <uint32_t kOpcode, typename Run>
 [[gnu::always_inline]] inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand,
-                                                    const Run* frame)
+                                                    const VMFrame* frame, const Run* view)
 {
     if constexpr (kOpcode == OP_PUSH || kOpcode == OP_PUSH_IMMEDIATE)
-        return VM_FastPush(word, sp, operand, frame);
-    if constexpr (kOpcode == OP_DUP) return VM_FastDup(word, sp, frame);
+        return VM_FastPush(word, sp, operand, view);
+    if constexpr (kOpcode == OP_PUSH_LOCAL) return VM_FastPushLocal(sp, operand, frame, view);
+    if constexpr (kOpcode == OP_PUSH_BUILTIN) return VM_FastPushArgument(sp, operand, view);
+    if constexpr (kOpcode == OP_POP) return VM_FastPopLocal(word, sp, operand, frame, view);
+    if constexpr (kOpcode == OP_DUP) return VM_FastDup(word, sp, view);
     if constexpr (kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL)
-        return VM_FastBinary<kOpcode>(word, sp, frame);
-    if constexpr (kOpcode == OP_SET) return VM_FastSet(word, sp, frame);
+        return VM_FastBinary<kOpcode>(word, sp, view);
+    if constexpr (kOpcode == OP_SET) return VM_FastSet(word, sp, view);
     return nullptr;
 }
 
-template <typename Run>
-inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand, const Run* frame)
+// The same for an opcode known only at run time.
+inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand, const VMFrame* frame)
 {
     switch (VM_Opcode(word))
     {
     case OP_PUSH:
-        return TakeFastPath<OP_PUSH>(word, sp, operand, frame);
+        return TakeFastPath<OP_PUSH>(word, sp, operand, frame, frame);
     case OP_PUSH_IMMEDIATE:
-        return TakeFastPath<OP_PUSH_IMMEDIATE>(word, sp, operand, frame);
+        return TakeFastPath<OP_PUSH_IMMEDIATE>(word, sp, operand, frame, frame);
+    case OP_PUSH_LOCAL:
+        return TakeFastPath<OP_PUSH_LOCAL>(word, sp, operand, frame, frame);
+    case OP_PUSH_BUILTIN:
+        return TakeFastPath<OP_PUSH_BUILTIN>(word, sp, operand, frame, frame);
+    case OP_POP:
+        return TakeFastPath<OP_POP>(word, sp, operand, frame, frame);
     case OP_DUP:
-        return TakeFastPath<OP_DUP>(word, sp, operand, frame);
+        return TakeFastPath<OP_DUP>(word, sp, operand, frame, frame);
     case OP_ADD:
-        return TakeFastPath<OP_ADD>(word, sp, operand, frame);
+        return TakeFastPath<OP_ADD>(word, sp, operand, frame, frame);
     case OP_SUB:
-        return TakeFastPath<OP_SUB>(word, sp, operand, frame);
+        return TakeFastPath<OP_SUB>(word, sp, operand, frame, frame);
     case OP_MUL:
-        return TakeFastPath<OP_MUL>(word, sp, operand, frame);
+        return TakeFastPath<OP_MUL>(word, sp, operand, frame, frame);
     case OP_SET:
-        return TakeFastPath<OP_SET>(word, sp, operand, frame);
+        return TakeFastPath<OP_SET>(word, sp, operand, frame, frame);
     default:
         return nullptr;
     }
@@ -154,7 +165,7 @@ struct LoopState
 // shape, else left to the handler.
 #define VM_FAST_OPCODE(label, opcode)                                                                        \
     label:                                                                                                   \
-    fast = TakeFastPath<opcode>(word, sp, instruction + 4, &state.view);                                     \
+    fast = TakeFastPath<opcode>(word, sp, instruction + 4, frame, &state.view);                              \
     if (fast == nullptr) goto handler;                                                                       \
     sp = fast;                                                                                               \
     pc = next;                                                                                               \
@@ -166,7 +177,7 @@ struct LoopState
 template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
 {
     static const void* const kTargets[32] = {
-        &&push,    &&handler, &&handler, &&handler, &&pushI,   &&handler, &&dup,     &&handler,
+        &&push,    &&pushL,   &&handler, &&pushB,   &&pushI,   &&pop,     &&dup,     &&handler,
         &&mul,     &&handler, &&handler, &&handler, &&add,     &&sub,     &&handler, &&handler,
         &&handler, &&handler, &&handler, &&handler, &&handler, &&set,     &&branch,  &&branch,
         &&branch,  &&handler, &&handler, &&handler, &&handler, &&handler, &&handler, &&handler,
@@ -209,7 +220,10 @@ fetch:
     goto* kTargets[VM_Opcode(word)];
 
     VM_FAST_OPCODE(push, OP_PUSH);
+    VM_FAST_OPCODE(pushL, OP_PUSH_LOCAL);
+    VM_FAST_OPCODE(pushB, OP_PUSH_BUILTIN);
     VM_FAST_OPCODE(pushI, OP_PUSH_IMMEDIATE);
+    VM_FAST_OPCODE(pop, OP_POP);
     VM_FAST_OPCODE(dup, OP_DUP);
     VM_FAST_OPCODE(mul, OP_MUL);
     VM_FAST_OPCODE(add, OP_ADD);

@@ -22,16 +22,10 @@
 #include "vm/VMExec.h"
 #include "vm/VMFormat.h"
 #include "vm/VMHandlers.h"
+#include "vm/VMVariableFastPaths.h"
 
 namespace
 {
-
-// Bits of a variable reference.
-constexpr uint32_t kIdMask = 0x0FFFFFFF;
-constexpr uint32_t kRefNotConfigurable = 1u << 28;
-constexpr uint32_t kRefInstanceInWord = 1u << 29;
-constexpr uint32_t kRefAddInstanceBase = 1u << 30;
-constexpr uint32_t kRefNoArrayIndex = 1u << 31;
 
 // The no-index marker of every plain variable access.
 constexpr int32_t kNoIndex = INT32_MIN;
@@ -74,21 +68,21 @@ bool TakeReference(VMFrame* frame, uint8_t*& at, uint32_t word, const uint8_t* o
     ref.instance = VM_Immediate16(word);
     if ((word & kVMOperandFollows) == 0) return true;
     const uint32_t bits = VM_Read<uint32_t>(operand);
-    ref.id = static_cast<VariableId>(bits & kIdMask);
-    ref.notConfigurable = (bits & kRefNotConfigurable) != 0;
-    if ((bits & kRefNoArrayIndex) == 0)
+    ref.id = static_cast<VariableId>(bits & kVMRefIdMask);
+    ref.notConfigurable = (bits & kVMRefNotConfigurable) != 0;
+    if ((bits & kVMRefNoArrayIndex) == 0)
     {
         if (!VM_EntryIs(frame, at, VM_TYPE_INT32)) return false;
         ref.arrayIndex = VM_Read<int32_t>(at);
         at += 4;
     }
-    if ((bits & kRefInstanceInWord) == 0)
+    if ((bits & kVMRefInstanceInWord) == 0)
     {
         if (!VM_EntryIs(frame, at, VM_TYPE_INT32)) return false;
         ref.instance = VM_Read<int32_t>(at);
         at += 4;
     }
-    if ((bits & kRefAddInstanceBase) != 0) ref.instance += kFirstInstanceId;
+    if ((bits & kVMRefAddInstanceBase) != 0) ref.instance += kFirstInstanceId;
     if (ref.instance == kCodeProperty || ref.instance == kCodeKeyedProperty)
     {
         if (!VM_EntryIs(frame, at, VM_TYPE_VARIABLE)) return false;
@@ -487,7 +481,7 @@ uint8_t* DeleteLocal(VMFrame* frame, uint8_t* sp, const VariableRef& ref)
 uint8_t* PushSlot(uint8_t* sp, const uint8_t* operand, VMFrame* frame, ZxObjectBase* object, int scope,
                   const char* what)
 {
-    const VariableId id = static_cast<VariableId>(VM_Read<uint32_t>(operand) & kIdMask);
+    const VariableId id = static_cast<VariableId>(VM_Read<uint32_t>(operand) & kVMRefIdMask);
     ScriptValue value = ScriptValue::Unset();
     // A stray id beyond the slots reads as a variable never set.
     if (ScriptValue* slot = SlotOf(object, id)) value = *slot;
@@ -496,16 +490,6 @@ uint8_t* PushSlot(uint8_t* sp, const uint8_t* operand, VMFrame* frame, ZxObjectB
         VM_Error(frame, "%s variable %s(%d, %d) not set before reading it.", what,
                  Variable_NameById(frame->name, scope, id), id, kNoIndex);
     return sp;
-}
-
-// The argument an argument row reads, when a copy of it is all its getter
-// would answer: the script was given it and it is no array (whose read may
-// first take ownership of it). Null sends the read to the getter.
-const ScriptValue* ArgumentInPlace(const BuiltInVariable& row)
-{
-    if (row.argument < 0 || row.argument >= g_ArgumentCount || g_ArgumentValues == nullptr) return nullptr;
-    const ScriptValue* argument = &g_ArgumentValues[row.argument];
-    return argument->Kind() == VALUE_KIND_ARRAY ? nullptr : argument;
 }
 
 } // namespace
@@ -522,12 +506,12 @@ uint8_t* DoPushGlobal(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* fr
 
 uint8_t* DoPushBuiltin(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
 {
-    const int32_t index = static_cast<int32_t>(VM_Read<uint32_t>(operand) & kIdMask);
+    const int32_t index = static_cast<int32_t>(VM_Read<uint32_t>(operand) & kVMRefIdMask);
     ScriptValue value = ScriptValue::Real(0.0);
     if (index >= g_BuiltInVariableCount)
         VM_Error(frame, "DoPushBuiltin :: variable index is out of range %d max is %d", index,
                  g_BuiltInVariableCount);
-    else if (const ScriptValue* argument = ArgumentInPlace(g_BuiltInVariables[index]))
+    else if (const ScriptValue* argument = VM_ArgumentInPlace(g_BuiltInVariables[index]))
         return VM_GrowStack(VM_Push(frame, sp, ScriptValue(*argument), VM_TYPE_VARIABLE), frame);
     else
         g_BuiltInVariables[index].getter(nullptr, kNoIndex, &value);

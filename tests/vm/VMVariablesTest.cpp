@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "core/Variable.h"
@@ -100,14 +103,90 @@ TEST_F(VMVariablesTest, WritesAreReadBackThroughEveryForm)
     EXPECT_EQ(SlotOf(second_, kFirstSlot), 9.0);
 }
 
+TEST_F(VMVariablesTest, ALocalStoredOverWhateverItHeldIsReadBackAsStored)
+{
+    // Every value an entry can store, over every kind a local can hold; the
+    // locals are made first by a store to another slot, or not at all.
+    g_Code.strings = {"", "text", "old"};
+    using Build = Assembler& (*)(Assembler&);
+    struct Before
+    {
+        const char* name;
+        Build build;
+    };
+    const Before befores[] = {
+        {"locals not made", [](Assembler& code) -> Assembler& { return code; }},
+        {"unset",
+         [](Assembler& code) -> Assembler&
+         { return code.PushValue(0).PopV(VM_TYPE_VARIABLE, kTargetLocal, kSecondSlot); }},
+        {"a real",
+         [](Assembler& code) -> Assembler&
+         { return code.PushValue(5).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirstSlot); }},
+        {"a string",
+         [](Assembler& code) -> Assembler&
+         {
+             return code.PushS(2)
+                 .Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE)
+                 .PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirstSlot);
+         }},
+        {"an array",
+         [](Assembler& code) -> Assembler&
+         { return code.PushValue(1).PushE(0).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirstSlot, true); }},
+    };
+    struct Stored
+    {
+        const char* name;
+        Build push;
+        uint32_t type;
+        ValueKind kind;
+        double real; // of a real
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Stored storeds[] = {
+        {"an int32 entry", [](Assembler& code) -> Assembler& { return code.PushE(-7); }, VM_TYPE_INT32,
+         VALUE_KIND_REAL, -7.0},
+        {"a double entry", [](Assembler& code) -> Assembler& { return code.PushD(2.5); }, VM_TYPE_DOUBLE,
+         VALUE_KIND_REAL, 2.5},
+        {"a whole real", [](Assembler& code) -> Assembler& { return code.PushValue(3); }, VM_TYPE_VARIABLE,
+         VALUE_KIND_REAL, 3.0},
+        {"a whole NaN",
+         [](Assembler& code) -> Assembler& {
+             return code.PushD(std::numeric_limits<double>::quiet_NaN())
+                 .Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
+         },
+         VM_TYPE_VARIABLE, VALUE_KIND_REAL, nan},
+        {"a whole string",
+         [](Assembler& code) -> Assembler& { return code.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE); },
+         VM_TYPE_VARIABLE, VALUE_KIND_STRING, 0.0},
+    };
+    for (const Before& before : befores)
+        for (const Stored& stored : storeds)
+        {
+            SCOPED_TRACE(std::string(before.name) + " <- " + stored.name);
+            Assembler program;
+            stored.push(before.build(program))
+                .PopV(stored.type, kTargetLocal, kFirstSlot)
+                .PushLocal(kFirstSlot);
+            const UnitValue result = Run(program);
+            ASSERT_EQ(result.Kind(), stored.kind);
+            if (stored.kind == VALUE_KIND_STRING)
+                EXPECT_STREQ(result.GetText(), "text");
+            else if (std::isnan(stored.real))
+                EXPECT_TRUE(std::isnan(result.real));
+            else
+                EXPECT_EQ(result.real, stored.real);
+            EXPECT_STREQ(Error_LastText(), "");
+        }
+}
+
 TEST_F(VMVariablesTest, ArrayElementsTakeTheirIndexFromTheStack)
 {
-    // a[3] = 41, then a[3] is read back, the index below the value for pop.
+    // a[3] = 41, then a[3] is read back; pop takes the index from above the value.
     Assembler code;
-    code.PushE(3);
-    code.PushValue(41).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirstSlot, true);
+    code.PushValue(41).PushE(3).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirstSlot, true);
     code.PushE(3).PushV(kTargetLocal, kFirstSlot, true);
     EXPECT_EQ(Run(code).real, 41.0);
+    EXPECT_STREQ(Error_LastText(), "");
 }
 
 TEST_F(VMVariablesTest, FailedAccessesAreReported)

@@ -1,0 +1,98 @@
+#pragma once
+// The variable accesses that loops and calls spend their time on, taken in a
+// few machine instructions: a local read by push.l or stored by pop when the
+// value shares nothing (no string, array or owned pointer), and an argument
+// the script was given read by push.b. Each answers the new stack pointer, or
+// null to leave the instruction to its handler, which takes every other shape
+// and reports every fault; either way the stack and the variable end the same.
+
+#include <cstdint>
+
+#include "core/Script.h"
+#include "core/ScriptArray.h"
+#include "core/ScriptValue.h"
+#include "core/Variable.h"
+#include "core/ZxObjectBase.h"
+#include "vm/VMFastPaths.h"
+#include "vm/VMFrame.h"
+
+// Bits of a variable reference.
+constexpr uint32_t kVMRefIdMask = 0x0FFFFFFF;
+constexpr uint32_t kVMRefNotConfigurable = 1u << 28;
+constexpr uint32_t kVMRefInstanceInWord = 1u << 29;
+constexpr uint32_t kVMRefAddInstanceBase = 1u << 30;
+constexpr uint32_t kVMRefNoArrayIndex = 1u << 31;
+
+// The argument an argument row reads, when a copy of it is all its getter
+// would answer: the script was given it and it is no array (whose read may
+// first take ownership of it). Null sends the read to the getter.
+inline const ScriptValue* VM_ArgumentInPlace(const BuiltInVariable& row)
+{
+    if (row.argument < 0 || row.argument >= g_ArgumentCount || g_ArgumentValues == nullptr) return nullptr;
+    const ScriptValue* argument = &g_ArgumentValues[row.argument];
+    return argument->Kind() == VALUE_KIND_ARRAY ? nullptr : argument;
+}
+
+// A value a fast path may copy or overwrite bit for bit: set, and sharing
+// nothing that a copy would count or a release would free.
+inline bool VM_IsPlainValue(const ScriptValue& value)
+{
+    return value.Kind() != VALUE_KIND_UNSET && !value.NeedsRelease();
+}
+
+// The slot of the level's locals that a local reference names, when the
+// locals are made and the slot is one of theirs.
+inline ScriptValue* VM_LocalSlotAt(const VMFrame* frame, uint32_t referenceBits)
+{
+    const ZxObjectBase* locals = frame->locals;
+    const int64_t slot = int64_t{referenceBits & kVMRefIdMask} - kUserVariableBase;
+    if (locals == nullptr || locals->slots == nullptr || slot < 0 || slot >= locals->slotCount) return nullptr;
+    return &locals->slots[slot];
+}
+
+// push.l of a local slot that holds a plain value.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastPushLocal(uint8_t* sp, const uint8_t* operand, const VMFrame* frame,
+                                                        const Run* view)
+{
+    const ScriptValue* slot = VM_LocalSlotAt(frame, VM_Read<uint32_t>(operand));
+    if (slot == nullptr || !VM_IsPlainValue(*slot) || !VM_RoomFor(view, sp, sizeof(ScriptValue))) return nullptr;
+    return VM_Push(view, sp, ScriptValue(*slot), VM_TYPE_VARIABLE);
+}
+
+// push.b of an argument the script was given, not an array.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastPushArgument(uint8_t* sp, const uint8_t* operand, const Run* view)
+{
+    const int32_t index = static_cast<int32_t>(VM_Read<uint32_t>(operand) & kVMRefIdMask);
+    if (index >= g_BuiltInVariableCount || !VM_RoomFor(view, sp, sizeof(ScriptValue))) return nullptr;
+    const ScriptValue* argument = VM_ArgumentInPlace(g_BuiltInVariables[index]);
+    if (argument == nullptr) return nullptr;
+    return VM_Push(view, sp, ScriptValue(*argument), VM_TYPE_VARIABLE);
+}
+
+// pop of a number entry, or a whole value holding a real, into a made local's
+// slot named in the instruction word: no array index, no instance entry, no
+// configurable mark to clear.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand,
+                                                       const VMFrame* frame, const Run* view)
+{
+    constexpr uint32_t kReferenceShape =
+        kVMRefNotConfigurable | kVMRefInstanceInWord | kVMRefAddInstanceBase | kVMRefNoArrayIndex;
+    const uint32_t type = VM_Type1(word);
+    if ((type != VM_TYPE_INT32 && type != VM_TYPE_VARIABLE) || (word & kVMOperandFollows) == 0 ||
+        VM_Immediate16(word) != kTargetLocal)
+        return nullptr;
+    const uint32_t bits = VM_Read<uint32_t>(operand);
+    if ((bits & kReferenceShape) != (kVMRefInstanceInWord | kVMRefNoArrayIndex)) return nullptr;
+    ScriptValue* slot = VM_LocalSlotAt(frame, bits);
+    if (slot == nullptr) return nullptr;
+    // A whole value is taken only when it holds a real, which it stores as
+    // it is, flags and all.
+    VMNumberEntry number;
+    if (!VM_ReadNumberEntry(view, sp, VM_Type2(word), number)) return nullptr;
+    g_ArrayIndexError.failed = false;
+    *slot = number.variable ? VM_Read<ScriptValue>(sp) : ScriptValue::Real(number.value);
+    return sp + number.size;
+}
