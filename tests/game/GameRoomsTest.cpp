@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/GameLink.h"
+#include "game/ResourceIndex.h"
 #include "tests/game/support/GameHarness.h"
 #include "world/Object.h"
 #include "world/RoomList.h"
@@ -15,6 +16,15 @@ namespace
 {
 
 constexpr int kStepsPerRoom = 60;
+
+// The flight (1 A .. 5 Z) a room is played in, 0 outside the flights.
+double FlightOf(int room)
+{
+    const int flightRooms[] = {res::gameA, res::gameB, res::gameC, res::gameD, res::gameZ};
+    for (int k = 0; k < 5; ++k)
+        if (flightRooms[k] == room) return k + 1;
+    return 0;
+}
 
 class GameRoomsTest : public gametest::GameHarness
 {
@@ -25,16 +35,17 @@ TEST_F(GameRoomsTest, StartsOnTheStoredContainerInTheInitRoom)
     ASSERT_GT(Game_StoredContainerSize(), 8u);
     EXPECT_EQ(std::memcmp(Game_StoredContainer(), "FORM", 4), 0);
     Start();
-    EXPECT_EQ(CallBuiltIn("room_get_name", {g_RoomIndex}).Text(), "Init");
-    ASSERT_NE(g_RunRoom, nullptr);
-    EXPECT_EQ(g_RunRoom->width, 740);
-    EXPECT_EQ(g_RunRoom->height, 620);
-    EXPECT_EQ(g_RunRoom->colour, 1835022u);
+    // The start-up object in Init moves the game on to the menu in its first frame.
+    EXPECT_EQ(CallBuiltIn("room_get_name", {g_RoomIndex}).Text(), "Menu");
+    EXPECT_EQ(std::string(Room_Name(0)), "Init");
+    const CRoom* initRoom = Room_Data(0);
+    ASSERT_NE(initRoom, nullptr);
+    EXPECT_EQ(initRoom->width, 740);
+    EXPECT_EQ(initRoom->height, 620);
+    EXPECT_EQ(initRoom->colour, 1835022u);
     const int init = Object_Find("oInit");
     ASSERT_GE(init, 0);
-    ASSERT_EQ(Instances(init).size(), 1u);
-    EXPECT_EQ(Instances(init)[0]->x, 0);
-    EXPECT_EQ(Instances(init)[0]->y, 0);
+    EXPECT_TRUE(Instances(init).empty());
 }
 
 TEST_F(GameRoomsTest, EveryRoomRunsItsStepsWithoutAReport)
@@ -45,6 +56,7 @@ TEST_F(GameRoomsTest, EveryRoomRunsItsStepsWithoutAReport)
     {
         const std::string name = CallBuiltIn("room_get_name", {room}).Text();
         SCOPED_TRACE(name);
+        SetGlobal("game", FlightOf(room)); // as flight selection does before a flight room
         GoToRoomNow(room);
         EXPECT_EQ(g_RoomIndex, room);
         EXPECT_EQ(Steps(kStepsPerRoom), kStepsPerRoom);

@@ -39,6 +39,7 @@ TEST_F(GameUnitTest, LinkedNamesReachTheSameValues)
     SetGlobal("kitProbeGlobal", 9.0);
     EXPECT_EQ(Real(::Global(probeGlobal)), 9);
 
+    CallBuiltIn("instance_create", {0, 0, res::oInit}); // it moves the game on, but lives out this frame
     CInstance* init = Instances(res::oInit).at(0);
     Set(init, xVar, 12.5);
     Set(init, alarmVar, 30, 2);

@@ -1,0 +1,14 @@
+// Eases the caller's cb one step from the first argument toward the second.
+
+#include "game/control/EaseKit.h"
+
+namespace
+{
+const GameVar cb = InstanceVar("cb");
+}
+
+ScriptValue* qbl_Script_EaseB(CInstance* self, CInstance*, ScriptValue& result, int argc, ScriptValue** args)
+{
+    EaseVariable(self, cb, argc, args);
+    return &result;
+}

@@ -1,0 +1,14 @@
+// Eases the caller's cg one step from the first argument toward the second.
+
+#include "game/control/EaseKit.h"
+
+namespace
+{
+const GameVar cg = InstanceVar("cg");
+}
+
+ScriptValue* qbl_Script_EaseG(CInstance* self, CInstance*, ScriptValue& result, int argc, ScriptValue** args)
+{
+    EaseVariable(self, cg, argc, args);
+    return &result;
+}

@@ -1,0 +1,14 @@
+// Eases the caller's cr one step from the first argument toward the second.
+
+#include "game/control/EaseKit.h"
+
+namespace
+{
+const GameVar cr = InstanceVar("cr");
+}
+
+ScriptValue* qbl_Script_EaseR(CInstance* self, CInstance*, ScriptValue& result, int argc, ScriptValue** args)
+{
+    EaseVariable(self, cr, argc, args);
+    return &result;
+}

@@ -1,0 +1,13 @@
+// A placeholder object that removes itself as soon as it is created.
+
+#include "game/GameUnit.h"
+
+namespace
+{
+const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
+}
+
+void qbl_Object_oO2_Create_0(CInstance* self, CInstance* other)
+{
+    Call(instance_destroy, self, other);
+}

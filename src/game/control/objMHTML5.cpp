@@ -1,0 +1,58 @@
+// Browser support object: keeps the page canvas fitted to the browser window.
+// No room places it and no code creates it.
+
+#include "game/control/GameCompare.h"
+
+namespace
+{
+
+const GameVar centering = InstanceVar("centering");
+const GameVar desktest = InstanceVar("desktest");
+const GameVar orientation = InstanceVar("orientation");
+const GameVar paused = InstanceVar("paused");
+const GameVar rmod = InstanceVar("rmod");
+const VariableNameRecord& os_type = BuiltInVar("os_type");
+constexpr int kOsWindows = 0;
+constexpr int kOsMacOS = 1;
+
+void FitAndCentre(CInstance* self, CInstance* other)
+{
+    Run(res::mhtml5_resize_screen, self, other, Var(self, centering), 1);
+    if (Equals(Real(Var(self, orientation)), 1)) Run(res::mhtml5_center_canvas, self, other);
+}
+
+} // namespace
+
+void qbl_Object_objMHTML5_Create_0(CInstance* self, CInstance* other)
+{
+    Var(self, centering) = ScriptValue::Real(1);
+    Var(self, desktest) = ScriptValue::Real(0);
+    Var(self, orientation) = ScriptValue::Real(1);
+    Var(self, paused) = ScriptValue::Real(0);
+    Var(self, rmod) = Run(res::mhtml5_check_orientation, self, other);
+    FitAndCentre(self, other);
+}
+
+void qbl_Object_objMHTML5_Step_0(CInstance* self, CInstance* other)
+{
+    const double system = Real(Get(self, os_type));
+    if ((Equals(system, kOsWindows) || Equals(system, kOsMacOS)) && Equals(Real(Var(self, desktest)), 0))
+        Var(self, rmod) = Var(self, centering);
+    else
+        Var(self, rmod) = Run(res::mhtml5_check_orientation, self, other);
+    FitAndCentre(self, other);
+}
+
+void qbl_Object_objMHTML5_Other_4(CInstance* self, CInstance* other)
+{
+    FitAndCentre(self, other);
+}
+
+void qbl_Object_objMHTML5_Draw_65(CInstance* self, CInstance* other)
+{
+    FitAndCentre(self, other);
+}
+
+void qbl_Object_objMHTML5_Alarm_0(CInstance*, CInstance*) {}
+
+void qbl_Object_objMHTML5_Draw_64(CInstance*, CInstance*) {}
