@@ -4,7 +4,8 @@
 
 #include "game/GameUnit.h"
 
-ScriptValue* qbl_Script_AngleDifference(CInstance*, CInstance*, ScriptValue& result, int argc, ScriptValue** args)
+ScriptValue* qbl_Script_AngleDifference(CInstance*, CInstance*, ScriptValue& result, int argc,
+                                        ScriptValue** args)
 {
     const ScriptValue& a = Argument(argc, args, 0);
     const ScriptValue& b = Argument(argc, args, 1);

@@ -2,8 +2,11 @@
 
 #include "game/control/FontChoice.h"
 
-ScriptValue* qbl_Script_ChooseFontQuestrialLarge(CInstance* self, CInstance* other, ScriptValue& result, int, ScriptValue**)
+ScriptValue* qbl_Script_ChooseFontQuestrialLarge(CInstance* self, CInstance* other, ScriptValue& result, int,
+                                                 ScriptValue**)
 {
-    ChooseFontFor(self, other, {res::FontQuestrialLargeRetina, res::FontQuestrialLargeDesktop, res::FontQuestrialLarge, res::FontQuestrialLarge, res::FontQuestrialLargeRetina, false});
+    ChooseFontFor(self, other,
+                  {res::FontQuestrialLargeRetina, res::FontQuestrialLargeDesktop, res::FontQuestrialLarge,
+                   res::FontQuestrialLarge, res::FontQuestrialLargeRetina, false});
     return &result;
 }

@@ -2,8 +2,11 @@
 
 #include "game/control/FontChoice.h"
 
-ScriptValue* qbl_Script_ChooseFontQuestrialMedium(CInstance* self, CInstance* other, ScriptValue& result, int, ScriptValue**)
+ScriptValue* qbl_Script_ChooseFontQuestrialMedium(CInstance* self, CInstance* other, ScriptValue& result, int,
+                                                  ScriptValue**)
 {
-    ChooseFontFor(self, other, {res::FontQuestrialMediumRetina, res::FontQuestrialMediumDesktop, res::FontQuestrialMedium, res::FontQuestrialLarge, res::FontQuestrialMediumRetina, true});
+    ChooseFontFor(self, other,
+                  {res::FontQuestrialMediumRetina, res::FontQuestrialMediumDesktop, res::FontQuestrialMedium,
+                   res::FontQuestrialLarge, res::FontQuestrialMediumRetina, true});
     return &result;
 }

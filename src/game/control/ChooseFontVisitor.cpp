@@ -2,8 +2,11 @@
 
 #include "game/control/FontChoice.h"
 
-ScriptValue* qbl_Script_ChooseFontVisitor(CInstance* self, CInstance* other, ScriptValue& result, int, ScriptValue**)
+ScriptValue* qbl_Script_ChooseFontVisitor(CInstance* self, CInstance* other, ScriptValue& result, int,
+                                          ScriptValue**)
 {
-    ChooseFontFor(self, other, {res::FontVisitorRetina, res::FontVisitorDesktop, res::FontVisitor, res::FontVisitorMedium, res::FontVisitorRetina, true});
+    ChooseFontFor(self, other,
+                  {res::FontVisitorRetina, res::FontVisitorDesktop, res::FontVisitor, res::FontVisitorMedium,
+                   res::FontVisitorRetina, true});
     return &result;
 }

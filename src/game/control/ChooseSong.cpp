@@ -39,10 +39,10 @@ constexpr Track kMech{res::bgmMech, 12120};
 constexpr Track kRotationA[] = {kGravity, kNaiad};
 constexpr Track kRotationB[] = {kNoEndInSight, kEvaporation};
 constexpr Track kRotationC[] = {kSmallestFlame, kMagnetic};
-constexpr Track kRotationX[] = {kRemnants,    kSpace7,      kMech,          kGravity,  kNaiad,
+constexpr Track kRotationX[] = {kRemnants,     kSpace7,      kMech,          kGravity, kNaiad,
                                 kNoEndInSight, kEvaporation, kSmallestFlame, kMagnetic};
-constexpr Track kRotationZ[] = {kCorona,        kMech,  kMagnetic, kEvaporation, kSmallestFlame, kNoEndInSight,
-                                kNaiad,         kGravity, kAlone,  kSpace7,      kRemnants};
+constexpr Track kRotationZ[] = {kCorona, kMech,    kMagnetic, kEvaporation, kSmallestFlame, kNoEndInSight,
+                                kNaiad,  kGravity, kAlone,    kSpace7,      kRemnants};
 
 // The rotation of a flight (1 A .. 5 Z); empty for any other value.
 std::span<const Track> RotationOf(double flight)
@@ -67,7 +67,8 @@ void NextInRotation(CInstance* self)
     for (size_t k = 0; k < rotation.size(); ++k)
         if (Equals(position, double(k + 1))) SetSong(rotation[k]);
     Var(self, songTrack) += 1.0;
-    if (Above(Real(Var(self, songTrack)), double(rotation.size()))) Var(self, songTrack) = ScriptValue::Real(1);
+    if (Above(Real(Var(self, songTrack)), double(rotation.size())))
+        Var(self, songTrack) = ScriptValue::Real(1);
 }
 
 // The browser build: one track per hand-made flight, no rotation.

@@ -15,8 +15,8 @@ ScriptValue* qbl_Script_DestroyOutsideView(CInstance* self, CInstance* other, Sc
 {
     const ViewRect view = ViewZero(self);
     const double x = XOf(self), y = YOf(self);
-    if (AtMost(x, view.left - kMargin) || AtLeast(x, view.Right() + kMargin) || AtMost(y, view.top - kMargin) ||
-        AtLeast(y, view.Bottom() + kMargin))
+    if (AtMost(x, view.left - kMargin) || AtLeast(x, view.Right() + kMargin) ||
+        AtMost(y, view.top - kMargin) || AtLeast(y, view.Bottom() + kMargin))
         Call(instance_destroy, self, other);
     return &result;
 }

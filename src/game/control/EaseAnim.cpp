@@ -7,7 +7,8 @@ namespace
 const GameVar scale = InstanceVar("scale");
 }
 
-ScriptValue* qbl_Script_EaseAnim(CInstance* self, CInstance*, ScriptValue& result, int argc, ScriptValue** args)
+ScriptValue* qbl_Script_EaseAnim(CInstance* self, CInstance*, ScriptValue& result, int argc,
+                                 ScriptValue** args)
 {
     EaseVariable(self, scale, argc, args);
     return &result;

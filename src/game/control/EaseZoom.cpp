@@ -7,7 +7,8 @@ namespace
 const GameVar currentzoom = InstanceVar("currentzoom");
 }
 
-ScriptValue* qbl_Script_EaseZoom(CInstance* self, CInstance*, ScriptValue& result, int argc, ScriptValue** args)
+ScriptValue* qbl_Script_EaseZoom(CInstance* self, CInstance*, ScriptValue& result, int argc,
+                                 ScriptValue** args)
 {
     EaseVariable(self, currentzoom, argc, args);
     return &result;

@@ -15,7 +15,8 @@ const VariableNameRecord& y = BuiltInVar("y");
 const FunctionNameRecord& instance_create = BuiltIn("instance_create");
 } // namespace
 
-ScriptValue* qbl_Script_FadeToBlack(CInstance* self, CInstance* other, ScriptValue& result, int, ScriptValue**)
+ScriptValue* qbl_Script_FadeToBlack(CInstance* self, CInstance* other, ScriptValue& result, int,
+                                    ScriptValue**)
 {
     if (Below(Real(Var(self, fadeAlpha)), 1)) Var(self, fadeAlpha) += 0.025;
     if (AtLeast(Real(Var(self, fadeAlpha)), 1) && Equals(Real(GetOf(res::oController, gameover)), 0))

@@ -2,7 +2,8 @@
 
 #include "game/control/SoundKit.h"
 
-ScriptValue* qbl_Script_MusicStopAll(CInstance* self, CInstance* other, ScriptValue& result, int, ScriptValue**)
+ScriptValue* qbl_Script_MusicStopAll(CInstance* self, CInstance* other, ScriptValue& result, int,
+                                     ScriptValue**)
 {
     const SoundSystem sounds(self, other);
     sounds.ForEachPlayingTrack([&](int track) { sounds.Stop(track); });

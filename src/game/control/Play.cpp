@@ -4,7 +4,8 @@
 #include "game/control/SoundKit.h"
 #include "game/control/ViewRect.h"
 
-ScriptValue* qbl_Script_Play(CInstance* self, CInstance* other, ScriptValue& result, int argc, ScriptValue** args)
+ScriptValue* qbl_Script_Play(CInstance* self, CInstance* other, ScriptValue& result, int argc,
+                             ScriptValue** args)
 {
     if (EffectsMuted()) return &result;
     if (!ViewZero(self).HoldsStrictly(XOf(self), YOf(self), 100)) return &result;

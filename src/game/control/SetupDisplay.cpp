@@ -141,7 +141,8 @@ void MobileScreen(CInstance* self, CInstance* other, double system)
 
 } // namespace
 
-ScriptValue* qbl_Script_SetupDisplay(CInstance* self, CInstance* other, ScriptValue& result, int, ScriptValue**)
+ScriptValue* qbl_Script_SetupDisplay(CInstance* self, CInstance* other, ScriptValue& result, int,
+                                     ScriptValue**)
 {
     Call(draw_texture_flush, self, other);
     const double system = Real(Get(self, os_type));

@@ -8,10 +8,10 @@
 
 // The eleven tracks of the music rotation, in the order every script walks
 // them. bgmCorona is not one of them.
-inline constexpr int kMusicSet[] = {res::bgmAlone,       res::bgmGravity,       res::bgmNaiad,
-                                    res::bgmNoEndInSight, res::bgmEvaporation,  res::bgmSmallestFlame,
-                                    res::bgmMagnetic,    res::bgmRemnants,      res::bgmSpace7,
-                                    res::bgmMech,        res::bgmPlanetX};
+inline constexpr int kMusicSet[] = {res::bgmAlone,        res::bgmGravity,     res::bgmNaiad,
+                                    res::bgmNoEndInSight, res::bgmEvaporation, res::bgmSmallestFlame,
+                                    res::bgmMagnetic,     res::bgmRemnants,    res::bgmSpace7,
+                                    res::bgmMech,         res::bgmPlanetX};
 
 class SoundSystem
 {

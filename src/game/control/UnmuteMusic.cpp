@@ -18,7 +18,8 @@ double LevelOf(int track)
 
 } // namespace
 
-ScriptValue* qbl_Script_UnmuteMusic(CInstance* self, CInstance* other, ScriptValue& result, int, ScriptValue**)
+ScriptValue* qbl_Script_UnmuteMusic(CInstance* self, CInstance* other, ScriptValue& result, int,
+                                    ScriptValue**)
 {
     if (!Equals(Real(Global(mutemusic)), 0)) return &result;
     const SoundSystem sounds(self, other);

@@ -17,8 +17,8 @@ constexpr double kWhite = 16777215;
 constexpr int kAlignLeft = 0, kAlignCentre = 1, kAlignTop = 0, kAlignMiddle = 1;
 } // namespace
 
-ScriptValue* qbl_Script_mhtml5_draw_flipwarning(CInstance* self, CInstance* other, ScriptValue& result, int argc,
-                                                ScriptValue** args)
+ScriptValue* qbl_Script_mhtml5_draw_flipwarning(CInstance* self, CInstance* other, ScriptValue& result,
+                                                int argc, ScriptValue** args)
 {
     const double width = Real(Call(display_get_gui_width, self, other));
     const double height = Real(Call(display_get_gui_height, self, other));

@@ -27,7 +27,8 @@ ScriptValue* qbl_Script_mhtml5_resize_screen(CInstance* self, CInstance* other, 
     const double system = Real(Get(self, os_type));
     const bool desktopSystem = Equals(system, kOsWindows) || Equals(system, kOsMacOS);
     if (Equals(Real(Var(self, desktest)), 0) && desktopSystem) return &result;
-    const double browserWidth = Real(Get(self, browser_width)), browserHeight = Real(Get(self, browser_height));
+    const double browserWidth = Real(Get(self, browser_width)),
+                 browserHeight = Real(Get(self, browser_height));
     const double viewWidth = Real(Get(self, view_wview, 0)), viewHeight = Real(Get(self, view_hview, 0));
     double width = 0, height = 0;
     if (Equals(Real(Argument(argc, args, 1)), 1) || Equals(Real(Argument(argc, args, 0)), 0))

@@ -132,25 +132,25 @@ const GameVar tb = InstanceVar("tb");
 
 // The hints and story flags that start at 1 (still to be given).
 const GameVar kHintsToGive[] = {
-    InstanceVar("tutoxygen"),    InstanceVar("tuthull"),        InstanceVar("tutfuel"),
-    InstanceVar("tutedge"),      InstanceVar("tutsun"),         InstanceVar("tutnofuel"),
-    InstanceVar("tutblackhole"), InstanceVar("tutharvestmore"), InstanceVar("tutdialog1"),
-    InstanceVar("tutdialog2"),   InstanceVar("tutdialog3"),     InstanceVar("tutdialog4"),
-    InstanceVar("tutdialog5"),   InstanceVar("tutdialog6"),     InstanceVar("tutdialog7"),
-    InstanceVar("tutdialogReavers"), InstanceVar("tutindicator"), InstanceVar("Adialog1"),
-    InstanceVar("Bdialog1"),     InstanceVar("Bdialog2"),       InstanceVar("Bdialog3"),
-    InstanceVar("Bdialog4"),     InstanceVar("Bdialog5"),       InstanceVar("Bdialog6"),
-    InstanceVar("Cdialog1"),     InstanceVar("Cdialog2"),       InstanceVar("Cdialog3"),
-    InstanceVar("Cdialog4"),     InstanceVar("Cdialog5"),       InstanceVar("Cdialog6"),
+    InstanceVar("tutoxygen"),        InstanceVar("tuthull"),        InstanceVar("tutfuel"),
+    InstanceVar("tutedge"),          InstanceVar("tutsun"),         InstanceVar("tutnofuel"),
+    InstanceVar("tutblackhole"),     InstanceVar("tutharvestmore"), InstanceVar("tutdialog1"),
+    InstanceVar("tutdialog2"),       InstanceVar("tutdialog3"),     InstanceVar("tutdialog4"),
+    InstanceVar("tutdialog5"),       InstanceVar("tutdialog6"),     InstanceVar("tutdialog7"),
+    InstanceVar("tutdialogReavers"), InstanceVar("tutindicator"),   InstanceVar("Adialog1"),
+    InstanceVar("Bdialog1"),         InstanceVar("Bdialog2"),       InstanceVar("Bdialog3"),
+    InstanceVar("Bdialog4"),         InstanceVar("Bdialog5"),       InstanceVar("Bdialog6"),
+    InstanceVar("Cdialog1"),         InstanceVar("Cdialog2"),       InstanceVar("Cdialog3"),
+    InstanceVar("Cdialog4"),         InstanceVar("Cdialog5"),       InstanceVar("Cdialog6"),
     InstanceVar("Cdialog7"),
 };
 
 // The tallies per resource kind, in the order of the kinds.
 const GameVar kTallies[] = {
-    InstanceVar("res_conifer"),  InstanceVar("res_desert"),     InstanceVar("res_forest"),
-    InstanceVar("res_glacial"),  InstanceVar("res_bog"),        InstanceVar("res_volcanic"),
-    InstanceVar("res_tropical"), InstanceVar("res_bush"),       InstanceVar("res_grassland"),
-    InstanceVar("res_rainforest"), InstanceVar("res_ocean"),    InstanceVar("res_fungus"),
+    InstanceVar("res_conifer"),    InstanceVar("res_desert"), InstanceVar("res_forest"),
+    InstanceVar("res_glacial"),    InstanceVar("res_bog"),    InstanceVar("res_volcanic"),
+    InstanceVar("res_tropical"),   InstanceVar("res_bush"),   InstanceVar("res_grassland"),
+    InstanceVar("res_rainforest"), InstanceVar("res_ocean"),  InstanceVar("res_fungus"),
     InstanceVar("res_humans"),
 };
 
@@ -214,7 +214,7 @@ void TouchLayout(CInstance* self, CInstance* other)
         GameVar handle;
         int key;
     };
-    const TouchKey keys[] = {{keyEsc, 27},  {keyAbandon, 'H'}, {keyControls, 'J'}, {keyHideControls, 'P'},
+    const TouchKey keys[] = {{keyEsc, 27},   {keyAbandon, 'H'}, {keyControls, 'J'}, {keyHideControls, 'P'},
                              {keyMute, 'M'}, {keyNo, 'G'},      {keyYes, 'K'}};
     for (const TouchKey& key : keys)
         Global(key.handle) = Call(virtual_key_add, self, other, 0, 0, size, size, key.key);
@@ -424,19 +424,27 @@ struct Description
     const char* lines[3];
 };
 constexpr Description kDescriptions[] = {
-    {"Boreal Forest", {"Hearty spermatophytes with", "a tolerance for cold climates, ", "green throughout the seasons."}},
+    {"Boreal Forest",
+     {"Hearty spermatophytes with", "a tolerance for cold climates, ", "green throughout the seasons."}},
     {"Desert Ecosystem", {"An assortment of cactaceae, ", "desert dwelling arachnids and ", "reptiles."}},
     {"Temperate Forest", {"A verdant ecosystem of mammals,", "angiosperms, birds and", "arthropods."}},
     {"Glacial Ecosystem", {"Frigid waters, home to myriad", "blubbery mammals, crustaceans", "and fish."}},
     {"Bog Ecosystem", {"A thriving pool of arthropods,", "bacteria, amphibians and", "strange plantlife."}},
-    {"Hydrothermal Life", {"Boiling hot liquids, home to", "many forms of bacteria,", "molluscs and annelids."}},
-    {"Tropical Ecosystem", {"A collection home to an array", "of cycads, brilliantly colored", "birds and tidal life."}},
-    {"Scrubland Ecosystem", {"Rugged shrubs, herbs and", "geophytes with hardy mammals,", "reptiles and birds of prey."}},
-    {"Savanna Ecosystem", {"Herbaceous growth fit for", "grazing herbivores and mighty", "carnivores that hunt them."}},
-    {"Rainforest Ecosystem", {"Lush jungle home to countless", "insects and microorganisms as ", "well as mammals and birds."}},
-    {"Ocean Ecosystem", {"An incredibly diverse ecosystem", "filled with all manner of", "nekton and radiata."}},
+    {"Hydrothermal Life",
+     {"Boiling hot liquids, home to", "many forms of bacteria,", "molluscs and annelids."}},
+    {"Tropical Ecosystem",
+     {"A collection home to an array", "of cycads, brilliantly colored", "birds and tidal life."}},
+    {"Scrubland Ecosystem",
+     {"Rugged shrubs, herbs and", "geophytes with hardy mammals,", "reptiles and birds of prey."}},
+    {"Savanna Ecosystem",
+     {"Herbaceous growth fit for", "grazing herbivores and mighty", "carnivores that hunt them."}},
+    {"Rainforest Ecosystem",
+     {"Lush jungle home to countless", "insects and microorganisms as ", "well as mammals and birds."}},
+    {"Ocean Ecosystem",
+     {"An incredibly diverse ecosystem", "filled with all manner of", "nekton and radiata."}},
     {"Fungal Life", {"Gigantic mushrooms and other", "spore-filled wonders!", nullptr}},
-    {"Human Survivors", {"A ragtag band of humans who've", "fled the homeworld have joined", "your journey."}},
+    {"Human Survivors",
+     {"A ragtag band of humans who've", "fled the homeworld have joined", "your journey."}},
 };
 
 std::string DescriptionText(const Description& description, bool titleOnly)
@@ -471,7 +479,8 @@ void BackgroundColour(CInstance* self, CInstance* other)
 {
     for (GameVar component : {cr, cg, cb, tr, tg, tb})
         SetReal(self, component, 0);
-    Set(self, background_color, Call(make_colour_rgb, self, other, Var(self, cr), Var(self, cg), Var(self, cb)));
+    Set(self, background_color,
+        Call(make_colour_rgb, self, other, Var(self, cr), Var(self, cg), Var(self, cb)));
 }
 
 } // namespace

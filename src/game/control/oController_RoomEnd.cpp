@@ -22,6 +22,7 @@ void qbl_Object_oController_Other_5(CInstance* self, CInstance* other)
     {
         const ScriptValue& handle = Var(self, list);
         if (handle.Kind() != VALUE_KIND_REAL) continue;
-        if (Truth(Call(ds_exists, self, other, handle, kDsTypeList))) Call(ds_list_destroy, self, other, handle);
+        if (Truth(Call(ds_exists, self, other, handle, kDsTypeList)))
+            Call(ds_list_destroy, self, other, handle);
     }
 }

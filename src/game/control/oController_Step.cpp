@@ -140,19 +140,23 @@ void SizeView(CInstance* self)
 void ChooseZoom(CInstance* self, CInstance* other)
 {
     CInstance* controller = self;
-    WithInstances(self, other, res::oLander, [&] {
-        const bool nearSun = Below(Real(Call(distance_to_object, self, other, res::oSun)), 1800);
-        const bool nearHole = nearSun || Below(Real(Call(distance_to_object, self, other, res::oBlackHole)), 1200);
-        const double near = Real(Var(self, distnear));
-        const double wanted = Real(Var(controller, zoomVar)) * near;
-        double zoom = 0;
-        if (nearHole)
-            zoom = AtLeast(near, 300) ? 2.75 : std::max(std::min(wanted, 2.75), 1.25);
-        else
-            zoom = std::max(std::min(wanted, Real(Var(self, zoomIn))), Real(Var(self, zoomOut)));
-        SetReal(controller, dist, zoom);
-        Var(controller, targetzoom) = Var(controller, dist);
-    });
+    WithInstances(
+        self, other, res::oLander,
+        [&]
+        {
+            const bool nearSun = Below(Real(Call(distance_to_object, self, other, res::oSun)), 1800);
+            const bool nearHole =
+                nearSun || Below(Real(Call(distance_to_object, self, other, res::oBlackHole)), 1200);
+            const double near = Real(Var(self, distnear));
+            const double wanted = Real(Var(controller, zoomVar)) * near;
+            double zoom = 0;
+            if (nearHole)
+                zoom = AtLeast(near, 300) ? 2.75 : std::max(std::min(wanted, 2.75), 1.25);
+            else
+                zoom = std::max(std::min(wanted, Real(Var(self, zoomIn))), Real(Var(self, zoomOut)));
+            SetReal(controller, dist, zoom);
+            Var(controller, targetzoom) = Var(controller, dist);
+        });
 }
 
 void FollowLander(CInstance* self, CInstance* other)
@@ -164,9 +168,11 @@ void FollowLander(CInstance* self, CInstance* other)
     {
         const double amplitude = Real(Var(self, shake));
         const double targetX = Real(GetOf(target, x)), targetY = Real(GetOf(target, y));
-        const double left = targetX - width * 0.5 - amplitude + Real(Call(random, self, other, 2 * amplitude));
+        const double left =
+            targetX - width * 0.5 - amplitude + Real(Call(random, self, other, 2 * amplitude));
         Set(self, view_xview, left, 0);
-        const double top = targetY - 50 - height * 0.5 - amplitude + Real(Call(random, self, other, 2 * amplitude));
+        const double top =
+            targetY - 50 - height * 0.5 - amplitude + Real(Call(random, self, other, 2 * amplitude));
         Set(self, view_yview, top, 0);
         SetReal(self, camtargx, targetX);
         SetReal(self, camtargy, targetY);
@@ -189,10 +195,12 @@ void PanToWater(CInstance* self, CInstance* other)
 {
     SizeView(self);
     CInstance* controller = self;
-    WithInstances(self, other, res::oLander, [&] {
-        Var(controller, camtarget) =
-            Call(instance_nearest, self, other, Get(self, x), Get(self, y), res::oPlanetWater);
-    });
+    WithInstances(self, other, res::oLander,
+                  [&]
+                  {
+                      Var(controller, camtarget) =
+                          Call(instance_nearest, self, other, Get(self, x), Get(self, y), res::oPlanetWater);
+                  });
     const int water = Int(Var(self, camtarget));
     const double waterX = Real(GetOf(water, x));
     if (!Equals(Real(Var(self, camtargx)), waterX))
@@ -237,7 +245,8 @@ void CompassHints(CInstance* self)
 }
 
 // The corner the indicator sits in, else the way to the planet.
-double IndicatorDirection(CInstance* self, CInstance* other, const ViewRect& view, double pointX, double pointY)
+double IndicatorDirection(CInstance* self, CInstance* other, const ViewRect& view, double pointX,
+                          double pointY)
 {
     const bool right = AtLeast(pointX, view.Right() - 2), left = AtMost(pointX, view.left + 2);
     const bool bottom = AtLeast(pointY, view.Bottom() - 2), top = AtMost(pointY, view.top + 2);
@@ -262,7 +271,8 @@ void Indicate(CInstance* self, CInstance* other, const ViewRect& view)
         SetReal(self, dir, IndicatorDirection(self, other, view, Real(Var(self, xx)), Real(Var(self, yy))));
         if (VarAbove(self, resource, 0) && VarEquals(self, canpulse, 1))
         {
-            Var(self, var1) = Call(instance_create, self, other, Var(self, xx), Var(self, yy), res::oIndicatorPulse);
+            Var(self, var1) =
+                Call(instance_create, self, other, Var(self, xx), Var(self, yy), res::oIndicatorPulse);
             SetOf(Int(Var(self, var1)), planet, Get(self, id));
             SetReal(self, canpulse, 0);
         }

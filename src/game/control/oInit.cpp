@@ -118,8 +118,8 @@ void AndroidScale(CInstance* self, CInstance* other)
     {
         double upTo, retina, rmult, smallPhone;
     };
-    constexpr Row rows[] = {{800, 0, 0.65, 1}, {1000, 0, 0.75, 1}, {1440, 0, 1, 1},
-                            {2000, 1, 1.5, 1}, {2400, 1, 1.8, 0}};
+    constexpr Row rows[] = {
+        {800, 0, 0.65, 1}, {1000, 0, 0.75, 1}, {1440, 0, 1, 1}, {2000, 1, 1.5, 1}, {2400, 1, 1.8, 0}};
     const double height = Real(Call(display_get_height, self, other));
     Row chosen{0, 1, 2, 0};
     for (const Row& row : rows)

@@ -2,6 +2,7 @@
 // Fixture of the game-control tests: the game started in its menu, a plain
 // instance to call scripts from, and the globals and variables by name.
 
+#include "core/Variable.h"
 #include "game/GameUnit.h"
 #include "tests/game/support/GameHarness.h"
 
@@ -33,18 +34,32 @@ class ControlTest : public gametest::GameHarness
     {
         ::Global(GlobalVar(name)) = ScriptValue::Real(value);
     }
-    static double VarReal(CInstance* instance, const char* name) { return Real(Var(instance, InstanceVar(name))); }
+    static double VarReal(CInstance* instance, const char* name)
+    {
+        return Real(Var(instance, InstanceVar(name)));
+    }
     static void SetVarReal(CInstance* instance, const char* name, double value)
     {
         Var(instance, InstanceVar(name)) = ScriptValue::Real(value);
     }
+    // Built-in variables by name (names the units did not register before the
+    // link are looked up here).
     static double BuiltInReal(CInstance* instance, const char* name, int index = ARRAY_INDEX_NONE)
     {
-        return Real(Get(instance, BuiltInVar(name), index));
+        UnitValue value;
+        EXPECT_TRUE(Variable_GetValue(instance, BuiltInId(name), index, &value)) << name;
+        return Real(value);
     }
     static void SetBuiltIn(CInstance* instance, const char* name, double value, int index = ARRAY_INDEX_NONE)
     {
-        Set(instance, BuiltInVar(name), value, index);
+        const UnitValue number(value);
+        Variable_SetValue(instance, BuiltInId(name), index, &number);
+    }
+    static int BuiltInId(const char* name)
+    {
+        const int id = Variable_BuiltIn_Find(name);
+        EXPECT_GE(id, 0) << name;
+        return id;
     }
     // View 0's rectangle.
     static void SetView(CInstance* any, double left, double top, double width, double height)

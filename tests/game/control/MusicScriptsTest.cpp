@@ -26,6 +26,14 @@ class MusicScriptsTest : public controltest::ControlTest
         Steps(1);
     }
 
+    // A streamed track ends once its decoder has let go of it, a few frames on.
+    bool StopsWithinAFewFrames(int sound)
+    {
+        for (int frame = 0; frame < 120 && Playing(sound); ++frame)
+            Steps(1);
+        return !Playing(sound);
+    }
+
     CInstance* probe_ = nullptr;
 };
 
@@ -37,10 +45,14 @@ TEST_F(MusicScriptsTest, ChooseSongWalksTheFlightsRotation)
         int song;
         double timer, nextTrack;
     } cases[] = {
-        {1, 1, res::bgmGravity, 11280, 2},  {1, 2, res::bgmNaiad, 12780, 1},
-        {2, 2, res::bgmEvaporation, 10800, 1}, {3, 1, res::bgmSmallestFlame, 15180, 2},
-        {4, 9, res::bgmMagnetic, 11220, 1}, {5, 11, res::bgmRemnants, 33600, 1},
-        {5, 1, res::bgmCorona, 10800, 2},   {5, 9, res::bgmAlone, 11400, 10},
+        {1, 1, res::bgmGravity, 11280, 2},
+        {1, 2, res::bgmNaiad, 12780, 1},
+        {2, 2, res::bgmEvaporation, 10800, 1},
+        {3, 1, res::bgmSmallestFlame, 15180, 2},
+        {4, 9, res::bgmMagnetic, 11220, 1},
+        {5, 11, res::bgmRemnants, 33600, 1},
+        {5, 1, res::bgmCorona, 10800, 2},
+        {5, 9, res::bgmAlone, 11400, 10},
         {4, 0, -1, -1, 1}, // no position: the song stays, the track becomes 1
         {6, 3, -1, -1, 3}, // no such flight: nothing changes
     };
@@ -111,7 +123,7 @@ TEST_F(MusicScriptsTest, PlayIsHeardOnlyNearTheViewAndPlayVariantsOnlyInsideIt)
         int script;
         bool heard;
     } cases[] = {
-        {900, res::Play, false}, {901, res::Play, true},        {2000, res::PlayUI, true},
+        {900, res::Play, false},          {901, res::Play, true},          {2000, res::PlayUI, true},
         {1000, res::PlayVariants, false}, {1001, res::PlayVariants, true},
     };
     for (const Case& c : cases)
@@ -145,17 +157,18 @@ TEST_F(MusicScriptsTest, WithEffectsMutedNothingStartsOrStops)
 
 TEST_F(MusicScriptsTest, MusicPlayReplacesTheSetButNotCoronaWhichMusicStopAllStops)
 {
-    ::Run(res::MusicPlay, probe_, probe_, res::bgmCorona);
-    ::Run(res::MusicPlay, probe_, probe_, res::bgmGravity);
-    ::Run(res::MusicPlay, probe_, probe_, res::bgmNaiad);
-    Steps(1);
+    // A sound started plays from the next audio update on.
+    for (int track : {res::bgmCorona, res::bgmGravity, res::bgmNaiad})
+    {
+        ::Run(res::MusicPlay, probe_, probe_, track);
+        Steps(1);
+    }
+    EXPECT_TRUE(StopsWithinAFewFrames(res::bgmGravity));
     EXPECT_TRUE(Playing(res::bgmCorona));
-    EXPECT_FALSE(Playing(res::bgmGravity));
     EXPECT_TRUE(Playing(res::bgmNaiad));
     ::Run(res::MusicStopAll, probe_, probe_);
-    Steps(1);
-    EXPECT_FALSE(Playing(res::bgmCorona));
-    EXPECT_FALSE(Playing(res::bgmNaiad));
+    EXPECT_TRUE(StopsWithinAFewFrames(res::bgmCorona));
+    EXPECT_TRUE(StopsWithinAFewFrames(res::bgmNaiad));
 }
 
 } // namespace

@@ -38,6 +38,7 @@ TEST_F(SetupDisplayTest, WindowedAndFullScreenAt1920x1080)
         EXPECT_EQ(BuiltInReal(caller, "view_hview", 0), c.height);
         EXPECT_EQ(BuiltInReal(caller, "view_enabled"), 1);
         EXPECT_EQ(BuiltInReal(caller, "view_visible", 0), 1);
+        Steps(1); // the application surface takes its new size at the next frame
         EXPECT_EQ(SurfaceSize("surface_get_width"), c.width);
         EXPECT_EQ(SurfaceSize("surface_get_height"), c.height);
     }
@@ -83,7 +84,8 @@ TEST_F(SetupDisplayTest, PhonesScaleTheGuiSizeByTheirFactor)
     {
         int osType, height;
         double retina, factor;
-    } cases[] = {{4, 1000, 0, 0.85}, {4, 1001, 0, 0.7}, {4, 2001, 0, 0.4}, {3, 2401, 1, 0.3}, {3, 1000, 0, 0.75}};
+    } cases[] = {
+        {4, 1000, 0, 0.85}, {4, 1001, 0, 0.7}, {4, 2001, 0, 0.4}, {3, 2401, 1, 0.3}, {3, 1000, 0, 0.75}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.osType << " " << c.height);

@@ -49,7 +49,8 @@ TEST_F(UtilityScriptsTest, AngleDifferenceFoldsIntoTheHalfOpenRange)
 {
     const double cases[][3] = {{10, 350, 20}, {350, 10, -20}, {180, 0, -180}, {0, 180, -180}, {720, 0, 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(::Real(::Run(res::AngleDifference, probe_, probe_, c[0], c[1])), c[2]) << c[0] << " " << c[1];
+        EXPECT_EQ(::Real(::Run(res::AngleDifference, probe_, probe_, c[0], c[1])), c[2])
+            << c[0] << " " << c[1];
 }
 
 TEST_F(UtilityScriptsTest, ViewTestsAreStrictAndDestroyOutsideViewCountsItsBound)
@@ -112,7 +113,8 @@ TEST_F(UtilityScriptsTest, TheFontChoosersFollowTheDisplayClass)
         int script;
         int fonts[5];
     } choosers[] = {
-        {res::ChooseFontMichroma, {res::MichromaRetina, res::MichromaDesktop, res::Michroma, res::Michroma, res::MichromaRetina}},
+        {res::ChooseFontMichroma,
+         {res::MichromaRetina, res::MichromaDesktop, res::Michroma, res::Michroma, res::MichromaRetina}},
         {res::ChooseFontMichromaTiny,
          {res::MichromaTinyRetina, res::MichromaTinyDesktop, res::MichromaTiny, res::MichromaTiny,
           res::MichromaTinyRetina}},

@@ -117,9 +117,10 @@ TEST_F(StartUpTest, TheFourScoreBoardsAreRegisteredInOrderWithTheStoreClient)
     std::vector<std::string> creates;
     for (const std::string& call : fake.calls)
         if (call.rfind("FindOrCreateLeaderboard ", 0) == 0) creates.push_back(call);
-    EXPECT_EQ(creates, (std::vector<std::string>{
-                           "FindOrCreateLeaderboard Flight A Scores", "FindOrCreateLeaderboard Flight B Scores",
-                           "FindOrCreateLeaderboard Flight C Scores", "FindOrCreateLeaderboard Flight X Scores"}));
+    EXPECT_EQ(creates, (std::vector<std::string>{"FindOrCreateLeaderboard Flight A Scores",
+                                                 "FindOrCreateLeaderboard Flight B Scores",
+                                                 "FindOrCreateLeaderboard Flight C Scores",
+                                                 "FindOrCreateLeaderboard Flight X Scores"}));
     EXPECT_EQ(fake.createdShapes, (std::vector<std::pair<int, int>>(4, {2, 1})));
 
     Steam_Shutdown();
