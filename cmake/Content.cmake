@@ -7,7 +7,8 @@
 pkg_check_modules(QBTOOL_vorbisenc REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 
 # The manifest reader, which the tests call as well.
-add_library(qb_content_manifest STATIC ${PROJECT_SOURCE_DIR}/tools/contentc/Manifest.cpp)
+add_library(qb_content_manifest STATIC ${PROJECT_SOURCE_DIR}/tools/contentc/Manifest.cpp
+  ${PROJECT_SOURCE_DIR}/tools/contentc/TextTable.cpp)
 target_include_directories(qb_content_manifest PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(qb_content_manifest PUBLIC dep::jsonc)
 
@@ -50,3 +51,14 @@ target_include_directories(qb_game PUBLIC ${CMAKE_BINARY_DIR}/generated/game/inc
 # optimiser's symbol table; this one file is compiled as plain code.
 set_source_files_properties(${embed_source} TARGET_DIRECTORY qb_game
   PROPERTIES OBJECT_DEPENDS ${QB_GAME_CONTAINER} COMPILE_OPTIONS -fno-lto)
+
+# The pilot's lines of content/text, checked and written as the header the
+# dialog scripts read.
+set(dialog_text_header ${CMAKE_BINARY_DIR}/generated/game/include/game/DialogText.h)
+file(GLOB text_inputs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/text/*.txt)
+add_custom_command(OUTPUT ${dialog_text_header}
+  COMMAND qb_contentc --text ${PROJECT_SOURCE_DIR}/content/text ${dialog_text_header}
+  DEPENDS qb_contentc ${text_inputs}
+  COMMENT "Checking the game's lines"
+  VERBATIM)
+target_sources(qb_game PRIVATE ${dialog_text_header})

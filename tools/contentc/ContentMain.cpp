@@ -1,5 +1,7 @@
 // Builds the game's container from the content manifest:
 //   qb_contentc MANIFEST_FOLDER CONTAINER CODE_TABLE_SOURCE EMBED_SOURCE INDEX_HEADER [TABLE_SYMBOL]
+// or checks the game's written lines and writes the header the scripts read:
+//   qb_contentc --text TEXT_FOLDER DIALOG_TEXT_HEADER
 // A manifest fault ends with a message naming the file and the entry, and
 // writes nothing: a broken container never reaches the build. Outputs whose
 // bytes did not change are left untouched, so nothing downstream rebuilds.
@@ -16,6 +18,7 @@
 #include "tools/contentc/CodeTableSource.h"
 #include "tools/contentc/GameBuild.h"
 #include "tools/contentc/Manifest.h"
+#include "tools/contentc/TextTable.h"
 
 namespace
 {
@@ -41,14 +44,21 @@ void WriteIfChanged(const std::filesystem::path& path, const std::string& bytes)
 
 int main(int argc, char** argv)
 {
-    if (argc != 6 && argc != 7)
+    const bool textMode = argc == 4 && std::string(argv[1]) == "--text";
+    if (!textMode && argc != 6 && argc != 7)
     {
         std::fprintf(stderr, "usage: qb_contentc MANIFEST_FOLDER CONTAINER CODE_TABLE_SOURCE EMBED_SOURCE "
-                             "INDEX_HEADER [TABLE_SYMBOL]\n");
+                             "INDEX_HEADER [TABLE_SYMBOL]\n       qb_contentc --text TEXT_FOLDER "
+                             "DIALOG_TEXT_HEADER\n");
         return 2;
     }
     try
     {
+        if (textMode)
+        {
+            WriteIfChanged(argv[3], contentc::DialogTextHeader(contentc::ReadTextFolder(argv[2])));
+            return 0;
+        }
         const contentc::Manifest manifest = contentc::ReadManifest(argv[1]);
         const std::string indexHeader = contentc::ResourceIndexHeader(manifest);
         contentc::BuiltGame built = contentc::BuildGame(manifest);

@@ -1,0 +1,23 @@
+// An alien shot down: regret while they are still peaceful (the first four
+// lines), defiance once they are hostile (the last four).
+
+#include <cmath>
+
+#include "core/MathEpsilon.h"
+#include "game/DialogText.h"
+#include "game/story/DialogLine.h"
+
+namespace
+{
+const GameVar hostile = GlobalVar("hostile");
+constexpr size_t kRegretful = 0, kDefiant = 4, kEach = 4;
+} // namespace
+
+ScriptValue* qbl_Script_DialogAlienKilled(CInstance* self, CInstance* other, ScriptValue& result, int,
+                                          ScriptValue**)
+{
+    const bool peaceful = std::abs(Real(Global(hostile))) <= g_MathEpsilon;
+    SayAny(self, other, LineKind::Interrupting, dialogtext::DialogAlienKilled,
+           peaceful ? kRegretful : kDefiant, kEach);
+    return &result;
+}

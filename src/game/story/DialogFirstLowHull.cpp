@@ -1,0 +1,11 @@
+// Hull down to a quarter. One of its lines at random.
+
+#include "game/DialogText.h"
+#include "game/story/DialogLine.h"
+
+ScriptValue* qbl_Script_DialogFirstLowHull(CInstance* self, CInstance* other, ScriptValue& result, int,
+                                           ScriptValue**)
+{
+    SayAny(self, other, LineKind::QuietNoSequence, dialogtext::DialogFirstLowHull);
+    return &result;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The typewriter both text boxes share: they show element `line` of
+// global.str_, read afresh each step and draw, one character more every
+// second step with a typing tick, up to the whole text.
+
+#include "game/GameUnit.h"
+
+// Draw constants the boxes use.
+inline constexpr double kWhite = 16777215; // c_white
+inline constexpr double kAlignLeft = 0;    // fa_left
+inline constexpr double kAlignCentre = 1;  // fa_center
+
+// Create: the box shows element 0 from its first character.
+void StartTyping(CInstance* self);
+// Step: one half character more while the text is not whole; the tick
+// restarts whenever the counter reaches an even whole number.
+void TypeOneStep(CInstance* self, CInstance* other);
+// The typed part of the text: its first chr_ characters.
+UnitValue TypedPart(CInstance* self, CInstance* other);

@@ -1,0 +1,32 @@
+// The opening exchange of flight B. Its first line schedules the second itself,
+// and only when it shows: a dropped first line leaves the instance waiting
+// until the room ends.
+
+#include "game/story/IntroSequence.h"
+
+namespace
+{
+constexpr int kStartDelay = 1;
+constexpr SequenceLine kSecondLine{res::dialogB1b, 180};
+} // namespace
+
+void qbl_Object_oDialogB1_Create_0(CInstance* self, CInstance*)
+{
+    StartSequence(self, kStartDelay);
+}
+void qbl_Object_oDialogB1_Step_0(CInstance* self, CInstance*)
+{
+    FollowView(self);
+}
+void qbl_Object_oDialogB1_Alarm_0(CInstance* self, CInstance* other)
+{
+    Run(res::dialogB1, self, other);
+}
+void qbl_Object_oDialogB1_Alarm_1(CInstance* self, CInstance* other)
+{
+    SayAndWait(self, other, kSecondLine, 1);
+}
+void qbl_Object_oDialogB1_Alarm_2(CInstance* self, CInstance* other)
+{
+    EndSequence(self, other);
+}

@@ -1,0 +1,45 @@
+// The first Reaver world. In flight Z the pilot already knows them: only the
+// hostile sound, then the attack.
+
+#include <array>
+#include <cmath>
+
+#include "core/MathEpsilon.h"
+#include "game/story/IntroSequence.h"
+
+namespace
+{
+const GameVar game = GlobalVar("game");
+const VariableNameRecord& alarm = BuiltInVar("alarm");
+
+constexpr int kStartDelay = 1;
+constexpr std::array<SequenceLine, 2> kLines{
+    {{res::DialogIntro_Reavers1, 120}, {res::DialogIntro_Reavers2, 180}}};
+constexpr double kFlightZ = 5;
+} // namespace
+
+void qbl_Object_oIntroDialog_Reavers_Create_0(CInstance* self, CInstance*)
+{
+    StartSequence(self, kStartDelay);
+}
+void qbl_Object_oIntroDialog_Reavers_Step_0(CInstance* self, CInstance*)
+{
+    FollowView(self);
+}
+void qbl_Object_oIntroDialog_Reavers_Alarm_0(CInstance* self, CInstance* other)
+{
+    if (StillWaiting(self, other, res::oIntroDialog)) return;
+    if (std::abs(Real(Global(game)) - kFlightZ) > g_MathEpsilon)
+        SayAndWait(self, other, kLines[0], 0);
+    else
+        Set(self, alarm, kLines[0].delay, 1);
+    Run(res::PlayUI, self, other, res::aliens_hostile);
+}
+void qbl_Object_oIntroDialog_Reavers_Alarm_1(CInstance* self, CInstance* other)
+{
+    SayAndWait(self, other, kLines[1], 1);
+}
+void qbl_Object_oIntroDialog_Reavers_Alarm_2(CInstance* self, CInstance* other)
+{
+    EndSequence(self, other);
+}

@@ -1,0 +1,66 @@
+// The in-flight text box: one line typed at the top centre of the screen,
+// shown for three seconds from its creation, then faded out and gone.
+
+#include <cmath>
+
+#include "core/MathEpsilon.h"
+#include "game/story/TypedText.h"
+
+namespace
+{
+const GameVar fadeout = InstanceVar("fadeout");
+const GameVar opac = InstanceVar("opac");
+const GameVar screen_height = InstanceVar("screen_height");
+const FunctionNameRecord& instance_number = BuiltIn("instance_number");
+const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
+const FunctionNameRecord& draw_set_alpha = BuiltIn("draw_set_alpha");
+const FunctionNameRecord& draw_set_halign = BuiltIn("draw_set_halign");
+const FunctionNameRecord& draw_set_colour = BuiltIn("draw_set_colour");
+const FunctionNameRecord& draw_text = BuiltIn("draw_text");
+const VariableNameRecord& alarm = BuiltInVar("alarm");
+const VariableNameRecord& view_wport = BuiltInVar("view_wport");
+
+constexpr int kShownSteps = 180;
+} // namespace
+
+void qbl_Object_oTextbox_Create_0(CInstance* self, CInstance* other)
+{
+    // Without a lander nobody speaks: the box goes before it is ever drawn.
+    if (Real(Call(instance_number, self, other, res::oLander)) < 1) Call(instance_destroy, self, other);
+    StartTyping(self);
+    Set(self, alarm, kShownSteps, 0);
+    Var(self, fadeout) = ScriptValue::Real(0);
+    Var(self, opac) = ScriptValue::Real(0.1);
+}
+
+void qbl_Object_oTextbox_Alarm_0(CInstance* self, CInstance*)
+{
+    Var(self, fadeout) = ScriptValue::Real(1);
+}
+
+void qbl_Object_oTextbox_Step_0(CInstance* self, CInstance* other)
+{
+    TypeOneStep(self, other);
+    const double alpha = Real(Var(self, opac));
+    if (std::abs(Real(Var(self, fadeout))) <= g_MathEpsilon)
+    {
+        if (alpha - 1 < -g_MathEpsilon) Var(self, opac) = ScriptValue::Real(alpha + 0.5);
+    }
+    else
+    {
+        Var(self, opac) = ScriptValue::Real(alpha - 0.05);
+    }
+    if (Real(Var(self, opac)) - 0.05 <= g_MathEpsilon) Call(instance_destroy, self, other);
+}
+
+void qbl_Object_oTextbox_Draw_64(CInstance* self, CInstance* other)
+{
+    Call(draw_set_alpha, self, other, Var(self, opac));
+    Run(res::ChooseFontVisitor, self, other);
+    Call(draw_set_halign, self, other, kAlignCentre);
+    Call(draw_set_colour, self, other, kWhite);
+    const double width = Real(Get(self, view_wport, 0));
+    const double height = Real(GetOf(res::oController, screen_height));
+    Call(draw_text, self, other, width * 0.5, height * 0.15, TypedPart(self, other));
+    Call(draw_set_alpha, self, other, 1);
+}

@@ -1,0 +1,55 @@
+// The second tutorial page: the goals. It leads to the chosen flight.
+
+#include "game/story/FlightRoom.h"
+#include "game/story/TutorialPage.h"
+
+namespace
+{
+const GameVar game = GlobalVar("game");
+
+void Advance(CInstance* self, CInstance* other)
+{
+    PageAdvance(self, other, FlightRoom(Real(Global(game))));
+}
+} // namespace
+
+void qbl_Object_oTutorial2_Create_0(CInstance* self, CInstance* other)
+{
+    PageCreate(self, other);
+}
+void qbl_Object_oTutorial2_Alarm_1(CInstance* self, CInstance*)
+{
+    PageArm(self);
+}
+void qbl_Object_oTutorial2_Step_0(CInstance* self, CInstance*)
+{
+    PageFade(self);
+}
+void qbl_Object_oTutorial2_Draw_64(CInstance* self, CInstance* other)
+{
+    PageDrawCover(self, other);
+}
+void qbl_Object_oTutorial2_KeyPress_13(CInstance* self, CInstance* other)
+{
+    Advance(self, other);
+}
+void qbl_Object_oTutorial2_KeyPress_27(CInstance* self, CInstance* other)
+{
+    Advance(self, other);
+}
+void qbl_Object_oTutorial2_KeyPress_32(CInstance* self, CInstance* other)
+{
+    Advance(self, other);
+}
+void qbl_Object_oTutorial2_KeyPress_65(CInstance* self, CInstance* other)
+{
+    Advance(self, other);
+}
+void qbl_Object_oTutorial2_KeyPress_90(CInstance* self, CInstance* other)
+{
+    Advance(self, other);
+}
+void qbl_Object_oTutorial2_KeyPress_77(CInstance* self, CInstance* other)
+{
+    Run(res::MuteToggle, self, other);
+}
