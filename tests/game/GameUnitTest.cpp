@@ -44,6 +44,8 @@ TEST_F(GameUnitTest, LinkedNamesReachTheSameValues)
     Set(init, xVar, 12.5);
     Set(init, alarmVar, 30, 2);
     EXPECT_EQ(Real(Get(init, xVar)), 12.5);
+    EXPECT_EQ(init->x, 12.5f);
+    EXPECT_EQ(init->GetAlarm(2), 30);
     EXPECT_EQ(Real(Get(init, alarmVar, 2)), 30);
     EXPECT_EQ(Real(GetOf(res::oInit, xVar)), 12.5);
 

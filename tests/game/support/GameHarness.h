@@ -44,6 +44,9 @@ class GameHarness : public packedtest::PackedGameTest
         PackedGameTest::SetUp();
         Input_ResetState();
         Error_ResetState();
+        // The program registers the built-in variables before it loads the
+        // game; the game's link resolves its names against them.
+        Variable_BuiltIn_Init();
         CompiledCode_SetProvider(Game_ProvideLink);
         SetDisplaySize(1920, 1080);
     }
@@ -55,6 +58,7 @@ class GameHarness : public packedtest::PackedGameTest
         CompiledCode_SetProvider(nullptr);
         Display_SetDesktopSizeOverride(std::nullopt);
         Platform_SetOSTypeOverride(std::nullopt);
+        Variable_BuiltIn_Free();
     }
 
     // What display_get_width and display_get_height answer, and os_type.

@@ -1,0 +1,25 @@
+// A small nucleus thrown around a large explosion: random size, it shrinks
+// until flat or faded.
+
+#include "game/hazards/Explosion.h"
+#include "game/lander/Numbers.h"
+
+namespace
+{
+const FunctionNameRecord& randomBuiltIn = BuiltIn("random");
+} // namespace
+
+void qbl_Object_oExplosionMediumCluster_Create_0(CInstance* self, CInstance* other)
+{
+    Explosion_Begin(self, Real(Call(randomBuiltIn, self, other, 0.75)) + 0.2, true, 7);
+}
+
+void qbl_Object_oExplosionMediumCluster_Alarm_0(CInstance* self, CInstance*)
+{
+    Explosion_StartFading(self);
+}
+
+void qbl_Object_oExplosionMediumCluster_Step_0(CInstance* self, CInstance* other)
+{
+    Explosion_Step(self, other, -0.11, true);
+}

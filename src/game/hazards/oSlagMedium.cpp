@@ -1,0 +1,25 @@
+// A piece of slag hurled out by a large explosion.
+
+#include "game/GameUnit.h"
+#include "game/hazards/Slag.h"
+
+namespace
+{
+const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
+constexpr SlagKind kKind{6, 3, 3, false, false};
+} // namespace
+
+void qbl_Object_oSlagMedium_Create_0(CInstance* self, CInstance* other)
+{
+    Slag_Create(self, other, kKind);
+}
+
+void qbl_Object_oSlagMedium_Step_0(CInstance* self, CInstance* other)
+{
+    Slag_Step(self, other, kKind);
+}
+
+void qbl_Object_oSlagMedium_Other_7(CInstance* self, CInstance* other)
+{
+    Call(instance_destroy, self, other);
+}
