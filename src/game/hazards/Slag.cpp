@@ -38,15 +38,17 @@ double FrontDepth(CInstance* self)
 void ShedPiece(CInstance*& self, CInstance*& other, double x, double y, double factor, bool trail)
 {
     const int piece = Int(Call(instance_create, self, other, x, y, res::oSlagTailScaling));
-    WithInstances(self, other, piece, [&] {
-        Set(self, image_xscale, (Random(self, 0.4) + 0.01) * Num(other, scaler) * factor);
-        Set(self, image_yscale, Get(self, image_xscale));
-        Set(self, image_angle, Random(self, 360));
-        Set(self, direction, Random(self, 360));
-        Set(self, speed, Random(self, 0.125) + 0.25);
-        Put(self, rotang, Random(self, 2) - 1);
-        if (trail) Set(self, depth, FrontDepth(self));
-    });
+    WithInstances(self, other, piece,
+                  [&]
+                  {
+                      Set(self, image_xscale, (Random(self, 0.4) + 0.01) * Num(other, scaler) * factor);
+                      Set(self, image_yscale, Get(self, image_xscale));
+                      Set(self, image_angle, Random(self, 360));
+                      Set(self, direction, Random(self, 360));
+                      Set(self, speed, Random(self, 0.125) + 0.25);
+                      Put(self, rotang, Random(self, 2) - 1);
+                      if (trail) Set(self, depth, FrontDepth(self));
+                  });
 }
 
 } // namespace

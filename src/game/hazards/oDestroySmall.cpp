@@ -5,5 +5,6 @@
 
 void qbl_Object_oDestroySmall_Create_0(CInstance* self, CInstance* other)
 {
-    Explosion_PlaceLayers(self, other, res::oExplosionSmallNucleus, res::oExplosionSmall, res::oBlastFadeSmall);
+    Explosion_PlaceLayers(self, other, res::oExplosionSmallNucleus, res::oExplosionSmall,
+                          res::oBlastFadeSmall);
 }

@@ -52,8 +52,10 @@ void qbl_Object_oExplosionMediumNucleus_Alarm_1(CInstance* self, CInstance* othe
     {
         Put(self, rando, Random(self, 360));
         const double heading = Num(self, rando);
-        const double y = Real(Get(self, yVar)) + Real(Call(lengthdir_y, self, other, Random(self, 48), heading));
-        const double x = Real(Get(self, xVar)) + Real(Call(lengthdir_x, self, other, Random(self, 48), heading));
+        const double y =
+            Real(Get(self, yVar)) + Real(Call(lengthdir_y, self, other, Random(self, 48), heading));
+        const double x =
+            Real(Get(self, xVar)) + Real(Call(lengthdir_x, self, other, Random(self, 48), heading));
         const int slag = Int(Call(instance_create, self, other, x, y, res::oSlagMedium));
         SetOf(slag, direction, Var(self, rando));
     }

@@ -148,7 +148,8 @@ void CrashBounce(CInstance* self, CInstance* other)
     }
     const double v = Speed(self);
     Var(self, crashdamage) =
-        Call(clampBuiltIn, self, self, NumOf(res::oController, crash) * Real(Call(sqrBuiltIn, self, self, v)), 0, 250);
+        Call(clampBuiltIn, self, self, NumOf(res::oController, crash) * Real(Call(sqrBuiltIn, self, self, v)),
+             0, 250);
     PutOf(res::oController, hull, NumOf(res::oController, hull) - Num(self, crashdamage));
     Set(self, speed, v - v * 0.25);
     const double away = AwayFromPlanet(self, other);

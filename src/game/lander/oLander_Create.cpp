@@ -166,7 +166,8 @@ void qbl_Object_oLander_Create_0(CInstance* self, CInstance* other)
 
     Put(self, mass, 8);
     Put(self, fuelcost, 0.25);
-    const FlightTuning tuning = RealGe(flight, 5) ? FlightTuning{0.12, 0.15, 1.5} : FlightTuning{0.08, 0.1, 1};
+    const FlightTuning tuning =
+        RealGe(flight, 5) ? FlightTuning{0.12, 0.15, 1.5} : FlightTuning{0.08, 0.1, 1};
     Put(self, thrust, tuning.thrust);
     Put(self, thrustpower, tuning.thrust);
     Put(self, thrusttop, tuning.thrusttop);
@@ -227,12 +228,15 @@ void qbl_Object_oLander_Create_0(CInstance* self, CInstance* other)
     Set(self, alarm, 21.0, 10);
 
     const bool fixedFlight = RealLe(flight, 3);
-    const double cometDelay = fixedFlight ? 500 + Real(Call(randomBuiltIn, self, self, 12000))
-                                          : (Num(self, freqComet) + Real(Call(randomBuiltIn, self, self, 2 * Num(self, freqComet)))) *
-                                                Num(self, danger);
+    const double cometDelay =
+        fixedFlight
+            ? 500 + Real(Call(randomBuiltIn, self, self, 12000))
+            : (Num(self, freqComet) + Real(Call(randomBuiltIn, self, self, 2 * Num(self, freqComet)))) *
+                  Num(self, danger);
     Set(self, alarm, cometDelay, 7);
-    const double junkDelay = fixedFlight ? 450 + Real(Call(randomBuiltIn, self, self, 2000))
-                                         : Real(Call(randomBuiltIn, self, self, Num(self, freqJunk))) * Num(self, danger);
+    const double junkDelay =
+        fixedFlight ? 450 + Real(Call(randomBuiltIn, self, self, 2000))
+                    : Real(Call(randomBuiltIn, self, self, Num(self, freqJunk))) * Num(self, danger);
     Set(self, alarm, junkDelay, 8);
 }
 

@@ -96,7 +96,8 @@ void BuildEnginePower(CInstance* self, bool thrusting)
 {
     if (thrusting && RealLt(Num(self, thrustpower), Num(self, thrusttop)))
         Put(self, thrustpower, Num(self, thrustpower) + 0.0012);
-    if (!thrusting && RealGt(Num(self, thrustpower), 0.05)) Put(self, thrustpower, Num(self, thrustpower) - 0.0025);
+    if (!thrusting && RealGt(Num(self, thrustpower), 0.05))
+        Put(self, thrustpower, Num(self, thrustpower) - 0.0025);
 }
 
 void OpenSpaceDrag(CInstance* self)
@@ -111,12 +112,14 @@ void NearPlanet(CInstance* self)
     if (Truth(Call(instance_exists, self, self, res::oPlanetParent)))
     {
         const int planet = Int(Var(self, nearest));
-        const double g =
-            Real(Call(point_direction, self, self, GetOf(planet, xVar), GetOf(planet, yVar), X(self), Y(self)));
+        const double g = Real(
+            Call(point_direction, self, self, GetOf(planet, xVar), GetOf(planet, yVar), X(self), Y(self)));
         Put(self, goal, g);
         double d = Real(Get(self, image_angle)) - g;
-        while (RealLt(d, -180)) d += 360;
-        while (RealGt(d, 180)) d -= 360;
+        while (RealLt(d, -180))
+            d += 360;
+        while (RealGt(d, 180))
+            d -= 360;
         Put(self, diff, d);
         const bool arrowHeld = Truth(Call(keyboard_check, self, self, kKeyLeft)) ||
                                Truth(Call(keyboard_check, self, self, kKeyRight));
@@ -133,7 +136,8 @@ void NearPlanet(CInstance* self)
     {
         Set(self, friction, 0.01);
         const double depth = 150 - Num(self, distnear);
-        Put(self, thrust, Num(self, thrustpower) + 0.000001 * Real(Call(powerBuiltIn, self, self, depth, 2.25)));
+        Put(self, thrust,
+            Num(self, thrustpower) + 0.000001 * Real(Call(powerBuiltIn, self, self, depth, 2.25)));
     }
 }
 
@@ -174,13 +178,13 @@ void PullOfBodies(CInstance* self)
         {
             Var(self, m1) = Var(self, mass);
             Var(self, m2) = GetOf(body, mass);
-            const double apart =
-                Real(Call(point_distance, self, self, X(self), Y(self), GetOf(body, xVar), GetOf(body, yVar)));
+            const double apart = Real(
+                Call(point_distance, self, self, X(self), Y(self), GetOf(body, xVar), GetOf(body, yVar)));
             Var(self, dist) = Call(powerBuiltIn, self, self, apart, 2.4);
             if (RealGt(Num(self, dist), 0) && !TouchesGround(self))
             {
-                const double heading = Real(
-                    Call(point_direction, self, self, X(self), Y(self), GetOf(body, xVar), GetOf(body, yVar)));
+                const double heading = Real(Call(point_direction, self, self, X(self), Y(self),
+                                                 GetOf(body, xVar), GetOf(body, yVar)));
                 Call(motion_add, self, self, heading,
                      Num(self, grav) * (Num(self, m1) * Num(self, m2)) / Num(self, dist));
             }
@@ -196,10 +200,13 @@ void RideThePlanet(CInstance* self)
         Put(self, landed, 1);
         const int planet = Int(Var(self, nearest));
         const double carry = NumOf(planet, planetsize) * NumOf(planet, rot) * 2.35;
-        double across =
-            Real(Call(point_direction, self, self, GetOf(planet, xVar), GetOf(planet, yVar), X(self), Y(self))) + 90;
+        double across = Real(Call(point_direction, self, self, GetOf(planet, xVar), GetOf(planet, yVar),
+                                  X(self), Y(self))) +
+                        90;
         Set(self, xVar, X(self) + Real(Call(lengthdir_x, self, self, carry, across)));
-        across = Real(Call(point_direction, self, self, GetOf(planet, xVar), GetOf(planet, yVar), X(self), Y(self))) + 90;
+        across = Real(Call(point_direction, self, self, GetOf(planet, xVar), GetOf(planet, yVar), X(self),
+                           Y(self))) +
+                 90;
         Set(self, yVar, Y(self) + Real(Call(lengthdir_y, self, self, carry, across)));
     }
     if (RealEq(Num(self, landed), 1) && RealGt(Speed(self), 0.25)) Put(self, landed, 0);
@@ -259,7 +266,8 @@ void SoftWalls(CInstance* self)
         {edgewarn_w, 120, RealLe(x, z), z - x, RealGt(heading, 90) && RealLt(heading, 270)},
         {edgewarn_n, 120, RealLe(y, z + 1000), z + 1000 - y, RealGt(heading, 0) && RealLt(heading, 180)},
         {edgewarn_e, 120, RealGe(x, width - z), x - (width - z), RealLt(heading, 90) || RealGt(heading, 270)},
-        {edgewarn_s, 360, RealGe(y, height - z), y - (height - z), RealGt(heading, 180) && RealLt(heading, 360)},
+        {edgewarn_s, 360, RealGe(y, height - z), y - (height - z),
+         RealGt(heading, 180) && RealLt(heading, 360)},
     };
     for (const Edge& edge : edges)
     {
@@ -285,7 +293,8 @@ void HarvestPrompt(CInstance* self)
     const int planet = Int(Var(self, nearest));
     if (!Truth(Call(instance_exists, self, self, planet))) return;
     const double left = NumOf(planet, quantity);
-    if (RealEq(NumOf(planet, resource), 3) && RealGt(left, 50) && RealLt(left, 92) && RealEq(Num(self, landed), 0))
+    if (RealEq(NumOf(planet, resource), 3) && RealGt(left, 50) && RealLt(left, 92) &&
+        RealEq(Num(self, landed), 0))
     {
         Run(res::DialogFirstResource_Cancelled, self, self);
         PutOf(res::oController, tutharvestmore, 0);

@@ -53,9 +53,9 @@ const VariableNameRecord& view_hview = BuiltInVar("view_hview");
 
 // The kinds the clean-up removes far below the ship, in the order it visits
 // them (planets, suns and water stay: gravity and landings need them).
-const int kCulledBelow[] = {res::oBlackHole,    res::oObstacle,       res::oObstacleBG,          res::oResource,
-                            res::oMoon,         res::oSpaceJunk,      res::oSpaceJunkSingle,     res::oSpawnAsteroidField,
-                            res::oSpawnComet,   res::oAlien};
+const int kCulledBelow[] = {
+    res::oBlackHole, res::oObstacle,        res::oObstacleBG,         res::oResource,   res::oMoon,
+    res::oSpaceJunk, res::oSpaceJunkSingle, res::oSpawnAsteroidField, res::oSpawnComet, res::oAlien};
 constexpr double kCullDepth = 5000;
 
 double X(CInstance* self)
@@ -168,8 +168,8 @@ void BreatheOxygen(CInstance* self)
 void ControlsHint(CInstance* self)
 {
     if (!RealEq(Real(Global(game)), 1)) return;
-    const bool atStart = OnTouchDevice(self) ? RealGe(Y(self), 38500)
-                                             : RealGe(Y(self), 39000) && RealEq(Num(self, landed), 1);
+    const bool atStart =
+        OnTouchDevice(self) ? RealGe(Y(self), 38500) : RealGe(Y(self), 39000) && RealEq(Num(self, landed), 1);
     if (!atStart)
     {
         PutOf(res::oController, tutcontrols, 0);
@@ -237,12 +237,17 @@ void qbl_Object_oLander_Alarm_6(CInstance* self, CInstance*)
 
 void qbl_Object_oLander_Alarm_9(CInstance* self, CInstance* other)
 {
-    WithInstances(self, other, kTargetOther, [&] {
-        const double shipY = Y(self);
-        for (int kind : kCulledBelow)
-            WithInstances(self, other, kind, [&] {
-                if (RealGt(Y(self), shipY + kCullDepth)) Call(instance_destroy, self, other);
-            });
-        Set(self, alarm, 121.0, 9);
-    });
+    WithInstances(self, other, kTargetOther,
+                  [&]
+                  {
+                      const double shipY = Y(self);
+                      for (int kind : kCulledBelow)
+                          WithInstances(self, other, kind,
+                                        [&]
+                                        {
+                                            if (RealGt(Y(self), shipY + kCullDepth))
+                                                Call(instance_destroy, self, other);
+                                        });
+                      Set(self, alarm, 121.0, 9);
+                  });
 }

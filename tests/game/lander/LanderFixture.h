@@ -67,7 +67,10 @@ class LanderFixture : public gametest::GameHarness
     {
         Var(instance, InstanceVar(name)) = ScriptValue::Real(value);
     }
-    static double GetVar(CInstance* instance, const char* name) { return Real(Var(instance, InstanceVar(name))); }
+    static double GetVar(CInstance* instance, const char* name)
+    {
+        return Real(Var(instance, InstanceVar(name)));
+    }
     double Stock(const char* name) const { return GetVar(controller, name); }
     double GlobalNumber(const char* name) { return Real(Global(name)); }
 

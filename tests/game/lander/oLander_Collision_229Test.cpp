@@ -44,13 +44,13 @@ TEST_F(LanderLandingTest, TheContactIsReadFromSpeedAndTilt)
         double speedAfter, landscoreAfter, hullAfter, points;
         int blips;
     } cases[] = {
-        {0, 40, 0, 0, 1000, 250, 0, 0},         // resting: nothing
-        {1.49, 15, 6, 0, 0, 250, 2000, 1},      // touchdown, perfect
-        {0.4, 0, 0, 0, 0, 250, 2000, 1},        // slow touchdown: no dust
-        {1.49, 15.01, 7, -1, 1000, 250, 0, 0},  // tilted bump: a push, no damage
-        {2, 0, 10, -1, 900, 230, 0, 0},         // small crash
-        {3, 0, 15, -1, 750, 205, 0, 0},         // medium band from exactly 3
-        {8, 0, 40, -1, 500, 0, 0, 0},           // large band, damage capped
+        {0, 40, 0, 0, 1000, 250, 0, 0},        // resting: nothing
+        {1.49, 15, 6, 0, 0, 250, 2000, 1},     // touchdown, perfect
+        {0.4, 0, 0, 0, 0, 250, 2000, 1},       // slow touchdown: no dust
+        {1.49, 15.01, 7, -1, 1000, 250, 0, 0}, // tilted bump: a push, no damage
+        {2, 0, 10, -1, 900, 230, 0, 0},        // small crash
+        {3, 0, 15, -1, 750, 205, 0, 0},        // medium band from exactly 3
+        {8, 0, 40, -1, 500, 0, 0, 0},          // large band, damage capped
     };
     for (const Case& c : cases)
     {

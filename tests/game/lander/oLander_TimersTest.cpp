@@ -119,12 +119,9 @@ TEST_F(LanderTimersTest, EndStepCasesOfHullAndOxygen)
         bool destroyed;
         double hullAfter, doomed, shakeAfter;
     } cases[] = {
-        {0.5, 250, 0, false, 0.5, 0, 0},
-        {-1800, 250, 0, false, 250, 0, 0}, // corrected, the ship lives
-        {-1800, 0, 0, false, 250, 0, 0},   // and the empty tank waits a step
-        {-1700, 250, 7, true, -1700, 1, 7},
-        {0, 0, 0, true, 0, 10, 6},
-        {100, 0, 0, false, 100, 10, 0},
+        {0.5, 250, 0, false, 0.5, 0, 0},    {-1800, 250, 0, false, 250, 0, 0}, // corrected, the ship lives
+        {-1800, 0, 0, false, 250, 0, 0}, // and the empty tank waits a step
+        {-1700, 250, 7, true, -1700, 1, 7}, {0, 0, 0, true, 0, 10, 6},         {100, 0, 0, false, 100, 10, 0},
     };
     for (const Case& c : cases)
     {
