@@ -82,6 +82,44 @@ TEST_F(LanderTimersTest, FlyingTheFullTickUsesOxygenEveryTenSteps)
     EXPECT_DOUBLE_EQ(Stock("oxygen"), 250 - 0.875);
 }
 
+TEST_F(LanderTimersTest, ANewNearestPlanetIsAskedForItsScanOnce)
+{
+    CInstance* far = PlacePlanet(kStartX, kStartY + 3000, 128, 100);
+    CInstance* lander = PlaceLander();
+    ASSERT_EQ(GetVar(lander, "nearest"), far->id);
+    CInstance* near = PlacePlanet(kStartX, kStartY + 1000, 128, 100);
+    qbl_Object_oLander_Alarm_4(lander, lander);
+    EXPECT_EQ(GetVar(lander, "nearest"), near->id);
+    EXPECT_EQ(GetVar(lander, "nearestprev"), far->id);
+    EXPECT_EQ(near->GetAlarm(0), 20);
+    EXPECT_EQ(far->GetAlarm(0), -1);
+    near->SetAlarm(0, -1);
+    qbl_Object_oLander_Alarm_4(lander, lander);
+    EXPECT_EQ(near->GetAlarm(0), -1);
+}
+
+TEST_F(LanderTimersTest, ThePlanetXArrowIsLaidFlatBelowTheShip)
+{
+    struct Case
+    {
+        double x, y, dirx;
+    } cases[] = {
+        {12000, 5000, 90},  // straight up
+        {14000, 1000, 180}, // lower left
+        {10000, 1000, 0},   // lower right
+        {12000, 1000, 270}, // straight down stays
+    };
+    CInstance* lander = PlaceLander();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        lander->x = static_cast<float>(c.x);
+        lander->y = static_cast<float>(c.y);
+        qbl_Object_oLander_Alarm_4(lander, lander);
+        EXPECT_NEAR(GetVar(lander, "dirx"), c.dirx, 1e-9);
+    }
+}
+
 TEST_F(LanderTimersTest, TheCleanUpTakesWhatLiesMoreThan5000Below)
 {
     CInstance* lander = PlaceLander();
