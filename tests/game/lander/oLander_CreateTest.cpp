@@ -55,6 +55,34 @@ TEST_F(LanderCreateTest, TuningFollowsTheFlightAndTheDisplay)
     EXPECT_EQ(GlobalNumber("keyA"), 77);
 }
 
+TEST_F(LanderCreateTest, APhoneGetsItsTouchButtonsAndTheShorterHintCount)
+{
+    constexpr int kOsAndroid = 4;
+    SetOSType(kOsAndroid);
+    SetVar(controller, "hitWidth", 0.15);
+    struct Case
+    {
+        double flipped;
+        bool buttons;
+    } cases[] = {{0, true}, {1, true}, {2, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flipped);
+        for (const char* key : {"keyA", "keyLeft", "keyRight"})
+            SetGlobal(key, -100.0);
+        SetGlobal("flipped", c.flipped);
+        CInstance* lander = PlaceLander();
+        EXPECT_EQ(GetVar(lander, "tutcount"), 20);
+        for (const char* key : {"keyA", "keyLeft", "keyRight"})
+            EXPECT_EQ(GlobalNumber(key) != -100, c.buttons) << key;
+        if (c.buttons)
+        {
+            EXPECT_DOUBLE_EQ(GetVar(lander, "hitWidth"), 0.15);
+        }
+        CallBuiltIn("instance_destroy", {}, lander, lander);
+    }
+}
+
 TEST_F(LanderCreateTest, FixedFlightsStartAtTheControllersStartGeneratedOnesWhereMade)
 {
     SetVar(controller, "startspeed", 3);
