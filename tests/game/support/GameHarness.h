@@ -45,7 +45,9 @@ class GameHarness : public packedtest::PackedGameTest
         Input_ResetState();
         Error_ResetState();
         // The program registers the built-in variables before it loads the
-        // game; the game's link resolves its names against them.
+        // game (the fixture's reset cleared them); the game's link resolves
+        // its names against them.
+        Variable_BuiltIn_UseStandardRegistrations();
         Variable_BuiltIn_Init();
         CompiledCode_SetProvider(Game_ProvideLink);
         SetDisplaySize(1920, 1080);
@@ -77,11 +79,6 @@ class GameHarness : public packedtest::PackedGameTest
         else
             g_RunnerOptions.dataPath.reset();
         Platform_SetHeadless(false);
-        // The program registers the built-in variables before it starts up
-        // (the fixture's reset cleared them); the link resolves the game's
-        // names against them.
-        Variable_BuiltIn_UseStandardRegistrations();
-        Variable_BuiltIn_Init();
         ASSERT_TRUE(StartUp());
         EnterMainLoop();
         Random_SetSeed(kSeed);
