@@ -1,0 +1,55 @@
+#include "game/control/FarCulling.h"
+
+#include "core/WithIterator.h"
+#include "game/control/ControllerCompare.h"
+
+const int kFirstPassKinds[4] = {res::oSpawnComet, res::oSpawnAsteroidField, res::oBlackHole, res::oSpaceJunkHuge};
+const int kSecondPassKinds[15] = {res::oPlanetParent, res::oPlanetMask, res::oPlanetArt, res::oMoon,
+                                  res::oWater,        res::oAtmoArt,    res::oObstacle,  res::oObstacleBG,
+                                  res::oResource,     res::oResourceX,  res::oAlien,     res::oGun,
+                                  res::oGunBase,      res::oGunBase2,   res::oSpaceJunkSingle};
+
+namespace
+{
+
+const FunctionNameRecord& instance_deactivate_object = BuiltIn("instance_deactivate_object");
+const FunctionNameRecord& instance_activate_object = BuiltIn("instance_activate_object");
+const FunctionNameRecord& instance_activate_region = BuiltIn("instance_activate_region");
+const FunctionNameRecord& distance_to_object = BuiltIn("distance_to_object");
+const VariableNameRecord& view_xview = BuiltInVar("view_xview");
+const VariableNameRecord& view_yview = BuiltInVar("view_yview");
+const VariableNameRecord& view_wview = BuiltInVar("view_wview");
+const VariableNameRecord& view_hview = BuiltInVar("view_hview");
+
+constexpr double kSunReach = 4000;
+
+} // namespace
+
+void DeactivateKinds(CInstance* self, CInstance* other, std::span<const int> kinds)
+{
+    for (const int kind : kinds)
+        Call(instance_deactivate_object, self, other, kind);
+}
+
+void WakeJunkNearSun(CInstance*& self, CInstance*& other)
+{
+    WithInstances(self, other, res::oLander, [&] {
+        if (IsBelow(Real(Call(distance_to_object, self, other, res::oSun)), kSunReach))
+            Call(instance_activate_object, self, other, res::oSpaceJunkHuge);
+    });
+}
+
+void WakeAsteroidBelt(CInstance* self, CInstance* other)
+{
+    Call(instance_activate_object, self, other, res::oPlanet_AstBelt);
+}
+
+void WakeRegionAroundView(CInstance* self, CInstance* other)
+{
+    const double left = Real(Get(self, view_xview, 0));
+    const double top = Real(Get(self, view_yview, 0));
+    const double width = Real(Get(self, view_wview, 0));
+    const double height = Real(Get(self, view_hview, 0));
+    Call(instance_activate_region, self, other, left - 1200, top - 1400, left + width + 1200, top + height + 600,
+         true);
+}

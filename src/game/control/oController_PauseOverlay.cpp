@@ -1,0 +1,222 @@
+// The pause overlay of the flight controller's display: "PAUSED", the
+// inventory panel with the flight's tallies and the collected resources, and
+// the key hints, or on the phones the touch menu with the abort question.
+
+#include <iterator>
+#include <string>
+
+#include "core/ScriptArray.h"
+
+#include "game/GameUnit.h"
+#include "game/control/ControllerCompare.h"
+#include "game/control/ControllerDisplay.h"
+
+namespace
+{
+
+const GameVar showinv = InstanceVar("showinv");
+const GameVar invbegin = InstanceVar("invbegin");
+const GameVar invspace = InstanceVar("invspace");
+const GameVar iconSizeX = InstanceVar("iconSizeX");
+const GameVar iconSizeY = InstanceVar("iconSizeY");
+const GameVar i = InstanceVar("i");
+const GameVar image = InstanceVar("image");
+const GameVar clickCount = InstanceVar("clickCount");
+const GameVar abandon = InstanceVar("abandon");
+const GameVar strControls = InstanceVar("strControls");
+const GameVar strMute = InstanceVar("strMute");
+const GameVar strHideControls = InstanceVar("strHideControls");
+const GameVar optionsY = InstanceVar("optionsY");
+const GameVar modY = InstanceVar("modY");
+const GameVar abortY = InstanceVar("abortY");
+const GameVar col = InstanceVar("col");
+const GameVar col2 = InstanceVar("col2");
+const GameVar inventory = GlobalVar("inventory");
+const GameVar items = GlobalVar("items");
+const GameVar total = GlobalVar("total");
+const GameVar resources = GlobalVar("resources");
+const GameVar humans = GlobalVar("humans");
+const GameVar colonytotal = GlobalVar("colonytotal");
+const GameVar retina = GlobalVar("retina");
+const GameVar smallPhone = GlobalVar("smallPhone");
+const GameVar desktop = GlobalVar("desktop");
+
+const FunctionNameRecord& draw_text = BuiltIn("draw_text");
+const FunctionNameRecord& draw_sprite_ext = BuiltIn("draw_sprite_ext");
+const FunctionNameRecord& draw_set_halign = BuiltIn("draw_set_halign");
+const FunctionNameRecord& draw_set_font = BuiltIn("draw_set_font");
+const FunctionNameRecord& draw_set_colour = BuiltIn("draw_set_colour");
+const FunctionNameRecord& string = BuiltIn("string");
+
+// The icon of each resource kind, in the order of the kinds' texts.
+constexpr int kKindIcons[] = {res::sIconBoreal,     res::sIconDesert,     res::sIconTemperate, res::sIconGlacial,
+                              res::sIconBog,        res::sIconVolcano,    res::sIconTropical,  res::sIconBush,
+                              res::sIconGrasslands, res::sIconRainforest, res::sIconOcean,     res::sIconFungus,
+                              res::sIconColony};
+
+double Number(CInstance* self, GameVar variable)
+{
+    return Real(Var(self, variable));
+}
+
+std::string Text(CInstance* self, CInstance* other, const ScriptValue& value)
+{
+    const UnitValue text = Call(string, self, other, value);
+    return text.GetText() != nullptr ? text.GetText() : "";
+}
+
+void DrawText(CInstance* self, CInstance* other, double x, double y, const ScriptValue& text)
+{
+    Call(draw_text, self, other, x, y, text);
+}
+void DrawText(CInstance* self, CInstance* other, double x, double y, const std::string& text)
+{
+    Call(draw_text, self, other, x, y, text.c_str());
+}
+
+void Align(CInstance* self, CInstance* other, int alignment)
+{
+    Call(draw_set_halign, self, other, alignment);
+}
+
+ScriptValue& Cell(GameVar array, int row)
+{
+    return Global(array)[row * ARRAY_ROW_WIDTH];
+}
+
+bool SameText(const ScriptValue& a, const ScriptValue& b)
+{
+    const char* left = a.GetText();
+    const char* right = b.GetText();
+    return left != nullptr && right != nullptr && std::string(left) == right;
+}
+
+int IconOf(const ScriptValue& rowText)
+{
+    for (int k = 0; k < static_cast<int>(std::size(kKindIcons)); ++k)
+        if (SameText(rowText, Cell(items, k))) return kKindIcons[k];
+    return res::sEmpty;
+}
+
+std::string Tally(CInstance* self, CInstance* other, const char* caption, GameVar count, GameVar outOf)
+{
+    return caption + Text(self, other, Global(count)) + " / " + Text(self, other, Global(outOf)) + " )";
+}
+
+void ChooseRowFont(CInstance* self, CInstance* other, const DisplayMeasures& m)
+{
+    if (IsEqual(Real(Global(retina)), 0))
+    {
+        if (IsEqual(Real(Global(smallPhone)), 0))
+            Call(draw_set_font, self, other, res::FontQuestrial);
+        else if (IsEqual(Real(Global(smallPhone)), 1))
+            Call(draw_set_font, self, other, res::FontQuestrialMedium);
+    }
+    else if (IsAtLeast(m.SH, 1900))
+        Call(draw_set_font, self, other, res::FontQuestrialLarge);
+    else if (IsEqual(Real(Global(desktop)), 1))
+        Call(draw_set_font, self, other, res::FontQuestrialMedium);
+    else
+        Call(draw_set_font, self, other, res::FontQuestrialRetina);
+}
+
+// Row `i` of the inventory at (x, y): its text, then its icon.
+void InventoryRow(CInstance* self, CInstance* other, const DisplayMeasures& m, double columnX, double y)
+{
+    const ScriptValue& rowText = Cell(inventory, Int(Var(self, i)));
+    DrawText(self, other, columnX + 88 * m.r, y, rowText);
+    Var(self, image) = ScriptValue::Real(IconOf(rowText));
+    Call(draw_sprite_ext, self, other, Var(self, image), 0, columnX + 16 * m.r, y, Var(self, iconSizeX),
+         Var(self, iconSizeY), 0, kWhite, 1);
+    Var(self, i) += 1;
+}
+
+void InventoryPanel(CInstance* self, CInstance* other, const DisplayMeasures& m)
+{
+    const double r = m.r;
+    Run(res::ChooseFontQuestrialMedium, self, other);
+    const char* caption = IsAtLeast(m.SW, 550) ? "COLLECTED TERRAFORMING RESOURCES: (" : "TERRAFORMING RESOURCES: (";
+    DrawText(self, other, m.W * 0.5, 16 * r, Tally(self, other, caption, resources, total));
+    DrawText(self, other, m.W * 0.5, 45 * r, Tally(self, other, "Human Colonies Rescued: (", humans, colonytotal));
+    Align(self, other, kAlignLeft);
+    ChooseRowFont(self, other, m);
+
+    const double half = Real(Global(total)) * 0.5;
+    const double pitch = Number(self, invspace);
+    const double top = Number(self, invbegin);
+    Var(self, i) = ScriptValue::Real(0);
+    while (IsAtMost(Number(self, i), half))
+        InventoryRow(self, other, m, 0, top + pitch * Number(self, i) * r);
+    Var(self, i) = ScriptValue::Real(half + 1);
+    while (IsAtMost(Number(self, i), Real(Global(total))))
+        InventoryRow(self, other, m, m.W * 0.5, top + pitch * r * (Number(self, i) - half - 1));
+}
+
+void DesktopKeyHints(CInstance* self, CInstance* other, const DisplayMeasures& m)
+{
+    Align(self, other, kAlignLeft);
+    DrawText(self, other, 32, m.H - 40, std::string("Press SPACE to Resume"));
+    Align(self, other, kAlignRight);
+    DrawText(self, other, m.W - 32, m.H - 40, std::string("Press Q to return to Title"));
+}
+
+void AbortButton(CInstance* self, CInstance* other, const DisplayMeasures& m)
+{
+    Run(res::ChooseFontMichroma, self, other);
+    Align(self, other, kAlignCentre);
+    Call(draw_set_colour, self, other, Var(self, col2));
+    DrawText(self, other, m.SW * 0.5, Number(self, abortY), std::string("<!>ABORT MISSION<!>"));
+}
+
+void TouchMenu(CInstance* self, CInstance* other, const DisplayMeasures& m)
+{
+    const double r = m.r;
+    if (IsAbove(Number(self, clickCount), 0)) Var(self, clickCount) -= 1;
+    Call(draw_sprite_ext, self, other, res::sArrow, 0, 50 * r, 60 * r, 0.38 * r, 0.38 * r, 0, kWhite, 1);
+    const double optionRow = Number(self, optionsY) + Number(self, modY);
+    const double abortRow = Number(self, abortY);
+    if (IsEqual(Number(self, abandon), 0))
+    {
+        Run(res::ChooseFontQuestrialMedium, self, other);
+        DrawText(self, other, m.SW * 0.8, optionRow, Text(self, other, Var(self, strControls)));
+        DrawText(self, other, m.SW * 0.2, optionRow, Text(self, other, Var(self, strMute)));
+        DrawText(self, other, m.SW * 0.8, optionRow - 80 * r, Text(self, other, Var(self, strHideControls)));
+        Call(draw_set_colour, self, other, Var(self, col));
+        Align(self, other, kAlignRight);
+        DrawText(self, other, m.SW * 0.8, optionRow, std::string("CONTROLS:"));
+        DrawText(self, other, m.SW * 0.2, optionRow, std::string("MUTE:"));
+        DrawText(self, other, m.SW * 0.8, optionRow - 80 * r, std::string("SHOW CONTROLS:"));
+        AbortButton(self, other, m);
+    }
+    if (IsEqual(Number(self, abandon), 1))
+    {
+        Align(self, other, kAlignCentre);
+        Call(draw_set_colour, self, other, Var(self, col2));
+        Run(res::ChooseFontMichroma, self, other);
+        DrawText(self, other, m.SW * 0.5, abortRow, std::string("<!>ABORT MISSION<!>"));
+        Call(draw_set_colour, self, other, Var(self, col));
+        Run(res::ChooseFontQuestrialLarge, self, other);
+        DrawText(self, other, m.SW * 0.85, abortRow, std::string("YES"));
+        DrawText(self, other, m.SW * 0.15, abortRow, std::string("NO"));
+        Call(draw_set_colour, self, other, kWhite);
+        DrawText(self, other, m.SW * 0.5, (abortRow + Number(self, optionsY)) * 0.5, std::string("Are you sure?"));
+    }
+}
+
+} // namespace
+
+void PauseOverlay_Draw(CInstance* self, CInstance* other, const DisplayMeasures& m)
+{
+    Align(self, other, kAlignCentre);
+    const bool phone = Display_OnPhone(self);
+    if (!phone)
+    {
+        Run(res::ChooseFontMichroma, self, other);
+        DrawText(self, other, m.W * 0.5, m.H - 44 * m.r, std::string("PAUSED"));
+    }
+    if (IsEqual(Number(self, showinv), 1)) InventoryPanel(self, other, m);
+    if (phone)
+        TouchMenu(self, other, m);
+    else
+        DesktopKeyHints(self, other, m);
+}

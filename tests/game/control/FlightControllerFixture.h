@@ -1,0 +1,62 @@
+// Fixture of the flight controller's tests: the game enters a flight room
+// and the test gives the controller the values its creation gives, so the
+// tests do not depend on the creation's own code.
+#pragma once
+
+#include <string>
+
+#include "game/GameUnit.h"
+#include "tests/game/support/GameHarness.h"
+
+namespace gametest
+{
+
+class FlightControllerTest : public GameHarness
+{
+  protected:
+    // Enters the room and answers its controller.
+    CInstance* EnterFlight(int room = res::gameA)
+    {
+        Start();
+        GoToRoomNow(room);
+        const auto controllers = Instances(res::oController);
+        EXPECT_EQ(controllers.size(), 1u);
+        controller_ = controllers.empty() ? nullptr : controllers.front();
+        return controller_;
+    }
+
+    ScriptValue& Of(CInstance* instance, const char* name) { return Var(instance, InstanceVar(name)); }
+    ScriptValue& Ctl(const char* name) { return Of(controller_, name); }
+    double CtlNumber(const char* name) { return Real(Ctl(name)); }
+    void SetCtl(const char* name, double value) { Ctl(name) = ScriptValue::Real(value); }
+
+    double Alarm(int k) { return Real(Get(controller_, BuiltInVar("alarm"), k)); }
+    void SetAlarm(int k, double steps) { Set(controller_, BuiltInVar("alarm"), steps, k); }
+
+    // The stocks and flags the creation starts a flight with.
+    void GiveCreationValues()
+    {
+        for (const char* stock : {"fuel", "hull", "oxygen", "maxfuel", "maxhull", "maxoxygen"})
+            SetCtl(stock, 250);
+        for (const char* zero : {"doomed", "fadeAlpha", "gameover", "res_completed", "paused", "abandon",
+                                 "clickCount", "introAlpha", "cr", "cg", "cb", "tr", "tg", "tb"})
+            SetCtl(zero, 0);
+        for (const char* flag : {"tuthull", "tutfuel", "tutnofuel", "tutoxygen", "Zdialog", "uivisible"})
+            SetCtl(flag, 1);
+        SetCtl("alarm12", 720);
+    }
+
+    // A lander at a place, with the variables the controller reads.
+    CInstance* AddLander(double x = 12000, double y = 41000)
+    {
+        HeldValue id = CallBuiltIn("instance_create", {x, y, res::oLander});
+        CInstance* lander = Instances(res::oLander).back();
+        Of(lander, "landed") = ScriptValue::Real(0);
+        Of(lander, "fuelcost") = ScriptValue::Real(0.5);
+        return lander;
+    }
+
+    CInstance* controller_ = nullptr;
+};
+
+} // namespace gametest
