@@ -19,7 +19,7 @@ struct DrawCall
 {
     std::string name;
     std::vector<HeldValue> args;
-    int font;     // the font last set while recording; -1 before any
+    int font; // the font last set while recording; -1 before any
     double colour;
     double alpha;
 
@@ -107,7 +107,10 @@ class DrawRecorder
     {
         DrawRecorder* recorder = Active();
         BuiltInFunction* record = g_CurrentFunction;
-        DrawCall call{record->name, {}, recorder->font_, recorder->Current(recorder->colourGetter_),
+        DrawCall call{record->name,
+                      {},
+                      recorder->font_,
+                      recorder->Current(recorder->colourGetter_),
                       recorder->Current(recorder->alphaGetter_)};
         for (int k = 0; k < argc; ++k)
             call.args.emplace_back(ScriptValue(args[k]));

@@ -7,8 +7,8 @@
 
 struct DisplayMeasures
 {
-    double W, H; // view 0's port size
-    double r;    // display scale
+    double W, H;   // view 0's port size
+    double r;      // display scale
     double SW, SH; // the controller's screen size
 };
 

@@ -3,11 +3,12 @@
 #include "core/WithIterator.h"
 #include "game/control/ControllerCompare.h"
 
-const int kFirstPassKinds[4] = {res::oSpawnComet, res::oSpawnAsteroidField, res::oBlackHole, res::oSpaceJunkHuge};
-const int kSecondPassKinds[15] = {res::oPlanetParent, res::oPlanetMask, res::oPlanetArt, res::oMoon,
-                                  res::oWater,        res::oAtmoArt,    res::oObstacle,  res::oObstacleBG,
-                                  res::oResource,     res::oResourceX,  res::oAlien,     res::oGun,
-                                  res::oGunBase,      res::oGunBase2,   res::oSpaceJunkSingle};
+const int kFirstPassKinds[4] = {res::oSpawnComet, res::oSpawnAsteroidField, res::oBlackHole,
+                                res::oSpaceJunkHuge};
+const int kSecondPassKinds[15] = {
+    res::oPlanetParent, res::oPlanetMask, res::oPlanetArt,  res::oMoon,     res::oWater,
+    res::oAtmoArt,      res::oObstacle,   res::oObstacleBG, res::oResource, res::oResourceX,
+    res::oAlien,        res::oGun,        res::oGunBase,    res::oGunBase2, res::oSpaceJunkSingle};
 
 namespace
 {
@@ -33,10 +34,12 @@ void DeactivateKinds(CInstance* self, CInstance* other, std::span<const int> kin
 
 void WakeJunkNearSun(CInstance*& self, CInstance*& other)
 {
-    WithInstances(self, other, res::oLander, [&] {
-        if (IsBelow(Real(Call(distance_to_object, self, other, res::oSun)), kSunReach))
-            Call(instance_activate_object, self, other, res::oSpaceJunkHuge);
-    });
+    WithInstances(self, other, res::oLander,
+                  [&]
+                  {
+                      if (IsBelow(Real(Call(distance_to_object, self, other, res::oSun)), kSunReach))
+                          Call(instance_activate_object, self, other, res::oSpaceJunkHuge);
+                  });
 }
 
 void WakeAsteroidBelt(CInstance* self, CInstance* other)
@@ -50,6 +53,6 @@ void WakeRegionAroundView(CInstance* self, CInstance* other)
     const double top = Real(Get(self, view_yview, 0));
     const double width = Real(Get(self, view_wview, 0));
     const double height = Real(Get(self, view_hview, 0));
-    Call(instance_activate_region, self, other, left - 1200, top - 1400, left + width + 1200, top + height + 600,
-         true);
+    Call(instance_activate_region, self, other, left - 1200, top - 1400, left + width + 1200,
+         top + height + 600, true);
 }

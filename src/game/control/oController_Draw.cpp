@@ -65,14 +65,18 @@ int IndicatorOf(double kind)
 void PlanetIndicators(CInstance*& self, CInstance*& other)
 {
     const double threshold = Real(Var(self, scanThreshold));
-    WithInstances(self, other, res::oPlanetParent, [&] {
-        if (!IsAbove(Real(Var(self, landscore)), 0) || !IsBelow(Real(Var(self, landdist)), threshold)) return;
-        if (InsideView(self)) return;
-        const int sprite = IndicatorOf(Real(Var(self, resource)));
-        if (sprite == kNoIndicator) return;
-        Call(draw_sprite_ext, self, other, sprite, 0, Var(self, xx), Var(self, yy), Var(self, inddist),
-             Var(self, inddist), Var(self, dir), kWhite, 1);
-    });
+    WithInstances(self, other, res::oPlanetParent,
+                  [&]
+                  {
+                      if (!IsAbove(Real(Var(self, landscore)), 0) ||
+                          !IsBelow(Real(Var(self, landdist)), threshold))
+                          return;
+                      if (InsideView(self)) return;
+                      const int sprite = IndicatorOf(Real(Var(self, resource)));
+                      if (sprite == kNoIndicator) return;
+                      Call(draw_sprite_ext, self, other, sprite, 0, Var(self, xx), Var(self, yy),
+                           Var(self, inddist), Var(self, inddist), Var(self, dir), kWhite, 1);
+                  });
 }
 
 void Bar(CInstance* self, CInstance* other, int sprite, double px, double py, double width)

@@ -151,7 +151,8 @@ void Gauges(CInstance* self, CInstance* other, const DisplayMeasures& m)
             DrawScaled(self, other, Var(self, cellGraphic), 0, m.W - (58 + kCellPitch * k) * r, cellY, one);
 
     if (IsAbove(Number(self, fuelalpha), 0))
-        DrawScaled(self, other, Var(self, pulseGraphic), 1, 40 * r, Number(self, boxPosY), Var(self, fuelalpha));
+        DrawScaled(self, other, Var(self, pulseGraphic), 1, 40 * r, Number(self, boxPosY),
+                   Var(self, fuelalpha));
     if (IsAbove(Number(self, o2alpha), 0))
         DrawScaled(self, other, Var(self, pulseGraphic), 1, m.W - 126 * r, Number(self, boxPosY),
                    Var(self, o2alpha));
@@ -196,8 +197,8 @@ void Compass(CInstance* self, CInstance* other, const DisplayMeasures& m)
     const double r = m.r;
     if (IsEqual(Number(self, tutcompass), 1))
     {
-        Call(draw_sprite_stretched, self, other, res::sIndicatorX, 1, m.W * 0.5 - 37.5 * r, m.H - 68 * r, 75 * r,
-             37 * r);
+        Call(draw_sprite_stretched, self, other, res::sIndicatorX, 1, m.W * 0.5 - 37.5 * r, m.H - 68 * r,
+             75 * r, 37 * r);
         if (LanderExists(self, other))
             Call(draw_sprite_ext, self, other, res::sIndicatorArrow, 1, m.W * 0.5, m.H - 31 * r, 0.27 * r,
                  0.27 * r, GetOf(res::oLander, dirx), kWhite, 1);
@@ -250,8 +251,8 @@ void TouchControls(CInstance* self, CInstance* other, const DisplayMeasures& m)
     TouchPair(self, other, m, zoneX);
     const bool reversed = IsEqual(Real(Global(flipped)), 1);
     const double scale = Number(self, tutScale) * 0.5;
-    Call(draw_sprite_ext, self, other, res::sTouchDivider, 0, reversed ? m.SW - zoneX : zoneX, m.SH, scale, scale,
-         0, kWhite, 1);
+    Call(draw_sprite_ext, self, other, res::sTouchDivider, 0, reversed ? m.SW - zoneX : zoneX, m.SH, scale,
+         scale, 0, kWhite, 1);
 }
 
 void InFlight(CInstance* self, CInstance* other, const DisplayMeasures& m)

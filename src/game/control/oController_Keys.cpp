@@ -140,7 +140,7 @@ struct TouchLayout
 {
     const char* caption;
     double flipped;
-    double thrustX;                 // of SW
+    double thrustX;                     // of SW
     double leftXInZones, rightXInZones; // in zone widths from the edge
     bool fromRightEdge;
 };
@@ -167,10 +167,10 @@ void RebuildTouchZones(CInstance* self, CInstance* other, const TouchLayout& lay
     Global(keyA) = AddZone(self, other, layout.thrustX * sw, 0.75 * sh, 0.5 * sw, 0.25 * sh, kThrustKey);
     Call(virtual_key_delete, self, other, Global(keyLeft));
     Call(virtual_key_delete, self, other, Global(keyRight));
-    Global(keyLeft) =
-        AddZone(self, other, ZoneX(layout, layout.leftXInZones, sw, zone), 0.5 * sh, zone, 0.5 * sh, kLeftKey);
-    Global(keyRight) =
-        AddZone(self, other, ZoneX(layout, layout.rightXInZones, sw, zone), 0.5 * sh, zone, 0.5 * sh, kRightKey);
+    Global(keyLeft) = AddZone(self, other, ZoneX(layout, layout.leftXInZones, sw, zone), 0.5 * sh, zone,
+                              0.5 * sh, kLeftKey);
+    Global(keyRight) = AddZone(self, other, ZoneX(layout, layout.rightXInZones, sw, zone), 0.5 * sh, zone,
+                               0.5 * sh, kRightKey);
     Global(flipped) = ScriptValue::Real(layout.flipped);
 }
 

@@ -49,10 +49,10 @@ const FunctionNameRecord& draw_set_colour = BuiltIn("draw_set_colour");
 const FunctionNameRecord& string = BuiltIn("string");
 
 // The icon of each resource kind, in the order of the kinds' texts.
-constexpr int kKindIcons[] = {res::sIconBoreal,     res::sIconDesert,     res::sIconTemperate, res::sIconGlacial,
-                              res::sIconBog,        res::sIconVolcano,    res::sIconTropical,  res::sIconBush,
-                              res::sIconGrasslands, res::sIconRainforest, res::sIconOcean,     res::sIconFungus,
-                              res::sIconColony};
+constexpr int kKindIcons[] = {
+    res::sIconBoreal,  res::sIconDesert,   res::sIconTemperate, res::sIconGlacial,    res::sIconBog,
+    res::sIconVolcano, res::sIconTropical, res::sIconBush,      res::sIconGrasslands, res::sIconRainforest,
+    res::sIconOcean,   res::sIconFungus,   res::sIconColony};
 
 double Number(CInstance* self, GameVar variable)
 {
@@ -135,9 +135,11 @@ void InventoryPanel(CInstance* self, CInstance* other, const DisplayMeasures& m)
 {
     const double r = m.r;
     Run(res::ChooseFontQuestrialMedium, self, other);
-    const char* caption = IsAtLeast(m.SW, 550) ? "COLLECTED TERRAFORMING RESOURCES: (" : "TERRAFORMING RESOURCES: (";
+    const char* caption =
+        IsAtLeast(m.SW, 550) ? "COLLECTED TERRAFORMING RESOURCES: (" : "TERRAFORMING RESOURCES: (";
     DrawText(self, other, m.W * 0.5, 16 * r, Tally(self, other, caption, resources, total));
-    DrawText(self, other, m.W * 0.5, 45 * r, Tally(self, other, "Human Colonies Rescued: (", humans, colonytotal));
+    DrawText(self, other, m.W * 0.5, 45 * r,
+             Tally(self, other, "Human Colonies Rescued: (", humans, colonytotal));
     Align(self, other, kAlignLeft);
     ChooseRowFont(self, other, m);
 
@@ -199,7 +201,8 @@ void TouchMenu(CInstance* self, CInstance* other, const DisplayMeasures& m)
         DrawText(self, other, m.SW * 0.85, abortRow, std::string("YES"));
         DrawText(self, other, m.SW * 0.15, abortRow, std::string("NO"));
         Call(draw_set_colour, self, other, kWhite);
-        DrawText(self, other, m.SW * 0.5, (abortRow + Number(self, optionsY)) * 0.5, std::string("Are you sure?"));
+        DrawText(self, other, m.SW * 0.5, (abortRow + Number(self, optionsY)) * 0.5,
+                 std::string("Are you sure?"));
     }
 }
 

@@ -41,8 +41,10 @@ class FlightControllerTest : public GameHarness
         for (const char* zero : {"doomed", "fadeAlpha", "gameover", "res_completed", "paused", "abandon",
                                  "clickCount", "introAlpha", "cr", "cg", "cb", "tr", "tg", "tb"})
             SetCtl(zero, 0);
-        for (const char* flag : {"tuthull", "tutfuel", "tutnofuel", "tutoxygen", "Zdialog", "uivisible"})
+        for (const char* flag : {"tuthull", "tutfuel", "tutnofuel", "tutoxygen", "Zdialog"})
             SetCtl(flag, 1);
+        // The display has its own tests; hidden, it draws nothing here.
+        SetCtl("uivisible", 0);
         SetCtl("alarm12", 720);
     }
 

@@ -107,13 +107,15 @@ class ScriptSpy
         result.SetUndefined();
         return &result;
     }
-    template <size_t... Slots> static std::array<ScriptUnit, kSlots> MakeTrampolines(std::index_sequence<Slots...>)
+    template <size_t... Slots>
+    static std::array<ScriptUnit, kSlots> MakeTrampolines(std::index_sequence<Slots...>)
     {
         return {&Hit<Slots>...};
     }
     static const std::array<ScriptUnit, kSlots>& Trampolines()
     {
-        static const std::array<ScriptUnit, kSlots> trampolines = MakeTrampolines(std::make_index_sequence<kSlots>());
+        static const std::array<ScriptUnit, kSlots> trampolines =
+            MakeTrampolines(std::make_index_sequence<kSlots>());
         return trampolines;
     }
 
