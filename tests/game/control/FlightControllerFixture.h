@@ -46,6 +46,9 @@ class FlightControllerTest : public GameHarness
         // The display has its own tests; hidden, it draws nothing here.
         SetCtl("uivisible", 0);
         SetCtl("alarm12", 720);
+        // No biome lists: the flight's generation made none.
+        SetCtl("ResourcePlanetsCold", -1);
+        SetCtl("ResourcePlanetsHot", -1);
     }
 
     // A lander at a place, with the variables the controller reads.
