@@ -1,0 +1,213 @@
+// The flight controller's display: the in-flight layout and gauges at a
+// known screen, and the pause overlay's inventory panel, pinned through the
+// draw built-ins it calls.
+
+#include <string>
+#include <vector>
+
+#include "core/ScriptArray.h"
+#include "tests/game/control/FlightControllerFixture.h"
+#include "tests/game/support/ScriptSpy.h"
+#include "tests/support/DrawRecorder.h"
+
+void qbl_Object_oController_Draw_64(CInstance* self, CInstance* other);
+
+namespace
+{
+
+using gametest::ScriptSpy;
+
+constexpr double kW = 1248, kH = 972, kR = 1.35;
+
+class HudTest : public gametest::FlightControllerTest
+{
+  protected:
+    void SetUp() override
+    {
+        FlightControllerTest::SetUp();
+        EnterFlight();
+        GiveCreationValues();
+        lander_ = AddLander();
+        // A windowed 1920 x 1080 display, as creation lays it out.
+        Set(controller_, BuiltInVar("view_wport"), kW, 0);
+        Set(controller_, BuiltInVar("view_hport"), kH, 0);
+        SetGlobal("rmult", kR);
+        SetGlobal("points", 0.0);
+        SetCtl("uivisible", 1);
+        SetCtl("screen_width", 1920);
+        SetCtl("screen_height", 1080);
+        SetCtl("cellSize", kR * 0.5);
+        SetCtl("barPosY", kH - 44 * kR);
+        SetCtl("boxPosY", kH - 47 * kR);
+        SetCtl("titlePosY", kH - 70 * kR);
+        SetCtl("barGraphic", res::sBarBoxRetina);
+        SetCtl("cellGraphic", res::sBarCellRetina);
+        SetCtl("pulseGraphic", res::sBarPulseRetina);
+        for (const char* zero : {"fuelalpha", "o2alpha", "scorealpha", "tutcompass", "tutcompass2", "tutcontrols"})
+            SetCtl(zero, 0);
+        for (const char* edge : {"edgewarn_n", "edgewarn_e", "edgewarn_s", "edgewarn_w"})
+            Of(lander_, edge) = ScriptValue::Real(0);
+    }
+
+    std::vector<DrawCall> Draw()
+    {
+        ScriptSpy fonts({"ChooseFontQuestrial", "ChooseFontMichroma", "ChooseFontQuestrialMedium"});
+        DrawRecorder recorder;
+        qbl_Object_oController_Draw_64(controller_, controller_);
+        return recorder.Calls();
+    }
+
+    static std::vector<DrawCall> SpritesOf(const std::vector<DrawCall>& calls, int sprite)
+    {
+        std::vector<DrawCall> found;
+        for (const DrawCall& call : calls)
+            if (call.name.rfind("draw_sprite", 0) == 0 && Int(call.args.at(0)) == sprite) found.push_back(call);
+        return found;
+    }
+
+    // Fuel cells (left half) and oxygen cells (right half) drawn.
+    std::pair<int, int> CellsDrawn()
+    {
+        int fuel = 0, oxygen = 0;
+        for (const DrawCall& cell : SpritesOf(Draw(), res::sBarCellRetina))
+            (cell.Number(2) < kW / 2 ? fuel : oxygen) += 1;
+        return {fuel, oxygen};
+    }
+
+    void FillGlobalColumn(const char* name, const std::vector<std::string>& rows)
+    {
+        ScriptValue& array = ::Global(GlobalVar(name));
+        for (size_t row = 0; row < rows.size(); ++row)
+            array.ElementForWrite(static_cast<int32_t>(row) * ARRAY_ROW_WIDTH) = ScriptValue::String(rows[row].c_str());
+    }
+
+    CInstance* lander_ = nullptr;
+};
+
+TEST_F(HudTest, InFlightLayoutOnAWindowedFullHdScreen)
+{
+    const std::vector<DrawCall> calls = Draw();
+    const auto boxes = SpritesOf(calls, res::sBarBoxRetina);
+    ASSERT_EQ(boxes.size(), 2u);
+    const double boxAt[][2] = {{54, 908.55}, {1077.9, 908.55}};
+    for (size_t k = 0; k < 2; ++k)
+    {
+        EXPECT_EQ(boxes[k].Number(1), 1);
+        EXPECT_NEAR(boxes[k].Number(2), boxAt[k][0], 1e-9);
+        EXPECT_NEAR(boxes[k].Number(3), boxAt[k][1], 1e-9);
+        EXPECT_NEAR(boxes[k].Number(4), 0.675, 1e-12);
+        EXPECT_NEAR(boxes[k].Number(5), 0.675, 1e-12);
+    }
+    const auto cells = SpritesOf(calls, res::sBarCellRetina);
+    const double cellXs[] = {59.4, 81, 102.6, 124.2, 145.8, 1169.7, 1148.1, 1126.5, 1104.9, 1083.3};
+    ASSERT_EQ(cells.size(), std::size(cellXs));
+    for (size_t k = 0; k < cells.size(); ++k)
+    {
+        EXPECT_NEAR(cells[k].Number(2), cellXs[k], 1e-9) << k;
+        EXPECT_NEAR(cells[k].Number(3), 912.6, 1e-9) << k;
+    }
+    std::vector<std::string> drawn;
+    for (const DrawCall& call : calls)
+        if (call.name == "draw_text")
+        {
+            drawn.push_back(call.Text(2));
+            if (call.Text(2) == "Score: 0")
+            {
+                EXPECT_NEAR(call.Number(0), 54, 1e-9);
+                EXPECT_NEAR(call.Number(1), 54, 1e-9);
+            }
+            else
+            {
+                EXPECT_NEAR(call.Number(1), 877.5, 1e-9);
+                EXPECT_NEAR(call.alpha, 0.4, 1e-6);
+            }
+        }
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Score: 0", "Fuel", "Oxygen"}));
+    EXPECT_EQ(calls.back().name, "draw_set_colour");
+}
+
+TEST_F(HudTest, GaugesShowACellPerFifthReached)
+{
+    struct Case
+    {
+        double fuel, oxygen;
+        int fuelCells, oxygenCells;
+    } cases[] = {
+        {0.5, 250, 1, 5}, {0.49, 250, 0, 5}, {50, 250, 2, 5}, {250, 250, 5, 5}, {250, 0.0001, 5, 1}, {250, 0, 5, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "fuel " << c.fuel << " oxygen " << c.oxygen);
+        SetCtl("fuel", c.fuel);
+        SetCtl("oxygen", c.oxygen);
+        EXPECT_EQ(CellsDrawn(), std::make_pair(c.fuelCells, c.oxygenCells));
+    }
+}
+
+TEST_F(HudTest, HiddenDisplayDrawsNothingEvenWhilePaused)
+{
+    SetCtl("uivisible", 0);
+    SetCtl("paused", 1);
+    EXPECT_TRUE(Draw().empty());
+}
+
+TEST_F(HudTest, PauseOverlayListsTheInventoryOfFlightA)
+{
+    const std::vector<std::string> kinds = {
+        "Boreal Forest",     "Desert Ecosystem",    "Temperate Forest",  "Glacial Ecosystem", "Bog Ecosystem",
+        "Hydrothermal Life", "Tropical Ecosystem",  "Scrubland Ecosystem", "Savanna Ecosystem",
+        "Rainforest Ecosystem", "Ocean Ecosystem", "Fungal Life",       "Human Survivors"};
+    FillGlobalColumn("items", kinds);
+    FillGlobalColumn("inventory", std::vector<std::string>(15, ""));
+    SetGlobal("total", 10.0);
+    SetGlobal("resources", 0.0);
+    SetGlobal("humans", 0.0);
+    SetGlobal("colonytotal", 1.0);
+    SetGlobal("retina", 0.0);
+    SetGlobal("smallPhone", 0.0);
+    SetGlobal("desktop", 1.0);
+    SetCtl("paused", 1);
+    SetCtl("showinv", 1);
+    SetCtl("invbegin", 100);
+    SetCtl("invspace", 40);
+    SetCtl("iconSizeX", 0.5);
+    SetCtl("iconSizeY", 0.5);
+
+    struct Case
+    {
+        double screenWidth;
+        const char* tally;
+    } cases[] = {{550, "COLLECTED TERRAFORMING RESOURCES: (0 / 10 )"}, {549, "TERRAFORMING RESOURCES: (0 / 10 )"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.screenWidth);
+        SetCtl("screen_width", c.screenWidth);
+        const std::vector<DrawCall> calls = Draw();
+        std::vector<std::string> texts;
+        for (const DrawCall& call : calls)
+            if (call.name == "draw_text") texts.push_back(call.args.at(2).GetText() ? call.Text(2) : "");
+        ASSERT_GE(texts.size(), 3u);
+        EXPECT_EQ(texts[0], "PAUSED");
+        EXPECT_EQ(texts[1], c.tally);
+        EXPECT_EQ(texts[2], "Human Colonies Rescued: (0 / 1 )");
+        EXPECT_EQ(SpritesOf(calls, res::sEmpty).size(), 11u);
+        EXPECT_EQ(CtlNumber("i"), 11);
+        EXPECT_EQ(texts.back(), "Press Q to return to Title");
+    }
+}
+
+TEST_F(HudTest, ACollectedKindShowsItsIcon)
+{
+    FillGlobalColumn("items", {"Boreal Forest", "Desert Ecosystem"});
+    FillGlobalColumn("inventory", {"Desert Ecosystem", "", ""});
+    SetGlobal("total", 2.0);
+    SetCtl("paused", 1);
+    SetCtl("showinv", 1);
+    const std::vector<DrawCall> calls = Draw();
+    EXPECT_EQ(SpritesOf(calls, res::sIconDesert).size(), 1u);
+    EXPECT_EQ(SpritesOf(calls, res::sEmpty).size(), 2u);
+    EXPECT_EQ(CtlNumber("i"), 3);
+    EXPECT_EQ(CtlNumber("image"), res::sEmpty) << "the last row's icon stays in image";
+}
+
+} // namespace
