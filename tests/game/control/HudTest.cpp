@@ -43,7 +43,8 @@ class HudTest : public gametest::FlightControllerTest
         SetCtl("barGraphic", res::sBarBoxRetina);
         SetCtl("cellGraphic", res::sBarCellRetina);
         SetCtl("pulseGraphic", res::sBarPulseRetina);
-        for (const char* zero : {"fuelalpha", "o2alpha", "scorealpha", "tutcompass", "tutcompass2", "tutcontrols"})
+        for (const char* zero :
+             {"fuelalpha", "o2alpha", "scorealpha", "tutcompass", "tutcompass2", "tutcontrols"})
             SetCtl(zero, 0);
         for (const char* edge : {"edgewarn_n", "edgewarn_e", "edgewarn_s", "edgewarn_w"})
             Of(lander_, edge) = ScriptValue::Real(0);
@@ -61,7 +62,8 @@ class HudTest : public gametest::FlightControllerTest
     {
         std::vector<DrawCall> found;
         for (const DrawCall& call : calls)
-            if (call.name.rfind("draw_sprite", 0) == 0 && Int(call.args.at(0)) == sprite) found.push_back(call);
+            if (call.name.rfind("draw_sprite", 0) == 0 && Int(call.args.at(0)) == sprite)
+                found.push_back(call);
         return found;
     }
 
@@ -78,7 +80,8 @@ class HudTest : public gametest::FlightControllerTest
     {
         ScriptValue& array = ::Global(GlobalVar(name));
         for (size_t row = 0; row < rows.size(); ++row)
-            array.ElementForWrite(static_cast<int32_t>(row) * ARRAY_ROW_WIDTH) = ScriptValue::String(rows[row].c_str());
+            array.ElementForWrite(static_cast<int32_t>(row) * ARRAY_ROW_WIDTH) =
+                ScriptValue::String(rows[row].c_str());
     }
 
     CInstance* lander_ = nullptr;
@@ -133,7 +136,8 @@ TEST_F(HudTest, GaugesShowACellPerFifthReached)
         double fuel, oxygen;
         int fuelCells, oxygenCells;
     } cases[] = {
-        {0.5, 250, 1, 5}, {0.49, 250, 0, 5}, {50, 250, 2, 5}, {250, 250, 5, 5}, {250, 0.0001, 5, 1}, {250, 0, 5, 0},
+        {0.5, 250, 1, 5}, {0.49, 250, 0, 5},   {50, 250, 2, 5},
+        {250, 250, 5, 5}, {250, 0.0001, 5, 1}, {250, 0, 5, 0},
     };
     for (const Case& c : cases)
     {
@@ -154,9 +158,10 @@ TEST_F(HudTest, HiddenDisplayDrawsNothingEvenWhilePaused)
 TEST_F(HudTest, PauseOverlayListsTheInventoryOfFlightA)
 {
     const std::vector<std::string> kinds = {
-        "Boreal Forest",     "Desert Ecosystem",    "Temperate Forest",  "Glacial Ecosystem", "Bog Ecosystem",
-        "Hydrothermal Life", "Tropical Ecosystem",  "Scrubland Ecosystem", "Savanna Ecosystem",
-        "Rainforest Ecosystem", "Ocean Ecosystem", "Fungal Life",       "Human Survivors"};
+        "Boreal Forest",     "Desert Ecosystem",     "Temperate Forest",   "Glacial Ecosystem",
+        "Bog Ecosystem",     "Hydrothermal Life",    "Tropical Ecosystem", "Scrubland Ecosystem",
+        "Savanna Ecosystem", "Rainforest Ecosystem", "Ocean Ecosystem",    "Fungal Life",
+        "Human Survivors"};
     FillGlobalColumn("items", kinds);
     FillGlobalColumn("inventory", std::vector<std::string>(15, ""));
     SetGlobal("total", 10.0);
@@ -177,7 +182,8 @@ TEST_F(HudTest, PauseOverlayListsTheInventoryOfFlightA)
     {
         double screenWidth;
         const char* tally;
-    } cases[] = {{550, "COLLECTED TERRAFORMING RESOURCES: (0 / 10 )"}, {549, "TERRAFORMING RESOURCES: (0 / 10 )"}};
+    } cases[] = {{550, "COLLECTED TERRAFORMING RESOURCES: (0 / 10 )"},
+                 {549, "TERRAFORMING RESOURCES: (0 / 10 )"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.screenWidth);

@@ -33,10 +33,10 @@ class WorldDrawTest : public gametest::FlightControllerTest
     {
         CallBuiltIn("instance_create", {9000, 9000, res::oPlanetParent});
         CInstance* planet = Instances(res::oPlanetParent).back();
-        for (const auto& [name, value] : {std::pair{"landscore", 100.0}, std::pair{"landdist", distance},
-                                          std::pair{"resource", resource}, std::pair{"quantity", 100.0},
-                                          std::pair{"xx", 300.0}, std::pair{"yy", 200.0},
-                                          std::pair{"inddist", 0.3}, std::pair{"dir", 45.0}})
+        for (const auto& [name, value] :
+             {std::pair{"landscore", 100.0}, std::pair{"landdist", distance}, std::pair{"resource", resource},
+              std::pair{"quantity", 100.0}, std::pair{"xx", 300.0}, std::pair{"yy", 200.0},
+              std::pair{"inddist", 0.3}, std::pair{"dir", 45.0}})
             Of(planet, name) = ScriptValue::Real(value);
         return planet;
     }
