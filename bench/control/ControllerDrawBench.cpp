@@ -85,9 +85,10 @@ bool StartFlight()
     SetVar(g_Controller, "cellGraphic", res::sBarCellRetina);
     SetVar(g_Controller, "pulseGraphic", res::sBarPulseRetina);
     Global(GlobalVar("total")) = ScriptValue::Real(kRows - 1);
-    const char* kinds[] = {"Boreal Forest", "Desert Ecosystem", "Temperate Forest", "Glacial Ecosystem",
-                           "Bog Ecosystem", "Hydrothermal Life", "Tropical Ecosystem", "Scrubland Ecosystem",
-                           "Savanna Ecosystem", "Rainforest Ecosystem", "Ocean Ecosystem", "Fungal Life",
+    const char* kinds[] = {"Boreal Forest",        "Desert Ecosystem",    "Temperate Forest",
+                           "Glacial Ecosystem",    "Bog Ecosystem",       "Hydrothermal Life",
+                           "Tropical Ecosystem",   "Scrubland Ecosystem", "Savanna Ecosystem",
+                           "Rainforest Ecosystem", "Ocean Ecosystem",     "Fungal Life",
                            "Human Survivors"};
     for (int row = 0; row < kRows; ++row)
     {
@@ -103,9 +104,10 @@ bool StartFlight()
     {
         Call(instance_create, nullptr, nullptr, 9000 + 10 * k, 9000, res::oPlanetParent);
         CInstance* planet = LastOf(res::oPlanetParent);
-        for (const auto& [name, value] : {std::pair{"landscore", 100.0}, std::pair{"landdist", 1000.0},
-                                          std::pair{"resource", double(k % 3)}, std::pair{"xx", 300.0},
-                                          std::pair{"yy", 200.0}, std::pair{"inddist", 0.3}, std::pair{"dir", 45.0}})
+        for (const auto& [name, value] :
+             {std::pair{"landscore", 100.0}, std::pair{"landdist", 1000.0},
+              std::pair{"resource", double(k % 3)}, std::pair{"xx", 300.0}, std::pair{"yy", 200.0},
+              std::pair{"inddist", 0.3}, std::pair{"dir", 45.0}})
             SetVar(planet, name, value);
     }
     return true;
@@ -128,7 +130,8 @@ void BM_PausedDisplay(benchmark::State& state)
     ScopedFakeClock clock(0);
     if (!StartFlight()) return state.SkipWithError("the game did not start");
     SetVar(g_Controller, "paused", 1);
-    g_PausedMs = MillisecondsPerRun(state, [] { qbl_Object_oController_Draw_64(g_Controller, g_Controller); });
+    g_PausedMs =
+        MillisecondsPerRun(state, [] { qbl_Object_oController_Draw_64(g_Controller, g_Controller); });
 }
 BENCHMARK(BM_PausedDisplay)->UseRealTime();
 
@@ -145,11 +148,13 @@ void BM_FortySpritesDirectly(benchmark::State& state)
 {
     ScopedFakeClock clock(0);
     if (!StartFlight()) return state.SkipWithError("the game did not start");
-    g_FloorMs = MillisecondsPerRun(state, [] {
-        for (int k = 0; k < kPlanets; ++k)
-            Call(draw_sprite_ext, g_Controller, g_Controller, res::sIndicator, 0, 300, 200, 0.3, 0.3, 45, 16777215,
-                 1);
-    });
+    g_FloorMs = MillisecondsPerRun(state,
+                                   []
+                                   {
+                                       for (int k = 0; k < kPlanets; ++k)
+                                           Call(draw_sprite_ext, g_Controller, g_Controller, res::sIndicator,
+                                                0, 300, 200, 0.3, 0.3, 45, 16777215, 1);
+                                   });
 }
 BENCHMARK(BM_FortySpritesDirectly)->UseRealTime();
 
@@ -160,9 +165,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("paused display (13 rows): %.4f ms = %.2f %% of a frame; flying room drawing (40 planets): %.4f ms "
-                "= %.2f %% of a frame (goal: under 3 %% each); 40 sprites called directly: %.4f ms; ratio %.1f\n",
-                g_PausedMs, 100 * g_PausedMs / kFrameMs, g_FlyingMs, 100 * g_FlyingMs / kFrameMs, g_FloorMs,
-                g_FloorMs > 0 ? g_FlyingMs / g_FloorMs : 0.0);
+    std::printf(
+        "paused display (13 rows): %.4f ms = %.2f %% of a frame; flying room drawing (40 planets): %.4f ms "
+        "= %.2f %% of a frame (goal: under 3 %% each); 40 sprites called directly: %.4f ms; ratio %.1f\n",
+        g_PausedMs, 100 * g_PausedMs / kFrameMs, g_FlyingMs, 100 * g_FlyingMs / kFrameMs, g_FloorMs,
+        g_FloorMs > 0 ? g_FlyingMs / g_FloorMs : 0.0);
     return 0;
 }

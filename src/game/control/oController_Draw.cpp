@@ -44,14 +44,22 @@ bool LanderExists(CInstance* self, CInstance* other)
     return Real(Call(instance_number, self, other, res::oLander)) > 0;
 }
 
-bool InsideView(CInstance* self)
+// View 0's bounds, edges included.
+struct ViewBounds
+{
+    double left, top, right, bottom;
+
+    bool Contains(double px, double py) const
+    {
+        return IsAtLeast(px, left) && IsAtMost(px, right) && IsAtLeast(py, top) && IsAtMost(py, bottom);
+    }
+};
+
+ViewBounds ViewOf(CInstance* self)
 {
     const double left = Real(Get(self, view_xview, 0));
     const double top = Real(Get(self, view_yview, 0));
-    const double px = Real(Get(self, x));
-    const double py = Real(Get(self, y));
-    return IsAtLeast(px, left) && IsAtMost(px, left + Real(Get(self, view_wview, 0))) && IsAtLeast(py, top) &&
-           IsAtMost(py, top + Real(Get(self, view_hview, 0)));
+    return {left, top, left + Real(Get(self, view_wview, 0)), top + Real(Get(self, view_hview, 0))};
 }
 
 int IndicatorOf(double kind)
@@ -65,13 +73,14 @@ int IndicatorOf(double kind)
 void PlanetIndicators(CInstance*& self, CInstance*& other)
 {
     const double threshold = Real(Var(self, scanThreshold));
+    const ViewBounds view = ViewOf(self);
     WithInstances(self, other, res::oPlanetParent,
                   [&]
                   {
                       if (!IsAbove(Real(Var(self, landscore)), 0) ||
                           !IsBelow(Real(Var(self, landdist)), threshold))
                           return;
-                      if (InsideView(self)) return;
+                      if (view.Contains(Real(Get(self, x)), Real(Get(self, y)))) return;
                       const int sprite = IndicatorOf(Real(Var(self, resource)));
                       if (sprite == kNoIndicator) return;
                       Call(draw_sprite_ext, self, other, sprite, 0, Var(self, xx), Var(self, yy),

@@ -2,6 +2,7 @@
 // inventory panel with the flight's tallies and the collected resources, and
 // the key hints, or on the phones the touch menu with the abort question.
 
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -88,7 +89,7 @@ bool SameText(const ScriptValue& a, const ScriptValue& b)
 {
     const char* left = a.GetText();
     const char* right = b.GetText();
-    return left != nullptr && right != nullptr && std::string(left) == right;
+    return left != nullptr && right != nullptr && std::strcmp(left, right) == 0;
 }
 
 int IconOf(const ScriptValue& rowText)
