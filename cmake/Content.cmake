@@ -5,12 +5,22 @@
 # tool change, and leaves unchanged outputs untouched.
 
 pkg_check_modules(QBTOOL_vorbisenc REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+pkg_check_modules(QBTOOL_cairo REQUIRED IMPORTED_TARGET cairo)
 
 # The manifest reader, which the tests call as well.
 add_library(qb_content_manifest STATIC ${PROJECT_SOURCE_DIR}/tools/contentc/Manifest.cpp
   ${PROJECT_SOURCE_DIR}/tools/contentc/TextTable.cpp)
 target_include_directories(qb_content_manifest PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(qb_content_manifest PUBLIC dep::jsonc)
+
+# The art generators, one source file per family; the content build hashes
+# those files to know which families to draw again.
+set(art ${PROJECT_SOURCE_DIR}/content/art)
+add_library(qb_content_art STATIC ${art}/ArtKit.cpp ${art}/Generators.cpp ${art}/Planets.cpp
+  ${art}/Glows.cpp ${art}/Lander.cpp ${art}/Stars.cpp ${art}/Nebulae.cpp ${art}/Moons.cpp)
+target_include_directories(qb_content_art PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(qb_content_art PUBLIC PkgConfig::QBTOOL_cairo)
+target_compile_definitions(qb_content_art PUBLIC QB_CONTENT_ART_DIR="${art}")
 
 # The container writer's sources are compiled in rather than linked as the
 # runtime's pack library: that library brings the runtime's Vorbis decoder,
@@ -19,11 +29,11 @@ set(tool ${PROJECT_SOURCE_DIR}/tools)
 add_executable(qb_contentc
   ${tool}/contentc/ContentMain.cpp ${tool}/contentc/Art.cpp ${tool}/contentc/Pages.cpp
   ${tool}/contentc/Fonts.cpp ${tool}/contentc/Sounds.cpp ${tool}/contentc/GameBuild.cpp
-  ${tool}/contentc/CodeTableSource.cpp
+  ${tool}/contentc/CodeTableSource.cpp ${tool}/contentc/GeneratedArt.cpp
   ${tool}/pack/ContainerWriter.cpp ${tool}/pack/GameData.cpp ${tool}/pack/FontWriter.cpp
   ${tool}/pack/Backgrounds.cpp ${tool}/pack/SoundImages.cpp)
-target_link_libraries(qb_contentc PRIVATE qb_content_manifest dep::freetype dep::png
-  PkgConfig::QBTOOL_vorbisenc Threads::Threads)
+target_link_libraries(qb_contentc PRIVATE qb_content_manifest qb_content_art dep::freetype dep::png
+  dep::zlib PkgConfig::QBTOOL_vorbisenc Threads::Threads)
 
 # Runs qb_contentc on a manifest folder; OUT_VAR receives the four outputs
 # (container, code table source, embedding source, resource index header).

@@ -61,9 +61,10 @@ int main(int argc, char** argv)
         }
         const contentc::Manifest manifest = contentc::ReadManifest(argv[1]);
         const std::string indexHeader = contentc::ResourceIndexHeader(manifest);
-        contentc::BuiltGame built = contentc::BuildGame(manifest);
-        const std::vector<uint8_t> container = pack::PackGame(built.game);
         const std::filesystem::path containerPath = std::filesystem::absolute(argv[2]);
+        contentc::BuiltGame built =
+            contentc::BuildGame(manifest, containerPath.parent_path() / "content" / "cache");
+        const std::vector<uint8_t> container = pack::PackGame(built.game);
         WriteIfChanged(containerPath, std::string(container.begin(), container.end()));
         WriteIfChanged(argv[3],
                        contentc::CodeTableSource(built.units, argc == 7 ? argv[6] : "g_GameCodeTable"));

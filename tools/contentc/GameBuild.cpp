@@ -2,6 +2,7 @@
 
 #include "tools/contentc/Art.h"
 #include "tools/contentc/Fonts.h"
+#include "tools/contentc/GeneratedArt.h"
 #include "tools/contentc/Pages.h"
 #include "tools/contentc/Sounds.h"
 #include "tools/pack/Backgrounds.h"
@@ -15,7 +16,8 @@ namespace
 // A room always carries eight background and eight view records.
 constexpr size_t kRoomSlots = 8;
 
-pack::Sprite BuildSprite(const SpriteEntry& entry, PageBuilder& pages)
+// `drawn` holds the generator's frames, or is empty for placeholder art.
+pack::Sprite BuildSprite(const SpriteEntry& entry, std::vector<Image> drawn, PageBuilder& pages)
 {
     const uint32_t colour = entry.colour.value_or(DefaultColour(entry.name));
     const bool precise =
@@ -29,8 +31,9 @@ pack::Sprite BuildSprite(const SpriteEntry& entry, PageBuilder& pages)
     const std::string owner = EntryLabel("sprites.json", entry.index, entry.name);
     for (int frame = 0; frame < entry.frames; ++frame)
     {
-        Image image = DrawArt(entry.art, entry.width, entry.height, entry.xorigin, entry.yorigin, colour,
-                              frame, entry.frames);
+        Image image = drawn.empty() ? DrawArt(entry.art, entry.width, entry.height, entry.xorigin,
+                                              entry.yorigin, colour, frame, entry.frames)
+                                    : std::move(drawn[size_t(frame)]);
         solid.push_back(CollisionMask(entry.mask, image, entry.xorigin, entry.yorigin));
         sprite.frames.push_back(pages.Add(std::move(image), owner));
     }
@@ -113,9 +116,43 @@ pack::Room BuildRoom(const RoomEntry& entry, int& nextInstanceId, std::vector<Co
     return room;
 }
 
+// The frames of every sprite and background that names a generator, drawn
+// together so that every family shares the cores and the cache; entries
+// without one get no frames.
+void DrawAllGenerated(const Manifest& m, const std::filesystem::path& cacheFolder,
+                      std::vector<std::vector<Image>>& spriteArt,
+                      std::vector<std::vector<Image>>& backgroundArt)
+{
+    std::vector<ArtRequest> requests;
+    std::vector<std::vector<Image>*> targets;
+    spriteArt.resize(m.sprites.size());
+    backgroundArt.resize(m.backgrounds.size());
+    for (size_t i = 0; i < m.sprites.size(); ++i)
+    {
+        const SpriteEntry& e = m.sprites[i];
+        if (!e.generator) continue;
+        requests.push_back(ArtRequest{EntryLabel("sprites.json", e.index, e.name), e.name, e.width, e.height,
+                                      e.xorigin, e.yorigin, e.frames,
+                                      e.colour.value_or(DefaultColour(e.name)), *e.generator});
+        targets.push_back(&spriteArt[i]);
+    }
+    for (size_t i = 0; i < m.backgrounds.size(); ++i)
+    {
+        const BackgroundEntry& e = m.backgrounds[i];
+        if (!e.generator) continue;
+        requests.push_back(ArtRequest{EntryLabel("backgrounds.json", e.index, e.name), e.name, e.width,
+                                      e.height, e.width / 2, e.height / 2, 1,
+                                      e.colour.value_or(DefaultColour(e.name)), *e.generator});
+        targets.push_back(&backgroundArt[i]);
+    }
+    std::vector<std::vector<Image>> drawn = DrawGenerated(requests, cacheFolder);
+    for (size_t i = 0; i < drawn.size(); ++i)
+        *targets[i] = std::move(drawn[i]);
+}
+
 } // namespace
 
-BuiltGame BuildGame(const Manifest& m)
+BuiltGame BuildGame(const Manifest& m, const std::filesystem::path& cacheFolder)
 {
     BuiltGame built;
     pack::Game& game = built.game;
@@ -140,15 +177,20 @@ BuiltGame BuildGame(const Manifest& m)
         game.rooms.emplace_back(BuildRoom(room, nextInstanceId, built.units));
     game.header.lastInstanceId = uint32_t(nextInstanceId);
 
+    std::vector<std::vector<Image>> spriteArt, backgroundArt;
+    DrawAllGenerated(m, cacheFolder, spriteArt, backgroundArt);
     PageBuilder pages;
-    for (const SpriteEntry& sprite : m.sprites)
-        game.sprites.emplace_back(BuildSprite(sprite, pages));
+    for (size_t i = 0; i < m.sprites.size(); ++i)
+        game.sprites.emplace_back(BuildSprite(m.sprites[i], std::move(spriteArt[i]), pages));
     std::vector<std::optional<pack::Background>> backgrounds;
-    for (const BackgroundEntry& entry : m.backgrounds)
+    for (size_t i = 0; i < m.backgrounds.size(); ++i)
     {
+        const BackgroundEntry& entry = m.backgrounds[i];
         const std::string owner = EntryLabel("backgrounds.json", entry.index, entry.name);
-        Image image = DrawArt(entry.art, entry.width, entry.height, entry.width / 2, entry.height / 2,
-                              entry.colour.value_or(DefaultColour(entry.name)), 0, 1);
+        Image image = backgroundArt[i].empty()
+                          ? DrawArt(entry.art, entry.width, entry.height, entry.width / 2, entry.height / 2,
+                                    entry.colour.value_or(DefaultColour(entry.name)), 0, 1)
+                          : std::move(backgroundArt[i][0]);
         backgrounds.emplace_back(
             pack::Background{.name = entry.name, .pageEntry = pages.Add(std::move(image), owner)});
     }

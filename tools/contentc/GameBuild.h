@@ -4,6 +4,7 @@
 // code-index order (scripts, then object events by object, event kind and
 // number, then room creation codes by room).
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ struct BuiltGame
     std::vector<CodeUnit> units; // by code index
 };
 
-BuiltGame BuildGame(const Manifest& manifest);
+// `cacheFolder` keeps the generated art between builds.
+BuiltGame BuildGame(const Manifest& manifest, const std::filesystem::path& cacheFolder);
 
 // The first instance id of a room's instances; ids run on through the rooms.
 inline constexpr int kFirstInstanceId = 100001;

@@ -113,6 +113,31 @@ class EntryReader
         Fail(std::string("unknown \"") + key + "\" \"" + *text + "\"");
     }
 
+    // "generator" (a name) and its optional "params" object of texts and
+    // numbers; absent gives none.
+    std::optional<GeneratorCall> Generator() const
+    {
+        std::optional<std::string> name = Text("generator", false);
+        if (!name) return std::nullopt;
+        if (name->empty()) Fail("\"generator\" is empty");
+        GeneratorCall call{*name, {}};
+        json_object* params = Field("params", false);
+        if (params == nullptr) return call;
+        if (!json_object_is_type(params, json_type_object)) Fail("\"params\" is not an object");
+        json_object_object_foreach(params, key, value)
+        {
+            if (json_object_is_type(value, json_type_string))
+                call.params.emplace_back(key, json_object_get_string(value));
+            else if (json_object_is_type(value, json_type_int) ||
+                     json_object_is_type(value, json_type_double))
+                call.params.emplace_back(key, json_object_to_json_string_ext(value, JSON_C_TO_STRING_PLAIN));
+            else
+                Fail(std::string("\"params\" \"") + key + "\" is not a text or a number");
+        }
+        std::sort(call.params.begin(), call.params.end());
+        return call;
+    }
+
     // A name of another kind's table as its index; null (or absent) gives `none`.
     int Reference(const char* key, const NameTable& names, const char* kind, int none) const
     {
@@ -236,6 +261,7 @@ SpriteEntry ReadSprite(const EntryReader& r)
     s.mask = r.Choice("mask", kMaskWords, std::optional<MaskKind>());
     s.art = r.Choice("art", kArtWords, std::optional(ArtKind::Box));
     s.colour = r.Colour("colour");
+    s.generator = r.Generator();
     return s;
 }
 
@@ -246,6 +272,7 @@ BackgroundEntry ReadBackground(const EntryReader& r)
     b.height = r.Positive("height");
     b.art = r.Choice("art", kArtWords, std::optional(ArtKind::Box));
     b.colour = r.Colour("colour");
+    b.generator = r.Generator();
     return b;
 }
 
@@ -275,6 +302,7 @@ SoundEntry ReadSound(const EntryReader& r)
         if (*s.frequency <= 0 || *s.frequency > 20000)
             r.Fail("\"frequency\" must be above 0 and at most 20000");
     }
+    s.generator = r.Generator();
     return s;
 }
 

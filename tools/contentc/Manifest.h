@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace contentc
@@ -40,6 +41,14 @@ enum class ArtKind
     Bar
 };
 
+// A named art or sound generator and its parameters, sorted by key (numbers
+// kept as their JSON text), so that equal calls compare and hash equal.
+struct GeneratorCall
+{
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> params;
+};
+
 struct SpriteEntry
 {
     int index = 0;
@@ -47,7 +56,8 @@ struct SpriteEntry
     int width = 1, height = 1, xorigin = 0, yorigin = 0, frames = 1;
     MaskKind mask = MaskKind::Box;
     ArtKind art = ArtKind::Box;
-    std::optional<uint32_t> colour; // 0xRRGGBB
+    std::optional<uint32_t> colour;         // 0xRRGGBB
+    std::optional<GeneratorCall> generator; // drawn by it instead of the placeholder art
 };
 
 struct BackgroundEntry
@@ -57,6 +67,7 @@ struct BackgroundEntry
     int width = 1, height = 1;
     ArtKind art = ArtKind::Box;
     std::optional<uint32_t> colour;
+    std::optional<GeneratorCall> generator;
 };
 
 enum class FontFace
@@ -83,6 +94,7 @@ struct SoundEntry
     bool music = false;
     double seconds = 0.25;
     std::optional<double> frequency;
+    std::optional<GeneratorCall> generator; // synthesised by it instead of a tone
 };
 
 struct ScriptEntry

@@ -1,0 +1,38 @@
+#include "content/art/Generators.h"
+
+namespace art
+{
+namespace
+{
+
+constexpr Generator kGenerators[] = {
+    {"planet", "Planets.cpp", DrawPlanet},
+    {"land", "Planets.cpp", DrawLand},
+    {"planetMask", "Planets.cpp", DrawPlanetMask},
+    {"atmosphere", "Glows.cpp", DrawAtmosphere},
+    {"sun", "Glows.cpp", DrawSun},
+    {"flare", "Glows.cpp", DrawFlare},
+    {"bloom", "Glows.cpp", DrawBloom},
+    {"ring", "Glows.cpp", DrawRing},
+    {"lander", "Lander.cpp", DrawLander},
+    {"thruster", "Lander.cpp", DrawThruster},
+    {"stars", "Stars.cpp", DrawStars},
+    {"nebula", "Nebulae.cpp", DrawNebula},
+    {"moon", "Moons.cpp", DrawMoon},
+};
+
+} // namespace
+
+std::span<const Generator> Generators()
+{
+    return kGenerators;
+}
+
+const Generator* FindGenerator(std::string_view name)
+{
+    for (const Generator& generator : kGenerators)
+        if (name == generator.name) return &generator;
+    return nullptr;
+}
+
+} // namespace art

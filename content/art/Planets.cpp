@@ -1,0 +1,109 @@
+// Planet discs seen from above. A disc is drawn as one whole planet about
+// the sprite's origin and cut to the sprite: the runner mirrors the quarter
+// about the origin for the other three, so every shade is a function of the
+// distance from the two mirror axes and the four blocks meet without a seam.
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/art/Generators.h"
+
+namespace art
+{
+namespace
+{
+
+// The quarter's radius: the shorter reach from the origin to the far edges.
+double QuarterRadius(const Frame& f)
+{
+    const int rx = std::max(f.xorigin, f.width - f.xorigin), ry = std::max(f.yorigin, f.height - f.yorigin);
+    return std::max(1, std::min(rx, ry));
+}
+
+Palette PaletteOf(const Frame& f)
+{
+    const std::string family = f.params.Text("palette", "");
+    if (!family.empty()) return FindPalette(family);
+    return Palette{"", f.colour, Scale(f.colour, 0.6), Mix(f.colour, Rgb{1, 1, 1}, 0.6)};
+}
+
+// Where a pixel lies against the disc: its mirrored offsets, scaled to the
+// radius, its distance and the anti-aliased coverage of its centre.
+struct DiscPoint
+{
+    double u, v, distance, coverage;
+};
+
+DiscPoint Locate(const Frame& f, double radius, int x, int y)
+{
+    const double dx = std::fabs(x + 0.5 - f.xorigin), dy = std::fabs(y + 0.5 - f.yorigin);
+    const double distance = std::hypot(dx, dy);
+    return DiscPoint{dx / radius, dy / radius, distance, Clamp01(radius - distance + 0.5)};
+}
+
+// The limb darkens towards the edge and a thin rim light sits on it.
+Rgb Lit(Rgb surface, const Palette& palette, double distance, double radius)
+{
+    const double edge = distance / radius;
+    const Rgb limb = Scale(surface, 1.0 - 0.4 * std::pow(edge, 4));
+    return Mix(limb, palette.rim, 0.75 * SmoothStep(radius - 7, radius - 0.5, distance));
+}
+
+} // namespace
+
+void DrawPlanet(cairo_t* cr, const Frame& f)
+{
+    const Palette palette = PaletteOf(f);
+    const double radius = QuarterRadius(f);
+    const bool bands = f.params.Text("style", "") == "bands";
+    PaintPixels(cr, f.width, f.height,
+                [&](int x, int y)
+                {
+                    const DiscPoint p = Locate(f, radius, x, y);
+                    if (p.coverage <= 0) return Rgba{};
+                    const double large =
+                        bands ? Fbm(f.seed, p.u * 0.8, p.v * 7, 4) : Fbm(f.seed, p.u * 3, p.v * 3, 5);
+                    const double fine = Fbm(f.seed + 1, p.u * 24, p.v * 24, 2);
+                    Rgb surface = Mix(palette.base, palette.shade, SmoothStep(0.42, 0.62, large));
+                    surface = Scale(surface, 0.93 + 0.14 * fine);
+                    const Rgb lit = Lit(surface, palette, p.distance, radius);
+                    return Rgba{lit.r, lit.g, lit.b, p.coverage};
+                });
+}
+
+void DrawLand(cairo_t* cr, const Frame& f)
+{
+    const Palette palette = PaletteOf(f);
+    const double radius = QuarterRadius(f);
+    const double sea = f.params.Number("sea", 0.55);
+    PaintPixels(cr, f.width, f.height,
+                [&](int x, int y)
+                {
+                    const DiscPoint p = Locate(f, radius, x, y);
+                    if (p.coverage <= 0) return Rgba{};
+                    const double height = Fbm(f.seed, p.u * 2.6, p.v * 2.6, 5);
+                    const double land = SmoothStep(sea - 0.008, sea + 0.008, height);
+                    if (land <= 0) return Rgba{};
+                    const double inland = SmoothStep(sea, sea + 0.18, height);
+                    const Rgb surface =
+                        Mix(palette.rim, Mix(palette.base, palette.shade, inland), std::min(1.0, inland * 6));
+                    const Rgb lit = Lit(surface, palette, p.distance, radius);
+                    return Rgba{lit.r, lit.g, lit.b, land * p.coverage};
+                });
+}
+
+// The collision disc of the planets: never drawn in play, shown as the exact
+// disc it collides with.
+void DrawPlanetMask(cairo_t* cr, const Frame& f)
+{
+    const double cx = f.width / 2.0, cy = f.height / 2.0, radius = std::min(f.width, f.height) / 2.0;
+    PaintPixels(cr, f.width, f.height,
+                [&](int x, int y)
+                {
+                    const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+                    if (dx * dx + dy * dy > radius * radius) return Rgba{};
+                    return Rgba{f.colour.r, f.colour.g, f.colour.b, 0.5};
+                });
+}
+
+} // namespace art
