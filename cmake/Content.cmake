@@ -22,6 +22,12 @@ target_include_directories(qb_content_art PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(qb_content_art PUBLIC PkgConfig::QBTOOL_cairo)
 target_compile_definitions(qb_content_art PUBLIC QB_CONTENT_ART_DIR="${art}")
 
+# The sound generators, kept the same way.
+set(audio ${PROJECT_SOURCE_DIR}/content/audio)
+add_library(qb_content_audio STATIC ${audio}/Synth.cpp ${audio}/Effects.cpp ${audio}/Music.cpp)
+target_link_libraries(qb_content_audio PUBLIC qb_content_art)
+target_compile_definitions(qb_content_audio PUBLIC QB_CONTENT_AUDIO_DIR="${audio}")
+
 # The container writer's sources are compiled in rather than linked as the
 # runtime's pack library: that library brings the runtime's Vorbis decoder,
 # whose symbols clash with the encoder's.
@@ -30,9 +36,10 @@ add_executable(qb_contentc
   ${tool}/contentc/ContentMain.cpp ${tool}/contentc/Art.cpp ${tool}/contentc/Pages.cpp
   ${tool}/contentc/Fonts.cpp ${tool}/contentc/Sounds.cpp ${tool}/contentc/GameBuild.cpp
   ${tool}/contentc/CodeTableSource.cpp ${tool}/contentc/GeneratedArt.cpp
+  ${tool}/contentc/CacheKey.cpp
   ${tool}/pack/ContainerWriter.cpp ${tool}/pack/GameData.cpp ${tool}/pack/FontWriter.cpp
   ${tool}/pack/Backgrounds.cpp ${tool}/pack/SoundImages.cpp)
-target_link_libraries(qb_contentc PRIVATE qb_content_manifest qb_content_art dep::freetype dep::png
+target_link_libraries(qb_contentc PRIVATE qb_content_manifest qb_content_art qb_content_audio dep::freetype dep::png
   dep::zlib PkgConfig::QBTOOL_vorbisenc Threads::Threads)
 
 # Runs qb_contentc on a manifest folder; OUT_VAR receives the four outputs

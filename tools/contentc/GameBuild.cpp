@@ -145,7 +145,7 @@ void DrawAllGenerated(const Manifest& m, const std::filesystem::path& cacheFolde
                                       e.colour.value_or(DefaultColour(e.name)), *e.generator});
         targets.push_back(&backgroundArt[i]);
     }
-    std::vector<std::vector<Image>> drawn = DrawGenerated(requests, cacheFolder);
+    std::vector<std::vector<Image>> drawn = DrawGenerated(requests, cacheFolder / "art");
     for (size_t i = 0; i < drawn.size(); ++i)
         *targets[i] = std::move(drawn[i]);
 }
@@ -205,7 +205,7 @@ BuiltGame BuildGame(const Manifest& m, const std::filesystem::path& cacheFolder)
     pages.Build(game);
     game.customChunks["BGND"] = pack::Backgrounds(std::move(backgrounds));
     game.customChunks["FONT"] = pack::FontChunkWriter(std::move(fonts));
-    BuildSounds(m.sounds, m.game.openal, game);
+    BuildSounds(m.sounds, m.game.openal, game, cacheFolder / "sounds");
     return built;
 }
 

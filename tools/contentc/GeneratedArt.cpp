@@ -1,7 +1,6 @@
 #include "tools/contentc/GeneratedArt.h"
 
 #include <cairo.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +15,7 @@
 #include <thread>
 
 #include "content/art/Generators.h"
+#include "tools/contentc/CacheKey.h"
 
 namespace contentc
 {
@@ -24,7 +24,6 @@ namespace
 
 // Room around the frame that a generator must leave empty.
 constexpr int kBorder = 2;
-constexpr char kCacheMagic[8] = {'Q', 'B', 'A', 'R', 'T', 'C', '1', '\0'};
 
 const art::Generator& GeneratorOf(const ArtRequest& request)
 {
@@ -118,125 +117,61 @@ Image DrawFrame(const art::Generator& generator, const ArtRequest& request, int 
     }
 }
 
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read the art source " + path.string());
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct Hash64
-{
-    uint64_t value = 1469598103934665603ull;
-    void Add(const void* data, size_t size)
-    {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < size; ++i)
-            value = (value ^ bytes[i]) * 1099511628211ull;
-    }
-    void Add(const std::string& text)
-    {
-        Add(text.data(), text.size());
-        Add("\0", 1);
-    }
-    void Add(int64_t number) { Add(&number, sizeof number); }
-};
-
 // The family's cache key: the shared kit, the family's source and every
 // call the family serves, in request order.
 uint64_t FamilyKey(const std::string& family, const std::vector<const ArtRequest*>& requests)
 {
     const std::filesystem::path folder = QB_CONTENT_ART_DIR;
-    Hash64 hash;
+    CacheKey key;
     for (const char* shared : {"ArtKit.h", "ArtKit.cpp"})
-        hash.Add(ReadText(folder / shared));
-    hash.Add(ReadText(folder / family));
+        key.AddFile(folder / shared);
+    key.AddFile(folder / family);
     for (const ArtRequest* r : requests)
     {
-        hash.Add(r->name);
+        key.Add(r->name);
         for (int64_t n : {r->width, r->height, r->xorigin, r->yorigin, r->frames, int(r->colour)})
-            hash.Add(n);
-        hash.Add(r->call.name);
-        for (const auto& [key, value] : r->call.params)
+            key.Add(n);
+        key.Add(r->call.name);
+        for (const auto& [name, value] : r->call.params)
         {
-            hash.Add(key);
-            hash.Add(value);
+            key.Add(name);
+            key.Add(value);
         }
     }
-    return hash.value;
+    return key.value;
 }
 
-void PutU64(std::vector<uint8_t>& out, uint64_t v)
+// The cached frames of a family when the cache holds its key and exactly
+// the frames asked for; otherwise nothing (the family is drawn again).
+std::optional<std::vector<std::vector<Image>>> ReadFamily(const std::filesystem::path& path, uint64_t key,
+                                                          const std::vector<const ArtRequest*>& requests)
 {
-    for (int i = 0; i < 8; ++i)
-        out.push_back(uint8_t(v >> (8 * i)));
-}
-
-uint64_t GetU64(const uint8_t* in)
-{
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i)
-        v |= uint64_t(in[i]) << (8 * i);
-    return v;
-}
-
-// The cached frames of a family when the file holds `key` and exactly the
-// frames asked for; otherwise nothing (the family is drawn again).
-std::optional<std::vector<std::vector<Image>>> ReadCache(const std::filesystem::path& path, uint64_t key,
-                                                         const std::vector<const ArtRequest*>& requests)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string file(std::istreambuf_iterator<char>(in), {});
-    if (file.size() < 24 || std::memcmp(file.data(), kCacheMagic, 8) != 0) return std::nullopt;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
-    if (GetU64(bytes + 8) != key) return std::nullopt;
-    uLongf size = uLongf(GetU64(bytes + 16));
+    std::optional<std::vector<uint8_t>> pixels = ReadCached(path, key);
+    if (!pixels) return std::nullopt;
     size_t expected = 0;
     for (const ArtRequest* r : requests)
         expected += size_t(r->width) * size_t(r->height) * 4 * size_t(r->frames);
-    if (size != expected) return std::nullopt;
-    std::vector<uint8_t> pixels(size);
-    if (uncompress(pixels.data(), &size, bytes + 24, uLong(file.size() - 24)) != Z_OK || size != expected)
-        return std::nullopt;
+    if (pixels->size() != expected) return std::nullopt;
     std::vector<std::vector<Image>> frames;
-    size_t at = 0;
+    auto at = pixels->begin();
     for (const ArtRequest* r : requests)
     {
         std::vector<Image>& images = frames.emplace_back();
-        const size_t bytesPerFrame = size_t(r->width) * size_t(r->height) * 4;
+        const auto bytesPerFrame = ptrdiff_t(r->width) * r->height * 4;
         for (int f = 0; f < r->frames; ++f, at += bytesPerFrame)
-            images.push_back(Image{r->width, r->height,
-                                   std::vector<uint8_t>(pixels.begin() + ptrdiff_t(at),
-                                                        pixels.begin() + ptrdiff_t(at + bytesPerFrame))});
+            images.push_back(Image{r->width, r->height, std::vector<uint8_t>(at, at + bytesPerFrame)});
     }
     return frames;
 }
 
-// A cache that cannot be written only costs the next build its time.
-void WriteCache(const std::filesystem::path& path, uint64_t key,
-                const std::vector<const std::vector<Image>*>& frames)
+void WriteFamily(const std::filesystem::path& path, uint64_t key,
+                 const std::vector<const std::vector<Image>*>& frames)
 {
     std::vector<uint8_t> pixels;
     for (const std::vector<Image>* images : frames)
         for (const Image& image : *images)
             pixels.insert(pixels.end(), image.rgba.begin(), image.rgba.end());
-    std::vector<uint8_t> out(kCacheMagic, kCacheMagic + 8);
-    PutU64(out, key);
-    PutU64(out, pixels.size());
-    uLongf packed = compressBound(uLong(pixels.size()));
-    out.resize(24 + packed);
-    if (compress2(out.data() + 24, &packed, pixels.data(), uLong(pixels.size()), 1) != Z_OK) return;
-    out.resize(24 + packed);
-    std::error_code ignored;
-    std::filesystem::create_directories(path.parent_path(), ignored);
-    const std::filesystem::path temporary = path.string() + ".new";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
-        if (!file) return;
-    }
-    std::filesystem::rename(temporary, path, ignored);
+    WriteCached(path, key, pixels);
 }
 
 // Runs `work(i)` for i in 0..count on every core; the first error is
@@ -311,7 +246,7 @@ std::vector<std::vector<Image>> DrawGenerated(const std::vector<ArtRequest>& req
         const uint64_t key = FamilyKey(family, list);
         const std::filesystem::path cache =
             cacheFolder / (std::filesystem::path(family).stem().string() + ".cache");
-        if (auto cached = ReadCache(cache, key, list))
+        if (auto cached = ReadFamily(cache, key, list))
         {
             for (size_t m = 0; m < members.size(); ++m)
                 frames[members[m]] = std::move((*cached)[m]);
@@ -326,7 +261,7 @@ std::vector<std::vector<Image>> DrawGenerated(const std::vector<ArtRequest>& req
         std::vector<const std::vector<Image>*> list;
         for (size_t i : family.members)
             list.push_back(&frames[i]);
-        WriteCache(family.cache, family.key, list);
+        WriteFamily(family.cache, family.key, list);
     }
     return frames;
 }

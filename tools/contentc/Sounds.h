@@ -1,8 +1,10 @@
 #pragma once
-// Placeholder sounds: a sine tone of each sound's length. Effects are WAV
-// images; music for the audio system is Ogg Vorbis, which it decodes as it
-// plays, so that minutes of music stay small in the container.
+// The game's sounds: each synthesised by its generator (content/audio/), or a
+// sine tone of its length where it names none. Effects are WAV images;
+// music for the audio system is Ogg Vorbis, which it decodes as it plays, so
+// that minutes of music stay small in the container.
 
+#include <filesystem>
 #include <vector>
 
 #include "tools/contentc/Manifest.h"
@@ -12,7 +14,10 @@ namespace contentc
 {
 
 // The SOND records and AUDO entries of every sound, entry i for sound i.
-// Sounds are encoded side by side on the machine's cores.
-void BuildSounds(const std::vector<SoundEntry>& sounds, bool openal, pack::Game& game);
+// Sounds are encoded side by side on the machine's cores; generated sounds
+// are kept encoded under `cacheFolder` by a key of their generator's source
+// and parameters.
+void BuildSounds(const std::vector<SoundEntry>& sounds, bool openal, pack::Game& game,
+                 const std::filesystem::path& cacheFolder);
 
 } // namespace contentc
