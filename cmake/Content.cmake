@@ -1,7 +1,7 @@
 # The game's content build. qb_contentc reads content/manifest, draws the
-# placeholder art, encodes the sounds, rasterises the fonts and writes the
-# container, the code table the game links and the file that stores the
-# container inside the program. It runs again only when content/ or the
+# art (content/art), synthesises the sounds (content/audio), rasterises the
+# fonts and writes the container, the code table the game links and the file
+# that stores the container inside the program. It runs again only when content/ or the
 # tool change, and leaves unchanged outputs untouched.
 
 pkg_check_modules(QBTOOL_vorbisenc REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
@@ -17,7 +17,7 @@ target_link_libraries(qb_content_manifest PUBLIC dep::jsonc)
 # those files to know which families to draw again.
 set(art ${PROJECT_SOURCE_DIR}/content/art)
 add_library(qb_content_art STATIC ${art}/ArtKit.cpp ${art}/Generators.cpp ${art}/Planets.cpp
-  ${art}/Glows.cpp ${art}/Lander.cpp ${art}/Stars.cpp ${art}/Nebulae.cpp ${art}/Moons.cpp)
+  ${art}/Glows.cpp ${art}/Lander.cpp ${art}/Stars.cpp ${art}/Nebulae.cpp ${art}/Moons.cpp ${art}/Features.cpp ${art}/Text.cpp)
 target_include_directories(qb_content_art PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(qb_content_art PUBLIC PkgConfig::QBTOOL_cairo)
 target_compile_definitions(qb_content_art PUBLIC QB_CONTENT_ART_DIR="${art}")
@@ -28,19 +28,24 @@ add_library(qb_content_audio STATIC ${audio}/Synth.cpp ${audio}/Effects.cpp ${au
 target_link_libraries(qb_content_audio PUBLIC qb_content_art)
 target_compile_definitions(qb_content_audio PUBLIC QB_CONTENT_AUDIO_DIR="${audio}")
 
+# Drawing and caching the generated art, which the tests call as well.
+add_library(qb_content_generate STATIC ${PROJECT_SOURCE_DIR}/tools/contentc/Art.cpp
+  ${PROJECT_SOURCE_DIR}/tools/contentc/GeneratedArt.cpp ${PROJECT_SOURCE_DIR}/tools/contentc/CacheKey.cpp)
+target_link_libraries(qb_content_generate PUBLIC qb_content_manifest qb_content_art qb_content_audio dep::zlib
+  Threads::Threads)
+
 # The container writer's sources are compiled in rather than linked as the
 # runtime's pack library: that library brings the runtime's Vorbis decoder,
 # whose symbols clash with the encoder's.
 set(tool ${PROJECT_SOURCE_DIR}/tools)
 add_executable(qb_contentc
-  ${tool}/contentc/ContentMain.cpp ${tool}/contentc/Art.cpp ${tool}/contentc/Pages.cpp
+  ${tool}/contentc/ContentMain.cpp ${tool}/contentc/Pages.cpp
   ${tool}/contentc/Fonts.cpp ${tool}/contentc/Sounds.cpp ${tool}/contentc/GameBuild.cpp
-  ${tool}/contentc/CodeTableSource.cpp ${tool}/contentc/GeneratedArt.cpp
-  ${tool}/contentc/CacheKey.cpp
+  ${tool}/contentc/CodeTableSource.cpp ${tool}/contentc/Sheets.cpp
   ${tool}/pack/ContainerWriter.cpp ${tool}/pack/GameData.cpp ${tool}/pack/FontWriter.cpp
   ${tool}/pack/Backgrounds.cpp ${tool}/pack/SoundImages.cpp)
-target_link_libraries(qb_contentc PRIVATE qb_content_manifest qb_content_art qb_content_audio dep::freetype dep::png
-  dep::zlib PkgConfig::QBTOOL_vorbisenc Threads::Threads)
+target_link_libraries(qb_contentc PRIVATE qb_content_generate dep::freetype dep::png
+  PkgConfig::QBTOOL_vorbisenc Threads::Threads)
 
 # Runs qb_contentc on a manifest folder; OUT_VAR receives the four outputs
 # (container, code table source, embedding source, resource index header).
@@ -79,3 +84,12 @@ add_custom_command(OUTPUT ${dialog_text_header}
   COMMENT "Checking the game's lines"
   VERBATIM)
 target_sources(qb_game PRIVATE ${dialog_text_header})
+
+# The contact sheets of the generated art (not part of the build itself):
+# cmake --build build --target content_sheets writes build/content/sheets/.
+add_custom_target(content_sheets
+  COMMAND qb_contentc --sheets ${PROJECT_SOURCE_DIR}/content/manifest ${CMAKE_BINARY_DIR}/content/sheets
+    ${CMAKE_BINARY_DIR}/content/cache
+  DEPENDS qb_contentc
+  COMMENT "Writing the contact sheets of the game's art"
+  VERBATIM)

@@ -241,8 +241,8 @@ void PaintPixels(cairo_t* cr, int width, int height, const std::function<Rgba(in
     cairo_surface_destroy(layer);
 }
 
-void CentredText(cairo_t* cr, std::string_view text, const char* face, double size, double cx, double cy,
-                 double maxWidth, bool bold)
+void CentredTextPath(cairo_t* cr, std::string_view text, const char* face, double size, double cx, double cy,
+                     double maxWidth, bool bold)
 {
     const std::string line(text);
     cairo_select_font_face(cr, face, CAIRO_FONT_SLANT_NORMAL,
@@ -257,7 +257,7 @@ void CentredText(cairo_t* cr, std::string_view text, const char* face, double si
     }
     cairo_move_to(cr, cx - extents.width / 2 - extents.x_bearing,
                   cy - extents.height / 2 - extents.y_bearing);
-    cairo_show_text(cr, line.c_str());
+    cairo_text_path(cr, line.c_str());
 }
 
 } // namespace art

@@ -109,9 +109,10 @@ void RadialGlow(cairo_t* cr, double cx, double cy, double radius, Rgb colour,
 // at each pixel's centre column x and row y.
 void PaintPixels(cairo_t* cr, int width, int height, const std::function<Rgba(int x, int y)>& pixel);
 
-// Text set in one of the Debian faces through cairo's FreeType backend,
-// centred on (cx, cy) and shrunk until it fits `maxWidth`.
-void CentredText(cairo_t* cr, std::string_view text, const char* face, double size, double cx, double cy,
-                 double maxWidth, bool bold = false);
+// The outline of text set in one of the Debian faces through cairo's
+// FreeType backend, centred on (cx, cy) and shrunk until it fits
+// `maxWidth`, added to the current path for the caller to fill or stroke.
+void CentredTextPath(cairo_t* cr, std::string_view text, const char* face, double size, double cx, double cy,
+                     double maxWidth, bool bold = false);
 
 } // namespace art

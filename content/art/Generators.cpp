@@ -19,6 +19,9 @@ constexpr Generator kGenerators[] = {
     {"stars", "Stars.cpp", DrawStars},
     {"nebula", "Nebulae.cpp", DrawNebula},
     {"moon", "Moons.cpp", DrawMoon},
+    {"feature", "Features.cpp", DrawFeature},
+    {"text", "Text.cpp", DrawText},
+    {"banner", "Text.cpp", DrawBanner},
 };
 
 } // namespace

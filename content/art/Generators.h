@@ -40,5 +40,8 @@ void DrawThruster(cairo_t* cr, const Frame& frame);
 void DrawStars(cairo_t* cr, const Frame& frame);
 void DrawNebula(cairo_t* cr, const Frame& frame);
 void DrawMoon(cairo_t* cr, const Frame& frame);
+void DrawFeature(cairo_t* cr, const Frame& frame);
+void DrawText(cairo_t* cr, const Frame& frame);
+void DrawBanner(cairo_t* cr, const Frame& frame);
 
 } // namespace art

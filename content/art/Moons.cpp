@@ -10,7 +10,8 @@ namespace art
 void DrawMoon(cairo_t* cr, const Frame& f)
 {
     const double radius = CentreReach(f) - 1;
-    const Rgb rim = Mix(f.colour, Rgb{1, 1, 1}, 0.55);
+    const Rgb base = f.params.Colour("tint", f.colour);
+    const Rgb rim = Mix(base, Rgb{1, 1, 1}, 0.55);
     struct Crater
     {
         double x, y, r;
@@ -38,7 +39,7 @@ void DrawMoon(cairo_t* cr, const Frame& f)
                         else if (cd < 1.2)
                             shade *= 1.08;
                     }
-                    Rgb colour = Scale(f.colour, shade * (1 - 0.4 * std::pow(d / radius, 4)));
+                    Rgb colour = Scale(base, shade * (1 - 0.4 * std::pow(d / radius, 4)));
                     colour = Mix(colour, rim, 0.7 * SmoothStep(radius - 3, radius - 0.5, d));
                     return Rgba{colour.r, colour.g, colour.b, coverage};
                 });

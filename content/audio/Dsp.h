@@ -40,11 +40,20 @@ inline double Swell(double t, double length, double attack, double release)
 }
 
 // White noise in -1..1 from a seeded generator.
-inline double Noise(art::Random& random) { return random.Uniform() * 2 - 1; }
+inline double Noise(art::Random& random)
+{
+    return random.Uniform() * 2 - 1;
+}
 
 // A naive saw (soft enough once low-passed at our sample rates).
-inline double Saw(double phase) { return 2 * (phase - std::floor(phase)) - 1; }
+inline double Saw(double phase)
+{
+    return 2 * (phase - std::floor(phase)) - 1;
+}
 
-inline double Semitones(double base, double steps) { return base * std::pow(2.0, steps / 12); }
+inline double Semitones(double base, double steps)
+{
+    return base * std::pow(2.0, steps / 12);
+}
 
 } // namespace audio

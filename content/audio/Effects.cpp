@@ -58,7 +58,8 @@ std::vector<float> SynthTone(const SoundJob& job)
             // Phase from the integral of a linear sweep is close enough over one short note.
             const double phase = kTau * frequency * local;
             const double envelope = Pluck(local, 0.004, decay);
-            sum += envelope * (std::sin(phase) + bell * std::sin(phase * partial) * Pluck(local, 0.002, decay * 0.4));
+            sum += envelope *
+                   (std::sin(phase) + bell * std::sin(phase * partial) * Pluck(local, 0.002, decay * 0.4));
         }
         out[size_t(i)] = float(soften(sum));
     }
@@ -85,8 +86,9 @@ std::vector<float> SynthNoise(const SoundJob& job)
         const double white = Noise(random);
         // Grit: sparse crackles over the smooth body.
         const double crackle = random.Uniform() < 0.002 ? Noise(random) * grit * 4 : 0;
-        const double envelope = rise > 0.01 ? std::sin(std::numbers::pi * std::min(1.0, t / length)) * Pluck(t, rise, decay * 4)
-                                            : Pluck(t, rise, decay);
+        const double envelope =
+            rise > 0.01 ? std::sin(std::numbers::pi * std::min(1.0, t / length)) * Pluck(t, rise, decay * 4)
+                        : Pluck(t, rise, decay);
         double sample = (body(white) * 0.8 + dark(white) * 1.2 + crackle) * envelope;
         if (thump > 0)
         {
@@ -144,10 +146,12 @@ std::vector<float> SynthLoop(const SoundJob& job)
         if (kind == "rumble")
             sample = body(white) * 2 + 0.15 * air(white) + 0.3 * std::sin(kTau * pitch * t);
         else if (kind == "drone")
-            sample = std::sin(kTau * pitch * t + 2 * std::sin(kTau * 0.5 * t)) * (0.7 + 0.3 * std::sin(kTau * 1.5 * t)) +
+            sample = std::sin(kTau * pitch * t + 2 * std::sin(kTau * 0.5 * t)) *
+                         (0.7 + 0.3 * std::sin(kTau * 1.5 * t)) +
                      0.5 * body(white);
         else if (kind == "crackle")
-            sample = body(white) * 1.5 + (random.Uniform() < 0.004 ? Noise(random) * 2 : 0) + 0.2 * air(white);
+            sample =
+                body(white) * 1.5 + (random.Uniform() < 0.004 ? Noise(random) * 2 : 0) + 0.2 * air(white);
         else
             sample = (std::sin(kTau * pitch * t) + 0.6 * std::sin(kTau * pitch * 1.5 * t) +
                       0.4 * std::sin(kTau * pitch * 2.01 * t)) *

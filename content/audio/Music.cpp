@@ -25,8 +25,8 @@ struct Mode
 };
 
 constexpr Mode kModes[] = {
-    {"minor", {0, 2, 3, 5, 7, 8, 10}},  {"major", {0, 2, 4, 5, 7, 9, 11}},
-    {"dorian", {0, 2, 3, 5, 7, 9, 10}}, {"lydian", {0, 2, 4, 6, 7, 9, 11}},
+    {"minor", {0, 2, 3, 5, 7, 8, 10}},    {"major", {0, 2, 4, 5, 7, 9, 11}},
+    {"dorian", {0, 2, 3, 5, 7, 9, 10}},   {"lydian", {0, 2, 4, 6, 7, 9, 11}},
     {"phrygian", {0, 1, 3, 5, 7, 8, 10}},
 };
 
@@ -138,7 +138,8 @@ std::vector<float> SynthTrack(const SoundJob& job)
         const double t = double(i) / job.rate;
         // Drone: root and fifth, breathing slowly.
         const double breath = 0.75 + 0.25 * std::sin(kTau * t / 23);
-        double drone = std::sin(kTau * root * t) + 0.5 * std::sin(kTau * root * 1.5 * t) + 0.3 * Saw(root * 0.5 * t);
+        double drone =
+            std::sin(kTau * root * t) + 0.5 * std::sin(kTau * root * 1.5 * t) + 0.3 * Saw(root * 0.5 * t);
         drone = droneTone(drone) * breath;
         // Pads: the current chord and the one before, swelling across each other.
         double pad = 0;

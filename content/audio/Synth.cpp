@@ -9,14 +9,17 @@ namespace
 {
 
 constexpr SoundGenerator kSoundGenerators[] = {
-    {"tone", "Effects.cpp", false, SynthTone},   {"noise", "Effects.cpp", false, SynthNoise},
-    {"shot", "Effects.cpp", false, SynthShot},   {"loop", "Effects.cpp", false, SynthLoop},
+    {"tone", "Effects.cpp", false, SynthTone}, {"noise", "Effects.cpp", false, SynthNoise},
+    {"shot", "Effects.cpp", false, SynthShot}, {"loop", "Effects.cpp", false, SynthLoop},
     {"track", "Music.cpp", true, SynthTrack},
 };
 
 } // namespace
 
-std::span<const SoundGenerator> SoundGenerators() { return kSoundGenerators; }
+std::span<const SoundGenerator> SoundGenerators()
+{
+    return kSoundGenerators;
+}
 
 const SoundGenerator* FindSoundGenerator(std::string_view name)
 {

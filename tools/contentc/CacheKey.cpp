@@ -44,7 +44,10 @@ void CacheKey::Add(const std::string& text)
     Add("", 1);
 }
 
-void CacheKey::Add(int64_t number) { Add(&number, sizeof number); }
+void CacheKey::Add(int64_t number)
+{
+    Add(&number, sizeof number);
+}
 
 void CacheKey::AddFile(const std::filesystem::path& path)
 {
@@ -66,7 +69,8 @@ std::optional<std::vector<uint8_t>> ReadCached(const std::filesystem::path& path
     if (expected > (uint64_t(1) << 32)) return std::nullopt;
     std::vector<uint8_t> out(static_cast<size_t>(expected));
     uLongf size = uLongf(expected);
-    if (uncompress(out.data(), &size, bytes + kHeader, uLong(file.size() - kHeader)) != Z_OK || size != expected)
+    if (uncompress(out.data(), &size, bytes + kHeader, uLong(file.size() - kHeader)) != Z_OK ||
+        size != expected)
         return std::nullopt;
     return out;
 }

@@ -2,6 +2,8 @@
 //   qb_contentc MANIFEST_FOLDER CONTAINER CODE_TABLE_SOURCE EMBED_SOURCE INDEX_HEADER [TABLE_SYMBOL]
 // or checks the game's written lines and writes the header the scripts read:
 //   qb_contentc --text TEXT_FOLDER DIALOG_TEXT_HEADER
+// or writes the contact sheets of its generated art, one PNG per family:
+//   qb_contentc --sheets MANIFEST_FOLDER SHEETS_FOLDER CACHE_FOLDER
 // A manifest fault ends with a message naming the file and the entry, and
 // writes nothing: a broken container never reaches the build. Outputs whose
 // bytes did not change are left untouched, so nothing downstream rebuilds.
@@ -18,6 +20,7 @@
 #include "tools/contentc/CodeTableSource.h"
 #include "tools/contentc/GameBuild.h"
 #include "tools/contentc/Manifest.h"
+#include "tools/contentc/Sheets.h"
 #include "tools/contentc/TextTable.h"
 
 namespace
@@ -44,12 +47,27 @@ void WriteIfChanged(const std::filesystem::path& path, const std::string& bytes)
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::string(argv[1]) == "--sheets")
+    {
+        try
+        {
+            contentc::WriteSheets(contentc::ReadManifest(argv[2]), std::filesystem::path(argv[4]) / "art",
+                                  argv[3]);
+        }
+        catch (const std::exception& error)
+        {
+            std::fprintf(stderr, "contentc: %s\n", error.what());
+            return 1;
+        }
+        return 0;
+    }
     const bool textMode = argc == 4 && std::string(argv[1]) == "--text";
     if (!textMode && argc != 6 && argc != 7)
     {
         std::fprintf(stderr, "usage: qb_contentc MANIFEST_FOLDER CONTAINER CODE_TABLE_SOURCE EMBED_SOURCE "
                              "INDEX_HEADER [TABLE_SYMBOL]\n       qb_contentc --text TEXT_FOLDER "
-                             "DIALOG_TEXT_HEADER\n");
+                             "DIALOG_TEXT_HEADER\n       qb_contentc --sheets MANIFEST_FOLDER "
+                             "SHEETS_FOLDER CACHE_FOLDER\n");
         return 2;
     }
     try

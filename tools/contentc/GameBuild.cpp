@@ -129,20 +129,14 @@ void DrawAllGenerated(const Manifest& m, const std::filesystem::path& cacheFolde
     backgroundArt.resize(m.backgrounds.size());
     for (size_t i = 0; i < m.sprites.size(); ++i)
     {
-        const SpriteEntry& e = m.sprites[i];
-        if (!e.generator) continue;
-        requests.push_back(ArtRequest{EntryLabel("sprites.json", e.index, e.name), e.name, e.width, e.height,
-                                      e.xorigin, e.yorigin, e.frames,
-                                      e.colour.value_or(DefaultColour(e.name)), *e.generator});
+        if (!m.sprites[i].generator) continue;
+        requests.push_back(SpriteRequest(m.sprites[i]));
         targets.push_back(&spriteArt[i]);
     }
     for (size_t i = 0; i < m.backgrounds.size(); ++i)
     {
-        const BackgroundEntry& e = m.backgrounds[i];
-        if (!e.generator) continue;
-        requests.push_back(ArtRequest{EntryLabel("backgrounds.json", e.index, e.name), e.name, e.width,
-                                      e.height, e.width / 2, e.height / 2, 1,
-                                      e.colour.value_or(DefaultColour(e.name)), *e.generator});
+        if (!m.backgrounds[i].generator) continue;
+        requests.push_back(BackgroundRequest(m.backgrounds[i]));
         targets.push_back(&backgroundArt[i]);
     }
     std::vector<std::vector<Image>> drawn = DrawGenerated(requests, cacheFolder / "art");

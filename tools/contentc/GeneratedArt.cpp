@@ -209,6 +209,32 @@ template <typename Work> void OnEveryCore(size_t count, const Work& work)
 
 } // namespace
 
+ArtRequest SpriteRequest(const SpriteEntry& e)
+{
+    return ArtRequest{EntryLabel("sprites.json", e.index, e.name),
+                      e.name,
+                      e.width,
+                      e.height,
+                      e.xorigin,
+                      e.yorigin,
+                      e.frames,
+                      e.colour.value_or(DefaultColour(e.name)),
+                      e.generator.value_or(GeneratorCall{})};
+}
+
+ArtRequest BackgroundRequest(const BackgroundEntry& e)
+{
+    return ArtRequest{EntryLabel("backgrounds.json", e.index, e.name),
+                      e.name,
+                      e.width,
+                      e.height,
+                      e.width / 2,
+                      e.height / 2,
+                      1,
+                      e.colour.value_or(DefaultColour(e.name)),
+                      e.generator.value_or(GeneratorCall{})};
+}
+
 std::string FamilyOf(const ArtRequest& request)
 {
     return GeneratorOf(request).family;

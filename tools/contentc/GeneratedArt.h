@@ -25,6 +25,11 @@ struct ArtRequest
     GeneratorCall call;
 };
 
+// The request of an entry that names a generator (backgrounds are drawn
+// about their centre, one frame).
+ArtRequest SpriteRequest(const SpriteEntry& entry);
+ArtRequest BackgroundRequest(const BackgroundEntry& entry);
+
 // The frames of one request, drawn now. Throws ManifestError naming the
 // entry when the generator is unknown, fails or draws outside the frame.
 std::vector<Image> DrawRequest(const ArtRequest& request);

@@ -18,10 +18,6 @@ namespace contentc
 namespace
 {
 
-constexpr int kEffectRate = 22050;
-// Music is synthesised and encoded at a low rate, mono: the ambient tracks
-// keep little above 5 kHz, and a low rate keeps the build and the game small.
-constexpr int kMusicRate = 11025;
 // The audio system's kinds: 101 a WAV kept whole, 102 compressed in memory.
 constexpr int kKindWav = 101, kKindCompressed = 102;
 // The legacy system plays every placeholder as a normal sound (kind 0).

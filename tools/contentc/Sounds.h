@@ -13,6 +13,12 @@
 namespace contentc
 {
 
+// Effects are kept at this rate; music is synthesised and encoded at a low
+// rate, mono: the ambient tracks keep little above 5 kHz, and a low rate
+// keeps the build and the game small.
+inline constexpr int kEffectRate = 22050;
+inline constexpr int kMusicRate = 11025;
+
 // The SOND records and AUDO entries of every sound, entry i for sound i.
 // Sounds are encoded side by side on the machine's cores; generated sounds
 // are kept encoded under `cacheFolder` by a key of their generator's source

@@ -1,0 +1,210 @@
+// The game's generated art and sound: the planet quarters meet without a
+// seam and keep to their discs, the planets collide as exact discs, the
+// tracks last their lengths, loops join without a click and the a/b/c
+// variants of an effect really differ.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "content/audio/Synth.h"
+#include "tests/game/support/GameHarness.h"
+#include "tools/contentc/GeneratedArt.h"
+#include "tools/contentc/Manifest.h"
+#include "tools/contentc/Sounds.h"
+
+namespace
+{
+
+const contentc::Manifest& GameManifest()
+{
+    static const contentc::Manifest manifest = contentc::ReadManifest(QB_GAME_MANIFEST);
+    return manifest;
+}
+
+contentc::ArtRequest RequestOf(const contentc::SpriteEntry& e)
+{
+    return contentc::ArtRequest{e.name, e.name, e.width, e.height, e.xorigin, e.yorigin, e.frames,
+                                e.colour.value_or(0x808080), *e.generator};
+}
+
+// Each planet quarter is opaque well inside its radius and clear outside it
+// (an anti-aliased rim of 2 pixels between), and the pixels either side of
+// each mirror axis match, so the four mirrored blocks meet without a seam.
+TEST(GeneratedArtTest, PlanetQuartersKeepToTheirDiscAndMirrorWithoutASeam)
+{
+    int checked = 0;
+    for (const contentc::SpriteEntry& e : GameManifest().sprites)
+    {
+        if (!e.generator || e.generator->name != "planet") continue;
+        SCOPED_TRACE(e.name);
+        const contentc::Image image = contentc::DrawRequest(RequestOf(e)).at(0);
+        const double radius = std::min(std::max(e.xorigin, e.width - e.xorigin), std::max(e.yorigin, e.height - e.yorigin));
+        int wrong = 0;
+        for (int y = 0; y < e.height; ++y)
+            for (int x = 0; x < e.width; ++x)
+            {
+                const double d = std::hypot(x + 0.5 - e.xorigin, y + 0.5 - e.yorigin);
+                if (d <= radius - 2 && image.Alpha(x, y) != 255) ++wrong;
+                if (d >= radius + 1 && image.Alpha(x, y) != 0) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+        // Only the columns and rows past the origin that the frame holds overlap.
+        for (int k = 0; e.xorigin + k < e.width && e.yorigin + k < e.height; ++k)
+            for (int y = 0; y < e.yorigin; ++y)
+            {
+                const auto at = [&](int x, int row) { return &image.rgba[(size_t(row) * size_t(e.width) + size_t(x)) * 4]; };
+                ASSERT_EQ(std::memcmp(at(e.xorigin + k, y), at(e.xorigin - k - 1, y), 4), 0) << "column " << k;
+                ASSERT_EQ(std::memcmp(at(y, e.yorigin + k), at(y, e.yorigin - k - 1), 4), 0) << "row " << k;
+            }
+        ++checked;
+    }
+    EXPECT_GE(checked, 20);
+}
+
+// A generator that draws past its frame or that is unknown stops the build
+// with the entry's name.
+TEST(GeneratedArtTest, FaultsNameTheEntry)
+{
+    const std::vector<std::pair<std::string, std::string>> none;
+    struct Case
+    {
+        contentc::ArtRequest request;
+        const char* message;
+    } cases[] = {
+        // The lander is drawn at its own size, which a small frame cannot hold.
+        {{"sprites.json: entry 1 \"sSpill\"", "sSpill", 8, 8, 4, 4, 1, 0x80c0ff, {"lander", none}}, "outside"},
+        {{"sprites.json: entry 2 \"sNoSuch\"", "sNoSuch", 8, 8, 4, 4, 1, 0, {"noSuchGenerator", none}}, "unknown"},
+        {{"sprites.json: entry 3 \"sBadPalette\"", "sBadPalette", 8, 8, 4, 4, 1, 0, {"planet", {{"palette", "Plaid"}}}},
+         "Plaid"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.request.name);
+        try
+        {
+            contentc::DrawRequest(c.request);
+            ADD_FAILURE() << "no error";
+        }
+        catch (const contentc::ManifestError& error)
+        {
+            const std::string text = error.what();
+            EXPECT_NE(text.find(c.request.label), std::string::npos) << text;
+            EXPECT_NE(text.find(c.message), std::string::npos) << text;
+        }
+    }
+}
+
+std::vector<float> Synthesise(const contentc::SoundEntry& e)
+{
+    const audio::SoundGenerator* generator = audio::FindSoundGenerator(e.generator->name);
+    EXPECT_NE(generator, nullptr);
+    const int rate = e.music ? contentc::kMusicRate : contentc::kEffectRate;
+    const art::Params params(e.generator->params);
+    return generator->synthesise(
+        audio::SoundJob{e.name, rate, int64_t(std::ceil(e.seconds * rate)), params, art::SeedOf(e.name)});
+}
+
+// The step between neighbouring samples that only one in a thousand of the
+// sound's own steps exceeds: a click at the loop's join stands far above it.
+double RareStep(const std::vector<float>& s)
+{
+    std::vector<double> steps;
+    for (size_t i = 1; i < s.size(); ++i)
+        steps.push_back(std::fabs(s[i] - s[i - 1]));
+    const auto rare = steps.begin() + ptrdiff_t(steps.size() * 999 / 1000);
+    std::nth_element(steps.begin(), rare, steps.end());
+    return *rare;
+}
+
+TEST(GeneratedSoundTest, LoopsJoinWithoutAClick)
+{
+    for (const char* name : {"a_thrusters", "black_hole", "sun_burning", "gather_resources", "bgmAlone", "bgmPlanetX"})
+    {
+        SCOPED_TRACE(name);
+        const auto& sounds = GameManifest().sounds;
+        const auto entry = std::find_if(sounds.begin(), sounds.end(), [&](const auto& e) { return e.name == name; });
+        ASSERT_NE(entry, sounds.end());
+        const std::vector<float> samples = Synthesise(*entry);
+        ASSERT_FALSE(samples.empty());
+        const double join = std::fabs(samples.back() - samples.front());
+        EXPECT_LE(join, std::max(0.02, RareStep(samples)));
+    }
+}
+
+// Variants share a recipe but differ in pitch and texture, not in loudness.
+TEST(GeneratedSoundTest, VariantsDifferAtTheSameLoudness)
+{
+    std::map<std::string, std::vector<const contentc::SoundEntry*>> groups;
+    for (const contentc::SoundEntry& e : GameManifest().sounds)
+        if (e.generator && e.name.size() > 2 && e.name[e.name.size() - 2] == '_' &&
+            std::string("abc").find(e.name.back()) != std::string::npos)
+            groups[e.name.substr(0, e.name.size() - 2)].push_back(&e);
+    EXPECT_GE(groups.size(), 5u);
+    for (const auto& [stem, variants] : groups)
+    {
+        SCOPED_TRACE(stem);
+        ASSERT_EQ(variants.size(), 3u);
+        std::vector<std::vector<float>> sounds;
+        for (const contentc::SoundEntry* e : variants)
+            sounds.push_back(Synthesise(*e));
+        for (size_t i = 0; i < 3; ++i)
+        {
+            float peak = 0;
+            for (float s : sounds[i])
+                peak = std::max(peak, std::fabs(s));
+            EXPECT_NEAR(peak, 0.5, 0.01);
+            const std::vector<float>& other = sounds[(i + 1) % 3];
+            double difference = 0;
+            for (size_t k = 0; k < std::min(other.size(), sounds[i].size()); ++k)
+                difference += std::fabs(other[k] - sounds[i][k]);
+            EXPECT_GT(difference / double(sounds[i].size()), 0.01);
+        }
+    }
+}
+
+class GameContentTest : public gametest::GameHarness
+{
+  protected:
+    void SetUp() override
+    {
+        GameHarness::SetUp();
+        Start(QB_GAME_CONTAINER);
+    }
+};
+
+// Every track lasts its length within a second.
+TEST_F(GameContentTest, TracksLastTheirLengths)
+{
+    for (const contentc::SoundEntry& e : GameManifest().sounds)
+    {
+        if (!e.music) continue;
+        SCOPED_TRACE(e.name);
+        EXPECT_NEAR(CallBuiltIn("audio_sound_length", {e.index}).Real(), e.seconds, 1.0);
+    }
+}
+
+// sPlanetMask is an exact disc about the planet's centre.
+TEST_F(GameContentTest, PlanetMaskCollidesAsADisc)
+{
+    const double planet = 229; // oPlanet, whose mask is sPlanetMask
+    const double x = 3000, y = 3000;
+    CallBuiltIn("instance_create", {x, y, planet});
+    struct Case
+    {
+        int dx, dy;
+        bool hit;
+    } cases[] = {{127, 0, true}, {0, -127, true}, {-127, 0, true}, {127, 127, false}, {-127, -127, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+        const double id = CallBuiltIn("collision_point", {x + c.dx, y + c.dy, planet, 1, 0}).Real();
+        EXPECT_EQ(id >= 0, c.hit);
+    }
+}
+
+} // namespace
