@@ -19,10 +19,22 @@ namespace
 // across its foot.
 using Profile = double (*)(double v, double noise);
 
-double Mountain(double v, double noise) { return (1 - std::fabs(v)) * (0.75 + 0.35 * noise); }
-double Rock(double v, double noise) { return std::sqrt(std::max(0.0, 1 - v * v)) * (0.55 + 0.35 * noise); }
-double Hill(double v, double noise) { return std::pow(std::max(0.0, 1 - v * v), 1.5) * (0.5 + 0.2 * noise); }
-double Dune(double v, double noise) { return std::max(0.0, 1 - std::fabs(v + 0.3 * v * v)) * (0.35 + 0.1 * noise); }
+double Mountain(double v, double noise)
+{
+    return (1 - std::fabs(v)) * (0.75 + 0.35 * noise);
+}
+double Rock(double v, double noise)
+{
+    return std::sqrt(std::max(0.0, 1 - v * v)) * (0.55 + 0.35 * noise);
+}
+double Hill(double v, double noise)
+{
+    return std::pow(std::max(0.0, 1 - v * v), 1.5) * (0.5 + 0.2 * noise);
+}
+double Dune(double v, double noise)
+{
+    return std::max(0.0, 1 - std::fabs(v + 0.3 * v * v)) * (0.35 + 0.1 * noise);
+}
 
 double Tree(double v, double noise)
 {
@@ -32,7 +44,10 @@ double Tree(double v, double noise)
     return std::max(trunk, crown > 0 ? 0.4 + crown * (0.9 + 0.2 * noise) : 0.0);
 }
 
-double Bush(double v, double noise) { return std::sqrt(std::max(0.0, 1 - v * v)) * (0.5 + 0.5 * noise); }
+double Bush(double v, double noise)
+{
+    return std::sqrt(std::max(0.0, 1 - v * v)) * (0.5 + 0.5 * noise);
+}
 
 double Tuft(double v, double noise)
 {
@@ -56,8 +71,8 @@ struct Shape
     double roughness; // how much the fine noise wobbles the outline
 };
 
-constexpr Shape kShapes[] = {{"mountain", Mountain, 0.06}, {"rock", Rock, 0.04},  {"hill", Hill, 0.02},
-                             {"dune", Dune, 0.01},         {"tree", Tree, 0.03},  {"bush", Bush, 0.05},
+constexpr Shape kShapes[] = {{"mountain", Mountain, 0.06}, {"rock", Rock, 0.04},       {"hill", Hill, 0.02},
+                             {"dune", Dune, 0.01},         {"tree", Tree, 0.03},       {"bush", Bush, 0.05},
                              {"tuft", Tuft, 0.0},          {"building", Building, 0.0}};
 
 const Shape& FindShape(const std::string& name)
@@ -85,7 +100,8 @@ void DrawFeature(cairo_t* cr, const Frame& f)
                 {
                     const double v = (y + 0.5 - f.height / 2.0) / half;
                     const double broad = Fbm(seed, v * 2 + 5, 0.5, 3);
-                    double extent = shape.profile(v, broad) + shape.roughness * (Fbm(seed + 3, v * 12, 1.5, 2) - 0.5);
+                    double extent =
+                        shape.profile(v, broad) + shape.roughness * (Fbm(seed + 3, v * 12, 1.5, 2) - 0.5);
                     extent = std::clamp(extent, 0.0, 1.0) * reach;
                     const double coverage = Clamp01(extent - x + 0.5);
                     if (coverage <= 0) return Rgba{};

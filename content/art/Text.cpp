@@ -37,8 +37,8 @@ void RoundedPanel(cairo_t* cr, double x, double y, double width, double height, 
 }
 
 // Sets one line; a glow strokes the letters' outline softly first.
-void Line(cairo_t* cr, const std::string& text, const char* face, double size, double cx, double cy, double width,
-          Rgb ink, double glow, bool bold)
+void Line(cairo_t* cr, const std::string& text, const char* face, double size, double cx, double cy,
+          double width, Rgb ink, double glow, bool bold)
 {
     cairo_new_path(cr);
     CentredTextPath(cr, text, face, size, cx, cy, width, bold);
@@ -82,8 +82,8 @@ void DrawText(cairo_t* cr, const Frame& f)
         const bool heading = !lines[i].empty() && lines[i][0] == '#';
         const std::string text = heading ? lines[i].substr(1) : lines[i];
         const double cy = inset + rowHeight * (double(i) + 0.5);
-        Line(cr, text, face.c_str(), heading ? size * 1.15 : size, f.width / 2.0, cy, f.width - 2 * inset - glow,
-             heading ? FromHex(0xFFB347) : ink, glow, bold || heading);
+        Line(cr, text, face.c_str(), heading ? size * 1.15 : size, f.width / 2.0, cy,
+             f.width - 2 * inset - glow, heading ? FromHex(0xFFB347) : ink, glow, bold || heading);
     }
 }
 
@@ -97,7 +97,8 @@ void DrawBanner(cairo_t* cr, const Frame& f)
         const char* key;
         const char* fallback;
         double from, to;
-    } parts[] = {{"lead", "presented by", 0.0, 0.4}, {"studio", "Lanternfish Works", 0.4, 0.7},
+    } parts[] = {{"lead", "presented by", 0.0, 0.4},
+                 {"studio", "Lanternfish Works", 0.4, 0.7},
                  {"publisher", "Quiet Orbit Press", 0.7, 1.0}};
     for (const auto& part : parts)
     {
@@ -107,7 +108,8 @@ void DrawBanner(cairo_t* cr, const Frame& f)
         if (mark)
         {
             // Each mark sits on its own soft lantern glow.
-            RadialGlow(cr, left + 22, cy, std::min(20.0, cy - 2), FromHex(0xFFB347), {{0, 0.8}, {0.4, 0.4}, {1, 0}});
+            RadialGlow(cr, left + 22, cy, std::min(20.0, cy - 2), FromHex(0xFFB347),
+                       {{0, 0.8}, {0.4, 0.4}, {1, 0}});
             RadialGlow(cr, left + 22, cy, 6, Rgb{1, 0.95, 0.85}, {{0, 1}, {1, 0}});
         }
         const double textLeft = mark ? left + 46 : left + 8;

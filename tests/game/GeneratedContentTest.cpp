@@ -28,8 +28,9 @@ const contentc::Manifest& GameManifest()
 
 contentc::ArtRequest RequestOf(const contentc::SpriteEntry& e)
 {
-    return contentc::ArtRequest{e.name, e.name, e.width, e.height, e.xorigin, e.yorigin, e.frames,
-                                e.colour.value_or(0x808080), *e.generator};
+    return contentc::ArtRequest{e.name,      e.name,    e.width,  e.height,
+                                e.xorigin,   e.yorigin, e.frames, e.colour.value_or(0x808080),
+                                *e.generator};
 }
 
 // Each planet quarter is opaque well inside its radius and clear outside it
@@ -43,7 +44,8 @@ TEST(GeneratedArtTest, PlanetQuartersKeepToTheirDiscAndMirrorWithoutASeam)
         if (!e.generator || e.generator->name != "planet") continue;
         SCOPED_TRACE(e.name);
         const contentc::Image image = contentc::DrawRequest(RequestOf(e)).at(0);
-        const double radius = std::min(std::max(e.xorigin, e.width - e.xorigin), std::max(e.yorigin, e.height - e.yorigin));
+        const double radius =
+            std::min(std::max(e.xorigin, e.width - e.xorigin), std::max(e.yorigin, e.height - e.yorigin));
         int wrong = 0;
         for (int y = 0; y < e.height; ++y)
             for (int x = 0; x < e.width; ++x)
@@ -57,8 +59,10 @@ TEST(GeneratedArtTest, PlanetQuartersKeepToTheirDiscAndMirrorWithoutASeam)
         for (int k = 0; e.xorigin + k < e.width && e.yorigin + k < e.height; ++k)
             for (int y = 0; y < e.yorigin; ++y)
             {
-                const auto at = [&](int x, int row) { return &image.rgba[(size_t(row) * size_t(e.width) + size_t(x)) * 4]; };
-                ASSERT_EQ(std::memcmp(at(e.xorigin + k, y), at(e.xorigin - k - 1, y), 4), 0) << "column " << k;
+                const auto at = [&](int x, int row)
+                { return &image.rgba[(size_t(row) * size_t(e.width) + size_t(x)) * 4]; };
+                ASSERT_EQ(std::memcmp(at(e.xorigin + k, y), at(e.xorigin - k - 1, y), 4), 0)
+                    << "column " << k;
                 ASSERT_EQ(std::memcmp(at(y, e.yorigin + k), at(y, e.yorigin - k - 1), 4), 0) << "row " << k;
             }
         ++checked;
@@ -77,9 +81,19 @@ TEST(GeneratedArtTest, FaultsNameTheEntry)
         const char* message;
     } cases[] = {
         // The lander is drawn at its own size, which a small frame cannot hold.
-        {{"sprites.json: entry 1 \"sSpill\"", "sSpill", 8, 8, 4, 4, 1, 0x80c0ff, {"lander", none}}, "outside"},
-        {{"sprites.json: entry 2 \"sNoSuch\"", "sNoSuch", 8, 8, 4, 4, 1, 0, {"noSuchGenerator", none}}, "unknown"},
-        {{"sprites.json: entry 3 \"sBadPalette\"", "sBadPalette", 8, 8, 4, 4, 1, 0, {"planet", {{"palette", "Plaid"}}}},
+        {{"sprites.json: entry 1 \"sSpill\"", "sSpill", 8, 8, 4, 4, 1, 0x80c0ff, {"lander", none}},
+         "outside"},
+        {{"sprites.json: entry 2 \"sNoSuch\"", "sNoSuch", 8, 8, 4, 4, 1, 0, {"noSuchGenerator", none}},
+         "unknown"},
+        {{"sprites.json: entry 3 \"sBadPalette\"",
+          "sBadPalette",
+          8,
+          8,
+          4,
+          4,
+          1,
+          0,
+          {"planet", {{"palette", "Plaid"}}}},
          "Plaid"},
     };
     for (const Case& c : cases)
@@ -123,11 +137,13 @@ double RareStep(const std::vector<float>& s)
 
 TEST(GeneratedSoundTest, LoopsJoinWithoutAClick)
 {
-    for (const char* name : {"a_thrusters", "black_hole", "sun_burning", "gather_resources", "bgmAlone", "bgmPlanetX"})
+    for (const char* name :
+         {"a_thrusters", "black_hole", "sun_burning", "gather_resources", "bgmAlone", "bgmPlanetX"})
     {
         SCOPED_TRACE(name);
         const auto& sounds = GameManifest().sounds;
-        const auto entry = std::find_if(sounds.begin(), sounds.end(), [&](const auto& e) { return e.name == name; });
+        const auto entry =
+            std::find_if(sounds.begin(), sounds.end(), [&](const auto& e) { return e.name == name; });
         ASSERT_NE(entry, sounds.end());
         const std::vector<float> samples = Synthesise(*entry);
         ASSERT_FALSE(samples.empty());

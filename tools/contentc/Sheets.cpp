@@ -35,7 +35,8 @@ cairo_surface_t* SurfaceOf(const Image& image)
             const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
             const auto premultiply = [a = p[3]](uint8_t v) { return uint32_t((v * a + 127) / 255); };
             reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride))[x] =
-                (uint32_t(p[3]) << 24) | (premultiply(p[0]) << 16) | (premultiply(p[1]) << 8) | premultiply(p[2]);
+                (uint32_t(p[3]) << 24) | (premultiply(p[0]) << 16) | (premultiply(p[1]) << 8) |
+                premultiply(p[2]);
         }
     cairo_surface_mark_dirty(surface);
     return surface;
@@ -57,7 +58,10 @@ void DrawCell(cairo_t* cr, const Sheeted& item, int frame, double left, double t
     cairo_surface_destroy(surface);
     const std::vector<uint8_t> mask = CollisionMask(item.mask, image, r.xorigin, r.yorigin);
     const auto solid = [&](int x, int y)
-    { return x >= 0 && y >= 0 && x < r.width && y < r.height && mask[size_t(y) * size_t(r.width) + size_t(x)] != 0; };
+    {
+        return x >= 0 && y >= 0 && x < r.width && y < r.height &&
+               mask[size_t(y) * size_t(r.width) + size_t(x)] != 0;
+    };
     cairo_set_source_rgba(cr, 0.3, 1.0, 0.8, 0.8);
     for (int y = 0; y < r.height; ++y)
         for (int x = 0; x < r.width; ++x)
@@ -87,23 +91,27 @@ void WriteSheet(const std::vector<Sheeted>& items, const std::filesystem::path& 
         cells += item.frames->size();
     const int columns = int(std::min<size_t>(kColumns, cells));
     const int rows = int((cells + kColumns - 1) / kColumns);
-    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, columns * kCell, rows * (kCell + kLabel));
+    cairo_surface_t* sheet =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, columns * kCell, rows * (kCell + kLabel));
     cairo_t* cr = cairo_create(sheet);
     cairo_set_source_rgb(cr, 14 / 255.0, 0, 28 / 255.0);
     cairo_paint(cr);
     size_t at = 0;
     for (const Sheeted& item : items)
         for (int frame = 0; frame < int(item.frames->size()); ++frame, ++at)
-            DrawCell(cr, item, frame, double(at % kColumns) * kCell, double(at / kColumns) * (kCell + kLabel));
+            DrawCell(cr, item, frame, double(at % kColumns) * kCell,
+                     double(at / kColumns) * (kCell + kLabel));
     cairo_destroy(cr);
     const cairo_status_t status = cairo_surface_write_to_png(sheet, path.c_str());
     cairo_surface_destroy(sheet);
-    if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot write the contact sheet " + path.string());
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error("cannot write the contact sheet " + path.string());
 }
 
 } // namespace
 
-void WriteSheets(const Manifest& m, const std::filesystem::path& cacheFolder, const std::filesystem::path& folder)
+void WriteSheets(const Manifest& m, const std::filesystem::path& cacheFolder,
+                 const std::filesystem::path& folder)
 {
     std::vector<ArtRequest> requests;
     std::vector<MaskKind> masks;
