@@ -4,6 +4,7 @@
 #   cmake -DCONTENTC=... -DMANIFEST=... -DOUT=... -DEXPECTED=... -P CleanContentBuild.cmake
 file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${CONTENTC} ${MANIFEST} ${OUT}/data.win ${OUT}/CodeTable.cpp ${OUT}/Container.c
+  ${OUT}/ResourceIndex.h
   RESULT_VARIABLE built)
 if(NOT built EQUAL 0)
   message(FATAL_ERROR "the clean content build failed (${built})")
