@@ -26,6 +26,13 @@
 #include "game/ResourceIndex.h"
 #include "world/Instance.h"
 
+// Values of the runtime's named constants the game passes to built-ins.
+inline constexpr int kAlignLeft = 0; // fa_left, fa_top
+inline constexpr int kAlignCentre = 1;
+inline constexpr int kAlignRight = 2;
+inline constexpr double kWhite = 16777215; // c_white
+inline constexpr double kBlack = 0;
+
 // A variable of the game's own code: its slot number.
 struct GameVar
 {

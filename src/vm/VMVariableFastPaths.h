@@ -46,23 +46,26 @@ inline ScriptValue* VM_LocalSlotAt(const VMFrame* frame, uint32_t referenceBits)
 {
     const ZxObjectBase* locals = frame->locals;
     const int64_t slot = int64_t{referenceBits & kVMRefIdMask} - kUserVariableBase;
-    if (locals == nullptr || locals->slots == nullptr || slot < 0 || slot >= locals->slotCount) return nullptr;
+    if (locals == nullptr || locals->slots == nullptr || slot < 0 || slot >= locals->slotCount)
+        return nullptr;
     return &locals->slots[slot];
 }
 
 // push.l of a local slot that holds a plain value.
 template <typename Run>
-[[gnu::always_inline]] inline uint8_t* VM_FastPushLocal(uint8_t* sp, const uint8_t* operand, const VMFrame* frame,
-                                                        const Run* view)
+[[gnu::always_inline]] inline uint8_t* VM_FastPushLocal(uint8_t* sp, const uint8_t* operand,
+                                                        const VMFrame* frame, const Run* view)
 {
     const ScriptValue* slot = VM_LocalSlotAt(frame, VM_Read<uint32_t>(operand));
-    if (slot == nullptr || !VM_IsPlainValue(*slot) || !VM_RoomFor(view, sp, sizeof(ScriptValue))) return nullptr;
+    if (slot == nullptr || !VM_IsPlainValue(*slot) || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
+        return nullptr;
     return VM_Push(view, sp, ScriptValue(*slot), VM_TYPE_VARIABLE);
 }
 
 // push.b of an argument the script was given, not an array.
 template <typename Run>
-[[gnu::always_inline]] inline uint8_t* VM_FastPushArgument(uint8_t* sp, const uint8_t* operand, const Run* view)
+[[gnu::always_inline]] inline uint8_t* VM_FastPushArgument(uint8_t* sp, const uint8_t* operand,
+                                                           const Run* view)
 {
     const int32_t index = static_cast<int32_t>(VM_Read<uint32_t>(operand) & kVMRefIdMask);
     if (index >= g_BuiltInVariableCount || !VM_RoomFor(view, sp, sizeof(ScriptValue))) return nullptr;

@@ -15,11 +15,5 @@ struct DisplayMeasures
 DisplayMeasures Display_Measures(CInstance* self);
 bool Display_OnPhone(CInstance* self);
 
-inline constexpr int kAlignLeft = 0;
-inline constexpr int kAlignCentre = 1;
-inline constexpr int kAlignRight = 2;
-inline constexpr double kWhite = 16777215;
-inline constexpr double kBlack = 0;
-
 // The pause overlay, drawn instead of the in-flight display.
 void PauseOverlay_Draw(CInstance* self, CInstance* other, const DisplayMeasures& m);

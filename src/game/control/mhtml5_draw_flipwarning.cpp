@@ -13,8 +13,7 @@ const FunctionNameRecord& draw_text = BuiltIn("draw_text");
 const FunctionNameRecord& display_get_gui_width = BuiltIn("display_get_gui_width");
 const FunctionNameRecord& display_get_gui_height = BuiltIn("display_get_gui_height");
 constexpr double kDarkGrey = 64 + 64 * 256 + 64 * 65536;
-constexpr double kWhite = 16777215;
-constexpr int kAlignLeft = 0, kAlignCentre = 1, kAlignTop = 0, kAlignMiddle = 1;
+constexpr int kAlignTop = 0, kAlignMiddle = 1;
 } // namespace
 
 ScriptValue* qbl_Script_mhtml5_draw_flipwarning(CInstance* self, CInstance* other, ScriptValue& result,

@@ -26,7 +26,6 @@ const VariableNameRecord& sprite_height = BuiltInVar("sprite_height");
 
 constexpr int kArmingSteps = 7;
 constexpr double kFadeStep = 0.05;
-constexpr double kBlack = 0;
 constexpr double kFilled = 0;
 
 bool IsOne(const ScriptValue& value)

@@ -5,11 +5,6 @@
 
 #include "game/GameUnit.h"
 
-// Draw constants the boxes use.
-inline constexpr double kWhite = 16777215; // c_white
-inline constexpr double kAlignLeft = 0;    // fa_left
-inline constexpr double kAlignCentre = 1;  // fa_center
-
 // Create: the box shows element 0 from its first character.
 void StartTyping(CInstance* self);
 // Step: one half character more while the text is not whole; the tick
