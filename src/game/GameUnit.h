@@ -17,7 +17,9 @@
 //       if (Real(Global(rmult)) > 1) Call(room_goto, self, other, res::Menu);
 //   }
 //
-// A name registered twice is one variable. Instance variables are slots of
+// Name everything at namespace scope, as above: the names are handed to the
+// runner when the game links, and a name first registered later is only
+// linked at the next start. A name registered twice is one variable. Instance variables are slots of
 // every instance; globals are slots of the global object, so access by name
 // (variable_global_get, the debugger, saved games) reaches the same value.
 
