@@ -46,6 +46,10 @@ add_executable(qb_contentc
   ${tool}/pack/Backgrounds.cpp ${tool}/pack/SoundImages.cpp)
 target_link_libraries(qb_contentc PRIVATE qb_content_generate dep::freetype dep::png
   PkgConfig::QBTOOL_vorbisenc Threads::Threads)
+if(QB_SANITIZE)
+  # The leak checker's list of the system libraries' own lasting blocks.
+  target_sources(qb_contentc PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SanitizerDefaults.cpp)
+endif()
 
 # Runs qb_contentc on a manifest folder; OUT_VAR receives the four outputs
 # (container, code table source, embedding source, resource index header).

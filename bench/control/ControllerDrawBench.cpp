@@ -3,13 +3,18 @@
 // drawing of a flying frame with forty planets outside the view to indicate.
 // Beside them, the raw floor: the same number of sprite draws called
 // directly. The report prints each event's share of a 16.7 ms frame (goal:
-// under 3 %) and its ratio to the floor.
+// under 3 %) and its ratio to the floor. Then the controller's step over 120
+// planets, which measures each one's distance to the lander every step
+// (goal: under 2 % of a frame), beside a plain loop of the same distance
+// tests.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/BuiltInFunction.h"
 #include "core/ScriptArray.h"
@@ -26,6 +31,7 @@
 
 void qbl_Object_oController_Draw_0(CInstance* self, CInstance* other);
 void qbl_Object_oController_Draw_64(CInstance* self, CInstance* other);
+void qbl_Object_oController_Step_0(CInstance* self, CInstance* other);
 
 namespace
 {
@@ -33,8 +39,9 @@ namespace
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int kPlanets = 40;
 constexpr int kRows = 13;
+constexpr int kStepPlanets = 120;
 
-double g_PausedMs = 0, g_FlyingMs = 0, g_FloorMs = 0;
+double g_PausedMs = 0, g_FlyingMs = 0, g_FloorMs = 0, g_StepMs = 0, g_PlainStepMs = 0;
 CInstance* g_Controller = nullptr;
 
 const FunctionNameRecord& instance_create = BuiltIn("instance_create");
@@ -65,6 +72,8 @@ bool StartFlight()
     Variable_BuiltIn_Init();
     if (!StartUp()) return false;
     EnterMainLoop();
+    // Flight selection names the flight before its room starts.
+    Global(GlobalVar("game")) = ScriptValue::Real(1);
     Call(room_goto, nullptr, nullptr, res::gameA);
     MainLoop_RunFrames(2);
     g_Controller = LastOf(res::oController);
@@ -158,6 +167,56 @@ void BM_FortySpritesDirectly(benchmark::State& state)
 }
 BENCHMARK(BM_FortySpritesDirectly)->UseRealTime();
 
+// Planets beyond the forty the drawing uses, spread over the map so that
+// most lie outside the scanning distance, as in a flight.
+void AddStepPlanets()
+{
+    static bool added = false;
+    if (added) return;
+    added = true;
+    for (int k = kPlanets; k < kStepPlanets; ++k)
+    {
+        Call(instance_create, nullptr, nullptr, 1000 + 250 * (k % 40), 2000 + 9000 * (k / 40),
+             res::oPlanetParent);
+        CInstance* planet = LastOf(res::oPlanetParent);
+        SetVar(planet, "landscore", 100);
+        SetVar(planet, "resource", 0);
+    }
+}
+
+void BM_ControllerStep(benchmark::State& state)
+{
+    ScopedFakeClock clock(0);
+    if (!StartFlight()) return state.SkipWithError("the game did not start");
+    AddStepPlanets();
+    SetVar(g_Controller, "paused", 0);
+    g_StepMs = MillisecondsPerRun(state, [] { qbl_Object_oController_Step_0(g_Controller, g_Controller); });
+}
+BENCHMARK(BM_ControllerStep)->UseRealTime();
+
+// The same distance tests in plain C++: each planet's distance to the ship
+// against the scanning distance.
+void BM_PlainDistanceTests(benchmark::State& state)
+{
+    struct Point
+    {
+        double x, y;
+    };
+    std::vector<Point> planets;
+    for (int k = 0; k < kStepPlanets; ++k)
+        planets.push_back({1000.0 + 250 * (k % 40), 2000.0 + 9000 * (k / 40)});
+    const Point ship{12000, 41000};
+    g_PlainStepMs = MillisecondsPerRun(state,
+                                       [&]
+                                       {
+                                           int near = 0;
+                                           for (const Point& p : planets)
+                                               near += std::hypot(p.x - ship.x, p.y - ship.y) < 2200;
+                                           benchmark::DoNotOptimize(near);
+                                       });
+}
+BENCHMARK(BM_PlainDistanceTests)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -170,5 +229,10 @@ int main(int argc, char** argv)
         "= %.2f %% of a frame (goal: under 3 %% each); 40 sprites called directly: %.4f ms; ratio %.1f\n",
         g_PausedMs, 100 * g_PausedMs / kFrameMs, g_FlyingMs, 100 * g_FlyingMs / kFrameMs, g_FloorMs,
         g_FloorMs > 0 ? g_FlyingMs / g_FloorMs : 0.0);
+    std::printf(
+        "controller step (120 planets): %.4f ms = %.2f %% of a frame (goal: under 2 %%); plain distance "
+        "tests: %.5f ms; ratio %.0f\n",
+        g_StepMs, 100 * g_StepMs / kFrameMs, g_PlainStepMs,
+        g_PlainStepMs > 0 ? g_StepMs / g_PlainStepMs : 0.0);
     return 0;
 }
