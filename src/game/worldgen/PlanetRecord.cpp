@@ -11,6 +11,13 @@ const GameVar mass1 = InstanceVar("mass1");
 const GameVar tr = InstanceVar("tr");
 const GameVar tg = InstanceVar("tg");
 const GameVar tb = InstanceVar("tb");
+const GameVar fuel = InstanceVar("fuel");
+const GameVar hull = InstanceVar("hull");
+const GameVar oxygen = InstanceVar("oxygen");
+const GameVar resource = InstanceVar("resource");
+const GameVar scansound = InstanceVar("scansound");
+const GameVar cansound = InstanceVar("cansound");
+const GameVar landscore = InstanceVar("landscore");
 const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
 const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
 const VariableNameRecord& image_alpha = BuiltInVar("image_alpha");
@@ -33,4 +40,15 @@ void StorePlanetBody(CInstance* self, int argc, ScriptValue** args, double sprit
     Set(self, image_yscale, Get(self, image_xscale));
     Set(self, image_alpha, 1);
     Set(self, alarm, 1, 8);
+}
+
+void StoreGivenStocks(CInstance* self, int argc, ScriptValue** args, int oxygenArg, int hullArg)
+{
+    Var(self, fuel) = Argument(argc, args, 5);
+    Var(self, oxygen) = Argument(argc, args, oxygenArg);
+    Var(self, hull) = Argument(argc, args, hullArg);
+    Var(self, resource) = Argument(argc, args, 8);
+    Var(self, scansound) = UnitValue(1);
+    Var(self, cansound) = UnitValue(1);
+    Var(self, landscore) = UnitValue(0);
 }

@@ -10,3 +10,9 @@
 // 128 x planetsize.
 void StorePlanetBody(CInstance* self, int argc, ScriptValue** args, double planetsprite, double scaleFactor,
                      double mass1);
+
+// The stocks of the start planets and Planet X, stored as given (fuel is
+// argument 5, resource argument 8; the two scripts take oxygen and hull in
+// opposite argument places), with the one-shot sounds armed and nothing to
+// score for landing.
+void StoreGivenStocks(CInstance* self, int argc, ScriptValue** args, int oxygenArg, int hullArg);
