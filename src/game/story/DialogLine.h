@@ -52,9 +52,11 @@ bool SayAny(CInstance* self, CInstance* other, LineKind kind, const std::array<c
 }
 
 // The line of a script that chooses by a count kept in a global: the line
-// of its whole part, null when the count lies outside 0..N-1.
+// whose number equals the count, null when none does.
 template <size_t N> const char* LineByCount(const std::array<const char*, N>& lines, double count)
 {
-    if (std::isnan(count) || count < -g_MathEpsilon || count - double(N - 1) > g_MathEpsilon) return nullptr;
-    return lines[count < 0 ? 0 : size_t(count)];
+    const double nearest = std::round(count);
+    if (!(std::abs(count - nearest) <= g_MathEpsilon) || nearest < 0 || nearest > double(N - 1))
+        return nullptr;
+    return lines[size_t(nearest)];
 }

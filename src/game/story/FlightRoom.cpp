@@ -3,12 +3,13 @@
 #include <array>
 #include <cmath>
 
+#include "core/MathEpsilon.h"
 #include "game/ResourceIndex.h"
 
 int FlightRoom(double game)
 {
     static constexpr std::array rooms{res::gameA, res::gameB, res::gameC, res::gameD, res::gameZ};
-    const double flight = std::trunc(game);
-    if (!(flight >= 1 && flight <= double(rooms.size()))) return -1;
+    const double flight = std::round(game);
+    if (!(std::abs(game - flight) <= g_MathEpsilon) || flight < 1 || flight > double(rooms.size())) return -1;
     return rooms[size_t(flight) - 1];
 }
