@@ -1,7 +1,7 @@
 #include "game/control/FarCulling.h"
 
 #include "core/WithIterator.h"
-#include "game/control/ControllerCompare.h"
+#include "game/control/GameCompare.h"
 
 const int kFirstPassKinds[4] = {res::oSpawnComet, res::oSpawnAsteroidField, res::oBlackHole,
                                 res::oSpaceJunkHuge};
@@ -37,7 +37,7 @@ void WakeJunkNearSun(CInstance*& self, CInstance*& other)
     WithInstances(self, other, res::oLander,
                   [&]
                   {
-                      if (IsBelow(Real(Call(distance_to_object, self, other, res::oSun)), kSunReach))
+                      if (Below(Real(Call(distance_to_object, self, other, res::oSun)), kSunReach))
                           Call(instance_activate_object, self, other, res::oSpaceJunkHuge);
                   });
 }

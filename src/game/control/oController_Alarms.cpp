@@ -5,8 +5,8 @@
 
 #include "core/WithIterator.h"
 #include "game/GameUnit.h"
-#include "game/control/ControllerCompare.h"
 #include "game/control/FarCulling.h"
+#include "game/control/GameCompare.h"
 
 namespace
 {
@@ -79,7 +79,7 @@ void DestroyEvery(CInstance*& self, CInstance*& other, int object)
 // One colour channel eases toward its target while the two differ.
 void EaseChannel(CInstance* self, CInstance* other, int easeScript, GameVar current, GameVar target)
 {
-    if (!IsEqual(Real(Var(self, current)), Real(Var(self, target))))
+    if (!Equals(Real(Var(self, current)), Real(Var(self, target))))
         Run(easeScript, self, other, Var(self, current), Var(self, target), 20);
 }
 
@@ -91,30 +91,30 @@ void DestroyBiomeList(CInstance* self, CInstance* other, GameVar list)
 
 bool StockAtMostQuarter(CInstance* self, GameVar stock, GameVar maximum)
 {
-    return IsAtMost(Real(Var(self, stock)), Real(Var(self, maximum)) * kWarnFraction);
+    return AtMost(Real(Var(self, stock)), Real(Var(self, maximum)) * kWarnFraction);
 }
 
 void GiveFirstTimeWarnings(CInstance* self, CInstance* other)
 {
-    if (IsEqual(Real(Var(self, tuthull)), 1) && StockAtMostQuarter(self, hull, maxhull))
+    if (Equals(Real(Var(self, tuthull)), 1) && StockAtMostQuarter(self, hull, maxhull))
     {
         Run(res::DialogFirstLowHull, self, other);
         Run(res::PlayUI, self, other, res::sting_low_fuel);
         Var(self, tuthull) = ScriptValue::Real(0);
     }
-    if (IsEqual(Real(Var(self, tutfuel)), 1) && StockAtMostQuarter(self, fuel, maxfuel))
+    if (Equals(Real(Var(self, tutfuel)), 1) && StockAtMostQuarter(self, fuel, maxfuel))
     {
         Run(res::DialogFirstLowFuel, self, other);
         Run(res::PlayUI, self, other, res::sting_low_fuel);
         Var(self, tutfuel) = ScriptValue::Real(0);
     }
-    if (IsEqual(Real(Var(self, tutnofuel)), 1) && LanderExists(self, other) &&
-        IsAtMost(Real(Var(self, fuel)), Real(GetOf(res::oLander, fuelcost))))
+    if (Equals(Real(Var(self, tutnofuel)), 1) && LanderExists(self, other) &&
+        AtMost(Real(Var(self, fuel)), Real(GetOf(res::oLander, fuelcost))))
     {
         Run(res::DialogFirstNoFuel, self, other);
         Var(self, tutnofuel) = ScriptValue::Real(0);
     }
-    if (IsEqual(Real(Var(self, tutoxygen)), 1) && StockAtMostQuarter(self, oxygen, maxoxygen))
+    if (Equals(Real(Var(self, tutoxygen)), 1) && StockAtMostQuarter(self, oxygen, maxoxygen))
     {
         Run(res::DialogFirstLowOxygen, self, other);
         Run(res::PlayUI, self, other, res::sting_low_fuel);
@@ -124,7 +124,7 @@ void GiveFirstTimeWarnings(CInstance* self, CInstance* other)
 
 bool Paused(CInstance* self)
 {
-    return !IsEqual(Real(Var(self, paused)), 0);
+    return !Equals(Real(Var(self, paused)), 0);
 }
 
 // The end of a refill pulse window: closed on every lander, or tried again
@@ -155,13 +155,13 @@ void StopIfPlaying(CInstance* self, CInstance* other, const FunctionNameRecord& 
 
 void qbl_Object_oController_Alarm_0(CInstance* self, CInstance* other)
 {
-    if (!IsAbove(Real(Var(self, doomed)), 0))
+    if (!Above(Real(Var(self, doomed)), 0))
     {
         Set(self, alarm, 30, 0);
         return;
     }
     Run(res::FadeToBlack, self, other);
-    if (IsEqual(Real(Var(self, doomed)), kDoomedByOxygen) && IsAbove(Real(Var(self, oxygen)), 0))
+    if (Equals(Real(Var(self, doomed)), kDoomedByOxygen) && Above(Real(Var(self, oxygen)), 0))
     {
         Var(self, fadeAlpha) = ScriptValue::Real(0);
         Var(self, doomed) = ScriptValue::Real(0);
@@ -190,21 +190,21 @@ void qbl_Object_oController_Alarm_2(CInstance* self, CInstance* other)
 
 void qbl_Object_oController_Alarm_3(CInstance* self, CInstance* other)
 {
-    if (!IsEqual(Real(Var(self, res_completed)), 1)) return;
+    if (!Equals(Real(Var(self, res_completed)), 1)) return;
     Run(res::FadeToEnding, self, other);
     Set(self, alarm, 1, 3);
 }
 
 void qbl_Object_oController_Alarm_4(CInstance* self, CInstance* other)
 {
-    if (IsAtMost(Real(Global(game)), 3))
+    if (AtMost(Real(Global(game)), 3))
     {
         DestroyBiomeList(self, other, ResourcePlanetsCold);
         DestroyBiomeList(self, other, ResourcePlanetsHot);
     }
     Var(self, fadeOK) = ScriptValue::Real(1);
-    if (!Paused(self) && IsAbove(Real(Var(self, hull)), 0)) GiveFirstTimeWarnings(self, other);
-    if (IsAbove(Real(Global(threat)), 0)) Global(hostile) = ScriptValue::Real(1);
+    if (!Paused(self) && Above(Real(Var(self, hull)), 0)) GiveFirstTimeWarnings(self, other);
+    if (Above(Real(Global(threat)), 0)) Global(hostile) = ScriptValue::Real(1);
     if (!Paused(self))
     {
         DeactivateKinds(self, other, kFirstPassKinds);
@@ -237,7 +237,7 @@ void qbl_Object_oController_Alarm_7(CInstance* self, CInstance*)
 
 void qbl_Object_oController_Alarm_8(CInstance* self, CInstance* other)
 {
-    if (LanderExists(self, other) && IsEqual(Real(GetOf(res::oLander, landed)), 0))
+    if (LanderExists(self, other) && Equals(Real(GetOf(res::oLander, landed)), 0))
         StartNextSong(self, other);
     else
         Set(self, alarm, 20, 8);
@@ -245,7 +245,7 @@ void qbl_Object_oController_Alarm_8(CInstance* self, CInstance* other)
 
 void qbl_Object_oController_Alarm_9(CInstance* self, CInstance* other)
 {
-    if (Int(Get(self, room)) == res::gameZ && IsAbove(Real(Var(self, Zdialog)), 0))
+    if (Int(Get(self, room)) == res::gameZ && Above(Real(Var(self, Zdialog)), 0))
     {
         switch (Int(Var(self, Zdialog)))
         {
@@ -275,7 +275,7 @@ void qbl_Object_oController_Alarm_10(CInstance* self, CInstance* other)
 
 void qbl_Object_oController_Alarm_11(CInstance* self, CInstance* other)
 {
-    if (IsEqual(Real(Call(audio_system, self, other)), 1))
+    if (Equals(Real(Call(audio_system, self, other)), 1))
         StopIfPlaying(self, other, audio_is_playing, audio_stop_sound);
     else
         StopIfPlaying(self, other, sound_isplaying, sound_stop);

@@ -4,8 +4,8 @@
 
 #include "core/WithIterator.h"
 #include "game/GameUnit.h"
-#include "game/control/ControllerCompare.h"
 #include "game/control/ControllerDisplay.h"
+#include "game/control/GameCompare.h"
 
 namespace
 {
@@ -51,7 +51,7 @@ struct ViewBounds
 
     bool Contains(double px, double py) const
     {
-        return IsAtLeast(px, left) && IsAtMost(px, right) && IsAtLeast(py, top) && IsAtMost(py, bottom);
+        return AtLeast(px, left) && AtMost(px, right) && AtLeast(py, top) && AtMost(py, bottom);
     }
 };
 
@@ -64,9 +64,9 @@ ViewBounds ViewOf(CInstance* self)
 
 int IndicatorOf(double kind)
 {
-    if (IsEqual(kind, 0)) return res::sIndicator;
-    if (IsAbove(kind, 0)) return res::sIndicatorResource;
-    if (IsEqual(kind, -2) || IsEqual(kind, -3)) return res::sIndicatorAlien;
+    if (Equals(kind, 0)) return res::sIndicator;
+    if (Above(kind, 0)) return res::sIndicatorResource;
+    if (Equals(kind, -2) || Equals(kind, -3)) return res::sIndicatorAlien;
     return kNoIndicator;
 }
 
@@ -77,8 +77,8 @@ void PlanetIndicators(CInstance*& self, CInstance*& other)
     WithInstances(self, other, res::oPlanetParent,
                   [&]
                   {
-                      if (!IsAbove(Real(Var(self, landscore)), 0) ||
-                          !IsBelow(Real(Var(self, landdist)), threshold))
+                      if (!Above(Real(Var(self, landscore)), 0) ||
+                          !Below(Real(Var(self, landdist)), threshold))
                           return;
                       if (view.Contains(Real(Get(self, x)), Real(Get(self, y)))) return;
                       const int sprite = IndicatorOf(Real(Var(self, resource)));
@@ -101,7 +101,7 @@ void LandedReadout(CInstance* self, CInstance* other)
     const double py = Real(GetOf(target, y));
     const double q = Real(GetOf(target, quantity));
     const double kind = Real(GetOf(target, resource));
-    if (IsAtLeast(kind, 1) && IsBelow(kind, kColony))
+    if (AtLeast(kind, 1) && Below(kind, kColony))
     {
         Call(draw_set_font, self, other, res::FontQuestrial);
         Call(draw_set_halign, self, other, kAlignCentre);
@@ -112,7 +112,7 @@ void LandedReadout(CInstance* self, CInstance* other)
         Call(draw_text, self, other, px, py - 47, "Harvesting:");
         Call(draw_text, self, other, px, py, "Planet Health:");
     }
-    else if (IsEqual(kind, kColony))
+    else if (Equals(kind, kColony))
     {
         Call(draw_set_font, self, other, res::FontQuestrial);
         Call(draw_set_halign, self, other, kAlignCentre);
@@ -126,9 +126,9 @@ void LandedReadout(CInstance* self, CInstance* other)
 
 void qbl_Object_oController_Draw_0(CInstance* self, CInstance* other)
 {
-    if (IsEqual(Real(Var(self, uivisible)), 0)) return;
+    if (Equals(Real(Var(self, uivisible)), 0)) return;
     if (!LanderExists(self, other)) return;
     PlanetIndicators(self, other);
     if (!LanderExists(self, other)) return;
-    if (IsEqual(Real(GetOf(res::oLander, landed)), 1)) LandedReadout(self, other);
+    if (Equals(Real(GetOf(res::oLander, landed)), 1)) LandedReadout(self, other);
 }

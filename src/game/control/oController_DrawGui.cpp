@@ -4,8 +4,8 @@
 // While paused the pause overlay stands in for all of it.
 
 #include "game/GameUnit.h"
-#include "game/control/ControllerCompare.h"
 #include "game/control/ControllerDisplay.h"
+#include "game/control/GameCompare.h"
 
 namespace
 {
@@ -111,12 +111,12 @@ void BlackCover(CInstance* self, CInstance* other, const ScriptValue& alpha, con
 
 void EdgeWarnings(CInstance* self, CInstance* other, const DisplayMeasures& m)
 {
-    if (IsEqual(LanderNumber(edgewarn_n), 1)) Call(draw_sprite, self, other, res::sWarningS, 0, 0, 0);
-    if (IsEqual(LanderNumber(edgewarn_e), 1))
+    if (Equals(LanderNumber(edgewarn_n), 1)) Call(draw_sprite, self, other, res::sWarningS, 0, 0, 0);
+    if (Equals(LanderNumber(edgewarn_e), 1))
         Call(draw_sprite_ext, self, other, res::sWarningV, 0, m.W, 0, -1, 1, 0, kWhite, 1);
-    if (IsEqual(LanderNumber(edgewarn_s), 1))
+    if (Equals(LanderNumber(edgewarn_s), 1))
         Call(draw_sprite_ext, self, other, res::sWarningS, 0, 0, m.H, 1, -1, 0, kWhite, 1);
-    if (IsEqual(LanderNumber(edgewarn_w), 1)) Call(draw_sprite, self, other, res::sWarningV, 0, 0, 0);
+    if (Equals(LanderNumber(edgewarn_w), 1)) Call(draw_sprite, self, other, res::sWarningV, 0, 0, 0);
 }
 
 // Cells drawn of a gauge: none below the empty mark, then one more for each
@@ -126,7 +126,7 @@ int CellsShown(double stock, double maximum, bool empty)
     if (empty) return 0;
     int shown = 1;
     for (int k = 2; k <= kCells; ++k)
-        if (IsAtLeast(stock, maximum * 0.2 * (k - 1))) shown = k;
+        if (AtLeast(stock, maximum * 0.2 * (k - 1))) shown = k;
     return shown;
 }
 
@@ -139,9 +139,9 @@ void Gauges(CInstance* self, CInstance* other, const DisplayMeasures& m)
 
     const double fuelHeld = Number(self, fuel);
     const int fuelCells =
-        CellsShown(fuelHeld, Number(self, maxfuel), IsBelow(fuelHeld, LanderNumber(fuelcost)));
+        CellsShown(fuelHeld, Number(self, maxfuel), Below(fuelHeld, LanderNumber(fuelcost)));
     const double oxygenHeld = Number(self, oxygen);
-    const int oxygenCells = CellsShown(oxygenHeld, Number(self, maxoxygen), !IsAbove(oxygenHeld, 0));
+    const int oxygenCells = CellsShown(oxygenHeld, Number(self, maxoxygen), !Above(oxygenHeld, 0));
     const double cellY = Number(self, barPosY);
     for (int k = 0; k < kCells; ++k)
         if (k < fuelCells)
@@ -150,10 +150,10 @@ void Gauges(CInstance* self, CInstance* other, const DisplayMeasures& m)
         if (k < oxygenCells)
             DrawScaled(self, other, Var(self, cellGraphic), 0, m.W - (58 + kCellPitch * k) * r, cellY, one);
 
-    if (IsAbove(Number(self, fuelalpha), 0))
+    if (Above(Number(self, fuelalpha), 0))
         DrawScaled(self, other, Var(self, pulseGraphic), 1, 40 * r, Number(self, boxPosY),
                    Var(self, fuelalpha));
-    if (IsAbove(Number(self, o2alpha), 0))
+    if (Above(Number(self, o2alpha), 0))
         DrawScaled(self, other, Var(self, pulseGraphic), 1, m.W - 126 * r, Number(self, boxPosY),
                    Var(self, o2alpha));
 }
@@ -178,24 +178,24 @@ void ScoreAndCaptions(CInstance* self, CInstance* other, const DisplayMeasures& 
 
 void AdvanceCompassGlow(CInstance* self)
 {
-    if (IsEqual(Number(self, compassFade), 0))
+    if (Equals(Number(self, compassFade), 0))
     {
-        if (IsBelow(Number(self, compassAlpha), 1))
+        if (Below(Number(self, compassAlpha), 1))
             Var(self, compassAlpha) += 0.05;
         else
             Var(self, compassFade) = ScriptValue::Real(1);
     }
-    if (IsEqual(Number(self, compassFade), 1))
+    if (Equals(Number(self, compassFade), 1))
     {
-        if (IsAbove(Number(self, compassAlpha), 0.025)) Var(self, compassAlpha) -= 0.005;
-        if (IsBelow(Number(self, compassAlpha), 0.05)) Var(self, tutcompass2) = ScriptValue::Real(0);
+        if (Above(Number(self, compassAlpha), 0.025)) Var(self, compassAlpha) -= 0.005;
+        if (Below(Number(self, compassAlpha), 0.05)) Var(self, tutcompass2) = ScriptValue::Real(0);
     }
 }
 
 void Compass(CInstance* self, CInstance* other, const DisplayMeasures& m)
 {
     const double r = m.r;
-    if (IsEqual(Number(self, tutcompass), 1))
+    if (Equals(Number(self, tutcompass), 1))
     {
         Call(draw_sprite_stretched, self, other, res::sIndicatorX, 1, m.W * 0.5 - 37.5 * r, m.H - 68 * r,
              75 * r, 37 * r);
@@ -203,7 +203,7 @@ void Compass(CInstance* self, CInstance* other, const DisplayMeasures& m)
             Call(draw_sprite_ext, self, other, res::sIndicatorArrow, 1, m.W * 0.5, m.H - 31 * r, 0.27 * r,
                  0.27 * r, GetOf(res::oLander, dirx), kWhite, 1);
     }
-    if (IsEqual(Number(self, tutcompass2), 1))
+    if (Equals(Number(self, tutcompass2), 1))
     {
         AdvanceCompassGlow(self);
         SetAlpha(self, other, Var(self, compassAlpha));
@@ -215,8 +215,8 @@ void Compass(CInstance* self, CInstance* other, const DisplayMeasures& m)
 
 void ControlHints(CInstance* self, CInstance* other, const DisplayMeasures& m)
 {
-    if (!IsEqual(Number(self, tutcontrols), 1) || Display_OnPhone(self)) return;
-    if (IsBelow(Number(self, controlsAlpha), 1)) Var(self, controlsAlpha) += 0.05;
+    if (!Equals(Number(self, tutcontrols), 1) || Display_OnPhone(self)) return;
+    if (Below(Number(self, controlsAlpha), 1)) Var(self, controlsAlpha) += 0.05;
     SetAlpha(self, other, Var(self, controlsAlpha));
     Call(draw_sprite, self, other, res::sControlsLeft, 0, 25, m.H - 75 * m.r);
     Call(draw_sprite, self, other, res::sControlsRight, 0, m.W - 25 * m.r, m.H - 75 * m.r);
@@ -225,7 +225,7 @@ void ControlHints(CInstance* self, CInstance* other, const DisplayMeasures& m)
 
 void TouchPair(CInstance* self, CInstance* other, const DisplayMeasures& m, double zoneX)
 {
-    const bool reversed = IsEqual(Real(Global(flipped)), 1);
+    const bool reversed = Equals(Real(Global(flipped)), 1);
     const double scale = Number(self, tutScale) * 0.45;
     const double thrustX = reversed ? m.SW * 0.15 : m.SW * 0.85;
     const double rotateX = reversed ? m.SW - zoneX : zoneX;
@@ -240,16 +240,16 @@ void TouchControls(CInstance* self, CInstance* other, const DisplayMeasures& m)
 {
     if (!Display_OnPhone(self)) return;
     const double zoneX = LanderNumber(hitWidth) * m.SW;
-    if (IsEqual(Number(self, tutcontrols), 1))
+    if (Equals(Number(self, tutcontrols), 1))
     {
-        if (IsBelow(Number(self, controlsAlpha), 1)) Var(self, controlsAlpha) += 0.01;
+        if (Below(Number(self, controlsAlpha), 1)) Var(self, controlsAlpha) += 0.01;
         TouchPair(self, other, m, zoneX);
     }
-    if (IsEqual(Number(self, tutcontrols), 0) &&
-        IsAtLeast(Number(self, controlsAlpha), Number(self, controlsAlphaMax)))
+    if (Equals(Number(self, tutcontrols), 0) &&
+        AtLeast(Number(self, controlsAlpha), Number(self, controlsAlphaMax)))
         Var(self, controlsAlpha) -= 0.01;
     TouchPair(self, other, m, zoneX);
-    const bool reversed = IsEqual(Real(Global(flipped)), 1);
+    const bool reversed = Equals(Real(Global(flipped)), 1);
     const double scale = Number(self, tutScale) * 0.5;
     Call(draw_sprite_ext, self, other, res::sTouchDivider, 0, reversed ? m.SW - zoneX : zoneX, m.SH, scale,
          scale, 0, kWhite, 1);
@@ -263,7 +263,7 @@ void InFlight(CInstance* self, CInstance* other, const DisplayMeasures& m)
     Compass(self, other, m);
     ControlHints(self, other, m);
     TouchControls(self, other, m);
-    if (IsAbove(Number(self, introAlpha), 0)) BlackCover(self, other, Var(self, introAlpha), m);
+    if (Above(Number(self, introAlpha), 0)) BlackCover(self, other, Var(self, introAlpha), m);
 }
 
 } // namespace
@@ -282,16 +282,16 @@ bool Display_OnPhone(CInstance* self)
 
 void qbl_Object_oController_Draw_64(CInstance* self, CInstance* other)
 {
-    if (IsEqual(Number(self, uivisible), 0)) return;
+    if (Equals(Number(self, uivisible), 0)) return;
     const DisplayMeasures m = Display_Measures(self);
-    if (!IsEqual(Number(self, paused), 0))
+    if (!Equals(Number(self, paused), 0))
     {
         PauseOverlay_Draw(self, other, m);
     }
     else
     {
         if (LanderExists(self, other)) InFlight(self, other, m);
-        if (IsAbove(Number(self, fadeAlpha), 0)) BlackCover(self, other, Var(self, fadeAlpha), m);
+        if (Above(Number(self, fadeAlpha), 0)) BlackCover(self, other, Var(self, fadeAlpha), m);
     }
     Call(draw_set_colour, self, other, kWhite);
 }

@@ -3,9 +3,9 @@
 // jumping to the ending, and the touch menu of the phone builds.
 
 #include "game/GameUnit.h"
-#include "game/control/ControllerCompare.h"
 #include "game/control/ControllerDisplay.h"
 #include "game/control/FarCulling.h"
+#include "game/control/GameCompare.h"
 
 namespace
 {
@@ -46,7 +46,7 @@ constexpr int kRightKey = 39;
 
 bool Is(CInstance* self, GameVar variable, double value)
 {
-    return IsEqual(Real(Var(self, variable)), value);
+    return Equals(Real(Var(self, variable)), value);
 }
 
 void SelectSound(CInstance* self, CInstance* other)
@@ -59,7 +59,7 @@ void SelectSound(CInstance* self, CInstance* other)
 bool SkipWaitAfterClearedFlight(CInstance* self)
 {
     if (!Is(self, res_completed, 1)) return false;
-    if (IsEqual(Real(Get(self, alarm, 11)), -1))
+    if (Equals(Real(Get(self, alarm, 11)), -1))
     {
         Set(self, alarm, 10, 3);
         Set(self, alarm, 250, 11);
@@ -80,7 +80,7 @@ enum class AbandonOnResume
 
 void Pause(CInstance* self, CInstance* other, IntroTest intro)
 {
-    if (intro == IntroTest::Honour && IsAbove(Real(Var(self, introAlpha)), kIntroCoverLimit)) return;
+    if (intro == IntroTest::Honour && Above(Real(Var(self, introAlpha)), kIntroCoverLimit)) return;
     SelectSound(self, other);
     Call(instance_deactivate_all, self, other, true);
     Run(res::StopLoops, self, other);
@@ -131,7 +131,7 @@ bool PhoneMenuOpen(CInstance* self)
 
 bool AbortQuestionAnswerable(CInstance* self)
 {
-    return Display_OnPhone(self) && !Is(self, abandon, 0) && IsAtMost(Real(Var(self, clickCount)), 0);
+    return Display_OnPhone(self) && !Is(self, abandon, 0) && AtMost(Real(Var(self, clickCount)), 0);
 }
 
 // The three touch zones of the flying keys in one layout, as fractions of the
@@ -223,7 +223,7 @@ void qbl_Object_oController_KeyPress_80(CInstance* self, CInstance* other)
 {
     if (!PhoneMenuOpen(self)) return;
     SelectSound(self, other);
-    if (IsEqual(Real(Global(hideControls)), 0))
+    if (Equals(Real(Global(hideControls)), 0))
     {
         Var(self, strHideControls) = ScriptValue::String(" No");
         Global(hideControls) = ScriptValue::Real(1);
@@ -243,7 +243,7 @@ void qbl_Object_oController_KeyPress_74(CInstance* self, CInstance* other)
 {
     if (!PhoneMenuOpen(self)) return;
     SelectSound(self, other);
-    RebuildTouchZones(self, other, IsEqual(Real(Global(flipped)), 0) ? kReversed : kNormal);
+    RebuildTouchZones(self, other, Equals(Real(Global(flipped)), 0) ? kReversed : kNormal);
     SaveControlSetting(self, other, "flipped", flipped);
 }
 

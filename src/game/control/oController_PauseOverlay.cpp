@@ -9,8 +9,8 @@
 #include "core/ScriptArray.h"
 
 #include "game/GameUnit.h"
-#include "game/control/ControllerCompare.h"
 #include "game/control/ControllerDisplay.h"
+#include "game/control/GameCompare.h"
 
 namespace
 {
@@ -106,16 +106,16 @@ std::string Tally(CInstance* self, CInstance* other, const char* caption, GameVa
 
 void ChooseRowFont(CInstance* self, CInstance* other, const DisplayMeasures& m)
 {
-    if (IsEqual(Real(Global(retina)), 0))
+    if (Equals(Real(Global(retina)), 0))
     {
-        if (IsEqual(Real(Global(smallPhone)), 0))
+        if (Equals(Real(Global(smallPhone)), 0))
             Call(draw_set_font, self, other, res::FontQuestrial);
-        else if (IsEqual(Real(Global(smallPhone)), 1))
+        else if (Equals(Real(Global(smallPhone)), 1))
             Call(draw_set_font, self, other, res::FontQuestrialMedium);
     }
-    else if (IsAtLeast(m.SH, 1900))
+    else if (AtLeast(m.SH, 1900))
         Call(draw_set_font, self, other, res::FontQuestrialLarge);
-    else if (IsEqual(Real(Global(desktop)), 1))
+    else if (Equals(Real(Global(desktop)), 1))
         Call(draw_set_font, self, other, res::FontQuestrialMedium);
     else
         Call(draw_set_font, self, other, res::FontQuestrialRetina);
@@ -137,7 +137,7 @@ void InventoryPanel(CInstance* self, CInstance* other, const DisplayMeasures& m)
     const double r = m.r;
     Run(res::ChooseFontQuestrialMedium, self, other);
     const char* caption =
-        IsAtLeast(m.SW, 550) ? "COLLECTED TERRAFORMING RESOURCES: (" : "TERRAFORMING RESOURCES: (";
+        AtLeast(m.SW, 550) ? "COLLECTED TERRAFORMING RESOURCES: (" : "TERRAFORMING RESOURCES: (";
     DrawText(self, other, m.W * 0.5, 16 * r, Tally(self, other, caption, resources, total));
     DrawText(self, other, m.W * 0.5, 45 * r,
              Tally(self, other, "Human Colonies Rescued: (", humans, colonytotal));
@@ -148,10 +148,10 @@ void InventoryPanel(CInstance* self, CInstance* other, const DisplayMeasures& m)
     const double pitch = Number(self, invspace);
     const double top = Number(self, invbegin);
     Var(self, i) = ScriptValue::Real(0);
-    while (IsAtMost(Number(self, i), half))
+    while (AtMost(Number(self, i), half))
         InventoryRow(self, other, m, 0, top + pitch * Number(self, i) * r);
     Var(self, i) = ScriptValue::Real(half + 1);
-    while (IsAtMost(Number(self, i), Real(Global(total))))
+    while (AtMost(Number(self, i), Real(Global(total))))
         InventoryRow(self, other, m, m.W * 0.5, top + pitch * r * (Number(self, i) - half - 1));
 }
 
@@ -174,11 +174,11 @@ void AbortButton(CInstance* self, CInstance* other, const DisplayMeasures& m)
 void TouchMenu(CInstance* self, CInstance* other, const DisplayMeasures& m)
 {
     const double r = m.r;
-    if (IsAbove(Number(self, clickCount), 0)) Var(self, clickCount) -= 1;
+    if (Above(Number(self, clickCount), 0)) Var(self, clickCount) -= 1;
     Call(draw_sprite_ext, self, other, res::sArrow, 0, 50 * r, 60 * r, 0.38 * r, 0.38 * r, 0, kWhite, 1);
     const double optionRow = Number(self, optionsY) + Number(self, modY);
     const double abortRow = Number(self, abortY);
-    if (IsEqual(Number(self, abandon), 0))
+    if (Equals(Number(self, abandon), 0))
     {
         Run(res::ChooseFontQuestrialMedium, self, other);
         DrawText(self, other, m.SW * 0.8, optionRow, Text(self, other, Var(self, strControls)));
@@ -191,7 +191,7 @@ void TouchMenu(CInstance* self, CInstance* other, const DisplayMeasures& m)
         DrawText(self, other, m.SW * 0.8, optionRow - 80 * r, std::string("SHOW CONTROLS:"));
         AbortButton(self, other, m);
     }
-    if (IsEqual(Number(self, abandon), 1))
+    if (Equals(Number(self, abandon), 1))
     {
         Align(self, other, kAlignCentre);
         Call(draw_set_colour, self, other, Var(self, col2));
@@ -218,7 +218,7 @@ void PauseOverlay_Draw(CInstance* self, CInstance* other, const DisplayMeasures&
         Run(res::ChooseFontMichroma, self, other);
         DrawText(self, other, m.W * 0.5, m.H - 44 * m.r, std::string("PAUSED"));
     }
-    if (IsEqual(Number(self, showinv), 1)) InventoryPanel(self, other, m);
+    if (Equals(Number(self, showinv), 1)) InventoryPanel(self, other, m);
     if (phone)
         TouchMenu(self, other, m);
     else

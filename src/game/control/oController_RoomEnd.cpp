@@ -1,13 +1,14 @@
 // The end of a flight room: frees the biome lists the controller's creation
-// made on the generated flights X and Z, where the housekeeping alarm never
-// does (it frees them on flights A to C only), so that no start or restart of
-// a generated flight leaves two lists behind.
+// made whenever the housekeeping alarm has not: it never does on the
+// generated flights X and Z, and on flights A to C not before its first run
+// 120 steps in, so that no start, restart or early exit of a flight leaves
+// two lists behind. A list the alarm has freed no longer exists here, as no
+// other list is made during a flight.
 
-#include "game/control/GameCompare.h"
+#include "game/GameUnit.h"
 
 namespace
 {
-const GameVar game = GlobalVar("game");
 const GameVar ResourcePlanetsHot = InstanceVar("ResourcePlanetsHot");
 const GameVar ResourcePlanetsCold = InstanceVar("ResourcePlanetsCold");
 const FunctionNameRecord& ds_exists = BuiltIn("ds_exists");
@@ -17,7 +18,6 @@ constexpr int kDsTypeList = 2;
 
 void qbl_Object_oController_Other_5(CInstance* self, CInstance* other)
 {
-    if (AtMost(Real(Global(game)), 3)) return;
     for (GameVar list : {ResourcePlanetsHot, ResourcePlanetsCold})
     {
         const ScriptValue& handle = Var(self, list);
