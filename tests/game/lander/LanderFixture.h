@@ -24,6 +24,7 @@ class LanderFixture : public gametest::GameHarness
         SetGlobal("mute", 1.0);
         SetGlobal("game", 1.0);
         controller = Place(res::oController, 16, 16);
+        ClearControllersLander();
         for (const char* stock : {"fuel", "oxygen", "hull", "maxhull"})
             SetVar(controller, stock, 250);
         for (const char* zeroed : {"shake", "doomed", "res_completed", "turbo", "scorealpha", "tutedge",
@@ -35,6 +36,18 @@ class LanderFixture : public gametest::GameHarness
         SetVar(controller, "starty", kStartY);
         SetVar(controller, "screen_width", 1920);
         SetVar(controller, "screen_height", 1080);
+    }
+
+    // The controller's creation starts the flight with a lander at its own
+    // start; the tests place theirs, so that one and the camera target its
+    // end leaves behind go, and the camera follows the lander again.
+    void ClearControllersLander()
+    {
+        for (int made : {res::oLander, res::oCamtarg})
+            for (CInstance* instance : Instances(made))
+                CallBuiltIn("instance_destroy", {}, instance, instance);
+        SetVar(controller, "camtarg", res::oLander);
+        Steps(1);
     }
 
     // An instance made as the game makes it (its Create runs).

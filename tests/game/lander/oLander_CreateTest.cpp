@@ -121,7 +121,10 @@ TEST_F(LanderCreateTest, NearestPlanetOrNoneAndTheCameraTargetLeftBehind)
     CInstance* near = PlaceLander();
     EXPECT_EQ(GetVar(near, "nearest"), planet->id);
     EXPECT_EQ(GetVar(near, "nearestbody"), planet->id);
-    EXPECT_NEAR(GetVar(near, "distnear"), 1000 - 128 - 29 * 0.45, 2);
+    // The gap between the two outlines: the lander's drawn hull decides how
+    // far its box reaches below it.
+    EXPECT_NEAR(GetVar(near, "distnear"), planet->bbox_top - near->bbox_bottom, 1);
+    EXPECT_LT(GetVar(near, "distnear"), 1000 - 128);
 }
 
 } // namespace

@@ -110,6 +110,8 @@ TEST_F(LanderKeyboardTest, TurningPaysAPuffAndDoesNothingWhenLandedOrCleared)
 TEST_F(LanderKeyboardTest, LeavingTheRoomDoomsTheFlightAndClosesDialogs)
 {
     CInstance* lander = PlaceLander();
+    // A text box shows the line a dialog script left in the game's line list.
+    ::Global(GlobalVar("str_")).ElementForWrite(0) = UnitValue("A line on screen.");
     Place(res::oTextbox, 0, 0);
     lander->x = -500;
     lander->bboxDirty = true;
