@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "tests/game/support/PausedController.h"
 #include "tests/game/support/PlanetHarness.h"
 
 namespace
@@ -64,7 +65,9 @@ TEST_F(GravityBodyTest, PullsOnlyWithinReachOfTheScaledBody)
 
 TEST_F(GravityBodyTest, SwitchesEveryElevenSteps)
 {
-    CInstance* lander = LanderAt(100);
+    gametest::AddPausedController();
+    CInstance* lander = gametest::ControllersLander();
+    PlaceLander(lander, 100);
     Steps(1);
     EXPECT_EQ(Number(planet_, "mass"), 5906.25);
     PlaceLander(lander, 3000);
@@ -135,7 +138,7 @@ class SpaceJunkTest : public GravityBodyTest
 
 TEST_F(SpaceJunkTest, UnseenJunkVanishesSilently)
 {
-    CInstance* controller = Create(res::oController, 0, 0);
+    CInstance* controller = gametest::AddPausedController();
     Var(controller, InstanceVar("shake")) = ScriptValue::Real(0.4);
     Junk(0);
     Steps(1);
@@ -151,7 +154,7 @@ TEST_F(SpaceJunkTest, SeenJunkBreaksIntoDebrisAndShakesTheScreenOnce)
     {
         double shakeBefore, shakeAfter;
     } cases[] = {{0, 0.5}, {0.4, 0.9}, {0.5, 0.5}, {3, 3}};
-    CInstance* controller = Create(res::oController, 0, 0);
+    CInstance* controller = gametest::AddPausedController();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.shakeBefore);

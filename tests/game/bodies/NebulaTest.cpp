@@ -1,6 +1,7 @@
 // The clouds' own events: parallax with the lander in a flight, drifting
 // and wrapping on the title menu.
 
+#include "tests/game/support/PausedController.h"
 #include "tests/game/support/PlanetHarness.h"
 
 namespace
@@ -25,7 +26,10 @@ TEST_F(NebulaTest, CloudsFollowAFractionOfTheLandersOffset)
         Var(cloud, InstanceVar("dist")) = ScriptValue::Real(dist);
         clouds.push_back(cloud);
     }
-    CInstance* lander = Create(res::oLander, 15000, 30000);
+    gametest::AddPausedController();
+    CInstance* lander = gametest::ControllersLander();
+    Set(lander, xVar, 15000);
+    Set(lander, yVar, 30000);
     Steps(2);
     for (CInstance* cloud : clouds)
     {

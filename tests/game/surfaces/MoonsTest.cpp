@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "tests/game/support/PausedController.h"
 #include "tests/game/surfaces/SurfaceHarness.h"
 
 void qbl_Object_oMoon_Alarm_1(CInstance* self, CInstance* other);
@@ -129,7 +130,7 @@ TEST_F(MoonsTest, FatalHitsInViewRaiseTheShakeOnlyWhileItIsBelowTheirAmount)
         {qbl_Object_oMoon_Collision_229, res::oPlanet, 1, 6, 6, true},
         {qbl_Object_oMoon_Collision_229, res::oPlanet, 0, 5, 5, true},
     };
-    CInstance* controller = Create(0, 0, res::oController);
+    CInstance* controller = gametest::AddPausedController();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.hitter << " " << c.visible << " " << c.shakeBefore);
@@ -165,7 +166,7 @@ TEST_F(MoonsTest, KnocksAndCometsNeedTheMoonInView)
         {qbl_Object_oMoon_Collision_220, res::oComet, 1, 1, false, true, false, 6.4},
         {qbl_Object_oMoon_Collision_220, res::oComet, 0, 1, false, false, false, 0.4},
     };
-    CInstance* controller = Create(0, 0, res::oController);
+    CInstance* controller = gametest::AddPausedController();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.hitter << " " << c.visible << " " << c.canhit);
@@ -196,7 +197,10 @@ TEST_F(MoonsTest, TheLanderKnocksAMoonLooseForTwentyStepsWithDebris)
     CInstance* moon = Create(1000, 1000, res::oMoonPurple);
     SetField(moon, "untouched", 1);
     SetField(moon, "canhit", 1);
-    CInstance* lander = Create(400, 1000, res::oLander);
+    gametest::AddPausedController();
+    CInstance* lander = gametest::ControllersLander();
+    Set(lander, BuiltInVar("x"), 400);
+    Set(lander, BuiltInVar("y"), 1000);
     Set(lander, BuiltInVar("speed"), 3);
     qbl_Object_oMoon_Collision_15(moon, lander);
     EXPECT_EQ(Field(moon, "untouched"), 0);
