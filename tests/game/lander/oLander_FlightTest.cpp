@@ -10,9 +10,10 @@ class LanderFlightTest : public gametest::GameHarness
 {
 };
 
-// Waits for the in-flight controller's Create and Step (which create the
-// lander and set the stocks and start values) and for the planets' set-up
-// (the start planet's spawner, PlanetInitBase and the gravity bodies' masses).
+// Waits for the start planet's spawner (oPlanetSpawnBase's Create, which
+// makes the home planet through PlanetInitBase): without it the room holds no
+// planet, so the ship falls nowhere and never lands. The controller, the
+// lander and the planets' own units are all real already.
 TEST_F(LanderFlightTest, DISABLED_WithoutInputTheShipComesToRestOnTheStartPlanet)
 {
     Start();
