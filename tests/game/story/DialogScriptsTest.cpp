@@ -117,6 +117,8 @@ TEST_F(DialogScriptsTest, EachKindAgainstAnOpenBox)
         const int openId = Create(res::oTextbox)->id;
         SetLine(opening.c_str());
         Say(c.script, lander);
+        // The lander's own step reuses its `a`: read the kept box id first.
+        const double keptBox = Number(lander, "a");
         Steps(1);
         const auto boxes = Instances(res::oTextbox);
         const bool oldStays =
@@ -133,7 +135,7 @@ TEST_F(DialogScriptsTest, EachKindAgainstAnOpenBox)
             EXPECT_TRUE(Says(c, CurrentLine())) << CurrentLine();
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_FALSE(oldStays);
-            EXPECT_EQ(Number(lander, "a"), boxes[0]->id);
+            EXPECT_EQ(keptBox, boxes[0]->id);
             break;
         case Kind::Unconditional:
             EXPECT_TRUE(Says(c, CurrentLine())) << CurrentLine();

@@ -43,7 +43,36 @@ class StoryHarness : public gametest::GameHarness
         ::Global(GlobalVar("str_")).ElementForWrite(0) = UnitValue(text);
     }
 
-    CInstance* CreateLander() { return Create(res::oLander, 100, 100); }
+    // A lander lives only beside a controller with stocks left (an empty
+    // hull blows it up), as in every flight room; the first lander brings a
+    // quiet controller along. It rests in the room's middle, since leaving
+    // the room ends the flight and takes the text boxes with it.
+    CInstance* CreateLander()
+    {
+        if (Instances(res::oController).empty()) AddQuietController();
+        // Its creation puts it at the flight's start, far outside this room.
+        CInstance* lander = Create(res::oLander);
+        Set(lander, BuiltInVar("x"), 370);
+        Set(lander, BuiltInVar("y"), 310);
+        Set(lander, BuiltInVar("speed"), 0);
+        return lander;
+    }
+
+    // A controller of the first flight whose alarms are cleared and whose tutorial hints are off,
+    // so that none of the flight's own lines or events run; the lander its
+    // creation makes is removed, leaving the test's landers the only ones.
+    void AddQuietController()
+    {
+        // The menu picks a flight before any controller is made.
+        SetGlobal("game", 1);
+        CInstance* controller = Create(res::oController);
+        for (int alarm = 0; alarm < 12; ++alarm)
+            Set(controller, BuiltInVar("alarm"), -1, alarm);
+        for (const char* hint : {"tutedge", "tutharvestmore"})
+            SetNumber(controller, hint, 0);
+        for (CInstance* lander : Instances(res::oLander))
+            Destroy(lander);
+    }
 
     // Element 0 of global.str_, the line the text boxes show.
     static std::string CurrentLine()
