@@ -10,7 +10,6 @@
 namespace
 {
 const GameVar hostile = GlobalVar("hostile");
-constexpr size_t kRegretful = 0, kDefiant = 4, kEach = 4;
 } // namespace
 
 ScriptValue* qbl_Script_DialogAlienKilled(CInstance* self, CInstance* other, ScriptValue& result, int,
@@ -18,6 +17,6 @@ ScriptValue* qbl_Script_DialogAlienKilled(CInstance* self, CInstance* other, Scr
 {
     const bool peaceful = std::abs(Real(Global(hostile))) <= g_MathEpsilon;
     SayAny(self, other, LineKind::Interrupting, dialogtext::DialogAlienKilled,
-           peaceful ? kRegretful : kDefiant, kEach);
+           peaceful ? kRegretfulKillLines : kDefiantKillLines, kKillLinesEach);
     return &result;
 }

@@ -36,6 +36,10 @@ void ShowLine(CInstance* self, CInstance* other, int boxObject, const char* text
 // The whole of an in-flight script of one line: answers whether it showed.
 bool Say(CInstance* self, CInstance* other, LineKind kind, const char* text);
 
+// The alien-kill lines: four regretful ones, then four defiant ones that a
+// Reaver kill shares.
+inline constexpr size_t kRegretfulKillLines = 0, kDefiantKillLines = 4, kKillLinesEach = 4;
+
 // irandom(count - 1): the variant a random-choice script says.
 int PickVariant(CInstance* self, CInstance* other, int count);
 

@@ -4,14 +4,10 @@
 #include "game/DialogText.h"
 #include "game/story/DialogLine.h"
 
-namespace
-{
-constexpr size_t kDefiant = 4, kEach = 4;
-} // namespace
-
 ScriptValue* qbl_Script_DialogReaverKilled(CInstance* self, CInstance* other, ScriptValue& result, int,
                                            ScriptValue**)
 {
-    SayAny(self, other, LineKind::Interrupting, dialogtext::DialogAlienKilled, kDefiant, kEach);
+    SayAny(self, other, LineKind::Interrupting, dialogtext::DialogAlienKilled, kDefiantKillLines,
+           kKillLinesEach);
     return &result;
 }
