@@ -14,10 +14,14 @@ namespace gametest
 class FlightControllerTest : public GameHarness
 {
   protected:
-    // Enters the room and answers its controller.
-    CInstance* EnterFlight(int room = res::gameA)
+    // Leaves room Init, sets what the title menu sets before a flight, enters
+    // the flight's room and answers its controller.
+    CInstance* EnterFlight(int flight = 1, int room = res::gameA)
     {
         Start();
+        Steps(1);
+        ::Global(GlobalVar("desktop")) = ScriptValue::Real(1);
+        ::Global(GlobalVar("game")) = ScriptValue::Real(flight);
         GoToRoomNow(room);
         const auto controllers = Instances(res::oController);
         EXPECT_EQ(controllers.size(), 1u);
