@@ -217,6 +217,7 @@ TEST_F(ControllerAlarmsTest, PulseWindowsCloseOnlyOutsideThePause)
 TEST_F(ControllerAlarmsTest, FirstMusicWaitsForTakeOff)
 {
     ScriptSpy spy({"ChooseSong", "MusicPlay"});
+    CallBuiltIn("instance_deactivate_object", {res::oLander});
     qbl_Object_oController_Alarm_8(controller_, controller_);
     EXPECT_EQ(Alarm(8), 20) << "no lander";
     CInstance* lander = AddLander();

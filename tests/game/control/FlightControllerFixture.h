@@ -50,19 +50,30 @@ class FlightControllerTest : public GameHarness
         // The display has its own tests; hidden, it draws nothing here.
         SetCtl("uivisible", 0);
         SetCtl("alarm12", 720);
-        // No biome lists: the flight's generation made none.
-        SetCtl("ResourcePlanetsCold", -1);
-        SetCtl("ResourcePlanetsHot", -1);
     }
 
-    // A lander at a place, with the variables the controller reads.
+    // The flight's one lander (made again if a test took it away) at a
+    // place, with the variables the controller reads.
     CInstance* AddLander(double x = 12000, double y = 41000)
     {
-        HeldValue id = CallBuiltIn("instance_create", {x, y, res::oLander});
-        CInstance* lander = Instances(res::oLander).back();
+        CInstance* lander = FlightLander();
+        if (lander == nullptr)
+        {
+            HeldValue id = CallBuiltIn("instance_create", {x, y, res::oLander});
+            lander = FlightLander();
+        }
+        Set(lander, BuiltInVar("x"), x);
+        Set(lander, BuiltInVar("y"), y);
         Of(lander, "landed") = ScriptValue::Real(0);
         Of(lander, "fuelcost") = ScriptValue::Real(0.5);
         return lander;
+    }
+
+    CInstance* FlightLander()
+    {
+        for (CInstance* lander : Instances(res::oLander))
+            if (!lander->marked && !lander->deactivated) return lander;
+        return nullptr;
     }
 
     CInstance* controller_ = nullptr;

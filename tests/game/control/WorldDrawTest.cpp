@@ -90,8 +90,12 @@ TEST_F(WorldDrawTest, NearPlanetsOutsideTheViewGetTheirKindsIndicator)
 TEST_F(WorldDrawTest, PlanetsInsideTheViewOrLandedOnGetNone)
 {
     CInstance* inside = AddPlanet(100, 0);
-    Set(inside, BuiltInVar("x"), 0.0);
-    Set(inside, BuiltInVar("y"), 0.0);
+    const auto viewMiddle = [this](const char* start, const char* size) {
+        return Real(Get(controller_, BuiltInVar(start), 0)) +
+               Real(Get(controller_, BuiltInVar(size), 0)) * 0.5;
+    };
+    Set(inside, BuiltInVar("x"), viewMiddle("view_xview", "view_wview"));
+    Set(inside, BuiltInVar("y"), viewMiddle("view_yview", "view_hview"));
     CInstance* landedOn = AddPlanet(100, 0);
     Of(landedOn, "landscore") = ScriptValue::Real(0);
     EXPECT_TRUE(Draw().empty());
