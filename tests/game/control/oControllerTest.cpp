@@ -31,6 +31,24 @@ class ControllerTest : public controltest::ControlTest
             values.push_back(CallBuiltIn("ds_list_find_value", {list, k}).Real());
         return values;
     }
+    // Flight X's room with its controller made as the generation makes it,
+    // once it has chosen the lander's start.
+    CInstance* FlyGenerated()
+    {
+        SetGlobalReal("game", 4);
+        GoToRoomNow(res::gameD);
+        return MakeGeneratedController();
+    }
+    CInstance* MakeGeneratedController()
+    {
+        for (CInstance* generation : Instances(res::oGenerationController))
+        {
+            SetVarReal(generation, "startx", 20000);
+            SetVarReal(generation, "starty", 30000);
+        }
+        CallBuiltIn("instance_create", {16, 16, res::oController});
+        return Instances(res::oController).at(0);
+    }
     int ListsAlive() { return static_cast<int>(CallBuiltIn("ds_list_create", {}).Real()); }
 };
 
@@ -116,20 +134,27 @@ TEST_F(ControllerTest, TheBiomeListsOfAGeneratedFlightAreFreedWhenItsRoomRestart
 {
     const int before = ListsAlive();
     CallBuiltIn("ds_list_destroy", {before});
-    SetGlobalReal("game", 4);
-    GoToRoomNow(res::gameD);
-    // Generation has not landed: the controller comes as the generation would make it.
-    CallBuiltIn("instance_create", {16, 16, res::oController});
-    CInstance* controller = Instances(res::oController).at(0);
+    CInstance* controller = FlyGenerated();
     EXPECT_EQ(ListOf(controller, "ResourcePlanetsCold").size(), 6u);
     for (int restart = 0; restart < 3; ++restart)
     {
         CallBuiltIn("room_restart", {});
-        Steps(1);
-        CallBuiltIn("instance_create", {16, 16, res::oController});
+        ASSERT_EQ(Steps(1), 1);
+        MakeGeneratedController();
     }
     // Only the last controller's two lists are left.
     EXPECT_EQ(ListsAlive(), before + 2);
+}
+
+TEST_F(ControllerTest, TheBiomeListsOfAGeneratedFlightAreFreedWhenItIsLeftForTheMenu)
+{
+    const int before = ListsAlive();
+    CallBuiltIn("ds_list_destroy", {before});
+    CInstance* controller = FlyGenerated();
+    EXPECT_EQ(ListOf(controller, "ResourcePlanetsCold").size(), 6u);
+    GoToRoomNow(res::Menu);
+    ASSERT_EQ(Int(Get(nullptr, BuiltInVar("room"))), res::Menu);
+    EXPECT_EQ(ListsAlive(), before);
 }
 
 TEST_F(ControllerTest, ShakeDecaysAndIsClearedBelowATenth)
