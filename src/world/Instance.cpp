@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "assets/SkeletonInstance.h"
 #include "assets/SkeletonSprite.h"
@@ -21,9 +22,13 @@ namespace
 {
 
 // Rounds to the nearest integer, ties to even, as the processor does by default.
+// Held inside the int range (NaN at its low end), one above its least value
+// so that a box's right and bottom edges, one less, stay in range too.
 int RoundEven(double value)
 {
-    return static_cast<int>(std::nearbyint(value));
+    constexpr double kLeast = std::numeric_limits<int>::min() + 1.0, kMost = std::numeric_limits<int>::max();
+    if (std::isnan(value)) return static_cast<int>(kLeast);
+    return static_cast<int>(std::clamp(std::nearbyint(value), kLeast, kMost));
 }
 
 // Stores a float, answering whether it changed (NaN on either side counts as a change).

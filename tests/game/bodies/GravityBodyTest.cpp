@@ -28,12 +28,6 @@ class GravityBodyTest : public gametest::PlanetHarness
     }
 
     // A lander standing `gap` px to the right of the planet's bounding box.
-    CInstance* LanderAt(double gap)
-    {
-        CInstance* lander = Create(res::oLander, 0, 0);
-        PlaceLander(lander, gap);
-        return lander;
-    }
     void PlaceLander(CInstance* lander, double gap)
     {
         Set(lander, xVar, Number(planet_, bbox_right) + gap);
@@ -50,16 +44,16 @@ TEST_F(GravityBodyTest, PullsOnlyWithinReachOfTheScaledBody)
         double gap;
         double mass;
     } cases[] = {{0, 5906.25}, {1536, 5906.25}, {1536.5, 0}, {5000, 0}};
+    gametest::AddPausedController();
+    CInstance* lander = gametest::ControllersLander();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.gap);
-        CInstance* lander = LanderAt(c.gap);
+        PlaceLander(lander, c.gap);
         Var(planet_, InstanceVar("mass")) = ScriptValue::Real(-1);
         Set(planet_, alarm, 1, 8);
         Steps(1);
         EXPECT_EQ(Number(planet_, "mass"), c.mass);
-        CallBuiltIn("instance_destroy", {}, lander);
-        Steps(1);
     }
 }
 

@@ -39,7 +39,8 @@ TEST_F(ControlReviewTest, LeavingAHandMadeFlightFreesItsBiomeListsWhetherOrNotHo
         GoToRoomNow(c.room);
         Steps(c.stepsBeforeLeaving);
         GoToRoomNow(res::Menu);
-        EXPECT_EQ(LowestFreeList(), before) << "flight " << c.flight << " left after " << c.stepsBeforeLeaving;
+        EXPECT_EQ(LowestFreeList(), before)
+            << "flight " << c.flight << " left after " << c.stepsBeforeLeaving;
     }
 }
 

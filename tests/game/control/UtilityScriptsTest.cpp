@@ -16,7 +16,8 @@ class UtilityScriptsTest : public controltest::ControlTest
         StartInMenu();
         probe_ = Probe();
     }
-    bool Alive(CInstance* instance) { return CallBuiltIn("instance_exists", {instance->id}).Real() > 0.5; }
+    // By id: the instance's record is gone once it is destroyed.
+    bool Alive(int id) { return CallBuiltIn("instance_exists", {id}).Real() > 0.5; }
 
     CInstance* probe_ = nullptr;
 };
@@ -73,9 +74,10 @@ TEST_F(UtilityScriptsTest, ViewTestsAreStrictAndDestroyOutsideViewCountsItsBound
         ::Run(res::InView, instance, instance);
         EXPECT_EQ(VarReal(instance, "isvisible"), c.visible ? 1 : 0);
         EXPECT_EQ(VarReal(instance, "inview"), c.visible ? 1 : 0);
+        const int id = instance->id;
         ::Run(res::DestroyOutsideView, instance, instance);
         Steps(1);
-        EXPECT_EQ(Alive(instance), !c.destroyed);
+        EXPECT_EQ(Alive(id), !c.destroyed);
     }
 }
 

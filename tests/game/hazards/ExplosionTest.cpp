@@ -72,11 +72,13 @@ TEST_F(ExplosionTest, SmallTriggersMakeTheSameExplosionWithoutClustersOrSlag)
 TEST_F(ExplosionTest, AFaintBlastGrowsAndFadesLate)
 {
     CInstance* faint = Place(res::oBlastFade, 0, 0);
+    const int id = faint->id;
     Steps(25);
     EXPECT_NEAR(faint->image_alpha, 0.07, 1e-5);
     EXPECT_NEAR(faint->image_xscale, 1.5 * std::pow(1.015, 25), 1e-4);
     Steps(1);
-    EXPECT_TRUE(faint->marked || Count(res::oBlastFade) == 0);
+    // By id: the record is gone once the blast is destroyed.
+    EXPECT_FALSE(CallBuiltIn("instance_exists", {id}).Real() > 0.5);
 }
 
 } // namespace

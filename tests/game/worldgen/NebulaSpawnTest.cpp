@@ -18,13 +18,19 @@ class NebulaSpawnTest : public gametest::PlanetHarness
     // Clouds of one call for a planet at (12000, 30000) of a 30000 x 60000 room.
     std::vector<CInstance*> SpawnClouds()
     {
-        EnterRoom(res::gameD);
+        // One game per test: later calls enter the room again.
+        if (started_)
+            GoToRoomNow(res::gameD);
+        else
+            EnterRoom(res::gameD);
+        started_ = true;
         CInstance* planet =
             NewPlanet(res::oPlanet, res::PlanetInit, 12000, 30000, 1.5, 0, 0, 23, 27, 250, 250, 350, 3);
         ::Run(res::NebulaSpawn, planet, planet, res::sNebulaTan1, res::sNebulaTan2, res::sNebulaTan3,
               res::sNebulaTan4, res::sNebulaTan5, res::sNebulaTan6, res::sNebulaTan7);
         return Instances(res::oNebula);
     }
+    bool started_ = false;
 };
 
 TEST_F(NebulaSpawnTest, CloudsGatherNearThePlanetShiftedTowardsTheRoomCentre)
