@@ -34,6 +34,13 @@ inline constexpr int kAlignCentre = 1;
 inline constexpr int kAlignRight = 2;
 inline constexpr double kWhite = 16777215; // c_white
 inline constexpr double kBlack = 0;
+// os_type values (os_windows ... os_linux) and os_browser's "not a browser".
+inline constexpr int kOsWindows = 0;
+inline constexpr int kOsMacOS = 1;
+inline constexpr int kOsIos = 3;
+inline constexpr int kOsAndroid = 4;
+inline constexpr int kOsLinux = 6;
+inline constexpr int kNotABrowser = -1;
 
 // A variable of the game's own code: its slot number.
 struct GameVar

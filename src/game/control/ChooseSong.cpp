@@ -15,9 +15,6 @@ const GameVar game = GlobalVar("game");
 const GameVar desktop = GlobalVar("desktop");
 const VariableNameRecord& os_type = BuiltInVar("os_type");
 
-constexpr int kOsIos = 3;
-constexpr int kOsAndroid = 4;
-
 struct Track
 {
     int sound;

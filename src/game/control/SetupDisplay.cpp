@@ -41,13 +41,6 @@ const FunctionNameRecord& display_get_gui_width = BuiltIn("display_get_gui_width
 const FunctionNameRecord& display_get_gui_height = BuiltIn("display_get_gui_height");
 const FunctionNameRecord& surface_resize = BuiltIn("surface_resize");
 
-constexpr int kOsWindows = 0;
-constexpr int kOsMacOS = 1;
-constexpr int kOsIos = 3;
-constexpr int kOsAndroid = 4;
-constexpr int kOsLinux = 6;
-constexpr int kNotABrowser = -1;
-
 void SetReal(CInstance* self, GameVar variable, double value)
 {
     Var(self, variable) = ScriptValue::Real(value);

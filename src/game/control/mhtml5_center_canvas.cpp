@@ -12,8 +12,6 @@ const VariableNameRecord& browser_height = BuiltInVar("browser_height");
 const VariableNameRecord& view_wport = BuiltInVar("view_wport");
 const VariableNameRecord& view_hport = BuiltInVar("view_hport");
 const FunctionNameRecord& window_set_position = BuiltIn("window_set_position");
-constexpr int kOsWindows = 0;
-constexpr int kOsMacOS = 1;
 } // namespace
 
 ScriptValue* qbl_Script_mhtml5_center_canvas(CInstance* self, CInstance* other, ScriptValue& result, int,

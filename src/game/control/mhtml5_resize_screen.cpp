@@ -17,8 +17,6 @@ const VariableNameRecord& view_wport = BuiltInVar("view_wport");
 const VariableNameRecord& view_hport = BuiltInVar("view_hport");
 const FunctionNameRecord& window_set_size = BuiltIn("window_set_size");
 const FunctionNameRecord& display_set_gui_size = BuiltIn("display_set_gui_size");
-constexpr int kOsWindows = 0;
-constexpr int kOsMacOS = 1;
 } // namespace
 
 ScriptValue* qbl_Script_mhtml5_resize_screen(CInstance* self, CInstance* other, ScriptValue& result, int argc,

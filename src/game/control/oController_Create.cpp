@@ -178,9 +178,6 @@ const FunctionNameRecord& ds_list_add = BuiltIn("ds_list_add");
 const FunctionNameRecord& display_get_width = BuiltIn("display_get_width");
 const FunctionNameRecord& virtual_key_add = BuiltIn("virtual_key_add");
 
-constexpr int kOsIos = 3;
-constexpr int kOsAndroid = 4;
-
 void SetReal(CInstance* self, GameVar variable, double value)
 {
     Var(self, variable) = ScriptValue::Real(value);

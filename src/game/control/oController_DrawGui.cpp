@@ -63,8 +63,6 @@ const VariableNameRecord& view_wport = BuiltInVar("view_wport");
 const VariableNameRecord& view_hport = BuiltInVar("view_hport");
 const VariableNameRecord& os_type = BuiltInVar("os_type");
 
-constexpr int kOsIos = 3;
-constexpr int kOsAndroid = 4;
 constexpr int kCells = 5;
 constexpr double kCellPitch = 16;
 

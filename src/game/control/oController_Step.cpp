@@ -86,8 +86,6 @@ const FunctionNameRecord& distance_to_object = BuiltIn("distance_to_object");
 const FunctionNameRecord& os_is_paused = BuiltIn("os_is_paused");
 const FunctionNameRecord& instance_deactivate_all = BuiltIn("instance_deactivate_all");
 
-constexpr int kOsAndroid = 4;
-
 void SetReal(CInstance* self, GameVar variable, double value)
 {
     Var(self, variable) = ScriptValue::Real(value);

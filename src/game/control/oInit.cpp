@@ -46,13 +46,6 @@ const FunctionNameRecord& achievement_login = BuiltIn("achievement_login");
 const FunctionNameRecord& steam_create_leaderboard = BuiltIn("steam_create_leaderboard");
 const FunctionNameRecord& room_goto = BuiltIn("room_goto");
 
-constexpr int kOsWindows = 0;
-constexpr int kOsMacOS = 1;
-constexpr int kOsIos = 3;
-constexpr int kOsAndroid = 4;
-constexpr int kOsLinux = 6;
-constexpr int kNotABrowser = -1;
-
 void SetGlobal(GameVar variable, double value)
 {
     Global(variable) = ScriptValue::Real(value);

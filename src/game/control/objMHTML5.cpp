@@ -12,8 +12,6 @@ const GameVar orientation = InstanceVar("orientation");
 const GameVar paused = InstanceVar("paused");
 const GameVar rmod = InstanceVar("rmod");
 const VariableNameRecord& os_type = BuiltInVar("os_type");
-constexpr int kOsWindows = 0;
-constexpr int kOsMacOS = 1;
 
 void FitAndCentre(CInstance* self, CInstance* other)
 {

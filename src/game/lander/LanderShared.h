@@ -9,8 +9,6 @@ namespace lander
 {
 
 inline constexpr int kNoone = -4;
-inline constexpr int kOsIos = 3;
-inline constexpr int kOsAndroid = 4;
 
 inline constexpr int kKeyLeft = 37;
 inline constexpr int kKeyUp = 38;

@@ -27,8 +27,6 @@ const VariableNameRecord& image_angle = BuiltInVar("image_angle");
 const VariableNameRecord& image_alpha = BuiltInVar("image_alpha");
 const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
 
-constexpr int kOsIos = 3;
-constexpr int kOsAndroid = 4;
 constexpr double kSmallPhoneHeight = 1024;
 
 int CloudCount(CInstance* self, CInstance* other)
