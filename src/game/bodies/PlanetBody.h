@@ -5,6 +5,18 @@
 
 class CInstance;
 
+// The bodies whose approach alarm differs: ordinary planets (and belt
+// planets) and water worlds (Planet X among them).
+enum class PlanetBodyKind
+{
+    Solid,
+    Water
+};
+
+// Alarm 0: while the lander exists, polls about every 20 steps until it comes
+// within 300 pixels with no scan open, then announces the planet (chime,
+// resource tone, scan readout and rings) and opens its first-meeting dialogs.
+void Planet_Approach(CInstance* self, CInstance* other, PlanetBodyKind kind);
 // Step: direction grows by rot.
 void Planet_Turn(CInstance* self);
 // Alarm 11: the approach chime may sound again.

@@ -3,6 +3,11 @@
 
 #include "game/bodies/PlanetBody.h"
 
+void qbl_Object_oPlanet_Alarm_0(CInstance* self, CInstance* other)
+{
+    Planet_Approach(self, other, PlanetBodyKind::Solid);
+}
+
 void qbl_Object_oPlanet_Alarm_11(CInstance* self, CInstance* /*other*/)
 {
     Planet_AllowChime(self);

@@ -15,6 +15,7 @@ const FunctionNameRecord& audio_sound_gain = BuiltIn("audio_sound_gain");
 const FunctionNameRecord& sound_isplaying = BuiltIn("sound_isplaying");
 const FunctionNameRecord& sound_stop = BuiltIn("sound_stop");
 const FunctionNameRecord& sound_play = BuiltIn("sound_play");
+const FunctionNameRecord& sound_loop = BuiltIn("sound_loop");
 const FunctionNameRecord& sound_fade = BuiltIn("sound_fade");
 
 } // namespace
@@ -40,6 +41,14 @@ void SoundSystem::Start(int sound, bool loop) const
         Call(audio_play_sound, self_, other_, sound, 1, loop ? 1 : 0);
     else
         Call(sound_play, self_, other_, sound);
+}
+
+void SoundSystem::Loop(int sound) const
+{
+    if (audio_)
+        Call(audio_play_sound, self_, other_, sound, 1, 1);
+    else
+        Call(sound_loop, self_, other_, sound);
 }
 
 void SoundSystem::Fade(int sound, double level, double milliseconds) const

@@ -24,6 +24,8 @@ class SoundSystem
     void Stop(int sound) const;
     // Starts the sound at priority 1; the legacy system never loops it.
     void Start(int sound, bool loop = false) const;
+    // Starts the sound looping at priority 1 on either system.
+    void Loop(int sound) const;
     // Moves the sound's gain to the level over the time in milliseconds.
     void Fade(int sound, double level, double milliseconds) const;
     // Stops the sound when it plays, then starts it once.

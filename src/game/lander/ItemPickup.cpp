@@ -1,0 +1,32 @@
+// Files an acquired resource kind into the first empty cell of the HUD's
+// inventory; a full inventory keeps what it has. The loop counter is the
+// caller's own `i`, as the HUD's other loops use theirs.
+
+#include "core/ScriptArray.h"
+#include "game/lander/Numbers.h"
+
+namespace
+{
+const GameVar i = InstanceVar("i");
+const GameVar inventory = GlobalVar("inventory");
+const GameVar maxInvSlots = GlobalVar("maxInvSlots");
+
+bool EmptyText(const ScriptValue& cell)
+{
+    const char* text = cell.GetText();
+    return text != nullptr && text[0] == '\0';
+}
+} // namespace
+
+ScriptValue* qbl_Script_ItemPickup(CInstance* self, CInstance*, ScriptValue& result, int argc, ScriptValue** args)
+{
+    const UnitValue text(Argument(argc, args, 0));
+    for (Put(self, i, 0); RealLe(Num(self, i), Real(Global(maxInvSlots))); Put(self, i, Num(self, i) + 1))
+    {
+        const int row = Int(Var(self, i));
+        if (!EmptyText(Global(inventory)[row * ARRAY_ROW_WIDTH])) continue;
+        ScriptValue::SetIndexed(Global(inventory), text, row * ARRAY_ROW_WIDTH);
+        Var(self, i) = Global(maxInvSlots);
+    }
+    return &result;
+}
