@@ -143,6 +143,7 @@ void Planet_Approach(CInstance* self, CInstance* other, PlanetBodyKind kind)
         }
     }
     if (!solid) return;
-    if (RealEq(Num(self, resource), kReaverPlanet)) Introduce(self, other, tutdialogReavers, res::oIntroDialog_Reavers);
+    if (RealEq(Num(self, resource), kReaverPlanet))
+        Introduce(self, other, tutdialogReavers, res::oIntroDialog_Reavers);
     if (RealEq(Num(self, resource), kColony)) Run(res::DialogFirstRescue, self, other);
 }

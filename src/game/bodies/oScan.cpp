@@ -35,9 +35,10 @@ const VariableNameRecord& view_hport = BuiltInVar("view_hport");
 
 // The titles of the ecosystems of resource codes 1 to 13.
 const char* const kTitles[] = {
-    "Boreal Forest",      "Desert Ecosystem",    "Temperate Forest",    "Glacial Ecosystem", "Bog Ecosystem",
-    "Hydrothermal Life",  "Tropical Ecosystem",  "Scrubland Ecosystem", "Grassland Ecosystem",
-    "Rainforest Ecosystem", "Ocean Ecosystem",   "Fungal Life",         "Human Remnants!",
+    "Boreal Forest",       "Desert Ecosystem",     "Temperate Forest",   "Glacial Ecosystem",
+    "Bog Ecosystem",       "Hydrothermal Life",    "Tropical Ecosystem", "Scrubland Ecosystem",
+    "Grassland Ecosystem", "Rainforest Ecosystem", "Ocean Ecosystem",    "Fungal Life",
+    "Human Remnants!",
 };
 
 // One stock line: its label and the planet's stock shown after it, and the
@@ -115,10 +116,12 @@ void qbl_Object_oScan_Draw_64(CInstance* self, CInstance* other)
     if (ShowsStocks(code))
         for (const StockLine& line : kStockLines)
         {
-            const std::string text = line.label + Shown(self, Call(roundBuiltIn, self, other, Var(scanned, line.stock)));
+            const std::string text =
+                line.label + Shown(self, Call(roundBuiltIn, self, other, Var(scanned, line.stock)));
             Call(draw_text, self, other, right, base - Num(self, line.leading), text.c_str());
         }
     Call(draw_set_alpha, self, other, 1);
     if (RealGt(code, 0))
-        Call(draw_text, self, other, right, base - Num(self, leading4), Shown(self, Var(self, restring)).c_str());
+        Call(draw_text, self, other, right, base - Num(self, leading4),
+             Shown(self, Var(self, restring)).c_str());
 }

@@ -18,7 +18,8 @@ bool EmptyText(const ScriptValue& cell)
 }
 } // namespace
 
-ScriptValue* qbl_Script_ItemPickup(CInstance* self, CInstance*, ScriptValue& result, int argc, ScriptValue** args)
+ScriptValue* qbl_Script_ItemPickup(CInstance* self, CInstance*, ScriptValue& result, int argc,
+                                   ScriptValue** args)
 {
     const UnitValue text(Argument(argc, args, 0));
     for (Put(self, i, 0); RealLe(Num(self, i), Real(Global(maxInvSlots))); Put(self, i, Num(self, i) + 1))

@@ -14,7 +14,8 @@ const GameVar sizex = InstanceVar("sizex");
 const GameVar sizey = InstanceVar("sizey");
 const GameVar scale = InstanceVar("scale");
 // The kinds whose collection lets Planet X's seas rise.
-const GameVar kSeaKinds[] = {InstanceVar("res_ocean"), InstanceVar("res_tropical"), InstanceVar("res_glacial")};
+const GameVar kSeaKinds[] = {InstanceVar("res_ocean"), InstanceVar("res_tropical"),
+                             InstanceVar("res_glacial")};
 const FunctionNameRecord& instance_nearest = BuiltIn("instance_nearest");
 const FunctionNameRecord& instance_exists = BuiltIn("instance_exists");
 const FunctionNameRecord& instance_create = BuiltIn("instance_create");
@@ -73,7 +74,8 @@ void MoveSeaLevel(CInstance* self, CInstance* other)
 
 void qbl_Object_oLander_Collision_232(CInstance* self, CInstance* other)
 {
-    Var(self, planet) = Call(instance_nearest, self, other, Get(self, xVar), Get(self, yVar), res::oPlanetWater);
+    Var(self, planet) =
+        Call(instance_nearest, self, other, Get(self, xVar), Get(self, yVar), res::oPlanetWater);
     CInstance* world = Instance_FindById(Int(Var(self, planet)));
     // Land with no water world left in the room has nothing to pay or score.
     if (world == nullptr) return;

@@ -123,8 +123,8 @@ TEST_F(PlanetApproachTest, WhichPlanetsOpenAScan)
         double resource;
         bool scans;
     } cases[] = {
-        {res::oPlanet, 0, true},       {res::oPlanet, -2, true},      {res::oPlanet, -3, true},
-        {res::oPlanet, -1, false},     {res::oPlanet, -4, false},     {res::oPlanetWater, 11, true},
+        {res::oPlanet, 0, true},       {res::oPlanet, -2, true},       {res::oPlanet, -3, true},
+        {res::oPlanet, -1, false},     {res::oPlanet, -4, false},      {res::oPlanetWater, 11, true},
         {res::oPlanetWater, -2, true}, {res::oPlanetWater, -3, false}, {res::oPlanetWater, -1, false},
     };
     for (const Case& c : cases)

@@ -62,3 +62,26 @@ TEST_F(ScanRingTest, RingsFlickerStayLitAndFadeTogether)
 }
 
 } // namespace
+
+namespace
+{
+
+// The ring nothing in the game makes: beyond 400 pixels of the lander it
+// fades every ring and closes every scan.
+TEST_F(ScanRingTest, TheUnusedRingEndsScansWhenTheLanderIsFar)
+{
+    {
+        ScriptSpy quiet{"Play"};
+        qbl_Object_oPlanet_Alarm_0(planet, planet);
+    }
+    CInstance* far = Place(res::oScanRing, kStartX + 3000, kStartY);
+    SetVar(far, "flicker", 5);
+    SetVar(far, "fadeflag", 0);
+    Steps(1);
+    EXPECT_EQ(Count(res::oScan), 0);
+    for (CInstance* ring : Instances(res::oScanRing2))
+        EXPECT_EQ(GetVar(ring, "fadeflag"), 1);
+    EXPECT_FLOAT_EQ(far->image_alpha, 0.975f);
+}
+
+} // namespace

@@ -61,7 +61,8 @@ TEST_F(ScanTest, TheLinesStandAboveThePortsLowerRightCorner)
     {
         const char* text;
         double above;
-    } lines[] = {{"Planet Fuel:12", 139}, {"Planet Oxygen:7", 164}, {"Planet Ore:0", 189}, {"Bog Ecosystem", 214}};
+    } lines[] = {
+        {"Planet Fuel:12", 139}, {"Planet Oxygen:7", 164}, {"Planet Ore:0", 189}, {"Bog Ecosystem", 214}};
     ASSERT_EQ(texts.size(), 4u);
     for (size_t k = 0; k < texts.size(); ++k)
     {

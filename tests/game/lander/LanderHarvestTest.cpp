@@ -2,8 +2,8 @@
 // water world's land, the half-way and exhausted payouts of each, and the
 // inventory the acquired kinds are filed into.
 
-#include "core/ScriptArray.h"
 #include "game/lander/LanderHarvest.h"
+#include "core/ScriptArray.h"
 #include "tests/game/lander/LanderFixture.h"
 #include "tests/game/support/ScriptSpy.h"
 
@@ -48,8 +48,12 @@ class LanderHarvestTest : public LanderFixture
     }
     CInstance* planet = nullptr;
     CInstance* lander = nullptr;
-    ScriptSpy spy{"Play",           "PlayVariants", "DialogFirstResourcePart", "DialogFirstResourceAll",
-                  "DialogFirstRescueAll", "CheckAliens"};
+    ScriptSpy spy{"Play",
+                  "PlayVariants",
+                  "DialogFirstResourcePart",
+                  "DialogFirstResourceAll",
+                  "DialogFirstRescueAll",
+                  "CheckAliens"};
 };
 
 TEST_F(LanderHarvestTest, StocksFlowIntoTheControllersTanks)
@@ -87,6 +91,20 @@ TEST_F(LanderHarvestTest, StocksFlowIntoTheControllersTanks)
         SetVar(controller, maximum.c_str(), 250);
     }
     EXPECT_EQ(Count(res::oGatherRing), 1);
+}
+
+TEST_F(LanderHarvestTest, OnlyANearlyRestingLanderHarvests)
+{
+    SetVar(lander, "diff", 0);
+    SetVar(planet, "fuel", 10);
+    SetVar(controller, "fuel", 100);
+    for (double speed : {0.3, 0.25})
+    {
+        Set(lander, BuiltInVar("speed"), speed);
+        qbl_Object_oLander_Collision_229(lander, planet);
+    }
+    EXPECT_EQ(Stock("fuel"), 101);
+    EXPECT_EQ(GetVar(planet, "quantity"), 99.75);
 }
 
 TEST_F(LanderHarvestTest, AFullTankFlashesOnPlanetsOnly)

@@ -62,7 +62,7 @@ TEST_F(LanderFlightClearedTest, OnlyTheClearedFlightsKeyIsSavedAndOnlyFlightACou
         const char* flag;
         double total;
     } cases[] = {
-        {1, "A", "clearedA", 1}, {2, "B", "clearedB", -1}, {3, "C", "clearedC", -1},
+        {1, "A", "clearedA", 1},  {2, "B", "clearedB", -1}, {3, "C", "clearedC", -1},
         {4, "X", "clearedX", -1}, {5, "Z", "clearedZ", -1}, {7, nullptr, nullptr, -1},
     };
     for (const Case& c : cases)

@@ -56,8 +56,13 @@ class LanderWaterWorldTest : public LanderFixture
     CInstance* land = nullptr;
     CInstance* sea = nullptr;
     CInstance* lander = nullptr;
-    ScriptSpy spy{"Play", "PlayUI", "PlayVariants", "DialogFirstResourcePart", "DialogFirstResourceAll",
-                  "CheckAliens", "DialogPerfectLanding"};
+    ScriptSpy spy{"Play",
+                  "PlayUI",
+                  "PlayVariants",
+                  "DialogFirstResourcePart",
+                  "DialogFirstResourceAll",
+                  "CheckAliens",
+                  "DialogPerfectLanding"};
 };
 
 TEST_F(LanderWaterWorldTest, AnExhaustedWorldPaysNothingMoreOnLaterContacts)
