@@ -2,8 +2,9 @@
 // two seconds after they appear, once their planet's ecosystem is gathered.
 // Six art objects share these events; only their sprites differ.
 
+#include "game/bodies/GreyingArt.h"
+
 #include "core/MathEpsilon.h"
-#include "game/GameUnit.h"
 
 namespace
 {
@@ -20,22 +21,25 @@ constexpr double kGreyest = 110;
 constexpr int kFirstCheck = 121;
 constexpr int kCheckPeriod = 3;
 
-void StartUnfaded(CInstance* self)
-{
-    Var(self, tint) = UnitValue(kFullColour);
-    Set(self, alarm, kFirstCheck, 1);
-}
-
 bool EcosystemGone(CInstance* self, CInstance* other)
 {
     if (!Truth(Call(instance_exists, self, other, Var(self, planet)))) return false;
     return ScriptValue::Compare(GetOf(Int(Var(self, planet)), resource), UnitValue(0), g_MathEpsilon) == 0;
 }
 
-void GreyCheck(CInstance* self, CInstance* other)
+} // namespace
+
+void Greying_Start(CInstance* self)
+{
+    Var(self, tint) = UnitValue(kFullColour);
+    Set(self, alarm, kFirstCheck, 1);
+}
+
+void Greying_Check(CInstance* self, CInstance* other, GatheredState state)
 {
     if (EcosystemGone(self, other))
     {
+        if (state == GatheredState::PassedOn) Var(self, resource) = UnitValue(0);
         if (ScriptValue::Compare(Var(self, tint), UnitValue(kGreyest), g_MathEpsilon) > 0)
             Var(self, tint) = UnitValue(Real(Var(self, tint)) - 1);
         Set(self, image_blend,
@@ -43,16 +47,15 @@ void GreyCheck(CInstance* self, CInstance* other)
     }
     Set(self, alarm, kCheckPeriod, 1);
 }
-} // namespace
 
 #define GREYING_ART_OBJECT(object)                                                                           \
     void qbl_Object_##object##_Create_0(CInstance* self, CInstance* /*other*/)                               \
     {                                                                                                        \
-        StartUnfaded(self);                                                                                  \
+        Greying_Start(self);                                                                                 \
     }                                                                                                        \
     void qbl_Object_##object##_Alarm_1(CInstance* self, CInstance* other)                                    \
     {                                                                                                        \
-        GreyCheck(self, other);                                                                              \
+        Greying_Check(self, other, GatheredState::Watched);                                                  \
     }
 
 GREYING_ART_OBJECT(oPlanetGrasslands)

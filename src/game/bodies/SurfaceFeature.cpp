@@ -22,11 +22,13 @@ const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
 const VariableNameRecord& alarm = BuiltInVar("alarm");
 
 constexpr double kFollowInterval = 2;
+constexpr double kPlanetXFollowInterval = 1;
 
 } // namespace
 
 void FollowBody(CInstance* self, CInstance* other, FeatureKind kind)
 {
+    if (kind == FeatureKind::PlanetX) Run(res::ResourceAnimationX, self, other);
     const ScriptValue& bodyId = Var(self, planet);
     if (Truth(Call(instance_exists, self, other, bodyId)))
     {
@@ -38,7 +40,7 @@ void FollowBody(CInstance* self, CInstance* other, FeatureKind kind)
         Set(self, yVar, Real(Get(body, yVar)) + Real(Call(lengthdir_y, self, other, radius, angle)));
         Set(self, image_angle, angle);
     }
-    Set(self, alarm, kFollowInterval, 0);
+    Set(self, alarm, kind == FeatureKind::PlanetX ? kPlanetXFollowInterval : kFollowInterval, 0);
 }
 
 void PickSprite(CInstance* self, CInstance* other, std::initializer_list<int> sprites)

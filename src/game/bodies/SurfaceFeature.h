@@ -12,11 +12,13 @@ enum class FeatureKind
 {
     Obstacle, // near and far obstacles: position and angle only
     Plant,    // plants also show their body's stock first
+    PlanetX,  // Planet X features grow by their own rule, and every step
 };
 
 // The parents' Alarm 0: while the body in `planet` exists, stand on its rim
 // at `dirbase` plus the body's turn, `dist` out, turned the same way; then
-// come back in 2 steps, whether the body exists or not.
+// come back in 2 steps (Planet X features: 1), whether the body exists or
+// not.
 void FollowBody(CInstance* self, CInstance* other, FeatureKind kind);
 
 // Shows one of the sprites, each entry with the same chance (an entry given

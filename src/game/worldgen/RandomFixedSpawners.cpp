@@ -1,0 +1,43 @@
+// The choosers of ordinary planets: one of thirteen kinds, equally likely,
+// placed up to 100 whole pixels off the chooser's spot or exactly on it.
+
+#include "game/worldgen/PlanetSpawner.h"
+
+namespace
+{
+
+const GameVar randxy = InstanceVar("randxy");
+const FunctionNameRecord& irandom = BuiltIn("irandom");
+const FunctionNameRecord& instance_create = BuiltIn("instance_create");
+const VariableNameRecord& xVar = BuiltInVar("x");
+const VariableNameRecord& yVar = BuiltInVar("y");
+
+constexpr int kOrdinaryPlanets[] = {
+    res::oPlanetSpawnMagenta,     res::oPlanetSpawnBlue,      res::oPlanetSpawnGold,
+    res::oPlanetSpawnGarnet,      res::oPlanetSpawnDeepBlue,  res::oPlanetSpawnBrown,
+    res::oPlanetSpawnSnow,        res::oPlanetSpawnOlive,     res::oPlanetSpawnForestWater,
+    res::oPlanetSpawnBogBald,     res::oPlanetSpawnReddish,   res::oPlanetSpawnTeal,
+    res::oPlanetSpawnSepia};
+
+int ChooseOrdinaryPlanet(CInstance* self, CInstance* other)
+{
+    return kOrdinaryPlanets[Int(Call(irandom, self, other, 12))];
+}
+
+} // namespace
+
+void qbl_Object_oPlanetSpawnRandom_Create_0(CInstance* self, CInstance* other)
+{
+    Run(res::checkDistance, self, other);
+    Var(self, randxy) = ScriptValue::Real(200);
+    const int planet = ChooseOrdinaryPlanet(self, other);
+    PlaceInSquare(self, other, planet, Real(Var(self, randxy)), ChooserOffset::Whole);
+    LeaveLater(self);
+}
+
+void qbl_Object_oPlanetSpawnFixed_Create_0(CInstance* self, CInstance* other)
+{
+    Run(res::checkDistance, self, other);
+    Call(instance_create, self, other, Get(self, xVar), Get(self, yVar), ChooseOrdinaryPlanet(self, other));
+    LeaveLater(self);
+}

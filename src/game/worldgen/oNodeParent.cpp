@@ -1,0 +1,12 @@
+// Nodes and choosers leave by their shared timer once their work is done.
+#include "game/GameUnit.h"
+
+namespace
+{
+const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
+}
+
+void qbl_Object_oNodeParent_Alarm_11(CInstance* self, CInstance* other)
+{
+    Call(instance_destroy, self, other);
+}

@@ -1,0 +1,69 @@
+// Planet X, the goal of every flight: a large slow-turning water world with
+// one moon and the same landscape of features on every flight, most of them
+// hidden until the flight's ecosystems have been gathered.
+
+#include "game/worldgen/PlanetSpawner.h"
+
+namespace
+{
+
+const GameVar rot = InstanceVar("rot");
+
+// The feature clusters: the cluster call's twelve values, then the bearing.
+struct FeatureCluster
+{
+    double countBase, countExtra, perClusterBase, perClusterExtra, fanStep, size, graded, shrink, randomSize,
+        spread, scale;
+    int object;
+    double bearing;
+};
+
+constexpr FeatureCluster kClusters[] = {
+    {1, 0, 4, 0, 8, 0.5, 1, 0.1, 1, 4, 1, res::oFeatureXNativeTree, 45},
+    {1, 0, 3, 0, 8, 0.5, 1, 0.1, 1, 4, 1, res::oFeatureXNativeTree, 215},
+    {1, 0, 12, 0, 3, 0.4, 1, 0.02, 1, 4, 0, res::oXConifer, 72},
+    {1, 0, 6, 0, 7, 0.35, 1, 0.04, 1, 4, 0, res::oFeatureXForest, 90},
+    {1, 0, 5, 0, 11, 0.65, 1, 0.1, 1, 4, 1, res::oFeatureXMountain, 45},
+    {1, 0, 6, 0, 3, 0.5, 1, 0.04, 1, 6, 0, res::oFeatureXBogLeaf, 135},
+    {1, 0, 3, 0, 4, 0.35, 1, 0.02, 1, 4, 0, res::oFeatureXBogStick, 160},
+    {1, 0, 3, 0, 4, 0.35, 1, 0.02, 1, 4, 0, res::oFeatureXBogStick, 110},
+    {1, 0, 3, 0, 18, 0.65, 1, 0.1, 1, 4, 1, res::oFeatureXMountain, 230},
+    {1, 0, 5, 0, 4, 0.35, 1, 0.02, 1, 4, 0, res::oFeatureXBush, 230},
+    {1, 0, 4, 0, 6, 0.48, 1, 0.04, 1, 4, 0, res::oFeatureXPalm, 253},
+    {1, 0, 4, 0, 6, 0.35, 1, 0.02, 1, 4, 0, res::oFeatureXRainforestFlower, 263},
+    {1, 0, 5, 0, 6, 0.35, 1, 0.02, 1, 4, 0, res::oFeatureXCactus, 205},
+    {1, 0, 7, 0, 4, 0.45, 1, 0.04, 1, 4, 0, res::oFeatureXGrasslandTree, 180},
+};
+
+struct SingleFeature
+{
+    double size, scale, bearing;
+    int object;
+};
+
+constexpr SingleFeature kSingles[] = {
+    {0.14, 0, 14, res::oFeatureXMushroom}, {0.26, 0, 16, res::oFeatureXMushroom},
+    {0.2, 0, 10, res::oFeatureXMushroom},  {0.4, 0, 0, res::oFeatureXColony1},
+    {0.4, 0, 25, res::oFeatureXColony2},   {0.4, 0, 165, res::oFeatureXColony3},
+    {0.5, 0, 268, res::oFeatureXVolcano},  {0.3, 0, 258, res::oFeatureXVolcano2},
+};
+
+void DressPlanetX(CInstance* self, CInstance* other)
+{
+    Run(res::PlanetInitX, self, other, 3, -25000, 0, 22, 22, 5000, 5000, 5000, -1);
+    Var(self, rot) = ScriptValue::Real(0.05);
+    Run(res::PlanetArtWaterX, self, other, res::oAtmoBlue, res::oWPX);
+    Run(res::PlanetMoon, self, other, 900, 7.5, 0.65, res::oMoonAvocado);
+    for (const FeatureCluster& c : kClusters)
+        Run(res::SpawnClusterFixed, self, other, c.countBase, c.countExtra, c.perClusterBase, c.perClusterExtra,
+            c.fanStep, c.size, c.graded, c.shrink, c.randomSize, c.spread, c.scale, c.object, c.bearing);
+    for (const SingleFeature& f : kSingles)
+        Run(res::SpawnFixedX, self, other, f.size, f.scale, f.bearing, f.object);
+}
+
+} // namespace
+
+void qbl_Object_oPlanetSpawnX_Create_0(CInstance* self, CInstance* other)
+{
+    BuildPlanet(self, other, res::oPlanetWater, DressPlanetX);
+}
