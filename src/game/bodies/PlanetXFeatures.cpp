@@ -75,8 +75,9 @@ void qbl_Object_oFeatureXRainforestFrond_Alarm_1(CInstance* self, CInstance*)
 
 void qbl_Object_oFeatureXRainforestFlower_Create_0(CInstance* self, CInstance* other)
 {
-    PickSprite(self, other,
-               {res::sXRainforestBush, res::sXRainforestBush2, res::sXRainforestBush3, res::sXRainforestBush4});
+    PickSprite(
+        self, other,
+        {res::sXRainforestBush, res::sXRainforestBush2, res::sXRainforestBush3, res::sXRainforestBush4});
 }
 
 void qbl_Object_oFeatureXRainforestFlower_Alarm_1(CInstance* self, CInstance*)
@@ -131,8 +132,9 @@ void qbl_Object_oFeatureXForest_Alarm_1(CInstance* self, CInstance*)
 
 void qbl_Object_oFeatureXForestBush_Create_0(CInstance* self, CInstance* other)
 {
-    PickSprite(self, other,
-               {res::sXForestBush1, res::sXForestBush2, res::sXForestBush3, res::sXForestBush4, res::sXForestBush5});
+    PickSprite(
+        self, other,
+        {res::sXForestBush1, res::sXForestBush2, res::sXForestBush3, res::sXForestBush4, res::sXForestBush5});
 }
 
 void qbl_Object_oFeatureXForestBush_Alarm_1(CInstance* self, CInstance*)

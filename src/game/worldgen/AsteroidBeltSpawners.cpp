@@ -9,7 +9,8 @@ namespace
 const GameVar randxy = InstanceVar("randxy");
 const FunctionNameRecord& irandom = BuiltIn("irandom");
 
-constexpr int kBeltPlanets[] = {res::oPlanetSpawnAstBelt1, res::oPlanetSpawnAstBelt2, res::oPlanetSpawnAstBelt3};
+constexpr int kBeltPlanets[] = {res::oPlanetSpawnAstBelt1, res::oPlanetSpawnAstBelt2,
+                                res::oPlanetSpawnAstBelt3};
 
 void ChooseBeltPlanet(CInstance* self, CInstance* other, double side)
 {

@@ -378,7 +378,8 @@ void qbl_Object_oPlanetSpawnGrasslands_Create_0(CInstance* self, CInstance* othe
                  Run(res::PlanetArt, s, o, res::oPlanetGrasslands, res::oAtmoSunsetBrown);
                  Run(res::PlanetMoon, s, o, 659, 5.5, 0.7, res::oMoonRustDark);
                  Run(res::SpawnCluster, s, o, 1, 2, 2, 5, 14, 0.64, 1, 0.135, 1, 2, 1, res::oGrasslandsTree);
-                 Run(res::SpawnCluster, s, o, 1, 0, 2, 5, 14, 0.5, 1, 0.13, 1, 2, 1, res::oGrasslandsTreeDist);
+                 Run(res::SpawnCluster, s, o, 1, 0, 2, 5, 14, 0.5, 1, 0.13, 1, 2, 1,
+                     res::oGrasslandsTreeDist);
                  Run(res::SpawnScattered, s, o, 2, 2, 0.45, 1, 4, 1, res::oGrasslandsTree);
                  Run(res::SpawnScattered, s, o, 2, 3, 0.35, 1, 4, 1, res::oGrasslandsTreeDist);
                  SpawnNebulae(s, o, kNebulaRust);

@@ -12,7 +12,8 @@ void qbl_Object_oPlanetColony_Create_0(CInstance* self, CInstance* other)
                     Run(res::PlanetArt, s, o, res::oPlanetOlive, res::oAtmoLimeGreen);
                     Run(res::SpawnCluster, s, o, 1, 2, 2, 4, 18, 0.45, 1, 0.2, 1, 6, 1, res::oOliveMountain);
                     Run(res::SpawnScattered, s, o, 1, 4, 0.25, 1, 4, 1, res::oOliveMountain);
-                    Run(res::SpawnCluster, s, o, 1, 2, 2, 4, 18, 0.45, 1, 0.2, 1, 6, 1, res::oOliveMountainDist);
+                    Run(res::SpawnCluster, s, o, 1, 2, 2, 4, 18, 0.45, 1, 0.2, 1, 6, 1,
+                        res::oOliveMountainDist);
                     Run(res::SpawnScattered, s, o, 1, 4, 0.25, 1, 4, 1, res::oOliveMountainDist);
                     Run(res::PlanetMoon, s, o, 422, 4.5, 0.6, res::oMoonDarkBrownDesat);
                     Run(res::SpawnScattered, s, o, 12, 14, 0.3, 0, 4, 1, res::oColony);

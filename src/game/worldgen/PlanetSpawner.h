@@ -37,13 +37,12 @@ inline constexpr NebulaFamily kNebulaBlue = {res::sNebulaBlue1, res::sNebulaBlue
 inline constexpr NebulaFamily kNebulaGreen = {res::sNebulaGreen1, res::sNebulaGreen2, res::sNebulaGreen3,
                                               res::sNebulaGreen4, res::sNebulaGreen5, res::sNebulaGreen6,
                                               res::sNebulaGreen7};
-inline constexpr NebulaFamily kNebulaLavender = {res::sNebulaLavender1, res::sNebulaLavender2,
-                                                 res::sNebulaLavender3, res::sNebulaLavender4,
-                                                 res::sNebulaLavender5, res::sNebulaLavender6,
-                                                 res::sNebulaLavender7};
-inline constexpr NebulaFamily kNebulaMagenta = {res::sNebulaMagenta1, res::sNebulaMagenta2, res::sNebulaMagenta3,
-                                                res::sNebulaMagenta4, res::sNebulaMagenta5, res::sNebulaMagenta6,
-                                                res::sNebulaMagenta7};
+inline constexpr NebulaFamily kNebulaLavender = {
+    res::sNebulaLavender1, res::sNebulaLavender2, res::sNebulaLavender3, res::sNebulaLavender4,
+    res::sNebulaLavender5, res::sNebulaLavender6, res::sNebulaLavender7};
+inline constexpr NebulaFamily kNebulaMagenta = {
+    res::sNebulaMagenta1, res::sNebulaMagenta2, res::sNebulaMagenta3, res::sNebulaMagenta4,
+    res::sNebulaMagenta5, res::sNebulaMagenta6, res::sNebulaMagenta7};
 inline constexpr NebulaFamily kNebulaPink = {res::sNebulaPink1, res::sNebulaPink2, res::sNebulaPink3,
                                              res::sNebulaPink4, res::sNebulaPink5, res::sNebulaPink6,
                                              res::sNebulaPink7};

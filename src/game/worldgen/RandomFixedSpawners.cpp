@@ -13,10 +13,9 @@ const VariableNameRecord& xVar = BuiltInVar("x");
 const VariableNameRecord& yVar = BuiltInVar("y");
 
 constexpr int kOrdinaryPlanets[] = {
-    res::oPlanetSpawnMagenta,     res::oPlanetSpawnBlue,      res::oPlanetSpawnGold,
-    res::oPlanetSpawnGarnet,      res::oPlanetSpawnDeepBlue,  res::oPlanetSpawnBrown,
-    res::oPlanetSpawnSnow,        res::oPlanetSpawnOlive,     res::oPlanetSpawnForestWater,
-    res::oPlanetSpawnBogBald,     res::oPlanetSpawnReddish,   res::oPlanetSpawnTeal,
+    res::oPlanetSpawnMagenta,     res::oPlanetSpawnBlue,    res::oPlanetSpawnGold,    res::oPlanetSpawnGarnet,
+    res::oPlanetSpawnDeepBlue,    res::oPlanetSpawnBrown,   res::oPlanetSpawnSnow,    res::oPlanetSpawnOlive,
+    res::oPlanetSpawnForestWater, res::oPlanetSpawnBogBald, res::oPlanetSpawnReddish, res::oPlanetSpawnTeal,
     res::oPlanetSpawnSepia};
 
 int ChooseOrdinaryPlanet(CInstance* self, CInstance* other)

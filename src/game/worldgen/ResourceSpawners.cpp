@@ -38,7 +38,8 @@ void PlaceResourcePlanet(CInstance* self, CInstance* other, GameVar list)
     {
         const UnitValue pick = Call(irandom, self, other, Var(self, planetcount));
         Var(self, planet) = Call(ds_list_find_value, self, other, GetOf(res::oController, list), pick);
-        Var(self, del) = Call(ds_list_find_index, self, other, GetOf(res::oController, list), Var(self, planet));
+        Var(self, del) =
+            Call(ds_list_find_index, self, other, GetOf(res::oController, list), Var(self, planet));
         PlaceInSquare(self, other, Int(Var(self, planet)), side, ChooserOffset::Real);
         Call(ds_list_delete, self, other, GetOf(res::oController, list), Var(self, del));
     }

@@ -55,8 +55,9 @@ void DressPlanetX(CInstance* self, CInstance* other)
     Run(res::PlanetArtWaterX, self, other, res::oAtmoBlue, res::oWPX);
     Run(res::PlanetMoon, self, other, 900, 7.5, 0.65, res::oMoonAvocado);
     for (const FeatureCluster& c : kClusters)
-        Run(res::SpawnClusterFixed, self, other, c.countBase, c.countExtra, c.perClusterBase, c.perClusterExtra,
-            c.fanStep, c.size, c.graded, c.shrink, c.randomSize, c.spread, c.scale, c.object, c.bearing);
+        Run(res::SpawnClusterFixed, self, other, c.countBase, c.countExtra, c.perClusterBase,
+            c.perClusterExtra, c.fanStep, c.size, c.graded, c.shrink, c.randomSize, c.spread, c.scale,
+            c.object, c.bearing);
     for (const SingleFeature& f : kSingles)
         Run(res::SpawnFixedX, self, other, f.size, f.scale, f.bearing, f.object);
 }

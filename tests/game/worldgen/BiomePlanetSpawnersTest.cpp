@@ -46,8 +46,8 @@ class BiomePlanetSpawnersTest : public gametest::PlanetHarness
         {
             CInstance* moon = Instance_FindById(
                 static_cast<int>(CallBuiltIn("instance_find", {res::oMoon, static_cast<double>(k)}).Real()));
-            distances.push_back(std::hypot(Number(moon, xVar) - Number(body, xVar),
-                                           Number(moon, yVar) - Number(body, yVar)));
+            distances.push_back(
+                std::hypot(Number(moon, xVar) - Number(body, xVar), Number(moon, yVar) - Number(body, yVar)));
         }
         return distances;
     }
@@ -68,36 +68,45 @@ TEST_F(BiomePlanetSpawnersTest, EachSpawnerBuildsItsPlanetAndLeaves)
         bool farOnly;   // only background features of its own
     } cases[] = {
         {"oPlanetSpawnReddish", res::oPlanetSpawnReddish, res::oPlanet, 1, 0, 1, false, true, false},
-        {"oPlanetSpawnReddishBeginner", res::oPlanetSpawnReddishBeginner, res::oPlanet, 1, 0, 1, false, false, true},
+        {"oPlanetSpawnReddishBeginner", res::oPlanetSpawnReddishBeginner, res::oPlanet, 1, 0, 1, false, false,
+         true},
         {"oPlanetSpawnSepia", res::oPlanetSpawnSepia, res::oPlanet, 0.9, 0, 1, false, true, false},
-        {"oPlanetSpawnSepiaBeginner", res::oPlanetSpawnSepiaBeginner, res::oPlanet, 0.9, 0, 1, false, false, true},
+        {"oPlanetSpawnSepiaBeginner", res::oPlanetSpawnSepiaBeginner, res::oPlanet, 0.9, 0, 1, false, false,
+         true},
         {"oPlanetSpawnTeal", res::oPlanetSpawnTeal, res::oPlanet, 1.3, 0, 2, false, true, false},
-        {"oPlanetSpawnTealBeginner", res::oPlanetSpawnTealBeginner, res::oPlanet, 1.3, 0, 2, false, false, true},
+        {"oPlanetSpawnTealBeginner", res::oPlanetSpawnTealBeginner, res::oPlanet, 1.3, 0, 2, false, false,
+         true},
         {"oPlanetSpawnMagenta", res::oPlanetSpawnMagenta, res::oPlanet, 0.8, 0, 2, false, true, false},
         {"oPlanetSpawnBlue", res::oPlanetSpawnBlue, res::oPlanet, 1.5, 0, 2, false, true, false},
         {"oPlanetSpawnGold", res::oPlanetSpawnGold, res::oPlanet, 1.3, 0, 1, false, true, false},
         {"oPlanetSpawnOlive", res::oPlanetSpawnOlive, res::oPlanet, 0.9, 0, 2, false, true, false},
         {"oPlanetSpawnGarnet", res::oPlanetSpawnGarnet, res::oPlanetWater, 1.5, 0, 1, false, false, false},
-        {"oPlanetSpawnDeepBlue", res::oPlanetSpawnDeepBlue, res::oPlanetWater, 1.3, 0, 1, false, false, false},
+        {"oPlanetSpawnDeepBlue", res::oPlanetSpawnDeepBlue, res::oPlanetWater, 1.3, 0, 1, false, false,
+         false},
         {"oPlanetSpawnBrown", res::oPlanetSpawnBrown, res::oPlanetWater, 1.3, 0, 1, false, false, false},
         {"oPlanetSpawnSnow", res::oPlanetSpawnSnow, res::oPlanet, 1.75, 0, 1, false, true, false},
-        {"oPlanetSpawnForestWater", res::oPlanetSpawnForestWater, res::oPlanetWater, 0.75, 0, 0, false, false, false},
+        {"oPlanetSpawnForestWater", res::oPlanetSpawnForestWater, res::oPlanetWater, 0.75, 0, 0, false, false,
+         false},
         {"oPlanetSpawnBogBald", res::oPlanetSpawnBogBald, res::oPlanetWater, 1.3, 0, 1, false, false, false},
         {"oPlanetSpawnConifer", res::oPlanetSpawnConifer, res::oPlanet, 1.5, 1, 1, true, true, false},
         {"oPlanetSpawnDesert", res::oPlanetSpawnDesert, res::oPlanet, 1.5, 2, 1, true, true, false},
         {"oPlanetSpawnForest", res::oPlanetSpawnForest, res::oPlanet, 1.5, 3, 1, true, true, false},
         {"oPlanetSpawnGlacial", res::oPlanetSpawnGlacial, res::oPlanetWater, 1, 4, 1, false, false, false},
         {"oPlanetSpawnBog", res::oPlanetSpawnBog, res::oPlanetWater, 1.3, 5, 1, true, false, false},
-        {"oPlanetSpawnVolcanic", res::oPlanetSpawnVolcanic, res::oPlanetWater, 1.5, 6, 1, false, false, false},
+        {"oPlanetSpawnVolcanic", res::oPlanetSpawnVolcanic, res::oPlanetWater, 1.5, 6, 1, false, false,
+         false},
         {"oPlanetSpawnTropical", res::oPlanetSpawnTropical, res::oPlanetWater, 1, 7, 1, false, false, false},
         {"oPlanetSpawnBush", res::oPlanetSpawnBush, res::oPlanet, 1.3, 8, 1, true, true, false},
         {"oPlanetSpawnGrasslands", res::oPlanetSpawnGrasslands, res::oPlanet, 1.75, 9, 1, true, false, false},
         {"oPlanetSpawnRainforest", res::oPlanetSpawnRainforest, res::oPlanet, 1.3, 10, 1, true, false, false},
         {"oPlanetSpawnOcean", res::oPlanetSpawnOcean, res::oPlanetWater, 1.5, 11, 1, false, false, false},
         {"oPlanetSpawnFungus", res::oPlanetSpawnFungus, res::oPlanet, 1.3, 12, 2, true, false, false},
-        {"oPlanetSpawnAstBelt1", res::oPlanetSpawnAstBelt1, res::oPlanet_AstBelt, 1.5, 0, 1, false, true, false},
-        {"oPlanetSpawnAstBelt2", res::oPlanetSpawnAstBelt2, res::oPlanet_AstBelt, 1.5, 0, 2, false, true, false},
-        {"oPlanetSpawnAstBelt3", res::oPlanetSpawnAstBelt3, res::oPlanet_AstBelt, 1.5, 0, 2, false, true, false},
+        {"oPlanetSpawnAstBelt1", res::oPlanetSpawnAstBelt1, res::oPlanet_AstBelt, 1.5, 0, 1, false, true,
+         false},
+        {"oPlanetSpawnAstBelt2", res::oPlanetSpawnAstBelt2, res::oPlanet_AstBelt, 1.5, 0, 2, false, true,
+         false},
+        {"oPlanetSpawnAstBelt3", res::oPlanetSpawnAstBelt3, res::oPlanet_AstBelt, 1.5, 0, 2, false, true,
+         false},
         {"oPlanetColony", res::oPlanetColony, res::oPlanet, 1.3, 13, 1, false, true, false},
         {"oPlanetSpawnHot", res::oPlanetSpawnHot, res::oPlanet, 0.8, 0, 1, false, true, false},
     };

@@ -83,9 +83,9 @@ bool Whole(double v)
 TEST_F(PlanetChoosersTest, OrdinaryAndBeltChoosersReachEveryKindWithinTheirSquare)
 {
     const std::initializer_list<int> ordinaryArt = {
-        res::oPlanetMagenta, res::oPlanetBlue, res::oPlanetGold,    res::oWP5,     res::oWP6,
-        res::oWP3,           res::oPlanetGlacial, res::oPlanetOlive, res::oWP7,     res::oWBog2,
-        res::oPlanetReddish, res::oPlanetTeal, res::oPlanetSepia};
+        res::oPlanetMagenta, res::oPlanetBlue,    res::oPlanetGold,  res::oWP5, res::oWP6,
+        res::oWP3,           res::oPlanetGlacial, res::oPlanetOlive, res::oWP7, res::oWBog2,
+        res::oPlanetReddish, res::oPlanetTeal,    res::oPlanetSepia};
     const std::initializer_list<int> beltArt = {res::oPlanetAqua, res::oPlanetViolet, res::oPlanetDark};
     const struct
     {
@@ -207,7 +207,8 @@ TEST_F(ResourceSpawnersTest, EachBiomeOnceThenOrdinaryPlanets)
         StartFlight(c.game);
         const std::vector<double> placed = Place(c.spawner, c.spawners, c.reach);
         EXPECT_EQ(std::set<double>(placed.begin(), placed.end()), c.biomes);
-        EXPECT_EQ(ListSize(c.spawner == res::oPlanetSpawnResourceCold ? "ResourcePlanetsCold" : "ResourcePlanetsHot"),
+        EXPECT_EQ(ListSize(c.spawner == res::oPlanetSpawnResourceCold ? "ResourcePlanetsCold"
+                                                                      : "ResourcePlanetsHot"),
                   0);
         // With the list empty an ordinary planet comes.
         const std::vector<double> extra = Place(c.spawner, 1, c.reach);
