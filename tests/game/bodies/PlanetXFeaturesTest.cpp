@@ -37,8 +37,8 @@ class PlanetXFeaturesTest : public gametest::PlanetHarness
     // far from the controller's lander.
     CInstance* PlanetXFeature(int object)
     {
-        body_ = NewPlanet(res::oPlanetWater, res::PlanetInitX, kBodyX, kBodyY, 3, -25000, 0, 22, 22, 5000, 5000, 5000,
-                          -1);
+        body_ = NewPlanet(res::oPlanetWater, res::PlanetInitX, kBodyX, kBodyY, 3, -25000, 0, 22, 22, 5000,
+                          5000, 5000, -1);
         ::Run(res::SpawnFixedX, body_, body_, 0.4, 0, 30, object);
         std::vector<CInstance*> made = Instances(object);
         return made.empty() ? nullptr : made.back();
@@ -73,15 +73,24 @@ TEST_F(PlanetXFeaturesTest, SpawnerBuildsTheSameLandscapeEveryTime)
         size_t count;
         double scale;
     } features[] = {
-        {res::oFeatureXNativeTree, 7, 1},   {res::oFeatureXMountain, 8, 1},
-        {res::oXConifer, 12, 0},            {res::oFeatureXForest, 6, 0},
-        {res::oFeatureXBogLeaf, 6, 0},      {res::oFeatureXBogStick, 6, 0},
-        {res::oFeatureXBush, 5, 0},         {res::oFeatureXPalm, 4, 0},
-        {res::oFeatureXRainforestFlower, 4, 0}, {res::oFeatureXCactus, 5, 0},
-        {res::oFeatureXGrasslandTree, 7, 0}, {res::oFeatureXMushroom, 3, 0},
-        {res::oFeatureXColony1, 1, 0},      {res::oFeatureXColony2, 1, 0},
-        {res::oFeatureXColony3, 1, 0},      {res::oFeatureXVolcano, 1, 0},
-        {res::oFeatureXVolcano2, 1, 0},     {res::oFeatureXRainforestFrond, 0, 0},
+        {res::oFeatureXNativeTree, 7, 1},
+        {res::oFeatureXMountain, 8, 1},
+        {res::oXConifer, 12, 0},
+        {res::oFeatureXForest, 6, 0},
+        {res::oFeatureXBogLeaf, 6, 0},
+        {res::oFeatureXBogStick, 6, 0},
+        {res::oFeatureXBush, 5, 0},
+        {res::oFeatureXPalm, 4, 0},
+        {res::oFeatureXRainforestFlower, 4, 0},
+        {res::oFeatureXCactus, 5, 0},
+        {res::oFeatureXGrasslandTree, 7, 0},
+        {res::oFeatureXMushroom, 3, 0},
+        {res::oFeatureXColony1, 1, 0},
+        {res::oFeatureXColony2, 1, 0},
+        {res::oFeatureXColony3, 1, 0},
+        {res::oFeatureXVolcano, 1, 0},
+        {res::oFeatureXVolcano2, 1, 0},
+        {res::oFeatureXRainforestFrond, 0, 0},
         {res::oFeatureXForestBush, 0, 0},
     };
     for (const auto& f : features)

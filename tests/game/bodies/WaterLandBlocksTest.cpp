@@ -38,7 +38,8 @@ class WaterLandBlocksTest : public gametest::PlanetHarness
 
     static std::vector<CInstance*> ById(std::vector<CInstance*> instances)
     {
-        std::sort(instances.begin(), instances.end(), [](CInstance* a, CInstance* b) { return a->id < b->id; });
+        std::sort(instances.begin(), instances.end(),
+                  [](CInstance* a, CInstance* b) { return a->id < b->id; });
         return instances;
     }
 
@@ -50,7 +51,7 @@ TEST_F(WaterLandBlocksTest, FirstBlockShowsPictureOneExceptOnBrownAndGarnetWorld
     const struct
     {
         int object;
-        int other;   // a picture Create could have picked
+        int other; // a picture Create could have picked
         int landPicture;
     } cases[] = {
         {res::oWVolcanic, res::sWP4_8, res::sWP4_1},

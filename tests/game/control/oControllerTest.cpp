@@ -22,6 +22,14 @@ class ControllerTest : public controltest::ControlTest
         GoToRoomNow(room);
         return Instances(res::oController).at(0);
     }
+    // The flight rooms' resource spawners strike entries from the lists of
+    // the controller they find at room start; a controller made afterwards
+    // shows the lists as its Create event makes them.
+    CInstance* ControllerMadeAfterRoomStart()
+    {
+        const HeldValue made = CallBuiltIn("instance_create", {16, 16, res::oController});
+        return Instance_FindById(static_cast<int>(made.Real()));
+    }
     std::vector<double> ListOf(CInstance* controller, const char* name)
     {
         std::vector<double> values;
@@ -63,10 +71,11 @@ TEST_F(ControllerTest, FlightAStartsWithFullStocksTheLanderAndItsAlarms)
     EXPECT_EQ(BuiltInReal(lander, "y"), 40730);
     EXPECT_EQ(GlobalReal("total"), 10);
     EXPECT_EQ(GlobalReal("colonytotal"), 1);
-    EXPECT_EQ(ListOf(controller, "ResourcePlanetsCold"),
+    CInstance* listsAsMade = ControllerMadeAfterRoomStart();
+    EXPECT_EQ(ListOf(listsAsMade, "ResourcePlanetsCold"),
               (std::vector<double>{res::oPlanetSpawnGlacial, res::oPlanetSpawnBog, res::oPlanetSpawnFungus,
                                    res::oPlanetSpawnOcean, res::oPlanetSpawnConifer}));
-    EXPECT_EQ(ListOf(controller, "ResourcePlanetsHot"),
+    EXPECT_EQ(ListOf(listsAsMade, "ResourcePlanetsHot"),
               (std::vector<double>{res::oPlanetSpawnDesert, res::oPlanetSpawnVolcanic,
                                    res::oPlanetSpawnTropical, res::oPlanetSpawnGrasslands,
                                    res::oPlanetSpawnRainforest, res::oPlanetSpawnBush}));
@@ -109,7 +118,7 @@ TEST_F(ControllerTest, TheFlightsDifferInTheirStartValues)
         EXPECT_EQ(VarReal(controller, "fadeSpeed"), c.fadeSpeed);
         EXPECT_EQ(VarReal(controller, "invspace"), c.invspace);
         EXPECT_EQ(VarReal(controller, "tutcompass"), c.compass);
-        EXPECT_EQ(ListOf(controller, "ResourcePlanetsCold").size(), c.coldCount);
+        EXPECT_EQ(ListOf(ControllerMadeAfterRoomStart(), "ResourcePlanetsCold").size(), c.coldCount);
     }
 }
 

@@ -58,8 +58,8 @@ TEST_F(PlanetArtWaterTest, LandThenWaterThenAtmosphere)
         EXPECT_EQ(Number(land, image_yscale), quarters[k].yscale);
         EXPECT_EQ(Number(land, "center"), quarters[k].center);
         EXPECT_EQ(Number(land, "land"), quarters[k].land);
-        for (const char* copied : {"fuel", "hull", "oxygen", "resource", "rot", "planetsize", "planetscale",
-                                   "planetsprite"})
+        for (const char* copied :
+             {"fuel", "hull", "oxygen", "resource", "rot", "planetsize", "planetscale", "planetsprite"})
             EXPECT_EQ(Number(land, copied), Number(body, copied)) << copied;
         EXPECT_EQ(Number(land, "quantity"), 100);
         EXPECT_EQ(Number(land, "planet"), body->id);
