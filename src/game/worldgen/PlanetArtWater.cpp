@@ -25,10 +25,12 @@ ScriptValue* qbl_Script_PlanetArtWater(CInstance* self, CInstance* other, Script
     const int landObject = Int(Argument(argc, args, 0));
     const int atmoObject = Int(Argument(argc, args, 1));
     const int waterObject = Int(Argument(argc, args, 2));
+    bool firstBlock = true;
     for (const DiscQuarter& quarter : kLandQuarters)
     {
         const int block = CreateLandBlock(self, other, landObject, quarter, LandResource::FromBody);
-        SetOf(block, land, ScriptValue::Real(&quarter == kLandQuarters ? 1 : 0));
+        SetOf(block, land, ScriptValue::Real(firstBlock ? 1 : 0));
+        firstBlock = false;
     }
     CreateWaterBlocks(self, other, waterObject, 1);
     const int atmosphere = CreateAtmosphere(self, other, atmoObject);

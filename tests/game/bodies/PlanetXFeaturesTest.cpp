@@ -31,8 +31,6 @@ class PlanetXFeaturesTest : public gametest::PlanetHarness
         controller_ = gametest::AddPausedController();
     }
 
-    static double Count(int object) { return CallBuiltIn("instance_number", {object}).Real(); }
-
     // A Planet X body and one feature on it at bearing 30, hidden (scale 0),
     // far from the controller's lander.
     CInstance* PlanetXFeature(int object)

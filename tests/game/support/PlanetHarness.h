@@ -36,6 +36,18 @@ class PlanetHarness : public GameHarness
         return planet;
     }
 
+    // The live instances of an object and its descendants.
+    static double Count(int object) { return CallBuiltIn("instance_number", {object}).Real(); }
+
+    // Destroys every instance of the room but those of one object (none
+    // kept for -1) and runs a frame, which removes them.
+    void ClearRoom(int kept = -1)
+    {
+        for (CInstance* instance = g_RunRoom->active.head; instance != nullptr; instance = instance->next)
+            if (instance->object_index != kept) CallBuiltIn("instance_destroy", {}, instance, instance);
+        Steps(1);
+    }
+
     static double Number(CInstance* instance, const char* variable)
     {
         return Real(Var(instance, InstanceVar(variable)));

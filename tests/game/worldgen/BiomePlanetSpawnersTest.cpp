@@ -23,15 +23,6 @@ class BiomePlanetSpawnersTest : public gametest::PlanetHarness
         SetGlobal("game", 1.0);
     }
 
-    void ClearRoom()
-    {
-        for (CInstance* instance = g_RunRoom->active.head; instance != nullptr; instance = instance->next)
-            CallBuiltIn("instance_destroy", {}, instance, instance);
-        Steps(1);
-    }
-
-    static double Count(int object) { return CallBuiltIn("instance_number", {object}).Real(); }
-
     static CInstance* OnlyBody()
     {
         EXPECT_EQ(Count(res::oPlanetParent), 1);

@@ -27,8 +27,6 @@ class PlanetChoosersTest : public gametest::PlanetHarness
         SetGlobal("game", 1.0);
     }
 
-    static double Count(int object) { return CallBuiltIn("instance_number", {object}).Real(); }
-
     // The planet body made last.
     CInstance* LastBody() const
     {
@@ -50,14 +48,6 @@ class PlanetChoosersTest : public gametest::PlanetHarness
             ++k;
         }
         return -1;
-    }
-
-    void ClearRoom()
-    {
-        for (CInstance* instance = g_RunRoom->active.head; instance != nullptr; instance = instance->next)
-            if (instance->object_index != res::oController)
-                CallBuiltIn("instance_destroy", {}, instance, instance);
-        Steps(1);
     }
 
     struct Offset
@@ -119,7 +109,7 @@ TEST_F(PlanetChoosersTest, OrdinaryAndBeltChoosersReachEveryKindWithinTheirSquar
             offCentre = offCentre || !Whole(offset.x) || !Whole(offset.y);
             EXPECT_EQ(Count(res::oPlanetParent), 1);
             kinds.insert(Which(c.kinds));
-            ClearRoom();
+            ClearRoom(res::oController);
         }
         EXPECT_EQ(kinds.size(), c.kinds.size());
         EXPECT_EQ(kinds.count(-1), 0u);
@@ -215,7 +205,7 @@ TEST_F(ResourceSpawnersTest, EachBiomeOnceThenOrdinaryPlanets)
         EXPECT_EQ(extra[0], 0);
         EXPECT_EQ(Number(Instances(c.spawner).back(), "planet"), res::oPlanetSpawnFixed);
         CallBuiltIn("instance_destroy", {}, controller_, controller_);
-        ClearRoom();
+        ClearRoom(res::oController);
     }
 }
 
