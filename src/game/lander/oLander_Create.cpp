@@ -1,6 +1,7 @@
 // The lander's birth and end: the flight's tuning, its timers and the camera
 // target it leaves behind.
 
+#include "game/lander/LanderHazards.h"
 #include "game/lander/LanderShared.h"
 
 using namespace lander;
@@ -228,15 +229,11 @@ void qbl_Object_oLander_Create_0(CInstance* self, CInstance* other)
     Set(self, alarm, 21.0, 10);
 
     const bool fixedFlight = RealLe(flight, 3);
-    const double cometDelay =
-        fixedFlight
-            ? 500 + Real(Call(randomBuiltIn, self, self, 12000))
-            : (Num(self, freqComet) + Real(Call(randomBuiltIn, self, self, 2 * Num(self, freqComet)))) *
-                  Num(self, danger);
+    const double cometDelay = fixedFlight ? 500 + Real(Call(randomBuiltIn, self, self, 12000))
+                                          : LanderHazards_CometDelay(self, self);
     Set(self, alarm, cometDelay, 7);
     const double junkDelay =
-        fixedFlight ? 450 + Real(Call(randomBuiltIn, self, self, 2000))
-                    : Real(Call(randomBuiltIn, self, self, Num(self, freqJunk))) * Num(self, danger);
+        fixedFlight ? 450 + Real(Call(randomBuiltIn, self, self, 2000)) : LanderHazards_JunkDelay(self, self);
     Set(self, alarm, junkDelay, 8);
 }
 

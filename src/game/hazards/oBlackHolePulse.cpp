@@ -1,0 +1,47 @@
+// A black hole's pulse: it starts twelve times its sprite's size, fully
+// transparent, and collapses towards the hole while fading in; the first
+// touch of the lander in a flight brings the pilot's remark on black holes.
+
+#include "game/lander/Numbers.h"
+
+namespace
+{
+const GameVar tutblackhole = InstanceVar("tutblackhole");
+const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
+const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
+const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
+const VariableNameRecord& image_alpha = BuiltInVar("image_alpha");
+const VariableNameRecord& alarm = BuiltInVar("alarm");
+} // namespace
+
+void qbl_Object_oBlackHolePulse_Create_0(CInstance* self, CInstance*)
+{
+    Set(self, image_xscale, 12.0);
+    Set(self, image_yscale, 12.0);
+    Set(self, image_alpha, 0.0);
+    Set(self, alarm, 1.0, 0);
+    Set(self, alarm, 1.0, 1);
+}
+
+void qbl_Object_oBlackHolePulse_Alarm_0(CInstance* self, CInstance*)
+{
+    const double alpha = Real(Get(self, image_alpha));
+    if (RealLt(alpha, 1)) Set(self, image_alpha, alpha + 0.025);
+    Set(self, alarm, 3.0, 0);
+}
+
+void qbl_Object_oBlackHolePulse_Alarm_1(CInstance* self, CInstance* other)
+{
+    Set(self, image_xscale, Real(Get(self, image_xscale)) * 0.975);
+    Set(self, image_yscale, Get(self, image_xscale));
+    if (RealLe(Real(Get(self, image_xscale)), 0.05)) Call(instance_destroy, self, other);
+    Set(self, alarm, 2.0, 1);
+}
+
+void qbl_Object_oBlackHolePulse_Collision_15(CInstance* self, CInstance* other)
+{
+    if (!RealEq(NumOf(res::oController, tutblackhole), 1)) return;
+    Run(res::PlayUI, self, other, res::near_black_hole);
+    Run(res::DialogFirstBlackHole, self, other);
+    PutOf(res::oController, tutblackhole, 0);
+}

@@ -1,0 +1,316 @@
+// The lander's hits: contact with obstacles, comets, junk, asteroids, moons,
+// the bodies of suns and black holes, gun bases, bullets, alien ships and
+// missile blasts. Each hit is put together from the same few steps (sound,
+// push, spin, shake, hit window, damage, gate closing) in its own order; the
+// end step judges the hull that they leave. A gated hit acts only while
+// cancollide is 1 and closes it, so of two gated hazards touched in one step
+// only the first (the lower object index) acts.
+
+#include "game/lander/LanderShared.h"
+
+namespace
+{
+const GameVar cancollide = InstanceVar("cancollide");
+const GameVar landed = InstanceVar("landed");
+const GameVar impactmomentum = InstanceVar("impactmomentum");
+const GameVar crashdamage = InstanceVar("crashdamage");
+const GameVar hull = InstanceVar("hull");
+const GameVar crash = InstanceVar("crash");
+const GameVar shake = InstanceVar("shake");
+const GameVar scorealpha = InstanceVar("scorealpha");
+const GameVar points = GlobalVar("points");
+const FunctionNameRecord& motion_add = BuiltIn("motion_add");
+const FunctionNameRecord& point_direction = BuiltIn("point_direction");
+const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
+const FunctionNameRecord& irandom = BuiltIn("irandom");
+const FunctionNameRecord& clampBuiltIn = BuiltIn("clamp");
+const FunctionNameRecord& sqrBuiltIn = BuiltIn("sqr");
+const FunctionNameRecord& power = BuiltIn("power");
+const VariableNameRecord& xVar = BuiltInVar("x");
+const VariableNameRecord& yVar = BuiltInVar("y");
+const VariableNameRecord& speed = BuiltInVar("speed");
+const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
+const VariableNameRecord& alarm = BuiltInVar("alarm");
+
+constexpr double kHitWindow = 30;
+constexpr double kBodyBurn = 10;
+constexpr double kRamPoints = 2500;
+
+const int kMediumCrash[] = {res::collision_medium_a, res::collision_medium_b, res::collision_medium_c};
+const int kLargeCrash[] = {res::collision_large_a, res::collision_large_b, res::collision_large_c};
+
+double Speed(CInstance* i)
+{
+    return Real(Get(i, speed));
+}
+double Scale(CInstance* i)
+{
+    return Real(Get(i, image_xscale));
+}
+double Crash()
+{
+    return NumOf(res::oController, crash);
+}
+
+bool Open(CInstance* self)
+{
+    return RealEq(Num(self, cancollide), 1);
+}
+bool Landed(CInstance* self)
+{
+    return !RealEq(Num(self, landed), 0);
+}
+
+// Sound S.
+void Crashes(CInstance* self, CInstance* other, const int (&sounds)[3])
+{
+    Run(res::PlayVariants, self, other, sounds[0], sounds[1], sounds[2]);
+}
+void BulletStrikes(CInstance* self, CInstance* other)
+{
+    Run(res::Play, self, other, res::bullet_hitting_ship);
+}
+
+// Push P: from the touched instance towards the ship.
+void Push(CInstance* self, CInstance* other, double amount)
+{
+    const UnitValue heading = Call(point_direction, self, other, Get(other, xVar), Get(other, yVar),
+                                   GetOf(res::oLander, xVar), GetOf(res::oLander, yVar));
+    Call(motion_add, self, other, heading, amount);
+}
+
+// Spin R: one coin decides the sense.
+void Spin(CInstance* self, CInstance* other, double amount)
+{
+    const double sense = Int(Call(irandom, self, other, 1)) == 1 ? -1 : 1;
+    Put(self, impactmomentum, Num(self, impactmomentum) + sense * amount);
+}
+
+// Shake K.
+void Shake(double amount)
+{
+    const double now = NumOf(res::oController, shake);
+    if (RealLt(now, amount)) PutOf(res::oController, shake, now + amount);
+}
+
+// Window A.
+void OpenWindow(CInstance* self)
+{
+    Set(self, alarm, kHitWindow, 1);
+}
+
+// Damage D, and the clamped form that keeps its figure in crashdamage.
+void Damage(double amount)
+{
+    PutOf(res::oController, hull, NumOf(res::oController, hull) - amount);
+}
+void ClampedDamage(CInstance* self, CInstance* other, double formula, double cap)
+{
+    Var(self, crashdamage) = Call(clampBuiltIn, self, other, formula, 0, cap);
+    Damage(Num(self, crashdamage));
+}
+
+// Close Z.
+void Close(CInstance* self)
+{
+    Put(self, cancollide, 0);
+}
+
+double Squared(CInstance* self, CInstance* other, double value)
+{
+    return Real(Call(sqrBuiltIn, self, other, value));
+}
+
+// Ramming a gun base or an alien ship scores.
+void Score()
+{
+    Global(points) = ScriptValue::Real(Real(Global(points)) + kRamPoints);
+}
+void ShowScore()
+{
+    PutOf(res::oController, scorealpha, 1);
+}
+
+void GunBase(CInstance* self, CInstance* other)
+{
+    if (!Open(self)) return;
+    Crashes(self, other, kLargeCrash);
+    Push(self, other, 5);
+    Spin(self, other, 15);
+    Shake(3);
+    OpenWindow(self);
+    ClampedDamage(self, other, Crash() * Squared(self, other, Speed(self)), 250);
+    Score();
+    ShowScore();
+    Close(self);
+}
+
+void Bullet(CInstance* self, CInstance* other, double spin, double shakeBy)
+{
+    BulletStrikes(self, other);
+    Push(self, other, 1);
+    Spin(self, other, spin);
+    Shake(shakeBy);
+    OpenWindow(self);
+    Damage(Crash() * 10);
+    Close(self);
+}
+
+void AlienShip(CInstance* self, CInstance* other, int remark)
+{
+    if (!Open(self)) return;
+    Crashes(self, other, kLargeCrash);
+    Push(self, other, 5);
+    Spin(self, other, 15);
+    Shake(3);
+    OpenWindow(self);
+    Damage(Crash() * 15);
+    Score();
+    Run(remark, self, other);
+    ShowScore();
+    Close(self);
+}
+
+} // namespace
+
+void qbl_Object_oLander_Collision_16(CInstance* self, CInstance* other)
+{
+    if (!Open(self)) return;
+    const double before = Speed(self);
+    Crashes(self, other, kMediumCrash);
+    OpenWindow(self);
+    ClampedDamage(self, other, Crash() * Squared(self, other, before), 250);
+    Push(self, other, before + 1.5);
+    Spin(self, other, 2);
+    Shake(1.5);
+    Close(self);
+}
+
+void qbl_Object_oLander_Collision_220(CInstance* self, CInstance* other)
+{
+    if (!Open(self)) return;
+    if (Landed(self))
+    {
+        Crashes(self, other, kMediumCrash);
+        Shake(6);
+    }
+    else
+    {
+        Crashes(self, other, kLargeCrash);
+        Push(self, other, Speed(other) + 2);
+        Spin(self, other, 30);
+        Shake(6);
+    }
+    OpenWindow(self);
+    Damage(50);
+    Close(self);
+}
+
+void qbl_Object_oLander_Collision_223(CInstance* self, CInstance* other)
+{
+    const double scale = Scale(other);
+    if (Landed(self))
+    {
+        // Not gated: every step of contact costs, inside the window too.
+        Crashes(self, other, kMediumCrash);
+        Shake(3);
+        ClampedDamage(self, other, Crash() * 10 * 2 * scale, 50);
+        return;
+    }
+    if (!Open(self)) return;
+    Crashes(self, other, kMediumCrash);
+    Push(self, other, 2 * scale * Speed(other));
+    Shake(Speed(self));
+    Spin(self, other, scale * 8);
+    OpenWindow(self);
+    ClampedDamage(self, other, 2 * scale * Crash() * Speed(self), 50);
+    Close(self);
+}
+
+void qbl_Object_oLander_Collision_225(CInstance* self, CInstance* other)
+{
+    if (Landed(self) || !Open(self)) return;
+    const double scale = Scale(other);
+    Crashes(self, other, kMediumCrash);
+    Push(self, other, (Speed(self) + 1) * scale * 1.25);
+    Shake(Speed(self) + 2);
+    Spin(self, other, scale * 8);
+    OpenWindow(self);
+    ClampedDamage(self, other, scale * Crash() * Real(Call(power, self, other, Speed(self), 1.5)), 200);
+    Close(self);
+}
+
+void qbl_Object_oLander_Collision_226(CInstance* self, CInstance* other)
+{
+    if (!Open(self)) return;
+    Crashes(self, other, kMediumCrash);
+    if (Landed(self))
+    {
+        Shake(4);
+        OpenWindow(self);
+        Damage(50);
+    }
+    else
+    {
+        Push(self, other, Speed(other));
+        Shake(Speed(self) + 1);
+        Spin(self, other, 5);
+        OpenWindow(self);
+        ClampedDamage(self, other, 2 * Crash() * Speed(self), 100);
+    }
+    Close(self);
+}
+
+void qbl_Object_oLander_Collision_287(CInstance*, CInstance*)
+{
+    Damage(kBodyBurn);
+}
+
+void qbl_Object_oLander_Collision_288(CInstance*, CInstance*)
+{
+    Damage(kBodyBurn);
+}
+
+void qbl_Object_oLander_Collision_405(CInstance* self, CInstance* other)
+{
+    GunBase(self, other);
+}
+
+void qbl_Object_oLander_Collision_407(CInstance* self, CInstance* other)
+{
+    GunBase(self, other);
+}
+
+void qbl_Object_oLander_Collision_409(CInstance* self, CInstance* other)
+{
+    if (!Open(self)) return;
+    Bullet(self, other, 10, 2.5);
+    WithInstances(self, other, kTargetOther, [&] { Call(instance_destroy, self, other); });
+}
+
+void qbl_Object_oLander_Collision_410(CInstance* self, CInstance* other)
+{
+    if (!Open(self)) return;
+    Bullet(self, other, 5, 1.5);
+}
+
+void qbl_Object_oLander_Collision_411(CInstance* self, CInstance* other)
+{
+    AlienShip(self, other, res::DialogAlienKilled);
+}
+
+void qbl_Object_oLander_Collision_412(CInstance* self, CInstance* other)
+{
+    AlienShip(self, other, res::DialogReaverKilled);
+}
+
+void qbl_Object_oLander_Collision_418(CInstance* self, CInstance* other)
+{
+    if (!Open(self)) return;
+    Push(self, other, 5);
+    Spin(self, other, 30);
+    Shake(6);
+    OpenWindow(self);
+    Damage(Crash() * 20);
+    Close(self);
+}
