@@ -1,7 +1,7 @@
 #include "game/hazards/Debris.h"
 
-#include "game/GameUnit.h"
 #include "core/WithIterator.h"
+#include "game/GameUnit.h"
 
 namespace
 {

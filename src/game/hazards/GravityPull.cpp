@@ -33,7 +33,8 @@ void GravityPull_Body(CInstance* self, CInstance* other, int body, const PullRul
     const UnitValue y = Get(self, yVar);
     Var(self, m1) = Var(self, mass);
     Var(self, m2) = GetOf(body, mass1);
-    Var(self, dist) = Call(power, self, other, Call(point_distance, self, other, x, y, bodyX, bodyY), rule.exponent);
+    Var(self, dist) =
+        Call(power, self, other, Call(point_distance, self, other, x, y, bodyX, bodyY), rule.exponent);
     const double d = Num(self, dist);
     if (!RealGt(d, 0)) return;
     const double kick = rule.factor * Num(self, grav) * (Num(self, m1) * Num(self, m2) / d);

@@ -53,8 +53,8 @@ void Shatter(CInstance* self, CInstance* other)
 
 void KnockAway(CInstance* self, CInstance* other)
 {
-    const UnitValue heading =
-        Call(point_direction, self, other, Get(other, xVar), Get(other, yVar), Get(self, xVar), Get(self, yVar));
+    const UnitValue heading = Call(point_direction, self, other, Get(other, xVar), Get(other, yVar),
+                                   Get(self, xVar), Get(self, yVar));
     Call(motion_add, self, other, heading, Get(other, speed));
     Set(self, alarm, kKnockRecovery, 2);
     Put(self, untouched, 0);

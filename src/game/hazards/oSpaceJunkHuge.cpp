@@ -145,8 +145,8 @@ void qbl_Object_oSpaceJunkHuge_Destroy_0(CInstance* self, CInstance* other)
 void qbl_Object_oSpaceJunkHuge_Collision_15(CInstance* self, CInstance* other)
 {
     if (!RealEq(Num(self, canhit), 1)) return;
-    const UnitValue heading =
-        Call(point_direction, self, other, Get(other, xVar), Get(other, yVar), Get(self, xVar), Get(self, yVar));
+    const UnitValue heading = Call(point_direction, self, other, Get(other, xVar), Get(other, yVar),
+                                   Get(self, xVar), Get(self, yVar));
     Call(motion_add, self, other, heading, 0.75 * Real(Get(other, speed)));
     Set(self, alarm, kStrikeRecovery, 2);
     Put(self, untouched, 0);

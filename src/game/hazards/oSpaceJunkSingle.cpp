@@ -25,14 +25,13 @@ void BeltGravity(CInstance* self, CInstance* other)
         return;
     }
     if (!Truth(Call(instance_exists, self, other, res::oPlanet_AstBelt))) return;
-    Var(self, pulling) = Call(instance_nearest, self, other, Get(self, xVar), Get(self, yVar), res::oPlanet_AstBelt);
+    Var(self, pulling) =
+        Call(instance_nearest, self, other, Get(self, xVar), Get(self, yVar), res::oPlanet_AstBelt);
     GravityPull_Body(self, other, Int(Var(self, pulling)), kBeltPull);
 }
 } // namespace
 
-void qbl_Object_oSpaceJunkSingle_Alarm_0(CInstance*, CInstance*)
-{
-}
+void qbl_Object_oSpaceJunkSingle_Alarm_0(CInstance*, CInstance*) {}
 
 void qbl_Object_oSpaceJunkSingle_Alarm_1(CInstance* self, CInstance* other)
 {

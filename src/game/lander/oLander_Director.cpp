@@ -99,9 +99,9 @@ const Trigger kGatedA[] = {
     {Adialog1, 4800, kCentre, -1, res::dialogA1},
 };
 const Trigger kFlightB[] = {
-    {Bdialog1, kNoLine, kAnyX, res::oDialogB1, -1},  {Bdialog2, 33400, kAnyX, -1, res::dialogB2},
-    {Bdialog3, 20600, kMiddle, res::oDialogB3, -1},  {Bdialog4, 25000, kAnyX, -1, res::dialogB4},
-    {Bdialog5, 10900, kMiddle, -1, res::dialogB5},   {Bdialog6, 4800, kCentre, -1, res::dialogB6},
+    {Bdialog1, kNoLine, kAnyX, res::oDialogB1, -1}, {Bdialog2, 33400, kAnyX, -1, res::dialogB2},
+    {Bdialog3, 20600, kMiddle, res::oDialogB3, -1}, {Bdialog4, 25000, kAnyX, -1, res::dialogB4},
+    {Bdialog5, 10900, kMiddle, -1, res::dialogB5},  {Bdialog6, 4800, kCentre, -1, res::dialogB6},
 };
 const Trigger kFlightC[] = {
     {Cdialog1, kNoLine, kAnyX, -1, res::dialogC1}, {Cdialog2, 33200, kAnyX, -1, res::dialogC2},
@@ -152,18 +152,19 @@ template <size_t N> void FireAll(CInstance* self, CInstance* other, const Trigge
 
 void TutorialA(CInstance* self, CInstance* other)
 {
-    WithInstances(self, other, res::oPlanet,
-                  [&]
-                  {
-                      if (RealEq(Num(self, resource), 3) &&
-                          RealLt(Real(Call(distance_to_object, self, other, res::oLander)), kIndicatorReach) &&
-                          FlagSet(tutindicator))
-                      {
-                          Call(instance_create, self, other, Get(self, xVar), Get(self, yVar),
-                               res::oIntroDialog_Indicator);
-                          PutOf(res::oController, tutindicator, 0);
-                      }
-                  });
+    WithInstances(
+        self, other, res::oPlanet,
+        [&]
+        {
+            if (RealEq(Num(self, resource), 3) &&
+                RealLt(Real(Call(distance_to_object, self, other, res::oLander)), kIndicatorReach) &&
+                FlagSet(tutindicator))
+            {
+                Call(instance_create, self, other, Get(self, xVar), Get(self, yVar),
+                     res::oIntroDialog_Indicator);
+                PutOf(res::oController, tutindicator, 0);
+            }
+        });
     if (FlagSet(tutdialog1))
     {
         Call(instance_create, self, other, Get(self, xVar), Get(self, yVar), res::oIntroDialog);

@@ -153,20 +153,22 @@ TEST_F(SpaceJunkTest, SeenJunkBreaksIntoDebrisAndShakesTheScreenOnce)
     {
         SCOPED_TRACE(c.shakeBefore);
         Var(controller, InstanceVar("shake")) = ScriptValue::Real(c.shakeBefore);
-        const size_t before = Instances(res::oSpaceJunkFrag).size();
-        Junk(1);
+        // The pieces of earlier rocks may burn up on the planet meanwhile:
+        // only those made by this one count.
+        const int rockId = Junk(1)->id;
         Steps(1);
         EXPECT_TRUE(Instances(res::oSpaceJunk).empty());
-        const std::vector<CInstance*> pieces = Instances(res::oSpaceJunkFrag);
-        const size_t made = pieces.size() - before;
-        EXPECT_GE(made, 4u);
-        EXPECT_LE(made, 11u);
-        for (size_t k = before; k < pieces.size(); ++k)
+        std::vector<CInstance*> pieces;
+        for (CInstance* piece : Instances(res::oSpaceJunkFrag))
+            if (piece->id > rockId) pieces.push_back(piece);
+        EXPECT_GE(pieces.size(), 4u);
+        EXPECT_LE(pieces.size(), 11u);
+        for (CInstance* piece : pieces)
         {
-            EXPECT_GE(Number(pieces[k], direction), 230);
-            EXPECT_LT(Number(pieces[k], direction), 310);
-            EXPECT_GE(Number(pieces[k], speed), 0.5);
-            EXPECT_LT(Number(pieces[k], speed), 2.5);
+            EXPECT_GE(Number(piece, direction), 230);
+            EXPECT_LT(Number(piece, direction), 310);
+            EXPECT_GE(Number(piece, speed), 0.5);
+            EXPECT_LT(Number(piece, speed), 2.5);
         }
         EXPECT_NEAR(Number(controller, "shake"), c.shakeAfter, 1e-9);
     }
