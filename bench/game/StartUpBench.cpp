@@ -10,67 +10,18 @@
 #include <cstdio>
 #include <vector>
 
-#include "audio/AudioSystem.h"
-#include "core/BuiltInFunction.h"
-#include "core/Code.h"
-#include "core/CompiledCode.h"
-#include "core/Constant.h"
-#include "core/Error.h"
-#include "core/GameHeader.h"
-#include "core/RunnerOptions.h"
-#include "core/Script.h"
-#include "core/UserVariable.h"
-#include "core/Variable.h"
+#include "bench/game/GameRun.h"
 #include "game/GameLink.h"
-#include "graphics/GraphicsDevice.h"
-#include "graphics/VertexBatch.h"
 #include "platform/Clock.h"
 #include "platform/Headless.h"
-#include "runner/CoreHooks.h"
-#include "runner/GameData.h"
-#include "runner/MainLoop.h"
-#include "runner/MessagePump.h"
-#include "runner/StartUp.h"
-#include "world/Object.h"
-#include "world/Room.h"
-#include "world/RoomChange.h"
-#include "world/RoomList.h"
 
 namespace
 {
 
+using gamebench::FreeGame;
+using gamebench::ResetRunner;
+
 double g_StartSeconds = 0, g_CopySeconds = 0;
-
-// Every table a start fills, empty again.
-void ResetRunner()
-{
-    Error_ResetState();
-    Error_SetExitHook([](int) {});
-    Function_Free();
-    Script_Clear();
-    Code_Reset();
-    Code_Constant_Free();
-    Variable_BuiltIn_Free();
-    Variable_ResetUserState();
-    CompiledCode_Free();
-    Object_Free();
-    g_RunRoom = nullptr;
-    Options_Reset();
-    GameHeader_Reset();
-    Runner_InstallHooks();
-    g_GameData = GameDataContext{};
-}
-
-void FreeGame()
-{
-    g_Running = false;
-    EndGame();
-    Sound_End();
-    Room_Free();
-    RunnerFreeGame();
-    VertexBatch_Reset();
-    GraphicsDevice_Reset();
-}
 
 void BM_StartUpToFirstStep(benchmark::State& state)
 {

@@ -32,8 +32,8 @@ TEST_F(LanderDirectorTest, DangerFollowsTheHighestLineReached)
     {
         double flight, yFraction, before, after;
     } cases[] = {
-        {2, 0.4, 1, 0.7},  {2, 0.7, 0.7, 0.9}, {2, 0.2, 1, 0.6}, {2, 0.8, 0.6, 0.6}, // below every line
-        {4, 0.6, 1, 0.8},  {5, 0.2, 0.33, 0.33},                                     // flight Z keeps its own
+        {2, 0.4, 1, 0.7}, {2, 0.7, 0.7, 0.9},   {2, 0.2, 1, 0.6}, {2, 0.8, 0.6, 0.6}, // below every line
+        {4, 0.6, 1, 0.8}, {5, 0.2, 0.33, 0.33}, // flight Z keeps its own
     };
     for (const Case& c : cases)
     {
