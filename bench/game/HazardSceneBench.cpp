@@ -9,9 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "bench/game/GameRun.h"
 #include "core/WithIterator.h"
@@ -108,8 +108,8 @@ void BuildScene()
                 res::oSpaceJunkSingle, n * 7.2 + 90);
     for (int field = 0; field < 3; ++field)
         for (int n = 0; n < 24; ++n)
-            Drifter(kCentreX - 600 + field * 300 + (n % 6) * 40, kCentreY - 200 + (n / 6) * 40, res::oSpaceJunk,
-                    30 + field * 120);
+            Drifter(kCentreX - 600 + field * 300 + (n % 6) * 40, kCentreY - 200 + (n / 6) * 40,
+                    res::oSpaceJunk, 30 + field * 120);
     for (int n = 0; n < 100; ++n)
         Make(kCentreX - 300 + (n % 10) * 60, kCentreY + 100 + (n / 10) * 20,
              n % 4 == 0 ? res::oSpaceJunkFragLarge : res::oSpaceJunkFrag);
@@ -152,16 +152,24 @@ void LookAtTheScene()
     Set(any, view_yview, kCentreY - 540, 0);
 }
 
+// Processor time of the main thread: a frame's wall time also holds its
+// wait for the display, which would drown the difference.
+double ThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 double MillisecondsPerStep()
 {
-    const auto begin = std::chrono::steady_clock::now();
+    const double begin = ThreadMilliseconds();
     for (int step = 0; step < kStepsMeasured; ++step)
     {
         LookAtTheScene();
         MainLoop_RunFrames(1);
     }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count() /
-           kStepsMeasured;
+    return (ThreadMilliseconds() - begin) / kStepsMeasured;
 }
 
 void BM_HazardSceneStep(benchmark::State& state)
@@ -190,9 +198,10 @@ struct Report
     ~Report()
     {
         if (g_SceneMs <= 0) return;
-        std::printf("hazard scene: %.3f ms per step, floor %.3f ms; the game's work %.3f ms (goal: under 1 ms); "
-                    "ratio %.1f\n",
-                    g_SceneMs, g_FloorMs, g_SceneMs - g_FloorMs, g_FloorMs > 0 ? g_SceneMs / g_FloorMs : 0.0);
+        std::printf(
+            "hazard scene: %.3f ms per step, floor %.3f ms; the game's work %.3f ms (goal: under 1 ms); "
+            "ratio %.1f\n",
+            g_SceneMs, g_FloorMs, g_SceneMs - g_FloorMs, g_FloorMs > 0 ? g_SceneMs / g_FloorMs : 0.0);
     }
 } g_Report;
 

@@ -55,6 +55,10 @@ class StoryHarness : public gametest::GameHarness
         Set(lander, BuiltInVar("x"), 370);
         Set(lander, BuiltInVar("y"), 310);
         Set(lander, BuiltInVar("speed"), 0);
+        // Up here the director would give the flight up and close the boxes,
+        // and the hazard timers would send comets and junk: all three stay off.
+        for (int timer : {7, 8, 10})
+            lander->SetAlarm(timer, -1);
         return lander;
     }
 
