@@ -11,7 +11,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
+
+#include <sys/resource.h>
 
 #include "bench/game/GameRun.h"
 #include "core/WithIterator.h"
@@ -156,9 +157,10 @@ void LookAtTheScene()
 // wait for the display, which would drown the difference.
 double ThreadMilliseconds()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 double MillisecondsPerStep()
