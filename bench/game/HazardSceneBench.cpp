@@ -2,7 +2,7 @@
 // ringed by 60 mega asteroids, a belt of 50 rocks round its planet, three
 // junk fields of 24 pieces, a hundred fragments and 20 more bodies pulling
 // on all of them, none of it drawn. Beside it, the raw floor: the same
-// room's step with the scene removed. The report prints the scene's step,
+// room's step with the scene deactivated, measured in turns with it. The report prints the scene's step,
 // the floor and the game's work for the scene (their difference, which also
 // holds the runner's motion and collisions of the scene; goal: under 1 ms
 // per step).
@@ -26,23 +26,26 @@ namespace
 
 constexpr double kCentreX = 15000;
 constexpr double kCentreY = 30000;
-constexpr int kStepsMeasured = 300;
+constexpr int kRounds = 10;
+constexpr int kStepsPerRound = 30;
 
 double g_SceneMs = 0, g_FloorMs = 0;
 
 const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
+const FunctionNameRecord& instance_activate_object = BuiltIn("instance_activate_object");
+const FunctionNameRecord& instance_deactivate_object = BuiltIn("instance_deactivate_object");
 const FunctionNameRecord& room_goto = BuiltIn("room_goto");
 const VariableNameRecord& direction = BuiltInVar("direction");
 const VariableNameRecord& speed = BuiltInVar("speed");
 const VariableNameRecord& alarm = BuiltInVar("alarm");
 const VariableNameRecord& visible = BuiltInVar("visible");
+const VariableNameRecord& background_visible = BuiltInVar("background_visible");
 const VariableNameRecord& view_xview = BuiltInVar("view_xview");
 const VariableNameRecord& view_yview = BuiltInVar("view_yview");
 const VariableNameRecord& view_wview = BuiltInVar("view_wview");
 const VariableNameRecord& view_hview = BuiltInVar("view_hview");
 
-// The kinds the scene is made of, removed again for the floor.
+// The kinds the scene is made of, deactivated for the floor.
 const int kSceneKinds[] = {res::oGravityBody,   res::oSpaceJunk,          res::oSpaceJunkHuge,
                            res::oSpaceJunkFrag, res::oSpaceJunkFragLarge, res::oSlagTrailSmall};
 
@@ -118,13 +121,11 @@ void BuildScene()
         Body(kCentreX - 4000 + (n % 5) * 2000, kCentreY - 4000 + (n / 5) * 2500, res::oPlanet, 5000);
 }
 
-void RemoveScene()
+// Deactivated, the scene runs no events and takes part in nothing.
+void ShowScene(bool on)
 {
-    CInstance* self = nullptr;
-    CInstance* other = nullptr;
     for (int kind : kSceneKinds)
-        WithInstances(self, other, kind, [&] { Call(instance_destroy, self, other); });
-    MainLoop_RunFrames(1);
+        Call(on ? instance_activate_object : instance_deactivate_object, nullptr, nullptr, kind);
 }
 
 // The game started and in the generated flight's room with the view on the
@@ -143,10 +144,13 @@ bool StartInTheArena()
     return g_RunRoom != nullptr;
 }
 
-// View 0 on the scene (the views belong to the room; any instance sets them).
+// View 0 on the scene (the views belong to the room; any instance sets them),
+// over no star fields: their drawing would only widen the floor's noise.
 void LookAtTheScene()
 {
     CInstance* any = g_RunRoom->active.head;
+    for (int layer = 0; layer < 8; ++layer)
+        Set(any, background_visible, 0.0, layer);
     Set(any, view_wview, 1920.0, 0);
     Set(any, view_hview, 1080.0, 0);
     Set(any, view_xview, kCentreX - 960, 0);
@@ -163,15 +167,25 @@ double ThreadMilliseconds()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-double MillisecondsPerStep()
+// Rounds of the scene and of the floor in turn, so that a change of the
+// machine's load falls on both alike.
+void MeasureInTurns()
 {
-    const double begin = ThreadMilliseconds();
-    for (int step = 0; step < kStepsMeasured; ++step)
-    {
-        LookAtTheScene();
-        MainLoop_RunFrames(1);
-    }
-    return (ThreadMilliseconds() - begin) / kStepsMeasured;
+    double scene = 0, floor = 0;
+    for (int round = 0; round < kRounds; ++round)
+        for (bool on : {true, false})
+        {
+            ShowScene(on);
+            const double begin = ThreadMilliseconds();
+            for (int step = 0; step < kStepsPerRound; ++step)
+            {
+                LookAtTheScene();
+                MainLoop_RunFrames(1);
+            }
+            (on ? scene : floor) += ThreadMilliseconds() - begin;
+        }
+    g_SceneMs = scene / (kRounds * kStepsPerRound);
+    g_FloorMs = floor / (kRounds * kStepsPerRound);
 }
 
 void BM_HazardSceneStep(benchmark::State& state)
@@ -186,9 +200,7 @@ void BM_HazardSceneStep(benchmark::State& state)
     LookAtTheScene();
     MainLoop_RunFrames(5);
     for (auto _ : state)
-        g_SceneMs = MillisecondsPerStep();
-    RemoveScene();
-    g_FloorMs = MillisecondsPerStep();
+        MeasureInTurns();
     state.counters["scene_ms"] = g_SceneMs;
     state.counters["floor_ms"] = g_FloorMs;
     gamebench::FreeGame();
