@@ -3,6 +3,7 @@
 
 #include "tests/game/support/PausedController.h"
 #include "tests/game/support/PlanetHarness.h"
+#include "tests/game/support/QuietGeneration.h"
 
 namespace
 {
@@ -17,6 +18,7 @@ class NebulaTest : public gametest::PlanetHarness
 TEST_F(NebulaTest, CloudsFollowAFractionOfTheLandersOffset)
 {
     EnterRoom(res::gameD);
+    gametest::StopGeneration();
     std::vector<CInstance*> clouds;
     for (double dist : {0.25, 0.34})
     {

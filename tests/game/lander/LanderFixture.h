@@ -7,6 +7,7 @@
 
 #include "game/GameUnit.h"
 #include "tests/game/support/GameHarness.h"
+#include "tests/game/support/QuietGeneration.h"
 
 namespace landertest
 {
@@ -19,6 +20,7 @@ class LanderFixture : public gametest::GameHarness
         GameHarness::SetUp();
         Start();
         GoToRoomNow(res::gameD);
+        gametest::StopGeneration();
         for (const char* name : {"points", "fuelcount", "smallPhone", "flipped", "threat", "hostile"})
             SetGlobal(name, 0.0);
         SetGlobal("mute", 1.0);
