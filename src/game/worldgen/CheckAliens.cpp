@@ -13,7 +13,8 @@ constexpr double kAlertRange = 800;
 
 } // namespace
 
-ScriptValue* qbl_Script_CheckAliens(CInstance* self, CInstance* other, ScriptValue& result, int, ScriptValue**)
+ScriptValue* qbl_Script_CheckAliens(CInstance* self, CInstance* other, ScriptValue& result, int,
+                                    ScriptValue**)
 {
     if (!Truth(Call(instance_exists, self, other, res::oPlanetAlien))) return &result;
     if (Below(Real(Call(distance_to_object, self, other, res::oPlanetAlien)), kAlertRange))

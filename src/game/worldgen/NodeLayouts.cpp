@@ -18,7 +18,8 @@ const GameVar pMult = InstanceVar("pMult");
 const GameVar pDir = InstanceVar("pDir");
 const GameVar pDist = InstanceVar("pDist");
 const GameVar randSpecial = InstanceVar("randSpecial");
-const GameVar pDirs[] = {InstanceVar("pDir1"), InstanceVar("pDir2"), InstanceVar("pDir3"), InstanceVar("pDir4")};
+const GameVar pDirs[] = {InstanceVar("pDir1"), InstanceVar("pDir2"), InstanceVar("pDir3"),
+                         InstanceVar("pDir4")};
 const GameVar pDists[] = {InstanceVar("pDist1"), InstanceVar("pDist2"), InstanceVar("pDist3"),
                           InstanceVar("pDist4")};
 
@@ -106,9 +107,11 @@ void SunSystem(CInstance* self, CInstance* other, const Spokes& s, bool withBran
     PlaceHere(self, other, res::oSunSpawn_AstBelt);
     // The hot worlds close in, at four fifths of the spoke lengths.
     if (RollAbove0(self, other, 2)) PlaceAt(self, other, s.dist[0] * 0.8, s.dir[0], res::oPlanetSpawnHot);
-    if (RollAbove0(self, other, 2)) PlaceAt(self, other, s.dist[1] * 0.8, s.dir[1], HotOrResourceHot(self, other));
+    if (RollAbove0(self, other, 2))
+        PlaceAt(self, other, s.dist[1] * 0.8, s.dir[1], HotOrResourceHot(self, other));
     if (RollAbove0(self, other, 2)) PlaceAt(self, other, s.dist[2] * 0.8, s.dir[2], res::oPlanetSpawnHot);
-    if (RollAbove0(self, other, 2)) PlaceAt(self, other, s.dist[3] * 0.8, s.dir[3], HotOrResourceHot(self, other));
+    if (RollAbove0(self, other, 2))
+        PlaceAt(self, other, s.dist[3] * 0.8, s.dir[3], HotOrResourceHot(self, other));
     FillOuterPlaces(self, other, kSunPlaces, 2200, 400);
     if (withBranches) SideBranches(self, other);
 }

@@ -73,9 +73,9 @@ double ChainDirection(CInstance* self, CInstance* other, double baseFrom, double
     if (Above(Real(Get(self, yVar)), Real(Get(self, room_height)) / 3)) return base;
     // Planet X stands above every node that gets here, so the bearing lies
     // between 0 and 180 degrees and the plain mean needs no wrap-around.
-    const double bearing = Real(Call(point_direction, self, other, Get(self, xVar), Get(self, yVar),
-                                     GetOf(res::oGenerationController, xSpawnX),
-                                     GetOf(res::oGenerationController, xSpawnY)));
+    const double bearing =
+        Real(Call(point_direction, self, other, Get(self, xVar), Get(self, yVar),
+                  GetOf(res::oGenerationController, xSpawnX), GetOf(res::oGenerationController, xSpawnY)));
     return (bearing + base) * 0.5;
 }
 

@@ -19,7 +19,8 @@ constexpr double kColoniesPerFlight = 3;
 
 } // namespace
 
-ScriptValue* qbl_Script_SpawnColony(CInstance* self, CInstance* other, ScriptValue& result, int, ScriptValue**)
+ScriptValue* qbl_Script_SpawnColony(CInstance* self, CInstance* other, ScriptValue& result, int,
+                                    ScriptValue**)
 {
     if (!Truth(Call(instance_exists, self, other, res::oGenerationController))) return &result;
     const double made = Real(GetOf(res::oGenerationController, colCount));

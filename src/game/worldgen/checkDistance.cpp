@@ -17,7 +17,8 @@ constexpr double kSpacing = 500;
 
 } // namespace
 
-ScriptValue* qbl_Script_checkDistance(CInstance* self, CInstance* other, ScriptValue& result, int, ScriptValue**)
+ScriptValue* qbl_Script_checkDistance(CInstance* self, CInstance* other, ScriptValue& result, int,
+                                      ScriptValue**)
 {
     if (!AtLeast(Real(Global(game)), kFirstGeneratedFlight)) return &result;
     if (Below(Real(Call(distance_to_object, self, other, res::oNodeParent)), kSpacing))

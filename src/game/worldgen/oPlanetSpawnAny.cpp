@@ -33,26 +33,26 @@ enum Outcome
 // Columns: flight X lower, upper, middle band; flight Z lower, upper, middle.
 constexpr int kBands = 3;
 constexpr Outcome kChoices[22][2 * kBands] = {
-    {kCold, kCold, kCold, kCold, kCold, kCold},           // 0
-    {kCold, kCold, kCold, kCold, kCold, kCold},           // 1
-    {kHot, kCold, kCold, kHot, kCold, kCold},             // 2
-    {kHot, kCold, kCold, kHot, kCold, kCold},             // 3
-    {kFixed, kCold, kHot, kFixed, kCold, kHot},           // 4
-    {kFixed, kCold, kHot, kFixed, kCold, kHot},           // 5
-    {kAlien, kCold, kHot, kAlien, kCold, kHot},           // 6
-    {kFixed, kHot, kHot, kReaver, kHot, kHot},            // 7
-    {kFixed, kHot, kAlien, kFixed, kHot, kReaver},        // 8
-    {kFixed, kHot, kAlien, kFixed, kHot, kReaver},        // 9
-    {kFixed, kHot, kReaver, kFixed, kHot, kReaver},       // 10
-    {kFixed, kHot, kFixed, kFixed, kHot, kFixed},         // 11
-    {kFixed, kHot, kFixed, kFixed, kHot, kFixed},         // 12
-    {kFixed, kHot, kFixed, kFixed, kHot, kFixed},         // 13
-    {kFixed, kReaver, kFixed, kFixed, kReaver, kFixed},   // 14
-    {kFixed, kAlien, kFixed, kFixed, kReaver, kFixed},    // 15
-    {kFixed, kAlien, kFixed, kFixed, kAlien, kFixed},     // 16
-    {kFixed, kColony, kFixed, kFixed, kColony, kFixed},   // 17
-    {kFixed, kColony, kFixed, kFixed, kColony, kFixed},   // 18
-    {kFixed, kColony, kColony, kFixed, kColony, kColony}, // 19
+    {kCold, kCold, kCold, kCold, kCold, kCold},             // 0
+    {kCold, kCold, kCold, kCold, kCold, kCold},             // 1
+    {kHot, kCold, kCold, kHot, kCold, kCold},               // 2
+    {kHot, kCold, kCold, kHot, kCold, kCold},               // 3
+    {kFixed, kCold, kHot, kFixed, kCold, kHot},             // 4
+    {kFixed, kCold, kHot, kFixed, kCold, kHot},             // 5
+    {kAlien, kCold, kHot, kAlien, kCold, kHot},             // 6
+    {kFixed, kHot, kHot, kReaver, kHot, kHot},              // 7
+    {kFixed, kHot, kAlien, kFixed, kHot, kReaver},          // 8
+    {kFixed, kHot, kAlien, kFixed, kHot, kReaver},          // 9
+    {kFixed, kHot, kReaver, kFixed, kHot, kReaver},         // 10
+    {kFixed, kHot, kFixed, kFixed, kHot, kFixed},           // 11
+    {kFixed, kHot, kFixed, kFixed, kHot, kFixed},           // 12
+    {kFixed, kHot, kFixed, kFixed, kHot, kFixed},           // 13
+    {kFixed, kReaver, kFixed, kFixed, kReaver, kFixed},     // 14
+    {kFixed, kAlien, kFixed, kFixed, kReaver, kFixed},      // 15
+    {kFixed, kAlien, kFixed, kFixed, kAlien, kFixed},       // 16
+    {kFixed, kColony, kFixed, kFixed, kColony, kFixed},     // 17
+    {kFixed, kColony, kFixed, kFixed, kColony, kFixed},     // 18
+    {kFixed, kColony, kColony, kFixed, kColony, kColony},   // 19
     {kColony, kColony, kColony, kColony, kColony, kColony}, // 20
     {kColony, kColony, kColony, kColony, kColony, kColony}, // 21
 };
@@ -63,8 +63,8 @@ constexpr struct
     Outcome outcome;
     int spawner;
 } kSpawners[] = {
-    {kCold, res::oPlanetSpawnResourceCold}, {kHot, res::oPlanetSpawnResourceHot},
-    {kFixed, res::oPlanetSpawnFixed},       {kAlien, res::oPlanetSpawnAlien},
+    {kCold, res::oPlanetSpawnResourceCold},  {kHot, res::oPlanetSpawnResourceHot},
+    {kFixed, res::oPlanetSpawnFixed},        {kAlien, res::oPlanetSpawnAlien},
     {kReaver, res::oPlanetSpawnAlienReaver},
 };
 

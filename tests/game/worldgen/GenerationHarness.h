@@ -17,10 +17,12 @@ namespace gametest
 // What the walk's nodes and the any-planet spawner create.
 inline std::vector<int> SpawnedObjects()
 {
-    return {res::oPlanetSpawnAny,      res::oPlanetSpawnResourceCold, res::oPlanetSpawnResourceHot,
-            res::oPlanetSpawnFixed,    res::oPlanetSpawnAlien,        res::oPlanetSpawnAlienReaver,
-            res::oPlanetSpawnHot,      res::oPlanetSpawnAstBelt,      res::oSunSpawn_AstBelt,
-            res::oBlackHole,           res::oPlanetColony,            res::oPlanetSpawnX,
+    return {res::oPlanetSpawnAny,         res::oPlanetSpawnResourceCold,
+            res::oPlanetSpawnResourceHot, res::oPlanetSpawnFixed,
+            res::oPlanetSpawnAlien,       res::oPlanetSpawnAlienReaver,
+            res::oPlanetSpawnHot,         res::oPlanetSpawnAstBelt,
+            res::oSunSpawn_AstBelt,       res::oBlackHole,
+            res::oPlanetColony,           res::oPlanetSpawnX,
             res::oPlanetSpawnBase};
 }
 // What the any-planet spawner hands its place to.
@@ -31,7 +33,7 @@ inline std::vector<int> ChosenObjects()
 }
 inline std::vector<int> NodeObjects()
 {
-    return {res::oNode,     res::oNodeSpecial,     res::oNodeLarge,   res::oNodeWest,
+    return {res::oNode,     res::oNodeSpecial,    res::oNodeLarge,   res::oNodeWest,
             res::oNodeEast, res::oNodeSpecialEnd, res::oNodeLargeEnd};
 }
 
@@ -89,7 +91,10 @@ class GenerationHarness : public GameHarness
         CallBuiltIn("event_perform", {kAlarmEvent, alarm}, self, self);
     }
 
-    static double Num(CInstance* instance, const char* name) { return Real(Var(instance, InstanceVar(name))); }
+    static double Num(CInstance* instance, const char* name)
+    {
+        return Real(Var(instance, InstanceVar(name)));
+    }
     static void SetNum(CInstance* instance, const char* name, double value)
     {
         Var(instance, InstanceVar(name)) = ScriptValue::Real(value);
@@ -106,7 +111,10 @@ class GenerationHarness : public GameHarness
     }
 
     // Distance and direction (degrees, 0 right, 90 up) from a point.
-    static double DistanceFrom(double x, double y, const Made& made) { return std::hypot(made.x - x, made.y - y); }
+    static double DistanceFrom(double x, double y, const Made& made)
+    {
+        return std::hypot(made.x - x, made.y - y);
+    }
     static double DirectionFrom(double x, double y, const Made& made)
     {
         const double degrees = std::atan2(y - made.y, made.x - x) * 180 / M_PI;

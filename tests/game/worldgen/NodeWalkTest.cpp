@@ -109,7 +109,7 @@ TEST_F(NodeWalkTest, TheMainChainStopsAtItsLastLine)
         double y;
         bool successor;
     } cases[] = {
-        {res::oNode, 7000, false},        {res::oNode, 7000.5, true},       {res::oNodeSpecial, 6500, false},
+        {res::oNode, 7000, false},         {res::oNode, 7000.5, true},     {res::oNodeSpecial, 6500, false},
         {res::oNodeSpecial, 6500.5, true}, {res::oNodeLarge, 6000, false}, {res::oNodeLarge, 6000.5, true},
     };
     PlanetXAt(15000);

@@ -29,7 +29,8 @@ TEST_F(CheckDistanceTest, AGeneratedFlightsSpawnerGoesWithin500PixelsOfAnother)
         double flight;
         double gap;
         bool removed;
-    } cases[] = {{4, 499, true}, {4, 500, false}, {5, 0, true}, {5, 800, false}, {1, 0, false}, {3, 499, false}};
+    } cases[] = {{4, 499, true},  {4, 500, false}, {5, 0, true},
+                 {5, 800, false}, {1, 0, false},   {3, 499, false}};
     EnterGenerated(4);
     HeldGeneration();
     for (const auto& c : cases)

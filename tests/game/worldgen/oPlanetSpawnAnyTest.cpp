@@ -34,12 +34,18 @@ int ObjectOf(char outcome)
 {
     switch (outcome)
     {
-    case 'C': return res::oPlanetSpawnResourceCold;
-    case 'H': return res::oPlanetSpawnResourceHot;
-    case 'F': return res::oPlanetSpawnFixed;
-    case 'A': return res::oPlanetSpawnAlien;
-    case 'R': return res::oPlanetSpawnAlienReaver;
-    default: return res::oPlanetColony;
+    case 'C':
+        return res::oPlanetSpawnResourceCold;
+    case 'H':
+        return res::oPlanetSpawnResourceHot;
+    case 'F':
+        return res::oPlanetSpawnFixed;
+    case 'A':
+        return res::oPlanetSpawnAlien;
+    case 'R':
+        return res::oPlanetSpawnAlienReaver;
+    default:
+        return res::oPlanetColony;
     }
 }
 
