@@ -92,8 +92,9 @@ void DrawLand(cairo_t* cr, const Frame& f)
                 });
 }
 
-// The collision disc of the planets: never drawn in play, shown as the exact
-// disc it collides with.
+// The collision disc of the planets. The flight's layout nodes are visible
+// instances of it, so it is all but transparent: an alpha of 1/255 keeps
+// every pixel of the disc without showing it.
 void DrawPlanetMask(cairo_t* cr, const Frame& f)
 {
     const double cx = f.width / 2.0, cy = f.height / 2.0, radius = std::min(f.width, f.height) / 2.0;
@@ -102,7 +103,7 @@ void DrawPlanetMask(cairo_t* cr, const Frame& f)
                 {
                     const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
                     if (dx * dx + dy * dy > radius * radius) return Rgba{};
-                    return Rgba{f.colour.r, f.colour.g, f.colour.b, 0.5};
+                    return Rgba{f.colour.r, f.colour.g, f.colour.b, 1.0 / 255.0};
                 });
 }
 
