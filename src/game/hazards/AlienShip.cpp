@@ -1,0 +1,242 @@
+#include "game/hazards/AlienShip.h"
+
+#include "game/hazards/AlienKit.h"
+#include "game/hazards/Heading.h"
+#include "game/lander/Numbers.h"
+
+namespace
+{
+const GameVar rot_speed = InstanceVar("rot_speed");
+const GameVar isvisible = InstanceVar("isvisible");
+const GameVar target_dir = InstanceVar("target_dir");
+const GameVar diff = InstanceVar("diff");
+const GameVar fire = InstanceVar("fire");
+const GameVar distMult = InstanceVar("distMult");
+const GameVar moveSpeed = InstanceVar("moveSpeed");
+const GameVar shotSpeed = InstanceVar("shotSpeed");
+const GameVar canhit = InstanceVar("canhit");
+const GameVar hostile = GlobalVar("hostile");
+const GameVar game = GlobalVar("game");
+const FunctionNameRecord& instance_create = BuiltIn("instance_create");
+const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
+const FunctionNameRecord& instance_number = BuiltIn("instance_number");
+const FunctionNameRecord& point_direction = BuiltIn("point_direction");
+const FunctionNameRecord& distance_to_object = BuiltIn("distance_to_object");
+const FunctionNameRecord& collision_line = BuiltIn("collision_line");
+const FunctionNameRecord& randomBuiltIn = BuiltIn("random");
+const VariableNameRecord& xVar = BuiltInVar("x");
+const VariableNameRecord& yVar = BuiltInVar("y");
+const VariableNameRecord& direction = BuiltInVar("direction");
+const VariableNameRecord& speed = BuiltInVar("speed");
+const VariableNameRecord& image_angle = BuiltInVar("image_angle");
+const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
+const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
+const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
+const VariableNameRecord& alarm = BuiltInVar("alarm");
+const VariableNameRecord& view_wview = BuiltInVar("view_wview");
+
+constexpr double kFlightZ = 5;
+constexpr double kFirstShot = 50;     // steps from creation to the first fire check
+constexpr double kTurnRate = 1.5;     // degrees per step
+constexpr double kWideRange = 1.25;   // a Reaver's engage range at first, in view widths
+constexpr double kNarrowRange = 0.75; // a big Reaver's later on
+constexpr double kLineOfFire = 500;   // a small ship fires when the lander lies on it
+constexpr double kFeeler = 250;       // reach of the planet feelers
+constexpr double kFeelerSpread = 40;  // their angle either side of the heading
+constexpr double kMissileRange = 800; // a big ship fires at a lander nearer than this
+constexpr double kBaseClearance = 75; // ...unless a gun base is this near
+constexpr double kGunSpacing = 10;    // a small ship's guns either side of its axis
+constexpr double kBulletScale = 0.25;
+
+bool Hostile(const AlienKind& kind)
+{
+    return kind.reaver || AliensHostile();
+}
+
+double Heading(CInstance* self)
+{
+    return Real(Get(self, direction));
+}
+
+bool LanderExists(CInstance* self, CInstance* other)
+{
+    return RealGt(Real(Call(instance_number, self, other, res::oLander)), 0);
+}
+
+double DistanceTo(CInstance* self, CInstance* other, int object)
+{
+    return Real(Call(distance_to_object, self, other, object));
+}
+
+// Whether the line from the ship reach pixels along a heading touches an
+// instance of the object (per pixel).
+bool LineTouches(CInstance* self, CInstance* other, double reach, double heading, int object)
+{
+    const UnitValue x = Get(self, xVar), y = Get(self, yVar);
+    const double endX = ReachX(self, other, reach, heading), endY = ReachY(self, other, reach, heading);
+    return Truth(Call(collision_line, self, other, x, y, endX, endY, object, true, false));
+}
+
+double EngageRange(CInstance* self, const AlienKind& kind)
+{
+    const double viewWidth = Real(Get(self, view_wview, 0));
+    return kind.reaver ? Num(self, distMult) * viewWidth : viewWidth;
+}
+
+double CruisingSpeed(CInstance* self, const AlienKind& kind)
+{
+    return kind.reaver ? Num(self, moveSpeed) : kind.moveSpeed;
+}
+
+double ShotSpeed(CInstance* self, const AlienKind& kind)
+{
+    return kind.reaver ? Num(self, shotSpeed) : kind.shotSpeed;
+}
+
+// Away from a planet that a feeler touches (the right one first), else
+// towards the lander, or across its bearing while the peaceful aliens wait.
+double SteeringTarget(CInstance* self, CInstance* other, const AlienKind& kind)
+{
+    const double heading = Heading(self);
+    if (LineTouches(self, other, kFeeler, heading - kFeelerSpread, res::oPlanetParent)) return heading + 90;
+    if (LineTouches(self, other, kFeeler, heading + kFeelerSpread, res::oPlanetParent)) return heading - 90;
+    const double bearing = Real(Call(point_direction, self, other, Get(self, xVar), Get(self, yVar),
+                                     GetOf(res::oLander, xVar), GetOf(res::oLander, yVar)));
+    return Hostile(kind) ? bearing : bearing + 90;
+}
+
+void Steer(CInstance* self, CInstance* other, const AlienKind& kind)
+{
+    Put(self, target_dir, SteeringTarget(self, other, kind));
+    const double target = Num(self, target_dir);
+    Put(self, diff, Heading_Error(Heading(self), target));
+    Heading_Turn(self, other, target, Num(self, diff), Num(self, rot_speed));
+}
+
+void LaunchMissiles(CInstance* self, CInstance* other, const AlienKind& kind)
+{
+    Run(res::Play, self, other, res::alien_ship_firing);
+    for (const double turn : {315.0, 45.0})
+    {
+        const int missile =
+            Int(Call(instance_create, self, other, Get(self, xVar), Get(self, yVar), res::oAlienShot));
+        WithInstances(self, other, missile,
+                      [&]
+                      {
+                          Set(self, direction, Real(Get(other, direction)) + turn);
+                          Set(self, speed, ShotSpeed(other, kind));
+                          if (kind.reaver) Set(self, sprite_index, res::s_missile_red);
+                      });
+    }
+}
+
+void FireBullets(CInstance* self, CInstance* other, const AlienKind& kind)
+{
+    Run(res::Play, self, other, res::alien_ship_firing);
+    for (const double side : {90.0, -90.0})
+    {
+        const double gunY = ReachY(self, other, kGunSpacing, Heading(self) + side);
+        const double gunX = ReachX(self, other, kGunSpacing, Heading(self) + side);
+        const int bullet = Int(Call(instance_create, self, other, gunX, gunY, res::oBulletSmall));
+        WithInstances(self, other, bullet,
+                      [&]
+                      {
+                          Set(self, direction, Get(other, direction));
+                          Set(self, speed, ShotSpeed(other, kind));
+                          Set(self, image_xscale, kBulletScale);
+                          Set(self, image_yscale, kBulletScale);
+                          if (kind.reaver) Set(self, sprite_index, res::sGunBulletRed);
+                      });
+    }
+}
+} // namespace
+
+void AlienShip_Create(CInstance* self, CInstance* other, const AlienKind& kind)
+{
+    Set(self, direction, Call(randomBuiltIn, self, other, 360));
+    Put(self, rot_speed, kTurnRate);
+    Put(self, isvisible, 0);
+    Set(self, image_xscale, kind.scale);
+    Set(self, image_yscale, kind.scale);
+    Set(self, alarm, kFirstShot, 0);
+    if (kind.small) Put(self, fire, 0);
+    if (!kind.reaver) return;
+    Put(self, distMult, kWideRange);
+    if (kind.narrowAfter > 0) Set(self, alarm, kind.narrowAfter, 1);
+    const bool flightZ = RealEq(Real(Global(game)), kFlightZ);
+    Put(self, moveSpeed, flightZ ? kind.zMoveSpeed : kind.moveSpeed);
+    Put(self, shotSpeed, flightZ ? kind.zShotSpeed : kind.shotSpeed);
+}
+
+void AlienShip_Step(CInstance* self, CInstance* other, const AlienKind& kind)
+{
+    Run(res::IsVisible, self, other);
+    if (kind.small && LanderExists(self, other))
+        Put(self, fire, LineTouches(self, other, kLineOfFire, Heading(self), res::oLander) ? 1 : 0);
+    if (!RealLt(DistanceTo(self, other, res::oLander), EngageRange(self, kind))) return;
+    if (LanderExists(self, other)) Steer(self, other, kind);
+    Set(self, image_angle, Get(self, direction));
+    Set(self, speed, CruisingSpeed(self, kind));
+}
+
+void AlienShip_Fire(CInstance* self, CInstance* other, const AlienKind& kind)
+{
+    if (kind.small)
+    {
+        if (Hostile(kind) && RealEq(Num(self, fire), 1)) FireBullets(self, other, kind);
+    }
+    else if (Hostile(kind) && RealLt(DistanceTo(self, other, res::oLander), kMissileRange) &&
+             RealGt(DistanceTo(self, other, res::oGunBase), kBaseClearance))
+    {
+        LaunchMissiles(self, other, kind);
+    }
+    Set(self, alarm, kind.firePeriod, 0);
+}
+
+void AlienShip_NarrowRange(CInstance* self)
+{
+    Put(self, distMult, kNarrowRange);
+}
+
+void AlienShip_Destroy(CInstance* self, CInstance* other)
+{
+    if (!OnScreen(self)) return;
+    Call(instance_create, self, other, Get(self, xVar), Get(self, yVar), res::oDestroySmall);
+    Run(res::Play, self, other, res::ship_explodes);
+}
+
+void AlienShip_TouchLander(CInstance* self, CInstance* other, const AlienKind& kind)
+{
+    if (!kind.reaver)
+    {
+        Global(hostile) = ScriptValue::Real(1);
+        Run(res::CheckAliens, self, other);
+    }
+    Call(instance_destroy, self, other);
+}
+
+void AlienShip_HitByBullet(CInstance* self, CInstance* other, const AlienKind& kind)
+{
+    if (!OnScreen(self) || !RealEq(Num(other, canhit), 1)) return;
+    if (kind.reaver)
+    {
+        Run(res::Play, self, other, res::bullet_hitting_ship);
+        Call(instance_destroy, self, other);
+        return;
+    }
+    Run(res::PlayVariants, self, other, res::collision_medium_a, res::collision_medium_b,
+        res::collision_medium_c);
+    Run(res::Play, self, other, res::bullet_hitting_ship);
+    Call(instance_destroy, other, self);
+    Call(instance_destroy, self, other);
+}
+
+void AlienShip_HitOnScreen(CInstance* self, CInstance* other)
+{
+    if (OnScreen(self)) Call(instance_destroy, self, other);
+}
+
+void AlienShip_Crash(CInstance* self, CInstance* other)
+{
+    Call(instance_destroy, self, other);
+}
