@@ -46,7 +46,8 @@ bool LanderInFront(CInstance* self, CInstance* other)
 {
     const UnitValue bearing = Call(point_direction, self, other, Get(self, xVar), Get(self, yVar),
                                    GetOf(res::oLander, xVar), GetOf(res::oLander, yVar));
-    return RealLt(std::fabs(Real(Call(angle_difference, self, other, Get(self, direction), bearing))), kFront);
+    return RealLt(std::fabs(Real(Call(angle_difference, self, other, Get(self, direction), bearing))),
+                  kFront);
 }
 
 bool MayFire(CInstance* self, CInstance* other, const ArcTurretKind& kind)

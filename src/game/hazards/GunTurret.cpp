@@ -50,9 +50,8 @@ double Heading(CInstance* self)
 // Swings the barrel towards the lander, held within the cone about the base's facing.
 void Aim(CInstance* self, CInstance* other)
 {
-    Var(self, target_dir) =
-        Call(point_direction, self, other, Get(self, xVar), Get(self, yVar), GetOf(res::oLander, xVar),
-             GetOf(res::oLander, yVar));
+    Var(self, target_dir) = Call(point_direction, self, other, Get(self, xVar), Get(self, yVar),
+                                 GetOf(res::oLander, xVar), GetOf(res::oLander, yVar));
     const double target = Num(self, target_dir);
     Put(self, diff, Heading_Error(Heading(self), target));
     if (RealEq(Heading(self), target)) return;

@@ -26,25 +26,26 @@ const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
 const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
 const VariableNameRecord& alarm = BuiltInVar("alarm");
 
-constexpr double kTopSpeed = 4;     // the missile accelerates while below it
-constexpr double kThrust = 0.1;     // speed gained per step
-constexpr double kPuffSpread = 6;   // exhaust puffs appear within this square
+constexpr double kTopSpeed = 4;   // the missile accelerates while below it
+constexpr double kThrust = 0.1;   // speed gained per step
+constexpr double kPuffSpread = 6; // exhaust puffs appear within this square
 constexpr double kPuffPeriod = 3;
 
 // An exhaust puff at a random point of a small square about the missile
 // (the vertical offset drawn first).
 void Puff(CInstance* self, CInstance* other, int kind)
 {
-    const double y = Real(Get(self, yVar)) - kPuffSpread / 2 + Real(Call(randomBuiltIn, self, other, kPuffSpread));
-    const double x = Real(Get(self, xVar)) - kPuffSpread / 2 + Real(Call(randomBuiltIn, self, other, kPuffSpread));
+    const double y =
+        Real(Get(self, yVar)) - kPuffSpread / 2 + Real(Call(randomBuiltIn, self, other, kPuffSpread));
+    const double x =
+        Real(Get(self, xVar)) - kPuffSpread / 2 + Real(Call(randomBuiltIn, self, other, kPuffSpread));
     Call(instance_create, self, other, x, y, kind);
 }
 
 void Home(CInstance* self, CInstance* other)
 {
-    Var(self, target_dir) =
-        Call(point_direction, self, other, Get(self, xVar), Get(self, yVar), GetOf(res::oLander, xVar),
-             GetOf(res::oLander, yVar));
+    Var(self, target_dir) = Call(point_direction, self, other, Get(self, xVar), Get(self, yVar),
+                                 GetOf(res::oLander, xVar), GetOf(res::oLander, yVar));
     const double target = Num(self, target_dir);
     Put(self, diff, Heading_Error(Real(Get(self, direction)), target));
     Heading_Turn(self, other, target, Num(self, diff), Num(self, rot_speed));

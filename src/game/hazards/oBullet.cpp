@@ -16,9 +16,9 @@ const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
 const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
 const VariableNameRecord& alarm = BuiltInVar("alarm");
 
-constexpr double kShrink = 0.0085;   // scale lost at every shrink
-constexpr double kSmallest = 0.1;    // below this scale the bullet is gone
-constexpr double kShrinkPeriod = 5;  // steps between two shrinks
+constexpr double kShrink = 0.0085;  // scale lost at every shrink
+constexpr double kSmallest = 0.1;   // below this scale the bullet is gone
+constexpr double kShrinkPeriod = 5; // steps between two shrinks
 } // namespace
 
 void qbl_Object_oBullet_Create_0(CInstance* self, CInstance* other)

@@ -93,7 +93,8 @@ class AlienDefenceFixture : public landertest::LanderFixture
     {
         std::vector<int> sounds;
         for (const gametest::ScriptCall& call : spy.Calls())
-            if (call.script == script && !call.args.empty()) sounds.push_back(static_cast<int>(call.args[0].Real()));
+            if (call.script == script && !call.args.empty())
+                sounds.push_back(static_cast<int>(call.args[0].Real()));
         return sounds;
     }
 

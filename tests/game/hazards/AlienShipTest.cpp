@@ -224,7 +224,9 @@ TEST_F(AlienShipTest, ContactWithTheLanderTurnsOnlyThePeacefulAliensHostile)
         int object;
         double hostileAfter;
         int checks;
-    } cases[] = {{res::oAlien, 1, 1}, {res::oAlienSmall, 1, 1}, {res::oAlienReaver, 0, 0},
+    } cases[] = {{res::oAlien, 1, 1},
+                 {res::oAlienSmall, 1, 1},
+                 {res::oAlienReaver, 0, 0},
                  {res::oAlienSmallReaver, 0, 0}};
     for (const Case& c : cases)
     {
@@ -250,12 +252,9 @@ TEST_F(AlienShipTest, OnlyAnArmedBulletKillsAShipAndOnlyAPeacefulOneTakesItAlong
         double canhit;
         bool shipDies, bulletGoes;
     } cases[] = {
-        {res::oAlien, 0, false, false},
-        {res::oAlien, 1, true, true},
-        {res::oAlienSmall, 1, true, true},
-        {res::oAlienReaver, 0, false, false},
-        {res::oAlienReaver, 1, true, false},
-        {res::oAlienSmallReaver, 1, true, false},
+        {res::oAlien, 0, false, false},      {res::oAlien, 1, true, true},
+        {res::oAlienSmall, 1, true, true},   {res::oAlienReaver, 0, false, false},
+        {res::oAlienReaver, 1, true, false}, {res::oAlienSmallReaver, 1, true, false},
     };
     for (const Case& c : cases)
     {
@@ -306,7 +305,8 @@ TEST_F(AlienShipTest, OffScreenOnlyAPlanetDestroysAShipAndSilently)
             const bool dies = onScreen || hit.killsOffScreen;
             EXPECT_EQ(ship->marked, dies);
             EXPECT_EQ(Count(res::oDestroySmall) - explosions, onScreen ? 1 : 0);
-            EXPECT_EQ(Sounds(spy, "Play"), onScreen ? std::vector<int>{res::ship_explodes} : std::vector<int>{});
+            EXPECT_EQ(Sounds(spy, "Play"),
+                      onScreen ? std::vector<int>{res::ship_explodes} : std::vector<int>{});
             if (!dies) Destroy(ship);
         }
     }

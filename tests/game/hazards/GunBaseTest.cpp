@@ -74,8 +74,8 @@ TEST_F(GunBaseTest, TouchingAnyBaseTurnsTheAliensHostileAndDestroysIt)
         int object;
         bool onScreen;
     } cases[] = {
-        {res::oGunBase, true},       {res::oGunBase, false},       {res::oGunBaseReaver, true},
-        {res::oGunBase2, true},      {res::oGunBase2Reaver, false},
+        {res::oGunBase, true},  {res::oGunBase, false},        {res::oGunBaseReaver, true},
+        {res::oGunBase2, true}, {res::oGunBase2Reaver, false},
     };
     for (const Case& c : cases)
     {
@@ -97,7 +97,8 @@ TEST_F(GunBaseTest, TouchingAnyBaseTurnsTheAliensHostileAndDestroysIt)
         EXPECT_DOUBLE_EQ(GlobalNumber("hostile"), 1);
         EXPECT_EQ(spy.Count("CheckAliens"), 1);
         EXPECT_EQ(Count(res::oDestroy) - explosions, c.onScreen ? 1 : 0);
-        EXPECT_EQ(Sounds(spy, "Play"), c.onScreen ? std::vector<int>{res::ship_explodes} : std::vector<int>{});
+        EXPECT_EQ(Sounds(spy, "Play"),
+                  c.onScreen ? std::vector<int>{res::ship_explodes} : std::vector<int>{});
         Destroy(lander);
         Destroy(planet);
         Steps(1);
