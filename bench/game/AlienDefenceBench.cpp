@@ -35,8 +35,8 @@ const GameVar game = GlobalVar("game");
 const GameVar hostile = GlobalVar("hostile");
 const GameVar mute = GlobalVar("mute");
 // What the flight's start sets before the controller comes.
-const GameVar kStartGlobals[] = {GlobalVar("points"), GlobalVar("fuelcount"), GlobalVar("smallPhone"),
-                                 GlobalVar("flipped"), GlobalVar("threat"), hostile};
+const GameVar kStartGlobals[] = {GlobalVar("points"),  GlobalVar("fuelcount"), GlobalVar("smallPhone"),
+                                 GlobalVar("flipped"), GlobalVar("threat"),    hostile};
 const FunctionNameRecord& instance_create = BuiltIn("instance_create");
 const FunctionNameRecord& instance_find = BuiltIn("instance_find");
 const FunctionNameRecord& instance_number = BuiltIn("instance_number");
@@ -133,7 +133,7 @@ double FlySteps(bool defended)
         Global(zeroed) = ScriptValue::Real(0);
     Global(game) = ScriptValue::Real(1); // a fixed flight's start for the lander
     Global(mute) = ScriptValue::Real(1);
-    Make(res::oController, 16, 16); // it makes the lander
+    Make(res::oController, 16, 16);      // it makes the lander
     Global(game) = ScriptValue::Real(5); // the Reavers of flight Z
     self = AnyInstance();
     CInstance* lander = Instance_FindById(Int(Call(instance_find, self, self, res::oLander, 0)));
@@ -160,7 +160,8 @@ void BM_AlienDefencesEngageTheLander(benchmark::State& state)
     }
     g_Timing.withDefences = defended / double(state.iterations());
     g_Timing.landerAlone = alone / double(state.iterations());
-    if (g_Timing.withDefences <= 0 || g_Timing.landerAlone <= 0) state.SkipWithError("no flight with a lander");
+    if (g_Timing.withDefences <= 0 || g_Timing.landerAlone <= 0)
+        state.SkipWithError("no flight with a lander");
     const double share = (g_Timing.withDefences - g_Timing.landerAlone) * 1000;
     state.counters["ms_per_step"] = g_Timing.withDefences * 1000;
     state.counters["lander_alone_ms"] = g_Timing.landerAlone * 1000;
@@ -168,7 +169,8 @@ void BM_AlienDefencesEngageTheLander(benchmark::State& state)
     std::printf("alien defences engaging the lander: %.3f ms per step, lander alone %.3f ms; the defences' "
                 "share %.3f ms (goal: under 1 ms); ratio %.2f; %d of %d ships left\n",
                 g_Timing.withDefences * 1000, g_Timing.landerAlone * 1000, share,
-                g_Timing.landerAlone > 0 ? g_Timing.withDefences / g_Timing.landerAlone : 0.0, g_ShipsLeft, kShips);
+                g_Timing.landerAlone > 0 ? g_Timing.withDefences / g_Timing.landerAlone : 0.0, g_ShipsLeft,
+                kShips);
 }
 BENCHMARK(BM_AlienDefencesEngageTheLander)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
