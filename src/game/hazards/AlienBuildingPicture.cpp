@@ -1,0 +1,17 @@
+#include "game/hazards/AlienBuildingPicture.h"
+
+namespace
+{
+const FunctionNameRecord& irandom = BuiltIn("irandom");
+const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
+
+// Picture number (from 1) of each outcome of irandom(20).
+constexpr std::array<int, 21> kPictureOfOutcome = {1, 2, 3, 4,  5, 6, 7, 8, 9, 10, 11,
+                                                   12, 13, 1, 2, 3, 4, 6, 7, 9, 13};
+} // namespace
+
+void ChooseBuildingPicture(CInstance* self, CInstance* other, const BuildingPictures& pictures)
+{
+    const int outcome = Int(Call(irandom, self, other, 20));
+    Set(self, sprite_index, pictures[kPictureOfOutcome[outcome] - 1]);
+}

@@ -1,0 +1,133 @@
+// The planet a flight starts from. On flights A to X a city world: fourteen
+// buildings, a grey moon and two nebula fields, in the flight's own tint,
+// atmosphere and nebula colours. On flight Z a Reaver world ringed by Reaver
+// ships and guarded by two arc turret bases and two gun bases.
+
+#include <array>
+
+#include "core/WithIterator.h"
+#include "game/GameUnit.h"
+#include "game/worldgen/RealCompare.h"
+
+namespace
+{
+const GameVar game = GlobalVar("game");
+const GameVar rot = InstanceVar("rot");
+const GameVar landscore = InstanceVar("landscore");
+const FunctionNameRecord& instance_create = BuiltIn("instance_create");
+const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
+const FunctionNameRecord& irandom = BuiltIn("irandom");
+const VariableNameRecord& x = BuiltInVar("x");
+const VariableNameRecord& y = BuiltInVar("y");
+
+constexpr double kFlightZ = 5;
+constexpr int kStartPlanetResource = -4; // noone
+
+using Nebulae = std::array<int, 7>;
+constexpr Nebulae kLavender = {res::sNebulaLavender1, res::sNebulaLavender2, res::sNebulaLavender3,
+                               res::sNebulaLavender4, res::sNebulaLavender5, res::sNebulaLavender6,
+                               res::sNebulaLavender7};
+constexpr Nebulae kPlum = {res::sNebulaPlum1, res::sNebulaPlum2, res::sNebulaPlum3, res::sNebulaPlum4,
+                           res::sNebulaPlum5, res::sNebulaPlum6, res::sNebulaPlum7};
+constexpr Nebulae kBlurple = {res::sNebulaBlurple1, res::sNebulaBlurple2, res::sNebulaBlurple3,
+                              res::sNebulaBlurple4, res::sNebulaBlurple5, res::sNebulaBlurple6,
+                              res::sNebulaBlurple7};
+constexpr Nebulae kPurple = {res::sNebulaPurple1, res::sNebulaPurple2, res::sNebulaPurple3, res::sNebulaPurple4,
+                             res::sNebulaPurple5, res::sNebulaPurple6, res::sNebulaPurple7};
+constexpr Nebulae kPink = {res::sNebulaPink1, res::sNebulaPink2, res::sNebulaPink3, res::sNebulaPink4,
+                           res::sNebulaPink5, res::sNebulaPink6, res::sNebulaPink7};
+constexpr Nebulae kMagenta = {res::sNebulaMagenta1, res::sNebulaMagenta2, res::sNebulaMagenta3,
+                              res::sNebulaMagenta4, res::sNebulaMagenta5, res::sNebulaMagenta6,
+                              res::sNebulaMagenta7};
+
+// What tells the city worlds of flights A, B, C and X apart.
+struct CityWorld
+{
+    double flight;
+    double tintRed, tintGreen, tintBlue;
+    int atmosphere;
+    const Nebulae& firstNebulae;
+    const Nebulae& secondNebulae;
+};
+const CityWorld kCityWorlds[] = {
+    {1, 25, 7, 18, res::oAtmoSunsetBrown, kLavender, kPlum},
+    {2, 0, 8, 38, res::oAtmoLavender, kBlurple, kPurple},
+    {3, 43, 11, 3, res::oAtmoPink, kPink, kPink},
+    {4, 41, 0, 37, res::oAtmoOrange, kMagenta, kMagenta},
+};
+
+// The city: bearing from the planet's center, building.
+constexpr struct
+{
+    double bearing;
+    int building;
+} kCity[] = {
+    {120, res::oCity1},     {53, res::oCity2},      {32, res::oCity3},      {160, res::oCity4},
+    {335, res::oCity5},     {240, res::oCity6},     {280, res::oCity7},     {49, res::oCityDist1},
+    {115, res::oCityDist2}, {149, res::oCityDist3}, {22, res::oCityDist4},  {200, res::oCityDist5},
+    {285, res::oCityDist6}, {240, res::oCityDist7},
+};
+
+void SpawnNebulae(CInstance* self, CInstance* other, const Nebulae& n)
+{
+    Run(res::NebulaSpawn, self, other, n[0], n[1], n[2], n[3], n[4], n[5], n[6]);
+}
+
+// Self is the new planet, other the spawner.
+void BuildCityWorld(CInstance* self, CInstance* other)
+{
+    for (const CityWorld& world : kCityWorlds)
+    {
+        if (CompareReals(Real(Global(game)), world.flight) != 0) continue;
+        Run(res::PlanetInitBase, self, other, 2, 0, world.tintRed, world.tintGreen, world.tintBlue, 500, 500, 500,
+            kStartPlanetResource);
+        Run(res::PlanetArt, self, other, res::oPlanetA, world.atmosphere);
+        SpawnNebulae(self, other, world.firstNebulae);
+        SpawnNebulae(self, other, world.secondNebulae);
+    }
+    Run(res::PlanetMoon, self, other, 750, 5, 0.42, res::oMoonGray);
+    Var(self, rot) = UnitValue(-0.1);
+    for (const auto& building : kCity)
+        Run(res::SpawnFixed, self, other, 0.4, 1, building.bearing, building.building);
+}
+
+// Ships on a band of bearings: `rounds` times a small ship, then a large one,
+// each on its own draw of the band.
+void RingWithShips(CInstance* self, CInstance* other, int rounds, double base, double extra, double firstBearing)
+{
+    for (int k = 0; k < rounds; ++k)
+        for (int ship : {res::oAlienSmallReaver, res::oAlienReaver})
+            Run(res::SpawnEnemyPosition, self, other, base, extra, ship,
+                firstBearing + Real(Call(irandom, self, other, 180)));
+}
+
+// Self is the new planet, other the spawner.
+void BuildReaverWorld(CInstance* self, CInstance* other)
+{
+    Run(res::PlanetInit, self, other, 2, 0, 0, 6, 35, 500, 500, 500, kStartPlanetResource);
+    Var(self, landscore) = UnitValue(0);
+    Run(res::PlanetArt, self, other, res::oPlanetAlienReaver, res::oAtmoPink);
+    Run(res::SpawnCluster, self, other, 3, 2, 3, 2, 16, 0.75, 1, 0.35, 0, 4, 1, res::oAlienBuildingDistReaver);
+    Run(res::SpawnScattered, self, other, 6, 5, 0.45, 0, 2, 1, res::oAlienBuildingDistReaver);
+    for (double bearing : {20, 170, 280, 325})
+        Run(res::SpawnClusterFixed, self, other, 3, 2, 2, 2, 21, 0.7, 1, 0.35, 0, 4, 1, res::oAlienBuildingReaver,
+            bearing);
+    SpawnNebulae(self, other, kPink);
+    SpawnNebulae(self, other, kPlum);
+    // A near ring on the lower half of the compass, a far ring on the upper.
+    RingWithShips(self, other, 4, 650, 800, 180);
+    RingWithShips(self, other, 7, 1500, 3200, 0);
+    Run(res::SpawnBaseSpreadReaver, self, other, 45);
+    Run(res::SpawnBaseSpreadReaver, self, other, 225);
+    Run(res::SpawnBaseGunReaver, self, other, 315);
+    Run(res::SpawnBaseGunReaver, self, other, 135);
+}
+} // namespace
+
+void qbl_Object_oPlanetSpawnBase_Create_0(CInstance* self, CInstance* other)
+{
+    const bool cityWorld = CompareReals(Real(Global(game)), kFlightZ) < 0;
+    const UnitValue planet = Call(instance_create, self, other, Get(self, x), Get(self, y), res::oPlanet);
+    WithInstances(self, other, Int(planet), [&] { (cityWorld ? BuildCityWorld : BuildReaverWorld)(self, other); });
+    Call(instance_destroy, self, other);
+}
