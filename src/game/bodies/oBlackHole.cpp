@@ -32,7 +32,7 @@ constexpr struct
 {
     double xscale, yscale;
 } kArtLayers[] = {
-    {0.5, 0.5},   {-0.5, 0.5},   {0.5, -0.5}, {-0.5, -0.5}, {0.75, 0.75}, {-0.75, 0.75},
+    {0.5, 0.5},    {-0.5, 0.5},    {0.5, -0.5}, {-0.5, -0.5}, {0.75, 0.75}, {-0.75, 0.75},
     {0.75, -0.75}, {-0.75, -0.75}, {1, 1},      {-1, 1},      {1, -1},      {-1, -1},
 };
 } // namespace
@@ -50,7 +50,8 @@ void qbl_Object_oBlackHole_Create_0(CInstance* self, CInstance* other)
     Set(self, alarm, 1, 8);
     for (const auto& layer : kArtLayers)
     {
-        const UnitValue art = Call(instance_create, self, other, Get(self, x), Get(self, y), res::oBlackHoleArt);
+        const UnitValue art =
+            Call(instance_create, self, other, Get(self, x), Get(self, y), res::oBlackHoleArt);
         WithInstances(self, other, Int(art),
                       [&]
                       {

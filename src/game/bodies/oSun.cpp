@@ -53,7 +53,8 @@ void Burn(CInstance* self, CInstance* other)
     Var(self, sundamage) = UnitValue(kBurnAtOnePixel / (Real(Var(self, burndist)) + 0.01));
     Var(self, sundamage) = Call(clamp, self, other, Var(self, sundamage), 0, kMostBurn);
     SetOf(res::oController, lastdamage, UnitValue("Sun Heat"));
-    SetOf(res::oController, hull, UnitValue(Real(GetOf(res::oController, hull)) - Real(Var(self, sundamage))));
+    SetOf(res::oController, hull,
+          UnitValue(Real(GetOf(res::oController, hull)) - Real(Var(self, sundamage))));
     if (CompareReals(Real(GetOf(res::oController, tutsun)), 1) == 0)
     {
         Run(res::DialogFirstSun2, self, other);

@@ -6,7 +6,7 @@ const FunctionNameRecord& irandom = BuiltIn("irandom");
 const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
 
 // Picture number (from 1) of each outcome of irandom(20).
-constexpr std::array<int, 21> kPictureOfOutcome = {1, 2, 3, 4,  5, 6, 7, 8, 9, 10, 11,
+constexpr std::array<int, 21> kPictureOfOutcome = {1,  2,  3, 4, 5, 6, 7, 8, 9, 10, 11,
                                                    12, 13, 1, 2, 3, 4, 6, 7, 9, 13};
 } // namespace
 

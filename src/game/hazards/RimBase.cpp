@@ -36,8 +36,10 @@ void StandOnRim(CInstance* self, CInstance* other, const ScriptValue& angle)
     Set(self, direction, Var(self, dirbase));
     Set(self, image_angle, Get(self, direction));
     Var(self, dist) = UnitValue(Real(Var(other, planetscale)) * Real(Var(other, planetsprite)));
-    Set(self, x, Real(Get(self, x)) + Real(Call(lengthdir_x, self, other, Var(self, dist), Var(self, dirbase))));
-    Set(self, y, Real(Get(self, y)) + Real(Call(lengthdir_y, self, other, Var(self, dist), Var(self, dirbase))));
+    Set(self, x,
+        Real(Get(self, x)) + Real(Call(lengthdir_x, self, other, Var(self, dist), Var(self, dirbase))));
+    Set(self, y,
+        Real(Get(self, y)) + Real(Call(lengthdir_y, self, other, Var(self, dist), Var(self, dirbase))));
     ScaleDown(self);
 }
 

@@ -15,10 +15,12 @@ const VariableNameRecord& x = BuiltInVar("x");
 const VariableNameRecord& y = BuiltInVar("y");
 
 // One coordinate's offset: bearing drawn first, then the extra distance.
-double Offset(CInstance* self, CInstance* other, const FunctionNameRecord& lengthdir, int argc, ScriptValue** args)
+double Offset(CInstance* self, CInstance* other, const FunctionNameRecord& lengthdir, int argc,
+              ScriptValue** args)
 {
     const UnitValue bearing = Call(randomReal, self, other, 360);
-    const double distance = Real(Argument(argc, args, 0)) + Real(Call(randomReal, self, other, Argument(argc, args, 1)));
+    const double distance =
+        Real(Argument(argc, args, 0)) + Real(Call(randomReal, self, other, Argument(argc, args, 1)));
     return Real(Call(lengthdir, self, other, distance, bearing));
 }
 } // namespace

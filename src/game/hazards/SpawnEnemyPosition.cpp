@@ -13,9 +13,11 @@ const FunctionNameRecord& lengthdir_y = BuiltIn("lengthdir_y");
 const VariableNameRecord& x = BuiltInVar("x");
 const VariableNameRecord& y = BuiltInVar("y");
 
-double Offset(CInstance* self, CInstance* other, const FunctionNameRecord& lengthdir, int argc, ScriptValue** args)
+double Offset(CInstance* self, CInstance* other, const FunctionNameRecord& lengthdir, int argc,
+              ScriptValue** args)
 {
-    const double distance = Real(Argument(argc, args, 0)) + Real(Call(randomReal, self, other, Argument(argc, args, 1)));
+    const double distance =
+        Real(Argument(argc, args, 0)) + Real(Call(randomReal, self, other, Argument(argc, args, 1)));
     return Real(Call(lengthdir, self, other, distance, Argument(argc, args, 3)));
 }
 } // namespace

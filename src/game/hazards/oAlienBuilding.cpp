@@ -4,18 +4,9 @@
 namespace
 {
 const BuildingPictures kPictures = {
-    res::sAlienBuilding1,
-    res::sAlienBuilding2,
-    res::sAlienBuilding3,
-    res::sAlienBuilding4,
-    res::sAlienBuilding5,
-    res::sAlienBuilding6,
-    res::sAlienBuilding7,
-    res::sAlienBuilding8,
-    res::sAlienBuilding9,
-    res::sAlienBuilding10,
-    res::sAlienBuilding11,
-    res::sAlienBuilding12,
+    res::sAlienBuilding1,  res::sAlienBuilding2,  res::sAlienBuilding3,  res::sAlienBuilding4,
+    res::sAlienBuilding5,  res::sAlienBuilding6,  res::sAlienBuilding7,  res::sAlienBuilding8,
+    res::sAlienBuilding9,  res::sAlienBuilding10, res::sAlienBuilding11, res::sAlienBuilding12,
     res::sAlienBuilding13,
 };
 } // namespace

@@ -4,18 +4,10 @@
 namespace
 {
 const BuildingPictures kPictures = {
-    res::sAlienBuilding1Reaver,
-    res::sAlienBuilding2Reaver,
-    res::sAlienBuilding3Reaver,
-    res::sAlienBuilding4Reaver,
-    res::sAlienBuilding5Reaver,
-    res::sAlienBuilding6Reaver,
-    res::sAlienBuilding7Reaver,
-    res::sAlienBuilding8Reaver,
-    res::sAlienBuilding9Reaver,
-    res::sAlienBuilding10Reaver,
-    res::sAlienBuilding11Reaver,
-    res::sAlienBuilding12Reaver,
+    res::sAlienBuilding1Reaver,  res::sAlienBuilding2Reaver,  res::sAlienBuilding3Reaver,
+    res::sAlienBuilding4Reaver,  res::sAlienBuilding5Reaver,  res::sAlienBuilding6Reaver,
+    res::sAlienBuilding7Reaver,  res::sAlienBuilding8Reaver,  res::sAlienBuilding9Reaver,
+    res::sAlienBuilding10Reaver, res::sAlienBuilding11Reaver, res::sAlienBuilding12Reaver,
     res::sAlienBuilding13Reaver,
 };
 } // namespace

@@ -32,8 +32,9 @@ constexpr Nebulae kPlum = {res::sNebulaPlum1, res::sNebulaPlum2, res::sNebulaPlu
 constexpr Nebulae kBlurple = {res::sNebulaBlurple1, res::sNebulaBlurple2, res::sNebulaBlurple3,
                               res::sNebulaBlurple4, res::sNebulaBlurple5, res::sNebulaBlurple6,
                               res::sNebulaBlurple7};
-constexpr Nebulae kPurple = {res::sNebulaPurple1, res::sNebulaPurple2, res::sNebulaPurple3, res::sNebulaPurple4,
-                             res::sNebulaPurple5, res::sNebulaPurple6, res::sNebulaPurple7};
+constexpr Nebulae kPurple = {res::sNebulaPurple1, res::sNebulaPurple2, res::sNebulaPurple3,
+                             res::sNebulaPurple4, res::sNebulaPurple5, res::sNebulaPurple6,
+                             res::sNebulaPurple7};
 constexpr Nebulae kPink = {res::sNebulaPink1, res::sNebulaPink2, res::sNebulaPink3, res::sNebulaPink4,
                            res::sNebulaPink5, res::sNebulaPink6, res::sNebulaPink7};
 constexpr Nebulae kMagenta = {res::sNebulaMagenta1, res::sNebulaMagenta2, res::sNebulaMagenta3,
@@ -62,9 +63,9 @@ constexpr struct
     double bearing;
     int building;
 } kCity[] = {
-    {120, res::oCity1},     {53, res::oCity2},      {32, res::oCity3},      {160, res::oCity4},
-    {335, res::oCity5},     {240, res::oCity6},     {280, res::oCity7},     {49, res::oCityDist1},
-    {115, res::oCityDist2}, {149, res::oCityDist3}, {22, res::oCityDist4},  {200, res::oCityDist5},
+    {120, res::oCity1},     {53, res::oCity2},      {32, res::oCity3},     {160, res::oCity4},
+    {335, res::oCity5},     {240, res::oCity6},     {280, res::oCity7},    {49, res::oCityDist1},
+    {115, res::oCityDist2}, {149, res::oCityDist3}, {22, res::oCityDist4}, {200, res::oCityDist5},
     {285, res::oCityDist6}, {240, res::oCityDist7},
 };
 
@@ -79,8 +80,8 @@ void BuildCityWorld(CInstance* self, CInstance* other)
     for (const CityWorld& world : kCityWorlds)
     {
         if (CompareReals(Real(Global(game)), world.flight) != 0) continue;
-        Run(res::PlanetInitBase, self, other, 2, 0, world.tintRed, world.tintGreen, world.tintBlue, 500, 500, 500,
-            kStartPlanetResource);
+        Run(res::PlanetInitBase, self, other, 2, 0, world.tintRed, world.tintGreen, world.tintBlue, 500, 500,
+            500, kStartPlanetResource);
         Run(res::PlanetArt, self, other, res::oPlanetA, world.atmosphere);
         SpawnNebulae(self, other, world.firstNebulae);
         SpawnNebulae(self, other, world.secondNebulae);
@@ -93,7 +94,8 @@ void BuildCityWorld(CInstance* self, CInstance* other)
 
 // Ships on a band of bearings: `rounds` times a small ship, then a large one,
 // each on its own draw of the band.
-void RingWithShips(CInstance* self, CInstance* other, int rounds, double base, double extra, double firstBearing)
+void RingWithShips(CInstance* self, CInstance* other, int rounds, double base, double extra,
+                   double firstBearing)
 {
     for (int k = 0; k < rounds; ++k)
         for (int ship : {res::oAlienSmallReaver, res::oAlienReaver})
@@ -107,11 +109,12 @@ void BuildReaverWorld(CInstance* self, CInstance* other)
     Run(res::PlanetInit, self, other, 2, 0, 0, 6, 35, 500, 500, 500, kStartPlanetResource);
     Var(self, landscore) = UnitValue(0);
     Run(res::PlanetArt, self, other, res::oPlanetAlienReaver, res::oAtmoPink);
-    Run(res::SpawnCluster, self, other, 3, 2, 3, 2, 16, 0.75, 1, 0.35, 0, 4, 1, res::oAlienBuildingDistReaver);
+    Run(res::SpawnCluster, self, other, 3, 2, 3, 2, 16, 0.75, 1, 0.35, 0, 4, 1,
+        res::oAlienBuildingDistReaver);
     Run(res::SpawnScattered, self, other, 6, 5, 0.45, 0, 2, 1, res::oAlienBuildingDistReaver);
     for (double bearing : {20, 170, 280, 325})
-        Run(res::SpawnClusterFixed, self, other, 3, 2, 2, 2, 21, 0.7, 1, 0.35, 0, 4, 1, res::oAlienBuildingReaver,
-            bearing);
+        Run(res::SpawnClusterFixed, self, other, 3, 2, 2, 2, 21, 0.7, 1, 0.35, 0, 4, 1,
+            res::oAlienBuildingReaver, bearing);
     SpawnNebulae(self, other, kPink);
     SpawnNebulae(self, other, kPlum);
     // A near ring on the lower half of the compass, a far ring on the upper.
@@ -128,6 +131,7 @@ void qbl_Object_oPlanetSpawnBase_Create_0(CInstance* self, CInstance* other)
 {
     const bool cityWorld = CompareReals(Real(Global(game)), kFlightZ) < 0;
     const UnitValue planet = Call(instance_create, self, other, Get(self, x), Get(self, y), res::oPlanet);
-    WithInstances(self, other, Int(planet), [&] { (cityWorld ? BuildCityWorld : BuildReaverWorld)(self, other); });
+    WithInstances(self, other, Int(planet),
+                  [&] { (cityWorld ? BuildCityWorld : BuildReaverWorld)(self, other); });
     Call(instance_destroy, self, other);
 }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "tests/game/bodies/LanderGap.h"
 #include "tests/game/support/PausedController.h"
 #include "tests/game/support/PlanetHarness.h"
 
@@ -11,7 +12,6 @@ namespace
 
 const VariableNameRecord& xVar = BuiltInVar("x");
 const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& speed = BuiltInVar("speed");
 const VariableNameRecord& alarm = BuiltInVar("alarm");
 const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
 const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
@@ -29,18 +29,6 @@ class BlackHoleTest : public gametest::PlanetHarness
     }
 
     CInstance* MakeBlackHole() { return Create(res::oBlackHole, -3000, 310); }
-
-    // The lander kept still in the middle of the room (leaving the room would
-    // end its flight), the black hole's bounding box `gap` px to its left.
-    static void Separate(CInstance* lander, CInstance* hole, double gap)
-    {
-        Set(lander, xVar, 370);
-        Set(lander, yVar, 310);
-        Set(lander, speed, 0);
-        Set(hole, xVar, 0);
-        Set(hole, xVar, Number(lander, bbox_left) - gap - Number(hole, bbox_right));
-        ASSERT_EQ(CallBuiltIn("distance_to_object", {res::oLander}, hole).Real(), gap);
-    }
 };
 
 TEST_F(BlackHoleTest, RecordAndTwelveMirroredArtLayers)
@@ -60,7 +48,7 @@ TEST_F(BlackHoleTest, RecordAndTwelveMirroredArtLayers)
     // The hit box: a 192 px disc at scale 6.
     EXPECT_EQ(Number(hole, bbox_right) - Number(hole, bbox_left) + 1, 192);
 
-    const double scales[][2] = {{0.5, 0.5},   {-0.5, 0.5},   {0.5, -0.5}, {-0.5, -0.5},
+    const double scales[][2] = {{0.5, 0.5},   {-0.5, 0.5},   {0.5, -0.5},   {-0.5, -0.5},
                                 {0.75, 0.75}, {-0.75, 0.75}, {0.75, -0.75}, {-0.75, -0.75},
                                 {1, 1},       {-1, 1},       {1, -1},       {-1, -1}};
     const std::vector<CInstance*> layers = Instances(res::oBlackHoleArt);
@@ -80,12 +68,12 @@ TEST_F(BlackHoleTest, PulsesOnTheFirstStepThenEveryFortyWhileTheLanderIsNear)
     gametest::AddPausedController();
     CInstance* lander = gametest::ControllersLander();
     CInstance* hole = MakeBlackHole();
-    Separate(lander, hole, 3399);
+    bodytest::PlaceLeftOfLander(lander, hole, 3399);
     Steps(1);
     EXPECT_EQ(Instances(res::oBlackHolePulse).size(), 1u);
     Steps(39);
     EXPECT_EQ(Instances(res::oBlackHolePulse).size(), 1u);
-    Separate(lander, hole, 3399);
+    bodytest::PlaceLeftOfLander(lander, hole, 3399);
     Steps(1);
     EXPECT_EQ(Instances(res::oBlackHolePulse).size(), 2u);
     const std::vector<CInstance*> pulses = Instances(res::oBlackHolePulse);
@@ -93,7 +81,7 @@ TEST_F(BlackHoleTest, PulsesOnTheFirstStepThenEveryFortyWhileTheLanderIsNear)
     EXPECT_EQ(Number(pulses.back(), yVar), Number(hole, yVar));
 
     // At 3400 px the lander is too far: the clock runs on without pulses.
-    Separate(lander, hole, 3400);
+    bodytest::PlaceLeftOfLander(lander, hole, 3400);
     Steps(40);
     EXPECT_EQ(Instances(res::oBlackHolePulse).size(), 2u);
     EXPECT_EQ(Number(hole, alarm, 0), 40);

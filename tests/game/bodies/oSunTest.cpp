@@ -2,6 +2,7 @@
 // the heat that takes hull, the first heat warning, and the space junk it
 // swallows.
 
+#include "tests/game/bodies/LanderGap.h"
 #include "tests/game/support/PausedController.h"
 #include "tests/game/support/PlanetHarness.h"
 #include "tests/game/support/ScriptSpy.h"
@@ -15,9 +16,6 @@ const VariableNameRecord& alarm = BuiltInVar("alarm");
 const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
 const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
 const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& bbox_left = BuiltInVar("bbox_left");
-const VariableNameRecord& speed = BuiltInVar("speed");
-const VariableNameRecord& bbox_right = BuiltInVar("bbox_right");
 
 class SunTest : public gametest::PlanetHarness
 {
@@ -41,19 +39,7 @@ class SunTest : public gametest::PlanetHarness
         Var(instance, InstanceVar(name)) = ScriptValue::Real(value);
     }
 
-    // The lander kept still in the middle of the room (leaving the room
-    // would end its flight) and the sun's bounding box `gap` px to its left.
-    void PlaceLander(double gap)
-    {
-        Set(lander_, xVar, 370);
-        Set(lander_, yVar, 310);
-        Set(lander_, speed, 0);
-        Set(sun_, yVar, 310);
-        Set(sun_, xVar, 0);
-        const double shift = Number(lander_, bbox_left) - gap - Number(sun_, bbox_right);
-        Set(sun_, xVar, shift);
-        ASSERT_EQ(CallBuiltIn("distance_to_object", {res::oLander}, sun_).Real(), gap);
-    }
+    void PlaceLander(double gap) { bodytest::PlaceLeftOfLander(lander_, sun_, gap); }
 
     // The sun's check, run now by the alarm stage of one step.
     void Check()
@@ -111,7 +97,8 @@ TEST_F(SunTest, FirstBurnWarnsOnceBeforeClearingTheFlag)
 {
     gametest::ScriptSpy spy({"DialogFirstSun2", "PlayUI"});
     std::vector<double> flagAtCall;
-    const auto noteFlag = [&](CInstance*, int, ScriptValue**) { flagAtCall.push_back(Number(controller_, "tutsun")); };
+    const auto noteFlag = [&](CInstance*, int, ScriptValue**)
+    { flagAtCall.push_back(Number(controller_, "tutsun")); };
     spy.Act("DialogFirstSun2", noteFlag);
     spy.Act("PlayUI", noteFlag);
     SetNumber(controller_, "tutsun", 1);

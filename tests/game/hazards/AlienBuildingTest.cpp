@@ -54,8 +54,8 @@ TEST_F(AlienBuildingTest, EachBuildingPicksFromItsOwnSetRarePicturesHalfAsOften)
           res::sAlienBuilding13bReaver}},
     };
     constexpr int kMade = 2100; // 100 per outcome of the roll
-    constexpr std::array<bool, 13> kRare = {false, false, false, false, true,  false, false,
-                                            true,  false, true,  true,  true,  false};
+    constexpr std::array<bool, 13> kRare = {false, false, false, false, true, false, false,
+                                            true,  false, true,  true,  true, false};
     for (const auto& building : buildings)
     {
         SCOPED_TRACE(building.object);

@@ -61,10 +61,10 @@ TEST_F(AlienDefencesTest, EnemyPositionLiesAlongTheGivenBearing)
         double bearing;
         double dxLow, dxHigh, dyLow, dyHigh;
     } cases[] = {
-        {0, 650, 1450, 0, 0},       // straight to the right
-        {90, 0, 0, -1450, -650},    // straight above: y decreases
-        {180, -1450, -650, 0, 0},   // to the left
-        {270, 0, 0, 650, 1450},     // below
+        {0, 650, 1450, 0, 0},     // straight to the right
+        {90, 0, 0, -1450, -650},  // straight above: y decreases
+        {180, -1450, -650, 0, 0}, // to the left
+        {270, 0, 0, 650, 1450},   // below
     };
     for (const auto& c : cases)
     {
