@@ -30,8 +30,7 @@ inline void PlaceLeftOfLander(CInstance* lander, CInstance* body, double gap)
     Set(lander, kGapVars.speed, 0);
     Set(body, kGapVars.y, 310);
     Set(body, kGapVars.x, 0);
-    Set(body, kGapVars.x,
-        Real(Get(lander, kGapVars.bboxLeft)) - gap - Real(Get(body, kGapVars.bboxRight)));
+    Set(body, kGapVars.x, Real(Get(lander, kGapVars.bboxLeft)) - gap - Real(Get(body, kGapVars.bboxRight)));
     ASSERT_EQ(CallBuiltIn("distance_to_object", {res::oLander}, body).Real(), gap);
 }
 

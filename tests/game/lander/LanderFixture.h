@@ -7,7 +7,6 @@
 
 #include "game/GameUnit.h"
 #include "tests/game/support/GameHarness.h"
-#include "tests/game/support/QuietGeneration.h"
 
 namespace landertest
 {
@@ -20,7 +19,7 @@ class LanderFixture : public gametest::GameHarness
         GameHarness::SetUp();
         Start();
         GoToRoomNow(res::gameD);
-        gametest::StopGeneration();
+        ClearRoom();
         for (const char* name : {"points", "fuelcount", "smallPhone", "flipped", "threat", "hostile"})
             SetGlobal(name, 0.0);
         SetGlobal("mute", 1.0);
@@ -38,6 +37,19 @@ class LanderFixture : public gametest::GameHarness
         SetVar(controller, "starty", kStartY);
         SetVar(controller, "screen_width", 1920);
         SetVar(controller, "screen_height", 1080);
+    }
+
+    // The arena has no bodies of its own: what the room's start-planet
+    // spawner built goes, then what its going left behind (a moon bursts).
+    void ClearRoom()
+    {
+        for (int pass = 0; pass < 3 && g_RunRoom->active.head != nullptr; ++pass)
+        {
+            for (CInstance* instance = g_RunRoom->active.head; instance != nullptr; instance = instance->next)
+                CallBuiltIn("instance_destroy", {}, instance, instance);
+            Steps(1);
+        }
+        ASSERT_EQ(g_RunRoom->active.head, nullptr);
     }
 
     // The controller's creation starts the flight with a lander at its own

@@ -10,11 +10,9 @@ class LanderFlightTest : public gametest::GameHarness
 {
 };
 
-// Waits for the start planet's spawner (oPlanetSpawnBase's Create, which
-// makes the home planet through PlanetInitBase): without it the room holds no
-// planet, so the ship falls nowhere and never lands. The controller, the
-// lander and the planets' own units are all real already.
-TEST_F(LanderFlightTest, DISABLED_WithoutInputTheShipComesToRestOnTheStartPlanet)
+// The room's start-planet spawner makes the home planet below the ship's
+// start; left alone, the ship falls onto it and comes to rest there.
+TEST_F(LanderFlightTest, WithoutInputTheShipComesToRestOnTheStartPlanet)
 {
     Start();
     SetGlobal("game", 1.0);

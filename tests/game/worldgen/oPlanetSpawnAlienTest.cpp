@@ -86,7 +86,8 @@ TEST_F(AlienPlanetTest, EachFactionBuildsFromItsOwnObjects)
         for (const gametest::ScriptCall& call : calls)
             EXPECT_EQ(call.self, planet) << call.script;
         EXPECT_EQ(calls[0].script, "PlanetInit");
-        EXPECT_EQ(Numbers(calls[0]), (std::vector<double>{1.5, 0, 0, 6, 35, 500, 500, 500, faction->resource}));
+        EXPECT_EQ(Numbers(calls[0]),
+                  (std::vector<double>{1.5, 0, 0, 6, 35, 500, 500, 500, faction->resource}));
         EXPECT_EQ(Numbers(calls[1]), (std::vector<double>{static_cast<double>(faction->planetArt),
                                                           static_cast<double>(faction->atmosphere)}));
         const double nearB = faction->nearBuilding, farB = faction->farBuilding;

@@ -25,8 +25,9 @@ constexpr Sprites kPlum = {res::sNebulaPlum1, res::sNebulaPlum2, res::sNebulaPlu
 constexpr Sprites kBlurple = {res::sNebulaBlurple1, res::sNebulaBlurple2, res::sNebulaBlurple3,
                               res::sNebulaBlurple4, res::sNebulaBlurple5, res::sNebulaBlurple6,
                               res::sNebulaBlurple7};
-constexpr Sprites kPurple = {res::sNebulaPurple1, res::sNebulaPurple2, res::sNebulaPurple3, res::sNebulaPurple4,
-                             res::sNebulaPurple5, res::sNebulaPurple6, res::sNebulaPurple7};
+constexpr Sprites kPurple = {res::sNebulaPurple1, res::sNebulaPurple2, res::sNebulaPurple3,
+                             res::sNebulaPurple4, res::sNebulaPurple5, res::sNebulaPurple6,
+                             res::sNebulaPurple7};
 constexpr Sprites kPink = {res::sNebulaPink1, res::sNebulaPink2, res::sNebulaPink3, res::sNebulaPink4,
                            res::sNebulaPink5, res::sNebulaPink6, res::sNebulaPink7};
 constexpr Sprites kMagenta = {res::sNebulaMagenta1, res::sNebulaMagenta2, res::sNebulaMagenta3,
@@ -72,10 +73,7 @@ class StartPlanetTest : public gametest::PlanetHarness
             numbers.push_back(arg.Real());
         return numbers;
     }
-    static std::vector<double> Numbers(const Sprites& sprites)
-    {
-        return {sprites.begin(), sprites.end()};
-    }
+    static std::vector<double> Numbers(const Sprites& sprites) { return {sprites.begin(), sprites.end()}; }
     static double Gap(CInstance* a, CInstance* b)
     {
         return std::hypot(Number(a, xVar) - Number(b, xVar), Number(a, yVar) - Number(b, yVar));
@@ -102,8 +100,8 @@ TEST_F(StartPlanetTest, CityWorldsDifferOnlyInTheirColours)
     for (const auto& f : flights)
     {
         SCOPED_TRACE(f.flight);
-        gametest::ScriptSpy spy(
-            {"PlanetInitBase", "PlanetInit", "PlanetArt", "NebulaSpawn", "PlanetMoon", "SpawnFixed", "SpawnEnemyPosition"});
+        gametest::ScriptSpy spy({"PlanetInitBase", "PlanetInit", "PlanetArt", "NebulaSpawn", "PlanetMoon",
+                                 "SpawnFixed", "SpawnEnemyPosition"});
         CInstance* planet = BuildFor(f.flight);
         ASSERT_NE(planet, nullptr);
         EXPECT_EQ(Number(planet, xVar), kX);
@@ -117,8 +115,7 @@ TEST_F(StartPlanetTest, CityWorldsDifferOnlyInTheirColours)
         for (const gametest::ScriptCall& call : spy.Calls())
             EXPECT_EQ(call.self, planet) << call.script;
         const auto& calls = spy.Calls();
-        EXPECT_EQ(Numbers(calls[0]),
-                  (std::vector<double>{2, 0, f.red, f.green, f.blue, 500, 500, 500, -4}));
+        EXPECT_EQ(Numbers(calls[0]), (std::vector<double>{2, 0, f.red, f.green, f.blue, 500, 500, 500, -4}));
         EXPECT_EQ(Numbers(calls[1]), (std::vector<double>{res::oPlanetA, static_cast<double>(f.atmosphere)}));
         EXPECT_EQ(Numbers(calls[2]), Numbers(f.first));
         EXPECT_EQ(Numbers(calls[3]), Numbers(f.second));
@@ -157,16 +154,15 @@ TEST_F(StartPlanetTest, FlightABuildsTheCityTheMoonAndNothingToScore)
 TEST_F(StartPlanetTest, FlightZCallsThePlanetScriptsWithItsReaverWorld)
 {
     gametest::ScriptSpy spy({"PlanetInit", "PlanetInitBase", "PlanetArt", "SpawnCluster", "SpawnScattered",
-                             "SpawnClusterFixed", "NebulaSpawn", "SpawnEnemyPosition", "SpawnBaseSpreadReaver",
-                             "SpawnBaseGunReaver", "PlanetMoon", "SpawnFixed"});
+                             "SpawnClusterFixed", "NebulaSpawn", "SpawnEnemyPosition",
+                             "SpawnBaseSpreadReaver", "SpawnBaseGunReaver", "PlanetMoon", "SpawnFixed"});
     CInstance* planet = BuildFor(5);
     ASSERT_NE(planet, nullptr);
     EXPECT_EQ(Number(planet, "landscore"), 0);
 
-    std::vector<std::string> expected = {"PlanetInit",        "PlanetArt",         "SpawnCluster",
-                                         "SpawnScattered",    "SpawnClusterFixed", "SpawnClusterFixed",
-                                         "SpawnClusterFixed", "SpawnClusterFixed", "NebulaSpawn",
-                                         "NebulaSpawn"};
+    std::vector<std::string> expected = {
+        "PlanetInit",        "PlanetArt",         "SpawnCluster",      "SpawnScattered", "SpawnClusterFixed",
+        "SpawnClusterFixed", "SpawnClusterFixed", "SpawnClusterFixed", "NebulaSpawn",    "NebulaSpawn"};
     expected.insert(expected.end(), 22, "SpawnEnemyPosition");
     expected.insert(expected.end(), {"SpawnBaseSpreadReaver", "SpawnBaseSpreadReaver", "SpawnBaseGunReaver",
                                      "SpawnBaseGunReaver"});

@@ -66,8 +66,10 @@ TEST_F(SpawnCometTest, CometsEnterFromBeyondTheMiddleHalfOfASideHeadingAcross)
         double across;
         bool alongX;
         double heading;
-    } sides[] = {
-        {kViewTop - 200, true, 270}, {bottom + 200, true, 90}, {kViewLeft - 200, false, 0}, {right + 200, false, 180}};
+    } sides[] = {{kViewTop - 200, true, 270},
+                 {bottom + 200, true, 90},
+                 {kViewLeft - 200, false, 0},
+                 {right + 200, false, 180}};
     int seen[4] = {};
     for (int round = 0; round < 60; ++round)
     {

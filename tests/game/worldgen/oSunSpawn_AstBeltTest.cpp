@@ -40,8 +40,9 @@ TEST_F(SunSpawnTest, TheSunCarriesTheBeltSunsRecordAndItsPicture)
     {
         const char* name;
         double value;
-    } record[] = {{"planetsize", 3.5}, {"planetscale", 3.5}, {"mass", 0}, {"mass1", 50000}, {"tr", 130},
-                  {"tg", 0},           {"tb", 35},           {"resource", 0}, {"fuel", 0},  {"oxygen", 0}};
+    } record[] = {
+        {"planetsize", 3.5}, {"planetscale", 3.5}, {"mass", 0},     {"mass1", 50000}, {"tr", 130},
+        {"tg", 0},           {"tb", 35},           {"resource", 0}, {"fuel", 0},      {"oxygen", 0}};
     for (const auto& field : record)
         EXPECT_EQ(Number(sun, field.name), field.value) << field.name;
     EXPECT_EQ(Number(sun, image_xscale), 3.5);
@@ -84,8 +85,8 @@ TEST_F(SunSpawnTest, SixtyAsteroidsEachOnItsOwnOrbitProtectedFromTheSunAtFirst)
         {
             const char* name;
             double value;
-        } fixed[] = {{"grav", 1},   {"untouched", 1}, {"isvisible", 0}, {"candestroy", 0},
-                     {"burnup", 0}, {"canhit", 1}};
+        } fixed[] = {{"grav", 1},       {"untouched", 1}, {"isvisible", 0},
+                     {"candestroy", 0}, {"burnup", 0},    {"canhit", 1}};
         for (const auto& field : fixed)
             EXPECT_EQ(Number(rock, field.name), field.value) << field.name;
         EXPECT_EQ(Number(rock, "sun"), sun->id);
