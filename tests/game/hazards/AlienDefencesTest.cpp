@@ -31,8 +31,8 @@ class AlienDefencesTest : public gametest::PlanetHarness
         caller_ = Create(res::oPlanet, kCentreX, kCentreY);
     }
 
-    // A planet whose rim lies `radius` px out, as planet initialisation
-    // leaves it for the base scripts.
+    // The caller as a planet whose rim lies 256 x planetscale px out, as planet
+    // initialisation leaves it for the base scripts.
     CInstance* RimPlanet(double planetscale)
     {
         Var(caller_, InstanceVar("planetscale")) = ScriptValue::Real(planetscale);
