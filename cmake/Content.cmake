@@ -9,7 +9,7 @@ pkg_check_modules(QBTOOL_cairo REQUIRED IMPORTED_TARGET cairo)
 
 # The manifest reader, which the tests call as well.
 add_library(qb_content_manifest STATIC ${PROJECT_SOURCE_DIR}/tools/contentc/Manifest.cpp
-  ${PROJECT_SOURCE_DIR}/tools/contentc/TextTable.cpp)
+  ${PROJECT_SOURCE_DIR}/tools/contentc/TextTable.cpp ${PROJECT_SOURCE_DIR}/tools/contentc/UrlTable.cpp)
 target_include_directories(qb_content_manifest PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(qb_content_manifest PUBLIC dep::jsonc)
 
@@ -88,6 +88,15 @@ add_custom_command(OUTPUT ${dialog_text_header}
   COMMENT "Checking the game's lines"
   VERBATIM)
 target_sources(qb_game PRIVATE ${dialog_text_header})
+
+# The web pages the game opens, checked and written as a header.
+set(web_pages_header ${CMAKE_BINARY_DIR}/generated/game/include/game/WebPages.h)
+add_custom_command(OUTPUT ${web_pages_header}
+  COMMAND qb_contentc --urls ${PROJECT_SOURCE_DIR}/content/text/urls ${web_pages_header}
+  DEPENDS qb_contentc ${PROJECT_SOURCE_DIR}/content/text/urls
+  COMMENT "Checking the game's web pages"
+  VERBATIM)
+target_sources(qb_game PRIVATE ${web_pages_header})
 
 # The contact sheets of the generated art (not part of the build itself):
 # cmake --build build --target content_sheets writes build/content/sheets/.

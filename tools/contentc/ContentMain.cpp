@@ -2,6 +2,8 @@
 //   qb_contentc MANIFEST_FOLDER CONTAINER CODE_TABLE_SOURCE EMBED_SOURCE INDEX_HEADER [TABLE_SYMBOL]
 // or checks the game's written lines and writes the header the scripts read:
 //   qb_contentc --text TEXT_FOLDER DIALOG_TEXT_HEADER
+// or checks the web pages the game opens and writes their header:
+//   qb_contentc --urls URLS_FILE WEB_PAGES_HEADER
 // or writes the contact sheets of its generated art, one PNG per family:
 //   qb_contentc --sheets MANIFEST_FOLDER SHEETS_FOLDER CACHE_FOLDER
 // A manifest fault ends with a message naming the file and the entry, and
@@ -22,6 +24,7 @@
 #include "tools/contentc/Manifest.h"
 #include "tools/contentc/Sheets.h"
 #include "tools/contentc/TextTable.h"
+#include "tools/contentc/UrlTable.h"
 
 namespace
 {
@@ -62,11 +65,13 @@ int main(int argc, char** argv)
         return 0;
     }
     const bool textMode = argc == 4 && std::string(argv[1]) == "--text";
-    if (!textMode && argc != 6 && argc != 7)
+    const bool urlMode = argc == 4 && std::string(argv[1]) == "--urls";
+    if (!textMode && !urlMode && argc != 6 && argc != 7)
     {
         std::fprintf(stderr, "usage: qb_contentc MANIFEST_FOLDER CONTAINER CODE_TABLE_SOURCE EMBED_SOURCE "
                              "INDEX_HEADER [TABLE_SYMBOL]\n       qb_contentc --text TEXT_FOLDER "
-                             "DIALOG_TEXT_HEADER\n       qb_contentc --sheets MANIFEST_FOLDER "
+                             "DIALOG_TEXT_HEADER\n       qb_contentc --urls URLS_FILE WEB_PAGES_HEADER\n     "
+                             "  qb_contentc --sheets MANIFEST_FOLDER "
                              "SHEETS_FOLDER CACHE_FOLDER\n");
         return 2;
     }
@@ -75,6 +80,14 @@ int main(int argc, char** argv)
         if (textMode)
         {
             WriteIfChanged(argv[3], contentc::DialogTextHeader(contentc::ReadTextFolder(argv[2])));
+            return 0;
+        }
+        if (urlMode)
+        {
+            std::ifstream in(argv[2], std::ios::binary);
+            if (!in) throw std::runtime_error(std::string("cannot read ") + argv[2]);
+            const std::string text(std::istreambuf_iterator<char>(in), {});
+            WriteIfChanged(argv[3], contentc::WebPagesHeader(contentc::ReadWebPages(text, argv[2])));
             return 0;
         }
         const contentc::Manifest manifest = contentc::ReadManifest(argv[1]);

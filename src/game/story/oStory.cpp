@@ -3,11 +3,11 @@
 // leaves; without input the story leaves by itself after 1100 steps, to the
 // tutorial on a first play and to the chosen flight otherwise.
 
-#include <array>
 #include <cmath>
 
 #include "core/MathEpsilon.h"
 #include "game/story/FlightRoom.h"
+#include "game/story/StarDrift.h"
 #include "game/story/TypedText.h"
 
 namespace
@@ -26,8 +26,6 @@ const FunctionNameRecord& draw_set_alpha = BuiltIn("draw_set_alpha");
 const FunctionNameRecord& draw_rectangle = BuiltIn("draw_rectangle");
 const FunctionNameRecord& room_goto = BuiltIn("room_goto");
 const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& background_hspeed = BuiltInVar("background_hspeed");
-const VariableNameRecord& background_vspeed = BuiltInVar("background_vspeed");
 const VariableNameRecord& view_wport = BuiltInVar("view_wport");
 const VariableNameRecord& view_hport = BuiltInVar("view_hport");
 
@@ -35,13 +33,6 @@ constexpr double kNoCursor = -1; // cr_none
 constexpr int kStorySteps = 1100;
 constexpr double kFadeStep = 0.05;
 constexpr double kOutline = 0; // a filled rectangle
-
-// Star layers drift right and down, the nearest fastest.
-struct Drift
-{
-    double h, v;
-};
-constexpr std::array<Drift, 3> kStarDrift{{{0.2, 0.4}, {0.15, 0.3}, {0.1, 0.2}}};
 
 // On a first play the tutorial comes before any flight.
 void LeaveStory(CInstance* self, CInstance* other)
@@ -75,11 +66,7 @@ void qbl_Object_oStory_Create_0(CInstance* self, CInstance* other)
     Run(res::ChooseFontVisitor, self, other);
     Call(draw_set_halign, self, other, kAlignLeft);
     Call(draw_set_colour, self, other, kWhite);
-    for (size_t layer = 0; layer < kStarDrift.size(); ++layer)
-    {
-        Set(self, background_hspeed, kStarDrift[layer].h, int(layer));
-        Set(self, background_vspeed, kStarDrift[layer].v, int(layer));
-    }
+    DriftStars(self);
     Var(self, skip) = ScriptValue::Real(0);
     Set(self, alarm, 1, 0);
     Set(self, alarm, kStorySteps, 9);

@@ -1,0 +1,37 @@
+// Ending panel 2, the survivors: every colony rescued, some, or none. A
+// count above the flight's colonies (which play never makes) counts as
+// every colony rescued rather than leaving the panel without a text.
+
+#include "game/DialogText.h"
+#include "game/control/GameCompare.h"
+#include "game/story/EndingPanel.h"
+#include "game/story/TypedPanel.h"
+
+namespace
+{
+const GameVar humans = GlobalVar("humans");
+const GameVar colonytotal = GlobalVar("colonytotal");
+
+const char* Survivors()
+{
+    const double rescued = Real(Global(humans));
+    if (Equals(rescued, 0)) return dialogtext::endingNoneRescued;
+    if (Below(rescued, Real(Global(colonytotal)))) return dialogtext::endingSomeRescued;
+    return dialogtext::endingAllRescued;
+}
+} // namespace
+
+void qbl_Object_oEnding2_Create_0(CInstance* self, CInstance*)
+{
+    StartPanel(self, UnitValue(Survivors()));
+}
+
+void qbl_Object_oEnding2_Step_0(CInstance* self, CInstance* other)
+{
+    EndingPanelStep(self, other);
+}
+
+void qbl_Object_oEnding2_Draw_64(CInstance* self, CInstance* other)
+{
+    EndingPanelDraw(self, other, 0.15);
+}

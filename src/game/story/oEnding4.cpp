@@ -1,0 +1,34 @@
+// Ending panel 4, the cost: no world depleted, five or more, or some.
+
+#include "game/DialogText.h"
+#include "game/control/GameCompare.h"
+#include "game/story/EndingPanel.h"
+#include "game/story/TypedPanel.h"
+
+namespace
+{
+const GameVar threat = GlobalVar("threat");
+
+const char* Cost()
+{
+    const double depleted = Real(Global(threat));
+    if (Equals(depleted, 0)) return dialogtext::endingNoHarm;
+    if (AtLeast(depleted, 5)) return dialogtext::endingSacrificed;
+    return dialogtext::endingSomeHarm;
+}
+} // namespace
+
+void qbl_Object_oEnding4_Create_0(CInstance* self, CInstance*)
+{
+    StartPanel(self, UnitValue(Cost()));
+}
+
+void qbl_Object_oEnding4_Step_0(CInstance* self, CInstance* other)
+{
+    EndingPanelStep(self, other);
+}
+
+void qbl_Object_oEnding4_Draw_64(CInstance* self, CInstance* other)
+{
+    EndingPanelDraw(self, other, 0.55);
+}

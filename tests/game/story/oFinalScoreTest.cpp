@@ -1,0 +1,237 @@
+// The final score: the tally and its bonuses, the rows' schedule and
+// heights, the credits, the keys, and what reaches the store client.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/Console.h"
+#include "game/DialogText.h"
+#include "game/WebPages.h"
+#include "platform/Headless.h"
+#include "tests/game/story/EndingHarness.h"
+#include "tests/support/CapturingConsole.h"
+#include "tests/support/DrawRecorder.h"
+
+namespace
+{
+
+using storytest::FlightResults;
+
+constexpr int kVkEnter = 13, kVkSpace = 32, kVkL = 76, kVkM = 77;
+
+// Flight A with every bonus but a fuel-hungry one: nothing used.
+FlightResults PerfectFlightA()
+{
+    FlightResults results;
+    results.game = 1;
+    results.points = 12345;
+    results.fuelcount = 0;
+    results.resources = 10;
+    results.humans = 1;
+    results.threat = 0;
+    results.undamaged = 1;
+    return results;
+}
+
+class FinalScoreTest : public storytest::EndingHarness
+{
+  protected:
+    CInstance* Controller() { return Instances(res::oFinalScore).at(0); }
+    CInstance* Only(int object)
+    {
+        const auto found = Instances(object);
+        EXPECT_EQ(found.size(), 1u);
+        return found.empty() ? nullptr : found[0];
+    }
+    double FinalScore() { return Global("finalscore").Real(); }
+};
+
+TEST_F(FinalScoreTest, APerfectFlightATalliesEveryRowOnScheduleAndAtItsHeight)
+{
+    Enter(res::FinalScore, PerfectFlightA());
+    struct Row
+    {
+        int label, amount, step;
+        double yy;
+        const char* amountText;
+    };
+    const Row rows[] = {
+        {res::oFinalScore1, res::oFinalScore1b, 20, 30, "12345"},
+        {res::oFinalScore2, res::oFinalScore2b, 39, 90, "20000"},
+        {res::oFinalScore3, res::oFinalScore3b, 58, 120, "75000000"},
+        {res::oFinalScore4, res::oFinalScore4b, 77, 150, "20000"},
+        {res::oFinalScore5, res::oFinalScore5b, 96, 180, "10000"},
+        {res::oFinalScore6, res::oFinalScore6b, 115, 210, "25000"},
+        {res::oFinalScore7, res::oFinalScore7b, 134, 240, "50000"},
+        {res::oFinalTotalScore, res::oFinalTotalScoreb, 153, 300, "50137345"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.step);
+        EXPECT_EQ(StepMade(row.label, 300), row.step);
+        EXPECT_EQ(Count(row.amount), 1);
+        EXPECT_EQ(Number(Only(row.label), "yy"), row.yy);
+        EXPECT_EQ(Number(Only(row.amount), "yy"), row.yy);
+        EXPECT_EQ(Text(Only(row.amount)), row.amountText);
+        // The score was whole before the first bonus row showed.
+        EXPECT_DOUBLE_EQ(FinalScore(), 50137345);
+    }
+    EXPECT_EQ(Text(Only(res::oFinalScore4)), "BONUS- ALL RESOURCES TERRAFORMED:");
+    EXPECT_EQ(Text(Only(res::oFinalTotalScore)), "TOTAL SCORE:");
+    EXPECT_EQ(StepMade(res::oCredits, 300), 212);
+    EXPECT_EQ(Number(Only(res::oCredits), "yy"), 390);
+    EXPECT_EQ(Text(Only(res::oCredits)), dialogtext::credits);
+    EXPECT_EQ(LastReport(), "");
+}
+
+TEST_F(FinalScoreTest, RowsNotEarnedCostNoTimeAndNoHeight)
+{
+    struct Case
+    {
+        FlightResults results;
+        int totalStep;
+        double totalY;
+        int creditsStep;
+        std::vector<int> shown;
+    };
+    FlightResults none; // flight A, no bonus
+    FlightResults fourAndSix = none;
+    fourAndSix.resources = 10;
+    fourAndSix.threat = 0;
+    FlightResults flightC = none; // ten resources are not all of flight C's
+    flightC.game = 3;
+    flightC.resources = 10;
+    flightC.humans = 3;
+    FlightResults flightAThreeHumans = none;
+    flightAThreeHumans.humans = 3;
+    const Case cases[] = {
+        {none, 77, 180, 136, {}},
+        {fourAndSix, 115, 240, 174, {res::oFinalScore4, res::oFinalScore6}},
+        {flightC, 96, 210, 155, {res::oFinalScore5}},
+        {flightAThreeHumans, 77, 180, 136, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.totalStep);
+        Enter(res::FinalScore, c.results);
+        EXPECT_EQ(StepMade(res::oFinalTotalScore, 300), c.totalStep);
+        EXPECT_EQ(Number(Only(res::oFinalTotalScoreb), "yy"), c.totalY);
+        EXPECT_EQ(StepMade(res::oCredits, 300), c.creditsStep);
+        EXPECT_EQ(Number(Only(res::oCredits), "yy"), c.totalY + 90);
+        for (int row : {res::oFinalScore4, res::oFinalScore5, res::oFinalScore6, res::oFinalScore7})
+        {
+            const bool shown = std::find(c.shown.begin(), c.shown.end(), row) != c.shown.end();
+            EXPECT_EQ(Count(row), shown ? 1 : 0) << row;
+        }
+    }
+}
+
+TEST_F(FinalScoreTest, TheFuelBonusRoundsHalvesToEvenAndTheRowShowsALargerPool)
+{
+    struct Case
+    {
+        double fuelcount, counted;
+        const char* shown;
+    } cases[] = {
+        {0, 50000000, "75000000"}, {63, 781200, "1171900"}, {95, 520800, "781200"}, {499, 100000, "150000"},
+        {749, 66700, "100000"},    {999999, 0, "100"},      {1499999, 0, "0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fuelcount);
+        FlightResults results;
+        results.game = 2;
+        results.points = 7;
+        results.fuelcount = c.fuelcount;
+        Enter(res::FinalScore, results);
+        RunTo(58);
+        EXPECT_DOUBLE_EQ(FinalScore(), 7 + 20000 + c.counted);
+        EXPECT_EQ(Text(Only(res::oFinalScore3b)), c.shown);
+    }
+}
+
+TEST_F(FinalScoreTest, LeaveKeysActFromStep60AndLFromStep20)
+{
+    Enter(res::FinalScore, PerfectFlightA());
+    ConsoleCapture log(g_RunnerLog);
+    Platform_SetHeadless(true);
+    PressIn(19, kVkL);
+    EXPECT_EQ(log.text.find("OpenURL"), std::string::npos);
+    PressIn(20, kVkL);
+    PressIn(21, kVkL);
+    Platform_SetHeadless(false);
+    const std::string opened = std::string("OpenURL: ") + webpages::leaderboardA + "\n";
+    int opens = 0;
+    for (size_t at = log.text.find(opened); at != std::string::npos; at = log.text.find(opened, at + 1))
+        ++opens;
+    EXPECT_EQ(opens, 2);
+
+    PressIn(59, kVkSpace);
+    EXPECT_EQ(g_RoomIndex, res::FinalScore);
+    PressIn(60, kVkEnter);
+    EXPECT_EQ(g_RoomIndex, res::Menu);
+}
+
+TEST_F(FinalScoreTest, MTogglesTheMuteStateBeforeTheScoreToo)
+{
+    Enter(res::FinalScore, PerfectFlightA());
+    SetGlobal("mutestate", 0);
+    PressIn(2, kVkM);
+    EXPECT_DOUBLE_EQ(Global("mutestate").Real(), 1);
+}
+
+TEST_F(FinalScoreTest, TheColumnsAndTheHintFollowTheScreen)
+{
+    Enter(res::FinalScore, PerfectFlightA());
+    CInstance* controller = Controller();
+    const double port = Real(Get(controller, BuiltInVar("view_wport"), 0));
+    EXPECT_DOUBLE_EQ(Number(controller, "wLeftAlign"), port * 0.2);
+    EXPECT_DOUBLE_EQ(Number(controller, "wRightAlign"), port * 0.7);
+    CInstance* hint = Only(res::oShowLeaderboardsDesktop);
+    const double scale = Global("rmult").Real();
+    // Positions and scales are kept in single precision.
+    EXPECT_FLOAT_EQ(Real(Get(hint, BuiltInVar("x"))), 25 * scale);
+    EXPECT_FLOAT_EQ(Real(Get(hint, BuiltInVar("y"))), Number(controller, "screen_height") - 25 * scale);
+    EXPECT_FLOAT_EQ(Real(Get(hint, BuiltInVar("image_xscale"))), 0.5 * scale);
+    EXPECT_FLOAT_EQ(Real(Get(hint, BuiltInVar("image_yscale"))), 0.5 * scale);
+
+    // Labels at the left column, amounts left-aligned at the right one.
+    RunTo(20);
+    DrawRecorder recorder;
+    RunTo(21);
+    std::vector<double> columns;
+    for (const DrawCall& call : recorder.Named("draw_text"))
+        columns.push_back(call.Number(0));
+    std::sort(columns.begin(), columns.end());
+    EXPECT_EQ(columns, (std::vector<double>{port * 0.2, port * 0.7}));
+}
+
+TEST_F(FinalScoreTest, WithoutAStoreClientTheBonusesStillCountAndNothingIsReported)
+{
+    Enter(res::FinalScore, PerfectFlightA());
+    RunTo(20);
+    EXPECT_DOUBLE_EQ(FinalScore(), 50137345);
+    EXPECT_EQ(LastReport(), "");
+}
+
+TEST_F(FinalScoreTest, TheStoreClientSeesTheAchievementsThenTheScoreThenTheFlight)
+{
+    StartGame();
+    FakeStoreControl& store = RunStoreClient();
+    store.achievements["galacticNeighbor"] = true; // held already: not set again
+    Enter(res::FinalScore, PerfectFlightA());
+    RunTo(25);
+    EXPECT_EQ(StoreCalls(),
+              (std::vector<std::string>{"GetAchievement allResources", "SetAchievement allResources",
+                                        "GetAchievement allHumans", "SetAchievement allHumans",
+                                        "GetAchievement galacticNeighbor", "GetAchievement winNoDamage",
+                                        "SetAchievement winNoDamage", "FindLeaderboard Flight A Scores",
+                                        "GetAchievement flightA", "SetAchievement flightA"}));
+    ASSERT_EQ(store.uploads.size(), 1u);
+    EXPECT_EQ(store.uploads[0].board, store.boards.at("Flight A Scores"));
+    EXPECT_EQ(store.uploads[0].score, 50137345);
+    EXPECT_DOUBLE_EQ(FinalScore(), 50137345);
+}
+
+} // namespace
