@@ -86,6 +86,8 @@ class OpenUrlLaunchTest : public ErrorCatchingTest
     void SetUp() override
     {
         ErrorCatchingTest::SetUp();
+        // The launcher itself is under test; a headless run never starts it.
+        Platform_SetHeadless(false);
         OpenUrl_SetLauncherCommand((launcher_.Program() + " --new %1").c_str());
         Function_Free();
         InitFunctions_OpenUrl();

@@ -101,13 +101,12 @@ void qbl_Object_oFinalScore_Create_0(CInstance* self, CInstance* other)
     Call(draw_set_colour, self, other, kWhite);
     Var(self, showLeaderboards) = ScriptValue::Real(0);
     DriftStars(self);
+    // This system is always a desktop; the columns follow the window alone,
+    // so that they are set whatever global.desktop holds.
     const double port = Real(Get(self, view_wport, 0));
-    if (Is(desktop, 1))
-    {
-        const bool windowed = Is(fullscreen, 0);
-        Var(self, wLeftAlign) = ScriptValue::Real(port * (windowed ? 0.2 : 0.25));
-        Var(self, wRightAlign) = ScriptValue::Real(port * (windowed ? 0.7 : 0.65));
-    }
+    const bool windowed = Is(fullscreen, 0);
+    Var(self, wLeftAlign) = ScriptValue::Real(port * (windowed ? 0.2 : 0.25));
+    Var(self, wRightAlign) = ScriptValue::Real(port * (windowed ? 0.7 : 0.65));
     Var(self, canskip) = ScriptValue::Real(0);
     Set(self, alarm, kScoreStep, 0);
     Set(self, alarm, kLeaveStep, 11);

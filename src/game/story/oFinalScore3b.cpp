@@ -1,5 +1,6 @@
-// The fuel-efficiency amount shown. It is worked out from a larger pool than the bonus the total counts (the
-// final score controller adds that one), so with fuel to spare the row shows more than the total holds.
+// The fuel-efficiency amount shown. It comes from a pool half as large again
+// as that of the bonus the final score controller counts, so the row shows
+// about half as much again as the total holds for it.
 
 #include "game/story/FlightResults.h"
 #include "game/story/ScoreLine.h"
