@@ -106,7 +106,9 @@ TEST_F(ControllerKeysTest, QLeavesOnlyWhilePausedAndNLeavesAnyTime)
     {
         ScriptSpy spy({"PlayUI", "Play", "StopLoops", "MusicFadeAll"});
         Press(kQ);
-        EXPECT_EQ(spy.Names(), (std::vector<std::string>{"StopLoops", "MusicFadeAll", "Play"}));
+        // The last fade is the menu's own, as it starts.
+        EXPECT_EQ(spy.Names(),
+                  (std::vector<std::string>{"StopLoops", "MusicFadeAll", "Play", "MusicFadeAll"}));
         EXPECT_EQ(Room(), res::Menu);
     }
     GoToRoomNow(res::gameA);

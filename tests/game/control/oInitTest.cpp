@@ -18,11 +18,20 @@ namespace
 
 class StartUpTest : public controltest::ControlTest
 {
+  protected:
+    // Reaches the menu, then runs the start-up once more: the menu's screen
+    // set-up changes rmult and smallPhone, and the values read here are the
+    // start-up's own.
+    void StartUpInMenu()
+    {
+        StartInMenu();
+        CallBuiltIn("instance_create", {0, 0, res::oInit});
+    }
 };
 
 TEST_F(StartUpTest, At1920x1080TheDesktopPathSetsTheScaleWindowAndGainAndGoesToTheMenu)
 {
-    StartInMenu();
+    StartUpInMenu();
     EXPECT_EQ(GlobalReal("rmultBase"), 1.5);
     EXPECT_EQ(GlobalReal("rmult"), 1.5);
     EXPECT_EQ(GlobalReal("windowXSize"), 1248);
@@ -57,7 +66,7 @@ TEST_F(StartUpTest, TheDisplayWidthPicksTheScale)
     {
         SCOPED_TRACE(c.width);
         SetDisplaySize(c.width, c.height);
-        StartInMenu();
+        StartUpInMenu();
         EXPECT_EQ(GlobalReal("rmultBase"), c.rmultBase);
         EXPECT_EQ(GlobalReal("retinadesktop"), c.retinadesktop);
         EXPECT_DOUBLE_EQ(GlobalReal("windowXSize"), c.windowX);
@@ -83,7 +92,7 @@ TEST_F(StartUpTest, OtherPlatformsTakeTheirRows)
         SCOPED_TRACE(testing::Message() << c.osType << " " << c.height);
         SetOSType(c.osType);
         SetDisplaySize(1000, c.height);
-        StartInMenu();
+        StartUpInMenu();
         EXPECT_EQ(GlobalReal("retina"), c.retina);
         EXPECT_EQ(GlobalReal("rmult"), c.rmult);
         EXPECT_EQ(GlobalReal("retinadesktop"), 0);

@@ -5,9 +5,11 @@
 // events run on a chosen instance.
 
 #include <cmath>
+#include <vector>
 
 #include "game/GameUnit.h"
 #include "tests/game/support/GameHarness.h"
+#include "world/InstanceLifecycle.h"
 
 namespace surfacetest
 {
@@ -36,8 +38,16 @@ class SurfaceHarness : public gametest::GameHarness
     {
         GameHarness::SetUp();
         Start();
-        // A room large enough that nothing placed here is outside it.
+        // A room large enough that nothing placed here is outside it,
+        // emptied of the menu and its scene (a planet with cities of its
+        // own), so that the tests' instances are the only ones.
         GoToRoomNow(res::Menu);
+        std::vector<CInstance*> menu;
+        for (CInstance* i = g_RunRoom->active.head; i != nullptr; i = i->next)
+            menu.push_back(i);
+        for (CInstance* instance : menu)
+            Command_Destroy(instance);
+        Steps(1);
     }
 
     static CInstance* Create(double x, double y, int object)

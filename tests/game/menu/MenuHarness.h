@@ -1,0 +1,95 @@
+#pragma once
+// The title menu tests' fixture: the game started and led into the menu
+// with a chosen save.ini (or none) and window size, the menu's own variables
+// and keys.
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "game/GameUnit.h"
+#include "lib/SaveArea.h"
+#include "tests/game/support/GameHarness.h"
+#include "tests/platform/EnvironmentValue.h"
+#include "world/RoomChange.h"
+
+namespace menutest
+{
+
+inline constexpr int kVkBackspace = 8, kVkEnter = 13, kVkEscape = 27, kVkSpace = 32, kVkLeft = 37, kVkUp = 38,
+                     kVkRight = 39, kVkDown = 40, kVk0 = 48, kVkA = 65, kVkF = 70, kVkM = 77, kVkZ = 90;
+
+class MenuHarness : public gametest::GameHarness
+{
+  protected:
+    // save.ini lives in a data folder of the test's own.
+    void SetUp() override
+    {
+        GameHarness::SetUp();
+        dataHome_.emplace("XDG_DATA_HOME", dir_.c_str());
+    }
+    void TearDown() override
+    {
+        GameHarness::TearDown();
+        dataHome_.reset();
+    }
+
+    // Starts the game (its start-up leads into the menu) and enters the menu
+    // afresh with the save file given (none when absent) and, when given, a
+    // windowed screen of that width.
+    void EnterMenu(const std::optional<std::string>& saveIni = std::nullopt,
+                   std::optional<double> windowWidth = std::nullopt)
+    {
+        StartOnce();
+        const std::string save = SaveFileName("save.ini");
+        std::filesystem::remove(save);
+        std::filesystem::create_directories(std::filesystem::path(save).parent_path());
+        if (saveIni) std::ofstream(save) << *saveIni;
+        if (windowWidth) SetGlobal("windowXSize", *windowWidth);
+        GoToRoomNow(res::Menu);
+        ASSERT_EQ(g_RoomIndex, res::Menu);
+    }
+
+    // Starts the game the first time only; globals can be set after it.
+    void StartOnce()
+    {
+        if (!started_) Start();
+        started_ = true;
+    }
+
+    void Press(int key)
+    {
+        PressKey(key);
+        Steps(1);
+        ReleaseKey(key);
+    }
+
+    CInstance* Menu() { return Instances(res::oMenu).at(0); }
+    CInstance* First(int object)
+    {
+        const std::vector<CInstance*> found = Instances(object);
+        return found.empty() ? nullptr : found[0];
+    }
+    int Count(int object) { return int(Instances(object).size()); }
+
+    static double Number(CInstance* instance, const char* variable)
+    {
+        return Real(::Var(instance, InstanceVar(variable)));
+    }
+    static void SetNumber(CInstance* instance, const char* variable, double value)
+    {
+        ::Var(instance, InstanceVar(variable)) = ScriptValue::Real(value);
+    }
+    static double BuiltIn(CInstance* instance, const char* variable, int index = ARRAY_INDEX_NONE)
+    {
+        return Real(Get(instance, BuiltInVar(variable), index));
+    }
+    double GlobalNumber(const char* name) { return Global(name).Real(); }
+
+  private:
+    bool started_ = false;
+    std::optional<EnvironmentValue> dataHome_;
+};
+
+} // namespace menutest
