@@ -44,10 +44,12 @@ int Create(CInstance* self, CInstance* other, double atX, double atY, int object
 
 void MoveTo(CInstance*& self, CInstance*& other, int object, double toX, double toY)
 {
-    WithInstances(self, other, object, [&] {
-        Set(self, x, toX);
-        Set(self, y, toY);
-    });
+    WithInstances(self, other, object,
+                  [&]
+                  {
+                      Set(self, x, toX);
+                      Set(self, y, toY);
+                  });
 }
 
 // Where a piece hanging `drop` below a flight's marker stands, read from
@@ -103,8 +105,9 @@ void CreateFlightPieces(CInstance*& self, CInstance*& other)
 {
     const double scale = Number(self, dMult);
     for (const FlightPieces& flight : Flights())
-        ScaleBy(Create(self, other, Number(self, flight.anchorX), Number(self, flight.anchorY), flight.marker),
-                scale);
+        ScaleBy(
+            Create(self, other, Number(self, flight.anchorX), Number(self, flight.anchorY), flight.marker),
+            scale);
     double atX = 0, atY = 0;
     for (const FlightPieces& flight : Flights())
     {
@@ -127,11 +130,13 @@ void MoveFlightPieces(CInstance*& self, CInstance*& other)
     for (const FlightPieces& flight : Flights())
     {
         const double toX = Number(self, flight.anchorX), toY = Number(self, flight.anchorY);
-        WithInstances(self, other, flight.marker, [&] {
-            Set(self, x, toX);
-            Set(self, y, toY);
-            Set(self, alarm, 1, 0);
-        });
+        WithInstances(self, other, flight.marker,
+                      [&]
+                      {
+                          Set(self, x, toX);
+                          Set(self, y, toY);
+                          Set(self, alarm, 1, 0);
+                      });
     }
     double atX = 0, atY = 0;
     for (const FlightPieces& flight : Flights())
@@ -159,7 +164,8 @@ std::array<HintPlace, 2> HintPlaces(CInstance* self)
 {
     const double scale = Number(self, dMult), inset = kHintInset * scale;
     const double bottom = Number(self, screen_height) - inset;
-    return {{{res::oQuitDesktop, inset, bottom}, {res::oFullscreenDesktop, Number(self, screen_width) - inset, bottom}}};
+    return {{{res::oQuitDesktop, inset, bottom},
+             {res::oFullscreenDesktop, Number(self, screen_width) - inset, bottom}}};
 }
 } // namespace
 

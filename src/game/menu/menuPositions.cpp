@@ -31,7 +31,8 @@ const std::array<Anchor, 6> kAnchors{{
 
 ScriptValue* qbl_Script_menuPositions(CInstance* self, CInstance*, ScriptValue& result, int, ScriptValue**)
 {
-    const double centreX = Real(Var(self, posX)), centreY = Real(Var(self, posY)), scale = Real(Var(self, dMult));
+    const double centreX = Real(Var(self, posX)), centreY = Real(Var(self, posY)),
+                 scale = Real(Var(self, dMult));
     for (const Anchor& anchor : kAnchors)
     {
         Var(self, anchor.x) = ScriptValue::Real(centreX + anchor.dx * scale);

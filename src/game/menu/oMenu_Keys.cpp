@@ -30,9 +30,10 @@ constexpr double kBannerLift = 100;
 
 // The menu scene the full-screen switch takes down, in this order, the
 // presenter banner with it.
-constexpr std::array<int, 11> kScene{res::oPlanetSpawnMenu, res::oObstacle,  res::oObstacleBG,  res::oPlanet,
-                                     res::oPlanetArt,       res::oAtmoArt,   res::oMenuNebulae, res::oNebulaStatic,
-                                     res::oMenuSun,         res::oMenuSunFlare, res::oPresented};
+constexpr std::array<int, 11> kScene{res::oPlanetSpawnMenu, res::oObstacle,     res::oObstacleBG,
+                                     res::oPlanet,          res::oPlanetArt,    res::oAtmoArt,
+                                     res::oMenuNebulae,     res::oNebulaStatic, res::oMenuSun,
+                                     res::oMenuSunFlare,    res::oPresented};
 
 void DestroyAll(CInstance*& self, CInstance*& other, int object)
 {

@@ -46,13 +46,15 @@ constexpr std::array<City, 14> kCities{{
 
 void BuildPlanet(CInstance*& self, CInstance*& other, int planet, double scale)
 {
-    WithInstances(self, other, planet, [&] {
-        Run(res::PlanetInitBase, self, other, 5 * scale, 0, 25, 7, 18, 500, 500, 500, -3);
-        Run(res::PlanetArt, self, other, res::oPlanetA, res::oAtmoSunsetBrown);
-        Var(self, rot) = ScriptValue::Real(kPlanetTurn);
-        for (const City& city : kCities)
-            Run(res::SpawnFixed, self, other, scale, 1, city.angle, city.feature);
-    });
+    WithInstances(self, other, planet,
+                  [&]
+                  {
+                      Run(res::PlanetInitBase, self, other, 5 * scale, 0, 25, 7, 18, 500, 500, 500, -3);
+                      Run(res::PlanetArt, self, other, res::oPlanetA, res::oAtmoSunsetBrown);
+                      Var(self, rot) = ScriptValue::Real(kPlanetTurn);
+                      for (const City& city : kCities)
+                          Run(res::SpawnFixed, self, other, scale, 1, city.angle, city.feature);
+                  });
 }
 
 } // namespace

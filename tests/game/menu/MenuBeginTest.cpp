@@ -29,11 +29,11 @@ TEST_F(MenuBeginTest, EachFlightStartsWithItsSoundInItsRoom)
         double position, clearedTotal;
         int sound, room;
     } cases[] = {
-        {1, 0, res::ui_game_start_a, res::Story},   {2, 0, res::ui_game_start_b, res::Story},
-        {3, 0, res::ui_game_start_c, res::Story},   {4, 0, res::ui_game_start_c, res::Story},
-        {5, 0, res::ui_game_start_c, res::Tutorial}, {1, 1, res::ui_game_start_a, res::Story},
-        {2, 1, res::ui_game_start_b, res::gameB},   {3, 2, res::ui_game_start_c, res::gameC},
-        {4, 1, res::ui_game_start_c, res::gameD},   {5.9, 1, res::ui_game_start_c, res::gameZ},
+        {1, 0, res::ui_game_start_a, res::Story},     {2, 0, res::ui_game_start_b, res::Story},
+        {3, 0, res::ui_game_start_c, res::Story},     {4, 0, res::ui_game_start_c, res::Story},
+        {5, 0, res::ui_game_start_c, res::Tutorial},  {1, 1, res::ui_game_start_a, res::Story},
+        {2, 1, res::ui_game_start_b, res::gameB},     {3, 2, res::ui_game_start_c, res::gameC},
+        {4, 1, res::ui_game_start_c, res::gameD},     {5.9, 1, res::ui_game_start_c, res::gameZ},
         {2, 1e-11, res::ui_game_start_b, res::Story},
     };
     CInstance* menu = Menu();

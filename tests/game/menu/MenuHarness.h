@@ -11,7 +11,6 @@
 #include "game/GameUnit.h"
 #include "lib/SaveArea.h"
 #include "tests/game/support/GameHarness.h"
-#include "tests/platform/EnvironmentValue.h"
 #include "world/RoomChange.h"
 
 namespace menutest
@@ -23,18 +22,6 @@ inline constexpr int kVkBackspace = 8, kVkEnter = 13, kVkEscape = 27, kVkSpace =
 class MenuHarness : public gametest::GameHarness
 {
   protected:
-    // save.ini lives in a data folder of the test's own.
-    void SetUp() override
-    {
-        GameHarness::SetUp();
-        dataHome_.emplace("XDG_DATA_HOME", dir_.c_str());
-    }
-    void TearDown() override
-    {
-        GameHarness::TearDown();
-        dataHome_.reset();
-    }
-
     // Starts the game (its start-up leads into the menu) and enters the menu
     // afresh with the save file given (none when absent) and, when given, a
     // windowed screen of that width.
@@ -89,7 +76,6 @@ class MenuHarness : public gametest::GameHarness
 
   private:
     bool started_ = false;
-    std::optional<EnvironmentValue> dataHome_;
 };
 
 } // namespace menutest

@@ -17,7 +17,7 @@ class MenuLayoutTest : public MenuHarness
 
 TEST(MenuLayoutScaleTest, EachBandStartsAtItsWidth)
 {
-    const std::pair<double, double> cases[] = {{600, 0.25},   {1099, 0.25}, {1100, 0.3},  {1365, 0.3},
+    const std::pair<double, double> cases[] = {{600, 0.25},   {1099, 0.25},  {1100, 0.3},  {1365, 0.3},
                                                {1366, 0.325}, {1659, 0.325}, {1660, 0.35}, {2199, 0.35},
                                                {2200, 0.6},   {5000, 0.6}};
     for (const auto& [width, scale] : cases)
@@ -49,7 +49,10 @@ TEST_F(MenuLayoutTest, AnchorsStandAroundTheCentreScaledByTheLayout)
         double posX, posY, dMult;
         double expected[12];
     } cases[] = {
-        {1000, 500, 0.5, {740.5, 961.25, 792.25, 680, 926.5, 481.25, 1113.25, 363.5, 1303, 308.75, 1367.5, 925.25}},
+        {1000,
+         500,
+         0.5,
+         {740.5, 961.25, 792.25, 680, 926.5, 481.25, 1113.25, 363.5, 1303, 308.75, 1367.5, 925.25}},
         {300, 200, 0, {300, 200, 300, 200, 300, 200, 300, 200, 300, 200, 300, 200}},
     };
     const char* anchors[12] = {"aX", "aY", "bX", "bY", "cX", "cY", "xX", "xY", "zX", "zY", "pX", "pY"};

@@ -27,9 +27,9 @@ TEST_F(MenuSceneTest, TheSceneStandsAroundThePlanetAtTheLayoutsScale)
     EXPECT_FLOAT_EQ(planet->x, float(Number(menu, "pX")));
     EXPECT_FLOAT_EQ(planet->y, float(Number(menu, "pY")));
     EXPECT_DOUBLE_EQ(Number(planet, "rot"), -0.015);
-    for (int city : {res::oCity1, res::oCity2, res::oCity3, res::oCity4, res::oCity5, res::oCity6, res::oCity7,
-                     res::oCityDist1, res::oCityDist2, res::oCityDist3, res::oCityDist4, res::oCityDist5,
-                     res::oCityDist6, res::oCityDist7})
+    for (int city : {res::oCity1, res::oCity2, res::oCity3, res::oCity4, res::oCity5, res::oCity6,
+                     res::oCity7, res::oCityDist1, res::oCityDist2, res::oCityDist3, res::oCityDist4,
+                     res::oCityDist5, res::oCityDist6, res::oCityDist7})
         EXPECT_EQ(Count(city), 1) << city;
     for (int object : {res::oMenuSun, res::oMenuSunFlare})
     {

@@ -18,8 +18,9 @@ class MenuTest : public MenuHarness
 {
 };
 
-const char* const kSavedGlobals[] = {"flipped",  "hideControls", "mutestate", "mute",     "mutemusic",   "clearedA",
-                                     "clearedB", "clearedC",     "clearedX",  "clearedZ", "clearedTotal"};
+const char* const kSavedGlobals[] = {"flipped",   "hideControls", "mutestate",   "mute",
+                                     "mutemusic", "clearedA",     "clearedB",    "clearedC",
+                                     "clearedX",  "clearedZ",     "clearedTotal"};
 
 TEST_F(MenuTest, TheOptionsAndClearedFlightsComeFromSaveIni)
 {
@@ -38,7 +39,10 @@ TEST_F(MenuTest, TheOptionsAndClearedFlightsComeFromSaveIni)
          "[cleared]\nA=1.000000\nB=0.5\nC=2\nX=1\nZ=0\ntotal=3\n",
          {1, 1, 2, 1, 1, 1, 0.5, 2, 1, 0, 3},
          2},
-        {"text that is no number", "[cleared]\nA=yes\nB=\n[audio]\nmutestate=loud\n", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+        {"text that is no number",
+         "[cleared]\nA=yes\nB=\n[audio]\nmutestate=loud\n",
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         0},
     };
     StartOnce();
     for (const Case& c : cases)

@@ -25,6 +25,7 @@
 #include "runner/MessagePump.h"
 #include "runner/StartUp.h"
 #include "services/PlatformInfo.h"
+#include "tests/platform/EnvironmentValue.h"
 #include "tests/support/BuiltInCall.h"
 #include "tests/support/PackedGameTest.h"
 #include "world/Instance.h"
@@ -51,6 +52,9 @@ class GameHarness : public packedtest::PackedGameTest
         Variable_BuiltIn_Init();
         CompiledCode_SetProvider(Game_ProvideLink);
         SetDisplaySize(1920, 1080);
+        // The game's save files (save.ini) live in a data folder of the
+        // test's own, never shared with another test or the user.
+        dataHome_.emplace("XDG_DATA_HOME", dir_.c_str());
     }
     void TearDown() override
     {
@@ -61,6 +65,7 @@ class GameHarness : public packedtest::PackedGameTest
         Display_SetDesktopSizeOverride(std::nullopt);
         Platform_SetOSTypeOverride(std::nullopt);
         Variable_BuiltIn_Free();
+        dataHome_.reset();
     }
 
     // What display_get_width and display_get_height answer, and os_type.
@@ -120,6 +125,7 @@ class GameHarness : public packedtest::PackedGameTest
     static std::string LastReport() { return Error_LastText(); }
 
     ScopedFakeClock clock_{0};
+    std::optional<EnvironmentValue> dataHome_;
 };
 
 } // namespace gametest
