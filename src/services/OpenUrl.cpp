@@ -10,6 +10,7 @@
 #include "core/ScriptValue.h"
 #include "lib/FileAccess.h"
 #include "lib/SaveArea.h"
+#include "platform/Headless.h"
 #include "platform/Process.h"
 
 namespace
@@ -189,6 +190,12 @@ double Platform_OpenURL(const char* url)
 {
     const std::string target = OpenUrl_NormaliseSlashes(url != nullptr ? url : "");
     if (!OpenUrl_IsSafe(target)) return LaunchFailed("OpenURL: URL refused.");
+    // A headless run has nobody to show a browser to: the address is logged.
+    if (Platform_IsHeadless())
+    {
+        g_RunnerLog->Output("OpenURL: %s\n", target.c_str());
+        return 0.0;
+    }
     const std::string launcher = FindLauncher();
     if (launcher.empty()) return LaunchFailed("OpenURL: Failed to identify registry key.");
     const std::vector<std::string> argv = OpenUrl_LauncherArguments(launcher, target);

@@ -25,7 +25,7 @@ bool OpenUrl_IsSafe(const std::string& url);
 void OpenUrl_SetLauncherCommand(const char* command);
 
 // Starts the browser on a UTF-8 URL: 0 when it was started, 1 when not (the
-// failure is logged and reported).
+// failure is logged and reported). A headless run logs the URL instead.
 double Platform_OpenURL(const char* url);
 
 void InitFunctions_OpenUrl();

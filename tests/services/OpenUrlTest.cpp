@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Console.h"
+#include "platform/Headless.h"
 #include "tests/platform/EnvironmentValue.h"
 #include "tests/support/BuiltInCall.h"
 #include "tests/support/CapturingConsole.h"
@@ -163,6 +164,19 @@ TEST_F(OpenUrlLaunchTest, AMissingOrBrokenLauncherIsLoggedAndReported)
     EnvironmentValue path("PATH", folders_.root.c_str());
     EXPECT_EQ(1.0, CallBuiltIn("url_open", {"http://x.org"}).Real());
     EXPECT_EQ("OpenURL: Failed to identify registry key.", log.text);
+}
+
+// Headless nobody sees a browser: the address is logged and nothing starts;
+// a refused address stays refused.
+TEST_F(OpenUrlLaunchTest, AHeadlessRunLogsTheAddressInsteadOfStartingTheLauncher)
+{
+    ConsoleCapture log(g_RunnerLog);
+    Platform_SetHeadless(true);
+    EXPECT_EQ(0.0, CallBuiltIn("url_open_ext", {"https://example.com/a b", "_blank"}).Real());
+    EXPECT_EQ(1.0, CallBuiltIn("url_open", {"-x:--version"}).Real());
+    Platform_SetHeadless(false);
+    EXPECT_EQ("OpenURL: https://example.com/a b\nOpenURL: URL refused.", log.text);
+    EXPECT_FALSE(launcher_.Ran());
 }
 
 } // namespace
