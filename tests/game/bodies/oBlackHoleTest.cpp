@@ -97,7 +97,8 @@ TEST_F(BlackHoleTest, NoLanderNoPulse)
 
 TEST_F(BlackHoleTest, SpaceJunkTouchingTheHitBoxVanishes)
 {
-    CInstance* hole = MakeBlackHole();
+    // Inside the room, as junk that leaves the room goes by itself.
+    CInstance* hole = Create(res::oBlackHole, 300, 310);
     for (int junk : {res::oSpaceJunk, res::oSpaceJunkSingle})
     {
         SCOPED_TRACE(junk);

@@ -29,7 +29,6 @@ TEST_F(GunBaseTest, TheBaseScriptStandsBaseAndGunOnTheRim)
     SetVar(planet, "planetscale", 1);
     SetVar(planet, "planetsprite", 256);
     ::Run(res::SpawnBaseGun, planet, planet, 0.0);
-    if (Instances(res::oGunBase).empty()) GTEST_SKIP() << "needs the placement scripts";
     ASSERT_EQ(Count(res::oGunBase), 1);
     ASSERT_EQ(Count(res::oGun), 1);
     CInstance* base = Instances(res::oGunBase)[0];
@@ -82,6 +81,8 @@ TEST_F(GunBaseTest, TouchingAnyBaseTurnsTheAliensHostileAndDestroysIt)
         SCOPED_TRACE(c.object);
         SCOPED_TRACE(c.onScreen);
         SetGlobal("hostile", 0.0);
+        // Each touch costs the hull 125: a fresh hull keeps the ship whole.
+        SetVar(controller, "hull", 250);
         ViewAround(kStartX, kStartY);
         CInstance* planet = PlanetInView();
         CInstance* base = BaseOn(c.object, planet, 90);

@@ -16,12 +16,24 @@ using gametest::Made;
 // The placed spawners and bodies of the hand-laid rooms.
 std::vector<int> PlacedObjects()
 {
-    return {res::oPlanetSpawnBase,        res::oPlanetSpawnX,       res::oSunSpawn_AstBelt,
-            res::oPlanetSpawnRandom,      res::oPlanetSpawnFixed,   res::oPlanetSpawnAstBeltRandom,
-            res::oPlanetSpawnAlien,       res::oPlanetColony,       res::oPlanetSpawnHot,
-            res::oPlanetSpawnResourceCold, res::oPlanetSpawnResourceHot, res::oPlanetSpawnForest,
-            res::oPlanetSpawnReddishBeginner, res::oPlanetSpawnSepiaBeginner, res::oPlanetSpawnTealBeginner,
-            res::oBlackHole,              res::oSpawnComet,         res::oSpawnAsteroidField};
+    return {res::oPlanetSpawnBase,
+            res::oPlanetSpawnX,
+            res::oSunSpawn_AstBelt,
+            res::oPlanetSpawnRandom,
+            res::oPlanetSpawnFixed,
+            res::oPlanetSpawnAstBeltRandom,
+            res::oPlanetSpawnAlien,
+            res::oPlanetColony,
+            res::oPlanetSpawnHot,
+            res::oPlanetSpawnResourceCold,
+            res::oPlanetSpawnResourceHot,
+            res::oPlanetSpawnForest,
+            res::oPlanetSpawnReddishBeginner,
+            res::oPlanetSpawnSepiaBeginner,
+            res::oPlanetSpawnTealBeginner,
+            res::oBlackHole,
+            res::oSpawnComet,
+            res::oSpawnAsteroidField};
 }
 
 class FlightsScenarioTest : public gametest::GenerationHarness
@@ -35,6 +47,7 @@ class FlightsScenarioTest : public gametest::GenerationHarness
         int step = 0;
         for (; step < 8000; ++step)
         {
+            KeepTheShipWhole();
             Steps(1);
             for (int node : {res::oNode, res::oNodeSpecial, res::oNodeLarge})
                 for (CInstance* instance : Live(node))
@@ -42,6 +55,20 @@ class FlightsScenarioTest : public gametest::GenerationHarness
             if (step > 4 && NodesLeft() == 0) break;
         }
         return {static_cast<int>(chain.size()), step + 1};
+    }
+    // An idle ship can be shot down while the walk goes on (flight Z opens
+    // with alien ships about), and a lost ship starts the flight over.
+    void KeepTheShipWhole()
+    {
+        for (CInstance* controller : Live(res::oController))
+            SetNum(controller, "hull", 250);
+    }
+    // The planets of the flight, those the controller put to sleep far from
+    // the ship woken first.
+    size_t Planets()
+    {
+        CallBuiltIn("instance_activate_all", {});
+        return Live(res::oPlanet).size() + Live(res::oPlanetWater).size();
     }
     int NodesLeft() const
     {
@@ -69,22 +96,56 @@ TEST_F(FlightsScenarioTest, HandLaidFlightsStartTheLanderAboveTheStartPlanetWith
         double landerX, landerY;
         std::map<int, size_t> counts;
     } flights[] = {
-        {res::gameA, 1, 12000, 40730,
-         {{res::oPlanetSpawnRandom, 19}, {res::oPlanetSpawnAstBeltRandom, 5}, {res::oPlanetSpawnAlien, 2},
-          {res::oPlanetColony, 1}, {res::oPlanetSpawnHot, 1}, {res::oPlanetSpawnResourceCold, 4},
-          {res::oPlanetSpawnResourceHot, 5}, {res::oPlanetSpawnForest, 1}, {res::oPlanetSpawnReddishBeginner, 1},
-          {res::oPlanetSpawnSepiaBeginner, 1}, {res::oPlanetSpawnTealBeginner, 1}, {res::oBlackHole, 2},
-          {res::oSpawnComet, 2}, {res::oSpawnAsteroidField, 16}, {res::oSunSpawn_AstBelt, 1}}},
-        {res::gameB, 2, 15000, 37730,
-         {{res::oPlanetSpawnRandom, 14}, {res::oPlanetSpawnAstBeltRandom, 8}, {res::oPlanetSpawnAlien, 9},
-          {res::oPlanetColony, 3}, {res::oPlanetSpawnHot, 2}, {res::oPlanetSpawnResourceCold, 6},
-          {res::oPlanetSpawnResourceHot, 4}, {res::oBlackHole, 9}, {res::oSpawnComet, 6},
-          {res::oSpawnAsteroidField, 18}, {res::oSunSpawn_AstBelt, 1}}},
-        {res::gameC, 3, 12000, 37730,
-         {{res::oPlanetSpawnRandom, 20}, {res::oPlanetSpawnFixed, 1}, {res::oPlanetSpawnAstBeltRandom, 8},
-          {res::oPlanetSpawnAlien, 7}, {res::oPlanetColony, 3}, {res::oPlanetSpawnHot, 4},
-          {res::oPlanetSpawnResourceCold, 6}, {res::oPlanetSpawnResourceHot, 6}, {res::oBlackHole, 7},
-          {res::oSpawnComet, 6}, {res::oSpawnAsteroidField, 20}, {res::oSunSpawn_AstBelt, 2}}},
+        {res::gameA,
+         1,
+         12000,
+         40730,
+         {{res::oPlanetSpawnRandom, 19},
+          {res::oPlanetSpawnAstBeltRandom, 5},
+          {res::oPlanetSpawnAlien, 2},
+          {res::oPlanetColony, 1},
+          {res::oPlanetSpawnHot, 1},
+          {res::oPlanetSpawnResourceCold, 4},
+          {res::oPlanetSpawnResourceHot, 5},
+          {res::oPlanetSpawnForest, 1},
+          {res::oPlanetSpawnReddishBeginner, 1},
+          {res::oPlanetSpawnSepiaBeginner, 1},
+          {res::oPlanetSpawnTealBeginner, 1},
+          {res::oBlackHole, 2},
+          {res::oSpawnComet, 2},
+          {res::oSpawnAsteroidField, 16},
+          {res::oSunSpawn_AstBelt, 1}}},
+        {res::gameB,
+         2,
+         15000,
+         37730,
+         {{res::oPlanetSpawnRandom, 14},
+          {res::oPlanetSpawnAstBeltRandom, 8},
+          {res::oPlanetSpawnAlien, 9},
+          {res::oPlanetColony, 3},
+          {res::oPlanetSpawnHot, 2},
+          {res::oPlanetSpawnResourceCold, 6},
+          {res::oPlanetSpawnResourceHot, 4},
+          {res::oBlackHole, 9},
+          {res::oSpawnComet, 6},
+          {res::oSpawnAsteroidField, 18},
+          {res::oSunSpawn_AstBelt, 1}}},
+        {res::gameC,
+         3,
+         12000,
+         37730,
+         {{res::oPlanetSpawnRandom, 20},
+          {res::oPlanetSpawnFixed, 1},
+          {res::oPlanetSpawnAstBeltRandom, 8},
+          {res::oPlanetSpawnAlien, 7},
+          {res::oPlanetColony, 3},
+          {res::oPlanetSpawnHot, 4},
+          {res::oPlanetSpawnResourceCold, 6},
+          {res::oPlanetSpawnResourceHot, 6},
+          {res::oBlackHole, 7},
+          {res::oSpawnComet, 6},
+          {res::oSpawnAsteroidField, 20},
+          {res::oSunSpawn_AstBelt, 2}}},
     };
     StartGame();
     for (const auto& flight : flights)
@@ -145,9 +206,9 @@ TEST_F(FlightsScenarioTest, TheSameStartLaysTheSameFlight)
 
 TEST_F(FlightsScenarioTest, GeneratedFlightsHoldBetween39And115Planets)
 {
-    GTEST_SKIP() << "needs the planet spawners";
-    for (const auto& [flight, clock] : {std::pair{4.0, 5000000}, std::pair{5.0, 7000000}, std::pair{4.0, 9000000},
-                                        std::pair{5.0, 13000000}, std::pair{4.0, 17000000}})
+    for (const auto& [flight, clock] :
+         {std::pair{4.0, 5000000}, std::pair{5.0, 7000000}, std::pair{4.0, 9000000}, std::pair{5.0, 13000000},
+          std::pair{4.0, 17000000}})
     {
         SCOPED_TRACE(clock);
         EnterGenerated(flight, clock);
@@ -166,7 +227,7 @@ TEST_F(FlightsScenarioTest, GeneratedFlightsHoldBetween39And115Planets)
             }
         EXPECT_EQ(planetX, 1);
         const auto [chain, lastStep] = WalkToTheEnd();
-        const size_t planets = Live(res::oPlanet).size() + Live(res::oPlanetWater).size();
+        const size_t planets = Planets();
         RecordProperty("chain", chain);
         RecordProperty("lastStep", lastStep);
         RecordProperty("planets", static_cast<int>(planets));

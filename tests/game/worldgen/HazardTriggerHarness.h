@@ -1,7 +1,7 @@
 #pragma once
 // Fixture of the hand-laid hazard triggers' tests: a flight's controller and
-// its lander kept still in the middle of the small room (leaving the room
-// would end its flight), and view 0 where a test puts it.
+// its lander kept still near the corner of a room grown to a flight's size
+// (leaving the room would end its flight), and view 0 where a test puts it.
 
 #include <cmath>
 
@@ -36,6 +36,10 @@ class HazardTriggerHarness : public gametest::PlanetHarness
         Set(lander_, kTriggerVars.x, kLanderX);
         Set(lander_, kTriggerVars.y, kLanderY);
         Set(lander_, kTriggerVars.speed, 0);
+        // As large as a flight, so that what comes in from beyond the view
+        // is inside the room (what leaves the room goes by itself).
+        g_RunRoom->width = g_RunRoom->height = 40000;
+        SetView(kViewLeft, kViewTop, kViewWidth, kViewHeight);
     }
 
     void SetView(double left, double top, double width, double height)
