@@ -45,6 +45,7 @@ inline void ResetRunner()
     Options_Reset();
     GameHeader_Reset();
     Runner_InstallHooks();
+    Variable_BuiltIn_Init();
     g_GameData = GameDataContext{};
 }
 
