@@ -35,43 +35,18 @@ void MarkIfCleared(CInstance* self, CInstance* other, const GameVar& cleared)
 
 } // namespace
 
-void qbl_Object_oFlightA2_Create_0(CInstance* self, CInstance*)
-{
-    ArmMarker(self);
-}
-void qbl_Object_oFlightA2_Alarm_0(CInstance* self, CInstance* other)
-{
-    MarkIfCleared(self, other, clearedA);
-}
-void qbl_Object_oFlightB2_Create_0(CInstance* self, CInstance*)
-{
-    ArmMarker(self);
-}
-void qbl_Object_oFlightB2_Alarm_0(CInstance* self, CInstance* other)
-{
-    MarkIfCleared(self, other, clearedB);
-}
-void qbl_Object_oFlightC2_Create_0(CInstance* self, CInstance*)
-{
-    ArmMarker(self);
-}
-void qbl_Object_oFlightC2_Alarm_0(CInstance* self, CInstance* other)
-{
-    MarkIfCleared(self, other, clearedC);
-}
-void qbl_Object_oFlightX2_Create_0(CInstance* self, CInstance*)
-{
-    ArmMarker(self);
-}
-void qbl_Object_oFlightX2_Alarm_0(CInstance* self, CInstance* other)
-{
-    MarkIfCleared(self, other, clearedX);
-}
-void qbl_Object_oFlightZ2_Create_0(CInstance* self, CInstance*)
-{
-    ArmMarker(self);
-}
-void qbl_Object_oFlightZ2_Alarm_0(CInstance* self, CInstance* other)
-{
-    MarkIfCleared(self, other, clearedZ);
-}
+#define FLIGHT_MARKER(object, cleared)                                                                       \
+    void qbl_Object_##object##_Create_0(CInstance* self, CInstance*)                                         \
+    {                                                                                                        \
+        ArmMarker(self);                                                                                     \
+    }                                                                                                        \
+    void qbl_Object_##object##_Alarm_0(CInstance* self, CInstance* other)                                    \
+    {                                                                                                        \
+        MarkIfCleared(self, other, cleared);                                                                 \
+    }
+
+FLIGHT_MARKER(oFlightA2, clearedA)
+FLIGHT_MARKER(oFlightB2, clearedB)
+FLIGHT_MARKER(oFlightC2, clearedC)
+FLIGHT_MARKER(oFlightX2, clearedX)
+FLIGHT_MARKER(oFlightZ2, clearedZ)

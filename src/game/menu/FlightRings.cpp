@@ -22,79 +22,27 @@ void ShowWhileChosen(CInstance* self, double flight)
 
 } // namespace
 
-void qbl_Object_oFlightRingADesktop_Step_0(CInstance* self, CInstance*)
-{
-    ShowWhileChosen(self, 1);
-}
-void qbl_Object_oSelectADesktop_Step_0(CInstance* self, CInstance*)
-{
-    ShowWhileChosen(self, 1);
-}
+// A flight's ring or selector: its Step event, and for every flight but A a
+// Create event that hides it until its first step.
+#define SHOWN_WHILE_CHOSEN(object, flight)                                                                   \
+    void qbl_Object_##object##_Step_0(CInstance* self, CInstance*)                                           \
+    {                                                                                                        \
+        ShowWhileChosen(self, flight);                                                                       \
+    }
+#define HIDDEN_UNTIL_CHOSEN(object, flight)                                                                  \
+    void qbl_Object_##object##_Create_0(CInstance* self, CInstance*)                                         \
+    {                                                                                                        \
+        Hide(self);                                                                                          \
+    }                                                                                                        \
+    SHOWN_WHILE_CHOSEN(object, flight)
 
-void qbl_Object_oFlightRingBDesktop_Create_0(CInstance* self, CInstance*)
-{
-    Hide(self);
-}
-void qbl_Object_oFlightRingBDesktop_Step_0(CInstance* self, CInstance*)
-{
-    ShowWhileChosen(self, 2);
-}
-void qbl_Object_oSelectBDesktop_Create_0(CInstance* self, CInstance*)
-{
-    Hide(self);
-}
-void qbl_Object_oSelectBDesktop_Step_0(CInstance* self, CInstance*)
-{
-    ShowWhileChosen(self, 2);
-}
-
-void qbl_Object_oFlightRingCDesktop_Create_0(CInstance* self, CInstance*)
-{
-    Hide(self);
-}
-void qbl_Object_oFlightRingCDesktop_Step_0(CInstance* self, CInstance*)
-{
-    ShowWhileChosen(self, 3);
-}
-void qbl_Object_oSelectCDesktop_Create_0(CInstance* self, CInstance*)
-{
-    Hide(self);
-}
-void qbl_Object_oSelectCDesktop_Step_0(CInstance* self, CInstance*)
-{
-    ShowWhileChosen(self, 3);
-}
-
-void qbl_Object_oFlightRingXDesktop_Create_0(CInstance* self, CInstance*)
-{
-    Hide(self);
-}
-void qbl_Object_oFlightRingXDesktop_Step_0(CInstance* self, CInstance*)
-{
-    ShowWhileChosen(self, 4);
-}
-void qbl_Object_oSelectXDesktop_Create_0(CInstance* self, CInstance*)
-{
-    Hide(self);
-}
-void qbl_Object_oSelectXDesktop_Step_0(CInstance* self, CInstance*)
-{
-    ShowWhileChosen(self, 4);
-}
-
-void qbl_Object_oFlightRingZDesktop_Create_0(CInstance* self, CInstance*)
-{
-    Hide(self);
-}
-void qbl_Object_oFlightRingZDesktop_Step_0(CInstance* self, CInstance*)
-{
-    ShowWhileChosen(self, 5);
-}
-void qbl_Object_oSelectZDesktop_Create_0(CInstance* self, CInstance*)
-{
-    Hide(self);
-}
-void qbl_Object_oSelectZDesktop_Step_0(CInstance* self, CInstance*)
-{
-    ShowWhileChosen(self, 5);
-}
+SHOWN_WHILE_CHOSEN(oFlightRingADesktop, 1)
+SHOWN_WHILE_CHOSEN(oSelectADesktop, 1)
+HIDDEN_UNTIL_CHOSEN(oFlightRingBDesktop, 2)
+HIDDEN_UNTIL_CHOSEN(oSelectBDesktop, 2)
+HIDDEN_UNTIL_CHOSEN(oFlightRingCDesktop, 3)
+HIDDEN_UNTIL_CHOSEN(oSelectCDesktop, 3)
+HIDDEN_UNTIL_CHOSEN(oFlightRingXDesktop, 4)
+HIDDEN_UNTIL_CHOSEN(oSelectXDesktop, 4)
+HIDDEN_UNTIL_CHOSEN(oFlightRingZDesktop, 5)
+HIDDEN_UNTIL_CHOSEN(oSelectZDesktop, 5)

@@ -7,6 +7,7 @@
 
 #include "game/control/GameCompare.h"
 #include "game/menu/MenuLayout.h"
+#include "game/story/StarDrift.h"
 
 namespace
 {
@@ -35,8 +36,6 @@ const FunctionNameRecord& draw_set_halign = BuiltIn("draw_set_halign");
 const FunctionNameRecord& draw_text = BuiltIn("draw_text");
 const FunctionNameRecord& draw_rectangle = BuiltIn("draw_rectangle");
 const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& background_hspeed = BuiltInVar("background_hspeed");
-const VariableNameRecord& background_vspeed = BuiltInVar("background_vspeed");
 const VariableNameRecord& view_wport = BuiltInVar("view_wport");
 const VariableNameRecord& view_hport = BuiltInVar("view_hport");
 
@@ -69,13 +68,6 @@ const std::array<SavedKey, 11> kSavedKeys{{
     {"cleared", "total", GlobalVar("clearedTotal")},
 }};
 
-// The three star layers drift right and down, the nearest fastest.
-struct Drift
-{
-    double h, v;
-};
-constexpr std::array<Drift, 3> kStarDrift{{{0.2, 0.4}, {0.15, 0.3}, {0.1, 0.2}}};
-
 void LoadSave(CInstance* self, CInstance* other)
 {
     Call(ini_open, self, other, "save.ini");
@@ -103,11 +95,7 @@ void qbl_Object_oMenu_Create_0(CInstance* self, CInstance* other)
     Var(self, position) = ScriptValue::Real(1);
     Run(res::MusicFadeAll, self, other);
     Set(self, alarm, Equals(Real(Global(songPlaying)), 1) ? 10 : 120, 0);
-    for (size_t layer = 0; layer < kStarDrift.size(); ++layer)
-    {
-        Set(self, background_hspeed, kStarDrift[layer].h, int(layer));
-        Set(self, background_vspeed, kStarDrift[layer].v, int(layer));
-    }
+    DriftStars(self);
     Global(desktop) = ScriptValue::Real(1);
     Global(smallPhone) = ScriptValue::Real(0);
     menu::CentreLayout(self, other, true);
