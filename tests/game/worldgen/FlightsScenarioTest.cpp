@@ -3,9 +3,13 @@
 // out node by node until the walk has ended.
 
 #include <map>
+#include <ostream>
+#include <set>
 #include <tuple>
 
+#include "core/PointerList.h"
 #include "tests/game/worldgen/GenerationHarness.h"
+#include "world/Activation.h"
 
 namespace
 {
@@ -65,10 +69,15 @@ class FlightsScenarioTest : public gametest::GenerationHarness
     }
     // The planets of the flight, those the controller put to sleep far from
     // the ship woken first.
-    size_t Planets()
+    int Planets()
     {
         CallBuiltIn("instance_activate_all", {});
-        return Live(res::oPlanet).size() + Live(res::oPlanetWater).size();
+        const PointerList<CInstance>& all = *Room_VisitActiveInstances(nullptr);
+        const std::set<int> planetObjects = {res::oPlanet, res::oPlanet_AstBelt, res::oPlanetWater};
+        int planets = 0;
+        for (int k = 0; k < all.count; ++k)
+            planets += planetObjects.contains(all.items[k]->object_index) ? 1 : 0;
+        return planets;
     }
     int NodesLeft() const
     {
@@ -172,27 +181,6 @@ TEST_F(FlightsScenarioTest, HandLaidFlightsStartTheLanderAboveTheStartPlanetWith
     }
 }
 
-TEST_F(FlightsScenarioTest, AGeneratedFlightClimbsNodeByNodeUntilTheWalkEnds)
-{
-    const struct
-    {
-        double flight;
-        int64_t clock;
-    } starts[] = {{4, 5000000}, {5, 7000000}};
-    for (const auto& start : starts)
-    {
-        SCOPED_TRACE(testing::Message() << "flight " << start.flight << ", clock " << start.clock);
-        EnterGenerated(start.flight, start.clock);
-        const auto [chain, lastStep] = WalkToTheEnd();
-        EXPECT_GE(chain, 17);
-        EXPECT_LE(chain, 30);
-        EXPECT_EQ(NodesLeft(), 0);
-        EXPECT_LT(lastStep, 8000);
-        EXPECT_EQ(Live(res::oController).size(), 1u);
-        EXPECT_EQ(Live(res::oLander).size(), 1u);
-    }
-}
-
 TEST_F(FlightsScenarioTest, TheSameStartLaysTheSameFlight)
 {
     EnterGenerated(5, 3000000);
@@ -204,36 +192,68 @@ TEST_F(FlightsScenarioTest, TheSameStartLaysTheSameFlight)
     EXPECT_GT(first.size(), 40u);
 }
 
-TEST_F(FlightsScenarioTest, GeneratedFlightsHoldBetween39And115Planets)
+// A generated flight from a start: what its walk and spawners laid out, pinned
+// so that a change to the generation's draws shows.
+struct PinnedFlight
 {
-    for (const auto& [flight, clock] :
-         {std::pair{4.0, 5000000}, std::pair{5.0, 7000000}, std::pair{4.0, 9000000}, std::pair{5.0, 13000000},
-          std::pair{4.0, 17000000}})
-    {
-        SCOPED_TRACE(clock);
-        EnterGenerated(flight, clock);
-        Steps(2);
-        // At step 2 Planet X stands at the top, between 7500 and 22500.
-        int planetX = 0;
-        for (CInstance* planet : Live(res::oPlanet))
-            planetX += Num(planet, "resource") == -1 ? 1 : 0;
-        for (CInstance* planet : Live(res::oPlanetWater))
-            if (Num(planet, "resource") == -1)
-            {
-                ++planetX;
-                EXPECT_EQ(planet->y, 3000);
-                EXPECT_GE(planet->x, 7500);
-                EXPECT_LT(planet->x, 22500);
-            }
-        EXPECT_EQ(planetX, 1);
-        const auto [chain, lastStep] = WalkToTheEnd();
-        const size_t planets = Planets();
-        RecordProperty("chain", chain);
-        RecordProperty("lastStep", lastStep);
-        RecordProperty("planets", static_cast<int>(planets));
-        EXPECT_GE(planets, 39u);
-        EXPECT_LE(planets, 115u);
-    }
+    double flight;
+    int64_t clock;
+    int chain, planets, lastStep;
+};
+void PrintTo(const PinnedFlight& pinned, std::ostream* out)
+{
+    *out << "flight " << pinned.flight << ", clock " << pinned.clock;
 }
+
+// The start the checked build walks.
+constexpr int64_t kCheckedClock = 5000000;
+
+class GeneratedFlightTest : public FlightsScenarioTest, public testing::WithParamInterface<PinnedFlight>
+{
+};
+
+TEST_P(GeneratedFlightTest, ClimbsNodeByNodeToItsPinnedLayout)
+{
+    const PinnedFlight& pinned = GetParam();
+#ifdef QB_SANITIZE
+    if (pinned.clock != kCheckedClock)
+        GTEST_SKIP() << "one walk of each flight is enough for the checkers' time limit";
+#endif
+    EnterGenerated(pinned.flight, pinned.clock);
+    Steps(2);
+    // At step 2 Planet X stands at the top, between 7500 and 22500.
+    int planetX = 0;
+    for (CInstance* planet : Live(res::oPlanet))
+        planetX += Num(planet, "resource") == -1 ? 1 : 0;
+    for (CInstance* planet : Live(res::oPlanetWater))
+        if (Num(planet, "resource") == -1)
+        {
+            ++planetX;
+            EXPECT_EQ(planet->y, 3000);
+            EXPECT_GE(planet->x, 7500);
+            EXPECT_LT(planet->x, 22500);
+        }
+    EXPECT_EQ(planetX, 1);
+    const auto [chain, lastStep] = WalkToTheEnd();
+    EXPECT_EQ(NodesLeft(), 0);
+    EXPECT_EQ(Live(res::oController).size(), 1u);
+    EXPECT_EQ(Live(res::oLander).size(), 1u);
+    const int planets = Planets();
+    EXPECT_GE(chain, 17);
+    EXPECT_LE(chain, 30);
+    EXPECT_GE(planets, 39);
+    EXPECT_LE(planets, 115);
+    EXPECT_EQ(chain, pinned.chain);
+    EXPECT_EQ(planets, pinned.planets);
+    EXPECT_EQ(lastStep, pinned.lastStep);
+}
+
+const PinnedFlight kPinnedFlights[] = {
+    {4, 5000000, 23, 66, 1802},  {4, 7000000, 21, 82, 1682},  {4, 9000000, 21, 76, 1742},
+    {4, 13000000, 22, 64, 1862}, {4, 17000000, 21, 61, 1742}, {5, 5000000, 22, 74, 1802},
+    {5, 7000000, 22, 62, 2042},  {5, 9000000, 20, 68, 1742},  {5, 13000000, 21, 64, 1742},
+    {5, 17000000, 23, 74, 1862},
+};
+INSTANTIATE_TEST_SUITE_P(FiveStartsOfEach, GeneratedFlightTest, testing::ValuesIn(kPinnedFlights));
 
 } // namespace
