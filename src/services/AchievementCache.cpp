@@ -36,7 +36,9 @@ const char* AchievementCache_UserId()
 
 std::string AchievementCache_FileName()
 {
-    return std::string(AchievementCache_UserId()) + "achievementcache.dat";
+    std::string name = AchievementCache_UserId();
+    name += "achievementcache.dat";
+    return name;
 }
 
 void AchievementCache_Reset()
