@@ -30,10 +30,12 @@ const FunctionNameRecord& lengthdir_x = BuiltIn("lengthdir_x");
 const FunctionNameRecord& lengthdir_y = BuiltIn("lengthdir_y");
 const FunctionNameRecord& place_meeting = BuiltIn("place_meeting");
 const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
+const FunctionNameRecord& object_is_ancestor = BuiltIn("object_is_ancestor");
 
 const VariableNameRecord& xVar = BuiltInVar("x");
 const VariableNameRecord& yVar = BuiltInVar("y");
 const VariableNameRecord& idVar = BuiltInVar("id");
+const VariableNameRecord& object_index = BuiltInVar("object_index");
 const VariableNameRecord& direction = BuiltInVar("direction");
 const VariableNameRecord& image_angle = BuiltInVar("image_angle");
 const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
@@ -83,6 +85,19 @@ void ArmFirstPlacement(CInstance* feature, CInstance* other, int alarmNumber)
     Set(feature, alarm, IRandom(feature, other, 4) + 5, alarmNumber);
 }
 
+// A Planet X feature starts uncollected and with its first collection check
+// armed; without that check it would never be marked and would stay hidden.
+void StartUncollected(CInstance* feature, CInstance* other)
+{
+    Var(feature, collected) = ScriptValue::Real(0);
+    ArmFirstPlacement(feature, other, 1);
+}
+
+bool IsPlanetXFeature(CInstance* feature, CInstance* other)
+{
+    return Truth(Call(object_is_ancestor, feature, other, Get(feature, object_index), res::oResourceX));
+}
+
 double SurfaceRadius(CInstance* host)
 {
     return Real(Var(host, planetscale)) * Real(Var(host, planetsprite));
@@ -130,6 +145,7 @@ void ShapeClusterFeature(CInstance* self, CInstance* other, int argc, ScriptValu
         size = (base + Random(self, other, 2 * spread) - spread) * Real(Var(self, sizemod));
     }
     SetBaseScale(self, size, Arg(argc, args, 5) / 2.5, Arg(argc, args, 10));
+    if (IsPlanetXFeature(self, other)) StartUncollected(self, other);
     ArmFirstPlacement(self, other, 0);
 }
 
@@ -184,11 +200,7 @@ void PlaceFixed(CInstance* self, CInstance* other, int argc, ScriptValue** args,
                       Set(self, image_angle, Get(self, direction));
                       StepOutAlongDirection(self, other);
                       SetBaseScale(self, size, size, Arg(argc, args, 1));
-                      if (bearing == FixedBearing::Absolute)
-                      {
-                          Var(self, collected) = ScriptValue::Real(0);
-                          ArmFirstPlacement(self, other, 1);
-                      }
+                      if (bearing == FixedBearing::Absolute) StartUncollected(self, other);
                       ArmFirstPlacement(self, other, 0);
                   });
     SetOf(feature, planet, Get(host, idVar));

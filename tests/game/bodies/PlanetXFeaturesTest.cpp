@@ -104,6 +104,58 @@ TEST_F(PlanetXFeaturesTest, SpawnerBuildsTheSameLandscapeEveryTime)
     }
 }
 
+TEST_F(PlanetXFeaturesTest, ClusteredFeaturesAreMarkedAndGrowOnceTheirKindIsCollected)
+{
+    for (const char* flag : {"res_conifer", "res_forest", "res_bog", "res_bush", "res_tropical",
+                             "res_rainforest", "res_desert", "res_grassland"})
+        SetFlag(flag, 1);
+    Create(res::oPlanetSpawnX, 12000, 3000);
+    const int hidden[] = {res::oXConifer,
+                          res::oFeatureXForest,
+                          res::oFeatureXBogLeaf,
+                          res::oFeatureXBogStick,
+                          res::oFeatureXBush,
+                          res::oFeatureXPalm,
+                          res::oFeatureXRainforestFlower,
+                          res::oFeatureXCactus,
+                          res::oFeatureXGrasslandTree};
+    std::vector<CInstance*> features;
+    for (const int object : hidden)
+        for (CInstance* feature : Instances(object))
+        {
+            EXPECT_EQ(Number(feature, "collected"), 0);
+            EXPECT_GE(Number(feature, alarm, 1), 5);
+            EXPECT_LE(Number(feature, alarm, 1), 9);
+            features.push_back(feature);
+        }
+    ASSERT_EQ(features.size(), 55u);
+    Steps(9);
+    Create(res::oGrowing, 0, 0);
+    for (CInstance* feature : features)
+    {
+        EXPECT_EQ(Number(feature, "collected"), 1);
+        qbl_Object_oResourceX_Alarm_0(feature, feature);
+        qbl_Object_oResourceX_Alarm_0(feature, feature);
+        EXPECT_GT(Number(feature, image_xscale), 0);
+    }
+}
+
+TEST_F(PlanetXFeaturesTest, OnlyPlanetXClusterMembersAwaitCollection)
+{
+    body_ = NewPlanet(res::oPlanetWater, res::PlanetInitX, kBodyX, kBodyY, 3, -25000, 0, 22, 22, 5000, 5000,
+                      5000, -1);
+    ::Run(res::SpawnClusterFixed, body_, body_, 1, 0, 3, 0, 21, 0.7, 1, 0.35, 0, 4, 1,
+          res::oAlienBuildingReaver, 20);
+    const std::vector<CInstance*> buildings = Instances(res::oAlienBuildingReaver);
+    ASSERT_EQ(buildings.size(), 3u);
+    for (CInstance* building : buildings)
+    {
+        EXPECT_TRUE(Unset(building, "collected"));
+        EXPECT_LT(Number(building, alarm, 1), 0);
+        EXPECT_GE(Number(building, alarm, 0), 5);
+    }
+}
+
 TEST_F(PlanetXFeaturesTest, MarkedFeatureGrowsWhileTheLanderRestsUntilTheFlightIsCleared)
 {
     CInstance* feature = PlanetXFeature(res::oFeatureXMushroom);
