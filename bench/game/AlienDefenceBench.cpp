@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "bench/game/GameRun.h"
+#include "bench/support/GameRun.h"
 #include "game/GameLink.h"
 #include "game/GameUnit.h"
 #include "lib/Random.h"

@@ -14,7 +14,7 @@
 
 #include <sys/resource.h>
 
-#include "bench/game/GameRun.h"
+#include "bench/support/GameRun.h"
 #include "core/WithIterator.h"
 #include "game/GameLink.h"
 #include "game/GameUnit.h"

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "bench/game/GameRun.h"
+#include "bench/support/GameRun.h"
 #include "game/GameLink.h"
 #include "platform/Clock.h"
 #include "platform/Headless.h"
