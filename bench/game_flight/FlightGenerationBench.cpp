@@ -6,9 +6,9 @@
 // (b) One whole step of the generated flight afterwards (every stage and the
 // draw pass on the headless device) with the lander held mid-room; goal: at
 // most 4.2 ms per step on 2 cores. The report also gives the room's
-// instances, active and deactivated. A reading whose lander is lost during
-// the walk restarts the room with another flight; it is reported and left
-// out of the figures.
+// instances, active and deactivated. The lander's hull is kept whole
+// throughout; a reading whose lander is lost all the same is reported and
+// left out of the figures.
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +37,7 @@ constexpr double kGoalMs = 4.2;
 
 const GameVar hull = InstanceVar("hull");
 const GameVar maxhull = InstanceVar("maxhull");
+const GameVar doomed = InstanceVar("doomed");
 const FunctionNameRecord& room_goto = BuiltIn("room_goto");
 const FunctionNameRecord& instance_number = BuiltIn("instance_number");
 const FunctionNameRecord& instance_find = BuiltIn("instance_find");
@@ -140,7 +141,7 @@ WalkResult WalkToTheEnd()
         KeepHullWhole();
         MainLoop_RunFrames(1);
         result.lost = result.steps > 2 && CountOf(res::oLander) == 0;
-        if (result.lost) result.doomed = Real(GetOf(res::oController, InstanceVar("doomed")));
+        if (result.lost) result.doomed = Real(GetOf(res::oController, doomed));
         if (result.lost || (result.steps > 4 && CountOf(res::oNodeParent) == 0)) break;
     }
     result.ms = MillisecondsSince(begin);
