@@ -23,7 +23,6 @@
 #include "lib/Random.h"
 #include "platform/Clock.h"
 #include "platform/Headless.h"
-#include "runner/BuiltInVariables.h"
 
 namespace
 {
@@ -90,14 +89,12 @@ double CountOf(int object)
     return Real(Call(instance_number, self, self, object));
 }
 
-// The game started as the program starts it: its code table linked and the
-// built-in variables registered before the container loads, so that the
-// game's names (alarm among them) resolve. False when it did not start.
+// The game started as the program starts it (the reset registers the
+// built-in variables again, so that the game's names resolve). False when it
+// did not start.
 bool StartGame()
 {
     gamebench::ResetRunner();
-    Variable_BuiltIn_UseStandardRegistrations();
-    Variable_BuiltIn_Init();
     g_RunnerOptions.dataPath.reset();
     if (!StartUp()) return false;
     EnterMainLoop();
