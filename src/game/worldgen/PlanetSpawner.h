@@ -34,6 +34,9 @@ void SpawnNebulae(CInstance* self, CInstance* other, const NebulaFamily& sprites
 inline constexpr NebulaFamily kNebulaBlue = {res::sNebulaBlue1, res::sNebulaBlue2, res::sNebulaBlue3,
                                              res::sNebulaBlue4, res::sNebulaBlue5, res::sNebulaBlue6,
                                              res::sNebulaBlue7};
+inline constexpr NebulaFamily kNebulaBlurple = {
+    res::sNebulaBlurple1, res::sNebulaBlurple2, res::sNebulaBlurple3, res::sNebulaBlurple4,
+    res::sNebulaBlurple5, res::sNebulaBlurple6, res::sNebulaBlurple7};
 inline constexpr NebulaFamily kNebulaGreen = {res::sNebulaGreen1, res::sNebulaGreen2, res::sNebulaGreen3,
                                               res::sNebulaGreen4, res::sNebulaGreen5, res::sNebulaGreen6,
                                               res::sNebulaGreen7};

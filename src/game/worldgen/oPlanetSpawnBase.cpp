@@ -3,10 +3,9 @@
 // atmosphere and nebula colours. On flight Z a Reaver world ringed by Reaver
 // ships and guarded by two arc turret bases and two gun bases.
 
-#include <array>
-
 #include "core/WithIterator.h"
 #include "game/GameUnit.h"
+#include "game/worldgen/PlanetSpawner.h"
 #include "game/worldgen/RealCompare.h"
 
 namespace
@@ -23,38 +22,20 @@ const VariableNameRecord& y = BuiltInVar("y");
 constexpr double kFlightZ = 5;
 constexpr int kStartPlanetResource = -4; // noone
 
-using Nebulae = std::array<int, 7>;
-constexpr Nebulae kLavender = {res::sNebulaLavender1, res::sNebulaLavender2, res::sNebulaLavender3,
-                               res::sNebulaLavender4, res::sNebulaLavender5, res::sNebulaLavender6,
-                               res::sNebulaLavender7};
-constexpr Nebulae kPlum = {res::sNebulaPlum1, res::sNebulaPlum2, res::sNebulaPlum3, res::sNebulaPlum4,
-                           res::sNebulaPlum5, res::sNebulaPlum6, res::sNebulaPlum7};
-constexpr Nebulae kBlurple = {res::sNebulaBlurple1, res::sNebulaBlurple2, res::sNebulaBlurple3,
-                              res::sNebulaBlurple4, res::sNebulaBlurple5, res::sNebulaBlurple6,
-                              res::sNebulaBlurple7};
-constexpr Nebulae kPurple = {res::sNebulaPurple1, res::sNebulaPurple2, res::sNebulaPurple3,
-                             res::sNebulaPurple4, res::sNebulaPurple5, res::sNebulaPurple6,
-                             res::sNebulaPurple7};
-constexpr Nebulae kPink = {res::sNebulaPink1, res::sNebulaPink2, res::sNebulaPink3, res::sNebulaPink4,
-                           res::sNebulaPink5, res::sNebulaPink6, res::sNebulaPink7};
-constexpr Nebulae kMagenta = {res::sNebulaMagenta1, res::sNebulaMagenta2, res::sNebulaMagenta3,
-                              res::sNebulaMagenta4, res::sNebulaMagenta5, res::sNebulaMagenta6,
-                              res::sNebulaMagenta7};
-
 // What tells the city worlds of flights A, B, C and X apart.
 struct CityWorld
 {
     double flight;
     double tintRed, tintGreen, tintBlue;
     int atmosphere;
-    const Nebulae& firstNebulae;
-    const Nebulae& secondNebulae;
+    const NebulaFamily& firstNebulae;
+    const NebulaFamily& secondNebulae;
 };
 const CityWorld kCityWorlds[] = {
-    {1, 25, 7, 18, res::oAtmoSunsetBrown, kLavender, kPlum},
-    {2, 0, 8, 38, res::oAtmoLavender, kBlurple, kPurple},
-    {3, 43, 11, 3, res::oAtmoPink, kPink, kPink},
-    {4, 41, 0, 37, res::oAtmoOrange, kMagenta, kMagenta},
+    {1, 25, 7, 18, res::oAtmoSunsetBrown, kNebulaLavender, kNebulaPlum},
+    {2, 0, 8, 38, res::oAtmoLavender, kNebulaBlurple, kNebulaPurple},
+    {3, 43, 11, 3, res::oAtmoPink, kNebulaPink, kNebulaPink},
+    {4, 41, 0, 37, res::oAtmoOrange, kNebulaMagenta, kNebulaMagenta},
 };
 
 // The city: bearing from the planet's center, building.
@@ -68,11 +49,6 @@ constexpr struct
     {115, res::oCityDist2}, {149, res::oCityDist3}, {22, res::oCityDist4}, {200, res::oCityDist5},
     {285, res::oCityDist6}, {240, res::oCityDist7},
 };
-
-void SpawnNebulae(CInstance* self, CInstance* other, const Nebulae& n)
-{
-    Run(res::NebulaSpawn, self, other, n[0], n[1], n[2], n[3], n[4], n[5], n[6]);
-}
 
 // Self is the new planet, other the spawner.
 void BuildCityWorld(CInstance* self, CInstance* other)
@@ -115,8 +91,8 @@ void BuildReaverWorld(CInstance* self, CInstance* other)
     for (double bearing : {20, 170, 280, 325})
         Run(res::SpawnClusterFixed, self, other, 3, 2, 2, 2, 21, 0.7, 1, 0.35, 0, 4, 1,
             res::oAlienBuildingReaver, bearing);
-    SpawnNebulae(self, other, kPink);
-    SpawnNebulae(self, other, kPlum);
+    SpawnNebulae(self, other, kNebulaPink);
+    SpawnNebulae(self, other, kNebulaPlum);
     // A near ring on the lower half of the compass, a far ring on the upper.
     RingWithShips(self, other, 4, 650, 800, 180);
     RingWithShips(self, other, 7, 1500, 3200, 0);

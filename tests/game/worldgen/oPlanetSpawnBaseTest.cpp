@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/worldgen/PlanetSpawner.h"
 #include "tests/game/support/PlanetHarness.h"
 #include "tests/game/support/ScriptSpy.h"
 
@@ -15,24 +16,6 @@ namespace
 
 const VariableNameRecord& xVar = BuiltInVar("x");
 const VariableNameRecord& yVar = BuiltInVar("y");
-
-using Sprites = std::array<int, 7>;
-constexpr Sprites kLavender = {res::sNebulaLavender1, res::sNebulaLavender2, res::sNebulaLavender3,
-                               res::sNebulaLavender4, res::sNebulaLavender5, res::sNebulaLavender6,
-                               res::sNebulaLavender7};
-constexpr Sprites kPlum = {res::sNebulaPlum1, res::sNebulaPlum2, res::sNebulaPlum3, res::sNebulaPlum4,
-                           res::sNebulaPlum5, res::sNebulaPlum6, res::sNebulaPlum7};
-constexpr Sprites kBlurple = {res::sNebulaBlurple1, res::sNebulaBlurple2, res::sNebulaBlurple3,
-                              res::sNebulaBlurple4, res::sNebulaBlurple5, res::sNebulaBlurple6,
-                              res::sNebulaBlurple7};
-constexpr Sprites kPurple = {res::sNebulaPurple1, res::sNebulaPurple2, res::sNebulaPurple3,
-                             res::sNebulaPurple4, res::sNebulaPurple5, res::sNebulaPurple6,
-                             res::sNebulaPurple7};
-constexpr Sprites kPink = {res::sNebulaPink1, res::sNebulaPink2, res::sNebulaPink3, res::sNebulaPink4,
-                           res::sNebulaPink5, res::sNebulaPink6, res::sNebulaPink7};
-constexpr Sprites kMagenta = {res::sNebulaMagenta1, res::sNebulaMagenta2, res::sNebulaMagenta3,
-                              res::sNebulaMagenta4, res::sNebulaMagenta5, res::sNebulaMagenta6,
-                              res::sNebulaMagenta7};
 
 // The city: bearing from the planet's center and building, in placing order.
 constexpr struct
@@ -73,7 +56,10 @@ class StartPlanetTest : public gametest::PlanetHarness
             numbers.push_back(arg.Real());
         return numbers;
     }
-    static std::vector<double> Numbers(const Sprites& sprites) { return {sprites.begin(), sprites.end()}; }
+    static std::vector<double> Numbers(const NebulaFamily& sprites)
+    {
+        return {sprites.begin(), sprites.end()};
+    }
     static double Gap(CInstance* a, CInstance* b)
     {
         return std::hypot(Number(a, xVar) - Number(b, xVar), Number(a, yVar) - Number(b, yVar));
@@ -90,12 +76,12 @@ TEST_F(StartPlanetTest, CityWorldsDifferOnlyInTheirColours)
         double flight;
         double red, green, blue;
         int atmosphere;
-        Sprites first, second;
+        NebulaFamily first, second;
     } flights[] = {
-        {1, 25, 7, 18, res::oAtmoSunsetBrown, kLavender, kPlum},
-        {2, 0, 8, 38, res::oAtmoLavender, kBlurple, kPurple},
-        {3, 43, 11, 3, res::oAtmoPink, kPink, kPink},
-        {4, 41, 0, 37, res::oAtmoOrange, kMagenta, kMagenta},
+        {1, 25, 7, 18, res::oAtmoSunsetBrown, kNebulaLavender, kNebulaPlum},
+        {2, 0, 8, 38, res::oAtmoLavender, kNebulaBlurple, kNebulaPurple},
+        {3, 43, 11, 3, res::oAtmoPink, kNebulaPink, kNebulaPink},
+        {4, 41, 0, 37, res::oAtmoOrange, kNebulaMagenta, kNebulaMagenta},
     };
     for (const auto& f : flights)
     {
@@ -179,8 +165,8 @@ TEST_F(StartPlanetTest, FlightZCallsThePlanetScriptsWithItsReaverWorld)
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(Numbers(calls[4 + k]), (std::vector<double>{3, 2, 2, 2, 21, 0.7, 1, 0.35, 0, 4, 1,
                                                               res::oAlienBuildingReaver, bearings[k]}));
-    EXPECT_EQ(Numbers(calls[8]), Numbers(kPink));
-    EXPECT_EQ(Numbers(calls[9]), Numbers(kPlum));
+    EXPECT_EQ(Numbers(calls[8]), Numbers(kNebulaPink));
+    EXPECT_EQ(Numbers(calls[9]), Numbers(kNebulaPlum));
     // Four rounds of a small and a large ship on the near ring below the
     // planet, then seven on the far ring above it.
     for (int k = 0; k < 22; ++k)
