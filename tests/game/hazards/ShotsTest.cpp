@@ -218,17 +218,23 @@ TEST_F(ShotsTest, PuffsHoldTheirLastFrameAndTheFlashTurnsAsItShrinks)
 
     CInstance* flash = Place(res::oFirePulse, kStartX, kStartY);
     EXPECT_FLOAT_EQ(flash->image_xscale, 0.35f);
+    // Followed by id: the step that ends the flash frees it.
+    const int flashId = flash->id;
     std::vector<float> scales;
-    for (int step = 0; step < 30 && !flash->marked; ++step)
+    float angle = 0;
+    for (int step = 0; step < 30 && Exists(flashId); ++step)
     {
         const float before = flash->image_xscale;
         Steps(1);
+        if (!Exists(flashId)) break;
         if (flash->image_xscale != before) scales.push_back(flash->image_xscale);
+        angle = flash->image_angle;
     }
+    EXPECT_FALSE(Exists(flashId));
     ASSERT_GE(scales.size(), 5u);
     EXPECT_NEAR(scales[0], 0.30, 1e-6);
     EXPECT_NEAR(scales[4], 0.10, 1e-6);
-    EXPECT_FLOAT_EQ(flash->image_angle, 50 * static_cast<float>(scales.size()));
+    EXPECT_FLOAT_EQ(angle, 50 * static_cast<float>(scales.size()));
 }
 
 } // namespace
