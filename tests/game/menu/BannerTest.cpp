@@ -31,7 +31,7 @@ TEST(BannerZoneTest, TheFirstFortyPercentOpenNothingThenTheStudioThenTheCoPublis
         {778.5, webpages::copublisher},
     };
     for (const auto& [click, page] : cases)
-        EXPECT_EQ(menu::BannerPageAt(click, left, width), page) << click;
+        EXPECT_STREQ(menu::BannerPageAt(click, left, width), page) << click;
 }
 
 class BannerTest : public MenuHarness
