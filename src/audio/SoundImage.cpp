@@ -20,22 +20,22 @@ constexpr size_t kChunkHeader = 8;
 constexpr size_t kAuHeader = 24;
 constexpr uint32_t kAuLengthUnknown = 0xFFFFFFFF;
 
-// freealut walks the chunks up to "data", each right after the one before
-// (no padding), and reads 16 bytes of any "fmt " chunk: all of that must lie
-// inside the image.
+// freealut walks the chunks up to "data", each after the one before and a
+// pad byte after an odd-sized one (as RIFF words are two bytes), and reads
+// 16 bytes of any "fmt " chunk: all of that must lie inside the image.
 bool RiffChunksFit(const uint8_t* image, size_t length)
 {
     constexpr size_t kFormatBytes = 16;
     if (length < kRiffHeader) return false;
     for (size_t at = kRiffHeader;;)
     {
-        if (length - at < kChunkHeader) return false;
+        if (at > length || length - at < kChunkHeader) return false;
         const uint8_t* tag = image + at;
         const size_t size = LittleEndian32(image + at + 4);
         if (size > length - at - kChunkHeader) return false;
         if (std::memcmp(tag, "fmt ", 4) == 0 && size < kFormatBytes) return false;
         if (std::memcmp(tag, "data", 4) == 0) return true;
-        at += kChunkHeader + size;
+        at += kChunkHeader + size + (size & 1);
     }
 }
 

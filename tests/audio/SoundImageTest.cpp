@@ -49,6 +49,16 @@ TEST(SoundImage, ImagesFitOnlyWhenTheirChunksStayInside)
     PutLE(shortFormat, 16, 8);
     std::vector<uint8_t> noData(wav.begin(), wav.begin() + 36);
     PutLE(noData, 4, 28);
+    // An odd-sized chunk before the data is followed by a pad byte, which
+    // the reader skips: the data must stand after it.
+    const auto oddChunkBefore = [&](bool padded)
+    {
+        std::vector<uint8_t> image(wav.begin(), wav.begin() + 36);
+        image.insert(image.end(), {'j', 'u', 'n', 'k', 3, 0, 0, 0, 'J', 'J', 'J'});
+        if (padded) image.push_back(0);
+        image.insert(image.end(), wav.begin() + 36, wav.end());
+        return image;
+    };
 
     const struct
     {
@@ -63,6 +73,8 @@ TEST(SoundImage, ImagesFitOnlyWhenTheirChunksStayInside)
         {"bytes after the data", tail, true},
         {"format chunk shorter than a format", shortFormat, false},
         {"no data chunk", noData, false},
+        {"odd chunk, then its pad, then the data", oddChunkBefore(true), true},
+        {"odd chunk with the data where its pad belongs", oddChunkBefore(false), false},
         {"partial chunk header", std::vector<uint8_t>(wav.begin(), wav.begin() + 39), false},
         {"RIFF header alone", std::vector<uint8_t>(wav.begin(), wav.begin() + 8), false},
         {"AU with its data", AuImage(24, 16, 40), true},
