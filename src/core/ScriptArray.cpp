@@ -1,6 +1,8 @@
 // Script arrays: reference-counted, copy-on-write rows of 32000 columns, and
 // element access for reading and writing.
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/Error.h"
@@ -36,7 +38,7 @@ void RecordIndexError(const SharedArray* array, int32_t row, int32_t column)
         (array != nullptr && row >= 0 && row < array->rowCount) ? array->rows[row].length : -1;
 }
 
-// Rows and items grow to exactly the size asked for; new elements read as real 0.
+// Rows grow to exactly the count asked for; new elements read as real 0.
 void GrowRows(SharedArray* array, int32_t rowCount, int line)
 {
     if (rowCount <= array->rowCount) return;
@@ -45,11 +47,20 @@ void GrowRows(SharedArray* array, int32_t rowCount, int line)
     array->rowCount = rowCount;
 }
 
+// A row's length grows to exactly the length asked for, but its block to the
+// next power of two of it: a row filled one element at a time is then moved
+// a logarithmic number of times instead of once per element. The spare items
+// beyond the length were zeroed when the block grew, and nothing writes past
+// a row's length, so an element the length takes in later reads as real 0
+// as a newly grown one does. (The manager leaves a block that is already big
+// enough as it is.)
 void GrowRow(ArrayRow& row, int32_t length, int line)
 {
     if (length <= row.length) return;
-    row.items = static_cast<ScriptValue*>(
-        GrowBlock(row.items, sizeof(ScriptValue) * size_t(length), "Code_Main", line));
+    const auto wanted = static_cast<uint32_t>(length);
+    const uint32_t capacity = std::max(std::min(std::bit_ceil(wanted), uint32_t{ARRAY_ROW_WIDTH}), wanted);
+    row.items =
+        static_cast<ScriptValue*>(GrowBlock(row.items, sizeof(ScriptValue) * capacity, "Code_Main", line));
     row.length = length;
 }
 

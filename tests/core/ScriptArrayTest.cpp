@@ -63,6 +63,12 @@ TEST_F(ScriptArrayTest, GrowthIsExactAndNewElementsReadAsRealZero)
         EXPECT_EQ(a.arr->rows[0].items[i].kind, VALUE_KIND_REAL);
         EXPECT_EQ(ReadReal(a, i), 0.0);
     }
+    // Growing into room the row's block already has: the length is still
+    // exactly what was asked for, and the elements taken in read as real 0.
+    a.ElementForWrite(7).SetReal(4);
+    EXPECT_EQ(a.arr->rows[0].length, 8);
+    EXPECT_EQ(ReadReal(a, 6), 0.0);
+    EXPECT_EQ(ReadReal(a, 7), 4.0);
 
     ScriptValue b;
     ScriptValue::SetIndexed(b, ScriptValue::Real(1), 32000);
