@@ -74,28 +74,50 @@ template <typename Run>
     return VM_Push(view, sp, ScriptValue(*argument), VM_TYPE_VARIABLE);
 }
 
+// The int32 entry at `at` as an element index, stepping past it.
+template <typename Run>
+[[gnu::always_inline]] inline bool VM_TakeElementIndex(const Run* view, uint8_t*& at, int32_t& index)
+{
+    if (!VM_EntryIs(view, at, VM_TYPE_INT32)) return false;
+    index = VM_Read<int32_t>(at);
+    at += 4;
+    return true;
+}
+
 // pop of a number entry, or a whole value holding a real, into a made local's
-// slot named in the instruction word: no array index, no instance entry, no
-// configurable mark to clear.
+// slot named in the instruction word, whole or one element of it: no
+// instance entry, no configurable mark to clear. The element index lies
+// under the value when the first type is int32 and over it otherwise; an
+// element is stored as the handler stores it, through the core's indexed write.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand,
                                                        const VMFrame* frame, const Run* view)
 {
-    constexpr uint32_t kReferenceShape =
-        kVMRefNotConfigurable | kVMRefInstanceInWord | kVMRefAddInstanceBase | kVMRefNoArrayIndex;
+    constexpr uint32_t kReferenceShape = kVMRefNotConfigurable | kVMRefInstanceInWord | kVMRefAddInstanceBase;
     const uint32_t type = VM_Type1(word);
     if ((type != VM_TYPE_INT32 && type != VM_TYPE_VARIABLE) || (word & kVMOperandFollows) == 0 ||
         VM_Immediate16(word) != kTargetLocal)
         return nullptr;
     const uint32_t bits = VM_Read<uint32_t>(operand);
-    if ((bits & kReferenceShape) != (kVMRefInstanceInWord | kVMRefNoArrayIndex)) return nullptr;
+    if ((bits & kReferenceShape) != kVMRefInstanceInWord) return nullptr;
     ScriptValue* slot = VM_LocalSlotAt(frame, bits);
     if (slot == nullptr) return nullptr;
+    const bool indexed = (bits & kVMRefNoArrayIndex) == 0;
+    const bool valueFirst = type == VM_TYPE_INT32;
+    uint8_t* at = sp;
+    int32_t index = 0;
+    if (indexed && !valueFirst && !VM_TakeElementIndex(view, at, index)) return nullptr;
     // A whole value is taken only when it holds a real, which it stores as
     // it is, flags and all.
     VMNumberEntry number;
-    if (!VM_ReadNumberEntry(view, sp, VM_Type2(word), number)) return nullptr;
+    if (!VM_ReadNumberEntry(view, at, VM_Type2(word), number)) return nullptr;
+    const ScriptValue value = number.variable ? VM_Read<ScriptValue>(at) : ScriptValue::Real(number.value);
+    at += number.size;
+    if (indexed && valueFirst && !VM_TakeElementIndex(view, at, index)) return nullptr;
     g_ArrayIndexError.failed = false;
-    *slot = number.variable ? VM_Read<ScriptValue>(sp) : ScriptValue::Real(number.value);
-    return sp + number.size;
+    if (indexed)
+        ScriptValue::SetIndexed(*slot, value, index);
+    else
+        *slot = value;
+    return at;
 }

@@ -189,6 +189,40 @@ TEST_F(VMVariablesTest, ArrayElementsTakeTheirIndexFromTheStack)
     EXPECT_STREQ(Error_LastText(), "");
 }
 
+TEST_F(VMVariablesTest, NumberElementsOfALocalArrayGoWhereTheirIndexSays)
+{
+    // a[2] = 5 makes the array; then a[0] = 7.5, a[2] = 3 (a whole real),
+    // a[4] = 9 with the value above its index (first type int32), and
+    // a[-1] = 1, which stores nothing and is not reported.
+    Assembler writes;
+    writes.PushE(5).PushE(2).PopV(VM_TYPE_INT32, kTargetLocal, kFirstSlot, true);
+    writes.PushD(7.5).PushE(0).PopV(VM_TYPE_DOUBLE, kTargetLocal, kFirstSlot, true);
+    writes.PushValue(3).PushE(2).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirstSlot, true);
+    writes.PushE(4).PushE(9);
+    writes.Word(TwoTypeWord(OP_POP, VM_TYPE_INT32, VM_TYPE_INT32, uint16_t(kTargetLocal)) | kVMOperandFollows)
+        .Operand(Assembler::Ref(kFirstSlot, true));
+    writes.PushE(1).PushE(-1).PopV(VM_TYPE_INT32, kTargetLocal, kFirstSlot, true);
+    const struct
+    {
+        int16_t index;
+        double real;
+    } reads[] = {{0, 7.5}, {1, 0.0}, {2, 3.0}, {3, 0.0}, {4, 9.0}};
+    for (const auto& read : reads)
+    {
+        SCOPED_TRACE(read.index);
+        Assembler program = writes;
+        program.PushE(read.index).PushV(kTargetLocal, kFirstSlot, true);
+        const UnitValue result = Run(program);
+        EXPECT_EQ(result.Kind(), VALUE_KIND_REAL);
+        EXPECT_EQ(result.real, read.real);
+        EXPECT_STREQ(Error_LastText(), "");
+    }
+    Assembler beyond = writes;
+    beyond.PushE(5).PushV(kTargetLocal, kFirstSlot, true);
+    Run(beyond);
+    EXPECT_NE(std::string(Error_LastText()).find("out of range [1,5]"), std::string::npos);
+}
+
 TEST_F(VMVariablesTest, FailedAccessesAreReported)
 {
     struct Case
