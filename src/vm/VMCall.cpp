@@ -255,12 +255,53 @@ uint8_t* CallFunctionObject(VMFrame* frame, uint8_t* sp, int32_t argc)
     return ReplaceArguments(frame, args, argc, result);
 }
 
-// The entries of `size` bytes kept aside while a level's stack is released.
-struct Returned
+// The entry of `size` bytes (4, 8 or 16) kept aside while a level's stack is
+// released. It is read as entries are written, a whole value field by field
+// and tags byte by byte, so that each read takes its bytes straight from the
+// store that wrote them instead of waiting for several to land.
+class Returned
 {
-    std::array<uint8_t, kValueSize> bytes{};
-    std::array<uint8_t, kValueSize / 4> tags{};
-    uint32_t size = 0;
+  public:
+    Returned(const VMFrame* frame, const uint8_t* at, uint32_t size) : m_Size(size)
+    {
+        if (size == kValueSize)
+        {
+            m_Flags = VM_Read<uint32_t>(at + 8);
+            m_Kind = VM_Read<uint32_t>(at + 12);
+        }
+        if (size >= 8)
+            m_Payload = VM_Read<uint64_t>(at);
+        else if (size == 4)
+            m_Payload = VM_Read<uint32_t>(at);
+        const uint8_t* tags = VM_TagAt(frame, at);
+        for (uint32_t unit = 0; unit < size / 4; ++unit)
+            m_Tags[unit] = tags[unit];
+    }
+
+    void Put(const VMFrame* frame, uint8_t* at) const
+    {
+        if (m_Size == kValueSize)
+        {
+            VM_Write(at + 8, m_Flags);
+            VM_Write(at + 12, m_Kind);
+        }
+        if (m_Size >= 8)
+            VM_Write(at, m_Payload);
+        else if (m_Size == 4)
+            VM_Write(at, static_cast<uint32_t>(m_Payload));
+        uint8_t* tags = VM_TagAt(frame, at);
+        for (uint32_t unit = 0; unit < m_Size / 4; ++unit)
+            tags[unit] = m_Tags[unit];
+    }
+
+    uint32_t Size() const { return m_Size; }
+
+  private:
+    uint64_t m_Payload = 0;
+    uint32_t m_Flags = 0;
+    uint32_t m_Kind = 0;
+    std::array<uint8_t, kValueSize / 4> m_Tags{};
+    uint32_t m_Size;
 };
 
 } // namespace
@@ -282,6 +323,19 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
         return VM_GrowStack(CallScriptByIndex(frame, sp, argc, index - kFunctionIndexScriptBase), frame);
     if (index == kFunctionIndexScriptExecute) return VM_GrowStack(CallScriptExecute(frame, sp, argc), frame);
     return CallExtension(frame, sp, argc, index);
+}
+
+uint8_t* VM_CallScriptByIndex(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+{
+    constexpr uint32_t kShape = kVMOperandFollows | (0xFu << 16);
+    if ((word & kShape) != (kVMOperandFollows | (uint32_t{VM_TYPE_INT32} << 16))) return nullptr;
+    const int32_t index = VM_Read<int32_t>(operand);
+    if (index < kFunctionIndexScriptBase || index >= kFunctionIndexScriptExecute) return nullptr;
+    const auto argc = static_cast<int32_t>(word & 0xFFFF);
+    CScript* script = Script_Data(index - kFunctionIndexScriptBase);
+    if (script == nullptr || !VM_HoldsEntries(frame, sp, VM_TYPE_VARIABLE, static_cast<size_t>(argc)))
+        return nullptr;
+    return VM_GrowStack(VM_CallScript(script, argc, sp, frame, nullptr, nullptr), frame);
 }
 
 uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* frame, ZxObjectBase* locals,
@@ -346,14 +400,9 @@ uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* fr
 
 uint8_t* VM_LeaveLevel(VMFrame* frame, uint8_t* sp, const uint8_t* returned, uint32_t size)
 {
-    Returned kept;
-    kept.size = std::min<uint32_t>(size, kValueSize);
-    if (kept.size != 0)
-    {
-        std::copy_n(returned, kept.size, kept.bytes.begin());
-        std::copy_n(VM_TagAt(frame, returned), kept.size / 4, kept.tags.begin());
-        sp = const_cast<uint8_t*>(returned) + kept.size;
-    }
+    size = std::min<uint32_t>(size, kValueSize);
+    const Returned kept(frame, returned, size);
+    if (size != 0) sp = const_cast<uint8_t*>(returned) + size;
     uint8_t* const recordAt = frame->record;
     VM_ReleaseEntries(frame, sp, recordAt);
     VM_FreeTryRecords(recordAt);
@@ -383,9 +432,8 @@ uint8_t* VM_LeaveLevel(VMFrame* frame, uint8_t* sp, const uint8_t* returned, uin
     g_ArgumentValues = reinterpret_cast<ScriptValue*>(VM_StackTop(frame) - record.callerArgs);
     g_ArgumentCount = record.callerArgCount;
 
-    uint8_t* result = argsEnd + record.argumentShift - kept.size;
-    std::copy_n(kept.bytes.begin(), kept.size, result);
-    std::copy_n(kept.tags.begin(), kept.size / 4, VM_TagAt(frame, result));
+    uint8_t* result = argsEnd + record.argumentShift - kept.Size();
+    kept.Put(frame, result);
     return result;
 }
 

@@ -171,16 +171,24 @@ struct LoopState
     pc = next;                                                                                               \
     VM_NEXT_INSTRUCTION()
 
+// GCC would merge the opcodes' jumps to the next instruction back into one
+// shared jump (cross-jumping), undoing the threading; the loop asks it not to.
+#if defined(__GNUC__) && !defined(__clang__)
+#define VM_THREADED_DISPATCH [[gnu::optimize("no-crossjumping")]]
+#else
+#define VM_THREADED_DISPATCH
+#endif
+
 // The program counter lives in a register here and goes to the frame only
 // around a handler, which finds it pointing past its instruction (and
 // `current` at it) and may move it.
-template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
+template <bool kDebug> VM_THREADED_DISPATCH uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
 {
     static const void* const kTargets[32] = {
         &&push,    &&pushL,   &&handler, &&pushB,   &&pushI,   &&pop,     &&dup,     &&handler,
         &&mul,     &&handler, &&handler, &&handler, &&add,     &&sub,     &&handler, &&handler,
         &&handler, &&handler, &&handler, &&handler, &&handler, &&set,     &&branch,  &&branch,
-        &&branch,  &&handler, &&handler, &&handler, &&handler, &&handler, &&handler, &&handler,
+        &&branch,  &&call,    &&handler, &&handler, &&ret,     &&handler, &&handler, &&handler,
     };
     int32_t pc = frame->pc;
     LoopState state(frame);
@@ -228,7 +236,33 @@ fetch:
     VM_FAST_OPCODE(mul, OP_MUL);
     VM_FAST_OPCODE(add, OP_ADD);
     VM_FAST_OPCODE(sub, OP_SUB);
-    VM_FAST_OPCODE(set, OP_SET);
+set:
+    // A plain if, not if constexpr, so that the label it leads to counts as
+    // used in the debug loop's copy too, which leaves it out all the same.
+    if (!kDebug)
+    {
+        // A comparison whose bool the next instruction, a bt or bf, takes at
+        // once goes straight on to that branch, the bool kept out of the
+        // stack, where nothing would read it again.
+        const uint32_t following = next < state.end ? VM_Read<uint32_t>(state.code + next) : 0;
+        if (VM_Opcode(following) == OP_BT || VM_Opcode(following) == OP_BF)
+        {
+            bool holds = false;
+            const uint32_t bytes = VM_FastCompare(word, sp, &state.view, holds);
+            if (bytes == 0) goto handler;
+            sp += bytes;
+            pc = next;
+            word = following;
+            next = pc + static_cast<int32_t>(VM_InstructionSize(word));
+            taken = VM_Opcode(word) == OP_BT ? holds : !holds;
+            goto branchDecided;
+        }
+    }
+    fast = VM_FastSet(word, sp, &state.view);
+    if (fast == nullptr) goto handler;
+    sp = fast;
+    pc = next;
+    VM_NEXT_INSTRUCTION();
 
 branch:
     if (!PopBranchCondition(word, sp, &state.view, taken))
@@ -237,6 +271,7 @@ branch:
         pc = next;
         goto done;
     }
+branchDecided:
     pc = taken ? pc + 4 * VM_BranchWords(word) : next;
     // The branch is taken before the count, so that whatever the pump
     // decides (ending the run, say) has the last word.
@@ -248,6 +283,34 @@ branch:
         state = LoopState(frame);
         if (frame->stopped) goto done;
     }
+    VM_NEXT_INSTRUCTION();
+
+// A call of a bytecode script and a script's return of a whole value, the
+// shapes of every script call, switch the level without the handler's round
+// of checks after it: neither raises an exception, and only a call past the
+// nesting bound ends the run.
+call:
+    frame->current = pc;
+    frame->pc = next;
+    fast = VM_CallScriptByIndex(word, sp, instruction + 4, frame);
+    if (fast == nullptr) goto handler;
+    goto levelSwitched;
+
+ret:
+    if (frame->depth == 0 || ((word >> 16) & 0xFF) != VM_TYPE_VARIABLE ||
+        !VM_EntryIs(&state.view, sp, VM_TYPE_VARIABLE))
+        goto handler;
+    frame->current = pc;
+    frame->pc = next;
+    fast = VM_LeaveLevel(frame, sp, sp, sizeof(ScriptValue));
+    goto levelSwitched;
+
+levelSwitched:
+    if constexpr (kDebug) g_VM.currentFrame = frame;
+    sp = fast;
+    pc = frame->pc;
+    state = LoopState(frame);
+    if (frame->stopped) goto done;
     VM_NEXT_INSTRUCTION();
 
 handler:
@@ -269,6 +332,7 @@ done:
     return sp;
 }
 
+#undef VM_THREADED_DISPATCH
 #undef VM_FAST_OPCODE
 #undef VM_NEXT_INSTRUCTION
 

@@ -196,27 +196,40 @@ template <uint32_t kOpcode, typename Run>
 }
 
 // A classic comparison of two numbers: int32 entries, doubles, or whole
-// values holding reals, in any mix.
+// values holding reals, in any mix. Answers the bytes the two operands take,
+// or 0 when they are not of this shape.
 template <typename Run>
-[[gnu::always_inline]] inline uint8_t* VM_FastSet(uint32_t word, uint8_t* sp, const Run* frame)
+[[gnu::always_inline]] inline uint32_t VM_FastCompare(uint32_t word, const uint8_t* sp, const Run* frame,
+                                                      bool& result)
 {
     const uint32_t kind = (word >> 8) & 0xF;
-    if (kind == 0 || kind >= 7) return nullptr;
+    if (kind == 0 || kind >= 7) return 0;
     double d;
     uint32_t bytes;
     if (((word >> 16) & 0xFF) == 0x22)
     {
         bytes = 8;
-        if (VM_StackUsed(frame, sp) < bytes || !VM_PlainAt(frame, sp, bytes)) return nullptr;
+        if (VM_StackUsed(frame, sp) < bytes || !VM_PlainAt(frame, sp, bytes)) return 0;
         d = static_cast<double>(int64_t{VM_Read<int32_t>(sp + 4)} - VM_Read<int32_t>(sp));
     }
     else
     {
         VMNumberEntry left;
         VMNumberEntry right;
-        if (!VM_ReadNumberPair(word, sp, frame, left, right)) return nullptr;
+        if (!VM_ReadNumberPair(word, sp, frame, left, right)) return 0;
         bytes = left.size + right.size;
         d = left.value - right.value;
     }
-    return VM_Push(frame, sp + bytes, int32_t{VM_CompareByDifference(kind, d)}, VM_TYPE_BOOL);
+    result = VM_CompareByDifference(kind, d);
+    return bytes;
+}
+
+// The comparison above, its bool pushed in place of the operands.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastSet(uint32_t word, uint8_t* sp, const Run* frame)
+{
+    bool result = false;
+    const uint32_t bytes = VM_FastCompare(word, sp, frame, result);
+    if (bytes == 0) return nullptr;
+    return VM_Push(frame, sp + bytes, int32_t{result}, VM_TYPE_BOOL);
 }

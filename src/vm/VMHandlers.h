@@ -71,6 +71,10 @@ class CScript;
 // `args`; answers the new stack pointer.
 uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* frame, ZxObjectBase* locals,
                        ZxObjectBase* thisObject);
+// A call (opcode 25) of a bytecode script by its index with whole values for
+// arguments, taken as DoCall takes it; null leaves any other call, and any
+// call that would fail, to DoCall.
+uint8_t* VM_CallScriptByIndex(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 // Leaves the current call level when its code runs off its end: real 0 is
 // its result.
 uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/Console.h"
@@ -57,6 +58,44 @@ TEST_F(VMExecTest, ALoopRunsToItsEnd)
         .B("top")
         .Label("end");
     EXPECT_EQ(RunCode(loop).real, 1002.0);
+}
+
+TEST_F(VMExecTest, AComparisonSteersTheBranchThatTakesIt)
+{
+    // 99 lies under the operands; the branch leaves 1 when taken and 0 when
+    // not, added to the 99, so the comparison's operands must be gone.
+    struct Case
+    {
+        const char* name;
+        Assembler& (*compare)(Assembler&);
+        int expectedIfBt; // and 199 minus it for bf
+    };
+    const Case cases[] = {
+        {"int32 3 < 5",
+         [](Assembler& a) -> Assembler& { return a.PushE(3).PushE(5).Set(1, VM_TYPE_INT32, VM_TYPE_INT32); },
+         100},
+        {"double 2.5 >= 7",
+         [](Assembler& a) -> Assembler&
+         { return a.PushD(2.5).PushD(7).Set(5, VM_TYPE_DOUBLE, VM_TYPE_DOUBLE); },
+         99},
+        {"whole 4 == int32 4",
+         [](Assembler& a) -> Assembler&
+         { return a.PushValue(4).PushE(4).Set(3, VM_TYPE_INT32, VM_TYPE_VARIABLE); },
+         100},
+        {"int64 3 > 5, left to the handler",
+         [](Assembler& a) -> Assembler& { return a.PushL(3).PushL(5).Set(6, VM_TYPE_INT64, VM_TYPE_INT64); },
+         99},
+    };
+    for (const Case& c : cases)
+        for (const bool onTrue : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.name) + (onTrue ? " bt" : " bf"));
+            Assembler program;
+            c.compare(program.PushE(99));
+            (onTrue ? program.Bt("taken") : program.Bf("taken")).PushE(0).B("end");
+            program.Label("taken").PushE(1).Label("end").Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
+            EXPECT_EQ(RunCode(program).real, onTrue ? c.expectedIfBt : 199 - c.expectedIfBt);
+        }
 }
 
 TEST_F(VMExecTest, TheStackGrowsAndKeepsEveryEntry)
