@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <stdexcept>
 
 namespace art
@@ -93,6 +94,15 @@ const Palette& FindPalette(std::string_view name)
     throw std::runtime_error("unknown colour family \"" + std::string(name) + "\"");
 }
 
+std::vector<std::string> SplitList(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, '|');)
+        parts.push_back(part);
+    return parts;
+}
+
 const std::string* Params::Find(std::string_view key) const
 {
     for (const auto& [name, value] : list_)
@@ -139,6 +149,12 @@ Rgb Params::Colour(std::string_view key, Rgb fallback) const
 double CentreReach(const Frame& f)
 {
     return std::max(0, std::min({f.xorigin, f.width - f.xorigin, f.yorigin, f.height - f.yorigin}));
+}
+
+double QuarterReach(const Frame& f)
+{
+    const int rx = std::max(f.xorigin, f.width - f.xorigin), ry = std::max(f.yorigin, f.height - f.yorigin);
+    return std::max(1, std::min(rx, ry));
 }
 
 uint32_t SeedOf(std::string_view text)
@@ -203,6 +219,16 @@ double SmoothStep(double edge0, double edge1, double value)
 void SetColour(cairo_t* cr, Rgb colour, double alpha)
 {
     cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha);
+}
+
+void RoundedRect(cairo_t* cr, double x, double y, double width, double height, double radius)
+{
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + width - radius, y + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, x + width - radius, y + height - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, x + radius, y + height - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
 }
 
 void RadialGlow(cairo_t* cr, double cx, double cy, double radius, Rgb colour,

@@ -23,6 +23,13 @@ struct Rgb
 };
 
 Rgb FromHex(uint32_t rrggbb);
+
+// The colours of the display and of art with words: deep blue glass, pale
+// cyan ink and rims, warm amber for what calls for the eye.
+inline constexpr Rgb kPanel{0x0A / 255.0, 0x12 / 255.0, 0x30 / 255.0};
+inline constexpr Rgb kInk{0xDD / 255.0, 0xF4 / 255.0, 0xFF / 255.0};
+inline constexpr Rgb kRim{0x9F / 255.0, 0xE8 / 255.0, 0xFF / 255.0};
+inline constexpr Rgb kAmber{0xFF / 255.0, 0xB3 / 255.0, 0x47 / 255.0};
 Rgb Mix(Rgb a, Rgb b, double t);
 Rgb Scale(Rgb c, double factor);
 
@@ -40,6 +47,9 @@ struct Palette
 };
 // Throws std::runtime_error naming the family when it is unknown.
 const Palette& FindPalette(std::string_view name);
+
+// A parameter's list: its text split at each '|'.
+std::vector<std::string> SplitList(const std::string& text);
 
 // A generator's parameters by key; a value of the wrong form throws.
 class Params
@@ -72,6 +82,10 @@ struct Frame
 // The distance from the origin to the nearest frame edge: the radius of the
 // largest shape about the origin that stays inside the frame.
 double CentreReach(const Frame& frame);
+// The radius of a quarter disc about a corner origin, which the runner
+// mirrors into the other three: the shorter reach from the origin to the
+// far edges.
+double QuarterReach(const Frame& frame);
 
 uint32_t SeedOf(std::string_view text);
 
@@ -99,6 +113,10 @@ double Clamp01(double value);
 double SmoothStep(double edge0, double edge1, double value);
 
 void SetColour(cairo_t* cr, Rgb colour, double alpha = 1.0);
+
+// A rectangle with rounded corners, added to the current path as a closed
+// sub-path.
+void RoundedRect(cairo_t* cr, double x, double y, double width, double height, double radius);
 
 // A radial glow about (cx, cy): `stops` are (offset 0..1, alpha) pairs; the
 // last should reach alpha 0 so the glow ends softly.

@@ -2,7 +2,8 @@
 // is the frame's left edge and the feature grows to the right, across the
 // frame's height. Each is a crisp silhouette in its colour with a lit side
 // (the upper half) and a shaded side, its outline roughened by seeded
-// noise. Shapes: mountain, rock, hill, tree, bush, tuft, building, dune.
+// noise. Shapes: mountain, rock, hill, tree, bush, tuft, building, dune,
+// leaf.
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,13 @@ double Tuft(double v, double noise)
     return std::max(0.0, 1 - std::fabs(v)) * blades * (0.7 + 0.3 * noise);
 }
 
+double Leaf(double v, double noise)
+{
+    // Three broad leaves fanned from one root.
+    const double lobes = std::pow(std::fabs(std::cos(v * 4.7)), 0.6);
+    return (0.45 + 0.5 * lobes) * std::pow(std::max(0.0, 1 - v * v), 0.3) * (0.8 + 0.25 * noise);
+}
+
 double Building(double v, double noise)
 {
     // Towers of stepped heights across the foot.
@@ -71,9 +79,9 @@ struct Shape
     double roughness; // how much the fine noise wobbles the outline
 };
 
-constexpr Shape kShapes[] = {{"mountain", Mountain, 0.06}, {"rock", Rock, 0.04},       {"hill", Hill, 0.02},
-                             {"dune", Dune, 0.01},         {"tree", Tree, 0.03},       {"bush", Bush, 0.05},
-                             {"tuft", Tuft, 0.0},          {"building", Building, 0.0}};
+constexpr Shape kShapes[] = {{"mountain", Mountain, 0.06}, {"rock", Rock, 0.04},        {"hill", Hill, 0.02},
+                             {"dune", Dune, 0.01},         {"tree", Tree, 0.03},        {"bush", Bush, 0.05},
+                             {"tuft", Tuft, 0.0},          {"building", Building, 0.0}, {"leaf", Leaf, 0.02}};
 
 const Shape& FindShape(const std::string& name)
 {

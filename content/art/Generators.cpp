@@ -22,6 +22,17 @@ constexpr Generator kGenerators[] = {
     {"feature", "Features.cpp", DrawFeature},
     {"text", "Text.cpp", DrawText},
     {"banner", "Text.cpp", DrawBanner},
+    {"medal", "Text.cpp", DrawMedal},
+    {"ember", "Glows.cpp", DrawEmber},
+    {"muzzle", "Glows.cpp", DrawMuzzle},
+    {"hud", "Hud.cpp", DrawHud},
+    {"control", "Controls.cpp", DrawControl},
+    {"icon", "Icons.cpp", DrawIcon},
+    {"comet", "Hazards.cpp", DrawComet},
+    {"debris", "Hazards.cpp", DrawDebris},
+    {"ship", "Aliens.cpp", DrawShip},
+    {"barrel", "Aliens.cpp", DrawBarrel},
+    {"missile", "Aliens.cpp", DrawMissile},
 };
 
 } // namespace

@@ -43,5 +43,16 @@ void DrawMoon(cairo_t* cr, const Frame& frame);
 void DrawFeature(cairo_t* cr, const Frame& frame);
 void DrawText(cairo_t* cr, const Frame& frame);
 void DrawBanner(cairo_t* cr, const Frame& frame);
+void DrawMedal(cairo_t* cr, const Frame& frame);
+void DrawEmber(cairo_t* cr, const Frame& frame);
+void DrawMuzzle(cairo_t* cr, const Frame& frame);
+void DrawHud(cairo_t* cr, const Frame& frame);
+void DrawControl(cairo_t* cr, const Frame& frame);
+void DrawIcon(cairo_t* cr, const Frame& frame);
+void DrawComet(cairo_t* cr, const Frame& frame);
+void DrawDebris(cairo_t* cr, const Frame& frame);
+void DrawShip(cairo_t* cr, const Frame& frame);
+void DrawBarrel(cairo_t* cr, const Frame& frame);
+void DrawMissile(cairo_t* cr, const Frame& frame);
 
 } // namespace art

@@ -13,13 +13,6 @@ namespace art
 namespace
 {
 
-// The quarter's radius: the shorter reach from the origin to the far edges.
-double QuarterRadius(const Frame& f)
-{
-    const int rx = std::max(f.xorigin, f.width - f.xorigin), ry = std::max(f.yorigin, f.height - f.yorigin);
-    return std::max(1, std::min(rx, ry));
-}
-
 Palette PaletteOf(const Frame& f)
 {
     const std::string family = f.params.Text("palette", "");
@@ -54,7 +47,7 @@ Rgb Lit(Rgb surface, const Palette& palette, double distance, double radius)
 void DrawPlanet(cairo_t* cr, const Frame& f)
 {
     const Palette palette = PaletteOf(f);
-    const double radius = QuarterRadius(f);
+    const double radius = QuarterReach(f);
     const bool bands = f.params.Text("style", "") == "bands";
     PaintPixels(cr, f.width, f.height,
                 [&](int x, int y)
@@ -74,7 +67,7 @@ void DrawPlanet(cairo_t* cr, const Frame& f)
 void DrawLand(cairo_t* cr, const Frame& f)
 {
     const Palette palette = PaletteOf(f);
-    const double radius = QuarterRadius(f);
+    const double radius = QuarterReach(f);
     const double sea = f.params.Number("sea", 0.55);
     PaintPixels(cr, f.width, f.height,
                 [&](int x, int y)

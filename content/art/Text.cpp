@@ -1,10 +1,9 @@
-// Art with words: the title, the tutorial pages, labels and key hints, and
-// the banner that names who presents the game. Words are set in the Debian
-// faces through cairo's FreeType backend, pale cyan-white on translucent
-// deep blue, legible when the display scales them.
+// Art with words: the title, the tutorial pages, labels and key hints, the
+// banner that names who presents the game and the mark of a cleared flight.
+// Words are set in the Debian faces through cairo's FreeType backend, pale
+// cyan-white on translucent deep blue, legible when the display scales them.
 
 #include <cmath>
-#include <sstream>
 #include <vector>
 
 #include "content/art/Generators.h"
@@ -13,28 +12,6 @@ namespace art
 {
 namespace
 {
-
-const Rgb kInk = FromHex(0xDDF4FF);
-const Rgb kPanel = FromHex(0x0A1230);
-
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::stringstream in(text);
-    for (std::string line; std::getline(in, line, '|');)
-        lines.push_back(line);
-    return lines;
-}
-
-void RoundedPanel(cairo_t* cr, double x, double y, double width, double height, double radius)
-{
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + width - radius, y + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cr, x + width - radius, y + height - radius, radius, 0, M_PI / 2);
-    cairo_arc(cr, x + radius, y + height - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
 
 // Sets one line; a glow strokes the letters' outline softly first.
 void Line(cairo_t* cr, const std::string& text, const char* face, double size, double cx, double cy,
@@ -58,7 +35,7 @@ void Line(cairo_t* cr, const std::string& text, const char* face, double size, d
 
 void DrawText(cairo_t* cr, const Frame& f)
 {
-    const std::vector<std::string> lines = SplitLines(f.params.Text("text", ""));
+    const std::vector<std::string> lines = SplitList(f.params.Text("text", ""));
     const std::string face = f.params.Text("face", "League Spartan");
     const double inset = f.params.Number("inset", 4);
     const double glow = f.params.Number("glow", 0);
@@ -66,7 +43,7 @@ void DrawText(cairo_t* cr, const Frame& f)
     const Rgb ink = f.params.Colour("ink", kInk);
     if (f.params.Number("panel", 0) != 0)
     {
-        RoundedPanel(cr, 1, 1, f.width - 2, f.height - 2, std::min(12.0, std::min(f.width, f.height) / 4.0));
+        RoundedRect(cr, 1, 1, f.width - 2, f.height - 2, std::min(12.0, std::min(f.width, f.height) / 4.0));
         SetColour(cr, kPanel, 0.7);
         cairo_fill_preserve(cr);
         SetColour(cr, kInk, 0.35);
@@ -83,7 +60,7 @@ void DrawText(cairo_t* cr, const Frame& f)
         const std::string text = heading ? lines[i].substr(1) : lines[i];
         const double cy = inset + rowHeight * (double(i) + 0.5);
         Line(cr, text, face.c_str(), heading ? size * 1.15 : size, f.width / 2.0, cy,
-             f.width - 2 * inset - glow, heading ? FromHex(0xFFB347) : ink, glow, bold || heading);
+             f.width - 2 * inset - glow, heading ? kAmber : ink, glow, bold || heading);
     }
 }
 
@@ -108,8 +85,7 @@ void DrawBanner(cairo_t* cr, const Frame& f)
         if (mark)
         {
             // Each mark sits on its own soft lantern glow.
-            RadialGlow(cr, left + 22, cy, std::min(20.0, cy - 2), FromHex(0xFFB347),
-                       {{0, 0.8}, {0.4, 0.4}, {1, 0}});
+            RadialGlow(cr, left + 22, cy, std::min(20.0, cy - 2), kAmber, {{0, 0.8}, {0.4, 0.4}, {1, 0}});
             RadialGlow(cr, left + 22, cy, 6, Rgb{1, 0.95, 0.85}, {{0, 1}, {1, 0}});
         }
         const double textLeft = mark ? left + 46 : left + 8;
@@ -120,6 +96,61 @@ void DrawBanner(cairo_t* cr, const Frame& f)
         SetColour(cr, kInk, mark ? 1.0 : 0.75);
         cairo_fill(cr);
     }
+}
+
+// The mark on a cleared flight's marker: a gold medal with a check, two
+// ribbon tails, and a banner with the word across the origin's height.
+void DrawMedal(cairo_t* cr, const Frame& f)
+{
+    const Rgb gold = FromHex(0xFFC857), deepGold = FromHex(0xB0701E);
+    const double cx = f.width / 2.0, radius = f.width / 2.0 - 14, cy = radius + 13;
+    for (double side : {-1.0, 1.0})
+    {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx + side * radius * 0.15, cy);
+        cairo_line_to(cr, cx + side * radius * 0.85, f.height - 4);
+        cairo_line_to(cr, cx + side * radius * 0.55, f.height - 14);
+        cairo_line_to(cr, cx + side * radius * 0.3, f.height - 3);
+        cairo_line_to(cr, cx - side * radius * 0.2, cy);
+        cairo_close_path(cr);
+        SetColour(cr, side < 0 ? FromHex(0xC8503A) : FromHex(0xA83A5A));
+        cairo_fill(cr);
+    }
+    RadialGlow(cr, cx, cy, radius + 10, kAmber, {{0.8, 0.5}, {1, 0}});
+    cairo_pattern_t* face =
+        cairo_pattern_create_radial(cx - radius * 0.3, cy - radius * 0.3, 2, cx, cy, radius);
+    cairo_pattern_add_color_stop_rgb(face, 0, 1.0, 0.95, 0.75);
+    cairo_pattern_add_color_stop_rgb(face, 0.6, gold.r, gold.g, gold.b);
+    cairo_pattern_add_color_stop_rgb(face, 1, deepGold.r, deepGold.g, deepGold.b);
+    cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
+    cairo_set_source(cr, face);
+    cairo_fill(cr);
+    cairo_pattern_destroy(face);
+    cairo_arc(cr, cx, cy, radius * 0.82, 0, 2 * M_PI);
+    SetColour(cr, deepGold, 0.8);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    cairo_move_to(cr, cx - radius * 0.4, cy - radius * 0.12);
+    cairo_line_to(cr, cx - radius * 0.1, cy + radius * 0.22);
+    cairo_line_to(cr, cx + radius * 0.45, cy - radius * 0.4);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    SetColour(cr, kPanel);
+    cairo_set_line_width(cr, radius * 0.16);
+    cairo_stroke(cr);
+    // The banner's band sits on the origin's row.
+    const double band = 30, top = f.yorigin - band / 2;
+    RoundedRect(cr, 3, top, f.width - 6, band, 6);
+    SetColour(cr, kPanel, 0.92);
+    cairo_fill_preserve(cr);
+    SetColour(cr, gold);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    CentredTextPath(cr, f.params.Text("text", "CLEARED"), "League Spartan", band * 0.62, cx, f.yorigin,
+                    f.width - 22, true);
+    SetColour(cr, Mix(gold, Rgb{1, 1, 1}, 0.4));
+    cairo_fill(cr);
 }
 
 } // namespace art
