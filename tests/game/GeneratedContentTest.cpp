@@ -1,17 +1,21 @@
 // The game's generated art and sound: the planet quarters meet without a
 // seam and keep to their discs, the planets collide as exact discs, the
-// tracks last their lengths, loops join without a click and the a/b/c
-// variants of an effect really differ.
+// tracks last their lengths, loops join without a click, the a/b/c
+// variants of an effect really differ and every effect plays.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "content/audio/Synth.h"
+#include "platform/audio/AudioDevice.h"
 #include "tests/game/support/GameHarness.h"
 #include "tools/contentc/GeneratedArt.h"
 #include "tools/contentc/Manifest.h"
@@ -221,6 +225,55 @@ TEST_F(GameContentTest, PlanetMaskCollidesAsADisc)
         const double id = CallBuiltIn("collision_point", {x + c.dx, y + c.dy, planet, 1, 0}).Real();
         EXPECT_EQ(id >= 0, c.hit);
     }
+}
+
+// The game on a loopback device whose samples the test mixes itself, so a
+// sound that plays shows in them.
+class GameContentLoopbackTest : public gametest::GameHarness
+{
+  protected:
+    void SetUp() override
+    {
+        GameHarness::SetUp();
+        ASSERT_TRUE(AudioDevice_OpenLoopback());
+        Start(QB_GAME_CONTAINER);
+    }
+
+    // The loudest sample of the next frames the device mixes.
+    static int Peak(int frames)
+    {
+        std::vector<int16_t> samples(size_t(frames) * 2);
+        AudioDevice_Render(samples.data(), frames);
+        int peak = 0;
+        for (int16_t s : samples)
+            peak = std::max(peak, std::abs(int{s}));
+        return peak;
+    }
+};
+
+// Each effect of the container, played through the game's audio system,
+// puts sound in the mixed samples; between two, the device falls silent.
+TEST_F(GameContentLoopbackTest, EveryEffectPlaysOnTheLoopbackDevice)
+{
+    constexpr int kSilence = 2, kLoud = 1000, kChunk = 1024;
+    int played = 0;
+    for (const contentc::SoundEntry& e : GameManifest().sounds)
+    {
+        if (e.music) continue;
+        SCOPED_TRACE(e.name);
+        // A stopped source still sounds for the mixer's short history.
+        CallBuiltIn("audio_stop_all", {});
+        Peak(kLoopbackRate / 20);
+        ASSERT_LE(Peak(kLoopbackRate / 20), kSilence) << "the last effect still sounds";
+        CallBuiltIn("audio_play_sound", {e.index, 1, 0});
+        int peak = 0;
+        for (int64_t rendered = 0; peak <= kLoud && rendered < int64_t(e.seconds * kLoopbackRate);
+             rendered += kChunk)
+            peak = std::max(peak, Peak(kChunk));
+        EXPECT_GT(peak, kLoud);
+        ++played;
+    }
+    EXPECT_GE(played, 50);
 }
 
 } // namespace
