@@ -2,18 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "tests/support/FileText.h"
 #include "tools/pack/GameData.h"
 
 namespace
@@ -21,24 +27,48 @@ namespace
 
 struct GameRun
 {
-    int exitCode = -1;
+    int exitCode = -1; // -1 when it was stopped or ended by a signal
     std::string output;
 };
 
-// Runs the executable with its arguments, straight through exec (no shell),
-// and collects what it prints on standard output and standard error.
-GameRun RunGame(const std::vector<std::string>& arguments)
+// The environment of this process with the settings given put in place of
+// any of the same names.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& settings)
 {
-    // The game is built at the top of the build folder, one level above the
-    // test executables.
-    std::string program =
-        (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "palelantern")
-            .string();
-    std::vector<char*> argv{program.data()};
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> all = settings;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string_view text = *entry;
+        const std::string_view name = text.substr(0, text.find('=') + 1);
+        if (std::none_of(settings.begin(), settings.end(),
+                         [&](const std::string& s) { return s.starts_with(name); }))
+            all.emplace_back(text);
+    }
+    return all;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (std::string& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Runs the program with its arguments, straight through exec (no shell), in
+// this environment with the settings given, and collects what it prints on
+// standard output and standard error. A run that outlasts the limit is
+// killed.
+GameRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& settings = {},
+                   std::chrono::seconds limit = std::chrono::seconds(120))
+{
+    std::vector<std::string> argvTexts{program};
+    argvTexts.insert(argvTexts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv = Pointers(argvTexts);
+    std::vector<std::string> environmentTexts = EnvironmentWith(settings);
+    std::vector<char*> environment = Pointers(environmentTexts);
 
     GameRun run;
     int out[2];
@@ -49,21 +79,44 @@ GameRun RunGame(const std::vector<std::string>& arguments)
     posix_spawn_file_actions_adddup2(&actions, out[1], 2);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     pid_t child = 0;
-    int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned == 0)
     {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
         std::array<char, 4096> chunk{};
-        ssize_t read = 0;
-        while ((read = ::read(out[0], chunk.data(), chunk.size())) > 0)
+        for (;;)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd ready{out[0], POLLIN, 0};
+            if (left.count() <= 0 || poll(&ready, 1, int(left.count())) == 0)
+            {
+                kill(child, SIGKILL);
+                run.output += "\n[stopped after " + std::to_string(limit.count()) + " s]";
+                break;
+            }
+            const ssize_t read = ::read(out[0], chunk.data(), chunk.size());
+            if (read <= 0) break;
             run.output.append(chunk.data(), static_cast<size_t>(read));
+        }
         int status = 0;
         waitpid(child, &status, 0);
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     close(out[0]);
     return run;
+}
+
+// The game is built at the top of the build folder, one level above the
+// test executables.
+GameRun RunGame(const std::vector<std::string>& arguments, const std::vector<std::string>& settings = {},
+                std::chrono::seconds limit = std::chrono::seconds(120))
+{
+    const std::filesystem::path program =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "palelantern";
+    return RunProgram(program.string(), arguments, settings, limit);
 }
 
 class ExecutableTest : public ::testing::Test
@@ -138,6 +191,26 @@ TEST_F(ExecutableTest, HeadlessRunEndsAfterTheFirstRoomWithZero)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     GameRun run = RunGame({"-headless", "-game", path});
     EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// The game itself from a key script, in real time: start-up, the title menu,
+// a start key, the opening story and the two tutorial pages, on to flight A,
+// where the headless run ends with 0 once the flight's room is made. A key
+// that did not act would leave the game waiting on a page until the run is
+// stopped (the limit is for a busy machine: the run itself is some 200
+// steps). The save area is the test's own; the game's output (a file only
+// once the game prints something) reports no error.
+TEST_F(ExecutableTest, APlaybackGoesFromStartUpThroughTheStoryToTheFlight)
+{
+    const std::string playback = (dir_ / "startup_story.rec").string();
+    const GameRun made =
+        RunProgram(QB_MAKE_PLAYBACK, {std::string(QB_PLAYBACK_SCRIPTS) + "/startup_story.keys", playback});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const std::filesystem::path output = dir_ / "output.txt";
+    const GameRun run = RunGame({"-headless", "-playback", playback, "-output", output.string()},
+                                {"XDG_DATA_HOME=" + (dir_ / "data").string()}, std::chrono::seconds(240));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(FileText(output).find("ERROR"), std::string::npos) << FileText(output);
 }
 
 } // namespace
