@@ -1,6 +1,11 @@
 // The flight controller's keys: pause and resume, the ending early after a
-// cleared flight, leaving to the title, muting and the jump to the ending.
+// cleared flight, leaving to the title, muting and the jump to the ending,
+// and the phone builds' touch menu keys with their saved settings.
 
+#include <filesystem>
+
+#include "lib/SaveArea.h"
+#include "runner/VirtualKeys.h"
 #include "tests/game/control/FlightControllerFixture.h"
 #include "tests/game/support/ScriptSpy.h"
 
@@ -10,7 +15,7 @@ namespace
 using gametest::ScriptSpy;
 
 constexpr int kBackspace = 8, kEnter = 13, kEscape = 27, kSpace = 32;
-constexpr int kM = 77, kN = 78, kQ = 81;
+constexpr int kG = 71, kH = 72, kJ = 74, kK = 75, kM = 77, kN = 78, kP = 80, kQ = 81;
 
 class ControllerKeysTest : public gametest::FlightControllerTest
 {
@@ -154,6 +159,180 @@ TEST_F(ControllerKeysTest, ResumeWakesEverythingButTheFarKinds)
     // The view sits at the room's origin, so the comets far down the room
     // stay asleep until a culling pass finds them near.
     EXPECT_TRUE(Instances(res::oSpawnComet).empty());
+}
+
+// On a phone build: the flight's creation has made the touch menu's keys and
+// the flying keys' touch zones.
+class PhoneKeysTest : public ControllerKeysTest
+{
+  protected:
+    void SetUp() override
+    {
+        SetOSType(kOsAndroid);
+        ControllerKeysTest::SetUp();
+        SetCtl("paused", 1);
+        std::filesystem::remove(SaveFileName("save.ini"));
+    }
+    double SavedControl(const char* key)
+    {
+        CallBuiltIn("ini_open", {"save.ini"});
+        const double value = CallBuiltIn("ini_read_real", {"controls", key, -1}).Real();
+        CallBuiltIn("ini_close", {});
+        return value;
+    }
+    std::string CtlText(const char* name)
+    {
+        return Ctl(name).GetText() != nullptr ? Ctl(name).GetText() : "";
+    }
+    static int KeysInUse()
+    {
+        int used = 0;
+        for (int k = 0; k < kVirtualKeyCount; ++k)
+            used += VirtualKeys_Get(k) != nullptr && (VirtualKeys_Get(k)->state & kVirtualKeyInUse) != 0;
+        return used;
+    }
+};
+
+TEST_F(PhoneKeysTest, ShowControlsKeyTogglesAndSavesTheSetting)
+{
+    struct Case
+    {
+        double hideBefore, hideAfter;
+        const char* caption;
+        double alphaAfter, alphaMaxAfter;
+    } cases[] = {{0, 1, " No", 0.6, 0}, {1, 0, " Yes", 0.25, 0.25}, {2, 0, " Yes", 0.25, 0.25}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.hideBefore);
+        SetGlobal("hideControls", c.hideBefore);
+        SetCtl("controlsAlpha", 0.6);
+        ScriptSpy spy({"PlayUI"});
+        Press(kP);
+        EXPECT_EQ(Real(Global("hideControls")), c.hideAfter);
+        EXPECT_EQ(CtlText("strHideControls"), c.caption);
+        EXPECT_EQ(CtlNumber("controlsAlpha"), c.alphaAfter);
+        EXPECT_EQ(CtlNumber("controlsAlphaMax"), c.alphaMaxAfter);
+        EXPECT_EQ(SavedControl("hide"), c.hideAfter);
+        EXPECT_EQ(spy.Count("PlayUI"), 1);
+    }
+}
+
+TEST_F(PhoneKeysTest, ControlsKeyRebuildsTheTouchZonesInTheOtherLayoutAndSavesIt)
+{
+    constexpr double kSW = 1000, kSH = 600;
+    SetCtl("screen_width", kSW);
+    SetCtl("screen_height", kSH);
+    SetCtl("hitWidth", 0.2);
+    struct Zone
+    {
+        int x, y, width, height;
+    };
+    struct Case
+    {
+        double flippedBefore, flippedAfter;
+        const char* caption;
+        Zone thrust, left, right;
+    } cases[] = {
+        {0, 1, " Reverse", {0, 450, 500, 150}, {600, 300, 200, 300}, {800, 300, 200, 300}},
+        {1, 0, " Normal", {500, 450, 500, 150}, {0, 300, 200, 300}, {200, 300, 200, 300}},
+        {2, 0, " Normal", {500, 450, 500, 150}, {0, 300, 200, 300}, {200, 300, 200, 300}},
+    };
+    const int keysBefore = KeysInUse();
+    ASSERT_EQ(keysBefore, 10) << "the menu's seven keys and the three flying zones";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flippedBefore);
+        SetGlobal("flipped", c.flippedBefore);
+        Press(kJ);
+        EXPECT_EQ(Real(Global("flipped")), c.flippedAfter);
+        EXPECT_EQ(CtlText("strControls"), c.caption);
+        EXPECT_EQ(SavedControl("flipped"), c.flippedAfter);
+        EXPECT_EQ(KeysInUse(), keysBefore) << "the old zones are gone";
+        const struct
+        {
+            const char* handle;
+            int key;
+            Zone zone;
+        } zones[] = {{"keyA", 65, c.thrust}, {"keyLeft", 37, c.left}, {"keyRight", 39, c.right}};
+        for (const auto& z : zones)
+        {
+            SCOPED_TRACE(z.handle);
+            const VirtualKey* key = VirtualKeys_Get(static_cast<int>(Real(Global(z.handle))) - 1);
+            ASSERT_NE(key, nullptr);
+            EXPECT_EQ(key->key, z.key);
+            EXPECT_EQ(key->x, z.zone.x);
+            EXPECT_EQ(key->y, z.zone.y);
+            EXPECT_EQ(key->width, z.zone.width);
+            EXPECT_EQ(key->height, z.zone.height);
+        }
+    }
+}
+
+TEST_F(PhoneKeysTest, MenuKeysWaitForThePauseMenu)
+{
+    SetGlobal("hideControls", 0.0);
+    SetGlobal("flipped", 0.0);
+    struct Case
+    {
+        double paused, abandon;
+    } cases[] = {{0, 0}, {1, 1}};
+    for (const Case& c : cases)
+        for (const int key : {kP, kJ, kH})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "paused " << c.paused << " abandon " << c.abandon << " key " << key);
+            SetCtl("paused", c.paused);
+            SetCtl("abandon", c.abandon);
+            SetCtl("clickCount", 0);
+            Press(key);
+            EXPECT_EQ(Real(Global("hideControls")), 0);
+            EXPECT_EQ(Real(Global("flipped")), 0);
+            EXPECT_EQ(CtlNumber("abandon"), c.abandon);
+            EXPECT_FALSE(std::filesystem::exists(SaveFileName("save.ini")));
+        }
+}
+
+TEST_F(PhoneKeysTest, AbortQuestionOpensAnswersOnlyAfterTheGuardAndLeavesOnYes)
+{
+    struct Step
+    {
+        int key;
+        double clicksBefore;
+        double abandonAfter, clicksAfter;
+    } steps[] = {
+        {kH, 5, 0, 5},                // the guard still counts down
+        {kH, 0, 1, 5},                // the question opens
+        {kK, 5, 1, 5},                // too soon to answer
+        {kG, 1, 1, 1},                // still too soon
+        {kG, 0, 0, 5},                // no: back to the options
+        {kH, 0, 1, 5}, {kH, 0, 1, 0}, // open already
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(testing::Message() << "key " << s.key << " clicks " << s.clicksBefore);
+        SetCtl("clickCount", s.clicksBefore);
+        Press(s.key);
+        EXPECT_EQ(CtlNumber("abandon"), s.abandonAfter);
+        EXPECT_EQ(CtlNumber("clickCount"), s.clicksAfter);
+        EXPECT_EQ(CtlNumber("paused"), 1);
+    }
+    ScriptSpy spy({"Play", "StopLoops", "MusicFadeAll"});
+    SetCtl("clickCount", -1);
+    Press(kK);
+    EXPECT_EQ(Room(), res::Menu);
+    EXPECT_EQ(spy.Names(), (std::vector<std::string>{"Play", "StopLoops", "MusicFadeAll", "MusicFadeAll"}))
+        << "the last fade is the menu's own";
+}
+
+TEST_F(PhoneKeysTest, MuteWorksOnlyWhilePaused)
+{
+    ScriptSpy spy({"MuteToggle"});
+    SetCtl("paused", 0);
+    Press(kM);
+    EXPECT_EQ(spy.Count("MuteToggle"), 0);
+    SetCtl("paused", 1);
+    Press(kM);
+    EXPECT_EQ(spy.Count("MuteToggle"), 1);
 }
 
 } // namespace

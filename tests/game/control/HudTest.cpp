@@ -1,6 +1,6 @@
 // The flight controller's display: the in-flight layout and gauges at a
-// known screen, and the pause overlay's inventory panel, pinned through the
-// draw built-ins it calls.
+// known screen, the pause overlay's inventory panel, and the phone builds'
+// touch controls and touch menu, pinned through the draw built-ins it calls.
 
 #include <string>
 #include <vector>
@@ -50,9 +50,14 @@ class HudTest : public gametest::FlightControllerTest
             Of(lander_, edge) = ScriptValue::Real(0);
     }
 
+    // One frame of the display with the font choosers held back.
     std::vector<DrawCall> Draw()
     {
         ScriptSpy fonts({"ChooseFontQuestrial", "ChooseFontMichroma", "ChooseFontQuestrialMedium"});
+        return DrawWithFonts();
+    }
+    std::vector<DrawCall> DrawWithFonts()
+    {
         DrawRecorder recorder;
         qbl_Object_oController_Draw_64(controller_, controller_);
         return recorder.Calls();
@@ -74,6 +79,29 @@ class HudTest : public gametest::FlightControllerTest
         for (const DrawCall& cell : SpritesOf(Draw(), res::sBarCellRetina))
             (cell.Number(2) < kW / 2 ? fuel : oxygen) += 1;
         return {fuel, oxygen};
+    }
+
+    // The texts drawn with the horizontal alignment in force at each.
+    struct ShownText
+    {
+        std::string text;
+        double x, y;
+        int font;
+        double colour;
+        int halign;
+        bool operator==(const ShownText&) const = default;
+    };
+    static std::vector<ShownText> TextsShown(const std::vector<DrawCall>& calls)
+    {
+        std::vector<ShownText> shown;
+        int halign = -1;
+        for (const DrawCall& call : calls)
+            if (call.name == "draw_set_halign")
+                halign = static_cast<int>(call.Number(0));
+            else if (call.name == "draw_text")
+                shown.push_back(
+                    {call.Text(2), call.Number(0), call.Number(1), call.font, call.colour, halign});
+        return shown;
     }
 
     void FillGlobalColumn(const char* name, const std::vector<std::string>& rows)
@@ -214,6 +242,124 @@ TEST_F(HudTest, ACollectedKindShowsItsIcon)
     EXPECT_EQ(SpritesOf(calls, res::sEmpty).size(), 2u);
     EXPECT_EQ(CtlNumber("i"), 3);
     EXPECT_EQ(CtlNumber("image"), res::sEmpty) << "the last row's icon stays in image";
+}
+
+TEST_F(HudTest, PhoneDisplayCentresTheScoreAndDrawsTheTouchControls)
+{
+    SetOSType(kOsAndroid);
+    constexpr double kSW = 1920, kSH = 1080, kZone = 0.2 * kSW;
+    Of(lander_, "hitWidth") = ScriptValue::Real(0.2);
+    SetCtl("tutScale", 2);
+    SetCtl("controlsAlphaMax", 0.25);
+    struct Case
+    {
+        double flipped, tutcontrols, alphaBefore, alphaAfter;
+        size_t pairs;
+        double thrustX, rotateX;
+    } cases[] = {
+        {0, 1, 0.5, 0.51, 2, kSW * 0.85, kZone},  {1, 1, 0.5, 0.51, 2, kSW * 0.15, kSW - kZone},
+        {0, 0, 0.25, 0.24, 1, kSW * 0.85, kZone}, {0, 0, 0.2, 0.2, 1, kSW * 0.85, kZone},
+        {1, 1, 1, 1, 2, kSW * 0.15, kSW - kZone},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "flipped " << c.flipped << " hints " << c.tutcontrols << " alpha " << c.alphaBefore);
+        SetGlobal("flipped", c.flipped);
+        SetCtl("tutcontrols", c.tutcontrols);
+        SetCtl("controlsAlpha", c.alphaBefore);
+        const std::vector<DrawCall> calls = Draw();
+        EXPECT_NEAR(CtlNumber("controlsAlpha"), c.alphaAfter, 1e-9);
+        const std::vector<ShownText> texts = TextsShown(calls);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts[0].text, "Score: 0");
+        EXPECT_EQ(texts[0].x, kSW * 0.5);
+        EXPECT_EQ(texts[0].halign, kAlignCentre);
+        EXPECT_TRUE(SpritesOf(calls, res::sControlsLeft).empty()) << "no desktop hints on phones";
+        const auto thrust = SpritesOf(calls, res::sTouchThrust);
+        const auto rotate = SpritesOf(calls, res::sTouchRotate);
+        ASSERT_EQ(thrust.size(), c.pairs);
+        ASSERT_EQ(rotate.size(), c.pairs);
+        for (size_t k = 0; k < c.pairs; ++k)
+        {
+            EXPECT_NEAR(thrust[k].Number(2), c.thrustX, 1e-9);
+            EXPECT_NEAR(rotate[k].Number(2), c.rotateX, 1e-9);
+            for (const DrawCall& sprite : {thrust[k], rotate[k]})
+            {
+                EXPECT_NEAR(sprite.Number(3), kSH * 0.9, 1e-9);
+                EXPECT_NEAR(sprite.Number(4), 0.9, 1e-12);
+                EXPECT_NEAR(sprite.Number(8), c.alphaAfter, 1e-9);
+            }
+        }
+        const auto divider = SpritesOf(calls, res::sTouchDivider);
+        ASSERT_EQ(divider.size(), 1u);
+        EXPECT_NEAR(divider[0].Number(2), c.rotateX, 1e-9);
+        EXPECT_NEAR(divider[0].Number(3), kSH, 1e-9);
+        EXPECT_NEAR(divider[0].Number(4), 1, 1e-12);
+    }
+}
+
+TEST_F(HudTest, PhonePauseMenuShowsTheOptionsOrTheAbortQuestion)
+{
+    SetOSType(kOsAndroid);
+    SetGlobal("desktop", 0.0);
+    SetGlobal("retina", 1.0);
+    constexpr double kSW = 1920, kOptionsY = 900, kModY = 45, kAbortY = 1000;
+    const double col = 185 + 198 * 256 + 204 * 65536, col2 = 144 + 169 * 256 + 181 * 65536;
+    SetCtl("paused", 1);
+    SetCtl("showinv", 0);
+    SetCtl("optionsY", kOptionsY);
+    SetCtl("modY", kModY);
+    SetCtl("abortY", kAbortY);
+    SetCtl("col", col);
+    SetCtl("col2", col2);
+    Ctl("strControls") = ScriptValue::String(" Reverse");
+    Ctl("strMute") = ScriptValue::String(" Music");
+    Ctl("strHideControls") = ScriptValue::String(" No");
+
+    const int medium = res::FontQuestrialMediumRetina, michroma = res::MichromaRetina;
+    const int large = res::FontQuestrialLargeRetina;
+    const double row = kOptionsY + kModY, upper = row - 80 * kR;
+    struct Case
+    {
+        double abandon, clicksBefore, clicksAfter;
+        std::vector<ShownText> texts;
+    } cases[] = {
+        {0,
+         3,
+         2,
+         {{" Reverse", kSW * 0.8, row, medium, kWhite, kAlignCentre},
+          {" Music", kSW * 0.2, row, medium, kWhite, kAlignCentre},
+          {" No", kSW * 0.8, upper, medium, kWhite, kAlignCentre},
+          {"CONTROLS:", kSW * 0.8, row, medium, col, kAlignRight},
+          {"MUTE:", kSW * 0.2, row, medium, col, kAlignRight},
+          {"SHOW CONTROLS:", kSW * 0.8, upper, medium, col, kAlignRight},
+          {"<!>ABORT MISSION<!>", kSW * 0.5, kAbortY, michroma, col2, kAlignCentre}}},
+        {1,
+         0,
+         0,
+         {{"<!>ABORT MISSION<!>", kSW * 0.5, kAbortY, michroma, col2, kAlignCentre},
+          {"YES", kSW * 0.85, kAbortY, large, col, kAlignCentre},
+          {"NO", kSW * 0.15, kAbortY, large, col, kAlignCentre},
+          {"Are you sure?", kSW * 0.5, (kAbortY + kOptionsY) * 0.5, large, kWhite, kAlignCentre}}},
+        // Neither the options nor the question: only the back arrow.
+        {2, 0.5, -0.5, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.abandon);
+        SetCtl("abandon", c.abandon);
+        SetCtl("clickCount", c.clicksBefore);
+        CallBuiltIn("draw_set_colour", {kWhite});
+        const std::vector<DrawCall> calls = DrawWithFonts();
+        EXPECT_EQ(TextsShown(calls), c.texts) << "no PAUSED and no key hints on phones";
+        EXPECT_EQ(CtlNumber("clickCount"), c.clicksAfter);
+        const auto arrow = SpritesOf(calls, res::sArrow);
+        ASSERT_EQ(arrow.size(), 1u);
+        EXPECT_NEAR(arrow[0].Number(2), 50 * kR, 1e-9);
+        EXPECT_NEAR(arrow[0].Number(3), 60 * kR, 1e-9);
+        EXPECT_NEAR(arrow[0].Number(4), 0.38 * kR, 1e-12);
+    }
 }
 
 } // namespace
