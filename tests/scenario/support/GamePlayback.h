@@ -8,6 +8,7 @@
 
 #include "core/RunnerOptions.h"
 #include "game/support/GameHarness.h"
+#include "graphics/GraphicsTestSupport.h"
 #include "runner/InputRecording.h"
 #include "tests/support/PlaybackScript.h"
 
@@ -21,6 +22,9 @@ class GamePlayback : public GameHarness
     {
         IO_RecordClose();
         GameHarness::TearDown();
+        // A flight leaves the drawing state (surfaces, textures, transforms)
+        // as its rooms set it; the next test of the process starts afresh.
+        graphicstest::ResetGraphics();
     }
 
     // The key script's records become the step input from the next step on.
