@@ -10,6 +10,7 @@
 #include "game/support/GameHarness.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "runner/InputRecording.h"
+#include "runner/Window.h"
 #include "tests/support/PlaybackScript.h"
 
 namespace gametest
@@ -22,8 +23,10 @@ class GamePlayback : public GameHarness
     {
         IO_RecordClose();
         GameHarness::TearDown();
-        // A flight leaves the drawing state (surfaces, textures, transforms)
-        // as its rooms set it; the next test of the process starts afresh.
+        // A game sizes the window and the application surface for its display
+        // and leaves the drawing state as its rooms set it; the next test of
+        // the process starts from a fresh one.
+        Window_ResetState();
         graphicstest::ResetGraphics();
     }
 
