@@ -991,6 +991,7 @@ Result GLDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_
     size_t end =
         size_t(streamOffset_) + (size_t(startVertex) + VertexCountOf(type, primitiveCount)) * streamStride_;
     if (end > stream_->GetDesc().size) return Err::InvalidCall;
+    GLStream()->UploadBefore(uint32_t(end));
     BindVertices(GLStream()->buffer(), streamOffset_, streamStride_);
     return Draw(type, GLint(startVertex), primitiveCount);
 }

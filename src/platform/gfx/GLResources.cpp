@@ -324,13 +324,42 @@ Result GLVertexBuffer::Unlock()
     if (!locked_) return Err::InvalidCall;
     locked_ = false;
     if ((lockFlags_ & Lock::ReadOnly) || lockSize_ == 0 || !shared_->alive) return Err::Ok;
+    if (lockFlags_ & Lock::Discard)
+    {
+        // Fresh storage, as the GPU may still read the old; all of it is
+        // filled from the memory copy again as draws come to it.
+        const GLFunctions& gl = shared_->gl;
+        gl.BindBuffer(GL_ARRAY_BUFFER, buffer_);
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(desc_.size), nullptr, GL_STREAM_DRAW);
+        pendingBegin_ = 0;
+        pendingEnd_ = desc_.size;
+        return Err::Ok;
+    }
+    const uint32_t end = lockOffset_ + lockSize_;
+    if (pendingBegin_ == pendingEnd_)
+    {
+        pendingBegin_ = lockOffset_;
+        pendingEnd_ = end;
+    }
+    else
+    {
+        // One span over both: the bytes between are the memory copy's, as the GL buffer's are.
+        pendingBegin_ = std::min(pendingBegin_, lockOffset_);
+        pendingEnd_ = std::max(pendingEnd_, end);
+    }
+    return Err::Ok;
+}
+
+void GLVertexBuffer::UploadBefore(uint32_t end)
+{
+    end = std::min(end, pendingEnd_);
+    if (end <= pendingBegin_ || !shared_->alive) return;
     const GLFunctions& gl = shared_->gl;
     gl.BindBuffer(GL_ARRAY_BUFFER, buffer_);
-    if (lockFlags_ & Lock::Discard) // fresh storage: the GPU may still read the old
-        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(desc_.size), nullptr, GL_STREAM_DRAW);
-    gl.BufferSubData(GL_ARRAY_BUFFER, GLintptr(lockOffset_), GLsizeiptr(lockSize_),
-                     memory_.data() + lockOffset_);
-    return Err::Ok;
+    gl.BufferSubData(GL_ARRAY_BUFFER, GLintptr(pendingBegin_), GLsizeiptr(end - pendingBegin_),
+                     memory_.data() + pendingBegin_);
+    pendingBegin_ = end;
+    if (pendingBegin_ == pendingEnd_) pendingBegin_ = pendingEnd_ = 0;
 }
 
 // ---- GLDeclaration ----

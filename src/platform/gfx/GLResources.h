@@ -142,6 +142,9 @@ class GLVertexBuffer : public VertexBuffer
     Result Lock(uint32_t offset, uint32_t size, void** out, uint32_t flags) override;
     Result Unlock() override;
     GLuint buffer() const { return buffer_; }
+    // Sends what was written to the memory copy in front of byte `end` to
+    // the GL buffer; the device calls it before a draw that reads up to there.
+    void UploadBefore(uint32_t end);
 
   private:
     std::shared_ptr<GLShared> shared_;
@@ -150,6 +153,10 @@ class GLVertexBuffer : public VertexBuffer
     std::vector<uint8_t> memory_;
     bool locked_ = false;
     uint32_t lockOffset_ = 0, lockSize_ = 0, lockFlags_ = 0;
+    // Bytes of the memory copy the GL buffer does not hold yet. A lock spans
+    // the whole rest of the buffer while a batch writes only its front, so
+    // the upload waits for the draw that says how much of it is read.
+    uint32_t pendingBegin_ = 0, pendingEnd_ = 0;
 };
 
 class GLDeclaration : public VertexDeclaration

@@ -453,6 +453,50 @@ TEST_F(GLDeviceTest, VertexBufferDrawsFromItsLockedContents)
     buffer->Release();
 }
 
+// The vertex batch's use of a buffer: each lock spans the rest of the buffer
+// but only its front is written and drawn before the next lock, and a plain
+// lock may write over vertices drawn already.
+TEST_F(GLDeviceTest, VertexBufferDrawsEachLockAsWrittenBeforeTheDraw)
+{
+    VertexBuffer* buffer = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(18 * sizeof(VertexPCT), Usage::Dynamic | Usage::WriteOnly, 0,
+                                          Pool::SystemMem, &buffer),
+              Err::Ok);
+    // Locks from `first` to the end, writes one quad there and draws it.
+    const auto drawQuad = [&](uint32_t first, uint32_t flags, float x0, uint32_t colour)
+    {
+        void* data = nullptr;
+        const uint32_t offset = first * sizeof(VertexPCT);
+        ASSERT_EQ(buffer->Lock(offset, 0, &data, flags), Err::Ok);
+        const float x1 = x0 + 10;
+        const VertexPCT quad[6] = {{x0, 0, 0, colour, 0, 0},  {x1, 0, 0, colour, 0, 0},
+                                   {x1, 10, 0, colour, 0, 0}, {x1, 10, 0, colour, 0, 0},
+                                   {x0, 10, 0, colour, 0, 0}, {x0, 0, 0, colour, 0, 0}};
+        std::memcpy(data, quad, sizeof quad);
+        buffer->Unlock();
+        device_->SetStreamSource(0, buffer, offset, sizeof(VertexPCT));
+        ASSERT_EQ(device_->DrawPrimitive(PrimitiveType::TriangleList, 0, 2), Err::Ok);
+    };
+    drawQuad(0, Lock::Discard, 0, 0xFF00FF00u);
+    drawQuad(6, Lock::NoOverwrite, 10, 0xFF0000FFu);
+    drawQuad(0, 0, 20, 0xFFFF0000u); // over the first quad's vertices
+    drawQuad(12, Lock::NoOverwrite, 30, 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(5, 5), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(15, 5), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(25, 5), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(35, 5), 0xFFFFFFFFu);
+    // The whole buffer drawn at once reads every write.
+    device_->Clear(0, nullptr, ClearFlag::Target, 0xFF000000u, 1.0f, 0);
+    device_->SetStreamSource(0, buffer, 0, sizeof(VertexPCT));
+    ASSERT_EQ(device_->DrawPrimitive(PrimitiveType::TriangleList, 0, 6), Err::Ok);
+    EXPECT_EQ(Pixel(5, 5), 0xFF000000u);
+    EXPECT_EQ(Pixel(15, 5), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(25, 5), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(35, 5), 0xFFFFFFFFu);
+    device_->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
+}
+
 // The translated pair the runner's shaders are made of: the kept matrices and
 // the base texture times the vertex colour and a tint. `Rows` multiplies
 // vectors by rows of the matrix, as shaders written for transposed uploads do.
