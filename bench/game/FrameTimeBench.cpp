@@ -1,0 +1,230 @@
+// Whole frames of two flights, headless at 1280 x 720 on the GL device:
+// flight A (room gameA) and a generated flight X (room gameD, laid out from a
+// fixed clock reading) with the lander flying the key script below through
+// the runner's input playback. A frame is every stage of the step and the draw
+// pass; the headless device's Present only waits for the draw pass to be
+// done, so no window's Present is in it. The report gives frames per second,
+// the frame time's median and 95th percentile (goal: a median of at most
+// 4.2 ms on 2 cores, a quarter of the 16.7 ms frame budget), the device draws
+// per frame and the room's instances, active and deactivated.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "bench/support/GameRun.h"
+#include "game/GameLink.h"
+#include "game/GameUnit.h"
+#include "graphics/DisplayAdapters.h"
+#include "graphics/VertexBatch.h"
+#include "lib/Random.h"
+#include "platform/Clock.h"
+#include "platform/Headless.h"
+#include "runner/InputRecording.h"
+#include "tests/support/PlaybackScript.h"
+
+namespace
+{
+
+// Thrust in bursts with turns both ways between them, and drifts with nothing
+// held: the view follows the lander over the room.
+constexpr const char* kKeyScript = R"(
+40 Up
+20 Up+Left
+30 -
+40 Up
+25 Up+Right
+30 Right
+40 Up
+30 -
+20 Left
+60 Up
+25 Up+Left
+40 -
+30 Up+Right
+40 Up
+30 -
+)";
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kWarmFrames = 30;
+constexpr int64_t kFlightXReading = 7000000; // seeds the generation: the same flight X every run
+constexpr double kGoalMs = 4.2;
+constexpr int kWalkCap = 8000;
+
+const GameVar hull = InstanceVar("hull");
+const GameVar maxhull = InstanceVar("maxhull");
+const FunctionNameRecord& room_goto = BuiltIn("room_goto");
+const FunctionNameRecord& window_set_size = BuiltIn("window_set_size");
+const FunctionNameRecord& instance_number = BuiltIn("instance_number");
+
+struct Flight
+{
+    const char* name;
+    double game;
+    int room;
+};
+const Flight kFlights[] = {{"A (gameA)", 1, res::gameA}, {"X (gameD)", 4, res::gameD}};
+
+CInstance* AnyInstance()
+{
+    return g_RunRoom ? g_RunRoom->active.head : nullptr;
+}
+
+// The lander's hull kept whole, so that no wreck ends the flight while it is timed.
+void KeepHullWhole()
+{
+    CInstance* self = AnyInstance();
+    if (Real(Call(instance_number, self, self, res::oController)) > 0)
+        SetOf(res::oController, hull, GetOf(res::oController, maxhull));
+}
+
+// The game started as the program starts it, on a 1280 x 720 display;
+// false when it did not start.
+bool StartGame()
+{
+    gamebench::ResetRunner();
+    g_RunnerOptions.dataPath.reset();
+    Display_SetDesktopSizeOverride(DesktopSize{kWidth, kHeight});
+    if (!StartUp()) return false;
+    EnterMainLoop();
+    Random_SetSeed(12345);
+    MainLoop_RunFrames(1);
+    return g_RunRoom != nullptr;
+}
+
+// Enters the flight's room as flight selection does; the room starts at the
+// end of the frame run here.
+void EnterFlight(ScopedFakeClock& clock, const Flight& flight)
+{
+    for (const char* name : {"desktop", "mute"})
+        Global(GlobalVar(name)) = ScriptValue::Real(1);
+    Global(GlobalVar("game")) = ScriptValue::Real(flight.game);
+    clock.Set(kFlightXReading);
+    MainLoop_ResetFrameClock();
+    CInstance* self = AnyInstance();
+    Call(room_goto, self, self, flight.room);
+    MainLoop_RunFrames(1);
+}
+
+// A generated flight is laid out by a walk of nodes over its first steps:
+// the frames are timed once no node is left (the first comes at step 4).
+void WalkToTheEnd()
+{
+    for (int step = 1; step <= kWalkCap; ++step)
+    {
+        KeepHullWhole();
+        MainLoop_RunFrames(1);
+        CInstance* self = AnyInstance();
+        if (step > 4 && Real(Call(instance_number, self, self, res::oNodeParent)) == 0) return;
+    }
+}
+
+// The key script's records become the step input from the next step on.
+bool UsePlayback(const KeyHolds& steps, const std::filesystem::path& file, std::string* error)
+{
+    const std::vector<uint8_t> records = PlaybackScript_Records(steps);
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (out == nullptr || std::fwrite(records.data(), 1, records.size(), out) != records.size())
+    {
+        if (out != nullptr) std::fclose(out);
+        *error = "cannot write " + file.string();
+        return false;
+    }
+    std::fclose(out);
+    g_RunnerOptions.playbackInput = true;
+    g_RunnerOptions.inputFileName = file.string();
+    IO_RecordOpen();
+    return true;
+}
+
+double At(const std::vector<double>& sorted, double fraction)
+{
+    return sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, size_t(fraction * double(sorted.size())))];
+}
+
+void BM_FlightFrames(benchmark::State& state)
+{
+    const Flight& flight = kFlights[state.range(0)];
+    ScopedFakeClock clock(0);
+    Platform_SetHeadless(false);
+    Game_InstallLink();
+    const std::filesystem::path playback =
+        std::filesystem::temp_directory_path() / ("qb_frame_bench_" + std::to_string(getpid()) + ".rec");
+    std::string error;
+    const std::optional<KeyHolds> steps = PlaybackScript_Parse(kKeyScript, &error);
+    if (!steps)
+    {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<double> frameMs;
+    std::vector<int> draws;
+    int active = 0, deactivated = 0, width = 0, height = 0;
+    for (auto _ : state)
+    {
+        if (!StartGame())
+        {
+            state.SkipWithError("the game did not start");
+            break;
+        }
+        EnterFlight(clock, flight);
+        WalkToTheEnd();
+        // The window at that size too: the device takes it ten frames later, before any frame is timed.
+        CInstance* self = AnyInstance();
+        Call(window_set_size, self, self, kWidth, kHeight);
+        if (!UsePlayback(*steps, playback, &error))
+        {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        for (int frame = 0; frame < int(steps->size()); ++frame)
+        {
+            KeepHullWhole();
+            const auto begin = std::chrono::steady_clock::now();
+            MainLoop_RunFrames(1);
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+            if (frame < kWarmFrames) continue;
+            frameMs.push_back(ms);
+            draws.push_back(g_VertexBatch.drawCalls);
+        }
+        active = g_RunRoom ? g_RunRoom->active.count : 0;
+        deactivated = g_RunRoom ? g_RunRoom->deactivated.count : 0;
+        width = g_GraphicsDevice.backBufferWidth;
+        height = g_GraphicsDevice.backBufferHeight;
+        IO_RecordClose();
+        g_RunnerOptions.playbackInput = false;
+        gamebench::FreeGame();
+    }
+    std::filesystem::remove(playback);
+    Display_SetDesktopSizeOverride(std::nullopt);
+    if (frameMs.empty()) return;
+    double total = 0;
+    for (double ms : frameMs)
+        total += ms;
+    std::vector<double> sorted = frameMs;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(draws.begin(), draws.end());
+    const double median = At(sorted, 0.5), p95 = At(sorted, 0.95);
+    state.counters["median_ms"] = median;
+    state.counters["p95_ms"] = p95;
+    state.counters["fps"] = 1000.0 * double(frameMs.size()) / total;
+    state.SetLabel(flight.name);
+    std::printf(
+        "flight %s at %dx%d, %zu frames: %.1f frames per second; frame median %.3f ms, 95th percentile "
+        "%.3f ms (goal: median at most %.1f ms); device draws per frame median %d; instances %d "
+        "active, %d deactivated\n",
+        flight.name, width, height, frameMs.size(), 1000.0 * double(frameMs.size()) / total, median, p95,
+        kGoalMs, draws[draws.size() / 2], active, deactivated);
+}
+BENCHMARK(BM_FlightFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+} // namespace
