@@ -12,7 +12,9 @@ constexpr int32_t ARRAY_ROW_WIDTH = 32000;
 struct ArrayRow
 {
     int32_t length;
-    ScriptValue* items; // manager block of `length` values; null when length is 0
+    // Manager block of at least `length` values (the room beyond is zeroed,
+    // for growth); null when length is 0.
+    ScriptValue* items;
 };
 
 // Reference-counted, copy-on-write array of rows. Only `owner` (or the holder

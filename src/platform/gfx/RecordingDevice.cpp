@@ -539,14 +539,27 @@ Result RecordingDevice::StretchRect(Surface* source, const Rect* sourceRect, Sur
     // Nearest sampling: enough for the copies the runner makes and exact at equal sizes.
     uint32_t bpp = BytesPerPixel(src->format);
     int32_t sw = s.right - s.left, sh = s.bottom - s.top, dw = d.right - d.left, dh = d.bottom - d.top;
-    std::vector<uint8_t> copy = src->bytes;
+    // A copy within one surface reads from a snapshot, so no pixel is read
+    // after it has been written.
+    std::vector<uint8_t> snapshot;
+    const uint8_t* from = src->bytes.data();
+    if (src == dst)
+    {
+        snapshot = src->bytes;
+        from = snapshot.data();
+    }
     for (int32_t y = 0; y < dh; ++y)
-        for (int32_t x = 0; x < dw; ++x)
+    {
+        uint8_t* row = &dst->bytes[size_t(d.top + y) * dst->Pitch() + size_t(d.left) * bpp];
+        const uint8_t* sourceRow = from + size_t(s.top + y * sh / dh) * src->Pitch() + size_t(s.left) * bpp;
+        if (sw == dw)
         {
-            int32_t sx = s.left + x * sw / dw, sy = s.top + y * sh / dh;
-            std::memcpy(&dst->bytes[size_t(d.top + y) * dst->Pitch() + size_t(d.left + x) * bpp],
-                        &copy[size_t(sy) * src->Pitch() + size_t(sx) * bpp], bpp);
+            std::memcpy(row, sourceRow, size_t(dw) * bpp);
+            continue;
         }
+        for (int32_t x = 0; x < dw; ++x)
+            std::memcpy(row + size_t(x) * bpp, sourceRow + size_t(x * sw / dw) * bpp, bpp);
+    }
     return Err::Ok;
 }
 
@@ -562,9 +575,14 @@ Result RecordingDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t fl
         Rect r = ClearArea(state_.viewport, rects, i);
         r.right = std::min(r.right, int32_t(target->width));
         r.bottom = std::min(r.bottom, int32_t(target->height));
-        for (int32_t y = r.top; y < r.bottom; ++y)
-            for (int32_t x = r.left; x < r.right; ++x)
-                std::memcpy(&target->bytes[size_t(y) * target->Pitch() + size_t(x) * 4], &argb, 4);
+        if (r.left >= r.right || r.top >= r.bottom) continue;
+        // One row is filled pixel by pixel; the others are copies of it.
+        size_t rowBytes = size_t(r.right - r.left) * 4;
+        uint8_t* first = &target->bytes[size_t(r.top) * target->Pitch() + size_t(r.left) * 4];
+        for (size_t x = 0; x < rowBytes; x += 4)
+            std::memcpy(first + x, &argb, 4);
+        for (int32_t y = r.top + 1; y < r.bottom; ++y)
+            std::memcpy(&target->bytes[size_t(y) * target->Pitch() + size_t(r.left) * 4], first, rowBytes);
     }
     return Err::Ok;
 }
