@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "bench/support/GameFlight.h"
 #include "bench/support/GameRun.h"
 #include "game/GameLink.h"
 #include "game/GameUnit.h"
@@ -32,6 +33,10 @@
 
 namespace
 {
+
+using gamebench::AnyInstance;
+using gamebench::EnterFlight;
+using gamebench::KeepHullWhole;
 
 // Thrust in bursts with turns both ways between them, and drifts with nothing
 // held: the view follows the lander over the room.
@@ -59,9 +64,6 @@ constexpr int64_t kFlightXReading = 7000000; // seeds the generation: the same f
 constexpr double kGoalMs = 4.2;
 constexpr int kWalkCap = 8000;
 
-const GameVar hull = InstanceVar("hull");
-const GameVar maxhull = InstanceVar("maxhull");
-const FunctionNameRecord& room_goto = BuiltIn("room_goto");
 const FunctionNameRecord& window_set_size = BuiltIn("window_set_size");
 const FunctionNameRecord& instance_number = BuiltIn("instance_number");
 
@@ -72,19 +74,6 @@ struct Flight
     int room;
 };
 const Flight kFlights[] = {{"A (gameA)", 1, res::gameA}, {"X (gameD)", 4, res::gameD}};
-
-CInstance* AnyInstance()
-{
-    return g_RunRoom ? g_RunRoom->active.head : nullptr;
-}
-
-// The lander's hull kept whole, so that no wreck ends the flight while it is timed.
-void KeepHullWhole()
-{
-    CInstance* self = AnyInstance();
-    if (Real(Call(instance_number, self, self, res::oController)) > 0)
-        SetOf(res::oController, hull, GetOf(res::oController, maxhull));
-}
 
 // The game started as the program starts it, on a 1280 x 720 display;
 // false when it did not start.
@@ -98,20 +87,6 @@ bool StartGame()
     Random_SetSeed(12345);
     MainLoop_RunFrames(1);
     return g_RunRoom != nullptr;
-}
-
-// Enters the flight's room as flight selection does; the room starts at the
-// end of the frame run here.
-void EnterFlight(ScopedFakeClock& clock, const Flight& flight)
-{
-    for (const char* name : {"desktop", "mute"})
-        Global(GlobalVar(name)) = ScriptValue::Real(1);
-    Global(GlobalVar("game")) = ScriptValue::Real(flight.game);
-    clock.Set(kFlightXReading);
-    MainLoop_ResetFrameClock();
-    CInstance* self = AnyInstance();
-    Call(room_goto, self, self, flight.room);
-    MainLoop_RunFrames(1);
 }
 
 // A generated flight is laid out by a walk of nodes over its first steps:
@@ -175,7 +150,7 @@ void BM_FlightFrames(benchmark::State& state)
             state.SkipWithError("the game did not start");
             break;
         }
-        EnterFlight(clock, flight);
+        EnterFlight(clock, flight.game, flight.room, kFlightXReading);
         WalkToTheEnd();
         // The window at that size too: the device takes it ten frames later, before any frame is timed.
         CInstance* self = AnyInstance();

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/support/GameFlight.h"
 #include "bench/support/GameRun.h"
 #include "game/GameLink.h"
 #include "game/GameUnit.h"
@@ -27,6 +28,10 @@
 namespace
 {
 
+using gamebench::AnyInstance;
+using gamebench::EnterFlight;
+using gamebench::KeepHullWhole;
+
 constexpr int64_t kReadings[] = {5000000, 7000000, 9000000, 13000000, 17000000};
 constexpr int kStepCap = 8000; // far beyond any walk; a walk that never ends shows as this
 constexpr int kWarmSteps = 30;
@@ -34,10 +39,7 @@ constexpr int kTimedSteps = 300;
 constexpr double kLanderY = 30000;
 constexpr double kGoalMs = 4.2;
 
-const GameVar hull = InstanceVar("hull");
-const GameVar maxhull = InstanceVar("maxhull");
 const GameVar doomed = InstanceVar("doomed");
-const FunctionNameRecord& room_goto = BuiltIn("room_goto");
 const FunctionNameRecord& instance_number = BuiltIn("instance_number");
 const FunctionNameRecord& instance_find = BuiltIn("instance_find");
 const VariableNameRecord& xVar = BuiltInVar("x");
@@ -78,11 +80,6 @@ double MillisecondsSince(std::chrono::steady_clock::time_point begin)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
 }
 
-CInstance* AnyInstance()
-{
-    return g_RunRoom ? g_RunRoom->active.head : nullptr;
-}
-
 double CountOf(int object)
 {
     CInstance* self = AnyInstance();
@@ -101,28 +98,6 @@ bool StartGame()
     Random_SetSeed(12345);
     MainLoop_RunFrames(1);
     return g_RunRoom != nullptr;
-}
-
-// Enters a generated flight's room as flight selection does, with the clock
-// at the reading; the room starts at the end of the frame run here.
-void EnterFlight(ScopedFakeClock& clock, const Flight& flight, int64_t reading)
-{
-    for (const char* name : {"desktop", "mute"})
-        Global(GlobalVar(name)) = ScriptValue::Real(1);
-    Global(GlobalVar("game")) = ScriptValue::Real(flight.game);
-    clock.Set(reading);
-    MainLoop_ResetFrameClock();
-    CInstance* self = AnyInstance();
-    Call(room_goto, self, self, flight.room);
-    MainLoop_RunFrames(1);
-}
-
-// The lander's hull, kept whole: the Reavers of flight Z would otherwise
-// wreck the idle lander long before the walk ends, and its controller would
-// restart the room with another flight. Nothing of the walk depends on it.
-void KeepHullWhole()
-{
-    if (CountOf(res::oController) > 0) SetOf(res::oController, hull, GetOf(res::oController, maxhull));
 }
 
 // Steps until no node of the walk is left (the walk's first node comes at
@@ -201,7 +176,7 @@ void BM_GeneratedFlight(benchmark::State& state)
                 state.SkipWithError("the game did not start");
                 return;
             }
-            EnterFlight(clock, flight, reading);
+            EnterFlight(clock, flight.game, flight.room, reading);
             report.walks.push_back(WalkToTheEnd());
             report.steps.push_back(report.walks.back().lost ? StepResult{} : StepMidRoom());
             gamebench::FreeGame();
