@@ -36,7 +36,9 @@ namespace
 
 using gamebench::AnyInstance;
 using gamebench::EnterFlight;
+using gamebench::Flight;
 using gamebench::KeepHullWhole;
+using gamebench::StartGame;
 
 // Thrust in bursts with turns both ways between them, and drifts with nothing
 // held: the view follows the lander over the room.
@@ -67,27 +69,7 @@ constexpr int kWalkCap = 8000;
 const FunctionNameRecord& window_set_size = BuiltIn("window_set_size");
 const FunctionNameRecord& instance_number = BuiltIn("instance_number");
 
-struct Flight
-{
-    const char* name;
-    double game;
-    int room;
-};
 const Flight kFlights[] = {{"A (gameA)", 1, res::gameA}, {"X (gameD)", 4, res::gameD}};
-
-// The game started as the program starts it, on a 1280 x 720 display;
-// false when it did not start.
-bool StartGame()
-{
-    gamebench::ResetRunner();
-    g_RunnerOptions.dataPath.reset();
-    Display_SetDesktopSizeOverride(DesktopSize{kWidth, kHeight});
-    if (!StartUp()) return false;
-    EnterMainLoop();
-    Random_SetSeed(12345);
-    MainLoop_RunFrames(1);
-    return g_RunRoom != nullptr;
-}
 
 // A generated flight is laid out by a walk of nodes over its first steps:
 // the frames are timed once no node is left (the first comes at step 4).
@@ -145,6 +127,8 @@ void BM_FlightFrames(benchmark::State& state)
     int active = 0, deactivated = 0, width = 0, height = 0;
     for (auto _ : state)
     {
+        // The game starts on a 1280 x 720 display.
+        Display_SetDesktopSizeOverride(DesktopSize{kWidth, kHeight});
         if (!StartGame())
         {
             state.SkipWithError("the game did not start");

@@ -30,7 +30,9 @@ namespace
 
 using gamebench::AnyInstance;
 using gamebench::EnterFlight;
+using gamebench::Flight;
 using gamebench::KeepHullWhole;
+using gamebench::StartGame;
 
 constexpr int64_t kReadings[] = {5000000, 7000000, 9000000, 13000000, 17000000};
 constexpr int kStepCap = 8000; // far beyond any walk; a walk that never ends shows as this
@@ -46,12 +48,6 @@ const VariableNameRecord& xVar = BuiltInVar("x");
 const VariableNameRecord& yVar = BuiltInVar("y");
 const VariableNameRecord& speed = BuiltInVar("speed");
 
-struct Flight
-{
-    const char* name;
-    double game;
-    int room;
-};
 const Flight kFlights[] = {{"X (gameD)", 4, res::gameD}, {"Z (gameZ)", 5, res::gameZ}};
 
 struct WalkResult
@@ -84,20 +80,6 @@ double CountOf(int object)
 {
     CInstance* self = AnyInstance();
     return Real(Call(instance_number, self, self, object));
-}
-
-// The game started as the program starts it (the reset registers the
-// built-in variables again, so that the game's names resolve). False when it
-// did not start.
-bool StartGame()
-{
-    gamebench::ResetRunner();
-    g_RunnerOptions.dataPath.reset();
-    if (!StartUp()) return false;
-    EnterMainLoop();
-    Random_SetSeed(12345);
-    MainLoop_RunFrames(1);
-    return g_RunRoom != nullptr;
 }
 
 // Steps until no node of the walk is left (the walk's first node comes at

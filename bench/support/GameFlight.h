@@ -3,18 +3,43 @@
 
 #include <cstdint>
 
+#include "bench/support/GameRun.h"
+#include "core/RunnerOptions.h"
 #include "game/GameLink.h"
 #include "game/GameUnit.h"
+#include "lib/Random.h"
 #include "platform/Clock.h"
 #include "runner/MainLoop.h"
+#include "runner/StartUp.h"
 #include "world/Room.h"
 
 namespace gamebench
 {
 
+// A flight as the benchmarks name it: its global.game and its room.
+struct Flight
+{
+    const char* name;
+    double game;
+    int room;
+};
+
 inline CInstance* AnyInstance()
 {
     return g_RunRoom ? g_RunRoom->active.head : nullptr;
+}
+
+// The game started as the program starts it, up to its first room's first
+// step; false when it did not start.
+inline bool StartGame()
+{
+    ResetRunner();
+    g_RunnerOptions.dataPath.reset();
+    if (!StartUp()) return false;
+    EnterMainLoop();
+    Random_SetSeed(12345);
+    MainLoop_RunFrames(1);
+    return g_RunRoom != nullptr;
 }
 
 // Enters the room of flight `game` as flight selection does, with the clock
