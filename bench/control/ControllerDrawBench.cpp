@@ -21,6 +21,7 @@
 #include "core/Variable.h"
 #include "game/GameLink.h"
 #include "game/GameUnit.h"
+#include "graphics/FrameDraw.h"
 #include "platform/Clock.h"
 #include "platform/Headless.h"
 #include "runner/BuiltInVariables.h"
@@ -122,14 +123,31 @@ bool StartFlight()
     return true;
 }
 
-template <typename Body> double MillisecondsPerRun(benchmark::State& state, Body body)
+enum class Frames
+{
+    Kept,  // the runs share the frame they start in
+    Ended, // each run ends its frame and starts the next
+};
+
+// The body's time per run, in ms. Drawing runs end their frame, untimed, as
+// the main loop does; without that the device would gather thousands of
+// frames' drawing into one unsent scene.
+template <typename Body> double MillisecondsPerRun(benchmark::State& state, Frames frames, Body body)
 {
     double total = 0;
     for (auto _ : state)
     {
         const auto begin = std::chrono::steady_clock::now();
         body();
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        state.SetIterationTime(seconds);
+        total += seconds * 1e3;
+        if (frames == Frames::Ended)
+        {
+            End_Frame(true);
+            Start_Frame();
+        }
     }
     return total / double(state.iterations());
 }
@@ -139,25 +157,26 @@ void BM_PausedDisplay(benchmark::State& state)
     ScopedFakeClock clock(0);
     if (!StartFlight()) return state.SkipWithError("the game did not start");
     SetVar(g_Controller, "paused", 1);
-    g_PausedMs =
-        MillisecondsPerRun(state, [] { qbl_Object_oController_Draw_64(g_Controller, g_Controller); });
+    g_PausedMs = MillisecondsPerRun(state, Frames::Ended,
+                                    [] { qbl_Object_oController_Draw_64(g_Controller, g_Controller); });
 }
-BENCHMARK(BM_PausedDisplay)->UseRealTime();
+BENCHMARK(BM_PausedDisplay)->UseManualTime();
 
 void BM_FlyingRoomDrawing(benchmark::State& state)
 {
     ScopedFakeClock clock(0);
     if (!StartFlight()) return state.SkipWithError("the game did not start");
     SetVar(g_Controller, "paused", 0);
-    g_FlyingMs = MillisecondsPerRun(state, [] { qbl_Object_oController_Draw_0(g_Controller, g_Controller); });
+    g_FlyingMs = MillisecondsPerRun(state, Frames::Ended,
+                                    [] { qbl_Object_oController_Draw_0(g_Controller, g_Controller); });
 }
-BENCHMARK(BM_FlyingRoomDrawing)->UseRealTime();
+BENCHMARK(BM_FlyingRoomDrawing)->UseManualTime();
 
 void BM_FortySpritesDirectly(benchmark::State& state)
 {
     ScopedFakeClock clock(0);
     if (!StartFlight()) return state.SkipWithError("the game did not start");
-    g_FloorMs = MillisecondsPerRun(state,
+    g_FloorMs = MillisecondsPerRun(state, Frames::Ended,
                                    []
                                    {
                                        for (int k = 0; k < kPlanets; ++k)
@@ -165,7 +184,7 @@ void BM_FortySpritesDirectly(benchmark::State& state)
                                                 0, 300, 200, 0.3, 0.3, 45, 16777215, 1);
                                    });
 }
-BENCHMARK(BM_FortySpritesDirectly)->UseRealTime();
+BENCHMARK(BM_FortySpritesDirectly)->UseManualTime();
 
 // Planets beyond the forty the drawing uses, spread over the map so that
 // most lie outside the scanning distance, as in a flight.
@@ -190,9 +209,10 @@ void BM_ControllerStep(benchmark::State& state)
     if (!StartFlight()) return state.SkipWithError("the game did not start");
     AddStepPlanets();
     SetVar(g_Controller, "paused", 0);
-    g_StepMs = MillisecondsPerRun(state, [] { qbl_Object_oController_Step_0(g_Controller, g_Controller); });
+    g_StepMs = MillisecondsPerRun(state, Frames::Kept,
+                                  [] { qbl_Object_oController_Step_0(g_Controller, g_Controller); });
 }
-BENCHMARK(BM_ControllerStep)->UseRealTime();
+BENCHMARK(BM_ControllerStep)->UseManualTime();
 
 // The same distance tests in plain C++: each planet's distance to the ship
 // against the scanning distance.
@@ -206,7 +226,7 @@ void BM_PlainDistanceTests(benchmark::State& state)
     for (int k = 0; k < kStepPlanets; ++k)
         planets.push_back({1000.0 + 250 * (k % 40), 2000.0 + 9000 * (k / 40)});
     const Point ship{12000, 41000};
-    g_PlainStepMs = MillisecondsPerRun(state,
+    g_PlainStepMs = MillisecondsPerRun(state, Frames::Kept,
                                        [&]
                                        {
                                            int near = 0;
@@ -215,7 +235,7 @@ void BM_PlainDistanceTests(benchmark::State& state)
                                            benchmark::DoNotOptimize(near);
                                        });
 }
-BENCHMARK(BM_PlainDistanceTests)->UseRealTime();
+BENCHMARK(BM_PlainDistanceTests)->UseManualTime();
 
 } // namespace
 

@@ -56,11 +56,6 @@ class PausedFrameTest : public gametest::FlightControllerTest
 
 TEST_F(PausedFrameTest, APausedFrameShowsTheOverlayWhereItDraws)
 {
-#ifdef QB_SANITIZE
-    // Under the checkers this flight's back buffer reads back empty; the
-    // normal build runs the comparison.
-    GTEST_SKIP() << "the checked build reads back no frame here";
-#endif
     GR_Shutdown(); // a device an earlier game left would be kept
     GR_SetDriverFactory(gfx::CreateGLDriver);
     EnterFlight();
@@ -75,7 +70,9 @@ TEST_F(PausedFrameTest, APausedFrameShowsTheOverlayWhereItDraws)
     for (int layer = 0; layer < kBackgroundLayers; ++layer)
         SetBuiltIn("background_visible", 0, layer);
     // The display laid out on the whole frame.
-    const size_t rows = Frame().size() / width_;
+    // Frame() sets width_, so it is read only after the frame is taken.
+    const size_t pixels = Frame().size();
+    const size_t rows = pixels / width_;
     SetBuiltIn("view_wport", width_, 0);
     SetBuiltIn("view_hport", double(rows), 0);
 
