@@ -32,11 +32,12 @@ VMContext g_VM;
 namespace
 {
 
-// A long loop in bytecode keeps the window answering: answers whether this
-// branch is one at which the messages are to be pumped.
-inline bool CountBranch()
+// A long loop in bytecode keeps the window answering: counts a branch in
+// `count` and answers whether it is one at which the messages are to be
+// pumped.
+inline bool CountBranch(uint32_t& count)
 {
-    return (++g_VM.branchCount & 0xFFF) == 0;
+    return (++count & 0xFFF) == 0;
 }
 
 // Bytes left free above the arguments at the top end of a run's block.
@@ -105,6 +106,97 @@ template <uint32_t kOpcode, typename Run>
     return nullptr;
 }
 
+// What the loop keeps in registers of its run: reloaded after anything that
+// may switch the level, move the block or end the run.
+struct LoopState
+{
+    const uint8_t* code;
+    int32_t end;
+    VMStackView view;
+
+    explicit LoopState(const VMFrame* frame) : code(frame->code), end(frame->end), view(VM_ViewOf(frame)) {}
+};
+
+// The word of the instruction at `at`, when one starts inside the code.
+inline bool WordAt(const LoopState& state, int32_t at, uint32_t& word)
+{
+    if (at >= state.end) return false;
+    word = VM_Read<uint32_t>(state.code + at);
+    return true;
+}
+
+// The length of a push of an int32 constant whose word alone gives it (the
+// constant in `value`): a push of an int32 with its operand, a push of an
+// immediate, or push.i without an operand; 0 for every other instruction.
+// The fused paths below step over instructions by these fixed lengths,
+// chosen by branches on the word: the next position then waits for no read
+// of the code, as a length taken from the operand sizes' table would.
+[[gnu::always_inline]] inline int32_t Int32PushLength(uint32_t word, const uint8_t* operand, int32_t& value)
+{
+    constexpr uint32_t kForm = kVMOperandFollows | (0x1Fu << 24) | (0xFu << 16);
+    if ((word & kForm) == (kVMOperandFollows | (uint32_t{OP_PUSH} << 24) | (uint32_t{VM_TYPE_INT32} << 16)))
+    {
+        value = VM_Read<int32_t>(operand);
+        return 8;
+    }
+    if ((word & ~kVMOperandFollows & kForm) ==
+            ((uint32_t{OP_PUSH} << 24) | (uint32_t{VM_TYPE_IMMEDIATE} << 16)) ||
+        (word & (kVMOperandFollows | (0x1Fu << 24))) == (uint32_t{OP_PUSH_IMMEDIATE} << 24))
+    {
+        value = VM_Immediate16(word);
+        return 4;
+    }
+    return 0;
+}
+
+// The word of an instruction of 4 bytes (no operand) at `at`, when one
+// starts inside the code.
+inline bool ShortWordAt(const LoopState& state, int32_t at, uint32_t& word)
+{
+    return WordAt(state, at, word) && (word & kVMOperandFollows) == 0;
+}
+
+// A push of an int32 constant at `pc` that the add, sub or mul after it
+// takes at once: both in one step, `pc` moved past the second. Null when the
+// pair is not of that shape.
+[[gnu::always_inline]] inline uint8_t* TakeConstantArithmetic(uint32_t word, uint8_t* sp, int32_t& pc,
+                                                              const LoopState& state)
+{
+    int32_t constant = 0;
+    uint32_t binary = 0;
+    const int32_t length = Int32PushLength(word, state.code + pc + 4, constant);
+    if (length == 0 || !ShortWordAt(state, pc + length, binary)) return nullptr;
+    uint8_t* fast = VM_FastConstantBinary(binary, sp, constant, &state.view);
+    if (fast != nullptr) pc += length + 4;
+    return fast;
+}
+
+// dup.i at `pc`, a push of an int32 constant, set.i.i and a bt or bf after
+// it: a loop's test of its counter against a bound, decided without touching
+// the stack. When the four are of that shape, `word`, `pc` and `next` are
+// moved to the branch, and `taken` says where it goes.
+[[gnu::always_inline]] inline bool TakeLoopTest(uint32_t& word, const uint8_t* sp, const LoopState& state,
+                                                int32_t& pc, int32_t& next, bool& taken)
+{
+    uint32_t push = 0;
+    uint32_t compare = 0;
+    uint32_t branch = 0;
+    int32_t constant = 0;
+    if ((word & kVMOperandFollows) != 0 || !WordAt(state, pc + 4, push)) return false;
+    const int32_t length = Int32PushLength(push, state.code + pc + 8, constant);
+    const int32_t branchAt = pc + 4 + length + 4;
+    bool holds = false;
+    if (length == 0 || !ShortWordAt(state, branchAt - 4, compare) || !ShortWordAt(state, branchAt, branch) ||
+        (VM_Opcode(branch) != OP_BT && VM_Opcode(branch) != OP_BF) ||
+        !VM_FastCompareTop(word, compare, sp, constant, &state.view, holds))
+        return false;
+    word = branch;
+    pc = branchAt;
+    next = branchAt + 4;
+    taken = VM_Opcode(branch) == OP_BT ? holds : !holds;
+    return true;
+}
+
 // The same for an opcode known only at run time.
 inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand, const VMFrame* frame)
 {
@@ -135,36 +227,34 @@ inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand,
     }
 }
 
-// What the loop keeps in registers of its run: reloaded after anything that
-// may switch the level, move the block or end the run.
-struct LoopState
-{
-    const uint8_t* code;
-    int32_t end;
-    VMStackView view;
-
-    explicit LoopState(const VMFrame* frame) : code(frame->code), end(frame->end), view(VM_ViewOf(frame)) {}
-};
-
 // Each opcode's code ends in its own jump to the next instruction's (threaded
 // dispatch): the machine then predicts each jump from the opcode it follows,
 // where one shared jump would mispredict at nearly every instruction. Under
 // the debugger every instruction goes through the one place that services it.
+// Only the word goes along: each opcode's code finds its operand and the next
+// position itself (VM_DECODE), when it needs them, so that no more values
+// than the loop's own must be kept in registers across the jump.
 #define VM_NEXT_INSTRUCTION()                                                                                \
     do                                                                                                       \
     {                                                                                                        \
         if constexpr (kDebug) goto fetch;                                                                    \
         if (pc >= state.end) goto done;                                                                      \
-        instruction = state.code + pc;                                                                       \
-        word = VM_Read<uint32_t>(instruction);                                                               \
-        next = pc + static_cast<int32_t>(VM_InstructionSize(word));                                          \
+        word = VM_Read<uint32_t>(state.code + pc);                                                           \
         goto* kTargets[VM_Opcode(word)];                                                                     \
+    } while (false)
+
+#define VM_DECODE()                                                                                          \
+    do                                                                                                       \
+    {                                                                                                        \
+        instruction = state.code + pc;                                                                       \
+        next = pc + static_cast<int32_t>(VM_InstructionSize(word));                                          \
     } while (false)
 
 // An opcode with a fast path: taken in place when the instruction is of its
 // shape, else left to the handler.
 #define VM_FAST_OPCODE(label, opcode)                                                                        \
     label:                                                                                                   \
+    VM_DECODE();                                                                                             \
     fast = TakeFastPath<opcode>(word, sp, instruction + 4, frame, &state.view);                              \
     if (fast == nullptr) goto handler;                                                                       \
     sp = fast;                                                                                               \
@@ -185,13 +275,16 @@ struct LoopState
 template <bool kDebug> VM_THREADED_DISPATCH uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
 {
     static const void* const kTargets[32] = {
-        &&push,    &&pushL,   &&handler, &&pushB,   &&pushI,   &&pop,     &&dup,     &&handler,
-        &&mul,     &&handler, &&handler, &&handler, &&add,     &&sub,     &&handler, &&handler,
-        &&handler, &&handler, &&handler, &&handler, &&handler, &&set,     &&branch,  &&branch,
-        &&branch,  &&call,    &&handler, &&handler, &&ret,     &&handler, &&handler, &&handler,
+        &&push,   &&pushL,      &&slow, &&pushB, &&pushI,     &&pop,  &&dup,    &&slow,
+        &&mul,    &&slow,       &&slow, &&slow,  &&add,       &&sub,  &&slow,   &&slow,
+        &&slow,   &&slow,       &&slow, &&slow,  &&slow,      &&set,  &&branch, &&branch,
+        &&branch, &&callDecode, &&slow, &&slow,  &&retDecode, &&slow, &&slow,   &&slow,
     };
     int32_t pc = frame->pc;
     LoopState state(frame);
+    // The branch counter lives here while the loop runs and in the context
+    // around every call out of it.
+    uint32_t branches = g_VM.branchCount;
     const uint8_t* instruction = nullptr;
     uint32_t word = 0;
     int32_t next = 0;
@@ -210,7 +303,9 @@ fetch:
         {
             frame->current = pc;
             frame->pc = pc;
+            g_VM.branchCount = branches;
             LookAfterDebugger();
+            branches = g_VM.branchCount;
             pc = frame->pc;
             state = LoopState(frame);
             if (pc >= state.end || frame->stopped) goto done;
@@ -224,19 +319,50 @@ fetch:
         // then runs the real instruction.
         if (Debug_IsConnected() && Debug_StopDue(frame)) word = kBreakpointWord;
     }
-    next = pc + static_cast<int32_t>(VM_InstructionSize(word));
     goto* kTargets[VM_Opcode(word)];
 
-    VM_FAST_OPCODE(push, OP_PUSH);
+push:
+pushI:
+    // Outside the debugger, a constant that the arithmetic after it takes at
+    // once (a loop's step), and a b after that (its jump back), go in one.
+    if (!kDebug)
+    {
+        fast = TakeConstantArithmetic(word, sp, pc, state);
+        if (fast != nullptr)
+        {
+            sp = fast;
+            if (WordAt(state, pc, word) && VM_Opcode(word) == OP_B)
+            {
+                next = pc + static_cast<int32_t>(VM_InstructionSize(word));
+                taken = true;
+                goto branchDecided;
+            }
+            VM_NEXT_INSTRUCTION();
+        }
+    }
+    // Both push forms take push's fast path, which tells them apart.
+    VM_DECODE();
+    fast = TakeFastPath<OP_PUSH>(word, sp, instruction + 4, frame, &state.view);
+    if (fast == nullptr) goto handler;
+    sp = fast;
+    pc = next;
+    VM_NEXT_INSTRUCTION();
     VM_FAST_OPCODE(pushL, OP_PUSH_LOCAL);
     VM_FAST_OPCODE(pushB, OP_PUSH_BUILTIN);
-    VM_FAST_OPCODE(pushI, OP_PUSH_IMMEDIATE);
     VM_FAST_OPCODE(pop, OP_POP);
-    VM_FAST_OPCODE(dup, OP_DUP);
+dup:
+    if (!kDebug && TakeLoopTest(word, sp, state, pc, next, taken)) goto branchDecided;
+    VM_DECODE();
+    fast = TakeFastPath<OP_DUP>(word, sp, instruction + 4, frame, &state.view);
+    if (fast == nullptr) goto handler;
+    sp = fast;
+    pc = next;
+    VM_NEXT_INSTRUCTION();
     VM_FAST_OPCODE(mul, OP_MUL);
     VM_FAST_OPCODE(add, OP_ADD);
     VM_FAST_OPCODE(sub, OP_SUB);
 set:
+    VM_DECODE();
     // A plain if, not if constexpr, so that the label it leads to counts as
     // used in the debug loop's copy too, which leaves it out all the same.
     if (!kDebug)
@@ -265,6 +391,7 @@ set:
     VM_NEXT_INSTRUCTION();
 
 branch:
+    VM_DECODE();
     if (!PopBranchCondition(word, sp, &state.view, taken))
     {
         sp = MissingCondition(word, sp, frame);
@@ -275,15 +402,24 @@ branchDecided:
     pc = taken ? pc + 4 * VM_BranchWords(word) : next;
     // The branch is taken before the count, so that whatever the pump
     // decides (ending the run, say) has the last word.
-    if (CountBranch())
+    if (CountBranch(branches))
     {
         frame->pc = pc;
+        g_VM.branchCount = branches;
         Shell_PumpMessages();
+        branches = g_VM.branchCount;
         pc = frame->pc;
         state = LoopState(frame);
         if (frame->stopped) goto done;
     }
     VM_NEXT_INSTRUCTION();
+
+callDecode:
+    VM_DECODE();
+    goto call;
+retDecode:
+    VM_DECODE();
+    goto ret;
 
 // A call of a bytecode script and a script's return of a whole value, the
 // shapes of every script call, switch the level without the handler's round
@@ -313,10 +449,14 @@ levelSwitched:
     if (frame->stopped) goto done;
     VM_NEXT_INSTRUCTION();
 
+slow:
+    VM_DECODE();
 handler:
     frame->current = pc;
     frame->pc = next;
+    g_VM.branchCount = branches;
     sp = kHandlers[VM_Opcode(word)](word, sp, instruction + 4, frame);
+    branches = g_VM.branchCount;
     if constexpr (kDebug) g_VM.currentFrame = frame;
     if (JS_ExceptionUnwinding()) [[unlikely]]
     {
@@ -329,11 +469,13 @@ handler:
 
 done:
     frame->pc = pc;
+    g_VM.branchCount = branches;
     return sp;
 }
 
 #undef VM_THREADED_DISPATCH
 #undef VM_FAST_OPCODE
+#undef VM_DECODE
 #undef VM_NEXT_INSTRUCTION
 
 // Runs the code of every call level: a called script that runs off its end
@@ -520,7 +662,7 @@ uint8_t* VM_ExecuteInstruction(VMFrame* frame, uint8_t* sp)
         bool taken = false;
         if (!PopBranchCondition(word, sp, frame, taken)) return MissingCondition(word, sp, frame);
         if (taken) frame->pc = at + 4 * VM_BranchWords(word);
-        if (CountBranch()) Shell_PumpMessages();
+        if (CountBranch(g_VM.branchCount)) Shell_PumpMessages();
         return sp;
     }
     if (uint8_t* fast = TakeFastPath(word, sp, instruction + 4, frame)) return fast;

@@ -195,6 +195,50 @@ template <uint32_t kOpcode, typename Run>
     return VM_Push(frame, end, value, VM_TYPE_DOUBLE);
 }
 
+// An int32 constant pushed and at once taken as the right operand of the
+// classic add, sub or mul `binary` that follows the push: the result is what
+// the push's and then the arithmetic's fast paths leave, the constant never
+// stored. Null when the pair is not of a shape those fast paths take.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastConstantBinary(uint32_t binary, uint8_t* sp, int32_t constant,
+                                                             const Run* frame)
+{
+    const uint32_t opcode = VM_Opcode(binary);
+    if ((opcode != OP_ADD && opcode != OP_SUB && opcode != OP_MUL) || (binary & 0x000F0F00u) != 0x00020000u ||
+        !VM_RoomFor(frame, sp, 8))
+        return nullptr;
+    if (VM_Type2(binary) == VM_TYPE_INT32)
+    {
+        // The pushed entry is plain; the left one must start no string or
+        // whole value.
+        if (VM_StackUsed(frame, sp) < 4 || VM_HoldsReference(*VM_TagAt(frame, sp))) return nullptr;
+        const int32_t left = VM_Read<int32_t>(sp);
+        int32_t value;
+        if (opcode == OP_ADD)
+            value = VM_Int32Operation<OP_ADD>(left, constant);
+        else if (opcode == OP_SUB)
+            value = VM_Int32Operation<OP_SUB>(left, constant);
+        else
+            value = VM_Int32Operation<OP_MUL>(left, constant);
+        VM_Write(sp, value);
+        VM_SetTag(frame, sp, VM_TYPE_INT32, 4);
+        return sp;
+    }
+    VMNumberEntry left;
+    if (!VM_ReadNumberEntry(frame, sp, VM_Type2(binary), left)) return nullptr;
+    const auto right = static_cast<double>(constant);
+    double value;
+    if (opcode == OP_ADD)
+        value = VM_DoubleOperation<OP_ADD>(left.value, right);
+    else if (opcode == OP_SUB)
+        value = VM_DoubleOperation<OP_SUB>(left.value, right);
+    else
+        value = VM_DoubleOperation<OP_MUL>(left.value, right);
+    uint8_t* end = sp + left.size;
+    if (left.variable) return VM_Push(frame, end, ScriptValue::Real(value), VM_TYPE_VARIABLE);
+    return VM_Push(frame, end, value, VM_TYPE_DOUBLE);
+}
+
 // A classic comparison of two numbers: int32 entries, doubles, or whole
 // values holding reals, in any mix. Answers the bytes the two operands take,
 // or 0 when they are not of this shape.
@@ -232,4 +276,22 @@ template <typename Run>
     const uint32_t bytes = VM_FastCompare(word, sp, frame, result);
     if (bytes == 0) return nullptr;
     return VM_Push(frame, sp + bytes, int32_t{result}, VM_TYPE_BOOL);
+}
+
+// dup of the int32 on top, a push of the int32 constant `constant`, and the
+// classic comparison `set` of the two (set.i.i): the top entry compared with
+// the constant as those three instructions' fast paths would, with the stack
+// left as they would leave it once a branch has taken the bool. False when
+// the three are not of a shape those fast paths take.
+template <typename Run>
+[[gnu::always_inline]] inline bool VM_FastCompareTop(uint32_t dup, uint32_t set, const uint8_t* sp,
+                                                     int32_t constant, const Run* frame, bool& result)
+{
+    const uint32_t kind = (set >> 8) & 0xF;
+    if ((dup & 0x000FFFFFu) != (uint32_t{VM_TYPE_INT32} << 16) || VM_Opcode(set) != OP_SET ||
+        ((set >> 16) & 0xFF) != 0x22 || kind == 0 || kind >= 7 || !VM_RoomFor(frame, sp, 12) ||
+        !VM_EntryIs(frame, sp, VM_TYPE_INT32))
+        return false;
+    result = VM_CompareByDifference(kind, static_cast<double>(int64_t{VM_Read<int32_t>(sp)} - constant));
+    return true;
 }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,137 @@ TEST_F(VMExecTest, AComparisonSteersTheBranchThatTakesIt)
             program.Label("taken").PushE(1).Label("end").Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
             EXPECT_EQ(RunCode(program).real, onTrue ? c.expectedIfBt : 199 - c.expectedIfBt);
         }
+}
+
+// What a run leaves: its result and the report it raised ("" when none).
+struct Outcome
+{
+    ValueKind kind;
+    uint64_t bits; // the real's bits, so that NaNs compare too
+    std::string report;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome RunOutcome(const Assembler& program)
+{
+    const UnitValue result = RunCode(program);
+    Outcome outcome{result.Kind(), std::bit_cast<uint64_t>(result.real), Error_LastText()};
+    Error_ResetState();
+    return outcome;
+}
+
+// Puts one entry on the stack (or none).
+using Entry = Assembler& (*)(Assembler&);
+
+// The three pushes of an int32 constant.
+using ConstantPush = Assembler& (*)(Assembler&, int16_t);
+const std::pair<const char*, ConstantPush> kConstantPushes[] = {
+    {"push of an int32", [](Assembler& a, int16_t k) -> Assembler& { return a.PushI(k); }},
+    {"push.e", [](Assembler& a, int16_t k) -> Assembler& { return a.PushE(k); }},
+    {"push.i", [](Assembler& a, int16_t k) -> Assembler& { return a.PushShort(k); }},
+};
+
+// Between instructions that the loop takes together when they are adjacent,
+// a break code that does nothing keeps them apart, so that each goes its own
+// way: both runs must end alike.
+Assembler& Apart(Assembler& a, bool apart)
+{
+    return apart ? a.Break(1) : a;
+}
+
+TEST_F(VMExecTest, AConstantTakenByArithmeticAtOnceGivesWhatTheStepsGive)
+{
+    struct Case
+    {
+        const char* name;
+        Entry left;
+        uint32_t leftType; // as the arithmetic names it
+    };
+    const Case cases[] = {
+        {"int32", [](Assembler& a) -> Assembler& { return a.PushE(7); }, VM_TYPE_INT32},
+        {"largest int32", [](Assembler& a) -> Assembler& { return a.PushI(INT32_MAX); }, VM_TYPE_INT32},
+        {"smallest int32", [](Assembler& a) -> Assembler& { return a.PushI(INT32_MIN); }, VM_TYPE_INT32},
+        {"double named int32", [](Assembler& a) -> Assembler& { return a.PushD(2.5); }, VM_TYPE_INT32},
+        {"double", [](Assembler& a) -> Assembler& { return a.PushD(2.5); }, VM_TYPE_DOUBLE},
+        {"NaN", [](Assembler& a) -> Assembler& { return a.PushD(std::nan("")); }, VM_TYPE_DOUBLE},
+        {"whole real", [](Assembler& a) -> Assembler& { return a.PushValue(4); }, VM_TYPE_VARIABLE},
+        {"whole real named int32", [](Assembler& a) -> Assembler& { return a.PushValue(4); }, VM_TYPE_INT32},
+        {"bool", [](Assembler& a) -> Assembler& { return a.PushB(1); }, VM_TYPE_BOOL},
+        {"int64", [](Assembler& a) -> Assembler& { return a.PushL(int64_t{1} << 40); }, VM_TYPE_INT64},
+        {"nothing", [](Assembler& a) -> Assembler& { return a; }, VM_TYPE_INT32},
+    };
+    for (const Case& c : cases)
+        for (const auto& [pushName, push] : kConstantPushes)
+            for (const uint32_t opcode : {OP_ADD, OP_SUB, OP_MUL})
+                for (const int16_t constant : {int16_t{3}, int16_t{-1}})
+                {
+                    SCOPED_TRACE(std::string(c.name) + ", " + pushName + ", opcode " +
+                                 std::to_string(opcode) + ", constant " + std::to_string(constant));
+                    Outcome outcomes[2];
+                    for (const bool apart : {false, true})
+                    {
+                        Assembler program;
+                        push(c.left(program), constant);
+                        Apart(program, apart).Op(opcode, VM_TYPE_INT32, c.leftType);
+                        Apart(program, apart).B("end").Label("end");
+                        outcomes[apart] = RunOutcome(program);
+                    }
+                    EXPECT_EQ(outcomes[0], outcomes[1]);
+                }
+}
+
+TEST_F(VMExecTest, ALoopTestTakenAtOnceGivesWhatTheStepsGive)
+{
+    // dup.i, a constant, set.i.i and a branch; the result is the entry
+    // under test (as an int32) plus 1 when the branch was taken.
+    const std::pair<const char*, Entry> tops[] = {
+        {"below", [](Assembler& a) -> Assembler& { return a.PushE(4); }},
+        {"equal", [](Assembler& a) -> Assembler& { return a.PushI(5); }},
+        {"above", [](Assembler& a) -> Assembler& { return a.PushShort(6); }},
+        {"smallest int32", [](Assembler& a) -> Assembler& { return a.PushI(INT32_MIN); }},
+        {"double", [](Assembler& a) -> Assembler& { return a.PushD(2.5); }},
+        {"bool", [](Assembler& a) -> Assembler& { return a.PushB(1); }},
+        {"whole value", [](Assembler& a) -> Assembler& { return a.PushValue(5); }},
+        {"nothing", [](Assembler& a) -> Assembler& { return a; }},
+    };
+    for (const double epsilon : {kMathEpsilonDefault, 1.5})
+        for (const auto& [topName, top] : tops)
+            for (const auto& [pushName, push] : kConstantPushes)
+                for (uint32_t kind = 1; kind <= 6; ++kind)
+                    for (const bool onTrue : {true, false})
+                    {
+                        SCOPED_TRACE(std::string(topName) + ", " + pushName + ", kind " +
+                                     std::to_string(kind) + (onTrue ? ", bt" : ", bf") + ", epsilon " +
+                                     std::to_string(epsilon));
+                        Math_SetEpsilon(epsilon);
+                        Outcome outcomes[2];
+                        for (const bool apart : {false, true})
+                        {
+                            Assembler program;
+                            Apart(top(program).Dup(VM_TYPE_INT32), apart);
+                            Apart(push(program, 5), apart).Set(kind, VM_TYPE_INT32, VM_TYPE_INT32);
+                            (onTrue ? Apart(program, apart).Bt("taken") : Apart(program, apart).Bf("taken"))
+                                .PushE(0)
+                                .B("end");
+                            program.Label("taken").PushE(1).Label("end").Op(OP_ADD, VM_TYPE_INT32,
+                                                                            VM_TYPE_INT32);
+                            outcomes[apart] = RunOutcome(program);
+                        }
+                        EXPECT_EQ(outcomes[0], outcomes[1]);
+                    }
+}
+
+TEST_F(VMExecTest, StepsTakenTogetherCountTheirBranches)
+{
+    // i = 0; while (i < 100) i = i + 1: 100 times the bf not taken and the b
+    // back, then the bf taken.
+    Assembler loop;
+    loop.PushE(0).Label("top").Dup(VM_TYPE_INT32).PushI(100).Set(1, VM_TYPE_INT32, VM_TYPE_INT32).Bf("end");
+    loop.PushE(1).Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32).B("top").Label("end");
+    g_VM.branchCount = 0;
+    EXPECT_EQ(RunCode(loop).real, 100.0);
+    EXPECT_EQ(g_VM.branchCount, 201u);
 }
 
 TEST_F(VMExecTest, TheStackGrowsAndKeepsEveryEntry)
