@@ -159,16 +159,35 @@ inline bool ShortWordAt(const LoopState& state, int32_t at, uint32_t& word)
 // A push of an int32 constant at `pc` that the add, sub or mul after it
 // takes at once: both in one step, `pc` moved past the second. Null when the
 // pair is not of that shape.
-[[gnu::always_inline]] inline uint8_t* TakeConstantArithmetic(uint32_t word, uint8_t* sp, int32_t& pc,
+[[gnu::always_inline]] inline uint8_t* TakeConstantArithmetic(uint32_t user, uint8_t* sp, int32_t constant,
+                                                              int32_t userAt, int32_t& pc,
                                                               const LoopState& state)
 {
-    int32_t constant = 0;
-    uint32_t binary = 0;
-    const int32_t length = Int32PushLength(word, state.code + pc + 4, constant);
-    if (length == 0 || !ShortWordAt(state, pc + length, binary)) return nullptr;
-    uint8_t* fast = VM_FastConstantBinary(binary, sp, constant, &state.view);
-    if (fast != nullptr) pc += length + 4;
+    uint8_t* fast = VM_FastConstantBinary(user, sp, constant, &state.view);
+    if (fast != nullptr) pc = userAt + 4;
     return fast;
+}
+
+// A push of an int32 constant that the set at `userAt` compares at once, and
+// the bt or bf after it that takes the bool: `sp` past the compared entry,
+// `word`, `pc` and `next` moved to the branch, `taken` where it goes; false
+// when the three are not of that shape.
+[[gnu::always_inline]] inline bool TakeConstantTest(uint32_t user, uint8_t*& sp, int32_t constant,
+                                                    int32_t userAt, const LoopState& state, uint32_t& word,
+                                                    int32_t& pc, int32_t& next, bool& taken)
+{
+    uint32_t branch = 0;
+    bool holds = false;
+    if (!ShortWordAt(state, userAt + 4, branch) || (VM_Opcode(branch) != OP_BT && VM_Opcode(branch) != OP_BF))
+        return false;
+    const uint32_t bytes = VM_FastCompareConstant(user, sp, constant, &state.view, holds);
+    if (bytes == 0) return false;
+    sp += bytes;
+    word = branch;
+    pc = userAt + 4;
+    next = pc + 4;
+    taken = VM_Opcode(branch) == OP_BT ? holds : !holds;
+    return true;
 }
 
 // dup.i at `pc`, a push of an int32 constant, set.i.i and a bt or bf after
@@ -324,20 +343,31 @@ fetch:
 push:
 pushI:
     // Outside the debugger, a constant that the arithmetic after it takes at
-    // once (a loop's step), and a b after that (its jump back), go in one.
+    // once (a loop's step) goes in one with it, and with a b after that (its
+    // jump back); one that a comparison takes, with that and its bt or bf.
     if (!kDebug)
     {
-        fast = TakeConstantArithmetic(word, sp, pc, state);
-        if (fast != nullptr)
+        int32_t constant = 0;
+        uint32_t user = 0;
+        const int32_t length = Int32PushLength(word, state.code + pc + 4, constant);
+        if (length != 0 && ShortWordAt(state, pc + length, user))
         {
-            sp = fast;
-            if (WordAt(state, pc, word) && VM_Opcode(word) == OP_B)
+            if (VM_Opcode(user) == OP_SET)
             {
-                next = pc + static_cast<int32_t>(VM_InstructionSize(word));
-                taken = true;
-                goto branchDecided;
+                if (TakeConstantTest(user, sp, constant, pc + length, state, word, pc, next, taken))
+                    goto branchDecided;
             }
-            VM_NEXT_INSTRUCTION();
+            else if ((fast = TakeConstantArithmetic(user, sp, constant, pc + length, pc, state)) != nullptr)
+            {
+                sp = fast;
+                if (WordAt(state, pc, word) && VM_Opcode(word) == OP_B)
+                {
+                    next = pc + static_cast<int32_t>(VM_InstructionSize(word));
+                    taken = true;
+                    goto branchDecided;
+                }
+                VM_NEXT_INSTRUCTION();
+            }
         }
     }
     // Both push forms take push's fast path, which tells them apart.

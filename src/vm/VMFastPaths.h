@@ -278,6 +278,40 @@ template <typename Run>
     return VM_Push(frame, sp + bytes, int32_t{result}, VM_TYPE_BOOL);
 }
 
+// An int32 constant pushed and at once taken as the right operand of the
+// classic comparison `set` (T1 int32): the comparison of the entry under it
+// with the constant, as the push's and the comparison's fast paths would
+// make it. Answers the bytes of that entry, which the comparison takes off
+// the stack, or 0 when the pair is not of a shape those fast paths take.
+template <typename Run>
+[[gnu::always_inline]] inline uint32_t
+VM_FastCompareConstant(uint32_t set, const uint8_t* sp, int32_t constant, const Run* frame, bool& result)
+{
+    const uint32_t kind = (set >> 8) & 0xF;
+    if (VM_Opcode(set) != OP_SET || VM_Type1(set) != VM_TYPE_INT32 || kind == 0 || kind >= 7 ||
+        !VM_RoomFor(frame, sp, 8))
+        return 0;
+    double d;
+    uint32_t bytes;
+    if (VM_Type2(set) == VM_TYPE_INT32)
+    {
+        // The pushed entry is plain; the left one must start no string or
+        // whole value.
+        if (VM_StackUsed(frame, sp) < 4 || VM_HoldsReference(*VM_TagAt(frame, sp))) return 0;
+        bytes = 4;
+        d = static_cast<double>(int64_t{VM_Read<int32_t>(sp)} - constant);
+    }
+    else
+    {
+        VMNumberEntry left;
+        if (!VM_ReadNumberEntry(frame, sp, VM_Type2(set), left)) return 0;
+        bytes = left.size;
+        d = left.value - static_cast<double>(constant);
+    }
+    result = VM_CompareByDifference(kind, d);
+    return bytes;
+}
+
 // dup of the int32 on top, a push of the int32 constant `constant`, and the
 // classic comparison `set` of the two (set.i.i): the top entry compared with
 // the constant as those three instructions' fast paths would, with the stack

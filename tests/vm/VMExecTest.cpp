@@ -220,6 +220,55 @@ TEST_F(VMExecTest, ALoopTestTakenAtOnceGivesWhatTheStepsGive)
                     }
 }
 
+TEST_F(VMExecTest, AConstantComparedAtOnceGivesWhatTheStepsGive)
+{
+    // An entry, a constant, set and a branch; the result is 1 when the branch
+    // was taken, else 0.
+    struct Case
+    {
+        const char* name;
+        Entry left;
+        uint32_t leftType; // as the comparison names it
+    };
+    const Case cases[] = {
+        {"int32 below", [](Assembler& a) -> Assembler& { return a.PushE(4); }, VM_TYPE_INT32},
+        {"int32 equal", [](Assembler& a) -> Assembler& { return a.PushI(5); }, VM_TYPE_INT32},
+        {"smallest int32", [](Assembler& a) -> Assembler& { return a.PushI(INT32_MIN); }, VM_TYPE_INT32},
+        {"double named int32", [](Assembler& a) -> Assembler& { return a.PushD(2.5); }, VM_TYPE_INT32},
+        {"double", [](Assembler& a) -> Assembler& { return a.PushD(5.5); }, VM_TYPE_DOUBLE},
+        {"double equal", [](Assembler& a) -> Assembler& { return a.PushD(5); }, VM_TYPE_DOUBLE},
+        {"NaN", [](Assembler& a) -> Assembler& { return a.PushD(std::nan("")); }, VM_TYPE_DOUBLE},
+        {"whole real", [](Assembler& a) -> Assembler& { return a.PushValue(5); }, VM_TYPE_VARIABLE},
+        {"whole real named int32", [](Assembler& a) -> Assembler& { return a.PushValue(5); }, VM_TYPE_INT32},
+        {"bool", [](Assembler& a) -> Assembler& { return a.PushB(1); }, VM_TYPE_BOOL},
+        {"int64", [](Assembler& a) -> Assembler& { return a.PushL(5); }, VM_TYPE_INT64},
+        {"nothing", [](Assembler& a) -> Assembler& { return a; }, VM_TYPE_INT32},
+    };
+    for (const double epsilon : {kMathEpsilonDefault, 1.5})
+        for (const Case& c : cases)
+            for (const auto& [pushName, push] : kConstantPushes)
+                for (uint32_t kind = 1; kind <= 6; ++kind)
+                    for (const bool onTrue : {true, false})
+                    {
+                        SCOPED_TRACE(std::string(c.name) + ", " + pushName + ", kind " +
+                                     std::to_string(kind) + (onTrue ? ", bt" : ", bf") + ", epsilon " +
+                                     std::to_string(epsilon));
+                        Math_SetEpsilon(epsilon);
+                        Outcome outcomes[2];
+                        for (const bool apart : {false, true})
+                        {
+                            Assembler program;
+                            Apart(push(c.left(program), 5), apart).Set(kind, VM_TYPE_INT32, c.leftType);
+                            (onTrue ? Apart(program, apart).Bt("taken") : Apart(program, apart).Bf("taken"))
+                                .PushE(0)
+                                .B("end");
+                            program.Label("taken").PushE(1).Label("end");
+                            outcomes[apart] = RunOutcome(program);
+                        }
+                        EXPECT_EQ(outcomes[0], outcomes[1]);
+                    }
+}
+
 TEST_F(VMExecTest, StepsTakenTogetherCountTheirBranches)
 {
     // i = 0; while (i < 100) i = i + 1: 100 times the bf not taken and the b
