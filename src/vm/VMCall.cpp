@@ -97,7 +97,7 @@ constexpr int64_t kArgumentAlignShift = 4;
 // block on a 4-byte boundary (with no arguments, the stack pointer) moves
 // down one word, and the word it leaves behind holds nothing to release.
 // Answers the bytes moved.
-int64_t AlignArguments(const VMFrame* frame, uint8_t* args, int32_t argc)
+[[gnu::always_inline]] inline int64_t AlignArguments(const VMFrame* frame, uint8_t* args, int32_t argc)
 {
     if (reinterpret_cast<uintptr_t>(args) % alignof(ScriptValue) == 0) return 0;
     uint8_t* to = args - kArgumentAlignShift;
@@ -325,37 +325,24 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
     return CallExtension(frame, sp, argc, index);
 }
 
-uint8_t* VM_CallScriptByIndex(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+namespace
 {
-    constexpr uint32_t kShape = kVMOperandFollows | (0xFu << 16);
-    if ((word & kShape) != (kVMOperandFollows | (uint32_t{VM_TYPE_INT32} << 16))) return nullptr;
-    const int32_t index = VM_Read<int32_t>(operand);
-    if (index < kFunctionIndexScriptBase || index >= kFunctionIndexScriptExecute) return nullptr;
-    const auto argc = static_cast<int32_t>(word & 0xFFFF);
-    CScript* script = Script_Data(index - kFunctionIndexScriptBase);
-    if (script == nullptr || !VM_HoldsEntries(frame, sp, VM_TYPE_VARIABLE, static_cast<size_t>(argc)))
-        return nullptr;
-    return VM_GrowStack(VM_CallScript(script, argc, sp, frame, nullptr, nullptr), frame);
+
+// Room a new level needs below its arguments: its record and the word its
+// arguments may move down by.
+constexpr size_t kLevelRoom = sizeof(VMCallRecord) + kArgumentAlignShift;
+
+const char* CodeName(const CCode* code)
+{
+    return code->name != nullptr ? code->name : "";
 }
 
-uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* frame, ZxObjectBase* locals,
-                       ZxObjectBase* thisObject)
+// Opens a call level for `code` above the `argc` arguments at `args`, with
+// kLevelRoom bytes free below them: the record keeps the caller's state and
+// the frame switches to the callee. Answers the new stack pointer, the record.
+[[gnu::always_inline]] inline uint8_t* OpenLevel(VMFrame* frame, CCode* code, int32_t argc, uint8_t* args,
+                                                 ZxObjectBase* locals, ZxObjectBase* thisObject)
 {
-    CCode* code = script->code;
-    if (code == nullptr || code->bytecode == nullptr)
-        return ReplaceArguments(frame, args, argc, ScriptValue::Real(0.0));
-    const char* name = code->name != nullptr ? code->name : "";
-    if (g_RunnerOptions.trace) g_RunnerLog->Output("script call = %s\n", name);
-    if (g_VM.nesting >= kVMMaxNesting)
-    {
-        VM_NestingOverflow(frame, name);
-        return args;
-    }
-    // A stack that cannot grow has stopped the run, which releases the
-    // arguments where they lie.
-    uint8_t* moved = VM_EnsureRoom(args, frame, sizeof(VMCallRecord) + kArgumentAlignShift);
-    if (moved == nullptr) return args;
-    args = moved;
     const int64_t shift = AlignArguments(frame, args, argc);
     args -= shift;
 
@@ -371,12 +358,13 @@ uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* fr
         .callerSource = frame->source,
         .callerName = frame->name,
         .tryRecord = nullptr,
-        .callerLocalsGiven = frame->localsGiven ? 1 : 0,
         .callerLocals = frame->locals,
-        .callerLocalsSlotCount = frame->localsSlotCount,
         .callerArgs = DistanceFromTop(frame, g_ArgumentValues),
-        .profiled = g_ProfilingActive ? 1 : 0,
-        .argumentShift = shift,
+        .callerLocalsSlotCount = frame->localsSlotCount,
+        .callerLocalsGiven = frame->localsGiven,
+        .profiled = g_ProfilingActive,
+        .argumentShift = static_cast<uint8_t>(shift),
+        .unused = 0,
     };
     std::fill_n(VM_TagAt(frame, at), sizeof(VMCallRecord) / 4, kTagRecord);
 
@@ -388,33 +376,115 @@ uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* fr
     frame->end = buffer->size;
     frame->debugInfo = code->lineInfo;
     frame->source = code->text;
-    frame->name = name;
+    frame->name = CodeName(code);
     frame->pc = static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX));
     frame->record = at;
-    VM_UseLocals(frame, locals, static_cast<int32_t>(code->localsCount), thisObject);
+    // Without a this object the locals are only noted: a level makes its
+    // own when it first uses them.
+    const auto slotCount = static_cast<int32_t>(code->localsCount);
+    if (thisObject == nullptr)
+    {
+        frame->localsGiven = locals != nullptr;
+        frame->locals = locals;
+        frame->localsSlotCount = slotCount;
+    }
+    else
+    {
+        VM_UseLocals(frame, locals, slotCount, thisObject);
+    }
     ++frame->depth;
     ++g_VM.nesting;
-    if (record->profiled != 0) Profiler_PushSection(PROFILE_CODE, static_cast<uint32_t>(code->index));
+    if (record->profiled) Profiler_PushSection(PROFILE_CODE, static_cast<uint32_t>(code->index));
     return at;
 }
 
-uint8_t* VM_LeaveLevel(VMFrame* frame, uint8_t* sp, const uint8_t* returned, uint32_t size)
+// Whether the `count` entries from sp are whole values, as VM_HoldsEntries
+// answers for them, without the call.
+[[gnu::always_inline]] inline bool HoldsValues(const VMFrame* frame, const uint8_t* sp, int32_t count)
+{
+    const size_t bytes = size_t{static_cast<uint32_t>(count)} * kValueSize;
+    if (VM_StackUsed(frame, sp) < bytes) return false;
+    for (size_t at = 0; at < bytes; at += kValueSize)
+        if (*VM_TagAt(frame, sp + at) != VM_TYPE_VARIABLE) return false;
+    return true;
+}
+
+} // namespace
+
+uint8_t* VM_CallScriptByIndex(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+{
+    constexpr uint32_t kShape = kVMOperandFollows | (0xFu << 16);
+    if ((word & kShape) != (kVMOperandFollows | (uint32_t{VM_TYPE_INT32} << 16))) return nullptr;
+    const int32_t index = VM_Read<int32_t>(operand);
+    if (index < kFunctionIndexScriptBase || index >= kFunctionIndexScriptExecute) return nullptr;
+    const auto argc = static_cast<int32_t>(word & 0xFFFF);
+    CScript* script = Script_Data(index - kFunctionIndexScriptBase);
+    if (script == nullptr || !HoldsValues(frame, sp, argc)) return nullptr;
+    // Whatever logs, reports or grows the block is the handler's.
+    CCode* code = script->code;
+    if (code == nullptr || code->bytecode == nullptr || g_RunnerOptions.trace || g_VM.nesting >= kVMMaxNesting ||
+        sp - frame->stack < kVMStackMargin + static_cast<ptrdiff_t>(kLevelRoom))
+        return nullptr;
+    // The record lies at least the margin above the block's bottom: nothing to grow.
+    return OpenLevel(frame, code, argc, sp, nullptr, nullptr);
+}
+
+uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* frame, ZxObjectBase* locals,
+                       ZxObjectBase* thisObject)
+{
+    CCode* code = script->code;
+    if (code == nullptr || code->bytecode == nullptr)
+        return ReplaceArguments(frame, args, argc, ScriptValue::Real(0.0));
+    const char* name = CodeName(code);
+    if (g_RunnerOptions.trace) g_RunnerLog->Output("script call = %s\n", name);
+    if (g_VM.nesting >= kVMMaxNesting)
+    {
+        VM_NestingOverflow(frame, name);
+        return args;
+    }
+    // A stack that cannot grow has stopped the run, which releases the
+    // arguments where they lie.
+    uint8_t* moved = VM_EnsureRoom(args, frame, kLevelRoom);
+    if (moved == nullptr) return args;
+    return OpenLevel(frame, code, argc, moved, locals, thisObject);
+}
+
+namespace
+{
+
+// Releases the entries in [from, to) as VM_ReleaseEntries does, the whole
+// values that arguments and most entries are taken without a call.
+[[gnu::always_inline]] inline void ReleaseRange(VMFrame* frame, uint8_t* from, const uint8_t* to)
+{
+    while (from < to && to - from >= static_cast<ptrdiff_t>(kValueSize) &&
+           *VM_TagAt(frame, from) == VM_TYPE_VARIABLE)
+    {
+        if (VM_Read<ScriptValue>(from).NeedsRelease()) VM_ReleaseEntry(from, VM_TYPE_VARIABLE);
+        from += kValueSize;
+    }
+    if (from < to) VM_ReleaseEntries(frame, from, to);
+}
+
+// Leaves the current level, the `size` bytes at `returned` going back to
+// the caller in place of the arguments; inlined where the size is known.
+[[gnu::always_inline]] inline uint8_t* LeaveLevel(VMFrame* frame, uint8_t* sp, const uint8_t* returned,
+                                                  uint32_t size)
 {
     size = std::min<uint32_t>(size, kValueSize);
     const Returned kept(frame, returned, size);
     if (size != 0) sp = const_cast<uint8_t*>(returned) + size;
     uint8_t* const recordAt = frame->record;
-    VM_ReleaseEntries(frame, sp, recordAt);
-    VM_FreeTryRecords(recordAt);
+    ReleaseRange(frame, sp, recordAt);
     const VMCallRecord& record = *RecordAt(recordAt);
+    if (record.tryRecord != nullptr) VM_FreeTryRecords(recordAt);
 
     --frame->depth;
     --g_VM.nesting;
-    if (record.profiled != 0 && g_ProfilingActive) Profiler_PopSection();
+    if (record.profiled && g_ProfilingActive) Profiler_PopSection();
     if (!frame->localsGiven && frame->locals != nullptr) ObjectPool_Release(frame->locals);
-    frame->localsGiven = record.callerLocalsGiven != 0;
+    frame->localsGiven = record.callerLocalsGiven;
     frame->locals = record.callerLocals;
-    frame->localsSlotCount = static_cast<int32_t>(record.callerLocalsSlotCount);
+    frame->localsSlotCount = record.callerLocalsSlotCount;
     frame->self = record.callerSelf;
     frame->other = record.callerOther;
     frame->pc = record.returnPc;
@@ -428,13 +498,25 @@ uint8_t* VM_LeaveLevel(VMFrame* frame, uint8_t* sp, const uint8_t* returned, uin
 
     auto* args = reinterpret_cast<uint8_t*>(g_ArgumentValues);
     uint8_t* const argsEnd = ArgumentsEnd(args, g_ArgumentCount);
-    VM_ReleaseEntries(frame, args, argsEnd);
+    ReleaseRange(frame, args, argsEnd);
     g_ArgumentValues = reinterpret_cast<ScriptValue*>(VM_StackTop(frame) - record.callerArgs);
     g_ArgumentCount = record.callerArgCount;
 
     uint8_t* result = argsEnd + record.argumentShift - kept.Size();
     kept.Put(frame, result);
     return result;
+}
+
+} // namespace
+
+uint8_t* VM_LeaveLevel(VMFrame* frame, uint8_t* sp, const uint8_t* returned, uint32_t size)
+{
+    return LeaveLevel(frame, sp, returned, size);
+}
+
+uint8_t* VM_ReturnValue(VMFrame* frame, uint8_t* sp)
+{
+    return LeaveLevel(frame, sp, sp, kValueSize);
 }
 
 uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame)

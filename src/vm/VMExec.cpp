@@ -468,7 +468,7 @@ ret:
         goto handler;
     frame->current = pc;
     frame->pc = next;
-    fast = VM_LeaveLevel(frame, sp, sp, sizeof(ScriptValue));
+    fast = VM_ReturnValue(frame, sp);
     goto levelSwitched;
 
 levelSwitched:

@@ -21,7 +21,8 @@ class ZxObjectBase;
 
 // What a call level keeps of its caller. The bottom record of a run is all
 // zero but its caller record (-1); positions that must survive the growth of
-// the block are distances from the block's top end.
+// the block are distances from the block's top end. The small fields share
+// the last word: a call writes and a return reads one word fewer for each.
 struct VMCallRecord
 {
     int32_t returnPc;
@@ -34,12 +35,13 @@ struct VMCallRecord
     const char* callerSource;
     const char* callerName;
     struct VMTryRecord* tryRecord;
-    int64_t callerLocalsGiven;
     ZxObjectBase* callerLocals;
-    int64_t callerLocalsSlotCount;
     int64_t callerArgs;
-    int64_t profiled;      // the level opened a profiler section
-    int64_t argumentShift; // bytes the arguments moved down to a value's alignment
+    int32_t callerLocalsSlotCount;
+    bool callerLocalsGiven;
+    bool profiled;         // the level opened a profiler section
+    uint8_t argumentShift; // bytes the arguments moved down to a value's alignment
+    uint8_t unused;
 };
 
 // A try block's handler record: the level's records form a stack.

@@ -82,6 +82,8 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame);
 // result (none when size is 0): the level's entries, locals, try records and
 // arguments are released and the caller's state comes back.
 uint8_t* VM_LeaveLevel(VMFrame* frame, uint8_t* sp, const uint8_t* returned, uint32_t size);
+// The same for the whole value on top of the stack, the shape of a script's return.
+uint8_t* VM_ReturnValue(VMFrame* frame, uint8_t* sp);
 // Frees the try records of the call level whose record lies at `record`.
 void VM_FreeTryRecords(uint8_t* record);
 

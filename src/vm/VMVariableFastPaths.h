@@ -71,7 +71,17 @@ template <typename Run>
     if (index >= g_BuiltInVariableCount || !VM_RoomFor(view, sp, sizeof(ScriptValue))) return nullptr;
     const ScriptValue* argument = VM_ArgumentInPlace(g_BuiltInVariables[index]);
     if (argument == nullptr) return nullptr;
-    return VM_Push(view, sp, ScriptValue(*argument), VM_TYPE_VARIABLE);
+    // A string's copy counts a reference to it. Every other kind here copies
+    // as its bits, the owned mark dropped, each field straight from the
+    // argument to the entry.
+    if (argument->Kind() == VALUE_KIND_STRING) [[unlikely]]
+        return VM_Push(view, sp, ScriptValue(*argument), VM_TYPE_VARIABLE);
+    sp -= sizeof(ScriptValue);
+    VM_Write(sp, argument->v64);
+    VM_Write(sp + 8, argument->flags & ~uint32_t{VALUE_FLAG_OWNED});
+    VM_Write(sp + 12, argument->kind);
+    VM_SetTag(view, sp, VM_TYPE_VARIABLE, sizeof(ScriptValue));
+    return sp;
 }
 
 // The int32 entry at `at` as an element index, stepping past it.
