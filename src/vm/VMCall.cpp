@@ -422,7 +422,8 @@ uint8_t* VM_CallScriptByIndex(uint32_t word, uint8_t* sp, const uint8_t* operand
     if (script == nullptr || !HoldsValues(frame, sp, argc)) return nullptr;
     // Whatever logs, reports or grows the block is the handler's.
     CCode* code = script->code;
-    if (code == nullptr || code->bytecode == nullptr || g_RunnerOptions.trace || g_VM.nesting >= kVMMaxNesting ||
+    if (code == nullptr || code->bytecode == nullptr || g_RunnerOptions.trace ||
+        g_VM.nesting >= kVMMaxNesting ||
         sp - frame->stack < kVMStackMargin + static_cast<ptrdiff_t>(kLevelRoom))
         return nullptr;
     // The record lies at least the margin above the block's bottom: nothing to grow.
