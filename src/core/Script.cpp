@@ -146,8 +146,10 @@ int Script_Find(const char* name)
 
 CScript* Script_Data(int index)
 {
-    if (index < 0 || index >= Script_Number()) return nullptr;
-    return Scripts().scripts[static_cast<size_t>(index)].get();
+    // Every bytecode call of a script asks here: the list is taken once.
+    const auto& scripts = Scripts().scripts;
+    if (index < 0 || static_cast<size_t>(index) >= scripts.size()) return nullptr;
+    return scripts[static_cast<size_t>(index)].get();
 }
 
 bool Script_Execute(int index, CInstance* self, CInstance* other, int argc, ScriptValue* result,

@@ -51,6 +51,21 @@ inline ScriptValue* VM_LocalSlotAt(const VMFrame* frame, uint32_t referenceBits)
     return &locals->slots[slot];
 }
 
+// Pushes a copy of a value that shares nothing a copy would count: its bits,
+// the owned mark dropped, as the copy constructor makes it, each field going
+// straight from the value to the entry.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_PushUnsharedCopy(const Run* view, uint8_t* sp,
+                                                           const ScriptValue& value)
+{
+    sp -= sizeof(ScriptValue);
+    VM_Write(sp, value.v64);
+    VM_Write(sp + 8, value.flags & ~uint32_t{VALUE_FLAG_OWNED});
+    VM_Write(sp + 12, value.kind);
+    VM_SetTag(view, sp, VM_TYPE_VARIABLE, sizeof(ScriptValue));
+    return sp;
+}
+
 // push.l of a local slot that holds a plain value.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastPushLocal(uint8_t* sp, const uint8_t* operand,
@@ -59,7 +74,7 @@ template <typename Run>
     const ScriptValue* slot = VM_LocalSlotAt(frame, VM_Read<uint32_t>(operand));
     if (slot == nullptr || !VM_IsPlainValue(*slot) || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
         return nullptr;
-    return VM_Push(view, sp, ScriptValue(*slot), VM_TYPE_VARIABLE);
+    return VM_PushUnsharedCopy(view, sp, *slot);
 }
 
 // push.b of an argument the script was given, not an array.
@@ -71,17 +86,10 @@ template <typename Run>
     if (index >= g_BuiltInVariableCount || !VM_RoomFor(view, sp, sizeof(ScriptValue))) return nullptr;
     const ScriptValue* argument = VM_ArgumentInPlace(g_BuiltInVariables[index]);
     if (argument == nullptr) return nullptr;
-    // A string's copy counts a reference to it. Every other kind here copies
-    // as its bits, the owned mark dropped, each field straight from the
-    // argument to the entry.
+    // A string's copy counts a reference to it; no other kind here shares.
     if (argument->Kind() == VALUE_KIND_STRING) [[unlikely]]
         return VM_Push(view, sp, ScriptValue(*argument), VM_TYPE_VARIABLE);
-    sp -= sizeof(ScriptValue);
-    VM_Write(sp, argument->v64);
-    VM_Write(sp + 8, argument->flags & ~uint32_t{VALUE_FLAG_OWNED});
-    VM_Write(sp + 12, argument->kind);
-    VM_SetTag(view, sp, VM_TYPE_VARIABLE, sizeof(ScriptValue));
-    return sp;
+    return VM_PushUnsharedCopy(view, sp, *argument);
 }
 
 // The int32 entry at `at` as an element index, stepping past it.
@@ -127,7 +135,17 @@ template <typename Run>
     g_ArrayIndexError.failed = false;
     if (indexed)
         ScriptValue::SetIndexed(*slot, value, index);
+    else if ((slot->kind & VALUE_KIND_MASK) - 1u > 2u)
+    {
+        // A slot without a string, array or pointer to let go of takes the
+        // real as the assignment gives it, without the call.
+        slot->v64 = value.v64;
+        slot->flags = value.flags & ~uint32_t{VALUE_FLAG_OWNED};
+        slot->kind = value.kind;
+    }
     else
+    {
         *slot = value;
+    }
     return at;
 }
