@@ -11,6 +11,7 @@
 #include "core/Script.h"
 #include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
 #include "core/Variable.h"
 #include "core/ZxObjectBase.h"
 #include "vm/VMFastPaths.h"
@@ -51,12 +52,11 @@ inline ScriptValue* VM_LocalSlotAt(const VMFrame* frame, uint32_t referenceBits)
     return &locals->slots[slot];
 }
 
-// Pushes a copy of a value that shares nothing a copy would count: its bits,
-// the owned mark dropped, as the copy constructor makes it, each field going
-// straight from the value to the entry.
+// Pushes the bits of a value's copy, the owned mark dropped, as the copy
+// constructor makes it, each field going straight from the value to the
+// entry; the caller counts any reference the copy takes.
 template <typename Run>
-[[gnu::always_inline]] inline uint8_t* VM_PushUnsharedCopy(const Run* view, uint8_t* sp,
-                                                           const ScriptValue& value)
+[[gnu::always_inline]] inline uint8_t* VM_PushCopyBits(const Run* view, uint8_t* sp, const ScriptValue& value)
 {
     sp -= sizeof(ScriptValue);
     VM_Write(sp, value.v64);
@@ -74,7 +74,7 @@ template <typename Run>
     const ScriptValue* slot = VM_LocalSlotAt(frame, VM_Read<uint32_t>(operand));
     if (slot == nullptr || !VM_IsPlainValue(*slot) || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
         return nullptr;
-    return VM_PushUnsharedCopy(view, sp, *slot);
+    return VM_PushCopyBits(view, sp, *slot);
 }
 
 // push.b of an argument the script was given, not an array.
@@ -86,10 +86,10 @@ template <typename Run>
     if (index >= g_BuiltInVariableCount || !VM_RoomFor(view, sp, sizeof(ScriptValue))) return nullptr;
     const ScriptValue* argument = VM_ArgumentInPlace(g_BuiltInVariables[index]);
     if (argument == nullptr) return nullptr;
-    // A string's copy counts a reference to it; no other kind here shares.
-    if (argument->Kind() == VALUE_KIND_STRING) [[unlikely]]
-        return VM_Push(view, sp, ScriptValue(*argument), VM_TYPE_VARIABLE);
-    return VM_PushUnsharedCopy(view, sp, *argument);
+    // A string's copy counts a reference to it, as the copy constructor
+    // counts it; no other kind here shares.
+    if (argument->Kind() == VALUE_KIND_STRING && argument->str != nullptr) ++argument->str->refCount;
+    return VM_PushCopyBits(view, sp, *argument);
 }
 
 // The int32 entry at `at` as an element index, stepping past it.

@@ -10,6 +10,7 @@
 
 #include "core/CallFrame.h"
 #include "core/Console.h"
+#include "core/RunnerOptions.h"
 #include "core/ScriptArray.h"
 #include "core/SharedString.h"
 #include "objmodel/JsCall.h"
@@ -209,6 +210,54 @@ TEST_F(VMCallTest, ACallLeavesOneResultInPlaceOfItsArguments)
     // A script returning an int32 entry leaves that entry.
     EXPECT_EQ(RunCode(Assembler{}.Call(ScriptIndex(2), 0)).real, 6.0);
     EXPECT_EQ(g_CallFrameTop, nullptr);
+}
+
+TEST_F(VMCallTest, AReturnLetsGoOfWhatItsLevelLeftAndOfItsArguments)
+{
+    // The callee gets a held string as its argument, leaves entries of
+    // several kinds under the real it returns, and returns; nothing it held
+    // keeps a reference afterwards.
+    s_held = {UnitValue("text"), UnitValue()};
+    const double elements[] = {4.0, 5.0};
+    s_held[1].MakeRealArray(2, elements);
+    using Build = Assembler& (*)(Assembler&);
+    struct Case
+    {
+        const char* name;
+        Build leave;
+    };
+    const Case cases[] = {
+        {"nothing", [](Assembler& code) -> Assembler& { return code; }},
+        {"a whole string", [](Assembler& code) -> Assembler& { return PushHeld(code, 0); }},
+        {"an array over an int32", [](Assembler& code) -> Assembler& { return PushHeld(code.PushE(1), 1); }},
+        {"a string entry over an array",
+         [](Assembler& code) -> Assembler&
+         { return PushHeld(PushHeld(code, 1), 0).Conv(VM_TYPE_VARIABLE, VM_TYPE_STRING); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Assembler callee;
+        c.leave(callee).PushValue(5).Ret(VM_TYPE_VARIABLE);
+        BytecodeScripts scripts({{"leaves", callee}});
+        Assembler main;
+        PushHeld(main, 0).Call(ScriptIndex(0), 1);
+        EXPECT_EQ(RunCode(main).real, 5.0);
+        EXPECT_EQ(s_held[0].str->refCount, 1);
+        EXPECT_EQ(s_held[1].arr->refCount, 1);
+        EXPECT_EQ(g_VM.nesting, 0);
+    }
+}
+
+TEST_F(VMCallTest, ATracedCallLogsTheScriptItCalls)
+{
+    BytecodeScripts scripts({{"traced", Assembler{}.PushValue(3).Ret(VM_TYPE_VARIABLE)}});
+    ConsoleCapture log(g_RunnerLog);
+    g_RunnerOptions.trace = true;
+    const UnitValue result = RunCode(Assembler{}.Call(ScriptIndex(0), 0));
+    g_RunnerOptions.trace = false;
+    EXPECT_EQ(result.real, 3.0);
+    EXPECT_NE(log.text.find("script call = traced\n"), std::string::npos);
 }
 
 TEST_F(VMCallTest, ScriptExecuteTakesTheScriptFromItsFirstArgument)
