@@ -2,6 +2,7 @@
 
 #include "core/SharedString.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/MemoryManager.h"
@@ -60,4 +61,13 @@ void SharedString::Release()
 void SharedString_ReleaseIfAny(SharedString* holder)
 {
     if (holder != nullptr) holder->Release();
+}
+
+void SharedString_Append(SharedString* holder, const char* tail, int32_t n)
+{
+    const auto size = static_cast<uint32_t>(holder->length) + static_cast<uint32_t>(n) + 1;
+    MemoryManager::Resize(&holder->text, std::bit_ceil(size), "VM_Exec", 8995);
+    std::memcpy(holder->text + holder->length, tail, static_cast<size_t>(n));
+    holder->length += n;
+    holder->text[holder->length] = '\0';
 }

@@ -24,6 +24,11 @@ struct SharedString
     ~SharedString() = default; // only Release deletes a holder
 };
 void SharedString_ReleaseIfAny(SharedString* holder);
+// Appends n bytes of `tail` to the non-null text of a holder that nobody but
+// the caller refers to (count 1). The text's block grows to the next power of
+// two of what it must hold, so a text built a piece at a time moves a
+// logarithmic number of times instead of once per piece.
+void SharedString_Append(SharedString* holder, const char* tail, int32_t n);
 
 // Manager-block text helpers. String_Dup(null) is null; String_Concat with a
 // null side copies the other, with two nulls answers null.

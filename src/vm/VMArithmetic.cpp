@@ -115,12 +115,14 @@ enum class Outcome
     DivideByZero,
 };
 
+// The operands' entries are released once the result is made, so a left
+// text held by its entry alone may take the right one in place.
 Outcome StringPair(uint32_t opcode, const VMOperand& left, const VMOperand& right, VMOperand& out)
 {
     if (opcode == OP_ADD && left.form == VMForm::String && right.form == VMForm::String)
     {
         out.form = VMForm::String;
-        out.s = VM_ConcatStrings(left.s, right.s);
+        out.s = VM_JoinStrings(left.s, right.s);
         return out.s != nullptr ? Outcome::Done : Outcome::Unlisted;
     }
     if (opcode == OP_MUL && right.form == VMForm::String &&

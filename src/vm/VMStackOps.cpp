@@ -1,9 +1,7 @@
 // The stack instructions that need no variables: push of constants, push.i,
 // the move form of pop, dup, popz and the break codes.
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "core/Code.h"
 #include "core/Error.h"
@@ -52,14 +50,20 @@ bool EntryBoundary(const VMFrame* frame, const uint8_t* at)
     return *VM_TagAt(frame, at) != kTagInside;
 }
 
+// The most a rotation lifts: the 15 whole values of dup's swap form, which
+// is more than any single entry pop's move form takes.
+constexpr size_t kMaxRotated = 15 * sizeof(ScriptValue);
+
 // The top `size` bytes move `depth` bytes deeper; the bytes they pass move up.
 void RotateDown(VMFrame* frame, uint8_t* sp, size_t size, size_t depth)
 {
-    std::vector<uint8_t> top(sp, sp + size);
-    std::vector<uint8_t> tags(VM_TagAt(frame, sp), VM_TagAt(frame, sp) + size / 4);
+    uint8_t top[kMaxRotated];
+    uint8_t tags[kMaxRotated / 4];
+    std::memcpy(top, sp, size);
+    std::memcpy(tags, VM_TagAt(frame, sp), size / 4);
     MoveEntries(frame, sp, sp + size, depth);
-    std::copy(top.begin(), top.end(), sp + depth);
-    std::copy(tags.begin(), tags.end(), VM_TagAt(frame, sp + depth));
+    std::memcpy(sp + depth, top, size);
+    std::memcpy(VM_TagAt(frame, sp + depth), tags, size / 4);
 }
 
 uint8_t* PopMove(uint32_t word, uint8_t* sp, VMFrame* frame)

@@ -176,6 +176,26 @@ TEST_F(ScriptValueTest, StringBlocks)
     EXPECT_TRUE(NoBlocksLeft());
 }
 
+TEST_F(ScriptValueTest, AppendingGrowsTheOnlyHoldersTextInPlace)
+{
+    auto* holder = new SharedString("ab");
+    std::string expected = "ab";
+    for (int i = 0; i < 300; ++i)
+    {
+        const char* piece = i % 3 == 0 ? "xyz" : "q";
+        SharedString_Append(holder, piece, static_cast<int32_t>(std::strlen(piece)));
+        expected += piece;
+    }
+    SharedString_Append(holder, "", 0);
+    EXPECT_EQ(holder->length, static_cast<int32_t>(expected.size()));
+    EXPECT_EQ(std::strlen(holder->text), expected.size());
+    EXPECT_EQ(holder->text, expected);
+    EXPECT_EQ(holder->refCount, 1);
+    EXPECT_TRUE(MemoryManager::IsAllocated(holder->text));
+    holder->Release();
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
 TEST_F(ScriptValueTest, SettersKeepFlagsAndMakersGiveKinds)
 {
     ScriptValue v = ScriptValue::String("s");

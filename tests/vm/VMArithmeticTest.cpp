@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/SharedString.h"
 #include "tests/vm/VMTestSupport.h"
 
 namespace
@@ -165,6 +166,27 @@ TEST_F(VMArithmeticTest, StringsJoinAndRepeat)
     const Case cases[] = {
         {"join", Assembler{}.PushS(kAb).PushS(kCd).Op(OP_ADD, S, S), Text("abcd")},
         {"join an empty entry", Assembler{}.PushS(kEmptyEntry).PushS(kCd).Op(OP_ADD, S, S), Text("cd")},
+        // A joined text is held by its entry alone, so the next join takes
+        // the right text in place; a shared one is left as it is.
+        {"join onto a joined text",
+         Assembler{}.PushS(kAb).PushS(kCd).Op(OP_ADD, S, S).PushS(kAb).Op(OP_ADD, S, S), Text("abcdab")},
+        {"join an empty entry onto a joined text",
+         Assembler{}.PushS(kAb).PushS(kCd).Op(OP_ADD, S, S).PushS(kEmptyEntry).Op(OP_ADD, S, S),
+         Text("abcd")},
+        {"join a text to itself", Assembler{}.PushS(kAb).Dup(S).Op(OP_ADD, S, S), Text("abab")},
+        {"join onto a shared joined text",
+         Assembler{}
+             .PushS(kAb)
+             .PushS(kCd)
+             .Op(OP_ADD, S, S)
+             .Dup(S)
+             .PushS(kAb)
+             .Op(OP_ADD, S, S)
+             .Op(OP_ADD, S, S),
+         Text("abcdabcdab")},
+        {"join onto a joined variable",
+         Assembler{}.PushS(kAb).Conv(S, V).PushS(kCd).Op(OP_ADD, S, V).PushS(kAb).Conv(S, V).Op(OP_ADD, V, V),
+         Text("abcdab")},
         {"count times text", Assembler{}.PushE(3).PushS(kAb).Op(OP_MUL, S, I), Text("ababab")},
         {"double count truncated", Assembler{}.PushD(2.9).PushS(kAb).Op(OP_MUL, S, D), Text("abab")},
         {"zero count", Assembler{}.PushE(0).PushS(kAb).Op(OP_MUL, S, I), Text("")},
@@ -179,6 +201,16 @@ TEST_F(VMArithmeticTest, StringsJoinAndRepeat)
     };
     for (const Case& c : cases)
         Check(c);
+}
+
+TEST_F(VMArithmeticTest, JoiningInPlaceLeavesTheResultItsOnlyReference)
+{
+    UnitValue result =
+        RunCode(Assembler{}.PushS(kAb).PushS(kCd).Op(OP_ADD, S, S).PushS(kAb).Op(OP_ADD, S, S));
+    ASSERT_EQ(result.Kind(), VALUE_KIND_STRING);
+    EXPECT_EQ(result.str->refCount, 1);
+    EXPECT_EQ(result.str->length, 6);
+    EXPECT_STREQ(result.str->text, "abcdab");
 }
 
 TEST_F(VMArithmeticTest, RefusedOperandsNameTheHandlerAndTheSide)

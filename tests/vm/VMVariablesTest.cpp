@@ -348,4 +348,48 @@ TEST_F(VMVariablesTest, AMoveTakesTheTopEntryDeeper)
     }
 }
 
+TEST_F(VMVariablesTest, TheSwapFormOfDupTakesWholeValuesDeeper)
+{
+    // Whole values 1 2 4 on the stack (4 on top), the swap, then
+    // (a - (b - c)) of the entries a b c from the bottom up.
+    struct Case
+    {
+        uint16_t field; // a swap mark, then how many values move and how many they pass
+        double result;
+    };
+    const Case cases[] = {
+        {0x0112, 5},  // the top value passes two: 4 1 2
+        {0x0121, -1}, // the top two pass one: 2 4 1
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.field);
+        Assembler code;
+        code.PushValue(1).PushValue(2).PushValue(4).Dup(VM_TYPE_VARIABLE, c.field);
+        code.Op(OP_SUB, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE).Op(OP_SUB, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+        EXPECT_EQ(Run(code).real, c.result);
+    }
+}
+
+TEST_F(VMVariablesTest, MovesCarryATextAndACountPastEachOther)
+{
+    // A count and a text trade places at each step, as a loop that builds a
+    // text and counts its steps keeps them.
+    g_Code.strings = {"", "a"};
+    Assembler code;
+    code.PushS(0).PushE(0);
+    for (int step = 0; step < 3; ++step)
+    {
+        code.PushE(1).Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
+        code.Word(TwoTypeWord(OP_POP, VM_TYPE_IMMEDIATE, VM_TYPE_INT32, 2)); // below the text
+        code.PushS(1).Op(OP_ADD, VM_TYPE_STRING, VM_TYPE_STRING);
+        code.Word(TwoTypeWord(OP_POP, VM_TYPE_IMMEDIATE, VM_TYPE_STRING, 1)); // below the count
+    }
+    code.Conv(VM_TYPE_INT32, VM_TYPE_STRING);
+    code.Op(OP_ADD, VM_TYPE_STRING, VM_TYPE_STRING);
+    const UnitValue result = Run(code);
+    EXPECT_EQ(result.Kind(), VALUE_KIND_STRING);
+    EXPECT_STREQ(result.GetText(), "aaa3");
+}
+
 } // namespace
