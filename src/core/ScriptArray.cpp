@@ -47,20 +47,26 @@ void GrowRows(SharedArray* array, int32_t rowCount, int line)
     array->rowCount = rowCount;
 }
 
-// A row's length grows to exactly the length asked for, but its block to the
-// next power of two of it: a row filled one element at a time is then moved
-// a logarithmic number of times instead of once per element. The spare items
-// beyond the length were zeroed when the block grew, and nothing writes past
-// a row's length, so an element the length takes in later reads as real 0
-// as a newly grown one does. (The manager leaves a block that is already big
-// enough as it is.)
-void GrowRow(ArrayRow& row, int32_t length, int line)
+// A row's block grows to the next power of two of the length asked for: a
+// row filled one element at a time is then moved a logarithmic number of
+// times instead of once per element. The manager zeroes what a block grows
+// by, and nothing writes past a row's length, so the room beyond the length
+// reads as real 0 when the length later takes it in.
+[[gnu::noinline]] void GrowRowBlock(ArrayRow& row, int32_t length, int line)
 {
-    if (length <= row.length) return;
     const auto wanted = static_cast<uint32_t>(length);
     const uint32_t capacity = std::max(std::min(std::bit_ceil(wanted), uint32_t{ARRAY_ROW_WIDTH}), wanted);
     row.items =
         static_cast<ScriptValue*>(GrowBlock(row.items, sizeof(ScriptValue) * capacity, "Code_Main", line));
+    row.capacity = static_cast<int32_t>(capacity);
+}
+
+// A row's length grows to exactly the length asked for; its block only when
+// the room it has is not enough.
+void GrowRow(ArrayRow& row, int32_t length, int line)
+{
+    if (length <= row.length) return;
+    if (length > row.capacity) GrowRowBlock(row, length, line);
     row.length = length;
 }
 
@@ -73,16 +79,19 @@ ScriptValue* FindElement(const SharedArray* array, int32_t row, int32_t column)
     return &r.items[column];
 }
 
+// A holder that is neither the owner nor the only one takes its own copy.
+[[gnu::noinline]] void TakeOwnCopy(ScriptValue& value)
+{
+    --value.arr->refCount;
+    value.arr = SharedArray_Copy(value.arr, &value);
+}
+
 // The owner rule: the owner, or the holder of the only reference, writes in
 // place; any other holder first takes its own copy.
 void MakeWritable(ScriptValue& value)
 {
     SharedArray* array = value.arr;
-    if (array->owner != &value && array->refCount != 1)
-    {
-        --array->refCount;
-        value.arr = SharedArray_Copy(array, &value);
-    }
+    if (array->owner != &value && array->refCount != 1) TakeOwnCopy(value);
     if (value.arr->owner == nullptr) value.arr->owner = &value;
 }
 

@@ -12,6 +12,9 @@ constexpr int32_t ARRAY_ROW_WIDTH = 32000;
 struct ArrayRow
 {
     int32_t length;
+    // Values the block is known to hold: the room a row grown by writes has
+    // beyond its length; 0 where only `length` is known to fit.
+    int32_t capacity;
     // Manager block of at least `length` values (the room beyond is zeroed,
     // for growth); null when length is 0.
     ScriptValue* items;

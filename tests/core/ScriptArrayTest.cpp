@@ -80,6 +80,46 @@ TEST_F(ScriptArrayTest, GrowthIsExactAndNewElementsReadAsRealZero)
     EXPECT_TRUE(NoBlocksLeft());
 }
 
+// A row filled one element at a time grows its block in steps; a copy and a
+// row of reals are made whole, with no room known beyond their length. Every
+// row keeps its values as it grows, and the elements it takes in without a
+// write read as real 0.
+TEST_F(ScriptArrayTest, GrowingRowsKeepTheirValuesAndTakeInZeroes)
+{
+    ScriptValue filled;
+    for (int32_t i = 0; i < 1000; ++i)
+        filled.ElementForWrite(i).SetReal(i);
+    ScriptValue copied = filled;
+    ScriptValue made;
+    made.MakeRealArray({0, 1, 2});
+    struct Case
+    {
+        const char* name;
+        ScriptValue* array;
+        int32_t length;
+    };
+    const Case cases[] = {{"filled", &filled, 1000}, {"copied", &copied, 1000}, {"made", &made, 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScriptValue::SetIndexed(*c.array, ScriptValue::Real(-1), c.length + 5);
+        ASSERT_EQ(c.array->arr->rows[0].length, c.length + 6);
+        for (int32_t i = 0; i < c.length; ++i)
+            ASSERT_EQ(ReadReal(*c.array, i), i) << i;
+        for (int32_t i = c.length; i < c.length + 5; ++i)
+        {
+            EXPECT_EQ(c.array->arr->rows[0].items[i].kind, VALUE_KIND_REAL);
+            EXPECT_EQ(ReadReal(*c.array, i), 0.0);
+        }
+        EXPECT_EQ(ReadReal(*c.array, c.length + 5), -1.0);
+    }
+    EXPECT_NE(copied.arr, filled.arr);
+    filled.Clear();
+    copied.Clear();
+    made.Clear();
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
 struct BadIndexCase
 {
     int32_t index;
