@@ -52,18 +52,33 @@ bool EntryBoundary(const VMFrame* frame, const uint8_t* at)
 
 // The most a rotation lifts: the 15 whole values of dup's swap form, which
 // is more than any single entry pop's move form takes.
-constexpr size_t kMaxRotated = 15 * sizeof(ScriptValue);
+constexpr size_t kMaxRotatedUnits = 15 * sizeof(ScriptValue) / 4;
 
-// The top `size` bytes move `depth` bytes deeper; the bytes they pass move up.
+// The top `size` bytes move `depth` bytes deeper; the bytes they pass move
+// up. Both are a few 4-byte units with their tags, moved a unit at a time:
+// calls to copy them would cost more than the copies.
 void RotateDown(VMFrame* frame, uint8_t* sp, size_t size, size_t depth)
 {
-    uint8_t top[kMaxRotated];
-    uint8_t tags[kMaxRotated / 4];
-    std::memcpy(top, sp, size);
-    std::memcpy(tags, VM_TagAt(frame, sp), size / 4);
-    MoveEntries(frame, sp, sp + size, depth);
-    std::memcpy(sp + depth, top, size);
-    std::memcpy(VM_TagAt(frame, sp + depth), tags, size / 4);
+    const size_t lifted = size / 4;
+    const size_t passed = depth / 4;
+    uint8_t* tag = VM_TagAt(frame, sp);
+    uint32_t topUnits[kMaxRotatedUnits];
+    uint8_t topTags[kMaxRotatedUnits];
+    for (size_t i = 0; i < lifted; ++i)
+    {
+        topUnits[i] = VM_Read<uint32_t>(sp + 4 * i);
+        topTags[i] = tag[i];
+    }
+    for (size_t i = 0; i < passed; ++i)
+    {
+        VM_Write(sp + 4 * i, VM_Read<uint32_t>(sp + size + 4 * i));
+        tag[i] = tag[lifted + i];
+    }
+    for (size_t i = 0; i < lifted; ++i)
+    {
+        VM_Write(sp + depth + 4 * i, topUnits[i]);
+        tag[passed + i] = topTags[i];
+    }
 }
 
 uint8_t* PopMove(uint32_t word, uint8_t* sp, VMFrame* frame)
