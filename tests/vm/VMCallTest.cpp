@@ -249,6 +249,22 @@ TEST_F(VMCallTest, AReturnLetsGoOfWhatItsLevelLeftAndOfItsArguments)
     }
 }
 
+TEST_F(VMCallTest, AJoinLeavesTheTextOfTheArgumentItCopied)
+{
+    // The argument is the only holder of its text; its copy joined to
+    // another text must not change it: argument0 + "cd" + argument0.
+    g_Code.strings = {"ab", "cd"};
+    Assembler callee;
+    Argument0(callee).PushS(1).Op(OP_ADD, VM_TYPE_STRING, VM_TYPE_VARIABLE);
+    Argument0(callee).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
+    BytecodeScripts scripts({{"joins", callee}});
+    Assembler main;
+    main.PushS(0).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Call(ScriptIndex(0), 1);
+    const UnitValue result = RunCode(main);
+    ASSERT_EQ(result.Kind(), VALUE_KIND_STRING);
+    EXPECT_STREQ(result.GetText(), "abcdab");
+}
+
 TEST_F(VMCallTest, ATracedCallLogsTheScriptItCalls)
 {
     BytecodeScripts scripts({{"traced", Assembler{}.PushValue(3).Ret(VM_TYPE_VARIABLE)}});

@@ -179,6 +179,43 @@ TEST_F(VMVariablesTest, ALocalStoredOverWhateverItHeldIsReadBackAsStored)
         }
 }
 
+TEST_F(VMVariablesTest, AJoinLeavesTheTextOfTheVariableItCopied)
+{
+    // The variable is the only holder of its text; its copy joined to
+    // another text must not change it: v + "cd" + v, v read by each form.
+    g_Code.strings = {"ab", "cd"};
+    using Read = Assembler& (*)(Assembler&);
+    struct Case
+    {
+        const char* name;
+        int16_t target;
+        int32_t id;
+        Read read;
+    };
+    const Case cases[] = {
+        {"global by push.g", kTargetGlobal, kSecondSlot,
+         [](Assembler& code) -> Assembler& { return code.PushGlobal(kSecondSlot); }},
+        {"local by push.l", kTargetLocal, kFirstSlot,
+         [](Assembler& code) -> Assembler& { return code.PushLocal(kFirstSlot); }},
+        {"local by push.v", kTargetLocal, kFirstSlot,
+         [](Assembler& code) -> Assembler& { return code.PushV(kTargetLocal, kFirstSlot); }},
+        {"self by push.v", kTargetSelf, kSecondSlot,
+         [](Assembler& code) -> Assembler& { return code.PushV(kTargetSelf, kSecondSlot); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Assembler program;
+        program.PushS(0).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).PopV(VM_TYPE_VARIABLE, c.target, c.id);
+        c.read(program).PushS(1).Op(OP_ADD, VM_TYPE_STRING, VM_TYPE_VARIABLE);
+        c.read(program).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+        const UnitValue result = Run(program, first_);
+        ASSERT_EQ(result.Kind(), VALUE_KIND_STRING);
+        EXPECT_STREQ(result.GetText(), "abcdab");
+        EXPECT_STREQ(Error_LastText(), "");
+    }
+}
+
 TEST_F(VMVariablesTest, ArrayElementsTakeTheirIndexFromTheStack)
 {
     // a[3] = 41, then a[3] is read back; pop takes the index from above the value.
