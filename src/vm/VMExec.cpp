@@ -271,14 +271,17 @@ inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand,
 
 // An opcode with a fast path: taken in place when the instruction is of its
 // shape, else left to the handler.
-#define VM_FAST_OPCODE(label, opcode)                                                                        \
-    label:                                                                                                   \
+#define VM_FAST_PATH(opcode)                                                                                 \
     VM_DECODE();                                                                                             \
     fast = TakeFastPath<opcode>(word, sp, instruction + 4, frame, &state.view);                              \
     if (fast == nullptr) goto handler;                                                                       \
     sp = fast;                                                                                               \
     pc = next;                                                                                               \
     VM_NEXT_INSTRUCTION()
+
+#define VM_FAST_OPCODE(label, opcode)                                                                        \
+    label:                                                                                                   \
+    VM_FAST_PATH(opcode)
 
 // GCC would merge the opcodes' jumps to the next instruction back into one
 // shared jump (cross-jumping), undoing the threading; the loop asks it not to.
@@ -371,23 +374,13 @@ pushI:
         }
     }
     // Both push forms take push's fast path, which tells them apart.
-    VM_DECODE();
-    fast = TakeFastPath<OP_PUSH>(word, sp, instruction + 4, frame, &state.view);
-    if (fast == nullptr) goto handler;
-    sp = fast;
-    pc = next;
-    VM_NEXT_INSTRUCTION();
+    VM_FAST_PATH(OP_PUSH);
     VM_FAST_OPCODE(pushL, OP_PUSH_LOCAL);
     VM_FAST_OPCODE(pushB, OP_PUSH_BUILTIN);
     VM_FAST_OPCODE(pop, OP_POP);
 dup:
     if (!kDebug && TakeLoopTest(word, sp, state, pc, next, taken)) goto branchDecided;
-    VM_DECODE();
-    fast = TakeFastPath<OP_DUP>(word, sp, instruction + 4, frame, &state.view);
-    if (fast == nullptr) goto handler;
-    sp = fast;
-    pc = next;
-    VM_NEXT_INSTRUCTION();
+    VM_FAST_PATH(OP_DUP);
     VM_FAST_OPCODE(mul, OP_MUL);
     VM_FAST_OPCODE(add, OP_ADD);
     VM_FAST_OPCODE(sub, OP_SUB);
@@ -505,6 +498,7 @@ done:
 
 #undef VM_THREADED_DISPATCH
 #undef VM_FAST_OPCODE
+#undef VM_FAST_PATH
 #undef VM_DECODE
 #undef VM_NEXT_INSTRUCTION
 
