@@ -122,6 +122,15 @@ Outcome RunOutcome(const Assembler& program)
 // Puts one entry on the stack (or none).
 using Entry = Assembler& (*)(Assembler&);
 
+// The entry under a constant and the type the instruction taking both names
+// it by.
+struct LeftOperand
+{
+    const char* name;
+    Entry left;
+    uint32_t leftType;
+};
+
 // The three pushes of an int32 constant.
 using ConstantPush = Assembler& (*)(Assembler&, int16_t);
 const std::pair<const char*, ConstantPush> kConstantPushes[] = {
@@ -140,13 +149,7 @@ Assembler& Apart(Assembler& a, bool apart)
 
 TEST_F(VMExecTest, AConstantTakenByArithmeticAtOnceGivesWhatTheStepsGive)
 {
-    struct Case
-    {
-        const char* name;
-        Entry left;
-        uint32_t leftType; // as the arithmetic names it
-    };
-    const Case cases[] = {
+    const LeftOperand cases[] = {
         {"int32", [](Assembler& a) -> Assembler& { return a.PushE(7); }, VM_TYPE_INT32},
         {"largest int32", [](Assembler& a) -> Assembler& { return a.PushI(INT32_MAX); }, VM_TYPE_INT32},
         {"smallest int32", [](Assembler& a) -> Assembler& { return a.PushI(INT32_MIN); }, VM_TYPE_INT32},
@@ -159,7 +162,7 @@ TEST_F(VMExecTest, AConstantTakenByArithmeticAtOnceGivesWhatTheStepsGive)
         {"int64", [](Assembler& a) -> Assembler& { return a.PushL(int64_t{1} << 40); }, VM_TYPE_INT64},
         {"nothing", [](Assembler& a) -> Assembler& { return a; }, VM_TYPE_INT32},
     };
-    for (const Case& c : cases)
+    for (const LeftOperand& c : cases)
         for (const auto& [pushName, push] : kConstantPushes)
             for (const uint32_t opcode : {OP_ADD, OP_SUB, OP_MUL})
                 for (const int16_t constant : {int16_t{3}, int16_t{-1}})
@@ -224,13 +227,7 @@ TEST_F(VMExecTest, AConstantComparedAtOnceGivesWhatTheStepsGive)
 {
     // An entry, a constant, set and a branch; the result is 1 when the branch
     // was taken, else 0.
-    struct Case
-    {
-        const char* name;
-        Entry left;
-        uint32_t leftType; // as the comparison names it
-    };
-    const Case cases[] = {
+    const LeftOperand cases[] = {
         {"int32 below", [](Assembler& a) -> Assembler& { return a.PushE(4); }, VM_TYPE_INT32},
         {"int32 equal", [](Assembler& a) -> Assembler& { return a.PushI(5); }, VM_TYPE_INT32},
         {"smallest int32", [](Assembler& a) -> Assembler& { return a.PushI(INT32_MIN); }, VM_TYPE_INT32},
@@ -245,7 +242,7 @@ TEST_F(VMExecTest, AConstantComparedAtOnceGivesWhatTheStepsGive)
         {"nothing", [](Assembler& a) -> Assembler& { return a; }, VM_TYPE_INT32},
     };
     for (const double epsilon : {kMathEpsilonDefault, 1.5})
-        for (const Case& c : cases)
+        for (const LeftOperand& c : cases)
             for (const auto& [pushName, push] : kConstantPushes)
                 for (uint32_t kind = 1; kind <= 6; ++kind)
                     for (const bool onTrue : {true, false})
