@@ -34,32 +34,21 @@
 #include "services/Extension.h"
 #include "vm/VMExec.h"
 #include "vm/VMHandlers.h"
+#include "vm/VMLevel.h"
 
 namespace
 {
 
-constexpr uint32_t kValueSize = sizeof(ScriptValue);
-
-uint8_t* ArgumentsEnd(uint8_t* args, int32_t argc)
-{
-    return args + size_t{static_cast<uint32_t>(argc)} * kValueSize;
-}
+constexpr uint32_t kValueSize = kVMValueSize;
 
 // Releases the arguments and puts `result` (whose content the stack takes
 // over) in their place: the slot of the deepest argument, or a new entry
 // when there were none.
 uint8_t* ReplaceArguments(VMFrame* frame, uint8_t* args, int32_t argc, const ScriptValue& result)
 {
-    uint8_t* end = ArgumentsEnd(args, argc);
+    uint8_t* end = VM_ArgumentsEnd(args, argc);
     VM_ReleaseEntries(frame, args, end);
     return VM_GrowStack(VM_Push(frame, end, result, VM_TYPE_VARIABLE), frame);
-}
-
-// The record of a call level, in place: every record lies on a value's
-// alignment (see AlignArguments), and returns read its fields where they are.
-VMCallRecord* RecordAt(uint8_t* record)
-{
-    return std::launder(reinterpret_cast<VMCallRecord*>(record));
 }
 
 // Arguments as the array of values native code takes. On the value stack they
@@ -89,36 +78,6 @@ class ArgumentView
     size_t m_Bytes;
     std::unique_ptr<ScriptValue[]> m_Copy;
 };
-
-constexpr int64_t kArgumentAlignShift = 4;
-
-// Script code reads its arguments in place through g_ArgumentValues, and the
-// call's record lies directly below them: both need a value's alignment. A
-// block on a 4-byte boundary (with no arguments, the stack pointer) moves
-// down one word, and the word it leaves behind holds nothing to release.
-// Answers the bytes moved.
-[[gnu::always_inline]] inline int64_t AlignArguments(const VMFrame* frame, uint8_t* args, int32_t argc)
-{
-    if (reinterpret_cast<uintptr_t>(args) % alignof(ScriptValue) == 0) return 0;
-    uint8_t* to = args - kArgumentAlignShift;
-    // Value by value from the lowest: each lands one word below where it
-    // was, over nothing that is still to be read. A value's four tags move
-    // with it.
-    for (int32_t i = 0; i < argc; ++i)
-    {
-        const size_t at = size_t{static_cast<uint32_t>(i)} * kValueSize;
-        VM_Write(to + at, VM_Read<ScriptValue>(args + at));
-        VM_Write(VM_TagAt(frame, to + at), VM_Read<uint32_t>(VM_TagAt(frame, args + at)));
-    }
-    const size_t bytes = size_t{static_cast<uint32_t>(argc)} * kValueSize;
-    VM_SetTag(frame, to + bytes, VM_TYPE_INT32, kArgumentAlignShift);
-    return kArgumentAlignShift;
-}
-
-int64_t DistanceFromTop(const VMFrame* frame, const void* at)
-{
-    return VM_StackTop(frame) - static_cast<const uint8_t*>(at);
-}
 
 uint8_t* CallBuiltIn(VMFrame* frame, uint8_t* sp, int32_t argc, int32_t index)
 {
@@ -255,55 +214,6 @@ uint8_t* CallFunctionObject(VMFrame* frame, uint8_t* sp, int32_t argc)
     return ReplaceArguments(frame, args, argc, result);
 }
 
-// The entry of `size` bytes (4, 8 or 16) kept aside while a level's stack is
-// released. It is read as entries are written, a whole value field by field
-// and tags byte by byte, so that each read takes its bytes straight from the
-// store that wrote them instead of waiting for several to land.
-class Returned
-{
-  public:
-    Returned(const VMFrame* frame, const uint8_t* at, uint32_t size) : m_Size(size)
-    {
-        if (size == kValueSize)
-        {
-            m_Flags = VM_Read<uint32_t>(at + 8);
-            m_Kind = VM_Read<uint32_t>(at + 12);
-        }
-        if (size >= 8)
-            m_Payload = VM_Read<uint64_t>(at);
-        else if (size == 4)
-            m_Payload = VM_Read<uint32_t>(at);
-        const uint8_t* tags = VM_TagAt(frame, at);
-        for (uint32_t unit = 0; unit < size / 4; ++unit)
-            m_Tags[unit] = tags[unit];
-    }
-
-    void Put(const VMFrame* frame, uint8_t* at) const
-    {
-        if (m_Size == kValueSize)
-        {
-            VM_Write(at + 8, m_Flags);
-            VM_Write(at + 12, m_Kind);
-        }
-        if (m_Size >= 8)
-            VM_Write(at, m_Payload);
-        else if (m_Size == 4)
-            VM_Write(at, static_cast<uint32_t>(m_Payload));
-        uint8_t* tags = VM_TagAt(frame, at);
-        for (uint32_t unit = 0; unit < m_Size / 4; ++unit)
-            tags[unit] = m_Tags[unit];
-    }
-
-    uint32_t Size() const { return m_Size; }
-
-  private:
-    uint64_t m_Payload = 0;
-    uint32_t m_Flags = 0;
-    uint32_t m_Kind = 0;
-    std::array<uint8_t, kValueSize / 4> m_Tags{};
-    uint32_t m_Size;
-};
-
 } // namespace
 
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
@@ -325,118 +235,13 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
     return CallExtension(frame, sp, argc, index);
 }
 
-namespace
-{
-
-// Room a new level needs below its arguments: its record and the word its
-// arguments may move down by.
-constexpr size_t kLevelRoom = sizeof(VMCallRecord) + kArgumentAlignShift;
-
-const char* CodeName(const CCode* code)
-{
-    return code->name != nullptr ? code->name : "";
-}
-
-// Opens a call level for `code` above the `argc` arguments at `args`, with
-// kLevelRoom bytes free below them: the record keeps the caller's state and
-// the frame switches to the callee. Answers the new stack pointer, the record.
-[[gnu::always_inline]] inline uint8_t* OpenLevel(VMFrame* frame, CCode* code, int32_t argc, uint8_t* args,
-                                                 ZxObjectBase* locals, ZxObjectBase* thisObject)
-{
-    const int64_t shift = AlignArguments(frame, args, argc);
-    args -= shift;
-
-    uint8_t* at = args - sizeof(VMCallRecord);
-    const VMCallRecord* record = new (at) VMCallRecord{
-        .returnPc = frame->pc,
-        .callerArgCount = g_ArgumentCount,
-        .callerRecord = DistanceFromTop(frame, frame->record),
-        .callerSelf = frame->self,
-        .callerOther = frame->other,
-        .callerCode = frame->codeBuffer,
-        .callerDebugInfo = frame->debugInfo,
-        .callerSource = frame->source,
-        .callerName = frame->name,
-        .tryRecord = nullptr,
-        .callerLocals = frame->locals,
-        .callerArgs = DistanceFromTop(frame, g_ArgumentValues),
-        .callerLocalsSlotCount = frame->localsSlotCount,
-        .callerLocalsGiven = frame->localsGiven,
-        .profiled = g_ProfilingActive,
-        .argumentShift = static_cast<uint8_t>(shift),
-        .unused = 0,
-    };
-    std::fill_n(VM_TagAt(frame, at), sizeof(VMCallRecord) / 4, kTagRecord);
-
-    g_ArgumentValues = reinterpret_cast<ScriptValue*>(args);
-    g_ArgumentCount = argc;
-    VMBuffer* buffer = code->bytecode;
-    frame->code = buffer->data;
-    frame->codeBuffer = buffer;
-    frame->end = buffer->size;
-    frame->debugInfo = code->lineInfo;
-    frame->source = code->text;
-    frame->name = CodeName(code);
-    frame->pc = static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX));
-    frame->record = at;
-    // Without a this object the locals are only noted: a level makes its
-    // own when it first uses them.
-    const auto slotCount = static_cast<int32_t>(code->localsCount);
-    if (thisObject == nullptr)
-    {
-        frame->localsGiven = locals != nullptr;
-        frame->locals = locals;
-        frame->localsSlotCount = slotCount;
-    }
-    else
-    {
-        VM_UseLocals(frame, locals, slotCount, thisObject);
-    }
-    ++frame->depth;
-    ++g_VM.nesting;
-    if (record->profiled) Profiler_PushSection(PROFILE_CODE, static_cast<uint32_t>(code->index));
-    return at;
-}
-
-// Whether the `count` entries from sp are whole values, as VM_HoldsEntries
-// answers for them, without the call.
-[[gnu::always_inline]] inline bool HoldsValues(const VMFrame* frame, const uint8_t* sp, int32_t count)
-{
-    const size_t bytes = size_t{static_cast<uint32_t>(count)} * kValueSize;
-    if (VM_StackUsed(frame, sp) < bytes) return false;
-    for (size_t at = 0; at < bytes; at += kValueSize)
-        if (*VM_TagAt(frame, sp + at) != VM_TYPE_VARIABLE) return false;
-    return true;
-}
-
-} // namespace
-
-uint8_t* VM_CallScriptByIndex(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
-{
-    constexpr uint32_t kShape = kVMOperandFollows | (0xFu << 16);
-    if ((word & kShape) != (kVMOperandFollows | (uint32_t{VM_TYPE_INT32} << 16))) return nullptr;
-    const int32_t index = VM_Read<int32_t>(operand);
-    if (index < kFunctionIndexScriptBase || index >= kFunctionIndexScriptExecute) return nullptr;
-    const auto argc = static_cast<int32_t>(word & 0xFFFF);
-    CScript* script = Script_Data(index - kFunctionIndexScriptBase);
-    if (script == nullptr || !HoldsValues(frame, sp, argc)) return nullptr;
-    // Whatever logs, reports or grows the block is the handler's.
-    CCode* code = script->code;
-    if (code == nullptr || code->bytecode == nullptr || g_RunnerOptions.trace ||
-        g_VM.nesting >= kVMMaxNesting ||
-        sp - frame->stack < kVMStackMargin + static_cast<ptrdiff_t>(kLevelRoom))
-        return nullptr;
-    // The record lies at least the margin above the block's bottom: nothing to grow.
-    return OpenLevel(frame, code, argc, sp, nullptr, nullptr);
-}
-
 uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* frame, ZxObjectBase* locals,
                        ZxObjectBase* thisObject)
 {
     CCode* code = script->code;
     if (code == nullptr || code->bytecode == nullptr)
         return ReplaceArguments(frame, args, argc, ScriptValue::Real(0.0));
-    const char* name = CodeName(code);
+    const char* name = VM_CodeName(code);
     if (g_RunnerOptions.trace) g_RunnerLog->Output("script call = %s\n", name);
     if (g_VM.nesting >= kVMMaxNesting)
     {
@@ -445,79 +250,14 @@ uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* fr
     }
     // A stack that cannot grow has stopped the run, which releases the
     // arguments where they lie.
-    uint8_t* moved = VM_EnsureRoom(args, frame, kLevelRoom);
+    uint8_t* moved = VM_EnsureRoom(args, frame, kVMLevelRoom);
     if (moved == nullptr) return args;
-    return OpenLevel(frame, code, argc, moved, locals, thisObject);
+    return VM_OpenLevel(frame, frame, code, argc, moved, frame->pc, locals, thisObject);
 }
-
-namespace
-{
-
-// Releases the entries in [from, to) as VM_ReleaseEntries does, the whole
-// values that arguments and most entries are taken without a call.
-[[gnu::always_inline]] inline void ReleaseRange(VMFrame* frame, uint8_t* from, const uint8_t* to)
-{
-    while (from < to && to - from >= static_cast<ptrdiff_t>(kValueSize) &&
-           *VM_TagAt(frame, from) == VM_TYPE_VARIABLE)
-    {
-        if (VM_Read<ScriptValue>(from).NeedsRelease()) VM_ReleaseEntry(from, VM_TYPE_VARIABLE);
-        from += kValueSize;
-    }
-    if (from < to) VM_ReleaseEntries(frame, from, to);
-}
-
-// Leaves the current level, the `size` bytes at `returned` going back to
-// the caller in place of the arguments; inlined where the size is known.
-[[gnu::always_inline]] inline uint8_t* LeaveLevel(VMFrame* frame, uint8_t* sp, const uint8_t* returned,
-                                                  uint32_t size)
-{
-    size = std::min<uint32_t>(size, kValueSize);
-    const Returned kept(frame, returned, size);
-    if (size != 0) sp = const_cast<uint8_t*>(returned) + size;
-    uint8_t* const recordAt = frame->record;
-    ReleaseRange(frame, sp, recordAt);
-    const VMCallRecord& record = *RecordAt(recordAt);
-    if (record.tryRecord != nullptr) VM_FreeTryRecords(recordAt);
-
-    --frame->depth;
-    --g_VM.nesting;
-    if (record.profiled && g_ProfilingActive) Profiler_PopSection();
-    if (!frame->localsGiven && frame->locals != nullptr) ObjectPool_Release(frame->locals);
-    frame->localsGiven = record.callerLocalsGiven;
-    frame->locals = record.callerLocals;
-    frame->localsSlotCount = record.callerLocalsSlotCount;
-    frame->self = record.callerSelf;
-    frame->other = record.callerOther;
-    frame->pc = record.returnPc;
-    frame->codeBuffer = record.callerCode;
-    frame->code = record.callerCode->data;
-    frame->end = record.callerCode->size;
-    frame->debugInfo = record.callerDebugInfo;
-    frame->source = record.callerSource;
-    frame->name = record.callerName;
-    frame->record = VM_StackTop(frame) - record.callerRecord;
-
-    auto* args = reinterpret_cast<uint8_t*>(g_ArgumentValues);
-    uint8_t* const argsEnd = ArgumentsEnd(args, g_ArgumentCount);
-    ReleaseRange(frame, args, argsEnd);
-    g_ArgumentValues = reinterpret_cast<ScriptValue*>(VM_StackTop(frame) - record.callerArgs);
-    g_ArgumentCount = record.callerArgCount;
-
-    uint8_t* result = argsEnd + record.argumentShift - kept.Size();
-    kept.Put(frame, result);
-    return result;
-}
-
-} // namespace
 
 uint8_t* VM_LeaveLevel(VMFrame* frame, uint8_t* sp, const uint8_t* returned, uint32_t size)
 {
-    return LeaveLevel(frame, sp, returned, size);
-}
-
-uint8_t* VM_ReturnValue(VMFrame* frame, uint8_t* sp)
-{
-    return LeaveLevel(frame, sp, sp, kValueSize);
+    return VM_CloseLevel(frame, frame, sp, returned, size);
 }
 
 uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame)
@@ -529,7 +269,7 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame)
 
 void VM_FreeTryRecords(uint8_t* record)
 {
-    VMCallRecord* level = RecordAt(record);
+    VMCallRecord* level = VM_RecordAt(record);
     while (level->tryRecord != nullptr)
     {
         VMTryRecord* next = level->tryRecord->next;

@@ -24,6 +24,7 @@
 #include "vm/VMFastPaths.h"
 #include "vm/VMFormat.h"
 #include "vm/VMHandlers.h"
+#include "vm/VMLevel.h"
 #include "vm/VMVariableFastPaths.h"
 #include "world/Instance.h"
 
@@ -445,14 +446,15 @@ retDecode:
     goto ret;
 
 // A call of a bytecode script and a script's return of a whole value, the
-// shapes of every script call, switch the level without the handler's round
-// of checks after it: neither raises an exception, and only a call past the
-// nesting bound ends the run.
+// shapes of every script call, switch the level in the loop, without the
+// handler's round of checks after it: neither raises an exception nor ends
+// the run, moves the block or touches anything but the frame's level state,
+// of which the loop keeps its copy itself.
 call:
     frame->current = pc;
-    frame->pc = next;
-    fast = VM_CallScriptByIndex(word, sp, instruction + 4, frame);
+    fast = VM_TakeScriptCall(word, sp, instruction + 4, frame, &state.view, next);
     if (fast == nullptr) goto handler;
+    state.view.record = fast;
     goto levelSwitched;
 
 ret:
@@ -460,15 +462,15 @@ ret:
         !VM_EntryIs(&state.view, sp, VM_TYPE_VARIABLE))
         goto handler;
     frame->current = pc;
-    frame->pc = next;
-    fast = VM_ReturnValue(frame, sp);
+    fast = VM_CloseLevel(frame, &state.view, sp, sp, kVMValueSize);
     goto levelSwitched;
 
 levelSwitched:
     if constexpr (kDebug) g_VM.currentFrame = frame;
     sp = fast;
     pc = frame->pc;
-    state = LoopState(frame);
+    state.code = frame->code;
+    state.end = frame->end;
     if (frame->stopped) goto done;
     VM_NEXT_INSTRUCTION();
 

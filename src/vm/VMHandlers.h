@@ -71,10 +71,6 @@ class CScript;
 // `args`; answers the new stack pointer.
 uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* frame, ZxObjectBase* locals,
                        ZxObjectBase* thisObject);
-// A call (opcode 25) of a bytecode script by its index with whole values for
-// arguments, taken as DoCall takes it; null leaves any other call, and any
-// call that would fail, to DoCall.
-uint8_t* VM_CallScriptByIndex(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 // Leaves the current call level when its code runs off its end: real 0 is
 // its result.
 uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame);
@@ -82,8 +78,6 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame);
 // result (none when size is 0): the level's entries, locals, try records and
 // arguments are released and the caller's state comes back.
 uint8_t* VM_LeaveLevel(VMFrame* frame, uint8_t* sp, const uint8_t* returned, uint32_t size);
-// The same for the whole value on top of the stack, the shape of a script's return.
-uint8_t* VM_ReturnValue(VMFrame* frame, uint8_t* sp);
 // Frees the try records of the call level whose record lies at `record`.
 void VM_FreeTryRecords(uint8_t* record);
 

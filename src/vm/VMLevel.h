@@ -1,0 +1,290 @@
+#pragma once
+// Opening and leaving the call levels of a run, inlined both in the call and
+// return handlers and in the dispatch loop, which takes a bytecode script's
+// call and its return of a whole value without leaving the loop.
+//
+// A level's record lies on the run's value stack directly below its
+// arguments and keeps the caller's state; the frame switches to the callee's
+// code.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#include "core/BuiltInFunction.h"
+#include "core/Code.h"
+#include "core/ProfilerSection.h"
+#include "core/RunnerOptions.h"
+#include "core/Script.h"
+#include "core/ScriptValue.h"
+#include "core/ZxObjectBase.h"
+#include "vm/VMExec.h"
+#include "vm/VMFrame.h"
+#include "vm/VMHandlers.h"
+
+constexpr uint32_t kVMValueSize = sizeof(ScriptValue);
+
+inline uint8_t* VM_ArgumentsEnd(uint8_t* args, int32_t argc)
+{
+    return args + size_t{static_cast<uint32_t>(argc)} * kVMValueSize;
+}
+
+// The record of a call level, in place: every record lies on a value's
+// alignment (see VM_AlignArguments), and returns read its fields where they are.
+inline VMCallRecord* VM_RecordAt(uint8_t* record)
+{
+    return std::launder(reinterpret_cast<VMCallRecord*>(record));
+}
+
+constexpr int64_t kVMArgumentAlignShift = 4;
+// Room a new level needs below its arguments: its record and the word its
+// arguments may move down by.
+constexpr size_t kVMLevelRoom = sizeof(VMCallRecord) + kVMArgumentAlignShift;
+
+// Script code reads its arguments in place through g_ArgumentValues, and the
+// call's record lies directly below them: both need a value's alignment. A
+// block on a 4-byte boundary (with no arguments, the stack pointer) moves
+// down one word, and the word it leaves behind holds nothing to release.
+// Answers the bytes moved.
+template <typename Run>
+[[gnu::always_inline]] inline int64_t VM_AlignArguments(const Run* frame, uint8_t* args, int32_t argc)
+{
+    if (reinterpret_cast<uintptr_t>(args) % alignof(ScriptValue) == 0) [[likely]]
+        return 0;
+    uint8_t* to = args - kVMArgumentAlignShift;
+    // Value by value from the lowest: each lands one word below where it
+    // was, over nothing that is still to be read. A value's four tags move
+    // with it.
+    for (int32_t i = 0; i < argc; ++i)
+    {
+        const size_t at = size_t{static_cast<uint32_t>(i)} * kVMValueSize;
+        VM_Write(to + at, VM_Read<ScriptValue>(args + at));
+        VM_Write(VM_TagAt(frame, to + at), VM_Read<uint32_t>(VM_TagAt(frame, args + at)));
+    }
+    const size_t bytes = size_t{static_cast<uint32_t>(argc)} * kVMValueSize;
+    VM_SetTag(frame, to + bytes, VM_TYPE_INT32, kVMArgumentAlignShift);
+    return kVMArgumentAlignShift;
+}
+
+inline const char* VM_CodeName(const CCode* code)
+{
+    return code->name != nullptr ? code->name : "";
+}
+
+// Opens a call level for `code` above the `argc` arguments at `args`, with
+// kVMLevelRoom bytes free below them: the record keeps the caller's state
+// (its code resuming at `returnPc`) and the frame switches to the callee.
+// `view` is the run's stack view. Answers the new stack pointer, the record.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc,
+                                                    uint8_t* args, int32_t returnPc, ZxObjectBase* locals,
+                                                    ZxObjectBase* thisObject)
+{
+    const int64_t shift = VM_AlignArguments(view, args, argc);
+    args -= shift;
+
+    uint8_t* at = args - sizeof(VMCallRecord);
+    uint8_t* const top = VM_StackTop(frame);
+    const bool profiled = g_ProfilingActive;
+    new (at) VMCallRecord{
+        .returnPc = returnPc,
+        .callerArgCount = g_ArgumentCount,
+        .callerRecord = top - view->record,
+        .callerSelf = frame->self,
+        .callerOther = frame->other,
+        .callerCode = frame->codeBuffer,
+        .callerDebugInfo = frame->debugInfo,
+        .callerSource = frame->source,
+        .callerName = frame->name,
+        .tryRecord = nullptr,
+        .callerLocals = frame->locals,
+        .callerArgs = top - reinterpret_cast<uint8_t*>(g_ArgumentValues),
+        .callerLocalsSlotCount = frame->localsSlotCount,
+        .callerLocalsGiven = frame->localsGiven,
+        .profiled = profiled,
+        .argumentShift = static_cast<uint8_t>(shift),
+        .unused = 0,
+    };
+    std::fill_n(VM_TagAt(view, at), sizeof(VMCallRecord) / 4, kTagRecord);
+
+    g_ArgumentValues = reinterpret_cast<ScriptValue*>(args);
+    g_ArgumentCount = argc;
+    VMBuffer* buffer = code->bytecode;
+    frame->code = buffer->data;
+    frame->codeBuffer = buffer;
+    frame->end = buffer->size;
+    frame->debugInfo = code->lineInfo;
+    frame->source = code->text;
+    frame->name = VM_CodeName(code);
+    frame->pc = static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX));
+    frame->record = at;
+    // Without a this object the locals are only noted: a level makes its
+    // own when it first uses them.
+    const auto slotCount = static_cast<int32_t>(code->localsCount);
+    if (thisObject == nullptr)
+    {
+        frame->localsGiven = locals != nullptr;
+        frame->locals = locals;
+        frame->localsSlotCount = slotCount;
+    }
+    else
+    {
+        VM_UseLocals(frame, locals, slotCount, thisObject);
+    }
+    ++frame->depth;
+    ++g_VM.nesting;
+    if (profiled) [[unlikely]]
+        Profiler_PushSection(PROFILE_CODE, static_cast<uint32_t>(code->index));
+    return at;
+}
+
+// Whether the `count` entries from sp are whole values, as VM_HoldsEntries
+// answers for them, without the call.
+template <typename Run>
+[[gnu::always_inline]] inline bool VM_HoldsValues(const Run* view, const uint8_t* sp, int32_t count)
+{
+    const size_t bytes = size_t{static_cast<uint32_t>(count)} * kVMValueSize;
+    if (VM_StackUsed(view, sp) < bytes) return false;
+    for (size_t at = 0; at < bytes; at += kVMValueSize)
+        if (*VM_TagAt(view, sp + at) != VM_TYPE_VARIABLE) return false;
+    return true;
+}
+
+// A call (opcode 25) of a bytecode script by its index with whole values for
+// arguments, taken as DoCall takes it, resuming at `returnPc`; null leaves
+// any other call, and any call that would log, report or grow the block, to
+// DoCall.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_TakeScriptCall(uint32_t word, uint8_t* sp, const uint8_t* operand,
+                                                         VMFrame* frame, const Run* view, int32_t returnPc)
+{
+    constexpr uint32_t kShape = kVMOperandFollows | (0xFu << 16);
+    if ((word & kShape) != (kVMOperandFollows | (uint32_t{VM_TYPE_INT32} << 16))) return nullptr;
+    const int32_t index = VM_Read<int32_t>(operand);
+    if (index < kFunctionIndexScriptBase || index >= kFunctionIndexScriptExecute) return nullptr;
+    const auto argc = static_cast<int32_t>(word & 0xFFFF);
+    CScript* script = Script_Data(index - kFunctionIndexScriptBase);
+    if (script == nullptr || !VM_HoldsValues(view, sp, argc)) return nullptr;
+    CCode* code = script->code;
+    if (code == nullptr || code->bytecode == nullptr || g_RunnerOptions.trace ||
+        g_VM.nesting >= kVMMaxNesting || !VM_RoomFor(view, sp, kVMLevelRoom))
+        return nullptr;
+    // The record lies at least the margin above the block's bottom: nothing to grow.
+    return VM_OpenLevel(frame, view, code, argc, sp, returnPc, nullptr, nullptr);
+}
+
+// The entry of `size` bytes (4, 8 or 16) kept aside while a level's stack is
+// released. It is read as entries are written, a whole value field by field
+// and tags byte by byte, so that each read takes its bytes straight from the
+// store that wrote them instead of waiting for several to land.
+class VMReturned
+{
+  public:
+    template <typename Run> VMReturned(const Run* frame, const uint8_t* at, uint32_t size) : m_Size(size)
+    {
+        if (size == kVMValueSize)
+        {
+            m_Flags = VM_Read<uint32_t>(at + 8);
+            m_Kind = VM_Read<uint32_t>(at + 12);
+        }
+        if (size >= 8)
+            m_Payload = VM_Read<uint64_t>(at);
+        else if (size == 4)
+            m_Payload = VM_Read<uint32_t>(at);
+        const uint8_t* tags = VM_TagAt(frame, at);
+        for (uint32_t unit = 0; unit < size / 4; ++unit)
+            m_Tags[unit] = tags[unit];
+    }
+
+    template <typename Run> void Put(const Run* frame, uint8_t* at) const
+    {
+        if (m_Size == kVMValueSize)
+        {
+            VM_Write(at + 8, m_Flags);
+            VM_Write(at + 12, m_Kind);
+        }
+        if (m_Size >= 8)
+            VM_Write(at, m_Payload);
+        else if (m_Size == 4)
+            VM_Write(at, static_cast<uint32_t>(m_Payload));
+        uint8_t* tags = VM_TagAt(frame, at);
+        for (uint32_t unit = 0; unit < m_Size / 4; ++unit)
+            tags[unit] = m_Tags[unit];
+    }
+
+    uint32_t Size() const { return m_Size; }
+
+  private:
+    uint64_t m_Payload = 0;
+    uint32_t m_Flags = 0;
+    uint32_t m_Kind = 0;
+    std::array<uint8_t, kVMValueSize / 4> m_Tags{};
+    uint32_t m_Size;
+};
+
+// Releases the entries in [from, to) as VM_ReleaseEntries does, the whole
+// values that arguments and most entries are taken without a call.
+template <typename Run>
+[[gnu::always_inline]] inline void VM_ReleaseRange(VMFrame* frame, const Run* view, uint8_t* from,
+                                                   const uint8_t* to)
+{
+    while (from < to && to - from >= static_cast<ptrdiff_t>(kVMValueSize) &&
+           *VM_TagAt(view, from) == VM_TYPE_VARIABLE)
+    {
+        if (VM_Read<ScriptValue>(from).NeedsRelease()) VM_ReleaseEntry(from, VM_TYPE_VARIABLE);
+        from += kVMValueSize;
+    }
+    if (from < to) [[unlikely]]
+        VM_ReleaseEntries(frame, from, to);
+}
+
+// Leaves the current level, the `size` bytes at `returned` going back to the
+// caller in place of the arguments; inlined where the size is known. `view`
+// is the run's stack view, whose record moves to the caller's. Answers the
+// new stack pointer; the frame resumes the caller's code.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_CloseLevel(VMFrame* frame, Run* view, uint8_t* sp,
+                                                     const uint8_t* returned, uint32_t size)
+{
+    size = std::min<uint32_t>(size, kVMValueSize);
+    const VMReturned kept(view, returned, size);
+    if (size != 0) sp = const_cast<uint8_t*>(returned) + size;
+    uint8_t* const recordAt = view->record;
+    VM_ReleaseRange(frame, view, sp, recordAt);
+    const VMCallRecord& record = *VM_RecordAt(recordAt);
+    if (record.tryRecord != nullptr) [[unlikely]]
+        VM_FreeTryRecords(recordAt);
+
+    --frame->depth;
+    --g_VM.nesting;
+    if (record.profiled && g_ProfilingActive) [[unlikely]]
+        Profiler_PopSection();
+    if (!frame->localsGiven && frame->locals != nullptr) ObjectPool_Release(frame->locals);
+    frame->localsGiven = record.callerLocalsGiven;
+    frame->locals = record.callerLocals;
+    frame->localsSlotCount = record.callerLocalsSlotCount;
+    frame->self = record.callerSelf;
+    frame->other = record.callerOther;
+    frame->pc = record.returnPc;
+    frame->codeBuffer = record.callerCode;
+    frame->code = record.callerCode->data;
+    frame->end = record.callerCode->size;
+    frame->debugInfo = record.callerDebugInfo;
+    frame->source = record.callerSource;
+    frame->name = record.callerName;
+    uint8_t* const top = VM_StackTop(frame);
+    frame->record = top - record.callerRecord;
+    view->record = frame->record;
+
+    auto* args = reinterpret_cast<uint8_t*>(g_ArgumentValues);
+    uint8_t* const argsEnd = VM_ArgumentsEnd(args, g_ArgumentCount);
+    VM_ReleaseRange(frame, view, args, argsEnd);
+    g_ArgumentValues = reinterpret_cast<ScriptValue*>(top - record.callerArgs);
+    g_ArgumentCount = record.callerArgCount;
+
+    uint8_t* result = argsEnd + record.argumentShift - kept.Size();
+    kept.Put(view, result);
+    return result;
+}
