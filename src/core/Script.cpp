@@ -15,6 +15,7 @@
 
 ScriptValue* g_ArgumentValues = nullptr;
 int g_ArgumentCount = 0;
+ScriptTable g_ScriptTable;
 
 namespace
 {
@@ -25,6 +26,7 @@ constexpr int kMaxScriptExecuteArguments = 16; // the script index and 15 argume
 struct ScriptList
 {
     std::vector<std::unique_ptr<CScript>> scripts;
+    std::vector<CScript*> table; // the slots' scripts, as g_ScriptTable shows them
     std::vector<std::string> names;
     std::vector<bool> named; // the slot holds a name (empty slots do not)
 };
@@ -33,6 +35,16 @@ ScriptList& Scripts()
 {
     static ScriptList list;
     return list;
+}
+
+// Replaces the list, and the table that Script_Data reads with it.
+void SetScripts(ScriptList list)
+{
+    list.table.clear();
+    for (const auto& script : list.scripts)
+        list.table.push_back(script.get());
+    Scripts() = std::move(list);
+    g_ScriptTable = {Scripts().table.data(), Scripts().table.size()};
 }
 
 // The compiled unit bound to a script index, null for anything that cannot be called.
@@ -97,7 +109,7 @@ bool Script_Load(const ChunkData& data)
         loaded.named[i] = true;
         loaded.scripts[i] = std::move(script);
     }
-    Scripts() = std::move(loaded);
+    SetScripts(std::move(loaded));
     return true;
 }
 
@@ -142,14 +154,6 @@ int Script_Find(const char* name)
         if (list.named[i] && list.names[i] == name) return static_cast<int>(i);
     }
     return -1;
-}
-
-CScript* Script_Data(int index)
-{
-    // Every bytecode call of a script asks here: the list is taken once.
-    const auto& scripts = Scripts().scripts;
-    if (index < 0 || static_cast<size_t>(index) >= scripts.size()) return nullptr;
-    return scripts[static_cast<size_t>(index)].get();
 }
 
 bool Script_Execute(int index, CInstance* self, CInstance* other, int argc, ScriptValue* result,
@@ -205,12 +209,12 @@ ScriptValue* Script_CallByIndex(CInstance* self, CInstance* other, ScriptValue& 
 
 void Script_Clear()
 {
-    Scripts() = ScriptList{};
+    SetScripts(ScriptList{});
 }
 
 void Script_Free()
 {
-    Scripts() = ScriptList{};
+    SetScripts(ScriptList{});
 }
 
 bool Script_ReadArgument(int k, int arrayIndex, ScriptValue* out)

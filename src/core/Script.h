@@ -3,6 +3,7 @@
 // chunk, bound to their compiled units, found by index or exact name and run
 // by index.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/ChunkData.h"
@@ -50,7 +51,19 @@ int Script_Number();
 bool Script_Exists(int index);
 const char* Script_GetName(int index);
 int Script_Find(const char* name);
-CScript* Script_Data(int index);
+// The scripts by index (null for an empty slot), published beside the list
+// so that the lookup every bytecode call of a script makes takes no call.
+struct ScriptTable
+{
+    CScript* const* slots = nullptr;
+    size_t count = 0;
+};
+extern ScriptTable g_ScriptTable;
+inline CScript* Script_Data(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= g_ScriptTable.count) return nullptr;
+    return g_ScriptTable.slots[index];
+}
 bool Script_Execute(int index, CInstance* self, CInstance* other, int argc, ScriptValue* result,
                     ScriptArgs* args);
 // Runs an existing script as script_execute does: on copies of the values

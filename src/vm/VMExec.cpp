@@ -313,6 +313,7 @@ template <bool kDebug> VM_THREADED_DISPATCH uint8_t* Dispatch(VMFrame* frame, ui
     int32_t next = 0;
     uint8_t* fast = nullptr;
     bool taken = false;
+    VMResume resume{};
     // Only a handler, the pump and the debugger end a run: the code asks
     // after them.
     if (frame->stopped) goto done;
@@ -452,7 +453,7 @@ retDecode:
 // of which the loop keeps its copy itself.
 call:
     frame->current = pc;
-    fast = VM_TakeScriptCall(word, sp, instruction + 4, frame, &state.view, next);
+    fast = VM_TakeScriptCall(word, sp, instruction + 4, frame, &state.view, next, resume);
     if (fast == nullptr) goto handler;
     state.view.record = fast;
     goto levelSwitched;
@@ -462,15 +463,15 @@ ret:
         !VM_EntryIs(&state.view, sp, VM_TYPE_VARIABLE))
         goto handler;
     frame->current = pc;
-    fast = VM_CloseLevel(frame, &state.view, sp, sp, kVMValueSize);
+    fast = VM_CloseLevel(frame, &state.view, sp, sp, kVMValueSize, resume);
     goto levelSwitched;
 
 levelSwitched:
     if constexpr (kDebug) g_VM.currentFrame = frame;
     sp = fast;
-    pc = frame->pc;
-    state.code = frame->code;
-    state.end = frame->end;
+    pc = resume.pc;
+    state.code = resume.code;
+    state.end = resume.end;
     if (frame->stopped) goto done;
     VM_NEXT_INSTRUCTION();
 

@@ -8,7 +8,6 @@
 // code.
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -73,14 +72,25 @@ inline const char* VM_CodeName(const CCode* code)
     return code->name != nullptr ? code->name : "";
 }
 
+// Where a run goes on after a level switch: the level's code, its length
+// and the position in it. The dispatch loop takes it in registers instead of
+// reading back what the switch has just stored in the frame.
+struct VMResume
+{
+    const uint8_t* code;
+    int32_t end;
+    int32_t pc;
+};
+
 // Opens a call level for `code` above the `argc` arguments at `args`, with
 // kVMLevelRoom bytes free below them: the record keeps the caller's state
 // (its code resuming at `returnPc`) and the frame switches to the callee.
-// `view` is the run's stack view. Answers the new stack pointer, the record.
+// `view` is the run's stack view. Answers the new stack pointer, the record,
+// and in `resume` where the callee starts.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc,
                                                     uint8_t* args, int32_t returnPc, ZxObjectBase* locals,
-                                                    ZxObjectBase* thisObject)
+                                                    ZxObjectBase* thisObject, VMResume& resume)
 {
     const int64_t shift = VM_AlignArguments(view, args, argc);
     args -= shift;
@@ -112,13 +122,14 @@ template <typename Run>
     g_ArgumentValues = reinterpret_cast<ScriptValue*>(args);
     g_ArgumentCount = argc;
     VMBuffer* buffer = code->bytecode;
-    frame->code = buffer->data;
+    resume = {buffer->data, buffer->size, static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX))};
+    frame->code = resume.code;
     frame->codeBuffer = buffer;
-    frame->end = buffer->size;
+    frame->end = resume.end;
     frame->debugInfo = code->lineInfo;
     frame->source = code->text;
     frame->name = VM_CodeName(code);
-    frame->pc = static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX));
+    frame->pc = resume.pc;
     frame->record = at;
     // Without a this object the locals are only noted: a level makes its
     // own when it first uses them.
@@ -158,7 +169,8 @@ template <typename Run>
 // DoCall.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_TakeScriptCall(uint32_t word, uint8_t* sp, const uint8_t* operand,
-                                                         VMFrame* frame, const Run* view, int32_t returnPc)
+                                                         VMFrame* frame, const Run* view, int32_t returnPc,
+                                                         VMResume& resume)
 {
     constexpr uint32_t kShape = kVMOperandFollows | (0xFu << 16);
     if ((word & kShape) != (kVMOperandFollows | (uint32_t{VM_TYPE_INT32} << 16))) return nullptr;
@@ -172,46 +184,53 @@ template <typename Run>
         g_VM.nesting >= kVMMaxNesting || !VM_RoomFor(view, sp, kVMLevelRoom))
         return nullptr;
     // The record lies at least the margin above the block's bottom: nothing to grow.
-    return VM_OpenLevel(frame, view, code, argc, sp, returnPc, nullptr, nullptr);
+    return VM_OpenLevel(frame, view, code, argc, sp, returnPc, nullptr, nullptr, resume);
 }
 
 // The entry of `size` bytes (4, 8 or 16) kept aside while a level's stack is
 // released. It is read as entries are written, a whole value field by field
-// and tags byte by byte, so that each read takes its bytes straight from the
-// store that wrote them instead of waiting for several to land.
+// and its tags in one word, so that each read takes its bytes straight from
+// the store that wrote them instead of waiting for several to land, and
+// nothing of it goes through memory where the size is known.
 class VMReturned
 {
   public:
     template <typename Run> VMReturned(const Run* frame, const uint8_t* at, uint32_t size) : m_Size(size)
     {
+        const uint8_t* tags = VM_TagAt(frame, at);
         if (size == kVMValueSize)
         {
             m_Flags = VM_Read<uint32_t>(at + 8);
             m_Kind = VM_Read<uint32_t>(at + 12);
+            m_Tags = VM_Read<uint32_t>(tags);
         }
         if (size >= 8)
             m_Payload = VM_Read<uint64_t>(at);
         else if (size == 4)
             m_Payload = VM_Read<uint32_t>(at);
-        const uint8_t* tags = VM_TagAt(frame, at);
-        for (uint32_t unit = 0; unit < size / 4; ++unit)
-            m_Tags[unit] = tags[unit];
+        if (size == 8)
+            m_Tags = VM_Read<uint16_t>(tags);
+        else if (size == 4)
+            m_Tags = tags[0];
     }
 
     template <typename Run> void Put(const Run* frame, uint8_t* at) const
     {
+        uint8_t* tags = VM_TagAt(frame, at);
         if (m_Size == kVMValueSize)
         {
             VM_Write(at + 8, m_Flags);
             VM_Write(at + 12, m_Kind);
+            VM_Write(tags, m_Tags);
         }
         if (m_Size >= 8)
             VM_Write(at, m_Payload);
         else if (m_Size == 4)
             VM_Write(at, static_cast<uint32_t>(m_Payload));
-        uint8_t* tags = VM_TagAt(frame, at);
-        for (uint32_t unit = 0; unit < m_Size / 4; ++unit)
-            tags[unit] = m_Tags[unit];
+        if (m_Size == 8)
+            VM_Write(tags, static_cast<uint16_t>(m_Tags));
+        else if (m_Size == 4)
+            tags[0] = static_cast<uint8_t>(m_Tags);
     }
 
     uint32_t Size() const { return m_Size; }
@@ -220,7 +239,7 @@ class VMReturned
     uint64_t m_Payload = 0;
     uint32_t m_Flags = 0;
     uint32_t m_Kind = 0;
-    std::array<uint8_t, kVMValueSize / 4> m_Tags{};
+    uint32_t m_Tags = 0; // the entry's tag bytes in order
     uint32_t m_Size;
 };
 
@@ -243,10 +262,10 @@ template <typename Run>
 // Leaves the current level, the `size` bytes at `returned` going back to the
 // caller in place of the arguments; inlined where the size is known. `view`
 // is the run's stack view, whose record moves to the caller's. Answers the
-// new stack pointer; the frame resumes the caller's code.
+// new stack pointer, and in `resume` where the caller goes on.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_CloseLevel(VMFrame* frame, Run* view, uint8_t* sp,
-                                                     const uint8_t* returned, uint32_t size)
+                                                     const uint8_t* returned, uint32_t size, VMResume& resume)
 {
     size = std::min<uint32_t>(size, kVMValueSize);
     const VMReturned kept(view, returned, size);
@@ -267,10 +286,11 @@ template <typename Run>
     frame->localsSlotCount = record.callerLocalsSlotCount;
     frame->self = record.callerSelf;
     frame->other = record.callerOther;
-    frame->pc = record.returnPc;
+    resume = {record.callerCode->data, record.callerCode->size, record.returnPc};
+    frame->pc = resume.pc;
     frame->codeBuffer = record.callerCode;
-    frame->code = record.callerCode->data;
-    frame->end = record.callerCode->size;
+    frame->code = resume.code;
+    frame->end = resume.end;
     frame->debugInfo = record.callerDebugInfo;
     frame->source = record.callerSource;
     frame->name = record.callerName;
