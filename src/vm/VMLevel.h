@@ -88,9 +88,9 @@ struct VMResume
 // `view` is the run's stack view. Answers the new stack pointer, the record,
 // and in `resume` where the callee starts.
 template <typename Run>
-[[gnu::always_inline]] inline uint8_t* VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc,
-                                                    uint8_t* args, int32_t returnPc, ZxObjectBase* locals,
-                                                    ZxObjectBase* thisObject, VMResume& resume)
+[[gnu::always_inline]] inline uint8_t*
+VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t* args, int32_t returnPc,
+             ZxObjectBase* locals, ZxObjectBase* thisObject, VMResume& resume)
 {
     const int64_t shift = VM_AlignArguments(view, args, argc);
     args -= shift;
@@ -122,7 +122,8 @@ template <typename Run>
     g_ArgumentValues = reinterpret_cast<ScriptValue*>(args);
     g_ArgumentCount = argc;
     VMBuffer* buffer = code->bytecode;
-    resume = {buffer->data, buffer->size, static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX))};
+    resume = {buffer->data, buffer->size,
+              static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX))};
     frame->code = resume.code;
     frame->codeBuffer = buffer;
     frame->end = resume.end;
