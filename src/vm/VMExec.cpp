@@ -486,7 +486,13 @@ handler:
     if constexpr (kDebug) g_VM.currentFrame = frame;
     if (JS_ExceptionUnwinding()) [[unlikely]]
     {
-        if (!VM_ResumeAtHandler(frame, sp)) goto done;
+        // Through a copy: were the stack pointer's own address handed out,
+        // it would live in memory for the whole loop, each instruction
+        // waiting for the last one's store of it.
+        uint8_t* resumed = sp;
+        const bool resumes = VM_ResumeAtHandler(frame, resumed);
+        sp = resumed;
+        if (!resumes) goto done;
     }
     pc = frame->pc;
     state = LoopState(frame);
