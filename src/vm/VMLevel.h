@@ -244,18 +244,18 @@ class VMReturned
     uint32_t m_Size;
 };
 
-// Releases the entries in [from, to) as VM_ReleaseEntries does, the whole
-// values that arguments and most entries are taken without a call.
+// Releases the entries in [from, to) as VM_ReleaseEntries does. The whole
+// values that hold nothing to release, what arguments and leftover entries
+// mostly are, are stepped over without a call; the rest goes to
+// VM_ReleaseEntries from the first entry that needs it, so that the loop
+// itself keeps everything in registers.
 template <typename Run>
 [[gnu::always_inline]] inline void VM_ReleaseRange(VMFrame* frame, const Run* view, uint8_t* from,
                                                    const uint8_t* to)
 {
     while (from < to && to - from >= static_cast<ptrdiff_t>(kVMValueSize) &&
-           *VM_TagAt(view, from) == VM_TYPE_VARIABLE)
-    {
-        if (VM_Read<ScriptValue>(from).NeedsRelease()) VM_ReleaseEntry(from, VM_TYPE_VARIABLE);
+           *VM_TagAt(view, from) == VM_TYPE_VARIABLE && !VM_Read<ScriptValue>(from).NeedsRelease())
         from += kVMValueSize;
-    }
     if (from < to) [[unlikely]]
         VM_ReleaseEntries(frame, from, to);
 }

@@ -73,6 +73,11 @@ TEST_F(ScriptTest, ListNamesAndLookups)
     EXPECT_EQ(Script_Find("record"), 0);
     EXPECT_EQ(Script_Find("Record"), -1);
     EXPECT_EQ(Script_Find(""), -1); // never an empty slot
+    ASSERT_NE(Script_Data(0), nullptr);
+    EXPECT_STREQ(Script_Data(0)->name, "record");
+    EXPECT_EQ(Script_Data(1), nullptr);
+    EXPECT_EQ(Script_Data(3), nullptr);
+    EXPECT_EQ(Script_Data(-1), nullptr);
     // A script named like a built-in wins the lookup.
     int index = -1;
     ASSERT_TRUE(Function_Find("draw_self", &index));
@@ -165,6 +170,11 @@ TEST_F(ScriptTest, MalformedChunksAreRefusedAndKeepTheList)
     dangling.U32(4000); // a record outside the container
     EXPECT_FALSE(Script_Load(dangling.Chunk(chunk2)));
     EXPECT_EQ(Script_Number(), 3);
+    EXPECT_NE(Script_Data(2), nullptr);
+    // Cleared, the list has no script left to look up.
+    Script_Clear();
+    EXPECT_EQ(Script_Number(), 0);
+    EXPECT_EQ(Script_Data(0), nullptr);
 }
 
 } // namespace

@@ -302,14 +302,80 @@ TEST_F(VMCallTest, EndlessRecursionEndsCleanlyAtTheDepthBound)
     Assembler forever;
     forever.PushValue(1).Call(ScriptIndex(0), 1).Ret(VM_TYPE_VARIABLE);
     BytecodeScripts scripts({{"forever", forever}});
-    ConsoleCapture log(g_RunnerLog);
-    Assembler main;
-    main.PushValue(1).Call(ScriptIndex(0), 1);
-    RunCode(main);
-    EXPECT_NE(log.text.find("Stack overflow... forever"), std::string::npos);
-    EXPECT_EQ(g_VM.nesting, 0);
-    EXPECT_EQ(g_VM.currentFrame, nullptr);
-    EXPECT_EQ(g_ArgumentCount, 0);
+    // Untraced, the dispatch loop opens the levels itself; traced, the call
+    // handler opens each one: both stop at the same bound the same way.
+    for (const bool traced : {false, true})
+    {
+        SCOPED_TRACE(traced ? "traced" : "untraced");
+        ConsoleCapture log(g_RunnerLog);
+        g_RunnerOptions.trace = traced;
+        Assembler main;
+        main.PushValue(1).Call(ScriptIndex(0), 1);
+        RunCode(main);
+        g_RunnerOptions.trace = false;
+        EXPECT_NE(log.text.find("Stack overflow... forever"), std::string::npos);
+        EXPECT_EQ(g_VM.nesting, 0);
+        EXPECT_EQ(g_VM.currentFrame, nullptr);
+        EXPECT_EQ(g_ArgumentCount, 0);
+    }
+}
+
+TEST_F(VMCallTest, ACallTheLoopTakesEndsAsTheCallHandlersCallDoes)
+{
+    // Each callee runs on a held string (argument 0) and a held array
+    // (argument 1), called straight (the dispatch loop's own path), through
+    // script_execute and traced (both the call handler's): the results agree
+    // and nothing keeps a reference afterwards.
+    g_Code.strings = {"cd"};
+    s_held = {UnitValue("text"), UnitValue()};
+    const double elements[] = {4.0, 5.0};
+    s_held[1].MakeRealArray(2, elements);
+    struct Case
+    {
+        const char* name;
+        Assembler callee;
+    };
+    const Case cases[] = {
+        {"returns its string argument", Assembler{}.PushBuiltin(argument0_).Ret(VM_TYPE_VARIABLE)},
+        {"returns its array argument", Assembler{}.PushBuiltin(argument1_).Ret(VM_TYPE_VARIABLE)},
+        {"returns a new text", Assembler{}
+                                   .PushBuiltin(argument0_)
+                                   .PushS(0)
+                                   .Op(OP_ADD, VM_TYPE_STRING, VM_TYPE_VARIABLE)
+                                   .Ret(VM_TYPE_VARIABLE)},
+        {"leaves entries under its result", Assembler{}
+                                                .PushBuiltin(argument1_)
+                                                .PushE(1)
+                                                .PushBuiltin(argument0_)
+                                                .PushValue(5)
+                                                .Ret(VM_TYPE_VARIABLE)},
+        {"returns an int32", Assembler{}.PushE(6).Ret(VM_TYPE_INT32)},
+        {"runs off its end", Assembler{}.PushBuiltin(argument0_)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BytecodeScripts scripts({{"callee", c.callee}});
+        Assembler straight;
+        PushHeld(PushHeld(straight, 1), 0).Call(ScriptIndex(0), 2);
+        Assembler executed;
+        PushHeld(PushHeld(executed, 1), 0).PushValue(0).Call(kFunctionIndexScriptExecute, 3);
+        const UnitValue expected = RunCode(straight);
+        ConsoleCapture log(g_RunnerLog);
+        g_RunnerOptions.trace = true;
+        const UnitValue traced = RunCode(straight);
+        g_RunnerOptions.trace = false;
+        EXPECT_NE(log.text.find("script call = callee\n"), std::string::npos);
+        for (const UnitValue& result : {traced, RunCode(executed)})
+        {
+            EXPECT_EQ(result.Kind(), expected.Kind());
+            EXPECT_TRUE(ScriptValue::Equals(result, expected));
+        }
+        EXPECT_EQ(g_VM.nesting, 0);
+        EXPECT_EQ(g_ArgumentCount, 0);
+    }
+    EXPECT_EQ(s_held[0].str->refCount, 1);
+    EXPECT_EQ(s_held[1].arr->refCount, 1);
 }
 
 TEST_F(VMCallTest, FunctionObjectsOnTheStackAreCalledWithTheirThisAsSelf)
