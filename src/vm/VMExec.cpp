@@ -440,23 +440,42 @@ branchDecided:
     VM_NEXT_INSTRUCTION();
 
 callDecode:
+    // A call by index, the loop's own, is 8 bytes long; any other goes to
+    // the handler with its length found the usual way.
+    instruction = state.code + pc;
+    next = pc + kVMCallByIndexSize;
+    if ((word & kVMCallByIndexMask) == kVMCallByIndex) goto call;
     VM_DECODE();
-    goto call;
+    goto handler;
 retDecode:
     VM_DECODE();
     goto ret;
 
 // A call of a bytecode script and a script's return of a whole value, the
 // shapes of every script call, switch the level in the loop, without the
-// handler's round of checks after it: neither raises an exception nor ends
-// the run, moves the block or touches anything but the frame's level state,
-// of which the loop keeps its copy itself.
+// handler's round of checks after it: neither raises an exception, moves the
+// block or touches anything but the frame's level state, of which the loop
+// keeps its copy itself, and only a return (whose releases may run other
+// code) can end the run. Each goes on with its own jump to the next
+// instruction: a call's always lands on the callee's first, which the
+// machine then predicts apart from where returns land.
+#define VM_SWITCH_LEVEL()                                                                                    \
+    do                                                                                                       \
+    {                                                                                                        \
+        if constexpr (kDebug) g_VM.currentFrame = frame;                                                     \
+        sp = fast;                                                                                           \
+        pc = resume.pc;                                                                                      \
+        state.code = resume.code;                                                                            \
+        state.end = resume.end;                                                                              \
+    } while (false)
+
 call:
     frame->current = pc;
     fast = VM_TakeScriptCall(word, sp, instruction + 4, frame, &state.view, next, resume);
     if (fast == nullptr) goto handler;
     state.view.record = fast;
-    goto levelSwitched;
+    VM_SWITCH_LEVEL();
+    VM_NEXT_INSTRUCTION();
 
 ret:
     if (frame->depth == 0 || ((word >> 16) & 0xFF) != VM_TYPE_VARIABLE ||
@@ -464,14 +483,7 @@ ret:
         goto handler;
     frame->current = pc;
     fast = VM_CloseLevel(frame, &state.view, sp, sp, kVMValueSize, resume);
-    goto levelSwitched;
-
-levelSwitched:
-    if constexpr (kDebug) g_VM.currentFrame = frame;
-    sp = fast;
-    pc = resume.pc;
-    state.code = resume.code;
-    state.end = resume.end;
+    VM_SWITCH_LEVEL();
     if (frame->stopped) goto done;
     VM_NEXT_INSTRUCTION();
 
@@ -505,6 +517,7 @@ done:
     return sp;
 }
 
+#undef VM_SWITCH_LEVEL
 #undef VM_THREADED_DISPATCH
 #undef VM_FAST_OPCODE
 #undef VM_FAST_PATH

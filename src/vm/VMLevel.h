@@ -159,8 +159,10 @@ template <typename Run>
 {
     const size_t bytes = size_t{static_cast<uint32_t>(count)} * kVMValueSize;
     if (VM_StackUsed(view, sp) < bytes) return false;
-    for (size_t at = 0; at < bytes; at += kVMValueSize)
-        if (*VM_TagAt(view, sp + at) != VM_TYPE_VARIABLE) return false;
+    // A value's first tag every four tags.
+    const uint8_t* tag = VM_TagAt(view, sp);
+    for (const uint8_t* const end = tag + bytes / 4; tag < end; tag += kVMValueSize / 4)
+        if (*tag != VM_TYPE_VARIABLE) return false;
     return true;
 }
 
@@ -168,13 +170,17 @@ template <typename Run>
 // arguments, taken as DoCall takes it, resuming at `returnPc`; null leaves
 // any other call, and any call that would log, report or grow the block, to
 // DoCall.
+// The shape of a call by index: an int32 operand follows the word.
+constexpr uint32_t kVMCallByIndexMask = kVMOperandFollows | (0xFu << 16);
+constexpr uint32_t kVMCallByIndex = kVMOperandFollows | (uint32_t{VM_TYPE_INT32} << 16);
+constexpr int32_t kVMCallByIndexSize = 8;
+
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_TakeScriptCall(uint32_t word, uint8_t* sp, const uint8_t* operand,
                                                          VMFrame* frame, const Run* view, int32_t returnPc,
                                                          VMResume& resume)
 {
-    constexpr uint32_t kShape = kVMOperandFollows | (0xFu << 16);
-    if ((word & kShape) != (kVMOperandFollows | (uint32_t{VM_TYPE_INT32} << 16))) return nullptr;
+    if ((word & kVMCallByIndexMask) != kVMCallByIndex) return nullptr;
     const int32_t index = VM_Read<int32_t>(operand);
     if (index < kFunctionIndexScriptBase || index >= kFunctionIndexScriptExecute) return nullptr;
     const auto argc = static_cast<int32_t>(word & 0xFFFF);
