@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,13 @@ extern int g_BytecodeVersion;
 // Cleared by -oldexec: code objects then do nothing (scripts still run).
 extern bool g_CodeExecutionEnabled;
 
+// What the interpreter works out from a buffer's bytes once and keeps with
+// them; only the interpreter knows what it holds.
+struct VMBufferDerived
+{
+    virtual ~VMBufferDerived() = default;
+};
+
 // A stretch of instructions (or of line-table entries) inside a container;
 // the bytes are not owned.
 struct VMBuffer
@@ -28,6 +36,7 @@ struct VMBuffer
     int32_t localsCount = 0;
     int32_t argumentCount = 0;
     const uint8_t* data = nullptr;
+    std::unique_ptr<VMBufferDerived> derived;
 };
 
 class CCode

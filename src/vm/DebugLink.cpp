@@ -526,12 +526,14 @@ void VM_ClearBreakpoint(uint8_t* address)
 
 void VM_InsertBreakpoints()
 {
+    ++g_VM.codeEdits;
     for (const BreakpointEntry& entry : g_DebugLink.breakpoints)
         if (entry.address != nullptr) std::memcpy(entry.address, &kBreakpointWord, 4);
 }
 
 void VM_RemoveBreakpoints()
 {
+    ++g_VM.codeEdits;
     for (int i = kBreakpointEntries - 1; i >= 0; --i)
     {
         const BreakpointEntry& entry = g_DebugLink.breakpoints[i];

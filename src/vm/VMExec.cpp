@@ -24,6 +24,7 @@
 #include "vm/VMFastPaths.h"
 #include "vm/VMFormat.h"
 #include "vm/VMHandlers.h"
+#include "vm/VMJoinedSteps.h"
 #include "vm/VMLevel.h"
 #include "vm/VMVariableFastPaths.h"
 #include "world/Instance.h"
@@ -108,14 +109,18 @@ template <uint32_t kOpcode, typename Run>
 }
 
 // What the loop keeps in registers of its run: reloaded after anything that
-// may switch the level, move the block or end the run.
+// may switch the level, move the block, end the run or edit the code.
 struct LoopState
 {
     const uint8_t* code;
     int32_t end;
     VMStackView view;
+    const VMJoinedStep* joined;
 
-    explicit LoopState(const VMFrame* frame) : code(frame->code), end(frame->end), view(VM_ViewOf(frame)) {}
+    [[gnu::always_inline]] explicit LoopState(const VMFrame* frame)
+        : code(frame->code), end(frame->end), view(VM_ViewOf(frame)), joined(VM_JoinedSteps(frame))
+    {
+    }
 };
 
 // The word of the instruction at `at`, when one starts inside the code.
@@ -124,30 +129,6 @@ inline bool WordAt(const LoopState& state, int32_t at, uint32_t& word)
     if (at >= state.end) return false;
     word = VM_Read<uint32_t>(state.code + at);
     return true;
-}
-
-// The length of a push of an int32 constant whose word alone gives it (the
-// constant in `value`): a push of an int32 with its operand, a push of an
-// immediate, or push.i without an operand; 0 for every other instruction.
-// The fused paths below step over instructions by these fixed lengths,
-// chosen by branches on the word: the next position then waits for no read
-// of the code, as a length taken from the operand sizes' table would.
-[[gnu::always_inline]] inline int32_t Int32PushLength(uint32_t word, const uint8_t* operand, int32_t& value)
-{
-    constexpr uint32_t kForm = kVMOperandFollows | (0x1Fu << 24) | (0xFu << 16);
-    if ((word & kForm) == (kVMOperandFollows | (uint32_t{OP_PUSH} << 24) | (uint32_t{VM_TYPE_INT32} << 16)))
-    {
-        value = VM_Read<int32_t>(operand);
-        return 8;
-    }
-    if ((word & ~kVMOperandFollows & kForm) ==
-            ((uint32_t{OP_PUSH} << 24) | (uint32_t{VM_TYPE_IMMEDIATE} << 16)) ||
-        (word & (kVMOperandFollows | (0x1Fu << 24))) == (uint32_t{OP_PUSH_IMMEDIATE} << 24))
-    {
-        value = VM_Immediate16(word);
-        return 4;
-    }
-    return 0;
 }
 
 // The word of an instruction of 4 bytes (no operand) at `at`, when one
@@ -203,7 +184,7 @@ inline bool ShortWordAt(const LoopState& state, int32_t at, uint32_t& word)
     uint32_t branch = 0;
     int32_t constant = 0;
     if ((word & kVMOperandFollows) != 0 || !WordAt(state, pc + 4, push)) return false;
-    const int32_t length = Int32PushLength(push, state.code + pc + 8, constant);
+    const int32_t length = VM_Int32PushLength(push, state.code + pc + 8, constant);
     const int32_t branchAt = pc + 4 + length + 4;
     bool holds = false;
     if (length == 0 || !ShortWordAt(state, branchAt - 4, compare) || !ShortWordAt(state, branchAt, branch) ||
@@ -352,9 +333,38 @@ pushI:
     // jump back); one that a comparison takes, with that and its bt or bf.
     if (!kDebug)
     {
+        // The shapes found ahead of time need only the stack's checks.
+        if (state.joined != nullptr)
+        {
+            const VMJoinedStep& step = state.joined[pc >> 2];
+            if (step.shape == VMJoinedShape::kConstantTest)
+            {
+                bool holds = false;
+                if (VM_RoomFor(&state.view, sp, 8) &&
+                    VM_FastInt32CompareConstant(step.operation, sp, step.constant, &state.view, holds) != 0)
+                {
+                    sp += 4;
+                    pc = holds == step.onTrue ? step.target : step.next;
+                    goto branchMoved;
+                }
+            }
+            else if (step.shape != VMJoinedShape::kNone && VM_RoomFor(&state.view, sp, 8) &&
+                     (fast = VM_FastInt32ConstantBinary(step.operation, sp, step.constant, &state.view)) !=
+                         nullptr)
+            {
+                sp = fast;
+                if (step.shape == VMJoinedShape::kConstantStepBack)
+                {
+                    pc = step.target;
+                    goto branchMoved;
+                }
+                pc = step.next;
+                VM_NEXT_INSTRUCTION();
+            }
+        }
         int32_t constant = 0;
         uint32_t user = 0;
-        const int32_t length = Int32PushLength(word, state.code + pc + 4, constant);
+        const int32_t length = VM_Int32PushLength(word, state.code + pc + 4, constant);
         if (length != 0 && ShortWordAt(state, pc + length, user))
         {
             if (VM_Opcode(user) == OP_SET)
@@ -381,6 +391,17 @@ pushI:
     VM_FAST_OPCODE(pushB, OP_PUSH_BUILTIN);
     VM_FAST_OPCODE(pop, OP_POP);
 dup:
+    if (!kDebug && state.joined != nullptr)
+    {
+        const VMJoinedStep& step = state.joined[pc >> 2];
+        bool holds = false;
+        if (step.shape == VMJoinedShape::kLoopTest &&
+            VM_FastInt32CompareTop(step.operation, sp, step.constant, &state.view, holds))
+        {
+            pc = holds == step.onTrue ? step.target : step.next;
+            goto branchMoved;
+        }
+    }
     if (!kDebug && TakeLoopTest(word, sp, state, pc, next, taken)) goto branchDecided;
     VM_FAST_PATH(OP_DUP);
     VM_FAST_OPCODE(mul, OP_MUL);
@@ -425,6 +446,7 @@ branch:
     }
 branchDecided:
     pc = taken ? pc + 4 * VM_BranchWords(word) : next;
+branchMoved:
     // The branch is taken before the count, so that whatever the pump
     // decides (ending the run, say) has the last word.
     if (CountBranch(branches))

@@ -195,6 +195,28 @@ template <uint32_t kOpcode, typename Run>
     return VM_Push(frame, end, value, VM_TYPE_DOUBLE);
 }
 
+// The int32 half of the pair below (`opcode` add, sub or mul of two int32
+// entries), once the room for the constant is known.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastInt32ConstantBinary(uint32_t opcode, uint8_t* sp,
+                                                                  int32_t constant, const Run* frame)
+{
+    // The pushed entry is plain; the left one must start no string or whole
+    // value.
+    if (VM_StackUsed(frame, sp) < 4 || VM_HoldsReference(*VM_TagAt(frame, sp))) return nullptr;
+    const int32_t left = VM_Read<int32_t>(sp);
+    int32_t value;
+    if (opcode == OP_ADD)
+        value = VM_Int32Operation<OP_ADD>(left, constant);
+    else if (opcode == OP_SUB)
+        value = VM_Int32Operation<OP_SUB>(left, constant);
+    else
+        value = VM_Int32Operation<OP_MUL>(left, constant);
+    VM_Write(sp, value);
+    VM_SetTag(frame, sp, VM_TYPE_INT32, 4);
+    return sp;
+}
+
 // An int32 constant pushed and at once taken as the right operand of the
 // classic add, sub or mul `binary` that follows the push: the result is what
 // the push's and then the arithmetic's fast paths leave, the constant never
@@ -207,23 +229,7 @@ template <typename Run>
     if ((opcode != OP_ADD && opcode != OP_SUB && opcode != OP_MUL) || (binary & 0x000F0F00u) != 0x00020000u ||
         !VM_RoomFor(frame, sp, 8))
         return nullptr;
-    if (VM_Type2(binary) == VM_TYPE_INT32)
-    {
-        // The pushed entry is plain; the left one must start no string or
-        // whole value.
-        if (VM_StackUsed(frame, sp) < 4 || VM_HoldsReference(*VM_TagAt(frame, sp))) return nullptr;
-        const int32_t left = VM_Read<int32_t>(sp);
-        int32_t value;
-        if (opcode == OP_ADD)
-            value = VM_Int32Operation<OP_ADD>(left, constant);
-        else if (opcode == OP_SUB)
-            value = VM_Int32Operation<OP_SUB>(left, constant);
-        else
-            value = VM_Int32Operation<OP_MUL>(left, constant);
-        VM_Write(sp, value);
-        VM_SetTag(frame, sp, VM_TYPE_INT32, 4);
-        return sp;
-    }
+    if (VM_Type2(binary) == VM_TYPE_INT32) return VM_FastInt32ConstantBinary(opcode, sp, constant, frame);
     VMNumberEntry left;
     if (!VM_ReadNumberEntry(frame, sp, VM_Type2(binary), left)) return nullptr;
     const auto right = static_cast<double>(constant);
@@ -278,6 +284,20 @@ template <typename Run>
     return VM_Push(frame, sp + bytes, int32_t{result}, VM_TYPE_BOOL);
 }
 
+// The int32 half of the pair below (kind 1 to 6, both entries int32), once
+// the room for the constant is known.
+template <typename Run>
+[[gnu::always_inline]] inline uint32_t VM_FastInt32CompareConstant(uint32_t kind, const uint8_t* sp,
+                                                                   int32_t constant, const Run* frame,
+                                                                   bool& result)
+{
+    // The pushed entry is plain; the left one must start no string or whole
+    // value.
+    if (VM_StackUsed(frame, sp) < 4 || VM_HoldsReference(*VM_TagAt(frame, sp))) return 0;
+    result = VM_CompareByDifference(kind, static_cast<double>(int64_t{VM_Read<int32_t>(sp)} - constant));
+    return 4;
+}
+
 // An int32 constant pushed and at once taken as the right operand of the
 // classic comparison `set` (T1 int32): the comparison of the entry under it
 // with the constant, as the push's and the comparison's fast paths would
@@ -291,25 +311,21 @@ VM_FastCompareConstant(uint32_t set, const uint8_t* sp, int32_t constant, const 
     if (VM_Opcode(set) != OP_SET || VM_Type1(set) != VM_TYPE_INT32 || kind == 0 || kind >= 7 ||
         !VM_RoomFor(frame, sp, 8))
         return 0;
-    double d;
-    uint32_t bytes;
-    if (VM_Type2(set) == VM_TYPE_INT32)
-    {
-        // The pushed entry is plain; the left one must start no string or
-        // whole value.
-        if (VM_StackUsed(frame, sp) < 4 || VM_HoldsReference(*VM_TagAt(frame, sp))) return 0;
-        bytes = 4;
-        d = static_cast<double>(int64_t{VM_Read<int32_t>(sp)} - constant);
-    }
-    else
-    {
-        VMNumberEntry left;
-        if (!VM_ReadNumberEntry(frame, sp, VM_Type2(set), left)) return 0;
-        bytes = left.size;
-        d = left.value - static_cast<double>(constant);
-    }
-    result = VM_CompareByDifference(kind, d);
-    return bytes;
+    if (VM_Type2(set) == VM_TYPE_INT32) return VM_FastInt32CompareConstant(kind, sp, constant, frame, result);
+    VMNumberEntry left;
+    if (!VM_ReadNumberEntry(frame, sp, VM_Type2(set), left)) return 0;
+    result = VM_CompareByDifference(kind, left.value - static_cast<double>(constant));
+    return left.size;
+}
+
+// The stack's half of the three below (kind 1 to 6).
+template <typename Run>
+[[gnu::always_inline]] inline bool VM_FastInt32CompareTop(uint32_t kind, const uint8_t* sp, int32_t constant,
+                                                          const Run* frame, bool& result)
+{
+    if (!VM_RoomFor(frame, sp, 12) || !VM_EntryIs(frame, sp, VM_TYPE_INT32)) return false;
+    result = VM_CompareByDifference(kind, static_cast<double>(int64_t{VM_Read<int32_t>(sp)} - constant));
+    return true;
 }
 
 // dup of the int32 on top, a push of the int32 constant `constant`, and the
@@ -323,9 +339,7 @@ template <typename Run>
 {
     const uint32_t kind = (set >> 8) & 0xF;
     if ((dup & 0x000FFFFFu) != (uint32_t{VM_TYPE_INT32} << 16) || VM_Opcode(set) != OP_SET ||
-        ((set >> 16) & 0xFF) != 0x22 || kind == 0 || kind >= 7 || !VM_RoomFor(frame, sp, 12) ||
-        !VM_EntryIs(frame, sp, VM_TYPE_INT32))
+        ((set >> 16) & 0xFF) != 0x22 || kind == 0 || kind >= 7)
         return false;
-    result = VM_CompareByDifference(kind, static_cast<double>(int64_t{VM_Read<int32_t>(sp)} - constant));
-    return true;
+    return VM_FastInt32CompareTop(kind, sp, constant, frame, result);
 }

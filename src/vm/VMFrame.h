@@ -117,6 +117,7 @@ struct VMContext
 {
     VMFrame* currentFrame = nullptr;    // VM_CurrentFrame: the innermost run
     uint32_t branchCount = 0;           // VM_BranchCount: never reset
+    uint32_t codeEdits = 0;             // grows at each breakpoint word written into or taken out of code
     uint32_t debugInstructionCount = 0; // the debug loop's; cleared by VM_Init
     int64_t lastDebugService = 0;       // when the debug loop last serviced the debugger (microseconds)
     int32_t nesting = 0;  // runs and call levels in progress, bytecode and native re-entry together

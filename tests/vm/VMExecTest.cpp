@@ -16,6 +16,7 @@
 #include "core/ShellHooks.h"
 #include "tests/support/CapturingConsole.h"
 #include "tests/vm/VMTestSupport.h"
+#include "vm/DebugLink.h"
 
 namespace
 {
@@ -276,6 +277,50 @@ TEST_F(VMExecTest, StepsTakenTogetherCountTheirBranches)
     g_VM.branchCount = 0;
     EXPECT_EQ(RunCode(loop).real, 100.0);
     EXPECT_EQ(g_VM.branchCount, 201u);
+}
+
+TEST_F(VMExecTest, ALoopStartedAtAnyOffsetRunsAlike)
+{
+    // The loop above behind a lead of bytes that are never run: a start
+    // that is no multiple of 4 keeps every later position off one too.
+    Assembler loop;
+    loop.PushE(0).Label("top").Dup(VM_TYPE_INT32).PushI(100).Set(1, VM_TYPE_INT32, VM_TYPE_INT32).Bf("end");
+    loop.PushE(1).Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32).B("top").Label("end");
+    for (const uint32_t lead : {1u, 2u, 4u, 6u})
+    {
+        SCOPED_TRACE("lead " + std::to_string(lead));
+        std::vector<uint8_t> bytes(lead, 0xFF);
+        const std::vector<uint8_t> body = loop.Bytes();
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        g_VM.branchCount = 0;
+        EXPECT_EQ(RunCode(bytes, lead).real, 100.0);
+        EXPECT_EQ(g_VM.branchCount, 201u);
+    }
+}
+
+TEST_F(VMExecTest, CodeEditedBetweenRunsOfOneCodeObjectRunsAsEdited)
+{
+    // 5 < 7 decides a bt, which leaves 5 + 1. A breakpoint word in the bt's
+    // place does nothing without the debugger: the bool stays and 0 is
+    // added to it.
+    Assembler program;
+    program.PushE(5).Dup(VM_TYPE_INT32).PushI(7).Set(1, VM_TYPE_INT32, VM_TYPE_INT32).Label("bt").Bt("taken");
+    program.PushE(0).B("end").Label("taken").PushE(1).Label("end").Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
+    std::vector<uint8_t> bytes = program.Bytes();
+    BytecodeCode code(bytes);
+    const auto run = [&code]
+    {
+        UnitValue result;
+        VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+        return result.real;
+    };
+    EXPECT_EQ(run(), 6.0);
+    VM_SetBreakpoint(bytes.data() + program.Offset("bt"));
+    VM_InsertBreakpoints();
+    EXPECT_EQ(run(), 1.0);
+    VM_RemoveBreakpoints();
+    VM_ClearBreakpoints();
+    EXPECT_EQ(run(), 6.0);
 }
 
 TEST_F(VMExecTest, TheStackGrowsAndKeepsEveryEntry)

@@ -1,0 +1,136 @@
+#include "vm/VMJoinedSteps.h"
+
+#include <memory>
+
+#include "vm/DebugLink.h"
+
+namespace
+{
+
+// The words of `size` bytes of code, each read only when it lies wholly
+// inside them.
+struct CodeWords
+{
+    const uint8_t* code;
+    int32_t size;
+
+    bool At(int32_t at, uint32_t& word) const
+    {
+        if (at < 0 || at > size - 4) return false;
+        word = VM_Read<uint32_t>(code + at);
+        return true;
+    }
+
+    // An instruction of 4 bytes, without an operand.
+    bool ShortAt(int32_t at, uint32_t& word) const { return At(at, word) && (word & kVMOperandFollows) == 0; }
+
+    // A push of an int32 constant: its length (0 when the instruction at
+    // `at` is none), the constant in `value`.
+    int32_t ConstantAt(int32_t at, int32_t& value) const
+    {
+        uint32_t word = 0;
+        // An operand would lie past the end.
+        if (!At(at, word) || ((word & kVMOperandFollows) != 0 && at > size - 8)) return 0;
+        return VM_Int32PushLength(word, code + at + 4, value);
+    }
+
+    // A bt or bf at `at`, which the shape's `step` ends in.
+    bool ConditionalBranchAt(int32_t at, VMJoinedStep& step) const
+    {
+        uint32_t branch = 0;
+        if (!ShortAt(at, branch) || (VM_Opcode(branch) != OP_BT && VM_Opcode(branch) != OP_BF)) return false;
+        step.onTrue = VM_Opcode(branch) == OP_BT;
+        step.next = at + 4;
+        step.target = at + 4 * VM_BranchWords(branch);
+        return true;
+    }
+};
+
+// A classic comparison of two int32 entries, the form the joined tests take.
+bool IsInt32Comparison(uint32_t set)
+{
+    const uint32_t kind = (set >> 8) & 0xF;
+    return VM_Opcode(set) == OP_SET && ((set >> 16) & 0xFF) == 0x22 && kind >= 1 && kind <= 6;
+}
+
+// dup.i, a constant, set.i.i, bt or bf.
+VMJoinedStep LoopTestAt(const CodeWords& words, int32_t at, uint32_t dup)
+{
+    VMJoinedStep step;
+    uint32_t set = 0;
+    const int32_t length = words.ConstantAt(at + 4, step.constant);
+    if ((dup & kVMOperandFollows) != 0 || (dup & 0x000FFFFFu) != (uint32_t{VM_TYPE_INT32} << 16) ||
+        length == 0 || !words.ShortAt(at + 4 + length, set) || !IsInt32Comparison(set) ||
+        !words.ConditionalBranchAt(at + 8 + length, step))
+        return {};
+    step.shape = VMJoinedShape::kLoopTest;
+    step.operation = static_cast<uint8_t>((set >> 8) & 0xF);
+    return step;
+}
+
+// A constant, then set.i.i and bt or bf, or add, sub or mul .i.i and
+// perhaps b.
+VMJoinedStep ConstantUseAt(const CodeWords& words, int32_t at)
+{
+    VMJoinedStep step;
+    uint32_t user = 0;
+    const int32_t length = words.ConstantAt(at, step.constant);
+    const int32_t after = at + length + 4;
+    if (length == 0 || !words.ShortAt(at + length, user)) return {};
+    if (VM_Opcode(user) == OP_SET)
+    {
+        if (!IsInt32Comparison(user) || !words.ConditionalBranchAt(after, step)) return {};
+        step.shape = VMJoinedShape::kConstantTest;
+        step.operation = static_cast<uint8_t>((user >> 8) & 0xF);
+        return step;
+    }
+    const uint32_t opcode = VM_Opcode(user);
+    if ((opcode != OP_ADD && opcode != OP_SUB && opcode != OP_MUL) || (user & 0x00FF0F00u) != 0x00220000u)
+        return {};
+    step.operation = static_cast<uint8_t>(opcode);
+    step.next = after;
+    uint32_t back = 0;
+    if (words.At(after, back) && VM_Opcode(back) == OP_B)
+    {
+        step.shape = VMJoinedShape::kConstantStepBack;
+        step.target = after + 4 * VM_BranchWords(back);
+    }
+    else
+    {
+        step.shape = VMJoinedShape::kConstantStep;
+    }
+    return step;
+}
+
+} // namespace
+
+std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
+{
+    const CodeWords words{code, size};
+    std::vector<VMJoinedStep> steps(static_cast<size_t>(size > 0 ? (size + 3) / 4 : 0));
+    for (int32_t at = 0; at <= size - 4; at += 4)
+    {
+        const uint32_t word = VM_Read<uint32_t>(code + at);
+        const uint32_t opcode = VM_Opcode(word);
+        VMJoinedStep& step = steps[static_cast<size_t>(at / 4)];
+        if (opcode == OP_DUP)
+            step = LoopTestAt(words, at, word);
+        else if (opcode == OP_PUSH || opcode == OP_PUSH_IMMEDIATE)
+            step = ConstantUseAt(words, at);
+    }
+    return steps;
+}
+
+const VMJoinedStep* VM_RemakeJoinedSteps(const VMFrame* frame)
+{
+    VMBuffer* buffer = frame->codeBuffer;
+    if (buffer->data != frame->code || buffer->size != frame->end || Debug_IsConnected()) return nullptr;
+    auto table = std::make_unique<VMJoinedTable>();
+    table->code = buffer->data;
+    table->size = buffer->size;
+    table->edits = g_VM.codeEdits;
+    table->steps = VM_FindJoinedSteps(buffer->data, buffer->size);
+    const VMJoinedStep* steps = table->steps.data();
+    buffer->derived = std::move(table);
+    return steps;
+}
