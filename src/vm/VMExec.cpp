@@ -198,6 +198,84 @@ inline bool ShortWordAt(const LoopState& state, int32_t at, uint32_t& word)
     return true;
 }
 
+// Where a run of shapes from a code's table stopped: at an instruction to
+// go the usual way (one that is no shape, a shape the stack does not fit,
+// or the instruction after a step without a branch), at a branch that is
+// to pump the messages, or at the code's end.
+enum class JoinedExit
+{
+    kInstruction,
+    kPump,
+    kEnd,
+};
+
+struct JoinedRun
+{
+    uint8_t* sp;
+    int32_t pc;
+    uint32_t branches;
+};
+
+// Takes the shapes of the code's table from `run.pc` (inside the code) on,
+// as long as one follows another: each needs only the stack's checks. A
+// function of its own, whose few values all stay in registers, where the
+// dispatch loop's many would leave some in memory.
+[[gnu::noinline]] JoinedExit RunJoinedSteps(JoinedRun& run, const LoopState& state)
+{
+    uint8_t* sp = run.sp;
+    int32_t pc = run.pc;
+    uint32_t branches = run.branches;
+    const VMStackView view = state.view;
+    JoinedExit exit = JoinedExit::kInstruction;
+    for (;;)
+    {
+        const VMJoinedStep& step = state.joined[pc >> 2];
+        bool holds = false;
+        uint8_t* fast = nullptr;
+        if (step.shape == VMJoinedShape::kLoopTest)
+        {
+            if (!VM_FastInt32CompareTop(step.operation, sp, step.constant, &view, holds)) break;
+            pc = holds == step.onTrue ? step.target : step.next;
+        }
+        else if (step.shape == VMJoinedShape::kConstantTest)
+        {
+            if (!VM_RoomFor(&view, sp, 8) ||
+                VM_FastInt32CompareConstant(step.operation, sp, step.constant, &view, holds) == 0)
+                break;
+            sp += 4;
+            pc = holds == step.onTrue ? step.target : step.next;
+        }
+        else if (step.shape == VMJoinedShape::kNone || !VM_RoomFor(&view, sp, 8) ||
+                 (fast = VM_FastInt32ConstantBinary(step.operation, sp, step.constant, &view)) == nullptr)
+        {
+            break;
+        }
+        else
+        {
+            sp = fast;
+            if (step.shape == VMJoinedShape::kConstantStep)
+            {
+                pc = step.next;
+                break;
+            }
+            pc = step.target;
+        }
+        // A branch: taken before the count, as the dispatch loop's are.
+        if (CountBranch(branches))
+        {
+            exit = JoinedExit::kPump;
+            break;
+        }
+        if (pc >= state.end)
+        {
+            exit = JoinedExit::kEnd;
+            break;
+        }
+    }
+    run = {sp, pc, branches};
+    return exit;
+}
+
 // The same for an opcode known only at run time.
 inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand, const VMFrame* frame)
 {
@@ -333,35 +411,6 @@ pushI:
     // jump back); one that a comparison takes, with that and its bt or bf.
     if (!kDebug)
     {
-        // The shapes found ahead of time need only the stack's checks.
-        if (state.joined != nullptr)
-        {
-            const VMJoinedStep& step = state.joined[pc >> 2];
-            if (step.shape == VMJoinedShape::kConstantTest)
-            {
-                bool holds = false;
-                if (VM_RoomFor(&state.view, sp, 8) &&
-                    VM_FastInt32CompareConstant(step.operation, sp, step.constant, &state.view, holds) != 0)
-                {
-                    sp += 4;
-                    pc = holds == step.onTrue ? step.target : step.next;
-                    goto branchMoved;
-                }
-            }
-            else if (step.shape != VMJoinedShape::kNone && VM_RoomFor(&state.view, sp, 8) &&
-                     (fast = VM_FastInt32ConstantBinary(step.operation, sp, step.constant, &state.view)) !=
-                         nullptr)
-            {
-                sp = fast;
-                if (step.shape == VMJoinedShape::kConstantStepBack)
-                {
-                    pc = step.target;
-                    goto branchMoved;
-                }
-                pc = step.next;
-                VM_NEXT_INSTRUCTION();
-            }
-        }
         int32_t constant = 0;
         uint32_t user = 0;
         const int32_t length = VM_Int32PushLength(word, state.code + pc + 4, constant);
@@ -391,17 +440,6 @@ pushI:
     VM_FAST_OPCODE(pushB, OP_PUSH_BUILTIN);
     VM_FAST_OPCODE(pop, OP_POP);
 dup:
-    if (!kDebug && state.joined != nullptr)
-    {
-        const VMJoinedStep& step = state.joined[pc >> 2];
-        bool holds = false;
-        if (step.shape == VMJoinedShape::kLoopTest &&
-            VM_FastInt32CompareTop(step.operation, sp, step.constant, &state.view, holds))
-        {
-            pc = holds == step.onTrue ? step.target : step.next;
-            goto branchMoved;
-        }
-    }
     if (!kDebug && TakeLoopTest(word, sp, state, pc, next, taken)) goto branchDecided;
     VM_FAST_PATH(OP_DUP);
     VM_FAST_OPCODE(mul, OP_MUL);
@@ -446,19 +484,33 @@ branch:
     }
 branchDecided:
     pc = taken ? pc + 4 * VM_BranchWords(word) : next;
-branchMoved:
     // The branch is taken before the count, so that whatever the pump
     // decides (ending the run, say) has the last word.
-    if (CountBranch(branches))
+    if (CountBranch(branches)) goto pump;
+    // A branch's destination where the code's table has a shape goes on
+    // through the shapes there; anything else goes the usual way.
+    if (kDebug || state.joined == nullptr || static_cast<uint32_t>(pc) >= static_cast<uint32_t>(state.end) ||
+        state.joined[pc >> 2].shape == VMJoinedShape::kNone)
+        VM_NEXT_INSTRUCTION();
     {
-        frame->pc = pc;
-        g_VM.branchCount = branches;
-        Shell_PumpMessages();
-        branches = g_VM.branchCount;
-        pc = frame->pc;
-        state = LoopState(frame);
-        if (frame->stopped) goto done;
+        JoinedRun run{sp, pc, branches};
+        const JoinedExit exit = RunJoinedSteps(run, state);
+        sp = run.sp;
+        pc = run.pc;
+        branches = run.branches;
+        if (exit == JoinedExit::kPump) goto pump;
+        if (exit == JoinedExit::kEnd) goto done;
+        VM_NEXT_INSTRUCTION();
     }
+
+pump:
+    frame->pc = pc;
+    g_VM.branchCount = branches;
+    Shell_PumpMessages();
+    branches = g_VM.branchCount;
+    pc = frame->pc;
+    state = LoopState(frame);
+    if (frame->stopped) goto done;
     VM_NEXT_INSTRUCTION();
 
 callDecode:

@@ -13,25 +13,18 @@
 #include "vm/VMFrame.h"
 
 // A classic comparison (kinds 1 to 6) of a difference, with the math epsilon
-// as the tolerance.
+// as the tolerance. Tests in turn rather than a switch: the kind of a loop's
+// comparison never changes, and a jump through a table of the kinds costs
+// more than the branches that pass over the kinds before it.
 [[gnu::always_inline]] inline bool VM_CompareByDifference(uint32_t kind, double d)
 {
     const double e = g_MathEpsilon;
-    switch (kind)
-    {
-    case 1:
-        return d < -e;
-    case 2:
-        return d <= e;
-    case 3:
-        return d >= -e && d <= e;
-    case 4:
-        return !(d >= -e && d <= e);
-    case 5:
-        return d >= -e;
-    default:
-        return d > e;
-    }
+    if (kind == 1) return d < -e;
+    if (kind == 2) return d <= e;
+    if (kind == 3) return d >= -e && d <= e;
+    if (kind == 4) return !(d >= -e && d <= e);
+    if (kind == 5) return d >= -e;
+    return d > e;
 }
 
 // Whether `bytes` more can be pushed at sp and still leave the margin below

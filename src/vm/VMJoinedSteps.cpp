@@ -102,6 +102,11 @@ VMJoinedStep ConstantUseAt(const CodeWords& words, int32_t at)
     return step;
 }
 
+bool Inside(int32_t at, int32_t size)
+{
+    return at >= 0 && at <= size;
+}
+
 } // namespace
 
 std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
@@ -112,11 +117,16 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
     {
         const uint32_t word = VM_Read<uint32_t>(code + at);
         const uint32_t opcode = VM_Opcode(word);
-        VMJoinedStep& step = steps[static_cast<size_t>(at / 4)];
+        VMJoinedStep step;
         if (opcode == OP_DUP)
             step = LoopTestAt(words, at, word);
         else if (opcode == OP_PUSH || opcode == OP_PUSH_IMMEDIATE)
             step = ConstantUseAt(words, at);
+        // A branch's destinations must lie inside the code or at its end:
+        // the dispatch loop goes on there with no test but the end's.
+        const bool branches = step.shape != VMJoinedShape::kNone && step.shape != VMJoinedShape::kConstantStep;
+        if (!branches || (Inside(step.next, size) && Inside(step.target, size)))
+            steps[static_cast<size_t>(at / 4)] = step;
     }
     return steps;
 }
