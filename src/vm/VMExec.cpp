@@ -115,10 +115,13 @@ struct LoopState
     const uint8_t* code;
     int32_t end;
     VMStackView view;
-    const VMJoinedStep* joined;
+    // The code's table of shapes, looked up at the first branch after the
+    // state is taken: most levels a call opens branch never.
+    const VMJoinedStep* joined = nullptr;
+    bool joinedLooked = false;
 
     [[gnu::always_inline]] explicit LoopState(const VMFrame* frame)
-        : code(frame->code), end(frame->end), view(VM_ViewOf(frame)), joined(VM_JoinedSteps(frame))
+        : code(frame->code), end(frame->end), view(VM_ViewOf(frame))
     {
     }
 };
@@ -345,8 +348,11 @@ inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand,
 
 // GCC would merge the opcodes' jumps to the next instruction back into one
 // shared jump (cross-jumping), undoing the threading; the loop asks it not to.
+// Nor may it read neighbouring fields of the frame in one wide load: a call
+// or return has just stored them one by one, and the wide read would wait
+// for both stores to reach the cache.
 #if defined(__GNUC__) && !defined(__clang__)
-#define VM_THREADED_DISPATCH [[gnu::optimize("no-crossjumping")]]
+#define VM_THREADED_DISPATCH [[gnu::optimize("no-crossjumping", "no-tree-slp-vectorize")]]
 #else
 #define VM_THREADED_DISPATCH
 #endif
@@ -487,11 +493,16 @@ branchDecided:
     // The branch is taken before the count, so that whatever the pump
     // decides (ending the run, say) has the last word.
     if (CountBranch(branches)) goto pump;
-    // A branch's destination where the code's table has a shape goes on
-    // through the shapes there; anything else goes the usual way.
-    if (kDebug || state.joined == nullptr || static_cast<uint32_t>(pc) >= static_cast<uint32_t>(state.end) ||
-        state.joined[pc >> 2].shape == VMJoinedShape::kNone)
-        VM_NEXT_INSTRUCTION();
+    // A branch's destination where the code's table has a shape that leads
+    // to another goes on through the shapes there; anything else goes the
+    // usual way.
+    if (kDebug || static_cast<uint32_t>(pc) >= static_cast<uint32_t>(state.end)) VM_NEXT_INSTRUCTION();
+    if (!state.joinedLooked)
+    {
+        state.joined = VM_JoinedSteps(frame, pc);
+        state.joinedLooked = true;
+    }
+    if (state.joined == nullptr || !state.joined[pc >> 2].leads) VM_NEXT_INSTRUCTION();
     {
         JoinedRun run{sp, pc, branches};
         const JoinedExit exit = RunJoinedSteps(run, state);

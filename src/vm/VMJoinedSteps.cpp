@@ -124,10 +124,18 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
             step = ConstantUseAt(words, at);
         // A branch's destinations must lie inside the code or at its end:
         // the dispatch loop goes on there with no test but the end's.
-        const bool branches = step.shape != VMJoinedShape::kNone && step.shape != VMJoinedShape::kConstantStep;
+        const bool branches =
+            step.shape != VMJoinedShape::kNone && step.shape != VMJoinedShape::kConstantStep;
         if (!branches || (Inside(step.next, size) && Inside(step.target, size)))
             steps[static_cast<size_t>(at / 4)] = step;
     }
+    // Only a shape that leads to another is worth going on from: one alone
+    // is as quick where the dispatch loop takes it.
+    const auto shapeAt = [&steps, size](int32_t at)
+    { return at < size && steps[static_cast<size_t>(at / 4)].shape != VMJoinedShape::kNone; };
+    for (VMJoinedStep& step : steps)
+        step.leads = step.shape != VMJoinedShape::kNone && step.shape != VMJoinedShape::kConstantStep &&
+                     (shapeAt(step.next) || shapeAt(step.target));
     return steps;
 }
 

@@ -27,6 +27,7 @@ struct VMJoinedStep
     VMJoinedShape shape = VMJoinedShape::kNone;
     uint8_t operation = 0; // the comparison's kind (1 to 6), or the arithmetic's opcode
     bool onTrue = false;   // the branch is a bt: it goes when the comparison holds
+    bool leads = false;    // the shape branches, and to another shape
     int32_t constant = 0;
     int32_t next = 0;   // the position after the shape, where a branch not taken goes
     int32_t target = 0; // where a branch taken goes
@@ -75,12 +76,13 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size);
 [[gnu::noinline]] const VMJoinedStep* VM_RemakeJoinedSteps(const VMFrame* frame);
 
 // The table of the frame's current code, indexed by position / 4; null when
-// there is none or the level's positions are not multiples of 4 (its
-// instructions and branches all are, so a level keeps its alignment).
-[[gnu::always_inline]] inline const VMJoinedStep* VM_JoinedSteps(const VMFrame* frame)
+// there is none or the level's positions, of which `pc` is one, are not
+// multiples of 4 (its instructions and branches all are, so a level keeps
+// its alignment).
+[[gnu::always_inline]] inline const VMJoinedStep* VM_JoinedSteps(const VMFrame* frame, int32_t pc)
 {
     const VMBuffer* buffer = frame->codeBuffer;
-    if (buffer == nullptr || (frame->pc & 3) != 0) return nullptr;
+    if (buffer == nullptr || (pc & 3) != 0) return nullptr;
     const auto* table = static_cast<const VMJoinedTable*>(buffer->derived.get());
     if (table != nullptr && table->code == frame->code && table->size == frame->end &&
         table->edits == g_VM.codeEdits)

@@ -300,12 +300,12 @@ TEST_F(VMExecTest, ALoopStartedAtAnyOffsetRunsAlike)
 
 TEST_F(VMExecTest, CodeEditedBetweenRunsOfOneCodeObjectRunsAsEdited)
 {
-    // 5 < 7 decides a bt, which leaves 5 + 1. A breakpoint word in the bt's
-    // place does nothing without the debugger: the bool stays and 0 is
-    // added to it.
+    // i = 0; while (i < 3) i = i + 1. A breakpoint word in the jump back's
+    // place does nothing without the debugger: the loop then ends after one
+    // pass.
     Assembler program;
-    program.PushE(5).Dup(VM_TYPE_INT32).PushI(7).Set(1, VM_TYPE_INT32, VM_TYPE_INT32).Label("bt").Bt("taken");
-    program.PushE(0).B("end").Label("taken").PushE(1).Label("end").Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
+    program.PushE(0).Label("top").Dup(VM_TYPE_INT32).PushI(3).Set(1, VM_TYPE_INT32, VM_TYPE_INT32).Bf("end");
+    program.PushE(1).Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32).Label("back").B("top").Label("end");
     std::vector<uint8_t> bytes = program.Bytes();
     BytecodeCode code(bytes);
     const auto run = [&code]
@@ -314,13 +314,13 @@ TEST_F(VMExecTest, CodeEditedBetweenRunsOfOneCodeObjectRunsAsEdited)
         VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
         return result.real;
     };
-    EXPECT_EQ(run(), 6.0);
-    VM_SetBreakpoint(bytes.data() + program.Offset("bt"));
+    EXPECT_EQ(run(), 3.0);
+    VM_SetBreakpoint(bytes.data() + program.Offset("back"));
     VM_InsertBreakpoints();
     EXPECT_EQ(run(), 1.0);
     VM_RemoveBreakpoints();
     VM_ClearBreakpoints();
-    EXPECT_EQ(run(), 6.0);
+    EXPECT_EQ(run(), 3.0);
 }
 
 TEST_F(VMExecTest, TheStackGrowsAndKeepsEveryEntry)
