@@ -279,6 +279,67 @@ TEST_F(VMExecTest, StepsTakenTogetherCountTheirBranches)
     EXPECT_EQ(g_VM.branchCount, 201u);
 }
 
+TEST_F(VMExecTest, ShapesReachedByBranchesGiveWhatTheStepsGive)
+{
+    // A branch into a counter's test, whose two ways are steps by a
+    // constant that jump on to a constant's comparison, whose two ways push
+    // 100 + 1 or 200 * 2 and jump to the end: each shape goes on to the
+    // next. The run's result and branches must be the same with the
+    // instructions of each shape kept apart.
+    const std::pair<const char*, Entry> tops[] = {
+        {"below", [](Assembler& a) -> Assembler& { return a.PushE(4); }},
+        {"equal", [](Assembler& a) -> Assembler& { return a.PushI(5); }},
+        {"above", [](Assembler& a) -> Assembler& { return a.PushShort(6); }},
+        {"largest int32", [](Assembler& a) -> Assembler& { return a.PushI(INT32_MAX); }},
+        {"smallest int32", [](Assembler& a) -> Assembler& { return a.PushI(INT32_MIN); }},
+        {"double", [](Assembler& a) -> Assembler& { return a.PushD(2.5); }},
+        {"bool", [](Assembler& a) -> Assembler& { return a.PushB(1); }},
+        {"whole value", [](Assembler& a) -> Assembler& { return a.PushValue(5); }},
+        {"nothing", [](Assembler& a) -> Assembler& { return a; }},
+    };
+    for (const auto& [topName, top] : tops)
+        for (const auto& [pushName, push] : kConstantPushes)
+            for (uint32_t kind = 1; kind <= 6; ++kind)
+                for (const bool onTrue : {true, false})
+                    for (const uint32_t opcode : {OP_ADD, OP_SUB, OP_MUL})
+                    {
+                        SCOPED_TRACE(std::string(topName) + ", " + pushName + ", kind " +
+                                     std::to_string(kind) + (onTrue ? ", bt" : ", bf") + ", opcode " +
+                                     std::to_string(opcode));
+                        Outcome outcomes[2];
+                        uint32_t branches[2] = {};
+                        for (const bool apart : {false, true})
+                        {
+                            const auto branch = [onTrue](Assembler& a, const char* label) -> Assembler&
+                            { return onTrue ? a.Bt(label) : a.Bf(label); };
+                            Assembler program;
+                            top(program).B("test");
+                            Apart(push(program.Label("taken"), 3), apart)
+                                .Op(opcode, VM_TYPE_INT32, VM_TYPE_INT32);
+                            Apart(program, apart).B("compare");
+                            Apart(push(program.Label("test").Dup(VM_TYPE_INT32), 5), apart);
+                            Apart(program.Set(kind, VM_TYPE_INT32, VM_TYPE_INT32), apart);
+                            branch(program, "taken");
+                            Apart(push(program, -1), apart).Op(opcode, VM_TYPE_INT32, VM_TYPE_INT32);
+                            Apart(program, apart).B("compare");
+                            Apart(push(program.Label("compare"), 7), apart)
+                                .Set(kind, VM_TYPE_INT32, VM_TYPE_INT32);
+                            branch(Apart(program, apart), "high");
+                            Apart(program.PushE(100).PushE(1), apart)
+                                .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
+                            Apart(program, apart).B("end");
+                            Apart(program.Label("high").PushE(200).PushE(2), apart)
+                                .Op(OP_MUL, VM_TYPE_INT32, VM_TYPE_INT32);
+                            Apart(program, apart).B("end").Label("end");
+                            g_VM.branchCount = 0;
+                            outcomes[apart] = RunOutcome(program);
+                            branches[apart] = g_VM.branchCount;
+                        }
+                        EXPECT_EQ(outcomes[0], outcomes[1]);
+                        EXPECT_EQ(branches[0], branches[1]);
+                    }
+}
+
 TEST_F(VMExecTest, ALoopStartedAtAnyOffsetRunsAlike)
 {
     // The loop above behind a lead of bytes that are never run: a start
@@ -493,13 +554,26 @@ TEST_F(VMExecTest, EveryFourThousandNinetySixthBranchPumpsTheWindow)
     ShellHooks counting = saved;
     counting.pumpMessages = StopAfterTwoPumps;
     Shell_SetHooks(counting);
-    s_pumps = 0;
-    g_VM.branchCount = 0;
-    // An endless loop ends when the pump ends the run: the pump has the last word.
-    RunCode(Assembler{}.Label("top").B("top"));
+    // An endless loop ends when the pump ends the run: the pump has the last
+    // word. The second loop's step goes on from shape to shape; its result
+    // counts its passes.
+    Assembler alone;
+    alone.Label("top").B("top");
+    Assembler stepping;
+    stepping.PushE(0).Label("top").PushE(1).Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32).B("top");
+    for (const Assembler* loop : {&alone, &stepping})
+    {
+        s_pumps = 0;
+        g_VM.branchCount = 0;
+        const UnitValue result = RunCode(*loop);
+        EXPECT_EQ(s_pumps, 2);
+        EXPECT_EQ(g_VM.branchCount, 2u * 4096u);
+        if (loop == &stepping)
+        {
+            EXPECT_EQ(result.real, 2.0 * 4096);
+        }
+    }
     Shell_SetHooks(saved);
-    EXPECT_EQ(s_pumps, 2);
-    EXPECT_EQ(g_VM.branchCount, 2u * 4096u);
 }
 
 } // namespace
