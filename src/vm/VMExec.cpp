@@ -552,6 +552,8 @@ retDecode:
         pc = resume.pc;                                                                                      \
         state.code = resume.code;                                                                            \
         state.end = resume.end;                                                                              \
+        state.joined = nullptr;                                                                              \
+        state.joinedLooked = false;                                                                          \
     } while (false)
 
 call:

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/CallFrame.h"
@@ -108,6 +109,43 @@ TEST_F(VMCallTest, RecursiveScriptsReturnTheirResults)
     EXPECT_EQ(RunCode(main).real, 610.0);
     EXPECT_EQ(g_VM.nesting, 0);
     EXPECT_EQ(g_VM.currentFrame, nullptr);
+}
+
+// Counts an int32 from 0 up to `bound` in a loop whose test and step the
+// loop takes in one go each, leaving the count on the stack.
+Assembler& CountTo(Assembler& code, const std::string& label, int32_t bound)
+{
+    return code.PushE(0)
+        .Label(label)
+        .Dup(VM_TYPE_INT32)
+        .PushI(bound)
+        .Set(1, VM_TYPE_INT32, VM_TYPE_INT32)
+        .Bf(label + " end")
+        .PushE(1)
+        .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32)
+        .B(label)
+        .Label(label + " end");
+}
+
+TEST_F(VMCallTest, EachLevelLoopsByItsOwnCode)
+{
+    // The caller's second loop and the callee's loop start at the same
+    // position with other bounds, and the loop takes the call itself: nothing
+    // between the caller's last branch and the callee's first goes through a
+    // handler.
+    g_Code.maxLocalsCount = 1;
+    Assembler callee;
+    for (int filler = 0; filler < 17; ++filler)
+        callee.PushE(0);
+    CountTo(callee, "count", 5).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
+    BytecodeScripts scripts({{"counts", callee}});
+    Assembler main;
+    main.PushValue(7).PopV(VM_TYPE_VARIABLE, kTargetLocal, kUserVariableBase);
+    CountTo(main, "first", 2).PushLocal(kUserVariableBase).Call(ScriptIndex(0), 1);
+    CountTo(main, "second", 3).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+    main.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+    ASSERT_EQ(main.Offset("second"), callee.Offset("count"));
+    EXPECT_EQ(RunCode(main).real, 8.0);
 }
 
 TEST_F(VMCallTest, ArgumentRowsAnswerTheCallsArgumentsWhole)
