@@ -77,10 +77,11 @@ void ScriptValue::Free()
         for (int32_t r = 0; r < array->rowCount; ++r)
         {
             ArrayRow& row = array->rows[r];
+            // The block goes with the row: only the elements holding a
+            // string, an array or an owned pointer need a word of their own.
             for (int32_t c = 0; c < row.length; ++c)
             {
-                if (row.items[c].OwnsMemory()) row.items[c].Free();
-                ResetBits(row.items[c]);
+                if (row.items[c].NeedsRelease()) row.items[c].Free();
             }
             FreeBlock(row.items);
         }
