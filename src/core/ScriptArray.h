@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-struct ScriptValue;
+#include "core/ScriptValue.h"
 
 // Every array row is this wide: index i is row i / 32000, column i % 32000.
 constexpr int32_t ARRAY_ROW_WIDTH = 32000;
@@ -39,6 +39,34 @@ SharedArray* SharedArray_Copy(const SharedArray* array, ScriptValue* newOwner);
 // growing it; writes in place with no copy-on-write. Negative rows or columns
 // fill g_ArrayIndexError and store nothing.
 void SharedArray_SetElement(ScriptValue& arrayValue, const ScriptValue& source, int32_t index);
+
+// Stores `plain`, a value holding no string, array or owned pointer, at
+// `index` of the array `arrayValue` holds, as SetIndexed stores it, when the
+// store needs nothing but the element's own bits: `arrayValue` owns the array,
+// the index is no negative one, its row exists, its column lies within the
+// row's length (on an element holding nothing to release) or within the room
+// the row's block is known to have. False, with nothing changed, otherwise.
+[[gnu::always_inline]] inline bool SharedArray_StorePlainInPlace(ScriptValue& arrayValue,
+                                                                 const ScriptValue& plain, int32_t index)
+{
+    SharedArray* array = arrayValue.arr;
+    if (arrayValue.Kind() != VALUE_KIND_ARRAY || array == nullptr || array->owner != &arrayValue || index < 0)
+        return false;
+    const int32_t row = index / ARRAY_ROW_WIDTH;
+    const int32_t column = index % ARRAY_ROW_WIDTH;
+    if (row >= array->rowCount) return false;
+    ArrayRow& r = array->rows[row];
+    if (column >= r.length && column >= r.capacity) return false;
+    ScriptValue& element = r.items[column];
+    if (column >= r.length)
+        r.length = column + 1; // the room past the length reads as real 0
+    else if (element.NeedsRelease())
+        return false;
+    element.v64 = plain.v64;
+    element.flags = plain.flags & ~uint32_t{VALUE_FLAG_OWNED};
+    element.kind = plain.kind;
+    return true;
+}
 
 // The last failed array element access.
 struct ArrayIndexError

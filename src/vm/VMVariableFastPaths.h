@@ -134,7 +134,12 @@ template <typename Run>
     if (indexed && valueFirst && !VM_TakeElementIndex(view, at, index)) return nullptr;
     g_ArrayIndexError.failed = false;
     if (indexed)
-        ScriptValue::SetIndexed(*slot, value, index);
+    {
+        // An element of an array the slot owns, within the room its row
+        // has, takes the real in place; every other store goes through the
+        // core, which grows, copies and reports.
+        if (!SharedArray_StorePlainInPlace(*slot, value, index)) ScriptValue::SetIndexed(*slot, value, index);
+    }
     else if ((slot->kind & VALUE_KIND_MASK) - 1u > 2u)
     {
         // A slot without a string, array or pointer to let go of takes the

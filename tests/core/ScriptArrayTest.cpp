@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "ArraySnapshot.h"
 #include "ValueTestSupport.h"
 #include "core/ScriptArray.h"
 #include "core/SharedString.h"
@@ -292,3 +295,110 @@ TEST_F(ScriptArrayTest, MakeRealArrayBuildsOneOwnedRow)
 }
 
 } // namespace
+
+std::string ErrorSnapshot()
+{
+    const ArrayIndexError& e = g_ArrayIndexError;
+    return std::to_string(e.failed) + " " + std::to_string(e.row) + " " + std::to_string(e.column) + " " +
+           std::to_string(e.rowCount) + " " + std::to_string(e.rowLength);
+}
+
+// The store in place takes only the stores SetIndexed makes by the element's
+// bits alone; every other answers false and leaves all as it was, and what it
+// takes ends as SetIndexed leaves it.
+TEST_F(ScriptArrayTest, AStoreInPlaceEndsAsSetIndexedOrChangesNothing)
+{
+    using Make = void (*)(ScriptValue & value, ScriptValue & sharer);
+    const struct
+    {
+        const char* name;
+        Make make;
+    } befores[] = {
+        {"unset", [](ScriptValue& v, ScriptValue&) { v = ScriptValue::Unset(); }},
+        {"a real", [](ScriptValue& v, ScriptValue&) { v = ScriptValue::Real(4); }},
+        {"owned, grown to 5 by writes",
+         [](ScriptValue& v, ScriptValue&)
+         {
+             for (int32_t i = 0; i < 5; ++i)
+                 ScriptValue::SetIndexed(v, ScriptValue::Real(10 + i), i);
+         }},
+        {"owned, a string at 2",
+         [](ScriptValue& v, ScriptValue&)
+         {
+             for (int32_t i = 0; i < 5; ++i)
+                 ScriptValue::SetIndexed(v, ScriptValue::Real(10 + i), i);
+             v.ElementForWrite(2).SetString("text");
+         }},
+        {"owned, two rows",
+         [](ScriptValue& v, ScriptValue&)
+         {
+             ScriptValue::SetIndexed(v, ScriptValue::Real(1), 1);
+             ScriptValue::SetIndexed(v, ScriptValue::Real(2), ARRAY_ROW_WIDTH + 2);
+         }},
+        {"made whole, no room recorded",
+         [](ScriptValue& v, ScriptValue&) {
+             v.MakeRealArray({1, 2, 3});
+         }},
+        {"shared with its owner",
+         [](ScriptValue& v, ScriptValue& sharer)
+         {
+             sharer.MakeRealArray({1, 2, 3});
+             v = sharer;
+         }},
+        {"the only holder, unowned",
+         [](ScriptValue& v, ScriptValue& sharer)
+         {
+             sharer.MakeRealArray({1, 2, 3});
+             v = sharer;
+             sharer.Clear();
+         }},
+    };
+    const int32_t indices[] = {0,
+                               2,
+                               4,
+                               5,
+                               7,
+                               8,
+                               ARRAY_ROW_WIDTH + 1,
+                               ARRAY_ROW_WIDTH + 3,
+                               2 * ARRAY_ROW_WIDTH,
+                               100 * ARRAY_ROW_WIDTH + 1,
+                               -1,
+                               -ARRAY_ROW_WIDTH - 1,
+                               ARRAY_INDEX_NONE};
+    const ScriptValue stored[] = {ScriptValue::Real(-2.5), ScriptValue::Int32(6)};
+    int taken = 0;
+    for (const auto& before : befores)
+        for (const int32_t index : indices)
+            for (const ScriptValue& value : stored)
+            {
+                SCOPED_TRACE(std::string(before.name) + ", index " + std::to_string(index) + ", kind " +
+                             std::to_string(value.kind));
+                ScriptValue general, generalSharer, inPlace, inPlaceSharer;
+                before.make(general, generalSharer);
+                before.make(inPlace, inPlaceSharer);
+                g_ArrayIndexError = ArrayIndexError{false, 0, 0, 0, 0};
+                const std::string unchanged = ArraySnapshot(inPlace, inPlaceSharer);
+                if (SharedArray_StorePlainInPlace(inPlace, value, index))
+                    ++taken;
+                else
+                {
+                    EXPECT_EQ(ArraySnapshot(inPlace, inPlaceSharer), unchanged);
+                    EXPECT_EQ(ErrorSnapshot(), "0 0 0 0 0");
+                    ScriptValue::SetIndexed(inPlace, value, index);
+                }
+                const std::string inPlaceError = ErrorSnapshot();
+                g_ArrayIndexError = ArrayIndexError{false, 0, 0, 0, 0};
+                ScriptValue::SetIndexed(general, value, index);
+                EXPECT_EQ(ArraySnapshot(inPlace, inPlaceSharer), ArraySnapshot(general, generalSharer));
+                EXPECT_EQ(ArraySnapshot(inPlaceSharer, inPlace), ArraySnapshot(generalSharer, general));
+                EXPECT_EQ(inPlaceError, ErrorSnapshot());
+                for (ScriptValue* v : {&general, &generalSharer, &inPlace, &inPlaceSharer})
+                    v->Clear();
+            }
+    // Of the owned arrays: 5 indices of the one grown to 5 (3 within the
+    // length, 2 within the room), 4 of the one with a string, 3 of the two
+    // rows, 2 of the one made whole; for both values.
+    EXPECT_EQ(taken, 2 * (5 + 4 + 3 + 2));
+    EXPECT_TRUE(NoBlocksLeft());
+}

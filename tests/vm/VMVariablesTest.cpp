@@ -13,6 +13,7 @@
 #include "core/Variable.h"
 #include "core/ZxObjectBase.h"
 #include "objmodel/JsObject.h"
+#include "tests/core/ArraySnapshot.h"
 #include "tests/vm/VMTestSupport.h"
 
 namespace
@@ -258,6 +259,108 @@ TEST_F(VMVariablesTest, NumberElementsOfALocalArrayGoWhereTheirIndexSays)
     beyond.PushE(5).PushV(kTargetLocal, kFirstSlot, true);
     Run(beyond);
     EXPECT_NE(std::string(Error_LastText()).find("out of range [1,5]"), std::string::npos);
+}
+
+TEST_F(VMVariablesTest, AnElementStoredByTheLoopEndsAsTheHandlerLeavesIt)
+{
+    // The loop stores a number into an element of a local's array in place
+    // when it can; the same pop naming the local by the other local target
+    // goes to the handler. Both runs must leave the same local, the same
+    // shared array and the same report.
+    g_Code.strings = {"", "text"};
+    using Build = Assembler& (*)(Assembler&);
+    static const auto grownToFive = [](Assembler& code) -> Assembler&
+    {
+        for (int16_t i = 0; i < 5; ++i)
+            code.PushE(int16_t(10 + i)).PushE(i).PopV(VM_TYPE_INT32, kTargetLocal, kFirstSlot, true);
+        return code;
+    };
+    const struct
+    {
+        const char* name;
+        Build build;
+    } befores[] = {
+        {"unset", [](Assembler& code) -> Assembler& { return code; }},
+        {"a real",
+         [](Assembler& code) -> Assembler&
+         { return code.PushValue(5).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirstSlot); }},
+        {"owned, grown to 5", [](Assembler& code) -> Assembler& { return grownToFive(code); }},
+        {"owned, a string at 2",
+         [](Assembler& code) -> Assembler&
+         {
+             return grownToFive(code)
+                 .PushS(1)
+                 .Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE)
+                 .PushE(2)
+                 .PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirstSlot, true);
+         }},
+        {"owned, two rows",
+         [](Assembler& code) -> Assembler&
+         {
+             return code.PushE(1)
+                 .PushE(1)
+                 .PopV(VM_TYPE_INT32, kTargetLocal, kFirstSlot, true)
+                 .PushE(2)
+                 .PushI(ARRAY_ROW_WIDTH + 2)
+                 .PopV(VM_TYPE_INT32, kTargetLocal, kFirstSlot, true);
+         }},
+        {"shared with a held value",
+         [](Assembler& code) -> Assembler&
+         { return PushHeld(code, 0).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirstSlot); }},
+    };
+    const int32_t indices[] = {0,
+                               2,
+                               4,
+                               5,
+                               7,
+                               8,
+                               ARRAY_ROW_WIDTH + 1,
+                               ARRAY_ROW_WIDTH + 3,
+                               2 * ARRAY_ROW_WIDTH,
+                               -1,
+                               -ARRAY_ROW_WIDTH - 1,
+                               ARRAY_INDEX_NONE};
+    const struct
+    {
+        const char* name;
+        uint32_t type;
+        bool overIndex; // the value pushed after the index (first type int32)
+    } stores[] = {
+        {"int32 under the index", VM_TYPE_INT32, false},
+        {"whole real under the index", VM_TYPE_VARIABLE, false},
+        {"int32 over the index", VM_TYPE_INT32, true},
+    };
+    const auto pushValue = [](Assembler& code, uint32_t type) -> Assembler&
+    { return type == VM_TYPE_INT32 ? code.PushE(-3) : code.PushValue(6); };
+    for (const auto& before : befores)
+        for (const int32_t index : indices)
+            for (const auto& store : stores)
+            {
+                SCOPED_TRACE(std::string(before.name) + ", index " + std::to_string(index) + ", " +
+                             store.name);
+                std::string outcomes[2];
+                // -8: the other target naming a local slot.
+                for (const int16_t target : {int16_t{kTargetLocal}, int16_t{-8}})
+                {
+                    s_held.assign(1, UnitValue());
+                    s_held[0].MakeRealArray({1, 2, 3});
+                    Assembler program;
+                    before.build(program);
+                    if (!store.overIndex) pushValue(program, store.type);
+                    program.PushI(index);
+                    if (store.overIndex) pushValue(program, store.type);
+                    const uint32_t first = store.overIndex ? VM_TYPE_INT32 : VM_TYPE_VARIABLE;
+                    program.Word(TwoTypeWord(OP_POP, first, store.type, uint16_t(target)) | kVMOperandFollows)
+                        .Operand(Assembler::Ref(kFirstSlot, true))
+                        .PushLocal(kFirstSlot);
+                    const UnitValue result = Run(program);
+                    outcomes[target == kTargetLocal] = ArraySnapshot(result, s_held[0]) + " held " +
+                                                       ArraySnapshot(s_held[0], result) + " report " +
+                                                       Error_LastText();
+                    Error_ResetState();
+                }
+                EXPECT_EQ(outcomes[0], outcomes[1]);
+            }
 }
 
 TEST_F(VMVariablesTest, FailedAccessesAreReported)
