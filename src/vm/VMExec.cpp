@@ -279,6 +279,37 @@ struct JoinedRun
     return exit;
 }
 
+// A dup at `pc` with the very same dup after it (the top entry wanted twice,
+// an element's index and value, say): both copies made in one step, as the
+// two dups' fast paths would make them. Null when the pair is not of that
+// shape or the second copy would need the block to grow.
+[[gnu::always_inline]] inline uint8_t* TakeDupTwice(uint32_t word, uint8_t* sp, const LoopState& state,
+                                                    int32_t pc)
+{
+    uint32_t second = 0;
+    const uint32_t type = VM_Type1(word);
+    if (!ShortWordAt(state, pc + 4, second) || second != word || (word & 0xFFFF) != 0 || type > VM_TYPE_BOOL)
+        return nullptr;
+    const uint32_t size = VM_TypeSize(type);
+    if (!VM_RoomFor(&state.view, sp, size + 8) || !VM_EntryIs(&state.view, sp, type)) return nullptr;
+    uint8_t* copies = sp - 2 * size;
+    if (size == 4)
+    {
+        const auto bits = VM_Read<uint32_t>(sp);
+        VM_Write(copies, bits);
+        VM_Write(copies + 4, bits);
+    }
+    else
+    {
+        const auto bits = VM_Read<uint64_t>(sp);
+        VM_Write(copies, bits);
+        VM_Write(copies + 8, bits);
+    }
+    VM_SetTag(&state.view, copies, static_cast<uint8_t>(type), size);
+    VM_SetTag(&state.view, copies + size, static_cast<uint8_t>(type), size);
+    return copies;
+}
+
 // The same for an opcode known only at run time.
 inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand, const VMFrame* frame)
 {
@@ -446,7 +477,16 @@ pushI:
     VM_FAST_OPCODE(pushB, OP_PUSH_BUILTIN);
     VM_FAST_OPCODE(pop, OP_POP);
 dup:
-    if (!kDebug && TakeLoopTest(word, sp, state, pc, next, taken)) goto branchDecided;
+    if (!kDebug)
+    {
+        if (TakeLoopTest(word, sp, state, pc, next, taken)) goto branchDecided;
+        if ((fast = TakeDupTwice(word, sp, state, pc)) != nullptr)
+        {
+            sp = fast;
+            pc += 8;
+            VM_NEXT_INSTRUCTION();
+        }
+    }
     VM_FAST_PATH(OP_DUP);
     VM_FAST_OPCODE(mul, OP_MUL);
     VM_FAST_OPCODE(add, OP_ADD);

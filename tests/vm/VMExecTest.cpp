@@ -224,6 +224,36 @@ TEST_F(VMExecTest, ALoopTestTakenAtOnceGivesWhatTheStepsGive)
                     }
 }
 
+TEST_F(VMExecTest, ADupTwiceTakenAtOnceGivesWhatTheStepsGive)
+{
+    // An entry, the same dup twice, and the three entries added up by the
+    // dups' type.
+    const std::pair<const char*, Entry> entries[] = {
+        {"int32", [](Assembler& a) -> Assembler& { return a.PushE(7); }},
+        {"double", [](Assembler& a) -> Assembler& { return a.PushD(2.5); }},
+        {"bool", [](Assembler& a) -> Assembler& { return a.PushB(1); }},
+        {"whole value", [](Assembler& a) -> Assembler& { return a.PushValue(4); }},
+        {"int64", [](Assembler& a) -> Assembler& { return a.PushL(int64_t{1} << 40); }},
+        {"nothing", [](Assembler& a) -> Assembler& { return a; }},
+    };
+    for (const auto& [entryName, entry] : entries)
+        for (const uint32_t type : {VM_TYPE_INT32, VM_TYPE_DOUBLE, VM_TYPE_BOOL, VM_TYPE_VARIABLE})
+        {
+            SCOPED_TRACE(std::string(entryName) + ", type " + std::to_string(type));
+            Outcome outcomes[2];
+            for (const bool apart : {false, true})
+            {
+                Assembler program;
+                Apart(entry(program).Dup(type), apart)
+                    .Dup(type)
+                    .Op(OP_ADD, type, type)
+                    .Op(OP_ADD, type, type);
+                outcomes[apart] = RunOutcome(program);
+            }
+            EXPECT_EQ(outcomes[0], outcomes[1]);
+        }
+}
+
 TEST_F(VMExecTest, AConstantComparedAtOnceGivesWhatTheStepsGive)
 {
     // An entry, a constant, set and a branch; the result is 1 when the branch
