@@ -211,6 +211,7 @@ void ShutDown()
     Window_Destroy();
     g_ProcessEntry.windowDestroyed = true;
     With_FreeScratchList();
+    VM_FreeSpareStack();
 }
 
 void GameChange_Request(const std::string& gameFile, const std::string& returnTarget,

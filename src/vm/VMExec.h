@@ -37,6 +37,8 @@ uint8_t* VM_ExecuteInstruction(VMFrame* frame, uint8_t* sp);
 // and the margin that pushes rely on; and its release.
 void VM_StackAlloc(VMFrame* frame, size_t needed);
 void VM_StackFree(VMFrame* frame);
+// Frees the block kept from the last run for the next (shutdown).
+void VM_FreeSpareStack();
 // Bytes kept free below the top entry, so that one instruction's pushes never
 // need a check of their own.
 constexpr ptrdiff_t kVMStackMargin = 1024;

@@ -1,9 +1,11 @@
-// The value stack's block: made for a run, grown by 16384 bytes at a time
-// when less than 1024 bytes remain below the top entry, and bounded so that
-// runaway bytecode ends its run instead of taking all memory.
+// The value stack's block: made for a run (or the last run's taken again),
+// grown by 16384 bytes at a time when less than 1024 bytes remain below the
+// top entry, and bounded so that runaway bytecode ends its run instead of
+// taking all memory.
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/Console.h"
 #include "core/MemoryManager.h"
@@ -23,12 +25,22 @@ constexpr int32_t kMaxStackSize = 256 * kGrowthStep;
 
 // The block and its tag bytes, one allocation: `size` bytes of stack, then a
 // tag byte per 4-byte unit.
+uint32_t BlockBytes(int32_t size)
+{
+    return static_cast<uint32_t>(size) + static_cast<uint32_t>(size) / 4;
+}
+
 uint8_t* AllocBlock(int32_t size)
 {
-    const uint32_t bytes = static_cast<uint32_t>(size) + static_cast<uint32_t>(size) / 4;
-    auto* block = static_cast<uint8_t*>(MemoryManager::Alloc(bytes, __FILE__, __LINE__, true));
-    return block;
+    return static_cast<uint8_t*>(MemoryManager::Alloc(BlockBytes(size), __FILE__, __LINE__, true));
 }
+
+// The first-size block of the last run to end, kept for the next run. The
+// engine runs script after script, each in a block of that size: taking it
+// from the heap and handing it back every time costs a trip through the
+// allocator, and a heap whose top goes back to the system at the free hands
+// whatever the next run grows (an array's rows) fresh pages to fault in.
+uint8_t* g_SpareBlock = nullptr;
 
 void UseBlock(VMFrame* frame, uint8_t* block, int32_t size)
 {
@@ -53,14 +65,30 @@ void VM_StackAlloc(VMFrame* frame, size_t needed)
 {
     const size_t steps = (needed + kMargin + kGrowthStep - 1) / kGrowthStep;
     const int32_t size = static_cast<int32_t>(std::max<size_t>(steps, 1)) * kGrowthStep;
+    if (size == kGrowthStep && g_SpareBlock != nullptr)
+    {
+        // Cleared, as a new block is.
+        uint8_t* block = std::exchange(g_SpareBlock, nullptr);
+        std::memset(block, 0, BlockBytes(size));
+        UseBlock(frame, block, size);
+        return;
+    }
     UseBlock(frame, AllocBlock(size), size);
 }
 
 void VM_StackFree(VMFrame* frame)
 {
-    MemoryManager::Free(frame->stack);
+    if (frame->stackSize == kGrowthStep && g_SpareBlock == nullptr)
+        g_SpareBlock = frame->stack;
+    else
+        MemoryManager::Free(frame->stack);
     frame->stack = nullptr;
     frame->stackSize = 0;
+}
+
+void VM_FreeSpareStack()
+{
+    MemoryManager::Free(std::exchange(g_SpareBlock, nullptr));
 }
 
 uint8_t* VM_EnsureRoom(uint8_t* sp, VMFrame* frame, size_t bytes)

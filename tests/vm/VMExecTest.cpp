@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Console.h"
+#include "core/MemoryManager.h"
 #include "core/RunnerOptions.h"
 #include "core/SharedString.h"
 #include "core/ShellHooks.h"
@@ -447,6 +448,27 @@ TEST_F(VMExecTest, TheStackGrowsAndKeepsEveryEntry)
             program.Op(OP_ADD, c.type, c.type);
         EXPECT_EQ(RunCode(program).real, expected);
     }
+}
+
+TEST_F(VMExecTest, ARunTakesTheBlockTheLastRunLeft)
+{
+    // Runs one after another take no memory of their own, a run whose block
+    // grew gives its block back, and the run after it keeps one again.
+    Assembler small;
+    small.PushE(7).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
+    Assembler large;
+    for (int i = 0; i < 5000; ++i)
+        large.PushE(1);
+    for (int i = 1; i < 5000; ++i)
+        large.Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
+    EXPECT_EQ(RunCode(small).real, 7.0);
+    const uint32_t kept = MemoryManager::BytesInUse();
+    EXPECT_EQ(RunCode(small).real, 7.0);
+    EXPECT_EQ(MemoryManager::BytesInUse(), kept);
+    EXPECT_EQ(RunCode(large).real, 5000.0);
+    EXPECT_LT(MemoryManager::BytesInUse(), kept);
+    EXPECT_EQ(RunCode(small).real, 7.0);
+    EXPECT_EQ(MemoryManager::BytesInUse(), kept);
 }
 
 TEST_F(VMExecTest, ARunawayStackEndsTheRunAsAnOverflow)
