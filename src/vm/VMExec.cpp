@@ -282,9 +282,10 @@ struct JoinedRun
 // A dup at `pc` with the very same dup after it (the top entry wanted twice,
 // an element's index and value, say): both copies made in one step, as the
 // two dups' fast paths would make them. Null when the pair is not of that
-// shape or the second copy would need the block to grow.
-[[gnu::always_inline]] inline uint8_t* TakeDupTwice(uint32_t word, uint8_t* sp, const LoopState& state,
-                                                    int32_t pc)
+// shape or the second copy would need the block to grow. Out of line: taken
+// into the loop, the registers it holds cost the other opcodes' code more
+// than the call costs it.
+[[gnu::noinline]] uint8_t* TakeDupTwice(uint32_t word, uint8_t* sp, const LoopState& state, int32_t pc)
 {
     uint32_t second = 0;
     const uint32_t type = VM_Type1(word);
