@@ -166,15 +166,15 @@ template <typename Run>
     return true;
 }
 
-// A call (opcode 25) of a bytecode script by its index with whole values for
-// arguments, taken as DoCall takes it, resuming at `returnPc`; null leaves
-// any other call, and any call that would log, report or grow the block, to
-// DoCall.
 // The shape of a call by index: an int32 operand follows the word.
 constexpr uint32_t kVMCallByIndexMask = kVMOperandFollows | (0xFu << 16);
 constexpr uint32_t kVMCallByIndex = kVMOperandFollows | (uint32_t{VM_TYPE_INT32} << 16);
 constexpr int32_t kVMCallByIndexSize = 8;
 
+// A call (opcode 25) of a bytecode script by its index with whole values for
+// arguments, taken as DoCall takes it, resuming at `returnPc`; null leaves
+// any other call, and any call that would log, report or grow the block, to
+// DoCall.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_TakeScriptCall(uint32_t word, uint8_t* sp, const uint8_t* operand,
                                                          VMFrame* frame, const Run* view, int32_t returnPc,
