@@ -141,6 +141,21 @@ const std::pair<const char*, ConstantPush> kConstantPushes[] = {
     {"push.i", [](Assembler& a, int16_t k) -> Assembler& { return a.PushShort(k); }},
 };
 
+// Counters under a loop's test against 5: below, at and above it, the
+// int32 edges, and entries of other types (or none) that the test must
+// leave to the separate instructions.
+const std::pair<const char*, Entry> kCountersUnderTest[] = {
+    {"below", [](Assembler& a) -> Assembler& { return a.PushE(4); }},
+    {"equal", [](Assembler& a) -> Assembler& { return a.PushI(5); }},
+    {"above", [](Assembler& a) -> Assembler& { return a.PushShort(6); }},
+    {"largest int32", [](Assembler& a) -> Assembler& { return a.PushI(INT32_MAX); }},
+    {"smallest int32", [](Assembler& a) -> Assembler& { return a.PushI(INT32_MIN); }},
+    {"double", [](Assembler& a) -> Assembler& { return a.PushD(2.5); }},
+    {"bool", [](Assembler& a) -> Assembler& { return a.PushB(1); }},
+    {"whole value", [](Assembler& a) -> Assembler& { return a.PushValue(5); }},
+    {"nothing", [](Assembler& a) -> Assembler& { return a; }},
+};
+
 // Between instructions that the loop takes together when they are adjacent,
 // a break code that does nothing keeps them apart, so that each goes its own
 // way: both runs must end alike.
@@ -188,18 +203,8 @@ TEST_F(VMExecTest, ALoopTestTakenAtOnceGivesWhatTheStepsGive)
 {
     // dup.i, a constant, set.i.i and a branch; the result is the entry
     // under test (as an int32) plus 1 when the branch was taken.
-    const std::pair<const char*, Entry> tops[] = {
-        {"below", [](Assembler& a) -> Assembler& { return a.PushE(4); }},
-        {"equal", [](Assembler& a) -> Assembler& { return a.PushI(5); }},
-        {"above", [](Assembler& a) -> Assembler& { return a.PushShort(6); }},
-        {"smallest int32", [](Assembler& a) -> Assembler& { return a.PushI(INT32_MIN); }},
-        {"double", [](Assembler& a) -> Assembler& { return a.PushD(2.5); }},
-        {"bool", [](Assembler& a) -> Assembler& { return a.PushB(1); }},
-        {"whole value", [](Assembler& a) -> Assembler& { return a.PushValue(5); }},
-        {"nothing", [](Assembler& a) -> Assembler& { return a; }},
-    };
     for (const double epsilon : {kMathEpsilonDefault, 1.5})
-        for (const auto& [topName, top] : tops)
+        for (const auto& [topName, top] : kCountersUnderTest)
             for (const auto& [pushName, push] : kConstantPushes)
                 for (uint32_t kind = 1; kind <= 6; ++kind)
                     for (const bool onTrue : {true, false})
@@ -317,18 +322,7 @@ TEST_F(VMExecTest, ShapesReachedByBranchesGiveWhatTheStepsGive)
     // 100 + 1 or 200 * 2 and jump to the end: each shape goes on to the
     // next. The run's result and branches must be the same with the
     // instructions of each shape kept apart.
-    const std::pair<const char*, Entry> tops[] = {
-        {"below", [](Assembler& a) -> Assembler& { return a.PushE(4); }},
-        {"equal", [](Assembler& a) -> Assembler& { return a.PushI(5); }},
-        {"above", [](Assembler& a) -> Assembler& { return a.PushShort(6); }},
-        {"largest int32", [](Assembler& a) -> Assembler& { return a.PushI(INT32_MAX); }},
-        {"smallest int32", [](Assembler& a) -> Assembler& { return a.PushI(INT32_MIN); }},
-        {"double", [](Assembler& a) -> Assembler& { return a.PushD(2.5); }},
-        {"bool", [](Assembler& a) -> Assembler& { return a.PushB(1); }},
-        {"whole value", [](Assembler& a) -> Assembler& { return a.PushValue(5); }},
-        {"nothing", [](Assembler& a) -> Assembler& { return a; }},
-    };
-    for (const auto& [topName, top] : tops)
+    for (const auto& [topName, top] : kCountersUnderTest)
         for (const auto& [pushName, push] : kConstantPushes)
             for (uint32_t kind = 1; kind <= 6; ++kind)
                 for (const bool onTrue : {true, false})
