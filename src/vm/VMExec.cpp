@@ -230,14 +230,26 @@ struct JoinedRun
     uint32_t branches = run.branches;
     const VMStackView view = state.view;
     JoinedExit exit = JoinedExit::kInstruction;
+    // A loop's counter: the int32 entry at `counterAt`, its tag and the room
+    // for a test below it checked, its value kept in `counter` from one pass
+    // to the next, where the stack's copy would be read back each time. No
+    // shape moves the stack pointer down: once it moves up, the entry is
+    // never met again.
+    const uint8_t* counterAt = nullptr;
+    int32_t counter = 0;
     for (;;)
     {
         const VMJoinedStep& step = state.joined[pc >> 2];
         bool holds = false;
-        uint8_t* fast = nullptr;
         if (step.shape == VMJoinedShape::kLoopTest)
         {
-            if (!VM_FastInt32CompareTop(step.operation, sp, step.constant, &view, holds)) break;
+            if (sp != counterAt)
+            {
+                if (!VM_RoomFor(&view, sp, 12) || !VM_EntryIs(&view, sp, VM_TYPE_INT32)) break;
+                counterAt = sp;
+                counter = VM_Read<int32_t>(sp);
+            }
+            holds = VM_CompareInt32(step.operation, counter, step.constant);
             pc = holds == step.onTrue ? step.target : step.next;
         }
         else if (step.shape == VMJoinedShape::kConstantTest)
@@ -248,14 +260,23 @@ struct JoinedRun
             sp += 4;
             pc = holds == step.onTrue ? step.target : step.next;
         }
-        else if (step.shape == VMJoinedShape::kNone || !VM_RoomFor(&view, sp, 8) ||
-                 (fast = VM_FastInt32ConstantBinary(step.operation, sp, step.constant, &view)) == nullptr)
+        else if (step.shape == VMJoinedShape::kNone)
         {
             break;
         }
         else
         {
-            sp = fast;
+            if (sp == counterAt)
+            {
+                // Its tag is an int32's already.
+                counter = VM_Int32ConstantOperation(step.operation, counter, step.constant);
+                VM_Write(sp, counter);
+            }
+            else if (!VM_RoomFor(&view, sp, 8) ||
+                     VM_FastInt32ConstantBinary(step.operation, sp, step.constant, &view) == nullptr)
+            {
+                break;
+            }
             if (step.shape == VMJoinedShape::kConstantStep)
             {
                 pc = step.next;

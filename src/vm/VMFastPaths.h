@@ -188,6 +188,22 @@ template <uint32_t kOpcode, typename Run>
     return VM_Push(frame, end, value, VM_TYPE_DOUBLE);
 }
 
+// add, sub or mul (`opcode`) of an int32 and a constant, as the int32 fast
+// path computes it.
+[[gnu::always_inline]] inline int32_t VM_Int32ConstantOperation(uint32_t opcode, int32_t left,
+                                                                int32_t constant)
+{
+    if (opcode == OP_ADD) return VM_Int32Operation<OP_ADD>(left, constant);
+    if (opcode == OP_SUB) return VM_Int32Operation<OP_SUB>(left, constant);
+    return VM_Int32Operation<OP_MUL>(left, constant);
+}
+
+// A classic comparison (kinds 1 to 6) of an int32 with a constant.
+[[gnu::always_inline]] inline bool VM_CompareInt32(uint32_t kind, int32_t value, int32_t constant)
+{
+    return VM_CompareByDifference(kind, static_cast<double>(int64_t{value} - constant));
+}
+
 // The int32 half of the pair below (`opcode` add, sub or mul of two int32
 // entries), once the room for the constant is known.
 template <typename Run>
@@ -197,15 +213,7 @@ template <typename Run>
     // The pushed entry is plain; the left one must start no string or whole
     // value.
     if (VM_StackUsed(frame, sp) < 4 || VM_HoldsReference(*VM_TagAt(frame, sp))) return nullptr;
-    const int32_t left = VM_Read<int32_t>(sp);
-    int32_t value;
-    if (opcode == OP_ADD)
-        value = VM_Int32Operation<OP_ADD>(left, constant);
-    else if (opcode == OP_SUB)
-        value = VM_Int32Operation<OP_SUB>(left, constant);
-    else
-        value = VM_Int32Operation<OP_MUL>(left, constant);
-    VM_Write(sp, value);
+    VM_Write(sp, VM_Int32ConstantOperation(opcode, VM_Read<int32_t>(sp), constant));
     VM_SetTag(frame, sp, VM_TYPE_INT32, 4);
     return sp;
 }
@@ -287,7 +295,7 @@ template <typename Run>
     // The pushed entry is plain; the left one must start no string or whole
     // value.
     if (VM_StackUsed(frame, sp) < 4 || VM_HoldsReference(*VM_TagAt(frame, sp))) return 0;
-    result = VM_CompareByDifference(kind, static_cast<double>(int64_t{VM_Read<int32_t>(sp)} - constant));
+    result = VM_CompareInt32(kind, VM_Read<int32_t>(sp), constant);
     return 4;
 }
 
@@ -317,7 +325,7 @@ template <typename Run>
                                                           const Run* frame, bool& result)
 {
     if (!VM_RoomFor(frame, sp, 12) || !VM_EntryIs(frame, sp, VM_TYPE_INT32)) return false;
-    result = VM_CompareByDifference(kind, static_cast<double>(int64_t{VM_Read<int32_t>(sp)} - constant));
+    result = VM_CompareInt32(kind, VM_Read<int32_t>(sp), constant);
     return true;
 }
 

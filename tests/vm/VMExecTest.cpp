@@ -315,6 +315,56 @@ TEST_F(VMExecTest, StepsTakenTogetherCountTheirBranches)
     EXPECT_EQ(g_VM.branchCount, 201u);
 }
 
+TEST_F(VMExecTest, ACounterKeptFromPassToPassGivesWhatTheStepsGive)
+{
+    // A loop whose test against 8 and whose step by a constant the loop
+    // takes one after another, the counter left on the stack at the end.
+    struct Loop
+    {
+        const char* name;
+        int32_t start;
+        uint32_t opcode;
+        int16_t step;
+        uint32_t kind;
+        bool onTrue; // bt leaves the loop when the test holds; bf when it fails
+    };
+    const Loop loops[] = {
+        {"up while below", 0, OP_ADD, 1, 1, false},
+        {"up while not above", 0, OP_ADD, 1, 2, false},
+        {"up until equal", 0, OP_ADD, 1, 3, true},
+        {"up while unequal", 0, OP_ADD, 1, 4, false},
+        {"up until at least", 0, OP_ADD, 1, 5, true},
+        {"up until above", 0, OP_ADD, 1, 6, true},
+        {"down while at least", 10, OP_SUB, 1, 5, false},
+        {"down until below", 10, OP_SUB, 1, 1, true},
+        {"doubling while not above", 1, OP_MUL, 2, 2, false},
+        {"doubling until equal", 1, OP_MUL, 2, 3, true},
+        {"up past the largest int32", INT32_MAX - 3, OP_ADD, 1, 6, false},
+        {"not entered", 9, OP_ADD, 1, 1, false},
+    };
+    for (const Loop& loop : loops)
+    {
+        SCOPED_TRACE(loop.name);
+        Outcome outcomes[2];
+        uint32_t branches[2] = {};
+        for (const bool apart : {false, true})
+        {
+            Assembler program;
+            Apart(program.PushI(loop.start).Label("top").Dup(VM_TYPE_INT32), apart).PushI(8);
+            Apart(program, apart).Set(loop.kind, VM_TYPE_INT32, VM_TYPE_INT32);
+            (loop.onTrue ? Apart(program, apart).Bt("end") : Apart(program, apart).Bf("end"))
+                .PushE(loop.step);
+            Apart(program, apart).Op(loop.opcode, VM_TYPE_INT32, VM_TYPE_INT32);
+            Apart(program, apart).B("top").Label("end");
+            g_VM.branchCount = 0;
+            outcomes[apart] = RunOutcome(program);
+            branches[apart] = g_VM.branchCount;
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+        EXPECT_EQ(branches[0], branches[1]);
+    }
+}
+
 TEST_F(VMExecTest, ShapesReachedByBranchesGiveWhatTheStepsGive)
 {
     // A branch into a counter's test, whose two ways are steps by a
