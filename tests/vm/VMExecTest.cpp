@@ -164,6 +164,25 @@ Assembler& Apart(Assembler& a, bool apart)
     return apart ? a.Break(1) : a;
 }
 
+// Runs the program that `write` makes twice, its instructions once taken
+// together and once kept apart: both must end with the same result, report
+// and branch count.
+template <typename Write> void ExpectAlikeApart(const Write& write)
+{
+    Outcome outcomes[2];
+    uint32_t branches[2] = {};
+    for (const bool apart : {false, true})
+    {
+        Assembler program;
+        write(program, apart);
+        g_VM.branchCount = 0;
+        outcomes[apart] = RunOutcome(program);
+        branches[apart] = g_VM.branchCount;
+    }
+    EXPECT_EQ(outcomes[0], outcomes[1]);
+    EXPECT_EQ(branches[0], branches[1]);
+}
+
 TEST_F(VMExecTest, AConstantTakenByArithmeticAtOnceGivesWhatTheStepsGive)
 {
     const LeftOperand cases[] = {
@@ -345,23 +364,16 @@ TEST_F(VMExecTest, ACounterKeptFromPassToPassGivesWhatTheStepsGive)
     for (const Loop& loop : loops)
     {
         SCOPED_TRACE(loop.name);
-        Outcome outcomes[2];
-        uint32_t branches[2] = {};
-        for (const bool apart : {false, true})
-        {
-            Assembler program;
-            Apart(program.PushI(loop.start).Label("top").Dup(VM_TYPE_INT32), apart).PushI(8);
-            Apart(program, apart).Set(loop.kind, VM_TYPE_INT32, VM_TYPE_INT32);
-            (loop.onTrue ? Apart(program, apart).Bt("end") : Apart(program, apart).Bf("end"))
-                .PushE(loop.step);
-            Apart(program, apart).Op(loop.opcode, VM_TYPE_INT32, VM_TYPE_INT32);
-            Apart(program, apart).B("top").Label("end");
-            g_VM.branchCount = 0;
-            outcomes[apart] = RunOutcome(program);
-            branches[apart] = g_VM.branchCount;
-        }
-        EXPECT_EQ(outcomes[0], outcomes[1]);
-        EXPECT_EQ(branches[0], branches[1]);
+        ExpectAlikeApart(
+            [&loop](Assembler& program, bool apart)
+            {
+                Apart(program.PushI(loop.start).Label("top").Dup(VM_TYPE_INT32), apart).PushI(8);
+                Apart(program, apart).Set(loop.kind, VM_TYPE_INT32, VM_TYPE_INT32);
+                (loop.onTrue ? Apart(program, apart).Bt("end") : Apart(program, apart).Bf("end"))
+                    .PushE(loop.step);
+                Apart(program, apart).Op(loop.opcode, VM_TYPE_INT32, VM_TYPE_INT32);
+                Apart(program, apart).B("top").Label("end");
+            });
     }
 }
 
@@ -381,37 +393,30 @@ TEST_F(VMExecTest, ShapesReachedByBranchesGiveWhatTheStepsGive)
                         SCOPED_TRACE(std::string(topName) + ", " + pushName + ", kind " +
                                      std::to_string(kind) + (onTrue ? ", bt" : ", bf") + ", opcode " +
                                      std::to_string(opcode));
-                        Outcome outcomes[2];
-                        uint32_t branches[2] = {};
-                        for (const bool apart : {false, true})
-                        {
-                            const auto branch = [onTrue](Assembler& a, const char* label) -> Assembler&
-                            { return onTrue ? a.Bt(label) : a.Bf(label); };
-                            Assembler program;
-                            top(program).B("test");
-                            Apart(push(program.Label("taken"), 3), apart)
-                                .Op(opcode, VM_TYPE_INT32, VM_TYPE_INT32);
-                            Apart(program, apart).B("compare");
-                            Apart(push(program.Label("test").Dup(VM_TYPE_INT32), 5), apart);
-                            Apart(program.Set(kind, VM_TYPE_INT32, VM_TYPE_INT32), apart);
-                            branch(program, "taken");
-                            Apart(push(program, -1), apart).Op(opcode, VM_TYPE_INT32, VM_TYPE_INT32);
-                            Apart(program, apart).B("compare");
-                            Apart(push(program.Label("compare"), 7), apart)
-                                .Set(kind, VM_TYPE_INT32, VM_TYPE_INT32);
-                            branch(Apart(program, apart), "high");
-                            Apart(program.PushE(100).PushE(1), apart)
-                                .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
-                            Apart(program, apart).B("end");
-                            Apart(program.Label("high").PushE(200).PushE(2), apart)
-                                .Op(OP_MUL, VM_TYPE_INT32, VM_TYPE_INT32);
-                            Apart(program, apart).B("end").Label("end");
-                            g_VM.branchCount = 0;
-                            outcomes[apart] = RunOutcome(program);
-                            branches[apart] = g_VM.branchCount;
-                        }
-                        EXPECT_EQ(outcomes[0], outcomes[1]);
-                        EXPECT_EQ(branches[0], branches[1]);
+                        ExpectAlikeApart(
+                            [&, onTrue, kind, opcode](Assembler& program, bool apart)
+                            {
+                                const auto branch = [onTrue](Assembler& a, const char* label) -> Assembler&
+                                { return onTrue ? a.Bt(label) : a.Bf(label); };
+                                top(program).B("test");
+                                Apart(push(program.Label("taken"), 3), apart)
+                                    .Op(opcode, VM_TYPE_INT32, VM_TYPE_INT32);
+                                Apart(program, apart).B("compare");
+                                Apart(push(program.Label("test").Dup(VM_TYPE_INT32), 5), apart);
+                                Apart(program.Set(kind, VM_TYPE_INT32, VM_TYPE_INT32), apart);
+                                branch(program, "taken");
+                                Apart(push(program, -1), apart).Op(opcode, VM_TYPE_INT32, VM_TYPE_INT32);
+                                Apart(program, apart).B("compare");
+                                Apart(push(program.Label("compare"), 7), apart)
+                                    .Set(kind, VM_TYPE_INT32, VM_TYPE_INT32);
+                                branch(Apart(program, apart), "high");
+                                Apart(program.PushE(100).PushE(1), apart)
+                                    .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
+                                Apart(program, apart).B("end");
+                                Apart(program.Label("high").PushE(200).PushE(2), apart)
+                                    .Op(OP_MUL, VM_TYPE_INT32, VM_TYPE_INT32);
+                                Apart(program, apart).B("end").Label("end");
+                            });
                     }
 }
 
