@@ -223,7 +223,7 @@ struct JoinedRun
 // as long as one follows another: each needs only the stack's checks. A
 // function of its own, whose few values all stay in registers, where the
 // dispatch loop's many would leave some in memory.
-[[gnu::noinline]] JoinedExit RunJoinedSteps(JoinedRun& run, const LoopState& state)
+[[gnu::noinline]] JoinedExit RunJoinedSteps(JoinedRun& run, const LoopState& state, const VMFrame* frame)
 {
     uint8_t* sp = run.sp;
     int32_t pc = run.pc;
@@ -231,40 +231,31 @@ struct JoinedRun
     const VMStackView view = state.view;
     JoinedExit exit = JoinedExit::kInstruction;
     // A loop's counter: the int32 entry at `counterAt`, its tag and the room
-    // for a test below it checked, its value kept in `counter` from one pass
+    // below it for a test's or two dups' copies checked, its value kept in
+    // `counter` from one pass
     // to the next, where the stack's copy would be read back each time. No
     // shape moves the stack pointer down: once it moves up, the entry is
     // never met again.
     const uint8_t* counterAt = nullptr;
     int32_t counter = 0;
+    const auto takeCounter = [&]
+    {
+        if (!VM_RoomFor(&view, sp, 12) || !VM_EntryIs(&view, sp, VM_TYPE_INT32)) return false;
+        counterAt = sp;
+        counter = VM_Read<int32_t>(sp);
+        return true;
+    };
     for (;;)
     {
         const VMJoinedStep& step = state.joined[pc >> 2];
         bool holds = false;
         if (step.shape == VMJoinedShape::kLoopTest)
         {
-            if (sp != counterAt)
-            {
-                if (!VM_RoomFor(&view, sp, 12) || !VM_EntryIs(&view, sp, VM_TYPE_INT32)) break;
-                counterAt = sp;
-                counter = VM_Read<int32_t>(sp);
-            }
+            if (sp != counterAt && !takeCounter()) break;
             holds = VM_CompareInt32(step.operation, counter, step.constant);
             pc = holds == step.onTrue ? step.target : step.next;
         }
-        else if (step.shape == VMJoinedShape::kConstantTest)
-        {
-            if (!VM_RoomFor(&view, sp, 8) ||
-                VM_FastInt32CompareConstant(step.operation, sp, step.constant, &view, holds) == 0)
-                break;
-            sp += 4;
-            pc = holds == step.onTrue ? step.target : step.next;
-        }
-        else if (step.shape == VMJoinedShape::kNone)
-        {
-            break;
-        }
-        else
+        else if (step.shape == VMJoinedShape::kConstantStep || step.shape == VMJoinedShape::kConstantStepBack)
         {
             if (sp == counterAt)
             {
@@ -283,6 +274,30 @@ struct JoinedRun
                 break;
             }
             pc = step.target;
+        }
+        else if (step.shape == VMJoinedShape::kConstantTest)
+        {
+            if (!VM_RoomFor(&view, sp, 8) ||
+                VM_FastInt32CompareConstant(step.operation, sp, step.constant, &view, holds) == 0)
+                break;
+            sp += 4;
+            pc = holds == step.onTrue ? step.target : step.next;
+        }
+        else if (step.shape == VMJoinedShape::kCounterStore)
+        {
+            // The copies the dups would make are taken by the pop at once:
+            // neither is written to the stack.
+            ScriptValue* slot = VM_LocalSlotAt(frame, static_cast<uint32_t>(step.constant));
+            if ((sp != counterAt && !takeCounter()) || slot == nullptr) break;
+            VM_StoreLocalElement(*slot, ScriptValue::Real(counter), counter);
+            pc = step.next;
+            // No branch to count.
+            if (pc >= state.end) break;
+            continue;
+        }
+        else
+        {
+            break;
         }
         // A branch: taken before the count, as the dispatch loop's are.
         if (CountBranch(branches))
@@ -567,7 +582,7 @@ branchDecided:
     if (state.joined == nullptr || !state.joined[pc >> 2].leads) VM_NEXT_INSTRUCTION();
     {
         JoinedRun run{sp, pc, branches};
-        const JoinedExit exit = RunJoinedSteps(run, state);
+        const JoinedExit exit = RunJoinedSteps(run, state, frame);
         sp = run.sp;
         pc = run.pc;
         branches = run.branches;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "vm/DebugLink.h"
+#include "vm/VMVariableFastPaths.h"
 
 namespace
 {
@@ -53,18 +54,42 @@ bool IsInt32Comparison(uint32_t set)
     return VM_Opcode(set) == OP_SET && ((set >> 16) & 0xFF) == 0x22 && kind >= 1 && kind <= 6;
 }
 
+// A dup of one int32 entry.
+bool IsInt32Dup(uint32_t dup)
+{
+    return (dup & kVMOperandFollows) == 0 && (dup & 0x000FFFFFu) == (uint32_t{VM_TYPE_INT32} << 16);
+}
+
 // dup.i, a constant, set.i.i, bt or bf.
 VMJoinedStep LoopTestAt(const CodeWords& words, int32_t at, uint32_t dup)
 {
     VMJoinedStep step;
     uint32_t set = 0;
     const int32_t length = words.ConstantAt(at + 4, step.constant);
-    if ((dup & kVMOperandFollows) != 0 || (dup & 0x000FFFFFu) != (uint32_t{VM_TYPE_INT32} << 16) ||
-        length == 0 || !words.ShortAt(at + 4 + length, set) || !IsInt32Comparison(set) ||
+    if (!IsInt32Dup(dup) || length == 0 || !words.ShortAt(at + 4 + length, set) || !IsInt32Comparison(set) ||
         !words.ConditionalBranchAt(at + 8 + length, step))
         return {};
     step.shape = VMJoinedShape::kLoopTest;
     step.operation = static_cast<uint8_t>((set >> 8) & 0xF);
+    return step;
+}
+
+// dup.i twice, then a pop of the two int32 copies, one the index and the
+// other the value, into an element of a local.
+VMJoinedStep CounterStoreAt(const CodeWords& words, int32_t at, uint32_t dup)
+{
+    uint32_t second = 0;
+    uint32_t pop = 0;
+    uint32_t bits = 0;
+    if (!IsInt32Dup(dup) || !words.At(at + 4, second) || second != dup || !words.At(at + 8, pop) ||
+        VM_Opcode(pop) != OP_POP || VM_Type2(pop) != VM_TYPE_INT32 || !words.At(at + 12, bits) ||
+        !VM_IsLocalPop(pop, bits) || (bits & kVMRefNoArrayIndex) != 0)
+        return {};
+    VMJoinedStep step;
+    step.shape = VMJoinedShape::kCounterStore;
+    step.constant = static_cast<int32_t>(bits);
+    step.next = at + 16;
+    step.target = step.next;
     return step;
 }
 
@@ -119,7 +144,10 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
         const uint32_t opcode = VM_Opcode(word);
         VMJoinedStep step;
         if (opcode == OP_DUP)
+        {
             step = LoopTestAt(words, at, word);
+            if (step.shape == VMJoinedShape::kNone) step = CounterStoreAt(words, at, word);
+        }
         else if (opcode == OP_PUSH || opcode == OP_PUSH_IMMEDIATE)
             step = ConstantUseAt(words, at);
         // A branch's destinations must lie inside the code or at its end:

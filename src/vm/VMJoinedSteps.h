@@ -20,6 +20,7 @@ enum class VMJoinedShape : uint8_t
     kConstantTest,     // a push of an int32 constant, set.i.i, bt or bf
     kConstantStep,     // a push of an int32 constant, add, sub or mul .i.i
     kConstantStepBack, // the same, then b
+    kCounterStore,     // dup.i twice and a pop of both copies into an element of a local (VM_IsLocalPop)
 };
 
 struct VMJoinedStep
@@ -28,9 +29,9 @@ struct VMJoinedStep
     uint8_t operation = 0; // the comparison's kind (1 to 6), or the arithmetic's opcode
     bool onTrue = false;   // the branch is a bt: it goes when the comparison holds
     bool leads = false;    // the shape branches, and to another shape
-    int32_t constant = 0;
-    int32_t next = 0;   // the position after the shape, where a branch not taken goes
-    int32_t target = 0; // where a branch taken goes
+    int32_t constant = 0;  // or a counter store's reference bits
+    int32_t next = 0;      // the position after the shape, where a branch not taken goes
+    int32_t target = 0;    // where a branch taken goes; `next` for a shape without a branch
 };
 
 // A buffer's table, and the bytes and code edits it was made for.

@@ -102,22 +102,38 @@ template <typename Run>
     return true;
 }
 
+// Whether a pop word and its reference bits name a local in the instruction
+// word with no instance entry and no configurable mark to clear. An element
+// index lies under the value when the first type is int32, over it otherwise.
+inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
+{
+    constexpr uint32_t kReferenceShape = kVMRefNotConfigurable | kVMRefInstanceInWord | kVMRefAddInstanceBase;
+    const uint32_t type = VM_Type1(word);
+    return (type == VM_TYPE_INT32 || type == VM_TYPE_VARIABLE) && (word & kVMOperandFollows) != 0 &&
+           VM_Immediate16(word) == kTargetLocal && (bits & kReferenceShape) == kVMRefInstanceInWord;
+}
+
+// Stores a plain number's value at `index` of a local's slot as the handler
+// stores it: in place in an element of an array the slot owns within the
+// room its row has, every other store through the core, which grows,
+// copies and records a failed index.
+[[gnu::always_inline]] inline void VM_StoreLocalElement(ScriptValue& slot, const ScriptValue& value,
+                                                        int32_t index)
+{
+    g_ArrayIndexError.failed = false;
+    if (!SharedArray_StorePlainInPlace(slot, value, index)) ScriptValue::SetIndexed(slot, value, index);
+}
+
 // pop of a number entry, or a whole value holding a real, into a made local's
-// slot named in the instruction word, whole or one element of it: no
-// instance entry, no configurable mark to clear. The element index lies
-// under the value when the first type is int32 and over it otherwise; an
-// element is stored as the handler stores it, through the core's indexed write.
+// slot of the shape above, whole or one element of it.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand,
                                                        const VMFrame* frame, const Run* view)
 {
-    constexpr uint32_t kReferenceShape = kVMRefNotConfigurable | kVMRefInstanceInWord | kVMRefAddInstanceBase;
     const uint32_t type = VM_Type1(word);
-    if ((type != VM_TYPE_INT32 && type != VM_TYPE_VARIABLE) || (word & kVMOperandFollows) == 0 ||
-        VM_Immediate16(word) != kTargetLocal)
-        return nullptr;
+    if ((word & kVMOperandFollows) == 0) return nullptr;
     const uint32_t bits = VM_Read<uint32_t>(operand);
-    if ((bits & kReferenceShape) != kVMRefInstanceInWord) return nullptr;
+    if (!VM_IsLocalPop(word, bits)) return nullptr;
     ScriptValue* slot = VM_LocalSlotAt(frame, bits);
     if (slot == nullptr) return nullptr;
     const bool indexed = (bits & kVMRefNoArrayIndex) == 0;
@@ -132,15 +148,13 @@ template <typename Run>
     const ScriptValue value = number.variable ? VM_Read<ScriptValue>(at) : ScriptValue::Real(number.value);
     at += number.size;
     if (indexed && valueFirst && !VM_TakeElementIndex(view, at, index)) return nullptr;
-    g_ArrayIndexError.failed = false;
     if (indexed)
     {
-        // An element of an array the slot owns, within the room its row
-        // has, takes the real in place; every other store goes through the
-        // core, which grows, copies and reports.
-        if (!SharedArray_StorePlainInPlace(*slot, value, index)) ScriptValue::SetIndexed(*slot, value, index);
+        VM_StoreLocalElement(*slot, value, index);
+        return at;
     }
-    else if ((slot->kind & VALUE_KIND_MASK) - 1u > 2u)
+    g_ArrayIndexError.failed = false;
+    if ((slot->kind & VALUE_KIND_MASK) - 1u > 2u)
     {
         // A slot without a string, array or pointer to let go of takes the
         // real as the assignment gives it, without the call.

@@ -15,6 +15,7 @@
 #include "core/RunnerOptions.h"
 #include "core/SharedString.h"
 #include "core/ShellHooks.h"
+#include "tests/core/ArraySnapshot.h"
 #include "tests/support/CapturingConsole.h"
 #include "tests/vm/VMTestSupport.h"
 #include "vm/DebugLink.h"
@@ -375,6 +376,107 @@ TEST_F(VMExecTest, ACounterKeptFromPassToPassGivesWhatTheStepsGive)
                 Apart(program, apart).B("top").Label("end");
             });
     }
+}
+
+TEST_F(VMExecTest, ACounterStoredInAnElementOfALocalGivesWhatTheStepsGive)
+{
+    // i = start; while (i < bound) { a[i] = i; i = i + 1 }, the store being
+    // dup.i, dup.i and a pop of both copies into an element of a local, then
+    // the local pushed as the result. The local and the value it may share
+    // its array with must end alike, with the same report and branch count,
+    // whether the loop takes the three at once or each apart.
+    constexpr int32_t kFirst = kUserVariableBase;
+    const int32_t savedLocals = g_Code.maxLocalsCount;
+    g_Code.maxLocalsCount = 2;
+    g_Code.strings = {"", "text"};
+    using Before = Assembler& (*)(Assembler&, int32_t slot);
+    const std::pair<const char*, Before> befores[] = {
+        {"unset", [](Assembler& a, int32_t) -> Assembler& { return a; }},
+        {"a real",
+         [](Assembler& a, int32_t slot) -> Assembler&
+         { return a.PushValue(5).PopV(VM_TYPE_VARIABLE, kTargetLocal, slot); }},
+        {"its own array of 10",
+         [](Assembler& a, int32_t slot) -> Assembler&
+         { return a.PushE(1).PushE(9).PopV(VM_TYPE_INT32, kTargetLocal, slot, true); }},
+        {"a string at 2",
+         [](Assembler& a, int32_t slot) -> Assembler&
+         {
+             return a.PushS(1)
+                 .Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE)
+                 .PushE(2)
+                 .PopV(VM_TYPE_VARIABLE, kTargetLocal, slot, true);
+         }},
+        {"shared with a held value",
+         [](Assembler& a, int32_t slot) -> Assembler&
+         { return PushHeld(a, 0).PopV(VM_TYPE_VARIABLE, kTargetLocal, slot); }},
+    };
+    struct Loop
+    {
+        const char* name;
+        Entry start;
+        int32_t bound;
+    };
+    const Loop loops[] = {
+        {"from 0", [](Assembler& a) -> Assembler& { return a.PushE(0); }, 6},
+        {"through negative indices", [](Assembler& a) -> Assembler& { return a.PushE(-2); }, 2},
+        {"into the second row", [](Assembler& a) -> Assembler& { return a.PushI(ARRAY_ROW_WIDTH - 2); },
+         ARRAY_ROW_WIDTH + 2},
+        {"up to the largest int32", [](Assembler& a) -> Assembler& { return a.PushI(INT32_MAX - 2); },
+         INT32_MAX},
+        {"from the index that names the whole local",
+         [](Assembler& a) -> Assembler& { return a.PushI(ARRAY_INDEX_NONE); }, ARRAY_INDEX_NONE + 2},
+        {"not entered", [](Assembler& a) -> Assembler& { return a.PushE(4); }, 2},
+        {"double", [](Assembler& a) -> Assembler& { return a.PushD(2.5); }, 4},
+        {"whole value", [](Assembler& a) -> Assembler& { return a.PushValue(1); }, 4},
+        {"nothing", [](Assembler& a) -> Assembler& { return a; }, 4},
+    };
+    // Pads of int32 entries that put the counter around the depth where
+    // the first block's margin leaves room for no copy, for one or for two.
+    const int pads[] = {0, 3804, 3806, 3807, 3808, 3809, 3810, 3812};
+    const auto outcome = [](Assembler& program)
+    {
+        g_VM.branchCount = 0;
+        s_held.assign(1, UnitValue());
+        s_held[0].MakeRealArray({1, 2, 3});
+        const UnitValue result = RunCode(program);
+        std::string text = ArraySnapshot(result, s_held[0]) + " held " + ArraySnapshot(s_held[0], result) +
+                           " report " + Error_LastText() + " branches " + std::to_string(g_VM.branchCount);
+        Error_ResetState();
+        return text;
+    };
+    for (const auto& [beforeName, before] : befores)
+        for (const Loop& loop : loops)
+            // The second local, and a slot past the level's locals.
+            for (const int32_t slot : {kFirst, kFirst + 1, kFirst + 2})
+                for (const uint32_t first : {VM_TYPE_VARIABLE, VM_TYPE_INT32})
+                    for (const int pad : pads)
+                    {
+                        // The other slots and the pads with the first loop only.
+                        if ((slot != kFirst || pad != 0) && &loop != &loops[0]) continue;
+                        SCOPED_TRACE(std::string(beforeName) + ", " + loop.name + ", slot " +
+                                     std::to_string(slot) + ", first type " + std::to_string(first) +
+                                     ", pad " + std::to_string(pad));
+                        std::string outcomes[2];
+                        for (const bool apart : {false, true})
+                        {
+                            Assembler program;
+                            before(program, slot);
+                            for (int i = 0; i < pad; ++i)
+                                program.PushE(0);
+                            loop.start(program).Label("top").Dup(VM_TYPE_INT32).PushI(loop.bound);
+                            program.Set(1, VM_TYPE_INT32, VM_TYPE_INT32).Bf("end");
+                            Apart(program.Dup(VM_TYPE_INT32), apart).Dup(VM_TYPE_INT32);
+                            Apart(program, apart)
+                                .Word(TwoTypeWord(OP_POP, first, VM_TYPE_INT32, uint16_t(kTargetLocal)) |
+                                      kVMOperandFollows)
+                                .Operand(Assembler::Ref(slot, true));
+                            program.PushE(1).Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32).B("top");
+                            program.Label("end").PushLocal(slot);
+                            outcomes[apart] = outcome(program);
+                        }
+                        EXPECT_EQ(outcomes[0], outcomes[1]);
+                    }
+    g_Code.maxLocalsCount = savedLocals;
 }
 
 TEST_F(VMExecTest, ShapesReachedByBranchesGiveWhatTheStepsGive)
