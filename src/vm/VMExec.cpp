@@ -228,16 +228,23 @@ struct JoinedRun
     uint8_t* sp = run.sp;
     int32_t pc = run.pc;
     uint32_t branches = run.branches;
+    // Copies that no store into an array element makes the compiler read
+    // again.
     const VMStackView view = state.view;
+    const VMJoinedStep* const joined = state.joined;
+    const int32_t end = state.end;
     JoinedExit exit = JoinedExit::kInstruction;
     // A loop's counter: the int32 entry at `counterAt`, its tag and the room
     // below it for a test's or two dups' copies checked, its value kept in
-    // `counter` from one pass
-    // to the next, where the stack's copy would be read back each time. No
-    // shape moves the stack pointer down: once it moves up, the entry is
-    // never met again.
+    // `counter` from one pass to the next, where the stack's copy would be
+    // read back each time. No shape moves the stack pointer down: once it
+    // moves up, the entry is never met again.
     const uint8_t* counterAt = nullptr;
     int32_t counter = 0;
+    // The local slot that the reference bits `slotBits` name, once looked
+    // up: nothing a run of shapes calls changes the level's locals.
+    ScriptValue* slot = nullptr;
+    uint32_t slotBits = 0;
     const auto takeCounter = [&]
     {
         if (!VM_RoomFor(&view, sp, 12) || !VM_EntryIs(&view, sp, VM_TYPE_INT32)) return false;
@@ -247,7 +254,7 @@ struct JoinedRun
     };
     for (;;)
     {
-        const VMJoinedStep& step = state.joined[pc >> 2];
+        const VMJoinedStep& step = joined[pc >> 2];
         bool holds = false;
         if (step.shape == VMJoinedShape::kLoopTest)
         {
@@ -275,6 +282,23 @@ struct JoinedRun
             }
             pc = step.target;
         }
+        else if (step.shape == VMJoinedShape::kCounterStore)
+        {
+            // The copies the dups would make are taken by the pop at once:
+            // neither is written to the stack.
+            const auto bits = static_cast<uint32_t>(step.constant);
+            if (slot == nullptr || bits != slotBits)
+            {
+                slot = VM_LocalSlotAt(frame, bits);
+                slotBits = bits;
+            }
+            if ((sp != counterAt && !takeCounter()) || slot == nullptr) break;
+            VM_StoreLocalElement(*slot, ScriptValue::Real(counter), counter);
+            pc = step.next;
+            // No branch to count.
+            if (pc >= end) break;
+            continue;
+        }
         else if (step.shape == VMJoinedShape::kConstantTest)
         {
             if (!VM_RoomFor(&view, sp, 8) ||
@@ -282,18 +306,6 @@ struct JoinedRun
                 break;
             sp += 4;
             pc = holds == step.onTrue ? step.target : step.next;
-        }
-        else if (step.shape == VMJoinedShape::kCounterStore)
-        {
-            // The copies the dups would make are taken by the pop at once:
-            // neither is written to the stack.
-            ScriptValue* slot = VM_LocalSlotAt(frame, static_cast<uint32_t>(step.constant));
-            if ((sp != counterAt && !takeCounter()) || slot == nullptr) break;
-            VM_StoreLocalElement(*slot, ScriptValue::Real(counter), counter);
-            pc = step.next;
-            // No branch to count.
-            if (pc >= state.end) break;
-            continue;
         }
         else
         {
@@ -305,7 +317,7 @@ struct JoinedRun
             exit = JoinedExit::kPump;
             break;
         }
-        if (pc >= state.end)
+        if (pc >= end)
         {
             exit = JoinedExit::kEnd;
             break;
