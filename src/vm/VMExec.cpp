@@ -254,7 +254,11 @@ struct JoinedRun
     };
     for (;;)
     {
-        const VMJoinedStep& step = joined[pc >> 2];
+        // Entry pc / 4 at pc * 4 bytes, pc being a multiple of 4 (its
+        // entries are 16 bytes): one address step from pc, on which each
+        // step's next waits.
+        const auto& step = *reinterpret_cast<const VMJoinedStep*>(reinterpret_cast<const uint8_t*>(joined) +
+                                                                  size_t{static_cast<uint32_t>(pc)} * 4);
         bool holds = false;
         if (step.shape == VMJoinedShape::kLoopTest)
         {

@@ -33,6 +33,8 @@ struct VMJoinedStep
     int32_t next = 0;      // the position after the shape, where a branch not taken goes
     int32_t target = 0;    // where a branch taken goes; `next` for a shape without a branch
 };
+// The run of shapes finds entry pc / 4 at byte pc * 4.
+static_assert(sizeof(VMJoinedStep) == 16);
 
 // A buffer's table, and the bytes and code edits it was made for.
 struct VMJoinedTable final : VMBufferDerived
