@@ -254,19 +254,13 @@ struct JoinedRun
     };
     for (;;)
     {
-        // Entry pc / 4 at pc * 4 bytes, pc being a multiple of 4 (its
-        // entries are 16 bytes): one address step from pc, on which each
+        // Entry pc / 4 at pc * 8 bytes, pc being a multiple of 4 (its
+        // entries are 32 bytes): one address step from pc, on which each
         // step's next waits.
         const auto& step = *reinterpret_cast<const VMJoinedStep*>(reinterpret_cast<const uint8_t*>(joined) +
-                                                                  size_t{static_cast<uint32_t>(pc)} * 4);
+                                                                  size_t{static_cast<uint32_t>(pc)} * 8);
         bool holds = false;
-        if (step.shape == VMJoinedShape::kLoopTest)
-        {
-            if (sp != counterAt && !takeCounter()) break;
-            holds = VM_CompareInt32(step.operation, counter, step.constant);
-            pc = holds == step.onTrue ? step.target : step.next;
-        }
-        else if (step.shape == VMJoinedShape::kConstantStep || step.shape == VMJoinedShape::kConstantStepBack)
+        if (step.shape >= VMJoinedShape::kConstantStep && step.shape <= VMJoinedShape::kStepBackToTest)
         {
             if (sp == counterAt)
             {
@@ -285,6 +279,25 @@ struct JoinedRun
                 break;
             }
             pc = step.target;
+            if (step.shape == VMJoinedShape::kStepBackToTest && sp == counterAt)
+            {
+                // The b, counted as the test's own entry would count it
+                // (its destination, a shape, lies inside the code), then the
+                // test of the counter, whose tag and room are known.
+                if (CountBranch(branches))
+                {
+                    exit = JoinedExit::kPump;
+                    break;
+                }
+                holds = VM_CompareInt32(step.testKind, counter, step.testConstant);
+                pc = holds == step.testOnTrue ? step.testTarget : step.testNext;
+            }
+        }
+        else if (step.shape == VMJoinedShape::kLoopTest)
+        {
+            if (sp != counterAt && !takeCounter()) break;
+            holds = VM_CompareInt32(step.operation, counter, step.constant);
+            pc = holds == step.onTrue ? step.target : step.next;
         }
         else if (step.shape == VMJoinedShape::kCounterStore)
         {

@@ -157,6 +157,19 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
         if (!branches || (Inside(step.next, size) && Inside(step.target, size)))
             steps[static_cast<size_t>(at / 4)] = step;
     }
+    // A step back to a loop test takes the test with it.
+    for (VMJoinedStep& step : steps)
+    {
+        if (step.shape != VMJoinedShape::kConstantStepBack || step.target >= size) continue;
+        const VMJoinedStep& test = steps[static_cast<size_t>(step.target / 4)];
+        if (test.shape != VMJoinedShape::kLoopTest) continue;
+        step.shape = VMJoinedShape::kStepBackToTest;
+        step.testKind = test.operation;
+        step.testOnTrue = test.onTrue;
+        step.testConstant = test.constant;
+        step.testNext = test.next;
+        step.testTarget = test.target;
+    }
     // Only a shape that leads to another is worth going on from: one alone
     // is as quick where the dispatch loop takes it.
     const auto shapeAt = [&steps, size](int32_t at)

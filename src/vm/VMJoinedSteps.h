@@ -20,6 +20,7 @@ enum class VMJoinedShape : uint8_t
     kConstantTest,     // a push of an int32 constant, set.i.i, bt or bf
     kConstantStep,     // a push of an int32 constant, add, sub or mul .i.i
     kConstantStepBack, // the same, then b
+    kStepBackToTest,   // the same, the b going to a loop test, taken with it
     kCounterStore,     // dup.i twice and a pop of both copies into an element of a local (VM_IsLocalPop)
 };
 
@@ -32,9 +33,16 @@ struct VMJoinedStep
     int32_t constant = 0;  // or a counter store's reference bits
     int32_t next = 0;      // the position after the shape, where a branch not taken goes
     int32_t target = 0;    // where a branch taken goes; `next` for a shape without a branch
+    // A step back's loop test, in the step's own entry: a pass then waits for
+    // one entry's read, not two.
+    uint8_t testKind = 0;
+    bool testOnTrue = false;
+    int32_t testConstant = 0;
+    int32_t testNext = 0;
+    int32_t testTarget = 0;
 };
-// The run of shapes finds entry pc / 4 at byte pc * 4.
-static_assert(sizeof(VMJoinedStep) == 16);
+// The run of shapes finds entry pc / 4 at byte pc * 8.
+static_assert(sizeof(VMJoinedStep) == 32);
 
 // A buffer's table, and the bytes and code edits it was made for.
 struct VMJoinedTable final : VMBufferDerived

@@ -779,6 +779,51 @@ TEST_F(VMExecTest, EveryFourThousandNinetySixthBranchPumpsTheWindow)
     Shell_SetHooks(saved);
 }
 
+void CountPump()
+{
+    ++s_pumps;
+}
+
+TEST_F(VMExecTest, ALoopOfShapesPumpedOnTheWayGoesOnAsTheStepsGoOn)
+{
+    // i = 0; while (i < 5000) i = i + 1, and the same filling a local's
+    // array, pumped twice on the way. Each pass counts its b and its bf:
+    // from an even or odd count, the pump falls on the b back to the test
+    // or on the test's own branch. The counter left, the branches counted
+    // and the pumps must be those of the instructions taken apart.
+    const ShellHooks saved = Shell_Hooks();
+    ShellHooks counting = saved;
+    counting.pumpMessages = CountPump;
+    Shell_SetHooks(counting);
+    const int32_t savedLocals = g_Code.maxLocalsCount;
+    g_Code.maxLocalsCount = 1;
+    for (const bool fills : {false, true})
+        for (const uint32_t startCount : {0u, 1u})
+        {
+            SCOPED_TRACE(std::string(fills ? "filling" : "counting") + ", from " +
+                         std::to_string(startCount));
+            std::string outcomes[2];
+            for (const bool apart : {false, true})
+            {
+                Assembler loop;
+                loop.PushE(0).Label("top").Dup(VM_TYPE_INT32).PushI(5000);
+                Apart(loop.Set(1, VM_TYPE_INT32, VM_TYPE_INT32), apart).Bf("end");
+                if (fills)
+                    Apart(loop.Dup(VM_TYPE_INT32).Dup(VM_TYPE_INT32), apart)
+                        .PopV(VM_TYPE_INT32, kTargetLocal, kUserVariableBase, true);
+                Apart(loop.PushE(1).Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32), apart).B("top").Label("end");
+                s_pumps = 0;
+                g_VM.branchCount = startCount;
+                const double counter = RunCode(loop).real;
+                outcomes[apart] = std::to_string(counter) + " branches " + std::to_string(g_VM.branchCount) +
+                                  " pumps " + std::to_string(s_pumps);
+            }
+            EXPECT_EQ(outcomes[0], outcomes[1]);
+        }
+    g_Code.maxLocalsCount = savedLocals;
+    Shell_SetHooks(saved);
+}
+
 } // namespace
 
 namespace
