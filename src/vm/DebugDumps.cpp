@@ -237,7 +237,7 @@ void WriteCallStack(DebugReply& reply, VMFrame* frame, bool on)
         VMCallRecord record;
         std::memcpy(&record, at, sizeof record);
         if (record.callerCode == nullptr) break;
-        Debug_PutU64(reply, Debug_CodeHandle(Debug_CodeIndexOf(record.callerCode->data)));
+        Debug_PutU64(reply, Debug_CodeHandle(Debug_CodeIndexOf(record.callerCode->bytecode->data)));
         Debug_PutU32(reply, static_cast<uint32_t>(record.returnPc));
         Debug_PutU32(reply, InstanceId(record.callerSelf));
         Debug_PutU32(reply, InstanceId(record.callerOther));

@@ -425,20 +425,23 @@ void Debug_StopModalThread()
 namespace
 {
 
-int32_t SourceLine(const VMBuffer* debugInfo, const char* source, int32_t offset)
+// The source line of `offset` in the level's code; -1 when it has no source.
+int32_t SourceLine(const VMFrame* frame, int32_t offset)
 {
-    if (source == nullptr) return -1;
-    const std::optional<LineEntry> entry = Debug_FindLineEntry(debugInfo, offset);
-    return entry ? Debug_SourceLineNumber(&*entry, source, nullptr) : -1;
+    const CCode* code = frame->levelCode;
+    if (code == nullptr || code->text == nullptr) return -1;
+    const std::optional<LineEntry> entry = Debug_FindLineEntry(code->lineInfo, offset);
+    return entry ? Debug_SourceLineNumber(&*entry, code->text, nullptr) : -1;
 }
 
 bool StepReachesStop(const VMFrame* frame)
 {
     const DebugLinkContext& link = g_DebugLink;
-    if (frame->source == nullptr || frame->source[0] == '\0') return false;
+    const CCode* code = frame->levelCode;
+    if (code == nullptr || code->text == nullptr || code->text[0] == '\0') return false;
     // The line of the instruction about to run: a step stops on the first
     // instruction of a new line.
-    const int32_t line = SourceLine(frame->debugInfo, frame->source, frame->pc);
+    const int32_t line = SourceLine(frame, frame->pc);
     const bool otherCode = frame->code != link.stepCode;
     if (!otherCode && line == link.stepLine) return false;
     if (link.stepMode == 0) return true;
@@ -463,7 +466,7 @@ void Debug_SetStep(int32_t mode)
     const VMFrame* frame = g_VM.currentFrame;
     if (frame != nullptr)
     {
-        link.stepLine = SourceLine(frame->debugInfo, frame->source, frame->current);
+        link.stepLine = SourceLine(frame, frame->current);
         link.stepCode = frame->code;
         link.stepDepth = frame->depth;
     }

@@ -86,7 +86,8 @@ void PushHandler(int catchTarget, int finallyTarget)
     for (const int32_t target : {catchTarget, finallyTarget})
     {
         if (IsResumeTarget(frame, target)) continue;
-        VM_Error(frame, "Exception handler target %d is not an instruction of %s", target, frame->name);
+        VM_Error(frame, "Exception handler target %d is not an instruction of %s", target,
+                 VM_LevelName(frame));
         return;
     }
     SetTryRecord(frame->record, new VMTryRecord{TryRecordOf(frame->record), catchTarget, finallyTarget});

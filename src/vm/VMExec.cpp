@@ -856,10 +856,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     frame.self = self;
     frame.other = other;
     frame.code = buffer->data;
-    frame.codeBuffer = buffer;
-    frame.name = name;
-    frame.debugInfo = code->lineInfo;
-    frame.source = code->text;
+    frame.levelCode = code;
     frame.pc = static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX));
     frame.end = buffer->size;
     frame.parent = g_VM.currentFrame;

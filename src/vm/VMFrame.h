@@ -13,9 +13,9 @@
 #include <cstring>
 
 #include "core/Bytecode.h"
+#include "core/Code.h"
 #include "core/ScriptValue.h"
 
-struct VMBuffer;
 class CInstance;
 class ZxObjectBase;
 
@@ -30,10 +30,7 @@ struct VMCallRecord
     int64_t callerRecord;
     CInstance* callerSelf;
     CInstance* callerOther;
-    VMBuffer* callerCode;
-    VMBuffer* callerDebugInfo;
-    const char* callerSource;
-    const char* callerName;
+    const CCode* callerCode; // its bytes, name, source and line table
     struct VMTryRecord* tryRecord;
     ZxObjectBase* callerLocals;
     int64_t callerArgs;
@@ -91,10 +88,9 @@ struct VMFrame
     CInstance* other = nullptr;
     const uint8_t* code = nullptr;
     uint8_t* record = nullptr; // the current call level's record; the level's entries lie below it
-    VMBuffer* codeBuffer = nullptr;
-    const char* name = nullptr;
-    VMBuffer* debugInfo = nullptr;
-    const char* source = nullptr;
+    // The current level's code object, whose bytecode buffer `code` runs;
+    // its name, source and line table are read from it where needed.
+    const CCode* levelCode = nullptr;
     int32_t stackSize = 0;
     int32_t pc = 0;
     int32_t depth = 0;
@@ -107,6 +103,17 @@ struct VMFrame
     // The tag bytes, addressed by (entry address >> 2) from this bias.
     uintptr_t tagBias = 0;
 };
+
+inline const char* VM_CodeName(const CCode* code)
+{
+    return code != nullptr && code->name != nullptr ? code->name : "";
+}
+
+// The name of the code the run's current level runs.
+inline const char* VM_LevelName(const VMFrame* frame)
+{
+    return VM_CodeName(frame->levelCode);
+}
 
 template <typename T> struct PointerList;
 

@@ -182,7 +182,7 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
 
 const VMJoinedStep* VM_RemakeJoinedSteps(const VMFrame* frame)
 {
-    VMBuffer* buffer = frame->codeBuffer;
+    VMBuffer* buffer = frame->levelCode->bytecode;
     if (buffer->data != frame->code || buffer->size != frame->end || Debug_IsConnected()) return nullptr;
     auto table = std::make_unique<VMJoinedTable>();
     table->code = buffer->data;

@@ -92,7 +92,7 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size);
 // its alignment).
 [[gnu::always_inline]] inline const VMJoinedStep* VM_JoinedSteps(const VMFrame* frame, int32_t pc)
 {
-    const VMBuffer* buffer = frame->codeBuffer;
+    const VMBuffer* buffer = frame->levelCode->bytecode;
     if (buffer == nullptr || (pc & 3) != 0) return nullptr;
     const auto* table = static_cast<const VMJoinedTable*>(buffer->derived.get());
     if (table != nullptr && table->code == frame->code && table->size == frame->end &&

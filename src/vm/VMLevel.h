@@ -67,11 +67,6 @@ template <typename Run>
     return kVMArgumentAlignShift;
 }
 
-inline const char* VM_CodeName(const CCode* code)
-{
-    return code->name != nullptr ? code->name : "";
-}
-
 // Where a run goes on after a level switch: the level's code, its length
 // and the position in it. The dispatch loop takes it in registers instead of
 // reading back what the switch has just stored in the frame.
@@ -104,10 +99,7 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
         .callerRecord = top - view->record,
         .callerSelf = frame->self,
         .callerOther = frame->other,
-        .callerCode = frame->codeBuffer,
-        .callerDebugInfo = frame->debugInfo,
-        .callerSource = frame->source,
-        .callerName = frame->name,
+        .callerCode = frame->levelCode,
         .tryRecord = nullptr,
         .callerLocals = frame->locals,
         .callerArgs = top - reinterpret_cast<uint8_t*>(g_ArgumentValues),
@@ -125,11 +117,8 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     resume = {buffer->data, buffer->size,
               static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX))};
     frame->code = resume.code;
-    frame->codeBuffer = buffer;
+    frame->levelCode = code;
     frame->end = resume.end;
-    frame->debugInfo = code->lineInfo;
-    frame->source = code->text;
-    frame->name = VM_CodeName(code);
     frame->pc = resume.pc;
     frame->record = at;
     // Without a this object the locals are only noted: a level makes its
@@ -293,14 +282,12 @@ template <typename Run>
     frame->localsSlotCount = record.callerLocalsSlotCount;
     frame->self = record.callerSelf;
     frame->other = record.callerOther;
-    resume = {record.callerCode->data, record.callerCode->size, record.returnPc};
+    const VMBuffer* callerBuffer = record.callerCode->bytecode;
+    resume = {callerBuffer->data, callerBuffer->size, record.returnPc};
     frame->pc = resume.pc;
-    frame->codeBuffer = record.callerCode;
+    frame->levelCode = record.callerCode;
     frame->code = resume.code;
     frame->end = resume.end;
-    frame->debugInfo = record.callerDebugInfo;
-    frame->source = record.callerSource;
-    frame->name = record.callerName;
     uint8_t* const top = VM_StackTop(frame);
     frame->record = top - record.callerRecord;
     view->record = frame->record;

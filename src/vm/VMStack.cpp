@@ -53,7 +53,7 @@ void UseBlock(VMFrame* frame, uint8_t* block, int32_t size)
 // logged, shown unless headless, no further instruction.
 void Overflow(VMFrame* frame)
 {
-    const char* name = frame->name != nullptr ? frame->name : "";
+    const char* name = VM_LevelName(frame);
     g_RunnerLog->Output("Stack overflow... %s\n", name);
     if (!Platform_IsHeadless()) Shell_ShowMessage(name);
     VM_StopRun(frame);

@@ -114,7 +114,7 @@ int ScopeOfCode(int32_t instance)
 
 const char* NameOf(const VMFrame* frame, int32_t instance, VariableId id)
 {
-    return Variable_NameById(frame->name, ScopeOfCode(instance), id);
+    return Variable_NameById(VM_LevelName(frame), ScopeOfCode(instance), id);
 }
 
 const char* ObjectNameOf(const VMFrame* frame, int32_t instance)
@@ -488,7 +488,7 @@ uint8_t* PushSlot(uint8_t* sp, const uint8_t* operand, VMFrame* frame, ZxObjectB
     sp = VM_GrowStack(VM_Push(frame, sp, value, VM_TYPE_VARIABLE), frame);
     if (value.Kind() == VALUE_KIND_UNSET)
         VM_Error(frame, "%s variable %s(%d, %d) not set before reading it.", what,
-                 Variable_NameById(frame->name, scope, id), id, kNoIndex);
+                 Variable_NameById(VM_LevelName(frame), scope, id), id, kNoIndex);
     return sp;
 }
 

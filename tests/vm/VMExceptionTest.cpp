@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "core/CallFrame.h"
 #include "objmodel/JsHelperFunctions.h"
@@ -178,6 +179,33 @@ TEST_F(VMExceptionTest, AHandlerTargetOffTheInstructionsIsRefused)
         RunCode(program(target));
         EXPECT_TRUE(Reported("is not an instruction of test_code"));
         EXPECT_EQ(s_marks, 0);
+        ExpectBalanced();
+    }
+}
+
+TEST_F(VMExceptionTest, ARefusedTargetNamesTheLevelItHappensIn)
+{
+    // The run calls "outer", which calls "inner"; the refusal comes at one
+    // level, after the calls above it have returned, and names that level.
+    struct Case
+    {
+        int level; // 0: the run itself
+        const char* name;
+    };
+    const Case cases[] = {{0, "test_code"}, {1, "outer"}, {2, "inner"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto level = [&](int depth)
+        {
+            Assembler code;
+            if (depth < 2) CallAndDrop(code, ScriptIndex(depth));
+            if (depth == c.level) TryHook(code, 2, -1);
+            return code.PushValue(1).Ret(VM_TYPE_VARIABLE);
+        };
+        const BytecodeScripts scripts({{"outer", level(1)}, {"inner", level(2)}});
+        RunCode(level(0));
+        EXPECT_TRUE(Reported((std::string("is not an instruction of ") + c.name).c_str()));
         ExpectBalanced();
     }
 }
