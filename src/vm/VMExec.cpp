@@ -116,13 +116,34 @@ struct LoopState
     int32_t end;
     VMStackView view;
     // The code's table of shapes, looked up at the first branch after the
-    // state is taken: most levels a call opens branch never.
+    // state is taken or the level switched: most levels a call opens branch
+    // never.
     const VMJoinedStep* joined = nullptr;
     bool joinedLooked = false;
+    // The code, length and code edits the table was found for: a switch to
+    // another level of that code (a script calling itself, or a loop that
+    // calls a script which branches never) takes it again without the
+    // buffer's validation. Null when there is none; a switch frees no code,
+    // and whatever may takes the state anew.
+    const uint8_t* joinedCode = nullptr;
+    int32_t joinedEnd = 0;
+    uint32_t joinedEdits = 0;
 
     [[gnu::always_inline]] explicit LoopState(const VMFrame* frame)
         : code(frame->code), end(frame->end), view(VM_ViewOf(frame))
     {
+    }
+
+    // The table of the current level's code, as VM_JoinedSteps answers it.
+    [[gnu::always_inline]] const VMJoinedStep* JoinedSteps(const VMFrame* frame, int32_t pc)
+    {
+        if (joinedCode == code && joinedEnd == end && joinedEdits == g_VM.codeEdits && (pc & 3) == 0)
+            return joined;
+        const VMJoinedStep* steps = VM_JoinedSteps(frame, pc);
+        joinedCode = steps != nullptr ? code : nullptr;
+        joinedEnd = end;
+        joinedEdits = g_VM.codeEdits;
+        return steps;
     }
 };
 
@@ -605,7 +626,7 @@ branchDecided:
     if (kDebug || static_cast<uint32_t>(pc) >= static_cast<uint32_t>(state.end)) VM_NEXT_INSTRUCTION();
     if (!state.joinedLooked)
     {
-        state.joined = VM_JoinedSteps(frame, pc);
+        state.joined = state.JoinedSteps(frame, pc);
         state.joinedLooked = true;
     }
     if (state.joined == nullptr || !state.joined[pc >> 2].leads) VM_NEXT_INSTRUCTION();
@@ -658,7 +679,6 @@ retDecode:
         pc = resume.pc;                                                                                      \
         state.code = resume.code;                                                                            \
         state.end = resume.end;                                                                              \
-        state.joined = nullptr;                                                                              \
         state.joinedLooked = false;                                                                          \
     } while (false)
 
