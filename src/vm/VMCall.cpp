@@ -253,13 +253,17 @@ uint8_t* VM_CallScript(CScript* script, int32_t argc, uint8_t* args, VMFrame* fr
     uint8_t* moved = VM_EnsureRoom(args, frame, kVMLevelRoom);
     if (moved == nullptr) return args;
     VMResume resume{};
-    return VM_OpenLevel(frame, frame, code, argc, moved, frame->pc, locals, thisObject, resume);
+    uint8_t* const sp = VM_OpenLevel(frame, frame, code, argc, moved, frame->pc, locals, thisObject, resume);
+    frame->pc = resume.pc;
+    return sp;
 }
 
 uint8_t* VM_LeaveLevel(VMFrame* frame, uint8_t* sp, const uint8_t* returned, uint32_t size)
 {
     VMResume resume{};
-    return VM_CloseLevel(frame, frame, sp, returned, size, resume);
+    sp = VM_CloseLevel(frame, frame, sp, returned, size, resume);
+    frame->pc = resume.pc;
+    return sp;
 }
 
 uint8_t* VM_PopFrame(uint8_t* sp, VMFrame* frame)

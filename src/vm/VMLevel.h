@@ -79,9 +79,10 @@ struct VMResume
 
 // Opens a call level for `code` above the `argc` arguments at `args`, with
 // kVMLevelRoom bytes free below them: the record keeps the caller's state
-// (its code resuming at `returnPc`) and the frame switches to the callee.
-// `view` is the run's stack view. Answers the new stack pointer, the record,
-// and in `resume` where the callee starts.
+// (its code resuming at `returnPc`) and the frame switches to the callee,
+// all but its pc: the dispatch loop keeps that in a register, and stores it
+// before anything reads it. `view` is the run's stack view. Answers the new
+// stack pointer, the record, and in `resume` where the callee starts.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t*
 VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t* args, int32_t returnPc,
@@ -119,7 +120,6 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     frame->code = resume.code;
     frame->levelCode = code;
     frame->end = resume.end;
-    frame->pc = resume.pc;
     frame->record = at;
     // Without a this object the locals are only noted: a level makes its
     // own when it first uses them.
@@ -257,8 +257,9 @@ template <typename Run>
 
 // Leaves the current level, the `size` bytes at `returned` going back to the
 // caller in place of the arguments; inlined where the size is known. `view`
-// is the run's stack view, whose record moves to the caller's. Answers the
-// new stack pointer, and in `resume` where the caller goes on.
+// is the run's stack view, whose record moves to the caller's. The frame's
+// pc is left as VM_OpenLevel leaves it. Answers the new stack pointer, and in
+// `resume` where the caller goes on.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_CloseLevel(VMFrame* frame, Run* view, uint8_t* sp,
                                                      const uint8_t* returned, uint32_t size, VMResume& resume)
@@ -284,7 +285,6 @@ template <typename Run>
     frame->other = record.callerOther;
     const VMBuffer* callerBuffer = record.callerCode->bytecode;
     resume = {callerBuffer->data, callerBuffer->size, record.returnPc};
-    frame->pc = resume.pc;
     frame->levelCode = record.callerCode;
     frame->code = resume.code;
     frame->end = resume.end;
