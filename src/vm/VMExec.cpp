@@ -120,14 +120,13 @@ struct LoopState
     // never.
     const VMJoinedStep* joined = nullptr;
     bool joinedLooked = false;
-    // The code, length and code edits the table was found for: a switch to
-    // another level of that code (a script calling itself, or a loop that
-    // calls a script which branches never) takes it again without the
-    // buffer's validation. Null when there is none; a switch frees no code,
-    // and whatever may takes the state anew.
+    // The code and length the table was found for: a switch to another
+    // level of that code (a script calling itself, or a loop that calls a
+    // script which branches never) takes it again without the buffer's
+    // validation. Null when there is none. A switch frees no code and writes
+    // no breakpoint, and whatever may takes the state anew.
     const uint8_t* joinedCode = nullptr;
     int32_t joinedEnd = 0;
-    uint32_t joinedEdits = 0;
 
     [[gnu::always_inline]] explicit LoopState(const VMFrame* frame)
         : code(frame->code), end(frame->end), view(VM_ViewOf(frame))
@@ -137,12 +136,10 @@ struct LoopState
     // The table of the current level's code, as VM_JoinedSteps answers it.
     [[gnu::always_inline]] const VMJoinedStep* JoinedSteps(const VMFrame* frame, int32_t pc)
     {
-        if (joinedCode == code && joinedEnd == end && joinedEdits == g_VM.codeEdits && (pc & 3) == 0)
-            return joined;
+        if (joinedCode == code && joinedEnd == end && (pc & 3) == 0) return joined;
         const VMJoinedStep* steps = VM_JoinedSteps(frame, pc);
         joinedCode = steps != nullptr ? code : nullptr;
         joinedEnd = end;
-        joinedEdits = g_VM.codeEdits;
         return steps;
     }
 };
