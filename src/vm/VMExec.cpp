@@ -171,25 +171,56 @@ inline bool ShortWordAt(const LoopState& state, int32_t at, uint32_t& word)
     return fast;
 }
 
+// A bt or bf at `at`, which takes the bool of the comparison before it.
+inline bool ConditionalBranchAt(const LoopState& state, int32_t at, uint32_t& branch)
+{
+    return ShortWordAt(state, at, branch) && (VM_Opcode(branch) == OP_BT || VM_Opcode(branch) == OP_BF);
+}
+
+// The loop moved to that branch, at `at`: `word`, `pc` and `next` at it,
+// `taken` where the comparison's `holds` sends it.
+[[gnu::always_inline]] inline void DecideBranch(uint32_t branch, int32_t at, bool holds, uint32_t& word,
+                                                int32_t& pc, int32_t& next, bool& taken)
+{
+    word = branch;
+    pc = at;
+    next = at + 4;
+    taken = VM_Opcode(branch) == OP_BT ? holds : !holds;
+}
+
 // A push of an int32 constant that the set at `userAt` compares at once, and
 // the bt or bf after it that takes the bool: `sp` past the compared entry,
-// `word`, `pc` and `next` moved to the branch, `taken` where it goes; false
-// when the three are not of that shape.
+// the loop moved to the branch (DecideBranch); false when the three are not
+// of that shape.
 [[gnu::always_inline]] inline bool TakeConstantTest(uint32_t user, uint8_t*& sp, int32_t constant,
                                                     int32_t userAt, const LoopState& state, uint32_t& word,
                                                     int32_t& pc, int32_t& next, bool& taken)
 {
     uint32_t branch = 0;
     bool holds = false;
-    if (!ShortWordAt(state, userAt + 4, branch) || (VM_Opcode(branch) != OP_BT && VM_Opcode(branch) != OP_BF))
-        return false;
+    if (!ConditionalBranchAt(state, userAt + 4, branch)) return false;
     const uint32_t bytes = VM_FastCompareConstant(user, sp, constant, &state.view, holds);
     if (bytes == 0) return false;
     sp += bytes;
-    word = branch;
-    pc = userAt + 4;
-    next = pc + 4;
-    taken = VM_Opcode(branch) == OP_BT ? holds : !holds;
+    DecideBranch(branch, userAt + 4, holds, word, pc, next, taken);
+    return true;
+}
+
+// push.b of `argument`, then a push of an int32 constant that the set at
+// `userAt` compares it with, and the bt or bf after it: the three pushes
+// and pops left out, the loop moved to the branch (DecideBranch); false
+// when the four are not of that shape.
+[[gnu::always_inline]] inline bool TakeArgumentTest(uint32_t user, const uint8_t* sp,
+                                                    const ScriptValue& argument, int32_t constant,
+                                                    int32_t userAt, const LoopState& state, uint32_t& word,
+                                                    int32_t& pc, int32_t& next, bool& taken)
+{
+    uint32_t branch = 0;
+    bool holds = false;
+    if (!ConditionalBranchAt(state, userAt + 4, branch) ||
+        !VM_FastArgumentCompareConstant(user, sp, argument, constant, &state.view, holds))
+        return false;
+    DecideBranch(branch, userAt + 4, holds, word, pc, next, taken);
     return true;
 }
 
@@ -558,7 +589,45 @@ pushI:
     // Both push forms take push's fast path, which tells them apart.
     VM_FAST_PATH(OP_PUSH);
     VM_FAST_OPCODE(pushL, OP_PUSH_LOCAL);
-    VM_FAST_OPCODE(pushB, OP_PUSH_BUILTIN);
+pushB:
+    VM_DECODE();
+    {
+        const ScriptValue* argument = VM_ArgumentToPush(instruction + 4);
+        if (argument == nullptr) goto handler;
+        // Outside the debugger, an argument that a constant's arithmetic
+        // takes at once (a script's n - 1) goes in one with the constant and
+        // the arithmetic; one that a constant's comparison takes, with those
+        // and the bt or bf after them.
+        if (!kDebug)
+        {
+            int32_t constant = 0;
+            uint32_t push = 0;
+            uint32_t user = 0;
+            const int32_t length =
+                WordAt(state, next, push) ? VM_Int32PushLength(push, state.code + next + 4, constant) : 0;
+            if (length != 0 && ShortWordAt(state, next + length, user))
+            {
+                if (VM_Opcode(user) == OP_SET)
+                {
+                    if (TakeArgumentTest(user, sp, *argument, constant, next + length, state, word, pc, next,
+                                         taken))
+                        goto branchDecided;
+                }
+                else if ((fast = VM_FastArgumentConstantBinary(user, sp, *argument, constant, &state.view)) !=
+                         nullptr)
+                {
+                    sp = fast;
+                    pc = next + length + 4;
+                    VM_NEXT_INSTRUCTION();
+                }
+            }
+        }
+        fast = VM_PushArgument(sp, *argument, &state.view);
+    }
+    if (fast == nullptr) goto handler;
+    sp = fast;
+    pc = next;
+    VM_NEXT_INSTRUCTION();
     VM_FAST_OPCODE(pop, OP_POP);
 dup:
     if (!kDebug)

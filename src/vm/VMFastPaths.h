@@ -218,6 +218,26 @@ template <typename Run>
     return sp;
 }
 
+// Whether `binary` is a classic add, sub or mul whose right operand is an
+// int32, the form that takes a constant pushed just before it.
+[[gnu::always_inline]] inline bool VM_TakesConstantRight(uint32_t binary)
+{
+    const uint32_t opcode = VM_Opcode(binary);
+    return (opcode == OP_ADD || opcode == OP_SUB || opcode == OP_MUL) &&
+           (binary & 0x000F0F00u) == 0x00020000u;
+}
+
+// add, sub or mul (`opcode`) of a number and an int32 constant, as the double
+// fast path computes it.
+[[gnu::always_inline]] inline double VM_DoubleConstantOperation(uint32_t opcode, double left,
+                                                                int32_t constant)
+{
+    const auto right = static_cast<double>(constant);
+    if (opcode == OP_ADD) return VM_DoubleOperation<OP_ADD>(left, right);
+    if (opcode == OP_SUB) return VM_DoubleOperation<OP_SUB>(left, right);
+    return VM_DoubleOperation<OP_MUL>(left, right);
+}
+
 // An int32 constant pushed and at once taken as the right operand of the
 // classic add, sub or mul `binary` that follows the push: the result is what
 // the push's and then the arithmetic's fast paths leave, the constant never
@@ -227,20 +247,11 @@ template <typename Run>
                                                              const Run* frame)
 {
     const uint32_t opcode = VM_Opcode(binary);
-    if ((opcode != OP_ADD && opcode != OP_SUB && opcode != OP_MUL) || (binary & 0x000F0F00u) != 0x00020000u ||
-        !VM_RoomFor(frame, sp, 8))
-        return nullptr;
+    if (!VM_TakesConstantRight(binary) || !VM_RoomFor(frame, sp, 8)) return nullptr;
     if (VM_Type2(binary) == VM_TYPE_INT32) return VM_FastInt32ConstantBinary(opcode, sp, constant, frame);
     VMNumberEntry left;
     if (!VM_ReadNumberEntry(frame, sp, VM_Type2(binary), left)) return nullptr;
-    const auto right = static_cast<double>(constant);
-    double value;
-    if (opcode == OP_ADD)
-        value = VM_DoubleOperation<OP_ADD>(left.value, right);
-    else if (opcode == OP_SUB)
-        value = VM_DoubleOperation<OP_SUB>(left.value, right);
-    else
-        value = VM_DoubleOperation<OP_MUL>(left.value, right);
+    const double value = VM_DoubleConstantOperation(opcode, left.value, constant);
     uint8_t* end = sp + left.size;
     if (left.variable) return VM_Push(frame, end, ScriptValue::Real(value), VM_TYPE_VARIABLE);
     return VM_Push(frame, end, value, VM_TYPE_DOUBLE);
@@ -299,6 +310,15 @@ template <typename Run>
     return 4;
 }
 
+// The kind (1 to 6) of the classic comparison `set` when its right operand
+// is an int32, the form that takes a constant pushed just before it; 0 for
+// every other instruction.
+[[gnu::always_inline]] inline uint32_t VM_ConstantComparisonKind(uint32_t set)
+{
+    const uint32_t kind = (set >> 8) & 0xF;
+    return VM_Opcode(set) == OP_SET && VM_Type1(set) == VM_TYPE_INT32 && kind >= 1 && kind <= 6 ? kind : 0;
+}
+
 // An int32 constant pushed and at once taken as the right operand of the
 // classic comparison `set` (T1 int32): the comparison of the entry under it
 // with the constant, as the push's and the comparison's fast paths would
@@ -308,10 +328,8 @@ template <typename Run>
 [[gnu::always_inline]] inline uint32_t
 VM_FastCompareConstant(uint32_t set, const uint8_t* sp, int32_t constant, const Run* frame, bool& result)
 {
-    const uint32_t kind = (set >> 8) & 0xF;
-    if (VM_Opcode(set) != OP_SET || VM_Type1(set) != VM_TYPE_INT32 || kind == 0 || kind >= 7 ||
-        !VM_RoomFor(frame, sp, 8))
-        return 0;
+    const uint32_t kind = VM_ConstantComparisonKind(set);
+    if (kind == 0 || !VM_RoomFor(frame, sp, 8)) return 0;
     if (VM_Type2(set) == VM_TYPE_INT32) return VM_FastInt32CompareConstant(kind, sp, constant, frame, result);
     VMNumberEntry left;
     if (!VM_ReadNumberEntry(frame, sp, VM_Type2(set), left)) return 0;

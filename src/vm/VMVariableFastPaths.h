@@ -77,19 +77,74 @@ template <typename Run>
     return VM_PushCopyBits(view, sp, *slot);
 }
 
+// The argument that push.b with `operand` reads, when a copy of it is all the
+// handler would push (see VM_ArgumentInPlace); null leaves it to the handler.
+[[gnu::always_inline]] inline const ScriptValue* VM_ArgumentToPush(const uint8_t* operand)
+{
+    const int32_t index = static_cast<int32_t>(VM_Read<uint32_t>(operand) & kVMRefIdMask);
+    if (index >= g_BuiltInVariableCount) return nullptr;
+    return VM_ArgumentInPlace(g_BuiltInVariables[index]);
+}
+
+// push.b of that argument.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_PushArgument(uint8_t* sp, const ScriptValue& argument,
+                                                       const Run* view)
+{
+    if (!VM_RoomFor(view, sp, sizeof(ScriptValue))) return nullptr;
+    // A string's copy counts a reference to it, as the copy constructor
+    // counts it; no other kind here shares.
+    if (argument.Kind() == VALUE_KIND_STRING && argument.str != nullptr) ++argument.str->refCount;
+    return VM_PushCopyBits(view, sp, argument);
+}
+
 // push.b of an argument the script was given, not an array.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastPushArgument(uint8_t* sp, const uint8_t* operand,
                                                            const Run* view)
 {
-    const int32_t index = static_cast<int32_t>(VM_Read<uint32_t>(operand) & kVMRefIdMask);
-    if (index >= g_BuiltInVariableCount || !VM_RoomFor(view, sp, sizeof(ScriptValue))) return nullptr;
-    const ScriptValue* argument = VM_ArgumentInPlace(g_BuiltInVariables[index]);
-    if (argument == nullptr) return nullptr;
-    // A string's copy counts a reference to it, as the copy constructor
-    // counts it; no other kind here shares.
-    if (argument->Kind() == VALUE_KIND_STRING && argument->str != nullptr) ++argument->str->refCount;
-    return VM_PushCopyBits(view, sp, *argument);
+    const ScriptValue* argument = VM_ArgumentToPush(operand);
+    return argument != nullptr ? VM_PushArgument(sp, *argument, view) : nullptr;
+}
+
+// An argument pushed by push.b and at once taken, through a push of the
+// int32 `constant` after it, as the left operand of a constant's classic
+// arithmetic or comparison (T2 a whole value): the two apart push the
+// argument's copy and the constant, which the third reads back. Only a
+// real is taken here, its copy never stored, and only with the room the
+// two pushes' fast paths need, so that the stack ends as theirs would;
+// every other argument goes the separate way.
+template <typename Run>
+[[gnu::always_inline]] inline bool VM_RealArgumentTaken(uint32_t user, const uint8_t* sp,
+                                                        const ScriptValue& argument, const Run* view)
+{
+    return VM_Type2(user) == VM_TYPE_VARIABLE && argument.Kind() == VALUE_KIND_REAL &&
+           VM_RoomFor(view, sp, sizeof(ScriptValue) + 8);
+}
+
+// The arithmetic's form: the real result pushed as a whole value, where the
+// argument's copy would have lain. Null when the three are not of that shape.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastArgumentConstantBinary(uint32_t binary, uint8_t* sp,
+                                                                     const ScriptValue& argument,
+                                                                     int32_t constant, const Run* view)
+{
+    if (!VM_TakesConstantRight(binary) || !VM_RealArgumentTaken(binary, sp, argument, view)) return nullptr;
+    const double value = VM_DoubleConstantOperation(VM_Opcode(binary), argument.real, constant);
+    return VM_Push(view, sp, ScriptValue::Real(value), VM_TYPE_VARIABLE);
+}
+
+// The comparison's form, the stack left as it was: whether the comparison
+// holds in `result`. False when the three are not of that shape.
+template <typename Run>
+[[gnu::always_inline]] inline bool
+VM_FastArgumentCompareConstant(uint32_t set, const uint8_t* sp, const ScriptValue& argument, int32_t constant,
+                               const Run* view, bool& result)
+{
+    const uint32_t kind = VM_ConstantComparisonKind(set);
+    if (kind == 0 || !VM_RealArgumentTaken(set, sp, argument, view)) return false;
+    result = VM_CompareByDifference(kind, argument.real - static_cast<double>(constant));
+    return true;
 }
 
 // The int32 entry at `at` as an element index, stepping past it.

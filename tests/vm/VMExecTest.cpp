@@ -7,14 +7,19 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Console.h"
 #include "core/MemoryManager.h"
 #include "core/RunnerOptions.h"
+#include "core/ScriptArray.h"
 #include "core/SharedString.h"
 #include "core/ShellHooks.h"
+#include "core/Variable.h"
+#include "runner/BuiltInVariables.h"
 #include "tests/core/ArraySnapshot.h"
 #include "tests/support/CapturingConsole.h"
 #include "tests/vm/VMTestSupport.h"
@@ -165,13 +170,20 @@ Assembler& Apart(Assembler& a, bool apart)
     return apart ? a.Break(1) : a;
 }
 
+int NothingObserved()
+{
+    return 0;
+}
+
 // Runs the program that `write` makes twice, its instructions once taken
 // together and once kept apart: both must end with the same result, report
-// and branch count.
-template <typename Write> void ExpectAlikeApart(const Write& write)
+// and branch count, and leave the same for `observe` to see.
+template <typename Write, typename Observe = int (*)()>
+void ExpectAlikeApart(const Write& write, const Observe& observe = NothingObserved)
 {
     Outcome outcomes[2];
     uint32_t branches[2] = {};
+    decltype(observe()) observed[2] = {};
     for (const bool apart : {false, true})
     {
         Assembler program;
@@ -179,9 +191,11 @@ template <typename Write> void ExpectAlikeApart(const Write& write)
         g_VM.branchCount = 0;
         outcomes[apart] = RunOutcome(program);
         branches[apart] = g_VM.branchCount;
+        observed[apart] = observe();
     }
     EXPECT_EQ(outcomes[0], outcomes[1]);
     EXPECT_EQ(branches[0], branches[1]);
+    EXPECT_EQ(observed[0], observed[1]);
 }
 
 TEST_F(VMExecTest, AConstantTakenByArithmeticAtOnceGivesWhatTheStepsGive)
@@ -520,6 +534,136 @@ TEST_F(VMExecTest, ShapesReachedByBranchesGiveWhatTheStepsGive)
                                 Apart(program, apart).B("end").Label("end");
                             });
                     }
+}
+
+// Runs with the standard built-in variables, whose argument rows push.b
+// reads, and a held string and array to give as arguments.
+class VMArgumentShapeTest : public VMExecTest
+{
+  protected:
+    void SetUp() override
+    {
+        VMExecTest::SetUp();
+        Variable_BuiltIn_UseStandardRegistrations();
+        Variable_BuiltIn_Init();
+        const double elements[] = {1, 2};
+        s_held = {UnitValue("text"), UnitValue()};
+        s_held[1].MakeRealArray(2, elements);
+    }
+    void TearDown() override
+    {
+        scripts_.reset();
+        Variable_BuiltIn_Free();
+        VMExecTest::TearDown();
+    }
+
+    // The held string's and array's references, which the runs must leave
+    // as they found them.
+    static std::pair<int32_t, int32_t> HeldReferences()
+    {
+        return {s_held[0].str->refCount, s_held[1].arr->refCount};
+    }
+
+    // Writes into `main` a call of `script` (script 0) given `argument`
+    // twice, as argument0 and argument1, or given nothing when it is null.
+    void CallWith(Assembler& main, const Assembler& script, Entry argument)
+    {
+        scripts_.emplace(std::vector<std::pair<const char*, Assembler>>{{"shape", script}});
+        if (argument != nullptr) argument(argument(main));
+        main.Call(ScriptIndex(0), argument != nullptr ? 2 : 0);
+    }
+
+    // The argument k's built-in variable.
+    static int32_t ArgumentRow(int k) { return Variable_BuiltIn_Find(k == 0 ? "argument0" : "argument1"); }
+
+  private:
+    std::optional<BytecodeScripts> scripts_;
+};
+
+// Arguments around 5, the constant the comparisons take, values of other
+// kinds, which push.b pushes for the separate instructions to take or
+// refuse, and none at all, which the argument's getter reads.
+const std::pair<const char*, Entry> kGivenArguments[] = {
+    {"real below", [](Assembler& a) -> Assembler& { return a.PushValue(4); }},
+    {"real equal", [](Assembler& a) -> Assembler& { return a.PushValue(5); }},
+    {"real within the epsilon",
+     [](Assembler& a) -> Assembler& { return a.PushD(5.000001).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE); }},
+    {"real with a fraction",
+     [](Assembler& a) -> Assembler& { return a.PushD(6.5).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE); }},
+    {"negative real",
+     [](Assembler& a) -> Assembler& { return a.PushD(-2.5).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE); }},
+    {"NaN",
+     [](Assembler& a) -> Assembler& { return a.PushD(std::nan("")).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE); }},
+    {"bool", [](Assembler& a) -> Assembler& { return a.PushB(1).Conv(VM_TYPE_BOOL, VM_TYPE_VARIABLE); }},
+    {"int64", [](Assembler& a) -> Assembler& { return a.PushL(5).Conv(VM_TYPE_INT64, VM_TYPE_VARIABLE); }},
+    {"string", [](Assembler& a) -> Assembler& { return PushHeld(a, 0); }},
+    {"array", [](Assembler& a) -> Assembler& { return PushHeld(a, 1); }},
+    {"none", nullptr},
+};
+
+TEST_F(VMArgumentShapeTest, AnArgumentTakenByAConstantsArithmeticAtOnceGivesWhatTheStepsGive)
+{
+    // push.b, a constant and the arithmetic over an int32 99; the script
+    // returns the two added up.
+    for (const auto& [argumentName, argument] : kGivenArguments)
+        for (const int k : {0, 1})
+            for (const auto& [pushName, push] : kConstantPushes)
+                for (const uint32_t opcode : {OP_ADD, OP_SUB, OP_MUL})
+                    for (const uint32_t leftType : {VM_TYPE_VARIABLE, VM_TYPE_INT32})
+                        for (const int16_t constant : {int16_t{3}, int16_t{-1}})
+                        {
+                            SCOPED_TRACE(std::string(argumentName) + ", argument" + std::to_string(k) + ", " +
+                                         pushName + ", opcode " + std::to_string(opcode) + ", left type " +
+                                         std::to_string(leftType) + ", constant " + std::to_string(constant));
+                            ExpectAlikeApart(
+                                [&, k, opcode, leftType, constant](Assembler& main, bool apart)
+                                {
+                                    Assembler script;
+                                    Apart(script.PushE(99).PushBuiltin(ArgumentRow(k)), apart);
+                                    Apart(push(script, constant), apart).Op(opcode, VM_TYPE_INT32, leftType);
+                                    script.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_INT32).Ret(VM_TYPE_VARIABLE);
+                                    CallWith(main, script, argument);
+                                },
+                                HeldReferences);
+                        }
+}
+
+TEST_F(VMArgumentShapeTest, AnArgumentComparedWithAConstantAtOnceGivesWhatTheStepsGive)
+{
+    // push.b, a constant, set and a branch over an int32 99; the script
+    // returns 99 plus 1 when the branch was taken.
+    for (const double epsilon : {kMathEpsilonDefault, 1.5})
+        for (const auto& [argumentName, argument] : kGivenArguments)
+            for (const int k : {0, 1})
+                for (const auto& [pushName, push] : kConstantPushes)
+                    for (uint32_t kind = 1; kind <= 6; ++kind)
+                        for (const bool onTrue : {true, false})
+                            for (const uint32_t leftType : {VM_TYPE_VARIABLE, VM_TYPE_INT32})
+                            {
+                                SCOPED_TRACE(std::string(argumentName) + ", argument" + std::to_string(k) +
+                                             ", " + pushName + ", kind " + std::to_string(kind) +
+                                             (onTrue ? ", bt" : ", bf") + ", left type " +
+                                             std::to_string(leftType) + ", epsilon " +
+                                             std::to_string(epsilon));
+                                Math_SetEpsilon(epsilon);
+                                ExpectAlikeApart(
+                                    [&, k, kind, onTrue, leftType](Assembler& main, bool apart)
+                                    {
+                                        Assembler script;
+                                        Apart(script.PushE(99).PushBuiltin(ArgumentRow(k)), apart);
+                                        Apart(push(script, 5), apart).Set(kind, VM_TYPE_INT32, leftType);
+                                        (onTrue ? Apart(script, apart).Bt("taken")
+                                                : Apart(script, apart).Bf("taken"))
+                                            .PushE(0)
+                                            .B("end");
+                                        script.Label("taken").PushE(1).Label("end");
+                                        script.Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32)
+                                            .Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE)
+                                            .Ret(VM_TYPE_VARIABLE);
+                                        CallWith(main, script, argument);
+                                    },
+                                    HeldReferences);
+                            }
 }
 
 TEST_F(VMExecTest, ALoopStartedAtAnyOffsetRunsAlike)
