@@ -115,18 +115,22 @@ struct LoopState
     const uint8_t* code;
     int32_t end;
     VMStackView view;
-    // The code's table of shapes, looked up at the first branch after the
-    // state is taken or the level switched: most levels a call opens branch
-    // never.
+    // The code's table of shapes, looked up at the level's first branch or
+    // push.b (JoinedSteps): most levels a call opens branch never.
     const VMJoinedStep* joined = nullptr;
     bool joinedLooked = false;
-    // The code and length the table was found for: a switch to another
-    // level of that code (a script calling itself, or a loop that calls a
-    // script which branches never) takes it again without the buffer's
-    // validation. Null when there is none. A switch frees no code and writes
-    // no breakpoint, and whatever may takes the state anew.
-    const uint8_t* joinedCode = nullptr;
-    int32_t joinedEnd = 0;
+    // The tables of the last two codes looked up, a caller's and its
+    // callee's, each taken again by its code and length when a level switch
+    // has forgotten `joined`, without the buffer's validation. A switch
+    // frees no code and writes no breakpoint; whatever may (a handler, the
+    // pump) takes the state anew.
+    struct Kept
+    {
+        const uint8_t* code = nullptr;
+        int32_t end = 0;
+        const VMJoinedStep* steps = nullptr;
+    };
+    Kept kept[2];
 
     [[gnu::always_inline]] explicit LoopState(const VMFrame* frame)
         : code(frame->code), end(frame->end), view(VM_ViewOf(frame))
@@ -136,11 +140,18 @@ struct LoopState
     // The table of the current level's code, as VM_JoinedSteps answers it.
     [[gnu::always_inline]] const VMJoinedStep* JoinedSteps(const VMFrame* frame, int32_t pc)
     {
-        if (joinedCode == code && joinedEnd == end && (pc & 3) == 0) return joined;
-        const VMJoinedStep* steps = VM_JoinedSteps(frame, pc);
-        joinedCode = steps != nullptr ? code : nullptr;
-        joinedEnd = end;
-        return steps;
+        if (joinedLooked) return joined;
+        joinedLooked = true;
+        if ((pc & 3) == 0)
+            for (const Kept& table : kept)
+                if (table.code == code && table.end == end) return joined = table.steps;
+        joined = VM_JoinedSteps(frame, pc);
+        if (joined != nullptr)
+        {
+            kept[1] = kept[0];
+            kept[0] = {code, end, joined};
+        }
+        return joined;
     }
 };
 
@@ -171,56 +182,25 @@ inline bool ShortWordAt(const LoopState& state, int32_t at, uint32_t& word)
     return fast;
 }
 
-// A bt or bf at `at`, which takes the bool of the comparison before it.
-inline bool ConditionalBranchAt(const LoopState& state, int32_t at, uint32_t& branch)
-{
-    return ShortWordAt(state, at, branch) && (VM_Opcode(branch) == OP_BT || VM_Opcode(branch) == OP_BF);
-}
-
-// The loop moved to that branch, at `at`: `word`, `pc` and `next` at it,
-// `taken` where the comparison's `holds` sends it.
-[[gnu::always_inline]] inline void DecideBranch(uint32_t branch, int32_t at, bool holds, uint32_t& word,
-                                                int32_t& pc, int32_t& next, bool& taken)
-{
-    word = branch;
-    pc = at;
-    next = at + 4;
-    taken = VM_Opcode(branch) == OP_BT ? holds : !holds;
-}
-
 // A push of an int32 constant that the set at `userAt` compares at once, and
 // the bt or bf after it that takes the bool: `sp` past the compared entry,
-// the loop moved to the branch (DecideBranch); false when the three are not
-// of that shape.
+// `word`, `pc` and `next` moved to the branch, `taken` where it goes; false
+// when the three are not of that shape.
 [[gnu::always_inline]] inline bool TakeConstantTest(uint32_t user, uint8_t*& sp, int32_t constant,
                                                     int32_t userAt, const LoopState& state, uint32_t& word,
                                                     int32_t& pc, int32_t& next, bool& taken)
 {
     uint32_t branch = 0;
     bool holds = false;
-    if (!ConditionalBranchAt(state, userAt + 4, branch)) return false;
+    if (!ShortWordAt(state, userAt + 4, branch) || (VM_Opcode(branch) != OP_BT && VM_Opcode(branch) != OP_BF))
+        return false;
     const uint32_t bytes = VM_FastCompareConstant(user, sp, constant, &state.view, holds);
     if (bytes == 0) return false;
     sp += bytes;
-    DecideBranch(branch, userAt + 4, holds, word, pc, next, taken);
-    return true;
-}
-
-// push.b of `argument`, then a push of an int32 constant that the set at
-// `userAt` compares it with, and the bt or bf after it: the three pushes
-// and pops left out, the loop moved to the branch (DecideBranch); false
-// when the four are not of that shape.
-[[gnu::always_inline]] inline bool TakeArgumentTest(uint32_t user, const uint8_t* sp,
-                                                    const ScriptValue& argument, int32_t constant,
-                                                    int32_t userAt, const LoopState& state, uint32_t& word,
-                                                    int32_t& pc, int32_t& next, bool& taken)
-{
-    uint32_t branch = 0;
-    bool holds = false;
-    if (!ConditionalBranchAt(state, userAt + 4, branch) ||
-        !VM_FastArgumentCompareConstant(user, sp, argument, constant, &state.view, holds))
-        return false;
-    DecideBranch(branch, userAt + 4, holds, word, pc, next, taken);
+    word = branch;
+    pc = userAt + 4;
+    next = pc + 4;
+    taken = VM_Opcode(branch) == OP_BT ? holds : !holds;
     return true;
 }
 
@@ -597,27 +577,25 @@ pushB:
         // Outside the debugger, an argument that a constant's arithmetic
         // takes at once (a script's n - 1) goes in one with the constant and
         // the arithmetic; one that a constant's comparison takes, with those
-        // and the bt or bf after them.
+        // and the bt or bf after them: shapes that the code's table knows.
         if (!kDebug)
         {
-            int32_t constant = 0;
-            uint32_t push = 0;
-            uint32_t user = 0;
-            const int32_t length =
-                WordAt(state, next, push) ? VM_Int32PushLength(push, state.code + next + 4, constant) : 0;
-            if (length != 0 && ShortWordAt(state, next + length, user))
+            if (state.JoinedSteps(frame, pc) != nullptr && VM_RealArgumentTaken(sp, *argument, &state.view))
             {
-                if (VM_Opcode(user) == OP_SET)
+                const VMJoinedStep& step = state.joined[pc >> 2];
+                if (step.shape == VMJoinedShape::kArgumentTest)
                 {
-                    if (TakeArgumentTest(user, sp, *argument, constant, next + length, state, word, pc, next,
-                                         taken))
-                        goto branchDecided;
+                    const bool holds = VM_CompareByDifference(
+                        step.operation, argument->real - static_cast<double>(step.constant));
+                    pc = holds == step.onTrue ? step.target : step.next;
+                    goto branchMoved;
                 }
-                else if ((fast = VM_FastArgumentConstantBinary(user, sp, *argument, constant, &state.view)) !=
-                         nullptr)
+                if (step.shape == VMJoinedShape::kArgumentStep)
                 {
-                    sp = fast;
-                    pc = next + length + 4;
+                    const double value =
+                        VM_DoubleConstantOperation(step.operation, argument->real, step.constant);
+                    sp = VM_Push(&state.view, sp, ScriptValue::Real(value), VM_TYPE_VARIABLE);
+                    pc = step.next;
                     VM_NEXT_INSTRUCTION();
                 }
             }
@@ -683,6 +661,7 @@ branch:
     }
 branchDecided:
     pc = taken ? pc + 4 * VM_BranchWords(word) : next;
+branchMoved:
     // The branch is taken before the count, so that whatever the pump
     // decides (ending the run, say) has the last word.
     if (CountBranch(branches)) goto pump;
@@ -690,12 +669,7 @@ branchDecided:
     // to another goes on through the shapes there; anything else goes the
     // usual way.
     if (kDebug || static_cast<uint32_t>(pc) >= static_cast<uint32_t>(state.end)) VM_NEXT_INSTRUCTION();
-    if (!state.joinedLooked)
-    {
-        state.joined = state.JoinedSteps(frame, pc);
-        state.joinedLooked = true;
-    }
-    if (state.joined == nullptr || !state.joined[pc >> 2].leads) VM_NEXT_INSTRUCTION();
+    if (state.JoinedSteps(frame, pc) == nullptr || !state.joined[pc >> 2].leads) VM_NEXT_INSTRUCTION();
     {
         JoinedRun run{sp, pc, branches};
         const JoinedExit exit = RunJoinedSteps(run, state, frame);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "vm/DebugLink.h"
+#include "vm/VMFastPaths.h"
 #include "vm/VMVariableFastPaths.h"
 
 namespace
@@ -127,6 +128,33 @@ VMJoinedStep ConstantUseAt(const CodeWords& words, int32_t at)
     return step;
 }
 
+// push.b, then a constant and set.i.v and bt or bf, or a constant and add,
+// sub or mul .i.v: the left operand a whole value, as push.b pushes it.
+VMJoinedStep ArgumentUseAt(const CodeWords& words, int32_t at, uint32_t pushB)
+{
+    VMJoinedStep step;
+    uint32_t user = 0;
+    uint32_t operand = 0;
+    const auto length = static_cast<int32_t>(VM_InstructionSize(pushB));
+    // push.b reads its operand's first word whatever its length.
+    if (!words.At(at + 4, operand) || length > words.size - at) return {};
+    const int32_t constantLength = words.ConstantAt(at + length, step.constant);
+    const int32_t userAt = at + length + constantLength;
+    if (constantLength == 0 || !words.ShortAt(userAt, user) || VM_Type2(user) != VM_TYPE_VARIABLE) return {};
+    if (const uint32_t kind = VM_ConstantComparisonKind(user); kind != 0)
+    {
+        if (!words.ConditionalBranchAt(userAt + 4, step)) return {};
+        step.shape = VMJoinedShape::kArgumentTest;
+        step.operation = static_cast<uint8_t>(kind);
+        return step;
+    }
+    if (!VM_TakesConstantRight(user)) return {};
+    step.shape = VMJoinedShape::kArgumentStep;
+    step.operation = static_cast<uint8_t>(VM_Opcode(user));
+    step.next = userAt + 4;
+    return step;
+}
+
 bool Inside(int32_t at, int32_t size)
 {
     return at >= 0 && at <= size;
@@ -150,10 +178,13 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
         }
         else if (opcode == OP_PUSH || opcode == OP_PUSH_IMMEDIATE)
             step = ConstantUseAt(words, at);
+        else if (opcode == OP_PUSH_BUILTIN)
+            step = ArgumentUseAt(words, at, word);
         // A branch's destinations must lie inside the code or at its end:
         // the dispatch loop goes on there with no test but the end's.
-        const bool branches =
-            step.shape != VMJoinedShape::kNone && step.shape != VMJoinedShape::kConstantStep;
+        const bool branches = step.shape != VMJoinedShape::kNone &&
+                              step.shape != VMJoinedShape::kConstantStep &&
+                              step.shape != VMJoinedShape::kArgumentStep;
         if (!branches || (Inside(step.next, size) && Inside(step.target, size)))
             steps[static_cast<size_t>(at / 4)] = step;
     }
@@ -173,9 +204,9 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
     // Only a shape that leads to another is worth going on from: one alone
     // is as quick where the dispatch loop takes it.
     const auto shapeAt = [&steps, size](int32_t at)
-    { return at < size && steps[static_cast<size_t>(at / 4)].shape != VMJoinedShape::kNone; };
+    { return at < size && VM_JoinsOthers(steps[static_cast<size_t>(at / 4)].shape); };
     for (VMJoinedStep& step : steps)
-        step.leads = step.shape != VMJoinedShape::kNone && step.shape != VMJoinedShape::kConstantStep &&
+        step.leads = VM_JoinsOthers(step.shape) && step.shape != VMJoinedShape::kConstantStep &&
                      (shapeAt(step.next) || shapeAt(step.target));
     return steps;
 }

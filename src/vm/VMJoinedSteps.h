@@ -13,9 +13,15 @@
 #include "core/Code.h"
 #include "vm/VMFrame.h"
 
+// The shapes a run of shapes takes one after another come last, so that one
+// comparison tells them from the others (VM_JoinsOthers).
 enum class VMJoinedShape : uint8_t
 {
     kNone,
+    // Taken where push.b is, never in a run of shapes: each reads an
+    // argument, and `next` is past the arithmetic, or the branch's as below.
+    kArgumentTest,     // push.b, a push of an int32 constant, set.i.v, bt or bf
+    kArgumentStep,     // push.b, a push of an int32 constant, add, sub or mul .i.v
     kLoopTest,         // dup.i, a push of an int32 constant, set.i.i, bt or bf
     kConstantTest,     // a push of an int32 constant, set.i.i, bt or bf
     kConstantStep,     // a push of an int32 constant, add, sub or mul .i.i
@@ -43,6 +49,12 @@ struct VMJoinedStep
 };
 // The run of shapes finds entry pc / 4 at byte pc * 8.
 static_assert(sizeof(VMJoinedStep) == 32);
+
+// Whether a run of shapes can take `shape`: one that needs only the stack.
+inline bool VM_JoinsOthers(VMJoinedShape shape)
+{
+    return shape >= VMJoinedShape::kLoopTest;
+}
 
 // A buffer's table, and the bytes and code edits it was made for.
 struct VMJoinedTable final : VMBufferDerived

@@ -107,44 +107,19 @@ template <typename Run>
     return argument != nullptr ? VM_PushArgument(sp, *argument, view) : nullptr;
 }
 
-// An argument pushed by push.b and at once taken, through a push of the
-// int32 `constant` after it, as the left operand of a constant's classic
-// arithmetic or comparison (T2 a whole value): the two apart push the
-// argument's copy and the constant, which the third reads back. Only a
-// real is taken here, its copy never stored, and only with the room the
-// two pushes' fast paths need, so that the stack ends as theirs would;
-// every other argument goes the separate way.
+// An argument pushed by push.b and at once taken, through a push of an
+// int32 constant after it, as the left operand (T2 a whole value) of that
+// constant's classic arithmetic or comparison, a shape found once for the
+// code (VMJoinedSteps.h): apart, the two push the argument's copy and the
+// constant, which the third reads back. Only a real is taken in one go, its
+// copy never stored, and only with the room the two pushes' fast paths need,
+// so that the stack ends as theirs would; every other argument goes the
+// separate way.
 template <typename Run>
-[[gnu::always_inline]] inline bool VM_RealArgumentTaken(uint32_t user, const uint8_t* sp,
-                                                        const ScriptValue& argument, const Run* view)
+[[gnu::always_inline]] inline bool VM_RealArgumentTaken(const uint8_t* sp, const ScriptValue& argument,
+                                                        const Run* view)
 {
-    return VM_Type2(user) == VM_TYPE_VARIABLE && argument.Kind() == VALUE_KIND_REAL &&
-           VM_RoomFor(view, sp, sizeof(ScriptValue) + 8);
-}
-
-// The arithmetic's form: the real result pushed as a whole value, where the
-// argument's copy would have lain. Null when the three are not of that shape.
-template <typename Run>
-[[gnu::always_inline]] inline uint8_t* VM_FastArgumentConstantBinary(uint32_t binary, uint8_t* sp,
-                                                                     const ScriptValue& argument,
-                                                                     int32_t constant, const Run* view)
-{
-    if (!VM_TakesConstantRight(binary) || !VM_RealArgumentTaken(binary, sp, argument, view)) return nullptr;
-    const double value = VM_DoubleConstantOperation(VM_Opcode(binary), argument.real, constant);
-    return VM_Push(view, sp, ScriptValue::Real(value), VM_TYPE_VARIABLE);
-}
-
-// The comparison's form, the stack left as it was: whether the comparison
-// holds in `result`. False when the three are not of that shape.
-template <typename Run>
-[[gnu::always_inline]] inline bool
-VM_FastArgumentCompareConstant(uint32_t set, const uint8_t* sp, const ScriptValue& argument, int32_t constant,
-                               const Run* view, bool& result)
-{
-    const uint32_t kind = VM_ConstantComparisonKind(set);
-    if (kind == 0 || !VM_RealArgumentTaken(set, sp, argument, view)) return false;
-    result = VM_CompareByDifference(kind, argument.real - static_cast<double>(constant));
-    return true;
+    return argument.Kind() == VALUE_KIND_REAL && VM_RoomFor(view, sp, sizeof(ScriptValue) + 8);
 }
 
 // The int32 entry at `at` as an element index, stepping past it.
