@@ -48,11 +48,11 @@ struct CodeWords
     }
 };
 
-// A classic comparison of two int32 entries, the form the joined tests take.
-bool IsInt32Comparison(uint32_t set)
+// The kind (1 to 6) of a classic comparison of two int32 entries, the form
+// the joined tests take; 0 for every other instruction.
+uint32_t Int32ComparisonKind(uint32_t set)
 {
-    const uint32_t kind = (set >> 8) & 0xF;
-    return VM_Opcode(set) == OP_SET && ((set >> 16) & 0xFF) == 0x22 && kind >= 1 && kind <= 6;
+    return VM_Type2(set) == VM_TYPE_INT32 ? VM_ConstantComparisonKind(set) : 0;
 }
 
 // A dup of one int32 entry.
@@ -67,11 +67,11 @@ VMJoinedStep LoopTestAt(const CodeWords& words, int32_t at, uint32_t dup)
     VMJoinedStep step;
     uint32_t set = 0;
     const int32_t length = words.ConstantAt(at + 4, step.constant);
-    if (!IsInt32Dup(dup) || length == 0 || !words.ShortAt(at + 4 + length, set) || !IsInt32Comparison(set) ||
-        !words.ConditionalBranchAt(at + 8 + length, step))
+    if (!IsInt32Dup(dup) || length == 0 || !words.ShortAt(at + 4 + length, set) ||
+        Int32ComparisonKind(set) == 0 || !words.ConditionalBranchAt(at + 8 + length, step))
         return {};
     step.shape = VMJoinedShape::kLoopTest;
-    step.operation = static_cast<uint8_t>((set >> 8) & 0xF);
+    step.operation = static_cast<uint8_t>(Int32ComparisonKind(set));
     return step;
 }
 
@@ -105,15 +105,14 @@ VMJoinedStep ConstantUseAt(const CodeWords& words, int32_t at)
     if (length == 0 || !words.ShortAt(at + length, user)) return {};
     if (VM_Opcode(user) == OP_SET)
     {
-        if (!IsInt32Comparison(user) || !words.ConditionalBranchAt(after, step)) return {};
+        const uint32_t kind = Int32ComparisonKind(user);
+        if (kind == 0 || !words.ConditionalBranchAt(after, step)) return {};
         step.shape = VMJoinedShape::kConstantTest;
-        step.operation = static_cast<uint8_t>((user >> 8) & 0xF);
+        step.operation = static_cast<uint8_t>(kind);
         return step;
     }
-    const uint32_t opcode = VM_Opcode(user);
-    if ((opcode != OP_ADD && opcode != OP_SUB && opcode != OP_MUL) || (user & 0x00FF0F00u) != 0x00220000u)
-        return {};
-    step.operation = static_cast<uint8_t>(opcode);
+    if (!VM_TakesConstantRight(user) || VM_Type2(user) != VM_TYPE_INT32) return {};
+    step.operation = static_cast<uint8_t>(VM_Opcode(user));
     step.next = after;
     uint32_t back = 0;
     if (words.At(after, back) && VM_Opcode(back) == OP_B)
