@@ -65,8 +65,11 @@ function(qb_content_build manifest container folder table comment out_var)
   set(${out_var} ${outputs} PARENT_SCOPE)
 endfunction()
 
-# The game's container, beside the executable as data.win and stored in it.
-set(QB_GAME_CONTAINER ${CMAKE_BINARY_DIR}/data.win CACHE INTERNAL "The game's container file")
+# The game's container, stored in the executable. Its file stays in the
+# content build's own folder: a "data.win" beside the program would be run
+# instead of the stored copy (read from disk at every start, and -debug
+# ignored).
+set(QB_GAME_CONTAINER ${CMAKE_BINARY_DIR}/generated/game/data.win CACHE INTERNAL "The game's container file")
 qb_content_build(${PROJECT_SOURCE_DIR}/content/manifest ${QB_GAME_CONTAINER}
   ${CMAKE_BINARY_DIR}/generated/game g_GameCodeTable "Building the game content" game_outputs)
 list(GET game_outputs 1 table_source)

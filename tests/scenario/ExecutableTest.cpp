@@ -111,12 +111,15 @@ GameRun RunProgram(const std::string& program, const std::vector<std::string>& a
 
 // The game is built at the top of the build folder, one level above the
 // test executables.
+std::filesystem::path ProgramFolder()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+}
+
 GameRun RunGame(const std::vector<std::string>& arguments, const std::vector<std::string>& settings = {},
                 std::chrono::seconds limit = std::chrono::seconds(120))
 {
-    const std::filesystem::path program =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "palelantern";
-    return RunProgram(program.string(), arguments, settings, limit);
+    return RunProgram((ProgramFolder() / "palelantern").string(), arguments, settings, limit);
 }
 
 class ExecutableTest : public ::testing::Test
@@ -191,6 +194,14 @@ TEST_F(ExecutableTest, HeadlessRunEndsAfterTheFirstRoomWithZero)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     GameRun run = RunGame({"-headless", "-game", path});
     EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// The built program runs the game stored in it: a "data.win" beside it
+// would be run instead (read from disk at every start, -debug ignored).
+TEST_F(ExecutableTest, TheBuiltProgramHasNoGameFileBesideIt)
+{
+    ASSERT_TRUE(std::filesystem::exists(ProgramFolder() / "palelantern"));
+    EXPECT_FALSE(std::filesystem::exists(ProgramFolder() / "data.win"));
 }
 
 // The game itself from a key script, in real time: start-up, the title menu,
