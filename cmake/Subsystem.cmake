@@ -47,8 +47,9 @@ function(qb_add_test_folder folder)
 endfunction()
 
 # One Google Benchmark executable per bench/ folder. CI builds them so they
-# keep compiling; they are run by hand. Like the tests, each installs the
-# runner's hooks as it starts.
+# keep compiling; they are run by hand, from a build with QB_BENCH_LTO when
+# the figures are compared with other programs. Like the tests, each
+# installs the runner's hooks as it starts.
 function(qb_add_bench_folder folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/${folder}/*.cpp)
   if(NOT sources)
@@ -56,7 +57,11 @@ function(qb_add_bench_folder folder)
   endif()
   add_executable(bench_${folder} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/CoreHooks.cpp)
   target_link_libraries(bench_${folder} PRIVATE qb_runtime benchmark::benchmark)
-  qb_link_time_optimise(bench_${folder})
+  if(QB_BENCH_LTO)
+    qb_link_time_optimise(bench_${folder})
+  elseif(QB_LTO_ACTIVE)
+    target_link_options(bench_${folder} PRIVATE -fno-lto)
+  endif()
 endfunction()
 
 # An executable linked with link-time optimisation (Release builds): its own
