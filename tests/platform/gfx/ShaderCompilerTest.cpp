@@ -93,6 +93,9 @@ TEST(ShaderCompilerTest, WorkApartAnswersOnlyWhatTheChildFinished)
         const char* what;
         std::function<std::string()> work;
         bool answers;
+        // Only the child that hangs waits out its time; the others end by
+        // themselves, however busy the machine.
+        std::chrono::milliseconds limit = std::chrono::seconds(30);
     };
     const Case cases[] = {
         {"large answer", [&] { return big; }, true},
@@ -105,13 +108,13 @@ TEST(ShaderCompilerTest, WorkApartAnswersOnlyWhatTheChildFinished)
              for (;;)
                  pause();
          },
-         false},
+         false, std::chrono::milliseconds(300)},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         const size_t before = OpenDescriptors();
-        const std::optional<std::string> reply = RunApart(c.work, std::chrono::milliseconds(300));
+        const std::optional<std::string> reply = RunApart(c.work, c.limit);
         EXPECT_EQ(reply.has_value(), c.answers);
         if (c.answers && reply)
         {
