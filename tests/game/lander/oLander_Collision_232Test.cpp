@@ -138,6 +138,34 @@ TEST_F(LanderWaterWorldTest, ATouchdownOnLandSoundsOneOfThreeAndShowsNoDialog)
     EXPECT_EQ(GetVar(lander, "landsound"), 0);
 }
 
+// Land left behind by a water world that is gone: the contact finds no body,
+// so it neither pays, scores nor raises anything, nor lands the ship.
+TEST_F(LanderWaterWorldTest, LandWithNoWaterWorldLeftIsNeitherPaidNorLandedOn)
+{
+    SetVar(world, "resource", 4);
+    SetVar(world, "quantity", 100);
+    SetVar(controller, "fuel", 100);
+    CallBuiltIn("instance_destroy", {}, world, world);
+    Steps(1);
+    ASSERT_EQ(Count(res::oPlanetWater), 0);
+    spy.Clear();
+    Land(30);
+    SetVar(lander, "landsound", 1);
+    Set(lander, BuiltInVar("speed"), 1.0);
+    Land(1);
+    EXPECT_EQ(GetVar(lander, "planet"), -4);
+    EXPECT_EQ(GlobalNumber("points"), 0);
+    EXPECT_EQ(GlobalNumber("resources"), 0);
+    EXPECT_EQ(Stock("fuel"), 100);
+    EXPECT_EQ(Stock("res_glacial"), 0);
+    EXPECT_EQ(Count(res::oGathering), 0);
+    EXPECT_EQ(GetVar(sea, "scale"), 1);
+    EXPECT_FLOAT_EQ(lander->speed, 1);
+    EXPECT_EQ(GetVar(lander, "landsound"), 1);
+    EXPECT_TRUE(spy.Calls().empty());
+    EXPECT_EQ(LastReport(), "");
+}
+
 TEST_F(LanderWaterWorldTest, TheSeaEatsTheHullUntilTheFlightIsCleared)
 {
     SetVar(lander, "watersound", 1);
