@@ -106,6 +106,44 @@ TEST_F(LanderCreateTest, FixedFlightsStartAtTheControllersStartGeneratedOnesWher
     EXPECT_LE(generated->GetAlarm(7), 2970);
 }
 
+// On flights X and Z the first junk field waits random(freqJunk) x danger
+// steps. A draw so small that the wait rounds to no step still arms the
+// timer: the field comes a step later instead of never.
+TEST_F(LanderCreateTest, AGeneratedFlightsFirstJunkFieldComesEvenAfterADrawOfNothing)
+{
+    struct Case
+    {
+        double flight, freqComet, freqJunk, danger;
+    } cases[] = {{4, 4000, 3000, 1}, {5, 3000, 2000, 0.33}};
+    constexpr uint32_t kSeedsToTry = 1000000;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flight);
+        SetGlobal("game", c.flight);
+        // A seed whose second draw, the first junk wait's, rounds to nothing.
+        uint32_t seed = 0;
+        double cometDraw = 0, junkDraw = 0;
+        do
+        {
+            Random_SetSeed(++seed);
+            cometDraw = CallBuiltIn("random", {2 * c.freqComet}).Real();
+            junkDraw = CallBuiltIn("random", {c.freqJunk}).Real();
+        } while (junkDraw * c.danger >= 0.5 && seed < kSeedsToTry);
+        ASSERT_LT(junkDraw * c.danger, 0.5) << "no seed draws a wait under half a step";
+        Random_SetSeed(seed);
+        CInstance* lander = PlaceLander();
+        // The comet's wait took the first draw, so the junk's took the one found.
+        EXPECT_NEAR(lander->GetAlarm(7), (c.freqComet + cometDraw) * c.danger, 0.5);
+        EXPECT_EQ(lander->GetAlarm(8), 1);
+        Steps(1);
+        EXPECT_GT(Count(res::oSpaceJunk), 0);
+        for (int made : {res::oLander, res::oSpaceJunk})
+            for (CInstance* instance : Instances(made))
+                CallBuiltIn("instance_destroy", {}, instance, instance);
+        Steps(1);
+    }
+}
+
 TEST_F(LanderCreateTest, NearestPlanetOrNoneAndTheCameraTargetLeftBehind)
 {
     CInstance* alone = PlaceLander();
