@@ -204,4 +204,28 @@ TEST_F(MenuTest, FullScreenAndBackLaysTheMenuOutAgain)
     }
 }
 
+// A screen state that is neither a window (0) nor full screen (1) is not
+// switched by F, and the menu is not laid out again over itself.
+TEST_F(MenuTest, FLeavesAScreenStateOtherThanWindowOrFullScreenAlone)
+{
+    EnterMenu(std::nullopt, 1248);
+    Steps(1);
+    gametest::ScriptSpy display({"SetupDisplayTitle"});
+    for (const double state : {0.5, 2.0})
+    {
+        SCOPED_TRACE(state);
+        SetGlobal("fullscreen", state);
+        const int banner = First(res::oPresented)->id;
+        const int planet = First(res::oPlanet)->id;
+        Press(kVkF);
+        EXPECT_EQ(GlobalNumber("fullscreen"), state);
+        EXPECT_EQ(display.Count("SetupDisplayTitle"), 0);
+        EXPECT_EQ(BuiltIn(Menu(), "alarm", 1), -1);
+        ASSERT_EQ(Count(res::oPresented), 1);
+        EXPECT_EQ(First(res::oPresented)->id, banner);
+        ASSERT_EQ(Count(res::oPlanet), 1);
+        EXPECT_EQ(First(res::oPlanet)->id, planet);
+    }
+}
+
 } // namespace
