@@ -78,8 +78,10 @@ TEST_F(EndingTest, EachPanelTellsTheFlightsResults)
         {res::oEnding2, with([](auto& r) { r.humans = 3, r.colonytotal = 3; }), dialogtext::endingAllRescued},
         {res::oEnding2, with([](auto& r) { r.humans = 2, r.colonytotal = 3; }),
          dialogtext::endingSomeRescued},
-        // More rescued than the flight held: every colony, not no text.
+        // More rescued than the flight held, none held included: every
+        // colony, not no text.
         {res::oEnding2, with([](auto& r) { r.humans = 4, r.colonytotal = 3; }), dialogtext::endingAllRescued},
+        {res::oEnding2, with([](auto& r) { r.humans = 2, r.colonytotal = 0; }), dialogtext::endingAllRescued},
         {res::oEnding3, with([](auto& r) { r.resources = 8; }), dialogtext::endingLush},
         {res::oEnding3, with([](auto& r) { r.resources = 12; }), dialogtext::endingLush},
         {res::oEnding3, with([](auto& r) { r.resources = 7; }), dialogtext::endingBalance},
