@@ -34,6 +34,13 @@ struct FlightResults
     double colonytotal = 1;
 };
 
+// The screen the game runs on: global.desktop and global.fullscreen.
+struct Screen
+{
+    double desktop = 1;
+    double fullscreen = 0;
+};
+
 class EndingHarness : public StoryHarness
 {
   protected:
@@ -52,11 +59,11 @@ class EndingHarness : public StoryHarness
 
     // Enters the room as the flight's end does, with the flight's results
     // set; step 0 is the room's start.
-    void Enter(int room, const FlightResults& results)
+    void Enter(int room, const FlightResults& results, const Screen& screen = {})
     {
         StartGame();
-        SetGlobal("desktop", 1);
-        SetGlobal("fullscreen", 0);
+        SetGlobal("desktop", screen.desktop);
+        SetGlobal("fullscreen", screen.fullscreen);
         SetGlobal("mutemusic", 0);
         SetGlobal("finalscore", 0);
         SetGlobal("game", results.game);

@@ -207,6 +207,36 @@ TEST_F(FinalScoreTest, TheColumnsAndTheHintFollowTheScreen)
     EXPECT_EQ(columns, (std::vector<double>{port * 0.2, port * 0.7}));
 }
 
+// The columns follow the window alone: with the desktop flag at 0 they are
+// set all the same, and the rows are drawn in them; only the desktop's
+// leaderboard hint is left out.
+TEST_F(FinalScoreTest, TheColumnsFollowTheWindowWhateverTheDesktopFlagHolds)
+{
+    struct Case
+    {
+        double fullscreen, left, right;
+    } cases[] = {{0, 0.2, 0.7}, {1, 0.25, 0.65}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fullscreen);
+        Enter(res::FinalScore, PerfectFlightA(), storytest::Screen{0, c.fullscreen});
+        CInstance* controller = Controller();
+        const double port = Real(Get(controller, BuiltInVar("view_wport"), 0));
+        EXPECT_DOUBLE_EQ(Number(controller, "wLeftAlign"), port * c.left);
+        EXPECT_DOUBLE_EQ(Number(controller, "wRightAlign"), port * c.right);
+        EXPECT_EQ(Count(res::oShowLeaderboardsDesktop), 0);
+        RunTo(20);
+        DrawRecorder recorder;
+        RunTo(21);
+        std::vector<double> columns;
+        for (const DrawCall& call : recorder.Named("draw_text"))
+            columns.push_back(call.Number(0));
+        std::sort(columns.begin(), columns.end());
+        EXPECT_EQ(columns, (std::vector<double>{port * c.left, port * c.right}));
+        EXPECT_EQ(LastReport(), "");
+    }
+}
+
 TEST_F(FinalScoreTest, WithoutAStoreClientTheBonusesStillCountAndNothingIsReported)
 {
     Enter(res::FinalScore, PerfectFlightA());
