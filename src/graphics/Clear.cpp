@@ -4,6 +4,7 @@
 
 #include "graphics/GraphicsDevice.h"
 #include "graphics/RenderStateBlock.h"
+#include "graphics/Shader.h"
 #include "graphics/Surface.h"
 #include "graphics/Transform.h"
 #include "graphics/Vertex.h"
@@ -63,6 +64,9 @@ void ManualClear(gfx::Device& device, uint32_t argb, float depth, uint32_t flags
     for (int index : {kTransformView, kTransformProjection, kTransformWorld})
         GR_D3D_GetTransform(index, saved[index]);
     RenderStateBlock_Save();
+    // The quad must reach the target as it is, not through the game's shader;
+    // with none current the identity transforms below reach no shader either.
+    ShaderRecord* const shader = Shader_MakeCurrent(nullptr);
     RenderStateBlock_SetRenderState(kStateZEnable, 1);
     RenderStateBlock_SetRenderState(kStateZFunc, kZFuncAlways);
     RenderStateBlock_SetRenderState(kStateAlphaBlendEnable, 0);
@@ -101,6 +105,7 @@ void ManualClear(gfx::Device& device, uint32_t argb, float depth, uint32_t flags
     RenderStateBlock_Restore();
     for (int index : {kTransformWorld, kTransformView, kTransformProjection})
         SetTransformMarked(index, saved[index]);
+    Shader_MakeCurrent(shader);
     GR_SetHalfPixelShift(true);
 }
 

@@ -196,6 +196,18 @@ void Shader_SetWanted(ShaderRecord* record)
     g_Shaders.changed = g_Shaders.current != record;
 }
 
+namespace
+{
+
+// The stage the batch binds its texture on: 0 without a shader; a shader
+// without qb_BaseTexture gives -1, which binds nothing.
+uint32_t BaseTextureStage(const ShaderRecord* record)
+{
+    return record == nullptr ? 0 : uint32_t(record->builtInUniforms[kShaderBaseTexture]);
+}
+
+} // namespace
+
 void Shader_Apply()
 {
     GraphicsFlush();
@@ -203,9 +215,22 @@ void Shader_Apply()
     ShaderRecord* record = g_Shaders.wanted;
     g_Shaders.current = record;
     Shader_Bind(record);
-    g_VertexBatch.textureStage =
-        record == nullptr ? 0 : uint32_t(record->builtInUniforms[kShaderBaseTexture]); // -1 binds nothing
+    g_VertexBatch.textureStage = BaseTextureStage(record);
     Shader_UploadBuiltIns();
+}
+
+ShaderRecord* Shader_MakeCurrent(ShaderRecord* record)
+{
+    ShaderRecord* previous = g_Shaders.current;
+    if (record == previous) return previous;
+    GraphicsFlush();
+    g_Shaders.current = record;
+    g_Shaders.changed = g_Shaders.wanted != record;
+    // A shader that failed to compile was reported when it was set; it is
+    // not reported again for being put back.
+    if (record == nullptr || !record->errorText) Shader_Bind(record);
+    g_VertexBatch.textureStage = BaseTextureStage(record);
+    return previous;
 }
 
 void Shader_Restore()

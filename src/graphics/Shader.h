@@ -118,6 +118,11 @@ int32_t Shader_Find(const char* name);
 int32_t Shader_Count();
 void Shader_SetWanted(ShaderRecord* record);
 void Shader_Apply();
+// Makes the shader (or none) current on the device for drawing the runner
+// does on its own behalf, such as the drawn clear, leaving the wanted shader
+// alone and uploading nothing; answers the shader that was current, to be
+// made current again the same way after.
+ShaderRecord* Shader_MakeCurrent(ShaderRecord* record);
 // Binds the current shader again after a device reset dropped it.
 void Shader_Restore();
 

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "graphics/Shader.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 
 namespace
@@ -22,6 +25,27 @@ class ClearTest : public graphicstest::RecordingDeviceTest
         g_GraphicsDevice.renderTargetCount = 1;
         g_GraphicsDevice.sceneDepth = 1;
         device_->ClearLog();
+    }
+    void TearDown() override
+    {
+        Shader_Clear();
+        RecordingDeviceTest::TearDown();
+    }
+
+    // A compiled shader that paints everything red, made current as
+    // shader_set makes it.
+    static ShaderRecord* SetRedShader()
+    {
+        const char* sources[kShaderSourceCount] = {};
+        sources[kShaderVertexSource] = "float4 main(float4 pos : POSITION) : POSITION { return pos; }";
+        sources[kShaderFragmentSource] = "float4 main() : COLOR0 { return float4(1, 0, 0, 1); }";
+        const uint8_t* blobs[6] = {};
+        const uint32_t sizes[4] = {};
+        ShaderRecord* record = Shader_Add("red", 2, sources, blobs, sizes, {});
+        if (!Shader_Compile(record)) return nullptr;
+        Shader_SetWanted(record);
+        Shader_Apply();
+        return record;
     }
 };
 
@@ -82,6 +106,36 @@ TEST_F(ClearTest, TheDrawnClearWritesOnlyWhatItsFlagsAskAndPutsTheStateBack)
         EXPECT_EQ(RenderStateBlock_GetRenderState(24), 15u);
         EXPECT_EQ(RenderStateBlock_GetRenderState(12), 1u);
     }
+}
+
+// The drawn clear must not go through the game's shader, which would paint
+// the quad its own way; the shader is current again for what is drawn next.
+TEST_F(ClearTest, TheDrawnClearDrawsWithoutTheGamesShaderAndPutsItBackAfter)
+{
+    g_GraphicsDevice.manualClears = true;
+    ShaderRecord* red = SetRedShader();
+    ASSERT_NE(red, nullptr);
+    const std::string vertexShader = gfx::RecordingDevice::NameOf(red->compiled->vertexShader);
+    const std::string pixelShader = gfx::RecordingDevice::NameOf(red->compiled->pixelShader);
+    const uint32_t redStage = g_VertexBatch.textureStage;
+    device_->ClearLog();
+
+    GR_Clear(0xFF00FF00u, 1.0f, 0, kClearTarget);
+    std::vector<std::string> sequence;
+    for (const std::string& line : device_->CallTexts())
+        if (line.rfind("Set", 0) == 0 && line.find("Shader(") != std::string::npos)
+            sequence.push_back(line);
+        else if (line.rfind("DrawPrimitive", 0) == 0)
+            sequence.push_back("draw");
+    EXPECT_EQ(sequence, (std::vector<std::string>{"SetVertexShader(null)", "SetPixelShader(null)", "draw",
+                                                  "SetVertexShader(" + vertexShader + ")",
+                                                  "SetPixelShader(" + pixelShader + ")"}));
+    EXPECT_EQ(device_->VertexShader(), red->compiled->vertexShader);
+    EXPECT_EQ(device_->PixelShader(), red->compiled->pixelShader);
+    EXPECT_EQ(g_Shaders.current, red);
+    EXPECT_EQ(g_Shaders.wanted, red);
+    EXPECT_FALSE(g_Shaders.changed);
+    EXPECT_EQ(g_VertexBatch.textureStage, redStage);
 }
 
 } // namespace
