@@ -1,5 +1,7 @@
 #include "graphics/AppSurface.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/BuiltInArguments.h"
@@ -49,6 +51,28 @@ void DisplaySize(float* width, float* height)
         shown = Letterbox(float(g.surfaceWidth), float(g.surfaceHeight), shown.width, shown.height);
     *width = shown.width;
     *height = shown.height;
+}
+
+// A GUI scale of 0 would fold the layer into a line that no window position
+// maps back from, and one that is not finite (or whose inverse is not)
+// draws nothing: each counts as the scale 1 of a scale not given.
+float UsableScale(float scale)
+{
+    return std::isfinite(scale) && scale != 0.0f && std::isfinite(1.0f / scale) ? scale : 1.0f;
+}
+
+bool OffsetGiven(float offset)
+{
+    return offset != kGUIOffsetNotGiven && std::isfinite(offset);
+}
+
+// A GUI coordinate as a whole pixel, held to the range of the view rectangle
+// however far the offsets put it.
+int32_t ToPixel(float value)
+{
+    if (!(value > -2147483648.0f)) return INT32_MIN;
+    if (value >= 2147483648.0f) return INT32_MAX;
+    return int32_t(value);
 }
 
 // The render states a shown surface is drawn without, in the order they go off.
@@ -128,8 +152,6 @@ GUITransform GR_ComputeGUITransform()
 {
     const GraphicsDeviceContext& g = g_GraphicsDevice;
     const AppSurfaceContext& a = g_AppSurface;
-    const float gw = float(g.guiWidth >= 0 ? g.guiWidth : g.backBufferWidth);
-    const float gh = float(g.guiHeight >= 0 ? g.guiHeight : g.backBufferHeight);
     float dw = 0.0f, dh = 0.0f;
     DisplaySize(&dw, &dh);
     GUITransform t{};
@@ -137,15 +159,16 @@ GUITransform GR_ComputeGUITransform()
     {
         t.offsetX = -std::floor(float(g.backBufferWidth) / 2.0f);
         t.offsetY = -std::floor(float(g.backBufferHeight) / 2.0f);
-        if (a.guiOffsetX != kGUIOffsetNotGiven) t.offsetX += a.guiOffsetX;
-        if (a.guiOffsetY != kGUIOffsetNotGiven) t.offsetY += a.guiOffsetY;
-        t.scaleX = a.guiScaleX;
-        t.scaleY = a.guiScaleY;
+        if (OffsetGiven(a.guiOffsetX)) t.offsetX += a.guiOffsetX;
+        if (OffsetGiven(a.guiOffsetY)) t.offsetY += a.guiOffsetY;
+        t.scaleX = UsableScale(a.guiScaleX);
+        t.scaleY = UsableScale(a.guiScaleY);
     }
     else
     {
-        t.scaleX = g.guiWidth >= 0 && gw != 0.0f ? dw / gw : 1.0f;
-        t.scaleY = g.guiHeight >= 0 && gh != 0.0f ? dh / gh : 1.0f;
+        // A GUI size that is not set, or set to 0, leaves the layer unscaled.
+        t.scaleX = g.guiWidth > 0 ? UsableScale(dw / float(g.guiWidth)) : 1.0f;
+        t.scaleY = g.guiHeight > 0 ? UsableScale(dh / float(g.guiHeight)) : 1.0f;
         t.offsetX = -std::floor(dw / 2.0f);
         t.offsetY = -std::floor(dh / 2.0f);
     }
@@ -171,9 +194,11 @@ void GR_SetGUIView()
     GR_D3D_SetTransform(kTransformView, t.view);
     const float hw = float(g_GraphicsDevice.backBufferWidth) / 2.0f;
     const float hh = float(g_GraphicsDevice.backBufferHeight) / 2.0f;
-    g_Transform.viewRect = {
-        int32_t(std::floor((-hw - t.offsetX) / t.scaleX)), int32_t(std::floor((-hh - t.offsetY) / t.scaleY)),
-        int32_t(std::ceil((hw - t.offsetX) / t.scaleX)), int32_t(std::ceil((hh - t.offsetY) / t.scaleY))};
+    // A negative scale mirrors the layer: its edges swap, the area stays.
+    const float x1 = (-hw - t.offsetX) / t.scaleX, x2 = (hw - t.offsetX) / t.scaleX;
+    const float y1 = (-hh - t.offsetY) / t.scaleY, y2 = (hh - t.offsetY) / t.scaleY;
+    g_Transform.viewRect = {ToPixel(std::floor(std::min(x1, x2))), ToPixel(std::floor(std::min(y1, y2))),
+                            ToPixel(std::ceil(std::max(x1, x2))), ToPixel(std::ceil(std::max(y1, y2)))};
     GR_MarkViewDirty();
 }
 

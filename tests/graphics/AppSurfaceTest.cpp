@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 #include "graphics/DisplayAdapters.h"
 #include "graphics/GraphicsWindow.h"
@@ -178,6 +181,59 @@ TEST_F(AppSurfaceTest, TheGUILayerScalesToItsSizeOrToTheGivenScales)
     EXPECT_FLOAT_EQ(t.scaleY, 3.0f);
     EXPECT_FLOAT_EQ(t.offsetX, -630.0f);
     EXPECT_FLOAT_EQ(t.offsetY, -360.0f);
+}
+
+// Whatever scales and offsets a game gives, the GUI layer keeps an area that
+// can be drawn into and mapped back from window positions: a scale of 0 or
+// one that is not finite counts as not given, an offset that is not finite
+// likewise, a mirrored layer keeps its area and far offsets stay in range.
+TEST_F(AppSurfaceTest, EveryGivenGUIMaximiseLeavesADrawableLayer)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* what;
+        std::vector<HeldValue> args;
+        float scaleX, scaleY, offsetX, offsetY;
+        IntRect covered;
+    };
+    const Case cases[] = {
+        {"no arguments", {}, 1, 1, -640, -360, {0, 0, 1280, 720}},
+        {"x scale 0", {0}, 1, 1, -640, -360, {0, 0, 1280, 720}},
+        {"both scales 0", {0, 0}, 1, 1, -640, -360, {0, 0, 1280, 720}},
+        {"scales not finite", {nan, inf}, 1, 1, -640, -360, {0, 0, 1280, 720}},
+        {"a scale with no finite inverse", {1e-40, 1}, 1, 1, -640, -360, {0, 0, 1280, 720}},
+        {"scales 2 and a half", {2, 0.5}, 2, 0.5f, -640, -360, {0, 0, 640, 1440}},
+        {"mirrored", {-1, 1}, -1, 1, -640, -360, {-1280, 0, 0, 720}},
+        {"offsets", {1, 1, 100, -50}, 1, 1, -540, -410, {-100, 50, 1180, 770}},
+        {"offsets far out or not finite",
+         {1, 1, 1e30, nan},
+         1,
+         1,
+         1e30f,
+         -360,
+         {INT32_MIN, 0, INT32_MIN, 720}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        g_AppSurface.drawingGUI = true;
+        CallBuiltIn(F_DisplaySetGUIMaximise, c.args);
+        g_AppSurface.drawingGUI = false;
+        const GUITransform t = GR_ComputeGUITransform();
+        EXPECT_FLOAT_EQ(t.scaleX, c.scaleX);
+        EXPECT_FLOAT_EQ(t.scaleY, c.scaleY);
+        EXPECT_FLOAT_EQ(t.offsetX, c.offsetX);
+        EXPECT_FLOAT_EQ(t.offsetY, c.offsetY);
+        const IntRect covered = g_Transform.viewRect;
+        EXPECT_EQ(covered.left, c.covered.left);
+        EXPECT_EQ(covered.top, c.covered.top);
+        EXPECT_EQ(covered.right, c.covered.right);
+        EXPECT_EQ(covered.bottom, c.covered.bottom);
+        for (float element : g_AppSurface.guiInverse.m)
+            EXPECT_TRUE(std::isfinite(element));
+    }
 }
 
 TEST_F(AppSurfaceTest, TheDrawingSizeFollowsTheRoomsViewPorts)
