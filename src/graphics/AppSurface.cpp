@@ -85,6 +85,25 @@ void AppSurface_Reset()
     g_AppSurface = AppSurfaceContext{};
 }
 
+void AppSurface_SetGameSize(int32_t width, int32_t height)
+{
+    g_AppSurface.gameWidth = width;
+    g_AppSurface.gameHeight = height;
+    g_GraphicsDevice.surfaceWidth = width;
+    g_GraphicsDevice.surfaceHeight = height;
+}
+
+void AppSurface_StartGame()
+{
+    Surface_Free(ApplicationSurface, true);
+    ApplicationSurface = kNoApplicationSurface;
+    const int32_t width = g_AppSurface.gameWidth, height = g_AppSurface.gameHeight;
+    g_AppSurface = AppSurfaceContext{};
+    AppSurface_SetGameSize(width, height);
+    g_GraphicsDevice.surfaceInUse = true;
+    g_GraphicsDevice.guiWidth = g_GraphicsDevice.guiHeight = -1;
+}
+
 void AppSurface_Prepare()
 {
     AppSurfaceContext& a = g_AppSurface;

@@ -26,6 +26,8 @@ struct AppSurfaceContext
     bool pendingResize = false;
     int32_t createdWidth = 0; // the size it was last made with
     int32_t createdHeight = 0;
+    int32_t gameWidth = 0; // the size the game header asks for, where every new game starts
+    int32_t gameHeight = 0;
     bool guiMaximise = false;
     float guiScaleX = 1.0f;
     float guiScaleY = 1.0f;
@@ -38,6 +40,13 @@ extern AppSurfaceContext g_AppSurface;
 
 // Back to the values of process start.
 void AppSurface_Reset();
+// The size the game header asks for: the surface's size from now on and at
+// the start of every new game.
+void AppSurface_SetGameSize(int32_t width, int32_t height);
+// A new game, the first and every restart: the surface a game before made is
+// freed and the surface and GUI settings take their start values, so that
+// nothing one game set is carried into the next.
+void AppSurface_StartGame();
 
 // First step of every draw pass: makes, resizes or frees the surface as asked.
 void AppSurface_Prepare();

@@ -23,7 +23,7 @@
 #include "core/RunnerOptions.h"
 #include "core/Script.h"
 #include "core/UserVariable.h"
-#include "graphics/GraphicsDevice.h"
+#include "graphics/AppSurface.h"
 #include "graphics/Shader.h"
 #include "graphics/TexturePages.h"
 #include "lib/IniFile.h"
@@ -330,11 +330,7 @@ bool ReadEarlyHeader(ChunkData& data)
     if ((g_GameHeader.infoFlags & kInfoNoNativeExtensions) != 0 || g_ProcessEntry.startedWithReturnTarget)
         g_RunnerOptions.noNativeExtensions = true;
     // The application surface starts at the size the game asks for.
-    if (g_GameHeader.formatVersion > 7)
-    {
-        g_GraphicsDevice.surfaceWidth = g_GameHeader.width;
-        g_GraphicsDevice.surfaceHeight = g_GameHeader.height;
-    }
+    if (g_GameHeader.formatVersion > 7) AppSurface_SetGameSize(g_GameHeader.width, g_GameHeader.height);
     g_GameData.headerRead = true;
     g_RunnerLog->Output("InitQBLFunctions\n");
     InitQBLFunctions();

@@ -30,6 +30,7 @@
 #include "data/BufferTable.h"
 #include "data/DsFunctions.h"
 #include "data/DsJson.h"
+#include "graphics/AppSurface.h"
 #include "graphics/BufferSurface.h"
 #include "graphics/D3DFunctions.h"
 #include "graphics/DrawState.h"
@@ -337,6 +338,7 @@ void StartGame()
     g_RunState.cursorImage = 0;
     g_RunState.transitionKind = 0;
     g_MainLoop.stepCount = 0;
+    AppSurface_StartGame();
     Display_SetCursor(g_RunnerOptions.showCursor ? 0 : -1);
     g_RunRooms.assign(static_cast<size_t>(std::max(Room_Number(), 0)), nullptr);
     PersistentCarry_Clear();

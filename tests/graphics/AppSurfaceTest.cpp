@@ -236,6 +236,52 @@ TEST_F(AppSurfaceTest, EveryGivenGUIMaximiseLeavesADrawableLayer)
     }
 }
 
+// A restarted game starts as the first did: the surface the game before made
+// is gone, the next pass makes it at the header's size, and the surface and
+// GUI settings are their start values.
+TEST_F(AppSurfaceTest, ANewGameStartsWithTheStartSurfaceAndGUISettings)
+{
+    AppSurface_SetGameSize(800, 600);
+    AppSurface_Prepare();
+    const int32_t old = ApplicationSurface;
+    ASSERT_TRUE(Surface_Exists(old));
+    // What the game before changed.
+    AppSurface_RequestResize(400, 300);
+    AppSurface_Prepare();
+    AppSurface_RequestResize(200, 100);
+    CallBuiltIn(F_ApplicationSurfaceEnable, {0});
+    CallBuiltIn(F_ApplicationSurfaceDrawEnable, {0});
+    CallBuiltIn(F_DisplaySetGUIMaximise, {2, 3, 10, 20});
+    g_GraphicsDevice.guiWidth = 640; // and a GUI size, as display_set_gui_size leaves it
+    g_GraphicsDevice.guiHeight = 360;
+
+    AppSurface_StartGame();
+    EXPECT_FALSE(Surface_Exists(old));
+    EXPECT_EQ(ApplicationSurface, kNoApplicationSurface);
+    const AppSurfaceContext& a = g_AppSurface;
+    EXPECT_TRUE(a.enabled);
+    EXPECT_TRUE(a.drawn);
+    EXPECT_FALSE(a.pendingResize);
+    EXPECT_EQ(a.pendingWidth, -1);
+    EXPECT_EQ(a.restoreWidth, -1);
+    EXPECT_FALSE(a.guiMaximise);
+    EXPECT_EQ(a.guiScaleX, 1.0f);
+    EXPECT_EQ(a.guiScaleY, 1.0f);
+    EXPECT_EQ(a.guiOffsetX, kGUIOffsetNotGiven);
+    EXPECT_EQ(a.guiOffsetY, kGUIOffsetNotGiven);
+    EXPECT_EQ(g_GraphicsDevice.guiWidth, -1);
+    EXPECT_EQ(g_GraphicsDevice.guiHeight, -1);
+    const GUITransform t = GR_ComputeGUITransform();
+    EXPECT_EQ(t.scaleX, 1.0f);
+    EXPECT_EQ(t.offsetX, -640.0f);
+
+    AppSurface_Prepare();
+    ASSERT_TRUE(Surface_Exists(ApplicationSurface));
+    EXPECT_EQ(Surface_GetWidth(ApplicationSurface), 800);
+    EXPECT_EQ(Surface_GetHeight(ApplicationSurface), 600);
+    EXPECT_EQ(a.createdWidth, 800);
+}
+
 TEST_F(AppSurfaceTest, TheDrawingSizeFollowsTheRoomsViewPorts)
 {
     CRoom room;

@@ -22,8 +22,11 @@
 #include "core/RunnerOptions.h"
 #include "core/Script.h"
 #include "core/UserVariable.h"
+#include "graphics/AppSurface.h"
+#include "graphics/DrawContext.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/Surface.h"
 #include "objmodel/JsCall.h"
 #include "objmodel/JsContext.h"
 #include "objmodel/JsObject.h"
@@ -318,6 +321,42 @@ TEST_F(StartUpTest, HeaderSizeBecomesTheApplicationSurfaceSize)
     EXPECT_EQ(g_GraphicsDevice.surfaceWidth, 800);
     EXPECT_EQ(g_GraphicsDevice.surfaceHeight, 600);
     GraphicsDevice_Reset();
+}
+
+// game_restart ends the game and starts it again: the new game does not
+// inherit the application surface or the GUI layer the game before set up.
+TEST_F(StartUpTest, ARestartedGameStartsWithTheStartSurfaceAndGUISettings)
+{
+    pack::Game game = FixtureGame();
+    game.header.windowWidth = 800;
+    game.header.windowHeight = 600;
+    Write(pack::PackGame(game));
+    ASSERT_TRUE(StartUp());
+    AppSurface_Prepare();
+    const int32_t old = ApplicationSurface;
+    ASSERT_TRUE(Surface_Exists(old));
+    AppSurface_RequestResize(400, 300);
+    AppSurface_Prepare();
+    g_AppSurface.enabled = false;
+    g_AppSurface.drawn = false;
+    g_AppSurface.guiMaximise = true;
+    g_AppSurface.guiScaleX = 2.0f;
+    g_AppSurface.guiOffsetY = 10.0f;
+    g_GraphicsDevice.guiWidth = 640;
+
+    EndGame();
+    StartGame();
+    EXPECT_FALSE(Surface_Exists(old));
+    EXPECT_EQ(ApplicationSurface, kNoApplicationSurface);
+    EXPECT_EQ(g_GraphicsDevice.surfaceWidth, 800);
+    EXPECT_EQ(g_GraphicsDevice.surfaceHeight, 600);
+    EXPECT_TRUE(g_AppSurface.enabled);
+    EXPECT_TRUE(g_AppSurface.drawn);
+    EXPECT_FALSE(g_AppSurface.guiMaximise);
+    EXPECT_EQ(g_AppSurface.guiScaleX, 1.0f);
+    EXPECT_EQ(g_AppSurface.guiOffsetY, kGUIOffsetNotGiven);
+    EXPECT_EQ(g_GraphicsDevice.guiWidth, -1);
+    AppSurface_Reset();
 }
 
 TEST_F(StartUpTest, SplashIsLookedForBesideTheGameData)
