@@ -26,6 +26,11 @@ bool SizeOk(uint64_t width, uint64_t height)
     return width > 0 && height > 0 && width <= kImageMaxEdge && height <= kImageMaxEdge;
 }
 
+// libpng keeps no text, suggested palette or unknown chunk for the runner
+// (1 is its count for none), and inflates no compressed chunk past this.
+constexpr png_uint_32 kPngChunksKept = 1;
+constexpr png_alloc_size_t kPngChunkBytesMost = png_alloc_size_t{1} << 20;
+
 // ---- PNG ----
 
 struct PngReadState
@@ -60,6 +65,18 @@ void PngDestroy(PngReadState* state)
     state->png = nullptr;
 }
 
+// Of the ancillary chunks only tRNS changes the pixels: libpng skips every
+// other one unread, where it would otherwise take a text, palette or profile
+// chunk whole, at whatever length the chunk declares, before reading a byte
+// of it. What libpng still keeps for a decode is capped as well.
+void PngSetLimits(png_structp png)
+{
+    png_set_user_limits(png, kImageMaxEdge, kImageMaxEdge);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_cache_max(png, kPngChunksKept);
+    png_set_chunk_malloc_max(png, kPngChunkBytesMost);
+}
+
 // Reads the header and sets up the transforms into 8-bit BGRA; with `pixels` also the image.
 bool PngRun(PngReadState* state, bool pixels)
 {
@@ -87,7 +104,7 @@ bool PngRun(PngReadState* state, bool pixels)
         LogDebug("ReadPNG :: a PNG error occured");
         return false;
     }
-    png_set_user_limits(state->png, kImageMaxEdge, kImageMaxEdge);
+    PngSetLimits(state->png);
     png_set_read_fn(state->png, state, PngRead);
     png_set_sig_bytes(state->png, 8);
     png_read_info(state->png, state->info);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "assets/ImageFixtures.h"
+#include "core/Console.h"
 #include "core/MemoryManager.h"
+#include "support/CapturingConsole.h"
+#include "support/PeakMemory.h"
 
 namespace
 {
@@ -87,6 +90,60 @@ TEST(ImageDecodeTest, PngSizeAndFailures)
     Bytes cut(png.begin(), png.begin() + long(png.size()) - 20);
     EXPECT_EQ(PNG_DecodeCached(cut.data(), cut.size(), &w, &h, false), nullptr);
     EXPECT_EQ(h, -1);
+}
+
+// A small file's decode, right or refused, takes no more than this.
+constexpr int64_t kSmallFileMostBytes = int64_t{32} << 20;
+
+// Any of the roads that read a PNG: the one-image cache, the size query and
+// decoding by kind.
+bool AnyRoadReadsPng(const Bytes& png)
+{
+    int w = 0, h = 0;
+    const bool cached = PNG_DecodeCached(png.data(), png.size(), &w, &h, false) != nullptr;
+    PNG_FreeCached();
+    DecodedImage image;
+    return cached || PNG_GetSize(png.data(), png.size(), &w, &h, false) ||
+           Image_Decode(png.data(), png.size(), &image);
+}
+
+// In a child of its own: code 0 when no road reads the image and the reading
+// stayed within a small file's memory, 2 when one read it.
+[[noreturn]] void ExitByRefusal(const Bytes& image)
+{
+    support::ExitByPeakGrowth(kSmallFileMostBytes,
+                              [&]
+                              {
+                                  ConsoleCapture quiet(g_RunnerLog);
+                                  DecodedImage decoded;
+                                  const bool read = Image_Sniff(image.data(), image.size()) == ImageKind::Png
+                                                        ? AnyRoadReadsPng(image)
+                                                        : Image_Decode(image.data(), image.size(), &decoded);
+                                  if (read) _exit(2);
+                              });
+}
+
+TEST(ImageDecodeTest, PngChunksNeverReadAreRefusedCheaplyAtAnyDeclaredLength)
+{
+    support::UseFreshChildren();
+    for (const char* type : fixtures::kUnreadPngChunks)
+    {
+        const Bytes png = fixtures::PngWithHugeChunk(type);
+        ASSERT_EQ(png.size(), 57u) << type;
+        EXPECT_EXIT(ExitByRefusal(png), ::testing::ExitedWithCode(0), "") << type;
+    }
+}
+
+TEST(ImageDecodeTest, PngChunksNeverReadAreSkippedWhenWhole)
+{
+    const Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'};
+    for (const char* type : fixtures::kUnreadPngChunks)
+    {
+        const Bytes png = fixtures::PngWithChunk(type, uint32_t(text.size()), text);
+        DecodedImage image;
+        EXPECT_TRUE(Image_Decode(png.data(), png.size(), &image)) << type;
+        EXPECT_EQ(image.pixels.size(), 1u) << type;
+    }
 }
 
 TEST(ImageDecodeTest, JpegDecodesGreyAndColour)

@@ -5,6 +5,7 @@
 
 #include <gif_lib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -155,6 +156,51 @@ inline Bytes EncodeDds(int width, int height, const char* fourCC, const Bytes& b
     std::memcpy(out.data() + 84, fourCC, 4);
     if (!blocks.empty()) std::memcpy(out.data() + 128, blocks.data(), blocks.size());
     return out;
+}
+
+// ---- damaged images of known shapes ----
+
+inline void PutBigU32(Bytes& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+}
+
+// The PNG signature and the header chunk end here; the end chunk is the last 12 bytes.
+constexpr size_t kPngHeaderEnd = 33;
+constexpr size_t kPngEndChunk = 12;
+
+// The ancillary chunks the runner never reads, which libpng would otherwise
+// take whole at the length they declare.
+inline const char* const kUnreadPngChunks[] = {"iTXt", "tEXt", "zTXt", "sPLT", "pCAL", "sCAL"};
+
+// A 1 x 1 PNG with a chunk of `type` right after its header. A chunk whose
+// declared length is its data's gets its check value; any other is cut short
+// after its data, and the image's own data and end chunk follow only a whole one.
+inline Bytes PngWithChunk(const char* type, uint32_t declared, const Bytes& data)
+{
+    const Bytes whole = EncodePng(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {0, 0, 0, 0});
+    Bytes out(whole.begin(), whole.begin() + long(kPngHeaderEnd));
+    const size_t at = out.size();
+    out.resize(at + 8, 0);
+    PutBigU32(out, at, declared);
+    std::memcpy(out.data() + at + 4, type, 4);
+    out.insert(out.end(), data.begin(), data.end());
+    const bool complete = declared == data.size();
+    if (complete)
+    {
+        out.resize(out.size() + 4);
+        PutBigU32(out, out.size() - 4, uint32_t(crc32(0, out.data() + at + 4, uInt(4 + data.size()))));
+    }
+    const long rest = long(complete ? kPngHeaderEnd : whole.size() - kPngEndChunk);
+    out.insert(out.end(), whole.begin() + rest, whole.end());
+    return out;
+}
+
+// 57 bytes: a chunk of `type` that declares nearly 2 GB and holds four bytes.
+inline Bytes PngWithHugeChunk(const char* type)
+{
+    return PngWithChunk(type, 0x7FFFFFF0u, Bytes(4, 0));
 }
 
 } // namespace fixtures
