@@ -4,7 +4,8 @@
 // built from the test fixtures. The files in targets/ register their targets
 // by name; the libFuzzer entry (libfuzzer/FuzzMain.cc) runs the one it is
 // named, and FuzzTargetsTest runs every seed of every target in the ordinary
-// builds, so the starting inputs stay ones the readers accept.
+// builds, so the starting inputs stay ones the readers accept. A target may
+// also bring damaged inputs of known shapes that its reader must refuse.
 
 #include <stdlib.h>
 
@@ -36,6 +37,7 @@ struct Target
     const char* name;
     bool (*run)(const uint8_t* data, size_t size);
     std::vector<Bytes> (*seeds)();
+    std::vector<Bytes> (*refusedSeeds)() = nullptr;
 };
 
 inline std::vector<Target>& Targets()

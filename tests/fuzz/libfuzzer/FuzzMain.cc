@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/fuzz/FuzzTarget.h"
 
@@ -16,16 +17,24 @@ namespace
 
 const fuzz::Target* g_Target = nullptr;
 
-bool WriteSeeds(const fuzz::Target& target, const std::string& folder)
+bool WriteSeeds(const std::vector<fuzz::Bytes>& seeds, const std::string& folder, const char* prefix)
 {
     int n = 0;
-    for (const fuzz::Bytes& seed : target.seeds())
+    for (const fuzz::Bytes& seed : seeds)
     {
-        std::ofstream file(folder + "/seed" + std::to_string(n++), std::ios::binary);
+        std::ofstream file(folder + "/" + prefix + std::to_string(n++), std::ios::binary);
         file.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
         if (!file) return false;
     }
     return true;
+}
+
+// The seeds, and the damaged inputs the reader must refuse, which start the
+// fuzzer near the shapes that once cost the readers most.
+bool WriteSeeds(const fuzz::Target& target, const std::string& folder)
+{
+    return WriteSeeds(target.seeds(), folder, "seed") &&
+           (target.refusedSeeds == nullptr || WriteSeeds(target.refusedSeeds(), folder, "refused"));
 }
 
 } // namespace

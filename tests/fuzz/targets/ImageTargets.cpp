@@ -1,6 +1,7 @@
 // The image decoders, one target per format. Each input also goes through the
 // decoding by sniffed kind and the size query that the texture loader uses.
-// The starting inputs are small images of each format in the kinds the decoders take.
+// The starting inputs are small images of each format in the kinds the
+// decoders take; PNG readers also start from damaged files they must refuse.
 // A last target feeds run-time sprites: the first byte a frame count, the
 // rest an image chosen by its first bytes and cut into a strip of frames.
 
@@ -188,6 +189,16 @@ std::vector<Bytes> PngSeeds()
             fixtures::EncodePng(5, 3, PNG_COLOR_TYPE_GRAY, 8, Samples(5 * 3, 13))};
 }
 
+// PNGs whose one chunk after the header declares nearly 2 GB: each is refused
+// at the end of its 57 bytes.
+std::vector<Bytes> PngRefusedSeeds()
+{
+    std::vector<Bytes> seeds;
+    for (const char* type : fixtures::kUnreadPngChunks)
+        seeds.push_back(fixtures::PngWithHugeChunk(type));
+    return seeds;
+}
+
 std::vector<Bytes> JpegSeeds()
 {
     return {fixtures::EncodeJpeg(8, 8, 3, Samples(8 * 8 * 3, 13)),
@@ -216,22 +227,35 @@ std::vector<Bytes> DdsSeeds()
             fixtures::EncodeDds(4, 4, "DXT3", Bytes(16, 0x33))};
 }
 
+// Images as strips of three frames.
+std::vector<Bytes> AsStrips(std::vector<Bytes> images)
+{
+    for (Bytes& image : images)
+        image.insert(image.begin(), 3);
+    return images;
+}
+
 std::vector<Bytes> SpriteStripSeeds()
 {
     std::vector<Bytes> seeds;
     for (auto made : {PngSeeds, JpegSeeds, GifSeeds})
-        for (Bytes image : made())
-        {
-            image.insert(image.begin(), 3);
-            seeds.push_back(std::move(image));
-        }
+        for (Bytes& strip : AsStrips(made()))
+            seeds.push_back(std::move(strip));
     return seeds;
 }
 
+std::vector<Bytes> SpriteStripRefusedSeeds()
+{
+    return AsStrips(PngRefusedSeeds());
+}
+
 const fuzz::Registration kTargets{
-    {"png", Run<DecodePng>, PngSeeds}, {"jpeg", Run<DecodeJpeg>, JpegSeeds},
-    {"gif", Run<DecodeGif>, GifSeeds}, {"bmp", Run<DecodeBmp>, BmpSeeds},
-    {"dds", Run<DecodeDds>, DdsSeeds}, {"sprite_strip", LoadSpriteStrip, SpriteStripSeeds},
+    {"png", Run<DecodePng>, PngSeeds, PngRefusedSeeds},
+    {"jpeg", Run<DecodeJpeg>, JpegSeeds},
+    {"gif", Run<DecodeGif>, GifSeeds},
+    {"bmp", Run<DecodeBmp>, BmpSeeds},
+    {"dds", Run<DecodeDds>, DdsSeeds},
+    {"sprite_strip", LoadSpriteStrip, SpriteStripSeeds, SpriteStripRefusedSeeds},
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "assets/SkeletonSprite.h"
 #include "assets/Sprite.h"
 #include "assets/skeleton/SkeletonJson.h"
+#include "tests/assets/ImageFixtures.h"
 #include "tests/assets/SkeletonFixtures.h"
 #include "tests/fuzz/FuzzTarget.h"
 
@@ -63,16 +64,24 @@ std::vector<Bytes> AtlasStart()
     return {Bytes(skeletontest::kAtlas, skeletontest::kAtlas + std::strlen(skeletontest::kAtlas))};
 }
 
-std::vector<Bytes> PayloadStart()
+Bytes Payload(const skeletontest::StoredSkeleton& stored)
 {
-    const skeletontest::StoredSkeleton stored;
     Bytes bytes;
     for (const size_t length : {stored.json.size(), stored.atlas.size()})
         for (int shift = 0; shift < 32; shift += 8)
             bytes.push_back(uint8_t(length >> shift));
     for (const auto* part : {&stored.json, &stored.atlas, &stored.image})
         bytes.insert(bytes.end(), part->begin(), part->end());
-    return {bytes};
+    return bytes;
+}
+
+// The stored skeleton, and the same with a page image whose one chunk
+// declares nearly 2 GB.
+std::vector<Bytes> PayloadStart()
+{
+    skeletontest::StoredSkeleton damaged;
+    damaged.image = fixtures::PngWithHugeChunk("zTXt");
+    return {Payload(skeletontest::StoredSkeleton{}), Payload(damaged)};
 }
 
 const fuzz::Registration kTargets{

@@ -95,7 +95,15 @@ std::vector<Bytes> ContainerSeeds()
     game.texturePageEntries = {pack::TexturePageEntry{.sourceWidth = 3, .sourceHeight = 2, .page = 0},
                                pack::TexturePageEntry{.page = 3}, std::nullopt,
                                pack::TexturePageEntry{.page = 5}};
-    return {pack::PackGame(game)};
+    // Pages of PNGs whose one chunk declares nearly 2 GB.
+    pack::Game damaged;
+    for (const char* type : fixtures::kUnreadPngChunks)
+    {
+        damaged.textures.push_back(pack::Texture{0, fixtures::PngWithHugeChunk(type)});
+        damaged.texturePageEntries.push_back(
+            pack::TexturePageEntry{.page = uint16_t(damaged.texturePageEntries.size())});
+    }
+    return {pack::PackGame(game), pack::PackGame(damaged)};
 }
 
 const fuzz::Registration kTargets{

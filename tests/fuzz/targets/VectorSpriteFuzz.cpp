@@ -1,10 +1,12 @@
 // Vector sprite data as game data and .zxs files hand it over: the bounded
 // reader, the gradient and bitmap textures and the sprite's size and masks.
 // A sprite that loads holds only indices within what they index and masks of
-// its size. The starting inputs come from the tests' vector writer.
+// its size. The starting inputs come from the tests' vector writer, one of
+// them with damaged PNG bitmaps.
 
 #include "assets/Sprite.h"
 #include "assets/VectorSprite.h"
+#include "tests/assets/ImageFixtures.h"
 #include "tests/assets/VectorSpriteWriter.h"
 #include "tests/fuzz/FuzzTarget.h"
 
@@ -89,7 +91,15 @@ std::vector<Bytes> VectorSeeds()
     Sprite tables;
     tables.jpegTables = {0xFF, 0xD8, 0xFF, 0xD9};
     tables.items = {Bitmap{.kind = 0, .width = 1, .height = 1, .image = {0xFF, 0xD8, 0xFF, 0xD9}}};
-    return {Write(full), Write(old), Write(tables)};
+    // Bitmaps of PNGs whose one chunk declares nearly 2 GB: left empty.
+    Sprite damaged;
+    for (const char* type : fixtures::kUnreadPngChunks)
+        damaged.items.push_back(Bitmap{.id = int32_t(damaged.items.size()),
+                                       .kind = 3,
+                                       .width = 1,
+                                       .height = 1,
+                                       .image = fixtures::PngWithHugeChunk(type)});
+    return {Write(full), Write(old), Write(tables), Write(damaged)};
 }
 
 const fuzz::Registration kTargets{
