@@ -30,6 +30,12 @@ bool SizeOk(uint64_t width, uint64_t height)
 // (1 is its count for none), and inflates no compressed chunk past this.
 constexpr png_uint_32 kPngChunksKept = 1;
 constexpr png_alloc_size_t kPngChunkBytesMost = png_alloc_size_t{1} << 20;
+// Deflate's best: a 258-byte match in two bits.
+constexpr uint64_t kDeflateMostExpansion = 1032;
+// libjpeg's whole-image buffers (progressive and multi-scan files) beyond
+// this fail the decode: a 16384-pixel square of three full components needs
+// 1.5 GB, where one the size of the largest texture needs under 400 MB.
+constexpr long kJpegWorkingMemoryMost = 512L << 20;
 
 // ---- PNG ----
 
@@ -77,6 +83,16 @@ void PngSetLimits(png_structp png)
     png_set_chunk_malloc_max(png, kPngChunkBytesMost);
 }
 
+// Deflate turns one byte into at most this many, so a file whose remaining
+// bytes could never inflate to the rows its header claims is refused before
+// the rows are allocated: what a decode costs follows the data it is given.
+bool PngDataCanHold(const PngReadState* state, png_uint_32 width, png_uint_32 height, int depth)
+{
+    const uint64_t bitsPerPixel = uint64_t(png_get_channels(state->png, state->info)) * uint64_t(depth);
+    const uint64_t leastRawBytes = uint64_t(width) * uint64_t(height) * bitsPerPixel / 8;
+    return leastRawBytes / kDeflateMostExpansion <= state->size - state->cursor;
+}
+
 // Reads the header and sets up the transforms into 8-bit BGRA; with `pixels` also the image.
 bool PngRun(PngReadState* state, bool pixels)
 {
@@ -111,6 +127,8 @@ bool PngRun(PngReadState* state, bool pixels)
     png_uint_32 width = 0, height = 0;
     int depth = 0, colourType = 0;
     png_get_IHDR(state->png, state->info, &width, &height, &depth, &colourType, nullptr, nullptr, nullptr);
+    if (!PngDataCanHold(state, width, height, depth))
+        png_error(state->png, "too little image data for the size");
     if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(state->png);
     bool transparency = png_get_valid(state->png, state->info, PNG_INFO_tRNS) != 0;
@@ -174,6 +192,20 @@ void JpegSkip(j_decompress_ptr info, long count)
     info->src->bytes_in_buffer -= n;
 }
 
+// Every 8 x 8 block of every component takes at least one bit of Huffman
+// code for its DC value, so data of fewer bits than the frame has blocks
+// cannot be the image its header claims; refusing it keeps the decode's time
+// and memory in step with the data. Arithmetic coding can spend less than a
+// bit on a block and is left to the working-memory cap.
+bool JpegDataCanHold(const jpeg_decompress_struct& info, size_t size)
+{
+    if (info.arith_code) return true;
+    uint64_t blocks = 0;
+    for (int i = 0; i < info.num_components; ++i)
+        blocks += uint64_t(info.comp_info[i].width_in_blocks) * info.comp_info[i].height_in_blocks;
+    return blocks / 8 <= size;
+}
+
 // A JPEG has no transparency: its fourth channel is black ink, so each colour
 // is what its ink and the black leave of white. Files with an Adobe marker
 // store the inks inverted (255 for no ink).
@@ -205,6 +237,43 @@ int GifRead(GifFileType* gif, GifByteType* out, int count)
     return int(n);
 }
 
+// The rows of an image in the order the file holds them: top to bottom, or
+// interlaced in four passes.
+std::vector<int> GifRowOrder(const GifImageDesc& d)
+{
+    static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+    std::vector<int> order;
+    order.reserve(size_t(d.Height));
+    const int passes = d.Interlace ? 4 : 1;
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = d.Interlace ? kStart[pass] : 0; y < d.Height; y += d.Interlace ? kStep[pass] : 1)
+            order.push_back(y);
+    return order;
+}
+
+// The image's raster, grown row by row as the data yields rows, so a file
+// claiming a large frame it does not hold costs no more than it holds.
+bool GifReadRaster(GifFileType* gif, std::vector<uint8_t>* raster)
+{
+    const size_t width = size_t(gif->Image.Width);
+    const std::vector<int> order = GifRowOrder(gif->Image);
+    std::vector<uint8_t> read;
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        read.resize((i + 1) * width);
+        if (DGifGetLine(gif, read.data() + i * width, int(width)) == GIF_ERROR) return false;
+    }
+    if (!gif->Image.Interlace)
+    {
+        *raster = std::move(read);
+        return true;
+    }
+    raster->assign(read.size(), 0);
+    for (size_t i = 0; i < order.size(); ++i)
+        std::memcpy(raster->data() + size_t(order[i]) * width, read.data() + i * width, width);
+    return true;
+}
+
 // The first image's raster (frame size) and the transparent index before it; false when unreadable.
 bool GifFirstImage(GifFileType* gif, std::vector<uint8_t>* raster, int* transparent)
 {
@@ -231,14 +300,7 @@ bool GifFirstImage(GifFileType* gif, std::vector<uint8_t>* raster, int* transpar
         if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
         const GifImageDesc& d = gif->Image;
         if (!SizeOk(uint32_t(d.Width), uint32_t(d.Height))) return false;
-        raster->assign(size_t(d.Width) * size_t(d.Height), 0);
-        static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
-        int passes = d.Interlace ? 4 : 1;
-        for (int pass = 0; pass < passes; ++pass)
-            for (int y = d.Interlace ? kStart[pass] : 0; y < d.Height; y += d.Interlace ? kStep[pass] : 1)
-                if (DGifGetLine(gif, raster->data() + size_t(y) * size_t(d.Width), d.Width) == GIF_ERROR)
-                    return false;
-        return true;
+        return GifReadRaster(gif, raster);
     }
 }
 
@@ -416,6 +478,7 @@ uint32_t* JPEG_Decode(const void* data, size_t size, int* width, int* height)
         return nullptr;
     }
     jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = kJpegWorkingMemoryMost;
     jpeg_source_mgr source{};
     source.next_input_byte = static_cast<const JOCTET*>(data);
     source.bytes_in_buffer = size;
@@ -436,7 +499,7 @@ uint32_t* JPEG_Decode(const void* data, size_t size, int* width, int* height)
     }
     // The size is checked before decompression starts, since starting sets
     // up the library's working memory for the whole image.
-    if (!SizeOk(info.image_width, info.image_height))
+    if (!SizeOk(info.image_width, info.image_height) || !JpegDataCanHold(info, size))
     {
         jpeg_destroy_decompress(&info);
         return nullptr;

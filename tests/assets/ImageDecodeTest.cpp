@@ -146,6 +146,45 @@ TEST(ImageDecodeTest, PngChunksNeverReadAreSkippedWhenWhole)
     }
 }
 
+TEST(ImageDecodeTest, ImagesClaimingMorePixelsThanTheirDataHoldAreRefusedCheaply)
+{
+    support::UseFreshChildren();
+    constexpr uint16_t kEdge = uint16_t(kImageMaxEdge);
+    const struct
+    {
+        const char* name;
+        Bytes image;
+    } cases[] = {{"png", fixtures::PngClaiming(kEdge, kEdge)},
+                 {"jpeg", fixtures::JpegClaiming(kEdge, kEdge)},
+                 {"gif", fixtures::GifClaiming(kEdge, kEdge)}};
+    for (const auto& c : cases)
+        EXPECT_EXIT(ExitByRefusal(c.image), ::testing::ExitedWithCode(0), "") << c.name;
+}
+
+TEST(ImageDecodeTest, ImagesAtTheirFormatsBestCompressionStillDecode)
+{
+    constexpr int kSide = 1024;
+    const Bytes flat(size_t(kSide) * kSide, 0);
+    const std::vector<png_color> palette = {{9, 9, 9}, {200, 0, 0}};
+    const struct
+    {
+        const char* name;
+        Bytes image;
+    } cases[] = {
+        {"grey png", fixtures::EncodePng(kSide, kSide, PNG_COLOR_TYPE_GRAY, 8, flat)},
+        {"1-bit png", fixtures::EncodePng(kSide, kSide, PNG_COLOR_TYPE_PALETTE, 1,
+                                          Bytes(size_t(kSide) * kSide / 8, 0), palette)},
+        {"grey jpeg", fixtures::EncodeJpeg(kSide, kSide, 1, flat)},
+        {"gif", fixtures::EncodeGif(kSide, kSide, flat, -1)},
+    };
+    for (const auto& c : cases)
+    {
+        DecodedImage image;
+        EXPECT_TRUE(Image_Decode(c.image.data(), c.image.size(), &image)) << c.name;
+        EXPECT_EQ(image.width, uint32_t(kSide)) << c.name;
+    }
+}
+
 TEST(ImageDecodeTest, JpegDecodesGreyAndColour)
 {
     Bytes grey(64, 0x80);
@@ -227,6 +266,21 @@ TEST(ImageDecodeTest, GifTransparentIndexBecomesAlphaZero)
         EXPECT_EQ(Word(pixels + 4), 0xFF1E140Au); // index 1: red 30, green 20, blue 10
         MemoryManager::Free(pixels);
     }
+}
+
+TEST(ImageDecodeTest, GifInterlacedRowsComeBackInPlace)
+{
+    constexpr int kWidth = 3, kHeight = 11; // every pass holds rows
+    Bytes indices;
+    for (int y = 0; y < kHeight; ++y)
+        indices.insert(indices.end(), kWidth, uint8_t(y % 8));
+    DecodedImage plain, interlaced;
+    const Bytes plainGif = fixtures::EncodeGif(kWidth, kHeight, indices, -1);
+    const Bytes interlacedGif = fixtures::EncodeGif(kWidth, kHeight, indices, -1, true);
+    ASSERT_TRUE(Image_Decode(plainGif.data(), plainGif.size(), &plain));
+    ASSERT_TRUE(Image_Decode(interlacedGif.data(), interlacedGif.size(), &interlaced));
+    EXPECT_EQ(interlaced.pixels, plain.pixels);
+    EXPECT_EQ(plain.pixels[size_t(kWidth) * 5], 0xFF966432u); // index 5: red 150, green 100, blue 50
 }
 
 TEST(ImageDecodeTest, DdsBlocksDecode)

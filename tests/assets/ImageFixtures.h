@@ -89,8 +89,9 @@ inline Bytes EncodeJpeg(int width, int height, int components, const Bytes& samp
     return out;
 }
 
-// GIF with an eight-colour global map; `transparent` >= 0 adds a graphics control block.
-inline Bytes EncodeGif(int width, int height, const Bytes& indices, int transparent)
+// GIF with an eight-colour global map; `transparent` >= 0 adds a graphics
+// control block. An interlaced image holds its rows in four passes.
+inline Bytes EncodeGif(int width, int height, const Bytes& indices, int transparent, bool interlaced = false)
 {
     Bytes out;
     int error = 0;
@@ -113,9 +114,11 @@ inline Bytes EncodeGif(int width, int height, const Bytes& indices, int transpar
         GifByteType control[4] = {1, 0, 0, GifByteType(transparent)};
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
     }
-    EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
-    for (int y = 0; y < height; ++y)
-        EGifPutLine(gif, const_cast<GifPixelType*>(indices.data() + size_t(y) * size_t(width)), width);
+    EGifPutImageDesc(gif, 0, 0, width, height, interlaced, nullptr);
+    static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < (interlaced ? 4 : 1); ++pass)
+        for (int y = interlaced ? kStart[pass] : 0; y < height; y += interlaced ? kStep[pass] : 1)
+            EGifPutLine(gif, const_cast<GifPixelType*>(indices.data() + size_t(y) * size_t(width)), width);
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
     return out;
@@ -201,6 +204,41 @@ inline Bytes PngWithChunk(const char* type, uint32_t declared, const Bytes& data
 inline Bytes PngWithHugeChunk(const char* type)
 {
     return PngWithChunk(type, 0x7FFFFFF0u, Bytes(4, 0));
+}
+
+// Small images whose headers claim width x height while their data hold 8 x 8.
+inline Bytes PngClaiming(uint32_t width, uint32_t height)
+{
+    Bytes out = EncodePng(8, 8, PNG_COLOR_TYPE_RGB_ALPHA, 8, Bytes(8 * 8 * 4, 0x40));
+    PutBigU32(out, 16, width);
+    PutBigU32(out, 20, height);
+    PutBigU32(out, 29, uint32_t(crc32(0, out.data() + 12, 17)));
+    return out;
+}
+
+inline Bytes JpegClaiming(uint16_t width, uint16_t height)
+{
+    Bytes out = EncodeJpeg(8, 8, 3, Bytes(8 * 8 * 3, 0x40));
+    for (size_t at = 2; at + 9 <= out.size(); ++at)
+        if (out[at] == 0xFF && out[at + 1] == 0xC0)
+        {
+            out[at + 5] = uint8_t(height >> 8), out[at + 6] = uint8_t(height);
+            out[at + 7] = uint8_t(width >> 8), out[at + 8] = uint8_t(width);
+            break;
+        }
+    return out;
+}
+
+// The screen and its one image both claim the size.
+inline Bytes GifClaiming(uint16_t width, uint16_t height)
+{
+    Bytes out = EncodeGif(8, 8, Bytes(8 * 8, 1), -1);
+    constexpr size_t kImageSize = 13 + 8 * 3 + 5; // after the screen, its map and the image's corner
+    PutU16(out, 6, width);
+    PutU16(out, 8, height);
+    PutU16(out, kImageSize, width);
+    PutU16(out, kImageSize + 2, height);
+    return out;
 }
 
 } // namespace fixtures
