@@ -1,6 +1,7 @@
 // Whole decoding of an Ogg image into one buffer, and the probe that
 // measures a sound, both on the main thread over a scratch channel.
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 
@@ -38,6 +39,36 @@ int64_t ExpectedBytes(int64_t totalSamples, int channels)
     return totalSamples * bytesPerSample;
 }
 
+// The buffer starts at this and doubles while the stream goes on decoding.
+constexpr int64_t kDecodeFirstBytes = int64_t{64} << 10;
+
+// Decodes up to `expected` bytes into a memory-manager block (*decoded) and
+// answers the bytes decoded. The length is the stream's own claim: the block
+// grows with what the data actually yields, so a short stream claiming a long
+// sound costs what it holds.
+int64_t DecodeUpTo(OggDecoder* decoder, int64_t expected, uint8_t** decoded)
+{
+    int64_t capacity = std::min(expected, kDecodeFirstBytes), done = 0;
+    *decoded = static_cast<uint8_t*>(
+        MemoryManager::Alloc(static_cast<uint32_t>(capacity), __FILE__, __LINE__, true));
+    while (done < expected)
+    {
+        if (done == capacity)
+        {
+            capacity = std::min(expected, capacity * 2);
+            MemoryManager::Resize(decoded, static_cast<uint32_t>(capacity), __FILE__, __LINE__);
+        }
+        const long read = decoder->Read(*decoded + done, static_cast<int>(capacity - done));
+        if (read <= 0)
+        {
+            if (read < 0) g_RunnerLog->Output("ov_read error: %d\n", static_cast<int>(read));
+            break;
+        }
+        done += read;
+    }
+    return done;
+}
+
 } // namespace
 
 bool Ogg_ResolveSoundPath(CAudioSound* sound)
@@ -71,19 +102,8 @@ int64_t DecompressOgg(CAudioSound* sound)
                             static_cast<long long>(expected), name);
         return 0;
     }
-    auto* decoded = static_cast<uint8_t*>(
-        MemoryManager::Alloc(static_cast<uint32_t>(expected), __FILE__, __LINE__, true));
-    int64_t done = 0;
-    while (done < expected)
-    {
-        const long read = scratch.decoder.Read(decoded + done, static_cast<int>(expected - done));
-        if (read <= 0)
-        {
-            if (read < 0) g_RunnerLog->Output("ov_read error: %d\n", static_cast<int>(read));
-            break;
-        }
-        done += read;
-    }
+    uint8_t* decoded = nullptr;
+    const int64_t done = DecodeUpTo(&scratch.decoder, expected, &decoded);
     if (done != expected)
         g_RunnerLog->Output("Ogg unexpected decompressed size: %d (expected: %d)\n", static_cast<int>(done),
                             static_cast<int>(expected));

@@ -17,6 +17,7 @@
 #include "core/Thread.h"
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/support/CapturingConsole.h"
+#include "tests/support/PeakMemory.h"
 
 namespace
 {
@@ -129,6 +130,28 @@ TEST_F(OggStreamTest, AStreamClaimingMoreThanTheLimitIsRefusedWithItsWholeSize)
     EXPECT_NE(log_.text.find("ERROR: failed to allocate buffer of " + std::to_string(claimed * 4) + " bytes"),
               std::string::npos)
         << log_.text;
+}
+
+TEST_F(OggStreamTest, AShortStreamClaimingALongSoundCostsWhatItHolds)
+{
+    support::UseFreshChildren();
+    // 240 MB of stereo samples, within the limit, from ten seconds of sound:
+    // the last of several audio pages claims the length.
+    const int64_t claimed = int64_t{60} << 20;
+    const std::vector<uint8_t> image = ClaimingSamples(audiotest::TestSound("stereo_10s.ogg"), claimed);
+    constexpr int64_t kMostBytes = int64_t{32} << 20;
+    constexpr int kTenSecondsBytes = 10 * 44100 * 4;
+    EXPECT_EXIT(support::ExitByPeakGrowth(
+                    kMostBytes,
+                    [&]
+                    {
+                        const int sound = AddSound(103, image);
+                        const int buffer = g_Audio.sounds[size_t(sound)]->alBuffer;
+                        if (buffer < 1 || al::GetBufferInfo(uint32_t(buffer)).size < kTenSecondsBytes ||
+                            log_.text.find("unexpected decompressed size") == std::string::npos)
+                            _exit(2);
+                    }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(OggStreamTest, AnImageThatIsNoOggStreamGetsNoBuffer)
