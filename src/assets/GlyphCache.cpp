@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +24,20 @@ FT_Library g_FreeType = nullptr;
 int32_t Pixels(FT_Pos value)
 {
     return int32_t((value + 63) >> 6);
+}
+
+// FreeType rasterises a glyph whole before its cell takes what fits, and a
+// face's outline may reach far past the face's own metrics: tens of thousands
+// of pixels square from a file of a few hundred bytes. No ink beyond the cache
+// texture can ever show, so an outline larger than the texture is left
+// unrendered, its cell empty.
+bool OutlineFits(const FT_GlyphSlot slot, int32_t textureWidth, int32_t textureHeight)
+{
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return true;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    return (int64_t{box.xMax} - box.xMin) >> 6 <= textureWidth &&
+           (int64_t{box.yMax} - box.yMin) >> 6 <= textureHeight;
 }
 
 // The transparent white every empty cache pixel holds, bytes B, G, R, A.
@@ -302,6 +317,7 @@ GlyphCacheCell* GlyphCache::AddGlyph(FontGlyph* glyph, uint64_t frame)
     glyph->y = int16_t(cell->y);
     ClearCell(*cell);
     if (FT_Load_Glyph(face, FT_Get_Char_Index(face, glyph->character), FT_LOAD_DEFAULT) == 0 &&
+        OutlineFits(face->glyph, textureWidth, textureHeight) &&
         FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0)
         CopyBitmap(*cell, ascender - Pixels(face->glyph->metrics.horiBearingY));
     GR_D3DTexture_UploadRect(GR_Texture_Get(textureId), cell->x, cell->y, cellWidth, cellHeight);

@@ -17,9 +17,11 @@
 #include "core/Console.h"
 #include "graphics/Texture.h"
 #include "graphics/VertexBatch.h"
+#include "tests/assets/OutlineFace.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/support/CapturingConsole.h"
 #include "tests/support/GameFolders.h"
+#include "tests/support/PeakMemory.h"
 
 namespace
 {
@@ -188,6 +190,39 @@ TEST_F(GlyphCacheTest, InkStaysInsideItsCell)
             inked += pixel[3] != 0;
         }
     EXPECT_GT(inked, 1000u);
+}
+
+// The inked pixels of a face's 'A' made resident at 12 pixels; -1 when the
+// face makes no font.
+int64_t InkOfA(GameFolders& folders, const facetest::Bytes& face)
+{
+    std::ofstream(folders.game + "/square.ttf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(face.data()), std::streamsize(face.size()));
+    CFontQB* font = Font_Data(Font_Add("square.ttf", 12, false, false, 32, 127));
+    if (font->cache == nullptr) return -1;
+    const FontGlyph* glyph = font->FindGlyph('A');
+    const D3DTextureRecord* record = GR_Texture_Get(font->textureId);
+    int64_t ink = 0;
+    for (int32_t y = 0; y < font->cache->cellHeight; ++y)
+        for (int32_t x = 0; x < font->cache->cellWidth; ++x)
+            ink += record->pixels[(size_t(glyph->y + y) * record->width + size_t(glyph->x + x)) * 4 + 3] != 0;
+    return ink;
+}
+
+TEST_F(GlyphCacheTest, AnOutlineLargerThanTheCacheIsLeftUnrenderedAndCostsNothing)
+{
+    // Four pixels each way at 12 pixels to 16 units: the cell's own size.
+    EXPECT_GT(InkOfA(folders_, facetest::SquareFace(6)), 0);
+    support::UseFreshChildren();
+    // 24000 pixels square from a face of some 350 bytes.
+    const facetest::Bytes huge = facetest::SquareFace(16000);
+    constexpr int64_t kMostBytes = int64_t{32} << 20;
+    EXPECT_EXIT(support::ExitByPeakGrowth(kMostBytes,
+                                          [&]
+                                          {
+                                              if (InkOfA(folders_, huge) != 0) _exit(2);
+                                          }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GlyphCacheTest, FailedSetUpsLeaveAFontThatMeasuresNothing)
