@@ -499,6 +499,13 @@ bool Code_Load(uint8_t* container, size_t size)
         }
         at += 8 + header.size;
     }
+    // Without a header there is no game: no window size, no room order, no
+    // first room. Starting anyway would run an empty game for ever.
+    if (!g_GameData.headerRead)
+    {
+        g_RunnerLog->Output("The game data holds no game header (GEN8)\n");
+        return false;
+    }
     return true;
 }
 

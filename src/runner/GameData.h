@@ -6,9 +6,9 @@
 // The container is outside input: every chunk size, offset, count and text
 // reference is checked against the container before use. A container whose
 // length word does not match its size (a truncated file, a file of another
-// kind, an empty one), a chunk that does not fit, or a chunk whose reader
-// refuses it, is named in the log and fails the load ("Failed to load the
-// game"); nothing reads past the container.
+// kind, an empty one), one without a header, a chunk that does not fit, or a
+// chunk whose reader refuses it, is named in the log and fails the load
+// ("Failed to load the game"); nothing reads past the container.
 #pragma once
 
 #include <cstddef>
@@ -55,7 +55,8 @@ extern GameDataContext g_GameData;
 bool RunnerLoadGame();
 // The "Get Resolution" pass: the string table, the header (then the built-in
 // registration), the CODE offsets and the VARI chunk. False when the
-// container is not whole, or the header or a chunk it reads does not fit.
+// container is not whole, holds no header, or the header or a chunk it reads
+// does not fit.
 bool Code_Load(uint8_t* container, size_t size);
 // Logs "LoadGameData()" and walks the container; true when the container is
 // whole and every chunk was known and read.

@@ -208,6 +208,37 @@ TEST_F(StartUpTest, AnEmptyGameFileFailsTheLoad)
     EXPECT_EQ(log_.text.find("Create Window"), std::string::npos);
 }
 
+// A whole container with no header holds no game: the start ends before the
+// window, saying why, instead of running an empty game.
+TEST_F(StartUpTest, AContainerWithoutAHeaderFailsTheLoadSayingSo)
+{
+    pack::Game headerless = FixtureGame();
+    std::erase(headerless.chunkOrder, "GEN8");
+    const std::vector<uint8_t> emptyHeader = {'F', 'O', 'R', 'M', 8, 0, 0, 0, 'G', 'E', 'N', '8', 0, 0, 0, 0};
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"only FORM", {'F', 'O', 'R', 'M', 0, 0, 0, 0}},
+        {"a header chunk of size 0", emptyHeader},
+        {"every chunk but the header", pack::PackGame(headerless)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        log_.Clear();
+        Write(c.bytes);
+        EXPECT_FALSE(StartUp());
+        EXPECT_TRUE(InOrder({"Get Resolution\n", "The game data holds no game header (GEN8)\n",
+                             "Failed to load the game\n"}));
+        EXPECT_EQ(log_.text.find("Create Window"), std::string::npos);
+        EXPECT_FALSE(g_CreationCodeRan);
+        Function_Free();
+        RunnerFreeGame();
+    }
+}
+
 TEST_F(StartUpTest, UnprintableTagBytesAreLoggedEscaped)
 {
     const std::string tag = std::string("\x1b[2J", 4);

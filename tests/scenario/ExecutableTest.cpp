@@ -176,6 +176,21 @@ TEST_F(ExecutableTest, GamesThatCannotStartEndWithExitCodeOne)
     }
 }
 
+// A whole container with no header holds no game: the run ends with 1 and its
+// log says why, where it would otherwise run an empty game for ever.
+TEST_F(ExecutableTest, AContainerWithoutAHeaderEndsWithExitCodeOneSayingSo)
+{
+    const std::vector<uint8_t> onlyForm = {'F', 'O', 'R', 'M', 0, 0, 0, 0};
+    const std::string path = (dir_ / "game.win").string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(onlyForm.data()), static_cast<std::streamsize>(onlyForm.size()));
+    const std::filesystem::path log = dir_ / "log.txt";
+    const GameRun run = RunGame({"-headless", "-game", path, "-debugoutput", log.string()});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(FileText(log).find("The game data holds no game header (GEN8)\n"), std::string::npos)
+        << FileText(log);
+}
+
 // A headless run ends once the first room's creation code has run: with 0,
 // and with everything the load read freed on the way out (the sanitizer
 // build's leak check sees any block left behind).
