@@ -17,6 +17,11 @@ struct FrameStatistics
     int32_t minimumRate = INT32_MAX;
     int32_t maximumRate = INT32_MIN;
     int32_t averageRate = 30;
+    // The frames before the statistics start, kept so that a run too short to
+    // reach them still logs the rates it measured.
+    int32_t warmUpMinimumRate = INT32_MAX;
+    int32_t warmUpMaximumRate = INT32_MIN;
+    int64_t warmUpRateTotal = 0;
 };
 extern FrameStatistics g_FrameStats;
 
@@ -26,5 +31,6 @@ void FrameStats_Reset();
 void FrameStats_EndFrame(int64_t frameMicroseconds);
 // The overlay's count of a frame of that many microseconds; answers its whole frame rate.
 int32_t FrameStats_CountFrame(int64_t frameMicroseconds);
-// The minimum, maximum and average on the runner log.
+// The minimum, maximum and average on the runner log: of the frames past the
+// first 101 when there are any, else of the frames there were, else 0.
 void FPS_PrintStats();

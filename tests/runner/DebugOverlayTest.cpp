@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/Console.h"
 #include "core/GameHeader.h"
@@ -66,15 +67,42 @@ TEST_F(DebugOverlayTest, OnlyFramesAfterTheFirst101CountTowardsTheStatistics)
     ConsoleCapture log(g_RunnerLog);
     for (int i = 0; i < 101; ++i)
         Frame(1000 + i);
-    FPS_PrintStats();
-    EXPECT_NE(log.text.find("minFPS, maxFPS, avgFPS\n2147483647, -2147483648, 30\n"), std::string::npos)
-        << log.text;
-
     log.Clear();
     Frame(20000); // 50
     Frame(10000); // 100
     FPS_PrintStats();
-    EXPECT_NE(log.text.find("50, 100, 70\n"), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("minFPS, maxFPS, avgFPS\n50, 100, 70\n"), std::string::npos) << log.text;
+}
+
+// A run too short for the statistics logs the rates of the frames it had,
+// never the unset minimum and maximum.
+TEST_F(DebugOverlayTest, AShortRunLogsTheRatesItMeasured)
+{
+    std::vector<int64_t> firstFrames;
+    for (int i = 0; i < 101; ++i)
+        firstFrames.push_back(1000 + i); // 1000 down to 909 per second
+    struct Case
+    {
+        const char* name;
+        std::vector<int64_t> frames;
+        const char* logged;
+    } cases[] = {
+        {"no frame", {}, "0, 0, 0\n"},
+        {"one frame", {20000}, "50, 50, 50\n"},
+        {"three frames", {20000, 10000, 40000}, "25, 100, 58\n"},
+        {"every frame before the statistics", firstFrames, "909, 1000, 952\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FrameStats_Reset();
+        for (int64_t microseconds : c.frames)
+            Frame(microseconds);
+        ConsoleCapture log(g_RunnerLog);
+        FPS_PrintStats();
+        EXPECT_NE(log.text.find(std::string("minFPS, maxFPS, avgFPS\n") + c.logged), std::string::npos)
+            << log.text;
+    }
 }
 
 // Past 1024 sections a Begin stores nothing, and its End leaves the stored
