@@ -5,12 +5,17 @@
 // file, in the folder that has what the rows read; the start-up list adds the
 // tables in the system's fixed order.
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
+#include <utility>
 
 #include "core/ScriptValue.h"
 #include "core/Variable.h"
+#include "core/ZxObjectBase.h"
 
 // One row of a registration table.
 struct BuiltInRow
@@ -24,6 +29,38 @@ struct BuiltInRow
 using BuiltInRowTable = std::span<const BuiltInRow>;
 // Adds the rows of a table in order.
 void Var_AddRows(BuiltInRowTable rows);
+
+// ---- rows of one instance ----
+
+namespace var_rows
+{
+template <BuiltInGetter Get> bool GetOfInstance(CInstance* self, int arrayIndex, ScriptValue* out)
+{
+    return ZxObjectBase_IsInstance(self) && Get(self, arrayIndex, out);
+}
+template <BuiltInSetter Set> bool SetOfInstance(CInstance* self, int arrayIndex, const ScriptValue* in)
+{
+    return ZxObjectBase_IsInstance(self) && Set(self, arrayIndex, in);
+}
+// A read-only row stays without a setter.
+template <BuiltInSetter Set> inline constexpr BuiltInSetter kSetterOfInstance = SetOfInstance<Set>;
+template <> inline constexpr BuiltInSetter kSetterOfInstance<nullptr> = nullptr;
+template <const auto& Rows, size_t... I>
+constexpr std::array<BuiltInRow, sizeof...(I)> OfInstance(std::index_sequence<I...>)
+{
+    return {BuiltInRow{Rows[I].name, GetOfInstance<Rows[I].getter>, kSetterOfInstance<Rows[I].setter>,
+                       Rows[I].argument}...};
+}
+} // namespace var_rows
+
+// The rows of a table of variables that belong to an instance, each getter
+// and setter answering false, touching nothing, when given no instance or a
+// script object that is not one: bytecode reads built-in variables with no
+// instance (push.b), and the object model runs code with its own objects as
+// self.
+template <const auto& Rows>
+inline constexpr std::array
+    kVarInstanceRows = var_rows::OfInstance<Rows>(std::make_index_sequence<std::size(Rows)>{});
 
 // ---- setter conventions ----
 

@@ -10,6 +10,13 @@
 #include "core/ScriptValue.h"
 #include "core/VariableList.h"
 
+class CInstance;
+
+// Object classes of ZxObjectBase::objectClass.
+constexpr int32_t kObjectClassOrdinary = 0;
+constexpr int32_t kObjectClassInstance = 1;
+constexpr int32_t kObjectClassAccessorPair = 2;
+
 class CInstanceBase
 {
   public:
@@ -66,6 +73,16 @@ class ZxObjectBase : public CInstanceBase
     // look them up by name; 0 when nothing is known. Cleared when pooled.
     int32_t modelMarks = 0;
 };
+
+// Whether `self` is an instance. The object model runs code with its own
+// script objects as self too (a function called on an object, a with-block
+// over one), and those have none of an instance's fields. An instance's
+// record starts with its object, so the same address serves both.
+inline bool ZxObjectBase_IsInstance(const CInstance* self)
+{
+    return self != nullptr &&
+           reinterpret_cast<const ZxObjectBase*>(self)->objectClass == kObjectClassInstance;
+}
 
 // The process-wide table of script objects by id.
 struct ObjectSlotTable

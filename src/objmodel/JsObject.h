@@ -55,11 +55,6 @@ constexpr JsInternalName kFormalParameters{"[[FormalParameters]]"};
 constexpr JsInternalName kCode{"[[Code]]"};
 } // namespace js_names
 
-// Object classes of ZxObjectBase::objectClass.
-constexpr int32_t kObjectClassOrdinary = 0;
-constexpr int32_t kObjectClassInstance = 1;
-constexpr int32_t kObjectClassAccessorPair = 2;
-
 // Property flags of elements written through the element store, and of
 // literal elements and ordinary new properties.
 constexpr uint32_t kElementStoreFlags = VALUE_FLAG_CONFIGURABLE | VALUE_FLAG_WRITABLE;

@@ -185,7 +185,7 @@ bool GV_Contact(CInstance* self, int index, ScriptValue* out)
     return world != nullptr && Query(*world, self, index, &found) && Var_OutReal(out, found.*Axis);
 }
 
-const BuiltInRow kPhysicsRows[] = {
+constexpr BuiltInRow kPhysicsRows[] = {
     {"phy_rotation", GV_Rotation, SV_Rotation},
     {"phy_position_x", GV_Position<&b2Vec2::x>, SV_Position<&b2Vec2::x>},
     {"phy_position_y", GV_Position<&b2Vec2::y>, SV_Position<&b2Vec2::y>},
@@ -220,4 +220,4 @@ const BuiltInRow kPhysicsRows[] = {
 
 } // namespace
 
-const BuiltInRowTable g_PhysicsRows = kPhysicsRows;
+const BuiltInRowTable g_PhysicsRows = kVarInstanceRows<kPhysicsRows>;

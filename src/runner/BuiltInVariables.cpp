@@ -17,6 +17,7 @@ namespace
 const BuiltInRowTable* const kStandardOrder[] = {
     // per instance
     &g_InstanceRows,
+    &g_AsyncLoadRows,
     &g_PhysicsRows,
     &g_DisplayAARows,
     &g_DeltaTimeRows,

@@ -206,9 +206,10 @@ void WriteDsCounts(DebugReply& reply)
         Debug_PutU32(reply, static_cast<uint32_t>(count));
 }
 
+// 0 for no instance, and for a script object of the object model as self.
 uint32_t InstanceId(const CInstance* instance)
 {
-    return instance != nullptr ? static_cast<uint32_t>(instance->id) : 0;
+    return ZxObjectBase_IsInstance(instance) ? static_cast<uint32_t>(instance->id) : 0;
 }
 
 void WriteArguments(DebugReply& reply, const ScriptValue* args, int32_t count)
@@ -529,7 +530,7 @@ void Debug_WritePausedState(DebugReply& reply, int32_t flags)
         Debug_PutU32(reply, InstanceId(frame->self));
         Debug_PutU32(reply, InstanceId(frame->other));
         WriteSlots(reply, VM_Locals(frame), (flags & STATE_LOCALS) != 0, kDebugLocalsBase);
-        const bool withSelf = (flags & STATE_SELF) != 0 && frame->self != nullptr;
+        const bool withSelf = (flags & STATE_SELF) != 0 && ZxObjectBase_IsInstance(frame->self);
         Debug_PutU32(reply, withSelf ? 1 : 0);
         if (withSelf) Debug_WriteInstance(reply, frame->self);
         WriteCallStack(reply, frame, (flags & STATE_CALL_STACK) != 0);

@@ -117,11 +117,16 @@ const char* NameOf(const VMFrame* frame, int32_t instance, VariableId id)
     return Variable_NameById(VM_LevelName(frame), ScopeOfCode(instance), id);
 }
 
+// Whether the reports name self's object: only an instance has one.
+bool NamesSelfObject(const VMFrame* frame, int32_t instance)
+{
+    return instance == kTargetSelf && ZxObjectBase_IsInstance(frame->self);
+}
+
 const char* ObjectNameOf(const VMFrame* frame, int32_t instance)
 {
     const InstanceHooks& hooks = Instances_Hooks();
-    if (instance == kTargetSelf && frame->self != nullptr)
-        return hooks.objectName(hooks.objectIndexOf(frame->self));
+    if (NamesSelfObject(frame, instance)) return hooks.objectName(hooks.objectIndexOf(frame->self));
     return Variable_TargetObjectName(instance);
 }
 
@@ -330,9 +335,8 @@ void ReportFailedRead(VMFrame* frame, const VariableRef& ref)
     else
     {
         const InstanceHooks& hooks = Instances_Hooks();
-        const int32_t shown = ref.instance == kTargetSelf && frame->self != nullptr
-                                  ? hooks.objectIndexOf(frame->self)
-                                  : ref.instance;
+        const int32_t shown =
+            NamesSelfObject(frame, ref.instance) ? hooks.objectIndexOf(frame->self) : ref.instance;
         VM_Error(frame, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", shown, name, ref.id,
                  ref.arrayIndex);
     }
@@ -509,13 +513,22 @@ uint8_t* DoPushBuiltin(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* f
     const int32_t index = static_cast<int32_t>(VM_Read<uint32_t>(operand) & kVMRefIdMask);
     ScriptValue value = ScriptValue::Real(0.0);
     if (index >= g_BuiltInVariableCount)
+    {
         VM_Error(frame, "DoPushBuiltin :: variable index is out of range %d max is %d", index,
                  g_BuiltInVariableCount);
-    else if (const ScriptValue* argument = VM_ArgumentInPlace(g_BuiltInVariables[index]))
+        return VM_GrowStack(VM_Push(frame, sp, value, VM_TYPE_VARIABLE), frame);
+    }
+    const BuiltInVariable& row = g_BuiltInVariables[index];
+    if (const ScriptValue* argument = VM_ArgumentInPlace(row))
         return VM_GrowStack(VM_Push(frame, sp, ScriptValue(*argument), VM_TYPE_VARIABLE), frame);
-    else
-        g_BuiltInVariables[index].getter(nullptr, kNoIndex, &value);
-    return VM_GrowStack(VM_Push(frame, sp, value, VM_TYPE_VARIABLE), frame);
+    // The read has no instance: a variable of an instance refuses it, and the
+    // entry keeps the real 0 it starts with.
+    g_ArrayIndexError.failed = false;
+    g_NoInstanceFound = false;
+    const bool read = row.getter(nullptr, kNoIndex, &value);
+    sp = VM_GrowStack(VM_Push(frame, sp, value, VM_TYPE_VARIABLE), frame);
+    if (!read) ReportFailedRead(frame, VariableRef{kTargetNoone, index, kNoIndex});
+    return sp;
 }
 
 uint8_t* DoPushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)

@@ -5,9 +5,11 @@
 #include "core/BuiltInVariableRows.h"
 
 // Per instance: position and motion, identity and flags, alarms, depth,
-// bounding box, sprite and image, path and timeline, with the process-wide
-// async_load (InstanceVariables.cpp). The physics rows follow them.
+// bounding box, sprite and image, path and timeline (InstanceVariables.cpp).
 extern const BuiltInRowTable g_InstanceRows;
+// The process-wide async_load, the last of them (InstanceVariables.cpp). The
+// physics rows follow it.
+extern const BuiltInRowTable g_AsyncLoadRows;
 // display_aa, after the physics rows (InstanceVariables.cpp).
 extern const BuiltInRowTable g_DisplayAARows;
 // webgl_enabled, the last of the instance rows (InstanceVariables.cpp).

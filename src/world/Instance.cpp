@@ -73,7 +73,7 @@ CInstance::CInstance(float newX, float newY, int newId, int newObjectIndex, bool
     ystart = yprevious = newY;
     bboxDirty = true;
     objectId = ObjectSlotTable_Add(g_ObjectSlotTable, this);
-    objectClass = 1;
+    objectClass = kObjectClassInstance;
 }
 
 CInstance::~CInstance()

@@ -186,7 +186,7 @@ bool GV_WebglEnabled(CInstance*, int, ScriptValue* out)
         text, GV_Flag<&CInstance::field>, Set<&CInstance::field>                                             \
     }
 
-const BuiltInRow kInstanceRows[] = {
+constexpr BuiltInRow kInstanceRows[] = {
     {"x", GV_Float<&CInstance::x>, SV_X},
     {"y", GV_Float<&CInstance::y>, SV_Y},
     QB_FLOAT("xprevious", xprevious),
@@ -238,6 +238,9 @@ const BuiltInRow kInstanceRows[] = {
     QB_FLOAT("timeline_speed", timeline_speed),
     QB_FLAG("timeline_running", timeline_running, SV_FlagAbove),
     QB_FLAG("timeline_loop", timeline_loop, SV_FlagAbove),
+};
+
+const BuiltInRow kAsyncLoadRows[] = {
     {"async_load", GV_AsyncLoad, nullptr},
 };
 
@@ -256,6 +259,7 @@ const BuiltInRow kWebglRows[] = {
 
 } // namespace
 
-const BuiltInRowTable g_InstanceRows = kInstanceRows;
+const BuiltInRowTable g_InstanceRows = kVarInstanceRows<kInstanceRows>;
+const BuiltInRowTable g_AsyncLoadRows = kAsyncLoadRows;
 const BuiltInRowTable g_DisplayAARows = kDisplayAARows;
 const BuiltInRowTable g_WebglRows = kWebglRows;

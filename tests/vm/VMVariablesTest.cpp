@@ -12,7 +12,9 @@
 
 #include "core/Variable.h"
 #include "core/ZxObjectBase.h"
+#include "objmodel/JsCall.h"
 #include "objmodel/JsObject.h"
+#include "runner/BuiltInVariables.h"
 #include "tests/core/ArraySnapshot.h"
 #include "tests/vm/VMTestSupport.h"
 
@@ -436,6 +438,79 @@ TEST_F(VMVariablesTest, PropertiesOfObjectsOnTheStackAreWrittenAndRead)
     EXPECT_NE(ThrownMessage().find("cannot be resolved."), std::string::npos);
     EXPECT_TRUE(Reported("Unable to find a handler for exception"));
     s_object.Clear();
+}
+
+// The standard built-in variables, x among them.
+class VMBuiltInVariablesTest : public VMVariablesTest
+{
+  protected:
+    void SetUp() override
+    {
+        VMVariablesTest::SetUp();
+        Variable_BuiltIn_UseStandardRegistrations();
+        Variable_BuiltIn_Init();
+        x_ = Variable_BuiltIn_Find("x");
+        ASSERT_GE(x_, 0);
+    }
+    void TearDown() override
+    {
+        Variable_BuiltIn_Free();
+        Variable_BuiltIn_SetRegistrations(nullptr, 0);
+        VMVariablesTest::TearDown();
+    }
+    int32_t x_ = -1;
+};
+
+// A variable of an instance read or written where there is none: push.b
+// reads with no instance, and self can be missing or be a script object of
+// the object model. Each is reported as a failed access.
+TEST_F(VMBuiltInVariablesTest, VariablesOfAnInstanceNeedOne)
+{
+    ZxObjectBase* object = ZxObjectBase_NewUnlinked(2);
+    CInstance* const notInstance = JS_AsSelf(object);
+    const char* const noneRead = "Push :: Execution Error - Variable Get -4.x(0, -2147483648)";
+    const char* const unsetRead = "Variable <unknown_object>.x(0, -2147483648) not set before reading it.";
+    const char* const failedRead = "Push :: Execution Error - Variable Get -1.x(0, -2147483648)";
+    const char* const failedWrite = "Pop :: Execution Error - Variable set failed x - read only variable?";
+    struct Case
+    {
+        const char* name;
+        Assembler program;
+        CInstance* self;
+        bool objectModel;
+        const char* message;
+    };
+    Assembler pushB, read, write;
+    pushB.PushBuiltin(x_);
+    read.PushV(kTargetSelf, x_);
+    write.PushValue(5).PopV(VM_TYPE_VARIABLE, kTargetSelf, x_);
+    const Case cases[] = {
+        {"push.b", pushB, first_, false, noneRead},
+        {"push.b with no self", pushB, nullptr, false, noneRead},
+        {"push.b in the object model", pushB, notInstance, true, noneRead},
+        {"a read of no self", read, nullptr, false, unsetRead},
+        {"a read of no self in the object model", read, nullptr, true, failedRead},
+        {"a read of a script object as self", read, notInstance, true, failedRead},
+        {"a write of no self", write, nullptr, false, failedWrite},
+        {"a write of a script object as self", write, notInstance, true, failedWrite},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_UserVariables.objectModelActive = c.objectModel;
+        Run(c.program, c.self);
+        EXPECT_TRUE(Reported(c.message)) << Error_LastText();
+    }
+    // push.b leaves the real 0 it starts with.
+    const UnitValue none = Run(pushB, first_);
+    EXPECT_EQ(none.Kind(), VALUE_KIND_REAL);
+    EXPECT_EQ(none.real, 0.0);
+    EXPECT_TRUE(Reported(noneRead));
+    // An instance as self still has its x.
+    first_->x = 12;
+    EXPECT_EQ(Run(read, first_).real, 12.0);
+    EXPECT_STREQ(Error_LastText(), "");
+    ObjectPool_Release(object);
 }
 
 TEST_F(VMVariablesTest, DupCopiesTheEntriesItsFieldNames)

@@ -1,5 +1,11 @@
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+
 #include "assets/Sprite.h"
 #include "core/BuiltInVariableTestSupport.h"
+#include "core/ZxObjectBase.h"
 #include "world/PendingInstances.h"
 
 namespace
@@ -169,6 +175,47 @@ TEST_F(InstanceVariablesTest, PhysicsRowsWithoutBodyAnswerFalseAndLeaveTheOutput
         EXPECT_DOUBLE_EQ(out.real, 42) << name;
     }
     EXPECT_FALSE(WriteReal("phy_rotation", 10, self));
+}
+
+TEST_F(InstanceVariablesTest, InstanceRowsRefuseWhatIsNoInstance)
+{
+    // A script object at the start of a block the size of an instance: what
+    // a row wrote past the object would show in the bytes after it.
+    constexpr unsigned char kUntouched = 0xA5;
+    alignas(CInstance) std::array<unsigned char, sizeof(CInstance)> block;
+    block.fill(kUntouched);
+    auto* object = new (block.data()) ZxObjectBase(2, VALUE_KIND_UNSET);
+    const char* processWide[] = {"async_load", "display_aa", "delta_time", "webgl_enabled"};
+    const auto isProcessWide = [&](const char* name)
+    {
+        return std::any_of(std::begin(processWide), std::end(processWide),
+                           [&](const char* wide) { return std::strcmp(wide, name) == 0; });
+    };
+    const ScriptValue seven = ScriptValue::Real(7);
+    // Every row before the global ones belongs to an instance, but for the
+    // process-wide ones, which read with no instance.
+    for (int id = 0; id < Id("argument_relative"); ++id)
+    {
+        const char* name = Variable_BuiltIn_Name(id);
+        SCOPED_TRACE(name);
+        ScriptValue out = ScriptValue::Real(42);
+        if (isProcessWide(name))
+        {
+            EXPECT_TRUE(Variable_GetValue(nullptr, id, ARRAY_INDEX_NONE, &out));
+            continue;
+        }
+        for (CInstance* notInstance :
+             {static_cast<CInstance*>(nullptr), reinterpret_cast<CInstance*>(object)})
+        {
+            EXPECT_FALSE(Variable_GetValue(notInstance, id, ARRAY_INDEX_NONE, &out));
+            EXPECT_EQ(out.Kind(), VALUE_KIND_REAL);
+            EXPECT_EQ(out.real, 42);
+            EXPECT_FALSE(Variable_SetValue(notInstance, id, 0, &seven));
+        }
+    }
+    EXPECT_TRUE(std::all_of(block.begin() + sizeof(ZxObjectBase), block.end(),
+                            [](unsigned char byte) { return byte == kUntouched; }));
+    object->~ZxObjectBase();
 }
 
 } // namespace
