@@ -309,6 +309,24 @@ ZxObjectBase* ZxObjectBase_NewUnlinked(int32_t n)
     return object;
 }
 
+// Only the table's entries are compared: the address itself is never read,
+// since nothing may lie behind it.
+ZxObjectBase* ZxObjectBase_AtAddress(const void* address)
+{
+    if (address == nullptr) return nullptr;
+    if (address == g_GlobalObject) return g_GlobalObject;
+    const ObjectSlotTable& table = g_ObjectSlotTable;
+    if (table.items == nullptr) return nullptr;
+    for (int32_t i = 0, seen = 0; i < table.capacity && seen < table.count; ++i)
+    {
+        ZxObjectBase* object = table.items[i];
+        if (object == nullptr) continue;
+        if (object == address) return object;
+        ++seen;
+    }
+    return nullptr;
+}
+
 bool GC_Collect(ZxObjectBase* object)
 {
     if (!g_UserVariables.objectModelActive) return false;

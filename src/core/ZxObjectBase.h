@@ -110,6 +110,11 @@ void ObjectPool_Clear();
 // size (process exit, tests).
 void ObjectPool_Reset();
 ZxObjectBase* ZxObjectBase_NewUnlinked(int32_t slotCount);
+// The live script object at `address`: the global object or an object of the
+// slot table; null for any other address. A pointer value holds whatever
+// address a script gave it, so it stands for an object only when the runner
+// made one there.
+ZxObjectBase* ZxObjectBase_AtAddress(const void* address);
 
 // Releases every script object that nothing reaches; only while the object
 // model is active. With an object: answers whether it is unreachable and

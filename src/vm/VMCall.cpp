@@ -137,16 +137,18 @@ uint8_t* CallScriptExecute(VMFrame* frame, uint8_t* sp, int32_t argc)
     return CallScriptByIndex(frame, sp + kValueSize, argc - 1, scriptIndex);
 }
 
-// The this object of a function-object call: an object or pointer as it is,
-// a number, string or bool converted; null after the report when there is
-// none.
+// The this object of a function-object call: an object as it is, a pointer
+// when it holds an object the runner made, a number, string or bool
+// converted; null after the report when there is none.
 ZxObjectBase* ThisObjectOf(VMFrame* frame, const ScriptValue& value, UnitValue& converted)
 {
     switch (value.Kind())
     {
     case VALUE_KIND_OBJECT:
+        if (value.obj != nullptr) return value.obj;
+        break;
     case VALUE_KIND_POINTER:
-        if (value.ptr != nullptr) return static_cast<ZxObjectBase*>(value.ptr);
+        if (ZxObjectBase* object = ZxObjectBase_AtAddress(value.ptr)) return object;
         break;
     case VALUE_KIND_REAL:
     case VALUE_KIND_INT32:

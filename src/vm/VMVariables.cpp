@@ -180,8 +180,9 @@ bool ReadGlobal(const VariableRef& ref, ScriptValue* out)
     return g_GlobalObject != nullptr && Variable_GetGlobal(ref.id, ref.arrayIndex, out);
 }
 
-// The object a property target names: an object or pointer as it is,
-// anything else through ToObject; null after throwing when there is none.
+// The object a property target names: an object as it is, a pointer when it
+// holds an object the runner made, anything else through ToObject; null after
+// throwing when there is none.
 ZxObjectBase* TargetObject(VMFrame* frame, const VariableRef& ref, UnitValue& converted)
 {
     const ValueKind kind = ref.object.Kind();
@@ -197,8 +198,11 @@ ZxObjectBase* TargetObject(VMFrame* frame, const VariableRef& ref, UnitValue& co
             JS_ThrowTypeError(message);
         return nullptr;
     }
-    if (kind == VALUE_KIND_OBJECT || kind == VALUE_KIND_POINTER)
-        return static_cast<ZxObjectBase*>(ref.object.ptr);
+    if (kind == VALUE_KIND_OBJECT) return ref.object.obj;
+    if (kind == VALUE_KIND_POINTER)
+    {
+        if (ZxObjectBase* object = ZxObjectBase_AtAddress(ref.object.ptr)) return object;
+    }
     if (F_JS_ToObject(&converted, ref.object) != 0 || converted.Kind() != VALUE_KIND_OBJECT)
     {
         JS_ThrowTypeError("unable to convert to object");

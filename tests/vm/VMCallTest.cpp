@@ -495,6 +495,55 @@ TEST_F(VMCallTest, ACallOfWhatIsNoFunctionThrowsOrIsReported)
     }
 }
 
+// A pointer value as the this of a call stands for an object only where the
+// runner made one; a pointer is never the function.
+TEST_F(VMCallTest, APointerIsAThisObjectOnlyWhereTheRunnerMadeOne)
+{
+    g_UserVariables.objectModelActive = true;
+    UnitValue object;
+    JS_NewObject(object);
+    s_held.resize(2);
+    s_held[0] = ScriptValue::Object(JS_NewNativeFunction(F_Difference, 2, false));
+    struct Case
+    {
+        const char* name;
+        void* address;
+        bool isObject;
+    };
+    const Case cases[] = {
+        {"an address where nothing was made", reinterpret_cast<void*>(uintptr_t{4096}), false},
+        {"the null pointer", nullptr, false},
+        {"an address inside an object", reinterpret_cast<char*>(object.obj) + 8, false},
+        {"an object", object.obj, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_held[1] = ScriptValue::Pointer(c.address);
+        // Argument 1, argument 0, the pointer as this, the function.
+        Assembler call;
+        PushHeld(PushHeld(call.PushValue(2).PushValue(7), 1), 0).CallV(2);
+        s_self = nullptr;
+        const UnitValue result = RunCode(call);
+        if (c.isObject)
+        {
+            EXPECT_EQ(result.real, 5.0);
+            EXPECT_EQ(s_self, JS_AsSelf(object.obj));
+            continue;
+        }
+        EXPECT_EQ(s_self, nullptr);
+        EXPECT_TRUE(Reported("could not convert rvalue of kind=3 to object")) << Error_LastText();
+        // The same pointer called as the function.
+        Assembler callPointer;
+        PushHeld(PushHeld(callPointer, 1), 1).CallV(0);
+        JS_ClearException();
+        RunCode(callPointer);
+        EXPECT_EQ(ThrownMessage(), "Invalid callv target #2");
+        EXPECT_TRUE(Reported("Unable to find a handler for exception"));
+    }
+    EXPECT_EQ(g_VM.nesting, 0);
+}
+
 TEST_F(VMCallTest, ArgumentsOfEnclosingFunctionsAreReadAndWritten)
 {
     g_UserVariables.objectModelActive = true;

@@ -440,6 +440,63 @@ TEST_F(VMVariablesTest, PropertiesOfObjectsOnTheStackAreWrittenAndRead)
     s_object.Clear();
 }
 
+// A pointer value stands for an object only where the runner made one; any
+// other address, or none, is a value that is not an object.
+TEST_F(VMVariablesTest, PointerValuesAreObjectsOnlyWhereTheRunnerMadeOne)
+{
+    g_UserVariables.objectModelActive = true;
+    g_Code.strings = {"", "key"};
+    JS_NewObject(s_object);
+    struct Case
+    {
+        const char* name;
+        void* address;
+        bool isObject;
+    };
+    const Case cases[] = {
+        {"an address where nothing was made", reinterpret_cast<void*>(uintptr_t{4096}), false},
+        {"the null pointer", nullptr, false},
+        {"an address inside an object", reinterpret_cast<char*>(s_object.obj) + 8, false},
+        {"an object", s_object.obj, true},
+        {"an instance", first_, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_held = {UnitValue(ScriptValue::Pointer(c.address))};
+        // p.<name> = 41 and p.<name>; p["key"] = 42 and p["key"]; delete p.<name>.
+        Assembler write, read, writeKey, readKey, remove;
+        PushHeld(write.PushValue(41), 0).PopV(VM_TYPE_VARIABLE, -9, kFirstSlot);
+        PushHeld(read, 0).PushV(-9, kFirstSlot);
+        PushHeld(writeKey.PushValue(42).PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE), 0)
+            .PopV(VM_TYPE_VARIABLE, -10, kFirstSlot);
+        PushHeld(readKey.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE), 0).PushV(-10, kFirstSlot);
+        PushHeld(remove, 0).PopV(VM_TYPE_DELETE, -9, kFirstSlot);
+        JS_ClearException();
+        if (c.isObject)
+        {
+            // The property's name has no entry: the read falls back to the slot.
+            static_cast<ZxObjectBase*>(c.address)->slots[0] = ScriptValue::Real(41);
+            EXPECT_EQ(Run(read).real, 41.0);
+            for (const Assembler* program : {&write, &writeKey, &readKey, &remove})
+                Run(*program);
+            EXPECT_EQ(ThrownMessage(), "");
+            EXPECT_STREQ(Error_LastText(), "");
+            continue;
+        }
+        for (const Assembler* program : {&write, &read, &writeKey, &readKey, &remove})
+        {
+            JS_ClearException();
+            Run(*program);
+            // No other value converts: the conversion's error, then the
+            // TypeError of the property target.
+            EXPECT_TRUE(Reported("unhandled type (3) for F_JS_ToObject"));
+            EXPECT_EQ(ThrownMessage(), "unable to convert to object");
+        }
+    }
+    s_object.Clear();
+}
+
 // The standard built-in variables, x among them.
 class VMBuiltInVariablesTest : public VMVariablesTest
 {
