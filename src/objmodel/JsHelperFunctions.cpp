@@ -202,7 +202,7 @@ void F_JS_NewObjectLiteral(ScriptValue& result, CInstance*, CInstance*, int argc
     for (int i = 0; i + 1 < argc; i += 2)
     {
         const char* name = args[i].GetText();
-        if (name == nullptr) continue;
+        if (name == nullptr || !JS_ScriptMayStore(name, args[i + 1])) continue;
         ScriptValue* slot = JS_SlotForName(object, name);
         if (slot != nullptr)
         {

@@ -488,6 +488,7 @@ int JS_DefaultDefineOwnProperty(ZxObjectBase* object, const char* name, const Sc
                                 bool throwOnReject)
 {
     const int reject = throwOnReject ? 2 : 0;
+    if (!JS_ScriptMayStore(name, descriptor)) return reject;
     UnitValue current;
     JS_GetOwnProperty(object, &current, name);
     if (AbsentOrUndefined(current))

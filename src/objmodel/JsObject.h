@@ -100,6 +100,13 @@ inline void JS_ForgetMarks(ZxObjectBase* object)
 {
     object->modelMarks = 0;
 }
+// Whether a script may store `value` under `name`. An internal entry that
+// holds a pointer is a routine or record the runner calls through, while a
+// pointer a script holds is whatever address it made up.
+inline bool JS_ScriptMayStore(const char* name, const ScriptValue& value)
+{
+    return value.Kind() != VALUE_KIND_POINTER || name[0] != '[' || name[1] != '[';
+}
 // "[[Class]]" = `name`, with the object's mark to match.
 void JS_SetClass(ZxObjectBase* object, const char* name);
 JsClassMark JS_ClassMarkOf(const ZxObjectBase* object);

@@ -15,6 +15,7 @@
 #include "core/ScriptArray.h"
 #include "core/SharedString.h"
 #include "objmodel/JsCall.h"
+#include "objmodel/JsHelperFunctions.h"
 #include "runner/BuiltInVariables.h"
 #include "tests/support/CapturingConsole.h"
 #include "tests/vm/VMTestSupport.h"
@@ -574,6 +575,36 @@ TEST_F(VMCallTest, ArgumentsOfEnclosingFunctionsAreReadAndWritten)
     EXPECT_TRUE(Reported("Push :: Execution Error - Variable Get -13."));
     RunCode(Assembler{}.PushValue(1).PopV(VM_TYPE_VARIABLE, -13, 0x201));
     EXPECT_TRUE(Reported("Unable to find any instance for argument scope '1 / 2'"));
+}
+
+// A script's pointer never becomes a routine of an object: written under an
+// internal name, or given to an object literal under one, it is refused and
+// the object stays no function.
+TEST_F(VMCallTest, APointerIsNeverStoredAsARoutine)
+{
+    g_UserVariables.objectModelActive = true;
+    g_Code.strings = {"", "[[Call_Cpp]]"};
+    const int32_t literal = BuiltInIndex("@@NewObject@@", F_JS_NewObjectLiteral);
+    s_held.resize(2);
+    JS_NewObject(s_held[0]);
+    s_held[1] = ScriptValue::Pointer(reinterpret_cast<void*>(uintptr_t{4096}));
+    // o["[[Call_Cpp]]"] = p, then o().
+    Assembler written;
+    PushHeld(written, 1).PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE);
+    PushHeld(written, 0).PopV(VM_TYPE_VARIABLE, -10, kUserVariableBase);
+    PushHeld(written, 0);
+    PushHeld(written, 0).CallV(0);
+    // {"[[Call_Cpp]]": p}(), the literal taking its pairs from argument 0 on.
+    Assembler literalCall;
+    PushHeld(literalCall, 1).PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Call(literal, 2);
+    literalCall.Dup(VM_TYPE_VARIABLE).CallV(0);
+    for (const Assembler* program : {&written, &literalCall})
+    {
+        JS_ClearException();
+        RunCode(*program);
+        EXPECT_EQ(ThrownMessage(), "Invalid callv target #1");
+        EXPECT_TRUE(Reported("Unable to find a handler for exception"));
+    }
 }
 
 } // namespace
