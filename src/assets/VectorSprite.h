@@ -12,10 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "assets/Sprite.h"
 #include "graphics/Matrix.h"
 
 // Anything larger is refused by the reader.
 constexpr uint32_t kVectorMaxVertices = 65536;
+
+// A mask is width x height bytes and takes only a few words to announce, so
+// the reader bounds what the masks may take: no more masks than frames (no
+// frame would use the rest), each edge within the sprite's record (for a
+// file, which has none, within the largest edge a record may give), and all
+// masks together within one mask of the largest edges.
+struct VectorMaskLimit
+{
+    int32_t width = kSpriteMaxEdge, height = kSpriteMaxEdge;
+};
+constexpr uint64_t kVectorMaxMaskBytes = uint64_t{kSpriteMaxEdge} * uint64_t{kSpriteMaxEdge};
 
 enum VectorFillType : int32_t
 {
@@ -142,9 +154,11 @@ uint32_t VectorColour_Solid(uint32_t style, uint32_t draw, const VectorInstance&
 uint32_t VectorColour_Textured(uint32_t draw, const VectorInstance& instance);
 
 // Reads the vector format from size bytes; null, with the reason in `error`,
-// when anything does not fit or indexes beyond its list. The result points
-// into the data for the JPEG tables, bitmap parts and mask runs.
-std::unique_ptr<VectorSpriteData> VectorSprite_Read(const uint8_t* data, size_t size, std::string& error);
+// when anything does not fit, indexes beyond its list or asks for masks
+// beyond `limit`. The result points into the data for the JPEG tables,
+// bitmap parts and mask runs.
+std::unique_ptr<VectorSpriteData> VectorSprite_Read(const uint8_t* data, size_t size, std::string& error,
+                                                    VectorMaskLimit limit = {});
 
 // The 4 x 4 matrix of a stored 3 x 3 one (a, c, tx / b, d, ty / unused).
 Matrix44 VectorSprite_MatrixFrom3x3(const float stored[9]);

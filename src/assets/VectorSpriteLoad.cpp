@@ -42,7 +42,9 @@ bool CSprite::LoadVectorData(const uint8_t* data, size_t size, int32_t x, int32_
 {
     FreeVectorData();
     std::string error;
-    std::unique_ptr<VectorSpriteData> read = VectorSprite_Read(data, size, error);
+    // A game-data sprite's record gave its size; a file has no record.
+    const VectorMaskLimit limit = fromGameData ? VectorMaskLimit{width, height} : VectorMaskLimit{};
+    std::unique_ptr<VectorSpriteData> read = VectorSprite_Read(data, size, error, limit);
     if (read != nullptr && !CreateVectorTextures(*read))
     {
         error = "a bitmap whose size does not fit its data, or a palette index beyond its palette";

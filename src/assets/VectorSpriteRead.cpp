@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstring>
 
-#include "assets/Sprite.h"
 #include "assets/VectorSprite.h"
 
 namespace
@@ -291,7 +290,22 @@ void ReadInstance(WordCursor& in, size_t itemCount, VectorInstance& instance)
     instance.matrix = ReadMatrix(in);
 }
 
-void ReadTimeline(WordCursor& in, VectorSpriteData& sprite)
+// The masks are allocated whole when the sprite is built from them, so their
+// count and size are held to what the frames and the limit allow first.
+bool CheckMasks(WordCursor& in, uint32_t maskCount, const VectorSpriteData& sprite, VectorMaskLimit limit)
+{
+    if (maskCount > in.WordsLeft()) return in.Fail("more masks than the data holds");
+    if (maskCount > sprite.frames.size()) return in.Fail("more masks than frames");
+    // Masks become the sprite's size.
+    if (sprite.maskWidth < 1 || sprite.maskWidth > limit.width || sprite.maskHeight < 1 ||
+        sprite.maskHeight > limit.height)
+        return in.Fail("a mask size out of range");
+    if (uint64_t{maskCount} * uint64_t(sprite.maskWidth) * uint64_t(sprite.maskHeight) > kVectorMaxMaskBytes)
+        return in.Fail("masks larger than a sprite may hold");
+    return true;
+}
+
+void ReadTimeline(WordCursor& in, VectorSpriteData& sprite, VectorMaskLimit limit)
 {
     in.Word();
     const uint32_t frames = in.Count(5, "more frames than the data holds");
@@ -311,19 +325,7 @@ void ReadTimeline(WordCursor& in, VectorSpriteData& sprite)
             ReadInstance(in, sprite.items.size(), instance);
         if (!in.Ok()) return;
     }
-    if (maskCount == 0) return;
-    if (maskCount > in.WordsLeft())
-    {
-        in.Fail("more masks than the data holds");
-        return;
-    }
-    // Masks become the sprite's size, which no sprite record may exceed.
-    if (sprite.maskWidth < 1 || sprite.maskWidth > kSpriteMaxEdge || sprite.maskHeight < 1 ||
-        sprite.maskHeight > kSpriteMaxEdge)
-    {
-        in.Fail("a mask size out of range");
-        return;
-    }
+    if (maskCount == 0 || !CheckMasks(in, maskCount, sprite, limit)) return;
     sprite.masks.resize(maskCount);
     for (VectorMaskRuns& mask : sprite.masks)
     {
@@ -350,7 +352,8 @@ Matrix44 VectorSprite_MatrixFrom3x3(const float stored[9])
     return m;
 }
 
-std::unique_ptr<VectorSpriteData> VectorSprite_Read(const uint8_t* data, size_t size, std::string& error)
+std::unique_ptr<VectorSpriteData> VectorSprite_Read(const uint8_t* data, size_t size, std::string& error,
+                                                    VectorMaskLimit limit)
 {
     if (data == nullptr)
     {
@@ -372,6 +375,6 @@ std::unique_ptr<VectorSpriteData> VectorSprite_Read(const uint8_t* data, size_t 
         sprite->jpegTablesSize = tablesLength;
     }
     ReadItems(in, *sprite);
-    ReadTimeline(in, *sprite);
+    ReadTimeline(in, *sprite, limit);
     return in.Ok() ? std::move(sprite) : nullptr;
 }

@@ -1,7 +1,7 @@
 // Sprites read from a packed game's SPRT chunk through the chunk walk: the
 // list and its names, the record's fields, masks unpacked bit by bit, the
 // radius, frames wrapping onto their page entries, the special kinds kept
-// (vector records read),
+// (vector records read, their masks within the record's size),
 // and damaged records failing the load with a line naming the chunk.
 
 #include "assets/Sprite.h"
@@ -198,6 +198,50 @@ TEST_F(SpriteTest, DamagedRecordsFailTheLoadNamingTheChunk)
         {"more masks than the chunk holds", Word(0, 20), 1000},
         {"skeleton text past the chunk", Word(5, 18), 0x7FFFFFFF},
         {"vector items past the chunk", Word(4, 20), 0x7FFFFFFF},
+    };
+    ExpectEachDamageFailsTheLoad("SPRT", damages);
+}
+
+// One precise vector record of 6 x 3 whose two frames have a mask each of that size.
+pack::Game MaskedVectorGame()
+{
+    vectortest::Sprite vector = vectortest::MaskedFrames(2, 2, 6, 3);
+    vector.masks = {{0x91}, {0x01, 0x80, 0x0E}};
+    pack::Game game;
+    game.header.gameName = "vector masks";
+    game.sprites = {pack::Sprite{.name = "sMasked",
+                                 .width = 6,
+                                 .height = 3,
+                                 .precise = true,
+                                 .specialKind = 1,
+                                 .specialData = Write(vector)}};
+    return game;
+}
+
+class VectorRecordTest : public packedtest::PackedChunksTest
+{
+  protected:
+    VectorRecordTest() : PackedChunksTest(pack::PackGame(MaskedVectorGame())) {}
+
+    void TearDown() override
+    {
+        Sprite_Init();
+        PackedGameTest::TearDown();
+    }
+};
+
+TEST_F(VectorRecordTest, MasksStayWithinTheSizeTheirRecordGives)
+{
+    ASSERT_TRUE(Load());
+    const CSprite* sprite = Sprite_Data(0);
+    ASSERT_EQ(sprite->masks.size(), 2u);
+    EXPECT_EQ(sprite->masks[0].bytes, std::vector<uint8_t>(18, 1));
+    std::vector<uint8_t> third(18, 0);
+    third[2] = 1;
+    EXPECT_EQ(sprite->masks[1].bytes, third);
+    const Damage damages[] = {
+        {"a record narrower than its masks", RecordWord("SPRT", 0, 1), 5},
+        {"a record lower than its masks", RecordWord("SPRT", 0, 2), 2},
     };
     ExpectEachDamageFailsTheLoad("SPRT", damages);
 }

@@ -143,6 +143,41 @@ TEST(VectorSpriteReadTest, RefusesGradientStopsBitmapPartsAndMaskRunsBeyondTheDa
     EXPECT_EQ(Read(Patched(withMask, withMask.size() / 4 - 2, 5)), nullptr);
 }
 
+TEST(VectorSpriteReadTest, MasksAreHeldToTheFramesTheLimitAndOneMaskOfTheLargestEdges)
+{
+    struct Case
+    {
+        const char* name;
+        size_t frames, masks;
+        int32_t width, height;
+        VectorMaskLimit limit;
+        bool reads;
+    };
+    const VectorMaskLimit largest;
+    const Case cases[] = {
+        {"one mask of the largest edges", 1, 1, 16384, 16384, largest, true},
+        {"two masks that reach the ceiling together", 2, 2, 16384, 8192, largest, true},
+        {"two masks a row past the ceiling", 2, 2, 16384, 8193, largest, false},
+        {"four masks of 16128 x 16256", 4, 4, 16128, 16256, largest, false},
+        {"forty masks of the largest edges", 40, 40, 16384, 16384, largest, false},
+        {"fewer masks than frames", 3, 1, 2, 2, largest, true},
+        {"more masks than frames", 1, 2, 2, 2, largest, false},
+        {"masks without frames", 0, 1, 2, 2, largest, false},
+        {"a mask as large as the record", 1, 1, 3, 2, VectorMaskLimit{3, 2}, true},
+        {"a mask wider than the record", 1, 1, 3, 2, VectorMaskLimit{2, 2}, false},
+        {"a mask taller than the record", 1, 1, 3, 2, VectorMaskLimit{3, 1}, false},
+        {"a mask past the largest edge", 1, 1, 16385, 1, largest, false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<uint8_t> bytes = Write(MaskedFrames(c.frames, c.masks, c.width, c.height));
+        std::string why;
+        const auto data = VectorSprite_Read(bytes.data(), bytes.size(), why, c.limit);
+        EXPECT_EQ(data != nullptr, c.reads) << c.name;
+        EXPECT_EQ(why.empty(), c.reads) << c.name;
+    }
+}
+
 TEST(VectorSpriteReadTest, InstancesOfMissingItemsAndStylesOfMissingBitmapsAreKeptEmpty)
 {
     Sprite sprite = OneSquare(6);
@@ -194,6 +229,23 @@ TEST(VectorSpriteLoadTest, MasksSetTheSizeAndPrecisionElseTheTimelineDoes)
     EXPECT_TRUE(masked.precise);
     ASSERT_EQ(masked.masks.size(), 1u);
     EXPECT_EQ(masked.masks[0].bytes, (std::vector<uint8_t>{1, 1, 1, 0, 0, 1}));
+}
+
+TEST(VectorSpriteLoadTest, MasksOfGigabytesFromAFewBytesRefuseTheSpriteBeforeAnyIsMade)
+{
+    for (const std::vector<uint8_t>& bytes : OversizedMaskInputs())
+    {
+        CSprite sprite;
+        EXPECT_FALSE(sprite.LoadVectorCopy(bytes.data(), bytes.size(), 0, 0));
+        EXPECT_EQ(sprite.vector, nullptr);
+        EXPECT_TRUE(sprite.masks.empty());
+    }
+    // The same masks at a size their frames may have load.
+    const std::vector<uint8_t> bytes = Write(MaskedFrames(4, 4, 16, 16));
+    CSprite sprite;
+    ASSERT_TRUE(sprite.LoadVectorCopy(bytes.data(), bytes.size(), 0, 0));
+    EXPECT_EQ(sprite.masks.size(), 4u);
+    EXPECT_EQ(sprite.masks[3].bytes.size(), 16u * 16u);
 }
 
 TEST(VectorSpriteLoadTest, BitmapsWhoseSizesDoNotFitTheirPartsRefuseTheSprite)

@@ -37,6 +37,9 @@ struct Target
     const char* name;
     bool (*run)(const uint8_t* data, size_t size);
     std::vector<Bytes> (*seeds)();
+    // Damaged inputs of known shapes, and inputs just past the reader's
+    // bounds, which it must refuse: they start the fuzzer where a refusal is
+    // decided. None when null.
     std::vector<Bytes> (*refusedSeeds)() = nullptr;
 };
 

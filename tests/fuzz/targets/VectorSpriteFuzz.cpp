@@ -2,7 +2,8 @@
 // reader, the gradient and bitmap textures and the sprite's size and masks.
 // A sprite that loads holds only indices within what they index and masks of
 // its size. The starting inputs come from the tests' vector writer, one of
-// them with damaged PNG bitmaps.
+// them with damaged PNG bitmaps; masks beyond the bounds are among the
+// inputs it must refuse.
 
 #include "assets/Sprite.h"
 #include "assets/VectorSprite.h"
@@ -103,7 +104,7 @@ std::vector<Bytes> VectorSeeds()
 }
 
 const fuzz::Registration kTargets{
-    {"vector_sprites", ReadVectorSprite, VectorSeeds},
+    {"vector_sprites", ReadVectorSprite, VectorSeeds, OversizedMaskInputs},
 };
 
 } // namespace
