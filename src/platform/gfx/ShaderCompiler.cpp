@@ -65,13 +65,12 @@ int FixedLocation(const Semantic& s)
     return -1;
 }
 
-// The HLSL front end to SPIR-V; false with the log in `errors`.
-bool HlslToSpirv(const char* source, size_t length, const char* entryPoint, EShLanguage stage,
-                 std::vector<uint32_t>* spirv, std::string* errors, std::string* warnings)
+constexpr auto kHlslMessages = EShMessages(EShMsgSpvRules | EShMsgReadHlsl | EShMsgHlslDX9Compatible);
+
+// Parses one stage's HLSL source as every translation does.
+bool ParseHlsl(glslang::TShader& shader, const char* source, size_t length, const char* entryPoint,
+               EShLanguage stage)
 {
-    static std::once_flag started;
-    std::call_once(started, [] { glslang::InitializeProcess(); });
-    glslang::TShader shader(stage);
     const char* strings[] = {source};
     const int lengths[] = {int(length)};
     shader.setStringsWithLengths(strings, lengths, 1);
@@ -82,15 +81,40 @@ bool HlslToSpirv(const char* source, size_t length, const char* entryPoint, EShL
     shader.setEnvTargetHlslFunctionality1(); // keeps the semantics for the stage linking below
     shader.setAutoMapLocations(true);
     shader.setAutoMapBindings(true);
-    const auto messages = EShMessages(EShMsgSpvRules | EShMsgReadHlsl | EShMsgHlslDX9Compatible);
-    if (!shader.parse(GetDefaultResources(), 100, false, messages))
+    return shader.parse(GetDefaultResources(), 100, false, kHlslMessages);
+}
+
+// The front end builds its tables of built-in functions, for every stage at
+// once, on its first parse, which costs many times what a translation does.
+// One parse of a fixed source here, in the process that starts the
+// translations, leaves the tables for every child to inherit instead of each
+// child building its own.
+void StartFrontEnd()
+{
+    static std::once_flag started;
+    std::call_once(started,
+                   []
+                   {
+                       glslang::InitializeProcess();
+                       const std::string_view source = "float4 main() : COLOR0 { return 0; }";
+                       glslang::TShader shader(EShLangFragment);
+                       ParseHlsl(shader, source.data(), source.size(), "main", EShLangFragment);
+                   });
+}
+
+// The HLSL front end, once started, to SPIR-V; false with the log in `errors`.
+bool HlslToSpirv(const char* source, size_t length, const char* entryPoint, EShLanguage stage,
+                 std::vector<uint32_t>* spirv, std::string* errors, std::string* warnings)
+{
+    glslang::TShader shader(stage);
+    if (!ParseHlsl(shader, source, length, entryPoint, stage))
     {
         *errors = shader.getInfoLog();
         return false;
     }
     glslang::TProgram program;
     program.addShader(&shader);
-    if (!program.link(messages))
+    if (!program.link(kHlslMessages))
     {
         *errors = program.getInfoLog();
         return false;
@@ -609,6 +633,7 @@ Result CompileShader(const char* source, size_t length, const char* entryPoint, 
         *errors = std::string("error: unknown profile '") + profile + "'\n";
         return Err::InvalidCall;
     }
+    StartFrontEnd();
     return TranslateApart(std::string(source, length), entryPoint, stage, code, errors, warnings);
 }
 
