@@ -1,8 +1,8 @@
 // Face files through the FreeType set-up of a font and then through its
-// glyph cache on the recording device: every glyph the face maps is made
-// resident in turn, so the cache's cells are filled, reused and flushed. A
-// glyph's ink written outside its cell or the texture is the address
-// checker's to catch. The starting inputs are a small bitmap face written
+// glyph cache on the shared recording device: every glyph the face maps is
+// made resident in turn, so the cache's cells are filled, reused and
+// flushed. A glyph's ink written outside its cell or the texture is the
+// address checker's to catch. The starting inputs are a small bitmap face written
 // here and a TrueType face of the system's, where it is installed.
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 #include "assets/GlyphCache.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Texture.h"
-#include "platform/gfx/RecordingDevice.h"
+#include "tests/fuzz/DeviceFuzz.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace
@@ -24,6 +24,11 @@ using fuzz::Bytes;
 
 // Enough lookups to go round any cache more than once.
 constexpr size_t kMostLookups = 1500;
+// The largest texture of the device the faces are set up on. A damaged face
+// can claim glyphs so large that its cache is the largest texture a device
+// may have, which took most of the fuzzer's time to make and clear; beyond
+// this edge the face is refused as on a device with no larger texture.
+constexpr uint32_t kLargestTexture = 1024;
 
 void CheckResidency(CFontQB& font)
 {
@@ -46,8 +51,8 @@ bool ReadFace(const uint8_t* data, size_t size)
     return fuzz::Quietly(
         [&]
         {
-            auto* device = new gfx::RecordingDevice(gfx::PresentParams{});
-            GR_D3DDevice_SetForTests(device);
+            const fuzz::RecordingDeviceInUse use;
+            g_GraphicsDevice.caps.maxTextureWidth = g_GraphicsDevice.caps.maxTextureHeight = kLargestTexture;
             FreeType_Init();
             bool made = false;
             {
@@ -58,8 +63,6 @@ bool ReadFace(const uint8_t* data, size_t size)
                 if (made) CheckResidency(font);
             }
             GR_Texture_ClearTable();
-            GR_D3DDevice_SetForTests(nullptr);
-            device->Release();
             return made;
         });
 }

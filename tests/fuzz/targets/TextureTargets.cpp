@@ -1,7 +1,7 @@
 // The texture pages of a container: the TPAG chunk's page entries, then the
-// TXTR chunk's pages (RAW blocks and encoded images) on the recording device,
-// with textures made on demand and, where the images claim a modest size, at
-// once. Every page must end with an id of the texture table or none. The
+// TXTR chunk's pages (RAW blocks and encoded images) on the shared recording
+// device, with textures made on demand and, where the images claim a modest
+// size, at once. Every page must end with an id of the texture table or none. The
 // starting inputs are containers of the pack library.
 
 #include <optional>
@@ -10,11 +10,10 @@
 #include "assets/TexturePageEntry.h"
 #include "core/ChunkData.h"
 #include "core/RunnerOptions.h"
-#include "graphics/GraphicsDevice.h"
 #include "graphics/Texture.h"
 #include "graphics/TexturePages.h"
-#include "platform/gfx/RecordingDevice.h"
 #include "tests/assets/ImageFixtures.h"
+#include "tests/fuzz/DeviceFuzz.h"
 #include "tests/fuzz/FuzzTarget.h"
 #include "tests/graphics/TextureTestSupport.h"
 #include "tools/pack/GameData.h"
@@ -64,8 +63,7 @@ bool ReadTexturePages(const uint8_t* data, size_t size)
         [&]
         {
             auto container = fuzz::ExactCopy(data, size);
-            auto* device = new gfx::RecordingDevice(gfx::PresentParams{});
-            GR_D3DDevice_SetForTests(device);
+            const fuzz::RecordingDeviceInUse use;
             bool read = false;
             for (bool onDemand : {true, false})
             {
@@ -75,11 +73,9 @@ bool ReadTexturePages(const uint8_t* data, size_t size)
                 read = LoadPages(container.get(), size) || read;
                 GR_Texture_ClearTable();
                 TexturePageEntries_Free();
-                device->ClearLog();
+                use.device.ClearLog();
             }
             g_RunnerOptions.texturesOnDemand = false;
-            GR_D3DDevice_SetForTests(nullptr);
-            device->Release();
             return read;
         });
 }
