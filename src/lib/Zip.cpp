@@ -3,13 +3,14 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/Console.h"
-#include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 #include "lib/FileAccess.h"
 #include "lib/FileFunctions.h"
@@ -28,16 +29,21 @@ bool IsLink(zip_t* archive, zip_uint64_t index)
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
-// Reads the whole entry; false when any read fails or the entry ends early.
-bool ReadEntry(zip_file_t* entry, uint8_t* block, zip_uint64_t size)
+// Reads the whole entry in pieces as they arrive, so an archive that claims
+// more than it holds costs no more memory than it holds; false when a read
+// fails or the entry ends before its size.
+bool ReadEntry(zip_file_t* entry, zip_uint64_t size, std::vector<uint8_t>* bytes)
 {
-    zip_uint64_t done = 0;
-    while (done < size)
+    constexpr zip_uint64_t kPiece = zip_uint64_t(1) << 16;
+    while (bytes->size() < size)
     {
-        const zip_int64_t got = zip_fread(entry, block + done, size - done);
+        const size_t done = bytes->size();
+        const zip_uint64_t wanted = std::min(kPiece, size - done);
+        bytes->resize(done + wanted);
+        const zip_int64_t got = zip_fread(entry, bytes->data() + done, wanted);
         if (got <= 0) return false;
-        if (static_cast<zip_uint64_t>(got) < size - done) std::printf("read underflow detected");
-        done += static_cast<zip_uint64_t>(got);
+        if (static_cast<zip_uint64_t>(got) < wanted) std::printf("read underflow detected");
+        bytes->resize(done + static_cast<size_t>(got));
     }
     return true;
 }
@@ -95,9 +101,8 @@ int64_t Command_Unzip(const char* archivePath, const char* targetFolder)
             g_RunnerLog->Output("UNZIP: Failed to read compressed file entry %s\n", name);
             continue;
         }
-        const uint32_t size = static_cast<uint32_t>(stat.size);
-        uint8_t* block = static_cast<uint8_t*>(MemoryManager::Alloc(size, __FILE__, __LINE__, true));
-        const bool read = ReadEntry(entry, block, size);
+        std::vector<uint8_t> block;
+        const bool read = ReadEntry(entry, stat.size, &block);
         zip_fclose(entry);
         if (!read)
         {
@@ -107,13 +112,12 @@ int64_t Command_Unzip(const char* archivePath, const char* targetFolder)
         else
         {
             const std::string target = std::string(targetFolder) + "/" + name;
-            if (!LoadSave_WriteFile(target.c_str(), block, size))
+            if (!LoadSave_WriteFile(target.c_str(), block.data(), static_cast<uint32_t>(block.size())))
             {
                 g_RunnerLog->Output("UNZIP: Failed to write compressed file entry :o\n");
             }
-            written += size;
+            written += block.size();
         }
-        MemoryManager::Free(block);
     }
     zip_close(archive);
     return count;

@@ -1,5 +1,9 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zip.h>
+
+#include <cstring>
+#include <fstream>
 
 #include "FileTestSupport.h"
 #include "lib/Zip.h"
@@ -150,6 +154,33 @@ TEST(ZipNames, SafeEntryNames)
         EXPECT_TRUE(Unzip_IsSafeEntryName(good)) << good;
     for (const char* bad : {"", "..", "../a", "a/../../b", "a\\..\\b", "/a", "\\a", "a/.."})
         EXPECT_FALSE(Unzip_IsSafeEntryName(bad)) << bad;
+}
+
+// The uncompressed size the archive's first central directory record claims.
+void ClaimSize(const std::string& path, uint32_t size)
+{
+    std::string bytes = FileText(path);
+    const size_t record = bytes.find("PK\x01\x02");
+    ASSERT_NE(record, std::string::npos);
+    std::memcpy(&bytes[record + 24], &size, sizeof size);
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+long PeakResidentKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST_F(ZipTest, AnEntryClaimingMoreThanItHoldsCostsOnlyWhatItHolds)
+{
+    WriteZip(game_ + "/claims.zip", {{"level.json", "{\"rows\":[1,2,3]}"}});
+    ClaimSize(game_ + "/claims.zip", 512u << 20);
+    const long before = PeakResidentKilobytes();
+    EXPECT_EQ(Unzip("claims.zip", "out"), 1.0);
+    EXPECT_LT(PeakResidentKilobytes() - before, 64L << 10);
+    EXPECT_FALSE(Exists(save_ + "out/level.json"));
 }
 
 } // namespace
