@@ -1,7 +1,9 @@
 #include "runner/VirtualKeys.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -54,6 +56,14 @@ bool FindConstant(const VirtualKeyIniSource& ini, const char* name, double* valu
 bool StartsWith(const std::string& text, const char* prefix)
 {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// A key's far edge: the options file may place a key near the end of the
+// coordinate range, where it reaches to that end rather than wrapping round.
+int32_t FarEdge(int32_t start, int32_t extent)
+{
+    const int64_t edge = int64_t{start} + extent;
+    return static_cast<int32_t>(std::clamp<int64_t>(edge, INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -189,8 +199,8 @@ void VirtualKeys_LoadIni(const VirtualKeyIniSource& ini)
         key.height = ini.readInt(s, "H", 0);
         key.u = ini.readInt(s, "U", 0);
         key.v = ini.readInt(s, "V", 0);
-        key.right = key.x + key.width;
-        key.bottom = key.y + key.height;
+        key.right = FarEdge(key.x, key.width);
+        key.bottom = FarEdge(key.y, key.height);
         key.key = 0;
         key.button = 0;
         std::string keyText = ini.readString(s, "KEY", "");

@@ -348,3 +348,37 @@ TEST(VirtualKeysIni, KeyNamesComeFromTheConstantsTableWithoutALookupGiven)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(VirtualKeysIni, KeysAtTheEndsOfTheRangeReachToTheEndWithoutWrapping)
+{
+    struct Case
+    {
+        int32_t start, extent, edge;
+    } cases[] = {
+        {10, 4, 14},
+        {2147483600, 100, INT32_MAX},
+        {-2147483600, -100, INT32_MIN},
+        {INT32_MAX, INT32_MAX, INT32_MAX},
+    };
+    for (const Case& c : cases)
+    {
+        VirtualKeys_Free();
+        VirtualKeyIniSource ini;
+        ini.readInt = [&c](const char* section, const char* key, int fallback)
+        {
+            const std::string k = key;
+            if (std::string(section) == "IO_VIRTUAL_BUTTONS") return k == "NUM_BUTTONS" ? 1 : fallback;
+            return k == "X" || k == "Y" ? c.start : k == "W" || k == "H" ? c.extent : fallback;
+        };
+        ini.readString = [](const char*, const char*, const char*) { return std::string(); };
+        VirtualKeys_LoadIni(ini);
+        EXPECT_EQ(VirtualKeys_Get(0)->right, c.edge) << c.start << " + " << c.extent;
+        EXPECT_EQ(VirtualKeys_Get(0)->bottom, c.edge) << c.start << " + " << c.extent;
+    }
+    VirtualKeys_Free();
+}
+
+} // namespace
