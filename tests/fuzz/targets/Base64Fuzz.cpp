@@ -79,9 +79,7 @@ bool DecodeBase64(const uint8_t* data, size_t size)
 
 Bytes WithControl(uint8_t control, const char* text)
 {
-    Bytes bytes{control};
-    bytes.insert(bytes.end(), text, text + std::strlen(text));
-    return bytes;
+    return fuzz::BytesOf(static_cast<char>(control) + std::string(text));
 }
 
 std::vector<Bytes> Base64Seeds()

@@ -98,7 +98,10 @@ std::vector<Bytes> OptionsIniSeeds()
         fuzz::BytesOf("[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=1\n[IO_BUTTON_0]\nX=0\nY=0\nW=740\nH=100\n"
                       "KEY=MB_LEFT\nBUTTON=MB_LEFT\n[Windows]\nSleepMargin=4\nVertexBufferMethod=2\n"
                       "[DEFAULT]\nDebug=1\nOrientPortrait=0\n"),
-        fuzz::BytesOf("[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=3\n[IO_BUTTON_2]\nX=-5\nW=10\nH=10\nKEY=vk_left\n")};
+        fuzz::BytesOf("[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=3\n[IO_BUTTON_2]\nX=-5\nW=10\nH=10\nKEY=vk_left\n"),
+        // A key at the end of the coordinate range.
+        fuzz::BytesOf(
+            "[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=1\n[IO_BUTTON_0]\nX=2147483647\nW=10\nH=1\nKEY=a\n")};
 }
 
 const fuzz::Registration kTargets{

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -115,11 +116,23 @@ Bytes Archive(std::initializer_list<ZipEntry> entries)
     return bytes;
 }
 
+Bytes FromBase64(const char* text)
+{
+    Bytes bytes(std::strlen(text) / 4 * 3 + 4);
+    bytes.resize(
+        static_cast<size_t>(Base64_Decode(text, static_cast<int32_t>(bytes.size()), bytes.data(), false)));
+    return bytes;
+}
+
 std::vector<Bytes> ZipSeeds()
 {
     return {Archive({{"a.txt", "A"}, {"sub/", ""}, {"sub/b.txt", "BB"}, {"empty.txt", ""}}),
             Archive({{"level.json", "{\"rows\":[1,2,3]}", ZIP_CM_STORE}}),
-            Archive({{"data/notes.txt", std::string(200, 'n') + "end"}, {"../up.txt", "refused"}})};
+            Archive({{"data/notes.txt", std::string(200, 'n') + "end"}, {"../up.txt", "refused"}}),
+            // A stored entry of 16 bytes whose directory record claims 754 MB.
+            FromBase64(
+                "UEsDBAoAAAAAAO5Njl1f693sEAAAABAAAAAKgAAAbGV2ZWwuanNvbnsicm93cyI6WzEsMiwzXX1QSwECPwMKAAAAAADu"
+                "TY5dX+vd7BAAAAAQAAAtCgAAAAAAAAAAAAAAtoEAAAAAbGV2ZWwuanNvblBLBQYAAAAAAQABADgAAAA4AAAAAAA=")};
 }
 
 // ---- ds_map_secure_load ----
