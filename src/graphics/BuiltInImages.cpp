@@ -130,6 +130,42 @@ void PutU32(Bytes& bytes, size_t at, uint32_t value)
         bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
 }
 
+// The pixels of the 4 x 4 block at (blockX, blockY) and the mask of those
+// inside the image; pixels outside it are left out of the fit.
+int GatherBlock(const uint8_t* rgba, int width, int height, int blockX, int blockY, uint8_t block[64])
+{
+    int mask = 0;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const int sx = blockX + x, sy = blockY + y;
+            if (sx >= width || sy >= height) continue;
+            std::memcpy(block + (y * 4 + x) * 4, rgba + (size_t(sy) * size_t(width) + size_t(sx)) * 4, 4);
+            mask |= 1 << (y * 4 + x);
+        }
+    return mask;
+}
+
+} // namespace
+
+Bytes CompressDxt5(const uint8_t* rgba, int width, int height)
+{
+    Bytes blocks(size_t(squish::GetStorageRequirements(width, height, squish::kDxt5)));
+    constexpr size_t kBlockBytes = 16;
+    size_t at = 0;
+    for (int y = 0; y < height; y += 4)
+        for (int x = 0; x < width; x += 4, at += kBlockBytes)
+        {
+            uint8_t block[64] = {};
+            const int mask = GatherBlock(rgba, width, height, x, y, block);
+            squish::CompressMasked(block, mask, blocks.data() + at, squish::kDxt5);
+        }
+    return blocks;
+}
+
+namespace
+{
+
 Bytes EncodeDxt5Dds(const Bytes& rgba, int width, int height)
 {
     const int blockBytes = squish::GetStorageRequirements(width, height, squish::kDxt5);
@@ -144,7 +180,8 @@ Bytes EncodeDxt5Dds(const Bytes& rgba, int width, int height)
     PutU32(file, 80, 0x4); // four-character code
     std::memcpy(file.data() + 84, "DXT5", 4);
     PutU32(file, 108, 0x1000); // texture
-    squish::CompressImage(rgba.data(), width, height, file.data() + 128, squish::kDxt5);
+    const Bytes blocks = CompressDxt5(rgba.data(), width, height);
+    std::copy(blocks.begin(), blocks.end(), file.begin() + 128);
     return file;
 }
 
