@@ -45,6 +45,19 @@ class FinalScoreTest : public storytest::EndingHarness
         return found.empty() ? nullptr : found[0];
     }
     double FinalScore() { return Global("finalscore").Real(); }
+    // The x of every text the 21st step draws, in order: the first row's
+    // label and amount, each at its column.
+    std::vector<double> FirstRowColumns()
+    {
+        RunTo(20);
+        DrawRecorder recorder;
+        RunTo(21);
+        std::vector<double> columns;
+        for (const DrawCall& call : recorder.Named("draw_text"))
+            columns.push_back(call.Number(0));
+        std::sort(columns.begin(), columns.end());
+        return columns;
+    }
 };
 
 TEST_F(FinalScoreTest, APerfectFlightATalliesEveryRowOnScheduleAndAtItsHeight)
@@ -197,14 +210,7 @@ TEST_F(FinalScoreTest, TheColumnsAndTheHintFollowTheScreen)
     EXPECT_FLOAT_EQ(Real(Get(hint, BuiltInVar("image_yscale"))), 0.5 * scale);
 
     // Labels at the left column, amounts left-aligned at the right one.
-    RunTo(20);
-    DrawRecorder recorder;
-    RunTo(21);
-    std::vector<double> columns;
-    for (const DrawCall& call : recorder.Named("draw_text"))
-        columns.push_back(call.Number(0));
-    std::sort(columns.begin(), columns.end());
-    EXPECT_EQ(columns, (std::vector<double>{port * 0.2, port * 0.7}));
+    EXPECT_EQ(FirstRowColumns(), (std::vector<double>{port * 0.2, port * 0.7}));
 }
 
 // The columns follow the window alone: with the desktop flag at 0 they are
@@ -225,14 +231,7 @@ TEST_F(FinalScoreTest, TheColumnsFollowTheWindowWhateverTheDesktopFlagHolds)
         EXPECT_DOUBLE_EQ(Number(controller, "wLeftAlign"), port * c.left);
         EXPECT_DOUBLE_EQ(Number(controller, "wRightAlign"), port * c.right);
         EXPECT_EQ(Count(res::oShowLeaderboardsDesktop), 0);
-        RunTo(20);
-        DrawRecorder recorder;
-        RunTo(21);
-        std::vector<double> columns;
-        for (const DrawCall& call : recorder.Named("draw_text"))
-            columns.push_back(call.Number(0));
-        std::sort(columns.begin(), columns.end());
-        EXPECT_EQ(columns, (std::vector<double>{port * c.left, port * c.right}));
+        EXPECT_EQ(FirstRowColumns(), (std::vector<double>{port * c.left, port * c.right}));
         EXPECT_EQ(LastReport(), "");
     }
 }
