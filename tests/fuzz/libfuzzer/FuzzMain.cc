@@ -29,7 +29,7 @@ bool WriteSeeds(const std::vector<fuzz::Bytes>& seeds, const std::string& folder
     return true;
 }
 
-// The seeds, and the damaged inputs the reader must refuse, which start the
+// The starting inputs, and the damaged ones the reader must refuse, which start the
 // fuzzer near the shapes that once cost the readers most.
 bool WriteSeeds(const fuzz::Target& target, const std::string& folder)
 {
