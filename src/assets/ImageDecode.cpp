@@ -12,6 +12,7 @@
 #include "assets/Bitmap.h"
 #include "core/Console.h"
 #include "core/MemoryManager.h"
+#include "platform/UninitializedVector.h"
 
 namespace
 {
@@ -47,7 +48,7 @@ struct PngReadState
     int width = -1, height = -1;
     png_structp png = nullptr;
     png_infop info = nullptr, endInfo = nullptr;
-    std::vector<uint8_t> pixels;
+    UninitializedVector<uint8_t> pixels; // every row is read whole
     std::vector<png_bytep> rows;
 };
 
@@ -146,7 +147,7 @@ bool PngRun(PngReadState* state, bool pixels)
     if (!pixels) return true;
     size_t rowBytes = png_get_rowbytes(state->png, state->info);
     if (rowBytes != size_t(width) * 4) png_error(state->png, "unexpected row length");
-    state->pixels.assign(rowBytes * height, 0);
+    state->pixels.resize(rowBytes * height);
     state->rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
         state->rows[y] = state->pixels.data() + y * rowBytes;
