@@ -413,7 +413,7 @@ Result GLDevice::UpdateTexture(Texture* source, Texture* destination)
         GLImage& to = dst->Level(i);
         if (from.width() != to.width() || from.height() != to.height() || from.format() != to.format())
             return Err::InvalidCall;
-        to.Write(Rect{0, 0, int32_t(to.width()), int32_t(to.height())}, from.copy().data(),
+        to.Write(Rect{0, 0, int32_t(to.width()), int32_t(to.height())}, from.copy(),
                  from.width() * BytesPerPixel(from.format()));
     }
     return Err::Ok;

@@ -72,7 +72,18 @@ GLImage::GLImage(std::shared_ptr<GLShared> shared, GLuint texture, GLint level, 
     : shared_(std::move(shared)), texture_(texture), level_(level), width_(width), height_(height),
       format_(format), cpuCopy_(cpuCopy)
 {
-    if (cpuCopy_) cpu_.assign(size_t(Pitch()) * height_, 0);
+}
+
+uint8_t* GLImage::CopyBytes()
+{
+    if (cpu_.empty()) cpu_.assign(size_t(Pitch()) * height_, 0);
+    return cpu_.data();
+}
+
+uint8_t* GLImage::CopyBytesToOverwrite()
+{
+    if (cpu_.empty()) cpu_.resize(size_t(Pitch()) * height_);
+    return cpu_.data();
 }
 
 void GLImage::Upload(const Rect& r, const uint8_t* data, uint32_t rowPixels) const
@@ -108,7 +119,7 @@ void GLImage::AttachTo(GLenum target) const
 
 void GLImage::RefreshCopy()
 {
-    if (cpuCopy_) Read(Rect{0, 0, int32_t(width_), int32_t(height_)}, cpu_.data());
+    if (cpuCopy_) Read(Rect{0, 0, int32_t(width_), int32_t(height_)}, CopyBytesToOverwrite());
 }
 
 Result GLImage::Lock(LockedRect* out, const Rect* rect, uint32_t flags)
@@ -116,16 +127,20 @@ Result GLImage::Lock(LockedRect* out, const Rect* rect, uint32_t flags)
     Rect r;
     if (locked_ || !out || !ClipRect(rect, width_, height_, &r)) return Err::InvalidCall;
     uint32_t bpp = BytesPerPixel(format_);
+    const bool discard = (flags & Lock::Discard) != 0;
     if (cpuCopy_)
     {
+        const bool whole =
+            r.left == 0 && r.top == 0 && uint32_t(r.right) == width_ && uint32_t(r.bottom) == height_;
+        uint8_t* copy = discard && whole ? CopyBytesToOverwrite() : CopyBytes();
         out->pitch = int32_t(Pitch());
-        out->bits = cpu_.data() + size_t(r.top) * Pitch() + size_t(r.left) * bpp;
+        out->bits = copy + size_t(r.top) * Pitch() + size_t(r.left) * bpp;
     }
     else
     {
         uint32_t rowBytes = uint32_t(r.right - r.left) * bpp;
-        staging_.assign(size_t(rowBytes) * uint32_t(r.bottom - r.top), 0);
-        if (!(flags & Lock::Discard)) Read(r, staging_.data());
+        staging_.resize(size_t(rowBytes) * uint32_t(r.bottom - r.top));
+        if (!discard && !Read(r, staging_.data())) std::fill(staging_.begin(), staging_.end(), uint8_t(0));
         out->pitch = int32_t(rowBytes);
         out->bits = staging_.data();
     }
@@ -139,12 +154,17 @@ Result GLImage::Unlock()
 {
     if (!locked_) return Err::InvalidCall;
     locked_ = false;
-    if (lockFlags_ & Lock::ReadOnly) return Err::Ok;
     const Rect& r = lockRect_;
-    if (cpuCopy_)
-        Upload(r, cpu_.data() + size_t(r.top) * Pitch() + size_t(r.left) * BytesPerPixel(format_), width_);
-    else
-        Upload(r, staging_.data(), uint32_t(r.right - r.left));
+    if (!(lockFlags_ & Lock::ReadOnly))
+    {
+        if (cpuCopy_)
+            Upload(r, cpu_.data() + size_t(r.top) * Pitch() + size_t(r.left) * BytesPerPixel(format_),
+                   width_);
+        else
+            Upload(r, staging_.data(), uint32_t(r.right - r.left));
+    }
+    // The texture holds the rectangle now; nothing reads this buffer again.
+    UninitializedVector<uint8_t>().swap(staging_);
     return Err::Ok;
 }
 
@@ -152,9 +172,14 @@ void GLImage::Write(const Rect& r, const uint8_t* data, uint32_t rowBytes)
 {
     uint32_t bpp = BytesPerPixel(format_);
     if (cpuCopy_)
+    {
+        const bool whole =
+            r.left == 0 && r.top == 0 && uint32_t(r.right) == width_ && uint32_t(r.bottom) == height_;
+        uint8_t* copy = whole ? CopyBytesToOverwrite() : CopyBytes();
         for (int32_t y = r.top; y < r.bottom; ++y)
-            std::memcpy(cpu_.data() + size_t(y) * Pitch() + size_t(r.left) * bpp,
+            std::memcpy(copy + size_t(y) * Pitch() + size_t(r.left) * bpp,
                         data + size_t(y - r.top) * rowBytes, size_t(r.right - r.left) * bpp);
+    }
     Upload(r, data, rowBytes / bpp);
 }
 
@@ -217,7 +242,7 @@ GLTexture::GLTexture(std::shared_ptr<GLShared> shared, uint32_t width, uint32_t 
     : shared_(std::move(shared)), usage_(usage), pool_(pool)
 {
     bool onGpu = pool != Pool::SystemMem && pool != Pool::Scratch;
-    bool cpuCopy = pool != Pool::Default;
+    bool cpuCopy = !onGpu;
     GLFormat f;
     GLFormatOf(format, &f);
     const GLFunctions& gl = shared_->gl;
@@ -240,9 +265,8 @@ GLTexture::GLTexture(std::shared_ptr<GLShared> shared, uint32_t width, uint32_t 
         if (onGpu)
         {
             TextureBindingGuard guard(gl, texture_);
-            const void* initial = cpuCopy ? levels_.back()->copy().data() : nullptr;
             gl.TexImage2D(GL_TEXTURE_2D, GLint(i), GLint(f.internal), GLsizei(w), GLsizei(h), 0, f.format,
-                          f.type, initial);
+                          f.type, nullptr);
         }
     }
     for (auto& level : levels_)
@@ -279,6 +303,18 @@ Result GLTexture::UnlockRect(uint32_t level)
 {
     if (level >= levels_.size()) return Err::InvalidCall;
     return levels_[level]->Unlock();
+}
+
+Result GLTexture::WriteRect(uint32_t level, const Rect* rect, const void* data, uint32_t pitch)
+{
+    Rect r;
+    if (level >= levels_.size() || !data ||
+        !ClipRect(rect, levels_[level]->width(), levels_[level]->height(), &r))
+        return Err::InvalidCall;
+    const uint32_t rowBytes = uint32_t(r.right - r.left) * BytesPerPixel(levels_[level]->format());
+    if (pitch < rowBytes || pitch % BytesPerPixel(levels_[level]->format()) != 0) return Err::InvalidCall;
+    levels_[level]->Write(r, static_cast<const uint8_t*>(data), pitch);
+    return Err::Ok;
 }
 
 uint32_t GLTexture::SetPriority(uint32_t priority)

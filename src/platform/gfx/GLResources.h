@@ -1,12 +1,16 @@
 #pragma once
 // Resources of the OpenGL device. Every colour image is a GL texture level
 // whose row 0 is the image's top row (the device draws upside down into its
-// framebuffers to keep it so); textures written by the CPU (managed and
-// system-memory pools) keep a copy in memory that locks hand out.
+// framebuffers to keep it so). Textures of the system-memory pools live in
+// memory only, which locks hand out; a lock of a texture in GL memory (the
+// managed and default pools) goes through a buffer that holds the locked
+// rectangle until the unlock uploads it, read back first unless the lock
+// discards it. No second copy of a texture that the GPU holds is kept.
 
 #include <memory>
 #include <vector>
 
+#include "platform/UninitializedVector.h"
 #include "platform/gfx/GLLoader.h"
 #include "platform/gfx/GfxDevice.h"
 
@@ -52,11 +56,16 @@ class GLImage
     uint32_t height() const { return height_; }
     Format format() const { return format_; }
     bool hasCopy() const { return cpuCopy_; }
-    const std::vector<uint8_t>& copy() const { return cpu_; }
+    // The memory copy (made clear the first time it is asked for).
+    const uint8_t* copy() { return CopyBytes(); }
 
   private:
     uint32_t Pitch() const { return width_ * BytesPerPixel(format_); }
     void Upload(const Rect& rect, const uint8_t* data, uint32_t rowPixels) const;
+    // The memory copy, made when first needed: clear, or left as it comes
+    // when the caller overwrites every byte of it.
+    uint8_t* CopyBytes();
+    uint8_t* CopyBytesToOverwrite();
 
     std::shared_ptr<GLShared> shared_;
     GLuint texture_;
@@ -64,11 +73,11 @@ class GLImage
     uint32_t width_, height_;
     Format format_;
     bool cpuCopy_;
-    std::vector<uint8_t> cpu_;
+    UninitializedVector<uint8_t> cpu_;
     bool locked_ = false;
     Rect lockRect_{};
     uint32_t lockFlags_ = 0;
-    std::vector<uint8_t> staging_;
+    UninitializedVector<uint8_t> staging_; // the locked rectangle, while locked
 };
 
 class GLSurface : public Surface
@@ -115,6 +124,7 @@ class GLTexture : public Texture
     Result GetSurfaceLevel(uint32_t level, Surface** out) override;
     Result LockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) override;
     Result UnlockRect(uint32_t level) override;
+    Result WriteRect(uint32_t level, const Rect* rect, const void* data, uint32_t pitch) override;
     Result AddDirtyRect(const Rect*) override { return Err::Ok; }
     void PreLoad() override {}
     uint32_t SetPriority(uint32_t priority) override;

@@ -50,6 +50,10 @@ class Texture : public Resource
     virtual Result GetSurfaceLevel(uint32_t level, Surface** out) = 0;
     virtual Result LockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) = 0;
     virtual Result UnlockRect(uint32_t level) = 0;
+    // Rows of `rect` (null: the whole level) from memory, `pitch` bytes
+    // apart: what a lock, a copy and an unlock would leave, without the
+    // lock's buffer between (a whole texture page is many megabytes).
+    virtual Result WriteRect(uint32_t level, const Rect* rect, const void* data, uint32_t pitch) = 0;
     virtual Result AddDirtyRect(const Rect* rect) = 0;
     virtual void PreLoad() = 0;
     virtual uint32_t SetPriority(uint32_t priority) = 0;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/UninitializedVector.h"
+
 namespace gfx
 {
 
@@ -31,29 +33,48 @@ std::string NextName(const char* kind)
     return Text("%s#%d", kind, g_nextResourceNumber++);
 }
 
-// Pixels of one surface, in memory.
-struct Pixels
+// Pixels of one surface, in memory. They are made the first time they are
+// used, cleared, unless that use overwrites them all: a texture that is
+// filled whole through a discarding lock, or by UpdateTexture, is never
+// cleared first (a game's texture pages are many megabytes each).
+class Pixels
 {
+  public:
     uint32_t width = 0, height = 0;
     gfx::Format format = gfx::Format::Unknown;
-    std::vector<uint8_t> bytes;
+
+    Pixels() = default;
+    Pixels(uint32_t w, uint32_t h, gfx::Format f) : width(w), height(h), format(f) {}
     uint32_t Pitch() const { return width * BytesPerPixel(format); }
-    void Allocate(uint32_t w, uint32_t h, gfx::Format f)
+    size_t Size() const { return size_t(Pitch()) * height; }
+    // The bytes, to read or to change in part.
+    uint8_t* Bytes()
     {
-        width = w;
-        height = h;
-        format = f;
-        bytes.assign(size_t(Pitch()) * h, 0);
+        if (bytes_.empty()) bytes_.assign(Size(), 0);
+        return bytes_.data();
     }
+    // The bytes, every one of which the caller writes before any is read.
+    uint8_t* BytesToOverwrite()
+    {
+        if (bytes_.empty()) bytes_.resize(Size());
+        return bytes_.data();
+    }
+    // Same size and format: the other's pixels (still unmade ones are clear).
+    void CopyFrom(const Pixels& other) { bytes_ = other.bytes_; }
+
+  private:
+    UninitializedVector<uint8_t> bytes_;
 };
 
-Result LockPixels(Pixels& pixels, bool& locked, LockedRect* out, const Rect* rect)
+Result LockPixels(Pixels& pixels, bool& locked, LockedRect* out, const Rect* rect, uint32_t flags)
 {
     Rect r;
     if (locked || !out || !ClipRect(rect, pixels.width, pixels.height, &r)) return Err::InvalidCall;
+    const bool whole =
+        r.left == 0 && r.top == 0 && uint32_t(r.right) == pixels.width && uint32_t(r.bottom) == pixels.height;
+    uint8_t* bytes = (flags & Lock::Discard) && whole ? pixels.BytesToOverwrite() : pixels.Bytes();
     out->pitch = int32_t(pixels.Pitch());
-    out->bits =
-        pixels.bytes.data() + size_t(r.top) * pixels.Pitch() + size_t(r.left) * BytesPerPixel(pixels.format);
+    out->bits = bytes + size_t(r.top) * pixels.Pitch() + size_t(r.left) * BytesPerPixel(pixels.format);
     locked = true;
     return Err::Ok;
 }
@@ -62,9 +83,8 @@ class MemSurface : public Surface, public Named
 {
   public:
     MemSurface(uint32_t w, uint32_t h, gfx::Format f, uint32_t usage, Pool pool, Resource* container)
-        : usage_(usage), pool_(pool), container_(container)
+        : own_(w, h, f), usage_(usage), pool_(pool), container_(container)
     {
-        own_.Allocate(w, h, f);
         pixels_ = &own_;
         name = NextName(usage & Usage::DepthStencil ? "depth" : "surface");
     }
@@ -77,9 +97,9 @@ class MemSurface : public Surface, public Named
     {
         return SurfaceDesc{pixels_->format, usage_, pool_, 0, pixels_->width, pixels_->height};
     }
-    Result LockRect(LockedRect* out, const Rect* rect, uint32_t) override
+    Result LockRect(LockedRect* out, const Rect* rect, uint32_t flags) override
     {
-        return LockPixels(*pixels_, locked_, out, rect);
+        return LockPixels(*pixels_, locked_, out, rect, flags);
     }
     Result UnlockRect() override
     {
@@ -110,9 +130,7 @@ class MemTexture : public Texture, public Named
         name = NextName("texture");
         for (uint32_t i = 0; i < levels; ++i)
         {
-            auto pixels = std::make_unique<Pixels>();
-            pixels->Allocate(std::max(1u, w >> i), std::max(1u, h >> i), f);
-            levels_.push_back(std::move(pixels));
+            levels_.push_back(std::make_unique<Pixels>(std::max(1u, w >> i), std::max(1u, h >> i), f));
             locked_.push_back(false);
         }
         for (uint32_t i = 0; i < levels; ++i)
@@ -133,11 +151,11 @@ class MemTexture : public Texture, public Named
         *out = surfaces_[level].get();
         return Err::Ok;
     }
-    Result LockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_t) override
+    Result LockRect(uint32_t level, LockedRect* out, const Rect* rect, uint32_t flags) override
     {
         if (level >= levels_.size()) return Err::InvalidCall;
         bool locked = locked_[level];
-        Result r = LockPixels(*levels_[level], locked, out, rect);
+        Result r = LockPixels(*levels_[level], locked, out, rect, flags);
         locked_[level] = locked;
         return r;
     }
@@ -145,6 +163,22 @@ class MemTexture : public Texture, public Named
     {
         if (level >= levels_.size() || !locked_[level]) return Err::InvalidCall;
         locked_[level] = false;
+        return Err::Ok;
+    }
+    Result WriteRect(uint32_t level, const Rect* rect, const void* data, uint32_t pitch) override
+    {
+        if (level >= levels_.size() || locked_[level] || !data) return Err::InvalidCall;
+        Pixels& pixels = *levels_[level];
+        LockedRect locked;
+        bool busy = false;
+        Rect r;
+        if (!ClipRect(rect, pixels.width, pixels.height, &r)) return Err::InvalidCall;
+        const size_t rowBytes = size_t(r.right - r.left) * BytesPerPixel(pixels.format);
+        if (pitch < rowBytes || LockPixels(pixels, busy, &locked, &r, Lock::Discard) != Err::Ok)
+            return Err::InvalidCall;
+        for (int32_t y = 0; y < r.bottom - r.top; ++y)
+            std::memcpy(static_cast<uint8_t*>(locked.bits) + size_t(y) * uint32_t(locked.pitch),
+                        static_cast<const uint8_t*>(data) + size_t(y) * pitch, rowBytes);
         return Err::Ok;
     }
     Result AddDirtyRect(const Rect*) override { return Err::Ok; }
@@ -509,8 +543,7 @@ Result RecordingDevice::UpdateTexture(Texture* source, Texture* destination)
     if (!src || !dst) return Err::InvalidCall;
     uint32_t levels = std::min(src->GetLevelCount(), dst->GetLevelCount());
     for (uint32_t i = 0; i < levels; ++i)
-        if (src->Level(i).bytes.size() == dst->Level(i).bytes.size())
-            dst->Level(i).bytes = src->Level(i).bytes;
+        if (src->Level(i).Size() == dst->Level(i).Size()) dst->Level(i).CopyFrom(src->Level(i));
     return Err::Ok;
 }
 
@@ -542,15 +575,15 @@ Result RecordingDevice::StretchRect(Surface* source, const Rect* sourceRect, Sur
     // A copy within one surface reads from a snapshot, so no pixel is read
     // after it has been written.
     std::vector<uint8_t> snapshot;
-    const uint8_t* from = src->bytes.data();
+    const uint8_t* from = src->Bytes();
     if (src == dst)
     {
-        snapshot = src->bytes;
+        snapshot.assign(from, from + src->Size());
         from = snapshot.data();
     }
     for (int32_t y = 0; y < dh; ++y)
     {
-        uint8_t* row = &dst->bytes[size_t(d.top + y) * dst->Pitch() + size_t(d.left) * bpp];
+        uint8_t* row = dst->Bytes() + size_t(d.top + y) * dst->Pitch() + size_t(d.left) * bpp;
         const uint8_t* sourceRow = from + size_t(s.top + y * sh / dh) * src->Pitch() + size_t(s.left) * bpp;
         if (sw == dw)
         {
@@ -578,11 +611,12 @@ Result RecordingDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t fl
         if (r.left >= r.right || r.top >= r.bottom) continue;
         // One row is filled pixel by pixel; the others are copies of it.
         size_t rowBytes = size_t(r.right - r.left) * 4;
-        uint8_t* first = &target->bytes[size_t(r.top) * target->Pitch() + size_t(r.left) * 4];
+        uint8_t* bytes = target->Bytes();
+        uint8_t* first = bytes + size_t(r.top) * target->Pitch() + size_t(r.left) * 4;
         for (size_t x = 0; x < rowBytes; x += 4)
             std::memcpy(first + x, &argb, 4);
         for (int32_t y = r.top + 1; y < r.bottom; ++y)
-            std::memcpy(&target->bytes[size_t(y) * target->Pitch() + size_t(r.left) * 4], first, rowBytes);
+            std::memcpy(bytes + size_t(y) * target->Pitch() + size_t(r.left) * 4, first, rowBytes);
     }
     return Err::Ok;
 }

@@ -644,5 +644,45 @@ TEST_F(GLShaderTest, ProfilesAndCapsAreShaderModelThree)
     EXPECT_EQ(caps.pixelShaderVersion & 0xFFFF, 0x300u);
 }
 
+// A managed texture lives in GL memory alone: rows written into it draw,
+// and a lock reads back what it holds, whole or in part.
+TEST_F(GLDeviceTest, ManagedTexturesWrittenByRowsDrawAndReadBack)
+{
+    auto texels = RandomPixels(size_t(kWidth) * kHeight, 11);
+    for (uint32_t& t : texels)
+        t |= 0xFF000000u;
+    Texture* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, 0, Format::A8R8G8B8, Pool::Managed, &texture),
+              Err::Ok);
+    ASSERT_EQ(texture->WriteRect(0, nullptr, texels.data(), kWidth * 4), Err::Ok);
+    device_->SetTexture(0, texture);
+    Quad(0, 0, float(kWidth), float(kHeight), 0xFFFFFFFFu);
+    EXPECT_EQ(ReadBackBuffer(), texels);
+    device_->SetTexture(0, nullptr);
+
+    const Rect part{3, 2, 7, 5};
+    LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, &part, 0), Err::Ok);
+    for (int32_t y = part.top; y < part.bottom; ++y)
+    {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) +
+                                                size_t(y - part.top) * locked.pitch);
+        for (int32_t x = part.left; x < part.right; ++x)
+        {
+            EXPECT_EQ(row[x - part.left], texels[size_t(y) * kWidth + size_t(x)]) << x << "," << y;
+            row[x - part.left] = texels[size_t(y) * kWidth + size_t(x)] = 0xFF00FF00u;
+        }
+    }
+    texture->UnlockRect(0);
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, Lock::ReadOnly), Err::Ok);
+    for (uint32_t y = 0; y < kHeight; ++y)
+        ASSERT_EQ(std::memcmp(static_cast<uint8_t*>(locked.bits) + size_t(y) * locked.pitch,
+                              &texels[size_t(y) * kWidth], kWidth * 4),
+                  0)
+            << "row " << y;
+    texture->UnlockRect(0);
+    texture->Release();
+}
+
 } // namespace
 } // namespace gfx

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/gfx/RecordingDevice.h"
 
@@ -44,6 +45,18 @@ class RecordingDeviceTest : public ::testing::Test
         back->UnlockRect();
         back->Release();
         return p;
+    }
+
+    // The pixels of level 0 of a 4 x 3 texture, read through a lock.
+    static std::vector<uint32_t> LevelPixels(Texture* texture)
+    {
+        std::vector<uint32_t> pixels(12);
+        LockedRect locked;
+        EXPECT_EQ(texture->LockRect(0, &locked, nullptr, Lock::ReadOnly), Err::Ok);
+        for (size_t y = 0; y < 3; ++y)
+            std::memcpy(&pixels[y * 4], static_cast<uint8_t*>(locked.bits) + y * size_t(locked.pitch), 16);
+        texture->UnlockRect(0);
+        return pixels;
     }
 
     Driver* driver_ = nullptr;
@@ -163,6 +176,69 @@ TEST_F(RecordingDeviceTest, ResetRestoresDefaultStatesAndANewBackBuffer)
     Caps caps;
     device_->GetDeviceCaps(&caps);
     EXPECT_EQ(caps.pixelShaderVersion, kPixelShaderVersion);
+}
+
+struct WriteCase
+{
+    const char* name;
+    bool rect; // false: the whole level
+    Rect where;
+    uint32_t pitch;
+    Result result;
+    std::vector<uint32_t> pixels; // the level afterwards, row by row
+};
+
+// Written rows land where the rectangle says; the rest of a new level is
+// clear, whether written whole, in part or not at all.
+TEST_F(RecordingDeviceTest, WriteRectFillsTheRectangleOfANewLevel)
+{
+    const uint32_t rows[3][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+    const WriteCase cases[] = {
+        {"whole level", false, {}, 16, Err::Ok, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"middle", true, {1, 1, 3, 3}, 16, Err::Ok, {0, 0, 0, 0, 0, 1, 2, 0, 0, 5, 6, 0}},
+        {"wider rows", true, {0, 0, 2, 3}, 16, Err::Ok, {1, 2, 0, 0, 5, 6, 0, 0, 9, 10, 0, 0}},
+        {"past the edge", true, {2, 0, 5, 1}, 16, Err::InvalidCall, std::vector<uint32_t>(12, 0)},
+        {"empty", true, {1, 1, 1, 2}, 16, Err::InvalidCall, std::vector<uint32_t>(12, 0)},
+        {"rows too close", false, {}, 8, Err::InvalidCall, std::vector<uint32_t>(12, 0)},
+    };
+    for (const WriteCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Texture* texture = nullptr;
+        ASSERT_EQ(device_->CreateTexture(4, 3, 1, 0, Format::A8R8G8B8, Pool::Managed, &texture), Err::Ok);
+        EXPECT_EQ(texture->WriteRect(0, c.rect ? &c.where : nullptr, rows, c.pitch), c.result);
+        EXPECT_EQ(LevelPixels(texture), c.pixels);
+        texture->Release();
+    }
+}
+
+// A lock that discards the whole level hands out the level to overwrite;
+// what was written is what the level then holds, and a copy of a
+// system-memory texture that was never written clears its destination.
+TEST_F(RecordingDeviceTest, DiscardedLocksAndUpdatesCarryExactlyTheirPixels)
+{
+    Texture* staging = nullptr;
+    Texture* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 3, 1, 0, Format::A8R8G8B8, Pool::SystemMem, &staging), Err::Ok);
+    ASSERT_EQ(device_->CreateTexture(4, 3, 1, 0, Format::A8R8G8B8, Pool::Default, &texture), Err::Ok);
+    std::vector<uint32_t> written(12);
+    for (uint32_t i = 0; i < 12; ++i)
+        written[i] = 0xFF000000u + i;
+    LockedRect locked;
+    ASSERT_EQ(staging->LockRect(0, &locked, nullptr, Lock::Discard), Err::Ok);
+    for (size_t y = 0; y < 3; ++y)
+        std::memcpy(static_cast<uint8_t*>(locked.bits) + y * size_t(locked.pitch), &written[y * 4], 16);
+    staging->UnlockRect(0);
+    ASSERT_EQ(device_->UpdateTexture(staging, texture), Err::Ok);
+    EXPECT_EQ(LevelPixels(texture), written);
+
+    Texture* blank = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 3, 1, 0, Format::A8R8G8B8, Pool::SystemMem, &blank), Err::Ok);
+    ASSERT_EQ(device_->UpdateTexture(blank, texture), Err::Ok);
+    EXPECT_EQ(LevelPixels(texture), std::vector<uint32_t>(12, 0));
+    blank->Release();
+    texture->Release();
+    staging->Release();
 }
 
 } // namespace
