@@ -151,11 +151,12 @@ void TakeLevelZeroSurface(D3DTextureRecord* record)
         record->texture->GetSurfaceLevel(0, &record->surface);
 }
 
-// Rows of `width x bytesPerPixel` bytes from `source` (rows `stride` apart)
-// into one level of a texture: locked directly in the managed pool, through
-// a system-memory copy and UpdateTexture in the default pool.
+// Rows of `width` pixels from `source` (rows `stride` bytes apart) into one
+// level of a texture, clipped to it: written straight into the texture in the
+// managed pool, through a system-memory copy and UpdateTexture in the default
+// pool.
 bool WriteLevel(gfx::Texture* texture, uint32_t level, gfx::Format format, const uint8_t* source,
-                uint32_t stride, uint32_t width, uint32_t height, uint32_t bytesPerPixel, bool managed)
+                uint32_t stride, uint32_t width, uint32_t height, bool managed)
 {
     gfx::Texture* target = texture;
     if (!managed)
@@ -171,18 +172,10 @@ bool WriteLevel(gfx::Texture* texture, uint32_t level, gfx::Format format, const
         }
         level = 0;
     }
-    gfx::LockedRect locked;
-    bool written = gfx::Succeeded(target->LockRect(level, &locked, nullptr, 0));
-    if (written)
-    {
-        gfx::SurfaceDesc desc;
-        target->GetLevelDesc(level, &desc);
-        const size_t rowBytes = size_t(std::min(width, desc.width)) * bytesPerPixel;
-        for (uint32_t y = 0; y < std::min(height, desc.height); ++y)
-            std::memcpy(static_cast<uint8_t*>(locked.bits) + size_t(y) * uint32_t(locked.pitch),
-                        source + size_t(y) * stride, rowBytes);
-        target->UnlockRect(level);
-    }
+    gfx::SurfaceDesc desc;
+    target->GetLevelDesc(level, &desc);
+    const gfx::Rect rows{0, 0, int32_t(std::min(width, desc.width)), int32_t(std::min(height, desc.height))};
+    const bool written = gfx::Succeeded(target->WriteRect(level, &rows, source, stride));
     if (!managed)
     {
         if (written)
@@ -200,7 +193,7 @@ bool UploadKept(D3DTextureRecord* record, uint32_t level)
     if (record->texture == nullptr || record->pixels == nullptr) return false;
     return WriteLevel(record->texture, level, DeviceFormat(record->format), record->pixels,
                       KeptStride(record), record->width >> level, record->height >> level,
-                      UploadBytesPerPixel(record->format), (record->flags & kTextureManagedPool) != 0);
+                      (record->flags & kTextureManagedPool) != 0);
 }
 
 // How the pixels of a RAW block become the device's: kind 0 holds RGBA bytes
@@ -242,18 +235,57 @@ void KeepRows(D3DTextureRecord* record, const uint8_t* source, uint32_t width, u
     }
 }
 
-// A decoded image into a new one-level 32-bit texture of its size.
-void CreateFromDecoded(D3DTextureRecord* record, const DecodedImage& image)
+// The 32-bit pixels of an encoded image. PNG, the format of the texture
+// pages, is read through the decoder's one-image cache and copied from there
+// straight into the texture; other formats through a decoded copy.
+class EncodedPixels
+{
+  public:
+    EncodedPixels(const uint8_t* data, size_t size)
+    {
+        if (Image_Sniff(data, size) == ImageKind::Png)
+        {
+            int width = -1, height = -1;
+            pixels_ = PNG_DecodeCached(data, size, &width, &height, false);
+            cached_ = true;
+            if (pixels_ != nullptr) width_ = uint32_t(width), height_ = uint32_t(height);
+        }
+        else if (Image_Decode(data, size, &image_))
+        {
+            pixels_ = reinterpret_cast<const uint8_t*>(image_.pixels.data());
+            width_ = image_.width, height_ = image_.height;
+        }
+    }
+    ~EncodedPixels()
+    {
+        if (cached_) PNG_FreeCached();
+    }
+    EncodedPixels(const EncodedPixels&) = delete;
+    EncodedPixels& operator=(const EncodedPixels&) = delete;
+
+    bool Decoded() const { return pixels_ != nullptr; }
+    const uint8_t* Pixels() const { return pixels_; }
+    uint32_t Width() const { return width_; }
+    uint32_t Height() const { return height_; }
+
+  private:
+    DecodedImage image_;
+    const uint8_t* pixels_ = nullptr;
+    uint32_t width_ = 0, height_ = 0;
+    bool cached_ = false;
+};
+
+// Decoded pixels into a new one-level 32-bit texture of their size.
+void CreateFromDecoded(D3DTextureRecord* record, const EncodedPixels& image)
 {
     gfx::Device* device = GR_D3DDevice();
     if (device == nullptr) return;
     const gfx::Pool pool = DevicePool();
-    if (!gfx::Succeeded(device->CreateTexture(image.width, image.height, 1, 0, gfx::Format::A8R8G8B8, pool,
-                                              &record->texture)))
+    if (!gfx::Succeeded(device->CreateTexture(image.Width(), image.Height(), 1, 0, gfx::Format::A8R8G8B8,
+                                              pool, &record->texture)))
         return;
-    WriteLevel(record->texture, 0, gfx::Format::A8R8G8B8,
-               reinterpret_cast<const uint8_t*>(image.pixels.data()), image.width * 4, image.width,
-               image.height, 4, pool == gfx::Pool::Managed);
+    WriteLevel(record->texture, 0, gfx::Format::A8R8G8B8, image.Pixels(), image.Width() * 4, image.Width(),
+               image.Height(), pool == gfx::Pool::Managed);
     TakeLevelZeroSurface(record);
     record->flags = PoolFlags(pool);
 }
@@ -326,11 +358,10 @@ D3DTextureRecord* CreateFromEncoded(const uint8_t* data, size_t size, TextureIma
 {
     if (!OnDemand())
     {
-        DecodedImage image;
-        const bool decoded = Image_Decode(data, size, &image);
-        *info = TextureImageInfo{image.width, image.height, 32, 1, format};
-        D3DTextureRecord* record = NewRecord(image.width, image.height, 1, format);
-        if (decoded) CreateFromDecoded(record, image);
+        const EncodedPixels image(data, size);
+        *info = TextureImageInfo{image.Width(), image.Height(), 32, 1, format};
+        D3DTextureRecord* record = NewRecord(image.Width(), image.Height(), 1, format);
+        if (image.Decoded()) CreateFromDecoded(record, image);
         return record;
     }
     uint32_t width = 1, height = 1;
@@ -429,8 +460,8 @@ void SetupD3DTexture(D3DTextureRecord* record)
     if (record == nullptr || device == nullptr) return;
     if (record->imageData != nullptr)
     {
-        DecodedImage image;
-        if (Image_Decode(record->imageData, record->imageSize, &image)) CreateFromDecoded(record, image);
+        const EncodedPixels image(record->imageData, record->imageSize);
+        if (image.Decoded()) CreateFromDecoded(record, image);
         return;
     }
     const bool renderTarget = record->pixels == nullptr;
