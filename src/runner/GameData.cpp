@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "assets/Background.h"
 #include "assets/Font.h"
@@ -135,11 +134,17 @@ void LogBadChunk(const uint8_t* container, size_t size, size_t at)
                         static_cast<int>(at));
 }
 
-bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes)
+// The file in one read into a buffer of its size; a file that shrank
+// meanwhile gives what it still holds.
+template <typename Bytes> bool ReadWholeFile(const std::string& name, Bytes& bytes)
 {
-    std::ifstream file(name, std::ios::binary);
+    std::ifstream file(name, std::ios::binary | std::ios::ate);
     if (!file) return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    const std::streamoff size = file.tellg();
+    if (size < 0 || !file.seekg(0)) return false;
+    bytes.resize(size_t(size));
+    file.read(reinterpret_cast<char*>(bytes.data()), size);
+    bytes.resize(size_t(file.gcount()));
     return !file.bad();
 }
 

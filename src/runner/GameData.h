@@ -19,13 +19,14 @@
 #include <vector>
 
 #include "core/ChunkData.h"
+#include "platform/UninitializedVector.h"
 
 class IniFile;
 
 struct GameDataContext
 {
-    std::vector<uint8_t> fileBytes; // the container when read from a file
-    uint8_t* base = nullptr;        // the container in use (file bytes or the stored one)
+    UninitializedVector<uint8_t> fileBytes; // the container when read from a file
+    uint8_t* base = nullptr;                // the container in use (file bytes or the stored one)
     size_t size = 0;
     std::string gameFileName;
     std::string optionsIniName;          // empty: the game file has no options file
