@@ -507,15 +507,9 @@ bool GR_D3DTexture_UploadRect(D3DTextureRecord* record, int32_t x, int32_t y, in
     if (left >= right || top >= bottom) return true;
     if ((record->flags & kTextureManagedPool) == 0) return UploadKept(record, 0);
     const gfx::Rect rect{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
-    gfx::LockedRect locked;
-    if (!gfx::Succeeded(record->texture->LockRect(0, &locked, &rect, 0))) return false;
-    const uint32_t bytesPerPixel = UploadBytesPerPixel(record->format);
-    for (int64_t row = top; row < bottom; ++row)
-        std::memcpy(static_cast<uint8_t*>(locked.bits) + size_t(row - top) * uint32_t(locked.pitch),
-                    record->pixels + size_t(row) * KeptStride(record) + size_t(left) * bytesPerPixel,
-                    size_t(right - left) * bytesPerPixel);
-    record->texture->UnlockRect(0);
-    return true;
+    const uint8_t* first = record->pixels + size_t(top) * KeptStride(record) +
+                           size_t(left) * UploadBytesPerPixel(record->format);
+    return gfx::Succeeded(record->texture->WriteRect(0, &rect, first, KeptStride(record)));
 }
 
 void GR_D3D_SetTexture(uint32_t stage, D3DTextureRecord* record)
