@@ -64,17 +64,16 @@ void* MemoryManager::Alloc(uint32_t size, const char* /*file*/, int /*line*/, bo
 {
     if (size == 0) return nullptr;
     uint64_t heapSize = uint64_t{size} + kHeaderSize;
-    void* heapBlock = std::malloc(heapSize);
+    // A cleared block is asked of the heap cleared: the fresh pages of a
+    // large block are zero already, and are not written twice.
+    void* heapBlock = clear ? std::calloc(1, heapSize) : std::malloc(heapSize);
     if (heapBlock == nullptr) OutOfMemory(heapSize);
 
     auto* header = static_cast<BlockHeader*>(heapBlock);
     *header = {size, kGuard1, kGuard2, 0};
     g_Memory.bytesInUse.fetch_add(size);
     g_Memory.blocksInUse.fetch_add(1);
-
-    void* block = header + 1;
-    if (clear) std::memset(block, 0, size);
-    return block;
+    return header + 1;
 }
 
 void MemoryManager::Free(void* block)

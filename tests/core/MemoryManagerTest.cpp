@@ -244,6 +244,14 @@ TEST_F(MemoryManagerDeath, FailedHeapAllocationsEndInOutOfMemory)
             Platform_SetHeadless(true);
             RouteStdoutToStderr();
             LimitAddressSpace();
+            MemoryManager::Alloc(0xFFFFFFF0u, __FILE__, __LINE__, true);
+        },
+        ::testing::ExitedWithCode(255), "Out of Memory allocating 4294967296 bytes");
+    EXPECT_EXIT(
+        {
+            Platform_SetHeadless(true);
+            RouteStdoutToStderr();
+            LimitAddressSpace();
             volatile size_t size = size_t{3} << 30;
             char* p = new char[size];
             std::printf("%p\n", static_cast<void*>(p));
