@@ -1,6 +1,7 @@
 #include "lib/BufferedFile.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -34,6 +35,25 @@ bool Reserve(BufferedFile* file, int64_t size)
     MemoryManager::Resize(&file->data, static_cast<uint32_t>(capacity), __FILE__, __LINE__);
     file->capacity = capacity;
     return true;
+}
+
+// Where the number text strtod would read at first ends (or first itself
+// when there is none): a sign, then a hexadecimal number after "0x", else a
+// decimal one, an infinity or a NaN.
+const char* NumberTextEnd(const char* first, const char* last)
+{
+    const char* digits = first < last && (*first == '+' || *first == '-') ? first + 1 : first;
+    if (last - digits > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+    {
+        double ignored = 0.0;
+        const std::from_chars_result hex = std::from_chars(digits + 2, last, ignored, std::chars_format::hex);
+        if (hex.ptr != digits + 2) return hex.ptr;
+    }
+    double ignored = 0.0;
+    // A sign before another sign reads as no number.
+    if (digits < last && (*digits == '+' || *digits == '-')) return first;
+    const std::from_chars_result decimal = std::from_chars(digits, last, ignored);
+    return decimal.ptr == digits ? first : decimal.ptr;
 }
 
 BufferedFile* NewRecord()
@@ -173,14 +193,17 @@ int BufferedFile_ReadReal(BufferedFile* file, double* value)
     int64_t at = file->position;
     while (at < file->size && std::isspace(file->data[at]))
         ++at;
-    // strtod needs a terminated text; the number may not run past the file.
-    const std::string rest(reinterpret_cast<const char*>(file->data) + (at < file->size ? at : file->size),
-                           static_cast<size_t>(at < file->size ? file->size - at : 0));
+    const char* text = reinterpret_cast<const char*>(file->data) + (at < file->size ? at : file->size);
+    const char* last = reinterpret_cast<const char*>(file->data) + file->size;
+    // strtod needs a terminated text: it gets a copy of the number's own
+    // characters, never the rest of the file, so reading a file of numbers
+    // one by one stays linear.
+    const std::string number(text, NumberTextEnd(text, last));
     char* end = nullptr;
-    const double number = std::strtod(rest.c_str(), &end);
-    const int64_t used = end - rest.c_str();
+    const double parsed = std::strtod(number.c_str(), &end);
+    const int64_t used = end - number.c_str();
     if (used == 0) return 0;
-    *value = number;
+    *value = parsed;
     const int64_t consumed = at + used - file->position;
     file->position = at + used;
     return static_cast<int>(consumed);

@@ -3,6 +3,9 @@
 #include "core/MemoryManager.h"
 #include "lib/FileAccess.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace
 {
 
@@ -86,6 +89,30 @@ TEST_F(BufferedFileTest, PositionsEndsAndNumbers)
     EXPECT_EQ(BufferedFile_ReadReal(cut, &value), 1);
     EXPECT_EQ(value, 7.0);
     BufferedFile_Close(cut);
+}
+
+// A number reads as strtod reads it from the same place, in every form it
+// takes: signs, exponents cut short, hexadecimal, infinities and NaNs.
+TEST_F(BufferedFileTest, NumbersReadAsStrtodReadsThem)
+{
+    const char* const texts[] = {"+5",       "-.5e-3x", "1e",  "1e+",       "0x1Ap-1",    "-0X10g",
+                                 "0x",       "0xg",     "inf", "-Infinity", "nan(ab_1)z", "nan(",
+                                 "+-1",      "--1",     ".",   "1-1-1",     "1e999",      "1e-999",
+                                 "00012.50", "e5",      "",    "+",         "0x.8",       "1.e2"};
+    for (const char* text : texts)
+    {
+        char* end = nullptr;
+        const double expected = std::strtod(text, &end);
+        const auto used = int(end - text);
+        BufferedFile* file = BufferedFile_OpenFromMemory(text, int64_t(std::strlen(text)), true);
+        double value = 0;
+        EXPECT_EQ(BufferedFile_ReadReal(file, &value), used) << text;
+        if (used > 0)
+        {
+            EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+        }
+        BufferedFile_Close(file);
+    }
 }
 
 TEST_F(BufferedFileTest, WholeFileAccess)
