@@ -87,6 +87,8 @@ bool DecodePalette(const VectorItem& item, std::vector<uint32_t>& pixels)
 {
     const uint64_t stride = (uint64_t{item.width} + 3) & ~uint64_t{3};
     if (stride * item.height > item.imageSize) return false;
+    // A bitmap with no width has no pixels, however many rows it claims.
+    if (item.width == 0 || item.height == 0) return true;
     const size_t entries = item.paletteSize / 4;
     pixels.resize(size_t{item.width} * item.height);
     uint32_t* out = pixels.data();

@@ -312,6 +312,14 @@ TEST(VectorSpriteTexturesTest, PaletteAndRawBitmapsDecodeToDeviceColours)
     item.imageSize = 4;
     ASSERT_TRUE(VectorBitmap_Decode(item, nullptr, 0, pixels, width, height));
     EXPECT_EQ(pixels, (std::vector<uint32_t>{0x280A141Eu}));
+
+    // A palette image with no width has no pixels, however many rows it
+    // claims: it is done at once, not row by empty row.
+    item.bitmapKind = 5;
+    item.width = 0;
+    item.height = UINT32_MAX;
+    ASSERT_TRUE(VectorBitmap_Decode(item, nullptr, 0, pixels, width, height));
+    EXPECT_TRUE(pixels.empty());
 }
 
 // A JPEG split as the format stores it for kind 0: the quantisation and
