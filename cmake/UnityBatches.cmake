@@ -51,8 +51,9 @@ if(QB_UNITY)
   set_source_files_properties(${QB_UNITY_ALONE} DIRECTORY ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   # Every fuzz target registers itself under the same file-local name, and
-  # the game's units each keep helpers named after what they do.
-  foreach(target test_fuzz qb_fuzz qb_game)
+  # the game's units each keep helpers named after what they do, and each
+  # scenario brings a game of its own under the same names.
+  foreach(target test_fuzz qb_fuzz qb_game test_scenario)
     if(TARGET ${target})
       set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
     endif()

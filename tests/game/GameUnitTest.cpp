@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game/GameUnit.h"
+#include "tests/game/support/BuiltInVars.h"
 #include "tests/game/support/GameHarness.h"
 
 namespace
@@ -13,7 +14,7 @@ namespace
 const GameVar probeGlobal = GlobalVar("kitProbeGlobal");
 const GameVar probeInstance = InstanceVar("kitProbeInstance");
 const FunctionNameRecord& point_distance = BuiltIn("point_distance");
-const VariableNameRecord& xVar = BuiltInVar("x");
+using gamevars::xVar;
 const VariableNameRecord& alarmVar = BuiltInVar("alarm");
 
 class GameUnitTest : public gametest::GameHarness

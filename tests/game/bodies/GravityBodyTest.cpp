@@ -2,20 +2,21 @@
 
 #include <vector>
 
+#include "tests/game/support/BuiltInVars.h"
 #include "tests/game/support/PausedController.h"
 #include "tests/game/support/PlanetHarness.h"
 
 namespace
 {
 
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& direction = BuiltInVar("direction");
-const VariableNameRecord& image_angle = BuiltInVar("image_angle");
-const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
-const VariableNameRecord& speed = BuiltInVar("speed");
-const VariableNameRecord& bbox_right = BuiltInVar("bbox_right");
+using gamevars::alarm;
+using gamevars::bbox_right;
+using gamevars::direction;
+using gamevars::image_angle;
+using gamevars::speed;
+using gamevars::sprite_index;
+using gamevars::xVar;
+using gamevars::yVar;
 
 class GravityBodyTest : public gametest::PlanetHarness
 {

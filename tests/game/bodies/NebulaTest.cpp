@@ -1,6 +1,7 @@
 // The clouds' own events: parallax with the lander in a flight, drifting
 // and wrapping on the title menu.
 
+#include "tests/game/support/BuiltInVars.h"
 #include "tests/game/support/PausedController.h"
 #include "tests/game/support/PlanetHarness.h"
 #include "tests/game/support/QuietGeneration.h"
@@ -8,8 +9,8 @@
 namespace
 {
 
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
+using gamevars::xVar;
+using gamevars::yVar;
 
 class NebulaTest : public gametest::PlanetHarness
 {

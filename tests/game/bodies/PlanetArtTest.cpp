@@ -3,18 +3,19 @@
 
 #include <cmath>
 
+#include "tests/game/support/BuiltInVars.h"
 #include "tests/game/support/PlanetHarness.h"
 
 namespace
 {
 
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& image_alpha = BuiltInVar("image_alpha");
-const VariableNameRecord& image_blend = BuiltInVar("image_blend");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
+using gamevars::alarm;
+using gamevars::image_alpha;
+using gamevars::image_blend;
+using gamevars::image_xscale;
+using gamevars::image_yscale;
+using gamevars::xVar;
+using gamevars::yVar;
 
 constexpr double kWhite = 16777215;
 

@@ -6,13 +6,14 @@
 
 #include "graphics/GraphicsDevice.h"
 #include "platform/gfx/GLDevice.h"
+#include "tests/game/support/BuiltInVars.h"
 #include "tests/game/support/PlanetHarness.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 
 namespace
 {
 
-const VariableNameRecord& visible = BuiltInVar("visible");
+using gamevars::visible;
 
 class PlanetDrawTest : public gametest::PlanetHarness
 {

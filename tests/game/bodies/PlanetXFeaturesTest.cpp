@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "tests/game/support/BuiltInVars.h"
 #include "tests/game/support/PausedController.h"
 #include "tests/game/support/PlanetHarness.h"
 
@@ -12,11 +13,11 @@ void qbl_Object_oResourceX_Alarm_0(CInstance* self, CInstance* other);
 namespace
 {
 
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& direction = BuiltInVar("direction");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
+using gamevars::alarm;
+using gamevars::direction;
+using gamevars::image_xscale;
+using gamevars::xVar;
+using gamevars::yVar;
 
 constexpr double kBodyX = -30000;
 constexpr double kBodyY = -30000;

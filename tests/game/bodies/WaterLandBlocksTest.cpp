@@ -4,14 +4,15 @@
 
 #include <algorithm>
 
+#include "tests/game/support/BuiltInVars.h"
 #include "tests/game/support/PlanetHarness.h"
 
 namespace
 {
 
-const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
-const VariableNameRecord& image_blend = BuiltInVar("image_blend");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
+using gamevars::alarm;
+using gamevars::image_blend;
+using gamevars::sprite_index;
 
 class WaterLandBlocksTest : public gametest::PlanetHarness
 {

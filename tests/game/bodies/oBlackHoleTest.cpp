@@ -4,20 +4,21 @@
 #include <vector>
 
 #include "tests/game/bodies/LanderGap.h"
+#include "tests/game/support/BuiltInVars.h"
 #include "tests/game/support/PausedController.h"
 #include "tests/game/support/PlanetHarness.h"
 
 namespace
 {
 
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& bbox_left = BuiltInVar("bbox_left");
-const VariableNameRecord& bbox_right = BuiltInVar("bbox_right");
+using gamevars::alarm;
+using gamevars::bbox_left;
+using gamevars::bbox_right;
+using gamevars::image_xscale;
+using gamevars::image_yscale;
+using gamevars::sprite_index;
+using gamevars::xVar;
+using gamevars::yVar;
 
 class BlackHoleTest : public gametest::PlanetHarness
 {

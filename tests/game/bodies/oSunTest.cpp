@@ -3,6 +3,7 @@
 // swallows.
 
 #include "tests/game/bodies/LanderGap.h"
+#include "tests/game/support/BuiltInVars.h"
 #include "tests/game/support/PausedController.h"
 #include "tests/game/support/PlanetHarness.h"
 #include "tests/game/support/ScriptSpy.h"
@@ -10,12 +11,12 @@
 namespace
 {
 
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
+using gamevars::alarm;
+using gamevars::image_xscale;
+using gamevars::image_yscale;
+using gamevars::sprite_index;
+using gamevars::xVar;
+using gamevars::yVar;
 
 class SunTest : public gametest::PlanetHarness
 {

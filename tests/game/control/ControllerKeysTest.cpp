@@ -7,6 +7,7 @@
 #include "lib/SaveArea.h"
 #include "runner/VirtualKeys.h"
 #include "tests/game/control/FlightControllerFixture.h"
+#include "tests/game/support/GameKeys.h"
 #include "tests/game/support/ScriptSpy.h"
 
 namespace
@@ -14,7 +15,10 @@ namespace
 
 using gametest::ScriptSpy;
 
-constexpr int kBackspace = 8, kEnter = 13, kEscape = 27, kSpace = 32;
+using gamekeys::kVkBackspace;
+using gamekeys::kVkEnter;
+using gamekeys::kVkEscape;
+using gamekeys::kVkSpace;
 constexpr int kG = 71, kH = 72, kJ = 74, kK = 75, kM = 77, kN = 78, kP = 80, kQ = 81;
 
 class ControllerKeysTest : public gametest::FlightControllerTest
@@ -49,9 +53,9 @@ TEST_F(ControllerKeysTest, PauseKeysPauseAndResume)
         bool pauses;
         bool resumes;
     } cases[] = {
-        {kSpace, 0, true, true},        {kEscape, 0, true, true},   {kBackspace, 0, true, true},
-        {kEnter, 0, false, true},       {kSpace, 0.8, false, true}, {kEscape, 0.8, true, true},
-        {kBackspace, 0.8, false, true},
+        {kVkSpace, 0, true, true},        {kVkEscape, 0, true, true},   {kVkBackspace, 0, true, true},
+        {kVkEnter, 0, false, true},       {kVkSpace, 0.8, false, true}, {kVkEscape, 0.8, true, true},
+        {kVkBackspace, 0.8, false, true},
     };
     for (const Case& c : cases)
     {
@@ -70,7 +74,7 @@ TEST_F(ControllerKeysTest, PauseKeysPauseAndResume)
         Press(c.key);
         EXPECT_EQ(CtlNumber("paused"), c.resumes ? 0 : 1);
         EXPECT_TRUE(LanderActive());
-        EXPECT_EQ(CtlNumber("abandon"), c.key == kSpace || c.key == kBackspace ? 0 : 1);
+        EXPECT_EQ(CtlNumber("abandon"), c.key == kVkSpace || c.key == kVkBackspace ? 0 : 1);
         SetCtl("paused", 0);
     }
 }
@@ -84,15 +88,15 @@ TEST_F(ControllerKeysTest, AfterAClearedFlightTheFirstSkipKeyArmsTheEnding)
                 if (CtlNumber("fadeAlpha") < 1) SetCtl("fadeAlpha", CtlNumber("fadeAlpha") + 0.01);
             });
     SetCtl("res_completed", 1);
-    Press(kBackspace);
+    Press(kVkBackspace);
     EXPECT_EQ(Alarm(11), -1);
     EXPECT_EQ(CtlNumber("paused"), 0);
-    PressKey(kEnter);
+    PressKey(kVkEnter);
     Steps(1);
     EXPECT_EQ(Alarm(3), 10);
     EXPECT_EQ(Alarm(11), 250);
-    ReleaseKey(kEnter);
-    PressKey(kSpace);
+    ReleaseKey(kVkEnter);
+    PressKey(kVkSpace);
     Steps(1);
     EXPECT_EQ(Alarm(11), 249) << "once armed, further presses do nothing";
     EXPECT_EQ(CtlNumber("paused"), 0);
@@ -106,7 +110,7 @@ TEST_F(ControllerKeysTest, QLeavesOnlyWhilePausedAndNLeavesAnyTime)
 {
     Press(kQ);
     EXPECT_EQ(Room(), res::gameA);
-    Press(kSpace);
+    Press(kVkSpace);
     ASSERT_EQ(CtlNumber("paused"), 1);
     {
         ScriptSpy spy({"PlayUI", "Play", "StopLoops", "MusicFadeAll"});
@@ -119,7 +123,7 @@ TEST_F(ControllerKeysTest, QLeavesOnlyWhilePausedAndNLeavesAnyTime)
     GoToRoomNow(res::gameA);
     controller_ = Instances(res::oController).front();
     GiveCreationValues();
-    Press(kSpace);
+    Press(kVkSpace);
     Press(kN);
     EXPECT_EQ(Room(), res::Ending);
 }
@@ -152,9 +156,9 @@ TEST_F(ControllerKeysTest, PhoneKeysDoNothingOnTheDesktop)
 TEST_F(ControllerKeysTest, ResumeWakesEverythingButTheFarKinds)
 {
     ASSERT_FALSE(Instances(res::oSpawnComet).empty());
-    Press(kSpace);
+    Press(kVkSpace);
     ASSERT_EQ(CtlNumber("paused"), 1);
-    Press(kSpace);
+    Press(kVkSpace);
     EXPECT_TRUE(LanderActive());
     // The view sits at the room's origin, so the comets far down the room
     // stay asleep until a culling pass finds them near.

@@ -17,7 +17,7 @@ namespace
 
 using gametest::ScriptSpy;
 
-constexpr double kW = 1248, kH = 972, kR = 1.35;
+constexpr double kWindowWidth = 1248, kWindowHeight = 972, kHudScale = 1.35;
 
 class HudTest : public gametest::FlightControllerTest
 {
@@ -29,17 +29,17 @@ class HudTest : public gametest::FlightControllerTest
         GiveCreationValues();
         lander_ = AddLander();
         // A windowed 1920 x 1080 display, as creation lays it out.
-        Set(controller_, BuiltInVar("view_wport"), kW, 0);
-        Set(controller_, BuiltInVar("view_hport"), kH, 0);
-        SetGlobal("rmult", kR);
+        Set(controller_, BuiltInVar("view_wport"), kWindowWidth, 0);
+        Set(controller_, BuiltInVar("view_hport"), kWindowHeight, 0);
+        SetGlobal("rmult", kHudScale);
         SetGlobal("points", 0.0);
         SetCtl("uivisible", 1);
         SetCtl("screen_width", 1920);
         SetCtl("screen_height", 1080);
-        SetCtl("cellSize", kR * 0.5);
-        SetCtl("barPosY", kH - 44 * kR);
-        SetCtl("boxPosY", kH - 47 * kR);
-        SetCtl("titlePosY", kH - 70 * kR);
+        SetCtl("cellSize", kHudScale * 0.5);
+        SetCtl("barPosY", kWindowHeight - 44 * kHudScale);
+        SetCtl("boxPosY", kWindowHeight - 47 * kHudScale);
+        SetCtl("titlePosY", kWindowHeight - 70 * kHudScale);
         SetCtl("barGraphic", res::sBarBoxRetina);
         SetCtl("cellGraphic", res::sBarCellRetina);
         SetCtl("pulseGraphic", res::sBarPulseRetina);
@@ -77,7 +77,7 @@ class HudTest : public gametest::FlightControllerTest
     {
         int fuel = 0, oxygen = 0;
         for (const DrawCall& cell : SpritesOf(Draw(), res::sBarCellRetina))
-            (cell.Number(2) < kW / 2 ? fuel : oxygen) += 1;
+            (cell.Number(2) < kWindowWidth / 2 ? fuel : oxygen) += 1;
         return {fuel, oxygen};
     }
 
@@ -319,7 +319,7 @@ TEST_F(HudTest, PhonePauseMenuShowsTheOptionsOrTheAbortQuestion)
 
     const int medium = res::FontQuestrialMediumRetina, michroma = res::MichromaRetina;
     const int large = res::FontQuestrialLargeRetina;
-    const double row = kOptionsY + kModY, upper = row - 80 * kR;
+    const double row = kOptionsY + kModY, upper = row - 80 * kHudScale;
     struct Case
     {
         double abandon, clicksBefore, clicksAfter;
@@ -356,9 +356,9 @@ TEST_F(HudTest, PhonePauseMenuShowsTheOptionsOrTheAbortQuestion)
         EXPECT_EQ(CtlNumber("clickCount"), c.clicksAfter);
         const auto arrow = SpritesOf(calls, res::sArrow);
         ASSERT_EQ(arrow.size(), 1u);
-        EXPECT_NEAR(arrow[0].Number(2), 50 * kR, 1e-9);
-        EXPECT_NEAR(arrow[0].Number(3), 60 * kR, 1e-9);
-        EXPECT_NEAR(arrow[0].Number(4), 0.38 * kR, 1e-12);
+        EXPECT_NEAR(arrow[0].Number(2), 50 * kHudScale, 1e-9);
+        EXPECT_NEAR(arrow[0].Number(3), 60 * kHudScale, 1e-9);
+        EXPECT_NEAR(arrow[0].Number(4), 0.38 * kHudScale, 1e-12);
     }
 }
 

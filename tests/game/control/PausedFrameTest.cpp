@@ -10,12 +10,13 @@
 #include "graphics/GraphicsDevice.h"
 #include "platform/gfx/GLDevice.h"
 #include "tests/game/control/FlightControllerFixture.h"
+#include "tests/game/support/GameKeys.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 
 namespace
 {
 
-constexpr int kEscape = 27;
+using gamekeys::kVkEscape;
 constexpr int kBackgroundLayers = 8;
 
 class PausedFrameTest : public gametest::FlightControllerTest
@@ -61,9 +62,9 @@ TEST_F(PausedFrameTest, APausedFrameShowsTheOverlayWhereItDraws)
     EnterFlight();
     if (dynamic_cast<gfx::GLDevice*>(GR_D3DDevice()) == nullptr)
         GTEST_SKIP() << "no headless OpenGL 3.3 context";
-    PressKey(kEscape);
+    PressKey(kVkEscape);
     Steps(1);
-    ReleaseKey(kEscape);
+    ReleaseKey(kVkEscape);
     ASSERT_EQ(CtlNumber("paused"), 1);
     // The starfield scrolls with the view once the flight runs again; hidden,
     // it leaves the overlay the only difference.

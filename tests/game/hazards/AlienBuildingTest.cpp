@@ -4,12 +4,13 @@
 #include <array>
 #include <map>
 
+#include "tests/game/support/BuiltInVars.h"
 #include "tests/game/support/PlanetHarness.h"
 
 namespace
 {
 
-const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
+using gamevars::sprite_index;
 
 class AlienBuildingTest : public gametest::PlanetHarness
 {

@@ -6,17 +6,18 @@
 #include <vector>
 
 #include "lib/Random.h"
+#include "tests/game/support/BuiltInVars.h"
 #include "tests/game/support/PlanetHarness.h"
 
 namespace
 {
 
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& direction = BuiltInVar("direction");
-const VariableNameRecord& image_angle = BuiltInVar("image_angle");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
+using gamevars::direction;
+using gamevars::image_angle;
+using gamevars::image_xscale;
+using gamevars::image_yscale;
+using gamevars::xVar;
+using gamevars::yVar;
 
 constexpr double kCentreX = 5000;
 constexpr double kCentreY = 5000;

@@ -11,13 +11,25 @@
 #include "game/GameUnit.h"
 #include "lib/SaveArea.h"
 #include "tests/game/support/GameHarness.h"
+#include "tests/game/support/GameKeys.h"
 #include "world/RoomChange.h"
 
 namespace menutest
 {
 
-inline constexpr int kVkBackspace = 8, kVkEnter = 13, kVkEscape = 27, kVkSpace = 32, kVkLeft = 37, kVkUp = 38,
-                     kVkRight = 39, kVkDown = 40, kVk0 = 48, kVkA = 65, kVkF = 70, kVkM = 77, kVkZ = 90;
+using gamekeys::kVk0;
+using gamekeys::kVkA;
+using gamekeys::kVkBackspace;
+using gamekeys::kVkDown;
+using gamekeys::kVkEnter;
+using gamekeys::kVkEscape;
+using gamekeys::kVkF;
+using gamekeys::kVkLeft;
+using gamekeys::kVkM;
+using gamekeys::kVkRight;
+using gamekeys::kVkSpace;
+using gamekeys::kVkUp;
+using gamekeys::kVkZ;
 
 class MenuHarness : public gametest::GameHarness
 {

@@ -5,6 +5,7 @@
 
 #include "game/DialogText.h"
 #include "tests/game/story/EndingHarness.h"
+#include "tests/game/support/GameKeys.h"
 #include "tests/support/DrawRecorder.h"
 
 namespace
@@ -12,7 +13,11 @@ namespace
 
 using storytest::FlightResults;
 
-constexpr int kVkEnter = 13, kVkEscape = 27, kVkSpace = 32, kVkM = 77, kVkZ = 90;
+using gamekeys::kVkEnter;
+using gamekeys::kVkEscape;
+using gamekeys::kVkM;
+using gamekeys::kVkSpace;
+using gamekeys::kVkZ;
 constexpr int kPanels[] = {res::oEnding1, res::oEnding2, res::oEnding3, res::oEnding4};
 
 class EndingTest : public storytest::EndingHarness

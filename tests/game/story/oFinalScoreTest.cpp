@@ -10,6 +10,7 @@
 #include "game/WebPages.h"
 #include "platform/Headless.h"
 #include "tests/game/story/EndingHarness.h"
+#include "tests/game/support/GameKeys.h"
 #include "tests/support/CapturingConsole.h"
 #include "tests/support/DrawRecorder.h"
 
@@ -18,7 +19,10 @@ namespace
 
 using storytest::FlightResults;
 
-constexpr int kVkEnter = 13, kVkSpace = 32, kVkL = 76, kVkM = 77;
+using gamekeys::kVkEnter;
+using gamekeys::kVkL;
+using gamekeys::kVkM;
+using gamekeys::kVkSpace;
 
 // Flight A with every bonus but a fuel-hungry one: nothing used.
 FlightResults PerfectFlightA()

@@ -3,11 +3,15 @@
 
 #include "game/DialogText.h"
 #include "tests/game/story/StoryHarness.h"
+#include "tests/game/support/GameKeys.h"
 
 namespace
 {
 
-constexpr int kVkEnter = 13, kVkSpace = 32, kVkM = 77, kVkZ = 90;
+using gamekeys::kVkEnter;
+using gamekeys::kVkM;
+using gamekeys::kVkSpace;
+using gamekeys::kVkZ;
 constexpr int kStorySteps = 1100;
 
 class StoryTest : public storytest::StoryHarness

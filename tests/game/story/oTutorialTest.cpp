@@ -2,13 +2,16 @@
 // screen at either scale.
 
 #include "tests/game/story/StoryHarness.h"
+#include "tests/game/support/GameKeys.h"
 
 void qbl_Object_oTutorial_Create_0(CInstance* self, CInstance* other);
 
 namespace
 {
 
-constexpr int kVkSpace = 32, kVkM = 77, kVkZ = 90;
+using gamekeys::kVkM;
+using gamekeys::kVkSpace;
+using gamekeys::kVkZ;
 
 class TutorialTest : public storytest::StoryHarness
 {

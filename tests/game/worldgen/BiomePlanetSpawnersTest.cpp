@@ -5,13 +5,14 @@
 #include <cmath>
 #include <string>
 
+#include "tests/game/support/BuiltInVars.h"
 #include "tests/game/support/PlanetHarness.h"
 
 namespace
 {
 
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
+using gamevars::xVar;
+using gamevars::yVar;
 
 class BiomePlanetSpawnersTest : public gametest::PlanetHarness
 {

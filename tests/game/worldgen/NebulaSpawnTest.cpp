@@ -1,16 +1,17 @@
 // NebulaSpawn: how many clouds a planet gets and where they are put.
 
+#include "tests/game/support/BuiltInVars.h"
 #include "tests/game/support/PlanetHarness.h"
 
 namespace
 {
 
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& image_angle = BuiltInVar("image_angle");
-const VariableNameRecord& image_alpha = BuiltInVar("image_alpha");
-const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
+using gamevars::image_alpha;
+using gamevars::image_angle;
+using gamevars::image_xscale;
+using gamevars::image_yscale;
+using gamevars::sprite_index;
+using gamevars::xVar;
 
 class NebulaSpawnTest : public gametest::PlanetHarness
 {

@@ -3,16 +3,17 @@
 
 #include <algorithm>
 
+#include "tests/game/support/BuiltInVars.h"
 #include "tests/game/support/PlanetHarness.h"
 
 namespace
 {
 
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
+using gamevars::alarm;
+using gamevars::image_xscale;
+using gamevars::image_yscale;
+using gamevars::xVar;
+using gamevars::yVar;
 
 class PlanetArtWaterTest : public gametest::PlanetHarness
 {

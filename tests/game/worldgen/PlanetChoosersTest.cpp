@@ -5,14 +5,15 @@
 #include <set>
 #include <string>
 
+#include "tests/game/support/BuiltInVars.h"
 #include "tests/game/support/PlanetHarness.h"
 
 namespace
 {
 
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
+using gamevars::alarm;
+using gamevars::xVar;
+using gamevars::yVar;
 
 constexpr double kSpotX = 370;
 constexpr double kSpotY = 310;

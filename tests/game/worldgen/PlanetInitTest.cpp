@@ -3,15 +3,16 @@
 #include <cmath>
 #include <string>
 
+#include "tests/game/support/BuiltInVars.h"
 #include "tests/game/support/PlanetHarness.h"
 
 namespace
 {
 
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& image_alpha = BuiltInVar("image_alpha");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
+using gamevars::alarm;
+using gamevars::image_alpha;
+using gamevars::image_xscale;
+using gamevars::image_yscale;
 
 class PlanetInitTest : public gametest::PlanetHarness
 {

@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "game/worldgen/PlanetSpawner.h"
+#include "tests/game/support/BuiltInVars.h"
 #include "tests/game/support/PlanetHarness.h"
 #include "tests/game/support/ScriptSpy.h"
 
 namespace
 {
 
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
+using gamevars::xVar;
+using gamevars::yVar;
 
 // The city: bearing from the planet's center and building, in placing order.
 constexpr struct

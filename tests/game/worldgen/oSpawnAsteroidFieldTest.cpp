@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/Random.h"
+#include "tests/game/support/BuiltInVars.h"
 #include "tests/game/worldgen/HazardTriggerHarness.h"
 
 void qbl_Object_oSpawnAsteroidField_Alarm_0(CInstance* self, CInstance* other);
@@ -13,14 +14,14 @@ void qbl_Object_oSpawnAsteroidField_Alarm_0(CInstance* self, CInstance* other);
 namespace
 {
 
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& speed = BuiltInVar("speed");
-const VariableNameRecord& direction = BuiltInVar("direction");
-const VariableNameRecord& image_angle = BuiltInVar("image_angle");
-const VariableNameRecord& image_speed = BuiltInVar("image_speed");
-const VariableNameRecord& bbox_top = BuiltInVar("bbox_top");
+using gamevars::alarm;
+using gamevars::bbox_top;
+using gamevars::direction;
+using gamevars::image_angle;
+using gamevars::image_speed;
+using gamevars::speed;
+using gamevars::xVar;
+using gamevars::yVar;
 
 class SpawnAsteroidFieldTest : public worldgentest::HazardTriggerHarness
 {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "tests/game/support/BuiltInVars.h"
 #include "tests/game/worldgen/HazardTriggerHarness.h"
 
 void qbl_Object_oSpawnComet_Collision_15(CInstance* self, CInstance* other);
@@ -10,14 +11,14 @@ void qbl_Object_oSpawnComet_Collision_15(CInstance* self, CInstance* other);
 namespace
 {
 
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& speed = BuiltInVar("speed");
-const VariableNameRecord& direction = BuiltInVar("direction");
-const VariableNameRecord& image_angle = BuiltInVar("image_angle");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
+using gamevars::alarm;
+using gamevars::direction;
+using gamevars::image_angle;
+using gamevars::image_xscale;
+using gamevars::image_yscale;
+using gamevars::speed;
+using gamevars::xVar;
+using gamevars::yVar;
 
 class SpawnCometTest : public worldgentest::HazardTriggerHarness
 {

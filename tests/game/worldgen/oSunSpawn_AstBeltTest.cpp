@@ -4,18 +4,19 @@
 #include <set>
 #include <vector>
 
+#include "tests/game/support/BuiltInVars.h"
 #include "tests/game/support/PlanetHarness.h"
 
 namespace
 {
 
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& image_alpha = BuiltInVar("image_alpha");
-const VariableNameRecord& image_speed = BuiltInVar("image_speed");
+using gamevars::alarm;
+using gamevars::image_alpha;
+using gamevars::image_speed;
+using gamevars::image_xscale;
+using gamevars::image_yscale;
+using gamevars::xVar;
+using gamevars::yVar;
 
 class SunSpawnTest : public gametest::PlanetHarness
 {
