@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace
 constexpr int kRingLength = 255;
 constexpr int64_t kAckIntervalMicroseconds = 1000000;
 constexpr int64_t kResendAfterMicroseconds = 3000000;
+constexpr int64_t kRejectLogWindowMicroseconds = 1000000;
 
 struct PendingSend
 {
@@ -26,6 +28,7 @@ struct PendingSend
     SocketAddress to;
     int socketId;
     int64_t sentAt;
+    int sends = 1;
 };
 
 // One sender of numbered packets. The ring remembers the last 255 numbers
@@ -42,11 +45,21 @@ struct Peer
     int64_t lastAck;
 };
 
+// The lines one socket wrote in the current second about datagrams it
+// rejected, and how many more it left out.
+struct RejectLog
+{
+    int64_t windowStart = 0;
+    int lines = 0;
+    int64_t unlogged = 0;
+};
+
 struct RudpContext
 {
     uint32_t nextSequence = 1;
-    std::list<PendingSend> pending; // oldest send first
-    std::list<Peer> peers;          // least recently heard from first
+    std::list<PendingSend> pending;      // oldest send first
+    std::list<Peer> peers;               // least recently heard from first
+    std::map<int, RejectLog> rejectLogs; // by socket id
 };
 RudpContext g_Rudp;
 
@@ -120,6 +133,37 @@ void Enqueue(Peer& peer, uint32_t sequence)
     if (++peer.waiting == kRingLength) Acknowledge(peer);
 }
 
+// A second that is over writes what it left out and starts the next one.
+void RollRejectWindow(int socketId, RejectLog& log, int64_t now)
+{
+    if (now - log.windowStart < kRejectLogWindowMicroseconds) return;
+    log.windowStart = now;
+    log.lines = 0;
+    if (log.unlogged == 0) return;
+    g_RunnerLog->Output("RELY: %lld more rejected datagrams on socket %d not logged\n",
+                        static_cast<long long>(log.unlogged), socketId);
+    log.unlogged = 0;
+    log.lines = 1;
+}
+
+// Anyone can send datagrams as fast as the network carries them, and one
+// line for each would bury the log (and the disk under it): a socket
+// writes a few a second and counts the rest.
+bool MayLogRejection(int socketId)
+{
+    const int64_t now = Platform_ClockMicroseconds();
+    auto [entry, fresh] = g_Rudp.rejectLogs.try_emplace(socketId, RejectLog{now, 0, 0});
+    RejectLog& log = entry->second;
+    if (!fresh) RollRejectWindow(socketId, log, now);
+    if (log.lines < kRudpLogLinesPerSecond)
+    {
+        ++log.lines;
+        return true;
+    }
+    ++log.unlogged;
+    return false;
+}
+
 // False for a number already received. A repeated data packet means its
 // acknowledgement was lost: it is acknowledged again, else it would come
 // for ever.
@@ -128,8 +172,9 @@ bool Record(int socketId, const SocketAddress& from, uint32_t sequence, bool dat
     Peer& peer = FindPeer(socketId, from);
     if (std::find(std::begin(peer.ring), std::end(peer.ring), sequence) != std::end(peer.ring))
     {
-        g_RunnerLog->Output("Already received packet %d from %s:%d\n", static_cast<int>(sequence),
-                            SocketAddress_Text(from.ip).c_str(), from.port);
+        if (MayLogRejection(socketId))
+            g_RunnerLog->Output("Already received packet %d from %s:%d\n", static_cast<int>(sequence),
+                                SocketAddress_Text(from.ip).c_str(), from.port);
         if (data) Enqueue(peer, sequence);
         return false;
     }
@@ -144,9 +189,22 @@ void RemovePending(uint32_t sequence)
     if (found != g_Rudp.pending.end()) g_Rudp.pending.erase(found);
 }
 
-void Discard(const char* why, const SocketAddress& from)
+void Discard(int socketId, const char* why, const SocketAddress& from)
 {
-    g_RunnerLog->Output("RELY: %s packet from %s  discarding!\n", why, Where(from).c_str());
+    if (MayLogRejection(socketId))
+        g_RunnerLog->Output("RELY: %s packet from %s  discarding!\n", why, Where(from).c_str());
+}
+
+// A peer that let a packet go unacknowledged through all its sends is gone:
+// all that waits for it goes, or it would be sent again for ever. The
+// address comes by value: the packet it was read from goes too.
+void GiveUpOnPeer(int socketId, SocketAddress to)
+{
+    const size_t dropped = g_Rudp.pending.remove_if(
+        [&](const PendingSend& send)
+        { return send.socketId == socketId && send.to.ip == to.ip && send.to.port == to.port; });
+    g_RunnerLog->Output("RELY: no acknowledgement from %s after %d sends, dropping %zu packets\n",
+                        Where(to).c_str(), kRudpMaxSends, dropped);
 }
 
 } // namespace
@@ -168,13 +226,14 @@ bool Rudp_Incoming(int socketId, const uint8_t* datagram, int64_t length, const 
 {
     if (length < kRudpUnnumberedHeaderLength)
     {
-        Discard("malformed (too short)", from);
+        Discard(socketId, "malformed (too short)", from);
         return false;
     }
     if (Checksum(datagram, length) != Packet_ReadWord(datagram))
     {
-        g_RunnerLog->Output("RELY: crc on incoming packet from %s:%d does not match, discarding!\n",
-                            SocketAddress_Text(from.ip).c_str(), from.port);
+        if (MayLogRejection(socketId))
+            g_RunnerLog->Output("RELY: crc on incoming packet from %s:%d does not match, discarding!\n",
+                                SocketAddress_Text(from.ip).c_str(), from.port);
         return false;
     }
     const uint32_t type = Packet_ReadWord(datagram + 4) & 0xFF;
@@ -185,13 +244,14 @@ bool Rudp_Incoming(int socketId, const uint8_t* datagram, int64_t length, const 
     }
     if (type != RUDP_DATA && type != RUDP_ACK)
     {
-        g_RunnerLog->Output("RELY: malformed packet from %s:%d (unknown type).  discarding!\n",
-                            SocketAddress_Text(from.ip).c_str(), from.port);
+        if (MayLogRejection(socketId))
+            g_RunnerLog->Output("RELY: malformed packet from %s:%d (unknown type).  discarding!\n",
+                                SocketAddress_Text(from.ip).c_str(), from.port);
         return false;
     }
     if (length < kRudpHeaderLength)
     {
-        Discard("malformed (too short)", from);
+        Discard(socketId, "malformed (too short)", from);
         return false;
     }
     const uint32_t sequence = Packet_ReadWord(datagram + 8);
@@ -214,14 +274,22 @@ void Rudp_Update()
     const int64_t now = Platform_ClockMicroseconds();
     for (Peer& peer : g_Rudp.peers)
         if (now - peer.lastAck > kAckIntervalMicroseconds) Acknowledge(peer);
-    // Each packet sent again goes to the end, so the walk stops at the
-    // first one that has not waited long enough.
-    for (size_t count = g_Rudp.pending.size(); count > 0; --count)
+    for (auto& [socketId, log] : g_Rudp.rejectLogs)
+        RollRejectWindow(socketId, log, now);
+    // Each packet sent again goes to the end with the time now, so the walk
+    // stops at it at the latest.
+    while (!g_Rudp.pending.empty())
     {
         PendingSend& oldest = g_Rudp.pending.front();
         if (now - oldest.sentAt <= kResendAfterMicroseconds) break;
+        if (oldest.sends >= kRudpMaxSends)
+        {
+            GiveUpOnPeer(oldest.socketId, oldest.to);
+            continue;
+        }
         SendPacket(oldest.socketId, oldest.to, oldest.packet);
         oldest.sentAt = now;
+        ++oldest.sends;
         g_Rudp.pending.splice(g_Rudp.pending.end(), g_Rudp.pending, g_Rudp.pending.begin());
     }
 }
@@ -230,6 +298,7 @@ void Rudp_ForgetSocket(int socketId)
 {
     g_Rudp.pending.remove_if([&](const PendingSend& send) { return send.socketId == socketId; });
     g_Rudp.peers.remove_if([&](const Peer& peer) { return peer.socketId == socketId; });
+    g_Rudp.rejectLogs.erase(socketId);
 }
 
 void Rudp_Reset()

@@ -39,3 +39,10 @@ int Rudp_PendingCount();
 int Rudp_PeerCount();
 // The most peers remembered: the one heard from longest ago goes first.
 constexpr int kRudpPeerLimit = 1024;
+// The most times one packet goes out, 3 s apart: a peer that has not
+// acknowledged it by then (about half a minute) is taken to be gone, and
+// everything still queued for it is dropped.
+constexpr int kRudpMaxSends = 10;
+// The most lines a socket writes in a second about datagrams it rejected;
+// the rest are counted, and the count is written once the second is over.
+constexpr int kRudpLogLinesPerSecond = 5;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,122 @@ TEST_F(RudpTest, ThePeerTableIsBoundedAndGoesWithItsSocket)
         Feed(receiver, Reliable(RUDP_DATA, 1, "x"), &offset, static_cast<uint16_t>(20000 + kRudpPeerLimit)));
     CallBuiltIn(F_NetworkDestroy, {receiver});
     EXPECT_EQ(Rudp_PeerCount(), 0);
+}
+
+// A peer that has gone: the packet goes out the allowed number of times,
+// then it and everything else queued for that peer is dropped, once logged.
+TEST_F(RudpTest, APeerThatNeverAnswersIsGivenUpAfterItsTries)
+{
+    DatagramPeer silent;
+    const int closedPort = FreePort(SocketKind::Datagram);
+    const int sender = ReliableSocket();
+    SendReliable(sender, silent.port, "first");
+    SendReliable(sender, silent.port, "second");
+    SendReliable(sender, closedPort, "nobody");
+    ASSERT_EQ(Rudp_PendingCount(), 3);
+    ASSERT_TRUE(silent.Await(2));
+    for (int round = 1; round < kRudpMaxSends; ++round)
+    {
+        clock.Advance(3100000);
+        Network_Poll();
+        ASSERT_EQ(Rudp_PendingCount(), 3) << "still trying in round " << round;
+    }
+    ASSERT_TRUE(silent.Await(2 * static_cast<size_t>(kRudpMaxSends)));
+    clock.Advance(3100000);
+    Network_Poll();
+    EXPECT_EQ(Rudp_PendingCount(), 0);
+    EXPECT_FALSE(silent.Await(2 * static_cast<size_t>(kRudpMaxSends) + 1)) << "nothing more goes out";
+    const std::string tries = std::to_string(kRudpMaxSends);
+    EXPECT_NE(runnerLog.text.find("RELY: no acknowledgement from 127.0.0.1:" + std::to_string(silent.port) +
+                                  " after " + tries + " sends, dropping 2 packets\n"),
+              std::string::npos)
+        << runnerLog.text;
+    EXPECT_NE(runnerLog.text.find("RELY: no acknowledgement from 127.0.0.1:" + std::to_string(closedPort) +
+                                  " after " + tries + " sends, dropping 1 packets\n"),
+              std::string::npos);
+
+    // Many sends to a vanished peer leave nothing behind either.
+    for (int i = 0; i < 2000; ++i)
+        SendReliable(sender, closedPort, "lost");
+    for (int round = 0; round < kRudpMaxSends; ++round)
+    {
+        clock.Advance(3100000);
+        Network_Poll();
+    }
+    EXPECT_EQ(Rudp_PendingCount(), 0);
+}
+
+// Whatever arrives, each socket writes a few lines a second about what it
+// rejected, and then one line with the count of the rest.
+TEST_F(RudpTest, AFloodOfRejectedDatagramsWritesABoundedNumberOfLines)
+{
+    const int first = ReliableSocket();
+    const int second = ReliableSocket();
+    std::string damaged = Reliable(RUDP_DATA, 7, "payload");
+    damaged[14] ^= 0x01;
+    int64_t offset = 0;
+    const int kSeconds = 10;
+    const int kPerMillisecond = 3;
+    for (int millisecond = 0; millisecond < kSeconds * 1000; ++millisecond)
+    {
+        for (int i = 0; i < kPerMillisecond; ++i)
+        {
+            Feed(first, damaged, &offset);
+            Feed(second, Reliable(9, 1, "odd"), &offset);
+        }
+        clock.Advance(1000);
+        Rudp_Update();
+    }
+    clock.Advance(1100000);
+    Rudp_Update();
+
+    const int64_t each = int64_t{kSeconds} * 1000 * kPerMillisecond;
+    EXPECT_LE(runnerLog.lines.size(), size_t(2 * (kSeconds + 1) * kRudpLogLinesPerSecond));
+    int64_t accounted = 0;
+    for (const std::string& line : runnerLog.lines)
+    {
+        long long more = 0;
+        int socket = -1;
+        if (std::sscanf(line.c_str(), "RELY: %lld more rejected datagrams on socket %d not logged", &more,
+                        &socket) == 2)
+            accounted += more;
+        else
+            ++accounted;
+    }
+    EXPECT_EQ(accounted, 2 * each) << "every datagram is either logged or counted";
+    EXPECT_NE(runnerLog.text.find("more rejected datagrams on socket " + std::to_string(first)),
+              std::string::npos);
+    EXPECT_NE(runnerLog.text.find("more rejected datagrams on socket " + std::to_string(second)),
+              std::string::npos);
+
+    // After a quiet second the next one is logged in full again.
+    runnerLog.Clear();
+    clock.Advance(1100000);
+    Rudp_Update();
+    Feed(first, damaged, &offset);
+    ASSERT_EQ(runnerLog.lines.size(), 1u);
+    EXPECT_NE(runnerLog.lines[0].find("RELY: crc on incoming packet"), std::string::npos);
+}
+
+// The same through a real socket: repeats of a delivered packet flood in
+// from the network, the game goes on and the log stays short.
+TEST_F(RudpTest, RepeatsFromTheNetworkAreDeliveredOnceAndLoggedBriefly)
+{
+    DatagramPeer peer;
+    ReliableSocket();
+    const std::string packet = Reliable(RUDP_DATA, 1, "once");
+    for (int burst = 0; burst < 20; ++burst)
+    {
+        for (int i = 0; i < 50; ++i)
+            peer.SendTo(port, packet);
+        PollAWhile();
+    }
+    EXPECT_EQ(received, std::vector<std::string>{"once"});
+    size_t repeats = 0;
+    for (const std::string& line : runnerLog.lines)
+        if (line.find("Already received packet 1") != std::string::npos) ++repeats;
+    EXPECT_GE(repeats, 1u);
+    EXPECT_LE(repeats, size_t(kRudpLogLinesPerSecond));
 }
 
 } // namespace
