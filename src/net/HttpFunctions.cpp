@@ -41,11 +41,18 @@ int32_t ResultMap(HTTP_REQ_CONTEXT* record, double number, const char* text, boo
                                  "status", delivered ? 0.0 : -1.0, nullptr);
 }
 
+// A request that broke off (a body cut short, a server that stalled) has
+// failed, however much of the answer came: that part is no answer.
+bool RequestBrokeOff(const HTTP_REQ_CONTEXT* record)
+{
+    return !static_cast<const HTTP_REQ_CONTEXT_WIN32*>(record)->errorText.empty();
+}
+
 int32_t TextResult(HTTP_REQ_CONTEXT* record, void*, int32_t* map)
 {
     const int32_t received = record->bytesRead;
     const std::string text(reinterpret_cast<const char*>(record->data), static_cast<size_t>(received));
-    *map = ResultMap(record, 0.0, text.c_str(), received > 0);
+    *map = ResultMap(record, 0.0, text.c_str(), received > 0 && !RequestBrokeOff(record));
     return kAsyncHttpEvent;
 }
 
@@ -71,7 +78,7 @@ int32_t BufferResult(HTTP_REQ_CONTEXT* record, void* userData, int32_t* map)
     IBuffer* buffer = GetIBuffer(static_cast<int32_t>(reinterpret_cast<intptr_t>(userData)));
     const bool stored = buffer != nullptr && StoreInBuffer(buffer, record->data, received);
     const double position = buffer != nullptr ? buffer->GetPosition() : 0.0;
-    *map = ResultMap(record, position, nullptr, received > 0 && stored);
+    *map = ResultMap(record, position, nullptr, received > 0 && stored && !RequestBrokeOff(record));
     CDS_Map* entries = DsMap_Get(*map);
     entries->AddEntry("contentLength", received, nullptr);
     entries->AddEntry("sizeDownloaded", received, nullptr);
@@ -82,12 +89,10 @@ int32_t BufferResult(HTTP_REQ_CONTEXT* record, void* userData, int32_t* map)
 // for a finished download.
 int32_t FileResult(HTTP_REQ_CONTEXT* record, void* userData, int32_t* map)
 {
-    const auto* request = static_cast<HTTP_REQ_CONTEXT_WIN32*>(record);
     const std::string& name = *static_cast<std::string*>(userData);
     const int32_t received = record->bytesRead;
-    const bool failed = !request->errorText.empty();
-    const bool written =
-        !failed && LoadSave_WriteFile(name.c_str(), record->data, static_cast<uint32_t>(received));
+    const bool written = !RequestBrokeOff(record) &&
+                         LoadSave_WriteFile(name.c_str(), record->data, static_cast<uint32_t>(received));
     *map = ResultMap(record, 0.0, name.c_str(), written);
     return kAsyncHttpEvent;
 }

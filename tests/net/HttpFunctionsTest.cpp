@@ -502,4 +502,34 @@ TEST_F(HttpFunctionsTest, GetFileWritesIntoTheSaveArea)
     EXPECT_FALSE(std::filesystem::exists(folders.root + "/data/escape.txt"));
 }
 
+// A body that ends before its announced length is a failed request, not a
+// short answer, whichever result receives it.
+TEST_F(HttpFunctionsTest, ABodyCutShortIsAFailure)
+{
+    server.Route("/cut", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nonly ten b");
+    const std::string cut = server.Url("/cut");
+    const int32_t map = DsMap_CreateFromPairs(0);
+    const int32_t buffer = CreateBuffer(4, eBuffer_Grow, 1);
+    struct Case
+    {
+        const char* name;
+        double id;
+    };
+    const Case cases[] = {
+        {"get", Get("/cut")},
+        {"post", CallBuiltIn(F_HttpPostString, {cut.c_str(), "x"}).Real()},
+        {"request as text", CallBuiltIn(F_HttpRequest, {cut.c_str(), "GET", double(map), ""}).Real()},
+        {"request into a buffer",
+         CallBuiltIn(F_HttpRequest, {cut.c_str(), "GET", double(map), double(buffer)}).Real()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(RunUntilResult(c.id));
+        EXPECT_EQ(Result(c.id)->Real("status"), -1);
+        EXPECT_EQ(Result(c.id)->Real("http_status"), 200);
+    }
+    EXPECT_NE(runnerLog.text.find("HttpError:InternetReadFile: "), std::string::npos) << runnerLog.text;
+}
+
 } // namespace
