@@ -120,6 +120,9 @@ HttpExchange ExchangeOf(HTTP_REQ_CONTEXT_WIN32& record, HttpWorker worker)
     exchange.userAgent = kHttpUserAgent;
     exchange.body = record.body.data();
     exchange.bodyLength = record.body.size();
+    exchange.connectTimeoutMs = g_Http.connectTimeoutMs.load();
+    exchange.lowSpeedBytesPerSecond = g_Http.lowSpeedBytesPerSecond.load();
+    exchange.lowSpeedSeconds = g_Http.lowSpeedSeconds.load();
     if (worker == HttpWorker::Get) return exchange;
     if (worker == HttpWorker::Post)
     {
@@ -325,4 +328,7 @@ void Http_Reset()
 {
     JoinAll();
     g_Http.bodyLimit = kHttpDefaultBodyLimit;
+    g_Http.connectTimeoutMs = kHttpDefaultConnectTimeoutMs;
+    g_Http.lowSpeedBytesPerSecond = kHttpDefaultLowSpeedBytesPerSecond;
+    g_Http.lowSpeedSeconds = kHttpDefaultLowSpeedSeconds;
 }

@@ -18,6 +18,14 @@ constexpr int kHttpMaxThreads = 8;
 constexpr int32_t kHttpBufferSize = 131072;
 // The largest response body a request keeps, unless a test sets another.
 constexpr int32_t kHttpDefaultBodyLimit = 256 * 1024 * 1024;
+// A server that does not take the connection within this time, or that
+// moves fewer bytes a second than this on average over this many seconds
+// (one that answers nothing, or drips a byte at a time), fails the request:
+// else it holds one of the eight threads for good, and with all eight held
+// no later request would ever start.
+constexpr int32_t kHttpDefaultConnectTimeoutMs = 30000;
+constexpr int32_t kHttpDefaultLowSpeedBytesPerSecond = 256;
+constexpr int32_t kHttpDefaultLowSpeedSeconds = 30;
 extern const char* const kHttpUserAgent; // "Quenbrook HTTP"
 
 // The three workers, by the waiting status their requests take.
@@ -76,6 +84,10 @@ struct HttpContext
     // A body that would grow past this many bytes is dropped and the
     // request fails: the announced length is only a hint, never trusted.
     std::atomic<int32_t> bodyLimit{kHttpDefaultBodyLimit};
+    // The limits on slow servers, read by each worker as it starts.
+    std::atomic<int32_t> connectTimeoutMs{kHttpDefaultConnectTimeoutMs};
+    std::atomic<int32_t> lowSpeedBytesPerSecond{kHttpDefaultLowSpeedBytesPerSecond};
+    std::atomic<int32_t> lowSpeedSeconds{kHttpDefaultLowSpeedSeconds};
 };
 extern HttpContext g_Http;
 
@@ -98,6 +110,6 @@ bool Http_StartThread(HTTP_REQ_CONTEXT_WIN32* record, HttpWorker worker);
 void Http_PollThreads();
 
 // Abandons the running exchanges, waits for their threads and forgets them;
-// their records stay in the list as they are. The body limit goes back to
-// its default.
+// their records stay in the list as they are. The body limit and the
+// limits on slow servers go back to their defaults.
 void Http_Reset();

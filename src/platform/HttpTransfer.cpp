@@ -122,11 +122,22 @@ void SetMethod(CURL* handle, const HttpExchange& exchange)
         curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, exchange.method);
 }
 
-HttpFailure FailureOf(CURLcode code, bool bodyStarted)
+// A time-out before any connection was made is the connect's own.
+HttpFailure FailureOf(CURLcode code, const Transfer& transfer)
 {
     for (const Failure& entry : kFailures)
         if (entry.code == code) return entry.failure;
-    return bodyStarted ? HttpFailure::Read : HttpFailure::Send;
+    curl_off_t connected = 0;
+    curl_easy_getinfo(transfer.handle, CURLINFO_CONNECT_TIME_T, &connected);
+    if (code == CURLE_OPERATION_TIMEDOUT && connected == 0) return HttpFailure::Connect;
+    return transfer.bodyStarted ? HttpFailure::Read : HttpFailure::Send;
+}
+
+void SetSlowPeerLimits(CURL* handle, const HttpExchange& exchange)
+{
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(exchange.connectTimeoutMs));
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(exchange.lowSpeedBytesPerSecond));
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(exchange.lowSpeedSeconds));
 }
 
 } // namespace
@@ -158,6 +169,7 @@ HttpOutcome Platform_HttpPerform(const HttpExchange& exchange, HttpReceiver& rec
     curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    SetSlowPeerLimits(handle, exchange);
     if (exchange.userAgent != nullptr) curl_easy_setopt(handle, CURLOPT_USERAGENT, exchange.userAgent);
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     SetMethod(handle, exchange);
@@ -175,7 +187,7 @@ HttpOutcome Platform_HttpPerform(const HttpExchange& exchange, HttpReceiver& rec
     outcome.status = static_cast<int32_t>(status);
     if (code != CURLE_OK)
     {
-        outcome.failure = FailureOf(code, transfer.bodyStarted);
+        outcome.failure = FailureOf(code, transfer);
         outcome.errorText = curl_easy_strerror(code);
     }
     curl_easy_cleanup(handle);

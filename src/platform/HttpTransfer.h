@@ -22,6 +22,14 @@ struct HttpExchange
     bool sendBody = false;
     // Accept any media type; otherwise no Accept header goes out.
     bool acceptAny = false;
+    // A peer that takes longer to accept the connection, or that moves fewer
+    // than lowSpeedBytesPerSecond on average for lowSpeedSeconds once
+    // connected (answering nothing at all, or a byte now and then), ends the
+    // exchange: else it would hold its thread for good. 0 keeps the library's
+    // default (300 s to connect, no speed limit).
+    int32_t connectTimeoutMs = 0;
+    int32_t lowSpeedBytesPerSecond = 0;
+    int32_t lowSpeedSeconds = 0;
 };
 
 // Where an exchange stopped when it failed.
@@ -29,9 +37,9 @@ enum class HttpFailure
 {
     None,
     Url,     // the URL was refused before anything was sent
-    Connect, // no connection to the host
-    Send,    // the request could not be sent or no answer came
-    Read,    // the answer broke off while its body was read
+    Connect, // no connection to the host (in time)
+    Send,    // the request could not be sent or no answer came (in time)
+    Read,    // the answer broke off, or stalled, while its body was read
 };
 
 struct HttpOutcome

@@ -14,6 +14,7 @@
 #include "data/BufferTable.h"
 #include "net/HttpFunctions.h"
 #include "net/HttpRequests.h"
+#include "platform/Sockets.h"
 #include "support/AsyncEventTest.h"
 #include "support/BuiltInCall.h"
 #include "support/CapturingConsole.h"
@@ -530,6 +531,66 @@ TEST_F(HttpFunctionsTest, ABodyCutShortIsAFailure)
         EXPECT_EQ(Result(c.id)->Real("http_status"), 200);
     }
     EXPECT_NE(runnerLog.text.find("HttpError:InternetReadFile: "), std::string::npos) << runnerLog.text;
+}
+
+// Servers that take the request and then answer nothing, or drip a byte at
+// a time, end their requests within the limits, so they cannot hold all
+// eight threads and starve every later request.
+TEST_F(HttpFunctionsTest, StalledServersFailWithinTheLimits)
+{
+    g_Http.lowSpeedSeconds = 1;
+    g_Http.lowSpeedBytesPerSecond = 1000;
+    server.Route("/silent", Reply{{LoopbackHttpServer::Response(200, "too late")}, 0, true});
+    Reply drip{{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n"}, 200};
+    drip.pieces.resize(101, "d");
+    server.Route("/drip", drip);
+    server.Route("/hello", LoopbackHttpServer::Response(200, "hello"));
+
+    std::vector<double> silent;
+    for (int i = 0; i < kHttpMaxThreads; ++i)
+        silent.push_back(Get("/silent"));
+    const double dripping = Get("/drip");
+    const double afterwards = Get("/hello");
+    for (double id : silent)
+    {
+        ASSERT_TRUE(RunUntilResult(id)) << id;
+        EXPECT_EQ(Result(id)->Real("status"), -1);
+        EXPECT_EQ(Result(id)->Real("http_status"), 0);
+    }
+    ASSERT_TRUE(RunUntilResult(dripping));
+    EXPECT_EQ(Result(dripping)->Real("status"), -1);
+    EXPECT_EQ(Result(dripping)->Real("http_status"), 200);
+    ASSERT_TRUE(RunUntilResult(afterwards));
+    EXPECT_EQ(Result(afterwards)->Text("result"), "hello");
+    EXPECT_EQ(Result(afterwards)->Real("status"), 0);
+    EXPECT_NE(runnerLog.text.find("HttpError:HttpSendRequest: "), std::string::npos) << runnerLog.text;
+    EXPECT_NE(runnerLog.text.find("HttpError:InternetReadFile: "), std::string::npos) << runnerLog.text;
+}
+
+// A listener whose queue is full never takes another connection: the
+// request fails at the connect time-out.
+TEST_F(HttpFunctionsTest, AServerThatNeverTakesTheConnectionFailsAtTheConnectTimeout)
+{
+    SocketLayer& sockets = Platform_Sockets();
+    const int listener = sockets.Open(SocketKind::Stream);
+    ASSERT_TRUE(sockets.BindLoopback(listener, 0));
+    ASSERT_TRUE(sockets.Listen(listener, 0));
+    const uint16_t port = sockets.LocalPort(listener);
+    const int filler = sockets.Open(SocketKind::Stream);
+    sockets.SetNonBlocking(filler);
+    sockets.Connect(filler, {0x7F000001, port});
+    ASSERT_TRUE(sockets.WaitWritable(filler, 1000000));
+
+    g_Http.connectTimeoutMs = 300;
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/queued";
+    const double id = CallBuiltIn(F_HttpGet, {url.c_str()}).Real();
+    const bool finished = RunUntilResult(id);
+    sockets.Close(filler);
+    sockets.Close(listener);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(Result(id)->Real("status"), -1);
+    EXPECT_EQ(Result(id)->Real("http_status"), 0);
+    EXPECT_NE(runnerLog.text.find("HttpError:InternetConnect: "), std::string::npos) << runnerLog.text;
 }
 
 } // namespace
