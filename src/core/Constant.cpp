@@ -27,6 +27,7 @@ ConstantTable& Constants()
 }
 
 AssetFinder g_Finders[static_cast<int>(AssetKind::Count)] = {};
+AssetNames g_AssetNames[static_cast<int>(AssetKind::Count)] = {};
 ConstantHooks s_hooks;
 
 // The built-in constants, in their order of definition.
@@ -283,6 +284,12 @@ AssetFinder DefaultFinder(AssetKind kind)
     return kind == AssetKind::Script ? Script_Find : nullptr;
 }
 
+AssetNames DefaultNames(AssetKind kind)
+{
+    if (kind != AssetKind::Script) return {};
+    return {Script_Number, Asset_NameIfExists<Script_Exists, Script_GetName>};
+}
+
 void ShowInvalidName(const char* name)
 {
     std::string text = "Constant name ";
@@ -408,6 +415,27 @@ void Code_Constant_Free()
 void Asset_SetFinder(AssetKind kind, AssetFinder finder)
 {
     g_Finders[static_cast<int>(kind)] = finder;
+}
+
+void Asset_SetNames(AssetKind kind, const AssetNames& names)
+{
+    g_AssetNames[static_cast<int>(kind)] = names;
+}
+
+void Asset_ForEachNamed(void (*visit)(const char* name, int index, void* context), void* context)
+{
+    for (int kind = 0; kind < static_cast<int>(AssetKind::Count); ++kind)
+    {
+        AssetNames names = g_AssetNames[kind];
+        if (names.count == nullptr) names = DefaultNames(static_cast<AssetKind>(kind));
+        if (names.count == nullptr || names.nameAt == nullptr) continue;
+        const int count = names.count();
+        for (int index = 0; index < count; ++index)
+        {
+            const std::string name = names.nameAt(index);
+            if (!name.empty()) visit(name.c_str(), index, context);
+        }
+    }
 }
 
 bool Asset_GetIndex(const char* name, ScriptValue& value)

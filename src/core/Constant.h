@@ -4,6 +4,9 @@
 // extensions. Compiled units carry constants as numbers; the table serves
 // lookups by name at run time (virtual-key names, asset_get_index).
 
+#include <string>
+#include <type_traits>
+
 #include "core/ScriptValue.h"
 
 // A run of constants: the names (separated by blanks) take `first`, first + 1, ...
@@ -67,6 +70,34 @@ void Asset_SetFinder(AssetKind kind, AssetFinder finder);
 // The index of the first resource of that name, else a constant's value
 // (exact case); false and real -1 when nothing bears the name.
 bool Asset_GetIndex(const char* name, ScriptValue& value);
+
+// Each kind also names its resources one by one, for the object model's
+// object of resource names: how many indices the kind spans, and the name of
+// the resource at an index (empty where there is none).
+struct AssetNames
+{
+    int (*count)() = nullptr;
+    std::string (*nameAt)(int index) = nullptr;
+};
+void Asset_SetNames(AssetKind kind, const AssetNames& names);
+// Visits every named resource, kind by kind in the order above and index by
+// index within a kind.
+void Asset_ForEachNamed(void (*visit)(const char* name, int index, void* context), void* context);
+// The name of a kind's resource, empty where the index holds none; the kinds'
+// own name readers answer a text, or a placeholder, for any index.
+template <auto Exists, auto Name> std::string Asset_NameIfExists(int index)
+{
+    if (!Exists(index)) return {};
+    if constexpr (std::is_pointer_v<decltype(Name(index))>)
+    {
+        const char* name = Name(index);
+        return name != nullptr ? name : "";
+    }
+    else
+    {
+        return Name(index);
+    }
+}
 
 // Copies source without the leading and trailing bytes of signed value 32 or
 // less into destination (manager block), releasing what destination held.

@@ -4,6 +4,7 @@
 #include "assets/Effects.h"
 #include "assets/Font.h"
 #include "assets/Sprite.h"
+#include "audio/Audio.h"
 #include "audio/AudioQueries.h"
 #include "audio/LegacySound.h"
 #include "core/Constant.h"
@@ -100,7 +101,24 @@ float MeasuredFrameRate()
     return g_FrameStats.lastFrameRate;
 }
 
-// asset_get_index looks names up in the resource kinds that live above the core.
+// A sound of the audio system is named where its name was read, whether or
+// not an audio device plays it.
+std::string AudioSoundName(int index)
+{
+    const auto& names = g_Audio.soundNames;
+    if (index < 0 || static_cast<size_t>(index) >= names.size() || !names[static_cast<size_t>(index)])
+        return {};
+    return *names[static_cast<size_t>(index)];
+}
+
+std::string ShaderName(int index)
+{
+    const ShaderRecord* record = Shader_Data(index);
+    return record != nullptr && record->name != nullptr ? record->name : "";
+}
+
+// asset_get_index and the object model's resource object look names up in
+// the resource kinds that live above the core.
 void InstallAssetFinders()
 {
     Asset_SetFinder(AssetKind::Sprite, Sprite_Find);
@@ -109,6 +127,13 @@ void InstallAssetFinders()
     Asset_SetFinder(AssetKind::Background, Background_Find);
     Asset_SetFinder(AssetKind::Font, Font_Find);
     Asset_SetFinder(AssetKind::Shader, Shader_Find);
+    Asset_SetNames(AssetKind::Sprite, {Sprite_Count, Asset_NameIfExists<Sprite_Exists, Sprite_Name>});
+    Asset_SetNames(AssetKind::LegacySound, {Sound_Number, Asset_NameIfExists<Sound_Exists, Sound_GetName>});
+    Asset_SetNames(AssetKind::Sound, {Audio_GetSoundCount, AudioSoundName});
+    Asset_SetNames(AssetKind::Background,
+                   {Background_Count, Asset_NameIfExists<Background_Exists, Background_Name>});
+    Asset_SetNames(AssetKind::Font, {Font_Count, Asset_NameIfExists<Font_Exists, Font_Name>});
+    Asset_SetNames(AssetKind::Shader, {Shader_Count, ShaderName});
 }
 
 } // namespace

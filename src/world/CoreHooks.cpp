@@ -111,6 +111,11 @@ ErrorPlace RunningPlace()
     return place;
 }
 
+int ObjectCount()
+{
+    return g_ObjectCount;
+}
+
 } // namespace
 
 void World_InstallCoreHooks()
@@ -136,4 +141,8 @@ void World_InstallCoreHooks()
     Asset_SetFinder(AssetKind::Timeline, TimeLine_Find);
     Asset_SetFinder(AssetKind::Room, Room_Find);
     Asset_SetFinder(AssetKind::Path, Path_Find);
+    Asset_SetNames(AssetKind::Object, {ObjectCount, Asset_NameIfExists<Object_Exists, Object_Name>});
+    Asset_SetNames(AssetKind::Timeline, {TimeLine_Count, Asset_NameIfExists<TimeLine_Exists, TimeLine_Name>});
+    Asset_SetNames(AssetKind::Room, {Room_Number, Asset_NameIfExists<Room_Exists, Room_Name>});
+    Asset_SetNames(AssetKind::Path, {Path_Number, Asset_NameIfExists<Path_Exists, Path_Name>});
 }
