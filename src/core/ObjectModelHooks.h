@@ -1,8 +1,10 @@
-// What core asks of the script object model, which lies above it: an object
-// converts to a number and prints through its primitive value, and whether it
-// takes new properties is read along its prototype chain. The object model
+// What core and the world ask of the script object model, which lies beside
+// the world: an object converts to a number and prints through its primitive
+// value, whether it takes new properties is read along its prototype chain,
+// and a new instance shows its built-in variables. The object model
 // installs the hooks at start-up; until then an object reads as NaN, prints
-// nothing and is extensible unless its own "[[Extensible]]" says otherwise.
+// nothing and is extensible unless its own "[[Extensible]]" says otherwise,
+// and instances show no built-in variables as properties.
 #pragma once
 
 struct ScriptValue;
@@ -19,6 +21,8 @@ struct ObjectModelHooks
     // "[[Extensible]]" looked up along the prototype chain into `out` (left
     // unset when no object on the chain has it).
     void (*findExtensible)(ZxObjectBase* object, ScriptValue* out) = nullptr;
+    // Gives a new instance its accessor properties, in object-model mode.
+    void (*addInstanceAccessors)(ZxObjectBase* instance) = nullptr;
 };
 
 void ObjectModel_SetHooks(const ObjectModelHooks& hooks);

@@ -7,6 +7,7 @@
 #include "objmodel/JsCall.h"
 #include "objmodel/JsConvert.h"
 #include "objmodel/JsObject.h"
+#include "objmodel/JsRunnerObjects.h"
 
 namespace
 {
@@ -42,5 +43,6 @@ void ObjModel_InstallCoreHooks()
     hooks.toNumber = ObjectToNumber;
     hooks.toText = ObjectToText;
     hooks.findExtensible = FindExtensible;
+    hooks.addInstanceAccessors = JS_AddInstanceAccessors;
     ObjectModel_SetHooks(hooks);
 }

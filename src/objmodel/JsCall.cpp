@@ -55,6 +55,19 @@ void RunScriptFunction(ZxObjectBase* function, CScript* script, ZxObjectBase* th
     g_CallHooks.runScript(script, thisObject, result, scope, argc, args, arguments.obj);
 }
 
+// The instance whose built-in variable an accessor reads or writes: the this
+// object, or the instance it inherits the accessor from (an object made with
+// an instance as its prototype). A built-in variable's routines take an
+// instance record, and an object of any other class is no such record; with
+// no instance on the chain only the global variables' accessors, which ignore
+// the instance, can be met, and they get none.
+CInstance* BuiltInVariableOwner(ZxObjectBase* thisObject)
+{
+    for (ZxObjectBase* at = thisObject; at != nullptr; at = JS_PrototypeOf(at))
+        if (at->objectClass == kObjectClassInstance) return JS_AsSelf(at);
+    return nullptr;
+}
+
 // Calls the function of an accessor pair's slot with `argc` arguments
 // (0 for a getter, 1 for a setter).
 void CallAccessorFunction(ZxObjectBase* thisObject, ZxObjectBase* function, ScriptValue* result, int argc,
@@ -67,10 +80,11 @@ void CallAccessorFunction(ZxObjectBase* thisObject, ZxObjectBase* function, Scri
     }
     void* builtin = PointerEntry(function, js_names::kCallCppBuiltin);
     if (builtin == nullptr) return;
+    CInstance* instance = BuiltInVariableOwner(thisObject);
     if (argc == 0)
-        reinterpret_cast<BuiltInGetter>(builtin)(JS_AsSelf(thisObject), 0, result);
+        reinterpret_cast<BuiltInGetter>(builtin)(instance, 0, result);
     else
-        reinterpret_cast<BuiltInSetter>(builtin)(JS_AsSelf(thisObject), 0, args);
+        reinterpret_cast<BuiltInSetter>(builtin)(instance, 0, args);
 }
 
 ZxObjectBase* AccessorFunction(const ScriptValue& accessor, int slot)

@@ -295,6 +295,18 @@ void* MarkedRoutine(const ZxObjectBase* object, const JsInternalName& name, int3
     return JS_FindInternalRoutine(object, name);
 }
 
+// An instance keeps its variables for the interpreter, which reads and writes
+// them by id; what the object model sees of it are the accessor properties
+// of its built-in variables. They are answered as the accessor pairs
+// themselves, not their current values, so that [[Get]] reaches the getter
+// and [[Put]] the setter (a read-only variable, without one, takes no write).
+void InstanceGetOwnProperty(ZxObjectBase* object, ScriptValue* out, const char* name)
+{
+    MakeAbsent(out);
+    const CVariableNode* node = object->properties->FindByName(name);
+    if (node != nullptr && JS_IsAccessorDescriptor(node->value)) *out = node->value;
+}
+
 } // namespace
 
 void JS_GetOwnProperty(ZxObjectBase* object, ScriptValue* out, const char* name)
@@ -302,12 +314,12 @@ void JS_GetOwnProperty(ZxObjectBase* object, ScriptValue* out, const char* name)
     auto routine = reinterpret_cast<JsGetOwnPropertyRoutine>(
         MarkedRoutine(object, js_names::kGetOwnProperty, kJsMarkDefaultGetOwnProperty,
                       reinterpret_cast<void*>(JS_DefaultGetOwnProperty)));
-    if (routine == nullptr)
-    {
+    if (routine != nullptr)
+        routine(object, out, name);
+    else if (object->objectClass == kObjectClassInstance)
+        InstanceGetOwnProperty(object, out, name);
+    else
         MakeAbsent(out);
-        return;
-    }
-    routine(object, out, name);
 }
 
 void JS_DefaultGetOwnProperty(ZxObjectBase* object, ScriptValue* out, const char* name)

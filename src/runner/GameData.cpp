@@ -28,6 +28,7 @@
 #include "lib/IniFile.h"
 #include "lib/SaveArea.h"
 #include "lib/WorkingDirectory.h"
+#include "objmodel/JsRunnerObjects.h"
 #include "objmodel/JsStandardLibrary.h"
 #include "runner/Dialogs.h"
 #include "runner/Options.h"
@@ -577,6 +578,8 @@ bool LoadChunks(uint8_t* container, size_t size)
         g_RunnerLog->Output("Failed to read chunk BGND\n");
         result = false;
     }
+    // Object-model scripts find every resource by name once all are read.
+    if (g_UserVariables.objectModelActive) JS_CreateResourceObject();
     if (link != nullptr) CompiledCode_LinkStep(link);
     return result;
 }

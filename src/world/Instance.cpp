@@ -7,6 +7,7 @@
 #include "assets/SkeletonInstance.h"
 #include "assets/SkeletonSprite.h"
 #include "assets/Sprite.h"
+#include "core/ObjectModelHooks.h"
 #include "core/ProfilerSection.h"
 #include "core/UserVariable.h"
 #include "core/VariableList.h"
@@ -73,6 +74,11 @@ CInstance::CInstance(float newX, float newY, int newId, int newObjectIndex, bool
     ystart = yprevious = newY;
     bboxDirty = true;
     objectId = ObjectSlotTable_Add(g_ObjectSlotTable, this);
+    // Object-model scripts reach an instance's built-in variables as its
+    // properties.
+    const ObjectModelHooks& objectModel = ObjectModel_Hooks();
+    if (g_UserVariables.objectModelActive && objectModel.addInstanceAccessors != nullptr)
+        objectModel.addInstanceAccessors(this);
     objectClass = kObjectClassInstance;
 }
 
