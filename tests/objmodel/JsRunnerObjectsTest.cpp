@@ -34,7 +34,7 @@ namespace
 using namespace vmtest;
 
 constexpr int32_t kRunnerObjectsFirstId = 100001;
-constexpr uint32_t kEqual = 3; // the comparison kind of set for ==
+constexpr uint32_t kRunnerObjectsEqual = 3; // the comparison kind of set for ==
 
 // The names a program hands to test_note, in order; undefined as "<undefined>".
 std::vector<std::string> s_notedNames;
@@ -47,7 +47,7 @@ void F_NoteName(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* a
 
 // Deletes every script object left in the object table and empties the pool;
 // instances must be gone first (their rooms own them).
-void DeleteScriptObjects()
+void DeleteRunnerObjectsScriptObjects()
 {
     for (int32_t i = 0; i < g_ObjectSlotTable.capacity && g_ObjectSlotTable.items != nullptr; ++i)
         delete g_ObjectSlotTable.items[i];
@@ -79,7 +79,7 @@ class InstanceAccessorsTest : public VMTest
     void TearDown() override
     {
         world_.reset();
-        DeleteScriptObjects();
+        DeleteRunnerObjectsScriptObjects();
         Variable_BuiltIn_Free();
         Variable_BuiltIn_SetRegistrations(nullptr, 0);
         Variable_FreeGlobalObject();
@@ -121,7 +121,7 @@ class InstanceAccessorsTest : public VMTest
         PushThis(code).Call(BuiltInIndex("@@ForInIterator@@", F_JS_ForInIterator), 1);
         code.Label("next").Dup(VM_TYPE_VARIABLE).Call(next, 1).Dup(VM_TYPE_VARIABLE);
         code.Call(BuiltInIndex("@@typeof@@", F_JS_TypeOf), 1).PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE);
-        code.Set(kEqual, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE).Bt("done");
+        code.Set(kRunnerObjectsEqual, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE).Bt("done");
         code.Call(note, 1).Popz(VM_TYPE_VARIABLE).B("next");
         code.Label("done").Popz(VM_TYPE_VARIABLE);
         code.Call(BuiltInIndex("@@ForInIteratorDelete@@", F_JS_ForInIteratorDelete), 1)
@@ -269,7 +269,7 @@ class ResourceObjectTest : public packedtest::PackedGameTest
         g_JSWellKnown = JsWellKnownObjects{};
         Function_Free();
         PackedGameTest::TearDown();
-        DeleteScriptObjects();
+        DeleteRunnerObjectsScriptObjects();
     }
     static pack::Game ResourceGame(uint32_t infoFlags)
     {
