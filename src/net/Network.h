@@ -34,10 +34,14 @@ struct NetworkSlot
 
 struct NetworkContext
 {
+    // First, so that it outlives every socket that gives memory back to it.
+    ReceiveMemory receiveMemory{kDefaultReceiveMemory};
     NetworkSlot slots[kNetworkSlots];
     int connectTimeout = 50000; // milliseconds
     bool nonBlockingConnects = false;
     int64_t packetLimit = kDefaultPacketLimit; // the largest packet a peer may announce, header included
+    int64_t handshakePacketLimit = kHandshakePacketLimit; // the same before its handshake
+    int64_t readBudget = kDefaultReadBudget;              // bytes one poll reads of one connection
     // The one map of every network event, made on first use; remade when a
     // script destroyed it (the serial tells the map from a later one in the slot).
     int32_t eventMap = -1;

@@ -123,16 +123,76 @@ int64_t AnnouncedLength(const uint8_t* header, int64_t limit)
 
 } // namespace
 
-StreamOutcome StreamReader::Read(ByteSource& source, PacketSink& sink, int64_t limit)
+bool ReceiveMemory::Take(int64_t bytes)
 {
+    if (used_ + bytes <= limit)
+    {
+        used_ += bytes;
+        return true;
+    }
+    if (!warned_)
+        g_RunnerLog->Output("Error: received packets hold %lld bytes, the limit of all connections; "
+                            "closing the connection that asks for more\n",
+                            static_cast<long long>(used_));
+    warned_ = true;
+    return false;
+}
+
+void ReceiveMemory::Give(int64_t bytes)
+{
+    used_ -= bytes;
+    // Warn again only about a new shortage, not every peer of this one.
+    if (used_ <= limit / 2) warned_ = false;
+}
+
+StreamReader::~StreamReader()
+{
+    if (memory_ != nullptr) memory_->Give(grown_);
+}
+
+bool StreamReader::Grow(size_t size, ReceiveMemory* memory)
+{
+    const auto more = static_cast<int64_t>(size - buffer.size());
+    if (memory != nullptr)
+    {
+        if (memory_ != nullptr && memory_ != memory) ShrinkToFirstSize();
+        if (!memory->Take(more)) return false;
+        memory_ = memory;
+        grown_ += more;
+    }
+    buffer.resize(size);
+    return true;
+}
+
+void StreamReader::ShrinkToFirstSize()
+{
+    if (buffer.size() > firstSize_) std::vector<uint8_t>(firstSize_).swap(buffer);
+    if (memory_ != nullptr) memory_->Give(grown_);
+    memory_ = nullptr;
+    grown_ = 0;
+}
+
+void StreamReader::Reset()
+{
+    expected = 0;
+    collected = 0;
+    ShrinkToFirstSize();
+}
+
+StreamOutcome StreamReader::Read(ByteSource& source, PacketSink& sink, const ReadLimits& limits)
+{
+    int64_t budget = limits.readBudget;
     bool readSomething = false;
     bool closed = false;
-    const auto take = [&](size_t room) -> bool
+    const auto take = [&](int64_t room) -> bool
     {
-        const int64_t got = source.Receive(buffer.data() + collected, room);
+        room = std::min(room, budget);
+        if (room <= 0) return false;
+        const int64_t got = source.Receive(buffer.data() + collected, static_cast<size_t>(room));
         if (got > 0)
         {
             collected += got;
+            budget -= got;
             readSomething = true;
             return true;
         }
@@ -144,14 +204,13 @@ StreamOutcome StreamReader::Read(ByteSource& source, PacketSink& sink, int64_t l
         if (expected == 0)
         {
             collected = 0;
-            if (!take(kPacketHeaderLength)) break;
-            expected = collected < kPacketHeaderLength ? -1 : AnnouncedLength(buffer.data(), limit);
+            // A header cut by the budget would read as raw data.
+            if (budget < static_cast<int64_t>(kPacketHeaderLength) || !take(kPacketHeaderLength)) break;
+            expected = collected < kPacketHeaderLength
+                           ? -1
+                           : AnnouncedLength(buffer.data(), sink.PacketLimit(limits.packetLimit));
             if (expected == 0) return StreamOutcome::ProtocolError;
-            if (expected > static_cast<int64_t>(buffer.size())) buffer.resize(static_cast<size_t>(expected));
         }
-        const int64_t room =
-            expected > 0 ? expected - collected : static_cast<int64_t>(buffer.size()) - collected;
-        if (room > 0 && !take(static_cast<size_t>(room))) break;
         if (expected > 0 && collected == expected)
         {
             expected = 0;
@@ -159,20 +218,30 @@ StreamOutcome StreamReader::Read(ByteSource& source, PacketSink& sink, int64_t l
             collected = 0;
             continue;
         }
-        if (collected == static_cast<int64_t>(buffer.size()))
+        const auto size = static_cast<int64_t>(buffer.size());
+        if (collected == size)
         {
             // Raw data has no end to wait for: past the limit it goes as it is.
-            if (expected < 0 && collected >= limit) break;
-            buffer.resize(buffer.size() * 2);
+            if (expected < 0 && collected >= limits.packetLimit) break;
+            const int64_t wanted = expected > 0 ? std::min(expected, size * 2) : size * 2;
+            if (!Grow(static_cast<size_t>(wanted), limits.memory))
+            {
+                if (expected < 0) break;
+                return StreamOutcome::ProtocolError;
+            }
         }
+        const int64_t end = expected > 0 ? std::min<int64_t>(expected, static_cast<int64_t>(buffer.size()))
+                                         : static_cast<int64_t>(buffer.size());
+        if (!take(end - collected)) break;
     }
     if (expected < 0 && collected > 0)
     {
         const int64_t length = collected;
         expected = 0;
         collected = 0;
-        sink.Deliver(buffer.data(), length);
+        if (!sink.Deliver(buffer.data(), length)) return StreamOutcome::Read;
     }
+    if (expected == 0) ShrinkToFirstSize();
     if (readSomething) return StreamOutcome::Read;
     return closed ? StreamOutcome::Closed : StreamOutcome::Nothing;
 }

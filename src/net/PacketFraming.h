@@ -18,6 +18,15 @@ constexpr uint32_t kDebuggerHeaderLength = 44;
 // Peers choose every length, so a packet larger than this is refused and its
 // connection closed rather than a buffer of that size made.
 constexpr int64_t kDefaultPacketLimit = 16 * 1024 * 1024;
+// Before its handshake (or the debugger link's token) a peer has nothing to
+// send but a few words: anything larger announced then is refused.
+constexpr int64_t kHandshakePacketLimit = 4096;
+// What one read of one connection takes at most, so that a peer flooding
+// the runner costs each frame a bounded time; the rest waits for later polls.
+constexpr int64_t kDefaultReadBudget = 256 * 1024;
+// What the buffers of all connections together may grow past their first
+// size while packets arrive.
+constexpr int64_t kDefaultReceiveMemory = 64 * 1024 * 1024;
 
 // The handshake. The server greets with the text and its NUL; the client
 // answers with {kHandshakeAnswerWords, 16, any word}; the server accepts
@@ -70,6 +79,36 @@ class PacketSink
   public:
     virtual ~PacketSink() = default;
     virtual bool Deliver(const uint8_t* bytes, int64_t length) = 0;
+    // The largest packet the connection may announce now, at most `ceiling`;
+    // asked at every header, since a delivery may have changed what the
+    // peer is allowed (a handshake completed).
+    virtual int64_t PacketLimit(int64_t ceiling) const { return ceiling; }
+};
+
+// The memory that the buffers of all connections have grown by, against
+// one limit: a peer whose packet would take it past the limit is refused.
+class ReceiveMemory
+{
+  public:
+    explicit ReceiveMemory(int64_t most) : limit(most) {}
+    // False (logged once while the memory stays in demand) when the bytes
+    // would pass the limit; nothing is then taken.
+    bool Take(int64_t bytes);
+    void Give(int64_t bytes);
+    int64_t Used() const { return used_; }
+
+    int64_t limit;
+
+  private:
+    int64_t used_ = 0;
+    bool warned_ = false;
+};
+
+struct ReadLimits
+{
+    int64_t packetLimit = kDefaultPacketLimit; // the largest whole packet, header included
+    int64_t readBudget = kDefaultReadBudget;   // bytes one read takes at most
+    ReceiveMemory* memory = nullptr;           // shared by every connection; null: no shared limit
 };
 
 enum class StreamOutcome
@@ -82,14 +121,30 @@ enum class StreamOutcome
 
 // Cuts a stream into packets: a packet header announces the length to wait
 // for, a partial packet waits for later reads, and bytes without a header
-// are delivered as one raw chunk per read.
+// are delivered as one raw chunk per read. The buffer grows with the bytes
+// that really arrive, never ahead of them to what a header announces, and
+// goes back to its first size once no packet is under way.
 struct StreamReader
 {
-    explicit StreamReader(size_t bufferSize) : buffer(bufferSize) {}
-    // Reads everything the source has now, delivering as it goes.
-    StreamOutcome Read(ByteSource& source, PacketSink& sink, int64_t limit);
+    explicit StreamReader(size_t bufferSize) : buffer(bufferSize), firstSize_(bufferSize) {}
+    ~StreamReader();
+    StreamReader(const StreamReader&) = delete;
+    StreamReader& operator=(const StreamReader&) = delete;
+
+    // Reads what the source has now, up to the read budget, delivering as it goes.
+    StreamOutcome Read(ByteSource& source, PacketSink& sink, const ReadLimits& limits);
+    // Forgets the packet under way and gives back what the buffer grew by.
+    void Reset();
 
     std::vector<uint8_t> buffer;
     int64_t expected = 0;  // 0 no packet under way, -1 raw, else the whole packet's length
     int64_t collected = 0; // bytes of the current packet in the buffer
+
+  private:
+    bool Grow(size_t size, ReceiveMemory* memory);
+    void ShrinkToFirstSize();
+
+    size_t firstSize_;
+    ReceiveMemory* memory_ = nullptr; // where the growth was taken from
+    int64_t grown_ = 0;               // bytes taken from it
 };

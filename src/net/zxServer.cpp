@@ -5,11 +5,15 @@
 
 #include "core/Console.h"
 #include "net/Network.h"
+#include "platform/Clock.h"
 
 namespace
 {
 
 constexpr int kListenBacklog = 5;
+// Connections taken from the listening socket in one poll at most: many, so
+// that a burst of peers cannot hold a real one back for long, but bounded.
+constexpr int kAcceptsPerPoll = 64;
 constexpr int64_t kUdpWaitMicroseconds = 100;
 
 void SendOrLog(zxSocket* client, const uint8_t* bytes, size_t length)
@@ -87,7 +91,11 @@ void zxServer::PollTcp()
     // Events of this walk may take clients out of the set or destroy the
     // server: the walk goes over a copy and checks before each client.
     const std::vector<zxSocket*> scratch = clients;
-    if (ready[0]) Accept();
+    for (int accepted = 0; ready[0] && accepted < kAcceptsPerPoll && !destroyed; ++accepted)
+    {
+        Accept();
+        ready[0] = !destroyed && Platform_Sockets().WaitReadable(listener->handle, 0);
+    }
     for (size_t i = 0; i < scratch.size() && !destroyed; ++i)
     {
         zxSocket* client = scratch[i];
@@ -115,6 +123,7 @@ void zxServer::Accept()
     client->handle = handle;
     client->peer = peer;
     client->ip = SocketAddress_Text(peer.ip);
+    client->acceptedAt = Platform_ClockMicroseconds();
     const int slot = static_cast<int>(clients.size()) < maxClients ? Network_AllocSlot() : -1;
     if (slot < 0)
     {
@@ -192,6 +201,12 @@ void zxServer::HandlePacket(zxSocket* client, const uint8_t* bytes, int64_t leng
     }
     if (debugger != nullptr && debugger->Received(client, bytes, length)) return;
     client->Deliver(bytes, length);
+}
+
+bool zxServer::Trusts(const zxSocket& client) const
+{
+    if (type == SOCKET_TCP && client.state == SOCKET_STATE_AWAITING_ANSWER) return false;
+    return debugger == nullptr || debugger->Trusted(client);
 }
 
 void zxServer::RemoveClient(zxSocket* client)

@@ -27,6 +27,9 @@ class DebuggerPeer
     virtual bool Received(zxSocket* client, const uint8_t* bytes, int64_t length) = 0;
     // The client closed (its slot is destroyed right after).
     virtual void Left(zxSocket* client) = 0;
+    // Whether the client has shown what the link asks of it, so that its
+    // packets may be as large as any.
+    virtual bool Trusted(const zxSocket& client) const = 0;
 };
 constexpr size_t kServerReceiveBuffer = 65536;
 constexpr size_t kServerUdpBuffer = 131072;
@@ -45,6 +48,9 @@ class zxServer
     void Poll();
     // A complete packet of a client: the handshake answer, or data.
     void HandlePacket(zxSocket* client, const uint8_t* bytes, int64_t length);
+    // False while the client has not answered the greeting (or, on the
+    // debugger's server, presented the token): it may send only small packets.
+    bool Trusts(const zxSocket& client) const;
     // Takes a client out of the client set (it stays in the table).
     void RemoveClient(zxSocket* client);
     // Lets every client go: they stay as sockets of their own.

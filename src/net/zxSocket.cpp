@@ -105,7 +105,7 @@ void zxSocket::Close()
     handle = kNoSocket;
     // Nothing of this connection may be read as the start of the next one.
     aheadStart = aheadEnd = 0;
-    reader.expected = reader.collected = 0;
+    reader.Reset();
 }
 
 // ---- connecting ----
@@ -406,6 +406,11 @@ class SocketSink : public PacketSink
 {
   public:
     SocketSink(zxSocket& socket, zxServer* server) : socket_(socket), server_(server) {}
+    int64_t PacketLimit(int64_t ceiling) const override
+    {
+        if (server_ == nullptr || server_->Trusts(socket_)) return ceiling;
+        return std::min(ceiling, g_Network.handshakePacketLimit);
+    }
     bool Deliver(const uint8_t* bytes, int64_t length) override
     {
         if (server_ != nullptr)
@@ -432,7 +437,8 @@ StreamOutcome zxSocket::ReceivePackets(zxServer* server)
     if (readingStream) return StreamOutcome::Nothing;
     readingStream = true;
     SocketSink sink(*this, server);
-    const StreamOutcome outcome = reader.Read(*this, sink, g_Network.packetLimit);
+    const ReadLimits limits{g_Network.packetLimit, g_Network.readBudget, &g_Network.receiveMemory};
+    const StreamOutcome outcome = reader.Read(*this, sink, limits);
     readingStream = false;
     return outcome;
 }

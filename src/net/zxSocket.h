@@ -107,6 +107,7 @@ class zxSocket : private ByteSource
     int port = 0;
     SocketAddress peer;        // the connected or accepted peer; for UDP the last sender
     zxServer* owner = nullptr; // the server that accepted it
+    int64_t acceptedAt = 0;    // clock microseconds when its server accepted it
     int receiveTimeout = kDefaultSocketTimeout;
     int sendTimeout = kDefaultSocketTimeout;
     bool destroyed = false; // gone from the table; freed once no walk holds it

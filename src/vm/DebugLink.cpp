@@ -141,6 +141,7 @@ class DebugPeerRecord : public DebuggerPeer
     {
         if (client->id == g_DebugLink.connectedSocket) Disconnect();
     }
+    bool Trusted(const zxSocket& client) const override { return client.id == g_DebugLink.connectedSocket; }
 };
 
 void Debug_SetHooks(const DebugLinkHooks& hooks)

@@ -10,6 +10,7 @@
 #include "core/RunnerOptions.h"
 #include "net/PacketFraming.h"
 #include "platform/Clock.h"
+#include "support/PeakMemory.h"
 #include "tests/net/NetworkTestSupport.h"
 
 namespace
@@ -338,6 +339,66 @@ TEST_F(NetworkFunctionsTest, HostileHeadersCloseTheConnection)
     EXPECT_NE(runnerLog.text.find("over the limit of 65536 bytes; closing\n"), std::string::npos);
     EXPECT_NE(runnerLog.text.find("shorter than its header; closing\n"), std::string::npos);
     EXPECT_TRUE(NetworkEvents(NETWORK_EVENT_DATA).empty());
+}
+
+// Peers that announce the largest packet and send a little of it cost the
+// little they sent: before the handshake the announcement closes them, after
+// it (a raw server's clients) the buffers follow what arrived.
+TEST_F(NetworkFunctionsTest, ManyPeersAnnouncingLargePacketsCostWhatTheySent)
+{
+    support::UseFreshChildren();
+    constexpr int kPeers = 40;
+    constexpr int64_t kMostGrowth = 48 * 1024 * 1024; // far below kPeers times the announcement
+    EXPECT_EXIT(support::ExitByPeakGrowth(
+                    kMostGrowth,
+                    [this]
+                    {
+                        const std::string announcement =
+                            Words({kPacketMark, kPacketHeaderLength, uint32_t(kDefaultPacketLimit) - 12}) +
+                            std::string(1000, 'x');
+                        const int framed = Server(SOCKET_TCP, 100);
+                        const int raw = Server(SOCKET_TCP, 100, F_NetworkCreateServerRaw);
+                        std::vector<std::unique_ptr<Peer>> peers;
+                        for (int i = 0; i < kPeers; ++i)
+                        {
+                            peers.push_back(std::make_unique<Peer>(PortOf(i % 2 ? raw : framed)));
+                            peers.back()->Send(announcement);
+                            PollAWhile();
+                        }
+                        PollAWhile();
+                        if (Network_Server(framed)->clients.size() != 0) _exit(2);
+                        if (Network_Server(raw)->clients.size() != size_t(kPeers / 2)) _exit(3);
+                    }),
+                testing::ExitedWithCode(0), "");
+}
+
+// A peer flooding framed packets is read a budget per poll: the game's
+// frame stays short, and every packet still comes, in order.
+TEST_F(NetworkFunctionsTest, AFloodIsReadABudgetAPoll)
+{
+    g_Network.readBudget = 32 * 1024;
+    KeepPayloads();
+    const int server = Server(SOCKET_TCP, 8, F_NetworkCreateServerRaw);
+    Peer peer(PortOf(server));
+    ASSERT_TRUE(WaitForEvents(NETWORK_EVENT_CONNECT, 1));
+    const std::string packet = Framed(std::string(1000, 'f'));
+    constexpr size_t kPackets = 1000;
+    std::string flood;
+    for (size_t i = 0; i < kPackets; ++i)
+        flood += packet;
+    std::thread writing([&] { peer.Send(flood); });
+    size_t mostInOnePoll = 0;
+    for (int poll = 0; poll < 5000 && received.size() < kPackets; ++poll)
+    {
+        const size_t before = received.size();
+        Network_Poll();
+        mostInOnePoll = std::max(mostInOnePoll, received.size() - before);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    writing.join();
+    EXPECT_EQ(received.size(), kPackets);
+    EXPECT_LE(mostInOnePoll * packet.size(), size_t(g_Network.readBudget) + packet.size());
+    EXPECT_GT(mostInOnePoll, 1u);
 }
 
 // Four megabytes fill the system's buffers many times over: the sender

@@ -47,6 +47,9 @@ class NetworkTest : public AsyncEventTest
         g_Network.connectTimeout = 50000;
         g_Network.nonBlockingConnects = false;
         g_Network.packetLimit = kDefaultPacketLimit;
+        g_Network.handshakePacketLimit = kHandshakePacketLimit;
+        g_Network.readBudget = kDefaultReadBudget;
+        g_Network.receiveMemory.limit = kDefaultReceiveMemory;
     }
     void TearDown() override
     {

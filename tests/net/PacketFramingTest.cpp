@@ -104,7 +104,7 @@ TEST(StreamReaderTest, CutsTheStreamIntoPacketsAndRawChunks)
         {
             Deliveries sink;
             source.Arrive(c.arrivals[poll]);
-            EXPECT_EQ(reader.Read(source, sink, kDefaultPacketLimit), StreamOutcome::Read);
+            EXPECT_EQ(reader.Read(source, sink, {kDefaultPacketLimit}), StreamOutcome::Read);
             EXPECT_EQ(sink.packets, c.delivered[poll]) << "poll " << poll;
         }
         EXPECT_TRUE(source.waiting.empty());
@@ -126,7 +126,7 @@ TEST(StreamReaderTest, RefusesHeadersOverTheLimitAndReportsTheEnd)
         ArrivedBytes source;
         Deliveries sink;
         source.Arrive(header + "payload");
-        EXPECT_EQ(reader.Read(source, sink, 1000), StreamOutcome::ProtocolError);
+        EXPECT_EQ(reader.Read(source, sink, {1000}), StreamOutcome::ProtocolError);
         EXPECT_TRUE(sink.packets.empty());
         EXPECT_EQ(reader.buffer.size(), 4096u) << "nothing was made for the announced length";
     }
@@ -137,10 +137,127 @@ TEST(StreamReaderTest, RefusesHeadersOverTheLimitAndReportsTheEnd)
     ArrivedBytes source;
     Deliveries sink;
     source.Arrive(Words({kPacketMark, kPacketHeaderLength, 1000 - 12}));
-    EXPECT_EQ(reader.Read(source, sink, 1000), StreamOutcome::Read) << "the limit itself is allowed";
-    EXPECT_EQ(reader.Read(source, sink, 1000), StreamOutcome::Nothing);
+    EXPECT_EQ(reader.Read(source, sink, {1000}), StreamOutcome::Read) << "the limit itself is allowed";
+    EXPECT_EQ(reader.Read(source, sink, {1000}), StreamOutcome::Nothing);
     source.closed = true;
-    EXPECT_EQ(reader.Read(source, sink, 1000), StreamOutcome::Closed);
+    EXPECT_EQ(reader.Read(source, sink, {1000}), StreamOutcome::Closed);
+}
+
+// A header may announce up to the limit, but the buffer follows the bytes
+// that really came, and goes back to its first size once the packet went.
+TEST(StreamReaderTest, TheBufferGrowsWithWhatArrivesNotWithWhatIsAnnounced)
+{
+    ReceiveMemory memory(kDefaultReceiveMemory);
+    const ReadLimits limits{kDefaultPacketLimit, kDefaultReadBudget, &memory};
+    const uint32_t payload = static_cast<uint32_t>(kDefaultPacketLimit) - kPacketHeaderLength;
+    StreamReader reader(4096);
+    ArrivedBytes source;
+    Deliveries sink;
+    source.Arrive(Words({kPacketMark, kPacketHeaderLength, payload}) + std::string(100, 'p'));
+    EXPECT_EQ(reader.Read(source, sink, limits), StreamOutcome::Read);
+    EXPECT_EQ(reader.buffer.size(), 4096u);
+    EXPECT_EQ(memory.Used(), 0);
+
+    source.Arrive(std::string(100000, 'q'));
+    EXPECT_EQ(reader.Read(source, sink, limits), StreamOutcome::Read);
+    EXPECT_LE(reader.buffer.size(), 2u * 100112u);
+    EXPECT_EQ(memory.Used(), static_cast<int64_t>(reader.buffer.size()) - 4096);
+    EXPECT_TRUE(sink.packets.empty());
+
+    reader.Reset();
+    EXPECT_EQ(reader.buffer.size(), 4096u);
+    EXPECT_EQ(memory.Used(), 0) << "a closed connection gives its memory back";
+
+    const std::string whole = Framed(std::string(50000, 'w'));
+    source.waiting.clear();
+    source.Arrive(whole);
+    EXPECT_EQ(reader.Read(source, sink, limits), StreamOutcome::Read);
+    EXPECT_EQ(sink.packets, std::vector<std::string>{whole});
+    EXPECT_EQ(reader.buffer.size(), 4096u) << "nothing under way keeps nothing grown";
+    EXPECT_EQ(memory.Used(), 0);
+}
+
+// A flood is taken a budget per read; the rest waits in the source, in order.
+TEST(StreamReaderTest, OneReadTakesAtMostItsBudget)
+{
+    const std::string packet = Framed(std::string(1000, 'f'));
+    const ReadLimits limits{kDefaultPacketLimit, 4096, nullptr};
+    StreamReader reader(4096);
+    ArrivedBytes source;
+    for (int i = 0; i < 20; ++i)
+        source.Arrive(packet);
+    size_t delivered = 0;
+    for (int read = 0; read < 20 && delivered < 20; ++read)
+    {
+        Deliveries sink;
+        const size_t before = source.waiting.size();
+        reader.Read(source, sink, limits);
+        EXPECT_LE(before - source.waiting.size(), 4096u);
+        for (const std::string& got : sink.packets)
+            EXPECT_EQ(got, packet);
+        delivered += sink.packets.size();
+    }
+    EXPECT_EQ(delivered, 20u);
+}
+
+// A connection whose packet would take all connections past their shared
+// memory is refused; the one that holds its share goes on.
+TEST(StreamReaderTest, TheSharedMemoryRefusesTheConnectionThatWouldPassIt)
+{
+    ConsoleCapture log{g_RunnerLog};
+    ReceiveMemory memory(100000);
+    const ReadLimits limits{kDefaultPacketLimit, kDefaultReadBudget, &memory};
+    const std::string header = Words({kPacketMark, kPacketHeaderLength, 200000});
+    StreamReader first(4096);
+    StreamReader second(4096);
+    ArrivedBytes firstSource;
+    ArrivedBytes secondSource;
+    Deliveries sink;
+    firstSource.Arrive(header + std::string(60000, 'a'));
+    secondSource.Arrive(header + std::string(60000, 'b'));
+    EXPECT_EQ(first.Read(firstSource, sink, limits), StreamOutcome::Read);
+    EXPECT_EQ(second.Read(secondSource, sink, limits), StreamOutcome::ProtocolError);
+    EXPECT_LE(memory.Used(), memory.limit);
+    StreamReader third(4096);
+    ArrivedBytes thirdSource;
+    thirdSource.Arrive(header + std::string(60000, 'c'));
+    EXPECT_EQ(third.Read(thirdSource, sink, limits), StreamOutcome::ProtocolError);
+    size_t warnings = 0;
+    for (size_t at = log.text.find("the limit of all connections"); at != std::string::npos;
+         at = log.text.find("the limit of all connections", at + 1))
+        ++warnings;
+    EXPECT_EQ(warnings, 1u) << "logged once while the memory stays in demand";
+    second.Reset();
+    third.Reset();
+    first.Reset();
+    EXPECT_EQ(memory.Used(), 0);
+}
+
+// The sink sets the limit at every header: before its handshake a peer may
+// announce only a small packet, after it as large a one as any.
+TEST(StreamReaderTest, TheLimitIsAskedAtEveryHeader)
+{
+    class HandshakeSink : public Deliveries
+    {
+      public:
+        int64_t PacketLimit(int64_t ceiling) const override { return packets.empty() ? 100 : ceiling; }
+    };
+    const std::string answer = Framed(std::string(20, 'a'));
+    const std::string large = Framed(std::string(5000, 'l'));
+    {
+        StreamReader reader(4096);
+        ArrivedBytes source;
+        HandshakeSink sink;
+        source.Arrive(answer + large);
+        EXPECT_EQ(reader.Read(source, sink, {}), StreamOutcome::Read);
+        EXPECT_EQ(sink.packets, (std::vector<std::string>{answer, large}));
+    }
+    StreamReader reader(4096);
+    ArrivedBytes source;
+    HandshakeSink sink;
+    source.Arrive(large);
+    EXPECT_EQ(reader.Read(source, sink, {}), StreamOutcome::ProtocolError);
+    EXPECT_EQ(reader.buffer.size(), 4096u);
 }
 
 TEST(PacketFramingTest, ScriptsSeeThePayloadNeverPastWhatCame)

@@ -89,7 +89,7 @@ bool ReadStream(const uint8_t* data, size_t size)
             constexpr int64_t kLimit = 4096;
             while (stream.NextPiece())
             {
-                if (reader.Read(stream, sink, kLimit) == StreamOutcome::ProtocolError) return false;
+                if (reader.Read(stream, sink, {kLimit}) == StreamOutcome::ProtocolError) return false;
                 fuzz::Check(reader.buffer.size() <= 2 * kLimit);
             }
             // What was delivered and what waits for the rest of its packet is
