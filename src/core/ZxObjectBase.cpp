@@ -1,6 +1,8 @@
 #include "core/ZxObjectBase.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/InstanceHooks.h"
 #include "core/MemoryManager.h"
@@ -327,6 +329,23 @@ ZxObjectBase* ZxObjectBase_AtAddress(const void* address)
     return nullptr;
 }
 
+namespace
+{
+
+std::vector<GC_RootMarker>& RootMarkers()
+{
+    static std::vector<GC_RootMarker> markers;
+    return markers;
+}
+
+} // namespace
+
+void GC_AddRootMarker(GC_RootMarker marker)
+{
+    std::vector<GC_RootMarker>& markers = RootMarkers();
+    if (std::find(markers.begin(), markers.end(), marker) == markers.end()) markers.push_back(marker);
+}
+
 bool GC_Collect(ZxObjectBase* object)
 {
     if (!g_UserVariables.objectModelActive) return false;
@@ -336,6 +355,8 @@ bool GC_Collect(ZxObjectBase* object)
         static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<uint32_t>(size), __FILE__, __LINE__, true));
     if (g_GlobalObject != nullptr) g_GlobalObject->Mark(marks, size);
     Instances_Hooks().markInstances(marks, size);
+    for (GC_RootMarker marker : RootMarkers())
+        marker(marks, size);
     bool answer = false;
     if (object == nullptr)
     {

@@ -120,3 +120,8 @@ ZxObjectBase* ZxObjectBase_AtAddress(const void* address);
 // model is active. With an object: answers whether it is unreachable and
 // releases nothing.
 bool GC_Collect(ZxObjectBase* object);
+// Marks what a subsystem holds on its own, beyond the global object and the
+// instances (the debugger link's arrays), on every collection. Adding a
+// marker again changes nothing.
+using GC_RootMarker = void (*)(uint8_t* marks, int32_t size);
+void GC_AddRootMarker(GC_RootMarker marker);

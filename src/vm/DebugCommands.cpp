@@ -58,6 +58,7 @@ constexpr int32_t kArrayPageRows = 10;
 // The value kind of a set-element command that carries a text.
 constexpr uint32_t kSetValueText = 1;
 constexpr const char* kUnableToEvaluate = "Unable to evaluate";
+constexpr const char* kReplyTooLarge = "Error: reply too large";
 // The push instruction of type ".ds" with an operand, written before each
 // evaluation-string operand of a watch.
 constexpr uint32_t kDebugStringPush = 0xC0070000;
@@ -347,6 +348,7 @@ void RunInstances(const InstancesRequest& request, DebugReply& reply)
     Debug_PutU32(reply, static_cast<uint32_t>(request.ids.size()));
     for (uint32_t id : request.ids)
     {
+        if (Debug_ReplyOverLimit(reply)) return;
         Debug_PutU32(reply, id);
         CInstance* instance = Instance_FindById(static_cast<int>(id));
         Debug_PutU32(reply, instance != nullptr ? 1 : 0);
@@ -360,6 +362,7 @@ void RunObjects(const ObjectsRequest& request, DebugReply& reply)
     Debug_PutU32(reply, static_cast<uint32_t>(request.handles.size()));
     for (uint64_t handle : request.handles)
     {
+        if (Debug_ReplyOverLimit(reply)) return;
         Debug_PutU64(reply, handle);
         ZxObjectBase* object = Debug_ObjectAt(handle);
         Debug_PutU32(reply, object != nullptr ? 1 : 0);
@@ -448,6 +451,7 @@ void RunWatches(WatchesRequest& request, DebugReply& reply)
     Debug_PutU32(reply, static_cast<uint32_t>(request.watches.size()));
     for (Watch& watch : request.watches)
     {
+        if (Debug_ReplyOverLimit(reply)) return;
         ScriptValue result;
         EvaluateWatch(watch, frame, result);
         Debug_PutU32(reply, watch.id);
@@ -477,6 +481,7 @@ void RunArrays(const ArraysRequest& request, DebugReply& reply)
     Debug_PutU32(reply, static_cast<uint32_t>(request.reads.size()));
     for (const ArrayRead& read : request.reads)
     {
+        if (Debug_ReplyOverLimit(reply)) return;
         Debug_PutU64(reply, read.handle);
         const SharedArray* array = Debug_ArrayAt(read.handle);
         const int32_t rows = array != nullptr && array->rows != nullptr ? array->rowCount : 0;
@@ -540,7 +545,10 @@ void RunSurfaces(const SurfacesRequest& request, DebugReply& reply)
 {
     Debug_PutU32(reply, static_cast<uint32_t>(request.reads.size()));
     for (const SurfaceRead& read : request.reads)
+    {
+        if (Debug_ReplyOverLimit(reply)) return;
         Debug_WriteSurfaceImage(reply, static_cast<int32_t>(read.id), read.isTexture != 0);
+    }
 }
 
 void RunDs(const DsRequest& request, DebugReply& reply)
@@ -548,6 +556,7 @@ void RunDs(const DsRequest& request, DebugReply& reply)
     Debug_PutU32(reply, static_cast<uint32_t>(request.reads.size()));
     for (const DsRead& read : request.reads)
     {
+        if (Debug_ReplyOverLimit(reply)) return;
         const auto start = static_cast<int32_t>(read.start);
         Debug_PutU32(reply, read.kind);
         Debug_PutU32(reply, read.index);
@@ -561,6 +570,7 @@ void RunBuffers(const BuffersRequest& request, DebugReply& reply)
     Debug_PutU32(reply, static_cast<uint32_t>(request.reads.size()));
     for (const BufferRead& read : request.reads)
     {
+        if (Debug_ReplyOverLimit(reply)) return;
         Debug_PutU32(reply, static_cast<uint32_t>(read.index));
         IBuffer* buffer = GetIBuffer(read.index);
         if (buffer == nullptr)
@@ -624,6 +634,19 @@ void PutReplyHeader(DebugReply& reply, uint32_t command)
 void FinishReply(DebugReply& reply)
 {
     Debug_PatchU32(reply, 4, static_cast<uint32_t>(reply.size()));
+}
+
+// What a reply that passed its limit becomes: the header of the command
+// answered and the error as a debugger string, a whole reply that keeps the
+// debugger in step with the stream.
+void AnswerReplyTooLarge(DebugReply& reply, uint32_t command)
+{
+    g_RunnerLog->Output("Debugger: the reply to command %u passed %zu bytes and was not sent\n", command,
+                        g_DebugLink.replyLimit);
+    DebugReply().swap(reply);
+    PutReplyHeader(reply, command);
+    Debug_WriteString(reply, kReplyTooLarge);
+    FinishReply(reply);
 }
 
 bool IsReadingCommand(uint32_t command)
@@ -691,17 +714,34 @@ void AnswerReads(DebugRequest& request, DebugReply& reply)
             Debug_ForgetArrays();
             break;
         }
+    g_DebugLink.replyOverLimit = false;
     PutReplyHeader(reply, request.command);
     if (request.command == CMD_BATCH) Debug_PutU32(reply, static_cast<uint32_t>(request.reads.size()));
     for (auto& [command, read] : request.reads)
     {
+        if (Debug_ReplyOverLimit(reply)) break;
         if (request.command == CMD_BATCH) Debug_PutU32(reply, command);
         RunRead(command, read, reply);
     }
-    FinishReply(reply);
+    if (Debug_ReplyOverLimit(reply))
+        AnswerReplyTooLarge(reply, request.command);
+    else
+        FinishReply(reply);
 }
 
 } // namespace
+
+bool Debug_ReplyHasRoom(const DebugReply& reply, size_t more)
+{
+    if (reply.size() + more <= g_DebugLink.replyLimit) return true;
+    g_DebugLink.replyOverLimit = true;
+    return false;
+}
+
+bool Debug_ReplyOverLimit(const DebugReply& reply)
+{
+    return g_DebugLink.replyOverLimit || !Debug_ReplyHasRoom(reply, 0);
+}
 
 void DebugRequestDeleter::operator()(DebugRequest* request) const
 {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "assets/Sprite.h"
 #include "core/BuiltInVariableRows.h"
@@ -378,6 +380,33 @@ SharedArray* Debug_ArrayAt(uint64_t handle)
     if (HandleKind(handle) != kArrayHandleKind) return nullptr;
     const uint64_t slot = (handle & kPositionMask) - 1;
     return slot < g_DebugLink.arrays.size() ? g_DebugLink.arrays[slot] : nullptr;
+}
+
+// The held arrays are reached by nothing the collector walks: what they
+// hold (and what arrays inside them hold) is marked here, or a later read
+// would go through objects already released.
+void Debug_MarkHeldArrays(uint8_t* marks, int32_t size)
+{
+    std::vector<const SharedArray*> pending(g_DebugLink.arrays.begin(), g_DebugLink.arrays.end());
+    std::unordered_set<const SharedArray*> seen(pending.begin(), pending.end());
+    while (!pending.empty())
+    {
+        const SharedArray* array = pending.back();
+        pending.pop_back();
+        for (int32_t r = 0; array->rows != nullptr && r < array->rowCount; ++r)
+        {
+            const ArrayRow& row = array->rows[r];
+            for (int32_t i = 0; row.items != nullptr && i < row.length; ++i)
+            {
+                const ScriptValue& value = row.items[i];
+                const ValueKind kind = value.Kind();
+                if ((kind == VALUE_KIND_OBJECT || kind == VALUE_KIND_ACCESSOR) && value.ptr != nullptr)
+                    static_cast<ZxObjectBase*>(value.ptr)->Mark(marks, size);
+                else if (kind == VALUE_KIND_ARRAY && value.arr != nullptr && seen.insert(value.arr).second)
+                    pending.push_back(value.arr);
+            }
+        }
+    }
 }
 
 void Debug_ForgetArrays()

@@ -70,6 +70,9 @@ void Debug_WriteSurfaceImage(DebugReply& reply, int32_t id, bool isTexture)
         Debug_PutS32(reply, kNoImage);
         return;
     }
+    // The pixels are not even read when they could not go.
+    const size_t imageBytes = size_t(record->width) * record->height * 4;
+    if (!Debug_ReplyHasRoom(reply, imageBytes + 5 * 4)) return;
     GraphicsFlush();
     const auto width = static_cast<int32_t>(record->width);
     const auto height = static_cast<int32_t>(record->height);
@@ -79,12 +82,11 @@ void Debug_WriteSurfaceImage(DebugReply& reply, int32_t id, bool isTexture)
         Debug_PutS32(reply, kNoImage);
         return;
     }
-    const size_t bytes = size_t(record->width) * record->height * 4;
     Debug_PutS32(reply, texture);
     Debug_PutS32(reply, surface);
     Debug_PutU32(reply, record->width);
     Debug_PutU32(reply, record->height);
-    Debug_PutU32(reply, static_cast<uint32_t>(bytes));
-    Debug_PutBytes(reply, pixels, bytes);
+    Debug_PutU32(reply, static_cast<uint32_t>(imageBytes));
+    Debug_PutBytes(reply, pixels, imageBytes);
     MemoryManager::Free(pixels);
 }

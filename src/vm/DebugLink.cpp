@@ -10,6 +10,7 @@
 #include "core/Code.h"
 #include "core/Console.h"
 #include "core/ShellHooks.h"
+#include "core/ZxObjectBase.h"
 #include "net/Network.h"
 #include "net/zxServer.h"
 #include "net/zxSocket.h"
@@ -36,6 +37,11 @@ constexpr auto kModalPeriod = std::chrono::milliseconds(16);
 // The token packet: a debugger packet with this command and the token as a
 // byte block. It must be the first thing a client sends after the handshake.
 constexpr uint32_t kTokenCommand = 0;
+// A client that has not presented the token this long after it connected
+// is closed, so that idle connections cannot use up the server's places.
+constexpr int64_t kTokenWait = 5 * 1000 * 1000; // microseconds
+// A reply buffer grown past this by a large reply is let go once sent.
+constexpr size_t kReplyBufferKept = 1024 * 1024;
 
 // Compares all of the presented token whatever it holds, so the time taken
 // says nothing about how much of it was right.
@@ -108,6 +114,11 @@ void Send(zxSocket* client, const DebugReply& reply)
     client->SendRaw(reply.data(), static_cast<int64_t>(reply.size()));
 }
 
+void KeepReplyBufferSmall()
+{
+    if (g_DebugLink.reply.capacity() > kReplyBufferKept) DebugReply().swap(g_DebugLink.reply);
+}
+
 } // namespace
 
 // Clients of the link's server: the first block after the handshake must
@@ -135,6 +146,7 @@ class DebugPeerRecord : public DebuggerPeer
         g_DebugLink.reply.clear();
         Debug_ProcessPacket(bytes, static_cast<size_t>(length), g_DebugLink.reply);
         if (zxSocket* still = ConnectedClient()) Send(still, g_DebugLink.reply);
+        KeepReplyBufferSmall();
         return true;
     }
     void Left(zxSocket* client) override
@@ -166,6 +178,8 @@ bool Debug_OpenLink(const DebugLinkSettings& settings)
     if (!server->Create(settings.port, true)) return false;
     g_DebugLink.peer = std::make_unique<DebugPeerRecord>();
     server->debugger = g_DebugLink.peer.get();
+    // The arrays held for the debugger keep what they hold alive.
+    GC_AddRootMarker(Debug_MarkHeldArrays);
     g_DebugLink.server = std::move(server);
     g_DebugLink.token = settings.token;
     g_DebugLink.forwardConsole = settings.forwardConsole;
@@ -268,6 +282,19 @@ void Debug_AppendOutput(const char* text)
 namespace
 {
 
+// Closes the clients that let the time for presenting the token pass.
+void CloseSilentClients()
+{
+    const int64_t now = Platform_ClockMicroseconds();
+    const std::vector<zxSocket*> clients = g_DebugLink.server->clients;
+    for (zxSocket* client : clients)
+    {
+        if (client->id == g_DebugLink.connectedSocket || now - client->acceptedAt <= kTokenWait) continue;
+        g_RunnerLog->Output("Debugger: no token in time, connection closed\n");
+        Network_DestroySlot(client->id);
+    }
+}
+
 // Accepts, reads and runs what the debugger sent. A debugger whose slot was
 // destroyed behind the link's back is gone.
 void ServiceServer()
@@ -275,6 +302,7 @@ void ServiceServer()
     NetworkWalk walk;
     if (g_DebugLink.connectedSocket >= 0 && ConnectedClient() == nullptr) Disconnect();
     g_DebugLink.server->Poll();
+    if (g_DebugLink.server != nullptr) CloseSilentClients();
 }
 
 // A press of the left button while the game is held picks the first live

@@ -24,6 +24,9 @@ struct ScriptValue;
 struct SharedArray;
 
 constexpr size_t kDebugOutputCapacity = 32768;
+// A reply is built whole before it goes: one that would grow past this (a
+// batch of many large reads) is answered with an error reply instead.
+constexpr size_t kDebugReplyLimit = 96 * 1024 * 1024;
 constexpr int kDebugCommandBatch = 19;
 constexpr uint32_t kDebugGameStructureCommand = 2;
 // Variable numbers of locals and instance variables on the wire start here.
@@ -71,6 +74,8 @@ struct DebugLinkContext
     std::vector<SharedArray*> arrays;
     std::unordered_map<const SharedArray*, uint32_t> arraySlots;
     DebugReply reply; // reused for every packet
+    size_t replyLimit = kDebugReplyLimit;
+    bool replyOverLimit = false; // the reply under way left something out for the limit
     // The modal-dialog thread and its stop flag.
     std::thread modalThread;
     std::atomic<bool> modalStop{false};
@@ -109,6 +114,8 @@ SharedArray* Debug_ArrayAt(uint64_t handle);
 // Lets go of every array held for the debugger (a new state read, the
 // debugger leaving).
 void Debug_ForgetArrays();
+// The collector's marker of what the held arrays hold.
+void Debug_MarkHeldArrays(uint8_t* marks, int32_t size);
 // The script object an object handle names while it lives; null otherwise.
 class ZxObjectBase* Debug_ObjectAt(uint64_t handle);
 
@@ -148,6 +155,10 @@ void Debug_WriteOutput(DebugReply& reply);
 void Debug_WriteRenderState(DebugReply& reply, bool on);
 void Debug_WriteSurfaceList(DebugReply& reply, bool on);
 void Debug_WriteSurfaceImage(DebugReply& reply, int32_t id, bool isTexture);
+// Whether `more` bytes still fit in the reply under way; when they do not,
+// the reply is marked over its limit and the reads still to come stop.
+bool Debug_ReplyHasRoom(const DebugReply& reply, size_t more);
+bool Debug_ReplyOverLimit(const DebugReply& reply);
 // Memory the game uses, from the C heap's figures less the link's own blocks.
 uint32_t Debug_MemoryInUse();
 

@@ -22,6 +22,7 @@
 
 #include "assets/Sprite.h"
 #include "core/ScriptArray.h"
+#include "core/UserVariable.h"
 #include "core/ZxObjectBase.h"
 #include "data/BufferTable.h"
 #include "data/DsGrid.h"
@@ -34,6 +35,8 @@
 #include "graphics/PixelTransfer.h"
 #include "net/Network.h"
 #include "net/PacketFraming.h"
+#include "net/zxServer.h"
+#include "platform/Clock.h"
 #include "tests/assets/SpriteFixtures.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/vm/VMTestSupport.h"
@@ -1187,6 +1190,105 @@ TEST_F(DebugLinkTest, SurfacesAndTheirPixelsReachTheDebugger)
     EXPECT_EQ(static_cast<int32_t>(image.U32()), -1) << "no such surface";
     EXPECT_EQ(static_cast<int32_t>(image.U32()), -1) << "no such texture";
     EXPECT_EQ(image.at, images->size());
+}
+
+// A batch of reads whose reply would pass the limit (large pixels asked for
+// again and again) is answered with an error reply, and the link goes on.
+TEST_F(DebugLinkTest, AReplyPastItsLimitIsAnErrorAndTheLinkStays)
+{
+    gfx::RecordingDevice* device = graphicstest::InstallRecordingDevice();
+    const int32_t texture = GR_Texture_Create(64, 64, false); // 16 KB of pixels
+    g_DebugLink.replyLimit = 64 * 1024;
+    auto client = Connect();
+    Packet batch(19);
+    batch.U32(6);
+    for (int i = 0; i < 6; ++i)
+        batch.U32(18).U32(1).U32(uint32_t(texture)).U32(1);
+    client->Send(batch.Done());
+    const std::optional<Bytes> refused = client->Reply(PollLink);
+    client->Send(Packet(18).U32(1).U32(uint32_t(texture)).U32(1).Done());
+    const std::optional<Bytes> one = client->Reply(PollLink);
+    g_DebugLink.replyLimit = kDebugReplyLimit;
+    graphicstest::RemoveRecordingDevice(device);
+
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(WordAt(*refused, 8), 19u);
+    ReplyReader read{*refused};
+    EXPECT_EQ(read.String(), "Error: reply too large");
+    EXPECT_EQ(read.at, refused->size());
+    ASSERT_TRUE(one) << "the link is still up";
+    EXPECT_EQ(one->size(), 12u + 4 + 20 + 64 * 64 * 4);
+    EXPECT_TRUE(Debug_IsConnected());
+}
+
+// Clients that connect and never present the token are closed once the
+// wait for it has passed; many that arrive together are taken in one poll.
+TEST_F(DebugLinkTest, ClientsWithoutTheTokenAreClosedAfterTheWait)
+{
+    ScopedFakeClock clock(1000000);
+    constexpr size_t kSilent = 4; // within the listening backlog
+    std::vector<std::unique_ptr<DebugClient>> silent;
+    for (size_t i = 0; i < kSilent; ++i)
+        silent.push_back(std::make_unique<DebugClient>(Debug_LinkPort()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Debug_Poll();
+    EXPECT_EQ(g_DebugLink.server->clients.size(), kSilent) << "all accepted in one poll";
+    for (const auto& client : silent)
+        EXPECT_TRUE(client->Handshake(PollLink)) << "then nothing more";
+    Platform_AdvanceFakeClock(4 * 1000 * 1000);
+    auto debugger = Connect();
+    ASSERT_TRUE(Debug_IsConnected());
+    Platform_AdvanceFakeClock(2 * 1000 * 1000);
+    Debug_Poll();
+    for (const auto& client : silent)
+        EXPECT_TRUE(client->ClosedByServer(PollLink));
+    EXPECT_EQ(g_DebugLink.server->clients.size(), 1u) << "only the debugger is left";
+    Platform_AdvanceFakeClock(60 * 1000 * 1000);
+    PollAWhile();
+    EXPECT_TRUE(Debug_IsConnected()) << "the debugger presented its token";
+}
+
+// An array the debugger holds is the only way to what it holds once the
+// game let go of it: the collector keeps that alive for later reads.
+TEST_F(DebugLinkTest, WhatADebuggerHeldArrayHoldsSurvivesACollection)
+{
+    g_UserVariables.objectModelActive = true;
+    ZxObjectBase* object = ObjectPool_Alloc(0, VALUE_KIND_UNSET);
+    object->AddRealProperty("hp", 7, VALUE_FLAGS_NEW_VARIABLE);
+    const int32_t id = object->objectId;
+    ScriptValue inner;
+    inner.kind = VALUE_KIND_ARRAY;
+    inner.arr = SharedArray_New(&inner);
+    SharedArray_SetElement(inner, ScriptValue::Object(object), 0);
+    ScriptValue outer;
+    outer.kind = VALUE_KIND_ARRAY;
+    outer.arr = SharedArray_New(&outer);
+    SharedArray_SetElement(outer, inner, 0);
+    inner.Free();
+    const uint64_t handle = Debug_ArrayHandle(outer.arr);
+    outer.Free();
+    GC_Collect(nullptr);
+    EXPECT_EQ(g_ObjectSlotTable.items[id], object) << "still held through the debugger's array";
+
+    auto client = Connect();
+    client->Send(Packet(12).U32(1).U64(handle).U32(0).Done());
+    const std::optional<Bytes> rows = client->Reply(PollLink);
+    ASSERT_TRUE(rows);
+    ReplyReader read{*rows};
+    read.Skip(4 + 8 + 4 + 4 + 4 + 4); // count, handle, rows, start, count, row length
+    EXPECT_EQ(read.U32(), uint32_t{VALUE_KIND_ARRAY});
+    const uint64_t innerHandle = read.U64();
+    client->Send(Packet(12).U32(1).U64(innerHandle).U32(0).Done());
+    const std::optional<Bytes> innerRows = client->Reply(PollLink);
+    ASSERT_TRUE(innerRows);
+    ReplyReader innerRead{*innerRows};
+    innerRead.Skip(4 + 8 + 4 + 4 + 4 + 4);
+    EXPECT_EQ(innerRead.U32(), uint32_t{VALUE_KIND_OBJECT});
+    EXPECT_EQ(innerRead.U64(), Debug_ObjectHandle(object));
+
+    Debug_ForgetArrays();
+    GC_Collect(nullptr);
+    EXPECT_EQ(g_ObjectSlotTable.items[id], nullptr) << "let go with the arrays";
 }
 
 } // namespace
