@@ -31,7 +31,7 @@ void ArrowHead(cairo_t* cr, double x, double y, double angle, double size)
 // key's letters.
 void KeyCap(cairo_t* cr, const std::string& key, double x, double y, double side)
 {
-    RoundedRect(cr, x, y, side, side, 5);
+    RoundedRect(cr, x, y, side, side, 4);
     SetColour(cr, kPanel, 0.85);
     cairo_fill_preserve(cr);
     SetColour(cr, kRim, 0.9);
@@ -47,36 +47,42 @@ void KeyCap(cairo_t* cr, const std::string& key, double x, double y, double side
         if (key == arrow.name)
         {
             cairo_new_path(cr);
-            ArrowHead(cr, cx, cy, arrow.angle, side * 0.28);
+            ArrowHead(cr, cx, cy, arrow.angle, side * 0.3);
             SetColour(cr, kInk);
             cairo_fill(cr);
             return;
         }
     cairo_new_path(cr);
-    CentredTextPath(cr, key, "League Spartan", side * 0.55, cx, cy, side - 8, true);
+    CentredTextPath(cr, key, "League Spartan", side * 0.72, cx, cy, side - 6, true);
     SetColour(cr, kInk);
     cairo_fill(cr);
 }
 
-// A row of key caps over the action's name, on a soft panel, aligned to the
-// side of the sprite's origin (left or right).
+// The desktop hint: one row of key caps and the action's name, the name at
+// the screen's edge (the side of the sprite's origin). The row keeps to the
+// top band of the frame: the display stands the hint over the fuel and
+// oxygen gauges, whose boxes begin 28 display-scale units below the hint's
+// top, which is no less than 31 pixels at the smallest display scale.
 void Keys(cairo_t* cr, const Frame& f)
 {
+    constexpr double kBand = 30, kSide = 22, kGap = 3, kMargin = 3, kLabelSize = 15;
     const std::vector<std::string> keys = SplitList(f.params.Text("keys", ""));
     const bool right = f.params.Text("align", "left") == "right";
-    constexpr double kSide = 28, kGap = 6, kMargin = 8;
     const double count = double(keys.size());
     const double row = count * kSide + std::max(0.0, count - 1) * kGap;
-    const double width = row + 2 * kMargin;
-    const double left = right ? f.width - width : 0;
-    RoundedRect(cr, left + 1, 1, width - 2, f.height - 2, 10);
-    SetColour(cr, kPanel, 0.45);
-    cairo_fill(cr);
+    const double labelWidth = f.width - row - 3 * kMargin;
+    const double labelLeft = right ? f.width - kMargin - labelWidth : kMargin;
+    const double keysLeft = right ? kMargin : f.width - kMargin - row;
+    const double top = (kBand - kSide) / 2;
     for (size_t i = 0; i < keys.size(); ++i)
-        KeyCap(cr, keys[i], left + kMargin + double(i) * (kSide + kGap), 6, kSide);
+        KeyCap(cr, keys[i], keysLeft + double(i) * (kSide + kGap), top, kSide);
     cairo_new_path(cr);
-    CentredTextPath(cr, f.params.Text("label", ""), "Jura", 16, left + width / 2, 48, width - 2 * kMargin,
-                    true);
+    CentredTextPath(cr, f.params.Text("label", ""), "Jura", kLabelSize, labelLeft + labelWidth / 2, kBand / 2,
+                    labelWidth, true);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    SetColour(cr, kPanel, 0.8);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke_preserve(cr);
     SetColour(cr, kAmber);
     cairo_fill(cr);
 }

@@ -12,6 +12,8 @@ namespace
 {
 const GameVar fadeAlpha = InstanceVar("fadeAlpha");
 const GameVar skip = InstanceVar("skip");
+const GameVar screen_width = InstanceVar("screen_width");
+const GameVar screen_height = InstanceVar("screen_height");
 const GameVar game = GlobalVar("game");
 const GameVar mutemusic = GlobalVar("mutemusic");
 const FunctionNameRecord& draw_set_halign = BuiltIn("draw_set_halign");
@@ -30,8 +32,6 @@ constexpr std::array<double, 4> kPanelSteps{20, 60, 300, 540};
 constexpr std::array<double, 4> kPanelStepsZ{20, 300, 540, 780};
 constexpr double kSceneSteps = 1500;
 constexpr double kFadeStep = 0.01;
-// The cover is a fixed square, whatever the size of the screen.
-constexpr double kCoverSize = 1000;
 constexpr double kOutline = 0; // filled
 
 void MakePanel(CInstance* self, CInstance* other, int panel)
@@ -105,7 +105,9 @@ void qbl_Object_oEnding_Draw_64(CInstance* self, CInstance* other)
     if (!Above(alpha, 0)) return;
     Call(draw_set_alpha, self, other, alpha);
     Call(draw_set_colour, self, other, kBlack);
-    Call(draw_rectangle, self, other, 0, 0, kCoverSize, kCoverSize, kOutline);
+    // The whole screen: a fixed square would leave a hard edge of bright
+    // stars beside it on a larger window.
+    Call(draw_rectangle, self, other, 0, 0, Var(self, screen_width), Var(self, screen_height), kOutline);
     Call(draw_set_alpha, self, other, 1);
     Call(draw_set_colour, self, other, kWhite);
 }

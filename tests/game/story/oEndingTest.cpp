@@ -183,20 +183,23 @@ TEST_F(EndingTest, MTogglesTheMusicOnlyFromAPlainState)
     EXPECT_EQ(Number(Controller(), "skip"), 0);
 }
 
-TEST_F(EndingTest, TheCoverIsAFixedSquareUnderThePanelsCentredWrappedText)
+TEST_F(EndingTest, TheCoverSpansTheScreenUnderThePanelsCentredWrappedText)
 {
     Enter(res::Ending, FlightResults{});
     RunTo(59);
     DrawRecorder recorder;
     RunTo(60);
-    const auto covers = recorder.Named("draw_rectangle");
-    ASSERT_EQ(covers.size(), 1u);
-    EXPECT_EQ(covers[0].Number(2), 1000);
-    EXPECT_EQ(covers[0].Number(3), 1000);
-    EXPECT_NEAR(covers[0].alpha, 0.4, 0.01);
-
     const double width = Number(Controller(), "screen_width");
     const double height = Number(Controller(), "screen_height");
+    ASSERT_GT(width, 1000); // wider than a fixed square of 1000 would cover
+    const auto covers = recorder.Named("draw_rectangle");
+    ASSERT_EQ(covers.size(), 1u);
+    EXPECT_EQ(covers[0].Number(0), 0);
+    EXPECT_EQ(covers[0].Number(1), 0);
+    EXPECT_EQ(covers[0].Number(2), width);
+    EXPECT_EQ(covers[0].Number(3), height);
+    EXPECT_NEAR(covers[0].alpha, 0.4, 0.01);
+
     const auto texts = recorder.Named("draw_text_ext");
     ASSERT_EQ(texts.size(), 2u);
     for (const DrawCall& text : texts)
