@@ -239,28 +239,32 @@ void Needle(cairo_t* cr, const Frame& f)
     cairo_stroke(cr);
 }
 
-// The pointer at the view's edge towards a planet off screen, pointing
-// right: a bold arrowhead of the entry's colour on a glow, legible when the
-// display draws it at a quarter of its size.
+// The pointer towards a planet off screen: a bold arrowhead of the entry's
+// colour on a glow, its tip at the origin pointing right. The display stands
+// the origin just inside the view's edge and turns the sprite towards the
+// planet (straight out of an edge, diagonally out of a corner), so the whole
+// pointer is kept behind the tip, within 45 degrees of the line back from
+// it: then every part of it falls inside the view.
 void Pointer(cairo_t* cr, const Frame& f)
 {
-    const double cx = f.xorigin, cy = f.yorigin, reach = CentreReach(f) - 2;
+    const double tipX = f.xorigin - 2, cy = f.yorigin, length = std::min(f.xorigin, f.yorigin) - 4;
+    const double wing = length * 0.62;
     const Rgb tint = Mix(f.colour, Rgb{1, 1, 1}, 0.25);
-    RadialGlow(cr, cx, cy, reach, f.colour, {{0, 0.7}, {0.35, 0.35}, {0.7, 0.08}, {1, 0}});
+    RadialGlow(cr, tipX - length * 0.5, cy, length * 0.34, f.colour, {{0, 0.7}, {0.5, 0.3}, {1, 0}});
     cairo_new_path(cr);
-    cairo_move_to(cr, cx + reach * 0.85, cy);
-    cairo_line_to(cr, cx - reach * 0.55, cy - reach * 0.7);
-    cairo_line_to(cr, cx - reach * 0.2, cy);
-    cairo_line_to(cr, cx - reach * 0.55, cy + reach * 0.7);
+    cairo_move_to(cr, tipX, cy);
+    cairo_line_to(cr, tipX - length, cy - wing);
+    cairo_line_to(cr, tipX - length * 0.7, cy);
+    cairo_line_to(cr, tipX - length, cy + wing);
     cairo_close_path(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     SetColour(cr, kPanel, 0.9);
-    cairo_set_line_width(cr, 6);
+    cairo_set_line_width(cr, 4);
     cairo_stroke_preserve(cr);
     SetColour(cr, tint);
     cairo_fill_preserve(cr);
     SetColour(cr, Rgb{1, 1, 1}, 0.9);
-    cairo_set_line_width(cr, 2);
+    cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/audio/Synth.h"
@@ -72,6 +73,54 @@ TEST(GeneratedArtTest, PlanetQuartersKeepToTheirDiscAndMirrorWithoutASeam)
         ++checked;
     }
     EXPECT_GE(checked, 20);
+}
+
+// The off-screen planet pointers: the display stands a pointer's origin 2
+// pixels inside the view's edge, at a scale of 0.225 to 0.45, turned towards
+// the planet (straight out of an edge, or diagonally out of a corner, where
+// it is 2 pixels inside both edges). Every visible pixel must then lie
+// inside the view.
+TEST(GeneratedArtTest, PlanetPointersLieWhollyInsideTheView)
+{
+    constexpr double kInset = 2;
+    struct Placement
+    {
+        double degrees;
+        std::vector<std::pair<double, double>> edges; // outward normals, y down
+    } placements[] = {{0, {{1, 0}}},
+                      {90, {{0, -1}}},
+                      {180, {{-1, 0}}},
+                      {270, {{0, 1}}},
+                      {45, {{1, 0}, {0, -1}}},
+                      {135, {{-1, 0}, {0, -1}}},
+                      {225, {{-1, 0}, {0, 1}}},
+                      {315, {{1, 0}, {0, 1}}}};
+    int checked = 0;
+    for (const contentc::SpriteEntry& e : GameManifest().sprites)
+    {
+        if (e.name != "sIndicator" && e.name != "sIndicatorResource" && e.name != "sIndicatorAlien") continue;
+        SCOPED_TRACE(e.name);
+        const contentc::Image image = contentc::DrawRequest(RequestOf(e)).at(0);
+        int outside = 0;
+        for (const Placement& p : placements)
+            for (double scale : {0.225, 0.45})
+            {
+                // The runner turns a sprite anticlockwise on the screen.
+                const double angle = p.degrees * M_PI / 180, c = std::cos(angle), s = std::sin(angle);
+                for (int y = 0; y < e.height; ++y)
+                    for (int x = 0; x < e.width; ++x)
+                    {
+                        if (image.Alpha(x, y) == 0) continue;
+                        const double dx = x + 0.5 - e.xorigin, dy = y + 0.5 - e.yorigin;
+                        const double wx = scale * (dx * c + dy * s), wy = scale * (-dx * s + dy * c);
+                        for (const auto& [nx, ny] : p.edges)
+                            if (wx * nx + wy * ny > kInset) ++outside;
+                    }
+            }
+        EXPECT_EQ(outside, 0);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 3);
 }
 
 // A generator that draws past its frame or that is unknown stops the build
