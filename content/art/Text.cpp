@@ -31,6 +31,22 @@ void Line(cairo_t* cr, const std::string& text, const char* face, double size, d
     cairo_fill(cr);
 }
 
+// A chevron pointing up at what the sprite stands under, with no letter: a
+// sprite shared by several choices must not name only one of them.
+void Chevron(cairo_t* cr, const Frame& f)
+{
+    const double cx = f.width / 2.0, cy = f.height / 2.0, half = f.height * 0.26;
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - half * 1.6, cy + half * 0.6);
+    cairo_line_to(cr, cx, cy - half * 0.8);
+    cairo_line_to(cr, cx + half * 1.6, cy + half * 0.6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, half * 0.55);
+    SetColour(cr, kAmber);
+    cairo_stroke(cr);
+}
+
 } // namespace
 
 void DrawText(cairo_t* cr, const Frame& f)
@@ -50,6 +66,7 @@ void DrawText(cairo_t* cr, const Frame& f)
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
     }
+    if (f.params.Number("chevron", 0) != 0) return Chevron(cr, f);
     if (lines.empty()) return;
     const double rowHeight = (f.height - 2 * inset) / double(lines.size());
     const double size = std::min(f.params.Number("size", rowHeight * 0.7), rowHeight * 0.8);
@@ -99,7 +116,9 @@ void DrawBanner(cairo_t* cr, const Frame& f)
 }
 
 // The mark on a cleared flight's marker: a gold medal with a check, two
-// ribbon tails, and a banner with the word across the origin's height.
+// ribbon tails, and a gold band across the origin's height. The menu shows
+// it at a quarter of its size or less, where a word on the band could not
+// be read; the check says it alone.
 void DrawMedal(cairo_t* cr, const Frame& f)
 {
     const Rgb gold = FromHex(0xFFC857), deepGold = FromHex(0xB0701E);
@@ -146,11 +165,6 @@ void DrawMedal(cairo_t* cr, const Frame& f)
     SetColour(cr, gold);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    cairo_new_path(cr);
-    CentredTextPath(cr, f.params.Text("text", "CLEARED"), "League Spartan", band * 0.62, cx, f.yorigin,
-                    f.width - 22, true);
-    SetColour(cr, Mix(gold, Rgb{1, 1, 1}, 0.4));
-    cairo_fill(cr);
 }
 
 } // namespace art
