@@ -1,8 +1,9 @@
 // Pictures of the game as a player sees it: the title menu, flight A on its
 // way and the finished tally, drawn by the headless GL device into a
-// 1280 x 720 window and written as PNG files into the build's screens folder.
-// Each must show a picture, not one flat colour. Skipped where no GL context
-// can be made.
+// 1280 x 720 and a 1920 x 1080 window and written as PNG files into the
+// build's screens folder (the larger ones named with their size). Each must
+// show a picture, not one flat colour. Skipped where no GL context can be
+// made.
 
 #include <filesystem>
 #include <fstream>
@@ -21,17 +22,22 @@ namespace
 {
 
 // The game's window is 0.65 of the display's width by 0.9 of its height,
-// cut to whole pixels: 1280.5 x 720.
-constexpr int kDisplayWidth = 1970, kDisplayHeight = 800;
-constexpr uint32_t kWidth = 1280, kHeight = 720;
+// cut to whole pixels: 1280.5 x 720 and 1920.1 x 1080.
+struct WindowSize
+{
+    int displayWidth, displayHeight;
+    uint32_t width, height;
+    const char* suffix; // of the pictures' names
+};
+constexpr WindowSize kWindowSizes[] = {{1970, 800, 1280, 720, ""}, {2954, 1200, 1920, 1080, "-1920x1080"}};
 
-class ScreenshotsTest : public gametest::GameHarness
+class ScreenshotsTest : public gametest::GameHarness, public ::testing::WithParamInterface<WindowSize>
 {
   protected:
     void SetUp() override
     {
         GameHarness::SetUp();
-        SetDisplaySize(kDisplayWidth, kDisplayHeight);
+        SetDisplaySize(GetParam().displayWidth, GetParam().displayHeight);
     }
     void TearDown() override
     {
@@ -62,12 +68,14 @@ class ScreenshotsTest : public gametest::GameHarness
 
     // The picture of the last frame as a PNG file of the screens folder; it
     // is the window's size and has more than one colour.
-    void Save(const std::string& name)
+    void Save(const std::string& stem)
     {
+        const uint32_t wide = GetParam().width, high = GetParam().height;
+        const std::string name = stem + GetParam().suffix + ".png";
         uint32_t width = 0;
         const std::vector<uint32_t> pixels = graphicstest::BackBufferPixels(&width);
-        ASSERT_EQ(width, kWidth);
-        ASSERT_EQ(pixels.size(), size_t{kWidth} * kHeight);
+        ASSERT_EQ(width, wide);
+        ASSERT_EQ(pixels.size(), size_t{wide} * high);
         std::vector<uint8_t> rgba;
         rgba.reserve(pixels.size() * 4);
         std::unordered_set<uint32_t> colours;
@@ -78,7 +86,7 @@ class ScreenshotsTest : public gametest::GameHarness
             rgba.insert(rgba.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 0xFF});
         }
         EXPECT_GT(colours.size(), 1u) << name << " is blank";
-        const std::vector<uint8_t> png = PNG_Encode(rgba.data(), int(kWidth), int(kHeight));
+        const std::vector<uint8_t> png = PNG_Encode(rgba.data(), int(wide), int(high));
         ASSERT_FALSE(png.empty());
         std::filesystem::create_directories(QB_SCREENS_DIR);
         std::ofstream(std::filesystem::path(QB_SCREENS_DIR) / name, std::ios::binary)
@@ -86,26 +94,26 @@ class ScreenshotsTest : public gametest::GameHarness
     }
 };
 
-TEST_F(ScreenshotsTest, TheTitleMenu)
+TEST_P(ScreenshotsTest, TheTitleMenu)
 {
     if (!StartOnGL()) GTEST_SKIP() << "no headless OpenGL 3.3 context";
     // The menu's black cover is gone after 300 steps.
     RunThenDraw(320);
     ASSERT_EQ(g_RoomIndex, res::Menu);
-    Save("title.png");
+    Save("title");
 }
 
-TEST_F(ScreenshotsTest, FlightAOnItsWay)
+TEST_P(ScreenshotsTest, FlightAOnItsWay)
 {
     if (!StartOnGL()) GTEST_SKIP() << "no headless OpenGL 3.3 context";
     SetGlobal("game", 1);
     GoToRoomNow(res::gameA);
     RunThenDraw(599); // the room's first step was the change
     ASSERT_EQ(g_RoomIndex, res::gameA);
-    Save("flight.png");
+    Save("flight");
 }
 
-TEST_F(ScreenshotsTest, TheFinishedTally)
+TEST_P(ScreenshotsTest, TheFinishedTally)
 {
     if (!StartOnGL()) GTEST_SKIP() << "no headless OpenGL 3.3 context";
     // Flight A with every bonus earned: all rows, the total and the credits.
@@ -130,7 +138,13 @@ TEST_F(ScreenshotsTest, TheFinishedTally)
     ASSERT_TRUE(creditsTyped());
     RunThenDraw(5);
     ASSERT_EQ(g_RoomIndex, res::FinalScore);
-    Save("ending.png");
+    Save("ending");
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenshotsTest, ::testing::ValuesIn(kWindowSizes),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 } // namespace
