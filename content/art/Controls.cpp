@@ -59,13 +59,13 @@ void KeyCap(cairo_t* cr, const std::string& key, double x, double y, double side
 }
 
 // The desktop hint: one row of key caps and the action's name, the name at
-// the screen's edge (the side of the sprite's origin). The row keeps to the
-// top band of the frame: the display stands the hint over the fuel and
-// oxygen gauges, whose boxes begin 28 display-scale units below the hint's
-// top, which is no less than 31 pixels at the smallest display scale.
+// the screen's edge (the side of the sprite's origin). The display stands
+// the hint's origin just above the captions of the fuel and oxygen gauges
+// (5 display-scale units), so the origin sits at the frame's bottom and the
+// whole row lies above it, clear of the captions and the gauges.
 void Keys(cairo_t* cr, const Frame& f)
 {
-    constexpr double kBand = 30, kSide = 22, kGap = 3, kMargin = 3, kLabelSize = 15;
+    constexpr double kSide = 22, kGap = 3, kMargin = 3, kLabelSize = 15;
     const std::vector<std::string> keys = SplitList(f.params.Text("keys", ""));
     const bool right = f.params.Text("align", "left") == "right";
     const double count = double(keys.size());
@@ -73,12 +73,12 @@ void Keys(cairo_t* cr, const Frame& f)
     const double labelWidth = f.width - row - 3 * kMargin;
     const double labelLeft = right ? f.width - kMargin - labelWidth : kMargin;
     const double keysLeft = right ? kMargin : f.width - kMargin - row;
-    const double top = (kBand - kSide) / 2;
+    const double top = (f.height - kSide) / 2;
     for (size_t i = 0; i < keys.size(); ++i)
         KeyCap(cr, keys[i], keysLeft + double(i) * (kSide + kGap), top, kSide);
     cairo_new_path(cr);
-    CentredTextPath(cr, f.params.Text("label", ""), "Jura", kLabelSize, labelLeft + labelWidth / 2, kBand / 2,
-                    labelWidth, true);
+    CentredTextPath(cr, f.params.Text("label", ""), "Jura", kLabelSize, labelLeft + labelWidth / 2,
+                    f.height / 2, labelWidth, true);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     SetColour(cr, kPanel, 0.8);
     cairo_set_line_width(cr, 3);

@@ -1,6 +1,6 @@
 // The game's frames as the headless GL device draws them, at the window
 // sizes players have: the flight's key hints keep clear of the fuel and
-// oxygen gauges, and the ending's black cover reaches every edge of the
+// oxygen gauges and their captions, and the ending's black cover reaches every edge of the
 // window. Skipped where no GL context can be made.
 
 #include <algorithm>
@@ -133,7 +133,10 @@ TEST_F(DrawnFrameTest, TheKeyHintsKeepClearOfTheGauges)
         const double r = Global("rmult").Real();
         const double portWidth = VarOf(controller, "screen_width");
         const std::vector<PixelRect> boxes = GaugeBoxes(controller, portWidth, r);
-        int hintPixels = 0, overGauges = 0;
+        // The captions "Fuel" and "Oxygen" hang from this line, the gauges
+        // lie lower still.
+        const double captionTop = VarOf(controller, "titlePosY");
+        int hintPixels = 0, overGauges = 0, overCaptions = 0;
         for (uint32_t y = 0; y < c.height; ++y)
             for (uint32_t x = 0; x < c.width; ++x)
             {
@@ -141,9 +144,11 @@ TEST_F(DrawnFrameTest, TheKeyHintsKeepClearOfTheGauges)
                 ++hintPixels;
                 for (const PixelRect& box : boxes)
                     if (box.Holds(x, y)) ++overGauges;
+                if (y + 0.5 >= captionTop) ++overCaptions;
             }
         EXPECT_GT(hintPixels, 1000) << "the hints are drawn";
         EXPECT_EQ(overGauges, 0);
+        EXPECT_EQ(overCaptions, 0);
         EXPECT_EQ(VarOf(controller, "controlsAlpha"), 1);
         Restart();
     }
