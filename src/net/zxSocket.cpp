@@ -446,7 +446,10 @@ StreamOutcome zxSocket::ReceivePackets(zxServer* server)
 void zxSocket::ReceiveDatagrams()
 {
     std::vector<uint8_t>& buffer = reader.buffer;
-    while (handle != kNoSocket && !destroyed)
+    // A flood is taken a budget per poll, as a stream is, and the rest waits
+    // in the system's queue; each datagram costs at least a header, so a
+    // flood of empty ones is bounded too.
+    for (int64_t budget = g_Network.readBudget; budget > 0 && handle != kNoSocket && !destroyed;)
     {
         const int available = Layer().Available(handle);
         while (available > 0 && static_cast<size_t>(available) > buffer.size())
@@ -456,6 +459,7 @@ void zxSocket::ReceiveDatagrams()
         SocketAddress from;
         const int64_t received = Layer().ReceiveFrom(handle, buffer.data(), buffer.size(), &from);
         if (received < 0) return;
+        budget -= std::max<int64_t>(received, kPacketHeaderLength);
         if (received == 0) continue;
         peer = from;
         ip = SocketAddress_Text(from.ip);

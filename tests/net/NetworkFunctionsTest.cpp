@@ -584,6 +584,38 @@ TEST_F(NetworkFunctionsTest, AUdpServerDeliversUnderItsOwnId)
     EXPECT_EQ(received, std::vector<std::string>{"to the server"});
 }
 
+// A datagram flood on a socket or a server is read a budget per poll, as a
+// stream is; what waits comes in later polls, in order.
+TEST_F(NetworkFunctionsTest, ADatagramFloodIsReadABudgetAPoll)
+{
+    KeepPayloads();
+    g_Network.readBudget = 8 * 1024;
+    const int port = FreePort(SocketKind::Datagram);
+    const int socket = static_cast<int>(CallBuiltIn(F_NetworkCreateSocketExt, {SOCKET_UDP, port}).Real());
+    const int server = Server(SOCKET_UDP);
+    const int sender = NewSocket(SOCKET_UDP);
+    ASSERT_GE(socket, 0);
+    constexpr size_t kDatagrams = 40;
+    const std::string payload(1000, 'd');
+    const size_t mostInOnePoll = size_t(g_Network.readBudget) / (payload.size() + kPacketHeaderLength) + 1;
+    for (const int toPort : {port, PortOf(server)})
+    {
+        received.clear();
+        for (size_t i = 0; i < kDatagrams; ++i)
+            CallBuiltIn(F_NetworkSendUdp,
+                        {sender, "127.0.0.1", toPort, BufferOf(payload), static_cast<int>(payload.size())});
+        size_t polls = 0;
+        for (; polls < 2000 && received.size() < kDatagrams; ++polls)
+        {
+            const size_t before = received.size();
+            Network_Poll();
+            EXPECT_LE(received.size() - before, mostInOnePoll) << "to port " << toPort;
+        }
+        EXPECT_EQ(received, std::vector<std::string>(kDatagrams, payload)) << "to port " << toPort;
+        EXPECT_GT(polls, 1u);
+    }
+}
+
 // Datagrams meant for the whole network are kept instead of sent.
 class BroadcastRecorder : public SocketLayer
 {
