@@ -8,6 +8,8 @@ function(qb_add_subsystem name folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
     ${PROJECT_SOURCE_DIR}/src/${folder}/*.c)
+  # The local store client is a shared library of its own, never linked in.
+  list(FILTER sources EXCLUDE REGEX "/src/platform/storeclient/")
   if(NOT sources)
     return()
   endif()

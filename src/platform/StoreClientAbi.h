@@ -362,4 +362,8 @@ extern "C"
     using SteamAPI_UnregisterCallback_t = void (*)(CCallbackBase* object);
     using SteamAPI_RegisterCallResult_t = void (*)(CCallbackBase* object, SteamAPICall_t call);
     using SteamAPI_UnregisterCallResult_t = void (*)(CCallbackBase* object, SteamAPICall_t call);
+
+    // Exported by our own local client alone, which keeps its data on this
+    // machine: told the game's save area before the start.
+    using LocalStore_SetDataFolder_t = void (*)(const char* folder);
 }

@@ -6,6 +6,7 @@
 #include "core/Console.h"
 #include "core/GameHeader.h"
 #include "lib/FileSupport.h"
+#include "lib/SaveArea.h"
 #include "platform/ProgramPath.h"
 #include "services/SteamCloudFiles.h"
 #include "services/SteamOverlay.h"
@@ -79,12 +80,16 @@ bool FillInterfaces(SteamInterfaceSet& set)
     return true;
 }
 
+std::string ProgramFolder()
+{
+    return g_Steam.programFolder.empty() ? ExtractFileDir(Platform_ProgramPath()) : g_Steam.programFolder;
+}
+
 // A positive id is written for the client to find beside the program; the
 // runner never reads the file back.
 void WriteAppIdFile(int appId)
 {
-    const std::string folder =
-        g_Steam.programFolder.empty() ? ExtractFileDir(Platform_ProgramPath()) : g_Steam.programFolder;
+    const std::string folder = ProgramFolder();
     char path[1024];
     std::snprintf(path, sizeof path, "%s/steam_appid.txt", folder.c_str());
     g_RunnerLog->Output("steamfile:%s\n", path);
@@ -96,6 +101,29 @@ void WriteAppIdFile(int appId)
     }
     std::fprintf(file, "%d", appId);
     std::fclose(file);
+}
+
+// The configured client, else our local one beside the program. The error
+// reported when neither loads is the configured client's.
+LibraryHandle LoadClientLibrary(int* error)
+{
+    std::string reason;
+    LibraryHandle library = Platform_LoadLibrary(g_Steam.libraryName.c_str(), error, &reason);
+    if (library != nullptr) return library;
+    const std::string local = ProgramFolder() + "/" + g_Steam.localClientName;
+    int localError = 0;
+    library = Platform_LoadLibrary(local.c_str(), &localError, &reason);
+    if (library != nullptr) g_RunnerLog->Output("Store client: using the local client %s\n", local.c_str());
+    return library;
+}
+
+// Our local client keeps its data in the game's save area, which only the
+// runner knows; a real client exports no such entry and is told nothing.
+void TellLocalClientItsFolder()
+{
+    auto setFolder = reinterpret_cast<LocalStore_SetDataFolder_t>(
+        Platform_FindEntry(g_Steam.library, "LocalStore_SetDataFolder"));
+    if (setFolder != nullptr) setFolder(GetSavePrefix());
 }
 
 void UnloadLibrary()
@@ -110,8 +138,7 @@ void UnloadLibrary()
 bool LoadSteamLib()
 {
     int error = 0;
-    std::string reason;
-    g_Steam.library = Platform_LoadLibrary(g_Steam.libraryName.c_str(), &error, &reason);
+    g_Steam.library = LoadClientLibrary(&error);
     if (g_Steam.library == nullptr)
     {
         g_RunnerLog->Output("ERROR: Failed to load steam_api.dll error %d\n", error);
@@ -131,8 +158,13 @@ bool LoadSteamLib()
     FindEntry("SteamAPI_UnregisterCallback", &api.unregisterCallback, &missing);
     FindEntry("SteamAPI_RegisterCallResult", &api.registerCallResult, &missing);
     FindEntry("SteamAPI_UnregisterCallResult", &api.unregisterCallResult, &missing);
-    if (missing) g_Steam.errorText = kErrorEntries;
-    return !missing;
+    if (missing)
+    {
+        g_Steam.errorText = kErrorEntries;
+        return false;
+    }
+    TellLocalClientItsFolder();
+    return true;
 }
 
 bool _steamInit(int)

@@ -58,9 +58,15 @@ struct SteamBindingContext
     LibraryHandle library = nullptr;
     SteamEntryPoints api;
     SteamInterfaceSet interfaces;
-    // The library loaded by name; tests point it at a stand-in.
+    // The client library loaded by name: a real client wherever the system's
+    // loader finds it (its search path configures it); tests point it at a
+    // stand-in.
     std::string libraryName = "libsteam_api.so";
-    // Where the application id file goes; "" is the program file's folder.
+    // Our own local client, in the program's folder, loaded when the client
+    // above cannot be.
+    std::string localClientName = "libqbstoreclient.so";
+    // Where the application id file goes and the local client lies; "" is the
+    // program file's folder.
     std::string programFolder;
 };
 extern SteamBindingContext g_Steam;
