@@ -161,7 +161,9 @@ class StoreLineReader
     {
         std::string name;
         double value = 0;
-        if (f.size() != 3 || !StoreDecodeName(f[1], &name) || !StoreParseReal(f[2], &value)) return false;
+        if (f.size() != 3 || !StoreDecodeName(f[1], &name) || !StoreParseReal(f[2], &value) ||
+            !std::isfinite(static_cast<float>(value)))
+            return false;
         return data_->floatStats.emplace(name, static_cast<float>(value)).second;
     }
     bool ReadRate(const std::vector<std::string>& f)

@@ -1,0 +1,73 @@
+// The local store client's file: any bytes are read as a store or refused;
+// a store read is written back to the very same text, and a refused one
+// leaves nothing behind.
+
+#include <string>
+#include <vector>
+
+#include "platform/storeclient/LocalStoreFile.h"
+#include "tests/fuzz/FuzzTarget.h"
+
+namespace
+{
+
+using fuzz::Bytes;
+
+bool ReadLocalStoreFile(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    LocalStoreData store;
+    std::string problem;
+    const bool read = LocalStore_Parse(text, &store, &problem);
+    if (!read)
+    {
+        fuzz::Check(store.achievements.empty() && store.boards.empty() && !problem.empty());
+        return false;
+    }
+    for (const LocalBoard& board : store.boards)
+        for (const LocalScore& score : board.scores)
+            fuzz::Check(score.details.size() <= kLocalScoreDetailWords);
+    LocalStoreData again;
+    fuzz::Check(LocalStore_Parse(LocalStore_Format(store), &again, &problem));
+    fuzz::Check(LocalStore_Format(again) == LocalStore_Format(store));
+    return true;
+}
+
+Bytes Text(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+LocalStoreData SampleStore()
+{
+    LocalStoreData store;
+    store.achievements = {"winNoDamage", "name with spaces%"};
+    store.intStats["flights"] = -3;
+    store.floatStats["fuel"] = 2.5f;
+    store.rates["pace"] = {10, 4};
+    LocalBoard board;
+    board.name = "Flight A Scores";
+    board.scores.push_back({1001, "ann", 900, {1, -2, 3}});
+    board.scores.push_back({1002, "b\no", 800, {}});
+    store.boards.push_back(board);
+    return store;
+}
+
+std::vector<Bytes> LocalStoreSeeds()
+{
+    return {Text(LocalStore_Format(LocalStoreData{})), Text(LocalStore_Format(SampleStore()))};
+}
+
+std::vector<Bytes> LocalStoreRefusedSeeds()
+{
+    std::string changed = LocalStore_Format(SampleStore());
+    changed[changed.find("ann")] = 'b';
+    const std::string whole = LocalStore_Format(SampleStore());
+    return {Text(changed), Text(whole.substr(0, whole.size() - 1)), Text("")};
+}
+
+const fuzz::Registration kTargets{
+    {"local_store_file", ReadLocalStoreFile, LocalStoreSeeds, LocalStoreRefusedSeeds},
+};
+
+} // namespace
