@@ -2,6 +2,9 @@
 // a store read is written back to the very same text, and a refused one
 // leaves nothing behind.
 
+#include <zlib.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -58,12 +61,27 @@ std::vector<Bytes> LocalStoreSeeds()
     return {Text(LocalStore_Format(LocalStoreData{})), Text(LocalStore_Format(SampleStore()))};
 }
 
+// A store text whose checksum line is made anew for `body`.
+std::string WithChecksum(const std::string& body)
+{
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    char line[32];
+    std::snprintf(line, sizeof line, "crc %08lx\n", static_cast<unsigned long>(crc));
+    return body + line;
+}
+
 std::vector<Bytes> LocalStoreRefusedSeeds()
 {
     std::string changed = LocalStore_Format(SampleStore());
     changed[changed.find("ann")] = 'b';
     const std::string whole = LocalStore_Format(SampleStore());
-    return {Text(changed), Text(whole.substr(0, whole.size() - 1)), Text("")};
+    const std::string header = whole.substr(0, whole.find('\n') + 1);
+    return {Text(changed),
+            Text(whole.substr(0, whole.size() - 1)),
+            Text(""),
+            Text(WithChecksum(header + "float fuel 0x1p+200\n")), // beyond a float
+            Text(WithChecksum(header + "score 1 ann 5 0\n")),     // a score on no board
+            Text(WithChecksum(header + "achievement a\nachievement a\n"))};
 }
 
 const fuzz::Registration kTargets{
