@@ -29,7 +29,7 @@
 namespace
 {
 
-std::string ReadText(const std::string& path)
+std::string StoreTestReadText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -37,12 +37,12 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
-void WriteText(const std::string& path, const std::string& text)
+void StoreTestWriteText(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-std::string LoginName()
+std::string StoreTestLoginName()
 {
     const passwd* entry = getpwuid(getuid());
     return entry != nullptr ? entry->pw_name : "";
@@ -136,7 +136,7 @@ TEST_F(LocalStoreClientTest, AchievementsAndStatisticsOutliveARestartOfTheGame)
 TEST_F(LocalStoreClientTest, APostedScoreIsDownloadedUnderTheUsersNameAndKeepsTheBest)
 {
     Start();
-    const std::string name = LoginName();
+    const std::string name = StoreTestLoginName();
     ASSERT_FALSE(name.empty());
     EXPECT_EQ(CallBuiltIn(F_SteamGetPersonaName, {}).Text(), name);
 
@@ -190,7 +190,7 @@ TEST_F(LocalStoreClientTest, ADamagedFileIsRefusedReportedKeptAsideAndNotWritten
     Steam_Update();
     Steam_Update();
     Steam_Shutdown();
-    const std::string good = ReadText(StoreFile());
+    const std::string good = StoreTestReadText(StoreFile());
     ASSERT_NE(good.find("achievement allHumans\n"), std::string::npos);
 
     struct Damage
@@ -213,7 +213,7 @@ TEST_F(LocalStoreClientTest, ADamagedFileIsRefusedReportedKeptAsideAndNotWritten
         SCOPED_TRACE(damage.what);
         std::filesystem::remove_all(folders_.save);
         std::filesystem::create_directories(folders_.save);
-        WriteText(StoreFile(), damage.text);
+        StoreTestWriteText(StoreFile(), damage.text);
         log_.Clear();
         g_Steam.startFailed = false;
         Start();
@@ -226,8 +226,8 @@ TEST_F(LocalStoreClientTest, ADamagedFileIsRefusedReportedKeptAsideAndNotWritten
         CallBuiltIn(F_SteamSetAchievement, {"flightA"});
         Steam_Update();
         Steam_Shutdown();
-        EXPECT_EQ(ReadText(StoreFile() + ".damaged"), damage.text);
-        EXPECT_NE(ReadText(StoreFile()).find("achievement flightA\n"), std::string::npos);
+        EXPECT_EQ(StoreTestReadText(StoreFile() + ".damaged"), damage.text);
+        EXPECT_NE(StoreTestReadText(StoreFile()).find("achievement flightA\n"), std::string::npos);
     }
 }
 
@@ -236,13 +236,13 @@ TEST_F(LocalStoreClientTest, ASecondDamagedFileIsKeptBesideTheFirst)
     std::filesystem::create_directories(folders_.save);
     for (const char* text : {"first\n", "second\n"})
     {
-        WriteText(StoreFile(), text);
+        StoreTestWriteText(StoreFile(), text);
         g_Steam.startFailed = false;
         Start();
         Steam_Shutdown();
     }
-    EXPECT_EQ(ReadText(StoreFile() + ".damaged"), "first\n");
-    EXPECT_EQ(ReadText(StoreFile() + ".damaged.2"), "second\n");
+    EXPECT_EQ(StoreTestReadText(StoreFile() + ".damaged"), "first\n");
+    EXPECT_EQ(StoreTestReadText(StoreFile() + ".damaged.2"), "second\n");
 }
 
 TEST_F(LocalStoreClientTest, TheLocalClientBesideTheProgramStandsInOnlyForAnAbsentClient)

@@ -113,6 +113,11 @@ void LocalLoad()
 {
     if (g_LocalClient.loaded) return;
     g_LocalClient.loaded = true;
+    if (g_LocalClient.folder.empty())
+    {
+        g_LocalClient.writeBlocked = true; // no save area: nothing is read or written anywhere else
+        return;
+    }
     const std::string path = LocalStorePath();
     std::string problem;
     std::string keptAs;

@@ -36,12 +36,12 @@ bool ReadLocalStoreFile(const uint8_t* data, size_t size)
     return true;
 }
 
-Bytes Text(const std::string& text)
+Bytes LocalStoreText(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
 }
 
-LocalStoreData SampleStore()
+LocalStoreData LocalStoreSample()
 {
     LocalStoreData store;
     store.achievements = {"winNoDamage", "name with spaces%"};
@@ -58,11 +58,12 @@ LocalStoreData SampleStore()
 
 std::vector<Bytes> LocalStoreSeeds()
 {
-    return {Text(LocalStore_Format(LocalStoreData{})), Text(LocalStore_Format(SampleStore()))};
+    return {LocalStoreText(LocalStore_Format(LocalStoreData{})),
+            LocalStoreText(LocalStore_Format(LocalStoreSample()))};
 }
 
 // A store text whose checksum line is made anew for `body`.
-std::string WithChecksum(const std::string& body)
+std::string LocalStoreWithChecksum(const std::string& body)
 {
     const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
     char line[32];
@@ -72,16 +73,16 @@ std::string WithChecksum(const std::string& body)
 
 std::vector<Bytes> LocalStoreRefusedSeeds()
 {
-    std::string changed = LocalStore_Format(SampleStore());
+    std::string changed = LocalStore_Format(LocalStoreSample());
     changed[changed.find("ann")] = 'b';
-    const std::string whole = LocalStore_Format(SampleStore());
+    const std::string whole = LocalStore_Format(LocalStoreSample());
     const std::string header = whole.substr(0, whole.find('\n') + 1);
-    return {Text(changed),
-            Text(whole.substr(0, whole.size() - 1)),
-            Text(""),
-            Text(WithChecksum(header + "float fuel 0x1p+200\n")), // beyond a float
-            Text(WithChecksum(header + "score 1 ann 5 0\n")),     // a score on no board
-            Text(WithChecksum(header + "achievement a\nachievement a\n"))};
+    return {LocalStoreText(changed),
+            LocalStoreText(whole.substr(0, whole.size() - 1)),
+            LocalStoreText(""),
+            LocalStoreText(LocalStoreWithChecksum(header + "float fuel 0x1p+200\n")), // beyond a float
+            LocalStoreText(LocalStoreWithChecksum(header + "score 1 ann 5 0\n")),     // a score on no board
+            LocalStoreText(LocalStoreWithChecksum(header + "achievement a\nachievement a\n"))};
 }
 
 const fuzz::Registration kTargets{
