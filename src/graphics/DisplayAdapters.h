@@ -1,8 +1,9 @@
 // The desktop side of graphics: the table of display adapters built before
 // the device is made (description, device name, desktop mode and the modes
 // each offers), the choice of the adapter that receives the device, and the
-// small operations behind the display_* built-ins. The desktop mode itself is
-// never changed: the mode changers answer false.
+// small operations behind the display_* built-ins. A display mode is changed
+// by showing the game's window full screen in it (the platform has no other
+// way); the desktop gets its own mode back when the game leaves full screen.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,15 @@ struct DisplayMode
     uint32_t adapter = 0;   // the device's adapter ordinal
 };
 
+// The identifier of a driver and chip pair, laid out as a GUID.
+struct AdapterGuid
+{
+    uint32_t data1 = 0;
+    uint16_t data2 = 0;
+    uint16_t data3 = 0;
+    uint8_t data4[8] = {};
+};
+
 struct DisplayAdapter
 {
     uint32_t flags = 0; // kAdapterPortrait, kAdapterSubordinate
@@ -28,6 +38,12 @@ struct DisplayAdapter
     gfx::Caps caps;
     char description[512] = {};
     char deviceName[512] = {};
+    // The driver's version as four 16-bit parts, the first on top; 0 when
+    // the driver tells none.
+    int64_t driverVersion = 0;
+    // The same for the same driver on the same chip; all zero when the
+    // driver tells nothing of itself.
+    AdapterGuid deviceIdentifier;
     std::vector<DisplayMode> modes;
     int32_t desktopX = 0;
     int32_t desktopY = 0;
@@ -42,6 +58,11 @@ struct DisplayAdapter
 };
 constexpr uint32_t kAdapterPortrait = 1u << 0;    // the desktop is taller than wide
 constexpr uint32_t kAdapterSubordinate = 1u << 1; // not the master of its multi-head group
+
+// The driver version in a driver's version text: the first dotted numbers
+// after the graphics-interface version that leads it ("4.5 (Core Profile)
+// Mesa 23.2.1" is driver 23.2.1), else that version itself; 0 without one.
+int64_t Display_DriverVersionOf(const char* versionText);
 
 // Builds the table from the device interface of the graphics context.
 void Display_EnumerateAdapters();
@@ -73,14 +94,20 @@ int32_t Display_GetHeight();
 int32_t Display_GetColourDepth();
 int32_t Display_GetFrequency();
 
-// The desktop mode stays as it is: these answer false. Display_TestMode
-// answers whether the first adapter lists a mode with every given field (a
-// field of 0 or less is not compared).
+// The mode asked for is the current one with every field greater than 0
+// replaced. Display_TestMode answers whether that mode is the current one or
+// one the display lists; Display_ChangeMode then switches to it, which puts
+// the game full screen in that mode, and answers whether it could.
 bool Display_ChangeMode(int32_t width, int32_t height, int32_t frequency, int32_t bits);
 bool Display_TestMode(int32_t width, int32_t height, int32_t frequency, int32_t bits);
 bool Display_SetSize(int32_t width, int32_t height);
 bool Display_SetFrequency(int32_t frequency);
 bool Display_SetColourDepth(int32_t bits);
+// True while a changed mode is in force.
+bool Display_ModeSwitched();
+// The size full screen takes: the changed mode's while one is in force, else
+// the first adapter's desktop; the size stays as it is without either.
+void Display_FullScreenSize(int32_t* width, int32_t* height);
 
 // The cursor in screen coordinates; setting it works only while the window
 // has the focus.

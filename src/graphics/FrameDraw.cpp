@@ -78,11 +78,7 @@ void ChooseWindowMode(int32_t* w, int32_t* h)
     }
     PlatformWindow_SetFullScreen(true);
     g.presentParams.windowed = false;
-    if (!Display_Adapters().empty())
-    {
-        *w = Display_Adapters().front().desktopWidth;
-        *h = Display_Adapters().front().desktopHeight;
-    }
+    Display_FullScreenSize(w, h);
     g.backBufferWidth = *w;
     g.backBufferHeight = *h;
 }

@@ -253,12 +253,9 @@ bool GR_D3D_CreateDevice(void* window, int32_t width, int32_t height, uint32_t f
     CheckAdapter();
     const DisplayMode* mode = Display_FindMode(width, height);
     uint32_t adapter = mode != nullptr ? mode->adapter : 0;
-    bool fullScreen = (flags & kStartFullScreen) != 0;
-    if (fullScreen && !Display_Adapters().empty())
-    {
-        width = Display_Adapters().front().desktopWidth;
-        height = Display_Adapters().front().desktopHeight;
-    }
+    // A display mode changed before the device is made holds the window full screen.
+    bool fullScreen = (flags & kStartFullScreen) != 0 || Display_ModeSwitched();
+    if (fullScreen) Display_FullScreenSize(&width, &height);
     g_RunnerLog->Output("Selected Resolution: %dx%d\n", width, height);
     g_RunnerLog->Output("Prepare to create device\n");
 

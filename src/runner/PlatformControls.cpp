@@ -73,26 +73,38 @@ void F_OsGetRegion(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue
     result.SetString(Platform_RegionOf(Platform_UserLocale()).c_str());
 }
 
-// The driver version and device identifier the graphics layer has no
-// record of read as 0 and as the empty identifier.
+std::string OsInfoGuidText(const AdapterGuid& guid)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "{%08lX-%04hX-%04hX-%02hhX%02hhX-%02hhX%02hhX%02hhX%02hhX%02hhX%02hhX}",
+                  static_cast<unsigned long>(guid.data1), guid.data2, guid.data3, guid.data4[0],
+                  guid.data4[1], guid.data4[2], guid.data4[3], guid.data4[4], guid.data4[5], guid.data4[6],
+                  guid.data4[7]);
+    return text;
+}
+
+void OsInfoAddAdapter(int32_t map, size_t n, const DisplayAdapter& adapter)
+{
+    char key[64];
+    std::snprintf(key, sizeof key, "video_adapter_%zu_name", n);
+    DsMap_AddString(map, key, adapter.description);
+    std::snprintf(key, sizeof key, "video_adapter_%zu_device_name", n);
+    DsMap_AddString(map, key, adapter.deviceName);
+    const uint64_t version = static_cast<uint64_t>(adapter.driverVersion);
+    std::snprintf(key, sizeof key, "video_adapter_%zu_driver_version_high", n);
+    DsMap_AddReal(map, key, static_cast<int32_t>(static_cast<uint32_t>(version >> 32)));
+    std::snprintf(key, sizeof key, "video_adapter_%zu_driver_version_low", n);
+    DsMap_AddReal(map, key, static_cast<uint32_t>(version));
+    std::snprintf(key, sizeof key, "video_adapter_%zu_device_identifier", n);
+    DsMap_AddString(map, key, OsInfoGuidText(adapter.deviceIdentifier).c_str());
+}
+
 void F_OsGetInfo(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     const int32_t map = DsMap_Create();
-    char key[64];
     const std::vector<DisplayAdapter>& adapters = Display_Adapters();
     for (size_t n = 0; n < adapters.size(); ++n)
-    {
-        std::snprintf(key, sizeof key, "video_adapter_%zu_name", n);
-        DsMap_AddString(map, key, adapters[n].description);
-        std::snprintf(key, sizeof key, "video_adapter_%zu_device_name", n);
-        DsMap_AddString(map, key, adapters[n].deviceName);
-        std::snprintf(key, sizeof key, "video_adapter_%zu_driver_version_high", n);
-        DsMap_AddReal(map, key, 0.0);
-        std::snprintf(key, sizeof key, "video_adapter_%zu_driver_version_low", n);
-        DsMap_AddReal(map, key, 0.0);
-        std::snprintf(key, sizeof key, "video_adapter_%zu_device_identifier", n);
-        DsMap_AddString(map, key, "{00000000-0000-0000-0000-000000000000}");
-    }
+        OsInfoAddAdapter(map, n, adapters[n]);
     result.SetReal(map);
 }
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/FrameDraw.h"
 #include "graphics/Surface.h"
 #include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/platform/RecordedDisplayModes.h"
 #include "tests/support/BuiltInCall.h"
 
 namespace
@@ -52,6 +54,25 @@ TEST_F(DisplayFunctionsTest, ModeChangesAreRefusedButStillResetTheDevice)
     CallBuiltIn(F_DisplayTestAll, {123, 45, 0, 0});
     EXPECT_TRUE(Surface_Exists(surface));
     EXPECT_EQ(CallBuiltIn(F_DisplayGetOrientation).Real(), 0.0);
+}
+
+TEST_F(DisplayFunctionsTest, AListedModeTakesTheGameFullScreenUntilItLeavesFullScreen)
+{
+    g_GraphicsDevice.d3d = gfx::CreateRecordingDriver();
+    displaytest::RecordedDisplayModes modes({{1920, 1080, 32, 60}, {1280, 720, 32, 60}});
+    EXPECT_EQ(CallBuiltIn(F_DisplaySetAll, {1280, 720, 0, 0}).Real(), 1.0);
+    EXPECT_TRUE(g_GraphicsDevice.fullScreen);
+    EXPECT_EQ(g_GraphicsDevice.backBufferWidth, 1280); // the reset made the device for the mode
+    EXPECT_EQ(g_GraphicsDevice.backBufferHeight, 720);
+    EXPECT_EQ(CallBuiltIn(F_DisplayGetWidth).Real(), 1280.0);
+    EXPECT_EQ(CallBuiltIn(F_DisplayGetHeight).Real(), 720.0);
+
+    g_GraphicsDevice.fullScreen = false; // as window_set_fullscreen(false) does before its reset
+    GR_Display_Reset();
+    EXPECT_EQ(modes.restores, 1);
+    EXPECT_EQ(CallBuiltIn(F_DisplayGetWidth).Real(), 1920.0);
+    g_GraphicsDevice.d3d->Release();
+    g_GraphicsDevice.d3d = nullptr;
 }
 
 TEST_F(DisplayFunctionsTest, SyncAndAntialiasingWaitForTheNextFrameReset)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "core/BuiltInFunction.h"
@@ -13,8 +14,10 @@
 #include "core/RunnerOptions.h"
 #include "data/DsFunctions.h"
 #include "graphics/AppSurface.h"
+#include "graphics/DisplayAdapters.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/VertexBuilder.h"
+#include "platform/gfx/GfxDevice.h"
 #include "runner/InputState.h"
 #include "runner/Options.h"
 #include "runner/ProcessEntry.h"
@@ -114,6 +117,53 @@ TEST_F(PlatformControlsBuiltInTest, TheFixedQueriesAnswerTheDesktopBuild)
     EXPECT_EQ("Release", CallBuiltIn("os_get_config").Text());
     g_GameHeader.configName.clear();
     EXPECT_EQ("", CallBuiltIn("extension_stubfunc_string").Text());
+}
+
+// The adapter entries of os_get_info: the version and identifier of a
+// driver that tells what it is (the GL driver: vendor, renderer, version), 0
+// and the all-zero identifier for one that tells nothing (the recording driver).
+TEST_F(PlatformControlsBuiltInTest, OsGetInfoTellsTheDriversVersionAndIdentifier)
+{
+    const std::pair<const char*, gfx::Driver* (*)(const gfx::DisplayDefaults&)> drivers[] = {
+        {"recording", gfx::CreateRecordingDriver}, {"GL", gfx::CreateGLDriver}};
+    const std::regex madeFromAName(
+        "\\{[0-9A-F]{8}-[0-9A-F]{4}-3[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}");
+    for (const auto& [name, make] : drivers)
+    {
+        SCOPED_TRACE(name);
+        g_GraphicsDevice.d3d = make(gfx::DisplayDefaults{});
+        Display_EnumerateAdapters();
+        gfx::AdapterIdentifier driver;
+        ASSERT_EQ(g_GraphicsDevice.d3d->GetAdapterIdentifier(0, 0, &driver), gfx::Err::Ok);
+        const double map = CallBuiltIn("os_get_info").Real();
+        auto entry = [map](const char* key) { return CallBuiltIn("ds_map_find_value", {map, key}); };
+        EXPECT_EQ(entry("video_adapter_0_name").Text(), driver.description);
+        EXPECT_EQ(entry("video_adapter_0_device_name").Text(), "display0");
+        const double high = entry("video_adapter_0_driver_version_high").Real();
+        const double low = entry("video_adapter_0_driver_version_low").Real();
+        const std::string identifier = entry("video_adapter_0_device_identifier").Text();
+        if (driver.version[0] == '\0')
+        {
+            EXPECT_EQ(high, 0.0);
+            EXPECT_EQ(low, 0.0);
+            EXPECT_EQ(identifier, "{00000000-0000-0000-0000-000000000000}");
+        }
+        else
+        {
+            const uint64_t version = uint64_t(Display_DriverVersionOf(driver.version));
+            EXPECT_NE(version, 0u) << driver.version;
+            EXPECT_EQ(high, double(int32_t(uint32_t(version >> 32))));
+            EXPECT_EQ(low, double(uint32_t(version)));
+            EXPECT_TRUE(std::regex_match(identifier, madeFromAName)) << identifier;
+            Display_EnumerateAdapters(); // the same driver on the same chip: the same identifier
+            EXPECT_EQ(CallBuiltIn("os_get_info").Real(), map + 1);
+            EXPECT_EQ(CallBuiltIn("ds_map_find_value", {map + 1, "video_adapter_0_device_identifier"}).Text(),
+                      identifier);
+        }
+        Display_ClearAdapters();
+        g_GraphicsDevice.d3d->Release();
+        g_GraphicsDevice.d3d = nullptr;
+    }
 }
 
 TEST_F(PlatformControlsBuiltInTest, DevicesOutsideTheTenAnswerZeroOrNothing)

@@ -1038,20 +1038,32 @@ const std::string& GL_LastError()
 namespace
 {
 
-// The GL renderer's name, read once from a headless context of its own
-// (there is no device yet when adapters are listed); "" without GL.
-const std::string& ProbedRendererName()
+// What the GL implementation says of itself, read once from a headless
+// context of its own (there is no device yet when adapters are listed);
+// empty texts without GL.
+struct ProbedStrings
 {
-    static const std::string name = []
+    std::string vendor, renderer, version;
+};
+
+const ProbedStrings& ProbedDriverStrings()
+{
+    static const ProbedStrings strings = []
     {
+        ProbedStrings found;
         std::string error;
         auto context = GLContext_CreateHeadless(&error);
-        if (!context) return std::string();
+        if (!context) return found;
         auto getString = reinterpret_cast<const GLubyte* (*)(GLenum)>(context->Lookup()("glGetString"));
-        const GLubyte* text = getString ? getString(GL_RENDERER) : nullptr;
-        return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+        auto read = [getString](GLenum name)
+        {
+            const GLubyte* text = getString ? getString(name) : nullptr;
+            return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+        };
+        found = ProbedStrings{read(GL_VENDOR), read(GL_RENDERER), read(GL_VERSION)};
+        return found;
     }();
-    return name;
+    return strings;
 }
 
 class GLDriver : public Driver
@@ -1059,16 +1071,19 @@ class GLDriver : public Driver
   public:
     explicit GLDriver(const DisplayDefaults& display) : display_(display) {}
     uint32_t GetAdapterCount() override { return 1; }
-    // One adapter, described by the GL renderer's name.
+    // One adapter, described by the GL renderer's name, with the GL vendor and
+    // version.
     Result GetAdapterIdentifier(uint32_t adapter, uint32_t, AdapterIdentifier* out) override
     {
         if (adapter != 0 || !out) return Err::InvalidCall;
         *out = AdapterIdentifier{};
-        const std::string& renderer = ProbedRendererName();
+        const ProbedStrings& gl = ProbedDriverStrings();
         std::snprintf(out->driver, sizeof out->driver, "OpenGL 3.3 core");
         std::snprintf(out->description, sizeof out->description, "%s",
-                      renderer.empty() ? "OpenGL 3.3 core device" : renderer.c_str());
+                      gl.renderer.empty() ? "OpenGL 3.3 core device" : gl.renderer.c_str());
         std::snprintf(out->deviceName, sizeof out->deviceName, "display0");
+        std::snprintf(out->vendor, sizeof out->vendor, "%s", gl.vendor.c_str());
+        std::snprintf(out->version, sizeof out->version, "%s", gl.version.c_str());
         return Err::Ok;
     }
     Result GetAdapterDisplayMode(uint32_t adapter, DisplayMode* out) override

@@ -545,6 +545,10 @@ struct AdapterIdentifier
     char driver[512] = {};
     char description[512] = {};
     char deviceName[32] = {};
+    // Who made the driver and the driver's own version text (an OpenGL
+    // driver's GL_VENDOR and GL_VERSION); empty when the driver has none.
+    char vendor[256] = {};
+    char version[256] = {};
 };
 
 struct RasterStatus

@@ -8,6 +8,7 @@
 
 #include "platform/gfx/GLContext.h"
 #include "platform/input/KeyTranslate.h"
+#include "platform/window/DisplayModes.h"
 
 namespace
 {
@@ -192,6 +193,7 @@ bool PlatformWindow_Exists()
 void PlatformWindow_Destroy()
 {
     if (g_win.window == nullptr) return;
+    PlatformDisplayModes_Restore();
     PlatformWindow_Send(WM_DESTROY, 0, 0);
     SDL_DestroyWindow(g_win.window);
     g_win.window = nullptr;
@@ -257,13 +259,21 @@ void PlatformWindow_SetClientSize(int width, int height)
 
 void PlatformWindow_SetFullScreen(bool on)
 {
+    // A switched display mode is full screen already; leaving full screen
+    // leaves the mode too.
+    if (PlatformDisplayModes_Switched())
+    {
+        if (!on) PlatformDisplayModes_Restore();
+        return;
+    }
     if (g_win.window != nullptr)
         SDL_SetWindowFullscreen(g_win.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 bool PlatformWindow_IsFullScreen()
 {
-    return g_win.window != nullptr && (SDL_GetWindowFlags(g_win.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (g_win.window == nullptr) return false;
+    return PlatformDisplayModes_Switched() || (SDL_GetWindowFlags(g_win.window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void PlatformWindow_RefreshSizeLimits()

@@ -59,6 +59,9 @@ bool PlatformWindow_ClientToScreen(int* x, int* y);
 // Moves the outer rectangle's top-left corner to (x, y).
 void PlatformWindow_Move(int x, int y);
 void PlatformWindow_SetClientSize(int width, int height);
+// Full screen covers the display in its desktop mode, or in the mode
+// switched to (DisplayModes.h); leaving full screen gives the display its
+// desktop mode back.
 void PlatformWindow_SetFullScreen(bool on);
 bool PlatformWindow_IsFullScreen();
 // Asks the procedure for its size limits (WM_GETMINMAXINFO) and hands them to
