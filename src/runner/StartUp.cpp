@@ -33,10 +33,17 @@
 #include "graphics/AppSurface.h"
 #include "graphics/BufferSurface.h"
 #include "graphics/D3DFunctions.h"
+#include "graphics/DisplayAdapters.h"
 #include "graphics/DrawState.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/Primitives2D.h"
+#include "graphics/RenderStateBlock.h"
 #include "graphics/Shader.h"
+#include "graphics/TextureRecord.h"
+#include "graphics/Transform.h"
+#include "graphics/Vertex.h"
+#include "graphics/VertexBatch.h"
 #include "graphics/VertexBuilder.h"
 #include "graphics/VertexFormat.h"
 #include "lib/DateFunctions.h"
@@ -168,6 +175,8 @@ namespace
 struct SplashState
 {
     std::vector<uint8_t> bytes;
+    D3DTextureRecord* texture = nullptr;
+    TextureImageInfo size;
     bool read = false;
 };
 SplashState& Splash()
@@ -183,17 +192,137 @@ std::string SplashFileName()
     return folder.empty() ? std::string() : folder + "splash.png";
 }
 
+// Read whole once, made into a texture once; the later frames reuse both.
+void LoadSplash(SplashState& splash)
+{
+    if (splash.read) return;
+    splash.read = true;
+    std::ifstream file(SplashFileName(), std::ios::binary);
+    if (!file) return;
+    splash.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (splash.bytes.empty()) return;
+    splash.texture = GR_D3DTexture_CreateFromImage(splash.bytes.data(), splash.bytes.size(), &splash.size,
+                                                   kTextureFormatA8R8G8B8);
+}
+
+// The size the splash is fitted into: the window's client area, or the back
+// buffer where there is no window.
+void SplashTargetSize(float* width, float* height)
+{
+    PlatformRect client;
+    if (PlatformWindow_GetClientRect(&client) && client.Width() > 0 && client.Height() > 0)
+    {
+        *width = float(client.Width());
+        *height = float(client.Height());
+        return;
+    }
+    *width = float(g_GraphicsDevice.backBufferWidth);
+    *height = float(g_GraphicsDevice.backBufferHeight);
+}
+
+struct SplashPlacement
+{
+    float left, top, right, bottom;
+};
+
+// The image fitted into the target, aspect kept and centred: bars at both
+// sides of a wider target, above and below in a taller one.
+SplashPlacement FitSplash(float targetWidth, float targetHeight, float imageWidth, float imageHeight)
+{
+    const float targetAspect = targetWidth / targetHeight, imageAspect = imageWidth / imageHeight;
+    if (targetAspect > imageAspect)
+    {
+        const float a = (1.0f - imageAspect / targetAspect) / 2.0f;
+        return {a * targetWidth, 0.0f, (1.0f - a) * targetWidth, targetHeight};
+    }
+    if (imageAspect > targetAspect)
+    {
+        const float b = (1.0f - targetAspect / imageAspect) / 2.0f;
+        return {0.0f, b * targetHeight, targetWidth, (1.0f - b) * targetHeight};
+    }
+    return {0.0f, 0.0f, targetWidth, targetHeight};
+}
+
+// Over the whole back buffer, a projection of the target in pixels (y down,
+// as every 2-D projection here); the game's viewport and projection are put
+// back after the quad.
+void DrawSplashQuad(D3DTextureRecord* texture, float targetWidth, float targetHeight,
+                    const SplashPlacement& at)
+{
+    const ViewArea keptArea = g_Transform.viewArea;
+    int32_t keptViewport[4];
+    std::copy(std::begin(g_Transform.viewport), std::end(g_Transform.viewport), keptViewport);
+    GR_SetViewport(0, 0, g_GraphicsDevice.backBufferWidth, g_GraphicsDevice.backBufferHeight);
+    GR_SetProjection2D(0.0f, 0.0f, targetWidth, targetHeight, 0.0f);
+    constexpr float z = 1.0f;
+    constexpr uint32_t white = 0xFFFFFFFF;
+    auto* quad = reinterpret_cast<VertexPCT*>(VertexBatch_Reserve(kPrimitiveTriangleStrip, texture, 24, 4));
+    quad[0] = VertexPCT{at.left, at.top, z, white, 0.0f, 0.0f};
+    quad[1] = VertexPCT{at.right, at.top, z, white, 1.0f, 0.0f};
+    quad[2] = VertexPCT{at.left, at.bottom, z, white, 0.0f, 1.0f};
+    quad[3] = VertexPCT{at.right, at.bottom, z, white, 1.0f, 1.0f};
+    GraphicsFlush();
+    if (keptViewport[2] > 0 && keptViewport[3] > 0)
+        GR_SetViewport(keptViewport[0], keptViewport[1], keptViewport[2], keptViewport[3]);
+    if (keptArea.width > 0.0f && keptArea.height > 0.0f)
+        GR_SetProjection2D(keptArea.x, keptArea.y, keptArea.width, keptArea.height, keptArea.angle);
+}
+
+// The splash is drawn once; after it nothing needs its bytes or its
+// texture, and a texture made on demand reads the bytes it was made from,
+// so both go together.
+void FreeSplash(SplashState& splash)
+{
+    GR_D3DTexture_Delete(splash.texture);
+    splash = SplashState{};
+}
+
 void ShowSplash()
 {
     if (Platform_IsHeadless() || !SplashAvailable()) return;
+    const bool interpolation = GR_GetTextureInterpolation();
+    GR_SetTextureInterpolation(true);
     for (int frame = 0; frame < 5; ++frame)
     {
         Start_Frame();
+        GR_Draw_Clear(0xFF000000);
         Splash_DrawFrame(frame);
         End_Frame(true);
         ProcessMessages();
     }
+    GR_SetTextureInterpolation(interpolation);
     Splash_DrawFrame(-1);
+}
+
+// The game options' display codes, from 1; any other code leaves its field as
+// it is (-1).
+struct DisplayOptionSize
+{
+    int32_t width, height;
+};
+constexpr DisplayOptionSize kResolutionCodes[] = {{320, 240},  {640, 480},   {800, 600},
+                                                  {1024, 768}, {1280, 1024}, {1600, 1200}};
+constexpr int32_t kColourDepthCodes[] = {16, 32};
+constexpr int32_t kFrequencyCodes[] = {60, 70, 85, 100, 120};
+
+template <typename T, size_t N> const T* DisplayOptionEntry(const T (&values)[N], int32_t code)
+{
+    return code >= 1 && size_t(code) <= N ? &values[code - 1] : nullptr;
+}
+
+template <size_t N> int32_t DisplayOptionValue(const int32_t (&values)[N], int32_t code)
+{
+    const int32_t* value = DisplayOptionEntry(values, code);
+    return value != nullptr ? *value : -1;
+}
+
+void ChangeDisplayModeFromOptions()
+{
+    const RunnerOptions& options = g_RunnerOptions;
+    const DisplayOptionSize* size = DisplayOptionEntry(kResolutionCodes, options.resolutionCode);
+    Display_ChangeMode(size != nullptr ? size->width : -1, size != nullptr ? size->height : -1,
+                       DisplayOptionValue(kFrequencyCodes, options.frequencyCode),
+                       DisplayOptionValue(kColourDepthCodes, options.colourDepthCode));
 }
 
 // Stage line, then the stage.
@@ -235,6 +364,7 @@ void InitQBLFunctions()
 
 bool InitGraphics()
 {
+    if (g_RunnerOptions.changeDisplayMode) ChangeDisplayModeFromOptions();
     g_RunnerLog->Output("GR_D3D_Init()\n");
     if (!GR_D3D_Init(PlatformWindow_NativeHandle(), Window_GetDefaultWidth(), Window_GetDefaultHeight(),
                      g_GameHeader.infoFlags))
@@ -261,17 +391,16 @@ void Splash_DrawFrame(int frame)
     SplashState& splash = Splash();
     if (frame < 0)
     {
-        splash.bytes.clear();
-        splash.bytes.shrink_to_fit();
+        FreeSplash(splash);
         return;
     }
-    if (!splash.read)
-    {
-        splash.read = true;
-        std::ifstream file(SplashFileName(), std::ios::binary);
-        splash.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    // The splash texture is drawn once the device makes textures from images.
+    LoadSplash(splash);
+    if (splash.texture == nullptr || splash.size.width == 0 || splash.size.height == 0) return;
+    float width = 0.0f, height = 0.0f;
+    SplashTargetSize(&width, &height);
+    if (width <= 0.0f || height <= 0.0f) return;
+    DrawSplashQuad(splash.texture, width, height,
+                   FitSplash(width, height, float(splash.size.width), float(splash.size.height)));
 }
 
 bool StartUp()

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/PngWriter.h"
 #include "core/BuiltInFunction.h"
 #include "core/CompiledCode.h"
 #include "core/CompiledUnit.h"
@@ -23,9 +24,11 @@
 #include "core/Script.h"
 #include "core/UserVariable.h"
 #include "graphics/AppSurface.h"
+#include "graphics/DisplayAdapters.h"
 #include "graphics/DrawContext.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/Primitives2D.h"
 #include "graphics/Surface.h"
 #include "objmodel/JsCall.h"
 #include "objmodel/JsContext.h"
@@ -36,6 +39,8 @@
 #include "runner/CommandLine.h"
 #include "runner/GameData.h"
 #include "support/CapturingConsole.h"
+#include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/platform/RecordedDisplayModes.h"
 #include "tests/support/PackedGameTest.h"
 #include "tools/pack/GameData.h"
 #include "world/RoomChange.h"
@@ -397,6 +402,131 @@ TEST_F(StartUpTest, SplashIsLookedForBesideTheGameData)
     EXPECT_FALSE(SplashAvailable());
     std::ofstream(dir_ / "splash.png") << "png";
     EXPECT_TRUE(SplashAvailable());
+}
+
+// A splash of w x h pixels, red in its top half and blue in its bottom half,
+// as a PNG file beside the game data.
+void WriteSplash(const std::filesystem::path& folder, int width, int height)
+{
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            rgba.insert(rgba.end(),
+                        {uint8_t(y < height / 2 ? 0xFF : 0), 0, uint8_t(y < height / 2 ? 0 : 0xFF), 0xFF});
+    const std::vector<uint8_t> png = PNG_Encode(rgba.data(), width, height);
+    std::ofstream(folder / "splash.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+}
+
+// The splash fitted into the 320 x 240 back buffer of the headless GL
+// device: aspect kept, centred, black bars where it does not reach.
+TEST_F(StartUpTest, TheSplashIsDrawnFittedIntoTheWindow)
+{
+    constexpr int kWidth = 320, kHeight = 240;
+    pack::Game game = FixtureGame();
+    game.header.windowWidth = kWidth;
+    game.header.windowHeight = kHeight;
+    Write(pack::PackGame(game));
+    GR_SetDriverFactory(gfx::CreateGLDriver);
+    const bool started = StartUp();
+    GR_SetDriverFactory(gfx::CreateRecordingDriver);
+    if (codetest::ExitCodes() == std::vector<int>{-1}) GTEST_SKIP() << "no headless OpenGL 3.3 context";
+    ASSERT_TRUE(started);
+    struct Case
+    {
+        const char* name;
+        int imageWidth, imageHeight;
+        int left, top, right, bottom; // the image's pixels in the back buffer
+    } cases[] = {
+        {"twice the window's aspect: bars of a quarter above and below", 64, 24, 0, 60, 320, 180},
+        {"half the window's aspect: bars of a quarter at both sides", 16, 24, 80, 0, 240, 240},
+        {"the window's aspect: fills it", 32, 24, 0, 0, 320, 240},
+    };
+    constexpr uint32_t kBlack = 0xFF000000, kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteSplash(dir_, c.imageWidth, c.imageHeight);
+        GR_Draw_Clear(0xFF000000);
+        Splash_DrawFrame(0);
+        Splash_DrawFrame(-1); // the next case reads its own file
+        const std::vector<uint32_t> pixels = graphicstest::BackBufferPixels();
+        ASSERT_EQ(pixels.size(), size_t{kWidth} * kHeight);
+        auto at = [&](int x, int y) { return pixels[size_t(y) * kWidth + size_t(x)]; };
+        const int midX = (c.left + c.right) / 2, midY = (c.top + c.bottom) / 2;
+        EXPECT_EQ(at(midX, c.top + 2), kRed);
+        EXPECT_EQ(at(midX, c.bottom - 3), kBlue);
+        EXPECT_EQ(at(c.left + 2, midY - 10), kRed);
+        EXPECT_EQ(at(c.right - 3, midY + 10), kBlue);
+        if (c.top > 0)
+        {
+            EXPECT_EQ(at(midX, c.top - 1), kBlack);
+            EXPECT_EQ(at(midX, c.bottom), kBlack);
+        }
+        if (c.left > 0)
+        {
+            EXPECT_EQ(at(c.left - 1, midY - 10), kBlack);
+            EXPECT_EQ(at(c.right, midY + 10), kBlack);
+        }
+    }
+}
+
+TEST_F(StartUpTest, AMissingOrUnreadableSplashDrawsNothing)
+{
+    gfx::RecordingDevice* device = graphicstest::InstallRecordingDevice();
+    Write(pack::PackGame(FixtureGame()));
+    ASSERT_TRUE(RunnerLoadGame());
+    for (const char* contents : {"", "not a picture"})
+    {
+        SCOPED_TRACE(contents);
+        if (*contents != '\0') std::ofstream(dir_ / "splash.png") << contents;
+        Splash_DrawFrame(0);
+        Splash_DrawFrame(1);
+        Splash_DrawFrame(-1);
+        GraphicsFlush();
+        EXPECT_TRUE(device->CallsStartingWith("DrawPrimitive").empty());
+    }
+    graphicstest::RemoveRecordingDevice(device);
+}
+
+// The option store can ask for a display mode (the options the walk read
+// for the game before): the mode is switched to before the device is made,
+// and the device is made full screen in it.
+TEST_F(StartUpTest, TheOptionsDisplayModeIsSwitchedToBeforeTheDeviceIsMade)
+{
+    struct Case
+    {
+        int32_t resolutionCode, colourDepthCode, frequencyCode;
+        std::vector<PlatformDisplayMode> switches;
+    } cases[] = {
+        {3, 1, 9, {{800, 600, 16, 60}}}, // frequency code 9 names no rate: the current one
+        {6, 0, 0, {}},                   // 1600 x 1200 is not offered
+        {0, 0, 0, {}},                   // the current mode: nothing to switch
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.resolutionCode);
+        displaytest::RecordedDisplayModes modes({{1920, 1080, 32, 60}, {800, 600, 16, 60}});
+        g_RunnerOptions.changeDisplayMode = true;
+        g_RunnerOptions.resolutionCode = c.resolutionCode;
+        g_RunnerOptions.colourDepthCode = c.colourDepthCode;
+        g_RunnerOptions.frequencyCode = c.frequencyCode;
+        ASSERT_TRUE(InitGraphics());
+        EXPECT_EQ(modes.switches, c.switches);
+        EXPECT_EQ(g_GraphicsDevice.fullScreen, !c.switches.empty());
+        if (!c.switches.empty())
+        {
+            EXPECT_EQ(g_GraphicsDevice.backBufferWidth, c.switches[0].width);
+        }
+        GR_Shutdown();
+        GraphicsDevice_Reset();
+    }
+    g_RunnerOptions.changeDisplayMode = false; // off, nothing is asked of the display
+    displaytest::RecordedDisplayModes modes({{1920, 1080, 32, 60}, {800, 600, 16, 60}});
+    g_RunnerOptions.resolutionCode = 3;
+    ASSERT_TRUE(InitGraphics());
+    EXPECT_TRUE(modes.switches.empty());
+    GR_Shutdown();
 }
 
 TEST_F(StartUpTest, MissingGameFileShowsItsPathAndEndsWithExitCodeOne)
