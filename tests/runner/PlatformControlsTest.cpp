@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "core/BuiltInFunction.h"
@@ -39,6 +38,21 @@ BuiltInRoutine RoutineOf(const char* name, int* argumentCount = nullptr)
     Function_GetByIndex(index, &record, &routine, &count, &flag);
     if (argumentCount != nullptr) *argumentCount = count;
     return routine;
+}
+
+// "{XXXXXXXX-XXXX-3XXX-YXXX-XXXXXXXXXXXX}" in upper-case hex: a GUID made
+// from a name through MD5 (version 3, Y one of 8, 9, A, B).
+bool IsNameBasedGuidText(const std::string& text)
+{
+    if (text.size() != 38 || text.front() != '{' || text.back() != '}') return false;
+    for (size_t i = 1; i < 37; ++i)
+    {
+        const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
+        const char c = text[i];
+        if (dash != (c == '-')) return false;
+        if (!dash && !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return text[15] == '3' && std::string("89AB").find(text[20]) != std::string::npos;
 }
 
 TEST(PlatformControlsTest, APositionMapsOntoTheGUILayer)
@@ -126,8 +140,6 @@ TEST_F(PlatformControlsBuiltInTest, OsGetInfoTellsTheDriversVersionAndIdentifier
 {
     const std::pair<const char*, gfx::Driver* (*)(const gfx::DisplayDefaults&)> drivers[] = {
         {"recording", gfx::CreateRecordingDriver}, {"GL", gfx::CreateGLDriver}};
-    const std::regex madeFromAName(
-        "\\{[0-9A-F]{8}-[0-9A-F]{4}-3[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}");
     for (const auto& [name, make] : drivers)
     {
         SCOPED_TRACE(name);
@@ -154,7 +166,7 @@ TEST_F(PlatformControlsBuiltInTest, OsGetInfoTellsTheDriversVersionAndIdentifier
             EXPECT_NE(version, 0u) << driver.version;
             EXPECT_EQ(high, double(int32_t(uint32_t(version >> 32))));
             EXPECT_EQ(low, double(uint32_t(version)));
-            EXPECT_TRUE(std::regex_match(identifier, madeFromAName)) << identifier;
+            EXPECT_TRUE(IsNameBasedGuidText(identifier)) << identifier;
             Display_EnumerateAdapters(); // the same driver on the same chip: the same identifier
             EXPECT_EQ(CallBuiltIn("os_get_info").Real(), map + 1);
             EXPECT_EQ(CallBuiltIn("ds_map_find_value", {map + 1, "video_adapter_0_device_identifier"}).Text(),
