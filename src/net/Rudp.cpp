@@ -133,17 +133,22 @@ void Enqueue(Peer& peer, uint32_t sequence)
     if (++peer.waiting == kRingLength) Acknowledge(peer);
 }
 
+// Says how many rejections went unlogged; answers whether there were any.
+bool WriteUnlogged(int socketId, RejectLog& log)
+{
+    if (log.unlogged == 0) return false;
+    g_RunnerLog->Output("RELY: %lld more rejected datagrams on socket %d not logged\n",
+                        static_cast<long long>(log.unlogged), socketId);
+    log.unlogged = 0;
+    return true;
+}
+
 // A second that is over writes what it left out and starts the next one.
 void RollRejectWindow(int socketId, RejectLog& log, int64_t now)
 {
     if (now - log.windowStart < kRejectLogWindowMicroseconds) return;
     log.windowStart = now;
-    log.lines = 0;
-    if (log.unlogged == 0) return;
-    g_RunnerLog->Output("RELY: %lld more rejected datagrams on socket %d not logged\n",
-                        static_cast<long long>(log.unlogged), socketId);
-    log.unlogged = 0;
-    log.lines = 1;
+    log.lines = WriteUnlogged(socketId, log) ? 1 : 0;
 }
 
 // Anyone can send datagrams as fast as the network carries them, and one
@@ -298,7 +303,11 @@ void Rudp_ForgetSocket(int socketId)
 {
     g_Rudp.pending.remove_if([&](const PendingSend& send) { return send.socketId == socketId; });
     g_Rudp.peers.remove_if([&](const Peer& peer) { return peer.socketId == socketId; });
-    g_Rudp.rejectLogs.erase(socketId);
+    // The count of a second not yet over would otherwise go unsaid.
+    const auto log = g_Rudp.rejectLogs.find(socketId);
+    if (log == g_Rudp.rejectLogs.end()) return;
+    WriteUnlogged(socketId, log->second);
+    g_Rudp.rejectLogs.erase(log);
 }
 
 void Rudp_Reset()

@@ -341,6 +341,39 @@ TEST_F(RudpTest, AFloodOfRejectedDatagramsWritesABoundedNumberOfLines)
     EXPECT_NE(runnerLog.lines[0].find("RELY: crc on incoming packet"), std::string::npos);
 }
 
+// A socket that goes (destroyed, or no longer reliable) before its second
+// is over still says how many of its rejections went unlogged.
+TEST_F(RudpTest, ASocketThatGoesMidFloodStillReportsWhatItLeftOut)
+{
+    std::string damaged = Reliable(RUDP_DATA, 7, "payload");
+    damaged[14] ^= 0x01;
+    struct Case
+    {
+        const char* name;
+        int config;
+    };
+    const Case cases[] = {{"destroyed", -1}, {"reliability off", 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        runnerLog.Clear();
+        const int socket = ReliableSocket();
+        int64_t offset = 0;
+        const int flood = kRudpLogLinesPerSecond + 7;
+        for (int i = 0; i < flood; ++i)
+            Feed(socket, damaged, &offset);
+        if (c.config < 0)
+            CallBuiltIn(F_NetworkDestroy, {socket});
+        else
+            CallBuiltIn(F_NetworkSetConfig, {c.config, socket});
+        EXPECT_NE(runnerLog.text.find("RELY: 7 more rejected datagrams on socket " + std::to_string(socket) +
+                                      " not logged\n"),
+                  std::string::npos)
+            << runnerLog.text;
+        if (c.config >= 0) CallBuiltIn(F_NetworkDestroy, {socket});
+    }
+}
+
 // The same through a real socket: repeats of a delivered packet flood in
 // from the network, the game goes on and the log stays short.
 TEST_F(RudpTest, RepeatsFromTheNetworkAreDeliveredOnceAndLoggedBriefly)
