@@ -186,7 +186,8 @@ void LegacyClose()
 void LegacyOpen(const std::string& path, const char* mode, int state)
 {
     if (path.empty()) return;
-    FILE* stream = state == 2 ? LoadSave_OpenWriteStream(path.c_str(), mode) : std::fopen(path.c_str(), mode);
+    FILE* stream =
+        state == 2 ? LoadSave_OpenWriteStream(path.c_str(), mode) : LoadSave_OpenReadStream(path.c_str());
     if (stream == nullptr) return;
     g_Files.legacyStream = stream;
     g_Files.legacyName = String_Dup(path.c_str());

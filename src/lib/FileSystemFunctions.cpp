@@ -120,7 +120,7 @@ void F_FileCopy(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* a
     const std::string source = LoadSave_SaveFileExists(from) ? SaveFileName(from) : BundleFileName(from);
     const std::string target = SaveFileName(to);
 
-    FILE* in = FileExistsA(source.c_str()) ? std::fopen(source.c_str(), "rb") : nullptr;
+    FILE* in = LoadSave_OpenReadStream(source.c_str());
     uint8_t* whole = nullptr;
     uint32_t wholeSize = 0;
     if (in == nullptr) whole = LoadSave_ReadBundleFile(from, &wholeSize);
@@ -130,8 +130,9 @@ void F_FileCopy(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* a
         result.SetReal(-1.0);
         return;
     }
-    FILE* out = target.empty() ? nullptr : LoadSave_OpenWriteStream(target.c_str(), "wb");
-    if (out == nullptr)
+    // The copy replaces the destination whole or not at all.
+    SaveFileReplacement out(target.empty() ? nullptr : target.c_str());
+    if (!out.IsOpen())
     {
         g_RunnerLog->Output("Unable to open destination file %s\n", target.c_str());
         if (in != nullptr) std::fclose(in);
@@ -145,16 +146,16 @@ void F_FileCopy(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* a
         char block[4096];
         size_t n = 0;
         while ((n = std::fread(block, 1, sizeof block, in)) > 0)
-            copied = copied && std::fwrite(block, 1, n, out) == n;
+            copied = copied && out.Write(block, n);
         copied = copied && !std::ferror(in);
         std::fclose(in);
     }
     else
     {
-        copied = wholeSize == 0 || std::fwrite(whole, 1, wholeSize, out) == wholeSize;
+        copied = out.Write(whole, wholeSize);
         MemoryManager::Free(whole);
     }
-    copied = std::fclose(out) == 0 && copied;
+    copied = copied && out.Commit();
     result.SetReal(copied ? 0.0 : -1.0);
 }
 

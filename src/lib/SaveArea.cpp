@@ -452,6 +452,22 @@ bool UsedAsGiven(const SavePlace& place)
     return place.root.Get() == AT_FDCWD;
 }
 
+// The folder of a name used as given, open as it is, and its last component.
+bool HoldGivenFile(const std::string& path, SaveAreaFd* folder, std::string* leaf)
+{
+    const std::filesystem::path given(path);
+    const std::string parent = given.has_parent_path() ? given.parent_path().string() : ".";
+    *leaf = given.filename().string();
+    *folder = SaveAreaFd(open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return !leaf->empty() && folder->Get() >= 0;
+}
+
+bool IsLink(int folder, const std::string& leaf)
+{
+    struct stat info;
+    return fstatat(folder, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+}
+
 } // namespace
 
 int SaveArea_OpenFile(const char* name, int flags)
@@ -485,4 +501,38 @@ bool SaveArea_HoldFolder(const char* name, bool makeFolders, SaveAreaFd* folder,
     if (folder->Get() < 0 && LeavesTheArea(errno)) RefuseEscape(place.path);
     *leaf = below.leaf;
     return folder->Get() >= 0;
+}
+
+bool SaveArea_HoldFileToReplace(const char* name, SaveAreaFd* folder, std::string* leaf)
+{
+    SavePlace place;
+    if (!Place(name, true, &place)) return false;
+    if (UsedAsGiven(place)) return HoldGivenFile(place.path, folder, leaf);
+    const BelowArea below = Split(place.relative);
+    *folder = SaveAreaFd(OpenFolders(place.root.Get(), below.folders, true));
+    *leaf = below.leaf;
+    const bool held = folder->Get() >= 0;
+    if (held && !IsLink(folder->Get(), *leaf)) return true;
+    if (held) errno = ELOOP;
+    if (LeavesTheArea(errno)) RefuseEscape(place.path);
+    return false;
+}
+
+// ---- reads in the save area ----
+
+int SaveArea_OpenResolved(const char* resolvedName, int flags)
+{
+    const std::string full = FileName_Full(resolvedName);
+    if (full.empty())
+    {
+        errno = ENOENT;
+        return -1;
+    }
+    const std::string prefix = GetSavePrefix();
+    std::string rest;
+    if (prefix.empty() || !FileName_IsInside(full, prefix, &rest) || rest.empty())
+        return open(full.c_str(), flags | O_CLOEXEC);
+    const SaveAreaFd root(open(prefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (root.Get() < 0) return -1;
+    return OpenBeneath(root.Get(), rest, flags, 0);
 }

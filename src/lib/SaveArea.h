@@ -118,3 +118,20 @@ int SaveArea_OpenFile(const char* name, int flags);
 // folders on the way are made. False when the name is refused or the folder
 // cannot be opened.
 bool SaveArea_HoldFolder(const char* name, bool makeFolders, SaveAreaFd* folder, std::string* leaf);
+// As SaveArea_HoldFolder with the folders made, for a file that is to be
+// replaced whole by renaming a new one over it: the folder is always a real
+// open folder (also for a name used as given), and below the save area a
+// link standing at the file's own place is refused, since the rename would
+// take the link's place rather than write what it names.
+bool SaveArea_HoldFileToReplace(const char* name, SaveAreaFd* folder, std::string* leaf);
+
+// ---- reads in the save area ----
+// Reads find their files by the same lexical rules, so a link planted in the
+// save area could hand a script the bytes, or the existence, of any file the
+// program can read. An already resolved name that lies in the save area is
+// therefore opened beneath it, as the changes are; any other name (the
+// game's own folder, a name picked in a dialog) is opened as given.
+
+// Opens an already resolved name with open(2) flags for reading; -1 when it
+// cannot be opened or would lead out of the save area.
+int SaveArea_OpenResolved(const char* resolvedName, int flags);

@@ -248,6 +248,7 @@ TEST_F(SaveAreaTest, LinksPlantedInTheSaveAreaNeverLeadAChangeOutOfIt)
     {
         const char* name;
         std::function<void(const std::string& link)> act; // link: "out" or "up"
+        bool refusalLogged = true;
     } cases[] = {
         {"file_text_open_write",
          [&](const std::string& link)
@@ -273,12 +274,19 @@ TEST_F(SaveAreaTest, LinksPlantedInTheSaveAreaNeverLeadAChangeOutOfIt)
              CallBuiltIn(F_FileWriteString, {"x"});
              CallBuiltIn(F_FileClose, {});
          }},
-        {"file_delete", [&](const std::string& link)
-         { EXPECT_EQ(CallBuiltIn(F_FileDelete, {(link + "/victim.txt").c_str()}).Real(), 0.0); }},
+        // What a link leads to outside is no file of the save area: nothing
+        // to delete or rename, so the result stays undefined.
+        {"file_delete",
+         [&](const std::string& link) {
+             EXPECT_EQ(CallBuiltIn(F_FileDelete, {(link + "/victim.txt").c_str()}).kind,
+                       VALUE_KIND_UNDEFINED);
+         },
+         false},
         {"file_rename",
          [&](const std::string& link)
          {
-             EXPECT_EQ(CallBuiltIn(F_FileRename, {(link + "/victim.txt").c_str(), "taken.txt"}).Real(), 0.0);
+             EXPECT_EQ(CallBuiltIn(F_FileRename, {(link + "/victim.txt").c_str(), "taken.txt"}).kind,
+                       VALUE_KIND_UNDEFINED);
              EXPECT_EQ(CallBuiltIn(F_FileRename, {"mine.txt", (link + "/planted.txt").c_str()}).Real(), 0.0);
          }},
         {"file_copy",
@@ -316,8 +324,11 @@ TEST_F(SaveAreaTest, LinksPlantedInTheSaveAreaNeverLeadAChangeOutOfIt)
                 log_.Clear();
                 c.act(link);
                 EXPECT_EQ(Tree(outside), before);
-                EXPECT_NE(log_.text.find("Error! not allowing save with filename '" + save_),
-                          std::string::npos);
+                if (c.refusalLogged)
+                {
+                    EXPECT_NE(log_.text.find("Error! not allowing save with filename '" + save_),
+                              std::string::npos);
+                }
                 EXPECT_EQ(ReadFile(save_ + "mine.txt"), "mine");
             }
         }
@@ -351,6 +362,108 @@ TEST_F(SaveAreaTest, LinksAndFoldersInsideTheSaveAreaStillWork)
         EXPECT_EQ(LoadSave_WriteFile("inner/new.txt", "i", 1), !walk);
         EXPECT_EQ(Exists(save_ + "real/new.txt"), !walk);
         std::filesystem::remove(save_ + "real/new.txt");
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(SaveAreaTest, LinksPlantedInTheSaveAreaNeverLeadAReadOutOfIt)
+{
+    const std::string outside = root_ + "/outside";
+    WriteFile(outside + "/victim.txt", "[s]\r\nk=precious\r\n");
+    std::filesystem::create_directories(save_);
+    std::filesystem::create_directory_symlink(outside, save_ + "out");
+    std::filesystem::create_directory_symlink("../../outside", save_ + "up");
+    std::filesystem::create_symlink(outside + "/victim.txt", save_ + "alias.txt");
+
+    // Each answers true when the outside file's bytes or existence got through.
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const std::string& victim)> leaks;
+    } cases[] = {
+        {"file_text_open_read",
+         [](const std::string& victim)
+         {
+             const double f = CallBuiltIn(F_FileTextOpenRead, {victim.c_str()}).Real();
+             const bool opened = f >= 1.0;
+             if (opened) CallBuiltIn(F_FileTextClose, {f});
+             return opened;
+         }},
+        {"file_bin_open",
+         [](const std::string& victim)
+         {
+             const double f = CallBuiltIn(F_FileBinOpen, {victim.c_str(), 0.0}).Real();
+             const bool opened = f >= 1.0;
+             if (opened) CallBuiltIn(F_FileBinClose, {f});
+             return opened;
+         }},
+        {"file_exists",
+         [](const std::string& victim) { return CallBuiltIn(F_FileExists, {victim.c_str()}).Real() != 0.0; }},
+        {"ini_open",
+         [](const std::string& victim)
+         {
+             CallBuiltIn(F_IniOpen, {victim.c_str()});
+             const bool read = CallBuiltIn(F_IniReadString, {"s", "k", "none"}).Text() != "none";
+             CallBuiltIn(F_IniClose, {});
+             return read;
+         }},
+        {"file_open_read",
+         [](const std::string& victim)
+         {
+             CallBuiltIn(F_FileOpenRead, {victim.c_str()});
+             const HeldValue line = CallBuiltIn(F_FileReadString, {});
+             const bool read = line.GetText() != nullptr && std::string(line.GetText()) == "[s]";
+             CallBuiltIn(F_FileClose, {});
+             return read;
+         }},
+        {"file_copy",
+         [](const std::string& victim) {
+             return CallBuiltIn(F_FileCopy, {victim.c_str(), "copy.txt"}).Real() == 0.0;
+         }},
+    };
+    for (bool walk : {false, true})
+    {
+        for (const std::string victim : {"out/victim.txt", "up/victim.txt", "alias.txt"})
+        {
+            for (const Case& c : cases)
+            {
+                SCOPED_TRACE(std::string(c.name) + " of " + victim +
+                             (walk ? ", one component at a time" : ""));
+                SaveArea_Reset();
+                g_SaveArea.resolveByWalk = walk;
+                EXPECT_FALSE(c.leaks(victim));
+                EXPECT_FALSE(Exists(save_ + "copy.txt"));
+            }
+        }
+    }
+}
+
+TEST_F(SaveAreaTest, ReadsOfTheGamesOwnFilesAndOfLinksInsideTheSaveAreaStillWork)
+{
+    // The game's folder is installed as it is: links there are its own.
+    const std::string shipped = root_ + "/shipped";
+    WriteFile(shipped + "/level.txt", "level");
+    std::filesystem::create_symlink(shipped + "/level.txt", game_ + "/level.txt");
+    WriteFile(save_ + "real/kept.txt", "kept");
+    std::filesystem::create_directory_symlink("real", save_ + "inner");
+    for (bool walk : {false, true})
+    {
+        SCOPED_TRACE(walk ? "one component at a time" : "openat2");
+        SaveArea_Reset();
+        g_SaveArea.resolveByWalk = walk;
+        EXPECT_EQ(CallBuiltIn(F_FileExists, {"level.txt"}).Real(), 1.0);
+        const double f = CallBuiltIn(F_FileTextOpenRead, {"level.txt"}).Real();
+        ASSERT_GE(f, 1.0);
+        EXPECT_EQ(CallBuiltIn(F_FileTextReadString, {f}).Text(), "level");
+        CallBuiltIn(F_FileTextClose, {f});
+        EXPECT_EQ(CallBuiltIn(F_FileExists, {"real/kept.txt"}).Real(), 1.0);
+        // A link that stays inside the area is followed where the kernel can
+        // check that it does; walking, no link is followed at all.
+        EXPECT_EQ(CallBuiltIn(F_FileExists, {"inner/kept.txt"}).Real(), walk ? 0.0 : 1.0);
     }
 }
 
