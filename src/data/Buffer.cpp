@@ -450,9 +450,9 @@ void IBuffer::Poke(int32_t offset, int type, const ScriptValue& value)
     MarkUsed(at + length);
 }
 
-void IBuffer::Resize(int32_t newSize)
+bool IBuffer::Resize(int32_t newSize)
 {
-    if (newSize < 0 || newSize > kMaxBufferSize) return;
+    if (newSize < 0 || newSize > kMaxBufferSize) return false;
     uint8_t* block = NewBlock(newSize, m_alignment);
     uint8_t* data = AlignAddress(block, m_alignment);
     int32_t keep = m_size < newSize ? m_size : newSize;
@@ -470,6 +470,7 @@ void IBuffer::Resize(int32_t newSize)
     }
     int32_t used = m_position > m_usedSize ? m_position : m_usedSize;
     m_usedSize = used < newSize ? used : newSize;
+    return true;
 }
 
 // ---- raw bytes ----

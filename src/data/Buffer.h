@@ -64,8 +64,8 @@ class IBuffer
     virtual bool Base64Decode(const char* text, int32_t destinationOffset, int32_t count);
     virtual void MD5(ScriptValue& result, int32_t offset, int32_t size);
     virtual void SHA1(ScriptValue& result, int32_t offset, int32_t size);
-    // A negative size is refused.
-    virtual void Resize(int32_t newSize);
+    // False, the buffer unchanged, for a size below 0 or beyond what a buffer can hold.
+    virtual bool Resize(int32_t newSize);
     virtual int32_t Copy(int32_t sourceOffset, int32_t count, IBuffer* destination,
                          int32_t destinationOffset);
     virtual void Fill(int32_t offset, int32_t size, int type, const ScriptValue& value, int32_t stride,

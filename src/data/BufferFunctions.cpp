@@ -302,7 +302,9 @@ void F_BufferTell(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptV
 
 void F_BufferResize(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    if (IBuffer* buffer = Open(result, 0.0, argc, args, "RR")) buffer->Resize(Whole(args[1]));
+    IBuffer* buffer = Open(result, 0.0, argc, args, "RR");
+    if (buffer != nullptr && !buffer->Resize(Whole(args[1])))
+        Error_Report("buffer_resize: Illegal size", false);
 }
 
 void F_BufferMd5(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "data/AsyncEvents.h"
@@ -14,6 +16,8 @@
 #include "lib/TempFolder.h"
 #include "runner/MainLoop.h"
 #include "support/CapturingConsole.h"
+#include "support/FileText.h"
+#include "support/FullDisk.h"
 #include "support/GameFolders.h"
 #include "support/MapValue.h"
 #include "support/PostedEvents.h"
@@ -273,6 +277,90 @@ TEST_F(BufferFunctionsTest, TemprlocAddsOnlyFoldersInTheSaveAreaOrTheTemporaryFo
         EXPECT_EQ(std::filesystem::exists(file), c.allowed) << c.folder;
     }
     DeleteTempFolder();
+}
+
+} // namespace
+
+namespace
+{
+
+// Files may grow to this in the child; every new save below is larger.
+constexpr rlim_t kDiskRoom = 1024;
+
+TEST_F(BufferFunctionsTest, SavesThatFillTheDiskLeaveTheOldFileByteForByte)
+{
+    const std::string old = "old save";
+    const double b = Create(8 * kDiskRoom, eBuffer_Fixed);
+    CallBuiltIn("buffer_fill", {R(b), R(0), R(eBuffer_U8), R(0x6e), R(-1)});
+    struct Saver
+    {
+        const char* name;
+        const char* folder; // where the file lands, below the save area
+        // True when the failure was answered where the built-in has an answer.
+        std::function<bool()> save;
+    } savers[] = {
+        {"buffer_save", "",
+         [&] {
+             return CallBuiltIn("buffer_save", {R(b), S("slot.bin")}).real == 0.0;
+         }},
+        {"buffer_save_ext", "",
+         [&] {
+             return CallBuiltIn("buffer_save_ext", {R(b), S("slot.bin"), R(16), R(-1)}).real == 0.0;
+         }},
+        {"buffer_save_async", "default/",
+         [&]
+         {
+             CallBuiltIn("buffer_save_async", {R(b), S("slot.bin"), R(0), R(-1)});
+             BufferAsync_ProcessRequests();
+             return Statuses() == std::vector<double>{0};
+         }},
+    };
+    for (const Saver& saver : savers)
+    {
+        SCOPED_TRACE(saver.name);
+        const std::string folder = folders_->save + saver.folder;
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "slot.bin", std::ios::binary) << old;
+        const FullDiskOutcome outcome = RunOnFullDisk(
+            kDiskRoom,
+            [&]
+            {
+                ConsoleCapture log(g_RunnerLog);
+                return saver.save() && log.text.find("Error! failed to save file '") != std::string::npos;
+            });
+        EXPECT_EQ(outcome, FullDiskOutcome::ActAnsweredTrue);
+        EXPECT_EQ(FileText(folder + "slot.bin"), old);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+        std::filesystem::remove(folder + "slot.bin");
+    }
+}
+
+TEST_F(BufferFunctionsTest, ResizeToAnImpossibleSizeIsReportedAndChangesNothing)
+{
+    const double b = Create(4);
+    for (double size : {-1.0, 3e9, double(0x7fffffff)})
+    {
+        SCOPED_TRACE(size);
+        CallBuiltIn("buffer_resize", {R(b), R(size)});
+        EXPECT_TRUE(Reported("buffer_resize: Illegal size"));
+        EXPECT_EQ(4, CallBuiltIn("buffer_get_size", {R(b)}).Real());
+    }
+    CallBuiltIn("buffer_resize", {R(b), R(10)});
+    EXPECT_FALSE(Reported("Illegal"));
+    EXPECT_EQ(10, CallBuiltIn("buffer_get_size", {R(b)}).Real());
+}
+
+TEST_F(BufferFunctionsTest, LoadsDoNotFollowALinkOutOfTheSaveArea)
+{
+    const std::string outside = folders_->root + "/outside.bin";
+    std::ofstream(outside, std::ios::binary) << "secret";
+    std::filesystem::create_directories(folders_->save);
+    std::filesystem::create_symlink(outside, folders_->save + "planted.bin");
+    EXPECT_EQ(-1, CallBuiltIn("buffer_load", {S("planted.bin")}).Real());
+    EXPECT_TRUE(Reported("Cannot load buffer file"));
+    const double b = Create(1);
+    CallBuiltIn("buffer_load_ext", {R(b), S("planted.bin"), R(0)});
+    EXPECT_EQ(1, CallBuiltIn("buffer_get_size", {R(b)}).Real());
 }
 
 } // namespace

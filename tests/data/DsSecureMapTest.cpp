@@ -7,6 +7,7 @@
 #include "data/DsSecureMap.h"
 #include "lib/FileTestSupport.h"
 #include "platform/MachineId.h"
+#include "support/FullDisk.h"
 #include "support/MapValue.h"
 
 namespace
@@ -115,6 +116,36 @@ TEST_F(DsSecureMapTest, EdgeFiles)
     EXPECT_EQ(Load("../outside.dat"), -1);
     EXPECT_EQ(Save(-1, "../outside.dat"), 0.0);
     EXPECT_FALSE(Exists(root_ + "/outside.dat"));
+}
+
+TEST_F(DsSecureMapTest, ASaveThatFillsTheDiskLeavesTheOldFileByteForByte)
+{
+    const int32_t small = DsMap_Create();
+    ASSERT_EQ(Save(small, "secure.dat"), 0.0);
+    const std::string old = ReadFile(save_ + "secure.dat");
+    const int32_t large = DsMap_Create();
+    ScriptValue text = ScriptValue::String(std::string(8192, 'n').c_str());
+    DsMap_Get(large)->Add(HeldValue("text"), text);
+    text.Free();
+    const FullDiskOutcome outcome =
+        RunOnFullDisk(1024,
+                      [&]
+                      {
+                          log_.Clear();
+                          return Save(large, "secure.dat") == 0.0 &&
+                                 log_.text.find("Error! failed to save file '") != std::string::npos;
+                      });
+    EXPECT_EQ(outcome, FullDiskOutcome::ActAnsweredTrue);
+    EXPECT_EQ(ReadFile(save_ + "secure.dat"), old);
+    EXPECT_GE(Load("secure.dat"), 0);
+}
+
+TEST_F(DsSecureMapTest, ALinkPlantedInTheSaveAreaLoadsNothingFromOutside)
+{
+    Save(-1, "mine.dat");
+    std::filesystem::rename(save_ + "mine.dat", root_ + "/elsewhere.dat");
+    std::filesystem::create_symlink(root_ + "/elsewhere.dat", save_ + "planted.dat");
+    EXPECT_EQ(Load("planted.dat"), -1);
 }
 
 } // namespace
