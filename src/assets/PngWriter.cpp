@@ -2,14 +2,10 @@
 
 #include <png.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <vector>
 
 #include "core/Console.h"
-#include "lib/SaveArea.h"
+#include "lib/FileAccess.h"
 
 namespace
 {
@@ -95,17 +91,8 @@ void write_png_file(const char* name, const uint8_t* pixels, int width, int heig
     // Encoded whole before the file is touched: a failure leaves no partial file.
     std::vector<uint8_t> image;
     if (!WritePng(AppendData, &image, pixels, width, height)) return;
-    int fd = SaveArea_OpenFile(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return;
-    size_t done = 0;
-    while (done < image.size())
-    {
-        ssize_t written = ::write(fd, image.data() + done, image.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) break;
-        done += size_t(written);
-    }
-    ::close(fd);
+    // Replaced whole: a disk that fills up leaves the old image as it was.
+    LoadSave_WriteFile(name, image.data(), uint32_t(image.size()));
 }
 
 std::vector<uint8_t> PNG_Encode(const uint8_t* pixels, int width, int height)

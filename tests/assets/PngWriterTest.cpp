@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "assets/ImageDecode.h"
+#include "core/Console.h"
+#include "tests/support/CapturingConsole.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/GameFolders.h"
 
 namespace
@@ -53,6 +56,31 @@ TEST_F(PngWriterTest, RefusedOrFailedWritesLeaveNoFile)
     write_png_file("wide.png", pixel, 2000000, 1);
     EXPECT_FALSE(std::filesystem::exists(area_ / "wide.png"));
     EXPECT_TRUE(std::filesystem::is_empty(area_));
+}
+
+TEST_F(PngWriterTest, AnImageThatFillsTheDiskLeavesTheOldFileByteForByte)
+{
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    std::ofstream(area_ / "shot.png", std::ios::binary).write(reinterpret_cast<const char*>(old.data()), 3);
+    // Noise, so the image cannot shrink below the room on the disk.
+    std::vector<uint8_t> pixels(64 * 64 * 4);
+    uint32_t state = 12345;
+    for (uint8_t& byte : pixels)
+    {
+        state = state * 1664525u + 1013904223u;
+        byte = uint8_t(state >> 24);
+    }
+    const FullDiskOutcome outcome =
+        RunOnFullDisk(1024,
+                      [&]
+                      {
+                          ConsoleCapture log(g_RunnerLog);
+                          write_png_file("shot.png", pixels.data(), 64, 64);
+                          return log.text.find("Error! failed to save file 'shot.png'") != std::string::npos;
+                      });
+    EXPECT_EQ(outcome, FullDiskOutcome::ActAnsweredTrue);
+    EXPECT_EQ(ReadFile(area_ / "shot.png"), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(area_), {}), 1);
 }
 
 } // namespace
