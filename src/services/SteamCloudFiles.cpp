@@ -150,7 +150,7 @@ bool WriteCloudFile(ISteamRemoteStorage* storage, const char* name, const void* 
 
 bool ReadLocalFile(const std::string& path, std::vector<char>* bytes)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = LoadSave_OpenReadStream(path.c_str());
     if (file == nullptr) return false;
     std::fseek(file, 0, SEEK_END);
     const long size = std::ftell(file);
