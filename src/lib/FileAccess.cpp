@@ -22,10 +22,12 @@ namespace
 constexpr uint64_t kLargestFile = 0xFFFF0000u;
 
 // A plain file only: a folder opens for reading on Linux but holds no bytes.
-// A name in the save area is opened beneath it (lib/SaveArea.h).
+// A name in the save area is opened beneath it (lib/SaveArea.h). Opened
+// without waiting, so a pipe with no writer is turned away rather than
+// stalling the game; reads of a plain file never wait anyway.
 int OpenForReading(const char* name)
 {
-    const int fd = SaveArea_OpenResolved(name, O_RDONLY);
+    const int fd = SaveArea_OpenResolved(name, O_RDONLY | O_NONBLOCK);
     struct stat info;
     if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
     if (fd >= 0) close(fd);

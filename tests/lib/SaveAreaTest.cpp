@@ -1,5 +1,7 @@
 #include "FileTestSupport.h"
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <map>
 
@@ -465,6 +467,16 @@ TEST_F(SaveAreaTest, ReadsOfTheGamesOwnFilesAndOfLinksInsideTheSaveAreaStillWork
         // check that it does; walking, no link is followed at all.
         EXPECT_EQ(CallBuiltIn(F_FileExists, {"inner/kept.txt"}).Real(), walk ? 0.0 : 1.0);
     }
+}
+
+TEST_F(SaveAreaTest, APipeInTheSaveAreaIsNoFileAndNeverStallsARead)
+{
+    std::filesystem::create_directories(save_);
+    ASSERT_EQ(mkfifo((save_ + "pipe.txt").c_str(), 0600), 0);
+    // Nobody writes the pipe: opening it to read would wait for ever.
+    EXPECT_EQ(CallBuiltIn(F_FileExists, {"pipe.txt"}).Real(), 0.0);
+    EXPECT_EQ(CallBuiltIn(F_FileTextOpenRead, {"pipe.txt"}).Real(), -1.0);
+    EXPECT_EQ(CallBuiltIn(F_FileCopy, {"pipe.txt", "copy.txt"}).Real(), -1.0);
 }
 
 } // namespace
