@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "lib/FileFunctions.h"
+#include "lib/SaveArea.h"
 #include "platform/Process.h"
 
 namespace
@@ -18,9 +19,15 @@ namespace
 
 ExecuteProgramHooks s_hooks;
 
+// Looked at as it would be read: a name in the save area beneath it, so a
+// link planted there tells nothing about what it leads to outside.
 bool StatOf(const char* name, struct stat* info)
 {
-    return name != nullptr && name[0] != '\0' && stat(name, info) == 0;
+    if (name == nullptr || name[0] == '\0') return false;
+    const SaveAreaFd file(SaveArea_OpenResolved(name, O_PATH));
+    // Where links cannot be checked on the way, a link is not followed at all
+    // and counts as nothing there.
+    return file.Get() >= 0 && fstat(file.Get(), info) == 0 && !S_ISLNK(info->st_mode);
 }
 
 // Deletes the folder `name` inside the folder open as parentFd, contents
@@ -88,14 +95,17 @@ void CollectOne(const char* mask, int request)
     const size_t cut = text.find_last_of('/');
     const std::string folder = cut == std::string::npos ? "." : (cut == 0 ? "/" : text.substr(0, cut));
     const std::string pattern = cut == std::string::npos ? text : text.substr(cut + 1);
-    DIR* listing = opendir(folder.c_str());
+    SaveAreaFd folderFd(SaveArea_OpenResolved(folder.c_str(), O_RDONLY | O_DIRECTORY));
+    DIR* listing = folderFd.Get() >= 0 ? fdopendir(folderFd.Get()) : nullptr;
     if (listing == nullptr) return;
+    folderFd.Release(); // closedir closes it
+
     while (const dirent* entry = readdir(listing))
     {
         if (fnmatch(pattern.c_str(), entry->d_name, 0) != 0) continue;
         const std::string path = folder + "/" + entry->d_name;
         struct stat info;
-        if (stat(path.c_str(), &info) != 0) continue;
+        if (!StatOf(path.c_str(), &info)) continue;
         if (RequestTakes(request, AttributesOf(entry->d_name, info))) FindList_Add(entry->d_name);
     }
     closedir(listing);

@@ -376,6 +376,7 @@ TEST_F(SaveAreaTest, LinksPlantedInTheSaveAreaNeverLeadAReadOutOfIt)
 {
     const std::string outside = root_ + "/outside";
     WriteFile(outside + "/victim.txt", "[s]\r\nk=precious\r\n");
+    std::filesystem::create_directories(outside + "/inner");
     std::filesystem::create_directories(save_);
     std::filesystem::create_directory_symlink(outside, save_ + "out");
     std::filesystem::create_directory_symlink("../../outside", save_ + "up");
@@ -425,6 +426,26 @@ TEST_F(SaveAreaTest, LinksPlantedInTheSaveAreaNeverLeadAReadOutOfIt)
         {"file_copy",
          [](const std::string& victim) {
              return CallBuiltIn(F_FileCopy, {victim.c_str(), "copy.txt"}).Real() == 0.0;
+         }},
+        {"file_attributes",
+         [](const std::string& victim) {
+             return CallBuiltIn(F_FileAttributes, {victim.c_str(), 0.0}).Real() != 0.0;
+         }},
+        {"directory_exists",
+         [](const std::string& victim)
+         {
+             const std::string folder = (std::filesystem::path(victim).parent_path() / "inner").string();
+             return CallBuiltIn(F_DirectoryExists, {folder.c_str()}).Real() != 0.0;
+         }},
+        {"file_find_first",
+         [](const std::string& victim)
+         {
+             const std::filesystem::path path(victim);
+             const std::string mask =
+                 path.has_parent_path() ? (path.parent_path() / "*").string() : victim + "*";
+             const bool found = !CallBuiltIn(F_FileFindFirst, {mask.c_str(), 16.0}).Text().empty();
+             CallBuiltIn(F_FileFindClose, {});
+             return found;
          }},
     };
     for (bool walk : {false, true})
