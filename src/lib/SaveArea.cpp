@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -453,9 +454,13 @@ bool UsedAsGiven(const SavePlace& place)
 }
 
 // The folder of a name used as given, open as it is, and its last component.
+// A link standing there is replaced through, as a write in place would: the
+// file it names takes the new bytes and the link stays.
 bool HoldGivenFile(const std::string& path, SaveAreaFd* folder, std::string* leaf)
 {
-    const std::filesystem::path given(path);
+    std::error_code missing;
+    const std::filesystem::path real = std::filesystem::canonical(path, missing);
+    const std::filesystem::path given = missing ? std::filesystem::path(path) : real;
     const std::string parent = given.has_parent_path() ? given.parent_path().string() : ".";
     *leaf = given.filename().string();
     *folder = SaveAreaFd(open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -466,6 +471,29 @@ bool IsLink(int folder, const std::string& leaf)
 {
     struct stat info;
     return fstatat(folder, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+}
+
+// The file a link at a save-area name leads to, when it stays below the area:
+// its folder, open, and its last component. False (errno ELOOP when the link
+// leads out, or cannot be checked) otherwise.
+bool HoldLinkedFile(const SavePlace& place, SaveAreaFd* folder, std::string* leaf)
+{
+    const SaveAreaFd target(OpenBeneath(place.root.Get(), place.relative, O_PATH, 0));
+    if (target.Get() < 0) return false;
+    std::error_code unread, unknown;
+    const std::filesystem::path real =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(target.Get()), unread);
+    const std::filesystem::path area = std::filesystem::canonical(GetSavePrefix(), unknown);
+    std::string rest;
+    if (!unread && !unknown && FileName_IsInside(real.string(), area.string(), &rest) && !rest.empty())
+    {
+        const BelowArea below = Split(rest);
+        *folder = SaveAreaFd(OpenFolders(place.root.Get(), below.folders, false));
+        *leaf = below.leaf;
+        if (folder->Get() >= 0 && !IsLink(folder->Get(), *leaf)) return true;
+    }
+    errno = ELOOP;
+    return false;
 }
 
 } // namespace
@@ -512,8 +540,7 @@ bool SaveArea_HoldFileToReplace(const char* name, SaveAreaFd* folder, std::strin
     *folder = SaveAreaFd(OpenFolders(place.root.Get(), below.folders, true));
     *leaf = below.leaf;
     const bool held = folder->Get() >= 0;
-    if (held && !IsLink(folder->Get(), *leaf)) return true;
-    if (held) errno = ELOOP;
+    if (held && (!IsLink(folder->Get(), *leaf) || HoldLinkedFile(place, folder, leaf))) return true;
     if (LeavesTheArea(errno)) RefuseEscape(place.path);
     return false;
 }

@@ -120,9 +120,10 @@ int SaveArea_OpenFile(const char* name, int flags);
 bool SaveArea_HoldFolder(const char* name, bool makeFolders, SaveAreaFd* folder, std::string* leaf);
 // As SaveArea_HoldFolder with the folders made, for a file that is to be
 // replaced whole by renaming a new one over it: the folder is always a real
-// open folder (also for a name used as given), and below the save area a
-// link standing at the file's own place is refused, since the rename would
-// take the link's place rather than write what it names.
+// open folder (also for a name used as given), and a link standing at the
+// file's own place is followed to the file it names, since the rename would
+// otherwise take the link's place rather than write what it names; below the
+// save area only where that file lies in the area too (else refused).
 bool SaveArea_HoldFileToReplace(const char* name, SaveAreaFd* folder, std::string* leaf);
 
 // ---- reads in the save area ----

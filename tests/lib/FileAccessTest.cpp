@@ -119,4 +119,33 @@ TEST_F(FileAccessTest, AFolderStandingInTheFilesPlaceFailsTheSaveAndStays)
     EXPECT_EQ(Names(save_), std::set<std::string>{"save.ini"});
 }
 
+TEST_F(FileAccessTest, ALinkAtTheFilesPlaceIsSavedThroughAndStays)
+{
+    // A link inside the save area, and one at a name the player picked.
+    WriteFile(save_ + "profiles/save.ini", kOldSave);
+    std::filesystem::create_symlink("profiles/save.ini", save_ + "save.ini");
+    const std::string picked = root_ + "/picked.png";
+    WriteFile(root_ + "/shots/real.png", "old");
+    std::filesystem::create_symlink(root_ + "/shots/real.png", picked);
+    AllowedNames_Add(&g_WriteAllowedNames, picked.c_str(), false);
+    struct Case
+    {
+        std::string name, link, target;
+    } cases[] = {{"save.ini", save_ + "save.ini", save_ + "profiles/save.ini"},
+                 {picked, picked, root_ + "/shots/real.png"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(LoadSave_WriteFile(c.name.c_str(), "new", 3));
+        EXPECT_TRUE(std::filesystem::is_symlink(c.link));
+        EXPECT_EQ(ReadFile(c.target), "new");
+    }
+    // Walking one component at a time no link is followed: the save fails
+    // and leaves both the link and its file as they were.
+    g_SaveArea.resolveByWalk = true;
+    EXPECT_FALSE(LoadSave_WriteFile("save.ini", "walk", 4));
+    EXPECT_TRUE(std::filesystem::is_symlink(save_ + "save.ini"));
+    EXPECT_EQ(ReadFile(save_ + "profiles/save.ini"), "new");
+}
+
 } // namespace
