@@ -182,6 +182,24 @@ TEST_F(LocalStoreClientTest, APostedScoreIsDownloadedUnderTheUsersNameAndKeepsTh
     }
 }
 
+// A script may ask for many downloads in one step: every one of them gets
+// its rows, however many others were asked for before the results came.
+TEST_F(LocalStoreClientTest, ManyDownloadsInOneStepEachGetTheirRows)
+{
+    Start();
+    CallBuiltIn(F_SteamUploadScore, {"Flight A Scores", 900});
+    Steam_Update(); // the find, and the upload sent after it
+    Steam_Update(); // its result
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 40; ++i)
+        ids.push_back(
+            static_cast<int32_t>(CallBuiltIn(F_SteamDownloadScores, {"Flight A Scores", 1, 10}).Real()));
+    Steam_Update();
+    for (const int32_t id : ids)
+        EXPECT_NE(MapText(DownloadMap(id), "entries").find("\"score\":900 , \"rank\":1"), std::string::npos)
+            << "download " << id;
+}
+
 TEST_F(LocalStoreClientTest, ADamagedFileIsRefusedReportedKeptAsideAndNotWrittenOver)
 {
     Start();

@@ -31,7 +31,6 @@ constexpr uint32_t kLocalAppId = 0; // no store application: results carry this 
 constexpr size_t kLocalNameMaximumBytes = 1024;
 constexpr size_t kLocalBoardNameMaximumBytes = 128;
 constexpr size_t kLocalNamedEntriesMaximum = 4096;
-constexpr size_t kLocalDownloadsKept = 32;
 constexpr int kLocalDownloadGlobal = 0;
 constexpr int kLocalDownloadAroundUser = 1;
 constexpr int kLocalUploadKeepBest = 1;
@@ -68,6 +67,9 @@ struct LocalClientState
     SteamAPICall_t nextCall = 1;
     std::map<SteamLeaderboardEntries_t, std::vector<LocalDownloadRow>> downloads;
     SteamLeaderboardEntries_t nextDownload = 1;
+    // Downloads below this were handed over by the last run of callbacks
+    // and are read no more once the next run begins.
+    SteamLeaderboardEntries_t firstDownloadOfThisRun = 1;
 };
 LocalClientState g_LocalClient;
 
@@ -281,8 +283,6 @@ std::vector<LocalDownloadRow> LocalRowsOf(const LocalBoard& board, int kind, int
 
 SteamLeaderboardEntries_t LocalKeepDownload(std::vector<LocalDownloadRow> rows)
 {
-    if (g_LocalClient.downloads.size() >= kLocalDownloadsKept)
-        g_LocalClient.downloads.erase(g_LocalClient.downloads.begin());
     const SteamLeaderboardEntries_t handle = g_LocalClient.nextDownload++;
     g_LocalClient.downloads[handle] = std::move(rows);
     return handle;
@@ -682,9 +682,14 @@ extern "C"
         return 1;
     }
 
-    // Results queued while the routines run wait for the next call.
+    // Results queued while the routines run wait for the next call. A
+    // download's rows are read by the routine its result runs, so they are
+    // kept until the run after that one, however many were asked for.
     void SteamAPI_RunCallbacks()
     {
+        std::erase_if(g_LocalClient.downloads,
+                      [](const auto& entry) { return entry.first < g_LocalClient.firstDownloadOfThisRun; });
+        g_LocalClient.firstDownloadOfThisRun = g_LocalClient.nextDownload;
         std::vector<LocalQueued> ready;
         ready.swap(g_LocalClient.queued);
         for (const LocalQueued& item : ready)
