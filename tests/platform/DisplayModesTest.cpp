@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "platform/gfx/GfxDevice.h"
 #include "platform/window/PlatformWindow.h"
 #include "tests/platform/RecordedDisplayModes.h"
 
@@ -56,6 +57,22 @@ TEST_F(DisplayModesTest, SdlListsTheWindowsDisplayModesAndSwitchesOnlyToOneOfThe
     PlatformWindow_SetFullScreen(false);
     EXPECT_FALSE(PlatformDisplayModes_Switched());
     EXPECT_EQ(SDL_GetWindowFlags(window) & fullScreenFlags, 0u);
+}
+
+// A mode change starts from the desktop mode the device interface reads and
+// looks for the result among the listed modes, so the desktop must read
+// alike in both; the dummy display tells no refresh rate.
+TEST_F(DisplayModesTest, TheDesktopModeTheDriverReadsIsAListedMode)
+{
+    gfx::Driver* driver = gfx::CreateGLDriver();
+    gfx::DisplayMode desktop;
+    ASSERT_EQ(driver->GetAdapterDisplayMode(0, &desktop), gfx::Err::Ok);
+    driver->Release();
+    ASSERT_EQ(desktop.format, gfx::Format::X8R8G8B8);
+    const PlatformDisplayMode asRead{int(desktop.width), int(desktop.height), 32, int(desktop.refreshRate)};
+    const std::vector<PlatformDisplayMode> modes = PlatformDisplayModes_List();
+    EXPECT_EQ(std::ranges::count(modes, asRead), 1)
+        << asRead.width << "x" << asRead.height << "@" << asRead.refreshRate;
 }
 
 TEST_F(DisplayModesTest, WithoutAWindowNothingIsListedOrSwitched)

@@ -14,11 +14,16 @@ SDL_Window* DisplayModeWindow()
     return static_cast<SDL_Window*>(PlatformWindow_NativeHandle());
 }
 
+// A display that does not tell its refresh rate: the device interface reads
+// its desktop mode as 60 Hz, and a change starts from that mode.
+constexpr int kUntoldRefreshRate = 60;
+
 PlatformDisplayMode PlatformModeOfSdl(const SDL_DisplayMode& mode)
 {
     // Bytes, not bits: a 24-bit colour held in 32-bit pixels counts as 32,
     // as the desktop reports it.
-    return PlatformDisplayMode{mode.w, mode.h, int(SDL_BYTESPERPIXEL(mode.format)) * 8, mode.refresh_rate};
+    return PlatformDisplayMode{mode.w, mode.h, int(SDL_BYTESPERPIXEL(mode.format)) * 8,
+                               mode.refresh_rate > 0 ? mode.refresh_rate : kUntoldRefreshRate};
 }
 
 class SdlDisplayModeCalls : public PlatformDisplayModeCalls
