@@ -1,11 +1,13 @@
 # Sources that are compiled alone in a batched build (QB_UNITY): each keeps a
 # file-local name that another source of its target keeps too, which one
-# batch cannot hold twice.
+# batch cannot hold twice; the memory manager replaces the global operator
+# new and delete, which must not be inlined into their callers.
 set(QB_UNITY_ALONE
   src/core/Code.cpp
   src/core/Console.cpp
   src/core/Constant.cpp
   src/core/InstanceHooks.cpp
+  src/core/MemoryManager.cpp
   src/core/ShellHooks.cpp
   content/art/Controls.cpp
   src/assets/ImageDecode.cpp
