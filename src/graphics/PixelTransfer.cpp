@@ -197,6 +197,7 @@ void GR_D3DTexture_WritePixels(const uint8_t* pixels, int32_t texture, int32_t x
     if (record == nullptr) return;
     const Clipped part = ClipToRecord(record, x, y, width, height);
     if (part.Empty()) return;
+    record->coverage.Forget();
     const int64_t pitch = int64_t(width) * 4;
     const gfx::Rect rect{part.x, part.y, part.x + part.width, part.y + part.height};
     gfx::LockedRect locked;
@@ -241,6 +242,7 @@ void GR_D3DTexture_CopyRect(int32_t destination, int32_t dx, int32_t dy, int32_t
     w = std::min({w, int64_t(dst->width) - x1, int64_t(src->width) - x0});
     h = std::min({h, int64_t(dst->height) - y1, int64_t(src->height) - y0});
     if (w < 1 || h < 1 || dst->surface == nullptr || src->surface == nullptr) return;
+    dst->coverage.Forget();
     const gfx::Rect from{int32_t(x0), int32_t(y0), int32_t(x0 + w), int32_t(y0 + h)};
     const gfx::Rect to{int32_t(x1), int32_t(y1), int32_t(x1 + w), int32_t(y1 + h)};
     if (gfx::Succeeded(device->StretchRect(src->surface, &from, dst->surface, &to, gfx::TexFilter::Linear)))

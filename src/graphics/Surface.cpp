@@ -442,6 +442,7 @@ bool GR_D3D_SetTargetRecord(int32_t index, D3DTextureRecord* record)
     GraphicsFlush();
     if (g_RunnerOptions.texturesOnDemand && record->texture == nullptr) SetupD3DTexture(record);
     if (index < 0 || index >= TargetCount()) return false;
+    record->coverage.Forget();
     bool set = gfx::Succeeded(device->SetRenderTarget(uint32_t(index), record->surface));
     if (index == 0) set = gfx::Succeeded(device->SetDepthStencilSurface(record->depthSurface)) && set;
     g_surfaces.targetRecords[index] = record;

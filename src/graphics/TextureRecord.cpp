@@ -286,6 +286,7 @@ void CreateFromDecoded(D3DTextureRecord* record, const EncodedPixels& image)
         return;
     WriteLevel(record->texture, 0, gfx::Format::A8R8G8B8, image.Pixels(), image.Width() * 4, image.Width(),
                image.Height(), pool == gfx::Pool::Managed);
+    record->coverage.Measure(image.Pixels(), image.Width(), image.Height(), image.Width() * 4);
     TakeLevelZeroSurface(record);
     record->flags = PoolFlags(pool);
 }
@@ -488,6 +489,7 @@ bool GR_D3DTexture_UpdatePixels(D3DTextureRecord* record, uint32_t level, uint32
                                 const uint8_t* pixels)
 {
     if (record == nullptr || record->pixels == nullptr || pixels == nullptr) return false;
+    record->coverage.Forget();
     KeepRows(record, pixels, width, height, PixelConversion::None);
     if (OnDemand() && record->texture == nullptr)
     {
@@ -500,6 +502,7 @@ bool GR_D3DTexture_UpdatePixels(D3DTextureRecord* record, uint32_t level, uint32
 bool GR_D3DTexture_UploadRect(D3DTextureRecord* record, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     if (record == nullptr || record->pixels == nullptr) return false;
+    record->coverage.Forget();
     if (record->texture == nullptr) return true;
     const int64_t right = std::min<int64_t>(int64_t{x} + width, record->width);
     const int64_t bottom = std::min<int64_t>(int64_t{y} + height, record->height);

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "graphics/TextureCoverage.h"
+
 namespace gfx
 {
 class Texture;
@@ -56,6 +58,9 @@ struct D3DTextureRecord
     // Kept encoded image the texture is (re)made from; not owned.
     const uint8_t* imageData = nullptr;
     uint32_t imageSize = 0;
+    // What of the texture can show: measured when it is made from a decoded
+    // image, forgotten when its pixels are written any other way.
+    TextureCoverage coverage;
     D3DTextureRecord* next = nullptr; // every record made here, newest first
 };
 

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "assets/TexturePageEntry.h"
 #include "graphics/DrawState.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/RenderStateBlock.h"
+#include "graphics/Shader.h"
 #include "graphics/Texture.h"
 #include "graphics/Transform.h"
 #include "graphics/Vertex.h"
@@ -199,6 +202,89 @@ ClippedPart ClipPart(const TexturePageEntry& p, float left, float top, float wid
     part.height = std::min(part.height, float(p.targetHeight));
     return part;
 }
+
+// True when a texel with no alpha leaves the target as it was: the source is
+// blended by its alpha onto a destination that is kept or added to, no depth
+// or stencil is written, and no shader of the game's might draw otherwise.
+bool TransparentTexelsDrawNothing()
+{
+    if (g_Shaders.wanted != nullptr) return false;
+    const auto state = [](RenderStateIndex index) { return RenderStateBlock_GetRenderState(index); };
+    if (state(kRsAlphaBlendEnable) == 0 || state(kRsSrcBlend) != gfx::Blend::SrcAlpha) return false;
+    const uint32_t destination = state(kRsDestBlend);
+    if (destination != gfx::Blend::InvSrcAlpha && destination != gfx::Blend::One) return false;
+    return state(kRsStencilEnable) == 0 && (state(kRsZEnable) == 0 || state(kRsZWriteEnable) == 0);
+}
+
+// A rectangle of page texels that may show something.
+struct TexelRun
+{
+    int32_t left, top, right, bottom;
+};
+
+// The covered cells of an entry's stored image, joined along each row of
+// cells and clipped to the image; empty when nothing is covered. None when
+// everything is covered or nothing is known: the image is drawn whole.
+std::optional<std::vector<TexelRun>> CoveredRuns(const TexturePageEntry& p, const TextureCoverage& coverage)
+{
+    const int32_t left = p.sourceX, top = p.sourceY, right = left + p.sourceWidth,
+                  bottom = top + p.sourceHeight;
+    if (!coverage.Known() || left < 0 || top < 0 || right <= left || bottom <= top) return std::nullopt;
+    const auto cell = int32_t(kTextureCoverageCell);
+    const int32_t firstColumn = left / cell, lastColumn = (right - 1) / cell;
+    if (uint32_t(lastColumn) >= coverage.Columns() || uint32_t((bottom - 1) / cell) >= coverage.Rows())
+        return std::nullopt;
+    std::vector<TexelRun> runs;
+    bool everything = true;
+    for (int32_t row = top / cell; row * cell < bottom; ++row)
+    {
+        const int32_t runTop = std::max(top, row * cell), runBottom = std::min(bottom, (row + 1) * cell);
+        for (int32_t column = firstColumn; column <= lastColumn;)
+        {
+            if (!coverage.Covered(uint32_t(column), uint32_t(row)))
+            {
+                everything = false;
+                ++column;
+                continue;
+            }
+            const int32_t start = column;
+            while (column <= lastColumn && coverage.Covered(uint32_t(column), uint32_t(row)))
+                ++column;
+            runs.push_back(
+                TexelRun{std::max(left, start * cell), runTop, std::min(right, column * cell), runBottom});
+        }
+    }
+    if (everything) return std::nullopt;
+    return runs;
+}
+
+// Quads of one texture handed out from the vertex batch, at most
+// kQuadsPerReservation to a reservation.
+class QuadReservations
+{
+  public:
+    QuadReservations(D3DTextureRecord* record, int64_t quads) : record_(record), left_(quads) {}
+    VertexPCT* Next()
+    {
+        if (reserved_ == 0)
+        {
+            reserved_ = std::min(left_, kQuadsPerReservation);
+            left_ -= reserved_;
+            out_ = reinterpret_cast<VertexPCT*>(
+                VertexBatch_Reserve(kPrimitiveTriangleList, record_, 24, int32_t(reserved_ * 6)));
+        }
+        --reserved_;
+        VertexPCT* quad = out_;
+        out_ += 6;
+        return quad;
+    }
+
+  private:
+    D3DTextureRecord* record_;
+    int64_t left_;
+    int64_t reserved_ = 0;
+    VertexPCT* out_ = nullptr;
+};
 
 // Where the tiles of one axis start and how many cover the view's span.
 struct TileRun
@@ -433,29 +519,40 @@ bool GR_TPE_DrawTiled(TexturePageEntry* entry, float xorigin, float yorigin, flo
     const TileRun columns = TilesOver(htiled, x, tileWidth, view.left, view.right);
     const TileRun rows = TilesOver(vtiled, y, tileHeight, view.top, view.bottom);
     const float width = float(entry->targetWidth) * xscale, height = float(entry->targetHeight) * yscale;
-    const TexRect tex = SourceRect(*entry, *e);
     const Colours colours = WithCornerIds(OneColour(ColourToARGB(colour, alpha)), kTurnedMarks);
-    // Long rows are split across reservations: one reservation holds at most
-    // kQuadsPerReservation quads, however the tiles fall into rows.
-    int64_t left = columns.count * rows.count, reserved = 0;
-    VertexPCT* out = nullptr;
+    const TexRect tex = SourceRect(*entry, *e);
+    // Only the parts of a sparse image that show anything are drawn. A run's
+    // edges are placed at its share of the stored image, so runs that meet
+    // share their edges exactly and the image's own edges fall where the
+    // whole image's would.
+    const std::optional<std::vector<TexelRun>> runs = TransparentTexelsDrawNothing() && e->record != nullptr
+                                                          ? CoveredRuns(*entry, e->record->coverage)
+                                                          : std::nullopt;
+    const float sourceWidth = float(entry->sourceWidth), sourceHeight = float(entry->sourceHeight);
+    QuadReservations quads(e->record, columns.count * rows.count * (runs ? int64_t(runs->size()) : 1));
     float rowY = rows.start + float(entry->targetY) * yscale;
     for (int64_t row = 0; row < rows.count; ++row, rowY += tileHeight)
     {
         float colX = columns.start + float(entry->targetX) * xscale;
         for (int64_t column = 0; column < columns.count; ++column, colX += tileWidth)
         {
-            if (reserved == 0)
+            if (!runs)
             {
-                reserved = std::min(left, kQuadsPerReservation);
-                left -= reserved;
-                out = reinterpret_cast<VertexPCT*>(
-                    VertexBatch_Reserve(kPrimitiveTriangleList, e->record, 24, int32_t(reserved * 6)));
+                const QuadCorners corners = Placed(colX, rowY, 0, 0, width, height, 0, kTurnThreshold);
+                WriteVertices(quads.Next(), corners, tex, colours, kTiledOrder);
+                continue;
             }
-            const QuadCorners corners = Placed(colX, rowY, 0, 0, width, height, 0, kTurnThreshold);
-            WriteVertices(out, corners, tex, colours, kTiledOrder);
-            out += 6;
-            --reserved;
+            for (const TexelRun& run : *runs)
+            {
+                const QuadCorners corners =
+                    Placed(colX, rowY, width * (float(run.left - entry->sourceX) / sourceWidth),
+                           height * (float(run.top - entry->sourceY) / sourceHeight),
+                           width * (float(run.right - entry->sourceX) / sourceWidth),
+                           height * (float(run.bottom - entry->sourceY) / sourceHeight), 0, kTurnThreshold);
+                const TexRect part{float(run.left) * e->uScale, float(run.top) * e->vScale,
+                                   float(run.right) * e->uScale, float(run.bottom) * e->vScale};
+                WriteVertices(quads.Next(), corners, part, colours, kTiledOrder);
+            }
         }
     }
     return true;
