@@ -6,6 +6,8 @@
 // - BM_RawStruct: the same work on a plain array of C++ structs;
 // - BM_LuaJit: the same work as a method call per object in LuaJIT
 //   (step.lua beside this file), when a luajit binary is on the path.
+// - BM_DestroyAndCreate: every instance destroyed and a new one made in its
+//   place, as a room whose instances live one step each.
 // The per-instance figure (per_instance) should stay flat across the sizes.
 
 #include <benchmark/benchmark.h>
@@ -151,6 +153,21 @@ void BM_DirectBody(benchmark::State& state)
     CountPerInstance(state);
 }
 BENCHMARK(BM_DirectBody)->Apply(Sizes);
+
+void BM_DestroyAndCreate(benchmark::State& state)
+{
+    BenchRoom& bench = RoomOf(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        for (CInstance* inst : bench.instances)
+            inst->marked = true;
+        bench.room.RemoveMarked();
+        for (CInstance*& inst : bench.instances)
+            inst = bench.room.AddInstance(0, 0, 0);
+    }
+    CountPerInstance(state);
+}
+BENCHMARK(BM_DestroyAndCreate)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 struct RawObject
 {

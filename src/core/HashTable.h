@@ -56,8 +56,9 @@ template <typename T> class Hash
 
     HashBucket<T>& BucketOf(uint32_t key) const { return buckets[key & static_cast<uint32_t>(mask)]; }
 
-    // Appends a node at the tail of the key's chain.
-    void Insert(uint32_t key, T* value)
+    // Appends a node at the tail of the key's chain and answers it, so that a
+    // value can later leave without a walk of the chain (DeleteNode).
+    HashNode<T>* Insert(uint32_t key, T* value)
     {
         auto* node =
             static_cast<HashNode<T>*>(MemoryManager::Alloc(sizeof(HashNode<T>), __FILE__, __LINE__, true));
@@ -71,6 +72,7 @@ template <typename T> class Hash
             bucket.first = node;
         bucket.last = node;
         ++count;
+        return node;
     }
 
     // The first node of the key's chain with that key, or null.

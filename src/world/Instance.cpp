@@ -45,14 +45,36 @@ void LeaveObjectLists(CInstance& instance)
     if (instance.object != nullptr) instance.object->RemoveInstance(&instance);
 }
 
-// Unlinks every hash node that still holds the instance.
+void ForgetHashNodes(CInstance* instance)
+{
+    if (instance == nullptr) return;
+    instance->hashNode = nullptr;
+    instance->hashNodeCount = 0;
+}
+
+// Unlinks one node of the instance hash, keeping its instance's record of
+// the nodes that hold it true.
+void UnlinkHashNode(HashNode<CInstance>* node, HashFreeMode mode)
+{
+    if (CInstance* instance = node->value; instance != nullptr)
+    {
+        --instance->hashNodeCount;
+        if (instance->hashNode == node) instance->hashNode = nullptr;
+    }
+    g_InstanceHash.DeleteNode(node, mode);
+}
+
+// Unlinks every hash node that still holds the instance: the one it knows
+// at once, any other (its id entered twice) from the chain of its id.
 void LeaveInstanceHash(CInstance* instance)
 {
+    if (instance->hashNodeCount == 0) return;
+    if (instance->hashNode != nullptr) UnlinkHashNode(instance->hashNode, HASH_FREE_KEEP);
     HashNode<CInstance>* node = g_InstanceHash.BucketOf(static_cast<uint32_t>(instance->id)).first;
-    while (node != nullptr)
+    while (node != nullptr && instance->hashNodeCount > 0)
     {
         HashNode<CInstance>* next = node->next;
-        if (node->value == instance) g_InstanceHash.DeleteNode(node, HASH_FREE_KEEP);
+        if (node->value == instance) UnlinkHashNode(node, HASH_FREE_KEEP);
         node = next;
     }
 }
@@ -325,21 +347,34 @@ void CInstance::RebuildPhysics(CRoom* room)
 
 void InstanceHash_Insert(int id, CInstance* instance)
 {
-    g_InstanceHash.Insert(static_cast<uint32_t>(id), instance);
+    HashNode<CInstance>* node = g_InstanceHash.Insert(static_cast<uint32_t>(id), instance);
+    if (instance == nullptr) return;
+    instance->hashNode = node;
+    ++instance->hashNodeCount;
 }
 
 void InstanceHash_Remove(int id)
 {
-    g_InstanceHash.Delete(static_cast<uint32_t>(id), HASH_FREE_KEEP);
+    InstanceHash_Delete(id, HASH_FREE_KEEP);
+}
+
+void InstanceHash_RemoveInstance(CInstance* instance)
+{
+    LeaveInstanceHash(instance);
 }
 
 void InstanceHash_Delete(int id, HashFreeMode mode)
 {
-    g_InstanceHash.Delete(static_cast<uint32_t>(id), mode);
+    if (HashNode<CInstance>* node = g_InstanceHash.FindNode(static_cast<uint32_t>(id)); node != nullptr)
+        UnlinkHashNode(node, mode);
 }
 
 void InstanceHash_Clear(HashFreeMode mode)
 {
+    for (int bucket = 0; bucket <= g_InstanceHash.mask; ++bucket)
+        for (HashNode<CInstance>* node = g_InstanceHash.buckets[bucket].first; node != nullptr;
+             node = node->next)
+            ForgetHashNodes(node->value);
     g_InstanceHash.Clear(mode);
 }
 

@@ -153,14 +153,20 @@ class CInstance : public ZxObjectBase
     CInstance* previous = nullptr;
     float depth = 0;
     float listDepth = 0; // depth at the last insertion into its room list
+    // The instance hash's nodes that hold this instance: how many, and the
+    // latest of them, so that leaving the hash walks no bucket chain.
+    HashNode<CInstance>* hashNode = nullptr;
+    int hashNodeCount = 0;
 };
 
 // Instances by id: 512 buckets, each chain in insertion order.
 extern Hash<CInstance> g_InstanceHash;
 
 void InstanceHash_Insert(int id, CInstance* instance);
-// Unlinks without touching the instance.
+// Unlinks the first entry of the id without touching its instance.
 void InstanceHash_Remove(int id);
+// Unlinks the instance's own entries, whatever else shares its id.
+void InstanceHash_RemoveInstance(CInstance* instance);
 void InstanceHash_Delete(int id, HashFreeMode mode);
 void InstanceHash_Clear(HashFreeMode mode);
 // Deletes every instance still in the hash (shutdown) and empties it.

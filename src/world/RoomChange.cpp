@@ -157,7 +157,7 @@ void SetPersistentRoomAside(CRoom* room)
         if (instance->marked || instance->deactivated || instance->persistent) continue;
         if (instance->object != nullptr) instance->object->RemoveInstance(instance);
         Layer_RemoveInstance(instance);
-        InstanceHash_Remove(instance->id);
+        InstanceHash_RemoveInstance(instance);
     }
 }
 

@@ -163,7 +163,8 @@ void CRoom::DeleteInstance(CInstance* instance)
 void CRoom::DeleteFromList(InstanceList& list, CInstance* instance)
 {
     Layer_RemoveInstance(instance);
-    InstanceHash_Remove(instance->id);
+    // Its own entry: another instance may carry the same id.
+    InstanceHash_RemoveInstance(instance);
     InstanceList_Remove(list, instance);
     delete instance;
 }

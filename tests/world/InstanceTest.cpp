@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "tests/world/WorldTestSupport.h"
 
@@ -141,6 +142,62 @@ TEST_F(InstanceTest, HashFindsByIdAndForgetsDeletedInstances)
     EXPECT_EQ(Instance_FindById(id), nullptr);
     EXPECT_EQ(g_DepthChangeList.count + g_ObjectChangeList.count + g_ActivationList.count, 0);
     EXPECT_EQ(Object_FindByIndex(0)->instances.count, 0);
+}
+
+// Ids 512 apart share a bucket chain; the instances leave it from its head,
+// its middle and its tail.
+TEST_F(InstanceTest, HashAnswersEveryIdAfterDeletionsInAnyOrder)
+{
+    MakeObject(0);
+    constexpr int kCount = 3 * 512 + 7;
+    std::vector<CInstance*> made;
+    for (int i = 0; i < kCount; ++i)
+        made.push_back(Create(0));
+    struct Pass
+    {
+        int start, stride;
+    } passes[] = {{kCount - 1, -3}, {0, 5}, {1, 2}};
+    std::vector<bool> gone(kCount, false);
+    for (const Pass& pass : passes)
+    {
+        for (int i = pass.start; i >= 0 && i < kCount; i += pass.stride)
+        {
+            made[size_t(i)]->marked = true;
+            gone[size_t(i)] = true;
+        }
+        room->RemoveMarked();
+        int live = 0;
+        for (int i = 0; i < kCount; ++i)
+        {
+            const int id = made[0]->id + i; // ids run on from the first
+            CInstance* expected = gone[size_t(i)] ? nullptr : made[size_t(i)];
+            EXPECT_EQ(Instance_FindById(id), expected) << "id " << id;
+            live += gone[size_t(i)] ? 0 : 1;
+        }
+        EXPECT_EQ(g_InstanceHash.count, live);
+    }
+}
+
+// An id entered for two instances (a room copy beside the original): each
+// deleted instance takes its own entry with it, and an instance entered
+// twice leaves no entry behind.
+TEST_F(InstanceTest, DeletingAnInstanceKeepsAnotherOfTheSameId)
+{
+    MakeObject(0);
+    CInstance* first = Create(0);
+    const int id = first->id;
+    auto* second = new CInstance(0, 0, id, 0, true);
+    InstanceList_InsertByDepth(room->active, second);
+    InstanceHash_Insert(id, second);
+    InstanceHash_Insert(id, second);
+    second->marked = true;
+    room->RemoveMarked();
+    EXPECT_EQ(Instance_FindById(id), first);
+    EXPECT_EQ(g_InstanceHash.count, 1);
+    first->marked = true;
+    room->RemoveMarked();
+    EXPECT_EQ(Instance_FindById(id), nullptr);
+    EXPECT_EQ(g_InstanceHash.count, 0);
 }
 
 TEST_F(InstanceTest, AssignCopiesStateAndVariablesButNotLifecycle)
