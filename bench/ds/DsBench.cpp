@@ -3,13 +3,24 @@
 // inserting into and looking up a map. The map keeps the fixed bucket count of
 // ds_map_create (4096) for its iteration order; its lookups go through an
 // index that grows with it, so the cost per entry should stay flat.
+//
+// JSON: a document of 4,000 records, each an object with a nested object
+// (8,001 objects, about 0.6 MB), decoded into maps and lists and encoded
+// back, beside json-c alone parsing the same text and printing the parsed
+// tree (the work under both built-ins; interleave runs with
+// --benchmark_repetitions and compare the medians).
 
 #include <benchmark/benchmark.h>
 
+#include <json-c/json.h>
+
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
+#include "data/DsJson.h"
 #include "data/DsList.h"
 #include "data/DsMap.h"
 
@@ -110,6 +121,78 @@ void BM_UnorderedMapLookup(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_UnorderedMapLookup)->Apply(Sizes);
+
+constexpr int kJsonRecords = 4000;
+
+const std::string& JsonDocument()
+{
+    static const std::string text = []
+    {
+        std::string out = "{\"records\":[";
+        for (int i = 0; i < kJsonRecords; ++i)
+        {
+            if (i > 0) out += ",";
+            const std::string n = std::to_string(i);
+            out += "{\"id\":" + n + ",\"name\":\"record number " + n + "\",\"x\":" + n + ".25,\"y\":-" + n +
+                   ".5,\"alive\":true,\"note\":\"a line of text to carry\",\"stats\":{" +
+                   "\"hp\":100,\"mp\":" + n +
+                   ",\"speed\":1.5,\"armour\":12,\"level\":" + std::to_string(i % 50) +
+                   ",\"title\":\"keeper\"}}";
+        }
+        return out + "]}";
+    }();
+    return text;
+}
+
+void CountJsonBytes(benchmark::State& state)
+{
+    state.SetBytesProcessed(state.iterations() * int64_t(JsonDocument().size()));
+}
+
+void BM_JsonDecodeToMaps(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const int32_t handle = Json_DecodeToMap(JsonDocument().c_str(), -1);
+        DsMap_Destroy(handle);
+    }
+    CountJsonBytes(state);
+}
+BENCHMARK(BM_JsonDecodeToMaps)->Unit(benchmark::kMillisecond);
+
+void BM_JsonCParse(benchmark::State& state)
+{
+    for (auto _ : state)
+        json_object_put(json_tokener_parse(JsonDocument().c_str()));
+    CountJsonBytes(state);
+}
+BENCHMARK(BM_JsonCParse)->Unit(benchmark::kMillisecond);
+
+void BM_JsonEncodeMaps(benchmark::State& state)
+{
+    const int32_t handle = Json_DecodeToMap(JsonDocument().c_str(), -1);
+    char* text = nullptr;
+    for (auto _ : state)
+        Json_EncodeMapToText(handle, &text);
+    MemoryManager::Free(text);
+    DsMap_Destroy(handle);
+    CountJsonBytes(state);
+}
+BENCHMARK(BM_JsonEncodeMaps)->Unit(benchmark::kMillisecond);
+
+void BM_JsonCPrint(benchmark::State& state)
+{
+    json_object* tree = json_tokener_parse(JsonDocument().c_str());
+    for (auto _ : state)
+    {
+        // A fresh print each time: json-c keeps the last printed text.
+        std::string text = json_object_to_json_string(tree);
+        benchmark::DoNotOptimize(text.data());
+    }
+    json_object_put(tree);
+    CountJsonBytes(state);
+}
+BENCHMARK(BM_JsonCPrint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "data/DsMap.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 
@@ -108,6 +109,61 @@ void IndexClear(DsMapIndex& index)
     index.shift = 64;
 }
 
+// ---- the buckets ----
+
+// A new map holds its chains in this many buckets (fewer when its count is
+// smaller), and splits them when it holds more entries than buckets.
+constexpr uint32_t kDsMapFirstHeldBuckets = 8;
+
+int BitWidth(uint32_t value)
+{
+    return value == 0 ? 0 : 32 - __builtin_clz(value);
+}
+
+// Empty buckets, at least wanted of them (all the bucket numbers at most),
+// with the shift that spreads the bucket numbers over them.
+DsMapBucket* NewDsMapBuckets(DsMapHash& hash, uint32_t wanted)
+{
+    const int wantedBits = BitWidth(wanted - 1);
+    hash.shift = std::max(0, BitWidth(hash.mask) - wantedBits);
+    return static_cast<DsMapBucket*>(
+        MemoryManager::Alloc(hash.HeldBuckets() * sizeof(DsMapBucket), __FILE__, __LINE__, true));
+}
+
+void LinkAtTail(DsMapBucket& bucket, DsMapNode* n)
+{
+    n->prev = bucket.last;
+    n->next = nullptr;
+    if (bucket.last)
+        bucket.last->next = n;
+    else
+        bucket.first = n;
+    bucket.last = n;
+}
+
+// Links a new node after the last node of its bucket number or below, so the
+// chain stays in bucket-number order and, within a number, insertion order.
+void LinkInOrder(const DsMapHash& hash, DsMapBucket& bucket, DsMapNode* n)
+{
+    const uint32_t number = hash.BucketNumber(n->hash);
+    DsMapNode* before = bucket.last;
+    while (before != nullptr && hash.BucketNumber(before->hash) > number)
+        before = before->prev;
+    if (before == bucket.last)
+    {
+        LinkAtTail(bucket, n);
+        return;
+    }
+    DsMapNode* after = before != nullptr ? before->next : bucket.first;
+    n->prev = before;
+    n->next = after;
+    after->prev = n;
+    if (before != nullptr)
+        before->next = n;
+    else
+        bucket.first = n;
+}
+
 } // namespace
 
 CDS_Map::CDS_Map(int32_t bucketCount)
@@ -116,10 +172,27 @@ CDS_Map::CDS_Map(int32_t bucketCount)
     m_serial = ++madeSoFar;
     if (bucketCount < 1) bucketCount = kDsMapDefaultBuckets;
     m_hash = new DsMapHash;
-    m_hash->buckets = static_cast<DsMapBucket*>(MemoryManager::Alloc(
-        static_cast<uint32_t>(bucketCount) * sizeof(DsMapBucket), __FILE__, __LINE__, true));
     m_hash->mask = static_cast<uint32_t>(bucketCount - 1);
     m_hash->count = 0;
+    m_hash->buckets = NewDsMapBuckets(*m_hash, kDsMapFirstHeldBuckets);
+}
+
+void CDS_Map::SplitBuckets()
+{
+    DsMapBucket* old = m_hash->buckets;
+    const uint32_t oldCount = m_hash->HeldBuckets();
+    m_hash->buckets = NewDsMapBuckets(*m_hash, oldCount * 4);
+    // Old chains in order, each appended to its new bucket: the order stays.
+    for (uint32_t b = 0; b < oldCount; ++b)
+    {
+        for (DsMapNode* n = old[b].first; n != nullptr;)
+        {
+            DsMapNode* next = n->next;
+            LinkAtTail(m_hash->BucketOf(n->hash), n);
+            n = next;
+        }
+    }
+    MemoryManager::Free(old);
 }
 
 CDS_Map::~CDS_Map()
@@ -154,13 +227,8 @@ void CDS_Map::Append(const ScriptValue& key, const ScriptValue& value, uint32_t 
     DsMapNode* n = new DsMapNode{nullptr, nullptr, hash, {}};
     n->entry.key = key;
     n->entry.value = value;
-    DsMapBucket& bucket = m_hash->buckets[hash & m_hash->mask];
-    n->prev = bucket.last;
-    if (bucket.last)
-        bucket.last->next = n;
-    else
-        bucket.first = n;
-    bucket.last = n;
+    if (m_hash->shift > 0 && uint32_t(m_hash->count) >= m_hash->HeldBuckets()) SplitBuckets();
+    LinkInOrder(*m_hash, m_hash->BucketOf(hash), n);
     ++m_hash->count;
     IndexAdd(m_hash->index, n);
 }
@@ -227,7 +295,7 @@ bool CDS_Map::Delete(const ScriptValue& key)
     DsMapNode* n = FindNode(key, hash);
     if (n == nullptr) return false;
     IndexRemove(m_hash->index, n);
-    DsMapBucket& bucket = m_hash->buckets[hash & m_hash->mask];
+    DsMapBucket& bucket = m_hash->BucketOf(hash);
     if (n->prev)
         n->prev->next = n->next;
     else
@@ -244,7 +312,7 @@ bool CDS_Map::Delete(const ScriptValue& key)
 CDS_MapPair* CDS_Map::FindFirst() const
 {
     if (m_hash == nullptr) return nullptr;
-    for (uint32_t b = 0; b <= m_hash->mask; ++b)
+    for (uint32_t b = 0; b < m_hash->HeldBuckets(); ++b)
     {
         if (m_hash->buckets[b].first) return &m_hash->buckets[b].first->entry;
     }
@@ -254,7 +322,7 @@ CDS_MapPair* CDS_Map::FindFirst() const
 CDS_MapPair* CDS_Map::FindLast() const
 {
     if (m_hash == nullptr) return nullptr;
-    for (uint32_t b = m_hash->mask + 1; b-- > 0;)
+    for (uint32_t b = m_hash->HeldBuckets(); b-- > 0;)
     {
         if (m_hash->buckets[b].last) return &m_hash->buckets[b].last->entry;
     }
@@ -321,7 +389,7 @@ CDS_MapPair* CDS_Map::FindPrevious(const ScriptValue& key) const
 void CDS_Map::RemoveAll()
 {
     if (m_hash == nullptr) return;
-    for (uint32_t b = 0; b <= m_hash->mask; ++b)
+    for (uint32_t b = 0; b < m_hash->HeldBuckets(); ++b)
     {
         DsMapNode* n = m_hash->buckets[b].first;
         while (n != nullptr)
@@ -330,8 +398,10 @@ void CDS_Map::RemoveAll()
             FreeNode(n);
             n = next;
         }
-        m_hash->buckets[b] = {nullptr, nullptr};
     }
+    // An emptied map costs what a new one does.
+    MemoryManager::Free(m_hash->buckets);
+    m_hash->buckets = NewDsMapBuckets(*m_hash, kDsMapFirstHeldBuckets);
     m_hash->count = 0;
     IndexClear(m_hash->index);
 }

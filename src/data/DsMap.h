@@ -44,13 +44,23 @@ struct DsMapIndex
     int shift = 64; // 64 - log2(slots.size())
 };
 
-// The chained table under a map.
+// The chained table under a map. Its bucket count (mask + 1) fixes the
+// iteration order: by hash AND mask, then by insertion. So that a small map
+// costs what it holds, the chains live in fewer buckets, each taking a run of
+// neighbouring bucket numbers (the number shifted right), and keep their
+// nodes in that order; the buckets split as the map grows, which keeps the
+// order, until there is one per bucket number.
 struct DsMapHash
 {
     DsMapBucket* buckets;
     uint32_t mask; // bucket count - 1
+    int shift;     // bucket number >> shift: the bucket holding its chain
     int32_t count;
     DsMapIndex index;
+
+    uint32_t BucketNumber(uint32_t hash) const { return hash & mask; }
+    uint32_t HeldBuckets() const { return (mask >> shift) + 1; }
+    DsMapBucket& BucketOf(uint32_t hash) { return buckets[BucketNumber(hash) >> shift]; }
 };
 
 constexpr int32_t kDsMapDefaultBuckets = 4096;
@@ -101,7 +111,7 @@ class CDS_Map
     template <typename Visit> void ForEach(Visit visit) const
     {
         if (m_hash == nullptr) return;
-        for (uint32_t b = 0; b <= m_hash->mask; ++b)
+        for (uint32_t b = 0; b < m_hash->HeldBuckets(); ++b)
         {
             for (DsMapNode* n = m_hash->buckets[b].first; n != nullptr; n = n->next)
                 visit(n->entry);
@@ -121,6 +131,7 @@ class CDS_Map
     DsMapNode* FindNode(const ScriptValue& key, uint32_t hash) const;
     void Append(const ScriptValue& key, const ScriptValue& value, uint32_t hash);
     void RemoveAll();
+    void SplitBuckets();
 
     DsMapHash* m_hash = nullptr;
     bool m_clearing = false;

@@ -1,6 +1,8 @@
 #include "data/DsMap.h"
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -54,6 +56,63 @@ TEST_F(DsMapTest, IterationRunsByBucketThenInsertionOrder)
     EXPECT_EQ(one.FindPrevious(S("z")), nullptr);
     EXPECT_EQ(one.FindNext(S("w")), nullptr);
     EXPECT_EQ(one.FindPrevious(S("w")), nullptr);
+}
+
+// The order a map of bucketCount buckets iterates in: by the key's bucket
+// (hash AND count - 1), then by insertion.
+std::vector<std::string> BucketOrder(const std::vector<std::string>& inserted, int32_t bucketCount)
+{
+    std::vector<std::string> order = inserted;
+    const auto bucket = [&](const std::string& key)
+    { return CDS_Map::KeyHash(S(key.c_str())) & uint32_t(bucketCount - 1); };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const std::string& a, const std::string& b) { return bucket(a) < bucket(b); });
+    return order;
+}
+
+std::vector<std::string> Keys(const CDS_Map& map)
+{
+    std::vector<std::string> keys;
+    map.ForEach([&](CDS_MapPair& e) { keys.push_back(e.key.GetText()); });
+    return keys;
+}
+
+// Small maps and maps far past their bucket count, of power-of-two and other
+// counts, through adds and deletes: the order is always the buckets' order.
+TEST_F(DsMapTest, IterationOrderIsTheBucketOrderAtEverySize)
+{
+    struct Case
+    {
+        int32_t bucketCount, keys;
+    } cases[] = {{4096, 3}, {4096, 40}, {4096, 5000}, {4096, 20000}, {100, 250}, {64, 9}, {1, 30}, {2, 17}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.bucketCount << " buckets, " << c.keys << " keys");
+        CDS_Map map(c.bucketCount);
+        std::vector<std::string> live;
+        for (int i = 0; i < c.keys; ++i)
+        {
+            live.push_back("k" + std::to_string(i));
+            map.Add(S(live.back().c_str()), R(i));
+            if (i % 7 == 3)
+            {
+                map.Delete(S(live[live.size() / 2].c_str()));
+                live.erase(live.begin() + std::ptrdiff_t(live.size() / 2));
+            }
+        }
+        const std::vector<std::string> expected = BucketOrder(live, c.bucketCount);
+        ASSERT_EQ(Keys(map), expected);
+        EXPECT_EQ(map.FindFirst()->key.GetText(), expected.front());
+        EXPECT_EQ(map.FindLast()->key.GetText(), expected.back());
+        EXPECT_EQ(map.FindNext(S(expected.front().c_str()))->key.GetText(), expected[1]);
+        CDS_Map copy(c.bucketCount);
+        copy.Assign(&map);
+        EXPECT_EQ(Keys(copy), expected);
+        map.Clear();
+        EXPECT_EQ(map.FindFirst(), nullptr);
+        map.Add(S("again"), R(1));
+        EXPECT_EQ(Keys(map), std::vector<std::string>{"again"});
+    }
 }
 
 TEST_F(DsMapTest, KeysAreTheExactBitsAndKind)
