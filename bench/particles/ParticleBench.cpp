@@ -8,6 +8,10 @@
 // texture and normal blending, the shape quads with the disk texture and
 // additive blending. Runs of both are interleaved; the closing line gives
 // both medians and the median ratio of the pairs.
+//
+// BM_Update times the update alone over 50,000 particles of the same types:
+// under gravity (every heading turns each step) and without it (headings
+// hold).
 
 #include <benchmark/benchmark.h>
 
@@ -241,6 +245,26 @@ void BM_RawGL(benchmark::State& state)
                                scene.Finish();
                            });
 }
+
+void BM_Update(benchmark::State& state)
+{
+    const bool underGravity = state.range(0) != 0;
+    Random_SetSeed(1);
+    const int32_t system = ParticleSystem_Create();
+    const int32_t type = ParticleType_Create();
+    ShareSettings(type);
+    if (!underGravity) ParticleType_SetGravity(type, 0, kGravityDirection);
+    std::mt19937 random(42);
+    std::uniform_real_distribution<float> along(0, 1);
+    for (int i = 0; i < 2 * kPerType; ++i)
+        Particles_Create(system, along(random) * kWidth, along(random) * kHeight, type, 1);
+    for (auto _ : state)
+        ParticleSystem_Update(system);
+    state.SetItemsProcessed(state.iterations() * 2 * kPerType);
+    ParticleSystem_Destroy(system);
+    ParticleType_Destroy(type);
+}
+BENCHMARK(BM_Update)->ArgName("gravity")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_RawGL)->Apply(pairedruns::FixedFrameRuns);
 BENCHMARK(BM_Particles)->Apply(pairedruns::FixedFrameRuns);

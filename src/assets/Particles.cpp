@@ -3,6 +3,7 @@
 
 #include "assets/Particles.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -171,8 +172,48 @@ void UpdateLife(int32_t index, ParticleSystem& system)
     system.count = j;
 }
 
+struct UnitVector
+{
+    double cos, sin;
+};
+
+// The particle's vector along an angle, computed only when the angle differs
+// (bit for bit) from the one it last asked for.
+UnitVector Heading(Particle& p, double radians)
+{
+    if (!p.headingKnown || std::bit_cast<uint64_t>(radians) != std::bit_cast<uint64_t>(p.headingRadians))
+    {
+        p.headingKnown = true;
+        p.headingRadians = radians;
+        p.headingCos = std::cos(radians);
+        p.headingSin = std::sin(radians);
+    }
+    return {p.headingCos, p.headingSin};
+}
+
+// The pull of gravity along its direction, shared by the particles of a
+// type; worked out again only when the direction differs from the last.
+struct GravityPull
+{
+    bool known = false;
+    double radians = 0;
+    UnitVector vector{};
+
+    UnitVector Along(double newRadians)
+    {
+        if (!known || std::bit_cast<uint64_t>(newRadians) != std::bit_cast<uint64_t>(radians))
+        {
+            known = true;
+            radians = newRadians;
+            vector = {std::cos(newRadians), std::sin(newRadians)};
+        }
+        return vector;
+    }
+};
+
 void Move(ParticleSystem& system)
 {
+    GravityPull gravity;
     for (int32_t i = 0; i < system.count; ++i)
     {
         Particle& p = system.particles[size_t(i)];
@@ -185,15 +226,16 @@ void Move(ParticleSystem& system)
         p.orientation += type->orientationIncrement;
         if (type->gravityAmount != 0)
         {
-            double d = p.direction * kRadians, e = type->gravityDirection * kRadians;
+            const UnitVector d = Heading(p, p.direction * kRadians);
+            const UnitVector e = gravity.Along(type->gravityDirection * kRadians);
             double g = type->gravityAmount;
-            VelocityToPolar(std::cos(d) * p.speed + std::cos(e) * g, -std::sin(d) * p.speed - std::sin(e) * g,
-                            p);
+            VelocityToPolar(d.cos * p.speed + e.cos * g, -d.sin * p.speed - e.sin * g, p);
         }
-        double a = (p.direction + Particle_Wiggle(p, 3, 24, 6) * type->directionWiggle) * kRadians;
+        const UnitVector a =
+            Heading(p, (p.direction + Particle_Wiggle(p, 3, 24, 6) * type->directionWiggle) * kRadians);
         double v = p.speed + Particle_Wiggle(p, 4, 20, 5) * type->speedWiggle;
-        p.x = float(p.x + std::cos(a) * v);
-        p.y = float(p.y - std::sin(a) * v);
+        p.x = float(p.x + a.cos * v);
+        p.y = float(p.y - a.sin * v);
     }
 }
 

@@ -91,6 +91,10 @@ struct Particle
     float size = 0;
     int32_t startFrame = 0;
     int32_t seed = 0; // 0..99999: the phase of the wiggles
+    // The cosine and sine of the last angle the particle moved along: its
+    // direction seldom changes, so most steps ask for the same angle again.
+    bool headingKnown = false;
+    double headingRadians = 0, headingCos = 0, headingSin = 0;
 };
 
 struct ParticleEmitter

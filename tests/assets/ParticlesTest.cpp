@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,81 @@ TEST_F(ParticleTest, SpeedStopsAtZeroAndKeepsItsDirection)
     EXPECT_EQ(First().direction, 45.0f);
     EXPECT_EQ(First().x, 0.0f);
     EXPECT_EQ(First().y, 0.0f);
+}
+
+// One step of motion worked out in full, every angle's cosine and sine
+// taken afresh: what a particle must match bit for bit.
+void MoveInFull(Particle& p, const ParticleType& t)
+{
+    constexpr double kRadians = 3.14159265358979323846 / 180.0;
+    p.speed = std::max(p.speed + t.speedIncrement, 0.0f);
+    p.direction += t.directionIncrement;
+    if (t.gravityAmount != 0)
+    {
+        const double d = p.direction * kRadians, e = t.gravityDirection * kRadians;
+        const double vx = std::cos(d) * p.speed + std::cos(e) * t.gravityAmount;
+        const double vy = -std::sin(d) * p.speed - std::sin(e) * t.gravityAmount;
+        p.speed = float(std::sqrt(vx * vx + vy * vy));
+        if (vx != 0)
+        {
+            double degrees = -std::atan2(vy, vx) / kRadians;
+            if (degrees < 0) degrees += 360;
+            if (degrees >= 360) degrees -= 360;
+            p.direction = float(degrees);
+        }
+        else if (vy != 0)
+            p.direction = vy > 0 ? 270.0f : 90.0f;
+    }
+    const double a = (p.direction + Particle_Wiggle(p, 3, 24, 6) * t.directionWiggle) * kRadians;
+    const double v = p.speed + Particle_Wiggle(p, 4, 20, 5) * t.speedWiggle;
+    p.x = float(p.x + std::cos(a) * v);
+    p.y = float(p.y - std::sin(a) * v);
+}
+
+// Headings that hold, turn every step, or change partway through a life (the
+// type's direction, gravity or wiggle set again): the path is the same as
+// with every angle worked out afresh.
+TEST_F(ParticleTest, APathMatchesTheFullArithmeticWhenItsHeadingChanges)
+{
+    struct Change
+    {
+        float directionIncrement, gravityAmount, gravityDirection, directionWiggle;
+    };
+    struct Case
+    {
+        const char* name;
+        Change start, later;
+    } cases[] = {
+        {"straight, then turning", {0, 0, 270, 0}, {1.5f, 0, 270, 0}},
+        {"falling, then pulled sideways", {0, 0.3f, 270, 0}, {0, 0.3f, 10, 0}},
+        {"wiggling, then straight", {0, 0, 270, 7}, {0, 0, 270, 0}},
+        {"turning under gravity, then held", {-2, 0.05f, 200, 0}, {0, 0, 200, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MakeSystemAndType(1000);
+        ParticleType_SetSpeed(type, 1.25f, 1.25f, 0.01f, 0);
+        ParticleType_SetDirection(type, 33, 33, 0, 0);
+        Particles_Create(system, 5, 7, type, 1);
+        Particle expected = First();
+        for (int step = 0; step < 60; ++step)
+        {
+            const Change& now = step < 30 ? c.start : c.later;
+            ParticleType_SetDirection(type, 33, 33, now.directionIncrement, now.directionWiggle);
+            ParticleType_SetGravity(type, now.gravityAmount, now.gravityDirection);
+            Update(1);
+            ++expected.age;
+            MoveInFull(expected, *ParticleType_Data(type));
+            ASSERT_EQ(std::bit_cast<uint32_t>(First().x), std::bit_cast<uint32_t>(expected.x))
+                << "step " << step;
+            ASSERT_EQ(std::bit_cast<uint32_t>(First().y), std::bit_cast<uint32_t>(expected.y))
+                << "step " << step;
+            ASSERT_EQ(First().direction, expected.direction) << "step " << step;
+        }
+        ParticleSystem_Destroy(system);
+        ParticleType_Destroy(type);
+    }
 }
 
 TEST_F(ParticleTest, AVelocityOfExactlyZeroKeepsTheDirection)
