@@ -6,6 +6,7 @@
 
 pkg_check_modules(QBTOOL_vorbisenc REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 pkg_check_modules(QBTOOL_cairo REQUIRED IMPORTED_TARGET cairo)
+pkg_check_modules(QBTOOL_ebur128 REQUIRED IMPORTED_TARGET libebur128)
 
 # The manifest reader, which the tests call as well.
 add_library(qb_content_manifest STATIC ${PROJECT_SOURCE_DIR}/tools/contentc/Manifest.cpp
@@ -29,11 +30,16 @@ add_library(qb_content_audio STATIC ${audio}/Synth.cpp ${audio}/Effects.cpp ${au
 target_link_libraries(qb_content_audio PUBLIC qb_content_art)
 target_compile_definitions(qb_content_audio PUBLIC QB_CONTENT_AUDIO_DIR="${audio}")
 
-# Drawing and caching the generated art, which the tests call as well.
+# Drawing and caching the generated art and setting the sounds' levels,
+# which the tests call as well. The levelling source is part of every
+# generated sound's cache key.
+set(loudness_source ${PROJECT_SOURCE_DIR}/tools/contentc/Loudness.cpp)
 add_library(qb_content_generate STATIC ${PROJECT_SOURCE_DIR}/tools/contentc/Art.cpp
-  ${PROJECT_SOURCE_DIR}/tools/contentc/GeneratedArt.cpp ${PROJECT_SOURCE_DIR}/tools/contentc/CacheKey.cpp)
+  ${PROJECT_SOURCE_DIR}/tools/contentc/GeneratedArt.cpp ${PROJECT_SOURCE_DIR}/tools/contentc/CacheKey.cpp
+  ${loudness_source})
 target_link_libraries(qb_content_generate PUBLIC qb_content_manifest qb_content_art qb_content_audio dep::zlib
-  Threads::Threads)
+  PkgConfig::QBTOOL_ebur128 Threads::Threads)
+target_compile_definitions(qb_content_generate PUBLIC QB_CONTENT_LOUDNESS_SOURCE="${loudness_source}")
 
 # The container writer's sources are compiled in rather than linked as the
 # runtime's pack library: that library brings the runtime's Vorbis decoder,

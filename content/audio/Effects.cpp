@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "content/audio/Dsp.h"
 #include "content/audio/Synth.h"
@@ -14,7 +15,7 @@ namespace audio
 namespace
 {
 
-// Effects peak at about -6 dBFS.
+// Effects peak at about -6 dBFS; the content build sets the exact level.
 constexpr double kEffectPeak = 0.5;
 
 // Fades the last few milliseconds so no effect ends on a click.
@@ -25,16 +26,17 @@ void SoftEnd(std::vector<float>& samples, int rate)
         samples[samples.size() - 1 - i] *= float(double(i) / double(fade));
 }
 
-std::vector<float> Finish(std::vector<float> samples, int rate)
+Channels Finish(std::vector<float> samples, int rate)
 {
     SoftEnd(samples, rate);
-    Normalise(samples, kEffectPeak);
-    return samples;
+    Channels sound{std::move(samples)};
+    Normalise(sound, kEffectPeak);
+    return sound;
 }
 
 } // namespace
 
-std::vector<float> SynthTone(const SoundJob& job)
+Channels SynthTone(const SoundJob& job)
 {
     art::Random random(job.seed);
     const double pitch = Semitones(job.params.Number("pitch", 660), random.Range(-2, 2));
@@ -66,7 +68,7 @@ std::vector<float> SynthTone(const SoundJob& job)
     return Finish(std::move(out), job.rate);
 }
 
-std::vector<float> SynthNoise(const SoundJob& job)
+Channels SynthNoise(const SoundJob& job)
 {
     art::Random random(job.seed);
     const double cutoff = job.params.Number("cutoff", 2000) * random.Range(0.75, 1.3);
@@ -100,7 +102,7 @@ std::vector<float> SynthNoise(const SoundJob& job)
     return Finish(std::move(out), job.rate);
 }
 
-std::vector<float> SynthShot(const SoundJob& job)
+Channels SynthShot(const SoundJob& job)
 {
     art::Random random(job.seed);
     const double pitch = Semitones(job.params.Number("pitch", 900), random.Range(-1.5, 1.5));
@@ -128,7 +130,7 @@ std::vector<float> SynthShot(const SoundJob& job)
     return Finish(std::move(out), job.rate);
 }
 
-std::vector<float> SynthLoop(const SoundJob& job)
+Channels SynthLoop(const SoundJob& job)
 {
     art::Random random(job.seed);
     const std::string kind = job.params.Text("kind", "rumble");
@@ -159,7 +161,7 @@ std::vector<float> SynthLoop(const SoundJob& job)
                      0.1 * air(white);
         raw[i] = float(sample);
     }
-    std::vector<float> looped = FoldLoop(std::move(raw), job.frames, overlap);
+    Channels looped{FoldLoop(std::move(raw), job.frames, overlap)};
     Normalise(looped, kEffectPeak);
     return looped;
 }

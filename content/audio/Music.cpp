@@ -1,12 +1,17 @@
-// Ambient tracks: a low drone on the key's root and fifth, slow pad chords
-// walking the key's scale, an optional sparse bell arpeggio, all through a
-// small reverb. Each track takes its own key, mode and pace from its
-// parameters; its name seeds the chord walk and the arpeggio. A track fades
-// out at its end, or, when it loops, folds its end over its start.
+// Ambient tracks in stereo: a low drone on the key's root and fifth in the
+// middle, slow pad chords walking the key's scale with their detuned voices
+// standing apart, an optional sparse bell arpeggio whose notes stand across
+// the field, all through a small reverb whose two sides differ. Each track
+// takes its own key, mode and pace from its parameters; its name seeds the
+// chord walk and the arpeggio. A track fades out at its end, or, when it
+// loops, folds its end over its start. The content build sets its loudness.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
+#include <utility>
 
 #include "content/audio/Dsp.h"
 #include "content/audio/Synth.h"
@@ -44,16 +49,19 @@ int DegreeSteps(const Mode& mode, int degree)
     return mode.steps[size_t(degree - octave * 7)] + 12 * octave;
 }
 
-// A small Schroeder reverb: four damped combs into two all-passes.
+// A small Schroeder reverb: four damped combs into two all-passes. The
+// right channel's lines are `spread` milliseconds longer than the left's, so
+// the two tails share a colour but not a waveform: the room sounds wide even
+// where the dry sound stands in the middle.
 class Reverb
 {
   public:
-    explicit Reverb(int rate)
+    Reverb(int rate, double spread)
     {
         for (double ms : {29.7, 37.1, 41.1, 43.7})
-            combs_.push_back(Line(size_t(ms * rate / 1000)));
+            combs_.push_back(Line(size_t((ms + spread) * rate / 1000)));
         for (double ms : {5.0, 1.7})
-            passes_.push_back(Line(size_t(ms * rate / 1000)));
+            passes_.push_back(Line(size_t((ms + spread * 0.5) * rate / 1000)));
     }
 
     double operator()(double in)
@@ -89,14 +97,51 @@ class Reverb
     std::vector<Line> combs_, passes_;
 };
 
+// How far the right reverb's lines outrun the left's (ms).
+constexpr double kReverbSpreadMs = 1.1;
+
+// Where a voice stands: gains of the left and right channel, equal in power
+// across the field (position -1 is hard left, 0 the middle, 1 hard right).
+struct Pan
+{
+    double left = 1, right = 1;
+};
+
+Pan PanAt(double position)
+{
+    const double angle = (std::clamp(position, -1.0, 1.0) + 1) * std::numbers::pi / 4;
+    return Pan{std::cos(angle), std::sin(angle)};
+}
+
+// Each pad voice is two saws detuned apart; they stand this far either side
+// of the middle, so the beating between them moves across the field.
+constexpr double kPadSpread = 0.7;
+// Arpeggio notes stand across the field by their place in the chord (the
+// lowest left, the highest right), with a little seeded wander.
+constexpr double kBellField = 0.75, kBellWander = 0.15;
+
 struct Bell
 {
     double start, frequency;
+    Pan pan;
 };
+
+// A track that does not loop comes in softly and goes out over its last
+// eight seconds.
+std::vector<float> FadeEnds(std::vector<float> samples, const SoundJob& job)
+{
+    const double length = double(job.frames) / job.rate;
+    for (int64_t i = 0; i < job.frames; ++i)
+    {
+        const double t = double(i) / job.rate;
+        samples[size_t(i)] *= float(std::min({1.0, t / 2, std::max(0.0, (length - t) / 8)}));
+    }
+    return samples;
+}
 
 } // namespace
 
-std::vector<float> SynthTrack(const SoundJob& job)
+Channels SynthTrack(const SoundJob& job)
 {
     art::Random random(job.seed);
     const Mode& mode = FindMode(job.params.Text("mode", "minor"));
@@ -118,51 +163,66 @@ std::vector<float> SynthTrack(const SoundJob& job)
         static constexpr int kMoves[] = {3, 4, -2, 5, 2, -3};
         degree = (degree + kMoves[random.Next() % 6]) % 7;
     }
+    // The pad voices' pitches, chord by chord.
+    std::vector<std::array<double, 3>> padPitches;
+    for (int chord : chords)
+        padPitches.push_back({Semitones(root * 2, DegreeSteps(mode, chord)),
+                              Semitones(root * 2, DegreeSteps(mode, chord + 2)),
+                              Semitones(root * 2, DegreeSteps(mode, chord + 4))});
     std::vector<Bell> bells;
     if (arpRate > 0)
         for (double t = random.Range(2, 5); t < seconds; t += random.Range(0.5, 1.5) / arpRate)
         {
             const int chord = chords[size_t(t / pulse)];
-            const int note = chord + 2 * int(random.Next() % 4);
-            bells.push_back(Bell{t, Semitones(root * 4, DegreeSteps(mode, note))});
+            const int place = int(random.Next() % 4);
+            const double position = kBellField * (place / 1.5 - 1) + random.Range(-kBellWander, kBellWander);
+            bells.push_back(
+                Bell{t, Semitones(root * 4, DegreeSteps(mode, chord + 2 * place)), PanAt(position)});
         }
 
-    std::vector<float> out(size_t(total), 0.0f);
-    std::vector<double> phases(24, 0.0);
-    LowPass padTone(bright, job.rate), droneTone(300, job.rate);
-    Reverb reverb(job.rate);
+    Channels out(2, std::vector<float>(size_t(total), 0.0f));
+    std::vector<double> phases(12, 0.0);
+    const Pan padWide = PanAt(-kPadSpread);
+    LowPass padLeft(bright, job.rate), padRight(bright, job.rate), droneTone(300, job.rate);
+    Reverb reverbLeft(job.rate, 0), reverbRight(job.rate, kReverbSpreadMs);
     size_t nextBell = 0;
     std::vector<const Bell*> ringing;
     for (int64_t i = 0; i < total; ++i)
     {
         const double t = double(i) / job.rate;
-        // Drone: root and fifth, breathing slowly.
+        // Drone: root and fifth, breathing slowly, in the middle.
         const double breath = 0.75 + 0.25 * std::sin(kTau * t / 23);
         double drone =
             std::sin(kTau * root * t) + 0.5 * std::sin(kTau * root * 1.5 * t) + 0.3 * Saw(root * 0.5 * t);
         drone = droneTone(drone) * breath;
-        // Pads: the current chord and the one before, swelling across each other.
-        double pad = 0;
+        // Pads: the current chord and the one before, swelling across each
+        // other; each voice's sharp saw on one side, its flat saw on the other,
+        // the sides swapping from voice to voice.
+        double padL = 0, padR = 0;
         const auto chordAt = size_t(t / pulse);
         for (size_t c = chordAt > 0 ? chordAt - 1 : 0; c <= chordAt; ++c)
         {
             const double local = t - double(c) * pulse;
             const double envelope = Swell(local, pulse + 3, 3, 3);
             if (envelope <= 0) continue;
-            for (int v = 0; v < 3; ++v)
+            for (size_t v = 0; v < 3; ++v)
             {
-                const double frequency = Semitones(root * 2, DegreeSteps(mode, chords[c] + 2 * v));
-                const size_t slot = (c % 2) * 12 + size_t(v) * 2;
-                phases[slot] += frequency * 1.003 / job.rate;
-                phases[slot + 1] += frequency * 0.997 / job.rate;
-                pad += envelope * (Saw(phases[slot]) + Saw(phases[slot + 1])) * 0.5;
+                const size_t slot = (c % 2) * 6 + v * 2;
+                phases[slot] += padPitches[c][v] * 1.003 / job.rate;
+                phases[slot + 1] += padPitches[c][v] * 0.997 / job.rate;
+                const double sharp = envelope * Saw(phases[slot]) * 0.5;
+                const double flat = envelope * Saw(phases[slot + 1]) * 0.5;
+                const bool swap = v % 2 == 1;
+                padL += (swap ? flat : sharp) * padWide.left + (swap ? sharp : flat) * padWide.right;
+                padR += (swap ? flat : sharp) * padWide.right + (swap ? sharp : flat) * padWide.left;
             }
         }
-        pad = padTone(pad) * 0.6;
-        // Bells: sine partials with a long decay.
+        padL = padLeft(padL) * 0.6;
+        padR = padRight(padR) * 0.6;
+        // Bells: sine partials with a long decay, each at its own place.
         while (nextBell < bells.size() && bells[nextBell].start <= t)
             ringing.push_back(&bells[nextBell++]);
-        double bell = 0;
+        double bellL = 0, bellR = 0;
         for (size_t b = 0; b < ringing.size();)
         {
             const double local = t - ringing[b]->start;
@@ -172,24 +232,20 @@ std::vector<float> SynthTrack(const SoundJob& job)
                 continue;
             }
             const double phase = kTau * ringing[b]->frequency * local;
-            bell += Pluck(local, 0.01, 1.2) * (std::sin(phase) + 0.25 * std::sin(2 * phase));
+            const double bell = Pluck(local, 0.01, 1.2) * (std::sin(phase) + 0.25 * std::sin(2 * phase));
+            bellL += bell * ringing[b]->pan.left;
+            bellR += bell * ringing[b]->pan.right;
             ++b;
         }
-        const double dry = 0.5 * drone + pad + 0.35 * bell;
-        out[size_t(i)] = float(dry * 0.7 + reverb(dry) * 0.6);
+        const double dryL = 0.5 * drone + padL + 0.35 * bellL;
+        const double dryR = 0.5 * drone + padR + 0.35 * bellR;
+        const double send = (dryL + dryR) * 0.5;
+        out[0][size_t(i)] = float(dryL * 0.7 + reverbLeft(send) * 0.6);
+        out[1][size_t(i)] = float(dryR * 0.7 + reverbRight(send) * 0.6);
     }
-    if (loop)
-        out = FoldLoop(std::move(out), job.frames, overlap);
-    else
-    {
-        // In softly; out over the last eight seconds.
-        const double length = double(job.frames) / job.rate;
-        for (int64_t i = 0; i < job.frames; ++i)
-        {
-            const double t = double(i) / job.rate;
-            out[size_t(i)] *= float(std::min({1.0, t / 2, std::max(0.0, (length - t) / 8)}));
-        }
-    }
+    for (std::vector<float>& channel : out)
+        channel =
+            loop ? FoldLoop(std::move(channel), job.frames, overlap) : FadeEnds(std::move(channel), job);
     Normalise(out, kMusicPeak);
     return out;
 }

@@ -42,15 +42,17 @@ std::vector<float> FoldLoop(std::vector<float> samples, int64_t length, int64_t 
     return samples;
 }
 
-void Normalise(std::vector<float>& samples, double peak)
+void Normalise(Channels& sound, double peak)
 {
     float loudest = 0;
-    for (float s : samples)
-        loudest = std::max(loudest, std::fabs(s));
+    for (const std::vector<float>& channel : sound)
+        for (float s : channel)
+            loudest = std::max(loudest, std::fabs(s));
     if (loudest <= 0) return;
     const auto gain = float(peak / loudest);
-    for (float& s : samples)
-        s *= gain;
+    for (std::vector<float>& channel : sound)
+        for (float& s : channel)
+            s *= gain;
 }
 
 } // namespace audio

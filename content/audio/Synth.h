@@ -1,8 +1,8 @@
 #pragma once
-// The sound generators: small synthesisers that write mono samples in -1..1
-// for one effect or track, seeded from the sound's name so that every build
-// makes the same sound. Effects are one-shots or loops of a few seconds;
-// tracks are slow ambient pieces that fade out at their end or loop.
+// The sound generators: small synthesisers that write samples in -1..1 for
+// one effect or track, seeded from the sound's name so that every build makes
+// the same sound. Effects are mono one-shots or loops of a few seconds;
+// tracks are slow stereo ambient pieces that fade out at their end or loop.
 
 #include <cstdint>
 #include <span>
@@ -26,13 +26,17 @@ struct SoundJob
     uint32_t seed = 0;
 };
 
-using Synthesise = std::vector<float> (*)(const SoundJob& job);
+// A sound's samples, one vector per channel: one for an effect, left then
+// right for a track.
+using Channels = std::vector<std::vector<float>>;
+
+using Synthesise = Channels (*)(const SoundJob& job);
 
 struct SoundGenerator
 {
     const char* name;
     const char* family; // the source file in content/audio/ that holds it
-    bool music;         // encoded as a compressed track at the music rate
+    bool music;         // stereo, encoded as a compressed track at the music rate
     Synthesise synthesise;
 };
 
@@ -44,14 +48,14 @@ const SoundGenerator* FindSoundGenerator(std::string_view name);
 // that loops the sound hears no step at the join. Answers `length` frames.
 std::vector<float> FoldLoop(std::vector<float> samples, int64_t length, int64_t overlap);
 
-// Scales so that the loudest sample reaches `peak`.
-void Normalise(std::vector<float>& samples, double peak);
+// Scales every channel alike so that the loudest sample reaches `peak`.
+void Normalise(Channels& sound, double peak);
 
 // The generators of each family.
-std::vector<float> SynthTone(const SoundJob& job);
-std::vector<float> SynthNoise(const SoundJob& job);
-std::vector<float> SynthShot(const SoundJob& job);
-std::vector<float> SynthLoop(const SoundJob& job);
-std::vector<float> SynthTrack(const SoundJob& job);
+Channels SynthTone(const SoundJob& job);
+Channels SynthNoise(const SoundJob& job);
+Channels SynthShot(const SoundJob& job);
+Channels SynthLoop(const SoundJob& job);
+Channels SynthTrack(const SoundJob& job);
 
 } // namespace audio

@@ -1,7 +1,8 @@
 // The game's generated art and sound: the planet quarters meet without a
 // seam and keep to their discs, the planets collide as exact discs, the
 // tracks last their lengths, loops join without a click, the a/b/c
-// variants of an effect really differ and every effect plays.
+// variants of an effect really differ and every effect plays; the tracks
+// are wide stereo at one loudness and the effects share one peak.
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "audio/Audio.h"
+#include "audio/AudioSound.h"
+#include "audio/OggAudio.h"
+#include "audio/backend/OggDecoder.h"
 #include "content/audio/Synth.h"
 #include "platform/audio/AudioDevice.h"
 #include "tests/game/support/GameHarness.h"
 #include "tools/contentc/GeneratedArt.h"
+#include "tools/contentc/Loudness.h"
 #include "tools/contentc/Manifest.h"
 #include "tools/contentc/Sounds.h"
 
@@ -29,6 +36,37 @@ const contentc::Manifest& GameManifest()
 {
     static const contentc::Manifest manifest = contentc::ReadManifest(QB_GAME_MANIFEST);
     return manifest;
+}
+
+const contentc::SoundEntry& SoundNamed(const std::string& name)
+{
+    const auto& sounds = GameManifest().sounds;
+    const auto entry =
+        std::find_if(sounds.begin(), sounds.end(), [&](const auto& e) { return e.name == name; });
+    if (entry == sounds.end()) throw std::runtime_error("no sound " + name);
+    return *entry;
+}
+
+// How alike two channels move: 1 for the same signal, near 0 for unrelated ones.
+double Correlation(const std::vector<float>& left, const std::vector<float>& right)
+{
+    double lr = 0, ll = 0, rr = 0;
+    for (size_t i = 0; i < std::min(left.size(), right.size()); ++i)
+    {
+        lr += double(left[i]) * right[i];
+        ll += double(left[i]) * left[i];
+        rr += double(right[i]) * right[i];
+    }
+    return ll > 0 && rr > 0 ? lr / std::sqrt(ll * rr) : 1.0;
+}
+
+double PeakDecibels(const audio::Channels& sound)
+{
+    float peak = 0;
+    for (const std::vector<float>& channel : sound)
+        for (float s : channel)
+            peak = std::max(peak, std::fabs(s));
+    return 20 * std::log10(peak);
 }
 
 contentc::ArtRequest RequestOf(const contentc::SpriteEntry& e)
@@ -166,7 +204,7 @@ TEST(GeneratedArtTest, FaultsNameTheEntry)
     }
 }
 
-std::vector<float> Synthesise(const contentc::SoundEntry& e)
+audio::Channels Synthesise(const contentc::SoundEntry& e)
 {
     const audio::SoundGenerator* generator = audio::FindSoundGenerator(e.generator->name);
     EXPECT_NE(generator, nullptr);
@@ -194,14 +232,12 @@ TEST(GeneratedSoundTest, LoopsJoinWithoutAClick)
          {"a_thrusters", "black_hole", "sun_burning", "gather_resources", "bgmAlone", "bgmPlanetX"})
     {
         SCOPED_TRACE(name);
-        const auto& sounds = GameManifest().sounds;
-        const auto entry =
-            std::find_if(sounds.begin(), sounds.end(), [&](const auto& e) { return e.name == name; });
-        ASSERT_NE(entry, sounds.end());
-        const std::vector<float> samples = Synthesise(*entry);
-        ASSERT_FALSE(samples.empty());
-        const double join = std::fabs(samples.back() - samples.front());
-        EXPECT_LE(join, std::max(0.02, RareStep(samples)));
+        for (const std::vector<float>& samples : Synthesise(SoundNamed(name)))
+        {
+            ASSERT_FALSE(samples.empty());
+            const double join = std::fabs(samples.back() - samples.front());
+            EXPECT_LE(join, std::max(0.02, RareStep(samples)));
+        }
     }
 }
 
@@ -220,7 +256,7 @@ TEST(GeneratedSoundTest, VariantsDifferAtTheSameLoudness)
         ASSERT_EQ(variants.size(), 3u);
         std::vector<std::vector<float>> sounds;
         for (const contentc::SoundEntry* e : variants)
-            sounds.push_back(Synthesise(*e));
+            sounds.push_back(Synthesise(*e).at(0));
         for (size_t i = 0; i < 3; ++i)
         {
             float peak = 0;
@@ -233,6 +269,24 @@ TEST(GeneratedSoundTest, VariantsDifferAtTheSameLoudness)
                 difference += std::fabs(other[k] - sounds[i][k]);
             EXPECT_GT(difference / double(sounds[i].size()), 0.01);
         }
+    }
+}
+
+// Every effect is set to one peak, whatever its recipe's own level; the
+// measure here is the plain sample peak, which stays at or just below the
+// true peak.
+TEST(GeneratedSoundTest, EffectsPeakNearMinusSixDecibels)
+{
+    for (const char* name :
+         {"alien_ship_firing", "collision_large_a", "a_thrusters", "ui_cursor_select", "perfect_landing"})
+    {
+        SCOPED_TRACE(name);
+        audio::Channels sound = Synthesise(SoundNamed(name));
+        ASSERT_EQ(sound.size(), 1u);
+        EXPECT_NEAR(contentc::LevelEffect(sound, contentc::kEffectRate), -6.0, 0.05);
+        const double peak = PeakDecibels(sound);
+        EXPECT_LE(peak, -5.99);
+        EXPECT_GE(peak, -7.0);
     }
 }
 
@@ -257,6 +311,40 @@ TEST_F(GameContentTest, TracksLastTheirLengths)
     }
 }
 
+// The samples of a compressed sound of the container as the runner's own
+// decoder reads them, channel by channel.
+audio::Channels DecodedSound(int index)
+{
+    const CAudioSound* sound = Audio_GetSound(index);
+    if (sound == nullptr || sound->compressedData == nullptr) return {};
+    OggImageReader reader{sound->compressedData, sound->compressedLength, 0};
+    OggDecoder decoder;
+    if (decoder.OpenMemory(&reader) != 0 || decoder.Channels() < 1) return {};
+    const auto channels = size_t(decoder.Channels());
+    audio::Channels decoded(channels);
+    std::vector<int16_t> block(4096 * channels);
+    for (long bytes; (bytes = decoder.Read(block.data(), int(block.size() * 2))) > 0;)
+        for (size_t i = 0; i < size_t(bytes) / 2; ++i)
+            decoded[i % channels].push_back(float(block[i]) / 32768.0f);
+    return decoded;
+}
+
+// The tracks as shipped: stereo whose sides really differ, at the one
+// loudness, with no peak near clipping. bgmAlone is the calm title theme;
+// bgmMagnetic needs its peaks held down to reach that loudness.
+TEST_F(GameContentTest, TracksAreWideStereoAtOneLoudness)
+{
+    for (const char* name : {"bgmAlone", "bgmMagnetic"})
+    {
+        SCOPED_TRACE(name);
+        const audio::Channels decoded = DecodedSound(SoundNamed(name).index);
+        ASSERT_EQ(decoded.size(), 2u);
+        EXPECT_LT(Correlation(decoded[0], decoded[1]), 0.9);
+        EXPECT_NEAR(contentc::IntegratedLoudness(decoded, contentc::kMusicRate), -14.0, 1.0);
+        EXPECT_LE(PeakDecibels(decoded), -0.5);
+    }
+}
+
 // sPlanetMask is an exact disc about the planet's centre.
 TEST_F(GameContentTest, PlanetMaskCollidesAsADisc)
 {
@@ -277,7 +365,9 @@ TEST_F(GameContentTest, PlanetMaskCollidesAsADisc)
 }
 
 // The game on a loopback device whose samples the test mixes itself, so a
-// sound that plays shows in them.
+// sound that plays shows in them. Streamed music is decoded as the test
+// renders, not by the decoder threads, so what it hears does not hang on
+// their timing.
 class GameContentLoopbackTest : public gametest::GameHarness
 {
   protected:
@@ -285,7 +375,31 @@ class GameContentLoopbackTest : public gametest::GameHarness
     {
         GameHarness::SetUp();
         ASSERT_TRUE(AudioDevice_OpenLoopback());
+        g_OggAudio.startThreads = false;
         Start(QB_GAME_CONTAINER);
+    }
+    void TearDown() override
+    {
+        GameHarness::TearDown();
+        g_OggAudio.startThreads = true;
+    }
+
+    // The next frames the device mixes, left and right apart, with the
+    // streams' and the audio system's ticks between blocks.
+    static audio::Channels Render(int64_t frames)
+    {
+        constexpr int kBlock = 1024;
+        audio::Channels sides(2);
+        std::vector<int16_t> samples(size_t(kBlock) * 2);
+        for (int64_t done = 0; done < frames; done += kBlock)
+        {
+            AudioDevice_Render(samples.data(), kBlock);
+            for (size_t i = 0; i < samples.size(); ++i)
+                sides[i % 2].push_back(float(samples[i]) / 32768.0f);
+            g_OggAudio.RunThreadTicks();
+            Audio_Tick();
+        }
+        return sides;
     }
 
     // The loudest sample of the next frames the device mixes.
@@ -323,6 +437,16 @@ TEST_F(GameContentLoopbackTest, EveryEffectPlaysOnTheLoopbackDevice)
         ++played;
     }
     EXPECT_GE(played, 50);
+}
+
+// The title theme reaches the device with its two sides apart.
+TEST_F(GameContentLoopbackTest, TheTitleThemePlaysInStereo)
+{
+    CallBuiltIn("audio_play_sound", {double(SoundNamed("bgmAlone").index), 1, 0});
+    // Past its soft start.
+    const audio::Channels played = Render(4 * kLoopbackRate);
+    EXPECT_GT(PeakDecibels(played), -20.0);
+    EXPECT_LT(Correlation(played[0], played[1]), 0.95);
 }
 
 } // namespace

@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <future>
 #include <numbers>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "content/audio/Synth.h"
 #include "tools/contentc/CacheKey.h"
+#include "tools/contentc/Loudness.h"
 #include "tools/pack/SoundImages.h"
 
 namespace contentc
@@ -35,13 +39,13 @@ void AppendPage(std::vector<uint8_t>& out, const ogg_page& page)
     out.insert(out.end(), page.body, page.body + page.body_len);
 }
 
-// An Ogg Vorbis image of mono samples at the lowest quality.
-std::vector<uint8_t> OggImage(const std::vector<float>& samples, int rate, int serial)
+// An Ogg Vorbis image of the channels at the lowest quality.
+std::vector<uint8_t> OggImage(const audio::Channels& sound, int rate, int serial)
 {
-    const auto frames = int64_t(samples.size());
+    const auto frames = int64_t(sound.at(0).size());
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 1, rate, -0.1f) != 0)
+    if (vorbis_encode_init_vbr(&info, long(sound.size()), rate, -0.1f) != 0)
     {
         vorbis_info_clear(&info);
         throw std::runtime_error("sounds: the Vorbis encoder refused its settings");
@@ -76,7 +80,8 @@ std::vector<uint8_t> OggImage(const std::vector<float>& samples, int rate, int s
         else
         {
             float** buffer = vorbis_analysis_buffer(&dsp, int(count));
-            std::copy_n(samples.begin() + ptrdiff_t(at), count, buffer[0]);
+            for (size_t c = 0; c < sound.size(); ++c)
+                std::copy_n(sound[c].begin() + ptrdiff_t(at), count, buffer[c]);
             vorbis_analysis_wrote(&dsp, int(count));
         }
         while (vorbis_analysis_blockout(&dsp, &block) == 1)
@@ -103,17 +108,17 @@ std::vector<uint8_t> OggImage(const std::vector<float>& samples, int rate, int s
     return out;
 }
 
-std::vector<float> ToneSamples(int rate, int64_t frames, double frequency)
+audio::Channels ToneSamples(int rate, int64_t frames, double frequency)
 {
     std::vector<float> samples(static_cast<size_t>(frames));
     const double step = 2.0 * std::numbers::pi * frequency / rate;
     for (int64_t i = 0; i < frames; ++i)
         samples[size_t(i)] = float(0.5 * std::sin(step * double(i)));
-    return samples;
+    return {std::move(samples)};
 }
 
-// A 16-bit mono WAV image of samples in -1..1.
-std::vector<uint8_t> WavImage(const std::vector<float>& samples, int rate)
+// A 16-bit WAV image of the channels' samples in -1..1, interleaved.
+std::vector<uint8_t> WavImage(const audio::Channels& sound, int rate)
 {
     std::vector<uint8_t> out;
     const auto put = [&out](uint32_t value, int bytes)
@@ -121,42 +126,57 @@ std::vector<uint8_t> WavImage(const std::vector<float>& samples, int rate)
         for (int i = 0; i < bytes; ++i)
             out.push_back(uint8_t(value >> (8 * i)));
     };
-    const auto data = uint32_t(samples.size() * 2);
+    const auto channels = uint32_t(sound.size());
+    const size_t frames = sound.at(0).size();
+    const auto data = uint32_t(frames * channels * 2);
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
     put(36 + data, 4);
     out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     put(16, 4);
     put(1, 2); // PCM
-    put(1, 2); // mono
+    put(channels, 2);
     put(uint32_t(rate), 4);
-    put(uint32_t(rate) * 2, 4);
-    put(2, 2);
+    put(uint32_t(rate) * channels * 2, 4);
+    put(channels * 2, 2);
     put(16, 2);
     out.insert(out.end(), {'d', 'a', 't', 'a'});
     put(data, 4);
-    for (float s : samples)
-        put(uint32_t(uint16_t(int16_t(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767)))), 2);
+    for (size_t i = 0; i < frames; ++i)
+        for (const std::vector<float>& channel : sound)
+            put(uint32_t(uint16_t(int16_t(std::lround(std::clamp(channel[i], -1.0f, 1.0f) * 32767)))), 2);
     return out;
 }
 
-// The generated sound of an entry with a generator: its samples encoded as
-// `ogg` says, read from the cache when the generator's source and the call
-// are unchanged.
-std::vector<uint8_t> GeneratedImage(const SoundEntry& entry, int rate, int64_t frames, bool ogg,
-                                    const std::filesystem::path& cacheFolder)
+// A generated sound's encoded image and the line that says how loud it is.
+struct GeneratedSound
 {
-    const std::string label = EntryLabel("sounds.json", entry.index, entry.name);
-    const audio::SoundGenerator* generator = audio::FindSoundGenerator(entry.generator->name);
-    if (generator == nullptr)
-        throw ManifestError(label + ": unknown generator \"" + entry.generator->name + "\"");
-    if (generator->music != entry.music)
-        throw ManifestError(label + ": generator \"" + entry.generator->name + "\" makes " +
-                            (generator->music ? "music" : "effects"));
+    std::vector<uint8_t> image;
+    std::string level;
+};
+
+// Sets a generated sound's level: a track's loudness, an effect's peak.
+std::string LevelGenerated(audio::Channels& sound, bool music, int rate)
+{
+    char line[96];
+    if (music)
+    {
+        const MusicLevel level = LevelMusic(sound, rate);
+        std::snprintf(line, sizeof line, "%.1f LUFS integrated, peak %.1f dBFS", level.loudness, level.peak);
+    }
+    else
+        std::snprintf(line, sizeof line, "true peak %.1f dBFS", LevelEffect(sound, rate));
+    return line;
+}
+
+CacheKey GeneratedKey(const SoundEntry& entry, const audio::SoundGenerator& generator, int rate,
+                      int64_t frames, bool ogg)
+{
     const std::filesystem::path folder = QB_CONTENT_AUDIO_DIR;
     CacheKey key;
     for (const char* shared : {"Synth.h", "Synth.cpp", "Dsp.h"})
         key.AddFile(folder / shared);
-    key.AddFile(folder / generator->family);
+    key.AddFile(folder / generator.family);
+    key.AddFile(QB_CONTENT_LOUDNESS_SOURCE);
     key.Add(entry.name);
     key.Add(entry.generator->name);
     for (const auto& [name, value] : entry.generator->params)
@@ -166,30 +186,58 @@ std::vector<uint8_t> GeneratedImage(const SoundEntry& entry, int rate, int64_t f
     }
     for (int64_t n : {int64_t(rate), frames, int64_t(ogg), int64_t(entry.index)})
         key.Add(n);
+    return key;
+}
+
+// The generated sound of an entry with a generator: its samples set to
+// their level and encoded as `ogg` says, read from the cache when the
+// generator's source and the call are unchanged.
+GeneratedSound Generate(const SoundEntry& entry, int rate, int64_t frames, bool ogg,
+                        const std::filesystem::path& cacheFolder)
+{
+    const std::string label = EntryLabel("sounds.json", entry.index, entry.name);
+    const audio::SoundGenerator* generator = audio::FindSoundGenerator(entry.generator->name);
+    if (generator == nullptr)
+        throw ManifestError(label + ": unknown generator \"" + entry.generator->name + "\"");
+    if (generator->music != entry.music)
+        throw ManifestError(label + ": generator \"" + entry.generator->name + "\" makes " +
+                            (generator->music ? "music" : "effects"));
+    const uint64_t key = GeneratedKey(entry, *generator, rate, frames, ogg).value;
     const std::filesystem::path cache = cacheFolder / (entry.name + ".cache");
-    if (std::optional<std::vector<uint8_t>> cached = ReadCached(cache, key.value)) return *cached;
+    const std::filesystem::path levelCache = cacheFolder / (entry.name + ".level");
+    std::optional<std::vector<uint8_t>> cached = ReadCached(cache, key);
+    std::optional<std::vector<uint8_t>> cachedLevel = ReadCached(levelCache, key);
+    if (cached && cachedLevel)
+        return GeneratedSound{std::move(*cached), std::string(cachedLevel->begin(), cachedLevel->end())};
     const art::Params params(entry.generator->params);
-    std::vector<float> samples;
+    audio::Channels sound;
     try
     {
-        samples =
+        sound =
             generator->synthesise(audio::SoundJob{entry.name, rate, frames, params, art::SeedOf(entry.name)});
     }
     catch (const std::exception& error)
     {
         throw ManifestError(label + ": generator \"" + entry.generator->name + "\" failed: " + error.what());
     }
-    if (int64_t(samples.size()) != frames)
-        throw ManifestError(label + ": generator \"" + entry.generator->name + "\" made the wrong length");
-    std::vector<uint8_t> image = ogg ? OggImage(samples, rate, entry.index + 1) : WavImage(samples, rate);
-    WriteCached(cache, key.value, image);
-    return image;
+    const size_t channels = entry.music ? 2 : 1;
+    if (sound.size() != channels ||
+        std::any_of(sound.begin(), sound.end(),
+                    [frames](const auto& c) { return int64_t(c.size()) != frames; }))
+        throw ManifestError(label + ": generator \"" + entry.generator->name + "\" made the wrong shape");
+    GeneratedSound generated;
+    generated.level = LevelGenerated(sound, entry.music, rate);
+    generated.image = ogg ? OggImage(sound, rate, entry.index + 1) : WavImage(sound, rate);
+    WriteCached(cache, key, generated.image);
+    WriteCached(levelCache, key, std::vector<uint8_t>(generated.level.begin(), generated.level.end()));
+    return generated;
 }
 
 struct Encoded
 {
     pack::Sound sound;
     pack::AudioEntry audio;
+    std::string level; // how loud a generated sound came out; empty for a tone
 };
 
 Encoded Encode(const SoundEntry& entry, bool openal, const std::filesystem::path& cacheFolder)
@@ -205,7 +253,11 @@ Encoded Encode(const SoundEntry& entry, bool openal, const std::filesystem::path
     encoded.sound.fileName = entry.name + encoded.sound.type;
     encoded.sound.audioIndex = entry.index;
     if (entry.generator)
-        encoded.audio = GeneratedImage(entry, rate, frames, ogg, cacheFolder);
+    {
+        GeneratedSound generated = Generate(entry, rate, frames, ogg, cacheFolder);
+        encoded.audio = std::move(generated.image);
+        encoded.level = std::move(generated.level);
+    }
     else
         encoded.audio = ogg ? OggImage(ToneSamples(rate, frames, ToneOf(entry)), rate, entry.index + 1)
                             : pack::ToneWav(rate, 1, frames, ToneOf(entry));
@@ -226,6 +278,8 @@ void BuildSounds(const std::vector<SoundEntry>& sounds, bool openal, pack::Game&
     for (std::future<Encoded>& job : jobs)
     {
         Encoded encoded = job.get();
+        if (!encoded.level.empty())
+            std::printf("sounds: %s: %s\n", encoded.sound.name.c_str(), encoded.level.c_str());
         game.sounds.emplace_back(std::move(encoded.sound));
         game.audio.emplace_back(std::move(encoded.audio));
     }
