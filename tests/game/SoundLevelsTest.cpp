@@ -14,17 +14,17 @@
 namespace
 {
 
-constexpr int kRate = 11025;
+constexpr int kLevelsTestRate = 11025;
 
 // Two channels of a quiet tone, each with the phase its own, and a short
 // loud burst every `burstEvery` seconds (none for 0).
 audio::Channels QuietToneWithBursts(double seconds, double burstEvery)
 {
-    const auto frames = size_t(seconds * kRate);
+    const auto frames = size_t(seconds * kLevelsTestRate);
     audio::Channels sound(2, std::vector<float>(frames));
     for (size_t i = 0; i < frames; ++i)
     {
-        const double t = double(i) / kRate;
+        const double t = double(i) / kLevelsTestRate;
         const bool burst = burstEvery > 0 && std::fmod(t, burstEvery) < 0.01;
         for (size_t c = 0; c < 2; ++c)
             sound[c][i] = float((burst ? 0.9 : 0.02) * std::sin(2 * std::numbers::pi * 220 * t + double(c)));
@@ -57,9 +57,9 @@ TEST(SoundLevelsTest, TracksReachTheirLoudnessAndKeepBelowTheCeiling)
     {
         SCOPED_TRACE(burstEvery);
         audio::Channels sound = QuietToneWithBursts(20, burstEvery);
-        const contentc::MusicLevel level = contentc::LevelMusic(sound, kRate);
+        const contentc::MusicLevel level = contentc::LevelMusic(sound, kLevelsTestRate);
         EXPECT_NEAR(level.loudness, contentc::kMusicLoudness, 0.5);
-        EXPECT_NEAR(contentc::IntegratedLoudness(sound, kRate), contentc::kMusicLoudness, 0.5);
+        EXPECT_NEAR(contentc::IntegratedLoudness(sound, kLevelsTestRate), contentc::kMusicLoudness, 0.5);
         EXPECT_LE(HighestSample(sound), ceiling * 1.0001);
         EXPECT_NEAR(level.peak, 20 * std::log10(HighestSample(sound)), 0.01);
     }
@@ -67,12 +67,12 @@ TEST(SoundLevelsTest, TracksReachTheirLoudnessAndKeepBelowTheCeiling)
 
 TEST(SoundLevelsTest, SilenceStaysSilent)
 {
-    audio::Channels track(2, std::vector<float>(size_t(5 * kRate), 0.0f));
-    const contentc::MusicLevel level = contentc::LevelMusic(track, kRate);
+    audio::Channels track(2, std::vector<float>(size_t(5 * kLevelsTestRate), 0.0f));
+    const contentc::MusicLevel level = contentc::LevelMusic(track, kLevelsTestRate);
     EXPECT_TRUE(std::isinf(level.loudness) && level.loudness < 0);
     EXPECT_EQ(Unsilent(track), 0u);
-    audio::Channels effect(1, std::vector<float>(size_t(kRate / 2), 0.0f));
-    EXPECT_TRUE(std::isinf(contentc::LevelEffect(effect, kRate)));
+    audio::Channels effect(1, std::vector<float>(size_t(kLevelsTestRate / 2), 0.0f));
+    EXPECT_TRUE(std::isinf(contentc::LevelEffect(effect, kLevelsTestRate)));
     EXPECT_EQ(Unsilent(effect), 0u);
 }
 
