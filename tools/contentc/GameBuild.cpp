@@ -155,6 +155,7 @@ BuiltGame BuildGame(const Manifest& m, const std::filesystem::path& cacheFolder)
     game.header.projectName = m.game.name;
     game.header.windowWidth = uint32_t(m.game.windowWidth);
     game.header.windowHeight = uint32_t(m.game.windowHeight);
+    game.header.steamAppId = uint32_t(m.game.storeAppId);
     for (int room : m.game.roomOrder)
         game.header.roomOrder.push_back(uint32_t(room));
     game.options.newAudio = m.game.openal;

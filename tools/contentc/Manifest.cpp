@@ -424,6 +424,7 @@ GameEntry ReadGame(const std::filesystem::path& folder, const KindFile& rooms)
     GameEntry game;
     game.name = r.Text("name", false).value_or("game");
     game.openal = r.Choice("audio", kAudioWords, std::optional(true));
+    game.storeAppId = r.Int("storeAppId", 0);
     if (json_object* window = r.Field("window", false))
     {
         EntryReader w = r.Nested(window, "window");

@@ -169,6 +169,9 @@ struct GameEntry
     std::string name = "game";
     bool openal = true; // "audio": "openal" (the audio system) or "legacy"
     int windowWidth = 640, windowHeight = 480;
+    // The store application the game names: 0 none, so the runner starts no
+    // store client; negative, one with no id file written beside the program.
+    int storeAppId = 0;
     std::vector<int> roomOrder; // room indices; empty: every room in index order
 };
 

@@ -1,8 +1,9 @@
 #pragma once
 // The ending and final score tests' fixture: the story harness with the
 // results a cleared flight leaves in the globals, a step counter from the
-// room's start, and the store client's stand-in library when a test wants
-// one (without it the game runs as it normally does here: no client).
+// room's start, and the store client's stand-in library or the local store
+// client when a test wants one (without it the game runs as it normally does
+// here: no client).
 
 #include <dlfcn.h>
 #include <stdlib.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/GameHeader.h"
+#include "lib/FileSupport.h"
 #include "services/Steam.h"
 #include "services/SteamBinding.h"
 #include "tests/game/story/StoryHarness.h"
@@ -46,6 +48,11 @@ class EndingHarness : public StoryHarness
   protected:
     void TearDown() override
     {
+        if (localClientPlaced_)
+        {
+            Steam_Shutdown();
+            g_Steam = SteamBindingContext{};
+        }
         if (fake_ != nullptr)
         {
             Steam_Shutdown();
@@ -136,6 +143,25 @@ class EndingHarness : public StoryHarness
         fake_->calls.clear();
         return *fake_;
     }
+    // Before the game starts: the program's folder is the one where the
+    // build puts the local store client, so the game's own start loads it
+    // as the shipped game does; its file goes to the test's save area.
+    void PlaceLocalStoreClient()
+    {
+        g_Steam = SteamBindingContext{};
+        g_Steam.programFolder = ExtractFileDir(QB_LOCAL_STORE);
+        g_Steam.localClientName = std::filesystem::path(QB_LOCAL_STORE).filename().string();
+        localClientPlaced_ = true;
+    }
+    // The store layer as the next run of the game starts it: the client
+    // reads its file again and hands over what it holds.
+    void RestartStoreClient()
+    {
+        Steam_Shutdown();
+        g_Steam.startFailed = false;
+        Steam_Init();
+        Steam_Update();
+    }
     // The client's calls about achievements and leaderboards, in order.
     std::vector<std::string> StoreCalls() const
     {
@@ -150,6 +176,7 @@ class EndingHarness : public StoryHarness
 
   private:
     bool started_ = false;
+    bool localClientPlaced_ = false;
     std::string programFolder_;
     void* library_ = nullptr;
     FakeStoreControl* fake_ = nullptr;

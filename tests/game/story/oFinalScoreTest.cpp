@@ -6,13 +6,17 @@
 #include <vector>
 
 #include "core/Console.h"
+#include "data/AsyncEvents.h"
 #include "game/DialogText.h"
 #include "game/WebPages.h"
 #include "platform/Headless.h"
+#include "services/SteamLeaderboards.h"
+#include "services/SteamUserStats.h"
 #include "tests/game/story/EndingHarness.h"
 #include "tests/game/support/GameKeys.h"
 #include "tests/support/CapturingConsole.h"
 #include "tests/support/DrawRecorder.h"
+#include "tests/support/MapValue.h"
 
 namespace
 {
@@ -265,6 +269,37 @@ TEST_F(FinalScoreTest, TheStoreClientSeesTheAchievementsThenTheScoreThenTheFligh
     EXPECT_EQ(store.uploads[0].board, store.boards.at("Flight A Scores"));
     EXPECT_EQ(store.uploads[0].score, 50137345);
     EXPECT_DOUBLE_EQ(FinalScore(), 50137345);
+}
+
+TEST_F(FinalScoreTest, AsShippedAFlightClearedUndamagedKeepsItsAchievementsAndScoreInTheLocalStore)
+{
+    PlaceLocalStoreClient();
+    StartGame();
+    ASSERT_TRUE(Steam_IsInitialised());
+    Enter(res::FinalScore, PerfectFlightA());
+    RunTo(25);
+
+    RestartStoreClient(); // the next run of the game
+    ASSERT_TRUE(Steam_IsInitialised());
+    struct Held
+    {
+        const char* achievement;
+        double answer;
+    };
+    const Held held[] = {{"winNoDamage", 1}, {"flightA", 1}, {"allResources", 1}, {"destroyerOfWorlds", 0}};
+    for (const Held& h : held)
+        EXPECT_EQ(CallBuiltIn(F_SteamGetAchievement, {h.achievement}).Real(), h.answer) << h.achievement;
+    const auto id =
+        static_cast<int32_t>(CallBuiltIn(F_SteamDownloadScores, {"Flight A Scores", 1, 1}).Real());
+    Steam_Update();
+    Steam_Update();
+    int32_t map = -1;
+    for (HTTP_REQ_CONTEXT* record = g_AsyncRequests; record != nullptr; record = record->next)
+        if (record->id == id) record->result(record, record->userData, &map);
+    const ScriptValue* entries = MapValue(map, "entries");
+    ASSERT_TRUE(entries != nullptr && entries->GetText() != nullptr);
+    EXPECT_NE(std::string(entries->GetText()).find("\"score\":50137345 , \"rank\":1"), std::string::npos);
+    Async_ClearRequests();
 }
 
 } // namespace
