@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/Console.h"
 #include "core/GameHeader.h"
@@ -133,6 +134,18 @@ void UnloadLibrary()
     g_Steam.api = SteamEntryPoints{};
 }
 
+// A process may end through exit() with the layer running: a headless run
+// ends so as its first room is made, and so does a fatal error. Exit
+// handlers run newest first, so the client library's own, taken when it was
+// loaded, would free the client's records before the runner's static
+// holders let their callbacks go through it. Taken after each start, this
+// one shuts the layer down while the client is whole, and the client keeps
+// what it has not saved yet.
+void ShutDownAtExit()
+{
+    Steam_Shutdown();
+}
+
 } // namespace
 
 bool LoadSteamLib()
@@ -226,6 +239,7 @@ void Steam_Init()
         if (started)
         {
             g_RunnerLog->Output("LoadSteamLib and _steamInit both ok\n");
+            std::atexit(ShutDownAtExit);
             return;
         }
     }

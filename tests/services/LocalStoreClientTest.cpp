@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -198,6 +199,24 @@ TEST_F(LocalStoreClientTest, ManyDownloadsInOneStepEachGetTheirRows)
     for (const int32_t id : ids)
         EXPECT_NE(MapText(DownloadMap(id), "entries").find("\"score\":900 , \"rank\":1"), std::string::npos)
             << "download " << id;
+}
+
+// A game may end through exit() with the store running, as a headless run
+// does once its first room is made: the process still ends, and what the
+// game changed last is kept. Run in a child, with an alarm as a guard
+// against a hang.
+TEST_F(LocalStoreClientTest, AGameEndedByExitEndsAndKeepsWhatItChangedLast)
+{
+    constexpr unsigned kHangGuardSeconds = 30;
+    EXPECT_EXIT(
+        {
+            alarm(kHangGuardSeconds);
+            Start();
+            CallBuiltIn(F_SteamSetAchievement, {"flightZ"});
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_NE(StoreTestReadText(StoreFile()).find("achievement flightZ\n"), std::string::npos);
 }
 
 TEST_F(LocalStoreClientTest, ADamagedFileIsRefusedReportedKeptAsideAndNotWrittenOver)
