@@ -4,8 +4,10 @@
 
 #include "core/Console.h"
 #include "core/Error.h"
+#include "core/ObjectModelHooks.h"
 #include "core/UserVariable.h"
 #include "core/VariableList.h"
+#include "core/ZxObjectBase.h"
 #include "world/Instance.h"
 #include "world/Layer.h"
 #include "world/Object.h"
@@ -149,10 +151,19 @@ template <class Walk, class Instance> void WalkInstanceFields(Walk& walk, Instan
     walk.Flag(i.outside);
 }
 
+// An instance's built-in variables seen as properties: routines, not data,
+// which the loaded instance gets again as a new one does.
+bool IsAccessorProperty(const ScriptValue& value)
+{
+    return value.Kind() == VALUE_KIND_OBJECT && value.obj != nullptr &&
+           value.obj->objectClass == kObjectClassAccessorPair;
+}
+
 // The name a named variable is saved under; null for a key that is neither
-// an id nor a name.
+// an id nor a name, and for an accessor property, which holds nothing to save.
 const char* NameOfVariable(const CVariableNode& node)
 {
+    if (IsAccessorProperty(node.value)) return nullptr;
     const ValueKind kind = node.key.Kind();
     if (kind == VALUE_KIND_STRING) return node.key.GetText();
     if (kind == VALUE_KIND_INT32) return Variable_NameById(nullptr, kScopeInstance, node.key.v32);
@@ -211,6 +222,15 @@ void LoadNamedVariables(SaveReader& in, CVariableList& list)
     }
 }
 
+// The load replaced the accessor properties the instance was made with; it
+// gets them again from the hook that gave them.
+void AddAccessorsAgain(CInstance& instance)
+{
+    const ObjectModelHooks& objectModel = ObjectModel_Hooks();
+    if (g_UserVariables.objectModelActive && objectModel.addInstanceAccessors != nullptr)
+        objectModel.addInstanceAccessors(&instance);
+}
+
 void SerialiseInstance(SaveWriter& out, CInstance& instance)
 {
     if (instance.bboxDirty) instance.Compute_BoundingBox();
@@ -261,7 +281,11 @@ CInstance* DeserialiseInstance(SaveReader& in)
     instance->deactivated = deactivated;
     WalkInstanceFields(in, *instance);
     instance->bboxDirty = true;
-    if (instance->properties != nullptr) LoadNamedVariables(in, *instance->properties);
+    if (instance->properties != nullptr)
+    {
+        LoadNamedVariables(in, *instance->properties);
+        AddAccessorsAgain(*instance);
+    }
     if (instance->slots != nullptr) LoadSlots(in, *instance);
     if (in.Ok()) return instance;
     delete instance;

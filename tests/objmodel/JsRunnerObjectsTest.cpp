@@ -17,6 +17,8 @@
 #include "core/UserVariable.h"
 #include "core/Variable.h"
 #include "core/ZxObjectBase.h"
+#include "data/Buffer.h"
+#include "data/BufferTable.h"
 #include "objmodel/JsCall.h"
 #include "objmodel/JsContext.h"
 #include "objmodel/JsHelperFunctions.h"
@@ -26,7 +28,10 @@
 #include "tests/support/PackedGameTest.h"
 #include "tests/vm/VMTestSupport.h"
 #include "tools/pack/GameData.h"
+#include "world/GameSaveRecords.h"
 #include "world/Instance.h"
+#include "world/Room.h"
+#include "world/SaveStream.h"
 
 namespace
 {
@@ -130,6 +135,33 @@ class InstanceAccessorsTest : public VMTest
         s_notedNames.clear();
         Run(code, self);
         return s_notedNames;
+    }
+
+    // The room's save record.
+    static std::vector<uint8_t> SaveRoom(const CRoom& room)
+    {
+        const int32_t index = CreateBuffer(1024, eBuffer_Grow, 1);
+        {
+            SaveWriter out(GetIBuffer(index));
+            Room_Serialise(out, room);
+        }
+        const IBuffer* buffer = GetIBuffer(index);
+        std::vector<uint8_t> bytes(buffer->GetData(), buffer->GetData() + buffer->GetPosition());
+        DeleteBuffer(index);
+        return bytes;
+    }
+    // A detached room read from a save record.
+    static CRoom* LoadRoom(const std::vector<uint8_t>& bytes)
+    {
+        const int32_t index = CreateBuffer(static_cast<int32_t>(bytes.size()), eBuffer_Grow, 1);
+        std::memcpy(GetIBuffer(index)->GetData(), bytes.data(), bytes.size());
+        CRoom* room = nullptr;
+        {
+            SaveReader in(GetIBuffer(index));
+            room = Room_Deserialise(in);
+        }
+        DeleteBuffer(index);
+        return room;
     }
 
     std::optional<codetest::World> world_;
@@ -257,6 +289,32 @@ TEST_F(InstanceAccessorsTest, InheritedAccessorsActOnTheInstance)
     Run(write, twin_);
     EXPECT_EQ(first_->x, 8.0f);
     EXPECT_EQ(twin_->x, 0.0f);
+}
+
+// A saved room holds an instance's data, not its accessors: they are the
+// runner's routines, and the loaded instance gets them again as a new one does.
+TEST_F(InstanceAccessorsTest, ASavedAndLoadedInstanceKeepsItsAccessorsAndSavesNoneOfThem)
+{
+    Run(Write(Variable_BuiltIn_Find("x"), 12.5, false), first_);
+    const std::vector<std::string> twinNames = ForInNames(twin_);
+    const std::vector<uint8_t> saved = SaveRoom(world_->room);
+    const std::string savedText(saved.begin(), saved.end());
+    EXPECT_EQ(savedText.find("image_alpha"), std::string::npos) << "an accessor was saved";
+
+    CRoom* loaded = LoadRoom(saved);
+    ASSERT_NE(loaded, nullptr);
+    CInstance* first = loaded->active.head;
+    ASSERT_NE(first, nullptr);
+    CInstance* twin = first->next;
+    if (first->id != kRunnerObjectsFirstId) std::swap(first, twin);
+    ASSERT_NE(twin, nullptr);
+    UnitValue x;
+    JS_Get(first, &x, "x");
+    EXPECT_EQ(x.Kind(), VALUE_KIND_REAL);
+    EXPECT_EQ(x.real, 12.5);
+    EXPECT_EQ(ForInNames(twin), twinNames);
+    EXPECT_EQ(SaveRoom(*loaded), saved);
+    Room_DiscardDetached(loaded);
 }
 
 // A game whose header switches the object model on, with resources of most
