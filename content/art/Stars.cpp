@@ -1,12 +1,72 @@
 // Star fields that tile: each star is drawn again one tile over in every
 // direction and the whole is cut to the frame, so the edges wrap.
+//
+// A tile's repeat must not read when the view is zoomed out, so the stars
+// are spread evenly (no clump or gap that marks a place in the tile) and
+// their brightness is shared by many (no single bright star stands out as
+// a landmark that comes back every tile).
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "content/art/Generators.h"
 
 namespace art
 {
+namespace
+{
+
+// A new star keeps at least this share of the mean spacing from every
+// other; tries that find no free place give up on the rule for that star.
+constexpr double kStarSpacingShare = 0.45;
+constexpr int kStarPlacementTries = 24;
+// The brightest star's radius and alpha over the faintest one's.
+constexpr double kStarRadiusSpread = 1.6;
+constexpr double kStarAlphaFloor = 0.35;
+
+struct StarPoint
+{
+    double x, y;
+};
+
+// The squared distance between two points of a tile that wraps.
+double WrappedDistanceSquared(const StarPoint& a, const StarPoint& b, double width, double height)
+{
+    double dx = std::fabs(a.x - b.x), dy = std::fabs(a.y - b.y);
+    dx = std::min(dx, width - dx);
+    dy = std::min(dy, height - dy);
+    return dx * dx + dy * dy;
+}
+
+bool CrowdedAt(const std::vector<StarPoint>& stars, const StarPoint& candidate, double spacing, double width,
+               double height)
+{
+    return std::any_of(stars.begin(), stars.end(),
+                       [&](const StarPoint& other) {
+                           return WrappedDistanceSquared(candidate, other, width, height) < spacing * spacing;
+                       });
+}
+
+std::vector<StarPoint> SpreadStars(Random& random, int count, double width, double height)
+{
+    const double spacing = kStarSpacingShare * std::sqrt(width * height / std::max(count, 1));
+    std::vector<StarPoint> stars;
+    stars.reserve(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+    {
+        StarPoint candidate{};
+        for (int attempt = 0; attempt < kStarPlacementTries; ++attempt)
+        {
+            candidate = StarPoint{random.Uniform() * width, random.Uniform() * height};
+            if (!CrowdedAt(stars, candidate, spacing, width, height)) break;
+        }
+        stars.push_back(candidate);
+    }
+    return stars;
+}
+
+} // namespace
 
 void DrawStars(cairo_t* cr, const Frame& f)
 {
@@ -22,18 +82,17 @@ void DrawStars(cairo_t* cr, const Frame& f)
     const double brightness = f.params.Number("brightness", 0.6);
     const double size = f.params.Number("size", 1.0);
     Random random(f.seed);
-    for (int i = 0; i < count; ++i)
+    for (const StarPoint& star : SpreadStars(random, count, f.width, f.height))
     {
-        const double x = random.Uniform() * f.width, y = random.Uniform() * f.height;
         // Mostly faint, a few bright; slightly coloured from blue-white to warm.
         const double power = std::pow(random.Uniform(), 3.0);
-        const double alpha = brightness * (0.35 + 0.65 * power);
-        const double radius = size * (0.7 + 2.3 * power);
+        const double alpha = brightness * (kStarAlphaFloor + (1 - kStarAlphaFloor) * power);
+        const double radius = size * (0.7 + kStarRadiusSpread * power);
         const Rgb tint = Mix(Rgb{0.75, 0.85, 1.0}, Rgb{1.0, 0.88, 0.75}, random.Uniform());
         for (int wx = -1; wx <= 1; ++wx)
             for (int wy = -1; wy <= 1; ++wy)
             {
-                const double px = x + wx * f.width, py = y + wy * f.height;
+                const double px = star.x + wx * f.width, py = star.y + wy * f.height;
                 if (px < -8 || py < -8 || px > f.width + 8 || py > f.height + 8) continue;
                 RadialGlow(cr, px, py, radius, tint, {{0, alpha}, {0.35, alpha * 0.8}, {1, 0}});
             }
