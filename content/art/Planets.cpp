@@ -2,6 +2,12 @@
 // the sprite's origin and cut to the sprite: the runner mirrors the quarter
 // about the origin for the other three, so every shade is a function of the
 // distance from the two mirror axes and the four blocks meet without a seam.
+//
+// Mirroring turns any small shape that touches an axis into a butterfly
+// that gives the trick away, so near the axes the surface is drawn to run
+// straight across them: the noise there is sampled on a coordinate that
+// stops changing at the axis, and what lies by a seam is the same on both
+// sides of it, stretched across as a band rather than reflected.
 
 #include <algorithm>
 #include <cmath>
@@ -20,18 +26,33 @@ Palette PaletteOf(const Frame& f)
     return Palette{"", f.colour, Scale(f.colour, 0.6), Mix(f.colour, Rgb{1, 1, 1}, 0.6)};
 }
 
+// The share of the radius either side of a mirror axis over which the
+// surface runs across the axis instead of along its own course.
+constexpr double kSeamReach = 0.32;
+
+// An offset from a mirror axis (in radii) with its slope eased to 0 at the
+// axis: within kSeamReach it grows with the square of the offset, beyond it
+// runs on at full slope, so noise sampled on it is level across the axis.
+double EasedFromAxis(double offset)
+{
+    if (offset >= kSeamReach) return offset - kSeamReach / 2;
+    return offset * offset / (2 * kSeamReach);
+}
+
 // Where a pixel lies against the disc: its mirrored offsets, scaled to the
-// radius, its distance and the anti-aliased coverage of its centre.
+// radius, the same eased at the axes, its distance and the anti-aliased
+// coverage of its centre.
 struct DiscPoint
 {
-    double u, v, distance, coverage;
+    double u, v, easedU, easedV, distance, coverage;
 };
 
 DiscPoint Locate(const Frame& f, double radius, int x, int y)
 {
     const double dx = std::fabs(x + 0.5 - f.xorigin), dy = std::fabs(y + 0.5 - f.yorigin);
     const double distance = std::hypot(dx, dy);
-    return DiscPoint{dx / radius, dy / radius, distance, Clamp01(radius - distance + 0.5)};
+    const double u = dx / radius, v = dy / radius;
+    return DiscPoint{u, v, EasedFromAxis(u), EasedFromAxis(v), distance, Clamp01(radius - distance + 0.5)};
 }
 
 // The limb darkens towards the edge and a thin rim light sits on it.
@@ -54,9 +75,9 @@ void DrawPlanet(cairo_t* cr, const Frame& f)
                 {
                     const DiscPoint p = Locate(f, radius, x, y);
                     if (p.coverage <= 0) return Rgba{};
-                    const double large =
-                        bands ? Fbm(f.seed, p.u * 0.8, p.v * 7, 4) : Fbm(f.seed, p.u * 3, p.v * 3, 5);
-                    const double fine = Fbm(f.seed + 1, p.u * 24, p.v * 24, 2);
+                    const double large = bands ? Fbm(f.seed, p.easedU * 0.8, p.easedV * 7, 4)
+                                               : Fbm(f.seed, p.easedU * 3, p.easedV * 3, 5);
+                    const double fine = Fbm(f.seed + 1, p.easedU * 24, p.easedV * 24, 2);
                     Rgb surface = Mix(palette.base, palette.shade, SmoothStep(0.42, 0.62, large));
                     surface = Scale(surface, 0.93 + 0.14 * fine);
                     const Rgb lit = Lit(surface, palette, p.distance, radius);

@@ -1,6 +1,7 @@
 // The generated backdrop of space must not give its tricks away: the three
 // tiled star layers must not repeat together, so a zoomed-out view shows no
-// grid.
+// grid, and a planet drawn as one quarter mirrored four times must not read
+// as a kaleidoscope, so what lies by the mirror axes runs across them.
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,92 @@ TEST(GeneratedSpaceArtTest, ZoomedOutStarsDoNotRepeatAtAHalfKilopixelTile)
     constexpr int kOldTileOnScreen = 256;
     EXPECT_LT(Autocorrelation(screen, kOldTileOnScreen, 0), 0.2);
     EXPECT_LT(Autocorrelation(screen, 0, kOldTileOnScreen), 0.2);
+}
+
+// The mean grey of square blocks of a planet quarter, counted outwards from
+// the mirror axes: block (0, 0) touches the disc's centre.
+struct QuarterBlocks
+{
+    int side = 0, count = 0;
+    std::vector<double> grey; // < 0 where the block is not wholly inside the disc
+    double At(int outX, int outY) const { return grey[size_t(outY) * size_t(count) + size_t(outX)]; }
+};
+
+QuarterBlocks BlocksOfQuarter(const contentc::SpriteEntry& e, const contentc::Image& image, double radius)
+{
+    QuarterBlocks blocks;
+    blocks.side = std::max(1, int(radius / 32));
+    blocks.count = int(radius) / blocks.side;
+    blocks.grey.assign(size_t(blocks.count) * size_t(blocks.count), -1);
+    const double inner = radius - 2 * blocks.side; // keep clear of the rim light
+    for (int by = 0; by < blocks.count; ++by)
+        for (int bx = 0; bx < blocks.count; ++bx)
+        {
+            const int right = e.xorigin - bx * blocks.side, bottom = e.yorigin - by * blocks.side;
+            if (std::hypot(right - e.xorigin - blocks.side, bottom - e.yorigin - blocks.side) > inner)
+                continue;
+            double sum = 0;
+            for (int y = bottom - blocks.side; y < bottom; ++y)
+                for (int x = right - blocks.side; x < right; ++x)
+                {
+                    const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+                    sum += (p[0] + p[1] + p[2]) / 3.0;
+                }
+            blocks.grey[size_t(by) * size_t(blocks.count) + size_t(bx)] = sum / (blocks.side * blocks.side);
+        }
+    return blocks;
+}
+
+// How much the shading changes from block to block across one mirror axis,
+// next to it (within `seamBlocks` of it) over the same change well away
+// from both axes. `transpose` reads the horizontal axis instead of the
+// vertical one.
+double SeamShareOfChange(const QuarterBlocks& b, int seamBlocks, bool transpose)
+{
+    double seamSum = 0, inlandSum = 0;
+    int seamCount = 0, inlandCount = 0;
+    for (int along = 0; along < b.count; ++along)
+        for (int out = 0; out + 1 < b.count; ++out)
+        {
+            const double here = transpose ? b.At(along, out) : b.At(out, along);
+            const double next = transpose ? b.At(along, out + 1) : b.At(out + 1, along);
+            if (here < 0 || next < 0) continue;
+            const double step = std::fabs(next - here);
+            if (out + 1 < seamBlocks && along >= seamBlocks)
+            {
+                seamSum += step;
+                ++seamCount;
+            }
+            else if (out >= 3 * seamBlocks && along >= 3 * seamBlocks)
+            {
+                inlandSum += step;
+                ++inlandCount;
+            }
+        }
+    return (seamSum / std::max(seamCount, 1)) / std::max(inlandSum / std::max(inlandCount, 1), 1e-9);
+}
+
+// Next to a mirror axis the shading barely changes across the axis, so the
+// mirrored copy carries it on instead of reflecting a shape; away from the
+// axes the surface keeps its own detail.
+TEST(GeneratedSpaceArtTest, PlanetSurfacesRunAcrossTheirMirrorAxes)
+{
+    constexpr int kSeamBlocks = 4; // an eighth of the radius
+    int checked = 0;
+    for (const contentc::SpriteEntry& e : SpaceArtManifest().sprites)
+    {
+        if (!e.generator || e.generator->name != "planet") continue;
+        SCOPED_TRACE(e.name);
+        const contentc::Image image = contentc::DrawRequest(contentc::SpriteRequest(e)).at(0);
+        const double radius =
+            std::min(std::max(e.xorigin, e.width - e.xorigin), std::max(e.yorigin, e.height - e.yorigin));
+        const QuarterBlocks blocks = BlocksOfQuarter(e, image, radius);
+        for (const bool transpose : {false, true})
+            EXPECT_LT(SeamShareOfChange(blocks, kSeamBlocks, transpose), 0.45)
+                << (transpose ? "rows" : "columns");
+        ++checked;
+    }
+    EXPECT_GE(checked, 20);
 }
 
 } // namespace
