@@ -55,6 +55,15 @@ DiscPoint Locate(const Frame& f, double radius, int x, int y)
     return DiscPoint{u, v, EasedFromAxis(u), EasedFromAxis(v), distance, Clamp01(radius - distance + 0.5)};
 }
 
+// Large soft continents; by the axes only their broadest layers remain, so
+// no small shape sits on a seam to be reflected.
+double Continents(uint32_t seed, const DiscPoint& p)
+{
+    const double detail = SmoothStep(0, kSeamReach, std::min(p.u, p.v));
+    const double broad = Fbm(seed, p.easedU * 3, p.easedV * 3, 2);
+    return broad + detail * (Fbm(seed, p.easedU * 3, p.easedV * 3, 5) - broad);
+}
+
 // The limb darkens towards the edge and a thin rim light sits on it.
 Rgb Lit(Rgb surface, const Palette& palette, double distance, double radius)
 {
@@ -75,8 +84,8 @@ void DrawPlanet(cairo_t* cr, const Frame& f)
                 {
                     const DiscPoint p = Locate(f, radius, x, y);
                     if (p.coverage <= 0) return Rgba{};
-                    const double large = bands ? Fbm(f.seed, p.easedU * 0.8, p.easedV * 7, 4)
-                                               : Fbm(f.seed, p.easedU * 3, p.easedV * 3, 5);
+                    const double large =
+                        bands ? Fbm(f.seed, p.easedU * 0.8, p.easedV * 7, 4) : Continents(f.seed, p);
                     const double fine = Fbm(f.seed + 1, p.easedU * 24, p.easedV * 24, 2);
                     Rgb surface = Mix(palette.base, palette.shade, SmoothStep(0.42, 0.62, large));
                     surface = Scale(surface, 0.93 + 0.14 * fine);
