@@ -17,13 +17,13 @@ namespace art
 namespace
 {
 
-// A new star keeps at least this share of the mean spacing from every
-// other; tries that find no free place give up on the rule for that star.
-constexpr double kStarSpacingShare = 0.45;
-constexpr int kStarPlacementTries = 24;
-// The brightest star's radius and alpha over the faintest one's.
-constexpr double kStarRadiusSpread = 1.6;
-constexpr double kStarAlphaFloor = 0.35;
+// Random places weighed for each new star: more give a more even field.
+constexpr int kStarPlacementTries = 12;
+// Kept narrow so that no star outshines the field: how many star sizes the
+// brightest star's radius adds to the faintest one's, and the faintest
+// one's share of the brightest one's alpha.
+constexpr double kStarRadiusSpread = 1.0;
+constexpr double kStarAlphaFloor = 0.5;
 
 struct StarPoint
 {
@@ -39,29 +39,37 @@ double WrappedDistanceSquared(const StarPoint& a, const StarPoint& b, double wid
     return dx * dx + dy * dy;
 }
 
-bool CrowdedAt(const std::vector<StarPoint>& stars, const StarPoint& candidate, double spacing, double width,
-               double height)
+// How far the nearest star already placed lies from a candidate place.
+double NearestStarDistanceSquared(const std::vector<StarPoint>& stars, const StarPoint& candidate,
+                                  double width, double height)
 {
-    return std::any_of(stars.begin(), stars.end(),
-                       [&](const StarPoint& other) {
-                           return WrappedDistanceSquared(candidate, other, width, height) < spacing * spacing;
-                       });
+    double nearest = width * width + height * height;
+    for (const StarPoint& other : stars)
+        nearest = std::min(nearest, WrappedDistanceSquared(candidate, other, width, height));
+    return nearest;
 }
 
+// Each new star takes the roomiest of a few random places, so the field
+// fills evenly without the lattice a grid would show.
 std::vector<StarPoint> SpreadStars(Random& random, int count, double width, double height)
 {
-    const double spacing = kStarSpacingShare * std::sqrt(width * height / std::max(count, 1));
     std::vector<StarPoint> stars;
     stars.reserve(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
     {
-        StarPoint candidate{};
+        StarPoint roomiest{};
+        double room = -1;
         for (int attempt = 0; attempt < kStarPlacementTries; ++attempt)
         {
-            candidate = StarPoint{random.Uniform() * width, random.Uniform() * height};
-            if (!CrowdedAt(stars, candidate, spacing, width, height)) break;
+            const StarPoint candidate{random.Uniform() * width, random.Uniform() * height};
+            const double candidateRoom = NearestStarDistanceSquared(stars, candidate, width, height);
+            if (candidateRoom > room)
+            {
+                roomiest = candidate;
+                room = candidateRoom;
+            }
         }
-        stars.push_back(candidate);
+        stars.push_back(roomiest);
     }
     return stars;
 }

@@ -1,13 +1,13 @@
-// The generated backdrop of space must not give its tricks away: the three
-// tiled star layers must not repeat together, so a zoomed-out view shows no
-// grid, and a planet drawn as one quarter mirrored four times must not read
-// as a kaleidoscope, so what lies by the mirror axes runs across them.
+// The generated backdrop of space must not give its tricks away: no star
+// layer may hold a landmark that marks where its tile repeats, so a
+// zoomed-out view shows no grid; and a planet drawn as one quarter mirrored
+// four times must not read as a kaleidoscope, so what lies by the mirror
+// axes runs across them.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,104 +34,110 @@ std::vector<const contentc::BackgroundEntry*> StarLayers()
     return layers;
 }
 
-// Two tile lengths share a period when some whole numbers of each come
-// within a few pixels of each other; below this many room pixels such a
-// period would show on a zoomed-out screen.
-constexpr int kShortestSharedPeriod = 8192;
-constexpr int kCoincidenceSlack = 3;
-
-bool ShareShortPeriod(int a, int b)
-{
-    for (int multiple = 1; multiple * a <= kShortestSharedPeriod; ++multiple)
-    {
-        const int span = multiple * a;
-        const int nearest = int(std::lround(double(span) / b)) * b;
-        if (std::abs(span - nearest) <= kCoincidenceSlack) return true;
-    }
-    return false;
-}
-
-TEST(GeneratedSpaceArtTest, StarLayerTilesShareNoShortPeriod)
-{
-    const auto layers = StarLayers();
-    ASSERT_EQ(layers.size(), 3u);
-    for (size_t i = 0; i < layers.size(); ++i)
-        for (size_t j = i + 1; j < layers.size(); ++j)
-        {
-            SCOPED_TRACE(layers[i]->name + " and " + layers[j]->name);
-            EXPECT_FALSE(ShareShortPeriod(layers[i]->width, layers[j]->width));
-            EXPECT_FALSE(ShareShortPeriod(layers[i]->height, layers[j]->height));
-        }
-}
-
-// A grey picture in row order.
-struct GreyPicture
+// The light a star layer adds over its empty sky, per pixel of its tile:
+// grey weighted by coverage, less the plain backdrop some layers paint.
+struct StarLight
 {
     int width = 0, height = 0;
     std::vector<double> value;
-    double At(int x, int y) const { return value[size_t(y) * size_t(width) + size_t(x)]; }
+    double At(int x, int y) const
+    {
+        x = (x % width + width) % width; // the tile wraps
+        y = (y % height + height) % height;
+        return value[size_t(y) * size_t(width) + size_t(x)];
+    }
 };
 
-// The three layers laid over each other as the room draws them, each moved
-// by its own parallax offset, then halved by a 2 x 2 box as a zoomed-out
-// view shows them.
-GreyPicture ZoomedOutStarComposite(int screenWidth, int screenHeight)
+StarLight LightOfStarLayer(const contentc::BackgroundEntry& layer)
 {
-    const int offsets[][2] = {{0, 0}, {173, 91}, {311, 257}};
-    std::vector<contentc::Image> images;
-    for (const contentc::BackgroundEntry* layer : StarLayers())
-        images.push_back(contentc::DrawRequest(contentc::BackgroundRequest(*layer)).at(0));
-    const auto roomGrey = [&](int x, int y)
+    const contentc::Image image = contentc::DrawRequest(contentc::BackgroundRequest(layer)).at(0);
+    StarLight light{image.width, image.height, {}};
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
     {
-        double grey = 0;
-        for (size_t i = 0; i < images.size(); ++i)
-        {
-            const contentc::Image& image = images[i];
-            const int tx = (x + offsets[i][0]) % image.width, ty = (y + offsets[i][1]) % image.height;
-            const uint8_t* p = &image.rgba[(size_t(ty) * size_t(image.width) + size_t(tx)) * 4];
-            const double alpha = p[3] / 255.0;
-            grey = grey * (1 - alpha) + alpha * (p[0] + p[1] + p[2]) / (3 * 255.0);
-        }
-        return grey;
-    };
-    GreyPicture screen{screenWidth, screenHeight, {}};
-    screen.value.reserve(size_t(screenWidth) * size_t(screenHeight));
-    for (int y = 0; y < screenHeight; ++y)
-        for (int x = 0; x < screenWidth; ++x)
-            screen.value.push_back((roomGrey(2 * x, 2 * y) + roomGrey(2 * x + 1, 2 * y) +
-                                    roomGrey(2 * x, 2 * y + 1) + roomGrey(2 * x + 1, 2 * y + 1)) /
-                                   4);
-    return screen;
+        const uint8_t* p = &image.rgba[i];
+        light.value.push_back(p[3] / 255.0 * (p[0] + p[1] + p[2]) / (3 * 255.0));
+    }
+    const double sky = *std::min_element(light.value.begin(), light.value.end());
+    for (double& v : light.value)
+        v -= sky;
+    return light;
 }
 
-// The normalised autocorrelation of the picture at a shift of (dx, dy).
-double Autocorrelation(const GreyPicture& p, int dx, int dy)
+struct SeenStar
 {
-    double sum = 0;
-    int count = 0;
-    for (int y = 0; y + dy < p.height; ++y)
-        for (int x = 0; x + dx < p.width; ++x, ++count)
-            sum += p.At(x, y);
-    const double mean = sum / count;
-    double shared = 0, spread = 0;
-    for (int y = 0; y + dy < p.height; ++y)
-        for (int x = 0; x + dx < p.width; ++x)
+    int x = 0, y = 0;
+    double energy = 0; // the light summed around the star's peak
+};
+
+// Every star is a local peak of light; its energy is what it adds close by.
+std::vector<SeenStar> StarsSeenIn(const StarLight& light)
+{
+    constexpr double kFaintestPeak = 0.01;
+    constexpr int kReach = 4;
+    std::vector<SeenStar> stars;
+    for (int y = 0; y < light.height; ++y)
+        for (int x = 0; x < light.width; ++x)
         {
-            const double a = p.At(x, y) - mean, b = p.At(x + dx, y + dy) - mean;
-            shared += a * b;
-            spread += (a * a + b * b) / 2;
+            const double here = light.At(x, y);
+            bool peak = here > kFaintestPeak;
+            for (int dy = -1; dy <= 1 && peak; ++dy)
+                for (int dx = -1; dx <= 1 && peak; ++dx)
+                {
+                    const double other = light.At(x + dx, y + dy);
+                    const bool earlier = dy < 0 || (dy == 0 && dx < 0);
+                    peak = (dx == 0 && dy == 0) || other < here || (other == here && !earlier);
+                }
+            if (!peak) continue;
+            SeenStar star{x, y, 0};
+            for (int dy = -kReach; dy <= kReach; ++dy)
+                for (int dx = -kReach; dx <= kReach; ++dx)
+                    star.energy += light.At(x + dx, y + dy);
+            stars.push_back(star);
         }
-    return shared / spread;
+    return stars;
 }
 
-// A tile of 512 room pixels repeats every 256 pixels of a view zoomed out
-// to half size: that repeat must be gone from the star composite.
-TEST(GeneratedSpaceArtTest, ZoomedOutStarsDoNotRepeatAtAHalfKilopixelTile)
+double BrightestOverTypicalStar(std::vector<SeenStar> stars)
 {
-    const GreyPicture screen = ZoomedOutStarComposite(1024, 768);
-    constexpr int kOldTileOnScreen = 256;
-    EXPECT_LT(Autocorrelation(screen, kOldTileOnScreen, 0), 0.2);
-    EXPECT_LT(Autocorrelation(screen, 0, kOldTileOnScreen), 0.2);
+    std::sort(stars.begin(), stars.end(),
+              [](const SeenStar& a, const SeenStar& b) { return a.energy < b.energy; });
+    return stars.back().energy / stars[stars.size() / 2].energy;
+}
+
+// The largest gap between the stars counted in one block of a grid over the
+// tile and the mean count of a block, as a share of that mean. The grid is
+// as fine as lets a block hold some sixteen stars.
+double WorstBlockCountSpread(const StarLight& light, const std::vector<SeenStar>& stars)
+{
+    constexpr double kStarsPerBlock = 16;
+    const int blocksPerSide = std::max(2, int(std::sqrt(double(stars.size()) / kStarsPerBlock)));
+    std::vector<int> counts(size_t(blocksPerSide) * size_t(blocksPerSide), 0);
+    for (const SeenStar& star : stars)
+        ++counts[size_t(star.y * blocksPerSide / light.height * blocksPerSide +
+                        star.x * blocksPerSide / light.width)];
+    const double mean = double(stars.size()) / counts.size();
+    double worst = 0;
+    for (const int count : counts)
+        worst = std::max(worst, std::fabs(count - mean) / mean);
+    return worst;
+}
+
+// Every tile of a layer is the same, so whatever marks one place in it (a
+// star far brighter than the rest, a clump or an empty patch) comes back at
+// the same place of every tile and shows the grid on a zoomed-out view.
+TEST(GeneratedSpaceArtTest, StarLayersHaveNoLandmarkThatMarksTheirRepeat)
+{
+    const auto layers = StarLayers();
+    ASSERT_EQ(layers.size(), 3u);
+    for (const contentc::BackgroundEntry* layer : layers)
+    {
+        SCOPED_TRACE(layer->name);
+        const StarLight light = LightOfStarLayer(*layer);
+        const std::vector<SeenStar> stars = StarsSeenIn(light);
+        ASSERT_GE(stars.size(), 32u);
+        EXPECT_LT(BrightestOverTypicalStar(stars), 10.0);
+        EXPECT_LT(WorstBlockCountSpread(light, stars), 0.35);
+    }
 }
 
 // The mean grey of square blocks of a planet quarter, counted outwards from
