@@ -161,6 +161,48 @@ TEST(GeneratedArtTest, PlanetPointersLieWhollyInsideTheView)
     EXPECT_EQ(checked, 3);
 }
 
+// The lander over deep space, as the flight shows it: the pixels on the rim
+// of its silhouette are lit (a soft light, not a dark edge that melts into
+// space), so the small craft reads at cruise zoom.
+TEST(GeneratedArtTest, TheLanderIsLitToTheRimOfItsSilhouette)
+{
+    // The flight's space; a rim pixel this dark over it melts into space.
+    constexpr double kSpace[] = {0x0E / 255.0, 0x00 / 255.0, 0x1C / 255.0};
+    constexpr double kDimRim = 0.1;
+    const auto found = std::find_if(GameManifest().sprites.begin(), GameManifest().sprites.end(),
+                                    [](const contentc::SpriteEntry& e) { return e.name == "sLander"; });
+    ASSERT_NE(found, GameManifest().sprites.end());
+    const std::vector<contentc::Image> frames = contentc::DrawRequest(RequestOf(*found));
+    for (size_t frame = 0; frame < frames.size(); ++frame)
+    {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const contentc::Image& image = frames[frame];
+        const auto inside = [&](int x, int y)
+        { return x >= 0 && y >= 0 && x < image.width && y < image.height && image.Alpha(x, y) != 0; };
+        int rim = 0, dim = 0;
+        double light = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+            {
+                if (!inside(x, y)) continue;
+                if (inside(x - 1, y) && inside(x + 1, y) && inside(x, y - 1) && inside(x, y + 1)) continue;
+                const uint8_t* pixel = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+                const double alpha = pixel[3] / 255.0;
+                double over[3];
+                for (int i = 0; i < 3; ++i)
+                    over[i] = pixel[i] / 255.0 * alpha + kSpace[i] * (1 - alpha);
+                const double luma = 0.2126 * over[0] + 0.7152 * over[1] + 0.0722 * over[2];
+                ++rim;
+                light += luma;
+                if (luma < kDimRim) ++dim;
+            }
+        ASSERT_GT(rim, 0);
+        // The soft edge of a glow may fade out, but most of the rim is lit.
+        EXPECT_LE(dim, rim / 3) << "of " << rim << " rim pixels";
+        EXPECT_GE(light / rim, 0.22);
+    }
+}
+
 // A generator that draws past its frame or that is unknown stops the build
 // with the entry's name.
 TEST(GeneratedArtTest, FaultsNameTheEntry)
