@@ -13,22 +13,59 @@ namespace art
 namespace
 {
 
-// Sets one line; a glow strokes the letters' outline softly first.
+// The glow's falloff: many faint strokes of growing width pile up into a
+// halo that is brightest at the letters and fades to nothing, so no band of
+// one alpha reads as an outline.
+constexpr int kGlowPasses = 16;
+constexpr double kGlowPassAlpha = 0.045;
+
+// Sets one line; a soft glow spreads from the letters' outline first.
 void Line(cairo_t* cr, const std::string& text, const char* face, double size, double cx, double cy,
           double width, Rgb ink, double glow, bool bold)
 {
     cairo_new_path(cr);
     CentredTextPath(cr, text, face, size, cx, cy, width, bold);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (double spread : {glow, glow * 0.6, glow * 0.3})
+    if (glow > 0)
     {
-        if (spread <= 0) continue;
-        SetColour(cr, Mix(ink, Rgb{0.55, 0.75, 1.0}, 0.5), 0.12);
-        cairo_set_line_width(cr, spread);
-        cairo_stroke_preserve(cr);
+        SetColour(cr, Mix(ink, Rgb{0.55, 0.75, 1.0}, 0.5), kGlowPassAlpha);
+        for (int pass = kGlowPasses; pass >= 1; --pass)
+        {
+            cairo_set_line_width(cr, glow * 2.0 * pass / kGlowPasses);
+            cairo_stroke_preserve(cr);
+        }
     }
     SetColour(cr, ink);
     cairo_fill(cr);
+}
+
+// Deep space behind a page: near-black blue-violet deepening to the edges,
+// two faint clouds of light and sparse small stars, all inside the current
+// path so the page keeps its shape.
+void DeepSpace(cairo_t* cr, const Frame& f)
+{
+    cairo_save(cr);
+    cairo_clip(cr);
+    const double cx = f.width / 2.0, cy = f.height / 2.0, reach = std::hypot(cx, cy);
+    cairo_pattern_t* depth = cairo_pattern_create_radial(cx, cy * 0.8, 0, cx, cy, reach);
+    cairo_pattern_add_color_stop_rgb(depth, 0, 0.07, 0.05, 0.16);
+    cairo_pattern_add_color_stop_rgb(depth, 1, 0.035, 0.015, 0.08);
+    cairo_set_source(cr, depth);
+    cairo_paint(cr);
+    cairo_pattern_destroy(depth);
+    Random random(f.seed);
+    RadialGlow(cr, f.width * 0.2, f.height * 0.25, reach * 0.5, Rgb{0.35, 0.2, 0.6},
+               {{0, 0.22}, {0.5, 0.08}, {1, 0}});
+    RadialGlow(cr, f.width * 0.85, f.height * 0.8, reach * 0.45, Rgb{0.15, 0.3, 0.6},
+               {{0, 0.18}, {0.5, 0.06}, {1, 0}});
+    const int stars = int(f.width * f.height / 2500);
+    for (int i = 0; i < stars; ++i)
+    {
+        const double x = random.Range(0, f.width), y = random.Range(0, f.height);
+        const Rgb tint = Mix(Rgb{0.75, 0.85, 1.0}, Rgb{1.0, 0.85, 0.7}, random.Uniform());
+        RadialGlow(cr, x, y, random.Range(0.8, 2.0), tint, {{0, random.Range(0.3, 0.8)}, {1, 0}});
+    }
+    cairo_restore(cr);
 }
 
 // A chevron pointing up at what the sprite stands under, with no letter: a
@@ -60,7 +97,15 @@ void DrawText(cairo_t* cr, const Frame& f)
     if (f.params.Number("panel", 0) != 0)
     {
         RoundedRect(cr, 1, 1, f.width - 2, f.height - 2, std::min(12.0, std::min(f.width, f.height) / 4.0));
-        SetColour(cr, kPanel, 0.7);
+        if (f.params.Number("space", 0) != 0)
+        {
+            cairo_path_t* outline = cairo_copy_path(cr);
+            DeepSpace(cr, f);
+            cairo_append_path(cr, outline);
+            cairo_path_destroy(outline);
+        }
+        // Over deep space the glass is thinner, so the space shows through.
+        SetColour(cr, kPanel, f.params.Number("space", 0) != 0 ? 0.35 : 0.7);
         cairo_fill_preserve(cr);
         SetColour(cr, kInk, 0.35);
         cairo_set_line_width(cr, 1.5);
@@ -83,35 +128,45 @@ void DrawText(cairo_t* cr, const Frame& f)
 
 // The presenters' banner: "presented by" on the first 40% of the width, the
 // studio's mark on 40-70% and the co-publisher's on 70-100%, where the title
-// menu's two links answer.
+// menu's two links answer. The menu shows the banner at under a third of its
+// size, so each mark takes two lines and every letter is set as tall as the
+// banner allows. The first flight's badge stands over the banner's left
+// end, so the lead words keep to the right of it.
 void DrawBanner(cairo_t* cr, const Frame& f)
 {
     const struct
     {
         const char* key;
         const char* fallback;
-        double from, to;
-    } parts[] = {{"lead", "presented by", 0.0, 0.4},
-                 {"studio", "Lanternfish Works", 0.4, 0.7},
-                 {"publisher", "Quiet Orbit Press", 0.7, 1.0}};
+        double from, textFrom, to;
+    } parts[] = {{"lead", "presented by", 0.0, 0.095, 0.4},
+                 {"studio", "Lanternfish|Works", 0.4, 0.4, 0.7},
+                 {"publisher", "Quiet Orbit|Press", 0.7, 0.7, 1.0}};
+    constexpr double kLampRadius = 14, kMargin = 3;
     for (const auto& part : parts)
     {
-        const double left = f.width * part.from, right = f.width * part.to;
-        const double cy = f.height / 2.0;
+        const double left = f.width * part.textFrom, right = f.width * part.to;
         const bool mark = part.from > 0;
+        const std::vector<std::string> lines = SplitList(f.params.Text(part.key, part.fallback));
+        const double rowHeight = (f.height - 2 * kMargin) / double(lines.size());
         if (mark)
         {
-            // Each mark sits on its own soft lantern glow.
-            RadialGlow(cr, left + 22, cy, std::min(20.0, cy - 2), kAmber, {{0, 0.8}, {0.4, 0.4}, {1, 0}});
-            RadialGlow(cr, left + 22, cy, 6, Rgb{1, 0.95, 0.85}, {{0, 1}, {1, 0}});
+            // Each mark hangs from its own soft lantern.
+            const double cy = f.height / 2.0;
+            RadialGlow(cr, left + kLampRadius + 2, cy, kLampRadius, kAmber, {{0, 0.8}, {0.4, 0.4}, {1, 0}});
+            RadialGlow(cr, left + kLampRadius + 2, cy, kLampRadius * 0.35, Rgb{1, 0.95, 0.85},
+                       {{0, 1}, {1, 0}});
         }
-        const double textLeft = mark ? left + 46 : left + 8;
-        cairo_new_path(cr);
-        CentredTextPath(cr, f.params.Text(part.key, part.fallback), mark ? "League Spartan" : "Jura",
-                        mark ? f.height * 0.38 : f.height * 0.3, (textLeft + right - 8) / 2, cy,
-                        right - 8 - textLeft, mark);
-        SetColour(cr, kInk, mark ? 1.0 : 0.75);
-        cairo_fill(cr);
+        const double textLeft = mark ? left + 2 * kLampRadius + 6 : left + kMargin;
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            cairo_new_path(cr);
+            CentredTextPath(cr, lines[i], mark ? "League Spartan" : "Jura", rowHeight * (mark ? 1.1 : 0.75),
+                            (textLeft + right - kMargin) / 2, kMargin + rowHeight * (double(i) + 0.5),
+                            right - kMargin - textLeft, mark);
+            SetColour(cr, kInk, mark ? 1.0 : 0.85);
+            cairo_fill(cr);
+        }
     }
 }
 

@@ -203,6 +203,41 @@ TEST(GeneratedArtTest, TheLanderIsLitToTheRimOfItsSilhouette)
     }
 }
 
+// The tutorial pages stand on the black the room clears to: each page
+// brings its own deep space, with stars showing through the glass in the
+// margin around the words.
+TEST(GeneratedArtTest, TheTutorialPagesShowDeepSpace)
+{
+    constexpr int kEdge = 6, kMargin = 36; // clear of the glass's rim, inside the words' inset
+    int checked = 0;
+    for (const contentc::SpriteEntry& e : GameManifest().sprites)
+    {
+        if (e.name != "sBGTutorial" && e.name != "sBGTutorial2") continue;
+        SCOPED_TRACE(e.name);
+        const contentc::Image image = contentc::DrawRequest(RequestOf(e)).at(0);
+        const auto luma = [&](int x, int y)
+        {
+            const uint8_t* pixel = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+            return (0.2126 * pixel[0] + 0.7152 * pixel[1] + 0.0722 * pixel[2]) * pixel[3] / 255.0 / 255.0;
+        };
+        int stars = 0;
+        double darkest = 1;
+        for (int y = kEdge; y < image.height - kEdge; ++y)
+            for (int x = kEdge; x < image.width - kEdge; ++x)
+            {
+                const bool margin =
+                    x < kMargin || y < kMargin || x >= image.width - kMargin || y >= image.height - kMargin;
+                if (!margin) continue;
+                darkest = std::min(darkest, luma(x, y));
+                if (luma(x, y) > 0.2) ++stars;
+            }
+        EXPECT_GT(darkest, 0.02) << "no pure black";
+        EXPECT_GE(stars, 10);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
+}
+
 // A generator that draws past its frame or that is unknown stops the build
 // with the entry's name.
 TEST(GeneratedArtTest, FaultsNameTheEntry)

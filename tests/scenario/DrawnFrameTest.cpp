@@ -1,11 +1,13 @@
 // The game's frames as the headless GL device draws them, at the window
 // sizes players have: the flight's key hints keep clear of the fuel and
-// oxygen gauges and their captions, and the ending's black cover reaches every edge of the
-// window. Skipped where no GL context can be made.
+// oxygen gauges and their captions, the ending's black cover reaches every edge of the
+// window and the title menu's words stand tall enough to read. Skipped where no GL context
+// can be made.
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/GameUnit.h"
@@ -183,6 +185,74 @@ TEST_F(DrawnFrameTest, TheEndingsCoverSpansTheWholeWindow)
         }
         EXPECT_EQ(bright, 0) << "uncovered up to x = " << rightmost;
         Restart();
+    }
+}
+
+// The rows of a window region in which a changed pixel is pale ink, grouped
+// into runs of touching rows: one run per line of words.
+std::vector<int> InkLineHeights(const std::vector<uint32_t>& with, const std::vector<uint32_t>& without,
+                                uint32_t width, const PixelRect& region)
+{
+    std::vector<int> heights;
+    int run = 0;
+    for (uint32_t y = uint32_t(std::max(0.0, region.top)); y < uint32_t(region.bottom); ++y)
+    {
+        bool ink = false;
+        for (uint32_t x = uint32_t(std::max(0.0, region.left)); x < uint32_t(region.right) && !ink; ++x)
+        {
+            const uint32_t argb = with[size_t{y} * width + x];
+            if (argb == without[size_t{y} * width + x]) continue;
+            const uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+            // Pale cyan-white letters; the lanterns' amber and the stars' white
+            // behind the banner are not ink.
+            ink = std::min({r, g, b}) >= 0x80 && b >= r;
+        }
+        if (ink) ++run;
+        if (!ink && run > 0) heights.push_back(std::exchange(run, 0));
+    }
+    if (run > 0) heights.push_back(run);
+    return heights;
+}
+
+// The banner's words (the lead and the two marks) stand at least 10 pixels
+// tall on a 1280 x 720 window, where the menu draws the banner at 0.3 of
+// its size.
+TEST_F(DrawnFrameTest, TheBannerIsLegibleOnTheSmallestWindow)
+{
+    const WindowCase& c = kWindows[0];
+    if (!StartOnGL(c)) GTEST_SKIP() << "no headless OpenGL 3.3 context";
+    GoToRoomNow(res::Menu);
+    Steps(30); // the window takes its new size over a few frames
+    const std::vector<CInstance*> menus = Instances(res::oMenu);
+    const std::vector<CInstance*> banners = Instances(res::oPresented);
+    ASSERT_EQ(menus.size(), 1u);
+    ASSERT_EQ(banners.size(), 1u);
+    SetVar(menus[0], "fadeAlpha", 0);
+    CInstance* banner = banners[0];
+    banner->visible = false;
+    uint32_t width = 0;
+    const std::vector<uint32_t> without = Redraw(&width);
+    banner->visible = true;
+    const std::vector<uint32_t> with = Redraw(&width);
+    ASSERT_EQ(width, c.width);
+
+    const double scale = banner->image_xscale;
+    const double left = banner->x - 556 * scale, top = banner->y - 40 * scale;
+    const double bannerWidth = 1113 * scale, bannerHeight = 106 * scale;
+    const struct
+    {
+        const char* part;
+        double from, to;
+    } parts[] = {{"lead", 0.0, 0.4}, {"studio", 0.4, 0.7}, {"publisher", 0.7, 1.0}};
+    for (const auto& part : parts)
+    {
+        SCOPED_TRACE(part.part);
+        const PixelRect region{left + bannerWidth * part.from, top, left + bannerWidth * part.to,
+                               std::min(top + bannerHeight, double(c.height))};
+        const std::vector<int> lines = InkLineHeights(with, without, width, region);
+        ASSERT_FALSE(lines.empty()) << "no words drawn";
+        for (int height : lines)
+            EXPECT_GE(height, 10);
     }
 }
 
