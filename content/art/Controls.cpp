@@ -53,7 +53,7 @@ void KeyCap(cairo_t* cr, const std::string& key, double x, double y, double side
             return;
         }
     cairo_new_path(cr);
-    CentredTextPath(cr, key, "League Spartan", side * 0.72, cx, cy, side - 6, true);
+    CentredTextPath(cr, key, "League Spartan", side * 0.9, cx, cy, side - 5, true);
     SetColour(cr, kInk);
     cairo_fill(cr);
 }
@@ -65,7 +65,7 @@ void KeyCap(cairo_t* cr, const std::string& key, double x, double y, double side
 // whole row lies above it, clear of the captions and the gauges.
 void Keys(cairo_t* cr, const Frame& f)
 {
-    constexpr double kSide = 22, kGap = 3, kMargin = 3, kLabelSize = 15;
+    constexpr double kSide = 21, kGap = 2, kMargin = 2, kLabelSize = 20;
     const std::vector<std::string> keys = SplitList(f.params.Text("keys", ""));
     const bool right = f.params.Text("align", "left") == "right";
     const double count = double(keys.size());
