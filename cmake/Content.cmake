@@ -31,8 +31,8 @@ target_link_libraries(qb_content_audio PUBLIC qb_content_art)
 target_compile_definitions(qb_content_audio PUBLIC QB_CONTENT_AUDIO_DIR="${audio}")
 
 # Drawing and caching the generated art and setting the sounds' levels,
-# which the tests call as well. The levelling source is part of every
-# generated sound's cache key.
+# which the tests call as well. The levelling source and its header are part
+# of every generated sound's cache key.
 set(loudness_source ${PROJECT_SOURCE_DIR}/tools/contentc/Loudness.cpp)
 add_library(qb_content_generate STATIC ${PROJECT_SOURCE_DIR}/tools/contentc/Art.cpp
   ${PROJECT_SOURCE_DIR}/tools/contentc/GeneratedArt.cpp ${PROJECT_SOURCE_DIR}/tools/contentc/CacheKey.cpp

@@ -176,7 +176,10 @@ CacheKey GeneratedKey(const SoundEntry& entry, const audio::SoundGenerator& gene
     for (const char* shared : {"Synth.h", "Synth.cpp", "Dsp.h"})
         key.AddFile(folder / shared);
     key.AddFile(folder / generator.family);
-    key.AddFile(QB_CONTENT_LOUDNESS_SOURCE);
+    // The levels a sound is set to are in the levelling's header.
+    std::filesystem::path levelling = QB_CONTENT_LOUDNESS_SOURCE;
+    key.AddFile(levelling);
+    key.AddFile(levelling.replace_extension(".h"));
     key.Add(entry.name);
     key.Add(entry.generator->name);
     for (const auto& [name, value] : entry.generator->params)
