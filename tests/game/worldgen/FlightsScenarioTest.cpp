@@ -254,7 +254,7 @@ TEST_P(GeneratedFlightTest, ClimbsNodeByNodeToItsPinnedLayout)
 const PinnedFlight kPinnedFlights[] = {
     {4, 5000000, 23, 66, 1802},  {4, 7000000, 21, 82, 1682},  {4, 9000000, 21, 76, 1742},
     {4, 13000000, 22, 64, 1862}, {4, 17000000, 23, 73, 1862}, {5, 5000000, 21, 74, 1682},
-    {5, 7000000, 20, 65, 1622},  {5, 9000000, 20, 86, 1982},  {5, 13000000, 20, 74, 1682},
+    {5, 7000000, 20, 65, 1622},  {5, 9000000, 20, 86, 1982},  {5, 11000000, 23, 89, 1802},
     {5, 17000000, 24, 68, 1862},
 };
 INSTANTIATE_TEST_SUITE_P(FiveStartsOfEach, GeneratedFlightTest, testing::ValuesIn(kPinnedFlights));
