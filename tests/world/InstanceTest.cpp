@@ -153,6 +153,7 @@ TEST_F(InstanceTest, HashAnswersEveryIdAfterDeletionsInAnyOrder)
     std::vector<CInstance*> made;
     for (int i = 0; i < kCount; ++i)
         made.push_back(Create(0));
+    const int firstId = made[0]->id; // ids run on from the first
     struct Pass
     {
         int start, stride;
@@ -162,6 +163,7 @@ TEST_F(InstanceTest, HashAnswersEveryIdAfterDeletionsInAnyOrder)
     {
         for (int i = pass.start; i >= 0 && i < kCount; i += pass.stride)
         {
+            if (gone[size_t(i)]) continue; // deleted by an earlier pass
             made[size_t(i)]->marked = true;
             gone[size_t(i)] = true;
         }
@@ -169,7 +171,7 @@ TEST_F(InstanceTest, HashAnswersEveryIdAfterDeletionsInAnyOrder)
         int live = 0;
         for (int i = 0; i < kCount; ++i)
         {
-            const int id = made[0]->id + i; // ids run on from the first
+            const int id = firstId + i;
             CInstance* expected = gone[size_t(i)] ? nullptr : made[size_t(i)];
             EXPECT_EQ(Instance_FindById(id), expected) << "id " << id;
             live += gone[size_t(i)] ? 0 : 1;
