@@ -16,16 +16,6 @@ namespace
 const Rgb kMetal = FromHex(0xB8C0D0);
 const Rgb kMetalShade = FromHex(0x454C60);
 
-void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry)
-{
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
-}
-
 // Fills the current path with a top-lit gradient of the colour over
 // [top, bottom], keeping the path.
 void FillLit(cairo_t* cr, Rgb colour, double top, double bottom)

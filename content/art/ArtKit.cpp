@@ -231,6 +231,16 @@ void RoundedRect(cairo_t* cr, double x, double y, double width, double height, d
     cairo_close_path(cr);
 }
 
+void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry)
+{
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+}
+
 void RadialGlow(cairo_t* cr, double cx, double cy, double radius, Rgb colour,
                 std::initializer_list<std::pair<double, double>> stops)
 {

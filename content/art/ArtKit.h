@@ -118,6 +118,10 @@ void SetColour(cairo_t* cr, Rgb colour, double alpha = 1.0);
 // sub-path.
 void RoundedRect(cairo_t* cr, double x, double y, double width, double height, double radius);
 
+// An ellipse about (cx, cy) with radii rx and ry, added to the current path
+// as a closed sub-path.
+void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
+
 // A radial glow about (cx, cy): `stops` are (offset 0..1, alpha) pairs; the
 // last should reach alpha 0 so the glow ends softly.
 void RadialGlow(cairo_t* cr, double cx, double cy, double radius, Rgb colour,

@@ -143,16 +143,6 @@ void StrokeShaded(const Stand& s, Rgb colour, double width)
     cairo_pattern_destroy(shade);
 }
 
-void AddOval(cairo_t* cr, double u, double v, double ru, double rv)
-{
-    cairo_save(cr);
-    cairo_translate(cr, u, v);
-    cairo_scale(cr, ru, rv);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
-}
-
 // A dome standing on the line u = `base`, `height` tall and 2 x `radius` wide.
 void AddDome(cairo_t* cr, double base, double v, double height, double radius)
 {
@@ -219,9 +209,9 @@ void BroadTree(const Stand& s)
     {
         const double a = lobe * 2 * M_PI / lobes + s.random.Range(-0.2, 0.2);
         const double r = rv * s.random.Range(0.32, 0.42);
-        AddOval(s.cr, cu + (ru - r) * std::cos(a), (rv - r) * std::sin(a), r, r);
+        Ellipse(s.cr, cu + (ru - r) * std::cos(a), (rv - r) * std::sin(a), r, r);
     }
-    AddOval(s.cr, cu, 0, ru * 0.75, rv * 0.75);
+    Ellipse(s.cr, cu, 0, ru * 0.75, rv * 0.75);
     FillShaded(s, s.colour);
 }
 
@@ -294,7 +284,7 @@ void Mushroom(const Stand& s)
     for (int spot = 0; spot < 4; ++spot)
     {
         const double v = width * s.random.Range(-0.6, 0.6);
-        AddOval(s.cr, stem + cap * s.random.Range(0.35, 0.7) * (1 - 0.5 * std::fabs(v) / width), v,
+        Ellipse(s.cr, stem + cap * s.random.Range(0.35, 0.7) * (1 - 0.5 * std::fabs(v) / width), v,
                 cap * 0.09, width * 0.09);
     }
     SetColour(s.cr, Mix(s.colour, Rgb{1, 1, 1}, 0.7), 0.85);
@@ -329,7 +319,7 @@ void Cactus(const Stand& s)
     cairo_set_line_width(s.cr, 1);
     cairo_stroke(s.cr);
     // A bloom on the crown.
-    AddOval(s.cr, top - girth * 0.35, 0, girth * 0.22, girth * 0.3);
+    Ellipse(s.cr, top - girth * 0.35, 0, girth * 0.22, girth * 0.3);
     SetColour(s.cr, Mix(s.colour, FromHex(0xFF7AA8), 0.7));
     cairo_fill(s.cr);
 }
@@ -347,11 +337,11 @@ void Flower(const Stand& s)
     for (int p = 0; p < 6; ++p)
     {
         const double a = p * M_PI / 3;
-        AddOval(s.cr, head + petal * 0.6 * std::cos(a), lean + petal * 0.6 * std::sin(a), petal * 0.45,
+        Ellipse(s.cr, head + petal * 0.6 * std::cos(a), lean + petal * 0.6 * std::sin(a), petal * 0.45,
                 petal * 0.45);
     }
     FillShaded(s, s.colour);
-    AddOval(s.cr, head, lean, petal * 0.3, petal * 0.3);
+    Ellipse(s.cr, head, lean, petal * 0.3, petal * 0.3);
     SetColour(s.cr, kAmber);
     cairo_fill(s.cr);
 }
@@ -401,7 +391,7 @@ void Pod(const Stand& s)
     cairo_curve_to(s.cr, stalk * 0.5, s.half * 0.15, stalk * 0.8, -s.half * 0.1, stalk, 0);
     StrokeShaded(s, Mix(s.colour, kBark, 0.5), s.half * 0.1);
     const double length = std::min(s.reach * 0.27, (s.reach - 2 - stalk) / 2);
-    AddOval(s.cr, stalk + length, 0, length, s.half * 0.55);
+    Ellipse(s.cr, stalk + length, 0, length, s.half * 0.55);
     FillShaded(s, s.colour);
     Glint(s, stalk + length * 1.2, -s.half * 0.15, s.half * 0.3, Mix(s.colour, Rgb{1, 1, 0.85}, 0.6));
 }
@@ -428,7 +418,7 @@ void Colony(const Stand& s)
     for (int row = 1; row <= 3; ++row)
         for (int column = 0; column < 3; ++column)
             Window(s, block * row / 4.0, std::min(v0, v1) + std::fabs(v1 - v0) * (column + 0.5) / 3, 3, 3);
-    AddOval(s.cr, dome * 0.45, -side * s.half * 0.45, 3.5, 5);
+    Ellipse(s.cr, dome * 0.45, -side * s.half * 0.45, 3.5, 5);
     SetColour(s.cr, kWindowLight);
     cairo_fill(s.cr);
 }
@@ -514,7 +504,7 @@ void AlienSpire(const Stand& s, bool barbed)
                               {top * at + 10, width},
                               {top * at - 4, width * 0.5}});
         else
-            AddOval(s.cr, top * at, 0, 3.5, width);
+            Ellipse(s.cr, top * at, 0, 3.5, width);
     }
     FillShaded(s, s.colour);
     Glint(s, top - s.half * 0.3, 0, s.half * 0.3, Mix(s.colour, Rgb{1, 1, 0.85}, 0.7));
@@ -532,7 +522,7 @@ void AlienTiers(const Stand& s, bool barbed)
                 s.cr,
                 {{u - 4, -width * 0.3}, {u + 5, -width}, {u + 3, 0}, {u + 5, width}, {u - 4, width * 0.3}});
         else
-            AddOval(s.cr, u, 0, 4, width);
+            Ellipse(s.cr, u, 0, 4, width);
     }
     FillShaded(s, s.colour);
     for (int tier = 0; tier < 3; ++tier)
