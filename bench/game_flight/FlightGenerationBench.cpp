@@ -32,10 +32,10 @@ using gamebench::AnyInstance;
 using gamebench::EnterFlight;
 using gamebench::Flight;
 using gamebench::KeepHullWhole;
+using gamebench::kFlightReadings;
+using gamebench::kWalkStepCap;
 using gamebench::StartGame;
 
-constexpr int64_t kReadings[] = {5000000, 7000000, 9000000, 13000000, 17000000};
-constexpr int kStepCap = 8000; // far beyond any walk; a walk that never ends shows as this
 constexpr int kWarmSteps = 30;
 constexpr int kTimedSteps = 300;
 constexpr double kLanderY = 30000;
@@ -90,7 +90,7 @@ WalkResult WalkToTheEnd()
 {
     WalkResult result;
     const auto begin = std::chrono::steady_clock::now();
-    for (result.steps = 1; result.steps <= kStepCap; ++result.steps)
+    for (result.steps = 1; result.steps <= kWalkStepCap; ++result.steps)
     {
         KeepHullWhole();
         MainLoop_RunFrames(1);
@@ -151,7 +151,7 @@ void BM_GeneratedFlight(benchmark::State& state)
     Game_InstallLink();
     FlightReport& report = g_Reports[which];
     for (auto _ : state)
-        for (const int64_t reading : kReadings)
+        for (const int64_t reading : kFlightReadings)
         {
             if (!StartGame())
             {
@@ -191,13 +191,13 @@ struct Report
                 if (w.lost)
                 {
                     std::printf("  reading %lld: lander lost at step %d (doomed %g); left out\n",
-                                static_cast<long long>(kReadings[k]), w.steps, w.doomed);
+                                static_cast<long long>(kFlightReadings[k]), w.steps, w.doomed);
                     continue;
                 }
                 std::printf(
                     "  reading %lld: walk %d steps %.1f ms; step mid-room median %.3f ms, mean %.3f ms; "
                     "instances %d active, %d deactivated\n",
-                    static_cast<long long>(kReadings[k]), w.steps, w.ms, s.medianMs, s.meanMs, s.active,
+                    static_cast<long long>(kFlightReadings[k]), w.steps, w.ms, s.medianMs, s.meanMs, s.active,
                     s.deactivated);
                 steps.push_back(w.steps);
                 ms.push_back(w.ms);
@@ -212,8 +212,8 @@ struct Report
                 "flight %s over %zu of %zu readings: (a) to the walk's end steps median %.0f max %.0f "
                 "(cap %d), wall ms median %.1f max %.1f; (b) step mid-room median %.3f ms max %.3f ms "
                 "(goal: at most %.1f ms), instances median %.0f max %.0f\n",
-                kFlights[which].name, steps.size(), r.walks.size(), stepsMedian, stepsMax, kStepCap, msMedian,
-                msMax, stepMedian, stepMax, kGoalMs, countMedian, countMax);
+                kFlights[which].name, steps.size(), r.walks.size(), stepsMedian, stepsMax, kWalkStepCap,
+                msMedian, msMax, stepMedian, stepMax, kGoalMs, countMedian, countMax);
         }
     }
 } g_Report;

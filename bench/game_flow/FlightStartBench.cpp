@@ -38,10 +38,10 @@ namespace
 using gamebench::AnyInstance;
 using gamebench::Flight;
 using gamebench::KeepHullWhole;
+using gamebench::kFlightReadings;
+using gamebench::kWalkStepCap;
 using gamebench::StartGame;
 
-constexpr int64_t kReadings[] = {5000000, 7000000, 9000000, 13000000, 17000000};
-constexpr int kStepCap = 8000; // far beyond any walk; a walk that never ends shows as this
 constexpr int kMenuStepCap = 600;
 constexpr double kFramesPerSecond = 60;
 constexpr double kGoalPastFadeMs = 2000;
@@ -157,7 +157,7 @@ StartResult FlyToTheWalksEnd(const MenuFlight& choice)
     StartResult result;
     const auto begin = std::chrono::steady_clock::now();
     int roomFrames = 0;
-    for (int frame = 1; frame <= kStepCap; ++frame)
+    for (int frame = 1; frame <= kWalkStepCap; ++frame)
     {
         KeepHullWhole();
         const auto stepBegin = std::chrono::steady_clock::now();
@@ -189,7 +189,7 @@ void BM_FlightStart(benchmark::State& state)
     Platform_SetHeadless(false);
     Game_InstallLink();
     for (auto _ : state)
-        for (const int64_t reading : kReadings)
+        for (const int64_t reading : kFlightReadings)
         {
             if (!StartGame() || !ReachMenu())
             {
@@ -228,7 +228,7 @@ struct Report
             std::printf("  reading %lld: cover lifts at frame %d (%.0f ms); first planet shown at frame %d "
                         "(game %.0f ms, wall %.1f ms); walk over at frame %d; longest frame %.2f ms "
                         "(frame %d)\n",
-                        static_cast<long long>(kReadings[k]), r.fadeFrame, fadeMs, r.planetFrame,
+                        static_cast<long long>(kFlightReadings[k]), r.fadeFrame, fadeMs, r.planetFrame,
                         planetGameMs, r.planetMs, r.walkFrames, r.longestStepMs, r.longestStepFrame);
         }
         if (results.empty()) return;

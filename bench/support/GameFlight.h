@@ -16,6 +16,12 @@
 namespace gamebench
 {
 
+// The clock readings a generated flight is laid out from in the flight
+// benchmarks, and the step count no walk of theirs comes near: a walk that
+// never ends shows as this.
+constexpr int64_t kFlightReadings[] = {5000000, 7000000, 9000000, 13000000, 17000000};
+constexpr int kWalkStepCap = 8000;
+
 // A flight as the benchmarks name it: its global.game and its room.
 struct Flight
 {

@@ -3,7 +3,6 @@
 
 #include "assets/Particles.h"
 
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -172,48 +171,10 @@ void UpdateLife(int32_t index, ParticleSystem& system)
     system.count = j;
 }
 
-struct UnitVector
-{
-    double cos, sin;
-};
-
-// The particle's vector along an angle, computed only when the angle differs
-// (bit for bit) from the one it last asked for.
-UnitVector Heading(Particle& p, double radians)
-{
-    if (!p.headingKnown || std::bit_cast<uint64_t>(radians) != std::bit_cast<uint64_t>(p.headingRadians))
-    {
-        p.headingKnown = true;
-        p.headingRadians = radians;
-        p.headingCos = std::cos(radians);
-        p.headingSin = std::sin(radians);
-    }
-    return {p.headingCos, p.headingSin};
-}
-
-// The pull of gravity along its direction, shared by the particles of a
-// type; worked out again only when the direction differs from the last.
-struct GravityPull
-{
-    bool known = false;
-    double radians = 0;
-    UnitVector vector{};
-
-    UnitVector Along(double newRadians)
-    {
-        if (!known || std::bit_cast<uint64_t>(newRadians) != std::bit_cast<uint64_t>(radians))
-        {
-            known = true;
-            radians = newRadians;
-            vector = {std::cos(newRadians), std::sin(newRadians)};
-        }
-        return vector;
-    }
-};
-
 void Move(ParticleSystem& system)
 {
-    GravityPull gravity;
+    // Gravity's direction is the type's, shared by its particles.
+    ParticleHeading gravity;
     for (int32_t i = 0; i < system.count; ++i)
     {
         Particle& p = system.particles[size_t(i)];
@@ -226,16 +187,16 @@ void Move(ParticleSystem& system)
         p.orientation += type->orientationIncrement;
         if (type->gravityAmount != 0)
         {
-            const UnitVector d = Heading(p, p.direction * kRadians);
-            const UnitVector e = gravity.Along(type->gravityDirection * kRadians);
+            p.heading.Along(p.direction * kRadians);
+            gravity.Along(type->gravityDirection * kRadians);
+            const ParticleHeading &d = p.heading, &e = gravity;
             double g = type->gravityAmount;
             VelocityToPolar(d.cos * p.speed + e.cos * g, -d.sin * p.speed - e.sin * g, p);
         }
-        const UnitVector a =
-            Heading(p, (p.direction + Particle_Wiggle(p, 3, 24, 6) * type->directionWiggle) * kRadians);
+        p.heading.Along((p.direction + Particle_Wiggle(p, 3, 24, 6) * type->directionWiggle) * kRadians);
         double v = p.speed + Particle_Wiggle(p, 4, 20, 5) * type->speedWiggle;
-        p.x = float(p.x + a.cos * v);
-        p.y = float(p.y - a.sin * v);
+        p.x = float(p.x + p.heading.cos * v);
+        p.y = float(p.y - p.heading.sin * v);
     }
 }
 

@@ -5,6 +5,8 @@
 // an empty slot that the next creation takes. Main thread only.
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -75,6 +77,23 @@ struct ParticleType
     bool additive = false;
 };
 
+// The cosine and sine of an angle, worked out again only when the angle
+// asked for differs (bit for bit) from the last.
+struct ParticleHeading
+{
+    bool known = false;
+    double radians = 0, cos = 0, sin = 0;
+
+    void Along(double newRadians)
+    {
+        if (known && std::bit_cast<uint64_t>(newRadians) == std::bit_cast<uint64_t>(radians)) return;
+        known = true;
+        radians = newRadians;
+        cos = std::cos(newRadians);
+        sin = std::sin(newRadians);
+    }
+};
+
 struct Particle
 {
     bool alive = false;
@@ -91,10 +110,9 @@ struct Particle
     float size = 0;
     int32_t startFrame = 0;
     int32_t seed = 0; // 0..99999: the phase of the wiggles
-    // The cosine and sine of the last angle the particle moved along: its
-    // direction seldom changes, so most steps ask for the same angle again.
-    bool headingKnown = false;
-    double headingRadians = 0, headingCos = 0, headingSin = 0;
+    // The last angle the particle moved along: its direction seldom
+    // changes, so most steps ask for the same angle again.
+    ParticleHeading heading;
 };
 
 struct ParticleEmitter

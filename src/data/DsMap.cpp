@@ -1,6 +1,7 @@
 #include "data/DsMap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdarg>
 #include <cstring>
 
@@ -115,17 +116,12 @@ void IndexClear(DsMapIndex& index)
 // smaller), and splits them when it holds more entries than buckets.
 constexpr uint32_t kDsMapFirstHeldBuckets = 8;
 
-int BitWidth(uint32_t value)
-{
-    return value == 0 ? 0 : 32 - __builtin_clz(value);
-}
-
 // Empty buckets, at least wanted of them (all the bucket numbers at most),
 // with the shift that spreads the bucket numbers over them.
 DsMapBucket* NewDsMapBuckets(DsMapHash& hash, uint32_t wanted)
 {
-    const int wantedBits = BitWidth(wanted - 1);
-    hash.shift = std::max(0, BitWidth(hash.mask) - wantedBits);
+    const int wantedBits = int(std::bit_width(wanted - 1));
+    hash.shift = std::max(0, int(std::bit_width(hash.mask)) - wantedBits);
     return static_cast<DsMapBucket*>(
         MemoryManager::Alloc(hash.HeldBuckets() * sizeof(DsMapBucket), __FILE__, __LINE__, true));
 }

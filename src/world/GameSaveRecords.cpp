@@ -4,7 +4,6 @@
 
 #include "core/Console.h"
 #include "core/Error.h"
-#include "core/ObjectModelHooks.h"
 #include "core/UserVariable.h"
 #include "core/VariableList.h"
 #include "core/ZxObjectBase.h"
@@ -222,15 +221,6 @@ void LoadNamedVariables(SaveReader& in, CVariableList& list)
     }
 }
 
-// The load replaced the accessor properties the instance was made with; it
-// gets them again from the hook that gave them.
-void AddAccessorsAgain(CInstance& instance)
-{
-    const ObjectModelHooks& objectModel = ObjectModel_Hooks();
-    if (g_UserVariables.objectModelActive && objectModel.addInstanceAccessors != nullptr)
-        objectModel.addInstanceAccessors(&instance);
-}
-
 void SerialiseInstance(SaveWriter& out, CInstance& instance)
 {
     if (instance.bboxDirty) instance.Compute_BoundingBox();
@@ -284,7 +274,8 @@ CInstance* DeserialiseInstance(SaveReader& in)
     if (instance->properties != nullptr)
     {
         LoadNamedVariables(in, *instance->properties);
-        AddAccessorsAgain(*instance);
+        // The load replaced the accessors the instance was made with.
+        instance->AddBuiltInAccessors();
     }
     if (instance->slots != nullptr) LoadSlots(in, *instance);
     if (in.Ok()) return instance;

@@ -96,11 +96,7 @@ CInstance::CInstance(float newX, float newY, int newId, int newObjectIndex, bool
     ystart = yprevious = newY;
     bboxDirty = true;
     objectId = ObjectSlotTable_Add(g_ObjectSlotTable, this);
-    // Object-model scripts reach an instance's built-in variables as its
-    // properties.
-    const ObjectModelHooks& objectModel = ObjectModel_Hooks();
-    if (g_UserVariables.objectModelActive && objectModel.addInstanceAccessors != nullptr)
-        objectModel.addInstanceAccessors(this);
+    AddBuiltInAccessors();
     objectClass = kObjectClassInstance;
 }
 
@@ -337,6 +333,13 @@ int CInstance::GetImageNumber() const
 void CInstance::CreatePhysicsBody(CRoom* room)
 {
     Physics_CreateInstanceBody(this, room);
+}
+
+void CInstance::AddBuiltInAccessors()
+{
+    const ObjectModelHooks& objectModel = ObjectModel_Hooks();
+    if (g_UserVariables.objectModelActive && objectModel.addInstanceAccessors != nullptr)
+        objectModel.addInstanceAccessors(this);
 }
 
 void CInstance::RebuildPhysics(CRoom* room)

@@ -52,6 +52,9 @@ class CInstance : public ZxObjectBase
     int GetImageNumber() const;
     void CreatePhysicsBody(CRoom* room);
     void RebuildPhysics(CRoom* room);
+    // Object-model scripts reach an instance's built-in variables as its
+    // properties; a made or loaded instance gets them here.
+    void AddBuiltInAccessors();
 
     // Motion (Motion.cpp, PathFollowing.cpp).
     void Compute_SpeedDirection();
