@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -205,19 +206,21 @@ TEST_F(ParticleGLTest, ADiskCoversItsTexelsInItsColour)
     ParticleSystem_Draw(system);
     ASSERT_TRUE(End_Frame(false));
     const std::vector<uint32_t> pixels = BackBuffer();
-    // The disk's edge lies at 0.9 of the half extent, 28.8 texels from the centre.
+    // The disk's edge lies at 0.9 of the half extent, 28.8 texels from the
+    // centre; between 27 and 31 lies its soft edge, red only. The wrong
+    // texels are gathered, so a failure says at once where and how.
+    std::ostringstream wrong;
+    int32_t wrongCount = 0;
     for (uint32_t y = 0; y < kSize; ++y)
         for (uint32_t x = 0; x < kSize; ++x)
         {
             const double r = std::hypot(double(x) + 0.5 - 48, double(y) + 0.5 - 48);
             const uint32_t rgb = pixels[y * kSize + x] & 0xFFFFFFu;
-            if (r < 27)
-                EXPECT_EQ(rgb, 0xFF0000u) << x << ", " << y;
-            else if (r > 31)
-                EXPECT_EQ(rgb, 0u) << x << ", " << y;
-            else
-                EXPECT_EQ(rgb & 0x00FFFFu, 0u) << x << ", " << y; // the soft edge: red only
+            const bool right = r < 27 ? rgb == 0xFF0000u : r > 31 ? rgb == 0 : (rgb & 0x00FFFFu) == 0;
+            if (!right && wrongCount++ < 16)
+                wrong << " (" << x << "," << y << ")=" << std::hex << rgb << std::dec;
         }
+    EXPECT_EQ(wrongCount, 0) << "first wrong texels:" << wrong.str();
 }
 
 } // namespace
