@@ -21,6 +21,8 @@
 #include "tests/game/support/GameKeys.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/scenario/support/GamePlayback.h"
+#include "world/Object.h"
+#include "world/Room.h"
 
 namespace
 {
@@ -46,6 +48,12 @@ constexpr int kWalkStepCap = 8000;
 const GameVar hull = InstanceVar("hull");
 const GameVar maxhull = InstanceVar("maxhull");
 const GameVar landed = InstanceVar("landed");
+const GameVar doomed = InstanceVar("doomed");
+const GameVar landscore = InstanceVar("landscore");
+const GameVar landdist = InstanceVar("landdist");
+const GameVar scanThreshold = InstanceVar("scanThreshold");
+const VariableNameRecord& xVar = BuiltInVar("x");
+const VariableNameRecord& yVar = BuiltInVar("y");
 const GameVar typed = InstanceVar("chr_");
 const GameVar textToDraw = InstanceVar("text_to_draw");
 
@@ -91,11 +99,14 @@ class ScreenshotsTest : public gametest::GamePlayback,
         ExpectRoom(res::gameA);
     }
     // Flight A as the harvest script flies it, on its way to the forest
-    // planet with the edge indicators of the planets around.
+    // planet, once a planet near enough to scan stands off the screen: its
+    // indicator sits at the screen's edge.
     void Cruise()
     {
         PlayHarvestScriptUntil([this] { return g_RoomIndex == res::gameA; });
-        RunThenDraw(420);
+        StepUntil([this] { return IndicatorShown(); }, 3000);
+        ASSERT_TRUE(IndicatorShown());
+        RunThenDraw(5);
         ExpectRoom(res::gameA);
     }
     void LandingAndHarvesting()
@@ -112,6 +123,22 @@ class ScreenshotsTest : public gametest::GamePlayback,
         Press(kVkEscape);
         RunThenDraw(10);
         EXPECT_EQ(Real(::Var(Instances(res::oController).at(0), InstanceVar("paused"))), 1);
+    }
+    // The ship lost in flight: with the hull emptied, the lander's end step
+    // blows it up (landed, the planet would mend the hull first). The
+    // picture is the wreck's blast as the screen begins to fade.
+    void Death()
+    {
+        PlayHarvestScriptUntil([this] { return g_RoomIndex == res::gameA; });
+        StepUntil([this] { return Flying(); }, 600);
+        ASSERT_TRUE(Flying());
+        for (CInstance* controller : Instances(res::oController))
+            ::Var(controller, hull) = ScriptValue::Real(0);
+        Steps(1);
+        ASSERT_TRUE(Instances(res::oLander).empty());
+        RunThenDraw(12);
+        ExpectRoom(res::gameA);
+        EXPECT_EQ(Real(::Var(Instances(res::oController).at(0), doomed)), 1);
     }
     void FlightX() { WalkGeneratedFlight(4, res::gameD); }
     void FlightZ() { WalkGeneratedFlight(5, res::gameZ); }
@@ -211,6 +238,30 @@ class ScreenshotsTest : public gametest::GamePlayback,
         StepUntil(done, 3000);
         ASSERT_TRUE(done());
     }
+    // A planet the controller draws an edge indicator for: one worth landing
+    // on, within scanning distance of the lander, its centre out of view 0.
+    bool IndicatorShown()
+    {
+        const std::vector<CInstance*> controllers = Instances(res::oController);
+        if (controllers.empty() || Instances(res::oLander).empty()) return false;
+        const double reach = Real(::Var(controllers[0], scanThreshold));
+        const CView& view = g_RunRoom->views[0];
+        for (CInstance* i = g_RunRoom->active.head; i != nullptr; i = i->next)
+        {
+            const CObjectQB* object = Object_FindByIndex(i->object_index);
+            if (object == nullptr || !object->IsDescendantOf(res::oPlanetParent)) continue;
+            const double x = Real(Get(i, xVar)), y = Real(Get(i, yVar));
+            const bool inView = x >= view.xview && x <= view.xview + view.wview && y >= view.yview &&
+                                y <= view.yview + view.hview;
+            if (Real(::Var(i, landscore)) > 0 && Real(::Var(i, landdist)) < reach && !inView) return true;
+        }
+        return false;
+    }
+    bool Flying()
+    {
+        const std::vector<CInstance*> landers = Instances(res::oLander);
+        return !landers.empty() && Real(::Var(landers[0], landed)) == 0;
+    }
     bool LanderLanded()
     {
         const std::vector<CInstance*> landers = Instances(res::oLander);
@@ -297,6 +348,7 @@ const Screen kScreens[] = {
     {"flight", &ScreenshotsTest::Cruise, false, kHarvestScript},
     {"landing", &ScreenshotsTest::LandingAndHarvesting, true, kHarvestScript},
     {"pause", &ScreenshotsTest::Pause, false},
+    {"death", &ScreenshotsTest::Death, false, kHarvestScript},
     {"flight-x", &ScreenshotsTest::FlightX, true},
     {"flight-z", &ScreenshotsTest::FlightZ, true},
     {"ending-panels", &ScreenshotsTest::EndingPanels, false},
