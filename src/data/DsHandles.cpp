@@ -1,5 +1,8 @@
 #include "data/DsHandles.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
@@ -22,9 +25,12 @@ void Ds_ReportMissing()
 
 template <typename T> int32_t DsHandleTable<T>::NewIndex()
 {
-    for (int32_t i = 0; i < count; ++i)
+    if (!freed.empty())
     {
-        if (slots[i] == nullptr) return i;
+        std::pop_heap(freed.begin(), freed.end(), std::greater<>());
+        const int32_t lowest = freed.back();
+        freed.pop_back();
+        return lowest;
     }
     if (count >= capacity)
     {
@@ -48,6 +54,8 @@ template <typename T> bool DsHandleTable<T>::Destroy(int32_t handle)
     // The slot empties first, so a mark inside the structure that names its
     // own handle finds nothing to destroy.
     slots[handle] = nullptr;
+    freed.push_back(handle);
+    std::push_heap(freed.begin(), freed.end(), std::greater<>());
     delete structure;
     return true;
 }

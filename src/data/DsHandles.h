@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct ScriptValue;
 class CDS_Stack;
@@ -18,8 +19,12 @@ template <typename T> struct DsHandleTable
     int32_t capacity = 0;
     T** slots = nullptr; // slot i holds the structure of handle i, or null
     int32_t count = 0;   // slots handed out so far; valid handles are 0..count-1
+    // The emptied slots below count, as a min-heap: finding the lowest free
+    // slot must not cost a walk over every live handle.
+    std::vector<int32_t> freed;
 
-    // The lowest free slot, growing the slot array 16 at a time.
+    // The lowest free slot, growing the slot array 16 at a time. The caller
+    // fills it before asking for another.
     int32_t NewIndex();
     // Puts a new structure in the lowest free slot; answers its handle.
     int32_t Add(T* structure);

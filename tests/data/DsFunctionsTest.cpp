@@ -54,6 +54,46 @@ TEST_F(DsFunctionsTest, HandlesReuseTheLowestFreeSlotAndGrowBySixteen)
     EXPECT_EQ(CallBuiltIn("ds_exists", {R(15), R(DS_TYPE_LIST)}).Real(), 1.0);
 }
 
+TEST_F(DsFunctionsTest, HandlesFreedInAnyOrderComeBackLowestFirst)
+{
+    struct Case
+    {
+        std::vector<int> destroyed;
+        std::vector<int> created; // the handles of the next creations
+    };
+    const Case cases[] = {
+        {{4, 1, 3}, {1, 3, 4, 6, 7}},
+        {{0, 5, 2}, {0, 2, 5, 6}},
+        {{5, 4, 3, 2, 1, 0}, {0, 1, 2, 3, 4, 5, 6}},
+        {{2}, {2, 6}},
+    };
+    for (const Case& c : cases)
+    {
+        Ds_ResetAll();
+        for (int i = 0; i < 6; ++i)
+            CallBuiltIn("ds_map_create");
+        for (int handle : c.destroyed)
+            CallBuiltIn("ds_map_destroy", {R(handle)});
+        for (int expected : c.created)
+            EXPECT_EQ(CallBuiltIn("ds_map_create").Real(), expected)
+                << "after destroying " << c.destroyed.size();
+    }
+}
+
+TEST_F(DsFunctionsTest, AMapDestroyedWithItsNestedMapsFreesAllTheirHandles)
+{
+    const int32_t outer = static_cast<int32_t>(CallBuiltIn("ds_map_create").Real());
+    for (int i = 0; i < 3; ++i)
+    {
+        const double inner = CallBuiltIn("ds_map_create").Real();
+        CallBuiltIn("ds_map_add_map", {R(outer), R(i), R(inner)});
+    }
+    CallBuiltIn("ds_map_create"); // handle 4 stays
+    CallBuiltIn("ds_map_destroy", {R(outer)});
+    for (int expected : {0, 1, 2, 3, 5})
+        EXPECT_EQ(CallBuiltIn("ds_map_create").Real(), expected);
+}
+
 TEST_F(DsFunctionsTest, DsExistsChecksTheTableOfEachKind)
 {
     CallBuiltIn("ds_list_create");
