@@ -3,9 +3,12 @@
 #include <json-c/json.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/BuiltInArguments.h"
@@ -70,6 +73,272 @@ ScriptValue MemberValue(json_object* json)
     }
 }
 
+// ---- the text form, written straight from the structures ----
+// Encoding writes the text json-c prints for the tree Json_FromMap builds,
+// without building the tree: spaced objects and arrays, json-c's string
+// escapes, and for a member name given twice the first place with the last
+// value.
+
+void JsonTextWriteValue(std::string& out, const ScriptValue& value);
+
+// The escapes json-c writes: the short forms, "\/", and \u00xx for the
+// other control bytes; every other byte as it is.
+const char* JsonTextShortEscape(unsigned char c)
+{
+    switch (c)
+    {
+    case '\b':
+        return "\\b";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\t':
+        return "\\t";
+    case '\f':
+        return "\\f";
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    case '/':
+        return "\\/";
+    default:
+        return nullptr;
+    }
+}
+
+void JsonTextWriteString(std::string& out, std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    size_t plain = 0; // start of the bytes not yet written
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const char* escape = JsonTextShortEscape(c);
+        if (escape == nullptr && c >= 0x20) continue;
+        out.append(text, plain, i - plain);
+        plain = i + 1;
+        if (escape != nullptr)
+        {
+            out += escape;
+            continue;
+        }
+        const char unicode[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
+        out.append(unicode, sizeof unicode);
+    }
+    out.append(text, plain);
+    out += '"';
+}
+
+// The items of an object or array as json-c spaces them: "{ a, b }", and
+// "{ }" when empty.
+struct JsonTextItems
+{
+    JsonTextItems(std::string& text, char open) : out(text) { out += open; }
+    void Next()
+    {
+        out += any ? ", " : " ";
+        any = true;
+    }
+    void Close(char close)
+    {
+        out += ' ';
+        out += close;
+    }
+
+    std::string& out;
+    bool any = false;
+};
+
+// One member of an object being written: its name (a string key's text, or a
+// number key's digits) and the value that prints under it.
+struct JsonTextMember
+{
+    const char* text; // null for a number key, whose name is in digits
+    uint32_t length;
+    char digits[12];
+    const ScriptValue* value;
+    bool replaced; // a later member of the same name took its value and place
+
+    std::string_view Name() const { return {text != nullptr ? text : digits, length}; }
+};
+
+// The members of the objects on the path, each object's after its parent's:
+// reused from one encoding to the next.
+std::vector<JsonTextMember> g_JsonTextMembers;
+std::vector<uint32_t> g_JsonTextOrder;
+
+// A member for a key with a name (a string or a number), else false.
+bool JsonTextMemberOf(const CDS_MapPair& pair, JsonTextMember& member)
+{
+    member = {nullptr, 0, {}, &pair.value, false};
+    if (pair.key.Kind() == VALUE_KIND_STRING)
+    {
+        const char* text = pair.key.GetText();
+        member.text = text != nullptr ? text : "";
+        member.length = static_cast<uint32_t>(std::strlen(member.text));
+        return true;
+    }
+    if (pair.key.Kind() != VALUE_KIND_REAL) return false;
+    const std::to_chars_result end =
+        std::to_chars(member.digits, member.digits + sizeof member.digits, TruncatedInt(pair.key.real));
+    member.length = static_cast<uint32_t>(end.ptr - member.digits);
+    return true;
+}
+
+// Of the members [first, last) that share a name, the first keeps its place
+// and takes the last one's value; the others are marked replaced.
+void JsonTextMergeSameNames(size_t first, size_t last)
+{
+    std::vector<JsonTextMember>& members = g_JsonTextMembers;
+    std::vector<uint32_t>& order = g_JsonTextOrder;
+    order.clear();
+    for (size_t i = first; i < last; ++i)
+        order.push_back(static_cast<uint32_t>(i));
+    std::stable_sort(order.begin(), order.end(),
+                     [&members](uint32_t a, uint32_t b) { return members[a].Name() < members[b].Name(); });
+    size_t runStart = 0;
+    for (size_t i = 1; i <= order.size(); ++i)
+    {
+        if (i < order.size() && members[order[i]].Name() == members[order[runStart]].Name())
+        {
+            members[order[i]].replaced = true;
+            continue;
+        }
+        members[order[runStart]].value = members[order[i - 1]].value;
+        runStart = i;
+    }
+}
+
+void JsonTextWriteMap(std::string& out, const CDS_Map* map)
+{
+    if (OnPath(map))
+    {
+        out += "null";
+        return;
+    }
+    PathEntry entry(map);
+    const size_t first = g_JsonTextMembers.size();
+    map->ForEach(
+        [](const CDS_MapPair& pair)
+        {
+            JsonTextMember member;
+            if (JsonTextMemberOf(pair, member)) g_JsonTextMembers.push_back(member);
+        });
+    const size_t last = g_JsonTextMembers.size();
+    if (last - first > 1) JsonTextMergeSameNames(first, last);
+    JsonTextItems members{out, '{'};
+    for (size_t i = first; i < last; ++i)
+    {
+        const JsonTextMember member = g_JsonTextMembers[i]; // the vector grows under nested objects
+        if (member.replaced) continue;
+        members.Next();
+        JsonTextWriteString(out, member.Name());
+        out += ": ";
+        JsonTextWriteValue(out, *member.value);
+    }
+    members.Close('}');
+    g_JsonTextMembers.resize(first);
+}
+
+void JsonTextWriteList(std::string& out, const CDS_List* list)
+{
+    if (OnPath(list))
+    {
+        out += "null";
+        return;
+    }
+    PathEntry entry(list);
+    CDS_List* items = const_cast<CDS_List*>(list);
+    JsonTextItems elements{out, '['};
+    for (int i = 0; i < items->Size(); ++i)
+    {
+        elements.Next();
+        JsonTextWriteValue(out, *items->GetAt(i));
+    }
+    elements.Close(']');
+}
+
+// Every element of every row, rows one after another.
+void JsonTextWriteArray(std::string& out, const ScriptValue& array)
+{
+    if (array.arr == nullptr)
+    {
+        out += "[ ]";
+        return;
+    }
+    if (OnPath(array.arr))
+    {
+        out += "null";
+        return;
+    }
+    PathEntry entry(array.arr);
+    JsonTextItems elements{out, '['};
+    for (int32_t r = 0; r < array.arr->rowCount; ++r)
+    {
+        const ArrayRow& row = array.arr->rows[r];
+        for (int32_t c = 0; c < row.length; ++c)
+        {
+            elements.Next();
+            JsonTextWriteValue(out, row.items[c]);
+        }
+    }
+    elements.Close(']');
+}
+
+void JsonTextWriteValue(std::string& out, const ScriptValue& value)
+{
+    if ((value.kind & KIND_FLAG_DS_MAP) != 0)
+    {
+        const CDS_Map* map = g_Ds.maps.Get(TruncatedInt(value.real));
+        if (map != nullptr)
+            JsonTextWriteMap(out, map);
+        else
+            out += "null";
+        return;
+    }
+    if ((value.kind & KIND_FLAG_DS_LIST) != 0)
+    {
+        const CDS_List* list = g_Ds.lists.Get(TruncatedInt(value.real));
+        if (list != nullptr)
+            JsonTextWriteList(out, list);
+        else
+            out += "null";
+        return;
+    }
+    if (value.kind == VALUE_KIND_REAL)
+    {
+        Json_AppendNumber(out, value.real);
+        return;
+    }
+    switch (value.Kind())
+    {
+    case VALUE_KIND_STRING:
+    {
+        const char* text = value.GetText();
+        JsonTextWriteString(out, text != nullptr ? text : "");
+        return;
+    }
+    case VALUE_KIND_ARRAY:
+        JsonTextWriteArray(out, value);
+        return;
+    case VALUE_KIND_POINTER:
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%p", value.ptr);
+        JsonTextWriteString(out, text);
+        return;
+    }
+    case VALUE_KIND_UNDEFINED:
+        out += "{ }";
+        return;
+    default:
+        out += "null";
+        return;
+    }
+}
 } // namespace
 
 json_object* Json_FromValue(const ScriptValue& value)
@@ -209,9 +478,8 @@ void Json_EncodeMapToText(int32_t handle, char** slot)
 {
     const CDS_Map* map = g_Ds.maps.Get(handle);
     if (map == nullptr || slot == nullptr) return;
-    json_object* json = Json_FromMap(map);
-    const std::string text = Json_PrintedText(json);
-    json_object_put(json);
+    std::string text;
+    JsonTextWriteMap(text, map);
     MemoryManager::Free(*slot);
     *slot = String_Dup(text.c_str());
 }
@@ -244,9 +512,9 @@ void F_JsonEncode(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*
         result.SetString("");
         return;
     }
-    json_object* json = Json_FromMap(map);
-    result.SetString(Json_PrintedText(json).c_str());
-    json_object_put(json);
+    std::string text;
+    JsonTextWriteMap(text, map);
+    result.SetString(text.c_str());
 }
 
 void F_JsonDecode(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)

@@ -3,6 +3,7 @@
 #include <json-c/json.h>
 #include <json-c/printbuf.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -11,27 +12,10 @@
 namespace
 {
 
-// Numbers print with "%lf". NaN and the infinities print as tokens the reader
-// takes back as the same numbers; the C library's "nan" or "-nan" would make
-// the text unreadable.
 int PrintNumber(json_object* json, printbuf* out, int, int)
 {
-    const double value = json_object_get_double(json);
     std::string text;
-    if (std::isnan(value))
-    {
-        text = "NaN";
-    }
-    else if (std::isinf(value))
-    {
-        text = value > 0 ? "Infinity" : "-Infinity";
-    }
-    else
-    {
-        const int length = std::snprintf(nullptr, 0, "%lf", value);
-        text.resize(static_cast<size_t>(length));
-        std::snprintf(text.data(), text.size() + 1, "%lf", value);
-    }
+    Json_AppendNumber(text, json_object_get_double(json));
     return printbuf_memappend(out, text.data(), static_cast<int>(text.size()));
 }
 
@@ -58,6 +42,29 @@ std::string ShapedText(const std::string& text)
 }
 
 } // namespace
+
+// Numbers print as "%lf" does (the C library's shortest exact form of that
+// rounding, without its locale and format parsing). NaN and the infinities
+// print as tokens the reader takes back as the same numbers; the C library's
+// "nan" or "-nan" would make the text unreadable.
+void Json_AppendNumber(std::string& out, double value)
+{
+    if (std::isnan(value))
+    {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(value))
+    {
+        out += value > 0 ? "Infinity" : "-Infinity";
+        return;
+    }
+    // The longest fixed form: 309 integer digits, a sign, a point and six decimals.
+    char text[320];
+    const std::to_chars_result end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    out.append(text, end.ptr);
+}
 
 json_object* Json_NewNumber(double value)
 {

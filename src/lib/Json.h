@@ -13,6 +13,8 @@ struct ScriptValue;
 // infinities print as NaN, Infinity and -Infinity, which the reader takes
 // back as the same numbers.
 json_object* Json_NewNumber(double value);
+// Appends the text such a number prints.
+void Json_AppendNumber(std::string& out, double value);
 // A scalar JSON value as a script value: booleans and numbers as reals,
 // strings as strings, null (and objects and arrays) as undefined.
 void Json_ToValue(json_object* json, ScriptValue* out);

@@ -1,10 +1,16 @@
+#include <json-c/json.h>
+
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
 
 #include "core/MemoryManager.h"
 #include "data/DsHandles.h"
 #include "data/DsJson.h"
 #include "data/DsList.h"
 #include "data/DsMap.h"
+#include "lib/Json.h"
 #include "support/BuiltInCall.h"
 #include "support/ErrorCatchingTest.h"
 #include "support/MapValue.h"
@@ -158,6 +164,122 @@ TEST_F(DsJsonTest, DecodeIntoAnExistingMapKeepsItsKeys)
     Json_EncodeMapToText(999, &slot);
     EXPECT_NE(slot, nullptr);
     MemoryManager::Free(slot);
+}
+
+// The text json-c prints for the tree of the map: what the encoder must write.
+std::string TreeText(int32_t map)
+{
+    json_object* tree = Json_FromMap(DsMap_Get(map));
+    std::string text = Json_PrintedText(tree);
+    json_object_put(tree);
+    return text;
+}
+
+ScriptValue Marked(int32_t handle, uint32_t mark)
+{
+    ScriptValue value = ScriptValue::Real(handle);
+    value.kind |= mark;
+    return value;
+}
+
+// Every byte but NUL, once.
+std::string EveryByte()
+{
+    std::string text;
+    for (int c = 1; c < 256; ++c)
+        text += static_cast<char>(c);
+    return text;
+}
+
+TEST_F(DsJsonTest, EncodeWritesWhatJsonCPrintsForTheSameTree)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CDS_Map&)> fill;
+    };
+    const Case cases[] = {
+        {"empty", [](CDS_Map&) {}},
+        {"every byte in a name and a value",
+         [](CDS_Map& m) { m.Add(HeldValue(EveryByte().c_str()), HeldValue(EveryByte().c_str())); }},
+        {"names shared by number and string keys",
+         [](CDS_Map& m)
+         {
+             for (const char* key : {"1", "b", "2", "c"})
+                 m.Add(HeldValue(key), HeldValue(key));
+             for (double key : {1.0, 1.5, 2.25, -0.5, 1.75, 3.0})
+                 m.Add(ScriptValue::Real(key), ScriptValue::Real(key * 10));
+         }},
+        {"kinds without a JSON form",
+         [](CDS_Map& m)
+         {
+             m.Add(HeldValue("int64"), ScriptValue::Int64(5));
+             m.Add(HeldValue("bool"), ScriptValue::Bool(true));
+             m.Add(HeldValue("undefined"), ScriptValue::Undefined());
+             m.Add(ScriptValue::Int64(9), ScriptValue::Real(1));
+             m.Add(HeldValue("gone map"), Marked(77, KIND_FLAG_DS_MAP));
+             m.Add(HeldValue("gone list"), Marked(77, KIND_FLAG_DS_LIST));
+         }},
+        {"nesting and cycles",
+         [](CDS_Map& m)
+         {
+             const int32_t list = g_Ds.lists.Add(new CDS_List());
+             CDS_List* items = g_Ds.lists.Get(list);
+             items->Add(ScriptValue::Real(2));
+             items->Add(Marked(list, KIND_FLAG_DS_LIST));
+             const int32_t inner = DsMap_Create();
+             DsMap_Get(inner)->Add(HeldValue("back"), Marked(0, KIND_FLAG_DS_MAP));
+             items->Add(Marked(inner, KIND_FLAG_DS_MAP));
+             items->Add(Marked(inner, KIND_FLAG_DS_MAP));
+             m.Add(HeldValue("list"), Marked(list, KIND_FLAG_DS_LIST));
+             m.Add(HeldValue("empty list"), Marked(g_Ds.lists.Add(new CDS_List()), KIND_FLAG_DS_LIST));
+             ScriptValue array;
+             array.MakeRealArray({1, -2.5});
+             m.Add(HeldValue("array"), array);
+             array.Free();
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        Ds_ResetAll();
+        const int32_t map = DsMap_Create();
+        c.fill(*DsMap_Get(map));
+        EXPECT_EQ(Encode(map), TreeText(map)) << c.name;
+        // The structures marked in the maps belong to nobody: let them go
+        // without destroying through the marks.
+        DsMap_Get(map)->Clear();
+        Ds_ResetAll();
+    }
+}
+
+TEST_F(DsJsonTest, EncodedNumbersAreThoseOfPercentLf)
+{
+    const double numbers[] = {0.0,
+                              -0.0,
+                              0.5e-6,
+                              -0.5e-6,
+                              1.5e-6,
+                              2.5e-6,
+                              123456.0000005,
+                              0.1,
+                              -3.5,
+                              1e22,
+                              1e300,
+                              -1e300,
+                              1e-300,
+                              4.9e-324,
+                              1.7976931348623157e308,
+                              2e9 + 0.25,
+                              9007199254740993.0,
+                              1.0 / 3};
+    for (double number : numbers)
+    {
+        const int32_t map = DsMap_Create();
+        DsMap_Get(map)->Add(HeldValue("n"), ScriptValue::Real(number));
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "{ \"n\": %lf }", number);
+        EXPECT_EQ(Encode(map), expected);
+    }
 }
 
 } // namespace
