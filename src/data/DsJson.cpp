@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/BuiltInArguments.h"
@@ -55,23 +56,89 @@ ScriptValue MarkedHandle(int32_t handle, uint32_t mark)
     return value;
 }
 
-// The value of a nested object or array member, as a marked handle; or the scalar.
-ScriptValue MemberValue(json_object* json)
+// Builds maps and lists from a parsed tree. Member names repeat from object
+// to object in a document, so each distinct name becomes one shared string
+// that every map holding it refers to, not a copy per member.
+class JsonTreeReader
 {
-    switch (json_object_get_type(json))
+  public:
+    JsonTreeReader() = default;
+    ~JsonTreeReader()
     {
-    case json_type_object:
-        return MarkedHandle(Json_ObjectToNewMap(json), KIND_FLAG_DS_MAP);
-    case json_type_array:
-        return MarkedHandle(Json_ArrayToNewList(json, nullptr), KIND_FLAG_DS_LIST);
-    default:
+        for (auto& [text, key] : m_keys)
+            key.Free();
+    }
+    JsonTreeReader(const JsonTreeReader&) = delete;
+    JsonTreeReader& operator=(const JsonTreeReader&) = delete;
+
+    // The value of a nested object or array, as a marked handle; or the scalar.
+    ScriptValue Value(json_object* json)
     {
-        ScriptValue value;
-        Json_ToValue(json, &value);
-        return value;
+        switch (json_object_get_type(json))
+        {
+        case json_type_object:
+            return MarkedHandle(NewMap(json), KIND_FLAG_DS_MAP);
+        case json_type_array:
+            return MarkedHandle(NewList(json), KIND_FLAG_DS_LIST);
+        default:
+        {
+            ScriptValue value;
+            Json_ToValue(json, &value);
+            return value;
+        }
+        }
     }
+
+    void FillMap(json_object* object, CDS_Map* map)
+    {
+        json_object_object_foreach(object, name, member)
+        {
+            if (member == nullptr) continue;
+            ScriptValue value = Value(member);
+            // A present key keeps its value; a nested structure made for the
+            // refused value would belong to nobody.
+            if (!map->Add(Key(name), value) && Ds_IsNestedMark(value.kind)) Ds_DestroyNested(value);
+            value.Free();
+        }
     }
-}
+
+    int32_t NewMap(json_object* object)
+    {
+        CDS_Map* map = new CDS_Map();
+        FillMap(object, map);
+        return g_Ds.maps.Add(map);
+    }
+
+    // A list of the array's elements; an empty one for anything else.
+    int32_t NewList(json_object* array)
+    {
+        CDS_List* list = new CDS_List();
+        const size_t count =
+            json_object_get_type(array) == json_type_array ? json_object_array_length(array) : 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            json_object* element = json_object_array_get_idx(array, i);
+            ScriptValue item = element == nullptr ? ScriptValue::Real(0.0) : Value(element);
+            list->Add(item);
+            item.Free();
+        }
+        return g_Ds.lists.Add(list);
+    }
+
+  private:
+    const ScriptValue& Key(const char* name)
+    {
+        const auto found = m_keys.find(name);
+        if (found != m_keys.end()) return found->second;
+        ScriptValue key = ScriptValue::String(name);
+        const auto added = m_keys.emplace(std::string_view(key.GetText()), key);
+        key.Free();
+        return added.first->second;
+    }
+
+    // Keyed by the text of the shared string each holds.
+    std::unordered_map<std::string_view, ScriptValue> m_keys;
+};
 
 // ---- the text form, written straight from the structures ----
 // Encoding writes the text json-c prints for the tree Json_FromMap builds,
@@ -431,47 +498,19 @@ json_object* Json_FromArray(const ScriptValue& array)
 
 void Json_ObjectToMap(json_object* object, CDS_Map* map)
 {
-    json_object_object_foreach(object, name, member)
-    {
-        if (member == nullptr) continue;
-        ScriptValue key = ScriptValue::String(name);
-        ScriptValue value = MemberValue(member);
-        // A present key keeps its value; a nested structure made for the
-        // refused value would belong to nobody.
-        if (!map->Add(key, value)) Ds_DestroyNested(value);
-        key.Free();
-        value.Free();
-    }
+    JsonTreeReader().FillMap(object, map);
 }
 
 int32_t Json_ObjectToNewMap(json_object* object)
 {
-    CDS_Map* map = new CDS_Map();
-    Json_ObjectToMap(object, map);
-    const int32_t handle = DsMap_NewIndex();
-    g_Ds.maps.slots[handle] = map;
-    return handle;
+    return JsonTreeReader().NewMap(object);
 }
 
 int32_t Json_ArrayToNewList(json_object* value, const char* member)
 {
     json_object* array = value;
     if (member != nullptr && !json_object_object_get_ex(value, member, &array)) array = nullptr;
-    CDS_List* list = new CDS_List();
-    if (json_object_get_type(array) == json_type_array)
-    {
-        const size_t count = json_object_array_length(array);
-        for (size_t i = 0; i < count; ++i)
-        {
-            json_object* element = json_object_array_get_idx(array, i);
-            ScriptValue item = element == nullptr ? ScriptValue::Real(0.0) : MemberValue(element);
-            list->Add(item);
-            item.Free();
-        }
-    }
-    const int32_t handle = DsList_NewIndex();
-    g_Ds.lists.slots[handle] = list;
-    return handle;
+    return JsonTreeReader().NewList(array);
 }
 
 void Json_EncodeMapToText(int32_t handle, char** slot)

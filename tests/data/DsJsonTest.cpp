@@ -166,6 +166,18 @@ TEST_F(DsJsonTest, DecodeIntoAnExistingMapKeepsItsKeys)
     MemoryManager::Free(slot);
 }
 
+TEST_F(DsJsonTest, DecodeIntoAMapWithTheKeysLeavesListsNamedByNumbersAlone)
+{
+    const int32_t lists[] = {g_Ds.lists.Add(new CDS_List()), g_Ds.lists.Add(new CDS_List())};
+    const int32_t map = DsMap_Create();
+    for (const char* key : {"a", "b", "c"})
+        DsMap_Get(map)->Add(HeldValue(key), ScriptValue::Real(9));
+    EXPECT_EQ(Json_DecodeToMap("{\"a\": 0, \"b\": 1.0, \"c\": true}", map), -1);
+    for (int32_t list : lists)
+        EXPECT_NE(g_Ds.lists.Get(list), nullptr) << list;
+    EXPECT_EQ(MapValue(map, "a")->real, 9.0);
+}
+
 // The text json-c prints for the tree of the map: what the encoder must write.
 std::string TreeText(int32_t map)
 {
