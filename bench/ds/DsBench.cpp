@@ -8,7 +8,10 @@
 // (8,001 objects, about 0.6 MB), decoded into maps and lists and encoded
 // back, beside json-c alone parsing the same text and printing the parsed
 // tree (the work under both built-ins; interleave runs with
-// --benchmark_repetitions and compare the medians).
+// --benchmark_repetitions and compare the medians). The "First" pair times a
+// single decode or parse, the first of the process: run each alone
+// (--benchmark_filter) in a fresh process, whose peak resident size then
+// tells the memory it took.
 
 #include <benchmark/benchmark.h>
 
@@ -151,6 +154,7 @@ void CountJsonBytes(benchmark::State& state)
 
 void BM_JsonDecodeToMaps(benchmark::State& state)
 {
+    JsonDocument();
     for (auto _ : state)
     {
         const int32_t handle = Json_DecodeToMap(JsonDocument().c_str(), -1);
@@ -159,14 +163,20 @@ void BM_JsonDecodeToMaps(benchmark::State& state)
     CountJsonBytes(state);
 }
 BENCHMARK(BM_JsonDecodeToMaps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonDecodeToMaps)
+    ->Name("BM_JsonDecodeToMapsFirst")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_JsonCParse(benchmark::State& state)
 {
+    JsonDocument();
     for (auto _ : state)
         json_object_put(json_tokener_parse(JsonDocument().c_str()));
     CountJsonBytes(state);
 }
 BENCHMARK(BM_JsonCParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonCParse)->Name("BM_JsonCParseFirst")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_JsonEncodeMaps(benchmark::State& state)
 {
