@@ -110,6 +110,9 @@ void IndexClear(DsMapIndex& index)
     index.shift = 64;
 }
 
+// A map holds this many entries without an index.
+constexpr int32_t kDsMapUnindexedEntries = 8;
+
 // ---- the buckets ----
 
 // A new map holds its chains in this many buckets (fewer when its count is
@@ -167,7 +170,7 @@ CDS_Map::CDS_Map(int32_t bucketCount)
     static uint64_t madeSoFar = 0;
     m_serial = ++madeSoFar;
     if (bucketCount < 1) bucketCount = kDsMapDefaultBuckets;
-    m_hash = new DsMapHash;
+    m_hash = &m_table;
     m_hash->mask = static_cast<uint32_t>(bucketCount - 1);
     m_hash->count = 0;
     m_hash->buckets = NewDsMapBuckets(*m_hash, kDsMapFirstHeldBuckets);
@@ -205,11 +208,29 @@ uint32_t CDS_Map::KeyHash(const ScriptValue& key)
 DsMapNode* CDS_Map::FindNode(const ScriptValue& key, uint32_t hash) const
 {
     if (m_hash == nullptr) return nullptr;
+    if (m_hash->index.slots.empty())
+    {
+        for (DsMapNode* n = m_hash->BucketOf(hash).first; n != nullptr; n = n->next)
+        {
+            if (n->hash == hash && ScriptValue::Equals(n->entry.key, key)) return n;
+        }
+        return nullptr;
+    }
     for (DsMapNode* n = IndexFirst(m_hash->index, hash); n != nullptr; n = n->sameHash)
     {
         if (ScriptValue::Equals(n->entry.key, key)) return n;
     }
     return nullptr;
+}
+
+void CDS_Map::IndexEntries()
+{
+    DsMapIndex& index = m_hash->index;
+    for (uint32_t b = 0; b < m_hash->HeldBuckets(); ++b)
+    {
+        for (DsMapNode* n = m_hash->buckets[b].first; n != nullptr; n = n->next)
+            IndexAdd(index, n);
+    }
 }
 
 CDS_MapPair* CDS_Map::Find(const ScriptValue& key) const
@@ -226,7 +247,10 @@ void CDS_Map::Append(const ScriptValue& key, const ScriptValue& value, uint32_t 
     if (m_hash->shift > 0 && uint32_t(m_hash->count) >= m_hash->HeldBuckets()) SplitBuckets();
     LinkInOrder(*m_hash, m_hash->BucketOf(hash), n);
     ++m_hash->count;
-    IndexAdd(m_hash->index, n);
+    if (!m_hash->index.slots.empty())
+        IndexAdd(m_hash->index, n);
+    else if (m_hash->count > kDsMapUnindexedEntries)
+        IndexEntries();
 }
 
 bool CDS_Map::Add(const ScriptValue& key, const ScriptValue& value)
@@ -290,7 +314,7 @@ bool CDS_Map::Delete(const ScriptValue& key)
     uint32_t hash = KeyHash(key);
     DsMapNode* n = FindNode(key, hash);
     if (n == nullptr) return false;
-    IndexRemove(m_hash->index, n);
+    if (!m_hash->index.slots.empty()) IndexRemove(m_hash->index, n);
     DsMapBucket& bucket = m_hash->BucketOf(hash);
     if (n->prev)
         n->prev->next = n->next;
@@ -420,7 +444,7 @@ void CDS_Map::Destroy()
     if (m_hash == nullptr || m_clearing) return;
     Clear();
     MemoryManager::Free(m_hash->buckets);
-    delete m_hash;
+    IndexClear(m_hash->index);
     m_hash = nullptr;
 }
 

@@ -36,7 +36,8 @@ struct DsMapBucket
 // so chains grow long in a large map; lookups go through this open-addressed
 // table instead, which holds the first node (in chain order) of each hash and
 // grows with the map. A lookup walks only the nodes of its own hash, in the
-// order its chain has them, and so finds what the chain walk would.
+// order its chain has them, and so finds what the chain walk would. A map of
+// few entries has no index (its chains are short) until it grows past them.
 struct DsMapIndex
 {
     std::vector<DsMapNode*> slots; // a power of two in size, or empty; null: free
@@ -132,8 +133,11 @@ class CDS_Map
     void Append(const ScriptValue& key, const ScriptValue& value, uint32_t hash);
     void RemoveAll();
     void SplitBuckets();
+    // Builds the lookup index of every entry, in iteration order.
+    void IndexEntries();
 
-    DsMapHash* m_hash = nullptr;
+    DsMapHash m_table;
+    DsMapHash* m_hash = nullptr; // m_table; null once destroyed
     bool m_clearing = false;
     uint64_t m_serial;
 };

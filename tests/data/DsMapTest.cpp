@@ -200,18 +200,15 @@ TEST_F(DsMapTest, AMapThatOwnsItselfIsDestroyedOnce)
     EXPECT_FALSE(Missing());
 }
 
-// Keys whose whole hash is equal (found by search: the hash is 32 bits) meet
-// in one bucket and in one entry of the lookup index; with random other keys,
-// inserts, replacements and deletions, every lookup must find exactly the
-// entries a plain key-to-value table holds.
-TEST_F(DsMapTest, LookupsFindEveryKeyAmongEqualHashesThroughAddsAndDeletes)
+// Keys whose whole hash is equal (found by search: the hash is 32 bits), in
+// pairs. A hash of 8 bytes tells apart any two keys that differ in 32 bits or
+// fewer, so the search draws whole 64-bit keys.
+std::vector<int64_t> KeysOfEqualHashes(size_t count)
 {
-    // A hash of 8 bytes tells apart any two keys that differ in 32 bits or
-    // fewer, so the search draws whole 64-bit keys.
     std::vector<int64_t> keys;
     std::unordered_map<uint32_t, int64_t> seen;
     std::mt19937_64 draw(3);
-    while (keys.size() < 24)
+    while (keys.size() < count)
     {
         const int64_t k = static_cast<int64_t>(draw());
         const uint32_t hash = CDS_Map::KeyHash(ScriptValue::Int64(k));
@@ -220,9 +217,14 @@ TEST_F(DsMapTest, LookupsFindEveryKeyAmongEqualHashesThroughAddsAndDeletes)
         keys.push_back(it->second);
         keys.push_back(k);
     }
-    for (int64_t k = 1000000000; k < 1000000200; ++k)
-        keys.push_back(k);
+    return keys;
+}
 
+// Random inserts, replacements, deletions and (when asked) clears of the
+// keys: every lookup must find exactly the entries a plain key-to-value table
+// holds.
+void CheckLookupsAgainstATable(const std::vector<int64_t>& keys, bool clears)
+{
     std::mt19937 random(7);
     CDS_Map map;
     std::unordered_map<int64_t, double> model;
@@ -247,6 +249,11 @@ TEST_F(DsMapTest, LookupsFindEveryKeyAmongEqualHashesThroughAddsAndDeletes)
             EXPECT_EQ(map.Delete(k), model.erase(key) == 1);
             break;
         }
+        if (clears && step % 61 == 0)
+        {
+            map.Clear();
+            model.clear();
+        }
         ASSERT_EQ(map.Size(), static_cast<int>(model.size()));
         if (step % 97 != 0) continue;
         for (int64_t probe : keys)
@@ -264,6 +271,29 @@ TEST_F(DsMapTest, LookupsFindEveryKeyAmongEqualHashesThroughAddsAndDeletes)
     EXPECT_EQ(map.Find(ScriptValue::Int64(keys[0])), nullptr);
     EXPECT_TRUE(map.Add(ScriptValue::Int64(keys[0]), R(1)));
     EXPECT_EQ(map.Find(ScriptValue::Int64(keys[1])), nullptr);
+}
+
+// Equal hashes meet in one bucket and in one entry of the lookup index.
+TEST_F(DsMapTest, LookupsFindEveryKeyAmongEqualHashesThroughAddsAndDeletes)
+{
+    std::vector<int64_t> keys = KeysOfEqualHashes(24);
+    for (int64_t k = 1000000000; k < 1000000200; ++k)
+        keys.push_back(k);
+    CheckLookupsAgainstATable(keys, false);
+}
+
+// Small maps find their keys along the chains; a map that grows past them
+// finds them through the index it then builds, and loses it when cleared.
+TEST_F(DsMapTest, LookupsStayExactAsAMapGrowsPastItsFirstEntriesAndIsCleared)
+{
+    for (size_t pairs : {3, 5, 8})
+    {
+        SCOPED_TRACE(pairs);
+        std::vector<int64_t> keys = KeysOfEqualHashes(2 * pairs);
+        keys.push_back(1000000000);
+        keys.push_back(1000000001);
+        CheckLookupsAgainstATable(keys, true);
+    }
 }
 
 } // namespace
