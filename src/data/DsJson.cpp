@@ -146,8 +146,6 @@ class JsonTreeReader
 // escapes, and for a member name given twice the first place with the last
 // value.
 
-void JsonTextWriteValue(std::string& out, const ScriptValue& value);
-
 // The escapes json-c writes: the short forms, "\/", and \u00xx for the
 // other control bytes; every other byte as it is.
 const char* JsonTextShortEscape(unsigned char c)
@@ -232,11 +230,6 @@ struct JsonTextMember
     std::string_view Name() const { return {text != nullptr ? text : digits, length}; }
 };
 
-// The members of the objects on the path, each object's after its parent's:
-// reused from one encoding to the next.
-std::vector<JsonTextMember> g_JsonTextMembers;
-std::vector<uint32_t> g_JsonTextOrder;
-
 // A member for a key with a name (a string or a number), else false.
 bool JsonTextMemberOf(const CDS_MapPair& pair, JsonTextMember& member)
 {
@@ -255,157 +248,178 @@ bool JsonTextMemberOf(const CDS_MapPair& pair, JsonTextMember& member)
     return true;
 }
 
-// Of the members [first, last) that share a name, the first keeps its place
-// and takes the last one's value; the others are marked replaced.
-void JsonTextMergeSameNames(size_t first, size_t last)
+// Writes the text of one encoding.
+class JsonTextWriter
 {
-    std::vector<JsonTextMember>& members = g_JsonTextMembers;
-    std::vector<uint32_t>& order = g_JsonTextOrder;
-    order.clear();
-    for (size_t i = first; i < last; ++i)
-        order.push_back(static_cast<uint32_t>(i));
-    std::stable_sort(order.begin(), order.end(),
-                     [&members](uint32_t a, uint32_t b) { return members[a].Name() < members[b].Name(); });
-    size_t runStart = 0;
-    for (size_t i = 1; i <= order.size(); ++i)
+  public:
+    std::string& Text() { return m_out; }
+
+    // Writes the map as an object; a structure already being written further
+    // up writes null, so one that holds itself cannot recurse without end.
+    void Map(const CDS_Map* map)
     {
-        if (i < order.size() && members[order[i]].Name() == members[order[runStart]].Name())
+        if (OnPath(map))
         {
-            members[order[i]].replaced = true;
-            continue;
+            m_out += "null";
+            return;
         }
-        members[order[runStart]].value = members[order[i - 1]].value;
-        runStart = i;
-    }
-}
-
-void JsonTextWriteMap(std::string& out, const CDS_Map* map)
-{
-    if (OnPath(map))
-    {
-        out += "null";
-        return;
-    }
-    PathEntry entry(map);
-    const size_t first = g_JsonTextMembers.size();
-    map->ForEach(
-        [](const CDS_MapPair& pair)
+        PathEntry entry(map);
+        const size_t first = m_members.size();
+        map->ForEach(
+            [this](const CDS_MapPair& pair)
+            {
+                JsonTextMember member;
+                if (JsonTextMemberOf(pair, member)) m_members.push_back(member);
+            });
+        const size_t last = m_members.size();
+        if (last - first > 1) MergeSameNames(first, last);
+        JsonTextItems members{m_out, '{'};
+        for (size_t i = first; i < last; ++i)
         {
-            JsonTextMember member;
-            if (JsonTextMemberOf(pair, member)) g_JsonTextMembers.push_back(member);
-        });
-    const size_t last = g_JsonTextMembers.size();
-    if (last - first > 1) JsonTextMergeSameNames(first, last);
-    JsonTextItems members{out, '{'};
-    for (size_t i = first; i < last; ++i)
-    {
-        const JsonTextMember member = g_JsonTextMembers[i]; // the vector grows under nested objects
-        if (member.replaced) continue;
-        members.Next();
-        JsonTextWriteString(out, member.Name());
-        out += ": ";
-        JsonTextWriteValue(out, *member.value);
+            const JsonTextMember member = m_members[i]; // the vector grows under nested objects
+            if (member.replaced) continue;
+            members.Next();
+            JsonTextWriteString(m_out, member.Name());
+            m_out += ": ";
+            Value(*member.value);
+        }
+        members.Close('}');
+        m_members.resize(first);
     }
-    members.Close('}');
-    g_JsonTextMembers.resize(first);
-}
 
-void JsonTextWriteList(std::string& out, const CDS_List* list)
-{
-    if (OnPath(list))
+  private:
+    void Value(const ScriptValue& value)
     {
-        out += "null";
-        return;
+        if ((value.kind & (KIND_FLAG_DS_MAP | KIND_FLAG_DS_LIST)) != 0)
+            MarkedStructure(value);
+        else if (value.kind == VALUE_KIND_REAL)
+            Json_AppendNumber(m_out, value.real);
+        else
+            Unmarked(value);
     }
-    PathEntry entry(list);
-    CDS_List* items = const_cast<CDS_List*>(list);
-    JsonTextItems elements{out, '['};
-    for (int i = 0; i < items->Size(); ++i)
-    {
-        elements.Next();
-        JsonTextWriteValue(out, *items->GetAt(i));
-    }
-    elements.Close(']');
-}
 
-// Every element of every row, rows one after another.
-void JsonTextWriteArray(std::string& out, const ScriptValue& array)
-{
-    if (array.arr == nullptr)
+    // The map (whose mark wins) or the list that a marked value names; null
+    // when it is gone.
+    void MarkedStructure(const ScriptValue& value)
     {
-        out += "[ ]";
-        return;
+        const int32_t handle = TruncatedInt(value.real);
+        const CDS_Map* map = (value.kind & KIND_FLAG_DS_MAP) != 0 ? g_Ds.maps.Get(handle) : nullptr;
+        const CDS_List* list = (value.kind & KIND_FLAG_DS_MAP) == 0 ? g_Ds.lists.Get(handle) : nullptr;
+        if (map != nullptr)
+            Map(map);
+        else if (list != nullptr)
+            List(list);
+        else
+            m_out += "null";
     }
-    if (OnPath(array.arr))
+
+    // A value of another kind: strings, arrays and pointers (as their text)
+    // have a JSON form, undefined writes an empty object, the rest null.
+    void Unmarked(const ScriptValue& value)
     {
-        out += "null";
-        return;
+        switch (value.Kind())
+        {
+        case VALUE_KIND_STRING:
+        {
+            const char* text = value.GetText();
+            JsonTextWriteString(m_out, text != nullptr ? text : "");
+            return;
+        }
+        case VALUE_KIND_ARRAY:
+            Array(value);
+            return;
+        case VALUE_KIND_POINTER:
+        {
+            char text[32];
+            std::snprintf(text, sizeof text, "%p", value.ptr);
+            JsonTextWriteString(m_out, text);
+            return;
+        }
+        case VALUE_KIND_UNDEFINED:
+            m_out += "{ }";
+            return;
+        default:
+            m_out += "null";
+            return;
+        }
     }
-    PathEntry entry(array.arr);
-    JsonTextItems elements{out, '['};
-    for (int32_t r = 0; r < array.arr->rowCount; ++r)
+
+    // Of the members [first, last) that share a name, the first keeps its place
+    // and takes the last one's value; the others are marked replaced.
+    void MergeSameNames(size_t first, size_t last)
     {
-        const ArrayRow& row = array.arr->rows[r];
-        for (int32_t c = 0; c < row.length; ++c)
+        std::vector<JsonTextMember>& members = m_members;
+        std::vector<uint32_t>& order = m_order;
+        order.clear();
+        for (size_t i = first; i < last; ++i)
+            order.push_back(static_cast<uint32_t>(i));
+        std::stable_sort(order.begin(), order.end(),
+                         [&members](uint32_t a, uint32_t b)
+                         { return members[a].Name() < members[b].Name(); });
+        size_t runStart = 0;
+        for (size_t i = 1; i <= order.size(); ++i)
+        {
+            if (i < order.size() && members[order[i]].Name() == members[order[runStart]].Name())
+            {
+                members[order[i]].replaced = true;
+                continue;
+            }
+            members[order[runStart]].value = members[order[i - 1]].value;
+            runStart = i;
+        }
+    }
+
+    void List(const CDS_List* list)
+    {
+        if (OnPath(list))
+        {
+            m_out += "null";
+            return;
+        }
+        PathEntry entry(list);
+        CDS_List* items = const_cast<CDS_List*>(list);
+        JsonTextItems elements{m_out, '['};
+        for (int i = 0; i < items->Size(); ++i)
         {
             elements.Next();
-            JsonTextWriteValue(out, row.items[c]);
+            Value(*items->GetAt(i));
         }
+        elements.Close(']');
     }
-    elements.Close(']');
-}
 
-void JsonTextWriteValue(std::string& out, const ScriptValue& value)
-{
-    if ((value.kind & KIND_FLAG_DS_MAP) != 0)
+    // Every element of every row, rows one after another.
+    void Array(const ScriptValue& array)
     {
-        const CDS_Map* map = g_Ds.maps.Get(TruncatedInt(value.real));
-        if (map != nullptr)
-            JsonTextWriteMap(out, map);
-        else
-            out += "null";
-        return;
+        if (array.arr == nullptr)
+        {
+            m_out += "[ ]";
+            return;
+        }
+        if (OnPath(array.arr))
+        {
+            m_out += "null";
+            return;
+        }
+        PathEntry entry(array.arr);
+        JsonTextItems elements{m_out, '['};
+        for (int32_t r = 0; r < array.arr->rowCount; ++r)
+        {
+            const ArrayRow& row = array.arr->rows[r];
+            for (int32_t c = 0; c < row.length; ++c)
+            {
+                elements.Next();
+                Value(row.items[c]);
+            }
+        }
+        elements.Close(']');
     }
-    if ((value.kind & KIND_FLAG_DS_LIST) != 0)
-    {
-        const CDS_List* list = g_Ds.lists.Get(TruncatedInt(value.real));
-        if (list != nullptr)
-            JsonTextWriteList(out, list);
-        else
-            out += "null";
-        return;
-    }
-    if (value.kind == VALUE_KIND_REAL)
-    {
-        Json_AppendNumber(out, value.real);
-        return;
-    }
-    switch (value.Kind())
-    {
-    case VALUE_KIND_STRING:
-    {
-        const char* text = value.GetText();
-        JsonTextWriteString(out, text != nullptr ? text : "");
-        return;
-    }
-    case VALUE_KIND_ARRAY:
-        JsonTextWriteArray(out, value);
-        return;
-    case VALUE_KIND_POINTER:
-    {
-        char text[32];
-        std::snprintf(text, sizeof text, "%p", value.ptr);
-        JsonTextWriteString(out, text);
-        return;
-    }
-    case VALUE_KIND_UNDEFINED:
-        out += "{ }";
-        return;
-    default:
-        out += "null";
-        return;
-    }
-}
+
+    std::string m_out;
+    // The members of the objects on the path, each object's after its parent's.
+    std::vector<JsonTextMember> m_members;
+    std::vector<uint32_t> m_order; // scratch of MergeSameNames
+};
+
 } // namespace
 
 json_object* Json_FromValue(const ScriptValue& value)
@@ -517,10 +531,10 @@ void Json_EncodeMapToText(int32_t handle, char** slot)
 {
     const CDS_Map* map = g_Ds.maps.Get(handle);
     if (map == nullptr || slot == nullptr) return;
-    std::string text;
-    JsonTextWriteMap(text, map);
+    JsonTextWriter writer;
+    writer.Map(map);
     MemoryManager::Free(*slot);
-    *slot = String_Dup(text.c_str());
+    *slot = String_Dup(writer.Text().c_str());
 }
 
 int32_t Json_DecodeToMap(const char* text, int32_t handle)
@@ -551,9 +565,9 @@ void F_JsonEncode(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*
         result.SetString("");
         return;
     }
-    std::string text;
-    JsonTextWriteMap(text, map);
-    result.SetString(text.c_str());
+    JsonTextWriter writer;
+    writer.Map(map);
+    result.SetString(writer.Text().c_str());
 }
 
 void F_JsonDecode(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
