@@ -406,9 +406,8 @@ CDS_MapPair* CDS_Map::FindPrevious(const ScriptValue& key) const
     return answer;
 }
 
-void CDS_Map::RemoveAll()
+void CDS_Map::FreeNodes()
 {
-    if (m_hash == nullptr) return;
     for (uint32_t b = 0; b < m_hash->HeldBuckets(); ++b)
     {
         DsMapNode* n = m_hash->buckets[b].first;
@@ -419,22 +418,33 @@ void CDS_Map::RemoveAll()
             n = next;
         }
     }
+    m_hash->count = 0;
+    IndexClear(m_hash->index);
+}
+
+void CDS_Map::RemoveAll()
+{
+    if (m_hash == nullptr) return;
+    FreeNodes();
     // An emptied map costs what a new one does.
     MemoryManager::Free(m_hash->buckets);
     m_hash->buckets = NewDsMapBuckets(*m_hash, kDsMapFirstHeldBuckets);
-    m_hash->count = 0;
-    IndexClear(m_hash->index);
+}
+
+void CDS_Map::DestroyNestedValues()
+{
+    ForEach(
+        [](CDS_MapPair& entry)
+        {
+            if (Ds_IsNestedMark(entry.value.kind)) Ds_DestroyNested(entry.value);
+        });
 }
 
 void CDS_Map::Clear()
 {
     if (m_clearing || m_hash == nullptr) return;
     m_clearing = true;
-    ForEach(
-        [](CDS_MapPair& entry)
-        {
-            if (Ds_IsNestedMark(entry.value.kind)) Ds_DestroyNested(entry.value);
-        });
+    DestroyNestedValues();
     RemoveAll();
     m_clearing = false;
 }
@@ -442,9 +452,11 @@ void CDS_Map::Clear()
 void CDS_Map::Destroy()
 {
     if (m_hash == nullptr || m_clearing) return;
-    Clear();
+    m_clearing = true;
+    DestroyNestedValues();
+    FreeNodes(); // the table goes too: no fresh buckets
+    m_clearing = false;
     MemoryManager::Free(m_hash->buckets);
-    IndexClear(m_hash->index);
     m_hash = nullptr;
 }
 

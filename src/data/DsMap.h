@@ -131,7 +131,12 @@ class CDS_Map
   private:
     DsMapNode* FindNode(const ScriptValue& key, uint32_t hash) const;
     void Append(const ScriptValue& key, const ScriptValue& value, uint32_t hash);
+    // Frees every entry, leaving the buckets' links stale.
+    void FreeNodes();
+    // Frees every entry and starts again with a new map's buckets.
     void RemoveAll();
+    // Destroys the structures that marked values own.
+    void DestroyNestedValues();
     void SplitBuckets();
     // Builds the lookup index of every entry, in iteration order.
     void IndexEntries();
