@@ -394,3 +394,45 @@ void InitFunctions_Backgrounds()
         Function_AddTable(kBackgroundOlderLoadFunctions);
     Function_AddTable(kBackgroundEditFunctions);
 }
+
+namespace
+{
+
+// This file's rows of the "Graphic.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kBackgroundUvsBuiltIns[] = {
+    {"background_get_uvs", F_BackgroundGetUvs, 1, 1},
+};
+
+constexpr FunctionTableEntry kBackgroundTextureBuiltIns[] = {
+    {"background_get_texture", F_BackgroundGetTexture, 1, 1},
+};
+
+constexpr FunctionTableEntry kBackgroundDrawBuiltIns[] = {
+    {"draw_background", F_DrawBackground, 3, 0},
+    {"draw_background_ext", F_DrawBackgroundExt, 8, 1},
+    {"draw_background_stretched", F_DrawBackgroundStretched, 5, 0},
+    {"draw_background_stretched_ext", F_DrawBackgroundStretchedExt, 7, 1},
+    {"draw_background_part", F_DrawBackgroundPart, 7, 0},
+    {"draw_background_part_ext", F_DrawBackgroundPartExt, 11, 1},
+    {"draw_background_general", F_DrawBackgroundGeneral, 15, 1},
+    {"draw_background_tiled", F_DrawBackgroundTiled, 3, 0},
+    {"draw_background_tiled_ext", F_DrawBackgroundTiledExt, 7, 1},
+};
+
+} // namespace
+
+void InitFunctions_BackgroundUvs()
+{
+    Function_AddTable(kBackgroundUvsBuiltIns);
+}
+
+void InitFunctions_BackgroundTexture()
+{
+    Function_AddTable(kBackgroundTextureBuiltIns);
+}
+
+void InitFunctions_BackgroundDraw()
+{
+    Function_AddTable(kBackgroundDrawBuiltIns);
+}

@@ -31,3 +31,9 @@ void F_DrawBackgroundTiledExt(ScriptValue& result, CInstance* self, CInstance* o
 void F_BackgroundGetTexture(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                             ScriptValue* args);
 void F_BackgroundGetUvs(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Register this file's runs of the "Graphic.." family; the start-up list
+// calls them in the family's order.
+void InitFunctions_BackgroundUvs();
+void InitFunctions_BackgroundTexture();
+void InitFunctions_BackgroundDraw();

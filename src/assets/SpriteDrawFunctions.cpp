@@ -5,6 +5,7 @@
 
 #include "assets/Sprite.h"
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/ScriptValue.h"
 #include "graphics/DrawState.h"
@@ -208,4 +209,48 @@ void F_SpriteGetUvs(ScriptValue& result, CInstance* self, CInstance*, int, Scrip
         uvs[7] = double(e.sourceHeight) / double(e.fullHeight);
     }
     result.MakeRealArray(8, uvs);
+}
+
+namespace
+{
+
+// This file's rows of the "Graphic.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kSpriteUvsBuiltIns[] = {
+    {"sprite_get_uvs", F_SpriteGetUvs, 2, 1},
+};
+
+constexpr FunctionTableEntry kSpriteTextureBuiltIns[] = {
+    {"sprite_get_texture", F_SpriteGetTexture, 2, 1},
+};
+
+constexpr FunctionTableEntry kSpriteDrawBuiltIns[] = {
+    {"draw_self", F_DrawSelf, 0, 0},
+    {"draw_sprite", F_DrawSprite, 4, 0},
+    {"draw_sprite_ext", F_DrawSpriteExt, 9, 1},
+    {"draw_sprite_pos", F_DrawSpritePos, 11, 0},
+    {"draw_sprite_stretched", F_DrawSpriteStretched, 6, 0},
+    {"draw_sprite_stretched_ext", F_DrawSpriteStretchedExt, 8, 1},
+    {"draw_sprite_part", F_DrawSpritePart, 8, 0},
+    {"draw_sprite_part_ext", F_DrawSpritePartExt, 12, 1},
+    {"draw_sprite_general", F_DrawSpriteGeneral, 16, 1},
+    {"draw_sprite_tiled", F_DrawSpriteTiled, 4, 0},
+    {"draw_sprite_tiled_ext", F_DrawSpriteTiledExt, 8, 1},
+};
+
+} // namespace
+
+void InitFunctions_SpriteUvs()
+{
+    Function_AddTable(kSpriteUvsBuiltIns);
+}
+
+void InitFunctions_SpriteTexture()
+{
+    Function_AddTable(kSpriteTextureBuiltIns);
+}
+
+void InitFunctions_SpriteDraw()
+{
+    Function_AddTable(kSpriteDrawBuiltIns);
 }

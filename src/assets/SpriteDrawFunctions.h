@@ -31,3 +31,9 @@ void F_DrawSpriteTiledExt(ScriptValue& result, CInstance* self, CInstance* other
 void F_DrawSelf(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_SpriteGetTexture(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_SpriteGetUvs(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Register this file's runs of the "Graphic.." family; the start-up list
+// calls them in the family's order.
+void InitFunctions_SpriteUvs();
+void InitFunctions_SpriteTexture();
+void InitFunctions_SpriteDraw();

@@ -5,6 +5,7 @@
 
 #include "assets/PngWriter.h"
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 #include "graphics/DisplayAdapters.h"
@@ -190,4 +191,55 @@ void F_ScreenSave(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 void F_ScreenSavePart(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     Screen_SavePart(ZXGS(args, 0), ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3), ZXGI32(args, 4));
+}
+
+namespace
+{
+
+// This file's rows of the "Graphic.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kDisplayBuiltIns[] = {
+    {"display_get_width", F_DisplayGetWidth, 0, 0},
+    {"display_get_height", F_DisplayGetHeight, 0, 0},
+    {"display_get_colordepth", F_DisplayGetColourDepth, 0, 0},
+    {"display_get_frequency", F_DisplayGetFrequency, 0, 0},
+    {"display_get_orientation", F_DisplayGetOrientation, 0, 0},
+    {"display_set_size", F_DisplaySetSize, 2, 1},
+    {"display_set_colordepth", F_DisplaySetColourDepth, 1, 1},
+    {"display_set_frequency", F_DisplaySetFrequency, 1, 1},
+    {"display_set_all", F_DisplaySetAll, 4, 1},
+    {"display_test_all", F_DisplayTestAll, 4, 1},
+    {"display_reset", F_DisplayReset, 2, 1},
+    {"display_mouse_get_x", F_DisplayMouseGetX, 0, 0},
+    {"display_mouse_get_y", F_DisplayMouseGetY, 0, 0},
+    {"display_mouse_set", F_DisplayMouseSet, 2, 0},
+};
+
+constexpr FunctionTableEntry kDisplayWindowsBuiltIns[] = {
+    {"display_get_windows_vertex_buffer_method", F_DisplayGetWindowsVertexBufferMethod, 0, 0},
+    {"display_get_windows_alternate_sync", F_DisplayGetWindowsAlternateSync, 0, 0},
+    {"display_set_windows_vertex_buffer_method", F_DisplaySetWindowsVertexBufferMethod, 1, 0},
+    {"display_set_windows_alternate_sync", F_DisplaySetWindowsAlternateSync, 1, 0},
+};
+
+constexpr FunctionTableEntry kScreenSaveBuiltIns[] = {
+    {"screen_save", F_ScreenSave, 1, 0},
+    {"screen_save_part", F_ScreenSavePart, 5, 0},
+};
+
+} // namespace
+
+void InitFunctions_Display()
+{
+    Function_AddTable(kDisplayBuiltIns);
+}
+
+void InitFunctions_DisplayWindows()
+{
+    Function_AddTable(kDisplayWindowsBuiltIns);
+}
+
+void InitFunctions_ScreenSave()
+{
+    Function_AddTable(kScreenSaveBuiltIns);
 }

@@ -44,3 +44,9 @@ void F_DisplaySetWindowsAlternateSync(ScriptValue& result, CInstance* self, CIns
                                       ScriptValue* args);
 void F_ScreenSave(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ScreenSavePart(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Register this file's runs of the "Graphic.." family; the start-up list
+// calls them in the family's order.
+void InitFunctions_Display();
+void InitFunctions_DisplayWindows();
+void InitFunctions_ScreenSave();

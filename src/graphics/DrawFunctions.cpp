@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/ScriptValue.h"
 #include "graphics/ColourConvert.h"
@@ -347,4 +348,116 @@ void F_DrawSetSwfAALevel(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*
 void F_DrawGetSwfAALevel(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     result.SetReal(GR_VectorAntialiasLevel);
+}
+
+namespace
+{
+
+// This file's rows of the "Graphic.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kColourBuiltIns[] = {
+    {"draw_set_color", F_DrawSetColour, 1, 0},
+    {"draw_set_colour", F_DrawSetColour, 1, 0},
+    {"draw_set_alpha", F_DrawSetAlpha, 1, 0},
+    {"draw_get_color", F_DrawGetColour, 0, 0},
+    {"draw_get_colour", F_DrawGetColour, 0, 0},
+    {"draw_get_alpha", F_DrawGetAlpha, 0, 0},
+    {"make_color", F_MakeColourRGB, 3, 0},
+    {"make_colour", F_MakeColourRGB, 3, 0},
+    {"make_color_rgb", F_MakeColourRGB, 3, 0},
+    {"make_colour_rgb", F_MakeColourRGB, 3, 0},
+    {"make_color_hsv", F_MakeColourHSV, 3, 0},
+    {"make_colour_hsv", F_MakeColourHSV, 3, 0},
+    {"color_get_red", F_ColourGetRed, 1, 0},
+    {"colour_get_red", F_ColourGetRed, 1, 0},
+    {"color_get_green", F_ColourGetGreen, 1, 0},
+    {"colour_get_green", F_ColourGetGreen, 1, 0},
+    {"color_get_blue", F_ColourGetBlue, 1, 0},
+    {"colour_get_blue", F_ColourGetBlue, 1, 0},
+    {"color_get_hue", F_ColourGetHue, 1, 0},
+    {"colour_get_hue", F_ColourGetHue, 1, 0},
+    {"color_get_saturation", F_ColourGetSaturation, 1, 0},
+    {"colour_get_saturation", F_ColourGetSaturation, 1, 0},
+    {"color_get_value", F_ColourGetValue, 1, 0},
+    {"colour_get_value", F_ColourGetValue, 1, 0},
+    {"merge_color", F_MergeColour, 3, 0},
+    {"merge_colour", F_MergeColour, 3, 0},
+};
+
+constexpr FunctionTableEntry kPrimitivesBuiltIns[] = {
+    {"draw_clear", F_DrawClear, 1, 0},
+    {"draw_clear_alpha", F_DrawClearAlpha, 2, 0},
+    {"draw_point", F_DrawPoint, 2, 0},
+    {"draw_line", F_DrawLine, 4, 0},
+    {"draw_line_width", F_DrawLineWidth, 5, 0},
+    {"draw_rectangle", F_DrawRectangle, 5, 0},
+    {"draw_roundrect", F_DrawRoundRect, 5, 0},
+    {"draw_roundrect_ext", F_DrawRoundRectExt, 7, 0},
+    {"draw_triangle", F_DrawTriangle, 7, 0},
+    {"draw_circle", F_DrawCircle, 4, 0},
+    {"draw_ellipse", F_DrawEllipse, 5, 0},
+    {"draw_arrow", F_DrawArrow, 5, 0},
+    {"draw_button", F_DrawButton, 5, 0},
+    {"draw_healthbar", F_DrawHealthbar, 11, 0},
+    {"draw_path", F_DrawPath, 4, 0},
+    {"draw_point_color", F_DrawPointColour, 3, 1},
+    {"draw_point_colour", F_DrawPointColour, 3, 1},
+    {"draw_line_color", F_DrawLineColour, 6, 1},
+    {"draw_line_colour", F_DrawLineColour, 6, 1},
+    {"draw_line_width_color", F_DrawLineWidthColour, 7, 1},
+    {"draw_line_width_colour", F_DrawLineWidthColour, 7, 1},
+    {"draw_rectangle_color", F_DrawRectangleColour, 9, 1},
+    {"draw_rectangle_colour", F_DrawRectangleColour, 9, 1},
+    {"draw_roundrect_color", F_DrawRoundRectColour, 7, 1},
+    {"draw_roundrect_colour", F_DrawRoundRectColour, 7, 1},
+    {"draw_roundrect_color_ext", F_DrawRoundRectColourExt, 9, 1},
+    {"draw_roundrect_colour_ext", F_DrawRoundRectColourExt, 9, 1},
+    {"draw_triangle_color", F_DrawTriangleColour, 10, 1},
+    {"draw_triangle_colour", F_DrawTriangleColour, 10, 1},
+    {"draw_circle_color", F_DrawCircleColour, 6, 1},
+    {"draw_circle_colour", F_DrawCircleColour, 6, 1},
+    {"draw_ellipse_color", F_DrawEllipseColour, 7, 1},
+    {"draw_ellipse_colour", F_DrawEllipseColour, 7, 1},
+    {"draw_set_circle_precision", F_DrawSetCirclePrecision, 1, 1},
+    {"draw_primitive_begin", F_DrawPrimitiveBegin, 1, 1},
+    {"draw_primitive_begin_texture", F_DrawPrimitiveBeginTexture, 2, 1},
+    {"draw_primitive_end", F_DrawPrimitiveEnd, 0, 1},
+    {"draw_vertex", F_DrawVertex, 2, 1},
+    {"draw_vertex_color", F_DrawVertexColour, 4, 1},
+    {"draw_vertex_colour", F_DrawVertexColour, 4, 1},
+    {"draw_vertex_texture", F_DrawVertexTexture, 4, 1},
+    {"draw_vertex_texture_color", F_DrawVertexTextureColour, 6, 1},
+    {"draw_vertex_texture_colour", F_DrawVertexTextureColour, 6, 1},
+};
+
+constexpr FunctionTableEntry kCornerIdBuiltIns[] = {
+    {"shader_enable_corner_id", F_ShaderEnableCornerId, 1, 1},
+};
+
+constexpr FunctionTableEntry kVectorSettingsBuiltIns[] = {
+    {"draw_enable_swf_aa", F_DrawEnableSwfAA, 1, 1},
+    {"draw_set_swf_aa_level", F_DrawSetSwfAALevel, 1, 1},
+    {"draw_get_swf_aa_level", F_DrawGetSwfAALevel, 0, 1},
+};
+
+} // namespace
+
+void InitFunctions_Colour()
+{
+    Function_AddTable(kColourBuiltIns);
+}
+
+void InitFunctions_Primitives()
+{
+    Function_AddTable(kPrimitivesBuiltIns);
+}
+
+void InitFunctions_CornerId()
+{
+    Function_AddTable(kCornerIdBuiltIns);
+}
+
+void InitFunctions_VectorSettings()
+{
+    Function_AddTable(kVectorSettingsBuiltIns);
 }

@@ -67,3 +67,10 @@ void F_ShaderEnableCornerId(ScriptValue& result, CInstance* self, CInstance* oth
 void F_DrawEnableSwfAA(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawSetSwfAALevel(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawGetSwfAALevel(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Register this file's runs of the "Graphic.." family; the start-up list
+// calls them in the family's order.
+void InitFunctions_Colour();
+void InitFunctions_Primitives();
+void InitFunctions_CornerId();
+void InitFunctions_VectorSettings();

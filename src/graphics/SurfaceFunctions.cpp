@@ -5,6 +5,7 @@
 
 #include "assets/PngWriter.h"
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
@@ -248,4 +249,45 @@ void F_SurfaceCopyPart(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* a
     if (source == nullptr) return;
     GR_D3DTexture_CopyRect(destination->texture, ZXGI32(args, 1), ZXGI32(args, 2), source->texture,
                            ZXGI32(args, 4), ZXGI32(args, 5), ZXGI32(args, 6), ZXGI32(args, 7));
+}
+
+namespace
+{
+
+// This file's rows of the "Graphic.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kSurfacesBuiltIns[] = {
+    {"surface_create", F_SurfaceCreate, 2, 1},
+    {"surface_create_ext", F_SurfaceCreateExt, 3, 1},
+    {"surface_resize", F_SurfaceResize, 3, 1},
+    {"surface_free", F_SurfaceFree, 1, 1},
+    {"surface_exists", F_SurfaceExists, 1, 1},
+    {"surface_get_width", F_SurfaceGetWidth, 1, 1},
+    {"surface_get_height", F_SurfaceGetHeight, 1, 1},
+    {"surface_get_texture", F_SurfaceGetTexture, 1, 1},
+    {"surface_set_target", F_SurfaceSetTarget, 1, 1},
+    {"surface_set_target_ext", F_SurfaceSetTargetExt, 2, 1},
+    {"surface_reset_target", F_SurfaceResetTarget, 0, 1},
+    {"draw_surface", F_DrawSurface, 3, 1},
+    {"draw_surface_ext", F_DrawSurfaceExt, 8, 1},
+    {"draw_surface_stretched", F_DrawSurfaceStretched, 5, 1},
+    {"draw_surface_stretched_ext", F_DrawSurfaceStretchedExt, 7, 1},
+    {"draw_surface_part", F_DrawSurfacePart, 7, 1},
+    {"draw_surface_part_ext", F_DrawSurfacePartExt, 11, 1},
+    {"draw_surface_general", F_DrawSurfaceGeneral, 15, 1},
+    {"draw_surface_tiled", F_DrawSurfaceTiled, 3, 1},
+    {"draw_surface_tiled_ext", F_DrawSurfaceTiledExt, 7, 1},
+    {"surface_save", F_SurfaceSave, 2, 1},
+    {"surface_save_part", F_SurfaceSavePart, 6, 1},
+    {"surface_getpixel", F_SurfaceGetPixel, 3, 1},
+    {"surface_getpixel_ext", F_SurfaceGetPixelExt, 3, 1},
+    {"surface_copy", F_SurfaceCopy, 4, 1},
+    {"surface_copy_part", F_SurfaceCopyPart, 8, 1},
+};
+
+} // namespace
+
+void InitFunctions_Surfaces()
+{
+    Function_AddTable(kSurfacesBuiltIns);
 }

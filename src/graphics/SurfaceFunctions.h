@@ -46,3 +46,7 @@ void F_SurfaceGetPixelExt(ScriptValue& result, CInstance* self, CInstance* other
                           ScriptValue* args);
 void F_SurfaceCopy(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_SurfaceCopyPart(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Register this file's runs of the "Graphic.." family; the start-up list
+// calls them in the family's order.
+void InitFunctions_Surfaces();

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 #include "core/ValueText.h"
 #include "graphics/Text.h"
@@ -167,4 +168,38 @@ void F_DrawTextExtTransformedColour(ScriptValue&, CInstance*, CInstance*, int, S
     const DrawnText text(args[2]);
     GR_Text_DrawTransformedColour(x, y, text.Get(), separation, width, t.xscale, t.yscale, t.angle, c.c1,
                                   c.c2, c.c3, c.c4, c.alpha);
+}
+
+namespace
+{
+
+// This file's rows of the "Graphic.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kTextBuiltIns[] = {
+    {"draw_set_font", F_DrawSetFont, 1, 0},
+    {"draw_set_halign", F_DrawSetHAlign, 1, 0},
+    {"draw_set_valign", F_DrawSetVAlign, 1, 0},
+    {"string_width", F_StringWidth, 1, 0},
+    {"string_height", F_StringHeight, 1, 0},
+    {"string_width_ext", F_StringWidthExt, 3, 0},
+    {"string_height_ext", F_StringHeightExt, 3, 0},
+    {"draw_text", F_DrawText, 3, 0},
+    {"draw_text_ext", F_DrawTextExt, 5, 0},
+    {"draw_text_transformed", F_DrawTextTransformed, 6, 1},
+    {"draw_text_ext_transformed", F_DrawTextExtTransformed, 8, 1},
+    {"draw_text_color", F_DrawTextColour, 8, 1},
+    {"draw_text_colour", F_DrawTextColour, 8, 1},
+    {"draw_text_transformed_color", F_DrawTextTransformedColour, 11, 1},
+    {"draw_text_transformed_colour", F_DrawTextTransformedColour, 11, 1},
+    {"draw_text_ext_color", F_DrawTextExtColour, 10, 1},
+    {"draw_text_ext_colour", F_DrawTextExtColour, 10, 1},
+    {"draw_text_ext_transformed_color", F_DrawTextExtTransformedColour, 13, 1},
+    {"draw_text_ext_transformed_colour", F_DrawTextExtTransformedColour, 13, 1},
+};
+
+} // namespace
+
+void InitFunctions_Text()
+{
+    Function_AddTable(kTextBuiltIns);
 }

@@ -26,3 +26,7 @@ void F_DrawTextTransformedColour(ScriptValue& result, CInstance* self, CInstance
 void F_DrawTextExtColour(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawTextExtTransformedColour(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                     ScriptValue* args);
+
+// Register this file's runs of the "Graphic.." family; the start-up list
+// calls them in the family's order.
+void InitFunctions_Text();

@@ -4,6 +4,7 @@
 
 #include "assets/Font.h"
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/ScriptValue.h"
 #include "graphics/RenderStateBlock.h"
@@ -132,4 +133,55 @@ void F_DrawSetAlphaTestRefValue(ScriptValue&, CInstance*, CInstance*, int, Scrip
 void F_DrawGetAlphaTestRefValue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
     result.SetReal(double(GR_GetAlphaTestRef()));
+}
+
+namespace
+{
+
+// This file's rows of the "Graphic.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kBlendAndAlphaTestBuiltIns[] = {
+    {"draw_set_blend_mode", F_DrawSetBlendMode, 1, 1},
+    {"draw_set_blend_mode_ext", F_DrawSetBlendModeExt, 2, 1},
+    {"draw_set_color_write_enable", F_DrawSetColourWriteEnable, 4, 1},
+    {"draw_set_colour_write_enable", F_DrawSetColourWriteEnable, 4, 1},
+    {"draw_set_alpha_test", F_DrawSetAlphaTest, 1, 0},
+    {"draw_set_alpha_test_ref_value", F_DrawSetAlphaTestRefValue, 1, 0},
+    {"draw_get_alpha_test", F_DrawGetAlphaTest, 0, 0},
+    {"draw_get_alpha_test_ref_value", F_DrawGetAlphaTestRefValue, 0, 0},
+};
+
+constexpr FunctionTableEntry kFontUvsBuiltIns[] = {
+    {"font_get_uvs", F_FontGetUvs, 1, 1},
+};
+
+constexpr FunctionTableEntry kTexturesBuiltIns[] = {
+    {"font_get_texture", F_FontGetTexture, 1, 1},
+    {"texture_exists", F_TextureExists, 1, 1},
+    {"texture_set_interpolation", F_TextureSetInterpolation, 1, 1},
+    {"texture_set_interpolation_ext", F_TextureSetInterpolationExt, 2, 1},
+    {"texture_set_blending", F_TextureSetBlending, 1, 1},
+    {"texture_set_repeat", F_TextureSetRepeat, 1, 1},
+    {"texture_set_repeat_ext", F_TextureSetRepeatExt, 2, 1},
+    {"texture_get_width", F_TextureGetWidth, 1, 1},
+    {"texture_get_height", F_TextureGetHeight, 1, 1},
+    {"texture_preload", F_TexturePreload, 1, 1},
+    {"texture_set_priority", F_TextureSetPriority, 2, 1},
+};
+
+} // namespace
+
+void InitFunctions_BlendAndAlphaTest()
+{
+    Function_AddTable(kBlendAndAlphaTestBuiltIns);
+}
+
+void InitFunctions_FontUvs()
+{
+    Function_AddTable(kFontUvsBuiltIns);
+}
+
+void InitFunctions_Textures()
+{
+    Function_AddTable(kTexturesBuiltIns);
 }

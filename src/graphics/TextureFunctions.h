@@ -38,3 +38,9 @@ void F_DrawSetAlphaTestRefValue(ScriptValue& result, CInstance* self, CInstance*
                                 ScriptValue* args);
 void F_DrawGetAlphaTestRefValue(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                 ScriptValue* args);
+
+// Register this file's runs of the "Graphic.." family; the start-up list
+// calls them in the family's order.
+void InitFunctions_BlendAndAlphaTest();
+void InitFunctions_FontUvs();
+void InitFunctions_Textures();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 #include "graphics/DrawContext.h"
 #include "graphics/PixelTransfer.h"
@@ -29,4 +30,30 @@ void F_DrawGetpixel(ScriptValue& result, CInstance*, CInstance*, int, ScriptValu
 void F_DrawEnableDrawevent(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     g_MainLoop.drawEnabled = ZXGB(args, 0);
+}
+
+namespace
+{
+
+// This file's rows of the "Graphic.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kDrawEventBuiltIns[] = {
+    {"draw_enable_drawevent", F_DrawEnableDrawevent, 1, 0},
+};
+
+constexpr FunctionTableEntry kDrawGetPixelBuiltIns[] = {
+    {"draw_getpixel", F_DrawGetpixel, 2, 0},
+    {"draw_getpixel_ext", F_DrawGetpixelExt, 2, 0},
+};
+
+} // namespace
+
+void InitFunctions_DrawEvent()
+{
+    Function_AddTable(kDrawEventBuiltIns);
+}
+
+void InitFunctions_DrawGetPixel()
+{
+    Function_AddTable(kDrawGetPixelBuiltIns);
 }

@@ -16,3 +16,8 @@ void F_DrawGetpixel(ScriptValue& result, CInstance* self, CInstance* other, int 
 void F_DrawGetpixelExt(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawEnableDrawevent(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                            ScriptValue* args);
+
+// Register this file's runs of the "Graphic.." family; the start-up list
+// calls them in the family's order.
+void InitFunctions_DrawEvent();
+void InitFunctions_DrawGetPixel();

@@ -14,7 +14,9 @@
 #include "assets/FontFunctions.h"
 #include "assets/ParticleFunctions.h"
 #include "assets/Particles.h"
+#include "assets/SkeletonFunctions.h"
 #include "assets/Sprite.h"
+#include "assets/SpriteDrawFunctions.h"
 #include "assets/SpriteFunctions.h"
 #include "audio/AudioFunctions.h"
 #include "audio/LegacySoundFunctions.h"
@@ -34,12 +36,17 @@
 #include "graphics/BufferSurface.h"
 #include "graphics/D3DFunctions.h"
 #include "graphics/DisplayAdapters.h"
+#include "graphics/DisplayFunctions.h"
+#include "graphics/DrawFunctions.h"
 #include "graphics/DrawState.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Primitives2D.h"
 #include "graphics/RenderStateBlock.h"
 #include "graphics/Shader.h"
+#include "graphics/SurfaceFunctions.h"
+#include "graphics/TextFunctions.h"
+#include "graphics/TextureFunctions.h"
 #include "graphics/TextureRecord.h"
 #include "graphics/Transform.h"
 #include "graphics/Vertex.h"
@@ -62,9 +69,9 @@
 #include "platform/Headless.h"
 #include "platform/window/PlatformWindow.h"
 #include "runner/ActionShell.h"
+#include "runner/DrawPixelFunctions.h"
 #include "runner/GameData.h"
 #include "runner/Gamepad.h"
-#include "runner/GraphicFunctions.h"
 #include "runner/HighScore.h"
 #include "runner/InputBuiltins.h"
 #include "runner/InputState.h"
@@ -102,6 +109,7 @@
 #include "world/RoomList.h"
 #include "world/RoomRequest.h"
 #include "world/RunState.h"
+#include "world/TileFunctions.h"
 #include "world/TimeLine.h"
 
 namespace
@@ -129,7 +137,18 @@ const std::vector<FunctionFamily>& FunctionFamilies()
         {"Math..",
          {InitFunctions_Values, InitFunctions_Random, InitFunctions_Numbers, InitFunctions_String,
           InitFunctions_Vectors}},
-        {"Graphic..", {InitFunctions_Graphic}},
+        {"Graphic..", {InitFunctions_Display,        InitFunctions_DrawEvent,
+                       InitFunctions_DisplayWindows, InitFunctions_Window,
+                       InitFunctions_ScreenSave,     InitFunctions_DrawGetPixel,
+                       InitFunctions_Colour,         InitFunctions_BlendAndAlphaTest,
+                       InitFunctions_Primitives,     InitFunctions_SpriteUvs,
+                       InitFunctions_BackgroundUvs,  InitFunctions_FontUvs,
+                       InitFunctions_SpriteTexture,  InitFunctions_BackgroundTexture,
+                       InitFunctions_Textures,       InitFunctions_Text,
+                       InitFunctions_SpriteDraw,     InitFunctions_BackgroundDraw,
+                       InitFunctions_CornerId,       InitFunctions_Tiles,
+                       InitFunctions_Surfaces,       InitFunctions_Skeletons,
+                       InitFunctions_VectorSettings}},
         {"Action..", {InitFunctions_Action}},
         {"File..",
          {InitFunctions_File, InitFunctions_FileSystem, InitFunctions_Ini, InitFunctions_Http,
