@@ -1,7 +1,6 @@
 #include "runner/ActionShell.h"
 
 #include <cmath>
-#include <iterator>
 #include <string>
 
 #include "core/BuiltInArguments.h"
@@ -115,151 +114,75 @@ void F_ActionFullscreen(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* 
     }
 }
 
-// The "Action.." family in its fixed order: compiled game code calls
-// built-ins by index. Three actions are registered under both spellings of
-// "colour".
-const FunctionTableEntry kActionFunctions[] = {
-    {"action_path_old", F_ActionPathOld, 3, 0},
-    {"action_set_sprite", F_ActionSetSprite, 2, 0},
-    {"action_draw_font", F_ActionDrawFont, 1, 0},
-    {"action_draw_font_old", F_ActionDrawFontOld, 6, 0},
-    {"action_fill_color", F_ActionFillColor, 1, 0},
-    {"action_fill_colour", F_ActionFillColour, 1, 0},
-    {"action_line_color", F_ActionLineColor, 1, 0},
-    {"action_line_colour", F_ActionLineColour, 1, 0},
-    {"action_highscore", F_ActionHighscore, 0, 0},
-    {"action_set_relative", F_ActionSetRelative, 1, 0},
-    {"action_move", F_ActionMove, 2, 0},
-    {"action_set_motion", F_ActionSetMotion, 2, 0},
-    {"action_set_hspeed", F_ActionSetHSpeed, 1, 0},
-    {"action_set_vspeed", F_ActionSetVSpeed, 1, 0},
-    {"action_set_gravity", F_ActionSetGravity, 2, 0},
-    {"action_set_friction", F_ActionSetFriction, 1, 0},
-    {"action_move_point", F_ActionMovePoint, 3, 0},
-    {"action_move_to", F_ActionMoveTo, 2, 0},
-    {"action_move_start", F_ActionMoveStart, 0, 0},
-    {"action_move_random", F_ActionMoveRandom, 2, 0},
-    {"action_snap", F_ActionSnap, 2, 0},
-    {"action_wrap", F_ActionWrap, 1, 0},
-    {"action_reverse_xdir", F_ActionReverseXDir, 0, 0},
-    {"action_reverse_ydir", F_ActionReverseYDir, 0, 0},
-    {"action_move_contact", F_ActionMoveContact, 3, 0},
-    {"action_bounce", F_ActionBounce, 2, 0},
-    {"action_path", F_ActionPath, 4, 0},
-    {"action_path_end", F_ActionPathEnd, 0, 0},
-    {"action_path_position", F_ActionPathPosition, 1, 0},
-    {"action_path_speed", F_ActionPathSpeed, 1, 0},
-    {"action_linear_step", F_ActionLinearStep, 4, 0},
-    {"action_potential_step", F_ActionPotentialStep, 4, 0},
-    {"action_kill_object", F_ActionKillObject, 0, 0},
-    {"action_create_object", F_ActionCreateObject, 3, 0},
-    {"action_create_object_motion", F_ActionCreateObjectMotion, 5, 0},
-    {"action_create_object_random", F_ActionCreateObjectRandom, 6, 0},
-    {"action_change_object", F_ActionChangeObject, 2, 0},
-    {"action_kill_position", F_ActionKillPosition, 2, 0},
-    {"action_sprite_set", F_ActionSpriteSet, 3, 0},
-    {"action_sprite_transform", F_ActionSpriteTransform, 4, 0},
-    {"action_sprite_color", F_ActionSpriteColour, 2, 0},
-    {"action_sprite_colour", F_ActionSpriteColour, 2, 0},
-    {"action_sound", F_ActionSound, 2, 0},
-    {"action_end_sound", F_ActionEndSound, 1, 0},
-    {"action_if_sound", F_ActionIfSound, 1, 0},
-    {"action_another_room", F_ActionAnotherRoom, 1, 0},
-    {"action_current_room", F_ActionCurrentRoom, 0, 0},
-    {"action_previous_room", F_ActionPreviousRoom, 0, 0},
-    {"action_next_room", F_ActionNextRoom, 0, 0},
-    {"action_if_previous_room", F_ActionIfPreviousRoom, 0, 0},
-    {"action_if_next_room", F_ActionIfNextRoom, 0, 0},
-    {"action_set_alarm", F_ActionSetAlarm, 2, 0},
+namespace
+{
+
+// This file's rows of the "Action.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kActionSleepBuiltIns[] = {
     {"action_sleep", F_ActionSleep, 2, 0},
-    {"action_set_timeline", F_ActionSetTimeline, 2, 0},
-    {"action_set_timeline_position", F_ActionSetTimelinePosition, 1, 0},
-    {"action_set_timeline_speed", F_ActionSetTimelineSpeed, 1, 0},
-    {"action_timeline_set", F_ActionTimelineSet, 4, 0},
-    {"action_timeline_start", F_ActionTimelineStart, 0, 0},
-    {"action_timeline_pause", F_ActionTimelinePause, 0, 0},
-    {"action_timeline_stop", F_ActionTimelineStop, 0, 0},
+};
+
+constexpr FunctionTableEntry kActionMessagesBuiltIns[] = {
     {"action_message", F_ActionMessage, 1, 0},
     {"action_show_info", F_ActionShowInfo, 0, 0},
     {"action_show_video", F_ActionShowVideo, 3, 0},
-    {"action_end_game", F_ActionEndGame, 0, 0},
-    {"action_restart_game", F_ActionRestartGame, 0, 0},
-    {"action_save_game", F_ActionSaveGame, 1, 0},
-    {"action_load_game", F_ActionLoadGame, 1, 0},
-    {"action_replace_sprite", F_ActionReplaceSprite, 3, 0},
-    {"action_replace_sound", F_ActionReplaceSound, 2, 0},
-    {"action_replace_background", F_ActionReplaceBackground, 2, 0},
-    {"action_if_empty", F_ActionIfEmpty, 3, 0},
-    {"action_if_collision", F_ActionIfCollision, 3, 0},
-    {"action_if", F_ActionIf, 1, 0},
-    {"action_if_number", F_ActionIfNumber, 3, 0},
-    {"action_if_object", F_ActionIfObject, 3, 0},
+};
+
+constexpr FunctionTableEntry kActionIfQuestionBuiltIns[] = {
     {"action_if_question", F_ActionIfQuestion, 1, 0},
-    {"action_if_dice", F_ActionIfDice, 1, 0},
+};
+
+constexpr FunctionTableEntry kActionIfMouseBuiltIns[] = {
     {"action_if_mouse", F_ActionIfMouse, 1, 0},
-    {"action_if_aligned", F_ActionIfAligned, 2, 0},
-    {"action_execute_script", F_ActionExecuteScript, 6, 0},
-    {"action_inherited", F_ActionInherited, 0, 0},
-    {"action_if_variable", F_ActionIfVariable, 3, 0},
-    {"action_draw_variable", F_ActionDrawVariable, 3, 0},
-    {"action_set_score", F_ActionSetScore, 1, 0},
-    {"action_if_score", F_ActionIfScore, 2, 0},
-    {"action_draw_score", F_ActionDrawScore, 3, 0},
+};
+
+constexpr FunctionTableEntry kActionHighscoreTableBuiltIns[] = {
     {"action_highscore_show", F_ActionHighscoreShow, 11, 0},
     {"action_highscore_clear", F_ActionHighscoreClear, 0, 0},
-    {"action_set_life", F_ActionSetLife, 1, 0},
-    {"action_if_life", F_ActionIfLife, 2, 0},
-    {"action_draw_life", F_ActionDrawLife, 3, 0},
-    {"action_draw_life_images", F_ActionDrawLifeImages, 3, 0},
-    {"action_set_health", F_ActionSetHealth, 1, 0},
-    {"action_if_health", F_ActionIfHealth, 2, 0},
-    {"action_draw_health", F_ActionDrawHealth, 6, 0},
-    {"action_set_caption", F_ActionSetCaption, 6, 0},
-    {"action_partsyst_create", F_ActionPartSystCreate, 1, 0},
-    {"action_partsyst_destroy", F_ActionPartSystDestroy, 0, 0},
-    {"action_partsyst_clear", F_ActionPartSystClear, 0, 0},
-    {"action_parttype_create_old", F_ActionPartTypeCreateOld, 6, 0},
-    {"action_parttype_create", F_ActionPartTypeCreate, 6, 0},
-    {"action_parttype_color", F_ActionPartTypeColour, 6, 0},
-    {"action_parttype_colour", F_ActionPartTypeColour, 6, 0},
-    {"action_parttype_life", F_ActionPartTypeLife, 3, 0},
-    {"action_parttype_speed", F_ActionPartTypeSpeed, 6, 0},
-    {"action_parttype_gravity", F_ActionPartTypeGravity, 3, 0},
-    {"action_parttype_secondary", F_ActionPartTypeSecondary, 5, 0},
-    {"action_partemit_create", F_ActionPartEmitCreate, 6, 0},
-    {"action_partemit_destroy", F_ActionPartEmitDestroy, 1, 0},
-    {"action_partemit_burst", F_ActionPartEmitBurst, 3, 0},
-    {"action_partemit_stream", F_ActionPartEmitStream, 3, 0},
-    {"action_cd_play", F_ActionCdPlay, 2, 0},
-    {"action_cd_stop", F_ActionCdStop, 0, 0},
-    {"action_cd_pause", F_ActionCdPause, 0, 0},
-    {"action_cd_resume", F_ActionCdResume, 0, 0},
-    {"action_cd_present", F_ActionCdPresent, 0, 0},
-    {"action_cd_playing", F_ActionCdPlaying, 0, 0},
-    {"action_set_cursor", F_ActionSetCursor, 2, 0},
-    {"action_webpage", F_ActionWebpage, 1, 0},
-    {"action_draw_sprite", F_ActionDrawSprite, 4, 0},
-    {"action_draw_background", F_ActionDrawBackground, 4, 0},
-    {"action_draw_text", F_ActionDrawText, 3, 0},
-    {"action_draw_text_transformed", F_ActionDrawTextTransformed, 6, 0},
-    {"action_draw_rectangle", F_ActionDrawRectangle, 5, 0},
-    {"action_draw_gradient_hor", F_ActionDrawGradientHor, 6, 0},
-    {"action_draw_gradient_vert", F_ActionDrawGradientVert, 6, 0},
-    {"action_draw_ellipse", F_ActionDrawEllipse, 5, 0},
-    {"action_draw_ellipse_gradient", F_ActionDrawEllipseGradient, 6, 0},
-    {"action_draw_line", F_ActionDrawLine, 4, 0},
-    {"action_draw_arrow", F_ActionDrawArrow, 5, 0},
-    {"action_color", F_ActionColour, 1, 0},
-    {"action_colour", F_ActionColour, 1, 0},
-    {"action_font", F_ActionFont, 2, 0},
-    {"action_fullscreen", F_ActionFullscreen, 1, 0},
-    {"action_snapshot", F_ActionSnapshot, 1, 0},
-    {"action_effect", F_ActionEffect, 6, 0},
 };
-static_assert(std::size(kActionFunctions) == 136);
 
-void InitFunctions_Action()
+constexpr FunctionTableEntry kActionSetCursorBuiltIns[] = {
+    {"action_set_cursor", F_ActionSetCursor, 2, 0},
+};
+
+constexpr FunctionTableEntry kActionFullscreenBuiltIns[] = {
+    {"action_fullscreen", F_ActionFullscreen, 1, 0},
+};
+
+} // namespace
+
+void InitFunctions_ActionSleep()
 {
-    Action_ResetParticles();
-    Function_AddTable(kActionFunctions);
+    Function_AddTable(kActionSleepBuiltIns);
+}
+
+void InitFunctions_ActionMessages()
+{
+    Function_AddTable(kActionMessagesBuiltIns);
+}
+
+void InitFunctions_ActionIfQuestion()
+{
+    Function_AddTable(kActionIfQuestionBuiltIns);
+}
+
+void InitFunctions_ActionIfMouse()
+{
+    Function_AddTable(kActionIfMouseBuiltIns);
+}
+
+void InitFunctions_ActionHighscoreTable()
+{
+    Function_AddTable(kActionHighscoreTableBuiltIns);
+}
+
+void InitFunctions_ActionSetCursor()
+{
+    Function_AddTable(kActionSetCursorBuiltIns);
+}
+
+void InitFunctions_ActionFullscreen()
+{
+    Function_AddTable(kActionFullscreenBuiltIns);
 }

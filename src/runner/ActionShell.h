@@ -1,7 +1,7 @@
 #pragma once
 // The drag-and-drop actions that need the shell (the frame and the sleep,
 // dialogs, mouse input, the high-score table, the cursor and full screen),
-// and the registration of the whole "Action.." family; the others live in
+// with their runs of the "Action.." family; the others live in
 // world/Action.h.
 
 struct ScriptValue;
@@ -20,6 +20,12 @@ void F_ActionHighscoreClear(ScriptValue& result, CInstance* self, CInstance* oth
 void F_ActionSetCursor(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_ActionFullscreen(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 
-// Puts the particle actions' system at -1 and their slots at 0, then
-// registers the family's 136 names in their fixed order.
-void InitFunctions_Action();
+// Register this file's runs of the "Action.." family; the start-up list
+// calls them in the family's order.
+void InitFunctions_ActionSleep();
+void InitFunctions_ActionMessages();
+void InitFunctions_ActionIfQuestion();
+void InitFunctions_ActionIfMouse();
+void InitFunctions_ActionHighscoreTable();
+void InitFunctions_ActionSetCursor();
+void InitFunctions_ActionFullscreen();

@@ -95,6 +95,7 @@
 #include "vm/DebugOutputFunctions.h"
 #include "vm/Profiler.h"
 #include "vm/VMExec.h"
+#include "world/Action.h"
 #include "world/Activation.h"
 #include "world/Collision.h"
 #include "world/EventFunctions.h"
@@ -149,7 +150,29 @@ const std::vector<FunctionFamily>& FunctionFamilies()
                        InitFunctions_CornerId,       InitFunctions_Tiles,
                        InitFunctions_Surfaces,       InitFunctions_Skeletons,
                        InitFunctions_VectorSettings}},
-        {"Action..", {InitFunctions_Action}},
+        {"Action..",
+         {Action_ResetParticles,
+          InitFunctions_ActionPathOld,
+          InitFunctions_ActionSetSprite,
+          InitFunctions_ActionFontAndColour,
+          InitFunctions_ActionMotion,
+          InitFunctions_ActionInstances,
+          InitFunctions_ActionSleep,
+          InitFunctions_ActionTimelines,
+          InitFunctions_ActionMessages,
+          InitFunctions_ActionGame,
+          InitFunctions_ActionIfs,
+          InitFunctions_ActionIfQuestion,
+          InitFunctions_ActionIfDice,
+          InitFunctions_ActionIfMouse,
+          InitFunctions_ActionCodeAndScore,
+          InitFunctions_ActionHighscoreTable,
+          InitFunctions_ActionLivesAndHealth,
+          InitFunctions_ActionParticlesAndCd,
+          InitFunctions_ActionSetCursor,
+          InitFunctions_ActionDrawing,
+          InitFunctions_ActionFullscreen,
+          InitFunctions_ActionSnapshotAndEffect}},
         {"File..",
          {InitFunctions_File, InitFunctions_FileSystem, InitFunctions_Ini, InitFunctions_Http,
           InitFunctions_Json, InitFunctions_Zip}},

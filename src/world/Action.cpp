@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/ScriptValue.h"
 #include "world/Instance.h"
@@ -110,3 +111,31 @@ void F_ActionFillColour(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*)
 void F_ActionLineColor(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 void F_ActionLineColour(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
 void F_ActionHighscore(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+namespace
+{
+
+// This file's rows of the "Action.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kActionPathOldBuiltIns[] = {
+    {"action_path_old", F_ActionPathOld, 3, 0},
+};
+
+constexpr FunctionTableEntry kActionFontAndColourBuiltIns[] = {
+    {"action_draw_font", F_ActionDrawFont, 1, 0},   {"action_draw_font_old", F_ActionDrawFontOld, 6, 0},
+    {"action_fill_color", F_ActionFillColor, 1, 0}, {"action_fill_colour", F_ActionFillColour, 1, 0},
+    {"action_line_color", F_ActionLineColor, 1, 0}, {"action_line_colour", F_ActionLineColour, 1, 0},
+    {"action_highscore", F_ActionHighscore, 0, 0},
+};
+
+} // namespace
+
+void InitFunctions_ActionPathOld()
+{
+    Function_AddTable(kActionPathOldBuiltIns);
+}
+
+void InitFunctions_ActionFontAndColour()
+{
+    Function_AddTable(kActionFontAndColourBuiltIns);
+}

@@ -2,8 +2,7 @@
 // The drag-and-drop actions: built-ins named "action_..." that the editor's
 // action lists compile to. Each works on self and hands off to the core that
 // owns what it changes. The actions that need the shell (dialogs, input,
-// the window, the frame) and the registration of the whole family in its
-// fixed order live in runner/ActionShell.cpp.
+// the window, the frame) live in runner/ActionShell.cpp.
 
 #include <cstdint>
 
@@ -38,7 +37,7 @@ bool Action_Compare(double current, double value, int32_t code);
 // for values of different kinds.
 bool Action_CompareValues(const ScriptValue& a, const ScriptValue& b, int32_t code);
 
-// The particle actions' own system and slots: InitFunctions_Action puts the
+// The particle actions' own system and slots: the start-up list puts the
 // system at -1 and every slot at 0.
 constexpr int kActionParticleSlots = 16;
 struct ActionParticles
@@ -94,3 +93,21 @@ ActionRoutine F_ActionPartSystCreate, F_ActionPartSystDestroy, F_ActionPartSystC
     F_ActionDrawRectangle, F_ActionDrawGradientHor, F_ActionDrawGradientVert, F_ActionDrawEllipse,
     F_ActionDrawEllipseGradient, F_ActionDrawLine, F_ActionDrawArrow, F_ActionColour, F_ActionFont,
     F_ActionSnapshot, F_ActionEffect;
+
+// The runs of the "Action.." family that Action.cpp, ActionInstances.cpp,
+// ActionMotion.cpp, ActionConditions.cpp and ActionDrawing.cpp hold; the
+// start-up list calls them in the family's order.
+void InitFunctions_ActionPathOld();
+void InitFunctions_ActionFontAndColour();
+void InitFunctions_ActionSetSprite();
+void InitFunctions_ActionInstances();
+void InitFunctions_ActionTimelines();
+void InitFunctions_ActionGame();
+void InitFunctions_ActionMotion();
+void InitFunctions_ActionIfs();
+void InitFunctions_ActionIfDice();
+void InitFunctions_ActionCodeAndScore();
+void InitFunctions_ActionLivesAndHealth();
+void InitFunctions_ActionParticlesAndCd();
+void InitFunctions_ActionDrawing();
+void InitFunctions_ActionSnapshotAndEffect();

@@ -8,6 +8,7 @@
 
 #include "assets/Sprite.h"
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/MemoryManager.h"
 #include "core/Script.h"
 #include "core/ScriptValue.h"
@@ -266,4 +267,65 @@ void F_ActionSetCaption(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* 
     ReplaceCaption(&g_RunState.captionLives, ZXGS(args, 3));
     g_RunState.showHealth = ZXGB(args, 4);
     ReplaceCaption(&g_RunState.captionHealth, ZXGS(args, 5));
+}
+
+namespace
+{
+
+// This file's rows of the "Action.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kActionIfsBuiltIns[] = {
+    {"action_if_empty", F_ActionIfEmpty, 3, 0},
+    {"action_if_collision", F_ActionIfCollision, 3, 0},
+    {"action_if", F_ActionIf, 1, 0},
+    {"action_if_number", F_ActionIfNumber, 3, 0},
+    {"action_if_object", F_ActionIfObject, 3, 0},
+};
+
+constexpr FunctionTableEntry kActionIfDiceBuiltIns[] = {
+    {"action_if_dice", F_ActionIfDice, 1, 0},
+};
+
+constexpr FunctionTableEntry kActionCodeAndScoreBuiltIns[] = {
+    {"action_if_aligned", F_ActionIfAligned, 2, 0},
+    {"action_execute_script", F_ActionExecuteScript, 6, 0},
+    {"action_inherited", F_ActionInherited, 0, 0},
+    {"action_if_variable", F_ActionIfVariable, 3, 0},
+    {"action_draw_variable", F_ActionDrawVariable, 3, 0},
+    {"action_set_score", F_ActionSetScore, 1, 0},
+    {"action_if_score", F_ActionIfScore, 2, 0},
+    {"action_draw_score", F_ActionDrawScore, 3, 0},
+};
+
+constexpr FunctionTableEntry kActionLivesAndHealthBuiltIns[] = {
+    {"action_set_life", F_ActionSetLife, 1, 0},
+    {"action_if_life", F_ActionIfLife, 2, 0},
+    {"action_draw_life", F_ActionDrawLife, 3, 0},
+    {"action_draw_life_images", F_ActionDrawLifeImages, 3, 0},
+    {"action_set_health", F_ActionSetHealth, 1, 0},
+    {"action_if_health", F_ActionIfHealth, 2, 0},
+    {"action_draw_health", F_ActionDrawHealth, 6, 0},
+    {"action_set_caption", F_ActionSetCaption, 6, 0},
+};
+
+} // namespace
+
+void InitFunctions_ActionIfs()
+{
+    Function_AddTable(kActionIfsBuiltIns);
+}
+
+void InitFunctions_ActionIfDice()
+{
+    Function_AddTable(kActionIfDiceBuiltIns);
+}
+
+void InitFunctions_ActionCodeAndScore()
+{
+    Function_AddTable(kActionCodeAndScoreBuiltIns);
+}
+
+void InitFunctions_ActionLivesAndHealth()
+{
+    Function_AddTable(kActionLivesAndHealthBuiltIns);
 }

@@ -15,6 +15,7 @@
 #include "assets/Sprite.h"
 #include "audio/MCIAudio.h"
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/ScriptValue.h"
 #include "graphics/DrawState.h"
@@ -408,4 +409,73 @@ void F_ActionEffect(ScriptValue&, CInstance* self, CInstance*, int, ScriptValue*
     const int32_t size = ZXGI32(args, 3);
     const uint32_t colour = ColourArg(args, 4);
     Effect_Create(ZXGB(args, 5), kind, x, y, size, colour);
+}
+
+namespace
+{
+
+// This file's rows of the "Action.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kActionParticlesAndCdBuiltIns[] = {
+    {"action_partsyst_create", F_ActionPartSystCreate, 1, 0},
+    {"action_partsyst_destroy", F_ActionPartSystDestroy, 0, 0},
+    {"action_partsyst_clear", F_ActionPartSystClear, 0, 0},
+    {"action_parttype_create_old", F_ActionPartTypeCreateOld, 6, 0},
+    {"action_parttype_create", F_ActionPartTypeCreate, 6, 0},
+    {"action_parttype_color", F_ActionPartTypeColour, 6, 0},
+    {"action_parttype_colour", F_ActionPartTypeColour, 6, 0},
+    {"action_parttype_life", F_ActionPartTypeLife, 3, 0},
+    {"action_parttype_speed", F_ActionPartTypeSpeed, 6, 0},
+    {"action_parttype_gravity", F_ActionPartTypeGravity, 3, 0},
+    {"action_parttype_secondary", F_ActionPartTypeSecondary, 5, 0},
+    {"action_partemit_create", F_ActionPartEmitCreate, 6, 0},
+    {"action_partemit_destroy", F_ActionPartEmitDestroy, 1, 0},
+    {"action_partemit_burst", F_ActionPartEmitBurst, 3, 0},
+    {"action_partemit_stream", F_ActionPartEmitStream, 3, 0},
+    {"action_cd_play", F_ActionCdPlay, 2, 0},
+    {"action_cd_stop", F_ActionCdStop, 0, 0},
+    {"action_cd_pause", F_ActionCdPause, 0, 0},
+    {"action_cd_resume", F_ActionCdResume, 0, 0},
+    {"action_cd_present", F_ActionCdPresent, 0, 0},
+    {"action_cd_playing", F_ActionCdPlaying, 0, 0},
+};
+
+constexpr FunctionTableEntry kActionDrawingBuiltIns[] = {
+    {"action_webpage", F_ActionWebpage, 1, 0},
+    {"action_draw_sprite", F_ActionDrawSprite, 4, 0},
+    {"action_draw_background", F_ActionDrawBackground, 4, 0},
+    {"action_draw_text", F_ActionDrawText, 3, 0},
+    {"action_draw_text_transformed", F_ActionDrawTextTransformed, 6, 0},
+    {"action_draw_rectangle", F_ActionDrawRectangle, 5, 0},
+    {"action_draw_gradient_hor", F_ActionDrawGradientHor, 6, 0},
+    {"action_draw_gradient_vert", F_ActionDrawGradientVert, 6, 0},
+    {"action_draw_ellipse", F_ActionDrawEllipse, 5, 0},
+    {"action_draw_ellipse_gradient", F_ActionDrawEllipseGradient, 6, 0},
+    {"action_draw_line", F_ActionDrawLine, 4, 0},
+    {"action_draw_arrow", F_ActionDrawArrow, 5, 0},
+    {"action_color", F_ActionColour, 1, 0},
+    {"action_colour", F_ActionColour, 1, 0},
+    {"action_font", F_ActionFont, 2, 0},
+};
+
+constexpr FunctionTableEntry kActionSnapshotAndEffectBuiltIns[] = {
+    {"action_snapshot", F_ActionSnapshot, 1, 0},
+    {"action_effect", F_ActionEffect, 6, 0},
+};
+
+} // namespace
+
+void InitFunctions_ActionParticlesAndCd()
+{
+    Function_AddTable(kActionParticlesAndCdBuiltIns);
+}
+
+void InitFunctions_ActionDrawing()
+{
+    Function_AddTable(kActionDrawingBuiltIns);
+}
+
+void InitFunctions_ActionSnapshotAndEffect()
+{
+    Function_AddTable(kActionSnapshotAndEffectBuiltIns);
 }

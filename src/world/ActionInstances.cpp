@@ -11,6 +11,7 @@
 #include "audio/LegacySound.h"
 #include "audio/SoundHardware.h"
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/ScriptValue.h"
 #include "lib/FileSupport.h"
@@ -359,4 +360,78 @@ void F_ActionReplaceBackground(ScriptValue&, CInstance*, CInstance*, int, Script
     if (!CanReplace(Background_Exists(index), file)) return;
     const CBackground* background = Background_Data(index);
     Background_Replace(index, file, background->transparent, background->smooth, background->preload);
+}
+
+namespace
+{
+
+// This file's rows of the "Action.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kActionSetSpriteBuiltIns[] = {
+    {"action_set_sprite", F_ActionSetSprite, 2, 0},
+};
+
+constexpr FunctionTableEntry kActionInstancesBuiltIns[] = {
+    {"action_kill_object", F_ActionKillObject, 0, 0},
+    {"action_create_object", F_ActionCreateObject, 3, 0},
+    {"action_create_object_motion", F_ActionCreateObjectMotion, 5, 0},
+    {"action_create_object_random", F_ActionCreateObjectRandom, 6, 0},
+    {"action_change_object", F_ActionChangeObject, 2, 0},
+    {"action_kill_position", F_ActionKillPosition, 2, 0},
+    {"action_sprite_set", F_ActionSpriteSet, 3, 0},
+    {"action_sprite_transform", F_ActionSpriteTransform, 4, 0},
+    {"action_sprite_color", F_ActionSpriteColour, 2, 0},
+    {"action_sprite_colour", F_ActionSpriteColour, 2, 0},
+    {"action_sound", F_ActionSound, 2, 0},
+    {"action_end_sound", F_ActionEndSound, 1, 0},
+    {"action_if_sound", F_ActionIfSound, 1, 0},
+    {"action_another_room", F_ActionAnotherRoom, 1, 0},
+    {"action_current_room", F_ActionCurrentRoom, 0, 0},
+    {"action_previous_room", F_ActionPreviousRoom, 0, 0},
+    {"action_next_room", F_ActionNextRoom, 0, 0},
+    {"action_if_previous_room", F_ActionIfPreviousRoom, 0, 0},
+    {"action_if_next_room", F_ActionIfNextRoom, 0, 0},
+    {"action_set_alarm", F_ActionSetAlarm, 2, 0},
+};
+
+constexpr FunctionTableEntry kActionTimelinesBuiltIns[] = {
+    {"action_set_timeline", F_ActionSetTimeline, 2, 0},
+    {"action_set_timeline_position", F_ActionSetTimelinePosition, 1, 0},
+    {"action_set_timeline_speed", F_ActionSetTimelineSpeed, 1, 0},
+    {"action_timeline_set", F_ActionTimelineSet, 4, 0},
+    {"action_timeline_start", F_ActionTimelineStart, 0, 0},
+    {"action_timeline_pause", F_ActionTimelinePause, 0, 0},
+    {"action_timeline_stop", F_ActionTimelineStop, 0, 0},
+};
+
+constexpr FunctionTableEntry kActionGameBuiltIns[] = {
+    {"action_end_game", F_ActionEndGame, 0, 0},
+    {"action_restart_game", F_ActionRestartGame, 0, 0},
+    {"action_save_game", F_ActionSaveGame, 1, 0},
+    {"action_load_game", F_ActionLoadGame, 1, 0},
+    {"action_replace_sprite", F_ActionReplaceSprite, 3, 0},
+    {"action_replace_sound", F_ActionReplaceSound, 2, 0},
+    {"action_replace_background", F_ActionReplaceBackground, 2, 0},
+};
+
+} // namespace
+
+void InitFunctions_ActionSetSprite()
+{
+    Function_AddTable(kActionSetSpriteBuiltIns);
+}
+
+void InitFunctions_ActionInstances()
+{
+    Function_AddTable(kActionInstancesBuiltIns);
+}
+
+void InitFunctions_ActionTimelines()
+{
+    Function_AddTable(kActionTimelinesBuiltIns);
+}
+
+void InitFunctions_ActionGame()
+{
+    Function_AddTable(kActionGameBuiltIns);
 }

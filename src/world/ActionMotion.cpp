@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "lib/Random.h"
 #include "world/Action.h"
@@ -202,4 +203,42 @@ void F_ActionPotentialStep(ScriptValue&, CInstance* self, CInstance*, int, Scrip
     const float stepSize = ZXGF(args, 2);
     const bool all = ZXGI32(args, 3) > 0;
     if (self != nullptr) Motion_Potential_Step(self, x, y, stepSize, INSTANCE_ALL, all);
+}
+
+namespace
+{
+
+// This file's rows of the "Action.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kActionMotionBuiltIns[] = {
+    {"action_set_relative", F_ActionSetRelative, 1, 0},
+    {"action_move", F_ActionMove, 2, 0},
+    {"action_set_motion", F_ActionSetMotion, 2, 0},
+    {"action_set_hspeed", F_ActionSetHSpeed, 1, 0},
+    {"action_set_vspeed", F_ActionSetVSpeed, 1, 0},
+    {"action_set_gravity", F_ActionSetGravity, 2, 0},
+    {"action_set_friction", F_ActionSetFriction, 1, 0},
+    {"action_move_point", F_ActionMovePoint, 3, 0},
+    {"action_move_to", F_ActionMoveTo, 2, 0},
+    {"action_move_start", F_ActionMoveStart, 0, 0},
+    {"action_move_random", F_ActionMoveRandom, 2, 0},
+    {"action_snap", F_ActionSnap, 2, 0},
+    {"action_wrap", F_ActionWrap, 1, 0},
+    {"action_reverse_xdir", F_ActionReverseXDir, 0, 0},
+    {"action_reverse_ydir", F_ActionReverseYDir, 0, 0},
+    {"action_move_contact", F_ActionMoveContact, 3, 0},
+    {"action_bounce", F_ActionBounce, 2, 0},
+    {"action_path", F_ActionPath, 4, 0},
+    {"action_path_end", F_ActionPathEnd, 0, 0},
+    {"action_path_position", F_ActionPathPosition, 1, 0},
+    {"action_path_speed", F_ActionPathSpeed, 1, 0},
+    {"action_linear_step", F_ActionLinearStep, 4, 0},
+    {"action_potential_step", F_ActionPotentialStep, 4, 0},
+};
+
+} // namespace
+
+void InitFunctions_ActionMotion()
+{
+    Function_AddTable(kActionMotionBuiltIns);
 }
