@@ -231,50 +231,11 @@ void F_AudioGroupSetGain(ScriptValue&, CInstance*, CInstance*, int, Args args)
 
 } // namespace
 
-// The family in its fixed order: compiled game code calls built-ins by index.
-const FunctionTableEntry kSoundFunctions[] = {
-    {"sound_play", F_SoundPlay, 1, 0},
-    {"sound_loop", F_SoundLoop, 1, 0},
-    {"sound_stop", F_SoundStop, 1, 0},
-    {"sound_stop_all", F_SoundStopAll, 0, 0},
-    {"sound_isplaying", F_SoundIsPlaying, 1, 0},
-    {"sound_volume", F_SoundVolume, 2, 0},
-    {"sound_fade", F_SoundFade, 3, 0},
-    {"sound_pan", F_SoundEffectHook, 2, 0},
-    {"sound_background_tempo", F_SoundBackgroundTempo, 1, 0},
-    {"sound_global_volume", F_SoundGlobalVolume, 1, 0},
-    {"sound_set_search_directory", F_SoundSetSearchDirectory, 1, 0},
-    {"sound_effect_set", F_SoundEffectHook, 2, 1},
-    {"sound_effect_chorus", F_SoundEffectHook, 8, 1},
-    {"sound_effect_compressor", F_SoundEffectHook, 7, 1},
-    {"sound_effect_echo", F_SoundEffectHook, 6, 1},
-    {"sound_effect_flanger", F_SoundEffectHook, 8, 1},
-    {"sound_effect_gargle", F_SoundEffectHook, 3, 1},
-    {"sound_effect_equalizer", F_SoundEffectHook, 4, 1},
-    {"sound_effect_reverb", F_SoundEffectHook, 5, 1},
-    {"sound_3d_set_sound_position", F_SoundEffectHook, 4, 1},
-    {"sound_3d_set_sound_velocity", F_Sound3dHook, 4, 1},
-    {"sound_3d_set_sound_distance", F_Sound3dHook, 3, 1},
-    {"sound_3d_set_sound_cone", F_Sound3dHook, 7, 1},
-    {"cd_init", F_CdInit, 0, 1},
-    {"cd_present", F_CdPresent, 0, 1},
-    {"cd_number", F_CdNumber, 0, 1},
-    {"cd_playing", F_CdPlaying, 0, 1},
-    {"cd_paused", F_CdPaused, 0, 1},
-    {"cd_track", F_CdTrack, 0, 1},
-    {"cd_length", F_CdLength, 0, 1},
-    {"cd_track_length", F_CdTrackLength, 1, 1},
-    {"cd_position", F_CdPosition, 0, 1},
-    {"cd_track_position", F_CdTrackPosition, 0, 1},
-    {"cd_play", F_CdPlay, 2, 1},
-    {"cd_stop", F_CdStop, 0, 1},
-    {"cd_pause", F_CdPause, 0, 1},
-    {"cd_resume", F_CdResume, 0, 1},
-    {"cd_set_position", F_CdSetPosition, 1, 1},
-    {"cd_set_track_position", F_CdSetTrackPosition, 1, 1},
-    {"cd_open_door", F_CdOpenDoor, 0, 1},
-    {"cd_close_door", F_CdCloseDoor, 0, 1},
-    {"MCI_command", F_MCICommand, 1, 1},
+namespace
+{
+
+// This file's own runs of the family.
+constexpr FunctionTableEntry kAudioBuiltIns[] = {
     {"audio_listener_position", F_AudioListenerSet3<Audio_SetListenerPosition, false>, 3, 1},
     {"audio_listener_velocity", F_AudioListenerSet3<Audio_SetListenerVelocity, false>, 3, 1},
     {"audio_listener_orientation", F_AudioListenerOrientation<false>, 6, 1},
@@ -338,15 +299,9 @@ const FunctionTableEntry kSoundFunctions[] = {
     {"audio_group_name", F_AudioText<AudioGroup_GetName>, 1, 0},
     {"audio_group_stop_all", F_AudioById<Audio_StopGroup>, 1, 0},
     {"audio_group_set_gain", F_AudioGroupSetGain, 3, 0},
-    {"audio_create_buffer_sound", F_AudioCreateBufferSound, 6, 0},
-    {"audio_free_buffer_sound", F_AudioFreeBufferSound, 1, 0},
-    {"audio_create_play_queue", F_AudioCreatePlayQueue, 3, 0},
-    {"audio_free_play_queue", F_AudioFreePlayQueue, 1, 0},
-    {"audio_queue_sound", F_AudioQueueSound, 4, 0},
-    {"audio_start_recording", F_AudioStartRecording, 1, 0},
-    {"audio_stop_recording", F_AudioStopRecording, 1, 0},
-    {"audio_get_recorder_count", F_AudioGetRecorderCount, 0, 0},
-    {"audio_get_recorder_info", F_AudioGetRecorderInfo, 1, 0},
+};
+
+constexpr FunctionTableEntry kAudioListenerMasksBuiltIns[] = {
     {"audio_sound_get_listener_mask", F_AudioNumber<uint32_t, Audio_GetSoundListenerMask>, 1, 1},
     {"audio_sound_set_listener_mask", F_AudioSetMask<Audio_SetSoundListenerMask>, 2, 1},
     {"audio_emitter_get_listener_mask", F_AudioNumber<uint32_t, Audio_GetEmitterListenerMask>, 1, 1},
@@ -355,22 +310,30 @@ const FunctionTableEntry kSoundFunctions[] = {
     {"audio_set_listener_mask", F_AudioSetListenerMask, 1, 1},
     {"audio_get_listener_info", F_AudioNumber<int, Audio_GetListenerInfo>, 1, 1},
     {"audio_get_listener_count", F_AudioGetListenerCount, 0, 1},
-    {"audio_create_sync_group", F_AudioCreateSyncGroup, 1, 0},
-    {"audio_destroy_sync_group", F_AudioDestroySyncGroup, 1, 0},
-    {"audio_play_in_sync_group", F_AudioPlayInSyncGroup, 4, 0},
-    {"audio_start_sync_group", F_AudioStartSyncGroup, 1, 0},
-    {"audio_pause_sync_group", F_AudioPauseSyncGroup, 1, 0},
-    {"audio_resume_sync_group", F_AudioResumeSyncGroup, 1, 0},
-    {"audio_stop_sync_group", F_AudioStopSyncGroup, 1, 0},
-    {"audio_sync_group_get_track_pos", F_AudioSyncGroupGetTrackPos, 1, 0},
+};
+
+constexpr FunctionTableEntry kAudioSyncGroupDebugBuiltIns[] = {
     {"audio_sync_group_debug", F_AudioById<Audio_SyncGroupDebug>, 1, 0},
-    {"audio_sync_group_is_playing", F_AudioSyncGroupIsPlaying, 1, 0},
-    {"audio_create_stream", F_AudioCreateStream, 1, 0},
-    {"audio_destroy_stream", F_AudioDestroyStream, 1, 0},
+};
+
+constexpr FunctionTableEntry kAudioDebugBuiltIns[] = {
     {"audio_debug", F_AudioDebug, 1, 0},
 };
 
+} // namespace
+
+// The family's runs in their fixed order: compiled game code calls built-ins
+// by index.
 void InitFunctions_Sound()
 {
-    Function_AddTable(kSoundFunctions);
+    InitFunctions_LegacySoundCalls();
+    Function_AddTable(kAudioBuiltIns);
+    InitFunctions_AudioBufferSounds();
+    InitFunctions_AudioRecording();
+    Function_AddTable(kAudioListenerMasksBuiltIns);
+    InitFunctions_AudioSyncGroups();
+    Function_AddTable(kAudioSyncGroupDebugBuiltIns);
+    InitFunctions_AudioSyncGroupIsPlaying();
+    InitFunctions_AudioStreams();
+    Function_AddTable(kAudioDebugBuiltIns);
 }

@@ -3,6 +3,7 @@
 #include "audio/Audio.h"
 #include "audio/AudioBufferSound.h"
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 
 void F_AudioCreateBufferSound(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -46,4 +47,34 @@ void F_AudioDestroyStream(ScriptValue& result, CInstance*, CInstance*, int, Scri
 {
     if (Audio_NoAudio()) return;
     result.SetReal(Audio_DestroyStream(ZXGI32(args, 0)));
+}
+
+namespace
+{
+
+// This file's rows of the "Sound.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kAudioBufferSoundsBuiltIns[] = {
+    {"audio_create_buffer_sound", F_AudioCreateBufferSound, 6, 0},
+    {"audio_free_buffer_sound", F_AudioFreeBufferSound, 1, 0},
+    {"audio_create_play_queue", F_AudioCreatePlayQueue, 3, 0},
+    {"audio_free_play_queue", F_AudioFreePlayQueue, 1, 0},
+    {"audio_queue_sound", F_AudioQueueSound, 4, 0},
+};
+
+constexpr FunctionTableEntry kAudioStreamsBuiltIns[] = {
+    {"audio_create_stream", F_AudioCreateStream, 1, 0},
+    {"audio_destroy_stream", F_AudioDestroyStream, 1, 0},
+};
+
+} // namespace
+
+void InitFunctions_AudioBufferSounds()
+{
+    Function_AddTable(kAudioBufferSoundsBuiltIns);
+}
+
+void InitFunctions_AudioStreams()
+{
+    Function_AddTable(kAudioStreamsBuiltIns);
 }

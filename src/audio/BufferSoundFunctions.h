@@ -18,3 +18,8 @@ void F_AudioQueueSound(ScriptValue& result, CInstance* self, CInstance* other, i
 void F_AudioCreateStream(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_AudioDestroyStream(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                           ScriptValue* args);
+
+// Register this file's runs of the "Sound.." family, called in
+// the family's fixed order.
+void InitFunctions_AudioBufferSounds();
+void InitFunctions_AudioStreams();

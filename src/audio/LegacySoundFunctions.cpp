@@ -279,3 +279,60 @@ void InitFunctions_LegacySounds()
 {
     Function_AddTable(kLegacySoundFunctions);
 }
+
+namespace
+{
+
+// This file's rows of the "Sound.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kLegacySoundCallsBuiltIns[] = {
+    {"sound_play", F_SoundPlay, 1, 0},
+    {"sound_loop", F_SoundLoop, 1, 0},
+    {"sound_stop", F_SoundStop, 1, 0},
+    {"sound_stop_all", F_SoundStopAll, 0, 0},
+    {"sound_isplaying", F_SoundIsPlaying, 1, 0},
+    {"sound_volume", F_SoundVolume, 2, 0},
+    {"sound_fade", F_SoundFade, 3, 0},
+    {"sound_pan", F_SoundEffectHook, 2, 0},
+    {"sound_background_tempo", F_SoundBackgroundTempo, 1, 0},
+    {"sound_global_volume", F_SoundGlobalVolume, 1, 0},
+    {"sound_set_search_directory", F_SoundSetSearchDirectory, 1, 0},
+    {"sound_effect_set", F_SoundEffectHook, 2, 1},
+    {"sound_effect_chorus", F_SoundEffectHook, 8, 1},
+    {"sound_effect_compressor", F_SoundEffectHook, 7, 1},
+    {"sound_effect_echo", F_SoundEffectHook, 6, 1},
+    {"sound_effect_flanger", F_SoundEffectHook, 8, 1},
+    {"sound_effect_gargle", F_SoundEffectHook, 3, 1},
+    {"sound_effect_equalizer", F_SoundEffectHook, 4, 1},
+    {"sound_effect_reverb", F_SoundEffectHook, 5, 1},
+    {"sound_3d_set_sound_position", F_SoundEffectHook, 4, 1},
+    {"sound_3d_set_sound_velocity", F_Sound3dHook, 4, 1},
+    {"sound_3d_set_sound_distance", F_Sound3dHook, 3, 1},
+    {"sound_3d_set_sound_cone", F_Sound3dHook, 7, 1},
+    {"cd_init", F_CdInit, 0, 1},
+    {"cd_present", F_CdPresent, 0, 1},
+    {"cd_number", F_CdNumber, 0, 1},
+    {"cd_playing", F_CdPlaying, 0, 1},
+    {"cd_paused", F_CdPaused, 0, 1},
+    {"cd_track", F_CdTrack, 0, 1},
+    {"cd_length", F_CdLength, 0, 1},
+    {"cd_track_length", F_CdTrackLength, 1, 1},
+    {"cd_position", F_CdPosition, 0, 1},
+    {"cd_track_position", F_CdTrackPosition, 0, 1},
+    {"cd_play", F_CdPlay, 2, 1},
+    {"cd_stop", F_CdStop, 0, 1},
+    {"cd_pause", F_CdPause, 0, 1},
+    {"cd_resume", F_CdResume, 0, 1},
+    {"cd_set_position", F_CdSetPosition, 1, 1},
+    {"cd_set_track_position", F_CdSetTrackPosition, 1, 1},
+    {"cd_open_door", F_CdOpenDoor, 0, 1},
+    {"cd_close_door", F_CdCloseDoor, 0, 1},
+    {"MCI_command", F_MCICommand, 1, 1},
+};
+
+} // namespace
+
+void InitFunctions_LegacySoundCalls()
+{
+    Function_AddTable(kLegacySoundCallsBuiltIns);
+}

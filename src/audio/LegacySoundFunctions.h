@@ -50,3 +50,7 @@ void F_CdSetTrackPosition(ScriptValue& result, CInstance* self, CInstance* other
 void F_CdOpenDoor(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_CdCloseDoor(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_MCICommand(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Register this file's runs of the "Sound.." family, called in
+// the family's fixed order.
+void InitFunctions_LegacySoundCalls();

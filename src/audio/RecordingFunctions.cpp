@@ -3,6 +3,7 @@
 #include "audio/Audio.h"
 #include "audio/AudioRecording.h"
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 
 void F_AudioStartRecording(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -27,4 +28,23 @@ void F_AudioGetRecorderInfo(ScriptValue& result, CInstance*, CInstance*, int, Sc
 {
     if (Audio_NoAudio()) return;
     result.SetReal(Audio_GetRecorderInfo(ZXGI32(args, 0)));
+}
+
+namespace
+{
+
+// This file's rows of the "Sound.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kAudioRecordingBuiltIns[] = {
+    {"audio_start_recording", F_AudioStartRecording, 1, 0},
+    {"audio_stop_recording", F_AudioStopRecording, 1, 0},
+    {"audio_get_recorder_count", F_AudioGetRecorderCount, 0, 0},
+    {"audio_get_recorder_info", F_AudioGetRecorderInfo, 1, 0},
+};
+
+} // namespace
+
+void InitFunctions_AudioRecording()
+{
+    Function_AddTable(kAudioRecordingBuiltIns);
 }

@@ -12,3 +12,7 @@ void F_AudioGetRecorderCount(ScriptValue& result, CInstance* self, CInstance* ot
                              ScriptValue* args);
 void F_AudioGetRecorderInfo(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                             ScriptValue* args);
+
+// Register this file's runs of the "Sound.." family, called in
+// the family's fixed order.
+void InitFunctions_AudioRecording();

@@ -5,6 +5,7 @@
 #include "audio/AudioQueries.h"
 #include "audio/OggAudio.h"
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/Console.h"
 #include "core/ScriptValue.h"
 
@@ -94,4 +95,36 @@ void F_AudioSyncGroupIsPlaying(ScriptValue& result, CInstance*, CInstance*, int,
 {
     if (Audio_NoAudio()) return;
     result.SetReal(Audio_Selected() && g_OggAudio.SyncGroupIsPlaying(ZXGI32(args, 0)) ? 1.0 : 0.0);
+}
+
+namespace
+{
+
+// This file's rows of the "Sound.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kAudioSyncGroupsBuiltIns[] = {
+    {"audio_create_sync_group", F_AudioCreateSyncGroup, 1, 0},
+    {"audio_destroy_sync_group", F_AudioDestroySyncGroup, 1, 0},
+    {"audio_play_in_sync_group", F_AudioPlayInSyncGroup, 4, 0},
+    {"audio_start_sync_group", F_AudioStartSyncGroup, 1, 0},
+    {"audio_pause_sync_group", F_AudioPauseSyncGroup, 1, 0},
+    {"audio_resume_sync_group", F_AudioResumeSyncGroup, 1, 0},
+    {"audio_stop_sync_group", F_AudioStopSyncGroup, 1, 0},
+    {"audio_sync_group_get_track_pos", F_AudioSyncGroupGetTrackPos, 1, 0},
+};
+
+constexpr FunctionTableEntry kAudioSyncGroupIsPlayingBuiltIns[] = {
+    {"audio_sync_group_is_playing", F_AudioSyncGroupIsPlaying, 1, 0},
+};
+
+} // namespace
+
+void InitFunctions_AudioSyncGroups()
+{
+    Function_AddTable(kAudioSyncGroupsBuiltIns);
+}
+
+void InitFunctions_AudioSyncGroupIsPlaying()
+{
+    Function_AddTable(kAudioSyncGroupIsPlayingBuiltIns);
 }

@@ -26,3 +26,8 @@ void F_AudioSyncGroupGetTrackPos(ScriptValue& result, CInstance* self, CInstance
                                  ScriptValue* args);
 void F_AudioSyncGroupIsPlaying(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                ScriptValue* args);
+
+// Register this file's runs of the "Sound.." family, called in
+// the family's fixed order.
+void InitFunctions_AudioSyncGroups();
+void InitFunctions_AudioSyncGroupIsPlaying();

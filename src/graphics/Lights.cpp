@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/RealArguments.h"
 #include "core/ScriptValue.h"
@@ -156,4 +157,32 @@ void F_D3DSetLighting(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* ar
 {
     g_Lights.lighting = RealArg_Flag(args, 0);
     GR_SetLighting(g_Lights.lighting);
+}
+
+namespace
+{
+
+// This file's rows of the "3D.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kD3DSetLightingBuiltIns[] = {
+    {"d3d_set_lighting", F_D3DSetLighting, 1, 1},
+};
+
+constexpr FunctionTableEntry kD3DLightsBuiltIns[] = {
+    {"d3d_light_define_ambient", F_D3DLightDefineAmbient, 1, 1},
+    {"d3d_light_define_direction", F_D3DLightDefineDirection, 5, 1},
+    {"d3d_light_define_point", F_D3DLightDefinePoint, 6, 1},
+    {"d3d_light_enable", F_D3DLightEnable, 2, 1},
+};
+
+} // namespace
+
+void InitFunctions_D3DSetLighting()
+{
+    Function_AddTable(kD3DSetLightingBuiltIns);
+}
+
+void InitFunctions_D3DLights()
+{
+    Function_AddTable(kD3DLightsBuiltIns);
 }

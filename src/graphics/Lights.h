@@ -42,3 +42,8 @@ void F_D3DLightDefinePoint(ScriptValue& result, CInstance* self, CInstance* othe
                            ScriptValue* args);
 void F_D3DLightEnable(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_D3DSetLighting(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Register this file's runs of the "3D.." family, called in
+// the family's fixed order.
+void InitFunctions_D3DSetLighting();
+void InitFunctions_D3DLights();

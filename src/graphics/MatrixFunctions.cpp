@@ -1,5 +1,6 @@
 #include "graphics/MatrixFunctions.h"
 
+#include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
@@ -121,4 +122,22 @@ void F_FrustumTestSphere(ScriptValue& result, CInstance*, CInstance*, int argc, 
         Frustum_TestSphere(static_cast<float>(args[0].real), static_cast<float>(args[1].real),
                            static_cast<float>(args[2].real), static_cast<float>(args[3].real));
     result.SetReal(inside ? 1.0 : 0.0);
+}
+
+namespace
+{
+
+// This file's rows of the "3D.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kMatricesBuiltIns[] = {
+    {"matrix_get", F_MatrixGet, 1, 1},       {"matrix_set", F_MatrixSet, 2, 1},
+    {"matrix_build", F_MatrixBuild, 9, 1},   {"matrix_multiply", F_MatrixMultiply, 2, 1},
+    {"frustum_build", F_FrustumBuild, 0, 1}, {"frustum_test_sphere", F_FrustumTestSphere, 4, 1},
+};
+
+} // namespace
+
+void InitFunctions_Matrices()
+{
+    Function_AddTable(kMatricesBuiltIns);
 }

@@ -13,3 +13,7 @@ void F_MatrixBuild(ScriptValue& result, CInstance* self, CInstance* other, int a
 void F_MatrixMultiply(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_FrustumBuild(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_FrustumTestSphere(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Register this file's runs of the "3D.." family, called in
+// the family's fixed order.
+void InitFunctions_Matrices();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/Console.h"
 #include "core/MemoryManager.h"
 #include "core/RealArguments.h"
@@ -354,4 +355,45 @@ void F_D3DModelWall(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args
 void F_D3DModelFloor(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     AddCommand(args, kModelFloor, 8);
+}
+
+namespace
+{
+
+// This file's rows of the "3D.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kD3DModelsBuiltIns[] = {
+    {"d3d_model_create", F_D3DModelCreate, 0, 1},
+    {"d3d_model_destroy", F_D3DModelDestroy, 1, 1},
+    {"d3d_model_clear", F_D3DModelClear, 1, 1},
+    {"d3d_model_load", F_D3DModelLoad, 2, 1},
+    {"d3d_model_save", F_D3DModelSave, 2, 1},
+    {"d3d_model_draw", F_D3DModelDraw, 5, 1},
+    {"d3d_model_primitive_begin", F_D3DModelPrimitiveBegin, 2, 1},
+    {"d3d_model_primitive_end", F_D3DModelPrimitiveEnd, 1, 1},
+    {"d3d_model_vertex", F_D3DModelVertex, 4, 1},
+    {"d3d_model_vertex_color", F_D3DModelVertexColour, 6, 1},
+    {"d3d_model_vertex_colour", F_D3DModelVertexColour, 6, 1},
+    {"d3d_model_vertex_texture", F_D3DModelVertexTexture, 6, 1},
+    {"d3d_model_vertex_texture_color", F_D3DModelVertexTextureColour, 8, 1},
+    {"d3d_model_vertex_texture_colour", F_D3DModelVertexTextureColour, 8, 1},
+    {"d3d_model_vertex_normal", F_D3DModelVertexNormal, 7, 1},
+    {"d3d_model_vertex_normal_color", F_D3DModelVertexNormalColour, 9, 1},
+    {"d3d_model_vertex_normal_colour", F_D3DModelVertexNormalColour, 9, 1},
+    {"d3d_model_vertex_normal_texture", F_D3DModelVertexNormalTexture, 9, 1},
+    {"d3d_model_vertex_normal_texture_color", F_D3DModelVertexNormalTextureColour, 11, 1},
+    {"d3d_model_vertex_normal_texture_colour", F_D3DModelVertexNormalTextureColour, 11, 1},
+    {"d3d_model_block", F_D3DModelBlock, 9, 1},
+    {"d3d_model_cylinder", F_D3DModelCylinder, 11, 1},
+    {"d3d_model_cone", F_D3DModelCone, 11, 1},
+    {"d3d_model_ellipsoid", F_D3DModelEllipsoid, 10, 1},
+    {"d3d_model_wall", F_D3DModelWall, 9, 1},
+    {"d3d_model_floor", F_D3DModelFloor, 9, 1},
+};
+
+} // namespace
+
+void InitFunctions_D3DModels()
+{
+    Function_AddTable(kD3DModelsBuiltIns);
 }

@@ -84,3 +84,7 @@ void F_D3DModelCone(ScriptValue& result, CInstance* self, CInstance* other, int 
 void F_D3DModelEllipsoid(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_D3DModelWall(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_D3DModelFloor(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Register this file's runs of the "3D.." family, called in
+// the family's fixed order.
+void InitFunctions_D3DModels();

@@ -4,6 +4,7 @@
 
 #include "assets/TexturePageEntry.h"
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/RealArguments.h"
 #include "core/ScriptValue.h"
 #include "graphics/DrawState.h"
@@ -252,4 +253,34 @@ void F_D3DVertexNormalTextureColour(ScriptValue&, CInstance*, CInstance*, int, S
 {
     GR_3D_VertexNormalTextureColour(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), F(a, 5), F(a, 6), F(a, 7),
                                     C(a, 8), F(a, 9));
+}
+
+namespace
+{
+
+// This file's rows of the "3D.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kD3DPrimitivesBuiltIns[] = {
+    {"d3d_primitive_begin", F_D3DPrimitiveBegin, 1, 1},
+    {"d3d_primitive_begin_texture", F_D3DPrimitiveBeginTexture, 2, 1},
+    {"d3d_primitive_end", F_D3DPrimitiveEnd, 0, 1},
+    {"d3d_vertex", F_D3DVertex, 3, 1},
+    {"d3d_vertex_color", F_D3DVertexColour, 5, 1},
+    {"d3d_vertex_colour", F_D3DVertexColour, 5, 1},
+    {"d3d_vertex_texture", F_D3DVertexTexture, 5, 1},
+    {"d3d_vertex_texture_color", F_D3DVertexTextureColour, 7, 1},
+    {"d3d_vertex_texture_colour", F_D3DVertexTextureColour, 7, 1},
+    {"d3d_vertex_normal", F_D3DVertexNormal, 6, 1},
+    {"d3d_vertex_normal_color", F_D3DVertexNormalColour, 8, 1},
+    {"d3d_vertex_normal_colour", F_D3DVertexNormalColour, 8, 1},
+    {"d3d_vertex_normal_texture", F_D3DVertexNormalTexture, 8, 1},
+    {"d3d_vertex_normal_texture_color", F_D3DVertexNormalTextureColour, 10, 1},
+    {"d3d_vertex_normal_texture_colour", F_D3DVertexNormalTextureColour, 10, 1},
+};
+
+} // namespace
+
+void InitFunctions_D3DPrimitives()
+{
+    Function_AddTable(kD3DPrimitivesBuiltIns);
 }

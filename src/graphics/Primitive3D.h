@@ -79,3 +79,7 @@ void F_D3DVertexNormalTexture(ScriptValue& result, CInstance* self, CInstance* o
                               ScriptValue* args);
 void F_D3DVertexNormalTextureColour(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                     ScriptValue* args);
+
+// Register this file's runs of the "3D.." family, called in
+// the family's fixed order.
+void InitFunctions_D3DPrimitives();

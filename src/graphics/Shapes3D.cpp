@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/RealArguments.h"
 #include "graphics/Primitive3D.h"
 #include "graphics/RenderStateBlock.h"
@@ -251,4 +252,22 @@ void F_D3DDrawWall(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 void F_D3DDrawFloor(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     GR_3D_DrawFloor(BoxOf(args));
+}
+
+namespace
+{
+
+// This file's rows of the "3D.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kD3DShapesBuiltIns[] = {
+    {"d3d_draw_block", F_D3DDrawBlock, 9, 1}, {"d3d_draw_cylinder", F_D3DDrawCylinder, 11, 1},
+    {"d3d_draw_cone", F_D3DDrawCone, 11, 1},  {"d3d_draw_ellipsoid", F_D3DDrawEllipsoid, 10, 1},
+    {"d3d_draw_wall", F_D3DDrawWall, 9, 1},   {"d3d_draw_floor", F_D3DDrawFloor, 9, 1},
+};
+
+} // namespace
+
+void InitFunctions_D3DShapes()
+{
+    Function_AddTable(kD3DShapesBuiltIns);
 }

@@ -33,3 +33,7 @@ void F_D3DDrawCone(ScriptValue& result, CInstance* self, CInstance* other, int a
 void F_D3DDrawEllipsoid(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_D3DDrawWall(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_D3DDrawFloor(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Register this file's runs of the "3D.." family, called in
+// the family's fixed order.
+void InitFunctions_D3DShapes();

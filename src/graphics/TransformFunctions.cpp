@@ -1,5 +1,6 @@
 #include "graphics/TransformFunctions.h"
 
+#include "core/BuiltInFunction.h"
 #include "core/Error.h"
 #include "core/RealArguments.h"
 #include "core/ScriptValue.h"
@@ -130,4 +131,39 @@ void F_D3DTransformVertex(ScriptValue& result, CInstance*, CInstance*, int argc,
     GR_Transform_Vertex(x, y, z);
     result.Free();
     result.MakeRealArray({x, y, z});
+}
+
+namespace
+{
+
+// This file's rows of the "3D.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kD3DTransformsBuiltIns[] = {
+    {"d3d_transform_set_identity", F_D3DTransformSetIdentity, 0, 1},
+    {"d3d_transform_set_translation", F_D3DTransformSetTranslation, 3, 1},
+    {"d3d_transform_set_scaling", F_D3DTransformSetScaling, 3, 1},
+    {"d3d_transform_set_rotation_x", F_D3DTransformSetRotationX, 1, 1},
+    {"d3d_transform_set_rotation_y", F_D3DTransformSetRotationY, 1, 1},
+    {"d3d_transform_set_rotation_z", F_D3DTransformSetRotationZ, 1, 1},
+    {"d3d_transform_set_rotation_axis", F_D3DTransformSetRotationAxis, 4, 1},
+    {"d3d_transform_add_translation", F_D3DTransformAddTranslation, 3, 1},
+    {"d3d_transform_add_scaling", F_D3DTransformAddScaling, 3, 1},
+    {"d3d_transform_add_rotation_x", F_D3DTransformAddRotationX, 1, 1},
+    {"d3d_transform_add_rotation_y", F_D3DTransformAddRotationY, 1, 1},
+    {"d3d_transform_add_rotation_z", F_D3DTransformAddRotationZ, 1, 1},
+    {"d3d_transform_add_rotation_axis", F_D3DTransformAddRotationAxis, 4, 1},
+    {"d3d_transform_stack_clear", F_D3DTransformStackClear, 0, 1},
+    {"d3d_transform_stack_empty", F_D3DTransformStackEmpty, 0, 1},
+    {"d3d_transform_stack_push", F_D3DTransformStackPush, 0, 1},
+    {"d3d_transform_stack_pop", F_D3DTransformStackPop, 0, 1},
+    {"d3d_transform_stack_top", F_D3DTransformStackTop, 0, 1},
+    {"d3d_transform_stack_discard", F_D3DTransformStackDiscard, 0, 1},
+    {"d3d_transform_vertex", F_D3DTransformVertex, 3, 1},
+};
+
+} // namespace
+
+void InitFunctions_D3DTransforms()
+{
+    Function_AddTable(kD3DTransformsBuiltIns);
 }

@@ -46,3 +46,7 @@ void F_D3DTransformStackDiscard(ScriptValue& result, CInstance* self, CInstance*
                                 ScriptValue* args);
 void F_D3DTransformVertex(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                           ScriptValue* args);
+
+// Register this file's runs of the "3D.." family, called in
+// the family's fixed order.
+void InitFunctions_D3DTransforms();

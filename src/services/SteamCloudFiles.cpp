@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/Console.h"
 #include "core/ScriptValue.h"
 #include "lib/FileAccess.h"
@@ -358,4 +359,32 @@ void F_SteamPublishWorkshopFile(ScriptValue& result, CInstance*, CInstance*, int
     state.title = ZXGS(args, 2);
     state.description = ZXGS(args, 3);
     result.SetReal(1.0);
+}
+
+namespace
+{
+
+// This file's rows of the "Shaders.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kSteamCloudFilesBuiltIns[] = {
+    {"steam_is_cloud_enabled_for_app", F_SteamIsCloudEnabledForApp, 0, 0},
+    {"steam_is_cloud_enabled_for_account", F_SteamIsCloudEnabledForAccount, 0, 0},
+    {"steam_file_persisted", F_SteamFilePersisted, 1, 0},
+    {"steam_get_quota_total", F_SteamGetQuotaTotal, 0, 0},
+    {"steam_get_quota_free", F_SteamGetQuotaFree, 0, 0},
+    {"steam_file_write", F_SteamFileWrite, 3, 0},
+    {"steam_file_write_file", F_SteamFileWriteFile, 2, 0},
+    {"steam_file_read", F_SteamFileRead, 1, 0},
+    {"steam_file_delete", F_SteamFileDelete, 1, 0},
+    {"steam_file_exists", F_SteamFileExists, 1, 0},
+    {"steam_file_size", F_SteamFileSize, 1, 0},
+    {"steam_file_share", F_SteamFileShare, 1, 0},
+    {"steam_publish_workshop_file", F_SteamPublishWorkshopFile, 4, 0},
+};
+
+} // namespace
+
+void InitFunctions_SteamCloudFiles()
+{
+    Function_AddTable(kSteamCloudFilesBuiltIns);
 }

@@ -29,3 +29,7 @@ void F_SteamPublishWorkshopFile(ScriptValue& result, CInstance* self, CInstance*
 
 void Steam_RemoteStorage_Init();
 void Steam_RemoteStorage_Shutdown();
+
+// Register this file's runs of the "Shaders.." family, called in
+// the family's fixed order.
+void InitFunctions_SteamCloudFiles();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/Console.h"
 #include "core/ScriptValue.h"
 #include "data/AsyncEvents.h"
@@ -618,4 +619,25 @@ void F_SteamDownloadFriendsScores(ScriptValue& result, CInstance*, CInstance*, i
         return;
     }
     DownloadScores(result, ZXGS(args, 0), DOWNLOAD_FRIENDS, 0, 0);
+}
+
+namespace
+{
+
+// This file's rows of the "Shaders.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kSteamLeaderboardsBuiltIns[] = {
+    {"steam_create_leaderboard", F_SteamCreateLeaderboard, 3, 0},
+    {"steam_upload_score", F_SteamUploadScore, 2, 0},
+    {"steam_download_scores_around_user", F_SteamDownloadScoresAroundUser, 3, 0},
+    {"steam_download_scores", F_SteamDownloadScores, 3, 0},
+    {"steam_download_friends_scores", F_SteamDownloadFriendsScores, 1, 0},
+    {"steam_upload_score_buffer", F_SteamUploadScoreBuffer, 3, 0},
+};
+
+} // namespace
+
+void InitFunctions_SteamLeaderboards()
+{
+    Function_AddTable(kSteamLeaderboardsBuiltIns);
 }

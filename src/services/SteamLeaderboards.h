@@ -51,3 +51,7 @@ void F_SteamDownloadScoresAroundUser(ScriptValue& result, CInstance* self, CInst
                                      ScriptValue* args);
 void F_SteamDownloadFriendsScores(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                   ScriptValue* args);
+
+// Register this file's runs of the "Shaders.." family, called in
+// the family's fixed order.
+void InitFunctions_SteamLeaderboards();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/Console.h"
 #include "core/ScriptValue.h"
 #include "data/AsyncEvents.h"
@@ -238,4 +239,51 @@ void F_SteamGetUserPersonaName(ScriptValue& result, CInstance*, CInstance*, int,
         Async_PostMapEvent(map, kAsyncSteamEvent);
     }
     result.SetReal(id);
+}
+
+namespace
+{
+
+// This file's rows of the "Shaders.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kSteamOverlayBuiltIns[] = {
+    {"steam_activate_overlay", F_SteamActivateOverlay, 1, 0},
+    {"steam_is_overlay_enabled", F_SteamIsOverlayEnabled, 0, 0},
+    {"steam_is_overlay_activated", F_SteamIsOverlayActivated, 0, 0},
+    {"steam_get_persona_name", F_SteamGetPersonaName, 0, 0},
+};
+
+constexpr FunctionTableEntry kSteamScreenshotsBuiltIns[] = {
+    {"steam_is_screenshot_requested", F_SteamIsScreenshotRequested, 0, 0},
+    {"steam_send_screenshot", F_SteamSendScreenshot, 3, 0},
+    {"steam_is_user_logged_on", F_SteamIsUserLoggedOn, 0, 0},
+    {"steam_get_user_steam_id", F_SteamGetUserSteamId, 0, 0},
+    {"steam_current_game_language", F_SteamCurrentGameLanguage, 1, 0},
+    {"steam_available_languages", F_SteamAvailableLanguages, 1, 0},
+    {"steam_activate_overlay_browser", F_SteamActivateOverlayBrowser, 1, 0},
+    {"steam_activate_overlay_user", F_SteamActivateOverlayUser, 2, 0},
+    {"steam_activate_overlay_store", F_SteamActivateOverlayStore, 1, 0},
+    {"steam_get_user_persona_name", F_SteamGetUserPersonaName, 1, 0},
+};
+
+constexpr FunctionTableEntry kSteamAppIdsBuiltIns[] = {
+    {"steam_get_app_id", F_SteamGetAppId, 0, 0},
+    {"steam_get_user_account_id", F_SteamGetUserAccountId, 0, 0},
+};
+
+} // namespace
+
+void InitFunctions_SteamOverlay()
+{
+    Function_AddTable(kSteamOverlayBuiltIns);
+}
+
+void InitFunctions_SteamScreenshots()
+{
+    Function_AddTable(kSteamScreenshotsBuiltIns);
+}
+
+void InitFunctions_SteamAppIds()
+{
+    Function_AddTable(kSteamAppIdsBuiltIns);
 }

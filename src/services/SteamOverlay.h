@@ -43,3 +43,9 @@ void F_SteamGetUserPersonaName(ScriptValue& result, CInstance* self, CInstance* 
 void F_SteamGetAppId(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_SteamGetUserAccountId(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                              ScriptValue* args);
+
+// Register this file's runs of the "Shaders.." family, called in
+// the family's fixed order.
+void InitFunctions_SteamOverlay();
+void InitFunctions_SteamScreenshots();
+void InitFunctions_SteamAppIds();

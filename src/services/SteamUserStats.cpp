@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/Console.h"
 #include "core/ScriptValue.h"
 #include "services/SteamCallbacks.h"
@@ -236,4 +237,31 @@ void F_SteamStatsReady(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
         return;
     }
     result.SetReal(ReadyStats() != nullptr ? 1.0 : 0.0);
+}
+
+namespace
+{
+
+// This file's rows of the "Shaders.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kSteamUserStatsBuiltIns[] = {
+    {"steam_set_achievement", F_SteamSetAchievement, 1, 0},
+    {"steam_get_achievement", F_SteamGetAchievement, 1, 0},
+    {"steam_clear_achievement", F_SteamClearAchievement, 1, 0},
+    {"steam_set_stat_int", F_SteamSetStatInt, 2, 0},
+    {"steam_set_stat_float", F_SteamSetStatFloat, 2, 0},
+    {"steam_set_stat_avg_rate", F_SteamSetStatAvgRate, 3, 0},
+    {"steam_get_stat_int", F_SteamGetStatInt, 1, 0},
+    {"steam_get_stat_float", F_SteamGetStatFloat, 1, 0},
+    {"steam_get_stat_avg_rate", F_SteamGetStatAvgRate, 1, 0},
+    {"steam_reset_all_stats", F_SteamResetAllStats, 0, 0},
+    {"steam_reset_all_stats_achievements", F_SteamResetAllStatsAchievements, 0, 0},
+    {"steam_stats_ready", F_SteamStatsReady, 0, 0},
+};
+
+} // namespace
+
+void InitFunctions_SteamUserStats()
+{
+    Function_AddTable(kSteamUserStatsBuiltIns);
 }

@@ -30,3 +30,7 @@ void F_SteamResetAllStats(ScriptValue& result, CInstance* self, CInstance* other
 void F_SteamResetAllStatsAchievements(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                       ScriptValue* args);
 void F_SteamStatsReady(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Register this file's runs of the "Shaders.." family, called in
+// the family's fixed order.
+void InitFunctions_SteamUserStats();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/Console.h"
 #include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
@@ -478,4 +479,36 @@ void F_SteamUgcGetItemUpdateInfo(ScriptValue& result, CInstance*, CInstance*, in
         }
     }
     result.SetReal(ok ? 1.0 : 0.0);
+}
+
+namespace
+{
+
+// This file's rows of the "Shaders.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kSteamWorkshopBuiltIns[] = {
+    {"steam_ugc_download", F_SteamUgcDownload, 2, 0},
+    {"steam_ugc_create_item", F_SteamUgcCreateItem, 2, 0},
+    {"steam_ugc_start_item_update", F_SteamUgcStartItemUpdate, 2, 0},
+    {"steam_ugc_set_item_title", F_SteamUgcSetItemTitle, 2, 0},
+    {"steam_ugc_set_item_description", F_SteamUgcSetItemDescription, 2, 0},
+    {"steam_ugc_set_item_visibility", F_SteamUgcSetItemVisibility, 2, 0},
+    {"steam_ugc_set_item_tags", F_SteamUgcSetItemTags, 2, 0},
+    {"steam_ugc_set_item_content", F_SteamUgcSetItemContent, 2, 0},
+    {"steam_ugc_set_item_preview", F_SteamUgcSetItemPreview, 2, 0},
+    {"steam_ugc_submit_item_update", F_SteamUgcSubmitItemUpdate, 2, 0},
+    {"steam_ugc_get_item_update_progress", F_SteamUgcGetItemUpdateProgress, 2, 0},
+    {"steam_ugc_subscribe_item", F_SteamUgcSubscribeItem, 1, 0},
+    {"steam_ugc_unsubscribe_item", F_SteamUgcUnsubscribeItem, 1, 0},
+    {"steam_ugc_num_subscribed_items", F_SteamUgcNumSubscribedItems, 0, 0},
+    {"steam_ugc_get_subscribed_items", F_SteamUgcGetSubscribedItems, 1, 0},
+    {"steam_ugc_get_item_install_info", F_SteamUgcGetItemInstallInfo, 2, 0},
+    {"steam_ugc_get_item_update_info", F_SteamUgcGetItemUpdateInfo, 2, 0},
+};
+
+} // namespace
+
+void InitFunctions_SteamWorkshop()
+{
+    Function_AddTable(kSteamWorkshopBuiltIns);
 }

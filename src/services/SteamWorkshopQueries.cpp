@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "data/DsFunctions.h"
 #include "data/DsHandles.h"
 #include "data/DsMap.h"
@@ -256,4 +257,34 @@ void F_SteamUgcRequestItemDetails(ScriptValue& result, CInstance*, CInstance*, i
                                           static_cast<uint32_t>(ZXGI32(given, 1)));
         },
         args));
+}
+
+namespace
+{
+
+// This file's rows of the "Shaders.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kSteamWorkshopQueriesBuiltIns[] = {
+    {"steam_ugc_request_item_details", F_SteamUgcRequestItemDetails, 2, 0},
+    {"steam_ugc_create_query_user", F_SteamUgcCreateQueryUser, 4, 0},
+    {"steam_ugc_create_query_user_ex", F_SteamUgcCreateQueryUserEx, 7, 0},
+    {"steam_ugc_create_query_all", F_SteamUgcCreateQueryAll, 3, 0},
+    {"steam_ugc_create_query_all_ex", F_SteamUgcCreateQueryAllEx, 5, 0},
+    {"steam_ugc_query_set_cloud_filename_filter", F_SteamUgcQuerySetCloudFilenameFilter, 2, 0},
+    {"steam_ugc_query_set_match_any_tag", F_SteamUgcQuerySetMatchAnyTag, 2, 0},
+    {"steam_ugc_query_set_search_text", F_SteamUgcQuerySetSearchText, 2, 0},
+    {"steam_ugc_query_set_ranked_by_trend_days", F_SteamUgcQuerySetRankedByTrendDays, 2, 0},
+    {"steam_ugc_query_add_required_tag", F_SteamUgcQueryAddRequiredTag, 2, 0},
+    {"steam_ugc_query_add_excluded_tag", F_SteamUgcQueryAddExcludedTag, 2, 0},
+    {"steam_ugc_query_set_return_long_description", F_SteamUgcQuerySetReturnLongDescription, 2, 0},
+    {"steam_ugc_query_set_return_total_only", F_SteamUgcQuerySetReturnTotalOnly, 2, 0},
+    {"steam_ugc_query_set_allow_cached_response", F_SteamUgcQuerySetAllowCachedResponse, 2, 0},
+    {"steam_ugc_send_query", F_SteamUgcSendQuery, 1, 0},
+};
+
+} // namespace
+
+void InitFunctions_SteamWorkshopQueries()
+{
+    Function_AddTable(kSteamWorkshopQueriesBuiltIns);
 }

@@ -42,3 +42,7 @@ void F_SteamUgcQuerySetAllowCachedResponse(ScriptValue& result, CInstance* self,
 void F_SteamUgcSendQuery(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_SteamUgcRequestItemDetails(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                                   ScriptValue* args);
+
+// Register this file's runs of the "Shaders.." family, called in
+// the family's fixed order.
+void InitFunctions_SteamWorkshopQueries();
