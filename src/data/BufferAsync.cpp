@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/MemoryManager.h"
@@ -299,4 +300,24 @@ void BufferAsync_Reset()
     for (ASYNC_SAVE_LOAD_REQ_CONTEXT* request : g_BufferAsync.requests)
         delete request;
     g_BufferAsync = BufferAsyncState{};
+}
+
+namespace
+{
+
+// This file's rows of the "Buffers.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kBufferAsyncBuiltIns[] = {
+    {"buffer_save_async", F_BufferSaveAsync, 4, 0},
+    {"buffer_load_async", F_BufferLoadAsync, 4, 0},
+    {"buffer_async_group_begin", F_BufferAsyncGroupBegin, 1, 0},
+    {"buffer_async_group_end", F_BufferAsyncGroupEnd, 0, 0},
+    {"buffer_async_group_option", F_BufferAsyncGroupOption, 2, 0},
+};
+
+} // namespace
+
+void InitFunctions_BufferAsync()
+{
+    Function_AddTable(kBufferAsyncBuiltIns);
 }

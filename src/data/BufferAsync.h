@@ -27,3 +27,7 @@ void F_BufferAsyncGroupEnd(ScriptValue& result, CInstance* self, CInstance* othe
                            ScriptValue* args);
 void F_BufferAsyncGroupOption(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                               ScriptValue* args);
+
+// Register this file's runs of the "Buffers.." family, called in
+// the family's fixed order.
+void InitFunctions_BufferAsync();

@@ -360,27 +360,17 @@ void F_BufferGetAddress(ScriptValue& result, CInstance*, CInstance*, int argc, S
     if (IBuffer* buffer = Buffer_Arg(args[0], "buffer_get_address: ")) result.SetPointer(buffer->GetData());
 }
 
-// The buffer rows of the "Buffers.." family, in the family's fixed order:
-// compiled game code calls built-ins by index. The surface rows
-// (graphics/BufferSurface.cpp) and the vertex buffer rows follow them.
-const FunctionTableEntry kBufferFunctions[] = {
-    {"buffer_create", F_BufferCreate, 3, 0},
-    {"buffer_delete", F_BufferDelete, 1, 0},
-    {"buffer_write", F_BufferWrite, 3, 0},
-    {"buffer_read", F_BufferRead, 2, 0},
-    {"buffer_poke", F_BufferPoke, 4, 0},
-    {"buffer_peek", F_BufferPeek, 3, 0},
-    {"buffer_seek", F_BufferSeek, 3, 0},
-    {"buffer_save", F_BufferSave, 2, 0},
-    {"buffer_save_ext", F_BufferSaveExt, 4, 0},
-    {"buffer_load", F_BufferLoad, 1, 0},
-    {"buffer_load_ext", F_BufferLoadExt, 3, 0},
-    {"buffer_load_partial", F_BufferLoadPartial, 5, 0},
-    {"buffer_save_async", F_BufferSaveAsync, 4, 0},
-    {"buffer_load_async", F_BufferLoadAsync, 4, 0},
-    {"buffer_async_group_begin", F_BufferAsyncGroupBegin, 1, 0},
-    {"buffer_async_group_end", F_BufferAsyncGroupEnd, 0, 0},
-    {"buffer_async_group_option", F_BufferAsyncGroupOption, 2, 0},
+// This file's own runs of the family.
+constexpr FunctionTableEntry kBuffersBuiltIns[] = {
+    {"buffer_create", F_BufferCreate, 3, 0},    {"buffer_delete", F_BufferDelete, 1, 0},
+    {"buffer_write", F_BufferWrite, 3, 0},      {"buffer_read", F_BufferRead, 2, 0},
+    {"buffer_poke", F_BufferPoke, 4, 0},        {"buffer_peek", F_BufferPeek, 3, 0},
+    {"buffer_seek", F_BufferSeek, 3, 0},        {"buffer_save", F_BufferSave, 2, 0},
+    {"buffer_save_ext", F_BufferSaveExt, 4, 0}, {"buffer_load", F_BufferLoad, 1, 0},
+    {"buffer_load_ext", F_BufferLoadExt, 3, 0}, {"buffer_load_partial", F_BufferLoadPartial, 5, 0},
+};
+
+constexpr FunctionTableEntry kBufferCopyBuiltIns[] = {
     {"buffer_copy", F_BufferCopy, 5, 0},
     {"buffer_fill", F_BufferFill, 5, 0},
     {"buffer_get_size", F_BufferGetSize, 1, 0},
@@ -397,7 +387,12 @@ const FunctionTableEntry kBufferFunctions[] = {
 
 } // namespace
 
+// The buffer rows of the "Buffers.." family, in the family's fixed order:
+// compiled game code calls built-ins by index. The surface rows
+// (graphics/BufferSurface.cpp) and the vertex buffer rows follow them.
 void InitFunctions_Buffer()
 {
-    Function_AddTable(kBufferFunctions);
+    Function_AddTable(kBuffersBuiltIns);
+    InitFunctions_BufferAsync();
+    Function_AddTable(kBufferCopyBuiltIns);
 }

@@ -186,7 +186,11 @@ bool DsMap_PutString(int32_t handle, const char* key, const char* value)
     return map != nullptr && map->AddEntry(key, 0.0, value ? value : "");
 }
 
-static const FunctionTableEntry kMapFunctions[] = {
+namespace
+{
+
+// This file's own runs of the family.
+constexpr FunctionTableEntry kDsMapBuiltIns[] = {
     {"ds_map_create", F_DsCreate<CDS_Map>, 0, 1},
     {"ds_map_destroy", F_DsDestroy<CDS_Map>, 1, 1},
     {"ds_map_clear", F_DsClear<CDS_Map>, 1, 1},
@@ -211,11 +215,12 @@ static const FunctionTableEntry kMapFunctions[] = {
     {"ds_map_find_last", F_DsMapFindLast, 1, 1},
     {"ds_map_write", F_DsWrite<CDS_Map>, 1, 1},
     {"ds_map_read", F_DsRead<CDS_Map>, 2, 1},
-    {"ds_map_secure_save", F_DsMapSecureSave, 2, 1},
-    {"ds_map_secure_load", F_DsMapSecureLoad, 1, 1},
 };
+
+} // namespace
 
 void InitFunctions_DsMap()
 {
-    Function_AddTable(kMapFunctions);
+    Function_AddTable(kDsMapBuiltIns);
+    InitFunctions_DsMapSecure();
 }

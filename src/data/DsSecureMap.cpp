@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 #include "data/DsJson.h"
@@ -104,4 +105,21 @@ void F_DsMapSecureLoad(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
         result.SetReal(Json_DecodeToMap(decoded.c_str(), -1));
     }
     BufferedFile_Close(file);
+}
+
+namespace
+{
+
+// This file's rows of the "DS.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kDsMapSecureBuiltIns[] = {
+    {"ds_map_secure_save", F_DsMapSecureSave, 2, 1},
+    {"ds_map_secure_load", F_DsMapSecureLoad, 1, 1},
+};
+
+} // namespace
+
+void InitFunctions_DsMapSecure()
+{
+    Function_AddTable(kDsMapSecureBuiltIns);
 }

@@ -22,3 +22,7 @@ bool DsSecure_HeaderMatches(const char* header);
 void F_DsMapSecureSave(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 // ds_map_secure_load(name): a new map's handle, or -1.
 void F_DsMapSecureLoad(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Register this file's runs of the "DS.." family, called in
+// the family's fixed order.
+void InitFunctions_DsMapSecure();

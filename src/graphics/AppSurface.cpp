@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 #include "graphics/DrawContext.h"
 #include "graphics/GraphicsDevice.h"
@@ -276,4 +277,48 @@ void F_DisplaySetGUIMaximise(ScriptValue&, CInstance*, CInstance*, int argc, Scr
     a.guiOffsetX = argc > 2 ? ZXGF(args, 2) : kGUIOffsetNotGiven;
     a.guiOffsetY = argc > 3 ? ZXGF(args, 3) : kGUIOffsetNotGiven;
     if (a.drawingGUI) GR_SetGUIView();
+}
+
+namespace
+{
+
+// This file's rows of the "Vesk.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kDisplaySetGuiSizeBuiltIns[] = {
+    {"display_set_gui_size", F_DisplaySetGUISize, 2, 0},
+};
+
+constexpr FunctionTableEntry kDisplaySetGuiMaximiseBuiltIns[] = {
+    {"display_set_gui_maximise", F_DisplaySetGUIMaximise, 2, 0},
+};
+
+constexpr FunctionTableEntry kApplicationSurfaceDrawEnableBuiltIns[] = {
+    {"application_surface_draw_enable", F_ApplicationSurfaceDrawEnable, 1, 1},
+};
+
+constexpr FunctionTableEntry kApplicationSurfaceEnableBuiltIns[] = {
+    {"application_surface_enable", F_ApplicationSurfaceEnable, 1, 1},
+    {"application_surface_is_enabled", F_ApplicationSurfaceIsEnabled, 0, 1},
+};
+
+} // namespace
+
+void InitFunctions_DisplaySetGuiSize()
+{
+    Function_AddTable(kDisplaySetGuiSizeBuiltIns);
+}
+
+void InitFunctions_DisplaySetGuiMaximise()
+{
+    Function_AddTable(kDisplaySetGuiMaximiseBuiltIns);
+}
+
+void InitFunctions_ApplicationSurfaceDrawEnable()
+{
+    Function_AddTable(kApplicationSurfaceDrawEnableBuiltIns);
+}
+
+void InitFunctions_ApplicationSurfaceEnable()
+{
+    Function_AddTable(kApplicationSurfaceEnableBuiltIns);
 }

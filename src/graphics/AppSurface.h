@@ -79,3 +79,10 @@ void F_ApplicationSurfaceIsEnabled(ScriptValue& result, CInstance* self, CInstan
 void F_DisplaySetGUISize(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DisplaySetGUIMaximise(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                              ScriptValue* args);
+
+// Register this file's runs of the "Vesk.." family, called in
+// the family's fixed order.
+void InitFunctions_DisplaySetGuiSize();
+void InitFunctions_DisplaySetGuiMaximise();
+void InitFunctions_ApplicationSurfaceDrawEnable();
+void InitFunctions_ApplicationSurfaceEnable();

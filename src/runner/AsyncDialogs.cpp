@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 #include "core/ValueNumber.h"
@@ -359,4 +360,40 @@ void F_GetLoginAsync(ScriptValue& result, CInstance*, CInstance*, int, ScriptVal
     const char* userName = ZXGS(args, 0);
     const char* password = ZXGS(args, 1);
     result.SetReal(DialogRequest_Login(userName, password));
+}
+
+namespace
+{
+
+// This file's rows of the "Interaction.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kAsyncDialogMessagesBuiltIns[] = {
+    {"show_message_async", F_ShowMessageAsync, 1, 0},
+    {"show_question_async", F_ShowQuestionAsync, 1, 0},
+};
+
+constexpr FunctionTableEntry kGetIntegerAsyncBuiltIns[] = {
+    {"get_integer_async", F_GetStringAsync, 2, 0},
+};
+
+constexpr FunctionTableEntry kGetStringAsyncBuiltIns[] = {
+    {"get_string_async", F_GetStringAsync, 2, 0},
+    {"get_login_async", F_GetLoginAsync, 2, 0},
+};
+
+} // namespace
+
+void InitFunctions_AsyncDialogMessages()
+{
+    Function_AddTable(kAsyncDialogMessagesBuiltIns);
+}
+
+void InitFunctions_GetIntegerAsync()
+{
+    Function_AddTable(kGetIntegerAsyncBuiltIns);
+}
+
+void InitFunctions_GetStringAsync()
+{
+    Function_AddTable(kGetStringAsyncBuiltIns);
 }

@@ -48,3 +48,9 @@ void F_ShowQuestionAsync(ScriptValue& result, CInstance* self, CInstance* other,
 // get_string_async and get_integer_async both: the map carries the text and its number.
 void F_GetStringAsync(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_GetLoginAsync(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Register this file's runs of the "Interaction.." family, called in
+// the family's fixed order.
+void InitFunctions_AsyncDialogMessages();
+void InitFunctions_GetIntegerAsync();
+void InitFunctions_GetStringAsync();

@@ -1,6 +1,7 @@
 #include "runner/Dialogs.h"
 
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/Console.h"
 #include "core/ScriptValue.h"
 #include "core/Utf8.h"
@@ -310,4 +311,51 @@ void F_GetOpenFilenameExt(ScriptValue& result, CInstance*, CInstance*, int, Scri
 void F_GetSaveFilenameExt(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     AnswerFileName(result, Dialog_SaveFile(ZXGS(args, 0), ZXGS(args, 1), ZXGS(args, 2), ZXGS(args, 3)));
+}
+
+namespace
+{
+
+// This file's rows of the "Interaction.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kDialogMessagesBuiltIns[] = {
+    {"show_message", F_ShowMessage, 1, 0},
+    {"show_question", F_ShowQuestion, 1, 0},
+};
+
+constexpr FunctionTableEntry kGetIntegerBuiltIns[] = {
+    {"get_integer", F_GetInteger, 2, 0},
+};
+
+constexpr FunctionTableEntry kGetStringBuiltIns[] = {
+    {"get_string", F_GetString, 2, 0},
+};
+
+constexpr FunctionTableEntry kFileNameDialogsBuiltIns[] = {
+    {"get_open_filename", F_GetOpenFilename, 2, 0},
+    {"get_save_filename", F_GetSaveFilename, 2, 0},
+    {"get_open_filename_ext", F_GetOpenFilenameExt, 4, 0},
+    {"get_save_filename_ext", F_GetSaveFilenameExt, 4, 0},
+};
+
+} // namespace
+
+void InitFunctions_DialogMessages()
+{
+    Function_AddTable(kDialogMessagesBuiltIns);
+}
+
+void InitFunctions_GetInteger()
+{
+    Function_AddTable(kGetIntegerBuiltIns);
+}
+
+void InitFunctions_GetString()
+{
+    Function_AddTable(kGetStringBuiltIns);
+}
+
+void InitFunctions_FileNameDialogs()
+{
+    Function_AddTable(kFileNameDialogsBuiltIns);
 }

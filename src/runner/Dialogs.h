@@ -75,3 +75,10 @@ void F_GetOpenFilenameExt(ScriptValue& result, CInstance* self, CInstance* other
                           ScriptValue* args);
 void F_GetSaveFilenameExt(ScriptValue& result, CInstance* self, CInstance* other, int argc,
                           ScriptValue* args);
+
+// Register this file's runs of the "Interaction.." family, called in
+// the family's fixed order.
+void InitFunctions_DialogMessages();
+void InitFunctions_GetInteger();
+void InitFunctions_GetString();
+void InitFunctions_FileNameDialogs();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/BuiltInArguments.h"
+#include "core/BuiltInFunction.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
 #include "graphics/Text.h"
@@ -267,4 +268,32 @@ void HighScore_Draw(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 void F_DrawHighscore(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     HighScore_Draw(ZXGI32(args, 0), ZXGI32(args, 1), ZXGI32(args, 2), ZXGI32(args, 3));
+}
+
+namespace
+{
+
+// This file's rows of the "Interaction.." family, one table for each run the
+// family's fixed order gives them.
+constexpr FunctionTableEntry kHighScoreTableBuiltIns[] = {
+    {"highscore_show", F_HighscoreShow, 1, 0},
+    {"highscore_set_background", F_HighscoreSetBackground, 1, 0},
+    {"highscore_set_border", F_HighscoreSetBorder, 1, 0},
+    {"highscore_set_font", F_HighscoreSetFont, 3, 0},
+    {"highscore_set_strings", F_HighscoreSetStrings, 3, 0},
+    {"highscore_set_colors", F_HighscoreSetColors, 3, 0},
+    {"highscore_show_ext", F_HighscoreShowExt, 7, 0},
+    {"highscore_clear", F_HighscoreClear, 0, 0},
+    {"highscore_add", F_HighscoreAdd, 2, 0},
+    {"highscore_add_current", F_HighscoreAddCurrent, 0, 0},
+    {"highscore_value", F_HighscoreValue, 1, 0},
+    {"highscore_name", F_HighscoreName, 1, 0},
+    {"draw_highscore", F_DrawHighscore, 4, 0},
+};
+
+} // namespace
+
+void InitFunctions_HighScoreTable()
+{
+    Function_AddTable(kHighScoreTableBuiltIns);
 }

@@ -89,3 +89,7 @@ void F_HighscoreAddCurrent(ScriptValue& result, CInstance* self, CInstance* othe
 void F_HighscoreValue(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_HighscoreName(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawHighscore(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
+// Register this file's runs of the "Interaction.." family, called in
+// the family's fixed order.
+void InitFunctions_HighScoreTable();

@@ -216,9 +216,11 @@ void F_ClipboardSetText(ScriptValue& result, CInstance*, CInstance*, int, Script
     PlatformClipboard_SetText(text != nullptr ? text : "");
 }
 
-// The rows of the "Interaction.." family before its input rows, in the
-// family's fixed order: compiled game code calls built-ins by index.
-const FunctionTableEntry kInteractionFunctions[] = {
+namespace
+{
+
+// This file's own runs of the family.
+constexpr FunctionTableEntry kInteractionSplashBuiltIns[] = {
     {"splash_set_caption", F_SplashSetCaption, 1, 1},
     {"splash_set_fullscreen", F_SplashSetFlag<&SplashSettings::fullScreen>, 1, 1},
     {"splash_set_border", F_SplashSetFlag<&SplashSettings::border>, 1, 1},
@@ -238,26 +240,15 @@ const FunctionTableEntry kInteractionFunctions[] = {
     {"show_image", F_ShowImage, 3, 1},
     {"show_video", F_ShowVideo, 3, 1},
     {"show_text", F_ShowText, 4, 1},
-    {"show_message", F_ShowMessage, 1, 0},
-    {"show_question", F_ShowQuestion, 1, 0},
-    {"show_message_async", F_ShowMessageAsync, 1, 0},
-    {"show_question_async", F_ShowQuestionAsync, 1, 0},
+};
+
+constexpr FunctionTableEntry kErrorAndInfoBuiltIns[] = {
     {"show_error", F_ShowError, 2, 0},
     {"show_info", F_Unsupported<kShowInfo, StubAnswer::None, true>, 0, 0},
     {"load_info", F_Unsupported<kLoadInfo, StubAnswer::Zero, false>, 1, 0},
-    {"highscore_show", F_HighscoreShow, 1, 0},
-    {"highscore_set_background", F_HighscoreSetBackground, 1, 0},
-    {"highscore_set_border", F_HighscoreSetBorder, 1, 0},
-    {"highscore_set_font", F_HighscoreSetFont, 3, 0},
-    {"highscore_set_strings", F_HighscoreSetStrings, 3, 0},
-    {"highscore_set_colors", F_HighscoreSetColors, 3, 0},
-    {"highscore_show_ext", F_HighscoreShowExt, 7, 0},
-    {"highscore_clear", F_HighscoreClear, 0, 0},
-    {"highscore_add", F_HighscoreAdd, 2, 0},
-    {"highscore_add_current", F_HighscoreAddCurrent, 0, 0},
-    {"highscore_value", F_HighscoreValue, 1, 0},
-    {"highscore_name", F_HighscoreName, 1, 0},
-    {"draw_highscore", F_DrawHighscore, 4, 0},
+};
+
+constexpr FunctionTableEntry kMessageSettingsBuiltIns[] = {
     {"show_message_ext", F_Unsupported<kShowMessageExt, StubAnswer::One, true>, 4, 0},
     {"message_background", F_LogOnly<kMessageBackground>, 1, 0},
     {"message_button", F_LogOnly<kMessageButton>, 1, 0},
@@ -272,24 +263,37 @@ const FunctionTableEntry kInteractionFunctions[] = {
     {"message_caption", F_LogOnly<kMessageCaption>, 2, 0},
     {"show_menu", F_Unsupported<kShowMenu, StubAnswer::Zero, true>, 2, 0},
     {"show_menu_pos", F_Unsupported<kShowMenuPos, StubAnswer::Zero, true>, 4, 0},
-    {"get_integer", F_GetInteger, 2, 0},
-    {"get_integer_async", F_GetStringAsync, 2, 0},
-    {"get_string", F_GetString, 2, 0},
-    {"get_string_async", F_GetStringAsync, 2, 0},
-    {"get_login_async", F_GetLoginAsync, 2, 0},
+};
+
+constexpr FunctionTableEntry kGetColourBuiltIns[] = {
     {"get_color", F_Unsupported<kGetColor, StubAnswer::Zero, true>, 1, 0},
-    {"get_open_filename", F_GetOpenFilename, 2, 0},
-    {"get_save_filename", F_GetSaveFilename, 2, 0},
-    {"get_open_filename_ext", F_GetOpenFilenameExt, 4, 0},
-    {"get_save_filename_ext", F_GetSaveFilenameExt, 4, 0},
+};
+
+constexpr FunctionTableEntry kDirectoryDialogsBuiltIns[] = {
     {"get_directory", F_Unsupported<kGetDirectory, StubAnswer::EmptyText, true>, 1, 0},
     {"get_directory_alt", F_Unsupported<kGetDirectoryAlt, StubAnswer::EmptyText, true>, 2, 0},
 };
 
+} // namespace
+
+// The family's runs in their fixed order, its input rows last: compiled game
+// code calls built-ins by index.
 void InitFunctions_Interaction()
 {
     g_Window.caption = g_GameHeader.displayName;
-    Function_AddTable(kInteractionFunctions);
+    Function_AddTable(kInteractionSplashBuiltIns);
+    InitFunctions_DialogMessages();
+    InitFunctions_AsyncDialogMessages();
+    Function_AddTable(kErrorAndInfoBuiltIns);
+    InitFunctions_HighScoreTable();
+    Function_AddTable(kMessageSettingsBuiltIns);
+    InitFunctions_GetInteger();
+    InitFunctions_GetIntegerAsync();
+    InitFunctions_GetString();
+    InitFunctions_GetStringAsync();
+    Function_AddTable(kGetColourBuiltIns);
+    InitFunctions_FileNameDialogs();
+    Function_AddTable(kDirectoryDialogsBuiltIns);
     InitFunctions_Input();
 }
 

@@ -148,28 +148,6 @@ void F_DeviceMouseYToGUI(ScriptValue& result, CInstance*, CInstance*, int argc, 
                                           g_GraphicsDevice.guiHeight));
 }
 
-const FunctionTableEntry kDeviceQueryFunctions[] = {
-    {"Vesk_GetTimer", F_GetTimer, 0, 0},
-    {"Vesk_GetPlatform", F_PlatformAnswerZero, 0, 0},
-    {"Vesk_GetDevice", F_GetDevice, 0, 0},
-    {"Vesk_GetCPUDetails", F_PlatformAnswerZero, 0, 0},
-    {"Vesk_GetConfig", F_OsGetConfig, 0, 0},
-    {"get_timer", F_GetTimer, 0, 0},
-    {"os_get_config", F_OsGetConfig, 0, 0},
-    {"os_get_info", F_OsGetInfo, 0, 0},
-    {"os_get_language", F_OsGetLanguage, 0, 0},
-    {"os_get_region", F_OsGetRegion, 0, 0},
-    {"code_is_compiled", F_CodeIsCompiled, 0, 0},
-    {"display_get_dpi_x", F_DisplayGetDpiX, 0, 0},
-    {"display_get_dpi_y", F_DisplayGetDpiY, 0, 0},
-    {"display_set_gui_size", F_DisplaySetGUISize, 2, 0},
-    {"display_get_gui_width", F_DisplayGetGUIWidth, 0, 0},
-    {"display_get_gui_height", F_DisplayGetGUIHeight, 0, 0},
-    {"display_set_gui_maximise", F_DisplaySetGUIMaximise, 2, 0},
-    {"device_mouse_x_to_gui", F_DeviceMouseXToGUI, 0, 0},
-    {"device_mouse_y_to_gui", F_DeviceMouseYToGUI, 0, 0},
-};
-
 // ---- per-device mouse and sensors ----
 
 int Rounded(const ScriptValue* args, int n)
@@ -281,12 +259,42 @@ void F_ZxgPlayerLaunchArgs(ScriptValue& result, CInstance*, CInstance*, int, Scr
     result.SetString(g_RunnerOptions.launchArguments.c_str());
 }
 
-const FunctionTableEntry kRunnerControlFunctions[] = {
+} // namespace
+
+namespace
+{
+
+// This file's own runs of the device-query and runner-control families; the
+// rows between them belong to the application surface.
+constexpr FunctionTableEntry kDeviceQueriesBuiltIns[] = {
+    {"Vesk_GetTimer", F_GetTimer, 0, 0},           {"Vesk_GetPlatform", F_PlatformAnswerZero, 0, 0},
+    {"Vesk_GetDevice", F_GetDevice, 0, 0},         {"Vesk_GetCPUDetails", F_PlatformAnswerZero, 0, 0},
+    {"Vesk_GetConfig", F_OsGetConfig, 0, 0},       {"get_timer", F_GetTimer, 0, 0},
+    {"os_get_config", F_OsGetConfig, 0, 0},        {"os_get_info", F_OsGetInfo, 0, 0},
+    {"os_get_language", F_OsGetLanguage, 0, 0},    {"os_get_region", F_OsGetRegion, 0, 0},
+    {"code_is_compiled", F_CodeIsCompiled, 0, 0},  {"display_get_dpi_x", F_DisplayGetDpiX, 0, 0},
+    {"display_get_dpi_y", F_DisplayGetDpiY, 0, 0},
+};
+
+constexpr FunctionTableEntry kGuiSizeBuiltIns[] = {
+    {"display_get_gui_width", F_DisplayGetGUIWidth, 0, 0},
+    {"display_get_gui_height", F_DisplayGetGUIHeight, 0, 0},
+};
+
+constexpr FunctionTableEntry kGuiMouseBuiltIns[] = {
+    {"device_mouse_x_to_gui", F_DeviceMouseXToGUI, 0, 0},
+    {"device_mouse_y_to_gui", F_DeviceMouseYToGUI, 0, 0},
+};
+
+constexpr FunctionTableEntry kReleaseModeBuiltIns[] = {
     {"qbl_release_mode", F_QblReleaseMode, 1, 1},
-    {"application_surface_draw_enable", F_ApplicationSurfaceDrawEnable, 1, 1},
+};
+
+constexpr FunctionTableEntry kApplicationPositionBuiltIns[] = {
     {"application_get_position", F_ApplicationGetPosition, 0, 0},
-    {"application_surface_enable", F_ApplicationSurfaceEnable, 1, 1},
-    {"application_surface_is_enabled", F_ApplicationSurfaceIsEnabled, 0, 1},
+};
+
+constexpr FunctionTableEntry kPlayerRunBuiltIns[] = {
     {"zxg_player_run", F_ZxgPlayerRun, 4, 0},
     {"zxg_player_restarted", F_ZxgPlayerRestarted, 0, 0},
     {"zxg_player_launch_args", F_ZxgPlayerLaunchArgs, 0, 0},
@@ -314,7 +322,11 @@ int Platform_PositionToGUI(int position, int origin, int clientSize, int guiSize
 
 void InitFunctions_DeviceQueries()
 {
-    Function_AddTable(kDeviceQueryFunctions);
+    Function_AddTable(kDeviceQueriesBuiltIns);
+    InitFunctions_DisplaySetGuiSize();
+    Function_AddTable(kGuiSizeBuiltIns);
+    InitFunctions_DisplaySetGuiMaximise();
+    Function_AddTable(kGuiMouseBuiltIns);
 }
 
 void InitFunctions_DeviceMouse()
@@ -324,5 +336,9 @@ void InitFunctions_DeviceMouse()
 
 void InitFunctions_RunnerControls()
 {
-    Function_AddTable(kRunnerControlFunctions);
+    Function_AddTable(kReleaseModeBuiltIns);
+    InitFunctions_ApplicationSurfaceDrawEnable();
+    Function_AddTable(kApplicationPositionBuiltIns);
+    InitFunctions_ApplicationSurfaceEnable();
+    Function_AddTable(kPlayerRunBuiltIns);
 }
