@@ -1,6 +1,8 @@
 #include "core/BuiltInFunction.h"
 
 #include <cstring>
+#include <source_location>
+#include <span>
 #include <vector>
 
 #include "core/CompiledCode.h"
@@ -18,6 +20,9 @@ namespace
 struct FunctionTable
 {
     std::vector<BuiltInFunction> records;
+    // Beside each record, the table call that registered it (empty for a
+    // record added on its own), so a built-in can be traced to its source.
+    std::vector<std::source_location> sites;
     int capacity = 0;
 };
 
@@ -56,6 +61,23 @@ void Function_Add(const char* name, BuiltInRoutine routine, int argumentCount, u
     record.flag = flag;
     record.reserved = -1;
     table.records.push_back(record);
+    table.sites.emplace_back();
+}
+
+void Function_AddTableFrom(std::span<const FunctionTableEntry> rows, const std::source_location& site)
+{
+    for (const FunctionTableEntry& entry : rows)
+    {
+        Function_Add(entry.name, entry.routine, entry.argumentCount, entry.flag);
+        Table().sites.back() = site;
+    }
+}
+
+std::source_location Function_GetSite(int index)
+{
+    const FunctionTable& table = Table();
+    if (index < 0 || index >= static_cast<int>(table.sites.size())) return {};
+    return table.sites[static_cast<size_t>(index)];
 }
 
 void Function_Replace(const char* name, BuiltInRoutine routine)
@@ -137,6 +159,7 @@ void Function_Free()
 {
     FunctionTable& table = Table();
     table.records = {};
+    table.sites = {};
     table.capacity = 0;
     g_CurrentFunction = nullptr;
 }

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <source_location>
+#include <span>
 
 struct ScriptValue;
 class CInstance;
@@ -81,10 +83,17 @@ struct FunctionTableEntry
     uint8_t flag;
 };
 
-template <size_t N> void Function_AddTable(const FunctionTableEntry (&table)[N])
+// Appends the rows in order, each remembering `site`: the call that
+// registered it.
+void Function_AddTableFrom(std::span<const FunctionTableEntry> rows, const std::source_location& site);
+
+template <size_t N>
+void Function_AddTable(const FunctionTableEntry (&table)[N],
+                       const std::source_location& site = std::source_location::current())
 {
-    for (const FunctionTableEntry& entry : table)
-    {
-        Function_Add(entry.name, entry.routine, entry.argumentCount, entry.flag);
-    }
+    Function_AddTableFrom(table, site);
 }
+
+// The Function_AddTable call that registered record `index`; an empty location
+// (line 0) for a record added on its own or an index out of range.
+std::source_location Function_GetSite(int index);

@@ -1,6 +1,7 @@
 #include "core/BuiltInFunction.h"
 
 #include <cstring>
+#include <source_location>
 
 #include "CodeTestSupport.h"
 #include "core/ScriptValue.h"
@@ -173,6 +174,31 @@ TEST_F(BuiltInFunctionTest, CallByIndexPassesBorrowedArgumentsAndAnUndefinedResu
     }
     EXPECT_EQ(g_calls, 0);
     g_lastResultOnEntry.Free();
+}
+
+// A built-in can be traced to the table call that registered it; records
+// added one by one, and indices outside the table, have no site.
+TEST_F(BuiltInFunctionTest, TableRowsRememberTheCallThatRegisteredThem)
+{
+    static constexpr FunctionTableEntry kRows[] = {
+        {"site_sum", Sum, -1, 0},
+        {"site_other", Other, 0, 1},
+    };
+    Function_Add("lone", Other, 0, 0);
+    const std::source_location call = std::source_location::current();
+    Function_AddTable(kRows);
+    ASSERT_EQ(3, Function_Count());
+    for (int index : {1, 2})
+    {
+        const std::source_location site = Function_GetSite(index);
+        EXPECT_STREQ(call.file_name(), site.file_name());
+        EXPECT_EQ(call.line() + 1, site.line());
+    }
+    EXPECT_EQ(0u, Function_GetSite(0).line());
+    EXPECT_EQ(0u, Function_GetSite(-1).line());
+    EXPECT_EQ(0u, Function_GetSite(3).line());
+    Function_Free();
+    EXPECT_EQ(0u, Function_GetSite(1).line());
 }
 
 } // namespace
