@@ -300,11 +300,6 @@ void Background_FreeAll()
     BackgroundList().clear();
 }
 
-void Background_Shutdown()
-{
-    Background_FreeAll();
-}
-
 int32_t Background_AddEmpty()
 {
     auto& list = BackgroundList();

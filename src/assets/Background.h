@@ -115,7 +115,6 @@ const char* Background_Name(int32_t index);
 // The lowest filled slot of exactly that name (case counts), else -1.
 int32_t Background_Find(const char* name);
 void Background_FreeAll();
-void Background_Shutdown();
 
 // Run-time slots (BackgroundRunTime.cpp), named "__newbackground<index>".
 int32_t Background_AddEmpty();

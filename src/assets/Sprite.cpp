@@ -517,10 +517,3 @@ void Sprite_FreeAll()
 {
     SpriteList().clear();
 }
-
-void Sprite_Shutdown()
-{
-    for (const auto& slot : SpriteList())
-        if (slot->sprite != nullptr) slot->sprite->FreeTextures();
-    Sprite_FreeAll();
-}

@@ -1,11 +1,5 @@
 #include "core/CompiledUnit.h"
 
-ScriptValue& UnitStatic()
-{
-    static ScriptValue value;
-    return value;
-}
-
 const ScriptValue& Argument(int argc, ScriptValue** args, int k)
 {
     static const ScriptValue undefined;

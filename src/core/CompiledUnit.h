@@ -9,7 +9,8 @@
 //       ScriptValue& fuel = InstanceSlot(self, kSlotFuel);
 //       fuel += Argument(argc, args, 0);
 //       frame.Line(2);
-//       CallBuiltIn(g_FnShowDebugMessage, self, other, UnitStatic(), fuel);
+//       UnitValue shown;
+//       CallBuiltIn(g_FnShowDebugMessage, self, other, shown, fuel);
 //       return &result;
 //   }
 
@@ -50,9 +51,6 @@ struct UnitValue : ScriptValue
     }
     ~UnitValue() { Free(); }
 };
-
-// The scratch value that receives the results a unit discards.
-ScriptValue& UnitStatic();
 
 // Argument k of a script unit; undefined past the argument count.
 const ScriptValue& Argument(int argc, ScriptValue** args, int k);

@@ -186,12 +186,6 @@ void ScriptValue::SetBool(bool value)
     real = value ? 1.0 : 0.0;
 }
 
-void ScriptValue::SetInt32(int32_t value)
-{
-    Reset(*this, VALUE_KIND_INT32);
-    v32 = value;
-}
-
 void ScriptValue::SetInt64(int64_t value)
 {
     Reset(*this, VALUE_KIND_INT64);

@@ -122,7 +122,6 @@ struct ScriptValue
     // excepted, which only OwnedPointer/SetOwnedPointer set).
     void SetReal(double value);
     void SetBool(bool value);
-    void SetInt32(int32_t value);
     void SetInt64(int64_t value);
     void SetPointer(void* pointer);
     void SetOwnedPointer(ScriptOwnedObject* object);

@@ -216,30 +216,6 @@ bool Variable_SetValue(CInstance* self, VariableId id, int arrayIndex, const Scr
     return g_BuiltInVariables[id].setter(self, arrayIndex, in);
 }
 
-bool Variable_GetBuiltInOfInstance(int target, VariableId id, int arrayIndex, ScriptValue* out)
-{
-    g_NoInstanceFound = false;
-    CInstance* instance = InstanceById(target);
-    if (instance == nullptr)
-    {
-        g_NoInstanceFound = true;
-        return false;
-    }
-    return Variable_GetValue(instance, id, arrayIndex, out);
-}
-
-bool Variable_GetBuiltInOfObject(int target, VariableId id, int arrayIndex, ScriptValue* out)
-{
-    g_NoInstanceFound = false;
-    CInstance* instance = target >= 0 && target < kFirstInstanceId ? FirstOfObject(target) : nullptr;
-    if (instance == nullptr)
-    {
-        g_NoInstanceFound = true;
-        return false;
-    }
-    return Variable_GetValue(instance, id, arrayIndex, out);
-}
-
 bool Variable_GetBuiltInOf(int target, VariableId id, int arrayIndex, ScriptValue* out)
 {
     g_NoInstanceFound = false;
@@ -285,17 +261,6 @@ bool ReadSlot(CInstance* instance, int slot, int arrayIndex, ScriptValue* out)
 }
 
 } // namespace
-
-bool Variable_GetSlotOfInstance(int target, int slot, int arrayIndex, ScriptValue* out)
-{
-    return ReadSlot(InstanceById(target), slot, arrayIndex, out);
-}
-
-bool Variable_GetSlotOfObject(int target, int slot, int arrayIndex, ScriptValue* out)
-{
-    if (target < 0 || target >= kFirstInstanceId) return false;
-    return ReadSlot(FirstOfObject(target), slot, arrayIndex, out);
-}
 
 bool Variable_GetSlotOf(int target, int slot, int arrayIndex, ScriptValue* out)
 {

@@ -65,8 +65,4 @@ bool Variable_GetBuiltInOf(int target, VariableId id, int arrayIndex, ScriptValu
 bool Variable_SetBuiltInOf(int target, VariableId id, int arrayIndex, const ScriptValue* in);
 bool Variable_GetSlotOf(int target, int slot, int arrayIndex, ScriptValue* out);
 bool Variable_SetSlotOf(int target, int slot, int arrayIndex, const ScriptValue* in);
-bool Variable_GetBuiltInOfInstance(int target, VariableId id, int arrayIndex, ScriptValue* out);
-bool Variable_GetBuiltInOfObject(int target, VariableId id, int arrayIndex, ScriptValue* out);
-bool Variable_GetSlotOfInstance(int target, int slot, int arrayIndex, ScriptValue* out);
-bool Variable_GetSlotOfObject(int target, int slot, int arrayIndex, ScriptValue* out);
 const char* Variable_TargetObjectName(int target);

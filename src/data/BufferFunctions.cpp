@@ -65,11 +65,6 @@ int32_t CreateBuffer(int32_t size, int32_t kind, int32_t alignment)
     }
 }
 
-int32_t CreateBufferFromMemory(void* memory, int32_t size, bool owns)
-{
-    return Buffer_AddToTable(new Buffer_Standard(memory, size, eBuffer_Fixed, 1, owns));
-}
-
 void DeleteBuffer(int32_t index)
 {
     IBuffer* buffer = GetIBuffer(index);

@@ -20,8 +20,6 @@ IBuffer* GetIBuffer(int32_t index);
 // Kinds 0, 1, 2 and 4 make a standard buffer, 3 a fast one; any other kind
 // is a fatal runtime error. Answers the index.
 int32_t CreateBuffer(int32_t size, int32_t kind, int32_t alignment);
-// A fixed buffer of alignment 1 over the memory (the debugger's packets).
-int32_t CreateBufferFromMemory(void* memory, int32_t size, bool owns);
 // Enters a buffer made elsewhere; answers its index.
 int32_t Buffer_AddToTable(IBuffer* buffer);
 void DeleteBuffer(int32_t index);

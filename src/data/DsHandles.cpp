@@ -137,24 +137,6 @@ int32_t DsMap_Create()
     return g_Ds.maps.Add(new CDS_Map());
 }
 
-CDS_Stack** DsStack_GetTable(int32_t* count)
-{
-    *count = g_Ds.stacks.count;
-    return g_Ds.stacks.slots;
-}
-
-CDS_Queue** DsQueue_GetTable(int32_t* count)
-{
-    *count = g_Ds.queues.count;
-    return g_Ds.queues.slots;
-}
-
-CDS_Priority** DsPriority_GetTable(int32_t* count)
-{
-    *count = g_Ds.priorities.count;
-    return g_Ds.priorities.slots;
-}
-
 CDS_Grid** DsGrid_GetTable(int32_t* count)
 {
     *count = g_Ds.grids.count;

@@ -100,9 +100,6 @@ int32_t DsList_NewIndex();
 int32_t DsMap_NewIndex();
 int32_t DsMap_Create();
 
-// The tables' slots and counts, for the debugger's views and for turning a
+// The grid table's slots and count, for the debugger's views and for turning a
 // motion-planning grid into a ds_grid.
-CDS_Stack** DsStack_GetTable(int32_t* count);
-CDS_Queue** DsQueue_GetTable(int32_t* count);
-CDS_Priority** DsPriority_GetTable(int32_t* count);
 CDS_Grid** DsGrid_GetTable(int32_t* count);

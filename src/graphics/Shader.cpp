@@ -169,11 +169,6 @@ ShaderRecord* Shader_Data(int32_t index)
     return g_Shaders.list[size_t(index)].get();
 }
 
-bool Shader_Exists(int32_t index)
-{
-    return Shader_Data(index) != nullptr;
-}
-
 int32_t Shader_Find(const char* name)
 {
     if (name == nullptr) return -1;

@@ -113,7 +113,6 @@ ShaderRecord* Shader_Add(const char* name, int32_t type, const char* const sourc
                          const uint8_t* const blobs[6], const uint32_t blobSizes[4],
                          std::vector<const char*> attributeNames);
 ShaderRecord* Shader_Data(int32_t index);
-bool Shader_Exists(int32_t index);
 int32_t Shader_Find(const char* name);
 int32_t Shader_Count();
 void Shader_SetWanted(ShaderRecord* record);

@@ -1,10 +1,8 @@
 #include "graphics/Texture.h"
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "assets/Bitmap.h"
 #include "graphics/Surface.h"
 
 namespace
@@ -66,17 +64,6 @@ int32_t GR_Texture_CreateFromPage(const uint8_t* data, size_t size)
     TextureImageInfo info;
     D3DTextureRecord* record = GR_D3DTexture_CreateFromImage(data, size, &info, kTextureFormatA8R8G8B8);
     return AddEntry(record, info.width, info.height, Scale(info.width), Scale(info.height));
-}
-
-int32_t GR_Texture_CreateFromBitmap(IBitmap* bitmap)
-{
-    if (bitmap == nullptr) return -1;
-    const uint32_t width = uint32_t(std::max(0, bitmap->GetWidth()));
-    const uint32_t height = uint32_t(std::max(0, bitmap->GetHeight()));
-    uint8_t* pixels = bitmap->Lock(0, nullptr, nullptr);
-    const int32_t id = GR_Texture_CreateFromPixels(width, height, pixels, size_t{width} * height * 4);
-    bitmap->Unlock(pixels);
-    return id;
 }
 
 int32_t GR_Texture_CreateFromAlpha8(uint32_t width, uint32_t height, const uint8_t* coverage)
@@ -160,11 +147,6 @@ void GR_Texture_FreeAll()
 {
     GR_Texture_ClearTable();
     Surface_FreeAll();
-}
-
-void GR_Texture_Shutdown()
-{
-    GR_Texture_FreeAll();
 }
 
 int32_t GR_Texture_Count()

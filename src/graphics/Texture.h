@@ -11,8 +11,6 @@
 
 #include "graphics/TextureRecord.h"
 
-class IBitmap;
-
 struct TextureEntry
 {
     D3DTextureRecord* record = nullptr;
@@ -31,8 +29,6 @@ int32_t GR_Texture_CreateFromD3D(D3DTextureRecord* record, uint32_t width, uint3
 int32_t GR_Texture_CreateFromPixels(uint32_t width, uint32_t height, const uint8_t* data, size_t size);
 // A texture page's image (encoded or a RAW block).
 int32_t GR_Texture_CreateFromPage(const uint8_t* data, size_t size);
-// -1 for no bitmap.
-int32_t GR_Texture_CreateFromBitmap(IBitmap* bitmap);
 // White pixels whose alpha is one coverage byte each (rows of width bytes); -1 when the upload fails.
 int32_t GR_Texture_CreateFromAlpha8(uint32_t width, uint32_t height, const uint8_t* coverage);
 
@@ -54,6 +50,5 @@ void GR_Texture_EvictAll();
 void GR_Texture_ClearTable();
 // Empties the table and frees every surface.
 void GR_Texture_FreeAll();
-void GR_Texture_Shutdown();
 // Entries in the table, used or free.
 int32_t GR_Texture_Count();

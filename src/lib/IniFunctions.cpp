@@ -41,11 +41,6 @@ void MakeCurrent(IniFile* ini)
 
 } // namespace
 
-IniFile* Ini_Current()
-{
-    return g_CurrentIni;
-}
-
 void Ini_Open(const char* fileName)
 {
     if (fileName == nullptr) return;

@@ -8,8 +8,6 @@ struct ScriptValue;
 class CInstance;
 class IniFile;
 
-// The current INI of the script built-ins, or null.
-IniFile* Ini_Current();
 // Closes the current INI (saving it) and opens the named one; null does nothing.
 void Ini_Open(const char* fileName);
 // Saves and deletes the current INI; answers its text ("" with none open).

@@ -94,16 +94,6 @@ void SaveArea_Reset()
     FreeList(g_SaveArea.writeAllowed);
 }
 
-void SaveArea_ForgetBundleFolder()
-{
-    g_SaveArea.bundleFolder.clear();
-}
-
-void SaveArea_SetSavePrefix(const char* prefix)
-{
-    g_SaveArea.savePrefix = prefix != nullptr ? prefix : "";
-}
-
 const char* GetBundleFolder()
 {
     // The game load derives the working folder from the game-data path: the

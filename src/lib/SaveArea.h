@@ -44,11 +44,6 @@ extern AllowedName*& g_WriteAllowedNames;
 
 // Forgets the cached folders and empties both lists.
 void SaveArea_Reset();
-// Forgets the cached bundle folder (end of a runner pass).
-void SaveArea_ForgetBundleFolder();
-// Replaces the save prefix (a change of game): a folder (already write-resolved)
-// or "" to compute it again from the next header.
-void SaveArea_SetSavePrefix(const char* prefix);
 
 // The folder of the game data, ending with "/"; "" while no game is loaded.
 const char* GetBundleFolder();

@@ -153,11 +153,6 @@ void Network_Place(int id, std::unique_ptr<zxServer> server)
     g_Network.slots[id] = {true, false, nullptr, server.release()};
 }
 
-void Network_FreeSlot(int id)
-{
-    if (id >= 0 && id < kNetworkSlots) g_Network.slots[id] = {};
-}
-
 void Network_DestroySlot(int id)
 {
     if (!ValidId(id)) return;

@@ -64,8 +64,6 @@ zxSocket* Network_SocketOf(int id);
 // Puts a new socket or server into a slot taken with Network_AllocSlot.
 void Network_Place(int id, std::unique_ptr<zxSocket> socket, bool ownedByServer);
 void Network_Place(int id, std::unique_ptr<zxServer> server);
-// Frees the slot only (the object is the caller's).
-void Network_FreeSlot(int id);
 // Destroys what the slot holds: a server lets its clients go (they stay as
 // sockets of their own); a socket leaves its server and closes.
 void Network_DestroySlot(int id);

@@ -605,11 +605,6 @@ bool JS_IsDataDescriptor(const ScriptValue& descriptor)
     return !AbsentOrUndefined(descriptor) && !JS_IsAccessorDescriptor(descriptor);
 }
 
-bool JS_IsGenericDescriptor(const ScriptValue& descriptor)
-{
-    return JS_IsAbsent(descriptor);
-}
-
 bool JS_IsPrimitive(const ScriptValue& value)
 {
     return value.Kind() != VALUE_KIND_OBJECT;

@@ -159,7 +159,6 @@ void JS_DefaultDelete(ZxObjectBase* object, ScriptValue* result, const char* nam
 bool JS_IsAbsent(const ScriptValue& value);
 bool JS_IsAccessorDescriptor(const ScriptValue& descriptor);
 bool JS_IsDataDescriptor(const ScriptValue& descriptor);
-bool JS_IsGenericDescriptor(const ScriptValue& descriptor);
 bool JS_IsPrimitive(const ScriptValue& value);
 bool JS_SameValue(const ScriptValue& a, const ScriptValue& b);
 // 0 success, 1 the value cannot describe a property.

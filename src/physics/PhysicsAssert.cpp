@@ -15,11 +15,6 @@ void Physics_InstallAssertReport()
     s_installed = true;
 }
 
-bool Physics_AssertReportInstalled()
-{
-    return s_installed;
-}
-
 void Physics_AssertReport(bool condition, const wchar_t* expression)
 {
     if (condition) return;

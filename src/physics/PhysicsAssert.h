@@ -4,7 +4,6 @@
 
 // From now on failed physics assertions are reported.
 void Physics_InstallAssertReport();
-bool Physics_AssertReportInstalled();
 
 // Files a non-fatal report "<expression> " when the condition is false.
 void Physics_AssertReport(bool condition, const wchar_t* expression);

@@ -434,15 +434,6 @@ void IO_Button_Clear(int button, int device)
             g_Input.message.buttonReleased[slot] = 0;
 }
 
-void IO_Keys_ClearAll()
-{
-    for (InputCopy* copy : {&g_Input.message, &g_Input.step})
-    {
-        ClearKeyScalars(*copy);
-        ClearKeyArrays(*copy);
-    }
-}
-
 uint32_t KeyMap_Lookup(uint32_t code)
 {
     return code < 256 ? g_Input.keyMap[code] : code;

@@ -130,7 +130,6 @@ void IO_KeyboardString_Set(const char* text);
 
 void IO_Key_Clear(int key);
 void IO_Button_Clear(int button, int device);
-void IO_Keys_ClearAll();
 
 // The key map every key message goes through first.
 uint32_t KeyMap_Lookup(uint32_t code);

@@ -118,11 +118,6 @@ int VirtualKeys_FindFree()
     return -1;
 }
 
-void VirtualKeys_Delete(int index)
-{
-    if (VirtualKey* key = VirtualKeys_Get(index)) key->state = 0;
-}
-
 void VirtualKeys_ClearState()
 {
     for (VirtualKey& key : g_VirtualKeys.table)

@@ -53,7 +53,6 @@ bool VirtualKeys_Exists();
 VirtualKey* VirtualKeys_Get(int index);
 // First record whose state word is 0, or -1.
 int VirtualKeys_FindFree();
-void VirtualKeys_Delete(int index);
 // The table as a save stores it, and back: the table takes the saved
 // record count.
 void VirtualKeys_Save(std::vector<SavedVirtualKey>& keys);

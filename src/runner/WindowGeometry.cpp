@@ -192,14 +192,6 @@ void ViewPort_ClearAll()
         port = ViewPort{};
 }
 
-int ViewPort_ActiveCount()
-{
-    int count = 0;
-    for (const ViewPort& port : g_viewPorts)
-        count += port.active ? 1 : 0;
-    return count;
-}
-
 bool ViewPort_WindowToRoom(int view, int x, int y, int* roomX, int* roomY)
 {
     *roomX = x;

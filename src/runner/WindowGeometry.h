@@ -44,7 +44,6 @@ constexpr int kViewPorts = 32;
 void ViewPort_Set(int index, const ViewPort& port);
 void ViewPort_Clear(int index);
 void ViewPort_ClearAll();
-int ViewPort_ActiveCount();
 // Window pixels (less the display rectangle's offset) to room position of a
 // view, and back. False for an inactive or empty record.
 bool ViewPort_WindowToRoom(int view, int x, int y, int* roomX, int* roomY);

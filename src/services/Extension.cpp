@@ -52,11 +52,6 @@ void CExtensionFile::SetFunctionCount(int32_t count)
     Resize(functions, count);
 }
 
-void CExtensionFile::SetConstantCount(int32_t count)
-{
-    Resize(constants, count);
-}
-
 CExtensionFunction* CExtensionFile::FindFunction(const char* wanted) const
 {
     for (const auto& function : functions)

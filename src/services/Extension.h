@@ -59,7 +59,6 @@ struct CExtensionFile
 
     // A negative count counts as 0; new slots get fresh records.
     void SetFunctionCount(int32_t count);
-    void SetConstantCount(int32_t count);
     // The first function of that name, or null.
     CExtensionFunction* FindFunction(const char* name) const;
 };

@@ -11,11 +11,6 @@
 bool g_ActionRelative = false;
 ActionParticles g_ActionParticles;
 
-void Action_SetRelative(uint8_t value)
-{
-    g_ActionRelative = value != 0;
-}
-
 void Action_Position(const CInstance* self, float& x, float& y)
 {
     if (!g_ActionRelative || self == nullptr) return;

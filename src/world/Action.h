@@ -13,7 +13,6 @@ class CInstance;
 extern bool g_ActionRelative;
 
 // Entries that compiled units call directly.
-void Action_SetRelative(uint8_t value);
 // action_set_alarm for a given instance.
 void Action_SetAlarm(CInstance* instance, int32_t value, int32_t alarm);
 // action_kill_object for a given instance: its Destroy event once, then removal.

@@ -184,11 +184,6 @@ void TimeLine_Free()
     Registry().names.clear();
 }
 
-void TimeLine_Release()
-{
-    TimeLine_Free();
-}
-
 int TimeLine_Count()
 {
     return static_cast<int>(Registry().timelines.size());

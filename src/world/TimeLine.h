@@ -60,7 +60,6 @@ void TimeLine_Init();
 bool TimeLine_Load(const ChunkData& data);
 bool TimeLine_Prepare();
 void TimeLine_Free();
-void TimeLine_Release();
 int TimeLine_Count();
 bool TimeLine_Exists(int index);
 CTimeLine* TimeLine_Data(int index);

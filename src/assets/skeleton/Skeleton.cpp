@@ -17,11 +17,6 @@ void Bone_SetYDown(bool yDown)
     g_YDown = yDown;
 }
 
-bool Bone_IsYDown()
-{
-    return g_YDown;
-}
-
 void Bone::SetToSetupPose()
 {
     x = data->x;

@@ -17,7 +17,6 @@ constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 // The runner draws with y growing downwards; skeletons are authored with y up.
 // Process-wide, like the drawing it serves.
 void Bone_SetYDown(bool yDown);
-bool Bone_IsYDown();
 
 struct Bone
 {

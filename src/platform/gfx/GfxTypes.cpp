@@ -51,27 +51,6 @@ uint32_t VertexCountOf(PrimitiveType type, uint32_t count)
     return 0;
 }
 
-uint32_t FvfStride(uint32_t fvf)
-{
-    uint32_t size = 0;
-    switch (fvf & Fvf::PositionMask)
-    {
-    case Fvf::XYZ:
-        size += 12;
-        break;
-    case Fvf::XYZRHW:
-        size += 16;
-        break;
-    default:
-        break;
-    }
-    if (fvf & Fvf::Normal) size += 12;
-    if (fvf & Fvf::Diffuse) size += 4;
-    if (fvf & Fvf::Specular) size += 4;
-    size += 8 * ((fvf & Fvf::TexCountMask) >> 8);
-    return size;
-}
-
 uint32_t BytesPerPixel(Format f)
 {
     switch (f)

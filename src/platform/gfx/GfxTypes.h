@@ -285,8 +285,6 @@ enum : uint32_t
 constexpr uint32_t PositionMask = 0xE;
 constexpr uint32_t TexCountMask = 0xF00;
 } // namespace Fvf
-// Bytes of one vertex of an FVF this layer draws (position, normal, colours, 2-D texture coordinates).
-uint32_t FvfStride(uint32_t fvf);
 
 enum class Format : uint32_t
 {

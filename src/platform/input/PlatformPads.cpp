@@ -69,11 +69,6 @@ bool PlatformPads_Start()
     return g_pads.started;
 }
 
-bool PlatformPads_Started()
-{
-    return g_pads.started;
-}
-
 void PlatformPads_Refresh()
 {
     if (!g_pads.started) return;

@@ -50,7 +50,6 @@ enum PlatformPadSubtype : int
 // Starts the game-controller part of SDL; false when it cannot run (then no
 // pad ever connects).
 bool PlatformPads_Start();
-bool PlatformPads_Started();
 // Takes in pads that appeared and frees the slots of pads that went away.
 void PlatformPads_Refresh();
 // The state of the pad in a slot; false when the slot holds no pad.
