@@ -166,6 +166,30 @@ TEST_F(ControllerTest, TheBiomeListsOfAGeneratedFlightAreFreedWhenItIsLeftForThe
     EXPECT_EQ(ListsAlive(), before);
 }
 
+// A hand-made flight left before its first housekeeping alarm: the room's
+// end frees the biome lists, and after the alarm has freed them the room's
+// end frees nothing twice.
+TEST_F(ControllerTest, LeavingAHandMadeFlightFreesItsBiomeListsWhetherOrNotHousekeepingHasRun)
+{
+    struct Case
+    {
+        int flight, room, stepsBeforeLeaving;
+    };
+    const Case cases[] = {{1, res::gameA, 30}, {3, res::gameC, 30}, {1, res::gameA, 130}};
+    for (const Case& c : cases)
+    {
+        const int before = ListsAlive();
+        CallBuiltIn("ds_list_destroy", {before});
+        SetGlobalReal("game", c.flight);
+        GoToRoomNow(c.room);
+        Steps(c.stepsBeforeLeaving);
+        GoToRoomNow(res::Menu);
+        const int after = ListsAlive();
+        CallBuiltIn("ds_list_destroy", {after});
+        EXPECT_EQ(after, before) << "flight " << c.flight << " left after " << c.stepsBeforeLeaving;
+    }
+}
+
 TEST_F(ControllerTest, ShakeDecaysAndIsClearedBelowATenth)
 {
     CInstance* controller = Fly(2, res::gameB);

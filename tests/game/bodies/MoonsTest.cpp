@@ -6,8 +6,8 @@
 
 #include <cmath>
 
+#include "tests/game/bodies/SurfaceHarness.h"
 #include "tests/game/support/PausedController.h"
-#include "tests/game/surfaces/SurfaceHarness.h"
 
 void qbl_Object_oMoon_Alarm_1(CInstance* self, CInstance* other);
 void qbl_Object_oMoon_Collision_15(CInstance* self, CInstance* other);

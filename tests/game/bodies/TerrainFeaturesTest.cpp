@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/game/surfaces/SurfaceHarness.h"
+#include "tests/game/bodies/SurfaceHarness.h"
 
 namespace
 {
 
-constexpr double kWhite = 16777215;
+constexpr double kWhiteBlend = 16777215;
 
 double Grey(int level)
 {
@@ -48,7 +48,8 @@ TEST_F(TerrainFeaturesTest, FirstGreyComesAtTheFirstCheckAndStopsAt110)
             CInstance* feature = Instances(c.object).at(0);
             const double tint = c.firstCheck == 1 ? tintOfEarly : tintOfLate;
             EXPECT_EQ(Field(feature, "tint"), tint);
-            EXPECT_EQ(Number(feature, "image_blend"), tint == 255 ? kWhite : Grey(static_cast<int>(tint)));
+            EXPECT_EQ(Number(feature, "image_blend"),
+                      tint == 255 ? kWhiteBlend : Grey(static_cast<int>(tint)));
         }
     };
     expectTint(0, 255, 255);
@@ -79,7 +80,7 @@ TEST_F(TerrainFeaturesTest, LivingOrVanishedPlanetsLeaveTheBlendAlone)
     for (int object : {res::oGlacier, res::oGlacierDist})
     {
         CInstance* feature = Instances(object).at(0);
-        EXPECT_EQ(Number(feature, "image_blend"), kWhite);
+        EXPECT_EQ(Number(feature, "image_blend"), kWhiteBlend);
         EXPECT_EQ(Field(feature, "tint"), 255);
         EXPECT_GE(Number(feature, "alarm", 1), 1);
     }

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "tests/game/surfaces/SurfaceHarness.h"
+#include "tests/game/bodies/SurfaceHarness.h"
 
 namespace
 {

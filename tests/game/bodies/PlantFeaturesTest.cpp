@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/game/surfaces/SurfaceHarness.h"
+#include "tests/game/bodies/SurfaceHarness.h"
 
 namespace
 {
 
-class PlantGrowthReviewTest : public surfacetest::SurfaceHarness
+class PlantFeaturesTest : public surfacetest::SurfaceHarness
 {
 };
 
-TEST_F(PlantGrowthReviewTest, GrowthEasesOnlyWhileItsHelperExistsAndTheFlightRuns)
+TEST_F(PlantFeaturesTest, GrowthEasesOnlyWhileItsHelperExistsAndTheFlightRuns)
 {
     struct Case
     {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/game/surfaces/SurfaceHarness.h"
+#include "tests/game/bodies/SurfaceHarness.h"
 
 namespace
 {
