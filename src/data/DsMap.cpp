@@ -302,12 +302,17 @@ bool CDS_Map::Replace(const ScriptValue& key, const ScriptValue& value)
     return true;
 }
 
-static void FreeNode(DsMapNode* n)
+namespace
+{
+
+void FreeNode(DsMapNode* n)
 {
     n->entry.key.Clear();
     n->entry.value.Clear();
     delete n;
 }
+
+} // namespace
 
 bool CDS_Map::Delete(const ScriptValue& key)
 {
@@ -349,9 +354,12 @@ CDS_MapPair* CDS_Map::FindLast() const
     return nullptr;
 }
 
+namespace
+{
+
 // The exact match of iteration: same kind word; reals equal as numbers, 64-bit
 // integers by value, strings by their bytes; other kinds never match.
-static bool ExactKeyMatch(const ScriptValue& entryKey, const ScriptValue& key)
+bool ExactKeyMatch(const ScriptValue& entryKey, const ScriptValue& key)
 {
     if (entryKey.kind != key.kind) return false;
     switch (key.kind)
@@ -370,6 +378,8 @@ static bool ExactKeyMatch(const ScriptValue& entryKey, const ScriptValue& key)
         return false;
     }
 }
+
+} // namespace
 
 CDS_MapPair* CDS_Map::FindNext(const ScriptValue& key) const
 {

@@ -14,42 +14,50 @@
 #include "data/DsSecureMap.h"
 #include "data/DsStorage.h"
 
-static const char* const kInvalidListText = "Invalid list index for value";
-static const char* const kInvalidMapText = "Invalid map index for value";
+namespace
+{
 
-static CDS_Map* MapArg(const ScriptValue* args)
+const char* const kInvalidListText = "Invalid list index for value";
+const char* const kInvalidMapText = "Invalid map index for value";
+
+CDS_Map* MapArg(const ScriptValue* args)
 {
     return Ds_Lookup(g_Ds.maps, ZXGI32(args, 0));
 }
+
+} // namespace
 
 template <> CDS_Map* Ds_NewFromArgs<CDS_Map>(int argc, ScriptValue* args)
 {
     return new CDS_Map(argc == 1 ? ZXGI32(args, 0) : kDsMapDefaultBuckets);
 }
 
-static void F_DsMapAdd(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+namespace
+{
+
+void F_DsMapAdd(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     result = ScriptValue::Real(0.0);
     if (CDS_Map* map = MapArg(args)) result = ScriptValue::Real(map->Add(args[1], args[2]) ? 1.0 : 0.0);
 }
 
-static void F_DsMapSet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsMapSet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Map* map = MapArg(args)) map->Set(args[1], args[2]);
 }
 
-static void F_DsMapSetPost(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsMapSetPost(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Map* map = MapArg(args)) map->Set(args[1], args[2], &result);
 }
 
-static void F_DsMapSetPre(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsMapSetPre(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     result = args[2];
     if (CDS_Map* map = MapArg(args)) map->Set(args[1], args[2]);
 }
 
-static void F_DsMapReplace(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsMapReplace(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     result = ScriptValue::Real(0.0);
     if (CDS_Map* map = MapArg(args)) result = ScriptValue::Real(map->Replace(args[1], args[2]) ? 1.0 : 0.0);
@@ -58,7 +66,7 @@ static void F_DsMapReplace(ScriptValue& result, CInstance*, CInstance*, int, Scr
 // The nesting built-ins: the value must be a plain real naming an existing
 // list (or map); the map then holds it marked and owns that structure.
 template <uint32_t Mark, bool Replace>
-static void F_DsMapNest(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsMapNest(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     result = ScriptValue::Real(0.0);
     CDS_Map* map = MapArg(args);
@@ -79,17 +87,17 @@ static void F_DsMapNest(ScriptValue& result, CInstance*, CInstance*, int, Script
     result = ScriptValue::Real(answer ? 1.0 : 0.0);
 }
 
-static void F_DsMapDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsMapDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Map* map = MapArg(args)) map->Delete(args[1]);
 }
 
-static void F_DsMapExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsMapExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Map* map = MapArg(args)) result = ScriptValue::Real(map->Exists(args[1]) ? 1.0 : 0.0);
 }
 
-static void AnswerEntry(ScriptValue& result, const CDS_MapPair* entry, bool key)
+void AnswerEntry(ScriptValue& result, const CDS_MapPair* entry, bool key)
 {
     if (entry == nullptr)
         result.Clear();
@@ -97,31 +105,33 @@ static void AnswerEntry(ScriptValue& result, const CDS_MapPair* entry, bool key)
         Ds_CopyOut(result, key ? entry->key : entry->value);
 }
 
-static void F_DsMapFindValue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsMapFindValue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Map* map = Ds_Lookup(g_Ds.maps, Ds_RoundedHandle(args[0])))
         AnswerEntry(result, map->Find(args[1]), false);
 }
 
-static void F_DsMapFindNext(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsMapFindNext(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Map* map = MapArg(args)) AnswerEntry(result, map->FindNext(args[1]), true);
 }
 
-static void F_DsMapFindPrevious(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsMapFindPrevious(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Map* map = MapArg(args)) AnswerEntry(result, map->FindPrevious(args[1]), true);
 }
 
-static void F_DsMapFindFirst(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsMapFindFirst(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Map* map = MapArg(args)) AnswerEntry(result, map->FindFirst(), true);
 }
 
-static void F_DsMapFindLast(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsMapFindLast(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Map* map = MapArg(args)) AnswerEntry(result, map->FindLast(), true);
 }
+
+} // namespace
 
 // ---- runner operations on maps by handle ----
 
@@ -137,9 +147,12 @@ void DsMap_Clear(int32_t handle)
     if (CDS_Map* map = Ds_Lookup(g_Ds.maps, handle)) map->Clear();
 }
 
+namespace
+{
+
 // Calls a map built-in with {handle, key, value}; the key and value are
 // copies, so the caller keeps its texts.
-static void CallWithPair(BuiltInRoutine routine, int32_t handle, const char* key, ScriptValue value)
+void CallWithPair(BuiltInRoutine routine, int32_t handle, const char* key, ScriptValue value)
 {
     ScriptValue args[3] = {ScriptValue::Real(handle), ScriptValue::String(key), std::move(value)};
     ScriptValue result;
@@ -148,6 +161,8 @@ static void CallWithPair(BuiltInRoutine routine, int32_t handle, const char* key
         arg.Clear();
     result.Clear();
 }
+
+} // namespace
 
 void DsMap_AddInt(int32_t handle, const char* key, int32_t value)
 {
