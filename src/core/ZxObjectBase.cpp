@@ -11,12 +11,13 @@
 #include "core/VariableList.h"
 
 ObjectSlotTable g_ObjectSlotTable{nullptr, 128, 0, 0};
-static ObjectModelHooks s_objectModelHooks;
 ZxObjectBase* g_ObjectPool = nullptr;
 uint32_t g_GCPass = 0;
 
 namespace
 {
+
+ObjectModelHooks s_objectModelHooks;
 
 constexpr int32_t kInitialTableCapacity = 128;
 const char* const kExtensibleName = "[[Extensible]]";

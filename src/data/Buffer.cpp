@@ -272,7 +272,10 @@ bool IBuffer::EncodeValue(int type, const ScriptValue& value, uint8_t* scratch, 
     }
 }
 
-static void DecodeValue(int type, const uint8_t* b, ScriptValue& result)
+namespace
+{
+
+void DecodeValue(int type, const uint8_t* b, ScriptValue& result)
 {
     double d = 0.0;
     switch (type)
@@ -332,6 +335,8 @@ static void DecodeValue(int type, const uint8_t* b, ScriptValue& result)
     }
     result.SetReal(d);
 }
+
+} // namespace
 
 // ---- typed access ----
 

@@ -43,22 +43,27 @@ bool Ds_LegacyArg(int argc, ScriptValue* args)
     return argc == 3 && ZXGI32(args, 2) > 0;
 }
 
-static void F_DsSetPrecision(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+namespace
+{
+
+void F_DsSetPrecision(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     Ds_SetPrecision(ZXGR(args, 0));
 }
 
-static void F_DsExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     int32_t handle = ZXGI32(args, 0);
     int32_t kind = ZXGI32(args, 1);
     result = ScriptValue::Real(Ds_Exists(handle, kind) ? 1.0 : 0.0);
 }
 
-static const FunctionTableEntry kGeneralFunctions[] = {
+const FunctionTableEntry kGeneralFunctions[] = {
     {"ds_set_precision", F_DsSetPrecision, 1, 1},
     {"ds_exists", F_DsExists, 2, 1},
 };
+
+} // namespace
 
 void InitDSFunctions()
 {

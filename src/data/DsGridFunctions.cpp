@@ -10,12 +10,17 @@
 #include "data/DsHandles.h"
 #include "data/DsKindFunctions.h"
 
-static const char* const kResizeText = "Error: Can not resize a grid with a dimension of <=0\n";
+namespace
+{
 
-static CDS_Grid* GridArg(const ScriptValue* args)
+const char* const kResizeText = "Error: Can not resize a grid with a dimension of <=0\n";
+
+CDS_Grid* GridArg(const ScriptValue* args)
 {
     return Ds_Lookup(g_Ds.grids, ZXGI32(args, 0));
 }
+
+} // namespace
 
 template <> CDS_Grid* Ds_NewFromArgs<CDS_Grid>(int, ScriptValue* args)
 {
@@ -23,7 +28,10 @@ template <> CDS_Grid* Ds_NewFromArgs<CDS_Grid>(int, ScriptValue* args)
     return new CDS_Grid(width, ZXGI32(args, 1));
 }
 
-static void F_DsGridResize(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+namespace
+{
+
+void F_DsGridResize(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     int32_t handle = ZXGI32(args, 0);
     int32_t width = ZXGI32(args, 1);
@@ -38,19 +46,19 @@ static void F_DsGridResize(ScriptValue&, CInstance*, CInstance*, int, ScriptValu
     grid->Resize(width, height);
 }
 
-static void F_DsGridWidth(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsGridWidth(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     result = ScriptValue::Real(0.0);
     if (CDS_Grid* grid = GridArg(args)) result = ScriptValue::Real(grid->Width());
 }
 
-static void F_DsGridHeight(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsGridHeight(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     result = ScriptValue::Real(0.0);
     if (CDS_Grid* grid = GridArg(args)) result = ScriptValue::Real(grid->Height());
 }
 
-static void F_DsGridClear(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsGridClear(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Grid* grid = GridArg(args)) grid->Clear(args[1]);
 }
@@ -59,7 +67,7 @@ static void F_DsGridClear(ScriptValue&, CInstance*, CInstance*, int, ScriptValue
 
 // The cell that a checked accessor names, or null after the report or the
 // log line.
-static ScriptValue* CheckedCell(const ScriptValue* args)
+ScriptValue* CheckedCell(const ScriptValue* args)
 {
     int32_t handle = ZXGI32(args, 0);
     int32_t x = ZXGI32(args, 1);
@@ -75,12 +83,12 @@ static ScriptValue* CheckedCell(const ScriptValue* args)
     return &grid->Cell(x, y);
 }
 
-static void F_DsGridSet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsGridSet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (ScriptValue* cell = CheckedCell(args)) *cell = args[3];
 }
 
-static void F_DsGridSetPre(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsGridSetPre(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (ScriptValue* cell = CheckedCell(args))
     {
@@ -89,7 +97,7 @@ static void F_DsGridSetPre(ScriptValue& result, CInstance*, CInstance*, int, Scr
     }
 }
 
-static void F_DsGridSetPost(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsGridSetPost(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (ScriptValue* cell = CheckedCell(args))
     {
@@ -98,7 +106,7 @@ static void F_DsGridSetPost(ScriptValue& result, CInstance*, CInstance*, int, Sc
     }
 }
 
-static void F_DsGridGet(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsGridGet(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     ScriptValue* cell = CheckedCell(args);
     if (cell != nullptr)
@@ -111,7 +119,7 @@ static void F_DsGridGet(ScriptValue& result, CInstance*, CInstance*, int, Script
 
 // The cell at index x + width * y; a handle or index that names no cell is
 // left alone rather than read or written outside the grid.
-static ScriptValue* UncheckedCell(const ScriptValue* args)
+ScriptValue* UncheckedCell(const ScriptValue* args)
 {
     CDS_Grid* grid = g_Ds.grids.Get(ZXGI32(args, 0));
     if (grid == nullptr) return nullptr;
@@ -119,6 +127,8 @@ static ScriptValue* UncheckedCell(const ScriptValue* args)
     if (index < 0 || index >= static_cast<int64_t>(grid->Width()) * grid->Height()) return nullptr;
     return &grid->Cells()[index];
 }
+
+} // namespace
 
 void DsGrid_SetUnchecked(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
@@ -139,8 +149,10 @@ void DsGrid_RegisterAccessors(bool boundsChecks)
 
 // ---- cell operations, one routine per form over the operation ----
 
-template <GridCellOp Op>
-static void F_DsGridOperateAt(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+namespace
+{
+
+template <GridCellOp Op> void F_DsGridOperateAt(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     int32_t handle = ZXGI32(args, 0);
     if (CDS_Grid* grid = Ds_Lookup(g_Ds.grids, handle))
@@ -150,7 +162,7 @@ static void F_DsGridOperateAt(ScriptValue&, CInstance*, CInstance*, int, ScriptV
 }
 
 template <GridCellOp Op>
-static void F_DsGridOperateRegion(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsGridOperateRegion(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Grid* grid = GridArg(args))
     {
@@ -159,7 +171,7 @@ static void F_DsGridOperateRegion(ScriptValue&, CInstance*, CInstance*, int, Scr
 }
 
 template <GridCellOp Op>
-static void F_DsGridOperateDisk(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsGridOperateDisk(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Grid* grid = GridArg(args))
     {
@@ -168,7 +180,7 @@ static void F_DsGridOperateDisk(ScriptValue&, CInstance*, CInstance*, int, Scrip
 }
 
 template <GridCellOp Op>
-static void F_DsGridOperateGridRegion(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsGridOperateGridRegion(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     CDS_Grid* grid = g_Ds.grids.Get(ZXGI32(args, 0));
     CDS_Grid* source = g_Ds.grids.Get(ZXGI32(args, 1));
@@ -181,6 +193,8 @@ static void F_DsGridOperateGridRegion(ScriptValue&, CInstance*, CInstance*, int,
                             ZXGI32(args, 6), ZXGI32(args, 7));
 }
 
+} // namespace
+
 // ---- queries over rectangles and disks, one routine per form over the query ----
 
 using RegionQuery = void (CDS_Grid::*)(ScriptValue&, int32_t, int32_t, int32_t, int32_t);
@@ -188,8 +202,11 @@ using DiskQuery = void (CDS_Grid::*)(ScriptValue&, double, double, double);
 using RegionSearch = void (CDS_Grid::*)(ScriptValue&, int32_t, int32_t, int32_t, int32_t, const ScriptValue&);
 using DiskSearch = void (CDS_Grid::*)(ScriptValue&, double, double, double, const ScriptValue&);
 
+namespace
+{
+
 template <RegionQuery Query>
-static void F_DsGridQueryRegion(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsGridQueryRegion(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Grid* grid = GridArg(args))
     {
@@ -198,13 +215,13 @@ static void F_DsGridQueryRegion(ScriptValue& result, CInstance*, CInstance*, int
 }
 
 template <DiskQuery Query>
-static void F_DsGridQueryDisk(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsGridQueryDisk(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Grid* grid = GridArg(args)) (grid->*Query)(result, ZXGR(args, 1), ZXGR(args, 2), ZXGR(args, 3));
 }
 
 template <RegionSearch Search>
-static void F_DsGridSearchRegion(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsGridSearchRegion(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Grid* grid = GridArg(args))
     {
@@ -213,7 +230,7 @@ static void F_DsGridSearchRegion(ScriptValue& result, CInstance*, CInstance*, in
 }
 
 template <DiskSearch Search>
-static void F_DsGridSearchDisk(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsGridSearchDisk(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Grid* grid = GridArg(args))
     {
@@ -221,17 +238,17 @@ static void F_DsGridSearchDisk(ScriptValue& result, CInstance*, CInstance*, int,
     }
 }
 
-static void F_DsGridShuffle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsGridShuffle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Grid* grid = GridArg(args)) grid->Shuffle();
 }
 
-static void F_DsGridSort(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsGridSort(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Grid* grid = GridArg(args)) grid->Sort(ZXGI32(args, 1), ZXGB(args, 2) ? 1 : -1);
 }
 
-static const FunctionTableEntry kGridFunctions[] = {
+const FunctionTableEntry kGridFunctions[] = {
     {"ds_grid_create", F_DsCreate<CDS_Grid>, 2, 1},
     {"ds_grid_destroy", F_DsDestroy<CDS_Grid>, 1, 1},
     {"ds_grid_copy", F_DsCopy<CDS_Grid>, 2, 1},
@@ -273,6 +290,8 @@ static const FunctionTableEntry kGridFunctions[] = {
     {"ds_grid_read", F_DsRead<CDS_Grid>, 2, 1},
     {"ds_grid_sort", F_DsGridSort, 3, 1},
 };
+
+} // namespace
 
 void InitFunctions_DsGrid()
 {

@@ -9,12 +9,15 @@
 #include "data/DsList.h"
 #include "data/DsStorage.h"
 
-static CDS_List* ListArg(const ScriptValue* args)
+namespace
+{
+
+CDS_List* ListArg(const ScriptValue* args)
 {
     return Ds_Lookup(g_Ds.lists, ZXGI32(args, 0));
 }
 
-static void F_DsListAdd(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
+void F_DsListAdd(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     CDS_List* list = argc >= 2 ? g_Ds.lists.Get(ZXGI32(args, 0)) : nullptr;
     if (list == nullptr)
@@ -26,27 +29,27 @@ static void F_DsListAdd(ScriptValue&, CInstance*, CInstance*, int argc, ScriptVa
         list->Add(args[i]);
 }
 
-static void F_DsListInsert(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsListInsert(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_List* list = ListArg(args)) list->Insert(ZXGI32(args, 1), args[2]);
 }
 
-static void F_DsListReplace(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsListReplace(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_List* list = ListArg(args)) list->Replace(ZXGI32(args, 1), args[2]);
 }
 
-static void F_DsListSet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsListSet(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_List* list = ListArg(args)) list->Set(ZXGI32(args, 1), args[2]);
 }
 
-static void F_DsListSetPost(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsListSetPost(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_List* list = ListArg(args)) list->Set(ZXGI32(args, 1), args[2], &result);
 }
 
-static void F_DsListSetPre(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsListSetPre(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     CDS_List* list = Ds_Lookup(g_Ds.lists, Ds_RoundedHandle(args[0]));
     if (list == nullptr) return;
@@ -54,17 +57,17 @@ static void F_DsListSetPre(ScriptValue& result, CInstance*, CInstance*, int, Scr
     result = args[2];
 }
 
-static void F_DsListDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsListDelete(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_List* list = ListArg(args)) list->Delete(ZXGI32(args, 1));
 }
 
-static void F_DsListFindIndex(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsListFindIndex(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_List* list = ListArg(args)) result = ScriptValue::Real(list->FindIndex(args[1]));
 }
 
-static void F_DsListFindValue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsListFindValue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     CDS_List* list = ListArg(args);
     if (list == nullptr) return;
@@ -75,7 +78,7 @@ static void F_DsListFindValue(ScriptValue& result, CInstance*, CInstance*, int, 
 }
 
 // Adds a mark to the stored element and answers the element without marks.
-static void MarkElement(ScriptValue& result, CDS_List* list, int32_t position, uint32_t mark)
+void MarkElement(ScriptValue& result, CDS_List* list, int32_t position, uint32_t mark)
 {
     if (list == nullptr) return;
     ScriptValue* element = list->GetAt(position);
@@ -88,25 +91,27 @@ static void MarkElement(ScriptValue& result, CDS_List* list, int32_t position, u
     Ds_CopyOut(result, *element);
 }
 
-static void F_DsListMarkAsList(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsListMarkAsList(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     MarkElement(result, Ds_Lookup(g_Ds.lists, Ds_RoundedHandle(args[0])), ZXGI32(args, 1), KIND_FLAG_DS_LIST);
 }
 
-static void F_DsListMarkAsMap(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsListMarkAsMap(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     MarkElement(result, ListArg(args), ZXGI32(args, 1), KIND_FLAG_DS_MAP);
 }
 
-static void F_DsListSort(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsListSort(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_List* list = ListArg(args)) list->Sort(ZXGB(args, 1));
 }
 
-static void F_DsListShuffle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsListShuffle(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_List* list = ListArg(args)) list->Shuffle();
 }
+
+} // namespace
 
 // ---- runner operations on lists by handle ----
 
@@ -139,7 +144,10 @@ void DsList_AddMap(int32_t listHandle, int32_t mapHandle)
     result.Clear();
 }
 
-static const FunctionTableEntry kListFunctions[] = {
+namespace
+{
+
+const FunctionTableEntry kListFunctions[] = {
     {"ds_list_create", F_DsCreate<CDS_List>, 0, 1},
     {"ds_list_destroy", F_DsDestroy<CDS_List>, 1, 1},
     {"ds_list_clear", F_DsClear<CDS_List>, 1, 1},
@@ -162,6 +170,8 @@ static const FunctionTableEntry kListFunctions[] = {
     {"ds_list_set_post", F_DsListSetPost, 3, 1},
     {"ds_list_set_pre", F_DsListSetPre, 3, 1},
 };
+
+} // namespace
 
 void InitFunctions_DsList()
 {

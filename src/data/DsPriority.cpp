@@ -117,7 +117,10 @@ void CDS_Priority::Clear()
     m_priorityCapacity = 0;
 }
 
-static void CopySlots(ScriptValue*& to, int32_t& toCapacity, const ScriptValue* from, int32_t fromCapacity)
+namespace
+{
+
+void CopySlots(ScriptValue*& to, int32_t& toCapacity, const ScriptValue* from, int32_t fromCapacity)
 {
     if (toCapacity < fromCapacity) DsSlots_Grow(to, fromCapacity);
     Ds_ReleaseSlots(to, fromCapacity, toCapacity);
@@ -125,6 +128,8 @@ static void CopySlots(ScriptValue*& to, int32_t& toCapacity, const ScriptValue* 
     for (int32_t i = 0; i < fromCapacity; ++i)
         to[i] = from[i];
 }
+
+} // namespace
 
 void CDS_Priority::Assign(const CDS_Priority* source)
 {

@@ -7,52 +7,55 @@
 #include "data/DsKindFunctions.h"
 #include "data/DsPriority.h"
 
-static CDS_Priority* PriorityArg(const ScriptValue* args)
+namespace
+{
+
+CDS_Priority* PriorityArg(const ScriptValue* args)
 {
     return Ds_Lookup(g_Ds.priorities, ZXGI32(args, 0));
 }
 
-static void F_DsPriorityAdd(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsPriorityAdd(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Priority* queue = PriorityArg(args)) queue->Add(args[1], args[2]);
 }
 
-static void F_DsPriorityChangePriority(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsPriorityChangePriority(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Priority* queue = PriorityArg(args)) queue->ChangePriority(args[1], args[2]);
 }
 
-static void F_DsPriorityFindPriority(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsPriorityFindPriority(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Priority* queue = PriorityArg(args)) Ds_AnswerSlot(result, queue->FindPriority(args[1]));
 }
 
-static void F_DsPriorityDeleteValue(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsPriorityDeleteValue(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Priority* queue = PriorityArg(args)) queue->DeleteValue(args[1]);
 }
 
-static void F_DsPriorityDeleteMin(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsPriorityDeleteMin(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Priority* queue = PriorityArg(args)) queue->DeleteMin(result);
 }
 
-static void F_DsPriorityFindMin(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsPriorityFindMin(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Priority* queue = PriorityArg(args)) Ds_AnswerSlot(result, queue->FindMin());
 }
 
-static void F_DsPriorityDeleteMax(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsPriorityDeleteMax(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Priority* queue = PriorityArg(args)) queue->DeleteMax(result);
 }
 
-static void F_DsPriorityFindMax(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsPriorityFindMax(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Priority* queue = PriorityArg(args)) Ds_AnswerSlot(result, queue->FindMax());
 }
 
-static const FunctionTableEntry kPriorityFunctions[] = {
+const FunctionTableEntry kPriorityFunctions[] = {
     {"ds_priority_create", F_DsCreate<CDS_Priority>, 0, 1},
     {"ds_priority_destroy", F_DsDestroy<CDS_Priority>, 1, 1},
     {"ds_priority_clear", F_DsClear<CDS_Priority>, 1, 1},
@@ -70,6 +73,8 @@ static const FunctionTableEntry kPriorityFunctions[] = {
     {"ds_priority_write", F_DsWrite<CDS_Priority>, 1, 1},
     {"ds_priority_read", F_DsRead<CDS_Priority>, 2, 1},
 };
+
+} // namespace
 
 void InitFunctions_DsPriority()
 {

@@ -12,12 +12,15 @@
 #include "data/DsQueue.h"
 #include "data/DsStorage.h"
 
-static CDS_Queue* QueueArg(const ScriptValue* args)
+namespace
+{
+
+CDS_Queue* QueueArg(const ScriptValue* args)
 {
     return Ds_Lookup(g_Ds.queues, ZXGI32(args, 0));
 }
 
-static void F_DsQueueEnqueue(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
+void F_DsQueueEnqueue(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     // Unlike ds_stack_push, a call without values is silently nothing.
     if (argc < 2) return;
@@ -27,20 +30,22 @@ static void F_DsQueueEnqueue(ScriptValue&, CInstance*, CInstance*, int argc, Scr
         queue->Enqueue(args[i]);
 }
 
-static void F_DsQueueDequeue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsQueueDequeue(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Queue* queue = QueueArg(args)) Ds_AnswerSlot(result, queue->Dequeue());
 }
 
-static void F_DsQueueHead(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsQueueHead(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Queue* queue = QueueArg(args)) Ds_AnswerSlot(result, queue->Head());
 }
 
-static void F_DsQueueTail(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsQueueTail(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Queue* queue = QueueArg(args)) Ds_AnswerSlot(result, queue->Tail());
 }
+
+} // namespace
 
 // ---- runner operations on queues by handle, through the built-ins ----
 
@@ -92,7 +97,10 @@ void DsQueue_Clear(int32_t handle)
     F_DsClear<CDS_Queue>(result, nullptr, nullptr, 1, args);
 }
 
-static const FunctionTableEntry kQueueFunctions[] = {
+namespace
+{
+
+const FunctionTableEntry kQueueFunctions[] = {
     {"ds_queue_create", F_DsCreate<CDS_Queue>, 0, 1}, {"ds_queue_destroy", F_DsDestroy<CDS_Queue>, 1, 1},
     {"ds_queue_clear", F_DsClear<CDS_Queue>, 1, 1},   {"ds_queue_copy", F_DsCopy<CDS_Queue>, 2, 1},
     {"ds_queue_size", F_DsSize<CDS_Queue>, 1, 1},     {"ds_queue_empty", F_DsEmpty<CDS_Queue>, 1, 1},
@@ -100,6 +108,8 @@ static const FunctionTableEntry kQueueFunctions[] = {
     {"ds_queue_head", F_DsQueueHead, 1, 1},           {"ds_queue_tail", F_DsQueueTail, 1, 1},
     {"ds_queue_write", F_DsWrite<CDS_Queue>, 1, 1},   {"ds_queue_read", F_DsRead<CDS_Queue>, 2, 1},
 };
+
+} // namespace
 
 void InitFunctions_DsQueue()
 {

@@ -7,12 +7,15 @@
 #include "data/DsKindFunctions.h"
 #include "data/DsStack.h"
 
-static CDS_Stack* StackArg(const ScriptValue* args)
+namespace
+{
+
+CDS_Stack* StackArg(const ScriptValue* args)
 {
     return Ds_Lookup(g_Ds.stacks, ZXGI32(args, 0));
 }
 
-static void F_DsStackPush(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
+void F_DsStackPush(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     CDS_Stack* stack = argc >= 2 ? g_Ds.stacks.Get(ZXGI32(args, 0)) : nullptr;
     if (stack == nullptr)
@@ -24,17 +27,17 @@ static void F_DsStackPush(ScriptValue&, CInstance*, CInstance*, int argc, Script
         stack->Push(args[i]);
 }
 
-static void F_DsStackPop(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsStackPop(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Stack* stack = StackArg(args)) Ds_AnswerSlot(result, stack->Pop());
 }
 
-static void F_DsStackTop(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_DsStackTop(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     if (CDS_Stack* stack = StackArg(args)) Ds_AnswerSlot(result, stack->Top());
 }
 
-static const FunctionTableEntry kStackFunctions[] = {
+const FunctionTableEntry kStackFunctions[] = {
     {"ds_stack_create", F_DsCreate<CDS_Stack>, 0, 1},
     {"ds_stack_destroy", F_DsDestroy<CDS_Stack>, 1, 1},
     {"ds_stack_clear", F_DsClear<CDS_Stack>, 1, 1},
@@ -47,6 +50,8 @@ static const FunctionTableEntry kStackFunctions[] = {
     {"ds_stack_write", F_DsWrite<CDS_Stack>, 1, 1},
     {"ds_stack_read", F_DsRead<CDS_Stack>, 2, 1},
 };
+
+} // namespace
 
 void InitFunctions_DsStack()
 {

@@ -316,9 +316,12 @@ void F_ShaderReset(ScriptValue& result, CInstance*, CInstance*, int argc, Script
     SetShader(-1);
 }
 
+namespace
+{
+
 // shader_get_uniform and shader_get_sampler_index.
-static void FindByName(ScriptValue& result, int argc, ScriptValue* args, const char* countMessage,
-                       int32_t (*find)(const ShaderRecord*, const char*))
+void FindByName(ScriptValue& result, int argc, ScriptValue* args, const char* countMessage,
+                int32_t (*find)(const ShaderRecord*, const char*))
 {
     result.SetReal(-1.0);
     if (argc != 2) return Refuse(countMessage);
@@ -328,6 +331,8 @@ static void FindByName(ScriptValue& result, int argc, ScriptValue* args, const c
     const char* name = args[1].GetText();
     result.SetReal(double(find(record, name != nullptr ? name : "")));
 }
+
+} // namespace
 
 void F_ShaderGetUniform(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
@@ -339,10 +344,13 @@ void F_ShaderGetSamplerIndex(ScriptValue& result, CInstance*, CInstance*, int ar
     FindByName(result, argc, args, "shader_get_sampler_index: Illegal argument count", Shader_FindSampler);
 }
 
+namespace
+{
+
 // shader_set_uniform_i and shader_set_uniform_f: a handle and one to four reals.
 template <class T>
-static void SetValues(ScriptValue& result, int argc, ScriptValue* args, const char* countMessage,
-                      void (*set)(int32_t, int32_t, const T[4]))
+void SetValues(ScriptValue& result, int argc, ScriptValue* args, const char* countMessage,
+               void (*set)(int32_t, int32_t, const T[4]))
 {
     result.SetReal(-1.0);
     ApplyPendingShader();
@@ -355,6 +363,8 @@ static void SetValues(ScriptValue& result, int argc, ScriptValue* args, const ch
     set(HandleOf(args[0]), argc - 1, values);
 }
 
+} // namespace
+
 void F_ShaderSetUniformI(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     SetValues<int32_t>(result, argc, args, "shader_set_uniform_i: Illegal argument count",
@@ -366,8 +376,11 @@ void F_ShaderSetUniformF(ScriptValue& result, CInstance*, CInstance*, int argc, 
     SetValues<float>(result, argc, args, "shader_set_uniform_f: Illegal argument count", Shader_SetUniformF);
 }
 
+namespace
+{
+
 // The first row of an array argument as reals; false (refused) for wrong kinds.
-static bool ArrayValues(int argc, ScriptValue* args, std::vector<double>* values)
+bool ArrayValues(int argc, ScriptValue* args, std::vector<double>* values)
 {
     if (argc < 2 || !IsReal(args[0]) || args[1].Kind() != VALUE_KIND_ARRAY)
     {
@@ -386,8 +399,7 @@ static bool ArrayValues(int argc, ScriptValue* args, std::vector<double>* values
 }
 
 template <class T>
-static void SetArrayValues(ScriptValue& result, int argc, ScriptValue* args,
-                           void (*set)(int32_t, int32_t, const T*))
+void SetArrayValues(ScriptValue& result, int argc, ScriptValue* args, void (*set)(int32_t, int32_t, const T*))
 {
     result.SetReal(-1.0);
     ApplyPendingShader();
@@ -399,6 +411,8 @@ static void SetArrayValues(ScriptValue& result, int argc, ScriptValue* args,
         values.push_back(std::is_integral_v<T> ? T(HandleOf(ScriptValue::Real(v))) : T(v));
     set(HandleOf(args[0]), int32_t(values.size()), values.data());
 }
+
+} // namespace
 
 void F_ShaderSetUniformIArray(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
@@ -448,7 +462,10 @@ void F_ShadersAreSupported(ScriptValue& result, CInstance*, CInstance*, int argc
     result.SetReal(GR_ShadersSupported() ? 1.0 : 0.0);
 }
 
-static bool IsTextureKind(const ScriptValue& value)
+namespace
+{
+
+bool IsTextureKind(const ScriptValue& value)
 {
     ValueKind kind = value.Kind();
     return kind == VALUE_KIND_REAL || kind == VALUE_KIND_POINTER || kind == VALUE_KIND_INT32 ||
@@ -457,7 +474,7 @@ static bool IsTextureKind(const ScriptValue& value)
 
 // The texture in use behind a texture argument, or null for none: values
 // resolve through the shared registry, so an unknown value is no texture.
-static D3DTextureRecord* TextureArgument(const ScriptValue* args, int n, bool* pageWithoutTexture)
+D3DTextureRecord* TextureArgument(const ScriptValue* args, int n, bool* pageWithoutTexture)
 {
     ResolvedTexture texture = TextureValue_Resolve(Arg_GetPointerOrNumber(args, n));
     *pageWithoutTexture = texture.kind == TextureValueKind::PageEntry && !GR_Texture_Exists(texture.id);
@@ -465,6 +482,8 @@ static D3DTextureRecord* TextureArgument(const ScriptValue* args, int n, bool* p
         return nullptr;
     return GR_Texture_Get(texture.id);
 }
+
+} // namespace
 
 void F_TextureSetStage(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
@@ -480,8 +499,11 @@ void F_TextureSetStage(ScriptValue& result, CInstance*, CInstance*, int argc, Sc
     GR_D3D_SetTexture(uint32_t(stage), record);
 }
 
+namespace
+{
+
 // texture_get_texel_width and _height: 1 over the device texture's size.
-static void TexelSize(ScriptValue& result, ScriptValue* args, bool width)
+void TexelSize(ScriptValue& result, ScriptValue* args, bool width)
 {
     result.SetReal(1.0);
     ResolvedTexture texture = TextureValue_Resolve(Arg_GetPointerOrNumber(args, 0));
@@ -489,6 +511,8 @@ static void TexelSize(ScriptValue& result, ScriptValue* args, bool width)
     const TextureEntry* entry = GR_Texture_Entry(texture.id);
     if (entry != nullptr) result.SetReal(double(width ? entry->uScale : entry->vScale));
 }
+
+} // namespace
 
 void F_TextureGetTexelWidth(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {

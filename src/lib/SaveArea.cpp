@@ -152,13 +152,16 @@ bool FileName_IsInside(const std::string& path, const std::string& folder, std::
     return true;
 }
 
+namespace
+{
+
 // The deeper of the current folder and the working folder that holds the
 // name (the game's own folder when the program runs from a parent folder);
 // false when neither does. The game names its files from its own folder:
 // taking the current folder first would, for a program started from a parent
 // folder, put the game folder's name into every save path, so the same save
 // would land elsewhere depending on where the program was started.
-static bool MappingFolder(const std::string& full, std::string* folder, std::string* rest)
+bool MappingFolder(const std::string& full, std::string* folder, std::string* rest)
 {
     std::string best;
     for (const std::string& candidate : {GetCurrentFolder(), std::string(Variable_WorkingDirectory())})
@@ -173,6 +176,8 @@ static bool MappingFolder(const std::string& full, std::string* folder, std::str
     *folder = best;
     return !best.empty();
 }
+
+} // namespace
 
 std::string BundleFileName(const char* name)
 {
