@@ -72,58 +72,58 @@ int32_t IBuffer::NormaliseAlignment(int32_t alignment)
 IBuffer::IBuffer() = default;
 
 IBuffer::IBuffer(int32_t size, BufferKind kind, int32_t alignment)
-    : m_alignment(NormaliseAlignment(alignment)), m_kind(kind)
+    : alignment_(NormaliseAlignment(alignment)), kind_(kind)
 {
     if (size < 0) size = 0;
-    m_block = NewBlock(size, m_alignment);
-    m_blockSize = static_cast<uint32_t>(size) + static_cast<uint32_t>(m_alignment);
-    m_data = AlignAddress(m_block, m_alignment);
-    m_size = size;
-    m_usedSize = size;
+    block_ = NewBlock(size, alignment_);
+    blockSize_ = static_cast<uint32_t>(size) + static_cast<uint32_t>(alignment_);
+    data_ = AlignAddress(block_, alignment_);
+    size_ = size;
+    usedSize_ = size;
 }
 
 IBuffer::IBuffer(void* memory, int32_t size, BufferKind kind, int32_t alignment, bool owns)
-    : m_alignment(NormaliseAlignment(alignment)), m_kind(kind), m_owns(owns)
+    : alignment_(NormaliseAlignment(alignment)), kind_(kind), owns_(owns)
 {
     if (size < 0) size = 0;
-    m_block = static_cast<uint8_t*>(memory);
-    m_data = m_block;
-    m_blockSize = static_cast<uint32_t>(size) + static_cast<uint32_t>(m_alignment);
-    m_size = size;
-    m_usedSize = size;
+    block_ = static_cast<uint8_t*>(memory);
+    data_ = block_;
+    blockSize_ = static_cast<uint32_t>(size) + static_cast<uint32_t>(alignment_);
+    size_ = size;
+    usedSize_ = size;
 }
 
 IBuffer::~IBuffer()
 {
-    if (m_owns) MemoryManager::Free(m_block);
-    m_scratch.Clear();
+    if (owns_) MemoryManager::Free(block_);
+    scratch_.Clear();
 }
 
 void IBuffer::MarkUsed(int64_t end)
 {
-    if (end > m_usedSize) m_usedSize = static_cast<int32_t>(end < m_size ? end : m_size);
+    if (end > usedSize_) usedSize_ = static_cast<int32_t>(end < size_ ? end : size_);
 }
 
 // ---- position ----
 
 void IBuffer::AlignPosition()
 {
-    if (m_alignment <= 1) return;
-    int64_t stream = static_cast<int64_t>(m_position) + m_wrapPhase;
-    int64_t aligned = (stream + m_alignment - 1) & ~static_cast<int64_t>(m_alignment - 1);
-    int64_t position = aligned - m_wrapPhase;
-    m_position = static_cast<int32_t>(position < 0x7fffffffLL ? position : 0x7fffffffLL);
+    if (alignment_ <= 1) return;
+    int64_t stream = static_cast<int64_t>(position_) + wrapPhase_;
+    int64_t aligned = (stream + alignment_ - 1) & ~static_cast<int64_t>(alignment_ - 1);
+    int64_t position = aligned - wrapPhase_;
+    position_ = static_cast<int32_t>(position < 0x7fffffffLL ? position : 0x7fffffffLL);
 }
 
 // Whole turns past the end leave the position below the size; each turn
 // shifts the phase by the size modulo the alignment.
 void IBuffer::WrapPosition()
 {
-    if (!IsWrap() || m_position < m_size) return;
-    int64_t turns = m_position / m_size;
-    m_position = static_cast<int32_t>(m_position - turns * m_size);
-    m_wrapPhase = static_cast<int32_t>(
-        (m_wrapPhase + Modulo(turns % m_alignment * (m_size % m_alignment), m_alignment)) % m_alignment);
+    if (!IsWrap() || position_ < size_) return;
+    int64_t turns = position_ / size_;
+    position_ = static_cast<int32_t>(position_ - turns * size_);
+    wrapPhase_ = static_cast<int32_t>(
+        (wrapPhase_ + Modulo(turns % alignment_ * (size_ % alignment_), alignment_)) % alignment_);
 }
 
 int32_t IBuffer::Seek(int base, int32_t offset)
@@ -131,42 +131,42 @@ int32_t IBuffer::Seek(int base, int32_t offset)
     switch (base)
     {
     case 0:
-        m_position = offset > 0 ? offset : 0;
-        m_wrapPhase = 0;
+        position_ = offset > 0 ? offset : 0;
+        wrapPhase_ = 0;
         break;
     case 2:
     {
         int32_t back = offset > 0 ? offset : 0;
-        m_position = m_size - (back < m_size ? back : m_size);
-        m_wrapPhase = 0;
+        position_ = size_ - (back < size_ ? back : size_);
+        wrapPhase_ = 0;
         break;
     }
     case 1:
     {
-        int64_t p = static_cast<int64_t>(m_position) + offset;
+        int64_t p = static_cast<int64_t>(position_) + offset;
         if (IsWrap())
         {
             if (p < 0)
             {
-                int64_t turns = (-p + m_size - 1) / m_size;
-                p += turns * m_size;
-                int64_t step = (m_alignment - m_size % m_alignment) % m_alignment;
-                m_wrapPhase = static_cast<int32_t>((m_wrapPhase + turns % m_alignment * step) % m_alignment);
+                int64_t turns = (-p + size_ - 1) / size_;
+                p += turns * size_;
+                int64_t step = (alignment_ - size_ % alignment_) % alignment_;
+                wrapPhase_ = static_cast<int32_t>((wrapPhase_ + turns % alignment_ * step) % alignment_);
             }
-            m_position = static_cast<int32_t>(p);
+            position_ = static_cast<int32_t>(p);
             WrapPosition();
         }
         else
         {
             if (p < 0) p = 0;
-            m_position = static_cast<int32_t>(p < 0x7fffffffLL ? p : 0x7fffffffLL);
+            position_ = static_cast<int32_t>(p < 0x7fffffffLL ? p : 0x7fffffffLL);
         }
         break;
     }
     default:
         break;
     }
-    return m_position;
+    return position_;
 }
 
 // ---- bytes ----
@@ -175,14 +175,14 @@ void IBuffer::PutBytes(int64_t offset, const uint8_t* bytes, int32_t length, boo
 {
     if (!wrap)
     {
-        std::memcpy(m_data + offset, bytes, static_cast<size_t>(length));
+        std::memcpy(data_ + offset, bytes, static_cast<size_t>(length));
         return;
     }
-    int64_t at = Modulo(offset, m_size);
+    int64_t at = Modulo(offset, size_);
     while (length > 0)
     {
-        int32_t n = static_cast<int32_t>(m_size - at < length ? m_size - at : length);
-        std::memcpy(m_data + at, bytes, static_cast<size_t>(n));
+        int32_t n = static_cast<int32_t>(size_ - at < length ? size_ - at : length);
+        std::memcpy(data_ + at, bytes, static_cast<size_t>(n));
         bytes += n;
         length -= n;
         at = 0;
@@ -193,14 +193,14 @@ void IBuffer::GetBytes(int64_t offset, uint8_t* bytes, int32_t length, bool wrap
 {
     if (!wrap)
     {
-        std::memcpy(bytes, m_data + offset, static_cast<size_t>(length));
+        std::memcpy(bytes, data_ + offset, static_cast<size_t>(length));
         return;
     }
-    int64_t at = Modulo(offset, m_size);
+    int64_t at = Modulo(offset, size_);
     while (length > 0)
     {
-        int32_t n = static_cast<int32_t>(m_size - at < length ? m_size - at : length);
-        std::memcpy(bytes, m_data + at, static_cast<size_t>(n));
+        int32_t n = static_cast<int32_t>(size_ - at < length ? size_ - at : length);
+        std::memcpy(bytes, data_ + at, static_cast<size_t>(n));
         bytes += n;
         length -= n;
         at = 0;
@@ -344,17 +344,17 @@ int IBuffer::Write(int type, const ScriptValue& value)
 {
     AlignPosition();
     WrapPosition();
-    if (m_position >= m_size && m_kind != eBuffer_Grow) return -2;
+    if (position_ >= size_ && kind_ != eBuffer_Grow) return -2;
     uint8_t scratch[8];
     const uint8_t* bytes = nullptr;
     int32_t length = 0;
     if (!EncodeValue(type, value, scratch, &bytes, &length)) return -1;
-    int64_t end = static_cast<int64_t>(m_position) + length;
-    if (end > m_size)
+    int64_t end = static_cast<int64_t>(position_) + length;
+    if (end > size_)
     {
-        if (m_kind == eBuffer_Grow)
+        if (kind_ == eBuffer_Grow)
         {
-            int64_t size = m_size > 0 ? m_size : 1;
+            int64_t size = size_ > 0 ? size_ : 1;
             while (size < end)
                 size *= 2;
             if (size > kMaxBufferSize) size = end;
@@ -366,8 +366,8 @@ int IBuffer::Write(int type, const ScriptValue& value)
             return -2;
         }
     }
-    PutBytes(m_position, bytes, length, IsWrap());
-    m_position = static_cast<int32_t>(end);
+    PutBytes(position_, bytes, length, IsWrap());
+    position_ = static_cast<int32_t>(end);
     MarkUsed(end);
     WrapPosition();
     return 0;
@@ -378,37 +378,37 @@ int IBuffer::Read(int type, ScriptValue& result)
     result.SetReal(0.0);
     AlignPosition();
     WrapPosition();
-    if (m_position >= m_size)
+    if (position_ >= size_)
     {
         result.SetReal(-3.0);
         return -1;
     }
     if (type == eBuffer_String || type == eBuffer_Text)
     {
-        int32_t end = m_position;
-        while (end < m_usedSize && m_data[end] != 0)
+        int32_t end = position_;
+        while (end < usedSize_ && data_[end] != 0)
             ++end;
-        int32_t n = end > m_position ? end - m_position : 0;
+        int32_t n = end > position_ ? end - position_ : 0;
         char* text =
             static_cast<char*>(MemoryManager::Alloc(static_cast<uint32_t>(n) + 1, __FILE__, __LINE__, false));
-        std::memcpy(text, m_data + m_position, static_cast<size_t>(n));
+        std::memcpy(text, data_ + position_, static_cast<size_t>(n));
         text[n] = '\0';
         result.SetString(text);
         MemoryManager::Free(text);
-        m_position = m_position + n + 1;
+        position_ = position_ + n + 1;
         WrapPosition();
         return 0;
     }
     if (type < 1 || type > 13) return -1;
     int32_t length = ByteSizeOfType(type);
-    if (static_cast<int64_t>(m_position) + length > m_size && !IsWrap())
+    if (static_cast<int64_t>(position_) + length > size_ && !IsWrap())
     {
         result.SetReal(-3.0);
         return -1;
     }
     uint8_t bytes[8];
-    GetBytes(m_position, bytes, length, IsWrap());
-    m_position += length;
+    GetBytes(position_, bytes, length, IsWrap());
+    position_ += length;
     WrapPosition();
     if (type == eBuffer_F16) return -1;
     DecodeValue(type, bytes, result);
@@ -428,7 +428,7 @@ void IBuffer::Peek(int32_t offset, int type, ScriptValue& result)
     }
     else
     {
-        if (offset > m_size - length) return;
+        if (offset > size_ - length) return;
         GetBytes(offset, bytes, length, false);
     }
     DecodeValue(type, bytes, result);
@@ -444,12 +444,12 @@ void IBuffer::Poke(int32_t offset, int type, const ScriptValue& value)
     int64_t at = offset;
     if (IsWrap())
     {
-        at = Modulo(offset, m_size);
+        at = Modulo(offset, size_);
         PutBytes(at, bytes, length, true);
     }
     else
     {
-        if (length <= 1 ? at >= m_size : at > static_cast<int64_t>(m_size) - length) return;
+        if (length <= 1 ? at >= size_ : at > static_cast<int64_t>(size_) - length) return;
         PutBytes(at, bytes, length, false);
     }
     MarkUsed(at + length);
@@ -458,23 +458,23 @@ void IBuffer::Poke(int32_t offset, int type, const ScriptValue& value)
 bool IBuffer::Resize(int32_t newSize)
 {
     if (newSize < 0 || newSize > kMaxBufferSize) return false;
-    uint8_t* block = NewBlock(newSize, m_alignment);
-    uint8_t* data = AlignAddress(block, m_alignment);
-    int32_t keep = m_size < newSize ? m_size : newSize;
-    if (keep > 0 && m_data != nullptr) std::memcpy(data, m_data, static_cast<size_t>(keep));
-    if (m_owns) MemoryManager::Free(m_block);
-    m_owns = true;
-    m_block = block;
-    m_blockSize = static_cast<uint32_t>(newSize) + static_cast<uint32_t>(m_alignment);
-    m_data = data;
-    m_size = newSize;
-    if (m_position >= newSize)
+    uint8_t* block = NewBlock(newSize, alignment_);
+    uint8_t* data = AlignAddress(block, alignment_);
+    int32_t keep = size_ < newSize ? size_ : newSize;
+    if (keep > 0 && data_ != nullptr) std::memcpy(data, data_, static_cast<size_t>(keep));
+    if (owns_) MemoryManager::Free(block_);
+    owns_ = true;
+    block_ = block;
+    blockSize_ = static_cast<uint32_t>(newSize) + static_cast<uint32_t>(alignment_);
+    data_ = data;
+    size_ = newSize;
+    if (position_ >= newSize)
     {
-        m_position = 0;
-        m_wrapPhase = 0;
+        position_ = 0;
+        wrapPhase_ = 0;
     }
-    int32_t used = m_position > m_usedSize ? m_position : m_usedSize;
-    m_usedSize = used < newSize ? used : newSize;
+    int32_t used = position_ > usedSize_ ? position_ : usedSize_;
+    usedSize_ = used < newSize ? used : newSize;
     return true;
 }
 
@@ -482,24 +482,24 @@ bool IBuffer::Resize(int32_t newSize)
 
 template <class Stretch> int32_t IBuffer::WalkBytes(int64_t n, Stretch stretch)
 {
-    if (m_kind == eBuffer_Wrap)
+    if (kind_ == eBuffer_Wrap)
     {
-        int64_t at = Modulo(m_position, m_size);
+        int64_t at = Modulo(position_, size_);
         for (int64_t done = 0; done < n;)
         {
-            int64_t piece = m_size - at < n - done ? m_size - at : n - done;
+            int64_t piece = size_ - at < n - done ? size_ - at : n - done;
             stretch(at, done, piece);
             done += piece;
-            at = (at + piece) % m_size;
+            at = (at + piece) % size_;
         }
-        m_position = static_cast<int32_t>(at);
+        position_ = static_cast<int32_t>(at);
         return static_cast<int32_t>(n);
     }
-    int64_t at = m_position > 0 ? m_position : 0;
-    if (at >= m_size) return 0;
-    if (n > m_size - at) n = m_size - at;
+    int64_t at = position_ > 0 ? position_ : 0;
+    if (at >= size_) return 0;
+    if (n > size_ - at) n = size_ - at;
     stretch(at, int64_t{0}, n);
-    m_position = static_cast<int32_t>(at + n);
+    position_ = static_cast<int32_t>(at + n);
     return static_cast<int32_t>(n);
 }
 
@@ -508,21 +508,21 @@ int32_t IBuffer::WriteBytes(const void* source, int32_t elementSize, int32_t cou
     int64_t n = static_cast<int64_t>(elementSize) * count;
     if (source == nullptr || n < 1) return 0;
     const uint8_t* bytes = static_cast<const uint8_t*>(source);
-    if (m_kind == eBuffer_Grow)
+    if (kind_ == eBuffer_Grow)
     {
-        int64_t at = m_position > 0 ? m_position : 0;
+        int64_t at = position_ > 0 ? position_ : 0;
         if (at + n > kMaxBufferSize) return 0;
-        if (at + n > m_size) Resize(static_cast<int32_t>(at + n));
-        std::memcpy(m_data + at, bytes, static_cast<size_t>(n));
-        m_position = static_cast<int32_t>(at + n);
+        if (at + n > size_) Resize(static_cast<int32_t>(at + n));
+        std::memcpy(data_ + at, bytes, static_cast<size_t>(n));
+        position_ = static_cast<int32_t>(at + n);
         MarkUsed(at + n);
         return static_cast<int32_t>(n);
     }
-    if (m_size < 1) return 0;
+    if (size_ < 1) return 0;
     return WalkBytes(n,
                      [&](int64_t at, int64_t done, int64_t length)
                      {
-                         std::memcpy(m_data + at, bytes + done, static_cast<size_t>(length));
+                         std::memcpy(data_ + at, bytes + done, static_cast<size_t>(length));
                          MarkUsed(at + length);
                      });
 }
@@ -530,24 +530,24 @@ int32_t IBuffer::WriteBytes(const void* source, int32_t elementSize, int32_t cou
 int32_t IBuffer::ReadBytes(void* destination, int32_t elementSize, int32_t count)
 {
     int64_t n = static_cast<int64_t>(elementSize) * count;
-    if (destination == nullptr || n < 1 || m_size < 1) return 0;
+    if (destination == nullptr || n < 1 || size_ < 1) return 0;
     uint8_t* bytes = static_cast<uint8_t*>(destination);
     return WalkBytes(n, [&](int64_t at, int64_t done, int64_t length)
-                     { std::memcpy(bytes + done, m_data + at, static_cast<size_t>(length)); });
+                     { std::memcpy(bytes + done, data_ + at, static_cast<size_t>(length)); });
 }
 
 void IBuffer::WriteString(const char* text)
 {
-    m_scratch.SetString(text != nullptr ? text : "\x04");
-    Write(eBuffer_String, m_scratch);
-    m_scratch.Clear();
+    scratch_.SetString(text != nullptr ? text : "\x04");
+    Write(eBuffer_String, scratch_);
+    scratch_.Clear();
 }
 
 char* IBuffer::ReadString()
 {
     char* copy = nullptr;
-    if (Read(eBuffer_String, m_scratch) == 0) copy = String_Dup(m_scratch.GetText());
-    m_scratch.Clear();
+    if (Read(eBuffer_String, scratch_) == 0) copy = String_Dup(scratch_.GetText());
+    scratch_.Clear();
     return copy;
 }
 
@@ -556,8 +556,8 @@ char* IBuffer::ReadString()
 int Buffer_Fast::Write(int type, const ScriptValue& value)
 {
     if (type != eBuffer_U8) return -4;
-    if (m_position < 0 || m_position >= m_size) return -2;
-    m_data[m_position++] = static_cast<uint8_t>(TruncateToInt32(NumberOf(value)));
+    if (position_ < 0 || position_ >= size_) return -2;
+    data_[position_++] = static_cast<uint8_t>(TruncateToInt32(NumberOf(value)));
     return 0;
 }
 
@@ -565,19 +565,19 @@ int Buffer_Fast::Read(int type, ScriptValue& result)
 {
     result.SetReal(0.0);
     if (type != eBuffer_U8) return -4;
-    if (m_position < 0 || m_position >= m_size) return -2;
-    result.SetReal(m_data[m_position++]);
+    if (position_ < 0 || position_ >= size_) return -2;
+    result.SetReal(data_[position_++]);
     return 0;
 }
 
 void Buffer_Fast::Peek(int32_t offset, int type, ScriptValue& result)
 {
     result.SetReal(0.0);
-    if (type == eBuffer_U8 && offset >= 0 && offset < m_size) result.SetReal(m_data[offset]);
+    if (type == eBuffer_U8 && offset >= 0 && offset < size_) result.SetReal(data_[offset]);
 }
 
 void Buffer_Fast::Poke(int32_t offset, int type, const ScriptValue& value)
 {
-    if (type == eBuffer_U8 && offset >= 0 && offset < m_size)
-        m_data[offset] = static_cast<uint8_t>(TruncateToInt32(NumberOf(value)));
+    if (type == eBuffer_U8 && offset >= 0 && offset < size_)
+        data_[offset] = static_cast<uint8_t>(TruncateToInt32(NumberOf(value)));
 }

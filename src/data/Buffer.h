@@ -86,16 +86,16 @@ class IBuffer
     bool CopyRangeToBlock(int32_t offset, int32_t size, uint8_t** block, int32_t* length);
 
     // ---- fields ----
-    uint8_t* GetData() const { return m_data; }
-    int32_t GetSize() const { return m_size; }
-    int32_t GetUsedSize() const { return m_usedSize; }
-    int32_t GetPosition() const { return m_position; }
-    int32_t GetAlignment() const { return m_alignment; }
-    BufferKind GetKind() const { return m_kind; }
-    int32_t GetWrapPhase() const { return m_wrapPhase; }
-    void AddUse() { ++m_useCount; }
-    void RemoveUse() { --m_useCount; }
-    int32_t UseCount() const { return m_useCount; }
+    uint8_t* GetData() const { return data_; }
+    int32_t GetSize() const { return size_; }
+    int32_t GetUsedSize() const { return usedSize_; }
+    int32_t GetPosition() const { return position_; }
+    int32_t GetAlignment() const { return alignment_; }
+    BufferKind GetKind() const { return kind_; }
+    int32_t GetWrapPhase() const { return wrapPhase_; }
+    void AddUse() { ++useCount_; }
+    void RemoveUse() { --useCount_; }
+    int32_t UseCount() const { return useCount_; }
     // Raises the used size to end (never past the size).
     void MarkUsed(int64_t end);
 
@@ -115,24 +115,24 @@ class IBuffer
     // Copies length bytes at offset, wrapping around the end when asked.
     void PutBytes(int64_t offset, const uint8_t* bytes, int32_t length, bool wrap);
     void GetBytes(int64_t offset, uint8_t* bytes, int32_t length, bool wrap) const;
-    bool IsWrap() const { return m_kind == eBuffer_Wrap && m_size > 0; }
+    bool IsWrap() const { return kind_ == eBuffer_Wrap && size_ > 0; }
     // Walks n bytes from the position, round and round a wrap buffer, cut at
     // the end of any other, calling stretch(at, done, length) for each run of
     // the buffer's bytes; moves the position past them and answers how many.
     template <class Stretch> int32_t WalkBytes(int64_t n, Stretch stretch);
 
-    uint8_t* m_block = nullptr;
-    uint32_t m_blockSize = 0;
-    uint8_t* m_data = nullptr;
-    int32_t m_size = 0;
-    int32_t m_alignment = 1;
-    BufferKind m_kind = eBuffer_Grow;
-    int32_t m_position = 0;
-    int32_t m_usedSize = 0;
-    int32_t m_wrapPhase = 0;
-    int32_t m_useCount = 0;
-    ScriptValue m_scratch;
-    bool m_owns = true;
+    uint8_t* block_ = nullptr;
+    uint32_t blockSize_ = 0;
+    uint8_t* data_ = nullptr;
+    int32_t size_ = 0;
+    int32_t alignment_ = 1;
+    BufferKind kind_ = eBuffer_Grow;
+    int32_t position_ = 0;
+    int32_t usedSize_ = 0;
+    int32_t wrapPhase_ = 0;
+    int32_t useCount_ = 0;
+    ScriptValue scratch_;
+    bool owns_ = true;
 };
 
 // Fixed, grow, wrap and vbuffer buffers.

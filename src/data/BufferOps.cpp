@@ -140,13 +140,13 @@ bool IBuffer::CopyRangeToBlock(int32_t offset, int32_t size, uint8_t** block, in
 {
     *block = nullptr;
     *length = 0;
-    if (m_size < 1) return true;
-    int64_t from = offset < 0 ? 0 : (offset >= m_size ? m_size - 1 : offset);
-    int64_t n = size < 0 ? m_size - from : size;
-    if (n > m_size - from) n = m_size - from;
+    if (size_ < 1) return true;
+    int64_t from = offset < 0 ? 0 : (offset >= size_ ? size_ - 1 : offset);
+    int64_t n = size < 0 ? size_ - from : size;
+    if (n > size_ - from) n = size_ - from;
     if (n < 1) return true;
     *block = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<uint32_t>(n), __FILE__, __LINE__, true));
-    std::memcpy(*block, m_data + from, static_cast<size_t>(n));
+    std::memcpy(*block, data_ + from, static_cast<size_t>(n));
     *length = static_cast<int32_t>(n);
     return true;
 }
@@ -155,8 +155,8 @@ int32_t IBuffer::Copy(int32_t sourceOffset, int32_t count, IBuffer* destination,
 {
     if (destination == nullptr) return -1;
     bool grow = destination->GetKind() == eBuffer_Grow || destination->GetSize() == 0;
-    return CopyMemoryToBuffer(destination, m_data, m_size, sourceOffset, count, destinationOffset, grow,
-                              destination->GetKind() == eBuffer_Wrap, m_kind == eBuffer_Wrap);
+    return CopyMemoryToBuffer(destination, data_, size_, sourceOffset, count, destinationOffset, grow,
+                              destination->GetKind() == eBuffer_Wrap, kind_ == eBuffer_Wrap);
 }
 
 bool IBuffer::LoadFromMemory(const uint8_t* block, int32_t blockSize, int32_t sourceOffset, int32_t count,
@@ -164,7 +164,7 @@ bool IBuffer::LoadFromMemory(const uint8_t* block, int32_t blockSize, int32_t so
 {
     if (block == nullptr) return false;
     CopyMemoryToBuffer(this, block, blockSize, sourceOffset, count, destinationOffset,
-                       m_kind == eBuffer_Grow || m_size == 0, m_kind == eBuffer_Wrap, false);
+                       kind_ == eBuffer_Grow || size_ == 0, kind_ == eBuffer_Wrap, false);
     return true;
 }
 
@@ -253,7 +253,7 @@ void ForEachDigestPiece(const IBuffer& buffer, int32_t offset, int32_t size,
 void IBuffer::MD5(ScriptValue& result, int32_t offset, int32_t size)
 {
     // An empty buffer leaves the result as the caller prepared it.
-    if (m_size < 1) return;
+    if (size_ < 1) return;
     MD5Context context;
     MD5Init(&context);
     ForEachDigestPiece(*this, offset, size,
@@ -279,22 +279,22 @@ void IBuffer::SHA1(ScriptValue& result, int32_t offset, int32_t size)
 void IBuffer::Fill(int32_t offset, int32_t size, int type, const ScriptValue& value, int32_t stride,
                    bool zeroGaps)
 {
-    if (m_size < 1 || type == eBuffer_U64) return;
+    if (size_ < 1 || type == eBuffer_U64) return;
     uint8_t scratch[8];
     const uint8_t* bytes = nullptr;
     int32_t length = 0;
     if (!EncodeValue(type, value, scratch, &bytes, &length) || length < 1) return;
-    int64_t total = size < 0 ? m_size : size;
+    int64_t total = size < 0 ? size_ : size;
     int64_t start = offset;
     bool wrap = IsWrap();
     if (wrap)
     {
-        start = Modulo(offset, m_size);
+        start = Modulo(offset, size_);
     }
     else
     {
-        if (offset < 0 || offset >= m_size) return;
-        if (total > m_size - start) total = m_size - start;
+        if (offset < 0 || offset >= size_) return;
+        if (total > size_ - start) total = size_ - start;
     }
     static const uint8_t kZeros[256] = {};
     auto gap = [&](int64_t from, int64_t to)
@@ -316,7 +316,7 @@ void IBuffer::Fill(int32_t offset, int32_t size, int type, const ScriptValue& va
         {
             // Aligned placement, counted on the running offset from the data start.
             int64_t running = start + covered;
-            place = ((running + m_alignment - 1) & ~static_cast<int64_t>(m_alignment - 1)) - start;
+            place = ((running + alignment_ - 1) & ~static_cast<int64_t>(alignment_ - 1)) - start;
         }
         else
         {
@@ -329,8 +329,8 @@ void IBuffer::Fill(int32_t offset, int32_t size, int type, const ScriptValue& va
         covered = place + element;
     }
     gap(covered, total);
-    if (wrap && start + total > m_size)
-        MarkUsed(m_size);
+    if (wrap && start + total > size_)
+        MarkUsed(size_);
     else
         MarkUsed(start + total);
 }

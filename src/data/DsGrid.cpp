@@ -223,37 +223,37 @@ void CDS_Grid::SetSize(int32_t width, int32_t height)
 {
     width = MaxI(width, 0);
     height = MaxI(height, 0);
-    int64_t old = static_cast<int64_t>(m_width) * m_height;
-    Ds_ReleaseSlots(m_cells, 0, static_cast<int32_t>(old));
+    int64_t old = static_cast<int64_t>(width_) * height_;
+    Ds_ReleaseSlots(cells_, 0, static_cast<int32_t>(old));
     if (width == 0 || height == 0)
     {
-        MemoryManager::Free(m_cells);
-        m_cells = nullptr;
+        MemoryManager::Free(cells_);
+        cells_ = nullptr;
     }
     else
     {
         int64_t n = static_cast<int64_t>(width) * height;
-        DsSlots_Grow(m_cells, n);
-        Ds_ZeroSlots(m_cells, static_cast<int32_t>(n));
+        DsSlots_Grow(cells_, n);
+        Ds_ZeroSlots(cells_, static_cast<int32_t>(n));
     }
-    m_width = width;
-    m_height = height;
+    width_ = width;
+    height_ = height;
 }
 
 void CDS_Grid::Clear(const ScriptValue& value)
 {
-    int32_t n = m_width * m_height;
+    int32_t n = width_ * height_;
     for (int32_t i = 0; i < n; ++i)
-        m_cells[i] = value;
+        cells_[i] = value;
 }
 
 void CDS_Grid::Assign(const CDS_Grid* source)
 {
     if (source == this || source == nullptr) return;
-    SetSize(source->m_width, source->m_height);
-    int32_t n = m_width * m_height;
+    SetSize(source->width_, source->height_);
+    int32_t n = width_ * height_;
     for (int32_t i = 0; i < n; ++i)
-        m_cells[i] = source->m_cells[i];
+        cells_[i] = source->cells_[i];
 }
 
 void CDS_Grid::Resize(int32_t width, int32_t height)
@@ -262,17 +262,17 @@ void CDS_Grid::Resize(int32_t width, int32_t height)
     height = MaxI(height, 0);
     ScriptValue* cells = nullptr;
     if (width > 0 && height > 0) DsSlots_Grow(cells, static_cast<int64_t>(width) * height);
-    int32_t keepW = MinI(width, m_width), keepH = MinI(height, m_height);
+    int32_t keepW = MinI(width, width_), keepH = MinI(height, height_);
     for (int32_t y = 0; y < keepH; ++y)
     {
         for (int32_t x = 0; x < keepW; ++x)
             cells[width * y + x] = Cell(x, y);
     }
-    Ds_ReleaseSlots(m_cells, 0, m_width * m_height);
-    MemoryManager::Free(m_cells);
-    m_cells = cells;
-    m_width = width;
-    m_height = height;
+    Ds_ReleaseSlots(cells_, 0, width_ * height_);
+    MemoryManager::Free(cells_);
+    cells_ = cells;
+    width_ = width;
+    height_ = height;
 }
 
 void CDS_Grid::OperateAt(int32_t gridIndex, GridCellOp op, int32_t x, int32_t y, const ScriptValue& value)
@@ -280,7 +280,7 @@ void CDS_Grid::OperateAt(int32_t gridIndex, GridCellOp op, int32_t x, int32_t y,
     if (!Contains(x, y))
     {
         g_GameOutput->Output("Grid %d, index out of bounds writing [%d,%d] - size is [%d,%d]\n", gridIndex, x,
-                             y, m_width, m_height);
+                             y, width_, height_);
         return;
     }
     GridCell_Apply(op, Cell(x, y), value);
@@ -289,7 +289,7 @@ void CDS_Grid::OperateAt(int32_t gridIndex, GridCellOp op, int32_t x, int32_t y,
 void CDS_Grid::OperateRegion(GridCellOp op, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                              const ScriptValue& value)
 {
-    Walk(*this, RectArea(m_width, m_height, x1, y1, x2, y2),
+    Walk(*this, RectArea(width_, height_, x1, y1, x2, y2),
          [&](int32_t, int32_t, ScriptValue& cell)
          {
              GridCell_Apply(op, cell, value);
@@ -299,7 +299,7 @@ void CDS_Grid::OperateRegion(GridCellOp op, int32_t x1, int32_t y1, int32_t x2, 
 
 void CDS_Grid::OperateDisk(GridCellOp op, double xm, double ym, double r, const ScriptValue& value)
 {
-    Walk(*this, DiskArea(m_width, m_height, xm, ym, r),
+    Walk(*this, DiskArea(width_, height_, xm, ym, r),
          [&](int32_t, int32_t, ScriptValue& cell)
          {
              GridCell_Apply(op, cell, value);
@@ -310,7 +310,7 @@ void CDS_Grid::OperateDisk(GridCellOp op, double xm, double ym, double r, const 
 void CDS_Grid::OperateGridRegion(GridCellOp op, CDS_Grid* source, int32_t x1, int32_t y1, int32_t x2,
                                  int32_t y2, int32_t dx, int32_t dy)
 {
-    Area s = RectArea(source->m_width, source->m_height, x1, y1, x2, y2);
+    Area s = RectArea(source->width_, source->height_, x1, y1, x2, y2);
     int64_t xs = s.x0, xe = s.x1, ys = s.y0, ye = s.y1, ox = dx, oy = dy;
     if (ox < 0)
     {
@@ -322,8 +322,8 @@ void CDS_Grid::OperateGridRegion(GridCellOp op, CDS_Grid* source, int32_t x1, in
         ys -= oy;
         oy = 0;
     }
-    if (xe - xs + ox > m_width - 1) xe = m_width - ox + xs - 1;
-    if (ye - ys + oy > m_height - 1) ye = m_height - oy + ys - 1;
+    if (xe - xs + ox > width_ - 1) xe = width_ - ox + xs - 1;
+    if (ye - ys + oy > height_ - 1) ye = height_ - oy + ys - 1;
     if (xs > xe || ys > ye) return;
     // Walk away from the destination so that, within one grid, every source
     // cell is read before it can be written.
@@ -335,7 +335,7 @@ void CDS_Grid::OperateGridRegion(GridCellOp op, CDS_Grid* source, int32_t x1, in
         {
             int64_t tx = ox + x - xs, ty = oy + y - ys;
             if (!source->Contains(static_cast<int32_t>(x), static_cast<int32_t>(y))) continue;
-            if (tx < 0 || tx >= m_width || ty < 0 || ty >= m_height) continue;
+            if (tx < 0 || tx >= width_ || ty < 0 || ty >= height_) continue;
             GridCell_Apply(op, Cell(static_cast<int32_t>(tx), static_cast<int32_t>(ty)),
                            source->Cell(static_cast<int32_t>(x), static_cast<int32_t>(y)));
         }
@@ -344,88 +344,88 @@ void CDS_Grid::OperateGridRegion(GridCellOp op, CDS_Grid* source, int32_t x1, in
 
 void CDS_Grid::GetSum(ScriptValue& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    Sum(*this, RectArea(m_width, m_height, x1, y1, x2, y2), r, false);
+    Sum(*this, RectArea(width_, height_, x1, y1, x2, y2), r, false);
 }
 
 void CDS_Grid::GetMean(ScriptValue& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    Sum(*this, RectArea(m_width, m_height, x1, y1, x2, y2), r, true);
+    Sum(*this, RectArea(width_, height_, x1, y1, x2, y2), r, true);
 }
 
 void CDS_Grid::GetMax(ScriptValue& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    Extreme(*this, RectArea(m_width, m_height, x1, y1, x2, y2), r, 1);
+    Extreme(*this, RectArea(width_, height_, x1, y1, x2, y2), r, 1);
 }
 
 void CDS_Grid::GetMin(ScriptValue& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    Extreme(*this, RectArea(m_width, m_height, x1, y1, x2, y2), r, -1);
+    Extreme(*this, RectArea(width_, height_, x1, y1, x2, y2), r, -1);
 }
 
 void CDS_Grid::GetDiskSum(ScriptValue& r, double xm, double ym, double rad)
 {
-    Sum(*this, DiskArea(m_width, m_height, xm, ym, rad), r, false);
+    Sum(*this, DiskArea(width_, height_, xm, ym, rad), r, false);
 }
 
 void CDS_Grid::GetDiskMean(ScriptValue& r, double xm, double ym, double rad)
 {
-    Sum(*this, DiskArea(m_width, m_height, xm, ym, rad), r, true);
+    Sum(*this, DiskArea(width_, height_, xm, ym, rad), r, true);
 }
 
 void CDS_Grid::GetDiskMax(ScriptValue& r, double xm, double ym, double rad)
 {
-    Extreme(*this, DiskArea(m_width, m_height, xm, ym, rad), r, 1);
+    Extreme(*this, DiskArea(width_, height_, xm, ym, rad), r, 1);
 }
 
 void CDS_Grid::GetDiskMin(ScriptValue& r, double xm, double ym, double rad)
 {
-    Extreme(*this, DiskArea(m_width, m_height, xm, ym, rad), r, -1);
+    Extreme(*this, DiskArea(width_, height_, xm, ym, rad), r, -1);
 }
 
 void CDS_Grid::ValueExists(ScriptValue& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                            const ScriptValue& v)
 {
-    Search(*this, RectArea(m_width, m_height, x1, y1, x2, y2), r, v, ANSWER_EXISTS);
+    Search(*this, RectArea(width_, height_, x1, y1, x2, y2), r, v, ANSWER_EXISTS);
 }
 
 void CDS_Grid::ValueX(ScriptValue& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ScriptValue& v)
 {
-    Search(*this, RectArea(m_width, m_height, x1, y1, x2, y2), r, v, ANSWER_X);
+    Search(*this, RectArea(width_, height_, x1, y1, x2, y2), r, v, ANSWER_X);
 }
 
 void CDS_Grid::ValueY(ScriptValue& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ScriptValue& v)
 {
-    Search(*this, RectArea(m_width, m_height, x1, y1, x2, y2), r, v, ANSWER_Y);
+    Search(*this, RectArea(width_, height_, x1, y1, x2, y2), r, v, ANSWER_Y);
 }
 
 void CDS_Grid::ValueDiskExists(ScriptValue& r, double xm, double ym, double rad, const ScriptValue& v)
 {
-    Search(*this, DiskArea(m_width, m_height, xm, ym, rad), r, v, ANSWER_EXISTS);
+    Search(*this, DiskArea(width_, height_, xm, ym, rad), r, v, ANSWER_EXISTS);
 }
 
 void CDS_Grid::ValueDiskX(ScriptValue& r, double xm, double ym, double rad, const ScriptValue& v)
 {
-    Search(*this, DiskArea(m_width, m_height, xm, ym, rad), r, v, ANSWER_X);
+    Search(*this, DiskArea(width_, height_, xm, ym, rad), r, v, ANSWER_X);
 }
 
 void CDS_Grid::ValueDiskY(ScriptValue& r, double xm, double ym, double rad, const ScriptValue& v)
 {
-    Search(*this, DiskArea(m_width, m_height, xm, ym, rad), r, v, ANSWER_Y);
+    Search(*this, DiskArea(width_, height_, xm, ym, rad), r, v, ANSWER_Y);
 }
 
 void CDS_Grid::Sort(int32_t column, int32_t direction)
 {
-    if (column < 0 || column >= m_width || m_height < 2) return;
+    if (column < 0 || column >= width_ || height_ < 2) return;
     // A merge sort of the row numbers: it stays within bounds whatever the
     // key order does (mixed kinds need not order consistently).
-    std::vector<int32_t> order(m_height), scratch(m_height);
-    for (int32_t y = 0; y < m_height; ++y)
+    std::vector<int32_t> order(height_), scratch(height_);
+    for (int32_t y = 0; y < height_; ++y)
         order[y] = y;
-    for (int32_t width = 1; width < m_height; width *= 2)
+    for (int32_t width = 1; width < height_; width *= 2)
     {
-        for (int32_t lo = 0; lo < m_height; lo += 2 * width)
+        for (int32_t lo = 0; lo < height_; lo += 2 * width)
         {
-            int32_t mid = MinI(lo + width, m_height), hi = MinI(lo + 2 * width, m_height);
+            int32_t mid = MinI(lo + width, height_), hi = MinI(lo + 2 * width, height_);
             int32_t i = lo, j = mid, k = lo;
             while (i < mid && j < hi)
             {
@@ -440,24 +440,24 @@ void CDS_Grid::Sort(int32_t column, int32_t direction)
         order.swap(scratch);
     }
     // Whole rows move, bit for bit.
-    std::vector<ScriptValue> rows(static_cast<size_t>(m_width) * m_height);
-    for (int32_t y = 0; y < m_height; ++y)
+    std::vector<ScriptValue> rows(static_cast<size_t>(width_) * height_);
+    for (int32_t y = 0; y < height_; ++y)
     {
-        Ds_MoveSlots(&rows[static_cast<size_t>(m_width) * y], &Cell(0, order[y]), m_width);
+        Ds_MoveSlots(&rows[static_cast<size_t>(width_) * y], &Cell(0, order[y]), width_);
     }
-    Ds_MoveSlots(m_cells, rows.data(), m_width * m_height);
+    Ds_MoveSlots(cells_, rows.data(), width_ * height_);
 }
 
 void CDS_Grid::Shuffle()
 {
-    int64_t steps = 8 * static_cast<int64_t>(m_width) * m_height;
+    int64_t steps = 8 * static_cast<int64_t>(width_) * height_;
     if (steps < 1) return;
     for (int64_t s = 0; s < steps; ++s)
     {
-        int32_t xa = static_cast<int32_t>(Random_IntBelow(m_width));
-        int32_t xb = static_cast<int32_t>(Random_IntBelow(m_width));
-        int32_t ya = static_cast<int32_t>(Random_IntBelow(m_height));
-        int32_t yb = static_cast<int32_t>(Random_IntBelow(m_height));
+        int32_t xa = static_cast<int32_t>(Random_IntBelow(width_));
+        int32_t xb = static_cast<int32_t>(Random_IntBelow(width_));
+        int32_t ya = static_cast<int32_t>(Random_IntBelow(height_));
+        int32_t yb = static_cast<int32_t>(Random_IntBelow(height_));
         if (xa == xb && ya == yb) continue;
         Ds_SwapSlots(Cell(xa, ya), Cell(xb, yb));
     }

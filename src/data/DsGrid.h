@@ -28,12 +28,12 @@ class CDS_Grid
     CDS_Grid(const CDS_Grid&) = delete;
     CDS_Grid& operator=(const CDS_Grid&) = delete;
 
-    int32_t Width() const { return m_width; }
-    int32_t Height() const { return m_height; }
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
     // The cell at (x, y); the caller guarantees the coordinates.
-    ScriptValue& Cell(int32_t x, int32_t y) { return m_cells[m_width * y + x]; }
-    ScriptValue* Cells() { return m_cells; }
-    bool Contains(int32_t x, int32_t y) const { return x >= 0 && x < m_width && y >= 0 && y < m_height; }
+    ScriptValue& Cell(int32_t x, int32_t y) { return cells_[width_ * y + x]; }
+    ScriptValue* Cells() { return cells_; }
+    bool Contains(int32_t x, int32_t y) const { return x >= 0 && x < width_ && y >= 0 && y < height_; }
 
     // Every cell released; the new size with every cell the real 0.
     void SetSize(int32_t width, int32_t height);
@@ -82,7 +82,7 @@ class CDS_Grid
     void Shuffle();
 
   private:
-    ScriptValue* m_cells = nullptr;
-    int32_t m_width = 0;
-    int32_t m_height = 0;
+    ScriptValue* cells_ = nullptr;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
 };

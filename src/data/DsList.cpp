@@ -19,74 +19,74 @@ CDS_List::CDS_List() = default;
 CDS_List::~CDS_List()
 {
     Clear();
-    MemoryManager::Free(m_items);
+    MemoryManager::Free(items_);
 }
 
 void CDS_List::GrowTo(int64_t capacity)
 {
-    DsSlots_Grow(m_items, capacity);
-    m_capacity = static_cast<int32_t>(capacity);
+    DsSlots_Grow(items_, capacity);
+    capacity_ = static_cast<int32_t>(capacity);
 }
 
 ScriptValue* CDS_List::GetAt(int index)
 {
-    if (index < 0 || index >= m_count) return nullptr;
-    return &m_items[index];
+    if (index < 0 || index >= count_) return nullptr;
+    return &items_[index];
 }
 
 void CDS_List::Grow()
 {
-    int32_t step = m_capacity / 8;
-    GrowTo(m_capacity + (step > 16 ? step : 16));
+    int32_t step = capacity_ / 8;
+    GrowTo(capacity_ + (step > 16 ? step : 16));
 }
 
 void CDS_List::Insert(int position, const ScriptValue& value)
 {
-    if (position < 0 || position > m_count) return;
-    if (m_count >= m_capacity) GrowTo(m_count + 16);
+    if (position < 0 || position > count_) return;
+    if (count_ >= capacity_) GrowTo(count_ + 16);
     // The slot past the end may still hold a value left by an earlier operation.
-    m_items[m_count].Clear();
-    Ds_MoveSlots(&m_items[position + 1], &m_items[position], m_count - position);
-    Ds_ZeroSlots(&m_items[position], 1);
-    m_items[position] = value;
-    ++m_count;
+    items_[count_].Clear();
+    Ds_MoveSlots(&items_[position + 1], &items_[position], count_ - position);
+    Ds_ZeroSlots(&items_[position], 1);
+    items_[position] = value;
+    ++count_;
 }
 
 void CDS_List::Set(int index, const ScriptValue& value, ScriptValue* oldHolder)
 {
     if (index < 0) return;
-    if (index >= m_count)
+    if (index >= count_)
     {
         // Counted in 64 bits: the largest index would wrap the count, and a
         // storage that large is refused as out of memory.
         int64_t count = static_cast<int64_t>(index) + 1;
-        if (count >= m_capacity) GrowTo(count + 16);
-        m_count = static_cast<int32_t>(count);
+        if (count >= capacity_) GrowTo(count + 16);
+        count_ = static_cast<int32_t>(count);
     }
-    if (oldHolder != nullptr) *oldHolder = m_items[index];
-    m_items[index] = value;
+    if (oldHolder != nullptr) *oldHolder = items_[index];
+    items_[index] = value;
 }
 
 void CDS_List::Replace(int index, const ScriptValue& value)
 {
-    if (index < 0 || index >= m_count) return;
-    m_items[index] = value;
+    if (index < 0 || index >= count_) return;
+    items_[index] = value;
 }
 
 void CDS_List::Delete(int index)
 {
-    if (index < 0 || index >= m_count) return;
-    m_items[index].Clear();
-    Ds_MoveSlots(&m_items[index], &m_items[index + 1], m_count - index - 1);
-    --m_count;
-    Ds_ZeroSlots(&m_items[m_count], 1);
+    if (index < 0 || index >= count_) return;
+    items_[index].Clear();
+    Ds_MoveSlots(&items_[index], &items_[index + 1], count_ - index - 1);
+    --count_;
+    Ds_ZeroSlots(&items_[count_], 1);
 }
 
 int CDS_List::FindIndex(const ScriptValue& value) const
 {
-    for (int i = 0; i < m_count; ++i)
+    for (int i = 0; i < count_; ++i)
     {
-        if (ScriptValue::Compare(m_items[i], value, g_DsPrecision) == 0) return i;
+        if (ScriptValue::Compare(items_[i], value, g_DsPrecision) == 0) return i;
     }
     return -1;
 }
@@ -95,42 +95,42 @@ void CDS_List::Sort(bool ascending)
 {
     // A straight insertion sort: ascending keeps equal elements in their order,
     // descending reverses them; scripts see exactly that.
-    for (int i = 1; i < m_count; ++i)
+    for (int i = 1; i < count_; ++i)
     {
         for (int j = i; j > 0; --j)
         {
-            int c = ScriptValue::Compare(m_items[j - 1], m_items[j], g_DsPrecision);
+            int c = ScriptValue::Compare(items_[j - 1], items_[j], g_DsPrecision);
             bool outOfOrder = ascending ? c > 0 : c <= 0;
             if (!outOfOrder) break;
-            Ds_SwapSlots(m_items[j - 1], m_items[j]);
+            Ds_SwapSlots(items_[j - 1], items_[j]);
         }
     }
 }
 
 void CDS_List::Shuffle()
 {
-    if (m_count == 0) return;
-    for (int step = 0; step < 8 * m_count; ++step)
+    if (count_ == 0) return;
+    for (int step = 0; step < 8 * count_; ++step)
     {
-        uint32_t i = Random_IntBelow(m_count);
-        uint32_t j = Random_IntBelow(m_count);
-        Ds_SwapSlots(m_items[i], m_items[j]);
+        uint32_t i = Random_IntBelow(count_);
+        uint32_t j = Random_IntBelow(count_);
+        Ds_SwapSlots(items_[i], items_[j]);
     }
 }
 
 void CDS_List::Clear()
 {
-    if (m_clearing) return;
-    m_clearing = true;
-    for (int i = 0; i < m_count; ++i)
+    if (clearing_) return;
+    clearing_ = true;
+    for (int i = 0; i < count_; ++i)
     {
-        ScriptValue& element = m_items[i];
+        ScriptValue& element = items_[i];
         if (Ds_IsNestedMark(element.kind)) Ds_DestroyNested(element);
         element.kind &= 0x0000ffffu;
         element.Clear();
     }
-    m_count = 0;
-    m_clearing = false;
+    count_ = 0;
+    clearing_ = false;
 }
 
 void CDS_List::Assign(const CDS_List* source)
@@ -141,11 +141,11 @@ void CDS_List::Assign(const CDS_List* source)
         return;
     }
     if (source == this) return;
-    if (m_capacity < source->m_capacity) DsSlots_Grow(m_items, source->m_capacity);
-    Ds_ReleaseSlots(m_items, source->m_capacity, m_capacity);
-    m_count = source->m_count;
-    m_capacity = source->m_capacity;
-    for (int i = 0; i < source->m_capacity; ++i)
-        m_items[i] = source->m_items[i];
-    if (m_capacity > m_count) m_valuesPastEnd = true;
+    if (capacity_ < source->capacity_) DsSlots_Grow(items_, source->capacity_);
+    Ds_ReleaseSlots(items_, source->capacity_, capacity_);
+    count_ = source->count_;
+    capacity_ = source->capacity_;
+    for (int i = 0; i < source->capacity_; ++i)
+        items_[i] = source->items_[i];
+    if (capacity_ > count_) valuesPastEnd_ = true;
 }

@@ -28,17 +28,17 @@ class CDS_List
 
     // Null outside 0..count-1.
     ScriptValue* GetAt(int index);
-    int Size() const { return m_count; }
-    bool Empty() const { return m_count == 0; }
+    int Size() const { return count_; }
+    bool Empty() const { return count_ == 0; }
 
     // Appends. The slot past the end holds nothing to release (so the value is
     // copied in without looking at it) unless a copy of a list brought values
     // past its end along; those are released as they are overwritten.
     void Add(const ScriptValue& value)
     {
-        if (m_count >= m_capacity) Grow();
-        ScriptValue& slot = m_items[m_count++];
-        if (m_valuesPastEnd)
+        if (count_ >= capacity_) Grow();
+        ScriptValue& slot = items_[count_++];
+        if (valuesPastEnd_)
             slot = value;
         else
             new (&slot) ScriptValue(value);
@@ -63,20 +63,20 @@ class CDS_List
     // counts that the text cannot hold.
     bool ReadText(const char* text, bool legacy);
 
-    int Capacity() const { return m_capacity; }
+    int Capacity() const { return capacity_; }
     // True while Clear runs, so a nested mark that leads back here is skipped.
-    bool IsClearing() const { return m_clearing; }
+    bool IsClearing() const { return clearing_; }
 
   private:
     void GrowTo(int64_t capacity);
     // The append step: an eighth more, at least 16 slots.
     void Grow();
 
-    int32_t m_count = 0;
-    int32_t m_capacity = 0;
-    ScriptValue* m_items = nullptr;
-    bool m_clearing = false;
-    bool m_valuesPastEnd = false; // Assign copied slots past the end
+    int32_t count_ = 0;
+    int32_t capacity_ = 0;
+    ScriptValue* items_ = nullptr;
+    bool clearing_ = false;
+    bool valuesPastEnd_ = false; // Assign copied slots past the end
 };
 
 // True when the element's kind word carries a mark that counts for clearing:

@@ -10,35 +10,35 @@ CDS_Priority::~CDS_Priority()
 
 void CDS_Priority::Add(const ScriptValue& value, const ScriptValue& priority)
 {
-    if (m_count >= m_valueCapacity || m_count >= m_priorityCapacity)
+    if (count_ >= valueCapacity_ || count_ >= priorityCapacity_)
     {
-        DsSlots_Grow(m_values, m_count + 16);
-        DsSlots_Grow(m_priorities, m_count + 16);
-        m_valueCapacity = m_count + 16;
-        m_priorityCapacity = m_count + 16;
+        DsSlots_Grow(values_, count_ + 16);
+        DsSlots_Grow(priorities_, count_ + 16);
+        valueCapacity_ = count_ + 16;
+        priorityCapacity_ = count_ + 16;
     }
-    m_values[m_count] = value;
-    m_priorities[m_count] = priority;
-    ++m_count;
+    values_[count_] = value;
+    priorities_[count_] = priority;
+    ++count_;
 }
 
 // sign -1 finds the lowest priority, +1 the highest.
 int CDS_Priority::BestIndex(int sign) const
 {
-    if (m_count == 0) return -1;
+    if (count_ == 0) return -1;
     int best = 0;
-    for (int i = 1; i < m_count; ++i)
+    for (int i = 1; i < count_; ++i)
     {
-        if (ScriptValue::Compare(m_priorities[i], m_priorities[best], g_DsPrecision) * sign > 0) best = i;
+        if (ScriptValue::Compare(priorities_[i], priorities_[best], g_DsPrecision) * sign > 0) best = i;
     }
     return best;
 }
 
 int CDS_Priority::IndexOfValue(const ScriptValue& value) const
 {
-    for (int i = 0; i < m_count; ++i)
+    for (int i = 0; i < count_; ++i)
     {
-        if (ScriptValue::Compare(m_values[i], value, g_DsPrecision) == 0) return i;
+        if (ScriptValue::Compare(values_[i], value, g_DsPrecision) == 0) return i;
     }
     return -1;
 }
@@ -46,35 +46,35 @@ int CDS_Priority::IndexOfValue(const ScriptValue& value) const
 ScriptValue* CDS_Priority::FindPriority(const ScriptValue& value)
 {
     int i = IndexOfValue(value);
-    return i < 0 ? nullptr : &m_priorities[i];
+    return i < 0 ? nullptr : &priorities_[i];
 }
 
 ScriptValue* CDS_Priority::FindMin()
 {
     int i = BestIndex(-1);
-    return i < 0 ? nullptr : &m_values[i];
+    return i < 0 ? nullptr : &values_[i];
 }
 
 ScriptValue* CDS_Priority::FindMax()
 {
     int i = BestIndex(1);
-    return i < 0 ? nullptr : &m_values[i];
+    return i < 0 ? nullptr : &values_[i];
 }
 
 // The last element moves into the freed slots, so removals reorder.
 void CDS_Priority::RemoveAt(int index)
 {
-    m_values[index].Clear();
-    m_priorities[index].Clear();
-    int last = m_count - 1;
+    values_[index].Clear();
+    priorities_[index].Clear();
+    int last = count_ - 1;
     if (index != last)
     {
-        Ds_MoveSlots(&m_values[index], &m_values[last], 1);
-        Ds_MoveSlots(&m_priorities[index], &m_priorities[last], 1);
-        Ds_ZeroSlots(&m_values[last], 1);
-        Ds_ZeroSlots(&m_priorities[last], 1);
+        Ds_MoveSlots(&values_[index], &values_[last], 1);
+        Ds_MoveSlots(&priorities_[index], &priorities_[last], 1);
+        Ds_ZeroSlots(&values_[last], 1);
+        Ds_ZeroSlots(&priorities_[last], 1);
     }
-    --m_count;
+    --count_;
 }
 
 void CDS_Priority::DeleteBest(ScriptValue& holder, int sign)
@@ -82,7 +82,7 @@ void CDS_Priority::DeleteBest(ScriptValue& holder, int sign)
     holder = ScriptValue::Real(0.0);
     int i = BestIndex(sign);
     if (i < 0) return;
-    holder = m_values[i];
+    holder = values_[i];
     RemoveAt(i);
 }
 
@@ -105,16 +105,16 @@ void CDS_Priority::DeleteValue(const ScriptValue& value)
 void CDS_Priority::ChangePriority(const ScriptValue& value, const ScriptValue& priority)
 {
     int i = IndexOfValue(value);
-    if (i >= 0) m_priorities[i] = priority;
+    if (i >= 0) priorities_[i] = priority;
 }
 
 void CDS_Priority::Clear()
 {
-    DsSlots_Free(m_values, m_valueCapacity);
-    DsSlots_Free(m_priorities, m_priorityCapacity);
-    m_count = 0;
-    m_valueCapacity = 0;
-    m_priorityCapacity = 0;
+    DsSlots_Free(values_, valueCapacity_);
+    DsSlots_Free(priorities_, priorityCapacity_);
+    count_ = 0;
+    valueCapacity_ = 0;
+    priorityCapacity_ = 0;
 }
 
 namespace
@@ -139,7 +139,7 @@ void CDS_Priority::Assign(const CDS_Priority* source)
         Clear();
         return;
     }
-    m_count = source->m_count;
-    CopySlots(m_values, m_valueCapacity, source->m_values, source->m_valueCapacity);
-    CopySlots(m_priorities, m_priorityCapacity, source->m_priorities, source->m_priorityCapacity);
+    count_ = source->count_;
+    CopySlots(values_, valueCapacity_, source->values_, source->valueCapacity_);
+    CopySlots(priorities_, priorityCapacity_, source->priorities_, source->priorityCapacity_);
 }

@@ -26,11 +26,11 @@ class CDS_Priority
     void DeleteMax(ScriptValue& holder);
     void DeleteValue(const ScriptValue& value);
     void ChangePriority(const ScriptValue& value, const ScriptValue& priority);
-    int Size() const { return m_count; }
+    int Size() const { return count_; }
     // Entry i in storage order; null outside.
-    const ScriptValue* ValueAt(int i) const { return i >= 0 && i < m_count ? &m_values[i] : nullptr; }
-    const ScriptValue* PriorityAt(int i) const { return i >= 0 && i < m_count ? &m_priorities[i] : nullptr; }
-    bool Empty() const { return m_count == 0; }
+    const ScriptValue* ValueAt(int i) const { return i >= 0 && i < count_ ? &values_[i] : nullptr; }
+    const ScriptValue* PriorityAt(int i) const { return i >= 0 && i < count_ ? &priorities_[i] : nullptr; }
+    bool Empty() const { return count_ == 0; }
     void Clear();
     void Assign(const CDS_Priority* source);
     // The text form: a new manager text that the caller owns.
@@ -45,9 +45,9 @@ class CDS_Priority
     void RemoveAt(int index);
     void DeleteBest(ScriptValue& holder, int sign);
 
-    int32_t m_count = 0;
-    int32_t m_valueCapacity = 0;
-    ScriptValue* m_values = nullptr;
-    int32_t m_priorityCapacity = 0;
-    ScriptValue* m_priorities = nullptr;
+    int32_t count_ = 0;
+    int32_t valueCapacity_ = 0;
+    ScriptValue* values_ = nullptr;
+    int32_t priorityCapacity_ = 0;
+    ScriptValue* priorities_ = nullptr;
 };

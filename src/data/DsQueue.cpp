@@ -5,59 +5,59 @@
 CDS_Queue::~CDS_Queue()
 {
     Clear();
-    MemoryManager::Free(m_items);
+    MemoryManager::Free(items_);
 }
 
 void CDS_Queue::Enqueue(const ScriptValue& value)
 {
-    if (m_tail >= m_capacity)
+    if (tail_ >= capacity_)
     {
-        m_capacity = m_tail + 16;
-        if (m_allocated < m_capacity)
+        capacity_ = tail_ + 16;
+        if (allocated_ < capacity_)
         {
-            DsSlots_Grow(m_items, m_capacity);
-            m_allocated = m_capacity;
+            DsSlots_Grow(items_, capacity_);
+            allocated_ = capacity_;
         }
     }
-    m_items[m_tail++] = value;
+    items_[tail_++] = value;
 }
 
 ScriptValue* CDS_Queue::Dequeue()
 {
-    if (m_head == m_tail) return nullptr;
-    int32_t taken = m_head++;
-    if (m_head >= 17 && m_head > m_tail / 2)
+    if (head_ == tail_) return nullptr;
+    int32_t taken = head_++;
+    if (head_ >= 17 && head_ > tail_ / 2)
     {
         // Slide the rest down; the slot handed out lies above every copy, as
         // fewer elements remain than head has passed.
-        int32_t remaining = m_tail - m_head;
+        int32_t remaining = tail_ - head_;
         for (int32_t i = 0; i < remaining; ++i)
-            m_items[i] = m_items[m_head + i];
-        m_tail = remaining;
-        m_head = 0;
+            items_[i] = items_[head_ + i];
+        tail_ = remaining;
+        head_ = 0;
     }
-    return &m_items[taken];
+    return &items_[taken];
 }
 
 ScriptValue* CDS_Queue::Head()
 {
-    if (m_head == m_tail) return nullptr;
-    return &m_items[m_head];
+    if (head_ == tail_) return nullptr;
+    return &items_[head_];
 }
 
 ScriptValue* CDS_Queue::Tail()
 {
-    if (m_head == m_tail) return nullptr;
-    return &m_items[m_tail - 1];
+    if (head_ == tail_) return nullptr;
+    return &items_[tail_ - 1];
 }
 
 void CDS_Queue::Clear()
 {
-    for (int32_t i = 0; i < m_allocated; ++i)
-        m_items[i].Clear();
-    m_head = 0;
-    m_tail = 0;
-    m_capacity = 0;
+    for (int32_t i = 0; i < allocated_; ++i)
+        items_[i].Clear();
+    head_ = 0;
+    tail_ = 0;
+    capacity_ = 0;
 }
 
 void CDS_Queue::Assign(const CDS_Queue* source)
@@ -68,14 +68,14 @@ void CDS_Queue::Assign(const CDS_Queue* source)
         Clear();
         return;
     }
-    m_tail = source->m_tail;
-    m_head = source->m_head;
-    if (m_allocated < source->m_capacity)
+    tail_ = source->tail_;
+    head_ = source->head_;
+    if (allocated_ < source->capacity_)
     {
-        DsSlots_Grow(m_items, source->m_capacity);
-        m_allocated = source->m_capacity;
+        DsSlots_Grow(items_, source->capacity_);
+        allocated_ = source->capacity_;
     }
-    m_capacity = source->m_capacity;
-    for (int32_t i = 0; i < m_capacity; ++i)
-        m_items[i] = source->m_items[i];
+    capacity_ = source->capacity_;
+    for (int32_t i = 0; i < capacity_; ++i)
+        items_[i] = source->items_[i];
 }

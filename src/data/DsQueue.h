@@ -20,10 +20,10 @@ class CDS_Queue
     ScriptValue* Dequeue();
     ScriptValue* Head();
     ScriptValue* Tail();
-    int Size() const { return m_tail - m_head; }
+    int Size() const { return tail_ - head_; }
     // Element i counted from the head; null outside.
-    const ScriptValue* FromHead(int i) const { return i >= 0 && i < Size() ? &m_items[m_head + i] : nullptr; }
-    bool Empty() const { return m_head == m_tail; }
+    const ScriptValue* FromHead(int i) const { return i >= 0 && i < Size() ? &items_[head_ + i] : nullptr; }
+    bool Empty() const { return head_ == tail_; }
     // Releases every slot; head, tail and capacity 0; the storage block stays.
     void Clear();
     void Assign(const CDS_Queue* source);
@@ -33,14 +33,14 @@ class CDS_Queue
     // counts that the text cannot hold.
     bool ReadText(const char* text, bool legacy);
 
-    int HeadIndex() const { return m_head; }
-    int TailIndex() const { return m_tail; }
-    int Capacity() const { return m_capacity; }
+    int HeadIndex() const { return head_; }
+    int TailIndex() const { return tail_; }
+    int Capacity() const { return capacity_; }
 
   private:
-    int32_t m_tail = 0;
-    int32_t m_head = 0;
-    int32_t m_capacity = 0;
-    ScriptValue* m_items = nullptr;
-    int32_t m_allocated = 0; // slots the storage block holds
+    int32_t tail_ = 0;
+    int32_t head_ = 0;
+    int32_t capacity_ = 0;
+    ScriptValue* items_ = nullptr;
+    int32_t allocated_ = 0; // slots the storage block holds
 };

@@ -9,31 +9,31 @@ CDS_Stack::~CDS_Stack()
 
 void CDS_Stack::Push(const ScriptValue& value)
 {
-    if (m_count >= m_capacity)
+    if (count_ >= capacity_)
     {
-        DsSlots_Grow(m_items, m_count + 16);
-        m_capacity = m_count + 16;
+        DsSlots_Grow(items_, count_ + 16);
+        capacity_ = count_ + 16;
     }
-    m_items[m_count++] = value;
+    items_[count_++] = value;
 }
 
 ScriptValue* CDS_Stack::Pop()
 {
-    if (m_count <= 0) return nullptr;
-    return &m_items[--m_count];
+    if (count_ <= 0) return nullptr;
+    return &items_[--count_];
 }
 
 ScriptValue* CDS_Stack::Top()
 {
-    if (m_count <= 0) return nullptr;
-    return &m_items[m_count - 1];
+    if (count_ <= 0) return nullptr;
+    return &items_[count_ - 1];
 }
 
 void CDS_Stack::Clear()
 {
-    DsSlots_Free(m_items, m_capacity);
-    m_count = 0;
-    m_capacity = 0;
+    DsSlots_Free(items_, capacity_);
+    count_ = 0;
+    capacity_ = 0;
 }
 
 void CDS_Stack::Assign(const CDS_Stack* source)
@@ -44,10 +44,10 @@ void CDS_Stack::Assign(const CDS_Stack* source)
         Clear();
         return;
     }
-    m_count = source->m_count;
-    if (m_capacity < source->m_capacity) DsSlots_Grow(m_items, source->m_capacity);
-    Ds_ReleaseSlots(m_items, source->m_capacity, m_capacity);
-    m_capacity = source->m_capacity;
-    for (int32_t i = 0; i < m_capacity; ++i)
-        m_items[i] = source->m_items[i];
+    count_ = source->count_;
+    if (capacity_ < source->capacity_) DsSlots_Grow(items_, source->capacity_);
+    Ds_ReleaseSlots(items_, source->capacity_, capacity_);
+    capacity_ = source->capacity_;
+    for (int32_t i = 0; i < capacity_; ++i)
+        items_[i] = source->items_[i];
 }

@@ -18,14 +18,14 @@ class CDS_Stack
     // stays in its slot until a later push overwrites it or the stack clears.
     ScriptValue* Pop();
     ScriptValue* Top();
-    int Size() const { return m_count; }
+    int Size() const { return count_; }
     // Element i counted from the top (0: what Top answers); null outside.
     const ScriptValue* FromTop(int i) const
     {
-        return i >= 0 && i < m_count ? &m_items[m_count - 1 - i] : nullptr;
+        return i >= 0 && i < count_ ? &items_[count_ - 1 - i] : nullptr;
     }
-    bool Empty() const { return m_count == 0; }
-    int Capacity() const { return m_capacity; }
+    bool Empty() const { return count_ == 0; }
+    int Capacity() const { return capacity_; }
     // Releases every slot, frees the storage; count and capacity 0.
     void Clear();
     void Assign(const CDS_Stack* source);
@@ -36,7 +36,7 @@ class CDS_Stack
     bool ReadText(const char* text, bool legacy);
 
   private:
-    int32_t m_count = 0;
-    int32_t m_capacity = 0;
-    ScriptValue* m_items = nullptr;
+    int32_t count_ = 0;
+    int32_t capacity_ = 0;
+    ScriptValue* items_ = nullptr;
 };

@@ -167,9 +167,9 @@ char* CDS_Stack::WriteText() const
 {
     CStream stream;
     stream.WriteInteger(DS_TEXT_STACK);
-    stream.WriteInteger(m_count);
-    for (int32_t i = 0; i < m_count; ++i)
-        DS_WriteValue(&stream, m_items[i]);
+    stream.WriteInteger(count_);
+    for (int32_t i = 0; i < count_; ++i)
+        DS_WriteValue(&stream, items_[i]);
     return FinishText(stream);
 }
 
@@ -180,11 +180,11 @@ bool CDS_Stack::ReadText(const char* text, bool legacy)
     int32_t count = reader.stream.ReadInteger();
     if (!CountFits(&reader.stream, count)) return false;
     Clear();
-    FreshSlots(m_items, 0, count);
-    m_capacity = count;
+    FreshSlots(items_, 0, count);
+    capacity_ = count;
     for (int32_t i = 0; i < count; ++i)
-        DS_ReadValue(m_items[i], &reader.stream, legacy);
-    m_count = count;
+        DS_ReadValue(items_[i], &reader.stream, legacy);
+    count_ = count;
     return true;
 }
 
@@ -194,11 +194,11 @@ char* CDS_Queue::WriteText() const
 {
     CStream stream;
     stream.WriteInteger(DS_TEXT_QUEUE);
-    stream.WriteInteger(m_tail);
-    stream.WriteInteger(m_head);
-    stream.WriteInteger(m_capacity);
-    for (int32_t i = 0; i < m_capacity; ++i)
-        DS_WriteValue(&stream, m_items[i]);
+    stream.WriteInteger(tail_);
+    stream.WriteInteger(head_);
+    stream.WriteInteger(capacity_);
+    for (int32_t i = 0; i < capacity_; ++i)
+        DS_WriteValue(&stream, items_[i]);
     return FinishText(stream);
 }
 
@@ -212,16 +212,16 @@ bool CDS_Queue::ReadText(const char* text, bool legacy)
     // Indices outside the slots would let later operations leave the storage.
     if (head < 0 || head > tail || tail > slots || !CountFits(&reader.stream, slots)) return false;
     Clear();
-    if (m_allocated < slots)
+    if (allocated_ < slots)
     {
-        DsSlots_Grow(m_items, slots);
-        m_allocated = slots;
+        DsSlots_Grow(items_, slots);
+        allocated_ = slots;
     }
-    m_capacity = slots;
+    capacity_ = slots;
     for (int32_t i = 0; i < slots; ++i)
-        DS_ReadValue(m_items[i], &reader.stream, legacy);
-    m_tail = tail;
-    m_head = head;
+        DS_ReadValue(items_[i], &reader.stream, legacy);
+    tail_ = tail;
+    head_ = head;
     return true;
 }
 
@@ -231,9 +231,9 @@ char* CDS_List::WriteText() const
 {
     CStream stream;
     stream.WriteInteger(DS_TEXT_LIST);
-    stream.WriteInteger(m_count);
-    for (int32_t i = 0; i < m_count; ++i)
-        DS_WriteValue(&stream, m_items[i]);
+    stream.WriteInteger(count_);
+    for (int32_t i = 0; i < count_; ++i)
+        DS_WriteValue(&stream, items_[i]);
     return FinishText(stream);
 }
 
@@ -244,10 +244,10 @@ bool CDS_List::ReadText(const char* text, bool legacy)
     int32_t count = reader.stream.ReadInteger();
     if (!CountFits(&reader.stream, count)) return false;
     Clear();
-    if (m_capacity < count) GrowTo(count);
+    if (capacity_ < count) GrowTo(count);
     for (int32_t i = 0; i < count; ++i)
-        DS_ReadValue(m_items[i], &reader.stream, legacy);
-    m_count = count;
+        DS_ReadValue(items_[i], &reader.stream, legacy);
+    count_ = count;
     return true;
 }
 
@@ -257,11 +257,11 @@ char* CDS_Priority::WriteText() const
 {
     CStream stream;
     stream.WriteInteger(DS_TEXT_PRIORITY);
-    stream.WriteInteger(m_count);
-    for (int32_t i = 0; i < m_count; ++i)
-        DS_WriteValue(&stream, m_priorities[i]);
-    for (int32_t i = 0; i < m_count; ++i)
-        DS_WriteValue(&stream, m_values[i]);
+    stream.WriteInteger(count_);
+    for (int32_t i = 0; i < count_; ++i)
+        DS_WriteValue(&stream, priorities_[i]);
+    for (int32_t i = 0; i < count_; ++i)
+        DS_WriteValue(&stream, values_[i]);
     return FinishText(stream);
 }
 
@@ -272,15 +272,15 @@ bool CDS_Priority::ReadText(const char* text, bool legacy)
     int32_t count = reader.stream.ReadInteger();
     if (!CountFits(&reader.stream, count, 2)) return false;
     Clear();
-    FreshSlots(m_priorities, 0, count);
-    m_priorityCapacity = count;
+    FreshSlots(priorities_, 0, count);
+    priorityCapacity_ = count;
     for (int32_t i = 0; i < count; ++i)
-        DS_ReadValue(m_priorities[i], &reader.stream, legacy);
-    FreshSlots(m_values, 0, count);
-    m_valueCapacity = count;
+        DS_ReadValue(priorities_[i], &reader.stream, legacy);
+    FreshSlots(values_, 0, count);
+    valueCapacity_ = count;
     for (int32_t i = 0; i < count; ++i)
-        DS_ReadValue(m_values[i], &reader.stream, legacy);
-    m_count = count;
+        DS_ReadValue(values_[i], &reader.stream, legacy);
+    count_ = count;
     return true;
 }
 
@@ -307,10 +307,10 @@ char* CDS_Grid::WriteText() const
 {
     CStream stream;
     stream.WriteInteger(DS_TEXT_GRID);
-    stream.WriteInteger(m_width);
-    stream.WriteInteger(m_height);
-    ForEachCellByColumn(m_width, m_height,
-                        [&](int32_t x, int32_t y) { DS_WriteValue(&stream, m_cells[m_width * y + x]); });
+    stream.WriteInteger(width_);
+    stream.WriteInteger(height_);
+    ForEachCellByColumn(width_, height_,
+                        [&](int32_t x, int32_t y) { DS_WriteValue(&stream, cells_[width_ * y + x]); });
     return FinishText(stream);
 }
 
@@ -323,7 +323,7 @@ bool CDS_Grid::ReadText(const char* text, bool legacy)
     if (width < 0 || height < 0 || !CountFits(&reader.stream, static_cast<int64_t>(width) * height))
         return false;
     SetSize(width, height);
-    ForEachCellByColumn(m_width, m_height,
+    ForEachCellByColumn(width_, height_,
                         [&](int32_t x, int32_t y) { DS_ReadValue(Cell(x, y), &reader.stream, legacy); });
     return true;
 }

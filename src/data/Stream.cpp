@@ -33,9 +33,9 @@ CStream::CStream(int64_t initialSize)
 {
     if (initialSize > 0 && initialSize <= kMaxStreamSize)
     {
-        m_memory = static_cast<uint8_t*>(
+        memory_ = static_cast<uint8_t*>(
             MemoryManager::Alloc(static_cast<uint32_t>(initialSize), __FILE__, __LINE__, true));
-        m_size = initialSize;
+        size_ = initialSize;
     }
 }
 
@@ -46,10 +46,10 @@ CStream::~CStream()
 
 void CStream::Free()
 {
-    if (!m_view) MemoryManager::Free(m_memory);
-    m_memory = nullptr;
-    m_size = 0;
-    m_view = false;
+    if (!view_) MemoryManager::Free(memory_);
+    memory_ = nullptr;
+    size_ = 0;
+    view_ = false;
 }
 
 void CStream::Delete()
@@ -59,8 +59,8 @@ void CStream::Delete()
 
 int64_t CStream::Remaining() const
 {
-    if (m_position < 0 || m_position >= m_size) return 0;
-    return m_size - m_position;
+    if (position_ < 0 || position_ >= size_) return 0;
+    return size_ - position_;
 }
 
 int64_t CStream::Seek(int64_t offset, int origin)
@@ -68,18 +68,18 @@ int64_t CStream::Seek(int64_t offset, int origin)
     switch (origin)
     {
     case 0:
-        m_position = offset;
+        position_ = offset;
         break;
     case 1:
-        m_position += offset;
+        position_ += offset;
         break;
     case 2:
-        m_position = m_size + offset;
+        position_ = size_ + offset;
         break;
     default:
         break;
     }
-    return m_position;
+    return position_;
 }
 
 // Room for count bytes at the position: at least doubling, so that the many
@@ -87,15 +87,15 @@ int64_t CStream::Seek(int64_t offset, int origin)
 // reallocates memory that another stream owns.
 bool CStream::Reserve(int64_t count)
 {
-    if (m_position < 0) return false;
-    if (m_size - m_position >= count) return true;
-    if (m_view) return false;
-    int64_t wanted = m_position + count;
-    int64_t newSize = wanted > 2 * m_size ? wanted : 2 * m_size;
+    if (position_ < 0) return false;
+    if (size_ - position_ >= count) return true;
+    if (view_) return false;
+    int64_t wanted = position_ + count;
+    int64_t newSize = wanted > 2 * size_ ? wanted : 2 * size_;
     if (newSize > kMaxStreamSize) newSize = wanted;
     if (newSize > kMaxStreamSize) return false;
-    MemoryManager::Resize(&m_memory, static_cast<uint32_t>(newSize), __FILE__, __LINE__);
-    m_size = newSize;
+    MemoryManager::Resize(&memory_, static_cast<uint32_t>(newSize), __FILE__, __LINE__);
+    size_ = newSize;
     return true;
 }
 
@@ -103,8 +103,8 @@ int64_t CStream::Read(void* destination, int64_t count)
 {
     int64_t n = count < Remaining() ? count : Remaining();
     if (n < 1) return 0;
-    std::memcpy(destination, m_memory + m_position, static_cast<size_t>(n));
-    m_position += n;
+    std::memcpy(destination, memory_ + position_, static_cast<size_t>(n));
+    position_ += n;
     return n;
 }
 
@@ -112,8 +112,8 @@ int64_t CStream::Write(const void* source, int64_t count)
 {
     if (source == nullptr || count < 1) return 0;
     if (!Reserve(count)) return 0;
-    std::memcpy(m_memory + m_position, source, static_cast<size_t>(count));
-    m_position += count;
+    std::memcpy(memory_ + position_, source, static_cast<size_t>(count));
+    position_ += count;
     return count;
 }
 
@@ -164,14 +164,14 @@ char* CStream::ReadString()
 
 char* CStream::ToHex() const
 {
-    int64_t n = m_position < m_size ? m_position : m_size;
+    int64_t n = position_ < size_ ? position_ : size_;
     if (n < 1 || 2 * n + 1 > kMaxStreamSize) return nullptr;
     char* text =
         static_cast<char*>(MemoryManager::Alloc(static_cast<uint32_t>(2 * n + 1), __FILE__, __LINE__, false));
     for (int64_t i = 0; i < n; ++i)
     {
-        text[2 * i] = kHexDigits[m_memory[i] >> 4];
-        text[2 * i + 1] = kHexDigits[m_memory[i] & 15];
+        text[2 * i] = kHexDigits[memory_[i] >> 4];
+        text[2 * i + 1] = kHexDigits[memory_[i] & 15];
     }
     text[2 * n] = '\0';
     return text;
@@ -194,9 +194,9 @@ void CStream::FromHex(const char* text)
         if (high < 0 || low < 0) continue;
         bytes[count++] = static_cast<uint8_t>(high << 4 | low);
     }
-    m_memory = bytes;
-    m_size = count;
-    m_position = 0;
+    memory_ = bytes;
+    size_ = count;
+    position_ = 0;
 }
 
 void CStream::CopyFrom(CStream* source, int64_t count, bool view)
@@ -204,24 +204,24 @@ void CStream::CopyFrom(CStream* source, int64_t count, bool view)
     if (source == nullptr) return;
     if (count == 0)
     {
-        Write(source->m_memory, source->m_size);
-        source->m_position = source->m_size;
+        Write(source->memory_, source->size_);
+        source->position_ = source->size_;
         return;
     }
     int64_t n = count < source->Remaining() ? count : source->Remaining();
     if (n < 0) n = 0;
     if (!view)
     {
-        Write(source->m_memory + source->m_position, n);
-        source->m_position += n;
+        Write(source->memory_ + source->position_, n);
+        source->position_ += n;
         return;
     }
     Free();
-    m_view = true;
-    m_memory = n > 0 ? source->m_memory + source->m_position : nullptr;
-    m_size = n;
-    m_position = n;
-    source->m_position += n;
+    view_ = true;
+    memory_ = n > 0 ? source->memory_ + source->position_ : nullptr;
+    size_ = n;
+    position_ = n;
+    source->position_ += n;
 }
 
 void CStream::LoadFromFile(const char* name, int64_t skip)
@@ -234,10 +234,10 @@ void CStream::LoadFromFile(const char* name, int64_t skip)
     if (skip < size)
     {
         int64_t n = size - skip;
-        m_memory =
+        memory_ =
             static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<uint32_t>(n), __FILE__, __LINE__, false));
-        std::memcpy(m_memory, block + skip, static_cast<size_t>(n));
-        m_size = n;
+        std::memcpy(memory_, block + skip, static_cast<size_t>(n));
+        size_ = n;
     }
     MemoryManager::Free(block);
 }
@@ -265,10 +265,10 @@ void CStream::Unscramble(uint32_t seed, int64_t first, int64_t count)
     uint8_t forward[256], inverse[256];
     BuildUnscrambleTable(seed, forward, inverse);
     if (first < 0) first = 0;
-    int64_t end = count < 1 ? m_size : first + count;
-    if (end > m_size) end = m_size;
+    int64_t end = count < 1 ? size_ : first + count;
+    if (end > size_) end = size_;
     for (int64_t i = first; i < end; ++i)
-        m_memory[i] = inverse[m_memory[i]];
+        memory_[i] = inverse[memory_[i]];
 }
 
 namespace

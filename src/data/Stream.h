@@ -15,11 +15,11 @@ class CStream
     CStream(const CStream&) = delete;
     CStream& operator=(const CStream&) = delete;
 
-    uint8_t* GetMemory() const { return m_memory; }
-    int64_t GetPosition() const { return m_position; }
-    int64_t GetSize() const { return m_size; }
-    bool IsView() const { return m_view; }
-    void SetPosition(int64_t position) { m_position = position; }
+    uint8_t* GetMemory() const { return memory_; }
+    int64_t GetPosition() const { return position_; }
+    int64_t GetSize() const { return size_; }
+    bool IsView() const { return view_; }
+    void SetPosition(int64_t position) { position_ = position; }
     // Origin 0 start, 1 current, 2 end; others leave the position. No clamping.
     int64_t Seek(int64_t offset, int origin);
 
@@ -65,10 +65,10 @@ class CStream
   private:
     bool Reserve(int64_t count);
 
-    bool m_view = false;
-    int64_t m_size = 0;
-    int64_t m_position = 0;
-    uint8_t* m_memory = nullptr;
+    bool view_ = false;
+    int64_t size_ = 0;
+    int64_t position_ = 0;
+    uint8_t* memory_ = nullptr;
 };
 
 // The byte substitution of stored script text: forward[b] is the stored
