@@ -34,9 +34,9 @@ bool ReadWholeFile(const char* name, std::string* text)
 IniFile::IniFile(const char* fileName, bool log)
 {
     if (fileName == nullptr) return;
-    m_fileName = fileName;
-    if (!ReadWholeFile(fileName, &m_text)) return;
-    if (log) g_RunnerLog->Output("%s file contents: %s\n", fileName, m_text.c_str());
+    fileName_ = fileName;
+    if (!ReadWholeFile(fileName, &text_)) return;
+    if (log) g_RunnerLog->Output("%s file contents: %s\n", fileName, text_.c_str());
     Parse();
 }
 
@@ -47,10 +47,10 @@ IniFile::~IniFile()
 
 void IniFile::Free()
 {
-    while (m_sections != nullptr)
+    while (sections_ != nullptr)
     {
-        IniSection* section = m_sections;
-        m_sections = section->next;
+        IniSection* section = sections_;
+        sections_ = section->next;
         while (section->keys != nullptr)
         {
             IniKey* key = section->keys;
@@ -63,21 +63,21 @@ void IniFile::Free()
 
 void IniFile::LoadFromString(const char* text)
 {
-    m_text = text != nullptr ? text : "";
+    text_ = text != nullptr ? text : "";
     Parse();
 }
 
 void IniFile::Parse()
 {
-    m_position = 0;
-    m_lineCounter = 0;
-    if (m_text.size() >= 3 && std::memcmp(m_text.data(), "\xEF\xBB\xBF", 3) == 0) m_position = 3;
+    position_ = 0;
+    lineCounter_ = 0;
+    if (text_.size() >= 3 && std::memcmp(text_.data(), "\xEF\xBB\xBF", 3) == 0) position_ = 3;
     // Whatever stands before the first header, keys included, is passed over.
     SkipWhiteAndComments();
     if (!AtEnd() && Peek() != '[')
     {
-        const size_t open = m_text.find('[', m_position);
-        m_position = open == std::string::npos ? m_text.size() : open;
+        const size_t open = text_.find('[', position_);
+        position_ = open == std::string::npos ? text_.size() : open;
     }
     if (ReadSectionHeader())
     {
@@ -87,7 +87,7 @@ void IniFile::Parse()
         {
             if (ReadKey(&key, &value))
             {
-                m_sections->keys = new IniKey{m_sections->keys, key, value};
+                sections_->keys = new IniKey{sections_->keys, key, value};
             }
             else if (!AtEnd() && Peek() == '[' && !ReadSectionHeader())
             {
@@ -95,8 +95,8 @@ void IniFile::Parse()
             }
         }
     }
-    m_text.clear();
-    m_text.shrink_to_fit();
+    text_.clear();
+    text_.shrink_to_fit();
 }
 
 void IniFile::SkipWhiteAndComments()
@@ -106,23 +106,23 @@ void IniFile::SkipWhiteAndComments()
         const char c = Peek();
         if (c == ' ' || c == '\t' || c == '\r')
         {
-            ++m_position;
+            ++position_;
         }
         else if (c == '\n')
         {
-            ++m_position;
-            ++m_lineCounter;
+            ++position_;
+            ++lineCounter_;
         }
         else if (c == '#' || c == ';')
         {
             while (!AtEnd() && Peek() != '\r' && Peek() != '\n')
-                ++m_position;
-            ++m_lineCounter;
-            if (!AtEnd() && Peek() == '\r') ++m_position;
+                ++position_;
+            ++lineCounter_;
+            if (!AtEnd() && Peek() == '\r') ++position_;
             if (!AtEnd() && Peek() == '\n')
             {
-                ++m_position;
-                ++m_lineCounter;
+                ++position_;
+                ++lineCounter_;
             }
         }
         else
@@ -136,62 +136,62 @@ void IniFile::SkipWhiteAndComments()
 bool IniFile::ReadSectionHeader()
 {
     if (AtEnd() || Peek() != '[') return false;
-    const size_t close = m_text.find(']', m_position + 1);
+    const size_t close = text_.find(']', position_ + 1);
     if (close == std::string::npos)
     {
-        m_position = m_text.size();
+        position_ = text_.size();
         return false;
     }
-    AddSection(m_text.substr(m_position + 1, close - m_position - 1));
-    m_position = close + 1;
+    AddSection(text_.substr(position_ + 1, close - position_ - 1));
+    position_ = close + 1;
     return true;
 }
 
 IniSection* IniFile::AddSection(const std::string& name)
 {
-    m_sections = new IniSection{m_sections, nullptr, name};
-    return m_sections;
+    sections_ = new IniSection{sections_, nullptr, name};
+    return sections_;
 }
 
 bool IniFile::ReadKey(std::string* key, std::string* value)
 {
     SkipWhiteAndComments();
     if (AtEnd() || Peek() == '[') return false;
-    const size_t equals = m_text.find('=', m_position);
+    const size_t equals = text_.find('=', position_);
     if (equals == std::string::npos)
     {
-        m_position = m_text.size();
+        position_ = text_.size();
         return false;
     }
     size_t keyEnd = equals;
-    while (keyEnd > m_position && IsKeyTrim(m_text[keyEnd - 1]))
+    while (keyEnd > position_ && IsKeyTrim(text_[keyEnd - 1]))
         --keyEnd;
-    *key = m_text.substr(m_position, keyEnd - m_position);
+    *key = text_.substr(position_, keyEnd - position_);
 
-    m_position = equals + 1;
-    const int32_t lineBefore = m_lineCounter;
+    position_ = equals + 1;
+    const int32_t lineBefore = lineCounter_;
     SkipWhiteAndComments();
     // "key=" with nothing else on its line defines nothing.
-    if (m_lineCounter != lineBefore) return false;
+    if (lineCounter_ != lineBefore) return false;
 
     char quote = 0;
-    if (!AtEnd() && (Peek() == '"' || Peek() == '\'')) quote = m_text[m_position++];
-    const size_t start = m_position;
+    if (!AtEnd() && (Peek() == '"' || Peek() == '\'')) quote = text_[position_++];
+    const size_t start = position_;
     while (!AtEnd())
     {
         const char c = Peek();
         if (c == '\r' || c == '\n') break;
         if (quote != 0 ? c == quote : (c == '#' || c == ';')) break;
-        ++m_position;
+        ++position_;
     }
-    size_t end = m_position;
-    while (end > start && (m_text[end - 1] == ' ' || m_text[end - 1] == '\t'))
+    size_t end = position_;
+    while (end > start && (text_[end - 1] == ' ' || text_[end - 1] == '\t'))
         --end;
-    *value = m_text.substr(start, end - start);
+    *value = text_.substr(start, end - start);
     if (quote != 0 && !AtEnd() && Peek() == quote)
     {
         while (!AtEnd() && Peek() != '\r' && Peek() != '\n')
-            ++m_position;
+            ++position_;
     }
     return true;
 }
@@ -199,7 +199,7 @@ bool IniFile::ReadKey(std::string* key, std::string* value)
 IniSection* IniFile::FindSection(const char* name) const
 {
     if (name == nullptr) return nullptr;
-    for (IniSection* section = m_sections; section != nullptr; section = section->next)
+    for (IniSection* section = sections_; section != nullptr; section = section->next)
     {
         if (section->name == name) return section;
     }
@@ -231,7 +231,7 @@ int IniFile::ReadInt(const char* section, const char* key, int defaultValue) con
 
 bool IniFile::WriteString(const char* section, const char* key, const char* value)
 {
-    m_dirty = true;
+    dirty_ = true;
     if (section != nullptr && std::strcmp(section, "SYSTEM_COMMAND") == 0)
     {
         if (key != nullptr && value != nullptr && std::strcmp(key, "INI_FILE_FLUSH") == 0 &&
@@ -265,7 +265,7 @@ bool IniFile::DeleteKey(const char* section, const char* key)
             IniKey* found = *link;
             *link = found->next;
             delete found;
-            m_dirty = true;
+            dirty_ = true;
             return true;
         }
     }
@@ -275,7 +275,7 @@ bool IniFile::DeleteKey(const char* section, const char* key)
 bool IniFile::DeleteSection(const char* section)
 {
     if (section == nullptr) return false;
-    for (IniSection** link = &m_sections; *link != nullptr; link = &(*link)->next)
+    for (IniSection** link = &sections_; *link != nullptr; link = &(*link)->next)
     {
         if ((*link)->name == section)
         {
@@ -289,7 +289,7 @@ bool IniFile::DeleteSection(const char* section)
                 delete key;
             }
             delete found;
-            m_dirty = true;
+            dirty_ = true;
             return true;
         }
     }
@@ -299,7 +299,7 @@ bool IniFile::DeleteSection(const char* section)
 std::string IniFile::Save()
 {
     std::string text;
-    for (const IniSection* section = m_sections; section != nullptr; section = section->next)
+    for (const IniSection* section = sections_; section != nullptr; section = section->next)
     {
         text += "[" + section->name + "]\r\n";
         for (const IniKey* key = section->keys; key != nullptr; key = key->next)
@@ -307,10 +307,10 @@ std::string IniFile::Save()
             text += key->key + "=\"" + key->value + "\"\r\n";
         }
     }
-    if (m_dirty && !m_fileName.empty())
+    if (dirty_ && !fileName_.empty())
     {
-        LoadSave_WriteFile(m_fileName.c_str(), text.data(), static_cast<uint32_t>(text.size()));
+        LoadSave_WriteFile(fileName_.c_str(), text.data(), static_cast<uint32_t>(text.size()));
     }
-    m_dirty = false;
+    dirty_ = false;
     return text;
 }

@@ -51,24 +51,24 @@ class IniFile
     // to the save area under the file name when the INI is dirty and named.
     std::string Save();
 
-    const char* FileName() const { return m_fileName.empty() ? nullptr : m_fileName.c_str(); }
-    bool IsDirty() const { return m_dirty; }
-    IniSection* Sections() const { return m_sections; }
+    const char* FileName() const { return fileName_.empty() ? nullptr : fileName_.c_str(); }
+    bool IsDirty() const { return dirty_; }
+    IniSection* Sections() const { return sections_; }
 
   private:
     void Parse();
-    bool AtEnd() const { return m_position >= m_text.size(); }
-    char Peek() const { return m_text[m_position]; }
+    bool AtEnd() const { return position_ >= text_.size(); }
+    char Peek() const { return text_[position_]; }
     void SkipWhiteAndComments();
     bool ReadSectionHeader();
     bool ReadKey(std::string* key, std::string* value);
     IniSection* AddSection(const std::string& name);
     void Free();
 
-    std::string m_fileName; // empty: made from a string
-    IniSection* m_sections = nullptr;
-    size_t m_position = 0;
-    std::string m_text; // held while parsing
-    int32_t m_lineCounter = 0;
-    bool m_dirty = false;
+    std::string fileName_; // empty: made from a string
+    IniSection* sections_ = nullptr;
+    size_t position_ = 0;
+    std::string text_; // held while parsing
+    int32_t lineCounter_ = 0;
+    bool dirty_ = false;
 };
