@@ -58,25 +58,25 @@ class ArgumentView
 {
   public:
     ArgumentView(uint8_t* at, int32_t argc)
-        : m_At(at), m_Bytes(size_t{static_cast<uint32_t>(argc)} * kValueSize)
+        : at_(at), bytes_(size_t{static_cast<uint32_t>(argc)} * kValueSize)
     {
         if (reinterpret_cast<uintptr_t>(at) % alignof(ScriptValue) == 0) return;
-        m_Copy = std::make_unique<ScriptValue[]>(static_cast<size_t>(argc));
-        std::memcpy(static_cast<void*>(m_Copy.get()), at, m_Bytes);
+        copy_ = std::make_unique<ScriptValue[]>(static_cast<size_t>(argc));
+        std::memcpy(static_cast<void*>(copy_.get()), at, bytes_);
     }
     ~ArgumentView()
     {
-        if (m_Copy) std::memcpy(m_At, static_cast<const void*>(m_Copy.get()), m_Bytes);
+        if (copy_) std::memcpy(at_, static_cast<const void*>(copy_.get()), bytes_);
     }
     ArgumentView(const ArgumentView&) = delete;
     ArgumentView& operator=(const ArgumentView&) = delete;
 
-    ScriptValue* Values() const { return m_Copy ? m_Copy.get() : reinterpret_cast<ScriptValue*>(m_At); }
+    ScriptValue* Values() const { return copy_ ? copy_.get() : reinterpret_cast<ScriptValue*>(at_); }
 
   private:
-    uint8_t* m_At;
-    size_t m_Bytes;
-    std::unique_ptr<ScriptValue[]> m_Copy;
+    uint8_t* at_;
+    size_t bytes_;
+    std::unique_ptr<ScriptValue[]> copy_;
 };
 
 uint8_t* CallBuiltIn(VMFrame* frame, uint8_t* sp, int32_t argc, int32_t index)

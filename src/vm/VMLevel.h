@@ -191,52 +191,52 @@ template <typename Run>
 class VMReturned
 {
   public:
-    template <typename Run> VMReturned(const Run* frame, const uint8_t* at, uint32_t size) : m_Size(size)
+    template <typename Run> VMReturned(const Run* frame, const uint8_t* at, uint32_t size) : size_(size)
     {
         const uint8_t* tags = VM_TagAt(frame, at);
         if (size == kVMValueSize)
         {
-            m_Flags = VM_Read<uint32_t>(at + 8);
-            m_Kind = VM_Read<uint32_t>(at + 12);
-            m_Tags = VM_Read<uint32_t>(tags);
+            flags_ = VM_Read<uint32_t>(at + 8);
+            kind_ = VM_Read<uint32_t>(at + 12);
+            tags_ = VM_Read<uint32_t>(tags);
         }
         if (size >= 8)
-            m_Payload = VM_Read<uint64_t>(at);
+            payload_ = VM_Read<uint64_t>(at);
         else if (size == 4)
-            m_Payload = VM_Read<uint32_t>(at);
+            payload_ = VM_Read<uint32_t>(at);
         if (size == 8)
-            m_Tags = VM_Read<uint16_t>(tags);
+            tags_ = VM_Read<uint16_t>(tags);
         else if (size == 4)
-            m_Tags = tags[0];
+            tags_ = tags[0];
     }
 
     template <typename Run> void Put(const Run* frame, uint8_t* at) const
     {
         uint8_t* tags = VM_TagAt(frame, at);
-        if (m_Size == kVMValueSize)
+        if (size_ == kVMValueSize)
         {
-            VM_Write(at + 8, m_Flags);
-            VM_Write(at + 12, m_Kind);
-            VM_Write(tags, m_Tags);
+            VM_Write(at + 8, flags_);
+            VM_Write(at + 12, kind_);
+            VM_Write(tags, tags_);
         }
-        if (m_Size >= 8)
-            VM_Write(at, m_Payload);
-        else if (m_Size == 4)
-            VM_Write(at, static_cast<uint32_t>(m_Payload));
-        if (m_Size == 8)
-            VM_Write(tags, static_cast<uint16_t>(m_Tags));
-        else if (m_Size == 4)
-            tags[0] = static_cast<uint8_t>(m_Tags);
+        if (size_ >= 8)
+            VM_Write(at, payload_);
+        else if (size_ == 4)
+            VM_Write(at, static_cast<uint32_t>(payload_));
+        if (size_ == 8)
+            VM_Write(tags, static_cast<uint16_t>(tags_));
+        else if (size_ == 4)
+            tags[0] = static_cast<uint8_t>(tags_);
     }
 
-    uint32_t Size() const { return m_Size; }
+    uint32_t Size() const { return size_; }
 
   private:
-    uint64_t m_Payload = 0;
-    uint32_t m_Flags = 0;
-    uint32_t m_Kind = 0;
-    uint32_t m_Tags = 0; // the entry's tag bytes in order
-    uint32_t m_Size;
+    uint64_t payload_ = 0;
+    uint32_t flags_ = 0;
+    uint32_t kind_ = 0;
+    uint32_t tags_ = 0; // the entry's tag bytes in order
+    uint32_t size_;
 };
 
 // Releases the entries in [from, to) as VM_ReleaseEntries does. The whole
