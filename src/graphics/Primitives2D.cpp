@@ -41,6 +41,30 @@ template <class V> void WriteQuadList(V* out, const V (&corner)[4])
     out[3] = corner[0], out[4] = corner[2], out[5] = corner[3];
 }
 
+// The software rasteriser works in square tiles of 64 pixels and drops a
+// tile's earlier work only under an unblended fill that covers the tile
+// whole; a smaller fill drawn unblended would only split the batch.
+constexpr float kUnblendedFillMinimumSide = 64.0f;
+
+bool Opaque(uint32_t argb)
+{
+    return argb >> 24 == 0xFF;
+}
+
+// Room for the two triangles of a filled rectangle. A large fill of alpha
+// 255 at every corner is drawn with blending off where blending would give
+// the very same pixels, so the driver may skip the work it hides.
+VertexPCT* ReserveFill(float width, float height, bool opaque)
+{
+    const bool unblended = opaque && width >= kUnblendedFillMinimumSide &&
+                           height >= kUnblendedFillMinimumSide && GR_BlendKeepsOpaqueSource();
+    if (!unblended) return Reserve<VertexPCT>(kPrimitiveTriangleList, 6);
+    RenderStateBlock_SetRenderState(kRsAlphaBlendEnable, 0);
+    VertexPCT* v = Reserve<VertexPCT>(kPrimitiveTriangleList, 6);
+    RenderStateBlock_SetRenderState(kRsAlphaBlendEnable, 1);
+    return v;
+}
+
 void SortEdges(float& x1, float& y1, float& x2, float& y2)
 {
     if (x1 > x2) std::swap(x1, x2);
@@ -50,10 +74,10 @@ void SortEdges(float& x1, float& y1, float& x2, float& y2)
 // A sorted rectangle filled with the far edges offset.
 void FillRectangle(float left, float top, float right, float bottom)
 {
-    VertexPCT* v = Reserve<VertexPCT>(kPrimitiveTriangleList, 6);
-    if (v == nullptr) return;
     const float r = right + GR_PixelOffset.x, b = bottom + GR_PixelOffset.y;
     const uint32_t d = GR_DrawColour;
+    VertexPCT* v = ReserveFill(r - left, b - top, Opaque(d));
+    if (v == nullptr) return;
     v[0] = PCT(left, top, d), v[1] = PCT(r, top, d), v[2] = PCT(r, b, d);
     v[3] = PCT(r, b, d), v[4] = PCT(left, b, d), v[5] = PCT(left, top, d);
 }
@@ -195,7 +219,8 @@ void GR_Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t c1
                                  PCT(left, bottom, GR_WithDrawAlpha(c4))};
     if (!outline)
     {
-        if (VertexPCT* v = Reserve<VertexPCT>(kPrimitiveTriangleList, 6)) WriteQuadList(v, corner);
+        const bool opaque = std::ranges::all_of(corner, [](const VertexPCT& c) { return Opaque(c.colour); });
+        if (VertexPCT* v = ReserveFill(right - left, bottom - top, opaque)) WriteQuadList(v, corner);
         return;
     }
     if (VertexPCT* v = Reserve<VertexPCT>(kPrimitiveLineStrip, 5))

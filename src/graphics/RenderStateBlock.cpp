@@ -7,6 +7,7 @@
 
 #include "data/Buffer.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/Shader.h"
 #include "graphics/Texture.h"
 #include "graphics/Transform.h"
 #include "graphics/VertexBatch.h"
@@ -362,6 +363,14 @@ uint32_t GR_GetAlphaTestRef()
 void GR_SetAlphaBlendEnable(uint32_t value)
 {
     RenderStateBlock_SetRenderState(kRsAlphaBlendEnable, value);
+}
+
+bool GR_BlendKeepsOpaqueSource()
+{
+    const auto state = [](RenderStateIndex index) { return RenderStateBlock_GetRenderState(index); };
+    return g_Shaders.wanted == nullptr && state(kRsAlphaBlendEnable) != 0 &&
+           state(kRsSrcBlend) == gfx::Blend::SrcAlpha && state(kRsDestBlend) == gfx::Blend::InvSrcAlpha &&
+           state(kRsAlphaTestEnable) == 0 && state(kRsLighting) == 0;
 }
 
 void GR_SetCulling(bool on)

@@ -108,6 +108,11 @@ bool GR_GetAlphaTestEnable();
 void GR_SetAlphaTestRef(uint32_t value);
 uint32_t GR_GetAlphaTestRef();
 void GR_SetAlphaBlendEnable(uint32_t value);
+// True when blending gives a fragment of alpha exactly 1 unchanged, in colour
+// and alpha alike: blending is on in the normal mode (source alpha, inverse
+// source alpha), and no alpha test, lighting or game shader can change the
+// vertices' alpha on its way. Such a fragment may then be drawn unblended.
+bool GR_BlendKeepsOpaqueSource();
 void GR_SetCulling(bool on);
 // The z-buffer test: on only while both 3-D mode and `on` hold.
 void GR_SetHidden(bool on);

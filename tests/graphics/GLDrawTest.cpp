@@ -9,6 +9,7 @@
 #include "graphics/DrawFunctions.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/TextureFunctions.h"
 #include "support/BuiltInCall.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 
@@ -70,6 +71,54 @@ TEST_F(GLDrawTest, AnOutlineLightsTheRingOneInsideTheFillAndItsCorners)
                 (x >= 2 && x <= 8 && (y == 2 || y == 6)) || (y >= 2 && y <= 6 && (x == 2 || x == 8));
             EXPECT_EQ(pixels[size_t{y} * kWidth + x], ring ? 0xFF000000u : kWhite) << x << ", " << y;
         }
+}
+
+// Large enough for fills that the device may draw without blending.
+class GLOpaqueFillTest : public graphicstest::HeadlessGLTest<96, 80>
+{
+  protected:
+    // One frame: a cleared target with a part-transparent alpha channel, a
+    // half-transparent fill on it, then the opaque fill given; answers the
+    // back buffer (ARGB). With `blended` an alpha test that every opaque
+    // fragment passes keeps the fill on its blended path.
+    std::vector<uint32_t> Frame(const std::vector<HeldValue>& fill, bool blended)
+    {
+        EXPECT_TRUE(Start_Frame());
+        CallBuiltIn(F_DrawClearAlpha, {0x996633, 0.25});
+        CallBuiltIn(F_DrawSetAlpha, {0.5});
+        CallBuiltIn(F_DrawRectangleColour, {0, 0, 60, 50, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 0});
+        CallBuiltIn(F_DrawSetAlpha, {1});
+        CallBuiltIn(F_DrawSetAlphaTest, {blended ? 1 : 0});
+        CallBuiltIn(F_DrawSetColour, {0x102030});
+        CallBuiltIn(fill.size() == 5 ? F_DrawRectangle : F_DrawRectangleColour, fill);
+        CallBuiltIn(F_DrawSetAlphaTest, {0});
+        EXPECT_TRUE(End_Frame(false));
+        return BackBuffer();
+    }
+};
+
+TEST_F(GLOpaqueFillTest, AnOpaqueFillLeavesThePixelsItsBlendedDrawLeaves)
+{
+    const struct Case
+    {
+        const char* what;
+        std::vector<HeldValue> fill; // draw_rectangle, or draw_rectangle_colour with nine
+    } cases[] = {
+        {"a cover of the whole target", {0, 0, 95, 79, 0}},
+        {"a one-colour fill over part", {20, 10, 90, 75, 0}},
+        {"corners of four colours", {20, 10, 90, 75, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<uint32_t> unblended = Frame(c.fill, false);
+        const std::vector<uint32_t> blended = Frame(c.fill, true);
+        ASSERT_EQ(unblended.size(), blended.size()) << c.what;
+        size_t differing = 0;
+        for (size_t k = 0; k < blended.size(); ++k)
+            differing += unblended[k] != blended[k];
+        EXPECT_EQ(differing, 0u) << c.what;
+        EXPECT_EQ(unblended[size_t{40} * 96 + 50] >> 24, 0xFFu) << c.what; // inside every fill
+    }
 }
 
 } // namespace

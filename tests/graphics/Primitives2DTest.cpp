@@ -13,9 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "graphics/D3DFunctions.h"
 #include "graphics/DrawFunctions.h"
 #include "graphics/DrawState.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/Lights.h"
+#include "graphics/RenderStateBlock.h"
+#include "graphics/TextureFunctions.h"
 #include "graphics/Vertex.h"
 #include "graphics/VertexBatch.h"
 #include "support/BuiltInCall.h"
@@ -270,6 +274,56 @@ TEST_F(Primitives2DTest, FilledRectanglesAndLinesInARowShareOneDrawEach)
                                                "DrawPrimitive(LineList, 0, 6)"};
     EXPECT_EQ(DrawTexts(), expected);
     EXPECT_EQ(g_VertexBatch.drawCalls, 2);
+}
+
+TEST_F(Primitives2DTest, LargeOpaqueFillsInTheNormalBlendModeAreDrawnUnblendedAlone)
+{
+    using Setup = void (*)();
+    const struct Case
+    {
+        const char* what;
+        Setup setup;
+        std::vector<HeldValue> rectangle; // draw_rectangle, or draw_rectangle_colour with nine
+        bool unblended;
+    } cases[] = {
+        // Both far edges reach one past the corners given.
+        {"an opaque rectangle", [] {}, {0, 0, 100, 80, 0}, true},
+        {"opaque corners", [] {}, {0, 0, 100, 80, 0x0000FF, 0x00FF00, 0xFF0000, 0, 0}, true},
+        {"the least size", [] {}, {0, 0, 63, 63, 0}, true},
+        {"too narrow", [] {}, {0, 0, 62, 80, 0}, false},
+        {"too short", [] {}, {0, 0, 100, 62, 0x0000FF, 0x00FF00, 0xFF0000, 0, 0}, false},
+        {"an outline", [] {}, {0, 0, 100, 80, 1}, false},
+        {"below full alpha", [] { CallBuiltIn(F_DrawSetAlpha, {0.999}); }, {0, 0, 100, 80, 0}, false},
+        {"the add mode", [] { CallBuiltIn(F_DrawSetBlendMode, {1}); }, {0, 0, 100, 80, 0}, false},
+        {"an alpha test", [] { CallBuiltIn(F_DrawSetAlphaTest, {1}); }, {0, 0, 100, 80, 0}, false},
+        {"lighting", [] { CallBuiltIn(F_D3DSetLighting, {1}); }, {0, 0, 100, 80, 0}, false},
+        {"blending already off", [] { CallBuiltIn(F_DrawEnableAlphaBlend, {0}); }, {0, 0, 100, 80, 0}, false},
+    };
+    const std::vector<std::string> unblended = {"SetRenderState(AlphaBlendEnable, 0)",
+                                                "DrawPrimitive(TriangleList, 0, 2)",
+                                                "SetRenderState(AlphaBlendEnable, 1)"};
+    for (const Case& c : cases)
+    {
+        c.setup();
+        CallBuiltIn(F_DrawRectangle, {0, 0, 5, 5, 0}); // a small fill before, in the open batch
+        GraphicsFlush();
+        device_->ClearLog();
+        CallBuiltIn(c.rectangle.size() == 5 ? F_DrawRectangle : F_DrawRectangleColour, c.rectangle);
+        GraphicsFlush();
+        std::vector<std::string> seen;
+        for (const std::string& text : device_->CallTexts())
+            if (text.starts_with("SetRenderState(AlphaBlendEnable") || text.starts_with("DrawPrimitive("))
+                seen.push_back(text);
+        if (c.unblended)
+            EXPECT_EQ(seen, unblended) << c.what;
+        else
+            EXPECT_TRUE(std::ranges::none_of(seen, [](const std::string& t)
+                                             { return t.starts_with("SetRenderState"); }))
+                << c.what;
+        DrawState_ResetAll();
+        RenderStateBlock_Init();
+        RenderStateBlock_Apply();
+    }
 }
 
 TEST_F(Primitives2DTest, ShapesTakeTheDrawColourAndAlphaAndTheCurrentDepth)
