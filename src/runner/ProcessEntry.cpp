@@ -154,6 +154,7 @@ bool InitSubsystems()
     ViewPort_ClearAll();
     Particle_FreeAll();
     RunState_Init();
+    MainLoop_InitRunState();
     Variable_BuiltIn_Init();
     Path_Init();
     HighScore_Clear();

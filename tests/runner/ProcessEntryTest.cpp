@@ -15,6 +15,7 @@
 #include "graphics/Model3D.h"
 #include "platform/DialogProvider.h"
 #include "runner/AsyncDialogs.h"
+#include "runner/MainLoop.h"
 #include "support/BuiltInCall.h"
 #include "tests/support/ScratchPath.h"
 
@@ -130,6 +131,19 @@ TEST(ProcessEntryTest, EndOfPassEndsTheDialogs)
     ASSERT_EQ(dialogs.Shown().size(), 2u);
     EXPECT_EQ(dialogs.Shown()[1].text, "next game");
     DialogQueue_Close();
+}
+
+TEST(ProcessEntryTest, ANewPassStartsWithDrawingOnAndTheLoopAtItsStart)
+{
+    // A game that turned its draw events off and then changed game must not
+    // hand a blank window to the next one.
+    g_MainLoop.drawEnabled = false;
+    g_MainLoop.debuggerPaused = true;
+    g_MainLoop.stepCount = 12;
+    ASSERT_TRUE(InitSubsystems());
+    EXPECT_TRUE(g_MainLoop.drawEnabled);
+    EXPECT_FALSE(g_MainLoop.debuggerPaused);
+    EXPECT_EQ(g_MainLoop.stepCount, 0);
 }
 
 } // namespace
