@@ -10,7 +10,7 @@ set(QB_UNITY_ALONE
   src/core/MemoryManager.cpp
   src/core/ShellHooks.cpp
   content/art/Controls.cpp
-  src/assets/ImageDecode.cpp
+  src/graphics/ImageDecode.cpp
   src/assets/Particles.cpp
   src/assets/SkeletonInstance.cpp
   src/audio/LegacySound.cpp
@@ -18,7 +18,7 @@ set(QB_UNITY_ALONE
   src/data/BufferOps.cpp
   src/data/Stream.cpp
   src/graphics/Shader.cpp
-  src/graphics/TextDraw.cpp
+  src/assets/TextDraw.cpp
   src/objmodel/JsMath.cpp
   src/objmodel/JsObjectLibrary.cpp
   src/objmodel/JsStringLibrary.cpp

@@ -28,7 +28,6 @@
 #include <utility>
 #include <vector>
 
-#include "assets/TexturePageEntry.h"
 #include "bench/support/PairedRuns.h"
 #include "core/Error.h"
 #include "graphics/AppSurface.h"
@@ -39,6 +38,7 @@
 #include "graphics/Primitives2D.h"
 #include "graphics/Surface.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "graphics/TexturedQuads.h"
 #include "graphics/Vertex.h"
 #include "graphics/VertexBatch.h"

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "assets/Sprite.h"
-#include "assets/TexturePageEntry.h"
 #include "bench/support/PairedRuns.h"
 #include "bench/support/RunnerDevice.h"
 #include "core/BuiltInFunction.h"
@@ -23,6 +22,7 @@
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "runner/StartUp.h"
 
 namespace

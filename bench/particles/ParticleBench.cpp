@@ -24,7 +24,6 @@
 
 #include "assets/Particles.h"
 #include "assets/Sprite.h"
-#include "assets/TexturePageEntry.h"
 #include "bench/support/PairedRuns.h"
 #include "bench/support/RawGLScene.h"
 #include "bench/support/RunnerDevice.h"
@@ -32,6 +31,7 @@
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "lib/Random.h"
 
 namespace

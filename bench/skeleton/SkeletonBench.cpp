@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "assets/PngWriter.h"
 #include "assets/SkeletonInstance.h"
 #include "assets/SkeletonSprite.h"
 #include "assets/Sprite.h"
@@ -24,6 +23,7 @@
 #include "bench/support/RunnerDevice.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/PngWriter.h"
 
 namespace
 {

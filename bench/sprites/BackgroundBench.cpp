@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "assets/Background.h"
-#include "assets/TexturePageEntry.h"
 #include "bench/support/PairedRuns.h"
 #include "bench/support/RawGLScene.h"
 #include "bench/support/RunnerDevice.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "graphics/Transform.h"
 #include "world/Room.h"
 

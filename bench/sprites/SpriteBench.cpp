@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "assets/Sprite.h"
-#include "assets/TexturePageEntry.h"
 #include "bench/sprites/BackgroundBench.h"
 #include "bench/support/PairedRuns.h"
 #include "bench/support/RawGLScene.h"
@@ -30,9 +29,10 @@
 #include "core/CompiledCode.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
-#include "graphics/RoomDraw.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "runner/Step.h"
+#include "scene/RoomDraw.h"
 #include "world/Event.h"
 #include "world/EventLists.h"
 #include "world/Instance.h"

@@ -16,7 +16,7 @@
 
 #include "assets/Font.h"
 #include "assets/GlyphCache.h"
-#include "assets/TexturePageEntry.h"
+#include "assets/Text.h"
 #include "bench/support/PairedRuns.h"
 #include "bench/support/RawGLScene.h"
 #include "bench/support/RunnerDevice.h"
@@ -24,8 +24,8 @@
 #include "graphics/DrawState.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
-#include "graphics/Text.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "graphics/TextureRecord.h"
 #include "lib/SaveArea.h"
 #include "tools/pack/FontWriter.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "assets/Bitmap.h"
-#include "assets/TexturePageEntry.h"
 #include "core/Console.h"
+#include "graphics/Bitmap.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "graphics/TextureValue.h"
 #include "graphics/TexturedQuads.h"
 

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "assets/Background.h"
-#include "assets/Bitmap.h"
 #include "assets/ImageSource.h"
-#include "assets/PngWriter.h"
-#include "assets/TexturePageEntry.h"
 #include "core/Console.h"
 #include "core/MemoryManager.h"
 #include "data/AsyncEvents.h"
+#include "graphics/Bitmap.h"
+#include "graphics/PngWriter.h"
+#include "graphics/TexturePageEntry.h"
 #include "graphics/TextureRecord.h"
 #include "net/HttpRequests.h"
 

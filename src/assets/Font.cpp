@@ -5,15 +5,15 @@
 #include <limits>
 #include <optional>
 
-#include "assets/Bitmap.h"
 #include "assets/GlyphCache.h"
 #include "assets/Sprite.h"
-#include "assets/TexturePageEntry.h"
 #include "core/Console.h"
 #include "core/MemoryManager.h"
 #include "core/Utf8.h"
+#include "graphics/Bitmap.h"
 #include "graphics/BuiltInImages.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "graphics/TextureRecord.h"
 #include "graphics/TextureValue.h"
 

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "assets/Background.h"
-#include "assets/Bitmap.h"
-#include "assets/TexturePageEntry.h"
 #include "core/MemoryManager.h"
 #include "data/AsyncEvents.h"
 #include "data/DsMap.h"
+#include "graphics/Bitmap.h"
 #include "graphics/PixelTransfer.h"
+#include "graphics/TexturePageEntry.h"
 #include "lib/FileAccess.h"
 
 bool Image_IsUrl(const char* name)

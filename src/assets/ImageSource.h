@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "assets/ImageDecode.h"
+#include "graphics/ImageDecode.h"
 
 class HTTP_REQ_CONTEXT;
 class IBitmap;

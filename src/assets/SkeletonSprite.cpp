@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "assets/ImageDecode.h"
 #include "assets/Sprite.h"
 #include "assets/skeleton/Scramble.h"
 #include "assets/skeleton/Skeleton.h"
@@ -13,6 +12,7 @@
 #include "core/MemoryManager.h"
 #include "data/DsList.h"
 #include "data/DsMap.h"
+#include "graphics/ImageDecode.h"
 #include "graphics/Texture.h"
 #include "lib/FileAccess.h"
 #include "world/Room.h"

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "assets/Bitmap.h"
 #include "core/MemoryManager.h"
+#include "graphics/Bitmap.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureValue.h"
 

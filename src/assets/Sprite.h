@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "assets/TexturePageEntry.h"
 #include "core/ChunkData.h"
+#include "graphics/TexturePageEntry.h"
 
 class CBitmap32;
 class CSkeletonSprite;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "assets/Bitmap.h"
 #include "assets/Sprite.h"
 #include "core/ProfilerSection.h"
+#include "graphics/Bitmap.h"
 
 namespace
 {

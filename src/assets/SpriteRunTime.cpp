@@ -8,15 +8,15 @@
 #include <cstring>
 #include <strings.h>
 
-#include "assets/Bitmap.h"
 #include "assets/ImageSource.h"
-#include "assets/PngWriter.h"
 #include "assets/SkeletonSprite.h"
 #include "assets/Sprite.h"
 #include "core/Console.h"
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "data/AsyncEvents.h"
+#include "graphics/Bitmap.h"
+#include "graphics/PngWriter.h"
 #include "net/HttpRequests.h"
 
 namespace

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "assets/ImageDecode.h"
 #include "assets/VectorSprite.h"
 #include "data/Stream.h"
+#include "graphics/ImageDecode.h"
 #include "graphics/Texture.h"
 
 namespace

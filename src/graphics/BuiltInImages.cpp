@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "assets/PngWriter.h"
 #include "graphics/DebugFontData.h"
+#include "graphics/PngWriter.h"
 
 namespace
 {

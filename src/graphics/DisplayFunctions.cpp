@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "assets/PngWriter.h"
 #include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/MemoryManager.h"
@@ -13,6 +12,7 @@
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/PixelTransfer.h"
+#include "graphics/PngWriter.h"
 #include "graphics/VertexBatch.h"
 
 namespace

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <limits>
 
-#include "assets/Bitmap.h"
-#include "assets/PngWriter.h"
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "core/RunnerOptions.h"
+#include "graphics/Bitmap.h"
 #include "graphics/DrawState.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/PngWriter.h"
 #include "graphics/Surface.h"
 #include "graphics/Texture.h"
 #include "graphics/Transform.h"

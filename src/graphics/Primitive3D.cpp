@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "assets/TexturePageEntry.h"
 #include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/RealArguments.h"
@@ -11,6 +10,7 @@
 #include "graphics/GraphicsRecorder.h"
 #include "graphics/RenderStateBlock.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "graphics/TextureValue.h"
 #include "graphics/VertexBatch.h"
 

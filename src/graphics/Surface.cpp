@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "assets/Bitmap.h"
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "core/RunnerOptions.h"
 #include "graphics/AppSurface.h"
+#include "graphics/Bitmap.h"
 #include "graphics/DrawContext.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Texture.h"

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "assets/PngWriter.h"
 #include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/Error.h"
@@ -13,6 +12,7 @@
 #include "graphics/DrawContext.h"
 #include "graphics/DrawState.h"
 #include "graphics/PixelTransfer.h"
+#include "graphics/PngWriter.h"
 #include "graphics/Surface.h"
 #include "world/Room.h"
 

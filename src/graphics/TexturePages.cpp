@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "assets/TexturePageEntry.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 
 bool TXTR_Load(const ChunkData& txtr, std::vector<int32_t>* pageTextures)
 {

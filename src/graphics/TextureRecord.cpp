@@ -5,12 +5,12 @@
 #include <limits>
 #include <span>
 
-#include "assets/ImageDecode.h"
 #include "core/Console.h"
 #include "core/MemoryManager.h"
 #include "core/RunnerOptions.h"
 #include "graphics/BuiltInImages.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/ImageDecode.h"
 #include "graphics/Surface.h"
 #include "graphics/VertexBatch.h"
 

@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
-#include "assets/TexturePageEntry.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 
 namespace
 {

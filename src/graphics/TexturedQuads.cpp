@@ -5,12 +5,12 @@
 #include <optional>
 #include <vector>
 
-#include "assets/TexturePageEntry.h"
 #include "graphics/DrawState.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/RenderStateBlock.h"
 #include "graphics/Shader.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "graphics/Transform.h"
 #include "graphics/Vertex.h"
 #include "graphics/VertexBatch.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "assets/TexturePageEntry.h"
+#include "graphics/TexturePageEntry.h"
 #include "graphics/Vertex.h"
 
 constexpr int32_t kUserPrimitiveMaxVertices = 1001;

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "assets/Sprite.h"
-#include "assets/TexturePageEntry.h"
 #include "core/ScriptValue.h"
 #include "data/Buffer.h"
+#include "graphics/TexturePageEntry.h"
 #include "physics/PhysicsAssert.h"
 #include "physics/PhysicsShapeChecks.h"
 #include "physics/PhysicsUnits.h"

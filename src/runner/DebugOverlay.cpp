@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "assets/Font.h"
-#include "assets/TexturePageEntry.h"
 #include "audio/AudioDebug.h"
 #include "core/GameHeader.h"
 #include "core/RunnerOptions.h"
 #include "graphics/DebugFontData.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "graphics/TimingBars.h"
 #include "graphics/Transform.h"
 #include "graphics/Vertex.h"

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "assets/Text.h"
 #include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/MemoryManager.h"
 #include "core/ScriptValue.h"
-#include "graphics/Text.h"
 #include "lib/FileAccess.h"
 #include "runner/InputState.h"
 #include "world/RunState.h"

@@ -9,6 +9,7 @@
 
 #include "assets/Font.h"
 #include "assets/Particles.h"
+#include "assets/Text.h"
 #include "audio/AudioSystem.h"
 #include "core/BuiltInFunction.h"
 #include "core/Code.h"
@@ -21,7 +22,6 @@
 #include "core/Variable.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Model3D.h"
-#include "graphics/Text.h"
 #include "graphics/Texture.h"
 #include "graphics/VertexBuilder.h"
 #include "graphics/VertexFormat.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "assets/Effects.h"
+#include "assets/Text.h"
 #include "audio/Audio.h"
 #include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
@@ -11,13 +12,12 @@
 #include "core/ScriptValue.h"
 #include "core/ZxObjectBase.h"
 #include "graphics/DrawState.h"
-#include "graphics/GraphicsWindow.h"
 #include "graphics/RenderStateBlock.h"
-#include "graphics/Text.h"
 #include "graphics/VertexFormat.h"
 #include "platform/Headless.h"
 #include "services/Extension.h"
 #include "world/Event.h"
+#include "world/GraphicsWindow.h"
 #include "world/Instance.h"
 #include "world/Layer.h"
 #include "world/Object.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "assets/Bitmap.h"
-#include "assets/PngWriter.h"
-#include "assets/TexturePageEntry.h"
+#include "graphics/Bitmap.h"
+#include "graphics/PngWriter.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "lib/FileAccess.h"
 #include "runner/GameData.h"
 #include "tests/graphics/TextureTestSupport.h"

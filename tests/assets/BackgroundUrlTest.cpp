@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "assets/Background.h"
-#include "assets/Bitmap.h"
-#include "assets/PngWriter.h"
 #include "core/Console.h"
+#include "graphics/Bitmap.h"
+#include "graphics/PngWriter.h"
 #include "graphics/Texture.h"
 #include "net/HttpRequests.h"
 #include "support/AsyncEventTest.h"

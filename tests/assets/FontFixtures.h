@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "assets/Font.h"
-#include "assets/TexturePageEntry.h"
 #include "core/ChunkData.h"
+#include "graphics/TexturePageEntry.h"
 #include "tools/pack/FontWriter.h"
 
 namespace fonttest

@@ -11,9 +11,9 @@
 
 #include "assets/Font.h"
 #include "assets/Sprite.h"
-#include "assets/TexturePageEntry.h"
 #include "core/ChunkData.h"
 #include "core/Console.h"
+#include "graphics/TexturePageEntry.h"
 #include "runner/GameData.h"
 #include "tests/assets/FontFixtures.h"
 #include "tests/support/CapturingConsole.h"

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "assets/SkeletonFunctions.h"
 #include "assets/SkeletonInstance.h"
 #include "core/BuiltInFunction.h"
 #include "data/DsHandles.h"
 #include "data/DsList.h"
 #include "data/DsMap.h"
+#include "scene/SkeletonFunctions.h"
 #include "support/BuiltInCall.h"
 #include "tests/assets/SkeletonFixtures.h"
 #include "tests/graphics/GraphicsTestSupport.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "assets/Bitmap.h"
 #include "assets/Sprite.h"
+#include "graphics/Bitmap.h"
 #include "tests/assets/SpriteFixtures.h"
 
 namespace

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "assets/Bitmap.h"
-#include "assets/ImageDecode.h"
 #include "assets/ImageSource.h"
-#include "assets/PngWriter.h"
 #include "assets/Sprite.h"
 #include "core/Console.h"
 #include "core/MemoryManager.h"
+#include "graphics/Bitmap.h"
+#include "graphics/ImageDecode.h"
+#include "graphics/PngWriter.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureValue.h"
 #include "lib/FileAccess.h"

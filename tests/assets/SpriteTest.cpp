@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/TexturePageEntry.h"
+#include "graphics/TexturePageEntry.h"
 #include "runner/GameData.h"
 #include "tests/assets/VectorSpriteWriter.h"
 #include "tests/graphics/TextureTestSupport.h"

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "assets/ImageDecode.h"
 #include "assets/ImageSource.h"
 #include "assets/Sprite.h"
+#include "graphics/ImageDecode.h"
 #include "graphics/Texture.h"
 #include "tests/assets/ImageFixtures.h"
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "graphics/DisplayAdapters.h"
-#include "graphics/GraphicsWindow.h"
 #include "graphics/Surface.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/support/BuiltInCall.h"
+#include "world/GraphicsWindow.h"
 #include "world/Room.h"
 
 namespace

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/ImageDecode.h"
+#include "graphics/ImageDecode.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "graphics/DrawFunctions.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
-#include "graphics/TextureFunctions.h"
+#include "assets/TextureFunctions.h"
 #include "support/BuiltInCall.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "assets/ImageDecode.h"
 #include "core/MemoryManager.h"
 #include "graphics/AppSurface.h"
 #include "graphics/Clear.h"
 #include "graphics/DisplayFunctions.h"
 #include "graphics/FrameDraw.h"
+#include "graphics/ImageDecode.h"
 #include "graphics/PixelTransfer.h"
 #include "graphics/Surface.h"
 #include "tests/graphics/GraphicsTestSupport.h"

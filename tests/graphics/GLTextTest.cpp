@@ -9,11 +9,11 @@
 
 #include "assets/Font.h"
 #include "assets/GlyphCache.h"
-#include "assets/TexturePageEntry.h"
+#include "assets/Text.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
-#include "graphics/Text.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "tests/assets/FontFixtures.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/support/GameFolders.h"

@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "assets/TexturePageEntry.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "graphics/TexturedQuads.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/graphics/TextureTestSupport.h"

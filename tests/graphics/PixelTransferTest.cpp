@@ -14,13 +14,13 @@
 #include <iterator>
 #include <vector>
 
-#include "assets/Bitmap.h"
-#include "assets/ImageDecode.h"
 #include "core/MemoryManager.h"
 #include "data/Buffer.h"
 #include "data/BufferTable.h"
+#include "graphics/Bitmap.h"
 #include "graphics/BufferSurface.h"
 #include "graphics/DisplayFunctions.h"
+#include "graphics/ImageDecode.h"
 #include "graphics/Surface.h"
 #include "graphics/Texture.h"
 #include "tests/graphics/GraphicsTestSupport.h"

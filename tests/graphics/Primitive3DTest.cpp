@@ -9,10 +9,10 @@
 
 #include <vector>
 
-#include "assets/TexturePageEntry.h"
 #include "graphics/DrawState.h"
 #include "graphics/Primitive3D.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "graphics/TextureValue.h"
 #include "graphics/VertexBatch.h"
 #include "support/BuiltInCall.h"

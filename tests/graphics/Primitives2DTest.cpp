@@ -19,7 +19,7 @@
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Lights.h"
 #include "graphics/RenderStateBlock.h"
-#include "graphics/TextureFunctions.h"
+#include "assets/TextureFunctions.h"
 #include "graphics/Vertex.h"
 #include "graphics/VertexBatch.h"
 #include "support/BuiltInCall.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "assets/Sprite.h"
-#include "assets/TexturePageEntry.h"
 #include "core/Console.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "graphics/TexturedQuads.h"
 #include "graphics/Transform.h"
 #include "tests/graphics/GraphicsTestSupport.h"

@@ -13,9 +13,9 @@
 #include <iterator>
 #include <vector>
 
-#include "assets/ImageDecode.h"
 #include "graphics/AppSurface.h"
 #include "graphics/DrawContext.h"
+#include "graphics/ImageDecode.h"
 #include "graphics/PixelTransfer.h"
 #include "graphics/Surface.h"
 #include "tests/graphics/GraphicsTestSupport.h"

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "assets/TexturePageEntry.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/RenderStateBlock.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "graphics/TextureRecord.h"
 #include "graphics/TexturedQuads.h"
 #include "graphics/Transform.h"

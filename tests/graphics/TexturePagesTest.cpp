@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "assets/TexturePageEntry.h"
 #include "core/Console.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/graphics/TextureTestSupport.h"
 #include "tests/support/CapturingConsole.h"

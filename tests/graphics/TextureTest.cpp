@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "assets/ImageDecode.h"
 #include "core/RunnerOptions.h"
 #include "graphics/BuiltInImages.h"
+#include "graphics/ImageDecode.h"
 #include "graphics/VertexBatch.h"
 #include "tests/assets/ImageFixtures.h"
 #include "tests/graphics/GraphicsTestSupport.h"

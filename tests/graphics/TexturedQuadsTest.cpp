@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "assets/TexturePageEntry.h"
 #include "graphics/DrawState.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "graphics/Transform.h"
 #include "graphics/Vertex.h"
 #include "tests/graphics/GraphicsTestSupport.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "assets/TexturePageEntry.h"
 #include "core/Error.h"
 #include "graphics/DrawFunctions.h"
 #include "graphics/DrawState.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "graphics/TextureValue.h"
 #include "graphics/VertexBatch.h"
 #include "support/BuiltInCall.h"

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "assets/Sprite.h"
-#include "assets/TexturePageEntry.h"
 #include "data/Buffer.h"
 #include "data/BufferTable.h"
 #include "data/DsHandles.h"
 #include "data/DsList.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "physics/PhysicsAssert.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/physics/PhysicsTestSupport.h"

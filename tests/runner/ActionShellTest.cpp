@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "assets/Font.h"
-#include "assets/TexturePageEntry.h"
-#include "graphics/Text.h"
+#include "assets/Text.h"
+#include "graphics/TexturePageEntry.h"
 #include "runner/HighScore.h"
 #include "runner/InputState.h"
 #include "runner/WindowGeometry.h"

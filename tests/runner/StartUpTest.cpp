@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "assets/PngWriter.h"
 #include "core/BuiltInFunction.h"
 #include "core/CompiledCode.h"
 #include "core/CompiledUnit.h"
@@ -28,6 +27,7 @@
 #include "graphics/DrawContext.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/PngWriter.h"
 #include "graphics/Primitives2D.h"
 #include "graphics/Surface.h"
 #include "objmodel/JsCall.h"

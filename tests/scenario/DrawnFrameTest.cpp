@@ -13,8 +13,8 @@
 #include "game/GameUnit.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
-#include "graphics/RoomDraw.h"
 #include "platform/gfx/GLDevice.h"
+#include "scene/RoomDraw.h"
 #include "tests/game/support/GameHarness.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 

@@ -14,9 +14,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "assets/PngWriter.h"
 #include "game/GameUnit.h"
 #include "graphics/GraphicsDevice.h"
+#include "graphics/PngWriter.h"
 #include "platform/gfx/GLDevice.h"
 #include "tests/game/support/GameKeys.h"
 #include "tests/graphics/GraphicsTestSupport.h"

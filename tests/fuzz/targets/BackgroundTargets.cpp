@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "assets/Background.h"
-#include "assets/TexturePageEntry.h"
 #include "core/ChunkData.h"
+#include "graphics/TexturePageEntry.h"
 #include "tests/fuzz/FuzzTarget.h"
 #include "tools/pack/Backgrounds.h"
 #include "tools/pack/GameData.h"

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "assets/Font.h"
-#include "assets/TexturePageEntry.h"
 #include "core/ChunkData.h"
+#include "graphics/TexturePageEntry.h"
 #include "tests/fuzz/FuzzTarget.h"
 #include "tools/pack/FontWriter.h"
 

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
-#include "assets/Bitmap.h"
-#include "assets/ImageDecode.h"
 #include "assets/Sprite.h"
 #include "core/MemoryManager.h"
+#include "graphics/Bitmap.h"
+#include "graphics/ImageDecode.h"
 #include "tests/assets/ImageFixtures.h"
 #include "tests/fuzz/FuzzTarget.h"
 

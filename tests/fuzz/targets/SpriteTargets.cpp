@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "assets/Sprite.h"
-#include "assets/TexturePageEntry.h"
 #include "core/ChunkData.h"
+#include "graphics/TexturePageEntry.h"
 #include "tests/assets/VectorSpriteWriter.h"
 #include "tests/fuzz/FuzzTarget.h"
 #include "tools/pack/GameData.h"

@@ -6,11 +6,11 @@
 
 #include <optional>
 
-#include "assets/ImageDecode.h"
-#include "assets/TexturePageEntry.h"
 #include "core/ChunkData.h"
 #include "core/RunnerOptions.h"
+#include "graphics/ImageDecode.h"
 #include "graphics/Texture.h"
+#include "graphics/TexturePageEntry.h"
 #include "graphics/TexturePages.h"
 #include "tests/assets/ImageFixtures.h"
 #include "tests/fuzz/DeviceFuzz.h"

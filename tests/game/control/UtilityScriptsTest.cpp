@@ -1,7 +1,7 @@
 // Easing, the fades, the angle difference, the view tests, idExists, the
 // font choosers and the indicator pulse.
 
-#include "graphics/Text.h"
+#include "assets/Text.h"
 #include "tests/game/control/ControlTest.h"
 
 namespace
