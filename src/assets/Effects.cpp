@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "assets/Particles.h"
+#include "graphics/RunRoomFacts.h"
 #include "lib/Random.h"
-#include "world/Room.h"
 
 EffectContext g_Effects;
 
@@ -221,12 +221,12 @@ void CloudEffect(const EffectCall& c)
 
 float RoomWidth()
 {
-    return g_RunRoom != nullptr ? float(g_RunRoom->width) : 0;
+    return RunRoom_Facts().width;
 }
 
 float RoomHeight()
 {
-    return g_RunRoom != nullptr ? float(g_RunRoom->height) : 0;
+    return RunRoom_Facts().height;
 }
 
 // Rain and snow fall from just above the room, across its width and a fifth more.
@@ -316,7 +316,8 @@ void Effects_ClearAll()
 
 float Effect_SpeedFactor()
 {
-    float speed = float(g_RunRoom != nullptr ? g_RunRoom->GetSpeed() : kRoomSpeedWithoutRoom);
+    const RunRoomFacts room = RunRoom_Facts();
+    float speed = float(room.present ? room.speed : kRoomSpeedWithoutRoom);
     float rate = s_frameRateSource != nullptr ? s_frameRateSource() : 0;
     if (speed <= 30 || rate <= 30) return 1;
     return speed / rate < 1.2f ? 30 / speed : 30 / rate;

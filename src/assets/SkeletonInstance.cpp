@@ -10,10 +10,11 @@
 #include "data/DsHandles.h"
 #include "data/DsMap.h"
 #include "graphics/Texture.h"
-#include "world/Event.h"
 
 namespace
 {
+
+SkeletonInstanceHook s_animationUpdateHook = nullptr;
 
 bool NoName(const char* name)
 {
@@ -59,6 +60,11 @@ int32_t WholeCoordinate(float value)
 }
 
 } // namespace
+
+void SkeletonInstance_SetAnimationUpdateHook(SkeletonInstanceHook hook)
+{
+    s_animationUpdateHook = hook;
+}
 
 CSkeletonInstance::CSkeletonInstance(skel::SkeletonData& data)
 {
@@ -149,7 +155,7 @@ void CSkeletonInstance::Pose(int32_t frame, float x, float y, float xscale, floa
         root.scaleY = std::fabs(scaleY);
         root.rotation = angle;
     }
-    if (instance != nullptr) Perform_Event(instance, instance, EVENT_OTHER, OTHER_ANIMATION_UPDATE);
+    if (instance != nullptr && s_animationUpdateHook != nullptr) s_animationUpdateHook(instance);
     skeleton_->UpdateWorldTransform();
     bounds_.Update(*skeleton_, true);
 }

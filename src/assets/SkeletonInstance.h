@@ -102,3 +102,8 @@ class CSkeletonInstance
     std::unique_ptr<skel::AnimationState> state_;
     skel::SkeletonData* data_ = nullptr;
 };
+
+// Performs the instance's animation-update event after its pose is set;
+// events belong to the world, which installs the hook at start-up.
+using SkeletonInstanceHook = void (*)(CInstance* instance);
+void SkeletonInstance_SetAnimationUpdateHook(SkeletonInstanceHook hook);

@@ -13,9 +13,9 @@
 #include "data/DsList.h"
 #include "data/DsMap.h"
 #include "graphics/ImageDecode.h"
+#include "graphics/RunRoomFacts.h"
 #include "graphics/Texture.h"
 #include "lib/FileAccess.h"
-#include "world/Room.h"
 
 namespace
 {
@@ -176,7 +176,8 @@ void CSkeletonSprite::ListSlots(CDS_List& list) const
 
 int32_t Skeleton_RoomSpeed()
 {
-    return g_RunRoom != nullptr ? g_RunRoom->speed : 30;
+    const RunRoomFacts room = RunRoom_Facts();
+    return room.present ? room.speed : 30;
 }
 
 int32_t Skeleton_FramesOf(float seconds)

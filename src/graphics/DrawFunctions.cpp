@@ -14,10 +14,11 @@
 #include "graphics/Primitives2D.h"
 #include "graphics/UserPrimitive.h"
 #include "graphics/VertexBatch.h"
-#include "world/Path.h"
 
 namespace
 {
+
+PathStripSource s_pathStripSource = nullptr;
 
 // The radii of draw_roundrect and draw_roundrect_colour.
 constexpr float kRoundRectRadius = 10.0f;
@@ -266,25 +267,27 @@ void F_DrawHealthbar(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* arg
                       showBack, showBorder);
 }
 
+void Draw_SetPathStripSource(PathStripSource source)
+{
+    s_pathStripSource = source;
+}
+
 // The path as a line strip of the user primitive in the draw colour.
 void F_DrawPath(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const int32_t index = ZXGI32(args, 0);
     const float x = ZXGF(args, 1), y = ZXGF(args, 2);
     const bool absolute = ZXGB(args, 3);
-    const CPath* path = Path_Data(index);
-    if (path == nullptr)
+    std::vector<PathStripPoint> strip;
+    if (s_pathStripSource == nullptr ||
+        !s_pathStripSource(index, x, y, absolute, kUserPrimitiveMaxVertices, strip))
     {
         Error_Report("Trying to drawn non-existing path.", false);
         return;
     }
-    // An absolute path lies where its points say.
-    const std::vector<PathPosition> strip = absolute
-                                                ? path->DrawStrip(0, 0, true, kUserPrimitiveMaxVertices)
-                                                : path->DrawStrip(x, y, false, kUserPrimitiveMaxVertices);
     if (strip.empty()) return;
     GR_Primitive_Begin(kPrimitiveLineStrip, -1);
-    for (const PathPosition& at : strip)
+    for (const PathStripPoint& at : strip)
         GR_Primitive_Vertex(at.x, at.y);
     GR_Primitive_End();
 }

@@ -4,8 +4,24 @@
 // kinds as 32-bit integers, flags as truth values) and call the routines of
 // DrawState, ColourConvert, Primitives2D and UserPrimitive.
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 struct ScriptValue;
 class CInstance;
+
+// The points draw_path strokes for a path: from (x, y), or where they lie
+// when absolute, at most limit of them; false for no such path. Paths belong
+// to the world, which installs the source at start-up.
+struct PathStripPoint
+{
+    float x = 0;
+    float y = 0;
+};
+using PathStripSource = bool (*)(int32_t path, float x, float y, bool absolute, size_t limit,
+                                 std::vector<PathStripPoint>& points);
+void Draw_SetPathStripSource(PathStripSource source);
 
 void F_DrawSetColour(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void F_DrawSetAlpha(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

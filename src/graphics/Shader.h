@@ -131,6 +131,10 @@ void Shader_BuildConstants(ShaderRecord* record);
 int32_t Shader_FindUniform(const ShaderRecord* record, const char* name);
 int32_t Shader_FindSampler(const ShaderRecord* record, const char* name);
 void Shader_Bind(ShaderRecord* record);
+// Reports the compile failure of a shader being bound, with g_ShaderError
+// set; the world installs it at start-up, else the report names no place.
+using ShaderErrorReporter = void (*)(const char* text);
+void Shader_SetErrorReporter(ShaderErrorReporter reporter);
 void Shader_SetUniformB(int32_t handle, int32_t n, const int32_t values[4]);
 void Shader_SetUniformI(int32_t handle, int32_t n, const int32_t values[4]);
 void Shader_SetUniformF(int32_t handle, int32_t n, const float values[4]);

@@ -11,13 +11,13 @@
 #include "graphics/Shader.h"
 #include "graphics/Transform.h"
 #include "graphics/VertexBatch.h"
-#include "world/EventContext.h"
 
 namespace
 {
 
-// The current event kind while a shader's compile failure is reported.
-constexpr int kEventShaderCompile = -1;
+// Reports a shader's compile failure; the world makes the shader the
+// running place meanwhile.
+ShaderErrorReporter s_shaderErrorReporter = nullptr;
 
 const char* const kBuiltInNames[kShaderBuiltInCount] = {
     "qb_BaseTexture",   "qb_Matrices",      "qb_Lights_Direction", "qb_Lights_PosRange",
@@ -267,16 +267,21 @@ int32_t Shader_FindSampler(const ShaderRecord* record, const char* name)
     return found < 0 ? -1 : int32_t(record->compiled->constants[size_t(found)].registerIndex);
 }
 
+void Shader_SetErrorReporter(ShaderErrorReporter reporter)
+{
+    s_shaderErrorReporter = reporter;
+}
+
 void Shader_Bind(ShaderRecord* record)
 {
     gfx::Device* device = GR_D3DDevice();
     if (record != nullptr && record->errorText)
     {
         g_ShaderError = {record->name, record->errorStage};
-        const int event = g_CurrentEventType;
-        g_CurrentEventType = kEventShaderCompile;
-        Error_Report(record->errorText->c_str(), true);
-        g_CurrentEventType = event;
+        if (s_shaderErrorReporter != nullptr)
+            s_shaderErrorReporter(record->errorText->c_str());
+        else
+            Error_Report(record->errorText->c_str(), true);
         return;
     }
     if (device == nullptr) return;

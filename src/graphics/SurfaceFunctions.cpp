@@ -13,8 +13,8 @@
 #include "graphics/DrawState.h"
 #include "graphics/PixelTransfer.h"
 #include "graphics/PngWriter.h"
+#include "graphics/RunRoomFacts.h"
 #include "graphics/Surface.h"
-#include "world/Room.h"
 
 namespace
 {
@@ -190,7 +190,7 @@ void F_DrawSurfaceTiled(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* 
 {
     if (const SurfaceRecord* surface = SurfaceArgument(args, 0))
     {
-        const RoomArea area = Room_RunArea();
+        const RunRoomFacts area = RunRoom_Facts();
         Surface_DrawTiled(surface->id, ZXGF(args, 1), ZXGF(args, 2), 1, 1, true, true, 0, 0, area.width,
                           area.height, kWhite, GR_GetAlpha());
     }
@@ -200,7 +200,7 @@ void F_DrawSurfaceTiledExt(ScriptValue&, CInstance*, CInstance*, int, ScriptValu
 {
     if (const SurfaceRecord* surface = SurfaceArgument(args, 0))
     {
-        const RoomArea area = Room_RunArea();
+        const RunRoomFacts area = RunRoom_Facts();
         Surface_DrawTiled(surface->id, ZXGF(args, 1), ZXGF(args, 2), ZXGF(args, 3), ZXGF(args, 4), true, true,
                           0, 0, area.width, area.height, ZXGU32(args, 5), ZXGF(args, 6));
     }

@@ -9,15 +9,13 @@
 #include "net/Rudp.h"
 #include "net/zxServer.h"
 #include "net/zxSocket.h"
-#include "world/Event.h"
-#include "world/EventLists.h"
-#include "world/Instance.h"
-#include "world/Object.h"
 
 NetworkContext g_Network;
 
 namespace
 {
+
+NetworkEventPerformer s_networkEventPerformer = nullptr;
 
 bool ValidId(int id)
 {
@@ -90,19 +88,16 @@ void PerformNetworkEvent()
     NetworkWalk walk;
     const int32_t saved = g_AsyncLoad;
     g_AsyncLoad = g_Network.eventMap;
-    const EventObjectList& list = EventObjectList_Get(EVENT_OTHER, kAsyncNetworkingEvent);
-    for (int i = 0; i < list.count; ++i)
-    {
-        CObjectQB* object = Object_FindByIndex(list.objects[static_cast<size_t>(i)]);
-        if (object == nullptr) continue;
-        for (CInstance* instance : object->instances)
-            if (!instance->marked && !instance->deactivated)
-                PerformEvent(instance, instance, instance->object_index, EVENT_OTHER, kAsyncNetworkingEvent);
-    }
+    if (s_networkEventPerformer != nullptr) s_networkEventPerformer(kAsyncNetworkingEvent);
     g_AsyncLoad = saved;
 }
 
 } // namespace
+
+void Network_SetEventPerformer(NetworkEventPerformer perform)
+{
+    s_networkEventPerformer = perform;
+}
 
 NetworkWalk::NetworkWalk()
 {

@@ -54,6 +54,12 @@ struct NetworkContext
 };
 extern NetworkContext g_Network;
 
+// Performs an asynchronous Other event on every live instance of every
+// object that has it; the world installs it at start-up, and until then the
+// poll performs no event.
+using NetworkEventPerformer = void (*)(int32_t otherEvent);
+void Network_SetEventPerformer(NetworkEventPerformer perform);
+
 // The lowest free slot, or -1.
 int Network_AllocSlot();
 // The socket or server of an id, null for an id outside the table, a free

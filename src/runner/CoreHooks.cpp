@@ -16,6 +16,7 @@
 #include "graphics/TimingBars.h"
 #include "lib/FileSupport.h"
 #include "objmodel/CoreHooks.h"
+#include "physics/WorldHooks.h"
 #include "runner/BuiltInVariables.h"
 #include "runner/DebugOverlay.h"
 #include "runner/Dialogs.h"
@@ -30,10 +31,12 @@
 #include "runner/Window.h"
 #include "runner/WindowGeometry.h"
 #include "services/CoreHooks.h"
+#include "services/Extension.h"
 #include "vm/CoreHooks.h"
 #include "vm/DebugLink.h"
 #include "world/CoreHooks.h"
 #include "world/GameSave.h"
+#include "world/LowerHooks.h"
 #include "world/RoomChange.h"
 #include "world/RoomRequest.h"
 
@@ -66,6 +69,11 @@ void RequestQuit()
 void ResetCursor()
 {
     Display_SetCursor(0);
+}
+
+void StopAllSounds()
+{
+    Audio_StopAll(true);
 }
 
 uint32_t WindowColour()
@@ -141,6 +149,8 @@ void InstallAssetFinders()
 void Runner_InstallHooks()
 {
     World_InstallCoreHooks();
+    World_InstallLowerHooks();
+    Physics_InstallWorldHooks();
     VM_InstallCoreHooks();
     Services_InstallCoreHooks();
     ObjModel_InstallCoreHooks();
@@ -175,6 +185,8 @@ void Runner_InstallHooks()
     roomChange.clearInput = IO_Clear;
     roomChange.clearVirtualKeys = VirtualKeys_ClearState;
     roomChange.resetCursor = ResetCursor;
+    roomChange.finaliseExtensions = Extension_Finalise;
+    roomChange.stopAllSounds = StopAllSounds;
     RoomChange_SetHooks(roomChange);
 
     GameSaveHooks gameSave;

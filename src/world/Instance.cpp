@@ -11,11 +11,10 @@
 #include "core/ProfilerSection.h"
 #include "core/UserVariable.h"
 #include "core/VariableList.h"
-#include "physics/PhysicsBinding.h"
-#include "physics/PhysicsObject.h"
 #include "world/EventContext.h"
 #include "world/Object.h"
 #include "world/PendingInstances.h"
+#include "world/PhysicsHooks.h"
 
 Hash<CInstance> g_InstanceHash(512);
 
@@ -79,6 +78,11 @@ void LeaveInstanceHash(CInstance* instance)
     }
 }
 
+void DestroyPhysicsBody(CInstance& instance)
+{
+    if (WorldPhysics_Hooks().destroyBody != nullptr) WorldPhysics_Hooks().destroyBody(&instance);
+}
+
 } // namespace
 
 CInstance::CInstance(float newX, float newY, int newId, int newObjectIndex, bool addToObjectLists)
@@ -111,7 +115,7 @@ CInstance::~CInstance()
     // Nothing may reach a deleted instance: not the pending lists, not the hash.
     Instance_RemoveFromPendingLists(this);
     LeaveInstanceHash(this);
-    PhysicsObject_Destroy(this);
+    DestroyPhysicsBody(*this);
     delete skeleton;
     // The base clears the object slot table entry.
 }
@@ -332,7 +336,7 @@ int CInstance::GetImageNumber() const
 
 void CInstance::CreatePhysicsBody(CRoom* room)
 {
-    Physics_CreateInstanceBody(this, room);
+    if (WorldPhysics_Hooks().createBody != nullptr) WorldPhysics_Hooks().createBody(this, room);
 }
 
 void CInstance::AddBuiltInAccessors()
@@ -344,7 +348,7 @@ void CInstance::AddBuiltInAccessors()
 
 void CInstance::RebuildPhysics(CRoom* room)
 {
-    PhysicsObject_Destroy(this);
+    DestroyPhysicsBody(*this);
     if (object != nullptr && object->physicsOn) CreatePhysicsBody(room);
 }
 

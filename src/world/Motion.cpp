@@ -8,12 +8,12 @@
 #include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 #include "lib/Random.h"
-#include "physics/PhysicsWorld.h"
 #include "world/Collision.h"
 #include "world/Event.h"
 #include "world/EventContext.h"
 #include "world/Instance.h"
 #include "world/Object.h"
+#include "world/PhysicsHooks.h"
 #include "world/Room.h"
 
 namespace
@@ -152,7 +152,7 @@ bool UpdateMotion(bool anyPath)
     if (room == nullptr) return false;
     if (room->physicsWorld != nullptr)
     {
-        PhysicsWorldUpdate(room->physicsWorld, room->speed, anyPath);
+        WorldPhysics_Hooks().updateWorld(room->physicsWorld, room->speed, anyPath);
         return true;
     }
     int64_t stamp = g_EventStamp++;

@@ -9,8 +9,8 @@
 #include "core/Code.h"
 #include "core/CompiledCode.h"
 #include "core/GameHeader.h"
-#include "physics/PhysicsWorld.h"
 #include "world/Instance.h"
+#include "world/PhysicsHooks.h"
 
 CRoom* g_RunRoom = nullptr;
 
@@ -263,7 +263,7 @@ CRoom::~CRoom()
 {
     // The instances let go of their bodies while the world still holds them.
     Clear();
-    delete physicsWorld;
+    DeletePhysicsWorld();
 }
 
 void CRoom::Clear()
@@ -295,9 +295,17 @@ void CRoom::Clear()
 
 void CRoom::MakePhysicsWorld()
 {
-    delete physicsWorld;
-    physicsWorld = new CPhysicsWorld(pixelsToMetres, speed);
-    physicsWorld->SetGravity(static_cast<float>(gravityX), static_cast<float>(gravityY));
+    DeletePhysicsWorld();
+    if (WorldPhysics_Hooks().makeWorld != nullptr)
+        physicsWorld = WorldPhysics_Hooks().makeWorld(pixelsToMetres, speed, static_cast<float>(gravityX),
+                                                      static_cast<float>(gravityY));
+}
+
+void CRoom::DeletePhysicsWorld()
+{
+    if (physicsWorld != nullptr && WorldPhysics_Hooks().deleteWorld != nullptr)
+        WorldPhysics_Hooks().deleteWorld(physicsWorld);
+    physicsWorld = nullptr;
 }
 
 void CRoom::SetName(const char* text)
@@ -416,10 +424,10 @@ void CRoom::Assign(const CRoom* source, bool createInstances)
     gravityY = source->gravityY;
     pixelsToMetres = source->pixelsToMetres;
     // A fresh copy's world has no bodies: they come with its instances.
-    if (source->physicsWorld != nullptr)
+    if (source->physicsWorld != nullptr && WorldPhysics_Hooks().copyWorld != nullptr)
     {
-        delete physicsWorld;
-        physicsWorld = CPhysicsWorld::CopyConstruct(*source->physicsWorld).release();
+        DeletePhysicsWorld();
+        physicsWorld = WorldPhysics_Hooks().copyWorld(*source->physicsWorld);
     }
     backgrounds = source->backgrounds;
     viewsEnabled = source->viewsEnabled;

@@ -213,6 +213,7 @@ class CRoom
     // A new physics world of the room's scale, speed and gravity in place of
     // any it had (a definition read with physics on).
     void MakePhysicsWorld();
+    void DeletePhysicsWorld();
     // Fills a definition from the ROOM record at `recordOffset`; false when
     // the record or one of its lists does not fit the container.
     bool LoadFromChunk(const ChunkData& data, uint32_t recordOffset);

@@ -4,7 +4,6 @@
 
 #include "assets/Effects.h"
 #include "assets/Text.h"
-#include "audio/Audio.h"
 #include "core/BuiltInArguments.h"
 #include "core/BuiltInFunction.h"
 #include "core/Code.h"
@@ -15,7 +14,6 @@
 #include "graphics/RenderStateBlock.h"
 #include "graphics/VertexFormat.h"
 #include "platform/Headless.h"
-#include "services/Extension.h"
 #include "world/Event.h"
 #include "world/GraphicsWindow.h"
 #include "world/Instance.h"
@@ -282,9 +280,9 @@ void EndGame()
         delete room;
     g_RunRooms.clear();
     g_RunRoom = nullptr;
-    if (!Extension_Finalise()) return;
+    if (s_hooks.finaliseExtensions != nullptr && !s_hooks.finaliseExtensions()) return;
     RunHook(s_hooks.resetCursor);
-    Audio_StopAll(1);
+    RunHook(s_hooks.stopAllSounds);
     GR_Text_Reset();
     RenderStateBlock_Init();
     ResetVertexFormats();

@@ -35,6 +35,10 @@ struct RoomChangeHooks
     void (*clearInput)() = nullptr;
     void (*clearVirtualKeys)() = nullptr;
     void (*resetCursor)() = nullptr;
+    // The end of the game finalises the extensions (false when one refused:
+    // the game goes on) and stops every sound.
+    bool (*finaliseExtensions)() = nullptr;
+    void (*stopAllSounds)() = nullptr;
 };
 void RoomChange_SetHooks(const RoomChangeHooks& hooks);
 
