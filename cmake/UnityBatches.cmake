@@ -27,6 +27,8 @@ set(QB_UNITY_ALONE
   src/services/SteamWorkshop.cpp
   src/services/SteamWorkshopQueries.cpp
   src/world/MotionPlanning.cpp
+  src/world/GameSaveRecords.cpp
+  src/scene/BackgroundFunctions.cpp
   src/platform/MessageBox.cpp
   tools/contentc/UrlTable.cpp
   tests/core/ScriptTest.cpp
