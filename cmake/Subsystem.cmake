@@ -1,8 +1,6 @@
 # One static library per subsystem folder, built from every source file in
-# it. Executables link them all through the qb_runtime target: the base layers
-# in plain order, the subsystems above them as one group (src/CMakeLists.txt).
-
-set(QB_SUBSYSTEM_TARGETS)
+# it. Executables link them all through the qb_runtime target, in the layer
+# order of src/CMakeLists.txt.
 
 function(qb_add_subsystem name folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -19,7 +17,6 @@ function(qb_add_subsystem name folder)
   endif()
   target_include_directories(qb_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
   target_link_libraries(qb_${name} PUBLIC ${QB_DEP_TARGETS})
-  set(QB_SUBSYSTEM_TARGETS ${QB_SUBSYSTEM_TARGETS} qb_${name} PARENT_SCOPE)
 endfunction()
 
 # One GoogleTest executable per tests/ folder, registered with CTest test by
