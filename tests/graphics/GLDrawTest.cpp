@@ -6,10 +6,10 @@
 
 #include <vector>
 
+#include "assets/TextureFunctions.h"
 #include "graphics/DrawFunctions.h"
 #include "graphics/FrameDraw.h"
 #include "graphics/GraphicsDevice.h"
-#include "assets/TextureFunctions.h"
 #include "support/BuiltInCall.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "assets/TextureFunctions.h"
 #include "graphics/D3DFunctions.h"
 #include "graphics/DrawFunctions.h"
 #include "graphics/DrawState.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/Lights.h"
 #include "graphics/RenderStateBlock.h"
-#include "assets/TextureFunctions.h"
 #include "graphics/Vertex.h"
 #include "graphics/VertexBatch.h"
 #include "support/BuiltInCall.h"
