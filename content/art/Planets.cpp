@@ -100,18 +100,27 @@ double GlobeNoise(uint32_t seed, const DiscPoint& p, double along, double across
     return SurfaceNoise(seed, p.longitude, p.latitude, along, across, octaves);
 }
 
+// The shares of a quarter turn either side of the equator over which the
+// belts hold the equator's own shade, and from which on they take their
+// own course: a belt edge by the equator would be mirrored into a thin
+// band hugging the axis.
+constexpr double kEquatorCalm = 0.1, kEquatorReach = 0.22;
+
 // A profile over latitude alone: belts that run round the globe, the same
 // north and south of the equator as a planet's climate is.
 double Belts(uint32_t seed, double latitude, double count, int octaves)
 {
-    return Fbm(seed, 0.37, EasedFromAxis(latitude, 0.1) * count, octaves);
+    const double equator = Fbm(seed, 0.37, 0, octaves);
+    const double profile = Fbm(seed, 0.37, latitude * count, octaves);
+    return equator + SmoothStep(kEquatorCalm, kEquatorReach, latitude) * (profile - equator);
 }
 
 // Gas worlds: many belts of uneven width with their edges a little wavy.
 double Banded(uint32_t seed, const DiscPoint& p)
 {
     const double wave = 0.03 * (GlobeNoise(seed + 3, p, 2, 6, 3) - 0.5);
-    return Belts(seed, std::max(0.0, p.latitude + wave), 9, 3);
+    return Belts(seed, std::max(0.0, p.latitude + SmoothStep(kEquatorCalm, kEquatorReach, p.latitude) * wave),
+                 9, 3);
 }
 
 // Solid worlds: broad climate belts, bowed about the central meridian into
@@ -126,13 +135,20 @@ double Continents(uint32_t seed, const DiscPoint& p)
     return Belts(seed, p.latitude * (1 + bow), 3.2, 2) + 0.35 * AwayFromAxes(p.longitude, p.latitude) * land;
 }
 
-// How bright the surface is at a spot besides its belts: fine grain, and on
-// gas worlds streaks drawn out along the belts.
+// The offsets (in quarter turns) from an axis between which the grain
+// fades in. Mirrored grain on an axis would show as a seam of tiny
+// butterflies.
+constexpr double kGrainCalm = 0.04, kGrainReach = 0.2;
+
+// How bright the surface is at a spot besides its belts, about 0: fine
+// grain, and on gas worlds streaks drawn out along the belts; both calm
+// down by the axes, so the surface there runs on smoothly across them.
 double Grain(uint32_t seed, const DiscPoint& p, bool bands)
 {
-    const double grain = GlobeNoise(seed + 1, p, 30, 30, 2);
-    if (!bands) return grain;
-    return 0.5 * grain + 0.5 * GlobeNoise(seed + 2, p, 8, 60, 2);
+    const double grain = GlobeNoise(seed + 1, p, 30, 30, 2) - 0.5;
+    const double streaks = bands ? GlobeNoise(seed + 2, p, 8, 60, 2) - 0.5 : grain;
+    const double calm = SmoothStep(kGrainCalm, kGrainReach, std::min(p.longitude, p.latitude));
+    return calm * 0.5 * (grain + streaks);
 }
 
 // The limb darkens towards the edge and a thin rim light sits on it.
@@ -175,7 +191,7 @@ void DrawPlanet(cairo_t* cr, const Frame& f)
                     const double large = bands ? Banded(f.seed, p) : Continents(f.seed, p);
                     const double fine = Grain(f.seed, p, bands);
                     Rgb surface = Mix(palette.base, palette.shade, SmoothStep(0.42, 0.62, large));
-                    surface = Scale(surface, 0.93 + 0.14 * fine);
+                    surface = Scale(surface, 1 + 0.14 * fine);
                     const Rgb lit = Lit(surface, palette, p.distance, radius);
                     return Rgba{lit.r, lit.g, lit.b, p.coverage};
                 });
