@@ -65,7 +65,7 @@ class JsonTreeReader
     JsonTreeReader() = default;
     ~JsonTreeReader()
     {
-        for (auto& [text, key] : m_keys)
+        for (auto& [text, key] : keys_)
             key.Free();
     }
     JsonTreeReader(const JsonTreeReader&) = delete;
@@ -128,16 +128,16 @@ class JsonTreeReader
   private:
     const ScriptValue& Key(const char* name)
     {
-        const auto found = m_keys.find(name);
-        if (found != m_keys.end()) return found->second;
+        const auto found = keys_.find(name);
+        if (found != keys_.end()) return found->second;
         ScriptValue key = ScriptValue::String(name);
-        const auto added = m_keys.emplace(std::string_view(key.GetText()), key);
+        const auto added = keys_.emplace(std::string_view(key.GetText()), key);
         key.Free();
         return added.first->second;
     }
 
     // Keyed by the text of the shared string each holds.
-    std::unordered_map<std::string_view, ScriptValue> m_keys;
+    std::unordered_map<std::string_view, ScriptValue> keys_;
 };
 
 // ---- the text form, written straight from the structures ----
@@ -252,7 +252,7 @@ bool JsonTextMemberOf(const CDS_MapPair& pair, JsonTextMember& member)
 class JsonTextWriter
 {
   public:
-    std::string& Text() { return m_out; }
+    std::string& Text() { return out_; }
 
     // Writes the map as an object; a structure already being written further
     // up writes null, so one that holds itself cannot recurse without end.
@@ -260,31 +260,31 @@ class JsonTextWriter
     {
         if (OnPath(map))
         {
-            m_out += "null";
+            out_ += "null";
             return;
         }
         PathEntry entry(map);
-        const size_t first = m_members.size();
+        const size_t first = members_.size();
         map->ForEach(
             [this](const CDS_MapPair& pair)
             {
                 JsonTextMember member;
-                if (JsonTextMemberOf(pair, member)) m_members.push_back(member);
+                if (JsonTextMemberOf(pair, member)) members_.push_back(member);
             });
-        const size_t last = m_members.size();
+        const size_t last = members_.size();
         if (last - first > 1) MergeSameNames(first, last);
-        JsonTextItems members{m_out, '{'};
+        JsonTextItems members{out_, '{'};
         for (size_t i = first; i < last; ++i)
         {
-            const JsonTextMember member = m_members[i]; // the vector grows under nested objects
+            const JsonTextMember member = members_[i]; // the vector grows under nested objects
             if (member.replaced) continue;
             members.Next();
-            JsonTextWriteString(m_out, member.Name());
-            m_out += ": ";
+            JsonTextWriteString(out_, member.Name());
+            out_ += ": ";
             Value(*member.value);
         }
         members.Close('}');
-        m_members.resize(first);
+        members_.resize(first);
     }
 
   private:
@@ -293,7 +293,7 @@ class JsonTextWriter
         if ((value.kind & (KIND_FLAG_DS_MAP | KIND_FLAG_DS_LIST)) != 0)
             MarkedStructure(value);
         else if (value.kind == VALUE_KIND_REAL)
-            Json_AppendNumber(m_out, value.real);
+            Json_AppendNumber(out_, value.real);
         else
             Unmarked(value);
     }
@@ -310,7 +310,7 @@ class JsonTextWriter
         else if (list != nullptr)
             List(list);
         else
-            m_out += "null";
+            out_ += "null";
     }
 
     // A value of another kind: strings, arrays and pointers (as their text)
@@ -322,7 +322,7 @@ class JsonTextWriter
         case VALUE_KIND_STRING:
         {
             const char* text = value.GetText();
-            JsonTextWriteString(m_out, text != nullptr ? text : "");
+            JsonTextWriteString(out_, text != nullptr ? text : "");
             return;
         }
         case VALUE_KIND_ARRAY:
@@ -332,14 +332,14 @@ class JsonTextWriter
         {
             char text[32];
             std::snprintf(text, sizeof text, "%p", value.ptr);
-            JsonTextWriteString(m_out, text);
+            JsonTextWriteString(out_, text);
             return;
         }
         case VALUE_KIND_UNDEFINED:
-            m_out += "{ }";
+            out_ += "{ }";
             return;
         default:
-            m_out += "null";
+            out_ += "null";
             return;
         }
     }
@@ -348,8 +348,8 @@ class JsonTextWriter
     // and takes the last one's value; the others are marked replaced.
     void MergeSameNames(size_t first, size_t last)
     {
-        std::vector<JsonTextMember>& members = m_members;
-        std::vector<uint32_t>& order = m_order;
+        std::vector<JsonTextMember>& members = members_;
+        std::vector<uint32_t>& order = order_;
         order.clear();
         for (size_t i = first; i < last; ++i)
             order.push_back(static_cast<uint32_t>(i));
@@ -373,12 +373,12 @@ class JsonTextWriter
     {
         if (OnPath(list))
         {
-            m_out += "null";
+            out_ += "null";
             return;
         }
         PathEntry entry(list);
         CDS_List* items = const_cast<CDS_List*>(list);
-        JsonTextItems elements{m_out, '['};
+        JsonTextItems elements{out_, '['};
         for (int i = 0; i < items->Size(); ++i)
         {
             elements.Next();
@@ -392,16 +392,16 @@ class JsonTextWriter
     {
         if (array.arr == nullptr)
         {
-            m_out += "[ ]";
+            out_ += "[ ]";
             return;
         }
         if (OnPath(array.arr))
         {
-            m_out += "null";
+            out_ += "null";
             return;
         }
         PathEntry entry(array.arr);
-        JsonTextItems elements{m_out, '['};
+        JsonTextItems elements{out_, '['};
         for (int32_t r = 0; r < array.arr->rowCount; ++r)
         {
             const ArrayRow& row = array.arr->rows[r];
@@ -414,10 +414,10 @@ class JsonTextWriter
         elements.Close(']');
     }
 
-    std::string m_out;
+    std::string out_;
     // The members of the objects on the path, each object's after its parent's.
-    std::vector<JsonTextMember> m_members;
-    std::vector<uint32_t> m_order; // scratch of MergeSameNames
+    std::vector<JsonTextMember> members_;
+    std::vector<uint32_t> order_; // scratch of MergeSameNames
 };
 
 } // namespace

@@ -168,26 +168,26 @@ void LinkInOrder(const DsMapHash& hash, DsMapBucket& bucket, DsMapNode* n)
 CDS_Map::CDS_Map(int32_t bucketCount)
 {
     static uint64_t madeSoFar = 0;
-    m_serial = ++madeSoFar;
+    serial_ = ++madeSoFar;
     if (bucketCount < 1) bucketCount = kDsMapDefaultBuckets;
-    m_hash = &m_table;
-    m_hash->mask = static_cast<uint32_t>(bucketCount - 1);
-    m_hash->count = 0;
-    m_hash->buckets = NewDsMapBuckets(*m_hash, kDsMapFirstHeldBuckets);
+    hash_ = &table_;
+    hash_->mask = static_cast<uint32_t>(bucketCount - 1);
+    hash_->count = 0;
+    hash_->buckets = NewDsMapBuckets(*hash_, kDsMapFirstHeldBuckets);
 }
 
 void CDS_Map::SplitBuckets()
 {
-    DsMapBucket* old = m_hash->buckets;
-    const uint32_t oldCount = m_hash->HeldBuckets();
-    m_hash->buckets = NewDsMapBuckets(*m_hash, oldCount * 4);
+    DsMapBucket* old = hash_->buckets;
+    const uint32_t oldCount = hash_->HeldBuckets();
+    hash_->buckets = NewDsMapBuckets(*hash_, oldCount * 4);
     // Old chains in order, each appended to its new bucket: the order stays.
     for (uint32_t b = 0; b < oldCount; ++b)
     {
         for (DsMapNode* n = old[b].first; n != nullptr;)
         {
             DsMapNode* next = n->next;
-            LinkAtTail(m_hash->BucketOf(n->hash), n);
+            LinkAtTail(hash_->BucketOf(n->hash), n);
             n = next;
         }
     }
@@ -207,16 +207,16 @@ uint32_t CDS_Map::KeyHash(const ScriptValue& key)
 
 DsMapNode* CDS_Map::FindNode(const ScriptValue& key, uint32_t hash) const
 {
-    if (m_hash == nullptr) return nullptr;
-    if (m_hash->index.slots.empty())
+    if (hash_ == nullptr) return nullptr;
+    if (hash_->index.slots.empty())
     {
-        for (DsMapNode* n = m_hash->BucketOf(hash).first; n != nullptr; n = n->next)
+        for (DsMapNode* n = hash_->BucketOf(hash).first; n != nullptr; n = n->next)
         {
             if (n->hash == hash && ScriptValue::Equals(n->entry.key, key)) return n;
         }
         return nullptr;
     }
-    for (DsMapNode* n = IndexFirst(m_hash->index, hash); n != nullptr; n = n->sameHash)
+    for (DsMapNode* n = IndexFirst(hash_->index, hash); n != nullptr; n = n->sameHash)
     {
         if (ScriptValue::Equals(n->entry.key, key)) return n;
     }
@@ -225,10 +225,10 @@ DsMapNode* CDS_Map::FindNode(const ScriptValue& key, uint32_t hash) const
 
 void CDS_Map::IndexEntries()
 {
-    DsMapIndex& index = m_hash->index;
-    for (uint32_t b = 0; b < m_hash->HeldBuckets(); ++b)
+    DsMapIndex& index = hash_->index;
+    for (uint32_t b = 0; b < hash_->HeldBuckets(); ++b)
     {
-        for (DsMapNode* n = m_hash->buckets[b].first; n != nullptr; n = n->next)
+        for (DsMapNode* n = hash_->buckets[b].first; n != nullptr; n = n->next)
             IndexAdd(index, n);
     }
 }
@@ -244,18 +244,18 @@ void CDS_Map::Append(const ScriptValue& key, const ScriptValue& value, uint32_t 
     DsMapNode* n = new DsMapNode{nullptr, nullptr, hash, {}};
     n->entry.key = key;
     n->entry.value = value;
-    if (m_hash->shift > 0 && uint32_t(m_hash->count) >= m_hash->HeldBuckets()) SplitBuckets();
-    LinkInOrder(*m_hash, m_hash->BucketOf(hash), n);
-    ++m_hash->count;
-    if (!m_hash->index.slots.empty())
-        IndexAdd(m_hash->index, n);
-    else if (m_hash->count > kDsMapUnindexedEntries)
+    if (hash_->shift > 0 && uint32_t(hash_->count) >= hash_->HeldBuckets()) SplitBuckets();
+    LinkInOrder(*hash_, hash_->BucketOf(hash), n);
+    ++hash_->count;
+    if (!hash_->index.slots.empty())
+        IndexAdd(hash_->index, n);
+    else if (hash_->count > kDsMapUnindexedEntries)
         IndexEntries();
 }
 
 bool CDS_Map::Add(const ScriptValue& key, const ScriptValue& value)
 {
-    if (m_hash == nullptr) return false;
+    if (hash_ == nullptr) return false;
     uint32_t hash = KeyHash(key);
     if (FindNode(key, hash) != nullptr) return false;
     Append(key, value, hash);
@@ -274,7 +274,7 @@ bool CDS_Map::AddEntry(const char* key, double number, const char* text)
 
 void CDS_Map::Set(const ScriptValue& key, const ScriptValue& value, ScriptValue* holder)
 {
-    if (m_hash == nullptr) return;
+    if (hash_ == nullptr) return;
     uint32_t hash = KeyHash(key);
     DsMapNode* n = FindNode(key, hash);
     if (n != nullptr)
@@ -290,7 +290,7 @@ void CDS_Map::Set(const ScriptValue& key, const ScriptValue& value, ScriptValue*
 
 bool CDS_Map::Replace(const ScriptValue& key, const ScriptValue& value)
 {
-    if (m_hash == nullptr) return false;
+    if (hash_ == nullptr) return false;
     uint32_t hash = KeyHash(key);
     DsMapNode* n = FindNode(key, hash);
     if (n == nullptr)
@@ -319,8 +319,8 @@ bool CDS_Map::Delete(const ScriptValue& key)
     uint32_t hash = KeyHash(key);
     DsMapNode* n = FindNode(key, hash);
     if (n == nullptr) return false;
-    if (!m_hash->index.slots.empty()) IndexRemove(m_hash->index, n);
-    DsMapBucket& bucket = m_hash->BucketOf(hash);
+    if (!hash_->index.slots.empty()) IndexRemove(hash_->index, n);
+    DsMapBucket& bucket = hash_->BucketOf(hash);
     if (n->prev)
         n->prev->next = n->next;
     else
@@ -330,26 +330,26 @@ bool CDS_Map::Delete(const ScriptValue& key)
     else
         bucket.last = n->prev;
     FreeNode(n);
-    --m_hash->count;
+    --hash_->count;
     return true;
 }
 
 CDS_MapPair* CDS_Map::FindFirst() const
 {
-    if (m_hash == nullptr) return nullptr;
-    for (uint32_t b = 0; b < m_hash->HeldBuckets(); ++b)
+    if (hash_ == nullptr) return nullptr;
+    for (uint32_t b = 0; b < hash_->HeldBuckets(); ++b)
     {
-        if (m_hash->buckets[b].first) return &m_hash->buckets[b].first->entry;
+        if (hash_->buckets[b].first) return &hash_->buckets[b].first->entry;
     }
     return nullptr;
 }
 
 CDS_MapPair* CDS_Map::FindLast() const
 {
-    if (m_hash == nullptr) return nullptr;
-    for (uint32_t b = m_hash->HeldBuckets(); b-- > 0;)
+    if (hash_ == nullptr) return nullptr;
+    for (uint32_t b = hash_->HeldBuckets(); b-- > 0;)
     {
-        if (m_hash->buckets[b].last) return &m_hash->buckets[b].last->entry;
+        if (hash_->buckets[b].last) return &hash_->buckets[b].last->entry;
     }
     return nullptr;
 }
@@ -418,9 +418,9 @@ CDS_MapPair* CDS_Map::FindPrevious(const ScriptValue& key) const
 
 void CDS_Map::FreeNodes()
 {
-    for (uint32_t b = 0; b < m_hash->HeldBuckets(); ++b)
+    for (uint32_t b = 0; b < hash_->HeldBuckets(); ++b)
     {
-        DsMapNode* n = m_hash->buckets[b].first;
+        DsMapNode* n = hash_->buckets[b].first;
         while (n != nullptr)
         {
             DsMapNode* next = n->next;
@@ -428,17 +428,17 @@ void CDS_Map::FreeNodes()
             n = next;
         }
     }
-    m_hash->count = 0;
-    IndexClear(m_hash->index);
+    hash_->count = 0;
+    IndexClear(hash_->index);
 }
 
 void CDS_Map::RemoveAll()
 {
-    if (m_hash == nullptr) return;
+    if (hash_ == nullptr) return;
     FreeNodes();
     // An emptied map costs what a new one does.
-    MemoryManager::Free(m_hash->buckets);
-    m_hash->buckets = NewDsMapBuckets(*m_hash, kDsMapFirstHeldBuckets);
+    MemoryManager::Free(hash_->buckets);
+    hash_->buckets = NewDsMapBuckets(*hash_, kDsMapFirstHeldBuckets);
 }
 
 void CDS_Map::DestroyNestedValues()
@@ -452,27 +452,27 @@ void CDS_Map::DestroyNestedValues()
 
 void CDS_Map::Clear()
 {
-    if (m_clearing || m_hash == nullptr) return;
-    m_clearing = true;
+    if (clearing_ || hash_ == nullptr) return;
+    clearing_ = true;
     DestroyNestedValues();
     RemoveAll();
-    m_clearing = false;
+    clearing_ = false;
 }
 
 void CDS_Map::Destroy()
 {
-    if (m_hash == nullptr || m_clearing) return;
-    m_clearing = true;
+    if (hash_ == nullptr || clearing_) return;
+    clearing_ = true;
     DestroyNestedValues();
     FreeNodes(); // the table goes too: no fresh buckets
-    m_clearing = false;
-    MemoryManager::Free(m_hash->buckets);
-    m_hash = nullptr;
+    clearing_ = false;
+    MemoryManager::Free(hash_->buckets);
+    hash_ = nullptr;
 }
 
 void CDS_Map::Assign(const CDS_Map* source)
 {
-    if (source == this || m_hash == nullptr) return;
+    if (source == this || hash_ == nullptr) return;
     RemoveAll();
     if (source == nullptr) return;
     source->ForEach([this](CDS_MapPair& entry) { Append(entry.key, entry.value, KeyHash(entry.key)); });

@@ -75,9 +75,9 @@ class CDS_Map
     CDS_Map(const CDS_Map&) = delete;
     CDS_Map& operator=(const CDS_Map&) = delete;
 
-    int Size() const { return m_hash ? m_hash->count : 0; }
+    int Size() const { return hash_ ? hash_->count : 0; }
     bool Empty() const { return Size() == 0; }
-    int32_t BucketCount() const { return m_hash ? static_cast<int32_t>(m_hash->mask) + 1 : 0; }
+    int32_t BucketCount() const { return hash_ ? static_cast<int32_t>(hash_->mask) + 1 : 0; }
 
     CDS_MapPair* Find(const ScriptValue& key) const;
     bool Exists(const ScriptValue& key) const { return Find(key) != nullptr; }
@@ -111,19 +111,19 @@ class CDS_Map
     // Walks the entries in iteration order.
     template <typename Visit> void ForEach(Visit visit) const
     {
-        if (m_hash == nullptr) return;
-        for (uint32_t b = 0; b < m_hash->HeldBuckets(); ++b)
+        if (hash_ == nullptr) return;
+        for (uint32_t b = 0; b < hash_->HeldBuckets(); ++b)
         {
-            for (DsMapNode* n = m_hash->buckets[b].first; n != nullptr; n = n->next)
+            for (DsMapNode* n = hash_->buckets[b].first; n != nullptr; n = n->next)
                 visit(n->entry);
         }
     }
 
-    bool IsClearing() const { return m_clearing; }
+    bool IsClearing() const { return clearing_; }
     // Distinct for every map made in this process: a handle's slot is reused
     // by the next map, so a holder of a handle that must not touch a later
     // map in the same slot remembers the serial beside the handle.
-    uint64_t Serial() const { return m_serial; }
+    uint64_t Serial() const { return serial_; }
 
     // The bucket-selecting hash of a key.
     static uint32_t KeyHash(const ScriptValue& key);
@@ -141,10 +141,10 @@ class CDS_Map
     // Builds the lookup index of every entry, in iteration order.
     void IndexEntries();
 
-    DsMapHash m_table;
-    DsMapHash* m_hash = nullptr; // m_table; null once destroyed
-    bool m_clearing = false;
-    uint64_t m_serial;
+    DsMapHash table_;
+    DsMapHash* hash_ = nullptr; // table_; null once destroyed
+    bool clearing_ = false;
+    uint64_t serial_;
 };
 
 // Builds a new map from count triples (key text, real, text or null): the

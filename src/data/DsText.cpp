@@ -424,7 +424,7 @@ bool CDS_Map::ReadText(const char* text, bool)
     // The old entries go without destroying what marked values owned, as a
     // copy over the map would.
     RemoveAll();
-    if (m_hash == nullptr || text == nullptr) return true;
+    if (hash_ == nullptr || text == nullptr) return true;
     const char* p = text;
     while (*p != '\0')
     {
