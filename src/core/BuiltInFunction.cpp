@@ -1,7 +1,6 @@
 #include "core/BuiltInFunction.h"
 
 #include <cstring>
-#include <source_location>
 #include <span>
 #include <vector>
 
@@ -22,7 +21,7 @@ struct FunctionTable
     std::vector<BuiltInFunction> records;
     // Beside each record, the table call that registered it (empty for a
     // record added on its own), so a built-in can be traced to its source.
-    std::vector<std::source_location> sites;
+    std::vector<FunctionTableSite> sites;
     int capacity = 0;
 };
 
@@ -64,7 +63,7 @@ void Function_Add(const char* name, BuiltInRoutine routine, int argumentCount, u
     table.sites.emplace_back();
 }
 
-void Function_AddTableFrom(std::span<const FunctionTableEntry> rows, const std::source_location& site)
+void Function_AddTableFrom(std::span<const FunctionTableEntry> rows, FunctionTableSite site)
 {
     for (const FunctionTableEntry& entry : rows)
     {
@@ -73,7 +72,7 @@ void Function_AddTableFrom(std::span<const FunctionTableEntry> rows, const std::
     }
 }
 
-std::source_location Function_GetSite(int index)
+FunctionTableSite Function_GetSite(int index)
 {
     const FunctionTable& table = Table();
     if (index < 0 || index >= static_cast<int>(table.sites.size())) return {};

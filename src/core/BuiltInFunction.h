@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 #include <span>
 
 struct ScriptValue;
@@ -83,17 +82,27 @@ struct FunctionTableEntry
     uint8_t flag;
 };
 
+// Where a table was registered: the source file and line of the call.
+struct FunctionTableSite
+{
+    const char* file = "";
+    uint32_t line = 0;
+};
+
 // Appends the rows in order, each remembering `site`: the call that
 // registered it.
-void Function_AddTableFrom(std::span<const FunctionTableEntry> rows, const std::source_location& site);
+void Function_AddTableFrom(std::span<const FunctionTableEntry> rows, FunctionTableSite site);
 
+// The call's own file and line come from the compiler's builtins, which every
+// compiler the project builds with knows (the standard source_location is not
+// yet in all of them).
 template <size_t N>
-void Function_AddTable(const FunctionTableEntry (&table)[N],
-                       const std::source_location& site = std::source_location::current())
+void Function_AddTable(const FunctionTableEntry (&table)[N], const char* file = __builtin_FILE(),
+                       uint32_t line = __builtin_LINE())
 {
-    Function_AddTableFrom(table, site);
+    Function_AddTableFrom(table, FunctionTableSite{file, line});
 }
 
-// The Function_AddTable call that registered record `index`; an empty location
+// The Function_AddTable call that registered record `index`; an empty site
 // (line 0) for a record added on its own or an index out of range.
-std::source_location Function_GetSite(int index);
+FunctionTableSite Function_GetSite(int index);

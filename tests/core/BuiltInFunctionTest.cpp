@@ -1,7 +1,6 @@
 #include "core/BuiltInFunction.h"
 
 #include <cstring>
-#include <source_location>
 
 #include "CodeTestSupport.h"
 #include "core/ScriptValue.h"
@@ -185,20 +184,20 @@ TEST_F(BuiltInFunctionTest, TableRowsRememberTheCallThatRegisteredThem)
         {"site_other", Other, 0, 1},
     };
     Function_Add("lone", Other, 0, 0);
-    const std::source_location call = std::source_location::current();
+    const uint32_t callLine = __LINE__ + 1;
     Function_AddTable(kRows);
     ASSERT_EQ(3, Function_Count());
     for (int index : {1, 2})
     {
-        const std::source_location site = Function_GetSite(index);
-        EXPECT_STREQ(call.file_name(), site.file_name());
-        EXPECT_EQ(call.line() + 1, site.line());
+        const FunctionTableSite site = Function_GetSite(index);
+        EXPECT_STREQ(__FILE__, site.file);
+        EXPECT_EQ(callLine, site.line);
     }
-    EXPECT_EQ(0u, Function_GetSite(0).line());
-    EXPECT_EQ(0u, Function_GetSite(-1).line());
-    EXPECT_EQ(0u, Function_GetSite(3).line());
+    EXPECT_EQ(0u, Function_GetSite(0).line);
+    EXPECT_EQ(0u, Function_GetSite(-1).line);
+    EXPECT_EQ(0u, Function_GetSite(3).line);
     Function_Free();
-    EXPECT_EQ(0u, Function_GetSite(1).line());
+    EXPECT_EQ(0u, Function_GetSite(1).line);
 }
 
 } // namespace

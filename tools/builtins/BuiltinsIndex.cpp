@@ -79,10 +79,10 @@ int main(int argc, char** argv)
         BuiltInRoutine routine = nullptr;
         int argumentCount = 0, flag = 0;
         Function_GetByIndex(i, &record, &routine, &argumentCount, &flag);
-        const std::source_location site = Function_GetSite(i);
-        const std::string file = BuiltinsIndexSourcePath(site.file_name());
+        const FunctionTableSite site = Function_GetSite(i);
+        const std::string file = BuiltinsIndexSourcePath(site.file);
         const unsigned row = BuiltinsIndexRowLine(BuiltinsIndexLinesOf(folder, file, cache), record->name);
-        out << record->name << ' ' << file << ':' << (row != 0 ? row : site.line()) << '\n';
+        out << record->name << ' ' << file << ':' << (row != 0 ? row : site.line) << '\n';
     }
     Function_Free();
     if (!out)
