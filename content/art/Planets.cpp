@@ -159,7 +159,7 @@ Rgb Lit(Rgb surface, const Palette& palette, double distance, double radius)
     return Mix(limb, palette.rim, 0.75 * SmoothStep(radius - 7, radius - 0.5, distance));
 }
 
-// The seed that a stem's pictures share ("sWP2_" for "sWP2_1" to "sWP2_8").
+// The seed that all pictures of one stem share: the name without its trailing number.
 uint32_t StemSeed(std::string_view name)
 {
     return SeedOf(name.substr(0, name.find_last_not_of("0123456789") + 1));
