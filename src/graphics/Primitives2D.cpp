@@ -59,9 +59,9 @@ VertexPCT* ReserveFill(float width, float height, bool opaque)
     const bool unblended = opaque && width >= kUnblendedFillMinimumSide &&
                            height >= kUnblendedFillMinimumSide && GR_BlendKeepsOpaqueSource();
     if (!unblended) return Reserve<VertexPCT>(kPrimitiveTriangleList, 6);
-    RenderStateBlock_SetRenderState(kRsAlphaBlendEnable, 0);
+    GR_SetAlphaBlendEnable(0);
     VertexPCT* v = Reserve<VertexPCT>(kPrimitiveTriangleList, 6);
-    RenderStateBlock_SetRenderState(kRsAlphaBlendEnable, 1);
+    GR_SetAlphaBlendEnable(1);
     return v;
 }
 
