@@ -6,6 +6,7 @@
 
 #include "CodeTestSupport.h"
 #include "core/Console.h"
+#include "platform/window/PlatformWindow.h"
 #include "runner/BuiltInVariables.h"
 #include "world/RoomRequest.h"
 #include "world/RunState.h"
@@ -28,6 +29,7 @@ class BuiltInVariableTest : public codetest::CodeTest
     {
         RunState_Free();
         RoomRequest = ROOM_REQUEST_NONE;
+        PlatformMessages_Clear(); // the quit message a fatal report posts
         CodeTest::TearDown();
         Variable_BuiltIn_SetRegistrations(nullptr, 0);
     }

@@ -10,6 +10,7 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "platform/Headless.h"
+#include "platform/window/PlatformWindow.h"
 #include "world/RoomRequest.h"
 
 class ErrorCatchingTest : public ::testing::Test
@@ -35,6 +36,7 @@ class ErrorCatchingTest : public ::testing::Test
         Error_ResetState();
         Platform_SetHeadless(false);
         RoomRequest = ROOM_REQUEST_NONE;
+        PlatformMessages_Clear(); // the quit message a fatal report posts
     }
 
     // True when the last report holds `message`; clears the error state.
