@@ -16,23 +16,22 @@
 #include "lib/FileSupport.h"
 #include "lib/SaveArea.h"
 
-namespace
-{
-// The largest file a block can hold (the block size is 32-bit, with its header).
-constexpr uint64_t kLargestFile = 0xFFFF0000u;
-
 // A plain file only: a folder opens for reading on Linux but holds no bytes.
-// A name in the save area is opened beneath it (lib/SaveArea.h). Opened
-// without waiting, so a pipe with no writer is turned away rather than
+// Opened without waiting, so a pipe with no writer is turned away rather than
 // stalling the game; reads of a plain file never wait anyway.
-int OpenForReading(const char* name)
+int LoadSave_OpenRead(const char* resolvedName)
 {
-    const int fd = SaveArea_OpenResolved(name, O_RDONLY | O_NONBLOCK);
+    const int fd = SaveArea_OpenResolved(resolvedName, O_RDONLY | O_NONBLOCK);
     struct stat info;
     if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
     if (fd >= 0) close(fd);
     return -1;
 }
+
+namespace
+{
+// The largest file a block can hold (the block size is 32-bit, with its header).
+constexpr uint64_t kLargestFile = 0xFFFF0000u;
 
 bool ReadAll(int fd, uint8_t* into, uint32_t length)
 {
@@ -51,7 +50,7 @@ bool ReadAll(int fd, uint8_t* into, uint32_t length)
 uint8_t* LoadSave_ReadFile(const char* resolvedName, uint32_t* size)
 {
     if (size != nullptr) *size = 0;
-    const SaveAreaFd file(OpenForReading(resolvedName));
+    const SaveAreaFd file(LoadSave_OpenRead(resolvedName));
     struct stat info;
     if (file.Get() < 0 || fstat(file.Get(), &info) != 0 || static_cast<uint64_t>(info.st_size) > kLargestFile)
         return nullptr;
@@ -70,12 +69,12 @@ uint8_t* LoadSave_ReadFile(const char* resolvedName, uint32_t* size)
 
 bool LoadSave_FileExists(const char* resolvedName)
 {
-    return SaveAreaFd(OpenForReading(resolvedName)).Get() >= 0;
+    return SaveAreaFd(LoadSave_OpenRead(resolvedName)).Get() >= 0;
 }
 
 FILE* LoadSave_OpenReadStream(const char* resolvedName)
 {
-    const int fd = OpenForReading(resolvedName);
+    const int fd = LoadSave_OpenRead(resolvedName);
     if (fd < 0) return nullptr;
     FILE* stream = fdopen(fd, "rb");
     if (stream == nullptr) close(fd);

@@ -15,9 +15,10 @@
 uint8_t* LoadSave_ReadFile(const char* resolvedName, uint32_t* size);
 // True when the file opens for reading.
 bool LoadSave_FileExists(const char* resolvedName);
-// The file open for reading bytes; null when it does not open (as
-// LoadSave_ReadFile: a plain file, opened beneath the save area when it lies
-// in it).
+// The file open for reading bytes: a plain file only, opened beneath the save
+// area when it lies in it (lib/SaveArea.h), as LoadSave_ReadFile opens it.
+// -1 / null when it does not open.
+int LoadSave_OpenRead(const char* resolvedName);
 FILE* LoadSave_OpenReadStream(const char* resolvedName);
 
 uint8_t* LoadSave_ReadBundleFile(const char* name, uint32_t* size);

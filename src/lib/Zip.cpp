@@ -1,6 +1,7 @@
 #include "lib/Zip.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -48,6 +49,18 @@ bool ReadEntry(zip_file_t* entry, zip_uint64_t size, std::vector<uint8_t>* bytes
     return true;
 }
 
+// The archive is opened as every other read is, so a link planted in the
+// save area never hands over an archive from outside it.
+zip_t* OpenZipArchive(const char* archivePath)
+{
+    const int fd = LoadSave_OpenRead(archivePath);
+    if (fd < 0) return nullptr;
+    // On success the archive owns the descriptor and closes it with itself.
+    zip_t* archive = zip_fdopen(fd, 0, nullptr);
+    if (archive == nullptr) close(fd);
+    return archive;
+}
+
 } // namespace
 
 bool Unzip_IsSafeEntryName(const char* name)
@@ -69,7 +82,7 @@ bool Unzip_IsSafeEntryName(const char* name)
 
 int64_t Command_Unzip(const char* archivePath, const char* targetFolder)
 {
-    zip_t* archive = zip_open(archivePath, 0, nullptr);
+    zip_t* archive = OpenZipArchive(archivePath);
     if (archive == nullptr)
     {
         g_RunnerLog->Output("Unable to open %s for decompression\n", archivePath);

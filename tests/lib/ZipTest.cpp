@@ -125,6 +125,25 @@ TEST_F(ZipTest, ExtractionNeverFollowsALinkOutOfTheSaveArea)
     }
 }
 
+TEST_F(ZipTest, AnArchiveLinkedFromTheSaveAreaToOutsideIsNotRead)
+{
+    WriteZip(root_ + "/outside/pack.zip", {{"a.txt", "A"}});
+    std::filesystem::create_directories(save_);
+    std::filesystem::create_symlink(root_ + "/outside/pack.zip", save_ + "planted.zip");
+    std::filesystem::create_directory_symlink(root_ + "/outside", save_ + "out");
+    for (bool walk : {false, true})
+    {
+        for (const char* planted : {"planted.zip", "out/pack.zip"})
+        {
+            SCOPED_TRACE(std::string(planted) + (walk ? ", one component at a time" : ""));
+            SaveArea_Reset();
+            g_SaveArea.resolveByWalk = walk;
+            EXPECT_EQ(Unzip(planted, "got"), 0.0);
+            EXPECT_FALSE(Exists(save_ + "got"));
+        }
+    }
+}
+
 TEST_F(ZipTest, ExtractionStopsAtTheSizeCap)
 {
     WriteZip(game_ + "/big.zip",
