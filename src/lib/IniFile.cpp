@@ -307,10 +307,11 @@ std::string IniFile::Save()
             text += key->key + "=\"" + key->value + "\"\r\n";
         }
     }
+    // A write that failed (logged by the writer) leaves the changes unsaved,
+    // so a later flush or close tries them again.
     if (dirty_ && !fileName_.empty())
-    {
-        LoadSave_WriteFile(fileName_.c_str(), text.data(), static_cast<uint32_t>(text.size()));
-    }
-    dirty_ = false;
+        dirty_ = !LoadSave_WriteFile(fileName_.c_str(), text.data(), static_cast<uint32_t>(text.size()));
+    else
+        dirty_ = false;
     return text;
 }

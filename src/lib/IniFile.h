@@ -48,7 +48,8 @@ class IniFile
     bool DeleteKey(const char* section, const char* key);
     bool DeleteSection(const char* section);
     // The INI's text (CR LF line ends, every value in double quotes); written
-    // to the save area under the file name when the INI is dirty and named.
+    // to the save area under the file name when the INI is dirty and named;
+    // it stays dirty when that write fails.
     std::string Save();
 
     const char* FileName() const { return fileName_.empty() ? nullptr : fileName_.c_str(); }

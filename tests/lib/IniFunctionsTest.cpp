@@ -58,6 +58,18 @@ TEST_F(IniFunctionsTest, SaveIniRoundTrip)
     EXPECT_EQ(Ini_ReadReal("audio", "mutestate", -1), -1.0);
 }
 
+TEST_F(IniFunctionsTest, AFlushThatFailsLeavesTheChangesForTheClose)
+{
+    Ini_Open("save.ini");
+    Ini_WriteReal("audio", "mutestate", 2);
+    // A folder in the file's place makes the flush fail.
+    std::filesystem::create_directories(save_ + "save.ini");
+    CallBuiltIn(F_IniWriteString, {"SYSTEM_COMMAND", "INI_FILE_FLUSH", "NOW"});
+    std::filesystem::remove(save_ + "save.ini");
+    Ini_Close();
+    EXPECT_EQ(ReadFile(save_ + "save.ini"), "[audio]\r\nmutestate=\"2.000000\"\r\n");
+}
+
 TEST_F(IniFunctionsTest, NoIniOpenReports)
 {
     struct Case
