@@ -163,6 +163,18 @@ TEST_F(SpriteRunTimeTest, FilesAreDecodedByTheirFirstBytesAndCutIntoFrames)
     EXPECT_FALSE(Sprite_Replace(7, "strip.gif", SpriteLoadOptions{}));
 }
 
+// A link planted in the save area hands over no image from outside it.
+TEST_F(SpriteRunTimeTest, ALinkOutOfTheSaveAreaLoadsNoImage)
+{
+    GameFolders folders;
+    WriteFile(folders.root + "/outside.png", ColumnsPng(2, 2));
+    std::filesystem::create_directories(folders.save);
+    WriteFile(folders.save + "inside.png", ColumnsPng(2, 2));
+    std::filesystem::create_symlink(folders.root + "/outside.png", folders.save + "planted.png");
+    EXPECT_EQ(Sprite_Add("planted.png", SpriteLoadOptions{.frames = 1}), -1);
+    EXPECT_EQ(Sprite_Add("inside.png", SpriteLoadOptions{.frames = 1}), 0);
+}
+
 // A .zxs file is read as vector data (the extension in any case);
 // one the reader refuses answers -1 and leaves no slot behind.
 TEST_F(SpriteRunTimeTest, VectorFilesAddVectorSpritesAndRefusedOnesAnswerMinusOne)
