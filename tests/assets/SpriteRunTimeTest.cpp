@@ -25,6 +25,7 @@
 #include "net/HttpRequests.h"
 #include "support/AsyncEventTest.h"
 #include "support/CapturingConsole.h"
+#include "support/FullDisk.h"
 #include "support/GameFolders.h"
 #include "tests/assets/ImageFixtures.h"
 #include "tests/assets/VectorSpriteWriter.h"
@@ -387,6 +388,49 @@ TEST_F(SpriteRunTimeTest, SavedFramesAndStripsReadBack)
     Sprite_Data(index)->width = 400000;
     Sprite_SaveStrip(index, "wide.png");
     EXPECT_FALSE(LoadSave_SaveFileExists("wide.png"));
+}
+
+// Saving over an earlier image on a disk that fills up leaves that image as
+// it was and nothing beside it.
+TEST_F(SpriteRunTimeTest, ASaveThatFillsTheDiskLeavesTheOldImageByteForByte)
+{
+    constexpr rlim_t kDiskRoom = 1024;
+    GameFolders folders;
+    // Noise does not compress: its PNG is far larger than the room left.
+    std::vector<uint8_t> noise(64 * 64 * 4);
+    uint32_t seed = 12345;
+    for (uint8_t& byte : noise)
+        byte = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    WriteFile(folders.game + "/noise.png", PNG_Encode(noise.data(), 64, 64));
+    const int32_t index = Sprite_Add("noise.png", SpriteLoadOptions{.frames = 1});
+    ASSERT_EQ(index, 0);
+    const Bytes old = ColumnsPng(2, 2);
+    std::filesystem::create_directories(folders.save);
+    WriteFile(folders.save + "shot.png", old);
+    const struct
+    {
+        const char* name;
+        void (*save)(int32_t index);
+    } savers[] = {
+        {"sprite_save", [](int32_t i) { Sprite_Save(i, 0, "shot.png"); }},
+        {"sprite_save_strip", [](int32_t i) { Sprite_SaveStrip(i, "shot.png"); }},
+    };
+    for (const auto& saver : savers)
+    {
+        SCOPED_TRACE(saver.name);
+        const FullDiskOutcome outcome =
+            RunOnFullDisk(kDiskRoom,
+                          [&]
+                          {
+                              ConsoleCapture log(g_RunnerLog);
+                              saver.save(index);
+                              return log.text.find("Error! failed to save file") != std::string::npos;
+                          });
+        EXPECT_EQ(outcome, FullDiskOutcome::ActAnsweredTrue);
+        std::ifstream in(folders.save + "shot.png", std::ios::binary);
+        EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), old);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders.save), {}), 1);
+    }
 }
 
 class SpriteUrlTest : public AsyncEventTest
