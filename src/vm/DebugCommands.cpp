@@ -643,7 +643,8 @@ void AnswerReplyTooLarge(DebugReply& reply, uint32_t command)
 {
     g_RunnerLog->Output("Debugger: the reply to command %u passed %zu bytes and was not sent\n", command,
                         g_DebugLink.replyLimit);
-    DebugReply().swap(reply);
+    // The buffer keeps what it grew to; the link lets a large one go once sent.
+    reply.clear();
     PutReplyHeader(reply, command);
     Debug_WriteString(reply, kReplyTooLarge);
     FinishReply(reply);
@@ -714,7 +715,6 @@ void AnswerReads(DebugRequest& request, DebugReply& reply)
             Debug_ForgetArrays();
             break;
         }
-    g_DebugLink.replyOverLimit = false;
     PutReplyHeader(reply, request.command);
     if (request.command == CMD_BATCH) Debug_PutU32(reply, static_cast<uint32_t>(request.reads.size()));
     for (auto& [command, read] : request.reads)
@@ -733,6 +733,7 @@ void AnswerReads(DebugRequest& request, DebugReply& reply)
 
 bool Debug_ReplyHasRoom(const DebugReply& reply, size_t more)
 {
+    if (g_DebugLink.replyOverLimit) return false;
     if (reply.size() + more <= g_DebugLink.replyLimit) return true;
     g_DebugLink.replyOverLimit = true;
     return false;
@@ -740,7 +741,7 @@ bool Debug_ReplyHasRoom(const DebugReply& reply, size_t more)
 
 bool Debug_ReplyOverLimit(const DebugReply& reply)
 {
-    return g_DebugLink.replyOverLimit || !Debug_ReplyHasRoom(reply, 0);
+    return !Debug_ReplyHasRoom(reply, 0);
 }
 
 void DebugRequestDeleter::operator()(DebugRequest* request) const
@@ -785,6 +786,7 @@ bool Debug_RequestRunsCode(const DebugRequest& request)
 void Debug_RunRequest(DebugRequest& request, DebugReply& reply)
 {
     reply.clear();
+    g_DebugLink.replyOverLimit = false;
     if (IsReadingCommand(request.command))
     {
         AnswerReads(request, reply);

@@ -19,6 +19,7 @@
 #include "core/Script.h"
 #include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
 #include "core/UserVariable.h"
 #include "core/ZxObjectBase.h"
 #include "data/DsGrid.h"
@@ -426,8 +427,27 @@ void Debug_ForgetArrays()
 
 // ---- values and instances ----
 
+namespace
+{
+
+// The bytes a value takes on the wire. A text is counted from its holder:
+// one shared text may stand in thousands of places, and each place copies it.
+size_t DebugValueWireSize(const ScriptValue& value)
+{
+    constexpr size_t kWordAndPayload = 4 + 8;
+    if ((value.kind & 0x0FFFFFFFu) != VALUE_KIND_STRING) return kWordAndPayload;
+    const size_t textLength = value.str != nullptr && value.str->text != nullptr
+                                  ? static_cast<size_t>(value.str->length)
+                                  : std::strlen("<null>");
+    return 4 + 4 + textLength + 1;
+}
+
+} // namespace
+
 void Debug_WriteValue(DebugReply& reply, const ScriptValue& value)
 {
+    // A reply past its limit is thrown away whole: nothing more goes into it.
+    if (!Debug_ReplyHasRoom(reply, DebugValueWireSize(value))) return;
     Debug_PutU32(reply, value.kind);
     switch (value.kind & 0x0FFFFFFFu)
     {

@@ -16,7 +16,9 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -1219,6 +1221,30 @@ TEST_F(DebugLinkTest, AReplyPastItsLimitIsAnErrorAndTheLinkStays)
     ASSERT_TRUE(one) << "the link is still up";
     EXPECT_EQ(one->size(), 12u + 4 + 20 + 64 * 64 * 4);
     EXPECT_TRUE(Debug_IsConnected());
+}
+
+// One text that stands in many places is copied once per place: the limit
+// holds while a read is written, not only between reads.
+TEST_F(DebugLinkTest, ATextSharedByManyElementsStopsAtTheReplyLimit)
+{
+    constexpr size_t kLimit = 64 * 1024;
+    ScriptValue text = ScriptValue::String(std::string(256 * 1024, 'x').c_str());
+    auto* list = new CDS_List;
+    for (int i = 0; i < 50; ++i)
+        list->Add(text);
+    text.Free();
+    const auto listHandle = uint32_t(g_Ds.lists.Add(list));
+    g_DebugLink.replyLimit = kLimit;
+    const Bytes page = Packet(13).U32(1).U32(0).U32(listHandle).U32(0).Done();
+    DebugReply reply;
+    Debug_ProcessPacket(page.data(), page.size(), reply);
+    g_DebugLink.replyLimit = kDebugReplyLimit;
+
+    EXPECT_LE(reply.capacity(), 2 * kLimit) << "the reply grew far past its limit";
+    ASSERT_GE(reply.size(), 12u);
+    EXPECT_EQ(WordAt(reply, 4), reply.size());
+    ReplyReader read{reply};
+    EXPECT_EQ(read.String(), "Error: reply too large");
 }
 
 // Clients that connect and never present the token are closed once the
