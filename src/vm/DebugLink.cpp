@@ -296,13 +296,15 @@ void CloseSilentClients()
 }
 
 // Accepts, reads and runs what the debugger sent. A debugger whose slot was
-// destroyed behind the link's back is gone.
+// destroyed behind the link's back is gone. The places of silent clients are
+// freed before accepting, so a debugger that arrives while they fill the
+// server is taken in the same poll rather than refused.
 void ServiceServer()
 {
     NetworkWalk walk;
     if (g_DebugLink.connectedSocket >= 0 && ConnectedClient() == nullptr) Disconnect();
+    CloseSilentClients();
     g_DebugLink.server->Poll();
-    if (g_DebugLink.server != nullptr) CloseSilentClients();
 }
 
 // A press of the left button while the game is held picks the first live

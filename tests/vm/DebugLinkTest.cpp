@@ -191,6 +191,20 @@ class DebugClient
         header.insert(header.end(), rest.begin(), rest.end());
         return header;
     }
+    // Everything the server sends until it closes the connection.
+    std::string TextUntilClosed(const Pump& pump)
+    {
+        std::string text;
+        for (int i = 0; i < 200; ++i)
+        {
+            pump();
+            char bytes[64];
+            const ssize_t got = recv(fd_, bytes, sizeof bytes, 0);
+            if (got == 0) return text;
+            if (got > 0) text.append(bytes, static_cast<size_t>(got));
+        }
+        return text + "<still open>";
+    }
     // True when the server closed the connection within the wait.
     bool ClosedByServer(const Pump& pump)
     {
@@ -1245,6 +1259,35 @@ TEST_F(DebugLinkTest, ATextSharedByManyElementsStopsAtTheReplyLimit)
     EXPECT_EQ(WordAt(reply, 4), reply.size());
     ReplyReader read{reply};
     EXPECT_EQ(read.String(), "Error: reply too large");
+}
+
+// Idle clients that take every place of the server lock a debugger out
+// ("QB:BYE") only until the wait for the token has passed; then a debugger
+// with the token takes a place and is served.
+TEST_F(DebugLinkTest, IdleClientsHoldThePlacesOnlyUntilTheTokenWaitPasses)
+{
+    ScopedFakeClock clock(1000000);
+    constexpr int kPlaces = 6;
+    g_DebugLink.server->maxClients = kPlaces;
+    std::vector<std::unique_ptr<DebugClient>> idle;
+    for (int i = 0; i < kPlaces; ++i)
+    {
+        idle.push_back(std::make_unique<DebugClient>(Debug_LinkPort()));
+        EXPECT_TRUE(idle.back()->Handshake(PollLink)) << "place " << i;
+    }
+    DebugClient lockedOut(Debug_LinkPort());
+    EXPECT_EQ(lockedOut.TextUntilClosed(PollLink), "QB:BYE") << "every place was taken";
+
+    Platform_AdvanceFakeClock(6 * 1000 * 1000);
+    auto debugger = Connect();
+    ASSERT_TRUE(Debug_IsConnected());
+    for (const auto& client : idle)
+        EXPECT_TRUE(client->ClosedByServer(PollLink));
+    EXPECT_EQ(g_DebugLink.server->clients.size(), 1u);
+    debugger->Send(Packet(1).U32(77).U32(0).Done());
+    const std::optional<Bytes> status = debugger->Reply(PollLink);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(WordAt(*status, 16), 77u) << "the echo";
 }
 
 // Clients that connect and never present the token are closed once the
