@@ -22,6 +22,7 @@
 #include "graphics/VertexBatch.h"
 #include "lib/SaveArea.h"
 #include "lib/WorkingDirectory.h"
+#include "platform/window/PlatformWindow.h"
 #include "runner/CoreHooks.h"
 #include "runner/GameData.h"
 #include "tests/core/CodeTestSupport.h"
@@ -30,6 +31,7 @@
 #include "tools/pack/ContainerWriter.h"
 #include "world/RoomChange.h"
 #include "world/RoomList.h"
+#include "world/RoomRequest.h"
 
 namespace packedtest
 {
@@ -90,6 +92,10 @@ class PackedGameTest : public ::testing::Test
         codetest::ResetCodeState();
         CurrentCodeTable() = {};
         SaveArea_Reset();
+        // A game ended mid room change (or by a fatal report) must not hand
+        // its pending request to the next test's game.
+        RoomRequest = ROOM_REQUEST_NONE;
+        PlatformMessages_Clear();
         std::filesystem::remove_all(dir_);
     }
 
