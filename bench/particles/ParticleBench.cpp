@@ -12,9 +12,20 @@
 // BM_Update times the update alone over 50,000 particles of the same types:
 // under gravity (every heading turns each step) and without it (headings
 // hold).
+//
+// BM_SpawnCycle times one update in which a spawn cycle starts from a single
+// particle and runs until the pass's spawn bound stops it: two types that
+// step-spawn each other (their particles live on), two types of life 1 that
+// death-spawn each other, and one type of life 1 that death-spawns itself.
+// "fresh" gives each update a new system whose array comes from the system
+// allocator's fresh pages, as on the first such frame of a game (large
+// blocks are always mapped anew: see main); "reused" updates one system
+// whose array has already grown, as on the frames after it.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -266,6 +277,67 @@ void BM_Update(benchmark::State& state)
 }
 BENCHMARK(BM_Update)->ArgName("gravity")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+enum SpawnCycle : int64_t
+{
+    kStepCycle,    // A steps B, B steps A
+    kDeathCycle,   // A of life 1 dies into B, B of life 1 dies into A
+    kDeathOwnType, // A of life 1 dies into A
+};
+
+// The types of a cycle; the first is the one the update starts from.
+std::vector<int32_t> MakeSpawnCycle(SpawnCycle cycle)
+{
+    const int32_t first = ParticleType_Create();
+    ShareSettings(first);
+    if (cycle == kDeathOwnType)
+    {
+        ParticleType_SetLife(first, 1, 1);
+        ParticleType_SetDeath(first, 1, first);
+        return {first};
+    }
+    const int32_t second = ParticleType_Create();
+    ShareSettings(second);
+    for (auto [from, to] : {std::pair{first, second}, std::pair{second, first}})
+        if (cycle == kStepCycle)
+            ParticleType_SetStep(from, 1, to);
+        else
+        {
+            ParticleType_SetLife(from, 1, 1);
+            ParticleType_SetDeath(from, 1, to);
+        }
+    return {first, second};
+}
+
+void BM_SpawnCycle(benchmark::State& state)
+{
+    const bool freshMemory = state.range(1) != 0;
+    Random_SetSeed(1);
+    const std::vector<int32_t> types = MakeSpawnCycle(SpawnCycle(state.range(0)));
+    int32_t system = -1;
+    double made = 0;
+    for (auto _ : state)
+    {
+        if (freshMemory || system < 0) system = ParticleSystem_Create();
+        ParticleSystem_Data(system)->count = 0; // the records stay for reuse
+        Particles_Create(system, kWidth / 2.0f, kHeight / 2.0f, types[0], 1);
+        const auto begin = std::chrono::steady_clock::now();
+        ParticleSystem_Update(system);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        made = Particles_Count(system);
+        if (freshMemory) ParticleSystem_Destroy(system);
+    }
+    state.counters["alive"] = made;
+    if (!freshMemory) ParticleSystem_Destroy(system);
+    for (int32_t type : types)
+        ParticleType_Destroy(type);
+}
+BENCHMARK(BM_SpawnCycle)
+    ->ArgNames({"cycle", "fresh"})
+    ->ArgsProduct({{kStepCycle, kDeathCycle, kDeathOwnType}, {1, 0}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_RawGL)->Apply(pairedruns::FixedFrameRuns);
 BENCHMARK(BM_Particles)->Apply(pairedruns::FixedFrameRuns);
 
@@ -273,6 +345,9 @@ BENCHMARK(BM_Particles)->Apply(pairedruns::FixedFrameRuns);
 
 int main(int argc, char** argv)
 {
+    // Keep large blocks mapped anew on every allocation instead of letting
+    // the threshold rise to keep them in the heap after the first free.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     pairedruns::RunInterleaved(argc, argv);
     const std::vector<double> ratios = pairedruns::Ratios(g_particleFps[0], g_rawFps[0]);
     if (!ratios.empty())
