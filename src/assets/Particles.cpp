@@ -120,26 +120,71 @@ void VelocityToPolar(double vx, double vy, Particle& p)
         p.direction = 90;
 }
 
+// Appends new particles of an existing type at (x, y), growing the array in
+// steps of kGrowth slots.
+void AppendParticles(ParticleSystem& system, float x, float y, int32_t type, int32_t number,
+                     const uint32_t* colour)
+{
+    for (int32_t i = 0; i < number; ++i)
+    {
+        if (int32_t(system.particles.size()) <= system.count)
+            system.particles.resize(size_t(system.count) + kGrowth);
+        Particle& p = system.particles[size_t(system.count++)];
+        p = Particle{};
+        Particle_Spawn(x, y, type, p);
+        if (colour != nullptr) p.colour = *colour;
+    }
+}
+
+// The step and death spawning of one update, bounded by
+// kParticleSpawnLimitPerUpdate.
+class UpdateSpawner
+{
+  public:
+    UpdateSpawner(int32_t index, ParticleSystem& system) : index_(index), system_(system) {}
+
+    void Spawn(float x, float y, int32_t type, int32_t n)
+    {
+        n = Bounded(n);
+        if (n <= 0) return;
+        left_ -= n;
+        // A missing type goes the usual way, which reports it.
+        if (!ParticleType_Exists(type)) return Particles_Create(index_, x, y, type, n);
+        ReserveForPass(n);
+        AppendParticles(system_, x, y, type, n, nullptr);
+    }
+
+  private:
+    int32_t Bounded(int32_t n)
+    {
+        if (n <= left_) return n;
+        if (!g_Particles.spawnOverflowLogged)
+            g_RunnerLog->Output("particle update :: more than %d particles spawned in one update, the rest "
+                                "are not made\n",
+                                kParticleSpawnLimitPerUpdate);
+        g_Particles.spawnOverflowLogged = true;
+        return left_;
+    }
+
+    // When the array must move, it moves once to hold all that this pass
+    // may still make (and at least twice what it held): a cycle would
+    // otherwise copy it over and over while it grows, each copy on new pages.
+    void ReserveForPass(int32_t n)
+    {
+        std::vector<Particle>& particles = system_.particles;
+        const size_t needed = size_t(system_.count) + size_t(n) + kGrowth;
+        if (particles.capacity() < needed)
+            particles.reserve(std::max(needed + size_t(left_), 2 * particles.capacity()));
+    }
+
+    int32_t index_;
+    ParticleSystem& system_;
+    int32_t left_ = kParticleSpawnLimitPerUpdate;
+};
+
 void UpdateLife(int32_t index, ParticleSystem& system)
 {
-    int32_t spawned = 0;
-    // Spawns what the limit of the pass still allows.
-    auto spawn = [&](float x, float y, int32_t type, int32_t n)
-    {
-        if (n > kParticleSpawnLimitPerUpdate - spawned)
-        {
-            if (!g_Particles.spawnOverflowLogged)
-                g_RunnerLog->Output(
-                    "particle update :: more than %d particles spawned in one update, the rest "
-                    "are not made\n",
-                    kParticleSpawnLimitPerUpdate);
-            g_Particles.spawnOverflowLogged = true;
-            n = kParticleSpawnLimitPerUpdate - spawned;
-        }
-        if (n <= 0) return;
-        spawned += n;
-        Particles_Create(index, x, y, type, n);
-    };
+    UpdateSpawner spawner(index, system);
     // The count is read again every time: particles made here are visited too.
     for (int32_t i = 0; i < system.count; ++i)
     {
@@ -150,7 +195,7 @@ void UpdateLife(int32_t index, ParticleSystem& system)
         if (p.age >= p.life)
         {
             p.alive = false;
-            if (type != nullptr) spawn(x, y, type->deathType, SpawnCount(type->deathNumber));
+            if (type != nullptr) spawner.Spawn(x, y, type->deathType, SpawnCount(type->deathNumber));
             continue;
         }
         if (type == nullptr) continue;
@@ -159,7 +204,7 @@ void UpdateLife(int32_t index, ParticleSystem& system)
         if (type->stepType == p.type)
             Error_Report("Error: a particle cannot spawn another of the same type", false);
         else
-            spawn(x, y, type->stepType, n);
+            spawner.Spawn(x, y, type->stepType, n);
     }
     int32_t j = 0;
     for (int32_t i = 0; i < system.count; ++i)
@@ -229,15 +274,7 @@ void Create(const char* name, int32_t index, float x, float y, int32_t type, int
         g_RunnerLog->Output("%s :: particle type does not exist!\n", name);
         return;
     }
-    for (int32_t i = 0; i < number; ++i)
-    {
-        if (int32_t(system->particles.size()) <= system->count)
-            system->particles.resize(size_t(system->count) + kGrowth);
-        Particle& p = system->particles[size_t(system->count++)];
-        p = Particle{};
-        Particle_Spawn(x, y, type, p);
-        if (colour != nullptr) p.colour = *colour;
-    }
+    AppendParticles(*system, x, y, type, number, colour);
 }
 
 void ReleaseShapeTextures()

@@ -150,8 +150,12 @@ extern ParticleContext g_Particles;
 
 // At most this many particles are spawned by step and death spawning in one
 // update of a system: a spawn cycle (A spawns B, B spawns A) would otherwise
-// keep the pass visiting the particles it has just made, for ever.
-constexpr int32_t kParticleSpawnLimitPerUpdate = 100000;
+// keep the pass visiting the particles it has just made, for ever. The count
+// also bounds the pass's time: a cycle that reaches it on memory new to the
+// process (a game's first such frame) takes about 10 ms on one loaded core,
+// a third of a frame at 30 steps a second, leaving the rest for drawing what
+// it made. A count rather than a clock, so every machine makes the same.
+constexpr int32_t kParticleSpawnLimitPerUpdate = 10000;
 
 // A value in [min, max) by the distribution; min when max - min <= 0.
 float Particle_Random(float min, float max, int32_t distribution);

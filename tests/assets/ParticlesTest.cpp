@@ -305,26 +305,53 @@ TEST_F(ParticleTest, StepAndDeathSpawningCreateAtTheParticle)
 
 TEST_F(ParticleTest, ASpawnCycleEndsTheUpdateAndIsLoggedOnce)
 {
+    enum Cycle
+    {
+        kStepPair,
+        kDeathPair,
+        kDeathOwnType
+    };
     struct Case
     {
         const char* name;
-        bool deathCycle;
-    } cases[] = {{"A steps B, B steps A", false}, {"life 1, death spawns its own type", true}};
+        Cycle cycle;
+        int32_t countAfterOneUpdate;
+    } cases[] = {
+        {"A steps B, B steps A", kStepPair, kParticleSpawnLimitPerUpdate + 1},
+        {"life 1, A dies into B, B dies into A", kDeathPair, 0},
+        {"life 1, death spawns its own type", kDeathOwnType, 0},
+    };
     for (const Case& c : cases)
     {
         particletest::ResetParticles();
-        MakeSystemAndType(c.deathCycle ? 1 : 100);
-        if (c.deathCycle)
+        MakeSystemAndType(c.cycle == kStepPair ? 100 : 1);
+        if (c.cycle == kDeathOwnType)
             ParticleType_SetDeath(type, 1, type);
         else
         {
             int32_t other = ParticleType_Create();
-            ParticleType_SetStep(type, 1, other);
-            ParticleType_SetStep(other, 1, type);
+            ParticleType_SetLife(other, c.cycle == kStepPair ? 100 : 1, c.cycle == kStepPair ? 100 : 1);
+            if (c.cycle == kStepPair)
+            {
+                ParticleType_SetStep(type, 1, other);
+                ParticleType_SetStep(other, 1, type);
+            }
+            else
+            {
+                ParticleType_SetDeath(type, 1, other);
+                ParticleType_SetDeath(other, 1, type);
+            }
         }
         Particles_Create(system, 0, 0, type, 1);
         ConsoleCapture log(g_RunnerLog);
-        Update(2);
+        Update(1);
+        EXPECT_EQ(Particles_Count(system), c.countAfterOneUpdate) << c.name;
+        // Dead records stay in their slots until the pass ends: the array's
+        // size shows how many the pass made (it grows 100 slots at a time).
+        EXPECT_LE(ParticleSystem_Data(system)->particles.size(),
+                  size_t(kParticleSpawnLimitPerUpdate) + 1 + 100)
+            << c.name;
+        Update(1);
         EXPECT_LE(Particles_Count(system), 2 * kParticleSpawnLimitPerUpdate + 1) << c.name;
         EXPECT_EQ(log.lines.size(), 1u) << c.name;
         EXPECT_NE(log.text.find("particles spawned in one update"), std::string::npos) << c.name;
