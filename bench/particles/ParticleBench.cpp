@@ -313,13 +313,23 @@ void BM_SpawnCycle(benchmark::State& state)
     const bool freshMemory = state.range(1) != 0;
     Random_SetSeed(1);
     const std::vector<int32_t> types = MakeSpawnCycle(SpawnCycle(state.range(0)));
-    int32_t system = -1;
+    // The reused system grows its array in an untimed first update.
+    const auto startCycle = [&](int32_t system)
+    {
+        ParticleSystem_Data(system)->count = 0; // the records stay for reuse
+        Particles_Create(system, kWidth / 2.0f, kHeight / 2.0f, types[0], 1);
+    };
+    int32_t system = freshMemory ? -1 : ParticleSystem_Create();
+    if (!freshMemory)
+    {
+        startCycle(system);
+        ParticleSystem_Update(system);
+    }
     double made = 0;
     for (auto _ : state)
     {
-        if (freshMemory || system < 0) system = ParticleSystem_Create();
-        ParticleSystem_Data(system)->count = 0; // the records stay for reuse
-        Particles_Create(system, kWidth / 2.0f, kHeight / 2.0f, types[0], 1);
+        if (freshMemory) system = ParticleSystem_Create();
+        startCycle(system);
         const auto begin = std::chrono::steady_clock::now();
         ParticleSystem_Update(system);
         state.SetIterationTime(
