@@ -152,10 +152,11 @@ extern ParticleContext g_Particles;
 // update of a system: a spawn cycle (A spawns B, B spawns A) would otherwise
 // keep the pass visiting the particles it has just made, for ever. The count
 // also bounds the pass's time: a cycle that reaches it on memory new to the
-// process (a game's first such frame) takes about 10 ms on one loaded core,
-// a third of a frame at 30 steps a second, leaving the rest for drawing what
-// it made. A count rather than a clock, so every machine makes the same.
-constexpr int32_t kParticleSpawnLimitPerUpdate = 10000;
+// process (a game's first such frame) takes 3-4 ms of one core, and under
+// 15 ms when that core is shared with two or three busy processes, leaving
+// most of a frame at 30 steps a second for drawing what it made. A count
+// rather than a clock, so every machine makes the same particles.
+constexpr int32_t kParticleSpawnLimitPerUpdate = 5000;
 
 // A value in [min, max) by the distribution; min when max - min <= 0.
 float Particle_Random(float min, float max, int32_t distribution);
