@@ -372,6 +372,49 @@ TEST_F(NetworkFunctionsTest, ManyPeersAnnouncingLargePacketsCostWhatTheySent)
                 testing::ExitedWithCode(0), "");
 }
 
+// Logged-in peers that each hold part of a large packet share one bound:
+// those that would pass it are disconnected with the usual event, the bound
+// holds at every poll, and the server goes on serving an honest peer.
+TEST_F(NetworkFunctionsTest, PeersPastTheSharedMemoryAreDisconnectedAndTheServerGoesOn)
+{
+    g_Network.receiveMemory.limit = 128 * 1024;
+    KeepPayloads();
+    constexpr size_t kPeers = 8;
+    // Each part has its buffer doubled up to 64 KB, so at most two fit.
+    const std::string part = Words({kPacketMark, kPacketHeaderLength, uint32_t(kDefaultPacketLimit) - 12}) +
+                             std::string(40 * 1024, 'x');
+    const int server = Server(SOCKET_TCP, 100, F_NetworkCreateServerRaw);
+    std::vector<std::unique_ptr<Peer>> peers;
+    for (size_t i = 0; i < kPeers; ++i)
+    {
+        // One at a time: the listening backlog is short.
+        peers.push_back(std::make_unique<Peer>(PortOf(server)));
+        ASSERT_TRUE(WaitForEvents(NETWORK_EVENT_CONNECT, i + 1));
+    }
+    for (const auto& peer : peers)
+        peer->Send(part);
+    int64_t mostHeld = 0;
+    const bool dropped = PollUntil(
+        [&]
+        {
+            mostHeld = std::max(mostHeld, g_Network.receiveMemory.Used());
+            return NetworkEvents(NETWORK_EVENT_DISCONNECT).size() >= kPeers - 2;
+        });
+    EXPECT_TRUE(dropped);
+    EXPECT_LE(mostHeld, g_Network.receiveMemory.limit);
+    EXPECT_GT(mostHeld, 0) << "the peers that fit hold their part";
+    EXPECT_LE(Network_Server(server)->clients.size(), 2u);
+
+    Peer honest(PortOf(server));
+    ASSERT_TRUE(WaitForEvents(NETWORK_EVENT_CONNECT, kPeers + 1));
+    honest.Send(Framed("still here"));
+    ASSERT_TRUE(WaitForEvents(NETWORK_EVENT_DATA, 1));
+    EXPECT_EQ(received, std::vector<std::string>{"still here"});
+    peers.clear();
+    ASSERT_TRUE(WaitForEvents(NETWORK_EVENT_DISCONNECT, kPeers));
+    EXPECT_EQ(g_Network.receiveMemory.Used(), 0) << "what the closed peers held is given back";
+}
+
 // A peer flooding framed packets is read a budget per poll: the game's
 // frame stays short, and every packet still comes, in order.
 TEST_F(NetworkFunctionsTest, AFloodIsReadABudgetAPoll)
