@@ -1582,3 +1582,29 @@ TEST_F(DebugLinkTest, PlacedCreationCodesCarryTheDebugContainersNames)
         {"first", 100000}, {"second", 100002}, {"third", 100020}, {"<null>", 100021}};
     EXPECT_EQ(named, expected);
 }
+
+// Until it presents the token a client may announce only a small packet: a
+// large announcement closes it and holds nothing of what it announced. The
+// token lifts that cap for the debugger that presented it.
+TEST_F(DebugLinkTest, OnlyTheTokenLetsAClientAnnounceALargePacket)
+{
+    Bytes announcement;
+    for (uint32_t word : {kDebuggerMark, kDebuggerHeaderLength, uint32_t(kDefaultPacketLimit), 0u})
+        Debug_PutU32(announcement, word);
+    {
+        DebugClient stranger(Debug_LinkPort());
+        ASSERT_TRUE(stranger.Handshake(PollLink));
+        stranger.Send(announcement);
+        EXPECT_TRUE(stranger.ClosedByServer(PollLink));
+        EXPECT_EQ(g_Network.receiveMemory.Used(), 0);
+    }
+    auto debugger = Connect();
+    ASSERT_TRUE(Debug_IsConnected());
+    Bytes large = Packet(1).U32(77).U32(0).Done();
+    large.resize(64 * 1024);
+    Debug_PatchU32(large, 8, static_cast<uint32_t>(large.size()));
+    debugger->Send(large);
+    const std::optional<Bytes> status = debugger->Reply(PollLink);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(WordAt(*status, 16), 77u) << "the large packet was read whole";
+}
