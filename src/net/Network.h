@@ -42,6 +42,7 @@ struct NetworkContext
     int64_t packetLimit = kDefaultPacketLimit; // the largest packet a peer may announce, header included
     int64_t handshakePacketLimit = kHandshakePacketLimit; // the same before its handshake
     int64_t readBudget = kDefaultReadBudget;              // bytes one poll reads of one connection
+    int64_t deliveryBudget = kDefaultDeliveryBudget;      // packets one poll delivers of one connection
     // The one map of every network event, made on first use; remade when a
     // script destroyed it (the serial tells the map from a later one in the slot).
     int32_t eventMap = -1;

@@ -182,6 +182,7 @@ void StreamReader::Reset()
 StreamOutcome StreamReader::Read(ByteSource& source, PacketSink& sink, const ReadLimits& limits)
 {
     int64_t budget = limits.readBudget;
+    int64_t deliveriesLeft = limits.deliveryBudget;
     bool readSomething = false;
     bool closed = false;
     const auto take = [&](int64_t room) -> bool
@@ -205,7 +206,9 @@ StreamOutcome StreamReader::Read(ByteSource& source, PacketSink& sink, const Rea
         {
             collected = 0;
             // A header cut by the budget would read as raw data.
-            if (budget < static_cast<int64_t>(kPacketHeaderLength) || !take(kPacketHeaderLength)) break;
+            if (deliveriesLeft <= 0 || budget < static_cast<int64_t>(kPacketHeaderLength) ||
+                !take(kPacketHeaderLength))
+                break;
             expected = collected < kPacketHeaderLength
                            ? -1
                            : AnnouncedLength(buffer.data(), sink.PacketLimit(limits.packetLimit));
@@ -214,6 +217,7 @@ StreamOutcome StreamReader::Read(ByteSource& source, PacketSink& sink, const Rea
         if (expected > 0 && collected == expected)
         {
             expected = 0;
+            --deliveriesLeft;
             if (!sink.Deliver(buffer.data(), collected)) return StreamOutcome::Read;
             collected = 0;
             continue;

@@ -24,6 +24,10 @@ constexpr int64_t kHandshakePacketLimit = 4096;
 // What one read of one connection takes at most, so that a peer flooding
 // the runner costs each frame a bounded time; the rest waits for later polls.
 constexpr int64_t kDefaultReadBudget = 256 * 1024;
+// What one read of one connection delivers at most: an empty packet costs
+// the read budget only its header, yet each is an event for the scripts, so
+// a flood of them would still hold the frame for long.
+constexpr int64_t kDefaultDeliveryBudget = 1024;
 // What the buffers of all connections together may grow past their first
 // size while packets arrive.
 constexpr int64_t kDefaultReceiveMemory = 64 * 1024 * 1024;
@@ -106,9 +110,10 @@ class ReceiveMemory
 
 struct ReadLimits
 {
-    int64_t packetLimit = kDefaultPacketLimit; // the largest whole packet, header included
-    int64_t readBudget = kDefaultReadBudget;   // bytes one read takes at most
-    ReceiveMemory* memory = nullptr;           // shared by every connection; null: no shared limit
+    int64_t packetLimit = kDefaultPacketLimit;       // the largest whole packet, header included
+    int64_t readBudget = kDefaultReadBudget;         // bytes one read takes at most
+    ReceiveMemory* memory = nullptr;                 // shared by every connection; null: no shared limit
+    int64_t deliveryBudget = kDefaultDeliveryBudget; // packets and raw chunks one read delivers at most
 };
 
 enum class StreamOutcome
@@ -131,7 +136,8 @@ struct StreamReader
     StreamReader(const StreamReader&) = delete;
     StreamReader& operator=(const StreamReader&) = delete;
 
-    // Reads what the source has now, up to the read budget, delivering as it goes.
+    // Reads what the source has now, up to the read and delivery budgets,
+    // delivering as it goes.
     StreamOutcome Read(ByteSource& source, PacketSink& sink, const ReadLimits& limits);
     // Forgets the packet under way and gives back what the buffer grew by.
     void Reset();

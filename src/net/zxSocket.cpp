@@ -437,7 +437,8 @@ StreamOutcome zxSocket::ReceivePackets(zxServer* server)
     if (readingStream) return StreamOutcome::Nothing;
     readingStream = true;
     SocketSink sink(*this, server);
-    const ReadLimits limits{g_Network.packetLimit, g_Network.readBudget, &g_Network.receiveMemory};
+    const ReadLimits limits{g_Network.packetLimit, g_Network.readBudget, &g_Network.receiveMemory,
+                            g_Network.deliveryBudget};
     const StreamOutcome outcome = reader.Read(*this, sink, limits);
     readingStream = false;
     return outcome;
@@ -447,9 +448,11 @@ void zxSocket::ReceiveDatagrams()
 {
     std::vector<uint8_t>& buffer = reader.buffer;
     // A flood is taken a budget per poll, as a stream is, and the rest waits
-    // in the system's queue; each datagram costs at least a header, so a
-    // flood of empty ones is bounded too.
-    for (int64_t budget = g_Network.readBudget; budget > 0 && handle != kNoSocket && !destroyed;)
+    // in the system's queue; each datagram costs at least a header and counts
+    // against the delivery budget, so a flood of empty ones is bounded too.
+    int64_t deliveriesLeft = g_Network.deliveryBudget;
+    for (int64_t budget = g_Network.readBudget;
+         budget > 0 && deliveriesLeft > 0 && handle != kNoSocket && !destroyed; --deliveriesLeft)
     {
         const int available = Layer().Available(handle);
         while (available > 0 && static_cast<size_t>(available) > buffer.size())

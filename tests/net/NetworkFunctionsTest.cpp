@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -656,6 +657,52 @@ TEST_F(NetworkFunctionsTest, ADatagramFloodIsReadABudgetAPoll)
         }
         EXPECT_EQ(received, std::vector<std::string>(kDatagrams, payload)) << "to port " << toPort;
         EXPECT_GT(polls, 1u);
+    }
+}
+
+// Tiny packets cost the byte budget little, yet each is an event: a flood
+// of them, on a stream or in datagrams, is delivered a count per poll, and
+// what waits comes in later polls, in order.
+TEST_F(NetworkFunctionsTest, AFloodOfTinyPacketsIsDeliveredACountAPoll)
+{
+    KeepPayloads();
+    g_Network.deliveryBudget = 8;
+    constexpr size_t kPackets = 60;
+    std::vector<std::string> payloads;
+    std::string stream;
+    for (size_t i = 0; i < kPackets; ++i)
+    {
+        payloads.push_back(std::to_string(i));
+        stream += Framed(payloads.back());
+    }
+    const int server = Server(SOCKET_TCP, 8, F_NetworkCreateServerRaw);
+    Peer peer(PortOf(server));
+    ASSERT_TRUE(WaitForEvents(NETWORK_EVENT_CONNECT, 1));
+    const int udpServer = Server(SOCKET_UDP);
+    const int sender = NewSocket(SOCKET_UDP);
+    const std::function<void()> floods[] = {
+        [&] { peer.Send(stream); },
+        [&]
+        {
+            for (const std::string& payload : payloads)
+                CallBuiltIn(F_NetworkSendUdp, {sender, "127.0.0.1", PortOf(udpServer), BufferOf(payload),
+                                               static_cast<int>(payload.size())});
+        },
+    };
+    for (const auto& flood : floods)
+    {
+        received.clear();
+        flood();
+        size_t polls = 0;
+        for (; polls < 2000 && received.size() < kPackets; ++polls)
+        {
+            const size_t before = received.size();
+            Network_Poll();
+            EXPECT_LE(received.size() - before, size_t(g_Network.deliveryBudget));
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        EXPECT_EQ(received, payloads);
+        EXPECT_GE(polls, kPackets / size_t(g_Network.deliveryBudget));
     }
 }
 

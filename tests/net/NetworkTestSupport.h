@@ -49,6 +49,7 @@ class NetworkTest : public AsyncEventTest
         g_Network.packetLimit = kDefaultPacketLimit;
         g_Network.handshakePacketLimit = kHandshakePacketLimit;
         g_Network.readBudget = kDefaultReadBudget;
+        g_Network.deliveryBudget = kDefaultDeliveryBudget;
         g_Network.receiveMemory.limit = kDefaultReceiveMemory;
     }
     void TearDown() override

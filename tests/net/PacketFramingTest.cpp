@@ -200,6 +200,34 @@ TEST(StreamReaderTest, OneReadTakesAtMostItsBudget)
     EXPECT_EQ(delivered, 20u);
 }
 
+// Empty packets cost a read's bytes little, yet each is an event for the
+// scripts: one read delivers at most its count of packets, the rest come in
+// later reads, in order, raw bytes behind them included.
+TEST(StreamReaderTest, OneReadDeliversAtMostItsCountOfPackets)
+{
+    ReadLimits limits;
+    limits.deliveryBudget = 8;
+    std::vector<std::string> sent;
+    ArrivedBytes source;
+    for (int i = 0; i < 30; ++i)
+    {
+        sent.push_back(Framed(i % 3 ? "" : std::string(1, char('a' + i))));
+        source.Arrive(sent.back());
+    }
+    sent.push_back("raw");
+    source.Arrive(sent.back());
+    StreamReader reader(4096);
+    std::vector<std::string> delivered;
+    for (int read = 0; read < 10 && delivered.size() < sent.size(); ++read)
+    {
+        Deliveries sink;
+        reader.Read(source, sink, limits);
+        EXPECT_LE(sink.packets.size(), 8u);
+        delivered.insert(delivered.end(), sink.packets.begin(), sink.packets.end());
+    }
+    EXPECT_EQ(delivered, sent);
+}
+
 // A connection whose packet would take all connections past their shared
 // memory is refused; the one that holds its share goes on.
 TEST(StreamReaderTest, TheSharedMemoryRefusesTheConnectionThatWouldPassIt)
