@@ -24,7 +24,7 @@ double Draw(CInstance* self, CInstance* other, double side, ChooserOffset offset
 
 } // namespace
 
-void BuildPlanet(CInstance* self, CInstance* other, int bodyObject, PlanetDressing dressing)
+void BuildPlanet(CInstance* self, CInstance* other, int bodyObject, const PlanetDressing& dressing)
 {
     const UnitValue body = Call(instance_create, self, other, Get(self, xVar), Get(self, yVar), bodyObject);
     WithInstances(self, other, Int(body), [&] { dressing(self, other); });

@@ -5,13 +5,14 @@
 // it picks somewhere in a square around itself and leaves 240 steps later.
 
 #include <array>
+#include <functional>
 
 #include "game/GameUnit.h"
 
 // The scripts a typed spawner runs on its new body, in order.
-using PlanetDressing = void (*)(CInstance* body, CInstance* spawner);
+using PlanetDressing = std::function<void(CInstance* body, CInstance* spawner)>;
 
-void BuildPlanet(CInstance* self, CInstance* other, int bodyObject, PlanetDressing dressing);
+void BuildPlanet(CInstance* self, CInstance* other, int bodyObject, const PlanetDressing& dressing);
 
 // How a chooser draws the offsets of the spawner it places.
 enum class ChooserOffset

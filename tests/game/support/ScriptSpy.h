@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -78,6 +80,30 @@ class ScriptSpy
         return count;
     }
     void Clear() { calls_.clear(); }
+
+    // A fingerprint of the calls so far: each script's name and arguments
+    // (as numbers, printed to 17 digits) in order, FNV-1a hashed, so a table
+    // of pinned fingerprints shows any change in what is called or in what
+    // order.
+    uint64_t Fingerprint() const
+    {
+        std::string text;
+        for (const ScriptCall& call : calls_)
+        {
+            text += call.script + "(";
+            for (const HeldValue& arg : call.args)
+            {
+                char number[32];
+                std::snprintf(number, sizeof number, "%.17g,", arg.Real());
+                text += number;
+            }
+            text += ");";
+        }
+        uint64_t hash = 14695981039346656037ull;
+        for (const char c : text)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return hash;
+    }
 
   private:
     static constexpr size_t kSlots = 24;

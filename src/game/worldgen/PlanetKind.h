@@ -1,0 +1,91 @@
+#pragma once
+// A kind of planet as one row: the body it is built as, the numbers of its
+// record, its art, moons, surface features and nebulae. A typed spawner
+// builds its kind's row with BuildPlanetKind: record, art, the features
+// placed before the moons, the moons, then the rest of the features with
+// the nebulae before or after them. The scripts draw random numbers, so
+// that order is part of every flight.
+
+#include "game/worldgen/PlanetSpawner.h"
+#include "game/worldgen/SurfaceFeatureRow.h"
+
+// The body object, with the record and art scripts that go with it; a
+// belted planet is a land planet ringed by an asteroid belt.
+enum class PlanetBody
+{
+    Land,
+    Water,
+    Belted,
+};
+
+struct PlanetTint
+{
+    double red, green, blue;
+};
+
+// The record's numbers; resource 0 is no terraforming resource, 1 to 12 the
+// biome it carries.
+struct PlanetStats
+{
+    double size;
+    double massOffset;
+    PlanetTint tint;
+    double fuel, hull, oxygen;
+    double resource = 0;
+};
+
+// The art objects; water only for water bodies.
+struct PlanetLook
+{
+    int surface;
+    int atmosphere;
+    int water = 0;
+};
+
+inline constexpr int kNoMoon = -1;
+
+struct PlanetMoonRow
+{
+    double orbitDistance = 0;
+    double speed = 0;
+    double scale = 0;
+    int object = kNoMoon;
+};
+
+// Whether the nebulae come before the surface features or after them (and
+// after the belt).
+enum class NebulaeTurn
+{
+    AfterFeatures,
+    BeforeFeatures,
+};
+
+inline constexpr int kMostKindFeatures = 6;
+inline constexpr int kMostKindNebulae = 2;
+
+struct PlanetKind
+{
+    PlanetBody body = PlanetBody::Land;
+    PlanetStats stats;
+    PlanetLook look;
+    PlanetMoonRow moon = {};
+    PlanetMoonRow secondMoon = {};
+    NebulaeTurn nebulaeTurn = NebulaeTurn::AfterFeatures;
+    // How many of the features are placed before the moons.
+    int featuresBeforeMoons = 0;
+    SurfaceFeatures features[kMostKindFeatures] = {};
+    const NebulaFamily* nebulae[kMostKindNebulae] = {};
+};
+
+// The same planet with other surface features (a beginner variant of its
+// ordinary kind).
+template <int N> constexpr PlanetKind WithFeatures(PlanetKind kind, const SurfaceFeatures (&features)[N])
+{
+    static_assert(N <= kMostKindFeatures);
+    for (int i = 0; i < kMostKindFeatures; ++i)
+        kind.features[i] = i < N ? features[i] : SurfaceFeatures{};
+    return kind;
+}
+
+// Builds the kind's planet at self's place and removes the spawner (self).
+void BuildPlanetKind(CInstance* self, CInstance* other, const PlanetKind& kind);
