@@ -43,8 +43,8 @@ void FollowBody(CInstance* self, CInstance* other, FeatureKind kind)
     Set(self, alarm, kind == FeatureKind::PlanetX ? kPlanetXFollowInterval : kFollowInterval, 0);
 }
 
-void PickSprite(CInstance* self, CInstance* other, std::initializer_list<int> sprites)
+void PickSprite(CInstance* self, CInstance* other, std::span<const int> sprites)
 {
     const int pick = Int(Call(irandom, self, other, static_cast<int>(sprites.size()) - 1));
-    Set(self, sprite_index, sprites.begin()[pick]);
+    Set(self, sprite_index, sprites[pick]);
 }

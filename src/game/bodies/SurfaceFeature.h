@@ -4,6 +4,7 @@
 // creation.
 
 #include <initializer_list>
+#include <span>
 
 #include "game/GameUnit.h"
 
@@ -23,4 +24,8 @@ void FollowBody(CInstance* self, CInstance* other, FeatureKind kind);
 
 // Shows one of the sprites, each entry with the same chance (an entry given
 // twice is twice as likely).
-void PickSprite(CInstance* self, CInstance* other, std::initializer_list<int> sprites);
+void PickSprite(CInstance* self, CInstance* other, std::span<const int> sprites);
+inline void PickSprite(CInstance* self, CInstance* other, std::initializer_list<int> sprites)
+{
+    PickSprite(self, other, std::span<const int>(sprites.begin(), sprites.size()));
+}

@@ -6,6 +6,7 @@
 
 #include "tests/game/support/BuiltInVars.h"
 #include "tests/game/support/PlanetHarness.h"
+#include "tests/game/support/ScriptSpy.h"
 
 namespace
 {
@@ -158,6 +159,44 @@ TEST_F(WaterLandBlocksTest, GatheredStateIsPassedOnByLivingWorldsOnly)
             }
             CallBuiltIn("instance_destroy", {}, block, block);
         }
+    }
+}
+
+// Each picture in turn on all four blocks of a planet (the first block keeps
+// its own picture where the world has one): the feature calls, in order,
+// pinned. The calls draw random numbers, so their order is part of the game.
+TEST_F(WaterLandBlocksTest, EveryPictureMakesItsPinnedFeatureCalls)
+{
+    constexpr int kPictures = 8;
+    const struct
+    {
+        int object;
+        int firstPicture; // the pictures are numbered on from it
+        uint64_t calls;
+    } cases[] = {
+        {res::oWVolcanic, res::sWP4_1, 0xa9112a1254516ef1ull},
+        {res::oWGlacial, res::sPGlacial_1, 0x5b35d0dd2a41c5c9ull},
+        {res::oWBog, res::sPlanetBog1, 0xcbf29ce484222325ull},
+        {res::oWBog2, res::sPlanetBog1, 0x8fab1a614a60fb5cull},
+        {res::oWP1, res::sPlanetTropical1, 0xc87b4bdc71b4804bull},
+        {res::oWP2, res::sWP2_1, 0x59990e4621b3910eull},
+        {res::oWP3, res::sWP3_1, 0x942c79e61a493561ull},
+        {res::oWP5, res::sWP5_1, 0x242f1a4e2f7b9d35ull},
+        {res::oWP6, res::sWP6_1, 0x5e17f06fe5e8238dull},
+        {res::oWP7, res::sWP7_1, 0xcfa821dd2601d005ull},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.object);
+        gametest::ScriptSpy spy({"SpawnClusterLocation", "SpawnFixed"});
+        for (int picture = c.firstPicture; picture < c.firstPicture + kPictures; ++picture)
+        {
+            for (CInstance* block : WaterPlanet(c.object))
+                Show(block, picture);
+            Steps(1);
+            ClearRoom();
+        }
+        EXPECT_EQ(spy.Fingerprint(), c.calls) << spy.Calls().size() << " calls";
     }
 }
 
