@@ -1,6 +1,8 @@
 // The choosers of ordinary planets: one of thirteen kinds, equally likely,
 // placed up to 100 whole pixels off the chooser's spot or exactly on it.
 
+#include <iterator>
+
 #include "game/worldgen/PlanetSpawner.h"
 
 namespace
@@ -17,10 +19,14 @@ constexpr int kOrdinaryPlanets[] = {
     res::oPlanetSpawnDeepBlue,    res::oPlanetSpawnBrown,   res::oPlanetSpawnSnow,    res::oPlanetSpawnOlive,
     res::oPlanetSpawnForestWater, res::oPlanetSpawnBogBald, res::oPlanetSpawnReddish, res::oPlanetSpawnTeal,
     res::oPlanetSpawnSepia};
+constexpr int kLastOrdinaryPlanet = static_cast<int>(std::size(kOrdinaryPlanets)) - 1;
+
+// The side, in pixels, of the square the random chooser places in.
+constexpr double kRandomSquare = 200;
 
 int ChooseOrdinaryPlanet(CInstance* self, CInstance* other)
 {
-    return kOrdinaryPlanets[Int(Call(irandom, self, other, 12))];
+    return kOrdinaryPlanets[Int(Call(irandom, self, other, kLastOrdinaryPlanet))];
 }
 
 } // namespace
@@ -28,7 +34,7 @@ int ChooseOrdinaryPlanet(CInstance* self, CInstance* other)
 void qbl_Object_oPlanetSpawnRandom_Create_0(CInstance* self, CInstance* other)
 {
     Run(res::checkDistance, self, other);
-    Var(self, randxy) = ScriptValue::Real(200);
+    Var(self, randxy) = ScriptValue::Real(kRandomSquare);
     const int planet = ChooseOrdinaryPlanet(self, other);
     PlaceInSquare(self, other, planet, Real(Var(self, randxy)), ChooserOffset::Whole);
     LeaveLater(self);
