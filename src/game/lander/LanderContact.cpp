@@ -31,6 +31,43 @@ const VariableNameRecord& speed = BuiltInVar("speed");
 const VariableNameRecord& image_angle = BuiltInVar("image_angle");
 const VariableNameRecord& alarm = BuiltInVar("alarm");
 
+// Below this speed (pixels per step) a contact is a landing or a bump, from
+// it on a crash.
+constexpr double kCrashSpeed = 1.5;
+// A landing within this many degrees of upright touches down; beyond it the
+// ship bumps. A crash beyond it costs landing score and an extra push.
+constexpr double kContactUprightTolerance = 15;
+// Touchdown sounds by speed: clean below the first, firm up to the second.
+constexpr double kCleanLandingSpeed = 0.5;
+constexpr double kFirmLandingSpeed = 1;
+// Dust: puffs per unit of speed on touchdown and on bumps or crashes; a
+// touchdown raises dust only above the minimum speed, this far behind the
+// ship (pixels); each puff lands within a square this wide around its point.
+constexpr double kTouchdownDustPerSpeed = 4;
+constexpr double kImpactDustPerSpeed = 5;
+constexpr double kTouchdownDustSpeed = 0.5;
+constexpr double kTouchdownDustBehind = 32;
+constexpr double kContactDustSpread = 40;
+// A perfect landing's score, and the points it pays.
+constexpr double kPerfectLandingScore = 1000;
+constexpr double kPerfectLandingBonus = 2000;
+// The home planet's resource kind: landing there makes no sound.
+constexpr double kHomePlanetResource = -4;
+// The push away from the ground of a bump or a tilted crash (pixels per step).
+constexpr double kKnockPush = 2;
+// A crash: the most hull it takes, the share of speed it takes off, and the
+// landing score a tilted crash costs.
+constexpr double kMaxCrashDamage = 250;
+constexpr double kCrashSpeedLoss = 0.25;
+constexpr double kTiltedCrashPenalty = 100;
+// The spin a crash gives: speed times this times twice the tilt times the
+// scale, against the tilt.
+constexpr double kCrashSpinPerSpeed = 0.75;
+constexpr double kCrashSpinScale = 0.02;
+// Steps until the landing sound and the bounce may come again.
+constexpr double kLandSoundRearmSteps = 20;
+constexpr double kBounceRearmSteps = 20;
+
 struct CrashBand
 {
     double fromSpeed;
@@ -69,11 +106,13 @@ void PlayVariants(CInstance* self, CInstance* other, const int (&sounds)[3])
     Run(res::PlayVariants, self, other, sounds[0], sounds[1], sounds[2]);
 }
 
-// Dust within a 40-pixel square around a point (the y offset drawn first).
+// Dust within a square around a point (the y offset drawn first).
 void Dust(CInstance* self, double centreX, double centreY)
 {
-    const double y = centreY - 20 + Real(Call(randomBuiltIn, self, self, 40));
-    const double x = centreX - 20 + Real(Call(randomBuiltIn, self, self, 40));
+    const double y =
+        centreY - kContactDustSpread / 2 + Real(Call(randomBuiltIn, self, self, kContactDustSpread));
+    const double x =
+        centreX - kContactDustSpread / 2 + Real(Call(randomBuiltIn, self, self, kContactDustSpread));
     Call(instance_create, self, self, x, y, res::oDust);
 }
 
@@ -89,41 +128,41 @@ void TouchdownSound(CInstance* self, CInstance* surface, CInstance* planet, Land
     if (!RealEq(Num(self, landsound), 1)) return;
     if (ground == LandingGround::Planet)
     {
-        if (RealEq(Num(planet, resource), -4)) return;
+        if (RealEq(Num(planet, resource), kHomePlanetResource)) return;
         const double v = Speed(self);
-        const int sound = RealLt(v, 0.5) ? res::clean_landing_a
-                          : RealLe(v, 1) ? res::clean_landing_b
-                                         : res::clean_landing_c;
+        const int sound = RealLt(v, kCleanLandingSpeed)  ? res::clean_landing_a
+                          : RealLe(v, kFirmLandingSpeed) ? res::clean_landing_b
+                                                         : res::clean_landing_c;
         Run(res::PlayUI, self, surface, sound);
     }
     else
     {
         PlayVariants(self, surface, kCleanLandings);
     }
-    Set(self, alarm, 20.0, 2);
+    Set(self, alarm, kLandSoundRearmSteps, 2);
     Put(self, landsound, 0);
 }
 
 void Touchdown(CInstance* self, CInstance* surface, CInstance* planet, LandingGround ground)
 {
-    const int puffs = Times(self, Speed(self) * 4);
+    const int puffs = Times(self, Speed(self) * kTouchdownDustPerSpeed);
     for (int i = 0; i < puffs; ++i)
     {
-        if (!RealGt(Speed(self), 0.5)) continue;
+        if (!RealGt(Speed(self), kTouchdownDustSpeed)) continue;
         const double angle = Real(Get(self, image_angle));
-        Dust(self, X(self) + Real(Call(lengthdir_x, self, self, 32, angle + 180)),
-             Y(self) + Real(Call(lengthdir_y, self, self, 32, angle + 180)));
+        Dust(self, X(self) + Real(Call(lengthdir_x, self, self, kTouchdownDustBehind, angle + 180)),
+             Y(self) + Real(Call(lengthdir_y, self, self, kTouchdownDustBehind, angle + 180)));
     }
     Set(self, image_angle, AwayFrom(self, surface));
     TouchdownSound(self, surface, planet, ground);
     Set(self, speed, 0.0);
     const double score = Num(planet, landscore);
-    if (RealEq(score, 1000))
+    if (RealEq(score, kPerfectLandingScore))
     {
         Run(res::PlayUI, self, surface, res::perfect_landing);
         Call(instance_create, self, surface, X(self), Y(self), res::oBonusBlip);
         Call(instance_create, self, surface, X(self), Y(self), res::oBonusRing);
-        Global(points) = ScriptValue::Real(Real(Global(points)) + 2000);
+        Global(points) = ScriptValue::Real(Real(Global(points)) + kPerfectLandingBonus);
         if (ground == LandingGround::Planet) Run(res::DialogPerfectLanding, self, surface);
         PutOf(res::oController, scorealpha, 1);
     }
@@ -137,16 +176,16 @@ void Touchdown(CInstance* self, CInstance* surface, CInstance* planet, LandingGr
 
 void TiltedBump(CInstance* self, CInstance* surface)
 {
-    const int puffs = Times(self, Speed(self) * 5);
+    const int puffs = Times(self, Speed(self) * kImpactDustPerSpeed);
     for (int i = 0; i < puffs; ++i)
         Dust(self, X(self), Y(self));
-    Call(motion_add, self, surface, AwayFrom(self, surface), 2);
+    Call(motion_add, self, surface, AwayFrom(self, surface), kKnockPush);
     PlayVariants(self, surface, kSmallKnocks);
 }
 
 void CrashBounce(CInstance* self, CInstance* surface, CInstance* planet)
 {
-    const int puffs = Times(self, Speed(self) * 5);
+    const int puffs = Times(self, Speed(self) * kImpactDustPerSpeed);
     for (int i = 0; i < puffs; ++i)
         Dust(self, X(self), Y(self));
     for (const CrashBand& band : kCrashBands)
@@ -159,24 +198,25 @@ void CrashBounce(CInstance* self, CInstance* surface, CInstance* planet)
     const double v = Speed(self);
     Var(self, crashdamage) =
         Call(clampBuiltIn, self, self, NumOf(res::oController, crash) * Real(Call(sqrBuiltIn, self, self, v)),
-             0, 250);
+             0, kMaxCrashDamage);
     PutOf(res::oController, hull, NumOf(res::oController, hull) - Num(self, crashdamage));
-    Set(self, speed, v - v * 0.25);
+    Set(self, speed, v - v * kCrashSpeedLoss);
     const double away = AwayFrom(self, surface);
     Call(motion_add, self, surface, away, Get(self, speed));
     const double tilt = Num(self, diff);
-    if (RealGt(std::fabs(tilt), 15))
+    if (RealGt(std::fabs(tilt), kContactUprightTolerance))
     {
-        Put(planet, landscore, Num(planet, landscore) - 100);
+        Put(planet, landscore, Num(planet, landscore) - kTiltedCrashPenalty);
         PlayVariants(self, surface, kSmallKnocks);
-        Call(motion_add, self, surface, away, 2);
+        Call(motion_add, self, surface, away, kKnockPush);
     }
     const double now = Speed(self);
     if (RealLt(NumOf(res::oController, shake), now + 1))
         PutOf(res::oController, shake, NumOf(res::oController, shake) + now + 1);
-    Set(self, alarm, 20.0, 0);
+    Set(self, alarm, kBounceRearmSteps, 0);
     Put(self, canbounce, 0);
-    Put(self, impactmomentum, Num(self, impactmomentum) - now * 0.75 * (2 * tilt) * 0.02);
+    Put(self, impactmomentum,
+        Num(self, impactmomentum) - now * kCrashSpinPerSpeed * (2 * tilt) * kCrashSpinScale);
 }
 
 } // namespace
@@ -185,9 +225,9 @@ void Lander_Contact(CInstance* self, CInstance* surface, CInstance* planet, Land
 {
     const double v = Speed(self);
     if (RealEq(v, 0)) return;
-    if (RealLt(v, 1.5))
+    if (RealLt(v, kCrashSpeed))
     {
-        if (RealLe(std::fabs(Num(self, diff)), 15))
+        if (RealLe(std::fabs(Num(self, diff)), kContactUprightTolerance))
             Touchdown(self, surface, planet, ground);
         else
             TiltedBump(self, surface);

@@ -46,6 +46,26 @@ const VariableNameRecord& image_alpha = BuiltInVar("image_alpha");
 const VariableNameRecord& alarm = BuiltInVar("alarm");
 
 constexpr int kColony = 13;
+
+// Points paid for half a planet's resource gathered, for a rescued colony and
+// for a planet gathered out.
+constexpr double kHalfWayPoints = 5000;
+constexpr double kColonyPoints = 3500;
+constexpr double kExhaustedPoints = 1500;
+// The marker ring's opacity for a resource taken on land or a colony.
+constexpr double kFaintRing = 0.75;
+// Atmospheres within this distance (pixels) of an exhausted planet fade.
+constexpr double kAtmosphereRange = 50;
+// Hull a planet repairs per step, and the hull's ceiling.
+constexpr double kHullRepair = 0.5;
+constexpr double kHullCeiling = 250;
+// A full tank's flash: its opacity and the steps until the next may start.
+constexpr double kTankFlashAlpha = 0.75;
+constexpr double kTankFlashSteps = 10;
+// Resource gathered per step, and the quantity left at which the half-way
+// payout comes.
+constexpr double kGatherPerStep = 0.25;
+constexpr double kHalfWayQuantity = 50;
 const int kAcquiredChimes[] = {res::resource_acquired_a, res::resource_acquired_b, res::resource_acquired_c};
 
 // A tank the planet fills: what it gains per step and the lander flag that
@@ -139,7 +159,7 @@ void FadeAtmosphere(CInstance* self, CInstance* planet)
     WithInstances(self, other, res::oAtmoArt,
                   [&]
                   {
-                      if (RealLt(Real(Call(distance_to_object, self, other, planetId)), 50))
+                      if (RealLt(Real(Call(distance_to_object, self, other, planetId)), kAtmosphereRange))
                           Put(self, fadeout, 1);
                   });
 }
@@ -170,7 +190,7 @@ void HalfWayOnPlanet(CInstance* self, CInstance* planet)
         FileItem(self, kind);
         PutOf(res::oController, kKindFlags[kind - 1], 1);
         Raise(resources);
-        AddPoints(5000);
+        AddPoints(kHalfWayPoints);
     }
     Put(planet, harvested, 1);
 }
@@ -186,21 +206,21 @@ void HalfWayOnLand(CInstance* self, CInstance* planet)
         PutOf(res::oController, kKindFlags[kind - 1], 1);
     }
     Put(planet, harvested, 1);
-    PlanetRing(self, planet, 0.75);
-    AddPoints(5000);
+    PlanetRing(self, planet, kFaintRing);
+    AddPoints(kHalfWayPoints);
     Raise(resources);
 }
 
 void RescueColony(CInstance* self, CInstance* planet)
 {
     Run(res::PlayVariants, self, self, kAcquiredChimes[0], kAcquiredChimes[1], kAcquiredChimes[2]);
-    PlanetRing(self, planet, 0.75);
+    PlanetRing(self, planet, kFaintRing);
     Run(res::DialogFirstRescueAll, self, self);
     PutOf(res::oController, res_humans, 1);
     Raise(humans);
     // Only the first colony puts the survivors into the inventory.
     if (RealEq(Real(Global(humans)), 1)) FileItem(self, kColony);
-    AddPoints(3500);
+    AddPoints(kColonyPoints);
 }
 
 void ExhaustedOnPlanet(CInstance* self, CInstance* planet)
@@ -215,7 +235,7 @@ void ExhaustedOnPlanet(CInstance* self, CInstance* planet)
     if (RealEq(code, kColony)) RescueColony(self, planet);
     if (RealLt(code, kColony)) FadeAtmosphere(self, planet);
     Put(planet, resource, 0);
-    AddPoints(1500);
+    AddPoints(kExhaustedPoints);
     EndGathering(self);
 }
 
@@ -226,7 +246,7 @@ void ExhaustedOnLand(CInstance* self, CInstance* planet)
     const int kind = KindOf(Num(self, gather));
     if (kind != 0) PutOf(res::oController, kKindFlags[kind - 1], 2);
     FadeAtmosphere(self, planet);
-    AddPoints(1500);
+    AddPoints(kExhaustedPoints);
     Put(planet, resource, 0);
     RaiseThreat(self);
     EndGathering(self);
@@ -249,8 +269,8 @@ void Lander_TakeStocks(CInstance* self, CInstance* planet, LandingGround ground)
     if (RealLt(NumOf(res::oController, hull), NumOf(res::oController, maxhull)) &&
         RealGt(Num(planet, hull), 0))
     {
-        Transfer(self, planet, hull, 0.5);
-        if (RealGt(NumOf(res::oController, hull), 250)) PutOf(res::oController, hull, 250);
+        Transfer(self, planet, hull, kHullRepair);
+        if (RealGt(NumOf(res::oController, hull), kHullCeiling)) PutOf(res::oController, hull, kHullCeiling);
     }
     if (!onPlanet) return;
     for (const TankFlash& tank : kTankFlashes)
@@ -258,9 +278,9 @@ void Lander_TakeStocks(CInstance* self, CInstance* planet, LandingGround ground)
         if (!RealEq(Num(self, tank.pulseFlag), 1) ||
             !RealGe(NumOf(res::oController, tank.stock), NumOf(res::oController, tank.maximum)))
             continue;
-        PutOf(res::oController, tank.flash, 0.75);
+        PutOf(res::oController, tank.flash, kTankFlashAlpha);
         if (RealEq(Real(GetOf(res::oController, alarm, tank.alarmIndex)), -1))
-            SetOf(res::oController, alarm, UnitValue(10), tank.alarmIndex);
+            SetOf(res::oController, alarm, UnitValue(kTankFlashSteps), tank.alarmIndex);
     }
 }
 
@@ -272,10 +292,10 @@ void Lander_GatherResource(CInstance* self, CInstance* planet, LandingGround gro
         Call(instance_create, self, self, Get(planet, xVar), Get(planet, yVar), res::oGathering);
     }
     // Half-way and exhausted are reached only in a step that took a share.
-    if (!Exists(self, res::oGathering) || !RealGe(Num(planet, quantity), 0.25)) return;
-    Put(planet, quantity, Num(planet, quantity) - 0.25);
+    if (!Exists(self, res::oGathering) || !RealGe(Num(planet, quantity), kGatherPerStep)) return;
+    Put(planet, quantity, Num(planet, quantity) - kGatherPerStep);
     const bool onPlanet = ground == LandingGround::Planet;
-    if (RealLe(Num(planet, quantity), 50) && RealEq(Num(planet, harvested), 0))
+    if (RealLe(Num(planet, quantity), kHalfWayQuantity) && RealEq(Num(planet, harvested), 0))
         onPlanet ? HalfWayOnPlanet(self, planet) : HalfWayOnLand(self, planet);
     if (RealLe(Num(planet, quantity), 0))
         onPlanet ? ExhaustedOnPlanet(self, planet) : ExhaustedOnLand(self, planet);

@@ -6,6 +6,10 @@
 
 #include "game/lander/LanderContact.h"
 
+// At or below this speed (pixels per step) the lander is nearly at rest
+// and harvests.
+inline constexpr double kHarvestSpeed = 0.25;
+
 // Oxygen, fuel and hull taken from the planet, and the full-tank flashes.
 void Lander_TakeStocks(CInstance* self, CInstance* planet, LandingGround ground);
 // The resource gathered from the planet: the marker, the quantity, and the

@@ -1,6 +1,7 @@
 #pragma once
 // What several of the lander's events share: the key codes of its controls,
-// the platform codes of the touch devices and the ground test.
+// the platform codes of the touch devices, the ground test and where the
+// hand-laid flights keep Planet X.
 
 #include "game/GameUnit.h"
 #include "game/lander/Numbers.h"
@@ -21,6 +22,11 @@ inline constexpr int kKeyZ = 90;
 
 inline constexpr int kThrustKeys[] = {kKeyA, kKeyZ, kKeyE, kKeyUp};
 inline constexpr int kTurnKeys[] = {kKeyLeft, kKeyRight, kKeyS, kKeyF};
+
+// Where the hand-laid flights keep Planet X (room pixels); the generated
+// flights place it themselves.
+inline constexpr double kPlanetXFixedX = 12000;
+inline constexpr double kPlanetXFixedY = 3000;
 
 // Whether the game runs on a phone or tablet (touch buttons, shorter hints).
 bool OnTouchDevice(CInstance* self);

@@ -8,18 +8,25 @@ const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
 const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
 const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
 const VariableNameRecord& image_alpha = BuiltInVar("image_alpha");
+
+// The ring starts at a point's scale; every step it grows and fades by these
+// and is gone once fainter than the least.
+constexpr double kBonusRingStartScale = 0.005;
+constexpr double kBonusRingGrowth = 0.03;
+constexpr double kBonusRingFade = 0.05;
+constexpr double kBonusRingLeastAlpha = 0.015;
 } // namespace
 
 void qbl_Object_oBonusRing_Create_0(CInstance* self, CInstance*)
 {
-    Set(self, image_xscale, 0.005);
-    Set(self, image_yscale, 0.005);
+    Set(self, image_xscale, kBonusRingStartScale);
+    Set(self, image_yscale, kBonusRingStartScale);
 }
 
 void qbl_Object_oBonusRing_Step_0(CInstance* self, CInstance* other)
 {
-    Set(self, image_xscale, Real(Get(self, image_xscale)) + 0.03);
-    Set(self, image_yscale, Real(Get(self, image_yscale)) + 0.03);
-    Set(self, image_alpha, Real(Get(self, image_alpha)) - 0.05);
-    if (RealLt(Real(Get(self, image_alpha)), 0.015)) Call(instance_destroy, self, other);
+    Set(self, image_xscale, Real(Get(self, image_xscale)) + kBonusRingGrowth);
+    Set(self, image_yscale, Real(Get(self, image_yscale)) + kBonusRingGrowth);
+    Set(self, image_alpha, Real(Get(self, image_alpha)) - kBonusRingFade);
+    if (RealLt(Real(Get(self, image_alpha)), kBonusRingLeastAlpha)) Call(instance_destroy, self, other);
 }

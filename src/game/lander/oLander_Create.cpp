@@ -83,30 +83,67 @@ const VariableNameRecord& image_index = BuiltInVar("image_index");
 const VariableNameRecord& image_speed = BuiltInVar("image_speed");
 const VariableNameRecord& alarm = BuiltInVar("alarm");
 
-// The fixed flights keep Planet X here.
-constexpr double kPlanetXFixedX = 12000;
-constexpr double kPlanetXFixedY = 3000;
-
+// The ship's engine and turning: starting power, the ceiling of its
+// build-up, and the resting turn speed (degrees per step).
 struct FlightTuning
 {
     double thrust, thrusttop, baseturnspeed;
 };
+constexpr FlightTuning kOrdinaryFlight{0.08, 0.1, 1};
+constexpr FlightTuning kFlightZ{0.12, 0.15, 1.5};
 
+// Hazard pacing: steps between junk fields and between comets, and the size
+// multiplier of the junk fields.
 struct HazardTuning
 {
     double freqJunk, freqComet, junkMult;
 };
+constexpr HazardTuning kHandLaidHazards{6250, 5000, 1};
+constexpr HazardTuning kFlightXHazards{3000, 4000, 1.5};
+constexpr HazardTuning kFlightZHazards{2000, 3000, 2};
+
+constexpr double kShipScale = 0.45;
+constexpr double kShipMass = 8;
+constexpr double kFuelCost = 0.25;           // fuel per thrusting step
+constexpr double kRightingSpeed = 0.5;       // degrees per step near a planet
+constexpr double kMaxDisplayDistance = 2000; // pixels
+constexpr double kTouchTutorialSteps = 20;
+constexpr double kKeyboardTutorialSteps = 50;
+constexpr double kFullHull = 250;
+constexpr double kOrdinaryDanger = 1;
+constexpr double kFlightZDanger = 0.33;
+constexpr double kGravityFactor = 1;
+constexpr double kNoPlanetDistance = 20000; // pixels, until one is found
+
+// Camera zooms: close-up, and the far zoom of the ordinary flights and of
+// flight Z, on small phones and on other displays.
+constexpr double kZoomIn = 2;
+constexpr double kSmallPhoneZoomOut = 1;
+constexpr double kSmallPhoneZoomOutZ = 1.55;
+constexpr double kZoomOut = 0.8;
+constexpr double kZoomOutZ = 1.25;
+
+// First firing of the ship's alarms, in steps.
+constexpr double kFirstCullSteps = 61;
+constexpr double kFirstNearestSteps = 10;
+constexpr double kFirstDirectorSteps = 21;
+// The hand-laid flights' first comet and first junk field: at least this
+// many steps, plus a random share of the spread.
+constexpr double kFirstCometSteps = 500;
+constexpr double kFirstCometSpread = 12000;
+constexpr double kFirstJunkSteps = 450;
+constexpr double kFirstJunkSpread = 2000;
 
 void SetZoom(CInstance* self, int flight)
 {
     // Any display class but "small phone" gets the ordinary zooms, so an
     // unexpected value cannot leave the camera without factors.
     const bool smallScreen = RealEq(Real(Global(smallPhone)), 1);
-    Put(self, zoomIn, 2);
+    Put(self, zoomIn, kZoomIn);
     if (smallScreen)
-        Put(self, zoomOut, flight < 5 ? 1 : 1.55);
+        Put(self, zoomOut, flight < 5 ? kSmallPhoneZoomOut : kSmallPhoneZoomOutZ);
     else
-        Put(self, zoomOut, flight < 5 ? 0.8 : 1.25);
+        Put(self, zoomOut, flight < 5 ? kZoomOut : kZoomOutZ);
 }
 
 void AddTouchKeys(CInstance* self)
@@ -151,7 +188,7 @@ void qbl_Object_oLander_Create_0(CInstance* self, CInstance* other)
     Set(self, image_angle, GetOf(res::oController, startangle));
     Set(self, speed, GetOf(res::oController, startspeed));
 
-    Set(self, image_xscale, 0.45);
+    Set(self, image_xscale, kShipScale);
     Set(self, image_yscale, Get(self, image_xscale));
     Set(self, image_index, 0.0);
     Set(self, image_speed, 0.0);
@@ -165,10 +202,9 @@ void qbl_Object_oLander_Create_0(CInstance* self, CInstance* other)
         Set(self, yVar, GetOf(res::oController, starty));
     }
 
-    Put(self, mass, 8);
-    Put(self, fuelcost, 0.25);
-    const FlightTuning tuning =
-        RealGe(flight, 5) ? FlightTuning{0.12, 0.15, 1.5} : FlightTuning{0.08, 0.1, 1};
+    Put(self, mass, kShipMass);
+    Put(self, fuelcost, kFuelCost);
+    const FlightTuning tuning = RealGe(flight, 5) ? kFlightZ : kOrdinaryFlight;
     Put(self, thrust, tuning.thrust);
     Put(self, thrustpower, tuning.thrust);
     Put(self, thrusttop, tuning.thrusttop);
@@ -178,35 +214,35 @@ void qbl_Object_oLander_Create_0(CInstance* self, CInstance* other)
     Put(self, turnspeed, Num(self, baseturnspeed));
     for (GameVar zeroed : {turnmomentum, impactmomentum, diff, landed, canpulseoxygen, canpulsefuel})
         Put(self, zeroed, 0);
-    Put(self, rot_speed, 0.5);
+    Put(self, rot_speed, kRightingSpeed);
     for (GameVar open : {landsound, watersound, canthrust, cancollide, canbounce})
         Put(self, open, 1);
-    Put(self, dis_max, 2000);
+    Put(self, dis_max, kMaxDisplayDistance);
 
     SetZoom(self, RealLt(flight, 5) ? 1 : 5);
-    Put(self, tutcount, OnTouchDevice(self) ? 20 : 50);
+    Put(self, tutcount, OnTouchDevice(self) ? kTouchTutorialSteps : kKeyboardTutorialSteps);
     for (GameVar warning : {edgewarn_n, edgewarn_e, edgewarn_s, edgewarn_w})
         Put(self, warning, 0);
-    Put(self, prevhull, 250);
+    Put(self, prevhull, kFullHull);
 
     HazardTuning hazards{};
     if (RealLe(flight, 3))
-        hazards = {6250, 5000, 1};
+        hazards = kHandLaidHazards;
     else if (RealEq(flight, 4))
-        hazards = {3000, 4000, 1.5};
+        hazards = kFlightXHazards;
     else if (RealEq(flight, 5))
-        hazards = {2000, 3000, 2};
+        hazards = kFlightZHazards;
     if (hazards.freqComet > 0)
     {
         Put(self, freqJunk, hazards.freqJunk);
         Put(self, freqComet, hazards.freqComet);
         Put(self, junkMult, hazards.junkMult);
     }
-    Put(self, danger, RealLt(flight, 5) ? 1 : 0.33);
+    Put(self, danger, RealLt(flight, 5) ? kOrdinaryDanger : kFlightZDanger);
 
-    Put(self, grav, 1);
-    Set(self, alarm, 61.0, 9);
-    Put(self, distnear, 20000);
+    Put(self, grav, kGravityFactor);
+    Set(self, alarm, kFirstCullSteps, 9);
+    Put(self, distnear, kNoPlanetDistance);
 
     const double x = Real(Get(self, xVar));
     const double y = Real(Get(self, yVar));
@@ -225,15 +261,17 @@ void qbl_Object_oLander_Create_0(CInstance* self, CInstance* other)
         Var(self, distnear) = Call(distance_to_object, self, self, Var(self, nearest));
     }
 
-    Set(self, alarm, 10.0, 4);
-    Set(self, alarm, 21.0, 10);
+    Set(self, alarm, kFirstNearestSteps, 4);
+    Set(self, alarm, kFirstDirectorSteps, 10);
 
     const bool fixedFlight = RealLe(flight, 3);
-    const double cometDelay = fixedFlight ? 500 + Real(Call(randomBuiltIn, self, self, 12000))
-                                          : LanderHazards_CometDelay(self, self);
+    const double cometDelay =
+        fixedFlight ? kFirstCometSteps + Real(Call(randomBuiltIn, self, self, kFirstCometSpread))
+                    : LanderHazards_CometDelay(self, self);
     Set(self, alarm, cometDelay, 7);
-    const double junkDelay =
-        fixedFlight ? 450 + Real(Call(randomBuiltIn, self, self, 2000)) : LanderHazards_JunkDelay(self, self);
+    const double junkDelay = fixedFlight
+                                 ? kFirstJunkSteps + Real(Call(randomBuiltIn, self, self, kFirstJunkSpread))
+                                 : LanderHazards_JunkDelay(self, self);
     Set(self, alarm, junkDelay, 8);
 }
 

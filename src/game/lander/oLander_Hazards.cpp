@@ -47,6 +47,34 @@ constexpr double kQuietTop = 4000;
 constexpr double kCometMargin = 200;
 constexpr double kFieldMargin = 300;
 
+// A comet as it is sent: its mass, scale, speed (pixels per step) and the
+// steps until its first alarm.
+constexpr double kCometMass = 25;
+constexpr double kCometScale = 0.9;
+constexpr double kCometSpeed = 12.0;
+constexpr double kCometFirstAlarmSteps = 60.0;
+// A junk field: its speed (pixels per step) is the least plus a random
+// share of the spread; it holds 4 to 12 pieces times the multiplier, spread
+// over a square this wide (times the multiplier) drawn back by the offset
+// from its point (a pixel short of half, so fields lean a pixel that way).
+constexpr double kFieldLeastSpeed = 1;
+constexpr double kFieldSpeedSpread = 2;
+constexpr double kFieldLeastPieces = 4;
+constexpr double kFieldPiecesSpread = 8;
+constexpr double kFieldWidth = 250;
+constexpr double kFieldCentreOffset = 124;
+// Each piece strays from the field's heading (degrees), speed (pixels per
+// step) and spin by up to half the spread either way.
+constexpr double kJunkPieceHeadingSpread = 10;
+constexpr double kJunkPieceSpeedSpread = 0.5;
+constexpr double kJunkPieceSpinSpread = 6;
+constexpr double kJunkPieceMass = 8;
+// A piece's alarms: first firing at the least plus a random share of the
+// spread (steps).
+constexpr double kJunkPieceAlarm0Least = 55;
+constexpr double kJunkPieceAlarm3Least = 5;
+constexpr double kJunkPieceAlarmSpread = 10;
+
 double Random(CInstance* self, CInstance* other, double bound)
 {
     return Real(Call(randomBuiltIn, self, other, bound));
@@ -109,32 +137,34 @@ void SendComet(CInstance* self, CInstance* other)
     WithInstances(self, other, comet,
                   [&]
                   {
-                      Put(self, mass, 25);
-                      Set(self, image_xscale, 0.9);
+                      Put(self, mass, kCometMass);
+                      Set(self, image_xscale, kCometScale);
                       Set(self, image_yscale, Get(self, image_xscale));
                       Set(self, direction, launch.heading);
                       Set(self, image_angle, Get(self, direction));
-                      Set(self, speed, 12.0);
-                      Set(self, alarm, 60.0, 0);
+                      Set(self, speed, kCometSpeed);
+                      Set(self, alarm, kCometFirstAlarmSteps, 0);
                   });
 }
 
 void SetUpJunkPiece(CInstance* self, CInstance* other)
 {
     Put(self, grav, 1);
-    Set(self, direction, Num(other, dir) - 5 + Random(self, other, 10));
+    Set(self, direction,
+        Num(other, dir) - kJunkPieceHeadingSpread / 2 + Random(self, other, kJunkPieceHeadingSpread));
     Set(self, image_angle, Get(self, direction));
-    Set(self, speed, Num(other, spd) - 0.25 + Random(self, other, 0.5));
-    Put(self, rot, Random(self, other, 6) - 3);
+    Set(self, speed,
+        Num(other, spd) - kJunkPieceSpeedSpread / 2 + Random(self, other, kJunkPieceSpeedSpread));
+    Put(self, rot, Random(self, other, kJunkPieceSpinSpread) - kJunkPieceSpinSpread / 2);
     for (GameVar zeroed : {isvisible, inview, burnup, destroyFlag})
         Put(self, zeroed, 0);
     Put(self, untouched, 1);
-    Put(self, mass, 8);
+    Put(self, mass, kJunkPieceMass);
     Put(self, canhit, 1);
     Set(self, image_speed, 0.0);
-    Set(self, alarm, 55 + Random(self, other, 10), 0);
+    Set(self, alarm, kJunkPieceAlarm0Least + Random(self, other, kJunkPieceAlarmSpread), 0);
     Set(self, alarm, 1.0, 1);
-    Set(self, alarm, 5 + Random(self, other, 10), 3);
+    Set(self, alarm, kJunkPieceAlarm3Least + Random(self, other, kJunkPieceAlarmSpread), 3);
     Set(self, alarm, Real(Call(irandom, self, other, 4)) + 1, 4);
 }
 
@@ -144,13 +174,16 @@ void SendJunkField(CInstance* self, CInstance* other)
     Put(self, dir, launch.heading);
     Put(self, fieldX, launch.x);
     Put(self, fieldY, launch.y);
-    Put(self, spd, 1 + Random(self, other, 2));
+    Put(self, spd, kFieldLeastSpeed + Random(self, other, kFieldSpeedSpread));
     const double mult = Num(self, junkMult);
-    const double pieces = Real(Call(irandom, self, other, 8 * mult)) + 4 * mult;
+    const double pieces =
+        Real(Call(irandom, self, other, kFieldPiecesSpread * mult)) + kFieldLeastPieces * mult;
     for (int piece = 0; RealLt(piece, pieces); ++piece)
     {
-        const double y = Num(self, fieldY) + Random(self, other, 250 * mult) - 124 * mult;
-        const double x = Num(self, fieldX) + Random(self, other, 250 * mult) - 124 * mult;
+        const double y =
+            Num(self, fieldY) + Random(self, other, kFieldWidth * mult) - kFieldCentreOffset * mult;
+        const double x =
+            Num(self, fieldX) + Random(self, other, kFieldWidth * mult) - kFieldCentreOffset * mult;
         const int junk = Int(Call(instance_create, self, other, x, y, res::oSpaceJunk));
         WithInstances(self, other, junk, [&] { SetUpJunkPiece(self, other); });
     }

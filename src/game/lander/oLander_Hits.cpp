@@ -36,6 +36,47 @@ constexpr double kHitWindow = 30;
 constexpr double kBodyBurn = 10;
 constexpr double kRamPoints = 2500;
 
+// How hard each hazard knocks the ship: pushes in pixels per step, spins in
+// degrees per step, shakes in the controller's shake units, damage in hull
+// points (a cap bounds a damage that grows with speed).
+struct LanderKnock
+{
+    double push, spin, shake, damage;
+};
+// Gun bases and alien ships push by a fixed amount; the damage is the
+// crash-speed cap of a gun base, and the crash factor times the damage of an
+// alien ship.
+constexpr LanderKnock kGunBaseKnock{5, 15, 3, 250};
+constexpr LanderKnock kAlienShipKnock{5, 15, 3, 15};
+// Bullets: the damage is the crash factor times it; the spin and shake are
+// the bullet kind's own.
+constexpr double kBulletPush = 1;
+constexpr double kBulletDamage = 10;
+constexpr LanderKnock kBulletKnock{kBulletPush, 10, 2.5, kBulletDamage};
+constexpr LanderKnock kSmallBulletKnock{kBulletPush, 5, 1.5, kBulletDamage};
+// An obstacle pushes by the speed before the hit plus the push here.
+constexpr LanderKnock kObstacleKnock{1.5, 2, 1.5, 250};
+// A comet: landed, a shake and the damage only; flying, its speed plus the
+// push here.
+constexpr LanderKnock kCometKnock{2, 30, 6, 50};
+// Space junk, by the junk's scale: the push is the factor times the scale
+// times the junk's speed, the spin the scale times the spin here. While
+// landed each step of contact grinds the crash factor times the grind
+// (twice, by the scale), up to the cap.
+constexpr LanderKnock kJunkKnock{2, 8, 0, 50};
+constexpr double kJunkLandedShake = 3;
+constexpr double kJunkGrind = 10;
+// A huge asteroid: the push is (speed + 1) times its scale times the factor,
+// the shake the speed plus the extra, the damage the crash factor times the
+// speed raised to the exponent, up to the cap.
+constexpr LanderKnock kHugeAsteroidKnock{1.25, 8, 2, 200};
+constexpr double kHugeAsteroidDamageExponent = 1.5;
+// A moon: landed, a shake and a fixed damage; flying, a spin and a damage
+// capped as here.
+constexpr double kMoonLandedShake = 4;
+constexpr double kMoonLandedDamage = 50;
+constexpr LanderKnock kMoonKnock{0, 5, 0, 100};
+
 const int kMediumCrash[] = {res::collision_medium_a, res::collision_medium_b, res::collision_medium_c};
 const int kLargeCrash[] = {res::collision_large_a, res::collision_large_b, res::collision_large_c};
 
@@ -135,24 +176,24 @@ void GunBase(CInstance* self, CInstance* other)
 {
     if (!Open(self)) return;
     Crashes(self, other, kLargeCrash);
-    Push(self, other, 5);
-    Spin(self, other, 15);
-    Shake(3);
+    Push(self, other, kGunBaseKnock.push);
+    Spin(self, other, kGunBaseKnock.spin);
+    Shake(kGunBaseKnock.shake);
     OpenWindow(self);
-    ClampedDamage(self, other, Crash() * Squared(self, other, Speed(self)), 250);
+    ClampedDamage(self, other, Crash() * Squared(self, other, Speed(self)), kGunBaseKnock.damage);
     Score();
     ShowScore();
     Close(self);
 }
 
-void Bullet(CInstance* self, CInstance* other, double spin, double shakeBy)
+void Bullet(CInstance* self, CInstance* other, const LanderKnock& knock)
 {
     BulletStrikes(self, other);
-    Push(self, other, 1);
-    Spin(self, other, spin);
-    Shake(shakeBy);
+    Push(self, other, knock.push);
+    Spin(self, other, knock.spin);
+    Shake(knock.shake);
     OpenWindow(self);
-    Damage(Crash() * 10);
+    Damage(Crash() * knock.damage);
     Close(self);
 }
 
@@ -160,11 +201,11 @@ void AlienShip(CInstance* self, CInstance* other, int remark)
 {
     if (!Open(self)) return;
     Crashes(self, other, kLargeCrash);
-    Push(self, other, 5);
-    Spin(self, other, 15);
-    Shake(3);
+    Push(self, other, kAlienShipKnock.push);
+    Spin(self, other, kAlienShipKnock.spin);
+    Shake(kAlienShipKnock.shake);
     OpenWindow(self);
-    Damage(Crash() * 15);
+    Damage(Crash() * kAlienShipKnock.damage);
     Score();
     Run(remark, self, other);
     ShowScore();
@@ -179,10 +220,10 @@ void qbl_Object_oLander_Collision_16(CInstance* self, CInstance* other)
     const double before = Speed(self);
     Crashes(self, other, kMediumCrash);
     OpenWindow(self);
-    ClampedDamage(self, other, Crash() * Squared(self, other, before), 250);
-    Push(self, other, before + 1.5);
-    Spin(self, other, 2);
-    Shake(1.5);
+    ClampedDamage(self, other, Crash() * Squared(self, other, before), kObstacleKnock.damage);
+    Push(self, other, before + kObstacleKnock.push);
+    Spin(self, other, kObstacleKnock.spin);
+    Shake(kObstacleKnock.shake);
     Close(self);
 }
 
@@ -192,17 +233,17 @@ void qbl_Object_oLander_Collision_220(CInstance* self, CInstance* other)
     if (Landed(self))
     {
         Crashes(self, other, kMediumCrash);
-        Shake(6);
+        Shake(kCometKnock.shake);
     }
     else
     {
         Crashes(self, other, kLargeCrash);
-        Push(self, other, Speed(other) + 2);
-        Spin(self, other, 30);
-        Shake(6);
+        Push(self, other, Speed(other) + kCometKnock.push);
+        Spin(self, other, kCometKnock.spin);
+        Shake(kCometKnock.shake);
     }
     OpenWindow(self);
-    Damage(50);
+    Damage(kCometKnock.damage);
     Close(self);
 }
 
@@ -213,17 +254,17 @@ void qbl_Object_oLander_Collision_223(CInstance* self, CInstance* other)
     {
         // Not gated: every step of contact costs, inside the window too.
         Crashes(self, other, kMediumCrash);
-        Shake(3);
-        ClampedDamage(self, other, Crash() * 10 * 2 * scale, 50);
+        Shake(kJunkLandedShake);
+        ClampedDamage(self, other, Crash() * kJunkGrind * 2 * scale, kJunkKnock.damage);
         return;
     }
     if (!Open(self)) return;
     Crashes(self, other, kMediumCrash);
-    Push(self, other, 2 * scale * Speed(other));
+    Push(self, other, kJunkKnock.push * scale * Speed(other));
     Shake(Speed(self));
-    Spin(self, other, scale * 8);
+    Spin(self, other, scale * kJunkKnock.spin);
     OpenWindow(self);
-    ClampedDamage(self, other, 2 * scale * Crash() * Speed(self), 50);
+    ClampedDamage(self, other, 2 * scale * Crash() * Speed(self), kJunkKnock.damage);
     Close(self);
 }
 
@@ -232,11 +273,13 @@ void qbl_Object_oLander_Collision_225(CInstance* self, CInstance* other)
     if (Landed(self) || !Open(self)) return;
     const double scale = Scale(other);
     Crashes(self, other, kMediumCrash);
-    Push(self, other, (Speed(self) + 1) * scale * 1.25);
-    Shake(Speed(self) + 2);
-    Spin(self, other, scale * 8);
+    Push(self, other, (Speed(self) + 1) * scale * kHugeAsteroidKnock.push);
+    Shake(Speed(self) + kHugeAsteroidKnock.shake);
+    Spin(self, other, scale * kHugeAsteroidKnock.spin);
     OpenWindow(self);
-    ClampedDamage(self, other, scale * Crash() * Real(Call(power, self, other, Speed(self), 1.5)), 200);
+    ClampedDamage(self, other,
+                  scale * Crash() * Real(Call(power, self, other, Speed(self), kHugeAsteroidDamageExponent)),
+                  kHugeAsteroidKnock.damage);
     Close(self);
 }
 
@@ -246,17 +289,17 @@ void qbl_Object_oLander_Collision_226(CInstance* self, CInstance* other)
     Crashes(self, other, kMediumCrash);
     if (Landed(self))
     {
-        Shake(4);
+        Shake(kMoonLandedShake);
         OpenWindow(self);
-        Damage(50);
+        Damage(kMoonLandedDamage);
     }
     else
     {
         Push(self, other, Speed(other));
         Shake(Speed(self) + 1);
-        Spin(self, other, 5);
+        Spin(self, other, kMoonKnock.spin);
         OpenWindow(self);
-        ClampedDamage(self, other, 2 * Crash() * Speed(self), 100);
+        ClampedDamage(self, other, 2 * Crash() * Speed(self), kMoonKnock.damage);
     }
     Close(self);
 }
@@ -284,14 +327,14 @@ void qbl_Object_oLander_Collision_407(CInstance* self, CInstance* other)
 void qbl_Object_oLander_Collision_409(CInstance* self, CInstance* other)
 {
     if (!Open(self)) return;
-    Bullet(self, other, 10, 2.5);
+    Bullet(self, other, kBulletKnock);
     WithInstances(self, other, kTargetOther, [&] { Call(instance_destroy, self, other); });
 }
 
 void qbl_Object_oLander_Collision_410(CInstance* self, CInstance* other)
 {
     if (!Open(self)) return;
-    Bullet(self, other, 5, 1.5);
+    Bullet(self, other, kSmallBulletKnock);
 }
 
 void qbl_Object_oLander_Collision_411(CInstance* self, CInstance* other)

@@ -45,6 +45,24 @@ struct Flame
 };
 // Main flame straight behind, two smaller ones at the sides.
 constexpr Flame kThrustFlames[] = {{12, 180, 0, 0.4}, {14, 150, -20, 0.3}, {14, -150, 20, 0.3}};
+// The small side flame of a turn, its angles mirrored for a right turn.
+constexpr Flame kTurnFlame{8, 130, -55, 0.2};
+
+// Share of the fuel cost unit that a thrusting step and a turning step burn.
+constexpr double kThrustCostShare = 0.75;
+constexpr double kTurnCostShare = 0.25;
+// Turbo adds this many times the thrust again.
+constexpr double kTurboThrust = 2;
+// Thrusting this close to the ground (pixels) and within this many degrees
+// of upright raises dust this far behind the ship, within a square this wide.
+constexpr double kDustRange = 50;
+constexpr double kDustUpright = 15;
+constexpr double kDustBehind = 32;
+constexpr double kThrustDustSpread = 40;
+// Steps between thruster flames.
+constexpr double kFlameEverySteps = 5;
+// The controller's count-down once the ship is doomed (steps).
+constexpr double kDoomedSteps = 100;
 
 bool KeyDown(CInstance* self, int key)
 {
@@ -77,10 +95,10 @@ void MakeFlame(CInstance* self, double distance, double at, double heading, doub
 void RaiseDust(CInstance* self)
 {
     const double angle = Real(Get(self, image_angle));
-    const double y = Real(Get(self, yVar)) + Real(Call(lengthdir_y, self, self, 32, angle + 180)) - 20 +
-                     Real(Call(randomBuiltIn, self, self, 40));
-    const double x = Real(Get(self, xVar)) + Real(Call(lengthdir_x, self, self, 32, angle + 180)) - 20 +
-                     Real(Call(randomBuiltIn, self, self, 40));
+    const double y = Real(Get(self, yVar)) + Real(Call(lengthdir_y, self, self, kDustBehind, angle + 180)) -
+                     kThrustDustSpread / 2 + Real(Call(randomBuiltIn, self, self, kThrustDustSpread));
+    const double x = Real(Get(self, xVar)) + Real(Call(lengthdir_x, self, self, kDustBehind, angle + 180)) -
+                     kThrustDustSpread / 2 + Real(Call(randomBuiltIn, self, self, kThrustDustSpread));
     Call(instance_create, self, self, x, y, res::oDust);
 }
 
@@ -89,7 +107,7 @@ void Thrust(CInstance* self, int key)
     for (int otherKey : kThrustKeys)
         if (otherKey != key && KeyDown(self, otherKey)) return;
     if (FlightCleared()) return;
-    const double cost = 0.75 * Num(self, fuelcost);
+    const double cost = kThrustCostShare * Num(self, fuelcost);
     GameVar source = fuel;
     if (RealGe(NumOf(res::oController, fuel), cost))
         source = fuel;
@@ -101,13 +119,14 @@ void Thrust(CInstance* self, int key)
     const double angle = Real(Get(self, image_angle));
     Call(motion_add, self, self, angle, Var(self, thrust));
     if (source.slot == fuel.slot && RealEq(NumOf(res::oController, turbo), 1))
-        Call(motion_add, self, self, angle, 2 * Num(self, thrust));
+        Call(motion_add, self, self, angle, kTurboThrust * Num(self, thrust));
     Pay(source, cost);
     if (!RealEq(Num(self, thrustart), 1)) return;
-    if (RealLt(Num(self, distnear), 50) && RealLe(std::fabs(Num(self, diff)), 15)) RaiseDust(self);
+    if (RealLt(Num(self, distnear), kDustRange) && RealLe(std::fabs(Num(self, diff)), kDustUpright))
+        RaiseDust(self);
     for (const Flame& flame : kThrustFlames)
         MakeFlame(self, flame.distance, angle + flame.offset, angle + flame.heading, flame.scale);
-    Set(self, alarm, 5.0, 3);
+    Set(self, alarm, kFlameEverySteps, 3);
     Put(self, thrustart, 0);
 }
 
@@ -121,14 +140,15 @@ void Turn(CInstance* self, int twinKey, double sign)
     Set(self, image_angle, Real(Get(self, image_angle)) + sign * rate);
     Put(self, turnmomentum, sign * rate);
     if (!RealEq(Num(self, thrustart), 1)) return;
-    const double cost = 0.25 * Num(self, fuelcost);
+    const double cost = kTurnCostShare * Num(self, fuelcost);
     if (RealGe(NumOf(res::oController, fuel), cost)) Pay(fuel, cost);
     const double angle = Real(Get(self, image_angle));
-    MakeFlame(self, 8, angle + sign * 130, angle - sign * 55, 0.2);
+    MakeFlame(self, kTurnFlame.distance, angle + sign * kTurnFlame.offset, angle + sign * kTurnFlame.heading,
+              kTurnFlame.scale);
     if (Int(Get(self, alarm, 3)) == -1)
     {
         Put(self, thrustart, 0);
-        Set(self, alarm, 5.0, 3);
+        Set(self, alarm, kFlameEverySteps, 3);
     }
 }
 
@@ -172,5 +192,5 @@ void qbl_Object_oLander_Other_0(CInstance* self, CInstance* other)
     WithInstances(self, other, res::oTextbox, [&] { Call(instance_destroy, self, other); });
     if (Truth(Call(audio_is_playing, self, other, res::a_thrusters)))
         Call(audio_stop_sound, self, other, res::a_thrusters);
-    PutOf(res::oController, doomed, 100);
+    PutOf(res::oController, doomed, kDoomedSteps);
 }

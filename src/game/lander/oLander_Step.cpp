@@ -75,6 +75,56 @@ const VariableNameRecord& idVar = BuiltInVar("id");
 const VariableNameRecord& room_width = BuiltInVar("room_width");
 const VariableNameRecord& room_height = BuiltInVar("room_height");
 
+// Engine: power gained per step while a thrust key is held, lost per step
+// once released, and the idle level below which it stops falling.
+constexpr double kThrustBuildUp = 0.0012;
+constexpr double kThrustDecay = 0.0025;
+constexpr double kIdleThrust = 0.05;
+// Beyond this distance (pixels, bounding box) from the nearest planet the
+// ship is in open space.
+constexpr double kNearPlanetRange = 150;
+// Open-space drag: none below this speed (pixels per step), above it this
+// factor times the speed cubed.
+constexpr double kDragFreeSpeed = 5;
+constexpr double kDragPerSpeedCubed = 0.00015;
+// Near a planet and within this many degrees of upright the ground effect
+// lifts the ship: friction is fixed and the thrust gains this factor times
+// (range - distance) raised to the exponent.
+constexpr double kLiftUprightTolerance = 45; // degrees
+constexpr double kNearPlanetFriction = 0.01;
+constexpr double kGroundLift = 0.000001;
+constexpr double kGroundLiftExponent = 2.25;
+// Turning: degrees per step gained per step a turn key is held, up to the cap.
+constexpr double kTurnBuildUp = 0.025;
+constexpr double kTurnSpeedCap = 12;
+// Spin below this (degrees per step) stops; above it, it keeps this share
+// each step.
+constexpr double kSpinStop = 0.1;
+constexpr double kTurnSpinKept = 0.9;
+constexpr double kImpactSpinKept = 0.97;
+// Gravity falls off with the distance raised to this power.
+constexpr double kGravityFalloff = 2.4;
+constexpr double kSpeedCap = 12.0; // pixels per step
+// A resting ship is carried along by a turning planet: planet size times its
+// spin times this factor, in pixels per step.
+constexpr double kPlanetCarry = 2.35;
+// Above this speed (pixels per step) a ship on the ground no longer counts
+// as landed.
+constexpr double kLandedSpeed = 0.25;
+// Soft walls: depth in pixels (the north one deeper by the extra), the
+// warning time in steps, and the friction per pixel of depth while moving
+// outwards.
+constexpr double kWallDepth = 1000;
+constexpr double kNorthWallExtra = 1000;
+constexpr double kEdgeWarningSteps = 120;
+constexpr double kSouthEdgeWarningSteps = 360;
+constexpr double kWallFrictionPerPixel = 0.000015;
+// The harvest prompt: the resource kind it teaches and the band of resource
+// left (strictly between) in which it shows.
+constexpr double kPromptResource = 3;
+constexpr double kPromptLeftAbove = 50;
+constexpr double kPromptLeftBelow = 92;
+
 double X(CInstance* self)
 {
     return Real(Get(self, xVar));
@@ -95,15 +145,15 @@ double Friction(CInstance* self)
 void BuildEnginePower(CInstance* self, bool thrusting)
 {
     if (thrusting && RealLt(Num(self, thrustpower), Num(self, thrusttop)))
-        Put(self, thrustpower, Num(self, thrustpower) + 0.0012);
-    if (!thrusting && RealGt(Num(self, thrustpower), 0.05))
-        Put(self, thrustpower, Num(self, thrustpower) - 0.0025);
+        Put(self, thrustpower, Num(self, thrustpower) + kThrustBuildUp);
+    if (!thrusting && RealGt(Num(self, thrustpower), kIdleThrust))
+        Put(self, thrustpower, Num(self, thrustpower) - kThrustDecay);
 }
 
 void OpenSpaceDrag(CInstance* self)
 {
     const double v = Speed(self);
-    Set(self, friction, RealLt(v, 5) ? 0.0 : 0.00015 * v * v * v);
+    Set(self, friction, RealLt(v, kDragFreeSpeed) ? 0.0 : kDragPerSpeedCubed * v * v * v);
     Var(self, thrust) = Var(self, thrustpower);
 }
 
@@ -132,12 +182,13 @@ void NearPlanet(CInstance* self)
                 Set(self, image_angle, g);
         }
     }
-    if (RealLe(std::fabs(Num(self, diff)), 45))
+    if (RealLe(std::fabs(Num(self, diff)), kLiftUprightTolerance))
     {
-        Set(self, friction, 0.01);
-        const double depth = 150 - Num(self, distnear);
+        Set(self, friction, kNearPlanetFriction);
+        const double depth = kNearPlanetRange - Num(self, distnear);
         Put(self, thrust,
-            Num(self, thrustpower) + 0.000001 * Real(Call(powerBuiltIn, self, self, depth, 2.25)));
+            Num(self, thrustpower) +
+                kGroundLift * Real(Call(powerBuiltIn, self, self, depth, kGroundLiftExponent)));
     }
 }
 
@@ -147,10 +198,10 @@ void BuildTurnSpeed(CInstance* self)
     const bool touching = Truth(Call(place_meeting, self, self, X(self), Y(self), res::oPlanetParent));
     if (!touching && turning)
     {
-        if (RealLe(Num(self, turnspeed), 12))
-            Put(self, turnspeed, Num(self, turnspeed) + 0.025);
+        if (RealLe(Num(self, turnspeed), kTurnSpeedCap))
+            Put(self, turnspeed, Num(self, turnspeed) + kTurnBuildUp);
         else
-            Put(self, turnspeed, 12);
+            Put(self, turnspeed, kTurnSpeedCap);
     }
     if (!turning) Var(self, turnspeed) = Var(self, baseturnspeed);
 }
@@ -160,7 +211,7 @@ void SpendSpin(CInstance* self, GameVar momentum, double decay)
     if (RealEq(Num(self, momentum), 0)) return;
     Set(self, image_angle, Real(Get(self, image_angle)) + Num(self, momentum));
     if (RealEq(Num(self, momentum), 0)) return;
-    if (RealLt(std::fabs(Num(self, momentum)), 0.1))
+    if (RealLt(std::fabs(Num(self, momentum)), kSpinStop))
         Put(self, momentum, 0);
     else
         Put(self, momentum, Num(self, momentum) * decay);
@@ -180,7 +231,7 @@ void PullOfBodies(CInstance* self)
             Var(self, m2) = GetOf(body, mass);
             const double apart = Real(
                 Call(point_distance, self, self, X(self), Y(self), GetOf(body, xVar), GetOf(body, yVar)));
-            Var(self, dist) = Call(powerBuiltIn, self, self, apart, 2.4);
+            Var(self, dist) = Call(powerBuiltIn, self, self, apart, kGravityFalloff);
             if (RealGt(Num(self, dist), 0) && !TouchesGround(self))
             {
                 const double heading = Real(Call(point_direction, self, self, X(self), Y(self),
@@ -199,7 +250,7 @@ void RideThePlanet(CInstance* self)
     {
         Put(self, landed, 1);
         const int planet = Int(Var(self, nearest));
-        const double carry = NumOf(planet, planetsize) * NumOf(planet, rot) * 2.35;
+        const double carry = NumOf(planet, planetsize) * NumOf(planet, rot) * kPlanetCarry;
         double across = Real(Call(point_direction, self, self, GetOf(planet, xVar), GetOf(planet, yVar),
                                   X(self), Y(self))) +
                         90;
@@ -209,7 +260,7 @@ void RideThePlanet(CInstance* self)
                  90;
         Set(self, yVar, Y(self) + Real(Call(lengthdir_y, self, self, carry, across)));
     }
-    if (RealEq(Num(self, landed), 1) && RealGt(Speed(self), 0.25)) Put(self, landed, 0);
+    if (RealEq(Num(self, landed), 1) && RealGt(Speed(self), kLandedSpeed)) Put(self, landed, 0);
 }
 
 // The new audio system answers 1; the legacy one plays through sound_*.
@@ -248,7 +299,7 @@ void ThrusterSound(CInstance* self, bool thrusting)
 
 void SoftWalls(CInstance* self)
 {
-    Put(self, zone, 1000);
+    Put(self, zone, kWallDepth);
     const double z = Num(self, zone);
     const double x = X(self);
     const double y = Y(self);
@@ -263,10 +314,12 @@ void SoftWalls(CInstance* self)
         double depth;
         bool outwards;
     } edges[] = {
-        {edgewarn_w, 120, RealLe(x, z), z - x, RealGt(heading, 90) && RealLt(heading, 270)},
-        {edgewarn_n, 120, RealLe(y, z + 1000), z + 1000 - y, RealGt(heading, 0) && RealLt(heading, 180)},
-        {edgewarn_e, 120, RealGe(x, width - z), x - (width - z), RealLt(heading, 90) || RealGt(heading, 270)},
-        {edgewarn_s, 360, RealGe(y, height - z), y - (height - z),
+        {edgewarn_w, kEdgeWarningSteps, RealLe(x, z), z - x, RealGt(heading, 90) && RealLt(heading, 270)},
+        {edgewarn_n, kEdgeWarningSteps, RealLe(y, z + kNorthWallExtra), z + kNorthWallExtra - y,
+         RealGt(heading, 0) && RealLt(heading, 180)},
+        {edgewarn_e, kEdgeWarningSteps, RealGe(x, width - z), x - (width - z),
+         RealLt(heading, 90) || RealGt(heading, 270)},
+        {edgewarn_s, kSouthEdgeWarningSteps, RealGe(y, height - z), y - (height - z),
          RealGt(heading, 180) && RealLt(heading, 360)},
     };
     for (const Edge& edge : edges)
@@ -277,7 +330,7 @@ void SoftWalls(CInstance* self)
             Put(self, edge.warning, 1);
             Set(self, alarm, edge.warnSteps, 5);
         }
-        const double wallFriction = 0.000015 * edge.depth;
+        const double wallFriction = kWallFrictionPerPixel * edge.depth;
         if (RealLt(Friction(self), wallFriction) && edge.outwards) Set(self, friction, wallFriction);
         if (RealEq(NumOf(res::oController, tutedge), 1))
         {
@@ -293,8 +346,8 @@ void HarvestPrompt(CInstance* self)
     const int planet = Int(Var(self, nearest));
     if (!Truth(Call(instance_exists, self, self, planet))) return;
     const double left = NumOf(planet, quantity);
-    if (RealEq(NumOf(planet, resource), 3) && RealGt(left, 50) && RealLt(left, 92) &&
-        RealEq(Num(self, landed), 0))
+    if (RealEq(NumOf(planet, resource), kPromptResource) && RealGt(left, kPromptLeftAbove) &&
+        RealLt(left, kPromptLeftBelow) && RealEq(Num(self, landed), 0))
     {
         Run(res::DialogFirstResource_Cancelled, self, self);
         PutOf(res::oController, tutharvestmore, 0);
@@ -322,15 +375,15 @@ void qbl_Object_oLander_Step_0(CInstance* self, CInstance*)
     const bool thrusting = AnyKeyDown(self, kThrustKeys);
     BuildEnginePower(self, thrusting);
     Var(self, distnear) = Call(distance_to_object, self, self, Var(self, nearest));
-    if (RealGt(Num(self, distnear), 150))
+    if (RealGt(Num(self, distnear), kNearPlanetRange))
         OpenSpaceDrag(self);
     else
         NearPlanet(self);
     BuildTurnSpeed(self);
-    SpendSpin(self, turnmomentum, 0.9);
-    SpendSpin(self, impactmomentum, 0.97);
+    SpendSpin(self, turnmomentum, kTurnSpinKept);
+    SpendSpin(self, impactmomentum, kImpactSpinKept);
     PullOfBodies(self);
-    if (RealGt(Speed(self), 12)) Set(self, speed, 12.0);
+    if (RealGt(Speed(self), kSpeedCap)) Set(self, speed, kSpeedCap);
     RideThePlanet(self);
     ThrusterSound(self, thrusting);
     SoftWalls(self);

@@ -58,6 +58,30 @@ const int kCulledBelow[] = {
     res::oSpaceJunk, res::oSpaceJunkSingle, res::oSpawnAsteroidField, res::oSpawnComet, res::oAlien};
 constexpr double kCullDepth = 5000;
 
+// How often the ship looks for its nearest planet and refreshes what depends
+// on it, and how soon a newly nearest planet's own alarm fires (steps).
+constexpr double kNearestEverySteps = 10;
+constexpr double kNewNearestAlarmSteps = 20;
+constexpr double kCullEverySteps = 121;
+// While the ship still touches what closed a sound gate, the gate is tried
+// again after this many steps.
+constexpr double kGateRetrySteps = 20;
+// Background tints near a sun or a black hole (red, green, blue) and the
+// bounding-box distances (pixels) within which they apply.
+constexpr double kSunTintRange = 400;
+constexpr double kSunTint[3] = {130, 0, 35};
+constexpr double kBlackHoleTintRange = 1000;
+constexpr double kBlackHoleTint[3] = {15, 0, 45};
+// Slag falls within this square around the ship (pixels: a random offset
+// from minus half to plus half).
+constexpr double kSlagSpread = 10;
+// Oxygen breathed each time the nearest-planet alarm fires while flying.
+constexpr double kOxygenPerBreath = 0.875;
+// Flight A's controls hint shows while the ship is still this low (room y,
+// on touch devices and on keyboards).
+constexpr double kTouchHintBelowY = 38500;
+constexpr double kKeyboardHintBelowY = 39000;
+
 double X(CInstance* self)
 {
     return Real(Get(self, xVar));
@@ -74,13 +98,13 @@ void FindNearest(CInstance* self)
     Var(self, nearest) = Call(instance_nearest, self, self, X(self), Y(self), res::oPlanetParent);
     Var(self, nearestbody) = Call(instance_nearest, self, self, X(self), Y(self), res::oGravityBody);
     if (Int(Var(self, nearest)) != Int(Var(self, nearestprev)))
-        SetOf(Int(Var(self, nearest)), alarm, ScriptValue::Real(20), 0);
+        SetOf(Int(Var(self, nearest)), alarm, ScriptValue::Real(kNewNearestAlarmSteps), 0);
 }
 
 void PointToPlanetX(CInstance* self)
 {
-    double targetX = 12000;
-    double targetY = 3000;
+    double targetX = kPlanetXFixedX;
+    double targetY = kPlanetXFixedY;
     if (!RealLe(Real(Global(game)), 3))
     {
         targetX = NumOf(res::oGenerationController, xSpawnX);
@@ -96,10 +120,10 @@ void PickBackground(CInstance* self)
 {
     double colour[3] = {0, 0, 0};
     const int body = Int(Var(self, nearestbody));
-    if (RealLt(Real(Call(distance_to_object, self, self, res::oSun)), 400))
-        colour[0] = 130, colour[1] = 0, colour[2] = 35;
-    else if (RealLt(Real(Call(distance_to_object, self, self, res::oBlackHole)), 1000))
-        colour[0] = 15, colour[1] = 0, colour[2] = 45;
+    if (RealLt(Real(Call(distance_to_object, self, self, res::oSun)), kSunTintRange))
+        colour[0] = kSunTint[0], colour[1] = kSunTint[1], colour[2] = kSunTint[2];
+    else if (RealLt(Real(Call(distance_to_object, self, self, res::oBlackHole)), kBlackHoleTintRange))
+        colour[0] = kBlackHoleTint[0], colour[1] = kBlackHoleTint[1], colour[2] = kBlackHoleTint[2];
     else if (Truth(Call(instance_exists, self, self, body)))
         colour[0] = NumOf(body, tr), colour[1] = NumOf(body, tg), colour[2] = NumOf(body, tb);
     PutOf(res::oController, tr, colour[0]);
@@ -111,8 +135,8 @@ void DropSlag(CInstance* self, int count)
 {
     for (int i = 0; i < count; ++i)
     {
-        const double y = Y(self) - 5 + Real(Call(randomBuiltIn, self, self, 10));
-        const double x = X(self) - 5 + Real(Call(randomBuiltIn, self, self, 10));
+        const double y = Y(self) - kSlagSpread / 2 + Real(Call(randomBuiltIn, self, self, kSlagSpread));
+        const double x = X(self) - kSlagSpread / 2 + Real(Call(randomBuiltIn, self, self, kSlagSpread));
         Call(instance_create, self, self, x, y, res::oSlagTrail);
     }
 }
@@ -162,14 +186,15 @@ bool InsideView(CInstance* self)
 void BreatheOxygen(CInstance* self)
 {
     if (InsideView(self) && RealEq(Num(self, landed), 0))
-        PutOf(res::oController, oxygen, NumOf(res::oController, oxygen) - 0.875);
+        PutOf(res::oController, oxygen, NumOf(res::oController, oxygen) - kOxygenPerBreath);
 }
 
 void ControlsHint(CInstance* self)
 {
     if (!RealEq(Real(Global(game)), 1)) return;
-    const bool atStart =
-        OnTouchDevice(self) ? RealGe(Y(self), 38500) : RealGe(Y(self), 39000) && RealEq(Num(self, landed), 1);
+    const bool atStart = OnTouchDevice(self)
+                             ? RealGe(Y(self), kTouchHintBelowY)
+                             : RealGe(Y(self), kKeyboardHintBelowY) && RealEq(Num(self, landed), 1);
     if (!atStart)
     {
         PutOf(res::oController, tutcontrols, 0);
@@ -185,7 +210,7 @@ void ControlsHint(CInstance* self)
 void ReopenWhenClear(CInstance* self, bool stillTouching, int alarmNumber, GameVar gate)
 {
     if (stillTouching)
-        Set(self, alarm, 20.0, alarmNumber);
+        Set(self, alarm, kGateRetrySteps, alarmNumber);
     else
         Put(self, gate, 1);
 }
@@ -220,7 +245,7 @@ void qbl_Object_oLander_Alarm_4(CInstance* self, CInstance*)
     ShowDamage(self);
     BreatheOxygen(self);
     ControlsHint(self);
-    Set(self, alarm, 10.0, 4);
+    Set(self, alarm, kNearestEverySteps, 4);
 }
 
 void qbl_Object_oLander_Alarm_5(CInstance* self, CInstance*)
@@ -248,6 +273,6 @@ void qbl_Object_oLander_Alarm_9(CInstance* self, CInstance* other)
                                             if (RealGt(Y(self), shipY + kCullDepth))
                                                 Call(instance_destroy, self, other);
                                         });
-                      Set(self, alarm, 121.0, 9);
+                      Set(self, alarm, kCullEverySteps, 9);
                   });
 }

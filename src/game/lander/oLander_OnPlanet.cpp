@@ -1,5 +1,5 @@
-// The lander touching an ordinary planet: harvesting while it nearly rests,
-// then the contact response.
+// Collision with oPlanet (229): the lander touching an ordinary planet,
+// harvesting while it nearly rests, then the contact response.
 
 #include "game/lander/LanderContact.h"
 #include "game/lander/LanderHarvest.h"
@@ -15,7 +15,7 @@ const VariableNameRecord& speed = BuiltInVar("speed");
 void qbl_Object_oLander_Collision_229(CInstance* self, CInstance* other)
 {
     Var(self, planet) = Get(other, idVar);
-    if (RealLe(Real(Get(self, speed)), 0.25))
+    if (RealLe(Real(Get(self, speed)), kHarvestSpeed))
     {
         Lander_TakeStocks(self, other, LandingGround::Planet);
         Lander_GatherResource(self, other, LandingGround::Planet);

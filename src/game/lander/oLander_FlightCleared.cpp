@@ -1,5 +1,6 @@
-// The flight is cleared: the ending line, the controller's flight ends, the
-// Planet X theme and its sting, and the cleared flight filed in the save.
+// Alarm 11: the flight is cleared. The ending line, the controller's flight
+// ends, the Planet X theme and its sting, and the cleared flight filed in the
+// save.
 
 #include "game/control/SoundKit.h"
 #include "game/lander/LanderShared.h"

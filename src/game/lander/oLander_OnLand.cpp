@@ -1,6 +1,7 @@
-// The lander on the land of a water world or of Planet X: harvesting as on a
-// planet (with the land's own rules), the start of Planet X's growing, the
-// sea levels of the body, then the contact response.
+// Collision with oPlanetMask (232): the lander on the land of a water world
+// or of Planet X. Harvesting as on a planet (with the land's own rules), the
+// start of Planet X's growing, the sea levels of the body, then the contact
+// response.
 
 #include "game/lander/LanderHarvest.h"
 #include "game/lander/LanderShared.h"
@@ -29,6 +30,16 @@ const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
 
 constexpr double kPlanetX = -1;
 constexpr double kBog = 5;
+// Planet X's growing ends the flight this many steps after it starts.
+constexpr double kGrowingSteps = 90;
+// A gathered world's seas sink towards (quantity / 100 + base) / divisor of
+// their size, eased over the given steps; Planet X's seas rise by the
+// factor, eased twice over their steps.
+constexpr double kSeaLevelBase = 12;
+constexpr double kSeaLevelDivisor = 13.5;
+constexpr double kSeaSinkSteps = 400;
+constexpr double kSeaRise = 1.065;
+constexpr double kSeaRiseSteps = 200;
 
 bool Exists(CInstance* self, int target)
 {
@@ -42,13 +53,13 @@ bool SeaKindCollected()
     return false;
 }
 
-// Resting on Planet X starts its growing and, 90 steps on, the flight's end.
+// Resting on Planet X starts its growing and, some steps on, the flight's end.
 void StartGrowing(CInstance* self, CInstance* world)
 {
     if (!RealEq(Real(Get(self, speed)), 0) || !RealEq(Num(world, resource), kPlanetX) ||
         Exists(self, res::oGrowing))
         return;
-    Set(self, alarm, 90.0, 11);
+    Set(self, alarm, kGrowingSteps, 11);
     Call(instance_create, self, self, Get(self, xVar), Get(self, yVar), res::oGrowing);
 }
 
@@ -62,11 +73,12 @@ void MoveSeaLevel(CInstance* self, CInstance* other)
     const int world = Int(Var(self, planet));
     const double code = NumOf(world, resource);
     if (RealGt(code, 0) && !RealEq(code, kBog) && Exists(self, res::oGathering))
-        Run(res::EaseAnim, self, other, Var(self, scale), (NumOf(world, quantity) / 100 + 12) / 13.5, 400);
+        Run(res::EaseAnim, self, other, Var(self, scale),
+            (NumOf(world, quantity) / 100 + kSeaLevelBase) / kSeaLevelDivisor, kSeaSinkSteps);
     if (RealEq(code, kPlanetX) && SeaKindCollected() && Exists(self, res::oGrowing))
     {
-        Run(res::EaseAnim, self, other, Var(self, scale), 1.065, 200);
-        Run(res::EaseAnim, self, other, Var(self, scale), 1.065, 200);
+        Run(res::EaseAnim, self, other, Var(self, scale), kSeaRise, kSeaRiseSteps);
+        Run(res::EaseAnim, self, other, Var(self, scale), kSeaRise, kSeaRiseSteps);
     }
 }
 
@@ -79,7 +91,7 @@ void qbl_Object_oLander_Collision_232(CInstance* self, CInstance* other)
     CInstance* world = Instance_FindById(Int(Var(self, planet)));
     // Land with no water world left in the room has nothing to pay or score.
     if (world == nullptr) return;
-    if (RealLe(Real(Get(self, speed)), 0.25))
+    if (RealLe(Real(Get(self, speed)), kHarvestSpeed))
     {
         Lander_TakeStocks(self, world, LandingGround::WaterWorld);
         Lander_GatherResource(self, world, LandingGround::WaterWorld);
