@@ -196,14 +196,41 @@ bool IsPhone(CInstance* self)
     return Equals(system, kOsIos) || Equals(system, kOsAndroid);
 }
 
+// Stocks: every tank and the hull start full at this; crashes cost the
+// factor times the speed squared.
+constexpr double kControllerFullStock = 250;
+constexpr double kCrashFactor = 5;
+// The intro fades by these per step (slow on the hand-laid flights); the
+// camera's zoom per pixel of distance to the nearest planet.
+constexpr double kIntroFade = 0.005;
+constexpr double kIntroFadeGenerated = 0.05;
+constexpr double kZoomPerPixel = 0.0085;
+// The on-screen controls' opacity while shown.
+constexpr double kControlsAlpha = 0.25;
+// Steps to wait after a cleared flight before the ending.
+constexpr double kEndingWaitSteps = 720;
+// Planets within this distance (pixels) show edge indicators: hand-laid
+// flights, generated ones.
+constexpr double kScanThreshold = 2200;
+constexpr double kScanThresholdGenerated = 2600;
+// The touch buttons' side (pixels, times the display multiplier), the pause
+// menu's rows as shares of the screen height, and the touch area's share of
+// the width on small phones and on others.
+constexpr double kTouchButtonSize = 60;
+constexpr double kOptionsRow = 0.85;
+constexpr double kConfirmRow = 0.9;
+constexpr double kAbortRow = 0.95;
+constexpr double kSmallPhoneHitWidth = 0.25;
+constexpr double kHitWidth = 0.2;
+
 // Phone builds: the touch layout of the pause menu and its seven keys.
 void TouchLayout(CInstance* self, CInstance* other)
 {
-    SetReal(self, buttonSize, 60 * Real(Global(rmult)));
+    SetReal(self, buttonSize, kTouchButtonSize * Real(Global(rmult)));
     const double height = Real(Var(self, screen_height));
-    SetReal(self, optionsY, 0.85 * height);
-    SetReal(self, confirmY, 0.9 * height);
-    SetReal(self, abortY, 0.95 * height);
+    SetReal(self, optionsY, kOptionsRow * height);
+    SetReal(self, confirmY, kConfirmRow * height);
+    SetReal(self, abortY, kAbortRow * height);
     SetReal(self, modY, 0.25 * (height - Real(Var(self, optionsY))));
     const double size = Real(Var(self, buttonSize));
     struct TouchKey
@@ -220,10 +247,10 @@ void TouchLayout(CInstance* self, CInstance* other)
 void Stocks(CInstance* self)
 {
     for (GameVar stock : {hull, maxhull, fuel, maxfuel, oxygen, maxoxygen})
-        SetReal(self, stock, 250);
+        SetReal(self, stock, kControllerFullStock);
     SetReal(self, o2alpha, 0);
     SetReal(self, fuelalpha, 0);
-    SetReal(self, crash, 5);
+    SetReal(self, crash, kCrashFactor);
     SetReal(self, shake, 0);
     SetReal(self, paused, 0);
     SetReal(self, uivisible, 1);
@@ -235,12 +262,12 @@ void Stocks(CInstance* self)
 
 void Fades(CInstance* self, CInstance* other)
 {
-    SetReal(self, fadeSpeed, Below(Flight(), 5) ? 0.005 : 0.05);
-    SetReal(self, zoomVar, 0.0085);
+    SetReal(self, fadeSpeed, Below(Flight(), 5) ? kIntroFade : kIntroFadeGenerated);
+    SetReal(self, zoomVar, kZoomPerPixel);
     if (Equals(Real(Global(hideControls)), 1)) SetReal(self, controlsAlpha, 0);
-    if (Equals(Real(Global(hideControls)), 0)) SetReal(self, controlsAlpha, 0.25);
-    SetReal(self, controlsAlphaMax, 0.25);
-    SetReal(self, alarm12, 720);
+    if (Equals(Real(Global(hideControls)), 0)) SetReal(self, controlsAlpha, kControlsAlpha);
+    SetReal(self, controlsAlphaMax, kControlsAlpha);
+    SetReal(self, alarm12, kEndingWaitSteps);
     SetReal(self, abandon, 0);
     Var(self, tutScale) = Call(clamp, self, other, Global(rmult), 0, 2);
     SetReal(self, cellSize, Real(Global(rmult)) * 0.5);
@@ -268,14 +295,14 @@ void Captions(CInstance* self)
     SetText(self, strControls, Equals(Real(Global(flipped)), 0) ? " Normal" : " Reverse");
     const bool shown = Equals(Real(Global(hideControls)), 0);
     SetText(self, strHideControls, shown ? " Yes" : " No");
-    SetReal(self, controlsAlphaMax, shown ? 0.25 : 0);
+    SetReal(self, controlsAlphaMax, shown ? kControlsAlpha : 0);
     const char* mutes[] = {" None", " Music", " Music & SFX"};
     for (int k = 0; k < 3; ++k)
         if (Equals(Real(Global(mutestate)), k)) SetText(self, strMute, mutes[k]);
     SetReal(self, clickCount, 0);
     SetReal(self, col, 185 + 198 * 256 + 204 * 65536);
     SetReal(self, col2, 144 + 169 * 256 + 181 * 65536);
-    SetReal(self, scanThreshold, Below(Flight(), 4) ? 2200 : 2600);
+    SetReal(self, scanThreshold, Below(Flight(), 4) ? kScanThreshold : kScanThresholdGenerated);
 }
 
 // The resource icons' scale of the pause overlay by display width, full
@@ -485,7 +512,7 @@ void BackgroundColour(CInstance* self, CInstance* other)
 void qbl_Object_oController_Create_0(CInstance* self, CInstance* other)
 {
     Run(res::SetupDisplay, self, other);
-    SetReal(self, hitWidth, Equals(Real(Global(smallPhone)), 1) ? 0.25 : 0.2);
+    SetReal(self, hitWidth, Equals(Real(Global(smallPhone)), 1) ? kSmallPhoneHitWidth : kHitWidth);
     if (IsPhone(self)) TouchLayout(self, other);
     Call(randomize, self, other);
     Run(res::StopLoops, self, other);

@@ -65,6 +65,51 @@ const VariableNameRecord& os_type = BuiltInVar("os_type");
 
 constexpr int kCells = 5;
 constexpr double kCellPitch = 16;
+// Layout in display units (times the display multiplier): the fuel box and
+// its cells from the left edge, the oxygen box and its cells from the right.
+constexpr double kFuelBoxX = 40;
+constexpr double kFuelCellsX = 44;
+constexpr double kOxygenBoxFromRight = 126;
+constexpr double kOxygenCellsFromRight = 58;
+// The score's place, and the gauges' captions: their margin and opacity.
+constexpr double kScoreX = 40;
+constexpr double kScoreY = 40;
+constexpr double kCaptionMargin = 44;
+constexpr double kCaptionAlpha = 0.4;
+
+// A sprite stretched over a box centred across the screen: half its width
+// left of the centre, its top this far above the bottom, its size.
+struct CentredBox
+{
+    double halfWidth, up, width, height;
+};
+constexpr CentredBox kCompassBox{37.5, 68, 75, 37};
+constexpr CentredBox kCompassGlowBox{55.5, 77, 112.5, 55.5};
+// The Planet X arrow inside the compass: height above the bottom and scale.
+constexpr double kCompassArrowUp = 31;
+constexpr double kCompassArrowScale = 0.27;
+// The compass glow: opacity gained per step until full, then lost per step
+// down to the floor; below the gone mark its hint ends.
+constexpr double kGlowIn = 0.05;
+constexpr double kGlowOut = 0.005;
+constexpr double kGlowFloor = 0.025;
+constexpr double kGlowGone = 0.05;
+
+// Control hints: opacity gained per step with keys and on touch screens, and
+// lost per step on touch screens; the key pictures sit this far from the
+// sides and above the bottom.
+constexpr double kKeyHintFadeIn = 0.05;
+constexpr double kTouchHintFade = 0.01;
+constexpr double kKeyHintMargin = 25;
+constexpr double kKeyHintUp = 75;
+// Touch pictures: scale (times the tutorial scale), the thrust picture's
+// place as a share of the width (left when reversed), the row as a share of
+// the height, and the divider's scale.
+constexpr double kTouchScale = 0.45;
+constexpr double kThrustPictureX = 0.85;
+constexpr double kThrustPictureReversedX = 0.15;
+constexpr double kTouchRow = 0.9;
+constexpr double kDividerScale = 0.5;
 
 double Number(CInstance* self, GameVar variable)
 {
@@ -132,8 +177,9 @@ void Gauges(CInstance* self, CInstance* other, const DisplayMeasures& m)
 {
     const double r = m.r;
     const ScriptValue one = ScriptValue::Real(1);
-    DrawScaled(self, other, Var(self, barGraphic), 1, 40 * r, Number(self, boxPosY), one);
-    DrawScaled(self, other, Var(self, barGraphic), 1, m.W - 126 * r, Number(self, boxPosY), one);
+    DrawScaled(self, other, Var(self, barGraphic), 1, kFuelBoxX * r, Number(self, boxPosY), one);
+    DrawScaled(self, other, Var(self, barGraphic), 1, m.W - kOxygenBoxFromRight * r, Number(self, boxPosY),
+               one);
 
     const double fuelHeld = Number(self, fuel);
     const int fuelCells =
@@ -143,17 +189,19 @@ void Gauges(CInstance* self, CInstance* other, const DisplayMeasures& m)
     const double cellY = Number(self, barPosY);
     for (int k = 0; k < kCells; ++k)
         if (k < fuelCells)
-            DrawScaled(self, other, Var(self, cellGraphic), 0, (44 + kCellPitch * k) * r, cellY, one);
+            DrawScaled(self, other, Var(self, cellGraphic), 0, (kFuelCellsX + kCellPitch * k) * r, cellY,
+                       one);
     for (int k = 0; k < kCells; ++k)
         if (k < oxygenCells)
-            DrawScaled(self, other, Var(self, cellGraphic), 0, m.W - (58 + kCellPitch * k) * r, cellY, one);
+            DrawScaled(self, other, Var(self, cellGraphic), 0,
+                       m.W - (kOxygenCellsFromRight + kCellPitch * k) * r, cellY, one);
 
     if (Above(Number(self, fuelalpha), 0))
-        DrawScaled(self, other, Var(self, pulseGraphic), 1, 40 * r, Number(self, boxPosY),
+        DrawScaled(self, other, Var(self, pulseGraphic), 1, kFuelBoxX * r, Number(self, boxPosY),
                    Var(self, fuelalpha));
     if (Above(Number(self, o2alpha), 0))
-        DrawScaled(self, other, Var(self, pulseGraphic), 1, m.W - 126 * r, Number(self, boxPosY),
-                   Var(self, o2alpha));
+        DrawScaled(self, other, Var(self, pulseGraphic), 1, m.W - kOxygenBoxFromRight * r,
+                   Number(self, boxPosY), Var(self, o2alpha));
 }
 
 void ScoreAndCaptions(CInstance* self, CInstance* other, const DisplayMeasures& m)
@@ -165,12 +213,12 @@ void ScoreAndCaptions(CInstance* self, CInstance* other, const DisplayMeasures& 
     SetAlpha(self, other, Var(self, scorealpha));
     const UnitValue score = Call(string, self, other, Global(points));
     const std::string text = std::string("Score: ") + (score.GetText() ? score.GetText() : "");
-    Call(draw_text, self, other, phone ? m.SW * 0.5 : 40 * r, 40 * r, text.c_str());
-    SetAlpha(self, other, 0.4);
+    Call(draw_text, self, other, phone ? m.SW * 0.5 : kScoreX * r, kScoreY * r, text.c_str());
+    SetAlpha(self, other, kCaptionAlpha);
     Call(draw_set_halign, self, other, kAlignLeft);
-    Call(draw_text, self, other, 44 * r, Var(self, titlePosY), "Fuel");
+    Call(draw_text, self, other, kCaptionMargin * r, Var(self, titlePosY), "Fuel");
     Call(draw_set_halign, self, other, kAlignRight);
-    Call(draw_text, self, other, m.W - 44 * r, Var(self, titlePosY), "Oxygen");
+    Call(draw_text, self, other, m.W - kCaptionMargin * r, Var(self, titlePosY), "Oxygen");
     SetAlpha(self, other, 1);
 }
 
@@ -179,14 +227,14 @@ void AdvanceCompassGlow(CInstance* self)
     if (Equals(Number(self, compassFade), 0))
     {
         if (Below(Number(self, compassAlpha), 1))
-            Var(self, compassAlpha) += 0.05;
+            Var(self, compassAlpha) += kGlowIn;
         else
             Var(self, compassFade) = ScriptValue::Real(1);
     }
     if (Equals(Number(self, compassFade), 1))
     {
-        if (Above(Number(self, compassAlpha), 0.025)) Var(self, compassAlpha) -= 0.005;
-        if (Below(Number(self, compassAlpha), 0.05)) Var(self, tutcompass2) = ScriptValue::Real(0);
+        if (Above(Number(self, compassAlpha), kGlowFloor)) Var(self, compassAlpha) -= kGlowOut;
+        if (Below(Number(self, compassAlpha), kGlowGone)) Var(self, tutcompass2) = ScriptValue::Real(0);
     }
 }
 
@@ -195,18 +243,19 @@ void Compass(CInstance* self, CInstance* other, const DisplayMeasures& m)
     const double r = m.r;
     if (Equals(Number(self, tutcompass), 1))
     {
-        Call(draw_sprite_stretched, self, other, res::sIndicatorX, 1, m.W * 0.5 - 37.5 * r, m.H - 68 * r,
-             75 * r, 37 * r);
+        Call(draw_sprite_stretched, self, other, res::sIndicatorX, 1, m.W * 0.5 - kCompassBox.halfWidth * r,
+             m.H - kCompassBox.up * r, kCompassBox.width * r, kCompassBox.height * r);
         if (LanderExists(self, other))
-            Call(draw_sprite_ext, self, other, res::sIndicatorArrow, 1, m.W * 0.5, m.H - 31 * r, 0.27 * r,
-                 0.27 * r, GetOf(res::oLander, dirx), kWhite, 1);
+            Call(draw_sprite_ext, self, other, res::sIndicatorArrow, 1, m.W * 0.5, m.H - kCompassArrowUp * r,
+                 kCompassArrowScale * r, kCompassArrowScale * r, GetOf(res::oLander, dirx), kWhite, 1);
     }
     if (Equals(Number(self, tutcompass2), 1))
     {
         AdvanceCompassGlow(self);
         SetAlpha(self, other, Var(self, compassAlpha));
-        Call(draw_sprite_stretched, self, other, res::sIndicatorXGlow, 1, m.W * 0.5 - 55.5 * r, m.H - 77 * r,
-             112.5 * r, 55.5 * r);
+        Call(draw_sprite_stretched, self, other, res::sIndicatorXGlow, 1,
+             m.W * 0.5 - kCompassGlowBox.halfWidth * r, m.H - kCompassGlowBox.up * r,
+             kCompassGlowBox.width * r, kCompassGlowBox.height * r);
         SetAlpha(self, other, 1);
     }
 }
@@ -214,23 +263,24 @@ void Compass(CInstance* self, CInstance* other, const DisplayMeasures& m)
 void ControlHints(CInstance* self, CInstance* other, const DisplayMeasures& m)
 {
     if (!Equals(Number(self, tutcontrols), 1) || Display_OnPhone(self)) return;
-    if (Below(Number(self, controlsAlpha), 1)) Var(self, controlsAlpha) += 0.05;
+    if (Below(Number(self, controlsAlpha), 1)) Var(self, controlsAlpha) += kKeyHintFadeIn;
     SetAlpha(self, other, Var(self, controlsAlpha));
-    Call(draw_sprite, self, other, res::sControlsLeft, 0, 25, m.H - 75 * m.r);
-    Call(draw_sprite, self, other, res::sControlsRight, 0, m.W - 25 * m.r, m.H - 75 * m.r);
+    Call(draw_sprite, self, other, res::sControlsLeft, 0, kKeyHintMargin, m.H - kKeyHintUp * m.r);
+    Call(draw_sprite, self, other, res::sControlsRight, 0, m.W - kKeyHintMargin * m.r,
+         m.H - kKeyHintUp * m.r);
     SetAlpha(self, other, 1);
 }
 
 void TouchPair(CInstance* self, CInstance* other, const DisplayMeasures& m, double zoneX)
 {
     const bool reversed = Equals(Real(Global(flipped)), 1);
-    const double scale = Number(self, tutScale) * 0.45;
-    const double thrustX = reversed ? m.SW * 0.15 : m.SW * 0.85;
+    const double scale = Number(self, tutScale) * kTouchScale;
+    const double thrustX = reversed ? m.SW * kThrustPictureReversedX : m.SW * kThrustPictureX;
     const double rotateX = reversed ? m.SW - zoneX : zoneX;
-    Call(draw_sprite_ext, self, other, res::sTouchThrust, 0, thrustX, m.SH * 0.9, scale, scale, 0, kWhite,
-         Var(self, controlsAlpha));
-    Call(draw_sprite_ext, self, other, res::sTouchRotate, 0, rotateX, m.SH * 0.9, scale, scale, 0, kWhite,
-         Var(self, controlsAlpha));
+    Call(draw_sprite_ext, self, other, res::sTouchThrust, 0, thrustX, m.SH * kTouchRow, scale, scale, 0,
+         kWhite, Var(self, controlsAlpha));
+    Call(draw_sprite_ext, self, other, res::sTouchRotate, 0, rotateX, m.SH * kTouchRow, scale, scale, 0,
+         kWhite, Var(self, controlsAlpha));
     SetAlpha(self, other, 1);
 }
 
@@ -240,15 +290,15 @@ void TouchControls(CInstance* self, CInstance* other, const DisplayMeasures& m)
     const double zoneX = LanderNumber(hitWidth) * m.SW;
     if (Equals(Number(self, tutcontrols), 1))
     {
-        if (Below(Number(self, controlsAlpha), 1)) Var(self, controlsAlpha) += 0.01;
+        if (Below(Number(self, controlsAlpha), 1)) Var(self, controlsAlpha) += kTouchHintFade;
         TouchPair(self, other, m, zoneX);
     }
     if (Equals(Number(self, tutcontrols), 0) &&
         AtLeast(Number(self, controlsAlpha), Number(self, controlsAlphaMax)))
-        Var(self, controlsAlpha) -= 0.01;
+        Var(self, controlsAlpha) -= kTouchHintFade;
     TouchPair(self, other, m, zoneX);
     const bool reversed = Equals(Real(Global(flipped)), 1);
-    const double scale = Number(self, tutScale) * 0.5;
+    const double scale = Number(self, tutScale) * kDividerScale;
     Call(draw_sprite_ext, self, other, res::sTouchDivider, 0, reversed ? m.SW - zoneX : zoneX, m.SH, scale,
          scale, 0, kWhite, 1);
 }

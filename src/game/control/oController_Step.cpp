@@ -86,6 +86,46 @@ const FunctionNameRecord& distance_to_object = BuiltIn("distance_to_object");
 const FunctionNameRecord& os_is_paused = BuiltIn("os_is_paused");
 const FunctionNameRecord& instance_deactivate_all = BuiltIn("instance_deactivate_all");
 
+// The three background layers follow the view's centre at these shares
+// (further layers move less).
+constexpr double kParallaxDepths[] = {0.9, 0.93, 0.96};
+// Per step: the fade of the oxygen and fuel flashes and of the score.
+constexpr double kTankFlashFade = 0.05;
+constexpr double kScoreFade = 0.005;
+// Camera zoom near a sun or a black hole (within these bounding-box
+// distances, pixels): the far zoom from the given distance on, else the
+// wanted zoom between the close and the far one.
+constexpr double kSunZoomRange = 1800;
+constexpr double kBlackHoleZoomRange = 1200;
+constexpr double kFarZoomFrom = 300;
+constexpr double kHazardFarZoom = 2.75;
+constexpr double kHazardCloseZoom = 1.25;
+// The camera sits this far (pixels) above the lander; its shake fades by the
+// share each step and stops below the least; zoom changes ease over these
+// many steps.
+constexpr double kCameraAboveLander = 50;
+constexpr double kShakeKept = 0.98;
+constexpr double kLeastShake = 0.1;
+constexpr double kZoomEaseSteps = 150;
+// The view never shows the band above this room y.
+constexpr double kViewTop = 1000;
+// After a cleared flight the camera closes in on the water world by this
+// divisor of the gap each step, at this zoom, eased over these steps.
+constexpr double kWaterPanDivisor = 75;
+constexpr double kWaterZoom = 1.65;
+constexpr double kWaterZoomEaseSteps = 200;
+// The ending: the steps until the controller's alarms 3 and 11.
+constexpr double kEndingAlarm3Steps = 10;
+constexpr double kEndingSteps = 250;
+// Edge indicators: sit this far (pixels) inside the view; their scale is the
+// reach over the distance, between the least and the most; Planet X's arrow
+// sounds within the given distance.
+constexpr double kIndicatorInset = 2;
+constexpr double kEdgeIndicatorReach = 500;
+constexpr double kIndicatorLeastScale = 0.225;
+constexpr double kIndicatorMostScale = 0.45;
+constexpr double kPlanetXSoundRange = 620;
+
 void SetReal(CInstance* self, GameVar variable, double value)
 {
     Var(self, variable) = ScriptValue::Real(value);
@@ -108,18 +148,17 @@ void SetView(CInstance* self, double left, double top)
 void Parallax(CInstance* self)
 {
     const ViewRect view = ViewZero(self);
-    constexpr double kDepths[] = {0.9, 0.93, 0.96};
     for (int layer = 0; layer < 3; ++layer)
     {
-        Set(self, background_x, (view.left + view.width * 0.5) * kDepths[layer], layer);
-        Set(self, background_y, (view.top + view.height * 0.5) * kDepths[layer], layer);
+        Set(self, background_x, (view.left + view.width * 0.5) * kParallaxDepths[layer], layer);
+        Set(self, background_y, (view.top + view.height * 0.5) * kParallaxDepths[layer], layer);
     }
 }
 
 void Fades(CInstance* self)
 {
-    if (VarAbove(self, o2alpha, 0)) Var(self, o2alpha) -= 0.05;
-    if (VarAbove(self, fuelalpha, 0)) Var(self, fuelalpha) -= 0.05;
+    if (VarAbove(self, o2alpha, 0)) Var(self, o2alpha) -= kTankFlashFade;
+    if (VarAbove(self, fuelalpha, 0)) Var(self, fuelalpha) -= kTankFlashFade;
     if (VarEquals(self, fadeOK, 1) && VarAbove(self, introAlpha, 0))
         Var(self, introAlpha) -= Real(Var(self, fadeSpeed));
     if (Equals(Real(Global(undamaged)), 1) && Below(Real(Var(self, hull)), Real(Var(self, maxhull))))
@@ -142,14 +181,17 @@ void ChooseZoom(CInstance* self, CInstance* other)
         self, other, res::oLander,
         [&]
         {
-            const bool nearSun = Below(Real(Call(distance_to_object, self, other, res::oSun)), 1800);
+            const bool nearSun = Below(Real(Call(distance_to_object, self, other, res::oSun)), kSunZoomRange);
             const bool nearHole =
-                nearSun || Below(Real(Call(distance_to_object, self, other, res::oBlackHole)), 1200);
+                nearSun ||
+                Below(Real(Call(distance_to_object, self, other, res::oBlackHole)), kBlackHoleZoomRange);
             const double near = Real(Var(self, distnear));
             const double wanted = Real(Var(controller, zoomVar)) * near;
             double zoom = 0;
             if (nearHole)
-                zoom = AtLeast(near, 300) ? 2.75 : std::max(std::min(wanted, 2.75), 1.25);
+                zoom = AtLeast(near, kFarZoomFrom)
+                           ? kHazardFarZoom
+                           : std::max(std::min(wanted, kHazardFarZoom), kHazardCloseZoom);
             else
                 zoom = std::max(std::min(wanted, Real(Var(self, zoomIn))), Real(Var(self, zoomOut)));
             SetReal(controller, dist, zoom);
@@ -169,20 +211,20 @@ void FollowLander(CInstance* self, CInstance* other)
         const double left =
             targetX - width * 0.5 - amplitude + Real(Call(random, self, other, 2 * amplitude));
         Set(self, view_xview, left, 0);
-        const double top =
-            targetY - 50 - height * 0.5 - amplitude + Real(Call(random, self, other, 2 * amplitude));
+        const double top = targetY - kCameraAboveLander - height * 0.5 - amplitude +
+                           Real(Call(random, self, other, 2 * amplitude));
         Set(self, view_yview, top, 0);
         SetReal(self, camtargx, targetX);
         SetReal(self, camtargy, targetY);
         ChooseZoom(self, other);
     }
     if (!Equals(Real(Var(self, currentzoom)), Real(Var(self, targetzoom))))
-        Run(res::EaseZoom, self, other, Var(self, currentzoom), Var(self, targetzoom), 150);
-    Var(self, shake) *= 0.98;
-    if (Below(Real(Var(self, shake)), 0.1)) SetReal(self, shake, 0);
+        Run(res::EaseZoom, self, other, Var(self, currentzoom), Var(self, targetzoom), kZoomEaseSteps);
+    Var(self, shake) *= kShakeKept;
+    if (Below(Real(Var(self, shake)), kLeastShake)) SetReal(self, shake, 0);
     const ViewRect view = ViewZero(self);
     if (Below(view.left, 0)) Set(self, view_xview, 0, 0);
-    if (Below(view.top, 1000)) Set(self, view_yview, 1000, 0);
+    if (Below(view.top, kViewTop)) Set(self, view_yview, kViewTop, 0);
     const double maxLeft = Real(Get(self, room_width)) - view.width;
     const double maxTop = Real(Get(self, room_height)) - view.height;
     if (Above(Real(Get(self, view_xview, 0)), maxLeft)) Set(self, view_xview, maxLeft, 0);
@@ -203,15 +245,15 @@ void PanToWater(CInstance* self, CInstance* other)
     const double waterX = Real(GetOf(water, x));
     if (!Equals(Real(Var(self, camtargx)), waterX))
     {
-        Var(self, camtargx) += (waterX - Real(Var(self, camtargx))) / 75;
-        Var(self, camtargy) += (Real(GetOf(water, y)) - Real(Var(self, camtargy))) / 75;
+        Var(self, camtargx) += (waterX - Real(Var(self, camtargx))) / kWaterPanDivisor;
+        Var(self, camtargy) += (Real(GetOf(water, y)) - Real(Var(self, camtargy))) / kWaterPanDivisor;
     }
     SetView(self, Real(Var(self, camtargx)) - Real(Get(self, view_wview, 0)) * 0.5,
             Real(Var(self, camtargy)) - Real(Get(self, view_hview, 0)) * 0.5);
-    SetReal(self, dist, 1.65);
+    SetReal(self, dist, kWaterZoom);
     Var(self, targetzoom) = Var(self, dist);
     if (!Equals(Real(Var(self, currentzoom)), Real(Var(self, targetzoom))))
-        Run(res::EaseZoom, self, other, Var(self, currentzoom), Var(self, targetzoom), 200);
+        Run(res::EaseZoom, self, other, Var(self, currentzoom), Var(self, targetzoom), kWaterZoomEaseSteps);
 }
 
 // Answers false when the step ends here: the ending alarm is already armed.
@@ -221,8 +263,8 @@ bool WaitForEnding(CInstance* self)
     if (VarAbove(self, alarm12, 0)) Var(self, alarm12) -= 1.0;
     if (!VarEquals(self, alarm12, 0)) return true;
     if (!Equals(Real(Get(self, alarm, 11)), -1)) return false;
-    Set(self, alarm, 10, 3);
-    Set(self, alarm, 250, 11);
+    Set(self, alarm, kEndingAlarm3Steps, 3);
+    Set(self, alarm, kEndingSteps, 11);
     SetReal(self, alarm12, -1);
     return true;
 }
@@ -246,8 +288,10 @@ void CompassHints(CInstance* self)
 double IndicatorDirection(CInstance* self, CInstance* other, const ViewRect& view, double pointX,
                           double pointY)
 {
-    const bool right = AtLeast(pointX, view.Right() - 2), left = AtMost(pointX, view.left + 2);
-    const bool bottom = AtLeast(pointY, view.Bottom() - 2), top = AtMost(pointY, view.top + 2);
+    const bool right = AtLeast(pointX, view.Right() - kIndicatorInset);
+    const bool left = AtMost(pointX, view.left + kIndicatorInset);
+    const bool bottom = AtLeast(pointY, view.Bottom() - kIndicatorInset);
+    const bool top = AtMost(pointY, view.top + kIndicatorInset);
     if (right && bottom) return 315;
     if (right && top) return 45;
     if (left && top) return 135;
@@ -263,9 +307,12 @@ void Indicate(CInstance* self, CInstance* other, const ViewRect& view)
     if (!Below(distance, Real(Var(other, scanThreshold)))) return;
     if (VarAbove(self, landscore, 0))
     {
-        Var(self, inddist) = Call(clamp, self, other, 500 / (distance + 0.01), 0.225, 0.45);
-        Var(self, xx) = Call(median, self, other, view.left + 2, Get(self, x), view.Right() - 2);
-        Var(self, yy) = Call(median, self, other, view.top + 2, Get(self, y), view.Bottom() - 2);
+        Var(self, inddist) = Call(clamp, self, other, kEdgeIndicatorReach / (distance + 0.01),
+                                  kIndicatorLeastScale, kIndicatorMostScale);
+        Var(self, xx) = Call(median, self, other, view.left + kIndicatorInset, Get(self, x),
+                             view.Right() - kIndicatorInset);
+        Var(self, yy) = Call(median, self, other, view.top + kIndicatorInset, Get(self, y),
+                             view.Bottom() - kIndicatorInset);
         SetReal(self, dir, IndicatorDirection(self, other, view, Real(Var(self, xx)), Real(Var(self, yy))));
         if (VarAbove(self, resource, 0) && VarEquals(self, canpulse, 1))
         {
@@ -282,7 +329,7 @@ void Indicate(CInstance* self, CInstance* other, const ViewRect& view)
             Run(res::PlayUI, self, other, res::resource_arrow);
             SetReal(self, scansound, 0);
         }
-        if (VarEquals(self, resource, -1) && Below(distance, 620))
+        if (VarEquals(self, resource, -1) && Below(distance, kPlanetXSoundRange))
         {
             Run(res::PlayUI, self, other, res::planet_X);
             SetReal(self, scansound, 0);
@@ -313,7 +360,7 @@ void qbl_Object_oController_Step_0(CInstance* self, CInstance* other)
     }
     else
         PanToWater(self, other);
-    if (VarAbove(self, scorealpha, 0)) Var(self, scorealpha) -= 0.005;
+    if (VarAbove(self, scorealpha, 0)) Var(self, scorealpha) -= kScoreFade;
     if (!WaitForEnding(self)) return;
     CompassHints(self);
     if (!Above(Real(Call(instance_number, self, other, res::oLander)), 0)) return;
