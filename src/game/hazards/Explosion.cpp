@@ -19,6 +19,16 @@ bool Fading(CInstance* self)
 {
     return RealEq(Num(self, fading), 1);
 }
+// Per step while fading: the opacity lost by an explosion and by a faint
+// blast; either is gone at or below the least opacity.
+constexpr double kExplosionFade = 0.2;
+constexpr double kFaintBlastFade = 0.03;
+constexpr double kBlastGoneAlpha = 0.05;
+// A faint blast: its opacity and the steps before it fades; it grows by the
+// share each step.
+constexpr double kFaintBlastAlpha = 0.25;
+constexpr double kFaintBlastSteps = 20.0;
+constexpr double kFaintBlastGrowth = 1.015;
 } // namespace
 
 void Explosion_PlaceLayers(CInstance* self, CInstance* other, int nucleus, int blast, int faintBlast)
@@ -45,18 +55,18 @@ void Explosion_Step(CInstance* self, CInstance* other, double scaleChange, bool 
     Set(self, image_xscale, Real(Get(self, image_xscale)) + scaleChange);
     Set(self, image_yscale, Real(Get(self, image_yscale)) + scaleChange);
     if (endsWhenFlat && RealLe(Real(Get(self, image_xscale)), 0)) Call(instance_destroy, self, other);
-    if (Fading(self)) Set(self, image_alpha, Real(Get(self, image_alpha)) - 0.2);
-    if (RealLe(Real(Get(self, image_alpha)), 0.05)) Call(instance_destroy, self, other);
+    if (Fading(self)) Set(self, image_alpha, Real(Get(self, image_alpha)) - kExplosionFade);
+    if (RealLe(Real(Get(self, image_alpha)), kBlastGoneAlpha)) Call(instance_destroy, self, other);
 }
 
 void FaintBlast_Begin(CInstance* self, double scale)
 {
     Put(self, fading, 0);
-    Set(self, image_alpha, 0.25);
+    Set(self, image_alpha, kFaintBlastAlpha);
     Set(self, image_speed, 0.0);
     Set(self, image_xscale, scale);
     Set(self, image_yscale, Get(self, image_xscale));
-    Set(self, alarm, 20.0, 0);
+    Set(self, alarm, kFaintBlastSteps, 0);
 }
 
 void FaintBlast_StartFading(CInstance* self)
@@ -67,9 +77,9 @@ void FaintBlast_StartFading(CInstance* self)
 
 void FaintBlast_Step(CInstance* self, CInstance* other)
 {
-    Set(self, image_xscale, Real(Get(self, image_xscale)) * 1.015);
+    Set(self, image_xscale, Real(Get(self, image_xscale)) * kFaintBlastGrowth);
     Set(self, image_yscale, Get(self, image_xscale));
     if (!Fading(self)) return;
-    Set(self, image_alpha, Real(Get(self, image_alpha)) - 0.03);
-    if (RealLe(Real(Get(self, image_alpha)), 0.05)) Call(instance_destroy, self, other);
+    Set(self, image_alpha, Real(Get(self, image_alpha)) - kFaintBlastFade);
+    if (RealLe(Real(Get(self, image_alpha)), kBlastGoneAlpha)) Call(instance_destroy, self, other);
 }

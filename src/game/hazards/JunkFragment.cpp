@@ -19,6 +19,16 @@ const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
 const VariableNameRecord& alarm = BuiltInVar("alarm");
 
 constexpr PullRule kFragmentPull{1000, 2.4, 5};
+// A fragment spins up to three degrees per step either way; it shrinks by
+// the step each gravity tick until gone below the least scale.
+constexpr double kFragmentSpinSpread = 6;
+constexpr double kFragmentShrink = 0.001;
+constexpr double kFragmentLeastScale = 0.005;
+// Steps between view checks, between gravity ticks, and until it may be
+// destroyed.
+constexpr double kFragmentViewCheckSteps = 60.0;
+constexpr double kFragmentGravityTickSteps = 5.0;
+constexpr double kFragmentArmSteps = 10.0;
 const int kFragmentSprites[] = {res::sFrag1, res::sFrag2, res::sFrag3};
 
 double FirstRun(CInstance* self, CInstance* other)
@@ -31,7 +41,7 @@ void JunkFragment_Create(CInstance* self, CInstance* other, const FragmentKind& 
 {
     Put(self, grav, 1);
     Put(self, mass, kind.mass);
-    Put(self, rot, Real(Call(randomBuiltIn, self, other, 6)) - 3);
+    Put(self, rot, Real(Call(randomBuiltIn, self, other, kFragmentSpinSpread)) - kFragmentSpinSpread / 2);
     Put(self, candestroy, 0);
     Set(self, sprite_index, kFragmentSprites[Int(Call(irandom, self, other, 2))]);
     Set(self, image_xscale, kind.scale);
@@ -44,30 +54,30 @@ void JunkFragment_Create(CInstance* self, CInstance* other, const FragmentKind& 
 void JunkFragment_ViewCheck(CInstance* self, CInstance* other)
 {
     Run(res::DestroyOutsideView, self, other);
-    Set(self, alarm, 60.0, 0);
+    Set(self, alarm, kFragmentViewCheckSteps, 0);
 }
 
 void JunkFragment_GravityTick(CInstance* self, CInstance* other)
 {
     Set(self, image_angle, Real(Get(self, image_angle)) + Num(self, rot));
     const double scale = Real(Get(self, image_xscale));
-    if (RealLe(scale, 0.005))
+    if (RealLe(scale, kFragmentLeastScale))
     {
         Call(instance_destroy, self, other);
     }
     else
     {
-        Set(self, image_xscale, scale - 0.001);
-        Set(self, image_yscale, Real(Get(self, image_yscale)) - 0.001);
+        Set(self, image_xscale, scale - kFragmentShrink);
+        Set(self, image_yscale, Real(Get(self, image_yscale)) - kFragmentShrink);
     }
     GravityPull_AllBodies(self, other, kFragmentPull);
-    Set(self, alarm, 5.0, 1);
+    Set(self, alarm, kFragmentGravityTickSteps, 1);
 }
 
 void JunkFragment_Arm(CInstance* self)
 {
     Put(self, candestroy, 1);
-    Set(self, alarm, 10.0, 3);
+    Set(self, alarm, kFragmentArmSteps, 3);
 }
 
 void JunkFragment_Vanish(CInstance* self, CInstance* other)

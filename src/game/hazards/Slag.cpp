@@ -19,6 +19,30 @@ const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
 const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
 const VariableNameRecord& image_angle = BuiltInVar("image_angle");
 
+// A shed piece: scale the least plus a random share of the spread, times
+// the parent's scaler and the piece's factor; speed likewise (pixels per
+// step); spin up to one degree per step either way.
+constexpr double kSlagPieceLeastScale = 0.01;
+constexpr double kSlagPieceScaleSpread = 0.4;
+constexpr double kSlagPieceLeastSpeed = 0.25;
+constexpr double kSlagPieceSpeedSpread = 0.125;
+constexpr double kSlagPieceSpinSpread = 2;
+// The pieces shed after the first (near the slag) by the bigger kinds, and
+// the one a small kind sheds now and then.
+constexpr double kSlagNearPieceFactor = 1;
+constexpr double kSlagSheddingFactors[] = {0.75, 0.5, 0.5};
+// A slag blob: scale the least plus a random share of the spread; friction
+// in pixels per step per step.
+constexpr double kSlagLeastScale = 0.4;
+constexpr double kSlagScaleSpread = 1.5;
+constexpr double kSlagFriction = 0.25;
+// Each step the scaler (while above the step), the scale and the angle
+// (degrees) change by these; near pieces land within four scalers of it.
+constexpr double kScalerStep = 0.1;
+constexpr double kSlagShrink = 0.05;
+constexpr double kSlagSpin = 0.2;
+constexpr double kSlagNearReach = 4;
+
 double Random(CInstance* self, double bound)
 {
     return Real(Call(randomBuiltIn, self, self, bound));
@@ -41,12 +65,14 @@ void ShedPiece(CInstance*& self, CInstance*& other, double x, double y, double f
     WithInstances(self, other, piece,
                   [&]
                   {
-                      Set(self, image_xscale, (Random(self, 0.4) + 0.01) * Num(other, scaler) * factor);
+                      Set(self, image_xscale,
+                          (Random(self, kSlagPieceScaleSpread) + kSlagPieceLeastScale) * Num(other, scaler) *
+                              factor);
                       Set(self, image_yscale, Get(self, image_xscale));
                       Set(self, image_angle, Random(self, 360));
                       Set(self, direction, Random(self, 360));
-                      Set(self, speed, Random(self, 0.125) + 0.25);
-                      Put(self, rotang, Random(self, 2) - 1);
+                      Set(self, speed, Random(self, kSlagPieceSpeedSpread) + kSlagPieceLeastSpeed);
+                      Put(self, rotang, Random(self, kSlagPieceSpinSpread) - kSlagPieceSpinSpread / 2);
                       if (trail) Set(self, depth, FrontDepth(self));
                   });
 }
@@ -56,33 +82,32 @@ void ShedPiece(CInstance*& self, CInstance*& other, double x, double y, double f
 void Slag_Create(CInstance* self, CInstance*, const SlagKind& kind)
 {
     Set(self, direction, Random(self, 360));
-    Set(self, image_xscale, Random(self, 1.5) + 0.4);
+    Set(self, image_xscale, Random(self, kSlagScaleSpread) + kSlagLeastScale);
     Set(self, image_yscale, Get(self, image_xscale));
     Set(self, speed, Random(self, kind.speedRange) + kind.minimumSpeed);
-    Set(self, friction, 0.25);
+    Set(self, friction, kSlagFriction);
     Put(self, scaler, kind.scaler);
     if (kind.trail) Set(self, depth, FrontDepth(self));
 }
 
 void Slag_Step(CInstance* self, CInstance* other, const SlagKind& kind)
 {
-    if (RealGt(Num(self, scaler), 0.1)) Put(self, scaler, Num(self, scaler) - 0.1);
-    Set(self, image_xscale, Real(Get(self, image_xscale)) - 0.05);
+    if (RealGt(Num(self, scaler), kScalerStep)) Put(self, scaler, Num(self, scaler) - kScalerStep);
+    Set(self, image_xscale, Real(Get(self, image_xscale)) - kSlagShrink);
     Set(self, image_yscale, Get(self, image_xscale));
-    Set(self, image_angle, Real(Get(self, image_angle)) + 0.2);
+    Set(self, image_angle, Real(Get(self, image_angle)) + kSlagSpin);
     if (!Chance(self)) return;
     const double x = Real(Get(self, xVar));
     const double y = Real(Get(self, yVar));
     const double reach = Num(self, scaler);
-    const double nearY = y - 4 * reach + Random(self, 8 * reach);
-    const double nearX = x - 4 * reach + Random(self, 8 * reach);
-    ShedPiece(self, other, nearX, nearY, 1, kind.trail);
+    const double nearY = y - kSlagNearReach * reach + Random(self, 2 * kSlagNearReach * reach);
+    const double nearX = x - kSlagNearReach * reach + Random(self, 2 * kSlagNearReach * reach);
+    ShedPiece(self, other, nearX, nearY, kSlagNearPieceFactor, kind.trail);
     if (kind.small)
     {
-        if (Chance(self)) ShedPiece(self, other, x, y, 0.75, kind.trail);
+        if (Chance(self)) ShedPiece(self, other, x, y, kSlagSheddingFactors[0], kind.trail);
         return;
     }
-    ShedPiece(self, other, x, y, 0.75, kind.trail);
-    ShedPiece(self, other, x, y, 0.5, kind.trail);
-    ShedPiece(self, other, x, y, 0.5, kind.trail);
+    for (double factor : kSlagSheddingFactors)
+        ShedPiece(self, other, x, y, factor, kind.trail);
 }

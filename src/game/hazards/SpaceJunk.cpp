@@ -35,6 +35,15 @@ const Look kLooks[] = {
 };
 
 constexpr double kUpdatePeriod = 5;
+// A piece's scale: the least plus a random share of the spread.
+constexpr double kJunkLeastScale = 0.3;
+constexpr double kJunkScaleSpread = 0.2;
+// Burning up: the animation runs at this speed up to its last frame, and the
+// piece shrinks by the step each step until it is gone below the least.
+constexpr double kJunkBurnAnimationSpeed = 0.25;
+constexpr double kJunkLastBurnFrame = 19;
+constexpr double kJunkBurnShrink = 0.005;
+constexpr double kJunkBurntScale = 0.01;
 } // namespace
 
 void SpaceJunk_ChooseLook(CInstance* self, CInstance* other)
@@ -43,7 +52,7 @@ void SpaceJunk_ChooseLook(CInstance* self, CInstance* other)
     const bool generatedFlight = RealGe(Real(Global(game)), 4);
     Set(self, sprite_index, generatedFlight ? look.generated : look.plain);
     Put(self, mass, look.mass);
-    Set(self, image_xscale, 0.3 + Real(Call(randomBuiltIn, self, other, 0.2)));
+    Set(self, image_xscale, kJunkLeastScale + Real(Call(randomBuiltIn, self, other, kJunkScaleSpread)));
     Set(self, image_yscale, Get(self, image_xscale));
 }
 
@@ -55,15 +64,16 @@ void SpaceJunk_Rest(CInstance* self)
 
 void SpaceJunk_Burn(CInstance* self, CInstance* other)
 {
-    Set(self, image_speed, RealGe(Real(Get(self, image_index)), 19) ? 0.0 : 0.25);
+    Set(self, image_speed,
+        RealGe(Real(Get(self, image_index)), kJunkLastBurnFrame) ? 0.0 : kJunkBurnAnimationSpeed);
     const double scale = Real(Get(self, image_xscale));
-    if (RealLe(scale, 0.01))
+    if (RealLe(scale, kJunkBurntScale))
     {
         Call(instance_destroy, self, other);
         return;
     }
-    Set(self, image_xscale, scale - 0.005);
-    Set(self, image_yscale, Real(Get(self, image_yscale)) - 0.005);
+    Set(self, image_xscale, scale - kJunkBurnShrink);
+    Set(self, image_yscale, Real(Get(self, image_yscale)) - kJunkBurnShrink);
 }
 
 void SpaceJunk_Update(CInstance* self, CInstance* other, void (*gravity)(CInstance*, CInstance*))

@@ -30,6 +30,12 @@ constexpr double kTopSpeed = 4;   // the missile accelerates while below it
 constexpr double kThrust = 0.1;   // speed gained per step
 constexpr double kPuffSpread = 6; // exhaust puffs appear within this square
 constexpr double kPuffPeriod = 3;
+constexpr double kMissileScale = 0.15;
+// Steps from launch until the missile starts homing, until it can hit, and
+// until it burns out.
+constexpr double kHomingDelay = 50.0;
+constexpr double kArmingDelay = 120.0;
+constexpr double kBurnOutSteps = 480.0;
 
 // An exhaust puff at a random point of a small square about the missile
 // (the vertical offset drawn first).
@@ -69,12 +75,12 @@ void qbl_Object_oAlienShot_Create_0(CInstance* self, CInstance*)
 {
     Put(self, canhit, 0);
     Put(self, rot_speed, 0);
-    Set(self, image_xscale, 0.15);
-    Set(self, image_yscale, 0.15);
-    Set(self, alarm, 50.0, 0);
+    Set(self, image_xscale, kMissileScale);
+    Set(self, image_yscale, kMissileScale);
+    Set(self, alarm, kHomingDelay, 0);
     Set(self, alarm, 2.0, 1);
-    Set(self, alarm, 120.0, 2);
-    Set(self, alarm, 480.0, 3);
+    Set(self, alarm, kArmingDelay, 2);
+    Set(self, alarm, kBurnOutSteps, 3);
 }
 
 void qbl_Object_oAlienShot_Alarm_0(CInstance* self, CInstance*)
