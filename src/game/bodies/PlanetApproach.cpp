@@ -40,6 +40,19 @@ constexpr double kPlanetApproach = 300;
 constexpr double kAlienPlanet = -2;
 constexpr double kReaverPlanet = -3;
 constexpr double kColony = 13;
+// The scan readout: its top and the leading of its four lines, in display
+// units (times the display multiplier).
+constexpr double kScanTop = 114;
+constexpr double kScanLeading[] = {25, 50, 75, 100};
+// Steps until the readout starts typing, and until the rings start fading
+// and the indicator sound may come again.
+constexpr double kScanTypeSteps = 20.0;
+constexpr double kScanRingFadeSteps = 60.0;
+constexpr double kApproachSoundRearmSteps = 60.0;
+// The rings' size as a share of the planet's scale.
+constexpr double kScanRingShare = 0.75;
+// Steps between approach checks while the lander is far (plus a coin).
+constexpr double kApproachCheckSteps = 20;
 // The four copies of the ring sprite, mirrored into the quadrants.
 const double kRingQuadrants[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
 
@@ -64,15 +77,15 @@ void OpenScan(CInstance* self, CInstance* other)
 {
     CInstance* scan = Create(self, other, res::oScan);
     const double r = Real(Global(rmult));
-    Put(scan, ypos, r * 114);
-    Put(scan, leading1, r * 25);
-    Put(scan, leading2, r * 50);
-    Put(scan, leading3, r * 75);
-    Put(scan, leading4, r * 100);
+    Put(scan, ypos, r * kScanTop);
+    Put(scan, leading1, r * kScanLeading[0]);
+    Put(scan, leading2, r * kScanLeading[1]);
+    Put(scan, leading3, r * kScanLeading[2]);
+    Put(scan, leading4, r * kScanLeading[3]);
     Var(scan, planetscale) = Var(self, planetscale);
     Var(scan, restring) = UnitValue("---");
     Set(scan, alarm, 1.0, 0);
-    Set(scan, alarm, 20.0, 1);
+    Set(scan, alarm, kScanTypeSteps, 1);
     Var(scan, planet) = Get(self, idVar);
 }
 
@@ -82,12 +95,12 @@ void ThrowRings(CInstance* self, CInstance* other)
     {
         CInstance* ring = Create(self, other, res::oScanRing2);
         Set(ring, alarm, 1.0, 1);
-        Set(ring, alarm, 60.0, 2);
+        Set(ring, alarm, kScanRingFadeSteps, 2);
         Put(ring, fadeflag, 0);
         Put(ring, vis, 1);
         Put(ring, flicker, 1);
-        Set(ring, image_xscale, quadrant[0] * Num(self, planetscale) * 0.75);
-        Set(ring, image_yscale, quadrant[1] * Num(self, planetscale) * 0.75);
+        Set(ring, image_xscale, quadrant[0] * Num(self, planetscale) * kScanRingShare);
+        Set(ring, image_yscale, quadrant[1] * Num(self, planetscale) * kScanRingShare);
         Set(ring, image_angle, Get(ring, direction));
     }
 }
@@ -97,7 +110,7 @@ void Announce(CInstance* self, CInstance* other)
     if (RealEq(Num(self, cansound), 1))
     {
         Run(res::Play, self, other, res::indicator_ring);
-        Set(self, alarm, 60.0, 11);
+        Set(self, alarm, kApproachSoundRearmSteps, 11);
         Put(self, cansound, 0);
     }
     if (RealGt(Num(self, resource), 0) && RealEq(Num(self, scansound2), 1))
@@ -124,7 +137,7 @@ void Planet_Approach(CInstance* self, CInstance* other, PlanetBodyKind kind)
     if (!Exists(self, other, res::oLander)) return;
     if (!RealLt(Num(self, landdist), kPlanetApproach) || Exists(self, other, res::oScan))
     {
-        Set(self, alarm, 20 + Real(Call(irandom, self, other, 1)), 0);
+        Set(self, alarm, kApproachCheckSteps + Real(Call(irandom, self, other, 1)), 0);
         return;
     }
     const bool solid = kind == PlanetBodyKind::Solid;
