@@ -21,6 +21,14 @@ const VariableNameRecord& alarm = BuiltInVar("alarm");
 const VariableNameRecord& view_wport = BuiltInVar("view_wport");
 
 constexpr int kShownSteps = 180;
+// Opacity: at creation, gained per step until full, lost per step while
+// fading; at or below the gone mark the box goes.
+constexpr double kTextboxStartAlpha = 0.1;
+constexpr double kTextboxFadeIn = 0.5;
+constexpr double kTextboxFadeOut = 0.05;
+constexpr double kTextboxGoneAlpha = 0.05;
+// The line's row as a share of the screen height.
+constexpr double kTextboxRow = 0.15;
 } // namespace
 
 void qbl_Object_oTextbox_Create_0(CInstance* self, CInstance* other)
@@ -30,7 +38,7 @@ void qbl_Object_oTextbox_Create_0(CInstance* self, CInstance* other)
     StartTyping(self);
     Set(self, alarm, kShownSteps, 0);
     Var(self, fadeout) = ScriptValue::Real(0);
-    Var(self, opac) = ScriptValue::Real(0.1);
+    Var(self, opac) = ScriptValue::Real(kTextboxStartAlpha);
 }
 
 void qbl_Object_oTextbox_Alarm_0(CInstance* self, CInstance*)
@@ -44,13 +52,13 @@ void qbl_Object_oTextbox_Step_0(CInstance* self, CInstance* other)
     const double alpha = Real(Var(self, opac));
     if (std::abs(Real(Var(self, fadeout))) <= g_MathEpsilon)
     {
-        if (alpha - 1 < -g_MathEpsilon) Var(self, opac) = ScriptValue::Real(alpha + 0.5);
+        if (alpha - 1 < -g_MathEpsilon) Var(self, opac) = ScriptValue::Real(alpha + kTextboxFadeIn);
     }
     else
     {
-        Var(self, opac) = ScriptValue::Real(alpha - 0.05);
+        Var(self, opac) = ScriptValue::Real(alpha - kTextboxFadeOut);
     }
-    if (Real(Var(self, opac)) - 0.05 <= g_MathEpsilon) Call(instance_destroy, self, other);
+    if (Real(Var(self, opac)) - kTextboxGoneAlpha <= g_MathEpsilon) Call(instance_destroy, self, other);
 }
 
 void qbl_Object_oTextbox_Draw_64(CInstance* self, CInstance* other)
@@ -61,6 +69,6 @@ void qbl_Object_oTextbox_Draw_64(CInstance* self, CInstance* other)
     Call(draw_set_colour, self, other, kWhite);
     const double width = Real(Get(self, view_wport, 0));
     const double height = Real(GetOf(res::oController, screen_height));
-    Call(draw_text, self, other, width * 0.5, height * 0.15, TypedPart(self, other));
+    Call(draw_text, self, other, width * 0.5, height * kTextboxRow, TypedPart(self, other));
     Call(draw_set_alpha, self, other, 1);
 }
