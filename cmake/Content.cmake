@@ -10,6 +10,7 @@ pkg_check_modules(QBTOOL_ebur128 REQUIRED IMPORTED_TARGET libebur128)
 
 # The manifest reader, which the tests call as well.
 add_library(qb_content_manifest STATIC ${PROJECT_SOURCE_DIR}/tools/contentc/Manifest.cpp
+  ${PROJECT_SOURCE_DIR}/tools/contentc/GameNames.cpp
   ${PROJECT_SOURCE_DIR}/tools/contentc/TextTable.cpp ${PROJECT_SOURCE_DIR}/tools/contentc/UrlTable.cpp)
 target_include_directories(qb_content_manifest PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(qb_content_manifest PUBLIC dep::jsonc)
@@ -98,6 +99,20 @@ add_custom_command(OUTPUT ${dialog_text_header}
   COMMENT "Checking the game's lines"
   VERBATIM)
 target_sources(qb_game PRIVATE ${dialog_text_header})
+
+# The names the game's units bind (content/manifest/names.json), checked
+# against the runtime's registration and written as the header the units
+# read and the one source that defines their records.
+set(game_names_header ${CMAKE_BINARY_DIR}/generated/game/include/game/GameNames.h)
+set(game_names_source ${CMAKE_BINARY_DIR}/generated/game/GameNames.cpp)
+add_custom_command(OUTPUT ${game_names_header} ${game_names_source}
+  COMMAND qb_contentc --names ${PROJECT_SOURCE_DIR}/content/manifest/names.json ${QB_BUILTINS_INDEX}
+    ${QB_BUILTIN_VARIABLES_INDEX} ${game_names_header} ${game_names_source}
+  DEPENDS qb_contentc ${PROJECT_SOURCE_DIR}/content/manifest/names.json ${QB_BUILTINS_INDEX}
+    ${QB_BUILTIN_VARIABLES_INDEX}
+  COMMENT "Checking the names the game binds"
+  VERBATIM)
+target_sources(qb_game PRIVATE ${game_names_header} ${game_names_source})
 
 # The web pages the game opens, checked and written as a header.
 set(web_pages_header ${CMAKE_BINARY_DIR}/generated/game/include/game/WebPages.h)

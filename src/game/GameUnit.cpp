@@ -44,16 +44,38 @@ template <typename Record> struct Records
         table.push_back(nullptr);
         return record;
     }
+
+    // Takes a record defined elsewhere, keeping its address.
+    void Adopt(Record* record)
+    {
+        byName.emplace(record->name, record);
+        table.back() = record;
+        table.push_back(nullptr);
+    }
 };
 
 // Function-local, so that registrations made while other files are being
-// initialised find them made.
+// initialised find them made. The game's list of names comes first, so each
+// listed variable's slot is its place in the list, as the units' constants
+// say, whatever else registers before.
 struct Registry
 {
     SlotNames instance;
     SlotNames global;
     Records<FunctionNameRecord> functions;
     Records<VariableNameRecord> variables;
+
+    Registry()
+    {
+        for (const char* const* name = g_GameInstanceVariableNames; *name; ++name)
+            instance.Register(*name);
+        for (const char* const* name = g_GameGlobalNames; *name; ++name)
+            global.Register(*name);
+        for (FunctionNameRecord* const* record = g_GameBuiltIns; *record; ++record)
+            functions.Adopt(*record);
+        for (VariableNameRecord* const* record = g_GameBuiltInVariables; *record; ++record)
+            variables.Adopt(*record);
+    }
 };
 
 Registry& TheRegistry()

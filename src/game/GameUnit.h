@@ -1,30 +1,28 @@
 #pragma once
 // What the game's units are written with, on top of the compiled-unit kit:
-// every resource's index by its name (res::oController, res::Play), and the
-// game's variables, built-ins and built-in variables, each named once at
-// start-up and resolved when the game links.
-//
-//   namespace {
-//   const GameVar hull = InstanceVar("hull");
-//   const GameVar rmult = GlobalVar("rmult");
-//   const FunctionNameRecord& room_goto = BuiltIn("room_goto");
-//   const VariableNameRecord& alarm = BuiltInVar("alarm");
-//   }
+// every resource's index by its name (res::oController, res::Play), and
+// every name the game binds, each declared once for the whole game in
+// content/manifest/names.json: its instance variables (var::), globals
+// (global::), built-in routines (fn::) and built-in variables (builtin::).
 //
 //   void qbl_Object_oController_Create_0(CInstance* self, CInstance* other) {
-//       Var(self, hull) = 250;
-//       Set(self, alarm, 99, 0);
-//       if (Real(Global(rmult)) > 1) Call(room_goto, self, other, res::Menu);
+//       Var(self, var::hull) = 250;
+//       Set(self, builtin::alarm, 99, 0);
+//       if (Real(Global(global::rmult)) > 1) Call(fn::room_goto, self, other, res::Menu);
 //   }
 //
-// Name everything at namespace scope, as above: the names are handed to the
-// runner when the game links, and a name first registered later is only
-// linked at the next start. A name registered twice is one variable. Instance variables are slots of
-// every instance; globals are slots of the global object, so access by name
+// A name the units use is added to that list; the content build refuses a
+// built-in the runtime does not register. The names are handed to the
+// runner when the game links. Instance variables are slots of every
+// instance; globals are slots of the global object, so access by name
 // (variable_global_get, the debugger, saved games) reaches the same value.
+// InstanceVar, GlobalVar, BuiltIn and BuiltInVar find a listed name by its
+// text, and register one the list lacks after the listed ones.
 
 #include "core/CompiledUnit.h"
 #include "core/Variable.h"
+#include "game/GameNames.h"
+#include "game/GameVar.h"
 #include "game/ResourceIndex.h"
 #include "world/Instance.h"
 
@@ -41,12 +39,6 @@ inline constexpr int kOsIos = 3;
 inline constexpr int kOsAndroid = 4;
 inline constexpr int kOsLinux = 6;
 inline constexpr int kNotABrowser = -1;
-
-// A variable of the game's own code: its slot number.
-struct GameVar
-{
-    int slot;
-};
 
 // Registers (or finds) the instance variable or global of a name.
 GameVar InstanceVar(const char* name);

@@ -5,7 +5,10 @@
 // line of that file that spells the name; a name the file does not spell
 // (a row made by a template) points at the table call.
 //
-// Usage: qb_builtins_index <source folder> <output file>
+// Given a second output file, it writes there the name of every built-in
+// variable, one a line in id order, from the standard registration.
+//
+// Usage: qb_builtins_index <source folder> <output file> [<variables file>]
 
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +19,8 @@
 #include <vector>
 
 #include "core/BuiltInFunction.h"
+#include "core/Variable.h"
+#include "runner/BuiltInVariables.h"
 #include "runner/StartUp.h"
 
 namespace
@@ -59,13 +64,24 @@ unsigned BuiltinsIndexRowLine(const SourceLines& lines, const char* name)
     return 0;
 }
 
+bool BuiltinsIndexWriteVariables(const char* path)
+{
+    Variable_BuiltIn_UseStandardRegistrations();
+    Variable_BuiltIn_Init();
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < g_BuiltInVariableCount; ++i)
+        out << Variable_BuiltIn_Name(i) << '\n';
+    Variable_BuiltIn_Free();
+    return static_cast<bool>(out);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        std::fprintf(stderr, "usage: %s <source folder> <output file>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <source folder> <output file> [<variables file>]\n", argv[0]);
         return 2;
     }
     const std::filesystem::path folder = argv[1];
@@ -88,6 +104,11 @@ int main(int argc, char** argv)
     if (!out)
     {
         std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        return 1;
+    }
+    if (argc == 4 && !BuiltinsIndexWriteVariables(argv[3]))
+    {
+        std::fprintf(stderr, "cannot write %s\n", argv[3]);
         return 1;
     }
     return 0;

@@ -4,6 +4,9 @@
 //   qb_contentc --text TEXT_FOLDER DIALOG_TEXT_HEADER
 // or checks the web pages the game opens and writes their header:
 //   qb_contentc --urls URLS_FILE WEB_PAGES_HEADER
+// or checks the names the game's units bind against the runtime's indexes of
+// built-ins and built-in variables and writes their header and source:
+//   qb_contentc --names NAMES_FILE BUILTINS_INDEX VARIABLES_INDEX HEADER SOURCE
 // or writes the contact sheets of its generated art, one PNG per family:
 //   qb_contentc --sheets MANIFEST_FOLDER SHEETS_FOLDER CACHE_FOLDER
 // A manifest fault ends with a message naming the file and the entry, and
@@ -21,6 +24,7 @@
 #include "tools/contentc/CheckValue.h"
 #include "tools/contentc/CodeTableSource.h"
 #include "tools/contentc/GameBuild.h"
+#include "tools/contentc/GameNames.h"
 #include "tools/contentc/Manifest.h"
 #include "tools/contentc/Sheets.h"
 #include "tools/contentc/TextTable.h"
@@ -46,6 +50,23 @@ void WriteIfChanged(const std::filesystem::path& path, const std::string& bytes)
     std::filesystem::rename(temporary, path);
 }
 
+std::string ReadWholeFile(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(std::string("cannot read ") + path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// --names: nothing is written unless every built-in the list names is registered.
+void WriteGameNames(char** argv)
+{
+    const contentc::GameNames names = contentc::ReadGameNames(ReadWholeFile(argv[2]), argv[2]);
+    contentc::CheckGameNamesRegistered(names, contentc::ReadRegisteredNames(ReadWholeFile(argv[3])),
+                                       contentc::ReadRegisteredNames(ReadWholeFile(argv[4])), argv[2]);
+    WriteIfChanged(argv[5], contentc::GameNamesHeader(names));
+    WriteIfChanged(argv[6], contentc::GameNamesSource(names));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -66,11 +87,14 @@ int main(int argc, char** argv)
     }
     const bool textMode = argc == 4 && std::string(argv[1]) == "--text";
     const bool urlMode = argc == 4 && std::string(argv[1]) == "--urls";
-    if (!textMode && !urlMode && argc != 6 && argc != 7)
+    const bool namesMode = argc == 7 && std::string(argv[1]) == "--names";
+    if (!textMode && !urlMode && !namesMode && argc != 6 && argc != 7)
     {
         std::fprintf(stderr, "usage: qb_contentc MANIFEST_FOLDER CONTAINER CODE_TABLE_SOURCE EMBED_SOURCE "
                              "INDEX_HEADER [TABLE_SYMBOL]\n       qb_contentc --text TEXT_FOLDER "
                              "DIALOG_TEXT_HEADER\n       qb_contentc --urls URLS_FILE WEB_PAGES_HEADER\n     "
+                             "  qb_contentc --names "
+                             "NAMES_FILE BUILTINS_INDEX VARIABLES_INDEX HEADER SOURCE\n     "
                              "  qb_contentc --sheets MANIFEST_FOLDER "
                              "SHEETS_FOLDER CACHE_FOLDER\n");
         return 2;
@@ -84,10 +108,13 @@ int main(int argc, char** argv)
         }
         if (urlMode)
         {
-            std::ifstream in(argv[2], std::ios::binary);
-            if (!in) throw std::runtime_error(std::string("cannot read ") + argv[2]);
-            const std::string text(std::istreambuf_iterator<char>(in), {});
-            WriteIfChanged(argv[3], contentc::WebPagesHeader(contentc::ReadWebPages(text, argv[2])));
+            WriteIfChanged(argv[3],
+                           contentc::WebPagesHeader(contentc::ReadWebPages(ReadWholeFile(argv[2]), argv[2])));
+            return 0;
+        }
+        if (namesMode)
+        {
+            WriteGameNames(argv);
             return 0;
         }
         const contentc::Manifest manifest = contentc::ReadManifest(argv[1]);
