@@ -29,6 +29,30 @@ TEST_F(GameUnitTest, ANameRegisteredTwiceIsOneVariable)
     EXPECT_EQ(&BuiltInVar("x"), &xVar);
 }
 
+TEST_F(GameUnitTest, ListedNamesKeepTheirPlaceAndRecord)
+{
+    // A unit's constant slot, the registry's slot and the link's name agree,
+    // whichever file registered first.
+    for (int slot = 0; g_GameInstanceVariableNames[slot]; ++slot)
+        EXPECT_EQ(InstanceVar(g_GameInstanceVariableNames[slot]).slot, slot)
+            << g_GameInstanceVariableNames[slot];
+    int listedGlobals = 0;
+    for (; g_GameGlobalNames[listedGlobals]; ++listedGlobals)
+        EXPECT_EQ(GlobalVar(g_GameGlobalNames[listedGlobals]).slot, listedGlobals)
+            << g_GameGlobalNames[listedGlobals];
+    for (FunctionNameRecord* const* record = g_GameBuiltIns; *record; ++record)
+        EXPECT_EQ(&BuiltIn((*record)->name), *record) << (*record)->name;
+    for (VariableNameRecord* const* record = g_GameBuiltInVariables; *record; ++record)
+        EXPECT_EQ(&BuiltInVar((*record)->name), *record) << (*record)->name;
+    EXPECT_STREQ(g_GameInstanceVariableNames[var::thrustpower.slot], "thrustpower");
+    EXPECT_STREQ(g_GameGlobalNames[global::mute.slot], "mute");
+    EXPECT_GE(GlobalVar("kitProbeGlobal").slot, listedGlobals) << "an unlisted name comes after the list";
+
+    const GameNames names = Game_RegisteredNames();
+    EXPECT_EQ(names.functions[0], g_GameBuiltIns[0]);
+    EXPECT_STREQ(names.instanceSlotNames[var::thrustpower.slot], "thrustpower");
+}
+
 TEST_F(GameUnitTest, LinkedNamesReachTheSameValues)
 {
     Start();
