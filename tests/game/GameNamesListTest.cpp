@@ -42,10 +42,10 @@ TEST(GameNamesListTest, RefusesWhatCannotNameAVariableOnce)
         {R"({"instances": ["hull"]})", "unknown list \"instances\""},
         {R"({"instance": "hull"})", "\"instance\" is not a list"},
         {R"({"global": [3]})", "global: entry 0 is not a name"},
-        {R"({"instance": ["2nd"]})", "\"2nd\" cannot name a C++ variable"},
-        {R"({"instance": ["edge-warn"]})", "\"edge-warn\" cannot name a C++ variable"},
-        {R"({"instance": ["new"]})", "\"new\" cannot name a C++ variable"},
-        {R"({"builtins": [""]})", "\"\" cannot name a C++ variable"},
+        {R"({"instance": ["2nd"]})", "instance: \"2nd\" cannot name a C++ variable"},
+        {R"({"instance": ["edge-warn"]})", "instance: \"edge-warn\" cannot name a C++ variable"},
+        {R"({"instance": ["new"]})", "instance: \"new\" cannot name a C++ variable"},
+        {R"({"builtins": [""]})", "builtins: \"\" cannot name a C++ variable"},
         {R"({"global": ["mute", "mute"]})", "global: \"mute\" is given twice"},
     };
     for (const Case& c : cases)
