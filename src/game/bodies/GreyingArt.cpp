@@ -8,14 +8,6 @@
 
 namespace
 {
-const GameVar planet = InstanceVar("planet");
-const GameVar tint = InstanceVar("tint");
-const GameVar resource = InstanceVar("resource");
-const FunctionNameRecord& instance_exists = BuiltIn("instance_exists");
-const FunctionNameRecord& make_colour_rgb = BuiltIn("make_colour_rgb");
-const VariableNameRecord& image_blend = BuiltInVar("image_blend");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 constexpr double kFullColour = 255;
 constexpr double kGreyest = 110;
 constexpr int kFirstCheck = 121;
@@ -23,29 +15,31 @@ constexpr int kCheckPeriod = 3;
 
 bool EcosystemGone(CInstance* self, CInstance* other)
 {
-    if (!Truth(Call(instance_exists, self, other, Var(self, planet)))) return false;
-    return ScriptValue::Compare(GetOf(Int(Var(self, planet)), resource), UnitValue(0), g_MathEpsilon) == 0;
+    if (!Truth(Call(fn::instance_exists, self, other, Var(self, var::planet)))) return false;
+    return ScriptValue::Compare(GetOf(Int(Var(self, var::planet)), var::resource), UnitValue(0),
+                                g_MathEpsilon) == 0;
 }
 
 } // namespace
 
 void Greying_Start(CInstance* self)
 {
-    Var(self, tint) = UnitValue(kFullColour);
-    Set(self, alarm, kFirstCheck, 1);
+    Var(self, var::tint) = UnitValue(kFullColour);
+    Set(self, builtin::alarm, kFirstCheck, 1);
 }
 
 void Greying_Check(CInstance* self, CInstance* other, GatheredState state)
 {
     if (EcosystemGone(self, other))
     {
-        if (state == GatheredState::PassedOn) Var(self, resource) = UnitValue(0);
-        if (ScriptValue::Compare(Var(self, tint), UnitValue(kGreyest), g_MathEpsilon) > 0)
-            Var(self, tint) = UnitValue(Real(Var(self, tint)) - 1);
-        Set(self, image_blend,
-            Call(make_colour_rgb, self, other, Var(self, tint), Var(self, tint), Var(self, tint)));
+        if (state == GatheredState::PassedOn) Var(self, var::resource) = UnitValue(0);
+        if (ScriptValue::Compare(Var(self, var::tint), UnitValue(kGreyest), g_MathEpsilon) > 0)
+            Var(self, var::tint) = UnitValue(Real(Var(self, var::tint)) - 1);
+        Set(self, builtin::image_blend,
+            Call(fn::make_colour_rgb, self, other, Var(self, var::tint), Var(self, var::tint),
+                 Var(self, var::tint)));
     }
-    Set(self, alarm, kCheckPeriod, 1);
+    Set(self, builtin::alarm, kCheckPeriod, 1);
 }
 
 #define GREYING_ART_OBJECT(object)                                                                           \

@@ -7,19 +7,6 @@
 
 namespace
 {
-const GameVar planet = InstanceVar("planet");
-const GameVar planetscale = InstanceVar("planetscale");
-const GameVar atmoscale = InstanceVar("atmoscale");
-const GameVar fadeout = InstanceVar("fadeout");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& irandom = BuiltIn("irandom");
-const VariableNameRecord& x = BuiltInVar("x");
-const VariableNameRecord& y = BuiltInVar("y");
-const VariableNameRecord& id = BuiltInVar("id");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 // The mirror signs of the four blocks: upper left, upper right, lower left,
 // lower right quarter of the disc.
 constexpr struct
@@ -35,23 +22,25 @@ ScriptValue* qbl_Script_PlanetArt(CInstance* self, CInstance* other, ScriptValue
     const UnitValue atmoObject = Argument(argc, args, 1);
     for (const auto& sign : kQuarterSigns)
     {
-        const UnitValue block = Call(instance_create, self, other, Get(self, x), Get(self, y), artObject);
+        const UnitValue block =
+            Call(fn::instance_create, self, other, Get(self, builtin::x), Get(self, builtin::y), artObject);
         WithInstances(self, other, Int(block),
                       [&]
                       {
-                          Set(self, image_xscale, sign.x * Real(Var(other, planetscale)));
-                          Set(self, image_yscale, sign.y * Real(Var(other, planetscale)));
+                          Set(self, builtin::image_xscale, sign.x * Real(Var(other, var::planetscale)));
+                          Set(self, builtin::image_yscale, sign.y * Real(Var(other, var::planetscale)));
                       });
-        SetOf(Int(block), planet, Get(self, id));
+        SetOf(Int(block), var::planet, Get(self, builtin::id));
     }
-    const UnitValue atmosphere = Call(instance_create, self, other, Get(self, x), Get(self, y), atmoObject);
+    const UnitValue atmosphere =
+        Call(fn::instance_create, self, other, Get(self, builtin::x), Get(self, builtin::y), atmoObject);
     WithInstances(self, other, Int(atmosphere),
                   [&]
                   {
-                      Set(self, image_xscale, Var(other, atmoscale));
-                      Set(self, image_yscale, Var(other, atmoscale));
-                      Set(self, alarm, Real(Call(irandom, self, other, 10)) + 1, 1);
-                      Var(self, fadeout) = UnitValue(0);
+                      Set(self, builtin::image_xscale, Var(other, var::atmoscale));
+                      Set(self, builtin::image_yscale, Var(other, var::atmoscale));
+                      Set(self, builtin::alarm, Real(Call(fn::irandom, self, other, 10)) + 1, 1);
+                      Var(self, var::fadeout) = UnitValue(0);
                   });
     return &result;
 }

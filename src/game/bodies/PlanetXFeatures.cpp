@@ -9,22 +9,6 @@
 
 namespace
 {
-
-const GameVar collected = InstanceVar("collected");
-const GameVar res_conifer = InstanceVar("res_conifer");
-const GameVar res_bush = InstanceVar("res_bush");
-const GameVar res_rainforest = InstanceVar("res_rainforest");
-const GameVar res_tropical = InstanceVar("res_tropical");
-const GameVar res_volcanic = InstanceVar("res_volcanic");
-const GameVar res_forest = InstanceVar("res_forest");
-const GameVar res_desert = InstanceVar("res_desert");
-const GameVar res_fungus = InstanceVar("res_fungus");
-const GameVar res_bog = InstanceVar("res_bog");
-const GameVar res_grassland = InstanceVar("res_grassland");
-const GameVar res_humans = InstanceVar("res_humans");
-
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 constexpr double kCheckInterval = 123;
 
 enum class MarkWhen
@@ -37,15 +21,16 @@ enum class MarkWhen
 void CheckCollected(CInstance* self, GameVar flag, MarkWhen rule = MarkWhen::FlagIsOne)
 {
     const int order = CompareReals(Real(GetOf(res::oController, flag)), 1);
-    if (rule == MarkWhen::FlagIsOne ? order == 0 : order >= 0) Var(self, collected) = ScriptValue::Real(1);
-    Set(self, alarm, kCheckInterval, 1);
+    if (rule == MarkWhen::FlagIsOne ? order == 0 : order >= 0)
+        Var(self, var::collected) = ScriptValue::Real(1);
+    Set(self, builtin::alarm, kCheckInterval, 1);
 }
 
 } // namespace
 
 void qbl_Object_oXConifer_Alarm_1(CInstance* self, CInstance*)
 {
-    CheckCollected(self, res_conifer);
+    CheckCollected(self, var::res_conifer);
 }
 
 void qbl_Object_oFeatureXMountain_Create_0(CInstance* self, CInstance* other)
@@ -60,7 +45,7 @@ void qbl_Object_oFeatureXBush_Create_0(CInstance* self, CInstance* other)
 
 void qbl_Object_oFeatureXBush_Alarm_1(CInstance* self, CInstance*)
 {
-    CheckCollected(self, res_bush);
+    CheckCollected(self, var::res_bush);
 }
 
 void qbl_Object_oFeatureXRainforestFrond_Create_0(CInstance* self, CInstance* other)
@@ -70,7 +55,7 @@ void qbl_Object_oFeatureXRainforestFrond_Create_0(CInstance* self, CInstance* ot
 
 void qbl_Object_oFeatureXRainforestFrond_Alarm_1(CInstance* self, CInstance*)
 {
-    CheckCollected(self, res_rainforest);
+    CheckCollected(self, var::res_rainforest);
 }
 
 void qbl_Object_oFeatureXRainforestFlower_Create_0(CInstance* self, CInstance* other)
@@ -82,7 +67,7 @@ void qbl_Object_oFeatureXRainforestFlower_Create_0(CInstance* self, CInstance* o
 
 void qbl_Object_oFeatureXRainforestFlower_Alarm_1(CInstance* self, CInstance*)
 {
-    CheckCollected(self, res_rainforest);
+    CheckCollected(self, var::res_rainforest);
 }
 
 void qbl_Object_oFeatureXPalm_Create_0(CInstance* self, CInstance* other)
@@ -92,32 +77,32 @@ void qbl_Object_oFeatureXPalm_Create_0(CInstance* self, CInstance* other)
 
 void qbl_Object_oFeatureXPalm_Alarm_1(CInstance* self, CInstance*)
 {
-    CheckCollected(self, res_tropical);
+    CheckCollected(self, var::res_tropical);
 }
 
 void qbl_Object_oFeatureXVolcano_Alarm_1(CInstance* self, CInstance*)
 {
-    CheckCollected(self, res_volcanic);
+    CheckCollected(self, var::res_volcanic);
 }
 
 void qbl_Object_oFeatureXVolcano2_Alarm_1(CInstance* self, CInstance*)
 {
-    CheckCollected(self, res_volcanic);
+    CheckCollected(self, var::res_volcanic);
 }
 
 void qbl_Object_oFeatureXColony1_Alarm_1(CInstance* self, CInstance*)
 {
-    CheckCollected(self, res_humans, MarkWhen::FlagAtLeastOne);
+    CheckCollected(self, var::res_humans, MarkWhen::FlagAtLeastOne);
 }
 
 void qbl_Object_oFeatureXColony2_Alarm_1(CInstance* self, CInstance*)
 {
-    CheckCollected(self, res_humans, MarkWhen::FlagAtLeastOne);
+    CheckCollected(self, var::res_humans, MarkWhen::FlagAtLeastOne);
 }
 
 void qbl_Object_oFeatureXColony3_Alarm_1(CInstance* self, CInstance*)
 {
-    CheckCollected(self, res_humans, MarkWhen::FlagAtLeastOne);
+    CheckCollected(self, var::res_humans, MarkWhen::FlagAtLeastOne);
 }
 
 void qbl_Object_oFeatureXForest_Create_0(CInstance* self, CInstance* other)
@@ -127,7 +112,7 @@ void qbl_Object_oFeatureXForest_Create_0(CInstance* self, CInstance* other)
 
 void qbl_Object_oFeatureXForest_Alarm_1(CInstance* self, CInstance*)
 {
-    CheckCollected(self, res_forest);
+    CheckCollected(self, var::res_forest);
 }
 
 void qbl_Object_oFeatureXForestBush_Create_0(CInstance* self, CInstance* other)
@@ -139,7 +124,7 @@ void qbl_Object_oFeatureXForestBush_Create_0(CInstance* self, CInstance* other)
 
 void qbl_Object_oFeatureXForestBush_Alarm_1(CInstance* self, CInstance*)
 {
-    CheckCollected(self, res_forest);
+    CheckCollected(self, var::res_forest);
 }
 
 void qbl_Object_oFeatureXCactus_Create_0(CInstance* self, CInstance* other)
@@ -149,12 +134,12 @@ void qbl_Object_oFeatureXCactus_Create_0(CInstance* self, CInstance* other)
 
 void qbl_Object_oFeatureXCactus_Alarm_1(CInstance* self, CInstance*)
 {
-    CheckCollected(self, res_desert);
+    CheckCollected(self, var::res_desert);
 }
 
 void qbl_Object_oFeatureXMushroom_Alarm_1(CInstance* self, CInstance*)
 {
-    CheckCollected(self, res_fungus);
+    CheckCollected(self, var::res_fungus);
 }
 
 void qbl_Object_oFeatureXBogLeaf_Create_0(CInstance* self, CInstance* other)
@@ -164,7 +149,7 @@ void qbl_Object_oFeatureXBogLeaf_Create_0(CInstance* self, CInstance* other)
 
 void qbl_Object_oFeatureXBogLeaf_Alarm_1(CInstance* self, CInstance*)
 {
-    CheckCollected(self, res_bog);
+    CheckCollected(self, var::res_bog);
 }
 
 void qbl_Object_oFeatureXBogStick_Create_0(CInstance* self, CInstance* other)
@@ -174,7 +159,7 @@ void qbl_Object_oFeatureXBogStick_Create_0(CInstance* self, CInstance* other)
 
 void qbl_Object_oFeatureXBogStick_Alarm_1(CInstance* self, CInstance*)
 {
-    CheckCollected(self, res_bog);
+    CheckCollected(self, var::res_bog);
 }
 
 void qbl_Object_oFeatureXGrasslandTree_Create_0(CInstance* self, CInstance* other)
@@ -184,5 +169,5 @@ void qbl_Object_oFeatureXGrasslandTree_Create_0(CInstance* self, CInstance* othe
 
 void qbl_Object_oFeatureXGrasslandTree_Alarm_1(CInstance* self, CInstance*)
 {
-    CheckCollected(self, res_grassland);
+    CheckCollected(self, var::res_grassland);
 }

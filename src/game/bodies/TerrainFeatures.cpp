@@ -7,16 +7,6 @@
 
 namespace
 {
-
-const GameVar planet = InstanceVar("planet");
-const GameVar resource = InstanceVar("resource");
-const GameVar tint = InstanceVar("tint");
-
-const FunctionNameRecord& instance_exists = BuiltIn("instance_exists");
-const FunctionNameRecord& make_colour_rgb = BuiltIn("make_colour_rgb");
-const VariableNameRecord& image_blend = BuiltInVar("image_blend");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 constexpr double kUnfaded = 255;
 constexpr double kFadedFloor = 110;
 constexpr double kCheckInterval = 3;
@@ -25,23 +15,23 @@ constexpr double kFirstCheckOfFarPeaks = 1;
 
 void StartUnfaded(CInstance* self, double firstCheck)
 {
-    Var(self, tint) = ScriptValue::Real(kUnfaded);
-    Set(self, alarm, firstCheck, 1);
+    Var(self, var::tint) = ScriptValue::Real(kUnfaded);
+    Set(self, builtin::alarm, firstCheck, 1);
 }
 
 // Alarm 1 of every terrain feature.
 void CheckEcosystem(CInstance* self, CInstance* other)
 {
-    const ScriptValue& body = Var(self, planet);
-    if (Truth(Call(instance_exists, self, other, body)) &&
-        CompareReals(Real(GetOf(Int(body), resource)), 0) == 0)
+    const ScriptValue& body = Var(self, var::planet);
+    if (Truth(Call(fn::instance_exists, self, other, body)) &&
+        CompareReals(Real(GetOf(Int(body), var::resource)), 0) == 0)
     {
-        if (CompareReals(Real(Var(self, tint)), kFadedFloor) > 0)
-            Var(self, tint) = ScriptValue::Real(Real(Var(self, tint)) - 1);
-        const ScriptValue& grey = Var(self, tint);
-        Set(self, image_blend, Call(make_colour_rgb, self, other, grey, grey, grey));
+        if (CompareReals(Real(Var(self, var::tint)), kFadedFloor) > 0)
+            Var(self, var::tint) = ScriptValue::Real(Real(Var(self, var::tint)) - 1);
+        const ScriptValue& grey = Var(self, var::tint);
+        Set(self, builtin::image_blend, Call(fn::make_colour_rgb, self, other, grey, grey, grey));
     }
-    Set(self, alarm, kCheckInterval, 1);
+    Set(self, builtin::alarm, kCheckInterval, 1);
 }
 
 } // namespace

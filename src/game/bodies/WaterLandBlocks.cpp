@@ -14,11 +14,6 @@
 
 namespace
 {
-
-const GameVar land = InstanceVar("land");
-const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 constexpr double kFeaturesDelay = 1;
 constexpr int kNoLandPicture = -1;
 
@@ -56,19 +51,19 @@ void BeginLand(CInstance* self, CInstance* other, const LandKind& kind)
 {
     PickSprite(self, other, kind.pictures);
     if (kind.greying != Greying::None) Greying_Start(self);
-    Set(self, alarm, kFeaturesDelay, 0);
+    Set(self, builtin::alarm, kFeaturesDelay, 0);
 }
 
 // Alarm 0: the first block's picture, then the features of every row whose
 // picture the block shows.
 void PlaceLandFeatures(CInstance* self, CInstance* other, const LandKind& kind)
 {
-    if (kind.firstBlockPicture != kNoLandPicture && CompareReals(Real(Var(self, land)), 1) == 0)
-        Set(self, sprite_index, kind.firstBlockPicture);
+    if (kind.firstBlockPicture != kNoLandPicture && CompareReals(Real(Var(self, var::land)), 1) == 0)
+        Set(self, builtin::sprite_index, kind.firstBlockPicture);
     for (const PictureFeatures& row : kind.features)
     {
         if (row.picture == kNoLandPicture) break;
-        if (CompareReals(Real(Get(self, sprite_index)), row.picture) != 0) continue;
+        if (CompareReals(Real(Get(self, builtin::sprite_index)), row.picture) != 0) continue;
         for (const SurfaceFeatures& placement : row.placements)
             PlaceSurfaceFeatures(self, other, placement);
     }

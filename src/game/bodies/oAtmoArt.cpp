@@ -10,10 +10,6 @@
 
 namespace
 {
-const GameVar fadeout = InstanceVar("fadeout");
-const VariableNameRecord& image_alpha = BuiltInVar("image_alpha");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 constexpr double kThinnest = 0.24;
 constexpr double kThinning = 0.02;
 constexpr int kThinningPeriod = 6;
@@ -21,9 +17,9 @@ constexpr int kThinningPeriod = 6;
 
 void qbl_Object_oAtmoArt_Alarm_1(CInstance* self, CInstance* /*other*/)
 {
-    const UnitValue alpha = Get(self, image_alpha);
-    if (ScriptValue::Compare(Var(self, fadeout), UnitValue(1), g_MathEpsilon) == 0 &&
+    const UnitValue alpha = Get(self, builtin::image_alpha);
+    if (ScriptValue::Compare(Var(self, var::fadeout), UnitValue(1), g_MathEpsilon) == 0 &&
         ScriptValue::Compare(alpha, UnitValue(kThinnest), g_MathEpsilon) > 0)
-        Set(self, image_alpha, std::max(Real(alpha) - kThinning, kThinnest));
-    Set(self, alarm, kThinningPeriod, 1);
+        Set(self, builtin::image_alpha, std::max(Real(alpha) - kThinning, kThinnest));
+    Set(self, builtin::alarm, kThinningPeriod, 1);
 }

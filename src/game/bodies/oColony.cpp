@@ -6,14 +6,6 @@
 
 namespace
 {
-
-const FunctionNameRecord& irandom = BuiltIn("irandom");
-const FunctionNameRecord& place_meeting = BuiltIn("place_meeting");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 constexpr int kMountainCheckAlarm = 11;
 // The rim-following pauses this long after the mountain check.
 constexpr double kSettleSteps = 20;
@@ -26,17 +18,18 @@ void qbl_Object_oColony_Create_0(CInstance* self, CInstance* other)
                {res::sColony1, res::sColony2, res::sColony3, res::sColony4, res::sColony5, res::sColony6,
                 res::sColony7, res::sColony8, res::sColony9, res::sColony10, res::sColony11, res::sColony12,
                 res::sColony13, res::sColony14});
-    Set(self, alarm, Real(Call(irandom, self, other, 19)) + 1, kMountainCheckAlarm);
+    Set(self, builtin::alarm, Real(Call(fn::irandom, self, other, 19)) + 1, kMountainCheckAlarm);
 }
 
 void qbl_Object_oColony_Alarm_11(CInstance* self, CInstance* other)
 {
-    if (Truth(Call(place_meeting, self, other, Get(self, xVar), Get(self, yVar), res::oOliveMountain)))
-        Call(instance_destroy, self, other);
-    Set(self, alarm, kSettleSteps, 0);
+    if (Truth(Call(fn::place_meeting, self, other, Get(self, builtin::x), Get(self, builtin::y),
+                   res::oOliveMountain)))
+        Call(fn::instance_destroy, self, other);
+    Set(self, builtin::alarm, kSettleSteps, 0);
 }
 
 void qbl_Object_oColony_Collision_258(CInstance* self, CInstance* other)
 {
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }

@@ -6,33 +6,24 @@
 
 namespace
 {
-const GameVar xx = InstanceVar("xx");
-const GameVar yy = InstanceVar("yy");
-const GameVar dist = InstanceVar("dist");
-const FunctionNameRecord& instance_number = BuiltIn("instance_number");
-const FunctionNameRecord& irandom = BuiltIn("irandom");
-const VariableNameRecord& x = BuiltInVar("x");
-const VariableNameRecord& y = BuiltInVar("y");
-const VariableNameRecord& room_width = BuiltInVar("room_width");
-const VariableNameRecord& room_height = BuiltInVar("room_height");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 constexpr int kFollowPeriod = 2;
 } // namespace
 
 void qbl_Object_oNebula_Create_0(CInstance* self, CInstance* other)
 {
-    Set(self, alarm, 1 + Real(Call(irandom, self, other, 1)), 0);
+    Set(self, builtin::alarm, 1 + Real(Call(fn::irandom, self, other, 1)), 0);
 }
 
 void qbl_Object_oNebula_Alarm_0(CInstance* self, CInstance* other)
 {
-    if (Real(Call(instance_number, self, other, res::oLander)) > 0)
+    if (Real(Call(fn::instance_number, self, other, res::oLander)) > 0)
     {
-        const double shiftX = Real(Get(self, room_width)) * 0.5 - Real(GetOf(res::oLander, x));
-        const double shiftY = Real(Get(self, room_height)) * 0.5 - Real(GetOf(res::oLander, y));
-        Set(self, x, Real(Var(self, xx)) - shiftX * Real(Var(self, dist)));
-        Set(self, y, Real(Var(self, yy)) - shiftY * Real(Var(self, dist)));
+        const double shiftX =
+            Real(Get(self, builtin::room_width)) * 0.5 - Real(GetOf(res::oLander, builtin::x));
+        const double shiftY =
+            Real(Get(self, builtin::room_height)) * 0.5 - Real(GetOf(res::oLander, builtin::y));
+        Set(self, builtin::x, Real(Var(self, var::xx)) - shiftX * Real(Var(self, var::dist)));
+        Set(self, builtin::y, Real(Var(self, var::yy)) - shiftY * Real(Var(self, var::dist)));
     }
-    Set(self, alarm, kFollowPeriod, 0);
+    Set(self, builtin::alarm, kFollowPeriod, 0);
 }

@@ -8,11 +8,6 @@
 
 namespace
 {
-const GameVar screen_width = InstanceVar("screen_width");
-const GameVar screen_height = InstanceVar("screen_height");
-const VariableNameRecord& x = BuiltInVar("x");
-const VariableNameRecord& y = BuiltInVar("y");
-
 constexpr double kMargin = 250;
 
 // The coordinate moved by a step, and back beyond the start edge once it is
@@ -29,6 +24,6 @@ void Drift(CInstance* self, const VariableNameRecord& axis, double step, GameVar
 
 void qbl_Object_oNebulaStatic_Step_0(CInstance* self, CInstance* /*other*/)
 {
-    Drift(self, x, 0.25, screen_width);
-    Drift(self, y, 0.5, screen_height);
+    Drift(self, builtin::x, 0.25, var::screen_width);
+    Drift(self, builtin::y, 0.5, var::screen_height);
 }

@@ -4,19 +4,11 @@
 #include "game/GameUnit.h"
 #include "game/bodies/PlanetBody.h"
 
-namespace
-{
-const GameVar planet = InstanceVar("planet");
-const FunctionNameRecord& instance_exists = BuiltIn("instance_exists");
-const VariableNameRecord& direction = BuiltInVar("direction");
-const VariableNameRecord& image_angle = BuiltInVar("image_angle");
-} // namespace
-
 void qbl_Object_oPlanetMask_Step_0(CInstance* self, CInstance* other)
 {
-    if (!Truth(Call(instance_exists, self, other, Var(self, planet)))) return;
-    Set(self, direction, GetOf(Int(Var(self, planet)), direction));
-    Set(self, image_angle, Get(self, direction));
+    if (!Truth(Call(fn::instance_exists, self, other, Var(self, var::planet)))) return;
+    Set(self, builtin::direction, GetOf(Int(Var(self, var::planet)), builtin::direction));
+    Set(self, builtin::image_angle, Get(self, builtin::direction));
 }
 
 void qbl_Object_oPlanetMask_Collision_223(CInstance* self, CInstance* other)

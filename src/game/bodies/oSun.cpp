@@ -11,22 +11,6 @@
 
 namespace
 {
-const GameVar burndist = InstanceVar("burndist");
-const GameVar sundamage = InstanceVar("sundamage");
-const GameVar mass = InstanceVar("mass");
-const GameVar mass1 = InstanceVar("mass1");
-const GameVar tr = InstanceVar("tr");
-const GameVar tg = InstanceVar("tg");
-const GameVar tb = InstanceVar("tb");
-const GameVar hull = InstanceVar("hull");
-const GameVar lastdamage = InstanceVar("lastdamage");
-const GameVar tutsun = InstanceVar("tutsun");
-const FunctionNameRecord& instance_exists = BuiltIn("instance_exists");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const FunctionNameRecord& distance_to_object = BuiltIn("distance_to_object");
-const FunctionNameRecord& clamp = BuiltIn("clamp");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 constexpr double kPullReach = 2000;
 constexpr double kBurnReach = 800;
 constexpr double kBurnAtOnePixel = 800;
@@ -42,49 +26,49 @@ constexpr Tint kNearTint = {130, 0, 35};
 
 void Show(CInstance* self, const UnitValue& pull, const Tint& tint)
 {
-    Var(self, mass) = pull;
-    Var(self, tr) = UnitValue(tint.r);
-    Var(self, tg) = UnitValue(tint.g);
-    Var(self, tb) = UnitValue(tint.b);
+    Var(self, var::mass) = pull;
+    Var(self, var::tr) = UnitValue(tint.r);
+    Var(self, var::tg) = UnitValue(tint.g);
+    Var(self, var::tb) = UnitValue(tint.b);
 }
 
 void Burn(CInstance* self, CInstance* other)
 {
-    Var(self, sundamage) = UnitValue(kBurnAtOnePixel / (Real(Var(self, burndist)) + 0.01));
-    Var(self, sundamage) = Call(clamp, self, other, Var(self, sundamage), 0, kMostBurn);
-    SetOf(res::oController, lastdamage, UnitValue("Sun Heat"));
-    SetOf(res::oController, hull,
-          UnitValue(Real(GetOf(res::oController, hull)) - Real(Var(self, sundamage))));
-    if (CompareReals(Real(GetOf(res::oController, tutsun)), 1) == 0)
+    Var(self, var::sundamage) = UnitValue(kBurnAtOnePixel / (Real(Var(self, var::burndist)) + 0.01));
+    Var(self, var::sundamage) = Call(fn::clamp, self, other, Var(self, var::sundamage), 0, kMostBurn);
+    SetOf(res::oController, var::lastdamage, UnitValue("Sun Heat"));
+    SetOf(res::oController, var::hull,
+          UnitValue(Real(GetOf(res::oController, var::hull)) - Real(Var(self, var::sundamage))));
+    if (CompareReals(Real(GetOf(res::oController, var::tutsun)), 1) == 0)
     {
         Run(res::DialogFirstSun2, self, other);
         Run(res::PlayUI, self, other, res::near_sun);
-        SetOf(res::oController, tutsun, UnitValue(0));
+        SetOf(res::oController, var::tutsun, UnitValue(0));
     }
 }
 } // namespace
 
 void qbl_Object_oSun_Alarm_0(CInstance* self, CInstance* other)
 {
-    if (Truth(Call(instance_exists, self, other, res::oLander)))
+    if (Truth(Call(fn::instance_exists, self, other, res::oLander)))
     {
-        Var(self, burndist) = Call(distance_to_object, self, other, res::oLander);
-        const double gap = Real(Var(self, burndist));
+        Var(self, var::burndist) = Call(fn::distance_to_object, self, other, res::oLander);
+        const double gap = Real(Var(self, var::burndist));
         if (CompareReals(gap, kPullReach) > 0)
         {
             Show(self, UnitValue(0), kFarTint);
         }
         else
         {
-            Show(self, Var(self, mass1), kNearTint);
+            Show(self, Var(self, var::mass1), kNearTint);
             if (CompareReals(gap, kBurnReach) < 0 && CompareReals(gap, 0) > 0) Burn(self, other);
         }
     }
-    Set(self, alarm, kCheckPeriod, 0);
+    Set(self, builtin::alarm, kCheckPeriod, 0);
 }
 
 // Space junk that reaches a sun is gone at once, without debris or sound.
 void qbl_Object_oSun_Collision_223(CInstance* self, CInstance* other)
 {
-    WithInstances(self, other, kTargetOther, [&] { Call(instance_destroy, self, other); });
+    WithInstances(self, other, kTargetOther, [&] { Call(fn::instance_destroy, self, other); });
 }

@@ -7,14 +7,6 @@
 
 namespace
 {
-
-const GameVar songTrack = InstanceVar("songTrack");
-const GameVar songPlaying = GlobalVar("songPlaying");
-const GameVar songTimer = GlobalVar("songTimer");
-const GameVar game = GlobalVar("game");
-const GameVar desktop = GlobalVar("desktop");
-const VariableNameRecord& os_type = BuiltInVar("os_type");
-
 struct Track
 {
     int sound;
@@ -52,26 +44,26 @@ std::span<const Track> RotationOf(double flight)
 
 void SetSong(const Track& track)
 {
-    Global(songPlaying) = ScriptValue::Real(track.sound);
-    Global(songTimer) = ScriptValue::Real(track.steps);
+    Global(global::songPlaying) = ScriptValue::Real(track.sound);
+    Global(global::songTimer) = ScriptValue::Real(track.steps);
 }
 
 void NextInRotation(CInstance* self)
 {
-    const std::span<const Track> rotation = RotationOf(Real(Global(game)));
+    const std::span<const Track> rotation = RotationOf(Real(Global(global::game)));
     if (rotation.empty()) return;
-    const double position = Real(Var(self, songTrack));
+    const double position = Real(Var(self, var::songTrack));
     for (size_t k = 0; k < rotation.size(); ++k)
         if (Equals(position, double(k + 1))) SetSong(rotation[k]);
-    Var(self, songTrack) += 1.0;
-    if (Above(Real(Var(self, songTrack)), double(rotation.size())))
-        Var(self, songTrack) = ScriptValue::Real(1);
+    Var(self, var::songTrack) += 1.0;
+    if (Above(Real(Var(self, var::songTrack)), double(rotation.size())))
+        Var(self, var::songTrack) = ScriptValue::Real(1);
 }
 
 // The browser build: one track per hand-made flight, no rotation.
 void FixedByFlight()
 {
-    const double flight = Real(Global(game));
+    const double flight = Real(Global(global::game));
     const Track fixed[] = {kGravity, kNoEndInSight, kSmallestFlame};
     for (int k = 0; k < 3; ++k)
         if (Equals(flight, k + 1)) SetSong(fixed[k]);
@@ -81,8 +73,8 @@ void FixedByFlight()
 
 ScriptValue* qbl_Script_ChooseSong(CInstance* self, CInstance*, ScriptValue& result, int, ScriptValue**)
 {
-    const double system = Real(Get(self, os_type));
-    if (Equals(system, kOsIos) || Equals(system, kOsAndroid) || Equals(Real(Global(desktop)), 1))
+    const double system = Real(Get(self, builtin::os_type));
+    if (Equals(system, kOsIos) || Equals(system, kOsAndroid) || Equals(Real(Global(global::desktop)), 1))
         NextInRotation(self);
     else
         FixedByFlight();

@@ -6,7 +6,6 @@
 
 namespace
 {
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
 constexpr double kMargin = 740;
 } // namespace
 
@@ -17,6 +16,6 @@ ScriptValue* qbl_Script_DestroyOutsideView(CInstance* self, CInstance* other, Sc
     const double x = XOf(self), y = YOf(self);
     if (AtMost(x, view.left - kMargin) || AtLeast(x, view.Right() + kMargin) ||
         AtMost(y, view.top - kMargin) || AtLeast(y, view.Bottom() + kMargin))
-        Call(instance_destroy, self, other);
+        Call(fn::instance_destroy, self, other);
     return &result;
 }

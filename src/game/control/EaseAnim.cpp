@@ -4,12 +4,11 @@
 
 namespace
 {
-const GameVar scale = InstanceVar("scale");
 }
 
 ScriptValue* qbl_Script_EaseAnim(CInstance* self, CInstance*, ScriptValue& result, int argc,
                                  ScriptValue** args)
 {
-    EaseVariable(self, scale, argc, args);
+    EaseVariable(self, var::scale, argc, args);
     return &result;
 }

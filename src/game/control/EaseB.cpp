@@ -4,11 +4,10 @@
 
 namespace
 {
-const GameVar cb = InstanceVar("cb");
 }
 
 ScriptValue* qbl_Script_EaseB(CInstance* self, CInstance*, ScriptValue& result, int argc, ScriptValue** args)
 {
-    EaseVariable(self, cb, argc, args);
+    EaseVariable(self, var::cb, argc, args);
     return &result;
 }

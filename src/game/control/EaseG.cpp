@@ -4,11 +4,10 @@
 
 namespace
 {
-const GameVar cg = InstanceVar("cg");
 }
 
 ScriptValue* qbl_Script_EaseG(CInstance* self, CInstance*, ScriptValue& result, int argc, ScriptValue** args)
 {
-    EaseVariable(self, cg, argc, args);
+    EaseVariable(self, var::cg, argc, args);
     return &result;
 }

@@ -4,11 +4,10 @@
 
 namespace
 {
-const GameVar cr = InstanceVar("cr");
 }
 
 ScriptValue* qbl_Script_EaseR(CInstance* self, CInstance*, ScriptValue& result, int argc, ScriptValue** args)
 {
-    EaseVariable(self, cr, argc, args);
+    EaseVariable(self, var::cr, argc, args);
     return &result;
 }

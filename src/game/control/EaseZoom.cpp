@@ -4,12 +4,11 @@
 
 namespace
 {
-const GameVar currentzoom = InstanceVar("currentzoom");
 }
 
 ScriptValue* qbl_Script_EaseZoom(CInstance* self, CInstance*, ScriptValue& result, int argc,
                                  ScriptValue** args)
 {
-    EaseVariable(self, currentzoom, argc, args);
+    EaseVariable(self, var::currentzoom, argc, args);
     return &result;
 }

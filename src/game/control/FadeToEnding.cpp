@@ -4,11 +4,10 @@
 
 namespace
 {
-const GameVar fadeAlpha = InstanceVar("fadeAlpha");
 }
 
 ScriptValue* qbl_Script_FadeToEnding(CInstance* self, CInstance*, ScriptValue& result, int, ScriptValue**)
 {
-    if (Below(Real(Var(self, fadeAlpha)), 1)) Var(self, fadeAlpha) += 0.01;
+    if (Below(Real(Var(self, var::fadeAlpha)), 1)) Var(self, var::fadeAlpha) += 0.01;
     return &result;
 }

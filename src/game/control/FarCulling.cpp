@@ -12,16 +12,6 @@ const int kSecondPassKinds[15] = {
 
 namespace
 {
-
-const FunctionNameRecord& instance_deactivate_object = BuiltIn("instance_deactivate_object");
-const FunctionNameRecord& instance_activate_object = BuiltIn("instance_activate_object");
-const FunctionNameRecord& instance_activate_region = BuiltIn("instance_activate_region");
-const FunctionNameRecord& distance_to_object = BuiltIn("distance_to_object");
-const VariableNameRecord& view_xview = BuiltInVar("view_xview");
-const VariableNameRecord& view_yview = BuiltInVar("view_yview");
-const VariableNameRecord& view_wview = BuiltInVar("view_wview");
-const VariableNameRecord& view_hview = BuiltInVar("view_hview");
-
 constexpr double kSunReach = 4000;
 
 } // namespace
@@ -29,7 +19,7 @@ constexpr double kSunReach = 4000;
 void DeactivateKinds(CInstance* self, CInstance* other, std::span<const int> kinds)
 {
     for (const int kind : kinds)
-        Call(instance_deactivate_object, self, other, kind);
+        Call(fn::instance_deactivate_object, self, other, kind);
 }
 
 void WakeJunkNearSun(CInstance*& self, CInstance*& other)
@@ -37,22 +27,22 @@ void WakeJunkNearSun(CInstance*& self, CInstance*& other)
     WithInstances(self, other, res::oLander,
                   [&]
                   {
-                      if (Below(Real(Call(distance_to_object, self, other, res::oSun)), kSunReach))
-                          Call(instance_activate_object, self, other, res::oSpaceJunkHuge);
+                      if (Below(Real(Call(fn::distance_to_object, self, other, res::oSun)), kSunReach))
+                          Call(fn::instance_activate_object, self, other, res::oSpaceJunkHuge);
                   });
 }
 
 void WakeAsteroidBelt(CInstance* self, CInstance* other)
 {
-    Call(instance_activate_object, self, other, res::oPlanet_AstBelt);
+    Call(fn::instance_activate_object, self, other, res::oPlanet_AstBelt);
 }
 
 void WakeRegionAroundView(CInstance* self, CInstance* other)
 {
-    const double left = Real(Get(self, view_xview, 0));
-    const double top = Real(Get(self, view_yview, 0));
-    const double width = Real(Get(self, view_wview, 0));
-    const double height = Real(Get(self, view_hview, 0));
-    Call(instance_activate_region, self, other, left - 1200, top - 1400, left + width + 1200,
+    const double left = Real(Get(self, builtin::view_xview, 0));
+    const double top = Real(Get(self, builtin::view_yview, 0));
+    const double width = Real(Get(self, builtin::view_wview, 0));
+    const double height = Real(Get(self, builtin::view_hview, 0));
+    Call(fn::instance_activate_region, self, other, left - 1200, top - 1400, left + width + 1200,
          top + height + 600, true);
 }

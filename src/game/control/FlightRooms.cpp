@@ -5,12 +5,9 @@
 
 namespace
 {
-
-const FunctionNameRecord& draw_texture_flush = BuiltIn("draw_texture_flush");
-
 void FlushTextures(CInstance* self, CInstance* other)
 {
-    Call(draw_texture_flush, self, other);
+    Call(fn::draw_texture_flush, self, other);
 }
 
 } // namespace

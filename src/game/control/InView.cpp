@@ -5,12 +5,11 @@
 
 namespace
 {
-const GameVar inview = InstanceVar("inview");
 }
 
 ScriptValue* qbl_Script_InView(CInstance* self, CInstance*, ScriptValue& result, int, ScriptValue**)
 {
-    if (Equals(Real(Var(self, inview)), 0) && ViewZero(self).HoldsStrictly(XOf(self), YOf(self)))
-        Var(self, inview) = ScriptValue::Real(1);
+    if (Equals(Real(Var(self, var::inview)), 0) && ViewZero(self).HoldsStrictly(XOf(self), YOf(self)))
+        Var(self, var::inview) = ScriptValue::Real(1);
     return &result;
 }

@@ -4,11 +4,10 @@
 
 namespace
 {
-const GameVar isvisible = InstanceVar("isvisible");
 }
 
 ScriptValue* qbl_Script_IsVisible(CInstance* self, CInstance*, ScriptValue& result, int, ScriptValue**)
 {
-    Var(self, isvisible) = ScriptValue::Real(ViewZero(self).HoldsStrictly(XOf(self), YOf(self)) ? 1 : 0);
+    Var(self, var::isvisible) = ScriptValue::Real(ViewZero(self).HoldsStrictly(XOf(self), YOf(self)) ? 1 : 0);
     return &result;
 }

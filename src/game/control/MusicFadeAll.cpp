@@ -6,16 +6,15 @@
 
 namespace
 {
-const GameVar mutemusic = GlobalVar("mutemusic");
 }
 
 ScriptValue* qbl_Script_MusicFadeAll(CInstance* self, CInstance* other, ScriptValue& result, int,
                                      ScriptValue**)
 {
     const SoundSystem sounds(self, other);
-    if (Equals(Real(Global(mutemusic)), 0))
+    if (Equals(Real(Global(global::mutemusic)), 0))
         sounds.ForEachPlayingTrack([&](int track) { sounds.Fade(track, 0, 2500); });
-    if (Equals(Real(Global(mutemusic)), 1))
+    if (Equals(Real(Global(global::mutemusic)), 1))
         sounds.ForEachPlayingTrack([&](int track) { sounds.Stop(track); });
     return &result;
 }

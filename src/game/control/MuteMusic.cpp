@@ -5,12 +5,11 @@
 
 namespace
 {
-const GameVar mutemusic = GlobalVar("mutemusic");
 }
 
 ScriptValue* qbl_Script_MuteMusic(CInstance* self, CInstance* other, ScriptValue& result, int, ScriptValue**)
 {
-    if (!Equals(Real(Global(mutemusic)), 1)) return &result;
+    if (!Equals(Real(Global(global::mutemusic)), 1)) return &result;
     const SoundSystem sounds(self, other);
     sounds.ForEachPlayingTrack([&](int track) { sounds.Fade(track, 0, 1000); });
     return &result;

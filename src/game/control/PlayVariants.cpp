@@ -6,7 +6,6 @@
 
 namespace
 {
-const FunctionNameRecord& irandom = BuiltIn("irandom");
 }
 
 ScriptValue* qbl_Script_PlayVariants(CInstance* self, CInstance* other, ScriptValue& result, int argc,
@@ -15,7 +14,7 @@ ScriptValue* qbl_Script_PlayVariants(CInstance* self, CInstance* other, ScriptVa
     if (EffectsMuted()) return &result;
     const SoundSystem sounds(self, other);
     if (sounds.UsesAudio() && !ViewZero(self).HoldsStrictly(XOf(self), YOf(self))) return &result;
-    const int pick = Int(Call(irandom, self, other, 2));
+    const int pick = Int(Call(fn::irandom, self, other, 2));
     sounds.Restart(Int(Argument(argc, args, pick)));
     return &result;
 }

@@ -6,9 +6,6 @@
 
 namespace
 {
-
-const GameVar mutemusic = GlobalVar("mutemusic");
-
 double LevelOf(int track)
 {
     if (track == res::bgmAlone) return 1.0;
@@ -21,7 +18,7 @@ double LevelOf(int track)
 ScriptValue* qbl_Script_UnmuteMusic(CInstance* self, CInstance* other, ScriptValue& result, int,
                                     ScriptValue**)
 {
-    if (!Equals(Real(Global(mutemusic)), 0)) return &result;
+    if (!Equals(Real(Global(global::mutemusic)), 0)) return &result;
     const SoundSystem sounds(self, other);
     sounds.ForEachPlayingTrack([&](int track) { sounds.Fade(track, LevelOf(track), 1000); });
     return &result;

@@ -2,15 +2,10 @@
 
 #include "game/control/GameCompare.h"
 
-namespace
-{
-const VariableNameRecord& browser_width = BuiltInVar("browser_width");
-const VariableNameRecord& browser_height = BuiltInVar("browser_height");
-} // namespace
-
 ScriptValue* qbl_Script_mhtml5_check_orientation(CInstance* self, CInstance*, ScriptValue& result, int,
                                                  ScriptValue**)
 {
-    result.SetReal(Above(Real(Get(self, browser_width)), Real(Get(self, browser_height))) ? 0 : 1);
+    result.SetReal(
+        Above(Real(Get(self, builtin::browser_width)), Real(Get(self, builtin::browser_height))) ? 0 : 1);
     return &result;
 }

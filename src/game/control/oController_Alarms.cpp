@@ -10,70 +10,18 @@
 
 namespace
 {
-
-const GameVar doomed = InstanceVar("doomed");
-const GameVar fadeAlpha = InstanceVar("fadeAlpha");
-const GameVar gameover = InstanceVar("gameover");
-const GameVar oxygen = InstanceVar("oxygen");
-const GameVar maxoxygen = InstanceVar("maxoxygen");
-const GameVar fuel = InstanceVar("fuel");
-const GameVar maxfuel = InstanceVar("maxfuel");
-const GameVar hull = InstanceVar("hull");
-const GameVar maxhull = InstanceVar("maxhull");
-const GameVar cr = InstanceVar("cr");
-const GameVar cg = InstanceVar("cg");
-const GameVar cb = InstanceVar("cb");
-const GameVar tr = InstanceVar("tr");
-const GameVar tg = InstanceVar("tg");
-const GameVar tb = InstanceVar("tb");
-const GameVar res_completed = InstanceVar("res_completed");
-const GameVar paused = InstanceVar("paused");
-const GameVar tuthull = InstanceVar("tuthull");
-const GameVar tutfuel = InstanceVar("tutfuel");
-const GameVar tutnofuel = InstanceVar("tutnofuel");
-const GameVar tutoxygen = InstanceVar("tutoxygen");
-const GameVar fadeOK = InstanceVar("fadeOK");
-const GameVar ResourcePlanetsCold = InstanceVar("ResourcePlanetsCold");
-const GameVar ResourcePlanetsHot = InstanceVar("ResourcePlanetsHot");
-const GameVar Zdialog = InstanceVar("Zdialog");
-const GameVar landed = InstanceVar("landed");
-const GameVar fuelcost = InstanceVar("fuelcost");
-const GameVar canpulsefuel = InstanceVar("canpulsefuel");
-const GameVar canpulseoxygen = InstanceVar("canpulseoxygen");
-const GameVar game = GlobalVar("game");
-const GameVar threat = GlobalVar("threat");
-const GameVar hostile = GlobalVar("hostile");
-const GameVar songPlaying = GlobalVar("songPlaying");
-const GameVar songTimer = GlobalVar("songTimer");
-
-const FunctionNameRecord& instance_number = BuiltIn("instance_number");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const FunctionNameRecord& room_goto = BuiltIn("room_goto");
-const FunctionNameRecord& room_restart = BuiltIn("room_restart");
-const FunctionNameRecord& ds_exists = BuiltIn("ds_exists");
-const FunctionNameRecord& ds_list_destroy = BuiltIn("ds_list_destroy");
-const FunctionNameRecord& make_colour_rgb = BuiltIn("make_colour_rgb");
-const FunctionNameRecord& audio_system = BuiltIn("audio_system");
-const FunctionNameRecord& audio_is_playing = BuiltIn("audio_is_playing");
-const FunctionNameRecord& audio_stop_sound = BuiltIn("audio_stop_sound");
-const FunctionNameRecord& sound_isplaying = BuiltIn("sound_isplaying");
-const FunctionNameRecord& sound_stop = BuiltIn("sound_stop");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& background_color = BuiltInVar("background_color");
-const VariableNameRecord& room = BuiltInVar("room");
-
 constexpr int kDsTypeList = 2;
 constexpr double kDoomedByOxygen = 10;
 constexpr double kWarnFraction = 0.25;
 
 bool LanderExists(CInstance* self, CInstance* other)
 {
-    return Real(Call(instance_number, self, other, res::oLander)) > 0;
+    return Real(Call(fn::instance_number, self, other, res::oLander)) > 0;
 }
 
 void DestroyEvery(CInstance*& self, CInstance*& other, int object)
 {
-    WithInstances(self, other, object, [&] { Call(instance_destroy, self, other); });
+    WithInstances(self, other, object, [&] { Call(fn::instance_destroy, self, other); });
 }
 
 // One colour channel eases toward its target while the two differ.
@@ -85,8 +33,8 @@ void EaseChannel(CInstance* self, CInstance* other, int easeScript, GameVar curr
 
 void DestroyBiomeList(CInstance* self, CInstance* other, GameVar list)
 {
-    if (Truth(Call(ds_exists, self, other, Var(self, list), kDsTypeList)))
-        Call(ds_list_destroy, self, other, Var(self, list));
+    if (Truth(Call(fn::ds_exists, self, other, Var(self, list), kDsTypeList)))
+        Call(fn::ds_list_destroy, self, other, Var(self, list));
 }
 
 bool StockAtMostQuarter(CInstance* self, GameVar stock, GameVar maximum)
@@ -96,35 +44,35 @@ bool StockAtMostQuarter(CInstance* self, GameVar stock, GameVar maximum)
 
 void GiveFirstTimeWarnings(CInstance* self, CInstance* other)
 {
-    if (Equals(Real(Var(self, tuthull)), 1) && StockAtMostQuarter(self, hull, maxhull))
+    if (Equals(Real(Var(self, var::tuthull)), 1) && StockAtMostQuarter(self, var::hull, var::maxhull))
     {
         Run(res::DialogFirstLowHull, self, other);
         Run(res::PlayUI, self, other, res::sting_low_fuel);
-        Var(self, tuthull) = ScriptValue::Real(0);
+        Var(self, var::tuthull) = ScriptValue::Real(0);
     }
-    if (Equals(Real(Var(self, tutfuel)), 1) && StockAtMostQuarter(self, fuel, maxfuel))
+    if (Equals(Real(Var(self, var::tutfuel)), 1) && StockAtMostQuarter(self, var::fuel, var::maxfuel))
     {
         Run(res::DialogFirstLowFuel, self, other);
         Run(res::PlayUI, self, other, res::sting_low_fuel);
-        Var(self, tutfuel) = ScriptValue::Real(0);
+        Var(self, var::tutfuel) = ScriptValue::Real(0);
     }
-    if (Equals(Real(Var(self, tutnofuel)), 1) && LanderExists(self, other) &&
-        AtMost(Real(Var(self, fuel)), Real(GetOf(res::oLander, fuelcost))))
+    if (Equals(Real(Var(self, var::tutnofuel)), 1) && LanderExists(self, other) &&
+        AtMost(Real(Var(self, var::fuel)), Real(GetOf(res::oLander, var::fuelcost))))
     {
         Run(res::DialogFirstNoFuel, self, other);
-        Var(self, tutnofuel) = ScriptValue::Real(0);
+        Var(self, var::tutnofuel) = ScriptValue::Real(0);
     }
-    if (Equals(Real(Var(self, tutoxygen)), 1) && StockAtMostQuarter(self, oxygen, maxoxygen))
+    if (Equals(Real(Var(self, var::tutoxygen)), 1) && StockAtMostQuarter(self, var::oxygen, var::maxoxygen))
     {
         Run(res::DialogFirstLowOxygen, self, other);
         Run(res::PlayUI, self, other, res::sting_low_fuel);
-        Var(self, tutoxygen) = ScriptValue::Real(0);
+        Var(self, var::tutoxygen) = ScriptValue::Real(0);
     }
 }
 
 bool Paused(CInstance* self)
 {
-    return !Equals(Real(Var(self, paused)), 0);
+    return !Equals(Real(Var(self, var::paused)), 0);
 }
 
 // The end of a refill pulse window: closed on every lander, or tried again
@@ -134,14 +82,14 @@ void ClosePulseWindow(CInstance* self, int alarmNumber, GameVar window)
     if (!Paused(self))
         SetOf(res::oLander, window, ScriptValue::Real(0));
     else
-        Set(self, alarm, 20, alarmNumber);
+        Set(self, builtin::alarm, 20, alarmNumber);
 }
 
 void StartNextSong(CInstance* self, CInstance* other)
 {
     Run(res::ChooseSong, self, other);
-    Run(res::MusicPlay, self, other, Global(songPlaying));
-    Set(self, alarm, Global(songTimer), 10);
+    Run(res::MusicPlay, self, other, Global(global::songPlaying));
+    Set(self, builtin::alarm, Global(global::songTimer), 10);
 }
 
 void StopIfPlaying(CInstance* self, CInstance* other, const FunctionNameRecord& isPlaying,
@@ -155,18 +103,18 @@ void StopIfPlaying(CInstance* self, CInstance* other, const FunctionNameRecord& 
 
 void qbl_Object_oController_Alarm_0(CInstance* self, CInstance* other)
 {
-    if (!Above(Real(Var(self, doomed)), 0))
+    if (!Above(Real(Var(self, var::doomed)), 0))
     {
-        Set(self, alarm, 30, 0);
+        Set(self, builtin::alarm, 30, 0);
         return;
     }
     Run(res::FadeToBlack, self, other);
-    if (Equals(Real(Var(self, doomed)), kDoomedByOxygen) && Above(Real(Var(self, oxygen)), 0))
+    if (Equals(Real(Var(self, var::doomed)), kDoomedByOxygen) && Above(Real(Var(self, var::oxygen)), 0))
     {
-        Var(self, fadeAlpha) = ScriptValue::Real(0);
-        Var(self, doomed) = ScriptValue::Real(0);
-        Set(self, alarm, -1, 1);
-        Var(self, gameover) = ScriptValue::Real(0);
+        Var(self, var::fadeAlpha) = ScriptValue::Real(0);
+        Var(self, var::doomed) = ScriptValue::Real(0);
+        Set(self, builtin::alarm, -1, 1);
+        Var(self, var::gameover) = ScriptValue::Real(0);
         DestroyEvery(self, other, res::oDrawEndScore);
     }
 }
@@ -175,43 +123,44 @@ void qbl_Object_oController_Alarm_1(CInstance* self, CInstance* other)
 {
     DestroyEvery(self, other, res::oTextbox);
     Run(res::MusicFadeAll, self, other);
-    Call(room_restart, self, other);
+    Call(fn::room_restart, self, other);
 }
 
 void qbl_Object_oController_Alarm_2(CInstance* self, CInstance* other)
 {
-    EaseChannel(self, other, res::EaseR, cr, tr);
-    EaseChannel(self, other, res::EaseG, cg, tg);
-    EaseChannel(self, other, res::EaseB, cb, tb);
-    Set(self, background_color,
-        Call(make_colour_rgb, self, other, Int(Var(self, cr)), Int(Var(self, cg)), Int(Var(self, cb))));
-    Set(self, alarm, 5, 2);
+    EaseChannel(self, other, res::EaseR, var::cr, var::tr);
+    EaseChannel(self, other, res::EaseG, var::cg, var::tg);
+    EaseChannel(self, other, res::EaseB, var::cb, var::tb);
+    Set(self, builtin::background_color,
+        Call(fn::make_colour_rgb, self, other, Int(Var(self, var::cr)), Int(Var(self, var::cg)),
+             Int(Var(self, var::cb))));
+    Set(self, builtin::alarm, 5, 2);
 }
 
 void qbl_Object_oController_Alarm_3(CInstance* self, CInstance* other)
 {
-    if (!Equals(Real(Var(self, res_completed)), 1)) return;
+    if (!Equals(Real(Var(self, var::res_completed)), 1)) return;
     Run(res::FadeToEnding, self, other);
-    Set(self, alarm, 1, 3);
+    Set(self, builtin::alarm, 1, 3);
 }
 
 void qbl_Object_oController_Alarm_4(CInstance* self, CInstance* other)
 {
-    if (AtMost(Real(Global(game)), 3))
+    if (AtMost(Real(Global(global::game)), 3))
     {
-        DestroyBiomeList(self, other, ResourcePlanetsCold);
-        DestroyBiomeList(self, other, ResourcePlanetsHot);
+        DestroyBiomeList(self, other, var::ResourcePlanetsCold);
+        DestroyBiomeList(self, other, var::ResourcePlanetsHot);
     }
-    Var(self, fadeOK) = ScriptValue::Real(1);
-    if (!Paused(self) && Above(Real(Var(self, hull)), 0)) GiveFirstTimeWarnings(self, other);
-    if (Above(Real(Global(threat)), 0)) Global(hostile) = ScriptValue::Real(1);
+    Var(self, var::fadeOK) = ScriptValue::Real(1);
+    if (!Paused(self) && Above(Real(Var(self, var::hull)), 0)) GiveFirstTimeWarnings(self, other);
+    if (Above(Real(Global(global::threat)), 0)) Global(global::hostile) = ScriptValue::Real(1);
     if (!Paused(self))
     {
         DeactivateKinds(self, other, kFirstPassKinds);
         WakeJunkNearSun(self, other);
         WakeRegionAroundView(self, other);
     }
-    Set(self, alarm, 240, 4);
+    Set(self, builtin::alarm, 240, 4);
 }
 
 void qbl_Object_oController_Alarm_5(CInstance* self, CInstance* other)
@@ -222,50 +171,50 @@ void qbl_Object_oController_Alarm_5(CInstance* self, CInstance* other)
         WakeAsteroidBelt(self, other);
         WakeRegionAroundView(self, other);
     }
-    Set(self, alarm, 240, 5);
+    Set(self, builtin::alarm, 240, 5);
 }
 
 void qbl_Object_oController_Alarm_6(CInstance* self, CInstance*)
 {
-    ClosePulseWindow(self, 6, canpulsefuel);
+    ClosePulseWindow(self, 6, var::canpulsefuel);
 }
 
 void qbl_Object_oController_Alarm_7(CInstance* self, CInstance*)
 {
-    ClosePulseWindow(self, 7, canpulseoxygen);
+    ClosePulseWindow(self, 7, var::canpulseoxygen);
 }
 
 void qbl_Object_oController_Alarm_8(CInstance* self, CInstance* other)
 {
-    if (LanderExists(self, other) && Equals(Real(GetOf(res::oLander, landed)), 0))
+    if (LanderExists(self, other) && Equals(Real(GetOf(res::oLander, var::landed)), 0))
         StartNextSong(self, other);
     else
-        Set(self, alarm, 20, 8);
+        Set(self, builtin::alarm, 20, 8);
 }
 
 void qbl_Object_oController_Alarm_9(CInstance* self, CInstance* other)
 {
-    if (Int(Get(self, room)) == res::gameZ && Above(Real(Var(self, Zdialog)), 0))
+    if (Int(Get(self, builtin::room)) == res::gameZ && Above(Real(Var(self, var::Zdialog)), 0))
     {
-        switch (Int(Var(self, Zdialog)))
+        switch (Int(Var(self, var::Zdialog)))
         {
         case 3:
             Run(res::dialogZ3, self, other);
-            Var(self, Zdialog) = ScriptValue::Real(0);
+            Var(self, var::Zdialog) = ScriptValue::Real(0);
             break;
         case 2:
             Run(res::dialogZ2, self, other);
-            Var(self, Zdialog) = ScriptValue::Real(3);
+            Var(self, var::Zdialog) = ScriptValue::Real(3);
             break;
         case 1:
             Run(res::dialogZ1, self, other);
-            Var(self, Zdialog) = ScriptValue::Real(2);
+            Var(self, var::Zdialog) = ScriptValue::Real(2);
             break;
         default:
             break;
         }
     }
-    Set(self, alarm, 400, 9);
+    Set(self, builtin::alarm, 400, 9);
 }
 
 void qbl_Object_oController_Alarm_10(CInstance* self, CInstance* other)
@@ -275,9 +224,9 @@ void qbl_Object_oController_Alarm_10(CInstance* self, CInstance* other)
 
 void qbl_Object_oController_Alarm_11(CInstance* self, CInstance* other)
 {
-    if (Equals(Real(Call(audio_system, self, other)), 1))
-        StopIfPlaying(self, other, audio_is_playing, audio_stop_sound);
+    if (Equals(Real(Call(fn::audio_system, self, other)), 1))
+        StopIfPlaying(self, other, fn::audio_is_playing, fn::audio_stop_sound);
     else
-        StopIfPlaying(self, other, sound_isplaying, sound_stop);
-    Call(room_goto, self, other, res::Ending);
+        StopIfPlaying(self, other, fn::sound_isplaying, fn::sound_stop);
+    Call(fn::room_goto, self, other, res::Ending);
 }

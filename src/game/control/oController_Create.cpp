@@ -11,172 +11,27 @@
 
 namespace
 {
-
 // Globals.
-const GameVar game = GlobalVar("game");
-const GameVar rmult = GlobalVar("rmult");
-const GameVar hideControls = GlobalVar("hideControls");
-const GameVar flipped = GlobalVar("flipped");
-const GameVar mutestate = GlobalVar("mutestate");
-const GameVar smallPhone = GlobalVar("smallPhone");
-const GameVar fullscreen = GlobalVar("fullscreen");
-const GameVar desktop = GlobalVar("desktop");
-const GameVar clearedA = GlobalVar("clearedA");
-const GameVar clearedB = GlobalVar("clearedB");
-const GameVar clearedC = GlobalVar("clearedC");
-const GameVar clearedX = GlobalVar("clearedX");
-const GameVar clearedZ = GlobalVar("clearedZ");
-const GameVar hostile = GlobalVar("hostile");
-const GameVar points = GlobalVar("points");
-const GameVar threat = GlobalVar("threat");
-const GameVar humans = GlobalVar("humans");
-const GameVar resources = GlobalVar("resources");
-const GameVar undamaged = GlobalVar("undamaged");
-const GameVar fuelcount = GlobalVar("fuelcount");
-const GameVar total = GlobalVar("total");
-const GameVar colonytotal = GlobalVar("colonytotal");
-const GameVar finalscore = GlobalVar("finalscore");
-const GameVar maxInvSlots = GlobalVar("maxInvSlots");
-const GameVar inventory = GlobalVar("inventory");
-const GameVar items = GlobalVar("items");
-const GameVar keyEsc = GlobalVar("keyEsc");
-const GameVar keyAbandon = GlobalVar("keyAbandon");
-const GameVar keyControls = GlobalVar("keyControls");
-const GameVar keyHideControls = GlobalVar("keyHideControls");
-const GameVar keyMute = GlobalVar("keyMute");
-const GameVar keyNo = GlobalVar("keyNo");
-const GameVar keyYes = GlobalVar("keyYes");
 
 // The controller's own variables.
-const GameVar screen_height = InstanceVar("screen_height");
-const GameVar hitWidth = InstanceVar("hitWidth");
-const GameVar buttonSize = InstanceVar("buttonSize");
-const GameVar optionsY = InstanceVar("optionsY");
-const GameVar confirmY = InstanceVar("confirmY");
-const GameVar abortY = InstanceVar("abortY");
-const GameVar modY = InstanceVar("modY");
-const GameVar camtarg = InstanceVar("camtarg");
-const GameVar currentzoom = InstanceVar("currentzoom");
-const GameVar hull = InstanceVar("hull");
-const GameVar maxhull = InstanceVar("maxhull");
-const GameVar fuel = InstanceVar("fuel");
-const GameVar maxfuel = InstanceVar("maxfuel");
-const GameVar oxygen = InstanceVar("oxygen");
-const GameVar maxoxygen = InstanceVar("maxoxygen");
-const GameVar o2alpha = InstanceVar("o2alpha");
-const GameVar fuelalpha = InstanceVar("fuelalpha");
-const GameVar crash = InstanceVar("crash");
-const GameVar shake = InstanceVar("shake");
-const GameVar paused = InstanceVar("paused");
-const GameVar uivisible = InstanceVar("uivisible");
-const GameVar doomed = InstanceVar("doomed");
-const GameVar fadeAlpha = InstanceVar("fadeAlpha");
-const GameVar scorealpha = InstanceVar("scorealpha");
-const GameVar introAlpha = InstanceVar("introAlpha");
-const GameVar controlsAlpha = InstanceVar("controlsAlpha");
-const GameVar fadeSpeed = InstanceVar("fadeSpeed");
-const GameVar zoomVar = InstanceVar("zoomVar");
-const GameVar controlsAlphaMax = InstanceVar("controlsAlphaMax");
-const GameVar alarm12 = InstanceVar("alarm12");
-const GameVar abandon = InstanceVar("abandon");
-const GameVar tutScale = InstanceVar("tutScale");
-const GameVar cellSize = InstanceVar("cellSize");
-const GameVar fadeOK = InstanceVar("fadeOK");
-const GameVar songTrack = InstanceVar("songTrack");
-const GameVar strControls = InstanceVar("strControls");
-const GameVar strHideControls = InstanceVar("strHideControls");
-const GameVar strMute = InstanceVar("strMute");
-const GameVar clickCount = InstanceVar("clickCount");
-const GameVar col = InstanceVar("col");
-const GameVar col2 = InstanceVar("col2");
-const GameVar scanThreshold = InstanceVar("scanThreshold");
-const GameVar barPosY = InstanceVar("barPosY");
-const GameVar boxPosY = InstanceVar("boxPosY");
-const GameVar titlePosY = InstanceVar("titlePosY");
-const GameVar cellGraphic = InstanceVar("cellGraphic");
-const GameVar barGraphic = InstanceVar("barGraphic");
-const GameVar pulseGraphic = InstanceVar("pulseGraphic");
-const GameVar iconSizeX = InstanceVar("iconSizeX");
-const GameVar iconSizeY = InstanceVar("iconSizeY");
-const GameVar lastdamage = InstanceVar("lastdamage");
-const GameVar hullcorrected = InstanceVar("hullcorrected");
-const GameVar turbo = InstanceVar("turbo");
-const GameVar startx = InstanceVar("startx");
-const GameVar starty = InstanceVar("starty");
-const GameVar startangle = InstanceVar("startangle");
-const GameVar startdir = InstanceVar("startdir");
-const GameVar startspeed = InstanceVar("startspeed");
-const GameVar invspace = InstanceVar("invspace");
-const GameVar invbegin = InstanceVar("invbegin");
-const GameVar tutcompass = InstanceVar("tutcompass");
-const GameVar tutcompass2 = InstanceVar("tutcompass2");
-const GameVar compassFade = InstanceVar("compassFade");
-const GameVar compassAlpha = InstanceVar("compassAlpha");
-const GameVar compasscount = InstanceVar("compasscount");
-const GameVar compasscount2 = InstanceVar("compasscount2");
-const GameVar tutcontrols = InstanceVar("tutcontrols");
-const GameVar Zdialog = InstanceVar("Zdialog");
-const GameVar gameover = InstanceVar("gameover");
-const GameVar res_completed = InstanceVar("res_completed");
-const GameVar planet = InstanceVar("planet");
-const GameVar ResourcePlanetsHot = InstanceVar("ResourcePlanetsHot");
-const GameVar ResourcePlanetsCold = InstanceVar("ResourcePlanetsCold");
-const GameVar showinv = InstanceVar("showinv");
-const GameVar i = InstanceVar("i");
-const GameVar cr = InstanceVar("cr");
-const GameVar cg = InstanceVar("cg");
-const GameVar cb = InstanceVar("cb");
-const GameVar tr = InstanceVar("tr");
-const GameVar tg = InstanceVar("tg");
-const GameVar tb = InstanceVar("tb");
 
 // The hints and story flags that start at 1 (still to be given).
 const GameVar kHintsToGive[] = {
-    InstanceVar("tutoxygen"),        InstanceVar("tuthull"),        InstanceVar("tutfuel"),
-    InstanceVar("tutedge"),          InstanceVar("tutsun"),         InstanceVar("tutnofuel"),
-    InstanceVar("tutblackhole"),     InstanceVar("tutharvestmore"), InstanceVar("tutdialog1"),
-    InstanceVar("tutdialog2"),       InstanceVar("tutdialog3"),     InstanceVar("tutdialog4"),
-    InstanceVar("tutdialog5"),       InstanceVar("tutdialog6"),     InstanceVar("tutdialog7"),
-    InstanceVar("tutdialogReavers"), InstanceVar("tutindicator"),   InstanceVar("Adialog1"),
-    InstanceVar("Bdialog1"),         InstanceVar("Bdialog2"),       InstanceVar("Bdialog3"),
-    InstanceVar("Bdialog4"),         InstanceVar("Bdialog5"),       InstanceVar("Bdialog6"),
-    InstanceVar("Cdialog1"),         InstanceVar("Cdialog2"),       InstanceVar("Cdialog3"),
-    InstanceVar("Cdialog4"),         InstanceVar("Cdialog5"),       InstanceVar("Cdialog6"),
-    InstanceVar("Cdialog7"),
+    var::tutoxygen,        var::tuthull,      var::tutfuel,        var::tutedge,    var::tutsun,
+    var::tutnofuel,        var::tutblackhole, var::tutharvestmore, var::tutdialog1, var::tutdialog2,
+    var::tutdialog3,       var::tutdialog4,   var::tutdialog5,     var::tutdialog6, var::tutdialog7,
+    var::tutdialogReavers, var::tutindicator, var::Adialog1,       var::Bdialog1,   var::Bdialog2,
+    var::Bdialog3,         var::Bdialog4,     var::Bdialog5,       var::Bdialog6,   var::Cdialog1,
+    var::Cdialog2,         var::Cdialog3,     var::Cdialog4,       var::Cdialog5,   var::Cdialog6,
+    var::Cdialog7,
 };
 
 // The tallies per resource kind, in the order of the kinds.
 const GameVar kTallies[] = {
-    InstanceVar("res_conifer"),    InstanceVar("res_desert"), InstanceVar("res_forest"),
-    InstanceVar("res_glacial"),    InstanceVar("res_bog"),    InstanceVar("res_volcanic"),
-    InstanceVar("res_tropical"),   InstanceVar("res_bush"),   InstanceVar("res_grassland"),
-    InstanceVar("res_rainforest"), InstanceVar("res_ocean"),  InstanceVar("res_fungus"),
-    InstanceVar("res_humans"),
+    var::res_conifer,  var::res_desert,   var::res_forest, var::res_glacial,   var::res_bog,
+    var::res_volcanic, var::res_tropical, var::res_bush,   var::res_grassland, var::res_rainforest,
+    var::res_ocean,    var::res_fungus,   var::res_humans,
 };
-
-const VariableNameRecord& os_type = BuiltInVar("os_type");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& x = BuiltInVar("x");
-const VariableNameRecord& y = BuiltInVar("y");
-const VariableNameRecord& view_xview = BuiltInVar("view_xview");
-const VariableNameRecord& view_yview = BuiltInVar("view_yview");
-const VariableNameRecord& view_wview = BuiltInVar("view_wview");
-const VariableNameRecord& view_hview = BuiltInVar("view_hview");
-const VariableNameRecord& view_hport = BuiltInVar("view_hport");
-const VariableNameRecord& background_x = BuiltInVar("background_x");
-const VariableNameRecord& background_y = BuiltInVar("background_y");
-const VariableNameRecord& background_color = BuiltInVar("background_color");
-const FunctionNameRecord& randomize = BuiltIn("randomize");
-const FunctionNameRecord& irandom = BuiltIn("irandom");
-const FunctionNameRecord& clamp = BuiltIn("clamp");
-const FunctionNameRecord& make_colour_rgb = BuiltIn("make_colour_rgb");
-const FunctionNameRecord& draw_set_colour = BuiltIn("draw_set_colour");
-const FunctionNameRecord& instance_nearest = BuiltIn("instance_nearest");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& ds_list_create = BuiltIn("ds_list_create");
-const FunctionNameRecord& ds_list_add = BuiltIn("ds_list_add");
-const FunctionNameRecord& display_get_width = BuiltIn("display_get_width");
-const FunctionNameRecord& virtual_key_add = BuiltIn("virtual_key_add");
 
 void SetReal(CInstance* self, GameVar variable, double value)
 {
@@ -188,11 +43,11 @@ void SetText(CInstance* self, GameVar variable, const char* text)
 }
 double Flight()
 {
-    return Real(Global(game));
+    return Real(Global(global::game));
 }
 bool IsPhone(CInstance* self)
 {
-    const double system = Real(Get(self, os_type));
+    const double system = Real(Get(self, builtin::os_type));
     return Equals(system, kOsIos) || Equals(system, kOsAndroid);
 }
 
@@ -226,83 +81,89 @@ constexpr double kHitWidth = 0.2;
 // Phone builds: the touch layout of the pause menu and its seven keys.
 void TouchLayout(CInstance* self, CInstance* other)
 {
-    SetReal(self, buttonSize, kTouchButtonSize * Real(Global(rmult)));
-    const double height = Real(Var(self, screen_height));
-    SetReal(self, optionsY, kOptionsRow * height);
-    SetReal(self, confirmY, kConfirmRow * height);
-    SetReal(self, abortY, kAbortRow * height);
-    SetReal(self, modY, 0.25 * (height - Real(Var(self, optionsY))));
-    const double size = Real(Var(self, buttonSize));
+    SetReal(self, var::buttonSize, kTouchButtonSize * Real(Global(global::rmult)));
+    const double height = Real(Var(self, var::screen_height));
+    SetReal(self, var::optionsY, kOptionsRow * height);
+    SetReal(self, var::confirmY, kConfirmRow * height);
+    SetReal(self, var::abortY, kAbortRow * height);
+    SetReal(self, var::modY, 0.25 * (height - Real(Var(self, var::optionsY))));
+    const double size = Real(Var(self, var::buttonSize));
     struct TouchKey
     {
         GameVar handle;
         int key;
     };
-    const TouchKey keys[] = {{keyEsc, 27},   {keyAbandon, 'H'}, {keyControls, 'J'}, {keyHideControls, 'P'},
-                             {keyMute, 'M'}, {keyNo, 'G'},      {keyYes, 'K'}};
+    const TouchKey keys[] = {{global::keyEsc, 27},       {global::keyAbandon, 'H'},
+                             {global::keyControls, 'J'}, {global::keyHideControls, 'P'},
+                             {global::keyMute, 'M'},     {global::keyNo, 'G'},
+                             {global::keyYes, 'K'}};
     for (const TouchKey& key : keys)
-        Global(key.handle) = Call(virtual_key_add, self, other, 0, 0, size, size, key.key);
+        Global(key.handle) = Call(fn::virtual_key_add, self, other, 0, 0, size, size, key.key);
 }
 
 void Stocks(CInstance* self)
 {
-    for (GameVar stock : {hull, maxhull, fuel, maxfuel, oxygen, maxoxygen})
+    for (GameVar stock : {var::hull, var::maxhull, var::fuel, var::maxfuel, var::oxygen, var::maxoxygen})
         SetReal(self, stock, kControllerFullStock);
-    SetReal(self, o2alpha, 0);
-    SetReal(self, fuelalpha, 0);
-    SetReal(self, crash, kCrashFactor);
-    SetReal(self, shake, 0);
-    SetReal(self, paused, 0);
-    SetReal(self, uivisible, 1);
-    for (GameVar faded : {doomed, fadeAlpha, scorealpha})
+    SetReal(self, var::o2alpha, 0);
+    SetReal(self, var::fuelalpha, 0);
+    SetReal(self, var::crash, kCrashFactor);
+    SetReal(self, var::shake, 0);
+    SetReal(self, var::paused, 0);
+    SetReal(self, var::uivisible, 1);
+    for (GameVar faded : {var::doomed, var::fadeAlpha, var::scorealpha})
         SetReal(self, faded, 0);
-    SetReal(self, introAlpha, 1);
-    SetReal(self, controlsAlpha, 0);
+    SetReal(self, var::introAlpha, 1);
+    SetReal(self, var::controlsAlpha, 0);
 }
 
 void Fades(CInstance* self, CInstance* other)
 {
-    SetReal(self, fadeSpeed, Below(Flight(), 5) ? kIntroFade : kIntroFadeGenerated);
-    SetReal(self, zoomVar, kZoomPerPixel);
-    if (Equals(Real(Global(hideControls)), 1)) SetReal(self, controlsAlpha, 0);
-    if (Equals(Real(Global(hideControls)), 0)) SetReal(self, controlsAlpha, kControlsAlpha);
-    SetReal(self, controlsAlphaMax, kControlsAlpha);
-    SetReal(self, alarm12, kEndingWaitSteps);
-    SetReal(self, abandon, 0);
-    Var(self, tutScale) = Call(clamp, self, other, Global(rmult), 0, 2);
-    SetReal(self, cellSize, Real(Global(rmult)) * 0.5);
-    SetReal(self, fadeOK, AtLeast(Flight(), 4) ? 0 : 1);
+    SetReal(self, var::fadeSpeed, Below(Flight(), 5) ? kIntroFade : kIntroFadeGenerated);
+    SetReal(self, var::zoomVar, kZoomPerPixel);
+    if (Equals(Real(Global(global::hideControls)), 1)) SetReal(self, var::controlsAlpha, 0);
+    if (Equals(Real(Global(global::hideControls)), 0)) SetReal(self, var::controlsAlpha, kControlsAlpha);
+    SetReal(self, var::controlsAlphaMax, kControlsAlpha);
+    SetReal(self, var::alarm12, kEndingWaitSteps);
+    SetReal(self, var::abandon, 0);
+    Var(self, var::tutScale) = Call(fn::clamp, self, other, Global(global::rmult), 0, 2);
+    SetReal(self, var::cellSize, Real(Global(global::rmult)) * 0.5);
+    SetReal(self, var::fadeOK, AtLeast(Flight(), 4) ? 0 : 1);
 }
 
 // The music rotation starts at 1, or at a random place on a flight cleared
 // before.
 void MusicStart(CInstance* self, CInstance* other)
 {
-    SetReal(self, songTrack, 1);
+    SetReal(self, var::songTrack, 1);
     struct Flight
     {
         GameVar cleared;
         int spread;
     };
-    const Flight flights[] = {{clearedA, 1}, {clearedB, 1}, {clearedC, 1}, {clearedX, 8}, {clearedZ, 10}};
+    const Flight flights[] = {{global::clearedA, 1},
+                              {global::clearedB, 1},
+                              {global::clearedC, 1},
+                              {global::clearedX, 8},
+                              {global::clearedZ, 10}};
     for (int k = 0; k < 5; ++k)
         if (Equals(::Flight(), k + 1) && Equals(Real(Global(flights[k].cleared)), 1))
-            SetReal(self, songTrack, 1 + Real(Call(irandom, self, other, flights[k].spread)));
+            SetReal(self, var::songTrack, 1 + Real(Call(fn::irandom, self, other, flights[k].spread)));
 }
 
 void Captions(CInstance* self)
 {
-    SetText(self, strControls, Equals(Real(Global(flipped)), 0) ? " Normal" : " Reverse");
-    const bool shown = Equals(Real(Global(hideControls)), 0);
-    SetText(self, strHideControls, shown ? " Yes" : " No");
-    SetReal(self, controlsAlphaMax, shown ? kControlsAlpha : 0);
+    SetText(self, var::strControls, Equals(Real(Global(global::flipped)), 0) ? " Normal" : " Reverse");
+    const bool shown = Equals(Real(Global(global::hideControls)), 0);
+    SetText(self, var::strHideControls, shown ? " Yes" : " No");
+    SetReal(self, var::controlsAlphaMax, shown ? kControlsAlpha : 0);
     const char* mutes[] = {" None", " Music", " Music & SFX"};
     for (int k = 0; k < 3; ++k)
-        if (Equals(Real(Global(mutestate)), k)) SetText(self, strMute, mutes[k]);
-    SetReal(self, clickCount, 0);
-    SetReal(self, col, 185 + 198 * 256 + 204 * 65536);
-    SetReal(self, col2, 144 + 169 * 256 + 181 * 65536);
-    SetReal(self, scanThreshold, Below(Flight(), 4) ? kScanThreshold : kScanThresholdGenerated);
+        if (Equals(Real(Global(global::mutestate)), k)) SetText(self, var::strMute, mutes[k]);
+    SetReal(self, var::clickCount, 0);
+    SetReal(self, var::col, 185 + 198 * 256 + 204 * 65536);
+    SetReal(self, var::col2, 144 + 169 * 256 + 181 * 65536);
+    SetReal(self, var::scanThreshold, Below(Flight(), 4) ? kScanThreshold : kScanThresholdGenerated);
 }
 
 // The resource icons' scale of the pause overlay by display width, full
@@ -316,30 +177,30 @@ double IconSize(double displayWidth, int fullscreenMode)
 
 void HeadsUpLayout(CInstance* self, CInstance* other)
 {
-    const double scale = Real(Global(rmult));
+    const double scale = Real(Global(global::rmult));
     if (IsPhone(self))
     {
-        SetReal(self, barPosY, 40 * scale);
-        SetReal(self, boxPosY, 37 * scale);
-        SetReal(self, titlePosY, 55 * scale);
+        SetReal(self, var::barPosY, 40 * scale);
+        SetReal(self, var::boxPosY, 37 * scale);
+        SetReal(self, var::titlePosY, 55 * scale);
     }
     else
     {
-        const double port = Real(Get(self, view_hport, 0));
-        SetReal(self, barPosY, port - 44 * scale);
-        SetReal(self, boxPosY, port - 47 * scale);
-        SetReal(self, titlePosY, port - 70 * scale);
+        const double port = Real(Get(self, builtin::view_hport, 0));
+        SetReal(self, var::barPosY, port - 44 * scale);
+        SetReal(self, var::boxPosY, port - 47 * scale);
+        SetReal(self, var::titlePosY, port - 70 * scale);
     }
-    SetReal(self, cellGraphic, res::sBarCellRetina);
-    SetReal(self, barGraphic, res::sBarBoxRetina);
-    SetReal(self, pulseGraphic, res::sBarPulseRetina);
-    if (!Equals(Real(Global(desktop)), 1)) return;
+    SetReal(self, var::cellGraphic, res::sBarCellRetina);
+    SetReal(self, var::barGraphic, res::sBarBoxRetina);
+    SetReal(self, var::pulseGraphic, res::sBarPulseRetina);
+    if (!Equals(Real(Global(global::desktop)), 1)) return;
     for (int mode : {1, 0})
     {
-        if (!Equals(Real(Global(fullscreen)), mode)) continue;
-        const double size = IconSize(Real(Call(display_get_width, self, other)), mode);
-        SetReal(self, iconSizeX, size);
-        SetReal(self, iconSizeY, size);
+        if (!Equals(Real(Global(global::fullscreen)), mode)) continue;
+        const double size = IconSize(Real(Call(fn::display_get_width, self, other)), mode);
+        SetReal(self, var::iconSizeX, size);
+        SetReal(self, var::iconSizeY, size);
     }
 }
 
@@ -353,67 +214,67 @@ void LanderStart(CInstance* self)
     for (int k = 0; k < 3; ++k)
         if (Equals(Flight(), k + 1))
         {
-            SetReal(self, startx, starts[k].x);
-            SetReal(self, starty, starts[k].y);
+            SetReal(self, var::startx, starts[k].x);
+            SetReal(self, var::starty, starts[k].y);
         }
-    SetReal(self, startangle, 90);
-    SetReal(self, startdir, 90);
-    SetReal(self, startspeed, 0);
+    SetReal(self, var::startangle, 90);
+    SetReal(self, var::startdir, 90);
+    SetReal(self, var::startspeed, 0);
     const bool earlyFlight = Below(Flight(), 3);
-    SetReal(self, invspace, earlyFlight ? 74 : 69);
-    SetReal(self, invbegin, Real(Global(rmult)) * (earlyFlight ? 95 : 85));
+    SetReal(self, var::invspace, earlyFlight ? 74 : 69);
+    SetReal(self, var::invbegin, Real(Global(global::rmult)) * (earlyFlight ? 95 : 85));
 }
 
 void HintsAndTallies(CInstance* self)
 {
     for (GameVar hint : kHintsToGive)
         SetReal(self, hint, 1);
-    SetReal(self, tutcontrols, 0);
-    SetReal(self, tutcompass, 1);
-    SetReal(self, tutcompass2, 0);
-    SetReal(self, compassFade, 0);
-    SetReal(self, compassAlpha, 0);
-    SetReal(self, compasscount, 390);
-    SetReal(self, compasscount2, 370);
-    SetReal(self, Zdialog, 1);
+    SetReal(self, var::tutcontrols, 0);
+    SetReal(self, var::tutcompass, 1);
+    SetReal(self, var::tutcompass2, 0);
+    SetReal(self, var::compassFade, 0);
+    SetReal(self, var::compassAlpha, 0);
+    SetReal(self, var::compasscount, 390);
+    SetReal(self, var::compasscount2, 370);
+    SetReal(self, var::Zdialog, 1);
     for (GameVar tally : kTallies)
         SetReal(self, tally, 0);
-    SetReal(self, gameover, 0);
-    SetReal(self, res_completed, 0);
-    if (Equals(Flight(), 1)) SetReal(self, tutcompass, 0);
+    SetReal(self, var::gameover, 0);
+    SetReal(self, var::res_completed, 0);
+    if (Equals(Flight(), 1)) SetReal(self, var::tutcompass, 0);
 }
 
 void FlightGlobals()
 {
-    for (GameVar reset : {hostile, points, threat, humans, resources})
+    for (GameVar reset : {global::hostile, global::points, global::threat, global::humans, global::resources})
         Global(reset) = ScriptValue::Real(0);
-    Global(undamaged) = ScriptValue::Real(1);
-    Global(fuelcount) = ScriptValue::Real(0);
-    const int flight = Int(Global(game));
+    Global(global::undamaged) = ScriptValue::Real(1);
+    Global(global::fuelcount) = ScriptValue::Real(0);
+    const int flight = Int(Global(global::game));
     constexpr double kTotals[] = {10, 10, 12, 12, 12};
     constexpr double kColonies[] = {1, 3, 3, 3, 3};
     const bool known = flight >= 1 && flight <= 5;
-    Global(total) = ScriptValue::Real(known ? kTotals[flight - 1] : 0);
-    Global(colonytotal) = ScriptValue::Real(known ? kColonies[flight - 1] : 0);
-    Global(finalscore) = ScriptValue::Real(0);
+    Global(global::total) = ScriptValue::Real(known ? kTotals[flight - 1] : 0);
+    Global(global::colonytotal) = ScriptValue::Real(known ? kColonies[flight - 1] : 0);
+    Global(global::finalscore) = ScriptValue::Real(0);
 }
 
 void CreateLander(CInstance* self, CInstance* other)
 {
     if (AtMost(Flight(), 3))
-        Call(instance_create, self, other, Var(self, startx), Var(self, starty), res::oLander);
+        Call(fn::instance_create, self, other, Var(self, var::startx), Var(self, var::starty), res::oLander);
     else
-        Call(instance_create, self, other, GetOf(res::oGenerationController, startx),
-             Real(GetOf(res::oGenerationController, starty)) - 270, res::oLander);
+        Call(fn::instance_create, self, other, GetOf(res::oGenerationController, var::startx),
+             Real(GetOf(res::oGenerationController, var::starty)) - 270, res::oLander);
 }
 
 void BiomeLists(CInstance* self, CInstance* other)
 {
-    Var(self, ResourcePlanetsHot) = Call(ds_list_create, self, other);
-    Var(self, ResourcePlanetsCold) = Call(ds_list_create, self, other);
+    Var(self, var::ResourcePlanetsHot) = Call(fn::ds_list_create, self, other);
+    Var(self, var::ResourcePlanetsCold) = Call(fn::ds_list_create, self, other);
     for (int spawner : {res::oPlanetSpawnDesert, res::oPlanetSpawnVolcanic, res::oPlanetSpawnTropical,
                         res::oPlanetSpawnGrasslands, res::oPlanetSpawnRainforest, res::oPlanetSpawnBush})
-        Call(ds_list_add, self, other, Var(self, ResourcePlanetsHot), spawner);
+        Call(fn::ds_list_add, self, other, Var(self, var::ResourcePlanetsHot), spawner);
     const std::initializer_list<int> coldA = {res::oPlanetSpawnGlacial, res::oPlanetSpawnBog,
                                               res::oPlanetSpawnFungus, res::oPlanetSpawnOcean,
                                               res::oPlanetSpawnConifer};
@@ -421,22 +282,26 @@ void BiomeLists(CInstance* self, CInstance* other)
                                                    res::oPlanetSpawnGlacial, res::oPlanetSpawnBog,
                                                    res::oPlanetSpawnFungus,  res::oPlanetSpawnOcean};
     for (int spawner : Equals(Flight(), 1) ? coldA : coldOthers)
-        Call(ds_list_add, self, other, Var(self, ResourcePlanetsCold), spawner);
+        Call(fn::ds_list_add, self, other, Var(self, var::ResourcePlanetsCold), spawner);
 }
 
 // View 0 centred on the followed lander, and the three parallax layers after it.
 void CentreView(CInstance* self)
 {
-    const int target = Int(Var(self, camtarg));
-    Set(self, view_xview, Real(GetOf(target, x)) - Real(Get(self, view_wview, 0)) * 0.5, 0);
-    Set(self, view_yview, Real(GetOf(target, y)) - Real(Get(self, view_hview, 0)) * 0.5, 0);
-    const double centreX = Real(Get(self, view_xview, 0)) + Real(Get(self, view_wview, 0)) * 0.5;
-    const double centreY = Real(Get(self, view_yview, 0)) + Real(Get(self, view_hview, 0)) * 0.5;
+    const int target = Int(Var(self, var::camtarg));
+    Set(self, builtin::view_xview,
+        Real(GetOf(target, builtin::x)) - Real(Get(self, builtin::view_wview, 0)) * 0.5, 0);
+    Set(self, builtin::view_yview,
+        Real(GetOf(target, builtin::y)) - Real(Get(self, builtin::view_hview, 0)) * 0.5, 0);
+    const double centreX =
+        Real(Get(self, builtin::view_xview, 0)) + Real(Get(self, builtin::view_wview, 0)) * 0.5;
+    const double centreY =
+        Real(Get(self, builtin::view_yview, 0)) + Real(Get(self, builtin::view_hview, 0)) * 0.5;
     constexpr double kDepths[] = {0.9, 0.93, 0.96};
     for (int layer = 0; layer < 3; ++layer)
     {
-        Set(self, background_x, centreX * kDepths[layer], layer);
-        Set(self, background_y, centreY * kDepths[layer], layer);
+        Set(self, builtin::background_x, centreX * kDepths[layer], layer);
+        Set(self, builtin::background_y, centreY * kDepths[layer], layer);
     }
 }
 
@@ -489,22 +354,24 @@ void SetColumnZero(GameVar array, int row, const ScriptValue& value)
 
 void InventoryAndItems(CInstance* self)
 {
-    SetReal(self, showinv, 1);
-    Global(maxInvSlots) = ScriptValue::Real(14);
+    SetReal(self, var::showinv, 1);
+    Global(global::maxInvSlots) = ScriptValue::Real(14);
     const UnitValue empty("");
-    for (SetReal(self, i, 0); AtMost(Real(Var(self, i)), Real(Global(maxInvSlots))); Var(self, i) += 1.0)
-        SetColumnZero(inventory, Int(Var(self, i)), empty);
-    const bool titleOnly = Equals(Real(Global(smallPhone)), 1);
+    for (SetReal(self, var::i, 0); AtMost(Real(Var(self, var::i)), Real(Global(global::maxInvSlots)));
+         Var(self, var::i) += 1.0)
+        SetColumnZero(global::inventory, Int(Var(self, var::i)), empty);
+    const bool titleOnly = Equals(Real(Global(global::smallPhone)), 1);
     for (int kind = 0; kind < 13; ++kind)
-        SetColumnZero(items, kind, UnitValue(DescriptionText(kDescriptions[kind], titleOnly).c_str()));
+        SetColumnZero(global::items, kind,
+                      UnitValue(DescriptionText(kDescriptions[kind], titleOnly).c_str()));
 }
 
 void BackgroundColour(CInstance* self, CInstance* other)
 {
-    for (GameVar component : {cr, cg, cb, tr, tg, tb})
+    for (GameVar component : {var::cr, var::cg, var::cb, var::tr, var::tg, var::tb})
         SetReal(self, component, 0);
-    Set(self, background_color,
-        Call(make_colour_rgb, self, other, Var(self, cr), Var(self, cg), Var(self, cb)));
+    Set(self, builtin::background_color,
+        Call(fn::make_colour_rgb, self, other, Var(self, var::cr), Var(self, var::cg), Var(self, var::cb)));
 }
 
 } // namespace
@@ -512,35 +379,37 @@ void BackgroundColour(CInstance* self, CInstance* other)
 void qbl_Object_oController_Create_0(CInstance* self, CInstance* other)
 {
     Run(res::SetupDisplay, self, other);
-    SetReal(self, hitWidth, Equals(Real(Global(smallPhone)), 1) ? kSmallPhoneHitWidth : kHitWidth);
+    SetReal(self, var::hitWidth,
+            Equals(Real(Global(global::smallPhone)), 1) ? kSmallPhoneHitWidth : kHitWidth);
     if (IsPhone(self)) TouchLayout(self, other);
-    Call(randomize, self, other);
+    Call(fn::randomize, self, other);
     Run(res::StopLoops, self, other);
-    SetReal(self, camtarg, res::oLander);
-    Call(draw_set_colour, self, other, 16777215);
-    SetReal(self, currentzoom, 2);
+    SetReal(self, var::camtarg, res::oLander);
+    Call(fn::draw_set_colour, self, other, 16777215);
+    SetReal(self, var::currentzoom, 2);
     Stocks(self);
     Fades(self, other);
     MusicStart(self, other);
     Captions(self);
     HeadsUpLayout(self, other);
-    SetText(self, lastdamage, "Nothing");
-    SetText(self, hullcorrected, "No");
-    SetReal(self, turbo, 0);
+    SetText(self, var::lastdamage, "Nothing");
+    SetText(self, var::hullcorrected, "No");
+    SetReal(self, var::turbo, 0);
     LanderStart(self);
-    Set(self, alarm, 99, 0);
+    Set(self, builtin::alarm, 99, 0);
     Run(res::MusicStopAll, self, other);
-    Set(self, alarm, 60, 8);
+    Set(self, builtin::alarm, 60, 8);
     HintsAndTallies(self);
-    Var(self, planet) = Call(instance_nearest, self, other, Get(self, x), Get(self, y), res::oPlanetParent);
-    Set(self, alarm, 120, 4);
-    Set(self, alarm, 1, 5);
-    Set(self, alarm, 160, 9);
+    Var(self, var::planet) = Call(fn::instance_nearest, self, other, Get(self, builtin::x),
+                                  Get(self, builtin::y), res::oPlanetParent);
+    Set(self, builtin::alarm, 120, 4);
+    Set(self, builtin::alarm, 1, 5);
+    Set(self, builtin::alarm, 160, 9);
     FlightGlobals();
     CreateLander(self, other);
     BiomeLists(self, other);
     CentreView(self);
     InventoryAndItems(self);
     BackgroundColour(self, other);
-    Set(self, alarm, 10, 2);
+    Set(self, builtin::alarm, 10, 2);
 }

@@ -9,35 +9,6 @@
 
 namespace
 {
-
-const GameVar paused = InstanceVar("paused");
-const GameVar abandon = InstanceVar("abandon");
-const GameVar clickCount = InstanceVar("clickCount");
-const GameVar introAlpha = InstanceVar("introAlpha");
-const GameVar res_completed = InstanceVar("res_completed");
-const GameVar strControls = InstanceVar("strControls");
-const GameVar strHideControls = InstanceVar("strHideControls");
-const GameVar controlsAlpha = InstanceVar("controlsAlpha");
-const GameVar controlsAlphaMax = InstanceVar("controlsAlphaMax");
-const GameVar hitWidth = InstanceVar("hitWidth");
-const GameVar screen_width = InstanceVar("screen_width");
-const GameVar screen_height = InstanceVar("screen_height");
-const GameVar flipped = GlobalVar("flipped");
-const GameVar hideControls = GlobalVar("hideControls");
-const GameVar keyA = GlobalVar("keyA");
-const GameVar keyLeft = GlobalVar("keyLeft");
-const GameVar keyRight = GlobalVar("keyRight");
-
-const FunctionNameRecord& instance_deactivate_all = BuiltIn("instance_deactivate_all");
-const FunctionNameRecord& instance_activate_all = BuiltIn("instance_activate_all");
-const FunctionNameRecord& room_goto = BuiltIn("room_goto");
-const FunctionNameRecord& virtual_key_add = BuiltIn("virtual_key_add");
-const FunctionNameRecord& virtual_key_delete = BuiltIn("virtual_key_delete");
-const FunctionNameRecord& ini_open = BuiltIn("ini_open");
-const FunctionNameRecord& ini_write_real = BuiltIn("ini_write_real");
-const FunctionNameRecord& ini_close = BuiltIn("ini_close");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 constexpr double kIntroCoverLimit = 0.75;
 constexpr int kClickGuard = 5;
 constexpr int kThrustKey = 65;
@@ -58,11 +29,11 @@ void SelectSound(CInstance* self, CInstance* other)
 // Answers whether the flight was cleared (the key does nothing else then).
 bool SkipWaitAfterClearedFlight(CInstance* self)
 {
-    if (!Is(self, res_completed, 1)) return false;
-    if (Equals(Real(Get(self, alarm, 11)), -1))
+    if (!Is(self, var::res_completed, 1)) return false;
+    if (Equals(Real(Get(self, builtin::alarm, 11)), -1))
     {
-        Set(self, alarm, 10, 3);
-        Set(self, alarm, 250, 11);
+        Set(self, builtin::alarm, 10, 3);
+        Set(self, builtin::alarm, 250, 11);
     }
     return true;
 }
@@ -80,58 +51,58 @@ enum class AbandonOnResume
 
 void Pause(CInstance* self, CInstance* other, IntroTest intro)
 {
-    if (intro == IntroTest::Honour && Above(Real(Var(self, introAlpha)), kIntroCoverLimit)) return;
+    if (intro == IntroTest::Honour && Above(Real(Var(self, var::introAlpha)), kIntroCoverLimit)) return;
     SelectSound(self, other);
-    Call(instance_deactivate_all, self, other, true);
+    Call(fn::instance_deactivate_all, self, other, true);
     Run(res::StopLoops, self, other);
-    Var(self, paused) = ScriptValue::Real(1);
-    Var(self, abandon) = ScriptValue::Real(0);
+    Var(self, var::paused) = ScriptValue::Real(1);
+    Var(self, var::abandon) = ScriptValue::Real(0);
 }
 
 void Resume(CInstance* self, CInstance* other, AbandonOnResume abandonOnResume)
 {
-    if (abandonOnResume == AbandonOnResume::Clear) Var(self, abandon) = ScriptValue::Real(0);
+    if (abandonOnResume == AbandonOnResume::Clear) Var(self, var::abandon) = ScriptValue::Real(0);
     SelectSound(self, other);
-    Call(instance_activate_all, self, other);
+    Call(fn::instance_activate_all, self, other);
     DeactivateKinds(self, other, kFirstPassKinds);
     DeactivateKinds(self, other, kSecondPassKinds);
     WakeJunkNearSun(self, other);
     WakeAsteroidBelt(self, other);
     WakeRegionAroundView(self, other);
-    Var(self, paused) = ScriptValue::Real(0);
+    Var(self, var::paused) = ScriptValue::Real(0);
 }
 
 void PauseOrResume(CInstance* self, CInstance* other, IntroTest intro, AbandonOnResume abandonOnResume)
 {
-    if (Is(self, paused, 0))
+    if (Is(self, var::paused, 0))
         Pause(self, other, intro);
-    else if (Is(self, paused, 1))
+    else if (Is(self, var::paused, 1))
         Resume(self, other, abandonOnResume);
 }
 
 void LeaveToTitle(CInstance* self, CInstance* other)
 {
-    Call(instance_activate_all, self, other);
-    Var(self, paused) = ScriptValue::Real(0);
+    Call(fn::instance_activate_all, self, other);
+    Var(self, var::paused) = ScriptValue::Real(0);
     Run(res::StopLoops, self, other);
     Run(res::MusicFadeAll, self, other);
 }
 
 void SaveControlSetting(CInstance* self, CInstance* other, const char* key, GameVar setting)
 {
-    Call(ini_open, self, other, "save.ini");
-    Call(ini_write_real, self, other, "controls", key, Global(setting));
-    Call(ini_close, self, other);
+    Call(fn::ini_open, self, other, "save.ini");
+    Call(fn::ini_write_real, self, other, "controls", key, Global(setting));
+    Call(fn::ini_close, self, other);
 }
 
 bool PhoneMenuOpen(CInstance* self)
 {
-    return Display_OnPhone(self) && Is(self, paused, 1) && Is(self, abandon, 0);
+    return Display_OnPhone(self) && Is(self, var::paused, 1) && Is(self, var::abandon, 0);
 }
 
 bool AbortQuestionAnswerable(CInstance* self)
 {
-    return Display_OnPhone(self) && !Is(self, abandon, 0) && AtMost(Real(Var(self, clickCount)), 0);
+    return Display_OnPhone(self) && !Is(self, var::abandon, 0) && AtMost(Real(Var(self, var::clickCount)), 0);
 }
 
 // The three touch zones of the flying keys in one layout, as fractions of the
@@ -154,24 +125,25 @@ double ZoneX(const TouchLayout& layout, double zones, double sw, double zone)
 
 UnitValue AddZone(CInstance* self, CInstance* other, double x, double y, double w, double h, int key)
 {
-    return Call(virtual_key_add, self, other, x, y, w, h, key);
+    return Call(fn::virtual_key_add, self, other, x, y, w, h, key);
 }
 
 void RebuildTouchZones(CInstance* self, CInstance* other, const TouchLayout& layout)
 {
-    const double sw = Real(Var(self, screen_width));
-    const double sh = Real(Var(self, screen_height));
-    const double zone = sw * Real(Var(self, hitWidth));
-    Var(self, strControls) = ScriptValue::String(layout.caption);
-    Call(virtual_key_delete, self, other, Global(keyA));
-    Global(keyA) = AddZone(self, other, layout.thrustX * sw, 0.75 * sh, 0.5 * sw, 0.25 * sh, kThrustKey);
-    Call(virtual_key_delete, self, other, Global(keyLeft));
-    Call(virtual_key_delete, self, other, Global(keyRight));
-    Global(keyLeft) = AddZone(self, other, ZoneX(layout, layout.leftXInZones, sw, zone), 0.5 * sh, zone,
-                              0.5 * sh, kLeftKey);
-    Global(keyRight) = AddZone(self, other, ZoneX(layout, layout.rightXInZones, sw, zone), 0.5 * sh, zone,
-                               0.5 * sh, kRightKey);
-    Global(flipped) = ScriptValue::Real(layout.flipped);
+    const double sw = Real(Var(self, var::screen_width));
+    const double sh = Real(Var(self, var::screen_height));
+    const double zone = sw * Real(Var(self, var::hitWidth));
+    Var(self, var::strControls) = ScriptValue::String(layout.caption);
+    Call(fn::virtual_key_delete, self, other, Global(global::keyA));
+    Global(global::keyA) =
+        AddZone(self, other, layout.thrustX * sw, 0.75 * sh, 0.5 * sw, 0.25 * sh, kThrustKey);
+    Call(fn::virtual_key_delete, self, other, Global(global::keyLeft));
+    Call(fn::virtual_key_delete, self, other, Global(global::keyRight));
+    Global(global::keyLeft) = AddZone(self, other, ZoneX(layout, layout.leftXInZones, sw, zone), 0.5 * sh,
+                                      zone, 0.5 * sh, kLeftKey);
+    Global(global::keyRight) = AddZone(self, other, ZoneX(layout, layout.rightXInZones, sw, zone), 0.5 * sh,
+                                       zone, 0.5 * sh, kRightKey);
+    Global(global::flipped) = ScriptValue::Real(layout.flipped);
 }
 
 } // namespace
@@ -191,31 +163,31 @@ void qbl_Object_oController_KeyPress_27(CInstance* self, CInstance* other)
 void qbl_Object_oController_KeyPress_13(CInstance* self, CInstance* other)
 {
     if (SkipWaitAfterClearedFlight(self)) return;
-    if (Is(self, paused, 1)) Resume(self, other, AbandonOnResume::Keep);
+    if (Is(self, var::paused, 1)) Resume(self, other, AbandonOnResume::Keep);
 }
 
 void qbl_Object_oController_KeyPress_8(CInstance* self, CInstance* other)
 {
-    if (!Is(self, res_completed, 0)) return;
+    if (!Is(self, var::res_completed, 0)) return;
     PauseOrResume(self, other, IntroTest::Honour, AbandonOnResume::Clear);
 }
 
 void qbl_Object_oController_KeyPress_81(CInstance* self, CInstance* other)
 {
-    if (!Is(self, paused, 1)) return;
+    if (!Is(self, var::paused, 1)) return;
     LeaveToTitle(self, other);
     Run(res::Play, self, other, res::ui_cursor_select);
-    Call(room_goto, self, other, res::Menu);
+    Call(fn::room_goto, self, other, res::Menu);
 }
 
 void qbl_Object_oController_KeyPress_78(CInstance* self, CInstance* other)
 {
-    Call(room_goto, self, other, res::Ending);
+    Call(fn::room_goto, self, other, res::Ending);
 }
 
 void qbl_Object_oController_KeyPress_77(CInstance* self, CInstance* other)
 {
-    if (Display_OnPhone(self) && Is(self, paused, 0)) return;
+    if (Display_OnPhone(self) && Is(self, var::paused, 0)) return;
     Run(res::MuteToggle, self, other);
 }
 
@@ -223,36 +195,36 @@ void qbl_Object_oController_KeyPress_80(CInstance* self, CInstance* other)
 {
     if (!PhoneMenuOpen(self)) return;
     SelectSound(self, other);
-    if (Equals(Real(Global(hideControls)), 0))
+    if (Equals(Real(Global(global::hideControls)), 0))
     {
-        Var(self, strHideControls) = ScriptValue::String(" No");
-        Global(hideControls) = ScriptValue::Real(1);
-        Var(self, controlsAlphaMax) = ScriptValue::Real(0);
+        Var(self, var::strHideControls) = ScriptValue::String(" No");
+        Global(global::hideControls) = ScriptValue::Real(1);
+        Var(self, var::controlsAlphaMax) = ScriptValue::Real(0);
     }
     else
     {
-        Var(self, strHideControls) = ScriptValue::String(" Yes");
-        Global(hideControls) = ScriptValue::Real(0);
-        Var(self, controlsAlpha) = ScriptValue::Real(0.25);
-        Var(self, controlsAlphaMax) = ScriptValue::Real(0.25);
+        Var(self, var::strHideControls) = ScriptValue::String(" Yes");
+        Global(global::hideControls) = ScriptValue::Real(0);
+        Var(self, var::controlsAlpha) = ScriptValue::Real(0.25);
+        Var(self, var::controlsAlphaMax) = ScriptValue::Real(0.25);
     }
-    SaveControlSetting(self, other, "hide", hideControls);
+    SaveControlSetting(self, other, "hide", global::hideControls);
 }
 
 void qbl_Object_oController_KeyPress_74(CInstance* self, CInstance* other)
 {
     if (!PhoneMenuOpen(self)) return;
     SelectSound(self, other);
-    RebuildTouchZones(self, other, Equals(Real(Global(flipped)), 0) ? kReversed : kNormal);
-    SaveControlSetting(self, other, "flipped", flipped);
+    RebuildTouchZones(self, other, Equals(Real(Global(global::flipped)), 0) ? kReversed : kNormal);
+    SaveControlSetting(self, other, "flipped", global::flipped);
 }
 
 void qbl_Object_oController_KeyPress_72(CInstance* self, CInstance* other)
 {
-    if (!PhoneMenuOpen(self) || !Is(self, clickCount, 0)) return;
+    if (!PhoneMenuOpen(self) || !Is(self, var::clickCount, 0)) return;
     SelectSound(self, other);
-    Var(self, abandon) = ScriptValue::Real(1);
-    Var(self, clickCount) = ScriptValue::Real(kClickGuard);
+    Var(self, var::abandon) = ScriptValue::Real(1);
+    Var(self, var::clickCount) = ScriptValue::Real(kClickGuard);
 }
 
 void qbl_Object_oController_KeyPress_75(CInstance* self, CInstance* other)
@@ -260,17 +232,17 @@ void qbl_Object_oController_KeyPress_75(CInstance* self, CInstance* other)
     if (!AbortQuestionAnswerable(self)) return;
     Run(res::Play, self, other, res::ui_cursor_select);
     LeaveToTitle(self, other);
-    Call(room_goto, self, other, res::Menu);
-    Var(self, abandon) = ScriptValue::Real(0);
-    Var(self, clickCount) = ScriptValue::Real(kClickGuard);
+    Call(fn::room_goto, self, other, res::Menu);
+    Var(self, var::abandon) = ScriptValue::Real(0);
+    Var(self, var::clickCount) = ScriptValue::Real(kClickGuard);
 }
 
 void qbl_Object_oController_KeyPress_71(CInstance* self, CInstance* other)
 {
     if (!AbortQuestionAnswerable(self)) return;
     SelectSound(self, other);
-    Var(self, abandon) = ScriptValue::Real(0);
-    Var(self, clickCount) = ScriptValue::Real(kClickGuard);
+    Var(self, var::abandon) = ScriptValue::Real(0);
+    Var(self, var::clickCount) = ScriptValue::Real(kClickGuard);
 }
 
 // D, I, O, R, T, U and Y are bound and do nothing.

@@ -14,41 +14,6 @@
 
 namespace
 {
-
-const GameVar showinv = InstanceVar("showinv");
-const GameVar invbegin = InstanceVar("invbegin");
-const GameVar invspace = InstanceVar("invspace");
-const GameVar iconSizeX = InstanceVar("iconSizeX");
-const GameVar iconSizeY = InstanceVar("iconSizeY");
-const GameVar i = InstanceVar("i");
-const GameVar image = InstanceVar("image");
-const GameVar clickCount = InstanceVar("clickCount");
-const GameVar abandon = InstanceVar("abandon");
-const GameVar strControls = InstanceVar("strControls");
-const GameVar strMute = InstanceVar("strMute");
-const GameVar strHideControls = InstanceVar("strHideControls");
-const GameVar optionsY = InstanceVar("optionsY");
-const GameVar modY = InstanceVar("modY");
-const GameVar abortY = InstanceVar("abortY");
-const GameVar col = InstanceVar("col");
-const GameVar col2 = InstanceVar("col2");
-const GameVar inventory = GlobalVar("inventory");
-const GameVar items = GlobalVar("items");
-const GameVar total = GlobalVar("total");
-const GameVar resources = GlobalVar("resources");
-const GameVar humans = GlobalVar("humans");
-const GameVar colonytotal = GlobalVar("colonytotal");
-const GameVar retina = GlobalVar("retina");
-const GameVar smallPhone = GlobalVar("smallPhone");
-const GameVar desktop = GlobalVar("desktop");
-
-const FunctionNameRecord& draw_text = BuiltIn("draw_text");
-const FunctionNameRecord& draw_sprite_ext = BuiltIn("draw_sprite_ext");
-const FunctionNameRecord& draw_set_halign = BuiltIn("draw_set_halign");
-const FunctionNameRecord& draw_set_font = BuiltIn("draw_set_font");
-const FunctionNameRecord& draw_set_colour = BuiltIn("draw_set_colour");
-const FunctionNameRecord& string = BuiltIn("string");
-
 // The icon of each resource kind, in the order of the kinds' texts.
 constexpr int kKindIcons[] = {
     res::sIconBoreal,  res::sIconDesert,   res::sIconTemperate, res::sIconGlacial,    res::sIconBog,
@@ -62,22 +27,22 @@ double Number(CInstance* self, GameVar variable)
 
 std::string Text(CInstance* self, CInstance* other, const ScriptValue& value)
 {
-    const UnitValue text = Call(string, self, other, value);
+    const UnitValue text = Call(fn::string, self, other, value);
     return text.GetText() != nullptr ? text.GetText() : "";
 }
 
 void DrawText(CInstance* self, CInstance* other, double x, double y, const ScriptValue& text)
 {
-    Call(draw_text, self, other, x, y, text);
+    Call(fn::draw_text, self, other, x, y, text);
 }
 void DrawText(CInstance* self, CInstance* other, double x, double y, const std::string& text)
 {
-    Call(draw_text, self, other, x, y, text.c_str());
+    Call(fn::draw_text, self, other, x, y, text.c_str());
 }
 
 void Align(CInstance* self, CInstance* other, int alignment)
 {
-    Call(draw_set_halign, self, other, alignment);
+    Call(fn::draw_set_halign, self, other, alignment);
 }
 
 ScriptValue& Cell(GameVar array, int row)
@@ -95,7 +60,7 @@ bool SameText(const ScriptValue& a, const ScriptValue& b)
 int IconOf(const ScriptValue& rowText)
 {
     for (int k = 0; k < static_cast<int>(std::size(kKindIcons)); ++k)
-        if (SameText(rowText, Cell(items, k))) return kKindIcons[k];
+        if (SameText(rowText, Cell(global::items, k))) return kKindIcons[k];
     return res::sEmpty;
 }
 
@@ -106,30 +71,30 @@ std::string Tally(CInstance* self, CInstance* other, const char* caption, GameVa
 
 void ChooseRowFont(CInstance* self, CInstance* other, const DisplayMeasures& m)
 {
-    if (Equals(Real(Global(retina)), 0))
+    if (Equals(Real(Global(global::retina)), 0))
     {
-        if (Equals(Real(Global(smallPhone)), 0))
-            Call(draw_set_font, self, other, res::FontQuestrial);
-        else if (Equals(Real(Global(smallPhone)), 1))
-            Call(draw_set_font, self, other, res::FontQuestrialMedium);
+        if (Equals(Real(Global(global::smallPhone)), 0))
+            Call(fn::draw_set_font, self, other, res::FontQuestrial);
+        else if (Equals(Real(Global(global::smallPhone)), 1))
+            Call(fn::draw_set_font, self, other, res::FontQuestrialMedium);
     }
     else if (AtLeast(m.SH, 1900))
-        Call(draw_set_font, self, other, res::FontQuestrialLarge);
-    else if (Equals(Real(Global(desktop)), 1))
-        Call(draw_set_font, self, other, res::FontQuestrialMedium);
+        Call(fn::draw_set_font, self, other, res::FontQuestrialLarge);
+    else if (Equals(Real(Global(global::desktop)), 1))
+        Call(fn::draw_set_font, self, other, res::FontQuestrialMedium);
     else
-        Call(draw_set_font, self, other, res::FontQuestrialRetina);
+        Call(fn::draw_set_font, self, other, res::FontQuestrialRetina);
 }
 
 // Row `i` of the inventory at (x, y): its text, then its icon.
 void InventoryRow(CInstance* self, CInstance* other, const DisplayMeasures& m, double columnX, double y)
 {
-    const ScriptValue& rowText = Cell(inventory, Int(Var(self, i)));
+    const ScriptValue& rowText = Cell(global::inventory, Int(Var(self, var::i)));
     DrawText(self, other, columnX + 88 * m.r, y, rowText);
-    Var(self, image) = ScriptValue::Real(IconOf(rowText));
-    Call(draw_sprite_ext, self, other, Var(self, image), 0, columnX + 16 * m.r, y, Var(self, iconSizeX),
-         Var(self, iconSizeY), 0, kWhite, 1);
-    Var(self, i) += 1;
+    Var(self, var::image) = ScriptValue::Real(IconOf(rowText));
+    Call(fn::draw_sprite_ext, self, other, Var(self, var::image), 0, columnX + 16 * m.r, y,
+         Var(self, var::iconSizeX), Var(self, var::iconSizeY), 0, kWhite, 1);
+    Var(self, var::i) += 1;
 }
 
 void InventoryPanel(CInstance* self, CInstance* other, const DisplayMeasures& m)
@@ -138,21 +103,21 @@ void InventoryPanel(CInstance* self, CInstance* other, const DisplayMeasures& m)
     Run(res::ChooseFontQuestrialMedium, self, other);
     const char* caption =
         AtLeast(m.SW, 550) ? "COLLECTED TERRAFORMING RESOURCES: (" : "TERRAFORMING RESOURCES: (";
-    DrawText(self, other, m.W * 0.5, 16 * r, Tally(self, other, caption, resources, total));
+    DrawText(self, other, m.W * 0.5, 16 * r, Tally(self, other, caption, global::resources, global::total));
     DrawText(self, other, m.W * 0.5, 45 * r,
-             Tally(self, other, "Human Colonies Rescued: (", humans, colonytotal));
+             Tally(self, other, "Human Colonies Rescued: (", global::humans, global::colonytotal));
     Align(self, other, kAlignLeft);
     ChooseRowFont(self, other, m);
 
-    const double half = Real(Global(total)) * 0.5;
-    const double pitch = Number(self, invspace);
-    const double top = Number(self, invbegin);
-    Var(self, i) = ScriptValue::Real(0);
-    while (AtMost(Number(self, i), half))
-        InventoryRow(self, other, m, 0, top + pitch * Number(self, i) * r);
-    Var(self, i) = ScriptValue::Real(half + 1);
-    while (AtMost(Number(self, i), Real(Global(total))))
-        InventoryRow(self, other, m, m.W * 0.5, top + pitch * r * (Number(self, i) - half - 1));
+    const double half = Real(Global(global::total)) * 0.5;
+    const double pitch = Number(self, var::invspace);
+    const double top = Number(self, var::invbegin);
+    Var(self, var::i) = ScriptValue::Real(0);
+    while (AtMost(Number(self, var::i), half))
+        InventoryRow(self, other, m, 0, top + pitch * Number(self, var::i) * r);
+    Var(self, var::i) = ScriptValue::Real(half + 1);
+    while (AtMost(Number(self, var::i), Real(Global(global::total))))
+        InventoryRow(self, other, m, m.W * 0.5, top + pitch * r * (Number(self, var::i) - half - 1));
 }
 
 void DesktopKeyHints(CInstance* self, CInstance* other, const DisplayMeasures& m)
@@ -167,42 +132,43 @@ void AbortButton(CInstance* self, CInstance* other, const DisplayMeasures& m)
 {
     Run(res::ChooseFontMichroma, self, other);
     Align(self, other, kAlignCentre);
-    Call(draw_set_colour, self, other, Var(self, col2));
-    DrawText(self, other, m.SW * 0.5, Number(self, abortY), std::string("<!>ABORT MISSION<!>"));
+    Call(fn::draw_set_colour, self, other, Var(self, var::col2));
+    DrawText(self, other, m.SW * 0.5, Number(self, var::abortY), std::string("<!>ABORT MISSION<!>"));
 }
 
 void TouchMenu(CInstance* self, CInstance* other, const DisplayMeasures& m)
 {
     const double r = m.r;
-    if (Above(Number(self, clickCount), 0)) Var(self, clickCount) -= 1;
-    Call(draw_sprite_ext, self, other, res::sArrow, 0, 50 * r, 60 * r, 0.38 * r, 0.38 * r, 0, kWhite, 1);
-    const double optionRow = Number(self, optionsY) + Number(self, modY);
-    const double abortRow = Number(self, abortY);
-    if (Equals(Number(self, abandon), 0))
+    if (Above(Number(self, var::clickCount), 0)) Var(self, var::clickCount) -= 1;
+    Call(fn::draw_sprite_ext, self, other, res::sArrow, 0, 50 * r, 60 * r, 0.38 * r, 0.38 * r, 0, kWhite, 1);
+    const double optionRow = Number(self, var::optionsY) + Number(self, var::modY);
+    const double abortRow = Number(self, var::abortY);
+    if (Equals(Number(self, var::abandon), 0))
     {
         Run(res::ChooseFontQuestrialMedium, self, other);
-        DrawText(self, other, m.SW * 0.8, optionRow, Text(self, other, Var(self, strControls)));
-        DrawText(self, other, m.SW * 0.2, optionRow, Text(self, other, Var(self, strMute)));
-        DrawText(self, other, m.SW * 0.8, optionRow - 80 * r, Text(self, other, Var(self, strHideControls)));
-        Call(draw_set_colour, self, other, Var(self, col));
+        DrawText(self, other, m.SW * 0.8, optionRow, Text(self, other, Var(self, var::strControls)));
+        DrawText(self, other, m.SW * 0.2, optionRow, Text(self, other, Var(self, var::strMute)));
+        DrawText(self, other, m.SW * 0.8, optionRow - 80 * r,
+                 Text(self, other, Var(self, var::strHideControls)));
+        Call(fn::draw_set_colour, self, other, Var(self, var::col));
         Align(self, other, kAlignRight);
         DrawText(self, other, m.SW * 0.8, optionRow, std::string("CONTROLS:"));
         DrawText(self, other, m.SW * 0.2, optionRow, std::string("MUTE:"));
         DrawText(self, other, m.SW * 0.8, optionRow - 80 * r, std::string("SHOW CONTROLS:"));
         AbortButton(self, other, m);
     }
-    if (Equals(Number(self, abandon), 1))
+    if (Equals(Number(self, var::abandon), 1))
     {
         Align(self, other, kAlignCentre);
-        Call(draw_set_colour, self, other, Var(self, col2));
+        Call(fn::draw_set_colour, self, other, Var(self, var::col2));
         Run(res::ChooseFontMichroma, self, other);
         DrawText(self, other, m.SW * 0.5, abortRow, std::string("<!>ABORT MISSION<!>"));
-        Call(draw_set_colour, self, other, Var(self, col));
+        Call(fn::draw_set_colour, self, other, Var(self, var::col));
         Run(res::ChooseFontQuestrialLarge, self, other);
         DrawText(self, other, m.SW * 0.85, abortRow, std::string("YES"));
         DrawText(self, other, m.SW * 0.15, abortRow, std::string("NO"));
-        Call(draw_set_colour, self, other, kWhite);
-        DrawText(self, other, m.SW * 0.5, (abortRow + Number(self, optionsY)) * 0.5,
+        Call(fn::draw_set_colour, self, other, kWhite);
+        DrawText(self, other, m.SW * 0.5, (abortRow + Number(self, var::optionsY)) * 0.5,
                  std::string("Are you sure?"));
     }
 }
@@ -218,7 +184,7 @@ void PauseOverlay_Draw(CInstance* self, CInstance* other, const DisplayMeasures&
         Run(res::ChooseFontMichroma, self, other);
         DrawText(self, other, m.W * 0.5, m.H - 44 * m.r, std::string("PAUSED"));
     }
-    if (Equals(Number(self, showinv), 1)) InventoryPanel(self, other, m);
+    if (Equals(Number(self, var::showinv), 1)) InventoryPanel(self, other, m);
     if (phone)
         TouchMenu(self, other, m);
     else

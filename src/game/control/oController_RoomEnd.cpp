@@ -9,20 +9,16 @@
 
 namespace
 {
-const GameVar ResourcePlanetsHot = InstanceVar("ResourcePlanetsHot");
-const GameVar ResourcePlanetsCold = InstanceVar("ResourcePlanetsCold");
-const FunctionNameRecord& ds_exists = BuiltIn("ds_exists");
-const FunctionNameRecord& ds_list_destroy = BuiltIn("ds_list_destroy");
 constexpr int kDsTypeList = 2;
 } // namespace
 
 void qbl_Object_oController_Other_5(CInstance* self, CInstance* other)
 {
-    for (GameVar list : {ResourcePlanetsHot, ResourcePlanetsCold})
+    for (GameVar list : {var::ResourcePlanetsHot, var::ResourcePlanetsCold})
     {
         const ScriptValue& handle = Var(self, list);
         if (handle.Kind() != VALUE_KIND_REAL) continue;
-        if (Truth(Call(ds_exists, self, other, handle, kDsTypeList)))
-            Call(ds_list_destroy, self, other, handle);
+        if (Truth(Call(fn::ds_exists, self, other, handle, kDsTypeList)))
+            Call(fn::ds_list_destroy, self, other, handle);
     }
 }

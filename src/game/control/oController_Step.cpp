@@ -13,78 +13,8 @@
 
 namespace
 {
-
-const GameVar game = GlobalVar("game");
-const GameVar undamaged = GlobalVar("undamaged");
-const GameVar paused = InstanceVar("paused");
-const GameVar o2alpha = InstanceVar("o2alpha");
-const GameVar fuelalpha = InstanceVar("fuelalpha");
-const GameVar introAlpha = InstanceVar("introAlpha");
-const GameVar fadeSpeed = InstanceVar("fadeSpeed");
-const GameVar fadeOK = InstanceVar("fadeOK");
-const GameVar hull = InstanceVar("hull");
-const GameVar maxhull = InstanceVar("maxhull");
-const GameVar res_completed = InstanceVar("res_completed");
-const GameVar camtarg = InstanceVar("camtarg");
-const GameVar camtargx = InstanceVar("camtargx");
-const GameVar camtargy = InstanceVar("camtargy");
-const GameVar camtarget = InstanceVar("camtarget");
-const GameVar currentzoom = InstanceVar("currentzoom");
-const GameVar targetzoom = InstanceVar("targetzoom");
-const GameVar dist = InstanceVar("dist");
-const GameVar zoomVar = InstanceVar("zoomVar");
-const GameVar shake = InstanceVar("shake");
-const GameVar scorealpha = InstanceVar("scorealpha");
-const GameVar alarm12 = InstanceVar("alarm12");
-const GameVar tutcompass = InstanceVar("tutcompass");
-const GameVar tutcompass2 = InstanceVar("tutcompass2");
-const GameVar compasscount = InstanceVar("compasscount");
-const GameVar compasscount2 = InstanceVar("compasscount2");
-const GameVar scanThreshold = InstanceVar("scanThreshold");
-const GameVar xcam = InstanceVar("xcam");
-const GameVar ycam = InstanceVar("ycam");
-const GameVar abandon = InstanceVar("abandon");
 // The lander's.
-const GameVar distnear = InstanceVar("distnear");
-const GameVar zoomIn = InstanceVar("zoomIn");
-const GameVar zoomOut = InstanceVar("zoomOut");
 // The planets'.
-const GameVar landdist = InstanceVar("landdist");
-const GameVar landscore = InstanceVar("landscore");
-const GameVar resource = InstanceVar("resource");
-const GameVar canpulse = InstanceVar("canpulse");
-const GameVar scansound = InstanceVar("scansound");
-const GameVar inddist = InstanceVar("inddist");
-const GameVar xx = InstanceVar("xx");
-const GameVar yy = InstanceVar("yy");
-const GameVar dir = InstanceVar("dir");
-const GameVar var1 = InstanceVar("var1");
-const GameVar planet = InstanceVar("planet");
-
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& id = BuiltInVar("id");
-const VariableNameRecord& x = BuiltInVar("x");
-const VariableNameRecord& y = BuiltInVar("y");
-const VariableNameRecord& os_type = BuiltInVar("os_type");
-const VariableNameRecord& view_xview = BuiltInVar("view_xview");
-const VariableNameRecord& view_yview = BuiltInVar("view_yview");
-const VariableNameRecord& view_wview = BuiltInVar("view_wview");
-const VariableNameRecord& view_hview = BuiltInVar("view_hview");
-const VariableNameRecord& room_width = BuiltInVar("room_width");
-const VariableNameRecord& room_height = BuiltInVar("room_height");
-const VariableNameRecord& background_x = BuiltInVar("background_x");
-const VariableNameRecord& background_y = BuiltInVar("background_y");
-const FunctionNameRecord& random = BuiltIn("random");
-const FunctionNameRecord& clamp = BuiltIn("clamp");
-const FunctionNameRecord& median = BuiltIn("median");
-const FunctionNameRecord& point_direction = BuiltIn("point_direction");
-const FunctionNameRecord& instance_exists = BuiltIn("instance_exists");
-const FunctionNameRecord& instance_number = BuiltIn("instance_number");
-const FunctionNameRecord& instance_nearest = BuiltIn("instance_nearest");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& distance_to_object = BuiltIn("distance_to_object");
-const FunctionNameRecord& os_is_paused = BuiltIn("os_is_paused");
-const FunctionNameRecord& instance_deactivate_all = BuiltIn("instance_deactivate_all");
 
 // The three background layers follow the view's centre at these shares
 // (further layers move less).
@@ -141,8 +71,8 @@ bool VarAbove(CInstance* self, GameVar variable, double value)
 
 void SetView(CInstance* self, double left, double top)
 {
-    Set(self, view_xview, left, 0);
-    Set(self, view_yview, top, 0);
+    Set(self, builtin::view_xview, left, 0);
+    Set(self, builtin::view_yview, top, 0);
 }
 
 void Parallax(CInstance* self)
@@ -150,26 +80,27 @@ void Parallax(CInstance* self)
     const ViewRect view = ViewZero(self);
     for (int layer = 0; layer < 3; ++layer)
     {
-        Set(self, background_x, (view.left + view.width * 0.5) * kParallaxDepths[layer], layer);
-        Set(self, background_y, (view.top + view.height * 0.5) * kParallaxDepths[layer], layer);
+        Set(self, builtin::background_x, (view.left + view.width * 0.5) * kParallaxDepths[layer], layer);
+        Set(self, builtin::background_y, (view.top + view.height * 0.5) * kParallaxDepths[layer], layer);
     }
 }
 
 void Fades(CInstance* self)
 {
-    if (VarAbove(self, o2alpha, 0)) Var(self, o2alpha) -= kTankFlashFade;
-    if (VarAbove(self, fuelalpha, 0)) Var(self, fuelalpha) -= kTankFlashFade;
-    if (VarEquals(self, fadeOK, 1) && VarAbove(self, introAlpha, 0))
-        Var(self, introAlpha) -= Real(Var(self, fadeSpeed));
-    if (Equals(Real(Global(undamaged)), 1) && Below(Real(Var(self, hull)), Real(Var(self, maxhull))))
-        Global(undamaged) = ScriptValue::Real(0);
+    if (VarAbove(self, var::o2alpha, 0)) Var(self, var::o2alpha) -= kTankFlashFade;
+    if (VarAbove(self, var::fuelalpha, 0)) Var(self, var::fuelalpha) -= kTankFlashFade;
+    if (VarEquals(self, var::fadeOK, 1) && VarAbove(self, var::introAlpha, 0))
+        Var(self, var::introAlpha) -= Real(Var(self, var::fadeSpeed));
+    if (Equals(Real(Global(global::undamaged)), 1) &&
+        Below(Real(Var(self, var::hull)), Real(Var(self, var::maxhull))))
+        Global(global::undamaged) = ScriptValue::Real(0);
 }
 
 // View 0's size at the current zoom.
 void SizeView(CInstance* self)
 {
-    Set(self, view_wview, Real(Var(self, xcam)) * Real(Var(self, currentzoom)), 0);
-    Set(self, view_hview, Real(Var(self, ycam)) * Real(Var(self, currentzoom)), 0);
+    Set(self, builtin::view_wview, Real(Var(self, var::xcam)) * Real(Var(self, var::currentzoom)), 0);
+    Set(self, builtin::view_hview, Real(Var(self, var::ycam)) * Real(Var(self, var::currentzoom)), 0);
 }
 
 // The zoom wanted near the lander: close to suns and black holes, else by
@@ -177,58 +108,61 @@ void SizeView(CInstance* self)
 void ChooseZoom(CInstance* self, CInstance* other)
 {
     CInstance* controller = self;
-    WithInstances(
-        self, other, res::oLander,
-        [&]
-        {
-            const bool nearSun = Below(Real(Call(distance_to_object, self, other, res::oSun)), kSunZoomRange);
-            const bool nearHole =
-                nearSun ||
-                Below(Real(Call(distance_to_object, self, other, res::oBlackHole)), kBlackHoleZoomRange);
-            const double near = Real(Var(self, distnear));
-            const double wanted = Real(Var(controller, zoomVar)) * near;
-            double zoom = 0;
-            if (nearHole)
-                zoom = AtLeast(near, kFarZoomFrom)
-                           ? kHazardFarZoom
-                           : std::max(std::min(wanted, kHazardFarZoom), kHazardCloseZoom);
-            else
-                zoom = std::max(std::min(wanted, Real(Var(self, zoomIn))), Real(Var(self, zoomOut)));
-            SetReal(controller, dist, zoom);
-            Var(controller, targetzoom) = Var(controller, dist);
-        });
+    WithInstances(self, other, res::oLander,
+                  [&]
+                  {
+                      const bool nearSun =
+                          Below(Real(Call(fn::distance_to_object, self, other, res::oSun)), kSunZoomRange);
+                      const bool nearHole =
+                          nearSun || Below(Real(Call(fn::distance_to_object, self, other, res::oBlackHole)),
+                                           kBlackHoleZoomRange);
+                      const double near = Real(Var(self, var::distnear));
+                      const double wanted = Real(Var(controller, var::zoomVar)) * near;
+                      double zoom = 0;
+                      if (nearHole)
+                          zoom = AtLeast(near, kFarZoomFrom)
+                                     ? kHazardFarZoom
+                                     : std::max(std::min(wanted, kHazardFarZoom), kHazardCloseZoom);
+                      else
+                          zoom = std::max(std::min(wanted, Real(Var(self, var::zoomIn))),
+                                          Real(Var(self, var::zoomOut)));
+                      SetReal(controller, var::dist, zoom);
+                      Var(controller, var::targetzoom) = Var(controller, var::dist);
+                  });
 }
 
 void FollowLander(CInstance* self, CInstance* other)
 {
     SizeView(self);
-    const int target = Int(Var(self, camtarg));
-    const double width = Real(Get(self, view_wview, 0)), height = Real(Get(self, view_hview, 0));
-    if (Truth(Call(instance_exists, self, other, target)))
+    const int target = Int(Var(self, var::camtarg));
+    const double width = Real(Get(self, builtin::view_wview, 0)),
+                 height = Real(Get(self, builtin::view_hview, 0));
+    if (Truth(Call(fn::instance_exists, self, other, target)))
     {
-        const double amplitude = Real(Var(self, shake));
-        const double targetX = Real(GetOf(target, x)), targetY = Real(GetOf(target, y));
+        const double amplitude = Real(Var(self, var::shake));
+        const double targetX = Real(GetOf(target, builtin::x)), targetY = Real(GetOf(target, builtin::y));
         const double left =
-            targetX - width * 0.5 - amplitude + Real(Call(random, self, other, 2 * amplitude));
-        Set(self, view_xview, left, 0);
+            targetX - width * 0.5 - amplitude + Real(Call(fn::random, self, other, 2 * amplitude));
+        Set(self, builtin::view_xview, left, 0);
         const double top = targetY - kCameraAboveLander - height * 0.5 - amplitude +
-                           Real(Call(random, self, other, 2 * amplitude));
-        Set(self, view_yview, top, 0);
-        SetReal(self, camtargx, targetX);
-        SetReal(self, camtargy, targetY);
+                           Real(Call(fn::random, self, other, 2 * amplitude));
+        Set(self, builtin::view_yview, top, 0);
+        SetReal(self, var::camtargx, targetX);
+        SetReal(self, var::camtargy, targetY);
         ChooseZoom(self, other);
     }
-    if (!Equals(Real(Var(self, currentzoom)), Real(Var(self, targetzoom))))
-        Run(res::EaseZoom, self, other, Var(self, currentzoom), Var(self, targetzoom), kZoomEaseSteps);
-    Var(self, shake) *= kShakeKept;
-    if (Below(Real(Var(self, shake)), kLeastShake)) SetReal(self, shake, 0);
+    if (!Equals(Real(Var(self, var::currentzoom)), Real(Var(self, var::targetzoom))))
+        Run(res::EaseZoom, self, other, Var(self, var::currentzoom), Var(self, var::targetzoom),
+            kZoomEaseSteps);
+    Var(self, var::shake) *= kShakeKept;
+    if (Below(Real(Var(self, var::shake)), kLeastShake)) SetReal(self, var::shake, 0);
     const ViewRect view = ViewZero(self);
-    if (Below(view.left, 0)) Set(self, view_xview, 0, 0);
-    if (Below(view.top, kViewTop)) Set(self, view_yview, kViewTop, 0);
-    const double maxLeft = Real(Get(self, room_width)) - view.width;
-    const double maxTop = Real(Get(self, room_height)) - view.height;
-    if (Above(Real(Get(self, view_xview, 0)), maxLeft)) Set(self, view_xview, maxLeft, 0);
-    if (Above(Real(Get(self, view_yview, 0)), maxTop)) Set(self, view_yview, maxTop, 0);
+    if (Below(view.left, 0)) Set(self, builtin::view_xview, 0, 0);
+    if (Below(view.top, kViewTop)) Set(self, builtin::view_yview, kViewTop, 0);
+    const double maxLeft = Real(Get(self, builtin::room_width)) - view.width;
+    const double maxTop = Real(Get(self, builtin::room_height)) - view.height;
+    if (Above(Real(Get(self, builtin::view_xview, 0)), maxLeft)) Set(self, builtin::view_xview, maxLeft, 0);
+    if (Above(Real(Get(self, builtin::view_yview, 0)), maxTop)) Set(self, builtin::view_yview, maxTop, 0);
 }
 
 void PanToWater(CInstance* self, CInstance* other)
@@ -238,44 +172,47 @@ void PanToWater(CInstance* self, CInstance* other)
     WithInstances(self, other, res::oLander,
                   [&]
                   {
-                      Var(controller, camtarget) =
-                          Call(instance_nearest, self, other, Get(self, x), Get(self, y), res::oPlanetWater);
+                      Var(controller, var::camtarget) =
+                          Call(fn::instance_nearest, self, other, Get(self, builtin::x),
+                               Get(self, builtin::y), res::oPlanetWater);
                   });
-    const int water = Int(Var(self, camtarget));
-    const double waterX = Real(GetOf(water, x));
-    if (!Equals(Real(Var(self, camtargx)), waterX))
+    const int water = Int(Var(self, var::camtarget));
+    const double waterX = Real(GetOf(water, builtin::x));
+    if (!Equals(Real(Var(self, var::camtargx)), waterX))
     {
-        Var(self, camtargx) += (waterX - Real(Var(self, camtargx))) / kWaterPanDivisor;
-        Var(self, camtargy) += (Real(GetOf(water, y)) - Real(Var(self, camtargy))) / kWaterPanDivisor;
+        Var(self, var::camtargx) += (waterX - Real(Var(self, var::camtargx))) / kWaterPanDivisor;
+        Var(self, var::camtargy) +=
+            (Real(GetOf(water, builtin::y)) - Real(Var(self, var::camtargy))) / kWaterPanDivisor;
     }
-    SetView(self, Real(Var(self, camtargx)) - Real(Get(self, view_wview, 0)) * 0.5,
-            Real(Var(self, camtargy)) - Real(Get(self, view_hview, 0)) * 0.5);
-    SetReal(self, dist, kWaterZoom);
-    Var(self, targetzoom) = Var(self, dist);
-    if (!Equals(Real(Var(self, currentzoom)), Real(Var(self, targetzoom))))
-        Run(res::EaseZoom, self, other, Var(self, currentzoom), Var(self, targetzoom), kWaterZoomEaseSteps);
+    SetView(self, Real(Var(self, var::camtargx)) - Real(Get(self, builtin::view_wview, 0)) * 0.5,
+            Real(Var(self, var::camtargy)) - Real(Get(self, builtin::view_hview, 0)) * 0.5);
+    SetReal(self, var::dist, kWaterZoom);
+    Var(self, var::targetzoom) = Var(self, var::dist);
+    if (!Equals(Real(Var(self, var::currentzoom)), Real(Var(self, var::targetzoom))))
+        Run(res::EaseZoom, self, other, Var(self, var::currentzoom), Var(self, var::targetzoom),
+            kWaterZoomEaseSteps);
 }
 
 // Answers false when the step ends here: the ending alarm is already armed.
 bool WaitForEnding(CInstance* self)
 {
-    if (!VarEquals(self, res_completed, 1)) return true;
-    if (VarAbove(self, alarm12, 0)) Var(self, alarm12) -= 1.0;
-    if (!VarEquals(self, alarm12, 0)) return true;
-    if (!Equals(Real(Get(self, alarm, 11)), -1)) return false;
-    Set(self, alarm, kEndingAlarm3Steps, 3);
-    Set(self, alarm, kEndingSteps, 11);
-    SetReal(self, alarm12, -1);
+    if (!VarEquals(self, var::res_completed, 1)) return true;
+    if (VarAbove(self, var::alarm12, 0)) Var(self, var::alarm12) -= 1.0;
+    if (!VarEquals(self, var::alarm12, 0)) return true;
+    if (!Equals(Real(Get(self, builtin::alarm, 11)), -1)) return false;
+    Set(self, builtin::alarm, kEndingAlarm3Steps, 3);
+    Set(self, builtin::alarm, kEndingSteps, 11);
+    SetReal(self, var::alarm12, -1);
     return true;
 }
 
 void CompassHints(CInstance* self)
 {
-    if (!Equals(Real(Global(game)), 1)) return;
+    if (!Equals(Real(Global(global::game)), 1)) return;
     const struct
     {
         GameVar flag, count;
-    } hints[] = {{tutcompass, compasscount}, {tutcompass2, compasscount2}};
+    } hints[] = {{var::tutcompass, var::compasscount}, {var::tutcompass2, var::compasscount2}};
     for (const auto& hint : hints)
     {
         if (!VarEquals(self, hint.flag, 0)) continue;
@@ -296,75 +233,77 @@ double IndicatorDirection(CInstance* self, CInstance* other, const ViewRect& vie
     if (right && top) return 45;
     if (left && top) return 135;
     if (left && bottom) return 225;
-    return Real(Call(point_direction, self, other, pointX, pointY, Get(self, x), Get(self, y)));
+    return Real(
+        Call(fn::point_direction, self, other, pointX, pointY, Get(self, builtin::x), Get(self, builtin::y)));
 }
 
 // One planet, with the planet as self and the controller as other.
 void Indicate(CInstance* self, CInstance* other, const ViewRect& view)
 {
-    Var(self, landdist) = Call(distance_to_object, self, other, res::oLander);
-    const double distance = Real(Var(self, landdist));
-    if (!Below(distance, Real(Var(other, scanThreshold)))) return;
-    if (VarAbove(self, landscore, 0))
+    Var(self, var::landdist) = Call(fn::distance_to_object, self, other, res::oLander);
+    const double distance = Real(Var(self, var::landdist));
+    if (!Below(distance, Real(Var(other, var::scanThreshold)))) return;
+    if (VarAbove(self, var::landscore, 0))
     {
-        Var(self, inddist) = Call(clamp, self, other, kEdgeIndicatorReach / (distance + 0.01),
-                                  kIndicatorLeastScale, kIndicatorMostScale);
-        Var(self, xx) = Call(median, self, other, view.left + kIndicatorInset, Get(self, x),
-                             view.Right() - kIndicatorInset);
-        Var(self, yy) = Call(median, self, other, view.top + kIndicatorInset, Get(self, y),
-                             view.Bottom() - kIndicatorInset);
-        SetReal(self, dir, IndicatorDirection(self, other, view, Real(Var(self, xx)), Real(Var(self, yy))));
-        if (VarAbove(self, resource, 0) && VarEquals(self, canpulse, 1))
+        Var(self, var::inddist) = Call(fn::clamp, self, other, kEdgeIndicatorReach / (distance + 0.01),
+                                       kIndicatorLeastScale, kIndicatorMostScale);
+        Var(self, var::xx) = Call(fn::median, self, other, view.left + kIndicatorInset, Get(self, builtin::x),
+                                  view.Right() - kIndicatorInset);
+        Var(self, var::yy) = Call(fn::median, self, other, view.top + kIndicatorInset, Get(self, builtin::y),
+                                  view.Bottom() - kIndicatorInset);
+        SetReal(self, var::dir,
+                IndicatorDirection(self, other, view, Real(Var(self, var::xx)), Real(Var(self, var::yy))));
+        if (VarAbove(self, var::resource, 0) && VarEquals(self, var::canpulse, 1))
         {
-            Var(self, var1) =
-                Call(instance_create, self, other, Var(self, xx), Var(self, yy), res::oIndicatorPulse);
-            SetOf(Int(Var(self, var1)), planet, Get(self, id));
-            SetReal(self, canpulse, 0);
+            Var(self, var::var1) = Call(fn::instance_create, self, other, Var(self, var::xx),
+                                        Var(self, var::yy), res::oIndicatorPulse);
+            SetOf(Int(Var(self, var::var1)), var::planet, Get(self, builtin::id));
+            SetReal(self, var::canpulse, 0);
         }
     }
-    if (VarEquals(self, scansound, 1))
+    if (VarEquals(self, var::scansound, 1))
     {
-        if (VarAbove(self, resource, 0))
+        if (VarAbove(self, var::resource, 0))
         {
             Run(res::PlayUI, self, other, res::resource_arrow);
-            SetReal(self, scansound, 0);
+            SetReal(self, var::scansound, 0);
         }
-        if (VarEquals(self, resource, -1) && Below(distance, kPlanetXSoundRange))
+        if (VarEquals(self, var::resource, -1) && Below(distance, kPlanetXSoundRange))
         {
             Run(res::PlayUI, self, other, res::planet_X);
-            SetReal(self, scansound, 0);
+            SetReal(self, var::scansound, 0);
         }
     }
 }
 
 void PhonePause(CInstance* self, CInstance* other)
 {
-    if (!Equals(Real(Get(self, os_type)), kOsAndroid)) return;
-    if (!Above(Real(Call(os_is_paused, self, other)), 0.5)) return;
-    if (!VarEquals(self, res_completed, 0) || !VarEquals(self, paused, 0)) return;
-    Call(instance_deactivate_all, self, other, true);
+    if (!Equals(Real(Get(self, builtin::os_type)), kOsAndroid)) return;
+    if (!Above(Real(Call(fn::os_is_paused, self, other)), 0.5)) return;
+    if (!VarEquals(self, var::res_completed, 0) || !VarEquals(self, var::paused, 0)) return;
+    Call(fn::instance_deactivate_all, self, other, true);
     Run(res::StopLoops, self, other);
-    SetReal(self, paused, 1);
-    SetReal(self, abandon, 0);
+    SetReal(self, var::paused, 1);
+    SetReal(self, var::abandon, 0);
 }
 
 } // namespace
 
 void qbl_Object_oController_Step_0(CInstance* self, CInstance* other)
 {
-    if (VarEquals(self, paused, 0)) Parallax(self);
+    if (VarEquals(self, var::paused, 0)) Parallax(self);
     Fades(self);
-    if (VarEquals(self, res_completed, 0))
+    if (VarEquals(self, var::res_completed, 0))
     {
-        if (VarEquals(self, paused, 0)) FollowLander(self, other);
+        if (VarEquals(self, var::paused, 0)) FollowLander(self, other);
     }
     else
         PanToWater(self, other);
-    if (VarAbove(self, scorealpha, 0)) Var(self, scorealpha) -= kScoreFade;
+    if (VarAbove(self, var::scorealpha, 0)) Var(self, var::scorealpha) -= kScoreFade;
     if (!WaitForEnding(self)) return;
     CompassHints(self);
-    if (!Above(Real(Call(instance_number, self, other, res::oLander)), 0)) return;
-    if (VarEquals(self, paused, 0))
+    if (!Above(Real(Call(fn::instance_number, self, other, res::oLander)), 0)) return;
+    if (VarEquals(self, var::paused, 0))
     {
         const ViewRect view = ViewZero(self);
         WithInstances(self, other, res::oPlanetParent, [&] { Indicate(self, other, view); });

@@ -4,10 +4,9 @@
 
 namespace
 {
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
 }
 
 void qbl_Object_oO_Create_0(CInstance* self, CInstance* other)
 {
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }

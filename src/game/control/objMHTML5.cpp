@@ -5,39 +5,31 @@
 
 namespace
 {
-
-const GameVar centering = InstanceVar("centering");
-const GameVar desktest = InstanceVar("desktest");
-const GameVar orientation = InstanceVar("orientation");
-const GameVar paused = InstanceVar("paused");
-const GameVar rmod = InstanceVar("rmod");
-const VariableNameRecord& os_type = BuiltInVar("os_type");
-
 void FitAndCentre(CInstance* self, CInstance* other)
 {
-    Run(res::mhtml5_resize_screen, self, other, Var(self, centering), 1);
-    if (Equals(Real(Var(self, orientation)), 1)) Run(res::mhtml5_center_canvas, self, other);
+    Run(res::mhtml5_resize_screen, self, other, Var(self, var::centering), 1);
+    if (Equals(Real(Var(self, var::orientation)), 1)) Run(res::mhtml5_center_canvas, self, other);
 }
 
 } // namespace
 
 void qbl_Object_objMHTML5_Create_0(CInstance* self, CInstance* other)
 {
-    Var(self, centering) = ScriptValue::Real(1);
-    Var(self, desktest) = ScriptValue::Real(0);
-    Var(self, orientation) = ScriptValue::Real(1);
-    Var(self, paused) = ScriptValue::Real(0);
-    Var(self, rmod) = Run(res::mhtml5_check_orientation, self, other);
+    Var(self, var::centering) = ScriptValue::Real(1);
+    Var(self, var::desktest) = ScriptValue::Real(0);
+    Var(self, var::orientation) = ScriptValue::Real(1);
+    Var(self, var::paused) = ScriptValue::Real(0);
+    Var(self, var::rmod) = Run(res::mhtml5_check_orientation, self, other);
     FitAndCentre(self, other);
 }
 
 void qbl_Object_objMHTML5_Step_0(CInstance* self, CInstance* other)
 {
-    const double system = Real(Get(self, os_type));
-    if ((Equals(system, kOsWindows) || Equals(system, kOsMacOS)) && Equals(Real(Var(self, desktest)), 0))
-        Var(self, rmod) = Var(self, centering);
+    const double system = Real(Get(self, builtin::os_type));
+    if ((Equals(system, kOsWindows) || Equals(system, kOsMacOS)) && Equals(Real(Var(self, var::desktest)), 0))
+        Var(self, var::rmod) = Var(self, var::centering);
     else
-        Var(self, rmod) = Run(res::mhtml5_check_orientation, self, other);
+        Var(self, var::rmod) = Run(res::mhtml5_check_orientation, self, other);
     FitAndCentre(self, other);
 }
 

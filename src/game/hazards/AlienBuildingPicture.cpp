@@ -2,9 +2,6 @@
 
 namespace
 {
-const FunctionNameRecord& irandom = BuiltIn("irandom");
-const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
-
 // Picture number (from 1) of each outcome of irandom(20).
 constexpr std::array<int, 21> kPictureOfOutcome = {1,  2,  3, 4, 5, 6, 7, 8, 9, 10, 11,
                                                    12, 13, 1, 2, 3, 4, 6, 7, 9, 13};
@@ -12,6 +9,6 @@ constexpr std::array<int, 21> kPictureOfOutcome = {1,  2,  3, 4, 5, 6, 7, 8, 9, 
 
 void ChooseBuildingPicture(CInstance* self, CInstance* other, const BuildingPictures& pictures)
 {
-    const int outcome = Int(Call(irandom, self, other, 20));
-    Set(self, sprite_index, pictures[kPictureOfOutcome[outcome] - 1]);
+    const int outcome = Int(Call(fn::irandom, self, other, 20));
+    Set(self, builtin::sprite_index, pictures[kPictureOfOutcome[outcome] - 1]);
 }

@@ -6,35 +6,6 @@
 
 namespace
 {
-const GameVar rot_speed = InstanceVar("rot_speed");
-const GameVar isvisible = InstanceVar("isvisible");
-const GameVar target_dir = InstanceVar("target_dir");
-const GameVar diff = InstanceVar("diff");
-const GameVar fire = InstanceVar("fire");
-const GameVar distMult = InstanceVar("distMult");
-const GameVar moveSpeed = InstanceVar("moveSpeed");
-const GameVar shotSpeed = InstanceVar("shotSpeed");
-const GameVar canhit = InstanceVar("canhit");
-const GameVar hostile = GlobalVar("hostile");
-const GameVar game = GlobalVar("game");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const FunctionNameRecord& instance_number = BuiltIn("instance_number");
-const FunctionNameRecord& point_direction = BuiltIn("point_direction");
-const FunctionNameRecord& distance_to_object = BuiltIn("distance_to_object");
-const FunctionNameRecord& collision_line = BuiltIn("collision_line");
-const FunctionNameRecord& randomBuiltIn = BuiltIn("random");
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& direction = BuiltInVar("direction");
-const VariableNameRecord& speed = BuiltInVar("speed");
-const VariableNameRecord& image_angle = BuiltInVar("image_angle");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& view_wview = BuiltInVar("view_wview");
-
 constexpr double kFlightZ = 5;
 constexpr double kFirstShot = 50;     // steps from creation to the first fire check
 constexpr double kTurnRate = 1.5;     // degrees per step
@@ -55,42 +26,42 @@ bool Hostile(const AlienKind& kind)
 
 double Heading(CInstance* self)
 {
-    return Real(Get(self, direction));
+    return Real(Get(self, builtin::direction));
 }
 
 bool LanderExists(CInstance* self, CInstance* other)
 {
-    return RealGt(Real(Call(instance_number, self, other, res::oLander)), 0);
+    return RealGt(Real(Call(fn::instance_number, self, other, res::oLander)), 0);
 }
 
 double DistanceTo(CInstance* self, CInstance* other, int object)
 {
-    return Real(Call(distance_to_object, self, other, object));
+    return Real(Call(fn::distance_to_object, self, other, object));
 }
 
 // Whether the line from the ship reach pixels along a heading touches an
 // instance of the object (per pixel).
 bool LineTouches(CInstance* self, CInstance* other, double reach, double heading, int object)
 {
-    const UnitValue x = Get(self, xVar), y = Get(self, yVar);
+    const UnitValue x = Get(self, builtin::x), y = Get(self, builtin::y);
     const double endX = ReachX(self, other, reach, heading), endY = ReachY(self, other, reach, heading);
-    return Truth(Call(collision_line, self, other, x, y, endX, endY, object, true, false));
+    return Truth(Call(fn::collision_line, self, other, x, y, endX, endY, object, true, false));
 }
 
 double EngageRange(CInstance* self, const AlienKind& kind)
 {
-    const double viewWidth = Real(Get(self, view_wview, 0));
-    return kind.reaver ? Num(self, distMult) * viewWidth : viewWidth;
+    const double viewWidth = Real(Get(self, builtin::view_wview, 0));
+    return kind.reaver ? Num(self, var::distMult) * viewWidth : viewWidth;
 }
 
 double CruisingSpeed(CInstance* self, const AlienKind& kind)
 {
-    return kind.reaver ? Num(self, moveSpeed) : kind.moveSpeed;
+    return kind.reaver ? Num(self, var::moveSpeed) : kind.moveSpeed;
 }
 
 double ShotSpeed(CInstance* self, const AlienKind& kind)
 {
-    return kind.reaver ? Num(self, shotSpeed) : kind.shotSpeed;
+    return kind.reaver ? Num(self, var::shotSpeed) : kind.shotSpeed;
 }
 
 // Away from a planet that a feeler touches (the right one first), else
@@ -100,17 +71,18 @@ double SteeringTarget(CInstance* self, CInstance* other, const AlienKind& kind)
     const double heading = Heading(self);
     if (LineTouches(self, other, kFeeler, heading - kFeelerSpread, res::oPlanetParent)) return heading + 90;
     if (LineTouches(self, other, kFeeler, heading + kFeelerSpread, res::oPlanetParent)) return heading - 90;
-    const double bearing = Real(Call(point_direction, self, other, Get(self, xVar), Get(self, yVar),
-                                     GetOf(res::oLander, xVar), GetOf(res::oLander, yVar)));
+    const double bearing =
+        Real(Call(fn::point_direction, self, other, Get(self, builtin::x), Get(self, builtin::y),
+                  GetOf(res::oLander, builtin::x), GetOf(res::oLander, builtin::y)));
     return Hostile(kind) ? bearing : bearing + 90;
 }
 
 void Steer(CInstance* self, CInstance* other, const AlienKind& kind)
 {
-    Put(self, target_dir, SteeringTarget(self, other, kind));
-    const double target = Num(self, target_dir);
-    Put(self, diff, Heading_Error(Heading(self), target));
-    Heading_Turn(self, other, target, Num(self, diff), Num(self, rot_speed));
+    Put(self, var::target_dir, SteeringTarget(self, other, kind));
+    const double target = Num(self, var::target_dir);
+    Put(self, var::diff, Heading_Error(Heading(self), target));
+    Heading_Turn(self, other, target, Num(self, var::diff), Num(self, var::rot_speed));
 }
 
 void LaunchMissiles(CInstance* self, CInstance* other, const AlienKind& kind)
@@ -118,14 +90,14 @@ void LaunchMissiles(CInstance* self, CInstance* other, const AlienKind& kind)
     Run(res::Play, self, other, res::alien_ship_firing);
     for (const double turn : {315.0, 45.0})
     {
-        const int missile =
-            Int(Call(instance_create, self, other, Get(self, xVar), Get(self, yVar), res::oAlienShot));
+        const int missile = Int(Call(fn::instance_create, self, other, Get(self, builtin::x),
+                                     Get(self, builtin::y), res::oAlienShot));
         WithInstances(self, other, missile,
                       [&]
                       {
-                          Set(self, direction, Real(Get(other, direction)) + turn);
-                          Set(self, speed, ShotSpeed(other, kind));
-                          if (kind.reaver) Set(self, sprite_index, res::s_missile_red);
+                          Set(self, builtin::direction, Real(Get(other, builtin::direction)) + turn);
+                          Set(self, builtin::speed, ShotSpeed(other, kind));
+                          if (kind.reaver) Set(self, builtin::sprite_index, res::s_missile_red);
                       });
     }
 }
@@ -137,15 +109,15 @@ void FireBullets(CInstance* self, CInstance* other, const AlienKind& kind)
     {
         const double gunY = ReachY(self, other, kGunSpacing, Heading(self) + side);
         const double gunX = ReachX(self, other, kGunSpacing, Heading(self) + side);
-        const int bullet = Int(Call(instance_create, self, other, gunX, gunY, res::oBulletSmall));
+        const int bullet = Int(Call(fn::instance_create, self, other, gunX, gunY, res::oBulletSmall));
         WithInstances(self, other, bullet,
                       [&]
                       {
-                          Set(self, direction, Get(other, direction));
-                          Set(self, speed, ShotSpeed(other, kind));
-                          Set(self, image_xscale, kBulletScale);
-                          Set(self, image_yscale, kBulletScale);
-                          if (kind.reaver) Set(self, sprite_index, res::sGunBulletRed);
+                          Set(self, builtin::direction, Get(other, builtin::direction));
+                          Set(self, builtin::speed, ShotSpeed(other, kind));
+                          Set(self, builtin::image_xscale, kBulletScale);
+                          Set(self, builtin::image_yscale, kBulletScale);
+                          if (kind.reaver) Set(self, builtin::sprite_index, res::sGunBulletRed);
                       });
     }
 }
@@ -153,55 +125,55 @@ void FireBullets(CInstance* self, CInstance* other, const AlienKind& kind)
 
 void AlienShip_Create(CInstance* self, CInstance* other, const AlienKind& kind)
 {
-    Set(self, direction, Call(randomBuiltIn, self, other, 360));
-    Put(self, rot_speed, kTurnRate);
-    Put(self, isvisible, 0);
-    Set(self, image_xscale, kind.scale);
-    Set(self, image_yscale, kind.scale);
-    Set(self, alarm, kFirstShot, 0);
-    if (kind.small) Put(self, fire, 0);
+    Set(self, builtin::direction, Call(fn::random, self, other, 360));
+    Put(self, var::rot_speed, kTurnRate);
+    Put(self, var::isvisible, 0);
+    Set(self, builtin::image_xscale, kind.scale);
+    Set(self, builtin::image_yscale, kind.scale);
+    Set(self, builtin::alarm, kFirstShot, 0);
+    if (kind.small) Put(self, var::fire, 0);
     if (!kind.reaver) return;
-    Put(self, distMult, kWideRange);
-    if (kind.narrowAfter > 0) Set(self, alarm, kind.narrowAfter, 1);
-    const bool flightZ = RealEq(Real(Global(game)), kFlightZ);
-    Put(self, moveSpeed, flightZ ? kind.zMoveSpeed : kind.moveSpeed);
-    Put(self, shotSpeed, flightZ ? kind.zShotSpeed : kind.shotSpeed);
+    Put(self, var::distMult, kWideRange);
+    if (kind.narrowAfter > 0) Set(self, builtin::alarm, kind.narrowAfter, 1);
+    const bool flightZ = RealEq(Real(Global(global::game)), kFlightZ);
+    Put(self, var::moveSpeed, flightZ ? kind.zMoveSpeed : kind.moveSpeed);
+    Put(self, var::shotSpeed, flightZ ? kind.zShotSpeed : kind.shotSpeed);
 }
 
 void AlienShip_Step(CInstance* self, CInstance* other, const AlienKind& kind)
 {
     Run(res::IsVisible, self, other);
     if (kind.small && LanderExists(self, other))
-        Put(self, fire, LineTouches(self, other, kLineOfFire, Heading(self), res::oLander) ? 1 : 0);
+        Put(self, var::fire, LineTouches(self, other, kLineOfFire, Heading(self), res::oLander) ? 1 : 0);
     if (!RealLt(DistanceTo(self, other, res::oLander), EngageRange(self, kind))) return;
     if (LanderExists(self, other)) Steer(self, other, kind);
-    Set(self, image_angle, Get(self, direction));
-    Set(self, speed, CruisingSpeed(self, kind));
+    Set(self, builtin::image_angle, Get(self, builtin::direction));
+    Set(self, builtin::speed, CruisingSpeed(self, kind));
 }
 
 void AlienShip_Fire(CInstance* self, CInstance* other, const AlienKind& kind)
 {
     if (kind.small)
     {
-        if (Hostile(kind) && RealEq(Num(self, fire), 1)) FireBullets(self, other, kind);
+        if (Hostile(kind) && RealEq(Num(self, var::fire), 1)) FireBullets(self, other, kind);
     }
     else if (Hostile(kind) && RealLt(DistanceTo(self, other, res::oLander), kMissileRange) &&
              RealGt(DistanceTo(self, other, res::oGunBase), kBaseClearance))
     {
         LaunchMissiles(self, other, kind);
     }
-    Set(self, alarm, kind.firePeriod, 0);
+    Set(self, builtin::alarm, kind.firePeriod, 0);
 }
 
 void AlienShip_NarrowRange(CInstance* self)
 {
-    Put(self, distMult, kNarrowRange);
+    Put(self, var::distMult, kNarrowRange);
 }
 
 void AlienShip_Destroy(CInstance* self, CInstance* other)
 {
     if (!OnScreen(self)) return;
-    Call(instance_create, self, other, Get(self, xVar), Get(self, yVar), res::oDestroySmall);
+    Call(fn::instance_create, self, other, Get(self, builtin::x), Get(self, builtin::y), res::oDestroySmall);
     Run(res::Play, self, other, res::ship_explodes);
 }
 
@@ -209,34 +181,34 @@ void AlienShip_TouchLander(CInstance* self, CInstance* other, const AlienKind& k
 {
     if (!kind.reaver)
     {
-        Global(hostile) = ScriptValue::Real(1);
+        Global(global::hostile) = ScriptValue::Real(1);
         Run(res::CheckAliens, self, other);
     }
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }
 
 void AlienShip_HitByBullet(CInstance* self, CInstance* other, const AlienKind& kind)
 {
-    if (!OnScreen(self) || !RealEq(Num(other, canhit), 1)) return;
+    if (!OnScreen(self) || !RealEq(Num(other, var::canhit), 1)) return;
     if (kind.reaver)
     {
         Run(res::Play, self, other, res::bullet_hitting_ship);
-        Call(instance_destroy, self, other);
+        Call(fn::instance_destroy, self, other);
         return;
     }
     Run(res::PlayVariants, self, other, res::collision_medium_a, res::collision_medium_b,
         res::collision_medium_c);
     Run(res::Play, self, other, res::bullet_hitting_ship);
-    Call(instance_destroy, other, self);
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, other, self);
+    Call(fn::instance_destroy, self, other);
 }
 
 void AlienShip_HitOnScreen(CInstance* self, CInstance* other)
 {
-    if (OnScreen(self)) Call(instance_destroy, self, other);
+    if (OnScreen(self)) Call(fn::instance_destroy, self, other);
 }
 
 void AlienShip_Crash(CInstance* self, CInstance* other)
 {
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }

@@ -5,34 +5,6 @@
 
 namespace
 {
-const GameVar isvisible = InstanceVar("isvisible");
-const GameVar planet = InstanceVar("planet");
-const GameVar dirbase = InstanceVar("dirbase");
-const GameVar dist = InstanceVar("dist");
-const GameVar canfire = InstanceVar("canfire");
-const GameVar canhit = InstanceVar("canhit");
-const GameVar spread = InstanceVar("spread");
-const GameVar i = InstanceVar("i");
-const GameVar pos = InstanceVar("pos");
-const GameVar hostile = GlobalVar("hostile");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const FunctionNameRecord& instance_exists = BuiltIn("instance_exists");
-const FunctionNameRecord& point_direction = BuiltIn("point_direction");
-const FunctionNameRecord& angle_difference = BuiltIn("angle_difference");
-const FunctionNameRecord& distance_to_object = BuiltIn("distance_to_object");
-const FunctionNameRecord& lengthdir_x = BuiltIn("lengthdir_x");
-const FunctionNameRecord& lengthdir_y = BuiltIn("lengthdir_y");
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& direction = BuiltInVar("direction");
-const VariableNameRecord& speed = BuiltInVar("speed");
-const VariableNameRecord& image_angle = BuiltInVar("image_angle");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 constexpr double kRange = 500;      // box distance below which the arc turret fires
 constexpr double kFront = 90;       // the lander must lie less than this off the facing
 constexpr int kVolleyBullets = 8;   // bullets of one fan
@@ -44,17 +16,19 @@ constexpr double kVolleyPeriod = 10;
 
 bool LanderInFront(CInstance* self, CInstance* other)
 {
-    const UnitValue bearing = Call(point_direction, self, other, Get(self, xVar), Get(self, yVar),
-                                   GetOf(res::oLander, xVar), GetOf(res::oLander, yVar));
-    return RealLt(std::fabs(Real(Call(angle_difference, self, other, Get(self, direction), bearing))),
-                  kFront);
+    const UnitValue bearing =
+        Call(fn::point_direction, self, other, Get(self, builtin::x), Get(self, builtin::y),
+             GetOf(res::oLander, builtin::x), GetOf(res::oLander, builtin::y));
+    return RealLt(
+        std::fabs(Real(Call(fn::angle_difference, self, other, Get(self, builtin::direction), bearing))),
+        kFront);
 }
 
 bool MayFire(CInstance* self, CInstance* other, const ArcTurretKind& kind)
 {
     if (!kind.alwaysHostile && !AliensHostile()) return false;
-    return RealLt(Real(Call(distance_to_object, self, other, res::oLander)), kRange) &&
-           LanderInFront(self, other) && RealEq(Num(self, canfire), 1);
+    return RealLt(Real(Call(fn::distance_to_object, self, other, res::oLander)), kRange) &&
+           LanderInFront(self, other) && RealEq(Num(self, var::canfire), 1);
 }
 
 // The fan: every bullet from the same muzzle point, spread over the base's
@@ -62,23 +36,25 @@ bool MayFire(CInstance* self, CInstance* other, const ArcTurretKind& kind)
 void Volley(CInstance* self, CInstance* other, const ArcTurretKind& kind)
 {
     Run(res::Play, self, other, res::alien_turret_radial_fire);
-    for (Put(self, i, 0); RealLt(Num(self, i), kVolleyBullets); Put(self, i, Num(self, i) + 1))
+    for (Put(self, var::i, 0); RealLt(Num(self, var::i), kVolleyBullets);
+         Put(self, var::i, Num(self, var::i) + 1))
     {
-        const double facing = Real(Get(self, direction));
+        const double facing = Real(Get(self, builtin::direction));
         const double muzzleY = ReachY(self, other, kMuzzle, facing);
         const double muzzleX = ReachX(self, other, kMuzzle, facing);
-        const int bullet = Int(Call(instance_create, self, other, muzzleX, muzzleY, res::oBullet));
+        const int bullet = Int(Call(fn::instance_create, self, other, muzzleX, muzzleY, res::oBullet));
         WithInstances(self, other, bullet,
                       [&]
                       {
-                          Var(self, pos) = Var(other, spread);
-                          const double width = Num(self, pos);
-                          Set(self, direction,
-                              Real(Get(other, direction)) - width / 2 + width / 8 * Num(other, i));
-                          Set(self, speed, 2.0);
-                          Set(self, image_xscale, 0.375);
-                          Set(self, image_yscale, 0.375);
-                          if (kind.bulletSprite >= 0) Set(self, sprite_index, kind.bulletSprite);
+                          Var(self, var::pos) = Var(other, var::spread);
+                          const double width = Num(self, var::pos);
+                          Set(self, builtin::direction,
+                              Real(Get(other, builtin::direction)) - width / 2 +
+                                  width / 8 * Num(other, var::i));
+                          Set(self, builtin::speed, 2.0);
+                          Set(self, builtin::image_xscale, 0.375);
+                          Set(self, builtin::image_yscale, 0.375);
+                          if (kind.bulletSprite >= 0) Set(self, builtin::sprite_index, kind.bulletSprite);
                       });
     }
 }
@@ -86,83 +62,87 @@ void Volley(CInstance* self, CInstance* other, const ArcTurretKind& kind)
 
 void GunBase_Create(CInstance* self)
 {
-    Put(self, isvisible, 0);
+    Put(self, var::isvisible, 0);
 }
 
 void GunBase_Step(CInstance* self, CInstance* other)
 {
     Run(res::IsVisible, self, other);
-    const int world = Int(Var(self, planet));
-    if (!Truth(Call(instance_exists, self, other, world)))
+    const int world = Int(Var(self, var::planet));
+    if (!Truth(Call(fn::instance_exists, self, other, world)))
     {
-        Call(instance_destroy, self, other);
+        Call(fn::instance_destroy, self, other);
         return;
     }
-    const double facing = Num(self, dirbase) + Real(GetOf(world, direction));
-    Set(self, xVar, Real(GetOf(world, xVar)) + Real(Call(lengthdir_x, self, other, Var(self, dist), facing)));
-    Set(self, yVar, Real(GetOf(world, yVar)) + Real(Call(lengthdir_y, self, other, Var(self, dist), facing)));
-    Set(self, direction, facing);
-    Set(self, image_angle, Get(self, direction));
+    const double facing = Num(self, var::dirbase) + Real(GetOf(world, builtin::direction));
+    Set(self, builtin::x,
+        Real(GetOf(world, builtin::x)) +
+            Real(Call(fn::lengthdir_x, self, other, Var(self, var::dist), facing)));
+    Set(self, builtin::y,
+        Real(GetOf(world, builtin::y)) +
+            Real(Call(fn::lengthdir_y, self, other, Var(self, var::dist), facing)));
+    Set(self, builtin::direction, facing);
+    Set(self, builtin::image_angle, Get(self, builtin::direction));
 }
 
 void GunBase_Destroy(CInstance* self, CInstance* other)
 {
     if (!OnScreen(self)) return;
-    Call(instance_create, self, other, Get(self, xVar), Get(self, yVar), res::oDestroy);
+    Call(fn::instance_create, self, other, Get(self, builtin::x), Get(self, builtin::y), res::oDestroy);
     Run(res::Play, self, other, res::ship_explodes);
 }
 
 void GunBase_HitOnScreen(CInstance* self, CInstance* other)
 {
-    if (OnScreen(self)) Call(instance_destroy, self, other);
+    if (OnScreen(self)) Call(fn::instance_destroy, self, other);
 }
 
 void GunBase_HitByBullet(CInstance* self, CInstance* other)
 {
-    if (!OnScreen(self) || !RealEq(Num(other, canhit), 1)) return;
+    if (!OnScreen(self) || !RealEq(Num(other, var::canhit), 1)) return;
     Run(res::Play, self, other, res::bullet_hitting_ship);
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }
 
 void GunBase_OverlapBuilding(CInstance* self, CInstance* other)
 {
-    Call(instance_destroy, other, self);
+    Call(fn::instance_destroy, other, self);
 }
 
 void GunBase_TouchLander(CInstance* self, CInstance* other)
 {
-    Global(hostile) = ScriptValue::Real(1);
+    Global(global::hostile) = ScriptValue::Real(1);
     Run(res::CheckAliens, self, other);
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }
 
 void ArcTurret_Create(CInstance* self)
 {
-    Put(self, canfire, 0);
-    Put(self, isvisible, 0);
-    Set(self, alarm, 1.0, 0);
-    Set(self, alarm, 1.0, 1);
-    Put(self, spread, 150);
-    Set(self, alarm, 1.0, 2);
+    Put(self, var::canfire, 0);
+    Put(self, var::isvisible, 0);
+    Set(self, builtin::alarm, 1.0, 0);
+    Set(self, builtin::alarm, 1.0, 1);
+    Put(self, var::spread, 150);
+    Set(self, builtin::alarm, 1.0, 2);
 }
 
 void ArcTurret_Volley(CInstance* self, CInstance* other, const ArcTurretKind& kind)
 {
     if (MayFire(self, other, kind)) Volley(self, other, kind);
-    Set(self, alarm, kVolleyPeriod, 0);
+    Set(self, builtin::alarm, kVolleyPeriod, 0);
 }
 
 void ArcTurret_FireWindow(CInstance* self)
 {
-    if (RealEq(Num(self, canfire), 1))
+    if (RealEq(Num(self, var::canfire), 1))
     {
-        Set(self, alarm, kWindowRest, 1);
-        Put(self, canfire, 0);
+        Set(self, builtin::alarm, kWindowRest, 1);
+        Put(self, var::canfire, 0);
     }
-    else if (RealEq(Num(self, canfire), 0))
+    else if (RealEq(Num(self, var::canfire), 0))
     {
-        Set(self, alarm, kWindowOpen, 1);
-        Put(self, canfire, 1);
+        Set(self, builtin::alarm, kWindowOpen, 1);
+        Put(self, var::canfire, 1);
     }
 }
 
@@ -172,12 +152,13 @@ void ArcTurret_Pulses(CInstance* self, CInstance* other, const ArcTurretKind& ki
     {
         for (const double turn : {45.0, 0.0, -45.0})
         {
-            const double heading = Real(Get(self, direction)) + turn;
+            const double heading = Real(Get(self, builtin::direction)) + turn;
             const double flashY = ReachY(self, other, kFlashReach, heading);
             const double flashX = ReachX(self, other, kFlashReach, heading);
-            const int flash = Int(Call(instance_create, self, other, flashX, flashY, res::oFirePulse));
-            if (kind.pulseSprite >= 0) SetOf(flash, sprite_index, ScriptValue::Real(kind.pulseSprite));
+            const int flash = Int(Call(fn::instance_create, self, other, flashX, flashY, res::oFirePulse));
+            if (kind.pulseSprite >= 0)
+                SetOf(flash, builtin::sprite_index, ScriptValue::Real(kind.pulseSprite));
         }
     }
-    Set(self, alarm, kind.pulsePeriod, 2);
+    Set(self, builtin::alarm, kind.pulsePeriod, 2);
 }

@@ -6,30 +6,6 @@
 
 namespace
 {
-const GameVar rot_speed = InstanceVar("rot_speed");
-const GameVar canfire = InstanceVar("canfire");
-const GameVar isvisible = InstanceVar("isvisible");
-const GameVar base = InstanceVar("base");
-const GameVar dir = InstanceVar("dir");
-const GameVar target_dir = InstanceVar("target_dir");
-const GameVar diff = InstanceVar("diff");
-const GameVar ad = InstanceVar("ad");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const FunctionNameRecord& instance_number = BuiltIn("instance_number");
-const FunctionNameRecord& point_direction = BuiltIn("point_direction");
-const FunctionNameRecord& angle_difference = BuiltIn("angle_difference");
-const FunctionNameRecord& distance_to_object = BuiltIn("distance_to_object");
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& direction = BuiltInVar("direction");
-const VariableNameRecord& speed = BuiltInVar("speed");
-const VariableNameRecord& image_angle = BuiltInVar("image_angle");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 constexpr double kCone = 45;       // the barrel's reach either side of the base's facing
 constexpr double kInLine = 30;     // how far off the barrel the lander may be for a shot
 constexpr double kRange = 500;     // box distance below which the turret fires
@@ -44,77 +20,79 @@ bool Aims(const TurretKind& kind)
 
 double Heading(CInstance* self)
 {
-    return Real(Get(self, direction));
+    return Real(Get(self, builtin::direction));
 }
 
 // Swings the barrel towards the lander, held within the cone about the base's facing.
 void Aim(CInstance* self, CInstance* other)
 {
-    Var(self, target_dir) = Call(point_direction, self, other, Get(self, xVar), Get(self, yVar),
-                                 GetOf(res::oLander, xVar), GetOf(res::oLander, yVar));
-    const double target = Num(self, target_dir);
-    Put(self, diff, Heading_Error(Heading(self), target));
+    Var(self, var::target_dir) =
+        Call(fn::point_direction, self, other, Get(self, builtin::x), Get(self, builtin::y),
+             GetOf(res::oLander, builtin::x), GetOf(res::oLander, builtin::y));
+    const double target = Num(self, var::target_dir);
+    Put(self, var::diff, Heading_Error(Heading(self), target));
     if (RealEq(Heading(self), target)) return;
-    Heading_Turn(self, other, target, Num(self, diff), Num(self, rot_speed));
-    Var(self, ad) = Call(angle_difference, self, other, Var(self, dir), Get(self, direction));
-    Put(self, canfire, RealLt(std::fabs(Num(self, diff)), kInLine) ? 1 : 0);
-    const double facing = Num(self, dir);
-    if (RealGt(Num(self, ad), kCone)) Set(self, direction, facing - kCone);
-    if (RealLt(Num(self, ad), -kCone)) Set(self, direction, facing + kCone);
+    Heading_Turn(self, other, target, Num(self, var::diff), Num(self, var::rot_speed));
+    Var(self, var::ad) =
+        Call(fn::angle_difference, self, other, Var(self, var::dir), Get(self, builtin::direction));
+    Put(self, var::canfire, RealLt(std::fabs(Num(self, var::diff)), kInLine) ? 1 : 0);
+    const double facing = Num(self, var::dir);
+    if (RealGt(Num(self, var::ad), kCone)) Set(self, builtin::direction, facing - kCone);
+    if (RealLt(Num(self, var::ad), -kCone)) Set(self, builtin::direction, facing + kCone);
 }
 } // namespace
 
 void GunTurret_Create(CInstance* self)
 {
-    Put(self, rot_speed, 1);
-    Put(self, canfire, 0);
-    Set(self, alarm, 10.0, 0);
-    Set(self, alarm, 1.0, 1);
-    Put(self, isvisible, 0);
+    Put(self, var::rot_speed, 1);
+    Put(self, var::canfire, 0);
+    Set(self, builtin::alarm, 10.0, 0);
+    Set(self, builtin::alarm, 1.0, 1);
+    Put(self, var::isvisible, 0);
 }
 
 void GunTurret_Step(CInstance* self, CInstance* other, const TurretKind& kind)
 {
     Run(res::IsVisible, self, other);
-    const int carrier = Int(Var(self, base));
+    const int carrier = Int(Var(self, var::base));
     if (!Truth(Run(res::idExists, self, other, carrier)))
     {
-        Call(instance_destroy, self, other);
+        Call(fn::instance_destroy, self, other);
         return;
     }
-    Set(self, xVar, GetOf(carrier, xVar));
-    Set(self, yVar, GetOf(carrier, yVar));
-    Var(self, dir) = GetOf(carrier, direction);
-    if (RealGt(Real(Call(instance_number, self, other, res::oLander)), 0))
+    Set(self, builtin::x, GetOf(carrier, builtin::x));
+    Set(self, builtin::y, GetOf(carrier, builtin::y));
+    Var(self, var::dir) = GetOf(carrier, builtin::direction);
+    if (RealGt(Real(Call(fn::instance_number, self, other, res::oLander)), 0))
     {
         if (Aims(kind))
             Aim(self, other);
         else
-            Set(self, direction, GetOf(carrier, direction));
+            Set(self, builtin::direction, GetOf(carrier, builtin::direction));
     }
-    Set(self, image_angle, Get(self, direction));
+    Set(self, builtin::image_angle, Get(self, builtin::direction));
 }
 
 void GunTurret_Fire(CInstance* self, CInstance* other, const TurretKind& kind)
 {
-    if (Aims(kind) && RealLt(Real(Call(distance_to_object, self, other, res::oLander)), kRange) &&
-        RealEq(Num(self, canfire), 1))
+    if (Aims(kind) && RealLt(Real(Call(fn::distance_to_object, self, other, res::oLander)), kRange) &&
+        RealEq(Num(self, var::canfire), 1))
     {
         Run(res::Play, self, other, res::alien_turret_firing);
         const double muzzleY = ReachY(self, other, kMuzzle, Heading(self));
         const double muzzleX = ReachX(self, other, kMuzzle, Heading(self));
-        const int bullet = Int(Call(instance_create, self, other, muzzleX, muzzleY, res::oBullet));
+        const int bullet = Int(Call(fn::instance_create, self, other, muzzleX, muzzleY, res::oBullet));
         WithInstances(self, other, bullet,
                       [&]
                       {
-                          Set(self, speed, 2.5);
-                          Set(self, direction, Get(other, direction));
-                          Set(self, image_xscale, 0.5);
-                          Set(self, image_yscale, 0.5);
-                          if (kind.bulletSprite >= 0) Set(self, sprite_index, kind.bulletSprite);
+                          Set(self, builtin::speed, 2.5);
+                          Set(self, builtin::direction, Get(other, builtin::direction));
+                          Set(self, builtin::image_xscale, 0.5);
+                          Set(self, builtin::image_yscale, 0.5);
+                          if (kind.bulletSprite >= 0) Set(self, builtin::sprite_index, kind.bulletSprite);
                       });
     }
-    Set(self, alarm, kind.firePeriod, 0);
+    Set(self, builtin::alarm, kind.firePeriod, 0);
 }
 
 void GunTurret_Pulse(CInstance* self, CInstance* other, const TurretKind& kind)
@@ -123,8 +101,8 @@ void GunTurret_Pulse(CInstance* self, CInstance* other, const TurretKind& kind)
     {
         const double flashY = ReachY(self, other, kFlashReach, Heading(self));
         const double flashX = ReachX(self, other, kFlashReach, Heading(self));
-        const int flash = Int(Call(instance_create, self, other, flashX, flashY, res::oFirePulse));
-        if (kind.pulseSprite >= 0) SetOf(flash, sprite_index, ScriptValue::Real(kind.pulseSprite));
+        const int flash = Int(Call(fn::instance_create, self, other, flashX, flashY, res::oFirePulse));
+        if (kind.pulseSprite >= 0) SetOf(flash, builtin::sprite_index, ScriptValue::Real(kind.pulseSprite));
     }
-    Set(self, alarm, kPulsePeriod, 1);
+    Set(self, builtin::alarm, kPulsePeriod, 1);
 }

@@ -5,19 +5,6 @@
 
 namespace
 {
-const GameVar grav = InstanceVar("grav");
-const GameVar mass = InstanceVar("mass");
-const GameVar rot = InstanceVar("rot");
-const GameVar candestroy = InstanceVar("candestroy");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const FunctionNameRecord& randomBuiltIn = BuiltIn("random");
-const FunctionNameRecord& irandom = BuiltIn("irandom");
-const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
-const VariableNameRecord& image_angle = BuiltInVar("image_angle");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 constexpr PullRule kFragmentPull{1000, 2.4, 5};
 // A fragment spins up to three degrees per step either way; it shrinks by
 // the step each gravity tick until gone below the least scale.
@@ -33,59 +20,59 @@ const int kFragmentSprites[] = {res::sFrag1, res::sFrag2, res::sFrag3};
 
 double FirstRun(CInstance* self, CInstance* other)
 {
-    return Real(Call(irandom, self, other, 4)) + 1;
+    return Real(Call(fn::irandom, self, other, 4)) + 1;
 }
 } // namespace
 
 void JunkFragment_Create(CInstance* self, CInstance* other, const FragmentKind& kind)
 {
-    Put(self, grav, 1);
-    Put(self, mass, kind.mass);
-    Put(self, rot, Real(Call(randomBuiltIn, self, other, kFragmentSpinSpread)) - kFragmentSpinSpread / 2);
-    Put(self, candestroy, 0);
-    Set(self, sprite_index, kFragmentSprites[Int(Call(irandom, self, other, 2))]);
-    Set(self, image_xscale, kind.scale);
-    Set(self, image_yscale, kind.scale);
-    Set(self, alarm, 1.0, 0);
-    Set(self, alarm, FirstRun(self, other), 1);
-    Set(self, alarm, FirstRun(self, other), 3);
+    Put(self, var::grav, 1);
+    Put(self, var::mass, kind.mass);
+    Put(self, var::rot, Real(Call(fn::random, self, other, kFragmentSpinSpread)) - kFragmentSpinSpread / 2);
+    Put(self, var::candestroy, 0);
+    Set(self, builtin::sprite_index, kFragmentSprites[Int(Call(fn::irandom, self, other, 2))]);
+    Set(self, builtin::image_xscale, kind.scale);
+    Set(self, builtin::image_yscale, kind.scale);
+    Set(self, builtin::alarm, 1.0, 0);
+    Set(self, builtin::alarm, FirstRun(self, other), 1);
+    Set(self, builtin::alarm, FirstRun(self, other), 3);
 }
 
 void JunkFragment_ViewCheck(CInstance* self, CInstance* other)
 {
     Run(res::DestroyOutsideView, self, other);
-    Set(self, alarm, kFragmentViewCheckSteps, 0);
+    Set(self, builtin::alarm, kFragmentViewCheckSteps, 0);
 }
 
 void JunkFragment_GravityTick(CInstance* self, CInstance* other)
 {
-    Set(self, image_angle, Real(Get(self, image_angle)) + Num(self, rot));
-    const double scale = Real(Get(self, image_xscale));
+    Set(self, builtin::image_angle, Real(Get(self, builtin::image_angle)) + Num(self, var::rot));
+    const double scale = Real(Get(self, builtin::image_xscale));
     if (RealLe(scale, kFragmentLeastScale))
     {
-        Call(instance_destroy, self, other);
+        Call(fn::instance_destroy, self, other);
     }
     else
     {
-        Set(self, image_xscale, scale - kFragmentShrink);
-        Set(self, image_yscale, Real(Get(self, image_yscale)) - kFragmentShrink);
+        Set(self, builtin::image_xscale, scale - kFragmentShrink);
+        Set(self, builtin::image_yscale, Real(Get(self, builtin::image_yscale)) - kFragmentShrink);
     }
     GravityPull_AllBodies(self, other, kFragmentPull);
-    Set(self, alarm, kFragmentGravityTickSteps, 1);
+    Set(self, builtin::alarm, kFragmentGravityTickSteps, 1);
 }
 
 void JunkFragment_Arm(CInstance* self)
 {
-    Put(self, candestroy, 1);
-    Set(self, alarm, kFragmentArmSteps, 3);
+    Put(self, var::candestroy, 1);
+    Set(self, builtin::alarm, kFragmentArmSteps, 3);
 }
 
 void JunkFragment_Vanish(CInstance* self, CInstance* other)
 {
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }
 
 void JunkFragment_StrikePlanet(CInstance* self, CInstance* other)
 {
-    if (RealEq(Num(self, candestroy), 1)) Call(instance_destroy, self, other);
+    if (RealEq(Num(self, var::candestroy), 1)) Call(fn::instance_destroy, self, other);
 }

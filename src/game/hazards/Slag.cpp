@@ -4,21 +4,6 @@
 
 namespace
 {
-const GameVar scaler = InstanceVar("scaler");
-const GameVar rotang = InstanceVar("rotang");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& randomBuiltIn = BuiltIn("random");
-const FunctionNameRecord& irandom = BuiltIn("irandom");
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& direction = BuiltInVar("direction");
-const VariableNameRecord& speed = BuiltInVar("speed");
-const VariableNameRecord& friction = BuiltInVar("friction");
-const VariableNameRecord& depth = BuiltInVar("depth");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& image_angle = BuiltInVar("image_angle");
-
 // A shed piece: scale the least plus a random share of the spread, times
 // the parent's scaler and the piece's factor; speed likewise (pixels per
 // step); spin up to one degree per step either way.
@@ -45,35 +30,35 @@ constexpr double kSlagNearReach = 4;
 
 double Random(CInstance* self, double bound)
 {
-    return Real(Call(randomBuiltIn, self, self, bound));
+    return Real(Call(fn::random, self, self, bound));
 }
 
 bool Chance(CInstance* self)
 {
-    return Int(Call(irandom, self, self, 1)) == 0;
+    return Int(Call(fn::irandom, self, self, 1)) == 0;
 }
 
 // A depth of -3, -2 or -1: level with or in front of the ship.
 double FrontDepth(CInstance* self)
 {
-    return Int(Call(irandom, self, self, 2)) - 3;
+    return Int(Call(fn::irandom, self, self, 2)) - 3;
 }
 
 void ShedPiece(CInstance*& self, CInstance*& other, double x, double y, double factor, bool trail)
 {
-    const int piece = Int(Call(instance_create, self, other, x, y, res::oSlagTailScaling));
+    const int piece = Int(Call(fn::instance_create, self, other, x, y, res::oSlagTailScaling));
     WithInstances(self, other, piece,
                   [&]
                   {
-                      Set(self, image_xscale,
-                          (Random(self, kSlagPieceScaleSpread) + kSlagPieceLeastScale) * Num(other, scaler) *
-                              factor);
-                      Set(self, image_yscale, Get(self, image_xscale));
-                      Set(self, image_angle, Random(self, 360));
-                      Set(self, direction, Random(self, 360));
-                      Set(self, speed, Random(self, kSlagPieceSpeedSpread) + kSlagPieceLeastSpeed);
-                      Put(self, rotang, Random(self, kSlagPieceSpinSpread) - kSlagPieceSpinSpread / 2);
-                      if (trail) Set(self, depth, FrontDepth(self));
+                      Set(self, builtin::image_xscale,
+                          (Random(self, kSlagPieceScaleSpread) + kSlagPieceLeastScale) *
+                              Num(other, var::scaler) * factor);
+                      Set(self, builtin::image_yscale, Get(self, builtin::image_xscale));
+                      Set(self, builtin::image_angle, Random(self, 360));
+                      Set(self, builtin::direction, Random(self, 360));
+                      Set(self, builtin::speed, Random(self, kSlagPieceSpeedSpread) + kSlagPieceLeastSpeed);
+                      Put(self, var::rotang, Random(self, kSlagPieceSpinSpread) - kSlagPieceSpinSpread / 2);
+                      if (trail) Set(self, builtin::depth, FrontDepth(self));
                   });
 }
 
@@ -81,25 +66,26 @@ void ShedPiece(CInstance*& self, CInstance*& other, double x, double y, double f
 
 void Slag_Create(CInstance* self, CInstance*, const SlagKind& kind)
 {
-    Set(self, direction, Random(self, 360));
-    Set(self, image_xscale, Random(self, kSlagScaleSpread) + kSlagLeastScale);
-    Set(self, image_yscale, Get(self, image_xscale));
-    Set(self, speed, Random(self, kind.speedRange) + kind.minimumSpeed);
-    Set(self, friction, kSlagFriction);
-    Put(self, scaler, kind.scaler);
-    if (kind.trail) Set(self, depth, FrontDepth(self));
+    Set(self, builtin::direction, Random(self, 360));
+    Set(self, builtin::image_xscale, Random(self, kSlagScaleSpread) + kSlagLeastScale);
+    Set(self, builtin::image_yscale, Get(self, builtin::image_xscale));
+    Set(self, builtin::speed, Random(self, kind.speedRange) + kind.minimumSpeed);
+    Set(self, builtin::friction, kSlagFriction);
+    Put(self, var::scaler, kind.scaler);
+    if (kind.trail) Set(self, builtin::depth, FrontDepth(self));
 }
 
 void Slag_Step(CInstance* self, CInstance* other, const SlagKind& kind)
 {
-    if (RealGt(Num(self, scaler), kScalerStep)) Put(self, scaler, Num(self, scaler) - kScalerStep);
-    Set(self, image_xscale, Real(Get(self, image_xscale)) - kSlagShrink);
-    Set(self, image_yscale, Get(self, image_xscale));
-    Set(self, image_angle, Real(Get(self, image_angle)) + kSlagSpin);
+    if (RealGt(Num(self, var::scaler), kScalerStep))
+        Put(self, var::scaler, Num(self, var::scaler) - kScalerStep);
+    Set(self, builtin::image_xscale, Real(Get(self, builtin::image_xscale)) - kSlagShrink);
+    Set(self, builtin::image_yscale, Get(self, builtin::image_xscale));
+    Set(self, builtin::image_angle, Real(Get(self, builtin::image_angle)) + kSlagSpin);
     if (!Chance(self)) return;
-    const double x = Real(Get(self, xVar));
-    const double y = Real(Get(self, yVar));
-    const double reach = Num(self, scaler);
+    const double x = Real(Get(self, builtin::x));
+    const double y = Real(Get(self, builtin::y));
+    const double reach = Num(self, var::scaler);
     const double nearY = y - kSlagNearReach * reach + Random(self, 2 * kSlagNearReach * reach);
     const double nearX = x - kSlagNearReach * reach + Random(self, 2 * kSlagNearReach * reach);
     ShedPiece(self, other, nearX, nearY, kSlagNearPieceFactor, kind.trail);

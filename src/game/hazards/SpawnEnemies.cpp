@@ -8,30 +8,25 @@
 
 namespace
 {
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& randomReal = BuiltIn("random");
-const FunctionNameRecord& lengthdir_x = BuiltIn("lengthdir_x");
-const FunctionNameRecord& lengthdir_y = BuiltIn("lengthdir_y");
-const VariableNameRecord& x = BuiltInVar("x");
-const VariableNameRecord& y = BuiltInVar("y");
-
 // One coordinate's offset: the bearing drawn first where it is random, then
 // the extra distance.
 double Offset(CInstance* self, CInstance* other, const FunctionNameRecord& lengthdir, int argc,
               ScriptValue** args, bool randomBearing)
 {
     const UnitValue bearing =
-        randomBearing ? Call(randomReal, self, other, 360) : UnitValue(Argument(argc, args, 3));
+        randomBearing ? Call(fn::random, self, other, 360) : UnitValue(Argument(argc, args, 3));
     const double distance =
-        Real(Argument(argc, args, 0)) + Real(Call(randomReal, self, other, Argument(argc, args, 1)));
+        Real(Argument(argc, args, 0)) + Real(Call(fn::random, self, other, Argument(argc, args, 1)));
     return Real(Call(lengthdir, self, other, distance, bearing));
 }
 
 void Drop(CInstance* self, CInstance* other, int argc, ScriptValue** args, bool randomBearing)
 {
-    const double newY = Real(Get(self, y)) + Offset(self, other, lengthdir_y, argc, args, randomBearing);
-    const double newX = Real(Get(self, x)) + Offset(self, other, lengthdir_x, argc, args, randomBearing);
-    Call(instance_create, self, other, newX, newY, Argument(argc, args, 2));
+    const double newY =
+        Real(Get(self, builtin::y)) + Offset(self, other, fn::lengthdir_y, argc, args, randomBearing);
+    const double newX =
+        Real(Get(self, builtin::x)) + Offset(self, other, fn::lengthdir_x, argc, args, randomBearing);
+    Call(fn::instance_create, self, other, newX, newY, Argument(argc, args, 2));
 }
 } // namespace
 

@@ -7,25 +7,6 @@
 
 namespace
 {
-const GameVar canhit = InstanceVar("canhit");
-const GameVar rot_speed = InstanceVar("rot_speed");
-const GameVar target_dir = InstanceVar("target_dir");
-const GameVar diff = InstanceVar("diff");
-const GameVar shake = InstanceVar("shake");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const FunctionNameRecord& instance_number = BuiltIn("instance_number");
-const FunctionNameRecord& point_direction = BuiltIn("point_direction");
-const FunctionNameRecord& randomBuiltIn = BuiltIn("random");
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& direction = BuiltInVar("direction");
-const VariableNameRecord& speed = BuiltInVar("speed");
-const VariableNameRecord& image_angle = BuiltInVar("image_angle");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 constexpr double kTopSpeed = 4;   // the missile accelerates while below it
 constexpr double kThrust = 0.1;   // speed gained per step
 constexpr double kPuffSpread = 6; // exhaust puffs appear within this square
@@ -42,101 +23,104 @@ constexpr double kBurnOutSteps = 480.0;
 void Puff(CInstance* self, CInstance* other, int kind)
 {
     const double y =
-        Real(Get(self, yVar)) - kPuffSpread / 2 + Real(Call(randomBuiltIn, self, other, kPuffSpread));
+        Real(Get(self, builtin::y)) - kPuffSpread / 2 + Real(Call(fn::random, self, other, kPuffSpread));
     const double x =
-        Real(Get(self, xVar)) - kPuffSpread / 2 + Real(Call(randomBuiltIn, self, other, kPuffSpread));
-    Call(instance_create, self, other, x, y, kind);
+        Real(Get(self, builtin::x)) - kPuffSpread / 2 + Real(Call(fn::random, self, other, kPuffSpread));
+    Call(fn::instance_create, self, other, x, y, kind);
 }
 
 void Home(CInstance* self, CInstance* other)
 {
-    Var(self, target_dir) = Call(point_direction, self, other, Get(self, xVar), Get(self, yVar),
-                                 GetOf(res::oLander, xVar), GetOf(res::oLander, yVar));
-    const double target = Num(self, target_dir);
-    Put(self, diff, Heading_Error(Real(Get(self, direction)), target));
-    Heading_Turn(self, other, target, Num(self, diff), Num(self, rot_speed));
+    Var(self, var::target_dir) =
+        Call(fn::point_direction, self, other, Get(self, builtin::x), Get(self, builtin::y),
+             GetOf(res::oLander, builtin::x), GetOf(res::oLander, builtin::y));
+    const double target = Num(self, var::target_dir);
+    Put(self, var::diff, Heading_Error(Real(Get(self, builtin::direction)), target));
+    Heading_Turn(self, other, target, Num(self, var::diff), Num(self, var::rot_speed));
 }
 
 // A strike shakes the screen a little, unless it already shakes as much.
 void RaiseShake()
 {
-    const double now = NumOf(res::oController, shake);
-    if (RealLt(now, 1)) PutOf(res::oController, shake, now + 1);
+    const double now = NumOf(res::oController, var::shake);
+    if (RealLt(now, 1)) PutOf(res::oController, var::shake, now + 1);
 }
 
 void Strike(CInstance* self, CInstance* other)
 {
     RaiseShake();
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }
 } // namespace
 
 void qbl_Object_oAlienShot_Create_0(CInstance* self, CInstance*)
 {
-    Put(self, canhit, 0);
-    Put(self, rot_speed, 0);
-    Set(self, image_xscale, kMissileScale);
-    Set(self, image_yscale, kMissileScale);
-    Set(self, alarm, kHomingDelay, 0);
-    Set(self, alarm, 2.0, 1);
-    Set(self, alarm, kArmingDelay, 2);
-    Set(self, alarm, kBurnOutSteps, 3);
+    Put(self, var::canhit, 0);
+    Put(self, var::rot_speed, 0);
+    Set(self, builtin::image_xscale, kMissileScale);
+    Set(self, builtin::image_yscale, kMissileScale);
+    Set(self, builtin::alarm, kHomingDelay, 0);
+    Set(self, builtin::alarm, 2.0, 1);
+    Set(self, builtin::alarm, kArmingDelay, 2);
+    Set(self, builtin::alarm, kBurnOutSteps, 3);
 }
 
 void qbl_Object_oAlienShot_Alarm_0(CInstance* self, CInstance*)
 {
-    Put(self, rot_speed, 1);
+    Put(self, var::rot_speed, 1);
 }
 
 void qbl_Object_oAlienShot_Alarm_1(CInstance* self, CInstance* other)
 {
     Puff(self, other, res::oExhaustBlue);
     Puff(self, other, res::oExhaustWhite);
-    Set(self, alarm, kPuffPeriod, 1);
+    Set(self, builtin::alarm, kPuffPeriod, 1);
 }
 
 void qbl_Object_oAlienShot_Alarm_2(CInstance* self, CInstance*)
 {
-    Put(self, canhit, 1);
+    Put(self, var::canhit, 1);
 }
 
 void qbl_Object_oAlienShot_Alarm_3(CInstance* self, CInstance* other)
 {
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }
 
 void qbl_Object_oAlienShot_Step_0(CInstance* self, CInstance* other)
 {
-    if (RealGt(Real(Call(instance_number, self, other, res::oLander)), 0)) Home(self, other);
-    Set(self, image_angle, Get(self, direction));
-    if (RealGt(Num(self, rot_speed), 0) && RealLt(Real(Get(self, speed)), kTopSpeed))
-        Set(self, speed, Real(Get(self, speed)) + kThrust);
+    if (RealGt(Real(Call(fn::instance_number, self, other, res::oLander)), 0)) Home(self, other);
+    Set(self, builtin::image_angle, Get(self, builtin::direction));
+    if (RealGt(Num(self, var::rot_speed), 0) && RealLt(Real(Get(self, builtin::speed)), kTopSpeed))
+        Set(self, builtin::speed, Real(Get(self, builtin::speed)) + kThrust);
     Run(res::DestroyOutsideView, self, other);
 }
 
 void qbl_Object_oAlienShot_Other_0(CInstance* self, CInstance* other)
 {
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }
 
 void qbl_Object_oAlienShot_Destroy_0(CInstance* self, CInstance* other)
 {
     Run(res::Play, self, other, res::rocket_explodes);
-    Call(instance_create, self, other, Get(self, xVar), Get(self, yVar), res::oMissileNucleus);
-    Call(instance_create, self, other, Get(self, xVar), Get(self, yVar), res::oMissileNucleusMask);
+    Call(fn::instance_create, self, other, Get(self, builtin::x), Get(self, builtin::y),
+         res::oMissileNucleus);
+    Call(fn::instance_create, self, other, Get(self, builtin::x), Get(self, builtin::y),
+         res::oMissileNucleusMask);
 }
 
 void qbl_Object_oAlienShot_Collision_411(CInstance* self, CInstance* other)
 {
-    if (RealEq(Num(self, canhit), 1)) Call(instance_destroy, self, other);
+    if (RealEq(Num(self, var::canhit), 1)) Call(fn::instance_destroy, self, other);
 }
 
 void qbl_Object_oAlienShot_Collision_223(CInstance* self, CInstance* other)
 {
     RaiseShake();
     Run(res::Play, self, other, res::bullet_hitting_ship);
-    Call(instance_destroy, other, self);
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, other, self);
+    Call(fn::instance_destroy, self, other);
 }
 
 // Planets, planet surfaces, moons, huge junk, comets and the lander.

@@ -6,12 +6,6 @@
 
 namespace
 {
-const GameVar tutblackhole = InstanceVar("tutblackhole");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& image_alpha = BuiltInVar("image_alpha");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
 // The pulse starts at this scale; every tick of its first alarm it gains the
 // fade-in, every tick of its second it keeps the share of its scale, and
 // below the least scale it is gone.
@@ -25,32 +19,33 @@ constexpr double kPulseShrinkTickSteps = 2.0;
 
 void qbl_Object_oBlackHolePulse_Create_0(CInstance* self, CInstance*)
 {
-    Set(self, image_xscale, kPulseStartScale);
-    Set(self, image_yscale, kPulseStartScale);
-    Set(self, image_alpha, 0.0);
-    Set(self, alarm, 1.0, 0);
-    Set(self, alarm, 1.0, 1);
+    Set(self, builtin::image_xscale, kPulseStartScale);
+    Set(self, builtin::image_yscale, kPulseStartScale);
+    Set(self, builtin::image_alpha, 0.0);
+    Set(self, builtin::alarm, 1.0, 0);
+    Set(self, builtin::alarm, 1.0, 1);
 }
 
 void qbl_Object_oBlackHolePulse_Alarm_0(CInstance* self, CInstance*)
 {
-    const double alpha = Real(Get(self, image_alpha));
-    if (RealLt(alpha, 1)) Set(self, image_alpha, alpha + kPulseFadeIn);
-    Set(self, alarm, kPulseFadeTickSteps, 0);
+    const double alpha = Real(Get(self, builtin::image_alpha));
+    if (RealLt(alpha, 1)) Set(self, builtin::image_alpha, alpha + kPulseFadeIn);
+    Set(self, builtin::alarm, kPulseFadeTickSteps, 0);
 }
 
 void qbl_Object_oBlackHolePulse_Alarm_1(CInstance* self, CInstance* other)
 {
-    Set(self, image_xscale, Real(Get(self, image_xscale)) * kPulseScaleKept);
-    Set(self, image_yscale, Get(self, image_xscale));
-    if (RealLe(Real(Get(self, image_xscale)), kPulseLeastScale)) Call(instance_destroy, self, other);
-    Set(self, alarm, kPulseShrinkTickSteps, 1);
+    Set(self, builtin::image_xscale, Real(Get(self, builtin::image_xscale)) * kPulseScaleKept);
+    Set(self, builtin::image_yscale, Get(self, builtin::image_xscale));
+    if (RealLe(Real(Get(self, builtin::image_xscale)), kPulseLeastScale))
+        Call(fn::instance_destroy, self, other);
+    Set(self, builtin::alarm, kPulseShrinkTickSteps, 1);
 }
 
 void qbl_Object_oBlackHolePulse_Collision_15(CInstance* self, CInstance* other)
 {
-    if (!RealEq(NumOf(res::oController, tutblackhole), 1)) return;
+    if (!RealEq(NumOf(res::oController, var::tutblackhole), 1)) return;
     Run(res::PlayUI, self, other, res::near_black_hole);
     Run(res::DialogFirstBlackHole, self, other);
-    PutOf(res::oController, tutblackhole, 0);
+    PutOf(res::oController, var::tutblackhole, 0);
 }

@@ -4,14 +4,9 @@
 #include "game/hazards/Explosion.h"
 #include "game/lander/Numbers.h"
 
-namespace
-{
-const FunctionNameRecord& randomBuiltIn = BuiltIn("random");
-} // namespace
-
 void qbl_Object_oExplosionMediumCluster_Create_0(CInstance* self, CInstance* other)
 {
-    Explosion_Begin(self, Real(Call(randomBuiltIn, self, other, 0.75)) + 0.2, true, 7);
+    Explosion_Begin(self, Real(Call(fn::random, self, other, 0.75)) + 0.2, true, 7);
 }
 
 void qbl_Object_oExplosionMediumCluster_Alarm_0(CInstance* self, CInstance*)

@@ -7,18 +7,6 @@
 
 namespace
 {
-const GameVar rando = InstanceVar("rando");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& randomBuiltIn = BuiltIn("random");
-const FunctionNameRecord& irandom = BuiltIn("irandom");
-const FunctionNameRecord& roundBuiltIn = BuiltIn("round");
-const FunctionNameRecord& lengthdir_x = BuiltIn("lengthdir_x");
-const FunctionNameRecord& lengthdir_y = BuiltIn("lengthdir_y");
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& direction = BuiltInVar("direction");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 struct ClusterTry
 {
     int outOf;     // irandom's bound; the try succeeds on 0
@@ -29,15 +17,15 @@ constexpr ClusterTry kClusterTries[] = {{3, 64}, {1, 64}, {1, 128}};
 
 double Random(CInstance* self, double bound)
 {
-    return Real(Call(randomBuiltIn, self, self, bound));
+    return Real(Call(fn::random, self, self, bound));
 }
 } // namespace
 
 void qbl_Object_oExplosionMediumNucleus_Create_0(CInstance* self, CInstance*)
 {
     Explosion_Begin(self, 1.125, false, 7);
-    Set(self, alarm, 1.0, 1);
-    Set(self, alarm, 1.0, 3);
+    Set(self, builtin::alarm, 1.0, 1);
+    Set(self, builtin::alarm, 1.0, 3);
 }
 
 void qbl_Object_oExplosionMediumNucleus_Alarm_0(CInstance* self, CInstance*)
@@ -47,17 +35,17 @@ void qbl_Object_oExplosionMediumNucleus_Alarm_0(CInstance* self, CInstance*)
 
 void qbl_Object_oExplosionMediumNucleus_Alarm_1(CInstance* self, CInstance* other)
 {
-    const int pieces = Int(Call(roundBuiltIn, self, other, Random(self, 3))) + 4;
+    const int pieces = Int(Call(fn::round, self, other, Random(self, 3))) + 4;
     for (int i = 0; i < pieces; ++i)
     {
-        Put(self, rando, Random(self, 360));
-        const double heading = Num(self, rando);
+        Put(self, var::rando, Random(self, 360));
+        const double heading = Num(self, var::rando);
         const double y =
-            Real(Get(self, yVar)) + Real(Call(lengthdir_y, self, other, Random(self, 48), heading));
+            Real(Get(self, builtin::y)) + Real(Call(fn::lengthdir_y, self, other, Random(self, 48), heading));
         const double x =
-            Real(Get(self, xVar)) + Real(Call(lengthdir_x, self, other, Random(self, 48), heading));
-        const int slag = Int(Call(instance_create, self, other, x, y, res::oSlagMedium));
-        SetOf(slag, direction, Var(self, rando));
+            Real(Get(self, builtin::x)) + Real(Call(fn::lengthdir_x, self, other, Random(self, 48), heading));
+        const int slag = Int(Call(fn::instance_create, self, other, x, y, res::oSlagMedium));
+        SetOf(slag, builtin::direction, Var(self, var::rando));
     }
 }
 
@@ -65,12 +53,12 @@ void qbl_Object_oExplosionMediumNucleus_Alarm_3(CInstance* self, CInstance* othe
 {
     for (const ClusterTry& attempt : kClusterTries)
     {
-        if (Int(Call(irandom, self, other, attempt.outOf)) != 0) continue;
-        const double y = Real(Get(self, yVar)) - attempt.raised + Random(self, 128);
-        const double x = Real(Get(self, xVar)) - 64 + Random(self, 128);
-        Call(instance_create, self, other, x, y, res::oExplosionMediumCluster);
+        if (Int(Call(fn::irandom, self, other, attempt.outOf)) != 0) continue;
+        const double y = Real(Get(self, builtin::y)) - attempt.raised + Random(self, 128);
+        const double x = Real(Get(self, builtin::x)) - 64 + Random(self, 128);
+        Call(fn::instance_create, self, other, x, y, res::oExplosionMediumCluster);
     }
-    Set(self, alarm, 2.0, 3);
+    Set(self, builtin::alarm, 2.0, 3);
 }
 
 void qbl_Object_oExplosionMediumNucleus_Step_0(CInstance* self, CInstance* other)

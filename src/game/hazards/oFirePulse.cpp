@@ -4,13 +4,6 @@
 
 namespace
 {
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const FunctionNameRecord& irandom = BuiltIn("irandom");
-const VariableNameRecord& image_angle = BuiltInVar("image_angle");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 constexpr double kTurn = 50;     // degrees turned at every shrink
 constexpr double kShrink = 0.05; // scale lost at every shrink
 constexpr double kGone = 0.05;   // at or below this scale the flash is gone
@@ -19,16 +12,16 @@ constexpr double kPeriod = 5;
 
 void qbl_Object_oFirePulse_Create_0(CInstance* self, CInstance* other)
 {
-    Set(self, image_xscale, 0.35);
-    Set(self, image_yscale, 0.35);
-    Set(self, alarm, 1.0 + Int(Call(irandom, self, other, 4)), 0);
+    Set(self, builtin::image_xscale, 0.35);
+    Set(self, builtin::image_yscale, 0.35);
+    Set(self, builtin::alarm, 1.0 + Int(Call(fn::irandom, self, other, 4)), 0);
 }
 
 void qbl_Object_oFirePulse_Alarm_0(CInstance* self, CInstance* other)
 {
-    Set(self, image_angle, Real(Get(self, image_angle)) + kTurn);
-    Set(self, image_xscale, Real(Get(self, image_xscale)) - kShrink);
-    Set(self, image_yscale, Get(self, image_xscale));
-    if (RealLe(Real(Get(self, image_xscale)), kGone)) Call(instance_destroy, self, other);
-    Set(self, alarm, kPeriod, 0);
+    Set(self, builtin::image_angle, Real(Get(self, builtin::image_angle)) + kTurn);
+    Set(self, builtin::image_xscale, Real(Get(self, builtin::image_xscale)) - kShrink);
+    Set(self, builtin::image_yscale, Get(self, builtin::image_xscale));
+    if (RealLe(Real(Get(self, builtin::image_xscale)), kGone)) Call(fn::instance_destroy, self, other);
+    Set(self, builtin::alarm, kPeriod, 0);
 }

@@ -4,24 +4,15 @@
 
 #include "game/GameUnit.h"
 
-namespace
-{
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const VariableNameRecord& image_alpha = BuiltInVar("image_alpha");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-} // namespace
-
 void qbl_Object_oMissileNucleusMask_Create_0(CInstance* self, CInstance*)
 {
-    Set(self, image_alpha, 0.01);
-    Set(self, image_xscale, 1.25);
-    Set(self, image_yscale, Get(self, image_xscale));
-    Set(self, alarm, 2.0, 0);
+    Set(self, builtin::image_alpha, 0.01);
+    Set(self, builtin::image_xscale, 1.25);
+    Set(self, builtin::image_yscale, Get(self, builtin::image_xscale));
+    Set(self, builtin::alarm, 2.0, 0);
 }
 
 void qbl_Object_oMissileNucleusMask_Alarm_0(CInstance* self, CInstance* other)
 {
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }

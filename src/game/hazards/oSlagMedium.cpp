@@ -5,7 +5,6 @@
 
 namespace
 {
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
 constexpr SlagKind kKind{6, 3, 3, false, false};
 } // namespace
 
@@ -21,5 +20,5 @@ void qbl_Object_oSlagMedium_Step_0(CInstance* self, CInstance* other)
 
 void qbl_Object_oSlagMedium_Other_7(CInstance* self, CInstance* other)
 {
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }

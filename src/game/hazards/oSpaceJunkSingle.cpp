@@ -8,26 +8,19 @@
 
 namespace
 {
-const GameVar untouched = InstanceVar("untouched");
-const GameVar pulling = InstanceVar("b");
-const FunctionNameRecord& instance_exists = BuiltIn("instance_exists");
-const FunctionNameRecord& instance_nearest = BuiltIn("instance_nearest");
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-
 constexpr PullRule kBeltPull{800, 2.4, 5};
 
 void BeltGravity(CInstance* self, CInstance* other)
 {
-    if (!RealEq(Num(self, untouched), 1))
+    if (!RealEq(Num(self, var::untouched), 1))
     {
         GravityPull_AllBodies(self, other, kBeltPull);
         return;
     }
-    if (!Truth(Call(instance_exists, self, other, res::oPlanet_AstBelt))) return;
-    Var(self, pulling) =
-        Call(instance_nearest, self, other, Get(self, xVar), Get(self, yVar), res::oPlanet_AstBelt);
-    GravityPull_Body(self, other, Int(Var(self, pulling)), kBeltPull);
+    if (!Truth(Call(fn::instance_exists, self, other, res::oPlanet_AstBelt))) return;
+    Var(self, var::b) = Call(fn::instance_nearest, self, other, Get(self, builtin::x), Get(self, builtin::y),
+                             res::oPlanet_AstBelt);
+    GravityPull_Body(self, other, Int(Var(self, var::b)), kBeltPull);
 }
 } // namespace
 

@@ -6,14 +6,11 @@
 
 namespace
 {
-const GameVar landed = InstanceVar("landed");
-const FunctionNameRecord& instance_exists = BuiltIn("instance_exists");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-
 void EndWhenLanderLifts(CInstance* self, CInstance* other)
 {
-    if (!Truth(Call(instance_exists, self, other, res::oLander)) || RealEq(NumOf(res::oLander, landed), 0))
-        Call(instance_destroy, self, other);
+    if (!Truth(Call(fn::instance_exists, self, other, res::oLander)) ||
+        RealEq(NumOf(res::oLander, var::landed), 0))
+        Call(fn::instance_destroy, self, other);
 }
 } // namespace
 

@@ -7,10 +7,6 @@
 
 namespace
 {
-const GameVar i = InstanceVar("i");
-const GameVar inventory = GlobalVar("inventory");
-const GameVar maxInvSlots = GlobalVar("maxInvSlots");
-
 bool EmptyText(const ScriptValue& cell)
 {
     const char* text = cell.GetText();
@@ -22,12 +18,13 @@ ScriptValue* qbl_Script_ItemPickup(CInstance* self, CInstance*, ScriptValue& res
                                    ScriptValue** args)
 {
     const UnitValue text(Argument(argc, args, 0));
-    for (Put(self, i, 0); RealLe(Num(self, i), Real(Global(maxInvSlots))); Put(self, i, Num(self, i) + 1))
+    for (Put(self, var::i, 0); RealLe(Num(self, var::i), Real(Global(global::maxInvSlots)));
+         Put(self, var::i, Num(self, var::i) + 1))
     {
-        const int row = Int(Var(self, i));
-        if (!EmptyText(Global(inventory)[row * ARRAY_ROW_WIDTH])) continue;
-        ScriptValue::SetIndexed(Global(inventory), text, row * ARRAY_ROW_WIDTH);
-        Var(self, i) = Global(maxInvSlots);
+        const int row = Int(Var(self, var::i));
+        if (!EmptyText(Global(global::inventory)[row * ARRAY_ROW_WIDTH])) continue;
+        ScriptValue::SetIndexed(Global(global::inventory), text, row * ARRAY_ROW_WIDTH);
+        Var(self, var::i) = Global(global::maxInvSlots);
     }
     return &result;
 }

@@ -4,33 +4,6 @@
 
 namespace
 {
-const GameVar diff = InstanceVar("diff");
-const GameVar landsound = InstanceVar("landsound");
-const GameVar canbounce = InstanceVar("canbounce");
-const GameVar crashdamage = InstanceVar("crashdamage");
-const GameVar impactmomentum = InstanceVar("impactmomentum");
-const GameVar landscore = InstanceVar("landscore");
-const GameVar resource = InstanceVar("resource");
-const GameVar hull = InstanceVar("hull");
-const GameVar crash = InstanceVar("crash");
-const GameVar shake = InstanceVar("shake");
-const GameVar scorealpha = InstanceVar("scorealpha");
-const GameVar points = GlobalVar("points");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& motion_add = BuiltIn("motion_add");
-const FunctionNameRecord& point_direction = BuiltIn("point_direction");
-const FunctionNameRecord& lengthdir_x = BuiltIn("lengthdir_x");
-const FunctionNameRecord& lengthdir_y = BuiltIn("lengthdir_y");
-const FunctionNameRecord& randomBuiltIn = BuiltIn("random");
-const FunctionNameRecord& roundBuiltIn = BuiltIn("round");
-const FunctionNameRecord& sqrBuiltIn = BuiltIn("sqr");
-const FunctionNameRecord& clampBuiltIn = BuiltIn("clamp");
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& speed = BuiltInVar("speed");
-const VariableNameRecord& image_angle = BuiltInVar("image_angle");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 // Below this speed (pixels per step) a contact is a landing or a bump, from
 // it on a crash.
 constexpr double kCrashSpeed = 1.5;
@@ -85,20 +58,20 @@ const int kCleanLandings[] = {res::clean_landing_a, res::clean_landing_b, res::c
 
 double X(CInstance* i)
 {
-    return Real(Get(i, xVar));
+    return Real(Get(i, builtin::x));
 }
 double Y(CInstance* i)
 {
-    return Real(Get(i, yVar));
+    return Real(Get(i, builtin::y));
 }
 double Speed(CInstance* self)
 {
-    return Real(Get(self, speed));
+    return Real(Get(self, builtin::speed));
 }
 
 int Times(CInstance* self, double count)
 {
-    return Int(Call(roundBuiltIn, self, self, count));
+    return Int(Call(fn::round, self, self, count));
 }
 
 void PlayVariants(CInstance* self, CInstance* other, const int (&sounds)[3])
@@ -110,25 +83,25 @@ void PlayVariants(CInstance* self, CInstance* other, const int (&sounds)[3])
 void Dust(CInstance* self, double centreX, double centreY)
 {
     const double y =
-        centreY - kContactDustSpread / 2 + Real(Call(randomBuiltIn, self, self, kContactDustSpread));
+        centreY - kContactDustSpread / 2 + Real(Call(fn::random, self, self, kContactDustSpread));
     const double x =
-        centreX - kContactDustSpread / 2 + Real(Call(randomBuiltIn, self, self, kContactDustSpread));
-    Call(instance_create, self, self, x, y, res::oDust);
+        centreX - kContactDustSpread / 2 + Real(Call(fn::random, self, self, kContactDustSpread));
+    Call(fn::instance_create, self, self, x, y, res::oDust);
 }
 
 double AwayFrom(CInstance* self, CInstance* surface)
 {
-    return Real(Call(point_direction, self, self, X(surface), Y(surface), X(self), Y(self)));
+    return Real(Call(fn::point_direction, self, self, X(surface), Y(surface), X(self), Y(self)));
 }
 
 // The first touchdown sound after lifting off: on a planet by the speed band
 // (none on the home planet), on a water world's land one of three.
 void TouchdownSound(CInstance* self, CInstance* surface, CInstance* planet, LandingGround ground)
 {
-    if (!RealEq(Num(self, landsound), 1)) return;
+    if (!RealEq(Num(self, var::landsound), 1)) return;
     if (ground == LandingGround::Planet)
     {
-        if (RealEq(Num(planet, resource), kHomePlanetResource)) return;
+        if (RealEq(Num(planet, var::resource), kHomePlanetResource)) return;
         const double v = Speed(self);
         const int sound = RealLt(v, kCleanLandingSpeed)  ? res::clean_landing_a
                           : RealLe(v, kFirmLandingSpeed) ? res::clean_landing_b
@@ -139,8 +112,8 @@ void TouchdownSound(CInstance* self, CInstance* surface, CInstance* planet, Land
     {
         PlayVariants(self, surface, kCleanLandings);
     }
-    Set(self, alarm, kLandSoundRearmSteps, 2);
-    Put(self, landsound, 0);
+    Set(self, builtin::alarm, kLandSoundRearmSteps, 2);
+    Put(self, var::landsound, 0);
 }
 
 void Touchdown(CInstance* self, CInstance* surface, CInstance* planet, LandingGround ground)
@@ -149,29 +122,29 @@ void Touchdown(CInstance* self, CInstance* surface, CInstance* planet, LandingGr
     for (int i = 0; i < puffs; ++i)
     {
         if (!RealGt(Speed(self), kTouchdownDustSpeed)) continue;
-        const double angle = Real(Get(self, image_angle));
-        Dust(self, X(self) + Real(Call(lengthdir_x, self, self, kTouchdownDustBehind, angle + 180)),
-             Y(self) + Real(Call(lengthdir_y, self, self, kTouchdownDustBehind, angle + 180)));
+        const double angle = Real(Get(self, builtin::image_angle));
+        Dust(self, X(self) + Real(Call(fn::lengthdir_x, self, self, kTouchdownDustBehind, angle + 180)),
+             Y(self) + Real(Call(fn::lengthdir_y, self, self, kTouchdownDustBehind, angle + 180)));
     }
-    Set(self, image_angle, AwayFrom(self, surface));
+    Set(self, builtin::image_angle, AwayFrom(self, surface));
     TouchdownSound(self, surface, planet, ground);
-    Set(self, speed, 0.0);
-    const double score = Num(planet, landscore);
+    Set(self, builtin::speed, 0.0);
+    const double score = Num(planet, var::landscore);
     if (RealEq(score, kPerfectLandingScore))
     {
         Run(res::PlayUI, self, surface, res::perfect_landing);
-        Call(instance_create, self, surface, X(self), Y(self), res::oBonusBlip);
-        Call(instance_create, self, surface, X(self), Y(self), res::oBonusRing);
-        Global(points) = ScriptValue::Real(Real(Global(points)) + kPerfectLandingBonus);
+        Call(fn::instance_create, self, surface, X(self), Y(self), res::oBonusBlip);
+        Call(fn::instance_create, self, surface, X(self), Y(self), res::oBonusRing);
+        Global(global::points) = ScriptValue::Real(Real(Global(global::points)) + kPerfectLandingBonus);
         if (ground == LandingGround::Planet) Run(res::DialogPerfectLanding, self, surface);
-        PutOf(res::oController, scorealpha, 1);
+        PutOf(res::oController, var::scorealpha, 1);
     }
     else if (RealGt(score, 0))
     {
-        Global(points) = ScriptValue::Real(Real(Global(points)) + score);
-        PutOf(res::oController, scorealpha, 1);
+        Global(global::points) = ScriptValue::Real(Real(Global(global::points)) + score);
+        PutOf(res::oController, var::scorealpha, 1);
     }
-    Put(planet, landscore, 0);
+    Put(planet, var::landscore, 0);
 }
 
 void TiltedBump(CInstance* self, CInstance* surface)
@@ -179,7 +152,7 @@ void TiltedBump(CInstance* self, CInstance* surface)
     const int puffs = Times(self, Speed(self) * kImpactDustPerSpeed);
     for (int i = 0; i < puffs; ++i)
         Dust(self, X(self), Y(self));
-    Call(motion_add, self, surface, AwayFrom(self, surface), kKnockPush);
+    Call(fn::motion_add, self, surface, AwayFrom(self, surface), kKnockPush);
     PlayVariants(self, surface, kSmallKnocks);
 }
 
@@ -191,32 +164,32 @@ void CrashBounce(CInstance* self, CInstance* surface, CInstance* planet)
     for (const CrashBand& band : kCrashBands)
     {
         if (!RealGe(Speed(self), band.fromSpeed)) continue;
-        Put(planet, landscore, Num(planet, landscore) + band.penalty);
+        Put(planet, var::landscore, Num(planet, var::landscore) + band.penalty);
         PlayVariants(self, surface, band.sounds);
         break;
     }
     const double v = Speed(self);
-    Var(self, crashdamage) =
-        Call(clampBuiltIn, self, self, NumOf(res::oController, crash) * Real(Call(sqrBuiltIn, self, self, v)),
+    Var(self, var::crashdamage) =
+        Call(fn::clamp, self, self, NumOf(res::oController, var::crash) * Real(Call(fn::sqr, self, self, v)),
              0, kMaxCrashDamage);
-    PutOf(res::oController, hull, NumOf(res::oController, hull) - Num(self, crashdamage));
-    Set(self, speed, v - v * kCrashSpeedLoss);
+    PutOf(res::oController, var::hull, NumOf(res::oController, var::hull) - Num(self, var::crashdamage));
+    Set(self, builtin::speed, v - v * kCrashSpeedLoss);
     const double away = AwayFrom(self, surface);
-    Call(motion_add, self, surface, away, Get(self, speed));
-    const double tilt = Num(self, diff);
+    Call(fn::motion_add, self, surface, away, Get(self, builtin::speed));
+    const double tilt = Num(self, var::diff);
     if (RealGt(std::fabs(tilt), kContactUprightTolerance))
     {
-        Put(planet, landscore, Num(planet, landscore) - kTiltedCrashPenalty);
+        Put(planet, var::landscore, Num(planet, var::landscore) - kTiltedCrashPenalty);
         PlayVariants(self, surface, kSmallKnocks);
-        Call(motion_add, self, surface, away, kKnockPush);
+        Call(fn::motion_add, self, surface, away, kKnockPush);
     }
     const double now = Speed(self);
-    if (RealLt(NumOf(res::oController, shake), now + 1))
-        PutOf(res::oController, shake, NumOf(res::oController, shake) + now + 1);
-    Set(self, alarm, kBounceRearmSteps, 0);
-    Put(self, canbounce, 0);
-    Put(self, impactmomentum,
-        Num(self, impactmomentum) - now * kCrashSpinPerSpeed * (2 * tilt) * kCrashSpinScale);
+    if (RealLt(NumOf(res::oController, var::shake), now + 1))
+        PutOf(res::oController, var::shake, NumOf(res::oController, var::shake) + now + 1);
+    Set(self, builtin::alarm, kBounceRearmSteps, 0);
+    Put(self, var::canbounce, 0);
+    Put(self, var::impactmomentum,
+        Num(self, var::impactmomentum) - now * kCrashSpinPerSpeed * (2 * tilt) * kCrashSpinScale);
 }
 
 } // namespace
@@ -227,11 +200,11 @@ void Lander_Contact(CInstance* self, CInstance* surface, CInstance* planet, Land
     if (RealEq(v, 0)) return;
     if (RealLt(v, kCrashSpeed))
     {
-        if (RealLe(std::fabs(Num(self, diff)), kContactUprightTolerance))
+        if (RealLe(std::fabs(Num(self, var::diff)), kContactUprightTolerance))
             Touchdown(self, surface, planet, ground);
         else
             TiltedBump(self, surface);
         return;
     }
-    if (RealEq(Num(self, canbounce), 1)) CrashBounce(self, surface, planet);
+    if (RealEq(Num(self, var::canbounce), 1)) CrashBounce(self, surface, planet);
 }

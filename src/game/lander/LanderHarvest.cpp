@@ -5,45 +5,12 @@
 
 namespace
 {
-const GameVar oxygen = InstanceVar("oxygen");
-const GameVar fuel = InstanceVar("fuel");
-const GameVar hull = InstanceVar("hull");
-const GameVar maxoxygen = InstanceVar("maxoxygen");
-const GameVar maxfuel = InstanceVar("maxfuel");
-const GameVar maxhull = InstanceVar("maxhull");
-const GameVar canpulseoxygen = InstanceVar("canpulseoxygen");
-const GameVar canpulsefuel = InstanceVar("canpulsefuel");
-const GameVar o2alpha = InstanceVar("o2alpha");
-const GameVar fuelalpha = InstanceVar("fuelalpha");
-const GameVar resource = InstanceVar("resource");
-const GameVar quantity = InstanceVar("quantity");
-const GameVar harvested = InstanceVar("harvested");
-const GameVar gather = InstanceVar("gather");
-const GameVar scorealpha = InstanceVar("scorealpha");
-const GameVar alienstinger = InstanceVar("alienstinger");
-const GameVar fadeout = InstanceVar("fadeout");
-const GameVar res_humans = InstanceVar("res_humans");
-const GameVar points = GlobalVar("points");
-const GameVar resources = GlobalVar("resources");
-const GameVar humans = GlobalVar("humans");
-const GameVar threat = GlobalVar("threat");
-const GameVar items = GlobalVar("items");
 // The controller's flag of each resource kind 1 to 12, in kind order.
 const GameVar kKindFlags[] = {
-    InstanceVar("res_conifer"),    InstanceVar("res_desert"), InstanceVar("res_forest"),
-    InstanceVar("res_glacial"),    InstanceVar("res_bog"),    InstanceVar("res_volcanic"),
-    InstanceVar("res_tropical"),   InstanceVar("res_bush"),   InstanceVar("res_grassland"),
-    InstanceVar("res_rainforest"), InstanceVar("res_ocean"),  InstanceVar("res_fungus"),
+    var::res_conifer,   var::res_desert,     var::res_forest,   var::res_glacial,
+    var::res_bog,       var::res_volcanic,   var::res_tropical, var::res_bush,
+    var::res_grassland, var::res_rainforest, var::res_ocean,    var::res_fungus,
 };
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& instance_exists = BuiltIn("instance_exists");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const FunctionNameRecord& distance_to_object = BuiltIn("distance_to_object");
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& idVar = BuiltInVar("id");
-const VariableNameRecord& image_alpha = BuiltInVar("image_alpha");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
 
 constexpr int kColony = 13;
 
@@ -80,8 +47,8 @@ struct TankTransfer
     GameVar pulseFlag;
 };
 const TankTransfer kTankTransfers[] = {
-    {oxygen, maxoxygen, 2, canpulseoxygen},
-    {fuel, maxfuel, 1, canpulsefuel},
+    {var::oxygen, var::maxoxygen, 2, var::canpulseoxygen},
+    {var::fuel, var::maxfuel, 1, var::canpulsefuel},
 };
 
 // A full tank's flash on the HUD and the controller alarm that ends it.
@@ -94,19 +61,19 @@ struct TankFlash
     int alarmIndex;
 };
 const TankFlash kTankFlashes[] = {
-    {canpulsefuel, fuel, maxfuel, fuelalpha, 6},
-    {canpulseoxygen, oxygen, maxoxygen, o2alpha, 7},
+    {var::canpulsefuel, var::fuel, var::maxfuel, var::fuelalpha, 6},
+    {var::canpulseoxygen, var::oxygen, var::maxoxygen, var::o2alpha, 7},
 };
 
 bool Exists(CInstance* self, int target)
 {
-    return Truth(Call(instance_exists, self, self, target));
+    return Truth(Call(fn::instance_exists, self, self, target));
 }
 
 void AddPoints(double amount)
 {
-    Global(points) = ScriptValue::Real(Real(Global(points)) + amount);
-    PutOf(res::oController, scorealpha, 1);
+    Global(global::points) = ScriptValue::Real(Real(Global(global::points)) + amount);
+    PutOf(res::oController, var::scorealpha, 1);
 }
 
 void Raise(GameVar counter)
@@ -126,7 +93,7 @@ int KindOf(double code)
 void GatherPulse(CInstance* self)
 {
     if (!Exists(self, res::oGatherRing))
-        Call(instance_create, self, self, Get(self, xVar), Get(self, yVar), res::oGatherRing);
+        Call(fn::instance_create, self, self, Get(self, builtin::x), Get(self, builtin::y), res::oGatherRing);
 }
 
 void Transfer(CInstance* self, CInstance* planet, GameVar stock, double amount)
@@ -140,14 +107,14 @@ void Transfer(CInstance* self, CInstance* planet, GameVar stock, double amount)
 
 void PlanetRing(CInstance* self, CInstance* planet, double alpha)
 {
-    const UnitValue ring =
-        Call(instance_create, self, self, Get(planet, xVar), Get(planet, yVar), res::oPlanetRing);
-    if (!RealEq(alpha, 1)) SetOf(Int(ring), image_alpha, UnitValue(alpha));
+    const UnitValue ring = Call(fn::instance_create, self, self, Get(planet, builtin::x),
+                                Get(planet, builtin::y), res::oPlanetRing);
+    if (!RealEq(alpha, 1)) SetOf(Int(ring), builtin::image_alpha, UnitValue(alpha));
 }
 
 void FileItem(CInstance* self, int kind)
 {
-    const UnitValue text(Global(items)[(kind - 1) * ARRAY_ROW_WIDTH]);
+    const UnitValue text(Global(global::items)[(kind - 1) * ARRAY_ROW_WIDTH]);
     Run(res::ItemPickup, self, self, text);
 }
 
@@ -155,12 +122,12 @@ void FileItem(CInstance* self, int kind)
 void FadeAtmosphere(CInstance* self, CInstance* planet)
 {
     CInstance* other = self;
-    const UnitValue planetId = Get(planet, idVar);
+    const UnitValue planetId = Get(planet, builtin::id);
     WithInstances(self, other, res::oAtmoArt,
                   [&]
                   {
-                      if (RealLt(Real(Call(distance_to_object, self, other, planetId)), kAtmosphereRange))
-                          Put(self, fadeout, 1);
+                      if (RealLt(Real(Call(fn::distance_to_object, self, other, planetId)), kAtmosphereRange))
+                          Put(self, var::fadeout, 1);
                   });
 }
 
@@ -168,20 +135,20 @@ void FadeAtmosphere(CInstance* self, CInstance* planet)
 // flight arms the aliens' sting.
 void RaiseThreat(CInstance* self)
 {
-    if (RealEq(Real(Global(threat)), 0)) PutOf(res::oController, alienstinger, 1);
-    Raise(threat);
+    if (RealEq(Real(Global(global::threat)), 0)) PutOf(res::oController, var::alienstinger, 1);
+    Raise(global::threat);
     Run(res::CheckAliens, self, self);
 }
 
 void EndGathering(CInstance* self)
 {
     CInstance* other = self;
-    WithInstances(self, other, res::oGathering, [&] { Call(instance_destroy, self, other); });
+    WithInstances(self, other, res::oGathering, [&] { Call(fn::instance_destroy, self, other); });
 }
 
 void HalfWayOnPlanet(CInstance* self, CInstance* planet)
 {
-    const int kind = KindOf(Num(self, gather));
+    const int kind = KindOf(Num(self, var::gather));
     if (kind != 0)
     {
         Run(res::PlayVariants, self, self, kAcquiredChimes[0], kAcquiredChimes[1], kAcquiredChimes[2]);
@@ -189,26 +156,26 @@ void HalfWayOnPlanet(CInstance* self, CInstance* planet)
         Run(res::DialogFirstResourcePart, self, self);
         FileItem(self, kind);
         PutOf(res::oController, kKindFlags[kind - 1], 1);
-        Raise(resources);
+        Raise(global::resources);
         AddPoints(kHalfWayPoints);
     }
-    Put(planet, harvested, 1);
+    Put(planet, var::harvested, 1);
 }
 
 void HalfWayOnLand(CInstance* self, CInstance* planet)
 {
     Run(res::PlayVariants, self, self, kAcquiredChimes[0], kAcquiredChimes[1], kAcquiredChimes[2]);
     Run(res::DialogFirstResourcePart, self, self);
-    const int kind = KindOf(Num(self, gather));
+    const int kind = KindOf(Num(self, var::gather));
     if (kind != 0)
     {
         FileItem(self, kind);
         PutOf(res::oController, kKindFlags[kind - 1], 1);
     }
-    Put(planet, harvested, 1);
+    Put(planet, var::harvested, 1);
     PlanetRing(self, planet, kFaintRing);
     AddPoints(kHalfWayPoints);
-    Raise(resources);
+    Raise(global::resources);
 }
 
 void RescueColony(CInstance* self, CInstance* planet)
@@ -216,16 +183,16 @@ void RescueColony(CInstance* self, CInstance* planet)
     Run(res::PlayVariants, self, self, kAcquiredChimes[0], kAcquiredChimes[1], kAcquiredChimes[2]);
     PlanetRing(self, planet, kFaintRing);
     Run(res::DialogFirstRescueAll, self, self);
-    PutOf(res::oController, res_humans, 1);
-    Raise(humans);
+    PutOf(res::oController, var::res_humans, 1);
+    Raise(global::humans);
     // Only the first colony puts the survivors into the inventory.
-    if (RealEq(Real(Global(humans)), 1)) FileItem(self, kColony);
+    if (RealEq(Real(Global(global::humans)), 1)) FileItem(self, kColony);
     AddPoints(kColonyPoints);
 }
 
 void ExhaustedOnPlanet(CInstance* self, CInstance* planet)
 {
-    const double code = Num(self, gather);
+    const double code = Num(self, var::gather);
     if (!RealEq(code, kColony)) Run(res::Play, self, self, res::resource_acquired_full);
     if (KindOf(code) != 0)
     {
@@ -234,7 +201,7 @@ void ExhaustedOnPlanet(CInstance* self, CInstance* planet)
     }
     if (RealEq(code, kColony)) RescueColony(self, planet);
     if (RealLt(code, kColony)) FadeAtmosphere(self, planet);
-    Put(planet, resource, 0);
+    Put(planet, var::resource, 0);
     AddPoints(kExhaustedPoints);
     EndGathering(self);
 }
@@ -243,11 +210,11 @@ void ExhaustedOnLand(CInstance* self, CInstance* planet)
 {
     Run(res::DialogFirstResourceAll, self, self);
     Run(res::Play, self, self, res::resource_acquired_full);
-    const int kind = KindOf(Num(self, gather));
+    const int kind = KindOf(Num(self, var::gather));
     if (kind != 0) PutOf(res::oController, kKindFlags[kind - 1], 2);
     FadeAtmosphere(self, planet);
     AddPoints(kExhaustedPoints);
-    Put(planet, resource, 0);
+    Put(planet, var::resource, 0);
     RaiseThreat(self);
     EndGathering(self);
 }
@@ -266,11 +233,12 @@ void Lander_TakeStocks(CInstance* self, CInstance* planet, LandingGround ground)
         Transfer(self, planet, tank.stock, tank.amount);
         if (onPlanet) Put(self, tank.pulseFlag, 1);
     }
-    if (RealLt(NumOf(res::oController, hull), NumOf(res::oController, maxhull)) &&
-        RealGt(Num(planet, hull), 0))
+    if (RealLt(NumOf(res::oController, var::hull), NumOf(res::oController, var::maxhull)) &&
+        RealGt(Num(planet, var::hull), 0))
     {
-        Transfer(self, planet, hull, kHullRepair);
-        if (RealGt(NumOf(res::oController, hull), kHullCeiling)) PutOf(res::oController, hull, kHullCeiling);
+        Transfer(self, planet, var::hull, kHullRepair);
+        if (RealGt(NumOf(res::oController, var::hull), kHullCeiling))
+            PutOf(res::oController, var::hull, kHullCeiling);
     }
     if (!onPlanet) return;
     for (const TankFlash& tank : kTankFlashes)
@@ -279,24 +247,25 @@ void Lander_TakeStocks(CInstance* self, CInstance* planet, LandingGround ground)
             !RealGe(NumOf(res::oController, tank.stock), NumOf(res::oController, tank.maximum)))
             continue;
         PutOf(res::oController, tank.flash, kTankFlashAlpha);
-        if (RealEq(Real(GetOf(res::oController, alarm, tank.alarmIndex)), -1))
-            SetOf(res::oController, alarm, UnitValue(kTankFlashSteps), tank.alarmIndex);
+        if (RealEq(Real(GetOf(res::oController, builtin::alarm, tank.alarmIndex)), -1))
+            SetOf(res::oController, builtin::alarm, UnitValue(kTankFlashSteps), tank.alarmIndex);
     }
 }
 
 void Lander_GatherResource(CInstance* self, CInstance* planet, LandingGround ground)
 {
-    if (RealGt(Num(planet, resource), 0) && !Exists(self, res::oGathering))
+    if (RealGt(Num(planet, var::resource), 0) && !Exists(self, res::oGathering))
     {
-        Var(self, gather) = Var(planet, resource);
-        Call(instance_create, self, self, Get(planet, xVar), Get(planet, yVar), res::oGathering);
+        Var(self, var::gather) = Var(planet, var::resource);
+        Call(fn::instance_create, self, self, Get(planet, builtin::x), Get(planet, builtin::y),
+             res::oGathering);
     }
     // Half-way and exhausted are reached only in a step that took a share.
-    if (!Exists(self, res::oGathering) || !RealGe(Num(planet, quantity), kGatherPerStep)) return;
-    Put(planet, quantity, Num(planet, quantity) - kGatherPerStep);
+    if (!Exists(self, res::oGathering) || !RealGe(Num(planet, var::quantity), kGatherPerStep)) return;
+    Put(planet, var::quantity, Num(planet, var::quantity) - kGatherPerStep);
     const bool onPlanet = ground == LandingGround::Planet;
-    if (RealLe(Num(planet, quantity), kHalfWayQuantity) && RealEq(Num(planet, harvested), 0))
+    if (RealLe(Num(planet, var::quantity), kHalfWayQuantity) && RealEq(Num(planet, var::harvested), 0))
         onPlanet ? HalfWayOnPlanet(self, planet) : HalfWayOnLand(self, planet);
-    if (RealLe(Num(planet, quantity), 0))
+    if (RealLe(Num(planet, var::quantity), 0))
         onPlanet ? ExhaustedOnPlanet(self, planet) : ExhaustedOnLand(self, planet);
 }

@@ -4,11 +4,6 @@
 
 namespace
 {
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& image_alpha = BuiltInVar("image_alpha");
-
 // The blip starts at this scale; every step it shrinks and fades by these
 // and is gone below the least scale.
 constexpr double kBlipStartScale = 0.3;
@@ -19,14 +14,15 @@ constexpr double kBlipLeastScale = 0.01;
 
 void qbl_Object_oBonusBlip_Create_0(CInstance* self, CInstance*)
 {
-    Set(self, image_xscale, kBlipStartScale);
-    Set(self, image_yscale, kBlipStartScale);
+    Set(self, builtin::image_xscale, kBlipStartScale);
+    Set(self, builtin::image_yscale, kBlipStartScale);
 }
 
 void qbl_Object_oBonusBlip_Step_0(CInstance* self, CInstance* other)
 {
-    Set(self, image_xscale, Real(Get(self, image_xscale)) - kBlipShrink);
-    Set(self, image_yscale, Real(Get(self, image_yscale)) - kBlipShrink);
-    Set(self, image_alpha, Real(Get(self, image_alpha)) - kBlipFade);
-    if (RealLt(Real(Get(self, image_xscale)), kBlipLeastScale)) Call(instance_destroy, self, other);
+    Set(self, builtin::image_xscale, Real(Get(self, builtin::image_xscale)) - kBlipShrink);
+    Set(self, builtin::image_yscale, Real(Get(self, builtin::image_yscale)) - kBlipShrink);
+    Set(self, builtin::image_alpha, Real(Get(self, builtin::image_alpha)) - kBlipFade);
+    if (RealLt(Real(Get(self, builtin::image_xscale)), kBlipLeastScale))
+        Call(fn::instance_destroy, self, other);
 }

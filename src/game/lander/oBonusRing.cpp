@@ -4,11 +4,6 @@
 
 namespace
 {
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& image_alpha = BuiltInVar("image_alpha");
-
 // The ring starts at a point's scale; every step it grows and fades by these
 // and is gone once fainter than the least.
 constexpr double kBonusRingStartScale = 0.005;
@@ -19,14 +14,15 @@ constexpr double kBonusRingLeastAlpha = 0.015;
 
 void qbl_Object_oBonusRing_Create_0(CInstance* self, CInstance*)
 {
-    Set(self, image_xscale, kBonusRingStartScale);
-    Set(self, image_yscale, kBonusRingStartScale);
+    Set(self, builtin::image_xscale, kBonusRingStartScale);
+    Set(self, builtin::image_yscale, kBonusRingStartScale);
 }
 
 void qbl_Object_oBonusRing_Step_0(CInstance* self, CInstance* other)
 {
-    Set(self, image_xscale, Real(Get(self, image_xscale)) + kBonusRingGrowth);
-    Set(self, image_yscale, Real(Get(self, image_yscale)) + kBonusRingGrowth);
-    Set(self, image_alpha, Real(Get(self, image_alpha)) - kBonusRingFade);
-    if (RealLt(Real(Get(self, image_alpha)), kBonusRingLeastAlpha)) Call(instance_destroy, self, other);
+    Set(self, builtin::image_xscale, Real(Get(self, builtin::image_xscale)) + kBonusRingGrowth);
+    Set(self, builtin::image_yscale, Real(Get(self, builtin::image_yscale)) + kBonusRingGrowth);
+    Set(self, builtin::image_alpha, Real(Get(self, builtin::image_alpha)) - kBonusRingFade);
+    if (RealLt(Real(Get(self, builtin::image_alpha)), kBonusRingLeastAlpha))
+        Call(fn::instance_destroy, self, other);
 }

@@ -5,19 +5,6 @@
 
 namespace
 {
-const GameVar rot = InstanceVar("rot");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const FunctionNameRecord& randomBuiltIn = BuiltIn("random");
-const FunctionNameRecord& irandom = BuiltIn("irandom");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& image_angle = BuiltInVar("image_angle");
-const VariableNameRecord& image_speed = BuiltInVar("image_speed");
-const VariableNameRecord& sprite_index = BuiltInVar("sprite_index");
-const VariableNameRecord& direction = BuiltInVar("direction");
-const VariableNameRecord& speed = BuiltInVar("speed");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 const int kDustSprites[] = {res::sDust1, res::sDust2, res::sDust3, res::sDust4,
                             res::sDust5, res::sDust6, res::sDust7};
 
@@ -37,26 +24,27 @@ constexpr double kPuffTickSteps = 5.0;
 
 void qbl_Object_oDust_Create_0(CInstance* self, CInstance* other)
 {
-    Set(self, image_xscale, kPuffScale);
-    Set(self, image_yscale, kPuffScale);
-    Set(self, image_angle, Call(randomBuiltIn, self, other, 360));
-    Set(self, direction, Call(randomBuiltIn, self, other, 360));
-    Set(self, speed, Real(Call(randomBuiltIn, self, other, kPuffSpeedSpread)) + kPuffLeastSpeed);
-    Set(self, image_speed, kPuffAnimationSpeed);
-    Put(self, rot, Real(Call(randomBuiltIn, self, other, kPuffSpinSpread)) + kPuffLeastSpin);
-    Set(self, sprite_index, static_cast<double>(kDustSprites[Int(Call(irandom, self, other, 6))]));
-    Set(self, alarm, static_cast<double>(Int(Call(irandom, self, other, 4)) + 1), 0);
+    Set(self, builtin::image_xscale, kPuffScale);
+    Set(self, builtin::image_yscale, kPuffScale);
+    Set(self, builtin::image_angle, Call(fn::random, self, other, 360));
+    Set(self, builtin::direction, Call(fn::random, self, other, 360));
+    Set(self, builtin::speed, Real(Call(fn::random, self, other, kPuffSpeedSpread)) + kPuffLeastSpeed);
+    Set(self, builtin::image_speed, kPuffAnimationSpeed);
+    Put(self, var::rot, Real(Call(fn::random, self, other, kPuffSpinSpread)) + kPuffLeastSpin);
+    Set(self, builtin::sprite_index,
+        static_cast<double>(kDustSprites[Int(Call(fn::irandom, self, other, 6))]));
+    Set(self, builtin::alarm, static_cast<double>(Int(Call(fn::irandom, self, other, 4)) + 1), 0);
 }
 
 void qbl_Object_oDust_Alarm_0(CInstance* self, CInstance*)
 {
-    Set(self, image_angle, Real(Get(self, image_angle)) + Num(self, rot));
-    Set(self, image_xscale, Real(Get(self, image_xscale)) + kPuffGrowth);
-    Set(self, image_yscale, Real(Get(self, image_yscale)) + kPuffGrowth);
-    Set(self, alarm, kPuffTickSteps, 0);
+    Set(self, builtin::image_angle, Real(Get(self, builtin::image_angle)) + Num(self, var::rot));
+    Set(self, builtin::image_xscale, Real(Get(self, builtin::image_xscale)) + kPuffGrowth);
+    Set(self, builtin::image_yscale, Real(Get(self, builtin::image_yscale)) + kPuffGrowth);
+    Set(self, builtin::alarm, kPuffTickSteps, 0);
 }
 
 void qbl_Object_oDust_Other_7(CInstance* self, CInstance* other)
 {
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }

@@ -8,81 +8,6 @@ using namespace lander;
 
 namespace
 {
-const GameVar startdir = InstanceVar("startdir");
-const GameVar startangle = InstanceVar("startangle");
-const GameVar startspeed = InstanceVar("startspeed");
-const GameVar startx = InstanceVar("startx");
-const GameVar starty = InstanceVar("starty");
-const GameVar screen_width = InstanceVar("screen_width");
-const GameVar screen_height = InstanceVar("screen_height");
-const GameVar hitWidth = InstanceVar("hitWidth");
-const GameVar xSpawnX = InstanceVar("xSpawnX");
-const GameVar xSpawnY = InstanceVar("xSpawnY");
-const GameVar camtarg = InstanceVar("camtarg");
-const GameVar mass = InstanceVar("mass");
-const GameVar fuelcost = InstanceVar("fuelcost");
-const GameVar thrust = InstanceVar("thrust");
-const GameVar thrustpower = InstanceVar("thrustpower");
-const GameVar thrusttop = InstanceVar("thrusttop");
-const GameVar baseturnspeed = InstanceVar("baseturnspeed");
-const GameVar thrustart = InstanceVar("thrustart");
-const GameVar turnspeed = InstanceVar("turnspeed");
-const GameVar turnmomentum = InstanceVar("turnmomentum");
-const GameVar impactmomentum = InstanceVar("impactmomentum");
-const GameVar rot_speed = InstanceVar("rot_speed");
-const GameVar diff = InstanceVar("diff");
-const GameVar landed = InstanceVar("landed");
-const GameVar landsound = InstanceVar("landsound");
-const GameVar watersound = InstanceVar("watersound");
-const GameVar canthrust = InstanceVar("canthrust");
-const GameVar cancollide = InstanceVar("cancollide");
-const GameVar canbounce = InstanceVar("canbounce");
-const GameVar canpulseoxygen = InstanceVar("canpulseoxygen");
-const GameVar canpulsefuel = InstanceVar("canpulsefuel");
-const GameVar dis_max = InstanceVar("dis_max");
-const GameVar zoomIn = InstanceVar("zoomIn");
-const GameVar zoomOut = InstanceVar("zoomOut");
-const GameVar tutcount = InstanceVar("tutcount");
-const GameVar edgewarn_n = InstanceVar("edgewarn_n");
-const GameVar edgewarn_e = InstanceVar("edgewarn_e");
-const GameVar edgewarn_s = InstanceVar("edgewarn_s");
-const GameVar edgewarn_w = InstanceVar("edgewarn_w");
-const GameVar prevhull = InstanceVar("prevhull");
-const GameVar freqJunk = InstanceVar("freqJunk");
-const GameVar freqComet = InstanceVar("freqComet");
-const GameVar junkMult = InstanceVar("junkMult");
-const GameVar danger = InstanceVar("danger");
-const GameVar grav = InstanceVar("grav");
-const GameVar distnear = InstanceVar("distnear");
-const GameVar planet = InstanceVar("planet");
-const GameVar nearest = InstanceVar("nearest");
-const GameVar nearestprev = InstanceVar("nearestprev");
-const GameVar nearestbody = InstanceVar("nearestbody");
-const GameVar dirx = InstanceVar("dirx");
-const GameVar game = GlobalVar("game");
-const GameVar smallPhone = GlobalVar("smallPhone");
-const GameVar flipped = GlobalVar("flipped");
-const GameVar keyA = GlobalVar("keyA");
-const GameVar keyLeft = GlobalVar("keyLeft");
-const GameVar keyRight = GlobalVar("keyRight");
-const FunctionNameRecord& randomBuiltIn = BuiltIn("random");
-const FunctionNameRecord& instance_nearest = BuiltIn("instance_nearest");
-const FunctionNameRecord& instance_exists = BuiltIn("instance_exists");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& distance_to_object = BuiltIn("distance_to_object");
-const FunctionNameRecord& point_direction = BuiltIn("point_direction");
-const FunctionNameRecord& virtual_key_add = BuiltIn("virtual_key_add");
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& direction = BuiltInVar("direction");
-const VariableNameRecord& image_angle = BuiltInVar("image_angle");
-const VariableNameRecord& speed = BuiltInVar("speed");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& image_index = BuiltInVar("image_index");
-const VariableNameRecord& image_speed = BuiltInVar("image_speed");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 // The ship's engine and turning: starting power, the ceiling of its
 // build-up, and the resting turn speed (degrees per step).
 struct FlightTuning
@@ -138,28 +63,29 @@ void SetZoom(CInstance* self, int flight)
 {
     // Any display class but "small phone" gets the ordinary zooms, so an
     // unexpected value cannot leave the camera without factors.
-    const bool smallScreen = RealEq(Real(Global(smallPhone)), 1);
-    Put(self, zoomIn, kZoomIn);
+    const bool smallScreen = RealEq(Real(Global(global::smallPhone)), 1);
+    Put(self, var::zoomIn, kZoomIn);
     if (smallScreen)
-        Put(self, zoomOut, flight < 5 ? kSmallPhoneZoomOut : kSmallPhoneZoomOutZ);
+        Put(self, var::zoomOut, flight < 5 ? kSmallPhoneZoomOut : kSmallPhoneZoomOutZ);
     else
-        Put(self, zoomOut, flight < 5 ? kZoomOut : kZoomOutZ);
+        Put(self, var::zoomOut, flight < 5 ? kZoomOut : kZoomOutZ);
 }
 
 void AddTouchKeys(CInstance* self)
 {
-    const double w = Num(self, screen_width);
-    const double h = Num(self, screen_height);
-    const double flip = Real(Global(flipped));
+    const double w = Num(self, var::screen_width);
+    const double h = Num(self, var::screen_height);
+    const double flip = Real(Global(global::flipped));
     const bool plain = RealEq(flip, 0);
     if (!plain && !RealEq(flip, 1)) return;
-    Global(keyA) = Call(virtual_key_add, self, self, plain ? w / 2 : 0.0, h / 2, w / 2, h / 2, kKeyA);
-    Var(self, hitWidth) = GetOf(res::oController, hitWidth);
-    const double f = Num(self, hitWidth);
+    Global(global::keyA) =
+        Call(fn::virtual_key_add, self, self, plain ? w / 2 : 0.0, h / 2, w / 2, h / 2, kKeyA);
+    Var(self, var::hitWidth) = GetOf(res::oController, var::hitWidth);
+    const double f = Num(self, var::hitWidth);
     const double leftX = plain ? 0.0 : w - 2 * f * w;
     const double rightX = plain ? f * w : w - f * w;
-    Global(keyLeft) = Call(virtual_key_add, self, self, leftX, h / 2, f * w, h / 2, kKeyLeft);
-    Global(keyRight) = Call(virtual_key_add, self, self, rightX, h / 2, f * w, h / 2, kKeyRight);
+    Global(global::keyLeft) = Call(fn::virtual_key_add, self, self, leftX, h / 2, f * w, h / 2, kKeyLeft);
+    Global(global::keyRight) = Call(fn::virtual_key_add, self, self, rightX, h / 2, f * w, h / 2, kKeyRight);
 }
 
 double PlanetXDirection(CInstance* self, int flight)
@@ -168,12 +94,12 @@ double PlanetXDirection(CInstance* self, int flight)
     double targetY = kPlanetXFixedY;
     if (flight > 3)
     {
-        targetX = NumOf(res::oGenerationController, xSpawnX);
-        targetY = NumOf(res::oGenerationController, xSpawnY);
+        targetX = NumOf(res::oGenerationController, var::xSpawnX);
+        targetY = NumOf(res::oGenerationController, var::xSpawnY);
     }
     // The arrow's heading is worked out in single precision.
-    return Real(Call(point_direction, self, self, static_cast<float>(Real(Get(self, xVar))),
-                     static_cast<float>(Real(Get(self, yVar))), static_cast<float>(targetX),
+    return Real(Call(fn::point_direction, self, self, static_cast<float>(Real(Get(self, builtin::x))),
+                     static_cast<float>(Real(Get(self, builtin::y))), static_cast<float>(targetX),
                      static_cast<float>(targetY)));
 }
 
@@ -182,48 +108,49 @@ double PlanetXDirection(CInstance* self, int flight)
 void qbl_Object_oLander_Create_0(CInstance* self, CInstance* other)
 {
     (void)other;
-    const double flight = Real(Global(game));
+    const double flight = Real(Global(global::game));
     const int flightNumber = static_cast<int>(flight);
-    Set(self, direction, GetOf(res::oController, startdir));
-    Set(self, image_angle, GetOf(res::oController, startangle));
-    Set(self, speed, GetOf(res::oController, startspeed));
+    Set(self, builtin::direction, GetOf(res::oController, var::startdir));
+    Set(self, builtin::image_angle, GetOf(res::oController, var::startangle));
+    Set(self, builtin::speed, GetOf(res::oController, var::startspeed));
 
-    Set(self, image_xscale, kShipScale);
-    Set(self, image_yscale, Get(self, image_xscale));
-    Set(self, image_index, 0.0);
-    Set(self, image_speed, 0.0);
+    Set(self, builtin::image_xscale, kShipScale);
+    Set(self, builtin::image_yscale, Get(self, builtin::image_xscale));
+    Set(self, builtin::image_index, 0.0);
+    Set(self, builtin::image_speed, 0.0);
 
-    Var(self, screen_width) = GetOf(res::oController, screen_width);
-    Var(self, screen_height) = GetOf(res::oController, screen_height);
+    Var(self, var::screen_width) = GetOf(res::oController, var::screen_width);
+    Var(self, var::screen_height) = GetOf(res::oController, var::screen_height);
 
     if (RealLe(flight, 3))
     {
-        Set(self, xVar, GetOf(res::oController, startx));
-        Set(self, yVar, GetOf(res::oController, starty));
+        Set(self, builtin::x, GetOf(res::oController, var::startx));
+        Set(self, builtin::y, GetOf(res::oController, var::starty));
     }
 
-    Put(self, mass, kShipMass);
-    Put(self, fuelcost, kFuelCost);
+    Put(self, var::mass, kShipMass);
+    Put(self, var::fuelcost, kFuelCost);
     const FlightTuning tuning = RealGe(flight, 5) ? kFlightZ : kOrdinaryFlight;
-    Put(self, thrust, tuning.thrust);
-    Put(self, thrustpower, tuning.thrust);
-    Put(self, thrusttop, tuning.thrusttop);
-    Put(self, baseturnspeed, tuning.baseturnspeed);
+    Put(self, var::thrust, tuning.thrust);
+    Put(self, var::thrustpower, tuning.thrust);
+    Put(self, var::thrusttop, tuning.thrusttop);
+    Put(self, var::baseturnspeed, tuning.baseturnspeed);
 
-    Put(self, thrustart, 1);
-    Put(self, turnspeed, Num(self, baseturnspeed));
-    for (GameVar zeroed : {turnmomentum, impactmomentum, diff, landed, canpulseoxygen, canpulsefuel})
+    Put(self, var::thrustart, 1);
+    Put(self, var::turnspeed, Num(self, var::baseturnspeed));
+    for (GameVar zeroed : {var::turnmomentum, var::impactmomentum, var::diff, var::landed,
+                           var::canpulseoxygen, var::canpulsefuel})
         Put(self, zeroed, 0);
-    Put(self, rot_speed, kRightingSpeed);
-    for (GameVar open : {landsound, watersound, canthrust, cancollide, canbounce})
+    Put(self, var::rot_speed, kRightingSpeed);
+    for (GameVar open : {var::landsound, var::watersound, var::canthrust, var::cancollide, var::canbounce})
         Put(self, open, 1);
-    Put(self, dis_max, kMaxDisplayDistance);
+    Put(self, var::dis_max, kMaxDisplayDistance);
 
     SetZoom(self, RealLt(flight, 5) ? 1 : 5);
-    Put(self, tutcount, OnTouchDevice(self) ? kTouchTutorialSteps : kKeyboardTutorialSteps);
-    for (GameVar warning : {edgewarn_n, edgewarn_e, edgewarn_s, edgewarn_w})
+    Put(self, var::tutcount, OnTouchDevice(self) ? kTouchTutorialSteps : kKeyboardTutorialSteps);
+    for (GameVar warning : {var::edgewarn_n, var::edgewarn_e, var::edgewarn_s, var::edgewarn_w})
         Put(self, warning, 0);
-    Put(self, prevhull, kFullHull);
+    Put(self, var::prevhull, kFullHull);
 
     HazardTuning hazards{};
     if (RealLe(flight, 3))
@@ -234,50 +161,50 @@ void qbl_Object_oLander_Create_0(CInstance* self, CInstance* other)
         hazards = kFlightZHazards;
     if (hazards.freqComet > 0)
     {
-        Put(self, freqJunk, hazards.freqJunk);
-        Put(self, freqComet, hazards.freqComet);
-        Put(self, junkMult, hazards.junkMult);
+        Put(self, var::freqJunk, hazards.freqJunk);
+        Put(self, var::freqComet, hazards.freqComet);
+        Put(self, var::junkMult, hazards.junkMult);
     }
-    Put(self, danger, RealLt(flight, 5) ? kOrdinaryDanger : kFlightZDanger);
+    Put(self, var::danger, RealLt(flight, 5) ? kOrdinaryDanger : kFlightZDanger);
 
-    Put(self, grav, kGravityFactor);
-    Set(self, alarm, kFirstCullSteps, 9);
-    Put(self, distnear, kNoPlanetDistance);
+    Put(self, var::grav, kGravityFactor);
+    Set(self, builtin::alarm, kFirstCullSteps, 9);
+    Put(self, var::distnear, kNoPlanetDistance);
 
-    const double x = Real(Get(self, xVar));
-    const double y = Real(Get(self, yVar));
-    const UnitValue nearestPlanet = Call(instance_nearest, self, self, x, y, res::oPlanetParent);
-    Var(self, planet) = nearestPlanet;
-    Var(self, nearest) = nearestPlanet;
-    Var(self, nearestprev) = nearestPlanet;
-    Var(self, nearestbody) = Call(instance_nearest, self, self, x, y, res::oGravityBody);
+    const double x = Real(Get(self, builtin::x));
+    const double y = Real(Get(self, builtin::y));
+    const UnitValue nearestPlanet = Call(fn::instance_nearest, self, self, x, y, res::oPlanetParent);
+    Var(self, var::planet) = nearestPlanet;
+    Var(self, var::nearest) = nearestPlanet;
+    Var(self, var::nearestprev) = nearestPlanet;
+    Var(self, var::nearestbody) = Call(fn::instance_nearest, self, self, x, y, res::oGravityBody);
 
-    Put(self, dirx, PlanetXDirection(self, flightNumber));
+    Put(self, var::dirx, PlanetXDirection(self, flightNumber));
     if (OnTouchDevice(self)) AddTouchKeys(self);
 
-    if (Truth(Call(instance_exists, self, self, res::oPlanetParent)))
+    if (Truth(Call(fn::instance_exists, self, self, res::oPlanetParent)))
     {
-        Var(self, nearest) = Call(instance_nearest, self, self, x, y, res::oPlanetParent);
-        Var(self, distnear) = Call(distance_to_object, self, self, Var(self, nearest));
+        Var(self, var::nearest) = Call(fn::instance_nearest, self, self, x, y, res::oPlanetParent);
+        Var(self, var::distnear) = Call(fn::distance_to_object, self, self, Var(self, var::nearest));
     }
 
-    Set(self, alarm, kFirstNearestSteps, 4);
-    Set(self, alarm, kFirstDirectorSteps, 10);
+    Set(self, builtin::alarm, kFirstNearestSteps, 4);
+    Set(self, builtin::alarm, kFirstDirectorSteps, 10);
 
     const bool fixedFlight = RealLe(flight, 3);
-    const double cometDelay =
-        fixedFlight ? kFirstCometSteps + Real(Call(randomBuiltIn, self, self, kFirstCometSpread))
-                    : LanderHazards_CometDelay(self, self);
-    Set(self, alarm, cometDelay, 7);
+    const double cometDelay = fixedFlight
+                                  ? kFirstCometSteps + Real(Call(fn::random, self, self, kFirstCometSpread))
+                                  : LanderHazards_CometDelay(self, self);
+    Set(self, builtin::alarm, cometDelay, 7);
     const double junkDelay = fixedFlight
-                                 ? kFirstJunkSteps + Real(Call(randomBuiltIn, self, self, kFirstJunkSpread))
+                                 ? kFirstJunkSteps + Real(Call(fn::random, self, self, kFirstJunkSpread))
                                  : LanderHazards_JunkDelay(self, self);
-    Set(self, alarm, junkDelay, 8);
+    Set(self, builtin::alarm, junkDelay, 8);
 }
 
 void qbl_Object_oLander_Destroy_0(CInstance* self, CInstance* other)
 {
     (void)other;
-    Call(instance_create, self, self, Get(self, xVar), Get(self, yVar), res::oCamtarg);
-    PutOf(res::oController, camtarg, res::oCamtarg);
+    Call(fn::instance_create, self, self, Get(self, builtin::x), Get(self, builtin::y), res::oCamtarg);
+    PutOf(res::oController, var::camtarg, res::oCamtarg);
 }

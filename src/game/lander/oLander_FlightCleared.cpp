@@ -7,16 +7,6 @@
 
 namespace
 {
-const GameVar res_completed = InstanceVar("res_completed");
-const GameVar game = GlobalVar("game");
-const GameVar mutemusic = GlobalVar("mutemusic");
-const GameVar songPlaying = GlobalVar("songPlaying");
-const GameVar clearedTotal = GlobalVar("clearedTotal");
-const FunctionNameRecord& ini_open = BuiltIn("ini_open");
-const FunctionNameRecord& ini_write_real = BuiltIn("ini_write_real");
-const FunctionNameRecord& ini_close = BuiltIn("ini_close");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 // Each flight's flag and its key in the save's [cleared] section.
 struct ClearedFlight
 {
@@ -25,45 +15,45 @@ struct ClearedFlight
     const char* key;
 };
 const ClearedFlight kClearedFlights[] = {
-    {1, GlobalVar("clearedA"), "A"}, {2, GlobalVar("clearedB"), "B"}, {3, GlobalVar("clearedC"), "C"},
-    {4, GlobalVar("clearedX"), "X"}, {5, GlobalVar("clearedZ"), "Z"},
+    {1, global::clearedA, "A"}, {2, global::clearedB, "B"}, {3, global::clearedC, "C"},
+    {4, global::clearedX, "X"}, {5, global::clearedZ, "Z"},
 };
 
 void PlayPlanetXTheme(CInstance* self, CInstance* other)
 {
     const SoundSystem sounds(self, other);
     sounds.Loop(res::bgmPlanetX);
-    if (RealEq(Real(Global(mutemusic)), 0)) sounds.Fade(res::bgmPlanetX, 0.75, 500);
-    if (RealEq(Real(Global(mutemusic)), 1)) sounds.Fade(res::bgmPlanetX, 0, 1);
-    Global(songPlaying) = ScriptValue::Real(res::bgmPlanetX);
+    if (RealEq(Real(Global(global::mutemusic)), 0)) sounds.Fade(res::bgmPlanetX, 0.75, 500);
+    if (RealEq(Real(Global(global::mutemusic)), 1)) sounds.Fade(res::bgmPlanetX, 0, 1);
+    Global(global::songPlaying) = ScriptValue::Real(res::bgmPlanetX);
 }
 
 // Only flight A counts towards the total that the title tests for "any
 // flight cleared"; the other flights keep just their own key.
 void FileClearedFlight(CInstance* self, CInstance* other)
 {
-    Call(ini_open, self, other, "save.ini");
+    Call(fn::ini_open, self, other, "save.ini");
     for (const ClearedFlight& flight : kClearedFlights)
     {
-        if (!RealEq(Real(Global(game)), flight.game)) continue;
+        if (!RealEq(Real(Global(global::game)), flight.game)) continue;
         Global(flight.flag) = ScriptValue::Real(1);
-        Call(ini_write_real, self, other, "cleared", flight.key, 1);
+        Call(fn::ini_write_real, self, other, "cleared", flight.key, 1);
         if (flight.game == 1)
         {
-            Global(clearedTotal) = ScriptValue::Real(Real(Global(clearedTotal)) + 1);
-            Call(ini_write_real, self, other, "cleared", "total", Global(clearedTotal));
+            Global(global::clearedTotal) = ScriptValue::Real(Real(Global(global::clearedTotal)) + 1);
+            Call(fn::ini_write_real, self, other, "cleared", "total", Global(global::clearedTotal));
         }
     }
-    Call(ini_close, self, other);
+    Call(fn::ini_close, self, other);
 }
 } // namespace
 
 void qbl_Object_oLander_Alarm_11(CInstance* self, CInstance* other)
 {
     Run(res::DialogEnding, self, other);
-    PutOf(res::oController, res_completed, 1);
-    SetOf(res::oController, alarm, UnitValue(-1), 8);
-    SetOf(res::oController, alarm, UnitValue(-1), 10);
+    PutOf(res::oController, var::res_completed, 1);
+    SetOf(res::oController, builtin::alarm, UnitValue(-1), 8);
+    SetOf(res::oController, builtin::alarm, UnitValue(-1), 10);
     Run(res::MusicFadeAll, self, other);
     PlayPlanetXTheme(self, other);
     Run(res::PlayUI, self, other, res::planet_X_terraformed);

@@ -9,40 +9,6 @@
 
 namespace
 {
-const GameVar freqComet = InstanceVar("freqComet");
-const GameVar freqJunk = InstanceVar("freqJunk");
-const GameVar junkMult = InstanceVar("junkMult");
-const GameVar danger = InstanceVar("danger");
-const GameVar dir = InstanceVar("dir");
-const GameVar spd = InstanceVar("spd");
-const GameVar fieldX = InstanceVar("junkx");
-const GameVar fieldY = InstanceVar("junky");
-const GameVar res_completed = InstanceVar("res_completed");
-const GameVar mass = InstanceVar("mass");
-const GameVar grav = InstanceVar("grav");
-const GameVar rot = InstanceVar("rot");
-const GameVar isvisible = InstanceVar("isvisible");
-const GameVar inview = InstanceVar("inview");
-const GameVar untouched = InstanceVar("untouched");
-const GameVar burnup = InstanceVar("burnup");
-const GameVar canhit = InstanceVar("canhit");
-const GameVar destroyFlag = InstanceVar("destroy");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& randomBuiltIn = BuiltIn("random");
-const FunctionNameRecord& irandom = BuiltIn("irandom");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& direction = BuiltInVar("direction");
-const VariableNameRecord& image_angle = BuiltInVar("image_angle");
-const VariableNameRecord& speed = BuiltInVar("speed");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& image_speed = BuiltInVar("image_speed");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& view_xview = BuiltInVar("view_xview");
-const VariableNameRecord& view_yview = BuiltInVar("view_yview");
-const VariableNameRecord& view_wview = BuiltInVar("view_wview");
-const VariableNameRecord& view_hview = BuiltInVar("view_hview");
-
 constexpr double kQuietTop = 4000;
 constexpr double kCometMargin = 200;
 constexpr double kFieldMargin = 300;
@@ -77,12 +43,12 @@ constexpr double kJunkPieceAlarmSpread = 10;
 
 double Random(CInstance* self, CInstance* other, double bound)
 {
-    return Real(Call(randomBuiltIn, self, other, bound));
+    return Real(Call(fn::random, self, other, bound));
 }
 
 bool Cleared()
 {
-    return RealEq(NumOf(res::oController, res_completed), 1);
+    return RealEq(NumOf(res::oController, var::res_completed), 1);
 }
 
 struct Launch
@@ -94,12 +60,12 @@ struct Launch
 // pixels outside, and a heading within 40 degrees of straight across.
 Launch ChooseSide(CInstance* self, CInstance* other, double margin)
 {
-    const double left = Real(Get(self, view_xview, 0));
-    const double top = Real(Get(self, view_yview, 0));
-    const double width = Real(Get(self, view_wview, 0));
-    const double height = Real(Get(self, view_hview, 0));
+    const double left = Real(Get(self, builtin::view_xview, 0));
+    const double top = Real(Get(self, builtin::view_yview, 0));
+    const double width = Real(Get(self, builtin::view_wview, 0));
+    const double height = Real(Get(self, builtin::view_hview, 0));
     Launch launch{};
-    switch (Int(Call(irandom, self, other, 3)))
+    switch (Int(Call(fn::irandom, self, other, 3)))
     {
     case 0:
         launch.x = left + width / 4 + Random(self, other, width / 2);
@@ -127,64 +93,64 @@ Launch ChooseSide(CInstance* self, CInstance* other, double margin)
 
 bool BelowTheQuietTop(CInstance* self)
 {
-    return RealGt(Real(Get(self, yVar)), kQuietTop);
+    return RealGt(Real(Get(self, builtin::y)), kQuietTop);
 }
 
 void SendComet(CInstance* self, CInstance* other)
 {
     const Launch launch = ChooseSide(self, other, kCometMargin);
-    const int comet = Int(Call(instance_create, self, other, launch.x, launch.y, res::oComet));
+    const int comet = Int(Call(fn::instance_create, self, other, launch.x, launch.y, res::oComet));
     WithInstances(self, other, comet,
                   [&]
                   {
-                      Put(self, mass, kCometMass);
-                      Set(self, image_xscale, kCometScale);
-                      Set(self, image_yscale, Get(self, image_xscale));
-                      Set(self, direction, launch.heading);
-                      Set(self, image_angle, Get(self, direction));
-                      Set(self, speed, kCometSpeed);
-                      Set(self, alarm, kCometFirstAlarmSteps, 0);
+                      Put(self, var::mass, kCometMass);
+                      Set(self, builtin::image_xscale, kCometScale);
+                      Set(self, builtin::image_yscale, Get(self, builtin::image_xscale));
+                      Set(self, builtin::direction, launch.heading);
+                      Set(self, builtin::image_angle, Get(self, builtin::direction));
+                      Set(self, builtin::speed, kCometSpeed);
+                      Set(self, builtin::alarm, kCometFirstAlarmSteps, 0);
                   });
 }
 
 void SetUpJunkPiece(CInstance* self, CInstance* other)
 {
-    Put(self, grav, 1);
-    Set(self, direction,
-        Num(other, dir) - kJunkPieceHeadingSpread / 2 + Random(self, other, kJunkPieceHeadingSpread));
-    Set(self, image_angle, Get(self, direction));
-    Set(self, speed,
-        Num(other, spd) - kJunkPieceSpeedSpread / 2 + Random(self, other, kJunkPieceSpeedSpread));
-    Put(self, rot, Random(self, other, kJunkPieceSpinSpread) - kJunkPieceSpinSpread / 2);
-    for (GameVar zeroed : {isvisible, inview, burnup, destroyFlag})
+    Put(self, var::grav, 1);
+    Set(self, builtin::direction,
+        Num(other, var::dir) - kJunkPieceHeadingSpread / 2 + Random(self, other, kJunkPieceHeadingSpread));
+    Set(self, builtin::image_angle, Get(self, builtin::direction));
+    Set(self, builtin::speed,
+        Num(other, var::spd) - kJunkPieceSpeedSpread / 2 + Random(self, other, kJunkPieceSpeedSpread));
+    Put(self, var::rot, Random(self, other, kJunkPieceSpinSpread) - kJunkPieceSpinSpread / 2);
+    for (GameVar zeroed : {var::isvisible, var::inview, var::burnup, var::destroy})
         Put(self, zeroed, 0);
-    Put(self, untouched, 1);
-    Put(self, mass, kJunkPieceMass);
-    Put(self, canhit, 1);
-    Set(self, image_speed, 0.0);
-    Set(self, alarm, kJunkPieceAlarm0Least + Random(self, other, kJunkPieceAlarmSpread), 0);
-    Set(self, alarm, 1.0, 1);
-    Set(self, alarm, kJunkPieceAlarm3Least + Random(self, other, kJunkPieceAlarmSpread), 3);
-    Set(self, alarm, Real(Call(irandom, self, other, 4)) + 1, 4);
+    Put(self, var::untouched, 1);
+    Put(self, var::mass, kJunkPieceMass);
+    Put(self, var::canhit, 1);
+    Set(self, builtin::image_speed, 0.0);
+    Set(self, builtin::alarm, kJunkPieceAlarm0Least + Random(self, other, kJunkPieceAlarmSpread), 0);
+    Set(self, builtin::alarm, 1.0, 1);
+    Set(self, builtin::alarm, kJunkPieceAlarm3Least + Random(self, other, kJunkPieceAlarmSpread), 3);
+    Set(self, builtin::alarm, Real(Call(fn::irandom, self, other, 4)) + 1, 4);
 }
 
 void SendJunkField(CInstance* self, CInstance* other)
 {
     const Launch launch = ChooseSide(self, other, kFieldMargin);
-    Put(self, dir, launch.heading);
-    Put(self, fieldX, launch.x);
-    Put(self, fieldY, launch.y);
-    Put(self, spd, kFieldLeastSpeed + Random(self, other, kFieldSpeedSpread));
-    const double mult = Num(self, junkMult);
+    Put(self, var::dir, launch.heading);
+    Put(self, var::junkx, launch.x);
+    Put(self, var::junky, launch.y);
+    Put(self, var::spd, kFieldLeastSpeed + Random(self, other, kFieldSpeedSpread));
+    const double mult = Num(self, var::junkMult);
     const double pieces =
-        Real(Call(irandom, self, other, kFieldPiecesSpread * mult)) + kFieldLeastPieces * mult;
+        Real(Call(fn::irandom, self, other, kFieldPiecesSpread * mult)) + kFieldLeastPieces * mult;
     for (int piece = 0; RealLt(piece, pieces); ++piece)
     {
         const double y =
-            Num(self, fieldY) + Random(self, other, kFieldWidth * mult) - kFieldCentreOffset * mult;
+            Num(self, var::junky) + Random(self, other, kFieldWidth * mult) - kFieldCentreOffset * mult;
         const double x =
-            Num(self, fieldX) + Random(self, other, kFieldWidth * mult) - kFieldCentreOffset * mult;
-        const int junk = Int(Call(instance_create, self, other, x, y, res::oSpaceJunk));
+            Num(self, var::junkx) + Random(self, other, kFieldWidth * mult) - kFieldCentreOffset * mult;
+        const int junk = Int(Call(fn::instance_create, self, other, x, y, res::oSpaceJunk));
         WithInstances(self, other, junk, [&] { SetUpJunkPiece(self, other); });
     }
 }
@@ -195,26 +161,26 @@ double LanderHazards_JunkDelay(CInstance* self, CInstance* other)
 {
     // A delay under half a step would round to 0, which switches the alarm
     // off for the rest of the flight; the next field comes a step later.
-    const double delay = Random(self, other, Num(self, freqJunk)) * Num(self, danger);
+    const double delay = Random(self, other, Num(self, var::freqJunk)) * Num(self, var::danger);
     return delay < 1 ? 1 : delay;
 }
 
 double LanderHazards_CometDelay(CInstance* self, CInstance* other)
 {
-    const double period = Num(self, freqComet);
-    return (period + Random(self, other, 2 * period)) * Num(self, danger);
+    const double period = Num(self, var::freqComet);
+    return (period + Random(self, other, 2 * period)) * Num(self, var::danger);
 }
 
 void qbl_Object_oLander_Alarm_7(CInstance* self, CInstance* other)
 {
     if (Cleared()) return;
     if (BelowTheQuietTop(self)) SendComet(self, other);
-    Set(self, alarm, LanderHazards_CometDelay(self, other), 7);
+    Set(self, builtin::alarm, LanderHazards_CometDelay(self, other), 7);
 }
 
 void qbl_Object_oLander_Alarm_8(CInstance* self, CInstance* other)
 {
     if (Cleared()) return;
     if (BelowTheQuietTop(self)) SendJunkField(self, other);
-    Set(self, alarm, LanderHazards_JunkDelay(self, other), 8);
+    Set(self, builtin::alarm, LanderHazards_JunkDelay(self, other), 8);
 }

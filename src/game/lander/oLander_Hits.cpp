@@ -10,28 +10,6 @@
 
 namespace
 {
-const GameVar cancollide = InstanceVar("cancollide");
-const GameVar landed = InstanceVar("landed");
-const GameVar impactmomentum = InstanceVar("impactmomentum");
-const GameVar crashdamage = InstanceVar("crashdamage");
-const GameVar hull = InstanceVar("hull");
-const GameVar crash = InstanceVar("crash");
-const GameVar shake = InstanceVar("shake");
-const GameVar scorealpha = InstanceVar("scorealpha");
-const GameVar points = GlobalVar("points");
-const FunctionNameRecord& motion_add = BuiltIn("motion_add");
-const FunctionNameRecord& point_direction = BuiltIn("point_direction");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const FunctionNameRecord& irandom = BuiltIn("irandom");
-const FunctionNameRecord& clampBuiltIn = BuiltIn("clamp");
-const FunctionNameRecord& sqrBuiltIn = BuiltIn("sqr");
-const FunctionNameRecord& power = BuiltIn("power");
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& speed = BuiltInVar("speed");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 constexpr double kHitWindow = 30;
 constexpr double kBodyBurn = 10;
 constexpr double kRamPoints = 2500;
@@ -82,24 +60,24 @@ const int kLargeCrash[] = {res::collision_large_a, res::collision_large_b, res::
 
 double Speed(CInstance* i)
 {
-    return Real(Get(i, speed));
+    return Real(Get(i, builtin::speed));
 }
 double Scale(CInstance* i)
 {
-    return Real(Get(i, image_xscale));
+    return Real(Get(i, builtin::image_xscale));
 }
 double Crash()
 {
-    return NumOf(res::oController, crash);
+    return NumOf(res::oController, var::crash);
 }
 
 bool Open(CInstance* self)
 {
-    return RealEq(Num(self, cancollide), 1);
+    return RealEq(Num(self, var::cancollide), 1);
 }
 bool Landed(CInstance* self)
 {
-    return !RealEq(Num(self, landed), 0);
+    return !RealEq(Num(self, var::landed), 0);
 }
 
 // Sound S.
@@ -115,61 +93,62 @@ void BulletStrikes(CInstance* self, CInstance* other)
 // Push P: from the touched instance towards the ship.
 void Push(CInstance* self, CInstance* other, double amount)
 {
-    const UnitValue heading = Call(point_direction, self, other, Get(other, xVar), Get(other, yVar),
-                                   GetOf(res::oLander, xVar), GetOf(res::oLander, yVar));
-    Call(motion_add, self, other, heading, amount);
+    const UnitValue heading =
+        Call(fn::point_direction, self, other, Get(other, builtin::x), Get(other, builtin::y),
+             GetOf(res::oLander, builtin::x), GetOf(res::oLander, builtin::y));
+    Call(fn::motion_add, self, other, heading, amount);
 }
 
 // Spin R: one coin decides the sense.
 void Spin(CInstance* self, CInstance* other, double amount)
 {
-    const double sense = Int(Call(irandom, self, other, 1)) == 1 ? -1 : 1;
-    Put(self, impactmomentum, Num(self, impactmomentum) + sense * amount);
+    const double sense = Int(Call(fn::irandom, self, other, 1)) == 1 ? -1 : 1;
+    Put(self, var::impactmomentum, Num(self, var::impactmomentum) + sense * amount);
 }
 
 // Shake K.
 void Shake(double amount)
 {
-    const double now = NumOf(res::oController, shake);
-    if (RealLt(now, amount)) PutOf(res::oController, shake, now + amount);
+    const double now = NumOf(res::oController, var::shake);
+    if (RealLt(now, amount)) PutOf(res::oController, var::shake, now + amount);
 }
 
 // Window A.
 void OpenWindow(CInstance* self)
 {
-    Set(self, alarm, kHitWindow, 1);
+    Set(self, builtin::alarm, kHitWindow, 1);
 }
 
 // Damage D, and the clamped form that keeps its figure in crashdamage.
 void Damage(double amount)
 {
-    PutOf(res::oController, hull, NumOf(res::oController, hull) - amount);
+    PutOf(res::oController, var::hull, NumOf(res::oController, var::hull) - amount);
 }
 void ClampedDamage(CInstance* self, CInstance* other, double formula, double cap)
 {
-    Var(self, crashdamage) = Call(clampBuiltIn, self, other, formula, 0, cap);
-    Damage(Num(self, crashdamage));
+    Var(self, var::crashdamage) = Call(fn::clamp, self, other, formula, 0, cap);
+    Damage(Num(self, var::crashdamage));
 }
 
 // Close Z.
 void Close(CInstance* self)
 {
-    Put(self, cancollide, 0);
+    Put(self, var::cancollide, 0);
 }
 
 double Squared(CInstance* self, CInstance* other, double value)
 {
-    return Real(Call(sqrBuiltIn, self, other, value));
+    return Real(Call(fn::sqr, self, other, value));
 }
 
 // Ramming a gun base or an alien ship scores.
 void Score()
 {
-    Global(points) = ScriptValue::Real(Real(Global(points)) + kRamPoints);
+    Global(global::points) = ScriptValue::Real(Real(Global(global::points)) + kRamPoints);
 }
 void ShowScore()
 {
-    PutOf(res::oController, scorealpha, 1);
+    PutOf(res::oController, var::scorealpha, 1);
 }
 
 void GunBase(CInstance* self, CInstance* other)
@@ -278,7 +257,8 @@ void qbl_Object_oLander_Collision_225(CInstance* self, CInstance* other)
     Spin(self, other, scale * kHugeAsteroidKnock.spin);
     OpenWindow(self);
     ClampedDamage(self, other,
-                  scale * Crash() * Real(Call(power, self, other, Speed(self), kHugeAsteroidDamageExponent)),
+                  scale * Crash() *
+                      Real(Call(fn::power, self, other, Speed(self), kHugeAsteroidDamageExponent)),
                   kHugeAsteroidKnock.damage);
     Close(self);
 }
@@ -328,7 +308,7 @@ void qbl_Object_oLander_Collision_409(CInstance* self, CInstance* other)
 {
     if (!Open(self)) return;
     Bullet(self, other, kBulletKnock);
-    WithInstances(self, other, kTargetOther, [&] { Call(instance_destroy, self, other); });
+    WithInstances(self, other, kTargetOther, [&] { Call(fn::instance_destroy, self, other); });
 }
 
 void qbl_Object_oLander_Collision_410(CInstance* self, CInstance* other)

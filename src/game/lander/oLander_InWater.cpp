@@ -6,12 +6,6 @@
 
 namespace
 {
-const GameVar hull = InstanceVar("hull");
-const GameVar res_completed = InstanceVar("res_completed");
-const GameVar watersound = InstanceVar("watersound");
-const VariableNameRecord& speed = BuiltInVar("speed");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 // Hull the sea eats each step, and steps until the next splash may sound.
 constexpr double kSeaDamage = 0.75;
 constexpr double kSplashRearmSteps = 20;
@@ -19,12 +13,12 @@ constexpr double kSplashRearmSteps = 20;
 
 void qbl_Object_oLander_Collision_227(CInstance* self, CInstance* other)
 {
-    if (RealEq(NumOf(res::oController, res_completed), 1)) return;
-    PutOf(res::oController, hull, NumOf(res::oController, hull) - kSeaDamage);
-    if (RealEq(Num(self, watersound), 1) && RealGt(Real(Get(self, speed)), 0))
+    if (RealEq(NumOf(res::oController, var::res_completed), 1)) return;
+    PutOf(res::oController, var::hull, NumOf(res::oController, var::hull) - kSeaDamage);
+    if (RealEq(Num(self, var::watersound), 1) && RealGt(Real(Get(self, builtin::speed)), 0))
     {
         Run(res::Play, self, other, res::splash_down);
-        Set(self, alarm, kSplashRearmSteps, 6);
-        Put(self, watersound, 0);
+        Set(self, builtin::alarm, kSplashRearmSteps, 6);
+        Put(self, var::watersound, 0);
     }
 }

@@ -7,38 +7,6 @@ using namespace lander;
 
 namespace
 {
-const GameVar res_completed = InstanceVar("res_completed");
-const GameVar fuel = InstanceVar("fuel");
-const GameVar oxygen = InstanceVar("oxygen");
-const GameVar turbo = InstanceVar("turbo");
-const GameVar doomed = InstanceVar("doomed");
-const GameVar fuelcost = InstanceVar("fuelcost");
-const GameVar thrust = InstanceVar("thrust");
-const GameVar canthrust = InstanceVar("canthrust");
-const GameVar thrustart = InstanceVar("thrustart");
-const GameVar distnear = InstanceVar("distnear");
-const GameVar diff = InstanceVar("diff");
-const GameVar landed = InstanceVar("landed");
-const GameVar turnspeed = InstanceVar("turnspeed");
-const GameVar turnmomentum = InstanceVar("turnmomentum");
-const GameVar fuelcount = GlobalVar("fuelcount");
-const FunctionNameRecord& keyboard_check = BuiltIn("keyboard_check");
-const FunctionNameRecord& motion_add = BuiltIn("motion_add");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const FunctionNameRecord& lengthdir_x = BuiltIn("lengthdir_x");
-const FunctionNameRecord& lengthdir_y = BuiltIn("lengthdir_y");
-const FunctionNameRecord& randomBuiltIn = BuiltIn("random");
-const FunctionNameRecord& audio_is_playing = BuiltIn("audio_is_playing");
-const FunctionNameRecord& audio_stop_sound = BuiltIn("audio_stop_sound");
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& direction = BuiltInVar("direction");
-const VariableNameRecord& image_angle = BuiltInVar("image_angle");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 struct Flame
 {
     double distance, offset, heading, scale;
@@ -66,40 +34,42 @@ constexpr double kDoomedSteps = 100;
 
 bool KeyDown(CInstance* self, int key)
 {
-    return Truth(Call(keyboard_check, self, self, key));
+    return Truth(Call(fn::keyboard_check, self, self, key));
 }
 
 bool FlightCleared()
 {
-    return RealEq(NumOf(res::oController, res_completed), 1);
+    return RealEq(NumOf(res::oController, var::res_completed), 1);
 }
 
 // Pays an amount from a stock of the controller and books it as spent.
 void Pay(GameVar stock, double amount)
 {
     PutOf(res::oController, stock, NumOf(res::oController, stock) - amount);
-    Global(fuelcount) = ScriptValue::Real(Real(Global(fuelcount)) + amount);
+    Global(global::fuelcount) = ScriptValue::Real(Real(Global(global::fuelcount)) + amount);
 }
 
 void MakeFlame(CInstance* self, double distance, double at, double heading, double scale)
 {
-    const double x = Real(Get(self, xVar)) + Real(Call(lengthdir_x, self, self, distance, at));
-    const double y = Real(Get(self, yVar)) + Real(Call(lengthdir_y, self, self, distance, at));
-    const int flame = Int(Call(instance_create, self, self, x, y, res::oThruster2));
-    SetOf(flame, direction, ScriptValue::Real(heading));
-    SetOf(flame, image_angle, ScriptValue::Real(heading));
-    SetOf(flame, image_xscale, ScriptValue::Real(scale));
-    SetOf(flame, image_yscale, ScriptValue::Real(scale));
+    const double x = Real(Get(self, builtin::x)) + Real(Call(fn::lengthdir_x, self, self, distance, at));
+    const double y = Real(Get(self, builtin::y)) + Real(Call(fn::lengthdir_y, self, self, distance, at));
+    const int flame = Int(Call(fn::instance_create, self, self, x, y, res::oThruster2));
+    SetOf(flame, builtin::direction, ScriptValue::Real(heading));
+    SetOf(flame, builtin::image_angle, ScriptValue::Real(heading));
+    SetOf(flame, builtin::image_xscale, ScriptValue::Real(scale));
+    SetOf(flame, builtin::image_yscale, ScriptValue::Real(scale));
 }
 
 void RaiseDust(CInstance* self)
 {
-    const double angle = Real(Get(self, image_angle));
-    const double y = Real(Get(self, yVar)) + Real(Call(lengthdir_y, self, self, kDustBehind, angle + 180)) -
-                     kThrustDustSpread / 2 + Real(Call(randomBuiltIn, self, self, kThrustDustSpread));
-    const double x = Real(Get(self, xVar)) + Real(Call(lengthdir_x, self, self, kDustBehind, angle + 180)) -
-                     kThrustDustSpread / 2 + Real(Call(randomBuiltIn, self, self, kThrustDustSpread));
-    Call(instance_create, self, self, x, y, res::oDust);
+    const double angle = Real(Get(self, builtin::image_angle));
+    const double y = Real(Get(self, builtin::y)) +
+                     Real(Call(fn::lengthdir_y, self, self, kDustBehind, angle + 180)) -
+                     kThrustDustSpread / 2 + Real(Call(fn::random, self, self, kThrustDustSpread));
+    const double x = Real(Get(self, builtin::x)) +
+                     Real(Call(fn::lengthdir_x, self, self, kDustBehind, angle + 180)) -
+                     kThrustDustSpread / 2 + Real(Call(fn::random, self, self, kThrustDustSpread));
+    Call(fn::instance_create, self, self, x, y, res::oDust);
 }
 
 void Thrust(CInstance* self, int key)
@@ -107,27 +77,27 @@ void Thrust(CInstance* self, int key)
     for (int otherKey : kThrustKeys)
         if (otherKey != key && KeyDown(self, otherKey)) return;
     if (FlightCleared()) return;
-    const double cost = kThrustCostShare * Num(self, fuelcost);
-    GameVar source = fuel;
-    if (RealGe(NumOf(res::oController, fuel), cost))
-        source = fuel;
-    else if (RealGe(NumOf(res::oController, oxygen), cost))
-        source = oxygen;
+    const double cost = kThrustCostShare * Num(self, var::fuelcost);
+    GameVar source = var::fuel;
+    if (RealGe(NumOf(res::oController, var::fuel), cost))
+        source = var::fuel;
+    else if (RealGe(NumOf(res::oController, var::oxygen), cost))
+        source = var::oxygen;
     else
         return;
-    if (!RealEq(Num(self, canthrust), 1)) return;
-    const double angle = Real(Get(self, image_angle));
-    Call(motion_add, self, self, angle, Var(self, thrust));
-    if (source.slot == fuel.slot && RealEq(NumOf(res::oController, turbo), 1))
-        Call(motion_add, self, self, angle, kTurboThrust * Num(self, thrust));
+    if (!RealEq(Num(self, var::canthrust), 1)) return;
+    const double angle = Real(Get(self, builtin::image_angle));
+    Call(fn::motion_add, self, self, angle, Var(self, var::thrust));
+    if (source.slot == var::fuel.slot && RealEq(NumOf(res::oController, var::turbo), 1))
+        Call(fn::motion_add, self, self, angle, kTurboThrust * Num(self, var::thrust));
     Pay(source, cost);
-    if (!RealEq(Num(self, thrustart), 1)) return;
-    if (RealLt(Num(self, distnear), kDustRange) && RealLe(std::fabs(Num(self, diff)), kDustUpright))
+    if (!RealEq(Num(self, var::thrustart), 1)) return;
+    if (RealLt(Num(self, var::distnear), kDustRange) && RealLe(std::fabs(Num(self, var::diff)), kDustUpright))
         RaiseDust(self);
     for (const Flame& flame : kThrustFlames)
         MakeFlame(self, flame.distance, angle + flame.offset, angle + flame.heading, flame.scale);
-    Set(self, alarm, kFlameEverySteps, 3);
-    Put(self, thrustart, 0);
+    Set(self, builtin::alarm, kFlameEverySteps, 3);
+    Put(self, var::thrustart, 0);
 }
 
 // sign: +1 turns left (counter-clockwise), -1 right.
@@ -135,20 +105,20 @@ void Turn(CInstance* self, int twinKey, double sign)
 {
     if (FlightCleared()) return;
     if (KeyDown(self, twinKey)) return;
-    if (!RealEq(Num(self, landed), 0)) return;
-    const double rate = Num(self, turnspeed);
-    Set(self, image_angle, Real(Get(self, image_angle)) + sign * rate);
-    Put(self, turnmomentum, sign * rate);
-    if (!RealEq(Num(self, thrustart), 1)) return;
-    const double cost = kTurnCostShare * Num(self, fuelcost);
-    if (RealGe(NumOf(res::oController, fuel), cost)) Pay(fuel, cost);
-    const double angle = Real(Get(self, image_angle));
+    if (!RealEq(Num(self, var::landed), 0)) return;
+    const double rate = Num(self, var::turnspeed);
+    Set(self, builtin::image_angle, Real(Get(self, builtin::image_angle)) + sign * rate);
+    Put(self, var::turnmomentum, sign * rate);
+    if (!RealEq(Num(self, var::thrustart), 1)) return;
+    const double cost = kTurnCostShare * Num(self, var::fuelcost);
+    if (RealGe(NumOf(res::oController, var::fuel), cost)) Pay(var::fuel, cost);
+    const double angle = Real(Get(self, builtin::image_angle));
     MakeFlame(self, kTurnFlame.distance, angle + sign * kTurnFlame.offset, angle + sign * kTurnFlame.heading,
               kTurnFlame.scale);
-    if (Int(Get(self, alarm, 3)) == -1)
+    if (Int(Get(self, builtin::alarm, 3)) == -1)
     {
-        Put(self, thrustart, 0);
-        Set(self, alarm, kFlameEverySteps, 3);
+        Put(self, var::thrustart, 0);
+        Set(self, builtin::alarm, kFlameEverySteps, 3);
     }
 }
 
@@ -189,8 +159,8 @@ void qbl_Object_oLander_Keyboard_39(CInstance* self, CInstance*)
 
 void qbl_Object_oLander_Other_0(CInstance* self, CInstance* other)
 {
-    WithInstances(self, other, res::oTextbox, [&] { Call(instance_destroy, self, other); });
-    if (Truth(Call(audio_is_playing, self, other, res::a_thrusters)))
-        Call(audio_stop_sound, self, other, res::a_thrusters);
-    PutOf(res::oController, doomed, kDoomedSteps);
+    WithInstances(self, other, res::oTextbox, [&] { Call(fn::instance_destroy, self, other); });
+    if (Truth(Call(fn::audio_is_playing, self, other, res::a_thrusters)))
+        Call(fn::audio_stop_sound, self, other, res::a_thrusters);
+    PutOf(res::oController, var::doomed, kDoomedSteps);
 }

@@ -8,25 +8,8 @@
 
 namespace
 {
-const GameVar planet = InstanceVar("planet");
-const GameVar resource = InstanceVar("resource");
-const GameVar quantity = InstanceVar("quantity");
-const GameVar sizex = InstanceVar("sizex");
-const GameVar sizey = InstanceVar("sizey");
-const GameVar scale = InstanceVar("scale");
 // The kinds whose collection lets Planet X's seas rise.
-const GameVar kSeaKinds[] = {InstanceVar("res_ocean"), InstanceVar("res_tropical"),
-                             InstanceVar("res_glacial")};
-const FunctionNameRecord& instance_nearest = BuiltIn("instance_nearest");
-const FunctionNameRecord& instance_exists = BuiltIn("instance_exists");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& place_meeting = BuiltIn("place_meeting");
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& speed = BuiltInVar("speed");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
+const GameVar kSeaKinds[] = {var::res_ocean, var::res_tropical, var::res_glacial};
 
 constexpr double kPlanetX = -1;
 constexpr double kBog = 5;
@@ -43,7 +26,7 @@ constexpr double kSeaRiseSteps = 200;
 
 bool Exists(CInstance* self, int target)
 {
-    return Truth(Call(instance_exists, self, self, target));
+    return Truth(Call(fn::instance_exists, self, self, target));
 }
 
 bool SeaKindCollected()
@@ -56,11 +39,11 @@ bool SeaKindCollected()
 // Resting on Planet X starts its growing and, some steps on, the flight's end.
 void StartGrowing(CInstance* self, CInstance* world)
 {
-    if (!RealEq(Real(Get(self, speed)), 0) || !RealEq(Num(world, resource), kPlanetX) ||
+    if (!RealEq(Real(Get(self, builtin::speed)), 0) || !RealEq(Num(world, var::resource), kPlanetX) ||
         Exists(self, res::oGrowing))
         return;
-    Set(self, alarm, kGrowingSteps, 11);
-    Call(instance_create, self, self, Get(self, xVar), Get(self, yVar), res::oGrowing);
+    Set(self, builtin::alarm, kGrowingSteps, 11);
+    Call(fn::instance_create, self, self, Get(self, builtin::x), Get(self, builtin::y), res::oGrowing);
 }
 
 // On a sea of the body (self the sea): drawn at its level, which sinks as its
@@ -68,17 +51,17 @@ void StartGrowing(CInstance* self, CInstance* world)
 // grows with a sea kind collected.
 void MoveSeaLevel(CInstance* self, CInstance* other)
 {
-    Set(self, image_xscale, Num(self, sizex) * Num(self, scale));
-    Set(self, image_yscale, Num(self, sizey) * Num(self, scale));
-    const int world = Int(Var(self, planet));
-    const double code = NumOf(world, resource);
+    Set(self, builtin::image_xscale, Num(self, var::sizex) * Num(self, var::scale));
+    Set(self, builtin::image_yscale, Num(self, var::sizey) * Num(self, var::scale));
+    const int world = Int(Var(self, var::planet));
+    const double code = NumOf(world, var::resource);
     if (RealGt(code, 0) && !RealEq(code, kBog) && Exists(self, res::oGathering))
-        Run(res::EaseAnim, self, other, Var(self, scale),
-            (NumOf(world, quantity) / 100 + kSeaLevelBase) / kSeaLevelDivisor, kSeaSinkSteps);
+        Run(res::EaseAnim, self, other, Var(self, var::scale),
+            (NumOf(world, var::quantity) / 100 + kSeaLevelBase) / kSeaLevelDivisor, kSeaSinkSteps);
     if (RealEq(code, kPlanetX) && SeaKindCollected() && Exists(self, res::oGrowing))
     {
-        Run(res::EaseAnim, self, other, Var(self, scale), kSeaRise, kSeaRiseSteps);
-        Run(res::EaseAnim, self, other, Var(self, scale), kSeaRise, kSeaRiseSteps);
+        Run(res::EaseAnim, self, other, Var(self, var::scale), kSeaRise, kSeaRiseSteps);
+        Run(res::EaseAnim, self, other, Var(self, var::scale), kSeaRise, kSeaRiseSteps);
     }
 }
 
@@ -86,22 +69,23 @@ void MoveSeaLevel(CInstance* self, CInstance* other)
 
 void qbl_Object_oLander_Collision_232(CInstance* self, CInstance* other)
 {
-    Var(self, planet) =
-        Call(instance_nearest, self, other, Get(self, xVar), Get(self, yVar), res::oPlanetWater);
-    CInstance* world = Instance_FindById(Int(Var(self, planet)));
+    Var(self, var::planet) = Call(fn::instance_nearest, self, other, Get(self, builtin::x),
+                                  Get(self, builtin::y), res::oPlanetWater);
+    CInstance* world = Instance_FindById(Int(Var(self, var::planet)));
     // Land with no water world left in the room has nothing to pay or score.
     if (world == nullptr) return;
-    if (RealLe(Real(Get(self, speed)), kHarvestSpeed))
+    if (RealLe(Real(Get(self, builtin::speed)), kHarvestSpeed))
     {
         Lander_TakeStocks(self, world, LandingGround::WaterWorld);
         Lander_GatherResource(self, world, LandingGround::WaterWorld);
     }
     StartGrowing(self, world);
-    const UnitValue worldId = Var(self, planet);
+    const UnitValue worldId = Var(self, var::planet);
     WithInstances(self, other, res::oWater,
                   [&]
                   {
-                      if (Truth(Call(place_meeting, self, other, Get(self, xVar), Get(self, yVar), worldId)))
+                      if (Truth(Call(fn::place_meeting, self, other, Get(self, builtin::x),
+                                     Get(self, builtin::y), worldId)))
                           MoveSeaLevel(self, other);
                   });
     Lander_Contact(self, other, world, LandingGround::WaterWorld);

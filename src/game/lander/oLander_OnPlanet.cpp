@@ -5,17 +5,10 @@
 #include "game/lander/LanderHarvest.h"
 #include "game/lander/LanderShared.h"
 
-namespace
-{
-const GameVar planet = InstanceVar("planet");
-const VariableNameRecord& idVar = BuiltInVar("id");
-const VariableNameRecord& speed = BuiltInVar("speed");
-} // namespace
-
 void qbl_Object_oLander_Collision_229(CInstance* self, CInstance* other)
 {
-    Var(self, planet) = Get(other, idVar);
-    if (RealLe(Real(Get(self, speed)), kHarvestSpeed))
+    Var(self, var::planet) = Get(other, builtin::id);
+    if (RealLe(Real(Get(self, builtin::speed)), kHarvestSpeed))
     {
         Lander_TakeStocks(self, other, LandingGround::Planet);
         Lander_GatherResource(self, other, LandingGround::Planet);

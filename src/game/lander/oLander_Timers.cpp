@@ -8,49 +8,6 @@ using namespace lander;
 
 namespace
 {
-const GameVar nearest = InstanceVar("nearest");
-const GameVar nearestprev = InstanceVar("nearestprev");
-const GameVar nearestbody = InstanceVar("nearestbody");
-const GameVar dirx = InstanceVar("dirx");
-const GameVar landed = InstanceVar("landed");
-const GameVar tutcount = InstanceVar("tutcount");
-const GameVar tutcontrols = InstanceVar("tutcontrols");
-const GameVar canbounce = InstanceVar("canbounce");
-const GameVar cancollide = InstanceVar("cancollide");
-const GameVar landsound = InstanceVar("landsound");
-const GameVar watersound = InstanceVar("watersound");
-const GameVar thrustart = InstanceVar("thrustart");
-const GameVar edgewarn_n = InstanceVar("edgewarn_n");
-const GameVar edgewarn_e = InstanceVar("edgewarn_e");
-const GameVar edgewarn_s = InstanceVar("edgewarn_s");
-const GameVar edgewarn_w = InstanceVar("edgewarn_w");
-const GameVar hull = InstanceVar("hull");
-const GameVar maxhull = InstanceVar("maxhull");
-const GameVar oxygen = InstanceVar("oxygen");
-const GameVar tr = InstanceVar("tr");
-const GameVar tg = InstanceVar("tg");
-const GameVar tb = InstanceVar("tb");
-const GameVar xSpawnX = InstanceVar("xSpawnX");
-const GameVar xSpawnY = InstanceVar("xSpawnY");
-const GameVar game = GlobalVar("game");
-const FunctionNameRecord& instance_exists = BuiltIn("instance_exists");
-const FunctionNameRecord& instance_nearest = BuiltIn("instance_nearest");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const FunctionNameRecord& point_direction = BuiltIn("point_direction");
-const FunctionNameRecord& distance_to_object = BuiltIn("distance_to_object");
-const FunctionNameRecord& place_meeting = BuiltIn("place_meeting");
-const FunctionNameRecord& randomBuiltIn = BuiltIn("random");
-const FunctionNameRecord& irandom = BuiltIn("irandom");
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& image_index = BuiltInVar("image_index");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& view_xview = BuiltInVar("view_xview");
-const VariableNameRecord& view_yview = BuiltInVar("view_yview");
-const VariableNameRecord& view_wview = BuiltInVar("view_wview");
-const VariableNameRecord& view_hview = BuiltInVar("view_hview");
-
 // The kinds the clean-up removes far below the ship, in the order it visits
 // them (planets, suns and water stay: gravity and landings need them).
 const int kCulledBelow[] = {
@@ -84,133 +41,133 @@ constexpr double kKeyboardHintBelowY = 39000;
 
 double X(CInstance* self)
 {
-    return Real(Get(self, xVar));
+    return Real(Get(self, builtin::x));
 }
 double Y(CInstance* self)
 {
-    return Real(Get(self, yVar));
+    return Real(Get(self, builtin::y));
 }
 
 void FindNearest(CInstance* self)
 {
-    if (!Truth(Call(instance_exists, self, self, res::oPlanetParent))) return;
-    Var(self, nearestprev) = Var(self, nearest);
-    Var(self, nearest) = Call(instance_nearest, self, self, X(self), Y(self), res::oPlanetParent);
-    Var(self, nearestbody) = Call(instance_nearest, self, self, X(self), Y(self), res::oGravityBody);
-    if (Int(Var(self, nearest)) != Int(Var(self, nearestprev)))
-        SetOf(Int(Var(self, nearest)), alarm, ScriptValue::Real(kNewNearestAlarmSteps), 0);
+    if (!Truth(Call(fn::instance_exists, self, self, res::oPlanetParent))) return;
+    Var(self, var::nearestprev) = Var(self, var::nearest);
+    Var(self, var::nearest) = Call(fn::instance_nearest, self, self, X(self), Y(self), res::oPlanetParent);
+    Var(self, var::nearestbody) = Call(fn::instance_nearest, self, self, X(self), Y(self), res::oGravityBody);
+    if (Int(Var(self, var::nearest)) != Int(Var(self, var::nearestprev)))
+        SetOf(Int(Var(self, var::nearest)), builtin::alarm, ScriptValue::Real(kNewNearestAlarmSteps), 0);
 }
 
 void PointToPlanetX(CInstance* self)
 {
     double targetX = kPlanetXFixedX;
     double targetY = kPlanetXFixedY;
-    if (!RealLe(Real(Global(game)), 3))
+    if (!RealLe(Real(Global(global::game)), 3))
     {
-        targetX = NumOf(res::oGenerationController, xSpawnX);
-        targetY = NumOf(res::oGenerationController, xSpawnY);
+        targetX = NumOf(res::oGenerationController, var::xSpawnX);
+        targetY = NumOf(res::oGenerationController, var::xSpawnY);
     }
-    double heading = Real(Call(point_direction, self, self, X(self), Y(self), targetX, targetY));
+    double heading = Real(Call(fn::point_direction, self, self, X(self), Y(self), targetX, targetY));
     if (RealGt(heading, 180) && RealLt(heading, 270)) heading = 180;
     if (RealGt(heading, 270)) heading = 0;
-    Put(self, dirx, heading);
+    Put(self, var::dirx, heading);
 }
 
 void PickBackground(CInstance* self)
 {
     double colour[3] = {0, 0, 0};
-    const int body = Int(Var(self, nearestbody));
-    if (RealLt(Real(Call(distance_to_object, self, self, res::oSun)), kSunTintRange))
+    const int body = Int(Var(self, var::nearestbody));
+    if (RealLt(Real(Call(fn::distance_to_object, self, self, res::oSun)), kSunTintRange))
         colour[0] = kSunTint[0], colour[1] = kSunTint[1], colour[2] = kSunTint[2];
-    else if (RealLt(Real(Call(distance_to_object, self, self, res::oBlackHole)), kBlackHoleTintRange))
+    else if (RealLt(Real(Call(fn::distance_to_object, self, self, res::oBlackHole)), kBlackHoleTintRange))
         colour[0] = kBlackHoleTint[0], colour[1] = kBlackHoleTint[1], colour[2] = kBlackHoleTint[2];
-    else if (Truth(Call(instance_exists, self, self, body)))
-        colour[0] = NumOf(body, tr), colour[1] = NumOf(body, tg), colour[2] = NumOf(body, tb);
-    PutOf(res::oController, tr, colour[0]);
-    PutOf(res::oController, tg, colour[1]);
-    PutOf(res::oController, tb, colour[2]);
+    else if (Truth(Call(fn::instance_exists, self, self, body)))
+        colour[0] = NumOf(body, var::tr), colour[1] = NumOf(body, var::tg), colour[2] = NumOf(body, var::tb);
+    PutOf(res::oController, var::tr, colour[0]);
+    PutOf(res::oController, var::tg, colour[1]);
+    PutOf(res::oController, var::tb, colour[2]);
 }
 
 void DropSlag(CInstance* self, int count)
 {
     for (int i = 0; i < count; ++i)
     {
-        const double y = Y(self) - kSlagSpread / 2 + Real(Call(randomBuiltIn, self, self, kSlagSpread));
-        const double x = X(self) - kSlagSpread / 2 + Real(Call(randomBuiltIn, self, self, kSlagSpread));
-        Call(instance_create, self, self, x, y, res::oSlagTrail);
+        const double y = Y(self) - kSlagSpread / 2 + Real(Call(fn::random, self, self, kSlagSpread));
+        const double x = X(self) - kSlagSpread / 2 + Real(Call(fn::random, self, self, kSlagSpread));
+        Call(fn::instance_create, self, self, x, y, res::oSlagTrail);
     }
 }
 
 void ShowDamage(CInstance* self)
 {
-    const double h = NumOf(res::oController, hull);
-    const double m = NumOf(res::oController, maxhull);
+    const double h = NumOf(res::oController, var::hull);
+    const double m = NumOf(res::oController, var::maxhull);
     if (RealLe(h, 0.2 * m))
     {
-        Set(self, image_index, 4.0);
+        Set(self, builtin::image_index, 4.0);
         DropSlag(self, 3);
     }
     else if (RealLe(h, 0.4 * m))
     {
-        Set(self, image_index, 3.0);
+        Set(self, builtin::image_index, 3.0);
         DropSlag(self, 1);
     }
     else if (RealLe(h, 0.6 * m))
     {
-        if (Int(Call(irandom, self, self, 2)) == 1)
+        if (Int(Call(fn::irandom, self, self, 2)) == 1)
         {
-            Set(self, image_index, 2.0);
+            Set(self, builtin::image_index, 2.0);
             DropSlag(self, 1);
         }
     }
     else if (RealLe(h, 0.8 * m))
     {
-        Set(self, image_index, 1.0);
-        if (Int(Call(irandom, self, self, 4)) == 1) DropSlag(self, 1);
+        Set(self, builtin::image_index, 1.0);
+        if (Int(Call(fn::irandom, self, self, 4)) == 1) DropSlag(self, 1);
     }
     else if (RealGe(h, m))
     {
-        Set(self, image_index, 0.0);
+        Set(self, builtin::image_index, 0.0);
     }
 }
 
 bool InsideView(CInstance* self)
 {
-    const double left = Real(Get(self, view_xview, 0));
-    const double top = Real(Get(self, view_yview, 0));
-    const double right = left + Real(Get(self, view_wview, 0));
-    const double bottom = top + Real(Get(self, view_hview, 0));
+    const double left = Real(Get(self, builtin::view_xview, 0));
+    const double top = Real(Get(self, builtin::view_yview, 0));
+    const double right = left + Real(Get(self, builtin::view_wview, 0));
+    const double bottom = top + Real(Get(self, builtin::view_hview, 0));
     return RealGt(X(self), left) && RealLt(X(self), right) && RealGt(Y(self), top) && RealLt(Y(self), bottom);
 }
 
 void BreatheOxygen(CInstance* self)
 {
-    if (InsideView(self) && RealEq(Num(self, landed), 0))
-        PutOf(res::oController, oxygen, NumOf(res::oController, oxygen) - kOxygenPerBreath);
+    if (InsideView(self) && RealEq(Num(self, var::landed), 0))
+        PutOf(res::oController, var::oxygen, NumOf(res::oController, var::oxygen) - kOxygenPerBreath);
 }
 
 void ControlsHint(CInstance* self)
 {
-    if (!RealEq(Real(Global(game)), 1)) return;
+    if (!RealEq(Real(Global(global::game)), 1)) return;
     const bool atStart = OnTouchDevice(self)
                              ? RealGe(Y(self), kTouchHintBelowY)
-                             : RealGe(Y(self), kKeyboardHintBelowY) && RealEq(Num(self, landed), 1);
+                             : RealGe(Y(self), kKeyboardHintBelowY) && RealEq(Num(self, var::landed), 1);
     if (!atStart)
     {
-        PutOf(res::oController, tutcontrols, 0);
+        PutOf(res::oController, var::tutcontrols, 0);
         return;
     }
-    if (RealGt(Num(self, tutcount), 0) && RealEq(NumOf(res::oController, tutcontrols), 0))
-        Put(self, tutcount, Num(self, tutcount) - 1);
-    else if (RealEq(Num(self, tutcount), 0))
-        PutOf(res::oController, tutcontrols, 1);
+    if (RealGt(Num(self, var::tutcount), 0) && RealEq(NumOf(res::oController, var::tutcontrols), 0))
+        Put(self, var::tutcount, Num(self, var::tutcount) - 1);
+    else if (RealEq(Num(self, var::tutcount), 0))
+        PutOf(res::oController, var::tutcontrols, 1);
 }
 
 // Re-arms a sound gate while the lander still touches what closed it.
 void ReopenWhenClear(CInstance* self, bool stillTouching, int alarmNumber, GameVar gate)
 {
     if (stillTouching)
-        Set(self, alarm, kGateRetrySteps, alarmNumber);
+        Set(self, builtin::alarm, kGateRetrySteps, alarmNumber);
     else
         Put(self, gate, 1);
 }
@@ -219,22 +176,22 @@ void ReopenWhenClear(CInstance* self, bool stillTouching, int alarmNumber, GameV
 
 void qbl_Object_oLander_Alarm_0(CInstance* self, CInstance*)
 {
-    Put(self, canbounce, 1);
+    Put(self, var::canbounce, 1);
 }
 
 void qbl_Object_oLander_Alarm_1(CInstance* self, CInstance*)
 {
-    Put(self, cancollide, 1);
+    Put(self, var::cancollide, 1);
 }
 
 void qbl_Object_oLander_Alarm_2(CInstance* self, CInstance*)
 {
-    ReopenWhenClear(self, TouchesGround(self), 2, landsound);
+    ReopenWhenClear(self, TouchesGround(self), 2, var::landsound);
 }
 
 void qbl_Object_oLander_Alarm_3(CInstance* self, CInstance*)
 {
-    Put(self, thrustart, 1);
+    Put(self, var::thrustart, 1);
 }
 
 void qbl_Object_oLander_Alarm_4(CInstance* self, CInstance*)
@@ -245,19 +202,19 @@ void qbl_Object_oLander_Alarm_4(CInstance* self, CInstance*)
     ShowDamage(self);
     BreatheOxygen(self);
     ControlsHint(self);
-    Set(self, alarm, kNearestEverySteps, 4);
+    Set(self, builtin::alarm, kNearestEverySteps, 4);
 }
 
 void qbl_Object_oLander_Alarm_5(CInstance* self, CInstance*)
 {
-    for (GameVar warning : {edgewarn_n, edgewarn_e, edgewarn_s, edgewarn_w})
+    for (GameVar warning : {var::edgewarn_n, var::edgewarn_e, var::edgewarn_s, var::edgewarn_w})
         Put(self, warning, 0);
 }
 
 void qbl_Object_oLander_Alarm_6(CInstance* self, CInstance*)
 {
-    const bool wet = Truth(Call(place_meeting, self, self, X(self), Y(self), res::oWater));
-    ReopenWhenClear(self, wet, 6, watersound);
+    const bool wet = Truth(Call(fn::place_meeting, self, self, X(self), Y(self), res::oWater));
+    ReopenWhenClear(self, wet, 6, var::watersound);
 }
 
 void qbl_Object_oLander_Alarm_9(CInstance* self, CInstance* other)
@@ -271,8 +228,8 @@ void qbl_Object_oLander_Alarm_9(CInstance* self, CInstance* other)
                                         [&]
                                         {
                                             if (RealGt(Y(self), shipY + kCullDepth))
-                                                Call(instance_destroy, self, other);
+                                                Call(fn::instance_destroy, self, other);
                                         });
-                      Set(self, alarm, kCullEverySteps, 9);
+                      Set(self, builtin::alarm, kCullEverySteps, 9);
                   });
 }

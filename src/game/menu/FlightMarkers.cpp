@@ -7,30 +7,18 @@
 
 namespace
 {
-
-const GameVar clearedA = GlobalVar("clearedA");
-const GameVar clearedB = GlobalVar("clearedB");
-const GameVar clearedC = GlobalVar("clearedC");
-const GameVar clearedX = GlobalVar("clearedX");
-const GameVar clearedZ = GlobalVar("clearedZ");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& x = BuiltInVar("x");
-const VariableNameRecord& y = BuiltInVar("y");
-const VariableNameRecord& sprite_width = BuiltInVar("sprite_width");
-const VariableNameRecord& sprite_height = BuiltInVar("sprite_height");
-
 void ArmMarker(CInstance* self)
 {
-    Set(self, alarm, 1, 0);
+    Set(self, builtin::alarm, 1, 0);
 }
 
 // Only a flag of exactly 1 counts as cleared.
 void MarkIfCleared(CInstance* self, CInstance* other, const GameVar& cleared)
 {
     if (!Equals(Real(Global(cleared)), 1)) return;
-    Call(instance_create, self, other, Real(Get(self, x)) - Real(Get(self, sprite_width)) * 0.5,
-         Real(Get(self, y)) + Real(Get(self, sprite_height)) * 0.25, res::oCleared);
+    Call(fn::instance_create, self, other,
+         Real(Get(self, builtin::x)) - Real(Get(self, builtin::sprite_width)) * 0.5,
+         Real(Get(self, builtin::y)) + Real(Get(self, builtin::sprite_height)) * 0.25, res::oCleared);
 }
 
 } // namespace
@@ -45,8 +33,8 @@ void MarkIfCleared(CInstance* self, CInstance* other, const GameVar& cleared)
         MarkIfCleared(self, other, cleared);                                                                 \
     }
 
-FLIGHT_MARKER(oFlightA2, clearedA)
-FLIGHT_MARKER(oFlightB2, clearedB)
-FLIGHT_MARKER(oFlightC2, clearedC)
-FLIGHT_MARKER(oFlightX2, clearedX)
-FLIGHT_MARKER(oFlightZ2, clearedZ)
+FLIGHT_MARKER(oFlightA2, global::clearedA)
+FLIGHT_MARKER(oFlightB2, global::clearedB)
+FLIGHT_MARKER(oFlightC2, global::clearedC)
+FLIGHT_MARKER(oFlightX2, global::clearedX)
+FLIGHT_MARKER(oFlightZ2, global::clearedZ)

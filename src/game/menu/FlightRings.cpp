@@ -6,18 +6,14 @@
 
 namespace
 {
-
-const GameVar position = InstanceVar("position");
-const VariableNameRecord& visible = BuiltInVar("visible");
-
 void Hide(CInstance* self)
 {
-    Set(self, visible, 0);
+    Set(self, builtin::visible, 0);
 }
 
 void ShowWhileChosen(CInstance* self, double flight)
 {
-    Set(self, visible, Equals(Real(GetOf(res::oMenu, position)), flight) ? 1 : 0);
+    Set(self, builtin::visible, Equals(Real(GetOf(res::oMenu, var::position)), flight) ? 1 : 0);
 }
 
 } // namespace

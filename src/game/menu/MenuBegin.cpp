@@ -9,13 +9,6 @@
 
 namespace
 {
-
-const GameVar position = InstanceVar("position");
-const GameVar game = GlobalVar("game");
-const GameVar clearedTotal = GlobalVar("clearedTotal");
-const FunctionNameRecord& audio_sound_gain = BuiltIn("audio_sound_gain");
-const FunctionNameRecord& room_goto = BuiltIn("room_goto");
-
 constexpr double kMusicFadeMs = 5000;
 
 struct FlightStart
@@ -37,13 +30,13 @@ const std::array<FlightStart, 5> kFlightStarts{{
 
 ScriptValue* qbl_Script_MenuBegin(CInstance* self, CInstance* other, ScriptValue& result, int, ScriptValue**)
 {
-    const int flight = Int(Var(self, position));
+    const int flight = Int(Var(self, var::position));
     if (flight < 1 || flight > int(kFlightStarts.size())) return &result;
     const FlightStart& start = kFlightStarts[size_t(flight - 1)];
-    Global(game) = ScriptValue::Real(flight);
+    Global(global::game) = ScriptValue::Real(flight);
     Run(res::Play, self, other, start.startSound);
-    Call(audio_sound_gain, self, other, res::bgmAlone, 0, kMusicFadeMs);
-    const bool firstPlay = Equals(Real(Global(clearedTotal)), 0);
-    Call(room_goto, self, other, firstPlay ? start.firstPlayRoom : start.clearedRoom);
+    Call(fn::audio_sound_gain, self, other, res::bgmAlone, 0, kMusicFadeMs);
+    const bool firstPlay = Equals(Real(Global(global::clearedTotal)), 0);
+    Call(fn::room_goto, self, other, firstPlay ? start.firstPlayRoom : start.clearedRoom);
     return &result;
 }

@@ -7,21 +7,6 @@ namespace menu
 {
 namespace
 {
-
-const GameVar screen_width = InstanceVar("screen_width");
-const GameVar screen_height = InstanceVar("screen_height");
-const GameVar dMult = InstanceVar("dMult");
-const GameVar posX = InstanceVar("posX");
-const GameVar posY = InstanceVar("posY");
-const GameVar tX = InstanceVar("tX");
-const GameVar tY = InstanceVar("tY");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const VariableNameRecord& x = BuiltInVar("x");
-const VariableNameRecord& y = BuiltInVar("y");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-
 // Screens from each width on get the scale beside it; narrower ones 0.25.
 struct ScaleBand
 {
@@ -39,7 +24,7 @@ double Number(CInstance* self, GameVar variable)
 
 int Create(CInstance* self, CInstance* other, double atX, double atY, int object)
 {
-    return Int(Call(instance_create, self, other, atX, atY, object));
+    return Int(Call(fn::instance_create, self, other, atX, atY, object));
 }
 
 void MoveTo(CInstance*& self, CInstance*& other, int object, double toX, double toY)
@@ -47,8 +32,8 @@ void MoveTo(CInstance*& self, CInstance*& other, int object, double toX, double 
     WithInstances(self, other, object,
                   [&]
                   {
-                      Set(self, x, toX);
-                      Set(self, y, toY);
+                      Set(self, builtin::x, toX);
+                      Set(self, builtin::y, toY);
                   });
 }
 
@@ -56,8 +41,8 @@ void MoveTo(CInstance*& self, CInstance*& other, int object, double toX, double 
 // the marker as it stands now.
 void BelowMarker(const FlightPieces& flight, double scale, double drop, double* atX, double* atY)
 {
-    *atX = Real(GetOf(flight.marker, x));
-    *atY = Real(GetOf(flight.marker, y)) + drop * scale;
+    *atX = Real(GetOf(flight.marker, builtin::x));
+    *atY = Real(GetOf(flight.marker, builtin::y)) + drop * scale;
 }
 
 } // namespace
@@ -65,16 +50,16 @@ void BelowMarker(const FlightPieces& flight, double scale, double drop, double* 
 const std::array<FlightPieces, 5>& Flights()
 {
     static const std::array<FlightPieces, 5> flights{{
-        {res::oFlightA2, res::oFlightA, res::oFlightRingADesktop, res::oSelectADesktop, InstanceVar("aX"),
-         InstanceVar("aY"), 246, 345},
-        {res::oFlightB2, res::oFlightB, res::oFlightRingBDesktop, res::oSelectBDesktop, InstanceVar("bX"),
-         InstanceVar("bY"), 224, 315},
-        {res::oFlightC2, res::oFlightC, res::oFlightRingCDesktop, res::oSelectCDesktop, InstanceVar("cX"),
-         InstanceVar("cY"), 190, 276},
-        {res::oFlightX2, res::oFlightX, res::oFlightRingXDesktop, res::oSelectXDesktop, InstanceVar("xX"),
-         InstanceVar("xY"), 172, 246},
-        {res::oFlightZ2, res::oFlightZ, res::oFlightRingZDesktop, res::oSelectZDesktop, InstanceVar("zX"),
-         InstanceVar("zY"), 172, 246},
+        {res::oFlightA2, res::oFlightA, res::oFlightRingADesktop, res::oSelectADesktop, var::aX, var::aY, 246,
+         345},
+        {res::oFlightB2, res::oFlightB, res::oFlightRingBDesktop, res::oSelectBDesktop, var::bX, var::bY, 224,
+         315},
+        {res::oFlightC2, res::oFlightC, res::oFlightRingCDesktop, res::oSelectCDesktop, var::cX, var::cY, 190,
+         276},
+        {res::oFlightX2, res::oFlightX, res::oFlightRingXDesktop, res::oSelectXDesktop, var::xX, var::xY, 172,
+         246},
+        {res::oFlightZ2, res::oFlightZ, res::oFlightRingZDesktop, res::oSelectZDesktop, var::zX, var::zY, 172,
+         246},
     }};
     return flights;
 }
@@ -89,21 +74,21 @@ double LayoutScale(double screenWidth)
 
 void CentreLayout(CInstance* self, CInstance* other, bool rescale)
 {
-    Var(self, posX) = ScriptValue::Real(Number(self, screen_width) * 0.5);
-    Var(self, posY) = ScriptValue::Real(Number(self, screen_height) * 0.4);
-    if (rescale) Var(self, dMult) = ScriptValue::Real(LayoutScale(Number(self, screen_width)));
+    Var(self, var::posX) = ScriptValue::Real(Number(self, var::screen_width) * 0.5);
+    Var(self, var::posY) = ScriptValue::Real(Number(self, var::screen_height) * 0.4);
+    if (rescale) Var(self, var::dMult) = ScriptValue::Real(LayoutScale(Number(self, var::screen_width)));
     Run(res::menuPositions, self, other);
 }
 
 void ScaleBy(int instance, double scale)
 {
-    SetOf(instance, image_xscale, ScriptValue::Real(scale));
-    SetOf(instance, image_yscale, GetOf(instance, image_xscale));
+    SetOf(instance, builtin::image_xscale, ScriptValue::Real(scale));
+    SetOf(instance, builtin::image_yscale, GetOf(instance, builtin::image_xscale));
 }
 
 void CreateFlightPieces(CInstance*& self, CInstance*& other)
 {
-    const double scale = Number(self, dMult);
+    const double scale = Number(self, var::dMult);
     for (const FlightPieces& flight : Flights())
         ScaleBy(
             Create(self, other, Number(self, flight.anchorX), Number(self, flight.anchorY), flight.marker),
@@ -126,16 +111,16 @@ void CreateFlightPieces(CInstance*& self, CInstance*& other)
 
 void MoveFlightPieces(CInstance*& self, CInstance*& other)
 {
-    const double scale = Number(self, dMult);
+    const double scale = Number(self, var::dMult);
     for (const FlightPieces& flight : Flights())
     {
         const double toX = Number(self, flight.anchorX), toY = Number(self, flight.anchorY);
         WithInstances(self, other, flight.marker,
                       [&]
                       {
-                          Set(self, x, toX);
-                          Set(self, y, toY);
-                          Set(self, alarm, 1, 0);
+                          Set(self, builtin::x, toX);
+                          Set(self, builtin::y, toY);
+                          Set(self, builtin::alarm, 1, 0);
                       });
     }
     double atX = 0, atY = 0;
@@ -162,17 +147,17 @@ struct HintPlace
 };
 std::array<HintPlace, 2> HintPlaces(CInstance* self)
 {
-    const double scale = Number(self, dMult), inset = kHintInset * scale;
-    const double bottom = Number(self, screen_height) - inset;
+    const double scale = Number(self, var::dMult), inset = kHintInset * scale;
+    const double bottom = Number(self, var::screen_height) - inset;
     return {{{res::oQuitDesktop, inset, bottom},
-             {res::oFullscreenDesktop, Number(self, screen_width) - inset, bottom}}};
+             {res::oFullscreenDesktop, Number(self, var::screen_width) - inset, bottom}}};
 }
 } // namespace
 
 void CreateHints(CInstance*& self, CInstance*& other)
 {
     for (const HintPlace& hint : HintPlaces(self))
-        ScaleBy(Create(self, other, hint.x, hint.y, hint.object), Number(self, dMult));
+        ScaleBy(Create(self, other, hint.x, hint.y, hint.object), Number(self, var::dMult));
 }
 
 void MoveHints(CInstance*& self, CInstance*& other)
@@ -183,15 +168,15 @@ void MoveHints(CInstance*& self, CInstance*& other)
 
 void MoveTitle(CInstance*& self, CInstance*& other)
 {
-    MoveTo(self, other, res::oTitle, Number(self, screen_width) * 0.5, 64 * Number(self, dMult));
+    MoveTo(self, other, res::oTitle, Number(self, var::screen_width) * 0.5, 64 * Number(self, var::dMult));
 }
 
 void CreateBanner(CInstance* self, CInstance* other, double lift)
 {
-    const double scale = Number(self, dMult);
-    Var(self, tX) = ScriptValue::Real(Number(self, screen_width) * 0.5);
-    Var(self, tY) = ScriptValue::Real(Number(self, screen_height) - lift * scale);
-    ScaleBy(Create(self, other, Number(self, tX), Number(self, tY), res::oPresented), scale);
+    const double scale = Number(self, var::dMult);
+    Var(self, var::tX) = ScriptValue::Real(Number(self, var::screen_width) * 0.5);
+    Var(self, var::tY) = ScriptValue::Real(Number(self, var::screen_height) - lift * scale);
+    ScaleBy(Create(self, other, Number(self, var::tX), Number(self, var::tY), res::oPresented), scale);
 }
 
 } // namespace menu

@@ -2,16 +2,9 @@
 
 #include "game/GameUnit.h"
 
-namespace
-{
-const GameVar dMult = InstanceVar("dMult");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-} // namespace
-
 void qbl_Object_oCleared_Create_0(CInstance* self, CInstance*)
 {
-    const UnitValue scale = GetOf(res::oMenu, dMult);
-    Set(self, image_xscale, scale);
-    Set(self, image_yscale, scale);
+    const UnitValue scale = GetOf(res::oMenu, var::dMult);
+    Set(self, builtin::image_xscale, scale);
+    Set(self, builtin::image_yscale, scale);
 }

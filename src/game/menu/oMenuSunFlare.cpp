@@ -2,16 +2,9 @@
 
 #include "game/GameUnit.h"
 
-namespace
-{
-const GameVar dMult = InstanceVar("dMult");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-} // namespace
-
 void qbl_Object_oMenuSunFlare_Create_0(CInstance* self, CInstance*)
 {
-    const double scale = Real(GetOf(res::oMenu, dMult)) * 3;
-    Set(self, image_xscale, scale);
-    Set(self, image_yscale, scale);
+    const double scale = Real(GetOf(res::oMenu, var::dMult)) * 3;
+    Set(self, builtin::image_xscale, scale);
+    Set(self, builtin::image_yscale, scale);
 }

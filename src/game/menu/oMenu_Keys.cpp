@@ -11,19 +11,6 @@
 
 namespace
 {
-
-const GameVar position = InstanceVar("position");
-const GameVar pX = InstanceVar("pX");
-const GameVar pY = InstanceVar("pY");
-const GameVar game = GlobalVar("game");
-const GameVar desktop = GlobalVar("desktop");
-const GameVar fullscreen = GlobalVar("fullscreen");
-const FunctionNameRecord& room_goto = BuiltIn("room_goto");
-const FunctionNameRecord& game_end = BuiltIn("game_end");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 constexpr int kFlightCount = 5;
 constexpr int kFlightZ = 5;
 constexpr double kBannerLift = 100;
@@ -37,29 +24,29 @@ constexpr std::array<int, 11> kScene{res::oPlanetSpawnMenu, res::oObstacle,     
 
 void DestroyAll(CInstance*& self, CInstance*& other, int object)
 {
-    WithInstances(self, other, object, [&] { Call(instance_destroy, self, other); });
+    WithInstances(self, other, object, [&] { Call(fn::instance_destroy, self, other); });
 }
 
 void RebuildScene(CInstance*& self, CInstance*& other)
 {
     for (int object : kScene)
         DestroyAll(self, other, object);
-    Call(instance_create, self, other, Var(self, pX), Var(self, pY), res::oPlanetSpawnMenu);
+    Call(fn::instance_create, self, other, Var(self, var::pX), Var(self, var::pY), res::oPlanetSpawnMenu);
 }
 
 // One step round the five flights, wrapping at both ends.
 void MoveChoice(CInstance* self, CInstance* other, int step)
 {
     Run(res::Play, self, other, res::ui_move_cursor);
-    double chosen = Real(Var(self, position)) + step;
+    double chosen = Real(Var(self, var::position)) + step;
     if (Below(chosen, 1)) chosen = kFlightCount;
     if (Above(chosen, kFlightCount)) chosen = 1;
-    Var(self, position) = ScriptValue::Real(chosen);
+    Var(self, var::position) = ScriptValue::Real(chosen);
 }
 
 void Quit(CInstance* self, CInstance* other)
 {
-    if (Equals(Real(Global(desktop)), 1)) Call(game_end, self, other);
+    if (Equals(Real(Global(global::desktop)), 1)) Call(fn::game_end, self, other);
 }
 
 } // namespace
@@ -101,10 +88,10 @@ void qbl_Object_oMenu_KeyPress_90(CInstance* self, CInstance* other)
 // Flight Z straight away: no story, no tutorial, no music fade.
 void qbl_Object_oMenu_KeyPress_48(CInstance* self, CInstance* other)
 {
-    Var(self, position) = ScriptValue::Real(kFlightZ);
-    Global(game) = ScriptValue::Real(kFlightZ);
+    Var(self, var::position) = ScriptValue::Real(kFlightZ);
+    Global(global::game) = ScriptValue::Real(kFlightZ);
     Run(res::Play, self, other, res::ui_game_start_c);
-    Call(room_goto, self, other, res::gameZ);
+    Call(fn::room_goto, self, other, res::gameZ);
 }
 
 void qbl_Object_oMenu_KeyPress_77(CInstance* self, CInstance* other)
@@ -116,11 +103,11 @@ void qbl_Object_oMenu_KeyPress_77(CInstance* self, CInstance* other)
 // full screen's scale and is centred on the next step.
 void qbl_Object_oMenu_KeyPress_70(CInstance* self, CInstance* other)
 {
-    if (!Equals(Real(Global(desktop)), 1)) return;
-    const double wasFullscreen = Real(Global(fullscreen));
+    if (!Equals(Real(Global(global::desktop)), 1)) return;
+    const double wasFullscreen = Real(Global(global::fullscreen));
     if (Equals(wasFullscreen, 0))
     {
-        Global(fullscreen) = ScriptValue::Real(1);
+        Global(global::fullscreen) = ScriptValue::Real(1);
         Run(res::SetupDisplayTitle, self, other);
         menu::CentreLayout(self, other, true);
         DestroyAll(self, other, res::oCleared);
@@ -128,9 +115,9 @@ void qbl_Object_oMenu_KeyPress_70(CInstance* self, CInstance* other)
     }
     else if (Equals(wasFullscreen, 1))
     {
-        Global(fullscreen) = ScriptValue::Real(0);
+        Global(global::fullscreen) = ScriptValue::Real(0);
         Run(res::SetupDisplayTitle, self, other);
-        Set(self, alarm, 1, 1);
+        Set(self, builtin::alarm, 1, 1);
         menu::CentreLayout(self, other, false);
         menu::MoveTitle(self, other);
         DestroyAll(self, other, res::oCleared);

@@ -9,14 +9,6 @@
 
 namespace
 {
-
-const GameVar dMult = InstanceVar("dMult");
-const GameVar rot = InstanceVar("rot");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const VariableNameRecord& x = BuiltInVar("x");
-const VariableNameRecord& y = BuiltInVar("y");
-
 // The spawner's scale against the layout's.
 constexpr double kSceneScale = 1.18;
 constexpr double kPlanetTurn = -0.015;
@@ -51,7 +43,7 @@ void BuildPlanet(CInstance*& self, CInstance*& other, int planet, double scale)
                   {
                       Run(res::PlanetInitBase, self, other, 5 * scale, 0, 25, 7, 18, 500, 500, 500, -3);
                       Run(res::PlanetArt, self, other, res::oPlanetA, res::oAtmoSunsetBrown);
-                      Var(self, rot) = ScriptValue::Real(kPlanetTurn);
+                      Var(self, var::rot) = ScriptValue::Real(kPlanetTurn);
                       for (const City& city : kCities)
                           Run(res::SpawnFixed, self, other, scale, 1, city.angle, city.feature);
                   });
@@ -61,13 +53,13 @@ void BuildPlanet(CInstance*& self, CInstance*& other, int planet, double scale)
 
 void qbl_Object_oPlanetSpawnMenu_Create_0(CInstance* self, CInstance* other)
 {
-    const double scale = Real(GetOf(res::oMenu, dMult)) * kSceneScale;
-    Var(self, dMult) = ScriptValue::Real(scale);
-    const double atX = Real(Get(self, x)), atY = Real(Get(self, y));
-    BuildPlanet(self, other, Int(Call(instance_create, self, other, atX, atY, res::oPlanet)), scale);
-    Call(instance_create, self, other, atX, atY, res::oMenuNebulae);
+    const double scale = Real(GetOf(res::oMenu, var::dMult)) * kSceneScale;
+    Var(self, var::dMult) = ScriptValue::Real(scale);
+    const double atX = Real(Get(self, builtin::x)), atY = Real(Get(self, builtin::y));
+    BuildPlanet(self, other, Int(Call(fn::instance_create, self, other, atX, atY, res::oPlanet)), scale);
+    Call(fn::instance_create, self, other, atX, atY, res::oMenuNebulae);
     const double sunX = atX - 192.5 * scale, sunY = atY - 580 * scale;
-    Call(instance_create, self, other, sunX, sunY, res::oMenuSun);
-    Call(instance_create, self, other, sunX, sunY, res::oMenuSunFlare);
-    Call(instance_destroy, self, other);
+    Call(fn::instance_create, self, other, sunX, sunY, res::oMenuSun);
+    Call(fn::instance_create, self, other, sunX, sunY, res::oMenuSunFlare);
+    Call(fn::instance_destroy, self, other);
 }

@@ -7,15 +7,10 @@
 #include "game/DialogText.h"
 #include "game/story/DialogLine.h"
 
-namespace
-{
-const GameVar hostile = GlobalVar("hostile");
-} // namespace
-
 ScriptValue* qbl_Script_DialogAlienKilled(CInstance* self, CInstance* other, ScriptValue& result, int,
                                           ScriptValue**)
 {
-    const bool peaceful = std::abs(Real(Global(hostile))) <= g_MathEpsilon;
+    const bool peaceful = std::abs(Real(Global(global::hostile))) <= g_MathEpsilon;
     SayAny(self, other, LineKind::Interrupting, dialogtext::DialogAlienKilled,
            peaceful ? kRegretfulKillLines : kDefiantKillLines, kKillLinesEach);
     return &result;

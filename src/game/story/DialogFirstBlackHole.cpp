@@ -4,16 +4,10 @@
 #include "game/DialogText.h"
 #include "game/story/DialogLine.h"
 
-namespace
-{
-const GameVar a = InstanceVar("a");
-const GameVar c = InstanceVar("c");
-} // namespace
-
 ScriptValue* qbl_Script_DialogFirstBlackHole(CInstance* self, CInstance* other, ScriptValue& result, int,
                                              ScriptValue**)
 {
     if (SayAny(self, other, LineKind::Interrupting, dialogtext::DialogFirstBlackHole))
-        SetOf(Int(Var(self, a)), c, ScriptValue::Real(0));
+        SetOf(Int(Var(self, var::a)), var::c, ScriptValue::Real(0));
     return &result;
 }

@@ -9,8 +9,6 @@
 
 namespace
 {
-const GameVar humans = GlobalVar("humans");
-
 const char* LineFor(double rescued)
 {
     const auto& lines = dialogtext::DialogFirstRescueAll;
@@ -24,6 +22,7 @@ const char* LineFor(double rescued)
 ScriptValue* qbl_Script_DialogFirstRescueAll(CInstance* self, CInstance* other, ScriptValue& result, int,
                                              ScriptValue**)
 {
-    if (const char* line = LineFor(Real(Global(humans)))) Say(self, other, LineKind::QuietNoSequence, line);
+    if (const char* line = LineFor(Real(Global(global::humans))))
+        Say(self, other, LineKind::QuietNoSequence, line);
     return &result;
 }

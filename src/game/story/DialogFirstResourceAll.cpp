@@ -4,15 +4,10 @@
 #include "game/DialogText.h"
 #include "game/story/DialogLine.h"
 
-namespace
-{
-const GameVar threat = GlobalVar("threat");
-} // namespace
-
 ScriptValue* qbl_Script_DialogFirstResourceAll(CInstance* self, CInstance* other, ScriptValue& result, int,
                                                ScriptValue**)
 {
-    if (const char* line = LineByCount(dialogtext::DialogFirstResourceAll, Real(Global(threat))))
+    if (const char* line = LineByCount(dialogtext::DialogFirstResourceAll, Real(Global(global::threat))))
         Say(self, other, LineKind::Quiet, line);
     return &result;
 }

@@ -8,15 +8,10 @@
 #include "game/DialogText.h"
 #include "game/story/DialogLine.h"
 
-namespace
-{
-const GameVar resources = GlobalVar("resources");
-} // namespace
-
 ScriptValue* qbl_Script_DialogFirstResourcePart(CInstance* self, CInstance* other, ScriptValue& result, int,
                                                 ScriptValue**)
 {
-    const double taken = Real(Global(resources));
+    const double taken = Real(Global(global::resources));
     const char* line = LineByCount(dialogtext::DialogFirstResourcePart, taken);
     if (line == nullptr || !LanderExists(self, other)) return &result;
     if (std::abs(taken) <= g_MathEpsilon)

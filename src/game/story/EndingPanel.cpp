@@ -5,11 +5,6 @@
 
 namespace
 {
-const GameVar skip = InstanceVar("skip");
-const GameVar screen_width = InstanceVar("screen_width");
-const GameVar screen_height = InstanceVar("screen_height");
-const FunctionNameRecord& draw_text_ext = BuiltIn("draw_text_ext");
-
 constexpr double kTypingSpeed = 0.5;
 constexpr double kSkippedSpeed = 60;
 constexpr double kTopMargin = 75;
@@ -19,7 +14,7 @@ constexpr double kOwnLineHeight = -1;
 
 void EndingPanelStep(CInstance* self, CInstance* other)
 {
-    const bool skipped = Equals(Real(GetOf(res::oEnding, skip)), 1);
+    const bool skipped = Equals(Real(GetOf(res::oEnding, var::skip)), 1);
     TypePanel(self, other, skipped ? kSkippedSpeed : kTypingSpeed);
 }
 
@@ -28,9 +23,9 @@ void EndingPanelDraw(CInstance* self, CInstance* other, double screenShare)
     DrawPanel(self, other,
               [&](const UnitValue& shown)
               {
-                  const double width = Real(GetOf(res::oEnding, screen_width));
-                  const double height = Real(GetOf(res::oEnding, screen_height));
-                  Call(draw_text_ext, self, other, width * 0.5, height * screenShare + kTopMargin, shown,
+                  const double width = Real(GetOf(res::oEnding, var::screen_width));
+                  const double height = Real(GetOf(res::oEnding, var::screen_height));
+                  Call(fn::draw_text_ext, self, other, width * 0.5, height * screenShare + kTopMargin, shown,
                        kOwnLineHeight, width * kWrapShare);
               });
 }

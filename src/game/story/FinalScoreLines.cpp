@@ -9,14 +9,6 @@
 
 namespace
 {
-const GameVar yy = InstanceVar("yy");
-const GameVar wLeftAlign = InstanceVar("wLeftAlign");
-const GameVar wRightAlign = InstanceVar("wRightAlign");
-const GameVar points = GlobalVar("points");
-const GameVar finalscore = GlobalVar("finalscore");
-const FunctionNameRecord& string = BuiltIn("string");
-const FunctionNameRecord& draw_text = BuiltIn("draw_text");
-
 constexpr double kTypingSpeed = 0.5;
 // The fuel row's pool is half as large again as that of the bonus the final
 // score controller counts, so the row shows about half as much again as the
@@ -25,7 +17,7 @@ constexpr double kShownFuelPool = 75000000;
 
 UnitValue Points(CInstance*, CInstance*)
 {
-    return Global(points);
+    return Global(global::points);
 }
 UnitValue ShownFuelBonus(CInstance* self, CInstance* other)
 {
@@ -33,7 +25,7 @@ UnitValue ShownFuelBonus(CInstance* self, CInstance* other)
 }
 UnitValue FinalScore(CInstance*, CInstance*)
 {
-    return Global(finalscore);
+    return Global(global::finalscore);
 }
 
 // What a line shows: a fixed text, or a value taken when the line is made.
@@ -55,7 +47,8 @@ enum class Column
 // A number becomes its text as `string` writes it.
 void StartLine(CInstance* self, CInstance* other, LineText text)
 {
-    StartPanel(self, Call(string, self, other, text.made ? text.made(self, other) : UnitValue(text.fixed)));
+    StartPanel(self,
+               Call(fn::string, self, other, text.made ? text.made(self, other) : UnitValue(text.fixed)));
 }
 
 void DrawLine(CInstance* self, CInstance* other, Column column)
@@ -64,8 +57,8 @@ void DrawLine(CInstance* self, CInstance* other, Column column)
               [&](const UnitValue& shown)
               {
                   const UnitValue x =
-                      GetOf(res::oFinalScore, column == Column::Label ? wLeftAlign : wRightAlign);
-                  Call(draw_text, self, other, x, Var(self, yy), shown);
+                      GetOf(res::oFinalScore, column == Column::Label ? var::wLeftAlign : var::wRightAlign);
+                  Call(fn::draw_text, self, other, x, Var(self, var::yy), shown);
               });
 }
 } // namespace

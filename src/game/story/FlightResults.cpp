@@ -8,14 +8,6 @@
 
 namespace
 {
-const GameVar game = GlobalVar("game");
-const GameVar resources = GlobalVar("resources");
-const GameVar threat = GlobalVar("threat");
-const GameVar humans = GlobalVar("humans");
-const GameVar undamaged = GlobalVar("undamaged");
-const GameVar fuelcount = GlobalVar("fuelcount");
-const FunctionNameRecord& round_ = BuiltIn("round");
-
 constexpr double kFlightA = 1;
 constexpr double kFirstLongFlight = 3; // flight C
 constexpr std::array<FlightStore, 5> kFlights{{
@@ -33,39 +25,39 @@ double G(GameVar variable)
 
 bool LongFlight()
 {
-    return AtLeast(G(game), kFirstLongFlight);
+    return AtLeast(G(global::game), kFirstLongFlight);
 }
 } // namespace
 
 bool AllResourcesTerraformed()
 {
-    return Equals(G(resources), LongFlight() ? 12 : 10);
+    return Equals(G(global::resources), LongFlight() ? 12 : 10);
 }
 
 bool AllWorldsDepleted()
 {
-    return Equals(G(threat), LongFlight() ? 12 : 10);
+    return Equals(G(global::threat), LongFlight() ? 12 : 10);
 }
 
 bool AllHumansRescued()
 {
-    return Equals(G(humans), Equals(G(game), kFlightA) ? 1 : 3);
+    return Equals(G(global::humans), Equals(G(global::game), kFlightA) ? 1 : 3);
 }
 
 bool NoWorldDepleted()
 {
-    return Equals(G(threat), 0);
+    return Equals(G(global::threat), 0);
 }
 
 bool Undamaged()
 {
-    return Equals(G(undamaged), 1);
+    return Equals(G(global::undamaged), 1);
 }
 
 double FuelEfficiencyBonus(CInstance* self, CInstance* other, double pool)
 {
-    const double share = pool / (G(fuelcount) + 1) / 100;
-    return Real(Call(round_, self, other, share)) * 100;
+    const double share = pool / (G(global::fuelcount) + 1) / 100;
+    return Real(Call(fn::round, self, other, share)) * 100;
 }
 
 const FlightStore* FlightStoreOf(const ScriptValue& flight)

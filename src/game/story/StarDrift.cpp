@@ -4,9 +4,6 @@
 
 namespace
 {
-const VariableNameRecord& background_hspeed = BuiltInVar("background_hspeed");
-const VariableNameRecord& background_vspeed = BuiltInVar("background_vspeed");
-
 struct Drift
 {
     double h, v;
@@ -18,7 +15,7 @@ void DriftStars(CInstance* self)
 {
     for (size_t layer = 0; layer < kStarDrift.size(); ++layer)
     {
-        Set(self, background_hspeed, kStarDrift[layer].h, int(layer));
-        Set(self, background_vspeed, kStarDrift[layer].v, int(layer));
+        Set(self, builtin::background_hspeed, kStarDrift[layer].h, int(layer));
+        Set(self, builtin::background_vspeed, kStarDrift[layer].v, int(layer));
     }
 }

@@ -4,20 +4,12 @@
 #include "game/control/GameCompare.h"
 #include "game/story/FlightResults.h"
 
-namespace
-{
-const GameVar desktop = GlobalVar("desktop");
-const GameVar game = GlobalVar("game");
-const GameVar points = GlobalVar("points");
-const FunctionNameRecord& steam_initialised = BuiltIn("steam_initialised");
-const FunctionNameRecord& steam_upload_score = BuiltIn("steam_upload_score");
-} // namespace
-
 ScriptValue* qbl_Script_SubmitScore(CInstance* self, CInstance* other, ScriptValue& result, int,
                                     ScriptValue**)
 {
-    if (!Equals(Real(Global(desktop)), 1) || !Truth(Call(steam_initialised, self, other))) return &result;
-    if (const FlightStore* flight = FlightStoreOf(Global(game)))
-        Call(steam_upload_score, self, other, flight->leaderboard, Global(points));
+    if (!Equals(Real(Global(global::desktop)), 1) || !Truth(Call(fn::steam_initialised, self, other)))
+        return &result;
+    if (const FlightStore* flight = FlightStoreOf(Global(global::game)))
+        Call(fn::steam_upload_score, self, other, flight->leaderboard, Global(global::points));
     return &result;
 }

@@ -12,13 +12,6 @@
 
 namespace
 {
-const GameVar finalscore = GlobalVar("finalscore");
-const GameVar game = GlobalVar("game");
-const FunctionNameRecord& steam_get_achievement = BuiltIn("steam_get_achievement");
-const FunctionNameRecord& steam_set_achievement = BuiltIn("steam_set_achievement");
-const FunctionNameRecord& steam_initialised = BuiltIn("steam_initialised");
-const FunctionNameRecord& steam_upload_score = BuiltIn("steam_upload_score");
-
 struct Achievement
 {
     const char* name;
@@ -36,8 +29,8 @@ constexpr std::array<Achievement, 5> kAchievements{{
 // An achievement the player holds already is not set again.
 void Unlock(CInstance* self, CInstance* other, const char* name)
 {
-    if (!Truth(Call(steam_get_achievement, self, other, name)))
-        Call(steam_set_achievement, self, other, name);
+    if (!Truth(Call(fn::steam_get_achievement, self, other, name)))
+        Call(fn::steam_set_achievement, self, other, name);
 }
 } // namespace
 
@@ -48,13 +41,14 @@ ScriptValue* qbl_Script_achievementsSteam(CInstance* self, CInstance* other, Scr
     {
         if (!achievement.earned()) continue;
         if (achievement.bonus != 0)
-            Global(finalscore) = ScriptValue::Real(Real(Global(finalscore)) + achievement.bonus);
+            Global(global::finalscore) =
+                ScriptValue::Real(Real(Global(global::finalscore)) + achievement.bonus);
         Unlock(self, other, achievement.name);
     }
-    if (!Truth(Call(steam_initialised, self, other))) return &result;
-    if (const FlightStore* flight = FlightStoreOf(Global(game)))
+    if (!Truth(Call(fn::steam_initialised, self, other))) return &result;
+    if (const FlightStore* flight = FlightStoreOf(Global(global::game)))
     {
-        Call(steam_upload_score, self, other, flight->leaderboard, Global(finalscore));
+        Call(fn::steam_upload_score, self, other, flight->leaderboard, Global(global::finalscore));
         Unlock(self, other, flight->achievement);
     }
     return &result;

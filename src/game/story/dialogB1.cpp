@@ -6,12 +6,12 @@
 
 namespace
 {
-const VariableNameRecord& alarm = BuiltInVar("alarm");
 constexpr int kFollowUpSteps = 180;
 } // namespace
 
 ScriptValue* qbl_Script_dialogB1(CInstance* self, CInstance* other, ScriptValue& result, int, ScriptValue**)
 {
-    if (Say(self, other, LineKind::Quiet, dialogtext::dialogB1[0])) Set(self, alarm, kFollowUpSteps, 1);
+    if (Say(self, other, LineKind::Quiet, dialogtext::dialogB1[0]))
+        Set(self, builtin::alarm, kFollowUpSteps, 1);
     return &result;
 }

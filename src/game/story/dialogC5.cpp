@@ -5,14 +5,9 @@
 #include "game/DialogText.h"
 #include "game/story/DialogLine.h"
 
-namespace
-{
-const GameVar humans = GlobalVar("humans");
-} // namespace
-
 ScriptValue* qbl_Script_dialogC5(CInstance* self, CInstance* other, ScriptValue& result, int, ScriptValue**)
 {
-    const bool company = Real(Global(humans)) > g_MathEpsilon;
+    const bool company = Real(Global(global::humans)) > g_MathEpsilon;
     Say(self, other, LineKind::Quiet, dialogtext::dialogC5[company ? 0 : 1]);
     return &result;
 }

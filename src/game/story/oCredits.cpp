@@ -7,11 +7,6 @@
 
 namespace
 {
-const GameVar yy = InstanceVar("yy");
-const FunctionNameRecord& draw_set_halign = BuiltIn("draw_set_halign");
-const FunctionNameRecord& draw_text = BuiltIn("draw_text");
-const VariableNameRecord& view_wport = BuiltInVar("view_wport");
-
 constexpr double kTypingSpeed = 0.5;
 } // namespace
 
@@ -30,8 +25,9 @@ void qbl_Object_oCredits_Draw_64(CInstance* self, CInstance* other)
     DrawPanel(self, other,
               [&](const UnitValue& shown)
               {
-                  Call(draw_set_halign, self, other, kAlignCentre);
-                  Call(draw_text, self, other, Real(Get(self, view_wport, 0)) * 0.5, Var(self, yy), shown);
+                  Call(fn::draw_set_halign, self, other, kAlignCentre);
+                  Call(fn::draw_text, self, other, Real(Get(self, builtin::view_wport, 0)) * 0.5,
+                       Var(self, var::yy), shown);
               });
-    Call(draw_set_halign, self, other, kAlignLeft);
+    Call(fn::draw_set_halign, self, other, kAlignLeft);
 }

@@ -9,18 +9,14 @@
 
 namespace
 {
-const GameVar game = GlobalVar("game");
-const GameVar desktop = GlobalVar("desktop");
-const FunctionNameRecord& draw_set_halign = BuiltIn("draw_set_halign");
-
 constexpr double kFlightZ = 5;
 } // namespace
 
 void qbl_Object_oEnding1_Create_0(CInstance* self, CInstance* other)
 {
-    if (Equals(Real(Global(desktop)), 1)) Call(draw_set_halign, self, other, kAlignCentre);
+    if (Equals(Real(Global(global::desktop)), 1)) Call(fn::draw_set_halign, self, other, kAlignCentre);
     const char* text =
-        Below(Real(Global(game)), kFlightZ) ? dialogtext::endingArrival : dialogtext::endingArrivalZ;
+        Below(Real(Global(global::game)), kFlightZ) ? dialogtext::endingArrival : dialogtext::endingArrivalZ;
     StartPanel(self, UnitValue(text));
 }
 

@@ -9,14 +9,11 @@
 
 namespace
 {
-const GameVar humans = GlobalVar("humans");
-const GameVar colonytotal = GlobalVar("colonytotal");
-
 const char* Survivors()
 {
-    const double rescued = Real(Global(humans));
+    const double rescued = Real(Global(global::humans));
     if (Equals(rescued, 0)) return dialogtext::endingNoneRescued;
-    if (Below(rescued, Real(Global(colonytotal)))) return dialogtext::endingSomeRescued;
+    if (Below(rescued, Real(Global(global::colonytotal)))) return dialogtext::endingSomeRescued;
     return dialogtext::endingAllRescued;
 }
 } // namespace

@@ -8,11 +8,9 @@
 
 namespace
 {
-const GameVar resources = GlobalVar("resources");
-
 const char* NewWorld()
 {
-    const double gathered = Real(Global(resources));
+    const double gathered = Real(Global(global::resources));
     if (AtLeast(gathered, 8)) return dialogtext::endingLush;
     if (AtMost(gathered, 3)) return dialogtext::endingBarren;
     return dialogtext::endingBalance;

@@ -7,11 +7,9 @@
 
 namespace
 {
-const GameVar threat = GlobalVar("threat");
-
 const char* Cost()
 {
-    const double depleted = Real(Global(threat));
+    const double depleted = Real(Global(global::threat));
     if (Equals(depleted, 0)) return dialogtext::endingNoHarm;
     if (AtLeast(depleted, 5)) return dialogtext::endingSacrificed;
     return dialogtext::endingSomeHarm;

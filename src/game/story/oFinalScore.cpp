@@ -11,31 +11,6 @@
 
 namespace
 {
-const GameVar screen_height = InstanceVar("screen_height");
-const GameVar showLeaderboards = InstanceVar("showLeaderboards");
-const GameVar wLeftAlign = InstanceVar("wLeftAlign");
-const GameVar wRightAlign = InstanceVar("wRightAlign");
-const GameVar canskip = InstanceVar("canskip");
-const GameVar bump = InstanceVar("bump");
-const GameVar yy = InstanceVar("yy");
-const GameVar desktop = GlobalVar("desktop");
-const GameVar fullscreen = GlobalVar("fullscreen");
-const GameVar rmult = GlobalVar("rmult");
-const GameVar game = GlobalVar("game");
-const GameVar points = GlobalVar("points");
-const GameVar finalscore = GlobalVar("finalscore");
-const FunctionNameRecord& draw_set_halign = BuiltIn("draw_set_halign");
-const FunctionNameRecord& draw_set_colour = BuiltIn("draw_set_colour");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& room_goto = BuiltIn("room_goto");
-const FunctionNameRecord& url_open_ext = BuiltIn("url_open_ext");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& x = BuiltInVar("x");
-const VariableNameRecord& y = BuiltInVar("y");
-const VariableNameRecord& view_wport = BuiltInVar("view_wport");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-
 constexpr double kScoreStep = 20;
 constexpr double kLeaveStep = 60;
 constexpr double kRowGap = 20;
@@ -58,19 +33,19 @@ double Number(CInstance* self, GameVar variable)
 
 void AddToFinalScore(double amount)
 {
-    Global(finalscore) = ScriptValue::Real(Real(Global(finalscore)) + amount);
+    Global(global::finalscore) = ScriptValue::Real(Real(Global(global::finalscore)) + amount);
 }
 
 int Create(CInstance* self, CInstance* other, int object)
 {
-    return Int(Call(instance_create, self, other, Get(self, x), Get(self, y), object));
+    return Int(Call(fn::instance_create, self, other, Get(self, builtin::x), Get(self, builtin::y), object));
 }
 
 // A row's label and amount, both at the running height.
 void ShowRow(CInstance* self, CInstance* other, int label, int amount)
 {
     for (int object : {label, amount})
-        SetOf(Create(self, other, object), yy, Var(self, bump));
+        SetOf(Create(self, other, object), var::yy, Var(self, var::bump));
 }
 
 // A bonus row when it was earned; the next row follows 20 steps later, or at
@@ -80,16 +55,16 @@ void ShowBonusRow(CInstance* self, CInstance* other, bool earned, int label, int
     if (earned)
     {
         ShowRow(self, other, label, amount);
-        Var(self, bump) = ScriptValue::Real(Number(self, bump) + kRowHeight);
+        Var(self, var::bump) = ScriptValue::Real(Number(self, var::bump) + kRowHeight);
     }
-    Set(self, alarm, earned ? kRowGap : 1, nextAlarm);
+    Set(self, builtin::alarm, earned ? kRowGap : 1, nextAlarm);
 }
 
 void LeaveInput(CInstance* self, CInstance* other)
 {
-    if (!Equals(Number(self, canskip), 1)) return;
+    if (!Equals(Number(self, var::canskip), 1)) return;
     Run(res::Play, self, other, res::ui_cursor_select);
-    Call(room_goto, self, other, res::Menu);
+    Call(fn::room_goto, self, other, res::Menu);
 }
 } // namespace
 
@@ -97,41 +72,41 @@ void qbl_Object_oFinalScore_Create_0(CInstance* self, CInstance* other)
 {
     Run(res::SetupDisplay, self, other);
     Run(res::ChooseFontVisitor, self, other);
-    Call(draw_set_halign, self, other, kAlignLeft);
-    Call(draw_set_colour, self, other, kWhite);
-    Var(self, showLeaderboards) = ScriptValue::Real(0);
+    Call(fn::draw_set_halign, self, other, kAlignLeft);
+    Call(fn::draw_set_colour, self, other, kWhite);
+    Var(self, var::showLeaderboards) = ScriptValue::Real(0);
     DriftStars(self);
     // This system is always a desktop; the columns follow the window alone,
     // so that they are set whatever global.desktop holds.
-    const double port = Real(Get(self, view_wport, 0));
-    const bool windowed = Is(fullscreen, 0);
-    Var(self, wLeftAlign) = ScriptValue::Real(port * (windowed ? 0.2 : 0.25));
-    Var(self, wRightAlign) = ScriptValue::Real(port * (windowed ? 0.7 : 0.65));
-    Var(self, canskip) = ScriptValue::Real(0);
-    Set(self, alarm, kScoreStep, 0);
-    Set(self, alarm, kLeaveStep, 11);
-    if (!Is(desktop, 1)) return;
-    const double scale = Real(Global(rmult));
+    const double port = Real(Get(self, builtin::view_wport, 0));
+    const bool windowed = Is(global::fullscreen, 0);
+    Var(self, var::wLeftAlign) = ScriptValue::Real(port * (windowed ? 0.2 : 0.25));
+    Var(self, var::wRightAlign) = ScriptValue::Real(port * (windowed ? 0.7 : 0.65));
+    Var(self, var::canskip) = ScriptValue::Real(0);
+    Set(self, builtin::alarm, kScoreStep, 0);
+    Set(self, builtin::alarm, kLeaveStep, 11);
+    if (!Is(global::desktop, 1)) return;
+    const double scale = Real(Global(global::rmult));
     const int hint =
-        Int(Call(instance_create, self, other, kHintInset * scale,
-                 Number(self, screen_height) - kHintInset * scale, res::oShowLeaderboardsDesktop));
-    SetOf(hint, image_xscale, ScriptValue::Real(0.5 * scale));
-    SetOf(hint, image_yscale, ScriptValue::Real(0.5 * scale));
+        Int(Call(fn::instance_create, self, other, kHintInset * scale,
+                 Number(self, var::screen_height) - kHintInset * scale, res::oShowLeaderboardsDesktop));
+    SetOf(hint, builtin::image_xscale, ScriptValue::Real(0.5 * scale));
+    SetOf(hint, builtin::image_yscale, ScriptValue::Real(0.5 * scale));
 }
 
 // The score is final from here on and posted before any bonus row shows, so
 // a player who leaves early has posted it all the same.
 void qbl_Object_oFinalScore_Alarm_0(CInstance* self, CInstance* other)
 {
-    Var(self, bump) = ScriptValue::Real(kFirstRow);
-    Var(self, showLeaderboards) = ScriptValue::Real(1);
-    Set(self, alarm, kRowGap, 1);
-    AddToFinalScore(Real(Global(points)));
+    Var(self, var::bump) = ScriptValue::Real(kFirstRow);
+    Var(self, var::showLeaderboards) = ScriptValue::Real(1);
+    Set(self, builtin::alarm, kRowGap, 1);
+    AddToFinalScore(Real(Global(global::points)));
     ShowRow(self, other, res::oFinalScore1, res::oFinalScore1b);
-    Var(self, bump) = ScriptValue::Real(Number(self, bump) + 2 * kRowHeight);
+    Var(self, var::bump) = ScriptValue::Real(Number(self, var::bump) + 2 * kRowHeight);
     AddToFinalScore(kPlanetXBonus);
     AddToFinalScore(FuelEfficiencyBonus(self, other, kCountedFuelPool));
-    if (Is(desktop, 1)) Run(res::achievementsSteam, self, other);
+    if (Is(global::desktop, 1)) Run(res::achievementsSteam, self, other);
 }
 
 void qbl_Object_oFinalScore_Alarm_1(CInstance* self, CInstance* other)
@@ -162,20 +137,20 @@ void qbl_Object_oFinalScore_Alarm_6(CInstance* self, CInstance* other)
 // The total sits one empty line below the last bonus row.
 void qbl_Object_oFinalScore_Alarm_7(CInstance* self, CInstance* other)
 {
-    Var(self, bump) = ScriptValue::Real(Number(self, bump) + kRowHeight);
+    Var(self, var::bump) = ScriptValue::Real(Number(self, var::bump) + kRowHeight);
     ShowRow(self, other, res::oFinalTotalScore, res::oFinalTotalScoreb);
-    Set(self, alarm, kCreditsGap, 8);
+    Set(self, builtin::alarm, kCreditsGap, 8);
 }
 
 void qbl_Object_oFinalScore_Alarm_8(CInstance* self, CInstance* other)
 {
-    Var(self, bump) = ScriptValue::Real(Number(self, bump) + 3 * kRowHeight);
-    SetOf(Create(self, other, res::oCredits), yy, Var(self, bump));
+    Var(self, var::bump) = ScriptValue::Real(Number(self, var::bump) + 3 * kRowHeight);
+    SetOf(Create(self, other, res::oCredits), var::yy, Var(self, var::bump));
 }
 
 void qbl_Object_oFinalScore_Alarm_11(CInstance* self, CInstance*)
 {
-    Var(self, canskip) = ScriptValue::Real(1);
+    Var(self, var::canskip) = ScriptValue::Real(1);
 }
 
 void qbl_Object_oFinalScore_KeyPress_13(CInstance* self, CInstance* other)
@@ -207,9 +182,9 @@ void qbl_Object_oFinalScore_KeyPress_77(CInstance* self, CInstance* other)
 // The flight's leaderboard page, again at every press.
 void qbl_Object_oFinalScore_KeyPress_76(CInstance* self, CInstance* other)
 {
-    if (!Equals(Number(self, showLeaderboards), 1)) return;
+    if (!Equals(Number(self, var::showLeaderboards), 1)) return;
     Run(res::Play, self, other, res::ui_cursor_select);
-    if (!Is(desktop, 1)) return;
-    if (const FlightStore* flight = FlightStoreOf(Global(game)))
-        Call(url_open_ext, self, other, flight->page, "_blank");
+    if (!Is(global::desktop, 1)) return;
+    if (const FlightStore* flight = FlightStoreOf(Global(global::game)))
+        Call(fn::url_open_ext, self, other, flight->page, "_blank");
 }

@@ -9,9 +9,6 @@
 
 namespace
 {
-const GameVar threat = GlobalVar("threat");
-const GameVar hostile = GlobalVar("hostile");
-
 constexpr int kStartDelay = 1;
 constexpr std::array<SequenceLine, 2> kLines{
     {{res::DialogIntro_Aliens1, 120}, {res::DialogIntro_Aliens2, 180}}};
@@ -20,7 +17,7 @@ constexpr int kLastDelay = 180;
 // A stripped planet or an earlier shot has already made enemies of them.
 bool Provoked()
 {
-    return Real(Global(threat)) > g_MathEpsilon || Real(Global(hostile)) > g_MathEpsilon;
+    return Real(Global(global::threat)) > g_MathEpsilon || Real(Global(global::hostile)) > g_MathEpsilon;
 }
 } // namespace
 
@@ -36,7 +33,7 @@ void qbl_Object_oIntroDialog_Aliens_Alarm_0(CInstance* self, CInstance* other)
 {
     if (StillWaiting(self, other, res::oIntroDialog)) return;
     SayAndWait(self, other, kLines[0], 0);
-    const bool threatened = Real(Global(threat)) > g_MathEpsilon;
+    const bool threatened = Real(Global(global::threat)) > g_MathEpsilon;
     Run(res::PlayUI, self, other, threatened ? res::aliens_hostile : res::aliens_peace);
 }
 void qbl_Object_oIntroDialog_Aliens_Alarm_1(CInstance* self, CInstance* other)

@@ -9,9 +9,6 @@
 
 namespace
 {
-const GameVar game = GlobalVar("game");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 constexpr int kStartDelay = 1;
 constexpr std::array<SequenceLine, 2> kLines{
     {{res::DialogIntro_Reavers1, 120}, {res::DialogIntro_Reavers2, 180}}};
@@ -29,10 +26,10 @@ void qbl_Object_oIntroDialog_Reavers_Step_0(CInstance* self, CInstance*)
 void qbl_Object_oIntroDialog_Reavers_Alarm_0(CInstance* self, CInstance* other)
 {
     if (StillWaiting(self, other, res::oIntroDialog)) return;
-    if (std::abs(Real(Global(game)) - kFlightZ) > g_MathEpsilon)
+    if (std::abs(Real(Global(global::game)) - kFlightZ) > g_MathEpsilon)
         SayAndWait(self, other, kLines[0], 0);
     else
-        Set(self, alarm, kLines[0].delay, 1);
+        Set(self, builtin::alarm, kLines[0].delay, 1);
     Run(res::PlayUI, self, other, res::aliens_hostile);
 }
 void qbl_Object_oIntroDialog_Reavers_Alarm_1(CInstance* self, CInstance* other)

@@ -12,23 +12,6 @@
 
 namespace
 {
-const GameVar fadeAlpha = InstanceVar("fadeAlpha");
-const GameVar col = InstanceVar("col");
-const GameVar skip = InstanceVar("skip");
-const GameVar chr_ = InstanceVar("chr_");
-const GameVar clearedTotal = GlobalVar("clearedTotal");
-const GameVar game = GlobalVar("game");
-const FunctionNameRecord& window_set_cursor = BuiltIn("window_set_cursor");
-const FunctionNameRecord& make_colour_rgb = BuiltIn("make_colour_rgb");
-const FunctionNameRecord& draw_set_halign = BuiltIn("draw_set_halign");
-const FunctionNameRecord& draw_set_colour = BuiltIn("draw_set_colour");
-const FunctionNameRecord& draw_set_alpha = BuiltIn("draw_set_alpha");
-const FunctionNameRecord& draw_rectangle = BuiltIn("draw_rectangle");
-const FunctionNameRecord& room_goto = BuiltIn("room_goto");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& view_wport = BuiltInVar("view_wport");
-const VariableNameRecord& view_hport = BuiltInVar("view_hport");
-
 constexpr double kNoCursor = -1; // cr_none
 constexpr int kStorySteps = 1100;
 constexpr double kFadeStep = 0.05;
@@ -37,39 +20,41 @@ constexpr double kOutline = 0; // a filled rectangle
 // On a first play the tutorial comes before any flight.
 void LeaveStory(CInstance* self, CInstance* other)
 {
-    const int room = std::abs(Real(Global(clearedTotal))) <= g_MathEpsilon ? res::Tutorial
-                                                                           : FlightRoom(Real(Global(game)));
-    if (room >= 0) Call(room_goto, self, other, room);
+    const int room = std::abs(Real(Global(global::clearedTotal))) <= g_MathEpsilon
+                         ? res::Tutorial
+                         : FlightRoom(Real(Global(global::game)));
+    if (room >= 0) Call(fn::room_goto, self, other, room);
 }
 
 void SkipInput(CInstance* self, CInstance* other)
 {
-    if (Truth(Var(self, skip)))
+    if (Truth(Var(self, var::skip)))
     {
         Run(res::Play, self, other, res::ui_cursor_select);
         LeaveStory(self, other);
     }
     else
     {
-        SetOf(res::oTextboxStory, chr_, ScriptValue::Real(Real(GetOf(res::oTextboxStory, chr_)) + 1000));
+        SetOf(res::oTextboxStory, var::chr_,
+              ScriptValue::Real(Real(GetOf(res::oTextboxStory, var::chr_)) + 1000));
     }
-    Var(self, skip) = ScriptValue::Real(1);
+    Var(self, var::skip) = ScriptValue::Real(1);
 }
 } // namespace
 
 void qbl_Object_oStory_Create_0(CInstance* self, CInstance* other)
 {
     Run(res::SetupDisplay, self, other);
-    Call(window_set_cursor, self, other, kNoCursor);
-    Var(self, fadeAlpha) = ScriptValue::Real(1);
-    Var(self, col) = Call(make_colour_rgb, self, other, 10, 0, 34);
+    Call(fn::window_set_cursor, self, other, kNoCursor);
+    Var(self, var::fadeAlpha) = ScriptValue::Real(1);
+    Var(self, var::col) = Call(fn::make_colour_rgb, self, other, 10, 0, 34);
     Run(res::ChooseFontVisitor, self, other);
-    Call(draw_set_halign, self, other, kAlignLeft);
-    Call(draw_set_colour, self, other, kWhite);
+    Call(fn::draw_set_halign, self, other, kAlignLeft);
+    Call(fn::draw_set_colour, self, other, kWhite);
     DriftStars(self);
-    Var(self, skip) = ScriptValue::Real(0);
-    Set(self, alarm, 1, 0);
-    Set(self, alarm, kStorySteps, 9);
+    Var(self, var::skip) = ScriptValue::Real(0);
+    Set(self, builtin::alarm, 1, 0);
+    Set(self, builtin::alarm, kStorySteps, 9);
 }
 
 void qbl_Object_oStory_Alarm_0(CInstance* self, CInstance* other)
@@ -84,18 +69,19 @@ void qbl_Object_oStory_Alarm_9(CInstance* self, CInstance* other)
 
 void qbl_Object_oStory_Step_0(CInstance* self, CInstance*)
 {
-    const double alpha = Real(Var(self, fadeAlpha));
-    if (alpha > g_MathEpsilon) Var(self, fadeAlpha) = ScriptValue::Real(alpha - kFadeStep);
+    const double alpha = Real(Var(self, var::fadeAlpha));
+    if (alpha > g_MathEpsilon) Var(self, var::fadeAlpha) = ScriptValue::Real(alpha - kFadeStep);
 }
 
 void qbl_Object_oStory_Draw_0(CInstance* self, CInstance* other)
 {
-    const double alpha = Real(Var(self, fadeAlpha));
+    const double alpha = Real(Var(self, var::fadeAlpha));
     if (!(alpha > g_MathEpsilon)) return;
-    Call(draw_set_alpha, self, other, alpha);
-    Call(draw_set_colour, self, other, Var(self, col));
-    Call(draw_rectangle, self, other, 0, 0, Get(self, view_wport, 0), Get(self, view_hport, 0), kOutline);
-    Call(draw_set_alpha, self, other, 1);
+    Call(fn::draw_set_alpha, self, other, alpha);
+    Call(fn::draw_set_colour, self, other, Var(self, var::col));
+    Call(fn::draw_rectangle, self, other, 0, 0, Get(self, builtin::view_wport, 0),
+         Get(self, builtin::view_hport, 0), kOutline);
+    Call(fn::draw_set_alpha, self, other, 1);
 }
 
 void qbl_Object_oStory_KeyPress_13(CInstance* self, CInstance* other)

@@ -8,18 +8,6 @@
 
 namespace
 {
-const GameVar fadeout = InstanceVar("fadeout");
-const GameVar opac = InstanceVar("opac");
-const GameVar screen_height = InstanceVar("screen_height");
-const FunctionNameRecord& instance_number = BuiltIn("instance_number");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const FunctionNameRecord& draw_set_alpha = BuiltIn("draw_set_alpha");
-const FunctionNameRecord& draw_set_halign = BuiltIn("draw_set_halign");
-const FunctionNameRecord& draw_set_colour = BuiltIn("draw_set_colour");
-const FunctionNameRecord& draw_text = BuiltIn("draw_text");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& view_wport = BuiltInVar("view_wport");
-
 constexpr int kShownSteps = 180;
 // Opacity: at creation, gained per step until full, lost per step while
 // fading; at or below the gone mark the box goes.
@@ -34,41 +22,43 @@ constexpr double kTextboxRow = 0.15;
 void qbl_Object_oTextbox_Create_0(CInstance* self, CInstance* other)
 {
     // Without a lander nobody speaks: the box goes before it is ever drawn.
-    if (Real(Call(instance_number, self, other, res::oLander)) < 1) Call(instance_destroy, self, other);
+    if (Real(Call(fn::instance_number, self, other, res::oLander)) < 1)
+        Call(fn::instance_destroy, self, other);
     StartTyping(self);
-    Set(self, alarm, kShownSteps, 0);
-    Var(self, fadeout) = ScriptValue::Real(0);
-    Var(self, opac) = ScriptValue::Real(kTextboxStartAlpha);
+    Set(self, builtin::alarm, kShownSteps, 0);
+    Var(self, var::fadeout) = ScriptValue::Real(0);
+    Var(self, var::opac) = ScriptValue::Real(kTextboxStartAlpha);
 }
 
 void qbl_Object_oTextbox_Alarm_0(CInstance* self, CInstance*)
 {
-    Var(self, fadeout) = ScriptValue::Real(1);
+    Var(self, var::fadeout) = ScriptValue::Real(1);
 }
 
 void qbl_Object_oTextbox_Step_0(CInstance* self, CInstance* other)
 {
     TypeOneStep(self, other);
-    const double alpha = Real(Var(self, opac));
-    if (std::abs(Real(Var(self, fadeout))) <= g_MathEpsilon)
+    const double alpha = Real(Var(self, var::opac));
+    if (std::abs(Real(Var(self, var::fadeout))) <= g_MathEpsilon)
     {
-        if (alpha - 1 < -g_MathEpsilon) Var(self, opac) = ScriptValue::Real(alpha + kTextboxFadeIn);
+        if (alpha - 1 < -g_MathEpsilon) Var(self, var::opac) = ScriptValue::Real(alpha + kTextboxFadeIn);
     }
     else
     {
-        Var(self, opac) = ScriptValue::Real(alpha - kTextboxFadeOut);
+        Var(self, var::opac) = ScriptValue::Real(alpha - kTextboxFadeOut);
     }
-    if (Real(Var(self, opac)) - kTextboxGoneAlpha <= g_MathEpsilon) Call(instance_destroy, self, other);
+    if (Real(Var(self, var::opac)) - kTextboxGoneAlpha <= g_MathEpsilon)
+        Call(fn::instance_destroy, self, other);
 }
 
 void qbl_Object_oTextbox_Draw_64(CInstance* self, CInstance* other)
 {
-    Call(draw_set_alpha, self, other, Var(self, opac));
+    Call(fn::draw_set_alpha, self, other, Var(self, var::opac));
     Run(res::ChooseFontVisitor, self, other);
-    Call(draw_set_halign, self, other, kAlignCentre);
-    Call(draw_set_colour, self, other, kWhite);
-    const double width = Real(Get(self, view_wport, 0));
-    const double height = Real(GetOf(res::oController, screen_height));
-    Call(draw_text, self, other, width * 0.5, height * kTextboxRow, TypedPart(self, other));
-    Call(draw_set_alpha, self, other, 1);
+    Call(fn::draw_set_halign, self, other, kAlignCentre);
+    Call(fn::draw_set_colour, self, other, kWhite);
+    const double width = Real(Get(self, builtin::view_wport, 0));
+    const double height = Real(GetOf(res::oController, var::screen_height));
+    Call(fn::draw_text, self, other, width * 0.5, height * kTextboxRow, TypedPart(self, other));
+    Call(fn::draw_set_alpha, self, other, 1);
 }

@@ -5,13 +5,6 @@
 
 namespace
 {
-const GameVar screen_width = InstanceVar("screen_width");
-const GameVar screen_height = InstanceVar("screen_height");
-const FunctionNameRecord& draw_set_alpha = BuiltIn("draw_set_alpha");
-const FunctionNameRecord& draw_set_halign = BuiltIn("draw_set_halign");
-const FunctionNameRecord& draw_set_colour = BuiltIn("draw_set_colour");
-const FunctionNameRecord& draw_text_ext = BuiltIn("draw_text_ext");
-
 constexpr double kFontSeparation = -1;
 } // namespace
 
@@ -28,11 +21,11 @@ void qbl_Object_oTextboxStory_Step_0(CInstance* self, CInstance* other)
 void qbl_Object_oTextboxStory_Draw_64(CInstance* self, CInstance* other)
 {
     Run(res::ChooseFontVisitor, self, other);
-    Call(draw_set_colour, self, other, kWhite);
+    Call(fn::draw_set_colour, self, other, kWhite);
     const UnitValue text = TypedPart(self, other);
-    const double width = Real(GetOf(res::oStory, screen_width));
-    const double height = Real(GetOf(res::oStory, screen_height));
-    Call(draw_set_halign, self, other, kAlignCentre);
-    Call(draw_text_ext, self, other, width * 0.5, height * 0.25, text, kFontSeparation, width * 0.95);
-    Call(draw_set_alpha, self, other, 1);
+    const double width = Real(GetOf(res::oStory, var::screen_width));
+    const double height = Real(GetOf(res::oStory, var::screen_height));
+    Call(fn::draw_set_halign, self, other, kAlignCentre);
+    Call(fn::draw_text_ext, self, other, width * 0.5, height * 0.25, text, kFontSeparation, width * 0.95);
+    Call(fn::draw_set_alpha, self, other, 1);
 }

@@ -5,11 +5,9 @@
 
 namespace
 {
-const GameVar game = GlobalVar("game");
-
 void Advance(CInstance* self, CInstance* other)
 {
-    PageAdvance(self, other, FlightRoom(Real(Global(game))));
+    PageAdvance(self, other, FlightRoom(Real(Global(global::game))));
 }
 } // namespace
 

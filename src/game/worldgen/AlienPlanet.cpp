@@ -5,19 +5,12 @@
 
 namespace
 {
-const GameVar game = GlobalVar("game");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const FunctionNameRecord& irandom = BuiltIn("irandom");
-const VariableNameRecord& x = BuiltInVar("x");
-const VariableNameRecord& y = BuiltInVar("y");
-
 constexpr double kFlightZ = 5;
 constexpr double kBaseAngles[] = {45, 225, 315, 135}; // two arc turret bases, then two gun bases
 
 bool Draw(CInstance* self, CInstance* other, int n)
 {
-    return Int(Call(irandom, self, other, n)) > 0;
+    return Int(Call(fn::irandom, self, other, n)) > 0;
 }
 
 void DressPlanet(CInstance* self, CInstance* other, const AlienWorld& world)
@@ -50,7 +43,7 @@ void ManRim(CInstance* self, CInstance* other, const AlienWorld& world)
 // Two chances in three each, on their own draws.
 void GatherFlightZShips(CInstance* self, CInstance* other, const AlienWorld& world)
 {
-    if (CompareReals(Real(Global(game)), kFlightZ) != 0) return;
+    if (CompareReals(Real(Global(global::game)), kFlightZ) != 0) return;
     if (Draw(self, other, 2)) Run(res::SpawnEnemy, self, other, 250, 350, world.smallShip);
     if (Draw(self, other, 2)) Run(res::SpawnEnemy, self, other, 250, 350, world.ship);
 }
@@ -58,7 +51,8 @@ void GatherFlightZShips(CInstance* self, CInstance* other, const AlienWorld& wor
 
 void BuildAlienPlanet(CInstance* self, CInstance* other, const AlienWorld& world)
 {
-    const UnitValue planet = Call(instance_create, self, other, Get(self, x), Get(self, y), res::oPlanet);
+    const UnitValue planet =
+        Call(fn::instance_create, self, other, Get(self, builtin::x), Get(self, builtin::y), res::oPlanet);
     WithInstances(self, other, Int(planet),
                   [&]
                   {
@@ -67,5 +61,5 @@ void BuildAlienPlanet(CInstance* self, CInstance* other, const AlienWorld& world
                       ManRim(self, other, world);
                       if (world.moreShipsInFlightZ) GatherFlightZShips(self, other, world);
                   });
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }

@@ -7,10 +7,6 @@
 
 namespace
 {
-
-const GameVar randxy = InstanceVar("randxy");
-const FunctionNameRecord& irandom = BuiltIn("irandom");
-
 constexpr int kBeltPlanets[] = {res::oPlanetSpawnAstBelt1, res::oPlanetSpawnAstBelt2,
                                 res::oPlanetSpawnAstBelt3};
 constexpr int kLastBeltPlanet = static_cast<int>(std::size(kBeltPlanets)) - 1;
@@ -23,9 +19,9 @@ constexpr double kOnTheSpot = 0;
 void ChooseBeltPlanet(CInstance* self, CInstance* other, double side)
 {
     Run(res::checkDistance, self, other);
-    Var(self, randxy) = ScriptValue::Real(side);
-    const int pick = Int(Call(irandom, self, other, kLastBeltPlanet));
-    PlaceInSquare(self, other, kBeltPlanets[pick], Real(Var(self, randxy)), ChooserOffset::Real);
+    Var(self, var::randxy) = ScriptValue::Real(side);
+    const int pick = Int(Call(fn::irandom, self, other, kLastBeltPlanet));
+    PlaceInSquare(self, other, kBeltPlanets[pick], Real(Var(self, var::randxy)), ChooserOffset::Real);
     LeaveLater(self);
 }
 

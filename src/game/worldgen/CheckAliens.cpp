@@ -5,10 +5,6 @@
 
 namespace
 {
-
-const FunctionNameRecord& instance_exists = BuiltIn("instance_exists");
-const FunctionNameRecord& distance_to_object = BuiltIn("distance_to_object");
-
 constexpr double kAlertRange = 800;
 
 } // namespace
@@ -16,8 +12,8 @@ constexpr double kAlertRange = 800;
 ScriptValue* qbl_Script_CheckAliens(CInstance* self, CInstance* other, ScriptValue& result, int,
                                     ScriptValue**)
 {
-    if (!Truth(Call(instance_exists, self, other, res::oPlanetAlien))) return &result;
-    if (Below(Real(Call(distance_to_object, self, other, res::oPlanetAlien)), kAlertRange))
+    if (!Truth(Call(fn::instance_exists, self, other, res::oPlanetAlien))) return &result;
+    if (Below(Real(Call(fn::distance_to_object, self, other, res::oPlanetAlien)), kAlertRange))
         Run(res::Play, self, other, res::aliens_hostile);
     return &result;
 }

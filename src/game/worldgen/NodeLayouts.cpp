@@ -8,20 +8,10 @@
 
 namespace
 {
-
 using namespace nodewalk;
 
-const GameVar game = GlobalVar("game");
-const GameVar planetdist = InstanceVar("planetdist");
-const GameVar planetdir = InstanceVar("planetdir");
-const GameVar pMult = InstanceVar("pMult");
-const GameVar pDir = InstanceVar("pDir");
-const GameVar pDist = InstanceVar("pDist");
-const GameVar randSpecial = InstanceVar("randSpecial");
-const GameVar pDirs[] = {InstanceVar("pDir1"), InstanceVar("pDir2"), InstanceVar("pDir3"),
-                         InstanceVar("pDir4")};
-const GameVar pDists[] = {InstanceVar("pDist1"), InstanceVar("pDist2"), InstanceVar("pDist3"),
-                          InstanceVar("pDist4")};
+const GameVar pDirs[] = {var::pDir1, var::pDir2, var::pDir3, var::pDir4};
+const GameVar pDists[] = {var::pDist1, var::pDist2, var::pDist3, var::pDist4};
 
 // The outer places of a sun or black-hole system: one distance variable and
 // one direction variable each, the directions drawn as from + random(20).
@@ -32,16 +22,16 @@ struct OuterPlace
     double directionFrom;
 };
 const OuterPlace kSunPlaces[] = {
-    {InstanceVar("spDist2"), InstanceVar("spDir2"), 20},
-    {InstanceVar("spDist3"), InstanceVar("spDir3"), 320},
-    {InstanceVar("spDist5"), InstanceVar("spDir5"), 200},
-    {InstanceVar("spDist6"), InstanceVar("spDir6"), 140},
+    {var::spDist2, var::spDir2, 20},
+    {var::spDist3, var::spDir3, 320},
+    {var::spDist5, var::spDir5, 200},
+    {var::spDist6, var::spDir6, 140},
 };
 const OuterPlace kBlackHolePlaces[] = {
-    {InstanceVar("bpDist2"), InstanceVar("bpDir2"), 35},
-    {InstanceVar("bpDist3"), InstanceVar("bpDir3"), 305},
-    {InstanceVar("bpDist5"), InstanceVar("bpDir5"), 215},
-    {InstanceVar("bpDist6"), InstanceVar("bpDir6"), 125},
+    {var::bpDist2, var::bpDir2, 35},
+    {var::bpDist3, var::bpDir3, 305},
+    {var::bpDist5, var::bpDir5, 215},
+    {var::bpDist6, var::bpDir6, 125},
 };
 
 // The four spokes of a special node, as its record keeps them.
@@ -55,7 +45,7 @@ struct Spokes
 Spokes DrawSpokes(CInstance* self, CInstance* other)
 {
     Spokes spokes{};
-    spokes.mult = Keep(self, pMult, 0.8);
+    spokes.mult = Keep(self, var::pMult, 0.8);
     spokes.dir[0] = Keep(self, pDirs[0], Random(self, other, 360));
     for (int k = 1; k < 4; ++k)
         spokes.dir[k] = Keep(self, pDirs[k], spokes.dir[k - 1] + 60 + Random(self, other, 45));
@@ -90,8 +80,8 @@ void SideBranches(CInstance* self, CInstance* other)
     for (const auto& branch : branches)
     {
         if (!RollAbove0(self, other, 2)) continue;
-        Keep(self, planetdist, 2700);
-        Keep(self, planetdir, branch.directionFrom + Random(self, other, 30));
+        Keep(self, var::planetdist, 2700);
+        Keep(self, var::planetdir, branch.directionFrom + Random(self, other, 30));
         CreateSuccessor(self, other, branch.node);
     }
 }
@@ -125,7 +115,7 @@ void BlackHoleSystem(CInstance* self, CInstance* other, const Spokes&, bool with
 
 void AlienSystem(CInstance* self, CInstance* other, const Spokes& s, bool)
 {
-    const bool flightZ = AtLeast(Real(Global(game)), 5);
+    const bool flightZ = AtLeast(Real(Global(global::game)), 5);
     const bool reaver = flightZ ? RollIs0(self, other, 1) : RollIs0(self, other, 2);
     // The outer worlds: one chance in two on flight X, two in three on Z.
     auto outerWorld = [&] { return flightZ ? RollAbove0(self, other, 2) : RollIs0(self, other, 1); };
@@ -164,8 +154,8 @@ void BeltSystem(CInstance* self, CInstance* other, const Spokes& s, bool)
 
 void TwinBelts(CInstance* self, CInstance* other, const Spokes&, bool)
 {
-    const double axis = Keep(self, pDir, Random(self, other, 360));
-    const double half = Keep(self, pDist, 800);
+    const double axis = Keep(self, var::pDir, Random(self, other, 360));
+    const double half = Keep(self, var::pDist, 800);
     PlaceAt(self, other, half, axis, res::oPlanetSpawnAstBelt);
     PlaceAt(self, other, half, axis + 180, res::oPlanetSpawnAstBelt);
 }
@@ -182,7 +172,7 @@ namespace nodewalk
 void LayOutSpecialSystem(CInstance* self, CInstance* other, bool withBranches)
 {
     const Spokes spokes = DrawSpokes(self, other);
-    const int layout = static_cast<int>(Keep(self, randSpecial, IRandom(self, other, 4)));
+    const int layout = static_cast<int>(Keep(self, var::randSpecial, IRandom(self, other, 4)));
     kSpecialSystems[layout](self, other, spokes, withBranches);
 }
 

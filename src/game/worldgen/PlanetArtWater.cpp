@@ -9,12 +9,6 @@
 
 namespace
 {
-
-const GameVar land = InstanceVar("land");
-const GameVar fadeout = InstanceVar("fadeout");
-const FunctionNameRecord& irandom = BuiltIn("irandom");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 constexpr DiscQuarter kLandQuarters[] = {{1, 1, 135}, {-1, 1, 45}, {1, -1, 225}, {-1, -1, 315}};
 
 } // namespace
@@ -29,7 +23,7 @@ ScriptValue* qbl_Script_PlanetArtWater(CInstance* self, CInstance* other, Script
     for (const DiscQuarter& quarter : kLandQuarters)
     {
         const int block = CreateLandBlock(self, other, landObject, quarter, LandResource::FromBody);
-        SetOf(block, land, ScriptValue::Real(firstBlock ? 1 : 0));
+        SetOf(block, var::land, ScriptValue::Real(firstBlock ? 1 : 0));
         firstBlock = false;
     }
     CreateWaterBlocks(self, other, waterObject, 1);
@@ -37,8 +31,8 @@ ScriptValue* qbl_Script_PlanetArtWater(CInstance* self, CInstance* other, Script
     WithInstances(self, other, atmosphere,
                   [&]
                   {
-                      Set(self, alarm, Real(Call(irandom, self, other, 10)) + 1, 1);
-                      Var(self, fadeout) = ScriptValue::Real(0);
+                      Set(self, builtin::alarm, Real(Call(fn::irandom, self, other, 10)) + 1, 1);
+                      Var(self, var::fadeout) = ScriptValue::Real(0);
                   });
     return &result;
 }

@@ -5,12 +5,11 @@
 
 namespace
 {
-const GameVar center = InstanceVar("center");
 }
 
 ScriptValue* qbl_Script_PlanetInit(CInstance* self, CInstance* other, ScriptValue& result, int argc,
                                    ScriptValue** args)
 {
-    Var(self, center) = UnitValue(0);
+    Var(self, var::center) = UnitValue(0);
     return Script_CallByIndex(self, other, result, argc, res::PlanetInitWater, args);
 }

@@ -7,13 +7,12 @@
 
 namespace
 {
-const GameVar center = InstanceVar("center");
 }
 
 ScriptValue* qbl_Script_PlanetInitBase(CInstance* self, CInstance* /*other*/, ScriptValue& result, int argc,
                                        ScriptValue** args)
 {
-    Var(self, center) = UnitValue(0);
+    Var(self, var::center) = UnitValue(0);
     StorePlanetBody(self, argc, args, 512, 0.25, Real(Argument(argc, args, 1)) + 8500);
     StoreGivenStocks(self, argc, args, 6, 7);
     return &result;

@@ -6,14 +6,14 @@
 
 namespace
 {
-const FunctionNameRecord& power = BuiltIn("power");
 }
 
 ScriptValue* qbl_Script_PlanetInitX(CInstance* self, CInstance* other, ScriptValue& result, int argc,
                                     ScriptValue** args)
 {
     const double size = Real(Argument(argc, args, 0));
-    const double fullMass = Real(Call(power, self, other, size, 3)) * 1750 + Real(Argument(argc, args, 1));
+    const double fullMass =
+        Real(Call(fn::power, self, other, size, 3)) * 1750 + Real(Argument(argc, args, 1));
     StorePlanetBody(self, argc, args, 512, 0.25, fullMass);
     StoreGivenStocks(self, argc, args, 7, 6);
     return &result;

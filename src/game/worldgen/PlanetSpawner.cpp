@@ -4,21 +4,12 @@
 
 namespace
 {
-
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const FunctionNameRecord& random_real = BuiltIn("random");
-const FunctionNameRecord& irandom = BuiltIn("irandom");
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-
 constexpr double kChooserLifetime = 240;
 constexpr int kLeaveAlarm = 11;
 
 double Draw(CInstance* self, CInstance* other, double side, ChooserOffset offset)
 {
-    const FunctionNameRecord& draw = offset == ChooserOffset::Whole ? irandom : random_real;
+    const FunctionNameRecord& draw = offset == ChooserOffset::Whole ? fn::irandom : fn::random;
     return Real(Call(draw, self, other, side));
 }
 
@@ -26,21 +17,22 @@ double Draw(CInstance* self, CInstance* other, double side, ChooserOffset offset
 
 void BuildPlanet(CInstance* self, CInstance* other, int bodyObject, const PlanetDressing& dressing)
 {
-    const UnitValue body = Call(instance_create, self, other, Get(self, xVar), Get(self, yVar), bodyObject);
+    const UnitValue body =
+        Call(fn::instance_create, self, other, Get(self, builtin::x), Get(self, builtin::y), bodyObject);
     WithInstances(self, other, Int(body), [&] { dressing(self, other); });
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }
 
 int PlaceInSquare(CInstance* self, CInstance* other, int object, double side, ChooserOffset offset)
 {
-    const double newY = Real(Get(self, yVar)) - side / 2 + Draw(self, other, side, offset);
-    const double newX = Real(Get(self, xVar)) - side / 2 + Draw(self, other, side, offset);
-    return Int(Call(instance_create, self, other, newX, newY, object));
+    const double newY = Real(Get(self, builtin::y)) - side / 2 + Draw(self, other, side, offset);
+    const double newX = Real(Get(self, builtin::x)) - side / 2 + Draw(self, other, side, offset);
+    return Int(Call(fn::instance_create, self, other, newX, newY, object));
 }
 
 void LeaveLater(CInstance* self)
 {
-    Set(self, alarm, kChooserLifetime, kLeaveAlarm);
+    Set(self, builtin::alarm, kChooserLifetime, kLeaveAlarm);
 }
 
 void SpawnNebulae(CInstance* self, CInstance* other, const NebulaFamily& s)

@@ -7,13 +7,6 @@
 
 namespace
 {
-
-const GameVar randxy = InstanceVar("randxy");
-const FunctionNameRecord& irandom = BuiltIn("irandom");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-
 constexpr int kOrdinaryPlanets[] = {
     res::oPlanetSpawnMagenta,     res::oPlanetSpawnBlue,    res::oPlanetSpawnGold,    res::oPlanetSpawnGarnet,
     res::oPlanetSpawnDeepBlue,    res::oPlanetSpawnBrown,   res::oPlanetSpawnSnow,    res::oPlanetSpawnOlive,
@@ -26,7 +19,7 @@ constexpr double kRandomSquare = 200;
 
 int ChooseOrdinaryPlanet(CInstance* self, CInstance* other)
 {
-    return kOrdinaryPlanets[Int(Call(irandom, self, other, kLastOrdinaryPlanet))];
+    return kOrdinaryPlanets[Int(Call(fn::irandom, self, other, kLastOrdinaryPlanet))];
 }
 
 } // namespace
@@ -34,15 +27,16 @@ int ChooseOrdinaryPlanet(CInstance* self, CInstance* other)
 void qbl_Object_oPlanetSpawnRandom_Create_0(CInstance* self, CInstance* other)
 {
     Run(res::checkDistance, self, other);
-    Var(self, randxy) = ScriptValue::Real(kRandomSquare);
+    Var(self, var::randxy) = ScriptValue::Real(kRandomSquare);
     const int planet = ChooseOrdinaryPlanet(self, other);
-    PlaceInSquare(self, other, planet, Real(Var(self, randxy)), ChooserOffset::Whole);
+    PlaceInSquare(self, other, planet, Real(Var(self, var::randxy)), ChooserOffset::Whole);
     LeaveLater(self);
 }
 
 void qbl_Object_oPlanetSpawnFixed_Create_0(CInstance* self, CInstance* other)
 {
     Run(res::checkDistance, self, other);
-    Call(instance_create, self, other, Get(self, xVar), Get(self, yVar), ChooseOrdinaryPlanet(self, other));
+    Call(fn::instance_create, self, other, Get(self, builtin::x), Get(self, builtin::y),
+         ChooseOrdinaryPlanet(self, other));
     LeaveLater(self);
 }

@@ -8,22 +8,9 @@
 
 namespace
 {
-
-const GameVar planet = InstanceVar("planet");
-const GameVar sizex = InstanceVar("sizex");
-const GameVar sizey = InstanceVar("sizey");
-const GameVar scale = InstanceVar("scale");
-const GameVar resource = InstanceVar("resource");
-const GameVar quantity = InstanceVar("quantity");
-const GameVar res_completed = InstanceVar("res_completed");
-
-const FunctionNameRecord& instance_exists = BuiltIn("instance_exists");
-const VariableNameRecord& image_xscale = BuiltInVar("image_xscale");
-const VariableNameRecord& image_yscale = BuiltInVar("image_yscale");
-
 bool Exists(CInstance* self, CInstance* other, int target)
 {
-    return Truth(Call(instance_exists, self, other, target));
+    return Truth(Call(fn::instance_exists, self, other, target));
 }
 
 } // namespace
@@ -31,30 +18,30 @@ bool Exists(CInstance* self, CInstance* other, int target)
 ScriptValue* qbl_Script_ResourceAnimation(CInstance* self, CInstance* other, ScriptValue& result, int,
                                           ScriptValue**)
 {
-    const double growth = Real(Var(self, scale));
-    Set(self, image_xscale, Real(Var(self, sizex)) * growth);
-    Set(self, image_yscale, Real(Var(self, sizey)) * growth);
+    const double growth = Real(Var(self, var::scale));
+    Set(self, builtin::image_xscale, Real(Var(self, var::sizex)) * growth);
+    Set(self, builtin::image_yscale, Real(Var(self, var::sizey)) * growth);
 
-    const int body = Int(Var(self, planet));
-    const double bodyResource = Real(GetOf(body, resource));
+    const int body = Int(Var(self, var::planet));
+    const double bodyResource = Real(GetOf(body, var::resource));
     if (CompareReals(bodyResource, 0) > 0)
     {
         if (Exists(self, other, res::oGathering))
         {
-            const double stock = Real(GetOf(body, quantity)) / 100;
-            Run(res::EaseAnim, self, other, Var(self, scale), stock, 20);
-            Run(res::EaseAnim, self, other, Var(self, scale), stock, 20);
+            const double stock = Real(GetOf(body, var::quantity)) / 100;
+            Run(res::EaseAnim, self, other, Var(self, var::scale), stock, 20);
+            Run(res::EaseAnim, self, other, Var(self, var::scale), stock, 20);
         }
     }
     else if (CompareReals(bodyResource, -1) == 0 &&
-             CompareReals(Real(GetOf(res::oController, res_completed)), 0) == 0)
+             CompareReals(Real(GetOf(res::oController, var::res_completed)), 0) == 0)
     {
-        if (Exists(self, other, res::oGrowing)) Run(res::EaseAnim, self, other, Var(self, scale), 1, 75);
+        if (Exists(self, other, res::oGrowing)) Run(res::EaseAnim, self, other, Var(self, var::scale), 1, 75);
     }
     else if (CompareReals(bodyResource, 0) == 0)
     {
-        Set(self, image_xscale, 0);
-        Set(self, image_yscale, 0);
+        Set(self, builtin::image_xscale, 0);
+        Set(self, builtin::image_yscale, 0);
     }
     return &result;
 }

@@ -8,44 +8,30 @@
 
 namespace
 {
-
-const GameVar game = GlobalVar("game");
-const GameVar ResourcePlanetsCold = InstanceVar("ResourcePlanetsCold");
-const GameVar ResourcePlanetsHot = InstanceVar("ResourcePlanetsHot");
-const GameVar randxy = InstanceVar("randxy");
-const GameVar planetcount = InstanceVar("planetcount");
-const GameVar planet = InstanceVar("planet");
-const GameVar del = InstanceVar("del");
-
-const FunctionNameRecord& irandom = BuiltIn("irandom");
-const FunctionNameRecord& ds_list_size = BuiltIn("ds_list_size");
-const FunctionNameRecord& ds_list_find_value = BuiltIn("ds_list_find_value");
-const FunctionNameRecord& ds_list_find_index = BuiltIn("ds_list_find_index");
-const FunctionNameRecord& ds_list_delete = BuiltIn("ds_list_delete");
-
 constexpr double kLastHandLaidFlight = 3;
 constexpr double kHandLaidSquare = 200;
 
 void PlaceResourcePlanet(CInstance* self, CInstance* other, GameVar list)
 {
     Run(res::checkDistance, self, other);
-    const bool handLaid = CompareReals(Real(Global(game)), kLastHandLaidFlight) <= 0;
-    Var(self, randxy) = ScriptValue::Real(handLaid ? kHandLaidSquare : 0);
-    Var(self, planetcount) =
-        ScriptValue::Real(Real(Call(ds_list_size, self, other, GetOf(res::oController, list))) - 1);
-    const double side = Real(Var(self, randxy));
-    if (CompareReals(Real(Var(self, planetcount)), 0) >= 0)
+    const bool handLaid = CompareReals(Real(Global(global::game)), kLastHandLaidFlight) <= 0;
+    Var(self, var::randxy) = ScriptValue::Real(handLaid ? kHandLaidSquare : 0);
+    Var(self, var::planetcount) =
+        ScriptValue::Real(Real(Call(fn::ds_list_size, self, other, GetOf(res::oController, list))) - 1);
+    const double side = Real(Var(self, var::randxy));
+    if (CompareReals(Real(Var(self, var::planetcount)), 0) >= 0)
     {
-        const UnitValue pick = Call(irandom, self, other, Var(self, planetcount));
-        Var(self, planet) = Call(ds_list_find_value, self, other, GetOf(res::oController, list), pick);
-        Var(self, del) =
-            Call(ds_list_find_index, self, other, GetOf(res::oController, list), Var(self, planet));
-        PlaceInSquare(self, other, Int(Var(self, planet)), side, ChooserOffset::Real);
-        Call(ds_list_delete, self, other, GetOf(res::oController, list), Var(self, del));
+        const UnitValue pick = Call(fn::irandom, self, other, Var(self, var::planetcount));
+        Var(self, var::planet) =
+            Call(fn::ds_list_find_value, self, other, GetOf(res::oController, list), pick);
+        Var(self, var::del) =
+            Call(fn::ds_list_find_index, self, other, GetOf(res::oController, list), Var(self, var::planet));
+        PlaceInSquare(self, other, Int(Var(self, var::planet)), side, ChooserOffset::Real);
+        Call(fn::ds_list_delete, self, other, GetOf(res::oController, list), Var(self, var::del));
     }
     else
     {
-        Var(self, planet) = ScriptValue::Real(res::oPlanetSpawnFixed);
+        Var(self, var::planet) = ScriptValue::Real(res::oPlanetSpawnFixed);
         PlaceInSquare(self, other, res::oPlanetSpawnFixed, side, ChooserOffset::Real);
     }
     LeaveLater(self);
@@ -55,10 +41,10 @@ void PlaceResourcePlanet(CInstance* self, CInstance* other, GameVar list)
 
 void qbl_Object_oPlanetSpawnResourceCold_Create_0(CInstance* self, CInstance* other)
 {
-    PlaceResourcePlanet(self, other, ResourcePlanetsCold);
+    PlaceResourcePlanet(self, other, var::ResourcePlanetsCold);
 }
 
 void qbl_Object_oPlanetSpawnResourceHot_Create_0(CInstance* self, CInstance* other)
 {
-    PlaceResourcePlanet(self, other, ResourcePlanetsHot);
+    PlaceResourcePlanet(self, other, var::ResourcePlanetsHot);
 }

@@ -6,15 +6,6 @@
 
 namespace
 {
-
-const GameVar colCount = InstanceVar("colCount");
-
-const VariableNameRecord& xVar = BuiltInVar("x");
-const VariableNameRecord& yVar = BuiltInVar("y");
-const FunctionNameRecord& instance_exists = BuiltIn("instance_exists");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-
 constexpr double kColoniesPerFlight = 3;
 
 } // namespace
@@ -22,15 +13,17 @@ constexpr double kColoniesPerFlight = 3;
 ScriptValue* qbl_Script_SpawnColony(CInstance* self, CInstance* other, ScriptValue& result, int,
                                     ScriptValue**)
 {
-    if (!Truth(Call(instance_exists, self, other, res::oGenerationController))) return &result;
-    const double made = Real(GetOf(res::oGenerationController, colCount));
+    if (!Truth(Call(fn::instance_exists, self, other, res::oGenerationController))) return &result;
+    const double made = Real(GetOf(res::oGenerationController, var::colCount));
     if (Below(made, kColoniesPerFlight))
     {
-        Call(instance_create, self, other, Get(self, xVar), Get(self, yVar), res::oPlanetColony);
-        SetOf(res::oGenerationController, colCount, ScriptValue::Real(made + 1));
+        Call(fn::instance_create, self, other, Get(self, builtin::x), Get(self, builtin::y),
+             res::oPlanetColony);
+        SetOf(res::oGenerationController, var::colCount, ScriptValue::Real(made + 1));
         return &result;
     }
-    Call(instance_create, self, other, Get(self, xVar), Get(self, yVar), res::oPlanetSpawnAny);
-    Call(instance_destroy, self, other);
+    Call(fn::instance_create, self, other, Get(self, builtin::x), Get(self, builtin::y),
+         res::oPlanetSpawnAny);
+    Call(fn::instance_destroy, self, other);
     return &result;
 }

@@ -4,15 +4,13 @@
 
 namespace
 {
-const FunctionNameRecord& randomReal = BuiltIn("random");
-
 constexpr double kHeadingBase[kViewSides] = {230, 50, 320, 140};
 constexpr double kHeadingSpread = 80;
 
 // A point along the middle half of a span.
 double MiddleHalf(CInstance* self, CInstance* other, double start, double length)
 {
-    return start + length * 0.25 + Real(Call(randomReal, self, other, length * 0.5));
+    return start + length * 0.25 + Real(Call(fn::random, self, other, length * 0.5));
 }
 } // namespace
 
@@ -34,5 +32,5 @@ EntryPoint ViewEntryPoint(CInstance* self, CInstance* other, int side, double ou
 
 double ViewEntryHeading(CInstance* self, CInstance* other, int side)
 {
-    return kHeadingBase[side] + Real(Call(randomReal, self, other, kHeadingSpread));
+    return kHeadingBase[side] + Real(Call(fn::random, self, other, kHeadingSpread));
 }

@@ -6,12 +6,6 @@
 
 namespace
 {
-
-const GameVar game = GlobalVar("game");
-
-const FunctionNameRecord& distance_to_object = BuiltIn("distance_to_object");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-
 constexpr double kFirstGeneratedFlight = 4;
 constexpr double kSpacing = 500;
 
@@ -20,8 +14,8 @@ constexpr double kSpacing = 500;
 ScriptValue* qbl_Script_checkDistance(CInstance* self, CInstance* other, ScriptValue& result, int,
                                       ScriptValue**)
 {
-    if (!AtLeast(Real(Global(game)), kFirstGeneratedFlight)) return &result;
-    if (Below(Real(Call(distance_to_object, self, other, res::oNodeParent)), kSpacing))
-        Call(instance_destroy, self, other);
+    if (!AtLeast(Real(Global(global::game)), kFirstGeneratedFlight)) return &result;
+    if (Below(Real(Call(fn::distance_to_object, self, other, res::oNodeParent)), kSpacing))
+        Call(fn::instance_destroy, self, other);
     return &result;
 }

@@ -8,20 +8,7 @@
 
 namespace
 {
-
 using namespace nodewalk;
-
-const GameVar dice = InstanceVar("dice");
-const GameVar special = InstanceVar("special");
-const GameVar planetdist = InstanceVar("planetdist");
-const GameVar planetdir = InstanceVar("planetdir");
-const GameVar pDist1 = InstanceVar("pDist1");
-const GameVar pDist2 = InstanceVar("pDist2");
-const GameVar pDir1 = InstanceVar("pDir1");
-const GameVar pDir2 = InstanceVar("pDir2");
-
-const VariableNameRecord& yVar = BuiltInVar("y");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
 
 // The main chain ends at the first plain node at or above this line.
 constexpr double kLastSuccessorLine = 7000;
@@ -30,10 +17,10 @@ constexpr double kLastSuccessorLine = 7000;
 // degrees of right and left; the redraw for a far place narrows that to 30.
 void DrawSides(CInstance* self, CInstance* other, double halfCone)
 {
-    Keep(self, pDist1, 1020 + Random(self, other, 570));
-    Keep(self, pDist2, 1020 + Random(self, other, 570));
-    Keep(self, pDir1, Random(self, other, halfCone * 2) - halfCone);
-    Keep(self, pDir2, 180 - halfCone + Random(self, other, halfCone * 2));
+    Keep(self, var::pDist1, 1020 + Random(self, other, 570));
+    Keep(self, var::pDist2, 1020 + Random(self, other, 570));
+    Keep(self, var::pDir1, Random(self, other, halfCone * 2) - halfCone);
+    Keep(self, var::pDir2, 180 - halfCone + Random(self, other, halfCone * 2));
 }
 
 // One side: on two chances in three a place at the near distance, and behind
@@ -58,23 +45,23 @@ int SuccessorObject(double kind)
 
 void qbl_Object_oNode_Create_0(CInstance* self, CInstance* other)
 {
-    const double roll = Keep(self, dice, IRandom(self, other, 2));
+    const double roll = Keep(self, var::dice, IRandom(self, other, 2));
     if (Equals(roll, 0))
     {
-        Keep(self, planetdist, 3400);
-        Keep(self, special, kSpecial);
+        Keep(self, var::planetdist, 3400);
+        Keep(self, var::special, kSpecial);
     }
     else if (Equals(roll, 2))
     {
-        Keep(self, planetdist, 2500 + Random(self, other, 340));
-        Keep(self, special, kLarge);
+        Keep(self, var::planetdist, 2500 + Random(self, other, 340));
+        Keep(self, var::special, kLarge);
     }
     else
     {
-        Keep(self, planetdist, 1140 + Random(self, other, 450));
-        Keep(self, special, kPlain);
+        Keep(self, var::planetdist, 1140 + Random(self, other, 450));
+        Keep(self, var::special, kPlain);
     }
-    Keep(self, planetdir, ChainDirection(self, other, 55, 70));
+    Keep(self, var::planetdir, ChainDirection(self, other, 55, 70));
     ArmNode(self, 60, 120);
 }
 
@@ -84,13 +71,13 @@ void qbl_Object_oNode_Alarm_0(CInstance* self, CInstance* other)
     WithInstances(self, other, res::oNode,
                   [&]
                   {
-                      if (Above(Real(Get(self, yVar)), kLastSuccessorLine))
-                          CreateSuccessor(self, other, SuccessorObject(Real(Var(self, special))));
+                      if (Above(Real(Get(self, builtin::y)), kLastSuccessorLine))
+                          CreateSuccessor(self, other, SuccessorObject(Real(Var(self, var::special))));
                       PlaceHere(self, other, res::oPlanetSpawnAny);
                       DrawSides(self, other, 35);
-                      FillSide(self, other, pDist1, pDir1);
+                      FillSide(self, other, var::pDist1, var::pDir1);
                       DrawSides(self, other, 35);
-                      FillSide(self, other, pDist2, pDir2);
-                      Call(instance_destroy, self, other);
+                      FillSide(self, other, var::pDist2, var::pDir2);
+                      Call(fn::instance_destroy, self, other);
                   });
 }

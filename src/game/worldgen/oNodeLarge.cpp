@@ -7,14 +7,7 @@
 
 namespace
 {
-
 using namespace nodewalk;
-
-const GameVar planetdist = InstanceVar("planetdist");
-const GameVar planetdir = InstanceVar("planetdir");
-
-const VariableNameRecord& yVar = BuiltInVar("y");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
 
 constexpr double kLastSuccessorLine = 6000;
 
@@ -22,14 +15,14 @@ constexpr double kLastSuccessorLine = 6000;
 
 void qbl_Object_oNodeLarge_Create_0(CInstance* self, CInstance* other)
 {
-    Keep(self, planetdir, ChainDirection(self, other, 45, 90));
-    Keep(self, planetdist, 2500 + Random(self, other, 340));
+    Keep(self, var::planetdir, ChainDirection(self, other, 45, 90));
+    Keep(self, var::planetdist, 2500 + Random(self, other, 340));
     ArmNode(self, 120, 240);
 }
 
 void qbl_Object_oNodeLarge_Alarm_0(CInstance* self, CInstance* other)
 {
-    if (Above(Real(Get(self, yVar)), kLastSuccessorLine)) CreateSuccessor(self, other, res::oNode);
+    if (Above(Real(Get(self, builtin::y)), kLastSuccessorLine)) CreateSuccessor(self, other, res::oNode);
     LayOutLargeSystem(self, other, 1300);
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }

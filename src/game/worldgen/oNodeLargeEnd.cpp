@@ -5,7 +5,6 @@
 
 namespace
 {
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
 }
 
 void qbl_Object_oNodeLargeEnd_Create_0(CInstance* self, CInstance*)
@@ -16,5 +15,5 @@ void qbl_Object_oNodeLargeEnd_Create_0(CInstance* self, CInstance*)
 void qbl_Object_oNodeLargeEnd_Alarm_0(CInstance* self, CInstance* other)
 {
     nodewalk::LayOutLargeSystem(self, other, 1200);
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }

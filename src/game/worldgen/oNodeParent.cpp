@@ -3,10 +3,9 @@
 
 namespace
 {
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
 }
 
 void qbl_Object_oNodeParent_Alarm_11(CInstance* self, CInstance* other)
 {
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }

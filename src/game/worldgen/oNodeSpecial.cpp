@@ -7,14 +7,7 @@
 
 namespace
 {
-
 using namespace nodewalk;
-
-const GameVar planetdist = InstanceVar("planetdist");
-const GameVar planetdir = InstanceVar("planetdir");
-
-const VariableNameRecord& yVar = BuiltInVar("y");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
 
 constexpr double kLastSuccessorLine = 6500;
 
@@ -22,14 +15,14 @@ constexpr double kLastSuccessorLine = 6500;
 
 void qbl_Object_oNodeSpecial_Create_0(CInstance* self, CInstance* other)
 {
-    Keep(self, planetdir, ChainDirection(self, other, 45, 90));
-    Keep(self, planetdist, 3400);
+    Keep(self, var::planetdir, ChainDirection(self, other, 45, 90));
+    Keep(self, var::planetdist, 3400);
     ArmNode(self, 120, 240);
 }
 
 void qbl_Object_oNodeSpecial_Alarm_0(CInstance* self, CInstance* other)
 {
-    if (Above(Real(Get(self, yVar)), kLastSuccessorLine)) CreateSuccessor(self, other, res::oNode);
+    if (Above(Real(Get(self, builtin::y)), kLastSuccessorLine)) CreateSuccessor(self, other, res::oNode);
     LayOutSpecialSystem(self, other, true);
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }

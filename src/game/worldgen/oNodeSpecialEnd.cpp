@@ -5,7 +5,6 @@
 
 namespace
 {
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
 }
 
 void qbl_Object_oNodeSpecialEnd_Create_0(CInstance* self, CInstance*)
@@ -16,5 +15,5 @@ void qbl_Object_oNodeSpecialEnd_Create_0(CInstance* self, CInstance*)
 void qbl_Object_oNodeSpecialEnd_Alarm_0(CInstance* self, CInstance* other)
 {
     nodewalk::LayOutSpecialSystem(self, other, false);
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }

@@ -8,17 +8,9 @@
 
 namespace
 {
-
 using nodewalk::IRandom;
 using nodewalk::RollAbove0;
 using nodewalk::RollIs0;
-
-const GameVar game = GlobalVar("game");
-const GameVar randPlanet = InstanceVar("randPlanet");
-
-const VariableNameRecord& yVar = BuiltInVar("y");
-const VariableNameRecord& alarm = BuiltInVar("alarm");
-const VariableNameRecord& room_height = BuiltInVar("room_height");
 
 enum Outcome
 {
@@ -71,8 +63,8 @@ constexpr struct
 // 0 lower, 1 upper, 2 middle (its bounds included); larger y lies lower.
 int BandOf(CInstance* self)
 {
-    const double y = Real(Get(self, yVar));
-    const double height = Real(Get(self, room_height));
+    const double y = Real(Get(self, builtin::y));
+    const double height = Real(Get(self, builtin::room_height));
     if (Above(y, 0.6 * height)) return 0;
     if (Below(y, 0.4 * height)) return 1;
     return 2;
@@ -92,13 +84,13 @@ void qbl_Object_oPlanetSpawnAny_Create_0(CInstance* self, CInstance* other)
 {
     // A spawner this destroys still fills its place below.
     Run(res::checkDistance, self, other);
-    const bool flightZ = AtLeast(Real(Global(game)), 5);
+    const bool flightZ = AtLeast(Real(Global(global::game)), 5);
     if (flightZ) ReaverEscort(self, other);
     const int band = BandOf(self);
-    const int roll = static_cast<int>(nodewalk::Keep(self, randPlanet, IRandom(self, other, 21)));
+    const int roll = static_cast<int>(nodewalk::Keep(self, var::randPlanet, IRandom(self, other, 21)));
     const Outcome outcome = kChoices[roll][(flightZ ? kBands : 0) + band];
     if (outcome == kColony) Run(res::SpawnColony, self, other);
     for (const auto& [kind, spawner] : kSpawners)
         if (kind == outcome) nodewalk::PlaceHere(self, other, spawner);
-    Set(self, alarm, 240, 11);
+    Set(self, builtin::alarm, 240, 11);
 }

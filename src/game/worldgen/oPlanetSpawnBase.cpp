@@ -10,15 +10,6 @@
 
 namespace
 {
-const GameVar game = GlobalVar("game");
-const GameVar rot = InstanceVar("rot");
-const GameVar landscore = InstanceVar("landscore");
-const FunctionNameRecord& instance_create = BuiltIn("instance_create");
-const FunctionNameRecord& instance_destroy = BuiltIn("instance_destroy");
-const FunctionNameRecord& irandom = BuiltIn("irandom");
-const VariableNameRecord& x = BuiltInVar("x");
-const VariableNameRecord& y = BuiltInVar("y");
-
 constexpr double kFlightZ = 5;
 constexpr int kStartPlanetResource = -4; // noone
 
@@ -55,7 +46,7 @@ void BuildCityWorld(CInstance* self, CInstance* other)
 {
     for (const CityWorld& world : kCityWorlds)
     {
-        if (CompareReals(Real(Global(game)), world.flight) != 0) continue;
+        if (CompareReals(Real(Global(global::game)), world.flight) != 0) continue;
         Run(res::PlanetInitBase, self, other, 2, 0, world.tintRed, world.tintGreen, world.tintBlue, 500, 500,
             500, kStartPlanetResource);
         Run(res::PlanetArt, self, other, res::oPlanetA, world.atmosphere);
@@ -63,7 +54,7 @@ void BuildCityWorld(CInstance* self, CInstance* other)
         SpawnNebulae(self, other, world.secondNebulae);
     }
     Run(res::PlanetMoon, self, other, 750, 5, 0.42, res::oMoonGray);
-    Var(self, rot) = UnitValue(-0.1);
+    Var(self, var::rot) = UnitValue(-0.1);
     for (const auto& building : kCity)
         Run(res::SpawnFixed, self, other, 0.4, 1, building.bearing, building.building);
 }
@@ -76,14 +67,14 @@ void RingWithShips(CInstance* self, CInstance* other, int rounds, double base, d
     for (int k = 0; k < rounds; ++k)
         for (int ship : {res::oAlienSmallReaver, res::oAlienReaver})
             Run(res::SpawnEnemyPosition, self, other, base, extra, ship,
-                firstBearing + Real(Call(irandom, self, other, 180)));
+                firstBearing + Real(Call(fn::irandom, self, other, 180)));
 }
 
 // Self is the new planet, other the spawner.
 void BuildReaverWorld(CInstance* self, CInstance* other)
 {
     Run(res::PlanetInit, self, other, 2, 0, 0, 6, 35, 500, 500, 500, kStartPlanetResource);
-    Var(self, landscore) = UnitValue(0);
+    Var(self, var::landscore) = UnitValue(0);
     Run(res::PlanetArt, self, other, res::oPlanetAlienReaver, res::oAtmoPink);
     Run(res::SpawnCluster, self, other, 3, 2, 3, 2, 16, 0.75, 1, 0.35, 0, 4, 1,
         res::oAlienBuildingDistReaver);
@@ -105,9 +96,10 @@ void BuildReaverWorld(CInstance* self, CInstance* other)
 
 void qbl_Object_oPlanetSpawnBase_Create_0(CInstance* self, CInstance* other)
 {
-    const bool cityWorld = CompareReals(Real(Global(game)), kFlightZ) < 0;
-    const UnitValue planet = Call(instance_create, self, other, Get(self, x), Get(self, y), res::oPlanet);
+    const bool cityWorld = CompareReals(Real(Global(global::game)), kFlightZ) < 0;
+    const UnitValue planet =
+        Call(fn::instance_create, self, other, Get(self, builtin::x), Get(self, builtin::y), res::oPlanet);
     WithInstances(self, other, Int(planet),
                   [&] { (cityWorld ? BuildCityWorld : BuildReaverWorld)(self, other); });
-    Call(instance_destroy, self, other);
+    Call(fn::instance_destroy, self, other);
 }

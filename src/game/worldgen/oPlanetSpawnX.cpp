@@ -6,9 +6,6 @@
 
 namespace
 {
-
-const GameVar rot = InstanceVar("rot");
-
 // The feature clusters: the cluster call's twelve values, then the bearing.
 struct FeatureCluster
 {
@@ -51,7 +48,7 @@ constexpr SingleFeature kSingles[] = {
 void DressPlanetX(CInstance* self, CInstance* other)
 {
     Run(res::PlanetInitX, self, other, 3, -25000, 0, 22, 22, 5000, 5000, 5000, -1);
-    Var(self, rot) = ScriptValue::Real(0.05);
+    Var(self, var::rot) = ScriptValue::Real(0.05);
     Run(res::PlanetArtWaterX, self, other, res::oAtmoBlue, res::oWPX);
     Run(res::PlanetMoon, self, other, 900, 7.5, 0.65, res::oMoonAvocado);
     for (const FeatureCluster& c : kClusters)
