@@ -150,7 +150,6 @@ class UpdateSpawner
         left_ -= n;
         // A missing type goes the usual way, which reports it.
         if (!ParticleType_Exists(type)) return Particles_Create(index_, x, y, type, n);
-        ReserveForPass(n);
         AppendParticles(system_, x, y, type, n, nullptr);
     }
 
@@ -164,17 +163,6 @@ class UpdateSpawner
                                 kParticleSpawnLimitPerUpdate);
         g_Particles.spawnOverflowLogged = true;
         return left_;
-    }
-
-    // When the array must move, it moves once to hold all that this pass
-    // may still make (and at least twice what it held): a cycle would
-    // otherwise copy it over and over while it grows, each copy on new pages.
-    void ReserveForPass(int32_t n)
-    {
-        std::vector<Particle>& particles = system_.particles;
-        const size_t needed = size_t(system_.count) + size_t(n) + kGrowth;
-        if (particles.capacity() < needed)
-            particles.reserve(std::max(needed + size_t(left_), 2 * particles.capacity()));
     }
 
     int32_t index_;

@@ -303,6 +303,33 @@ TEST_F(ParticleTest, StepAndDeathSpawningCreateAtTheParticle)
         EXPECT_EQ(ParticleSystem_Data(system)->particles[size_t(i)].type, child);
 }
 
+// A system that spawns a few particles a step keeps memory for about what it
+// holds, not for the most an update may make: games keep many such systems.
+TEST_F(ParticleTest, AFewSpawnsKeepTheArraySmall)
+{
+    const struct
+    {
+        const char* name;
+        int32_t parentLife;
+        void (*set)(int32_t parent, int32_t number, int32_t child);
+    } cases[] = {
+        {"steps one", 100, ParticleType_SetStep},
+        {"dies into one", 1, ParticleType_SetDeath},
+    };
+    for (const auto& c : cases)
+    {
+        particletest::ResetParticles();
+        MakeSystemAndType(c.parentLife);
+        const int32_t child = ParticleType_Create();
+        c.set(type, 1, child);
+        Particles_Create(system, 0, 0, type, 1);
+        Update(3);
+        const std::vector<Particle>& particles = ParticleSystem_Data(system)->particles;
+        EXPECT_EQ(particles.size(), 100u) << c.name;
+        EXPECT_LE(particles.capacity(), 2 * particles.size()) << c.name;
+    }
+}
+
 TEST_F(ParticleTest, ASpawnCycleEndsTheUpdateAndIsLoggedOnce)
 {
     enum Cycle
