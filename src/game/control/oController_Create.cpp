@@ -55,10 +55,10 @@ bool IsPhone(CInstance* self)
 // factor times the speed squared.
 constexpr double kControllerFullStock = 250;
 constexpr double kCrashFactor = 5;
-// The intro fades by these per step (slow on the hand-laid flights); the
-// camera's zoom per pixel of distance to the nearest planet.
+// The intro fades by these per step (slow on every flight before Z, flight X
+// included); the camera's zoom per pixel of distance to the nearest planet.
 constexpr double kIntroFade = 0.005;
-constexpr double kIntroFadeGenerated = 0.05;
+constexpr double kIntroFadeFlightZ = 0.05;
 constexpr double kZoomPerPixel = 0.0085;
 // The on-screen controls' opacity while shown.
 constexpr double kControlsAlpha = 0.25;
@@ -119,7 +119,7 @@ void Stocks(CInstance* self)
 
 void Fades(CInstance* self, CInstance* other)
 {
-    SetReal(self, var::fadeSpeed, Below(Flight(), 5) ? kIntroFade : kIntroFadeGenerated);
+    SetReal(self, var::fadeSpeed, Below(Flight(), 5) ? kIntroFade : kIntroFadeFlightZ);
     SetReal(self, var::zoomVar, kZoomPerPixel);
     if (Equals(Real(Global(global::hideControls)), 1)) SetReal(self, var::controlsAlpha, 0);
     if (Equals(Real(Global(global::hideControls)), 0)) SetReal(self, var::controlsAlpha, kControlsAlpha);
