@@ -23,11 +23,13 @@ constexpr double kScoreY = 40;
 constexpr double kCaptionMargin = 44;
 constexpr double kCaptionAlpha = 0.4;
 
-// A sprite stretched over a box centred across the screen: half its width
-// left of the centre, its top this far above the bottom, its size.
+// A sprite stretched over a box about the screen's centre: its left edge this
+// far left of the centre (the glow's edge sits a little short of half its
+// width, so the glow leans right), its top this far above the bottom, its
+// size.
 struct CentredBox
 {
-    double halfWidth, up, width, height;
+    double leftOfCentre, up, width, height;
 };
 constexpr CentredBox kCompassBox{37.5, 68, 75, 37};
 constexpr CentredBox kCompassGlowBox{55.5, 77, 112.5, 55.5};
@@ -191,7 +193,7 @@ void Compass(CInstance* self, CInstance* other, const DisplayMeasures& m)
     if (Equals(Number(self, var::tutcompass), 1))
     {
         Call(fn::draw_sprite_stretched, self, other, res::sIndicatorX, 1,
-             m.W * 0.5 - kCompassBox.halfWidth * r, m.H - kCompassBox.up * r, kCompassBox.width * r,
+             m.W * 0.5 - kCompassBox.leftOfCentre * r, m.H - kCompassBox.up * r, kCompassBox.width * r,
              kCompassBox.height * r);
         if (LanderExists(self, other))
             Call(fn::draw_sprite_ext, self, other, res::sIndicatorArrow, 1, m.W * 0.5,
@@ -203,7 +205,7 @@ void Compass(CInstance* self, CInstance* other, const DisplayMeasures& m)
         AdvanceCompassGlow(self);
         SetAlpha(self, other, Var(self, var::compassAlpha));
         Call(fn::draw_sprite_stretched, self, other, res::sIndicatorXGlow, 1,
-             m.W * 0.5 - kCompassGlowBox.halfWidth * r, m.H - kCompassGlowBox.up * r,
+             m.W * 0.5 - kCompassGlowBox.leftOfCentre * r, m.H - kCompassGlowBox.up * r,
              kCompassGlowBox.width * r, kCompassGlowBox.height * r);
         SetAlpha(self, other, 1);
     }
