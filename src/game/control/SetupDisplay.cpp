@@ -6,6 +6,29 @@
 
 namespace
 {
+// The fixed canvas a browser build draws on, in pixels.
+constexpr double kBrowserScreenWidth = 740;
+constexpr double kBrowserScreenHeight = 620;
+// A windowed desktop game draws at this share of the display's scale.
+constexpr double kWindowedScaleShare = 0.9;
+// Displays wider or taller than this many pixels count as large.
+constexpr double kLargeDisplayPixels = 2200;
+// Share of the screen that view 0 shows at zoom 1, on large and on other desktops.
+constexpr double kLargeDesktopViewShare = 0.5;
+constexpr double kDesktopViewShare = 0.75;
+// On phones the same share depends on the display: plain and retina iOS, the
+// retina share above the tall mark, and the Android ladder by height.
+constexpr double kIosPlainViewShare = 0.75;
+constexpr double kIosTallHeightMark = 2400;
+constexpr double kIosTallViewShare = 0.3;
+constexpr double kIosRetinaViewShare = 0.4;
+struct AndroidViewStep
+{
+    double upToHeight, viewShare;
+};
+constexpr AndroidViewStep kAndroidViewSteps[] = {{1000, 0.85}, {1440, 0.7}, {2000, 0.55}};
+constexpr double kAndroidTallestViewShare = 0.4;
+
 void SetReal(CInstance* self, GameVar variable, double value)
 {
     Var(self, variable) = ScriptValue::Real(value);
@@ -27,18 +50,18 @@ void ViewZeroOf(CInstance* self, double width, double height)
 
 void BrowserScreen(CInstance* self)
 {
-    SetReal(self, var::screen_width, 740);
-    SetReal(self, var::screen_height, 620);
-    ViewZeroOf(self, 740, 620);
-    SetReal(self, var::xcam, 740);
-    SetReal(self, var::ycam, 620);
+    SetReal(self, var::screen_width, kBrowserScreenWidth);
+    SetReal(self, var::screen_height, kBrowserScreenHeight);
+    ViewZeroOf(self, kBrowserScreenWidth, kBrowserScreenHeight);
+    SetReal(self, var::xcam, kBrowserScreenWidth);
+    SetReal(self, var::ycam, kBrowserScreenHeight);
 }
 
 void WindowsScreen(CInstance* self, CInstance* other)
 {
     if (Equals(Real(Global(global::fullscreen)), 0))
     {
-        Global(global::rmult) = ScriptValue::Real(Real(Global(global::rmultBase)) * 0.9);
+        Global(global::rmult) = ScriptValue::Real(Real(Global(global::rmultBase)) * kWindowedScaleShare);
         Var(self, var::screen_width) = Global(global::windowXSize);
         Var(self, var::screen_height) = Global(global::windowYSize);
         Call(fn::window_set_size, self, other, Var(self, var::screen_width), Var(self, var::screen_height));
@@ -64,9 +87,9 @@ void DesktopScreen(CInstance* self, CInstance* other, double system)
     }
     const double width = Real(Var(self, var::screen_width)), height = Real(Var(self, var::screen_height));
     ViewZeroOf(self, width, height);
-    const bool large = Above(Real(Call(fn::display_get_width, self, other)), 2200) ||
-                       Above(Real(Call(fn::display_get_height, self, other)), 2200);
-    const double extent = large ? 0.5 : 0.75;
+    const bool large = Above(Real(Call(fn::display_get_width, self, other)), kLargeDisplayPixels) ||
+                       Above(Real(Call(fn::display_get_height, self, other)), kLargeDisplayPixels);
+    const double extent = large ? kLargeDesktopViewShare : kDesktopViewShare;
     SetReal(self, var::xcam, width * extent);
     SetReal(self, var::ycam, height * extent);
     Call(fn::surface_resize, self, other, Get(self, builtin::application_surface), width, height);
@@ -76,13 +99,12 @@ double MobileFactor(double system, double height)
 {
     if (Equals(system, kOsIos))
     {
-        if (!Equals(Real(Global(global::retina)), 1)) return 0.75;
-        return Above(height, 2400) ? 0.3 : 0.4;
+        if (!Equals(Real(Global(global::retina)), 1)) return kIosPlainViewShare;
+        return Above(height, kIosTallHeightMark) ? kIosTallViewShare : kIosRetinaViewShare;
     }
-    if (AtMost(height, 1000)) return 0.85;
-    if (AtMost(height, 1440)) return 0.7;
-    if (AtMost(height, 2000)) return 0.55;
-    return 0.4;
+    for (const AndroidViewStep& step : kAndroidViewSteps)
+        if (AtMost(height, step.upToHeight)) return step.viewShare;
+    return kAndroidTallestViewShare;
 }
 
 void MobileScreen(CInstance* self, CInstance* other, double system)

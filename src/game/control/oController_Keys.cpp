@@ -14,6 +14,12 @@ constexpr int kClickGuard = 5;
 constexpr int kThrustKey = 65;
 constexpr int kLeftKey = 37;
 constexpr int kRightKey = 39;
+// Opacity of the touch controls once they are shown again.
+constexpr double kShownControlsAlpha = 0.25;
+// The thrust zone as shares of the screen: its top, width and height.
+constexpr double kThrustZoneTop = 0.75;
+constexpr double kThrustZoneWidth = 0.5;
+constexpr double kThrustZoneHeight = 0.25;
 
 bool Is(CInstance* self, GameVar variable, double value)
 {
@@ -135,8 +141,8 @@ void RebuildTouchZones(CInstance* self, CInstance* other, const TouchLayout& lay
     const double zone = sw * Real(Var(self, var::hitWidth));
     Var(self, var::strControls) = ScriptValue::String(layout.caption);
     Call(fn::virtual_key_delete, self, other, Global(global::keyA));
-    Global(global::keyA) =
-        AddZone(self, other, layout.thrustX * sw, 0.75 * sh, 0.5 * sw, 0.25 * sh, kThrustKey);
+    Global(global::keyA) = AddZone(self, other, layout.thrustX * sw, kThrustZoneTop * sh,
+                                   kThrustZoneWidth * sw, kThrustZoneHeight * sh, kThrustKey);
     Call(fn::virtual_key_delete, self, other, Global(global::keyLeft));
     Call(fn::virtual_key_delete, self, other, Global(global::keyRight));
     Global(global::keyLeft) = AddZone(self, other, ZoneX(layout, layout.leftXInZones, sw, zone), 0.5 * sh,
@@ -205,8 +211,8 @@ void qbl_Object_oController_KeyPress_80(CInstance* self, CInstance* other)
     {
         Var(self, var::strHideControls) = ScriptValue::String(" Yes");
         Global(global::hideControls) = ScriptValue::Real(0);
-        Var(self, var::controlsAlpha) = ScriptValue::Real(0.25);
-        Var(self, var::controlsAlphaMax) = ScriptValue::Real(0.25);
+        Var(self, var::controlsAlpha) = ScriptValue::Real(kShownControlsAlpha);
+        Var(self, var::controlsAlphaMax) = ScriptValue::Real(kShownControlsAlpha);
     }
     SaveControlSetting(self, other, "hide", global::hideControls);
 }

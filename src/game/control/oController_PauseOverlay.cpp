@@ -14,6 +14,34 @@
 
 namespace
 {
+// Touch menu layout, as shares of the screen width: the option columns, the
+// yes/no answers of the abort question, and the back arrow's scale.
+constexpr double kPauseRightColumn = 0.8;
+constexpr double kPauseLeftColumn = 0.2;
+constexpr double kPauseYesColumn = 0.85;
+constexpr double kPauseNoColumn = 0.15;
+constexpr double kPauseArrowScale = 0.38;
+// Pixels (times the display ratio) from the option row up to the show-controls row.
+constexpr double kPauseShowControlsRise = 80;
+// Inventory layout in pixels (times the display ratio): the two tally rows,
+// and each row's icon and text insets from its column.
+constexpr double kPauseResourcesTallyRow = 16;
+constexpr double kPauseColoniesTallyRow = 45;
+constexpr double kPauseIconInset = 16;
+constexpr double kPauseTextInset = 88;
+// Screens at least this wide get the long resources caption.
+constexpr double kPauseLongCaptionWidth = 550;
+// Retina screens at least this tall get the large row font.
+constexpr double kPauseLargeFontHeight = 1900;
+// Desktop hints: inset from the side edges and rise from the bottom; "PAUSED"
+// rises from the bottom by this many pixels times the display ratio.
+constexpr double kPauseHintInset = 32;
+constexpr double kPauseHintRise = 40;
+constexpr double kPauseTitleRise = 44;
+// The touch menu's back arrow, in pixels times the display ratio.
+constexpr double kPauseArrowX = 50;
+constexpr double kPauseArrowY = 60;
+
 // The icon of each resource kind, in the order of the kinds' texts.
 constexpr int kKindIcons[] = {
     res::sIconBoreal,  res::sIconDesert,   res::sIconTemperate, res::sIconGlacial,    res::sIconBog,
@@ -78,7 +106,7 @@ void ChooseRowFont(CInstance* self, CInstance* other, const DisplayMeasures& m)
         else if (Equals(Real(Global(global::smallPhone)), 1))
             Call(fn::draw_set_font, self, other, res::FontQuestrialMedium);
     }
-    else if (AtLeast(m.SH, 1900))
+    else if (AtLeast(m.SH, kPauseLargeFontHeight))
         Call(fn::draw_set_font, self, other, res::FontQuestrialLarge);
     else if (Equals(Real(Global(global::desktop)), 1))
         Call(fn::draw_set_font, self, other, res::FontQuestrialMedium);
@@ -90,9 +118,9 @@ void ChooseRowFont(CInstance* self, CInstance* other, const DisplayMeasures& m)
 void InventoryRow(CInstance* self, CInstance* other, const DisplayMeasures& m, double columnX, double y)
 {
     const ScriptValue& rowText = Cell(global::inventory, Int(Var(self, var::i)));
-    DrawText(self, other, columnX + 88 * m.r, y, rowText);
+    DrawText(self, other, columnX + kPauseTextInset * m.r, y, rowText);
     Var(self, var::image) = ScriptValue::Real(IconOf(rowText));
-    Call(fn::draw_sprite_ext, self, other, Var(self, var::image), 0, columnX + 16 * m.r, y,
+    Call(fn::draw_sprite_ext, self, other, Var(self, var::image), 0, columnX + kPauseIconInset * m.r, y,
          Var(self, var::iconSizeX), Var(self, var::iconSizeY), 0, kWhite, 1);
     Var(self, var::i) += 1;
 }
@@ -101,10 +129,11 @@ void InventoryPanel(CInstance* self, CInstance* other, const DisplayMeasures& m)
 {
     const double r = m.r;
     Run(res::ChooseFontQuestrialMedium, self, other);
-    const char* caption =
-        AtLeast(m.SW, 550) ? "COLLECTED TERRAFORMING RESOURCES: (" : "TERRAFORMING RESOURCES: (";
-    DrawText(self, other, m.W * 0.5, 16 * r, Tally(self, other, caption, global::resources, global::total));
-    DrawText(self, other, m.W * 0.5, 45 * r,
+    const char* caption = AtLeast(m.SW, kPauseLongCaptionWidth) ? "COLLECTED TERRAFORMING RESOURCES: ("
+                                                                : "TERRAFORMING RESOURCES: (";
+    DrawText(self, other, m.W * 0.5, kPauseResourcesTallyRow * r,
+             Tally(self, other, caption, global::resources, global::total));
+    DrawText(self, other, m.W * 0.5, kPauseColoniesTallyRow * r,
              Tally(self, other, "Human Colonies Rescued: (", global::humans, global::colonytotal));
     Align(self, other, kAlignLeft);
     ChooseRowFont(self, other, m);
@@ -123,9 +152,10 @@ void InventoryPanel(CInstance* self, CInstance* other, const DisplayMeasures& m)
 void DesktopKeyHints(CInstance* self, CInstance* other, const DisplayMeasures& m)
 {
     Align(self, other, kAlignLeft);
-    DrawText(self, other, 32, m.H - 40, std::string("Press SPACE to Resume"));
+    DrawText(self, other, kPauseHintInset, m.H - kPauseHintRise, std::string("Press SPACE to Resume"));
     Align(self, other, kAlignRight);
-    DrawText(self, other, m.W - 32, m.H - 40, std::string("Press Q to return to Title"));
+    DrawText(self, other, m.W - kPauseHintInset, m.H - kPauseHintRise,
+             std::string("Press Q to return to Title"));
 }
 
 void AbortButton(CInstance* self, CInstance* other, const DisplayMeasures& m)
@@ -140,21 +170,24 @@ void TouchMenu(CInstance* self, CInstance* other, const DisplayMeasures& m)
 {
     const double r = m.r;
     if (Above(Number(self, var::clickCount), 0)) Var(self, var::clickCount) -= 1;
-    Call(fn::draw_sprite_ext, self, other, res::sArrow, 0, 50 * r, 60 * r, 0.38 * r, 0.38 * r, 0, kWhite, 1);
+    Call(fn::draw_sprite_ext, self, other, res::sArrow, 0, kPauseArrowX * r, kPauseArrowY * r,
+         kPauseArrowScale * r, kPauseArrowScale * r, 0, kWhite, 1);
     const double optionRow = Number(self, var::optionsY) + Number(self, var::modY);
     const double abortRow = Number(self, var::abortY);
     if (Equals(Number(self, var::abandon), 0))
     {
         Run(res::ChooseFontQuestrialMedium, self, other);
-        DrawText(self, other, m.SW * 0.8, optionRow, Text(self, other, Var(self, var::strControls)));
-        DrawText(self, other, m.SW * 0.2, optionRow, Text(self, other, Var(self, var::strMute)));
-        DrawText(self, other, m.SW * 0.8, optionRow - 80 * r,
+        DrawText(self, other, m.SW * kPauseRightColumn, optionRow,
+                 Text(self, other, Var(self, var::strControls)));
+        DrawText(self, other, m.SW * kPauseLeftColumn, optionRow, Text(self, other, Var(self, var::strMute)));
+        DrawText(self, other, m.SW * kPauseRightColumn, optionRow - kPauseShowControlsRise * r,
                  Text(self, other, Var(self, var::strHideControls)));
         Call(fn::draw_set_colour, self, other, Var(self, var::col));
         Align(self, other, kAlignRight);
-        DrawText(self, other, m.SW * 0.8, optionRow, std::string("CONTROLS:"));
-        DrawText(self, other, m.SW * 0.2, optionRow, std::string("MUTE:"));
-        DrawText(self, other, m.SW * 0.8, optionRow - 80 * r, std::string("SHOW CONTROLS:"));
+        DrawText(self, other, m.SW * kPauseRightColumn, optionRow, std::string("CONTROLS:"));
+        DrawText(self, other, m.SW * kPauseLeftColumn, optionRow, std::string("MUTE:"));
+        DrawText(self, other, m.SW * kPauseRightColumn, optionRow - kPauseShowControlsRise * r,
+                 std::string("SHOW CONTROLS:"));
         AbortButton(self, other, m);
     }
     if (Equals(Number(self, var::abandon), 1))
@@ -165,8 +198,8 @@ void TouchMenu(CInstance* self, CInstance* other, const DisplayMeasures& m)
         DrawText(self, other, m.SW * 0.5, abortRow, std::string("<!>ABORT MISSION<!>"));
         Call(fn::draw_set_colour, self, other, Var(self, var::col));
         Run(res::ChooseFontQuestrialLarge, self, other);
-        DrawText(self, other, m.SW * 0.85, abortRow, std::string("YES"));
-        DrawText(self, other, m.SW * 0.15, abortRow, std::string("NO"));
+        DrawText(self, other, m.SW * kPauseYesColumn, abortRow, std::string("YES"));
+        DrawText(self, other, m.SW * kPauseNoColumn, abortRow, std::string("NO"));
         Call(fn::draw_set_colour, self, other, kWhite);
         DrawText(self, other, m.SW * 0.5, (abortRow + Number(self, var::optionsY)) * 0.5,
                  std::string("Are you sure?"));
@@ -182,7 +215,7 @@ void PauseOverlay_Draw(CInstance* self, CInstance* other, const DisplayMeasures&
     if (!phone)
     {
         Run(res::ChooseFontMichroma, self, other);
-        DrawText(self, other, m.W * 0.5, m.H - 44 * m.r, std::string("PAUSED"));
+        DrawText(self, other, m.W * 0.5, m.H - kPauseTitleRise * m.r, std::string("PAUSED"));
     }
     if (Equals(Number(self, var::showinv), 1)) InventoryPanel(self, other, m);
     if (phone)

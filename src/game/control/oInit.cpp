@@ -6,6 +6,23 @@
 
 namespace
 {
+// The window's share of the display along its long and its short side.
+constexpr double kWindowLongSideShare = 0.9;
+constexpr double kWindowShortSideShare = 0.65;
+// Desktop draw scale by display width: small, middling (up to the wide mark), large.
+constexpr double kDesktopSmallWidth = 1440;
+constexpr double kDesktopWideWidth = 2200;
+constexpr double kDesktopSmallScale = 1.25;
+constexpr double kDesktopMiddleScale = 1.5;
+constexpr double kDesktopLargeScale = 2;
+// Phone draw scale above each display height mark.
+constexpr double kIosTallHeight = 1900;
+constexpr double kIosTallerHeight = 2400;
+constexpr double kIosTallScale = 2.5;
+constexpr double kIosTallerScale = 3.325;
+// Master gain at start-up.
+constexpr double kStartMasterGain = 0.8;
+
 void SetGlobal(GameVar variable, double value)
 {
     Global(variable) = ScriptValue::Real(value);
@@ -29,8 +46,8 @@ void WindowSize()
 {
     const double height = Real(Global(global::deviceHeight)), width = Real(Global(global::deviceWidth));
     const bool portrait = Above(height, width);
-    SetGlobal(global::windowYSize, (portrait ? 0.65 : 0.9) * height);
-    SetGlobal(global::windowXSize, (portrait ? 0.9 : 0.65) * width);
+    SetGlobal(global::windowYSize, (portrait ? kWindowShortSideShare : kWindowLongSideShare) * height);
+    SetGlobal(global::windowXSize, (portrait ? kWindowLongSideShare : kWindowShortSideShare) * width);
 }
 
 struct Scale
@@ -48,11 +65,11 @@ void ApplyScale(const Scale& scale)
 void DesktopScale(CInstance* self, CInstance* other)
 {
     const double width = Real(Call(fn::display_get_width, self, other));
-    double base = 2, desktopRetina = 1;
-    if (Below(width, 1440))
-        base = 1.25, desktopRetina = 0;
-    else if (AtMost(Real(Call(fn::display_get_width, self, other)), 2200))
-        base = 1.5, desktopRetina = 0;
+    double base = kDesktopLargeScale, desktopRetina = 1;
+    if (Below(width, kDesktopSmallWidth))
+        base = kDesktopSmallScale, desktopRetina = 0;
+    else if (AtMost(Real(Call(fn::display_get_width, self, other)), kDesktopWideWidth))
+        base = kDesktopMiddleScale, desktopRetina = 0;
     ApplyScale({1, base, desktopRetina});
     SetGlobal(global::rmultBase, base);
     SetGlobal(global::fullscreen, 0);
@@ -62,8 +79,10 @@ void IosScale(CInstance* self, CInstance* other)
 {
     Call(fn::application_surface_enable, self, other, false);
     ApplyScale({0, 1, 0});
-    if (Above(Real(Call(fn::display_get_height, self, other)), 1900)) ApplyScale({1, 2.5, 0});
-    if (Above(Real(Call(fn::display_get_height, self, other)), 2400)) ApplyScale({1, 3.325, 0});
+    if (Above(Real(Call(fn::display_get_height, self, other)), kIosTallHeight))
+        ApplyScale({1, kIosTallScale, 0});
+    if (Above(Real(Call(fn::display_get_height, self, other)), kIosTallerHeight))
+        ApplyScale({1, kIosTallerScale, 0});
 }
 
 void AndroidScale(CInstance* self, CInstance* other)
@@ -135,7 +154,7 @@ void qbl_Object_oInit_Create_0(CInstance* self, CInstance* other)
     Global(global::deviceWidth) = Call(fn::display_get_width, self, other);
     WindowSize();
     DisplayScale(self, other);
-    Call(fn::audio_master_gain, self, other, 0.8);
+    Call(fn::audio_master_gain, self, other, kStartMasterGain);
     StoreLogin(self, other);
     for (const char* board : {"Flight A Scores", "Flight B Scores", "Flight C Scores", "Flight X Scores"})
         Call(fn::steam_create_leaderboard, self, other, board, 2, 1);
