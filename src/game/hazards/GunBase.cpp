@@ -5,14 +5,17 @@
 
 namespace
 {
-constexpr double kRange = 500;      // box distance below which the arc turret fires
-constexpr double kFront = 90;       // the lander must lie less than this off the facing
-constexpr int kVolleyBullets = 8;   // bullets of one fan
-constexpr double kMuzzle = 20;      // where the fan leaves the base
-constexpr double kFlashReach = 15;  // where the three flashes show
-constexpr double kWindowOpen = 80;  // steps of a fire window
-constexpr double kWindowRest = 240; // steps of the rest between two windows
+constexpr double kArcGunRange = 500;     // box distance below which the arc turret fires
+constexpr double kFront = 90;            // the lander must lie less than this off the facing
+constexpr int kVolleyBullets = 8;        // bullets of one fan
+constexpr double kArcGunMuzzle = 20;     // where the fan leaves the base
+constexpr double kArcGunFlashReach = 15; // where the three flashes show
+constexpr double kWindowOpen = 80;       // steps of a fire window
+constexpr double kWindowRest = 240;      // steps of the rest between two windows
 constexpr double kVolleyPeriod = 10;
+constexpr double kArcBulletSpeed = 2.0;   // pixels per step
+constexpr double kArcBulletScale = 0.375; // of the bullet sprite
+constexpr double kArcFlashTurn = 45.0;    // degrees of the side flashes off the facing
 
 bool LanderInFront(CInstance* self, CInstance* other)
 {
@@ -27,7 +30,7 @@ bool LanderInFront(CInstance* self, CInstance* other)
 bool MayFire(CInstance* self, CInstance* other, const ArcTurretKind& kind)
 {
     if (!kind.alwaysHostile && !AliensHostile()) return false;
-    return RealLt(Real(Call(fn::distance_to_object, self, other, res::oLander)), kRange) &&
+    return RealLt(Real(Call(fn::distance_to_object, self, other, res::oLander)), kArcGunRange) &&
            LanderInFront(self, other) && RealEq(Num(self, var::canfire), 1);
 }
 
@@ -40,8 +43,8 @@ void Volley(CInstance* self, CInstance* other, const ArcTurretKind& kind)
          Put(self, var::i, Num(self, var::i) + 1))
     {
         const double facing = Real(Get(self, builtin::direction));
-        const double muzzleY = ReachY(self, other, kMuzzle, facing);
-        const double muzzleX = ReachX(self, other, kMuzzle, facing);
+        const double muzzleY = ReachY(self, other, kArcGunMuzzle, facing);
+        const double muzzleX = ReachX(self, other, kArcGunMuzzle, facing);
         const int bullet = Int(Call(fn::instance_create, self, other, muzzleX, muzzleY, res::oBullet));
         WithInstances(self, other, bullet,
                       [&]
@@ -51,9 +54,9 @@ void Volley(CInstance* self, CInstance* other, const ArcTurretKind& kind)
                           Set(self, builtin::direction,
                               Real(Get(other, builtin::direction)) - width / 2 +
                                   width / 8 * Num(other, var::i));
-                          Set(self, builtin::speed, 2.0);
-                          Set(self, builtin::image_xscale, 0.375);
-                          Set(self, builtin::image_yscale, 0.375);
+                          Set(self, builtin::speed, kArcBulletSpeed);
+                          Set(self, builtin::image_xscale, kArcBulletScale);
+                          Set(self, builtin::image_yscale, kArcBulletScale);
                           if (kind.bulletSprite >= 0) Set(self, builtin::sprite_index, kind.bulletSprite);
                       });
     }
@@ -150,11 +153,11 @@ void ArcTurret_Pulses(CInstance* self, CInstance* other, const ArcTurretKind& ki
 {
     if (OnScreen(self))
     {
-        for (const double turn : {45.0, 0.0, -45.0})
+        for (const double turn : {kArcFlashTurn, 0.0, -kArcFlashTurn})
         {
             const double heading = Real(Get(self, builtin::direction)) + turn;
-            const double flashY = ReachY(self, other, kFlashReach, heading);
-            const double flashX = ReachX(self, other, kFlashReach, heading);
+            const double flashY = ReachY(self, other, kArcGunFlashReach, heading);
+            const double flashX = ReachX(self, other, kArcGunFlashReach, heading);
             const int flash = Int(Call(fn::instance_create, self, other, flashX, flashY, res::oFirePulse));
             if (kind.pulseSprite >= 0)
                 SetOf(flash, builtin::sprite_index, ScriptValue::Real(kind.pulseSprite));

@@ -6,12 +6,15 @@
 
 namespace
 {
-constexpr double kCone = 45;       // the barrel's reach either side of the base's facing
-constexpr double kInLine = 30;     // how far off the barrel the lander may be for a shot
-constexpr double kRange = 500;     // box distance below which the turret fires
-constexpr double kMuzzle = 40;     // where bullets leave the barrel
-constexpr double kFlashReach = 45; // where the muzzle flash shows
-constexpr double kPulsePeriod = 20;
+constexpr double kCone = 45;             // the barrel's reach either side of the base's facing
+constexpr double kInLine = 30;           // how far off the barrel the lander may be for a shot
+constexpr double kTurretRange = 500;     // box distance below which the turret fires
+constexpr double kTurretMuzzle = 40;     // where bullets leave the barrel
+constexpr double kTurretFlashReach = 45; // where the muzzle flash shows
+constexpr double kTurretPulsePeriod = 20;
+constexpr double kTurretFirstShotDelay = 10.0; // steps from creation to the first shot
+constexpr double kTurretBulletSpeed = 2.5;     // pixels per step
+constexpr double kTurretBulletScale = 0.5;     // of the bullet sprite
 
 bool Aims(const TurretKind& kind)
 {
@@ -46,7 +49,7 @@ void GunTurret_Create(CInstance* self)
 {
     Put(self, var::rot_speed, 1);
     Put(self, var::canfire, 0);
-    Set(self, builtin::alarm, 10.0, 0);
+    Set(self, builtin::alarm, kTurretFirstShotDelay, 0);
     Set(self, builtin::alarm, 1.0, 1);
     Put(self, var::isvisible, 0);
 }
@@ -75,20 +78,20 @@ void GunTurret_Step(CInstance* self, CInstance* other, const TurretKind& kind)
 
 void GunTurret_Fire(CInstance* self, CInstance* other, const TurretKind& kind)
 {
-    if (Aims(kind) && RealLt(Real(Call(fn::distance_to_object, self, other, res::oLander)), kRange) &&
+    if (Aims(kind) && RealLt(Real(Call(fn::distance_to_object, self, other, res::oLander)), kTurretRange) &&
         RealEq(Num(self, var::canfire), 1))
     {
         Run(res::Play, self, other, res::alien_turret_firing);
-        const double muzzleY = ReachY(self, other, kMuzzle, Heading(self));
-        const double muzzleX = ReachX(self, other, kMuzzle, Heading(self));
+        const double muzzleY = ReachY(self, other, kTurretMuzzle, Heading(self));
+        const double muzzleX = ReachX(self, other, kTurretMuzzle, Heading(self));
         const int bullet = Int(Call(fn::instance_create, self, other, muzzleX, muzzleY, res::oBullet));
         WithInstances(self, other, bullet,
                       [&]
                       {
-                          Set(self, builtin::speed, 2.5);
+                          Set(self, builtin::speed, kTurretBulletSpeed);
                           Set(self, builtin::direction, Get(other, builtin::direction));
-                          Set(self, builtin::image_xscale, 0.5);
-                          Set(self, builtin::image_yscale, 0.5);
+                          Set(self, builtin::image_xscale, kTurretBulletScale);
+                          Set(self, builtin::image_yscale, kTurretBulletScale);
                           if (kind.bulletSprite >= 0) Set(self, builtin::sprite_index, kind.bulletSprite);
                       });
     }
@@ -99,10 +102,10 @@ void GunTurret_Pulse(CInstance* self, CInstance* other, const TurretKind& kind)
 {
     if (OnScreen(self))
     {
-        const double flashY = ReachY(self, other, kFlashReach, Heading(self));
-        const double flashX = ReachX(self, other, kFlashReach, Heading(self));
+        const double flashY = ReachY(self, other, kTurretFlashReach, Heading(self));
+        const double flashX = ReachX(self, other, kTurretFlashReach, Heading(self));
         const int flash = Int(Call(fn::instance_create, self, other, flashX, flashY, res::oFirePulse));
         if (kind.pulseSprite >= 0) SetOf(flash, builtin::sprite_index, ScriptValue::Real(kind.pulseSprite));
     }
-    Set(self, builtin::alarm, kPulsePeriod, 1);
+    Set(self, builtin::alarm, kTurretPulsePeriod, 1);
 }

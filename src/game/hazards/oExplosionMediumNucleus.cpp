@@ -14,6 +14,19 @@ struct ClusterTry
 };
 // The third box is shifted upwards, so clusters rise above the blast.
 constexpr ClusterTry kClusterTries[] = {{3, 64}, {1, 64}, {1, 128}};
+// Clusters land in a box this wide and tall, centred across the nucleus.
+constexpr double kClusterBoxSize = 128;
+constexpr double kClusterBoxHalfWidth = 64;
+constexpr double kClusterPeriod = 2.0; // steps between two rounds of cluster tries
+// The nucleus starts at this scale, shrinks by this much a step, and begins to
+// fade after this many steps.
+constexpr double kNucleusStartScale = 1.125;
+constexpr double kNucleusScaleChange = -0.11;
+constexpr double kNucleusStepsBeforeFade = 7;
+// Slag: at least this many pieces plus up to the extra, thrown within the reach.
+constexpr int kNucleusSlagPieces = 4;
+constexpr double kNucleusSlagExtra = 3;
+constexpr double kNucleusSlagReach = 48;
 
 double Random(CInstance* self, double bound)
 {
@@ -23,7 +36,7 @@ double Random(CInstance* self, double bound)
 
 void qbl_Object_oExplosionMediumNucleus_Create_0(CInstance* self, CInstance*)
 {
-    Explosion_Begin(self, 1.125, false, 7);
+    Explosion_Begin(self, kNucleusStartScale, false, kNucleusStepsBeforeFade);
     Set(self, builtin::alarm, 1.0, 1);
     Set(self, builtin::alarm, 1.0, 3);
 }
@@ -35,15 +48,16 @@ void qbl_Object_oExplosionMediumNucleus_Alarm_0(CInstance* self, CInstance*)
 
 void qbl_Object_oExplosionMediumNucleus_Alarm_1(CInstance* self, CInstance* other)
 {
-    const int pieces = Int(Call(fn::round, self, other, Random(self, 3))) + 4;
+    const int pieces =
+        Int(Call(fn::round, self, other, Random(self, kNucleusSlagExtra))) + kNucleusSlagPieces;
     for (int i = 0; i < pieces; ++i)
     {
         Put(self, var::rando, Random(self, 360));
         const double heading = Num(self, var::rando);
-        const double y =
-            Real(Get(self, builtin::y)) + Real(Call(fn::lengthdir_y, self, other, Random(self, 48), heading));
-        const double x =
-            Real(Get(self, builtin::x)) + Real(Call(fn::lengthdir_x, self, other, Random(self, 48), heading));
+        const double y = Real(Get(self, builtin::y)) +
+                         Real(Call(fn::lengthdir_y, self, other, Random(self, kNucleusSlagReach), heading));
+        const double x = Real(Get(self, builtin::x)) +
+                         Real(Call(fn::lengthdir_x, self, other, Random(self, kNucleusSlagReach), heading));
         const int slag = Int(Call(fn::instance_create, self, other, x, y, res::oSlagMedium));
         SetOf(slag, builtin::direction, Var(self, var::rando));
     }
@@ -54,14 +68,14 @@ void qbl_Object_oExplosionMediumNucleus_Alarm_3(CInstance* self, CInstance* othe
     for (const ClusterTry& attempt : kClusterTries)
     {
         if (Int(Call(fn::irandom, self, other, attempt.outOf)) != 0) continue;
-        const double y = Real(Get(self, builtin::y)) - attempt.raised + Random(self, 128);
-        const double x = Real(Get(self, builtin::x)) - 64 + Random(self, 128);
+        const double y = Real(Get(self, builtin::y)) - attempt.raised + Random(self, kClusterBoxSize);
+        const double x = Real(Get(self, builtin::x)) - kClusterBoxHalfWidth + Random(self, kClusterBoxSize);
         Call(fn::instance_create, self, other, x, y, res::oExplosionMediumCluster);
     }
-    Set(self, builtin::alarm, 2.0, 3);
+    Set(self, builtin::alarm, kClusterPeriod, 3);
 }
 
 void qbl_Object_oExplosionMediumNucleus_Step_0(CInstance* self, CInstance* other)
 {
-    Explosion_Step(self, other, -0.11, false);
+    Explosion_Step(self, other, kNucleusScaleChange, false);
 }
