@@ -7,6 +7,9 @@
 
 namespace
 {
+// The cleared mark hangs this share of the marker's height below its centre.
+constexpr double kClearedMarkDrop = 0.25;
+
 void ArmMarker(CInstance* self)
 {
     Set(self, builtin::alarm, 1, 0);
@@ -18,7 +21,8 @@ void MarkIfCleared(CInstance* self, CInstance* other, const GameVar& cleared)
     if (!Equals(Real(Global(cleared)), 1)) return;
     Call(fn::instance_create, self, other,
          Real(Get(self, builtin::x)) - Real(Get(self, builtin::sprite_width)) * 0.5,
-         Real(Get(self, builtin::y)) + Real(Get(self, builtin::sprite_height)) * 0.25, res::oCleared);
+         Real(Get(self, builtin::y)) + Real(Get(self, builtin::sprite_height)) * kClearedMarkDrop,
+         res::oCleared);
 }
 
 } // namespace

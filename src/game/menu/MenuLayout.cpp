@@ -16,6 +16,8 @@ constexpr std::array<ScaleBand, 4> kScaleBands{{{1100, 0.3}, {1366, 0.325}, {166
 constexpr double kNarrowScale = 0.25;
 
 constexpr double kHintInset = 30;
+// The layout's centre as a share of the screen height.
+constexpr double kLayoutCentreRow = 0.4;
 
 double Number(CInstance* self, GameVar variable)
 {
@@ -75,7 +77,7 @@ double LayoutScale(double screenWidth)
 void CentreLayout(CInstance* self, CInstance* other, bool rescale)
 {
     Var(self, var::posX) = ScriptValue::Real(Number(self, var::screen_width) * 0.5);
-    Var(self, var::posY) = ScriptValue::Real(Number(self, var::screen_height) * 0.4);
+    Var(self, var::posY) = ScriptValue::Real(Number(self, var::screen_height) * kLayoutCentreRow);
     if (rescale) Var(self, var::dMult) = ScriptValue::Real(LayoutScale(Number(self, var::screen_width)));
     Run(res::menuPositions, self, other);
 }
@@ -168,7 +170,8 @@ void MoveHints(CInstance*& self, CInstance*& other)
 
 void MoveTitle(CInstance*& self, CInstance*& other)
 {
-    MoveTo(self, other, res::oTitle, Number(self, var::screen_width) * 0.5, 64 * Number(self, var::dMult));
+    MoveTo(self, other, res::oTitle, Number(self, var::screen_width) * 0.5,
+           kTitleRow * Number(self, var::dMult));
 }
 
 void CreateBanner(CInstance* self, CInstance* other, double lift)

@@ -9,6 +9,8 @@
 
 namespace menu
 {
+// The title's row: pixels from the top of the screen, times the layout scale.
+constexpr double kTitleRow = 64;
 
 // One flight's pieces: the objects, the controller's anchor variables the
 // marker and ring stand on, and how far (before scaling) the label and the

@@ -17,6 +17,8 @@ constexpr double kOutline = 0; // a filled rectangle
 constexpr char kVersion[] = "1.1.1.0";
 constexpr double kTitleNarrowScreen = 740;
 constexpr double kBannerLift = 140;
+// On screens from the narrow mark on, the title is drawn this much larger.
+constexpr double kTitleWideScale = 1.25;
 
 // The saved options and cleared flights, each read as a number (0 when
 // missing), in the order they are read.
@@ -51,8 +53,9 @@ void LoadSave(CInstance* self, CInstance* other)
 void CreateTitle(CInstance* self, CInstance* other)
 {
     const double width = Real(Var(self, var::screen_width)), scale = Real(Var(self, var::dMult));
-    const int title = Int(Call(fn::instance_create, self, other, width * 0.5, 64 * scale, res::oTitle));
-    menu::ScaleBy(title, Below(width, kTitleNarrowScreen) ? scale : 1.25 * scale);
+    const int title =
+        Int(Call(fn::instance_create, self, other, width * 0.5, menu::kTitleRow * scale, res::oTitle));
+    menu::ScaleBy(title, Below(width, kTitleNarrowScreen) ? scale : kTitleWideScale * scale);
 }
 
 } // namespace

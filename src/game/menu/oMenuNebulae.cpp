@@ -8,6 +8,9 @@
 
 namespace
 {
+// Each nebula's opacity: the least, plus a random share up to the spread.
+constexpr double kNebulaLeastAlpha = 0.1;
+constexpr double kNebulaAlphaSpread = 0.4;
 constexpr std::array<int, 7> kPictures{res::sNebulaRed7, res::sNebulaRed1, res::sNebulaRed2, res::sNebulaRed3,
                                        res::sNebulaRed4, res::sNebulaRed5, res::sNebulaRed6};
 
@@ -22,7 +25,7 @@ void Dress(CInstance* self, CInstance* other, double scaleBase)
     Set(self, builtin::image_xscale, scale);
     Set(self, builtin::image_yscale, Get(self, builtin::image_xscale));
     Set(self, builtin::image_angle, Draw(fn::random, self, other, 360));
-    Set(self, builtin::image_alpha, Draw(fn::random, self, other, 0.4) + 0.1);
+    Set(self, builtin::image_alpha, Draw(fn::random, self, other, kNebulaAlphaSpread) + kNebulaLeastAlpha);
     Set(self, builtin::sprite_index, kPictures[size_t(Draw(fn::irandom, self, other, 6))]);
 }
 

@@ -12,6 +12,9 @@ namespace
 // The spawner's scale against the layout's.
 constexpr double kSceneScale = 1.18;
 constexpr double kPlanetTurn = -0.015;
+// The sun and its flare sit this far left of and above the planet, before scaling.
+constexpr double kMenuSunLeft = 192.5;
+constexpr double kMenuSunAbove = 580;
 
 struct City
 {
@@ -58,7 +61,7 @@ void qbl_Object_oPlanetSpawnMenu_Create_0(CInstance* self, CInstance* other)
     const double atX = Real(Get(self, builtin::x)), atY = Real(Get(self, builtin::y));
     BuildPlanet(self, other, Int(Call(fn::instance_create, self, other, atX, atY, res::oPlanet)), scale);
     Call(fn::instance_create, self, other, atX, atY, res::oMenuNebulae);
-    const double sunX = atX - 192.5 * scale, sunY = atY - 580 * scale;
+    const double sunX = atX - kMenuSunLeft * scale, sunY = atY - kMenuSunAbove * scale;
     Call(fn::instance_create, self, other, sunX, sunY, res::oMenuSun);
     Call(fn::instance_create, self, other, sunX, sunY, res::oMenuSunFlare);
     Call(fn::instance_destroy, self, other);

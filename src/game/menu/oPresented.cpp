@@ -7,10 +7,16 @@
 
 namespace menu
 {
+// Where the banner's links begin, as shares of its width from the left: the
+// studio's up to the co-publisher's, which runs to the right end.
+constexpr double kStudioLinkFrom = 0.4;
+constexpr double kCopublisherLinkFrom = 0.7;
+
 const char* BannerPageAt(double clickX, double left, double width)
 {
-    if (AtLeast(clickX, left + 0.4 * width) && Below(clickX, left + 0.7 * width)) return webpages::studio;
-    if (AtLeast(clickX, left + 0.7 * width)) return webpages::copublisher;
+    if (AtLeast(clickX, left + kStudioLinkFrom * width) && Below(clickX, left + kCopublisherLinkFrom * width))
+        return webpages::studio;
+    if (AtLeast(clickX, left + kCopublisherLinkFrom * width)) return webpages::copublisher;
     return nullptr;
 }
 } // namespace menu
