@@ -6,6 +6,7 @@
 
 namespace
 {
+constexpr double kTypedCharsPerStep = 0.5; // the typing speed of every typed line
 const ScriptValue& ShownText(CInstance* self)
 {
     return Global(global::str_)[Int(Var(self, var::line))];
@@ -23,8 +24,9 @@ void TypeOneStep(CInstance* self, CInstance* other)
     const double length = Real(Call(fn::string_length, self, other, ShownText(self)));
     const double typed = Real(Var(self, var::chr_));
     if (typed - length >= -g_MathEpsilon) return;
-    Var(self, var::chr_) = ScriptValue::Real(typed + 0.5);
-    if (int(std::trunc(typed + 0.5)) % 2 == 0) Run(res::PlayUI, self, other, res::ui_pilot_typing);
+    Var(self, var::chr_) = ScriptValue::Real(typed + kTypedCharsPerStep);
+    if (int(std::trunc(typed + kTypedCharsPerStep)) % 2 == 0)
+        Run(res::PlayUI, self, other, res::ui_pilot_typing);
 }
 
 UnitValue TypedPart(CInstance* self, CInstance* other)

@@ -9,6 +9,7 @@
 
 namespace
 {
+constexpr double kSecondPanelRow = 0.15; // the text's top as a share of the screen height
 const char* Survivors()
 {
     const double rescued = Real(Global(global::humans));
@@ -30,5 +31,5 @@ void qbl_Object_oEnding2_Step_0(CInstance* self, CInstance* other)
 
 void qbl_Object_oEnding2_Draw_64(CInstance* self, CInstance* other)
 {
-    EndingPanelDraw(self, other, 0.15);
+    EndingPanelDraw(self, other, kSecondPanelRow);
 }

@@ -8,6 +8,7 @@
 
 namespace
 {
+constexpr double kThirdPanelRow = 0.35; // the text's top as a share of the screen height
 const char* NewWorld()
 {
     const double gathered = Real(Global(global::resources));
@@ -29,5 +30,5 @@ void qbl_Object_oEnding3_Step_0(CInstance* self, CInstance* other)
 
 void qbl_Object_oEnding3_Draw_64(CInstance* self, CInstance* other)
 {
-    EndingPanelDraw(self, other, 0.35);
+    EndingPanelDraw(self, other, kThirdPanelRow);
 }

@@ -7,6 +7,7 @@
 
 namespace
 {
+constexpr double kFourthPanelRow = 0.55; // the text's top as a share of the screen height
 const char* Cost()
 {
     const double depleted = Real(Global(global::threat));
@@ -28,5 +29,5 @@ void qbl_Object_oEnding4_Step_0(CInstance* self, CInstance* other)
 
 void qbl_Object_oEnding4_Draw_64(CInstance* self, CInstance* other)
 {
-    EndingPanelDraw(self, other, 0.55);
+    EndingPanelDraw(self, other, kFourthPanelRow);
 }

@@ -20,6 +20,12 @@ constexpr double kRowHeight = 30;
 constexpr double kPlanetXBonus = 20000;
 constexpr double kCountedFuelPool = 50000000;
 constexpr double kHintInset = 25;
+// The score columns as shares of the port width, windowed and full screen.
+constexpr double kWindowedLeftColumn = 0.2;
+constexpr double kFullScreenLeftColumn = 0.25;
+constexpr double kWindowedRightColumn = 0.7;
+constexpr double kFullScreenRightColumn = 0.65;
+constexpr double kLeaderboardHintScale = 0.5; // times the display scale
 
 bool Is(GameVar global, double value)
 {
@@ -80,8 +86,10 @@ void qbl_Object_oFinalScore_Create_0(CInstance* self, CInstance* other)
     // so that they are set whatever global.desktop holds.
     const double port = Real(Get(self, builtin::view_wport, 0));
     const bool windowed = Is(global::fullscreen, 0);
-    Var(self, var::wLeftAlign) = ScriptValue::Real(port * (windowed ? 0.2 : 0.25));
-    Var(self, var::wRightAlign) = ScriptValue::Real(port * (windowed ? 0.7 : 0.65));
+    Var(self, var::wLeftAlign) =
+        ScriptValue::Real(port * (windowed ? kWindowedLeftColumn : kFullScreenLeftColumn));
+    Var(self, var::wRightAlign) =
+        ScriptValue::Real(port * (windowed ? kWindowedRightColumn : kFullScreenRightColumn));
     Var(self, var::canskip) = ScriptValue::Real(0);
     Set(self, builtin::alarm, kScoreStep, 0);
     Set(self, builtin::alarm, kLeaveStep, 11);
@@ -90,8 +98,8 @@ void qbl_Object_oFinalScore_Create_0(CInstance* self, CInstance* other)
     const int hint =
         Int(Call(fn::instance_create, self, other, kHintInset * scale,
                  Number(self, var::screen_height) - kHintInset * scale, res::oShowLeaderboardsDesktop));
-    SetOf(hint, builtin::image_xscale, ScriptValue::Real(0.5 * scale));
-    SetOf(hint, builtin::image_yscale, ScriptValue::Real(0.5 * scale));
+    SetOf(hint, builtin::image_xscale, ScriptValue::Real(kLeaderboardHintScale * scale));
+    SetOf(hint, builtin::image_yscale, ScriptValue::Real(kLeaderboardHintScale * scale));
 }
 
 // The score is final from here on and posted before any bonus row shows, so

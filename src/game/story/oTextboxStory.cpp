@@ -6,6 +6,8 @@
 namespace
 {
 constexpr double kFontSeparation = -1;
+constexpr double kStoryTextRow = 0.25;   // the block's top as a share of the screen height
+constexpr double kStoryWrapShare = 0.95; // the wrap width as a share of the screen width
 } // namespace
 
 void qbl_Object_oTextboxStory_Create_0(CInstance* self, CInstance*)
@@ -26,6 +28,7 @@ void qbl_Object_oTextboxStory_Draw_64(CInstance* self, CInstance* other)
     const double width = Real(GetOf(res::oStory, var::screen_width));
     const double height = Real(GetOf(res::oStory, var::screen_height));
     Call(fn::draw_set_halign, self, other, kAlignCentre);
-    Call(fn::draw_text_ext, self, other, width * 0.5, height * 0.25, text, kFontSeparation, width * 0.95);
+    Call(fn::draw_text_ext, self, other, width * 0.5, height * kStoryTextRow, text, kFontSeparation,
+         width * kStoryWrapShare);
     Call(fn::draw_set_alpha, self, other, 1);
 }
