@@ -159,7 +159,8 @@ Rgb Lit(Rgb surface, const Palette& palette, double distance, double radius)
     return Mix(limb, palette.rim, 0.75 * SmoothStep(radius - 7, radius - 0.5, distance));
 }
 
-// The seed that all pictures of one stem share: the name without its trailing number.
+// One seed for a numbered family of pictures ("land3" and "land7" share
+// "land"), so that their shared land agrees.
 uint32_t StemSeed(std::string_view name)
 {
     return SeedOf(name.substr(0, name.find_last_not_of("0123456789") + 1));
