@@ -1,21 +1,27 @@
-// The interpreter beside compiled code and Lua 5.4 on the same programs:
-// - numeric_loop: counting to 10,000,000;
-// - string_build: a 100,000-character string built one character at a time;
-// - fib: the recursive fib(25), 242,785 script calls;
-// - call_loop: 1,000,000 calls of a script that adds 1 to its argument, the
-//   result kept in a local: the cost of the call path itself;
-// - array_fill: a[i] = i for the 100,000 elements of an array in a local,
-//   made afresh by each run.
-// Each runs as hand-assembled bytecode through VM_ExecCode (BM_Interpreter),
-// as a compiled unit's C++ over ScriptValue (BM_Compiled), and as a Lua
-// script run by the lua5.4 binary when it is on the path (BM_Lua, the
-// script's own CPU time per run); every column is CPU time. At the end a table gives the medians and
-// the interpreter's time over Lua's.
-
-#include <benchmark/benchmark.h>
+// The interpreter beside compiled code, Lua 5.4 and LuaJIT with its compiler
+// off (luajit -joff), on the same programs. Most are the bytecode a compiler
+// of the script language writes for the source line above each: counters and
+// arrays in local variables, globals, instance variables, scripts called with
+// arguments, strings built by concatenation. Three keep the hand-shaped
+// bytecode that measures the interpreter's int32 stack loops (numeric_loop,
+// string_build, array_fill), so their figures stay comparable over time.
+//
+// Columns, each CPU time of one run of one program:
+// - interpreter: the bytecode through VM_ExecCode (this thread's CPU time);
+// - compiled: a compiled unit's C++ over ScriptValue doing the same;
+// - lua5.4 and luajit -joff: programs.lua beside this file, which times its
+//   own run of the same program with os.clock.
+// The runs are interleaved: a round runs every program on every side, and
+// the rounds repeat (5 by default, or the first argument). Every run's result
+// must equal what Lua 5.4 answers for that program; a difference ends the
+// benchmark with a failure. At the end a table gives the medians and the
+// interpreter's time over each Lua's; the machine's load is printed before
+// and after, since other work on the machine slows every column.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <string>
@@ -31,6 +37,8 @@
 #include "tests/vm/BytecodeAssembler.h"
 #include "tests/vm/BytecodeScripts.h"
 #include "vm/VMExec.h"
+#include "world/Instance.h"
+#include "world/Object.h"
 
 namespace
 {
@@ -39,16 +47,30 @@ using vmtest::Assembler;
 
 constexpr int32_t kLoopCount = 10000000;
 constexpr int32_t kStringLength = 100000;
+constexpr int32_t kConcatLength = 20000;
 constexpr int16_t kFibArgument = 25;
 constexpr int32_t kCallCount = 1000000;
 constexpr int32_t kArrayLength = 100000;
+// The most elements an array-index check lets a one-dimensional array have.
+constexpr int32_t kCheckedArrayLength = 32000;
+constexpr int kDefaultRounds = 5;
 
 // The scripts the call programs call: 0 is fib, 1 adds 1 to its argument.
 constexpr int kFibScript = 0;
 constexpr int kIncrementScript = 1;
-constexpr int32_t kLocal = kUserVariableBase;
-
-std::map<std::string, std::map<std::string, std::vector<double>>> g_seconds; // [program][column]
+// Variable ids: locals, the global and the instance variable each from slot 0.
+constexpr int32_t kFirstLocal = kUserVariableBase;
+constexpr int32_t kSecondLocal = kUserVariableBase + 1;
+constexpr int32_t kGlobalX = kUserVariableBase;
+constexpr int32_t kInstanceX = kUserVariableBase;
+constexpr int32_t kLocalCount = 2;
+// String table entries.
+constexpr uint32_t kEmptyString = 0;
+constexpr uint32_t kStringA = 1;
+// Comparison kind of set: less than.
+constexpr uint32_t kLess = 1;
+// The break code of the array-index check.
+constexpr uint16_t kIndexCheck = 0xFFFF;
 
 // The thread's CPU time, as Lua's os.clock gives its own: a machine busy
 // with other work then slows no column more than another.
@@ -59,10 +81,7 @@ double CpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void Record(const char* program, const char* column, double seconds)
-{
-    g_seconds[program][column].push_back(seconds);
-}
+// ---- Hand-shaped programs: the counter a bare int32 on the value stack.
 
 std::vector<uint8_t> NumericLoop()
 {
@@ -71,12 +90,13 @@ std::vector<uint8_t> NumericLoop()
         .Label("top")
         .Dup(VM_TYPE_INT32)
         .PushI(kLoopCount)
-        .Set(1, VM_TYPE_INT32, VM_TYPE_INT32)
+        .Set(kLess, VM_TYPE_INT32, VM_TYPE_INT32)
         .Bf("end")
         .PushE(1)
         .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32)
         .B("top")
-        .Label("end");
+        .Label("end")
+        .Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
     return code.Bytes();
 }
 
@@ -91,74 +111,22 @@ Assembler& MoveDown(Assembler& code, uint32_t type, uint32_t depth)
 std::vector<uint8_t> StringBuild()
 {
     Assembler code;
-    code.PushS(0)
+    code.PushS(kEmptyString)
         .PushE(0)
         .Label("top")
         .Dup(VM_TYPE_INT32)
         .PushI(kStringLength)
-        .Set(1, VM_TYPE_INT32, VM_TYPE_INT32);
+        .Set(kLess, VM_TYPE_INT32, VM_TYPE_INT32);
     code.Bf("end").PushE(1).Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
     MoveDown(code, VM_TYPE_INT32, VM_TypeSize(VM_TYPE_STRING));
-    code.PushS(1).Op(OP_ADD, VM_TYPE_STRING, VM_TYPE_STRING);
+    code.PushS(kStringA).Op(OP_ADD, VM_TYPE_STRING, VM_TYPE_STRING);
     MoveDown(code, VM_TYPE_STRING, 4);
-    code.B("top").Label("end").Popz(VM_TYPE_INT32);
+    code.B("top").Label("end").Popz(VM_TYPE_INT32).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE);
     return code.Bytes();
 }
 
-int32_t Argument0()
-{
-    return Variable_BuiltIn_Find("argument0");
-}
-
-// fib(n) = n < 2 ? n : fib(n - 1) + fib(n - 2).
-Assembler FibScript()
-{
-    const int32_t n = Argument0();
-    const int32_t self = vmtest::ScriptIndex(kFibScript);
-    Assembler code;
-    code.PushBuiltin(n).PushE(2).Set(1, VM_TYPE_INT32, VM_TYPE_VARIABLE).Bf("recurse");
-    code.PushBuiltin(n).Ret(VM_TYPE_VARIABLE).Label("recurse");
-    code.PushBuiltin(n).PushE(1).Op(OP_SUB, VM_TYPE_INT32, VM_TYPE_VARIABLE).Call(self, 1);
-    code.PushBuiltin(n).PushE(2).Op(OP_SUB, VM_TYPE_INT32, VM_TYPE_VARIABLE).Call(self, 1);
-    return code.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
-}
-
-Assembler IncrementScript()
-{
-    Assembler code;
-    return code.PushBuiltin(Argument0())
-        .PushE(1)
-        .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_VARIABLE)
-        .Ret(VM_TYPE_VARIABLE);
-}
-
-std::vector<uint8_t> Fib()
-{
-    Assembler code;
-    code.PushValue(kFibArgument).Call(vmtest::ScriptIndex(kFibScript), 1);
-    return code.Bytes();
-}
-
-// v = 0; for (i = 0; i < kCallCount; i++) v = increment(v); the result is v.
-std::vector<uint8_t> CallLoop()
-{
-    Assembler code;
-    code.PushValue(0).PopV(VM_TYPE_VARIABLE, kTargetLocal, kLocal);
-    code.PushE(0)
-        .Label("top")
-        .Dup(VM_TYPE_INT32)
-        .PushI(kCallCount)
-        .Set(1, VM_TYPE_INT32, VM_TYPE_INT32)
-        .Bf("end");
-    code.PushLocal(kLocal)
-        .Call(vmtest::ScriptIndex(kIncrementScript), 1)
-        .PopV(VM_TYPE_VARIABLE, kTargetLocal, kLocal);
-    code.PushE(1).Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32).B("top");
-    code.Label("end").Popz(VM_TYPE_INT32).PushLocal(kLocal);
-    return code.Bytes();
-}
-
-// i = 0; while (i < kArrayLength) { a[i] = i; i += 1 }; the result is a[kArrayLength - 1].
+// The counter on the stack, a[i] = i into an array in a local; the result is
+// a[kArrayLength - 1].
 std::vector<uint8_t> ArrayFill()
 {
     Assembler code;
@@ -166,40 +134,232 @@ std::vector<uint8_t> ArrayFill()
         .Label("top")
         .Dup(VM_TYPE_INT32)
         .PushI(kArrayLength)
-        .Set(1, VM_TYPE_INT32, VM_TYPE_INT32)
+        .Set(kLess, VM_TYPE_INT32, VM_TYPE_INT32)
         .Bf("end");
     // The value and the element's index are both i.
-    code.Dup(VM_TYPE_INT32).Dup(VM_TYPE_INT32).PopV(VM_TYPE_INT32, kTargetLocal, kLocal, true);
+    code.Dup(VM_TYPE_INT32).Dup(VM_TYPE_INT32).PopV(VM_TYPE_INT32, kTargetLocal, kFirstLocal, true);
     code.PushE(1).Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32).B("top");
-    code.Label("end").Popz(VM_TYPE_INT32).PushI(kArrayLength - 1).PushV(kTargetLocal, kLocal, true);
+    code.Label("end").Popz(VM_TYPE_INT32).PushI(kArrayLength - 1).PushV(kTargetLocal, kFirstLocal, true);
     return code.Bytes();
 }
 
-struct Program
-{
-    const char* name;
-    std::vector<uint8_t> (*bytecode)();
-    // What a compiled unit of the same program does.
-    double (*compiled)();
-};
+// ---- Compiler-shaped programs. A compiler types what it reads from a
+// variable as a variable entry and each constant as it pushes it: push.i for
+// one that fits 16 bits, push ".i" for a larger one; arguments are converted
+// to variables before a call.
 
-double CompiledNumericLoop()
+// `var <id> = 0;`
+Assembler& ZeroLocal(Assembler& code, int32_t id)
 {
-    UnitValue i(0.0);
+    return code.PushShort(0).PopV(VM_TYPE_INT32, kTargetLocal, id);
+}
+
+// `while (<local id> < limit)`: the test at the loop's top.
+Assembler& WhileLocalBelow(Assembler& code, int32_t id, int32_t limit)
+{
+    return code.Label("top").PushLocal(id).PushI(limit).Set(kLess, VM_TYPE_INT32, VM_TYPE_VARIABLE).Bf("end");
+}
+
+// `<local id> += 1;`
+Assembler& IncrementLocal(Assembler& code, int32_t id)
+{
+    return code.PushLocal(id)
+        .PushShort(1)
+        .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_VARIABLE)
+        .PopV(VM_TYPE_VARIABLE, kTargetLocal, id);
+}
+
+// var i = 0; while (i < 10000000) i += 1; return i;
+std::vector<uint8_t> LocalLoop()
+{
+    Assembler code;
+    ZeroLocal(code, kFirstLocal);
+    WhileLocalBelow(code, kFirstLocal, kLoopCount);
+    IncrementLocal(code, kFirstLocal).B("top").Label("end");
+    return code.PushLocal(kFirstLocal).Ret(VM_TYPE_VARIABLE).Bytes();
+}
+
+// global.x = 0; while (global.x < 10000000) global.x += 1; return global.x;
+std::vector<uint8_t> GlobalLoop()
+{
+    Assembler code;
+    code.PushShort(0).PopV(VM_TYPE_INT32, kTargetGlobal, kGlobalX);
+    code.Label("top")
+        .PushGlobal(kGlobalX)
+        .PushI(kLoopCount)
+        .Set(kLess, VM_TYPE_INT32, VM_TYPE_VARIABLE)
+        .Bf("end");
+    code.PushGlobal(kGlobalX)
+        .PushShort(1)
+        .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_VARIABLE)
+        .PopV(VM_TYPE_VARIABLE, kTargetGlobal, kGlobalX);
+    code.B("top").Label("end");
+    return code.PushGlobal(kGlobalX).Ret(VM_TYPE_VARIABLE).Bytes();
+}
+
+// self.x = 0; while (self.x < 10000000) self.x += 1; return self.x;
+std::vector<uint8_t> InstanceLoop()
+{
+    Assembler code;
+    code.PushShort(0).PopV(VM_TYPE_INT32, kTargetSelf, kInstanceX);
+    code.Label("top")
+        .PushV(kTargetSelf, kInstanceX)
+        .PushI(kLoopCount)
+        .Set(kLess, VM_TYPE_INT32, VM_TYPE_VARIABLE)
+        .Bf("end");
+    code.PushV(kTargetSelf, kInstanceX)
+        .PushShort(1)
+        .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_VARIABLE)
+        .PopV(VM_TYPE_VARIABLE, kTargetSelf, kInstanceX);
+    code.B("top").Label("end");
+    return code.PushV(kTargetSelf, kInstanceX).Ret(VM_TYPE_VARIABLE).Bytes();
+}
+
+int32_t Argument0()
+{
+    return Variable_BuiltIn_Find("argument0");
+}
+
+// Script fib:
+// if (argument0 < 2) return argument0; return fib(argument0 - 1) + fib(argument0 - 2);
+Assembler FibScript()
+{
+    const int32_t n = Argument0();
+    const int32_t self = vmtest::ScriptIndex(kFibScript);
+    Assembler code;
+    code.PushBuiltin(n).PushShort(2).Set(kLess, VM_TYPE_INT32, VM_TYPE_VARIABLE).Bf("recurse");
+    code.PushBuiltin(n).Ret(VM_TYPE_VARIABLE).Label("recurse");
+    code.PushBuiltin(n).PushShort(1).Op(OP_SUB, VM_TYPE_INT32, VM_TYPE_VARIABLE).Call(self, 1);
+    code.PushBuiltin(n).PushShort(2).Op(OP_SUB, VM_TYPE_INT32, VM_TYPE_VARIABLE).Call(self, 1);
+    return code.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
+}
+
+// Script increment: return argument0 + 1;
+Assembler IncrementScript()
+{
+    Assembler code;
+    return code.PushBuiltin(Argument0())
+        .PushShort(1)
+        .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_VARIABLE)
+        .Ret(VM_TYPE_VARIABLE);
+}
+
+// return fib(25);
+std::vector<uint8_t> Fib()
+{
+    Assembler code;
+    code.PushShort(kFibArgument)
+        .Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE)
+        .Call(vmtest::ScriptIndex(kFibScript), 1)
+        .Ret(VM_TYPE_VARIABLE);
+    return code.Bytes();
+}
+
+// var v = 0; for (var i = 0; i < 1000000; i += 1) v = increment(v); return v;
+std::vector<uint8_t> CallLoop()
+{
+    constexpr int32_t v = kFirstLocal;
+    constexpr int32_t i = kSecondLocal;
+    Assembler code;
+    ZeroLocal(code, v);
+    ZeroLocal(code, i);
+    WhileLocalBelow(code, i, kCallCount);
+    code.PushLocal(v).Call(vmtest::ScriptIndex(kIncrementScript), 1).PopV(VM_TYPE_VARIABLE, kTargetLocal, v);
+    IncrementLocal(code, i).B("top").Label("end");
+    return code.PushLocal(v).Ret(VM_TYPE_VARIABLE).Bytes();
+}
+
+// var a; var i = 0; while (i < 32000) { a[i] = i; i += 1; } return a[31999];
+// An element's instance code and then its index go on the stack, the index
+// converted to an int32 and checked (which refuses 32000 and above).
+std::vector<uint8_t> LocalArray()
+{
+    constexpr int32_t a = kFirstLocal;
+    constexpr int32_t i = kSecondLocal;
+    Assembler code;
+    ZeroLocal(code, i);
+    WhileLocalBelow(code, i, kCheckedArrayLength);
+    code.PushLocal(i)
+        .PushShort(kTargetLocal)
+        .PushLocal(i)
+        .Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32)
+        .Break(kIndexCheck)
+        .PopElement(VM_TYPE_VARIABLE, a);
+    IncrementLocal(code, i).B("top").Label("end");
+    code.PushShort(kTargetLocal).PushShort(kCheckedArrayLength - 1).Break(kIndexCheck).PushElement(a);
+    return code.Ret(VM_TYPE_VARIABLE).Bytes();
+}
+
+// var s = ""; var i = 0; while (i < 20000) { s += "a"; i += 1; } return s;
+std::vector<uint8_t> StringConcat()
+{
+    constexpr int32_t s = kFirstLocal;
+    constexpr int32_t i = kSecondLocal;
+    Assembler code;
+    code.PushS(kEmptyString).PopV(VM_TYPE_STRING, kTargetLocal, s);
+    ZeroLocal(code, i);
+    WhileLocalBelow(code, i, kConcatLength);
+    code.PushLocal(s)
+        .PushS(kStringA)
+        .Op(OP_ADD, VM_TYPE_STRING, VM_TYPE_VARIABLE)
+        .PopV(VM_TYPE_VARIABLE, kTargetLocal, s);
+    IncrementLocal(code, i).B("top").Label("end");
+    return code.PushLocal(s).Ret(VM_TYPE_VARIABLE).Bytes();
+}
+
+// ---- What a compiled unit of each program does.
+
+CInstance* g_Self = nullptr; // the instance instance_loop runs on
+
+// A compiled unit's result as the benchmark compares it: a text by its length.
+double ResultNumber(const ScriptValue& value)
+{
+    if (value.Kind() == VALUE_KIND_STRING) return static_cast<double>(std::string(value.GetText()).size());
+    return value.Kind() == VALUE_KIND_REAL ? value.real : std::nan("");
+}
+
+double CompiledCountTo(ScriptValue& counter)
+{
     const UnitValue limit(static_cast<double>(kLoopCount));
-    while (ScriptValue::Compare(i, limit, g_MathEpsilon) < 0)
-        i += 1;
-    return i.real;
+    counter = UnitValue(0.0);
+    while (ScriptValue::Compare(counter, limit, g_MathEpsilon) < 0)
+        counter += 1;
+    return counter.real;
+}
+
+double CompiledLocalLoop()
+{
+    UnitValue i;
+    return CompiledCountTo(i);
+}
+
+double CompiledGlobalLoop()
+{
+    return CompiledCountTo(GlobalSlot(kGlobalX - kUserVariableBase));
+}
+
+double CompiledInstanceLoop()
+{
+    return CompiledCountTo(InstanceSlot(g_Self, kInstanceX - kUserVariableBase));
+}
+
+double CompiledTextOfLength(int32_t length)
+{
+    UnitValue text("");
+    const UnitValue a("a");
+    for (UnitValue i(0.0); ScriptValue::Compare(i, UnitValue(double(length)), g_MathEpsilon) < 0; i += 1)
+        text = text + a;
+    return ResultNumber(text);
 }
 
 double CompiledStringBuild()
 {
-    UnitValue text("");
-    const UnitValue a("a");
-    for (UnitValue i(0.0); ScriptValue::Compare(i, UnitValue(double(kStringLength)), g_MathEpsilon) < 0;
-         i += 1)
-        text = text + a;
-    return std::string(text.GetText()).size();
+    return CompiledTextOfLength(kStringLength);
+}
+
+double CompiledStringConcat()
+{
+    return CompiledTextOfLength(kConcatLength);
 }
 
 UnitValue CompiledFibOf(const UnitValue& n)
@@ -222,106 +382,193 @@ double CompiledFib()
 double CompiledCallLoop()
 {
     UnitValue v(0.0);
-    for (int32_t i = 0; i < kCallCount; ++i)
+    const UnitValue limit(static_cast<double>(kCallCount));
+    for (UnitValue i(0.0); ScriptValue::Compare(i, limit, g_MathEpsilon) < 0; i += 1)
         v = CompiledIncrement(v);
     return v.real;
 }
 
-double CompiledArrayFill()
+double CompiledArrayOfLength(int32_t length)
 {
     UnitValue a;
-    const UnitValue limit(static_cast<double>(kArrayLength));
+    const UnitValue limit(static_cast<double>(length));
     for (UnitValue i(0.0); ScriptValue::Compare(i, limit, g_MathEpsilon) < 0; i += 1)
         a.ElementForWrite(static_cast<int32_t>(i.real)) = i;
-    return a[kArrayLength - 1].real;
+    return a[length - 1].real;
 }
 
+double CompiledArrayFill()
+{
+    return CompiledArrayOfLength(kArrayLength);
+}
+
+double CompiledLocalArray()
+{
+    return CompiledArrayOfLength(kCheckedArrayLength);
+}
+
+struct Program
+{
+    const char* name;
+    std::vector<uint8_t> (*bytecode)();
+    double (*compiled)();
+};
+
 const Program kPrograms[] = {
-    {"numeric_loop", NumericLoop, CompiledNumericLoop},
+    {"numeric_loop", NumericLoop, CompiledLocalLoop},
     {"string_build", StringBuild, CompiledStringBuild},
+    {"array_fill", ArrayFill, CompiledArrayFill},
+    {"local_loop", LocalLoop, CompiledLocalLoop},
+    {"global_loop", GlobalLoop, CompiledGlobalLoop},
+    {"instance_loop", InstanceLoop, CompiledInstanceLoop},
     {"fib", Fib, CompiledFib},
     {"call_loop", CallLoop, CompiledCallLoop},
-    {"array_fill", ArrayFill, CompiledArrayFill},
+    {"local_array", LocalArray, CompiledLocalArray},
+    {"string_concat", StringConcat, CompiledStringConcat},
 };
-constexpr int kProgramCount = static_cast<int>(std::size(kPrograms));
 
-void BM_Interpreter(benchmark::State& state)
+// ---- The sides.
+
+struct Run
 {
-    const Program& program = kPrograms[state.range(0)];
-    state.SetLabel(program.name);
-    g_Code.strings = {"", "a"};
-    g_Code.maxLocalsCount = 1;
-    Variable_BuiltIn_UseStandardRegistrations();
-    Variable_BuiltIn_Init();
-    const vmtest::BytecodeScripts scripts({{"fib", FibScript()}, {"increment", IncrementScript()}}, 1);
+    double seconds = 0;
+    double result = std::nan("");
+};
+
+// The process-wide state the programs need: the strings, the locals, the
+// argument built-ins, a global slot and an instance slot.
+struct InterpreterTables
+{
+    InterpreterTables()
+    {
+        g_Code.strings = {"", "a"};
+        g_Code.maxLocalsCount = kLocalCount;
+        g_UserVariables.globalSlotCount = 1;
+        g_UserVariables.instanceSlotCount = 1;
+        Variable_CreateGlobalObject();
+        Variable_BuiltIn_UseStandardRegistrations();
+        Variable_BuiltIn_Init();
+    }
+    ~InterpreterTables() { Variable_FreeGlobalObject(); }
+    InterpreterTables(const InterpreterTables&) = delete;
+    InterpreterTables& operator=(const InterpreterTables&) = delete;
+};
+
+// The tables, the scripts the programs call and the instance they run on.
+class InterpreterSetUp
+{
+  public:
+    InterpreterSetUp() : scripts_({{"fib", FibScript()}, {"increment", IncrementScript()}}, 1)
+    {
+        Object_Insert(new CObjectQB(0));
+        g_Self = new CInstance(0, 0, kSelfId, 0, false);
+    }
+    ~InterpreterSetUp()
+    {
+        delete g_Self;
+        g_Self = nullptr;
+        Object_Free();
+    }
+    InterpreterSetUp(const InterpreterSetUp&) = delete;
+    InterpreterSetUp& operator=(const InterpreterSetUp&) = delete;
+
+  private:
+    static constexpr int kSelfId = 100000;
+    InterpreterTables tables_;
+    vmtest::BytecodeScripts scripts_;
+};
+
+Run RunInterpreter(const Program& program)
+{
     const std::vector<uint8_t> bytes = program.bytecode();
     CCode code(-1, 0);
     code.bytecode = new VMBuffer;
     code.bytecode->size = static_cast<int32_t>(bytes.size());
     code.bytecode->data = bytes.data();
     code.name = program.name;
-    for (auto _ : state)
-    {
-        UnitValue result;
-        const double start = CpuSeconds();
-        VM_ExecCode(&code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
-        Record(program.name, "interpreter", CpuSeconds() - start);
-    }
+    UnitValue result;
+    const double start = CpuSeconds();
+    VM_ExecCode(&code, g_Self, g_Self, &result, nullptr, 0, nullptr, 0, nullptr);
+    return {CpuSeconds() - start, ResultNumber(result)};
 }
-BENCHMARK(BM_Interpreter)->DenseRange(0, kProgramCount - 1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_Compiled(benchmark::State& state)
+Run RunCompiled(const Program& program)
 {
-    const Program& program = kPrograms[state.range(0)];
-    state.SetLabel(program.name);
-    for (auto _ : state)
-    {
-        const double start = CpuSeconds();
-        benchmark::DoNotOptimize(program.compiled());
-        Record(program.name, "compiled", CpuSeconds() - start);
-    }
+    const double start = CpuSeconds();
+    const double result = program.compiled();
+    return {CpuSeconds() - start, result};
 }
-BENCHMARK(BM_Compiled)->DenseRange(0, kProgramCount - 1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Each program's CPU time per run, as programs.lua measures it.
-std::map<std::string, std::vector<double>> LuaTimes()
+// One run of the program by a Lua command, as programs.lua times it; a
+// missing Lua or an unreadable line ends the benchmark.
+Run RunLua(const char* lua, const Program& program)
 {
-    std::map<std::string, std::vector<double>> seconds;
-    const std::string command = "lua5.4 " + std::string(QB_VM_LUA_SCRIPT) + " 5 2>/dev/null";
+    const std::string command = std::string(lua) + " " + QB_VM_LUA_SCRIPT + " " + program.name;
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return seconds;
-    char name[64];
-    double ns;
-    while (std::fscanf(pipe, "%63s %lf", name, &ns) == 2)
-        seconds[name].push_back(ns * 1e-9);
-    pclose(pipe);
-    return seconds;
+    char name[64] = {};
+    double nanoseconds = 0;
+    Run run;
+    const bool read =
+        pipe != nullptr && std::fscanf(pipe, "%63s %lf %lf", name, &nanoseconds, &run.result) == 3;
+    if (pipe != nullptr) pclose(pipe);
+    if (!read || program.name != std::string(name))
+    {
+        std::fprintf(stderr, "vm bench: no result from \"%s\"\n", command.c_str());
+        std::exit(1);
+    }
+    run.seconds = nanoseconds * 1e-9;
+    return run;
 }
 
-void BM_Lua(benchmark::State& state)
+struct Side
 {
-    static const std::map<std::string, std::vector<double>> times = LuaTimes();
-    const Program& program = kPrograms[state.range(0)];
-    state.SetLabel(program.name);
-    auto found = times.find(program.name);
-    if (found == times.end() || found->second.empty())
+    const char* column;
+    Run (*run)(const Program&);
+};
+
+Run RunLua54(const Program& program)
+{
+    return RunLua("lua5.4", program);
+}
+
+Run RunLuaJitInterpreter(const Program& program)
+{
+    return RunLua("luajit -joff", program);
+}
+
+// Lua 5.4 first: every other side's result is held against its answer.
+const Side kSides[] = {
+    {"lua5.4", RunLua54},
+    {"interpreter", RunInterpreter},
+    {"compiled", RunCompiled},
+    {"luajit -joff", RunLuaJitInterpreter},
+};
+
+std::map<std::string, std::map<std::string, std::vector<double>>> g_seconds; // [program][column]
+
+void CheckResult(const Program& program, const char* column, double result, double expected)
+{
+    if (result == expected) return;
+    std::fprintf(stderr, "vm bench: %s answers %.17g on %s, lua5.4 answers %.17g\n", program.name, result,
+                 column, expected);
+    std::exit(1);
+}
+
+void RunRound(int round)
+{
+    for (const Program& program : kPrograms)
     {
-        state.SkipWithError("no lua5.4 on the path");
-        return;
-    }
-    size_t next = 0;
-    for (auto _ : state)
-    {
-        const double seconds = found->second[next++ % found->second.size()];
-        state.SetIterationTime(seconds);
-        Record(program.name, "lua", seconds);
+        double expected = 0;
+        for (const Side& side : kSides)
+        {
+            const Run run = side.run(program);
+            if (side.run == RunLua54) expected = run.result;
+            CheckResult(program, side.column, run.result, expected);
+            if (round == 0) std::printf("%-14s %-13s result %.17g\n", program.name, side.column, run.result);
+            g_seconds[program.name][side.column].push_back(run.seconds);
+        }
     }
 }
-BENCHMARK(BM_Lua)
-    ->DenseRange(0, kProgramCount - 1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(5);
 
 double Median(std::vector<double> values)
 {
@@ -330,21 +577,28 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void PrintTable()
+void PrintLoad(const char* when)
 {
-    std::printf("\n%-14s %14s %14s %14s %18s\n", "program", "interpreter ms", "compiled ms", "lua5.4 ms",
-                "interpreter/lua");
+    char line[256] = {};
+    FILE* file = std::fopen("/proc/loadavg", "r");
+    if (file != nullptr && std::fgets(line, sizeof line, file) != nullptr)
+        std::printf("load average %s: %s", when, line);
+    if (file != nullptr) std::fclose(file);
+}
+
+void PrintTable(int rounds)
+{
+    std::printf("\nmedians of %d interleaved rounds, CPU ms per run\n", rounds);
+    std::printf("%-14s %12s %12s %12s %12s %12s %12s\n", "program", "interpreter", "compiled", "lua5.4",
+                "luajit-joff", "ours/lua5.4", "ours/luajit");
     for (const Program& program : kPrograms)
     {
         auto& columns = g_seconds[program.name];
         const double interpreter = Median(columns["interpreter"]) * 1e3;
-        const double compiled = Median(columns["compiled"]) * 1e3;
-        const double lua = Median(columns["lua"]) * 1e3;
-        if (lua > 0)
-            std::printf("%-14s %14.2f %14.2f %14.2f %18.2f\n", program.name, interpreter, compiled, lua,
-                        interpreter / lua);
-        else
-            std::printf("%-14s %14.2f %14.2f %14s %18s\n", program.name, interpreter, compiled, "-", "-");
+        const double lua = Median(columns["lua5.4"]) * 1e3;
+        const double luajit = Median(columns["luajit -joff"]) * 1e3;
+        std::printf("%-14s %12.2f %12.2f %12.2f %12.2f %12.2f %12.2f\n", program.name, interpreter,
+                    Median(columns["compiled"]) * 1e3, lua, luajit, interpreter / lua, interpreter / luajit);
     }
 }
 
@@ -352,9 +606,12 @@ void PrintTable()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PrintTable();
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRounds;
+    const InterpreterSetUp setUp;
+    PrintLoad("before");
+    for (int round = 0; round < rounds; ++round)
+        RunRound(round);
+    PrintLoad("after");
+    PrintTable(rounds);
     return 0;
 }

@@ -1,53 +1,108 @@
--- The programs of bench/vm in Lua 5.4. Usage: lua5.4 programs.lua batches
--- Prints one line per program and batch: the program's name and the CPU
--- nanoseconds of one run.
+-- The programs of bench/vm in Lua, the same source as the script programs
+-- beside them: while loops where the script has while or for loops, locals,
+-- globals, table fields for instance variables, local functions for scripts.
+-- Runs under lua5.4 and under luajit -joff alike.
+--
+-- Usage: lua5.4 programs.lua NAME
+-- Runs program NAME once and prints one line: the name, the CPU nanoseconds
+-- of the run and its result (a string result as its length).
 
-local batches = tonumber(arg[1]) or 5
+local programs = {}
 
-local function numeric_loop()
+-- The counter in a register-held local: the shape the interpreter's own
+-- numeric_loop keeps its counter in.
+function programs.numeric_loop()
   local i = 0
   while i < 10000000 do i = i + 1 end
   return i
 end
 
-local function string_build()
+function programs.string_build()
   local s = ""
   for _ = 1, 100000 do s = s .. "a" end
-  return #s
+  return s
 end
 
-local function fib_of(n)
+function programs.array_fill()
+  local a = {}
+  for i = 1, 100000 do a[i] = i - 1 end
+  return a[100000]
+end
+
+function programs.local_loop()
+  local i = 0
+  while i < 10000000 do i = i + 1 end
+  return i
+end
+
+function programs.global_loop()
+  x = 0
+  while x < 10000000 do x = x + 1 end
+  return x
+end
+
+-- The instance whose variable x instance_loop counts in; made before the run,
+-- as the script's instance is.
+local instance = {x = 0}
+
+function programs.instance_loop()
+  local self = instance
+  self.x = 0
+  while self.x < 10000000 do self.x = self.x + 1 end
+  return self.x
+end
+
+local function fib(n)
   if n < 2 then return n end
-  return fib_of(n - 1) + fib_of(n - 2)
+  return fib(n - 1) + fib(n - 2)
 end
 
-local function fib()
-  return fib_of(25)
+function programs.fib()
+  return fib(25)
 end
 
 local function increment(x)
   return x + 1
 end
 
-local function call_loop()
+function programs.call_loop()
   local v = 0
-  for _ = 1, 1000000 do v = increment(v) end
+  local i = 0
+  while i < 1000000 do
+    v = increment(v)
+    i = i + 1
+  end
   return v
 end
 
-local function array_fill()
+function programs.local_array()
   local a = {}
-  for i = 1, 100000 do a[i] = i - 1 end
-  return a[100000]
-end
-
-local programs = {{"numeric_loop", numeric_loop}, {"string_build", string_build}, {"fib", fib},
-                  {"call_loop", call_loop}, {"array_fill", array_fill}}
-
-for _ = 1, batches do
-  for _, program in ipairs(programs) do
-    local start = os.clock()
-    program[2]()
-    print(program[1], math.floor((os.clock() - start) * 1e9))
+  local i = 0
+  while i < 32000 do
+    a[i] = i
+    i = i + 1
   end
+  return a[31999]
 end
+
+function programs.string_concat()
+  local s = ""
+  local i = 0
+  while i < 20000 do
+    s = s .. "a"
+    i = i + 1
+  end
+  return s
+end
+
+local name = arg[1]
+local program = programs[name]
+if program == nil then
+  io.stderr:write("programs.lua: no program " .. tostring(name) .. "\n")
+  os.exit(1)
+end
+local start = os.clock()
+local result = program()
+local nanoseconds = math.floor((os.clock() - start) * 1e9)
+if type(result) == "string" then result = #result end
+print(string.format("%s %d %.17g", name, nanoseconds, result))

@@ -116,6 +116,19 @@ class Assembler
         return Word(TwoTypeWord(OP_POP, VM_TYPE_VARIABLE, valueType, uint16_t(instance)) | kVMOperandFollows)
             .Operand(Ref(id, indexed));
     }
+    // An element of an array variable whose instance code lies on the stack
+    // under the element's index: push ".v" reads it; pop stores an entry of
+    // `valueType` pushed before both.
+    Assembler& PushElement(int32_t id)
+    {
+        return Word(SingleTypeWord(OP_PUSH, VM_TYPE_VARIABLE) | kVMOperandFollows).Operand(ElementRef(id));
+    }
+    Assembler& PopElement(uint32_t valueType, int32_t id)
+    {
+        return Word(TwoTypeWord(OP_POP, VM_TYPE_VARIABLE, valueType) | kVMOperandFollows)
+            .Operand(ElementRef(id));
+    }
+    static uint32_t ElementRef(int32_t id) { return static_cast<uint32_t>(id); }
     // call of a function index with argc arguments (argument 0 pushed last).
     Assembler& Call(int32_t index, uint16_t argc)
     {
