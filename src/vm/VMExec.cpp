@@ -89,9 +89,9 @@ uint8_t* MissingCondition(uint32_t word, uint8_t* sp, VMFrame* frame)
     return VM_MissingEntries(frame, sp, VM_Opcode(word) == OP_BT ? "DoBt" : "DoBf");
 }
 
-// The shapes that loops spend their time on, taken without a call; null
-// sends the instruction to its handler. Branches are the loop's own. `view`
-// is the run's stack view, in registers in the dispatch loop.
+// The shapes of one instruction that loops spend their time on, taken
+// without a call; null sends the instruction to its handler. `view` is the
+// run's stack view, in registers in the dispatch loop.
 template <uint32_t kOpcode, typename Run>
 [[gnu::always_inline]] inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand,
                                                     const VMFrame* frame, const Run* view)
@@ -106,303 +106,6 @@ template <uint32_t kOpcode, typename Run>
         return VM_FastBinary<kOpcode>(word, sp, view);
     if constexpr (kOpcode == OP_SET) return VM_FastSet(word, sp, view);
     return nullptr;
-}
-
-// What the loop keeps in registers of its run: reloaded after anything that
-// may switch the level, move the block, end the run or edit the code.
-struct LoopState
-{
-    const uint8_t* code;
-    int32_t end;
-    VMStackView view;
-    // The code's table of shapes, looked up at the level's first branch or
-    // push.b (JoinedSteps): most levels a call opens branch never.
-    const VMJoinedStep* joined = nullptr;
-    bool joinedLooked = false;
-    // The tables of the last two codes looked up, a caller's and its
-    // callee's, each taken again by its code and length when a level switch
-    // has forgotten `joined`, without the buffer's validation. A switch
-    // frees no code and writes no breakpoint; whatever may (a handler, the
-    // pump) takes the state anew.
-    struct Kept
-    {
-        const uint8_t* code = nullptr;
-        int32_t end = 0;
-        const VMJoinedStep* steps = nullptr;
-    };
-    Kept kept[2];
-
-    [[gnu::always_inline]] explicit LoopState(const VMFrame* frame)
-        : code(frame->code), end(frame->end), view(VM_ViewOf(frame))
-    {
-    }
-
-    // The table of the current level's code, as VM_JoinedSteps answers it.
-    [[gnu::always_inline]] const VMJoinedStep* JoinedSteps(const VMFrame* frame, int32_t pc)
-    {
-        if (joinedLooked) return joined;
-        joinedLooked = true;
-        if ((pc & 3) == 0)
-            for (const Kept& table : kept)
-                if (table.code == code && table.end == end) return joined = table.steps;
-        joined = VM_JoinedSteps(frame, pc);
-        if (joined != nullptr)
-        {
-            kept[1] = kept[0];
-            kept[0] = {code, end, joined};
-        }
-        return joined;
-    }
-};
-
-// The word of the instruction at `at`, when one starts inside the code.
-inline bool WordAt(const LoopState& state, int32_t at, uint32_t& word)
-{
-    if (at >= state.end) return false;
-    word = VM_Read<uint32_t>(state.code + at);
-    return true;
-}
-
-// The word of an instruction of 4 bytes (no operand) at `at`, when one
-// starts inside the code.
-inline bool ShortWordAt(const LoopState& state, int32_t at, uint32_t& word)
-{
-    return WordAt(state, at, word) && (word & kVMOperandFollows) == 0;
-}
-
-// A push of an int32 constant at `pc` that the add, sub or mul after it
-// takes at once: both in one step, `pc` moved past the second. Null when the
-// pair is not of that shape.
-[[gnu::always_inline]] inline uint8_t* TakeConstantArithmetic(uint32_t user, uint8_t* sp, int32_t constant,
-                                                              int32_t userAt, int32_t& pc,
-                                                              const LoopState& state)
-{
-    uint8_t* fast = VM_FastConstantBinary(user, sp, constant, &state.view);
-    if (fast != nullptr) pc = userAt + 4;
-    return fast;
-}
-
-// A push of an int32 constant that the set at `userAt` compares at once, and
-// the bt or bf after it that takes the bool: `sp` past the compared entry,
-// `word`, `pc` and `next` moved to the branch, `taken` where it goes; false
-// when the three are not of that shape.
-[[gnu::always_inline]] inline bool TakeConstantTest(uint32_t user, uint8_t*& sp, int32_t constant,
-                                                    int32_t userAt, const LoopState& state, uint32_t& word,
-                                                    int32_t& pc, int32_t& next, bool& taken)
-{
-    uint32_t branch = 0;
-    bool holds = false;
-    if (!ShortWordAt(state, userAt + 4, branch) || (VM_Opcode(branch) != OP_BT && VM_Opcode(branch) != OP_BF))
-        return false;
-    const uint32_t bytes = VM_FastCompareConstant(user, sp, constant, &state.view, holds);
-    if (bytes == 0) return false;
-    sp += bytes;
-    word = branch;
-    pc = userAt + 4;
-    next = pc + 4;
-    taken = VM_Opcode(branch) == OP_BT ? holds : !holds;
-    return true;
-}
-
-// dup.i at `pc`, a push of an int32 constant, set.i.i and a bt or bf after
-// it: a loop's test of its counter against a bound, decided without touching
-// the stack. When the four are of that shape, `word`, `pc` and `next` are
-// moved to the branch, and `taken` says where it goes.
-[[gnu::always_inline]] inline bool TakeLoopTest(uint32_t& word, const uint8_t* sp, const LoopState& state,
-                                                int32_t& pc, int32_t& next, bool& taken)
-{
-    uint32_t push = 0;
-    uint32_t compare = 0;
-    uint32_t branch = 0;
-    int32_t constant = 0;
-    if ((word & kVMOperandFollows) != 0 || !WordAt(state, pc + 4, push)) return false;
-    const int32_t length = VM_Int32PushLength(push, state.code + pc + 8, constant);
-    const int32_t branchAt = pc + 4 + length + 4;
-    bool holds = false;
-    if (length == 0 || !ShortWordAt(state, branchAt - 4, compare) || !ShortWordAt(state, branchAt, branch) ||
-        (VM_Opcode(branch) != OP_BT && VM_Opcode(branch) != OP_BF) ||
-        !VM_FastCompareTop(word, compare, sp, constant, &state.view, holds))
-        return false;
-    word = branch;
-    pc = branchAt;
-    next = branchAt + 4;
-    taken = VM_Opcode(branch) == OP_BT ? holds : !holds;
-    return true;
-}
-
-// Where a run of shapes from a code's table stopped: at an instruction to
-// go the usual way (one that is no shape, a shape the stack does not fit,
-// or the instruction after a step without a branch), at a branch that is
-// to pump the messages, or at the code's end.
-enum class JoinedExit
-{
-    kInstruction,
-    kPump,
-    kEnd,
-};
-
-struct JoinedRun
-{
-    uint8_t* sp;
-    int32_t pc;
-    uint32_t branches;
-};
-
-// Takes the shapes of the code's table from `run.pc` (inside the code) on,
-// as long as one follows another: each needs only the stack's checks. A
-// function of its own, whose few values all stay in registers, where the
-// dispatch loop's many would leave some in memory.
-[[gnu::noinline]] JoinedExit RunJoinedSteps(JoinedRun& run, const LoopState& state, const VMFrame* frame)
-{
-    uint8_t* sp = run.sp;
-    int32_t pc = run.pc;
-    uint32_t branches = run.branches;
-    // Copies that no store into an array element makes the compiler read
-    // again.
-    const VMStackView view = state.view;
-    const VMJoinedStep* const joined = state.joined;
-    const int32_t end = state.end;
-    JoinedExit exit = JoinedExit::kInstruction;
-    // A loop's counter: the int32 entry at `counterAt`, its tag and the room
-    // below it for a test's or two dups' copies checked, its value kept in
-    // `counter` from one pass to the next, where the stack's copy would be
-    // read back each time. No shape moves the stack pointer down: once it
-    // moves up, the entry is never met again.
-    const uint8_t* counterAt = nullptr;
-    int32_t counter = 0;
-    // The local slot that the reference bits `slotBits` name, once looked
-    // up: nothing a run of shapes calls changes the level's locals.
-    ScriptValue* slot = nullptr;
-    uint32_t slotBits = 0;
-    const auto takeCounter = [&]
-    {
-        if (!VM_RoomFor(&view, sp, 12) || !VM_EntryIs(&view, sp, VM_TYPE_INT32)) return false;
-        counterAt = sp;
-        counter = VM_Read<int32_t>(sp);
-        return true;
-    };
-    for (;;)
-    {
-        // Entry pc / 4 at pc * 8 bytes, pc being a multiple of 4 (its
-        // entries are 32 bytes): one address step from pc, on which each
-        // step's next waits.
-        const auto& step = *reinterpret_cast<const VMJoinedStep*>(reinterpret_cast<const uint8_t*>(joined) +
-                                                                  size_t{static_cast<uint32_t>(pc)} * 8);
-        bool holds = false;
-        if (step.shape >= VMJoinedShape::kConstantStep && step.shape <= VMJoinedShape::kStepBackToTest)
-        {
-            if (sp == counterAt)
-            {
-                // Its tag is an int32's already.
-                counter = VM_Int32ConstantOperation(step.operation, counter, step.constant);
-                VM_Write(sp, counter);
-            }
-            else if (!VM_RoomFor(&view, sp, 8) ||
-                     VM_FastInt32ConstantBinary(step.operation, sp, step.constant, &view) == nullptr)
-            {
-                break;
-            }
-            if (step.shape == VMJoinedShape::kConstantStep)
-            {
-                pc = step.next;
-                break;
-            }
-            pc = step.target;
-            if (step.shape == VMJoinedShape::kStepBackToTest && sp == counterAt)
-            {
-                // The b, counted as the test's own entry would count it
-                // (its destination, a shape, lies inside the code), then the
-                // test of the counter, whose tag and room are known.
-                if (CountBranch(branches))
-                {
-                    exit = JoinedExit::kPump;
-                    break;
-                }
-                holds = VM_CompareInt32(step.testKind, counter, step.testConstant);
-                pc = holds == step.testOnTrue ? step.testTarget : step.testNext;
-            }
-        }
-        else if (step.shape == VMJoinedShape::kLoopTest)
-        {
-            if (sp != counterAt && !takeCounter()) break;
-            holds = VM_CompareInt32(step.operation, counter, step.constant);
-            pc = holds == step.onTrue ? step.target : step.next;
-        }
-        else if (step.shape == VMJoinedShape::kCounterStore)
-        {
-            // The copies the dups would make are taken by the pop at once:
-            // neither is written to the stack.
-            const auto bits = static_cast<uint32_t>(step.constant);
-            if (slot == nullptr || bits != slotBits)
-            {
-                slot = VM_LocalSlotAt(frame, bits);
-                slotBits = bits;
-            }
-            if ((sp != counterAt && !takeCounter()) || slot == nullptr) break;
-            VM_StoreLocalElement(*slot, ScriptValue::Real(counter), counter);
-            pc = step.next;
-            // No branch to count.
-            if (pc >= end) break;
-            continue;
-        }
-        else if (step.shape == VMJoinedShape::kConstantTest)
-        {
-            if (!VM_RoomFor(&view, sp, 8) ||
-                VM_FastInt32CompareConstant(step.operation, sp, step.constant, &view, holds) == 0)
-                break;
-            sp += 4;
-            pc = holds == step.onTrue ? step.target : step.next;
-        }
-        else
-        {
-            break;
-        }
-        // A branch: taken before the count, as the dispatch loop's are.
-        if (CountBranch(branches))
-        {
-            exit = JoinedExit::kPump;
-            break;
-        }
-        if (pc >= end)
-        {
-            exit = JoinedExit::kEnd;
-            break;
-        }
-    }
-    run = {sp, pc, branches};
-    return exit;
-}
-
-// A dup at `pc` with the very same dup after it (the top entry wanted twice,
-// an element's index and value, say): both copies made in one step, as the
-// two dups' fast paths would make them. Null when the pair is not of that
-// shape or the second copy would need the block to grow. Out of line: taken
-// into the loop, the registers it holds cost the other opcodes' code more
-// than the call costs it.
-[[gnu::noinline]] uint8_t* TakeDupTwice(uint32_t word, uint8_t* sp, const LoopState& state, int32_t pc)
-{
-    uint32_t second = 0;
-    const uint32_t type = VM_Type1(word);
-    if (!ShortWordAt(state, pc + 4, second) || second != word || (word & 0xFFFF) != 0 || type > VM_TYPE_BOOL)
-        return nullptr;
-    const uint32_t size = VM_TypeSize(type);
-    if (!VM_RoomFor(&state.view, sp, size + 8) || !VM_EntryIs(&state.view, sp, type)) return nullptr;
-    uint8_t* copies = sp - 2 * size;
-    if (size == 4)
-    {
-        const auto bits = VM_Read<uint32_t>(sp);
-        VM_Write(copies, bits);
-        VM_Write(copies + 4, bits);
-    }
-    else
-    {
-        const auto bits = VM_Read<uint64_t>(sp);
-        VM_Write(copies, bits);
-        VM_Write(copies + 8, bits);
-    }
-    VM_SetTag(&state.view, copies, static_cast<uint8_t>(type), size);
-    VM_SetTag(&state.view, copies + size, static_cast<uint8_t>(type), size);
-    return copies;
 }
 
 // The same for an opcode known only at run time.
@@ -435,347 +138,344 @@ inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand,
     }
 }
 
-// Each opcode's code ends in its own jump to the next instruction's (threaded
-// dispatch): the machine then predicts each jump from the opcode it follows,
-// where one shared jump would mispredict at nearly every instruction. Under
-// the debugger every instruction goes through the one place that services it.
-// Only the word goes along: each opcode's code finds its operand and the next
-// position itself (VM_DECODE), when it needs them, so that no more values
-// than the loop's own must be kept in registers across the jump.
-#define VM_NEXT_INSTRUCTION()                                                                                \
-    do                                                                                                       \
-    {                                                                                                        \
-        if constexpr (kDebug) goto fetch;                                                                    \
-        if (pc >= state.end) goto done;                                                                      \
-        word = VM_Read<uint32_t>(state.code + pc);                                                           \
-        goto* kTargets[VM_Opcode(word)];                                                                     \
-    } while (false)
+// ---- fast forms ----
 
-#define VM_DECODE()                                                                                          \
-    do                                                                                                       \
-    {                                                                                                        \
-        instruction = state.code + pc;                                                                       \
-        next = pc + static_cast<int32_t>(VM_InstructionSize(word));                                          \
-    } while (false)
-
-// An opcode with a fast path: taken in place when the instruction is of its
-// shape, else left to the handler.
-#define VM_FAST_PATH(opcode)                                                                                 \
-    VM_DECODE();                                                                                             \
-    fast = TakeFastPath<opcode>(word, sp, instruction + 4, frame, &state.view);                              \
-    if (fast == nullptr) goto handler;                                                                       \
-    sp = fast;                                                                                               \
-    pc = next;                                                                                               \
-    VM_NEXT_INSTRUCTION()
-
-#define VM_FAST_OPCODE(label, opcode)                                                                        \
-    label:                                                                                                   \
-    VM_FAST_PATH(opcode)
-
-// GCC would merge the opcodes' jumps to the next instruction back into one
-// shared jump (cross-jumping), undoing the threading; the loop asks it not to.
-// Nor may it read neighbouring fields of the frame in one wide load: a call
-// or return has just stored them one by one, and the wide read would wait
-// for both stores to reach the cache.
-#if defined(__GNUC__) && !defined(__clang__)
-#define VM_THREADED_DISPATCH [[gnu::optimize("no-crossjumping", "no-tree-slp-vectorize")]]
-#else
-#define VM_THREADED_DISPATCH
-#endif
-
-// The program counter lives in a register here and goes to the frame only
-// around a handler, which finds it pointing past its instruction (and
-// `current` at it) and may move it.
-template <bool kDebug> VM_THREADED_DISPATCH uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
+// How a fast form went: not taken (the stack does not fit it, and its first
+// instruction goes the plain way), taken without a branch, or taken to a
+// branch, which the loop counts.
+enum class FormTaken
 {
-    static const void* const kTargets[32] = {
-        &&push,   &&pushL,      &&slow, &&pushB, &&pushI,     &&pop,  &&dup,    &&slow,
-        &&mul,    &&slow,       &&slow, &&slow,  &&add,       &&sub,  &&slow,   &&slow,
-        &&slow,   &&slow,       &&slow, &&slow,  &&slow,      &&set,  &&branch, &&branch,
-        &&branch, &&callDecode, &&slow, &&slow,  &&retDecode, &&slow, &&slow,   &&slow,
-    };
-    int32_t pc = frame->pc;
-    LoopState state(frame);
-    // The branch counter lives here while the loop runs and in the context
-    // around every call out of it.
-    uint32_t branches = g_VM.branchCount;
-    const uint8_t* instruction = nullptr;
-    uint32_t word = 0;
-    int32_t next = 0;
+    kNo,
+    kStepped,
+    kBranched,
+};
+
+// The same dup twice: both copies made in one step, as the two dups' fast
+// paths would make them. Null when the second copy would need the block to
+// grow.
+uint8_t* TakeDupTwice(uint32_t dup, uint8_t* sp, const VMStackView* view)
+{
+    const uint32_t type = VM_Type1(dup);
+    const uint32_t size = VM_TypeSize(type);
+    if (!VM_RoomFor(view, sp, size + 8) || !VM_EntryIs(view, sp, type)) return nullptr;
+    uint8_t* copies = sp - 2 * size;
+    if (size == 4)
+    {
+        const auto bits = VM_Read<uint32_t>(sp);
+        VM_Write(copies, bits);
+        VM_Write(copies + 4, bits);
+    }
+    else
+    {
+        const auto bits = VM_Read<uint64_t>(sp);
+        VM_Write(copies, bits);
+        VM_Write(copies + 8, bits);
+    }
+    VM_SetTag(view, copies, static_cast<uint8_t>(type), size);
+    VM_SetTag(view, copies + size, static_cast<uint8_t>(type), size);
+    return copies;
+}
+
+// Two copies of the int32 on top popped into an element of a local, one as
+// the index and one as the value: the local's element i becomes i, the
+// stack as it was.
+bool TakeCounterStore(const VMJoinedStep& step, const uint8_t* sp, const VMFrame* frame,
+                      const VMStackView* view)
+{
+    if (!VM_RoomFor(view, sp, 12) || !VM_EntryIs(view, sp, VM_TYPE_INT32)) return false;
+    ScriptValue* slot = VM_LocalSlotAt(frame, step.reference);
+    if (slot == nullptr) return false;
+    const auto counter = VM_Read<int32_t>(sp);
+    VM_StoreLocalElement(*slot, ScriptValue::Real(counter), counter);
+    return true;
+}
+
+// An argument that a constant's arithmetic or comparison takes at once (a
+// script's n - 1, its n < 2): its copy never stored.
+FormTaken TakeArgumentForm(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc, const VMStackView* view)
+{
+    const ScriptValue* argument = VM_ArgumentToPush(reinterpret_cast<const uint8_t*>(&step.reference));
+    if (argument == nullptr || !VM_RealArgumentTaken(sp, *argument, view)) return FormTaken::kNo;
+    if (step.shape == VMJoinedShape::kArgumentTest)
+    {
+        const bool holds = VM_CompareByDifference(VM_ConstantComparisonKind(step.word),
+                                                  argument->real - static_cast<double>(step.constant));
+        pc = holds == step.onTrue ? step.target : step.next;
+        return FormTaken::kBranched;
+    }
+    const double value = VM_DoubleConstantOperation(VM_Opcode(step.word), argument->real, step.constant);
+    sp = VM_Push(view, sp, ScriptValue::Real(value), VM_TYPE_VARIABLE);
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
+// Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
+[[gnu::always_inline]] inline FormTaken TakeJoinedStep(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                       const VMFrame* frame, const VMStackView* view)
+{
+    bool holds = false;
+    uint32_t bytes = 0;
     uint8_t* fast = nullptr;
-    bool taken = false;
-    VMResume resume{};
-    // Only a handler, the pump and the debugger end a run: the code asks
-    // after them.
-    if (frame->stopped) goto done;
-    goto fetch;
+    switch (step.shape)
+    {
+    case VMJoinedShape::kArgumentTest:
+    case VMJoinedShape::kArgumentStep:
+        return TakeArgumentForm(step, sp, pc, view);
+    case VMJoinedShape::kLoopTest:
+        if (!VM_FastInt32CompareTop(VM_ConstantComparisonKind(step.word), sp, step.constant, view, holds))
+            return FormTaken::kNo;
+        break;
+    case VMJoinedShape::kConstantTest:
+        bytes = VM_FastCompareConstant(step.word, sp, step.constant, view, holds);
+        if (bytes == 0) return FormTaken::kNo;
+        sp += bytes;
+        break;
+    case VMJoinedShape::kCompareBranch:
+        bytes = VM_FastCompare(step.word, sp, view, holds);
+        if (bytes == 0) return FormTaken::kNo;
+        sp += bytes;
+        break;
+    case VMJoinedShape::kConstantStep:
+    case VMJoinedShape::kConstantStepBack:
+        fast = VM_FastConstantBinary(step.word, sp, step.constant, view);
+        if (fast == nullptr) return FormTaken::kNo;
+        sp = fast;
+        if (step.shape == VMJoinedShape::kConstantStep)
+        {
+            pc = step.next;
+            return FormTaken::kStepped;
+        }
+        pc = step.target;
+        return FormTaken::kBranched;
+    case VMJoinedShape::kDupTwice:
+        fast = TakeDupTwice(step.word, sp, view);
+        if (fast == nullptr) return FormTaken::kNo;
+        sp = fast;
+        pc = step.next;
+        return FormTaken::kStepped;
+    case VMJoinedShape::kCounterStore:
+        if (!TakeCounterStore(step, sp, frame, view)) return FormTaken::kNo;
+        pc = step.next;
+        return FormTaken::kStepped;
+    default:
+        return FormTaken::kNo;
+    }
+    pc = holds == step.onTrue ? step.target : step.next;
+    return FormTaken::kBranched;
+}
 
-fetch:
-    if (pc >= state.end) goto done;
-    if constexpr (kDebug)
-    {
-        if (Debug_IsConnected())
-        {
-            frame->current = pc;
-            frame->pc = pc;
-            g_VM.branchCount = branches;
-            LookAfterDebugger();
-            branches = g_VM.branchCount;
-            pc = frame->pc;
-            state = LoopState(frame);
-            if (pc >= state.end || frame->stopped) goto done;
-        }
-    }
-    instruction = state.code + pc;
-    word = VM_Read<uint32_t>(instruction);
-    if constexpr (kDebug)
-    {
-        // A stop the debugger wants runs the breakpoint's path, which
-        // then runs the real instruction.
-        if (Debug_IsConnected() && Debug_StopDue(frame)) word = kBreakpointWord;
-    }
-    goto* kTargets[VM_Opcode(word)];
+// ---- the dispatch loop ----
 
-push:
-pushI:
-    // Outside the debugger, a constant that the arithmetic after it takes at
-    // once (a loop's step) goes in one with it, and with a b after that (its
-    // jump back); one that a comparison takes, with that and its bt or bf.
-    if (!kDebug)
-    {
-        int32_t constant = 0;
-        uint32_t user = 0;
-        const int32_t length = VM_Int32PushLength(word, state.code + pc + 4, constant);
-        if (length != 0 && ShortWordAt(state, pc + length, user))
-        {
-            if (VM_Opcode(user) == OP_SET)
-            {
-                if (TakeConstantTest(user, sp, constant, pc + length, state, word, pc, next, taken))
-                    goto branchDecided;
-            }
-            else if ((fast = TakeConstantArithmetic(user, sp, constant, pc + length, pc, state)) != nullptr)
-            {
-                sp = fast;
-                if (WordAt(state, pc, word) && VM_Opcode(word) == OP_B)
-                {
-                    next = pc + static_cast<int32_t>(VM_InstructionSize(word));
-                    taken = true;
-                    goto branchDecided;
-                }
-                VM_NEXT_INSTRUCTION();
-            }
-        }
-    }
-    // Both push forms take push's fast path, which tells them apart.
-    VM_FAST_PATH(OP_PUSH);
-    VM_FAST_OPCODE(pushL, OP_PUSH_LOCAL);
-pushB:
-    VM_DECODE();
-    {
-        const ScriptValue* argument = VM_ArgumentToPush(instruction + 4);
-        if (argument == nullptr) goto handler;
-        // Outside the debugger, an argument that a constant's arithmetic
-        // takes at once (a script's n - 1) goes in one with the constant and
-        // the arithmetic; one that a constant's comparison takes, with those
-        // and the bt or bf after them: shapes that the code's table knows.
-        if (!kDebug)
-        {
-            if (state.JoinedSteps(frame, pc) != nullptr && VM_RealArgumentTaken(sp, *argument, &state.view))
-            {
-                const VMJoinedStep& step = state.joined[pc >> 2];
-                if (step.shape == VMJoinedShape::kArgumentTest)
-                {
-                    const bool holds = VM_CompareByDifference(
-                        step.operation, argument->real - static_cast<double>(step.constant));
-                    pc = holds == step.onTrue ? step.target : step.next;
-                    goto branchMoved;
-                }
-                if (step.shape == VMJoinedShape::kArgumentStep)
-                {
-                    const double value =
-                        VM_DoubleConstantOperation(step.operation, argument->real, step.constant);
-                    sp = VM_Push(&state.view, sp, ScriptValue::Real(value), VM_TYPE_VARIABLE);
-                    pc = step.next;
-                    VM_NEXT_INSTRUCTION();
-                }
-            }
-        }
-        fast = VM_PushArgument(sp, *argument, &state.view);
-    }
-    if (fast == nullptr) goto handler;
-    sp = fast;
-    pc = next;
-    VM_NEXT_INSTRUCTION();
-    VM_FAST_OPCODE(pop, OP_POP);
-dup:
-    if (!kDebug)
-    {
-        if (TakeLoopTest(word, sp, state, pc, next, taken)) goto branchDecided;
-        if ((fast = TakeDupTwice(word, sp, state, pc)) != nullptr)
-        {
-            sp = fast;
-            pc += 8;
-            VM_NEXT_INSTRUCTION();
-        }
-    }
-    VM_FAST_PATH(OP_DUP);
-    VM_FAST_OPCODE(mul, OP_MUL);
-    VM_FAST_OPCODE(add, OP_ADD);
-    VM_FAST_OPCODE(sub, OP_SUB);
-set:
-    VM_DECODE();
-    // A plain if, not if constexpr, so that the label it leads to counts as
-    // used in the debug loop's copy too, which leaves it out all the same.
-    if (!kDebug)
-    {
-        // A comparison whose bool the next instruction, a bt or bf, takes at
-        // once goes straight on to that branch, the bool kept out of the
-        // stack, where nothing would read it again.
-        const uint32_t following = next < state.end ? VM_Read<uint32_t>(state.code + next) : 0;
-        if (VM_Opcode(following) == OP_BT || VM_Opcode(following) == OP_BF)
-        {
-            bool holds = false;
-            const uint32_t bytes = VM_FastCompare(word, sp, &state.view, holds);
-            if (bytes == 0) goto handler;
-            sp += bytes;
-            pc = next;
-            word = following;
-            next = pc + static_cast<int32_t>(VM_InstructionSize(word));
-            taken = VM_Opcode(word) == OP_BT ? holds : !holds;
-            goto branchDecided;
-        }
-    }
-    fast = VM_FastSet(word, sp, &state.view);
-    if (fast == nullptr) goto handler;
-    sp = fast;
-    pc = next;
-    VM_NEXT_INSTRUCTION();
+// What the loop keeps in registers of its run: reloaded after anything that
+// may switch the level, move the block, end the run or edit the code.
+struct LoopState
+{
+    const uint8_t* code;
+    int32_t end;
+    VMStackView view;
+    // The current level's fast forms; null when there are none to take.
+    const VMJoinedStep* joined;
 
-branch:
-    VM_DECODE();
-    if (!PopBranchCondition(word, sp, &state.view, taken))
+    LoopState(const VMFrame* frame, int32_t pc, bool forms)
+        : code(frame->code), end(frame->end), view(VM_ViewOf(frame)),
+          joined(forms ? VM_JoinedSteps(frame, pc) : nullptr)
     {
-        sp = MissingCondition(word, sp, frame);
-        pc = next;
-        goto done;
     }
-branchDecided:
-    pc = taken ? pc + 4 * VM_BranchWords(word) : next;
-branchMoved:
-    // The branch is taken before the count, so that whatever the pump
-    // decides (ending the run, say) has the last word.
-    if (CountBranch(branches)) goto pump;
-    // A branch's destination where the code's table has a shape that leads
-    // to another goes on through the shapes there; anything else goes the
-    // usual way.
-    if (kDebug || static_cast<uint32_t>(pc) >= static_cast<uint32_t>(state.end)) VM_NEXT_INSTRUCTION();
-    if (state.JoinedSteps(frame, pc) == nullptr || !state.joined[pc >> 2].leads) VM_NEXT_INSTRUCTION();
-    {
-        JoinedRun run{sp, pc, branches};
-        const JoinedExit exit = RunJoinedSteps(run, state, frame);
-        sp = run.sp;
-        pc = run.pc;
-        branches = run.branches;
-        if (exit == JoinedExit::kPump) goto pump;
-        if (exit == JoinedExit::kEnd) goto done;
-        VM_NEXT_INSTRUCTION();
-    }
+};
 
-pump:
+// Whether `pc` starts an instruction inside the code: a branch before the
+// code's start ends the run as one past its end does.
+inline bool InsideCode(int32_t pc, const LoopState& state)
+{
+    return static_cast<uint32_t>(pc) < static_cast<uint32_t>(state.end);
+}
+
+// Every 4096th branch pumps the window's messages, which may end the run or
+// move it.
+[[gnu::noinline]] void PumpMessages(VMFrame* frame, int32_t& pc, uint32_t& branches, LoopState& state,
+                                    bool forms)
+{
     frame->pc = pc;
     g_VM.branchCount = branches;
     Shell_PumpMessages();
     branches = g_VM.branchCount;
     pc = frame->pc;
-    state = LoopState(frame);
-    if (frame->stopped) goto done;
-    VM_NEXT_INSTRUCTION();
+    state = LoopState(frame, pc, forms);
+}
 
-callDecode:
-    // A call by index, the loop's own, is 8 bytes long; any other goes to
-    // the handler with its length found the usual way.
-    instruction = state.code + pc;
-    next = pc + kVMCallByIndexSize;
-    if ((word & kVMCallByIndexMask) == kVMCallByIndex) goto call;
-    VM_DECODE();
-    goto handler;
-retDecode:
-    VM_DECODE();
-    goto ret;
+// A call of a bytecode script or a script's return has switched the level:
+// the loop goes on in the other level's code.
+inline void SwitchLevel(VMFrame* frame, const VMResume& resume, int32_t& pc, LoopState& state, bool forms)
+{
+    pc = resume.pc;
+    state.code = resume.code;
+    state.end = resume.end;
+    state.joined = forms ? VM_JoinedSteps(frame, pc) : nullptr;
+}
 
-// A call of a bytecode script and a script's return of a whole value, the
-// shapes of every script call, switch the level in the loop, without the
-// handler's round of checks after it: neither raises an exception, moves the
-// block or touches anything but the frame's level state, of which the loop
-// keeps its copy itself, and only a return (whose releases may run other
-// code) can end the run. Each goes on with its own jump to the next
-// instruction: a call's always lands on the callee's first, which the
-// machine then predicts apart from where returns land.
-#define VM_SWITCH_LEVEL()                                                                                    \
-    do                                                                                                       \
-    {                                                                                                        \
-        if constexpr (kDebug) g_VM.currentFrame = frame;                                                     \
-        sp = fast;                                                                                           \
-        pc = resume.pc;                                                                                      \
-        state.code = resume.code;                                                                            \
-        state.end = resume.end;                                                                              \
-        state.joinedLooked = false;                                                                          \
-    } while (false)
-
-call:
-    frame->current = pc;
-    fast = VM_TakeScriptCall(word, sp, instruction + 4, frame, &state.view, next, resume);
-    if (fast == nullptr) goto handler;
-    state.view.record = fast;
-    VM_SWITCH_LEVEL();
-    VM_NEXT_INSTRUCTION();
-
-ret:
-    if (frame->depth == 0 || ((word >> 16) & 0xFF) != VM_TYPE_VARIABLE ||
-        !VM_EntryIs(&state.view, sp, VM_TYPE_VARIABLE))
-        goto handler;
-    frame->current = pc;
-    fast = VM_CloseLevel(frame, &state.view, sp, sp, kVMValueSize, resume);
-    VM_SWITCH_LEVEL();
-    if (frame->stopped) goto done;
-    VM_NEXT_INSTRUCTION();
-
-slow:
-    VM_DECODE();
-handler:
-    frame->current = pc;
-    frame->pc = next;
-    g_VM.branchCount = branches;
-    sp = kHandlers[VM_Opcode(word)](word, sp, instruction + 4, frame);
-    branches = g_VM.branchCount;
-    if constexpr (kDebug) g_VM.currentFrame = frame;
-    if (JS_ExceptionUnwinding()) [[unlikely]]
+// One case per opcode: the instruction's fast path when it has one and the
+// stack fits it, else its handler. The program counter lives in a register
+// here and goes to the frame only around a handler, which finds it pointing
+// past its instruction (and `current` at it) and may move it. Before an
+// instruction's own case, the code's table may have a fast form starting
+// there, taken in one step; under the debugger, whose breakpoints come and
+// go, every instruction goes its own way.
+template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
+{
+    constexpr bool kForms = !kDebug;
+    int32_t pc = frame->pc;
+    LoopState state(frame, pc, kForms);
+    // The branch counter lives here while the loop runs and in the context
+    // around every call out of it.
+    uint32_t branches = g_VM.branchCount;
+    VMResume resume{};
+    // Only a handler, the pump and the debugger end a run: the loop asks
+    // after them.
+    if (frame->stopped) return sp;
+    while (InsideCode(pc, state))
     {
-        // Through a copy: were the stack pointer's own address handed out,
-        // it would live in memory for the whole loop, each instruction
-        // waiting for the last one's store of it.
-        uint8_t* resumed = sp;
-        const bool resumes = VM_ResumeAtHandler(frame, resumed);
-        sp = resumed;
-        if (!resumes) goto done;
+        if constexpr (kDebug)
+        {
+            if (Debug_IsConnected())
+            {
+                frame->current = pc;
+                frame->pc = pc;
+                g_VM.branchCount = branches;
+                LookAfterDebugger();
+                branches = g_VM.branchCount;
+                pc = frame->pc;
+                state = LoopState(frame, pc, kForms);
+                if (!InsideCode(pc, state) || frame->stopped) break;
+            }
+        }
+        if (state.joined != nullptr && state.joined[pc >> 2].shape != VMJoinedShape::kNone)
+        {
+            const FormTaken taken = TakeJoinedStep(state.joined[pc >> 2], sp, pc, frame, &state.view);
+            if (taken == FormTaken::kBranched && CountBranch(branches))
+            {
+                PumpMessages(frame, pc, branches, state, kForms);
+                if (frame->stopped) break;
+            }
+            if (taken != FormTaken::kNo) continue;
+        }
+        const uint8_t* operand = state.code + pc + 4;
+        uint32_t word = VM_Read<uint32_t>(state.code + pc);
+        // A stop the debugger wants runs the breakpoint's path, which then
+        // runs the real instruction.
+        if constexpr (kDebug)
+            if (Debug_IsConnected() && Debug_StopDue(frame)) word = kBreakpointWord;
+        const int32_t next = pc + static_cast<int32_t>(VM_InstructionSize(word));
+        uint8_t* fast = nullptr;
+        switch (VM_Opcode(word))
+        {
+        case OP_PUSH:
+        case OP_PUSH_IMMEDIATE:
+            // Both push forms take push's fast path, which tells them apart.
+            fast = TakeFastPath<OP_PUSH>(word, sp, operand, frame, &state.view);
+            break;
+        case OP_PUSH_LOCAL:
+            fast = TakeFastPath<OP_PUSH_LOCAL>(word, sp, operand, frame, &state.view);
+            break;
+        case OP_PUSH_BUILTIN:
+            fast = TakeFastPath<OP_PUSH_BUILTIN>(word, sp, operand, frame, &state.view);
+            break;
+        case OP_POP:
+            fast = TakeFastPath<OP_POP>(word, sp, operand, frame, &state.view);
+            break;
+        case OP_DUP:
+            fast = TakeFastPath<OP_DUP>(word, sp, operand, frame, &state.view);
+            break;
+        case OP_MUL:
+            fast = TakeFastPath<OP_MUL>(word, sp, operand, frame, &state.view);
+            break;
+        case OP_ADD:
+            fast = TakeFastPath<OP_ADD>(word, sp, operand, frame, &state.view);
+            break;
+        case OP_SUB:
+            fast = TakeFastPath<OP_SUB>(word, sp, operand, frame, &state.view);
+            break;
+        case OP_SET:
+            fast = TakeFastPath<OP_SET>(word, sp, operand, frame, &state.view);
+            break;
+        case OP_B:
+        case OP_BT:
+        case OP_BF:
+        {
+            bool taken = false;
+            if (!PopBranchCondition(word, sp, &state.view, taken))
+            {
+                sp = MissingCondition(word, sp, frame);
+                pc = next;
+                goto leave;
+            }
+            pc = taken ? pc + 4 * VM_BranchWords(word) : next;
+            // The branch is taken before the count, so that whatever the
+            // pump decides (ending the run, say) has the last word.
+            if (CountBranch(branches))
+            {
+                PumpMessages(frame, pc, branches, state, kForms);
+                if (frame->stopped) goto leave;
+            }
+            continue;
+        }
+        case OP_CALL:
+            // A call of a bytecode script by index switches the level here,
+            // without the handler's round of checks after it: it raises no
+            // exception, moves no block and touches nothing but the frame's
+            // level state.
+            frame->current = pc;
+            fast = VM_TakeScriptCall(word, sp, operand, frame, &state.view, next, resume);
+            if (fast == nullptr) break;
+            if constexpr (kDebug) g_VM.currentFrame = frame;
+            sp = fast;
+            state.view.record = fast;
+            SwitchLevel(frame, resume, pc, state, kForms);
+            continue;
+        case OP_RET:
+            // So does a script's return of a whole value; only its releases
+            // may run other code, which may end the run.
+            if (frame->depth == 0 || ((word >> 16) & 0xFF) != VM_TYPE_VARIABLE ||
+                !VM_EntryIs(&state.view, sp, VM_TYPE_VARIABLE))
+                break;
+            frame->current = pc;
+            sp = VM_CloseLevel(frame, &state.view, sp, sp, kVMValueSize, resume);
+            if constexpr (kDebug) g_VM.currentFrame = frame;
+            SwitchLevel(frame, resume, pc, state, kForms);
+            if (frame->stopped) goto leave;
+            continue;
+        default:
+            break;
+        }
+        if (fast != nullptr)
+        {
+            sp = fast;
+            pc = next;
+            continue;
+        }
+        frame->current = pc;
+        frame->pc = next;
+        g_VM.branchCount = branches;
+        sp = kHandlers[VM_Opcode(word)](word, sp, operand, frame);
+        branches = g_VM.branchCount;
+        if constexpr (kDebug) g_VM.currentFrame = frame;
+        if (JS_ExceptionUnwinding()) [[unlikely]]
+        {
+            // Through a copy: were the stack pointer's own address handed
+            // out, it would live in memory for the whole loop.
+            uint8_t* resumed = sp;
+            const bool resumes = VM_ResumeAtHandler(frame, resumed);
+            sp = resumed;
+            if (!resumes) break;
+        }
+        pc = frame->pc;
+        state = LoopState(frame, pc, kForms);
+        if (frame->stopped) break;
     }
-    pc = frame->pc;
-    state = LoopState(frame);
-    if (frame->stopped) goto done;
-    VM_NEXT_INSTRUCTION();
-
-done:
+leave:
     frame->pc = pc;
     g_VM.branchCount = branches;
     return sp;
 }
-
-#undef VM_SWITCH_LEVEL
-#undef VM_THREADED_DISPATCH
-#undef VM_FAST_OPCODE
-#undef VM_FAST_PATH
-#undef VM_DECODE
-#undef VM_NEXT_INSTRUCTION
 
 // Runs the code of every call level: a called script that runs off its end
 // returns real 0 to its caller, which goes on. A run that was stopped, or

@@ -337,7 +337,11 @@ VM_FastCompareConstant(uint32_t set, const uint8_t* sp, int32_t constant, const 
     return left.size;
 }
 
-// The stack's half of the three below (kind 1 to 6).
+// dup of the int32 on top, a push of the int32 constant `constant`, and a
+// classic comparison (kind 1 to 6) of the two (set.i.i): the top entry
+// compared with the constant as those three instructions' fast paths would,
+// with the stack left as they would leave it once a branch has taken the
+// bool. False when the stack does not fit them.
 template <typename Run>
 [[gnu::always_inline]] inline bool VM_FastInt32CompareTop(uint32_t kind, const uint8_t* sp, int32_t constant,
                                                           const Run* frame, bool& result)
@@ -345,20 +349,4 @@ template <typename Run>
     if (!VM_RoomFor(frame, sp, 12) || !VM_EntryIs(frame, sp, VM_TYPE_INT32)) return false;
     result = VM_CompareInt32(kind, VM_Read<int32_t>(sp), constant);
     return true;
-}
-
-// dup of the int32 on top, a push of the int32 constant `constant`, and the
-// classic comparison `set` of the two (set.i.i): the top entry compared with
-// the constant as those three instructions' fast paths would, with the stack
-// left as they would leave it once a branch has taken the bool. False when
-// the three are not of a shape those fast paths take.
-template <typename Run>
-[[gnu::always_inline]] inline bool VM_FastCompareTop(uint32_t dup, uint32_t set, const uint8_t* sp,
-                                                     int32_t constant, const Run* frame, bool& result)
-{
-    const uint32_t kind = (set >> 8) & 0xF;
-    if ((dup & 0x000FFFFFu) != (uint32_t{VM_TYPE_INT32} << 16) || VM_Opcode(set) != OP_SET ||
-        ((set >> 16) & 0xFF) != 0x22 || kind == 0 || kind >= 7)
-        return false;
-    return VM_FastInt32CompareTop(kind, sp, constant, frame, result);
 }

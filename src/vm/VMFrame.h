@@ -129,6 +129,10 @@ struct VMContext
     int64_t lastDebugService = 0;       // when the debug loop last serviced the debugger (microseconds)
     int32_t nesting = 0;  // runs and call levels in progress, bytecode and native re-entry together
     bool listing = false; // list each code before running it
+    // Runs of instructions taken in one step where a code's table finds them
+    // (VMJoinedSteps.h); off, every instruction goes its own way, as under
+    // the debugger.
+    bool fastForms = true;
     // The debugger's evaluation string table (push ".ds").
     const char* const* debugStrings = nullptr;
     uint32_t debugStringCount = 0;

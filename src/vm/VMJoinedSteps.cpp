@@ -36,24 +36,20 @@ struct CodeWords
         return VM_Int32PushLength(word, code + at + 4, value);
     }
 
-    // A bt or bf at `at`, which the shape's `step` ends in.
-    bool ConditionalBranchAt(int32_t at, VMJoinedStep& step) const
+    // A branch of `opcode` (b, or either of bt and bf when OP_BT) at `at`,
+    // which the form's `step` ends in.
+    bool BranchAt(int32_t at, uint32_t opcode, VMJoinedStep& step) const
     {
         uint32_t branch = 0;
-        if (!ShortAt(at, branch) || (VM_Opcode(branch) != OP_BT && VM_Opcode(branch) != OP_BF)) return false;
-        step.onTrue = VM_Opcode(branch) == OP_BT;
+        if (!ShortAt(at, branch)) return false;
+        const uint32_t found = VM_Opcode(branch);
+        if (opcode == OP_B ? found != OP_B : found != OP_BT && found != OP_BF) return false;
+        step.onTrue = found == OP_BT;
         step.next = at + 4;
         step.target = at + 4 * VM_BranchWords(branch);
         return true;
     }
 };
-
-// The kind (1 to 6) of a classic comparison of two int32 entries, the form
-// the joined tests take; 0 for every other instruction.
-uint32_t Int32ComparisonKind(uint32_t set)
-{
-    return VM_Type2(set) == VM_TYPE_INT32 ? VM_ConstantComparisonKind(set) : 0;
-}
 
 // A dup of one int32 entry.
 bool IsInt32Dup(uint32_t dup)
@@ -61,17 +57,23 @@ bool IsInt32Dup(uint32_t dup)
     return (dup & kVMOperandFollows) == 0 && (dup & 0x000FFFFFu) == (uint32_t{VM_TYPE_INT32} << 16);
 }
 
+// A classic comparison (kinds 1 to 6) of any two number types.
+bool IsClassicComparison(uint32_t set)
+{
+    const uint32_t kind = (set >> 8) & 0xF;
+    return VM_Opcode(set) == OP_SET && (set & kVMOperandFollows) == 0 && kind >= 1 && kind <= 6;
+}
+
 // dup.i, a constant, set.i.i, bt or bf.
 VMJoinedStep LoopTestAt(const CodeWords& words, int32_t at, uint32_t dup)
 {
     VMJoinedStep step;
-    uint32_t set = 0;
     const int32_t length = words.ConstantAt(at + 4, step.constant);
-    if (!IsInt32Dup(dup) || length == 0 || !words.ShortAt(at + 4 + length, set) ||
-        Int32ComparisonKind(set) == 0 || !words.ConditionalBranchAt(at + 8 + length, step))
+    if (!IsInt32Dup(dup) || length == 0 || !words.ShortAt(at + 4 + length, step.word) ||
+        VM_ConstantComparisonKind(step.word) == 0 || VM_Type2(step.word) != VM_TYPE_INT32 ||
+        !words.BranchAt(at + 8 + length, OP_BT, step))
         return {};
     step.shape = VMJoinedShape::kLoopTest;
-    step.operation = static_cast<uint8_t>(Int32ComparisonKind(set));
     return step;
 }
 
@@ -88,42 +90,54 @@ VMJoinedStep CounterStoreAt(const CodeWords& words, int32_t at, uint32_t dup)
         return {};
     VMJoinedStep step;
     step.shape = VMJoinedShape::kCounterStore;
-    step.constant = static_cast<int32_t>(bits);
+    step.reference = bits;
     step.next = at + 16;
-    step.target = step.next;
     return step;
 }
 
-// A constant, then set.i.i and bt or bf, or add, sub or mul .i.i and
-// perhaps b.
+// The same plain dup twice: the top entry wanted twice, an element's index
+// and value, say.
+VMJoinedStep DupTwiceAt(const CodeWords& words, int32_t at, uint32_t dup)
+{
+    uint32_t second = 0;
+    if ((dup & kVMOperandFollows) != 0 || (dup & 0xFFFF) != 0 || VM_Type1(dup) > VM_TYPE_BOOL ||
+        !words.At(at + 4, second) || second != dup)
+        return {};
+    VMJoinedStep step;
+    step.shape = VMJoinedShape::kDupTwice;
+    step.word = dup;
+    step.next = at + 8;
+    return step;
+}
+
+VMJoinedStep DupAt(const CodeWords& words, int32_t at, uint32_t dup)
+{
+    for (const auto find : {LoopTestAt, CounterStoreAt, DupTwiceAt})
+    {
+        const VMJoinedStep step = find(words, at, dup);
+        if (step.shape != VMJoinedShape::kNone) return step;
+    }
+    return {};
+}
+
+// A constant, then a set with T1 int32 and bt or bf, or add, sub or mul
+// with T1 int32 and perhaps b.
 VMJoinedStep ConstantUseAt(const CodeWords& words, int32_t at)
 {
     VMJoinedStep step;
-    uint32_t user = 0;
     const int32_t length = words.ConstantAt(at, step.constant);
     const int32_t after = at + length + 4;
-    if (length == 0 || !words.ShortAt(at + length, user)) return {};
-    if (VM_Opcode(user) == OP_SET)
+    if (length == 0 || !words.ShortAt(at + length, step.word)) return {};
+    if (VM_ConstantComparisonKind(step.word) != 0)
     {
-        const uint32_t kind = Int32ComparisonKind(user);
-        if (kind == 0 || !words.ConditionalBranchAt(after, step)) return {};
+        if (!words.BranchAt(after, OP_BT, step)) return {};
         step.shape = VMJoinedShape::kConstantTest;
-        step.operation = static_cast<uint8_t>(kind);
         return step;
     }
-    if (!VM_TakesConstantRight(user) || VM_Type2(user) != VM_TYPE_INT32) return {};
-    step.operation = static_cast<uint8_t>(VM_Opcode(user));
+    if (!VM_TakesConstantRight(step.word)) return {};
+    step.shape =
+        words.BranchAt(after, OP_B, step) ? VMJoinedShape::kConstantStepBack : VMJoinedShape::kConstantStep;
     step.next = after;
-    uint32_t back = 0;
-    if (words.At(after, back) && VM_Opcode(back) == OP_B)
-    {
-        step.shape = VMJoinedShape::kConstantStepBack;
-        step.target = after + 4 * VM_BranchWords(back);
-    }
-    else
-    {
-        step.shape = VMJoinedShape::kConstantStep;
-    }
     return step;
 }
 
@@ -132,26 +146,51 @@ VMJoinedStep ConstantUseAt(const CodeWords& words, int32_t at)
 VMJoinedStep ArgumentUseAt(const CodeWords& words, int32_t at, uint32_t pushB)
 {
     VMJoinedStep step;
-    uint32_t user = 0;
-    uint32_t operand = 0;
     const auto length = static_cast<int32_t>(VM_InstructionSize(pushB));
     // push.b reads its operand's first word whatever its length.
-    if (!words.At(at + 4, operand) || length > words.size - at) return {};
+    if (!words.At(at + 4, step.reference) || length > words.size - at) return {};
     const int32_t constantLength = words.ConstantAt(at + length, step.constant);
     const int32_t userAt = at + length + constantLength;
-    if (constantLength == 0 || !words.ShortAt(userAt, user) || VM_Type2(user) != VM_TYPE_VARIABLE) return {};
-    if (const uint32_t kind = VM_ConstantComparisonKind(user); kind != 0)
+    if (constantLength == 0 || !words.ShortAt(userAt, step.word) || VM_Type2(step.word) != VM_TYPE_VARIABLE)
+        return {};
+    if (VM_ConstantComparisonKind(step.word) != 0)
     {
-        if (!words.ConditionalBranchAt(userAt + 4, step)) return {};
+        if (!words.BranchAt(userAt + 4, OP_BT, step)) return {};
         step.shape = VMJoinedShape::kArgumentTest;
-        step.operation = static_cast<uint8_t>(kind);
         return step;
     }
-    if (!VM_TakesConstantRight(user)) return {};
+    if (!VM_TakesConstantRight(step.word)) return {};
     step.shape = VMJoinedShape::kArgumentStep;
-    step.operation = static_cast<uint8_t>(VM_Opcode(user));
     step.next = userAt + 4;
     return step;
+}
+
+// A comparison and the bt or bf that takes its bool at once.
+VMJoinedStep CompareBranchAt(const CodeWords& words, int32_t at, uint32_t set)
+{
+    VMJoinedStep step;
+    if (!IsClassicComparison(set) || !words.BranchAt(at + 4, OP_BT, step)) return {};
+    step.shape = VMJoinedShape::kCompareBranch;
+    step.word = set;
+    return step;
+}
+
+VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
+{
+    switch (VM_Opcode(word))
+    {
+    case OP_DUP:
+        return DupAt(words, at, word);
+    case OP_PUSH:
+    case OP_PUSH_IMMEDIATE:
+        return ConstantUseAt(words, at);
+    case OP_PUSH_BUILTIN:
+        return ArgumentUseAt(words, at, word);
+    case OP_SET:
+        return CompareBranchAt(words, at, word);
+    default:
+        return {};
+    }
 }
 
 bool Inside(int32_t at, int32_t size)
@@ -167,46 +206,11 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
     std::vector<VMJoinedStep> steps(static_cast<size_t>(size > 0 ? (size + 3) / 4 : 0));
     for (int32_t at = 0; at <= size - 4; at += 4)
     {
-        const uint32_t word = VM_Read<uint32_t>(code + at);
-        const uint32_t opcode = VM_Opcode(word);
-        VMJoinedStep step;
-        if (opcode == OP_DUP)
-        {
-            step = LoopTestAt(words, at, word);
-            if (step.shape == VMJoinedShape::kNone) step = CounterStoreAt(words, at, word);
-        }
-        else if (opcode == OP_PUSH || opcode == OP_PUSH_IMMEDIATE)
-            step = ConstantUseAt(words, at);
-        else if (opcode == OP_PUSH_BUILTIN)
-            step = ArgumentUseAt(words, at, word);
-        // A branch's destinations must lie inside the code or at its end:
-        // the dispatch loop goes on there with no test but the end's.
-        const bool branches = step.shape != VMJoinedShape::kNone &&
-                              step.shape != VMJoinedShape::kConstantStep &&
-                              step.shape != VMJoinedShape::kArgumentStep;
-        if (!branches || (Inside(step.next, size) && Inside(step.target, size)))
-            steps[static_cast<size_t>(at / 4)] = step;
+        const VMJoinedStep step = JoinedStepAt(words, at, VM_Read<uint32_t>(code + at));
+        // A form's positions must lie inside the code or at its end: the
+        // dispatch loop goes on there with no test but the end's.
+        if (Inside(step.next, size) && Inside(step.target, size)) steps[static_cast<size_t>(at / 4)] = step;
     }
-    // A step back to a loop test takes the test with it.
-    for (VMJoinedStep& step : steps)
-    {
-        if (step.shape != VMJoinedShape::kConstantStepBack || step.target >= size) continue;
-        const VMJoinedStep& test = steps[static_cast<size_t>(step.target / 4)];
-        if (test.shape != VMJoinedShape::kLoopTest) continue;
-        step.shape = VMJoinedShape::kStepBackToTest;
-        step.testKind = test.operation;
-        step.testOnTrue = test.onTrue;
-        step.testConstant = test.constant;
-        step.testNext = test.next;
-        step.testTarget = test.target;
-    }
-    // Only a shape that leads to another is worth going on from: one alone
-    // is as quick where the dispatch loop takes it.
-    const auto shapeAt = [&steps, size](int32_t at)
-    { return at < size && VM_JoinsOthers(steps[static_cast<size_t>(at / 4)].shape); };
-    for (VMJoinedStep& step : steps)
-        step.leads = VM_JoinsOthers(step.shape) && step.shape != VMJoinedShape::kConstantStep &&
-                     (shapeAt(step.next) || shapeAt(step.target));
     return steps;
 }
 
