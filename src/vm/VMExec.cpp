@@ -209,6 +209,34 @@ FormTaken TakeArgumentForm(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc, 
     return FormTaken::kStepped;
 }
 
+// A whole local holding a real, read and at once compared with a constant
+// or stepped by it and stored back (a compiler's `i < n` and `i += 1`): the
+// stack never touched, though it must have the room the pushes' fast paths
+// would need.
+FormTaken TakeLocalForm(const VMJoinedStep& step, const uint8_t* sp, int32_t& pc, const VMFrame* frame,
+                        const VMStackView* view)
+{
+    ScriptValue* slot = VM_LocalSlotAt(frame, step.reference);
+    if (slot == nullptr || slot->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue) + 8))
+        return FormTaken::kNo;
+    if (step.shape == VMJoinedShape::kLocalTest)
+    {
+        const bool holds = VM_CompareByDifference(VM_ConstantComparisonKind(step.word),
+                                                  slot->real - static_cast<double>(step.constant));
+        pc = holds == step.onTrue ? step.target : step.next;
+        return FormTaken::kBranched;
+    }
+    const double value = VM_DoubleConstantOperation(VM_Opcode(step.word), slot->real, step.constant);
+    VM_StoreLocalWhole(*slot, ScriptValue::Real(value));
+    if (step.shape == VMJoinedShape::kLocalStep)
+    {
+        pc = step.next;
+        return FormTaken::kStepped;
+    }
+    pc = step.target;
+    return FormTaken::kBranched;
+}
+
 // Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
 [[gnu::always_inline]] inline FormTaken TakeJoinedStep(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
                                                        const VMFrame* frame, const VMStackView* view)
@@ -221,6 +249,10 @@ FormTaken TakeArgumentForm(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc, 
     case VMJoinedShape::kArgumentTest:
     case VMJoinedShape::kArgumentStep:
         return TakeArgumentForm(step, sp, pc, view);
+    case VMJoinedShape::kLocalTest:
+    case VMJoinedShape::kLocalStep:
+    case VMJoinedShape::kLocalStepBack:
+        return TakeLocalForm(step, sp, pc, frame, view);
     case VMJoinedShape::kLoopTest:
         if (!VM_FastInt32CompareTop(VM_ConstantComparisonKind(step.word), sp, step.constant, view, holds))
             return FormTaken::kNo;

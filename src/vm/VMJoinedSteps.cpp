@@ -165,6 +165,45 @@ VMJoinedStep ArgumentUseAt(const CodeWords& words, int32_t at, uint32_t pushB)
     return step;
 }
 
+// Whether `pop` and its reference bits `bits` store a whole value into the
+// whole local that `local`'s bits name.
+bool PopsBackInto(uint32_t pop, uint32_t bits, uint32_t local)
+{
+    return VM_Opcode(pop) == OP_POP && VM_Type2(pop) == VM_TYPE_VARIABLE && VM_IsLocalPop(pop, bits) &&
+           (bits & kVMRefNoArrayIndex) != 0 && (bits & kVMRefIdMask) == (local & kVMRefIdMask);
+}
+
+// push.l, then a constant and set.i.v and bt or bf, or a constant, add, sub
+// or mul .i.v and a pop of the result into the same local, perhaps then b:
+// a compiler's `while (i < n)` and `i += 1`.
+VMJoinedStep LocalUseAt(const CodeWords& words, int32_t at, uint32_t pushL)
+{
+    VMJoinedStep step;
+    const auto length = static_cast<int32_t>(VM_InstructionSize(pushL));
+    if ((pushL & kVMOperandFollows) == 0 || length > words.size - at || !words.At(at + 4, step.reference))
+        return {};
+    const int32_t constantLength = words.ConstantAt(at + length, step.constant);
+    const int32_t userAt = at + length + constantLength;
+    if (constantLength == 0 || !words.ShortAt(userAt, step.word) || VM_Type2(step.word) != VM_TYPE_VARIABLE)
+        return {};
+    if (VM_ConstantComparisonKind(step.word) != 0)
+    {
+        if (!words.BranchAt(userAt + 4, OP_BT, step)) return {};
+        step.shape = VMJoinedShape::kLocalTest;
+        return step;
+    }
+    uint32_t pop = 0;
+    uint32_t bits = 0;
+    if (!VM_TakesConstantRight(step.word) || !words.At(userAt + 4, pop) || !words.At(userAt + 8, bits) ||
+        !PopsBackInto(pop, bits, step.reference))
+        return {};
+    const int32_t after = userAt + 12;
+    step.shape =
+        words.BranchAt(after, OP_B, step) ? VMJoinedShape::kLocalStepBack : VMJoinedShape::kLocalStep;
+    step.next = after;
+    return step;
+}
+
 // A comparison and the bt or bf that takes its bool at once.
 VMJoinedStep CompareBranchAt(const CodeWords& words, int32_t at, uint32_t set)
 {
@@ -186,6 +225,8 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
         return ConstantUseAt(words, at);
     case OP_PUSH_BUILTIN:
         return ArgumentUseAt(words, at, word);
+    case OP_PUSH_LOCAL:
+        return LocalUseAt(words, at, word);
     case OP_SET:
         return CompareBranchAt(words, at, word);
     default:

@@ -28,6 +28,10 @@ enum class VMJoinedShape : uint8_t
     kCompareBranch,    // set, then bt or bf
     kDupTwice,         // the same dup twice
     kCounterStore,     // dup.i twice and a pop of both copies into an element of a local
+    // push.l of a whole local, a push of an int32 constant, then:
+    kLocalTest,     // set.i.v, bt or bf
+    kLocalStep,     // add, sub or mul .i.v, and pop.v.v back into the same local
+    kLocalStepBack, // the same, then b
 };
 
 struct VMJoinedStep
@@ -35,7 +39,7 @@ struct VMJoinedStep
     VMJoinedShape shape = VMJoinedShape::kNone;
     bool onTrue = false;    // the branch is a bt: it goes when the comparison holds
     uint32_t word = 0;      // the instruction that decides: the set, the arithmetic or the dup
-    uint32_t reference = 0; // push.b's operand, or a counter store's reference bits
+    uint32_t reference = 0; // push.b's operand, or push.l's or a counter store's reference bits
     int32_t constant = 0;
     int32_t next = 0;   // the position after the form, where a branch not taken goes
     int32_t target = 0; // where a branch taken goes

@@ -154,6 +154,24 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
     if (!SharedArray_StorePlainInPlace(slot, value, index)) ScriptValue::SetIndexed(slot, value, index);
 }
 
+// Stores a real in a local's whole slot as the handler stores it.
+[[gnu::always_inline]] inline void VM_StoreLocalWhole(ScriptValue& slot, const ScriptValue& value)
+{
+    g_ArrayIndexError.failed = false;
+    if ((slot.kind & VALUE_KIND_MASK) - 1u > 2u)
+    {
+        // A slot without a string, array or pointer to let go of takes the
+        // real as the assignment gives it, without the call.
+        slot.v64 = value.v64;
+        slot.flags = value.flags & ~uint32_t{VALUE_FLAG_OWNED};
+        slot.kind = value.kind;
+    }
+    else
+    {
+        slot = value;
+    }
+}
+
 // pop of a number entry, or a whole value holding a real, into a made local's
 // slot of the shape above, whole or one element of it.
 template <typename Run>
@@ -179,22 +197,8 @@ template <typename Run>
     at += number.size;
     if (indexed && valueFirst && !VM_TakeElementIndex(view, at, index)) return nullptr;
     if (indexed)
-    {
         VM_StoreLocalElement(*slot, value, index);
-        return at;
-    }
-    g_ArrayIndexError.failed = false;
-    if ((slot->kind & VALUE_KIND_MASK) - 1u > 2u)
-    {
-        // A slot without a string, array or pointer to let go of takes the
-        // real as the assignment gives it, without the call.
-        slot->v64 = value.v64;
-        slot->flags = value.flags & ~uint32_t{VALUE_FLAG_OWNED};
-        slot->kind = value.kind;
-    }
     else
-    {
-        *slot = value;
-    }
+        VM_StoreLocalWhole(*slot, value);
     return at;
 }
