@@ -98,7 +98,8 @@ template <uint32_t kOpcode, typename Run>
 {
     if constexpr (kOpcode == OP_PUSH || kOpcode == OP_PUSH_IMMEDIATE)
         return VM_FastPush(word, sp, operand, view);
-    if constexpr (kOpcode == OP_PUSH_LOCAL) return VM_FastPushLocal(sp, operand, frame, view);
+    if constexpr (kOpcode == OP_PUSH_LOCAL) return VM_FastPushSlot(sp, operand, frame->locals, view);
+    if constexpr (kOpcode == OP_PUSH_GLOBAL) return VM_FastPushSlot(sp, operand, g_GlobalObject, view);
     if constexpr (kOpcode == OP_PUSH_BUILTIN) return VM_FastPushArgument(sp, operand, view);
     if constexpr (kOpcode == OP_POP) return VM_FastPopLocal(word, sp, operand, frame, view);
     if constexpr (kOpcode == OP_DUP) return VM_FastDup(word, sp, view);
@@ -119,6 +120,8 @@ inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand,
         return TakeFastPath<OP_PUSH_IMMEDIATE>(word, sp, operand, frame, frame);
     case OP_PUSH_LOCAL:
         return TakeFastPath<OP_PUSH_LOCAL>(word, sp, operand, frame, frame);
+    case OP_PUSH_GLOBAL:
+        return TakeFastPath<OP_PUSH_GLOBAL>(word, sp, operand, frame, frame);
     case OP_PUSH_BUILTIN:
         return TakeFastPath<OP_PUSH_BUILTIN>(word, sp, operand, frame, frame);
     case OP_POP:
@@ -407,6 +410,9 @@ template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
             break;
         case OP_PUSH_LOCAL:
             fast = TakeFastPath<OP_PUSH_LOCAL>(word, sp, operand, frame, &state.view);
+            break;
+        case OP_PUSH_GLOBAL:
+            fast = TakeFastPath<OP_PUSH_GLOBAL>(word, sp, operand, frame, &state.view);
             break;
         case OP_PUSH_BUILTIN:
             fast = TakeFastPath<OP_PUSH_BUILTIN>(word, sp, operand, frame, &state.view);

@@ -12,6 +12,7 @@
 #include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
 #include "core/SharedString.h"
+#include "core/UserVariable.h"
 #include "core/Variable.h"
 #include "core/ZxObjectBase.h"
 #include "vm/VMFastPaths.h"
@@ -41,15 +42,19 @@ inline bool VM_IsPlainValue(const ScriptValue& value)
     return value.Kind() != VALUE_KIND_UNSET && !value.NeedsRelease();
 }
 
-// The slot of the level's locals that a local reference names, when the
-// locals are made and the slot is one of theirs.
+// The slot of a scope object (the level's locals, the globals) that a
+// variable reference names, when the object is made and the slot is one of
+// its own.
+inline ScriptValue* VM_ScopeSlotAt(const ZxObjectBase* scope, uint32_t referenceBits)
+{
+    const int64_t slot = int64_t{referenceBits & kVMRefIdMask} - kUserVariableBase;
+    if (scope == nullptr || scope->slots == nullptr || slot < 0 || slot >= scope->slotCount) return nullptr;
+    return &scope->slots[slot];
+}
+
 inline ScriptValue* VM_LocalSlotAt(const VMFrame* frame, uint32_t referenceBits)
 {
-    const ZxObjectBase* locals = frame->locals;
-    const int64_t slot = int64_t{referenceBits & kVMRefIdMask} - kUserVariableBase;
-    if (locals == nullptr || locals->slots == nullptr || slot < 0 || slot >= locals->slotCount)
-        return nullptr;
-    return &locals->slots[slot];
+    return VM_ScopeSlotAt(frame->locals, referenceBits);
 }
 
 // Pushes the bits of a value's copy, the owned mark dropped, as the copy
@@ -66,12 +71,12 @@ template <typename Run>
     return sp;
 }
 
-// push.l of a local slot that holds a plain value.
+// push.l or push.g of a slot of `scope` that holds a plain value.
 template <typename Run>
-[[gnu::always_inline]] inline uint8_t* VM_FastPushLocal(uint8_t* sp, const uint8_t* operand,
-                                                        const VMFrame* frame, const Run* view)
+[[gnu::always_inline]] inline uint8_t* VM_FastPushSlot(uint8_t* sp, const uint8_t* operand,
+                                                       const ZxObjectBase* scope, const Run* view)
 {
-    const ScriptValue* slot = VM_LocalSlotAt(frame, VM_Read<uint32_t>(operand));
+    const ScriptValue* slot = VM_ScopeSlotAt(scope, VM_Read<uint32_t>(operand));
     if (slot == nullptr || !VM_IsPlainValue(*slot) || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
         return nullptr;
     return VM_PushCopyBits(view, sp, *slot);

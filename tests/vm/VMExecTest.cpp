@@ -71,6 +71,27 @@ TEST_F(VMExecTest, ALoopRunsToItsEnd)
     EXPECT_EQ(RunCode(loop).real, 1002.0);
 }
 
+TEST_F(VMExecTest, ABranchBeforeTheCodesStartEndsTheRun)
+{
+    // b and bt back past the first instruction, just and far: the run ends
+    // there as past the code's end, with 7 on top, reading nothing before
+    // the code.
+    for (const bool far : {false, true})
+        for (const bool conditional : {false, true})
+        {
+            SCOPED_TRACE(std::string(far ? "far" : "just") + (conditional ? " bt" : " b"));
+            Assembler program;
+            program.PushE(7);
+            if (conditional) program.PushB(1);
+            const int32_t words = far ? -1000000 : -static_cast<int32_t>(program.Bytes().size() / 4) - 1;
+            const uint32_t opcode = conditional ? OP_BT : OP_B;
+            program.Word(kSingleType | kVMBranchForm | (opcode << 24) |
+                         (static_cast<uint32_t>(words) & 0x7FFFFF));
+            program.PushE(8);
+            EXPECT_EQ(RunCode(program).real, 7.0);
+        }
+}
+
 TEST_F(VMExecTest, AComparisonSteersTheBranchThatTakesIt)
 {
     // 99 lies under the operands; the branch leaves 1 when taken and 0 when
