@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "bench/support/FlightPlayback.h"
 #include "bench/support/GameFlight.h"
 #include "bench/support/GameRun.h"
 #include "game/GameLink.h"
@@ -39,68 +40,18 @@ using gamebench::EnterFlight;
 using gamebench::Flight;
 using gamebench::KeepHullWhole;
 using gamebench::StartGame;
-
-// Thrust in bursts with turns both ways between them, and drifts with nothing
-// held: the view follows the lander over the room.
-constexpr const char* kKeyScript = R"(
-40 Up
-20 Up+Left
-30 -
-40 Up
-25 Up+Right
-30 Right
-40 Up
-30 -
-20 Left
-60 Up
-25 Up+Left
-40 -
-30 Up+Right
-40 Up
-30 -
-)";
+using gamebench::StopPlayback;
+using gamebench::UsePlayback;
+using gamebench::WalkTheNodes;
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kWarmFrames = 30;
 constexpr int64_t kFlightXReading = 7000000; // seeds the generation: the same flight X every run
 constexpr double kGoalMs = 4.2;
-constexpr int kWalkCap = 8000;
 
 const FunctionNameRecord& window_set_size = BuiltIn("window_set_size");
-const FunctionNameRecord& instance_number = BuiltIn("instance_number");
 
 const Flight kFlights[] = {{"A (gameA)", 1, res::gameA}, {"X (gameD)", 4, res::gameD}};
-
-// A generated flight is laid out by a walk of nodes over its first steps:
-// the frames are timed once no node is left (the first comes at step 4).
-void WalkToTheEnd()
-{
-    for (int step = 1; step <= kWalkCap; ++step)
-    {
-        KeepHullWhole();
-        MainLoop_RunFrames(1);
-        CInstance* self = AnyInstance();
-        if (step > 4 && Real(Call(instance_number, self, self, res::oNodeParent)) == 0) return;
-    }
-}
-
-// The key script's records become the step input from the next step on.
-bool UsePlayback(const KeyHolds& steps, const std::filesystem::path& file, std::string* error)
-{
-    const std::vector<uint8_t> records = PlaybackScript_Records(steps);
-    FILE* out = std::fopen(file.c_str(), "wb");
-    if (out == nullptr || std::fwrite(records.data(), 1, records.size(), out) != records.size())
-    {
-        if (out != nullptr) std::fclose(out);
-        *error = "cannot write " + file.string();
-        return false;
-    }
-    std::fclose(out);
-    g_RunnerOptions.playbackInput = true;
-    g_RunnerOptions.inputFileName = file.string();
-    IO_RecordOpen();
-    return true;
-}
 
 double At(const std::vector<double>& sorted, double fraction)
 {
@@ -116,7 +67,7 @@ void BM_FlightFrames(benchmark::State& state)
     const std::filesystem::path playback =
         std::filesystem::temp_directory_path() / ("qb_frame_bench_" + std::to_string(getpid()) + ".rec");
     std::string error;
-    const std::optional<KeyHolds> steps = PlaybackScript_Parse(kKeyScript, &error);
+    const std::optional<KeyHolds> steps = PlaybackScript_Parse(gamebench::kFlightKeyScript, &error);
     if (!steps)
     {
         state.SkipWithError(error.c_str());
@@ -135,7 +86,7 @@ void BM_FlightFrames(benchmark::State& state)
             break;
         }
         EnterFlight(clock, flight.game, flight.room, kFlightXReading);
-        WalkToTheEnd();
+        WalkTheNodes();
         // The window at that size too: the device takes it ten frames later, before any frame is timed.
         CInstance* self = AnyInstance();
         Call(window_set_size, self, self, kWidth, kHeight);
@@ -159,8 +110,7 @@ void BM_FlightFrames(benchmark::State& state)
         deactivated = g_RunRoom ? g_RunRoom->deactivated.count : 0;
         width = g_GraphicsDevice.backBufferWidth;
         height = g_GraphicsDevice.backBufferHeight;
-        IO_RecordClose();
-        g_RunnerOptions.playbackInput = false;
+        StopPlayback();
         gamebench::FreeGame();
     }
     std::filesystem::remove(playback);

@@ -1,0 +1,240 @@
+// The game's memory and start-up, each run in a process of its own so that
+// its peak resident size is the game's alone: the program starts itself once
+// per run, the runs of flights A and X interleaved, and reports medians.
+// A run starts the game on the container stored in the program (headless
+// unless a display is given), up to the end of its first room's first step;
+// then it enters the flight, lays a generated flight out, and flies the key
+// script. At start-up and after the flight it reads the peak resident size
+// (getrusage) and the resident anonymous and file-backed memory
+// (/proc/self/smaps_rollup); the start-up time runs from before the run's
+// exec to the end of the first step, wall and CPU. The goals: start-up under
+// one second; at most 200 MB in a window.
+//
+//     bench_game_memory [runs per flight, default 3]
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "bench/support/FlightPlayback.h"
+#include "bench/support/GameFlight.h"
+#include "game/GameLink.h"
+#include "game/GameUnit.h"
+#include "graphics/DisplayAdapters.h"
+#include "platform/Clock.h"
+#include "platform/Headless.h"
+
+extern char** environ;
+
+namespace
+{
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int64_t kFlightXReading = 7000000; // seeds the generation: the same flight X every run
+constexpr double kStartGoalSeconds = 1.0;
+constexpr double kMemoryGoalMB = 200;
+constexpr const char* kChildFlag = "--flight";
+
+const gamebench::Flight kFlights[] = {{"A (gameA)", 1, res::gameA}, {"X (gameD)", 4, res::gameD}};
+
+double MonotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Resident memory at one moment, in MB.
+struct MemorySample
+{
+    double peak = 0, anonymous = 0, file = 0;
+};
+
+double KilobytesField(const std::string& text, const char* name)
+{
+    const size_t at = text.find(std::string("\n") + name + ":");
+    return at == std::string::npos ? 0 : std::strtod(text.c_str() + at + std::strlen(name) + 2, nullptr);
+}
+
+MemorySample SampleMemory()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::ifstream in("/proc/self/smaps_rollup");
+    std::stringstream text;
+    text << "\n" << in.rdbuf();
+    const double rss = KilobytesField(text.str(), "Rss"), anonymous = KilobytesField(text.str(), "Anonymous");
+    return {double(usage.ru_maxrss) / 1024, anonymous / 1024, (rss - anonymous) / 1024};
+}
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// One run's figures, as the child prints them on one line.
+struct RunReport
+{
+    double firstStepAt = 0, startCpu = 0;
+    MemorySample started, flown;
+};
+
+// The child: one start and one flight; prints its report, 0 when it flew.
+int FlyOnce(const gamebench::Flight& flight)
+{
+    ScopedFakeClock clock(0);
+    Platform_SetHeadless(std::getenv("DISPLAY") == nullptr);
+    Game_InstallLink();
+    Display_SetDesktopSizeOverride(DesktopSize{kWidth, kHeight});
+    if (!gamebench::StartGame()) return 1;
+    RunReport report;
+    report.firstStepAt = MonotonicSeconds();
+    report.startCpu = CpuSeconds();
+    report.started = SampleMemory();
+
+    std::string error;
+    const std::optional<KeyHolds> steps = PlaybackScript_Parse(gamebench::kFlightKeyScript, &error);
+    const std::filesystem::path playback =
+        std::filesystem::temp_directory_path() / ("qb_memory_bench_" + std::to_string(getpid()) + ".rec");
+    gamebench::EnterFlight(clock, flight.game, flight.room, kFlightXReading);
+    gamebench::WalkTheNodes();
+    if (!steps || !gamebench::UsePlayback(*steps, playback, &error))
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    for (size_t frame = 0; frame < steps->size(); ++frame)
+    {
+        gamebench::KeepHullWhole();
+        MainLoop_RunFrames(1);
+    }
+    report.flown = SampleMemory();
+    gamebench::StopPlayback();
+    std::filesystem::remove(playback);
+    std::printf("%.6f %.6f %.3f %.3f %.3f %.3f %.3f %.3f\n", report.firstStepAt, report.startCpu,
+                report.started.peak, report.started.anonymous, report.started.file, report.flown.peak,
+                report.flown.anonymous, report.flown.file);
+    std::fflush(stdout);
+    // The process ends here: what the flight holds is the point, not its release.
+    std::_Exit(0);
+}
+
+// Starts this program for one flight; the report read from its output, with
+// the start-up time counted from before the exec.
+bool RunChild(int flightIndex, RunReport* report)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string flag = kChildFlag, index = std::to_string(flightIndex);
+    char* argv[] = {self.data(), flag.data(), index.data(), nullptr};
+    pid_t child = 0;
+    const double spawnedAt = MonotonicSeconds();
+    const int failed = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string output;
+    char buffer[512];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, size_t(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    if (failed != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    // The game logs on standard output too: the report is the last line.
+    const size_t lineStart = output.find_last_of('\n', output.size() - 2);
+    std::istringstream line(output.substr(lineStart == std::string::npos ? 0 : lineStart + 1));
+    line >> report->firstStepAt >> report->startCpu >> report->started.peak >> report->started.anonymous >>
+        report->started.file >> report->flown.peak >> report->flown.anonymous >> report->flown.file;
+    report->firstStepAt -= spawnedAt;
+    return bool(line);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+template <typename Field> double MedianOf(const std::vector<RunReport>& runs, Field field)
+{
+    std::vector<double> values;
+    for (const RunReport& run : runs)
+        values.push_back(field(run));
+    return Median(values);
+}
+
+double LoadAverage()
+{
+    double load = 0;
+    return getloadavg(&load, 1) == 1 ? load : -1;
+}
+
+void PrintFlight(const gamebench::Flight& flight, const std::vector<RunReport>& runs)
+{
+    auto median = [&](auto field) { return MedianOf(runs, field); };
+    std::printf("flight %s, median of %zu runs:\n", flight.name, runs.size());
+    std::printf("  start-up to the first step: %.3f s wall, %.3f s CPU (goal: under %.0f s)\n",
+                median([](const RunReport& r) { return r.firstStepAt; }),
+                median([](const RunReport& r) { return r.startCpu; }), kStartGoalSeconds);
+    std::printf("  after start-up:  peak %.1f MB, resident %.1f MB anonymous + %.1f MB file\n",
+                median([](const RunReport& r) { return r.started.peak; }),
+                median([](const RunReport& r) { return r.started.anonymous; }),
+                median([](const RunReport& r) { return r.started.file; }));
+    std::printf("  after the flight: peak %.1f MB, resident %.1f MB anonymous + %.1f MB file (goal: at "
+                "most %.0f MB in a window)\n",
+                median([](const RunReport& r) { return r.flown.peak; }),
+                median([](const RunReport& r) { return r.flown.anonymous; }),
+                median([](const RunReport& r) { return r.flown.file; }), kMemoryGoalMB);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], kChildFlag) == 0)
+    {
+        const int index = std::atoi(argv[2]);
+        return index == 0 || index == 1 ? FlyOnce(kFlights[index]) : 2;
+    }
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const char* display = std::getenv("DISPLAY");
+    std::printf("display: %s; load average at the start %.2f\n", display ? display : "none (headless)",
+                LoadAverage());
+    std::vector<RunReport> reports[2];
+    for (int run = 0; run < runs; ++run)
+        for (int flight = 0; flight < 2; ++flight)
+        {
+            RunReport report;
+            if (!RunChild(flight, &report))
+            {
+                std::fprintf(stderr, "the run of flight %s failed\n", kFlights[flight].name);
+                return 1;
+            }
+            reports[flight].push_back(report);
+        }
+    for (int flight = 0; flight < 2; ++flight)
+        PrintFlight(kFlights[flight], reports[flight]);
+    std::printf("load average at the end %.2f\n", LoadAverage());
+    return 0;
+}
