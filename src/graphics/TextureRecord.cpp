@@ -565,6 +565,7 @@ void GR_D3DTexture_Evict(D3DTextureRecord* record)
 {
     if (record == nullptr || !OnDemand()) return;
     VertexBatch_ForgetTexture(record);
+    GR_D3D_ForgetTargetRecord(record);
     ReleaseDeviceObjects(record);
 }
 

@@ -14,6 +14,7 @@
 #include "core/RunnerOptions.h"
 #include "graphics/BuiltInImages.h"
 #include "graphics/ImageDecode.h"
+#include "graphics/Surface.h"
 #include "graphics/VertexBatch.h"
 #include "tests/assets/ImageFixtures.h"
 #include "tests/graphics/GraphicsTestSupport.h"
@@ -284,6 +285,21 @@ TEST_F(TextureTest, EvictedRecordsAreMadeAgainFromTheirKeptPixelsAtTheNextBind)
     EXPECT_EQ(g_VertexBatch.texture, nullptr); // the open batch no longer names it
     GR_D3D_SetTexture(0, record);
     EXPECT_EQ(TexturePixels(record), std::vector<uint32_t>{pixel});
+}
+
+// An evicted target is forgotten by the current targets and the saved
+// levels, as the vertex batch forgets it: a restore must not make it again
+// behind the surface the device is really drawing into.
+TEST_F(TextureTest, EvictedTargetsAreForgottenByTheTargetStack)
+{
+    g_RunnerOptions.texturesOnDemand = true;
+    D3DTextureRecord* record = GR_Texture_Get(GR_Texture_Create(8, 8, true));
+    ASSERT_TRUE(GR_D3D_SetTargetRecord(0, record));
+    ASSERT_TRUE(GR_D3D_PushTargets());
+    GR_Texture_EvictAll();
+    ASSERT_EQ(record->texture, nullptr);
+    EXPECT_TRUE(GR_D3D_PopTargets());
+    EXPECT_EQ(record->texture, nullptr);
 }
 
 TEST_F(TextureTest, ARenderTargetIsResolvedIntoItsTextureBeforeItIsSampled)
