@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "core/RunnerOptions.h"
 #include "graphics/Texture.h"
 #include "graphics/TexturePageEntry.h"
+#include "platform/ResidentMemory.h"
 
 bool TXTR_Load(const ChunkData& txtr, std::vector<int32_t>* pageTextures)
 {
@@ -21,5 +23,9 @@ bool TXTR_Load(const ChunkData& txtr, std::vector<int32_t>* pageTextures)
         const size_t available = std::min(txtr.chunkSize, txtr.containerSize - *image);
         (*pageTextures)[i] = GR_Texture_CreateFromPage(txtr.container + *image, available);
     }
+    // Made at once, the pages are on the device now and their images are
+    // not read again, so the chunk, the bulk of the game data, need not stay
+    // resident. Made on demand, every first bind still decodes them.
+    if (!g_RunnerOptions.texturesOnDemand) Platform_ReleaseResidentPages(txtr.Chunk(), txtr.chunkSize);
     return TexturePageEntries_AssignTextures(*pageTextures);
 }

@@ -1,0 +1,12 @@
+// Memory the program keeps but will not read again soon: the game data's
+// texture-page images once the pages are on the device, say. Handing their
+// pages back lowers the resident size; nothing is lost, since a later read
+// brings a page back from its file or from swap.
+#pragma once
+
+#include <cstddef>
+
+// Advises the system to take back the whole pages inside [data, data + size).
+// Their content stays what it was, written pages included; a system that
+// cannot take them back keeps them resident.
+void Platform_ReleaseResidentPages(const void* data, size_t size);
