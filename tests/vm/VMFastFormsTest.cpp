@@ -80,7 +80,7 @@ Assembler& SetLocal(Assembler& a, int32_t local, int16_t value)
 }
 
 // Answers argument 0 minus argument 1.
-void F_Difference(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
+void FastForms_Difference(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     result.SetReal(args[0].real - args[1].real);
 }
@@ -166,7 +166,7 @@ const Program kPrograms[] = {
      }},
     {"bt without a condition", [](Assembler& a) { a.Bt("end").PushE(1).Label("end"); }},
     {"call of a built-in", [](Assembler& a)
-     { a.PushValue(9).PushValue(4).Call(BuiltInIndex("test_difference", F_Difference), 2); }},
+     { a.PushValue(9).PushValue(4).Call(BuiltInIndex("test_difference", FastForms_Difference), 2); }},
     {"call of a script", [](Assembler& a) { a.PushValue(41).Call(ScriptIndex(1), 1); }},
     {"ret and exit", [](Assembler& a) { a.PushValue(2).Ret(VM_TYPE_VARIABLE).Exit(); }},
     {"exit", [](Assembler& a) { a.PushE(1).Exit().PushE(2); }},
