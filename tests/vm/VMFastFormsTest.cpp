@@ -43,14 +43,18 @@ class VMFastFormsTest : public VMTest
         Variable_BuiltIn_Init();
         g_Code.strings = {"", "a"};
         g_Code.maxLocalsCount = 2;
+        savedForms_ = g_VM.fastForms;
     }
     void TearDown() override
     {
-        g_VM.fastForms = true;
+        g_VM.fastForms = savedForms_;
         g_Code.maxLocalsCount = 0;
         Variable_BuiltIn_Free();
         VMTest::TearDown();
     }
+
+  private:
+    bool savedForms_ = true;
 };
 
 int32_t Argument0()
