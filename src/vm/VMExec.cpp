@@ -155,9 +155,11 @@ enum class FormTaken
 
 // The same dup twice: both copies made in one step, as the two dups' fast
 // paths would make them. Null when the second copy would need the block to
-// grow.
-uint8_t* TakeDupTwice(uint32_t dup, uint8_t* sp, const VMStackView* view)
+// grow. The view comes as a copy: the loop's own must not leave its
+// registers for a call.
+[[gnu::noinline]] uint8_t* TakeDupTwice(uint32_t dup, uint8_t* sp, const VMStackView copy)
 {
+    const VMStackView* view = &copy;
     const uint32_t type = VM_Type1(dup);
     const uint32_t size = VM_TypeSize(type);
     if (!VM_RoomFor(view, sp, size + 8) || !VM_EntryIs(view, sp, type)) return nullptr;
@@ -182,9 +184,10 @@ uint8_t* TakeDupTwice(uint32_t dup, uint8_t* sp, const VMStackView* view)
 // Two copies of the int32 on top popped into an element of a local, one as
 // the index and one as the value: the local's element i becomes i, the
 // stack as it was.
-bool TakeCounterStore(const VMJoinedStep& step, const uint8_t* sp, const VMFrame* frame,
-                      const VMStackView* view)
+[[gnu::noinline]] bool TakeCounterStore(const VMJoinedStep& step, const uint8_t* sp, const VMFrame* frame,
+                                        const VMStackView copy)
 {
+    const VMStackView* view = &copy;
     if (!VM_RoomFor(view, sp, 12) || !VM_EntryIs(view, sp, VM_TYPE_INT32)) return false;
     ScriptValue* slot = VM_LocalSlotAt(frame, step.reference);
     if (slot == nullptr) return false;
@@ -195,7 +198,8 @@ bool TakeCounterStore(const VMJoinedStep& step, const uint8_t* sp, const VMFrame
 
 // An argument that a constant's arithmetic or comparison takes at once (a
 // script's n - 1, its n < 2): its copy never stored.
-FormTaken TakeArgumentForm(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc, const VMStackView* view)
+[[gnu::always_inline]] inline FormTaken TakeArgumentForm(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                         const VMStackView* view)
 {
     const ScriptValue* argument = VM_ArgumentToPush(reinterpret_cast<const uint8_t*>(&step.reference));
     if (argument == nullptr || !VM_RealArgumentTaken(sp, *argument, view)) return FormTaken::kNo;
@@ -216,8 +220,9 @@ FormTaken TakeArgumentForm(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc, 
 // or stepped by it and stored back (a compiler's `i < n` and `i += 1`): the
 // stack never touched, though it must have the room the pushes' fast paths
 // would need.
-FormTaken TakeLocalForm(const VMJoinedStep& step, const uint8_t* sp, int32_t& pc, const VMFrame* frame,
-                        const VMStackView* view)
+[[gnu::always_inline]] inline FormTaken TakeLocalForm(const VMJoinedStep& step, const uint8_t* sp,
+                                                      int32_t& pc, const VMFrame* frame,
+                                                      const VMStackView* view)
 {
     ScriptValue* slot = VM_LocalSlotAt(frame, step.reference);
     if (slot == nullptr || slot->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue) + 8))
@@ -283,13 +288,13 @@ FormTaken TakeLocalForm(const VMJoinedStep& step, const uint8_t* sp, int32_t& pc
         pc = step.target;
         return FormTaken::kBranched;
     case VMJoinedShape::kDupTwice:
-        fast = TakeDupTwice(step.word, sp, view);
+        fast = TakeDupTwice(step.word, sp, *view);
         if (fast == nullptr) return FormTaken::kNo;
         sp = fast;
         pc = step.next;
         return FormTaken::kStepped;
     case VMJoinedShape::kCounterStore:
-        if (!TakeCounterStore(step, sp, frame, view)) return FormTaken::kNo;
+        if (!TakeCounterStore(step, sp, frame, *view)) return FormTaken::kNo;
         pc = step.next;
         return FormTaken::kStepped;
     default:
@@ -325,22 +330,10 @@ inline bool InsideCode(int32_t pc, const LoopState& state)
     return static_cast<uint32_t>(pc) < static_cast<uint32_t>(state.end);
 }
 
-// Every 4096th branch pumps the window's messages, which may end the run or
-// move it.
-[[gnu::noinline]] void PumpMessages(VMFrame* frame, int32_t& pc, uint32_t& branches, LoopState& state,
-                                    bool forms)
-{
-    frame->pc = pc;
-    g_VM.branchCount = branches;
-    Shell_PumpMessages();
-    branches = g_VM.branchCount;
-    pc = frame->pc;
-    state = LoopState(frame, pc, forms);
-}
-
 // A call of a bytecode script or a script's return has switched the level:
 // the loop goes on in the other level's code.
-inline void SwitchLevel(VMFrame* frame, const VMResume& resume, int32_t& pc, LoopState& state, bool forms)
+[[gnu::always_inline]] inline void SwitchLevel(VMFrame* frame, const VMResume& resume, int32_t& pc,
+                                               LoopState& state, bool forms)
 {
     pc = resume.pc;
     state.code = resume.code;
@@ -364,6 +357,10 @@ template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
     // around every call out of it.
     uint32_t branches = g_VM.branchCount;
     VMResume resume{};
+    const uint8_t* operand = nullptr;
+    uint32_t word = 0;
+    int32_t next = 0;
+    uint8_t* fast = nullptr;
     // Only a handler, the pump and the debugger end a run: the loop asks
     // after them.
     if (frame->stopped) return sp;
@@ -386,21 +383,17 @@ template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
         if (state.joined != nullptr && state.joined[pc >> 2].shape != VMJoinedShape::kNone)
         {
             const FormTaken taken = TakeJoinedStep(state.joined[pc >> 2], sp, pc, frame, &state.view);
-            if (taken == FormTaken::kBranched && CountBranch(branches))
-            {
-                PumpMessages(frame, pc, branches, state, kForms);
-                if (frame->stopped) break;
-            }
+            if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;
             if (taken != FormTaken::kNo) continue;
         }
-        const uint8_t* operand = state.code + pc + 4;
-        uint32_t word = VM_Read<uint32_t>(state.code + pc);
+        operand = state.code + pc + 4;
+        word = VM_Read<uint32_t>(state.code + pc);
         // A stop the debugger wants runs the breakpoint's path, which then
         // runs the real instruction.
         if constexpr (kDebug)
             if (Debug_IsConnected() && Debug_StopDue(frame)) word = kBreakpointWord;
-        const int32_t next = pc + static_cast<int32_t>(VM_InstructionSize(word));
-        uint8_t* fast = nullptr;
+        next = pc + static_cast<int32_t>(VM_InstructionSize(word));
+        fast = nullptr;
         switch (VM_Opcode(word))
         {
         case OP_PUSH:
@@ -449,11 +442,7 @@ template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
             pc = taken ? pc + 4 * VM_BranchWords(word) : next;
             // The branch is taken before the count, so that whatever the
             // pump decides (ending the run, say) has the last word.
-            if (CountBranch(branches))
-            {
-                PumpMessages(frame, pc, branches, state, kForms);
-                if (frame->stopped) goto leave;
-            }
+            if (CountBranch(branches)) goto pump;
             continue;
         }
         case OP_CALL:
@@ -505,6 +494,17 @@ template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
             sp = resumed;
             if (!resumes) break;
         }
+        pc = frame->pc;
+        state = LoopState(frame, pc, kForms);
+        if (frame->stopped) break;
+        continue;
+    pump:
+        // Every 4096th branch pumps the window's messages, which may end
+        // the run or move it.
+        frame->pc = pc;
+        g_VM.branchCount = branches;
+        Shell_PumpMessages();
+        branches = g_VM.branchCount;
         pc = frame->pc;
         state = LoopState(frame, pc, kForms);
         if (frame->stopped) break;
