@@ -21,14 +21,17 @@ constexpr int32_t kSecond = kUserVariableBase + 1;
 constexpr uint32_t kLess = 1;
 constexpr uint16_t kIndexCheck = 0xFFFF;
 
-// What a run leaves: its result, its report and its branches.
+// What a run leaves: its result (a string by its text, anything else by
+// its bits, so that NaNs compare too), its report and its branches.
 std::string FastFormsOutcome(const Assembler& program)
 {
     g_VM.branchCount = 0;
     const UnitValue result = RunCode(program);
-    std::string outcome = std::to_string(result.Kind()) + " " +
-                          std::to_string(std::bit_cast<uint64_t>(result.real)) + " " + TextOf(result) +
-                          " report " + Error_LastText() + " branches " + std::to_string(g_VM.branchCount);
+    const std::string value = result.Kind() == VALUE_KIND_STRING
+                                  ? TextOf(result)
+                                  : std::to_string(std::bit_cast<uint64_t>(result.real));
+    std::string outcome = std::to_string(result.Kind()) + " " + value + " report " + Error_LastText() +
+                          " branches " + std::to_string(g_VM.branchCount);
     Error_ResetState();
     return outcome;
 }
