@@ -158,7 +158,6 @@ template <typename Run>
 // The shape of a call by index: an int32 operand follows the word.
 constexpr uint32_t kVMCallByIndexMask = kVMOperandFollows | (0xFu << 16);
 constexpr uint32_t kVMCallByIndex = kVMOperandFollows | (uint32_t{VM_TYPE_INT32} << 16);
-constexpr int32_t kVMCallByIndexSize = 8;
 
 // A call (opcode 25) of a bytecode script by its index with whole values for
 // arguments, taken as DoCall takes it, resuming at `returnPc`; null leaves
