@@ -51,7 +51,9 @@ void BM_RawAdd(benchmark::State& state)
     RawValue a{1.5, 0, 0}, b{2.25, 0, 0};
     for (auto _ : state)
     {
+        // Both operands are read from memory each round, as the value's are.
         benchmark::DoNotOptimize(&a);
+        benchmark::DoNotOptimize(&b);
         RawValue sum{a.real + b.real, a.flags, a.kind};
         benchmark::DoNotOptimize(&sum);
     }
@@ -117,6 +119,7 @@ void BM_AddReals(benchmark::State& state)
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(&a);
+        benchmark::DoNotOptimize(&b);
         ScriptValue sum = a + b;
         benchmark::DoNotOptimize(&sum);
     }

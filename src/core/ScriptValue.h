@@ -256,6 +256,19 @@ inline ScriptValue::ScriptValue(const ScriptValue& source)
 // string or array, and they are two values. Everything else takes the full rule.
 inline ScriptValue& ScriptValue::operator=(const ScriptValue& source)
 {
+    // A real over a real, the commonest copy of all, needs one test of the two
+    // kind words (marks included) and no look at where the values are. The
+    // record moves as one 16-byte vector with the owned mark masked out, so
+    // the copy is a load, a mask and a store.
+    if ((kind | source.kind) == VALUE_KIND_REAL)
+    {
+        using RecordBits = uint32_t __attribute__((vector_size(16)));
+        RecordBits bits;
+        __builtin_memcpy(&bits, static_cast<const void*>(&source), sizeof(bits));
+        bits &= RecordBits{~0u, ~0u, ~uint32_t(VALUE_FLAG_OWNED), ~0u}; // payload, flags, kind
+        __builtin_memcpy(static_cast<void*>(this), &bits, sizeof(bits));
+        return *this;
+    }
     const bool plain = ((kind & VALUE_KIND_MASK) - 1u > 2u) & ((source.kind & VALUE_KIND_MASK) - 1u > 1u) &
                        (this != &source);
     if (plain)

@@ -62,6 +62,33 @@ TEST_F(ScriptValueTest, AssignmentReleasesTheOldContentAndCopiesFlagsAndMarks)
     EXPECT_TRUE(NoBlocksLeft());
 }
 
+TEST_F(ScriptValueTest, RealCopiesKeepFlagsAndMarksButNeverTheOwnedMark)
+{
+    struct Case
+    {
+        uint32_t destinationKind, sourceKind, sourceFlags;
+    };
+    for (const Case& c : {
+             Case{VALUE_KIND_REAL, VALUE_KIND_REAL, VALUE_FLAGS_NEW_VARIABLE | VALUE_FLAG_OWNED},
+             Case{VALUE_KIND_REAL, VALUE_KIND_REAL | 0x40000000u, VALUE_FLAGS_NEW_VARIABLE},
+             Case{VALUE_KIND_REAL | 0x80000000u, VALUE_KIND_REAL, VALUE_FLAG_OWNED},
+             Case{VALUE_KIND_UNDEFINED, VALUE_KIND_REAL, VALUE_FLAG_WRITABLE | VALUE_FLAG_OWNED},
+             Case{VALUE_KIND_REAL, VALUE_KIND_INT32, VALUE_FLAG_OWNED},
+         })
+    {
+        ScriptValue source = ScriptValue::Real(0);
+        source.v64 = 0x4004000000000000; // 2.5, or an int32 with high bits
+        source.flags = c.sourceFlags;
+        source.kind = c.sourceKind;
+        ScriptValue destination = ScriptValue::Real(-1);
+        destination.kind = c.destinationKind;
+        destination = source;
+        EXPECT_EQ(destination.v64, source.v64) << c.sourceKind;
+        EXPECT_EQ(destination.flags, c.sourceFlags & ~uint32_t(VALUE_FLAG_OWNED)) << c.sourceKind;
+        EXPECT_EQ(destination.kind, c.sourceKind);
+    }
+}
+
 TEST_F(ScriptValueTest, SelfAssignmentAndMovesKeepCountsRight)
 {
     ScriptValue a = ScriptValue::String("x");
