@@ -1,6 +1,7 @@
 // Cost of the data structures against the standard containers on the same
 // values, at 1,000, 65,536 and 1,000,000 entries: appending to a list, and
-// inserting into and looking up a map. The map keeps the fixed bucket count of
+// inserting into and looking up a map. The list and the vector of values
+// both release their values when they are done. The map keeps the fixed bucket count of
 // ds_map_create (4096) for its iteration order; its lookups go through an
 // index that grows with it, so the cost per entry should stay flat.
 //
@@ -58,6 +59,10 @@ void BM_VectorAppend(benchmark::State& state)
         for (int i = 0; i < n; ++i)
             vector.push_back(ScriptValue::Real(i));
         benchmark::DoNotOptimize(vector.data());
+        // A value has no destructor: a container of values releases them
+        // itself, as the list does when it is destroyed.
+        for (ScriptValue& value : vector)
+            if (value.NeedsRelease()) value.Free();
     }
     state.SetItemsProcessed(state.iterations() * n);
 }

@@ -18,7 +18,7 @@ CDS_List::CDS_List() = default;
 
 CDS_List::~CDS_List()
 {
-    Clear();
+    ReleaseElements(false);
     MemoryManager::Free(items_);
 }
 
@@ -120,6 +120,11 @@ void CDS_List::Shuffle()
 
 void CDS_List::Clear()
 {
+    ReleaseElements(true);
+}
+
+void CDS_List::ReleaseElements(bool resetSlots)
+{
     if (clearing_) return;
     clearing_ = true;
     for (int i = 0; i < count_; ++i)
@@ -127,7 +132,10 @@ void CDS_List::Clear()
         ScriptValue& element = items_[i];
         if (Ds_IsNestedMark(element.kind)) Ds_DestroyNested(element);
         element.kind &= 0x0000ffffu;
-        element.Clear();
+        if (resetSlots)
+            element.Clear();
+        else if (element.NeedsRelease())
+            element.Free();
     }
     count_ = 0;
     clearing_ = false;

@@ -71,6 +71,10 @@ class CDS_List
     void GrowTo(int64_t capacity);
     // The append step: an eighth more, at least 16 slots.
     void Grow();
+    // Clear's walk. A list being destroyed skips resetting its plain
+    // elements: their slots are freed next, and a write to each of a large
+    // list's slots would cost as much again as reading them.
+    void ReleaseElements(bool resetSlots);
 
     int32_t count_ = 0;
     int32_t capacity_ = 0;

@@ -1,6 +1,7 @@
 #include "data/DsList.h"
 
 #include "DsTestSupport.h"
+#include "core/SharedString.h"
 #include "data/DsMap.h"
 
 namespace
@@ -177,6 +178,24 @@ TEST_F(DsListTest, CyclesOfMarksEndWithoutDestroyingTwice)
     EXPECT_TRUE(Ds_Exists(a, DS_TYPE_LIST));
     EXPECT_FALSE(Ds_Exists(b, DS_TYPE_LIST));
     EXPECT_EQ(g_Ds.lists.Get(a)->Size(), 0);
+}
+
+TEST_F(DsListTest, DestroyingAListReleasesWhatItsElementsHold)
+{
+    HeldValue text = S("held");
+    int32_t inner = DsList_Create();
+    auto* list = new CDS_List();
+    for (int i = 0; i < 40; ++i) // past two growth steps
+        list->Add(i % 2 == 0 ? R(i) : text);
+    ScriptValue marked = R(inner);
+    marked.kind = KIND_FLAG_DS_LIST;
+    list->Add(marked);
+    ASSERT_EQ(list->Size(), 41);
+    EXPECT_EQ(Kinds(*list).substr(0, 16), "0,held,2,held,4,");
+    EXPECT_EQ(text.str->refCount, 21);
+    delete list;
+    EXPECT_EQ(text.str->refCount, 1);
+    EXPECT_FALSE(Ds_Exists(inner, DS_TYPE_LIST));
 }
 
 TEST_F(DsListTest, AssignCopiesElementsAndMarks)
