@@ -5,6 +5,7 @@
 #include "core/Crc32.h"
 #include "core/RunnerOptions.h"
 #include "core/ScriptArray.h"
+#include "core/SharedString.h"
 #include "core/Variable.h"
 
 namespace
@@ -160,7 +161,10 @@ CVariableNode* CVariableList::FindByName(const char* name, uint32_t hash) const
     for (CVariableNode* node = Chain(hash); node != nullptr; node = node->next)
     {
         if (node->hash != hash || node->key.Kind() != VALUE_KIND_STRING) continue;
-        const char* text = node->key.GetText();
+        // The key is a string: its text is read in place rather than through
+        // a call, as every property and internal-name lookup comes here.
+        const SharedString* held = node->key.str;
+        const char* text = held != nullptr ? held->text : nullptr;
         if (text != nullptr && std::strcmp(text, name != nullptr ? name : "") == 0) return node;
     }
     return nullptr;

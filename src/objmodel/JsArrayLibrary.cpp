@@ -352,13 +352,39 @@ bool AppendToStore(ZxObjectBase* object, ZxObjectBase* store, const ScriptValue&
     return object->IsExtensible() && JS_ElementStoreSet(store, store->slotCount, value);
 }
 
+// The arguments of push appended straight to an extensible Array's store:
+// its "length" is the store's count, and each put is a new element at the
+// end. Nothing here runs script, so the store and the array's extensibility
+// stay as they were found. Answers how many were taken (a store that cannot
+// grow leaves the rest to the generic puts) and the count they make.
+int AppendArguments(ZxObjectBase* object, int argc, const ScriptValue* args, uint32_t* count)
+{
+    ZxObjectBase* store = LengthStore(object);
+    if (store == nullptr || !object->IsExtensible()) return 0;
+    int taken = 0;
+    while (taken < argc && JS_ElementStoreSet(store, store->slotCount, args[taken]))
+        ++taken;
+    *count = static_cast<uint32_t>(store->slotCount);
+    return taken;
+}
+
 void Array_push(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
     ZxObjectBase* object = GenericSelf(self);
+    if (object == nullptr) return;
+    uint32_t appended = 0;
+    const int taken = AppendArguments(object, argc, args, &appended);
+    if (taken == argc && taken > 0)
+    {
+        // The final put of "length" to the count the store already has.
+        if (appended > kJsMaxArrayLength) JS_ThrowRangeError(kLengthTooLarge);
+        result.SetReal(appended);
+        return;
+    }
     uint32_t length = 0;
-    if (object == nullptr || !ReadLength(object, &length)) return;
+    if (!ReadLength(object, &length)) return;
     double count = length;
-    for (int i = 0; i < argc; ++i, ++count)
+    for (int i = taken; i < argc; ++i, ++count)
     {
         ZxObjectBase* store = LengthStore(object);
         const bool atEnd = store != nullptr && count == store->slotCount;

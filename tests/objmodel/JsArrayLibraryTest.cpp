@@ -328,6 +328,7 @@ TEST_F(JsArrayLibraryTest, GenericFunctionsReshapeTheArray)
     };
     for (const Case& c : {
              Case{"push", {4, 5}, "5", "1,2,3,4,5"},
+             Case{"push", {}, "3", "1,2,3"},
              Case{"pop", {}, "3", "1,2"},
              Case{"shift", {}, "1", "2,3"},
              Case{"unshift", {-1, 0}, "5", "-1,0,1,2,3"},
