@@ -56,7 +56,7 @@ void SaveWriter::TakeBack()
     if (direct_) position_ = buffer_->GetPosition();
 }
 
-void SaveWriter::Align()
+void SaveWriter::AlignToBuffer()
 {
     position_ = AlignedPosition(position_, alignment_);
 }
@@ -114,7 +114,7 @@ void SaveReader::TakeBack()
     if (direct_) position_ = buffer_->GetPosition();
 }
 
-void SaveReader::Align()
+void SaveReader::AlignToBuffer()
 {
     position_ = AlignedPosition(position_, alignment_);
 }

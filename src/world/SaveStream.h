@@ -68,7 +68,13 @@ class SaveWriter
     // Through the buffer's typed access (growing, a full buffer, wrapping).
     void PutNumber(int type, double value);
     void WriteText(const char* text);
-    void Align();
+    // Every field aligns first; a buffer of alignment 1 (the usual one for
+    // saves) needs no arithmetic, and the test stays inline.
+    void Align()
+    {
+        if (alignment_ > 1) AlignToBuffer();
+    }
+    void AlignToBuffer();
     // Hands the kept position to the buffer, and takes it back.
     void Lend();
     void TakeBack();
@@ -131,7 +137,11 @@ class SaveReader
     double GetNumber(int type);
     // Reading ran past the written bytes.
     void CheckPosition();
-    void Align();
+    void Align()
+    {
+        if (alignment_ > 1) AlignToBuffer();
+    }
+    void AlignToBuffer();
     void Lend();
     void TakeBack();
     int32_t Position() const { return direct_ ? position_ : buffer_->GetPosition(); }
