@@ -130,7 +130,7 @@ bool ZxObjectBase::IsExtensible()
         ScriptValue found = ScriptValue::Unset();
         s_objectModelHooks.findExtensible(this, &found);
         const bool extensible = found.Kind() == VALUE_KIND_UNSET || !(found.real == 0.0);
-        found.Free();
+        if (found.NeedsRelease()) found.Free();
         return extensible;
     }
     // Without the object model's prototype chains only the object's own

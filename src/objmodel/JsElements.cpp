@@ -121,7 +121,8 @@ bool JS_ElementStoreResize(ZxObjectBase* store, uint32_t count)
     const auto n = static_cast<int32_t>(count);
     for (int32_t i = n; i < store->slotCount; ++i)
     {
-        store->slots[i].Free();
+        // Most elements are plain: only the others need the call to release.
+        if (store->slots[i].NeedsRelease()) store->slots[i].Free();
         store->slots[i] = ScriptValue::Unset();
     }
     // The block never shrinks; it only grows to hold the new count.
