@@ -5,7 +5,8 @@
 //   without the object walk and the event dispatch;
 // - BM_RawStruct: the same work on a plain array of C++ structs;
 // - BM_LuaJit: the same work as a method call per object in LuaJIT
-//   (step.lua beside this file), when a luajit binary is on the path.
+//   (step.lua beside this file), when a luajit binary is on the path; like
+//   the runner's walk it first asks whether each object takes part.
 // - BM_DestroyAndCreate: every instance destroyed and a new one made in its
 //   place, as a room whose instances live one step each.
 // The per-instance figure (per_instance) should stay flat across the sizes.

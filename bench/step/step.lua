@@ -1,6 +1,8 @@
 -- The Step stage of bench/step in LuaJIT: n objects, each with three slots
 -- and a step method doing slot0 += 1; slot1 = slot0 * 2 + slot2, called once
--- per object per stage. Usage: luajit step.lua n batches
+-- per object per stage on each object that takes part: as in the runner's
+-- walk, one that is destroyed, deactivated or newer than the stage is passed
+-- over. Usage: luajit step.lua n batches
 -- Prints one line per batch: the CPU nanoseconds of one stage in that batch.
 
 local n = tonumber(arg[1]) or 10000
@@ -10,7 +12,8 @@ local Object = {}
 Object.__index = Object
 
 function Object.new(i)
-  return setmetatable({slot0 = 0, slot1 = 1, slot2 = 2, x = i}, Object)
+  return setmetatable({slot0 = 0, slot1 = 1, slot2 = 2, x = i,
+                       marked = false, deactivated = false, stamp = 0}, Object)
 end
 
 function Object:step()
@@ -21,8 +24,14 @@ end
 local objects = {}
 for i = 1, n do objects[i] = Object.new(i) end
 
+local stageStamp = 0
+
 local function stage()
-  for i = 1, n do objects[i]:step() end
+  stageStamp = stageStamp + 1
+  for i = 1, n do
+    local o = objects[i]
+    if not o.marked and not o.deactivated and o.stamp <= stageStamp then o:step() end
+  end
 end
 
 -- Enough stages per batch for the clock to measure them well.
