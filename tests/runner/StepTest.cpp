@@ -195,6 +195,49 @@ TEST_F(StepTest, EventsChangedDuringAWalkReachTheInstancesAfterIt)
     EXPECT_EQ(log, (std::vector<std::string>{"own", "own", "first parent"}));
 }
 
+// What the first instance's Step does to the second decides whether the
+// second takes part in the same walk; an instance made during the walk never
+// does, wherever it joins the list.
+TEST_F(StepTest, AStepWalkPassesOverInstancesThatTakeNoPart)
+{
+    struct Case
+    {
+        const char* change;
+        void (*apply)(CInstance* second);
+        bool secondRuns;
+    } cases[] = {
+        {"nothing", [](CInstance*) {}, true},
+        {"destroyed", [](CInstance* second) { second->marked = true; }, false},
+        {"deactivated", [](CInstance* second) { second->deactivated = true; }, false},
+        {"newer than the walk", [](CInstance* second) { second->creationStamp = g_EventStamp + 1; }, false},
+    };
+    CObjectQB* o = MakeObject(0);
+    const Case* current = nullptr;
+    CInstance* first = nullptr;
+    CInstance* second = nullptr;
+    AddEvent(o, EVENT_STEP, EVENT_STEP_NORMAL,
+             [&](CInstance* self, CInstance*)
+             {
+                 log.push_back(self == first ? "first" : self == second ? "second" : "other");
+                 if (self != first) return;
+                 current->apply(second);
+                 Command_Create(0, 0, 0);
+             });
+    Object_BuildEventLists();
+    for (const Case& c : cases)
+    {
+        current = &c;
+        first = Create(0);
+        second = Create(0);
+        log.clear();
+        Event_Step(EVENT_STEP_NORMAL);
+        const std::vector<std::string> expected =
+            c.secondRuns ? std::vector<std::string>{"first", "second"} : std::vector<std::string>{"first"};
+        EXPECT_EQ(log, expected) << c.change;
+        room->ClearActive();
+    }
+}
+
 } // namespace
 
 // The step's parts as timing sections of the frame, each closed when the step
