@@ -558,16 +558,35 @@ void VM_ClearBreakpoint(uint8_t* address)
     }
 }
 
+namespace
+{
+
+// Counts an edit of the code when the table holds a breakpoint, whose word
+// goes into the code and back out; answers whether it did. Without one the
+// code stays as it is, and what the interpreter found in it stays good.
+bool CountBreakpointEdit()
+{
+    for (const BreakpointEntry& entry : g_DebugLink.breakpoints)
+        if (entry.address != nullptr)
+        {
+            ++g_VM.codeEdits;
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
 void VM_InsertBreakpoints()
 {
-    ++g_VM.codeEdits;
+    if (!CountBreakpointEdit()) return;
     for (const BreakpointEntry& entry : g_DebugLink.breakpoints)
         if (entry.address != nullptr) std::memcpy(entry.address, &kBreakpointWord, 4);
 }
 
 void VM_RemoveBreakpoints()
 {
-    ++g_VM.codeEdits;
+    if (!CountBreakpointEdit()) return;
     for (int i = kBreakpointEntries - 1; i >= 0; --i)
     {
         const BreakpointEntry& entry = g_DebugLink.breakpoints[i];

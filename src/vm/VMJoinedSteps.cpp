@@ -1,6 +1,10 @@
 #include "vm/VMJoinedSteps.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string_view>
 
 #include "vm/DebugLink.h"
 #include "vm/VMFastPaths.h"
@@ -255,6 +259,55 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
     return steps;
 }
 
+namespace
+{
+
+// The forms of every block some buffer still runs, by where its bytes are
+// and how many: buffers of one block share one table. A block's digest
+// tells apart new bytes at the address of a freed block.
+struct SharedFormsKey
+{
+    const uint8_t* code;
+    int32_t size;
+    bool operator<(const SharedFormsKey& other) const
+    {
+        return code != other.code ? std::less<>()(code, other.code) : size < other.size;
+    }
+};
+std::map<SharedFormsKey, std::weak_ptr<const VMJoinedForms>> g_sharedForms;
+size_t g_sharedFormsPruneAt = 64;
+
+size_t DigestOf(const uint8_t* code, int32_t size)
+{
+    return std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(code), static_cast<size_t>(size)));
+}
+
+// Forgets the blocks no buffer runs any more, once the map has doubled.
+void PruneSharedForms()
+{
+    if (g_sharedForms.size() < g_sharedFormsPruneAt) return;
+    std::erase_if(g_sharedForms, [](const auto& entry) { return entry.second.expired(); });
+    g_sharedFormsPruneAt = std::max<size_t>(64, 2 * g_sharedForms.size());
+}
+
+std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t size)
+{
+    const size_t digest = DigestOf(code, size);
+    std::weak_ptr<const VMJoinedForms>& slot = g_sharedForms[SharedFormsKey{code, size}];
+    std::shared_ptr<const VMJoinedForms> forms = slot.lock();
+    if (forms != nullptr && forms->edits == g_VM.codeEdits && forms->digest == digest) return forms;
+    auto made = std::make_shared<VMJoinedForms>();
+    made->edits = g_VM.codeEdits;
+    made->digest = digest;
+    made->steps = VM_FindJoinedSteps(code, size);
+    slot = made;
+    PruneSharedForms();
+    return made;
+}
+
+} // namespace
+
 const VMJoinedStep* VM_RemakeJoinedSteps(const VMFrame* frame)
 {
     VMBuffer* buffer = frame->levelCode->bytecode;
@@ -263,8 +316,9 @@ const VMJoinedStep* VM_RemakeJoinedSteps(const VMFrame* frame)
     table->code = buffer->data;
     table->size = buffer->size;
     table->edits = g_VM.codeEdits;
-    table->steps = VM_FindJoinedSteps(buffer->data, buffer->size);
-    const VMJoinedStep* steps = table->steps.data();
+    table->forms = SharedFormsOf(buffer->data, buffer->size);
+    table->steps = table->forms->steps.data();
+    const VMJoinedStep* steps = table->steps;
     buffer->derived = std::move(table);
     return steps;
 }

@@ -9,7 +9,9 @@
 // instruction's own case; a form the stack does not fit goes the plain way,
 // one instruction at a time, and every form ends as the plain way would.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/Bytecode.h"
@@ -45,13 +47,23 @@ struct VMJoinedStep
     int32_t target = 0; // where a branch taken goes
 };
 
+// The forms of one block of bytes, shared by every buffer that runs the
+// whole block (a script's functions are entries of one block).
+struct VMJoinedForms
+{
+    uint32_t edits = 0;
+    size_t digest = 0;
+    std::vector<VMJoinedStep> steps;
+};
+
 // A buffer's table, and the bytes and code edits it was made for.
 struct VMJoinedTable final : VMBufferDerived
 {
     const uint8_t* code = nullptr;
     int32_t size = 0;
     uint32_t edits = 0;
-    std::vector<VMJoinedStep> steps;
+    std::shared_ptr<const VMJoinedForms> forms;
+    const VMJoinedStep* steps = nullptr; // the forms' first entry
 };
 
 // The length of a push of an int32 constant whose word alone gives it (the
@@ -95,6 +107,6 @@ inline const VMJoinedStep* VM_JoinedSteps(const VMFrame* frame, int32_t pc)
     const auto* table = static_cast<const VMJoinedTable*>(buffer->derived.get());
     if (table != nullptr && table->code == frame->code && table->size == frame->end &&
         table->edits == g_VM.codeEdits)
-        return table->steps.data();
+        return table->steps;
     return VM_RemakeJoinedSteps(frame);
 }

@@ -10,6 +10,8 @@
 #include "core/Variable.h"
 #include "runner/BuiltInVariables.h"
 #include "tests/vm/VMTestSupport.h"
+#include "vm/DebugLink.h"
+#include "vm/VMJoinedSteps.h"
 
 namespace
 {
@@ -295,6 +297,59 @@ TEST_F(VMFastFormsTest, EveryProgramEndsAlikeWithTheFastFormsOnOrOff)
         }
         EXPECT_EQ(outcomes[0], outcomes[1]);
     }
+}
+
+TEST_F(VMFastFormsTest, EntriesOfOneBlockShareItsForms)
+{
+    // A script's functions are entries of one block of bytecode, each with
+    // its own start. The forms of the block are found once for all of them:
+    // a table of the whole block for each entry would grow with the number
+    // of entries times the block's size.
+    g_VM.fastForms = true;
+    Assembler block;
+    block.PushValue(1).Ret(VM_TYPE_VARIABLE).Label("second").PushValue(2).Ret(VM_TYPE_VARIABLE);
+    const std::vector<uint8_t> bytes = block.Bytes();
+    BytecodeCode first(bytes);
+    BytecodeCode second(bytes, static_cast<uint32_t>(block.Offset("second")));
+    const double expected[] = {1, 2};
+    BytecodeCode* entries[] = {&first, &second};
+    for (int i = 0; i < 2; ++i)
+    {
+        UnitValue result;
+        VM_ExecCode(&entries[i]->code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+        EXPECT_EQ(result.real, expected[i]);
+    }
+    const auto steps = [](const BytecodeCode& entry)
+    {
+        const auto* table = dynamic_cast<const VMJoinedTable*>(entry.code.bytecode->derived.get());
+        return table != nullptr ? table->steps : nullptr;
+    };
+    ASSERT_NE(steps(first), nullptr);
+    EXPECT_EQ(steps(first), steps(second));
+}
+
+TEST_F(VMFastFormsTest, AServiceOfTheDebugLinkWithoutBreakpointsKeepsTheForms)
+{
+    // The link's service takes the breakpoint words out of the code and puts
+    // them back at every frame; with no breakpoint set the code never
+    // changes, and its forms, found once, stay good.
+    g_VM.fastForms = true;
+    Assembler loop;
+    WhileBelow(SetLocal(loop, kFirst, 0), kFirst, 3);
+    StepLocal(loop, kFirst, 1).B("top").Label("end").PushLocal(kFirst);
+    const std::vector<uint8_t> bytes = loop.Bytes();
+    BytecodeCode code(bytes);
+    const auto run = [&code]
+    {
+        UnitValue result;
+        VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+        EXPECT_EQ(result.real, 3.0);
+        return code.code.bytecode->derived.get();
+    };
+    const VMBufferDerived* found = run();
+    VM_RemoveBreakpoints();
+    VM_InsertBreakpoints();
+    EXPECT_EQ(run(), found);
 }
 
 } // namespace
