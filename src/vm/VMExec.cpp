@@ -97,11 +97,15 @@ template <uint32_t kOpcode, typename Run>
                                                     const VMFrame* frame, const Run* view)
 {
     if constexpr (kOpcode == OP_PUSH || kOpcode == OP_PUSH_IMMEDIATE)
+    {
+        if (VM_Opcode(word) == OP_PUSH && VM_Type1(word) == VM_TYPE_VARIABLE)
+            return VM_FastPushSelf(word, sp, operand, frame, view);
         return VM_FastPush(word, sp, operand, view);
+    }
     if constexpr (kOpcode == OP_PUSH_LOCAL) return VM_FastPushSlot(sp, operand, frame->locals, view);
     if constexpr (kOpcode == OP_PUSH_GLOBAL) return VM_FastPushSlot(sp, operand, g_GlobalObject, view);
     if constexpr (kOpcode == OP_PUSH_BUILTIN) return VM_FastPushArgument(sp, operand, view);
-    if constexpr (kOpcode == OP_POP) return VM_FastPopLocal(word, sp, operand, frame, view);
+    if constexpr (kOpcode == OP_POP) return VM_FastPopVariable(word, sp, operand, frame, view);
     if constexpr (kOpcode == OP_DUP) return VM_FastDup(word, sp, view);
     if constexpr (kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL)
         return VM_FastBinary<kOpcode>(word, sp, view);
@@ -235,7 +239,7 @@ enum class FormTaken
         return FormTaken::kBranched;
     }
     const double value = VM_DoubleConstantOperation(VM_Opcode(step.word), slot->real, step.constant);
-    VM_StoreLocalWhole(*slot, ScriptValue::Real(value));
+    VM_StoreWholeSlot(*slot, ScriptValue::Real(value));
     if (step.shape == VMJoinedShape::kLocalStep)
     {
         pc = step.next;

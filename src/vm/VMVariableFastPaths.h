@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/InstanceHooks.h"
 #include "core/Script.h"
 #include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
@@ -137,15 +138,27 @@ template <typename Run>
     return true;
 }
 
-// Whether a pop word and its reference bits name a local in the instruction
-// word with no instance entry and no configurable mark to clear. An element
-// index lies under the value when the first type is int32, over it otherwise.
-inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
+// Whether reference bits name their variable by the instruction word alone:
+// no instance entry and no configurable mark to clear.
+inline bool VM_IsReferenceInWord(uint32_t bits)
 {
     constexpr uint32_t kReferenceShape = kVMRefNotConfigurable | kVMRefInstanceInWord | kVMRefAddInstanceBase;
+    return (bits & kReferenceShape) == kVMRefInstanceInWord;
+}
+
+// Whether a pop word and its reference bits name a variable of `target` by
+// the word alone. An element index lies under the value when the first type
+// is int32, over it otherwise.
+inline bool VM_IsPopOf(int32_t target, uint32_t word, uint32_t bits)
+{
     const uint32_t type = VM_Type1(word);
     return (type == VM_TYPE_INT32 || type == VM_TYPE_VARIABLE) && (word & kVMOperandFollows) != 0 &&
-           VM_Immediate16(word) == kTargetLocal && (bits & kReferenceShape) == kVMRefInstanceInWord;
+           VM_Immediate16(word) == target && VM_IsReferenceInWord(bits);
+}
+
+inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
+{
+    return VM_IsPopOf(kTargetLocal, word, bits);
 }
 
 // Stores a plain number's value at `index` of a local's slot as the handler
@@ -159,8 +172,9 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
     if (!SharedArray_StorePlainInPlace(slot, value, index)) ScriptValue::SetIndexed(slot, value, index);
 }
 
-// Stores a real in a local's whole slot as the handler stores it.
-[[gnu::always_inline]] inline void VM_StoreLocalWhole(ScriptValue& slot, const ScriptValue& value)
+// Stores a real in a local's or an instance variable's whole slot as the
+// handler stores it.
+[[gnu::always_inline]] inline void VM_StoreWholeSlot(ScriptValue& slot, const ScriptValue& value)
 {
     g_ArrayIndexError.failed = false;
     if ((slot.kind & VALUE_KIND_MASK) - 1u > 2u)
@@ -204,6 +218,95 @@ template <typename Run>
     if (indexed)
         VM_StoreLocalElement(*slot, value, index);
     else
-        VM_StoreLocalWhole(*slot, value);
+        VM_StoreWholeSlot(*slot, value);
     return at;
+}
+
+// The object whose slots hold self's instance variables; null without self.
+inline ZxObjectBase* VM_SelfObject(const VMFrame* frame)
+{
+    return frame->self != nullptr ? Instances_Hooks().objectOf(frame->self) : nullptr;
+}
+
+// push.v of self's instance variable, whole, holding a plain value: the copy
+// the handler's read would push.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastPushSelf(uint32_t word, uint8_t* sp, const uint8_t* operand,
+                                                       const VMFrame* frame, const Run* view)
+{
+    if ((word & kVMOperandFollows) == 0 || VM_Immediate16(word) != kTargetSelf) return nullptr;
+    const uint32_t bits = VM_Read<uint32_t>(operand);
+    if (!VM_IsReferenceInWord(bits) || (bits & kVMRefNoArrayIndex) == 0) return nullptr;
+    return VM_FastPushSlot(sp, operand, VM_SelfObject(frame), view);
+}
+
+// The number a pop of a whole variable stores, taken off the top entry of the
+// pop's value type: a number as a real, a whole value only when it holds a
+// real, flags and all.
+template <typename Run>
+[[gnu::always_inline]] inline bool VM_TakeNumberToStore(uint32_t word, uint8_t*& at, const Run* view,
+                                                        ScriptValue& value)
+{
+    VMNumberEntry number;
+    if (!VM_ReadNumberEntry(view, at, VM_Type2(word), number)) return false;
+    value = number.variable ? VM_Read<ScriptValue>(at) : ScriptValue::Real(number.value);
+    at += number.size;
+    return true;
+}
+
+// The slot a whole pop into a variable of `target` names, when the word
+// alone names it and `scope` has it among its slots.
+inline ScriptValue* VM_WholePopSlot(int32_t target, uint32_t word, const uint8_t* operand,
+                                    const ZxObjectBase* scope)
+{
+    if ((word & kVMOperandFollows) == 0) return nullptr;
+    const uint32_t bits = VM_Read<uint32_t>(operand);
+    if (!VM_IsPopOf(target, word, bits) || (bits & kVMRefNoArrayIndex) == 0) return nullptr;
+    return VM_ScopeSlotAt(scope, bits);
+}
+
+// pop of a number into a global's whole slot that holds a plain value: the
+// slot keeps its flags, as the setter keeps them for a variable already set.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastPopGlobal(uint32_t word, uint8_t* sp, const uint8_t* operand,
+                                                        const Run* view)
+{
+    ScriptValue* slot = VM_WholePopSlot(kTargetGlobal, word, operand, g_GlobalObject);
+    ScriptValue value;
+    if (slot == nullptr || !VM_IsPlainValue(*slot) || !VM_TakeNumberToStore(word, sp, view, value))
+        return nullptr;
+    g_ArrayIndexError.failed = false;
+    slot->v64 = value.v64;
+    slot->kind = value.kind;
+    return sp;
+}
+
+// pop of a number into self's instance variable, whole.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastPopSelf(uint32_t word, uint8_t* sp, const uint8_t* operand,
+                                                      const VMFrame* frame, const Run* view)
+{
+    ScriptValue* slot = VM_WholePopSlot(kTargetSelf, word, operand, VM_SelfObject(frame));
+    ScriptValue value;
+    if (slot == nullptr || !VM_TakeNumberToStore(word, sp, view, value)) return nullptr;
+    VM_StoreWholeSlot(*slot, value);
+    return sp;
+}
+
+// pop into a local, a global or self's instance variable by the shapes above.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand,
+                                                          const VMFrame* frame, const Run* view)
+{
+    switch (VM_Immediate16(word))
+    {
+    case kTargetLocal:
+        return VM_FastPopLocal(word, sp, operand, frame, view);
+    case kTargetGlobal:
+        return VM_FastPopGlobal(word, sp, operand, view);
+    case kTargetSelf:
+        return VM_FastPopSelf(word, sp, operand, frame, view);
+    default:
+        return nullptr;
+    }
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/InstanceHooks.h"
+#include "core/UserVariable.h"
 #include "core/Variable.h"
 #include "core/ZxObjectBase.h"
 #include "objmodel/JsCall.h"
@@ -359,6 +361,86 @@ TEST_F(VMVariablesTest, AnElementStoredByTheLoopEndsAsTheHandlerLeavesIt)
                     outcomes[target == kTargetLocal] = ArraySnapshot(result, s_held[0]) + " held " +
                                                        ArraySnapshot(s_held[0], result) + " report " +
                                                        Error_LastText();
+                    Error_ResetState();
+                }
+                EXPECT_EQ(outcomes[0], outcomes[1]);
+            }
+}
+
+TEST_F(VMVariablesTest, AWholeStoreToSelfOrAGlobalEndsAsTheHandlerLeavesIt)
+{
+    // The loop stores a number into a global's slot or self's instance
+    // variable, and reads self's back, without the handler when it can; the
+    // other self target (-6) names the same variable and always goes to the
+    // handler. Both ways must leave the same slot, result and report.
+    g_Code.strings = {"", "text"};
+    // -6 names the global when it is declared, else self's variable.
+    g_UserVariables.globalDeclared = {1};
+    using Build = Assembler& (*)(Assembler&, int32_t);
+    const struct
+    {
+        const char* name;
+        Build build;
+    } befores[] = {
+        {"unset", [](Assembler& code, int32_t) -> Assembler& { return code; }},
+        {"a real",
+         [](Assembler& code, int32_t id) -> Assembler&
+         { return code.PushValue(5).PopV(VM_TYPE_VARIABLE, kTargetSelfAlt, id); }},
+        {"a string",
+         [](Assembler& code, int32_t id) -> Assembler& {
+             return code.PushS(1)
+                 .Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE)
+                 .PopV(VM_TYPE_VARIABLE, kTargetSelfAlt, id);
+         }},
+        {"an array",
+         [](Assembler& code, int32_t id) -> Assembler&
+         { return code.PushValue(1).PushE(0).PopV(VM_TYPE_VARIABLE, kTargetSelfAlt, id, true); }},
+    };
+    const struct
+    {
+        const char* name;
+        Assembler& (*push)(Assembler&);
+        uint32_t type;
+    } storeds[] = {
+        {"an int32 entry", [](Assembler& code) -> Assembler& { return code.PushE(-7); }, VM_TYPE_INT32},
+        {"a double entry", [](Assembler& code) -> Assembler& { return code.PushD(2.5); }, VM_TYPE_DOUBLE},
+        {"a whole real", [](Assembler& code) -> Assembler& { return code.PushValue(3); }, VM_TYPE_VARIABLE},
+        {"a whole string",
+         [](Assembler& code) -> Assembler& { return code.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE); },
+         VM_TYPE_VARIABLE},
+    };
+    const struct
+    {
+        const char* name;
+        int16_t target;
+        int32_t id;
+        ScriptValue* slot;
+    } variables[] = {
+        {"global", kTargetGlobal, kFirstSlot, &g_GlobalObject->slots[0]},
+        {"self", kTargetSelf, kSecondSlot, &Instances_Hooks().objectOf(first_)->slots[1]},
+    };
+    const auto describe = [](const ScriptValue& value, const ScriptValue& sharer)
+    {
+        if (value.Kind() != VALUE_KIND_STRING) return ArraySnapshot(value, sharer);
+        return "flags " + std::to_string(value.flags) + " text " + value.GetText();
+    };
+    for (const auto& variable : variables)
+        for (const auto& before : befores)
+            for (const auto& stored : storeds)
+            {
+                SCOPED_TRACE(std::string(variable.name) + ", " + before.name + " <- " + stored.name);
+                std::string outcomes[2];
+                for (const int16_t target : {variable.target, int16_t{kTargetSelfAlt}})
+                {
+                    *variable.slot = ScriptValue::Unset();
+                    Assembler program;
+                    stored.push(before.build(program, variable.id))
+                        .PopV(stored.type, target, variable.id)
+                        .PushV(target, variable.id);
+                    const UnitValue result = Run(program, first_);
+                    outcomes[target == kTargetSelfAlt] = describe(*variable.slot, result) + " result " +
+                                                         describe(result, *variable.slot) + " report " +
+                                                         Error_LastText();
                     Error_ResetState();
                 }
                 EXPECT_EQ(outcomes[0], outcomes[1]);
