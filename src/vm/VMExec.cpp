@@ -308,6 +308,30 @@ enum class FormTaken
     return FormTaken::kBranched;
 }
 
+// A loop's test that a step back lands on, taken in the same step: the b's
+// branch counted here, unless that count pumps the window, which then comes
+// before the test as it would apart. A test the stack does not fit leaves
+// the run at it, the b counted.
+[[gnu::always_inline]] inline FormTaken TakeTestAtTarget(const VMJoinedStep& test, uint8_t*& sp, int32_t& pc,
+                                                         const VMFrame* frame, const VMStackView* view,
+                                                         uint32_t& branches)
+{
+    if (((branches + 1) & 0xFFF) == 0) return FormTaken::kBranched;
+    ++branches;
+    FormTaken taken = FormTaken::kNo;
+    bool holds = false;
+    if (test.shape == VMJoinedShape::kLocalTest)
+    {
+        taken = TakeLocalForm(test, sp, pc, frame, view);
+    }
+    else if (VM_FastInt32CompareTop(VM_ConstantComparisonKind(test.word), sp, test.constant, view, holds))
+    {
+        pc = holds == test.onTrue ? test.target : test.next;
+        taken = FormTaken::kBranched;
+    }
+    return taken == FormTaken::kNo ? FormTaken::kStepped : taken;
+}
+
 // ---- the dispatch loop ----
 
 // What the loop keeps in registers of its run: reloaded after anything that
@@ -386,7 +410,10 @@ template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
         }
         if (state.joined != nullptr && state.joined[pc >> 2].shape != VMJoinedShape::kNone)
         {
-            const FormTaken taken = TakeJoinedStep(state.joined[pc >> 2], sp, pc, frame, &state.view);
+            const VMJoinedStep& step = state.joined[pc >> 2];
+            FormTaken taken = TakeJoinedStep(step, sp, pc, frame, &state.view);
+            if (taken == FormTaken::kBranched && step.testAtTarget)
+                taken = TakeTestAtTarget(state.joined[pc >> 2], sp, pc, frame, &state.view, branches);
             if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;
             if (taken != FormTaken::kNo) continue;
         }

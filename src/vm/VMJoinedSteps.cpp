@@ -243,6 +243,15 @@ bool Inside(int32_t at, int32_t size)
     return at >= 0 && at <= size;
 }
 
+// Whether a step back lands on the test of its own kind of loop: an int32
+// counter on the stack stepped back to its dup'ed test, a local to its own.
+bool StepsBackToTest(const VMJoinedStep& step, const VMJoinedStep& test)
+{
+    if (step.shape == VMJoinedShape::kConstantStepBack) return test.shape == VMJoinedShape::kLoopTest;
+    return step.shape == VMJoinedShape::kLocalStepBack && test.shape == VMJoinedShape::kLocalTest &&
+           (test.reference & kVMRefIdMask) == (step.reference & kVMRefIdMask);
+}
+
 } // namespace
 
 std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
@@ -256,6 +265,11 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
         // dispatch loop goes on there with no test but the end's.
         if (Inside(step.next, size) && Inside(step.target, size)) steps[static_cast<size_t>(at / 4)] = step;
     }
+    // Every form's positions are inside the code, and a target at its very
+    // end starts no form.
+    for (VMJoinedStep& step : steps)
+        if (step.target < size && StepsBackToTest(step, steps[static_cast<size_t>(step.target / 4)]))
+            step.testAtTarget = true;
     return steps;
 }
 

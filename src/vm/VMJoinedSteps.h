@@ -39,7 +39,10 @@ enum class VMJoinedShape : uint8_t
 struct VMJoinedStep
 {
     VMJoinedShape shape = VMJoinedShape::kNone;
-    bool onTrue = false;    // the branch is a bt: it goes when the comparison holds
+    bool onTrue = false; // the branch is a bt: it goes when the comparison holds
+    // A step back whose b lands on a loop's test (kLoopTest or kLocalTest):
+    // the test may be taken in the same step.
+    bool testAtTarget = false;
     uint32_t word = 0;      // the instruction that decides: the set, the arithmetic or the dup
     uint32_t reference = 0; // push.b's operand, or push.l's or a counter store's reference bits
     int32_t constant = 0;

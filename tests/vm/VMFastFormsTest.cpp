@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ShellHooks.h"
 #include "core/Variable.h"
 #include "runner/BuiltInVariables.h"
 #include "tests/vm/VMTestSupport.h"
@@ -23,17 +24,27 @@ constexpr int32_t kSecond = kUserVariableBase + 1;
 constexpr uint32_t kLess = 1;
 constexpr uint16_t kIndexCheck = 0xFFFF;
 
+int s_formsPumps = 0;
+
+void CountFormsPump()
+{
+    ++s_formsPumps;
+}
+
 // What a run leaves: its result (a string by its text, anything else by
-// its bits, so that NaNs compare too), its report and its branches.
+// its bits, so that NaNs compare too), its report, its branches and the
+// window's pumps.
 std::string FastFormsOutcome(const Assembler& program)
 {
     g_VM.branchCount = 0;
+    s_formsPumps = 0;
     const UnitValue result = RunCode(program);
     const std::string value = result.Kind() == VALUE_KIND_STRING
                                   ? TextOf(result)
                                   : std::to_string(std::bit_cast<uint64_t>(result.real));
     std::string outcome = std::to_string(result.Kind()) + " " + value + " report " + Error_LastText() +
-                          " branches " + std::to_string(g_VM.branchCount);
+                          " branches " + std::to_string(g_VM.branchCount) + " pumps " +
+                          std::to_string(s_formsPumps);
     Error_ResetState();
     return outcome;
 }
@@ -49,9 +60,14 @@ class VMFastFormsTest : public VMTest
         g_Code.strings = {"", "a"};
         g_Code.maxLocalsCount = 2;
         savedForms_ = g_VM.fastForms;
+        savedHooks_ = Shell_Hooks();
+        ShellHooks counting = savedHooks_;
+        counting.pumpMessages = CountFormsPump;
+        Shell_SetHooks(counting);
     }
     void TearDown() override
     {
+        Shell_SetHooks(savedHooks_);
         g_VM.fastForms = savedForms_;
         g_Code.maxLocalsCount = 0;
         Variable_BuiltIn_Free();
@@ -60,6 +76,7 @@ class VMFastFormsTest : public VMTest
 
   private:
     bool savedForms_ = true;
+    ShellHooks savedHooks_;
 };
 
 int32_t Argument0()
@@ -212,6 +229,13 @@ const Program kPrograms[] = {
      [](Assembler& a)
      {
          WhileBelow(SetLocal(a, kFirst, 0), kFirst, 5000);
+         StepLocal(a, kFirst, 1).B("top").Label("end").PushLocal(kFirst);
+     }},
+    // The window is pumped on the test's bf here, on the b back to it above.
+    {"a local counted up after a branch",
+     [](Assembler& a)
+     {
+         WhileBelow(SetLocal(a, kFirst, 0).B("start").Label("start"), kFirst, 5000);
          StepLocal(a, kFirst, 1).B("top").Label("end").PushLocal(kFirst);
      }},
     {"a local counted down past zero",
