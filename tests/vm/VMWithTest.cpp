@@ -38,6 +38,9 @@ class VMWithTest : public VMTest
         world_.Object(3, "obj_three");
         for (int i = 0; i < 6; ++i)
             spawned_.push_back(world_.Spawn(kFirstInstanceId + i, i == 0 ? 1 : (i < 3 ? 2 : 3)));
+        // 6 and 7: of obj_three, but in no list of the room or the object yet.
+        for (int i = 6; i < 8; ++i)
+            spawned_.push_back(world_.Loose(kFirstInstanceId + i, 3));
     }
     Assembler& Note(Assembler& code) const { return code.Call(note_, 0).Popz(VM_TYPE_VARIABLE); }
     // with (target) { note } then note once more after the block.
@@ -105,6 +108,75 @@ TEST_F(VMWithTest, TheBodyVisitsTheTargetsInstancesInOrder)
         for (size_t i = 0; i + 1 < s_visits.size(); ++i)
             EXPECT_EQ(s_visits[i].second, self()); // other is the with statement's self
         EXPECT_EQ(s_visits.back(), std::make_pair(self(), other()));
+    }
+}
+
+TEST_F(VMWithTest, InstancesChangingToOrActivatedAsTheObjectAreVisitedOnce)
+{
+    // Collected: obj_three's own 3, 4 and 5, then those changing to it, then
+    // those activated as it, each once; visited last collected first.
+    struct Case
+    {
+        const char* name;
+        std::vector<int> changing;
+        std::vector<int> activating;
+        std::vector<int> visited;
+    };
+    const Case cases[] = {
+        {"changing to it while still listed", {3}, {}, {5, 4, 3}},
+        {"changing to it, not listed yet", {6}, {}, {6, 5, 4, 3}},
+        {"activated as it while listed", {}, {4}, {5, 4, 3}},
+        {"activated as it, not listed yet", {}, {7}, {7, 5, 4, 3}},
+        {"changing to another object", {1, 6}, {}, {6, 5, 4, 3}},
+        {"changing and activated alike", {6, 5}, {6, 3}, {6, 5, 4, 3}},
+        {"activated before changing", {7}, {6, 7}, {6, 7, 5, 4, 3}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_visits.clear();
+        g_ObjectChangeList.count = 0;
+        g_ActivationList.count = 0;
+        for (int i : c.changing)
+            g_ObjectChangeList.AddUnique(at(i));
+        for (int i : c.activating)
+            g_ActivationList.AddUnique(at(i));
+        Run(WithNote(3));
+        std::vector<CInstance*> expected;
+        for (int i : c.visited)
+            expected.push_back(at(i));
+        expected.push_back(self());
+        EXPECT_EQ(VisitedSelves(), expected);
+    }
+}
+
+TEST_F(VMWithTest, AWithOverManyInstancesVisitsEachOnce)
+{
+    // Twenty thousand more of obj_one: the object's instances are visited last
+    // first, then backwards; all the room's likewise, after the six above.
+    constexpr int kMany = 20000;
+    std::vector<CInstance*> many;
+    for (int i = 0; i < kMany; ++i)
+        many.push_back(world_.Spawn(kFirstInstanceId + 100 + i, 1));
+    struct Case
+    {
+        const char* name;
+        int32_t target;
+        std::vector<CInstance*> collected;
+    };
+    std::vector<CInstance*> room(spawned_.begin(), spawned_.begin() + 6);
+    room.insert(room.end(), many.begin(), many.end());
+    std::vector<CInstance*> ofObject = {at(0)};
+    ofObject.insert(ofObject.end(), many.begin(), many.end());
+    const Case cases[] = {{"an object", 1, ofObject}, {"all", kTargetAll, room}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_visits.clear();
+        Run(WithNote(c.target));
+        std::vector<CInstance*> expected(c.collected.rbegin(), c.collected.rend());
+        expected.push_back(self());
+        EXPECT_EQ(VisitedSelves(), expected);
     }
 }
 
