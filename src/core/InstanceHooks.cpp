@@ -1,5 +1,7 @@
 #include "core/InstanceHooks.h"
 
+#include <unordered_set>
+
 namespace
 {
 
@@ -27,4 +29,18 @@ void Instances_SetHooks(const InstanceHooks& hooks)
 const InstanceHooks& Instances_Hooks()
 {
     return s_hooks;
+}
+
+void Instances_CollectLiveOfObject(int objectIndex, PointerList<CInstance>& list)
+{
+    // A set answers "listed already?" at once, where a search of the list
+    // would make a room of n instances cost n squared.
+    std::unordered_set<const CInstance*> listed(list.items, list.items + list.count);
+    auto add = [&](CInstance* instance)
+    {
+        if (instance != nullptr && s_hooks.isLive(instance) && listed.insert(instance).second)
+            list.Add(instance);
+        return true;
+    };
+    Instances_ForEachOfObject(objectIndex, true, add);
 }

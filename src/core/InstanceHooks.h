@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/PointerList.h"
+
 class CInstance;
 class ZxObjectBase;
 
@@ -41,6 +43,12 @@ struct InstanceHooks
 
 void Instances_SetHooks(const InstanceHooks& hooks);
 const InstanceHooks& Instances_Hooks();
+
+// Appends to the list the live instances of an object in the order of its
+// walk with those being activated (its own and its children's, then those
+// changing to it, then those being activated as it), each once: an instance
+// can be among its own and among the changing or activated ones too.
+void Instances_CollectLiveOfObject(int objectIndex, PointerList<CInstance>& list);
 
 // The walks above with any callable answering whether to go on.
 template <typename Visit> void Instances_ForEachOfObject(int objectIndex, bool activatingToo, Visit& visit)

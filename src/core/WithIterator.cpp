@@ -23,11 +23,6 @@ PointerList<CInstance>& ScratchList()
     return list;
 }
 
-void AddLive(PointerList<CInstance>& list, CInstance* instance)
-{
-    if (IsLive(instance)) list.AddUnique(instance);
-}
-
 // The snapshot: the end marker, then every collected instance but the last,
 // which becomes self at once.
 void TakeSnapshot(WithIterator* iterator, CInstance* const* collected, int count)
@@ -109,12 +104,7 @@ int WithIterator_Begin(WithIterator* iterator, CInstance** self, CInstance** oth
     if (!Instances_Hooks().objectExists(target)) return 0;
     PointerList<CInstance>& list = ScratchList();
     list.count = 0;
-    auto add = [&](CInstance* instance)
-    {
-        AddLive(list, instance);
-        return true;
-    };
-    Instances_ForEachOfObject(target, true, add);
+    Instances_CollectLiveOfObject(target, list);
     int count = BeginOver(iterator, self, other, list.items, list.count);
     list.count = 0;
     return count;

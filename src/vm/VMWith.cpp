@@ -53,27 +53,16 @@ PointerList<CInstance>& ScratchList()
     return *g_VM.withScratch;
 }
 
-// The valid instances of the run room, in list order.
+// The valid instances of the run room, in list order. A room list holds an
+// instance once, so nothing is searched for.
 void CollectAll(PointerList<CInstance>& list)
 {
     auto add = [&](CInstance* instance)
     {
-        if (IsValid(instance)) list.AddUnique(instance);
+        if (IsValid(instance)) list.Add(instance);
         return true;
     };
     Instances_ForEachInRoom(add);
-}
-
-// An object's own instances, then those changing to it, then those being
-// activated as it, each once.
-void CollectOfObject(PointerList<CInstance>& list, int objectIndex)
-{
-    auto add = [&](CInstance* instance)
-    {
-        if (IsValid(instance)) list.AddUnique(instance);
-        return true;
-    };
-    Instances_ForEachOfObject(objectIndex, true, add);
 }
 
 // Lays out the state for the c collected instances and makes self the first
@@ -171,7 +160,7 @@ uint8_t* BeginTarget(VMFrame* frame, uint8_t* sp, uint32_t word, int32_t target)
     if (!Instances_Hooks().objectExists(target)) return SkipBody(frame, sp, word);
     PointerList<CInstance>& list = ScratchList();
     list.count = 0;
-    CollectOfObject(list, target);
+    Instances_CollectLiveOfObject(target, list);
     sp = BeginOver(frame, sp, word, list.items, list.count);
     list.count = 0;
     return sp;

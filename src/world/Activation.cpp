@@ -35,7 +35,7 @@ template <typename Keep> PointerList<CInstance>* VisitRoom(InstanceVisitor visit
                 if (visit != nullptr)
                     visit(inst);
                 else
-                    list.AddUnique(inst);
+                    list.Add(inst); // an instance sits in one room list only
             }
             inst = following;
         }

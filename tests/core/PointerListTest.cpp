@@ -49,3 +49,15 @@ TEST(PointerList, ReusedAfterEmptyingAndGrowsFromNoRoom)
     EXPECT_EQ(list.count, 1);
     EXPECT_EQ(list.items[0], &b);
 }
+
+TEST(PointerList, AddGrowsLikeAddUniqueButDoesNotSearch)
+{
+    int values[3] = {};
+    PointerList<int> list(0);
+    for (int* p : {&values[0], &values[1], &values[2], &values[0]})
+        list.Add(p);
+    ASSERT_EQ(list.count, 4);
+    EXPECT_EQ(list.capacity, 4);
+    EXPECT_EQ(list.items[3], &values[0]);
+    EXPECT_TRUE(MemoryManager::IsAllocated(list.items));
+}
