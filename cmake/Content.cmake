@@ -10,7 +10,7 @@ pkg_check_modules(QBTOOL_ebur128 REQUIRED IMPORTED_TARGET libebur128)
 
 # The manifest reader, which the tests call as well.
 add_library(qb_content_manifest STATIC ${PROJECT_SOURCE_DIR}/tools/contentc/Manifest.cpp
-  ${PROJECT_SOURCE_DIR}/tools/contentc/GameNames.cpp
+  ${PROJECT_SOURCE_DIR}/tools/contentc/ContentJson.cpp ${PROJECT_SOURCE_DIR}/tools/contentc/GameNames.cpp
   ${PROJECT_SOURCE_DIR}/tools/contentc/TextTable.cpp ${PROJECT_SOURCE_DIR}/tools/contentc/UrlTable.cpp)
 target_include_directories(qb_content_manifest PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(qb_content_manifest PUBLIC dep::jsonc)

@@ -3,19 +3,16 @@
 #include <json-c/json.h>
 
 #include <algorithm>
-#include <cctype>
-#include <memory>
 #include <set>
 #include <sstream>
 
+#include "tools/contentc/ContentJson.h"
 #include "tools/contentc/Manifest.h"
 
 namespace contentc
 {
 namespace
 {
-
-using GameNamesJson = std::unique_ptr<json_object, decltype(&json_object_put)>;
 
 // A list of names.json: the namespace its names take in the header, the
 // record type of a built-in's name (none for a game variable, whose slot is
@@ -37,34 +34,9 @@ constexpr GameNamesKind kGameNamesKinds[] = {
      "g_GameBuiltInVariables"},
 };
 
-// Words C++ keeps for itself, which cannot name a variable of the header.
-const std::set<std::string, std::less<>> kGameNamesReservedWords = {
-    "alignas",     "alignof",   "and",        "and_eq",    "asm",      "auto",         "bitand",
-    "bitor",       "bool",      "break",      "case",      "catch",    "char",         "char8_t",
-    "char16_t",    "char32_t",  "class",      "compl",     "concept",  "const",        "consteval",
-    "constexpr",   "constinit", "const_cast", "continue",  "co_await", "co_return",    "co_yield",
-    "decltype",    "default",   "delete",     "do",        "double",   "dynamic_cast", "else",
-    "enum",        "explicit",  "export",     "extern",    "false",    "float",        "for",
-    "friend",      "goto",      "if",         "inline",    "int",      "long",         "mutable",
-    "namespace",   "new",       "noexcept",   "not",       "not_eq",   "nullptr",      "operator",
-    "or",          "or_eq",     "private",    "protected", "public",   "register",     "reinterpret_cast",
-    "requires",    "return",    "short",      "signed",    "sizeof",   "static",       "static_assert",
-    "static_cast", "struct",    "switch",     "template",  "this",     "thread_local", "throw",
-    "true",        "try",       "typedef",    "typeid",    "typename", "union",        "unsigned",
-    "using",       "virtual",   "void",       "volatile",  "wchar_t",  "while",        "xor",
-    "xor_eq"};
-
 [[noreturn]] void FailGameNames(const std::string& origin, const std::string& problem)
 {
     throw ManifestError(origin + ": " + problem);
-}
-
-bool IsGameNameIdentifier(const std::string& name)
-{
-    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
-    if (name.rfind("__", 0) == 0 || kGameNamesReservedWords.contains(name)) return false;
-    return std::all_of(name.begin(), name.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 std::vector<std::string> ReadGameNamesList(json_object* root, const GameNamesKind& kind,
@@ -82,7 +54,7 @@ std::vector<std::string> ReadGameNamesList(json_object* root, const GameNamesKin
         if (!json_object_is_type(item, json_type_string))
             FailGameNames(origin, std::string(kind.key) + ": entry " + std::to_string(i) + " is not a name");
         std::string name = json_object_get_string(item);
-        if (!IsGameNameIdentifier(name))
+        if (!IsCppIdentifier(name))
             FailGameNames(origin, std::string(kind.key) + ": \"" + name + "\" cannot name a C++ variable");
         if (!seen.insert(name).second)
             FailGameNames(origin, std::string(kind.key) + ": \"" + name + "\" is given twice");
@@ -106,13 +78,7 @@ void CheckGameNamesIn(const std::vector<std::string>& used, const std::vector<st
 
 GameNames ReadGameNames(const std::string& json, const std::string& origin)
 {
-    json_tokener* tokener = json_tokener_new();
-    GameNamesJson root(json_tokener_parse_ex(tokener, json.data(), static_cast<int>(json.size())),
-                       json_object_put);
-    const bool complete = json_tokener_get_error(tokener) == json_tokener_success;
-    json_tokener_free(tokener);
-    if (!complete || !root || !json_object_is_type(root.get(), json_type_object))
-        FailGameNames(origin, "not a JSON object");
+    const JsonHandle root = ParseJsonObject(json, origin);
     json_object_object_foreach(root.get(), key, value)
     {
         (void)value;
