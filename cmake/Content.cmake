@@ -11,6 +11,7 @@ pkg_check_modules(QBTOOL_ebur128 REQUIRED IMPORTED_TARGET libebur128)
 # The manifest reader, which the tests call as well.
 add_library(qb_content_manifest STATIC ${PROJECT_SOURCE_DIR}/tools/contentc/Manifest.cpp
   ${PROJECT_SOURCE_DIR}/tools/contentc/ContentJson.cpp ${PROJECT_SOURCE_DIR}/tools/contentc/GameNames.cpp
+  ${PROJECT_SOURCE_DIR}/tools/contentc/GameKinds.cpp
   ${PROJECT_SOURCE_DIR}/tools/contentc/TextTable.cpp ${PROJECT_SOURCE_DIR}/tools/contentc/UrlTable.cpp)
 target_include_directories(qb_content_manifest PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(qb_content_manifest PUBLIC dep::jsonc)
@@ -113,6 +114,19 @@ add_custom_command(OUTPUT ${game_names_header} ${game_names_source}
   COMMENT "Checking the names the game binds"
   VERBATIM)
 target_sources(qb_game PRIVATE ${game_names_header} ${game_names_source})
+
+# The planet and land kinds (content/manifest/planet-kinds.json and
+# land-kinds.json), checked against the manifest and written as the header of
+# their rows and the source binding each kind's object events to its row.
+set(game_kinds_header ${CMAKE_BINARY_DIR}/generated/game/include/game/GameKinds.h)
+set(game_kinds_source ${CMAKE_BINARY_DIR}/generated/game/GameKinds.cpp)
+file(GLOB kinds_inputs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/manifest/*.json)
+add_custom_command(OUTPUT ${game_kinds_header} ${game_kinds_source}
+  COMMAND qb_contentc --kinds ${PROJECT_SOURCE_DIR}/content/manifest ${game_kinds_header} ${game_kinds_source}
+  DEPENDS qb_contentc ${kinds_inputs}
+  COMMENT "Checking the game's planet and land kinds"
+  VERBATIM)
+target_sources(qb_game PRIVATE ${game_kinds_header} ${game_kinds_source})
 
 # The web pages the game opens, checked and written as a header.
 set(web_pages_header ${CMAKE_BINARY_DIR}/generated/game/include/game/WebPages.h)

@@ -7,6 +7,9 @@
 // or checks the names the game's units bind against the runtime's indexes of
 // built-ins and built-in variables and writes their header and source:
 //   qb_contentc --names NAMES_FILE BUILTINS_INDEX VARIABLES_INDEX HEADER SOURCE
+// or checks the planet and land kinds of the manifest folder and writes their
+// rows' header and the source binding their objects' events:
+//   qb_contentc --kinds MANIFEST_FOLDER HEADER SOURCE
 // or writes the contact sheets of its generated art, one PNG per family:
 //   qb_contentc --sheets MANIFEST_FOLDER SHEETS_FOLDER CACHE_FOLDER
 // A manifest fault ends with a message naming the file and the entry, and
@@ -24,6 +27,7 @@
 #include "tools/contentc/CheckValue.h"
 #include "tools/contentc/CodeTableSource.h"
 #include "tools/contentc/GameBuild.h"
+#include "tools/contentc/GameKinds.h"
 #include "tools/contentc/GameNames.h"
 #include "tools/contentc/Manifest.h"
 #include "tools/contentc/Sheets.h"
@@ -67,6 +71,17 @@ void WriteGameNames(char** argv)
     WriteIfChanged(argv[6], contentc::GameNamesSource(names));
 }
 
+// --kinds: nothing is written unless both files and every name they give check.
+void WriteGameKinds(char** argv)
+{
+    const std::filesystem::path folder = argv[2];
+    const contentc::GameKindsSources kinds = contentc::GameKindsCode(
+        ReadWholeFile((folder / "planet-kinds.json").c_str()),
+        ReadWholeFile((folder / "land-kinds.json").c_str()), contentc::ReadManifest(folder));
+    WriteIfChanged(argv[3], kinds.header);
+    WriteIfChanged(argv[4], kinds.source);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,13 +103,15 @@ int main(int argc, char** argv)
     const bool textMode = argc == 4 && std::string(argv[1]) == "--text";
     const bool urlMode = argc == 4 && std::string(argv[1]) == "--urls";
     const bool namesMode = argc == 7 && std::string(argv[1]) == "--names";
-    if (!textMode && !urlMode && !namesMode && argc != 6 && argc != 7)
+    const bool kindsMode = argc == 5 && std::string(argv[1]) == "--kinds";
+    if (!textMode && !urlMode && !namesMode && !kindsMode && argc != 6 && argc != 7)
     {
         std::fprintf(stderr, "usage: qb_contentc MANIFEST_FOLDER CONTAINER CODE_TABLE_SOURCE EMBED_SOURCE "
                              "INDEX_HEADER [TABLE_SYMBOL]\n       qb_contentc --text TEXT_FOLDER "
                              "DIALOG_TEXT_HEADER\n       qb_contentc --urls URLS_FILE WEB_PAGES_HEADER\n     "
                              "  qb_contentc --names "
                              "NAMES_FILE BUILTINS_INDEX VARIABLES_INDEX HEADER SOURCE\n     "
+                             "  qb_contentc --kinds MANIFEST_FOLDER HEADER SOURCE\n     "
                              "  qb_contentc --sheets MANIFEST_FOLDER "
                              "SHEETS_FOLDER CACHE_FOLDER\n");
         return 2;
@@ -115,6 +132,11 @@ int main(int argc, char** argv)
         if (namesMode)
         {
             WriteGameNames(argv);
+            return 0;
+        }
+        if (kindsMode)
+        {
+            WriteGameKinds(argv);
             return 0;
         }
         const contentc::Manifest manifest = contentc::ReadManifest(argv[1]);

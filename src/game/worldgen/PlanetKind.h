@@ -1,7 +1,8 @@
 #pragma once
 // A kind of planet as one row: the body it is built as, the numbers of its
-// record, its art, moons, surface features and nebulae. A typed spawner
-// builds its kind's row with BuildPlanetKind: record, art, the features
+// record, its art, moons, surface features and nebulae. The rows are content
+// data (planet-kinds.json, written as game/GameKinds.h); a typed spawner's
+// Create builds its kind's row with BuildPlanetKind: record, art, the features
 // placed before the moons, the moons, then the rest of the features with
 // the nebulae before or after them. The scripts draw random numbers, so
 // that order is part of every flight.
@@ -76,16 +77,6 @@ struct PlanetKind
     SurfaceFeatures features[kMostKindFeatures] = {};
     const NebulaFamily* nebulae[kMostKindNebulae] = {};
 };
-
-// The same planet with other surface features (a beginner variant of its
-// ordinary kind).
-template <int N> constexpr PlanetKind WithFeatures(PlanetKind kind, const SurfaceFeatures (&features)[N])
-{
-    static_assert(N <= kMostKindFeatures);
-    for (int i = 0; i < kMostKindFeatures; ++i)
-        kind.features[i] = i < N ? features[i] : SurfaceFeatures{};
-    return kind;
-}
 
 // Builds the kind's planet at self's place and removes the spawner (self).
 void BuildPlanetKind(CInstance* self, CInstance* other, const PlanetKind& kind);

@@ -4,6 +4,7 @@
 // ships and guarded by two arc turret bases and two gun bases.
 
 #include "core/WithIterator.h"
+#include "game/GameKinds.h"
 #include "game/GameUnit.h"
 #include "game/worldgen/PlanetSpawner.h"
 #include "game/worldgen/RealCompare.h"

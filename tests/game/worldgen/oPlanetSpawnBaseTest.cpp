@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameKinds.h"
 #include "game/worldgen/PlanetSpawner.h"
 #include "tests/game/support/BuiltInVars.h"
 #include "tests/game/support/PlanetHarness.h"
