@@ -8,13 +8,34 @@
 namespace
 {
 constexpr double kSmallPhoneHeight = 1024;
+// A planet gets kFewestClouds + irandom(kExtraClouds) clouds.
+constexpr int kFewestClouds = 2;
+constexpr int kExtraClouds = 4;
+// The cloud's parallax factor: kLeastParallax + random(kParallaxSpread).
+constexpr double kLeastParallax = 0.25;
+constexpr double kParallaxSpread = 0.1;
+// The room's centre as a fraction of its size, and how far towards it a
+// cloud is shifted (a fraction of the way).
+constexpr double kRoomCentre = 0.5;
+constexpr double kShiftTowardsCentre = 0.3;
+// The box, in pixels, around the planet a cloud lands in.
+constexpr double kCloudBoxWidth = 300;
+constexpr double kCloudBoxHeight = 200;
+// Scale (both axes), tilt in degrees either way of level, and alpha.
+constexpr double kLeastCloudScale = 2.5;
+constexpr double kCloudScaleSpread = 3.5;
+constexpr double kCloudTiltSpreadDegrees = 30;
+constexpr double kLeastCloudAlpha = 0.05;
+constexpr double kCloudAlphaSpread = 0.15;
+// The last of the seven cloud sprites the script is handed.
+constexpr int kLastCloudSprite = 6;
 
 int CloudCount(CInstance* self, CInstance* other)
 {
     const int system = Int(Get(self, builtin::os_type));
     const bool phone = system == kOsAndroid || system == kOsIos;
     if (phone && Real(Call(fn::display_get_height, self, other)) <= kSmallPhoneHeight) return 0;
-    return Int(Call(fn::irandom, self, other, 4)) + 2;
+    return Int(Call(fn::irandom, self, other, kExtraClouds)) + kFewestClouds;
 }
 
 double Draw(CInstance* self, CInstance* other, double limit)
@@ -25,22 +46,25 @@ double Draw(CInstance* self, CInstance* other, double limit)
 // Self is the new cloud, other the planet.
 void PlaceCloud(CInstance* self, CInstance* other, int argc, ScriptValue** sprites)
 {
-    Var(self, var::dist) = UnitValue(0.25 + Draw(self, other, 0.1));
+    Var(self, var::dist) = UnitValue(kLeastParallax + Draw(self, other, kParallaxSpread));
     Var(self, var::adjustX) =
-        UnitValue((Real(Get(self, builtin::room_width)) * 0.5 - Real(Get(other, builtin::x))) * 0.3);
+        UnitValue((Real(Get(self, builtin::room_width)) * kRoomCentre - Real(Get(other, builtin::x))) *
+                  kShiftTowardsCentre);
     Var(self, var::adjustY) =
-        UnitValue((Real(Get(self, builtin::room_height)) * 0.5 - Real(Get(other, builtin::y))) * 0.3);
-    Var(self, var::xx) = UnitValue(Real(Get(other, builtin::x)) - 150 + Draw(self, other, 300) +
-                                   Real(Var(self, var::adjustX)));
-    Var(self, var::yy) = UnitValue(Real(Get(other, builtin::y)) - 100 + Draw(self, other, 200) +
-                                   Real(Var(self, var::adjustY)));
+        UnitValue((Real(Get(self, builtin::room_height)) * kRoomCentre - Real(Get(other, builtin::y))) *
+                  kShiftTowardsCentre);
+    Var(self, var::xx) = UnitValue(Real(Get(other, builtin::x)) - kCloudBoxWidth / 2 +
+                                   Draw(self, other, kCloudBoxWidth) + Real(Var(self, var::adjustX)));
+    Var(self, var::yy) = UnitValue(Real(Get(other, builtin::y)) - kCloudBoxHeight / 2 +
+                                   Draw(self, other, kCloudBoxHeight) + Real(Var(self, var::adjustY)));
     Set(self, builtin::x, Var(self, var::xx));
     Set(self, builtin::y, Var(self, var::yy));
-    Set(self, builtin::image_xscale, 2.5 + Draw(self, other, 3.5));
+    Set(self, builtin::image_xscale, kLeastCloudScale + Draw(self, other, kCloudScaleSpread));
     Set(self, builtin::image_yscale, Get(self, builtin::image_xscale));
-    Set(self, builtin::image_angle, Draw(self, other, 30) - 15);
-    Set(self, builtin::image_alpha, 0.05 + Draw(self, other, 0.15));
-    Set(self, builtin::sprite_index, Argument(argc, sprites, Int(Call(fn::irandom, self, other, 6))));
+    Set(self, builtin::image_angle, Draw(self, other, kCloudTiltSpreadDegrees) - kCloudTiltSpreadDegrees / 2);
+    Set(self, builtin::image_alpha, kLeastCloudAlpha + Draw(self, other, kCloudAlphaSpread));
+    Set(self, builtin::sprite_index,
+        Argument(argc, sprites, Int(Call(fn::irandom, self, other, kLastCloudSprite))));
 }
 } // namespace
 

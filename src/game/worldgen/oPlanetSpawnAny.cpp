@@ -3,6 +3,8 @@
 // spawner, an ordinary-planet spawner, an alien or Reaver world, or the
 // colony quota; on flight Z it may bring Reaver ships along first.
 
+#include <iterator>
+
 #include "game/control/GameCompare.h"
 #include "game/worldgen/NodeWalk.h"
 
@@ -21,6 +23,23 @@ enum Outcome
     kReaver,
     kColony
 };
+
+// The room's bands: below kLowerBandTop (a fraction of the room's height,
+// larger y lying lower) the lower, above kUpperBandBottom the upper.
+constexpr double kLowerBandTop = 0.6;
+constexpr double kUpperBandBottom = 0.4;
+// From this flight on (flight Z) Reaver ships may come along.
+constexpr double kFlightZ = 5;
+// Reaver ships come on a roll of 0 in irandom(kEscortRoll), each kind then
+// on a roll above 0 in irandom(kEscortShipRoll), kEscortNearest to
+// kEscortFarthest pixels out.
+constexpr double kEscortRoll = 9;
+constexpr double kEscortShipRoll = 2;
+constexpr int kEscortNearest = 250;
+constexpr int kEscortFarthest = 350;
+// The spawner leaves this many steps later by its Alarm 11.
+constexpr int kLeaveAfterSteps = 240;
+constexpr int kLeaveAlarm = 11;
 
 // Columns: flight X lower, upper, middle band; flight Z lower, upper, middle.
 constexpr int kBands = 3;
@@ -65,17 +84,19 @@ int BandOf(CInstance* self)
 {
     const double y = Real(Get(self, builtin::y));
     const double height = Real(Get(self, builtin::room_height));
-    if (Above(y, 0.6 * height)) return 0;
-    if (Below(y, 0.4 * height)) return 1;
+    if (Above(y, kLowerBandTop * height)) return 0;
+    if (Below(y, kUpperBandBottom * height)) return 1;
     return 2;
 }
 
 // Flight Z: one chance in ten of Reaver ships, each kind on its own roll.
 void ReaverEscort(CInstance* self, CInstance* other)
 {
-    if (!RollIs0(self, other, 9)) return;
-    if (RollAbove0(self, other, 2)) Run(res::SpawnEnemy, self, other, 250, 350, res::oAlienSmallReaver);
-    if (RollAbove0(self, other, 2)) Run(res::SpawnEnemy, self, other, 250, 350, res::oAlienReaver);
+    if (!RollIs0(self, other, kEscortRoll)) return;
+    if (RollAbove0(self, other, kEscortShipRoll))
+        Run(res::SpawnEnemy, self, other, kEscortNearest, kEscortFarthest, res::oAlienSmallReaver);
+    if (RollAbove0(self, other, kEscortShipRoll))
+        Run(res::SpawnEnemy, self, other, kEscortNearest, kEscortFarthest, res::oAlienReaver);
 }
 
 } // namespace
@@ -84,13 +105,14 @@ void qbl_Object_oPlanetSpawnAny_Create_0(CInstance* self, CInstance* other)
 {
     // A spawner this destroys still fills its place below.
     Run(res::checkDistance, self, other);
-    const bool flightZ = AtLeast(Real(Global(global::game)), 5);
+    const bool flightZ = AtLeast(Real(Global(global::game)), kFlightZ);
     if (flightZ) ReaverEscort(self, other);
     const int band = BandOf(self);
-    const int roll = static_cast<int>(nodewalk::Keep(self, var::randPlanet, IRandom(self, other, 21)));
+    const int roll = static_cast<int>(
+        nodewalk::Keep(self, var::randPlanet, IRandom(self, other, std::size(kChoices) - 1)));
     const Outcome outcome = kChoices[roll][(flightZ ? kBands : 0) + band];
     if (outcome == kColony) Run(res::SpawnColony, self, other);
     for (const auto& [kind, spawner] : kSpawners)
         if (kind == outcome) nodewalk::PlaceHere(self, other, spawner);
-    Set(self, builtin::alarm, 240, 11);
+    Set(self, builtin::alarm, kLeaveAfterSteps, kLeaveAlarm);
 }
