@@ -5,13 +5,34 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/CodeTable.h"
 #include "tests/game/support/GameHarness.h"
+#include "world/EventContext.h"
 #include "world/Object.h"
 
 extern CodeTableEntry g_FixtureCodeTable[];
 extern const int g_FixtureCodeTableCount;
+
+namespace
+{
+
+// Each run of the shared unit: the instance's object, and the event's owner.
+struct SharedRun
+{
+    int object, owner;
+    bool operator==(const SharedRun&) const = default;
+};
+std::vector<SharedRun> g_sharedRuns;
+
+} // namespace
+
+// The routine the fixture's shared Begin Step events name.
+void Fixture_NoteSharedRun(CInstance* self, CInstance*)
+{
+    g_sharedRuns.push_back({self->object_index, g_CurrentEventObject});
+}
 
 namespace
 {
@@ -125,13 +146,9 @@ TEST_F(FixtureContainerTest, SoundsFontsBackgroundsAndRoomsAreThere)
 TEST_F(FixtureContainerTest, CodeTableListsTheUnitsInCodeIndexOrder)
 {
     const char* expected[] = {
-        "qbl_Script_fxScore",
-        "qbl_Object_fxShip_Create_0",
-        "qbl_Object_fxShip_Step_0",
-        "qbl_Object_fxShip_Collision_2",
-        "qbl_Object_fxShip_Keyboard_37",
-        "qbl_Object_fxPlanet_Draw_0",
-        "qbl_Room_fxSpace_Create",
+        "qbl_Script_fxScore",         "qbl_Object_fxParent_Step_1",    "qbl_Object_fxShip_Create_0",
+        "qbl_Object_fxShip_Step_0",   "qbl_Object_fxShip_Collision_2", "qbl_Object_fxShip_Keyboard_37",
+        "qbl_Object_fxPlanet_Step_1", "qbl_Object_fxPlanet_Draw_0",    "qbl_Room_fxSpace_Create",
     };
     ASSERT_EQ(g_FixtureCodeTableCount, int(std::size(expected)));
     for (int i = 0; i < g_FixtureCodeTableCount; ++i)
@@ -139,8 +156,23 @@ TEST_F(FixtureContainerTest, CodeTableListsTheUnitsInCodeIndexOrder)
         EXPECT_STREQ(g_FixtureCodeTable[i].name, expected[i]);
         EXPECT_EQ(g_FixtureCodeTable[i].scriptUnit != nullptr, i == 0) << expected[i];
     }
+    for (int shared : {1, 6})
+        EXPECT_EQ(g_FixtureCodeTable[shared].eventUnit, &Fixture_NoteSharedRun) << expected[shared];
     CEvent* step = Object_FindByIndex(kShip)->GetEvent(3, 0);
     ASSERT_NE(step, nullptr);
+}
+
+// Events that share a routine run it under their own object, so it can
+// tell the objects apart by the event's owner: the ship inherits its
+// parent's.
+TEST_F(FixtureContainerTest, SharedEventsRunTheirRoutineUnderTheirOwner)
+{
+    constexpr int kStep = 3, kBeginStep = 1;
+    g_sharedRuns.clear();
+    for (int object : {kShip, kPlanet})
+        CallBuiltIn("event_perform", {kStep, kBeginStep}, Instances(object).at(0));
+    const std::vector<SharedRun> expected = {{kShip, kParent}, {kPlanet, kPlanet}};
+    EXPECT_EQ(g_sharedRuns, expected);
 }
 
 // A stand-in unit logs once that it ran and answers undefined.

@@ -33,10 +33,10 @@ Manifest KindsManifest()
         entry.events = std::move(events);
         manifest.objects.push_back(entry);
     };
-    object("oSpawnRock", {{kCreate, 0, false}});
-    object("oSpawnSea", {{kCreate, 0, false}});
-    object("oLandRock", {{kCreate, 0, false}, {kAlarm, 0, false}});
-    object("oLandGrey", {{kCreate, 0, false}, {kAlarm, 0, false}, {kAlarm, 1, false}});
+    object("oSpawnRock", {{kCreate, 0, false, ""}});
+    object("oSpawnSea", {{kCreate, 0, false, ""}});
+    object("oLandRock", {{kCreate, 0, false, ""}, {kAlarm, 0, false, ""}});
+    object("oLandGrey", {{kCreate, 0, false, ""}, {kAlarm, 0, false, ""}, {kAlarm, 1, false, ""}});
     for (const char* name : {"oPlanetRock", "oAtmoBlue", "oSea", "oMoonGrey", "oRock"})
         object(name, {});
     for (const char* name :

@@ -107,6 +107,11 @@ TEST_F(ManifestReaderTest, FaultsAreRefusedNamingFileAndEntry)
         {"not JSON", "fonts.json", "{", "[", "fonts.json: cannot be read as JSON"},
         {"sound length", "sounds.json", "\"seconds\": 3", "\"seconds\": -1",
          "sounds.json: entry 0 \"fxTheme\": \"seconds\" must be above 0"},
+        {"shared routine name", "objects.json", "\"Fixture_NoteSharedRun\"", "\"note run\"",
+         "objects.json: entry 0 \"fxParent\" event: \"shared\" routine \"note run\" cannot be used in code"},
+        {"shared and pending", "objects.json", "\"Fixture_NoteSharedRun\"",
+         "\"Fixture_NoteSharedRun\", \"pending\": true",
+         "objects.json: entry 0 \"fxParent\" event: a \"shared\" routine is never pending"},
     };
     const std::filesystem::path clean = dir_.string() + "_clean";
     std::filesystem::remove_all(clean);

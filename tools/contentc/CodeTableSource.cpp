@@ -1,6 +1,7 @@
 #include "tools/contentc/CodeTableSource.h"
 
 #include <cstdio>
+#include <set>
 
 namespace contentc
 {
@@ -10,9 +11,15 @@ namespace
 constexpr const char* kScriptParameters = "(CInstance*, CInstance*, ScriptValue& result, int, ScriptValue**)";
 constexpr const char* kEventParameters = "(CInstance*, CInstance*)";
 
+// The function that runs a unit: its own, or the routine it shares.
+const std::string& Routine(const CodeUnit& unit)
+{
+    return unit.shared.empty() ? unit.name : unit.shared;
+}
+
 std::string Declaration(const CodeUnit& unit)
 {
-    return std::string(unit.script ? "ScriptValue* " : "void ") + unit.name +
+    return std::string(unit.script ? "ScriptValue* " : "void ") + Routine(unit) +
            (unit.script ? kScriptParameters : kEventParameters);
 }
 
@@ -53,8 +60,9 @@ std::string CodeTableSource(const std::vector<CodeUnit>& units, const std::strin
     std::string out = "// Made by contentc from the content manifest: change the manifest, not this file.\n"
                       "#include \"game/CodeTable.h\"\n\n"
                       "// Units whose code has landed in src/game.\n";
+    std::set<std::string> declared;
     for (const CodeUnit& unit : units)
-        if (!unit.pending) out += Declaration(unit) + ";\n";
+        if (!unit.pending && declared.insert(Routine(unit)).second) out += Declaration(unit) + ";\n";
     out += "\n// Units whose code has not landed: named stand-ins.\n";
     for (const CodeUnit& unit : units)
         if (unit.pending) out += StandIn(unit);
@@ -62,7 +70,7 @@ std::string CodeTableSource(const std::vector<CodeUnit>& units, const std::strin
     out += "\nCodeTableEntry " + table + "[] = {\n";
     for (const CodeUnit& unit : units)
         out += unit.script ? "    {\"" + unit.name + "\", nullptr, " + unit.name + "},\n"
-                           : "    {\"" + unit.name + "\", " + unit.name + ", nullptr},\n";
+                           : "    {\"" + unit.name + "\", " + Routine(unit) + ", nullptr},\n";
     if (units.empty()) out += "    {nullptr, nullptr, nullptr},\n";
     // Declared first: a const at namespace scope would otherwise stay in this file.
     out += "};\nextern const int " + table + "Count;\nconst int " + table +

@@ -15,7 +15,8 @@ namespace contentc
 
 // `table` names the table's symbol (its count is `table` + "Count"). A
 // listed unit that is not pending is only declared: without its code in
-// src/game the program does not link.
+// src/game the program does not link. A unit that shares a routine keeps its
+// own name in the table and points at the routine, declared once.
 std::string CodeTableSource(const std::vector<CodeUnit>& units, const std::string& table);
 
 // A header of every resource's index by name (`res::oController`), which

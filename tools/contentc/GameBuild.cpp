@@ -62,7 +62,7 @@ pack::Object BuildObject(const ObjectEntry& entry, std::vector<CodeUnit>& units)
         object.events[size_t(event.kind)].push_back(pack::ObjectEvent{event.number, int32_t(units.size())});
         units.push_back(CodeUnit{"qbl_Object_" + entry.name + "_" + kEventWords[event.kind] + "_" +
                                      std::to_string(event.number),
-                                 false, event.pending});
+                                 false, event.pending, event.shared});
     }
     return object;
 }
@@ -78,7 +78,7 @@ pack::Room BuildRoom(const RoomEntry& entry, int& nextInstanceId, std::vector<Co
     if (entry.creation)
     {
         room.creationCode = int32_t(units.size());
-        units.push_back(CodeUnit{"qbl_Room_" + entry.name + "_Create", false, entry.creationPending});
+        units.push_back(CodeUnit{"qbl_Room_" + entry.name + "_Create", false, entry.creationPending, {}});
     }
     for (const ViewEntry& v : entry.views)
     {
@@ -163,7 +163,7 @@ BuiltGame BuildGame(const Manifest& m, const std::filesystem::path& cacheFolder)
     for (const ScriptEntry& script : m.scripts)
     {
         game.scripts.emplace_back(pack::Script{script.name, int32_t(built.units.size())});
-        built.units.push_back(CodeUnit{"qbl_Script_" + script.name, true, script.pending});
+        built.units.push_back(CodeUnit{"qbl_Script_" + script.name, true, script.pending, {}});
     }
     for (const ObjectEntry& object : m.objects)
         game.objects.emplace_back(BuildObject(object, built.units));

@@ -19,6 +19,7 @@ struct CodeUnit
     std::string name;
     bool script = false; // a script unit; else an event or room creation unit
     bool pending = true; // its code has not landed: a named stand-in is made
+    std::string shared;  // the routine that runs it when several units share one
 };
 
 struct BuiltGame

@@ -306,6 +306,8 @@ SoundEntry ReadSound(const EntryReader& r)
     return s;
 }
 
+bool IsCodeName(const std::string& name);
+
 int EventKind(const EntryReader& r)
 {
     const std::string word = *r.Text("event", true);
@@ -327,8 +329,12 @@ ObjectEntry ReadObject(const EntryReader& r, const KindFile& sprites, const Kind
     for (json_object* item : r.Array("events", false))
     {
         EntryReader e = r.Nested(item, "event");
-        EventEntry event{EventKind(e), e.Int("number", 0), e.Bool("pending", true)};
+        const std::string shared = e.Text("shared", false).value_or("");
+        EventEntry event{EventKind(e), e.Int("number", 0), e.Bool("pending", shared.empty()), shared};
         if (event.number < 0) e.Fail("\"number\" must not be negative");
+        if (!event.shared.empty() && !IsCodeName(event.shared))
+            e.Fail("\"shared\" routine \"" + event.shared + "\" cannot be used in code");
+        if (!event.shared.empty() && event.pending) e.Fail("a \"shared\" routine is never pending");
         if (event.kind == 4 && static_cast<size_t>(event.number) >= objects.entries.size())
             e.Fail("collision with unknown object index " + std::to_string(event.number));
         for (const EventEntry& other : o.events)

@@ -115,6 +115,10 @@ struct EventEntry
     int kind = 0; // index into kEventWords
     int number = 0;
     bool pending = true;
+    // The routine that runs the event when several objects' events share one
+    // (it finds the running object's row in its table); empty: the event has
+    // its own unit.
+    std::string shared;
 };
 
 struct ObjectEntry
