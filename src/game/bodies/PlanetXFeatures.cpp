@@ -9,7 +9,23 @@
 
 namespace
 {
-constexpr double kCheckInterval = 123;
+constexpr double kCollectionCheckSteps = 123;
+
+const SpriteSeries kXSeries[] = {
+    {res::oFeatureXMountain, {res::sXMountain1, res::sXMountain2, res::sXMountain3}},
+    {res::oFeatureXBush, {res::sXBush1, res::sXBush2, res::sXBush3, res::sXBush4, res::sXBush5}},
+    {res::oFeatureXRainforestFrond, {res::sXRainforestFrond, res::sXRainforestFrond2}},
+    {res::oFeatureXRainforestFlower,
+     {res::sXRainforestBush, res::sXRainforestBush2, res::sXRainforestBush3, res::sXRainforestBush4}},
+    {res::oFeatureXPalm, {res::sXPalm2, res::sXPalm1}},
+    {res::oFeatureXForest, {res::sXForestTree1, res::sXForestTree2}},
+    {res::oFeatureXForestBush,
+     {res::sXForestBush1, res::sXForestBush2, res::sXForestBush3, res::sXForestBush4, res::sXForestBush5}},
+    {res::oFeatureXCactus, {res::sXCactus1, res::sXCactus2, res::sXCactus3, res::sXCactus4, res::sXCactus5}},
+    {res::oFeatureXBogLeaf, {res::sXBog1, res::sXBog2, res::sXBog3}},
+    {res::oFeatureXBogStick, {res::sXStick1, res::sXStick2, res::sXStick3, res::sXStick4, res::sXStick5}},
+    {res::oFeatureXGrasslandTree, {res::sXSavana1, res::sXSavana2, res::sXSavana3, res::sXSavana4}},
+};
 
 enum class MarkWhen
 {
@@ -17,157 +33,49 @@ enum class MarkWhen
     FlagAtLeastOne,
 };
 
-// Alarm 1 of the marked features.
-void CheckCollected(CInstance* self, GameVar flag, MarkWhen rule = MarkWhen::FlagIsOne)
+// Which of the controller's collection flags marks a feature, and how.
+struct CollectionMark
 {
-    const int order = CompareReals(Real(GetOf(res::oController, flag)), 1);
-    if (rule == MarkWhen::FlagIsOne ? order == 0 : order >= 0)
-        Var(self, var::collected) = ScriptValue::Real(1);
-    Set(self, builtin::alarm, kCheckInterval, 1);
-}
+    int object;
+    GameVar flag;
+    MarkWhen rule;
+};
+
+const CollectionMark kXMarks[] = {
+    {res::oXConifer, var::res_conifer, MarkWhen::FlagIsOne},
+    {res::oFeatureXBush, var::res_bush, MarkWhen::FlagIsOne},
+    {res::oFeatureXRainforestFrond, var::res_rainforest, MarkWhen::FlagIsOne},
+    {res::oFeatureXRainforestFlower, var::res_rainforest, MarkWhen::FlagIsOne},
+    {res::oFeatureXPalm, var::res_tropical, MarkWhen::FlagIsOne},
+    {res::oFeatureXVolcano, var::res_volcanic, MarkWhen::FlagIsOne},
+    {res::oFeatureXVolcano2, var::res_volcanic, MarkWhen::FlagIsOne},
+    {res::oFeatureXColony1, var::res_humans, MarkWhen::FlagAtLeastOne},
+    {res::oFeatureXColony2, var::res_humans, MarkWhen::FlagAtLeastOne},
+    {res::oFeatureXColony3, var::res_humans, MarkWhen::FlagAtLeastOne},
+    {res::oFeatureXForest, var::res_forest, MarkWhen::FlagIsOne},
+    {res::oFeatureXForestBush, var::res_forest, MarkWhen::FlagIsOne},
+    {res::oFeatureXCactus, var::res_desert, MarkWhen::FlagIsOne},
+    {res::oFeatureXMushroom, var::res_fungus, MarkWhen::FlagIsOne},
+    {res::oFeatureXBogLeaf, var::res_bog, MarkWhen::FlagIsOne},
+    {res::oFeatureXBogStick, var::res_bog, MarkWhen::FlagIsOne},
+    {res::oFeatureXGrasslandTree, var::res_grassland, MarkWhen::FlagIsOne},
+};
 
 } // namespace
 
-void qbl_Object_oXConifer_Alarm_1(CInstance* self, CInstance*)
+// Create of every Planet X feature that picks its sprite.
+void PlanetXFeature_Create(CInstance* self, CInstance* other)
 {
-    CheckCollected(self, var::res_conifer);
+    PickSpriteOfSeries(self, other, kXSeries);
 }
 
-void qbl_Object_oFeatureXMountain_Create_0(CInstance* self, CInstance* other)
+// Alarm 1 of every marked Planet X feature.
+void PlanetXFeature_CheckCollected(CInstance* self, CInstance*)
 {
-    PickSprite(self, other, {res::sXMountain1, res::sXMountain2, res::sXMountain3});
-}
-
-void qbl_Object_oFeatureXBush_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other, {res::sXBush1, res::sXBush2, res::sXBush3, res::sXBush4, res::sXBush5});
-}
-
-void qbl_Object_oFeatureXBush_Alarm_1(CInstance* self, CInstance*)
-{
-    CheckCollected(self, var::res_bush);
-}
-
-void qbl_Object_oFeatureXRainforestFrond_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other, {res::sXRainforestFrond, res::sXRainforestFrond2});
-}
-
-void qbl_Object_oFeatureXRainforestFrond_Alarm_1(CInstance* self, CInstance*)
-{
-    CheckCollected(self, var::res_rainforest);
-}
-
-void qbl_Object_oFeatureXRainforestFlower_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(
-        self, other,
-        {res::sXRainforestBush, res::sXRainforestBush2, res::sXRainforestBush3, res::sXRainforestBush4});
-}
-
-void qbl_Object_oFeatureXRainforestFlower_Alarm_1(CInstance* self, CInstance*)
-{
-    CheckCollected(self, var::res_rainforest);
-}
-
-void qbl_Object_oFeatureXPalm_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other, {res::sXPalm2, res::sXPalm1});
-}
-
-void qbl_Object_oFeatureXPalm_Alarm_1(CInstance* self, CInstance*)
-{
-    CheckCollected(self, var::res_tropical);
-}
-
-void qbl_Object_oFeatureXVolcano_Alarm_1(CInstance* self, CInstance*)
-{
-    CheckCollected(self, var::res_volcanic);
-}
-
-void qbl_Object_oFeatureXVolcano2_Alarm_1(CInstance* self, CInstance*)
-{
-    CheckCollected(self, var::res_volcanic);
-}
-
-void qbl_Object_oFeatureXColony1_Alarm_1(CInstance* self, CInstance*)
-{
-    CheckCollected(self, var::res_humans, MarkWhen::FlagAtLeastOne);
-}
-
-void qbl_Object_oFeatureXColony2_Alarm_1(CInstance* self, CInstance*)
-{
-    CheckCollected(self, var::res_humans, MarkWhen::FlagAtLeastOne);
-}
-
-void qbl_Object_oFeatureXColony3_Alarm_1(CInstance* self, CInstance*)
-{
-    CheckCollected(self, var::res_humans, MarkWhen::FlagAtLeastOne);
-}
-
-void qbl_Object_oFeatureXForest_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other, {res::sXForestTree1, res::sXForestTree2});
-}
-
-void qbl_Object_oFeatureXForest_Alarm_1(CInstance* self, CInstance*)
-{
-    CheckCollected(self, var::res_forest);
-}
-
-void qbl_Object_oFeatureXForestBush_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(
-        self, other,
-        {res::sXForestBush1, res::sXForestBush2, res::sXForestBush3, res::sXForestBush4, res::sXForestBush5});
-}
-
-void qbl_Object_oFeatureXForestBush_Alarm_1(CInstance* self, CInstance*)
-{
-    CheckCollected(self, var::res_forest);
-}
-
-void qbl_Object_oFeatureXCactus_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other, {res::sXCactus1, res::sXCactus2, res::sXCactus3, res::sXCactus4, res::sXCactus5});
-}
-
-void qbl_Object_oFeatureXCactus_Alarm_1(CInstance* self, CInstance*)
-{
-    CheckCollected(self, var::res_desert);
-}
-
-void qbl_Object_oFeatureXMushroom_Alarm_1(CInstance* self, CInstance*)
-{
-    CheckCollected(self, var::res_fungus);
-}
-
-void qbl_Object_oFeatureXBogLeaf_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other, {res::sXBog1, res::sXBog2, res::sXBog3});
-}
-
-void qbl_Object_oFeatureXBogLeaf_Alarm_1(CInstance* self, CInstance*)
-{
-    CheckCollected(self, var::res_bog);
-}
-
-void qbl_Object_oFeatureXBogStick_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other, {res::sXStick1, res::sXStick2, res::sXStick3, res::sXStick4, res::sXStick5});
-}
-
-void qbl_Object_oFeatureXBogStick_Alarm_1(CInstance* self, CInstance*)
-{
-    CheckCollected(self, var::res_bog);
-}
-
-void qbl_Object_oFeatureXGrasslandTree_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other, {res::sXSavana1, res::sXSavana2, res::sXSavana3, res::sXSavana4});
-}
-
-void qbl_Object_oFeatureXGrasslandTree_Alarm_1(CInstance* self, CInstance*)
-{
-    CheckCollected(self, var::res_grassland);
+    const CollectionMark* mark = RowOfRunningObject(kXMarks);
+    if (mark == nullptr) return;
+    const int order = CompareReals(Real(GetOf(res::oController, mark->flag)), 1);
+    if (mark->rule == MarkWhen::FlagIsOne ? order == 0 : order >= 0)
+        Var(self, var::collected) = ScriptValue::Real(1);
+    Set(self, builtin::alarm, kCollectionCheckSteps, 1);
 }

@@ -4,102 +4,55 @@
 
 #include "game/bodies/SurfaceFeature.h"
 
-void qbl_Object_oMushroom_Create_0(CInstance* self, CInstance* other)
+namespace
 {
-    PickSprite(self, other, {res::sMushroom1, res::sMushroom2});
-}
 
-void qbl_Object_oGrass_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other,
-               {res::sGrass1, res::sGrass2, res::sGrass3, res::sGrass4, res::sGrass5, res::sGrass6,
-                res::sGrass7, res::sGrass8});
-}
+const SpriteSeries kPlants[] = {
+    {res::oMushroom, {res::sMushroom1, res::sMushroom2}},
+    {res::oGrass,
+     {res::sGrass1, res::sGrass2, res::sGrass3, res::sGrass4, res::sGrass5, res::sGrass6, res::sGrass7,
+      res::sGrass8}},
+    {res::oBush,
+     {res::sPlanetBushBush1, res::sPlanetBushBush2, res::sPlanetBushBush3, res::sPlanetBushBush4}},
+    {res::oBushDist,
+     {res::sPlanetBushBushDark1, res::sPlanetBushBushDark2, res::sPlanetBushBushDark3,
+      res::sPlanetBushBushDark4}},
+    {res::oForestShrub,
+     {res::sPlanetForestShrub1, res::sPlanetForestShrub2, res::sPlanetForestShrub3, res::sPlanetForestShrub4,
+      res::sPlanetForestShrub5}},
+    {res::oForestTree, {res::sPlanetForestTree1, res::sPlanetForestTree2}},
+    {res::oBogStick,
+     {res::sPlanetBogStick1, res::sPlanetBogStick2, res::sPlanetBogStick3, res::sPlanetBogStick4,
+      res::sPlanetBogStick5}},
+    {res::oBogPlant, {res::sPlanetBogPlant1, res::sPlanetBogPlant2, res::sPlanetBogPlant3}},
+    {res::oCactus,
+     {res::sPlanetDesertCactus1, res::sPlanetDesertCactus2, res::sPlanetDesertCactus3,
+      res::sPlanetDesertCactus4, res::sPlanetDesertCactus5}},
+    {res::oGrasslandsTree,
+     {res::sPlanetGrasslandsTree1, res::sPlanetGrasslandsTree2, res::sPlanetGrasslandsTree3,
+      res::sPlanetGrasslandsTree4, res::sPlanetGrasslandsTree5, res::sPlanetGrasslandsTree6,
+      res::sPlanetGrasslandsTree7, res::sPlanetGrasslandsTree8}},
+    {res::oGrasslandsTreeDist,
+     {res::sPlanetGrasslandsTreeDist1, res::sPlanetGrasslandsTreeDist2, res::sPlanetGrasslandsTreeDist3,
+      res::sPlanetGrasslandsTreeDist4, res::sPlanetGrasslandsTreeDist5, res::sPlanetGrasslandsTreeDist6,
+      res::sPlanetGrasslandsTreeDist7, res::sPlanetGrasslandsTreeDist8}},
+    {res::oCactusDist,
+     {res::sPlanetDesertCactusDistant1, res::sPlanetDesertCactusDistant2, res::sPlanetDesertCactusDistant3,
+      res::sPlanetDesertCactusDistant4}},
+    {res::oFrondDist,
+     {res::sFrondDist1, res::sFrondDist2, res::sFrondDist3, res::sFrondDist4, res::sFrondDist1,
+      res::sFrondDist2, res::sRainforestTree, res::sRainforestTree, res::sRainforestTree}},
+    {res::oFrond, {res::sFrond1, res::sFrond2}},
+    {res::oFlower,
+     {res::sFlower1, res::sFlower2, res::sFlower3, res::sFlower4, res::sFlower5, res::sFlower6}},
+};
 
-void qbl_Object_oBush_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other,
-               {res::sPlanetBushBush1, res::sPlanetBushBush2, res::sPlanetBushBush3, res::sPlanetBushBush4});
-}
+} // namespace
 
-void qbl_Object_oBushDist_Create_0(CInstance* self, CInstance* other)
+// Create of every plant that picks its sprite.
+void PlantFeature_Create(CInstance* self, CInstance* other)
 {
-    PickSprite(self, other,
-               {res::sPlanetBushBushDark1, res::sPlanetBushBushDark2, res::sPlanetBushBushDark3,
-                res::sPlanetBushBushDark4});
-}
-
-void qbl_Object_oForestShrub_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other,
-               {res::sPlanetForestShrub1, res::sPlanetForestShrub2, res::sPlanetForestShrub3,
-                res::sPlanetForestShrub4, res::sPlanetForestShrub5});
-}
-
-void qbl_Object_oForestTree_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other, {res::sPlanetForestTree1, res::sPlanetForestTree2});
-}
-
-void qbl_Object_oBogStick_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other,
-               {res::sPlanetBogStick1, res::sPlanetBogStick2, res::sPlanetBogStick3, res::sPlanetBogStick4,
-                res::sPlanetBogStick5});
-}
-
-void qbl_Object_oBogPlant_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other, {res::sPlanetBogPlant1, res::sPlanetBogPlant2, res::sPlanetBogPlant3});
-}
-
-void qbl_Object_oCactus_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other,
-               {res::sPlanetDesertCactus1, res::sPlanetDesertCactus2, res::sPlanetDesertCactus3,
-                res::sPlanetDesertCactus4, res::sPlanetDesertCactus5});
-}
-
-void qbl_Object_oGrasslandsTree_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other,
-               {res::sPlanetGrasslandsTree1, res::sPlanetGrasslandsTree2, res::sPlanetGrasslandsTree3,
-                res::sPlanetGrasslandsTree4, res::sPlanetGrasslandsTree5, res::sPlanetGrasslandsTree6,
-                res::sPlanetGrasslandsTree7, res::sPlanetGrasslandsTree8});
-}
-
-void qbl_Object_oGrasslandsTreeDist_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other,
-               {res::sPlanetGrasslandsTreeDist1, res::sPlanetGrasslandsTreeDist2,
-                res::sPlanetGrasslandsTreeDist3, res::sPlanetGrasslandsTreeDist4,
-                res::sPlanetGrasslandsTreeDist5, res::sPlanetGrasslandsTreeDist6,
-                res::sPlanetGrasslandsTreeDist7, res::sPlanetGrasslandsTreeDist8});
-}
-
-void qbl_Object_oCactusDist_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other,
-               {res::sPlanetDesertCactusDistant1, res::sPlanetDesertCactusDistant2,
-                res::sPlanetDesertCactusDistant3, res::sPlanetDesertCactusDistant4});
-}
-
-void qbl_Object_oFrondDist_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other,
-               {res::sFrondDist1, res::sFrondDist2, res::sFrondDist3, res::sFrondDist4, res::sFrondDist1,
-                res::sFrondDist2, res::sRainforestTree, res::sRainforestTree, res::sRainforestTree});
-}
-
-void qbl_Object_oFrond_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other, {res::sFrond1, res::sFrond2});
-}
-
-void qbl_Object_oFlower_Create_0(CInstance* self, CInstance* other)
-{
-    PickSprite(self, other,
-               {res::sFlower1, res::sFlower2, res::sFlower3, res::sFlower4, res::sFlower5, res::sFlower6});
+    PickSpriteOfSeries(self, other, kPlants);
 }
 
 void qbl_Object_oTropicalTree_Alarm_0(CInstance* self, CInstance* other)

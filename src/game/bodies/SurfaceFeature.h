@@ -3,8 +3,10 @@
 // every 2 steps, and (for most) show one sprite of its series picked at
 // creation.
 
+#include <cstddef>
 #include <initializer_list>
 #include <span>
+#include <vector>
 
 #include "game/GameUnit.h"
 
@@ -28,4 +30,32 @@ void PickSprite(CInstance* self, CInstance* other, std::span<const int> sprites)
 inline void PickSprite(CInstance* self, CInstance* other, std::initializer_list<int> sprites)
 {
     PickSprite(self, other, std::span<const int>(sprites.begin(), sprites.size()));
+}
+
+// The row of the object whose event is running, among rows with an `object`
+// field. A family of features shares its event routines, each object's
+// tuning being its row (an inherited event finds its owner's row). A missing
+// row is reported as an error, and the answer is null.
+int RunningEventObject();
+void ReportMissingFeatureRow();
+template <typename Row, std::size_t Count> const Row* RowOfRunningObject(const Row (&rows)[Count])
+{
+    const int object = RunningEventObject();
+    for (const Row& row : rows)
+        if (row.object == object) return &row;
+    ReportMissingFeatureRow();
+    return nullptr;
+}
+
+// A feature that shows one sprite of its series, picked when it is made
+// (PickSprite's odds: a sprite given twice is twice as likely).
+struct SpriteSeries
+{
+    int object;
+    std::vector<int> sprites;
+};
+template <std::size_t Count>
+void PickSpriteOfSeries(CInstance* self, CInstance* other, const SpriteSeries (&series)[Count])
+{
+    if (const SpriteSeries* row = RowOfRunningObject(series)) PickSprite(self, other, row->sprites);
 }

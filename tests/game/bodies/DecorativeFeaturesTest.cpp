@@ -7,6 +7,10 @@
 #include <set>
 
 #include "tests/game/bodies/SurfaceHarness.h"
+#include "world/EventContext.h"
+
+// The Create every piece of scenery shares.
+void DecorativeFeature_Create(CInstance* self, CInstance* other);
 
 namespace
 {
@@ -71,6 +75,19 @@ TEST_F(DecorativeFeaturesTest, FeaturesWithoutACreateKeepTheirSprite)
         {res::oCity1, res::sCity1}, {res::oCityDist7, res::sCityDist7}, {res::oEvergreen, res::sEvergreen}};
     for (const Case& c : cases)
         EXPECT_EQ(Number(Create(50, 50, c.object), "sprite_index"), c.sprite);
+}
+
+// A Create that finds no row for its object reports it and leaves the
+// object's own sprite.
+TEST_F(DecorativeFeaturesTest, AnObjectWithoutARowIsReportedAndKeepsItsSprite)
+{
+    CInstance* city = Create(50, 50, res::oCity1);
+    const int running = g_CurrentEventObject;
+    g_CurrentEventObject = res::oCity1;
+    DecorativeFeature_Create(city, city);
+    g_CurrentEventObject = running;
+    EXPECT_NE(LastReport().find("no row in its feature table"), std::string::npos) << LastReport();
+    EXPECT_EQ(Number(city, "sprite_index"), res::sCity1);
 }
 
 } // namespace
