@@ -11,7 +11,13 @@ namespace
 {
 constexpr double kHitBoxScale = 6;
 constexpr double kPulseReach = 3400;
-constexpr int kPulsePeriod = 40;
+constexpr int kPulsePeriod = 40; // steps
+constexpr double kFirstPulseSteps = 1;
+constexpr double kFirstGravitySwitchSteps = 1;
+constexpr double kPullMass = 60000; // the mass moons feel its pull by
+constexpr double kTintRed = 15;     // its tint, 0 to 255 a component
+constexpr double kTintGreen = 0;
+constexpr double kTintBlue = 45;
 
 // Each size drawn four times: as it is, mirrored in x, in y and in both.
 constexpr struct
@@ -27,13 +33,13 @@ void qbl_Object_oBlackHole_Create_0(CInstance* self, CInstance* other)
 {
     Set(self, builtin::image_xscale, kHitBoxScale);
     Set(self, builtin::image_yscale, kHitBoxScale);
-    Set(self, builtin::alarm, 1, 0);
+    Set(self, builtin::alarm, kFirstPulseSteps, 0);
     Var(self, var::mass) = UnitValue(0);
-    Var(self, var::mass1) = UnitValue(60000);
-    Var(self, var::tr) = UnitValue(15);
-    Var(self, var::tg) = UnitValue(0);
-    Var(self, var::tb) = UnitValue(45);
-    Set(self, builtin::alarm, 1, 8);
+    Var(self, var::mass1) = UnitValue(kPullMass);
+    Var(self, var::tr) = UnitValue(kTintRed);
+    Var(self, var::tg) = UnitValue(kTintGreen);
+    Var(self, var::tb) = UnitValue(kTintBlue);
+    Set(self, builtin::alarm, kFirstGravitySwitchSteps, 8);
     for (const auto& layer : kArtLayers)
     {
         const UnitValue art = Call(fn::instance_create, self, other, Get(self, builtin::x),

@@ -12,6 +12,24 @@ constexpr double kNoone = -4;
 constexpr double kPullRange = 800;
 constexpr double kGravityInterval = 5;
 constexpr double kRecoilSteps = 20;
+// The pull: 5 times the gravity times both masses over the distance (px)
+// raised to 2.3.
+constexpr double kPullStrength = 5;
+constexpr double kPullDistancePower = 2.3;
+// Debris flies back from the moon's heading, turned by 140 to 220 degrees,
+// at 0.5 to 2.5 px a step.
+constexpr double kMoonDebrisLeastTurnDegrees = 140;
+constexpr double kMoonDebrisTurnSpreadDegrees = 80;
+constexpr double kMoonDebrisLeastSpeed = 0.5; // px per step
+constexpr double kMoonDebrisSpeedSpread = 2;  // px per step
+// A fatal burst: 5 to 14 pieces of each size; a knock: 2 to 6.
+constexpr double kBurstLeastPieces = 5;
+constexpr double kKnockLeastPieces = 2;
+constexpr double kKnockPiecesSpread = 5;
+// The screen shakes: a space rock's knock, a bullet's hit, a crash.
+constexpr double kRockKnockShake = 0.5;
+constexpr double kBulletShake = 3;
+constexpr double kCrashShake = 6;
 
 bool Is(const ScriptValue& value, double expected)
 {
@@ -43,12 +61,13 @@ void Pull(CInstance* self, CInstance* other, const ScriptValue& body)
     const UnitValue x = Get(self, builtin::x);
     const UnitValue y = Get(self, builtin::y);
     Var(self, var::dist) =
-        Call(fn::power, self, other, Call(fn::point_distance, self, other, x, y, bodyX, bodyY), 2.3);
+        Call(fn::power, self, other, Call(fn::point_distance, self, other, x, y, bodyX, bodyY),
+             kPullDistancePower);
     const double d = Real(Var(self, var::dist));
     if (CompareReals(d, 0) > 0)
     {
-        const double strength =
-            5 * Real(Var(self, var::grav)) * (Real(Var(self, var::m1)) * Real(Var(self, var::m2)) / d);
+        const double strength = kPullStrength * Real(Var(self, var::grav)) *
+                                (Real(Var(self, var::m1)) * Real(Var(self, var::m2)) / d);
         Call(fn::motion_add, self, other, Call(fn::point_direction, self, other, x, y, bodyX, bodyY),
              strength);
     }
@@ -62,10 +81,12 @@ void ScatterDebris(CInstance* self, CInstance* other, double count, int object)
     {
         const int piece =
             Int(Call(fn::instance_create, self, other, Get(self, builtin::x), Get(self, builtin::y), object));
-        const double heading =
-            Real(Get(self, builtin::direction)) + 140 + Real(Call(fn::random, self, other, 80));
+        const double heading = Real(Get(self, builtin::direction)) + kMoonDebrisLeastTurnDegrees +
+                               Real(Call(fn::random, self, other, kMoonDebrisTurnSpreadDegrees));
         SetOf(piece, builtin::direction, ScriptValue::Real(heading));
-        SetOf(piece, builtin::speed, ScriptValue::Real(Real(Call(fn::random, self, other, 2)) + 0.5));
+        SetOf(piece, builtin::speed,
+              ScriptValue::Real(Real(Call(fn::random, self, other, kMoonDebrisSpeedSpread)) +
+                                kMoonDebrisLeastSpeed));
     }
 }
 
@@ -100,13 +121,15 @@ void TakeKnock(CInstance* self, CInstance* other, const Knock& knock)
     Call(fn::motion_add, self, other, away, knock.push * Real(Get(other, builtin::speed)));
     if (!knock.isSpaceRock) Set(self, builtin::alarm, kRecoilSteps, 0);
     Var(self, var::untouched) = ScriptValue::Real(0);
-    // The knock's bursts are smaller than the fatal one: 2 to 6 pieces each.
+    // The knock's bursts are smaller than the fatal one.
     Call(fn::instance_create, self, other, Get(self, builtin::x), Get(self, builtin::y), res::oDestroySmall);
-    ScatterDebris(self, other, 2 + Real(Call(fn::random, self, other, 5)), res::oSpaceJunkFrag);
-    ScatterDebris(self, other, 2 + Real(Call(fn::random, self, other, 5)), res::oSpaceJunkFragLarge);
+    ScatterDebris(self, other, kKnockLeastPieces + Real(Call(fn::random, self, other, kKnockPiecesSpread)),
+                  res::oSpaceJunkFrag);
+    ScatterDebris(self, other, kKnockLeastPieces + Real(Call(fn::random, self, other, kKnockPiecesSpread)),
+                  res::oSpaceJunkFragLarge);
     if (knock.isSpaceRock)
     {
-        RaiseShake(0.5);
+        RaiseShake(kRockKnockShake);
         Call(fn::instance_destroy, other, self);
         Set(self, builtin::alarm, kRecoilSteps, 0);
     }
@@ -117,7 +140,7 @@ void TakeKnock(CInstance* self, CInstance* other, const Knock& knock)
 void Crash(CInstance* self, CInstance* other)
 {
     Run(res::Play, self, other, res::moon_comet_crash);
-    RaiseShake(6);
+    RaiseShake(kCrashShake);
 }
 
 } // namespace
@@ -157,7 +180,7 @@ void qbl_Object_oMoon_Alarm_1(CInstance* self, CInstance* other)
 
 void qbl_Object_oMoon_Destroy_0(CInstance* self, CInstance* other)
 {
-    Burst(self, other, 5);
+    Burst(self, other, kBurstLeastPieces);
 }
 
 void qbl_Object_oMoon_Other_0(CInstance* self, CInstance* other)
@@ -173,7 +196,7 @@ void qbl_Object_oMoon_Collision_212(CInstance* self, CInstance* other)
 void qbl_Object_oMoon_Collision_409(CInstance* self, CInstance* other)
 {
     if (!Visible(self)) return;
-    RaiseShake(3);
+    RaiseShake(kBulletShake);
     Call(fn::instance_destroy, other, self);
     Call(fn::instance_destroy, self, other);
 }

@@ -8,7 +8,9 @@
 
 namespace
 {
-constexpr double kMargin = 250;
+constexpr double kMargin = 250;      // px
+constexpr double kDriftRight = 0.25; // px per step
+constexpr double kDriftDown = 0.5;   // px per step
 
 // The coordinate moved by a step, and back beyond the start edge once it is
 // past the far edge.
@@ -24,6 +26,6 @@ void Drift(CInstance* self, const VariableNameRecord& axis, double step, GameVar
 
 void qbl_Object_oNebulaStatic_Step_0(CInstance* self, CInstance* /*other*/)
 {
-    Drift(self, builtin::x, 0.25, var::screen_width);
-    Drift(self, builtin::y, 0.5, var::screen_height);
+    Drift(self, builtin::x, kDriftRight, var::screen_width);
+    Drift(self, builtin::y, kDriftDown, var::screen_height);
 }

@@ -9,6 +9,15 @@
 
 namespace
 {
+constexpr double kScanReach = 350; // px from the lander
+constexpr double kReachCheckSteps = 10;
+constexpr double kPlanetRescanSteps = 20;       // until the planet may open a new scan
+constexpr double kTouchScreenHeightShare = 0.5; // of the port the readout stands on
+constexpr double kFullScreenHeightShare = 1;
+constexpr double kReadoutAlpha = 0.6;
+constexpr double kReadoutRightMargin = 40; // px, times the display's scale
+constexpr int kEcosystemKinds = 13;
+
 // The titles of the ecosystems of resource codes 1 to 13.
 const char* const kTitles[] = {
     "Boreal Forest",       "Desert Ecosystem",     "Temperate Forest",   "Glacial Ecosystem",
@@ -52,7 +61,7 @@ std::string Shown(CInstance* self, const ScriptValue& value)
 
 void qbl_Object_oScan_Create_0(CInstance* self, CInstance*)
 {
-    Put(self, var::rmod, lander::OnTouchDevice(self) ? 0.5 : 1);
+    Put(self, var::rmod, lander::OnTouchDevice(self) ? kTouchScreenHeightShare : kFullScreenHeightShare);
 }
 
 void qbl_Object_oScan_Alarm_0(CInstance* self, CInstance*)
@@ -60,7 +69,7 @@ void qbl_Object_oScan_Alarm_0(CInstance* self, CInstance*)
     CInstance* scanned = ScannedPlanet(self);
     if (scanned == nullptr) return;
     const double code = Num(scanned, var::resource);
-    for (int kind = 1; kind <= 13; ++kind)
+    for (int kind = 1; kind <= kEcosystemKinds; ++kind)
         if (RealEq(code, kind)) Var(self, var::restring) = UnitValue(kTitles[kind - 1]);
 }
 
@@ -69,14 +78,14 @@ void qbl_Object_oScan_Alarm_1(CInstance* self, CInstance* other)
     CInstance* scanned = ScannedPlanet(self);
     if (scanned == nullptr)
         Call(fn::instance_destroy, self, other);
-    else if (RealGt(Real(Call(fn::distance_to_object, scanned, self, res::oLander)), 350))
+    else if (RealGt(Real(Call(fn::distance_to_object, scanned, self, res::oLander)), kScanReach))
         Call(fn::instance_destroy, self, other);
-    Set(self, builtin::alarm, 10.0, 1);
+    Set(self, builtin::alarm, kReachCheckSteps, 1);
 }
 
 void qbl_Object_oScan_Destroy_0(CInstance* self, CInstance*)
 {
-    if (CInstance* scanned = ScannedPlanet(self)) Set(scanned, builtin::alarm, 20.0, 0);
+    if (CInstance* scanned = ScannedPlanet(self)) Set(scanned, builtin::alarm, kPlanetRescanSteps, 0);
 }
 
 void qbl_Object_oScan_Draw_64(CInstance* self, CInstance* other)
@@ -85,8 +94,9 @@ void qbl_Object_oScan_Draw_64(CInstance* self, CInstance* other)
     if (scanned == nullptr) return;
     Run(res::ChooseFontQuestrial, self, other);
     Call(fn::draw_set_halign, self, other, kAlignRight);
-    Call(fn::draw_set_alpha, self, other, 0.6);
-    const double right = Real(Get(self, builtin::view_wport, 0)) - 40 * Real(Global(global::rmult));
+    Call(fn::draw_set_alpha, self, other, kReadoutAlpha);
+    const double right =
+        Real(Get(self, builtin::view_wport, 0)) - kReadoutRightMargin * Real(Global(global::rmult));
     const double base = Real(Get(self, builtin::view_hport, 0)) * Num(self, var::rmod) - Num(self, var::ypos);
     const double code = Num(scanned, var::resource);
     if (ShowsStocks(code))

@@ -4,6 +4,11 @@
 #include "game/bodies/ScanRing.h"
 #include "game/lander/Numbers.h"
 
+namespace
+{
+constexpr double kScanEndDistance = 400; // px from the lander
+} // namespace
+
 void qbl_Object_oScanRing_Alarm_1(CInstance* self, CInstance*)
 {
     ScanRing_Flicker(self);
@@ -11,7 +16,7 @@ void qbl_Object_oScanRing_Alarm_1(CInstance* self, CInstance*)
 
 void qbl_Object_oScanRing_Step_0(CInstance* self, CInstance* other)
 {
-    if (RealGt(Real(Call(fn::distance_to_object, self, other, res::oLander)), 400))
+    if (RealGt(Real(Call(fn::distance_to_object, self, other, res::oLander)), kScanEndDistance))
     {
         PutOf(res::oScanRing, var::fadeflag, 1);
         PutOf(res::oScanRing2, var::fadeflag, 1);

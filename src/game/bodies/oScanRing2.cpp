@@ -7,6 +7,8 @@
 namespace
 {
 constexpr double kSteadyFlicker = 5;
+constexpr double kFadePerStep = 0.025; // of the alpha, 0 to 1
+constexpr double kGoneAlpha = 0.05;
 } // namespace
 
 void ScanRing_Flicker(CInstance* self)
@@ -27,8 +29,8 @@ void ScanRing_ShowAndFade(CInstance* self, CInstance* other)
     const bool lit = !RealLt(Num(self, var::flicker), kSteadyFlicker) || RealEq(Num(self, var::vis), 1);
     Set(self, builtin::visible, lit ? 1.0 : 0.0);
     if (!RealEq(Num(self, var::fadeflag), 1)) return;
-    Set(self, builtin::image_alpha, Real(Get(self, builtin::image_alpha)) - 0.025);
-    if (RealLt(Real(Get(self, builtin::image_alpha)), 0.05)) Call(fn::instance_destroy, self, other);
+    Set(self, builtin::image_alpha, Real(Get(self, builtin::image_alpha)) - kFadePerStep);
+    if (RealLt(Real(Get(self, builtin::image_alpha)), kGoneAlpha)) Call(fn::instance_destroy, self, other);
 }
 
 void qbl_Object_oScanRing2_Alarm_1(CInstance* self, CInstance*)

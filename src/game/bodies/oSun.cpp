@@ -11,11 +11,12 @@
 
 namespace
 {
-constexpr double kPullReach = 2000;
-constexpr double kBurnReach = 800;
+constexpr double kPullReach = 2000; // px
+constexpr double kBurnReach = 800;  // px
 constexpr double kBurnAtOnePixel = 800;
-constexpr double kMostBurn = 10;
-constexpr int kCheckPeriod = 20;
+constexpr double kBurnGapFloor = 0.01; // px added to the gap before dividing
+constexpr double kMostBurn = 10;       // hull per check
+constexpr int kCheckPeriod = 20;       // steps
 
 struct Tint
 {
@@ -34,7 +35,7 @@ void Show(CInstance* self, const UnitValue& pull, const Tint& tint)
 
 void Burn(CInstance* self, CInstance* other)
 {
-    Var(self, var::sundamage) = UnitValue(kBurnAtOnePixel / (Real(Var(self, var::burndist)) + 0.01));
+    Var(self, var::sundamage) = UnitValue(kBurnAtOnePixel / (Real(Var(self, var::burndist)) + kBurnGapFloor));
     Var(self, var::sundamage) = Call(fn::clamp, self, other, Var(self, var::sundamage), 0, kMostBurn);
     SetOf(res::oController, var::lastdamage, UnitValue("Sun Heat"));
     SetOf(res::oController, var::hull,
