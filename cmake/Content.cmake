@@ -117,16 +117,15 @@ target_sources(qb_game PRIVATE ${game_names_header} ${game_names_source})
 
 # The planet and land kinds (content/manifest/planet-kinds.json and
 # land-kinds.json), checked against the manifest and written as the header of
-# their rows and the source binding each kind's object events to its row.
+# their rows, with the table from each kind's object to its row.
 set(game_kinds_header ${CMAKE_BINARY_DIR}/generated/game/include/game/GameKinds.h)
-set(game_kinds_source ${CMAKE_BINARY_DIR}/generated/game/GameKinds.cpp)
 file(GLOB kinds_inputs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/manifest/*.json)
-add_custom_command(OUTPUT ${game_kinds_header} ${game_kinds_source}
-  COMMAND qb_contentc --kinds ${PROJECT_SOURCE_DIR}/content/manifest ${game_kinds_header} ${game_kinds_source}
+add_custom_command(OUTPUT ${game_kinds_header}
+  COMMAND qb_contentc --kinds ${PROJECT_SOURCE_DIR}/content/manifest ${game_kinds_header}
   DEPENDS qb_contentc ${kinds_inputs}
   COMMENT "Checking the game's planet and land kinds"
   VERBATIM)
-target_sources(qb_game PRIVATE ${game_kinds_header} ${game_kinds_source})
+target_sources(qb_game PRIVATE ${game_kinds_header})
 
 # The web pages the game opens, checked and written as a header.
 set(web_pages_header ${CMAKE_BINARY_DIR}/generated/game/include/game/WebPages.h)

@@ -1,6 +1,6 @@
 // The planet and land kinds as content data: a designer's row is written as
 // a C++ row holding the very numbers the file gives, each kind's object
-// events bound to its row, and every slip (a missing, unknown or misspelt
+// found in its family's table, whose events the objects share, and every slip (a missing, unknown or misspelt
 // field, a number out of range, a name the manifest lacks) stops the build
 // with a message naming the file, the kind and the field.
 
@@ -16,7 +16,7 @@ namespace
 {
 
 using contentc::EventEntry;
-using contentc::GameKindsCode;
+using contentc::GameKindsHeader;
 using contentc::Manifest;
 using contentc::ManifestError;
 
@@ -33,10 +33,14 @@ Manifest KindsManifest()
         entry.events = std::move(events);
         manifest.objects.push_back(entry);
     };
-    object("oSpawnRock", {{kCreate, 0, false, ""}});
-    object("oSpawnSea", {{kCreate, 0, false, ""}});
-    object("oLandRock", {{kCreate, 0, false, ""}, {kAlarm, 0, false, ""}});
-    object("oLandGrey", {{kCreate, 0, false, ""}, {kAlarm, 0, false, ""}, {kAlarm, 1, false, ""}});
+    const EventEntry spawn = {kCreate, 0, false, "PlanetKindSpawner_Create"};
+    const EventEntry landCreate = {kCreate, 0, false, "LandBlock_Create"};
+    const EventEntry landFeatures = {kAlarm, 0, false, "LandBlock_PlaceFeatures"};
+    object("oSpawnRock", {spawn});
+    object("oSpawnSea", {spawn});
+    object("oLandRock", {landCreate, landFeatures});
+    object("oLandGrey", {landCreate, landFeatures, {kAlarm, 1, false, "LandBlock_CheckGreying"}});
+    object("oOwnCode", {{kCreate, 0, false, ""}});
     for (const char* name : {"oPlanetRock", "oAtmoBlue", "oSea", "oMoonGrey", "oRock"})
         object(name, {});
     for (const char* name :
@@ -96,7 +100,7 @@ std::string WrittenValue(const std::string& header, const std::string& member)
 
 TEST(GameKindsTest, WritesTheFilesNumbersBitForBit)
 {
-    const std::string header = GameKindsCode(kPlanets, kLands, KindsManifest()).header;
+    const std::string header = GameKindsHeader(kPlanets, kLands, KindsManifest());
     const struct
     {
         const char* member;
@@ -113,9 +117,9 @@ TEST(GameKindsTest, WritesTheFilesNumbersBitForBit)
     }
 }
 
-TEST(GameKindsTest, WritesRowsAndBindsEachKindsEvents)
+TEST(GameKindsTest, WritesRowsAndEachKindsObject)
 {
-    const contentc::GameKindsSources written = GameKindsCode(kPlanets, kLands, KindsManifest());
+    const std::string header = GameKindsHeader(kPlanets, kLands, KindsManifest());
     for (const char* row :
          {"inline constexpr NebulaFamily kNebulaGrey = {res::sCloud1, res::sCloud2, res::sCloud3, "
           "res::sCloud4, "
@@ -128,16 +132,13 @@ TEST(GameKindsTest, WritesRowsAndBindsEachKindsEvents)
           ".greying = Greying::WatchesGathered", ".aim = ClusterAim::NearCenter}}},"})
     {
         const bool expected = std::strcmp(row, ".secondMoon") != 0;
-        EXPECT_EQ(written.header.find(row) != std::string::npos, expected) << row;
+        EXPECT_EQ(header.find(row) != std::string::npos, expected) << row;
     }
-    for (const char* binding : {"qbl_Object_oSpawnRock_Create_0(CInstance* self, CInstance* other)\n{\n"
-                                "    BuildPlanetKind(self, other, kRockKind);",
-                                "qbl_Object_oSpawnSea_Create_0", "qbl_Object_oLandRock_Create_0",
-                                "PlaceLandFeatures(self, other, kRockyLand);",
-                                "qbl_Object_oLandGrey_Alarm_1(CInstance* self, CInstance* other)\n{\n"
-                                "    CheckLandGreying(self, other, kGreyLand);"})
-        EXPECT_NE(written.source.find(binding), std::string::npos) << binding;
-    EXPECT_EQ(written.source.find("oLandRock_Alarm_1"), std::string::npos);
+    for (const char* table :
+         {"kPlanetKindSpawners[] = {\n    {res::oSpawnRock, &kRockKind},\n    {res::oSpawnSea, "
+          "&kSeaKind},\n};",
+          "kLandBlockKinds[] = {\n    {res::oLandRock, &kRockyLand},\n    {res::oLandGrey, &kGreyLand},\n};"})
+        EXPECT_NE(header.find(table), std::string::npos) << table;
 }
 
 TEST(GameKindsTest, RefusesEverySlipWithItsPlace)
@@ -188,11 +189,31 @@ TEST(GameKindsTest, RefusesEverySlipWithItsPlace)
         {false, R"("spawner": "oSpawnSea")", R"("spawner": "oSpawnRock")",
          R"(planet-kinds.json: kind "Sea".spawner: "oSpawnRock" is bound by another kind already)"},
         {false, R"("spawner": "oSpawnSea")", R"("spawner": "oLandRock")",
-         R"(planet-kinds.json: kind "Sea".spawner: object "oLandRock" must list exactly the events Create_0, none pending)"},
+         R"(planet-kinds.json: kind "Sea".spawner: object "oLandRock" must list exactly the events Create_0 shared as PlanetKindSpawner_Create)"},
+        {false, R"("spawner": "oSpawnSea")", R"("spawner": "oOwnCode")",
+         R"(planet-kinds.json: kind "Sea".spawner: object "oOwnCode" must list exactly the events Create_0 shared as PlanetKindSpawner_Create)"},
+
         {false, R"("kinds")", R"("kind")", R"(planet-kinds.json: unknown field "kind")"},
+        {false, R"("name": "Sea",)", R"("name": "Sea", "like": "Rok",)",
+         R"(planet-kinds.json: kind 1.like: "Rok" is not a kind of the file)"},
+        {false, R"("name": "Sea",)", R"("name": "Sea", "like": ["Rock"],)",
+         R"(planet-kinds.json: kind 1.like: is not a name)"},
+        {false, R"("name": "Rock",)", R"("name": "Rock", "like": "Rock",)",
+         R"(planet-kinds.json: kind 0.like: "Rock" leads back to "Rock")"},
+        {false, R"("nebulae": ["Grey"]},
+    {"name": "Sea",)",
+         R"("nebulae": ["Grey"], "like": "Sea"},
+    {"name": "Sea", "like": "Rock",)",
+         R"(planet-kinds.json: kind 0.like: "Rock" leads back to "Rock")"},
+        {false, R"("name": "Sea",)", R"("name": "Sea", "like": "Rock", "moon": [],)",
+         R"(planet-kinds.json: kind 1: unknown field "moon")"},
         {false, "{", "[", "planet-kinds.json: not a JSON object"},
         {true, R"("greying": "none")", R"("greying": "passesGatheredOn")",
-         R"(land-kinds.json: kind "Rocky".object: object "oLandRock" must list exactly the events Create_0, Alarm_0, Alarm_1, none pending)"},
+         R"(land-kinds.json: kind "Rocky".object: object "oLandRock" must list exactly the events Create_0 shared as LandBlock_Create, Alarm_0 shared as LandBlock_PlaceFeatures, Alarm_1 shared as LandBlock_CheckGreying)"},
+        {true,
+         ",\n    {\"name\": \"Grey\", \"object\": \"oLandGrey\", \"pictures\": [\"sLand1\"], \"greying\": "
+         "\"watchesGathered\",\n     \"firstBlockPicture\": \"sLand1\", \"features\": []}",
+         "", R"(objects.json: object "oLandGrey": shares LandBlock_Create but is no kind's object)"},
         {true, R"("firstBlockPicture": "sLand1")", R"("firstBlockPicture": "sLand2")",
          R"(land-kinds.json: kind "Grey".firstBlockPicture: "sLand2" is not one of the kind's "pictures")"},
         {true, R"("pictures": ["sLand1"])", R"("pictures": [])",
@@ -215,7 +236,7 @@ TEST(GameKindsTest, RefusesEverySlipWithItsPlace)
         edited.replace(at, std::strlen(c.from), c.to);
         try
         {
-            GameKindsCode(planets, lands, KindsManifest());
+            GameKindsHeader(planets, lands, KindsManifest());
             ADD_FAILURE() << "accepted";
         }
         catch (const ManifestError& error)
@@ -223,6 +244,53 @@ TEST(GameKindsTest, RefusesEverySlipWithItsPlace)
             EXPECT_EQ(std::string(error.what()), c.message);
         }
     }
+}
+
+// The game's tables of the kinds' objects are arrays, which cannot be empty.
+TEST(GameKindsTest, RefusesAFileWithoutKinds)
+{
+    try
+    {
+        GameKindsHeader(kPlanets, R"({"kinds": []})", KindsManifest());
+        ADD_FAILURE() << "accepted";
+    }
+    catch (const ManifestError& error)
+    {
+        EXPECT_STREQ(error.what(), "land-kinds.json: kinds: is empty");
+    }
+}
+
+// The text of a written row, from its name to its closing brace.
+std::string WrittenRow(const std::string& header, const std::string& row)
+{
+    const size_t start = header.find("PlanetKind " + row + " = {");
+    if (start == std::string::npos) return "";
+    return header.substr(start, header.find("};", start) - start);
+}
+
+TEST(GameKindsTest, AKindLikeAnotherGivesOnlyWhatDiffers)
+{
+    Manifest manifest = KindsManifest();
+    contentc::ObjectEntry spawner;
+    spawner.name = "oSpawnPebble";
+    spawner.events = {{kCreate, 0, false, "PlanetKindSpawner_Create"}};
+    manifest.objects.push_back(spawner);
+    std::string planets = kPlanets;
+    const std::string pebble = R"(,
+    {"name": "Pebble", "like": "Rock", "spawner": "oSpawnPebble", "featuresBeforeMoons": 0, "features": []})";
+    planets.insert(planets.rfind("\n  ]"), pebble);
+    const std::string header = GameKindsHeader(planets, kLands, manifest);
+    std::string rock = WrittenRow(header, "kRockKind");
+    const std::string derived = WrittenRow(header, "kPebbleKind");
+    ASSERT_FALSE(rock.empty());
+    // The same row but for the name and the features it gives.
+    const size_t features = rock.find("    .featuresBeforeMoons = 1,\n    .features = ");
+    ASSERT_NE(features, std::string::npos);
+    rock.replace(features, rock.find("    .nebulae = ") - features,
+                 "    .featuresBeforeMoons = 0,\n    .features = {},\n");
+    rock.replace(rock.find("kRockKind"), 9, "kPebbleKind");
+    EXPECT_EQ(derived, rock);
+    EXPECT_NE(header.find("{res::oSpawnPebble, &kPebbleKind}"), std::string::npos);
 }
 
 } // namespace

@@ -8,8 +8,8 @@
 // built-ins and built-in variables and writes their header and source:
 //   qb_contentc --names NAMES_FILE BUILTINS_INDEX VARIABLES_INDEX HEADER SOURCE
 // or checks the planet and land kinds of the manifest folder and writes their
-// rows' header and the source binding their objects' events:
-//   qb_contentc --kinds MANIFEST_FOLDER HEADER SOURCE
+// rows' header:
+//   qb_contentc --kinds MANIFEST_FOLDER HEADER
 // or writes the contact sheets of its generated art, one PNG per family:
 //   qb_contentc --sheets MANIFEST_FOLDER SHEETS_FOLDER CACHE_FOLDER
 // A manifest fault ends with a message naming the file and the entry, and
@@ -75,11 +75,9 @@ void WriteGameNames(char** argv)
 void WriteGameKinds(char** argv)
 {
     const std::filesystem::path folder = argv[2];
-    const contentc::GameKindsSources kinds = contentc::GameKindsCode(
-        ReadWholeFile((folder / "planet-kinds.json").c_str()),
-        ReadWholeFile((folder / "land-kinds.json").c_str()), contentc::ReadManifest(folder));
-    WriteIfChanged(argv[3], kinds.header);
-    WriteIfChanged(argv[4], kinds.source);
+    WriteIfChanged(argv[3], contentc::GameKindsHeader(ReadWholeFile((folder / "planet-kinds.json").c_str()),
+                                                      ReadWholeFile((folder / "land-kinds.json").c_str()),
+                                                      contentc::ReadManifest(folder)));
 }
 
 } // namespace
@@ -103,7 +101,7 @@ int main(int argc, char** argv)
     const bool textMode = argc == 4 && std::string(argv[1]) == "--text";
     const bool urlMode = argc == 4 && std::string(argv[1]) == "--urls";
     const bool namesMode = argc == 7 && std::string(argv[1]) == "--names";
-    const bool kindsMode = argc == 5 && std::string(argv[1]) == "--kinds";
+    const bool kindsMode = argc == 4 && std::string(argv[1]) == "--kinds";
     if (!textMode && !urlMode && !namesMode && !kindsMode && argc != 6 && argc != 7)
     {
         std::fprintf(stderr, "usage: qb_contentc MANIFEST_FOLDER CONTAINER CODE_TABLE_SOURCE EMBED_SOURCE "
@@ -111,7 +109,7 @@ int main(int argc, char** argv)
                              "DIALOG_TEXT_HEADER\n       qb_contentc --urls URLS_FILE WEB_PAGES_HEADER\n     "
                              "  qb_contentc --names "
                              "NAMES_FILE BUILTINS_INDEX VARIABLES_INDEX HEADER SOURCE\n     "
-                             "  qb_contentc --kinds MANIFEST_FOLDER HEADER SOURCE\n     "
+                             "  qb_contentc --kinds MANIFEST_FOLDER HEADER\n     "
                              "  qb_contentc --sheets MANIFEST_FOLDER "
                              "SHEETS_FOLDER CACHE_FOLDER\n");
         return 2;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <set>
 #include <span>
 #include <vector>
@@ -182,7 +184,13 @@ struct KindsContext
     std::set<std::string, std::less<>> sprites;
     std::set<std::string, std::less<>> nebulaFamilies;
     std::set<std::string, std::less<>> boundObjects;
-    std::string bindings; // the event functions of the source
+    // The entries of the tables that map each kind's object to its row.
+    std::string spawnerRows;
+    std::string landBlockRows;
+    // The planet kinds as the file gives them, by name, for the kinds like
+    // them; and the merged records those kinds are read from.
+    std::map<std::string, json_object*, std::less<>> planetDrafts;
+    std::vector<JsonHandle> likeRecords;
 };
 
 std::string KindsQuoted(const std::string& text)
@@ -371,17 +379,25 @@ const ObjectEntry* KindsObjectEntry(const Manifest& manifest, const std::string&
     return nullptr;
 }
 
-// A kind's object: one kind each, with exactly the events it binds, none of
-// them left pending (the code table would bind a stand-in as well).
+// A kind's object: one kind each, with exactly the events its family binds,
+// each running the family's shared routine, which finds the kind's row by the
+// running object. Returns the object's entry of the family's table.
 struct KindsEvent
 {
     int kind;
     int number;
-    const char* call;
+    const char* routine;
 };
 
-void BindKindsObject(KindsContext& context, const std::string& object, const std::vector<KindsEvent>& events,
-                     const std::string& row, const std::string& where)
+constexpr KindsEvent kSpawnerEvents[] = {{kKindsCreate, 0, "PlanetKindSpawner_Create"}};
+// A greying block binds the third as well.
+constexpr KindsEvent kLandBlockEvents[] = {{kKindsCreate, 0, "LandBlock_Create"},
+                                           {kKindsAlarm, 0, "LandBlock_PlaceFeatures"},
+                                           {kKindsAlarm, 1, "LandBlock_CheckGreying"}};
+
+std::string BindKindsObject(KindsContext& context, const std::string& object,
+                            std::span<const KindsEvent> events, const std::string& row,
+                            const std::string& where)
 {
     const ObjectEntry* entry = KindsObjectEntry(context.manifest, object);
     if (entry == nullptr) FailKinds(where, KindsQuoted(object) + " is not an object of the manifest");
@@ -391,18 +407,30 @@ void BindKindsObject(KindsContext& context, const std::string& object, const std
     bool same = entry->events.size() == events.size();
     for (size_t i = 0; i < events.size(); ++i)
     {
-        const std::string unit =
-            std::string(kEventWords[events[i].kind]) + "_" + std::to_string(events[i].number);
-        wanted += (i == 0 ? "" : ", ") + unit;
+        wanted += (i == 0 ? "" : ", ") + std::string(kEventWords[events[i].kind]) + "_" +
+                  std::to_string(events[i].number) + " shared as " + events[i].routine;
         same = same && entry->events[i].kind == events[i].kind &&
-               entry->events[i].number == events[i].number && !entry->events[i].pending;
-        context.bindings += "\nvoid qbl_Object_" + object + "_" + unit +
-                            "(CInstance* self, CInstance* other)\n{\n    " + events[i].call +
-                            "(self, other, " + row + ");\n}\n";
+               entry->events[i].number == events[i].number && entry->events[i].shared == events[i].routine;
     }
-    if (!same)
-        FailKinds(where, "object " + KindsQuoted(object) + " must list exactly the events " + wanted +
-                             ", none pending");
+    if (!same) FailKinds(where, "object " + KindsQuoted(object) + " must list exactly the events " + wanted);
+    return "    {res::" + object + ", &" + row + "},\n";
+}
+
+bool IsKindsRoutine(const std::string& name)
+{
+    const auto named = [&](const KindsEvent& event) { return name == event.routine; };
+    return std::ranges::any_of(kSpawnerEvents, named) || std::ranges::any_of(kLandBlockEvents, named);
+}
+
+// An object that shares a kinds routine without being a kind's object would
+// find no row when its event runs.
+void RefuseUnboundSharers(const KindsContext& context)
+{
+    for (const ObjectEntry& object : context.manifest.objects)
+        for (const EventEntry& event : object.events)
+            if (IsKindsRoutine(event.shared) && !context.boundObjects.contains(object.name))
+                FailKinds("objects.json: object " + KindsQuoted(object.name),
+                          "shares " + event.shared + " but is no kind's object");
 }
 
 std::string NebulaFamilyCode(json_object* family, KindsContext& context, const std::string& where)
@@ -498,17 +526,73 @@ std::string PlanetKindMembers(json_object* kind, const KindsContext& context, co
     return code + "    .nebulae = " + KindsNebulaeCode(field("nebulae"), context, at("nebulae")) + ",\n";
 }
 
-std::string PlanetKindCode(json_object* kind, KindsContext& context,
+// The record's fields copied onto the merged record, a field of the same
+// name replaced whole.
+void CopyKindFields(json_object* from, json_object* onto)
+{
+    json_object_object_foreach(from, key, value)
+    {
+        if (std::strcmp(key, "like") != 0) json_object_object_add(onto, key, json_object_get(value));
+    }
+}
+
+// A kind "like" another is that kind's fields with its own in their place;
+// the other may be like a third, but never, through any chain, like itself.
+json_object* PlanetKindLikeness(json_object* kind, KindsContext& context, std::vector<std::string>& chain,
+                                const std::string& where)
+{
+    json_object* like = nullptr;
+    if (!json_object_is_type(kind, json_type_object) || !json_object_object_get_ex(kind, "like", &like))
+        return kind;
+    const std::string baseName = KindsText(like, where + ".like");
+    const auto base = context.planetDrafts.find(baseName);
+    if (base == context.planetDrafts.end())
+        FailKinds(where + ".like", KindsQuoted(baseName) + " is not a kind of the file");
+    if (std::ranges::find(chain, baseName) != chain.end())
+        FailKinds(where + ".like", KindsQuoted(baseName) + " leads back to " + KindsQuoted(chain.front()));
+    chain.push_back(baseName);
+    json_object* baseRecord = PlanetKindLikeness(base->second, context, chain, where);
+    JsonHandle merged(json_object_new_object(), json_object_put);
+    CopyKindFields(baseRecord, merged.get());
+    CopyKindFields(kind, merged.get());
+    return context.likeRecords.emplace_back(std::move(merged)).get();
+}
+
+std::string DraftName(json_object* kind)
+{
+    json_object* name = nullptr;
+    if (!json_object_is_type(kind, json_type_object) || !json_object_object_get_ex(kind, "name", &name) ||
+        !json_object_is_type(name, json_type_string))
+        return "";
+    return json_object_get_string(name);
+}
+
+void CollectPlanetDrafts(json_object* root, KindsContext& context)
+{
+    json_object* kinds = nullptr;
+    if (!json_object_object_get_ex(root, "kinds", &kinds) || !json_object_is_type(kinds, json_type_array))
+        return; // the kinds' reader says what is wrong
+    for (size_t i = 0; i < json_object_array_length(kinds); ++i)
+    {
+        json_object* kind = json_object_array_get_idx(kinds, i);
+        context.planetDrafts.emplace(DraftName(kind), kind);
+    }
+}
+
+std::string PlanetKindCode(json_object* draft, KindsContext& context,
                            std::set<std::string, std::less<>>& names, const std::string& origin, size_t index)
 {
     const std::string entry = origin + ": kind " + std::to_string(index);
+    std::vector<std::string> chain = {DraftName(draft)};
+    json_object* kind = PlanetKindLikeness(draft, context, chain, entry);
     KindsRecord(kind, kPlanetKindKeys, entry);
     const std::string name = KindsName(kind, names, entry);
     const std::string where = origin + ": kind " + KindsQuoted(name);
     const std::string row = "k" + name + "Kind";
     const std::string members = PlanetKindMembers(kind, context, where);
-    BindKindsObject(context, KindsText(KindsMember(kind, "spawner", where), where + ".spawner"),
-                    {{kKindsCreate, 0, "BuildPlanetKind"}}, row, where + ".spawner");
+    context.spawnerRows +=
+        BindKindsObject(context, KindsText(KindsMember(kind, "spawner", where), where + ".spawner"),
+                        kSpawnerEvents, row, where + ".spawner");
     return "inline constexpr PlanetKind " + row + " = {\n" + members + "};\n";
 }
 
@@ -577,9 +661,9 @@ std::string LandKindCode(json_object* kind, KindsContext& context, std::set<std:
         first == nullptr ? "kNoLandPicture" : LandPictureCode(first, pictures, at("firstBlockPicture"));
     const std::string featuresCode = LandFeaturesCode(field("features"), pictures, context, at("features"));
     const std::string row = "k" + name + "Land";
-    std::vector<KindsEvent> events = {{kKindsCreate, 0, "BeginLand"}, {kKindsAlarm, 0, "PlaceLandFeatures"}};
-    if (greyingCode != "Greying::None") events.push_back({kKindsAlarm, 1, "CheckLandGreying"});
-    BindKindsObject(context, KindsText(field("object"), at("object")), events, row, at("object"));
+    const std::span<const KindsEvent> events(kLandBlockEvents, greyingCode == "Greying::None" ? 2 : 3);
+    context.landBlockRows +=
+        BindKindsObject(context, KindsText(field("object"), at("object")), events, row, at("object"));
     return "inline constexpr int k" + name + "Pictures[] = {" + picturesCode +
            "};\ninline constexpr LandKind " + row + " = {\n    .pictures = k" + name +
            "Pictures,\n    .greying = " + greyingCode + ",\n    .firstBlockPicture = " + firstCode +
@@ -596,6 +680,8 @@ std::string KindsListCode(json_object* root, const char* key, KindCoder coder, K
     std::set<std::string, std::less<>> names;
     const std::vector<json_object*> kinds =
         KindsList(KindsMember(root, key, origin), SIZE_MAX, origin + ": " + key);
+    // The game's table of the kinds' objects cannot be empty.
+    if (kinds.empty()) FailKinds(origin + ": " + key, "is empty");
     for (size_t i = 0; i < kinds.size(); ++i)
         code += coder(kinds[i], context, names, origin, i);
     return code;
@@ -623,8 +709,8 @@ std::set<std::string, std::less<>> KindsEntryNames(const std::vector<Entry>& ent
 
 } // namespace
 
-GameKindsSources GameKindsCode(const std::string& planetKindsJson, const std::string& landKindsJson,
-                               const Manifest& manifest)
+std::string GameKindsHeader(const std::string& planetKindsJson, const std::string& landKindsJson,
+                            const Manifest& manifest)
 {
     const std::string planetOrigin = "planet-kinds.json";
     const std::string landOrigin = "land-kinds.json";
@@ -633,23 +719,24 @@ GameKindsSources GameKindsCode(const std::string& planetKindsJson, const std::st
     RefuseUnknownKeys(planets.get(), {"nebulaFamilies", "kinds"}, planetOrigin);
     RefuseUnknownKeys(lands.get(), {"kinds"}, landOrigin);
     KindsContext context{
-        manifest, KindsEntryNames(manifest.objects), KindsEntryNames(manifest.sprites), {}, {}, {}};
+        manifest, KindsEntryNames(manifest.objects), KindsEntryNames(manifest.sprites), {}, {}, {}, {}, {},
+        {}};
     // Each in turn: the kinds name the families, and bind objects once across both files.
     const std::string families = NebulaFamiliesCode(planets.get(), context, planetOrigin);
+    CollectPlanetDrafts(planets.get(), context);
     const std::string planetKinds =
         KindsListCode(planets.get(), "kinds", PlanetKindCode, context, planetOrigin);
     const std::string landKinds = KindsListCode(lands.get(), "kinds", LandKindCode, context, landOrigin);
-    GameKindsSources sources;
-    sources.header = "#pragma once\n"
-                     "// Written by qb_contentc from content/manifest/planet-kinds.json and\n"
-                     "// land-kinds.json: change those, not this file.\n\n"
-                     "#include \"game/bodies/LandKind.h\"\n#include \"game/worldgen/PlanetKind.h\"\n\n" +
-                     families + "\n" + planetKinds + "\n" + landKinds;
-    sources.source = "// Written by qb_contentc from content/manifest/planet-kinds.json and\n"
-                     "// land-kinds.json: each kind's object events walk its row.\n\n"
-                     "#include \"game/GameKinds.h\"\n" +
-                     context.bindings;
-    return sources;
+    RefuseUnboundSharers(context);
+    return "#pragma once\n"
+           "// Written by qb_contentc from content/manifest/planet-kinds.json and\n"
+           "// land-kinds.json: change those, not this file.\n\n"
+           "#include \"game/bodies/LandKind.h\"\n#include \"game/worldgen/PlanetKind.h\"\n\n" +
+           families + "\n" + planetKinds + "\n" + landKinds +
+           "\n// The objects whose events share one routine per family, each with its row.\n"
+           "inline constexpr PlanetKindSpawner kPlanetKindSpawners[] = {\n" +
+           context.spawnerRows + "};\ninline constexpr LandBlockKind kLandBlockKinds[] = {\n" +
+           context.landBlockRows + "};\n";
 }
 
 } // namespace contentc

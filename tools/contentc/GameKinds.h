@@ -6,10 +6,11 @@
 // Every field is named and checked (present, of its type, in its range, no
 // field unknown, no kind twice, every object and sprite named in the
 // manifest, each kind's object carrying exactly the events it binds), then
-// written as the header of constexpr rows the game reads (game/GameKinds.h)
-// and the source binding each kind's object events to the function that
-// walks its row. A fault throws ManifestError whose text names the file, the
-// kind and the field.
+// written as the header of constexpr rows the game reads (game/GameKinds.h),
+// with a table from each kind's object to its row: the objects' events share
+// one routine per family (objects.json says which), and that routine finds
+// the running object's row there. A fault throws ManifestError whose text
+// names the file, the kind and the field.
 
 #include <string>
 
@@ -18,13 +19,7 @@
 namespace contentc
 {
 
-struct GameKindsSources
-{
-    std::string header;
-    std::string source;
-};
-
-GameKindsSources GameKindsCode(const std::string& planetKindsJson, const std::string& landKindsJson,
-                               const Manifest& manifest);
+std::string GameKindsHeader(const std::string& planetKindsJson, const std::string& landKindsJson,
+                            const Manifest& manifest);
 
 } // namespace contentc

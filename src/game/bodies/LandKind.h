@@ -2,8 +2,10 @@
 // A kind of land block of an ordinary water planet as one row: the pictures
 // a block draws from, whether it greys with its planet, and the features each
 // picture places. The rows are content data (land-kinds.json, written as
-// game/GameKinds.h); each land object's events hand their row to the
-// functions below.
+// game/GameKinds.h); every land object's events share the routines
+// LandBlock_Create, LandBlock_PlaceFeatures (Alarm 0) and, for a greying
+// kind, LandBlock_CheckGreying (Alarm 1), which find the object's row in
+// kLandBlockKinds.
 
 #include <span>
 
@@ -41,11 +43,9 @@ struct LandKind
     PictureFeatures features[kMostPictureRows] = {};
 };
 
-// Create: draws the block's picture, starts its greying and sets the alarm
-// that places its features.
-void BeginLand(CInstance* self, CInstance* other, const LandKind& kind);
-// Alarm 0: the first block's picture, then the features of every row whose
-// picture the block shows.
-void PlaceLandFeatures(CInstance* self, CInstance* other, const LandKind& kind);
-// Alarm 1 of a greying block.
-void CheckLandGreying(CInstance* self, CInstance* other, const LandKind& kind);
+// A land object and its kind.
+struct LandBlockKind
+{
+    int object;
+    const LandKind* kind;
+};

@@ -5,6 +5,7 @@
 // worlds); the blocks of living worlds then grey with their planet, and most
 // pass the gathered state on to the features they placed.
 
+#include "game/GameKinds.h"
 #include "game/bodies/GreyingArt.h"
 #include "game/bodies/LandKind.h"
 #include "game/bodies/SurfaceFeature.h"
@@ -14,8 +15,9 @@ namespace
 {
 // Steps from a block's Create to placing its features.
 constexpr double kFeaturesDelay = 1;
-} // namespace
 
+// Create: draws the block's picture, starts its greying and sets the alarm
+// that places its features.
 void BeginLand(CInstance* self, CInstance* other, const LandKind& kind)
 {
     PickSprite(self, other, kind.pictures);
@@ -23,6 +25,8 @@ void BeginLand(CInstance* self, CInstance* other, const LandKind& kind)
     Set(self, builtin::alarm, kFeaturesDelay, 0);
 }
 
+// Alarm 0: the first block's picture, then the features of every row whose
+// picture the block shows.
 void PlaceLandFeatures(CInstance* self, CInstance* other, const LandKind& kind)
 {
     if (kind.firstBlockPicture != kNoLandPicture && CompareReals(Real(Var(self, var::land)), 1) == 0)
@@ -41,4 +45,28 @@ void CheckLandGreying(CInstance* self, CInstance* other, const LandKind& kind)
     const GatheredState state =
         kind.greying == Greying::WatchesGathered ? GatheredState::Watched : GatheredState::PassedOn;
     Greying_Check(self, other, state);
+}
+
+// Runs one step of the running land object's kind.
+void RunLandStep(CInstance* self, CInstance* other, void (*step)(CInstance*, CInstance*, const LandKind&))
+{
+    if (const LandBlockKind* block = RowOfRunningObject(kLandBlockKinds)) step(self, other, *block->kind);
+}
+
+} // namespace
+
+void LandBlock_Create(CInstance* self, CInstance* other)
+{
+    RunLandStep(self, other, BeginLand);
+}
+
+void LandBlock_PlaceFeatures(CInstance* self, CInstance* other)
+{
+    RunLandStep(self, other, PlaceLandFeatures);
+}
+
+// Alarm 1 of a greying block.
+void LandBlock_CheckGreying(CInstance* self, CInstance* other)
+{
+    RunLandStep(self, other, CheckLandGreying);
 }

@@ -2,6 +2,9 @@
 
 #include <span>
 
+#include "game/GameKinds.h"
+#include "game/bodies/SurfaceFeature.h"
+
 namespace
 {
 
@@ -73,8 +76,12 @@ void DressAsKind(CInstance* planet, CInstance* spawner, const PlanetKind& kind)
 
 } // namespace
 
-void BuildPlanetKind(CInstance* self, CInstance* other, const PlanetKind& kind)
+// Builds the kind's planet at self's place and removes the spawner (self).
+void PlanetKindSpawner_Create(CInstance* self, CInstance* other)
 {
+    const PlanetKindSpawner* row = RowOfRunningObject(kPlanetKindSpawners);
+    if (row == nullptr) return;
+    const PlanetKind& kind = *row->kind;
     BuildPlanet(self, other, ScriptsOf(kind.body).object,
                 [&kind](CInstance* planet, CInstance* spawner) { DressAsKind(planet, spawner, kind); });
 }

@@ -1,10 +1,11 @@
 #pragma once
 // A kind of planet as one row: the body it is built as, the numbers of its
 // record, its art, moons, surface features and nebulae. The rows are content
-// data (planet-kinds.json, written as game/GameKinds.h); a typed spawner's
-// Create builds its kind's row with BuildPlanetKind: record, art, the features
-// placed before the moons, the moons, then the rest of the features with
-// the nebulae before or after them. The scripts draw random numbers, so
+// data (planet-kinds.json, written as game/GameKinds.h); every typed
+// spawner's Create shares the routine PlanetKindSpawner_Create, which finds
+// the spawner's row in kPlanetKindSpawners and builds it: record, art, the
+// features placed before the moons, the moons, then the rest of the features
+// with the nebulae before or after them. The scripts draw random numbers, so
 // that order is part of every flight.
 
 #include "game/worldgen/PlanetSpawner.h"
@@ -78,5 +79,9 @@ struct PlanetKind
     const NebulaFamily* nebulae[kMostKindNebulae] = {};
 };
 
-// Builds the kind's planet at self's place and removes the spawner (self).
-void BuildPlanetKind(CInstance* self, CInstance* other, const PlanetKind& kind);
+// A typed spawner object and the kind of planet it builds.
+struct PlanetKindSpawner
+{
+    int object;
+    const PlanetKind* kind;
+};
