@@ -6,6 +6,29 @@
 
 namespace
 {
+// Planet X's record, in the record script's order: size, mass offset, tint,
+// the fuel, hull and oxygen it holds, and its resource (none a biome gives).
+constexpr struct
+{
+    int size, massOffset, tintRed, tintGreen, tintBlue, fuel, hull, oxygen, resource;
+} kPlanetXRecord = {.size = 3,
+                    .massOffset = -25000,
+                    .tintRed = 0,
+                    .tintGreen = 22,
+                    .tintBlue = 22,
+                    .fuel = 5000,
+                    .hull = 5000,
+                    .oxygen = 5000,
+                    .resource = -1};
+// How fast it turns, degrees per step.
+constexpr double kPlanetXTurn = 0.05;
+// Its moon: orbit (px), speed and scale.
+constexpr struct
+{
+    int orbitDistance;
+    double speed, scale;
+} kPlanetXMoon = {.orbitDistance = 900, .speed = 7.5, .scale = 0.65};
+
 // The feature clusters: the cluster call's twelve values, then the bearing.
 struct FeatureCluster
 {
@@ -47,10 +70,13 @@ constexpr SingleFeature kSingles[] = {
 
 void DressPlanetX(CInstance* self, CInstance* other)
 {
-    Run(res::PlanetInitX, self, other, 3, -25000, 0, 22, 22, 5000, 5000, 5000, -1);
-    Var(self, var::rot) = ScriptValue::Real(0.05);
+    const auto& r = kPlanetXRecord;
+    Run(res::PlanetInitX, self, other, r.size, r.massOffset, r.tintRed, r.tintGreen, r.tintBlue, r.fuel,
+        r.hull, r.oxygen, r.resource);
+    Var(self, var::rot) = ScriptValue::Real(kPlanetXTurn);
     Run(res::PlanetArtWaterX, self, other, res::oAtmoBlue, res::oWPX);
-    Run(res::PlanetMoon, self, other, 900, 7.5, 0.65, res::oMoonAvocado);
+    Run(res::PlanetMoon, self, other, kPlanetXMoon.orbitDistance, kPlanetXMoon.speed, kPlanetXMoon.scale,
+        res::oMoonAvocado);
     for (const FeatureCluster& c : kClusters)
         Run(res::SpawnClusterFixed, self, other, c.countBase, c.countExtra, c.perClusterBase,
             c.perClusterExtra, c.fanStep, c.size, c.graded, c.shrink, c.randomSize, c.spread, c.scale,
