@@ -145,18 +145,28 @@ VMJoinedStep ConstantUseAt(const CodeWords& words, int32_t at)
     return step;
 }
 
+// A push at `at` (its operand's first word in `step.reference`), a push of
+// an int32 constant after it and the short instruction of type .i.v that
+// takes both (in `step.word`, at `userAt`); false when the run is not of
+// that shape.
+bool ConstantUseAfterPush(const CodeWords& words, int32_t at, uint32_t push, VMJoinedStep& step,
+                          int32_t& userAt)
+{
+    const auto length = static_cast<int32_t>(VM_InstructionSize(push));
+    if (length > words.size - at || !words.At(at + 4, step.reference)) return false;
+    const int32_t constantLength = words.ConstantAt(at + length, step.constant);
+    userAt = at + length + constantLength;
+    return constantLength != 0 && words.ShortAt(userAt, step.word) && VM_Type2(step.word) == VM_TYPE_VARIABLE;
+}
+
 // push.b, then a constant and set.i.v and bt or bf, or a constant and add,
 // sub or mul .i.v: the left operand a whole value, as push.b pushes it.
 VMJoinedStep ArgumentUseAt(const CodeWords& words, int32_t at, uint32_t pushB)
 {
     VMJoinedStep step;
-    const auto length = static_cast<int32_t>(VM_InstructionSize(pushB));
+    int32_t userAt = 0;
     // push.b reads its operand's first word whatever its length.
-    if (!words.At(at + 4, step.reference) || length > words.size - at) return {};
-    const int32_t constantLength = words.ConstantAt(at + length, step.constant);
-    const int32_t userAt = at + length + constantLength;
-    if (constantLength == 0 || !words.ShortAt(userAt, step.word) || VM_Type2(step.word) != VM_TYPE_VARIABLE)
-        return {};
+    if (!ConstantUseAfterPush(words, at, pushB, step, userAt)) return {};
     if (VM_ConstantComparisonKind(step.word) != 0)
     {
         if (!words.BranchAt(userAt + 4, OP_BT, step)) return {};
@@ -183,13 +193,8 @@ bool PopsBackInto(uint32_t pop, uint32_t bits, uint32_t local)
 VMJoinedStep LocalUseAt(const CodeWords& words, int32_t at, uint32_t pushL)
 {
     VMJoinedStep step;
-    const auto length = static_cast<int32_t>(VM_InstructionSize(pushL));
-    if ((pushL & kVMOperandFollows) == 0 || length > words.size - at || !words.At(at + 4, step.reference))
-        return {};
-    const int32_t constantLength = words.ConstantAt(at + length, step.constant);
-    const int32_t userAt = at + length + constantLength;
-    if (constantLength == 0 || !words.ShortAt(userAt, step.word) || VM_Type2(step.word) != VM_TYPE_VARIABLE)
-        return {};
+    int32_t userAt = 0;
+    if ((pushL & kVMOperandFollows) == 0 || !ConstantUseAfterPush(words, at, pushL, step, userAt)) return {};
     if (VM_ConstantComparisonKind(step.word) != 0)
     {
         if (!words.BranchAt(userAt + 4, OP_BT, step)) return {};
