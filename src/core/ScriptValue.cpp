@@ -70,6 +70,7 @@ void ScriptValue::Free()
     case VALUE_KIND_ARRAY:
     {
         SharedArray* array = arr;
+        arr = nullptr; // a second release must not drop another holder's reference
         if (array == nullptr) break;
         const int32_t before = array->refCount--;
         if (array->owner == this) array->owner = nullptr;
@@ -87,7 +88,6 @@ void ScriptValue::Free()
         }
         FreeBlock(array->rows);
         FreeBlock(array);
-        arr = nullptr;
         break;
     }
     case VALUE_KIND_POINTER:

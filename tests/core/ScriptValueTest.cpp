@@ -49,6 +49,19 @@ TEST_F(ScriptValueTest, StringCopiesShareOneHolderWithoutAllocating)
     EXPECT_TRUE(NoBlocksLeft());
 }
 
+TEST_F(ScriptValueTest, ReleasingASharedArrayTwiceDropsOneReference)
+{
+    ScriptValue kept;
+    kept.ElementForWrite(0).SetReal(1);
+    ScriptValue copy = kept;
+    copy.Free();
+    copy.Free(); // as a release followed by an assignment over the value does
+    ASSERT_NE(kept.arr, nullptr);
+    EXPECT_EQ(kept.arr->refCount, 1);
+    kept.Clear();
+    EXPECT_TRUE(NoBlocksLeft());
+}
+
 TEST_F(ScriptValueTest, AssignmentReleasesTheOldContentAndCopiesFlagsAndMarks)
 {
     ScriptValue v = ScriptValue::String("old");

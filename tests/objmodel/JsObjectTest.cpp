@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ObjModelTest.h"
+#include "core/ScriptArray.h"
+#include "core/SharedString.h"
 #include "objmodel/JsCall.h"
 #include "objmodel/JsConvert.h"
 #include "objmodel/JsElements.h"
@@ -265,6 +267,24 @@ TEST_F(JsObjectTest, ArrayElementsGrowAndDelete)
     UnitValue result;
     JS_DefaultDelete(three, &result, "1", false);
     EXPECT_EQ(JS_ElementStoreOf(three)->slots[1].Kind(), VALUE_KIND_UNDEFINED);
+}
+
+TEST_F(JsObjectTest, CuttingAnArrayReleasesEachCutElementOnce)
+{
+    ScriptValue held;
+    held.ElementForWrite(0).SetReal(1);
+    HeldValue text = ScriptValue::String("cut");
+    ZxObjectBase* array = NewArrayOf({1});
+    ZxObjectBase* store = JS_ElementStoreOf(array);
+    ASSERT_TRUE(JS_ElementStoreSet(store, 1, held));
+    ASSERT_TRUE(JS_ElementStoreSet(store, 2, text));
+    ASSERT_EQ(held.arr->refCount, 2);
+    ASSERT_EQ(text.str->refCount, 2);
+    ASSERT_TRUE(JS_ElementStoreResize(store, 1));
+    EXPECT_EQ(held.arr->refCount, 1);
+    EXPECT_EQ(text.str->refCount, 1);
+    EXPECT_EQ(store->slots[1].Kind(), VALUE_KIND_UNSET);
+    held.Clear();
 }
 
 TEST_F(JsObjectTest, ArrayReadsByValueKey)
