@@ -186,7 +186,12 @@ TEST_F(DsListTest, DestroyingAListReleasesWhatItsElementsHold)
     int32_t inner = DsList_Create();
     auto* list = new CDS_List();
     for (int i = 0; i < 40; ++i) // past two growth steps
-        list->Add(i % 2 == 0 ? R(i) : text);
+    {
+        if (i % 2 == 0)
+            list->Add(R(i));
+        else
+            list->Add(text); // no temporary copy of the text in between
+    }
     ScriptValue marked = R(inner);
     marked.kind = KIND_FLAG_DS_LIST;
     list->Add(marked);
