@@ -245,11 +245,10 @@ void WriteCallStack(DebugReply& reply, VMFrame* frame, bool on)
         Debug_PutU32(reply, static_cast<uint32_t>(record.returnPc));
         Debug_PutU32(reply, InstanceId(record.callerSelf));
         Debug_PutU32(reply, InstanceId(record.callerOther));
-        const auto* callerArgs = reinterpret_cast<const ScriptValue*>(VM_StackTop(frame) - record.callerArgs);
-        WriteArguments(reply, callerArgs, record.callerArgCount);
+        at = VM_StackTop(frame) - record.callerRecord;
+        WriteArguments(reply, VM_LevelArguments(at), record.callerArgCount);
         WriteSlots(reply, VM_Locals(frame), true, kDebugLocalsBase);
         ++levels;
-        at = VM_StackTop(frame) - record.callerRecord;
     }
     Debug_PatchU32(reply, countAt, levels);
 }

@@ -366,7 +366,10 @@ inline bool InsideCode(int32_t pc, const LoopState& state)
     pc = resume.pc;
     state.code = resume.code;
     state.end = resume.end;
-    state.joined = forms ? VM_JoinedSteps(frame, pc) : nullptr;
+    if (!forms)
+        state.joined = nullptr;
+    else
+        state.joined = resume.steps != nullptr ? resume.steps : VM_JoinedSteps(frame, pc);
 }
 
 // One case per opcode: the instruction's fast path when it has one and the
@@ -482,6 +485,7 @@ template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
             // exception, moves no block and touches nothing but the frame's
             // level state.
             frame->current = pc;
+            resume = {state.code, state.end, next, state.joined};
             fast = VM_TakeScriptCall(word, sp, operand, frame, &state.view, next, resume);
             if (fast == nullptr) break;
             if constexpr (kDebug) g_VM.currentFrame = frame;
@@ -688,6 +692,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, ScriptValue* re
     frame.levelCode = code;
     frame.pc = static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX));
     frame.end = buffer->size;
+    frame.stepsEdits = g_VM.codeEdits;
     frame.parent = g_VM.currentFrame;
     if (frame.parent != nullptr) frame.parent->child = &frame;
     g_VM.currentFrame = &frame;

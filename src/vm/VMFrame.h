@@ -19,21 +19,28 @@
 class CInstance;
 class ZxObjectBase;
 
+struct VMJoinedStep;
+
 // What a call level keeps of its caller. The bottom record of a run is all
 // zero but its caller record (-1); positions that must survive the growth of
-// the block are distances from the block's top end. The small fields share
-// the last word: a call writes and a return reads one word fewer for each.
+// the block are distances from the block's top end. The caller's arguments
+// are not kept: every level's lie directly above its record. The caller's
+// bytes, length and fast forms are kept beside its code object, so that a
+// return goes on without looking them up again. The small fields share the
+// last words: a call writes and a return reads one word fewer for each.
 struct VMCallRecord
 {
-    int32_t returnPc;
-    int32_t callerArgCount;
-    int64_t callerRecord;
+    const uint8_t* callerBytes;
+    const VMJoinedStep* callerSteps; // null: looked up again on return
     CInstance* callerSelf;
     CInstance* callerOther;
-    const CCode* callerCode; // its bytes, name, source and line table
+    const CCode* callerCode; // its name, source and line table
     struct VMTryRecord* tryRecord;
     ZxObjectBase* callerLocals;
-    int64_t callerArgs;
+    int32_t returnPc;
+    int32_t callerEnd;
+    int32_t callerRecord;
+    int32_t callerArgCount;
     int32_t callerLocalsSlotCount;
     bool callerLocalsGiven;
     bool profiled;         // the level opened a profiler section
@@ -51,6 +58,17 @@ struct VMTryRecord
 static_assert(sizeof(VMCallRecord) % alignof(ScriptValue) == 0 &&
                   alignof(VMCallRecord) <= alignof(ScriptValue),
               "records below aligned arguments stay aligned");
+
+// A level's arguments, which lie directly above its record.
+inline ScriptValue* VM_LevelArguments(uint8_t* record)
+{
+    return reinterpret_cast<ScriptValue*>(record + sizeof(VMCallRecord));
+}
+
+inline const ScriptValue* VM_LevelArguments(const uint8_t* record)
+{
+    return reinterpret_cast<const ScriptValue*>(record + sizeof(VMCallRecord));
+}
 
 // Size of a string entry: the string's holder, a pointer.
 constexpr uint32_t kVMStringEntrySize = sizeof(void*);
@@ -102,6 +120,9 @@ struct VMFrame
     ScriptValue* argumentOwner = nullptr;
     // The tag bytes, addressed by (entry address >> 2) from this bias.
     uintptr_t tagBias = 0;
+    // The code edits when the run began: the fast forms its records keep
+    // are trusted only while no edit has come since.
+    uint32_t stepsEdits = 0;
 };
 
 inline const char* VM_CodeName(const CCode* code)

@@ -67,22 +67,25 @@ template <typename Run>
     return kVMArgumentAlignShift;
 }
 
-// Where a run goes on after a level switch: the level's code, its length
-// and the position in it. The dispatch loop takes it in registers instead of
-// reading back what the switch has just stored in the frame.
+// Where a run goes on after a level switch: the level's code, its length,
+// the position in it and, when known, its fast forms (VMJoinedSteps.h). The
+// dispatch loop takes it in registers instead of reading back what the
+// switch has just stored in the frame.
 struct VMResume
 {
     const uint8_t* code;
     int32_t end;
     int32_t pc;
+    const VMJoinedStep* steps; // null: to be looked up
 };
 
 // Opens a call level for `code` above the `argc` arguments at `args`, with
 // kVMLevelRoom bytes free below them: the record keeps the caller's state
-// (its code resuming at `returnPc`) and the frame switches to the callee,
-// all but its pc: the dispatch loop keeps that in a register, and stores it
-// before anything reads it. `view` is the run's stack view. Answers the new
-// stack pointer, the record, and in `resume` where the callee starts.
+// (its code, given in `resume` with its fast forms, resuming at `returnPc`)
+// and the frame switches to the callee, all but its pc: the dispatch loop
+// keeps that in a register, and stores it before anything reads it. `view`
+// is the run's stack view. Answers the new stack pointer, the record, and in
+// `resume` where the callee starts.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t*
 VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t* args, int32_t returnPc,
@@ -95,15 +98,17 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     uint8_t* const top = VM_StackTop(frame);
     const bool profiled = g_ProfilingActive;
     new (at) VMCallRecord{
-        .returnPc = returnPc,
-        .callerArgCount = g_ArgumentCount,
-        .callerRecord = top - view->record,
+        .callerBytes = resume.code,
+        .callerSteps = resume.steps,
         .callerSelf = frame->self,
         .callerOther = frame->other,
         .callerCode = frame->levelCode,
         .tryRecord = nullptr,
         .callerLocals = frame->locals,
-        .callerArgs = top - reinterpret_cast<uint8_t*>(g_ArgumentValues),
+        .returnPc = returnPc,
+        .callerEnd = resume.end,
+        .callerRecord = static_cast<int32_t>(top - view->record),
+        .callerArgCount = g_ArgumentCount,
         .callerLocalsSlotCount = frame->localsSlotCount,
         .callerLocalsGiven = frame->localsGiven,
         .profiled = profiled,
@@ -116,7 +121,7 @@ VM_OpenLevel(VMFrame* frame, const Run* view, CCode* code, int32_t argc, uint8_t
     g_ArgumentCount = argc;
     VMBuffer* buffer = code->bytecode;
     resume = {buffer->data, buffer->size,
-              static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX))};
+              static_cast<int32_t>(std::min<uint32_t>(code->startOffset, INT32_MAX)), nullptr};
     frame->code = resume.code;
     frame->levelCode = code;
     frame->end = resume.end;
@@ -160,7 +165,8 @@ constexpr uint32_t kVMCallByIndexMask = kVMOperandFollows | (0xFu << 16);
 constexpr uint32_t kVMCallByIndex = kVMOperandFollows | (uint32_t{VM_TYPE_INT32} << 16);
 
 // A call (opcode 25) of a bytecode script by its index with whole values for
-// arguments, taken as DoCall takes it, resuming at `returnPc`; null leaves
+// arguments, taken as DoCall takes it, resuming at `returnPc` in the code
+// `resume` gives (where the callee's start is answered); null leaves
 // any other call, and any call that would log, report or grow the block, to
 // DoCall.
 template <typename Run>
@@ -282,8 +288,11 @@ template <typename Run>
     frame->localsSlotCount = record.callerLocalsSlotCount;
     frame->self = record.callerSelf;
     frame->other = record.callerOther;
-    const VMBuffer* callerBuffer = record.callerCode->bytecode;
-    resume = {callerBuffer->data, callerBuffer->size, record.returnPc};
+    // The caller's forms stand while no code edit has come since the run
+    // began; after one they are looked up again.
+    const bool stepsStand = g_VM.codeEdits == frame->stepsEdits && g_VM.fastForms;
+    resume = {record.callerBytes, record.callerEnd, record.returnPc,
+              stepsStand ? record.callerSteps : nullptr};
     frame->levelCode = record.callerCode;
     frame->code = resume.code;
     frame->end = resume.end;
@@ -294,7 +303,7 @@ template <typename Run>
     auto* args = reinterpret_cast<uint8_t*>(g_ArgumentValues);
     uint8_t* const argsEnd = VM_ArgumentsEnd(args, g_ArgumentCount);
     VM_ReleaseRange(frame, view, args, argsEnd);
-    g_ArgumentValues = reinterpret_cast<ScriptValue*>(top - record.callerArgs);
+    g_ArgumentValues = VM_LevelArguments(frame->record);
     g_ArgumentCount = record.callerArgCount;
 
     uint8_t* result = argsEnd + record.argumentShift - kept.Size();

@@ -761,6 +761,57 @@ TEST_F(DebugLinkTest, TheCallStackNamesTheCaller)
     EXPECT_EQ(WordAt(*state, 96), 0u) << "the caller's own arguments";
 }
 
+// Two levels deep: the inner level's entry gives its caller's own argument.
+TEST_F(DebugLinkTest, TheCallStackGivesEachCallersArguments)
+{
+    using vmtest::Assembler;
+    Assembler callee;
+    callee.PushD(3).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
+    Assembler middle;
+    middle.PushD(7)
+        .Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE)
+        .Call(vmtest::ScriptIndex(0), 1)
+        .Ret(VM_TYPE_VARIABLE);
+    vmtest::BytecodeScripts scripts({{"callee", callee}, {"middle", middle}});
+    Assembler outer;
+    outer.PushD(5)
+        .Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE)
+        .Call(vmtest::ScriptIndex(1), 1)
+        .Ret(VM_TYPE_VARIABLE);
+    const Bytes bytes = outer.Bytes();
+    vmtest::BytecodeCode code(bytes, 0, "test_code", 2);
+
+    auto client = Connect();
+    client->Send(Packet(9).U32(1).U64(Debug_CodeHandle(0)).U32(1).Done());
+    PollAWhile();
+    std::optional<Bytes> state;
+    std::thread debugger(
+        [&]
+        {
+            client->Send(Packet(11).U32(64).Done());
+            state = client->Reply(JustWait);
+            client->Send(Packet(4).Done());
+        });
+    UnitValue result;
+    VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+    debugger.join();
+
+    EXPECT_DOUBLE_EQ(result.real, 3.0);
+    ASSERT_TRUE(state);
+    const auto doubleAt = [&](size_t at)
+    {
+        double value;
+        std::memcpy(&value, state->data() + at, 8);
+        return value;
+    };
+    EXPECT_EQ(WordAt(*state, 56), 1u) << "the script's argument count";
+    EXPECT_EQ(doubleAt(64), 7.0);
+    EXPECT_EQ(WordAt(*state, 72), 2u) << "two call levels";
+    EXPECT_EQ(WordAt(*state, 84), 24u) << "where the middle script goes on";
+    EXPECT_EQ(WordAt(*state, 96), 1u) << "the middle script's own argument count";
+    EXPECT_EQ(doubleAt(104), 5.0);
+}
+
 // Three lines of one instruction pair each; a breakpoint on the second, then
 // a step into stops on the first instruction of the third.
 TEST_F(DebugLinkTest, AStepStopsAtTheNextLine)

@@ -50,6 +50,14 @@ void F_Difference(ScriptValue& result, CInstance* self, CInstance*, int, ScriptV
     result.SetReal(args[0].real - args[1].real);
 }
 
+// Edits the code as a breakpoint the debugger sets does: every buffer's
+// fast forms are made anew when next looked up.
+void F_EditCode(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ++g_VM.codeEdits;
+    result.SetReal(0.0);
+}
+
 // A script function of script 1, closing over the running code's locals.
 void F_MakeScriptFunction(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
 {
@@ -147,6 +155,61 @@ TEST_F(VMCallTest, EachLevelLoopsByItsOwnCode)
     main.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
     ASSERT_EQ(main.Offset("second"), callee.Offset("count"));
     EXPECT_EQ(RunCode(main).real, 8.0);
+}
+
+TEST_F(VMCallTest, AReturnAfterACodeEditLoopsByTheCallersFormsMadeAnew)
+{
+    // loops(n): n == 0 edits the code and its own forms are made anew; every
+    // other level calls loops(n - 1) and then counts to 5 in a loop the
+    // forms take, in forms made anew since the call.
+    const int32_t editCode = BuiltInIndex("test_edit_code", F_EditCode);
+    Assembler loops;
+    Argument0(loops).PushE(0).Set(3, VM_TYPE_INT32, VM_TYPE_VARIABLE).Bf("recurse");
+    loops.Call(editCode, 0).Popz(VM_TYPE_VARIABLE).PushValue(0).Ret(VM_TYPE_VARIABLE).Label("recurse");
+    Argument0(loops).PushE(1).Op(OP_SUB, VM_TYPE_INT32, VM_TYPE_VARIABLE).Call(ScriptIndex(0), 1);
+    loops.Popz(VM_TYPE_VARIABLE);
+    CountTo(loops, "count", 5).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
+    BytecodeScripts scripts({{"loops", loops}});
+    Assembler main;
+    main.PushValue(3).Call(ScriptIndex(0), 1);
+    EXPECT_EQ(RunCode(main).real, 5.0);
+    EXPECT_EQ(g_VM.nesting, 0);
+}
+
+TEST_F(VMCallTest, AReturnGivesTheCallerBackItsArguments)
+{
+    // Script 0 takes one argument and calls script 1 with none; the caller
+    // then reads its own argument count or arguments.
+    const int32_t argumentCount = Variable_BuiltIn_Find("argument_count");
+    ASSERT_GE(argumentCount, 0);
+    Assembler inner;
+    inner.PushValue(9).Ret(VM_TYPE_VARIABLE);
+    struct Case
+    {
+        const char* name;
+        int32_t read;   // the argument row script 0 reads after its call
+        int16_t called; // the arguments main gives script 0
+        double expected;
+    };
+    const Case cases[] = {
+        {"argument0 of one", argument0_, 1, 4.0},
+        {"argument1 of two", argument1_, 2, 6.0},
+        {"argument_count of one", argumentCount, 1, 1.0},
+        {"argument_count of two", argumentCount, 2, 2.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Assembler outer;
+        outer.Call(ScriptIndex(1), 0).Popz(VM_TYPE_VARIABLE).PushBuiltin(c.read).Ret(VM_TYPE_VARIABLE);
+        BytecodeScripts scripts({{"outer", outer}, {"inner", inner}});
+        Assembler main;
+        for (int16_t k = c.called; k > 0; --k)
+            main.PushValue(static_cast<int16_t>(2 + 2 * k));
+        main.Call(ScriptIndex(0), c.called).Ret(VM_TYPE_VARIABLE);
+        EXPECT_EQ(RunCode(main).real, c.expected);
+        EXPECT_EQ(g_ArgumentCount, 0);
+    }
 }
 
 TEST_F(VMCallTest, ArgumentRowsAnswerTheCallsArgumentsWhole)
