@@ -90,10 +90,10 @@ void LengthSetter(ScriptValue&, CInstance* self, CInstance*, int argc, ScriptVal
 
 constexpr JsInternalName kLengthName{"length"};
 
-// The store of an Array whose own "length" is still the library's accessor:
-// reading and writing that length is the getter's and setter's work on the
-// store, done here without the two calls.
-ZxObjectBase* LengthStore(ZxObjectBase* object)
+// The store of an Array whose own "length" is still the library's accessor,
+// found by name: the object's marks may not tell (an Array whose "length"
+// was redefined with the same accessor, or whose marks were forgotten).
+ZxObjectBase* LengthStoreByName(ZxObjectBase* object)
 {
     if (JS_ClassMarkOf(object) != JsClassMark::kArray) return nullptr;
     const ScriptValue* length = JS_OwnInternal(object, kLengthName);
@@ -103,6 +103,17 @@ ZxObjectBase* LengthStore(ZxObjectBase* object)
         pair->slots[1].ptr != g_JSWellKnown.arrayLengthSetter)
         return nullptr;
     return JS_ElementStoreOf(object);
+}
+
+// The store of an Array whose own "length" is still the library's accessor:
+// reading and writing that length is the getter's and setter's work on the
+// store, done here without the two calls.
+inline ZxObjectBase* LengthStore(ZxObjectBase* object)
+{
+    constexpr int32_t kPlainArray = static_cast<int32_t>(JsClassMark::kArray) | kJsMarkLibraryLength;
+    if ((object->modelMarks & (kJsClassMarkBits | kJsMarkLibraryLength)) == kPlainArray)
+        return JS_ElementStoreOf(object);
+    return LengthStoreByName(object);
 }
 
 // The "length" of an array-like through the runner's unsigned conversion;
@@ -349,7 +360,7 @@ void Array_pop(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValu
 // the put is a new element at the end whenever the array is extensible.
 bool AppendToStore(ZxObjectBase* object, ZxObjectBase* store, const ScriptValue& value)
 {
-    return object->IsExtensible() && JS_ElementStoreSet(store, store->slotCount, value);
+    return JS_IsExtensible(object) && JS_ElementStoreAppend(store, value);
 }
 
 // The arguments of push appended straight to an extensible Array's store:
@@ -360,12 +371,32 @@ bool AppendToStore(ZxObjectBase* object, ZxObjectBase* store, const ScriptValue&
 int AppendArguments(ZxObjectBase* object, int argc, const ScriptValue* args, uint32_t* count)
 {
     ZxObjectBase* store = LengthStore(object);
-    if (store == nullptr || !object->IsExtensible()) return 0;
+    if (store == nullptr || !JS_IsExtensible(object)) return 0;
     int taken = 0;
-    while (taken < argc && JS_ElementStoreSet(store, store->slotCount, args[taken]))
+    while (taken < argc && JS_ElementStoreAppend(store, args[taken]))
         ++taken;
     *count = static_cast<uint32_t>(store->slotCount);
     return taken;
+}
+
+// What push does past the appends to the store: the puts of the remaining
+// arguments (from `taken` on) and of "length", each through [[Put]]. Kept
+// apart from the common push so that push stays a short routine.
+[[gnu::noinline]] void PushByPut(ScriptValue& result, ZxObjectBase* object, int taken, int argc,
+                                 ScriptValue* args)
+{
+    uint32_t length = 0;
+    if (!ReadLength(object, &length)) return;
+    double count = length;
+    for (int i = taken; i < argc; ++i, ++count)
+    {
+        ZxObjectBase* store = LengthStore(object);
+        const bool atEnd = store != nullptr && count == store->slotCount;
+        if (!atEnd || !AppendToStore(object, store, args[i]))
+            PutIndex(object, static_cast<uint32_t>(count), args[i]);
+    }
+    PutLength(object, count);
+    result.SetReal(count);
 }
 
 void Array_push(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args)
@@ -381,18 +412,7 @@ void Array_push(ScriptValue& result, CInstance* self, CInstance*, int argc, Scri
         result.SetReal(appended);
         return;
     }
-    uint32_t length = 0;
-    if (!ReadLength(object, &length)) return;
-    double count = length;
-    for (int i = taken; i < argc; ++i, ++count)
-    {
-        ZxObjectBase* store = LengthStore(object);
-        const bool atEnd = store != nullptr && count == store->slotCount;
-        if (!atEnd || !AppendToStore(object, store, args[i]))
-            PutIndex(object, static_cast<uint32_t>(count), args[i]);
-    }
-    PutLength(object, count);
-    result.SetReal(count);
+    PushByPut(result, object, taken, argc, args);
 }
 
 void Array_shift(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*)

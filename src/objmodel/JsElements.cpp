@@ -18,6 +18,16 @@ namespace
 // memory manager's 32-bit sizes with room to spare.
 constexpr int64_t kMaxElements = INT32_MAX / static_cast<int64_t>(sizeof(ScriptValue));
 
+// Writes a plain value over an element that holds nothing to release. A
+// value of the language assigned whole goes through the general release
+// rule, which for a store's many plain elements is a call per element.
+void OverwritePlainElement(ScriptValue& element, uint32_t kind)
+{
+    element.v64 = 0;
+    element.flags = 0;
+    element.kind = kind;
+}
+
 bool GrowStore(ZxObjectBase* store, int32_t index)
 {
     int64_t capacity = static_cast<int64_t>(store->slotCapacity) * 3 / 2;
@@ -92,12 +102,6 @@ void AttachStore(ZxObjectBase* object, ZxObjectBase* store)
 
 } // namespace
 
-ZxObjectBase* JS_ElementStoreOf(const ZxObjectBase* object)
-{
-    if (object->slotCount < 2 || object->slots[1].Kind() != VALUE_KIND_OBJECT) return nullptr;
-    return object->slots[1].obj;
-}
-
 bool JS_ElementStoreSet(ZxObjectBase* store, int32_t index, const ScriptValue& value)
 {
     if (index < 0) return false;
@@ -106,7 +110,8 @@ bool JS_ElementStoreSet(ZxObjectBase* store, int32_t index, const ScriptValue& v
     {
         for (int32_t i = store->slotCount; i < index; ++i)
         {
-            if (store->slots[i].Kind() == VALUE_KIND_UNSET) store->slots[i] = ScriptValue::Undefined();
+            if (store->slots[i].Kind() == VALUE_KIND_UNSET)
+                OverwritePlainElement(store->slots[i], VALUE_KIND_UNDEFINED);
         }
         store->slotCount = index + 1;
     }
@@ -123,12 +128,15 @@ bool JS_ElementStoreResize(ZxObjectBase* store, uint32_t count)
     {
         // Most elements are plain: only the others need the call to release.
         if (store->slots[i].NeedsRelease()) store->slots[i].Free();
-        store->slots[i] = ScriptValue::Unset();
+        OverwritePlainElement(store->slots[i], VALUE_KIND_UNSET);
     }
     // The block never shrinks; it only grows to hold the new count.
     if (n > store->slotCapacity && !GrowStore(store, n - 1)) return false;
     for (int32_t i = store->slotCount; i < n; ++i)
-        store->slots[i] = ScriptValue::Undefined();
+    {
+        if (store->slots[i].NeedsRelease()) store->slots[i].Free();
+        OverwritePlainElement(store->slots[i], VALUE_KIND_UNDEFINED);
+    }
     store->slotCount = n;
     return true;
 }
@@ -179,7 +187,7 @@ void JS_NewArray(ScriptValue& out, int32_t count)
     ZxObjectBase* array = out.obj;
     JS_SetPrototype(array, g_JSWellKnown.arrayPrototype);
     JS_SetClass(array, "Array");
-    array->AddBoolProperty(js_names::kExtensible.text, true, 0);
+    if (array->AddBoolProperty(js_names::kExtensible.text, true, 0)) array->modelMarks |= kJsMarkExtensible;
     JS_SetInternalRoutine(array, js_names::kGetOwnProperty, JS_ArrayGetOwnProperty);
     JS_SetInternalRoutine(array, js_names::kDefineOwnProperty, JS_ArrayDefineOwnProperty);
     JS_SetSlotZero(array, JS_NewCompanion(array), 0);
@@ -191,7 +199,8 @@ void JS_NewArray(ScriptValue& out, int32_t count)
         pair->slots[0].kind = VALUE_KIND_ACCESSOR;
         pair->slots[1].ptr = g_JSWellKnown.arrayLengthSetter;
         pair->slots[1].kind = VALUE_KIND_ACCESSOR;
-        array->AddObjectProperty("length", pair, kElementStoreFlags);
+        if (array->AddObjectProperty("length", pair, kElementStoreFlags) != nullptr)
+            array->modelMarks |= kJsMarkLibraryLength;
     }
 }
 

@@ -10,10 +10,26 @@
 #include "objmodel/JsObject.h"
 
 // The element store of an object (slot 1 holding an object), else null.
-ZxObjectBase* JS_ElementStoreOf(const ZxObjectBase* object);
+inline ZxObjectBase* JS_ElementStoreOf(const ZxObjectBase* object)
+{
+    if (object->slotCount < 2 || object->slots[1].Kind() != VALUE_KIND_OBJECT) return nullptr;
+    return object->slots[1].obj;
+}
 // Writes element `index` (flags 6), growing the store; false for a negative
 // index or one whose store cannot be allocated.
 bool JS_ElementStoreSet(ZxObjectBase* store, int32_t index, const ScriptValue& value);
+// JS_ElementStoreSet of the index just past the last element; appending
+// within the capacity is the common case of every push.
+inline bool JS_ElementStoreAppend(ZxObjectBase* store, const ScriptValue& value)
+{
+    const int32_t index = store->slotCount;
+    if (index >= store->slotCapacity) return JS_ElementStoreSet(store, index, value);
+    ScriptValue& element = store->slots[index];
+    element = value;
+    element.flags = kElementStoreFlags;
+    store->slotCount = index + 1;
+    return true;
+}
 
 // The most elements an Array's length may ask for (16M, a 256 MB store): a
 // length is script data, so a larger one fails instead of allocating.

@@ -59,11 +59,22 @@ ScriptValue ObjectValue(ZxObjectBase* object)
     return ScriptValue::Object(object);
 }
 
+// A change of the property `name` (a new value, attributes or none at all)
+// leaves the object's marks true only when they tell nothing about it.
+void ForgetMarksOfName(ZxObjectBase* object, const char* name)
+{
+    if (name[0] == '[' && name[1] == '[')
+        JS_ForgetMarks(object);
+    else if (std::strcmp(name, "length") == 0)
+        object->modelMarks &= ~kJsMarkLibraryLength;
+}
+
 // Writes a descriptor into the property's home: its slot when the name has
 // one, else its table entry. An existing entry is rewritten even on an object
 // that takes no new properties (redefining is not adding).
 void StoreDescriptor(ZxObjectBase* object, const char* name, const ScriptValue& descriptor)
 {
+    ForgetMarksOfName(object, name);
     if (ScriptValue* slot = JS_SlotForName(object, name))
     {
         *slot = descriptor;
@@ -211,6 +222,12 @@ void JS_SetClass(ZxObjectBase* object, const char* name)
     const bool stored = object->AddStringProperty(js_names::kClass.text, name, 0) != nullptr;
     const JsClassMark mark = stored ? MarkForClass(name) : JsClassMark::kUnknown;
     object->modelMarks = (object->modelMarks & ~kJsClassMarkBits) | static_cast<int32_t>(mark);
+}
+
+void JS_PreventExtensions(ZxObjectBase* object)
+{
+    object->modelMarks &= ~kJsMarkExtensible;
+    object->AddRealProperty(js_names::kExtensible.text, 0, 0);
 }
 
 JsClassMark JS_ClassMarkOf(const ZxObjectBase* object)
@@ -580,6 +597,7 @@ void JS_DefaultDelete(ZxObjectBase* object, ScriptValue* result, const char* nam
             JS_ThrowTypeError("Trying to delete a non-configurable variable in a strict mode script.");
         return;
     }
+    ForgetMarksOfName(object, name);
     if (node != nullptr)
         object->properties->Remove(node);
     else

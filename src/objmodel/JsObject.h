@@ -94,6 +94,15 @@ constexpr int32_t kJsClassMarkBits = 0x0F;
 // the default routine.
 constexpr int32_t kJsMarkDefaultGetOwnProperty = 0x10;
 constexpr int32_t kJsMarkDefaultDefineOwnProperty = 0x20;
+// The object's own "length" is still the accessor the library gave it when it
+// made the Array; redefining or deleting "length" clears the mark.
+constexpr int32_t kJsMarkLibraryLength = 0x40;
+// The object's own "[[Extensible]]" is true; the library's preventExtensions,
+// seal and freeze clear the mark with the entry.
+constexpr int32_t kJsMarkExtensible = 0x80;
+// The function's native routine is in the call cache's line for it
+// (JsCall.cpp); the call entries of a made function never change.
+constexpr int32_t kJsMarkCachedRoutine = 0x100;
 // Forgets the object's marks, so what they told is looked up by name again;
 // for a write that may have replaced an internal entry.
 inline void JS_ForgetMarks(ZxObjectBase* object)
@@ -107,6 +116,14 @@ inline bool JS_ScriptMayStore(const char* name, const ScriptValue& value)
 {
     return value.Kind() != VALUE_KIND_POINTER || name[0] != '[' || name[1] != '[';
 }
+// Whether new properties may be added: the mark answers for an object whose
+// own entry is known true, the entry up the chain for any other.
+inline bool JS_IsExtensible(ZxObjectBase* object)
+{
+    return (object->modelMarks & kJsMarkExtensible) != 0 || object->IsExtensible();
+}
+// "[[Extensible]]" = false, with the object's mark to match.
+void JS_PreventExtensions(ZxObjectBase* object);
 // "[[Class]]" = `name`, with the object's mark to match.
 void JS_SetClass(ZxObjectBase* object, const char* name);
 JsClassMark JS_ClassMarkOf(const ZxObjectBase* object);

@@ -139,7 +139,7 @@ bool RestrictProperties(ZxObjectBase* object, uint32_t clearedFlags)
             return false;
         }
     }
-    object->AddRealProperty(js_names::kExtensible.text, 0, 0);
+    JS_PreventExtensions(object);
     return true;
 }
 
@@ -303,7 +303,7 @@ void Object_preventExtensions(ScriptValue& result, CInstance*, CInstance*, int a
 {
     ZxObjectBase* object = TargetObject(argc, args);
     if (object == nullptr) return;
-    object->AddRealProperty(js_names::kExtensible.text, 0, 0);
+    JS_PreventExtensions(object);
     SetObjectResult(result, object);
 }
 

@@ -186,6 +186,46 @@ TEST_F(JsArrayLibraryTest, PushWritesLikePutOfEachIndex)
     EXPECT_EQ(Get(arrayLike, "length").real, 2);
 }
 
+// A "length" the array's own accessor no longer answers: push reads and
+// writes it as any other property.
+TEST_F(JsArrayLibraryTest, PushGoesThroughARedefinedOrDeletedLength)
+{
+    HeldValue array = ArrayOf({"a", "b"});
+    ZxObjectBase* descriptor = NewObject();
+    g_Answer = 5;
+    descriptor->AddValueProperty("get", Function(FixedAnswer), 7);
+    Call("Object.defineProperty", {array, "length", ObjectValue(descriptor)});
+    EXPECT_EQ(Method("push", array, {"x"}).Real(), 6);
+    EXPECT_EQ(TextOf(JS_ElementStoreOf(array.obj)->slots[5]), "x");
+    // Without a setter the write of "length" is refused: the getter still answers.
+    EXPECT_EQ(Length(array), 5);
+
+    HeldValue other = ArrayOf({"a", "b"});
+    UnitValue deleted;
+    JS_DefaultDelete(other.obj, &deleted, "length", false);
+    ASSERT_EQ(deleted.real, 1.0);
+    // No length reads as 0: the push writes element 0 and a plain "length".
+    EXPECT_EQ(Method("push", other, {"x"}).Real(), 1);
+    EXPECT_EQ(Join(other), "x");
+    EXPECT_EQ(Length(other), 1);
+    const ScriptValue* length = JS_FindOwnValue(other.obj, "length");
+    ASSERT_NE(length, nullptr);
+    EXPECT_FALSE(JS_IsAccessorDescriptor(*length));
+}
+
+TEST_F(JsArrayLibraryTest, PushOntoAClosedArrayAddsNoElement)
+{
+    for (const char* closing : {"Object.preventExtensions", "Object.seal", "Object.freeze"})
+    {
+        HeldValue array = ArrayOf({"a"});
+        Call(closing, {array});
+        Method("push", array, {"d"});
+        const ZxObjectBase* store = JS_ElementStoreOf(array.obj);
+        EXPECT_TRUE(store->slotCount < 2 || store->slots[1].Kind() != VALUE_KIND_STRING) << closing;
+        EXPECT_EQ(Join(array).substr(0, 1), "a") << closing;
+    }
+}
+
 TEST_F(JsArrayLibraryTest, HugeLengthsFailInsteadOfAllocating)
 {
     const double tooLong = static_cast<double>(kJsMaxArrayLength) + 1;

@@ -1,6 +1,7 @@
 #include "objmodel/JsCall.h"
 
 #include <string>
+#include <vector>
 
 #include "ObjModelTest.h"
 #include "core/CompiledCode.h"
@@ -33,6 +34,19 @@ bool GetFortyTwo(CInstance*, int, ScriptValue* out)
 }
 
 void AnswerNothing(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+template <int N> void AnswerNumber(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    result.SetReal(N);
+}
+constexpr BuiltInRoutine kNumberedRoutines[] = {AnswerNumber<1>, AnswerNumber<2>, AnswerNumber<3>};
+
+double CallForNumber(ZxObjectBase* function)
+{
+    UnitValue result;
+    JS_CallFunctionObject(function, &result, function, 0, nullptr);
+    return result.real;
+}
 
 class JsCallTest : public ObjModelTest
 {
@@ -169,6 +183,29 @@ TEST_F(JsCallTest, FunctionKindsAndCallability)
     EXPECT_TRUE(Reported("unhandled type for JS_IsCallable"));
     UnitValue result;
     EXPECT_EQ(JS_CallValue(instance, &result, ScriptValue::Real(1), 0, nullptr), 1);
+}
+
+TEST_F(JsCallTest, EachCallRunsTheRoutineOfTheFunctionCalled)
+{
+    // Many functions, so that several share what a call remembers of them.
+    std::vector<ZxObjectBase*> functions;
+    for (int i = 0; i < 300; ++i)
+        functions.push_back(JS_NewNativeFunction(kNumberedRoutines[i % 3], 0, false));
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < functions.size(); ++i)
+            ASSERT_EQ(CallForNumber(functions[i]), static_cast<double>(i % 3 + 1)) << "function " << i;
+
+    // A function made where a called one was released runs its own routine.
+    ZxObjectBase* released = functions.back();
+    ASSERT_EQ(CallForNumber(released), 3.0);
+    ObjectPool_Release(released);
+    ZxObjectBase* remade = JS_NewNativeFunction(kNumberedRoutines[0], 0, false);
+    ASSERT_EQ(remade, released) << "the pool hands the released record out again";
+    EXPECT_EQ(CallForNumber(remade), 1.0);
+
+    // Forgetting a function's marks leaves its calls as they were.
+    JS_ForgetMarks(functions[0]);
+    EXPECT_EQ(CallForNumber(functions[0]), 1.0);
 }
 
 TEST_F(JsCallTest, LiteralsStoreWithAllAttributes)
