@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/ScriptValue.h"
 #include "core/ZxObjectBase.h"
 #include "objmodel/JsObject.h"
@@ -39,6 +43,19 @@ constexpr uint32_t kJsMaxArrayLength = 1u << 24;
 // count above kJsMaxArrayLength.
 bool JS_ElementStoreResize(ZxObjectBase* store, uint32_t count);
 
+// A real key truncated to an element index; a key that is NaN or beyond the
+// int32 range gives INT32_MIN, which no element count admits. On x86 that is
+// the conversion instruction's own answer, so the test of the range costs
+// nothing beside it.
+inline int32_t JS_TruncatedIndex(double key)
+{
+#if defined(__SSE2__)
+    return _mm_cvttsd_si32(_mm_set_sd(key));
+#else
+    return key >= -2147483648.0 && key < 2147483648.0 ? static_cast<int32_t>(key) : INT32_MIN;
+#endif
+}
+
 // Element reads and writes are the interpreter's hot path: the common case,
 // a whole real key below the element count of an object marked as an Array,
 // is served inline; every other case takes the full rules out of line.
@@ -56,12 +73,12 @@ inline ScriptValue* JS_DenseElement(const ScriptValue& objectValue, const Script
     const ScriptValue& held = object->slots[1];
     const ZxObjectBase* store = held.obj;
     if (held.Kind() != VALUE_KIND_OBJECT || store == nullptr) return nullptr;
-    // NaN fails the range test; within the range the conversion is exact
-    // when the key is whole.
-    const double d = key.real;
-    if (!(d >= 0.0 && d < 2147483648.0)) return nullptr;
-    const auto index = static_cast<int32_t>(d);
-    if (static_cast<double>(index) != d || index >= store->slotCount) return nullptr;
+    // A negative index compares as a huge count; converting back tells
+    // whether the key was whole (and -0 names element 0).
+    const int32_t index = JS_TruncatedIndex(key.real);
+    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(store->slotCount) ||
+        static_cast<double>(index) != key.real)
+        return nullptr;
     return store->slots + index;
 }
 bool JS_GetArrayElementSlow(const ScriptValue& objectValue, const ScriptValue& key, ScriptValue* out);
@@ -84,9 +101,11 @@ inline void JS_PutByValue(const ScriptValue& objectValue, const ScriptValue& key
     {
         // A plain value is copied field by field: it is usually a temporary
         // the caller has just built, and a whole-record load of it would
-        // wait for the caller's narrower stores to land.
+        // wait for the caller's narrower stores to land. A real over a real,
+        // the commonest write, is told by one test of the two kinds.
         const ValueKind kind = value.Kind();
-        if (!element->NeedsRelease() && kind != VALUE_KIND_STRING && kind != VALUE_KIND_ARRAY)
+        if (((element->kind | value.kind) & VALUE_KIND_MASK) == VALUE_KIND_REAL ||
+            (!element->NeedsRelease() && kind != VALUE_KIND_STRING && kind != VALUE_KIND_ARRAY))
         {
             element->v64 = value.v64;
             element->kind = value.kind;
