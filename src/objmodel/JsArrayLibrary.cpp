@@ -366,14 +366,15 @@ bool AppendToStore(ZxObjectBase* object, ZxObjectBase* store, const ScriptValue&
 // The arguments of push appended straight to an extensible Array's store:
 // its "length" is the store's count, and each put is a new element at the
 // end. Nothing here runs script, so the store and the array's extensibility
-// stay as they were found. Answers how many were taken (a store that cannot
-// grow leaves the rest to the generic puts) and the count they make.
+// stay as they were found. Answers how many were taken (those the capacity
+// holds: the rest, and the store's growth, are left to the generic puts)
+// and the count they make.
 int AppendArguments(ZxObjectBase* object, int argc, const ScriptValue* args, uint32_t* count)
 {
     ZxObjectBase* store = LengthStore(object);
     if (store == nullptr || !JS_IsExtensible(object)) return 0;
     int taken = 0;
-    while (taken < argc && JS_ElementStoreAppend(store, args[taken]))
+    while (taken < argc && JS_ElementStoreAppendWithin(store, args[taken]))
         ++taken;
     *count = static_cast<uint32_t>(store->slotCount);
     return taken;

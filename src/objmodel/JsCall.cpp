@@ -200,21 +200,33 @@ ZxObjectBase* JS_NewFunctionScope(const ZxObjectBase* function, int32_t slotCoun
     return scope;
 }
 
+namespace
+{
+
+// A call whose routine the cache does not hold: the function is looked up by
+// its entries, and a native routine is remembered for the next call.
+[[gnu::noinline]] int CallUncached(ZxObjectBase* thisObject, ScriptValue* result, ZxObjectBase* function,
+                                   int argc, ScriptValue* args)
+{
+    if (CScript* script = JS_ScriptOfFunction(function))
+    {
+        RunScriptFunction(function, script, thisObject, result, argc, args);
+        return CallAnswer();
+    }
+    BuiltInRoutine routine = JS_NativeRoutineOf(function);
+    if (routine == nullptr) return CallAnswer();
+    CacheRoutine(function, routine);
+    routine(*result, JS_AsSelf(thisObject), JS_AsSelf(thisObject), argc, args);
+    return CallAnswer();
+}
+
+} // namespace
+
 int JS_CallFunctionObject(ZxObjectBase* thisObject, ScriptValue* result, ZxObjectBase* function, int argc,
                           ScriptValue* args)
 {
     BuiltInRoutine routine = CachedRoutine(function);
-    if (routine == nullptr)
-    {
-        if (CScript* script = JS_ScriptOfFunction(function))
-        {
-            RunScriptFunction(function, script, thisObject, result, argc, args);
-            return CallAnswer();
-        }
-        routine = JS_NativeRoutineOf(function);
-        if (routine == nullptr) return CallAnswer();
-        CacheRoutine(function, routine);
-    }
+    if (routine == nullptr) return CallUncached(thisObject, result, function, argc, args);
     routine(*result, JS_AsSelf(thisObject), JS_AsSelf(thisObject), argc, args);
     return CallAnswer();
 }

@@ -22,17 +22,23 @@ inline ZxObjectBase* JS_ElementStoreOf(const ZxObjectBase* object)
 // Writes element `index` (flags 6), growing the store; false for a negative
 // index or one whose store cannot be allocated.
 bool JS_ElementStoreSet(ZxObjectBase* store, int32_t index, const ScriptValue& value);
-// JS_ElementStoreSet of the index just past the last element; appending
-// within the capacity is the common case of every push.
-inline bool JS_ElementStoreAppend(ZxObjectBase* store, const ScriptValue& value)
+// JS_ElementStoreSet of the index just past the last element when the
+// capacity holds it, the common case of every push; false, with nothing
+// written, when the store is full.
+inline bool JS_ElementStoreAppendWithin(ZxObjectBase* store, const ScriptValue& value)
 {
     const int32_t index = store->slotCount;
-    if (index >= store->slotCapacity) return JS_ElementStoreSet(store, index, value);
+    if (index >= store->slotCapacity) return false;
     ScriptValue& element = store->slots[index];
     element = value;
     element.flags = kElementStoreFlags;
     store->slotCount = index + 1;
     return true;
+}
+// JS_ElementStoreSet of the index just past the last element.
+inline bool JS_ElementStoreAppend(ZxObjectBase* store, const ScriptValue& value)
+{
+    return JS_ElementStoreAppendWithin(store, value) || JS_ElementStoreSet(store, store->slotCount, value);
 }
 
 // The most elements an Array's length may ask for (16M, a 256 MB store): a
