@@ -15,6 +15,7 @@
 
 #include "core/Code.h"
 #include "core/CompiledCode.h"
+#include "core/Crc32.h"
 #include "core/Error.h"
 #include "core/RunnerOptions.h"
 #include "core/SharedString.h"
@@ -270,6 +271,40 @@ TEST_F(GameSaveTest, SaveLayoutHasItsFixedSizes)
     EXPECT_EQ(ReadS32(bytes, keys), 851);
     EXPECT_EQ(ReadS32(bytes, keys + 4), 128);
     EXPECT_EQ(ReadS32(bytes, keys + 8 + 3 * 44 + 4), 17); // record 3's x after its two s16 words
+}
+
+// The bytes of a save are what older saves were written as: a fixture play
+// state, saved to a plain buffer and to one of alignment 4 started off the
+// alignment, writes exactly these, and loading them writes them again.
+TEST_F(GameSaveTest, SaveBytesOfAFixtureStayAsWritten)
+{
+    Populate();
+    struct Case
+    {
+        int32_t alignment;
+        int32_t start;
+        size_t size;
+        uint32_t crc;
+    };
+    const Case cases[] = {{1, 0, 48546u, 2715786864u}, {4, 3, 49073u, 2750145978u}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("alignment " + std::to_string(c.alignment));
+        const int32_t index = CreateBuffer(1024, eBuffer_Grow, c.alignment);
+        IBuffer* buffer = GetIBuffer(index);
+        buffer->Seek(0, c.start);
+        ASSERT_TRUE(Game_SaveBuffer(index));
+        const int32_t size = buffer->GetPosition() - c.start;
+        EXPECT_EQ(static_cast<size_t>(size), c.size);
+        EXPECT_EQ(CRC32_Buffer(buffer->GetData() + c.start, size), c.crc);
+        buffer->Seek(0, c.start);
+        ASSERT_TRUE(Game_LoadBuffer(index));
+        ASSERT_TRUE(Game_DoPendingLoad());
+        buffer->Seek(0, c.start);
+        ASSERT_TRUE(Game_SaveBuffer(index));
+        EXPECT_EQ(CRC32_Buffer(buffer->GetData() + c.start, size), c.crc);
+        DeleteBuffer(index);
+    }
 }
 
 TEST_F(GameSaveTest, RoundTripRestoresThePlayState)
