@@ -378,11 +378,14 @@ void InstanceHash_Delete(int id, HashFreeMode mode)
 
 void InstanceHash_Clear(HashFreeMode mode)
 {
-    for (int bucket = 0; bucket <= g_InstanceHash.mask; ++bucket)
-        for (HashNode<CInstance>* node = g_InstanceHash.buckets[bucket].first; node != nullptr;
-             node = node->next)
+    // One walk of each chain: an instance forgets its nodes as its node goes,
+    // before the mode may delete it.
+    for (int bucket = g_InstanceHash.mask; bucket >= 0; --bucket)
+        while (HashNode<CInstance>* node = g_InstanceHash.buckets[bucket].first)
+        {
             ForgetHashNodes(node->value);
-    g_InstanceHash.Clear(mode);
+            g_InstanceHash.DeleteNode(node, mode);
+        }
 }
 
 void InstanceHash_Free()

@@ -202,6 +202,34 @@ TEST_F(InstanceTest, DeletingAnInstanceKeepsAnotherOfTheSameId)
     EXPECT_EQ(g_InstanceHash.count, 0);
 }
 
+// Clearing the hash (a load replacing the world) empties every chain, and
+// the instances, one of them entered twice and ids sharing chains, keep no
+// node of it: deleting them afterwards unlinks nothing.
+TEST_F(InstanceTest, ClearingTheHashLeavesInstancesWithNoNode)
+{
+    MakeObject(0);
+    std::vector<CInstance*> made;
+    for (int i = 0; i < 2 * 512 + 3; ++i)
+        made.push_back(Create(0));
+    InstanceHash_Insert(made[1]->id, made[1]);
+    InstanceHash_Clear(HASH_FREE_KEEP);
+    EXPECT_EQ(g_InstanceHash.count, 0);
+    for (int bucket = 0; bucket <= g_InstanceHash.mask; ++bucket)
+        EXPECT_EQ(g_InstanceHash.buckets[bucket].first, nullptr) << bucket;
+    for (CInstance* instance : made)
+    {
+        EXPECT_EQ(instance->hashNodeCount, 0);
+        EXPECT_EQ(instance->hashNode, nullptr);
+        EXPECT_EQ(Instance_FindById(instance->id), nullptr);
+    }
+    // A new entry after the clear is the only one its id has.
+    InstanceHash_Insert(made[0]->id, made[0]);
+    for (CInstance* instance : made)
+        instance->marked = true;
+    room->RemoveMarked();
+    EXPECT_EQ(g_InstanceHash.count, 0);
+}
+
 TEST_F(InstanceTest, AssignCopiesStateAndVariablesButNotLifecycle)
 {
     MakeObject(0);
