@@ -150,6 +150,11 @@ template <class Walk, class Instance> void WalkInstanceFields(Walk& walk, Instan
     walk.Flag(i.outside);
 }
 
+// The walks as values, for a stream to run with the walker it picks.
+constexpr auto WalkInstanceFieldsWith = [](auto& walk, auto& instance)
+{ WalkInstanceFields(walk, instance); };
+constexpr auto WalkTileWith = [](auto& walk, auto& tile) { WalkTile(walk, tile); };
+
 // An instance's built-in variables seen as properties: routines, not data,
 // which the loaded instance gets again as a new one does.
 bool IsAccessorProperty(const ScriptValue& value)
@@ -227,7 +232,7 @@ void SerialiseInstance(SaveWriter& out, CInstance& instance)
     out.S32(instance.id);
     out.Flag(instance.deactivated);
     out.S32(instance.object_index);
-    WalkInstanceFields(out, instance);
+    out.Fields(instance, WalkInstanceFieldsWith);
     if (instance.properties != nullptr) SaveNamedVariables(out, *instance.properties);
     if (instance.slots != nullptr)
     {
@@ -269,7 +274,7 @@ CInstance* DeserialiseInstance(SaveReader& in)
     // Made with its object's defaults, which the saved fields then overwrite.
     auto* instance = new CInstance(0, 0, id, objectIndex, false);
     instance->deactivated = deactivated;
-    WalkInstanceFields(in, *instance);
+    in.Fields(*instance, WalkInstanceFieldsWith);
     instance->bboxDirty = true;
     if (instance->properties != nullptr)
     {
@@ -311,7 +316,7 @@ void Room_Serialise(SaveWriter& out, const CRoom& room)
     WalkRoomHead(out, room);
     out.S32(static_cast<int32_t>(room.tiles.size()));
     for (const CTile& tile : room.tiles)
-        WalkTile(out, tile);
+        out.Fields(tile, WalkTileWith);
     for (const InstanceList* list : {&room.active, &room.deactivated})
     {
         out.S32(list->count);
@@ -327,7 +332,7 @@ CRoom* Room_Deserialise(SaveReader& in)
     const int32_t tileCount = in.Count(kTileRecordBytes);
     room->tiles.resize(static_cast<size_t>(tileCount));
     for (CTile& tile : room->tiles)
-        WalkTile(in, tile);
+        in.Fields(tile, WalkTileWith);
     const int32_t activeCount = in.Count(kInstanceRecordBytes);
     for (int32_t n = 0; n < activeCount && in.Ok(); ++n)
         if (CInstance* instance = DeserialiseInstance(in)) InstanceList_InsertByDepth(room->active, instance);

@@ -76,15 +76,8 @@ void SaveWriter::WriteText(const char* text)
     TakeBack();
 }
 
-void SaveWriter::Value(const ScriptValue& value)
+void SaveWriter::WriteValue(const ScriptValue& value)
 {
-    // The common case, a real, in its byte form: kind word 0 and the double.
-    if (value.kind == VALUE_KIND_REAL)
-    {
-        S32(0);
-        F64(value.real);
-        return;
-    }
     Lend();
     value.WriteToBuffer(buffer_);
     TakeBack();
@@ -173,7 +166,7 @@ void SaveReader::Text(std::optional<std::string>& text)
     if (ok_) text = std::move(read);
 }
 
-void SaveReader::Value(ScriptValue& value)
+void SaveReader::ReadValue(ScriptValue& value)
 {
     if (!ok_) return;
     if (BytesLeft() < kValueKindBytes)

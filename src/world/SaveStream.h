@@ -23,6 +23,69 @@
 #include "core/ScriptValue.h"
 #include "data/Buffer.h"
 
+// Walkers over a record of fixed-size fields (whole numbers, floats and
+// flags) for the plain case: the byte count of its form, and its fields
+// copied straight into or out of memory known to hold them all. A walk that
+// asks for a text, a value or a room-space number does not compile here.
+class SaveFieldBytes
+{
+  public:
+    int64_t bytes = 0;
+    template <class T> void S16(const T&) { bytes += 2; }
+    template <class T> void S32(const T&) { bytes += 4; }
+    template <class T> void U32(const T&) { bytes += 4; }
+    void F32(const float&) { bytes += 4; }
+    void F64(const double&) { bytes += 8; }
+    void Flag(const bool&) { bytes += 4; }
+};
+
+class SavePlainFieldWriter
+{
+  public:
+    explicit SavePlainFieldWriter(uint8_t* at) : at_(at) {}
+    template <class T> void S16(const T& value) { Store(static_cast<int16_t>(value)); }
+    template <class T> void S32(const T& value)
+    {
+        // The buffer's own cut of a wide unsigned word is not this one.
+        static_assert(!(std::is_unsigned_v<T> && sizeof(T) >= 4), "no plain form");
+        Store(static_cast<int32_t>(value));
+    }
+    template <class T> void U32(const T& value) { Store(static_cast<uint32_t>(value)); }
+    void F32(const float& value) { Store(value); }
+    void F64(const double& value) { Store(value); }
+    void Flag(const bool& value) { Store(int32_t{value ? 1 : 0}); }
+
+  private:
+    template <class T> void Store(T value)
+    {
+        std::memcpy(at_, &value, sizeof(T));
+        at_ += sizeof(T);
+    }
+    uint8_t* at_;
+};
+
+class SavePlainFieldReader
+{
+  public:
+    explicit SavePlainFieldReader(const uint8_t* at) : at_(at) {}
+    template <class T> void S16(T& value) { value = static_cast<T>(Load<int16_t>()); }
+    template <class T> void S32(T& value) { value = static_cast<T>(Load<int32_t>()); }
+    template <class T> void U32(T& value) { value = static_cast<T>(Load<uint32_t>()); }
+    void F32(float& value) { value = Load<float>(); }
+    void F64(double& value) { value = Load<double>(); }
+    void Flag(bool& value) { value = Load<int32_t>() != 0; }
+
+  private:
+    template <class T> T Load()
+    {
+        T value;
+        std::memcpy(&value, at_, sizeof(T));
+        at_ += sizeof(T);
+        return value;
+    }
+    const uint8_t* at_;
+};
+
 class SaveWriter
 {
   public:
@@ -48,7 +111,29 @@ class SaveWriter
     void Whole(const float& value) { PutNumber(eBuffer_S32, std::isfinite(value) ? std::trunc(value) : 0.0); }
     void Text(const std::string& text) { WriteText(text.c_str()); }
     void Text(const std::optional<std::string>& text) { WriteText(text ? text->c_str() : nullptr); }
-    void Value(const ScriptValue& value);
+    void Value(const ScriptValue& value)
+    {
+        // The common case, a real, in its byte form: kind word 0 and the double.
+        if (value.kind != VALUE_KIND_REAL) return WriteValue(value);
+        S32(0);
+        F64(value.real);
+    }
+    // Walks a record of fixed-size fields (walk(walker, record)): with one
+    // room check into the buffer's memory where every field would go there
+    // anyway, else field by field.
+    template <class Record, class Walk> void Fields(const Record& record, Walk walk)
+    {
+        SaveFieldBytes form;
+        walk(form, record);
+        if (direct_ && alignment_ <= 1 && position_ + form.bytes <= buffer_->GetSize())
+        {
+            SavePlainFieldWriter plain(buffer_->GetData() + position_);
+            walk(plain, record);
+            position_ += static_cast<int32_t>(form.bytes);
+            return;
+        }
+        walk(*this, record);
+    }
 
   private:
     template <class T> void Put(int type, T value)
@@ -68,6 +153,7 @@ class SaveWriter
     // Through the buffer's typed access (growing, a full buffer, wrapping).
     void PutNumber(int type, double value);
     void WriteText(const char* text);
+    void WriteValue(const ScriptValue& value);
     // Every field aligns first; a buffer of alignment 1 (the usual one for
     // saves) needs no arithmetic, and the test stays inline.
     void Align()
@@ -108,7 +194,41 @@ class SaveReader
     void Text(std::string& text);
     void Text(std::optional<std::string>& text);
     // Reads into a value that holds nothing to release.
-    void Value(ScriptValue& value);
+    void Value(ScriptValue& value)
+    {
+        // The common case, a real: kind word 0 and the double, all there.
+        constexpr int32_t kRealBytes = 12;
+        if (PlainRoomFor(kRealBytes))
+        {
+            const uint8_t* at = buffer_->GetData() + position_;
+            int32_t kind;
+            std::memcpy(&kind, at, sizeof(kind));
+            if (kind == VALUE_KIND_REAL)
+            {
+                value.kind = VALUE_KIND_REAL;
+                std::memcpy(&value.real, at + sizeof(kind), sizeof(value.real));
+                position_ += kRealBytes;
+                return;
+            }
+        }
+        ReadValue(value);
+    }
+    // Walks a record of fixed-size fields (walk(walker, record)): with one
+    // check that all its bytes are there when read straight from memory,
+    // else field by field.
+    template <class Record, class Walk> void Fields(Record& record, Walk walk)
+    {
+        SaveFieldBytes form;
+        walk(form, record);
+        if (PlainRoomFor(form.bytes))
+        {
+            SavePlainFieldReader plain(buffer_->GetData() + position_);
+            walk(plain, record);
+            position_ += static_cast<int32_t>(form.bytes);
+            return;
+        }
+        walk(*this, record);
+    }
 
     // A count of items that each take at least itemBytes: fails (answering
     // 0) when it is negative or the bytes left could not hold it.
@@ -133,6 +253,12 @@ class SaveReader
         position_ += static_cast<int32_t>(sizeof(T));
         return value;
     }
+    // Bytes read straight from memory, unaligned, all of them written.
+    bool PlainRoomFor(int64_t bytes) const
+    {
+        return ok_ && direct_ && alignment_ <= 1 && position_ + bytes <= buffer_->GetUsedSize();
+    }
+    void ReadValue(ScriptValue& value);
     // Through the buffer's typed access.
     double GetNumber(int type);
     // Reading ran past the written bytes.
