@@ -1,6 +1,8 @@
 #include "world/GameSaveRecords.h"
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/Console.h"
 #include "core/Error.h"
@@ -297,11 +299,53 @@ void DiscardList(InstanceList& list)
     }
 }
 
-void JoinList(InstanceList& list, bool joinObjects)
+// The ids a joining room has entered in the instance hash: an open-addressed
+// table at most half full, so that an id saved twice (a damaged save) is
+// caught without walking the hash's long chains.
+class JoinedInstanceIds
+{
+  public:
+    explicit JoinedInstanceIds(int32_t count) : entries_(TableSize(count), kNoId), mask_(entries_.size() - 1)
+    {
+    }
+
+    // True the first time an id is entered. Past the count it was made for,
+    // the hash itself answers.
+    bool Enter(int32_t id)
+    {
+        if (2 * entered_ >= entries_.size()) return Instance_FindById(id) == nullptr;
+        for (size_t at = Spread(id) & mask_;; at = (at + 1) & mask_)
+        {
+            if (entries_[at] == id) return false;
+            if (entries_[at] != kNoId) continue;
+            entries_[at] = id;
+            ++entered_;
+            return true;
+        }
+    }
+
+  private:
+    static constexpr int64_t kNoId = INT64_MIN;
+    static size_t TableSize(int32_t count)
+    {
+        size_t size = 16;
+        while (size < 2 * static_cast<size_t>(count))
+            size *= 2;
+        return size;
+    }
+    // Ids run in steps of one; an odd multiplier keeps neighbours apart.
+    static size_t Spread(int32_t id) { return static_cast<uint32_t>(id) * 0x9E3779B1u; }
+
+    std::vector<int64_t> entries_;
+    size_t mask_;
+    size_t entered_ = 0;
+};
+
+void JoinList(InstanceList& list, bool joinObjects, JoinedInstanceIds& joined)
 {
     for (CInstance* instance = list.head; instance != nullptr; instance = instance->next)
     {
-        if (Instance_FindById(instance->id) == nullptr) InstanceHash_Insert(instance->id, instance);
+        if (joined.Enter(instance->id)) InstanceHash_Insert(instance->id, instance);
         Layer_AddInstance(instance);
         if (joinObjects && !instance->deactivated && instance->object != nullptr)
             instance->object->AddInstance(instance);
@@ -354,6 +398,7 @@ void Room_DiscardDetached(CRoom* room)
 
 void Room_JoinDetachedInstances(CRoom* room)
 {
-    JoinList(room->active, true);
-    JoinList(room->deactivated, false);
+    JoinedInstanceIds joined(room->active.count + room->deactivated.count);
+    JoinList(room->active, true, joined);
+    JoinList(room->deactivated, false, joined);
 }

@@ -16,7 +16,7 @@ void Room_Serialise(SaveWriter& out, const CRoom& room);
 CRoom* Room_Deserialise(SaveReader& in);
 // Deletes a detached room and its instances, which nothing else knows.
 void Room_DiscardDetached(CRoom* room);
-// Makes a read room the one being played: each instance by id in the hash
-// (the first of equal ids), on its layer, and the active ones not
+// Makes a read room the one being played, the instance hash emptied before:
+// each instance by id in the hash (the first of equal ids), on its layer, and the active ones not
 // deactivated in their objects' lists.
 void Room_JoinDetachedInstances(CRoom* room);

@@ -559,6 +559,36 @@ TEST_F(GameSaveTest, LoadQueueCases)
     EXPECT_EQ(GetIBuffer(first)->GetPosition(), 0); // the replaced load never read it
 }
 
+// A damaged save may hold an id twice: the hash takes the first of the
+// instances in list order (active before deactivated) and no id twice, and
+// the others are still in the room.
+TEST_F(GameSaveTest, AnIdSavedMoreThanOnceEntersTheHashOnce)
+{
+    Populate();
+    CInstance* twin = g_RunRoom->AddInstance(70, 70, 0);
+    twin->id = aId;
+    ASSERT_NE(g_RunRoom->deactivated.head, nullptr);
+    g_RunRoom->deactivated.head->id = aId;
+    const int32_t instances = g_RunRoom->active.count + g_RunRoom->deactivated.count;
+    const std::vector<uint8_t> bytes = Save();
+    Disturb();
+    ASSERT_TRUE(Load(bytes));
+    ASSERT_EQ(g_RunRoom->active.count + g_RunRoom->deactivated.count, instances);
+    EXPECT_EQ(g_InstanceHash.count, instances - 2);
+    CInstance* found = Instance_FindById(aId);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->x, 10);
+    for (const InstanceList* list : {&g_RunRoom->active, &g_RunRoom->deactivated})
+        for (CInstance* instance = list->head; instance != nullptr; instance = instance->next)
+            EXPECT_EQ(instance->hashNodeCount, instance == found || instance->id != aId ? 1 : 0)
+                << instance->x;
+    // Every instance goes cleanly, the twins included.
+    for (CInstance* instance = g_RunRoom->active.head; instance != nullptr; instance = instance->next)
+        instance->marked = true;
+    g_RunRoom->RemoveMarked();
+    EXPECT_EQ(g_InstanceHash.count, g_RunRoom->deactivated.count - 1);
+}
+
 TEST_F(GameSaveTest, SaveCutShortAnywhereLeavesTheGameUnchanged)
 {
     Populate();
