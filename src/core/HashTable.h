@@ -60,8 +60,16 @@ template <typename T> class Hash
     // value can later leave without a walk of the chain (DeleteNode).
     HashNode<T>* Insert(uint32_t key, T* value)
     {
-        auto* node =
-            static_cast<HashNode<T>*>(MemoryManager::Alloc(sizeof(HashNode<T>), __FILE__, __LINE__, true));
+        return Link(
+            static_cast<HashNode<T>*>(MemoryManager::Alloc(sizeof(HashNode<T>), __FILE__, __LINE__, true)),
+            key, value);
+    }
+
+    // Insert with a node the caller holds (a manager block of a node's size,
+    // in no chain), which the table then owns.
+    HashNode<T>* Link(HashNode<T>* node, uint32_t key, T* value)
+    {
+        node->next = nullptr;
         node->key = key;
         node->value = value;
         HashBucket<T>& bucket = BucketOf(key);

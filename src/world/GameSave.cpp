@@ -363,8 +363,9 @@ void ClearWorld()
     // Everything goes, so the object lists and the hash are emptied first:
     // each deleted instance then finds nothing left to unlink, where taking
     // instances out one by one walks a hash chain twice and an object's list.
+    // The hash's nodes serve the loaded instances.
     Object_ClearInstanceLists();
-    InstanceHash_Clear(HASH_FREE_KEEP);
+    InstanceHash_ClearKeepingNodes();
     if (g_RunRoom != nullptr)
     {
         g_RunRoom->ClearActive();
@@ -390,6 +391,7 @@ void ApplyRooms(StagedSave& save)
     save.rooms.clear();
     g_RunRoom = g_RunRooms[static_cast<size_t>(save.header.room)];
     Room_JoinDetachedInstances(g_RunRoom);
+    InstanceHash_ReleaseSpareNodes();
     GR_Window_SizeToRoom();
 }
 

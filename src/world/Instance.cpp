@@ -78,6 +78,9 @@ void LeaveInstanceHash(CInstance* instance)
     }
 }
 
+// Nodes of a cleared hash waiting for new entries, chained by next.
+HashNode<CInstance>* s_spareHashNodes = nullptr;
+
 void DestroyPhysicsBody(CInstance& instance)
 {
     if (WorldPhysics_Hooks().destroyBody != nullptr) WorldPhysics_Hooks().destroyBody(&instance);
@@ -354,7 +357,16 @@ void CInstance::RebuildPhysics(CRoom* room)
 
 void InstanceHash_Insert(int id, CInstance* instance)
 {
-    HashNode<CInstance>* node = g_InstanceHash.Insert(static_cast<uint32_t>(id), instance);
+    HashNode<CInstance>* node = nullptr;
+    if (HashNode<CInstance>* spare = s_spareHashNodes; spare != nullptr)
+    {
+        s_spareHashNodes = spare->next;
+        node = g_InstanceHash.Link(spare, static_cast<uint32_t>(id), instance);
+    }
+    else
+    {
+        node = g_InstanceHash.Insert(static_cast<uint32_t>(id), instance);
+    }
     if (instance == nullptr) return;
     instance->hashNode = node;
     ++instance->hashNodeCount;
@@ -388,8 +400,36 @@ void InstanceHash_Clear(HashFreeMode mode)
         }
 }
 
+void InstanceHash_ClearKeepingNodes()
+{
+    for (int bucket = g_InstanceHash.mask; bucket >= 0; --bucket)
+    {
+        HashNode<CInstance>* node = g_InstanceHash.buckets[bucket].first;
+        g_InstanceHash.buckets[bucket] = {nullptr, nullptr};
+        while (node != nullptr)
+        {
+            HashNode<CInstance>* next = node->next;
+            ForgetHashNodes(node->value);
+            node->next = s_spareHashNodes;
+            s_spareHashNodes = node;
+            node = next;
+        }
+    }
+    g_InstanceHash.count = 0;
+}
+
+void InstanceHash_ReleaseSpareNodes()
+{
+    while (HashNode<CInstance>* node = s_spareHashNodes)
+    {
+        s_spareHashNodes = node->next;
+        MemoryManager::Free(node);
+    }
+}
+
 void InstanceHash_Free()
 {
+    InstanceHash_ReleaseSpareNodes();
     while (g_InstanceHash.count > 0)
     {
         HashIterator<CInstance> walk{};

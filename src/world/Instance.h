@@ -172,6 +172,10 @@ void InstanceHash_Remove(int id);
 void InstanceHash_RemoveInstance(CInstance* instance);
 void InstanceHash_Delete(int id, HashFreeMode mode);
 void InstanceHash_Clear(HashFreeMode mode);
+// Empties the hash but keeps its nodes for the inserts that follow (a load
+// replacing the whole room), until InstanceHash_ReleaseSpareNodes.
+void InstanceHash_ClearKeepingNodes();
+void InstanceHash_ReleaseSpareNodes();
 // Deletes every instance still in the hash (shutdown) and empties it.
 void InstanceHash_Free();
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/MemoryManager.h"
 #include "tests/world/WorldTestSupport.h"
 
 namespace
@@ -225,6 +226,42 @@ TEST_F(InstanceTest, ClearingTheHashLeavesInstancesWithNoNode)
     // A new entry after the clear is the only one its id has.
     InstanceHash_Insert(made[0]->id, made[0]);
     for (CInstance* instance : made)
+        instance->marked = true;
+    room->RemoveMarked();
+    EXPECT_EQ(g_InstanceHash.count, 0);
+}
+
+// A cleared hash may keep its nodes for the entries that replace it: the
+// old instances keep none of them, new entries take them before any new
+// block, and releasing the rest leaves exactly the blocks the entries use.
+TEST_F(InstanceTest, ClearedHashNodesServeTheNextEntries)
+{
+    MakeObject(0);
+    std::vector<CInstance*> old;
+    for (int i = 0; i < 600; ++i)
+        old.push_back(Create(0));
+    const uint32_t blocks = MemoryManager::BlocksInUse();
+    InstanceHash_ClearKeepingNodes();
+    EXPECT_EQ(g_InstanceHash.count, 0);
+    EXPECT_EQ(Instance_FindById(old[0]->id), nullptr);
+    EXPECT_EQ(old[599]->hashNodeCount, 0);
+    // Fewer entries than kept nodes (ids sharing chains), then the rest go.
+    for (int i = 0; i < 520; ++i)
+        InstanceHash_Insert(old[size_t(i)]->id + 1000, old[size_t(i)]);
+    EXPECT_EQ(MemoryManager::BlocksInUse(), blocks);
+    EXPECT_EQ(Instance_FindById(old[519]->id + 1000), old[519]);
+    EXPECT_EQ(Instance_FindById(old[7]->id + 1000), old[7]);
+    InstanceHash_ReleaseSpareNodes();
+    EXPECT_EQ(MemoryManager::BlocksInUse(), blocks - 80);
+    EXPECT_EQ(g_InstanceHash.count, 520);
+    // More entries than kept nodes: the next ones are new blocks.
+    InstanceHash_ClearKeepingNodes();
+    for (CInstance* instance : old)
+        InstanceHash_Insert(instance->id, instance);
+    EXPECT_EQ(MemoryManager::BlocksInUse(), blocks);
+    for (CInstance* instance : old)
+        ASSERT_EQ(Instance_FindById(instance->id), instance);
+    for (CInstance* instance : old)
         instance->marked = true;
     room->RemoveMarked();
     EXPECT_EQ(g_InstanceHash.count, 0);
