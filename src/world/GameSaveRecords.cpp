@@ -239,8 +239,7 @@ void SerialiseInstance(SaveWriter& out, CInstance& instance)
     if (instance.slots != nullptr)
     {
         out.S32(instance.slotCount);
-        for (int32_t s = 0; s < instance.slotCount; ++s)
-            out.Value(instance.slots[s]);
+        out.Values(instance.slots, instance.slotCount);
     }
 }
 

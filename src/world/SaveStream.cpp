@@ -76,6 +76,32 @@ void SaveWriter::WriteText(const char* text)
     TakeBack();
 }
 
+void SaveWriter::Values(const ScriptValue* values, int32_t count)
+{
+    const bool plain = direct_ && alignment_ <= 1;
+    // The position stays in a local: a store through the buffer's bytes could
+    // otherwise alias it and force a reload for every value.
+    int32_t at = position_;
+    for (int32_t n = 0; n < count; ++n)
+    {
+        const ScriptValue& value = values[n];
+        if (plain && value.kind == VALUE_KIND_REAL &&
+            static_cast<int64_t>(at) + kRealValueBytes <= buffer_->GetSize())
+        {
+            uint8_t* to = buffer_->GetData() + at;
+            const int32_t kind = VALUE_KIND_REAL;
+            std::memcpy(to, &kind, sizeof(kind));
+            std::memcpy(to + sizeof(kind), &value.real, sizeof(value.real));
+            at += kRealValueBytes;
+            continue;
+        }
+        position_ = at;
+        Value(value);
+        at = position_;
+    }
+    position_ = at;
+}
+
 void SaveWriter::WriteValue(const ScriptValue& value)
 {
     Lend();

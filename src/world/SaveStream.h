@@ -118,6 +118,9 @@ class SaveWriter
         S32(0);
         F64(value.real);
     }
+    // A row of values (an instance's slots): the reals straight into the
+    // buffer's memory while they fit, every other value as Value writes it.
+    void Values(const ScriptValue* values, int32_t count);
     // Walks a record of fixed-size fields (walk(walker, record)): with one
     // room check into the buffer's memory where every field would go there
     // anyway, else field by field.
