@@ -3,7 +3,10 @@
 // (the whole save parsed, then the room's instances replaced), and once as
 // the same bytes written and read by a plain std::vector<uint8_t> cursor into
 // plain records. The closing line gives the save and load's share of the
-// plain cursor's throughput.
+// plain cursor's throughput. The cursor does less: it reads into records it
+// already has, where a load makes 10,000 instances (each with its slot block
+// and hash entry), deletes the old ones and joins the new ones to the room,
+// object and layer lists.
 
 #include <benchmark/benchmark.h>
 

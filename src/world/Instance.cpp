@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "assets/SkeletonInstance.h"
 #include "assets/SkeletonSprite.h"
@@ -78,8 +79,9 @@ void LeaveInstanceHash(CInstance* instance)
     }
 }
 
-// Nodes of a cleared hash waiting for new entries, chained by next.
-HashNode<CInstance>* s_spareHashNodes = nullptr;
+// Nodes of a cleared hash waiting for new entries. Kept in an array: taking
+// them from a chain would wait on each cold node for the next one's address.
+std::vector<HashNode<CInstance>*> s_spareHashNodes;
 
 void DestroyPhysicsBody(CInstance& instance)
 {
@@ -358,10 +360,10 @@ void CInstance::RebuildPhysics(CRoom* room)
 void InstanceHash_Insert(int id, CInstance* instance)
 {
     HashNode<CInstance>* node = nullptr;
-    if (HashNode<CInstance>* spare = s_spareHashNodes; spare != nullptr)
+    if (!s_spareHashNodes.empty())
     {
-        s_spareHashNodes = spare->next;
-        node = g_InstanceHash.Link(spare, static_cast<uint32_t>(id), instance);
+        node = g_InstanceHash.Link(s_spareHashNodes.back(), static_cast<uint32_t>(id), instance);
+        s_spareHashNodes.pop_back();
     }
     else
     {
@@ -408,11 +410,9 @@ void InstanceHash_ClearKeepingNodes()
         g_InstanceHash.buckets[bucket] = {nullptr, nullptr};
         while (node != nullptr)
         {
-            HashNode<CInstance>* next = node->next;
             ForgetHashNodes(node->value);
-            node->next = s_spareHashNodes;
-            s_spareHashNodes = node;
-            node = next;
+            s_spareHashNodes.push_back(node);
+            node = node->next;
         }
     }
     g_InstanceHash.count = 0;
@@ -420,11 +420,9 @@ void InstanceHash_ClearKeepingNodes()
 
 void InstanceHash_ReleaseSpareNodes()
 {
-    while (HashNode<CInstance>* node = s_spareHashNodes)
-    {
-        s_spareHashNodes = node->next;
+    for (HashNode<CInstance>* node : s_spareHashNodes)
         MemoryManager::Free(node);
-    }
+    s_spareHashNodes.clear();
 }
 
 void InstanceHash_Free()
