@@ -152,6 +152,12 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* r
     return true;
 }
 
+EventUnit Code_CompiledEventUnit(const CCode* code)
+{
+    if (code == nullptr || code->kind < 1 || code->kind > 2 || code->entry == nullptr) return nullptr;
+    return code->entry->eventUnit;
+}
+
 bool Code_ExecuteReportingErrors(CInstance* self, CInstance* other, CCode* code, ScriptValue* result,
                                  bool flag)
 {

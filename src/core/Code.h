@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ChunkData.h"
+#include "core/CompiledCode.h"
 
 struct ScriptValue;
 class CInstance;
@@ -119,6 +120,11 @@ struct CodeHooks
 void Code_SetHooks(const CodeHooks& hooks);
 
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* result, bool flag);
+// The compiled event function that Code_Execute runs for `code` while code
+// execution is on, with nothing else to do but clear the error flag first;
+// null when running `code` takes more than that or does nothing. Lets a walk
+// that performs one event on many instances call it straight.
+EventUnit Code_CompiledEventUnit(const CCode* code);
 bool Code_ExecuteReportingErrors(CInstance* self, CInstance* other, CCode* code, ScriptValue* result,
                                  bool flag);
 bool Script_ExecuteCode(CInstance* self, CInstance* other, CCode* code, ScriptValue* result, bool flag);

@@ -167,7 +167,7 @@ bool WhollyInside(const Extent& e, float l, float t, float r, float b)
 template <typename Test> void OtherWalk(int number, Test performs)
 {
     int64_t walkStamp = g_EventStamp++;
-    EventLookupCache lookups;
+    EventWalk events;
     const EventObjectList& list = EventObjectList_Get(EVENT_OTHER, number);
     for (int i = 0; i < list.count; ++i)
     {
@@ -176,7 +176,7 @@ template <typename Test> void OtherWalk(int number, Test performs)
         for (CInstance* inst : object->instances)
         {
             if (SkippedBy(inst, walkStamp)) continue;
-            if (performs(inst)) Perform_EventInWalk(inst, EVENT_OTHER, number, lookups);
+            if (performs(inst)) Perform_EventInWalk(inst, EVENT_OTHER, number, events);
         }
     }
 }
@@ -215,7 +215,7 @@ void CollidePair(CInstance* i, CInstance* j)
 void Event_ObjectWalk(int kind, int number, bool (*test)(CInstance*))
 {
     int64_t walkStamp = g_EventStamp++;
-    EventLookupCache lookups;
+    EventWalk events;
     const EventObjectList& list = EventObjectList_Get(kind, number);
     for (int i = 0; i < list.count; ++i)
     {
@@ -227,7 +227,7 @@ void Event_ObjectWalk(int kind, int number, bool (*test)(CInstance*))
             FetchAhead(walk.Ahead(8), walk.Ahead(4));
             CInstance* inst = *walk;
             if (SkippedBy(inst, walkStamp)) continue;
-            if (test == nullptr || test(inst)) Perform_EventInWalk(inst, kind, number, lookups);
+            if (test == nullptr || test(inst)) Perform_EventInWalk(inst, kind, number, events);
         }
     }
 }
@@ -257,7 +257,7 @@ void Event_Alarms()
 {
     const ProfilerSection section(PROFILE_HANDLE_ALARM);
     int64_t walkStamp = g_EventStamp++;
-    EventLookupCache lookups;
+    EventWalk events;
     for (int n = 0; n < INSTANCE_ALARM_COUNT; ++n)
     {
         const EventObjectList& list = EventObjectList_Get(EVENT_ALARM, n);
@@ -268,7 +268,7 @@ void Event_Alarms()
             for (CInstance* inst : object->instances)
             {
                 if (SkippedBy(inst, walkStamp) || inst->alarm[n] < 0) continue;
-                if (--inst->alarm[n] == 0) Perform_EventInWalk(inst, EVENT_ALARM, n, lookups);
+                if (--inst->alarm[n] == 0) Perform_EventInWalk(inst, EVENT_ALARM, n, events);
             }
         }
     }

@@ -20,9 +20,9 @@ bool RoomChangePending()
     return RoomRequest != ROOM_REQUEST_NONE;
 }
 
-// Runs a found event as the running event, within the nesting limit.
-void RunFoundEvent(CInstance* self, CInstance* other, CEvent* event, const CObjectQB* owner, int kind,
-                   int number)
+// Counts one more event into the nesting and makes (owner, kind, number) the
+// running event; false, the fatal report made, when that nests too deeply.
+bool EnterEvent(const CObjectQB* owner, int kind, int number)
 {
     if (++g_EventDepth > EVENT_MAX_DEPTH)
     {
@@ -30,14 +30,22 @@ void RunFoundEvent(CInstance* self, CInstance* other, CEvent* event, const CObje
             "PerformEvent recursion depth failure - check for infinite loops, check objects for parenting",
             true);
         --g_EventDepth;
-        return;
+        return false;
     }
-    const int savedObject = g_CurrentEventObject;
-    const int savedType = g_CurrentEventType;
-    const int savedNumber = g_CurrentEventNumber;
     g_CurrentEventObject = owner->index;
     g_CurrentEventType = kind;
     g_CurrentEventNumber = number;
+    return true;
+}
+
+// Runs a found event as the running event, within the nesting limit.
+void RunFoundEvent(CInstance* self, CInstance* other, CEvent* event, const CObjectQB* owner, int kind,
+                   int number)
+{
+    const int savedObject = g_CurrentEventObject;
+    const int savedType = g_CurrentEventType;
+    const int savedNumber = g_CurrentEventNumber;
+    if (!EnterEvent(owner, kind, number)) return;
     event->Execute(self, other);
     --g_EventDepth;
     g_CurrentEventObject = savedObject;
@@ -117,22 +125,58 @@ void Perform_Event_Object(CInstance* self, CInstance* other, int objectIndex, in
     PerformEvent(self, other, objectIndex, kind, number);
 }
 
-void Perform_EventInWalk(CInstance* self, int kind, int number, EventLookupCache& lookups)
+EventWalk::EventWalk()
+    : savedObject(g_CurrentEventObject), savedType(g_CurrentEventType), savedNumber(g_CurrentEventNumber),
+      savedRelative(g_ActionRelative)
 {
-    if (self == nullptr || !Event_PassesRoomChangeFilter(self, kind)) return;
-    const int objectIndex = self->object_index;
-    if (lookups.generation != g_ObjectEventsGeneration || lookups.objectIndex != objectIndex ||
-        lookups.kind != kind || lookups.number != number)
+}
+
+EventWalk::~EventWalk()
+{
+    g_CurrentEventObject = savedObject;
+    g_CurrentEventType = savedType;
+    g_CurrentEventNumber = savedNumber;
+    g_ActionRelative = savedRelative;
+}
+
+// Asked by every event of the walk and nearly always answered from the last
+// lookup, so the lookup itself stays out of line.
+void EventWalk::Find(int forObject, int forKind, int forNumber)
+{
+    if (generation != g_ObjectEventsGeneration || objectIndex != forObject || kind != forKind ||
+        number != forNumber)
+        Lookup(forObject, forKind, forNumber);
+}
+
+__attribute__((noinline)) void EventWalk::Lookup(int forObject, int forKind, int forNumber)
+{
+    owner = nullptr;
+    event = FindEventRecursive(forObject, forKind, forNumber, &owner);
+    compiled = event != nullptr ? Code_CompiledEventUnit(event->code) : nullptr;
+    generation = g_ObjectEventsGeneration;
+    objectIndex = forObject;
+    kind = forKind;
+    number = forNumber;
+}
+
+void Perform_EventInWalk(CInstance* self, int kind, int number, EventWalk& walk)
+{
+    if (self == nullptr || (RoomChangePending() && !Event_PassesRoomChangeFilter(self, kind))) return;
+    walk.Find(self->object_index, kind, number);
+    if (walk.event == nullptr || !EnterEvent(walk.owner, kind, number)) return;
+    // What CEvent::Execute and Code_Execute come to for compiled code, without
+    // their saving and restoring: the walk restores the relative flag at its end.
+    if (walk.compiled != nullptr && g_CodeExecutionEnabled)
     {
-        lookups.owner = nullptr;
-        lookups.event = FindEventRecursive(objectIndex, kind, number, &lookups.owner);
-        lookups.generation = g_ObjectEventsGeneration;
-        lookups.objectIndex = objectIndex;
-        lookups.kind = kind;
-        lookups.number = number;
+        g_ActionRelative = false;
+        g_Error.errorOccurred = false;
+        walk.compiled(self, self);
     }
-    if (lookups.event == nullptr) return;
-    RunFoundEvent(self, self, lookups.event, lookups.owner, kind, number);
+    else
+    {
+        walk.event->Execute(self, self);
+    }
+    --g_EventDepth;
 }
 
 void Perform_Event_All(int kind, int number)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/ChunkData.h"
+#include "core/CompiledCode.h"
 
 class CCode;
 class CInstance;
@@ -84,17 +85,41 @@ class CEvent
     const char* marker = nullptr; // set when loaded with compiled code
 };
 
-// The event lookups of one walk over instances: asked again for the same
-// (object, kind, number), the lookup answers from here while
-// g_ObjectEventsGeneration stands.
-struct EventLookupCache
+// One walk that performs events on many instances in turn (a stage walk).
+// Each event it performs sets the running event's identity (object, kind,
+// number) and clears the action relative flag as it starts, and whatever runs
+// inside puts back what it changes; so the walk saves them once and restores
+// them once, at its end, rather than around every event. Asked again for the
+// same (object, kind, number), the lookup answers from the walk's last one
+// while g_ObjectEventsGeneration stands.
+class EventWalk
 {
+  public:
+    EventWalk();
+    ~EventWalk();
+    EventWalk(const EventWalk&) = delete;
+    EventWalk& operator=(const EventWalk&) = delete;
+
+    // The event an instance of `forObject` performs as (kind, number), found
+    // through the object's ancestors.
+    void Find(int forObject, int forKind, int forNumber);
+
     uint64_t generation = UINT64_MAX;
     int objectIndex = -1;
     int kind = -1;
     int number = -1;
     CEvent* event = nullptr;
     CObjectQB* owner = nullptr;
+    // The event's compiled function when calling it is all running the event takes.
+    EventUnit compiled = nullptr;
+
+  private:
+    void Lookup(int forObject, int forKind, int forNumber);
+
+    int savedObject;
+    int savedType;
+    int savedNumber;
+    bool savedRelative;
 };
 
 // Runs (kind, number) found through `objectIndex`'s ancestors with self and other.
@@ -102,8 +127,8 @@ void PerformEvent(CInstance* self, CInstance* other, int objectIndex, int kind, 
 // The same through self's object, after the room-change filter; nothing for a null self.
 void Perform_Event(CInstance* self, CInstance* other, int kind, int number);
 void Perform_Event_Object(CInstance* self, CInstance* other, int objectIndex, int kind, int number);
-// Perform_Event(self, self, kind, number) with the lookups of the walk it is part of.
-void Perform_EventInWalk(CInstance* self, int kind, int number, EventLookupCache& lookups);
+// Perform_Event(self, self, kind, number) as part of `walk`.
+void Perform_EventInWalk(CInstance* self, int kind, int number, EventWalk& walk);
 // On every live active instance of the run room, each its own other.
 void Perform_Event_All(int kind, int number);
 // False when a pending room change drops events of that kind for self.

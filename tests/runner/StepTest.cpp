@@ -8,6 +8,7 @@
 #include "runner/InputState.h"
 #include "runner/MainLoop.h"
 #include "tests/world/WorldTestSupport.h"
+#include "world/Action.h"
 #include "world/InstanceLifecycle.h"
 
 namespace
@@ -236,6 +237,82 @@ TEST_F(StepTest, AStepWalkPassesOverInstancesThatTakeNoPart)
         EXPECT_EQ(log, expected) << c.change;
         room->ClearActive();
     }
+}
+
+// Each event of a stage walk runs as itself (kind, number, owning object),
+// with the relative flag and error flag cleared, whatever an event before it
+// or nested in it left; after the walk the running event is the caller's again.
+TEST_F(StepTest, EachEventOfAWalkRunsAsItselfAndTheCallersEventFollowsTheWalk)
+{
+    struct Case
+    {
+        const char* stage;
+        int kind;
+        int number;
+        void (*run)();
+    } cases[] = {
+        {"begin step", EVENT_STEP, EVENT_STEP_BEGIN, [] { Event_Step(EVENT_STEP_BEGIN); }},
+        {"step", EVENT_STEP, EVENT_STEP_NORMAL, [] { Event_Step(EVENT_STEP_NORMAL); }},
+        {"alarm 3", EVENT_ALARM, 3, Event_Alarms},
+    };
+    CObjectQB* parent = MakeObject(0);
+    MakeObject(1, 0); // inherits every event, owned by the parent
+    const auto seen = [this](const char* when)
+    {
+        log.push_back(std::string(when) + " " + std::to_string(g_CurrentEventType) + "/" +
+                      std::to_string(g_CurrentEventNumber) + "/" + std::to_string(g_CurrentEventObject) +
+                      (g_ActionRelative ? " relative" : "") + (g_Error.errorOccurred ? " error" : ""));
+    };
+    const worldtest::EventBody body = [&](CInstance* self, CInstance*)
+    {
+        seen("start");
+        if (self->object_index == 0) Perform_Event(self, self, EVENT_OTHER, OTHER_USER0);
+        seen("end");
+        g_ActionRelative = true; // left behind for the next event
+        g_Error.errorOccurred = true;
+    };
+    for (const Case& c : cases)
+        AddEvent(parent, c.kind, c.number, body);
+    AddEvent(parent, EVENT_OTHER, OTHER_USER0, [&](CInstance*, CInstance*) { seen("nested"); });
+    Object_BuildEventLists();
+    Create(0)->alarm[3] = 1;
+    Create(1)->alarm[3] = 1;
+    for (const Case& c : cases)
+    {
+        log.clear();
+        g_CurrentEventType = EVENT_KEYBOARD;
+        g_CurrentEventNumber = 65;
+        g_CurrentEventObject = 7;
+        g_ActionRelative = true;
+        c.run();
+        const std::string own = std::to_string(c.kind) + "/" + std::to_string(c.number) + "/0";
+        const std::string nested = std::to_string(EVENT_OTHER) + "/" + std::to_string(OTHER_USER0) + "/0";
+        EXPECT_EQ(log, (std::vector<std::string>{"start " + own, "nested " + nested, "end " + own,
+                                                 "start " + own, "end " + own}))
+            << c.stage;
+        EXPECT_EQ(g_CurrentEventType, EVENT_KEYBOARD) << c.stage;
+        EXPECT_EQ(g_CurrentEventNumber, 65) << c.stage;
+        EXPECT_EQ(g_CurrentEventObject, 7) << c.stage;
+        EXPECT_TRUE(g_ActionRelative) << c.stage;
+        EXPECT_EQ(g_EventDepth, 0) << c.stage;
+    }
+}
+
+// With code execution off (-oldexec) a walk still visits its instances but
+// runs no event code.
+TEST_F(StepTest, AWalkRunsNoEventCodeWhileCodeExecutionIsOff)
+{
+    CObjectQB* o = MakeObject(0);
+    AddLogged(o, EVENT_STEP, EVENT_STEP_NORMAL, "step");
+    Object_BuildEventLists();
+    Create(0);
+    Create(0);
+    g_CodeExecutionEnabled = false;
+    Event_Step(EVENT_STEP_NORMAL);
+    g_CodeExecutionEnabled = true;
+    EXPECT_TRUE(log.empty());
+    Event_Step(EVENT_STEP_NORMAL);
+    EXPECT_EQ(log, (std::vector<std::string>{"step", "step"}));
 }
 
 } // namespace
