@@ -1,5 +1,6 @@
 #include "platform/ResidentMemory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -21,4 +22,10 @@ void Platform_ReleaseResidentPages(const void* data, size_t size)
     // Paging out, unlike dropping, keeps written pages' content; a kernel
     // without the advice answers an error and the pages simply stay.
     madvise(reinterpret_cast<void*>(first), end - first, MADV_PAGEOUT);
+}
+
+void Platform_ReturnLargeBlocksOnFree()
+{
+    // A fixed threshold also stops the allocator's own adjustment of it.
+    mallopt(M_MMAP_THRESHOLD, int(kLargeBlockBytes));
 }

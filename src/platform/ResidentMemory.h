@@ -10,3 +10,11 @@
 // Their content stays what it was, written pages included; a system that
 // cannot take them back keeps them resident.
 void Platform_ReleaseResidentPages(const void* data, size_t size);
+
+// From now on, blocks of kLargeBlockBytes or more get mappings of their own,
+// so that freeing one hands its memory back to the system at once. Left to
+// itself the allocator raises that bar to the largest block freed so far, and
+// a texture page's worth freed and made again then stays resident inside the
+// heap for good.
+constexpr size_t kLargeBlockBytes = size_t{8} << 20;
+void Platform_ReturnLargeBlocksOnFree();

@@ -62,6 +62,7 @@
 #include "objmodel/JsHelperFunctions.h"
 #include "physics/PhysicsFunctions.h"
 #include "platform/Headless.h"
+#include "platform/ResidentMemory.h"
 #include "platform/window/PlatformWindow.h"
 #include "runner/ActionShell.h"
 #include "runner/DrawPixelFunctions.h"
@@ -451,6 +452,9 @@ bool StartUp()
         "\n***************************************\n*     Vesk Games Runner v%d.%d(%d)[r%d]    *\n"
         "***************************************\t \n",
         1, 0, 999, 32908);
+    // Texture pages and their decoded images come and go in blocks of many
+    // megabytes; each is to leave the resident size when it goes.
+    Platform_ReturnLargeBlocksOnFree();
     if (!RunnerLoadGame()) return false;
     Stage("Get Resolution\n");
     if (!Code_Load(g_GameData.base, g_GameData.size))

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -82,6 +84,31 @@ TEST(ResidentMemoryTest, HeapMemoryKeepsItsBytes)
         EXPECT_EQ(heap, expected);
     }
     Platform_ReleaseResidentPages(nullptr, 100);
+}
+
+size_t MappedBlockBytes()
+{
+    return mallinfo2().hblkhd;
+}
+
+// A block the size of a texture page, freed and made again, gets a mapping of
+// its own the second time too, and gives it back when freed; left alone the
+// allocator would serve the second from the heap and keep it resident there.
+TEST(ResidentMemoryTest, ALargeBlockMadeAgainIsMappedAndHandedBack)
+{
+    constexpr size_t kPageSized = kLargeBlockBytes * 2;
+    Platform_ReturnLargeBlocksOnFree();
+    const size_t before = MappedBlockBytes();
+    void* volatile block = std::malloc(kPageSized);
+    ASSERT_NE(block, nullptr);
+    const bool reported = MappedBlockBytes() >= before + kPageSized;
+    std::free(block);
+    if (!reported) GTEST_SKIP() << "this allocator does not report its mapped blocks";
+    block = std::malloc(kPageSized);
+    ASSERT_NE(block, nullptr);
+    EXPECT_GE(MappedBlockBytes(), before + kPageSized);
+    std::free(block);
+    EXPECT_EQ(MappedBlockBytes(), before);
 }
 
 } // namespace
