@@ -8,9 +8,12 @@
 // (getrusage) and the resident anonymous and file-backed memory
 // (/proc/self/smaps_rollup); the start-up time runs from before the run's
 // exec to the end of the first step, wall and CPU. The goals: start-up under
-// one second; at most 200 MB in a window.
+// one second; at most 200 MB in a window. With --by-mapping, one run of each
+// flight lists instead where its resident memory lies after the flight, by
+// mapping (a library, the program, the heap, anonymous mappings).
 //
 //     bench_game_memory [runs per flight, default 3]
+//     bench_game_memory --by-mapping
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +51,8 @@ constexpr int64_t kFlightXReading = 7000000; // seeds the generation: the same f
 constexpr double kStartGoalSeconds = 1.0;
 constexpr double kMemoryGoalMB = 200;
 constexpr const char* kChildFlag = "--flight";
+constexpr const char* kByMappingFlag = "--by-mapping";
+constexpr double kListedMappingMB = 0.5; // smaller mappings are summed on one line
 
 const gamebench::Flight kFlights[] = {{"A (gameA)", 1, res::gameA}, {"X (gameD)", 4, res::gameD}};
 
@@ -88,6 +94,48 @@ double CpuSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
+// Resident MB by mapping name (the file's name, or "[heap]", "[anonymous]" ...).
+std::map<std::string, double> ResidentByMapping()
+{
+    std::map<std::string, double> resident;
+    std::ifstream in("/proc/self/smaps");
+    std::string line, name;
+    while (std::getline(in, line))
+    {
+        unsigned long long start = 0, end = 0;
+        char path[512] = "";
+        if (std::sscanf(line.c_str(), "%llx-%llx %*s %*s %*s %*s %511[^\n]", &start, &end, path) >= 2)
+        {
+            const std::string full = path;
+            name = full.empty() ? "[anonymous]" : std::filesystem::path(full).filename().string();
+            if (name.empty()) name = full;
+        }
+        else if (line.rfind("Rss:", 0) == 0)
+            resident[name] += std::strtod(line.c_str() + 4, nullptr) / 1024;
+    }
+    return resident;
+}
+
+void PrintResidentByMapping(const char* flightName)
+{
+    std::vector<std::pair<double, std::string>> sorted;
+    double small = 0, total = 0;
+    for (const auto& [name, megabytes] : ResidentByMapping())
+    {
+        total += megabytes;
+        if (megabytes >= kListedMappingMB)
+            sorted.emplace_back(megabytes, name);
+        else
+            small += megabytes;
+    }
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::fprintf(stderr, "flight %s after the flight, resident by mapping (%.1f MB in all):\n", flightName,
+                 total);
+    for (const auto& [megabytes, name] : sorted)
+        std::fprintf(stderr, "  %8.1f MB  %s\n", megabytes, name.c_str());
+    std::fprintf(stderr, "  %8.1f MB  (mappings under %.1f MB each)\n", small, kListedMappingMB);
+}
+
 // One run's figures, as the child prints them on one line.
 struct RunReport
 {
@@ -96,7 +144,7 @@ struct RunReport
 };
 
 // The child: one start and one flight; prints its report, 0 when it flew.
-int FlyOnce(const gamebench::Flight& flight)
+int FlyOnce(const gamebench::Flight& flight, bool byMapping)
 {
     ScopedFakeClock clock(0);
     Platform_SetHeadless(std::getenv("DISPLAY") == nullptr);
@@ -125,6 +173,7 @@ int FlyOnce(const gamebench::Flight& flight)
         MainLoop_RunFrames(1);
     }
     report.flown = SampleMemory();
+    if (byMapping) PrintResidentByMapping(flight.name);
     gamebench::StopPlayback();
     std::filesystem::remove(playback);
     std::printf("%.6f %.6f %.3f %.3f %.3f %.3f %.3f %.3f\n", report.firstStepAt, report.startCpu,
@@ -137,7 +186,7 @@ int FlyOnce(const gamebench::Flight& flight)
 
 // Starts this program for one flight; the report read from its output, with
 // the start-up time counted from before the exec.
-bool RunChild(int flightIndex, RunReport* report)
+bool RunChild(int flightIndex, bool byMapping, RunReport* report)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return false;
@@ -147,7 +196,9 @@ bool RunChild(int flightIndex, RunReport* report)
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string flag = kChildFlag, index = std::to_string(flightIndex);
-    char* argv[] = {self.data(), flag.data(), index.data(), nullptr};
+    std::string mappingFlag = byMapping ? kByMappingFlag : "";
+    char* argv[] = {self.data(), flag.data(), index.data(), byMapping ? mappingFlag.data() : nullptr,
+                    nullptr};
     pid_t child = 0;
     const double spawnedAt = MonotonicSeconds();
     const int failed = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
@@ -212,12 +263,13 @@ void PrintFlight(const gamebench::Flight& flight, const std::vector<RunReport>& 
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], kChildFlag) == 0)
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], kChildFlag) == 0)
     {
         const int index = std::atoi(argv[2]);
-        return index == 0 || index == 1 ? FlyOnce(kFlights[index]) : 2;
+        return index == 0 || index == 1 ? FlyOnce(kFlights[index], argc == 4) : 2;
     }
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const bool byMapping = argc > 1 && std::strcmp(argv[1], kByMappingFlag) == 0;
+    const int runs = byMapping ? 1 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const char* display = std::getenv("DISPLAY");
     std::printf("display: %s; load average at the start %.2f\n", display ? display : "none (headless)",
                 LoadAverage());
@@ -226,7 +278,7 @@ int main(int argc, char** argv)
         for (int flight = 0; flight < 2; ++flight)
         {
             RunReport report;
-            if (!RunChild(flight, &report))
+            if (!RunChild(flight, byMapping, &report))
             {
                 std::fprintf(stderr, "the run of flight %s failed\n", kFlights[flight].name);
                 return 1;
