@@ -275,7 +275,13 @@ GLTexture::GLTexture(std::shared_ptr<GLShared> shared, uint32_t width, uint32_t 
 
 GLTexture::~GLTexture()
 {
-    if (texture_ && shared_->alive) shared_->gl.DeleteTextures(1, &texture_);
+    if (!texture_ || !shared_->alive) return;
+    shared_->gl.DeleteTextures(1, &texture_);
+    // The driver keeps a deleted texture's storage while commands it has not
+    // yet carried out still read it, up to the end of the frame; a room that
+    // drops its texture pages and makes them again would hold both sets.
+    // Handing the commands over now lets the storage go at the next draw.
+    shared_->gl.Flush();
 }
 
 Result GLTexture::GetLevelDesc(uint32_t level, SurfaceDesc* out) const

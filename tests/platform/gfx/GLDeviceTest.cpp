@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "platform/ResidentMemory.h"
 #include "platform/gfx/GLDevice.h"
 #include "platform/gfx/ShaderCompiler.h"
 
@@ -682,6 +685,33 @@ TEST_F(GLDeviceTest, ManagedTexturesWrittenByRowsDrawAndReadBack)
             << "row " << y;
     texture->UnlockRect(0);
     texture->Release();
+}
+
+// A texture page dropped in the middle of a frame, after it was drawn, gives
+// its storage back before the next is made: a room that drops its pages and
+// makes them again must not hold both sets at once.
+TEST_F(GLDeviceTest, ADrawnTextureReleasedGivesItsStorageBackAtOnce)
+{
+    constexpr uint32_t kPageEdge = 2048;
+    constexpr size_t kPageBytes = size_t{kPageEdge} * kPageEdge * 4;
+    // A page-sized block gets a mapping of its own, which the count below sees.
+    Platform_ReturnLargeBlocksOnFree();
+    const size_t before = mallinfo2().hblkhd;
+    Texture* page = nullptr;
+    ASSERT_EQ(device_->CreateTexture(kPageEdge, kPageEdge, 1, 0, Format::A8R8G8B8, Pool::Managed, &page),
+              Err::Ok);
+    if (mallinfo2().hblkhd < before + kPageBytes)
+    {
+        page->Release();
+        GTEST_SKIP() << "the driver's texture storage is not seen as a mapped block";
+    }
+    device_->SetTexture(0, page);
+    Quad(0, 0, float(kWidth), float(kHeight), 0xFFFFFFFFu);
+    device_->SetTexture(0, nullptr);
+    page->Release();
+    // The frame goes on, as a room's first draws do after its pages were dropped.
+    Quad(0, 0, float(kWidth), float(kHeight), 0xFF00FF00u);
+    EXPECT_LT(mallinfo2().hblkhd, before + kPageBytes);
 }
 
 } // namespace
