@@ -309,9 +309,10 @@ class JoinedInstanceIds
     }
 
     // True the first time an id is entered. Past the count it was made for,
-    // the hash itself answers.
+    // the hash itself answers; it finds no negative id, so each one enters.
     bool Enter(int32_t id)
     {
+        if (id < 0) return true;
         if (2 * entered_ >= entries_.size()) return Instance_FindById(id) == nullptr;
         for (size_t at = Spread(id) & mask_;; at = (at + 1) & mask_)
         {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -587,6 +588,28 @@ TEST_F(GameSaveTest, AnIdSavedMoreThanOnceEntersTheHashOnce)
         instance->marked = true;
     g_RunRoom->RemoveMarked();
     EXPECT_EQ(g_InstanceHash.count, g_RunRoom->deactivated.count - 1);
+}
+
+// No lookup answers a negative id, so no instance of one is found entered
+// before: each of them enters the hash, twins included.
+TEST_F(GameSaveTest, NegativeIdsSavedTwiceEachEnterTheHash)
+{
+    Populate();
+    for (const int32_t id : {-3, -3, INT32_MIN, INT32_MIN})
+        g_RunRoom->AddInstance(70, 70, 0)->id = id;
+    const int32_t instances = g_RunRoom->active.count + g_RunRoom->deactivated.count;
+    const std::vector<uint8_t> bytes = Save();
+    Disturb();
+    ASSERT_TRUE(Load(bytes));
+    ASSERT_EQ(g_RunRoom->active.count + g_RunRoom->deactivated.count, instances);
+    EXPECT_EQ(g_InstanceHash.count, instances);
+    for (const InstanceList* list : {&g_RunRoom->active, &g_RunRoom->deactivated})
+        for (CInstance* instance = list->head; instance != nullptr; instance = instance->next)
+            EXPECT_EQ(instance->hashNodeCount, 1) << instance->id;
+    for (CInstance* instance = g_RunRoom->active.head; instance != nullptr; instance = instance->next)
+        instance->marked = true;
+    g_RunRoom->RemoveMarked();
+    EXPECT_EQ(g_InstanceHash.count, g_RunRoom->deactivated.count);
 }
 
 TEST_F(GameSaveTest, SaveCutShortAnywhereLeavesTheGameUnchanged)
