@@ -220,27 +220,46 @@ enum class FormTaken
     return FormTaken::kStepped;
 }
 
-// A whole local holding a real, read and at once compared with a constant
-// or stepped by it and stored back (a compiler's `i < n` and `i += 1`): the
-// stack never touched, though it must have the room the pushes' fast paths
-// would need.
-[[gnu::always_inline]] inline FormTaken TakeLocalForm(const VMJoinedStep& step, const uint8_t* sp,
-                                                      int32_t& pc, const VMFrame* frame,
-                                                      const VMStackView* view)
+// The whole variable a kVariable form names, when its scope is made and has
+// it among its own slots.
+[[gnu::always_inline]] inline ScriptValue* VariableSlotOf(const VMJoinedStep& step, const VMFrame* frame)
 {
-    ScriptValue* slot = VM_LocalSlotAt(frame, step.reference);
+    switch (step.scope)
+    {
+    case VMJoinedScope::kLocal:
+        return VM_LocalSlotAt(frame, step.reference);
+    case VMJoinedScope::kGlobal:
+        return VM_ScopeSlotAt(g_GlobalObject, step.reference);
+    default:
+        return VM_ScopeSlotAt(VM_SelfObject(frame), step.reference);
+    }
+}
+
+// A whole variable holding a real, read and at once compared with a
+// constant or stepped by it and stored back (a compiler's `i < n` and
+// `i += 1`), the store as the variable's pop makes it: the stack never
+// touched, though it must have the room the pushes' fast paths would need.
+[[gnu::always_inline]] inline FormTaken TakeVariableForm(const VMJoinedStep& step, const uint8_t* sp,
+                                                         int32_t& pc, const VMFrame* frame,
+                                                         const VMStackView* view)
+{
+    ScriptValue* slot = VariableSlotOf(step, frame);
     if (slot == nullptr || slot->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue) + 8))
         return FormTaken::kNo;
-    if (step.shape == VMJoinedShape::kLocalTest)
+    if (step.shape == VMJoinedShape::kVariableTest)
     {
         const bool holds = VM_CompareByDifference(VM_ConstantComparisonKind(step.word),
                                                   slot->real - static_cast<double>(step.constant));
         pc = holds == step.onTrue ? step.target : step.next;
         return FormTaken::kBranched;
     }
-    const double value = VM_DoubleConstantOperation(VM_Opcode(step.word), slot->real, step.constant);
-    VM_StoreWholeSlot(*slot, ScriptValue::Real(value));
-    if (step.shape == VMJoinedShape::kLocalStep)
+    const ScriptValue value =
+        ScriptValue::Real(VM_DoubleConstantOperation(VM_Opcode(step.word), slot->real, step.constant));
+    if (step.scope == VMJoinedScope::kGlobal)
+        VM_StoreGlobalNumber(*slot, value);
+    else
+        VM_StoreWholeSlot(*slot, value);
+    if (step.shape == VMJoinedShape::kVariableStep)
     {
         pc = step.next;
         return FormTaken::kStepped;
@@ -249,9 +268,53 @@ enum class FormTaken
     return FormTaken::kBranched;
 }
 
+// Whether the branch about to be counted is one that pumps the window: the
+// loop that counts it leaves it to the dispatch loop, which pumps.
+inline bool PumpsAtNextBranch(uint32_t branches)
+{
+    return ((branches + 1) & 0xFFF) == 0;
+}
+
+// A whole loop of an int32 counter on the stack, tested against a constant
+// and stepped by another, the counter kept in a register: it runs until the
+// test ends it or until a branch would pump the window, which it leaves at
+// that branch's destination for the dispatch loop to count. Every other
+// branch, the test's not taken and the b back, is counted here as apart.
+[[gnu::always_inline]] inline FormTaken TakeCounterLoop(const VMJoinedStep& loop, uint8_t* sp, int32_t& pc,
+                                                        const VMStackView* view, uint32_t& branches)
+{
+    // The steps would tag the entry int32: one that is half of a wider
+    // number goes the plain way, which does.
+    if (!VM_RoomFor(view, sp, 12) || !VM_EntryIs(view, sp, VM_TYPE_INT32) ||
+        *VM_TagAt(view, sp) != VM_TYPE_INT32)
+        return FormTaken::kNo;
+    const uint32_t kind = VM_ConstantComparisonKind(loop.word);
+    const uint32_t opcode = VM_Opcode(loop.stepWord);
+    const int32_t test = pc;
+    int32_t counter = VM_Read<int32_t>(sp);
+    for (;;)
+    {
+        if (VM_CompareInt32(kind, counter, loop.constant) == loop.onTrue)
+        {
+            pc = loop.target;
+            break;
+        }
+        pc = loop.next;
+        if (PumpsAtNextBranch(branches)) break;
+        ++branches;
+        counter = VM_Int32ConstantOperation(opcode, counter, loop.stepConstant);
+        pc = test;
+        if (PumpsAtNextBranch(branches)) break;
+        ++branches;
+    }
+    VM_Write(sp, counter);
+    return FormTaken::kBranched;
+}
+
 // Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
 [[gnu::always_inline]] inline FormTaken TakeJoinedStep(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
-                                                       const VMFrame* frame, const VMStackView* view)
+                                                       const VMFrame* frame, const VMStackView* view,
+                                                       uint32_t& branches)
 {
     bool holds = false;
     uint32_t bytes = 0;
@@ -261,10 +324,12 @@ enum class FormTaken
     case VMJoinedShape::kArgumentTest:
     case VMJoinedShape::kArgumentStep:
         return TakeArgumentForm(step, sp, pc, view);
-    case VMJoinedShape::kLocalTest:
-    case VMJoinedShape::kLocalStep:
-    case VMJoinedShape::kLocalStepBack:
-        return TakeLocalForm(step, sp, pc, frame, view);
+    case VMJoinedShape::kVariableTest:
+    case VMJoinedShape::kVariableStep:
+    case VMJoinedShape::kVariableStepBack:
+        return TakeVariableForm(step, sp, pc, frame, view);
+    case VMJoinedShape::kCounterLoop:
+        return TakeCounterLoop(step, sp, pc, view, branches);
     case VMJoinedShape::kLoopTest:
         if (!VM_FastInt32CompareTop(VM_ConstantComparisonKind(step.word), sp, step.constant, view, holds))
             return FormTaken::kNo;
@@ -316,13 +381,13 @@ enum class FormTaken
                                                          const VMFrame* frame, const VMStackView* view,
                                                          uint32_t& branches)
 {
-    if (((branches + 1) & 0xFFF) == 0) return FormTaken::kBranched;
+    if (PumpsAtNextBranch(branches)) return FormTaken::kBranched;
     ++branches;
     FormTaken taken = FormTaken::kNo;
     bool holds = false;
-    if (test.shape == VMJoinedShape::kLocalTest)
+    if (test.shape == VMJoinedShape::kVariableTest)
     {
-        taken = TakeLocalForm(test, sp, pc, frame, view);
+        taken = TakeVariableForm(test, sp, pc, frame, view);
     }
     else if (VM_FastInt32CompareTop(VM_ConstantComparisonKind(test.word), sp, test.constant, view, holds))
     {
@@ -414,7 +479,7 @@ template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
         if (state.joined != nullptr && state.joined[pc >> 2].shape != VMJoinedShape::kNone)
         {
             const VMJoinedStep& step = state.joined[pc >> 2];
-            FormTaken taken = TakeJoinedStep(step, sp, pc, frame, &state.view);
+            FormTaken taken = TakeJoinedStep(step, sp, pc, frame, &state.view, branches);
             if (taken == FormTaken::kBranched && step.testAtTarget)
                 taken = TakeTestAtTarget(state.joined[pc >> 2], sp, pc, frame, &state.view, branches);
             if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;

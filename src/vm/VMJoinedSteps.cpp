@@ -179,38 +179,60 @@ VMJoinedStep ArgumentUseAt(const CodeWords& words, int32_t at, uint32_t pushB)
     return step;
 }
 
-// Whether `pop` and its reference bits `bits` store a whole value into the
-// whole local that `local`'s bits name.
-bool PopsBackInto(uint32_t pop, uint32_t bits, uint32_t local)
+// The pop target of each scope's variables.
+int32_t PopTargetOf(VMJoinedScope scope)
 {
-    return VM_Opcode(pop) == OP_POP && VM_Type2(pop) == VM_TYPE_VARIABLE && VM_IsLocalPop(pop, bits) &&
-           (bits & kVMRefNoArrayIndex) != 0 && (bits & kVMRefIdMask) == (local & kVMRefIdMask);
+    constexpr int32_t kTargets[] = {kTargetLocal, kTargetGlobal, kTargetSelf};
+    return kTargets[static_cast<size_t>(scope)];
 }
 
-// push.l, then a constant and set.i.v and bt or bf, or a constant, add, sub
-// or mul .i.v and a pop of the result into the same local, perhaps then b:
-// a compiler's `while (i < n)` and `i += 1`.
-VMJoinedStep LocalUseAt(const CodeWords& words, int32_t at, uint32_t pushL)
+// Whether `pop` and its reference bits `bits` store a whole value into the
+// whole variable of `scope` that `pushed`'s bits name.
+bool PopsBackInto(uint32_t pop, uint32_t bits, uint32_t pushed, VMJoinedScope scope)
+{
+    return VM_Opcode(pop) == OP_POP && VM_Type2(pop) == VM_TYPE_VARIABLE &&
+           VM_IsPopOf(PopTargetOf(scope), pop, bits) && (bits & kVMRefNoArrayIndex) != 0 &&
+           (bits & kVMRefIdMask) == (pushed & kVMRefIdMask);
+}
+
+// A push of a whole variable of `scope`, then a constant and set.i.v and bt
+// or bf, or a constant, add, sub or mul .i.v and a pop of the result into
+// the same variable, perhaps then b: a compiler's `while (i < n)` and
+// `i += 1`.
+VMJoinedStep VariableUseAt(const CodeWords& words, int32_t at, uint32_t push, VMJoinedScope scope)
 {
     VMJoinedStep step;
+    step.scope = scope;
     int32_t userAt = 0;
-    if ((pushL & kVMOperandFollows) == 0 || !ConstantUseAfterPush(words, at, pushL, step, userAt)) return {};
+    if ((push & kVMOperandFollows) == 0 || !ConstantUseAfterPush(words, at, push, step, userAt)) return {};
     if (VM_ConstantComparisonKind(step.word) != 0)
     {
         if (!words.BranchAt(userAt + 4, OP_BT, step)) return {};
-        step.shape = VMJoinedShape::kLocalTest;
+        step.shape = VMJoinedShape::kVariableTest;
         return step;
     }
     uint32_t pop = 0;
     uint32_t bits = 0;
     if (!VM_TakesConstantRight(step.word) || !words.At(userAt + 4, pop) || !words.At(userAt + 8, bits) ||
-        !PopsBackInto(pop, bits, step.reference))
+        !PopsBackInto(pop, bits, step.reference, scope))
         return {};
     const int32_t after = userAt + 12;
     step.shape =
-        words.BranchAt(after, OP_B, step) ? VMJoinedShape::kLocalStepBack : VMJoinedShape::kLocalStep;
+        words.BranchAt(after, OP_B, step) ? VMJoinedShape::kVariableStepBack : VMJoinedShape::kVariableStep;
     step.next = after;
     return step;
+}
+
+// push.v of self's whole instance variable, named by the word alone: the
+// push its fast path takes. Every other push is a constant's or none.
+VMJoinedStep PushAt(const CodeWords& words, int32_t at, uint32_t push)
+{
+    uint32_t bits = 0;
+    const bool selfVariable = VM_Type1(push) == VM_TYPE_VARIABLE && (push & kVMOperandFollows) != 0 &&
+                              VM_Immediate16(push) == kTargetSelf && words.At(at + 4, bits) &&
+                              VM_IsReferenceInWord(bits) && (bits & kVMRefNoArrayIndex) != 0;
+    if (selfVariable) return VariableUseAt(words, at, push, VMJoinedScope::kSelf);
+    return ConstantUseAt(words, at);
 }
 
 // A comparison and the bt or bf that takes its bool at once.
@@ -230,12 +252,15 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
     case OP_DUP:
         return DupAt(words, at, word);
     case OP_PUSH:
+        return PushAt(words, at, word);
     case OP_PUSH_IMMEDIATE:
         return ConstantUseAt(words, at);
     case OP_PUSH_BUILTIN:
         return ArgumentUseAt(words, at, word);
     case OP_PUSH_LOCAL:
-        return LocalUseAt(words, at, word);
+        return VariableUseAt(words, at, word, VMJoinedScope::kLocal);
+    case OP_PUSH_GLOBAL:
+        return VariableUseAt(words, at, word, VMJoinedScope::kGlobal);
     case OP_SET:
         return CompareBranchAt(words, at, word);
     default:
@@ -249,12 +274,26 @@ bool Inside(int32_t at, int32_t size)
 }
 
 // Whether a step back lands on the test of its own kind of loop: an int32
-// counter on the stack stepped back to its dup'ed test, a local to its own.
+// counter on the stack stepped back to its dup'ed test, a variable to its
+// own.
 bool StepsBackToTest(const VMJoinedStep& step, const VMJoinedStep& test)
 {
     if (step.shape == VMJoinedShape::kConstantStepBack) return test.shape == VMJoinedShape::kLoopTest;
-    return step.shape == VMJoinedShape::kLocalStepBack && test.shape == VMJoinedShape::kLocalTest &&
-           (test.reference & kVMRefIdMask) == (step.reference & kVMRefIdMask);
+    return step.shape == VMJoinedShape::kVariableStepBack && test.shape == VMJoinedShape::kVariableTest &&
+           test.scope == step.scope && (test.reference & kVMRefIdMask) == (step.reference & kVMRefIdMask);
+}
+
+// A loop's test of an int32 counter on the stack whose body, where the test
+// goes on, is only the counter's int32 step back to the test: the whole loop
+// taken as one form, the step's words kept in the test's entry.
+void JoinCounterLoop(VMJoinedStep& test, int32_t at, const VMJoinedStep& body)
+{
+    if (test.shape != VMJoinedShape::kLoopTest || body.shape != VMJoinedShape::kConstantStepBack ||
+        body.target != at || VM_Type2(body.word) != VM_TYPE_INT32)
+        return;
+    test.shape = VMJoinedShape::kCounterLoop;
+    test.stepWord = body.word;
+    test.stepConstant = body.constant;
 }
 
 } // namespace
@@ -275,6 +314,12 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
     for (VMJoinedStep& step : steps)
         if (step.target < size && StepsBackToTest(step, steps[static_cast<size_t>(step.target / 4)]))
             step.testAtTarget = true;
+    for (int32_t at = 0; at <= size - 4; at += 4)
+    {
+        VMJoinedStep& step = steps[static_cast<size_t>(at / 4)];
+        if (step.shape == VMJoinedShape::kLoopTest && step.next < size)
+            JoinCounterLoop(step, at, steps[static_cast<size_t>(step.next / 4)]);
+    }
     return steps;
 }
 

@@ -30,24 +30,40 @@ enum class VMJoinedShape : uint8_t
     kCompareBranch,    // set, then bt or bf
     kDupTwice,         // the same dup twice
     kCounterStore,     // dup.i twice and a pop of both copies into an element of a local
-    // push.l of a whole local, a push of an int32 constant, then:
-    kLocalTest,     // set.i.v, bt or bf
-    kLocalStep,     // add, sub or mul .i.v, and pop.v.v back into the same local
-    kLocalStepBack, // the same, then b
+    // A kLoopTest whose body is a kConstantStepBack of the int32 counter back
+    // to it: the whole loop, run until it ends or a branch pumps the window.
+    kCounterLoop,
+    // A push of a whole variable (push.l of a local, push.g of a global,
+    // push.v of self's instance variable), a push of an int32 constant, then:
+    kVariableTest,     // set.i.v, bt or bf
+    kVariableStep,     // add, sub or mul .i.v, and pop.v.v back into the same variable
+    kVariableStepBack, // the same, then b
+};
+
+// Whose variable a kVariable form reads and writes.
+enum class VMJoinedScope : uint8_t
+{
+    kLocal,
+    kGlobal,
+    kSelf,
 };
 
 struct VMJoinedStep
 {
     VMJoinedShape shape = VMJoinedShape::kNone;
     bool onTrue = false; // the branch is a bt: it goes when the comparison holds
-    // A step back whose b lands on a loop's test (kLoopTest or kLocalTest):
+    // A step back whose b lands on a loop's test (kLoopTest or kVariableTest):
     // the test may be taken in the same step.
     bool testAtTarget = false;
+    VMJoinedScope scope = VMJoinedScope::kLocal;
     uint32_t word = 0;      // the instruction that decides: the set, the arithmetic or the dup
-    uint32_t reference = 0; // push.b's operand, or push.l's or a counter store's reference bits
+    uint32_t reference = 0; // push.b's operand, or a variable push's or a counter store's reference bits
     int32_t constant = 0;
     int32_t next = 0;   // the position after the form, where a branch not taken goes
     int32_t target = 0; // where a branch taken goes
+    // A kCounterLoop's step: its add, sub or mul and its constant.
+    uint32_t stepWord = 0;
+    int32_t stepConstant = 0;
 };
 
 // The forms of one block of bytes, shared by every buffer that runs the

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-#include "core/InstanceHooks.h"
 #include "core/Script.h"
 #include "core/ScriptArray.h"
 #include "core/ScriptValue.h"
@@ -18,6 +17,7 @@
 #include "core/ZxObjectBase.h"
 #include "vm/VMFastPaths.h"
 #include "vm/VMFrame.h"
+#include "world/Instance.h"
 
 // Bits of a variable reference.
 constexpr uint32_t kVMRefIdMask = 0x0FFFFFFF;
@@ -223,9 +223,11 @@ template <typename Run>
 }
 
 // The object whose slots hold self's instance variables; null without self.
+// An instance is its own script object: the slots are reached without the
+// core's hook, which answers the instance itself.
 inline ZxObjectBase* VM_SelfObject(const VMFrame* frame)
 {
-    return frame->self != nullptr ? Instances_Hooks().objectOf(frame->self) : nullptr;
+    return frame->self;
 }
 
 // push.v of self's instance variable, whole, holding a plain value: the copy
@@ -265,8 +267,16 @@ inline ScriptValue* VM_WholePopSlot(int32_t target, uint32_t word, const uint8_t
     return VM_ScopeSlotAt(scope, bits);
 }
 
-// pop of a number into a global's whole slot that holds a plain value: the
+// Stores a number in a global's whole slot that holds a plain value: the
 // slot keeps its flags, as the setter keeps them for a variable already set.
+[[gnu::always_inline]] inline void VM_StoreGlobalNumber(ScriptValue& slot, const ScriptValue& value)
+{
+    g_ArrayIndexError.failed = false;
+    slot.v64 = value.v64;
+    slot.kind = value.kind;
+}
+
+// pop of a number into a global's whole slot that holds a plain value.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastPopGlobal(uint32_t word, uint8_t* sp, const uint8_t* operand,
                                                         const Run* view)
@@ -275,9 +285,7 @@ template <typename Run>
     ScriptValue value;
     if (slot == nullptr || !VM_IsPlainValue(*slot) || !VM_TakeNumberToStore(word, sp, view, value))
         return nullptr;
-    g_ArrayIndexError.failed = false;
-    slot->v64 = value.v64;
-    slot->kind = value.kind;
+    VM_StoreGlobalNumber(*slot, value);
     return sp;
 }
 

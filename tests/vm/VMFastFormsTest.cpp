@@ -8,8 +8,11 @@
 #include <string>
 
 #include "core/ShellHooks.h"
+#include "core/UserVariable.h"
 #include "core/Variable.h"
+#include "core/ZxObjectBase.h"
 #include "runner/BuiltInVariables.h"
+#include "tests/core/CodeTestSupport.h"
 #include "tests/vm/VMTestSupport.h"
 #include "vm/DebugLink.h"
 #include "vm/VMJoinedSteps.h"
@@ -31,20 +34,38 @@ void CountFormsPump()
     ++s_formsPumps;
 }
 
-// What a run leaves: its result (a string by its text, anything else by
-// its bits, so that NaNs compare too), its report, its branches and the
-// window's pumps.
-std::string FastFormsOutcome(const Assembler& program)
+// The first two slots of a scope object, each by its kind, flags and bits:
+// a variable's store is part of what a run leaves.
+std::string SlotsOf(const ZxObjectBase* scope)
+{
+    std::string text;
+    for (int32_t i = 0; scope != nullptr && i < 2 && i < scope->slotCount; ++i)
+    {
+        const ScriptValue& slot = scope->slots[i];
+        const std::string bits = slot.Kind() == VALUE_KIND_STRING ? TextOf(slot) : std::to_string(slot.v64);
+        text += " " + std::to_string(slot.kind) + "/" + std::to_string(slot.flags) + "/" + bits;
+    }
+    return text;
+}
+
+// What a run on `self` leaves: its result (a string by its text, anything
+// else by its bits, so that NaNs compare too), its report, its branches, the
+// window's pumps and the global and instance variables it stored.
+std::string FastFormsOutcome(const Assembler& program, CInstance* self)
 {
     g_VM.branchCount = 0;
     s_formsPumps = 0;
-    const UnitValue result = RunCode(program);
+    const std::vector<uint8_t> bytes = program.Bytes();
+    BytecodeCode code(bytes);
+    UnitValue result = UnitValue(ScriptValue::Unset());
+    VM_ExecCode(&code.code, self, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
     const std::string value = result.Kind() == VALUE_KIND_STRING
                                   ? TextOf(result)
                                   : std::to_string(std::bit_cast<uint64_t>(result.real));
     std::string outcome = std::to_string(result.Kind()) + " " + value + " report " + Error_LastText() +
                           " branches " + std::to_string(g_VM.branchCount) + " pumps " +
-                          std::to_string(s_formsPumps);
+                          std::to_string(s_formsPumps) + " globals" + SlotsOf(g_GlobalObject) + " self" +
+                          SlotsOf(self);
     Error_ResetState();
     return outcome;
 }
@@ -59,6 +80,10 @@ class VMFastFormsTest : public VMTest
         Variable_BuiltIn_Init();
         g_Code.strings = {"", "a"};
         g_Code.maxLocalsCount = 2;
+        Variable_ResetUserState();
+        g_UserVariables.globalSlotCount = 2;
+        g_UserVariables.instanceSlotCount = 2;
+        world_.Object(0, "obj_counter");
         savedForms_ = g_VM.fastForms;
         savedHooks_ = Shell_Hooks();
         ShellHooks counting = savedHooks_;
@@ -70,11 +95,24 @@ class VMFastFormsTest : public VMTest
         Shell_SetHooks(savedHooks_);
         g_VM.fastForms = savedForms_;
         g_Code.maxLocalsCount = 0;
+        Variable_FreeGlobalObject();
+        Variable_ResetUserState();
         Variable_BuiltIn_Free();
         VMTest::TearDown();
     }
 
+    // Fresh globals and a fresh instance for each run, so that no run sees
+    // what another stored; null for a run without self.
+    CInstance* FreshVariables(bool withSelf)
+    {
+        Variable_FreeGlobalObject();
+        Variable_CreateGlobalObject();
+        return withSelf ? world_.Spawn(nextInstanceId_++, 0) : nullptr;
+    }
+
   private:
+    codetest::World world_;
+    int nextInstanceId_ = 100000;
     bool savedForms_ = true;
     ShellHooks savedHooks_;
 };
@@ -84,19 +122,135 @@ int32_t Argument0()
     return Variable_BuiltIn_Find("argument0");
 }
 
-// `while (local < limit)` at the loop's top, as a compiler writes it.
-Assembler& WhileBelow(Assembler& a, int32_t local, int32_t limit)
+// A whole variable of a target (a local, a global or self's) read as a
+// compiler reads it: push.l, push.g or push.v.
+Assembler& PushVariable(Assembler& a, int16_t target, int32_t id)
 {
-    return a.Label("top").PushLocal(local).PushI(limit).Set(kLess, VM_TYPE_INT32, VM_TYPE_VARIABLE).Bf("end");
+    if (target == kTargetLocal) return a.PushLocal(id);
+    if (target == kTargetGlobal) return a.PushGlobal(id);
+    return a.PushV(target, id);
 }
 
-// `local += step`.
-Assembler& StepLocal(Assembler& a, int32_t local, int16_t step, uint32_t opcode = OP_ADD)
+// `while (variable < limit)` at the loop's top, as a compiler writes it.
+Assembler& WhileVariableBelow(Assembler& a, int16_t target, int32_t id, int32_t limit)
 {
-    return a.PushLocal(local)
+    return PushVariable(a.Label("top"), target, id)
+        .PushI(limit)
+        .Set(kLess, VM_TYPE_INT32, VM_TYPE_VARIABLE)
+        .Bf("end");
+}
+
+Assembler& WhileBelow(Assembler& a, int32_t local, int32_t limit)
+{
+    return WhileVariableBelow(a, kTargetLocal, local, limit);
+}
+
+// `variable += step`.
+Assembler& StepVariable(Assembler& a, int16_t target, int32_t id, int16_t step, uint32_t opcode = OP_ADD)
+{
+    return PushVariable(a, target, id)
         .PushShort(step)
         .Op(opcode, VM_TYPE_INT32, VM_TYPE_VARIABLE)
-        .PopV(VM_TYPE_VARIABLE, kTargetLocal, local);
+        .PopV(VM_TYPE_VARIABLE, target, id);
+}
+
+Assembler& StepLocal(Assembler& a, int32_t local, int16_t step, uint32_t opcode = OP_ADD)
+{
+    return StepVariable(a, kTargetLocal, local, step, opcode);
+}
+
+// `variable = value`.
+Assembler& SetVariable(Assembler& a, int16_t target, int32_t id, int16_t value)
+{
+    return a.PushShort(value).PopV(VM_TYPE_INT32, target, id);
+}
+
+// The loops of a global's or self's variable, as a local's below.
+template <int16_t kTarget> void VariableCountedUp(Assembler& a)
+{
+    WhileVariableBelow(SetVariable(a, kTarget, kFirst, 0), kTarget, kFirst, 5000);
+    StepVariable(a, kTarget, kFirst, 1).B("top").Label("end");
+    PushVariable(a, kTarget, kFirst);
+}
+
+template <int16_t kTarget> void VariableCountedUpAfterABranch(Assembler& a)
+{
+    SetVariable(a, kTarget, kFirst, 0).B("start").Label("start");
+    WhileVariableBelow(a, kTarget, kFirst, 5000);
+    StepVariable(a, kTarget, kFirst, 1).B("top").Label("end");
+    PushVariable(a, kTarget, kFirst);
+}
+
+template <int16_t kTarget> void VariableCountedDownPastZero(Assembler& a)
+{
+    PushVariable(SetVariable(a, kTarget, kFirst, 10).Label("top"), kTarget, kFirst)
+        .PushShort(-3)
+        .Set(6, VM_TYPE_INT32, VM_TYPE_VARIABLE)
+        .Bf("end");
+    StepVariable(a, kTarget, kFirst, 2, OP_SUB).B("top").Label("end");
+    PushVariable(a, kTarget, kFirst);
+}
+
+template <int16_t kTarget> void VariableDoubled(Assembler& a)
+{
+    PushVariable(StepVariable(SetVariable(a, kTarget, kFirst, 3), kTarget, kFirst, 2, OP_MUL), kTarget,
+                 kFirst);
+}
+
+// Read from one variable, stored into another: no step back into the same.
+template <int16_t kTarget> void VariableSteppedIntoAnother(Assembler& a)
+{
+    PushVariable(SetVariable(a, kTarget, kFirst, 3), kTarget, kFirst)
+        .PushShort(1)
+        .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_VARIABLE)
+        .PopV(VM_TYPE_VARIABLE, kTarget, kSecond);
+    PushVariable(a, kTarget, kSecond);
+}
+
+template <int16_t kTarget> void VariableHoldingAStringTestedAndStepped(Assembler& a)
+{
+    a.PushS(1).PopV(VM_TYPE_STRING, kTarget, kFirst);
+    WhileVariableBelow(a, kTarget, kFirst, 2);
+    StepVariable(a, kTarget, kFirst, 1).B("top").Label("end");
+    PushVariable(a, kTarget, kFirst);
+}
+
+// An int64 is plain, but no real: the forms leave it to the steps.
+template <int16_t kTarget> void VariableHoldingAnInt64Stepped(Assembler& a)
+{
+    a.PushL(4).PopV(VM_TYPE_INT64, kTarget, kFirst);
+    WhileVariableBelow(a, kTarget, kFirst, 7);
+    StepVariable(a, kTarget, kFirst, 1).B("top").Label("end");
+    PushVariable(a, kTarget, kFirst);
+}
+
+// The loop beside other variables of its id and of the next, set beyond
+// its limit: a form that read or stored any of them would end otherwise.
+template <int16_t kTarget, int16_t kOther> void VariableCountedUpBesideOthers(Assembler& a)
+{
+    SetVariable(SetVariable(SetVariable(a, kOther, kFirst, 7000), kOther, kSecond, 7000), kTarget, kSecond,
+                7000);
+    VariableCountedUp<kTarget>(a);
+}
+
+template <int16_t kTarget> void VariableNeverSetTested(Assembler& a)
+{
+    WhileVariableBelow(a, kTarget, kSecond, 2).B("end").Label("end");
+}
+
+template <int16_t kTarget> void VariableNeverSetStepped(Assembler& a)
+{
+    PushVariable(StepVariable(a, kTarget, kSecond, 1), kTarget, kSecond);
+}
+
+// An int32 counter on the stack from `start`, stepped by `step` while the
+// comparison of `kind` with `limit` holds (bf) or fails (bt).
+Assembler& CounterLoop(Assembler& a, int32_t start, uint32_t kind, int32_t limit, bool exitOnTrue,
+                       uint32_t opcode, int32_t step)
+{
+    a.PushI(start).Label("top").Dup(VM_TYPE_INT32).PushI(limit).Set(kind, VM_TYPE_INT32, VM_TYPE_INT32);
+    (exitOnTrue ? a.Bt("end") : a.Bf("end")).PushI(step).Op(opcode, VM_TYPE_INT32, VM_TYPE_INT32);
+    return a.B("top").Label("end").Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE);
 }
 
 // `var local = value`.
@@ -117,6 +271,7 @@ struct Program
 {
     const char* name;
     Writer write;
+    bool withoutSelf = false; // run without an instance
 };
 
 // Each opcode on its own, the loops and calls compilers write, and shapes
@@ -211,6 +366,32 @@ const Program kPrograms[] = {
              .Bf("end");
          a.PushE(1).Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32).B("top").Label("end");
      }},
+    // The pump comes on the test's bf here, on the b back to it above.
+    {"a counter on the stack after a branch",
+     [](Assembler& a)
+     {
+         a.PushE(0).B("start").Label("start");
+         a.Label("top").Dup(VM_TYPE_INT32).PushI(5000).Set(kLess, VM_TYPE_INT32, VM_TYPE_INT32).Bf("end");
+         a.PushE(1).Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32).B("top").Label("end");
+     }},
+    {"a counter counted down to bt", [](Assembler& a) { CounterLoop(a, 9000, 2, 10, true, OP_SUB, 3); }},
+    {"a counter doubled past int32", [](Assembler& a) { CounterLoop(a, 3, 4, 0, false, OP_MUL, 2); }},
+    {"a counter wrapping past its top",
+     [](Assembler& a) { CounterLoop(a, INT32_MAX - 2, 5, 0, false, OP_ADD, 1); }},
+    {"a double counter",
+     [](Assembler& a)
+     {
+         a.PushD(0)
+             .Label("top")
+             .Dup(VM_TYPE_INT32)
+             .PushI(3)
+             .Set(kLess, VM_TYPE_INT32, VM_TYPE_INT32)
+             .Bf("end")
+             .PushE(1)
+             .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32)
+             .B("top")
+             .Label("end");
+     }},
     {"a counter filling a local",
      [](Assembler& a)
      {
@@ -266,6 +447,30 @@ const Program kPrograms[] = {
      }},
     {"a local never set, tested", [](Assembler& a) { WhileBelow(a, kSecond, 2).B("end").Label("end"); }},
     {"a local never set, stepped", [](Assembler& a) { StepLocal(a, kSecond, 1).PushLocal(kSecond); }},
+    // The same loops of a global and of self's instance variable.
+    {"a global counted up", VariableCountedUp<kTargetGlobal>},
+    {"a global counted up after a branch", VariableCountedUpAfterABranch<kTargetGlobal>},
+    {"a global counted down past zero", VariableCountedDownPastZero<kTargetGlobal>},
+    {"a global doubled", VariableDoubled<kTargetGlobal>},
+    {"a global counted up beside self's variables",
+     VariableCountedUpBesideOthers<kTargetGlobal, kTargetSelf>},
+    {"a global stepped into another", VariableSteppedIntoAnother<kTargetGlobal>},
+    {"a global holding a string tested and stepped", VariableHoldingAStringTestedAndStepped<kTargetGlobal>},
+    {"a global holding an int64 stepped", VariableHoldingAnInt64Stepped<kTargetGlobal>},
+    {"a global never set, tested", VariableNeverSetTested<kTargetGlobal>},
+    {"a global never set, stepped", VariableNeverSetStepped<kTargetGlobal>},
+    {"self's variable counted up", VariableCountedUp<kTargetSelf>},
+    {"self's variable counted up after a branch", VariableCountedUpAfterABranch<kTargetSelf>},
+    {"self's variable counted down past zero", VariableCountedDownPastZero<kTargetSelf>},
+    {"self's variable doubled", VariableDoubled<kTargetSelf>},
+    {"self's variable counted up beside globals", VariableCountedUpBesideOthers<kTargetSelf, kTargetGlobal>},
+    {"self's variable stepped into another", VariableSteppedIntoAnother<kTargetSelf>},
+    {"self's variable holding a string tested and stepped",
+     VariableHoldingAStringTestedAndStepped<kTargetSelf>},
+    {"self's variable holding an int64 stepped", VariableHoldingAnInt64Stepped<kTargetSelf>},
+    {"self's variable never set, tested", VariableNeverSetTested<kTargetSelf>},
+    {"self's variable never set, stepped", VariableNeverSetStepped<kTargetSelf>},
+    {"self's variable without an instance", VariableCountedUp<kTargetSelf>, true},
     {"a call loop",
      [](Assembler& a)
      {
@@ -317,7 +522,7 @@ TEST_F(VMFastFormsTest, EveryProgramEndsAlikeWithTheFastFormsOnOrOff)
         for (const bool forms : {false, true})
         {
             g_VM.fastForms = forms;
-            outcomes[forms] = FastFormsOutcome(code);
+            outcomes[forms] = FastFormsOutcome(code, FreshVariables(!program.withoutSelf));
         }
         EXPECT_EQ(outcomes[0], outcomes[1]);
     }
