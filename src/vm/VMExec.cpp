@@ -220,6 +220,35 @@ enum class FormTaken
     return FormTaken::kStepped;
 }
 
+// Whether the branch about to be counted is one that pumps the window: the
+// form that would count it leaves it to the dispatch loop, which pumps.
+inline bool PumpsAtNextBranch(uint32_t branches)
+{
+    return ((branches + 1) & 0xFFF) == 0;
+}
+
+// A loop's test that a step back lands on (at `pc`), taken in the same step:
+// the b's branch counted here, unless that count pumps the window, which then
+// comes before the test as it would apart. `holds` tells the test's outcome,
+// or false when the stack does not fit it, which leaves the run at the test,
+// the b counted.
+[[gnu::always_inline]] inline FormTaken TakeTestAfterStepBack(const VMJoinedStep& test, int32_t& pc,
+                                                              uint32_t& branches, bool fits, bool holds)
+{
+    if (PumpsAtNextBranch(branches)) return FormTaken::kBranched;
+    ++branches;
+    if (!fits) return FormTaken::kStepped;
+    pc = holds == test.onTrue ? test.target : test.next;
+    return FormTaken::kBranched;
+}
+
+// Whether a whole variable's real, `value`, passes a kVariableTest.
+[[gnu::always_inline]] inline bool VariableTestHolds(const VMJoinedStep& test, double value)
+{
+    return VM_CompareByDifference(VM_ConstantComparisonKind(test.word),
+                                  value - static_cast<double>(test.constant));
+}
+
 // The whole variable a kVariable form names, when its scope is made and has
 // it among its own slots.
 [[gnu::always_inline]] inline ScriptValue* VariableSlotOf(const VMJoinedStep& step, const VMFrame* frame)
@@ -239,18 +268,18 @@ enum class FormTaken
 // constant or stepped by it and stored back (a compiler's `i < n` and
 // `i += 1`), the store as the variable's pop makes it: the stack never
 // touched, though it must have the room the pushes' fast paths would need.
-[[gnu::always_inline]] inline FormTaken TakeVariableForm(const VMJoinedStep& step, const uint8_t* sp,
-                                                         int32_t& pc, const VMFrame* frame,
-                                                         const VMStackView* view)
+// A step back to the variable's own test (in `table`) takes the test too,
+// on the real just stored.
+[[gnu::always_inline]] inline FormTaken TakeVariableForm(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                         const uint8_t* sp, int32_t& pc, const VMFrame* frame,
+                                                         const VMStackView* view, uint32_t& branches)
 {
     ScriptValue* slot = VariableSlotOf(step, frame);
     if (slot == nullptr || slot->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue) + 8))
         return FormTaken::kNo;
     if (step.shape == VMJoinedShape::kVariableTest)
     {
-        const bool holds = VM_CompareByDifference(VM_ConstantComparisonKind(step.word),
-                                                  slot->real - static_cast<double>(step.constant));
-        pc = holds == step.onTrue ? step.target : step.next;
+        pc = VariableTestHolds(step, slot->real) == step.onTrue ? step.target : step.next;
         return FormTaken::kBranched;
     }
     const ScriptValue value =
@@ -265,14 +294,9 @@ enum class FormTaken
         return FormTaken::kStepped;
     }
     pc = step.target;
-    return FormTaken::kBranched;
-}
-
-// Whether the branch about to be counted is one that pumps the window: the
-// loop that counts it leaves it to the dispatch loop, which pumps.
-inline bool PumpsAtNextBranch(uint32_t branches)
-{
-    return ((branches + 1) & 0xFFF) == 0;
+    if (!step.testAtTarget) return FormTaken::kBranched;
+    const VMJoinedStep& test = table[step.target >> 2];
+    return TakeTestAfterStepBack(test, pc, branches, true, VariableTestHolds(test, value.real));
 }
 
 // A whole loop of an int32 counter on the stack, tested against a constant
@@ -312,9 +336,9 @@ inline bool PumpsAtNextBranch(uint32_t branches)
 }
 
 // Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
-[[gnu::always_inline]] inline FormTaken TakeJoinedStep(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
-                                                       const VMFrame* frame, const VMStackView* view,
-                                                       uint32_t& branches)
+[[gnu::always_inline]] inline FormTaken TakeJoinedStep(const VMJoinedStep& step, const VMJoinedStep* table,
+                                                       uint8_t*& sp, int32_t& pc, const VMFrame* frame,
+                                                       const VMStackView* view, uint32_t& branches)
 {
     bool holds = false;
     uint32_t bytes = 0;
@@ -327,7 +351,7 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     case VMJoinedShape::kVariableTest:
     case VMJoinedShape::kVariableStep:
     case VMJoinedShape::kVariableStepBack:
-        return TakeVariableForm(step, sp, pc, frame, view);
+        return TakeVariableForm(step, table, sp, pc, frame, view, branches);
     case VMJoinedShape::kCounterLoop:
         return TakeCounterLoop(step, sp, pc, view, branches);
     case VMJoinedShape::kLoopTest:
@@ -355,7 +379,13 @@ inline bool PumpsAtNextBranch(uint32_t branches)
             return FormTaken::kStepped;
         }
         pc = step.target;
-        return FormTaken::kBranched;
+        if (!step.testAtTarget) return FormTaken::kBranched;
+        {
+            const VMJoinedStep& test = table[step.target >> 2];
+            const bool fits =
+                VM_FastInt32CompareTop(VM_ConstantComparisonKind(test.word), sp, test.constant, view, holds);
+            return TakeTestAfterStepBack(test, pc, branches, fits, holds);
+        }
     case VMJoinedShape::kDupTwice:
         fast = TakeDupTwice(step.word, sp, *view);
         if (fast == nullptr) return FormTaken::kNo;
@@ -371,30 +401,6 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     }
     pc = holds == step.onTrue ? step.target : step.next;
     return FormTaken::kBranched;
-}
-
-// A loop's test that a step back lands on, taken in the same step: the b's
-// branch counted here, unless that count pumps the window, which then comes
-// before the test as it would apart. A test the stack does not fit leaves
-// the run at it, the b counted.
-[[gnu::always_inline]] inline FormTaken TakeTestAtTarget(const VMJoinedStep& test, uint8_t*& sp, int32_t& pc,
-                                                         const VMFrame* frame, const VMStackView* view,
-                                                         uint32_t& branches)
-{
-    if (PumpsAtNextBranch(branches)) return FormTaken::kBranched;
-    ++branches;
-    FormTaken taken = FormTaken::kNo;
-    bool holds = false;
-    if (test.shape == VMJoinedShape::kVariableTest)
-    {
-        taken = TakeVariableForm(test, sp, pc, frame, view);
-    }
-    else if (VM_FastInt32CompareTop(VM_ConstantComparisonKind(test.word), sp, test.constant, view, holds))
-    {
-        pc = holds == test.onTrue ? test.target : test.next;
-        taken = FormTaken::kBranched;
-    }
-    return taken == FormTaken::kNo ? FormTaken::kStepped : taken;
 }
 
 // ---- the dispatch loop ----
@@ -478,10 +484,8 @@ template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
         }
         if (state.joined != nullptr && state.joined[pc >> 2].shape != VMJoinedShape::kNone)
         {
-            const VMJoinedStep& step = state.joined[pc >> 2];
-            FormTaken taken = TakeJoinedStep(step, sp, pc, frame, &state.view, branches);
-            if (taken == FormTaken::kBranched && step.testAtTarget)
-                taken = TakeTestAtTarget(state.joined[pc >> 2], sp, pc, frame, &state.view, branches);
+            const FormTaken taken =
+                TakeJoinedStep(state.joined[pc >> 2], state.joined, sp, pc, frame, &state.view, branches);
             if (taken == FormTaken::kBranched && CountBranch(branches)) goto pump;
             if (taken != FormTaken::kNo) continue;
         }
