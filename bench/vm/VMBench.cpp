@@ -34,6 +34,7 @@
 #include "core/UserVariable.h"
 #include "core/Variable.h"
 #include "runner/BuiltInVariables.h"
+#include "tests/support/CalledScripts.h"
 #include "tests/vm/BytecodeAssembler.h"
 #include "tests/vm/BytecodeScripts.h"
 #include "vm/VMExec.h"
@@ -44,6 +45,8 @@ namespace
 {
 
 using vmtest::Assembler;
+using vmtest::kFibScript;
+using vmtest::kIncrementScript;
 
 constexpr int32_t kLoopCount = 10000000;
 constexpr int32_t kStringLength = 100000;
@@ -55,9 +58,6 @@ constexpr int32_t kArrayLength = 100000;
 constexpr int32_t kCheckedArrayLength = 32000;
 constexpr int kDefaultRounds = 5;
 
-// The scripts the call programs call: 0 is fib, 1 adds 1 to its argument.
-constexpr int kFibScript = 0;
-constexpr int kIncrementScript = 1;
 // Variable ids: locals, the global and the instance variable each from slot 0.
 constexpr int32_t kFirstLocal = kUserVariableBase;
 constexpr int32_t kSecondLocal = kUserVariableBase + 1;
@@ -213,35 +213,6 @@ std::vector<uint8_t> InstanceLoop()
         .PopV(VM_TYPE_VARIABLE, kTargetSelf, kInstanceX);
     code.B("top").Label("end");
     return code.PushV(kTargetSelf, kInstanceX).Ret(VM_TYPE_VARIABLE).Bytes();
-}
-
-int32_t Argument0()
-{
-    return Variable_BuiltIn_Find("argument0");
-}
-
-// Script fib:
-// if (argument0 < 2) return argument0; return fib(argument0 - 1) + fib(argument0 - 2);
-Assembler FibScript()
-{
-    const int32_t n = Argument0();
-    const int32_t self = vmtest::ScriptIndex(kFibScript);
-    Assembler code;
-    code.PushBuiltin(n).PushShort(2).Set(kLess, VM_TYPE_INT32, VM_TYPE_VARIABLE).Bf("recurse");
-    code.PushBuiltin(n).Ret(VM_TYPE_VARIABLE).Label("recurse");
-    code.PushBuiltin(n).PushShort(1).Op(OP_SUB, VM_TYPE_INT32, VM_TYPE_VARIABLE).Call(self, 1);
-    code.PushBuiltin(n).PushShort(2).Op(OP_SUB, VM_TYPE_INT32, VM_TYPE_VARIABLE).Call(self, 1);
-    return code.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
-}
-
-// Script increment: return argument0 + 1;
-Assembler IncrementScript()
-{
-    Assembler code;
-    return code.PushBuiltin(Argument0())
-        .PushShort(1)
-        .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_VARIABLE)
-        .Ret(VM_TYPE_VARIABLE);
 }
 
 // return fib(25);
@@ -458,7 +429,7 @@ struct InterpreterTables
 class InterpreterSetUp
 {
   public:
-    InterpreterSetUp() : scripts_({{"fib", FibScript()}, {"increment", IncrementScript()}}, 1)
+    InterpreterSetUp() : scripts_({{"fib", vmtest::FibScript()}, {"increment", vmtest::IncrementScript()}}, 1)
     {
         Object_Insert(new CObjectQB(0));
         g_Self = new CInstance(0, 0, kSelfId, 0, false);

@@ -13,6 +13,7 @@
 #include "core/ZxObjectBase.h"
 #include "runner/BuiltInVariables.h"
 #include "tests/core/CodeTestSupport.h"
+#include "tests/support/CalledScripts.h"
 #include "tests/vm/VMTestSupport.h"
 #include "vm/DebugLink.h"
 #include "vm/VMJoinedSteps.h"
@@ -348,7 +349,7 @@ const Program kPrograms[] = {
     {"bt without a condition", [](Assembler& a) { a.Bt("end").PushE(1).Label("end"); }},
     {"call of a built-in", [](Assembler& a)
      { a.PushValue(9).PushValue(4).Call(BuiltInIndex("test_difference", FastForms_Difference), 2); }},
-    {"call of a script", [](Assembler& a) { a.PushValue(41).Call(ScriptIndex(1), 1); }},
+    {"call of a script", [](Assembler& a) { a.PushValue(41).Call(ScriptIndex(kIncrementScript), 1); }},
     {"ret and exit", [](Assembler& a) { a.PushValue(2).Ret(VM_TYPE_VARIABLE).Exit(); }},
     {"exit", [](Assembler& a) { a.PushE(1).Exit().PushE(2); }},
     {"pushenv and popenv of no one", [](Assembler& a)
@@ -475,40 +476,15 @@ const Program kPrograms[] = {
      [](Assembler& a)
      {
          WhileBelow(SetLocal(SetLocal(a, kFirst, 0), kSecond, 0), kSecond, 300);
-         a.PushLocal(kFirst).Call(ScriptIndex(1), 1).PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirst);
+         a.PushLocal(kFirst)
+             .Call(ScriptIndex(kIncrementScript), 1)
+             .PopV(VM_TYPE_VARIABLE, kTargetLocal, kFirst);
          StepLocal(a, kSecond, 1).B("top").Label("end").PushLocal(kFirst);
      }},
-    {"fib", [](Assembler& a) { a.PushValue(12).Call(ScriptIndex(0), 1); }},
-    {"fib of a string",
-     [](Assembler& a) { a.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Call(ScriptIndex(0), 1); }},
+    {"fib", [](Assembler& a) { a.PushValue(12).Call(ScriptIndex(kFibScript), 1); }},
+    {"fib of a string", [](Assembler& a)
+     { a.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Call(ScriptIndex(kFibScript), 1); }},
 };
-
-// fib(n) = n < 2 ? n : fib(n - 1) + fib(n - 2).
-Assembler FibScript()
-{
-    Assembler code;
-    code.PushBuiltin(Argument0()).PushShort(2).Set(kLess, VM_TYPE_INT32, VM_TYPE_VARIABLE).Bf("recurse");
-    code.PushBuiltin(Argument0()).Ret(VM_TYPE_VARIABLE).Label("recurse");
-    code.PushBuiltin(Argument0())
-        .PushShort(1)
-        .Op(OP_SUB, VM_TYPE_INT32, VM_TYPE_VARIABLE)
-        .Call(ScriptIndex(0), 1);
-    code.PushBuiltin(Argument0())
-        .PushShort(2)
-        .Op(OP_SUB, VM_TYPE_INT32, VM_TYPE_VARIABLE)
-        .Call(ScriptIndex(0), 1);
-    return code.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE).Ret(VM_TYPE_VARIABLE);
-}
-
-// increment(n) = n + 1.
-Assembler IncrementScript()
-{
-    Assembler code;
-    return code.PushBuiltin(Argument0())
-        .PushShort(1)
-        .Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_VARIABLE)
-        .Ret(VM_TYPE_VARIABLE);
-}
 
 TEST_F(VMFastFormsTest, EveryProgramEndsAlikeWithTheFastFormsOnOrOff)
 {
