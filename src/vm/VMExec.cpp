@@ -299,42 +299,6 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     return TakeTestAfterStepBack(test, pc, branches, true, VariableTestHolds(test, value.real));
 }
 
-// A whole loop of an int32 counter on the stack, tested against a constant
-// and stepped by another, the counter kept in a register: it runs until the
-// test ends it or until a branch would pump the window, which it leaves at
-// that branch's destination for the dispatch loop to count. Every other
-// branch, the test's not taken and the b back, is counted here as apart.
-[[gnu::always_inline]] inline FormTaken TakeCounterLoop(const VMJoinedStep& loop, uint8_t* sp, int32_t& pc,
-                                                        const VMStackView* view, uint32_t& branches)
-{
-    // The steps would tag the entry int32: one that is half of a wider
-    // number goes the plain way, which does.
-    if (!VM_RoomFor(view, sp, 12) || !VM_EntryIs(view, sp, VM_TYPE_INT32) ||
-        *VM_TagAt(view, sp) != VM_TYPE_INT32)
-        return FormTaken::kNo;
-    const uint32_t kind = VM_ConstantComparisonKind(loop.word);
-    const uint32_t opcode = VM_Opcode(loop.stepWord);
-    const int32_t test = pc;
-    int32_t counter = VM_Read<int32_t>(sp);
-    for (;;)
-    {
-        if (VM_CompareInt32(kind, counter, loop.constant) == loop.onTrue)
-        {
-            pc = loop.target;
-            break;
-        }
-        pc = loop.next;
-        if (PumpsAtNextBranch(branches)) break;
-        ++branches;
-        counter = VM_Int32ConstantOperation(opcode, counter, loop.stepConstant);
-        pc = test;
-        if (PumpsAtNextBranch(branches)) break;
-        ++branches;
-    }
-    VM_Write(sp, counter);
-    return FormTaken::kBranched;
-}
-
 // Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
 [[gnu::always_inline]] inline FormTaken TakeJoinedStep(const VMJoinedStep& step, const VMJoinedStep* table,
                                                        uint8_t*& sp, int32_t& pc, const VMFrame* frame,
@@ -352,8 +316,6 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     case VMJoinedShape::kVariableStep:
     case VMJoinedShape::kVariableStepBack:
         return TakeVariableForm(step, table, sp, pc, frame, view, branches);
-    case VMJoinedShape::kCounterLoop:
-        return TakeCounterLoop(step, sp, pc, view, branches);
     case VMJoinedShape::kLoopTest:
         if (!VM_FastInt32CompareTop(VM_ConstantComparisonKind(step.word), sp, step.constant, view, holds))
             return FormTaken::kNo;

@@ -283,19 +283,6 @@ bool StepsBackToTest(const VMJoinedStep& step, const VMJoinedStep& test)
            test.scope == step.scope && (test.reference & kVMRefIdMask) == (step.reference & kVMRefIdMask);
 }
 
-// A loop's test of an int32 counter on the stack whose body, where the test
-// goes on, is only the counter's int32 step back to the test: the whole loop
-// taken as one form, the step's words kept in the test's entry.
-void JoinCounterLoop(VMJoinedStep& test, int32_t at, const VMJoinedStep& body)
-{
-    if (test.shape != VMJoinedShape::kLoopTest || body.shape != VMJoinedShape::kConstantStepBack ||
-        body.target != at || VM_Type2(body.word) != VM_TYPE_INT32)
-        return;
-    test.shape = VMJoinedShape::kCounterLoop;
-    test.stepWord = body.word;
-    test.stepConstant = body.constant;
-}
-
 } // namespace
 
 std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
@@ -314,12 +301,6 @@ std::vector<VMJoinedStep> VM_FindJoinedSteps(const uint8_t* code, int32_t size)
     for (VMJoinedStep& step : steps)
         if (step.target < size && StepsBackToTest(step, steps[static_cast<size_t>(step.target / 4)]))
             step.testAtTarget = true;
-    for (int32_t at = 0; at <= size - 4; at += 4)
-    {
-        VMJoinedStep& step = steps[static_cast<size_t>(at / 4)];
-        if (step.shape == VMJoinedShape::kLoopTest && step.next < size)
-            JoinCounterLoop(step, at, steps[static_cast<size_t>(step.next / 4)]);
-    }
     return steps;
 }
 

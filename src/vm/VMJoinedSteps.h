@@ -30,9 +30,6 @@ enum class VMJoinedShape : uint8_t
     kCompareBranch,    // set, then bt or bf
     kDupTwice,         // the same dup twice
     kCounterStore,     // dup.i twice and a pop of both copies into an element of a local
-    // A kLoopTest whose body is a kConstantStepBack of the int32 counter back
-    // to it: the whole loop, run until it ends or a branch pumps the window.
-    kCounterLoop,
     // A push of a whole variable (push.l of a local, push.g of a global,
     // push.v of self's instance variable), a push of an int32 constant, then:
     kVariableTest,     // set.i.v, bt or bf
@@ -61,9 +58,6 @@ struct VMJoinedStep
     int32_t constant = 0;
     int32_t next = 0;   // the position after the form, where a branch not taken goes
     int32_t target = 0; // where a branch taken goes
-    // A kCounterLoop's step: its add, sub or mul and its constant.
-    uint32_t stepWord = 0;
-    int32_t stepConstant = 0;
 };
 
 // The forms of one block of bytes, shared by every buffer that runs the
