@@ -375,6 +375,8 @@ const Program kPrograms[] = {
          a.Label("top").Dup(VM_TYPE_INT32).PushI(5000).Set(kLess, VM_TYPE_INT32, VM_TYPE_INT32).Bf("end");
          a.PushE(1).Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32).B("top").Label("end");
      }},
+    // Only a loop entered at its limit decides on its first test alone.
+    {"a counter already at its limit", [](Assembler& a) { CounterLoop(a, 10, kLess, 10, false, OP_ADD, 1); }},
     {"a counter counted down to bt", [](Assembler& a) { CounterLoop(a, 9000, 2, 10, true, OP_SUB, 3); }},
     {"a counter doubled past int32", [](Assembler& a) { CounterLoop(a, 3, 4, 0, false, OP_MUL, 2); }},
     {"a counter wrapping past its top",
