@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -448,6 +449,12 @@ bool GR_D3D_SetTargetRecord(int32_t index, D3DTextureRecord* record)
     g_surfaces.targetRecords[index] = record;
     record->flags |= kTextureResolveNeeded;
     return set;
+}
+
+bool GR_D3D_IsTargetRecord(const D3DTextureRecord* record)
+{
+    return std::find(std::begin(g_surfaces.targetRecords), std::end(g_surfaces.targetRecords), record) !=
+           std::end(g_surfaces.targetRecords);
 }
 
 void GR_D3D_ForgetTargetRecord(const D3DTextureRecord* record)

@@ -92,3 +92,5 @@ bool GR_D3D_SetTargetRecord(int32_t index, D3DTextureRecord* record);
 // The texture record is going away: the bound targets and the device stack's
 // levels stop naming it, so that no later pop reaches it.
 void GR_D3D_ForgetTargetRecord(const D3DTextureRecord* record);
+// Whether the record is bound at any target index now.
+bool GR_D3D_IsTargetRecord(const D3DTextureRecord* record);

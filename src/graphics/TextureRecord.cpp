@@ -94,9 +94,11 @@ template <typename Resource> void ReleaseInto(Resource*& resource)
 
 void ReleaseDeviceObjects(D3DTextureRecord* record)
 {
-    if (g_records.lastBound == record->texture) g_records.lastBound = nullptr;
+    if (g_records.lastBound == record->texture || g_records.lastBound == record->snapshot)
+        g_records.lastBound = nullptr;
     ReleaseInto(record->surface);
     ReleaseInto(record->depthSurface);
+    ReleaseInto(record->snapshot);
     ReleaseInto(record->texture);
 }
 
@@ -123,6 +125,17 @@ void LogFailure(const char* format, gfx::Result result)
     g_RunnerLog->Output(format, static_cast<uint32_t>(result));
 }
 
+// A multisampled target draws into a surface of its own that is resolved into
+// the texture; otherwise the texture's level is drawn into directly, which
+// spares a second image and a copy of it whenever the texture is bound.
+gfx::Result CreateTargetRenderSurface(D3DTextureRecord* record, gfx::Format format)
+{
+    const uint32_t multiSample = g_GraphicsDevice.multiSampleType;
+    if (multiSample == 0) return record->texture->GetSurfaceLevel(0, &record->surface);
+    return GR_D3DDevice()->CreateRenderTarget(record->width, record->height, format, multiSample, 0, false,
+                                              &record->surface);
+}
+
 // Render target: texture, render surface and depth surface; else the texture
 // alone. The result of the last call made.
 gfx::Result CreateDeviceObjects(D3DTextureRecord* record, bool renderTarget, gfx::Pool pool)
@@ -135,9 +148,7 @@ gfx::Result CreateDeviceObjects(D3DTextureRecord* record, bool renderTarget, gfx
                                      &record->texture);
     gfx::Result result = device->CreateTexture(record->width, record->height, 1, gfx::Usage::RenderTarget,
                                                format, gfx::Pool::Default, &record->texture);
-    if (gfx::Succeeded(result))
-        result = device->CreateRenderTarget(record->width, record->height, format, g.multiSampleType, 0,
-                                            false, &record->surface);
+    if (gfx::Succeeded(result)) result = CreateTargetRenderSurface(record, format);
     if (gfx::Succeeded(result))
         result = device->CreateDepthStencilSurface(record->width, record->height,
                                                    g.presentParams.autoDepthStencilFormat, g.multiSampleType,
@@ -194,6 +205,39 @@ bool UploadKept(D3DTextureRecord* record, uint32_t level)
     return WriteLevel(record->texture, level, DeviceFormat(record->format), record->pixels,
                       KeptStride(record), record->width >> level, record->height >> level,
                       (record->flags & kTextureManagedPool) != 0);
+}
+
+// A target with a surface of its own that is sampled while it is the target
+// shows what it held then until it is next resolved, however much is drawn
+// into it meanwhile. A target drawn into directly keeps that copy aside (it
+// could not be read while written either) and is sampled from it until a
+// resolve made while it is no target drops it.
+void TakeTargetSnapshot(D3DTextureRecord* record, gfx::Surface* level)
+{
+    gfx::Device* device = GR_D3DDevice();
+    if (record->snapshot == nullptr &&
+        !gfx::Succeeded(device->CreateTexture(record->width, record->height, 1, gfx::Usage::RenderTarget,
+                                              DeviceFormat(record->format), gfx::Pool::Default,
+                                              &record->snapshot)))
+    {
+        record->snapshot = nullptr;
+        return;
+    }
+    gfx::Surface* copy = nullptr;
+    if (!gfx::Succeeded(record->snapshot->GetSurfaceLevel(0, &copy))) return;
+    device->StretchRect(level, nullptr, copy, nullptr, gfx::TexFilter::Linear);
+    copy->Release();
+}
+
+void DropTargetSnapshot(D3DTextureRecord* record)
+{
+    if (g_records.lastBound == record->snapshot) g_records.lastBound = nullptr;
+    ReleaseInto(record->snapshot);
+}
+
+gfx::Texture* SampledTextureOf(const D3DTextureRecord* record)
+{
+    return record->snapshot != nullptr ? record->snapshot : record->texture;
 }
 
 // How the pixels of a RAW block become the device's: kind 0 holds RGBA bytes
@@ -524,7 +568,7 @@ void GR_D3D_SetTexture(uint32_t stage, D3DTextureRecord* record)
         if (OnDemand()) GR_D3DTexture_Ensure(record);
         if (record->flags & kTextureResolveNeeded) GR_D3DTexture_Resolve(record);
     }
-    gfx::Texture* texture = record != nullptr ? record->texture : nullptr;
+    gfx::Texture* texture = record != nullptr ? SampledTextureOf(record) : nullptr;
     if (texture != g_records.lastBound) ++g_records.changes;
     g_records.lastBound = texture;
     device->SetTexture(stage, texture);
@@ -557,7 +601,12 @@ void GR_D3DTexture_Resolve(D3DTextureRecord* record)
     if (device == nullptr || record->texture == nullptr || record->surface == nullptr) return;
     gfx::Surface* level = nullptr;
     if (!gfx::Succeeded(record->texture->GetSurfaceLevel(0, &level))) return;
-    device->StretchRect(record->surface, nullptr, level, nullptr, gfx::TexFilter::Linear);
+    if (level != record->surface)
+        device->StretchRect(record->surface, nullptr, level, nullptr, gfx::TexFilter::Linear);
+    else if (GR_D3D_IsTargetRecord(record))
+        TakeTargetSnapshot(record, level);
+    else
+        DropTargetSnapshot(record);
     level->Release();
 }
 

@@ -49,9 +49,14 @@ struct D3DTextureRecord
     uint32_t levels = 1;
     uint32_t flags = 0;
     gfx::Texture* texture = nullptr;
-    // Render target: its own (possibly multisampled) render surface; else level 0 of the texture.
+    // Multisampled render target: its own render surface, resolved into the
+    // texture; else level 0 of the texture, drawn into directly.
     gfx::Surface* surface = nullptr;
     gfx::Surface* depthSurface = nullptr; // render targets only
+    // A render target drawn into directly that was resolved while it was the
+    // target: its texture as it was then, sampled instead of the texture
+    // until a later resolve.
+    gfx::Texture* snapshot = nullptr;
     // Kept pixels, rows of width x bytes per pixel, 16-byte aligned inside the block.
     uint8_t* pixelBlock = nullptr;
     uint8_t* pixels = nullptr;
@@ -121,7 +126,9 @@ void GR_D3D_SetTextureBlending(bool on);
 // Times the bound texture changed (the frame-statistics overlay shows it).
 uint32_t GR_D3D_TextureChanges();
 
-// Copies the render surface into the texture and clears the resolve flag.
+// Brings the texture up to date with the render surface (for a target drawn
+// into directly and bound as a target now: the snapshot up to date with the
+// texture) and clears the resolve flag.
 void GR_D3DTexture_Resolve(D3DTextureRecord* record);
 // With on-demand creation: drops the device objects until the next use.
 void GR_D3DTexture_Evict(D3DTextureRecord* record);

@@ -12,9 +12,11 @@
 #include "graphics/Clear.h"
 #include "graphics/DisplayFunctions.h"
 #include "graphics/FrameDraw.h"
+#include "graphics/GraphicsDevice.h"
 #include "graphics/ImageDecode.h"
 #include "graphics/PixelTransfer.h"
 #include "graphics/Surface.h"
+#include "graphics/Texture.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/support/BuiltInCall.h"
 #include "tests/support/GameFolders.h"
@@ -76,6 +78,49 @@ TEST_F(GLSurfaceTest, ASurfaceDrawnIntoIsDrawnStretchedAndReadBack)
     MemoryManager::Free(read);
     EXPECT_EQ(corner, kGreenARGB);
     EXPECT_EQ(outside, 0u);
+}
+
+// A surface is drawn into, drawn into itself while it is the target (which
+// samples it as it was when first drawn with there), drawn into again and
+// then shown; answers every pixel of the back buffer and whether the surface
+// was drawn into its own texture.
+std::vector<uint32_t> ShowASurfaceDrawnIntoItself(uint32_t multiSample, bool* drawnIntoItsTexture)
+{
+    g_GraphicsDevice.multiSampleType = multiSample;
+    const int32_t id = Surface_Create(16, 16, -1);
+    g_GraphicsDevice.multiSampleType = 0;
+    D3DTextureRecord* record = GR_Texture_Get(Surface_GetTexture(id));
+    gfx::Surface* level = nullptr;
+    record->texture->GetSurfaceLevel(0, &level);
+    *drawnIntoItsTexture = level == record->surface;
+    level->Release();
+    EXPECT_TRUE(Surface_SetTarget(0, id));
+    GR_Clear(kGreen, 1.0f, 0, kClearTarget);
+    Surface_DrawStretched(id, 8, 0, 8, 8, 0xFFFFFF, 1.0f);
+    GR_SetViewport(0, 8, 8, 8);
+    GR_Clear(kRed, 1.0f, 0, kClearTarget);
+    GR_SetViewport(0, 0, 16, 16);
+    Surface_DrawStretched(id, 8, 8, 8, 8, 0xFFFFFF, 1.0f);
+    EXPECT_TRUE(Surface_ResetTarget());
+    Surface_DrawStretched(id, 0, 0, 64, 48, 0xFFFFFF, 1.0f);
+    GraphicsFlush();
+    Surface_Free(id, true);
+    return graphicstest::BackBufferPixels();
+}
+
+TEST_F(GLSurfaceTest, ASurfaceDrawnIntoItsOwnTextureShowsWhatASeparateTargetWould)
+{
+    bool direct = false, separate = true;
+    const std::vector<uint32_t> expected = ShowASurfaceDrawnIntoItself(2, &separate);
+    const std::vector<uint32_t> shown = ShowASurfaceDrawnIntoItself(0, &direct);
+    EXPECT_FALSE(separate);
+    EXPECT_TRUE(direct);
+    ASSERT_EQ(shown.size(), expected.size());
+    for (size_t i = 0; i < shown.size(); ++i)
+        ASSERT_EQ(shown[i], expected[i]) << "pixel " << i % 64 << ", " << i / 64;
+    // Sampled while it was the target, the surface shows what it held then
+    // (all green) until it is next made a target: not the red drawn since.
+    EXPECT_EQ(At(shown, 4, 36), kGreenARGB);
 }
 
 TEST_F(GLSurfaceTest, LetterboxBarsKeepWhatTheBackBufferHeld)

@@ -13,6 +13,7 @@
 
 #include "core/RunnerOptions.h"
 #include "graphics/BuiltInImages.h"
+#include "graphics/GraphicsDevice.h"
 #include "graphics/ImageDecode.h"
 #include "graphics/Surface.h"
 #include "graphics/VertexBatch.h"
@@ -302,17 +303,35 @@ TEST_F(TextureTest, EvictedTargetsAreForgottenByTheTargetStack)
     EXPECT_EQ(record->texture, nullptr);
 }
 
+// A multisampled target is drawn in a surface of its own, copied into its
+// texture once before it is sampled; any other is drawn into its texture.
 TEST_F(TextureTest, ARenderTargetIsResolvedIntoItsTextureBeforeItIsSampled)
 {
-    const int32_t id = GR_Texture_Create(8, 8, true);
-    D3DTextureRecord* record = GR_Texture_Get(id);
-    ASSERT_NE(record->depthSurface, nullptr);
-    record->flags |= kTextureResolveNeeded;
-    device_->ClearLog();
-    GR_D3D_SetTexture(0, record);
-    GR_D3D_SetTexture(0, record);
-    EXPECT_EQ(Lines(*device_, "StretchRect").size(), 1u);
-    EXPECT_EQ(record->flags & kTextureResolveNeeded, 0u);
+    struct Case
+    {
+        uint32_t multiSample;
+        size_t copies;
+        bool ownRenderSurface;
+    };
+    for (const Case c : {Case{2, 1, true}, Case{0, 0, false}})
+    {
+        SCOPED_TRACE(c.multiSample);
+        device_->ClearLog();
+        g_GraphicsDevice.multiSampleType = c.multiSample;
+        const int32_t id = GR_Texture_Create(8, 8, true);
+        g_GraphicsDevice.multiSampleType = 0;
+        D3DTextureRecord* record = GR_Texture_Get(id);
+        ASSERT_NE(record->depthSurface, nullptr);
+        ASSERT_NE(record->surface, nullptr);
+        EXPECT_EQ(Lines(*device_, "CreateRenderTarget").size(), c.ownRenderSurface ? 1u : 0u);
+        record->flags |= kTextureResolveNeeded;
+        device_->ClearLog();
+        GR_D3D_SetTexture(0, record);
+        GR_D3D_SetTexture(0, record);
+        EXPECT_EQ(Lines(*device_, "StretchRect").size(), c.copies);
+        EXPECT_EQ(record->flags & kTextureResolveNeeded, 0u);
+        GR_Texture_Free(id);
+    }
 }
 
 TEST_F(TextureTest, BuiltInImagesHaveTheirKindsAndSizes)

@@ -264,6 +264,7 @@ void GLDevice::MakeBackBuffer()
                    w, h);
     boundBase_ = ~size_t(0);
     // A new back buffer starts black, as the window would show it.
+    if (autoDepth_) GLOf(autoDepth_)->RememberClear(true, 1.0f, true, 0);
     BindTargets();
     gl().ClearColor(0, 0, 0, 0);
     gl().ClearDepth(1.0);
@@ -469,6 +470,8 @@ Result GLDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, ui
     if (flags & ClearFlag::Target) bits |= GL_COLOR_BUFFER_BIT;
     if ((flags & ClearFlag::ZBuffer) && depth_) bits |= GL_DEPTH_BUFFER_BIT;
     if ((flags & ClearFlag::Stencil) && depth_ && GLOf(depth_)->hasStencil()) bits |= GL_STENCIL_BUFFER_BIT;
+    uint32_t count = rects ? rectCount : 1;
+    bits = ClearDepthWithoutStorage(bits, rects, count, z, stencil);
     if (!bits) return Err::Ok;
     ColorValue c = ArgbToColor(argb);
     gl().ClearColor(c.r, c.g, c.b, c.a);
@@ -479,7 +482,6 @@ Result GLDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, ui
     gl().DepthMask(GL_TRUE);
     gl().StencilMask(0xFFFFFFFFu);
     gl().Enable(GL_SCISSOR_TEST);
-    uint32_t count = rects ? rectCount : 1;
     for (uint32_t i = 0; i < count; ++i)
     {
         Rect r = ClearArea(state_.viewport, rects, i);
@@ -650,18 +652,71 @@ void GLDevice::BindTargets()
     gl().BindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
     if (target_) GLOf(target_)->image()->AttachTo(GL_FRAMEBUFFER);
     gl().FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-    if (depth_)
+    if (depth_ && GLOf(depth_)->hasStorage())
         gl().FramebufferRenderbuffer(
             GL_FRAMEBUFFER, GLOf(depth_)->hasStencil() ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
             GL_RENDERBUFFER, GLOf(depth_)->renderbuffer());
     dirty_ &= ~Dirty::Targets;
 }
 
+bool GLDevice::DepthInUse() const
+{
+    if (state_.Get(RenderState::ZEnable) != 0) return true;
+    return state_.Get(RenderState::StencilEnable) != 0 && GLOf(depth_)->hasStencil();
+}
+
+void GLDevice::PrepareDepth()
+{
+    if (depth_ && !GLOf(depth_)->hasStorage() && DepthInUse()) MakeDepthStorage();
+}
+
+void GLDevice::MakeDepthStorage()
+{
+    GLSurface* depth = GLOf(depth_);
+    depth->MakeStorage();
+    BindTargets();
+    const GLSurface::RememberedClear& clear = depth->rememberedClear();
+    GLbitfield bits = (clear.depth ? GL_DEPTH_BUFFER_BIT : 0) | (clear.stencil ? GL_STENCIL_BUFFER_BIT : 0);
+    if (bits)
+    {
+        gl().ClearDepth(clear.z);
+        gl().ClearStencil(GLint(clear.stencilValue));
+        gl().DepthMask(GL_TRUE);
+        gl().StencilMask(0xFFFFFFFFu);
+        gl().Disable(GL_SCISSOR_TEST);
+        gl().Clear(bits);
+    }
+    dirty_ |= Dirty::Render; // the masks go back
+}
+
+GLbitfield GLDevice::ClearDepthWithoutStorage(GLbitfield bits, const Rect* rects, uint32_t count, float z,
+                                              uint32_t stencil)
+{
+    const GLbitfield depthBits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    GLSurface* depth = depth_ ? GLOf(depth_) : nullptr;
+    if (!(bits & depthBits) || !depth || depth->hasStorage()) return bits;
+    const SurfaceDesc desc = depth->GetDesc();
+    bool whole = false;
+    for (uint32_t i = 0; i < count && !whole; ++i)
+    {
+        Rect r = ClearArea(state_.viewport, rects, i);
+        whole =
+            r.left <= 0 && r.top <= 0 && r.right >= int32_t(desc.width) && r.bottom >= int32_t(desc.height);
+    }
+    if (!whole)
+    {
+        MakeDepthStorage();
+        return bits;
+    }
+    depth->RememberClear((bits & GL_DEPTH_BUFFER_BIT) != 0, z, (bits & GL_STENCIL_BUFFER_BIT) != 0, stencil);
+    return bits & ~depthBits;
+}
+
 void GLDevice::ApplyRenderStates()
 {
     const DeviceState& s = state_;
     using RS = RenderState;
-    bool depthTest = s.Get(RS::ZEnable) != 0 && depth_;
+    bool depthTest = s.Get(RS::ZEnable) != 0 && depth_ && GLOf(depth_)->hasStorage();
     if (depthTest)
         gl().Enable(GL_DEPTH_TEST);
     else
@@ -699,7 +754,7 @@ void GLDevice::ApplyRenderStates()
                                         : fill == Fill::Wireframe ? GL_LINE
                                                                   : GL_FILL);
 
-    if (s.Get(RS::StencilEnable) && depth_ && GLOf(depth_)->hasStencil())
+    if (s.Get(RS::StencilEnable) && depth_ && GLOf(depth_)->hasStencil() && GLOf(depth_)->hasStorage())
         gl().Enable(GL_STENCIL_TEST);
     else
         gl().Disable(GL_STENCIL_TEST);
@@ -943,6 +998,7 @@ bool GLDevice::ApplyShaderState()
         if (!error.empty()) GL_SetLastError(error);
         return false;
     }
+    PrepareDepth();
     uint32_t d = dirty_;
     if (d & Dirty::Targets) BindTargets();
     if (d & (Dirty::Render | Dirty::Targets)) ApplyRenderStates();
@@ -966,6 +1022,7 @@ bool GLDevice::ApplyState()
     if (vertexShader_ && pixelShader_) return ApplyShaderState();
     std::string error;
     if (!UseProgramFor(CurrentKey(), &error)) GL_SetLastError(error); // keeps drawing with the last program
+    PrepareDepth();
     uint32_t d = dirty_;
     if (d & Dirty::Targets) BindTargets();
     if (d & (Dirty::Render | Dirty::Targets)) ApplyRenderStates();

@@ -90,6 +90,15 @@ class GLDevice : public StateDevice
 
     Layout CurrentLayout() const;
     void BindTargets();
+    // The bound depth buffer's memory, made (with the clears it was given
+    // before) once a draw tests or writes it.
+    bool DepthInUse() const;
+    void PrepareDepth();
+    void MakeDepthStorage();
+    // A clear of the whole of a depth buffer without memory is only
+    // remembered; answers the clear bits left for GL.
+    GLbitfield ClearDepthWithoutStorage(GLbitfield bits, const Rect* rects, uint32_t count, float z,
+                                        uint32_t stencil);
     // False when nothing can be drawn (a shader pair that does not link).
     bool ApplyState();
     bool ApplyShaderState();

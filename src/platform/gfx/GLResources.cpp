@@ -200,14 +200,26 @@ GLSurface::GLSurface(std::unique_ptr<GLImage> image, uint32_t usage)
 GLSurface::GLSurface(std::shared_ptr<GLShared> shared, uint32_t width, uint32_t height, Format format)
     : shared_(std::move(shared)), width_(width), height_(height), usage_(Usage::DepthStencil), format_(format)
 {
-    GLenum internal = format == Format::D16     ? GL_DEPTH_COMPONENT16
-                      : format == Format::D32   ? GL_DEPTH_COMPONENT32
-                      : format == Format::D24X8 ? GL_DEPTH_COMPONENT24
-                                                : GL_DEPTH24_STENCIL8;
+    shared_->gl.GenRenderbuffers(1, &renderbuffer_);
+}
+
+void GLSurface::MakeStorage()
+{
+    if (storageMade_ || !renderbuffer_) return;
+    GLenum internal = format_ == Format::D16     ? GL_DEPTH_COMPONENT16
+                      : format_ == Format::D32   ? GL_DEPTH_COMPONENT32
+                      : format_ == Format::D24X8 ? GL_DEPTH_COMPONENT24
+                                                 : GL_DEPTH24_STENCIL8;
     const GLFunctions& gl = shared_->gl;
-    gl.GenRenderbuffers(1, &renderbuffer_);
     gl.BindRenderbuffer(GL_RENDERBUFFER, renderbuffer_);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, internal, GLsizei(width), GLsizei(height));
+    gl.RenderbufferStorage(GL_RENDERBUFFER, internal, GLsizei(width_), GLsizei(height_));
+    storageMade_ = true;
+}
+
+void GLSurface::RememberClear(bool depth, float z, bool stencil, uint32_t stencilValue)
+{
+    if (depth) remembered_.depth = true, remembered_.z = z;
+    if (stencil && hasStencil()) remembered_.stencil = true, remembered_.stencilValue = stencilValue;
 }
 
 GLSurface::~GLSurface()

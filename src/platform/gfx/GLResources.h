@@ -98,6 +98,21 @@ class GLSurface : public Surface
     GLuint renderbuffer() const { return renderbuffer_; }
     bool hasStencil() const { return format_ == Format::D24S8; }
 
+    // A depth-stencil buffer gets its memory only when something first tests
+    // or writes it (most targets never do); until then a clear of the whole
+    // of it is only remembered, and made when the memory is.
+    struct RememberedClear
+    {
+        bool depth = false;
+        float z = 1.0f;
+        bool stencil = false;
+        uint32_t stencilValue = 0;
+    };
+    bool hasStorage() const { return storageMade_; }
+    void MakeStorage();
+    void RememberClear(bool depth, float z, bool stencil, uint32_t stencilValue);
+    const RememberedClear& rememberedClear() const { return remembered_; }
+
   protected:
     Resource* Container() override { return container_; }
 
@@ -107,6 +122,8 @@ class GLSurface : public Surface
     Resource* container_ = nullptr;
     std::shared_ptr<GLShared> shared_;
     GLuint renderbuffer_ = 0;
+    bool storageMade_ = false;
+    RememberedClear remembered_;
     uint32_t width_ = 0, height_ = 0, usage_ = 0;
     Pool pool_ = Pool::Default;
     Format format_ = Format::Unknown;

@@ -292,6 +292,56 @@ TEST_F(GLDeviceTest, DepthRunsFromZeroToOne)
     EXPECT_EQ(Pixel(36, 4), 0xFF000000u);
 }
 
+// A target's depth buffer is first tested well after its clears (most
+// targets never are): what it was cleared to, whole or in part, still decides.
+TEST_F(GLDeviceTest, ADepthBufferTestedLateKeepsItsEarlierClears)
+{
+    struct Case
+    {
+        const char* what;
+        bool leftClearedNear; // after the whole buffer was cleared to 0.5
+        uint32_t left, right;
+    };
+    const Case cases[] = {
+        {"whole clear only", false, 0xFF0000FFu, 0xFF0000FFu},
+        {"left half cleared nearer after", true, 0xFF00FF00u, 0xFF0000FFu},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Texture* texture = nullptr;
+        ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, Usage::RenderTarget, Format::A8R8G8B8,
+                                         Pool::Default, &texture),
+                  Err::Ok);
+        Surface* target = nullptr;
+        texture->GetSurfaceLevel(0, &target);
+        Surface* depth = nullptr;
+        ASSERT_EQ(device_->CreateDepthStencilSurface(kWidth, kHeight, Format::D24S8, 0, 0, true, &depth),
+                  Err::Ok);
+        Surface* back = nullptr;
+        device_->GetBackBuffer(0, 0, &back);
+        ASSERT_EQ(device_->SetRenderTarget(0, target), Err::Ok);
+        ASSERT_EQ(device_->SetDepthStencilSurface(depth), Err::Ok);
+        device_->Clear(0, nullptr, ClearFlag::Target | ClearFlag::ZBuffer, 0xFF00FF00u, 0.5f, 0);
+        Quad(0, 0, kWidth, kHeight, 0xFF00FF00u); // drawn without the depth test
+        const Rect leftHalf{0, 0, int32_t(kWidth / 2), int32_t(kHeight)};
+        if (c.leftClearedNear) device_->Clear(1, &leftHalf, ClearFlag::ZBuffer, 0, 0.0f, 0);
+        device_->SetRenderState(RenderState::ZEnable, 1);
+        device_->SetRenderState(RenderState::ZFunc, Compare::Less);
+        Quad(0, 0, kWidth, kHeight, 0xFF0000FFu, 0.25f);
+        device_->SetRenderState(RenderState::ZEnable, 0);
+        const std::vector<uint32_t> pixels = Read(target);
+        EXPECT_EQ(pixels[size_t{kHeight / 2} * kWidth + 4], c.left);
+        EXPECT_EQ(pixels[size_t{kHeight / 2} * kWidth + kWidth - 4], c.right);
+        device_->SetRenderTarget(0, back);
+        device_->SetDepthStencilSurface(nullptr);
+        back->Release();
+        depth->Release();
+        target->Release();
+        texture->Release();
+    }
+}
+
 TEST_F(GLDeviceTest, ColoursAreBlueGreenRedAlphaInMemory)
 {
     Quad(0, 0, 8, 8, 0x80112233u); // alpha 0x80, red 0x11, green 0x22, blue 0x33
