@@ -342,6 +342,78 @@ TEST_F(GLDeviceTest, ADepthBufferTestedLateKeepsItsEarlierClears)
     }
 }
 
+// The back buffer's depth-stencil buffer is first used well after the clears
+// and resets that decide what it holds: far quad at 0.75 on the left, near
+// quad at 0.25 on the right, both red, tested Less against depth.
+TEST_F(GLDeviceTest, TheBackBufferDepthFirstUsedLateHoldsWhatItWasClearedTo)
+{
+    struct Case
+    {
+        const char* what;
+        void (*before)(GLDevice& device);
+        bool depthTest;
+        uint32_t left, right;
+    };
+    const Case cases[] = {
+        {"a colour-only clear after a depth clear",
+         [](GLDevice& device)
+         {
+             device.Clear(0, nullptr, ClearFlag::Target | ClearFlag::ZBuffer, 0xFF000000u, 0.5f, 0);
+             device.Clear(0, nullptr, ClearFlag::Target, 0xFF000000u, 1.0f, 0);
+         },
+         true, 0xFF000000u, 0xFFFF0000u},
+        {"a depth clear inside a viewport",
+         [](GLDevice& device)
+         {
+             device.SetViewport(Viewport{0, 0, 8, kHeight, 0.0f, 1.0f});
+             device.Clear(0, nullptr, ClearFlag::ZBuffer, 0, 0.0f, 0);
+             device.SetViewport(Viewport{0, 0, kWidth, kHeight, 0.0f, 1.0f});
+         },
+         true, 0xFF000000u, 0xFFFF0000u},
+        {"a stencil test without a depth test",
+         [](GLDevice& device)
+         {
+             device.Clear(0, nullptr, ClearFlag::Stencil, 0, 1.0f, 1);
+             device.SetRenderState(RenderState::StencilEnable, 1);
+             device.SetRenderState(RenderState::StencilFunc, Compare::NotEqual);
+             device.SetRenderState(RenderState::StencilRef, 1);
+         },
+         false, 0xFF000000u, 0xFF000000u},
+        {"a reset after a depth clear",
+         [](GLDevice& device)
+         {
+             device.Clear(0, nullptr, ClearFlag::ZBuffer, 0, 0.0f, 0);
+             PresentParams params;
+             params.backBufferWidth = kWidth;
+             params.backBufferHeight = kHeight;
+             ASSERT_EQ(device.Reset(&params), Err::Ok);
+             device.Clear(0, nullptr, ClearFlag::Target, 0xFF000000u, 1.0f, 0);
+         },
+         true, 0xFFFF0000u, 0xFFFF0000u},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown(); // each case starts from a new device, its depth buffer without memory
+        SetUp();
+        ASSERT_NE(device_, nullptr);
+        c.before(*device_);
+        device_->SetRenderState(RenderState::ZEnable, c.depthTest ? 1 : 0);
+        device_->SetRenderState(RenderState::ZFunc, Compare::Less);
+        // The 2-D set-up again, which a reset puts back to the defaults.
+        device_->SetFVF(kFvfPCT);
+        device_->SetRenderState(RenderState::Lighting, 0);
+        device_->SetRenderState(RenderState::CullMode, Cull::None);
+        float projection[16];
+        PixelProjection(kWidth, kHeight, true, projection);
+        device_->SetTransform(TransformKind::Projection, projection);
+        Quad(0, 0, 8, 8, 0xFFFF0000u, 0.75f);
+        Quad(8, 0, 16, 8, 0xFFFF0000u, 0.25f);
+        EXPECT_EQ(Pixel(4, 4), c.left);
+        EXPECT_EQ(Pixel(12, 4), c.right);
+    }
+}
+
 TEST_F(GLDeviceTest, ColoursAreBlueGreenRedAlphaInMemory)
 {
     Quad(0, 0, 8, 8, 0x80112233u); // alpha 0x80, red 0x11, green 0x22, blue 0x33
