@@ -276,6 +276,25 @@ class DebugLinkTest : public vmtest::VMTest
         for (int i = 0; i < 30; ++i)
             PollLink(), JustWait();
     }
+    // Runs `code` with a breakpoint at the start of code 0 and answers the
+    // state the debugger is sent there, the game resumed after it.
+    std::optional<Bytes> StateAtTheFirstScriptsStart(vmtest::BytecodeCode& code, UnitValue& result)
+    {
+        auto client = Connect();
+        client->Send(Packet(9).U32(1).U64(Debug_CodeHandle(0)).U32(1).Done());
+        PollAWhile();
+        std::optional<Bytes> state;
+        std::thread debugger(
+            [&]
+            {
+                client->Send(Packet(11).U32(64).Done());
+                state = client->Reply(JustWait);
+                client->Send(Packet(4).Done());
+            });
+        VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+        debugger.join();
+        return state;
+    }
 };
 
 TEST(DebugLinkClosedTest, NothingListensWithoutTheOption)
@@ -727,20 +746,8 @@ TEST_F(DebugLinkTest, TheCallStackNamesTheCaller)
     // The script's code has index 0; the caller takes index 1.
     vmtest::BytecodeCode code(bytes, 0, "test_code", 1);
 
-    auto client = Connect();
-    client->Send(Packet(9).U32(1).U64(Debug_CodeHandle(0)).U32(1).Done());
-    PollAWhile();
-    std::optional<Bytes> state;
-    std::thread debugger(
-        [&]
-        {
-            client->Send(Packet(11).U32(64).Done());
-            state = client->Reply(JustWait);
-            client->Send(Packet(4).Done());
-        });
     UnitValue result;
-    VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
-    debugger.join();
+    const std::optional<Bytes> state = StateAtTheFirstScriptsStart(code, result);
 
     EXPECT_DOUBLE_EQ(result.real, 7.0);
     ASSERT_TRUE(state);
@@ -781,20 +788,8 @@ TEST_F(DebugLinkTest, TheCallStackGivesEachCallersArguments)
     const Bytes bytes = outer.Bytes();
     vmtest::BytecodeCode code(bytes, 0, "test_code", 2);
 
-    auto client = Connect();
-    client->Send(Packet(9).U32(1).U64(Debug_CodeHandle(0)).U32(1).Done());
-    PollAWhile();
-    std::optional<Bytes> state;
-    std::thread debugger(
-        [&]
-        {
-            client->Send(Packet(11).U32(64).Done());
-            state = client->Reply(JustWait);
-            client->Send(Packet(4).Done());
-        });
     UnitValue result;
-    VM_ExecCode(&code.code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
-    debugger.join();
+    const std::optional<Bytes> state = StateAtTheFirstScriptsStart(code, result);
 
     EXPECT_DOUBLE_EQ(result.real, 3.0);
     ASSERT_TRUE(state);
