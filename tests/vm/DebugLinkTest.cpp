@@ -103,11 +103,17 @@ struct Packet
     Bytes bytes;
 };
 
+// A value of the wire's bytes at `at`, in the machine's order.
+template <typename T> T ValueAt(const Bytes& bytes, size_t at)
+{
+    T value;
+    std::memcpy(&value, bytes.data() + at, sizeof(T));
+    return value;
+}
+
 uint32_t WordAt(const Bytes& bytes, size_t at)
 {
-    uint32_t word;
-    std::memcpy(&word, bytes.data() + at, 4);
-    return word;
+    return ValueAt<uint32_t>(bytes, at);
 }
 
 // Reads a reply's fields in order; a read past the end answers zero and
@@ -751,19 +757,11 @@ TEST_F(DebugLinkTest, TheCallStackNamesTheCaller)
 
     EXPECT_DOUBLE_EQ(result.real, 7.0);
     ASSERT_TRUE(state);
-    const auto u64At = [&](size_t at)
-    {
-        uint64_t word;
-        std::memcpy(&word, state->data() + at, 8);
-        return word;
-    };
-    EXPECT_EQ(u64At(28), Debug_CodeHandle(0)) << "stopped in the script";
+    EXPECT_EQ(ValueAt<uint64_t>(*state, 28), Debug_CodeHandle(0)) << "stopped in the script";
     EXPECT_EQ(WordAt(*state, 56), 1u) << "the script's argument count";
-    double argument;
-    std::memcpy(&argument, state->data() + 64, 8);
-    EXPECT_EQ(argument, 5.0);
+    EXPECT_EQ(ValueAt<double>(*state, 64), 5.0);
     EXPECT_EQ(WordAt(*state, 72), 1u) << "one call level";
-    EXPECT_EQ(u64At(76), Debug_CodeHandle(1)) << "the caller's code";
+    EXPECT_EQ(ValueAt<uint64_t>(*state, 76), Debug_CodeHandle(1)) << "the caller's code";
     EXPECT_EQ(WordAt(*state, 84), 24u) << "where the caller goes on";
     EXPECT_EQ(WordAt(*state, 96), 0u) << "the caller's own arguments";
 }
@@ -793,18 +791,12 @@ TEST_F(DebugLinkTest, TheCallStackGivesEachCallersArguments)
 
     EXPECT_DOUBLE_EQ(result.real, 3.0);
     ASSERT_TRUE(state);
-    const auto doubleAt = [&](size_t at)
-    {
-        double value;
-        std::memcpy(&value, state->data() + at, 8);
-        return value;
-    };
     EXPECT_EQ(WordAt(*state, 56), 1u) << "the script's argument count";
-    EXPECT_EQ(doubleAt(64), 7.0);
+    EXPECT_EQ(ValueAt<double>(*state, 64), 7.0);
     EXPECT_EQ(WordAt(*state, 72), 2u) << "two call levels";
     EXPECT_EQ(WordAt(*state, 84), 24u) << "where the middle script goes on";
     EXPECT_EQ(WordAt(*state, 96), 1u) << "the middle script's own argument count";
-    EXPECT_EQ(doubleAt(104), 5.0);
+    EXPECT_EQ(ValueAt<double>(*state, 104), 5.0);
 }
 
 // Three lines of one instruction pair each; a breakpoint on the second, then
