@@ -270,8 +270,10 @@ template <typename T> inline void VM_Write(uint8_t* at, const T& value)
 // taken again by the next instruction; one 16-byte copy would go through the
 // machine stack, and a 16-byte read of two narrower stores still in flight
 // stalls until they land.
+// Always inlined: the dispatch loop is past the size at which the compiler
+// stops inlining on its own, and a call there spills the loop's registers.
 static_assert(sizeof(ScriptValue) == 16, "a whole value is a payload word, then flags and kind");
-template <> inline ScriptValue VM_Read<ScriptValue>(const uint8_t* at)
+template <> [[gnu::always_inline]] inline ScriptValue VM_Read<ScriptValue>(const uint8_t* at)
 {
     ScriptValue value;
     std::memcpy(&value.v64, at, sizeof value.v64);
@@ -280,7 +282,7 @@ template <> inline ScriptValue VM_Read<ScriptValue>(const uint8_t* at)
     return value;
 }
 
-inline void VM_Write(uint8_t* at, const ScriptValue& value)
+[[gnu::always_inline]] inline void VM_Write(uint8_t* at, const ScriptValue& value)
 {
     std::memcpy(at, &value.v64, sizeof value.v64);
     std::memcpy(at + 8, &value.flags, sizeof value.flags);
