@@ -9,6 +9,7 @@
 #include "core/UserVariable.h"
 #include "core/VariableList.h"
 #include "objmodel/JsContext.h"
+#include "objmodel/JsConvert.h"
 #include "objmodel/JsObject.h"
 
 namespace
@@ -64,6 +65,21 @@ bool ElementIndex(const ScriptValue& key, int32_t* index)
 bool WholeNonNegative(const ScriptValue& key)
 {
     return key.Kind() == VALUE_KIND_REAL && key.real >= 0.0 && key.real == std::trunc(key.real);
+}
+
+// Whether [[Put]] may write element `index`: a present element when it is
+// writable, an absent or undefined one (or one past the end) when the array
+// takes new elements.
+bool ElementTakesPut(ZxObjectBase* array, const ZxObjectBase* store, int32_t index)
+{
+    if (index < store->slotCount)
+    {
+        const ScriptValue& current = store->slots[index];
+        const ValueKind kind = current.Kind();
+        if (kind != VALUE_KIND_UNSET && kind != VALUE_KIND_UNDEFINED)
+            return (current.flags & VALUE_FLAG_WRITABLE) != 0;
+    }
+    return JS_ArrayTakesNewElement(array, index);
 }
 
 void PutValueEntry(CVariableList* table, const ScriptValue& key, const ScriptValue& value)
@@ -165,6 +181,15 @@ bool JS_GetArrayElementSlow(const ScriptValue& objectValue, const ScriptValue& k
     return true;
 }
 
+bool JS_ArrayTakesNewElement(ZxObjectBase* array, int32_t index)
+{
+    if (!JS_IsExtensible(array)) return false;
+    if ((array->modelMarks & kJsMarkLibraryLength) != 0) return true;
+    const ScriptValue* length = JS_FindOwnValue(array, "length");
+    return length == nullptr || !JS_IsDataDescriptor(*length) || (length->flags & VALUE_FLAG_WRITABLE) != 0 ||
+           index < JS_NumberOf(*length);
+}
+
 void JS_PutByValueSlow(const ScriptValue& objectValue, const ScriptValue& key, const ScriptValue& value)
 {
     if (objectValue.Kind() != VALUE_KIND_OBJECT || objectValue.obj == nullptr) return;
@@ -175,6 +200,7 @@ void JS_PutByValueSlow(const ScriptValue& objectValue, const ScriptValue& key, c
     if (JS_ClassMarkOf(object) == JsClassMark::kArray && (element || WholeNonNegative(key)))
     {
         ZxObjectBase* store = JS_ElementStoreOf(object);
+        if (store != nullptr && element && !ElementTakesPut(object, store, index)) return;
         if (store != nullptr && element && JS_ElementStoreSet(store, index, value)) return;
         if (store != nullptr) table = store->properties;
     }

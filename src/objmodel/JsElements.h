@@ -87,6 +87,9 @@ inline ScriptValue* JS_DenseElement(const ScriptValue& objectValue, const Script
         return nullptr;
     return store->slots + index;
 }
+// Whether an Array takes a new element at `index`: it is extensible, and a
+// "length" made read-only does not end before the index.
+bool JS_ArrayTakesNewElement(ZxObjectBase* array, int32_t index);
 bool JS_GetArrayElementSlow(const ScriptValue& objectValue, const ScriptValue& key, ScriptValue* out);
 void JS_PutByValueSlow(const ScriptValue& objectValue, const ScriptValue& key, const ScriptValue& value);
 
@@ -101,9 +104,12 @@ inline bool JS_GetArrayElementFast(const ScriptValue& objectValue, const ScriptV
     return JS_GetArrayElementSlow(objectValue, key, out);
 }
 
+// A write by value key as [[Put]] makes it: an element that is not writable
+// keeps its value, and a new element needs an array that takes it.
 inline void JS_PutByValue(const ScriptValue& objectValue, const ScriptValue& key, const ScriptValue& value)
 {
-    if (ScriptValue* element = JS_DenseElement(objectValue, key))
+    ScriptValue* element = JS_DenseElement(objectValue, key);
+    if (element != nullptr && (element->flags & VALUE_FLAG_WRITABLE) != 0)
     {
         // A plain value is copied field by field: it is usually a temporary
         // the caller has just built, and a whole-record load of it would

@@ -69,12 +69,38 @@ void ForgetMarksOfName(ZxObjectBase* object, const char* name)
         object->modelMarks &= ~kJsMarkLibraryLength;
 }
 
-// Writes a descriptor into the property's home: its slot when the name has
-// one, else its table entry. An existing entry is rewritten even on an object
-// that takes no new properties (redefining is not adding).
+// Array and Arguments objects put through their element stores.
+bool IsArrayLike(const ZxObjectBase* object)
+{
+    const JsClassMark mark = JS_ClassMarkOf(object);
+    return mark == JsClassMark::kArray || mark == JsClassMark::kArguments;
+}
+
+// The element of an array-like object that a numeric name names, when the
+// store holds it; null otherwise.
+ScriptValue* ElementOfName(ZxObjectBase* object, const char* name)
+{
+    int32_t index = 0;
+    ZxObjectBase* store = JS_ElementStoreOf(object);
+    if (store == nullptr || !JS_IsNumericName(name, true, &index) || index < 0 || index >= store->slotCount ||
+        !IsArrayLike(object))
+        return nullptr;
+    return &store->slots[index];
+}
+
+// Writes a descriptor into the property's home: the element when an
+// array-like's store holds one of that name (so that freezing reaches the
+// elements every read and write goes to), its slot when the name has one,
+// else its table entry. An existing entry is rewritten even on an object that
+// takes no new properties (redefining is not adding).
 void StoreDescriptor(ZxObjectBase* object, const char* name, const ScriptValue& descriptor)
 {
     ForgetMarksOfName(object, name);
+    if (ScriptValue* element = ElementOfName(object, name))
+    {
+        *element = descriptor;
+        return;
+    }
     if (ScriptValue* slot = JS_SlotForName(object, name))
     {
         *slot = descriptor;
@@ -426,13 +452,6 @@ bool JS_CanPut(ZxObjectBase* object, const char* name)
 namespace
 {
 
-// Array and Arguments objects put through their element stores.
-bool IsArrayLike(const ZxObjectBase* object)
-{
-    const JsClassMark mark = JS_ClassMarkOf(object);
-    return mark == JsClassMark::kArray || mark == JsClassMark::kArguments;
-}
-
 bool HasDefaultRoutine(const ZxObjectBase* object, const JsInternalName& name, int32_t mark, void* routine)
 {
     return MarkedRoutine(object, name, mark, routine) == routine;
@@ -539,29 +558,68 @@ int JS_DefaultDefineOwnProperty(ZxObjectBase* object, const char* name, const Sc
     return 1;
 }
 
+namespace
+{
+
+// A definition of an Array's "length" as data: the element count follows the
+// value through the accessor (a put of "length" arrives here as data too, as
+// [[Get]] answers the getter's number). A definition that leaves "length"
+// read-only then fixes the count as a plain value, which refuses later
+// writes of the length and of elements past it; a descriptor without a value
+// keeps the count. False when the definition is not that case.
+bool DefineLibraryLength(ZxObjectBase* object, const ScriptValue& descriptor)
+{
+    const ScriptValue* own = JS_FindOwnValue(object, "length");
+    if (own == nullptr || !JS_IsAccessorDescriptor(*own)) return false;
+    const bool writable = HasFlag(descriptor, VALUE_FLAG_WRITABLE);
+    const bool keepsCount = IsUndefined(descriptor) && !writable;
+    if (!JS_IsDataDescriptor(descriptor) && !keepsCount) return false;
+    const ScriptValue accessor = *own;
+    if (!keepsCount) JS_CallSetter(object, descriptor, accessor);
+    if (writable || JS_ExceptionUnwinding()) return true;
+    UnitValue count;
+    JS_CallGetter(object, &count, accessor);
+    count.flags = descriptor.flags;
+    StoreDescriptor(object, "length", count);
+    return true;
+}
+
+} // namespace
+
 int JS_ArrayDefineOwnProperty(ZxObjectBase* object, const char* name, const ScriptValue& descriptor,
                               bool throwOnReject)
 {
     int32_t index = 0;
     if (!JS_IsNumericName(name, true, &index))
     {
-        // [[Get]] answers "length" through its getter, so a write of it
-        // arrives here as data; it must set the element count through the
-        // accessor instead of replacing the accessor with a stale number.
-        const ScriptValue* own = std::strcmp(name, "length") == 0 ? JS_FindOwnValue(object, name) : nullptr;
-        if (own != nullptr && JS_IsAccessorDescriptor(*own) && JS_IsDataDescriptor(descriptor))
-        {
-            const ScriptValue accessor = *own;
-            JS_CallSetter(object, descriptor, accessor);
-            return 1;
-        }
+        if (std::strcmp(name, "length") == 0 && DefineLibraryLength(object, descriptor)) return 1;
         return JS_DefaultDefineOwnProperty(object, name, descriptor, throwOnReject);
     }
+    // An element that cannot be reconfigured keeps the general rules; one
+    // that does not exist yet is added only where the array takes it.
+    const ScriptValue* element = ElementOfName(object, name);
+    const bool present = element != nullptr && !AbsentOrUndefined(*element);
+    if (present && !HasFlag(*element, VALUE_FLAG_CONFIGURABLE))
+        return JS_DefaultDefineOwnProperty(object, name, descriptor, throwOnReject);
+    if (!present && !JS_ArrayTakesNewElement(object, index)) return throwOnReject ? 2 : 0;
     JS_PutByValue(ObjectValue(object), ScriptValue::Real(index), descriptor);
     return 1;
 }
 
 // ---- [[Delete]] ----
+
+namespace
+{
+
+// A delete of a property that is not configurable: false, and a TypeError
+// in strict code.
+template <typename Answer> void RefuseDelete(Answer& answer, bool strict)
+{
+    answer(false);
+    if (strict) JS_ThrowTypeError("Trying to delete a non-configurable variable in a strict mode script.");
+}
+
+} // namespace
 
 void JS_DefaultDelete(ZxObjectBase* object, ScriptValue* result, const char* name, bool strict)
 {
@@ -573,13 +631,18 @@ void JS_DefaultDelete(ZxObjectBase* object, ScriptValue* result, const char* nam
     int32_t index = 0;
     if (JS_IsNumericName(name, false, &index) && IsArrayLike(object))
     {
-        ZxObjectBase* store = JS_ElementStoreOf(object);
-        if (store == nullptr || index < 0 || index >= store->slotCount)
+        ScriptValue* element = ElementOfName(object, name);
+        if (element == nullptr)
         {
             answer(false);
             return;
         }
-        store->slots[index].Clear();
+        if (!AbsentOrUndefined(*element) && !HasFlag(*element, VALUE_FLAG_CONFIGURABLE))
+        {
+            RefuseDelete(answer, strict);
+            return;
+        }
+        element->Clear();
         answer(true);
         return;
     }
@@ -592,9 +655,7 @@ void JS_DefaultDelete(ZxObjectBase* object, ScriptValue* result, const char* nam
     }
     if (!HasFlag(*found, VALUE_FLAG_CONFIGURABLE))
     {
-        answer(false);
-        if (strict)
-            JS_ThrowTypeError("Trying to delete a non-configurable variable in a strict mode script.");
+        RefuseDelete(answer, strict);
         return;
     }
     ForgetMarksOfName(object, name);

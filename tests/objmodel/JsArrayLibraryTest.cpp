@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LibraryTest.h"
@@ -235,6 +236,79 @@ TEST_F(JsArrayLibraryTest, HugeLengthsFailInsteadOfAllocating)
     EXPECT_EQ(Length(array), 1);
     New("Array", {tooLong});
     EXPECT_EQ(Thrown(), "RangeError: Invalid array length");
+}
+
+TEST_F(JsArrayLibraryTest, ClosingAnArrayReachesItsElements)
+{
+    struct Case
+    {
+        const char* closing;
+        bool writable;
+        bool deletable;
+    };
+    for (const Case& c : {Case{"Object.freeze", false, false}, Case{"Object.seal", true, false},
+                          Case{"Object.preventExtensions", true, true}})
+    {
+        HeldValue array = ArrayOf({"a", "b", "c"});
+        Call(c.closing, {array});
+        // The element path the interpreter's keyed writes take, and a put by name.
+        JS_PutByValue(array, ScriptValue::Real(0), UnitValue("x"));
+        JS_Put(array.obj, UnitValue("y"), "1", false);
+        UnitValue deleted;
+        JS_DefaultDelete(array.obj, &deleted, "2", false);
+        const std::string expected = std::string(c.writable ? "x,y," : "a,b,") + (c.deletable ? "" : "c");
+        EXPECT_EQ(Join(array), expected) << c.closing;
+        EXPECT_EQ(deleted.real == 1.0, c.deletable) << c.closing;
+        // Nothing is added past the end, by either path.
+        JS_PutByValue(array, ScriptValue::Real(3), UnitValue("z"));
+        JS_Put(array.obj, UnitValue("z"), "4", false);
+        EXPECT_EQ(JS_ElementStoreOf(array.obj)->slotCount, 3) << c.closing;
+    }
+}
+
+TEST_F(JsArrayLibraryTest, StrictDeleteOfASealedElementThrows)
+{
+    HeldValue array = ArrayOf({"a"});
+    Call("Object.seal", {array});
+    UnitValue deleted;
+    JS_DefaultDelete(array.obj, &deleted, "0", true);
+    EXPECT_EQ(Thrown(), "TypeError: Trying to delete a non-configurable variable in a strict mode script.");
+    EXPECT_EQ(Join(array), "a");
+}
+
+TEST_F(JsArrayLibraryTest, ReadOnlyLengthRefusesLaterLengthsAndAppends)
+{
+    auto readOnlyLength = [](std::vector<std::pair<const char*, HeldValue>> fields)
+    {
+        ZxObjectBase* descriptor = NewObject();
+        for (const auto& [name, value] : fields)
+            JS_Put(descriptor, value, name, false);
+        return ObjectValue(descriptor);
+    };
+    HeldValue array = ArrayOf({"a", "b", "c"});
+    Call("Object.defineProperty",
+         {array, "length",
+          readOnlyLength({{"value", HeldValue(2)}, {"writable", HeldValue(ScriptValue::Bool(false))}})});
+    EXPECT_EQ(Thrown(), "");
+    EXPECT_EQ(Length(array), 2);
+    EXPECT_EQ(Join(array), "a,b");
+
+    JS_Put(array.obj, ScriptValue::Real(5), "length", false);
+    Method("push", array, {"d"});
+    JS_PutByValue(array, ScriptValue::Real(2), UnitValue("e"));
+    EXPECT_EQ(Length(array), 2);
+    EXPECT_EQ(JS_ElementStoreOf(array.obj)->slotCount, 2);
+    // Elements below the length stay writable.
+    JS_PutByValue(array, ScriptValue::Real(0), UnitValue("x"));
+    EXPECT_EQ(Join(array), "x,b");
+
+    // Without a value the count is kept.
+    HeldValue kept = ArrayOf({"a", "b"});
+    Call("Object.defineProperty",
+         {kept, "length", readOnlyLength({{"writable", HeldValue(ScriptValue::Bool(false))}})});
+    Method("push", kept, {"c"});
+    EXPECT_EQ(Length(kept), 2);
+    EXPECT_EQ(Join(kept), "a,b");
 }
 
 TEST_F(JsArrayLibraryTest, SortOrdersByTextOrComparator)
