@@ -254,6 +254,21 @@ struct ScopedVariable
     CVariableNode* node = nullptr;
 };
 
+// Whether a name is one of the script object model's internal entries
+// ("[[Class]]", "[[Call_Cpp]]" and the rest), which are no variables.
+bool IsObjectModelInternalName(const char* name)
+{
+    return name[0] == '[' && name[1] == '[';
+}
+
+// The script object model keeps what an object's internal entries and its
+// "length" tell in the object's marks. A write or delete by name made here
+// may change them, so the marks are forgotten and looked up by name again.
+void ForgetModelMarksOfName(ZxObjectBase* object, const char* name)
+{
+    if (IsObjectModelInternalName(name) || std::strcmp(name, "length") == 0) object->modelMarks = 0;
+}
+
 ScopedVariable FindScoped(VariableId id, int arrayIndex, bool forRead)
 {
     const char* name = nullptr;
@@ -358,6 +373,7 @@ bool Variable_SetScoped(VariableId id, int arrayIndex, const ScriptValue* in)
     }
     if (found.node != nullptr)
     {
+        ForgetModelMarksOfName(found.scope, Variable_NameById(nullptr, kScopeInstanceAlt2, id));
         AssignKeepingFlags(found.node->value, *in, arrayIndex);
         return true;
     }
@@ -386,6 +402,7 @@ bool Variable_DeleteScoped(VariableId id, int arrayIndex)
     if (found.node != nullptr)
     {
         if ((found.node->value.flags & VALUE_FLAG_CONFIGURABLE) == 0) return false;
+        ForgetModelMarksOfName(found.scope, Variable_NameById(nullptr, kScopeInstanceAlt2, id));
         found.scope->properties->Remove(found.node);
     }
     return true;
@@ -403,6 +420,10 @@ bool Variable_GetNamed(ZxObjectBase* object, const char* name, int arrayIndex, S
 
 void Variable_SetNamed(ZxObjectBase* object, const char* name, int arrayIndex, const ScriptValue* in)
 {
+    // An internal entry is the object model's own record (a routine it calls
+    // through, the class its fast paths trust), never a variable to set.
+    if (IsObjectModelInternalName(name)) return;
+    ForgetModelMarksOfName(object, name);
     int slot = Variable_SlotByName(object, name);
     if (object->slots != nullptr && slot >= 0 && slot < object->slotCount)
     {

@@ -74,18 +74,20 @@ bool ReadMissing(ScriptValue* out)
     return false;
 }
 
-// Where a named variable lives: a built-in row of self (local forms only),
-// or a user variable of the object.
+// Where a named variable lives: a built-in row of self (local forms of an
+// instance only: a script object run as self has none of an instance's
+// fields), or a user variable of the object.
 struct NamedTarget
 {
     ZxObjectBase* object;
     CInstance* self; // set for the local forms
     const char* name;
 
+    int BuiltInRow() const { return ZxObjectBase_IsInstance(self) ? Variable_BuiltIn_Find(name) : -1; }
     bool Get(int32_t index, ScriptValue* out) const
     {
         if (object == nullptr) return false;
-        int row = self != nullptr ? Variable_BuiltIn_Find(name) : -1;
+        int row = BuiltInRow();
         if (row >= 0) return Variable_GetValue(self, row, index, out);
         if (!HoldsName(*object, name)) return ReadMissing(out);
         return Variable_GetNamed(object, name, index, out);
@@ -93,7 +95,7 @@ struct NamedTarget
     void Set(int32_t index, const ScriptValue* in) const
     {
         if (object == nullptr) return;
-        int row = self != nullptr ? Variable_BuiltIn_Find(name) : -1;
+        int row = BuiltInRow();
         if (row >= 0)
         {
             Variable_SetValue(self, row, index, in);

@@ -189,6 +189,30 @@ TEST_F(UserVariableTest, ScopedAccessAlongTheChain)
     g_CurrentScope = g_GlobalObject;
 }
 
+// A scope may be a script object whose marks tell what its "length" is; a
+// write or delete of that entry by name forgets them.
+TEST_F(UserVariableTest, ScopedWritesOfLengthForgetTheScopeMarks)
+{
+    Variable_SizeNameTables(0, 8);
+    Variable_RegisterName("length", kScopeInstance, 3);
+    ZxObjectBase scope(0, VALUE_KIND_UNSET);
+    g_CurrentScope = &scope;
+    CVariableNode* node = CVariableList_NewNamedNode("length");
+    node->value = ScriptValue::Real(1);
+    node->value.flags = VALUE_FLAGS_NEW_VARIABLE;
+    scope.properties->Insert(node);
+
+    const ScriptValue value = ScriptValue::Real(2);
+    scope.modelMarks = 0x41;
+    EXPECT_TRUE(Variable_SetScoped(kUserVariableBase + 3, ARRAY_INDEX_NONE, &value));
+    EXPECT_EQ(scope.modelMarks, 0);
+    scope.modelMarks = 0x41;
+    EXPECT_TRUE(Variable_DeleteScoped(kUserVariableBase + 3, ARRAY_INDEX_NONE));
+    EXPECT_EQ(scope.properties->FindByName("length"), nullptr);
+    EXPECT_EQ(scope.modelMarks, 0);
+    g_CurrentScope = nullptr;
+}
+
 TEST_F(UserVariableTest, AccessByNameNeverIndexesPastTheSlots)
 {
     g_UserVariables.instanceSlotCount = 2;

@@ -1,5 +1,7 @@
 #include "core/VariableFunctions.h"
 
+#include <memory>
+
 #include "BuiltInVariableTestSupport.h"
 #include "core/RunnerOptions.h"
 #include "support/BuiltInCall.h"
@@ -69,6 +71,26 @@ TEST_F(VariableFunctionsTest, LocalsReachBuiltInRowsOfSelf)
     EXPECT_DOUBLE_EQ(CallBuiltIn(F_VariableLocalExists, Args("x", {}), self).real, 1);
     CallBuiltIn(F_VariableLocalSet, Args("cargo", {3}), self);
     EXPECT_DOUBLE_EQ(CallBuiltIn(F_VariableLocalGet, Args("cargo", {}), self).real, 3);
+}
+
+// A script object run as self (a function of the object model called on it)
+// has none of an instance's fields: every name is a property of its own, a
+// built-in variable's name too. Its internal entries are no variables, and a
+// write that may change what its marks tell forgets them.
+TEST_F(VariableFunctionsTest, LocalsOfAScriptObjectAreItsOwnProperties)
+{
+    auto object = std::make_unique<ZxObjectBase>(0, VALUE_KIND_UNSET);
+    auto* self = reinterpret_cast<CInstance*>(object.get());
+    CallBuiltIn(F_VariableLocalSet, Args("x", {5}), self);
+    EXPECT_DOUBLE_EQ(CallBuiltIn(F_VariableLocalGet, Args("x", {}), self).real, 5);
+    ASSERT_NE(object->properties->FindByName("x"), nullptr);
+    EXPECT_DOUBLE_EQ(object->properties->FindByName("x")->value.real, 5);
+
+    CallBuiltIn(F_VariableLocalSet, Args("[[Class]]", {1}), self);
+    EXPECT_EQ(object->properties->FindByName("[[Class]]"), nullptr);
+    object->modelMarks = 0x41;
+    CallBuiltIn(F_VariableLocalSet, Args("length", {1}), self);
+    EXPECT_EQ(object->modelMarks, 0);
 }
 
 // A name never set reads like a missing named variable: 0 and "exists",

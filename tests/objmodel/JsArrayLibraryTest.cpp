@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "LibraryTest.h"
+#include "core/VariableFunctions.h"
 #include "objmodel/JsElements.h"
 
 namespace
@@ -309,6 +310,21 @@ TEST_F(JsArrayLibraryTest, ReadOnlyLengthRefusesLaterLengthsAndAppends)
     Method("push", kept, {"c"});
     EXPECT_EQ(Length(kept), 2);
     EXPECT_EQ(Join(kept), "a,b");
+}
+
+// The runner's variable built-ins reach the object they are called on by
+// name; what they change of an Array its own functions see as well.
+TEST_F(JsArrayLibraryTest, VariableBuiltInsCalledOnAnArrayKeepItAnArray)
+{
+    const HeldValue localSet(ScriptValue::Object(JS_NewNativeFunction(F_VariableLocalSet, 2, false)));
+    HeldValue array = ArrayOf({"a", "b", "c"});
+    Invoke(array.obj, localSet.obj, {"[[Class]]", "Object"});
+    EXPECT_TRUE(JS_ToBoolean(Call("Array.isArray", {array})));
+
+    Invoke(array.obj, localSet.obj, {"length", 5});
+    EXPECT_EQ(Length(array), 5);
+    // push counts from the length the array shows, not from its store.
+    EXPECT_EQ(Method("push", array, {"d"}).Real(), 6);
 }
 
 TEST_F(JsArrayLibraryTest, SortOrdersByTextOrComparator)
