@@ -116,6 +116,18 @@ inline ZxObjectBase* LengthStore(ZxObjectBase* object)
     return LengthStoreByName(object);
 }
 
+// LengthStore of an extensible Array, the one that takes a push straight
+// into its store: the marks of the common case tell it in one test.
+inline ZxObjectBase* ExtensibleLengthStore(ZxObjectBase* object)
+{
+    constexpr int32_t kMarks = kJsClassMarkBits | kJsMarkLibraryLength | kJsMarkExtensible;
+    constexpr int32_t kPlainArray =
+        static_cast<int32_t>(JsClassMark::kArray) | kJsMarkLibraryLength | kJsMarkExtensible;
+    if ((object->modelMarks & kMarks) == kPlainArray) return JS_ElementStoreOf(object);
+    ZxObjectBase* store = LengthStoreByName(object);
+    return store != nullptr && JS_IsExtensible(object) ? store : nullptr;
+}
+
 // The "length" of an array-like through the runner's unsigned conversion;
 // false with an exception in flight.
 bool ReadLength(ZxObjectBase* object, uint32_t* length)
@@ -371,8 +383,8 @@ bool AppendToStore(ZxObjectBase* object, ZxObjectBase* store, const ScriptValue&
 // and the count they make.
 int AppendArguments(ZxObjectBase* object, int argc, const ScriptValue* args, uint32_t* count)
 {
-    ZxObjectBase* store = LengthStore(object);
-    if (store == nullptr || !JS_IsExtensible(object)) return 0;
+    ZxObjectBase* store = ExtensibleLengthStore(object);
+    if (store == nullptr) return 0;
     int taken = 0;
     while (taken < argc && JS_ElementStoreAppendWithin(store, args[taken]))
         ++taken;
@@ -400,7 +412,17 @@ int AppendArguments(ZxObjectBase* object, int argc, const ScriptValue* args, uin
     result.SetReal(count);
 }
 
-void Array_push(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args)
+// Whether a value holds a text or array that a copy of it shares.
+bool PushArgumentSharesContent(const ScriptValue& value)
+{
+    const ValueKind kind = value.Kind();
+    return kind == VALUE_KIND_STRING || kind == VALUE_KIND_ARRAY;
+}
+
+// push past its common case: some arguments the store cannot hold, an array
+// that is not plain, or a count past the length limit. Apart from push so
+// that push itself stays a routine without a frame.
+[[gnu::noinline]] void PushInGeneral(ScriptValue& result, CInstance* self, int argc, ScriptValue* args)
 {
     ZxObjectBase* object = GenericSelf(self);
     if (object == nullptr) return;
@@ -414,6 +436,36 @@ void Array_push(ScriptValue& result, CInstance* self, CInstance*, int argc, Scri
         return;
     }
     PushByPut(result, object, taken, argc, args);
+}
+
+// The common push: one argument that holds no shared text or array, onto a
+// plain extensible Array (told by its marks alone) whose store has room
+// within the length limit. The element is written and the count it makes is
+// the result, which is what the puts of the index and of "length" come to
+// there. Nothing here calls out, so the routine needs no frame.
+void Array_push(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args)
+{
+    constexpr int32_t kMarks = kJsClassMarkBits | kJsMarkLibraryLength | kJsMarkExtensible;
+    constexpr int32_t kPlainArray =
+        static_cast<int32_t>(JsClassMark::kArray) | kJsMarkLibraryLength | kJsMarkExtensible;
+    const ZxObjectBase* object = JS_ObjectOfSelf(self);
+    ZxObjectBase* store = object != nullptr && argc == 1 && (object->modelMarks & kMarks) == kPlainArray
+                              ? JS_ElementStoreOf(object)
+                              : nullptr;
+    if (store == nullptr || store->slotCount >= store->slotCapacity ||
+        store->slotCount >= static_cast<int32_t>(kJsMaxArrayLength) || PushArgumentSharesContent(args[0]) ||
+        result.NeedsRelease())
+    {
+        PushInGeneral(result, self, argc, args);
+        return;
+    }
+    // A slot past the count holds nothing to release (JS_ElementStoreResize).
+    ScriptValue& element = store->slots[store->slotCount];
+    element.v64 = args[0].v64;
+    element.flags = kElementStoreFlags;
+    element.kind = args[0].kind;
+    store->slotCount += 1;
+    result.SetReal(store->slotCount);
 }
 
 void Array_shift(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*)

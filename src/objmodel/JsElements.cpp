@@ -125,10 +125,7 @@ bool JS_ElementStoreSet(ZxObjectBase* store, int32_t index, const ScriptValue& v
     if (index >= store->slotCount)
     {
         for (int32_t i = store->slotCount; i < index; ++i)
-        {
-            if (store->slots[i].Kind() == VALUE_KIND_UNSET)
-                OverwritePlainElement(store->slots[i], VALUE_KIND_UNDEFINED);
-        }
+            OverwritePlainElement(store->slots[i], VALUE_KIND_UNDEFINED);
         store->slotCount = index + 1;
     }
     store->slots[index] = value;
@@ -140,19 +137,20 @@ bool JS_ElementStoreResize(ZxObjectBase* store, uint32_t count)
 {
     if (count > kJsMaxArrayLength) return false;
     const auto n = static_cast<int32_t>(count);
+    // Most elements are plain: they keep their bits past the count, and only
+    // the others are released (and left holding nothing).
     for (int32_t i = n; i < store->slotCount; ++i)
     {
-        // Most elements are plain: only the others need the call to release.
-        if (store->slots[i].NeedsRelease()) store->slots[i].Free();
-        OverwritePlainElement(store->slots[i], VALUE_KIND_UNSET);
+        if (store->slots[i].NeedsRelease())
+        {
+            store->slots[i].Free();
+            OverwritePlainElement(store->slots[i], VALUE_KIND_UNSET);
+        }
     }
     // The block never shrinks; it only grows to hold the new count.
     if (n > store->slotCapacity && !GrowStore(store, n - 1)) return false;
     for (int32_t i = store->slotCount; i < n; ++i)
-    {
-        if (store->slots[i].NeedsRelease()) store->slots[i].Free();
         OverwritePlainElement(store->slots[i], VALUE_KIND_UNDEFINED);
-    }
     store->slotCount = n;
     return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -24,14 +25,15 @@ inline ZxObjectBase* JS_ElementStoreOf(const ZxObjectBase* object)
 bool JS_ElementStoreSet(ZxObjectBase* store, int32_t index, const ScriptValue& value);
 // JS_ElementStoreSet of the index just past the last element when the
 // capacity holds it, the common case of every push; false, with nothing
-// written, when the store is full.
+// written, when the store is full. A slot past the count holds nothing to
+// release (JS_ElementStoreResize), so the value is copied in without a look
+// at what the slot held.
 inline bool JS_ElementStoreAppendWithin(ZxObjectBase* store, const ScriptValue& value)
 {
     const int32_t index = store->slotCount;
     if (index >= store->slotCapacity) return false;
-    ScriptValue& element = store->slots[index];
-    element = value;
-    element.flags = kElementStoreFlags;
+    ScriptValue* element = new (store->slots + index) ScriptValue(value);
+    element->flags = kElementStoreFlags;
     store->slotCount = index + 1;
     return true;
 }
@@ -46,7 +48,9 @@ inline bool JS_ElementStoreAppend(ZxObjectBase* store, const ScriptValue& value)
 constexpr uint32_t kJsMaxArrayLength = 1u << 24;
 // Sets the element count: elements from `count` on are released and become
 // absent, new ones below it undefined; false, with nothing changed, for a
-// count above kJsMaxArrayLength.
+// count above kJsMaxArrayLength. A slot past the count may keep the bits of
+// a plain value it held, but never anything to release: every way back
+// below the count writes the slot whole.
 bool JS_ElementStoreResize(ZxObjectBase* store, uint32_t count);
 
 // A real key truncated to an element index; a key that is NaN or beyond the

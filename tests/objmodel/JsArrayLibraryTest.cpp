@@ -167,6 +167,20 @@ TEST_F(JsArrayLibraryTest, LengthWritesResizeTheStore)
     EXPECT_EQ(Length(array), 21);
 }
 
+// Elements cut off by a shorter length leave nothing behind: a write past
+// the end, a longer length and a push each show only what they write.
+TEST_F(JsArrayLibraryTest, ElementsPastAShorterLengthComeBackEmpty)
+{
+    HeldValue array = ArrayOf({1, 2, 3, 4});
+    JS_Put(array.obj, ScriptValue::Real(0), "length", false);
+    JS_PutByValue(array, ScriptValue::Real(2), ScriptValue::Real(7));
+    EXPECT_EQ(Join(array), ",,7");
+    JS_Put(array.obj, ScriptValue::Real(1), "length", false);
+    Method("push", array, {9});
+    JS_Put(array.obj, ScriptValue::Real(4), "length", false);
+    EXPECT_EQ(Join(array), ",9,,");
+}
+
 TEST_F(JsArrayLibraryTest, PushWritesLikePutOfEachIndex)
 {
     // An Array answers every index as its own, so a read-only index of the
