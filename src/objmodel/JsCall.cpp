@@ -30,38 +30,9 @@ void* PointerEntry(const ZxObjectBase* object, const JsInternalName& name)
     return entry != nullptr && entry->Kind() == VALUE_KIND_POINTER ? entry->ptr : nullptr;
 }
 
-// The native routines of recently called functions, one line per address
-// range. A function's call entries are fixed when it is made, so a line stays
-// true for as long as its function lives; the function's mark tells that the
-// line was filled for it (a pooled or deleted object loses its marks, so a
-// new object at the same address is looked up by name again).
-struct RoutineCacheLine
-{
-    const ZxObjectBase* function = nullptr;
-    BuiltInRoutine routine = nullptr;
-};
-constexpr size_t kRoutineCacheLines = 64;
-RoutineCacheLine g_RoutineCache[kRoutineCacheLines];
-
-RoutineCacheLine& RoutineCacheLineFor(const ZxObjectBase* function)
-{
-    // Objects lie at least kObjectSpacing bytes apart, so neighbours take
-    // neighbouring lines.
-    constexpr uintptr_t kObjectSpacing = 64;
-    static_assert(sizeof(ZxObjectBase) >= kObjectSpacing);
-    return g_RoutineCache[(reinterpret_cast<uintptr_t>(function) / kObjectSpacing) % kRoutineCacheLines];
-}
-
-BuiltInRoutine CachedRoutine(const ZxObjectBase* function)
-{
-    if ((function->modelMarks & kJsMarkCachedRoutine) == 0) return nullptr;
-    const RoutineCacheLine& line = RoutineCacheLineFor(function);
-    return line.function == function ? line.routine : nullptr;
-}
-
 void CacheRoutine(ZxObjectBase* function, BuiltInRoutine routine)
 {
-    RoutineCacheLine& line = RoutineCacheLineFor(function);
+    JsRoutineCacheLine& line = JS_RoutineCacheLineFor(function);
     line.function = function;
     line.routine = routine;
     function->modelMarks |= kJsMarkCachedRoutine;
@@ -200,13 +171,12 @@ ZxObjectBase* JS_NewFunctionScope(const ZxObjectBase* function, int32_t slotCoun
     return scope;
 }
 
-namespace
-{
+JsRoutineCacheLine g_JSRoutineCache[kJsRoutineCacheLines];
 
-// A call whose routine the cache does not hold: the function is looked up by
-// its entries, and a native routine is remembered for the next call.
-[[gnu::noinline]] int CallUncached(ZxObjectBase* thisObject, ScriptValue* result, ZxObjectBase* function,
-                                   int argc, ScriptValue* args)
+// The function is looked up by its entries, and a native routine is
+// remembered for the next call.
+int JS_CallFunctionObjectUncached(ZxObjectBase* thisObject, ScriptValue* result, ZxObjectBase* function,
+                                  int argc, ScriptValue* args)
 {
     if (CScript* script = JS_ScriptOfFunction(function))
     {
@@ -216,17 +186,6 @@ namespace
     BuiltInRoutine routine = JS_NativeRoutineOf(function);
     if (routine == nullptr) return CallAnswer();
     CacheRoutine(function, routine);
-    routine(*result, JS_AsSelf(thisObject), JS_AsSelf(thisObject), argc, args);
-    return CallAnswer();
-}
-
-} // namespace
-
-int JS_CallFunctionObject(ZxObjectBase* thisObject, ScriptValue* result, ZxObjectBase* function, int argc,
-                          ScriptValue* args)
-{
-    BuiltInRoutine routine = CachedRoutine(function);
-    if (routine == nullptr) return CallUncached(thisObject, result, function, argc, args);
     routine(*result, JS_AsSelf(thisObject), JS_AsSelf(thisObject), argc, args);
     return CallAnswer();
 }

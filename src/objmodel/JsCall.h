@@ -4,13 +4,18 @@
 // is unwinding after the call.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "core/BuiltInFunction.h"
 #include "core/ScriptValue.h"
 #include "core/Variable.h"
+#include "core/ZxObjectBase.h"
+#include "objmodel/JsException.h"
+#include "objmodel/JsObject.h"
 
 class CInstance;
 class CScript;
-class ZxObjectBase;
 
 // The routine forms kept in internal entries.
 using JsConstructRoutine = void (*)(ScriptValue& result, ZxObjectBase* function, CInstance* other, int argc,
@@ -41,6 +46,28 @@ inline ZxObjectBase* JS_ObjectOfSelf(CInstance* self)
     return reinterpret_cast<ZxObjectBase*>(self);
 }
 
+// The native routines of recently called functions, one line per address
+// range. A function's call entries are fixed when it is made, so a line stays
+// true for as long as its function lives; the function's mark tells that the
+// line was filled for it (a pooled or deleted object loses its marks, so a
+// new object at the same address is looked up by name again).
+struct JsRoutineCacheLine
+{
+    const ZxObjectBase* function = nullptr;
+    BuiltInRoutine routine = nullptr;
+};
+constexpr size_t kJsRoutineCacheLines = 64;
+extern JsRoutineCacheLine g_JSRoutineCache[kJsRoutineCacheLines];
+
+inline JsRoutineCacheLine& JS_RoutineCacheLineFor(const ZxObjectBase* function)
+{
+    // Objects lie at least kObjectSpacing bytes apart, so neighbours take
+    // neighbouring lines.
+    constexpr uintptr_t kObjectSpacing = 64;
+    static_assert(sizeof(ZxObjectBase) >= kObjectSpacing);
+    return g_JSRoutineCache[(reinterpret_cast<uintptr_t>(function) / kObjectSpacing) % kJsRoutineCacheLines];
+}
+
 bool JS_IsCallable(const ScriptValue& value);
 // What a function object runs: the script of a script function, the routine
 // of a native one; null when it is not that kind of function.
@@ -50,8 +77,26 @@ BuiltInRoutine JS_NativeRoutineOf(const ZxObjectBase* function);
 // linked to the scope the function closed over (its "[[Scope]]" object).
 ZxObjectBase* JS_NewFunctionScope(const ZxObjectBase* function, int32_t slotCount);
 bool JS_IsCallableObject(const ZxObjectBase* object);
-int JS_CallFunctionObject(ZxObjectBase* thisObject, ScriptValue* result, ZxObjectBase* function, int argc,
-                          ScriptValue* args);
+// A call of a function whose routine is not cached: a script function, or a
+// native one seen for the first time.
+int JS_CallFunctionObjectUncached(ZxObjectBase* thisObject, ScriptValue* result, ZxObjectBase* function,
+                                  int argc, ScriptValue* args);
+// A native routine found in the cache is called in place: the library calls
+// its own functions at every step.
+inline int JS_CallFunctionObject(ZxObjectBase* thisObject, ScriptValue* result, ZxObjectBase* function,
+                                 int argc, ScriptValue* args)
+{
+    if ((function->modelMarks & kJsMarkCachedRoutine) != 0)
+    {
+        const JsRoutineCacheLine& line = JS_RoutineCacheLineFor(function);
+        if (line.function == function)
+        {
+            line.routine(*result, JS_AsSelf(thisObject), JS_AsSelf(thisObject), argc, args);
+            return JS_ExceptionUnwinding() ? 2 : 0;
+        }
+    }
+    return JS_CallFunctionObjectUncached(thisObject, result, function, argc, args);
+}
 // 1 when the value holds no object (nothing is called).
 int JS_CallValue(ZxObjectBase* thisObject, ScriptValue* result, const ScriptValue& function, int argc,
                  ScriptValue* args);
