@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 #include "graphics/Clear.h"
@@ -46,17 +47,32 @@ template <class V> void WriteQuadList(V* out, const V (&corner)[4])
 // whole; a smaller fill drawn unblended would only split the batch.
 constexpr float kUnblendedFillMinimumSide = 64.0f;
 
-bool Opaque(uint32_t argb)
+// How much of the target a fill's corners let through.
+enum class FillCover : uint8_t
 {
-    return argb >> 24 == 0xFF;
+    Clear,       // alpha 0 at every corner
+    Translucent, // anything between
+    Opaque,      // alpha 255 at every corner
+};
+
+FillCover CoverOf(std::initializer_list<uint32_t> argbs)
+{
+    const auto alphaIs = [&](uint32_t alpha)
+    { return std::ranges::all_of(argbs, [alpha](uint32_t argb) { return argb >> 24 == alpha; }); };
+    return alphaIs(0xFF) ? FillCover::Opaque : alphaIs(0) ? FillCover::Clear : FillCover::Translucent;
 }
 
-// Room for the two triangles of a filled rectangle. A large fill of alpha
-// 255 at every corner is drawn with blending off where blending would give
-// the very same pixels, so the driver may skip the work it hides.
-VertexPCT* ReserveFill(float width, float height, bool opaque)
+// Room for the two triangles of a filled rectangle; null when nothing needs
+// drawing. A fill of alpha 0 at every corner leaves the target as it was
+// where blending keeps it under a clear source, and is left out: a fade's
+// cover that has run out would otherwise still blend the whole screen. A
+// large fill of alpha 255 at every corner is drawn with blending off where
+// blending would give the very same pixels, so the driver may skip the work
+// it hides.
+VertexPCT* ReserveFill(float width, float height, FillCover cover)
 {
-    const bool unblended = opaque && width >= kUnblendedFillMinimumSide &&
+    if (cover == FillCover::Clear && GR_ClearVerticesDrawNothing()) return nullptr;
+    const bool unblended = cover == FillCover::Opaque && width >= kUnblendedFillMinimumSide &&
                            height >= kUnblendedFillMinimumSide && GR_BlendKeepsOpaqueSource();
     if (!unblended) return Reserve<VertexPCT>(kPrimitiveTriangleList, 6);
     GR_SetAlphaBlendEnable(0);
@@ -76,7 +92,7 @@ void FillRectangle(float left, float top, float right, float bottom)
 {
     const float r = right + GR_PixelOffset.x, b = bottom + GR_PixelOffset.y;
     const uint32_t d = GR_DrawColour;
-    VertexPCT* v = ReserveFill(r - left, b - top, Opaque(d));
+    VertexPCT* v = ReserveFill(r - left, b - top, CoverOf({d}));
     if (v == nullptr) return;
     v[0] = PCT(left, top, d), v[1] = PCT(r, top, d), v[2] = PCT(r, b, d);
     v[3] = PCT(r, b, d), v[4] = PCT(left, b, d), v[5] = PCT(left, top, d);
@@ -219,8 +235,9 @@ void GR_Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t c1
                                  PCT(left, bottom, GR_WithDrawAlpha(c4))};
     if (!outline)
     {
-        const bool opaque = std::ranges::all_of(corner, [](const VertexPCT& c) { return Opaque(c.colour); });
-        if (VertexPCT* v = ReserveFill(right - left, bottom - top, opaque)) WriteQuadList(v, corner);
+        const FillCover cover =
+            CoverOf({corner[0].colour, corner[1].colour, corner[2].colour, corner[3].colour});
+        if (VertexPCT* v = ReserveFill(right - left, bottom - top, cover)) WriteQuadList(v, corner);
         return;
     }
     if (VertexPCT* v = Reserve<VertexPCT>(kPrimitiveLineStrip, 5))

@@ -373,6 +373,22 @@ bool GR_BlendKeepsOpaqueSource()
            state(kRsAlphaTestEnable) == 0 && state(kRsLighting) == 0;
 }
 
+bool GR_BlendKeepsTargetUnderClearSource()
+{
+    const auto state = [](RenderStateIndex index) { return RenderStateBlock_GetRenderState(index); };
+    if (g_Shaders.wanted != nullptr || state(kRsAlphaBlendEnable) == 0 ||
+        state(kRsSrcBlend) != gfx::Blend::SrcAlpha)
+        return false;
+    const uint32_t destination = state(kRsDestBlend);
+    if (destination != gfx::Blend::InvSrcAlpha && destination != gfx::Blend::One) return false;
+    return state(kRsStencilEnable) == 0 && (state(kRsZEnable) == 0 || state(kRsZWriteEnable) == 0);
+}
+
+bool GR_ClearVerticesDrawNothing()
+{
+    return RenderStateBlock_GetRenderState(kRsLighting) == 0 && GR_BlendKeepsTargetUnderClearSource();
+}
+
 void GR_SetCulling(bool on)
 {
     RenderStateBlock_SetRenderState(kRsCullMode, on ? 2 : 0);

@@ -113,6 +113,14 @@ void GR_SetAlphaBlendEnable(uint32_t value);
 // source alpha), and no alpha test, lighting or game shader can change the
 // vertices' alpha on its way. Such a fragment may then be drawn unblended.
 bool GR_BlendKeepsOpaqueSource();
+// True when a fragment of alpha exactly 0 leaves the target as it was: the
+// source is blended by its alpha onto a destination that is kept or added
+// to, no depth or stencil is written, and no game shader might draw
+// otherwise. Such a fragment need not be drawn at all.
+bool GR_BlendKeepsTargetUnderClearSource();
+// The same, and the vertices' own alpha reaches the blend (no lighting puts
+// the material's in its place): vertices of alpha 0 draw nothing.
+bool GR_ClearVerticesDrawNothing();
 void GR_SetCulling(bool on);
 // The z-buffer test: on only while both 3-D mode and `on` hold.
 void GR_SetHidden(bool on);

@@ -8,7 +8,6 @@
 #include "graphics/DrawState.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/RenderStateBlock.h"
-#include "graphics/Shader.h"
 #include "graphics/Texture.h"
 #include "graphics/TexturePageEntry.h"
 #include "graphics/Transform.h"
@@ -201,19 +200,6 @@ ClippedPart ClipPart(const TexturePageEntry& p, float left, float top, float wid
     part.width = std::min(part.width, float(p.targetWidth));
     part.height = std::min(part.height, float(p.targetHeight));
     return part;
-}
-
-// True when a texel with no alpha leaves the target as it was: the source is
-// blended by its alpha onto a destination that is kept or added to, no depth
-// or stencil is written, and no shader of the game's might draw otherwise.
-bool TransparentTexelsDrawNothing()
-{
-    if (g_Shaders.wanted != nullptr) return false;
-    const auto state = [](RenderStateIndex index) { return RenderStateBlock_GetRenderState(index); };
-    if (state(kRsAlphaBlendEnable) == 0 || state(kRsSrcBlend) != gfx::Blend::SrcAlpha) return false;
-    const uint32_t destination = state(kRsDestBlend);
-    if (destination != gfx::Blend::InvSrcAlpha && destination != gfx::Blend::One) return false;
-    return state(kRsStencilEnable) == 0 && (state(kRsZEnable) == 0 || state(kRsZWriteEnable) == 0);
 }
 
 // A rectangle of page texels that may show something.
@@ -525,9 +511,10 @@ bool GR_TPE_DrawTiled(TexturePageEntry* entry, float xorigin, float yorigin, flo
     // edges are placed at its share of the stored image, so runs that meet
     // share their edges exactly and the image's own edges fall where the
     // whole image's would.
-    const std::optional<std::vector<TexelRun>> runs = TransparentTexelsDrawNothing() && e->record != nullptr
-                                                          ? CoveredRuns(*entry, e->record->coverage)
-                                                          : std::nullopt;
+    const std::optional<std::vector<TexelRun>> runs =
+        GR_BlendKeepsTargetUnderClearSource() && e->record != nullptr
+            ? CoveredRuns(*entry, e->record->coverage)
+            : std::nullopt;
     const float sourceWidth = float(entry->sourceWidth), sourceHeight = float(entry->sourceHeight);
     QuadReservations quads(e->record, columns.count * rows.count * (runs ? int64_t(runs->size()) : 1));
     float rowY = rows.start + float(entry->targetY) * yscale;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "assets/TextureFunctions.h"
@@ -118,6 +119,43 @@ TEST_F(GLOpaqueFillTest, AnOpaqueFillLeavesThePixelsItsBlendedDrawLeaves)
             differing += unblended[k] != blended[k];
         EXPECT_EQ(differing, 0u) << c.what;
         EXPECT_EQ(unblended[size_t{40} * 96 + 50] >> 24, 0xFFu) << c.what; // inside every fill
+    }
+}
+
+// A fill of alpha 0 is left out where the blend keeps the target; the same
+// rectangle drawn as a primitive, which is always drawn, must leave the very
+// same pixels in every such mode.
+TEST_F(GLOpaqueFillTest, AClearFillLeftOutLeavesThePixelsItsDrawLeaves)
+{
+    const auto frame = [](int32_t mode, bool asPrimitive)
+    {
+        EXPECT_TRUE(Start_Frame());
+        CallBuiltIn(F_DrawClearAlpha, {0x996633, 0.25});
+        CallBuiltIn(F_DrawSetAlpha, {0.5});
+        CallBuiltIn(F_DrawRectangleColour, {0, 0, 60, 50, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 0});
+        CallBuiltIn(F_DrawSetBlendMode, {mode});
+        CallBuiltIn(F_DrawSetAlpha, {0});
+        CallBuiltIn(F_DrawSetColour, {0xFFFFFF});
+        if (asPrimitive)
+        {
+            CallBuiltIn(F_DrawPrimitiveBegin, {4}); // a triangle list over the whole target
+            for (const auto& [x, y] : {std::pair{0, 0}, {96, 0}, {96, 80}, {96, 80}, {0, 80}, {0, 0}})
+                CallBuiltIn(F_DrawVertexColour, {x, y, 0xFFFFFF, 0});
+            CallBuiltIn(F_DrawPrimitiveEnd, {});
+        }
+        else
+        {
+            CallBuiltIn(F_DrawRectangle, {0, 0, 95, 79, 0});
+        }
+        CallBuiltIn(F_DrawSetAlpha, {1});
+        CallBuiltIn(F_DrawSetBlendMode, {0});
+        EXPECT_TRUE(End_Frame(false));
+        return graphicstest::BackBufferPixels();
+    };
+    for (const int32_t mode : {0, 1}) // normal, add
+    {
+        const std::vector<uint32_t> drawn = frame(mode, true);
+        EXPECT_EQ(frame(mode, false), drawn) << "mode " << mode;
     }
 }
 

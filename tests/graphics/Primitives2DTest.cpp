@@ -326,6 +326,41 @@ TEST_F(Primitives2DTest, LargeOpaqueFillsInTheNormalBlendModeAreDrawnUnblendedAl
     }
 }
 
+TEST_F(Primitives2DTest, FillsOfAlphaZeroAreLeftOutWhereTheBlendKeepsTheTarget)
+{
+    using Setup = void (*)();
+    const struct Case
+    {
+        const char* what;
+        Setup setup;
+        std::vector<HeldValue> rectangle; // draw_rectangle, or draw_rectangle_colour with nine
+        bool drawn;
+    } cases[] = {
+        {"the normal mode", [] {}, {0, 0, 100, 80, 0}, false},
+        {"corners of four colours", [] {}, {0, 0, 100, 80, 0x0000FF, 0x00FF00, 0xFF0000, 0, 0}, false},
+        {"the add mode", [] { CallBuiltIn(F_DrawSetBlendMode, {1}); }, {0, 0, 100, 80, 0}, false},
+        {"an alpha test", [] { CallBuiltIn(F_DrawSetAlphaTest, {1}); }, {0, 0, 100, 80, 0}, false},
+        {"the subtract mode", [] { CallBuiltIn(F_DrawSetBlendMode, {3}); }, {0, 0, 100, 80, 0}, true},
+        {"the max mode", [] { CallBuiltIn(F_DrawSetBlendMode, {2}); }, {0, 0, 100, 80, 0}, true},
+        {"lighting", [] { CallBuiltIn(F_D3DSetLighting, {1}); }, {0, 0, 100, 80, 0}, true},
+        {"blending off", [] { CallBuiltIn(F_DrawEnableAlphaBlend, {0}); }, {0, 0, 100, 80, 0}, true},
+        {"an outline", [] {}, {0, 0, 100, 80, 1}, true},
+    };
+    for (const Case& c : cases)
+    {
+        c.setup();
+        CallBuiltIn(F_DrawSetAlpha, {0});
+        GraphicsFlush();
+        device_->ClearLog();
+        CallBuiltIn(c.rectangle.size() == 5 ? F_DrawRectangle : F_DrawRectangleColour, c.rectangle);
+        GraphicsFlush();
+        EXPECT_EQ(!Draws().empty(), c.drawn) << c.what;
+        DrawState_ResetAll();
+        RenderStateBlock_Init();
+        RenderStateBlock_Apply();
+    }
+}
+
 TEST_F(Primitives2DTest, ShapesTakeTheDrawColourAndAlphaAndTheCurrentDepth)
 {
     CallBuiltIn(F_DrawSetColour, {0x336699});
