@@ -162,10 +162,13 @@ void PutIndex(ZxObjectBase* object, uint32_t index, const ScriptValue& value)
     JS_Put(object, value, IndexName(index).text, false);
 }
 
-void DeleteIndex(ZxObjectBase* object, uint32_t index)
+// False when the delete threw: an element that is not configurable (of a
+// sealed or frozen array) ends the function that asked for it.
+bool DeleteIndex(ZxObjectBase* object, uint32_t index)
 {
     UnitValue answer;
     JS_DefaultDelete(object, &answer, IndexName(index).text, true);
+    return !JS_ExceptionUnwinding();
 }
 
 void PutLength(ZxObjectBase* object, double length)
@@ -178,17 +181,15 @@ void PutLength(ZxObjectBase* object, double length)
     JS_Put(object, ScriptValue::Real(length), "length", false);
 }
 
-// Moves the element at `from` to `to`, or deletes `to` when `from` is absent.
-void MoveIndex(ZxObjectBase* object, uint32_t from, uint32_t to)
+// Moves the element at `from` to `to`, or deletes `to` when `from` is absent;
+// false as DeleteIndex.
+bool MoveIndex(ZxObjectBase* object, uint32_t from, uint32_t to)
 {
-    if (!HasIndex(object, from))
-    {
-        DeleteIndex(object, to);
-        return;
-    }
+    if (!HasIndex(object, from)) return DeleteIndex(object, to);
     UnitValue value;
     GetIndex(object, from, &value);
     PutIndex(object, to, value);
+    return true;
 }
 
 // An integer argument of slice and splice through the runner's integer
@@ -363,7 +364,7 @@ void Array_pop(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValu
     if (length == 0) return;
     GetIndex(object, length - 1, &result);
     if (result.Kind() == VALUE_KIND_UNSET) result = ScriptValue::Undefined();
-    DeleteIndex(object, length - 1);
+    if (!DeleteIndex(object, length - 1)) return;
     PutLength(object, length - 1);
 }
 
@@ -483,8 +484,10 @@ void Array_shift(ScriptValue& result, CInstance* self, CInstance*, int, ScriptVa
     GetIndex(object, 0, &result);
     if (result.Kind() == VALUE_KIND_UNSET) result = ScriptValue::Undefined();
     for (uint32_t k = 1; k < length; ++k)
-        MoveIndex(object, k, k - 1);
-    DeleteIndex(object, length - 1);
+    {
+        if (!MoveIndex(object, k, k - 1)) return;
+    }
+    if (!DeleteIndex(object, length - 1)) return;
     PutLength(object, length - 1);
 }
 
@@ -504,8 +507,8 @@ void Array_reverse(ScriptValue& result, CInstance* self, CInstance*, int, Script
         const bool upperExists = HasIndex(object, upper);
         if (upperExists) PutIndex(object, lower, upperValue);
         if (lowerExists) PutIndex(object, upper, lowerValue);
-        if (lowerExists && !upperExists) DeleteIndex(object, lower);
-        if (upperExists && !lowerExists) DeleteIndex(object, upper);
+        if (lowerExists && !upperExists && !DeleteIndex(object, lower)) return;
+        if (upperExists && !lowerExists && !DeleteIndex(object, upper)) return;
     }
     result.SetObject(object);
 }
@@ -561,14 +564,20 @@ void Array_splice(ScriptValue& result, CInstance* self, CInstance*, int argc, Sc
     if (items < deleteCount)
     {
         for (uint32_t k = start; k < length - deleteCount; ++k)
-            MoveIndex(object, k + deleteCount, k + items);
+        {
+            if (!MoveIndex(object, k + deleteCount, k + items)) return;
+        }
         for (uint32_t k = length; k > length - deleteCount + items; --k)
-            DeleteIndex(object, k - 1);
+        {
+            if (!DeleteIndex(object, k - 1)) return;
+        }
     }
     else if (items > deleteCount)
     {
         for (uint32_t k = length - deleteCount; k > start; --k)
-            MoveIndex(object, k + deleteCount - 1, k + items - 1);
+        {
+            if (!MoveIndex(object, k + deleteCount - 1, k + items - 1)) return;
+        }
     }
     for (uint32_t i = 0; i < items; ++i)
         PutIndex(object, start + i, args[i + 2]);

@@ -291,6 +291,27 @@ TEST_F(JsArrayLibraryTest, StrictDeleteOfASealedElementThrows)
     EXPECT_EQ(Join(array), "a");
 }
 
+// A delete refused with a TypeError ends the function that asked for it: the
+// "length" it would have put afterwards stays as it was.
+TEST_F(JsArrayLibraryTest, RemovalsFromASealedArrayStopAtTheRefusedDelete)
+{
+    struct Case
+    {
+        const char* function;
+        std::vector<HeldValue> args;
+    };
+    for (const Case& c : {Case{"pop", {}}, Case{"shift", {}}, Case{"splice", {0, 1}}})
+    {
+        HeldValue array = ArrayOf({"a", "b", "c"});
+        Call("Object.seal", {array});
+        Method(c.function, array, c.args);
+        EXPECT_EQ(Thrown(),
+                  "TypeError: Trying to delete a non-configurable variable in a strict mode script.")
+            << c.function;
+        EXPECT_EQ(Length(array), 3) << c.function;
+    }
+}
+
 TEST_F(JsArrayLibraryTest, ReadOnlyLengthRefusesLaterLengthsAndAppends)
 {
     auto readOnlyLength = [](std::vector<std::pair<const char*, HeldValue>> fields)
