@@ -82,6 +82,22 @@ bool ElementTakesPut(ZxObjectBase* array, const ZxObjectBase* store, int32_t ind
     return JS_ArrayTakesNewElement(array, index);
 }
 
+// A write of a present element that is not configurable (of a sealed array)
+// changes its value only; false, with nothing written, for any other element.
+bool WriteSealedElement(ZxObjectBase* store, int32_t index, const ScriptValue& value)
+{
+    if (index >= store->slotCount) return false;
+    ScriptValue& current = store->slots[index];
+    const ValueKind kind = current.Kind();
+    if (kind == VALUE_KIND_UNSET || kind == VALUE_KIND_UNDEFINED ||
+        (current.flags & VALUE_FLAG_CONFIGURABLE) != 0)
+        return false;
+    const uint32_t flags = current.flags;
+    current = value;
+    current.flags = flags;
+    return true;
+}
+
 void PutValueEntry(CVariableList* table, const ScriptValue& key, const ScriptValue& value)
 {
     // A key written again replaces its entry, so a table never holds one key twice.
@@ -199,6 +215,7 @@ void JS_PutByValueSlow(const ScriptValue& objectValue, const ScriptValue& key, c
     {
         ZxObjectBase* store = JS_ElementStoreOf(object);
         if (store != nullptr && element && !ElementTakesPut(object, store, index)) return;
+        if (store != nullptr && element && WriteSealedElement(store, index, value)) return;
         if (store != nullptr && element && JS_ElementStoreSet(store, index, value)) return;
         if (store != nullptr) table = store->properties;
     }

@@ -109,11 +109,12 @@ inline bool JS_GetArrayElementFast(const ScriptValue& objectValue, const ScriptV
 }
 
 // A write by value key as [[Put]] makes it: an element that is not writable
-// keeps its value, and a new element needs an array that takes it.
+// keeps its value, one that is not configurable keeps its attributes, and a
+// new element needs an array that takes it.
 inline void JS_PutByValue(const ScriptValue& objectValue, const ScriptValue& key, const ScriptValue& value)
 {
     ScriptValue* element = JS_DenseElement(objectValue, key);
-    if (element != nullptr && (element->flags & VALUE_FLAG_WRITABLE) != 0)
+    if (element != nullptr && (element->flags & kElementStoreFlags) == kElementStoreFlags)
     {
         // A plain value is copied field by field: it is usually a temporary
         // the caller has just built, and a whole-record load of it would

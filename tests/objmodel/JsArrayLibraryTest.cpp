@@ -291,6 +291,23 @@ TEST_F(JsArrayLibraryTest, StrictDeleteOfASealedElementThrows)
     EXPECT_EQ(Join(array), "a");
 }
 
+// A write changes a sealed element's value only: it stays sealed, by the
+// element path the interpreter's keyed writes take and by a put by name.
+TEST_F(JsArrayLibraryTest, WritesKeepASealedElementSealed)
+{
+    HeldValue array = ArrayOf({"a", "b"});
+    Call("Object.seal", {array});
+    JS_PutByValue(array, ScriptValue::Real(0), UnitValue("x"));
+    JS_Put(array.obj, UnitValue("y"), "1", false);
+    for (const char* name : {"0", "1"})
+    {
+        UnitValue deleted;
+        JS_DefaultDelete(array.obj, &deleted, name, false);
+        EXPECT_EQ(deleted.real, 0) << name;
+    }
+    EXPECT_EQ(Join(array), "x,y");
+}
+
 // A delete refused with a TypeError ends the function that asked for it: the
 // "length" it would have put afterwards stays as it was.
 TEST_F(JsArrayLibraryTest, RemovalsFromASealedArrayStopAtTheRefusedDelete)
