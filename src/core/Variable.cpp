@@ -124,6 +124,15 @@ ScriptValue* SlotOf(CInstance* instance, int slot)
     return &object->slots[slot];
 }
 
+// Frees every row's name and empties the table.
+void ClearBuiltInRows()
+{
+    for (BuiltInVariable& row : g_BuiltInVariables)
+        MemoryManager::Free(row.name);
+    std::memset(g_BuiltInVariables, 0, sizeof(g_BuiltInVariables));
+    g_BuiltInVariableCount = 0;
+}
+
 } // namespace
 
 void Variable_BuiltIn_Add(const char* name, BuiltInGetter getter, BuiltInSetter setter, int8_t argument)
@@ -167,19 +176,16 @@ void Variable_BuiltIn_SetRegistrations(const BuiltInVariableRegistration* routin
 
 void Variable_BuiltIn_Init()
 {
-    // Names of a previous pass were freed by Variable_BuiltIn_Free.
-    std::memset(g_BuiltInVariables, 0, sizeof(g_BuiltInVariables));
-    g_BuiltInVariableCount = 0;
+    // A start-up that finds the rows of an earlier one (no shut-down between)
+    // registers them afresh without losing the earlier names.
+    ClearBuiltInRows();
     for (int i = 0; i < g_RegistrationCount; ++i)
         g_Registrations[i]();
 }
 
 void Variable_BuiltIn_Free()
 {
-    for (BuiltInVariable& row : g_BuiltInVariables)
-        MemoryManager::Free(row.name);
-    std::memset(g_BuiltInVariables, 0, sizeof(g_BuiltInVariables));
-    g_BuiltInVariableCount = 0;
+    ClearBuiltInRows();
     g_UserVariables.globalDeclared = {};
 }
 

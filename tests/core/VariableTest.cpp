@@ -4,6 +4,7 @@
 #include <map>
 
 #include "CodeTestSupport.h"
+#include "core/MemoryManager.h"
 #include "core/VariableList.h"
 #include "platform/MessageBox.h"
 
@@ -85,6 +86,16 @@ TEST_F(VariableTest, FindAndNameOfRows)
     EXPECT_STREQ(Variable_BuiltIn_Name(1), "id");
     EXPECT_STREQ(Variable_BuiltIn_Name(-1), "<unknown built-in variable>");
     EXPECT_STREQ(Variable_BuiltIn_Name(g_BuiltInVariableCount), "<unknown built-in variable>");
+}
+
+// A second start-up without a shut-down between keeps no names of the first.
+TEST_F(VariableTest, InitAgainReleasesTheEarlierNames)
+{
+    const uint32_t blocksAfterFirstInit = MemoryManager::BlocksInUse();
+    Variable_BuiltIn_Init();
+    EXPECT_EQ(MemoryManager::BlocksInUse(), blocksAfterFirstInit);
+    EXPECT_EQ(g_BuiltInVariableCount, 2);
+    EXPECT_EQ(Variable_BuiltIn_Find("id"), 1);
 }
 
 TEST_F(VariableTest, AccessByIdReachesRowsSlotsAndNamedVariables)
