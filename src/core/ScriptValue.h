@@ -204,6 +204,27 @@ struct ScriptValue
 
   private:
     static bool SharesContent(uint32_t kindWord) { return (kindWord & VALUE_KIND_MASK) - 1u < 2u; }
+    // A real with no marks in its kind word and no owned mark in its flags:
+    // the flags and kind words are read as one 64-bit word (flags low).
+    bool IsRealWithoutOwnedMark() const
+    {
+        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "flags are the low half of the word");
+        constexpr uint64_t kKindAndOwnedMarkBits = (uint64_t{0xffffffffu} << 32) | VALUE_FLAG_OWNED;
+        uint64_t flagsAndKind;
+        __builtin_memcpy(&flagsAndKind, reinterpret_cast<const char*>(this) + offsetof(ScriptValue, flags),
+                         sizeof(flagsAndKind));
+        return (flagsAndKind & kKindAndOwnedMarkBits) == 0;
+    }
+    // Takes the source's 16 bytes as one vector with the owned mark masked
+    // out: a load, a mask and a store, with no second write of the flags.
+    void CopyWithoutOwnedMark(const ScriptValue& source)
+    {
+        using RecordBits = uint32_t __attribute__((vector_size(16)));
+        RecordBits bits;
+        __builtin_memcpy(&bits, static_cast<const void*>(&source), sizeof(bits));
+        bits &= RecordBits{~0u, ~0u, ~uint32_t(VALUE_FLAG_OWNED), ~0u}; // payload, flags, kind
+        __builtin_memcpy(static_cast<void*>(this), &bits, sizeof(bits));
+    }
     // The arithmetic compares the whole kind word: a value marked by a data
     // structure is no real there.
     bool IsPlainReal() const { return kind == VALUE_KIND_REAL; }
@@ -241,6 +262,7 @@ struct ScriptValue
     void AdoptArray(const ScriptValue* previous);
 };
 static_assert(sizeof(ScriptValue) == 16, "ScriptValue is a 16-byte record");
+static_assert(offsetof(ScriptValue, flags) == 8 && offsetof(ScriptValue, kind) == 12, "payload, flags, kind");
 
 // Copies are the hottest operation of the runner: the plain kinds copy 16
 // bytes inline. A copy never owns a pointed-to object (only one value may
@@ -256,25 +278,21 @@ inline ScriptValue::ScriptValue(const ScriptValue& source)
 // string or array, and they are two values. Everything else takes the full rule.
 inline ScriptValue& ScriptValue::operator=(const ScriptValue& source)
 {
-    // A real over a real, the commonest copy of all, needs one test of the two
-    // kind words (marks included) and no look at where the values are. The
-    // record moves as one 16-byte vector with the owned mark masked out, so
-    // the copy is a load, a mask and a store.
-    if ((kind | source.kind) == VALUE_KIND_REAL)
+    // A real over a real, the commonest copy of all: when the source carries
+    // no owned mark (a real may, e.g. a released pointer reused in place),
+    // the copy is exactly its 16 bytes. Two tests, of the destination's kind
+    // word and of the source's flags and kind words read as one, then a load
+    // and a store.
+    if (__builtin_expect(kind == VALUE_KIND_REAL, 1) && __builtin_expect(source.IsRealWithoutOwnedMark(), 1))
     {
-        using RecordBits = uint32_t __attribute__((vector_size(16)));
-        RecordBits bits;
-        __builtin_memcpy(&bits, static_cast<const void*>(&source), sizeof(bits));
-        bits &= RecordBits{~0u, ~0u, ~uint32_t(VALUE_FLAG_OWNED), ~0u}; // payload, flags, kind
-        __builtin_memcpy(static_cast<void*>(this), &bits, sizeof(bits));
+        __builtin_memcpy(static_cast<void*>(this), static_cast<const void*>(&source), sizeof(ScriptValue));
         return *this;
     }
     const bool plain = ((kind & VALUE_KIND_MASK) - 1u > 2u) & ((source.kind & VALUE_KIND_MASK) - 1u > 1u) &
                        (this != &source);
     if (plain)
     {
-        __builtin_memcpy(static_cast<void*>(this), static_cast<const void*>(&source), sizeof(ScriptValue));
-        flags &= ~uint32_t(VALUE_FLAG_OWNED);
+        CopyWithoutOwnedMark(source);
         return *this;
     }
     if (this == &source) return *this; // an owned pointer keeps its mark

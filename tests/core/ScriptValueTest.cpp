@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -100,6 +101,132 @@ TEST_F(ScriptValueTest, RealCopiesKeepFlagsAndMarksButNeverTheOwnedMark)
         EXPECT_EQ(destination.flags, c.sourceFlags & ~uint32_t(VALUE_FLAG_OWNED)) << c.sourceKind;
         EXPECT_EQ(destination.kind, c.sourceKind);
     }
+}
+
+// A value of any kind with the given payload bits, flags and kind word.
+ScriptValue RecordOf(uint32_t kindWord, int64_t payload, uint32_t flags)
+{
+    ScriptValue v;
+    v.v64 = payload;
+    v.flags = flags;
+    v.kind = kindWord;
+    return v;
+}
+
+ScriptValue OwnedObjectCounting(int* deletions, uint32_t flags)
+{
+    ScriptValue v = ScriptValue::OwnedPointer(new CountedObject(deletions));
+    v.flags |= flags;
+    return v;
+}
+
+// An owned pointer released in place and reused as a real: Free leaves the
+// flags as they are, so the real still carries the owned mark.
+ScriptValue RealKeepingTheOwnedMark(int* deletions, double value)
+{
+    ScriptValue v = ScriptValue::OwnedPointer(new CountedObject(deletions));
+    v.Free();
+    v.kind = VALUE_KIND_REAL;
+    v.real = value;
+    return v;
+}
+
+ScriptValue ArrayOfOneReal(uint32_t flags)
+{
+    ScriptValue v;
+    v.ElementForWrite(1).SetReal(4);
+    v.flags = flags;
+    return v;
+}
+
+// Every kind copied by assignment over every kind of destination, and by
+// construction: the copy takes the payload, the kind word and the flags
+// without the owned mark, shares strings and arrays, releases what the
+// destination held, and never deletes the source's object.
+TEST_F(ScriptValueTest, EveryKindCopiesOverEveryDestination)
+{
+    constexpr uint32_t kMarked = 0x40000000u; // a data structure's nested-list mark
+    constexpr uint32_t kFlags = VALUE_FLAGS_NEW_VARIABLE;
+    constexpr int64_t kPayload = 0x4004000000000000; // 2.5 as a real
+    static int pointee = 0;
+    const int64_t pointeeBits = reinterpret_cast<int64_t>(&pointee);
+    int deletions = 0;
+    std::array<ScriptValue, 19> source = {
+        RecordOf(VALUE_KIND_REAL, kPayload, kFlags),
+        RecordOf(VALUE_KIND_REAL | kMarked, kPayload, kFlags),
+        RealKeepingTheOwnedMark(&deletions, 2.5),
+        ScriptValue::String("lantern"),
+        ArrayOfOneReal(kFlags),
+        RecordOf(VALUE_KIND_POINTER, pointeeBits, kFlags),
+        OwnedObjectCounting(&deletions, kFlags),
+        RecordOf(VALUE_KIND_VEC3, kPayload, kFlags),
+        RecordOf(VALUE_KIND_UNDEFINED, kPayload, kFlags),
+        RecordOf(VALUE_KIND_OBJECT, pointeeBits, kFlags),
+        RecordOf(VALUE_KIND_INT32, kPayload, kFlags),
+        RecordOf(VALUE_KIND_VEC4, kPayload, kFlags),
+        RecordOf(VALUE_KIND_MATRIX, kPayload, kFlags),
+        RecordOf(VALUE_KIND_INT64, kPayload, kFlags),
+        RecordOf(VALUE_KIND_ACCESSOR, kPayload, kFlags),
+        RecordOf(VALUE_KIND_NULL, kPayload, kFlags),
+        RecordOf(VALUE_KIND_BOOL, kPayload, kFlags),
+        RecordOf(VALUE_KIND_ITERATOR, kPayload, kFlags),
+        RecordOf(VALUE_KIND_UNSET, kPayload, kFlags),
+    };
+    constexpr size_t kDestinationCount = 9, kOwnedDestination = 5;
+    auto destinations = [&]
+    {
+        return std::array<ScriptValue, kDestinationCount>{
+            ScriptValue::Real(-1),
+            RecordOf(VALUE_KIND_REAL | kMarked, 0, 0),
+            ScriptValue(),
+            ScriptValue::Int32(3),
+            ScriptValue::Pointer(&pointee),
+            OwnedObjectCounting(&deletions, 0),
+            RealKeepingTheOwnedMark(&deletions, -2),
+            ScriptValue::String("old"),
+            ArrayOfOneReal(0),
+        };
+    };
+    auto expectCopyOf = [](const ScriptValue& copy, const ScriptValue& original, size_t row)
+    {
+        EXPECT_EQ(copy.v64, original.v64) << "source " << row;
+        EXPECT_EQ(copy.kind, original.kind) << "source " << row;
+        EXPECT_EQ(copy.flags, original.flags & ~uint32_t(VALUE_FLAG_OWNED)) << "source " << row;
+    };
+    auto referencesOf = [](const ScriptValue& v)
+    {
+        if (v.Kind() == VALUE_KIND_STRING) return v.str->refCount;
+        return v.Kind() == VALUE_KIND_ARRAY ? v.arr->refCount : 0;
+    };
+
+    for (size_t d = 0; d < kDestinationCount; ++d)
+    {
+        for (size_t s = 0; s < source.size(); ++s)
+        {
+            std::array<ScriptValue, kDestinationCount> destination = destinations();
+            const int deletionsBefore = deletions;
+            const int referencesBefore = referencesOf(source[s]);
+            const uint32_t sourceFlags = source[s].flags;
+            destination[d] = source[s];
+            expectCopyOf(destination[d], source[s], s);
+            EXPECT_EQ(source[s].flags, sourceFlags) << "source " << s;
+            const int referencesTaken = referencesBefore != 0 ? 1 : 0; // strings and arrays
+            EXPECT_EQ(referencesOf(source[s]), referencesBefore + referencesTaken) << "source " << s;
+            EXPECT_EQ(deletions, deletionsBefore + (d == kOwnedDestination ? 1 : 0)) << "destination " << d;
+            ScriptValue constructed(source[s]);
+            expectCopyOf(constructed, source[s], s);
+            for (ScriptValue& v : destination)
+                v.Clear();
+            constructed.Clear();
+            EXPECT_EQ(referencesOf(source[s]), referencesBefore) << "source " << s;
+            EXPECT_EQ(deletions, deletionsBefore + 1) << "destination " << d << " source " << s;
+        }
+    }
+    const int deletionsBefore = deletions;
+    for (ScriptValue& v : source)
+        v.Clear();
+    EXPECT_EQ(deletions, deletionsBefore + 1); // the source's owned object, once
+    EXPECT_TRUE(NoBlocksLeft());
 }
 
 TEST_F(ScriptValueTest, SelfAssignmentAndMovesKeepCountsRight)
