@@ -10,10 +10,13 @@
 // exec to the end of the first step, wall and CPU. The goals: start-up under
 // one second; at most 200 MB in a window. With --by-mapping, one run of each
 // flight lists instead where its resident memory lies after the flight, by
-// mapping (a library, the program, the heap, anonymous mappings).
+// mapping (a library, the program, the heap, anonymous mappings). With
+// --start-up, the runs stop at the first step: start-up time and memory
+// alone, quick enough to compare two builds run after run.
 //
 //     bench_game_memory [runs per flight, default 3]
 //     bench_game_memory --by-mapping
+//     bench_game_memory --start-up [runs, default 3]
 
 #include <algorithm>
 #include <cstdint>
@@ -52,6 +55,7 @@ constexpr double kStartGoalSeconds = 1.0;
 constexpr double kMemoryGoalMB = 200;
 constexpr const char* kChildFlag = "--flight";
 constexpr const char* kByMappingFlag = "--by-mapping";
+constexpr const char* kStartUpFlag = "--start-up";
 constexpr double kListedMappingMB = 0.5; // smaller mappings are summed on one line
 
 const gamebench::Flight kFlights[] = {{"A (gameA)", 1, res::gameA}, {"X (gameD)", 4, res::gameD}};
@@ -143,8 +147,24 @@ struct RunReport
     MemorySample started, flown;
 };
 
+// What a child run does after the start-up.
+enum class RunMode
+{
+    Fly,
+    FlyAndListMappings,
+    StartUpOnly,
+};
+
+void PrintReport(const RunReport& report)
+{
+    std::printf("%.6f %.6f %.3f %.3f %.3f %.3f %.3f %.3f\n", report.firstStepAt, report.startCpu,
+                report.started.peak, report.started.anonymous, report.started.file, report.flown.peak,
+                report.flown.anonymous, report.flown.file);
+    std::fflush(stdout);
+}
+
 // The child: one start and one flight; prints its report, 0 when it flew.
-int FlyOnce(const gamebench::Flight& flight, bool byMapping)
+int FlyOnce(const gamebench::Flight& flight, RunMode mode)
 {
     ScopedFakeClock clock(0);
     Platform_SetHeadless(std::getenv("DISPLAY") == nullptr);
@@ -155,6 +175,12 @@ int FlyOnce(const gamebench::Flight& flight, bool byMapping)
     report.firstStepAt = MonotonicSeconds();
     report.startCpu = CpuSeconds();
     report.started = SampleMemory();
+    if (mode == RunMode::StartUpOnly)
+    {
+        report.flown = report.started;
+        PrintReport(report);
+        std::_Exit(0);
+    }
 
     std::string error;
     const std::optional<KeyHolds> steps = PlaybackScript_Parse(gamebench::kFlightKeyScript, &error);
@@ -173,20 +199,17 @@ int FlyOnce(const gamebench::Flight& flight, bool byMapping)
         MainLoop_RunFrames(1);
     }
     report.flown = SampleMemory();
-    if (byMapping) PrintResidentByMapping(flight.name);
+    if (mode == RunMode::FlyAndListMappings) PrintResidentByMapping(flight.name);
     gamebench::StopPlayback();
     std::filesystem::remove(playback);
-    std::printf("%.6f %.6f %.3f %.3f %.3f %.3f %.3f %.3f\n", report.firstStepAt, report.startCpu,
-                report.started.peak, report.started.anonymous, report.started.file, report.flown.peak,
-                report.flown.anonymous, report.flown.file);
-    std::fflush(stdout);
+    PrintReport(report);
     // The process ends here: what the flight holds is the point, not its release.
     std::_Exit(0);
 }
 
 // Starts this program for one flight; the report read from its output, with
 // the start-up time counted from before the exec.
-bool RunChild(int flightIndex, bool byMapping, RunReport* report)
+bool RunChild(int flightIndex, const char* modeFlag, RunReport* report)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return false;
@@ -196,8 +219,8 @@ bool RunChild(int flightIndex, bool byMapping, RunReport* report)
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string flag = kChildFlag, index = std::to_string(flightIndex);
-    std::string mappingFlag = byMapping ? kByMappingFlag : "";
-    char* argv[] = {self.data(), flag.data(), index.data(), byMapping ? mappingFlag.data() : nullptr,
+    std::string mode = modeFlag != nullptr ? modeFlag : "";
+    char* argv[] = {self.data(), flag.data(), index.data(), modeFlag != nullptr ? mode.data() : nullptr,
                     nullptr};
     pid_t child = 0;
     const double spawnedAt = MonotonicSeconds();
@@ -241,10 +264,9 @@ double LoadAverage()
     return getloadavg(&load, 1) == 1 ? load : -1;
 }
 
-void PrintFlight(const gamebench::Flight& flight, const std::vector<RunReport>& runs)
+void PrintStartUp(const std::vector<RunReport>& runs)
 {
     auto median = [&](auto field) { return MedianOf(runs, field); };
-    std::printf("flight %s, median of %zu runs:\n", flight.name, runs.size());
     std::printf("  start-up to the first step: %.3f s wall, %.3f s CPU (goal: under %.0f s)\n",
                 median([](const RunReport& r) { return r.firstStepAt; }),
                 median([](const RunReport& r) { return r.startCpu; }), kStartGoalSeconds);
@@ -252,6 +274,13 @@ void PrintFlight(const gamebench::Flight& flight, const std::vector<RunReport>& 
                 median([](const RunReport& r) { return r.started.peak; }),
                 median([](const RunReport& r) { return r.started.anonymous; }),
                 median([](const RunReport& r) { return r.started.file; }));
+}
+
+void PrintFlight(const gamebench::Flight& flight, const std::vector<RunReport>& runs)
+{
+    auto median = [&](auto field) { return MedianOf(runs, field); };
+    std::printf("flight %s, median of %zu runs:\n", flight.name, runs.size());
+    PrintStartUp(runs);
     std::printf("  after the flight: peak %.1f MB, resident %.1f MB anonymous + %.1f MB file (goal: at "
                 "most %.0f MB in a window)\n",
                 median([](const RunReport& r) { return r.flown.peak; }),
@@ -266,27 +295,40 @@ int main(int argc, char** argv)
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], kChildFlag) == 0)
     {
         const int index = std::atoi(argv[2]);
-        return index == 0 || index == 1 ? FlyOnce(kFlights[index], argc == 4) : 2;
+        const RunMode mode = argc == 3                                 ? RunMode::Fly
+                             : std::strcmp(argv[3], kStartUpFlag) == 0 ? RunMode::StartUpOnly
+                                                                       : RunMode::FlyAndListMappings;
+        return index == 0 || index == 1 ? FlyOnce(kFlights[index], mode) : 2;
     }
     const bool byMapping = argc > 1 && std::strcmp(argv[1], kByMappingFlag) == 0;
-    const int runs = byMapping ? 1 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const bool startUpOnly = argc > 1 && std::strcmp(argv[1], kStartUpFlag) == 0;
+    const char* modeFlag = byMapping ? kByMappingFlag : startUpOnly ? kStartUpFlag : nullptr;
+    const int runArgument = startUpOnly ? 2 : 1;
+    const int runs = byMapping ? 1 : argc > runArgument ? std::max(1, std::atoi(argv[runArgument])) : 3;
     const char* display = std::getenv("DISPLAY");
     std::printf("display: %s; load average at the start %.2f\n", display ? display : "none (headless)",
                 LoadAverage());
     std::vector<RunReport> reports[2];
+    const int flights = startUpOnly ? 1 : 2; // the start-up is the same for every flight
     for (int run = 0; run < runs; ++run)
-        for (int flight = 0; flight < 2; ++flight)
+        for (int flight = 0; flight < flights; ++flight)
         {
             RunReport report;
-            if (!RunChild(flight, byMapping, &report))
+            if (!RunChild(flight, modeFlag, &report))
             {
                 std::fprintf(stderr, "the run of flight %s failed\n", kFlights[flight].name);
                 return 1;
             }
             reports[flight].push_back(report);
         }
-    for (int flight = 0; flight < 2; ++flight)
-        PrintFlight(kFlights[flight], reports[flight]);
+    if (startUpOnly)
+    {
+        std::printf("start-up alone, median of %d runs:\n", runs);
+        PrintStartUp(reports[0]);
+    }
+    else
+        for (int flight = 0; flight < 2; ++flight)
+            PrintFlight(kFlights[flight], reports[flight]);
     std::printf("load average at the end %.2f\n", LoadAverage());
     return 0;
 }
