@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include <gif_lib.h>
 #include <png.h>
@@ -406,6 +407,20 @@ constexpr uint32_t FourCC(char a, char b, char c, char d)
 } // namespace
 
 // ---- PNG entry points ----
+
+bool PNG_Decode(const void* data, size_t size, PngPixels* out)
+{
+    PngReadState state;
+    state.data = static_cast<const uint8_t*>(data);
+    state.size = data ? size : 0;
+    state.pixels = std::move(out->pixels);
+    const bool ok = PngRun(&state, true);
+    PngDestroy(&state);
+    out->pixels = std::move(state.pixels);
+    out->width = ok ? uint32_t(state.width) : 0;
+    out->height = ok ? uint32_t(state.height) : 0;
+    return ok;
+}
 
 uint8_t* PNG_DecodeCached(const void* data, size_t size, int* width, int* height, bool scaled)
 {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/UninitializedVector.h"
+
 // Largest edge any decoder accepts.
 constexpr uint32_t kImageMaxEdge = 16384;
 
@@ -19,6 +21,19 @@ uint8_t* PNG_DecodeCached(const void* data, size_t size, int* width, int* height
 void PNG_FreeCached();
 // The size from the PNG header only; false with -1, -1.
 bool PNG_GetSize(const void* data, size_t size, int* width, int* height, bool scaled);
+
+// A PNG's pixels decoded by PNG_Decode: width x height pixels, rows top first.
+// The next decode into the same record reuses the buffer when its capacity
+// allows, which spares fresh memory's page faults.
+struct PngPixels
+{
+    uint32_t width = 0, height = 0;
+    UninitializedVector<uint8_t> pixels;
+};
+
+// A PNG decoded into `out` without the one-image cache, logging its failure
+// as the other PNG readers do; false with width = height = 0.
+bool PNG_Decode(const void* data, size_t size, PngPixels* out);
 
 // New memory-manager blocks of width x height pixels, or null.
 uint32_t* JPEG_Decode(const void* data, size_t size, int* width, int* height);

@@ -66,6 +66,14 @@ int32_t GR_Texture_CreateFromPage(const uint8_t* data, size_t size)
     return AddEntry(record, info.width, info.height, Scale(info.width), Scale(info.height));
 }
 
+int32_t GR_Texture_CreateFromDecodedPage(const uint8_t* pixels, uint32_t width, uint32_t height)
+{
+    TextureImageInfo info;
+    D3DTextureRecord* record =
+        GR_D3DTexture_CreateFromDecoded(pixels, width, height, &info, kTextureFormatA8R8G8B8);
+    return AddEntry(record, info.width, info.height, Scale(info.width), Scale(info.height));
+}
+
 int32_t GR_Texture_CreateFromAlpha8(uint32_t width, uint32_t height, const uint8_t* coverage)
 {
     std::vector<uint32_t> pixels(size_t{width} * height);

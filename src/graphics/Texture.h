@@ -29,6 +29,9 @@ int32_t GR_Texture_CreateFromD3D(D3DTextureRecord* record, uint32_t width, uint3
 int32_t GR_Texture_CreateFromPixels(uint32_t width, uint32_t height, const uint8_t* data, size_t size);
 // A texture page's image (encoded or a RAW block).
 int32_t GR_Texture_CreateFromPage(const uint8_t* data, size_t size);
+// The same entry from a page's image already decoded into 32-bit pixels
+// (null: the image failed to decode); only for textures made at once.
+int32_t GR_Texture_CreateFromDecodedPage(const uint8_t* pixels, uint32_t width, uint32_t height);
 // White pixels whose alpha is one coverage byte each (rows of width bytes); -1 when the upload fails.
 int32_t GR_Texture_CreateFromAlpha8(uint32_t width, uint32_t height, const uint8_t* coverage);
 

@@ -319,20 +319,25 @@ class EncodedPixels
     bool cached_ = false;
 };
 
-// Decoded pixels into a new one-level 32-bit texture of their size.
-void CreateFromDecoded(D3DTextureRecord* record, const EncodedPixels& image)
+// Decoded pixels (rows of width pixels) into a new one-level 32-bit texture of their size.
+void CreateFromDecoded(D3DTextureRecord* record, const uint8_t* pixels, uint32_t width, uint32_t height)
 {
     gfx::Device* device = GR_D3DDevice();
     if (device == nullptr) return;
     const gfx::Pool pool = DevicePool();
-    if (!gfx::Succeeded(device->CreateTexture(image.Width(), image.Height(), 1, 0, gfx::Format::A8R8G8B8,
-                                              pool, &record->texture)))
+    if (!gfx::Succeeded(
+            device->CreateTexture(width, height, 1, 0, gfx::Format::A8R8G8B8, pool, &record->texture)))
         return;
-    WriteLevel(record->texture, 0, gfx::Format::A8R8G8B8, image.Pixels(), image.Width() * 4, image.Width(),
-               image.Height(), pool == gfx::Pool::Managed);
-    record->coverage.Measure(image.Pixels(), image.Width(), image.Height(), image.Width() * 4);
+    WriteLevel(record->texture, 0, gfx::Format::A8R8G8B8, pixels, width * 4, width, height,
+               pool == gfx::Pool::Managed);
+    record->coverage.Measure(pixels, width, height, width * 4);
     TakeLevelZeroSurface(record);
     record->flags = PoolFlags(pool);
+}
+
+void CreateFromDecoded(D3DTextureRecord* record, const EncodedPixels& image)
+{
+    CreateFromDecoded(record, image.Pixels(), image.Width(), image.Height());
 }
 
 struct RawBlock
@@ -404,10 +409,7 @@ D3DTextureRecord* CreateFromEncoded(const uint8_t* data, size_t size, TextureIma
     if (!OnDemand())
     {
         const EncodedPixels image(data, size);
-        *info = TextureImageInfo{image.Width(), image.Height(), 32, 1, format};
-        D3DTextureRecord* record = NewRecord(image.Width(), image.Height(), 1, format);
-        if (image.Decoded()) CreateFromDecoded(record, image);
-        return record;
+        return GR_D3DTexture_CreateFromDecoded(image.Pixels(), image.Width(), image.Height(), info, format);
     }
     uint32_t width = 1, height = 1;
     ImageKind kind = Image_Sniff(data, size);
@@ -489,6 +491,16 @@ D3DTextureRecord* GR_D3DTexture_CreateFromImage(const uint8_t* data, size_t size
     if (!IsRaw(data, size)) return CreateFromEncoded(data, size, info, format);
     RawBlock raw;
     return ReadRaw(data, size, &raw) ? CreateFromRaw(raw, info) : nullptr;
+}
+
+D3DTextureRecord* GR_D3DTexture_CreateFromDecoded(const uint8_t* pixels, uint32_t width, uint32_t height,
+                                                  TextureImageInfo* info, uint32_t format)
+{
+    if (pixels == nullptr) width = height = 0;
+    *info = TextureImageInfo{width, height, 32, 1, format};
+    D3DTextureRecord* record = NewRecord(width, height, 1, format);
+    if (pixels != nullptr) CreateFromDecoded(record, pixels, width, height);
+    return record;
 }
 
 D3DTextureRecord* GR_D3DTexture_CreateEmbedded(int32_t n)

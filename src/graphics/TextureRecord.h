@@ -102,6 +102,12 @@ D3DTextureRecord* GR_D3DTexture_CreateFromPixels32(const uint8_t* pixels, uint32
 // encoded image is decoded at first use: its bytes must outlive the record.
 D3DTextureRecord* GR_D3DTexture_CreateFromImage(const uint8_t* data, size_t size, TextureImageInfo* info,
                                                 uint32_t format);
+// Made at once from an encoded image already decoded into 32-bit pixels (rows
+// of width pixels): the record CreateFromImage makes from that image. Null
+// pixels stand for an image that failed to decode: a record of no size and
+// no texture.
+D3DTextureRecord* GR_D3DTexture_CreateFromDecoded(const uint8_t* pixels, uint32_t width, uint32_t height,
+                                                  TextureImageInfo* info, uint32_t format);
 // A record of built-in image n; null past the table.
 D3DTextureRecord* GR_D3DTexture_CreateEmbedded(int32_t n);
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "assets/ImageFixtures.h"
 #include "core/Console.h"
 #include "core/MemoryManager.h"
@@ -90,6 +93,48 @@ TEST(ImageDecodeTest, PngSizeAndFailures)
     Bytes cut(png.begin(), png.begin() + long(png.size()) - 20);
     EXPECT_EQ(PNG_DecodeCached(cut.data(), cut.size(), &w, &h, false), nullptr);
     EXPECT_EQ(h, -1);
+}
+
+// The decode of the texture pages logs a failure as the other readers do and
+// decodes every image into the buffer the one before it left.
+TEST(ImageDecodeTest, PngDecodeIntoABufferLogsItsFailureAndReusesTheBuffer)
+{
+    const Bytes png =
+        fixtures::EncodePng(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {10, 20, 30, 40, 200, 100, 50, 255});
+    Bytes cut = fixtures::EncodePng(8, 8, PNG_COLOR_TYPE_RGB_ALPHA, 8, Bytes(256, 7));
+    cut.erase(cut.end() - 20, cut.end());
+    struct Case
+    {
+        const char* name;
+        Bytes file;
+        bool decoded;
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {"whole", png, true, {}},
+        {"damaged", cut, false, {"ReadPNG :: a PNG error occured"}},
+        {"not a PNG",
+         {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'},
+         false,
+         {"Not a PNG", "ReadPNG :: a PNG error occured"}},
+    };
+    PngPixels pixels;
+    pixels.pixels.reserve(1024);
+    const uint8_t* buffer = pixels.pixels.data();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ConsoleCapture log(g_RunnerLog);
+        EXPECT_EQ(PNG_Decode(c.file.data(), c.file.size(), &pixels), c.decoded);
+        EXPECT_EQ(pixels.width, c.decoded ? 2u : 0u);
+        EXPECT_EQ(log.lines, c.logged);
+        EXPECT_EQ(pixels.pixels.data(), buffer);
+    }
+    ASSERT_TRUE(PNG_Decode(png.data(), png.size(), &pixels));
+    EXPECT_EQ(pixels.width, 2u);
+    EXPECT_EQ(pixels.height, 1u);
+    EXPECT_EQ(Word(pixels.pixels.data()), 0x280A141Eu);
+    EXPECT_EQ(Word(pixels.pixels.data() + 4), 0xFFC86432u);
 }
 
 // A small file's decode, right or refused, takes no more than this.

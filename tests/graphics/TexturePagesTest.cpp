@@ -7,11 +7,13 @@
 #include "graphics/TexturePages.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "assets/ImageFixtures.h"
 #include "core/Console.h"
 #include "graphics/Texture.h"
 #include "graphics/TexturePageEntry.h"
@@ -105,6 +107,67 @@ TEST_F(TexturePagesTest, TheSameContainerReadAgainGivesTheSamePixelsAndIds)
     }
     EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(bytes_, original);
+}
+
+// PNG pages are decoded beside the making of the textures, yet every page,
+// PNG or RAW, gets its id in page order, a PNG page its decoded pixels and a
+// damaged one its log line and a record with no texture, as one by one.
+TEST_F(TexturePagesTest, PngPagesAmongOthersKeepTheirOrderPixelsAndFailures)
+{
+    const fixtures::Bytes first =
+        fixtures::EncodePng(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {10, 20, 30, 40, 200, 100, 50, 255});
+    fixtures::Bytes damaged = fixtures::EncodePng(4, 4, PNG_COLOR_TYPE_RGB_ALPHA, 8, fixtures::Bytes(64, 9));
+    damaged.erase(damaged.end() - 20, damaged.end());
+    const fixtures::Bytes last = fixtures::EncodePng(1, 2, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6});
+    pack::Game game;
+    game.textures = {pack::Texture{0, first}, pack::Texture{0, RawBlock(1, 1, 0, {0x11, 0x22, 0x33, 0xFF})},
+                     pack::Texture{0, damaged}, std::nullopt, pack::Texture{0, last}};
+    game.texturePageEntries.push_back(pack::TexturePageEntry{.sourceWidth = 1, .page = 4});
+    bytes_ = pack::PackGame(game);
+    ConsoleCapture log(g_RunnerLog);
+    ASSERT_TRUE(Load(1));
+    EXPECT_EQ(pages_, (std::vector<int32_t>{1, 2, 3, -1, 4}));
+    EXPECT_EQ(TexturePixels(GR_Texture_Get(1)), (std::vector<uint32_t>{0x280A141Eu, 0xFFC86432u}));
+    EXPECT_EQ(GR_Texture_Entry(1)->width, 2);
+    EXPECT_EQ(TexturePixels(GR_Texture_Get(2)).at(0), 0xFF112233u);
+    ASSERT_NE(GR_Texture_Get(3), nullptr);
+    EXPECT_EQ(GR_Texture_Get(3)->texture, nullptr);
+    EXPECT_EQ(GR_Texture_Entry(3)->width, 0);
+    EXPECT_EQ(TexturePixels(GR_Texture_Get(4)), (std::vector<uint32_t>{0xFF010203u, 0xFF040506u}));
+    EXPECT_EQ(Entry(0)->texture, 4);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"ReadPNG :: a PNG error occured"}));
+}
+
+// PNG pages share one decode buffer, yet each page, smaller or larger than the
+// one before it, gets its own pixels and nothing the page before it left.
+TEST_F(TexturePagesTest, PngPagesOfChangingSizesEachGetTheirOwnPixels)
+{
+    struct Page
+    {
+        int width, height;
+        uint8_t seed;
+    };
+    const Page sizes[] = {{8, 8, 1}, {3, 2, 50}, {2, 5, 90}, {9, 9, 130}};
+    pack::Game game;
+    std::vector<std::vector<uint32_t>> expected;
+    for (const Page& page : sizes)
+    {
+        fixtures::Bytes samples(size_t(page.width) * size_t(page.height) * 4);
+        std::vector<uint32_t> pixels;
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = uint8_t(page.seed + i * 7);
+        for (size_t i = 0; i < samples.size(); i += 4)
+            pixels.push_back(uint32_t(samples[i + 3]) << 24 | uint32_t(samples[i]) << 16 |
+                             uint32_t(samples[i + 1]) << 8 | samples[i + 2]);
+        game.textures.push_back(pack::Texture{
+            0, fixtures::EncodePng(page.width, page.height, PNG_COLOR_TYPE_RGB_ALPHA, 8, samples)});
+        expected.push_back(pixels);
+    }
+    bytes_ = pack::PackGame(game);
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(pages_.size(), expected.size());
+    for (size_t page = 0; page < expected.size(); ++page)
+        EXPECT_EQ(TexturePixels(GR_Texture_Get(pages_[page])), expected[page]) << "page " << page;
 }
 
 // A page record holds no image length: its image is read no further than

@@ -114,6 +114,10 @@ bool DecodePng(const uint8_t* image, size_t size)
     PNG_FreeCached();
     if (decoded) Check(width > 0 && height > 0);
     PNG_GetSize(image, size, &width, &height, false);
+    // The road of the texture pages: a decode into the caller's buffer, which must agree with the cache's.
+    PngPixels pixels;
+    Check(PNG_Decode(image, size, &pixels) == decoded);
+    Check(pixels.pixels.size() >= size_t(pixels.width) * pixels.height * 4);
     return decoded;
 }
 
