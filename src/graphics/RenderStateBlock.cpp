@@ -189,6 +189,17 @@ void SetStageAddress(uint32_t stage, bool on)
         RenderStateBlock_SetSamplerState(stage, state, on ? 0 : 1);
 }
 
+// Without texture blending stage 0 takes its alpha from the texture alone,
+// and an untextured draw then comes out opaque whatever its vertices say.
+bool VertexAlphaReachesStageZero()
+{
+    gfx::Device* device = GR_D3DDevice();
+    uint32_t op = 0;
+    return device != nullptr &&
+           device->GetTextureStageState(0, gfx::TextureStageState::AlphaOp, &op) == gfx::Err::Ok &&
+           op == gfx::TexOp::Modulate;
+}
+
 } // namespace
 
 void RenderStateBlock_Init()
@@ -386,7 +397,8 @@ bool GR_BlendKeepsTargetUnderClearSource()
 
 bool GR_ClearVerticesDrawNothing()
 {
-    return RenderStateBlock_GetRenderState(kRsLighting) == 0 && GR_BlendKeepsTargetUnderClearSource();
+    return RenderStateBlock_GetRenderState(kRsLighting) == 0 && VertexAlphaReachesStageZero() &&
+           GR_BlendKeepsTargetUnderClearSource();
 }
 
 void GR_SetCulling(bool on)

@@ -119,7 +119,8 @@ bool GR_BlendKeepsOpaqueSource();
 // otherwise. Such a fragment need not be drawn at all.
 bool GR_BlendKeepsTargetUnderClearSource();
 // The same, and the vertices' own alpha reaches the blend (no lighting puts
-// the material's in its place): vertices of alpha 0 draw nothing.
+// the material's in its place, and texture blending multiplies by it rather
+// than taking the texture's alone): vertices of alpha 0 draw nothing.
 bool GR_ClearVerticesDrawNothing();
 void GR_SetCulling(bool on);
 // The z-buffer test: on only while both 3-D mode and `on` hold.

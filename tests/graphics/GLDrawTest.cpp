@@ -124,10 +124,11 @@ TEST_F(GLOpaqueFillTest, AnOpaqueFillLeavesThePixelsItsBlendedDrawLeaves)
 
 // A fill of alpha 0 is left out where the blend keeps the target; the same
 // rectangle drawn as a primitive, which is always drawn, must leave the very
-// same pixels in every such mode.
+// same pixels in every such mode. Without texture blending an untextured
+// fill takes the alpha of no texture, opaque, and must still be drawn.
 TEST_F(GLOpaqueFillTest, AClearFillLeftOutLeavesThePixelsItsDrawLeaves)
 {
-    const auto frame = [](int32_t mode, bool asPrimitive)
+    const auto frame = [](int32_t mode, bool textureBlending, bool asPrimitive)
     {
         EXPECT_TRUE(Start_Frame());
         CallBuiltIn(F_DrawClearAlpha, {0x996633, 0.25});
@@ -136,6 +137,7 @@ TEST_F(GLOpaqueFillTest, AClearFillLeftOutLeavesThePixelsItsDrawLeaves)
         CallBuiltIn(F_DrawSetBlendMode, {mode});
         CallBuiltIn(F_DrawSetAlpha, {0});
         CallBuiltIn(F_DrawSetColour, {0xFFFFFF});
+        CallBuiltIn(F_TextureSetBlending, {textureBlending});
         if (asPrimitive)
         {
             CallBuiltIn(F_DrawPrimitiveBegin, {4}); // a triangle list over the whole target
@@ -147,16 +149,19 @@ TEST_F(GLOpaqueFillTest, AClearFillLeftOutLeavesThePixelsItsDrawLeaves)
         {
             CallBuiltIn(F_DrawRectangle, {0, 0, 95, 79, 0});
         }
+        CallBuiltIn(F_TextureSetBlending, {1});
         CallBuiltIn(F_DrawSetAlpha, {1});
         CallBuiltIn(F_DrawSetBlendMode, {0});
         EXPECT_TRUE(End_Frame(false));
         return graphicstest::BackBufferPixels();
     };
     for (const int32_t mode : {0, 1}) // normal, add
-    {
-        const std::vector<uint32_t> drawn = frame(mode, true);
-        EXPECT_EQ(frame(mode, false), drawn) << "mode " << mode;
-    }
+        for (const bool textureBlending : {true, false})
+        {
+            const std::vector<uint32_t> drawn = frame(mode, textureBlending, true);
+            EXPECT_EQ(frame(mode, textureBlending, false), drawn)
+                << "mode " << mode << ", texture blending " << textureBlending;
+        }
 }
 
 } // namespace

@@ -344,10 +344,12 @@ TEST_F(Primitives2DTest, FillsOfAlphaZeroAreLeftOutWhereTheBlendKeepsTheTarget)
         {"the max mode", [] { CallBuiltIn(F_DrawSetBlendMode, {2}); }, {0, 0, 100, 80, 0}, true},
         {"lighting", [] { CallBuiltIn(F_D3DSetLighting, {1}); }, {0, 0, 100, 80, 0}, true},
         {"blending off", [] { CallBuiltIn(F_DrawEnableAlphaBlend, {0}); }, {0, 0, 100, 80, 0}, true},
+        {"texture blending off", [] { CallBuiltIn(F_TextureSetBlending, {0}); }, {0, 0, 100, 80, 0}, true},
         {"an outline", [] {}, {0, 0, 100, 80, 1}, true},
     };
     for (const Case& c : cases)
     {
+        CallBuiltIn(F_TextureSetBlending, {1}); // as the runner sets it at start-up
         c.setup();
         CallBuiltIn(F_DrawSetAlpha, {0});
         GraphicsFlush();
