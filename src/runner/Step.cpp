@@ -48,17 +48,16 @@ bool SkippedBy(const CInstance* inst, int64_t walkStamp)
 
 // A walk over many instances waits on memory more than on anything else: ask
 // for the lines of an instance a few places ahead that the walk and its event
-// read (where its slots are; whether it takes part, a run of fields that may
-// cross into the next line), and for the slots of a nearer one (whose record
-// has arrived by then). Records sit wherever the heap put them, so the lines
-// follow from the fields, not from the record's start.
+// read (the record's first, with its slots pointer, and its closing fields,
+// which say whether it takes part and which its own slots follow), and for
+// the slots of a nearer one, which sit elsewhere when the instance was not
+// made with new.
 void FetchAhead(const CInstance* far, const CInstance* near)
 {
     if (far != nullptr)
     {
         __builtin_prefetch(&far->slots);
-        __builtin_prefetch(&far->persistent);
-        __builtin_prefetch(&far->object_index);
+        __builtin_prefetch(&far->creationStamp);
     }
     if (near != nullptr) __builtin_prefetch(near->slots);
 }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "assets/SkeletonInstance.h"
 #include "assets/SkeletonSprite.h"
 #include "assets/Sprite.h"
+#include "core/MemoryManager.h"
 #include "core/ObjectModelHooks.h"
 #include "core/ProfilerSection.h"
 #include "core/UserVariable.h"
@@ -88,11 +90,101 @@ void DestroyPhysicsBody(CInstance& instance)
     if (WorldPhysics_Hooks().destroyBody != nullptr) WorldPhysics_Hooks().destroyBody(&instance);
 }
 
+// ---- one allocation per instance ----
+
+constexpr size_t kCacheLine = 64;
+// The record's closing fields that a stage walk reads (creationStamp to
+// deactivated). The record is no standard layout, but its fields lie at
+// fixed places all the same: it has no virtual base.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr size_t kWalkedTailBytes = sizeof(CInstance) - offsetof(CInstance, creationStamp);
+#pragma GCC diagnostic pop
+static_assert(kWalkedTailBytes <= 16, "the walked fields must stay together at the record's end");
+
+// The manager block under each allocated instance sits in the word before it.
+void*& InstanceStorageBlock(void* instance)
+{
+    return *(static_cast<void**>(instance) - 1);
+}
+
+// Slots smaller than two stay with the base: the object model grows a slot
+// block of fewer than two in place when it makes an instance array-like.
+int32_t InstanceStorageSlotCount()
+{
+    return g_UserVariables.instanceSlotCount >= 2 ? g_UserVariables.instanceSlotCount : 0;
+}
+
+// The instance that operator new has just placed, on its way to its
+// constructor, and how many slots its allocation holds.
+struct PendingStorage
+{
+    const void* instance = nullptr;
+    int32_t slotCount = 0;
+};
+PendingStorage s_pendingStorage;
+
+bool InstanceStorageHoldsSlots(const void* instance)
+{
+    return s_pendingStorage.instance == instance && s_pendingStorage.slotCount > 0;
+}
+
+ScriptValue* InstanceStorageSlots(CInstance* instance)
+{
+    return reinterpret_cast<ScriptValue*>(reinterpret_cast<char*>(instance) + sizeof(CInstance));
+}
+
 } // namespace
 
-CInstance::CInstance(float newX, float newY, int newId, int newObjectIndex, bool addToObjectLists)
-    : ZxObjectBase(g_UserVariables.instanceSlotCount, VALUE_KIND_UNSET), creationStamp(g_EventStamp)
+void* CInstance::operator new(std::size_t size)
 {
+    const int32_t slotCount = InstanceStorageSlotCount();
+    const size_t slotBytes = static_cast<size_t>(slotCount) * sizeof(ScriptValue);
+    const size_t total = sizeof(void*) + kCacheLine + size + slotBytes;
+    auto* block =
+        static_cast<char*>(MemoryManager::Alloc(static_cast<uint32_t>(total), __FILE__, __LINE__, false));
+    // The walked tail starts a line; the back pointer fits before the record.
+    const uintptr_t earliestTail =
+        reinterpret_cast<uintptr_t>(block) + sizeof(void*) + size - kWalkedTailBytes;
+    const uintptr_t tail = (earliestTail + kCacheLine - 1) & ~uintptr_t{kCacheLine - 1};
+    char* instance = block + (tail - reinterpret_cast<uintptr_t>(block)) - (size - kWalkedTailBytes);
+    InstanceStorageBlock(instance) = block;
+    // Cleared as the base clears a slot block of its own; the constructor marks each unset.
+    std::memset(instance + size, 0, slotBytes);
+    s_pendingStorage = {instance, slotCount};
+    return instance;
+}
+
+void CInstance::operator delete(void* instance)
+{
+    if (instance != nullptr) MemoryManager::Free(InstanceStorageBlock(instance));
+}
+
+void CInstance::AttachStorageSlots()
+{
+    if (!InstanceStorageHoldsSlots(this)) return;
+    slots = InstanceStorageSlots(this);
+    slotCount = slotCapacity = s_pendingStorage.slotCount;
+    for (int32_t i = 0; i < slotCount; ++i)
+        slots[i].kind = VALUE_KIND_UNSET;
+    s_pendingStorage = {};
+}
+
+void CInstance::ReleaseStorageSlots()
+{
+    if (slots != InstanceStorageSlots(this)) return;
+    for (int32_t i = 0; i < slotCapacity; ++i)
+        slots[i].Clear();
+    // The base frees only a block of its own.
+    slots = nullptr;
+    slotCount = slotCapacity = 0;
+}
+
+CInstance::CInstance(float newX, float newY, int newId, int newObjectIndex, bool addToObjectLists)
+    : ZxObjectBase(InstanceStorageHoldsSlots(this) ? 0 : g_UserVariables.instanceSlotCount, VALUE_KIND_UNSET),
+      creationStamp(g_EventStamp)
+{
+    AttachStorageSlots();
     // Without an object record these cleared values are what the instance keeps.
     visible = false;
     sprite_index = 0;
@@ -122,6 +214,7 @@ CInstance::~CInstance()
     LeaveInstanceHash(this);
     DestroyPhysicsBody(*this);
     delete skeleton;
+    ReleaseStorageSlots();
     // The base clears the object slot table entry.
 }
 

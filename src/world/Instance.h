@@ -4,6 +4,7 @@
 // life-cycle flags. The slots and named variables come from ZxObjectBase. The
 // run room owns its instances; objects only refer to them through their lists.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/HashTable.h"
@@ -17,9 +18,20 @@ class CRoom;
 
 constexpr int INSTANCE_ALARM_COUNT = 12;
 
-class CInstance : public ZxObjectBase
+// An instance made with new shares one allocation with its slot block, which
+// follows the record. The fields every stage walk reads to decide whether an
+// instance takes part close the record, and the allocation puts them at the
+// start of a cache line, so that deciding and running a small event touch two
+// lines of one block: the record's first (its slots pointer) and that one.
+// Instances made in a row lie in a row, which a walk in creation order runs
+// through in step with the hardware's prefetcher. An instance built anywhere
+// else (a local, a member) gets its slot block from the base as any object.
+class CInstance final : public ZxObjectBase
 {
   public:
+    static void* operator new(std::size_t size);
+    static void operator delete(void* instance);
+
     // An instance of object_index at (x, y) with the object's defaults; joins the
     // object's instance lists when asked. The caller enters it in the instance hash.
     CInstance(float x, float y, int id, int object_index, bool addToObjectLists);
@@ -92,14 +104,10 @@ class CInstance : public ZxObjectBase
     bool visible = true;
     bool solid = false;
     bool persistent = false;
-    bool marked = false;       // destroyed: absent everywhere until the room deletes it
-    bool deactivated = false;  // deactivated or waiting to become so
-    bool destroyDone = false;  // its Destroy event has been performed
-    bool carriedOver = false;  // persistent copy brought into the next room
-    bool created = false;      // its Create event has run
-    int64_t creationStamp = 0; // event stamp when the instance was made
+    bool destroyDone = false; // its Destroy event has been performed
+    bool carriedOver = false; // persistent copy brought into the next room
+    bool created = false;     // its Create event has run
     int id = 0;
-    int object_index = 0;
     CObjectQB* object = nullptr; // null when object_index names no object
     CPhysicsObject* physicsBody = nullptr;
     CSkeletonInstance* skeleton = nullptr;
@@ -160,6 +168,18 @@ class CInstance : public ZxObjectBase
     // latest of them, so that leaving the hash walks no bucket chain.
     HashNode<CInstance>* hashNode = nullptr;
     int hashNodeCount = 0;
+
+    // What a stage walk reads of every instance; keep these last (see above).
+    int64_t creationStamp = 0; // event stamp when the instance was made
+    int object_index = 0;
+    bool marked = false;      // destroyed: absent everywhere until the room deletes it
+    bool deactivated = false; // deactivated or waiting to become so
+
+  private:
+    // Takes the slot block its allocation holds, when it has one.
+    void AttachStorageSlots();
+    // Releases that block's values; the allocation goes with the record.
+    void ReleaseStorageSlots();
 };
 
 // Instances by id: 512 buckets, each chain in insertion order.

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/MemoryManager.h"
+#include "core/UserVariable.h"
 #include "tests/world/WorldTestSupport.h"
 
 namespace
@@ -290,6 +293,41 @@ TEST_F(InstanceTest, AssignCopiesStateAndVariablesButNotLifecycle)
     EXPECT_STREQ(to->FindOrAddProperty("score")->GetText(), "high");
     EXPECT_TRUE(Object_FindByIndex(0)->instances.Contains(to));
     EXPECT_FALSE(Object_FindByIndex(1)->instances.Contains(to));
+}
+
+// An instance made with new keeps its slots in its own allocation, after the
+// fields a stage walk reads, which start a cache line; one built anywhere else,
+// or with fewer than two slots (which the object model grows in place), has a
+// slot block of its own. Each starts unset and releases what its slots hold.
+TEST_F(InstanceTest, SlotsStartUnsetAndGoWithTheInstance)
+{
+    MakeObject(0);
+    delete new CInstance(0, 0, 100500, 0, false); // the object slot table's first block
+    for (const int32_t count : {0, 1, 2, 3, 9})
+    {
+        SCOPED_TRACE(count);
+        g_UserVariables.instanceSlotCount = count;
+        const uint32_t blocks = MemoryManager::BlocksInUse();
+        {
+            auto made = std::make_unique<CInstance>(0.0f, 0.0f, 100500, 0, false);
+            CInstance local(0, 0, 100501, 0, false);
+            for (CInstance* instance : {made.get(), &local})
+            {
+                ASSERT_EQ(instance->slotCount, count);
+                ASSERT_EQ(instance->slots == nullptr, count == 0);
+                for (int32_t s = 0; s < count; ++s)
+                    EXPECT_EQ(instance->slots[s].Kind(), VALUE_KIND_UNSET);
+                if (count > 0) instance->slots[count - 1].SetString("released with the instance");
+            }
+            const bool withRecord = count >= 2;
+            EXPECT_EQ(static_cast<void*>(made->slots) == static_cast<void*>(made.get() + 1), withRecord);
+            if (withRecord)
+            {
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(&made->creationStamp) % 64, 0u);
+            }
+        }
+        EXPECT_EQ(MemoryManager::BlocksInUse(), blocks);
+    }
 }
 
 } // namespace
