@@ -15,6 +15,7 @@ class CPhysicsObject;
 class CSkeletonInstance;
 class CCode;
 class CRoom;
+struct InstanceList;
 
 constexpr int INSTANCE_ALARM_COUNT = 12;
 
@@ -162,6 +163,8 @@ class CInstance final : public ZxObjectBase
     bool onLayer = false;
     CInstance* next = nullptr; // links of the room list the instance is in
     CInstance* previous = nullptr;
+    const InstanceList* roomList = nullptr; // that list; null when in none
+    int depthChangeAt = -1;                 // its place in the pending depth-change list while listed there
     float depth = 0;
     float listDepth = 0; // depth at the last insertion into its room list
     // The instance hash's nodes that hold this instance: how many, and the

@@ -129,7 +129,7 @@ void F_InstanceCopy(ScriptValue& result, CInstance* self, CInstance*, int, Scrip
     const int newId = copy->id;
     copy->Assign(*self, true);
     copy->id = newId;
-    g_DepthChangeList.AddUnique(copy);
+    Instance_ListDepthChange(copy);
     if (ZXGB(args, 0))
     {
         Perform_Event(copy, copy, EVENT_CREATE, 0);

@@ -102,7 +102,7 @@ bool SV_Depth(CInstance* self, int, const ScriptValue* in)
     float depth = static_cast<float>(Var_Real(in));
     if (depth == self->depth) return true;
     self->depth = depth;
-    g_DepthChangeList.AddUnique(self);
+    Instance_ListDepthChange(self);
     return true;
 }
 

@@ -22,21 +22,34 @@ void RemoveFrom(PointerList<CInstance>& list, CInstance* instance)
     list.count = kept;
 }
 
+// RemoveFrom for the depth-change list, whose entries know their places.
+void RemoveFromDepthChanges(CInstance* instance)
+{
+    RemoveFrom(g_DepthChangeList, instance);
+    for (int i = 0; i < g_DepthChangeList.count; ++i)
+        g_DepthChangeList.items[i]->depthChangeAt = i;
+}
+
 // An instance whose deactivation was applied sits in the room's deactivated
 // list even when its flag has been cleared again during this stage; it joins
 // the active list and its object's lists only when the activation is applied.
 bool InDeactivatedList(const CInstance* instance)
 {
-    if (g_RunRoom == nullptr) return false;
-    for (const CInstance* it = g_RunRoom->deactivated.head; it != nullptr; it = it->next)
-        if (it == instance) return true;
-    return false;
+    return g_RunRoom != nullptr && instance->roomList == &g_RunRoom->deactivated;
 }
 
 // Sorted again only when it is in the active list.
 bool InActiveList(const CInstance* instance)
 {
-    return g_RunRoom != nullptr && !instance->deactivated && !InDeactivatedList(instance);
+    return g_RunRoom != nullptr && !instance->deactivated && instance->roomList == &g_RunRoom->active;
+}
+
+// Whether the instance's own record of its place in the depth-change list
+// holds; the list is emptied by count alone, so the place is checked.
+bool ListedForDepthChange(const CInstance* instance)
+{
+    const int at = instance->depthChangeAt;
+    return at >= 0 && at < g_DepthChangeList.count && g_DepthChangeList.items[at] == instance;
 }
 
 void ApplyObjectChanges()
@@ -76,7 +89,7 @@ void CInstance::ChangeObject(int newObject)
     object = Object_FindByIndex(newObject);
     if (object == nullptr) return;
     TakeObjectDefaults();
-    g_DepthChangeList.AddUnique(this);
+    Instance_ListDepthChange(this);
     RebuildPhysics(g_RunRoom);
     bboxDirty = true;
 }
@@ -118,6 +131,18 @@ void Instance_ClearPendingLists()
 void Instance_RemoveFromPendingLists(CInstance* instance)
 {
     RemoveFrom(g_ObjectChangeList, instance);
-    RemoveFrom(g_DepthChangeList, instance);
+    Instance_DropDepthChange(instance);
     RemoveFrom(g_ActivationList, instance);
+}
+
+void Instance_ListDepthChange(CInstance* instance)
+{
+    if (ListedForDepthChange(instance)) return;
+    instance->depthChangeAt = g_DepthChangeList.count;
+    g_DepthChangeList.Add(instance);
+}
+
+void Instance_DropDepthChange(CInstance* instance)
+{
+    if (g_DepthChangeList.count > 0) RemoveFromDepthChanges(instance);
 }

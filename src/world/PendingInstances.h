@@ -15,6 +15,11 @@ extern PointerList<CInstance> g_DepthChangeList;
 // Instances whose deactivated flag changed.
 extern PointerList<CInstance> g_ActivationList;
 
+// Lists the instance for a depth re-sort, once however often its depth changes.
+void Instance_ListDepthChange(CInstance* instance);
+// Takes the instance out of the depth-change list (a deleted instance).
+void Instance_DropDepthChange(CInstance* instance);
+
 // Applies the object changes, then the depth changes, then the activation changes.
 void ApplyPendingInstanceChanges();
 // Empties the object-change and depth-change lists.

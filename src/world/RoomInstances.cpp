@@ -13,21 +13,9 @@
 namespace
 {
 
-// Compacts the pending depth-change list over a deleted instance.
-void DropFromDepthChangeList(CInstance* instance)
-{
-    PointerList<CInstance>& list = g_DepthChangeList;
-    int kept = 0;
-    for (int i = 0; i < list.count; ++i)
-        if (list.items[i] != instance) list.items[kept++] = list.items[i];
-    list.count = kept;
-}
-
 bool ListHolds(const InstanceList& list, const CInstance* instance)
 {
-    for (const CInstance* it = list.head; it != nullptr; it = it->next)
-        if (it == instance) return true;
-    return false;
+    return instance->roomList == &list;
 }
 
 // The list is in ascending list depth when each list depth is at least the
@@ -53,6 +41,7 @@ void LinkAfter(InstanceList& list, CInstance* after, CInstance* instance)
     }
     instance->next = before;
     instance->previous = after;
+    instance->roomList = &list;
     if (after != nullptr)
         after->next = instance;
     else
@@ -105,6 +94,7 @@ void InstanceList_Append(InstanceList& list, CInstance* instance)
     }
     instance->previous = list.tail;
     instance->next = nullptr;
+    instance->roomList = &list;
     if (list.tail != nullptr)
         list.tail->next = instance;
     else
@@ -137,6 +127,7 @@ void InstanceList_Remove(InstanceList& list, CInstance* instance)
         list.tail = instance->previous;
     instance->next = nullptr;
     instance->previous = nullptr;
+    instance->roomList = nullptr;
     if (--list.count == 0)
     {
         list.ordered = true;
@@ -177,7 +168,7 @@ void CRoom::RemoveMarked()
         CInstance* next = instance->next;
         if (instance->marked)
         {
-            DropFromDepthChangeList(instance);
+            Instance_DropDepthChange(instance);
             DeleteFromList(active, instance);
         }
         instance = next;

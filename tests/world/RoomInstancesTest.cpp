@@ -111,6 +111,38 @@ TEST_F(RoomInstancesTest, ReactivatedInstancesReturnToTheirDepthAfterEqualDepths
     EXPECT_EQ(room->active.count, 2);
 }
 
+TEST_F(RoomInstancesTest, DepthChangesListAnInstanceOnceAndMoveOnlyActiveOnes)
+{
+    CInstance* a = AtDepth(0);
+    CInstance* b = AtDepth(0);
+    CInstance* c = AtDepth(0);
+    for (int i = 0; i < 3; ++i)
+        Instance_ListDepthChange(a);
+    Instance_ListDepthChange(b);
+    EXPECT_EQ(g_DepthChangeList.count, 2);
+    // Taking one out moves the others to new places, which they still know.
+    Instance_DropDepthChange(a);
+    ASSERT_EQ(g_DepthChangeList.count, 1);
+    EXPECT_EQ(g_DepthChangeList.items[0], b);
+    Instance_ListDepthChange(b);
+    Instance_ListDepthChange(c);
+    Instance_ListDepthChange(a);
+    EXPECT_EQ(g_DepthChangeList.count, 3);
+
+    // An instance in no room list (a room's creation code runs on one) is
+    // not taken out of the active list it is not in.
+    auto detached = std::make_unique<CInstance>(0.0f, 0.0f, 100900, 0, false);
+    Instance_ListDepthChange(detached.get());
+    a->depth = 2;
+    ApplyPendingInstanceChanges();
+    EXPECT_EQ(Ids(room->active), (std::vector<int>{b->id, c->id, a->id}));
+    EXPECT_EQ(detached->roomList, nullptr);
+    // An applied list is emptied by its count; a place from before is no listing.
+    EXPECT_EQ(g_DepthChangeList.count, 0);
+    Instance_ListDepthChange(b);
+    EXPECT_EQ(g_DepthChangeList.count, 1);
+}
+
 // The depth-ordered insert against the walk it stands for: the first instance
 // from the head whose list depth is above the new depth comes after the new
 // instance. Random inserts, removals and appends (which may break the order,
