@@ -137,31 +137,84 @@ void CInstanceList::CloseHoles() const
     items.resize(kept);
     holes = 0;
     firstLive = 0;
+    ForgetPlaces();
 }
 
 void CInstanceList::Append(CInstance* instance)
 {
     items.push_back(instance);
     ++count;
+    if (placesKept) NotePlace(instance, items.size() - 1);
 }
 
 bool CInstanceList::Remove(CInstance* instance)
 {
-    for (size_t at = NextLive(firstLive); at < items.size(); ++at)
+    const size_t at = PlaceOf(instance);
+    if (at >= items.size()) return false;
+    items[at] = nullptr;
+    if (placesKept) DropPlace(instance, at);
+    ++holes;
+    --count;
+    if (at == firstLive) firstLive = NextLive(at);
+    if (walks == 0 && holes > static_cast<size_t>(count)) CloseHoles();
+    return true;
+}
+
+size_t CInstanceList::PlaceOf(const CInstance* instance) const
+{
+    // How far a search may walk before the list starts keeping places.
+    constexpr size_t kNearEntries = 64;
+    const size_t front = NextLive(firstLive);
+    if (front < items.size() && items[front] == instance) return front;
+    if (placesKept)
     {
-        if (items[at] != instance) continue;
-        items[at] = nullptr;
-        ++holes;
-        --count;
-        if (at == firstLive) firstLive = NextLive(at);
-        if (walks == 0 && holes > static_cast<size_t>(count)) CloseHoles();
-        return true;
+        const auto place = places.find(instance);
+        return place != places.end() ? place->second.first : items.size();
     }
-    return false;
+    size_t at = front;
+    while (at < items.size() && items[at] != instance)
+        ++at;
+    if (at - front > kNearEntries) KeepPlaces();
+    return at;
+}
+
+void CInstanceList::KeepPlaces() const
+{
+    places.clear();
+    for (size_t at = firstLive; at < items.size(); ++at)
+        if (items[at] != nullptr) NotePlace(items[at], at);
+    placesKept = true;
+}
+
+void CInstanceList::ForgetPlaces() const
+{
+    places.clear();
+    placesKept = false;
+}
+
+void CInstanceList::NotePlace(const CInstance* instance, size_t at) const
+{
+    ++places.try_emplace(instance, Place{at, 0}).first->second.entries;
+}
+
+void CInstanceList::DropPlace(const CInstance* instance, size_t at) const
+{
+    const auto place = places.find(instance);
+    if (place == places.end()) return;
+    if (--place->second.entries == 0)
+    {
+        places.erase(place);
+        return;
+    }
+    size_t next = at + 1;
+    while (next < items.size() && items[next] != instance)
+        ++next;
+    place->second.first = next;
 }
 
 void CInstanceList::Clear()
 {
+    ForgetPlaces();
     if (walks > 0)
     {
         for (CInstance*& instance : items)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "core/HashTable.h"
@@ -25,6 +26,10 @@ constexpr uint32_t OBJECT_FLAG_PERSISTENT = 4;
 // nodes that reads the next node before acting on the current one would) and
 // may remove: a removal leaves a hole that walks step over, and the holes are
 // closed once no walk is on the list and they outnumber the instances.
+// A removal finds its entry at the front, as when instances go in the order
+// they came; once one had to look far, the list keeps every entry's place, so
+// that a room destroying many instances in another order (by depth, say)
+// does not walk the list for each.
 class CInstanceList
 {
   public:
@@ -99,11 +104,25 @@ class CInstanceList
     }
     void CloseHoles() const;
     void EndWalk() const;
+    // The first entry holding the instance (items.size() when none).
+    size_t PlaceOf(const CInstance* instance) const;
+    void KeepPlaces() const;
+    void ForgetPlaces() const;
+    void NotePlace(const CInstance* instance, size_t at) const;
+    // The entry at `at`, the first of the instance's, has gone.
+    void DropPlace(const CInstance* instance, size_t at) const;
 
     mutable std::vector<CInstance*> items; // null: a hole
     mutable size_t holes = 0;
     mutable size_t firstLive = 0; // every entry before it is a hole
     mutable int walks = 0;
+    struct Place
+    {
+        size_t first;   // the instance's first entry
+        size_t entries; // how many entries hold it
+    };
+    mutable std::unordered_map<const CInstance*, Place> places;
+    mutable bool placesKept = false;
 };
 
 class CObjectQB

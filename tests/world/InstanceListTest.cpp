@@ -145,4 +145,67 @@ TEST(InstanceListTest, RemovalsInAnyOrderKeepTheRestInOrder)
     EXPECT_EQ(Walk(list, 2, [](int) {}), (std::vector<int>{0, 1}));
 }
 
+// Many removals far from the front, some of one instance listed twice, some
+// during a walk (which keeps the holes), with appends between them.
+TEST(InstanceListTest, RemovalsFarFromTheFrontFindEveryEntry)
+{
+    constexpr int kCount = 400;
+    static char places[kCount];
+    const auto at = [](int n) { return reinterpret_cast<CInstance*>(&places[n]); };
+    CInstanceList list;
+    std::vector<int> model;
+    for (int n = 0; n < kCount - 10; ++n)
+        list.Append(at(n));
+    list.Append(at(200)); // a second entry of 200
+    for (int n = 0; n < kCount - 10; ++n)
+        model.push_back(n);
+    model.push_back(200);
+    const auto removeFromModel = [&](int n)
+    {
+        for (auto entry = model.begin(); entry != model.end(); ++entry)
+            if (*entry == n)
+            {
+                model.erase(entry);
+                return;
+            }
+    };
+    const auto check = [&]
+    {
+        std::vector<int> walked;
+        for (CInstance* instance : list)
+            walked.push_back(static_cast<int>(reinterpret_cast<char*>(instance) - places));
+        EXPECT_EQ(walked, model);
+        EXPECT_EQ(list.count, static_cast<int>(model.size()));
+    };
+    for (int n = kCount - 11; n >= 250; --n) // from the back
+    {
+        ASSERT_TRUE(list.Remove(at(n)));
+        removeFromModel(n);
+    }
+    check();
+    EXPECT_TRUE(list.Remove(at(200)));
+    removeFromModel(200);
+    EXPECT_TRUE(list.Contains(at(200)));
+    list.Append(at(kCount - 5));
+    model.push_back(kCount - 5);
+    check();
+    {
+        auto walk = list.begin();
+        for (int n = 1; n < 200; n += 2)
+        {
+            ASSERT_TRUE(list.Remove(at(n)));
+            removeFromModel(n);
+        }
+    }
+    check();
+    EXPECT_TRUE(list.Remove(at(200)));
+    removeFromModel(200);
+    EXPECT_FALSE(list.Remove(at(200)));
+    EXPECT_FALSE(list.Remove(at(kCount - 1)));
+    for (int n : std::vector<int>(model.rbegin(), model.rend()))
+        ASSERT_TRUE(list.Remove(at(n)));
+    model.clear();
+    check();
+}
+
 } // namespace

@@ -143,6 +143,37 @@ TEST_F(RoomInstancesTest, DepthChangesListAnInstanceOnceAndMoveOnlyActiveOnes)
     EXPECT_EQ(g_DepthChangeList.count, 1);
 }
 
+TEST_F(RoomInstancesTest, DestroyingInstancesInDepthOrderLeavesTheirObjectsListsRight)
+{
+    CObjectQB* parent = MakeObject(0);
+    CObjectQB* child = MakeObject(1, 0);
+    std::mt19937 random(7);
+    std::vector<CInstance*> made;
+    for (int i = 0; i < 300; ++i)
+    {
+        child->depth = static_cast<int>(random() % 50);
+        made.push_back(Create(1));
+    }
+    std::vector<CInstance*> kept;
+    for (size_t i = 0; i < made.size(); ++i)
+        if (i % 3 == 0)
+            made[i]->marked = true;
+        else
+            kept.push_back(made[i]);
+    room->RemoveMarked(); // in depth order, not the order they joined
+    for (CInstanceList* list : {&child->instances, &child->recursiveInstances, &parent->recursiveInstances})
+    {
+        std::vector<CInstance*> walked;
+        for (CInstance* instance : *list)
+            walked.push_back(instance);
+        EXPECT_EQ(walked, kept);
+    }
+    for (CInstance* instance : kept)
+        instance->marked = true;
+    room->RemoveMarked();
+    EXPECT_EQ(child->instances.count + child->recursiveInstances.count + parent->recursiveInstances.count, 0);
+}
+
 // The depth-ordered insert against the walk it stands for: the first instance
 // from the head whose list depth is above the new depth comes after the new
 // instance. Random inserts, removals and appends (which may break the order,
