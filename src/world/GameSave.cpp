@@ -365,7 +365,10 @@ void ClearWorld()
     // instances out one by one walks a hash chain twice and an object's list.
     // The hash's nodes serve the loaded instances.
     Object_ClearInstanceLists();
-    InstanceHash_ClearKeepingNodes();
+    if (g_RunRoom != nullptr)
+        InstanceHash_ClearKeepingNodes({&g_RunRoom->active, &g_RunRoom->deactivated});
+    else
+        InstanceHash_ClearKeepingNodes();
     if (g_RunRoom != nullptr)
     {
         g_RunRoom->ClearActive();

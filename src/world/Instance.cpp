@@ -18,6 +18,7 @@
 #include "world/Object.h"
 #include "world/PendingInstances.h"
 #include "world/PhysicsHooks.h"
+#include "world/Room.h"
 
 Hash<CInstance> g_InstanceHash(512);
 
@@ -509,6 +510,28 @@ void InstanceHash_ClearKeepingNodes()
         }
     }
     g_InstanceHash.count = 0;
+}
+
+void InstanceHash_ClearKeepingNodes(std::initializer_list<const InstanceList*> holders)
+{
+    const size_t sparesBefore = s_spareHashNodes.size();
+    for (const InstanceList* list : holders)
+        for (CInstance* instance = list->head; instance != nullptr; instance = instance->next)
+        {
+            if (instance->hashNodeCount != 1 || instance->hashNode == nullptr) continue;
+            s_spareHashNodes.push_back(instance->hashNode);
+            ForgetHashNodes(instance);
+        }
+    if (s_spareHashNodes.size() - sparesBefore == static_cast<size_t>(g_InstanceHash.count))
+    {
+        for (int bucket = g_InstanceHash.mask; bucket >= 0; --bucket)
+            g_InstanceHash.buckets[bucket] = {nullptr, nullptr};
+        g_InstanceHash.count = 0;
+        return;
+    }
+    // Some entry lies outside the lists: the chains give every node once.
+    s_spareHashNodes.resize(sparesBefore);
+    InstanceHash_ClearKeepingNodes();
 }
 
 void InstanceHash_ReleaseSpareNodes()

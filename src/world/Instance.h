@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "core/HashTable.h"
 #include "core/ZxObjectBase.h"
@@ -198,6 +199,10 @@ void InstanceHash_Clear(HashFreeMode mode);
 // Empties the hash but keeps its nodes for the inserts that follow (a load
 // replacing the whole room), until InstanceHash_ReleaseSpareNodes.
 void InstanceHash_ClearKeepingNodes();
+// The same, first taking the nodes through the instances of the lists given
+// (where the hash's instances nearly always are): a walk of lists made in
+// creation order, where the chains are visited node after dependent node.
+void InstanceHash_ClearKeepingNodes(std::initializer_list<const InstanceList*> holders);
 void InstanceHash_ReleaseSpareNodes();
 // Deletes every instance still in the hash (shutdown) and empties it.
 void InstanceHash_Free();

@@ -330,4 +330,48 @@ TEST_F(InstanceTest, SlotsStartUnsetAndGoWithTheInstance)
     }
 }
 
+// Cleared through the room's lists, the hash keeps one node per entry, found
+// from the instances; an entry of an instance outside the lists, or an id
+// entered twice, sends the clearing to the chains, with the same outcome.
+TEST_F(InstanceTest, ClearingThroughTheRoomListsKeepsEveryNodeOnce)
+{
+    MakeObject(0);
+    enum class Extra
+    {
+        None,
+        Outside,
+        Twice
+    };
+    for (const Extra extra : {Extra::None, Extra::Outside, Extra::Twice})
+    {
+        SCOPED_TRACE(static_cast<int>(extra));
+        std::vector<CInstance*> made;
+        for (int i = 0; i < 600; ++i)
+            made.push_back(Create(0));
+        made[3]->deactivated = true;
+        room->UpdateActive();
+        auto outside = std::make_unique<CInstance>(0.0f, 0.0f, 100900, 0, false);
+        if (extra == Extra::Outside) InstanceHash_Insert(outside->id, outside.get());
+        if (extra == Extra::Twice) InstanceHash_Insert(made[5]->id, made[5]);
+        const int entries = g_InstanceHash.count;
+        const uint32_t blocks = MemoryManager::BlocksInUse();
+        InstanceHash_ClearKeepingNodes({&room->active, &room->deactivated});
+        EXPECT_EQ(g_InstanceHash.count, 0);
+        EXPECT_EQ(MemoryManager::BlocksInUse(), blocks);
+        for (CInstance* instance : made)
+        {
+            EXPECT_EQ(instance->hashNodeCount, 0);
+            EXPECT_EQ(Instance_FindById(instance->id), nullptr);
+        }
+        EXPECT_EQ(outside->hashNodeCount, 0);
+        InstanceHash_ReleaseSpareNodes();
+        EXPECT_EQ(MemoryManager::BlocksInUse(), blocks - static_cast<uint32_t>(entries));
+        for (CInstance* instance : made)
+            InstanceHash_Insert(instance->id, instance);
+        room->ClearActive();
+        room->ClearDeactivated();
+        EXPECT_EQ(g_InstanceHash.count, 0);
+    }
+}
+
 } // namespace
