@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -210,11 +209,8 @@ struct TexelRun
 };
 
 // The covered cells of an entry's stored image, joined along each row of
-// cells and clipped to the image, a row's run joined to the run above it when
-// both span the same columns (a sparse image's many small quads cost the
-// software rasteriser more per triangle than per pixel); empty when nothing
-// is covered. None when everything is covered or nothing is known: the image
-// is drawn whole.
+// cells and clipped to the image; empty when nothing is covered. None when
+// everything is covered or nothing is known: the image is drawn whole.
 std::optional<std::vector<TexelRun>> CoveredRuns(const TexturePageEntry& p, const TextureCoverage& coverage)
 {
     const int32_t left = p.sourceX, top = p.sourceY, right = left + p.sourceWidth,
@@ -225,9 +221,6 @@ std::optional<std::vector<TexelRun>> CoveredRuns(const TexturePageEntry& p, cons
     if (uint32_t(lastColumn) >= coverage.Columns() || uint32_t((bottom - 1) / cell) >= coverage.Rows())
         return std::nullopt;
     std::vector<TexelRun> runs;
-    // By a run's first column: the run that ends on the row above, and on this row.
-    constexpr size_t kNoRun = SIZE_MAX;
-    std::vector<size_t> aboveAt(size_t(lastColumn - firstColumn + 1), kNoRun), rowAt(aboveAt.size(), kNoRun);
     bool everything = true;
     for (int32_t row = top / cell; row * cell < bottom; ++row)
     {
@@ -243,20 +236,9 @@ std::optional<std::vector<TexelRun>> CoveredRuns(const TexturePageEntry& p, cons
             const int32_t start = column;
             while (column <= lastColumn && coverage.Covered(uint32_t(column), uint32_t(row)))
                 ++column;
-            const TexelRun run{std::max(left, start * cell), runTop, std::min(right, column * cell),
-                               runBottom};
-            const size_t at = size_t(start - firstColumn), above = aboveAt[at];
-            if (above != kNoRun && runs[above].right == run.right)
-            {
-                runs[above].bottom = run.bottom;
-                rowAt[at] = above;
-                continue;
-            }
-            rowAt[at] = runs.size();
-            runs.push_back(run);
+            runs.push_back(
+                TexelRun{std::max(left, start * cell), runTop, std::min(right, column * cell), runBottom});
         }
-        aboveAt.swap(rowAt);
-        std::fill(rowAt.begin(), rowAt.end(), kNoRun);
     }
     if (everything) return std::nullopt;
     return runs;
