@@ -116,14 +116,21 @@ inline ZxObjectBase* LengthStore(ZxObjectBase* object)
     return LengthStoreByName(object);
 }
 
-// LengthStore of an extensible Array, the one that takes a push straight
-// into its store: the marks of the common case tell it in one test.
-inline ZxObjectBase* ExtensibleLengthStore(ZxObjectBase* object)
+// An Array with the library's length that takes new elements, told by its
+// marks alone.
+inline bool IsPlainExtensibleArray(const ZxObjectBase* object)
 {
     constexpr int32_t kMarks = kJsClassMarkBits | kJsMarkLibraryLength | kJsMarkExtensible;
     constexpr int32_t kPlainArray =
         static_cast<int32_t>(JsClassMark::kArray) | kJsMarkLibraryLength | kJsMarkExtensible;
-    if ((object->modelMarks & kMarks) == kPlainArray) return JS_ElementStoreOf(object);
+    return (object->modelMarks & kMarks) == kPlainArray;
+}
+
+// LengthStore of an extensible Array, the one that takes a push straight
+// into its store: the marks of the common case tell it in one test.
+inline ZxObjectBase* ExtensibleLengthStore(ZxObjectBase* object)
+{
+    if (IsPlainExtensibleArray(object)) return JS_ElementStoreOf(object);
     ZxObjectBase* store = LengthStoreByName(object);
     return store != nullptr && JS_IsExtensible(object) ? store : nullptr;
 }
@@ -446,11 +453,8 @@ bool PushArgumentSharesContent(const ScriptValue& value)
 // there. Nothing here calls out, so the routine needs no frame.
 void Array_push(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
-    constexpr int32_t kMarks = kJsClassMarkBits | kJsMarkLibraryLength | kJsMarkExtensible;
-    constexpr int32_t kPlainArray =
-        static_cast<int32_t>(JsClassMark::kArray) | kJsMarkLibraryLength | kJsMarkExtensible;
     const ZxObjectBase* object = JS_ObjectOfSelf(self);
-    ZxObjectBase* store = object != nullptr && argc == 1 && (object->modelMarks & kMarks) == kPlainArray
+    ZxObjectBase* store = object != nullptr && argc == 1 && IsPlainExtensibleArray(object)
                               ? JS_ElementStoreOf(object)
                               : nullptr;
     if (store == nullptr || store->slotCount >= store->slotCapacity ||

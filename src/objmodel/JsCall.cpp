@@ -38,11 +38,6 @@ void CacheRoutine(ZxObjectBase* function, BuiltInRoutine routine)
     function->modelMarks |= kJsMarkCachedRoutine;
 }
 
-int CallAnswer()
-{
-    return JS_ExceptionUnwinding() ? 2 : 0;
-}
-
 // A script function: a compiled unit runs directly; bytecode runs in the
 // interpreter with a scope of its own, linked to the function's scope, and an
 // Arguments object.
@@ -181,13 +176,13 @@ int JS_CallFunctionObjectUncached(ZxObjectBase* thisObject, ScriptValue* result,
     if (CScript* script = JS_ScriptOfFunction(function))
     {
         RunScriptFunction(function, script, thisObject, result, argc, args);
-        return CallAnswer();
+        return JS_CallAnswer();
     }
     BuiltInRoutine routine = JS_NativeRoutineOf(function);
-    if (routine == nullptr) return CallAnswer();
+    if (routine == nullptr) return JS_CallAnswer();
     CacheRoutine(function, routine);
     routine(*result, JS_AsSelf(thisObject), JS_AsSelf(thisObject), argc, args);
-    return CallAnswer();
+    return JS_CallAnswer();
 }
 
 int JS_CallValue(ZxObjectBase* thisObject, ScriptValue* result, const ScriptValue& function, int argc,

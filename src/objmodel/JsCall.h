@@ -77,6 +77,12 @@ BuiltInRoutine JS_NativeRoutineOf(const ZxObjectBase* function);
 // linked to the scope the function closed over (its "[[Scope]]" object).
 ZxObjectBase* JS_NewFunctionScope(const ZxObjectBase* function, int32_t slotCount);
 bool JS_IsCallableObject(const ZxObjectBase* object);
+// What a call answers once its routine has returned: 2 while an exception
+// unwinds, else 0.
+inline int JS_CallAnswer()
+{
+    return JS_ExceptionUnwinding() ? 2 : 0;
+}
 // A call of a function whose routine is not cached: a script function, or a
 // native one seen for the first time.
 int JS_CallFunctionObjectUncached(ZxObjectBase* thisObject, ScriptValue* result, ZxObjectBase* function,
@@ -92,7 +98,7 @@ inline int JS_CallFunctionObject(ZxObjectBase* thisObject, ScriptValue* result, 
         if (line.function == function)
         {
             line.routine(*result, JS_AsSelf(thisObject), JS_AsSelf(thisObject), argc, args);
-            return JS_ExceptionUnwinding() ? 2 : 0;
+            return JS_CallAnswer();
         }
     }
     return JS_CallFunctionObjectUncached(thisObject, result, function, argc, args);

@@ -67,18 +67,23 @@ bool WholeNonNegative(const ScriptValue& key)
     return key.Kind() == VALUE_KIND_REAL && key.real >= 0.0 && key.real == std::trunc(key.real);
 }
 
+// The element at `index` when the store holds one that is neither absent
+// nor undefined; null otherwise.
+ScriptValue* PresentElement(const ZxObjectBase* store, int32_t index)
+{
+    if (index >= store->slotCount) return nullptr;
+    ScriptValue& element = store->slots[index];
+    const ValueKind kind = element.Kind();
+    return kind != VALUE_KIND_UNSET && kind != VALUE_KIND_UNDEFINED ? &element : nullptr;
+}
+
 // Whether [[Put]] may write element `index`: a present element when it is
 // writable, an absent or undefined one (or one past the end) when the array
 // takes new elements.
 bool ElementTakesPut(ZxObjectBase* array, const ZxObjectBase* store, int32_t index)
 {
-    if (index < store->slotCount)
-    {
-        const ScriptValue& current = store->slots[index];
-        const ValueKind kind = current.Kind();
-        if (kind != VALUE_KIND_UNSET && kind != VALUE_KIND_UNDEFINED)
-            return (current.flags & VALUE_FLAG_WRITABLE) != 0;
-    }
+    if (const ScriptValue* current = PresentElement(store, index))
+        return (current->flags & VALUE_FLAG_WRITABLE) != 0;
     return JS_ArrayTakesNewElement(array, index);
 }
 
@@ -86,15 +91,11 @@ bool ElementTakesPut(ZxObjectBase* array, const ZxObjectBase* store, int32_t ind
 // changes its value only; false, with nothing written, for any other element.
 bool WriteSealedElement(ZxObjectBase* store, int32_t index, const ScriptValue& value)
 {
-    if (index >= store->slotCount) return false;
-    ScriptValue& current = store->slots[index];
-    const ValueKind kind = current.Kind();
-    if (kind == VALUE_KIND_UNSET || kind == VALUE_KIND_UNDEFINED ||
-        (current.flags & VALUE_FLAG_CONFIGURABLE) != 0)
-        return false;
-    const uint32_t flags = current.flags;
-    current = value;
-    current.flags = flags;
+    ScriptValue* current = PresentElement(store, index);
+    if (current == nullptr || (current->flags & VALUE_FLAG_CONFIGURABLE) != 0) return false;
+    const uint32_t flags = current->flags;
+    *current = value;
+    current->flags = flags;
     return true;
 }
 

@@ -366,13 +366,14 @@ void ClearWorld()
     // The hash's nodes serve the loaded instances.
     Object_ClearInstanceLists();
     if (g_RunRoom != nullptr)
-        InstanceHash_ClearKeepingNodes({&g_RunRoom->active, &g_RunRoom->deactivated});
-    else
-        InstanceHash_ClearKeepingNodes();
-    if (g_RunRoom != nullptr)
     {
+        InstanceHash_ClearKeepingNodes({&g_RunRoom->active, &g_RunRoom->deactivated});
         g_RunRoom->ClearActive();
         g_RunRoom->ClearDeactivated();
+    }
+    else
+    {
+        InstanceHash_ClearKeepingNodes();
     }
     bool runRoomKept = g_RunRoom == nullptr;
     for (CRoom* room : g_RunRooms)
