@@ -43,28 +43,43 @@ target_link_libraries(qb_content_generate PUBLIC qb_content_manifest qb_content_
   PkgConfig::QBTOOL_ebur128 Threads::Threads)
 target_compile_definitions(qb_content_generate PUBLIC QB_CONTENT_LOUDNESS_SOURCE="${loudness_source}")
 
-# The container writer's sources are compiled in rather than linked as the
-# runtime's pack library: that library brings the runtime's Vorbis decoder,
-# whose symbols clash with the encoder's.
-set(tool ${PROJECT_SOURCE_DIR}/tools)
-add_executable(qb_contentc
-  ${tool}/contentc/ContentMain.cpp ${tool}/contentc/Pages.cpp
-  ${tool}/contentc/Fonts.cpp ${tool}/contentc/Sounds.cpp ${tool}/contentc/GameBuild.cpp
-  ${tool}/contentc/CodeTableSource.cpp ${tool}/contentc/Sheets.cpp
-  ${tool}/pack/ContainerWriter.cpp ${tool}/pack/GameData.cpp ${tool}/pack/FontWriter.cpp
-  ${tool}/pack/Backgrounds.cpp ${tool}/pack/SoundImages.cpp)
-target_link_libraries(qb_contentc PRIVATE qb_content_generate dep::freetype dep::png
-  PkgConfig::QBTOOL_vorbisenc Threads::Threads)
-if(QB_SANITIZE)
-  # The leak checker's list of the system libraries' own lasting blocks.
-  target_sources(qb_contentc PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SanitizerDefaults.cpp)
+# A checked build (scripts/test) takes the content build of the plain build
+# beside it instead of running its own: the same tool and the same inputs
+# give the same bytes, and the art is not drawn again under the checkers.
+set(QB_CONTENT_FROM "" CACHE PATH "A build folder whose content build this build uses")
+if(QB_CONTENT_FROM)
+  add_executable(qb_contentc IMPORTED GLOBAL)
+  set_target_properties(qb_contentc PROPERTIES IMPORTED_LOCATION ${QB_CONTENT_FROM}/src/qb_contentc)
+else()
+  # The container writer's sources are compiled in rather than linked as the
+  # runtime's pack library: that library brings the runtime's Vorbis decoder,
+  # whose symbols clash with the encoder's.
+  set(tool ${PROJECT_SOURCE_DIR}/tools)
+  add_executable(qb_contentc
+    ${tool}/contentc/ContentMain.cpp ${tool}/contentc/Pages.cpp
+    ${tool}/contentc/Fonts.cpp ${tool}/contentc/Sounds.cpp ${tool}/contentc/GameBuild.cpp
+    ${tool}/contentc/CodeTableSource.cpp ${tool}/contentc/Sheets.cpp
+    ${tool}/pack/ContainerWriter.cpp ${tool}/pack/GameData.cpp ${tool}/pack/FontWriter.cpp
+    ${tool}/pack/Backgrounds.cpp ${tool}/pack/SoundImages.cpp)
+  target_link_libraries(qb_contentc PRIVATE qb_content_generate dep::freetype dep::png
+    PkgConfig::QBTOOL_vorbisenc Threads::Threads)
+  if(QB_SANITIZE)
+    # The leak checker's list of the system libraries' own lasting blocks.
+    target_sources(qb_contentc PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SanitizerDefaults.cpp)
+  endif()
 endif()
 
 # Runs qb_contentc on a manifest folder; OUT_VAR receives the four outputs
-# (container, code table source, embedding source, resource index header).
+# (container, code table source, embedding source, resource index header),
+# those of the build named by QB_CONTENT_FROM when one is.
 function(qb_content_build manifest container folder table comment out_var)
-  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${manifest}/*)
   set(outputs ${container} ${folder}/CodeTable.cpp ${folder}/Container.c ${folder}/include/game/ResourceIndex.h)
+  if(QB_CONTENT_FROM)
+    string(REPLACE "${CMAKE_BINARY_DIR}" "${QB_CONTENT_FROM}" outputs "${outputs}")
+    set(${out_var} ${outputs} PARENT_SCOPE)
+    return()
+  endif()
+  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${manifest}/*)
   add_custom_command(OUTPUT ${outputs}
     COMMAND qb_contentc ${manifest} ${outputs} ${table}
     DEPENDS qb_contentc ${inputs}
@@ -77,14 +92,17 @@ endfunction()
 # content build's own folder: a "data.win" beside the program would be run
 # instead of the stored copy (read from disk at every start, and -debug
 # ignored).
-set(QB_GAME_CONTAINER ${CMAKE_BINARY_DIR}/generated/game/data.win CACHE INTERNAL "The game's container file")
-qb_content_build(${PROJECT_SOURCE_DIR}/content/manifest ${QB_GAME_CONTAINER}
+qb_content_build(${PROJECT_SOURCE_DIR}/content/manifest ${CMAKE_BINARY_DIR}/generated/game/data.win
   ${CMAKE_BINARY_DIR}/generated/game g_GameCodeTable "Building the game content" game_outputs)
+list(GET game_outputs 0 game_container)
 list(GET game_outputs 1 table_source)
 list(GET game_outputs 2 embed_source)
 list(GET game_outputs 3 index_header)
+set(QB_GAME_CONTAINER ${game_container} CACHE INTERNAL "The game's container file")
 target_sources(qb_game PRIVATE ${table_source} ${embed_source} ${index_header})
-target_include_directories(qb_game PUBLIC ${CMAKE_BINARY_DIR}/generated/game/include)
+get_filename_component(index_folder ${index_header} DIRECTORY)
+get_filename_component(index_folder ${index_folder} DIRECTORY)
+target_include_directories(qb_game PUBLIC ${CMAKE_BINARY_DIR}/generated/game/include ${index_folder})
 # Symbols placed by top-level assembly are invisible to the link-time
 # optimiser's symbol table; this one file is compiled as plain code.
 set_source_files_properties(${embed_source} TARGET_DIRECTORY qb_game

@@ -37,6 +37,9 @@ function(qb_add_test_folder folder)
   endif()
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE qb_runtime GTest::gtest_main GTest::gmock)
+  # The tests' own code is built to compile quickly rather than to run fast:
+  # the work they drive is the runtime's, optimised in its libraries.
+  target_compile_options(test_${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   if(QB_LTO_ACTIVE)
     target_link_options(test_${name} PRIVATE -fno-lto)
   endif()

@@ -251,7 +251,7 @@ Result GLSurface::UnlockRect()
 
 GLTexture::GLTexture(std::shared_ptr<GLShared> shared, uint32_t width, uint32_t height, uint32_t levels,
                      uint32_t usage, Format format, Pool pool)
-    : shared_(std::move(shared)), usage_(usage), pool_(pool)
+    : shared_(std::move(shared)), pool_(pool)
 {
     bool onGpu = pool != Pool::SystemMem && pool != Pool::Scratch;
     bool cpuCopy = !onGpu;

@@ -155,7 +155,6 @@ class GLTexture : public Texture
     GLuint texture_ = 0;
     std::vector<std::unique_ptr<GLImage>> levels_;
     std::vector<std::unique_ptr<GLSurface>> surfaces_;
-    uint32_t usage_;
     Pool pool_;
     uint32_t priority_ = 0;
 };

@@ -125,7 +125,6 @@ class MemTexture : public Texture, public Named
 {
   public:
     MemTexture(uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, gfx::Format f, Pool pool)
-        : usage_(usage), pool_(pool)
     {
         name = NextName("texture");
         for (uint32_t i = 0; i < levels; ++i)
@@ -195,8 +194,6 @@ class MemTexture : public Texture, public Named
     std::vector<std::unique_ptr<Pixels>> levels_;
     std::vector<std::unique_ptr<MemSurface>> surfaces_;
     std::vector<bool> locked_;
-    uint32_t usage_;
-    Pool pool_;
     uint32_t priority_ = 0;
 };
 

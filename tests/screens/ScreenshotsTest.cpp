@@ -1,10 +1,12 @@
 // Pictures of every screen of the game as a player sees it, drawn by the
-// headless GL device into a 1280 x 720 and a 1920 x 1080 window and written
-// as PNG files into the build's screens folder (the larger ones named with
-// their size), for people to look at. One walk, a table of screens: each row
-// brings a freshly started game to its screen. Each picture must be the
-// window's size and show a picture, not one flat colour. Skipped where no GL
-// context can be made; the long rows are left to the unchecked build.
+// headless GL device. One walk, a table of screens: each row brings a freshly
+// started game to its screen. Each picture must be the window's size and show
+// a picture, not one flat colour. Skipped where no GL context can be made.
+// The suite draws each screen once, in a 1280 x 720 window; scripts/screens
+// builds this file as a program of its own (QB_SCREENS_DIR) that draws every
+// screen in a 1280 x 720 and a 1920 x 1080 window and writes the pictures as
+// PNG files into the build's screens folder (the larger ones named with
+// their size), for people to look at.
 
 #include <filesystem>
 #include <fstream>
@@ -38,7 +40,11 @@ struct WindowSize
     uint32_t width, height;
     const char* suffix; // of the pictures' names
 };
+#ifdef QB_SCREENS_DIR
 constexpr WindowSize kWindowSizes[] = {{1970, 800, 1280, 720, ""}, {2954, 1200, 1920, 1080, "-1920x1080"}};
+#else
+constexpr WindowSize kWindowSizes[] = {{1970, 800, 1280, 720, ""}};
+#endif
 
 // The key script that plays flight A from start-up to a gathered planet.
 constexpr const char* kHarvestScript = "flight_a_harvest.keys";
@@ -306,9 +312,10 @@ class ScreenshotsTest : public gametest::GamePlayback,
         return Real(::Var(credits[0], typed)) >= double(std::string(shown.GetText()).size());
     }
 
-    // The picture of the last frame as a PNG file of the screens folder; it
-    // is the window's size and has more than one colour.
-    void Save(const std::string& stem)
+    // The picture of the last frame, as a PNG file of the screens folder
+    // when pictures are written; it is the window's size and has more than
+    // one colour.
+    void TakePicture(const std::string& stem)
     {
         const uint32_t wide = Window().width, high = Window().height;
         const std::string name = stem + Window().suffix + ".png";
@@ -316,21 +323,21 @@ class ScreenshotsTest : public gametest::GamePlayback,
         const std::vector<uint32_t> pixels = graphicstest::BackBufferPixels(&width);
         ASSERT_EQ(width, wide);
         ASSERT_EQ(pixels.size(), size_t{wide} * high);
-        std::vector<uint8_t> rgba;
-        rgba.reserve(pixels.size() * 4);
         std::unordered_set<uint32_t> colours;
         for (uint32_t argb : pixels)
-        {
-            const uint32_t rgb = argb & 0xFFFFFF;
-            colours.insert(rgb);
-            rgba.insert(rgba.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 0xFF});
-        }
+            colours.insert(argb & 0xFFFFFF);
         EXPECT_GT(colours.size(), 1u) << name << " is blank";
+#ifdef QB_SCREENS_DIR
+        std::vector<uint8_t> rgba;
+        rgba.reserve(pixels.size() * 4);
+        for (uint32_t argb : pixels)
+            rgba.insert(rgba.end(), {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), 0xFF});
         const std::vector<uint8_t> png = PNG_Encode(rgba.data(), int(wide), int(high));
         ASSERT_FALSE(png.empty());
         std::filesystem::create_directories(QB_SCREENS_DIR);
         std::ofstream(std::filesystem::path(QB_SCREENS_DIR) / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+#endif
     }
 };
 
@@ -366,7 +373,7 @@ TEST_P(ScreenshotsTest, DrawsTheScreen)
     if (!StartOnGL()) GTEST_SKIP() << "no headless OpenGL 3.3 context";
     (this->*screen.reach)();
     if (HasFatalFailure()) return;
-    Save(screen.stem);
+    TakePicture(screen.stem);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenshotsTest,
