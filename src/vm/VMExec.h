@@ -11,7 +11,7 @@ struct ScriptValue;
 class CInstance;
 class CCode;
 class ZxObjectBase;
-class tagIConsole;
+struct tagIConsole;
 
 // Flags of VM_ExecCode.
 constexpr uint32_t kVMSelfHeadsScope = 1; // self heads the scope chain for the run
