@@ -1,5 +1,6 @@
 #include "graphics/ImageDecode.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -336,7 +337,8 @@ bool JpegDecode(const void* data, size_t size, PixelTarget* target, int* width, 
         jpeg_destroy_decompress(&info);
         return false;
     }
-    info.mem->max_memory_to_use = long(DecodeLimit_MostBytes(size) - pixelBytes);
+    // At least a byte: the library reads 0 as no cap at all.
+    info.mem->max_memory_to_use = long(std::max<uint64_t>(DecodeLimit_MostBytes(size) - pixelBytes, 1));
     jpeg_start_decompress(&info);
     const uint32_t w = info.output_width, h = info.output_height;
     const int components = info.output_components;
