@@ -9,9 +9,10 @@
 //   and never more than kDecodeCeilingBytes.
 //
 // The allowance lets any input make an image up to 4096 x 4096; past it the
-// data must carry at least a byte for every 1024 it decodes to, which every
-// deflate stream of 8-bit pixels does (deflate gains at most 1032:1). The
-// ceiling is the largest texture, 8192 x 8192 32-bit pixels.
+// data must carry at least a byte for every 1024 it decodes to. Deflate gains
+// at most about 1032:1, so a PNG of 8-bit RGBA pixels always passes, and a
+// larger grey, palette or 1-bit one passes unless it is nearly one flat
+// colour. The ceiling is the largest texture, 8192 x 8192 32-bit pixels.
 
 #include <cstdint>
 
