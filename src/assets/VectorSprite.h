@@ -22,12 +22,11 @@ constexpr uint32_t kVectorMaxVertices = 65536;
 // the reader bounds what the masks may take: no more masks than frames (no
 // frame would use the rest), each edge within the sprite's record (for a
 // file, which has none, within the largest edge a record may give), and all
-// masks together within one mask of the largest edges.
+// masks together within the decode limit for the bytes read.
 struct VectorMaskLimit
 {
     int32_t width = kSpriteMaxEdge, height = kSpriteMaxEdge;
 };
-constexpr uint64_t kVectorMaxMaskBytes = uint64_t{kSpriteMaxEdge} * uint64_t{kSpriteMaxEdge};
 
 enum VectorFillType : int32_t
 {

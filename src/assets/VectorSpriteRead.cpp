@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "assets/VectorSprite.h"
+#include "lib/DecodeLimit.h"
 
 namespace
 {
@@ -21,6 +22,7 @@ class WordCursor
     }
 
     bool Ok() const { return ok_; }
+    size_t Size() const { return size_; }
     size_t WordsLeft() const { return (size_ - at_) / 4; }
 
     bool Fail(const char* why)
@@ -290,8 +292,9 @@ void ReadInstance(WordCursor& in, size_t itemCount, VectorInstance& instance)
     instance.matrix = ReadMatrix(in);
 }
 
-// The masks are allocated whole when the sprite is built from them, so their
-// count and size are held to what the frames and the limit allow first.
+// The masks are allocated whole when the sprite is built from them, and a
+// mask of any size takes a word to announce, so their count and size are
+// held to what the frames, the limit and the decode limit allow first.
 bool CheckMasks(WordCursor& in, uint32_t maskCount, const VectorSpriteData& sprite, VectorMaskLimit limit)
 {
     if (maskCount > in.WordsLeft()) return in.Fail("more masks than the data holds");
@@ -300,8 +303,9 @@ bool CheckMasks(WordCursor& in, uint32_t maskCount, const VectorSpriteData& spri
     if (sprite.maskWidth < 1 || sprite.maskWidth > limit.width || sprite.maskHeight < 1 ||
         sprite.maskHeight > limit.height)
         return in.Fail("a mask size out of range");
-    if (uint64_t{maskCount} * uint64_t(sprite.maskWidth) * uint64_t(sprite.maskHeight) > kVectorMaxMaskBytes)
-        return in.Fail("masks larger than a sprite may hold");
+    const uint64_t maskBytes = uint64_t{maskCount} * uint64_t(sprite.maskWidth) * uint64_t(sprite.maskHeight);
+    if (!DecodeLimit_Allows("Vector sprite masks", in.Size(), maskBytes))
+        return in.Fail("masks larger than the data may make");
     return true;
 }
 

@@ -231,5 +231,3 @@ bool Ogg_ResolveSoundPath(CAudioSound* sound);
 int64_t DecompressOgg(CAudioSound* sound);
 // Fills a sound's length, sample rate, channel count and total samples.
 void Ogg_ReadSoundInfo(CAudioSound* sound);
-// The most bytes a whole decoding allocates: a stream claiming more is refused.
-constexpr uint64_t kOggDecodeLimit = uint64_t{256} << 20;

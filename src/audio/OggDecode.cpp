@@ -10,6 +10,7 @@
 #include "audio/backend/AudioLibrary.h"
 #include "core/Console.h"
 #include "core/MemoryManager.h"
+#include "lib/DecodeLimit.h"
 #include "lib/SaveArea.h"
 
 namespace
@@ -94,9 +95,10 @@ int64_t DecompressOgg(CAudioSound* sound)
     }
     const int channels = scratch.decoder.Channels();
     const int64_t expected = ExpectedBytes(scratch.decoder.PcmTotal(), channels);
-    // A stream's length is its own claim: what is beyond the limit is refused
-    // rather than taken from the heap.
-    if (expected <= 0 || static_cast<uint64_t>(expected) > kOggDecodeLimit)
+    // A stream's length is its own claim: what the decode limit does not allow
+    // for the stream's bytes is refused rather than taken from the heap.
+    if (expected <= 0 ||
+        !DecodeLimit_Allows("Ogg sound", sound->compressedLength, static_cast<uint64_t>(expected)))
     {
         g_RunnerLog->Output("ERROR: failed to allocate buffer of %lld bytes for sound %s\n",
                             static_cast<long long>(expected), name);

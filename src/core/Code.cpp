@@ -126,12 +126,13 @@ void Code_Reset()
         delete code;
     g_Code.list = {};
     g_Code.capacity = 0;
-    g_Code.chunkEntries.clear();
+    // Emptied with their memory: a reset game keeps nothing of the last one's tables.
+    g_Code.chunkEntries = {};
     g_Code.chunkPresent = false;
-    g_Code.debugEntries.clear();
+    g_Code.debugEntries = {};
     g_Code.chunkOffset = 0;
     g_Code.chunkSize = 0;
-    g_Code.strings.clear();
+    g_Code.strings = {};
     g_Code.maxLocalsCount = 0;
 }
 

@@ -1,5 +1,6 @@
 #include "graphics/ImageDecode.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "core/Console.h"
 #include "core/MemoryManager.h"
 #include "graphics/Bitmap.h"
+#include "lib/DecodeLimit.h"
 #include "platform/UninitializedVector.h"
 
 namespace
@@ -28,16 +30,55 @@ bool SizeOk(uint64_t width, uint64_t height)
     return width > 0 && height > 0 && width <= kImageMaxEdge && height <= kImageMaxEdge;
 }
 
+// Every format asks before it makes the 32-bit pixels its header claims.
+bool PixelsAllowed(const char* format, uint64_t width, uint64_t height, size_t inputBytes)
+{
+    return DecodeLimit_Allows(format, inputBytes, width * height * 4);
+}
+
+// Where a decoder puts its pixels once it knows the size: a memory-manager
+// block for the format's own entry point, the caller's words for
+// Image_Decode, so that no decode copies a whole image to hand it over.
+class PixelTarget
+{
+  public:
+    PixelTarget() = default;
+    explicit PixelTarget(std::vector<uint32_t>* words) : words_(words) {}
+    PixelTarget(const PixelTarget&) = delete;
+    PixelTarget& operator=(const PixelTarget&) = delete;
+
+    // Zero-filled: what a decode leaves unwritten is transparent black.
+    uint32_t* Make(uint32_t width, uint32_t height)
+    {
+        const size_t count = size_t(width) * size_t(height);
+        if (words_ != nullptr)
+        {
+            words_->assign(count, 0);
+            return words_->data();
+        }
+        block_ = static_cast<uint32_t*>(MemoryManager::Alloc(uint32_t(count * 4), __FILE__, __LINE__, true));
+        return block_;
+    }
+    // A failed decode leaves nothing behind.
+    void Drop()
+    {
+        if (words_ != nullptr) words_->clear();
+        MemoryManager::Free(block_);
+        block_ = nullptr;
+    }
+    uint32_t* Block() const { return block_; }
+
+  private:
+    std::vector<uint32_t>* words_ = nullptr;
+    uint32_t* block_ = nullptr;
+};
+
 // libpng keeps no text, suggested palette or unknown chunk for the runner
 // (1 is its count for none), and inflates no compressed chunk past this.
 constexpr png_uint_32 kPngChunksKept = 1;
 constexpr png_alloc_size_t kPngChunkBytesMost = png_alloc_size_t{1} << 20;
 // Deflate's best: a 258-byte match in two bits.
 constexpr uint64_t kDeflateMostExpansion = 1032;
-// libjpeg's whole-image buffers (progressive and multi-scan files) beyond
-// this fail the decode: a 16384-pixel square of three full components needs
-// 1.5 GB, where one the size of the largest texture needs under 400 MB.
-constexpr long kJpegWorkingMemoryMost = 512L << 20;
 
 // ---- PNG ----
 
@@ -49,7 +90,8 @@ struct PngReadState
     int width = -1, height = -1;
     png_structp png = nullptr;
     png_infop info = nullptr, endInfo = nullptr;
-    UninitializedVector<uint8_t> pixels; // every row is read whole
+    UninitializedVector<uint8_t> pixels;    // every row is read whole
+    std::vector<uint32_t>* words = nullptr; // when set, the rows go here instead
     std::vector<png_bytep> rows;
 };
 
@@ -85,14 +127,28 @@ void PngSetLimits(png_structp png)
     png_set_chunk_malloc_max(png, kPngChunkBytesMost);
 }
 
-// Deflate turns one byte into at most this many, so a file whose remaining
-// bytes could never inflate to the rows its header claims is refused before
-// the rows are allocated: what a decode costs follows the data it is given.
+// Deflate turns one byte into at most about 1032, so a file whose remaining
+// bytes could never inflate to the filtered rows its header claims is
+// refused at once. That is all this can say: a 1-bit image inflates its rows
+// 1032:1 and then widens every bit to 32, so what the pixels may cost is left
+// to the decode limit.
 bool PngDataCanHold(const PngReadState* state, png_uint_32 width, png_uint_32 height, int depth)
 {
     const uint64_t bitsPerPixel = uint64_t(png_get_channels(state->png, state->info)) * uint64_t(depth);
-    const uint64_t leastRawBytes = uint64_t(width) * uint64_t(height) * bitsPerPixel / 8;
-    return leastRawBytes / kDeflateMostExpansion <= state->size - state->cursor;
+    const uint64_t rowBytes = 1 + (uint64_t(width) * bitsPerPixel + 7) / 8; // the filter byte first
+    return uint64_t(height) * rowBytes / kDeflateMostExpansion <= state->size - state->cursor;
+}
+
+// The rows of the image in the caller's words, else in the state's bytes.
+uint8_t* PngRowsBase(PngReadState* state, png_uint_32 width, png_uint_32 height)
+{
+    if (state->words != nullptr)
+    {
+        state->words->resize(size_t(width) * height);
+        return reinterpret_cast<uint8_t*>(state->words->data());
+    }
+    state->pixels.resize(size_t(width) * 4 * height);
+    return state->pixels.data();
 }
 
 // Reads the header and sets up the transforms into 8-bit BGRA; with `pixels` also the image.
@@ -131,6 +187,8 @@ bool PngRun(PngReadState* state, bool pixels)
     png_get_IHDR(state->png, state->info, &width, &height, &depth, &colourType, nullptr, nullptr, nullptr);
     if (!PngDataCanHold(state, width, height, depth))
         png_error(state->png, "too little image data for the size");
+    if (!PixelsAllowed("PNG image", width, height, state->size))
+        png_error(state->png, "past the decode limit");
     if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(state->png);
     bool transparency = png_get_valid(state->png, state->info, PNG_INFO_tRNS) != 0;
@@ -148,10 +206,10 @@ bool PngRun(PngReadState* state, bool pixels)
     if (!pixels) return true;
     size_t rowBytes = png_get_rowbytes(state->png, state->info);
     if (rowBytes != size_t(width) * 4) png_error(state->png, "unexpected row length");
-    state->pixels.resize(rowBytes * height);
+    uint8_t* const base = PngRowsBase(state, width, height);
     state->rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
-        state->rows[y] = state->pixels.data() + y * rowBytes;
+        state->rows[y] = base + y * rowBytes;
     png_read_image(state->png, state->rows.data());
     png_read_end(state->png, state->endInfo);
     return true;
@@ -196,9 +254,9 @@ void JpegSkip(j_decompress_ptr info, long count)
 
 // Every 8 x 8 block of every component takes at least one bit of Huffman
 // code for its DC value, so data of fewer bits than the frame has blocks
-// cannot be the image its header claims; refusing it keeps the decode's time
-// and memory in step with the data. Arithmetic coding can spend less than a
-// bit on a block and is left to the working-memory cap.
+// cannot be the image its header claims. Arithmetic coding can spend far
+// less than a bit on a block, so it has no such floor: its files are held by
+// the decode limit alone, as every file is.
 bool JpegDataCanHold(const jpeg_decompress_struct& info, size_t size)
 {
     if (info.arith_code) return true;
@@ -219,6 +277,86 @@ uint32_t JpegCmykPixel(const uint8_t* cmyk, bool inverted)
         return inverted ? ink * black / 255 : (255 - ink) * (255 - black) / 255;
     };
     return 0xFF000000u | channel(cmyk[0]) << 16 | channel(cmyk[1]) << 8 | channel(cmyk[2]);
+}
+
+void JpegRowToPixels(const uint8_t* in, int components, bool inverted, uint32_t width, uint32_t* out)
+{
+    for (uint32_t x = 0; x < width; ++x, in += components)
+    {
+        if (components == 1)
+            out[x] = 0xFF000000u + in[0] * 0x010101u;
+        else if (components == 3)
+            out[x] = 0xFF000000u | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
+        else if (components == 4)
+            out[x] = JpegCmykPixel(in, inverted);
+    }
+}
+
+// The whole decode, pixels and the library's own working memory together,
+// is held to the decode limit: the pixels are asked for first, and the
+// library gets what remains for the whole-image buffers of progressive and
+// multi-scan files (past it the decode fails).
+bool JpegDecode(const void* data, size_t size, PixelTarget* target, int* width, int* height)
+{
+    if (!data || size == 0) return false;
+    jpeg_decompress_struct info;
+    JpegError error;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = JpegErrorExit;
+    error.manager.output_message = JpegMessage;
+    // Volatile: changed between setjmp and a possible longjmp.
+    uint8_t* volatile row = nullptr;
+    if (setjmp(error.jump))
+    {
+        jpeg_destroy_decompress(&info);
+        target->Drop();
+        MemoryManager::Free(row);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_source_mgr source{};
+    source.next_input_byte = static_cast<const JOCTET*>(data);
+    source.bytes_in_buffer = size;
+    source.init_source = JpegNothing;
+    source.fill_input_buffer = JpegFill;
+    source.skip_input_data = JpegSkip;
+    source.resync_to_restart = jpeg_resync_to_restart;
+    source.term_source = JpegNothing;
+    info.src = &source;
+    int header;
+    do
+        header = jpeg_read_header(&info, TRUE);
+    while (header == JPEG_HEADER_TABLES_ONLY);
+    // The size is checked before decompression starts, since starting sets
+    // up the library's working memory for the whole image.
+    const uint64_t pixelBytes = uint64_t(info.image_width) * info.image_height * 4;
+    if (header != JPEG_HEADER_OK || !SizeOk(info.image_width, info.image_height) ||
+        !JpegDataCanHold(info, size) ||
+        !PixelsAllowed("JPEG image", info.image_width, info.image_height, size))
+    {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    // At least a byte: the library reads 0 as no cap at all.
+    info.mem->max_memory_to_use = long(std::max<uint64_t>(DecodeLimit_MostBytes(size) - pixelBytes, 1));
+    jpeg_start_decompress(&info);
+    const uint32_t w = info.output_width, h = info.output_height;
+    const int components = info.output_components;
+    row = static_cast<uint8_t*>(MemoryManager::Alloc(uint32_t(components) * w, __FILE__, __LINE__, true));
+    uint32_t* const pixels = target->Make(w, h);
+    while (info.output_scanline < h)
+    {
+        const uint32_t y = info.output_scanline;
+        JSAMPROW rows[1] = {row};
+        if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
+        JpegRowToPixels(row, components, info.saw_Adobe_marker, w, pixels + size_t(y) * w);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    MemoryManager::Free(row);
+    *width = int(w);
+    *height = int(h);
+    return true;
 }
 
 // ---- GIF ----
@@ -304,6 +442,49 @@ bool GifFirstImage(GifFileType* gif, std::vector<uint8_t>* raster, int* transpar
         if (!SizeOk(uint32_t(d.Width), uint32_t(d.Height))) return false;
         return GifReadRaster(gif, raster);
     }
+}
+
+// The first image on its screen: the frame goes where it lies, the screen
+// outside it stays transparent. The screen is the image's size, so the data
+// must be able to pay for it by the decode limit before it is made.
+bool GifDecode(const void* data, size_t size, PixelTarget* target, int* width, int* height)
+{
+    if (!data || size == 0) return false;
+    GifCursor cursor{static_cast<const uint8_t*>(data), size, 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&cursor, GifRead, &error);
+    if (!gif) return false;
+    std::vector<uint8_t> raster;
+    int transparent = -1;
+    bool ok = false;
+    const int w = gif->SWidth, h = gif->SHeight;
+    if (SizeOk(uint32_t(w), uint32_t(h)) && PixelsAllowed("GIF image", uint32_t(w), uint32_t(h), size) &&
+        GifFirstImage(gif, &raster, &transparent))
+    {
+        const GifImageDesc& frame = gif->Image;
+        const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+        if (map && map->Colors)
+        {
+            uint32_t* const screen = target->Make(uint32_t(w), uint32_t(h));
+            for (int fy = 0; fy < frame.Height; ++fy)
+                for (int fx = 0; fx < frame.Width; ++fx)
+                {
+                    const int x = frame.Left + fx, y = frame.Top + fy;
+                    if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                    const int index = raster[size_t(fy) * size_t(frame.Width) + size_t(fx)];
+                    const GifColorType c =
+                        index < map->ColorCount ? map->Colors[index] : GifColorType{0, 0, 0};
+                    const uint32_t alpha = index == transparent ? 0 : 255;
+                    screen[size_t(y) * size_t(w) + size_t(x)] =
+                        alpha << 24 | uint32_t(c.Red) << 16 | uint32_t(c.Green) << 8 | c.Blue;
+                }
+            *width = w;
+            *height = h;
+            ok = true;
+        }
+    }
+    DGifCloseFile(gif, &error);
+    return ok;
 }
 
 // ---- DDS ----
@@ -477,120 +658,17 @@ bool PNG_GetSize(const void* data, size_t size, int* width, int* height, bool sc
 
 uint32_t* JPEG_Decode(const void* data, size_t size, int* width, int* height)
 {
-    if (!data || size == 0) return nullptr;
-    jpeg_decompress_struct info;
-    JpegError error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = JpegErrorExit;
-    error.manager.output_message = JpegMessage;
-    // Volatile: both are changed between setjmp and a possible longjmp.
-    uint32_t* volatile result = nullptr;
-    uint8_t* volatile row = nullptr;
-    if (setjmp(error.jump))
-    {
-        jpeg_destroy_decompress(&info);
-        MemoryManager::Free(result);
-        MemoryManager::Free(row);
-        return nullptr;
-    }
-    jpeg_create_decompress(&info);
-    info.mem->max_memory_to_use = kJpegWorkingMemoryMost;
-    jpeg_source_mgr source{};
-    source.next_input_byte = static_cast<const JOCTET*>(data);
-    source.bytes_in_buffer = size;
-    source.init_source = JpegNothing;
-    source.fill_input_buffer = JpegFill;
-    source.skip_input_data = JpegSkip;
-    source.resync_to_restart = jpeg_resync_to_restart;
-    source.term_source = JpegNothing;
-    info.src = &source;
-    int header;
-    do
-        header = jpeg_read_header(&info, TRUE);
-    while (header == JPEG_HEADER_TABLES_ONLY);
-    if (header != JPEG_HEADER_OK)
-    {
-        jpeg_destroy_decompress(&info);
-        return nullptr;
-    }
-    // The size is checked before decompression starts, since starting sets
-    // up the library's working memory for the whole image.
-    if (!SizeOk(info.image_width, info.image_height) || !JpegDataCanHold(info, size))
-    {
-        jpeg_destroy_decompress(&info);
-        return nullptr;
-    }
-    jpeg_start_decompress(&info);
-    uint32_t w = info.output_width, h = info.output_height;
-    int components = info.output_components;
-    row = static_cast<uint8_t*>(MemoryManager::Alloc(uint32_t(components) * w, __FILE__, __LINE__, true));
-    result = static_cast<uint32_t*>(MemoryManager::Alloc(w * h * 4, __FILE__, __LINE__, true));
-    while (info.output_scanline < h)
-    {
-        uint32_t y = info.output_scanline;
-        JSAMPROW rows[1] = {row};
-        if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
-        uint32_t* out = result + size_t(y) * w;
-        const uint8_t* in = row;
-        for (uint32_t x = 0; x < w; ++x, in += components)
-        {
-            if (components == 1)
-                out[x] = 0xFF000000u + in[0] * 0x010101u;
-            else if (components == 3)
-                out[x] = 0xFF000000u | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
-            else if (components == 4)
-                out[x] = JpegCmykPixel(in, info.saw_Adobe_marker);
-        }
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    MemoryManager::Free(row);
-    *width = int(w);
-    *height = int(h);
-    return result;
+    PixelTarget target;
+    return JpegDecode(data, size, &target, width, height) ? target.Block() : nullptr;
 }
 
 // ---- GIF ----
 
 uint8_t* GIF_Decode(const void* data, size_t size, int* width, int* height)
 {
-    if (!data || size == 0) return nullptr;
-    GifCursor cursor{static_cast<const uint8_t*>(data), size, 0};
-    int error = 0;
-    GifFileType* gif = DGifOpen(&cursor, GifRead, &error);
-    if (!gif) return nullptr;
-    std::vector<uint8_t> raster;
-    int transparent = -1;
-    uint8_t* result = nullptr;
-    int w = gif->SWidth, h = gif->SHeight;
-    if (SizeOk(uint32_t(w), uint32_t(h)) && GifFirstImage(gif, &raster, &transparent))
-    {
-        const GifImageDesc& frame = gif->Image;
-        const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
-        if (map && map->Colors)
-        {
-            // The frame goes where it lies on the screen; the screen outside it stays transparent.
-            result = static_cast<uint8_t*>(
-                MemoryManager::Alloc(uint32_t(w) * uint32_t(h) * 4, __FILE__, __LINE__, true));
-            for (int fy = 0; fy < frame.Height; ++fy)
-                for (int fx = 0; fx < frame.Width; ++fx)
-                {
-                    int x = frame.Left + fx, y = frame.Top + fy;
-                    if (x < 0 || y < 0 || x >= w || y >= h) continue;
-                    int index = raster[size_t(fy) * size_t(frame.Width) + size_t(fx)];
-                    GifColorType c = index < map->ColorCount ? map->Colors[index] : GifColorType{0, 0, 0};
-                    uint8_t* p = result + (size_t(y) * size_t(w) + size_t(x)) * 4;
-                    p[0] = c.Blue;
-                    p[1] = c.Green;
-                    p[2] = c.Red;
-                    p[3] = index == transparent ? 0 : 255;
-                }
-            *width = w;
-            *height = h;
-        }
-    }
-    DGifCloseFile(gif, &error);
-    return result;
+    PixelTarget target;
+    return GifDecode(data, size, &target, width, height) ? reinterpret_cast<uint8_t*>(target.Block())
+                                                         : nullptr;
 }
 
 // ---- downscale ----
@@ -626,7 +704,7 @@ bool DDS_Decode(const void* data, size_t size, DecodedImage* out)
     uint32_t formatFlags = ReadU32(bytes + 80), fourCC = ReadU32(bytes + 84), bitCount = ReadU32(bytes + 88);
     uint32_t masks[4] = {ReadU32(bytes + 92), ReadU32(bytes + 96), ReadU32(bytes + 100),
                          ReadU32(bytes + 104)};
-    if (!SizeOk(width, height)) return false;
+    if (!SizeOk(width, height) || !PixelsAllowed("DDS image", width, height, size)) return false;
     const uint8_t* pixels = bytes + 128;
     size_t available = size - 128;
     out->width = width;
@@ -694,16 +772,9 @@ ImageKind Image_Sniff(const void* data, size_t size)
 bool Image_Decode(const void* data, size_t size, DecodedImage* out)
 {
     *out = DecodedImage{};
-    ImageKind kind = Image_Sniff(data, size);
+    const ImageKind kind = Image_Sniff(data, size);
     int w = 0, h = 0;
-    auto adopt = [&](const void* pixels)
-    {
-        out->width = uint32_t(w);
-        out->height = uint32_t(h);
-        out->pixels.resize(size_t(w) * size_t(h));
-        std::memcpy(out->pixels.data(), pixels, out->pixels.size() * 4);
-        out->kind = kind;
-    };
+    bool ok = false;
     switch (kind)
     {
     case ImageKind::Png:
@@ -711,38 +782,47 @@ bool Image_Decode(const void* data, size_t size, DecodedImage* out)
         PngReadState state;
         state.data = static_cast<const uint8_t*>(data);
         state.size = size;
-        bool ok = PngRun(&state, true);
+        state.words = &out->pixels;
+        ok = PngRun(&state, true);
         PngDestroy(&state);
-        if (!ok) return false;
         w = state.width, h = state.height;
-        adopt(state.pixels.data());
-        return true;
+        break;
     }
     case ImageKind::Jpeg:
+    {
+        PixelTarget target(&out->pixels);
+        ok = JpegDecode(data, size, &target, &w, &h);
+        break;
+    }
     case ImageKind::Gif:
     {
-        void* pixels = kind == ImageKind::Jpeg ? static_cast<void*>(JPEG_Decode(data, size, &w, &h))
-                                               : static_cast<void*>(GIF_Decode(data, size, &w, &h));
-        if (!pixels) return false;
-        adopt(pixels);
-        MemoryManager::Free(pixels);
-        return true;
+        PixelTarget target(&out->pixels);
+        ok = GifDecode(data, size, &target, &w, &h);
+        break;
     }
     case ImageKind::Bmp:
     {
         TBitmap bitmap;
-        if (!bitmap.LoadFromMemory(data, size) || !bitmap.ToPixels32(&out->pixels)) return false;
-        out->width = uint32_t(bitmap.GetWidth());
-        out->height = uint32_t(bitmap.GetHeight());
-        out->kind = kind;
-        return true;
+        ok = bitmap.LoadFromMemory(data, size) &&
+             PixelsAllowed("BMP image", uint32_t(bitmap.GetWidth()), uint32_t(bitmap.GetHeight()), size) &&
+             bitmap.ToPixels32(&out->pixels);
+        w = bitmap.GetWidth(), h = bitmap.GetHeight();
+        break;
     }
     case ImageKind::Dds:
         return DDS_Decode(data, size, out);
     case ImageKind::Unknown:
         break;
     }
-    return false;
+    if (!ok)
+    {
+        *out = DecodedImage{};
+        return false;
+    }
+    out->width = uint32_t(w);
+    out->height = uint32_t(h);
+    out->kind = kind;
+    return true;
 }
 
 bool Image_GetInfo(const void* data, size_t size, uint32_t* width, uint32_t* height, ImageKind* kind)

@@ -1,14 +1,10 @@
 #include "lib/Sha1.h"
 
+#include <bit>
 #include <cstdio>
 
 namespace
 {
-
-uint32_t Rotate(uint32_t x, int n)
-{
-    return x << n | x >> (32 - n);
-}
 
 void SHA1ProcessMessageBlock(SHA1Context* context)
 {
@@ -22,7 +18,7 @@ void SHA1ProcessMessageBlock(SHA1Context* context)
                context->messageBlock[4 * t + 3];
     }
     for (int t = 16; t < 80; ++t)
-        w[t] = Rotate(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+        w[t] = std::rotl(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
     uint32_t a = context->intermediateHash[0], b = context->intermediateHash[1],
              c = context->intermediateHash[2], d = context->intermediateHash[3],
              e = context->intermediateHash[4];
@@ -37,10 +33,10 @@ void SHA1ProcessMessageBlock(SHA1Context* context)
             f = (b & c) | (b & d) | (c & d);
         else
             f = b ^ c ^ d;
-        uint32_t temp = Rotate(a, 5) + f + e + w[t] + kConstants[t / 20];
+        uint32_t temp = std::rotl(a, 5) + f + e + w[t] + kConstants[t / 20];
         e = d;
         d = c;
-        c = Rotate(b, 30);
+        c = std::rotl(b, 30);
         b = a;
         a = temp;
     }

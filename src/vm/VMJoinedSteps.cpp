@@ -319,8 +319,14 @@ struct SharedFormsKey
         return code != other.code ? std::less<>()(code, other.code) : size < other.size;
     }
 };
-std::map<SharedFormsKey, std::weak_ptr<const VMJoinedForms>> g_sharedForms;
-size_t g_sharedFormsPruneAt = 64;
+using SharedFormsMap = std::map<SharedFormsKey, std::weak_ptr<const VMJoinedForms>>;
+
+// Never destroyed: a buffer that outlives the statics still gives its entry back.
+SharedFormsMap& SharedForms()
+{
+    static auto* const forms = new SharedFormsMap;
+    return *forms;
+}
 
 size_t DigestOf(const uint8_t* code, int32_t size)
 {
@@ -328,26 +334,31 @@ size_t DigestOf(const uint8_t* code, int32_t size)
         std::string_view(reinterpret_cast<const char*>(code), static_cast<size_t>(size)));
 }
 
-// Forgets the blocks no buffer runs any more, once the map has doubled.
-void PruneSharedForms()
+// The last buffer to run a block takes its entry with its forms, so the map
+// holds only blocks something still runs and what a load made goes with it.
+// An entry that newer forms of the same block took over stays.
+void ForgetSharedForms(const VMJoinedForms* forms, SharedFormsKey key)
 {
-    if (g_sharedForms.size() < g_sharedFormsPruneAt) return;
-    std::erase_if(g_sharedForms, [](const auto& entry) { return entry.second.expired(); });
-    g_sharedFormsPruneAt = std::max<size_t>(64, 2 * g_sharedForms.size());
+    SharedFormsMap& shared = SharedForms();
+    const auto entry = shared.find(key);
+    if (entry != shared.end() && entry->second.expired()) shared.erase(entry);
+    delete forms;
 }
 
 std::shared_ptr<const VMJoinedForms> SharedFormsOf(const uint8_t* code, int32_t size)
 {
     const size_t digest = DigestOf(code, size);
-    std::weak_ptr<const VMJoinedForms>& slot = g_sharedForms[SharedFormsKey{code, size}];
+    const SharedFormsKey key{code, size};
+    std::weak_ptr<const VMJoinedForms>& slot = SharedForms()[key];
     std::shared_ptr<const VMJoinedForms> forms = slot.lock();
     if (forms != nullptr && forms->edits == g_VM.codeEdits && forms->digest == digest) return forms;
-    auto made = std::make_shared<VMJoinedForms>();
-    made->edits = g_VM.codeEdits;
-    made->digest = digest;
-    made->steps = VM_FindJoinedSteps(code, size);
+    auto* fresh = new VMJoinedForms;
+    fresh->edits = g_VM.codeEdits;
+    fresh->digest = digest;
+    fresh->steps = VM_FindJoinedSteps(code, size);
+    std::shared_ptr<const VMJoinedForms> made(fresh, [key](const VMJoinedForms* dead)
+                                              { ForgetSharedForms(dead, key); });
     slot = made;
-    PruneSharedForms();
     return made;
 }
 

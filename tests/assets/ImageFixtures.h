@@ -58,8 +58,10 @@ inline Bytes EncodePng(int width, int height, int colourType, int depth, const B
     return out;
 }
 
-// JPEG of 1, 3 or 4 (CMYK, as stored, with or without the Adobe marker) components.
-inline Bytes EncodeJpeg(int width, int height, int components, const Bytes& samples, bool adobeMarker = true)
+// JPEG of 1, 3 or 4 (CMYK, as stored, with or without the Adobe marker)
+// components, Huffman or arithmetic coded.
+inline Bytes EncodeJpeg(int width, int height, int components, const Bytes& samples, bool adobeMarker = true,
+                        bool arithmetic = false)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
@@ -74,6 +76,7 @@ inline Bytes EncodeJpeg(int width, int height, int components, const Bytes& samp
     info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
     if (components == 4) info.write_Adobe_marker = adobeMarker;
+    info.arith_code = arithmetic;
     jpeg_set_quality(&info, 100, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height)
@@ -216,17 +219,22 @@ inline Bytes PngClaiming(uint32_t width, uint32_t height)
     return out;
 }
 
-inline Bytes JpegClaiming(uint16_t width, uint16_t height)
+// The size in a JPEG's start-of-frame marker, whichever coding it names.
+inline Bytes JpegWithFrameSize(Bytes out, uint16_t width, uint16_t height)
 {
-    Bytes out = EncodeJpeg(8, 8, 3, Bytes(8 * 8 * 3, 0x40));
     for (size_t at = 2; at + 9 <= out.size(); ++at)
-        if (out[at] == 0xFF && out[at + 1] == 0xC0)
+        if (out[at] == 0xFF && (out[at + 1] == 0xC0 || out[at + 1] == 0xC9))
         {
             out[at + 5] = uint8_t(height >> 8), out[at + 6] = uint8_t(height);
             out[at + 7] = uint8_t(width >> 8), out[at + 8] = uint8_t(width);
             break;
         }
     return out;
+}
+
+inline Bytes JpegClaiming(uint16_t width, uint16_t height)
+{
+    return JpegWithFrameSize(EncodeJpeg(8, 8, 3, Bytes(8 * 8 * 3, 0x40)), width, height);
 }
 
 // The screen and its one image both claim the size.
@@ -239,6 +247,32 @@ inline Bytes GifClaiming(uint16_t width, uint16_t height)
     PutU16(out, kImageSize, width);
     PutU16(out, kImageSize + 2, height);
     return out;
+}
+
+// ---- bombs: small files whose pixels are really there to decode ----
+
+// A GIF of a few dozen bytes: a width x height screen holding one 1 x 1 image.
+inline Bytes GifScreenBomb(uint16_t width, uint16_t height)
+{
+    Bytes out = EncodeGif(1, 1, Bytes(1, 1), -1);
+    PutU16(out, 6, width);
+    PutU16(out, 8, height);
+    return out;
+}
+
+// An arithmetic-coded grey JPEG of a few hundred bytes claiming width x
+// height: arithmetic coding spends next to nothing on a flat block, and the
+// decoder reads the blocks past the data's end as such.
+inline Bytes JpegArithmeticBomb(uint16_t width, uint16_t height)
+{
+    return JpegWithFrameSize(EncodeJpeg(8, 8, 1, Bytes(8 * 8, 0x80), true, true), width, height);
+}
+
+// A 1-bit grey PNG of side x side, every row really there: deflate packs the
+// zero rows about 1000:1, and each bit becomes a 32-bit pixel.
+inline Bytes PngOneBitBomb(int side)
+{
+    return EncodePng(side, side, PNG_COLOR_TYPE_GRAY, 1, Bytes(size_t(side) * size_t(side) / 8, 0));
 }
 
 } // namespace fixtures

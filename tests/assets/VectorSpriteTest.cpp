@@ -13,6 +13,8 @@
 #include <zlib.h>
 
 #include "assets/Sprite.h"
+#include "support/CapturingConsole.h"
+#include "support/PeakMemory.h"
 #include "tests/assets/ImageFixtures.h"
 #include "tests/assets/VectorSpriteWriter.h"
 
@@ -143,35 +145,44 @@ TEST(VectorSpriteReadTest, RefusesGradientStopsBitmapPartsAndMaskRunsBeyondTheDa
     EXPECT_EQ(Read(Patched(withMask, withMask.size() / 4 - 2, 5)), nullptr);
 }
 
-TEST(VectorSpriteReadTest, MasksAreHeldToTheFramesTheLimitAndOneMaskOfTheLargestEdges)
+TEST(VectorSpriteReadTest, MasksAreHeldToTheFramesTheLimitAndTheDecodeLimit)
 {
     struct Case
     {
         const char* name;
         size_t frames, masks;
         int32_t width, height;
+        size_t runBytes;
         VectorMaskLimit limit;
         bool reads;
     };
     const VectorMaskLimit largest;
+    // Runs of this many bytes a mask bring two masks' data to the 192 KiB
+    // that may make the ceiling's 256 MiB.
+    constexpr size_t kRuns = 96 << 10;
     const Case cases[] = {
-        {"one mask of the largest edges", 1, 1, 16384, 16384, largest, true},
-        {"two masks that reach the ceiling together", 2, 2, 16384, 8192, largest, true},
-        {"two masks a row past the ceiling", 2, 2, 16384, 8193, largest, false},
-        {"four masks of 16128 x 16256", 4, 4, 16128, 16256, largest, false},
-        {"forty masks of the largest edges", 40, 40, 16384, 16384, largest, false},
-        {"fewer masks than frames", 3, 1, 2, 2, largest, true},
-        {"more masks than frames", 1, 2, 2, 2, largest, false},
-        {"masks without frames", 0, 1, 2, 2, largest, false},
-        {"a mask as large as the record", 1, 1, 3, 2, VectorMaskLimit{3, 2}, true},
-        {"a mask wider than the record", 1, 1, 3, 2, VectorMaskLimit{2, 2}, false},
-        {"a mask taller than the record", 1, 1, 3, 2, VectorMaskLimit{3, 1}, false},
-        {"a mask past the largest edge", 1, 1, 16385, 1, largest, false},
+        {"a mask of 8192 x 8192 from a few bytes", 1, 1, 8192, 8192, 1, largest, true},
+        {"a mask of 16384 x 8192 from a few bytes", 1, 1, 16384, 8192, 1, largest, false},
+        {"one mask of the largest edges from a few bytes", 1, 1, 16384, 16384, 1, largest, false},
+        {"one mask of the largest edges with its runs", 1, 1, 16384, 16384, 2 * kRuns, largest, true},
+        {"two masks that reach the ceiling together", 2, 2, 16384, 8192, kRuns, largest, true},
+        {"two masks a row past the ceiling", 2, 2, 16384, 8193, kRuns, largest, false},
+        {"four masks of 16128 x 16256", 4, 4, 16128, 16256, kRuns, largest, false},
+        {"forty masks of the largest edges", 40, 40, 16384, 16384, 1, largest, false},
+        {"fewer masks than frames", 3, 1, 2, 2, 1, largest, true},
+        {"more masks than frames", 1, 2, 2, 2, 1, largest, false},
+        {"masks without frames", 0, 1, 2, 2, 1, largest, false},
+        {"a mask as large as the record", 1, 1, 3, 2, 1, VectorMaskLimit{3, 2}, true},
+        {"a mask wider than the record", 1, 1, 3, 2, 1, VectorMaskLimit{2, 2}, false},
+        {"a mask taller than the record", 1, 1, 3, 2, 1, VectorMaskLimit{3, 1}, false},
+        {"a mask past the largest edge", 1, 1, 16385, 1, 1, largest, false},
     };
     for (const Case& c : cases)
     {
-        const std::vector<uint8_t> bytes = Write(MaskedFrames(c.frames, c.masks, c.width, c.height));
+        const std::vector<uint8_t> bytes =
+            Write(MaskedFrames(c.frames, c.masks, c.width, c.height, c.runBytes));
         std::string why;
+        ConsoleCapture quiet(g_RunnerLog);
         const auto data = VectorSprite_Read(bytes.data(), bytes.size(), why, c.limit);
         EXPECT_EQ(data != nullptr, c.reads) << c.name;
         EXPECT_EQ(why.empty(), c.reads) << c.name;
@@ -246,6 +257,38 @@ TEST(VectorSpriteLoadTest, MasksOfGigabytesFromAFewBytesRefuseTheSpriteBeforeAny
     ASSERT_TRUE(sprite.LoadVectorCopy(bytes.data(), bytes.size(), 0, 0));
     EXPECT_EQ(sprite.masks.size(), 4u);
     EXPECT_EQ(sprite.masks[3].bytes.size(), 16u * 16u);
+}
+
+// A few dozen bytes whose one bitmap item is a GIF screen of the largest
+// edges, or whose one mask is of the largest edges: neither is made, and
+// loading them costs about what their bytes do.
+TEST(VectorSpriteLoadTest, BombsInBitmapItemsAndMasksAreNeverMade)
+{
+    support::UseFreshChildren();
+    Sprite withGif = OneSquare(6);
+    withGif.items.push_back(Bitmap{.id = 9, .kind = 4, .image = fixtures::GifScreenBomb(16384, 16384)});
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool loads;
+    } cases[] = {{"a gif bitmap item", Write(withGif), true},
+                 {"a mask", Write(MaskedFrames(1, 1, 16384, 16384)), false}};
+    constexpr int64_t kMostBytes = int64_t{32} << 20;
+    for (const auto& c : cases)
+        EXPECT_EXIT(support::ExitByPeakGrowth(kMostBytes,
+                                              [&]
+                                              {
+                                                  ConsoleCapture quiet(g_RunnerLog);
+                                                  CSprite sprite;
+                                                  const bool loaded = sprite.LoadVectorCopy(
+                                                      c.bytes.data(), c.bytes.size(), 0, 0);
+                                                  if (loaded != c.loads) _exit(2);
+                                                  if (loaded && sprite.vector->items.back().textureId != -1)
+                                                      _exit(3);
+                                              }),
+                    ::testing::ExitedWithCode(0), "")
+            << c.name;
 }
 
 TEST(VectorSpriteLoadTest, BitmapsWhoseSizesDoNotFitTheirPartsRefuseTheSprite)

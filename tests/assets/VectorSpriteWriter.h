@@ -301,22 +301,25 @@ inline Shape SolidRectangle(int32_t id, Rgba colour, float left, float top, floa
 }
 
 // `frames` frames without instances and `masks` masks of width x height, each
-// a single run byte: a few words that announce width x height bytes a mask.
-inline Sprite MaskedFrames(size_t frames, size_t masks, int32_t width, int32_t height)
+// of `runBytes` run bytes (by default one): a few words that announce
+// width x height bytes a mask.
+inline Sprite MaskedFrames(size_t frames, size_t masks, int32_t width, int32_t height, size_t runBytes = 1)
 {
     Sprite sprite;
     sprite.frames.resize(frames);
     sprite.maskWidth = width;
     sprite.maskHeight = height;
-    sprite.masks.assign(masks, {0x80});
+    sprite.masks.assign(masks, std::vector<uint8_t>(runBytes, 0x80));
     return sprite;
 }
 
-// Masks that a handful of bytes would have take gigabytes: four of
-// 16128 x 16256 and forty of the largest edges, each mask with a frame.
+// Masks that a handful of bytes would have take gigabytes: one of the
+// largest edges in 76 bytes, four of 16128 x 16256 and forty of the largest
+// edges, each mask with a frame.
 inline std::vector<std::vector<uint8_t>> OversizedMaskInputs()
 {
-    return {Write(MaskedFrames(4, 4, 16128, 16256)), Write(MaskedFrames(40, 40, 16384, 16384))};
+    return {Write(MaskedFrames(1, 1, 16384, 16384)), Write(MaskedFrames(4, 4, 16128, 16256)),
+            Write(MaskedFrames(40, 40, 16384, 16384))};
 }
 
 } // namespace vectortest

@@ -135,9 +135,9 @@ TEST_F(OggStreamTest, AStreamClaimingMoreThanTheLimitIsRefusedWithItsWholeSize)
 TEST_F(OggStreamTest, AShortStreamClaimingALongSoundCostsWhatItHolds)
 {
     support::UseFreshChildren();
-    // 240 MB of stereo samples, within the limit, from ten seconds of sound:
-    // the last of several audio pages claims the length.
-    const int64_t claimed = int64_t{60} << 20;
+    // 64 MiB of stereo samples (six minutes), within the decode limit, from
+    // ten seconds of sound: the last of several audio pages claims the length.
+    const int64_t claimed = int64_t{16} << 20;
     const std::vector<uint8_t> image = ClaimingSamples(audiotest::TestSound("stereo_10s.ogg"), claimed);
     constexpr int64_t kMostBytes = int64_t{32} << 20;
     constexpr int kTenSecondsBytes = 10 * 44100 * 4;

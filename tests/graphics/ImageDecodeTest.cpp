@@ -230,6 +230,64 @@ TEST(ImageDecodeTest, ImagesAtTheirFormatsBestCompressionStillDecode)
     }
 }
 
+// Small files whose pixels are really there: each decodes to far more than
+// its bytes can pay for, and is refused before any pixel is made.
+TEST(ImageDecodeTest, ImagesPastTheDecodeLimitAreRefusedBeforeTheirPixelsAreMade)
+{
+    support::UseFreshChildren();
+    const struct
+    {
+        const char* name;
+        Bytes image;
+    } cases[] = {
+        {"gif screen of the largest edges", fixtures::GifScreenBomb(16384, 16384)},
+        {"gif screen of 8192 x 8192", fixtures::GifScreenBomb(8192, 8192)},
+        {"arithmetic jpeg of the largest edges", fixtures::JpegArithmeticBomb(16384, 16384)},
+        {"arithmetic jpeg of 8192 x 8192", fixtures::JpegArithmeticBomb(8192, 8192)},
+        {"1-bit png of the largest edges", fixtures::PngOneBitBomb(16384)},
+        {"1-bit png of 8192 x 8192", fixtures::PngOneBitBomb(8192)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EXIT(ExitByRefusal(c.image), ::testing::ExitedWithCode(0), "") << c.name;
+
+    ConsoleCapture log(g_RunnerLog);
+    const Bytes gif = fixtures::GifScreenBomb(16384, 16384);
+    DecodedImage image;
+    EXPECT_FALSE(Image_Decode(gif.data(), gif.size(), &image));
+    EXPECT_NE(log.text.find("GIF image refused: it would decode to 1073741824 bytes"), std::string::npos)
+        << log.text;
+}
+
+// The decode limit lets any data make a 4096 x 4096 image; the decoders put
+// it straight into the caller's pixels, never a second whole copy.
+TEST(ImageDecodeTest, ImagesWithinTheDecodeLimitDecodeWithoutASecondCopy)
+{
+    support::UseFreshChildren();
+    constexpr uint16_t kSide = 4096;
+    constexpr int64_t kImageBytes = int64_t{kSide} * kSide * 4;
+    const struct
+    {
+        const char* name;
+        Bytes image;
+    } cases[] = {
+        {"gif", fixtures::GifScreenBomb(kSide, kSide)},
+        {"arithmetic jpeg", fixtures::JpegArithmeticBomb(kSide, kSide)},
+        {"1-bit png", fixtures::PngOneBitBomb(kSide)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EXIT(support::ExitByPeakGrowth(kImageBytes + kImageBytes / 4,
+                                              [&]
+                                              {
+                                                  ConsoleCapture quiet(g_RunnerLog);
+                                                  DecodedImage image;
+                                                  if (!Image_Decode(c.image.data(), c.image.size(), &image) ||
+                                                      image.width != kSide || image.height != kSide)
+                                                      _exit(2);
+                                              }),
+                    ::testing::ExitedWithCode(0), "")
+            << c.name;
+}
+
 TEST(ImageDecodeTest, JpegDecodesGreyAndColour)
 {
     Bytes grey(64, 0x80);

@@ -1,7 +1,10 @@
 // The image decoders, one target per format. Each input also goes through the
 // decoding by sniffed kind and the size query that the texture loader uses.
-// The starting inputs are small images of each format in the kinds the
-// decoders take; PNG readers also start from damaged files they must refuse.
+// Whatever an input's header claims, the decode runs, and the decode limit
+// keeps what it makes in step with the input. The starting inputs are small
+// images of each format in the kinds the decoders take; the PNG, JPEG and GIF
+// readers also start from files they must refuse: damaged ones, and small
+// ones that would decode past the limit.
 // A last target feeds run-time sprites: the first byte a frame count, the
 // rest an image chosen by its first bytes and cut into a strip of frames.
 
@@ -11,6 +14,7 @@
 #include "core/MemoryManager.h"
 #include "graphics/Bitmap.h"
 #include "graphics/ImageDecode.h"
+#include "lib/DecodeLimit.h"
 #include "tests/assets/ImageFixtures.h"
 #include "tests/fuzz/FuzzTarget.h"
 
@@ -28,71 +32,17 @@ Bytes Samples(size_t count, int step)
     return samples;
 }
 
-// Decoding by sniffed kind answers pixels for its whole size.
+// Decoding by sniffed kind answers pixels for its whole size, within the decode limit.
 void DecodeAnyKind(const uint8_t* image, size_t size)
 {
     DecodedImage decoded;
     if (Image_Decode(image, size, &decoded))
-        Check(decoded.pixels.size() == size_t(decoded.width) * decoded.height);
+        Check(decoded.pixels.size() == size_t(decoded.width) * decoded.height &&
+              decoded.pixels.size() * 4 <= DecodeLimit_MostBytes(size));
     uint32_t width = 0, height = 0;
     ImageKind kind = ImageKind::Unknown;
     Image_GetInfo(image, size, &width, &height, &kind);
 }
-
-uint64_t BigEndian(const uint8_t* p, int bytes)
-{
-    uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value = value << 8 | p[i];
-    return value;
-}
-
-uint64_t LittleEndian(const uint8_t* p, int bytes)
-{
-    uint64_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = value << 8 | p[i];
-    return value;
-}
-
-// The largest frame a JPEG's start-of-frame markers claim.
-uint64_t JpegClaimedPixels(const uint8_t* image, size_t size)
-{
-    uint64_t pixels = 0;
-    for (size_t at = 2; at + 9 <= size; ++at)
-    {
-        const uint8_t marker = image[at + 1];
-        const bool frame =
-            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (image[at] == 0xFF && frame)
-            pixels = std::max(pixels, BigEndian(image + at + 5, 2) * BigEndian(image + at + 7, 2));
-    }
-    return pixels;
-}
-
-// The pixels an image's header claims, by a quick look. A BMP's pixels must
-// lie in its data, so it claims nothing here.
-uint64_t ClaimedPixels(const uint8_t* image, size_t size)
-{
-    switch (Image_Sniff(image, size))
-    {
-    case ImageKind::Png:
-        return size >= 24 ? BigEndian(image + 16, 4) * BigEndian(image + 20, 4) : 0;
-    case ImageKind::Gif:
-        return size >= 10 ? LittleEndian(image + 6, 2) * LittleEndian(image + 8, 2) : 0;
-    case ImageKind::Dds:
-        return size >= 20 ? LittleEndian(image + 12, 4) * LittleEndian(image + 16, 4) : 0;
-    case ImageKind::Jpeg:
-        return JpegClaimedPixels(image, size);
-    default:
-        return 0;
-    }
-}
-
-// Images up to the decoders' largest edge are allowed, and the largest take
-// a gigabyte to decode; the fuzzer is after the readers, not the allocator,
-// so an input claiming more pixels than this is passed over.
-constexpr uint64_t kPixelsTried = uint64_t{1} << 20;
 
 // Runs a format's decoder on an exact copy; the decoder answers whether it read an image.
 template <bool (*Decode)(const uint8_t* image, size_t size)> bool Run(const uint8_t* data, size_t size)
@@ -101,7 +51,6 @@ template <bool (*Decode)(const uint8_t* image, size_t size)> bool Run(const uint
         [&]
         {
             auto image = fuzz::ExactCopy(data, size);
-            if (ClaimedPixels(image.get(), size) > kPixelsTried) return false;
             DecodeAnyKind(image.get(), size);
             return Decode(image.get(), size);
         });
@@ -167,7 +116,6 @@ bool LoadSpriteStrip(const uint8_t* data, size_t size)
         [&]
         {
             auto image = fuzz::ExactCopy(data + 1, size - 1);
-            if (ClaimedPixels(image.get(), size - 1) > kPixelsTried) return false;
             const int32_t frames = int32_t(int8_t(data[0]));
             CSprite sprite;
             if (!sprite.LoadFromData(image.get(), size - 1, SpriteLoadOptions{.frames = frames}))
@@ -194,12 +142,14 @@ std::vector<Bytes> PngSeeds()
 }
 
 // PNGs whose one chunk after the header declares nearly 2 GB: each is refused
-// at the end of its 57 bytes.
+// at the end of its 57 bytes. Then a 1-bit image that decodes to more than
+// its bytes may make.
 std::vector<Bytes> PngRefusedSeeds()
 {
     std::vector<Bytes> seeds;
     for (const char* type : fixtures::kUnreadPngChunks)
         seeds.push_back(fixtures::PngWithHugeChunk(type));
+    seeds.push_back(fixtures::PngOneBitBomb(8192));
     return seeds;
 }
 
@@ -207,6 +157,17 @@ std::vector<Bytes> JpegSeeds()
 {
     return {fixtures::EncodeJpeg(8, 8, 3, Samples(8 * 8 * 3, 13)),
             fixtures::EncodeJpeg(9, 4, 1, Samples(9 * 4, 5))};
+}
+
+// Files that decode to more than their bytes may make.
+std::vector<Bytes> JpegRefusedSeeds()
+{
+    return {fixtures::JpegArithmeticBomb(16384, 16384)};
+}
+
+std::vector<Bytes> GifRefusedSeeds()
+{
+    return {fixtures::GifScreenBomb(16384, 16384)};
 }
 
 std::vector<Bytes> GifSeeds()
@@ -250,13 +211,17 @@ std::vector<Bytes> SpriteStripSeeds()
 
 std::vector<Bytes> SpriteStripRefusedSeeds()
 {
-    return AsStrips(PngRefusedSeeds());
+    std::vector<Bytes> seeds;
+    for (auto made : {PngRefusedSeeds, JpegRefusedSeeds, GifRefusedSeeds})
+        for (Bytes& strip : AsStrips(made()))
+            seeds.push_back(std::move(strip));
+    return seeds;
 }
 
 const fuzz::Registration kTargets{
     {"png", Run<DecodePng>, PngSeeds, PngRefusedSeeds},
-    {"jpeg", Run<DecodeJpeg>, JpegSeeds},
-    {"gif", Run<DecodeGif>, GifSeeds},
+    {"jpeg", Run<DecodeJpeg>, JpegSeeds, JpegRefusedSeeds},
+    {"gif", Run<DecodeGif>, GifSeeds, GifRefusedSeeds},
     {"bmp", Run<DecodeBmp>, BmpSeeds},
     {"dds", Run<DecodeDds>, DdsSeeds},
     {"sprite_strip", LoadSpriteStrip, SpriteStripSeeds, SpriteStripRefusedSeeds},

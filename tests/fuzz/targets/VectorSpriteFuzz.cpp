@@ -2,8 +2,8 @@
 // reader, the gradient and bitmap textures and the sprite's size and masks.
 // A sprite that loads holds only indices within what they index and masks of
 // its size. The starting inputs come from the tests' vector writer, one of
-// them with damaged PNG bitmaps; masks beyond the bounds are among the
-// inputs it must refuse.
+// them with damaged PNG bitmaps and one with bitmaps past the decode limit;
+// masks beyond the bounds are among the inputs it must refuse.
 
 #include "assets/Sprite.h"
 #include "assets/VectorSprite.h"
@@ -100,7 +100,13 @@ std::vector<Bytes> VectorSeeds()
                                        .width = 1,
                                        .height = 1,
                                        .image = fixtures::PngWithHugeChunk(type)});
-    return {Write(full), Write(old), Write(tables), Write(damaged)};
+    // Bitmaps of a GIF, a JPEG and a PNG that would decode past the decode limit: left empty.
+    Sprite bombs;
+    for (const auto& [kind, image] : {std::pair{4, fixtures::GifScreenBomb(16384, 16384)},
+                                      std::pair{1, fixtures::JpegArithmeticBomb(16384, 16384)},
+                                      std::pair{3, fixtures::PngOneBitBomb(8192)}})
+        bombs.items.push_back(Bitmap{.id = int32_t(bombs.items.size()), .kind = kind, .image = image});
+    return {Write(full), Write(old), Write(tables), Write(damaged), Write(bombs)};
 }
 
 const fuzz::Registration kTargets{
