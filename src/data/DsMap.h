@@ -38,9 +38,17 @@ struct DsMapBucket
 // grows with the map. A lookup walks only the nodes of its own hash, in the
 // order its chain has them, and so finds what the chain walk would. A map of
 // few entries has no index (its chains are short) until it grows past them.
+// A slot keeps its hash beside the node, so that a probe and a growth of the
+// index read no node: in a large map each node read is a cache miss.
+struct DsMapIndexSlot
+{
+    DsMapNode* first; // null: free
+    uint32_t hash;
+};
+
 struct DsMapIndex
 {
-    std::vector<DsMapNode*> slots; // a power of two in size, or empty; null: free
+    std::vector<DsMapIndexSlot> slots; // a power of two in size, or empty
     int32_t used = 0;
     int shift = 64; // 64 - log2(slots.size())
 };
