@@ -249,7 +249,8 @@ CDS_MapPair* CDS_Map::Find(const ScriptValue& key) const
 
 void CDS_Map::Append(const ScriptValue& key, const ScriptValue& value, uint32_t hash)
 {
-    DsMapNode* n = new DsMapNode{nullptr, nullptr, hash, {}};
+    DsMapNode* n = nodes_.Take();
+    n->hash = hash;
     n->entry.key = key;
     n->entry.value = value;
     if (hash_->shift > 0 && uint32_t(hash_->count) >= hash_->HeldBuckets()) SplitBuckets();
@@ -310,17 +311,55 @@ bool CDS_Map::Replace(const ScriptValue& key, const ScriptValue& value)
     return true;
 }
 
-namespace
+DsMapNode* DsMapNodePool::Take()
 {
+    constexpr size_t kFirstBlock = 8, kLargestBlock = 8192;
+    DsMapNode* n = free_;
+    if (n != nullptr)
+        free_ = n->next;
+    else
+    {
+        if (blocks_.empty() || lastUsed_ == blocks_.back().size)
+        {
+            const size_t size =
+                blocks_.empty() ? kFirstBlock : std::min(blocks_.back().size * 2, kLargestBlock);
+            blocks_.push_back({std::make_unique<DsMapNode[]>(size), size});
+            lastUsed_ = 0;
+        }
+        n = &blocks_.back().nodes[lastUsed_++];
+    }
+    n->prev = n->next = n->sameHash = nullptr;
+    return n;
+}
 
-void FreeNode(DsMapNode* n)
+void DsMapNodePool::Give(DsMapNode* node)
+{
+    node->next = free_;
+    free_ = node;
+}
+
+void DsMapNodePool::Release()
+{
+    for (const Block& block : blocks_)
+    {
+        const size_t taken = &block == &blocks_.back() ? lastUsed_ : block.size;
+        for (size_t i = 0; i < taken; ++i)
+        {
+            block.nodes[i].entry.key.Clear();
+            block.nodes[i].entry.value.Clear();
+        }
+    }
+    blocks_.clear();
+    lastUsed_ = 0;
+    free_ = nullptr;
+}
+
+void CDS_Map::FreeNode(DsMapNode* n)
 {
     n->entry.key.Clear();
     n->entry.value.Clear();
-    delete n;
+    nodes_.Give(n);
 }
-
-} // namespace
 
 bool CDS_Map::Delete(const ScriptValue& key)
 {
@@ -426,16 +465,7 @@ CDS_MapPair* CDS_Map::FindPrevious(const ScriptValue& key) const
 
 void CDS_Map::FreeNodes()
 {
-    for (uint32_t b = 0; b < hash_->HeldBuckets(); ++b)
-    {
-        DsMapNode* n = hash_->buckets[b].first;
-        while (n != nullptr)
-        {
-            DsMapNode* next = n->next;
-            FreeNode(n);
-            n = next;
-        }
-    }
+    nodes_.Release();
     hash_->count = 0;
     IndexClear(hash_->index);
 }
