@@ -88,9 +88,11 @@ void F_Ptr(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 
 void F_String(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    char* text = Math_ValueToNewString(args[0]);
-    result.SetString(text);
-    MemoryManager::Free(text);
+    TextBuffer buffer;
+    buffer.Reserve(256);
+    buffer.AppendValue(args[0]);
+    Answer(result, std::string_view(buffer.data != nullptr ? buffer.data : ""));
+    buffer.Free();
 }
 
 void F_StringFormat(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
