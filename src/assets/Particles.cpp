@@ -173,6 +173,7 @@ class UpdateSpawner
 void UpdateLife(int32_t index, ParticleSystem& system)
 {
     UpdateSpawner spawner(index, system);
+    bool anyDead = false;
     // The count is read again every time: particles made here are visited too.
     for (int32_t i = 0; i < system.count; ++i)
     {
@@ -180,9 +181,11 @@ void UpdateLife(int32_t index, ParticleSystem& system)
         ++p.age;
         const ParticleType* type = ParticleType_Data(p.type);
         float x = p.x, y = p.y;
+        anyDead = anyDead || !p.alive;
         if (p.age >= p.life)
         {
             p.alive = false;
+            anyDead = true;
             if (type != nullptr) spawner.Spawn(x, y, type->deathType, SpawnCount(type->deathNumber));
             continue;
         }
@@ -194,6 +197,8 @@ void UpdateLife(int32_t index, ParticleSystem& system)
         else
             spawner.Spawn(x, y, type->stepType, n);
     }
+    // With every particle alive the live ones are already at the front.
+    if (!anyDead) return;
     int32_t j = 0;
     for (int32_t i = 0; i < system.count; ++i)
     {
@@ -204,47 +209,49 @@ void UpdateLife(int32_t index, ParticleSystem& system)
     system.count = j;
 }
 
-void Move(ParticleSystem& system)
+// Gravity's heading is the type's, shared by its particles.
+void Move(const ParticleType& type, Particle& p, ParticleHeading& gravity)
 {
-    // Gravity's direction is the type's, shared by its particles.
+    p.xPrevious = p.x;
+    p.yPrevious = p.y;
+    p.speed = std::max(p.speed + type.speedIncrement, 0.0f);
+    p.direction += type.directionIncrement;
+    p.orientation += type.orientationIncrement;
+    if (type.gravityAmount != 0)
+    {
+        p.heading.Along(p.direction * kRadians);
+        gravity.Along(type.gravityDirection * kRadians);
+        const ParticleHeading &d = p.heading, &e = gravity;
+        double g = type.gravityAmount;
+        VelocityToPolar(d.cos * p.speed + e.cos * g, -d.sin * p.speed - e.sin * g, p);
+    }
+    p.heading.Along((p.direction + Particle_Wiggle(p, 3, 24, 6) * type.directionWiggle) * kRadians);
+    double v = p.speed + Particle_Wiggle(p, 4, 20, 5) * type.speedWiggle;
+    p.x = float(p.x + p.heading.cos * v);
+    p.y = float(p.y - p.heading.sin * v);
+}
+
+void UpdateLooks(const ParticleType& type, Particle& p)
+{
+    p.size = std::max(p.size + type.sizeIncrement, 0.0f);
+    ComputeColour(type, p);
+    float t = p.life > 0 ? 2.0f * float(p.age) / float(p.life) : 1.0f;
+    p.alpha = t < 1 ? (1 - t) * type.alpha[0] + t * type.alpha[1]
+                    : (2 - t) * type.alpha[1] + (t - 1) * type.alpha[2];
+}
+
+// The motion and then the looks of each particle: neither reads another
+// particle, so one pass does both, finding each particle's type once.
+void MoveAndUpdateLooks(ParticleSystem& system)
+{
     ParticleHeading gravity;
     for (int32_t i = 0; i < system.count; ++i)
     {
         Particle& p = system.particles[size_t(i)];
         const ParticleType* type = ParticleType_Data(p.type);
         if (type == nullptr) continue;
-        p.xPrevious = p.x;
-        p.yPrevious = p.y;
-        p.speed = std::max(p.speed + type->speedIncrement, 0.0f);
-        p.direction += type->directionIncrement;
-        p.orientation += type->orientationIncrement;
-        if (type->gravityAmount != 0)
-        {
-            p.heading.Along(p.direction * kRadians);
-            gravity.Along(type->gravityDirection * kRadians);
-            const ParticleHeading &d = p.heading, &e = gravity;
-            double g = type->gravityAmount;
-            VelocityToPolar(d.cos * p.speed + e.cos * g, -d.sin * p.speed - e.sin * g, p);
-        }
-        p.heading.Along((p.direction + Particle_Wiggle(p, 3, 24, 6) * type->directionWiggle) * kRadians);
-        double v = p.speed + Particle_Wiggle(p, 4, 20, 5) * type->speedWiggle;
-        p.x = float(p.x + p.heading.cos * v);
-        p.y = float(p.y - p.heading.sin * v);
-    }
-}
-
-void UpdateLooks(ParticleSystem& system)
-{
-    for (int32_t i = 0; i < system.count; ++i)
-    {
-        Particle& p = system.particles[size_t(i)];
-        const ParticleType* type = ParticleType_Data(p.type);
-        if (type == nullptr) continue;
-        p.size = std::max(p.size + type->sizeIncrement, 0.0f);
-        ComputeColour(*type, p);
-        float t = p.life > 0 ? 2.0f * float(p.age) / float(p.life) : 1.0f;
-        p.alpha = t < 1 ? (1 - t) * type->alpha[0] + t * type->alpha[1]
-                        : (2 - t) * type->alpha[1] + (t - 1) * type->alpha[2];
+        Move(*type, p, gravity);
+        UpdateLooks(*type, p);
     }
 }
 
@@ -396,8 +403,7 @@ void ParticleSystem_Update(int32_t index)
     ParticleSystem* system = ParticleSystem_Data(index);
     if (system == nullptr) return;
     UpdateLife(index, *system);
-    Move(*system);
-    UpdateLooks(*system);
+    MoveAndUpdateLooks(*system);
     for (size_t i = 0; i < system->emitters.size(); ++i)
     {
         const ParticleEmitter& emitter = *system->emitters[i];

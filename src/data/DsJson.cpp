@@ -265,14 +265,19 @@ class JsonTextWriter
         }
         PathEntry entry(map);
         const size_t first = members_.size();
+        // The map's string keys differ in their texts, so names repeat only
+        // where a number key (or a string key without text) is among them.
+        bool mayRepeat = false;
         map->ForEach(
-            [this](const CDS_MapPair& pair)
+            [this, &mayRepeat](const CDS_MapPair& pair)
             {
                 JsonTextMember member;
-                if (JsonTextMemberOf(pair, member)) members_.push_back(member);
+                if (!JsonTextMemberOf(pair, member)) return;
+                members_.push_back(member);
+                mayRepeat = mayRepeat || pair.key.GetText() == nullptr;
             });
         const size_t last = members_.size();
-        if (last - first > 1) MergeSameNames(first, last);
+        if (mayRepeat && last - first > 1) MergeSameNames(first, last);
         JsonTextItems members{out_, '{'};
         for (size_t i = first; i < last; ++i)
         {

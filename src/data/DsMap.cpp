@@ -29,25 +29,25 @@ size_t NextSlot(const DsMapIndex& index, size_t slot)
 size_t FindSlot(const DsMapIndex& index, uint32_t hash)
 {
     size_t slot = HomeSlot(index, hash);
-    while (index.slots[slot] != nullptr && index.slots[slot]->hash != hash)
+    while (index.slots[slot].first != nullptr && index.slots[slot].hash != hash)
         slot = NextSlot(index, slot);
     return slot;
 }
 
 DsMapNode* IndexFirst(const DsMapIndex& index, uint32_t hash)
 {
-    return index.slots.empty() ? nullptr : index.slots[FindSlot(index, hash)];
+    return index.slots.empty() ? nullptr : index.slots[FindSlot(index, hash)].first;
 }
 
 void Resize(DsMapIndex& index, size_t size)
 {
-    std::vector<DsMapNode*> old;
+    std::vector<DsMapIndexSlot> old;
     old.swap(index.slots);
-    index.slots.assign(size, nullptr);
+    index.slots.assign(size, DsMapIndexSlot{nullptr, 0});
     index.shift = 64 - __builtin_ctzll(size);
-    for (DsMapNode* first : old)
+    for (const DsMapIndexSlot& slot : old)
     {
-        if (first != nullptr) index.slots[FindSlot(index, first->hash)] = first;
+        if (slot.first != nullptr) index.slots[FindSlot(index, slot.hash)] = slot;
     }
 }
 
@@ -56,14 +56,14 @@ void IndexAdd(DsMapIndex& index, DsMapNode* node)
 {
     if ((size_t(index.used) + 1) * 4 > index.slots.size() * 3)
         Resize(index, index.slots.empty() ? 16 : index.slots.size() * 2);
-    DsMapNode*& first = index.slots[FindSlot(index, node->hash)];
-    if (first == nullptr)
+    DsMapIndexSlot& slot = index.slots[FindSlot(index, node->hash)];
+    if (slot.first == nullptr)
     {
-        first = node;
+        slot = {node, node->hash};
         ++index.used;
         return;
     }
-    DsMapNode* last = first;
+    DsMapNode* last = slot.first;
     while (last->sameHash != nullptr)
         last = last->sameHash;
     last->sameHash = node;
@@ -74,26 +74,27 @@ void IndexAdd(DsMapIndex& index, DsMapNode* node)
 void FreeSlot(DsMapIndex& index, size_t slot)
 {
     size_t hole = slot;
-    for (size_t next = NextSlot(index, hole); index.slots[next] != nullptr; next = NextSlot(index, next))
+    for (size_t next = NextSlot(index, hole); index.slots[next].first != nullptr;
+         next = NextSlot(index, next))
     {
-        const size_t home = HomeSlot(index, index.slots[next]->hash);
+        const size_t home = HomeSlot(index, index.slots[next].hash);
         const bool reachable = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
         if (reachable) continue;
         index.slots[hole] = index.slots[next];
         hole = next;
     }
-    index.slots[hole] = nullptr;
+    index.slots[hole] = {nullptr, 0};
     --index.used;
 }
 
 void IndexRemove(DsMapIndex& index, DsMapNode* node)
 {
     const size_t slot = FindSlot(index, node->hash);
-    DsMapNode* first = index.slots[slot];
+    DsMapNode* first = index.slots[slot].first;
     if (first == node)
     {
         if (node->sameHash != nullptr)
-            index.slots[slot] = node->sameHash;
+            index.slots[slot].first = node->sameHash;
         else
             FreeSlot(index, slot);
         return;
@@ -144,6 +145,13 @@ void LinkAtTail(DsMapBucket& bucket, DsMapNode* n)
 // chain stays in bucket-number order and, within a number, insertion order.
 void LinkInOrder(const DsMapHash& hash, DsMapBucket& bucket, DsMapNode* n)
 {
+    // A bucket of one bucket number keeps insertion order alone: the node
+    // goes last without reading the one before it.
+    if (hash.shift == 0)
+    {
+        LinkAtTail(bucket, n);
+        return;
+    }
     const uint32_t number = hash.BucketNumber(n->hash);
     DsMapNode* before = bucket.last;
     while (before != nullptr && hash.BucketNumber(before->hash) > number)
@@ -241,7 +249,8 @@ CDS_MapPair* CDS_Map::Find(const ScriptValue& key) const
 
 void CDS_Map::Append(const ScriptValue& key, const ScriptValue& value, uint32_t hash)
 {
-    DsMapNode* n = new DsMapNode{nullptr, nullptr, hash, {}};
+    DsMapNode* n = nodes_.Take();
+    n->hash = hash;
     n->entry.key = key;
     n->entry.value = value;
     if (hash_->shift > 0 && uint32_t(hash_->count) >= hash_->HeldBuckets()) SplitBuckets();
@@ -302,17 +311,55 @@ bool CDS_Map::Replace(const ScriptValue& key, const ScriptValue& value)
     return true;
 }
 
-namespace
+DsMapNode* DsMapNodePool::Take()
 {
+    constexpr size_t kFirstBlock = 8, kLargestBlock = 8192;
+    DsMapNode* n = free_;
+    if (n != nullptr)
+        free_ = n->next;
+    else
+    {
+        if (blocks_.empty() || lastUsed_ == blocks_.back().size)
+        {
+            const size_t size =
+                blocks_.empty() ? kFirstBlock : std::min(blocks_.back().size * 2, kLargestBlock);
+            blocks_.push_back({std::make_unique<DsMapNode[]>(size), size});
+            lastUsed_ = 0;
+        }
+        n = &blocks_.back().nodes[lastUsed_++];
+    }
+    n->prev = n->next = n->sameHash = nullptr;
+    return n;
+}
 
-void FreeNode(DsMapNode* n)
+void DsMapNodePool::Give(DsMapNode* node)
+{
+    node->next = free_;
+    free_ = node;
+}
+
+void DsMapNodePool::Release()
+{
+    for (const Block& block : blocks_)
+    {
+        const size_t taken = &block == &blocks_.back() ? lastUsed_ : block.size;
+        for (size_t i = 0; i < taken; ++i)
+        {
+            block.nodes[i].entry.key.Clear();
+            block.nodes[i].entry.value.Clear();
+        }
+    }
+    blocks_.clear();
+    lastUsed_ = 0;
+    free_ = nullptr;
+}
+
+void CDS_Map::FreeNode(DsMapNode* n)
 {
     n->entry.key.Clear();
     n->entry.value.Clear();
-    delete n;
+    nodes_.Give(n);
 }
-
-} // namespace
 
 bool CDS_Map::Delete(const ScriptValue& key)
 {
@@ -418,16 +465,7 @@ CDS_MapPair* CDS_Map::FindPrevious(const ScriptValue& key) const
 
 void CDS_Map::FreeNodes()
 {
-    for (uint32_t b = 0; b < hash_->HeldBuckets(); ++b)
-    {
-        DsMapNode* n = hash_->buckets[b].first;
-        while (n != nullptr)
-        {
-            DsMapNode* next = n->next;
-            FreeNode(n);
-            n = next;
-        }
-    }
+    nodes_.Release();
     hash_->count = 0;
     IndexClear(hash_->index);
 }

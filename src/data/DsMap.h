@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/ScriptValue.h"
@@ -26,6 +27,35 @@ struct DsMapNode
     DsMapNode* sameHash = nullptr; // the next node of equal hash, in chain order
 };
 
+// The nodes of one map, taken from blocks that grow with it: a large map's
+// nodes lie side by side instead of scattered over the heap, and go all at
+// once. A node given back waits in a free list for the next one taken.
+class DsMapNodePool
+{
+  public:
+    DsMapNodePool() = default;
+    ~DsMapNodePool() { Release(); }
+    DsMapNodePool(const DsMapNodePool&) = delete;
+    DsMapNodePool& operator=(const DsMapNodePool&) = delete;
+
+    // A node whose key and value are undefined; its links are to be set.
+    DsMapNode* Take();
+    // Takes back a node whose key and value have been cleared.
+    void Give(DsMapNode* node);
+    // Clears the key and value of every node taken, then frees the blocks.
+    void Release();
+
+  private:
+    struct Block
+    {
+        std::unique_ptr<DsMapNode[]> nodes;
+        size_t size;
+    };
+    std::vector<Block> blocks_;
+    size_t lastUsed_ = 0; // nodes taken from the last block
+    DsMapNode* free_ = nullptr;
+};
+
 struct DsMapBucket
 {
     DsMapNode* first;
@@ -38,9 +68,17 @@ struct DsMapBucket
 // grows with the map. A lookup walks only the nodes of its own hash, in the
 // order its chain has them, and so finds what the chain walk would. A map of
 // few entries has no index (its chains are short) until it grows past them.
+// A slot keeps its hash beside the node, so that a probe and a growth of the
+// index read no node: in a large map each node read is a cache miss.
+struct DsMapIndexSlot
+{
+    DsMapNode* first; // null: free
+    uint32_t hash;
+};
+
 struct DsMapIndex
 {
-    std::vector<DsMapNode*> slots; // a power of two in size, or empty; null: free
+    std::vector<DsMapIndexSlot> slots; // a power of two in size, or empty
     int32_t used = 0;
     int shift = 64; // 64 - log2(slots.size())
 };
@@ -133,6 +171,7 @@ class CDS_Map
     void Append(const ScriptValue& key, const ScriptValue& value, uint32_t hash);
     // Frees every entry, leaving the buckets' links stale.
     void FreeNodes();
+    void FreeNode(DsMapNode* n);
     // Frees every entry and starts again with a new map's buckets.
     void RemoveAll();
     // Destroys the structures that marked values own.
@@ -143,6 +182,7 @@ class CDS_Map
 
     DsMapHash table_;
     DsMapHash* hash_ = nullptr; // table_; null once destroyed
+    DsMapNodePool nodes_;
     bool clearing_ = false;
     uint64_t serial_;
 };

@@ -41,6 +41,30 @@ std::string ShapedText(const std::string& text)
     return Wrapped("{ \"default\" : \"%s\" }", text);
 }
 
+// A number that is a whole count of millionths, below 2^53 of them, prints
+// exactly from that count: its six decimals are the whole of its fraction,
+// so there is nothing to round. Most numbers a game stores are such (whole
+// numbers, halves, quarters), and the general fixed form costs far more.
+bool AppendMillionths(std::string& out, double value)
+{
+    constexpr double kMillion = 1e6, kLargestExact = 9007199254740992.0; // 2^53
+    const double scaled = value * kMillion;
+    if (!(std::fabs(scaled) < kLargestExact) || std::trunc(scaled) != scaled ||
+        std::fma(value, kMillion, -scaled) != 0)
+        return false;
+    const auto millionths = static_cast<uint64_t>(std::fabs(scaled));
+    char text[32];
+    char* end = text;
+    if (std::signbit(value)) *end++ = '-';
+    end = std::to_chars(end, text + sizeof text, millionths / 1000000).ptr;
+    *end++ = '.';
+    const auto fraction = static_cast<uint32_t>(millionths % 1000000);
+    for (uint32_t unit = 100000; unit > 0; unit /= 10)
+        *end++ = static_cast<char>('0' + fraction / unit % 10);
+    out.append(text, end);
+    return true;
+}
+
 } // namespace
 
 // Numbers print as "%lf" does (the C library's shortest exact form of that
@@ -59,6 +83,7 @@ void Json_AppendNumber(std::string& out, double value)
         out += value > 0 ? "Infinity" : "-Infinity";
         return;
     }
+    if (AppendMillionths(out, value)) return;
     // The longest fixed form: 309 integer digits, a sign, a point and six decimals.
     char text[320];
     const std::to_chars_result end =

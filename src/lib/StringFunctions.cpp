@@ -1,5 +1,6 @@
 #include "lib/StringFunctions.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,29 @@ std::string_view Text(ScriptValue* args, int n)
     return text != nullptr ? std::string_view(text) : std::string_view();
 }
 
-void Answer(ScriptValue& result, const std::string& text)
+// The answer's text is written once, straight into the holder the result
+// keeps; the arguments' texts it is made from stay alive until it is set.
+void Answer(ScriptValue& result, const TextPieces& pieces)
 {
-    result.SetString(text.c_str());
+    auto* holder = new SharedString(static_cast<int32_t>(pieces.Size()));
+    char* at = holder->text;
+    for (std::string_view part : pieces.parts)
+    {
+        if (part.empty()) continue;
+        std::memcpy(at, part.data(), part.size());
+        at += part.size();
+    }
+    *at = '\0';
+    if (result.OwnsMemory()) result.Free();
+    result.v64 = 0;
+    result.flags = 0;
+    result.kind = VALUE_KIND_STRING;
+    result.str = holder;
+}
+
+void Answer(ScriptValue& result, std::string_view text)
+{
+    Answer(result, TextPieces{text});
 }
 
 using TextMap = std::string (*)(std::string_view);
@@ -67,9 +88,11 @@ void F_Ptr(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 
 void F_String(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
-    char* text = Math_ValueToNewString(args[0]);
-    result.SetString(text);
-    MemoryManager::Free(text);
+    TextBuffer buffer;
+    buffer.Reserve(256);
+    buffer.AppendValue(args[0]);
+    Answer(result, std::string_view(buffer.data != nullptr ? buffer.data : ""));
+    buffer.Free();
 }
 
 void F_StringFormat(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)

@@ -26,6 +26,29 @@ size_t CharEnd(std::string_view text, size_t at)
     return std::min(text.size(), at + Utf8_CharSize(static_cast<unsigned char>(text[at])));
 }
 
+// Number of one-byte characters from byte `at` on, at most `limit`: a text's
+// characters are its bytes until the first byte with the top bit set, so
+// runs of them are counted eight bytes at a time.
+size_t AsciiRun(std::string_view text, size_t at, size_t limit)
+{
+    constexpr uint64_t kTopBits = 0x8080808080808080ull;
+    const size_t end = at + std::min(limit, text.size() - at);
+    size_t i = at;
+    for (uint64_t word = 0; i + sizeof word <= end; i += sizeof word)
+    {
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if ((word & kTopBits) != 0) break;
+    }
+    while (i < end && static_cast<unsigned char>(text[i]) < 0x80)
+        ++i;
+    return i - at;
+}
+
+bool IsAscii(std::string_view text)
+{
+    return AsciiRun(text, 0, text.size()) == text.size();
+}
+
 // A character-by-character match of `sub` (n characters) at byte `at`.
 bool MatchesAt(std::string_view text, size_t at, std::string_view sub, int64_t n)
 {
@@ -46,21 +69,77 @@ struct Occurrence
     int64_t charsBefore; // characters between the search start and it
 };
 
-// First occurrence at or after byte `from`, stepping one character at a time.
-bool FindFirst(std::string_view text, size_t from, std::string_view sub, Occurrence* found)
+// Searches a text for a substring, character by character. When both are
+// all one-byte characters, characters are bytes and the search is a byte
+// search. Otherwise codes are compared, as a character read as a code can
+// be spelt in more than one way; runs of one-byte characters are still
+// crossed a word or a byte search at a time, as only a byte equal to the
+// first code can start a match there.
+class SubSearch
 {
-    const int64_t n = Utf8_CharCount(sub);
-    int64_t index = 0;
-    for (size_t at = from; at < text.size(); at = CharEnd(text, at), ++index)
+  public:
+    SubSearch(std::string_view text, std::string_view sub)
+        : text_(text), sub_(sub), bytes_(IsAscii(sub) && IsAscii(text)),
+          subLength_(bytes_ ? static_cast<int64_t>(sub.size()) : Utf8_CharCount(sub)),
+          firstCode_(Utf8_CodeAt(sub, 0))
     {
-        if (MatchesAt(text, at, sub, n))
-        {
-            *found = {at, index};
-            return true;
-        }
     }
-    return false;
-}
+
+    // First occurrence at or after byte `from`.
+    bool Find(size_t from, Occurrence* found) const
+    {
+        if (from >= text_.size()) return false;
+        if (bytes_ || sub_.empty())
+        {
+            const size_t at = text_.find(sub_, from);
+            if (at == std::string_view::npos) return false;
+            *found = {at, static_cast<int64_t>(at - from)};
+            return bytes_ || at == from;
+        }
+        int64_t index = 0;
+        for (size_t at = from; at < text_.size(); at = CharEnd(text_, at), ++index)
+        {
+            const size_t run = AsciiRun(text_, at, text_.size() - at);
+            if (run > 0 && FindInRun(at, run, index, found)) return true;
+            at += run;
+            index += static_cast<int64_t>(run);
+            if (at == text_.size()) break;
+            if (Utf8_CodeAt(text_, at) == firstCode_ && MatchesAt(text_, at, sub_, subLength_))
+            {
+                *found = {at, index};
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The byte after an occurrence that starts at byte `at`.
+    size_t End(size_t at) const { return bytes_ ? at + sub_.size() : Utf8_Advance(text_, at, subLength_); }
+
+  private:
+    // A match starting in the run of one-byte characters [at, at + run),
+    // whose first character is the search's `index`-th.
+    bool FindInRun(size_t at, size_t run, int64_t index, Occurrence* found) const
+    {
+        if (firstCode_ >= 0x80) return false;
+        const std::string_view runText = text_.substr(at, run);
+        for (size_t in = runText.find(static_cast<char>(firstCode_)); in != std::string_view::npos;
+             in = runText.find(static_cast<char>(firstCode_), in + 1))
+        {
+            if (MatchesAt(text_, at + in, sub_, subLength_))
+            {
+                *found = {at + in, index + static_cast<int64_t>(in)};
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string_view text_, sub_;
+    bool bytes_;
+    int64_t subLength_;
+    uint16_t firstCode_;
+};
 
 template <typename Keep> std::string FilterChars(std::string_view text, Keep keep)
 {
@@ -84,10 +163,22 @@ bool IsAsciiDigit(uint16_t c)
 
 // The user's locale decides what counts as a letter; when it is not a UTF-8
 // locale the wide-character tables of C.UTF-8 stand in, so letters outside
-// ASCII still change case. The process locale itself is left alone.
+// ASCII still change case. The process locale itself is left alone. The
+// locale is opened once, and the one-byte characters' cases are read from it
+// into tables, which a locale may map beyond ASCII.
 class CaseLocale
 {
   public:
+    static const CaseLocale& Get()
+    {
+        static const CaseLocale locale;
+        return locale;
+    }
+
+    uint32_t Lower(uint32_t c) const { return c < 0x80 ? lower_[c] : LowerFromLocale(c); }
+    uint32_t Upper(uint32_t c) const { return c < 0x80 ? upper_[c] : UpperFromLocale(c); }
+
+  private:
     CaseLocale()
     {
         locale_ = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
@@ -97,6 +188,11 @@ class CaseLocale
             locale_ = nullptr;
         }
         if (locale_ == nullptr) locale_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        for (uint32_t c = 0; c < 0x80; ++c)
+        {
+            lower_[c] = LowerFromLocale(c);
+            upper_[c] = UpperFromLocale(c);
+        }
     }
     ~CaseLocale()
     {
@@ -105,19 +201,19 @@ class CaseLocale
     CaseLocale(const CaseLocale&) = delete;
     CaseLocale& operator=(const CaseLocale&) = delete;
 
-    uint32_t Lower(uint32_t c) const
+    uint32_t LowerFromLocale(uint32_t c) const
     {
         if (locale_ == nullptr) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
         return iswupper_l(c, locale_) ? towlower_l(c, locale_) : c;
     }
-    uint32_t Upper(uint32_t c) const
+    uint32_t UpperFromLocale(uint32_t c) const
     {
         if (locale_ == nullptr) return (c >= 'a' && c <= 'z') ? c - 32 : c;
         return iswlower_l(c, locale_) ? towupper_l(c, locale_) : c;
     }
 
-  private:
     locale_t locale_ = nullptr;
+    uint32_t lower_[0x80], upper_[0x80];
 };
 
 template <typename Map> std::string MapChars(std::string_view text, Map map)
@@ -180,16 +276,30 @@ void Utf8_Append(std::string& out, uint32_t code)
 size_t Utf8_Advance(std::string_view text, size_t from, int64_t count)
 {
     size_t at = std::min(from, text.size());
-    for (int64_t i = 0; i < count && at < text.size(); ++i)
+    while (count > 0 && at < text.size())
+    {
+        const size_t run = AsciiRun(text, at, static_cast<uint64_t>(count));
+        at += run;
+        count -= static_cast<int64_t>(run);
+        if (count == 0 || at == text.size()) break;
         at = CharEnd(text, at);
+        --count;
+    }
     return at;
 }
 
 int64_t Utf8_CharCount(std::string_view text)
 {
     int64_t n = 0;
-    for (size_t at = 0; at < text.size(); at = CharEnd(text, at))
+    for (size_t at = 0; at < text.size();)
+    {
+        const size_t run = AsciiRun(text, at, text.size() - at);
+        at += run;
+        n += static_cast<int64_t>(run);
+        if (at == text.size()) break;
+        at = CharEnd(text, at);
         ++n;
+    }
     return n;
 }
 
@@ -218,11 +328,11 @@ int32_t String_Ord(std::string_view text)
     return text.empty() ? 0 : Utf8_CodeAt(text, 0);
 }
 
-std::string String_CharAt(std::string_view text, int64_t index)
+std::string_view String_CharAt(std::string_view text, int64_t index)
 {
     const size_t at = Utf8_Advance(text, 0, std::max<int64_t>(index, 1) - 1);
-    if (at >= text.size()) return std::string();
-    return std::string(text.substr(at, CharEnd(text, at) - at));
+    if (at >= text.size()) return {};
+    return text.substr(at, CharEnd(text, at) - at);
 }
 
 int32_t String_OrdAt(std::string_view text, int64_t index)
@@ -254,68 +364,65 @@ int64_t String_Pos(std::string_view sub, std::string_view text)
 {
     if (sub.empty() || text.empty()) return 0;
     Occurrence found{};
-    return FindFirst(text, 0, sub, &found) ? found.charsBefore + 1 : 0;
+    return SubSearch(text, sub).Find(0, &found) ? found.charsBefore + 1 : 0;
 }
 
 int64_t String_Count(std::string_view sub, std::string_view text)
 {
+    const SubSearch search(text, sub);
     int64_t count = 0;
     Occurrence found{};
     // The cursor moves one byte past each start, so overlapping occurrences
     // count and an empty substring counts once per byte.
-    for (size_t cursor = 0; cursor < text.size() && FindFirst(text, cursor, sub, &found);
-         cursor = found.byte + 1)
+    for (size_t cursor = 0; cursor < text.size() && search.Find(cursor, &found); cursor = found.byte + 1)
     {
         ++count;
     }
     return count;
 }
 
-std::string String_Copy(std::string_view text, int64_t index, int64_t count)
+std::string_view String_Copy(std::string_view text, int64_t index, int64_t count)
 {
-    if (count <= 0) return std::string();
+    if (count <= 0) return {};
     const size_t start = Utf8_Advance(text, 0, std::max<int64_t>(index, 1) - 1);
     const size_t end = Utf8_Advance(text, start, count);
-    return std::string(text.substr(start, end - start));
+    return text.substr(start, end - start);
 }
 
-std::string String_Delete(std::string_view text, int64_t index, int64_t count)
+// The walk stops where the deletion ends: an index past the last character
+// starts at the end of the text, and the deletion cannot pass it.
+TextPieces String_Delete(std::string_view text, int64_t index, int64_t count)
 {
-    const int64_t length = Utf8_CharCount(text);
-    if (index < 1 || index > length || count <= 0) return std::string(text);
+    if (index < 1 || count <= 0) return {text};
     const size_t start = Utf8_Advance(text, 0, index - 1);
-    const size_t end = Utf8_Advance(text, start, std::min(count, length - index + 1));
-    std::string out(text.substr(0, start));
-    out.append(text.substr(end));
-    return out;
+    if (start == text.size()) return {text};
+    const size_t end = Utf8_Advance(text, start, count);
+    return {text.substr(0, start), text.substr(end)};
 }
 
-std::string String_Insert(std::string_view sub, std::string_view text, int64_t index)
+TextPieces String_Insert(std::string_view sub, std::string_view text, int64_t index)
 {
-    const int64_t length = Utf8_CharCount(text);
-    const size_t at = Utf8_Advance(text, 0, std::clamp<int64_t>(index - 1, 0, length));
-    std::string out(text.substr(0, at));
-    out.append(sub);
-    out.append(text.substr(at));
-    return out;
+    const size_t at = Utf8_Advance(text, 0, std::max<int64_t>(index - 1, 0));
+    return {text.substr(0, at), sub, text.substr(at)};
 }
 
 std::string String_Replace(std::string_view text, std::string_view find, std::string_view replacement,
                            bool all)
 {
     if (find.empty()) return std::string(text);
-    const int64_t findLength = Utf8_CharCount(find);
+    const SubSearch search(text, find);
     std::string out;
-    std::string_view rest = text;
+    out.reserve(text.size());
+    size_t cursor = 0;
     Occurrence found{};
-    while (FindFirst(rest, 0, find, &found))
+    while (search.Find(cursor, &found))
     {
-        out.append(rest.substr(0, found.byte));
+        out.append(text.substr(cursor, found.byte - cursor));
         out.append(replacement);
-        rest = rest.substr(Utf8_Advance(rest, found.byte, findLength));
+        cursor = search.End(found.byte);
         if (!all) break;
     }
-    out.append(rest);
+    out.append(text.substr(cursor));
     return out;
 }
 
@@ -331,13 +438,13 @@ std::string String_Repeat(std::string_view text, int64_t count)
 
 std::string String_Lower(std::string_view text)
 {
-    const CaseLocale locale;
+    const CaseLocale& locale = CaseLocale::Get();
     return MapChars(text, [&](uint32_t c) { return locale.Lower(c); });
 }
 
 std::string String_Upper(std::string_view text)
 {
-    const CaseLocale locale;
+    const CaseLocale& locale = CaseLocale::Get();
     return MapChars(text, [&](uint32_t c) { return locale.Upper(c); });
 }
 

@@ -24,7 +24,16 @@ std::string String_Chr(int32_t code);
 std::string String_AnsiChar(int32_t code);
 int32_t String_Ord(std::string_view text);
 
-std::string String_CharAt(std::string_view text, int64_t index);
+// A text made of up to three pieces of other texts, in order: an edit's
+// answer, joined only where it is kept.
+struct TextPieces
+{
+    std::string_view parts[3];
+    size_t Size() const { return parts[0].size() + parts[1].size() + parts[2].size(); }
+};
+
+// The answers that are parts of their texts are views into them.
+std::string_view String_CharAt(std::string_view text, int64_t index);
 int32_t String_OrdAt(std::string_view text, int64_t index);
 int32_t String_ByteAt(std::string_view text, int64_t index);
 // False (and `out` untouched) when index - 1 is not a byte of the text; a byte
@@ -33,9 +42,9 @@ bool String_SetByteAt(std::string_view text, int64_t index, int32_t byte, std::s
 
 int64_t String_Pos(std::string_view sub, std::string_view text);
 int64_t String_Count(std::string_view sub, std::string_view text);
-std::string String_Copy(std::string_view text, int64_t index, int64_t count);
-std::string String_Delete(std::string_view text, int64_t index, int64_t count);
-std::string String_Insert(std::string_view sub, std::string_view text, int64_t index);
+std::string_view String_Copy(std::string_view text, int64_t index, int64_t count);
+TextPieces String_Delete(std::string_view text, int64_t index, int64_t count);
+TextPieces String_Insert(std::string_view sub, std::string_view text, int64_t index);
 std::string String_Replace(std::string_view text, std::string_view find, std::string_view replacement,
                            bool all);
 std::string String_Repeat(std::string_view text, int64_t count);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "core/MemoryManager.h"
@@ -222,6 +223,16 @@ TEST_F(DsJsonTest, EncodeWritesWhatJsonCPrintsForTheSameTree)
              for (double key : {1.0, 1.5, 2.25, -0.5, 1.75, 3.0})
                  m.Add(ScriptValue::Real(key), ScriptValue::Real(key * 10));
          }},
+        {"a string key without a holder beside the empty one",
+         [](CDS_Map& m)
+         {
+             m.Add(HeldValue("a"), ScriptValue::Real(1));
+             m.Add(HeldValue(""), ScriptValue::Real(2));
+             ScriptValue none = ScriptValue::Undefined();
+             none.kind = VALUE_KIND_STRING;
+             none.str = nullptr;
+             m.Add(none, ScriptValue::Real(3));
+         }},
         {"kinds without a JSON form",
          [](CDS_Map& m)
          {
@@ -283,7 +294,16 @@ TEST_F(DsJsonTest, EncodedNumbersAreThoseOfPercentLf)
                               1.7976931348623157e308,
                               2e9 + 0.25,
                               9007199254740993.0,
-                              1.0 / 3};
+                              1.0 / 3,
+                              12.25,
+                              -7.5,
+                              -0.25,
+                              100.0,
+                              0.000001,
+                              -2147483648.0,
+                              9007199254.740991,
+                              9007199254.740992,
+                              4503599627370496.0};
     for (double number : numbers)
     {
         const int32_t map = DsMap_Create();
@@ -291,6 +311,26 @@ TEST_F(DsJsonTest, EncodedNumbersAreThoseOfPercentLf)
         char expected[400];
         std::snprintf(expected, sizeof expected, "{ \"n\": %lf }", number);
         EXPECT_EQ(Encode(map), expected);
+    }
+}
+
+// Numbers that are whole counts of millionths print from the count: a sweep
+// of such numbers, and of their neighbours that are not, against "%lf".
+TEST_F(DsJsonTest, NumbersOfWholeMillionthsAreThoseOfPercentLf)
+{
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 200000; ++i)
+    {
+        const auto whole = static_cast<int64_t>(random() % (uint64_t{1} << 54)) - (int64_t{1} << 53);
+        const double base = std::ldexp(static_cast<double>(whole), -static_cast<int>(random() % 40));
+        for (double number : {base, base / 1e6, std::nextafter(base, 0.0)})
+        {
+            std::string text;
+            Json_AppendNumber(text, number);
+            char expected[400];
+            std::snprintf(expected, sizeof expected, "%lf", number);
+            ASSERT_EQ(expected, text) << std::hexfloat << number;
+        }
     }
 }
 

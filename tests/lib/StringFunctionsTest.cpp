@@ -1,6 +1,9 @@
 #include "lib/StringFunctions.h"
 
+#include <cstring>
+
 #include "core/MemoryManager.h"
+#include "core/SharedString.h"
 #include "support/BuiltInCall.h"
 #include "support/ErrorCatchingTest.h"
 
@@ -89,6 +92,34 @@ TEST_F(StringFunctionsTest, SearchAndEdit)
     EXPECT_EQ(3.0, CallBuiltIn(F_StringPos, {"c", "abc"}).Real());
     EXPECT_EQ(3.0, CallBuiltIn(F_StringCount, {"aa", "aaaa"}).Real());
     EXPECT_EQ(3.0, CallBuiltIn(F_StringCount, {"", "abc"}).Real());
+}
+
+// Compiled code may keep an edit's answer in the variable it edits: the
+// answer is built before the old text goes.
+TEST_F(StringFunctionsTest, AnswerReplacesTheTextItIsMadeOf)
+{
+    const struct
+    {
+        BuiltInRoutine routine;
+        double index, count;
+        const char* expected;
+    } edits[] = {{F_StringDelete, 2, 3, "a\xE2\x82\xAC"},
+                 {F_StringCopy, 2, 3,
+                  "b\xC3\xA9"
+                  "d"},
+                 {F_StringCharAt, 3, 0, "\xC3\xA9"}};
+    for (const auto& edit : edits)
+    {
+        ScriptValue args[3] = {ScriptValue::String("ab\xC3\xA9"
+                                                   "d\xE2\x82\xAC"),
+                               ScriptValue::Real(edit.index), ScriptValue::Real(edit.count)};
+        args[0].flags = 7;
+        edit.routine(args[0], nullptr, nullptr, 3, args);
+        EXPECT_STREQ(edit.expected, args[0].GetText());
+        EXPECT_EQ(int32_t(std::strlen(edit.expected)), args[0].str->length);
+        EXPECT_EQ(0u, args[0].flags);
+        args[0].Clear();
+    }
 }
 
 TEST_F(StringFunctionsTest, WrongKindRaisesTheStringConverterError)

@@ -2,12 +2,143 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace
 {
 
 // é is two bytes, € three.
 const char* const kE = "\xC3\xA9";
 const char* const kEuro = "\xE2\x82\xAC";
+
+std::string Joined(const TextPieces& pieces)
+{
+    std::string out;
+    for (std::string_view part : pieces.parts)
+        out.append(part);
+    return out;
+}
+
+// A slow model of the character rule: the text cut into its characters, each
+// as long as its lead byte says and cut short at the end of the text.
+std::vector<std::string> CharsOf(const std::string& text)
+{
+    std::vector<std::string> chars;
+    for (size_t at = 0; at < text.size();)
+    {
+        const size_t size =
+            std::min<size_t>(Utf8_CharSize(static_cast<unsigned char>(text[at])), text.size() - at);
+        chars.push_back(text.substr(at, size));
+        at += size;
+    }
+    return chars;
+}
+
+std::string Join(const std::vector<std::string>& chars, size_t from, size_t to)
+{
+    std::string out;
+    for (size_t i = from; i < std::min(to, chars.size()); ++i)
+        out += chars[i];
+    return out;
+}
+
+// The model's search: from a byte, step a character at a time and compare codes.
+int64_t ModelFind(const std::string& text, size_t from, const std::string& sub, size_t* byte)
+{
+    const std::vector<std::string> subChars = CharsOf(sub);
+    int64_t index = 0;
+    for (size_t at = from; at < text.size(); ++index)
+    {
+        const std::vector<std::string> rest = CharsOf(text.substr(at));
+        bool same = rest.size() >= subChars.size();
+        for (size_t i = 0; same && i < subChars.size(); ++i)
+            same = Utf8_CodeAt(rest[i], 0) == Utf8_CodeAt(subChars[i], 0);
+        if (same)
+        {
+            *byte = at;
+            return index;
+        }
+        at += rest[0].size();
+    }
+    return -1;
+}
+
+// Texts with a character of two or three bytes, a cut-short one and an
+// overlong spelling of "A" at every position of a plain text.
+std::vector<std::string> MixedTexts()
+{
+    const std::string plain = "abcAdef";
+    std::vector<std::string> texts = {plain, ""};
+    for (const std::string piece : {kE, kEuro, "\xC1\x81"})
+        for (size_t at = 0; at <= plain.size(); ++at)
+            texts.push_back(plain.substr(0, at) + piece + plain.substr(at));
+    texts.push_back(plain + "\xE2\x82");
+    texts.push_back(std::string(kE) + plain + "\xE2");
+    return texts;
+}
+
+TEST(StringOpsTest, EditsMatchTheCharacterModelAtEveryPosition)
+{
+    for (const std::string& text : MixedTexts())
+    {
+        const std::vector<std::string> chars = CharsOf(text);
+        const auto n = static_cast<int64_t>(chars.size());
+        ASSERT_EQ(n, Utf8_CharCount(text)) << text;
+        for (int64_t index = -1; index <= n + 2; ++index)
+        {
+            const size_t first = size_t(std::max<int64_t>(index, 1) - 1);
+            const std::string at = first < chars.size() ? chars[first] : "";
+            EXPECT_EQ(at, String_CharAt(text, index)) << text << " @" << index;
+            EXPECT_EQ(at.empty() ? -1 : Utf8_CodeAt(at, 0), String_OrdAt(text, index))
+                << text << " @" << index;
+            const size_t insertAt = size_t(std::clamp<int64_t>(index - 1, 0, n));
+            EXPECT_EQ(Join(chars, 0, insertAt) + "<>" + Join(chars, insertAt, chars.size()),
+                      Joined(String_Insert("<>", text, index)))
+                << text << " @" << index;
+            for (int64_t count = -1; count <= n + 2; ++count)
+            {
+                const std::string copy = count <= 0 ? "" : Join(chars, first, first + size_t(count));
+                EXPECT_EQ(copy, String_Copy(text, index, count)) << text << " @" << index << " #" << count;
+                const bool deletes = index >= 1 && index <= n && count > 0;
+                const std::string deleted =
+                    deletes ? Join(chars, 0, first) + Join(chars, first + size_t(count), chars.size()) : text;
+                EXPECT_EQ(deleted, Joined(String_Delete(text, index, count)))
+                    << text << " @" << index << " #" << count;
+            }
+        }
+    }
+}
+
+TEST(StringOpsTest, SearchesMatchTheCharacterModelAtEveryPosition)
+{
+    const std::string subs[] = {"c", "cA", "", "A", "def", kE, std::string(kEuro) + "A", "\xE2\x82", "zz"};
+    for (const std::string& text : MixedTexts())
+        for (const std::string& sub : subs)
+        {
+            size_t byte = 0;
+            const int64_t first = ModelFind(text, 0, sub, &byte);
+            EXPECT_EQ(sub.empty() || first < 0 ? 0 : first + 1, String_Pos(sub, text))
+                << sub << " in " << text;
+            int64_t count = 0;
+            for (size_t cursor = 0; cursor < text.size() && ModelFind(text, cursor, sub, &byte) >= 0;
+                 cursor = byte + 1)
+                ++count;
+            EXPECT_EQ(count, String_Count(sub, text)) << sub << " in " << text;
+            if (sub.empty()) continue;
+            std::string replaced;
+            size_t cursor = 0;
+            while (ModelFind(text, cursor, sub, &byte) >= 0)
+            {
+                const size_t end = byte + Join(CharsOf(text.substr(byte)), 0, CharsOf(sub).size()).size();
+                replaced += text.substr(cursor, byte - cursor) + "<>";
+                cursor = end;
+            }
+            replaced += text.substr(cursor);
+            EXPECT_EQ(replaced, String_Replace(text, sub, "<>", true)) << sub << " in " << text;
+        }
+}
 
 TEST(StringOpsTest, CharacterRuleAndLengths)
 {
@@ -64,8 +195,8 @@ TEST(StringOpsTest, PositionsCountCharacters)
     EXPECT_EQ(4, String_Pos("c", text));
     EXPECT_EQ(3, String_Pos(kEuro, text));
     EXPECT_EQ(std::string("b") + kEuro, String_Copy(text, 2, 2));
-    EXPECT_EQ(std::string(kE) + "bc", String_Delete(text, 3, 1));
-    EXPECT_EQ(std::string(kE) + "b" + kE + kEuro + "c", String_Insert(kE, text, 3));
+    EXPECT_EQ(std::string(kE) + "bc", Joined(String_Delete(text, 3, 1)));
+    EXPECT_EQ(std::string(kE) + "b" + kE + kEuro + "c", Joined(String_Insert(kE, text, 3)));
 }
 
 TEST(StringOpsTest, SearchingTable)
@@ -90,14 +221,14 @@ TEST(StringOpsTest, EditingTable)
     EXPECT_EQ("lo", String_Copy("hello", 4, 10));
     EXPECT_EQ("", String_Copy("hello", 9, 2));
     EXPECT_EQ("", String_Copy("hello", 1, 0));
-    EXPECT_EQ("abef", String_Delete("abcdef", 3, 2));
-    EXPECT_EQ("abcdef", String_Delete("abcdef", 3, 0));
-    EXPECT_EQ("abcd", String_Delete("abcdef", 5, 10));
-    EXPECT_EQ("abcdef", String_Delete("abcdef", 0, 2));
-    EXPECT_EQ("abcdef", String_Delete("abcdef", 7, 2));
-    EXPECT_EQ("Xabc", String_Insert("X", "abc", 0));
-    EXPECT_EQ("abcX", String_Insert("X", "abc", 99));
-    EXPECT_EQ("aXbc", String_Insert("X", "abc", 2));
+    EXPECT_EQ("abef", Joined(String_Delete("abcdef", 3, 2)));
+    EXPECT_EQ("abcdef", Joined(String_Delete("abcdef", 3, 0)));
+    EXPECT_EQ("abcd", Joined(String_Delete("abcdef", 5, 10)));
+    EXPECT_EQ("abcdef", Joined(String_Delete("abcdef", 0, 2)));
+    EXPECT_EQ("abcdef", Joined(String_Delete("abcdef", 7, 2)));
+    EXPECT_EQ("Xabc", Joined(String_Insert("X", "abc", 0)));
+    EXPECT_EQ("abcX", Joined(String_Insert("X", "abc", 99)));
+    EXPECT_EQ("aXbc", Joined(String_Insert("X", "abc", 2)));
     EXPECT_EQ("a+b-c", String_Replace("a-b-c", "-", "+", false));
     EXPECT_EQ("a+b+c", String_Replace("a-b-c", "-", "+", true));
     EXPECT_EQ("ba", String_Replace("aaa", "aa", "b", true));

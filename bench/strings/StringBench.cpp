@@ -1,0 +1,150 @@
+// The string built-ins as compiled code calls them in its loops: each call
+// on a line of 1,000 characters, through the built-in routine with script
+// values for arguments and answer. The line is all one-byte characters
+// ("plain") or has one two-byte character near its end ("mixed"), which
+// puts the searches on the character path while positions before it stay
+// bytes. Beside each, a plain std::string doing the same byte work on the
+// plain line gives the floor. Run with --benchmark_repetitions and compare
+// the medians; repetitions are interleaved.
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+
+#include "bench/support/PairedRuns.h"
+#include "core/ScriptValue.h"
+#include "lib/StringFunctions.h"
+
+namespace
+{
+
+using BuiltIn = void (*)(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*);
+
+std::string Line(bool mixed)
+{
+    std::string line;
+    while (line.size() < 1000)
+        line += "the quick brown fox jumps over the lazy dog ";
+    line.resize(1000);
+    line.replace(900, 6, "needle");
+    if (mixed) line.replace(950, 1, "\xC3\xA9");
+    return line;
+}
+
+// A value for each argument: a text, or a number.
+struct Argument
+{
+    const char* text;
+    double number;
+};
+
+struct Case
+{
+    const char* name;
+    BuiltIn builtIn;
+    std::vector<Argument> arguments; // a null text stands for the line
+    std::function<size_t(const std::string&)> raw;
+};
+
+void TimeBuiltIn(benchmark::State& state, const Case& c, bool mixed)
+{
+    const std::string line = Line(mixed);
+    std::vector<ScriptValue> args;
+    for (const Argument& a : c.arguments)
+        args.push_back(a.text == nullptr && a.number == 0 ? ScriptValue::String(line.c_str())
+                       : a.text != nullptr                ? ScriptValue::String(a.text)
+                                                          : ScriptValue::Real(a.number));
+    ScriptValue result = ScriptValue::Undefined();
+    for (auto _ : state)
+    {
+        c.builtIn(result, nullptr, nullptr, int(args.size()), args.data());
+        benchmark::DoNotOptimize(result.v64);
+    }
+    result.Clear();
+    for (ScriptValue& a : args)
+        a.Clear();
+}
+
+void TimeRaw(benchmark::State& state, const Case& c)
+{
+    const std::string line = Line(false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(c.raw(line));
+}
+
+std::string ReplaceAll(std::string text, const std::string& find, const std::string& with)
+{
+    for (size_t at = text.find(find); at != std::string::npos; at = text.find(find, at + with.size()))
+        text.replace(at, find.size(), with);
+    return text;
+}
+
+const Argument kLine{nullptr, 0};
+
+const Case kCases[] = {
+    {"string_length", F_StringLength, {kLine}, [](const std::string& s) { return s.size(); }},
+    {"string_char_at",
+     F_StringCharAt,
+     {kLine, {nullptr, 500}},
+     [](const std::string& s) { return std::string(s.substr(499, 1)).size(); }},
+    {"string_copy",
+     F_StringCopy,
+     {kLine, {nullptr, 200}, {nullptr, 100}},
+     [](const std::string& s) { return std::string(s.substr(199, 100)).size(); }},
+    {"string_delete",
+     F_StringDelete,
+     {kLine, {nullptr, 200}, {nullptr, 10}},
+     [](const std::string& s) { return std::string(s).erase(199, 10).size(); }},
+    {"string_insert",
+     F_StringInsert,
+     {{"xyz", 0}, kLine, {nullptr, 500}},
+     [](const std::string& s) { return std::string(s).insert(499, "xyz").size(); }},
+    {"string_pos",
+     F_StringPos,
+     {{"needle", 0}, kLine},
+     [](const std::string& s) { return s.find("needle"); }},
+    {"string_count",
+     F_StringCount,
+     {{"the", 0}, kLine},
+     [](const std::string& s)
+     {
+         size_t n = 0;
+         for (size_t at = s.find("the"); at != std::string::npos; at = s.find("the", at + 1))
+             ++n;
+         return n;
+     }},
+    {"string_replace_all",
+     F_StringReplaceAll,
+     {kLine, {"the", 0}, {"a", 0}},
+     [](const std::string& s) { return ReplaceAll(s, "the", "a").size(); }},
+    {"string_upper",
+     F_StringUpper,
+     {kLine},
+     [](const std::string& s)
+     {
+         std::string out(s);
+         for (char& c : out)
+             if (c >= 'a' && c <= 'z') c = char(c - 32);
+         return out.size();
+     }},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (const Case& c : kCases)
+    {
+        for (bool mixed : {false, true})
+            benchmark::RegisterBenchmark((std::string(c.name) + (mixed ? "/mixed" : "/plain")).c_str(),
+                                         [&c, mixed](benchmark::State& state)
+                                         { TimeBuiltIn(state, c, mixed); })
+                ->Unit(benchmark::kNanosecond);
+        benchmark::RegisterBenchmark((std::string(c.name) + "/raw").c_str(),
+                                     [&c](benchmark::State& state) { TimeRaw(state, c); })
+            ->Unit(benchmark::kNanosecond);
+    }
+    pairedruns::RunInterleaved(argc, argv);
+    return 0;
+}
