@@ -3,12 +3,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "bench/vm/CompilerShapes.h"
 #include "core/BuiltInFunction.h"
 #include "core/Variable.h"
 #include "data/DsFunctions.h"
 #include "lib/StringFunctions.h"
 #include "tests/vm/BytecodeScripts.h"
+#include "tests/vm/CompilerShapes.h"
 #include "world/Object.h"
 #include "world/Room.h"
 
@@ -17,7 +17,10 @@ namespace vmbench
 namespace
 {
 
+using namespace vmtest::compare;
 using vmtest::Assembler;
+using vmtest::Expr;
+using vmtest::Source;
 using S = Source;
 
 // String-table entries.

@@ -92,30 +92,45 @@ uint8_t* MissingCondition(uint32_t word, uint8_t* sp, VMFrame* frame)
 // The shapes of one instruction that loops spend their time on, taken
 // without a call; null sends the instruction to its handler. `view` is the
 // run's stack view, in registers in the dispatch loop.
-template <uint32_t kOpcode, typename Run>
+template <uint32_t kOpcode, bool kFast = true, typename Run>
 [[gnu::always_inline]] inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand,
                                                     const VMFrame* frame, const Run* view)
 {
+    if constexpr (!kFast) return nullptr;
     if constexpr (kOpcode == OP_PUSH || kOpcode == OP_PUSH_IMMEDIATE)
     {
         if (VM_Opcode(word) == OP_PUSH && VM_Type1(word) == VM_TYPE_VARIABLE)
-            return VM_FastPushSelf(word, sp, operand, frame, view);
+            return VM_FastPushVariable(word, sp, operand, frame, view);
         return VM_FastPush(word, sp, operand, view);
     }
     if constexpr (kOpcode == OP_PUSH_LOCAL) return VM_FastPushSlot(sp, operand, frame->locals, view);
     if constexpr (kOpcode == OP_PUSH_GLOBAL) return VM_FastPushSlot(sp, operand, g_GlobalObject, view);
     if constexpr (kOpcode == OP_PUSH_BUILTIN) return VM_FastPushArgument(sp, operand, view);
     if constexpr (kOpcode == OP_POP) return VM_FastPopVariable(word, sp, operand, frame, view);
-    if constexpr (kOpcode == OP_DUP) return VM_FastDup(word, sp, view);
-    if constexpr (kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL)
+    if constexpr (kOpcode == OP_DUP)
+    {
+        if (VM_Type1(word) == VM_TYPE_VARIABLE) return VM_FastDupValue(word, sp, view);
+        return VM_FastDup(word, sp, view);
+    }
+    if constexpr (kOpcode == OP_CONV) return VM_FastConv(word, sp, view);
+    if constexpr (kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL || kOpcode == OP_DIV ||
+                  kOpcode == OP_MOD)
         return VM_FastBinary<kOpcode>(word, sp, view);
     if constexpr (kOpcode == OP_SET) return VM_FastSet(word, sp, view);
+    // Opcode 31 is a popz unless its top byte makes it a break.
+    if constexpr (kOpcode == OP_POPZ || kOpcode == OP_BREAK)
+    {
+        if ((word >> 24) == 0xFF) return VM_FastBreak(word, sp, view);
+        return VM_FastPopz(word, sp, view);
+    }
     return nullptr;
 }
 
-// The same for an opcode known only at run time.
+// The same for an opcode known only at run time; none while the fast forms
+// are off.
 inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand, const VMFrame* frame)
 {
+    if (!g_VM.fastForms) return nullptr;
     switch (VM_Opcode(word))
     {
     case OP_PUSH:
@@ -140,6 +155,15 @@ inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand,
         return TakeFastPath<OP_MUL>(word, sp, operand, frame, frame);
     case OP_SET:
         return TakeFastPath<OP_SET>(word, sp, operand, frame, frame);
+    case OP_CONV:
+        return TakeFastPath<OP_CONV>(word, sp, operand, frame, frame);
+    case OP_DIV:
+        return TakeFastPath<OP_DIV>(word, sp, operand, frame, frame);
+    case OP_MOD:
+        return TakeFastPath<OP_MOD>(word, sp, operand, frame, frame);
+    case OP_POPZ:
+    case OP_BREAK:
+        return TakeFastPath<OP_POPZ>(word, sp, operand, frame, frame);
     default:
         return nullptr;
     }
@@ -411,10 +435,12 @@ inline bool InsideCode(int32_t pc, const LoopState& state)
 // past its instruction (and `current` at it) and may move it. Before an
 // instruction's own case, the code's table may have a fast form starting
 // there, taken in one step; under the debugger, whose breakpoints come and
-// go, every instruction goes its own way.
-template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
+// go, every instruction goes its own way. With the fast forms switched off
+// (kFast false) every instruction but a branch, a script's call and its
+// return goes to its handler.
+template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
 {
-    constexpr bool kForms = !kDebug;
+    constexpr bool kForms = !kDebug && kFast;
     int32_t pc = frame->pc;
     LoopState state(frame, pc, kForms);
     // The branch counter lives here while the loop runs and in the context
@@ -464,34 +490,47 @@ template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
         case OP_PUSH:
         case OP_PUSH_IMMEDIATE:
             // Both push forms take push's fast path, which tells them apart.
-            fast = TakeFastPath<OP_PUSH>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_PUSH, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_PUSH_LOCAL:
-            fast = TakeFastPath<OP_PUSH_LOCAL>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_PUSH_LOCAL, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_PUSH_GLOBAL:
-            fast = TakeFastPath<OP_PUSH_GLOBAL>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_PUSH_GLOBAL, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_PUSH_BUILTIN:
-            fast = TakeFastPath<OP_PUSH_BUILTIN>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_PUSH_BUILTIN, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_POP:
-            fast = TakeFastPath<OP_POP>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_POP, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_DUP:
-            fast = TakeFastPath<OP_DUP>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_DUP, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_MUL:
-            fast = TakeFastPath<OP_MUL>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_MUL, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_ADD:
-            fast = TakeFastPath<OP_ADD>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_ADD, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_SUB:
-            fast = TakeFastPath<OP_SUB>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_SUB, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_SET:
-            fast = TakeFastPath<OP_SET>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_SET, kFast>(word, sp, operand, frame, &state.view);
+            break;
+        case OP_CONV:
+            fast = TakeFastPath<OP_CONV, kFast>(word, sp, operand, frame, &state.view);
+            break;
+        case OP_DIV:
+            fast = TakeFastPath<OP_DIV, kFast>(word, sp, operand, frame, &state.view);
+            break;
+        case OP_MOD:
+            fast = TakeFastPath<OP_MOD, kFast>(word, sp, operand, frame, &state.view);
+            break;
+        case OP_POPZ:
+        case OP_BREAK:
+            fast = TakeFastPath<OP_POPZ, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_B:
         case OP_BT:
@@ -588,7 +627,7 @@ template <bool kDebug> uint8_t* RunLevels(VMFrame* frame, uint8_t* sp)
 {
     for (;;)
     {
-        sp = Dispatch<kDebug>(frame, sp);
+        sp = g_VM.fastForms ? Dispatch<kDebug, true>(frame, sp) : Dispatch<kDebug, false>(frame, sp);
         if (frame->depth == 0) return sp;
         if (frame->stopped || JS_ExceptionUnwinding()) break;
         sp = VM_PopFrame(sp, frame);

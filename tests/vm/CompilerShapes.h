@@ -17,20 +17,19 @@
 #include "core/Variable.h"
 #include "tests/vm/BytecodeAssembler.h"
 
-namespace vmbench
+namespace vmtest
 {
 
 // Comparison kinds of set.
+namespace compare
+{
 constexpr uint32_t kLess = 1;
 constexpr uint32_t kLessEqual = 2;
 constexpr uint32_t kEqual = 3;
 constexpr uint32_t kNotEqual = 4;
 constexpr uint32_t kGreaterEqual = 5;
 constexpr uint32_t kGreater = 6;
-// The break code of the array-index check, and the row length that a second
-// index is scaled by.
-constexpr uint16_t kIndexCheck = 0xFFFF;
-constexpr int16_t kRowLength = 32000;
+} // namespace compare
 
 // An expression: emits its code and answers the type of the entry it leaves.
 using Expr = std::function<uint32_t(vmtest::Assembler&)>;
@@ -205,7 +204,7 @@ class Source
     Source& For(int32_t slot, const Expr& from, const Expr& limit, const Stmt& body)
     {
         SetLocal(slot, from);
-        return While(Compare(kLess, Local(slot), limit),
+        return While(Compare(compare::kLess, Local(slot), limit),
                      [&](vmtest::Assembler&)
                      {
                          body(code_);
@@ -238,7 +237,9 @@ class Source
         for (const auto& [constant, body] : cases)
         {
             labels.push_back(Fresh());
-            code_.Dup(VM_TYPE_VARIABLE).PushShort(constant).Set(kEqual, VM_TYPE_INT32, VM_TYPE_VARIABLE);
+            code_.Dup(VM_TYPE_VARIABLE)
+                .PushShort(constant)
+                .Set(compare::kEqual, VM_TYPE_INT32, VM_TYPE_VARIABLE);
             code_.Bt(labels.back());
         }
         code_.B(fallback);
@@ -272,6 +273,11 @@ class Source
     }
 
   private:
+    // The break code of the array-index check, and the row length that a
+    // second index is scaled by.
+    static constexpr uint16_t kIndexCheck = 0xFFFF;
+    static constexpr int16_t kRowLength = 32000;
+
     Source& Store(const Expr& value, int16_t target, int32_t slot)
     {
         const uint32_t type = value(code_);
@@ -301,4 +307,4 @@ class Source
     int labels_ = 0;
 };
 
-} // namespace vmbench
+} // namespace vmtest
