@@ -323,6 +323,57 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     return TakeTestAfterStepBack(test, pc, branches, true, VariableTestHolds(test, value.real));
 }
 
+// A whole variable holding a real and an int32 constant's arithmetic, the
+// result left on the stack as the three instructions' fast paths leave it.
+[[gnu::always_inline]] inline FormTaken TakeVariableConstant(const VMJoinedStep& step, uint8_t*& sp,
+                                                             int32_t& pc, const VMFrame* frame,
+                                                             const VMStackView* view)
+{
+    const ScriptValue* slot = VariableSlotOf(step, frame);
+    if (slot == nullptr || slot->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue) + 8))
+        return FormTaken::kNo;
+    const double value = VM_DoubleConstantOperation(VM_Opcode(step.word), slot->real, step.constant);
+    sp = VM_Push(view, sp, ScriptValue::Real(value), VM_TYPE_VARIABLE);
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
+// An element's access with its index converted and checked in the same
+// step: the index a whole real on top (kElementAccess) or in a local, the
+// instance code a constant (kLocalElementAccess). Taken only where the
+// access's own fast path takes it and the index passes the check, with the
+// room the instructions' fast paths would want; else the plain way, which
+// converts, checks and reports.
+[[gnu::always_inline]] inline FormTaken TakeElementAccess(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                          const VMFrame* frame, const VMStackView* view)
+{
+    VMFastVariable variable;
+    variable.indexed = true;
+    uint8_t* at = sp;
+    if (!VM_RoomFor(view, sp, 2 * sizeof(ScriptValue))) return FormTaken::kNo;
+    if (step.shape == VMJoinedShape::kElementAccess)
+    {
+        if (!VM_EntryIs(view, sp, VM_TYPE_VARIABLE) ||
+            !VM_CheckedIndexOf(VM_Read<ScriptValue>(sp), variable.index) ||
+            !VM_TakeFastScope(step.word, step.reference, frame, view, at += sizeof(ScriptValue), variable))
+            return FormTaken::kNo;
+    }
+    else
+    {
+        const ScriptValue* index = VM_LocalSlotAt(frame, step.index);
+        if (index == nullptr || !VM_CheckedIndexOf(*index, variable.index)) return FormTaken::kNo;
+        variable.instance = step.constant;
+        variable.slot = VM_ScopeSlotAt(VM_FastScopeOf(frame, step.constant), step.reference);
+        if (variable.slot == nullptr) return FormTaken::kNo;
+    }
+    uint8_t* done = VM_Opcode(step.word) == OP_PUSH ? VM_PushFastVariable(variable, at, view)
+                                                    : VM_PopFastVariable(step.word, variable, at, view);
+    if (done == nullptr) return FormTaken::kNo;
+    sp = done;
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
 [[gnu::always_inline]] inline FormTaken TakeJoinedStep(const VMJoinedStep& step, const VMJoinedStep* table,
                                                        uint8_t*& sp, int32_t& pc, const VMFrame* frame,
@@ -340,6 +391,16 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     case VMJoinedShape::kVariableStep:
     case VMJoinedShape::kVariableStepBack:
         return TakeVariableForm(step, table, sp, pc, frame, view, branches);
+    case VMJoinedShape::kVariableConstant:
+        return TakeVariableConstant(step, sp, pc, frame, view);
+    case VMJoinedShape::kElementAccess:
+    case VMJoinedShape::kLocalElementAccess:
+        return TakeElementAccess(step, sp, pc, frame, view);
+    case VMJoinedShape::kWholeConstant:
+        if (!VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
+        sp = VM_Push(view, sp, ScriptValue::Real(step.constant), VM_TYPE_VARIABLE);
+        pc = step.next;
+        return FormTaken::kStepped;
     case VMJoinedShape::kLoopTest:
         if (!VM_FastInt32CompareTop(VM_ConstantComparisonKind(step.word), sp, step.constant, view, holds))
             return FormTaken::kNo;

@@ -390,15 +390,29 @@ template <typename Run>
            (binary & 0x000F0F00u) == 0x00020000u;
 }
 
-// add, sub or mul (`opcode`) of a number and an int32 constant, as the double
-// fast path computes it.
+// Whether `binary` is a classic add, sub, mul, div or mod whose right
+// operand is an int32 and whose left a whole value, the form in which a
+// whole real takes the constant pushed before it; mod only by a constant
+// other than 0.
+[[gnu::always_inline]] inline bool VM_TakesConstantOperand(uint32_t binary, int32_t constant)
+{
+    const uint32_t opcode = VM_Opcode(binary);
+    const bool arithmetic =
+        opcode == OP_ADD || opcode == OP_SUB || opcode == OP_MUL || opcode == OP_DIV || opcode == OP_MOD;
+    return arithmetic && (binary & 0x00FF0F00u) == 0x00520000u && (opcode != OP_MOD || constant != 0);
+}
+
+// add, sub, mul, div or mod (`opcode`) of a number and an int32 constant, as
+// the double fast path computes it.
 [[gnu::always_inline]] inline double VM_DoubleConstantOperation(uint32_t opcode, double left,
                                                                 int32_t constant)
 {
     const auto right = static_cast<double>(constant);
     if (opcode == OP_ADD) return VM_DoubleOperation<OP_ADD>(left, right);
     if (opcode == OP_SUB) return VM_DoubleOperation<OP_SUB>(left, right);
-    return VM_DoubleOperation<OP_MUL>(left, right);
+    if (opcode == OP_MUL) return VM_DoubleOperation<OP_MUL>(left, right);
+    if (opcode == OP_DIV) return VM_DoubleOperation<OP_DIV>(left, right);
+    return VM_DoubleOperation<OP_MOD>(left, right);
 }
 
 // An int32 constant pushed and at once taken as the right operand of the

@@ -194,9 +194,17 @@ template <typename Run> inline uint8_t* VM_TagAt(const Run* frame, const uint8_t
 }
 
 template <typename Run>
-inline void VM_SetTag(const Run* frame, const uint8_t* entry, uint8_t type, uint32_t size)
+[[gnu::always_inline]] inline void VM_SetTag(const Run* frame, const uint8_t* entry, uint8_t type,
+                                             uint32_t size)
 {
     uint8_t* tag = VM_TagAt(frame, entry);
+    if (size == sizeof(ScriptValue))
+    {
+        // A whole value's four tags in one store (the bytes in memory order).
+        const uint8_t units[4] = {type, kTagInside, kTagInside, kTagInside};
+        std::memcpy(tag, units, sizeof units);
+        return;
+    }
     tag[0] = type;
     for (uint32_t unit = 1; unit < size / 4; ++unit)
         tag[unit] = kTagInside;
@@ -290,7 +298,7 @@ template <> [[gnu::always_inline]] inline ScriptValue VM_Read<ScriptValue>(const
 }
 
 template <typename T, typename Run>
-inline uint8_t* VM_Push(const Run* frame, uint8_t* sp, const T& value, uint32_t type)
+[[gnu::always_inline]] inline uint8_t* VM_Push(const Run* frame, uint8_t* sp, const T& value, uint32_t type)
 {
     sp -= sizeof(T);
     VM_Write(sp, value);

@@ -198,7 +198,8 @@ bool PopsBackInto(uint32_t pop, uint32_t bits, uint32_t pushed, VMJoinedScope sc
 // A push of a whole variable of `scope`, then a constant and set.i.v and bt
 // or bf, or a constant, add, sub or mul .i.v and a pop of the result into
 // the same variable, perhaps then b: a compiler's `while (i < n)` and
-// `i += 1`.
+// `i += 1`; or a constant and any arithmetic VM_TakesConstantOperand takes,
+// its result left on the stack (`i + 1`, `i mod 6`).
 VMJoinedStep VariableUseAt(const CodeWords& words, int32_t at, uint32_t push, VMJoinedScope scope)
 {
     VMJoinedStep step;
@@ -215,12 +216,89 @@ VMJoinedStep VariableUseAt(const CodeWords& words, int32_t at, uint32_t push, VM
     uint32_t bits = 0;
     if (!VM_TakesConstantRight(step.word) || !words.At(userAt + 4, pop) || !words.At(userAt + 8, bits) ||
         !PopsBackInto(pop, bits, step.reference, scope))
-        return {};
+    {
+        if (!VM_TakesConstantOperand(step.word, step.constant)) return {};
+        step.shape = VMJoinedShape::kVariableConstant;
+        step.next = userAt + 4;
+        return step;
+    }
     const int32_t after = userAt + 12;
     step.shape =
         words.BranchAt(after, OP_B, step) ? VMJoinedShape::kVariableStepBack : VMJoinedShape::kVariableStep;
     step.next = after;
     return step;
+}
+
+// conv.v.i, the array-index check, then push.v or pop (T1 whole) of an
+// element whose reference the fast paths reach.
+VMJoinedStep ElementAccessAt(const CodeWords& words, int32_t at, uint32_t conv)
+{
+    constexpr uint32_t kIndexConversion =
+        (uint32_t{OP_CONV} << 24) | (uint32_t{VM_TYPE_INT32} << 20) | (uint32_t{VM_TYPE_VARIABLE} << 16);
+    constexpr uint32_t kIndexCheck = 0xFF000000u | kVMArrayCheckCode;
+    uint32_t check = 0;
+    uint32_t access = 0;
+    uint32_t bits = 0;
+    if ((conv & 0x7FFFFFFFu) != kIndexConversion || !words.At(at + 4, check) ||
+        (check & 0xFF00FFFFu) != kIndexCheck || !words.At(at + 8, access) || !words.At(at + 12, bits))
+        return {};
+    const uint32_t opcode = VM_Opcode(access);
+    const bool reached = (opcode == OP_PUSH || opcode == OP_POP) && VM_Type1(access) == VM_TYPE_VARIABLE &&
+                         (access & kVMOperandFollows) != 0 &&
+                         (bits & (kVMRefNoArrayIndex | kVMRefNotConfigurable | kVMRefAddInstanceBase)) == 0;
+    if (!reached) return {};
+    VMJoinedStep step;
+    step.shape = VMJoinedShape::kElementAccess;
+    step.word = access;
+    step.reference = bits;
+    step.next = at + 16;
+    return step;
+}
+
+// A push of the instance code, push.l of a whole local, then an element
+// access as above that takes the instance code from the stack: `a[i]`.
+VMJoinedStep LocalElementAccessAt(const CodeWords& words, int32_t at)
+{
+    int32_t instance = 0;
+    const int32_t length = words.ConstantAt(at, instance);
+    uint32_t push = 0;
+    uint32_t index = 0;
+    if (length == 0 || !words.At(at + length, push) || !words.At(at + length + 4, index) ||
+        VM_Opcode(push) != OP_PUSH_LOCAL || (push & kVMOperandFollows) == 0 || !VM_IsReferenceInWord(index) ||
+        (index & kVMRefNoArrayIndex) == 0 || !words.At(at + length + 8, push))
+        return {};
+    VMJoinedStep step = ElementAccessAt(words, at + length + 8, push);
+    if (step.shape == VMJoinedShape::kNone || (step.reference & kVMRefInstanceInWord) != 0) return {};
+    step.shape = VMJoinedShape::kLocalElementAccess;
+    step.constant = instance;
+    step.index = index;
+    return step;
+}
+
+// A push of an int32 constant converted at once to a whole value.
+VMJoinedStep WholeConstantAt(const CodeWords& words, int32_t at)
+{
+    constexpr uint32_t kToWhole =
+        (uint32_t{OP_CONV} << 24) | (uint32_t{VM_TYPE_VARIABLE} << 20) | (uint32_t{VM_TYPE_INT32} << 16);
+    VMJoinedStep step;
+    const int32_t length = words.ConstantAt(at, step.constant);
+    uint32_t conv = 0;
+    if (length == 0 || !words.At(at + length, conv) || (conv & 0x7FFFFFFFu) != kToWhole) return {};
+    step.shape = VMJoinedShape::kWholeConstant;
+    step.next = at + length + 4;
+    return step;
+}
+
+// What may start at a push of a constant: its use by a comparison or
+// arithmetic, an element's access, or its conversion to a whole value.
+VMJoinedStep ConstantPushAt(const CodeWords& words, int32_t at)
+{
+    for (const auto find : {ConstantUseAt, LocalElementAccessAt, WholeConstantAt})
+    {
+        const VMJoinedStep step = find(words, at);
+        if (step.shape != VMJoinedShape::kNone) return step;
+    }
+    return {};
 }
 
 // push.v of self's whole instance variable, named by the word alone: the
@@ -232,7 +310,7 @@ VMJoinedStep PushAt(const CodeWords& words, int32_t at, uint32_t push)
                               VM_Immediate16(push) == kTargetSelf && words.At(at + 4, bits) &&
                               VM_IsReferenceInWord(bits) && (bits & kVMRefNoArrayIndex) != 0;
     if (selfVariable) return VariableUseAt(words, at, push, VMJoinedScope::kSelf);
-    return ConstantUseAt(words, at);
+    return ConstantPushAt(words, at);
 }
 
 // A comparison and the bt or bf that takes its bool at once.
@@ -254,7 +332,9 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
     case OP_PUSH:
         return PushAt(words, at, word);
     case OP_PUSH_IMMEDIATE:
-        return ConstantUseAt(words, at);
+        return ConstantPushAt(words, at);
+    case OP_CONV:
+        return ElementAccessAt(words, at, word);
     case OP_PUSH_BUILTIN:
         return ArgumentUseAt(words, at, word);
     case OP_PUSH_LOCAL:

@@ -35,6 +35,12 @@ enum class VMJoinedShape : uint8_t
     kVariableTest,     // set.i.v, bt or bf
     kVariableStep,     // add, sub or mul .i.v, and pop.v.v back into the same variable
     kVariableStepBack, // the same, then b
+    kVariableConstant, // add, sub, mul, div or mod .i.v, its result left on the stack
+    kWholeConstant,    // a push of an int32 constant, conv.i.v
+    // An element's access as a compiler writes it: the index converted to
+    // an int32 and checked, then push.v or pop (T1 whole) of the element.
+    kElementAccess,      // conv.v.i, the index check and the access: the index a whole real on top
+    kLocalElementAccess, // a push of the instance code, push.l of the index, then the same
 };
 
 // Whose variable a kVariable form reads and writes.
@@ -55,9 +61,10 @@ struct VMJoinedStep
     VMJoinedScope scope = VMJoinedScope::kLocal;
     uint32_t word = 0;      // the instruction that decides: the set, the arithmetic or the dup
     uint32_t reference = 0; // push.b's operand, or a variable push's or a counter store's reference bits
-    int32_t constant = 0;
-    int32_t next = 0;   // the position after the form, where a branch not taken goes
-    int32_t target = 0; // where a branch taken goes
+    int32_t constant = 0;   // the constant, or a kLocalElementAccess's instance code
+    int32_t next = 0;       // the position after the form, where a branch not taken goes
+    int32_t target = 0;     // where a branch taken goes
+    uint32_t index = 0;     // a kLocalElementAccess's index local: push.l's reference bits
 };
 
 // The forms of one block of bytes, shared by every buffer that runs the

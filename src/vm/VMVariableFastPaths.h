@@ -231,6 +231,18 @@ struct VMFastVariable
     bool indexed = false;
 };
 
+// The instance code (in the word or on the stack at `at`, stepped past) and
+// the slot of a variable VM_TakeFastVariable reaches.
+template <typename Run>
+[[gnu::always_inline]] inline bool VM_TakeFastScope(uint32_t word, uint32_t bits, const VMFrame* frame,
+                                                    const Run* view, uint8_t*& at, VMFastVariable& variable)
+{
+    variable.instance = VM_Immediate16(word);
+    if ((bits & kVMRefInstanceInWord) == 0 && !VM_TakeInt32Entry(view, at, variable.instance)) return false;
+    variable.slot = VM_ScopeSlotAt(VM_FastScopeOf(frame, variable.instance), bits);
+    return variable.slot != nullptr;
+}
+
 template <typename Run>
 [[gnu::always_inline]] inline bool VM_TakeFastVariable(uint32_t word, uint32_t bits, const VMFrame* frame,
                                                        const Run* view, uint8_t*& at,
@@ -239,10 +251,30 @@ template <typename Run>
     if ((bits & (kVMRefNotConfigurable | kVMRefAddInstanceBase)) != 0) return false;
     variable.indexed = (bits & kVMRefNoArrayIndex) == 0;
     if (variable.indexed && !VM_TakeInt32Entry(view, at, variable.index)) return false;
-    variable.instance = VM_Immediate16(word);
-    if ((bits & kVMRefInstanceInWord) == 0 && !VM_TakeInt32Entry(view, at, variable.instance)) return false;
-    variable.slot = VM_ScopeSlotAt(VM_FastScopeOf(frame, variable.instance), bits);
-    return variable.slot != nullptr;
+    return VM_TakeFastScope(word, bits, frame, view, at, variable);
+}
+
+// The element index a whole value names when the conversion to int32 and
+// the index check pass it: a real whose truncation lies in a row.
+inline bool VM_CheckedIndexOf(const ScriptValue& value, int32_t& index)
+{
+    return value.Kind() == VALUE_KIND_REAL && VM_TruncatesToInt32(value.real, index) &&
+           static_cast<uint32_t>(index) < uint32_t{kVMArrayRowLength};
+}
+
+// Pushes the copy of a variable, whole or one element, that its push.v
+// reads, with `at` past the reference's words; null when it holds a value
+// VM_CopyableValue does not take.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_PushFastVariable(const VMFastVariable& variable, uint8_t* at,
+                                                           const Run* view)
+{
+    const ScriptValue* value =
+        variable.indexed ? VM_ElementAt(*variable.slot, variable.index) : variable.slot;
+    if (value == nullptr || !VM_CopyableValue(*value) || !VM_RoomFor(view, at, sizeof(ScriptValue)))
+        return nullptr;
+    g_ArrayIndexError.failed = false;
+    return VM_PushValueCopy(view, at, *value);
 }
 
 // push.v of such a variable, whole or one element, holding a value that
@@ -255,12 +287,7 @@ template <typename Run>
     uint8_t* at = sp;
     VMFastVariable variable;
     if (!VM_TakeFastVariable(word, VM_Read<uint32_t>(operand), frame, view, at, variable)) return nullptr;
-    const ScriptValue* value =
-        variable.indexed ? VM_ElementAt(*variable.slot, variable.index) : variable.slot;
-    if (value == nullptr || !VM_CopyableValue(*value) || !VM_RoomFor(view, at, sizeof(ScriptValue)))
-        return nullptr;
-    g_ArrayIndexError.failed = false;
-    return VM_PushValueCopy(view, at, *value);
+    return VM_PushFastVariable(variable, at, view);
 }
 
 // The value a pop stores, taken off the entry of the pop's value type at
@@ -319,6 +346,17 @@ template <typename Run>
     else
         VM_StoreWholeSlot(*variable.slot, value);
     return true;
+}
+
+// pop (T1 a whole value) of the value under the reference's words, `at`
+// past them, into the variable.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_PopFastVariable(uint32_t word, const VMFastVariable& variable,
+                                                          uint8_t* at, const Run* view)
+{
+    ScriptValue value;
+    if (!VM_TakeValueToStore(word, at, view, value) || !VM_StoreFastVariable(variable, value)) return nullptr;
+    return at;
 }
 
 // pop of a number, or a whole value holding a real or a string, into a

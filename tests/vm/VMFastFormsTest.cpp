@@ -311,6 +311,23 @@ template <int16_t kTarget> void ElementsWrittenAndRead(Assembler& a)
     PushElementOf(a, kTarget, kFirst, 2).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
 }
 
+// a[1] = 5; var i = index; a[i] = i * 2 mod 7; a[i] = a[i] + 1; return a[i];
+// as a compiler writes it: each access's index a local, converted and
+// checked, a store first, so that a store the check should refuse shows.
+Assembler ElementByIndex(const Expr& index)
+{
+    constexpr int32_t a = 0, i = 1;
+    using S = Source;
+    Source s;
+    s.SetElement(a, S::Int(1), S::Int(5));
+    s.SetLocal(i, index);
+    s.SetElement(a, S::Local(i), S::Binary(OP_MOD, S::Binary(OP_MUL, S::Local(i), S::Int(2)), S::Int(7)));
+    const Expr element = S::Element(a, S::Local(i));
+    s.SetElement(a, S::Local(i), S::Binary(OP_ADD, element, S::Int(1)));
+    s.Return(element);
+    return s.code();
+}
+
 // The programs a compiler writes that the benchmark leaves out.
 using namespace vmtest::compare;
 using S = Source;
@@ -768,6 +785,23 @@ const Program kPrograms[] = {
              PushVariable(a, target, kFirst).PopV(VM_TYPE_VARIABLE, target, kSecond);
          }
          a.PushLocal(kSecond).PushGlobal(kSecond).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+     }},
+    {"an element by a local index", [](Assembler& a) { a = ElementByIndex(Source::Int(1)); }},
+    {"an element by a real index", [](Assembler& a) { a = ElementByIndex(Source::Real(1.75)); }},
+    {"an element by an index at the row length",
+     [](Assembler& a) { a = ElementByIndex(Source::Int(32000)); }},
+    {"an element by a negative index", [](Assembler& a) { a = ElementByIndex(Source::Int(-1)); }},
+    {"an element by an index too large for an int32",
+     [](Assembler& a) { a = ElementByIndex(Source::Real(5e9)); }},
+    {"an element by a string index",
+     [](Assembler& a) { a = ElementByIndex(Source::Whole(Source::Text(1))); }},
+    {"an element by an index never set", [](Assembler& a) { a = ElementByIndex(Source::Local(2)); }},
+    {"an element of an array never made",
+     [](Assembler& a) {
+         a.PushShort(kTargetLocal)
+             .PushLocal(kSecond)
+             .Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32)
+             .Break(kIndexCheck);
      }},
     {"an insertion sort", [](Assembler& a) { a = InsertionSort(); }},
     {"a matrix product", [](Assembler& a) { a = MatrixProduct(); }},
