@@ -43,6 +43,7 @@
 #include "tests/vm/BytecodeAssembler.h"
 #include "tests/vm/BytecodeScripts.h"
 #include "vm/VMExec.h"
+#include "vm/VMJoinedSteps.h"
 #include "world/Instance.h"
 #include "world/Object.h"
 
@@ -444,11 +445,22 @@ struct InterpreterTables
     InterpreterTables& operator=(const InterpreterTables&) = delete;
 };
 
+// The scripts the programs call: fib and increment first, where their
+// indexes say.
+std::vector<std::pair<const char*, Assembler>> BenchScripts()
+{
+    std::vector<std::pair<const char*, Assembler>> scripts = {{"fib", vmtest::FibScript()},
+                                                              {"increment", vmtest::IncrementScript()}};
+    for (auto& script : vmbench::CompilerScripts())
+        scripts.push_back(std::move(script));
+    return scripts;
+}
+
 // The tables, the scripts the programs call and the instance they run on.
 class InterpreterSetUp
 {
   public:
-    InterpreterSetUp() : scripts_(Scripts(), vmbench::kCompilerLocals)
+    InterpreterSetUp() : scripts_(BenchScripts(), vmbench::kCompilerLocals)
     {
         Object_Insert(new CObjectQB(0));
         g_Self = new CInstance(0, 0, kSelfId, 0, false);
@@ -463,16 +475,6 @@ class InterpreterSetUp
     InterpreterSetUp& operator=(const InterpreterSetUp&) = delete;
 
   private:
-    // fib and increment first, where their indexes say.
-    static std::vector<std::pair<const char*, Assembler>> Scripts()
-    {
-        std::vector<std::pair<const char*, Assembler>> scripts = {{"fib", vmtest::FibScript()},
-                                                                  {"increment", vmtest::IncrementScript()}};
-        for (auto& script : vmbench::CompilerScripts())
-            scripts.push_back(std::move(script));
-        return scripts;
-    }
-
     static constexpr int kSelfId = 100000;
     InterpreterTables tables_;
     vmtest::BytecodeScripts scripts_;
@@ -629,6 +631,65 @@ void PrintTable(int rounds)
                 counted, std::exp(logLua / counted), std::exp(logLuaJit / counted), worst);
 }
 
+// ---- The census: the code's fast forms (VMJoinedSteps.h) that each
+// program's bytecode holds, and each script's.
+
+const char* ShapeName(VMJoinedShape shape)
+{
+    switch (shape)
+    {
+    case VMJoinedShape::kNone:
+        return "none";
+    case VMJoinedShape::kArgumentTest:
+        return "argument-test";
+    case VMJoinedShape::kArgumentStep:
+        return "argument-step";
+    case VMJoinedShape::kConstantTest:
+        return "constant-test";
+    case VMJoinedShape::kConstantStep:
+        return "constant-step";
+    case VMJoinedShape::kCompareBranch:
+        return "compare-branch";
+    case VMJoinedShape::kVariableTest:
+        return "variable-test";
+    case VMJoinedShape::kVariableStep:
+        return "variable-step";
+    case VMJoinedShape::kVariableStepBack:
+        return "variable-step-back";
+    case VMJoinedShape::kVariableConstant:
+        return "variable-constant";
+    case VMJoinedShape::kWholeConstant:
+        return "whole-constant";
+    case VMJoinedShape::kElementAccess:
+        return "element-access";
+    case VMJoinedShape::kLocalElementAccess:
+        return "local-element-access";
+    case VMJoinedShape::kCheckedIndex:
+        return "checked-index";
+    }
+    return "?";
+}
+
+void PrintCensusRow(const char* name, const std::vector<uint8_t>& bytes)
+{
+    std::map<std::string, int> counts;
+    for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+        if (step.shape != VMJoinedShape::kNone) ++counts[ShapeName(step.shape)];
+    std::printf("%-15s", name);
+    for (const auto& [shape, count] : counts)
+        std::printf(" %s x%d", shape.c_str(), count);
+    std::printf("\n");
+}
+
+void PrintCensus()
+{
+    std::printf("\nforms each program's code holds (name xcount)\n");
+    for (const Program& program : kPrograms)
+        if (Selected(program)) PrintCensusRow(program.name, program.bytecode());
+    for (const auto& [name, script] : BenchScripts())
+        PrintCensusRow((std::string("script ") + name).c_str(), script.Bytes());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -641,5 +702,6 @@ int main(int argc, char** argv)
         RunRound(round);
     PrintLoad("after");
     PrintTable(rounds);
+    PrintCensus();
     return 0;
 }

@@ -181,49 +181,6 @@ enum class FormTaken
     kBranched,
 };
 
-// The same dup twice: both copies made in one step, as the two dups' fast
-// paths would make them. Null when the second copy would need the block to
-// grow. The view comes as a copy: the loop's own must not leave its
-// registers for a call.
-[[gnu::noinline]] uint8_t* TakeDupTwice(uint32_t dup, uint8_t* sp, const VMStackView copy)
-{
-    const VMStackView* view = &copy;
-    const uint32_t type = VM_Type1(dup);
-    const uint32_t size = VM_TypeSize(type);
-    if (!VM_RoomFor(view, sp, size + 8) || !VM_EntryIs(view, sp, type)) return nullptr;
-    uint8_t* copies = sp - 2 * size;
-    if (size == 4)
-    {
-        const auto bits = VM_Read<uint32_t>(sp);
-        VM_Write(copies, bits);
-        VM_Write(copies + 4, bits);
-    }
-    else
-    {
-        const auto bits = VM_Read<uint64_t>(sp);
-        VM_Write(copies, bits);
-        VM_Write(copies + 8, bits);
-    }
-    VM_SetTag(view, copies, static_cast<uint8_t>(type), size);
-    VM_SetTag(view, copies + size, static_cast<uint8_t>(type), size);
-    return copies;
-}
-
-// Two copies of the int32 on top popped into an element of a local, one as
-// the index and one as the value: the local's element i becomes i, the
-// stack as it was.
-[[gnu::noinline]] bool TakeCounterStore(const VMJoinedStep& step, const uint8_t* sp, const VMFrame* frame,
-                                        const VMStackView copy)
-{
-    const VMStackView* view = &copy;
-    if (!VM_RoomFor(view, sp, 12) || !VM_EntryIs(view, sp, VM_TYPE_INT32)) return false;
-    ScriptValue* slot = VM_LocalSlotAt(frame, step.reference);
-    if (slot == nullptr) return false;
-    const auto counter = VM_Read<int32_t>(sp);
-    VM_StoreLocalElement(*slot, ScriptValue::Real(counter), counter);
-    return true;
-}
-
 // An argument that a constant's arithmetic or comparison takes at once (a
 // script's n - 1, its n < 2): its copy never stored.
 [[gnu::always_inline]] inline FormTaken TakeArgumentForm(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
@@ -253,15 +210,12 @@ inline bool PumpsAtNextBranch(uint32_t branches)
 
 // A loop's test that a step back lands on (at `pc`), taken in the same step:
 // the b's branch counted here, unless that count pumps the window, which then
-// comes before the test as it would apart. `holds` tells the test's outcome,
-// or false when the stack does not fit it, which leaves the run at the test,
-// the b counted.
+// comes before the test as it would apart. `holds` tells the test's outcome.
 [[gnu::always_inline]] inline FormTaken TakeTestAfterStepBack(const VMJoinedStep& test, int32_t& pc,
-                                                              uint32_t& branches, bool fits, bool holds)
+                                                              uint32_t& branches, bool holds)
 {
     if (PumpsAtNextBranch(branches)) return FormTaken::kBranched;
     ++branches;
-    if (!fits) return FormTaken::kStepped;
     pc = holds == test.onTrue ? test.target : test.next;
     return FormTaken::kBranched;
 }
@@ -320,7 +274,7 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     pc = step.target;
     if (!step.testAtTarget) return FormTaken::kBranched;
     const VMJoinedStep& test = table[step.target >> 2];
-    return TakeTestAfterStepBack(test, pc, branches, true, VariableTestHolds(test, value.real));
+    return TakeTestAfterStepBack(test, pc, branches, VariableTestHolds(test, value.real));
 }
 
 // A whole variable holding a real and an int32 constant's arithmetic, the
@@ -401,10 +355,6 @@ inline bool PumpsAtNextBranch(uint32_t branches)
         sp = VM_Push(view, sp, ScriptValue::Real(step.constant), VM_TYPE_VARIABLE);
         pc = step.next;
         return FormTaken::kStepped;
-    case VMJoinedShape::kLoopTest:
-        if (!VM_FastInt32CompareTop(VM_ConstantComparisonKind(step.word), sp, step.constant, view, holds))
-            return FormTaken::kNo;
-        break;
     case VMJoinedShape::kConstantTest:
         bytes = VM_FastCompareConstant(step.word, sp, step.constant, view, holds);
         if (bytes == 0) return FormTaken::kNo;
@@ -416,31 +366,15 @@ inline bool PumpsAtNextBranch(uint32_t branches)
         sp += bytes;
         break;
     case VMJoinedShape::kConstantStep:
-    case VMJoinedShape::kConstantStepBack:
         fast = VM_FastConstantBinary(step.word, sp, step.constant, view);
-        if (fast == nullptr) return FormTaken::kNo;
-        sp = fast;
-        if (step.shape == VMJoinedShape::kConstantStep)
-        {
-            pc = step.next;
-            return FormTaken::kStepped;
-        }
-        pc = step.target;
-        if (!step.testAtTarget) return FormTaken::kBranched;
-        {
-            const VMJoinedStep& test = table[step.target >> 2];
-            const bool fits =
-                VM_FastInt32CompareTop(VM_ConstantComparisonKind(test.word), sp, test.constant, view, holds);
-            return TakeTestAfterStepBack(test, pc, branches, fits, holds);
-        }
-    case VMJoinedShape::kDupTwice:
-        fast = TakeDupTwice(step.word, sp, *view);
         if (fast == nullptr) return FormTaken::kNo;
         sp = fast;
         pc = step.next;
         return FormTaken::kStepped;
-    case VMJoinedShape::kCounterStore:
-        if (!TakeCounterStore(step, sp, frame, *view)) return FormTaken::kNo;
+    case VMJoinedShape::kCheckedIndex:
+        fast = VM_FastCheckedIndex(sp, view);
+        if (fast == nullptr) return FormTaken::kNo;
+        sp = fast;
         pc = step.next;
         return FormTaken::kStepped;
     default:

@@ -513,17 +513,3 @@ VM_FastCompareConstant(uint32_t set, const uint8_t* sp, int32_t constant, const 
     result = VM_CompareByDifference(kind, left.value - static_cast<double>(constant));
     return left.size;
 }
-
-// dup of the int32 on top, a push of the int32 constant `constant`, and a
-// classic comparison (kind 1 to 6) of the two (set.i.i): the top entry
-// compared with the constant as those three instructions' fast paths would,
-// with the stack left as they would leave it once a branch has taken the
-// bool. False when the stack does not fit them.
-template <typename Run>
-[[gnu::always_inline]] inline bool VM_FastInt32CompareTop(uint32_t kind, const uint8_t* sp, int32_t constant,
-                                                          const Run* frame, bool& result)
-{
-    if (!VM_RoomFor(frame, sp, 12) || !VM_EntryIs(frame, sp, VM_TYPE_INT32)) return false;
-    result = VM_CompareInt32(kind, VM_Read<int32_t>(sp), constant);
-    return true;
-}

@@ -55,12 +55,6 @@ struct CodeWords
     }
 };
 
-// A dup of one int32 entry.
-bool IsInt32Dup(uint32_t dup)
-{
-    return (dup & kVMOperandFollows) == 0 && (dup & 0x000FFFFFu) == (uint32_t{VM_TYPE_INT32} << 16);
-}
-
 // A classic comparison (kinds 1 to 6) of any two number types.
 bool IsClassicComparison(uint32_t set)
 {
@@ -68,64 +62,8 @@ bool IsClassicComparison(uint32_t set)
     return VM_Opcode(set) == OP_SET && (set & kVMOperandFollows) == 0 && kind >= 1 && kind <= 6;
 }
 
-// dup.i, a constant, set.i.i, bt or bf.
-VMJoinedStep LoopTestAt(const CodeWords& words, int32_t at, uint32_t dup)
-{
-    VMJoinedStep step;
-    const int32_t length = words.ConstantAt(at + 4, step.constant);
-    if (!IsInt32Dup(dup) || length == 0 || !words.ShortAt(at + 4 + length, step.word) ||
-        VM_ConstantComparisonKind(step.word) == 0 || VM_Type2(step.word) != VM_TYPE_INT32 ||
-        !words.BranchAt(at + 8 + length, OP_BT, step))
-        return {};
-    step.shape = VMJoinedShape::kLoopTest;
-    return step;
-}
-
-// dup.i twice, then a pop of the two int32 copies, one the index and the
-// other the value, into an element of a local.
-VMJoinedStep CounterStoreAt(const CodeWords& words, int32_t at, uint32_t dup)
-{
-    uint32_t second = 0;
-    uint32_t pop = 0;
-    uint32_t bits = 0;
-    if (!IsInt32Dup(dup) || !words.At(at + 4, second) || second != dup || !words.At(at + 8, pop) ||
-        VM_Opcode(pop) != OP_POP || VM_Type2(pop) != VM_TYPE_INT32 || !words.At(at + 12, bits) ||
-        !VM_IsLocalPop(pop, bits) || (bits & kVMRefNoArrayIndex) != 0)
-        return {};
-    VMJoinedStep step;
-    step.shape = VMJoinedShape::kCounterStore;
-    step.reference = bits;
-    step.next = at + 16;
-    return step;
-}
-
-// The same plain dup twice: the top entry wanted twice, an element's index
-// and value, say.
-VMJoinedStep DupTwiceAt(const CodeWords& words, int32_t at, uint32_t dup)
-{
-    uint32_t second = 0;
-    if ((dup & kVMOperandFollows) != 0 || (dup & 0xFFFF) != 0 || VM_Type1(dup) > VM_TYPE_BOOL ||
-        !words.At(at + 4, second) || second != dup)
-        return {};
-    VMJoinedStep step;
-    step.shape = VMJoinedShape::kDupTwice;
-    step.word = dup;
-    step.next = at + 8;
-    return step;
-}
-
-VMJoinedStep DupAt(const CodeWords& words, int32_t at, uint32_t dup)
-{
-    for (const auto find : {LoopTestAt, CounterStoreAt, DupTwiceAt})
-    {
-        const VMJoinedStep step = find(words, at, dup);
-        if (step.shape != VMJoinedShape::kNone) return step;
-    }
-    return {};
-}
-
 // A constant, then a set with T1 int32 and bt or bf, or add, sub or mul
-// with T1 int32 and perhaps b.
+// with T1 int32.
 VMJoinedStep ConstantUseAt(const CodeWords& words, int32_t at)
 {
     VMJoinedStep step;
@@ -139,8 +77,7 @@ VMJoinedStep ConstantUseAt(const CodeWords& words, int32_t at)
         return step;
     }
     if (!VM_TakesConstantRight(step.word)) return {};
-    step.shape =
-        words.BranchAt(after, OP_B, step) ? VMJoinedShape::kConstantStepBack : VMJoinedShape::kConstantStep;
+    step.shape = VMJoinedShape::kConstantStep;
     step.next = after;
     return step;
 }
@@ -229,8 +166,9 @@ VMJoinedStep VariableUseAt(const CodeWords& words, int32_t at, uint32_t push, VM
     return step;
 }
 
-// conv.v.i, the array-index check, then push.v or pop (T1 whole) of an
-// element whose reference the fast paths reach.
+// conv.v.i and the array-index check, then push.v or pop (T1 whole) of an
+// element whose reference the fast paths reach; without such an access,
+// the two alone.
 VMJoinedStep ElementAccessAt(const CodeWords& words, int32_t at, uint32_t conv)
 {
     constexpr uint32_t kIndexConversion =
@@ -240,14 +178,17 @@ VMJoinedStep ElementAccessAt(const CodeWords& words, int32_t at, uint32_t conv)
     uint32_t access = 0;
     uint32_t bits = 0;
     if ((conv & 0x7FFFFFFFu) != kIndexConversion || !words.At(at + 4, check) ||
-        (check & 0xFF00FFFFu) != kIndexCheck || !words.At(at + 8, access) || !words.At(at + 12, bits))
+        (check & 0xFF00FFFFu) != kIndexCheck)
         return {};
+    VMJoinedStep step;
+    step.shape = VMJoinedShape::kCheckedIndex;
+    step.next = at + 8;
+    if (!words.At(at + 8, access) || !words.At(at + 12, bits)) return step;
     const uint32_t opcode = VM_Opcode(access);
     const bool reached = (opcode == OP_PUSH || opcode == OP_POP) && VM_Type1(access) == VM_TYPE_VARIABLE &&
                          (access & kVMOperandFollows) != 0 &&
                          (bits & (kVMRefNoArrayIndex | kVMRefNotConfigurable | kVMRefAddInstanceBase)) == 0;
-    if (!reached) return {};
-    VMJoinedStep step;
+    if (!reached) return step;
     step.shape = VMJoinedShape::kElementAccess;
     step.word = access;
     step.reference = bits;
@@ -268,7 +209,8 @@ VMJoinedStep LocalElementAccessAt(const CodeWords& words, int32_t at)
         (index & kVMRefNoArrayIndex) == 0 || !words.At(at + length + 8, push))
         return {};
     VMJoinedStep step = ElementAccessAt(words, at + length + 8, push);
-    if (step.shape == VMJoinedShape::kNone || (step.reference & kVMRefInstanceInWord) != 0) return {};
+    if (step.shape != VMJoinedShape::kElementAccess || (step.reference & kVMRefInstanceInWord) != 0)
+        return {};
     step.shape = VMJoinedShape::kLocalElementAccess;
     step.constant = instance;
     step.index = index;
@@ -327,8 +269,6 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
 {
     switch (VM_Opcode(word))
     {
-    case OP_DUP:
-        return DupAt(words, at, word);
     case OP_PUSH:
         return PushAt(words, at, word);
     case OP_PUSH_IMMEDIATE:
@@ -353,12 +293,9 @@ bool Inside(int32_t at, int32_t size)
     return at >= 0 && at <= size;
 }
 
-// Whether a step back lands on the test of its own kind of loop: an int32
-// counter on the stack stepped back to its dup'ed test, a variable to its
-// own.
+// Whether a variable's step back lands on its own test.
 bool StepsBackToTest(const VMJoinedStep& step, const VMJoinedStep& test)
 {
-    if (step.shape == VMJoinedShape::kConstantStepBack) return test.shape == VMJoinedShape::kLoopTest;
     return step.shape == VMJoinedShape::kVariableStepBack && test.shape == VMJoinedShape::kVariableTest &&
            test.scope == step.scope && (test.reference & kVMRefIdMask) == (step.reference & kVMRefIdMask);
 }

@@ -21,15 +21,11 @@
 enum class VMJoinedShape : uint8_t
 {
     kNone,
-    kArgumentTest,     // push.b, a push of an int32 constant, set.i.v, bt or bf
-    kArgumentStep,     // push.b, a push of an int32 constant, add, sub or mul .i.v
-    kLoopTest,         // dup.i, a push of an int32 constant, set.i.i, bt or bf
-    kConstantTest,     // a push of an int32 constant, set with T1 int32, bt or bf
-    kConstantStep,     // a push of an int32 constant, add, sub or mul with T1 int32
-    kConstantStepBack, // the same, then b
-    kCompareBranch,    // set, then bt or bf
-    kDupTwice,         // the same dup twice
-    kCounterStore,     // dup.i twice and a pop of both copies into an element of a local
+    kArgumentTest,  // push.b, a push of an int32 constant, set.i.v, bt or bf
+    kArgumentStep,  // push.b, a push of an int32 constant, add, sub or mul .i.v
+    kConstantTest,  // a push of an int32 constant, set with T1 int32, bt or bf
+    kConstantStep,  // a push of an int32 constant, add, sub or mul with T1 int32
+    kCompareBranch, // set, then bt or bf
     // A push of a whole variable (push.l of a local, push.g of a global,
     // push.v of self's instance variable), a push of an int32 constant, then:
     kVariableTest,     // set.i.v, bt or bf
@@ -41,6 +37,7 @@ enum class VMJoinedShape : uint8_t
     // an int32 and checked, then push.v or pop (T1 whole) of the element.
     kElementAccess,      // conv.v.i, the index check and the access: the index a whole real on top
     kLocalElementAccess, // a push of the instance code, push.l of the index, then the same
+    kCheckedIndex,       // conv.v.i and the index check alone (a row's index, say)
 };
 
 // Whose variable a kVariable form reads and writes.
@@ -55,8 +52,8 @@ struct VMJoinedStep
 {
     VMJoinedShape shape = VMJoinedShape::kNone;
     bool onTrue = false; // the branch is a bt: it goes when the comparison holds
-    // A step back whose b lands on a loop's test (kLoopTest or kVariableTest):
-    // the test may be taken in the same step.
+    // A step back whose b lands on its variable's kVariableTest: the test
+    // may be taken in the same step.
     bool testAtTarget = false;
     VMJoinedScope scope = VMJoinedScope::kLocal;
     uint32_t word = 0;      // the instruction that decides: the set, the arithmetic or the dup

@@ -328,6 +328,19 @@ Assembler ElementByIndex(const Expr& index)
     return s.code();
 }
 
+// var i = row; a[i, 2] = 4; return a[i, 2] + a[i, 1]; the row's index
+// converted and checked apart from the access.
+Assembler ElementByRow(const Expr& row)
+{
+    constexpr int32_t a = 0, i = 1;
+    using S = Source;
+    Source s;
+    s.SetLocal(i, row);
+    s.SetElement(a, S::Local(i), S::Int(4), S::Int(2));
+    s.Return(S::Binary(OP_ADD, S::Element(a, S::Local(i), S::Int(2)), S::Element(a, S::Local(i), S::Int(1))));
+    return s.code();
+}
+
 // The programs a compiler writes that the benchmark leaves out.
 using namespace vmtest::compare;
 using S = Source;
@@ -803,6 +816,9 @@ const Program kPrograms[] = {
              .Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32)
              .Break(kIndexCheck);
      }},
+    {"an element by a real row", [](Assembler& a) { a = ElementByRow(Source::Real(2.5)); }},
+    {"an element by a row at the row length", [](Assembler& a) { a = ElementByRow(Source::Int(32000)); }},
+    {"an element by a negative row", [](Assembler& a) { a = ElementByRow(Source::Int(-2)); }},
     {"an insertion sort", [](Assembler& a) { a = InsertionSort(); }},
     {"a matrix product", [](Assembler& a) { a = MatrixProduct(); }},
     {"a text reversed", [](Assembler& a) { a = TextReversed(); }},
