@@ -646,6 +646,8 @@ const char* ShapeName(VMJoinedShape shape)
         return "argument-step";
     case VMJoinedShape::kConstantTest:
         return "constant-test";
+    case VMJoinedShape::kCaseTest:
+        return "case-test";
     case VMJoinedShape::kConstantStep:
         return "constant-step";
     case VMJoinedShape::kCompareBranch:

@@ -360,6 +360,12 @@ inline bool PumpsAtNextBranch(uint32_t branches)
         if (bytes == 0) return FormTaken::kNo;
         sp += bytes;
         break;
+    case VMJoinedShape::kCaseTest:
+        // The copy the dup would push is the one the comparison takes.
+        if (!VM_RoomFor(view, sp, sizeof(ScriptValue) + 8) ||
+            VM_FastCompareConstant(step.word, sp, step.constant, view, holds) == 0)
+            return FormTaken::kNo;
+        break;
     case VMJoinedShape::kCompareBranch:
         bytes = VM_FastCompare(step.word, sp, view, holds);
         if (bytes == 0) return FormTaken::kNo;

@@ -235,13 +235,29 @@ template <uint32_t kOpcode> inline int32_t VM_Int32Operation(int32_t a, int32_t 
     return a ^ b;
 }
 
+// fmod(a, b) for b away from 0. Integral operands within the range a double
+// holds exactly take the integer remainder, which is fmod's exact result
+// (a zero carrying a's sign), without the library's long division.
+inline double VM_RealRemainder(double a, double b)
+{
+    constexpr double kExact = 9007199254740992.0; // 2^53
+    if (std::fabs(a) < kExact && std::fabs(b) < kExact)
+    {
+        const auto whole = static_cast<int64_t>(a);
+        const auto divisor = static_cast<int64_t>(b);
+        if (static_cast<double>(whole) == a && static_cast<double>(divisor) == b && divisor != 0)
+            return std::copysign(static_cast<double>(whole % divisor), a);
+    }
+    return std::fmod(a, b);
+}
+
 // The caller keeps mod's divisor away from 0.
 template <uint32_t kOpcode> inline double VM_DoubleOperation(double a, double b)
 {
     if constexpr (kOpcode == OP_ADD) return a + b;
     if constexpr (kOpcode == OP_SUB) return a - b;
     if constexpr (kOpcode == OP_MUL) return a * b;
-    if constexpr (kOpcode == OP_MOD) return std::fmod(a, b);
+    if constexpr (kOpcode == OP_MOD) return VM_RealRemainder(a, b);
     return a / b;
 }
 

@@ -265,10 +265,24 @@ VMJoinedStep CompareBranchAt(const CodeWords& words, int32_t at, uint32_t set)
     return step;
 }
 
+// dup of the one whole value on top, then its comparison with a constant
+// and bt or bf: a switch compares a copy of its value with each case's.
+VMJoinedStep CaseTestAt(const CodeWords& words, int32_t at, uint32_t dup)
+{
+    constexpr uint32_t kDupWhole = (uint32_t{OP_DUP} << 24) | (uint32_t{VM_TYPE_VARIABLE} << 16);
+    if ((dup & 0x7FFFFFFFu) != kDupWhole) return {};
+    VMJoinedStep step = ConstantUseAt(words, at + 4);
+    if (step.shape != VMJoinedShape::kConstantTest || VM_Type2(step.word) != VM_TYPE_VARIABLE) return {};
+    step.shape = VMJoinedShape::kCaseTest;
+    return step;
+}
+
 VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
 {
     switch (VM_Opcode(word))
     {
+    case OP_DUP:
+        return CaseTestAt(words, at, word);
     case OP_PUSH:
         return PushAt(words, at, word);
     case OP_PUSH_IMMEDIATE:

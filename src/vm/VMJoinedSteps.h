@@ -24,6 +24,7 @@ enum class VMJoinedShape : uint8_t
     kArgumentTest,  // push.b, a push of an int32 constant, set.i.v, bt or bf
     kArgumentStep,  // push.b, a push of an int32 constant, add, sub or mul .i.v
     kConstantTest,  // a push of an int32 constant, set with T1 int32, bt or bf
+    kCaseTest,      // dup.v, then the same with set.i.v: a switch's case
     kConstantStep,  // a push of an int32 constant, add, sub or mul with T1 int32
     kCompareBranch, // set, then bt or bf
     // A push of a whole variable (push.l of a local, push.g of a global,

@@ -341,6 +341,22 @@ Assembler ElementByRow(const Expr& row)
     return s.code();
 }
 
+// var r = 0; switch (value) { case 1: r = 10; break; case 2: r = 20; break;
+// default: r = 30; } return r;
+Assembler SwitchOn(const Expr& value)
+{
+    constexpr int32_t r = 0;
+    using S = Source;
+    Source s;
+    s.SetLocal(r, S::Int(0));
+    s.Switch(value,
+             {{1, [&](Assembler&) { s.SetLocal(r, S::Int(10)); }},
+              {2, [&](Assembler&) { s.SetLocal(r, S::Int(20)); }}},
+             [&](Assembler&) { s.SetLocal(r, S::Int(30)); });
+    s.Return(S::Local(r));
+    return s.code();
+}
+
 // The programs a compiler writes that the benchmark leaves out.
 using namespace vmtest::compare;
 using S = Source;
@@ -749,6 +765,30 @@ const Program kPrograms[] = {
          a.PushI(INT32_MIN).PushE(-1).Op(OP_MOD, VM_TYPE_INT32, VM_TYPE_INT32);
          a.PushE(-7).PushE(3).Op(OP_MOD, VM_TYPE_INT32, VM_TYPE_INT32);
      }},
+    // A program's last entry is what is compared: one result each.
+    {"a negative whole real mod leaving nothing",
+     [](Assembler& a) { a.PushValue(-6).PushE(3).Op(OP_MOD, VM_TYPE_INT32, VM_TYPE_VARIABLE); }},
+    {"a whole real mod beyond the exact integers",
+     [](Assembler& a)
+     {
+         a.PushD(1e300)
+             .Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE)
+             .PushE(7)
+             .Op(OP_MOD, VM_TYPE_INT32, VM_TYPE_VARIABLE);
+     }},
+    {"a whole real mod a negative fraction",
+     [](Assembler& a) { a.PushValue(9).PushD(-2.5).Op(OP_MOD, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE); }},
+    {"a whole real converted to an index", [](Assembler& a)
+     { a.PushD(-2.75).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE).Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32); }},
+    {"a whole real of one half converted to a bool", [](Assembler& a)
+     { a.PushD(0.5).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE).Conv(VM_TYPE_VARIABLE, VM_TYPE_BOOL); }},
+    {"a whole real beyond int32 converted to an index", [](Assembler& a)
+     { a.PushD(3e9).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE).Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32); }},
+    {"a double converted to an int32",
+     [](Assembler& a) { a.PushD(-2.5).Conv(VM_TYPE_DOUBLE, VM_TYPE_INT32); }},
+    {"an int32 converted to a double", [](Assembler& a) { a.PushE(-9).Conv(VM_TYPE_INT32, VM_TYPE_DOUBLE); }},
+    {"a string converted to a whole value and an index", [](Assembler& a)
+     { a.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32); }},
     {"int32 mod by zero", [](Assembler& a) { a.PushE(7).PushE(0).Op(OP_MOD, VM_TYPE_INT32, VM_TYPE_INT32); }},
     {"real mod by nearly zero",
      [](Assembler& a) { a.PushValue(7).PushD(1e-11).Op(OP_MOD, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE); }},
@@ -819,6 +859,10 @@ const Program kPrograms[] = {
     {"an element by a real row", [](Assembler& a) { a = ElementByRow(Source::Real(2.5)); }},
     {"an element by a row at the row length", [](Assembler& a) { a = ElementByRow(Source::Int(32000)); }},
     {"an element by a negative row", [](Assembler& a) { a = ElementByRow(Source::Int(-2)); }},
+    {"a switch on a real of a case", [](Assembler& a) { a = SwitchOn(Source::Int(2)); }},
+    {"a switch on a real of no case", [](Assembler& a) { a = SwitchOn(Source::Real(1.5)); }},
+    {"a switch on a string", [](Assembler& a) { a = SwitchOn(Source::Text(1)); }},
+    {"a switch on a value never set", [](Assembler& a) { a = SwitchOn(Source::Local(3)); }},
     {"an insertion sort", [](Assembler& a) { a = InsertionSort(); }},
     {"a matrix product", [](Assembler& a) { a = MatrixProduct(); }},
     {"a text reversed", [](Assembler& a) { a = TextReversed(); }},
