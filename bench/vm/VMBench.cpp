@@ -668,6 +668,10 @@ const char* ShapeName(VMJoinedShape shape)
         return "local-element-access";
     case VMJoinedShape::kCheckedIndex:
         return "checked-index";
+    case VMJoinedShape::kLocalPair:
+        return "local-pair";
+    case VMJoinedShape::kLocalPairTest:
+        return "local-pair-test";
     }
     return "?";
 }

@@ -328,6 +328,31 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     return FormTaken::kStepped;
 }
 
+// Two whole locals holding reals, their arithmetic pushed or their
+// comparison branched on, as the instructions' fast paths would; `holds`
+// answers the comparison.
+[[gnu::always_inline]] inline FormTaken TakeLocalPair(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                      const VMFrame* frame, const VMStackView* view,
+                                                      bool& holds)
+{
+    const ScriptValue* left = VM_LocalSlotAt(frame, step.reference);
+    const ScriptValue* right = VM_LocalSlotAt(frame, step.index);
+    if (left == nullptr || right == nullptr || left->Kind() != VALUE_KIND_REAL ||
+        right->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, 2 * sizeof(ScriptValue)))
+        return FormTaken::kNo;
+    if (step.shape == VMJoinedShape::kLocalPairTest)
+    {
+        holds = VM_CompareByDifference((step.word >> 8) & 0xF, left->real - right->real);
+        return FormTaken::kBranched;
+    }
+    const uint32_t opcode = VM_Opcode(step.word);
+    if (opcode == OP_MOD && !VM_DivisorTaken<OP_MOD>(right->real)) return FormTaken::kNo;
+    sp = VM_Push(view, sp, ScriptValue::Real(VM_RealOperation(opcode, left->real, right->real)),
+                 VM_TYPE_VARIABLE);
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
 // Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
 [[gnu::always_inline]] inline FormTaken TakeJoinedStep(const VMJoinedStep& step, const VMJoinedStep* table,
                                                        uint8_t*& sp, int32_t& pc, const VMFrame* frame,
@@ -359,6 +384,11 @@ inline bool PumpsAtNextBranch(uint32_t branches)
         bytes = VM_FastCompareConstant(step.word, sp, step.constant, view, holds);
         if (bytes == 0) return FormTaken::kNo;
         sp += bytes;
+        break;
+    case VMJoinedShape::kLocalPair:
+        return TakeLocalPair(step, sp, pc, frame, view, holds);
+    case VMJoinedShape::kLocalPairTest:
+        if (TakeLocalPair(step, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
         break;
     case VMJoinedShape::kCaseTest:
         // The copy the dup would push is the one the comparison takes.

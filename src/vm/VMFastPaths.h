@@ -406,6 +406,17 @@ template <typename Run>
            (binary & 0x000F0F00u) == 0x00020000u;
 }
 
+// add, sub, mul, div or mod (`opcode`) of two reals, as the double fast
+// path computes it; the caller keeps mod's divisor from near 0.
+[[gnu::always_inline]] inline double VM_RealOperation(uint32_t opcode, double left, double right)
+{
+    if (opcode == OP_ADD) return VM_DoubleOperation<OP_ADD>(left, right);
+    if (opcode == OP_SUB) return VM_DoubleOperation<OP_SUB>(left, right);
+    if (opcode == OP_MUL) return VM_DoubleOperation<OP_MUL>(left, right);
+    if (opcode == OP_DIV) return VM_DoubleOperation<OP_DIV>(left, right);
+    return VM_DoubleOperation<OP_MOD>(left, right);
+}
+
 // Whether `binary` is a classic add, sub, mul, div or mod whose right
 // operand is an int32 and whose left a whole value, the form in which a
 // whole real takes the constant pushed before it; mod only by a constant
@@ -423,12 +434,7 @@ template <typename Run>
 [[gnu::always_inline]] inline double VM_DoubleConstantOperation(uint32_t opcode, double left,
                                                                 int32_t constant)
 {
-    const auto right = static_cast<double>(constant);
-    if (opcode == OP_ADD) return VM_DoubleOperation<OP_ADD>(left, right);
-    if (opcode == OP_SUB) return VM_DoubleOperation<OP_SUB>(left, right);
-    if (opcode == OP_MUL) return VM_DoubleOperation<OP_MUL>(left, right);
-    if (opcode == OP_DIV) return VM_DoubleOperation<OP_DIV>(left, right);
-    return VM_DoubleOperation<OP_MOD>(left, right);
+    return VM_RealOperation(opcode, left, static_cast<double>(constant));
 }
 
 // An int32 constant pushed and at once taken as the right operand of the

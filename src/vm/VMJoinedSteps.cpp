@@ -243,6 +243,46 @@ VMJoinedStep ConstantPushAt(const CodeWords& words, int32_t at)
     return {};
 }
 
+// Whether the reference bits of a push.l name a whole local by the word.
+bool IsWholeLocalPush(uint32_t push, uint32_t bits)
+{
+    return VM_Opcode(push) == OP_PUSH_LOCAL && (push & kVMOperandFollows) != 0 &&
+           VM_IsReferenceInWord(bits) && (bits & kVMRefNoArrayIndex) != 0;
+}
+
+// push.l of two whole locals, then classic arithmetic of the two whole
+// values, or their classic comparison and bt or bf: `zr * zi`, `j < n`.
+VMJoinedStep LocalPairAt(const CodeWords& words, int32_t at, uint32_t first)
+{
+    VMJoinedStep step;
+    uint32_t second = 0;
+    if (!words.At(at + 4, step.reference) || !IsWholeLocalPush(first, step.reference) ||
+        !words.At(at + 8, second) || !words.At(at + 12, step.index) ||
+        !IsWholeLocalPush(second, step.index) || !words.ShortAt(at + 16, step.word) ||
+        (step.word & 0x00FF0000u) != 0x00550000u)
+        return {};
+    if (IsClassicComparison(step.word))
+    {
+        if (!words.BranchAt(at + 20, OP_BT, step)) return {};
+        step.shape = VMJoinedShape::kLocalPairTest;
+        return step;
+    }
+    const uint32_t opcode = VM_Opcode(step.word);
+    const bool arithmetic =
+        opcode == OP_ADD || opcode == OP_SUB || opcode == OP_MUL || opcode == OP_DIV || opcode == OP_MOD;
+    if (!arithmetic || (step.word & 0x0F00u) != 0) return {};
+    step.shape = VMJoinedShape::kLocalPair;
+    step.next = at + 20;
+    return step;
+}
+
+// A whole local's use by a constant, or by a second local.
+VMJoinedStep LocalUseAt(const CodeWords& words, int32_t at, uint32_t push)
+{
+    const VMJoinedStep step = VariableUseAt(words, at, push, VMJoinedScope::kLocal);
+    return step.shape != VMJoinedShape::kNone ? step : LocalPairAt(words, at, push);
+}
+
 // push.v of self's whole instance variable, named by the word alone: the
 // push its fast path takes. Every other push is a constant's or none.
 VMJoinedStep PushAt(const CodeWords& words, int32_t at, uint32_t push)
@@ -292,7 +332,7 @@ VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
     case OP_PUSH_BUILTIN:
         return ArgumentUseAt(words, at, word);
     case OP_PUSH_LOCAL:
-        return VariableUseAt(words, at, word, VMJoinedScope::kLocal);
+        return LocalUseAt(words, at, word);
     case OP_PUSH_GLOBAL:
         return VariableUseAt(words, at, word, VMJoinedScope::kGlobal);
     case OP_SET:

@@ -39,6 +39,9 @@ enum class VMJoinedShape : uint8_t
     kElementAccess,      // conv.v.i, the index check and the access: the index a whole real on top
     kLocalElementAccess, // a push of the instance code, push.l of the index, then the same
     kCheckedIndex,       // conv.v.i and the index check alone (a row's index, say)
+    // push.l of two whole locals (`reference`, then `index`), then:
+    kLocalPair,     // add, sub, mul, div or mod .v.v, its result left on the stack
+    kLocalPairTest, // set.v.v, bt or bf
 };
 
 // Whose variable a kVariable form reads and writes.
@@ -62,7 +65,7 @@ struct VMJoinedStep
     int32_t constant = 0;   // the constant, or a kLocalElementAccess's instance code
     int32_t next = 0;       // the position after the form, where a branch not taken goes
     int32_t target = 0;     // where a branch taken goes
-    uint32_t index = 0;     // a kLocalElementAccess's index local: push.l's reference bits
+    uint32_t index = 0;     // the index local of a kLocalElementAccess, the second local of a kLocalPair
 };
 
 // The forms of one block of bytes, shared by every buffer that runs the

@@ -357,6 +357,20 @@ Assembler SwitchOn(const Expr& value)
     return s.code();
 }
 
+// var x = left; var y = right; var r = x mod y + x * y; if (x < y) r = r + 100; return r;
+Assembler LocalPair(const Expr& left, const Expr& right)
+{
+    constexpr int32_t x = 0, y = 1, r = 2;
+    using S = Source;
+    Source s;
+    s.SetLocal(x, left).SetLocal(y, right);
+    s.SetLocal(r, S::Binary(OP_ADD, S::Binary(OP_MOD, S::Local(x), S::Local(y)),
+                            S::Binary(OP_MUL, S::Local(x), S::Local(y))));
+    s.If(S::Compare(kLess, S::Local(x), S::Local(y)), [&](Assembler&) { s.AddToLocal(r, S::Int(100)); });
+    s.Return(S::Local(r));
+    return s.code();
+}
+
 // The programs a compiler writes that the benchmark leaves out.
 using namespace vmtest::compare;
 using S = Source;
@@ -863,6 +877,13 @@ const Program kPrograms[] = {
     {"a switch on a real of no case", [](Assembler& a) { a = SwitchOn(Source::Real(1.5)); }},
     {"a switch on a string", [](Assembler& a) { a = SwitchOn(Source::Text(1)); }},
     {"a switch on a value never set", [](Assembler& a) { a = SwitchOn(Source::Local(3)); }},
+    {"two local reals", [](Assembler& a) { a = LocalPair(Source::Real(-7.5), Source::Int(2)); }},
+    {"two local reals mod nearly zero", [](Assembler& a) { a = LocalPair(Source::Int(7), Source::Real(1e-12)); }},
+    {"two local reals, one not a number",
+     [](Assembler& a)
+     { a = LocalPair(Source::Binary(OP_DIV, Source::Real(0), Source::Real(0)), Source::Int(2)); }},
+    {"two locals, one a string", [](Assembler& a) { a = LocalPair(Source::Int(3), Source::Whole(Source::Text(1))); }},
+    {"two locals, one never set", [](Assembler& a) { a = LocalPair(Source::Int(3), Source::Local(4)); }},
     {"an insertion sort", [](Assembler& a) { a = InsertionSort(); }},
     {"a matrix product", [](Assembler& a) { a = MatrixProduct(); }},
     {"a text reversed", [](Assembler& a) { a = TextReversed(); }},
