@@ -151,8 +151,9 @@ struct VMContext
     int32_t nesting = 0;  // runs and call levels in progress, bytecode and native re-entry together
     bool listing = false; // list each code before running it
     // Runs of instructions taken in one step where a code's table finds them
-    // (VMJoinedSteps.h); off, every instruction goes its own way, as under
-    // the debugger.
+    // (VMJoinedSteps.h), and each instruction's common kinds taken inline;
+    // off, every instruction but a branch, a script's call and its return
+    // goes to its handler.
     bool fastForms = true;
     // The debugger's evaluation string table (push ".ds").
     const char* const* debugStrings = nullptr;

@@ -1,8 +1,9 @@
 #pragma once
 // The fast forms of a code buffer: short runs of instructions that
 // compilers emit together (a constant compared and branched on, a value
-// stepped by a constant, a comparison's bool taken at once by a branch),
-// found by one pass over the buffer and kept beside it. Entry i of a
+// stepped by a constant, a comparison's bool taken at once by a branch, an
+// element's index converted, checked and used, two locals combined), found
+// by one pass over the buffer and kept beside it. Entry i of a
 // buffer's table tells the form, if any, that starts at position 4 * i and
 // what its words decide: the constant, the instruction that decides, where
 // the branch goes. The dispatch loop looks at a position's entry before the
