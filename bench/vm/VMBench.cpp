@@ -2,17 +2,21 @@
 // off (luajit -joff), on the same programs. Most are the bytecode a compiler
 // of the script language writes for the source line above each: counters and
 // arrays in local variables, globals, instance variables, scripts called with
-// arguments, strings built by concatenation. Three keep the hand-shaped
-// bytecode that measures the interpreter's int32 stack loops (numeric_loop,
-// string_build, array_fill), so their figures stay comparable over time.
+// arguments, strings built by concatenation, and the programs of
+// CompilerPrograms.cpp (sorting, sieves, grids, texts, maps, lists, with,
+// switch and so on). Three keep the hand-shaped bytecode that measures the
+// interpreter's int32 stack loops (numeric_loop, string_build, array_fill),
+// marked "hand-shaped" in the table and left out of the geometric mean.
 //
 // Columns, each CPU time of one run of one program:
 // - interpreter: the bytecode through VM_ExecCode (this thread's CPU time);
-// - compiled: a compiled unit's C++ over ScriptValue doing the same;
+// - compiled: a compiled unit's C++ over ScriptValue doing the same, for the
+//   programs that have one;
 // - lua5.4 and luajit -joff: programs.lua beside this file, which times its
 //   own run of the same program with os.clock.
 // The runs are interleaved: a round runs every program on every side, and
-// the rounds repeat (5 by default, or the first argument). Every run's result
+// the rounds repeat (5 by default, or the first argument); further arguments
+// name the programs to run, all when there are none. Every run's result
 // must equal what Lua 5.4 answers for that program; a difference ends the
 // benchmark with a failure. At the end a table gives the medians and the
 // interpreter's time over each Lua's; the machine's load is printed before
@@ -27,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/vm/CompilerPrograms.h"
 #include "core/Code.h"
 #include "core/CompiledUnit.h"
 #include "core/MathEpsilon.h"
@@ -38,6 +43,7 @@
 #include "tests/vm/BytecodeAssembler.h"
 #include "tests/vm/BytecodeScripts.h"
 #include "vm/VMExec.h"
+#include "vm/VMJoinedSteps.h"
 #include "world/Instance.h"
 #include "world/Object.h"
 
@@ -382,13 +388,14 @@ struct Program
 {
     const char* name;
     std::vector<uint8_t> (*bytecode)();
-    double (*compiled)();
+    double (*compiled)(); // null when no compiled unit stands beside it
+    bool handShaped = false;
 };
 
-const Program kPrograms[] = {
-    {"numeric_loop", NumericLoop, CompiledLocalLoop},
-    {"string_build", StringBuild, CompiledStringBuild},
-    {"array_fill", ArrayFill, CompiledArrayFill},
+const Program kOwnPrograms[] = {
+    {"numeric_loop", NumericLoop, CompiledLocalLoop, true},
+    {"string_build", StringBuild, CompiledStringBuild, true},
+    {"array_fill", ArrayFill, CompiledArrayFill, true},
     {"local_loop", LocalLoop, CompiledLocalLoop},
     {"global_loop", GlobalLoop, CompiledGlobalLoop},
     {"instance_loop", InstanceLoop, CompiledInstanceLoop},
@@ -397,6 +404,16 @@ const Program kPrograms[] = {
     {"local_array", LocalArray, CompiledLocalArray},
     {"string_concat", StringConcat, CompiledStringConcat},
 };
+
+std::vector<Program> AllPrograms()
+{
+    std::vector<Program> programs(std::begin(kOwnPrograms), std::end(kOwnPrograms));
+    for (const vmbench::CompilerProgram& program : vmbench::CompilerPrograms())
+        programs.push_back({program.name, program.bytecode, nullptr});
+    return programs;
+}
+
+const std::vector<Program> kPrograms = AllPrograms();
 
 // ---- The sides.
 
@@ -413,23 +430,37 @@ struct InterpreterTables
     InterpreterTables()
     {
         g_Code.strings = {"", "a"};
-        g_Code.maxLocalsCount = kLocalCount;
+        for (const char* text : vmbench::CompilerTexts())
+            g_Code.strings.push_back(text);
+        g_Code.maxLocalsCount = std::max(kLocalCount, vmbench::kCompilerLocals);
         g_UserVariables.globalSlotCount = 1;
-        g_UserVariables.instanceSlotCount = 1;
+        g_UserVariables.instanceSlotCount = vmbench::kCompilerInstanceSlots;
         Variable_CreateGlobalObject();
         Variable_BuiltIn_UseStandardRegistrations();
         Variable_BuiltIn_Init();
+        vmbench::RegisterCompilerBuiltIns();
     }
     ~InterpreterTables() { Variable_FreeGlobalObject(); }
     InterpreterTables(const InterpreterTables&) = delete;
     InterpreterTables& operator=(const InterpreterTables&) = delete;
 };
 
+// The scripts the programs call: fib and increment first, where their
+// indexes say.
+std::vector<std::pair<const char*, Assembler>> BenchScripts()
+{
+    std::vector<std::pair<const char*, Assembler>> scripts = {{"fib", vmtest::FibScript()},
+                                                              {"increment", vmtest::IncrementScript()}};
+    for (auto& script : vmbench::CompilerScripts())
+        scripts.push_back(std::move(script));
+    return scripts;
+}
+
 // The tables, the scripts the programs call and the instance they run on.
 class InterpreterSetUp
 {
   public:
-    InterpreterSetUp() : scripts_({{"fib", vmtest::FibScript()}, {"increment", vmtest::IncrementScript()}}, 1)
+    InterpreterSetUp() : scripts_(BenchScripts(), vmbench::kCompilerLocals)
     {
         Object_Insert(new CObjectQB(0));
         g_Self = new CInstance(0, 0, kSelfId, 0, false);
@@ -447,6 +478,7 @@ class InterpreterSetUp
     static constexpr int kSelfId = 100000;
     InterpreterTables tables_;
     vmtest::BytecodeScripts scripts_;
+    vmbench::CompilerRoom room_;
 };
 
 Run RunInterpreter(const Program& program)
@@ -525,13 +557,24 @@ void CheckResult(const Program& program, const char* column, double result, doub
     std::exit(1);
 }
 
+// The programs named on the command line after the rounds; all when none is.
+std::vector<std::string> g_selected;
+
+bool Selected(const Program& program)
+{
+    return g_selected.empty() ||
+           std::find(g_selected.begin(), g_selected.end(), program.name) != g_selected.end();
+}
+
 void RunRound(int round)
 {
     for (const Program& program : kPrograms)
     {
+        if (!Selected(program)) continue;
         double expected = 0;
         for (const Side& side : kSides)
         {
+            if (side.run == RunCompiled && program.compiled == nullptr) continue;
             const Run run = side.run(program);
             if (side.run == RunLua54) expected = run.result;
             CheckResult(program, side.column, run.result, expected);
@@ -560,17 +603,97 @@ void PrintLoad(const char* when)
 void PrintTable(int rounds)
 {
     std::printf("\nmedians of %d interleaved rounds, CPU ms per run\n", rounds);
-    std::printf("%-14s %12s %12s %12s %12s %12s %12s\n", "program", "interpreter", "compiled", "lua5.4",
+    std::printf("%-15s %12s %12s %12s %12s %12s %12s\n", "program", "interpreter", "compiled", "lua5.4",
                 "luajit-joff", "ours/lua5.4", "ours/luajit");
+    double logLua = 0;
+    double logLuaJit = 0;
+    double worst = 0;
+    int counted = 0;
     for (const Program& program : kPrograms)
     {
+        if (!Selected(program)) continue;
         auto& columns = g_seconds[program.name];
         const double interpreter = Median(columns["interpreter"]) * 1e3;
         const double lua = Median(columns["lua5.4"]) * 1e3;
         const double luajit = Median(columns["luajit -joff"]) * 1e3;
-        std::printf("%-14s %12.2f %12.2f %12.2f %12.2f %12.2f %12.2f\n", program.name, interpreter,
-                    Median(columns["compiled"]) * 1e3, lua, luajit, interpreter / lua, interpreter / luajit);
+        std::printf("%-15s %12.2f %12.2f %12.2f %12.2f %12.2f %12.2f%s\n", program.name, interpreter,
+                    Median(columns["compiled"]) * 1e3, lua, luajit, interpreter / lua, interpreter / luajit,
+                    program.handShaped ? "  hand-shaped" : "");
+        if (program.handShaped) continue;
+        logLua += std::log(interpreter / lua);
+        logLuaJit += std::log(interpreter / luajit);
+        worst = std::max(worst, interpreter / lua);
+        ++counted;
     }
+    if (counted == 0) return;
+    std::printf("compiler-shaped programs: %d, geometric mean ours/lua5.4 %.2f, ours/luajit %.2f, "
+                "highest ours/lua5.4 %.2f\n",
+                counted, std::exp(logLua / counted), std::exp(logLuaJit / counted), worst);
+}
+
+// ---- The census: the code's fast forms (VMJoinedSteps.h) that each
+// program's bytecode holds, and each script's.
+
+const char* ShapeName(VMJoinedShape shape)
+{
+    switch (shape)
+    {
+    case VMJoinedShape::kNone:
+        return "none";
+    case VMJoinedShape::kArgumentTest:
+        return "argument-test";
+    case VMJoinedShape::kArgumentStep:
+        return "argument-step";
+    case VMJoinedShape::kConstantTest:
+        return "constant-test";
+    case VMJoinedShape::kCaseTest:
+        return "case-test";
+    case VMJoinedShape::kConstantStep:
+        return "constant-step";
+    case VMJoinedShape::kCompareBranch:
+        return "compare-branch";
+    case VMJoinedShape::kVariableTest:
+        return "variable-test";
+    case VMJoinedShape::kVariableStep:
+        return "variable-step";
+    case VMJoinedShape::kVariableStepBack:
+        return "variable-step-back";
+    case VMJoinedShape::kVariableConstant:
+        return "variable-constant";
+    case VMJoinedShape::kWholeConstant:
+        return "whole-constant";
+    case VMJoinedShape::kElementAccess:
+        return "element-access";
+    case VMJoinedShape::kLocalElementAccess:
+        return "local-element-access";
+    case VMJoinedShape::kCheckedIndex:
+        return "checked-index";
+    case VMJoinedShape::kLocalPair:
+        return "local-pair";
+    case VMJoinedShape::kLocalPairTest:
+        return "local-pair-test";
+    }
+    return "?";
+}
+
+void PrintCensusRow(const char* name, const std::vector<uint8_t>& bytes)
+{
+    std::map<std::string, int> counts;
+    for (const VMJoinedStep& step : VM_FindJoinedSteps(bytes.data(), static_cast<int32_t>(bytes.size())))
+        if (step.shape != VMJoinedShape::kNone) ++counts[ShapeName(step.shape)];
+    std::printf("%-15s", name);
+    for (const auto& [shape, count] : counts)
+        std::printf(" %s x%d", shape.c_str(), count);
+    std::printf("\n");
+}
+
+void PrintCensus()
+{
+    std::printf("\nforms each program's code holds (name xcount)\n");
+    for (const Program& program : kPrograms)
+        if (Selected(program)) PrintCensusRow(program.name, program.bytecode());
+    for (const auto& [name, script] : BenchScripts())
+        PrintCensusRow((std::string("script ") + name).c_str(), script.Bytes());
 }
 
 } // namespace
@@ -578,11 +701,13 @@ void PrintTable(int rounds)
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRounds;
+    g_selected.assign(argv + std::min(argc, 2), argv + argc);
     const InterpreterSetUp setUp;
     PrintLoad("before");
     for (int round = 0; round < rounds; ++round)
         RunRound(round);
     PrintLoad("after");
     PrintTable(rounds);
+    PrintCensus();
     return 0;
 }

@@ -92,30 +92,45 @@ uint8_t* MissingCondition(uint32_t word, uint8_t* sp, VMFrame* frame)
 // The shapes of one instruction that loops spend their time on, taken
 // without a call; null sends the instruction to its handler. `view` is the
 // run's stack view, in registers in the dispatch loop.
-template <uint32_t kOpcode, typename Run>
+template <uint32_t kOpcode, bool kFast = true, typename Run>
 [[gnu::always_inline]] inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand,
                                                     const VMFrame* frame, const Run* view)
 {
+    if constexpr (!kFast) return nullptr;
     if constexpr (kOpcode == OP_PUSH || kOpcode == OP_PUSH_IMMEDIATE)
     {
         if (VM_Opcode(word) == OP_PUSH && VM_Type1(word) == VM_TYPE_VARIABLE)
-            return VM_FastPushSelf(word, sp, operand, frame, view);
+            return VM_FastPushVariable(word, sp, operand, frame, view);
         return VM_FastPush(word, sp, operand, view);
     }
     if constexpr (kOpcode == OP_PUSH_LOCAL) return VM_FastPushSlot(sp, operand, frame->locals, view);
     if constexpr (kOpcode == OP_PUSH_GLOBAL) return VM_FastPushSlot(sp, operand, g_GlobalObject, view);
     if constexpr (kOpcode == OP_PUSH_BUILTIN) return VM_FastPushArgument(sp, operand, view);
     if constexpr (kOpcode == OP_POP) return VM_FastPopVariable(word, sp, operand, frame, view);
-    if constexpr (kOpcode == OP_DUP) return VM_FastDup(word, sp, view);
-    if constexpr (kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL)
+    if constexpr (kOpcode == OP_DUP)
+    {
+        if (VM_Type1(word) == VM_TYPE_VARIABLE) return VM_FastDupValue(word, sp, view);
+        return VM_FastDup(word, sp, view);
+    }
+    if constexpr (kOpcode == OP_CONV) return VM_FastConv(word, sp, view);
+    if constexpr (kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL || kOpcode == OP_DIV ||
+                  kOpcode == OP_MOD)
         return VM_FastBinary<kOpcode>(word, sp, view);
     if constexpr (kOpcode == OP_SET) return VM_FastSet(word, sp, view);
+    // Opcode 31 is a popz unless its top byte makes it a break.
+    if constexpr (kOpcode == OP_POPZ || kOpcode == OP_BREAK)
+    {
+        if ((word >> 24) == 0xFF) return VM_FastBreak(word, sp, view);
+        return VM_FastPopz(word, sp, view);
+    }
     return nullptr;
 }
 
-// The same for an opcode known only at run time.
+// The same for an opcode known only at run time; none while the fast forms
+// are off.
 inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand, const VMFrame* frame)
 {
+    if (!g_VM.fastForms) return nullptr;
     switch (VM_Opcode(word))
     {
     case OP_PUSH:
@@ -140,6 +155,15 @@ inline uint8_t* TakeFastPath(uint32_t word, uint8_t* sp, const uint8_t* operand,
         return TakeFastPath<OP_MUL>(word, sp, operand, frame, frame);
     case OP_SET:
         return TakeFastPath<OP_SET>(word, sp, operand, frame, frame);
+    case OP_CONV:
+        return TakeFastPath<OP_CONV>(word, sp, operand, frame, frame);
+    case OP_DIV:
+        return TakeFastPath<OP_DIV>(word, sp, operand, frame, frame);
+    case OP_MOD:
+        return TakeFastPath<OP_MOD>(word, sp, operand, frame, frame);
+    case OP_POPZ:
+    case OP_BREAK:
+        return TakeFastPath<OP_POPZ>(word, sp, operand, frame, frame);
     default:
         return nullptr;
     }
@@ -156,49 +180,6 @@ enum class FormTaken
     kStepped,
     kBranched,
 };
-
-// The same dup twice: both copies made in one step, as the two dups' fast
-// paths would make them. Null when the second copy would need the block to
-// grow. The view comes as a copy: the loop's own must not leave its
-// registers for a call.
-[[gnu::noinline]] uint8_t* TakeDupTwice(uint32_t dup, uint8_t* sp, const VMStackView copy)
-{
-    const VMStackView* view = &copy;
-    const uint32_t type = VM_Type1(dup);
-    const uint32_t size = VM_TypeSize(type);
-    if (!VM_RoomFor(view, sp, size + 8) || !VM_EntryIs(view, sp, type)) return nullptr;
-    uint8_t* copies = sp - 2 * size;
-    if (size == 4)
-    {
-        const auto bits = VM_Read<uint32_t>(sp);
-        VM_Write(copies, bits);
-        VM_Write(copies + 4, bits);
-    }
-    else
-    {
-        const auto bits = VM_Read<uint64_t>(sp);
-        VM_Write(copies, bits);
-        VM_Write(copies + 8, bits);
-    }
-    VM_SetTag(view, copies, static_cast<uint8_t>(type), size);
-    VM_SetTag(view, copies + size, static_cast<uint8_t>(type), size);
-    return copies;
-}
-
-// Two copies of the int32 on top popped into an element of a local, one as
-// the index and one as the value: the local's element i becomes i, the
-// stack as it was.
-[[gnu::noinline]] bool TakeCounterStore(const VMJoinedStep& step, const uint8_t* sp, const VMFrame* frame,
-                                        const VMStackView copy)
-{
-    const VMStackView* view = &copy;
-    if (!VM_RoomFor(view, sp, 12) || !VM_EntryIs(view, sp, VM_TYPE_INT32)) return false;
-    ScriptValue* slot = VM_LocalSlotAt(frame, step.reference);
-    if (slot == nullptr) return false;
-    const auto counter = VM_Read<int32_t>(sp);
-    VM_StoreLocalElement(*slot, ScriptValue::Real(counter), counter);
-    return true;
-}
 
 // An argument that a constant's arithmetic or comparison takes at once (a
 // script's n - 1, its n < 2): its copy never stored.
@@ -229,15 +210,12 @@ inline bool PumpsAtNextBranch(uint32_t branches)
 
 // A loop's test that a step back lands on (at `pc`), taken in the same step:
 // the b's branch counted here, unless that count pumps the window, which then
-// comes before the test as it would apart. `holds` tells the test's outcome,
-// or false when the stack does not fit it, which leaves the run at the test,
-// the b counted.
+// comes before the test as it would apart. `holds` tells the test's outcome.
 [[gnu::always_inline]] inline FormTaken TakeTestAfterStepBack(const VMJoinedStep& test, int32_t& pc,
-                                                              uint32_t& branches, bool fits, bool holds)
+                                                              uint32_t& branches, bool holds)
 {
     if (PumpsAtNextBranch(branches)) return FormTaken::kBranched;
     ++branches;
-    if (!fits) return FormTaken::kStepped;
     pc = holds == test.onTrue ? test.target : test.next;
     return FormTaken::kBranched;
 }
@@ -296,7 +274,83 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     pc = step.target;
     if (!step.testAtTarget) return FormTaken::kBranched;
     const VMJoinedStep& test = table[step.target >> 2];
-    return TakeTestAfterStepBack(test, pc, branches, true, VariableTestHolds(test, value.real));
+    return TakeTestAfterStepBack(test, pc, branches, VariableTestHolds(test, value.real));
+}
+
+// A whole variable holding a real and an int32 constant's arithmetic, the
+// result left on the stack as the three instructions' fast paths leave it.
+[[gnu::always_inline]] inline FormTaken TakeVariableConstant(const VMJoinedStep& step, uint8_t*& sp,
+                                                             int32_t& pc, const VMFrame* frame,
+                                                             const VMStackView* view)
+{
+    const ScriptValue* slot = VariableSlotOf(step, frame);
+    if (slot == nullptr || slot->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, sizeof(ScriptValue) + 8))
+        return FormTaken::kNo;
+    const double value = VM_DoubleConstantOperation(VM_Opcode(step.word), slot->real, step.constant);
+    sp = VM_Push(view, sp, ScriptValue::Real(value), VM_TYPE_VARIABLE);
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
+// An element's access with its index converted and checked in the same
+// step: the index a whole real on top (kElementAccess) or in a local, the
+// instance code a constant (kLocalElementAccess). Taken only where the
+// access's own fast path takes it and the index passes the check, with the
+// room the instructions' fast paths would want; else the plain way, which
+// converts, checks and reports.
+[[gnu::always_inline]] inline FormTaken TakeElementAccess(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                          const VMFrame* frame, const VMStackView* view)
+{
+    VMFastVariable variable;
+    variable.indexed = true;
+    uint8_t* at = sp;
+    if (!VM_RoomFor(view, sp, 2 * sizeof(ScriptValue))) return FormTaken::kNo;
+    if (step.shape == VMJoinedShape::kElementAccess)
+    {
+        if (!VM_EntryIs(view, sp, VM_TYPE_VARIABLE) ||
+            !VM_CheckedIndexOf(VM_Read<ScriptValue>(sp), variable.index) ||
+            !VM_TakeFastScope(step.word, step.reference, frame, view, at += sizeof(ScriptValue), variable))
+            return FormTaken::kNo;
+    }
+    else
+    {
+        const ScriptValue* index = VM_LocalSlotAt(frame, step.index);
+        if (index == nullptr || !VM_CheckedIndexOf(*index, variable.index)) return FormTaken::kNo;
+        variable.instance = step.constant;
+        variable.slot = VM_ScopeSlotAt(VM_FastScopeOf(frame, step.constant), step.reference);
+        if (variable.slot == nullptr) return FormTaken::kNo;
+    }
+    uint8_t* done = VM_Opcode(step.word) == OP_PUSH ? VM_PushFastVariable(variable, at, view)
+                                                    : VM_PopFastVariable(step.word, variable, at, view);
+    if (done == nullptr) return FormTaken::kNo;
+    sp = done;
+    pc = step.next;
+    return FormTaken::kStepped;
+}
+
+// Two whole locals holding reals, their arithmetic pushed or their
+// comparison branched on, as the instructions' fast paths would; `holds`
+// answers the comparison.
+[[gnu::always_inline]] inline FormTaken TakeLocalPair(const VMJoinedStep& step, uint8_t*& sp, int32_t& pc,
+                                                      const VMFrame* frame, const VMStackView* view,
+                                                      bool& holds)
+{
+    const ScriptValue* left = VM_LocalSlotAt(frame, step.reference);
+    const ScriptValue* right = VM_LocalSlotAt(frame, step.index);
+    if (left == nullptr || right == nullptr || left->Kind() != VALUE_KIND_REAL ||
+        right->Kind() != VALUE_KIND_REAL || !VM_RoomFor(view, sp, 2 * sizeof(ScriptValue)))
+        return FormTaken::kNo;
+    if (step.shape == VMJoinedShape::kLocalPairTest)
+    {
+        holds = VM_CompareByDifference((step.word >> 8) & 0xF, left->real - right->real);
+        return FormTaken::kBranched;
+    }
+    const uint32_t opcode = VM_Opcode(step.word);
+    if (opcode == OP_MOD && !VM_DivisorTaken<OP_MOD>(right->real)) return FormTaken::kNo;
+    sp = VM_Push(view, sp, ScriptValue::Real(VM_RealOperation(opcode, left->real, right->real)),
+                 VM_TYPE_VARIABLE);
+    pc = step.next;
+    return FormTaken::kStepped;
 }
 
 // Takes the fast form `step` found at `pc`, moving `sp` and `pc` past it.
@@ -316,14 +370,31 @@ inline bool PumpsAtNextBranch(uint32_t branches)
     case VMJoinedShape::kVariableStep:
     case VMJoinedShape::kVariableStepBack:
         return TakeVariableForm(step, table, sp, pc, frame, view, branches);
-    case VMJoinedShape::kLoopTest:
-        if (!VM_FastInt32CompareTop(VM_ConstantComparisonKind(step.word), sp, step.constant, view, holds))
-            return FormTaken::kNo;
-        break;
+    case VMJoinedShape::kVariableConstant:
+        return TakeVariableConstant(step, sp, pc, frame, view);
+    case VMJoinedShape::kElementAccess:
+    case VMJoinedShape::kLocalElementAccess:
+        return TakeElementAccess(step, sp, pc, frame, view);
+    case VMJoinedShape::kWholeConstant:
+        if (!VM_RoomFor(view, sp, sizeof(ScriptValue))) return FormTaken::kNo;
+        sp = VM_Push(view, sp, ScriptValue::Real(step.constant), VM_TYPE_VARIABLE);
+        pc = step.next;
+        return FormTaken::kStepped;
     case VMJoinedShape::kConstantTest:
         bytes = VM_FastCompareConstant(step.word, sp, step.constant, view, holds);
         if (bytes == 0) return FormTaken::kNo;
         sp += bytes;
+        break;
+    case VMJoinedShape::kLocalPair:
+        return TakeLocalPair(step, sp, pc, frame, view, holds);
+    case VMJoinedShape::kLocalPairTest:
+        if (TakeLocalPair(step, sp, pc, frame, view, holds) == FormTaken::kNo) return FormTaken::kNo;
+        break;
+    case VMJoinedShape::kCaseTest:
+        // The copy the dup would push is the one the comparison takes.
+        if (!VM_RoomFor(view, sp, sizeof(ScriptValue) + 8) ||
+            VM_FastCompareConstant(step.word, sp, step.constant, view, holds) == 0)
+            return FormTaken::kNo;
         break;
     case VMJoinedShape::kCompareBranch:
         bytes = VM_FastCompare(step.word, sp, view, holds);
@@ -331,31 +402,15 @@ inline bool PumpsAtNextBranch(uint32_t branches)
         sp += bytes;
         break;
     case VMJoinedShape::kConstantStep:
-    case VMJoinedShape::kConstantStepBack:
         fast = VM_FastConstantBinary(step.word, sp, step.constant, view);
-        if (fast == nullptr) return FormTaken::kNo;
-        sp = fast;
-        if (step.shape == VMJoinedShape::kConstantStep)
-        {
-            pc = step.next;
-            return FormTaken::kStepped;
-        }
-        pc = step.target;
-        if (!step.testAtTarget) return FormTaken::kBranched;
-        {
-            const VMJoinedStep& test = table[step.target >> 2];
-            const bool fits =
-                VM_FastInt32CompareTop(VM_ConstantComparisonKind(test.word), sp, test.constant, view, holds);
-            return TakeTestAfterStepBack(test, pc, branches, fits, holds);
-        }
-    case VMJoinedShape::kDupTwice:
-        fast = TakeDupTwice(step.word, sp, *view);
         if (fast == nullptr) return FormTaken::kNo;
         sp = fast;
         pc = step.next;
         return FormTaken::kStepped;
-    case VMJoinedShape::kCounterStore:
-        if (!TakeCounterStore(step, sp, frame, *view)) return FormTaken::kNo;
+    case VMJoinedShape::kCheckedIndex:
+        fast = VM_FastCheckedIndex(sp, view);
+        if (fast == nullptr) return FormTaken::kNo;
+        sp = fast;
         pc = step.next;
         return FormTaken::kStepped;
     default:
@@ -411,10 +466,12 @@ inline bool InsideCode(int32_t pc, const LoopState& state)
 // past its instruction (and `current` at it) and may move it. Before an
 // instruction's own case, the code's table may have a fast form starting
 // there, taken in one step; under the debugger, whose breakpoints come and
-// go, every instruction goes its own way.
-template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
+// go, every instruction goes its own way. With the fast forms switched off
+// (kFast false) every instruction but a branch, a script's call and its
+// return goes to its handler.
+template <bool kDebug, bool kFast> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
 {
-    constexpr bool kForms = !kDebug;
+    constexpr bool kForms = !kDebug && kFast;
     int32_t pc = frame->pc;
     LoopState state(frame, pc, kForms);
     // The branch counter lives here while the loop runs and in the context
@@ -464,34 +521,47 @@ template <bool kDebug> uint8_t* Dispatch(VMFrame* frame, uint8_t* sp)
         case OP_PUSH:
         case OP_PUSH_IMMEDIATE:
             // Both push forms take push's fast path, which tells them apart.
-            fast = TakeFastPath<OP_PUSH>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_PUSH, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_PUSH_LOCAL:
-            fast = TakeFastPath<OP_PUSH_LOCAL>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_PUSH_LOCAL, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_PUSH_GLOBAL:
-            fast = TakeFastPath<OP_PUSH_GLOBAL>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_PUSH_GLOBAL, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_PUSH_BUILTIN:
-            fast = TakeFastPath<OP_PUSH_BUILTIN>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_PUSH_BUILTIN, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_POP:
-            fast = TakeFastPath<OP_POP>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_POP, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_DUP:
-            fast = TakeFastPath<OP_DUP>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_DUP, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_MUL:
-            fast = TakeFastPath<OP_MUL>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_MUL, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_ADD:
-            fast = TakeFastPath<OP_ADD>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_ADD, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_SUB:
-            fast = TakeFastPath<OP_SUB>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_SUB, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_SET:
-            fast = TakeFastPath<OP_SET>(word, sp, operand, frame, &state.view);
+            fast = TakeFastPath<OP_SET, kFast>(word, sp, operand, frame, &state.view);
+            break;
+        case OP_CONV:
+            fast = TakeFastPath<OP_CONV, kFast>(word, sp, operand, frame, &state.view);
+            break;
+        case OP_DIV:
+            fast = TakeFastPath<OP_DIV, kFast>(word, sp, operand, frame, &state.view);
+            break;
+        case OP_MOD:
+            fast = TakeFastPath<OP_MOD, kFast>(word, sp, operand, frame, &state.view);
+            break;
+        case OP_POPZ:
+        case OP_BREAK:
+            fast = TakeFastPath<OP_POPZ, kFast>(word, sp, operand, frame, &state.view);
             break;
         case OP_B:
         case OP_BT:
@@ -588,7 +658,7 @@ template <bool kDebug> uint8_t* RunLevels(VMFrame* frame, uint8_t* sp)
 {
     for (;;)
     {
-        sp = Dispatch<kDebug>(frame, sp);
+        sp = g_VM.fastForms ? Dispatch<kDebug, true>(frame, sp) : Dispatch<kDebug, false>(frame, sp);
         if (frame->depth == 0) return sp;
         if (frame->stopped || JS_ExceptionUnwinding()) break;
         sp = VM_PopFrame(sp, frame);

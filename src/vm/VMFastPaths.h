@@ -5,10 +5,12 @@
 // pointer, or null when the instruction is not of its shape; the handlers
 // try them first, and the dispatch loop takes them without a call.
 
+#include <cmath>
 #include <cstdint>
 
 #include "core/MathEpsilon.h"
 #include "core/ScriptValue.h"
+#include "core/SharedString.h"
 #include "vm/VMExec.h"
 #include "vm/VMFrame.h"
 
@@ -81,6 +83,145 @@ template <typename Run>
     return copy;
 }
 
+// The caller keeps mod's divisor away from 0 and -1.
+// A copy of a whole value as the copy constructor makes it, when it is one a
+// fast path may make: a plain value, or a string, whose copy counts one more
+// reference. Anything else (unset, an array, an owned pointer) answers false.
+[[gnu::always_inline]] inline bool VM_CopyableValue(const ScriptValue& value)
+{
+    return value.Kind() == VALUE_KIND_STRING || (value.Kind() != VALUE_KIND_UNSET && !value.NeedsRelease());
+}
+
+// Pushes the bits of a value's copy, the owned mark dropped, as the copy
+// constructor makes it, each field going straight from the value to the
+// entry; the caller counts any reference the copy takes.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_PushCopyBits(const Run* view, uint8_t* sp, const ScriptValue& value)
+{
+    sp -= sizeof(ScriptValue);
+    VM_Write(sp, value.v64);
+    VM_Write(sp + 8, value.flags & ~uint32_t{VALUE_FLAG_OWNED});
+    VM_Write(sp + 12, value.kind);
+    VM_SetTag(view, sp, VM_TYPE_VARIABLE, sizeof(ScriptValue));
+    return sp;
+}
+
+// Pushes the copy of a value VM_CopyableValue takes.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_PushValueCopy(const Run* view, uint8_t* sp,
+                                                        const ScriptValue& value)
+{
+    if (value.Kind() == VALUE_KIND_STRING && value.str != nullptr) ++value.str->refCount;
+    return VM_PushCopyBits(view, sp, value);
+}
+
+// dup of one whole value that VM_CopyableValue takes (a switch keeps its
+// value on the stack and compares copies of it).
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastDupValue(uint32_t word, uint8_t* sp, const Run* frame)
+{
+    if ((word & 0xFFFF) != 0 || !VM_RoomFor(frame, sp, sizeof(ScriptValue)) ||
+        !VM_EntryIs(frame, sp, VM_TYPE_VARIABLE))
+        return nullptr;
+    const ScriptValue value = VM_Read<ScriptValue>(sp);
+    return VM_CopyableValue(value) ? VM_PushValueCopy(frame, sp, value) : nullptr;
+}
+
+// popz of a number, or of a whole value that holds nothing to release.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastPopz(uint32_t word, uint8_t* sp, const Run* frame)
+{
+    const uint32_t type = VM_Type1(word);
+    if ((word >> 24) == 0xFF || type > VM_TYPE_VARIABLE || !VM_EntryIs(frame, sp, type)) return nullptr;
+    if (type == VM_TYPE_VARIABLE)
+    {
+        const ScriptValue value = VM_Read<ScriptValue>(sp);
+        if (value.Kind() == VALUE_KIND_UNSET || value.NeedsRelease()) return nullptr;
+    }
+    return sp + VM_TypeSize(type);
+}
+
+// The break code of the array-index check, and the row length it holds an
+// index below.
+constexpr uint32_t kVMArrayCheckCode = 0xFFFF;
+constexpr int32_t kVMArrayRowLength = 32000;
+
+// The array-index check on an index it passes; every other break word (and
+// a failing index) goes to the handler.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastBreak(uint32_t word, uint8_t* sp, const Run* frame)
+{
+    if ((word >> 24) != 0xFF || (word & 0xFFFF) != kVMArrayCheckCode || VM_StackUsed(frame, sp) < 4)
+        return nullptr;
+    const auto index = VM_Read<uint32_t>(sp);
+    return index < uint32_t{kVMArrayRowLength} ? sp : nullptr;
+}
+
+// A number's conversion to int32 when it is exact truncation: NaN and
+// values beyond the range answer false, for the handler's own rule.
+[[gnu::always_inline]] inline bool VM_TruncatesToInt32(double value, int32_t& out)
+{
+    if (!(value > -2147483649.0 && value < 2147483648.0)) return false;
+    out = static_cast<int32_t>(value);
+    return true;
+}
+
+// conv in classic mode between the kinds loops meet: a whole value holding a
+// real to an int32 (an index), a double or a bool; an int32 or a double to a
+// whole value, a double or an int32; a string to a whole value holding it.
+// Null for every other pair, and where the result needs the block to grow.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastConv(uint32_t word, uint8_t* sp, const Run* frame)
+{
+    const uint32_t from = VM_Type1(word);
+    const uint32_t to = VM_Type2(word);
+    if ((word & 0x0300) != 0 || !VM_RoomFor(frame, sp, sizeof(ScriptValue)) || !VM_EntryIs(frame, sp, from))
+        return nullptr;
+    double number = 0;
+    uint8_t* below = sp + VM_TypeSize(from);
+    switch (from)
+    {
+    case VM_TYPE_VARIABLE:
+    {
+        const ScriptValue value = VM_Read<ScriptValue>(sp);
+        if (value.Kind() != VALUE_KIND_REAL) return nullptr;
+        if (to == VM_TYPE_VARIABLE) return sp;
+        number = value.real;
+        if (to == VM_TYPE_BOOL) return VM_Push(frame, below, int32_t{number > 0.5}, VM_TYPE_BOOL);
+        break;
+    }
+    case VM_TYPE_INT32:
+        number = VM_Read<int32_t>(sp);
+        break;
+    case VM_TYPE_DOUBLE:
+        number = VM_Read<double>(sp);
+        break;
+    case VM_TYPE_STRING:
+    {
+        if (to != VM_TYPE_VARIABLE) return nullptr;
+        ScriptValue value;
+        value.str = VM_Read<SharedString*>(sp);
+        value.kind = VALUE_KIND_STRING;
+        return VM_Push(frame, below, value, VM_TYPE_VARIABLE);
+    }
+    default:
+        return nullptr;
+    }
+    int32_t truncated = 0;
+    switch (to)
+    {
+    case VM_TYPE_VARIABLE:
+        return VM_Push(frame, below, ScriptValue::Real(number), VM_TYPE_VARIABLE);
+    case VM_TYPE_DOUBLE:
+        return VM_Push(frame, below, number, VM_TYPE_DOUBLE);
+    case VM_TYPE_INT32:
+        return VM_TruncatesToInt32(number, truncated) ? VM_Push(frame, below, truncated, VM_TYPE_INT32)
+                                                      : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
 template <uint32_t kOpcode> inline int32_t VM_Int32Operation(int32_t a, int32_t b)
 {
     const auto ua = static_cast<uint32_t>(a);
@@ -88,17 +229,52 @@ template <uint32_t kOpcode> inline int32_t VM_Int32Operation(int32_t a, int32_t 
     if constexpr (kOpcode == OP_ADD) return static_cast<int32_t>(ua + ub);
     if constexpr (kOpcode == OP_SUB) return static_cast<int32_t>(ua - ub);
     if constexpr (kOpcode == OP_MUL) return static_cast<int32_t>(ua * ub);
+    if constexpr (kOpcode == OP_MOD) return a % b;
     if constexpr (kOpcode == OP_AND) return a & b;
     if constexpr (kOpcode == OP_OR) return a | b;
     return a ^ b;
 }
 
+// fmod(a, b) for b away from 0. Integral operands within the range a double
+// holds exactly take the integer remainder, which is fmod's exact result
+// (a zero carrying a's sign), without the library's long division.
+inline double VM_RealRemainder(double a, double b)
+{
+    constexpr double kExact = 9007199254740992.0; // 2^53
+    if (std::fabs(a) < kExact && std::fabs(b) < kExact)
+    {
+        const auto whole = static_cast<int64_t>(a);
+        const auto divisor = static_cast<int64_t>(b);
+        if (static_cast<double>(whole) == a && static_cast<double>(divisor) == b && divisor != 0)
+            return std::copysign(static_cast<double>(whole % divisor), a);
+    }
+    return std::fmod(a, b);
+}
+
+// The caller keeps mod's divisor away from 0.
 template <uint32_t kOpcode> inline double VM_DoubleOperation(double a, double b)
 {
     if constexpr (kOpcode == OP_ADD) return a + b;
     if constexpr (kOpcode == OP_SUB) return a - b;
     if constexpr (kOpcode == OP_MUL) return a * b;
+    if constexpr (kOpcode == OP_MOD) return VM_RealRemainder(a, b);
     return a / b;
+}
+
+// The smallest divisor a real mod takes; below it the handler reports the
+// division by zero.
+constexpr double kVMModEpsilon = 1e-10;
+
+// Whether a divisor leaves the operation to the fast path: mod refuses a
+// real divisor near 0, and an int32 divisor of 0 (reported) or -1 (whose
+// quotient may overflow).
+template <uint32_t kOpcode> inline bool VM_DivisorTaken(double divisor)
+{
+    return kOpcode != OP_MOD || std::fabs(divisor) >= kVMModEpsilon;
+}
+template <uint32_t kOpcode> inline bool VM_DivisorTaken(int32_t divisor)
+{
+    return kOpcode != OP_MOD || (divisor != 0 && divisor != -1);
 }
 
 // An entry that takes part in plain double arithmetic: an int32 or a double
@@ -148,20 +324,22 @@ template <typename Run>
            VM_ReadNumberEntry(frame, sp + right.size, VM_Type2(word), left);
 }
 
-// Two int32 entries (add, sub, mul, and, or, xor) or two doubles (add, sub,
-// mul, div) in classic mode; add, sub and mul also of any mix of int32,
-// double and whole values holding reals, whose result is a double (a whole
-// real when either operand was a whole value). A real owns nothing, so the
-// operands need no release.
+// Two int32 entries (add, sub, mul, mod, and, or, xor) or two doubles (add,
+// sub, mul, div) in classic mode; add, sub, mul, div and mod also of any mix
+// of int32, double and whole values holding reals, whose result is a double
+// (a whole real when either operand was a whole value). A real owns nothing,
+// so the operands need no release.
 template <uint32_t kOpcode, typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastBinary(uint32_t word, uint8_t* sp, const Run* frame)
 {
     constexpr bool kInt32 = kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL ||
-                            kOpcode == OP_AND || kOpcode == OP_OR || kOpcode == OP_XOR;
+                            kOpcode == OP_MOD || kOpcode == OP_AND || kOpcode == OP_OR || kOpcode == OP_XOR;
     constexpr bool kDouble = kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL || kOpcode == OP_DIV;
-    constexpr bool kMixed = kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL;
+    constexpr bool kMixed =
+        kOpcode == OP_ADD || kOpcode == OP_SUB || kOpcode == OP_MUL || kOpcode == OP_DIV || kOpcode == OP_MOD;
     const uint32_t typesAndMode = word & 0x00FF0F00u;
-    if (kInt32 && typesAndMode == 0x00220000u && VM_StackUsed(frame, sp) >= 8 && VM_PlainAt(frame, sp, 8))
+    if (kInt32 && typesAndMode == 0x00220000u && VM_StackUsed(frame, sp) >= 8 && VM_PlainAt(frame, sp, 8) &&
+        VM_DivisorTaken<kOpcode>(VM_Read<int32_t>(sp)))
     {
         const int32_t value = VM_Int32Operation<kOpcode>(VM_Read<int32_t>(sp + 4), VM_Read<int32_t>(sp));
         sp += 4;
@@ -180,7 +358,8 @@ template <uint32_t kOpcode, typename Run>
     if (!kMixed || (word & 0x00000F00u) != 0 || typesAndMode == 0x00220000u) return nullptr;
     VMNumberEntry left;
     VMNumberEntry right;
-    if (!VM_ReadNumberPair(word, sp, frame, left, right)) return nullptr;
+    if (!VM_ReadNumberPair(word, sp, frame, left, right) || !VM_DivisorTaken<kOpcode>(right.value))
+        return nullptr;
     const double value = VM_DoubleOperation<kOpcode>(left.value, right.value);
     uint8_t* end = sp + right.size + left.size;
     if (left.variable || right.variable)
@@ -227,15 +406,35 @@ template <typename Run>
            (binary & 0x000F0F00u) == 0x00020000u;
 }
 
-// add, sub or mul (`opcode`) of a number and an int32 constant, as the double
-// fast path computes it.
+// add, sub, mul, div or mod (`opcode`) of two reals, as the double fast
+// path computes it; the caller keeps mod's divisor from near 0.
+[[gnu::always_inline]] inline double VM_RealOperation(uint32_t opcode, double left, double right)
+{
+    if (opcode == OP_ADD) return VM_DoubleOperation<OP_ADD>(left, right);
+    if (opcode == OP_SUB) return VM_DoubleOperation<OP_SUB>(left, right);
+    if (opcode == OP_MUL) return VM_DoubleOperation<OP_MUL>(left, right);
+    if (opcode == OP_DIV) return VM_DoubleOperation<OP_DIV>(left, right);
+    return VM_DoubleOperation<OP_MOD>(left, right);
+}
+
+// Whether `binary` is a classic add, sub, mul, div or mod whose right
+// operand is an int32 and whose left a whole value, the form in which a
+// whole real takes the constant pushed before it; mod only by a constant
+// other than 0.
+[[gnu::always_inline]] inline bool VM_TakesConstantOperand(uint32_t binary, int32_t constant)
+{
+    const uint32_t opcode = VM_Opcode(binary);
+    const bool arithmetic =
+        opcode == OP_ADD || opcode == OP_SUB || opcode == OP_MUL || opcode == OP_DIV || opcode == OP_MOD;
+    return arithmetic && (binary & 0x00FF0F00u) == 0x00520000u && (opcode != OP_MOD || constant != 0);
+}
+
+// add, sub, mul, div or mod (`opcode`) of a number and an int32 constant, as
+// the double fast path computes it.
 [[gnu::always_inline]] inline double VM_DoubleConstantOperation(uint32_t opcode, double left,
                                                                 int32_t constant)
 {
-    const auto right = static_cast<double>(constant);
-    if (opcode == OP_ADD) return VM_DoubleOperation<OP_ADD>(left, right);
-    if (opcode == OP_SUB) return VM_DoubleOperation<OP_SUB>(left, right);
-    return VM_DoubleOperation<OP_MUL>(left, right);
+    return VM_RealOperation(opcode, left, static_cast<double>(constant));
 }
 
 // An int32 constant pushed and at once taken as the right operand of the
@@ -335,18 +534,4 @@ VM_FastCompareConstant(uint32_t set, const uint8_t* sp, int32_t constant, const 
     if (!VM_ReadNumberEntry(frame, sp, VM_Type2(set), left)) return 0;
     result = VM_CompareByDifference(kind, left.value - static_cast<double>(constant));
     return left.size;
-}
-
-// dup of the int32 on top, a push of the int32 constant `constant`, and a
-// classic comparison (kind 1 to 6) of the two (set.i.i): the top entry
-// compared with the constant as those three instructions' fast paths would,
-// with the stack left as they would leave it once a branch has taken the
-// bool. False when the stack does not fit them.
-template <typename Run>
-[[gnu::always_inline]] inline bool VM_FastInt32CompareTop(uint32_t kind, const uint8_t* sp, int32_t constant,
-                                                          const Run* frame, bool& result)
-{
-    if (!VM_RoomFor(frame, sp, 12) || !VM_EntryIs(frame, sp, VM_TYPE_INT32)) return false;
-    result = VM_CompareInt32(kind, VM_Read<int32_t>(sp), constant);
-    return true;
 }

@@ -151,8 +151,9 @@ struct VMContext
     int32_t nesting = 0;  // runs and call levels in progress, bytecode and native re-entry together
     bool listing = false; // list each code before running it
     // Runs of instructions taken in one step where a code's table finds them
-    // (VMJoinedSteps.h); off, every instruction goes its own way, as under
-    // the debugger.
+    // (VMJoinedSteps.h), and each instruction's common kinds taken inline;
+    // off, every instruction but a branch, a script's call and its return
+    // goes to its handler.
     bool fastForms = true;
     // The debugger's evaluation string table (push ".ds").
     const char* const* debugStrings = nullptr;
@@ -194,9 +195,17 @@ template <typename Run> inline uint8_t* VM_TagAt(const Run* frame, const uint8_t
 }
 
 template <typename Run>
-inline void VM_SetTag(const Run* frame, const uint8_t* entry, uint8_t type, uint32_t size)
+[[gnu::always_inline]] inline void VM_SetTag(const Run* frame, const uint8_t* entry, uint8_t type,
+                                             uint32_t size)
 {
     uint8_t* tag = VM_TagAt(frame, entry);
+    if (size == sizeof(ScriptValue))
+    {
+        // A whole value's four tags in one store (the bytes in memory order).
+        const uint8_t units[4] = {type, kTagInside, kTagInside, kTagInside};
+        std::memcpy(tag, units, sizeof units);
+        return;
+    }
     tag[0] = type;
     for (uint32_t unit = 1; unit < size / 4; ++unit)
         tag[unit] = kTagInside;
@@ -290,7 +299,7 @@ template <> [[gnu::always_inline]] inline ScriptValue VM_Read<ScriptValue>(const
 }
 
 template <typename T, typename Run>
-inline uint8_t* VM_Push(const Run* frame, uint8_t* sp, const T& value, uint32_t type)
+[[gnu::always_inline]] inline uint8_t* VM_Push(const Run* frame, uint8_t* sp, const T& value, uint32_t type)
 {
     sp -= sizeof(T);
     VM_Write(sp, value);

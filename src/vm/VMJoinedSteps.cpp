@@ -55,12 +55,6 @@ struct CodeWords
     }
 };
 
-// A dup of one int32 entry.
-bool IsInt32Dup(uint32_t dup)
-{
-    return (dup & kVMOperandFollows) == 0 && (dup & 0x000FFFFFu) == (uint32_t{VM_TYPE_INT32} << 16);
-}
-
 // A classic comparison (kinds 1 to 6) of any two number types.
 bool IsClassicComparison(uint32_t set)
 {
@@ -68,64 +62,8 @@ bool IsClassicComparison(uint32_t set)
     return VM_Opcode(set) == OP_SET && (set & kVMOperandFollows) == 0 && kind >= 1 && kind <= 6;
 }
 
-// dup.i, a constant, set.i.i, bt or bf.
-VMJoinedStep LoopTestAt(const CodeWords& words, int32_t at, uint32_t dup)
-{
-    VMJoinedStep step;
-    const int32_t length = words.ConstantAt(at + 4, step.constant);
-    if (!IsInt32Dup(dup) || length == 0 || !words.ShortAt(at + 4 + length, step.word) ||
-        VM_ConstantComparisonKind(step.word) == 0 || VM_Type2(step.word) != VM_TYPE_INT32 ||
-        !words.BranchAt(at + 8 + length, OP_BT, step))
-        return {};
-    step.shape = VMJoinedShape::kLoopTest;
-    return step;
-}
-
-// dup.i twice, then a pop of the two int32 copies, one the index and the
-// other the value, into an element of a local.
-VMJoinedStep CounterStoreAt(const CodeWords& words, int32_t at, uint32_t dup)
-{
-    uint32_t second = 0;
-    uint32_t pop = 0;
-    uint32_t bits = 0;
-    if (!IsInt32Dup(dup) || !words.At(at + 4, second) || second != dup || !words.At(at + 8, pop) ||
-        VM_Opcode(pop) != OP_POP || VM_Type2(pop) != VM_TYPE_INT32 || !words.At(at + 12, bits) ||
-        !VM_IsLocalPop(pop, bits) || (bits & kVMRefNoArrayIndex) != 0)
-        return {};
-    VMJoinedStep step;
-    step.shape = VMJoinedShape::kCounterStore;
-    step.reference = bits;
-    step.next = at + 16;
-    return step;
-}
-
-// The same plain dup twice: the top entry wanted twice, an element's index
-// and value, say.
-VMJoinedStep DupTwiceAt(const CodeWords& words, int32_t at, uint32_t dup)
-{
-    uint32_t second = 0;
-    if ((dup & kVMOperandFollows) != 0 || (dup & 0xFFFF) != 0 || VM_Type1(dup) > VM_TYPE_BOOL ||
-        !words.At(at + 4, second) || second != dup)
-        return {};
-    VMJoinedStep step;
-    step.shape = VMJoinedShape::kDupTwice;
-    step.word = dup;
-    step.next = at + 8;
-    return step;
-}
-
-VMJoinedStep DupAt(const CodeWords& words, int32_t at, uint32_t dup)
-{
-    for (const auto find : {LoopTestAt, CounterStoreAt, DupTwiceAt})
-    {
-        const VMJoinedStep step = find(words, at, dup);
-        if (step.shape != VMJoinedShape::kNone) return step;
-    }
-    return {};
-}
-
 // A constant, then a set with T1 int32 and bt or bf, or add, sub or mul
-// with T1 int32 and perhaps b.
+// with T1 int32.
 VMJoinedStep ConstantUseAt(const CodeWords& words, int32_t at)
 {
     VMJoinedStep step;
@@ -139,8 +77,7 @@ VMJoinedStep ConstantUseAt(const CodeWords& words, int32_t at)
         return step;
     }
     if (!VM_TakesConstantRight(step.word)) return {};
-    step.shape =
-        words.BranchAt(after, OP_B, step) ? VMJoinedShape::kConstantStepBack : VMJoinedShape::kConstantStep;
+    step.shape = VMJoinedShape::kConstantStep;
     step.next = after;
     return step;
 }
@@ -198,7 +135,8 @@ bool PopsBackInto(uint32_t pop, uint32_t bits, uint32_t pushed, VMJoinedScope sc
 // A push of a whole variable of `scope`, then a constant and set.i.v and bt
 // or bf, or a constant, add, sub or mul .i.v and a pop of the result into
 // the same variable, perhaps then b: a compiler's `while (i < n)` and
-// `i += 1`.
+// `i += 1`; or a constant and any arithmetic VM_TakesConstantOperand takes,
+// its result left on the stack (`i + 1`, `i mod 6`).
 VMJoinedStep VariableUseAt(const CodeWords& words, int32_t at, uint32_t push, VMJoinedScope scope)
 {
     VMJoinedStep step;
@@ -215,12 +153,134 @@ VMJoinedStep VariableUseAt(const CodeWords& words, int32_t at, uint32_t push, VM
     uint32_t bits = 0;
     if (!VM_TakesConstantRight(step.word) || !words.At(userAt + 4, pop) || !words.At(userAt + 8, bits) ||
         !PopsBackInto(pop, bits, step.reference, scope))
-        return {};
+    {
+        if (!VM_TakesConstantOperand(step.word, step.constant)) return {};
+        step.shape = VMJoinedShape::kVariableConstant;
+        step.next = userAt + 4;
+        return step;
+    }
     const int32_t after = userAt + 12;
     step.shape =
         words.BranchAt(after, OP_B, step) ? VMJoinedShape::kVariableStepBack : VMJoinedShape::kVariableStep;
     step.next = after;
     return step;
+}
+
+// conv.v.i and the array-index check, then push.v or pop (T1 whole) of an
+// element whose reference the fast paths reach; without such an access,
+// the two alone.
+VMJoinedStep ElementAccessAt(const CodeWords& words, int32_t at, uint32_t conv)
+{
+    constexpr uint32_t kIndexConversion =
+        (uint32_t{OP_CONV} << 24) | (uint32_t{VM_TYPE_INT32} << 20) | (uint32_t{VM_TYPE_VARIABLE} << 16);
+    constexpr uint32_t kIndexCheck = 0xFF000000u | kVMArrayCheckCode;
+    uint32_t check = 0;
+    uint32_t access = 0;
+    uint32_t bits = 0;
+    if ((conv & 0x7FFFFFFFu) != kIndexConversion || !words.At(at + 4, check) ||
+        (check & 0xFF00FFFFu) != kIndexCheck)
+        return {};
+    VMJoinedStep step;
+    step.shape = VMJoinedShape::kCheckedIndex;
+    step.next = at + 8;
+    if (!words.At(at + 8, access) || !words.At(at + 12, bits)) return step;
+    const uint32_t opcode = VM_Opcode(access);
+    const bool reached = (opcode == OP_PUSH || opcode == OP_POP) && VM_Type1(access) == VM_TYPE_VARIABLE &&
+                         (access & kVMOperandFollows) != 0 &&
+                         (bits & (kVMRefNoArrayIndex | kVMRefNotConfigurable | kVMRefAddInstanceBase)) == 0;
+    if (!reached) return step;
+    step.shape = VMJoinedShape::kElementAccess;
+    step.word = access;
+    step.reference = bits;
+    step.next = at + 16;
+    return step;
+}
+
+// A push of the instance code, push.l of a whole local, then an element
+// access as above that takes the instance code from the stack: `a[i]`.
+VMJoinedStep LocalElementAccessAt(const CodeWords& words, int32_t at)
+{
+    int32_t instance = 0;
+    const int32_t length = words.ConstantAt(at, instance);
+    uint32_t push = 0;
+    uint32_t index = 0;
+    if (length == 0 || !words.At(at + length, push) || !words.At(at + length + 4, index) ||
+        VM_Opcode(push) != OP_PUSH_LOCAL || (push & kVMOperandFollows) == 0 || !VM_IsReferenceInWord(index) ||
+        (index & kVMRefNoArrayIndex) == 0 || !words.At(at + length + 8, push))
+        return {};
+    VMJoinedStep step = ElementAccessAt(words, at + length + 8, push);
+    if (step.shape != VMJoinedShape::kElementAccess || (step.reference & kVMRefInstanceInWord) != 0)
+        return {};
+    step.shape = VMJoinedShape::kLocalElementAccess;
+    step.constant = instance;
+    step.index = index;
+    return step;
+}
+
+// A push of an int32 constant converted at once to a whole value.
+VMJoinedStep WholeConstantAt(const CodeWords& words, int32_t at)
+{
+    constexpr uint32_t kToWhole =
+        (uint32_t{OP_CONV} << 24) | (uint32_t{VM_TYPE_VARIABLE} << 20) | (uint32_t{VM_TYPE_INT32} << 16);
+    VMJoinedStep step;
+    const int32_t length = words.ConstantAt(at, step.constant);
+    uint32_t conv = 0;
+    if (length == 0 || !words.At(at + length, conv) || (conv & 0x7FFFFFFFu) != kToWhole) return {};
+    step.shape = VMJoinedShape::kWholeConstant;
+    step.next = at + length + 4;
+    return step;
+}
+
+// What may start at a push of a constant: its use by a comparison or
+// arithmetic, an element's access, or its conversion to a whole value.
+VMJoinedStep ConstantPushAt(const CodeWords& words, int32_t at)
+{
+    for (const auto find : {ConstantUseAt, LocalElementAccessAt, WholeConstantAt})
+    {
+        const VMJoinedStep step = find(words, at);
+        if (step.shape != VMJoinedShape::kNone) return step;
+    }
+    return {};
+}
+
+// Whether the reference bits of a push.l name a whole local by the word.
+bool IsWholeLocalPush(uint32_t push, uint32_t bits)
+{
+    return VM_Opcode(push) == OP_PUSH_LOCAL && (push & kVMOperandFollows) != 0 &&
+           VM_IsReferenceInWord(bits) && (bits & kVMRefNoArrayIndex) != 0;
+}
+
+// push.l of two whole locals, then classic arithmetic of the two whole
+// values, or their classic comparison and bt or bf: `zr * zi`, `j < n`.
+VMJoinedStep LocalPairAt(const CodeWords& words, int32_t at, uint32_t first)
+{
+    VMJoinedStep step;
+    uint32_t second = 0;
+    if (!words.At(at + 4, step.reference) || !IsWholeLocalPush(first, step.reference) ||
+        !words.At(at + 8, second) || !words.At(at + 12, step.index) ||
+        !IsWholeLocalPush(second, step.index) || !words.ShortAt(at + 16, step.word) ||
+        (step.word & 0x00FF0000u) != 0x00550000u)
+        return {};
+    if (IsClassicComparison(step.word))
+    {
+        if (!words.BranchAt(at + 20, OP_BT, step)) return {};
+        step.shape = VMJoinedShape::kLocalPairTest;
+        return step;
+    }
+    const uint32_t opcode = VM_Opcode(step.word);
+    const bool arithmetic =
+        opcode == OP_ADD || opcode == OP_SUB || opcode == OP_MUL || opcode == OP_DIV || opcode == OP_MOD;
+    if (!arithmetic || (step.word & 0x0F00u) != 0) return {};
+    step.shape = VMJoinedShape::kLocalPair;
+    step.next = at + 20;
+    return step;
+}
+
+// A whole local's use by a constant, or by a second local.
+VMJoinedStep LocalUseAt(const CodeWords& words, int32_t at, uint32_t push)
+{
+    const VMJoinedStep step = VariableUseAt(words, at, push, VMJoinedScope::kLocal);
+    return step.shape != VMJoinedShape::kNone ? step : LocalPairAt(words, at, push);
 }
 
 // push.v of self's whole instance variable, named by the word alone: the
@@ -232,7 +292,7 @@ VMJoinedStep PushAt(const CodeWords& words, int32_t at, uint32_t push)
                               VM_Immediate16(push) == kTargetSelf && words.At(at + 4, bits) &&
                               VM_IsReferenceInWord(bits) && (bits & kVMRefNoArrayIndex) != 0;
     if (selfVariable) return VariableUseAt(words, at, push, VMJoinedScope::kSelf);
-    return ConstantUseAt(words, at);
+    return ConstantPushAt(words, at);
 }
 
 // A comparison and the bt or bf that takes its bool at once.
@@ -245,20 +305,34 @@ VMJoinedStep CompareBranchAt(const CodeWords& words, int32_t at, uint32_t set)
     return step;
 }
 
+// dup of the one whole value on top, then its comparison with a constant
+// and bt or bf: a switch compares a copy of its value with each case's.
+VMJoinedStep CaseTestAt(const CodeWords& words, int32_t at, uint32_t dup)
+{
+    constexpr uint32_t kDupWhole = (uint32_t{OP_DUP} << 24) | (uint32_t{VM_TYPE_VARIABLE} << 16);
+    if ((dup & 0x7FFFFFFFu) != kDupWhole) return {};
+    VMJoinedStep step = ConstantUseAt(words, at + 4);
+    if (step.shape != VMJoinedShape::kConstantTest || VM_Type2(step.word) != VM_TYPE_VARIABLE) return {};
+    step.shape = VMJoinedShape::kCaseTest;
+    return step;
+}
+
 VMJoinedStep JoinedStepAt(const CodeWords& words, int32_t at, uint32_t word)
 {
     switch (VM_Opcode(word))
     {
     case OP_DUP:
-        return DupAt(words, at, word);
+        return CaseTestAt(words, at, word);
     case OP_PUSH:
         return PushAt(words, at, word);
     case OP_PUSH_IMMEDIATE:
-        return ConstantUseAt(words, at);
+        return ConstantPushAt(words, at);
+    case OP_CONV:
+        return ElementAccessAt(words, at, word);
     case OP_PUSH_BUILTIN:
         return ArgumentUseAt(words, at, word);
     case OP_PUSH_LOCAL:
-        return VariableUseAt(words, at, word, VMJoinedScope::kLocal);
+        return LocalUseAt(words, at, word);
     case OP_PUSH_GLOBAL:
         return VariableUseAt(words, at, word, VMJoinedScope::kGlobal);
     case OP_SET:
@@ -273,12 +347,9 @@ bool Inside(int32_t at, int32_t size)
     return at >= 0 && at <= size;
 }
 
-// Whether a step back lands on the test of its own kind of loop: an int32
-// counter on the stack stepped back to its dup'ed test, a variable to its
-// own.
+// Whether a variable's step back lands on its own test.
 bool StepsBackToTest(const VMJoinedStep& step, const VMJoinedStep& test)
 {
-    if (step.shape == VMJoinedShape::kConstantStepBack) return test.shape == VMJoinedShape::kLoopTest;
     return step.shape == VMJoinedShape::kVariableStepBack && test.shape == VMJoinedShape::kVariableTest &&
            test.scope == step.scope && (test.reference & kVMRefIdMask) == (step.reference & kVMRefIdMask);
 }

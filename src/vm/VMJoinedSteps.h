@@ -1,8 +1,9 @@
 #pragma once
 // The fast forms of a code buffer: short runs of instructions that
 // compilers emit together (a constant compared and branched on, a value
-// stepped by a constant, a comparison's bool taken at once by a branch),
-// found by one pass over the buffer and kept beside it. Entry i of a
+// stepped by a constant, a comparison's bool taken at once by a branch, an
+// element's index converted, checked and used, two locals combined), found
+// by one pass over the buffer and kept beside it. Entry i of a
 // buffer's table tells the form, if any, that starts at position 4 * i and
 // what its words decide: the constant, the instruction that decides, where
 // the branch goes. The dispatch loop looks at a position's entry before the
@@ -21,20 +22,27 @@
 enum class VMJoinedShape : uint8_t
 {
     kNone,
-    kArgumentTest,     // push.b, a push of an int32 constant, set.i.v, bt or bf
-    kArgumentStep,     // push.b, a push of an int32 constant, add, sub or mul .i.v
-    kLoopTest,         // dup.i, a push of an int32 constant, set.i.i, bt or bf
-    kConstantTest,     // a push of an int32 constant, set with T1 int32, bt or bf
-    kConstantStep,     // a push of an int32 constant, add, sub or mul with T1 int32
-    kConstantStepBack, // the same, then b
-    kCompareBranch,    // set, then bt or bf
-    kDupTwice,         // the same dup twice
-    kCounterStore,     // dup.i twice and a pop of both copies into an element of a local
+    kArgumentTest,  // push.b, a push of an int32 constant, set.i.v, bt or bf
+    kArgumentStep,  // push.b, a push of an int32 constant, add, sub or mul .i.v
+    kConstantTest,  // a push of an int32 constant, set with T1 int32, bt or bf
+    kCaseTest,      // dup.v, then the same with set.i.v: a switch's case
+    kConstantStep,  // a push of an int32 constant, add, sub or mul with T1 int32
+    kCompareBranch, // set, then bt or bf
     // A push of a whole variable (push.l of a local, push.g of a global,
     // push.v of self's instance variable), a push of an int32 constant, then:
     kVariableTest,     // set.i.v, bt or bf
     kVariableStep,     // add, sub or mul .i.v, and pop.v.v back into the same variable
     kVariableStepBack, // the same, then b
+    kVariableConstant, // add, sub, mul, div or mod .i.v, its result left on the stack
+    kWholeConstant,    // a push of an int32 constant, conv.i.v
+    // An element's access as a compiler writes it: the index converted to
+    // an int32 and checked, then push.v or pop (T1 whole) of the element.
+    kElementAccess,      // conv.v.i, the index check and the access: the index a whole real on top
+    kLocalElementAccess, // a push of the instance code, push.l of the index, then the same
+    kCheckedIndex,       // conv.v.i and the index check alone (a row's index, say)
+    // push.l of two whole locals (`reference`, then `index`), then:
+    kLocalPair,     // add, sub, mul, div or mod .v.v, its result left on the stack
+    kLocalPairTest, // set.v.v, bt or bf
 };
 
 // Whose variable a kVariable form reads and writes.
@@ -49,15 +57,16 @@ struct VMJoinedStep
 {
     VMJoinedShape shape = VMJoinedShape::kNone;
     bool onTrue = false; // the branch is a bt: it goes when the comparison holds
-    // A step back whose b lands on a loop's test (kLoopTest or kVariableTest):
-    // the test may be taken in the same step.
+    // A step back whose b lands on its variable's kVariableTest: the test
+    // may be taken in the same step.
     bool testAtTarget = false;
     VMJoinedScope scope = VMJoinedScope::kLocal;
     uint32_t word = 0;      // the instruction that decides: the set, the arithmetic or the dup
     uint32_t reference = 0; // push.b's operand, or a variable push's or a counter store's reference bits
-    int32_t constant = 0;
-    int32_t next = 0;   // the position after the form, where a branch not taken goes
-    int32_t target = 0; // where a branch taken goes
+    int32_t constant = 0;   // the constant, or a kLocalElementAccess's instance code
+    int32_t next = 0;       // the position after the form, where a branch not taken goes
+    int32_t target = 0;     // where a branch taken goes
+    uint32_t index = 0;     // the index local of a kLocalElementAccess, the second local of a kLocalPair
 };
 
 // The forms of one block of bytes, shared by every buffer that runs the

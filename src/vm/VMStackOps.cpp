@@ -16,10 +16,6 @@
 namespace
 {
 
-constexpr uint32_t kArrayCheckCode = 0xFFFF;
-// Row length of an array; the array-index check refuses indices from here on.
-constexpr int32_t kArrayRowLength = 32000;
-
 uint8_t* PushText(VMFrame* frame, uint8_t* sp, const char* text)
 {
     SharedString* holder = text != nullptr && text[0] != '\0' ? new SharedString(text) : nullptr;
@@ -231,14 +227,14 @@ uint8_t* DoPopz(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, VMFrame* frame)
 {
     const uint32_t code = word & 0xFFFF;
-    if (code == kArrayCheckCode)
+    if (code == kVMArrayCheckCode)
     {
         if (VM_StackUsed(frame, sp) < 4) return VM_MissingEntries(frame, sp, "DoBreak");
         const int32_t index = VM_Read<int32_t>(sp);
         if (index < 0)
             VM_Error(frame, "Array index must be +'ve");
-        else if (index >= kArrayRowLength)
-            VM_Error(frame, "Array index must be < %d", kArrayRowLength);
+        else if (index >= kVMArrayRowLength)
+            VM_Error(frame, "Array index must be < %d", kVMArrayRowLength);
     }
     // A breakpoint (code 0) hands over to the debugger, which keeps the words
     // its breakpoints replaced; without a link there is nobody to hand over

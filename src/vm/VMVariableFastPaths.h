@@ -58,29 +58,16 @@ inline ScriptValue* VM_LocalSlotAt(const VMFrame* frame, uint32_t referenceBits)
     return VM_ScopeSlotAt(frame->locals, referenceBits);
 }
 
-// Pushes the bits of a value's copy, the owned mark dropped, as the copy
-// constructor makes it, each field going straight from the value to the
-// entry; the caller counts any reference the copy takes.
-template <typename Run>
-[[gnu::always_inline]] inline uint8_t* VM_PushCopyBits(const Run* view, uint8_t* sp, const ScriptValue& value)
-{
-    sp -= sizeof(ScriptValue);
-    VM_Write(sp, value.v64);
-    VM_Write(sp + 8, value.flags & ~uint32_t{VALUE_FLAG_OWNED});
-    VM_Write(sp + 12, value.kind);
-    VM_SetTag(view, sp, VM_TYPE_VARIABLE, sizeof(ScriptValue));
-    return sp;
-}
-
-// push.l or push.g of a slot of `scope` that holds a plain value.
+// push.l or push.g of a slot of `scope` that holds a value VM_CopyableValue
+// takes.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastPushSlot(uint8_t* sp, const uint8_t* operand,
                                                        const ZxObjectBase* scope, const Run* view)
 {
     const ScriptValue* slot = VM_ScopeSlotAt(scope, VM_Read<uint32_t>(operand));
-    if (slot == nullptr || !VM_IsPlainValue(*slot) || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
+    if (slot == nullptr || !VM_CopyableValue(*slot) || !VM_RoomFor(view, sp, sizeof(ScriptValue)))
         return nullptr;
-    return VM_PushCopyBits(view, sp, *slot);
+    return VM_PushValueCopy(view, sp, *slot);
 }
 
 // The argument that push.b with `operand` reads, when a copy of it is all the
@@ -128,12 +115,13 @@ template <typename Run>
     return argument.Kind() == VALUE_KIND_REAL && VM_RoomFor(view, sp, sizeof(ScriptValue) + 8);
 }
 
-// The int32 entry at `at` as an element index, stepping past it.
+// The int32 entry at `at` (an element index or an instance code), stepping
+// past it.
 template <typename Run>
-[[gnu::always_inline]] inline bool VM_TakeElementIndex(const Run* view, uint8_t*& at, int32_t& index)
+[[gnu::always_inline]] inline bool VM_TakeInt32Entry(const Run* view, uint8_t*& at, int32_t& value)
 {
     if (!VM_EntryIs(view, at, VM_TYPE_INT32)) return false;
-    index = VM_Read<int32_t>(at);
+    value = VM_Read<int32_t>(at);
     at += 4;
     return true;
 }
@@ -161,9 +149,9 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
     return VM_IsPopOf(kTargetLocal, word, bits);
 }
 
-// Stores a plain number's value at `index` of a local's slot as the handler
-// stores it: in place in an element of an array the slot owns within the
-// room its row has, every other store through the core, which grows,
+// Stores a plain number's value at `index` of a variable's slot as the
+// handler stores it: in place in an element of an array the slot owns within
+// the room its row has, every other store through the core, which grows,
 // copies and records a failed index.
 [[gnu::always_inline]] inline void VM_StoreLocalElement(ScriptValue& slot, const ScriptValue& value,
                                                         int32_t index)
@@ -191,80 +179,149 @@ inline bool VM_IsLocalPop(uint32_t word, uint32_t bits)
     }
 }
 
-// pop of a number entry, or a whole value holding a real, into a made local's
-// slot of the shape above, whole or one element of it.
-template <typename Run>
-[[gnu::always_inline]] inline uint8_t* VM_FastPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand,
-                                                       const VMFrame* frame, const Run* view)
+// The object whose slots hold the variables of an instance code that the
+// fast paths reach: the level's locals, self, other (an instance is its own
+// script object) or the globals; null for every other code.
+inline ZxObjectBase* VM_FastScopeOf(const VMFrame* frame, int32_t instance)
 {
-    const uint32_t type = VM_Type1(word);
-    if ((word & kVMOperandFollows) == 0) return nullptr;
-    const uint32_t bits = VM_Read<uint32_t>(operand);
-    if (!VM_IsLocalPop(word, bits)) return nullptr;
-    ScriptValue* slot = VM_LocalSlotAt(frame, bits);
-    if (slot == nullptr) return nullptr;
-    const bool indexed = (bits & kVMRefNoArrayIndex) == 0;
-    const bool valueFirst = type == VM_TYPE_INT32;
-    uint8_t* at = sp;
-    int32_t index = 0;
-    if (indexed && !valueFirst && !VM_TakeElementIndex(view, at, index)) return nullptr;
-    // A whole value is taken only when it holds a real, which it stores as
-    // it is, flags and all.
-    VMNumberEntry number;
-    if (!VM_ReadNumberEntry(view, at, VM_Type2(word), number)) return nullptr;
-    const ScriptValue value = number.variable ? VM_Read<ScriptValue>(at) : ScriptValue::Real(number.value);
-    at += number.size;
-    if (indexed && valueFirst && !VM_TakeElementIndex(view, at, index)) return nullptr;
-    if (indexed)
-        VM_StoreLocalElement(*slot, value, index);
-    else
-        VM_StoreWholeSlot(*slot, value);
-    return at;
+    switch (instance)
+    {
+    case kTargetLocal:
+        return frame->locals;
+    case kTargetSelf:
+        return frame->self;
+    case kTargetOther:
+        return frame->other;
+    case kTargetGlobal:
+        return g_GlobalObject;
+    default:
+        return nullptr;
+    }
 }
 
 // The object whose slots hold self's instance variables; null without self.
-// An instance is its own script object: the slots are reached without the
-// core's hook, which answers the instance itself.
 inline ZxObjectBase* VM_SelfObject(const VMFrame* frame)
 {
     return frame->self;
 }
 
-// push.v of self's instance variable, whole, holding a plain value: the copy
-// the handler's read would push.
-template <typename Run>
-[[gnu::always_inline]] inline uint8_t* VM_FastPushSelf(uint32_t word, uint8_t* sp, const uint8_t* operand,
-                                                       const VMFrame* frame, const Run* view)
+// The set element `index` of the array a value holds, when the array has an
+// owner already (a read of an unowned one makes the holder its owner);
+// null for anything else.
+inline const ScriptValue* VM_ElementAt(const ScriptValue& holder, int32_t index)
 {
-    if ((word & kVMOperandFollows) == 0 || VM_Immediate16(word) != kTargetSelf) return nullptr;
-    const uint32_t bits = VM_Read<uint32_t>(operand);
-    if (!VM_IsReferenceInWord(bits) || (bits & kVMRefNoArrayIndex) == 0) return nullptr;
-    return VM_FastPushSlot(sp, operand, VM_SelfObject(frame), view);
+    const SharedArray* array = holder.arr;
+    if (holder.Kind() != VALUE_KIND_ARRAY || array == nullptr || array->owner == nullptr || index < 0)
+        return nullptr;
+    const int32_t row = index / ARRAY_ROW_WIDTH;
+    const int32_t column = index % ARRAY_ROW_WIDTH;
+    if (row >= array->rowCount || column >= array->rows[row].length) return nullptr;
+    return &array->rows[row].items[column];
 }
 
-// The number a pop of a whole variable stores, taken off the top entry of the
-// pop's value type: a number as a real, a whole value only when it holds a
-// real, flags and all.
-template <typename Run>
-[[gnu::always_inline]] inline bool VM_TakeNumberToStore(uint32_t word, uint8_t*& at, const Run* view,
-                                                        ScriptValue& value)
+// The variable that a push.v or pop names, when a fast path may reach it: a
+// user variable's slot of a scope VM_FastScopeOf gives, its instance code
+// in the word or on the stack, with or without an element index. `at` steps
+// past the index and the instance code.
+struct VMFastVariable
 {
+    ScriptValue* slot = nullptr;
+    int32_t instance = 0;
+    int32_t index = 0;
+    bool indexed = false;
+};
+
+// The instance code (in the word or on the stack at `at`, stepped past) and
+// the slot of a variable VM_TakeFastVariable reaches.
+template <typename Run>
+[[gnu::always_inline]] inline bool VM_TakeFastScope(uint32_t word, uint32_t bits, const VMFrame* frame,
+                                                    const Run* view, uint8_t*& at, VMFastVariable& variable)
+{
+    variable.instance = VM_Immediate16(word);
+    if ((bits & kVMRefInstanceInWord) == 0 && !VM_TakeInt32Entry(view, at, variable.instance)) return false;
+    variable.slot = VM_ScopeSlotAt(VM_FastScopeOf(frame, variable.instance), bits);
+    return variable.slot != nullptr;
+}
+
+template <typename Run>
+[[gnu::always_inline]] inline bool VM_TakeFastVariable(uint32_t word, uint32_t bits, const VMFrame* frame,
+                                                       const Run* view, uint8_t*& at,
+                                                       VMFastVariable& variable)
+{
+    if ((bits & (kVMRefNotConfigurable | kVMRefAddInstanceBase)) != 0) return false;
+    variable.indexed = (bits & kVMRefNoArrayIndex) == 0;
+    if (variable.indexed && !VM_TakeInt32Entry(view, at, variable.index)) return false;
+    return VM_TakeFastScope(word, bits, frame, view, at, variable);
+}
+
+// The element index a whole value names when the conversion to int32 and
+// the index check pass it: a real whose truncation lies in a row.
+inline bool VM_CheckedIndexOf(const ScriptValue& value, int32_t& index)
+{
+    return value.Kind() == VALUE_KIND_REAL && VM_TruncatesToInt32(value.real, index) &&
+           static_cast<uint32_t>(index) < uint32_t{kVMArrayRowLength};
+}
+
+// conv.v.i and the array-index check of the whole value on top, as their
+// fast paths take them: a real whose truncation lies in a row becomes that
+// int32 entry.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastCheckedIndex(uint8_t* sp, const Run* view)
+{
+    int32_t index = 0;
+    if (!VM_RoomFor(view, sp, sizeof(ScriptValue)) || !VM_EntryIs(view, sp, VM_TYPE_VARIABLE) ||
+        !VM_CheckedIndexOf(VM_Read<ScriptValue>(sp), index))
+        return nullptr;
+    return VM_Push(view, sp + sizeof(ScriptValue), index, VM_TYPE_INT32);
+}
+
+// Pushes the copy of a variable, whole or one element, that its push.v
+// reads, with `at` past the reference's words; null when it holds a value
+// VM_CopyableValue does not take.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_PushFastVariable(const VMFastVariable& variable, uint8_t* at,
+                                                           const Run* view)
+{
+    const ScriptValue* value =
+        variable.indexed ? VM_ElementAt(*variable.slot, variable.index) : variable.slot;
+    if (value == nullptr || !VM_CopyableValue(*value) || !VM_RoomFor(view, at, sizeof(ScriptValue)))
+        return nullptr;
+    g_ArrayIndexError.failed = false;
+    return VM_PushValueCopy(view, at, *value);
+}
+
+// push.v of such a variable, whole or one element, holding a value that
+// VM_CopyableValue takes: the copy the handler's read would push.
+template <typename Run>
+[[gnu::always_inline]] inline uint8_t* VM_FastPushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand,
+                                                           const VMFrame* frame, const Run* view)
+{
+    if ((word & kVMOperandFollows) == 0 || VM_Type1(word) != VM_TYPE_VARIABLE) return nullptr;
+    uint8_t* at = sp;
+    VMFastVariable variable;
+    if (!VM_TakeFastVariable(word, VM_Read<uint32_t>(operand), frame, view, at, variable)) return nullptr;
+    return VM_PushFastVariable(variable, at, view);
+}
+
+// The value a pop stores, taken off the entry of the pop's value type at
+// `at`: a number as a real, a whole value only when it holds a real or a
+// string, flags and all (the string's reference then moves with it).
+template <typename Run>
+[[gnu::always_inline]] inline bool VM_TakeValueToStore(uint32_t word, uint8_t*& at, const Run* view,
+                                                       ScriptValue& value)
+{
+    if (VM_Type2(word) == VM_TYPE_VARIABLE && VM_StackUsed(view, at) >= sizeof(ScriptValue) &&
+        *VM_TagAt(view, at) == VM_TYPE_VARIABLE && VM_Read<ScriptValue>(at).Kind() == VALUE_KIND_STRING)
+    {
+        value = VM_Read<ScriptValue>(at);
+        at += sizeof(ScriptValue);
+        return true;
+    }
     VMNumberEntry number;
     if (!VM_ReadNumberEntry(view, at, VM_Type2(word), number)) return false;
     value = number.variable ? VM_Read<ScriptValue>(at) : ScriptValue::Real(number.value);
     at += number.size;
     return true;
-}
-
-// The slot a whole pop into a variable of `target` names, when the word
-// alone names it and `scope` has it among its slots.
-inline ScriptValue* VM_WholePopSlot(int32_t target, uint32_t word, const uint8_t* operand,
-                                    const ZxObjectBase* scope)
-{
-    if ((word & kVMOperandFollows) == 0) return nullptr;
-    const uint32_t bits = VM_Read<uint32_t>(operand);
-    if (!VM_IsPopOf(target, word, bits) || (bits & kVMRefNoArrayIndex) == 0) return nullptr;
-    return VM_ScopeSlotAt(scope, bits);
 }
 
 // Stores a number in a global's whole slot that holds a plain value: the
@@ -276,45 +333,62 @@ inline ScriptValue* VM_WholePopSlot(int32_t target, uint32_t word, const uint8_t
     slot.kind = value.kind;
 }
 
-// pop of a number into a global's whole slot that holds a plain value.
-template <typename Run>
-[[gnu::always_inline]] inline uint8_t* VM_FastPopGlobal(uint32_t word, uint8_t* sp, const uint8_t* operand,
-                                                        const Run* view)
+// Stores a taken value in the variable as the handler's write, and its
+// release of the taken value, leave it; false, with nothing changed, for a
+// store the handler is left to make: a global's element, or a global whose
+// slot or value is not a plain number, a string's element.
+[[gnu::always_inline]] inline bool VM_StoreFastVariable(const VMFastVariable& variable, ScriptValue& value)
 {
-    ScriptValue* slot = VM_WholePopSlot(kTargetGlobal, word, operand, g_GlobalObject);
-    ScriptValue value;
-    if (slot == nullptr || !VM_IsPlainValue(*slot) || !VM_TakeNumberToStore(word, sp, view, value))
-        return nullptr;
-    VM_StoreGlobalNumber(*slot, value);
-    return sp;
+    const bool text = value.Kind() == VALUE_KIND_STRING;
+    if (variable.instance == kTargetGlobal)
+    {
+        if (variable.indexed || text || !VM_IsPlainValue(*variable.slot)) return false;
+        VM_StoreGlobalNumber(*variable.slot, value);
+        return true;
+    }
+    if (text)
+    {
+        if (variable.indexed) return false;
+        g_ArrayIndexError.failed = false;
+        *variable.slot = value;
+        value.Free();
+        return true;
+    }
+    if (variable.indexed)
+        VM_StoreLocalElement(*variable.slot, value, variable.index);
+    else
+        VM_StoreWholeSlot(*variable.slot, value);
+    return true;
 }
 
-// pop of a number into self's instance variable, whole.
+// pop (T1 a whole value) of the value under the reference's words, `at`
+// past them, into the variable.
 template <typename Run>
-[[gnu::always_inline]] inline uint8_t* VM_FastPopSelf(uint32_t word, uint8_t* sp, const uint8_t* operand,
-                                                      const VMFrame* frame, const Run* view)
+[[gnu::always_inline]] inline uint8_t* VM_PopFastVariable(uint32_t word, const VMFastVariable& variable,
+                                                          uint8_t* at, const Run* view)
 {
-    ScriptValue* slot = VM_WholePopSlot(kTargetSelf, word, operand, VM_SelfObject(frame));
     ScriptValue value;
-    if (slot == nullptr || !VM_TakeNumberToStore(word, sp, view, value)) return nullptr;
-    VM_StoreWholeSlot(*slot, value);
-    return sp;
+    if (!VM_TakeValueToStore(word, at, view, value) || !VM_StoreFastVariable(variable, value)) return nullptr;
+    return at;
 }
 
-// pop into a local, a global or self's instance variable by the shapes above.
+// pop of a number, or a whole value holding a real or a string, into a
+// variable VM_TakeFastVariable reaches.
 template <typename Run>
 [[gnu::always_inline]] inline uint8_t* VM_FastPopVariable(uint32_t word, uint8_t* sp, const uint8_t* operand,
                                                           const VMFrame* frame, const Run* view)
 {
-    switch (VM_Immediate16(word))
-    {
-    case kTargetLocal:
-        return VM_FastPopLocal(word, sp, operand, frame, view);
-    case kTargetGlobal:
-        return VM_FastPopGlobal(word, sp, operand, view);
-    case kTargetSelf:
-        return VM_FastPopSelf(word, sp, operand, frame, view);
-    default:
+    const uint32_t type = VM_Type1(word);
+    if ((word & kVMOperandFollows) == 0 || (type != VM_TYPE_INT32 && type != VM_TYPE_VARIABLE))
         return nullptr;
-    }
+    // The value lies over the reference's words when the first type is
+    // int32, under them otherwise.
+    const bool valueFirst = type == VM_TYPE_INT32;
+    uint8_t* at = sp;
+    ScriptValue value;
+    VMFastVariable variable;
+    if (valueFirst && !VM_TakeValueToStore(word, at, view, value)) return nullptr;
+    if (!VM_TakeFastVariable(word, VM_Read<uint32_t>(operand), frame, view, at, variable)) return nullptr;
+    if (!valueFirst && !VM_TakeValueToStore(word, at, view, value)) return nullptr;
+    return VM_StoreFastVariable(variable, value) ? at : nullptr;
 }

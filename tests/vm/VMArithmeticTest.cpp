@@ -8,6 +8,7 @@
 
 #include "core/SharedString.h"
 #include "tests/vm/VMTestSupport.h"
+#include "vm/VMFastPaths.h"
 
 namespace
 {
@@ -336,6 +337,48 @@ TEST_F(VMArithmeticTest, ObjectModelForms)
     };
     for (const Case& c : cases)
         Check(c);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(VMRealRemainderTest, EqualsTheLibraryRemainderBitForBit)
+{
+    // Whole operands take the integer remainder; it must be fmod's own
+    // result, the sign of a zero included, and every other pair fmod's.
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double kPairs[][2] = {{7, 3},
+                                {-7, 3},
+                                {7, -3},
+                                {-6, 3},
+                                {6, -3},
+                                {-0.0, 5},
+                                {0, -5},
+                                {7.5, 2},
+                                {-7.5, 2},
+                                {9, -2.5},
+                                {1e300, 7},
+                                {9007199254740993.0, 10},
+                                {-4e15, 3},
+                                {kInf, 3},
+                                {3, kInf},
+                                {NAN, 2},
+                                {2, NAN},
+                                {1e-5, 1e-3},
+                                {65536 * 75 + 74, 65537}};
+    for (const auto& pair : kPairs)
+    {
+        SCOPED_TRACE(std::to_string(pair[0]) + " mod " + std::to_string(pair[1]));
+        const double expected = std::fmod(pair[0], pair[1]);
+        const double got = VM_RealRemainder(pair[0], pair[1]);
+        EXPECT_EQ(std::signbit(got), std::signbit(expected));
+        if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(got));
+        else
+            EXPECT_EQ(got, expected);
+    }
 }
 
 } // namespace

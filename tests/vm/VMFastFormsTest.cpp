@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <string>
 
+#include "core/ScriptArray.h"
 #include "core/ShellHooks.h"
 #include "core/UserVariable.h"
 #include "core/Variable.h"
@@ -14,6 +14,7 @@
 #include "runner/BuiltInVariables.h"
 #include "tests/core/CodeTestSupport.h"
 #include "tests/support/CalledScripts.h"
+#include "tests/vm/CompilerShapes.h"
 #include "tests/vm/VMTestSupport.h"
 #include "vm/DebugLink.h"
 #include "vm/VMJoinedSteps.h"
@@ -27,6 +28,7 @@ constexpr int32_t kFirst = kUserVariableBase;
 constexpr int32_t kSecond = kUserVariableBase + 1;
 constexpr uint32_t kLess = 1;
 constexpr uint16_t kIndexCheck = 0xFFFF;
+constexpr int32_t kLocals = 8;
 
 int s_formsPumps = 0;
 
@@ -37,19 +39,39 @@ void CountFormsPump()
 
 // The first two slots of a scope object, each by its kind, flags and bits:
 // a variable's store is part of what a run leaves.
+std::string BitsOf(const ScriptValue& value);
+
+// An array by its elements, which hold what was stored, not by its address.
+std::string ElementsOf(const ScriptValue& value)
+{
+    std::string text = "[";
+    const SharedArray* array = value.arr;
+    for (int32_t row = 0; array != nullptr && row < array->rowCount; ++row)
+        for (int32_t column = 0; column < array->rows[row].length; ++column)
+            text += " " + std::to_string(array->rows[row].items[column].kind) + "/" +
+                    BitsOf(array->rows[row].items[column]);
+    return text + " ]";
+}
+
+std::string BitsOf(const ScriptValue& value)
+{
+    if (value.Kind() == VALUE_KIND_STRING) return TextOf(value);
+    if (value.Kind() == VALUE_KIND_ARRAY) return ElementsOf(value);
+    return std::to_string(value.v64);
+}
+
 std::string SlotsOf(const ZxObjectBase* scope)
 {
     std::string text;
     for (int32_t i = 0; scope != nullptr && i < 2 && i < scope->slotCount; ++i)
     {
         const ScriptValue& slot = scope->slots[i];
-        const std::string bits = slot.Kind() == VALUE_KIND_STRING ? TextOf(slot) : std::to_string(slot.v64);
-        text += " " + std::to_string(slot.kind) + "/" + std::to_string(slot.flags) + "/" + bits;
+        text += " " + std::to_string(slot.kind) + "/" + std::to_string(slot.flags) + "/" + BitsOf(slot);
     }
     return text;
 }
 
-// What a run on `self` leaves: its result (a string by its text, anything
+// What a run on `self` (other too) leaves: its result (a string by its text, anything
 // else by its bits, so that NaNs compare too), its report, its branches, the
 // window's pumps and the global and instance variables it stored.
 std::string FastFormsOutcome(const Assembler& program, CInstance* self)
@@ -59,10 +81,8 @@ std::string FastFormsOutcome(const Assembler& program, CInstance* self)
     const std::vector<uint8_t> bytes = program.Bytes();
     BytecodeCode code(bytes);
     UnitValue result = UnitValue(ScriptValue::Unset());
-    VM_ExecCode(&code.code, self, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
-    const std::string value = result.Kind() == VALUE_KIND_STRING
-                                  ? TextOf(result)
-                                  : std::to_string(std::bit_cast<uint64_t>(result.real));
+    VM_ExecCode(&code.code, self, self, &result, nullptr, 0, nullptr, 0, nullptr);
+    const std::string value = BitsOf(result);
     std::string outcome = std::to_string(result.Kind()) + " " + value + " report " + Error_LastText() +
                           " branches " + std::to_string(g_VM.branchCount) + " pumps " +
                           std::to_string(s_formsPumps) + " globals" + SlotsOf(g_GlobalObject) + " self" +
@@ -80,7 +100,7 @@ class VMFastFormsTest : public VMTest
         Variable_BuiltIn_UseStandardRegistrations();
         Variable_BuiltIn_Init();
         g_Code.strings = {"", "a"};
-        g_Code.maxLocalsCount = 2;
+        g_Code.maxLocalsCount = kLocals;
         Variable_ResetUserState();
         g_UserVariables.globalSlotCount = 2;
         g_UserVariables.instanceSlotCount = 2;
@@ -264,6 +284,226 @@ Assembler& SetLocal(Assembler& a, int32_t local, int16_t value)
 void FastForms_Difference(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     result.SetReal(args[0].real - args[1].real);
+}
+
+// An element of the array in `id` of the target whose instance code lies on
+// the stack under the index, read and written as a compiler writes it.
+Assembler& PushElementOf(Assembler& a, int16_t target, int32_t id, int16_t index)
+{
+    return a.PushShort(target).PushShort(index).PushElement(id);
+}
+
+Assembler& PopElementOf(Assembler& a, int16_t target, int32_t id, int16_t index)
+{
+    return a.PushShort(target).PushShort(index).PopElement(VM_TYPE_VARIABLE, id);
+}
+
+// Elements 0 to 2 of the array in `id` of the target set to 1.5, the string
+// "a" and 3, then read back: the string added to itself, the numbers added up.
+template <int16_t kTarget> void ElementsWrittenAndRead(Assembler& a)
+{
+    PopElementOf(a.PushD(1.5).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE), kTarget, kFirst, 0);
+    PopElementOf(a.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE), kTarget, kFirst, 1);
+    PopElementOf(a.PushValue(3), kTarget, kFirst, 2);
+    PushElementOf(a, kTarget, kFirst, 1).PushI(1).PushV(kTarget, kFirst, true);
+    a.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE).Popz(VM_TYPE_VARIABLE);
+    PushElementOf(a, kTarget, kFirst, 0);
+    PushElementOf(a, kTarget, kFirst, 2).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+}
+
+// a[1] = 5; var i = index; a[i] = i * 2 mod 7; a[i] = a[i] + 1; return a[i];
+// as a compiler writes it: each access's index a local, converted and
+// checked, a store first, so that a store the check should refuse shows.
+Assembler ElementByIndex(const Expr& index)
+{
+    constexpr int32_t a = 0, i = 1;
+    using S = Source;
+    Source s;
+    s.SetElement(a, S::Int(1), S::Int(5));
+    s.SetLocal(i, index);
+    s.SetElement(a, S::Local(i), S::Binary(OP_MOD, S::Binary(OP_MUL, S::Local(i), S::Int(2)), S::Int(7)));
+    const Expr element = S::Element(a, S::Local(i));
+    s.SetElement(a, S::Local(i), S::Binary(OP_ADD, element, S::Int(1)));
+    s.Return(element);
+    return s.code();
+}
+
+// var i = row; a[i, 2] = 4; return a[i, 2] + a[i, 1]; the row's index
+// converted and checked apart from the access.
+Assembler ElementByRow(const Expr& row)
+{
+    constexpr int32_t a = 0, i = 1;
+    using S = Source;
+    Source s;
+    s.SetLocal(i, row);
+    s.SetElement(a, S::Local(i), S::Int(4), S::Int(2));
+    s.Return(S::Binary(OP_ADD, S::Element(a, S::Local(i), S::Int(2)), S::Element(a, S::Local(i), S::Int(1))));
+    return s.code();
+}
+
+// var r = 0; switch (value) { case 1: r = 10; break; case 2: r = 20; break;
+// default: r = 30; } return r;
+Assembler SwitchOn(const Expr& value)
+{
+    constexpr int32_t r = 0;
+    using S = Source;
+    Source s;
+    s.SetLocal(r, S::Int(0));
+    s.Switch(value,
+             {{1, [&](Assembler&) { s.SetLocal(r, S::Int(10)); }},
+              {2, [&](Assembler&) { s.SetLocal(r, S::Int(20)); }}},
+             [&](Assembler&) { s.SetLocal(r, S::Int(30)); });
+    s.Return(S::Local(r));
+    return s.code();
+}
+
+// var x = left; var y = right; var r = x mod y + x * y; if (x < y) r = r + 100; return r;
+Assembler LocalPair(const Expr& left, const Expr& right)
+{
+    constexpr int32_t x = 0, y = 1, r = 2;
+    using S = Source;
+    Source s;
+    s.SetLocal(x, left).SetLocal(y, right);
+    s.SetLocal(r, S::Binary(OP_ADD, S::Binary(OP_MOD, S::Local(x), S::Local(y)),
+                            S::Binary(OP_MUL, S::Local(x), S::Local(y))));
+    s.If(S::Compare(kLess, S::Local(x), S::Local(y)), [&](Assembler&) { s.AddToLocal(r, S::Int(100)); });
+    s.Return(S::Local(r));
+    return s.code();
+}
+
+// The programs a compiler writes that the benchmark leaves out.
+using namespace vmtest::compare;
+using S = Source;
+
+// for (i = 0; i < 60; i += 1) a[i] = (i * 37) mod 61;
+// for (i = 1; i < 60; i += 1) { var v = a[i]; var j = i - 1; var moving = 1;
+//     while (moving == 1) { if (j < 0) moving = 0; else if (a[j] > v) { a[j + 1] = a[j]; j -= 1; }
+//                           else moving = 0; }
+//     a[j + 1] = v; }
+// return a[0] + a[30] * 100 + a[59] * 10000;
+Assembler InsertionSort()
+{
+    constexpr int32_t a = 0, i = 1, v = 2, j = 3, moving = 4;
+    Source s;
+    s.For(i, S::Int(0), S::Int(60),
+          [&](Assembler&) {
+              s.SetElement(a, S::Local(i),
+                           S::Binary(OP_MOD, S::Binary(OP_MUL, S::Local(i), S::Int(37)), S::Int(61)));
+          });
+    s.For(i, S::Int(1), S::Int(60),
+          [&](Assembler&)
+          {
+              const Expr next = S::Binary(OP_ADD, S::Local(j), S::Int(1));
+              s.SetLocal(v, S::Element(a, S::Local(i)));
+              s.SetLocal(j, S::Binary(OP_SUB, S::Local(i), S::Int(1)));
+              s.SetLocal(moving, S::Int(1));
+              s.While(S::Compare(kEqual, S::Local(moving), S::Int(1)),
+                      [&](Assembler&)
+                      {
+                          s.If(
+                              S::Compare(kLess, S::Local(j), S::Int(0)),
+                              [&](Assembler&) { s.SetLocal(moving, S::Int(0)); },
+                              [&](Assembler&)
+                              {
+                                  s.If(
+                                      S::Compare(kGreater, S::Element(a, S::Local(j)), S::Local(v)),
+                                      [&](Assembler&)
+                                      {
+                                          s.SetElement(a, next, S::Element(a, S::Local(j)));
+                                          s.SetLocal(j, S::Binary(OP_SUB, S::Local(j), S::Int(1)));
+                                      },
+                                      [&](Assembler&) { s.SetLocal(moving, S::Int(0)); });
+                              });
+                      });
+              s.SetElement(a, next, S::Local(v));
+          });
+    s.Return(S::Binary(OP_ADD,
+                       S::Binary(OP_ADD, S::Element(a, S::Int(0)),
+                                 S::Binary(OP_MUL, S::Element(a, S::Int(30)), S::Int(100))),
+                       S::Binary(OP_MUL, S::Element(a, S::Int(59)), S::Big(10000))));
+    return s.code();
+}
+
+// for (i = 0; i < 6; i += 1) for (j = 0; j < 6; j += 1) { m[i, j] = i + j * 0.5; n[i, j] = i - j; }
+// var trace = 0;
+// for (i = 0; i < 6; i += 1) for (j = 0; j < 6; j += 1) { var sum = 0;
+//     for (k = 0; k < 6; k += 1) sum += m[i, k] * n[k, j];
+//     if (i == j) trace += sum; }
+// return trace;
+Assembler MatrixProduct()
+{
+    constexpr int32_t m = 0, n = 1, i = 2, j = 3, k = 4, sum = 5, trace = 6;
+    const auto loop = [](Source& s, int32_t slot, const vmtest::Stmt& body)
+    { s.For(slot, S::Int(0), S::Int(6), body); };
+    Source s;
+    loop(s, i,
+         [&](Assembler&)
+         {
+             loop(s, j,
+                  [&](Assembler&)
+                  {
+                      s.SetElement(
+                          m, S::Local(i),
+                          S::Binary(OP_ADD, S::Local(i), S::Binary(OP_MUL, S::Local(j), S::Real(0.5))),
+                          S::Local(j));
+                      s.SetElement(n, S::Local(i), S::Binary(OP_SUB, S::Local(i), S::Local(j)), S::Local(j));
+                  });
+         });
+    s.SetLocal(trace, S::Int(0));
+    loop(s, i,
+         [&](Assembler&)
+         {
+             loop(s, j,
+                  [&](Assembler&)
+                  {
+                      s.SetLocal(sum, S::Int(0));
+                      loop(s, k,
+                           [&](Assembler&)
+                           {
+                               s.AddToLocal(sum, S::Binary(OP_MUL, S::Element(m, S::Local(i), S::Local(k)),
+                                                           S::Element(n, S::Local(k), S::Local(j))));
+                           });
+                      s.If(S::Compare(kEqual, S::Local(i), S::Local(j)),
+                           [&](Assembler&) { s.AddToLocal(trace, S::Local(sum)); });
+                  });
+         });
+    s.Return(S::Local(trace));
+    return s.code();
+}
+
+// for (i = 0; i < 40; i += 1) letters[i] = "a" + string-of-(i mod 3); built by repeated
+// addition: letters[i] = i mod 3 == 0 ? "a" : letters[i - 1] + "a";
+// var text = ""; for (i = 39; i >= 0; i -= 1) text += letters[i];
+// self.x = text; return self.x;
+Assembler TextReversed()
+{
+    constexpr int32_t letters = 0, i = 1, text = 2;
+    Source s;
+    s.For(i, S::Int(0), S::Int(40),
+          [&](Assembler&)
+          {
+              s.If(
+                  S::Compare(kEqual, S::Binary(OP_MOD, S::Local(i), S::Int(3)), S::Int(0)),
+                  [&](Assembler&) { s.SetElement(letters, S::Local(i), S::Whole(S::Text(1))); },
+                  [&](Assembler&)
+                  {
+                      s.SetElement(letters, S::Local(i),
+                                   S::Binary(OP_ADD,
+                                             S::Element(letters, S::Binary(OP_SUB, S::Local(i), S::Int(1))),
+                                             S::Text(1)));
+                  });
+          });
+    s.SetLocal(text, S::Whole(S::Text(0)));
+    s.SetLocal(i, S::Int(39));
+    s.While(S::Compare(kGreaterEqual, S::Local(i), S::Int(0)),
+            [&](Assembler&)
+            {
+                s.AddToLocal(text, S::Element(letters, S::Local(i)));
+                s.SetLocal(i, S::Binary(OP_SUB, S::Local(i), S::Int(1)));
+            });
+    s.SetInstance(kTargetSelf, 0, S::Local(text));
+    s.Return(S::Instance(kTargetSelf, 0));
+    return s.code();
 }
 
 using Writer = void (*)(Assembler&);
@@ -474,6 +714,179 @@ const Program kPrograms[] = {
     {"self's variable never set, tested", VariableNeverSetTested<kTargetSelf>},
     {"self's variable never set, stepped", VariableNeverSetStepped<kTargetSelf>},
     {"self's variable without an instance", VariableCountedUp<kTargetSelf>, true},
+    // Elements, conversions and the other kinds loops meet, each where the
+    // fast forms take it and where they leave it to the handler.
+    {"elements of a local", ElementsWrittenAndRead<kTargetLocal>},
+    {"elements of self's variable", ElementsWrittenAndRead<kTargetSelf>},
+    {"elements of other's variable", ElementsWrittenAndRead<kTargetOther>},
+    {"elements of a global", ElementsWrittenAndRead<kTargetGlobal>},
+    {"elements of self's variable without an instance", ElementsWrittenAndRead<kTargetSelf>, true},
+    {"an element past the end", [](Assembler& a)
+     { PushElementOf(PopElementOf(a.PushValue(1), kTargetLocal, kFirst, 2), kTargetLocal, kFirst, 3); }},
+    {"an element never set", [](Assembler& a)
+     { PushElementOf(PopElementOf(a.PushValue(1), kTargetLocal, kFirst, 2), kTargetLocal, kFirst, 1); }},
+    {"an element of a negative index", [](Assembler& a)
+     { PushElementOf(PopElementOf(a.PushValue(1), kTargetLocal, kFirst, -1), kTargetLocal, kFirst, 0); }},
+    {"an element of a number",
+     [](Assembler& a) { PushElementOf(SetLocal(a, kFirst, 4), kTargetLocal, kFirst, 0); }},
+    {"an element of an array that two variables hold",
+     [](Assembler& a)
+     {
+         PopElementOf(a.PushValue(1), kTargetLocal, kFirst, 0);
+         a.PushLocal(kFirst).PopV(VM_TYPE_VARIABLE, kTargetLocal, kSecond);
+         PopElementOf(a.PushValue(2), kTargetLocal, kFirst, 0);
+         PushElementOf(a, kTargetLocal, kSecond, 0);
+         PushElementOf(a, kTargetLocal, kFirst, 0).Op(OP_SUB, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+     }},
+    {"an element of an instance code that names no scope",
+     [](Assembler& a) { PushElementOf(a, kTargetNoone, kFirst, 0); }},
+    {"conv of a whole real to each type",
+     [](Assembler& a)
+     {
+         for (const uint32_t to :
+              {VM_TYPE_INT32, VM_TYPE_DOUBLE, VM_TYPE_BOOL, VM_TYPE_VARIABLE, VM_TYPE_INT64})
+             a.PushD(2.75).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE).Conv(VM_TYPE_VARIABLE, to);
+         a.PushD(0.5).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE).Conv(VM_TYPE_VARIABLE, VM_TYPE_BOOL);
+     }},
+    {"conv of reals out of the int32 range",
+     [](Assembler& a)
+     {
+         a.PushD(3e9).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE).Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32);
+         a.PushD(-3e9).Conv(VM_TYPE_DOUBLE, VM_TYPE_INT32);
+         a.PushD(0)
+             .PushD(0)
+             .Op(OP_DIV, VM_TYPE_DOUBLE, VM_TYPE_DOUBLE)
+             .Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE);
+         a.Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32);
+     }},
+    {"conv of int32, double, bool and string entries",
+     [](Assembler& a)
+     {
+         a.PushE(-7).Conv(VM_TYPE_INT32, VM_TYPE_VARIABLE).PushE(9).Conv(VM_TYPE_INT32, VM_TYPE_DOUBLE);
+         a.PushD(-2.5).Conv(VM_TYPE_DOUBLE, VM_TYPE_INT32).PushB(1).Conv(VM_TYPE_BOOL, VM_TYPE_VARIABLE);
+         a.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32);
+         a.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE);
+     }},
+    {"conv of a whole value never set",
+     [](Assembler& a) { a.PushLocal(kSecond).Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32); }},
+    {"mod and div of whole reals and int32s",
+     [](Assembler& a)
+     {
+         a.PushValue(-7).PushE(3).Op(OP_MOD, VM_TYPE_INT32, VM_TYPE_VARIABLE);
+         a.PushD(7.5).PushValue(2).Op(OP_MOD, VM_TYPE_VARIABLE, VM_TYPE_DOUBLE);
+         a.PushValue(7).PushE(2).Op(OP_DIV, VM_TYPE_INT32, VM_TYPE_VARIABLE);
+         a.PushValue(1).PushValue(0).Op(OP_DIV, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+         a.PushI(INT32_MIN).PushE(-1).Op(OP_MOD, VM_TYPE_INT32, VM_TYPE_INT32);
+         a.PushE(-7).PushE(3).Op(OP_MOD, VM_TYPE_INT32, VM_TYPE_INT32);
+     }},
+    // A program's last entry is what is compared: one result each.
+    {"a negative whole real mod leaving nothing",
+     [](Assembler& a) { a.PushValue(-6).PushE(3).Op(OP_MOD, VM_TYPE_INT32, VM_TYPE_VARIABLE); }},
+    {"a whole real mod beyond the exact integers",
+     [](Assembler& a)
+     {
+         a.PushD(1e300)
+             .Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE)
+             .PushE(7)
+             .Op(OP_MOD, VM_TYPE_INT32, VM_TYPE_VARIABLE);
+     }},
+    {"a whole real mod a negative fraction",
+     [](Assembler& a) { a.PushValue(9).PushD(-2.5).Op(OP_MOD, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE); }},
+    {"a whole real converted to an index", [](Assembler& a)
+     { a.PushD(-2.75).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE).Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32); }},
+    {"a whole real of one half converted to a bool", [](Assembler& a)
+     { a.PushD(0.5).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE).Conv(VM_TYPE_VARIABLE, VM_TYPE_BOOL); }},
+    {"a whole real beyond int32 converted to an index", [](Assembler& a)
+     { a.PushD(3e9).Conv(VM_TYPE_DOUBLE, VM_TYPE_VARIABLE).Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32); }},
+    {"a double converted to an int32",
+     [](Assembler& a) { a.PushD(-2.5).Conv(VM_TYPE_DOUBLE, VM_TYPE_INT32); }},
+    {"an int32 converted to a double", [](Assembler& a) { a.PushE(-9).Conv(VM_TYPE_INT32, VM_TYPE_DOUBLE); }},
+    {"a string converted to a whole value and an index", [](Assembler& a)
+     { a.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32); }},
+    {"int32 mod by zero", [](Assembler& a) { a.PushE(7).PushE(0).Op(OP_MOD, VM_TYPE_INT32, VM_TYPE_INT32); }},
+    {"real mod by nearly zero",
+     [](Assembler& a) { a.PushValue(7).PushD(1e-11).Op(OP_MOD, VM_TYPE_DOUBLE, VM_TYPE_VARIABLE); }},
+    {"mod of a string",
+     [](Assembler& a) {
+         a.PushS(1)
+             .Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE)
+             .PushE(2)
+             .Op(OP_MOD, VM_TYPE_INT32, VM_TYPE_VARIABLE);
+     }},
+    {"popz of each type",
+     [](Assembler& a)
+     {
+         a.PushValue(9).PushE(1).PushD(2).PushL(3).PushB(1).PushF(4).PushValue(5);
+         a.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Popz(VM_TYPE_VARIABLE).Popz(VM_TYPE_VARIABLE);
+         a.Popz(VM_TYPE_FLOAT)
+             .Popz(VM_TYPE_BOOL)
+             .Popz(VM_TYPE_INT64)
+             .Popz(VM_TYPE_DOUBLE)
+             .Popz(VM_TYPE_INT32);
+     }},
+    {"popz of a whole value never set", [](Assembler& a) { a.PushLocal(kSecond).Popz(VM_TYPE_VARIABLE); }},
+    {"popz of the wrong width", [](Assembler& a) { a.PushE(1).Popz(VM_TYPE_VARIABLE); }},
+    {"the index check at each end",
+     [](Assembler& a) { a.PushE(0).Break(kIndexCheck).PushI(31999).Break(kIndexCheck).PushE(1); }},
+    {"the index check below zero", [](Assembler& a) { a.PushE(-1).Break(kIndexCheck); }},
+    {"the index check at the row length", [](Assembler& a) { a.PushI(32000).Break(kIndexCheck); }},
+    {"a break that checks nothing", [](Assembler& a) { a.PushE(-1).Break(7); }},
+    {"dup of whole values of each kind",
+     [](Assembler& a)
+     {
+         a.PushValue(3).Dup(VM_TYPE_VARIABLE).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+         a.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).Dup(VM_TYPE_VARIABLE);
+         a.Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+         PopElementOf(a.PushValue(1), kTargetLocal, kFirst, 0);
+         a.PushLocal(kFirst).Dup(VM_TYPE_VARIABLE).Popz(VM_TYPE_VARIABLE);
+     }},
+    {"dup of a whole value never set", [](Assembler& a) { a.PushLocal(kSecond).Dup(VM_TYPE_VARIABLE); }},
+    {"strings stored over strings",
+     [](Assembler& a)
+     {
+         for (const int16_t target : {kTargetLocal, kTargetSelf, kTargetGlobal})
+         {
+             a.PushS(1).Conv(VM_TYPE_STRING, VM_TYPE_VARIABLE).PopV(VM_TYPE_VARIABLE, target, kFirst);
+             PushVariable(a, target, kFirst).PushS(1).Op(OP_ADD, VM_TYPE_STRING, VM_TYPE_VARIABLE);
+             a.PopV(VM_TYPE_VARIABLE, target, kFirst);
+             PushVariable(a, target, kFirst).PopV(VM_TYPE_VARIABLE, target, kSecond);
+         }
+         a.PushLocal(kSecond).PushGlobal(kSecond).Op(OP_ADD, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE);
+     }},
+    {"an element by a local index", [](Assembler& a) { a = ElementByIndex(Source::Int(1)); }},
+    {"an element by a real index", [](Assembler& a) { a = ElementByIndex(Source::Real(1.75)); }},
+    {"an element by an index at the row length",
+     [](Assembler& a) { a = ElementByIndex(Source::Int(32000)); }},
+    {"an element by a negative index", [](Assembler& a) { a = ElementByIndex(Source::Int(-1)); }},
+    {"an element by an index too large for an int32",
+     [](Assembler& a) { a = ElementByIndex(Source::Real(5e9)); }},
+    {"an element by a string index",
+     [](Assembler& a) { a = ElementByIndex(Source::Whole(Source::Text(1))); }},
+    {"an element by an index never set", [](Assembler& a) { a = ElementByIndex(Source::Local(2)); }},
+    {"an element of an array never made",
+     [](Assembler& a) {
+         a.PushShort(kTargetLocal)
+             .PushLocal(kSecond)
+             .Conv(VM_TYPE_VARIABLE, VM_TYPE_INT32)
+             .Break(kIndexCheck);
+     }},
+    {"an element by a real row", [](Assembler& a) { a = ElementByRow(Source::Real(2.5)); }},
+    {"an element by a row at the row length", [](Assembler& a) { a = ElementByRow(Source::Int(32000)); }},
+    {"an element by a negative row", [](Assembler& a) { a = ElementByRow(Source::Int(-2)); }},
+    {"a switch on a real of a case", [](Assembler& a) { a = SwitchOn(Source::Int(2)); }},
+    {"a switch on a real of no case", [](Assembler& a) { a = SwitchOn(Source::Real(1.5)); }},
+    {"a switch on a string", [](Assembler& a) { a = SwitchOn(Source::Text(1)); }},
+    {"a switch on a value never set", [](Assembler& a) { a = SwitchOn(Source::Local(3)); }},
+    {"two local reals", [](Assembler& a) { a = LocalPair(Source::Real(-7.5), Source::Int(2)); }},
+    {"two local reals mod nearly zero", [](Assembler& a) { a = LocalPair(Source::Int(7), Source::Real(1e-12)); }},
+    {"two local reals, one not a number",
+     [](Assembler& a)
+     { a = LocalPair(Source::Binary(OP_DIV, Source::Real(0), Source::Real(0)), Source::Int(2)); }},
+    {"two locals, one a string", [](Assembler& a) { a = LocalPair(Source::Int(3), Source::Whole(Source::Text(1))); }},
+    {"two locals, one never set", [](Assembler& a) { a = LocalPair(Source::Int(3), Source::Local(4)); }},
+    {"an insertion sort", [](Assembler& a) { a = InsertionSort(); }},
+    {"a matrix product", [](Assembler& a) { a = MatrixProduct(); }},
+    {"a text reversed", [](Assembler& a) { a = TextReversed(); }},
     {"a call loop",
      [](Assembler& a)
      {

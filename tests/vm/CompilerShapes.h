@@ -1,0 +1,310 @@
+#pragma once
+// Bytecode as a compiler of the script language writes it, one call per
+// source construct: expressions leave typed entries (a variable read a whole
+// value, a small constant push.i's int32, a string push.s's reference) and
+// each instruction is typed by the entries it finds; array elements take the
+// instance code and then the index, converted to an int32 and checked; calls
+// take their arguments as whole values, the last pushed first.
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Bytecode.h"
+#include "core/Variable.h"
+#include "tests/vm/BytecodeAssembler.h"
+
+namespace vmtest
+{
+
+// Comparison kinds of set.
+namespace compare
+{
+constexpr uint32_t kLess = 1;
+constexpr uint32_t kLessEqual = 2;
+constexpr uint32_t kEqual = 3;
+constexpr uint32_t kNotEqual = 4;
+constexpr uint32_t kGreaterEqual = 5;
+constexpr uint32_t kGreater = 6;
+} // namespace compare
+
+// An expression: emits its code and answers the type of the entry it leaves.
+using Expr = std::function<uint32_t(vmtest::Assembler&)>;
+// A statement: emits its code and leaves the stack as it found it.
+using Stmt = std::function<void(vmtest::Assembler&)>;
+
+class Source
+{
+  public:
+    vmtest::Assembler& code() { return code_; }
+
+    // ---- expressions
+    static Expr Int(int16_t value)
+    {
+        return [value](vmtest::Assembler& code)
+        {
+            code.PushShort(value);
+            return uint32_t{VM_TYPE_INT32};
+        };
+    }
+    // A constant that needs more than 16 bits: push ".i" with its operand.
+    static Expr Big(int32_t value)
+    {
+        return [value](vmtest::Assembler& code)
+        {
+            code.PushI(value);
+            return uint32_t{VM_TYPE_INT32};
+        };
+    }
+    static Expr Real(double value)
+    {
+        return [value](vmtest::Assembler& code)
+        {
+            code.PushD(value);
+            return uint32_t{VM_TYPE_DOUBLE};
+        };
+    }
+    static Expr Text(uint32_t stringIndex)
+    {
+        return [stringIndex](vmtest::Assembler& code)
+        {
+            code.PushS(stringIndex);
+            return uint32_t{VM_TYPE_STRING};
+        };
+    }
+    static Expr Local(int32_t slot)
+    {
+        return [slot](vmtest::Assembler& code)
+        {
+            code.PushLocal(kUserVariableBase + slot);
+            return uint32_t{VM_TYPE_VARIABLE};
+        };
+    }
+    static Expr Global(int32_t slot)
+    {
+        return [slot](vmtest::Assembler& code)
+        {
+            code.PushGlobal(kUserVariableBase + slot);
+            return uint32_t{VM_TYPE_VARIABLE};
+        };
+    }
+    // A variable of self (-1) or other (-2).
+    static Expr Instance(int16_t target, int32_t slot)
+    {
+        return [target, slot](vmtest::Assembler& code)
+        {
+            code.PushV(target, kUserVariableBase + slot);
+            return uint32_t{VM_TYPE_VARIABLE};
+        };
+    }
+    static Expr Argument(int32_t builtin)
+    {
+        return [builtin](vmtest::Assembler& code)
+        {
+            code.PushBuiltin(builtin);
+            return uint32_t{VM_TYPE_VARIABLE};
+        };
+    }
+    static Expr Binary(uint32_t opcode, Expr left, Expr right)
+    {
+        return [opcode, left, right](vmtest::Assembler& code)
+        {
+            const uint32_t leftType = left(code);
+            const uint32_t rightType = right(code);
+            code.Op(opcode, rightType, leftType);
+            if (leftType == VM_TYPE_VARIABLE || rightType == VM_TYPE_VARIABLE)
+                return uint32_t{VM_TYPE_VARIABLE};
+            if (leftType == VM_TYPE_DOUBLE || rightType == VM_TYPE_DOUBLE) return uint32_t{VM_TYPE_DOUBLE};
+            return leftType;
+        };
+    }
+    static Expr Compare(uint32_t kind, Expr left, Expr right)
+    {
+        return [kind, left, right](vmtest::Assembler& code)
+        {
+            const uint32_t leftType = left(code);
+            const uint32_t rightType = right(code);
+            code.Set(kind, rightType, leftType);
+            return uint32_t{VM_TYPE_BOOL};
+        };
+    }
+    static Expr Whole(Expr value)
+    {
+        return [value](vmtest::Assembler& code)
+        {
+            const uint32_t type = value(code);
+            if (type != VM_TYPE_VARIABLE) code.Conv(type, VM_TYPE_VARIABLE);
+            return uint32_t{VM_TYPE_VARIABLE};
+        };
+    }
+    // Element `index` of the array in local `slot`; `column` given, element
+    // [index, column] of a two-dimensional one.
+    static Expr Element(int32_t slot, Expr index, Expr column = nullptr)
+    {
+        return [slot, index, column](vmtest::Assembler& code)
+        {
+            ElementAddress(code, index, column);
+            code.PushElement(kUserVariableBase + slot);
+            return uint32_t{VM_TYPE_VARIABLE};
+        };
+    }
+    // A call of a built-in or a script by function index, its result a whole value.
+    static Expr Call(int32_t function, std::initializer_list<Expr> arguments)
+    {
+        std::vector<Expr> list(arguments);
+        return [function, list](vmtest::Assembler& code)
+        {
+            for (auto at = list.rbegin(); at != list.rend(); ++at)
+                Whole (*at)(code);
+            code.Call(function, static_cast<uint16_t>(list.size()));
+            return uint32_t{VM_TYPE_VARIABLE};
+        };
+    }
+
+    // ---- statements
+    Source& SetLocal(int32_t slot, const Expr& value) { return Store(value, kTargetLocal, slot); }
+    Source& SetGlobal(int32_t slot, const Expr& value) { return Store(value, kTargetGlobal, slot); }
+    Source& SetInstance(int16_t target, int32_t slot, const Expr& value)
+    {
+        return Store(value, target, slot);
+    }
+    // local += value, the compiler's read, add and store.
+    Source& AddToLocal(int32_t slot, const Expr& value)
+    {
+        return SetLocal(slot, Binary(OP_ADD, Local(slot), value));
+    }
+    Source& SetElement(int32_t slot, const Expr& index, const Expr& value, const Expr& column = nullptr)
+    {
+        const uint32_t type = value(code_);
+        ElementAddress(code_, index, column);
+        code_.PopElement(type, kUserVariableBase + slot);
+        return *this;
+    }
+    // A call whose result is not used.
+    Source& Discard(const Expr& value)
+    {
+        code_.Popz(value(code_));
+        return *this;
+    }
+    Source& While(const Expr& condition, const Stmt& body)
+    {
+        const std::string top = Fresh();
+        const std::string end = Fresh();
+        code_.Label(top);
+        condition(code_);
+        code_.Bf(end);
+        body(code_);
+        code_.B(top).Label(end);
+        return *this;
+    }
+    // for (var slot = from; slot < limit; slot += 1) body
+    Source& For(int32_t slot, const Expr& from, const Expr& limit, const Stmt& body)
+    {
+        SetLocal(slot, from);
+        return While(Compare(compare::kLess, Local(slot), limit),
+                     [&](vmtest::Assembler&)
+                     {
+                         body(code_);
+                         AddToLocal(slot, Int(1));
+                     });
+    }
+    Source& If(const Expr& condition, const Stmt& then, const Stmt& otherwise = nullptr)
+    {
+        const std::string skip = Fresh();
+        const std::string end = Fresh();
+        condition(code_);
+        code_.Bf(skip);
+        then(code_);
+        if (otherwise) code_.B(end);
+        code_.Label(skip);
+        if (!otherwise) return *this;
+        otherwise(code_);
+        code_.Label(end);
+        return *this;
+    }
+    // switch (value) { case k: ...; break; ... default: ... }: the value kept
+    // on the stack, each case's constant compared with a copy of it.
+    Source& Switch(const Expr& value, std::initializer_list<std::pair<int16_t, Stmt>> cases,
+                   const Stmt& otherwise)
+    {
+        Whole(value)(code_);
+        const std::string end = Fresh();
+        const std::string fallback = Fresh();
+        std::vector<std::string> labels;
+        for (const auto& [constant, body] : cases)
+        {
+            labels.push_back(Fresh());
+            code_.Dup(VM_TYPE_VARIABLE)
+                .PushShort(constant)
+                .Set(compare::kEqual, VM_TYPE_INT32, VM_TYPE_VARIABLE);
+            code_.Bt(labels.back());
+        }
+        code_.B(fallback);
+        size_t k = 0;
+        for (const auto& kase : cases)
+        {
+            code_.Label(labels[k++]);
+            kase.second(code_);
+            code_.B(end);
+        }
+        code_.Label(fallback);
+        if (otherwise) otherwise(code_);
+        code_.Label(end).Popz(VM_TYPE_VARIABLE);
+        return *this;
+    }
+    // with (object) body
+    Source& With(int16_t object, const Stmt& body)
+    {
+        const std::string start = Fresh();
+        const std::string end = Fresh();
+        code_.PushShort(object).PushEnv(end).Label(start);
+        body(code_);
+        code_.Label(end).PopEnv(start);
+        return *this;
+    }
+    Source& Return(const Expr& value)
+    {
+        Whole(value)(code_);
+        code_.Ret(VM_TYPE_VARIABLE);
+        return *this;
+    }
+
+  private:
+    // The break code of the array-index check, and the row length that a
+    // second index is scaled by.
+    static constexpr uint16_t kIndexCheck = 0xFFFF;
+    static constexpr int16_t kRowLength = 32000;
+
+    Source& Store(const Expr& value, int16_t target, int32_t slot)
+    {
+        const uint32_t type = value(code_);
+        code_.PopV(type, target, kUserVariableBase + slot);
+        return *this;
+    }
+    // The instance code, then the index as a checked int32; a column scales
+    // the index by the row length and adds itself.
+    static void ElementAddress(vmtest::Assembler& code, const Expr& index, const Expr& column)
+    {
+        code.PushShort(kTargetLocal);
+        CheckedIndex(code, index);
+        if (!column) return;
+        code.PushShort(kRowLength).Op(OP_MUL, VM_TYPE_INT32, VM_TYPE_INT32);
+        CheckedIndex(code, column);
+        code.Op(OP_ADD, VM_TYPE_INT32, VM_TYPE_INT32);
+    }
+    static void CheckedIndex(vmtest::Assembler& code, const Expr& index)
+    {
+        const uint32_t type = index(code);
+        if (type != VM_TYPE_INT32) code.Conv(type, VM_TYPE_INT32);
+        code.Break(kIndexCheck);
+    }
+    std::string Fresh() { return "L" + std::to_string(labels_++); }
+
+    vmtest::Assembler code_;
+    int labels_ = 0;
+};
+
+} // namespace vmtest
