@@ -360,7 +360,7 @@ void DrawDune(cairo_t* cr, const Terrain& g, Random& random)
 // Rock laid down in bands: a stripe of shade every few pixels up the face.
 double Strata(const Terrain& g, double u)
 {
-    return 0.88 + 0.2 * Fbm(g.seed + 4, u * 0.22, 0.5, 2);
+    return 0.8 + 0.35 * Fbm(g.seed + 4, u * 0.22, 0.5, 2);
 }
 
 // Terraces that climb across the foot: flat treads joined by steep risers.
@@ -396,11 +396,14 @@ void DrawCliff(cairo_t* cr, const Terrain& g, Random& random)
         cr, g, [&](cairo_t* m) { FillProfile(m, g, profile); },
         [&](const Spot& s)
         {
-            Rgb c = Mix(Scale(g.colour, 0.62), g.colour, Strata(g, s.u));
-            c = Scale(c, 0.85 + 0.25 * Gullies(g, s.u, s.v));
-            // The lip of every tread catches the light.
-            if (profile(s.v) - s.u < 3) c = Mix(c, kWhite, 0.25);
-            return c;
+            // Lit on the upper side, banded by its layers, cut by cracks.
+            Rgb c = Mix(Mix(g.colour, kWhite, 0.15), Scale(g.colour, 0.55), SmoothStep(-g.half, g.half, s.v));
+            c = Scale(c, Strata(g, s.u) * (0.75 + 0.45 * Gullies(g, s.u, s.v)));
+            // The lip of every tread catches the light; the face below it
+            // lies in the lip's shadow.
+            const double below = profile(s.v) - s.u;
+            if (below < 3) return Mix(c, kWhite, 0.3);
+            return Scale(c, 0.8 + 0.2 * SmoothStep(3, 10, below));
         });
 }
 
