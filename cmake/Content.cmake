@@ -20,7 +20,8 @@ target_link_libraries(qb_content_manifest PUBLIC dep::jsonc)
 # those files to know which families to draw again.
 set(art ${PROJECT_SOURCE_DIR}/content/art)
 add_library(qb_content_art STATIC ${art}/ArtKit.cpp ${art}/Generators.cpp ${art}/Planets.cpp
-  ${art}/Glows.cpp ${art}/Lander.cpp ${art}/Stars.cpp ${art}/Nebulae.cpp ${art}/Moons.cpp ${art}/Features.cpp ${art}/Text.cpp
+  ${art}/Glows.cpp ${art}/Lander.cpp ${art}/Stars.cpp ${art}/Nebulae.cpp ${art}/Moons.cpp ${art}/Features.cpp
+  ${art}/Landforms.cpp ${art}/Text.cpp
   ${art}/Hud.cpp ${art}/Controls.cpp ${art}/Icons.cpp ${art}/Hazards.cpp ${art}/Aliens.cpp)
 target_include_directories(qb_content_art PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(qb_content_art PUBLIC PkgConfig::QBTOOL_cairo)

@@ -1,11 +1,12 @@
-// Things that stand on a planet's rim, drawn lying on their side: the foot
-// is the frame's left edge and the feature grows to the right, across the
-// frame's height. Each is a crisp silhouette in its colour with a lit side
-// (the upper half) and a shaded side. Landforms (mountain, rock, hill,
-// dune, bush, tuft, leaf) are painted from a profile roughened by seeded
-// noise; plants (tree, conifer, palm, mushroom, cactus, flower, frond,
-// stick, pod) and buildings (colony, city, base, alien) are drawn as paths
-// so that each kind keeps a shape of its own. Human buildings show lit
+// Plants and buildings that stand on a planet's rim, drawn lying on their
+// side: the foot is the frame's left edge and the feature grows to the
+// right, across the frame's height. Each is a crisp silhouette in its
+// colour with a lit side (the upper half) and a shaded side. Grass (tuft,
+// leaf) is painted from a profile roughened by seeded noise; the other
+// plants (tree, conifer, palm, mushroom, bush, cactus, flower, frond, stick,
+// pod) and buildings (colony, city, base, alien) are drawn as paths so that
+// each kind keeps a shape of its own; a `variant` picks one of the forms of
+// a bush or a cactus. The landforms have a file of their own. Human buildings show lit
 // windows; alien ones come in a few families (dome, spire, tiers, arch),
 // barbed for the Reavers, each with a glow.
 
@@ -20,33 +21,11 @@ namespace art
 namespace
 {
 
-// ---- Landforms: a profile of reach across the foot ----
+// ---- Grass: a profile of reach across the foot ----
 
-// How far (0..1 of the width) the feature reaches at a point `v` (-1..1)
+// How far (0..1 of the width) the grass reaches at a point `v` (-1..1)
 // across its foot.
 using Profile = double (*)(double v, double noise);
-
-double Mountain(double v, double noise)
-{
-    return (1 - std::fabs(v)) * (0.75 + 0.35 * noise);
-}
-double Rock(double v, double noise)
-{
-    return std::sqrt(std::max(0.0, 1 - v * v)) * (0.55 + 0.35 * noise);
-}
-double Hill(double v, double noise)
-{
-    return std::pow(std::max(0.0, 1 - v * v), 1.5) * (0.5 + 0.2 * noise);
-}
-double Dune(double v, double noise)
-{
-    return std::max(0.0, 1 - std::fabs(v + 0.3 * v * v)) * (0.35 + 0.1 * noise);
-}
-
-double Bush(double v, double noise)
-{
-    return std::sqrt(std::max(0.0, 1 - v * v)) * (0.5 + 0.5 * noise);
-}
 
 double Tuft(double v, double noise)
 {
@@ -62,18 +41,16 @@ double Leaf(double v, double noise)
     return (0.45 + 0.5 * lobes) * std::pow(std::max(0.0, 1 - v * v), 0.3) * (0.8 + 0.25 * noise);
 }
 
-struct Landform
+struct Grass
 {
     const char* name;
     Profile profile;
     double roughness; // how much the fine noise wobbles the outline
 };
 
-constexpr Landform kLandforms[] = {{"mountain", Mountain, 0.06}, {"rock", Rock, 0.04}, {"hill", Hill, 0.02},
-                                   {"dune", Dune, 0.01},         {"bush", Bush, 0.05}, {"tuft", Tuft, 0.0},
-                                   {"leaf", Leaf, 0.02}};
+constexpr Grass kGrasses[] = {{"tuft", Tuft, 0.0}, {"leaf", Leaf, 0.02}};
 
-void PaintLandform(cairo_t* cr, const Frame& f, const Landform& shape, Rgb colour)
+void PaintGrass(cairo_t* cr, const Frame& f, const Grass& shape, Rgb colour)
 {
     const Rgb lit = Mix(colour, Rgb{1, 1, 1}, 0.35), dark = Scale(colour, 0.55);
     const uint32_t seed = f.seed + uint32_t(f.frame) * 7u;
@@ -108,6 +85,7 @@ struct Stand
     double half;  // the widest |v| that stays inside the frame
     Rgb colour;
     bool distant;
+    int variant; // which form of its kind, from 0
     Random& random;
 };
 
@@ -291,37 +269,256 @@ void Mushroom(const Stand& s)
     cairo_fill(s.cr);
 }
 
-void Cactus(const Stand& s)
+// ---- Bushes: clumps of leaves on a few short stems ----
+
+struct BushForm
+{
+    double height, width; // of the crown, in the reach and the half width
+    double flat;          // 0 a round crown, 1 a crown flat on top
+};
+
+// A dome, a low spreading crown, an upright one and a flat-topped one.
+constexpr BushForm kBushForms[] = {{0.6, 0.92, 0}, {0.42, 0.98, 0.2}, {0.85, 0.62, 0}, {0.66, 0.95, 0.85}};
+
+// A dark mass of lobes for the crown's depth, then leaves over it, thickest
+// towards its edge so that the outline is leafy, lit on the upper side;
+// some forms carry berries.
+void Bush(const Stand& s)
+{
+    const BushForm& form = kBushForms[size_t(s.variant) % std::size(kBushForms)];
+    const double top = s.reach * form.height * s.random.Range(0.9, 1.05), wide = s.half * form.width;
+    const double leaf = std::max(4.0, s.half * 0.26);
+    const double middle = top * 0.55, reachU = top * 0.45 - leaf * 0.6, reachV = wide - leaf * 0.6;
+    // A point of the crown at (angle, 0..1 out from its middle), cut flat
+    // on top for the flat-topped form.
+    const auto crown = [&](double a, double r)
+    {
+        const double v = reachV * r * std::sin(a);
+        double u = middle + reachU * r * std::cos(a);
+        u = std::min(u, top - leaf * 0.6 - form.flat * top * 0.25 * (1 - std::fabs(v) / wide));
+        return std::pair{std::max(u, top * (0.25 + 0.15 * form.flat)), v};
+    };
+    const Rgb stem = Mix(s.colour, kBark, 0.7);
+    for (int i = 0; i < 4; ++i)
+    {
+        const double v = wide * s.random.Range(-0.5, 0.5);
+        cairo_move_to(s.cr, 0, v * 0.2);
+        cairo_curve_to(s.cr, top * 0.2, v * 0.5, top * 0.35, v, middle, v);
+    }
+    StrokeShaded(s, stem, s.half * 0.08);
+    for (int lobe = 0; lobe < 7; ++lobe)
+    {
+        const auto [u, v] = crown(lobe * 2 * M_PI / 7, 0.45);
+        Ellipse(s.cr, u, v, reachU * 0.5, reachV * 0.45);
+    }
+    SetColour(s.cr, Scale(s.colour, 0.45));
+    cairo_fill(s.cr);
+    for (int i = 0; i < 150; ++i)
+    {
+        const double a = s.random.Range(0, 2 * M_PI), r = std::pow(s.random.Uniform(), 0.4);
+        const auto [u, v] = crown(a, r);
+        const double angle = a + s.random.Range(-0.8, 0.8), length = leaf * s.random.Range(0.8, 1.2);
+        AddLeaf(s.cr, u - length * 0.3 * std::cos(angle), v - length * 0.3 * std::sin(angle),
+                u + length * 0.7 * std::cos(angle), v + length * 0.7 * std::sin(angle), length * 0.3, 0.12);
+        const double light = 0.55 - 0.45 * v / wide + 0.25 * (u - middle) / top;
+        const Rgb colour = Mix(Scale(s.colour, 0.55), Mix(s.colour, Rgb{1, 1, 1}, 0.3),
+                               Clamp01(light * (0.5 + 0.5 * r) + s.random.Range(-0.15, 0.15)));
+        SetColour(s.cr, colour);
+        cairo_fill(s.cr);
+    }
+    if (s.variant % 2 == 1)
+    {
+        for (int i = 0; i < 7; ++i)
+        {
+            const auto [u, v] = crown(s.random.Range(0, 2 * M_PI), s.random.Range(0.3, 0.8));
+            Ellipse(s.cr, u, v, 1.8, 1.8);
+        }
+        SetColour(s.cr, Mix(s.colour, FromHex(0xFF5A7A), 0.75));
+        cairo_fill(s.cr);
+    }
+}
+
+// ---- Cacti: five forms, each in the skin of its colour ----
+
+Rgb CactusSkin(const Stand& s)
+{
+    return Mix(s.colour, FromHex(0x4E8A3A), 0.55);
+}
+
+// Thin dark ribs along a stem from (u0, v0) to (u1, v1), `girth` wide.
+void Ribs(const Stand& s, double u0, double v0, double u1, double v1, double girth)
+{
+    const double length = std::hypot(u1 - u0, v1 - v0), nu = -(v1 - v0) / length, nv = (u1 - u0) / length;
+    for (double at : {-0.22, 0.22})
+    {
+        cairo_move_to(s.cr, u0 + nu * girth * at, v0 + nv * girth * at);
+        cairo_line_to(s.cr, u1 + nu * girth * at, v1 + nv * girth * at);
+    }
+    SetColour(s.cr, Scale(CactusSkin(s), 0.6), 0.6);
+    cairo_set_line_width(s.cr, 1);
+    cairo_stroke(s.cr);
+}
+
+void Bloom(const Stand& s, double u, double v, double size)
+{
+    Ellipse(s.cr, u, v, size * 0.75, size);
+    SetColour(s.cr, Mix(s.colour, FromHex(0xFF7AA8), 0.7));
+    cairo_fill(s.cr);
+}
+
+// A tall column with arms bent upwards in round elbows, one or two.
+void Saguaro(const Stand& s)
 {
     const double top = s.reach * s.random.Range(0.8, 0.92), girth = s.half * 0.36;
-    const Rgb skin = Mix(s.colour, FromHex(0x4E8A3A), 0.55);
     cairo_move_to(s.cr, 0, 0);
     cairo_line_to(s.cr, top - girth / 2, 0);
-    // Arms at different heights, bent upwards in a round elbow.
     const double low = s.random.Range(0.25, 0.35), high = s.random.Range(0.45, 0.6);
-    const bool lowSide = s.random.Uniform() < 0.5;
+    const bool lowSide = s.random.Uniform() < 0.5, twoArms = s.random.Uniform() < 0.6;
     for (double side : {-1.0, 1.0})
     {
+        if (!twoArms && (side < 0) != lowSide) continue;
         const double from = top * ((side < 0) == lowSide ? low : high), out = s.half * 0.6;
         const double rise = std::min(from + top * s.random.Range(0.22, 0.32), top - girth);
         cairo_move_to(s.cr, from, 0);
         cairo_curve_to(s.cr, from, side * out, from, side * out, from + (rise - from) * 0.4, side * out);
         cairo_line_to(s.cr, rise, side * out);
     }
-    StrokeShaded(s, skin, girth);
-    // Ribs along the column.
-    for (double v : {-girth * 0.2, girth * 0.2})
+    StrokeShaded(s, CactusSkin(s), girth);
+    Ribs(s, 2, 0, top - girth * 0.8, 0, girth);
+    Bloom(s, top - girth * 0.35, 0, girth * 0.3);
+}
+
+// One ribbed barrel about (its foot, v), crowned with flowers.
+void Barrel(const Stand& s, double v, double height, double width)
+{
+    Ellipse(s.cr, height * 0.35, v, height * 0.65, width);
+    FillShaded(s, CactusSkin(s));
+    for (int rib = -2; rib <= 2; ++rib)
     {
-        cairo_move_to(s.cr, 2, v);
-        cairo_line_to(s.cr, top - girth * 0.8, v);
+        const double across = width * rib / 3.0;
+        const double reach = height * 0.35 + height * 0.62 * std::sqrt(1 - std::pow(across / width, 2));
+        cairo_move_to(s.cr, 1, v + across * 0.95);
+        cairo_curve_to(s.cr, reach * 0.5, v + across * 1.02, reach * 0.85, v + across * 0.9, reach - 1,
+                       v + across * 0.6);
     }
-    SetColour(s.cr, Scale(skin, 0.6), 0.6);
-    cairo_set_line_width(s.cr, 1);
+    SetColour(s.cr, Scale(CactusSkin(s), 0.55), 0.7);
+    cairo_set_line_width(s.cr, 1.2);
     cairo_stroke(s.cr);
-    // A bloom on the crown.
-    Ellipse(s.cr, top - girth * 0.35, 0, girth * 0.22, girth * 0.3);
-    SetColour(s.cr, Mix(s.colour, FromHex(0xFF7AA8), 0.7));
+    for (int i = -1; i <= 1; ++i)
+        Bloom(s, height * 0.97, v + i * width * 0.3, std::max(1.5, width * 0.14));
+}
+
+// A clump of ribbed barrels: a tall one and two or three smaller ones
+// huddled at its side.
+void BarrelCactus(const Stand& s)
+{
+    const double side = s.random.Uniform() < 0.5 ? -1 : 1;
+    const double big = s.half * s.random.Range(0.45, 0.52);
+    Barrel(s, side * (s.half - big), s.reach * s.random.Range(0.48, 0.6), big);
+    double v = side * (s.half - 2 * big) + side * 1;
+    for (int i = 0; i < 3 && std::fabs(v) < s.half; ++i)
+    {
+        const double small = s.half * s.random.Range(0.2, 0.28);
+        if (std::fabs(v - side * small) + small > s.half) break;
+        v -= side * small;
+        Barrel(s, v, s.reach * s.random.Range(0.2, 0.32), small);
+        v -= side * small * 0.9;
+    }
+}
+
+// Flat oval pads, each growing from the rim of the one below, with red
+// fruit on the topmost.
+void PricklyPear(const Stand& s)
+{
+    struct Pad
+    {
+        double u, v, angle;
+    };
+    const double length = std::min(s.reach * 0.16, s.half * 0.5), width = length * 0.65;
+    std::vector<Pad> pads{{length * 0.8, 0, 0}};
+    const int count = 6 + int(s.random.Uniform() * 4);
+    for (int i = 1; i < count * 3 && int(pads.size()) < count; ++i)
+    {
+        const Pad& from = pads[size_t(s.random.Uniform() * double(pads.size()))];
+        const double angle = std::clamp(from.angle + s.random.Range(-0.9, 0.9), -1.1, 1.1);
+        const double u = from.u + length * 0.95 * std::cos(from.angle) + length * 0.8 * std::cos(angle);
+        const double v = from.v + length * 0.95 * std::sin(from.angle) + length * 0.8 * std::sin(angle);
+        if (u + length > s.reach - 2 || std::fabs(v) + length > s.half - 1) continue;
+        pads.push_back({u, v, angle});
+    }
+    for (const Pad& pad : pads)
+    {
+        cairo_save(s.cr);
+        cairo_translate(s.cr, pad.u, pad.v);
+        cairo_rotate(s.cr, pad.angle);
+        Ellipse(s.cr, 0, 0, length, width);
+        cairo_restore(s.cr);
+        FillShaded(s, Scale(CactusSkin(s), s.random.Range(0.9, 1.1)));
+    }
+    // Areoles in a loose grid on every pad.
+    for (const Pad& pad : pads)
+        for (int i = 0; i < 5; ++i)
+        {
+            const double a = pad.angle, du = s.random.Range(-0.6, 0.6) * length,
+                         dv = s.random.Range(-0.5, 0.5) * width;
+            Ellipse(s.cr, pad.u + du * std::cos(a) - dv * std::sin(a),
+                    pad.v + du * std::sin(a) + dv * std::cos(a), 1, 1);
+        }
+    SetColour(s.cr, Mix(CactusSkin(s), Rgb{1, 1, 0.85}, 0.6), 0.9);
     cairo_fill(s.cr);
+    const Pad& crown = pads.back();
+    for (double side : {-0.5, 0.0, 0.5})
+        Ellipse(s.cr, crown.u + length * 0.95 * std::cos(crown.angle + side),
+                crown.v + width * 0.95 * std::sin(crown.angle + side) + side * width, width * 0.22,
+                width * 0.28);
+    SetColour(s.cr, FromHex(0xC8406A));
+    cairo_fill(s.cr);
+}
+
+// Many slim columns rising together from one root, fanning a little.
+void OrganPipe(const Stand& s)
+{
+    const int pipes = 4 + int(s.random.Uniform() * 3);
+    const double girth = s.half * 0.24;
+    for (int i = 0; i < pipes; ++i)
+    {
+        const double spread = (i - (pipes - 1) / 2.0) / pipes;
+        const double top = s.reach * s.random.Range(0.45, 0.88) - girth / 2;
+        const double v = std::clamp(spread * s.half * 1.6, -s.half + girth / 2, s.half - girth / 2);
+        cairo_move_to(s.cr, 0, spread * girth);
+        cairo_curve_to(s.cr, top * 0.3, v * 0.8, top * 0.6, v, top, v);
+        StrokeShaded(s, Scale(CactusSkin(s), s.random.Range(0.85, 1.1)), girth);
+        Ribs(s, top * 0.35, v, top - girth * 0.5, v, girth);
+    }
+}
+
+// A short trunk that branches into many upturned arms, like a candelabrum.
+void Candelabra(const Stand& s)
+{
+    const double trunk = s.reach * s.random.Range(0.2, 0.3), girth = s.half * 0.28;
+    cairo_move_to(s.cr, 0, 0);
+    cairo_line_to(s.cr, trunk, 0);
+    StrokeShaded(s, Mix(CactusSkin(s), kBark, 0.4), girth * 1.3);
+    const int arms = 3 + int(s.random.Uniform() * 2);
+    for (int i = 0; i < arms; ++i)
+    {
+        const double v = (-1 + 2.0 * i / (arms - 1)) * (s.half - girth / 2 - 1);
+        const double top = s.reach * s.random.Range(0.6, 0.9) - girth / 2;
+        cairo_move_to(s.cr, trunk, 0);
+        cairo_curve_to(s.cr, trunk + (top - trunk) * 0.25, v, trunk + (top - trunk) * 0.25, v,
+                       trunk + (top - trunk) * 0.5, v);
+        cairo_line_to(s.cr, top, v);
+        StrokeShaded(s, CactusSkin(s), girth);
+        if (s.random.Uniform() < 0.5) Bloom(s, top + girth * 0.1, v, girth * 0.28);
+    }
+}
+
+constexpr void (*kCactusForms[])(const Stand& s) = {Saguaro, BarrelCactus, PricklyPear, OrganPipe,
+                                                    Candelabra};
+
+void Cactus(const Stand& s)
+{
+    kCactusForms[size_t(s.variant) % std::size(kCactusForms)](s);
 }
 
 void Flower(const Stand& s)
@@ -572,10 +769,10 @@ struct Figure
     void (*draw)(const Stand& s);
 };
 
-constexpr Figure kFigures[] = {{"tree", BroadTree},    {"conifer", Conifer}, {"palm", Palm},
-                               {"mushroom", Mushroom}, {"cactus", Cactus},   {"flower", Flower},
-                               {"frond", Frond},       {"stick", Stick},     {"pod", Pod},
-                               {"colony", Colony},     {"city", City},       {"base", GunBase}};
+constexpr Figure kFigures[] = {
+    {"tree", BroadTree}, {"conifer", Conifer}, {"palm", Palm},   {"mushroom", Mushroom}, {"bush", Bush},
+    {"cactus", Cactus},  {"flower", Flower},   {"frond", Frond}, {"stick", Stick},       {"pod", Pod},
+    {"colony", Colony},  {"city", City},       {"base", GunBase}};
 
 // Draws a path-drawn feature; false when no such kind is drawn as a path.
 bool DrawFigure(cairo_t* cr, const Frame& f, const std::string& shape, Rgb colour, bool distant)
@@ -590,7 +787,8 @@ bool DrawFigure(cairo_t* cr, const Frame& f, const std::string& shape, Rgb colou
     cairo_rectangle(cr, 0, 0, f.width, f.height);
     cairo_clip(cr);
     cairo_translate(cr, 0, f.height / 2.0);
-    const Stand stand{cr, f.width - 2.0, f.height / 2.0 - 2, colour, distant, random};
+    const int variant = int(f.params.Number("variant", double(Random(f.seed + 1).Next() % 12)));
+    const Stand stand{cr, f.width - 2.0, f.height / 2.0 - 2, colour, distant, std::max(0, variant), random};
     if (figure)
         figure->draw(stand);
     else
@@ -609,8 +807,8 @@ void DrawFeature(cairo_t* cr, const Frame& f)
     const Rgb tint = f.params.Colour("tint", f.colour);
     const Rgb colour = distant ? Mix(Scale(tint, 0.7), FromHex(0x3F2B73), 0.3) : tint;
     if (DrawFigure(cr, f, shape, colour, distant)) return;
-    for (const Landform& landform : kLandforms)
-        if (shape == landform.name) return PaintLandform(cr, f, landform, colour);
+    for (const Grass& grass : kGrasses)
+        if (shape == grass.name) return PaintGrass(cr, f, grass, colour);
     throw std::runtime_error("unknown feature shape \"" + shape + "\"");
 }
 

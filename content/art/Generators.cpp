@@ -20,6 +20,7 @@ constexpr Generator kGenerators[] = {
     {"nebula", "Nebulae.cpp", DrawNebula},
     {"moon", "Moons.cpp", DrawMoon},
     {"feature", "Features.cpp", DrawFeature},
+    {"landform", "Landforms.cpp", DrawLandform},
     {"text", "Text.cpp", DrawText},
     {"banner", "Text.cpp", DrawBanner},
     {"medal", "Text.cpp", DrawMedal},

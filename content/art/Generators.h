@@ -41,6 +41,7 @@ void DrawStars(cairo_t* cr, const Frame& frame);
 void DrawNebula(cairo_t* cr, const Frame& frame);
 void DrawMoon(cairo_t* cr, const Frame& frame);
 void DrawFeature(cairo_t* cr, const Frame& frame);
+void DrawLandform(cairo_t* cr, const Frame& frame);
 void DrawText(cairo_t* cr, const Frame& frame);
 void DrawBanner(cairo_t* cr, const Frame& frame);
 void DrawMedal(cairo_t* cr, const Frame& frame);
