@@ -512,8 +512,3 @@ void Sprite_InitTextures()
         slot->sprite->BuildTexturePageEntries();
     }
 }
-
-void Sprite_FreeAll()
-{
-    SpriteList().clear();
-}

@@ -301,4 +301,3 @@ void Sprite_HttpCleanup(HTTP_REQ_CONTEXT* record);
 
 // During graphics start-up: textures and page entries of run-time sprites.
 void Sprite_InitTextures();
-void Sprite_FreeAll();

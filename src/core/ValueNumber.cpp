@@ -212,7 +212,7 @@ double Text_ToNumber(const char* text, WhiteSpaceTest isWhiteSpace)
     return *SkipWhiteSpace(p, isWhiteSpace) == '\0' ? value : kNotANumber;
 }
 
-double Value_ToNumber(const ScriptValue& value)
+double Value_HeldNumber(const ScriptValue& value)
 {
     switch (value.Kind())
     {
@@ -223,16 +223,23 @@ double Value_ToNumber(const ScriptValue& value)
         return value.v32;
     case VALUE_KIND_INT64:
         return static_cast<double>(value.v64);
+    default:
+        return 0.0;
+    }
+}
+
+double Value_ToNumber(const ScriptValue& value)
+{
+    switch (value.Kind())
+    {
     case VALUE_KIND_STRING:
         return Text_ToNumber(value.GetText());
-    case VALUE_KIND_NULL:
-        return 0.0;
     case VALUE_KIND_UNDEFINED:
         return kNotANumber;
     case VALUE_KIND_OBJECT:
         if (ObjectModel_Hooks().toNumber != nullptr) return ObjectModel_Hooks().toNumber(value);
         return kNotANumber;
     default:
-        return 0.0;
+        return Value_HeldNumber(value);
     }
 }

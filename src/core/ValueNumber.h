@@ -1,8 +1,11 @@
 #pragma once
-// Numbers from text: the string-to-number rule of the converters (shared with
-// the object model) and the prefix scanners of real(), ptr() and int64().
+// Numbers from values and text: the number a numeric value holds, the
+// string-to-number rule of the converters (shared with the object model) and
+// the prefix scanners of real(), ptr() and int64().
 
 #include <cstdint>
+
+struct ScriptValue;
 
 // End of the longest decimal prefix at p: optional sign, digits with an
 // optional fraction, optional exponent. Answers p when there are no digits.
@@ -24,3 +27,8 @@ using WhiteSpaceTest = bool (*)(uint32_t codePoint);
 double Text_ToNumber(const char* text, WhiteSpaceTest isWhiteSpace = nullptr);
 // The built-in white-space set of Text_ToNumber.
 bool Text_IsWhiteSpace(uint32_t codePoint);
+
+// The number a value of a numeric kind holds (reals and bools their payload,
+// integers their value); 0 for every other kind, texts included. The
+// converters' Value_ToNumber reads texts, null and undefined on top of it.
+double Value_HeldNumber(const ScriptValue& value);

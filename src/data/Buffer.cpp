@@ -8,6 +8,7 @@
 #include "core/MemoryManager.h"
 #include "core/SharedString.h"
 #include "core/ValueInternal.h"
+#include "core/ValueNumber.h"
 
 static_assert(std::endian::native == std::endian::little, "buffers copy little-endian values as they lie");
 
@@ -32,23 +33,6 @@ uint8_t* NewBlock(int32_t size, int32_t alignment)
 {
     return static_cast<uint8_t*>(MemoryManager::Alloc(
         static_cast<uint32_t>(size) + static_cast<uint32_t>(alignment), __FILE__, __LINE__, true));
-}
-
-// A value as the number that the numeric types convert from.
-double NumberOf(const ScriptValue& value)
-{
-    switch (value.Kind())
-    {
-    case VALUE_KIND_REAL:
-    case VALUE_KIND_BOOL:
-        return value.real;
-    case VALUE_KIND_INT32:
-        return value.v32;
-    case VALUE_KIND_INT64:
-        return static_cast<double>(value.v64);
-    default:
-        return 0.0;
-    }
 }
 
 // a mod b into [0, b) for b above 0.
@@ -228,30 +212,30 @@ bool IBuffer::EncodeValue(int type, const ScriptValue& value, uint8_t* scratch, 
     case eBuffer_S16:
     case eBuffer_S32:
     {
-        int32_t n = TruncateToInt32(NumberOf(value));
+        int32_t n = TruncateToInt32(Value_HeldNumber(value));
         std::memcpy(scratch, &n, 4);
         return true;
     }
     case eBuffer_U32:
     {
-        int64_t n = TruncateToInt64(NumberOf(value));
+        int64_t n = TruncateToInt64(Value_HeldNumber(value));
         std::memcpy(scratch, &n, 4);
         return true;
     }
     case eBuffer_F32:
     {
-        float f = static_cast<float>(NumberOf(value));
+        float f = static_cast<float>(Value_HeldNumber(value));
         std::memcpy(scratch, &f, 4);
         return true;
     }
     case eBuffer_F64:
     {
-        double d = NumberOf(value);
+        double d = Value_HeldNumber(value);
         std::memcpy(scratch, &d, 8);
         return true;
     }
     case eBuffer_Bool:
-        scratch[0] = NumberOf(value) > 0.5 ? 1 : 0;
+        scratch[0] = Value_HeldNumber(value) > 0.5 ? 1 : 0;
         return true;
     case eBuffer_U64:
         std::memcpy(scratch, &value.v64, 8);
@@ -557,7 +541,7 @@ int Buffer_Fast::Write(int type, const ScriptValue& value)
 {
     if (type != eBuffer_U8) return -4;
     if (position_ < 0 || position_ >= size_) return -2;
-    data_[position_++] = static_cast<uint8_t>(TruncateToInt32(NumberOf(value)));
+    data_[position_++] = static_cast<uint8_t>(TruncateToInt32(Value_HeldNumber(value)));
     return 0;
 }
 
@@ -579,5 +563,5 @@ void Buffer_Fast::Peek(int32_t offset, int type, ScriptValue& result)
 void Buffer_Fast::Poke(int32_t offset, int type, const ScriptValue& value)
 {
     if (type == eBuffer_U8 && offset >= 0 && offset < size_)
-        data_[offset] = static_cast<uint8_t>(TruncateToInt32(NumberOf(value)));
+        data_[offset] = static_cast<uint8_t>(TruncateToInt32(Value_HeldNumber(value)));
 }

@@ -525,13 +525,6 @@ int32_t Json_ObjectToNewMap(json_object* object)
     return JsonTreeReader().NewMap(object);
 }
 
-int32_t Json_ArrayToNewList(json_object* value, const char* member)
-{
-    json_object* array = value;
-    if (member != nullptr && !json_object_object_get_ex(value, member, &array)) array = nullptr;
-    return JsonTreeReader().NewList(array);
-}
-
 void Json_EncodeMapToText(int32_t handle, char** slot)
 {
     const CDS_Map* map = g_Ds.maps.Get(handle);

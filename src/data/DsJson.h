@@ -24,8 +24,6 @@ json_object* Json_FromArray(const ScriptValue& array);
 void Json_ObjectToMap(json_object* object, CDS_Map* map);
 // A new registered map filled from the object; answers its handle.
 int32_t Json_ObjectToNewMap(json_object* object);
-// A new registered list from the array (or from the member of that name).
-int32_t Json_ArrayToNewList(json_object* value, const char* member);
 // Replaces the manager-block text in *slot with the map's JSON text; nothing
 // happens for a handle that names no map.
 void Json_EncodeMapToText(int32_t handle, char** slot);

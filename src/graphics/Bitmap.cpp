@@ -92,7 +92,6 @@ TBitmap::~TBitmap()
 
 void TBitmap::Recompute()
 {
-    ++stamp_;
     rowLength_ = Bitmap_RowLength(format_, width_);
 }
 void TBitmap::SetWidth(int32_t width)
@@ -114,7 +113,6 @@ void TBitmap::Clear()
     block_ = nullptr;
     firstRow_ = nullptr;
     blockSize_ = 0;
-    ++stamp_;
 }
 
 uint8_t* TBitmap::Lock(int32_t row, uint8_t** rowAddress, int32_t* rowLength)
@@ -158,7 +156,6 @@ bool TBitmap::ReadHeader(bool fromFile)
     uint64_t paletteStart = 12 + uint64_t(ReadU32(block_ + 12));
     if (fromFile && format_ == kBitmap8 && start < paletteStart + 4) return false;
     firstRow_ = block_ + start;
-    ++stamp_;
     return true;
 }
 
@@ -244,18 +241,13 @@ void TBitmap::Assign(IBitmap* other)
     width_ = other->GetWidth();
     height_ = other->GetHeight();
     auto* source = dynamic_cast<TBitmap*>(other);
-    if (!source || !source->block_)
-    {
-        ++stamp_;
-        return;
-    }
+    if (!source || !source->block_) return;
     blockSize_ = source->blockSize_;
     block_ = static_cast<uint8_t*>(MemoryManager::Alloc(blockSize_, __FILE__, __LINE__, false));
     std::memcpy(block_, source->block_, blockSize_);
     format_ = source->format_;
     rowLength_ = source->rowLength_;
     firstRow_ = block_ + (source->firstRow_ - source->block_);
-    ++stamp_;
 }
 
 void TBitmap::SetData(uint8_t* block, uint32_t size)

@@ -41,7 +41,6 @@ class IBitmap
     virtual void Unlock(uint8_t* token) = 0;
     virtual void Assign(IBitmap* other) = 0;
     virtual void Clear() = 0;
-    virtual int32_t GetReserved() const = 0;
     // Adopts a 32-bit storage block made by the memory manager (not copied).
     virtual void SetData(uint8_t* block, uint32_t size) = 0;
 
@@ -76,23 +75,18 @@ class TBitmap : public IBitmap
     void Unlock(uint8_t*) override {}
     void Assign(IBitmap* other) override;
     void Clear() override;
-    int32_t GetReserved() const override { return reserved_; }
     void SetData(uint8_t* block, uint32_t size) override;
-    int32_t changeStamp() const { return stamp_; }
 
   private:
     void Recompute();
     bool ReadHeader(bool fromFile);
 
     uint8_t* block_ = nullptr;
-    int32_t reserved_ = 0;
     uint8_t* firstRow_ = nullptr;
     uint32_t blockSize_ = 0;
     int32_t format_ = kBitmap32;
     int32_t width_ = 0, height_ = 0;
     int32_t rowLength_ = 0;
-    int32_t unused_ = -1;
-    int32_t stamp_ = -1;
 };
 
 // Bytes of one row of `width` pixels in `format` (no padding).

@@ -52,9 +52,7 @@ class IniFile
     // it stays dirty when that write fails.
     std::string Save();
 
-    const char* FileName() const { return fileName_.empty() ? nullptr : fileName_.c_str(); }
     bool IsDirty() const { return dirty_; }
-    IniSection* Sections() const { return sections_; }
 
   private:
     void Parse();

@@ -16,6 +16,8 @@ namespace
 {
 
 NetworkEventPerformer s_networkEventPerformer = nullptr;
+// The last serial handed to a data event's buffer.
+uint64_t s_eventBufferSerials = 0;
 
 bool ValidId(int id)
 {
@@ -72,13 +74,11 @@ CDS_Map* FreshEventMap()
 class NetworkEventBuffer : public Buffer_Standard
 {
   public:
-    explicit NetworkEventBuffer(int32_t size) : Buffer_Standard(size, eBuffer_Fixed, 1), serial(++s_serials)
+    explicit NetworkEventBuffer(int32_t size)
+        : Buffer_Standard(size, eBuffer_Fixed, 1), serial(++s_eventBufferSerials)
     {
     }
     const uint64_t serial;
-
-  private:
-    static inline uint64_t s_serials = 0;
 };
 
 // Performs Other event 68 on every instance of every object that has it,

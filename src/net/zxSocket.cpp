@@ -104,7 +104,7 @@ void zxSocket::Close()
     Layer().Close(handle);
     handle = kNoSocket;
     // Nothing of this connection may be read as the start of the next one.
-    aheadStart = aheadEnd = 0;
+    aheadStart_ = aheadEnd_ = 0;
     reader.Reset();
 }
 
@@ -377,23 +377,23 @@ int64_t zxSocket::Broadcast(uint16_t toPort, const uint8_t* payload, int64_t siz
 // so every ask sees as much as the socket itself would give.
 int64_t zxSocket::Receive(uint8_t* bytes, size_t length)
 {
-    size_t held = aheadEnd - aheadStart;
+    size_t held = aheadEnd_ - aheadStart_;
     if (held == 0 && length >= kReadAheadSize) return Layer().Receive(handle, bytes, length);
     int64_t taken = kReceiveNothingYet;
     if (held < length)
     {
-        if (readAhead.size() < kReadAheadSize) readAhead.resize(kReadAheadSize);
-        std::memmove(readAhead.data(), readAhead.data() + aheadStart, held);
-        aheadStart = 0;
-        aheadEnd = held;
-        taken = Layer().Receive(handle, readAhead.data() + aheadEnd, readAhead.size() - aheadEnd);
-        if (taken > 0) aheadEnd += static_cast<size_t>(taken);
-        held = aheadEnd;
+        if (readAhead_.size() < kReadAheadSize) readAhead_.resize(kReadAheadSize);
+        std::memmove(readAhead_.data(), readAhead_.data() + aheadStart_, held);
+        aheadStart_ = 0;
+        aheadEnd_ = held;
+        taken = Layer().Receive(handle, readAhead_.data() + aheadEnd_, readAhead_.size() - aheadEnd_);
+        if (taken > 0) aheadEnd_ += static_cast<size_t>(taken);
+        held = aheadEnd_;
     }
     if (held == 0) return taken;
     const size_t count = std::min(length, held);
-    std::memcpy(bytes, readAhead.data() + aheadStart, count);
-    aheadStart += count;
+    std::memcpy(bytes, readAhead_.data() + aheadStart_, count);
+    aheadStart_ += count;
     return static_cast<int64_t>(count);
 }
 
@@ -434,13 +434,13 @@ StreamOutcome zxSocket::ReceivePackets(zxServer* server)
     // A blocking connect inside one of this socket's events lets the servers
     // run, and they would read this socket again in the middle of a packet:
     // what is there waits until the reading under way goes on.
-    if (readingStream) return StreamOutcome::Nothing;
-    readingStream = true;
+    if (readingStream_) return StreamOutcome::Nothing;
+    readingStream_ = true;
     SocketSink sink(*this, server);
     const ReadLimits limits{g_Network.packetLimit, g_Network.readBudget, &g_Network.receiveMemory,
                             g_Network.deliveryBudget};
     const StreamOutcome outcome = reader.Read(*this, sink, limits);
-    readingStream = false;
+    readingStream_ = false;
     return outcome;
 }
 

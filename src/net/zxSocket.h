@@ -66,7 +66,7 @@ class zxSocket : private ByteSource
     bool Busy() const { return connecting || handshakeRunning; }
     // Bytes taken from the system and not yet read (the poll reads them
     // although the socket itself has nothing more to say).
-    bool HoldsUnread() const { return aheadEnd > aheadStart; }
+    bool HoldsUnread() const { return aheadEnd_ > aheadStart_; }
 
     // ---- sending ----
     // Header and payload as one stream write; the bytes handed over, header
@@ -115,10 +115,10 @@ class zxSocket : private ByteSource
   private:
     static constexpr size_t kReadAheadSize = 65536;
 
-    bool readingStream = false;
-    std::vector<uint8_t> readAhead;
-    size_t aheadStart = 0;
-    size_t aheadEnd = 0;
+    bool readingStream_ = false;
+    std::vector<uint8_t> readAhead_;
+    size_t aheadStart_ = 0;
+    size_t aheadEnd_ = 0;
 
     int64_t Receive(uint8_t* bytes, size_t length) override;
     // Writes all the bytes, waiting up to the send timeout whenever the

@@ -114,6 +114,13 @@ void StoreDescriptor(ZxObjectBase* object, const char* name, const ScriptValue& 
     object->AddValueProperty(name, descriptor, descriptor.flags);
 }
 
+// An instance takes no new properties, but its variables are its own: a
+// definition of one goes to the variable's slot.
+bool IsInstanceVariable(ZxObjectBase* object, const char* name)
+{
+    return object->objectClass == kObjectClassInstance && JS_SlotForName(object, name) != nullptr;
+}
+
 bool IsExtensibleForDefine(ZxObjectBase* object)
 {
     UnitValue extensible;
@@ -541,7 +548,7 @@ int JS_DefaultDefineOwnProperty(ZxObjectBase* object, const char* name, const Sc
     JS_GetOwnProperty(object, &current, name);
     if (AbsentOrUndefined(current))
     {
-        if (!IsExtensibleForDefine(object)) return reject;
+        if (!IsExtensibleForDefine(object) && !IsInstanceVariable(object, name)) return reject;
         StoreDescriptor(object, name, descriptor);
         return 1;
     }

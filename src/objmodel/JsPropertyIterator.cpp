@@ -16,10 +16,18 @@ bool IsInternalName(const char* text)
     return std::strlen(text) >= 3 && text[0] == '[' && text[1] == '[';
 }
 
+// An ordinary object keeps its companion and element store in slots 0 and 1;
+// every slot of an instance is one of its variables.
+bool SlotsAreAllVariables(const ZxObjectBase* object)
+{
+    return object->objectClass == kObjectClassInstance;
+}
+
 } // namespace
 
 JS_PropertyIterator::JS_PropertyIterator(ZxObjectBase* object, uint32_t mask)
-    : object_(object), mask_(mask), cursor_(object->properties->Begin())
+    : object_(object), index_(SlotsAreAllVariables(object) ? 0 : 2), mask_(mask),
+      cursor_(object->properties->Begin())
 {
     if (object->slotCount == 0)
         phase_ = kTable;
@@ -31,7 +39,7 @@ JS_PropertyIterator::~JS_PropertyIterator() = default;
 
 void JS_PropertyIterator::LeaveSlots()
 {
-    phase_ = object_->slotCount > 1 ? kElements : kTable;
+    phase_ = object_->slotCount > 1 && !SlotsAreAllVariables(object_) ? kElements : kTable;
     index_ = 0;
 }
 
@@ -41,6 +49,9 @@ bool JS_PropertyIterator::Step(ScriptValue* name, ScriptValue* value)
     {
         name->SetString(Variable_NameById(nullptr, kScopeInstance, kUserVariableBase + index_));
         *value = object_->slots[index_];
+        // Every variable of an instance is listed, whether the object model
+        // or the classic way (which leaves the written value's flags) wrote it.
+        if (SlotsAreAllVariables(object_)) value->flags |= VALUE_FLAG_ENUMERABLE;
         if (++index_ >= object_->slotCount) LeaveSlots();
         return true;
     }

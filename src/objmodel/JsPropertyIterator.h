@@ -1,6 +1,7 @@
-// The property iterator behind for-in: an object's instance-variable slots,
-// then its elements, then its named table (64 buckets), and, when asked, the
-// same over each prototype, skipping names an own property shadows.
+// The property iterator behind for-in: an object's instance-variable slots
+// (all of an instance's, an ordinary object's from slot 2), then its elements,
+// then its named table (64 buckets), and, when asked, the same over each
+// prototype, skipping names an own property shadows.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +42,7 @@ class JS_PropertyIterator
 
     ZxObjectBase* object_;
     int phase_ = kSlots;
-    int32_t index_ = 2;
+    int32_t index_;
     uint32_t mask_;
     ZxObjectBase* startObject_ = nullptr; // set on iterators made for prototypes
     CVariableList::Iterator cursor_;

@@ -218,24 +218,24 @@ int JS_EncodeUTF8(uint32_t c, char* out)
 
 FixedTextBuffer::~FixedTextBuffer()
 {
-    MemoryManager::Free(data);
+    MemoryManager::Free(data_);
 }
 
 void FixedTextBuffer::Create()
 {
-    MemoryManager::Free(data);
-    data = static_cast<char*>(MemoryManager::Alloc(kBlockSize, __FILE__, __LINE__, true));
-    length = 0;
+    MemoryManager::Free(data_);
+    data_ = static_cast<char*>(MemoryManager::Alloc(kBlockSize, __FILE__, __LINE__, true));
+    length_ = 0;
 }
 
 void FixedTextBuffer::AppendText(const char* text)
 {
-    if (data == nullptr || text == nullptr) return;
-    const int32_t room = kBlockSize - 1 - length;
+    if (data_ == nullptr || text == nullptr) return;
+    const int32_t room = kBlockSize - 1 - length_;
     const auto n = static_cast<int32_t>(std::min<size_t>(std::strlen(text), static_cast<size_t>(room)));
-    std::memcpy(data + length, text, static_cast<size_t>(n));
-    length += n;
-    data[length] = '\0';
+    std::memcpy(data_ + length_, text, static_cast<size_t>(n));
+    length_ += n;
+    data_[length_] = '\0';
 }
 
 void FixedTextBuffer::AppendChar(char character)

@@ -73,11 +73,11 @@ class FixedTextBuffer
     void Create();
     void AppendText(const char* text);
     void AppendChar(char character);
-    const char* Text() const { return data != nullptr ? data : ""; }
+    const char* Text() const { return data_ != nullptr ? data_ : ""; }
 
   private:
-    char* data = nullptr;
-    int32_t length = 0;
+    char* data_ = nullptr;
+    int32_t length_ = 0;
 };
 
 // Appends the UTF-8 form of a code point (1 to 4 bytes) at `out`; code points

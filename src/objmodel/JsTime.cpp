@@ -46,29 +46,29 @@ double DayWithinYear(double t, int* leap)
 class DateTextReader
 {
   public:
-    explicit DateTextReader(const char* text) : cursor(text) { current = cursor.Next(); }
+    explicit DateTextReader(const char* text) : cursor_(text) { current_ = cursor_.Next(); }
 
     // A separator (0 for none) followed by `count` digits into *field.
     bool Field(uint32_t separator, int count, double* field)
     {
-        UTF8Cursor saved = cursor;
-        const uint32_t savedCurrent = current;
+        UTF8Cursor saved = cursor_;
+        const uint32_t savedCurrent = current_;
         if (separator != 0)
         {
-            if (current != separator) return false;
-            current = cursor.Next();
+            if (current_ != separator) return false;
+            current_ = cursor_.Next();
         }
         int value = 0;
         for (int i = 0; i < count; ++i)
         {
-            if (current > 0x7F || std::isdigit(static_cast<int>(current)) == 0)
+            if (current_ > 0x7F || std::isdigit(static_cast<int>(current_)) == 0)
             {
-                cursor = saved;
-                current = savedCurrent;
+                cursor_ = saved;
+                current_ = savedCurrent;
                 return false;
             }
-            value = value * 10 + static_cast<int>(current - '0');
-            current = cursor.Next();
+            value = value * 10 + static_cast<int>(current_ - '0');
+            current_ = cursor_.Next();
         }
         *field = value;
         return true;
@@ -77,15 +77,15 @@ class DateTextReader
     // '+' or '-' as the offset's sign.
     bool Sign(double* sign)
     {
-        if (current != '+' && current != '-') return false;
-        *sign = current == '-' ? -1 : 1;
-        current = cursor.Next();
+        if (current_ != '+' && current_ != '-') return false;
+        *sign = current_ == '-' ? -1 : 1;
+        current_ = cursor_.Next();
         return true;
     }
 
   private:
-    UTF8Cursor cursor;
-    uint32_t current = 0;
+    UTF8Cursor cursor_;
+    uint32_t current_ = 0;
 };
 
 } // namespace

@@ -25,103 +25,46 @@ enum class Comparison
     Greater = 6,
 };
 
-// What a classic comparison sees of an operand.
-enum class SetForm
-{
-    Double,
-    Int32,
-    Int64,
-    Bool,
-    String,
-    Undefined,
-};
-
+// What a classic comparison sees of an operand: an operand as arithmetic
+// resolves it, or undefined.
 struct SetOperand
 {
-    SetForm form = SetForm::Undefined;
-    double d = 0;
-    int64_t l = 0; // int32, int64 and bool
-    const SharedString* s = nullptr;
+    bool undefined = true;
+    VMOperand value;
 };
 
-// A variable's kind as a comparison operand; false for a kind it cannot take.
-bool ResolveValue(const ScriptValue& value, SetOperand& out)
+// The variable kinds arithmetic refuses that a comparison still takes:
+// arrays, pointers and objects as their low 32 bits, and undefined.
+bool ResolveComparedOnly(const ScriptValue& value, SetOperand& out)
 {
-    switch (value.Kind())
-    {
-    case VALUE_KIND_REAL:
-    case VALUE_KIND_BOOL:
-        out.form = SetForm::Double;
-        out.d = value.real;
-        return true;
-    case VALUE_KIND_INT32:
-    case VALUE_KIND_ARRAY:
-    case VALUE_KIND_POINTER:
-    case VALUE_KIND_OBJECT:
-        out.form = SetForm::Int32;
-        out.l = value.v32;
-        return true;
-    case VALUE_KIND_INT64:
-        out.form = SetForm::Int64;
-        out.l = value.v64;
-        return true;
-    case VALUE_KIND_STRING:
-        out.form = SetForm::String;
-        out.s = value.str;
-        return true;
-    case VALUE_KIND_UNDEFINED:
-        out.form = SetForm::Undefined;
-        return true;
-    default:
-        return false;
-    }
+    const ValueKind kind = value.Kind();
+    if (kind == VALUE_KIND_UNDEFINED) return true;
+    if (kind != VALUE_KIND_ARRAY && kind != VALUE_KIND_POINTER && kind != VALUE_KIND_OBJECT) return false;
+    out.undefined = false;
+    out.value.form = VMForm::Int32;
+    out.value.i = value.v32;
+    return true;
 }
 
 bool Resolve(uint32_t type, const uint8_t* entry, SetOperand& out)
 {
     if (type == VM_TYPE_UNDEFINED) return true;
-    if (type == VM_TYPE_VARIABLE) return ResolveValue(VM_Read<ScriptValue>(entry), out);
-    VMOperand operand;
-    if (!VM_ResolveOperand(type, entry, operand)) return false;
-    switch (operand.form)
+    if (VM_ResolveOperand(type, entry, out.value))
     {
-    case VMForm::Double:
-        out.form = SetForm::Double;
-        out.d = operand.d;
-        break;
-    case VMForm::Int32:
-        out.form = SetForm::Int32;
-        out.l = operand.i;
-        break;
-    case VMForm::Bool:
-        out.form = SetForm::Bool;
-        out.l = operand.i;
-        break;
-    case VMForm::Int64:
-        out.form = SetForm::Int64;
-        out.l = operand.l;
-        break;
-    case VMForm::String:
-        out.form = SetForm::String;
-        out.s = operand.s;
-        break;
+        out.undefined = false;
+        return true;
     }
-    return true;
+    return type == VM_TYPE_VARIABLE && ResolveComparedOnly(VM_Read<ScriptValue>(entry), out);
 }
 
-bool IsInteger(SetForm form)
+bool IsInteger(VMForm form)
 {
-    return form == SetForm::Int32 || form == SetForm::Int64 || form == SetForm::Bool;
+    return form == VMForm::Int32 || form == VMForm::Int64 || form == VMForm::Bool;
 }
 
-bool IsNumber(SetForm form)
+bool IsNumber(VMForm form)
 {
-    return form == SetForm::Double || IsInteger(form);
-}
-
-double NumberOf(const SetOperand& operand)
-{
-    return operand.form == SetForm::Double ? operand.d : static_cast<double>(operand.l);
+    return form == VMForm::Double || IsInteger(form);
 }
 
 bool ByDifference(Comparison comparison, double d)
@@ -163,28 +106,33 @@ int CompareStrings(const SharedString* left, const SharedString* right)
 }
 
 // The difference of two numbers as the comparison takes it.
-double Difference(const SetOperand& left, const SetOperand& right)
+double Difference(const VMOperand& left, const VMOperand& right)
 {
     if (IsInteger(left.form) && IsInteger(right.form))
-        return static_cast<double>(static_cast<__int128>(left.l) - static_cast<__int128>(right.l));
-    const double d = NumberOf(left) - NumberOf(right);
-    if (left.form == SetForm::Bool || right.form == SetForm::Bool) return std::trunc(d);
+        return static_cast<double>(static_cast<__int128>(VM_OperandAsInt64(left)) -
+                                   static_cast<__int128>(VM_OperandAsInt64(right)));
+    const double d = VM_OperandAsDouble(left) - VM_OperandAsDouble(right);
+    if (left.form == VMForm::Bool || right.form == VMForm::Bool) return std::trunc(d);
     return d;
 }
 
-bool Compare(Comparison comparison, const SetOperand& left, const SetOperand& right)
+bool Compare(Comparison comparison, const SetOperand& leftOperand, const SetOperand& rightOperand)
 {
-    if (left.form == SetForm::String && right.form == SetForm::String)
+    if (leftOperand.undefined || rightOperand.undefined)
+    {
+        if (leftOperand.undefined && rightOperand.undefined) return BySign(comparison, 0);
+        return comparison == Comparison::NotEqual;
+    }
+    const VMOperand& left = leftOperand.value;
+    const VMOperand& right = rightOperand.value;
+    if (left.form == VMForm::String && right.form == VMForm::String)
         return BySign(comparison, CompareStrings(left.s, right.s));
-    if (left.form == SetForm::Undefined && right.form == SetForm::Undefined) return BySign(comparison, 0);
     if (IsNumber(left.form) && IsNumber(right.form)) return ByDifference(comparison, Difference(left, right));
     // A bool against a string: the string counts as 1 when it has a holder.
-    const bool leftBoolRightString = left.form == SetForm::Bool && right.form == SetForm::String;
-    const bool leftStringRightBool = left.form == SetForm::String && right.form == SetForm::Bool;
-    if (leftBoolRightString)
-        return ByDifference(comparison, static_cast<double>(left.l - (right.s != nullptr ? 1 : 0)));
-    if (leftStringRightBool)
-        return ByDifference(comparison, static_cast<double>((left.s != nullptr ? 1 : 0) - right.l));
+    if (left.form == VMForm::Bool && right.form == VMForm::String)
+        return ByDifference(comparison, static_cast<double>(int64_t{left.i} - (right.s != nullptr ? 1 : 0)));
+    if (left.form == VMForm::String && right.form == VMForm::Bool)
+        return ByDifference(comparison, static_cast<double>((left.s != nullptr ? 1 : 0) - int64_t{right.i}));
     return comparison == Comparison::NotEqual;
 }
 

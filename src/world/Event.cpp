@@ -126,17 +126,17 @@ void Perform_Event_Object(CInstance* self, CInstance* other, int objectIndex, in
 }
 
 EventWalk::EventWalk()
-    : savedObject(g_CurrentEventObject), savedType(g_CurrentEventType), savedNumber(g_CurrentEventNumber),
-      savedRelative(g_ActionRelative)
+    : savedObject_(g_CurrentEventObject), savedType_(g_CurrentEventType), savedNumber_(g_CurrentEventNumber),
+      savedRelative_(g_ActionRelative)
 {
 }
 
 EventWalk::~EventWalk()
 {
-    g_CurrentEventObject = savedObject;
-    g_CurrentEventType = savedType;
-    g_CurrentEventNumber = savedNumber;
-    g_ActionRelative = savedRelative;
+    g_CurrentEventObject = savedObject_;
+    g_CurrentEventType = savedType_;
+    g_CurrentEventNumber = savedNumber_;
+    g_ActionRelative = savedRelative_;
 }
 
 // Asked by every event of the walk and nearly always answered from the last

@@ -116,10 +116,10 @@ class EventWalk
   private:
     void Lookup(int forObject, int forKind, int forNumber);
 
-    int savedObject;
-    int savedType;
-    int savedNumber;
-    bool savedRelative;
+    int savedObject_;
+    int savedType_;
+    int savedNumber_;
+    bool savedRelative_;
 };
 
 // Runs (kind, number) found through `objectIndex`'s ancestors with self and other.

@@ -55,8 +55,6 @@ class CGrid
     int Top() const { return top_; }
     int HCells() const { return hcells_; }
     int VCells() const { return vcells_; }
-    int ColumnWidth() const { return columnWidth_; }
-    int RowHeight() const { return rowHeight_; }
 
   private:
     int Index(int h, int v) const { return h * vcells_ + v; }

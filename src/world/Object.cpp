@@ -117,46 +117,46 @@ bool ClosesCycle(const CObjectQB* object, int parent)
 
 // ---- instance lists ----
 
-CInstanceList::Iterator::Iterator(const CInstanceList* walked) : list(walked)
+CInstanceList::Iterator::Iterator(const CInstanceList* walked) : list_(walked)
 {
-    ++list->walks;
-    position = list->NextLive(list->firstLive);
-    following = Following();
+    ++list_->walks_;
+    position_ = list_->NextLive(list_->firstLive_);
+    following_ = Following();
 }
 
 void CInstanceList::EndWalk() const
 {
-    if (--walks == 0 && holes > static_cast<size_t>(count)) CloseHoles();
+    if (--walks_ == 0 && holes_ > static_cast<size_t>(count)) CloseHoles();
 }
 
 void CInstanceList::CloseHoles() const
 {
     size_t kept = 0;
-    for (CInstance* instance : items)
-        if (instance != nullptr) items[kept++] = instance;
-    items.resize(kept);
-    holes = 0;
-    firstLive = 0;
+    for (CInstance* instance : items_)
+        if (instance != nullptr) items_[kept++] = instance;
+    items_.resize(kept);
+    holes_ = 0;
+    firstLive_ = 0;
     ForgetPlaces();
 }
 
 void CInstanceList::Append(CInstance* instance)
 {
-    items.push_back(instance);
+    items_.push_back(instance);
     ++count;
-    if (placesKept) NotePlace(instance, items.size() - 1);
+    if (placesKept_) NotePlace(instance, items_.size() - 1);
 }
 
 bool CInstanceList::Remove(CInstance* instance)
 {
     const size_t at = PlaceOf(instance);
-    if (at >= items.size()) return false;
-    items[at] = nullptr;
-    if (placesKept) DropPlace(instance, at);
-    ++holes;
+    if (at >= items_.size()) return false;
+    items_[at] = nullptr;
+    if (placesKept_) DropPlace(instance, at);
+    ++holes_;
     --count;
-    if (at == firstLive) firstLive = NextLive(at);
-    if (walks == 0 && holes > static_cast<size_t>(count)) CloseHoles();
+    if (at == firstLive_) firstLive_ = NextLive(at);
+    if (walks_ == 0 && holes_ > static_cast<size_t>(count)) CloseHoles();
     return true;
 }
 
@@ -164,15 +164,15 @@ size_t CInstanceList::PlaceOf(const CInstance* instance) const
 {
     // How far a search may walk before the list starts keeping places.
     constexpr size_t kNearEntries = 64;
-    const size_t front = NextLive(firstLive);
-    if (front < items.size() && items[front] == instance) return front;
-    if (placesKept)
+    const size_t front = NextLive(firstLive_);
+    if (front < items_.size() && items_[front] == instance) return front;
+    if (placesKept_)
     {
-        const auto place = places.find(instance);
-        return place != places.end() ? place->second.first : items.size();
+        const auto place = places_.find(instance);
+        return place != places_.end() ? place->second.first : items_.size();
     }
     size_t at = front;
-    while (at < items.size() && items[at] != instance)
+    while (at < items_.size() && items_[at] != instance)
         ++at;
     if (at - front > kNearEntries) KeepPlaces();
     return at;
@@ -180,34 +180,34 @@ size_t CInstanceList::PlaceOf(const CInstance* instance) const
 
 void CInstanceList::KeepPlaces() const
 {
-    places.clear();
-    for (size_t at = firstLive; at < items.size(); ++at)
-        if (items[at] != nullptr) NotePlace(items[at], at);
-    placesKept = true;
+    places_.clear();
+    for (size_t at = firstLive_; at < items_.size(); ++at)
+        if (items_[at] != nullptr) NotePlace(items_[at], at);
+    placesKept_ = true;
 }
 
 void CInstanceList::ForgetPlaces() const
 {
-    places.clear();
-    placesKept = false;
+    places_.clear();
+    placesKept_ = false;
 }
 
 void CInstanceList::NotePlace(const CInstance* instance, size_t at) const
 {
-    ++places.try_emplace(instance, Place{at, 0}).first->second.entries;
+    ++places_.try_emplace(instance, Place{at, 0}).first->second.entries;
 }
 
 void CInstanceList::DropPlace(const CInstance* instance, size_t at) const
 {
-    const auto place = places.find(instance);
-    if (place == places.end()) return;
+    const auto place = places_.find(instance);
+    if (place == places_.end()) return;
     if (--place->second.entries == 0)
     {
-        places.erase(place);
+        places_.erase(place);
         return;
     }
     size_t next = at + 1;
-    while (next < items.size() && items[next] != instance)
+    while (next < items_.size() && items_[next] != instance)
         ++next;
     place->second.first = next;
 }
@@ -215,26 +215,26 @@ void CInstanceList::DropPlace(const CInstance* instance, size_t at) const
 void CInstanceList::Clear()
 {
     ForgetPlaces();
-    if (walks > 0)
+    if (walks_ > 0)
     {
-        for (CInstance*& instance : items)
+        for (CInstance*& instance : items_)
             instance = nullptr;
-        holes = items.size();
-        firstLive = items.size();
+        holes_ = items_.size();
+        firstLive_ = items_.size();
     }
     else
     {
-        items = {};
-        holes = 0;
-        firstLive = 0;
+        items_ = {};
+        holes_ = 0;
+        firstLive_ = 0;
     }
     count = 0;
 }
 
 bool CInstanceList::Contains(const CInstance* instance) const
 {
-    for (size_t at = NextLive(firstLive); at < items.size(); ++at)
-        if (items[at] == instance) return true;
+    for (size_t at = NextLive(firstLive_); at < items_.size(); ++at)
+        if (items_[at] == instance) return true;
     return false;
 }
 

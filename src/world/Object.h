@@ -49,45 +49,48 @@ class CInstanceList
     {
       public:
         Iterator() = default; // the end
-        explicit Iterator(const CInstanceList* list);
+        explicit Iterator(const CInstanceList* walked);
         ~Iterator()
         {
-            if (list != nullptr) list->EndWalk();
+            if (list_ != nullptr) list_->EndWalk();
         }
         Iterator(const Iterator&) = delete;
         Iterator& operator=(const Iterator&) = delete;
 
-        CInstance* operator*() const { return list->items[position]; }
+        CInstance* operator*() const { return list_->items_[position_]; }
         Iterator& operator++()
         {
             // The entry decided on may have been taken out meanwhile.
-            position = following == kEnd ? kEnd : list->NextLive(following);
-            following = Following();
+            position_ = following_ == kEnd ? kEnd : list_->NextLive(following_);
+            following_ = Following();
             return *this;
         }
-        bool operator!=(const Iterator&) const { return list != nullptr && position < list->items.size(); }
+        bool operator!=(const Iterator&) const
+        {
+            return list_ != nullptr && position_ < list_->items_.size();
+        }
         // The entry `distance` places ahead (a hole or past the end: null), for
         // fetching what the walk reads next before it gets there.
         CInstance* Ahead(size_t distance) const
         {
-            const size_t at = position + distance;
-            return at < list->items.size() ? list->items[at] : nullptr;
+            const size_t at = position_ + distance;
+            return at < list_->items_.size() ? list_->items_[at] : nullptr;
         }
 
       private:
         static constexpr size_t kEnd = SIZE_MAX;
         size_t Following() const
         {
-            if (position >= list->items.size()) return kEnd;
-            const size_t next = list->NextLive(position + 1);
-            return next < list->items.size() ? next : kEnd;
+            if (position_ >= list_->items_.size()) return kEnd;
+            const size_t next = list_->NextLive(position_ + 1);
+            return next < list_->items_.size() ? next : kEnd;
         }
 
-        const CInstanceList* list = nullptr;
-        size_t position = 0;
+        const CInstanceList* list_ = nullptr;
+        size_t position_ = 0;
         // Decided on arriving at an entry, before it is acted on: the next
         // entry then in the list, or the end.
-        size_t following = 0;
+        size_t following_ = 0;
     };
     Iterator begin() const { return Iterator(this); }
     Iterator end() const { return Iterator(); }
@@ -95,16 +98,16 @@ class CInstanceList
     int count = 0; // instances in the list
 
   private:
-    // The first entry at or after `from` that is no hole (items.size() when none).
+    // The first entry at or after `from` that is no hole (items_.size() when none).
     size_t NextLive(size_t from) const
     {
-        while (from < items.size() && items[from] == nullptr)
+        while (from < items_.size() && items_[from] == nullptr)
             ++from;
         return from;
     }
     void CloseHoles() const;
     void EndWalk() const;
-    // The first entry holding the instance (items.size() when none).
+    // The first entry holding the instance (items_.size() when none).
     size_t PlaceOf(const CInstance* instance) const;
     void KeepPlaces() const;
     void ForgetPlaces() const;
@@ -112,17 +115,17 @@ class CInstanceList
     // The entry at `at`, the first of the instance's, has gone.
     void DropPlace(const CInstance* instance, size_t at) const;
 
-    mutable std::vector<CInstance*> items; // null: a hole
-    mutable size_t holes = 0;
-    mutable size_t firstLive = 0; // every entry before it is a hole
-    mutable int walks = 0;
+    mutable std::vector<CInstance*> items_; // null: a hole
+    mutable size_t holes_ = 0;
+    mutable size_t firstLive_ = 0; // every entry before it is a hole
+    mutable int walks_ = 0;
     struct Place
     {
         size_t first;   // the instance's first entry
         size_t entries; // how many entries hold it
     };
-    mutable std::unordered_map<const CInstance*, Place> places;
-    mutable bool placesKept = false;
+    mutable std::unordered_map<const CInstance*, Place> places_;
+    mutable bool placesKept_ = false;
 };
 
 class CObjectQB

@@ -8,8 +8,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "tests/support/ScratchPath.h"
 #include "tools/contentc/GameKinds.h"
 
 namespace
@@ -195,18 +198,18 @@ TEST(GameKindsTest, RefusesEverySlipWithItsPlace)
 
         {false, R"("kinds")", R"("kind")", R"(planet-kinds.json: unknown field "kind")"},
         {false, R"("name": "Sea",)", R"("name": "Sea", "like": "Rok",)",
-         R"(planet-kinds.json: kind 1.like: "Rok" is not a kind of the file)"},
+         R"(planet-kinds.json: kind "Sea".like: "Rok" is not a kind of the file)"},
         {false, R"("name": "Sea",)", R"("name": "Sea", "like": ["Rock"],)",
-         R"(planet-kinds.json: kind 1.like: is not a name)"},
+         R"(planet-kinds.json: kind "Sea".like: is not a name)"},
         {false, R"("name": "Rock",)", R"("name": "Rock", "like": "Rock",)",
-         R"(planet-kinds.json: kind 0.like: "Rock" leads back to "Rock")"},
+         R"(planet-kinds.json: kind "Rock".like: "Rock" leads back to "Rock")"},
         {false, R"("nebulae": ["Grey"]},
     {"name": "Sea",)",
          R"("nebulae": ["Grey"], "like": "Sea"},
     {"name": "Sea", "like": "Rock",)",
-         R"(planet-kinds.json: kind 0.like: "Rock" leads back to "Rock")"},
+         R"(planet-kinds.json: kind "Rock".like: "Rock" leads back to "Rock")"},
         {false, R"("name": "Sea",)", R"("name": "Sea", "like": "Rock", "moon": [],)",
-         R"(planet-kinds.json: kind 1: unknown field "moon")"},
+         R"(planet-kinds.json: kind "Sea": unknown field "moon")"},
         {false, "{", "[", "planet-kinds.json: not a JSON object"},
         {true, R"("greying": "none")", R"("greying": "passesGatheredOn")",
          R"(land-kinds.json: kind "Rocky".object: object "oLandRock" must list exactly the events Create_0 shared as LandBlock_Create, Alarm_0 shared as LandBlock_PlaceFeatures, Alarm_1 shared as LandBlock_CheckGreying)"},
@@ -220,6 +223,11 @@ TEST(GameKindsTest, RefusesEverySlipWithItsPlace)
          R"(land-kinds.json: kind "Grey".pictures: is empty)"},
         {true, R"("pictures": ["sLand1"])", R"("pictures": ["sLand3"])",
          R"(land-kinds.json: kind "Grey".pictures: "sLand3" is not a sprite of the manifest)"},
+        {true, R"("greying": "watchesGathered",)", R"("greying": "watchesGathered", "grey": 1,)",
+         R"(land-kinds.json: kind "Grey": unknown field "grey")"},
+        {true, R"("name": "Grey")", R"("name": "Rocky")",
+         R"(land-kinds.json: kind 1: "Rocky" is given twice)"},
+        {true, R"("name": "Grey", )", "", R"(land-kinds.json: kind 1: no "name")"},
         {true, R"("aim": "nearCenter")", R"("aim": "near")",
          R"(land-kinds.json: kind "Rocky".features[0].placements[1].aim: "near" is not one of "anywhere", "nearCenter")"},
         {true, R"(, "aim": "nearCenter")", "",
@@ -294,3 +302,19 @@ TEST(GameKindsTest, AKindLikeAnotherGivesOnlyWhatDiffers)
 }
 
 } // namespace
+
+// The content tool writes the kinds' header under a bare file name, in the
+// folder it runs from.
+TEST(GameKindsTest, ToolWritesTheHeaderUnderABareFileName)
+{
+    const std::filesystem::path dir = ScratchPath("qb_kinds_bare_name");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string command =
+        "cd " + dir.string() + " && " + QB_CONTENTC + " --kinds " + QB_GAME_MANIFEST + " kinds.h 2>kinds.log";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::ifstream log(dir / "kinds.log");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "");
+    EXPECT_GT(std::filesystem::file_size(dir / "kinds.h"), 0u);
+    std::filesystem::remove_all(dir);
+}

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Code.h"
 #include "core/Crc32.h"
 #include "core/GameHeader.h"
 #include "core/UserVariable.h"
@@ -22,6 +23,7 @@
 #include "objmodel/JsCall.h"
 #include "objmodel/JsContext.h"
 #include "objmodel/JsHelperFunctions.h"
+#include "objmodel/JsObject.h"
 #include "objmodel/JsStandardLibrary.h"
 #include "runner/BuiltInVariables.h"
 #include "runner/GameData.h"
@@ -289,6 +291,53 @@ TEST_F(InstanceAccessorsTest, InheritedAccessorsActOnTheInstance)
     Run(write, twin_);
     EXPECT_EQ(first_->x, 8.0f);
     EXPECT_EQ(twin_->x, 0.0f);
+}
+
+// A user variable of an instance is written through an object value of the
+// instance as the classic write writes it, whether it held a value or not,
+// and for-in lists the instance's variables that hold one, however written,
+// before its built-in variables. A name that is no variable of the instance
+// is still refused: an instance takes no new properties.
+TEST_F(InstanceAccessorsTest, UserVariablesAreWrittenThroughAnObjectValueAndListed)
+{
+    // From format 15 on an instance variable is named by its slot.
+    const int savedVersion = g_BytecodeVersion;
+    g_BytecodeVersion = 15;
+    const char* const names[] = {"score", "lives", "shield", "fuel"};
+    Variable_SizeNameTables(0, 4);
+    for (int slot = 0; slot < 4; ++slot)
+        Variable_RegisterName(names[slot], kScopeInstance, slot);
+    struct Case
+    {
+        int slot;
+        std::optional<double> before; // written the classic way first
+        double written;
+    };
+    const Case cases[] = {{0, std::nullopt, 5}, {1, 3, 2}, {3, 40, 12.5}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(names[c.slot]);
+        const int32_t variable = kUserVariableBase + c.slot;
+        if (c.before) Run(Write(variable, *c.before, true), first_);
+        Run(Write(variable, c.written, false), first_);
+        EXPECT_EQ(Run(Read(variable, true), first_).real, c.written);
+        EXPECT_EQ(Run(Read(variable, false), first_).real, c.written);
+    }
+    const std::vector<std::string> listed = ForInNames(first_);
+    ASSERT_GE(listed.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.begin() + 3),
+              (std::vector<std::string>{"score", "lives", "fuel"}));
+
+    Run(Write(kUserVariableBase + 1, 9, true), twin_);
+    EXPECT_EQ(ForInNames(twin_).front(), "lives");
+
+    JS_Put(first_, ScriptValue::Real(1), "bonus", false);
+    UnitValue bonus;
+    JS_Get(first_, &bonus, "bonus");
+    EXPECT_TRUE(JS_IsAbsent(bonus));
+    EXPECT_EQ(first_->properties->FindByName("bonus"), nullptr);
+    EXPECT_STREQ(Error_LastText(), "");
+    g_BytecodeVersion = savedVersion;
 }
 
 // A saved room holds an instance's data, not its accessors: they are the

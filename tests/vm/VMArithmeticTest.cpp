@@ -301,6 +301,14 @@ TEST_F(VMArithmeticTest, ClassicComparisons)
          Bool(0)},
         {"NaN == NaN", compare(Assembler{}.PushD(NAN).PushD(NAN), 3, D, D), Bool(0)},
         {"NaN != NaN", compare(Assembler{}.PushD(NAN).PushD(NAN), 4, D, D), Bool(1)},
+        {"undefined == undefined", Assembler{}.Set(3, VM_TYPE_UNDEFINED, VM_TYPE_UNDEFINED), Bool(1)},
+        {"1 != undefined", compare(Assembler{}.PushE(1), 4, VM_TYPE_UNDEFINED, I), Bool(1)},
+        {"1 == undefined", compare(Assembler{}.PushE(1), 3, VM_TYPE_UNDEFINED, I), Bool(0)},
+        // A bool against a string: the string counts as 1 when it has a holder.
+        {"true == a string", compare(Assembler{}.PushB(1).PushS(kTwo), 3, S, B), Bool(1)},
+        {"no string < true", compare(Assembler{}.PushS(kEmptyEntry).PushB(1), 1, B, S), Bool(1)},
+        {"bool 2 > double 1.5 by the whole difference", compare(Assembler{}.PushB(2).PushD(1.5), 6, D, B),
+         Bool(0)},
     };
     for (const Case& c : cases)
         Check(c);

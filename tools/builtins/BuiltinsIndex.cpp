@@ -1,9 +1,12 @@
 // Writes the index of every built-in function, one line each in registration
 // order: "<name> <file>:<line>", the file and line of the name's table row.
 // It runs the start-up registration itself, so the index follows the code:
-// the registration says which table call added each name, and the row is the
-// line of that file that spells the name; a name the file does not spell
-// (a row made by a template) points at the table call.
+// the registration says which table call added each name, the call names the
+// table, and the row is the line of that table that spells the name, in
+// quotes or through a text constant of the file. Looking inside the called
+// table matters where two tables of a file register one name. A name the
+// table does not spell (a row made by a template) points at the line of the
+// file that does, else at the table call.
 //
 // Given a second output file, it writes there the name of every built-in
 // variable, one a line in id order, from the standard registration.
@@ -14,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,13 +57,60 @@ const SourceLines& BuiltinsIndexLinesOf(const std::filesystem::path& folder, con
     return entry->second;
 }
 
-// The 1-based line of the row `{"name", ...` in `lines`, or 0.
-unsigned BuiltinsIndexRowLine(const SourceLines& lines, const char* name)
+// Lines [first, last) of a file, counted from 0.
+struct LineRange
 {
-    const std::string row = "{\"" + std::string(name) + "\",";
+    size_t first, last;
+};
+
+// The lines of the table that the call on line `callLine` (1-based)
+// registers, `Function_AddTable(kTable);`; the whole file when the call or
+// the table's definition cannot be read.
+LineRange BuiltinsIndexTableRange(const SourceLines& lines, unsigned callLine)
+{
+    const LineRange wholeFile{0, lines.size()};
+    static const std::regex call(R"(Function_AddTable\((\w+)\))");
+    std::smatch match;
+    if (callLine == 0 || callLine > lines.size() || !std::regex_search(lines[callLine - 1], match, call))
+        return wholeFile;
+    const std::string definition = match[1].str() + "[] = {";
     for (size_t i = 0; i < lines.size(); ++i)
     {
-        if (lines[i].find(row) != std::string::npos) return static_cast<unsigned>(i + 1);
+        if (lines[i].find(definition) == std::string::npos) continue;
+        size_t end = i + 1;
+        while (end < lines.size() && lines[end].rfind("};", 0) != 0)
+            ++end;
+        return {i, end};
+    }
+    return wholeFile;
+}
+
+// The identifier of a text constant `kName[] = "name";` of the file, or "".
+std::string BuiltinsIndexConstantFor(const SourceLines& lines, const char* name)
+{
+    static const std::regex constant(R"re((\w+)\[\] = "([^"]*)";)re");
+    const std::string quoted = "\"" + std::string(name) + "\";";
+    for (const std::string& line : lines)
+    {
+        std::smatch match;
+        if (line.find(quoted) != std::string::npos && std::regex_search(line, match, constant) &&
+            match[2] == name)
+            return match[1].str();
+    }
+    return "";
+}
+
+// The 1-based line of the row `{"name", ...` (or `{kName, ...` through the
+// file's constant) among `range` of `lines`, or 0.
+unsigned BuiltinsIndexRowLine(const SourceLines& lines, LineRange range, const char* name)
+{
+    std::vector<std::string> rows{"{\"" + std::string(name) + "\","};
+    if (const std::string constant = BuiltinsIndexConstantFor(lines, name); !constant.empty())
+        rows.push_back("{" + constant + ",");
+    for (size_t i = range.first; i < range.last; ++i)
+    {
+        for (const std::string& row : rows)
+            if (lines[i].find(row) != std::string::npos) return static_cast<unsigned>(i + 1);
     }
     return 0;
 }
@@ -97,7 +148,9 @@ int main(int argc, char** argv)
         Function_GetByIndex(i, &record, &routine, &argumentCount, &flag);
         const FunctionTableSite site = Function_GetSite(i);
         const std::string file = BuiltinsIndexSourcePath(site.file);
-        const unsigned row = BuiltinsIndexRowLine(BuiltinsIndexLinesOf(folder, file, cache), record->name);
+        const SourceLines& lines = BuiltinsIndexLinesOf(folder, file, cache);
+        unsigned row = BuiltinsIndexRowLine(lines, BuiltinsIndexTableRange(lines, site.line), record->name);
+        if (row == 0) row = BuiltinsIndexRowLine(lines, {0, lines.size()}, record->name);
         out << record->name << ' ' << file << ':' << (row != 0 ? row : site.line) << '\n';
     }
     Function_Free();

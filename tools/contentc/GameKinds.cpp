@@ -579,15 +579,27 @@ void CollectPlanetDrafts(json_object* root, KindsContext& context)
     }
 }
 
+// Where a kind's faults are reported: at its name, or at its place in the
+// list when it has no name yet or the name itself is at fault.
+std::string KindPlace(const std::string& origin, size_t index)
+{
+    return origin + ": kind " + std::to_string(index);
+}
+
+std::string KindWhere(json_object* kind, const std::string& origin, size_t index)
+{
+    const std::string name = DraftName(kind);
+    return name.empty() ? KindPlace(origin, index) : origin + ": kind " + KindsQuoted(name);
+}
+
 std::string PlanetKindCode(json_object* draft, KindsContext& context,
                            std::set<std::string, std::less<>>& names, const std::string& origin, size_t index)
 {
-    const std::string entry = origin + ": kind " + std::to_string(index);
+    const std::string where = KindWhere(draft, origin, index);
     std::vector<std::string> chain = {DraftName(draft)};
-    json_object* kind = PlanetKindLikeness(draft, context, chain, entry);
-    KindsRecord(kind, kPlanetKindKeys, entry);
-    const std::string name = KindsName(kind, names, entry);
-    const std::string where = origin + ": kind " + KindsQuoted(name);
+    json_object* kind = PlanetKindLikeness(draft, context, chain, where);
+    KindsRecord(kind, kPlanetKindKeys, where);
+    const std::string name = KindsName(kind, names, KindPlace(origin, index));
     const std::string row = "k" + name + "Kind";
     const std::string members = PlanetKindMembers(kind, context, where);
     context.spawnerRows +=
@@ -647,10 +659,9 @@ std::string LandPicturesCode(json_object* value, std::set<std::string, std::less
 std::string LandKindCode(json_object* kind, KindsContext& context, std::set<std::string, std::less<>>& names,
                          const std::string& origin, size_t index)
 {
-    const std::string entry = origin + ": kind " + std::to_string(index);
-    KindsRecord(kind, kLandKindKeys, entry);
-    const std::string name = KindsName(kind, names, entry);
-    const std::string where = origin + ": kind " + KindsQuoted(name);
+    const std::string where = KindWhere(kind, origin, index);
+    KindsRecord(kind, kLandKindKeys, where);
+    const std::string name = KindsName(kind, names, KindPlace(origin, index));
     const auto field = [&](const char* key) { return KindsMember(kind, key, where); };
     const auto at = [&](const char* key) { return where + "." + key; };
     std::set<std::string, std::less<>> pictures;

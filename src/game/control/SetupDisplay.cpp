@@ -3,6 +3,7 @@
 // xcam and ycam (the part of the room view 0 shows at zoom 1).
 
 #include "game/control/GameCompare.h"
+#include "game/control/ViewRect.h"
 
 namespace
 {
@@ -34,25 +35,11 @@ void SetReal(CInstance* self, GameVar variable, double value)
     Var(self, variable) = ScriptValue::Real(value);
 }
 
-// Port and view of view 0 both (0, 0, width, height), shown.
-void ViewZeroOf(CInstance* self, double width, double height)
-{
-    for (const VariableNameRecord* origin :
-         {&builtin::view_xport, &builtin::view_yport, &builtin::view_xview, &builtin::view_yview})
-        Set(self, *origin, 0, 0);
-    Set(self, builtin::view_wport, width, 0);
-    Set(self, builtin::view_hport, height, 0);
-    Set(self, builtin::view_wview, width, 0);
-    Set(self, builtin::view_hview, height, 0);
-    Set(self, builtin::view_enabled, 1);
-    Set(self, builtin::view_visible, 1, 0);
-}
-
 void BrowserScreen(CInstance* self)
 {
     SetReal(self, var::screen_width, kBrowserScreenWidth);
     SetReal(self, var::screen_height, kBrowserScreenHeight);
-    ViewZeroOf(self, kBrowserScreenWidth, kBrowserScreenHeight);
+    SetViewZero(self, kBrowserScreenWidth, kBrowserScreenHeight, true);
     SetReal(self, var::xcam, kBrowserScreenWidth);
     SetReal(self, var::ycam, kBrowserScreenHeight);
 }
@@ -86,7 +73,7 @@ void DesktopScreen(CInstance* self, CInstance* other, double system)
         Var(self, var::screen_height) = Global(global::deviceHeight);
     }
     const double width = Real(Var(self, var::screen_width)), height = Real(Var(self, var::screen_height));
-    ViewZeroOf(self, width, height);
+    SetViewZero(self, width, height, true);
     const bool large = Above(Real(Call(fn::display_get_width, self, other)), kLargeDisplayPixels) ||
                        Above(Real(Call(fn::display_get_height, self, other)), kLargeDisplayPixels);
     const double extent = large ? kLargeDesktopViewShare : kDesktopViewShare;
@@ -111,7 +98,7 @@ void MobileScreen(CInstance* self, CInstance* other, double system)
 {
     Var(self, var::screen_width) = Call(fn::display_get_width, self, other);
     Var(self, var::screen_height) = Call(fn::display_get_height, self, other);
-    ViewZeroOf(self, Real(Var(self, var::screen_width)), Real(Var(self, var::screen_height)));
+    SetViewZero(self, Real(Var(self, var::screen_width)), Real(Var(self, var::screen_height)), true);
     const double factor = MobileFactor(system, Real(Var(self, var::screen_height)));
     SetReal(self, var::xcam, Real(Call(fn::display_get_gui_width, self, other)) * factor);
     SetReal(self, var::ycam, Real(Call(fn::display_get_gui_height, self, other)) * factor);

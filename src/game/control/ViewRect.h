@@ -18,6 +18,9 @@ struct ViewRect
 
 // View 0 now (view_xview, view_yview, view_wview, view_hview at index 0).
 ViewRect ViewZero(CInstance* self);
+// View 0's port and view both (0, 0, width, height), the views switched on
+// and view 0 shown or not yet.
+void SetViewZero(CInstance* self, double width, double height, bool shown);
 
 // The position of an instance.
 double XOf(CInstance* instance);

@@ -5,6 +5,7 @@
 // after that, and from then on the flight's colony count for the HUD.
 
 #include "core/WithIterator.h"
+#include "game/control/ViewRect.h"
 #include "game/worldgen/NodeWalk.h"
 
 namespace
@@ -19,21 +20,6 @@ double Number(CInstance* self, GameVar variable)
     return Real(Var(self, variable));
 }
 
-// View 0 over the whole display, switched on but not yet shown: the in-flight
-// controller sets the views up for play once it exists.
-void WholeDisplayView(CInstance* self, double width, double height)
-{
-    for (const VariableNameRecord* origin :
-         {&builtin::view_xport, &builtin::view_yport, &builtin::view_xview, &builtin::view_yview})
-        Set(self, *origin, 0, 0);
-    Set(self, builtin::view_wport, width, 0);
-    Set(self, builtin::view_hport, height, 0);
-    Set(self, builtin::view_wview, width, 0);
-    Set(self, builtin::view_hview, height, 0);
-    Set(self, builtin::view_enabled, ScriptValue::Bool(true));
-    Set(self, builtin::view_visible, ScriptValue::Bool(false), 0);
-}
-
 } // namespace
 
 void qbl_Object_oGenerationController_Create_0(CInstance* self, CInstance* other)
@@ -42,7 +28,9 @@ void qbl_Object_oGenerationController_Create_0(CInstance* self, CInstance* other
         nodewalk::Keep(self, var::screen_width, Real(Call(fn::display_get_width, self, other)));
     const double height =
         nodewalk::Keep(self, var::screen_height, Real(Call(fn::display_get_height, self, other)));
-    WholeDisplayView(self, width, height);
+    // View 0 over the whole display, not yet shown: the in-flight controller
+    // sets the views up for play once it exists.
+    SetViewZero(self, width, height, false);
     Call(fn::randomize, self, other);
     nodewalk::Keep(self, var::startx, 10000 + Random(self, other, 10000));
     nodewalk::Keep(self, var::starty, Real(Get(self, builtin::room_height)) - 2000);

@@ -134,14 +134,6 @@ Result StateDevice::SetRenderState(RenderState state, uint32_t value)
     return Err::Ok;
 }
 
-Result StateDevice::GetRenderState(RenderState state, uint32_t* out)
-{
-    uint32_t index = static_cast<uint32_t>(state);
-    if (index >= kRenderStateSlots || !out) return Err::InvalidCall;
-    *out = state_.render[index];
-    return Err::Ok;
-}
-
 Result StateDevice::SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value)
 {
     uint32_t index = static_cast<uint32_t>(state);
@@ -151,14 +143,6 @@ Result StateDevice::SetSamplerState(uint32_t sampler, SamplerState state, uint32
         state_.sampler[sampler][index] = value;
         dirty_ |= Dirty::Sampler;
     }
-    return Err::Ok;
-}
-
-Result StateDevice::GetSamplerState(uint32_t sampler, SamplerState state, uint32_t* out)
-{
-    uint32_t index = static_cast<uint32_t>(state);
-    if (sampler >= kMaxSamplers || index >= kSamplerStateSlots || !out) return Err::InvalidCall;
-    *out = state_.sampler[sampler][index];
     return Err::Ok;
 }
 

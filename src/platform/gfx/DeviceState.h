@@ -77,9 +77,7 @@ class StateDevice : public Device
     Result SetDepthStencilSurface(Surface* surface) override;
     Result GetDepthStencilSurface(Surface** out) override;
     Result SetRenderState(RenderState state, uint32_t value) override;
-    Result GetRenderState(RenderState state, uint32_t* out) override;
     Result SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value) override;
-    Result GetSamplerState(uint32_t sampler, SamplerState state, uint32_t* out) override;
     Result SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) override;
     Result GetTextureStageState(uint32_t stage, TextureStageState state, uint32_t* out) override;
     Result SetTransform(TransformKind kind, const float matrix[16]) override;
@@ -104,10 +102,6 @@ class StateDevice : public Device
     Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) override;
 
     const DeviceState& State() const { return state_; }
-    const ShaderRegisters& Registers(ShaderStage stage) const
-    {
-        return stage == ShaderStage::Vertex ? vertexRegisters_ : pixelRegisters_;
-    }
     Shader* VertexShader() const { return vertexShader_; }
     Shader* PixelShader() const { return pixelShader_; }
 

@@ -132,9 +132,7 @@ class Device : public Resource
 
     // State.
     virtual Result SetRenderState(RenderState state, uint32_t value) = 0;
-    virtual Result GetRenderState(RenderState state, uint32_t* out) = 0;
     virtual Result SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value) = 0;
-    virtual Result GetSamplerState(uint32_t sampler, SamplerState state, uint32_t* out) = 0;
     virtual Result SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) = 0;
     virtual Result GetTextureStageState(uint32_t stage, TextureStageState state, uint32_t* out) = 0;
     virtual Result SetTexture(uint32_t stage, Texture* texture) = 0;
