@@ -75,6 +75,8 @@ void zxServer::Poll()
 
 void zxServer::Poll(PollBudget& budget)
 {
+    // Clients destroyed during the poll stay readable until it ends.
+    NetworkWalk walk;
     connectionLog_.Roll();
     if (type == SOCKET_TCP)
         PollTcp(budget);

@@ -454,12 +454,19 @@ int64_t zxSocket::Receive(uint8_t* bytes, size_t length)
         if (held > 0) std::memmove(readAhead.data(), readAhead.data() + aheadStart, held);
         aheadStart = 0;
         aheadEnd = held;
-        // Without room for a read-ahead the reader's asks go to the system.
-        if (!PrepareReadAhead()) return Layer().Receive(handle, bytes, length);
-        taken = Layer().Receive(handle, readAhead.data() + aheadEnd, readAhead.size() - aheadEnd);
-        if (taken > 0) aheadEnd += static_cast<size_t>(taken);
-        aheadFilled = aheadEnd == readAhead.size();
-        held = aheadEnd;
+        if (PrepareReadAhead())
+        {
+            taken = Layer().Receive(handle, readAhead.data() + aheadEnd, readAhead.size() - aheadEnd);
+            if (taken > 0) aheadEnd += static_cast<size_t>(taken);
+            aheadFilled = aheadEnd == readAhead.size();
+            held = aheadEnd;
+        }
+        else if (held == 0)
+        {
+            // Without room for a read-ahead the reader's asks go to the system;
+            // bytes already held go first.
+            return Layer().Receive(handle, bytes, length);
+        }
     }
     if (held == 0) return taken;
     const size_t count = std::min(length, held);

@@ -133,6 +133,31 @@ TEST_F(PeerLimitsTest, ReadAheadGrowsWithTheBytesThatArriveAndCountsInTheSharedM
     EXPECT_TRUE(counted);
 }
 
+// With the shared memory too short for the read-ahead to grow, or to be
+// made at all, a stream still arrives whole and in order.
+TEST_F(PeerLimitsTest, AStreamArrivesInOrderWhateverTheReadAheadMayTake)
+{
+    KeepPayloads();
+    const int server = Server(SOCKET_TCP, 8, F_NetworkCreateServerRaw);
+    std::vector<std::unique_ptr<Peer>> peers = Connect(server, 1);
+    std::vector<std::string> sent;
+    for (int64_t limit : {int64_t{0}, int64_t{6000}})
+    {
+        SCOPED_TRACE(limit);
+        g_Network.receiveMemory.limit = limit;
+        std::string stream;
+        for (int i = 0; i < 1000; ++i)
+        {
+            sent.push_back(std::to_string(limit) + ":" + std::to_string(i) + std::string(90, '.'));
+            stream += Framed(sent.back());
+        }
+        std::thread writing([&] { peers[0]->Send(stream); });
+        EXPECT_TRUE(WaitForEvents(NETWORK_EVENT_DATA, sent.size()));
+        writing.join();
+        EXPECT_EQ(received, sent);
+    }
+}
+
 // Many peers flooding at once: one poll reads at most the poll's budget of
 // all of them together, and they take turns, so each is served within a
 // few polls and none is starved.
