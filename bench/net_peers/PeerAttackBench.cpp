@@ -8,7 +8,10 @@
 // once; flood: 200 peers sending as fast as they can for two seconds; acks:
 // forged acknowledgements against 5000 reliable packets pending; resends: a
 // re-send round of those 5000; slowreader: a 16 MB packet to a peer that
-// reads nothing yet.
+// reads nothing yet. Poll times are given as wall time and as the thread's
+// own processor time, which a loaded machine does not inflate.
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +44,13 @@ double Milliseconds(Clock::duration span)
     return std::chrono::duration<double, std::milli>(span).count();
 }
 
+double ThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
 double ResidentMegabytes()
 {
     long pages = 0;
@@ -53,20 +63,31 @@ double ResidentMegabytes()
     return double(resident) * 4096.0 / (1024.0 * 1024.0);
 }
 
-// The worst and the total time of the polls it timed.
+// The worst and the total time of the polls it timed, wall and processor.
 struct PollTimes
 {
     double worstMs = 0;
-    double totalMs = 0;
+    double worstCpuMs = 0;
+    double totalCpuMs = 0;
     int polls = 0;
     void Poll()
     {
         const auto start = Clock::now();
+        const double cpuStart = ThreadMilliseconds();
         Network_Poll();
-        const double spent = Milliseconds(Clock::now() - start);
-        worstMs = std::max(worstMs, spent);
-        totalMs += spent;
+        const double cpu = ThreadMilliseconds() - cpuStart;
+        worstMs = std::max(worstMs, Milliseconds(Clock::now() - start));
+        worstCpuMs = std::max(worstCpuMs, cpu);
+        totalCpuMs += cpu;
         ++polls;
+    }
+    std::string Text() const
+    {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "%d polls, worst %.2f ms wall, worst %.2f ms and mean %.3f ms processor", polls,
+                      worstMs, worstCpuMs, polls > 0 ? totalCpuMs / polls : 0.0);
+        return text;
     }
 };
 
@@ -137,9 +158,8 @@ void Silent()
         times.Poll();
         Platform_SleepMicroseconds(10000);
     }
-    std::printf("silent: 1000 peers; resident memory +%.1f MB once read; after 6 s %zu still open; "
-                "worst poll %.2f ms\n",
-                held, Network_Server(server)->clients.size(), times.worstMs);
+    std::printf("silent: 1000 peers; resident memory +%.1f MB once read; after 6 s %zu still open; %s\n",
+                held, Network_Server(server)->clients.size(), times.Text().c_str());
 }
 
 void Burst()
@@ -155,10 +175,12 @@ void Burst()
     PollTimes first;
     for (int i = 0; i < 5; ++i)
         first.Poll();
-    std::printf("burst: 1000 peers' first 12 bytes; worst poll %.2f ms; resident memory +%.1f MB\n",
-                first.worstMs, ResidentMegabytes() - before);
+    std::printf("burst: 1000 peers' first 12 bytes; %s; resident memory +%.1f MB\n", first.Text().c_str(),
+                ResidentMegabytes() - before);
 }
 
+// The peers send from this process too, so the loopback's work of carrying
+// their bytes is partly counted in the polls, on both sides alike.
 void Flood()
 {
     const int server = MakeServer(true, 1014);
@@ -176,8 +198,8 @@ void Flood()
             Platform_Sockets().Send(peer, chunk.data(), chunk.size());
         times.Poll();
     }
-    std::printf("flood: 200 peers for 2 s; %d polls, worst %.2f ms, mean %.2f ms; resident memory +%.1f MB\n",
-                times.polls, times.worstMs, times.totalMs / times.polls, ResidentMegabytes() - before);
+    std::printf("flood: 200 peers for 2 s; %s; resident memory +%.1f MB\n", times.Text().c_str(),
+                ResidentMegabytes() - before);
 }
 
 // A reliable socket with 5000 packets of 1000 bytes pending to a peer that
@@ -227,9 +249,8 @@ void Acks()
         }
         times.Poll();
     }
-    std::printf(
-        "acks: forged acknowledgements against %d pending for 2 s; %d polls, worst %.2f ms, mean %.2f ms\n",
-        Rudp_PendingCount(), times.polls, times.worstMs, times.totalMs / times.polls);
+    std::printf("acks: forged acknowledgements against %d pending for 2 s; %s\n", Rudp_PendingCount(),
+                times.Text().c_str());
 }
 
 void Resends()
@@ -240,8 +261,8 @@ void Resends()
     Platform_AdvanceFakeClock(3100000);
     PollTimes times;
     times.Poll();
-    std::printf("resends: a round of %d due packets; first poll %.2f ms\n", Rudp_PendingCount(),
-                times.worstMs);
+    std::printf("resends: a round of %d due packets; first poll: %s\n", Rudp_PendingCount(),
+                times.Text().c_str());
     Platform_UseRealClock();
 }
 
@@ -256,8 +277,10 @@ void SlowReader()
     ScriptValue args[3] = {ScriptValue::Real(slot), ScriptValue::Real(buffer), ScriptValue::Real(size)};
     ScriptValue sent;
     const auto start = Clock::now();
+    const double cpuStart = ThreadMilliseconds();
     F_NetworkSendPacket(sent, nullptr, nullptr, 3, args);
     const double sendMs = Milliseconds(Clock::now() - start);
+    const double sendCpuMs = ThreadMilliseconds() - cpuStart;
     int64_t got = 0;
     std::vector<char> into(1 << 20);
     PollTimes reading;
@@ -275,10 +298,9 @@ void SlowReader()
             Platform_Sockets().WaitReadable(peer, 1000);
         }
     }
-    std::printf(
-        "slowreader: 16 MB packet; the send answered %.0f after %.2f ms; worst poll %.2f ms; the peer "
-        "got %lld of %d bytes\n",
-        sent.real, sendMs, reading.worstMs, static_cast<long long>(got), size + 12);
+    std::printf("slowreader: 16 MB packet; the send answered %.0f after %.2f ms wall, %.2f ms processor; "
+                "reading: %s; the peer got %lld of %d bytes\n",
+                sent.real, sendMs, sendCpuMs, reading.Text().c_str(), static_cast<long long>(got), size + 12);
 }
 
 struct Attack
