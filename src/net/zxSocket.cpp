@@ -488,7 +488,7 @@ bool zxSocket::PrepareReadAhead()
 void zxSocket::ReleaseReadAhead()
 {
     g_Network.receiveMemory.Give(static_cast<int64_t>(readAhead.size()));
-    std::vector<uint8_t>().swap(readAhead);
+    UninitializedVector<uint8_t>().swap(readAhead);
     aheadStart = aheadEnd = 0;
     aheadFilled = false;
 }

@@ -11,6 +11,7 @@
 
 #include "net/PacketFraming.h"
 #include "platform/Sockets.h"
+#include "platform/UninitializedVector.h"
 
 class zxServer;
 
@@ -124,8 +125,9 @@ class zxSocket : private ByteSource
     bool readingStream = false;
     // Bytes taken from the system ahead of the reader's asks. It starts
     // small and doubles while receives fill it, its bytes counted in the
-    // shared receive memory, and it is let go once drained.
-    std::vector<uint8_t> readAhead;
+    // shared receive memory, and it is let go once drained. Receives write
+    // it before anything reads it, so it is not cleared first.
+    UninitializedVector<uint8_t> readAhead;
     size_t aheadStart = 0;
     size_t aheadEnd = 0;
     bool aheadFilled = false; // the last receive filled it: more may wait
