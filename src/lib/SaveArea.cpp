@@ -1,6 +1,7 @@
 #include "lib/SaveArea.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <linux/openat2.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -424,10 +425,29 @@ struct SavePlace
     std::string relative; // below the root; the whole path when used as given
 };
 
+// Whether every part of the path fits a name of the file system. Checked
+// before any folder on the way is made: a name refused only at its last part
+// would otherwise leave the folders before it behind.
+bool PartsFit(const std::string& path)
+{
+    size_t start = 0;
+    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', start))
+    {
+        if (slash - start > NAME_MAX) return false;
+        start = slash + 1;
+    }
+    return path.size() - start <= NAME_MAX;
+}
+
 bool Place(const char* name, bool makeFolders, SavePlace* place)
 {
     place->path = SaveFileName(name);
     if (place->path.empty()) return false;
+    if (!PartsFit(place->path))
+    {
+        errno = ENAMETOOLONG;
+        return false;
+    }
     const std::string prefix = GetSavePrefix();
     std::string rest;
     if (prefix.empty() || !FileName_IsInside(place->path, prefix, &rest) || rest.empty())

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <list>
 #include <system_error>
 
 #include "core/Console.h"
@@ -14,6 +15,10 @@ HttpContext g_Http;
 
 namespace
 {
+
+// How long the worker waits for the network before it looks for new requests
+// again (a new request wakes it at once).
+constexpr int kWorkerWaitMs = 100;
 
 constexpr const char* kFormContentType = "Content-Type: application/x-www-form-urlencoded\r\n";
 
@@ -70,6 +75,7 @@ bool WorkerOf(int32_t status, HttpWorker* worker)
 
 // Fills the record's receive buffer as the body arrives. The buffer grows by
 // half its size (or to what the bytes need) and never past the body limit.
+// Once the exchange has ended it hands the record to the main thread.
 class RecordReceiver : public HttpReceiver
 {
   public:
@@ -106,11 +112,32 @@ class RecordReceiver : public HttpReceiver
 
     bool Abandoned() override { return g_Http.abandon.load(); }
 
-    bool OverLimit() const { return overLimit_; }
+    // Touches nothing of the record once it has set workerEnded.
+    void Ended(HttpOutcome outcome) override
+    {
+        record_.httpStatus = outcome.status;
+        record_.rawHeaders = std::move(outcome.rawHeaders);
+        if (overLimit_)
+        {
+            // A cut-off body must not pass for the whole one.
+            record_.bytesRead = 0;
+            record_.errorText = "InternetReadFile: the response body is larger than " +
+                                std::to_string(g_Http.bodyLimit.load()) + " bytes\n";
+        }
+        else if (outcome.failure != HttpFailure::None)
+        {
+            record_.errorText = std::string(CallOf(outcome.failure)) + ": " + outcome.errorText + "\n";
+        }
+        ended_ = true;
+        record_.workerEnded.store(true, std::memory_order_release);
+    }
+
+    bool HasEnded() const { return ended_; }
 
   private:
     HTTP_REQ_CONTEXT_WIN32& record_;
     bool overLimit_ = false;
+    bool ended_ = false;
 };
 
 HttpExchange ExchangeOf(HTTP_REQ_CONTEXT_WIN32& record, HttpWorker worker)
@@ -123,6 +150,7 @@ HttpExchange ExchangeOf(HTTP_REQ_CONTEXT_WIN32& record, HttpWorker worker)
     exchange.connectTimeoutMs = g_Http.connectTimeoutMs.load();
     exchange.lowSpeedBytesPerSecond = g_Http.lowSpeedBytesPerSecond.load();
     exchange.lowSpeedSeconds = g_Http.lowSpeedSeconds.load();
+    exchange.totalTimeoutMs = g_Http.totalTimeoutMs.load();
     if (worker == HttpWorker::Get) return exchange;
     if (worker == HttpWorker::Post)
     {
@@ -149,27 +177,50 @@ int32_t OpenedStatus(HTTP_REQ_CONTEXT_WIN32& record, HttpWorker worker)
     return ASYNC_STATUS_RUNNING;
 }
 
-// Runs on the record's own thread; touches nothing but the record once it
-// has set workerEnded.
-void RunWorker(HTTP_REQ_CONTEXT_WIN32* record, HttpWorker worker)
+std::vector<std::pair<HTTP_REQ_CONTEXT_WIN32*, HttpWorker>> TakeInbox()
 {
-    record->status = OpenedStatus(*record, worker);
-    RecordReceiver receiver(*record);
-    HttpOutcome outcome = Platform_HttpPerform(ExchangeOf(*record, worker), receiver);
-    record->httpStatus = outcome.status;
-    record->rawHeaders = std::move(outcome.rawHeaders);
-    if (receiver.OverLimit())
+    std::lock_guard<std::mutex> lock(g_Http.inboxMutex);
+    return std::exchange(g_Http.inbox, {});
+}
+
+// The worker thread: starts what the main thread hands over and moves every
+// exchange on, each only as far as its own server lets it. Abandoned, it
+// ends what still runs.
+void RunWorker()
+{
+    std::list<RecordReceiver> receivers;
+    HttpTransfers& transfers = *g_Http.transfers;
+    while (!g_Http.abandon.load())
     {
-        // A cut-off body must not pass for the whole one.
-        record->bytesRead = 0;
-        record->errorText = "InternetReadFile: the response body is larger than " +
-                            std::to_string(g_Http.bodyLimit.load()) + " bytes\n";
+        for (const auto& [record, worker] : TakeInbox())
+        {
+            record->status = OpenedStatus(*record, worker);
+            transfers.Add(ExchangeOf(*record, worker), receivers.emplace_back(*record));
+        }
+        transfers.Run(kWorkerWaitMs);
+        receivers.remove_if([](const RecordReceiver& receiver) { return receiver.HasEnded(); });
     }
-    else if (outcome.failure != HttpFailure::None)
+    std::lock_guard<std::mutex> lock(g_Http.inboxMutex);
+    g_Http.transfers.reset();
+}
+
+// The worker, made with the first request; false (logged) when the system
+// refuses the thread.
+bool StartWorker()
+{
+    if (g_Http.worker.joinable()) return true;
+    g_Http.transfers = std::make_unique<HttpTransfers>();
+    try
     {
-        record->errorText = std::string(CallOf(outcome.failure)) + ": " + outcome.errorText + "\n";
+        g_Http.worker = std::thread(RunWorker);
     }
-    record->workerEnded.store(true, std::memory_order_release);
+    catch (const std::system_error& error)
+    {
+        g_RunnerLog->Output("Create Http Thread: %s\n", error.what());
+        g_Http.transfers.reset();
+        return false;
+    }
+    return true;
 }
 
 bool OpenSession()
@@ -227,11 +278,18 @@ void TakeOver(HTTP_REQ_CONTEXT_WIN32* record)
 
 void JoinAll()
 {
-    g_Http.abandon = true;
-    for (HttpThread& entry : g_Http.threads)
-        entry.thread.join();
-    g_Http.threads.clear();
-    g_Http.abandon = false;
+    if (g_Http.worker.joinable())
+    {
+        g_Http.abandon = true;
+        {
+            std::lock_guard<std::mutex> lock(g_Http.inboxMutex);
+            if (g_Http.transfers != nullptr) g_Http.transfers->Wake();
+        }
+        g_Http.worker.join();
+        g_Http.abandon = false;
+    }
+    g_Http.inbox.clear();
+    g_Http.running.clear();
 }
 
 } // namespace
@@ -251,11 +309,6 @@ HTTP_REQ_CONTEXT_FULL::HTTP_REQ_CONTEXT_FULL(const char* url, const char* method
     : HTTP_REQ_CONTEXT_WIN32(url, bodyBytes, bodyLength, result, cleanup, userData),
       method(methodText != nullptr ? methodText : ""), headerText(headers != nullptr ? headers : "")
 {
-}
-
-HttpContext::HttpContext()
-{
-    threads.reserve(kHttpMaxThreads);
 }
 
 HttpContext::~HttpContext()
@@ -295,31 +348,32 @@ bool Http_Request(const char* url, const char* method, const char* headerText, c
 
 bool Http_StartThread(HTTP_REQ_CONTEXT_WIN32* record, HttpWorker worker)
 {
-    if (g_Http.threads.size() >= kHttpMaxThreads) return false;
-    try
+    if (g_Http.running.size() >= kHttpMaxTransfers) return false;
+    if (!StartWorker())
     {
-        g_Http.threads.push_back({std::thread(RunWorker, record, worker), record});
-    }
-    catch (const std::system_error& error)
-    {
-        g_RunnerLog->Output("Create Http Thread: %s\n", error.what());
         if (record->cleanup != nullptr) record->cleanup(record);
         Async_RemoveRequest(record);
+        return true;
     }
+    {
+        std::lock_guard<std::mutex> lock(g_Http.inboxMutex);
+        g_Http.inbox.emplace_back(record, worker);
+        g_Http.transfers->Wake();
+    }
+    g_Http.running.push_back(record);
     return true;
 }
 
 void Http_PollThreads()
 {
-    // An entry moved into a freed place is examined in the next step.
-    for (size_t place = 0; place < g_Http.threads.size(); ++place)
+    // A record moved into a freed place is examined in the next step.
+    for (size_t place = 0; place < g_Http.running.size(); ++place)
     {
-        HttpThread& entry = g_Http.threads[place];
-        if (!entry.record->workerEnded.load(std::memory_order_acquire)) continue;
-        entry.thread.join();
-        TakeOver(entry.record);
-        if (place + 1 != g_Http.threads.size()) entry = std::move(g_Http.threads.back());
-        g_Http.threads.pop_back();
+        HTTP_REQ_CONTEXT_WIN32*& record = g_Http.running[place];
+        if (!record->workerEnded.load(std::memory_order_acquire)) continue;
+        TakeOver(record);
+        if (place + 1 != g_Http.running.size()) record = g_Http.running.back();
+        g_Http.running.pop_back();
         StartOneWaiting();
     }
 }
@@ -331,4 +385,5 @@ void Http_Reset()
     g_Http.connectTimeoutMs = kHttpDefaultConnectTimeoutMs;
     g_Http.lowSpeedBytesPerSecond = kHttpDefaultLowSpeedBytesPerSecond;
     g_Http.lowSpeedSeconds = kHttpDefaultLowSpeedSeconds;
+    g_Http.totalTimeoutMs = kHttpDefaultTotalTimeoutMs;
 }

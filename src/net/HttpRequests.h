@@ -1,19 +1,26 @@
-// HTTP requests: asynchronous request records served by one worker thread
-// each, at most eight at once; further requests wait in the list with their
-// waiting status and start, oldest first, as workers end. A worker writes
-// only its own record; the main thread takes the record over once the
-// worker has ended, builds its response-header map and marks it finished.
+// HTTP requests: asynchronous request records whose exchanges all run at
+// once on one worker thread, so that a server that stalls holds only its
+// own request, never the others. Past kHttpMaxTransfers further requests
+// wait in the list with their waiting status and start, oldest first, as
+// running ones end. The worker writes only a request's own record; the main
+// thread takes the record over once its exchange has ended, builds its
+// response-header map and marks it finished.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "data/AsyncEvents.h"
+#include "platform/HttpTransfer.h"
 
-constexpr int kHttpMaxThreads = 8;
+// Requests whose exchanges run at once; each costs a connection, no thread.
+constexpr int kHttpMaxTransfers = 64;
 // Every HTTP record starts with a receive buffer of this size.
 constexpr int32_t kHttpBufferSize = 131072;
 // The largest response body a request keeps, unless a test sets another.
@@ -26,6 +33,9 @@ constexpr int32_t kHttpDefaultBodyLimit = 256 * 1024 * 1024;
 constexpr int32_t kHttpDefaultConnectTimeoutMs = 30000;
 constexpr int32_t kHttpDefaultLowSpeedBytesPerSecond = 256;
 constexpr int32_t kHttpDefaultLowSpeedSeconds = 30;
+// However fast a server drips, a request ends after this long: one just
+// above the speed limit would otherwise never end.
+constexpr int32_t kHttpDefaultTotalTimeoutMs = 300000;
 extern const char* const kHttpUserAgent; // "Quenbrook HTTP"
 
 // The three workers, by the waiting status their requests take.
@@ -63,23 +73,24 @@ class HTTP_REQ_CONTEXT_FULL : public HTTP_REQ_CONTEXT_WIN32
     std::string headerText;
 };
 
-struct HttpThread
-{
-    std::thread thread;
-    HTTP_REQ_CONTEXT_WIN32* record;
-};
-
-// Process-wide HTTP state (main thread, apart from the two flags the workers read).
+// Process-wide HTTP state (main thread, apart from the inbox and the
+// settings the worker reads).
 struct HttpContext
 {
-    HttpContext();
-    // Abandons the running exchanges and waits for their threads.
+    HttpContext() = default;
+    // Abandons the running exchanges and waits for the worker.
     ~HttpContext();
     HttpContext(const HttpContext&) = delete;
     HttpContext& operator=(const HttpContext&) = delete;
 
     bool sessionOpen = false;
-    std::vector<HttpThread> threads;
+    std::vector<HTTP_REQ_CONTEXT_WIN32*> running; // records whose exchange was handed to the worker
+    std::thread worker;                           // made with the first request
+    // Guards the inbox and the life of the worker's exchanges, which the
+    // main thread wakes when it hands a request over.
+    std::mutex inboxMutex;
+    std::vector<std::pair<HTTP_REQ_CONTEXT_WIN32*, HttpWorker>> inbox; // not yet started by the worker
+    std::unique_ptr<HttpTransfers> transfers;
     std::atomic<bool> abandon{false};
     // A body that would grow past this many bytes is dropped and the
     // request fails: the announced length is only a hint, never trusted.
@@ -88,6 +99,7 @@ struct HttpContext
     std::atomic<int32_t> connectTimeoutMs{kHttpDefaultConnectTimeoutMs};
     std::atomic<int32_t> lowSpeedBytesPerSecond{kHttpDefaultLowSpeedBytesPerSecond};
     std::atomic<int32_t> lowSpeedSeconds{kHttpDefaultLowSpeedSeconds};
+    std::atomic<int32_t> totalTimeoutMs{kHttpDefaultTotalTimeoutMs};
 };
 extern HttpContext g_Http;
 
@@ -101,15 +113,16 @@ bool Http_Request(const char* url, const char* method, const char* headerText, c
                   int64_t bodyLength, AsyncResultCallback result, AsyncCleanupCallback cleanup,
                   void* userData);
 
-// Starts the record's worker; false when eight already run (the caller sets
-// the waiting status). A thread the system refuses removes the record.
+// Hands the record's exchange to the worker; false when kHttpMaxTransfers
+// already run (the caller sets the waiting status). When the system
+// refuses the worker thread, the record is removed.
 bool Http_StartThread(HTTP_REQ_CONTEXT_WIN32* record, HttpWorker worker);
 
-// Every step, before the asynchronous walk: records of ended workers get
-// their header map and status 7; waiting requests take freed threads.
+// Every step, before the asynchronous walk: records of ended exchanges get
+// their header map and status 7; waiting requests take the freed places.
 void Http_PollThreads();
 
-// Abandons the running exchanges, waits for their threads and forgets them;
+// Abandons the running exchanges, waits for the worker and forgets them;
 // their records stay in the list as they are. The body limit and the
 // limits on slow servers go back to their defaults.
 void Http_Reset();

@@ -220,32 +220,46 @@ void Network_RaiseConnectResult(const zxSocket& socket, bool succeeded)
 namespace
 {
 
-void PollSocket(int id, zxSocket* socket)
+void PollSocket(int id, zxSocket* socket, PollBudget& budget)
 {
     if (socket->Busy()) socket->AdvanceConnect(g_Network.connectTimeout);
     const NetworkSlot& slot = g_Network.slots[id];
     if (slot.socket != socket || slot.ownedByServer || socket->Busy() || socket->handle == kNoSocket) return;
+    socket->SendQueued();
+    if (budget.Spent()) return;
     if (socket->type == SOCKET_UDP)
     {
-        socket->ReceiveDatagrams();
+        socket->ReceiveDatagrams(budget);
         return;
     }
-    if (socket->ReceivePackets(nullptr) == StreamOutcome::ProtocolError) socket->Close();
+    if (socket->ReceivePackets(nullptr, budget) == StreamOutcome::ProtocolError) socket->Close();
 }
 
 } // namespace
 
+PollBudget Network_PollBudget()
+{
+    return {g_Network.pollReadBudget, g_Network.pollDeliveryBudget};
+}
+
+// The walk starts at the slot where the last poll's budget ran out, so that
+// a flood in low slots cannot keep the higher ones waiting for good.
 void Network_Poll()
 {
     NetworkWalk walk;
-    for (int id = 0; id < kNetworkSlots; ++id)
+    PollBudget budget = Network_PollBudget();
+    const int first = g_Network.pollCursor;
+    g_Network.pollCursor = 0;
+    for (int step = 0; step < kNetworkSlots; ++step)
     {
+        const int id = (first + step) % kNetworkSlots;
         const NetworkSlot& slot = g_Network.slots[id];
         if (!slot.inUse) continue;
         if (slot.server != nullptr)
-            slot.server->Poll();
+            slot.server->Poll(budget);
         else if (slot.socket != nullptr)
-            PollSocket(id, slot.socket);
+            PollSocket(id, slot.socket, budget);
+        if (budget.Spent() && g_Network.pollCursor == 0) g_Network.pollCursor = id;
     }
     Rudp_Update();
 }
@@ -253,14 +267,16 @@ void Network_Poll()
 void Network_ServeServers()
 {
     NetworkWalk walk;
+    PollBudget budget = Network_PollBudget();
     for (int id = 0; id < kNetworkSlots; ++id)
-        if (zxServer* server = Network_Server(id)) server->Poll();
+        if (zxServer* server = Network_Server(id)) server->Poll(budget);
 }
 
 void Network_Shutdown()
 {
     for (int id = 0; id < kNetworkSlots; ++id)
         Network_DestroySlot(id);
+    g_Network.pollCursor = 0;
     Rudp_Reset();
     Async_DestroyMap(g_Network.eventMap, g_Network.eventMapSerial); // only while it is still ours
     g_Network.eventMap = -1;

@@ -40,9 +40,18 @@ struct NetworkContext
     int connectTimeout = 50000; // milliseconds
     bool nonBlockingConnects = false;
     int64_t packetLimit = kDefaultPacketLimit; // the largest packet a peer may announce, header included
-    int64_t handshakePacketLimit = kHandshakePacketLimit; // the same before its handshake
-    int64_t readBudget = kDefaultReadBudget;              // bytes one poll reads of one connection
-    int64_t deliveryBudget = kDefaultDeliveryBudget;      // packets one poll delivers of one connection
+    int64_t handshakePacketLimit = kHandshakePacketLimit;    // the same before its handshake
+    int64_t readBudget = kDefaultReadBudget;                 // bytes one poll reads of one connection
+    int64_t deliveryBudget = kDefaultDeliveryBudget;         // packets one poll delivers of one connection
+    int64_t pollReadBudget = kDefaultPollReadBudget;         // bytes one poll reads of all connections
+    int64_t pollDeliveryBudget = kDefaultPollDeliveryBudget; // packets one poll delivers of all of them
+    // The slot the next poll starts reading at: the one the budget ran out
+    // at, so that every connection gets its turn; 0 while nothing waits.
+    int pollCursor = 0;
+    // Bytes the sockets hold because their peers read them slower than they
+    // are sent, and the most all of them may hold.
+    int64_t queuedSendBytes = 0;
+    int64_t sendQueueLimit = kDefaultSendQueueMemory;
     // The one map of every network event, made on first use; remade when a
     // script destroyed it (the serial tells the map from a later one in the slot).
     int32_t eventMap = -1;
@@ -90,6 +99,9 @@ class NetworkWalk
 void Network_RaiseConnection(int type, int serverId, int socketId, int port, const std::string& ip);
 void Network_RaiseData(const zxSocket& socket, const uint8_t* payload, int64_t size);
 void Network_RaiseConnectResult(const zxSocket& socket, bool succeeded);
+
+// A fresh budget for one poll of all connections.
+PollBudget Network_PollBudget();
 
 // Once per step: connects and handshakes, servers, clients' reads, then
 // reliable UDP's timers.

@@ -181,8 +181,24 @@ void StreamReader::Reset()
 
 StreamOutcome StreamReader::Read(ByteSource& source, PacketSink& sink, const ReadLimits& limits)
 {
-    int64_t budget = limits.readBudget;
-    int64_t deliveriesLeft = limits.deliveryBudget;
+    PollBudget* poll = limits.poll;
+    int64_t budget = poll != nullptr ? std::min(limits.readBudget, poll->bytes) : limits.readBudget;
+    int64_t deliveriesLeft =
+        poll != nullptr ? std::min(limits.deliveryBudget, poll->deliveries) : limits.deliveryBudget;
+    const int64_t firstBudget = budget;
+    const int64_t firstDeliveries = deliveriesLeft;
+    const StreamOutcome outcome = ReadWithin(source, sink, limits, budget, deliveriesLeft);
+    if (poll != nullptr)
+    {
+        poll->bytes -= firstBudget - budget;
+        poll->deliveries -= firstDeliveries - deliveriesLeft;
+    }
+    return outcome;
+}
+
+StreamOutcome StreamReader::ReadWithin(ByteSource& source, PacketSink& sink, const ReadLimits& limits,
+                                       int64_t& budget, int64_t& deliveriesLeft)
+{
     bool readSomething = false;
     bool closed = false;
     const auto take = [&](int64_t room) -> bool
@@ -243,6 +259,7 @@ StreamOutcome StreamReader::Read(ByteSource& source, PacketSink& sink, const Rea
         const int64_t length = collected;
         expected = 0;
         collected = 0;
+        --deliveriesLeft;
         if (!sink.Deliver(buffer.data(), length)) return StreamOutcome::Read;
     }
     if (expected == 0) ShrinkToFirstSize();

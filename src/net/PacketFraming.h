@@ -28,9 +28,17 @@ constexpr int64_t kDefaultReadBudget = 256 * 1024;
 // the read budget only its header, yet each is an event for the scripts, so
 // a flood of them would still hold the frame for long.
 constexpr int64_t kDefaultDeliveryBudget = 1024;
+// What one network poll reads and delivers across all its connections: a
+// budget per connection alone would let many flooding peers together hold
+// the frame for as long as their count says.
+constexpr int64_t kDefaultPollReadBudget = 1024 * 1024;
+constexpr int64_t kDefaultPollDeliveryBudget = 4096;
 // What the buffers of all connections together may grow past their first
-// size while packets arrive.
+// size while packets arrive, read-ahead included.
 constexpr int64_t kDefaultReceiveMemory = 64 * 1024 * 1024;
+// What the send queues of all connections together may hold: bytes sent to
+// peers that read them slower than they are sent.
+constexpr int64_t kDefaultSendQueueMemory = 64 * 1024 * 1024;
 
 // The handshake. The server greets with the text and its NUL; the client
 // answers with {kHandshakeAnswerWords, 16, any word}; the server accepts
@@ -108,12 +116,23 @@ class ReceiveMemory
     bool warned_ = false;
 };
 
+// What is left of one poll's work across all its connections; every read
+// takes what it used from it.
+struct PollBudget
+{
+    int64_t bytes = kDefaultPollReadBudget;
+    int64_t deliveries = kDefaultPollDeliveryBudget;
+    // Too little left to read even a packet header, or to deliver anything.
+    bool Spent() const { return bytes < static_cast<int64_t>(kPacketHeaderLength) || deliveries <= 0; }
+};
+
 struct ReadLimits
 {
     int64_t packetLimit = kDefaultPacketLimit;       // the largest whole packet, header included
     int64_t readBudget = kDefaultReadBudget;         // bytes one read takes at most
     ReceiveMemory* memory = nullptr;                 // shared by every connection; null: no shared limit
     int64_t deliveryBudget = kDefaultDeliveryBudget; // packets and raw chunks one read delivers at most
+    PollBudget* poll = nullptr;                      // the poll's share of all connections; null: none
 };
 
 enum class StreamOutcome
@@ -147,6 +166,9 @@ struct StreamReader
     int64_t collected = 0; // bytes of the current packet in the buffer
 
   private:
+    // Read with what is left of the bytes and deliveries, which it takes down.
+    StreamOutcome ReadWithin(ByteSource& source, PacketSink& sink, const ReadLimits& limits, int64_t& budget,
+                             int64_t& deliveriesLeft);
     bool Grow(size_t size, ReceiveMemory* memory);
     void ShrinkToFirstSize();
 

@@ -4,6 +4,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Console.h"
@@ -54,12 +55,68 @@ struct RejectLog
     int64_t unlogged = 0;
 };
 
+// The packets kept for sending again, oldest send first, and found by
+// sequence number: an acknowledgement names any of them, and a peer may
+// send acknowledgements as fast as the network carries them.
+class PendingSends
+{
+  public:
+    using Entry = std::list<PendingSend>::iterator;
+
+    bool Empty() const { return sends_.empty(); }
+    size_t Count() const { return sends_.size(); }
+    int64_t Bytes() const { return bytes_; }
+    PendingSend& Oldest() { return sends_.front(); }
+    void Add(PendingSend send)
+    {
+        bytes_ += static_cast<int64_t>(send.packet.size());
+        const uint32_t sequence = send.sequence;
+        sends_.push_back(std::move(send));
+        bySequence_[sequence] = std::prev(sends_.end());
+    }
+    // The oldest goes to the end, as the newest send.
+    void RequeueOldest() { sends_.splice(sends_.end(), sends_, sends_.begin()); }
+    void Remove(uint32_t sequence)
+    {
+        const auto found = bySequence_.find(sequence);
+        if (found != bySequence_.end()) Erase(found->second);
+    }
+    template <typename Predicate> size_t RemoveIf(Predicate matches)
+    {
+        size_t removed = 0;
+        for (Entry at = sends_.begin(); at != sends_.end();)
+        {
+            const Entry next = std::next(at);
+            if (matches(*at))
+            {
+                Erase(at);
+                ++removed;
+            }
+            at = next;
+        }
+        return removed;
+    }
+
+  private:
+    void Erase(Entry at)
+    {
+        bytes_ -= static_cast<int64_t>(at->packet.size());
+        bySequence_.erase(at->sequence);
+        sends_.erase(at);
+    }
+
+    std::list<PendingSend> sends_;
+    std::unordered_map<uint32_t, Entry> bySequence_;
+    int64_t bytes_ = 0;
+};
+
 struct RudpContext
 {
     uint32_t nextSequence = 1;
-    std::list<PendingSend> pending;      // oldest send first
+    PendingSends pending;
     std::list<Peer> peers;               // least recently heard from first
     std::map<int, RejectLog> rejectLogs; // by socket id
+    bool warnedFull = false;             // the pending bytes' limit was logged
 };
 RudpContext g_Rudp;
 
@@ -187,13 +244,6 @@ bool Record(int socketId, const SocketAddress& from, uint32_t sequence, bool dat
     return true;
 }
 
-void RemovePending(uint32_t sequence)
-{
-    auto found = std::find_if(g_Rudp.pending.begin(), g_Rudp.pending.end(),
-                              [&](const PendingSend& send) { return send.sequence == sequence; });
-    if (found != g_Rudp.pending.end()) g_Rudp.pending.erase(found);
-}
-
 void Discard(int socketId, const char* why, const SocketAddress& from)
 {
     if (MayLogRejection(socketId))
@@ -205,24 +255,42 @@ void Discard(int socketId, const char* why, const SocketAddress& from)
 // address comes by value: the packet it was read from goes too.
 void GiveUpOnPeer(int socketId, SocketAddress to)
 {
-    const size_t dropped = g_Rudp.pending.remove_if(
+    const size_t dropped = g_Rudp.pending.RemoveIf(
         [&](const PendingSend& send)
         { return send.socketId == socketId && send.to.ip == to.ip && send.to.port == to.port; });
     g_RunnerLog->Output("RELY: no acknowledgement from %s after %d sends, dropping %zu packets\n",
                         Where(to).c_str(), kRudpMaxSends, dropped);
 }
 
+// False (logged once while the queue stays full) when a packet of that
+// size would take the pending bytes past their limit.
+bool RoomForPending(int64_t size)
+{
+    const int64_t held = g_Rudp.pending.Bytes();
+    if (held + size <= kRudpPendingBytesLimit)
+    {
+        if (held <= kRudpPendingBytesLimit / 2) g_Rudp.warnedFull = false;
+        return true;
+    }
+    if (!g_Rudp.warnedFull)
+        g_RunnerLog->Output("RELY: %lld bytes wait for acknowledgement, the limit; packets are not sent\n",
+                            static_cast<long long>(held));
+    g_Rudp.warnedFull = true;
+    return false;
+}
+
 } // namespace
 
 int64_t Rudp_Send(int socketId, const SocketAddress& to, const uint8_t* payload, int64_t size)
 {
+    if (!RoomForPending(size + kRudpHeaderLength)) return -4;
     PendingSend send{g_Rudp.nextSequence++,
                      std::vector<uint8_t>(static_cast<size_t>(size + kRudpHeaderLength)), to, socketId,
                      Platform_ClockMicroseconds()};
     std::copy(payload, payload + size, send.packet.begin() + kRudpHeaderLength);
     Seal(send.packet, RUDP_DATA, send.sequence);
     const int64_t sent = SendPacket(socketId, to, send.packet);
-    g_Rudp.pending.push_back(std::move(send));
+    g_Rudp.pending.Add(std::move(send));
     return sent > kRudpHeaderLength ? sent - kRudpHeaderLength : -4;
 }
 
@@ -269,7 +337,7 @@ bool Rudp_Incoming(int socketId, const uint8_t* datagram, int64_t length, const 
     if (fresh)
     {
         for (int64_t at = kRudpHeaderLength; at + 4 <= length; at += 4)
-            RemovePending(Packet_ReadWord(datagram + at));
+            g_Rudp.pending.Remove(Packet_ReadWord(datagram + at));
     }
     return false;
 }
@@ -282,10 +350,12 @@ void Rudp_Update()
     for (auto& [socketId, log] : g_Rudp.rejectLogs)
         RollRejectWindow(socketId, log, now);
     // Each packet sent again goes to the end with the time now, so the walk
-    // stops at it at the latest.
-    while (!g_Rudp.pending.empty())
+    // stops at it at the latest; what the poll's share leaves waits for the
+    // next poll, still the oldest.
+    int64_t resendBudget = kRudpResendBytesPerPoll;
+    while (!g_Rudp.pending.Empty() && resendBudget > 0)
     {
-        PendingSend& oldest = g_Rudp.pending.front();
+        PendingSend& oldest = g_Rudp.pending.Oldest();
         if (now - oldest.sentAt <= kResendAfterMicroseconds) break;
         if (oldest.sends >= kRudpMaxSends)
         {
@@ -293,15 +363,16 @@ void Rudp_Update()
             continue;
         }
         SendPacket(oldest.socketId, oldest.to, oldest.packet);
+        resendBudget -= static_cast<int64_t>(oldest.packet.size());
         oldest.sentAt = now;
         ++oldest.sends;
-        g_Rudp.pending.splice(g_Rudp.pending.end(), g_Rudp.pending, g_Rudp.pending.begin());
+        g_Rudp.pending.RequeueOldest();
     }
 }
 
 void Rudp_ForgetSocket(int socketId)
 {
-    g_Rudp.pending.remove_if([&](const PendingSend& send) { return send.socketId == socketId; });
+    g_Rudp.pending.RemoveIf([&](const PendingSend& send) { return send.socketId == socketId; });
     g_Rudp.peers.remove_if([&](const Peer& peer) { return peer.socketId == socketId; });
     // The count of a second not yet over would otherwise go unsaid.
     const auto log = g_Rudp.rejectLogs.find(socketId);
@@ -317,7 +388,12 @@ void Rudp_Reset()
 
 int Rudp_PendingCount()
 {
-    return static_cast<int>(g_Rudp.pending.size());
+    return static_cast<int>(g_Rudp.pending.Count());
+}
+
+int64_t Rudp_PendingBytes()
+{
+    return g_Rudp.pending.Bytes();
 }
 
 int Rudp_PeerCount()

@@ -36,7 +36,15 @@ void Rudp_Reset();
 
 // What tests look at.
 int Rudp_PendingCount();
+int64_t Rudp_PendingBytes();
 int Rudp_PeerCount();
+// The most bytes of packets kept for sending again: a send past it is
+// refused (-4, logged), since a peer that acknowledges nothing would
+// otherwise have every packet a script sends kept for half a minute.
+constexpr int64_t kRudpPendingBytesLimit = 16 * 1024 * 1024;
+// The most bytes one poll sends again (at least one packet): a round of
+// thousands of due packets is spread over polls instead of holding one.
+constexpr int64_t kRudpResendBytesPerPoll = 256 * 1024;
 // The most peers remembered: the one heard from longest ago goes first.
 constexpr int kRudpPeerLimit = 1024;
 // The most times one packet goes out, 3 s apart: a peer that has not

@@ -16,9 +16,9 @@ constexpr int kListenBacklog = 5;
 constexpr int kAcceptsPerPoll = 64;
 constexpr int64_t kUdpWaitMicroseconds = 100;
 
-void SendOrLog(zxSocket* client, const uint8_t* bytes, size_t length)
+void SendOrLog(zxSocket* client, const uint8_t* bytes, size_t length, LogAllowance& log)
 {
-    if (client->SendRaw(bytes, static_cast<int64_t>(length)) < static_cast<int64_t>(length))
+    if (client->SendRaw(bytes, static_cast<int64_t>(length)) < static_cast<int64_t>(length) && log.Allow())
         g_RunnerLog->Output("send error\n");
 }
 
@@ -69,14 +69,39 @@ bool zxServer::Create(int port, bool loopbackOnly)
 
 void zxServer::Poll()
 {
-    if (type == SOCKET_TCP)
-        PollTcp();
-    else
-        PollUdp();
+    PollBudget budget = Network_PollBudget();
+    Poll(budget);
 }
 
-void zxServer::PollTcp()
+void zxServer::Poll(PollBudget& budget)
 {
+    // Clients destroyed during the poll stay readable until it ends.
+    NetworkWalk walk;
+    connectionLog_.Roll();
+    if (type == SOCKET_TCP)
+        PollTcp(budget);
+    else
+        PollUdp(budget);
+}
+
+void zxServer::CloseLateHandshakes()
+{
+    const int64_t now = Platform_ClockMicroseconds();
+    const std::vector<zxSocket*> waiting = clients;
+    for (zxSocket* client : waiting)
+    {
+        if (client->state != SOCKET_STATE_AWAITING_ANSWER || now - client->acceptedAt <= kServerHandshakeWait)
+            continue;
+        if (connectionLog_.Allow())
+            g_RunnerLog->Output("Client(%d) did not answer the greeting in time: %s\n", client->id,
+                                client->ip.c_str());
+        Network_DestroySlot(client->id);
+    }
+}
+
+void zxServer::PollTcp(PollBudget& budget)
+{
+    if (!raw) CloseLateHandshakes();
     std::vector<int> handles{listener->handle};
     for (const zxSocket* client : clients)
         handles.push_back(client->handle);
@@ -96,17 +121,38 @@ void zxServer::PollTcp()
         Accept();
         ready[0] = !destroyed && Platform_Sockets().WaitReadable(listener->handle, 0);
     }
-    for (size_t i = 0; i < scratch.size() && !destroyed; ++i)
+    for (zxSocket* client : scratch)
+        if (client->owner == this) client->SendQueued();
+    ReadClients(scratch, ready.get(), budget);
+}
+
+// Round the clients from where the last poll's budget ran out; a client
+// still in the set is one whose owner is this server.
+void zxServer::ReadClients(const std::vector<zxSocket*>& scratch, const bool* ready, PollBudget& budget)
+{
+    const size_t count = scratch.size();
+    const size_t first = count > 0 ? readCursor_ % count : 0;
+    readCursor_ = 0;
+    for (size_t step = 0; step < count && !destroyed; ++step)
     {
+        const size_t i = (first + step) % count;
         zxSocket* client = scratch[i];
-        const bool waiting = ready[i + 1] || client->HoldsUnread();
-        if (waiting && std::find(clients.begin(), clients.end(), client) != clients.end()) ReadClient(client);
+        // A client whose connection was closed under it is read to its end.
+        const bool waiting = ready[i + 1] || client->HoldsUnread() || client->handle == kNoSocket;
+        if (!waiting || client->owner != this) continue;
+        if (budget.Spent())
+        {
+            readCursor_ = i;
+            return;
+        }
+        ReadClient(client, budget);
     }
 }
 
-void zxServer::PollUdp()
+void zxServer::PollUdp(PollBudget& budget)
 {
-    if (Platform_Sockets().WaitReadable(listener->handle, kUdpWaitMicroseconds)) listener->ReceiveDatagrams();
+    if (!budget.Spent() && Platform_Sockets().WaitReadable(listener->handle, kUdpWaitMicroseconds))
+        listener->ReceiveDatagrams(budget);
 }
 
 void zxServer::Accept()
@@ -136,7 +182,7 @@ void zxServer::Accept()
     accepted->port = listener->port;
     clients.push_back(accepted);
     Network_Place(slot, std::move(client), true);
-    g_RunnerLog->Output("Client(%d) Connected: %s\n", slot, accepted->ip.c_str());
+    if (connectionLog_.Allow()) g_RunnerLog->Output("Client(%d) Connected: %s\n", slot, accepted->ip.c_str());
     if (raw)
     {
         accepted->state = SOCKET_STATE_CONNECTED;
@@ -148,23 +194,24 @@ void zxServer::Accept()
     if (accepted->SendRaw(BytesOf(kHandshakeGreeting), length) < length)
     {
         RemoveClient(accepted);
-        g_RunnerLog->Output("send error\n");
+        if (connectionLog_.Allow()) g_RunnerLog->Output("send error\n");
     }
 }
 
 void zxServer::Refuse(zxSocket* client)
 {
-    g_RunnerLog->Output("Client Refused: %s\n", client->ip.c_str());
-    SendOrLog(client, BytesOf(kHandshakeRefusal), kHandshakeRefusal.size());
+    if (connectionLog_.Allow()) g_RunnerLog->Output("Client Refused: %s\n", client->ip.c_str());
+    SendOrLog(client, BytesOf(kHandshakeRefusal), kHandshakeRefusal.size(), connectionLog_);
     client->Close();
 }
 
-void zxServer::ReadClient(zxSocket* client)
+void zxServer::ReadClient(zxSocket* client, PollBudget& budget)
 {
-    const StreamOutcome outcome = client->ReceivePackets(this);
+    const StreamOutcome outcome = client->ReceivePackets(this, budget);
     if (client->destroyed || destroyed) return;
     if (outcome != StreamOutcome::Closed && outcome != StreamOutcome::ProtocolError) return;
-    g_RunnerLog->Output("Client(%d) Disconnected: %s\n", client->id, client->ip.c_str());
+    if (connectionLog_.Allow())
+        g_RunnerLog->Output("Client(%d) Disconnected: %s\n", client->id, client->ip.c_str());
     const int socketId = client->id;
     const int port = client->port;
     const std::string ip = client->ip;
@@ -185,13 +232,13 @@ void zxServer::HandlePacket(zxSocket* client, const uint8_t* bytes, int64_t leng
     {
         if (!Handshake_IsAnswer(bytes, length))
         {
-            g_RunnerLog->Output("ERROR: login failed\n");
+            if (connectionLog_.Allow()) g_RunnerLog->Output("ERROR: login failed\n");
             Network_DestroySlot(client->id);
             return;
         }
         uint8_t acceptance[kHandshakeAcceptLength];
         Handshake_Acceptance(acceptance);
-        SendOrLog(client, acceptance, sizeof acceptance);
+        SendOrLog(client, acceptance, sizeof acceptance, connectionLog_);
         client->state = SOCKET_STATE_CONNECTED;
         if (debugger != nullptr)
             debugger->Joined(client);

@@ -11,9 +11,16 @@
 #include <memory>
 #include <vector>
 
+#include "net/LogAllowance.h"
 #include "net/zxSocket.h"
 
 constexpr int kServerClientLimit = 1014;
+// A client of a framed server that has not answered the greeting within
+// this time (microseconds on the runner's clock) is closed: else silent
+// peers would hold the server's places, and what they sent, for good.
+constexpr int64_t kServerHandshakeWait = 5 * 1000 * 1000;
+// The lines a server writes in a second about clients coming and going.
+constexpr int kConnectionLogLinesPerSecond = 10;
 
 // Where a debugger server's clients go instead of the scripts' events.
 class DebuggerPeer
@@ -44,7 +51,11 @@ class zxServer
 
     // Opens, binds and (TCP) listens; false (logged) on failure.
     bool Create(int port, bool loopbackOnly = false);
-    // Accepts and reads (TCP) or reads datagrams (UDP) without waiting long.
+    // Accepts and reads (TCP) or reads datagrams (UDP) without waiting
+    // long; the reads take from the poll's budget, and once it is spent the
+    // next poll goes on with the client that was left waiting.
+    void Poll(PollBudget& budget);
+    // The same with a budget of its own.
     void Poll();
     // A complete packet of a client: the handshake answer, or data.
     void HandlePacket(zxSocket* client, const uint8_t* bytes, int64_t length);
@@ -69,7 +80,12 @@ class zxServer
   private:
     void Accept();
     void Refuse(zxSocket* client);
-    void ReadClient(zxSocket* client);
-    void PollTcp();
-    void PollUdp();
+    void CloseLateHandshakes();
+    void ReadClients(const std::vector<zxSocket*>& scratch, const bool* ready, PollBudget& budget);
+    void ReadClient(zxSocket* client, PollBudget& budget);
+    void PollTcp(PollBudget& budget);
+    void PollUdp(PollBudget& budget);
+
+    size_t readCursor_ = 0; // the client the next poll starts reading at
+    LogAllowance connectionLog_{kConnectionLogLinesPerSecond};
 };

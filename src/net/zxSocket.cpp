@@ -17,6 +17,10 @@ namespace
 constexpr int64_t kHandshakeWaitMicroseconds = 5000 * 1000;
 constexpr int64_t kHandshakePollMicroseconds = 1000;
 constexpr size_t kDatagramGrowth = 32768;
+// The read-ahead's first and largest size: a burst of connections costs
+// each the few bytes it sent, not the largest read it might make.
+constexpr size_t kReadAheadFirstSize = 4096;
+constexpr size_t kReadAheadMostSize = 65536;
 
 SocketLayer& Layer()
 {
@@ -103,8 +107,10 @@ void zxSocket::Close()
 {
     Layer().Close(handle);
     handle = kNoSocket;
-    // Nothing of this connection may be read as the start of the next one.
-    aheadStart_ = aheadEnd_ = 0;
+    // Nothing of this connection may be read as the start of the next one,
+    // nor sent on the next one.
+    ReleaseReadAhead();
+    DropQueue();
     reader.Reset();
 }
 
@@ -304,6 +310,63 @@ void zxSocket::StepHandshake()
 
 // ---- sending ----
 
+int64_t zxSocket::SendNow(const uint8_t* bytes, size_t length)
+{
+    size_t sent = 0;
+    while (sent < length)
+    {
+        const int64_t now = Layer().Send(handle, bytes + sent, length - sent);
+        if (now > 0)
+        {
+            sent += static_cast<size_t>(now);
+            continue;
+        }
+        if (now < 0 && Platform_SocketError() != 10035) return -1;
+        break;
+    }
+    return static_cast<int64_t>(sent);
+}
+
+bool zxSocket::Queue(const uint8_t* bytes, size_t length)
+{
+    const auto more = static_cast<int64_t>(length);
+    if (g_Network.queuedSendBytes + more > g_Network.sendQueueLimit)
+    {
+        g_RunnerLog->Output("Error: %lld bytes wait to be sent on socket %d, past the limit of %lld bytes "
+                            "of all connections; closing\n",
+                            static_cast<long long>(QueuedBytes() + more), id,
+                            static_cast<long long>(g_Network.sendQueueLimit));
+        Close();
+        return false;
+    }
+    if (outgoingStart_ > 0 && outgoingStart_ == outgoing_.size()) DropQueue();
+    outgoing_.insert(outgoing_.end(), bytes, bytes + length);
+    g_Network.queuedSendBytes += more;
+    return true;
+}
+
+void zxSocket::DropQueue()
+{
+    g_Network.queuedSendBytes -= QueuedBytes();
+    std::vector<uint8_t>().swap(outgoing_);
+    outgoingStart_ = 0;
+}
+
+void zxSocket::SendQueued()
+{
+    if (QueuedBytes() == 0 || handle == kNoSocket) return;
+    const int64_t sent = SendNow(outgoing_.data() + outgoingStart_, outgoing_.size() - outgoingStart_);
+    if (sent < 0)
+    {
+        // The reader finds the connection gone and closes it.
+        DropQueue();
+        return;
+    }
+    outgoingStart_ += static_cast<size_t>(sent);
+    g_Network.queuedSendBytes -= sent;
+    if (outgoingStart_ == outgoing_.size()) DropQueue();
+}
+
 int64_t zxSocket::SendWhole(const uint8_t* bytes, size_t length)
 {
     size_t sent = 0;
@@ -340,8 +403,14 @@ int64_t zxSocket::SendRaw(const uint8_t* bytes, int64_t size)
 int64_t zxSocket::Transmit(const uint8_t* bytes, int64_t size)
 {
     if (handle == kNoSocket) return -1;
-    if (type == SOCKET_TCP) return SendWhole(bytes, static_cast<size_t>(size));
-    return Layer().Send(handle, bytes, static_cast<size_t>(size));
+    if (type != SOCKET_TCP) return Layer().Send(handle, bytes, static_cast<size_t>(size));
+    const auto length = static_cast<size_t>(size);
+    // Behind bytes already waiting nothing may go ahead of them.
+    const int64_t sent = QueuedBytes() > 0 ? 0 : SendNow(bytes, length);
+    if (sent < 0) return -1;
+    if (static_cast<size_t>(sent) < length && !Queue(bytes + sent, length - static_cast<size_t>(sent)))
+        return -1;
+    return size;
 }
 
 int64_t zxSocket::SendDatagram(const SocketAddress& to, const uint8_t* payload, int64_t size, bool withHeader)
@@ -378,23 +447,50 @@ int64_t zxSocket::Broadcast(uint16_t toPort, const uint8_t* payload, int64_t siz
 int64_t zxSocket::Receive(uint8_t* bytes, size_t length)
 {
     size_t held = aheadEnd_ - aheadStart_;
-    if (held == 0 && length >= kReadAheadSize) return Layer().Receive(handle, bytes, length);
+    if (held == 0 && length >= kReadAheadMostSize) return Layer().Receive(handle, bytes, length);
     int64_t taken = kReceiveNothingYet;
     if (held < length)
     {
-        if (readAhead_.size() < kReadAheadSize) readAhead_.resize(kReadAheadSize);
-        std::memmove(readAhead_.data(), readAhead_.data() + aheadStart_, held);
+        if (held > 0) std::memmove(readAhead_.data(), readAhead_.data() + aheadStart_, held);
         aheadStart_ = 0;
         aheadEnd_ = held;
-        taken = Layer().Receive(handle, readAhead_.data() + aheadEnd_, readAhead_.size() - aheadEnd_);
-        if (taken > 0) aheadEnd_ += static_cast<size_t>(taken);
-        held = aheadEnd_;
+        if (PrepareReadAhead())
+        {
+            taken = Layer().Receive(handle, readAhead_.data() + aheadEnd_, readAhead_.size() - aheadEnd_);
+            if (taken > 0) aheadEnd_ += static_cast<size_t>(taken);
+            aheadFilled_ = aheadEnd_ == readAhead_.size();
+            held = aheadEnd_;
+        }
+        else if (held == 0)
+        {
+            // Without room for a read-ahead the reader's asks go to the system;
+            // bytes already held go first.
+            return Layer().Receive(handle, bytes, length);
+        }
     }
     if (held == 0) return taken;
     const size_t count = std::min(length, held);
     std::memcpy(bytes, readAhead_.data() + aheadStart_, count);
     aheadStart_ += count;
     return static_cast<int64_t>(count);
+}
+
+bool zxSocket::PrepareReadAhead()
+{
+    const size_t size = readAhead_.size();
+    size_t wanted = size == 0 ? kReadAheadFirstSize : size;
+    if (aheadFilled_ && size < kReadAheadMostSize) wanted = size * 2;
+    if (wanted > size && g_Network.receiveMemory.Take(static_cast<int64_t>(wanted - size)))
+        readAhead_.resize(wanted);
+    return aheadEnd_ < readAhead_.size();
+}
+
+void zxSocket::ReleaseReadAhead()
+{
+    g_Network.receiveMemory.Give(static_cast<int64_t>(readAhead_.size()));
+    UninitializedVector<uint8_t>().swap(readAhead_);
+    aheadStart_ = aheadEnd_ = 0;
+    aheadFilled_ = false;
 }
 
 namespace
@@ -428,7 +524,7 @@ class SocketSink : public PacketSink
 
 } // namespace
 
-StreamOutcome zxSocket::ReceivePackets(zxServer* server)
+StreamOutcome zxSocket::ReceivePackets(zxServer* server, PollBudget& budget)
 {
     if (handle == kNoSocket) return StreamOutcome::Closed;
     // A blocking connect inside one of this socket's events lets the servers
@@ -438,21 +534,24 @@ StreamOutcome zxSocket::ReceivePackets(zxServer* server)
     readingStream_ = true;
     SocketSink sink(*this, server);
     const ReadLimits limits{g_Network.packetLimit, g_Network.readBudget, &g_Network.receiveMemory,
-                            g_Network.deliveryBudget};
+                            g_Network.deliveryBudget, &budget};
     const StreamOutcome outcome = reader.Read(*this, sink, limits);
     readingStream_ = false;
+    // An idle connection keeps no read-ahead; one that still holds bytes
+    // keeps it for the next poll.
+    if (!HoldsUnread()) ReleaseReadAhead();
     return outcome;
 }
 
-void zxSocket::ReceiveDatagrams()
+void zxSocket::ReceiveDatagrams(PollBudget& poll)
 {
     std::vector<uint8_t>& buffer = reader.buffer;
     // A flood is taken a budget per poll, as a stream is, and the rest waits
     // in the system's queue; each datagram costs at least a header and counts
     // against the delivery budget, so a flood of empty ones is bounded too.
-    int64_t deliveriesLeft = g_Network.deliveryBudget;
-    for (int64_t budget = g_Network.readBudget;
-         budget > 0 && deliveriesLeft > 0 && handle != kNoSocket && !destroyed; --deliveriesLeft)
+    int64_t deliveriesLeft = std::min(g_Network.deliveryBudget, poll.deliveries);
+    int64_t budget = std::min(g_Network.readBudget, poll.bytes);
+    for (; budget > 0 && deliveriesLeft > 0 && handle != kNoSocket && !destroyed; --deliveriesLeft)
     {
         const int available = Layer().Available(handle);
         while (available > 0 && static_cast<size_t>(available) > buffer.size())
@@ -462,7 +561,10 @@ void zxSocket::ReceiveDatagrams()
         SocketAddress from;
         const int64_t received = Layer().ReceiveFrom(handle, buffer.data(), buffer.size(), &from);
         if (received < 0) return;
-        budget -= std::max<int64_t>(received, kPacketHeaderLength);
+        const int64_t cost = std::max<int64_t>(received, kPacketHeaderLength);
+        budget -= cost;
+        poll.bytes -= cost;
+        --poll.deliveries;
         if (received == 0) continue;
         peer = from;
         ip = SocketAddress_Text(from.ip);

@@ -11,6 +11,7 @@
 
 #include "net/PacketFraming.h"
 #include "platform/Sockets.h"
+#include "platform/UninitializedVector.h"
 
 class zxServer;
 
@@ -67,12 +68,20 @@ class zxSocket : private ByteSource
     // Bytes taken from the system and not yet read (the poll reads them
     // although the socket itself has nothing more to say).
     bool HoldsUnread() const { return aheadEnd_ > aheadStart_; }
+    // The read-ahead's size now (it grows as bytes arrive).
+    size_t ReadAheadSize() const { return readAhead_.size(); }
 
     // ---- sending ----
     // Header and payload as one stream write; the bytes handed over, header
-    // included, or -1.
+    // included, or -1. What the system cannot take at once waits in the
+    // socket's queue, in order, and goes out as the peer reads; a queue that
+    // would pass the bound of all connections closes the connection instead
+    // (-1), since a packet cut short would leave the stream unframeable.
     int64_t SendPacket(const uint8_t* payload, int64_t size);
     int64_t SendRaw(const uint8_t* bytes, int64_t size);
+    // Hands the system what it takes now of the queue; every poll.
+    void SendQueued();
+    int64_t QueuedBytes() const { return static_cast<int64_t>(outgoing_.size() - outgoingStart_); }
     // One datagram, with the packet header when asked: bytes handed over or -2.
     int64_t SendDatagram(const SocketAddress& to, const uint8_t* payload, int64_t size, bool withHeader);
     // One datagram to every machine of the local network on the port.
@@ -81,9 +90,9 @@ class zxSocket : private ByteSource
     // ---- receiving ----
     // The stream reader; complete packets go to the server when one is
     // given, else to the scripts.
-    StreamOutcome ReceivePackets(zxServer* server);
+    StreamOutcome ReceivePackets(zxServer* server, PollBudget& budget);
     // Every waiting datagram, through reliable UDP on a reliable socket.
-    void ReceiveDatagrams();
+    void ReceiveDatagrams(PollBudget& budget);
     // A datagram (or a packet of a server's client) as the scripts see it.
     void DeliverDatagram(const uint8_t* bytes, int64_t length);
     // Received bytes as one data event.
@@ -113,18 +122,32 @@ class zxSocket : private ByteSource
     bool destroyed = false; // gone from the table; freed once no walk holds it
 
   private:
-    static constexpr size_t kReadAheadSize = 65536;
-
     bool readingStream_ = false;
-    std::vector<uint8_t> readAhead_;
+    // Bytes taken from the system ahead of the reader's asks. It starts
+    // small and doubles while receives fill it, its bytes counted in the
+    // shared receive memory, and it is let go once drained. Receives write
+    // it before anything reads it, so it is not cleared first.
+    UninitializedVector<uint8_t> readAhead_;
     size_t aheadStart_ = 0;
     size_t aheadEnd_ = 0;
+    bool aheadFilled_ = false; // the last receive filled it: more may wait
+    // Bytes the system did not take yet, from outgoingStart_ on; counted in
+    // the shared send queue.
+    std::vector<uint8_t> outgoing_;
+    size_t outgoingStart_ = 0;
 
     int64_t Receive(uint8_t* bytes, size_t length) override;
+    // Makes the read-ahead ready for the next receive; false when it has no room at all.
+    bool PrepareReadAhead();
+    void ReleaseReadAhead();
     // Writes all the bytes, waiting up to the send timeout whenever the
-    // system's send buffer is full: a packet cut short would leave the
-    // stream unframeable.
+    // system's send buffer is full (the handshake's few bytes).
     int64_t SendWhole(const uint8_t* bytes, size_t length);
+    // What the system takes now without waiting; -1 when the connection failed.
+    int64_t SendNow(const uint8_t* bytes, size_t length);
+    // Queues the rest of a stream write; false (the connection closed) past the bound.
+    bool Queue(const uint8_t* bytes, size_t length);
+    void DropQueue();
     // One stream write of the whole, or one datagram to the connected peer.
     int64_t Transmit(const uint8_t* bytes, int64_t size);
     void FinishConnect(bool succeeded);

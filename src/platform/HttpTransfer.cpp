@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cstring>
+#include <list>
 #include <memory>
 
 namespace
@@ -27,11 +28,18 @@ constexpr Failure kFailures[] = {
     {CURLE_PEER_FAILED_VERIFICATION, HttpFailure::Connect},
 };
 
+struct HeaderListFree
+{
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, HeaderListFree>;
+
 struct Transfer
 {
     CURL* handle;
     HttpReceiver& receiver;
-    HttpOutcome& outcome;
+    HttpOutcome outcome;
+    HeaderList headers;
     bool bodyStarted = false;
 };
 
@@ -68,12 +76,6 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     return static_cast<Transfer*>(user)->receiver.Abandoned() ? 1 : 0;
 }
-
-struct HeaderListFree
-{
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using HeaderList = std::unique_ptr<curl_slist, HeaderListFree>;
 
 // A failed append leaves the list as it was.
 curl_slist* Append(curl_slist* list, const std::string& line)
@@ -138,29 +140,12 @@ void SetSlowPeerLimits(CURL* handle, const HttpExchange& exchange)
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(exchange.connectTimeoutMs));
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(exchange.lowSpeedBytesPerSecond));
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(exchange.lowSpeedSeconds));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(exchange.totalTimeoutMs));
 }
 
-} // namespace
-
-bool Platform_HttpStartUp(std::string* errorText)
+void Configure(Transfer& transfer, const HttpExchange& exchange)
 {
-    static const CURLcode started = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (started != CURLE_OK) *errorText = curl_easy_strerror(started);
-    return started == CURLE_OK;
-}
-
-HttpOutcome Platform_HttpPerform(const HttpExchange& exchange, HttpReceiver& receiver)
-{
-    HttpOutcome outcome;
-    CURL* handle = curl_easy_init();
-    if (handle == nullptr)
-    {
-        outcome.failure = HttpFailure::Url;
-        outcome.errorText = curl_easy_strerror(CURLE_FAILED_INIT);
-        return outcome;
-    }
-    Transfer transfer{handle, receiver, outcome};
-    HeaderList headers = BuildHeaders(exchange);
+    CURL* handle = transfer.handle;
     curl_easy_setopt(handle, CURLOPT_URL, exchange.url);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -171,7 +156,7 @@ HttpOutcome Platform_HttpPerform(const HttpExchange& exchange, HttpReceiver& rec
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     SetSlowPeerLimits(handle, exchange);
     if (exchange.userAgent != nullptr) curl_easy_setopt(handle, CURLOPT_USERAGENT, exchange.userAgent);
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, transfer.headers.get());
     SetMethod(handle, exchange);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
@@ -180,16 +165,102 @@ HttpOutcome Platform_HttpPerform(const HttpExchange& exchange, HttpReceiver& rec
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_PRIVATE, &transfer);
+}
 
-    const CURLcode code = curl_easy_perform(handle);
+// The exchange's status and, for a failure, where it stopped and why.
+HttpOutcome Outcome(Transfer& transfer, CURLcode code)
+{
     long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-    outcome.status = static_cast<int32_t>(status);
+    curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
+    transfer.outcome.status = static_cast<int32_t>(status);
     if (code != CURLE_OK)
     {
-        outcome.failure = FailureOf(code, transfer);
-        outcome.errorText = curl_easy_strerror(code);
+        transfer.outcome.failure = FailureOf(code, transfer);
+        transfer.outcome.errorText = curl_easy_strerror(code);
     }
-    curl_easy_cleanup(handle);
-    return outcome;
+    return std::move(transfer.outcome);
+}
+
+} // namespace
+
+struct HttpTransfers::State
+{
+    CURLM* multi = curl_multi_init();
+    std::list<Transfer> running;
+
+    // Takes a transfer out of the multi handle and tells its receiver how it ended.
+    void End(std::list<Transfer>::iterator at, CURLcode code)
+    {
+        curl_multi_remove_handle(multi, at->handle);
+        HttpReceiver& receiver = at->receiver;
+        HttpOutcome outcome = Outcome(*at, code);
+        curl_easy_cleanup(at->handle);
+        running.erase(at);
+        receiver.Ended(std::move(outcome));
+    }
+    std::list<Transfer>::iterator Find(CURL* handle)
+    {
+        for (auto at = running.begin(); at != running.end(); ++at)
+            if (at->handle == handle) return at;
+        return running.end();
+    }
+};
+
+HttpTransfers::HttpTransfers() : state_(std::make_unique<State>()) {}
+
+HttpTransfers::~HttpTransfers()
+{
+    while (!state_->running.empty())
+        state_->End(state_->running.begin(), CURLE_ABORTED_BY_CALLBACK);
+    curl_multi_cleanup(state_->multi);
+}
+
+void HttpTransfers::Add(const HttpExchange& exchange, HttpReceiver& receiver)
+{
+    CURL* handle = curl_easy_init();
+    if (handle == nullptr || state_->multi == nullptr)
+    {
+        if (handle != nullptr) curl_easy_cleanup(handle);
+        HttpOutcome refused;
+        refused.failure = HttpFailure::Url;
+        refused.errorText = curl_easy_strerror(CURLE_FAILED_INIT);
+        receiver.Ended(std::move(refused));
+        return;
+    }
+    Transfer& transfer = state_->running.emplace_back(Transfer{handle, receiver, {}, BuildHeaders(exchange)});
+    Configure(transfer, exchange);
+    const CURLMcode added = curl_multi_add_handle(state_->multi, handle);
+    if (added != CURLM_OK) state_->End(std::prev(state_->running.end()), CURLE_FAILED_INIT);
+}
+
+void HttpTransfers::Run(int waitMilliseconds)
+{
+    int stillRunning = 0;
+    curl_multi_perform(state_->multi, &stillRunning);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(state_->multi, &queued))
+    {
+        if (message->msg != CURLMSG_DONE) continue;
+        const auto at = state_->Find(message->easy_handle);
+        if (at != state_->running.end()) state_->End(at, message->data.result);
+    }
+    curl_multi_poll(state_->multi, nullptr, 0, waitMilliseconds, nullptr);
+}
+
+void HttpTransfers::Wake()
+{
+    curl_multi_wakeup(state_->multi);
+}
+
+size_t HttpTransfers::Count() const
+{
+    return state_->running.size();
+}
+
+bool Platform_HttpStartUp(std::string* errorText)
+{
+    static const CURLcode started = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (started != CURLE_OK) *errorText = curl_easy_strerror(started);
+    return started == CURLE_OK;
 }

@@ -1,10 +1,13 @@
-// One HTTP exchange, performed start to end on the calling thread (libcurl,
-// one easy handle per exchange). Only http and https are spoken, redirects
-// included, each exchange on a fresh connection, with certificates checked.
+// HTTP exchanges, many at once, moved on by the one thread that runs them
+// (libcurl's multi interface): a peer that stalls holds only its own
+// exchange, never a thread that others wait for. Only http and https are
+// spoken, redirects included, each exchange on a fresh connection, with
+// certificates checked.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct HttpExchange
@@ -30,6 +33,10 @@ struct HttpExchange
     int32_t connectTimeoutMs = 0;
     int32_t lowSpeedBytesPerSecond = 0;
     int32_t lowSpeedSeconds = 0;
+    // The whole exchange ends after this long, however fast its peer
+    // drips: else a peer just above the speed limit holds it for good.
+    // 0: no limit.
+    int32_t totalTimeoutMs = 0;
 };
 
 // Where an exchange stopped when it failed.
@@ -50,7 +57,8 @@ struct HttpOutcome
     std::string errorText; // the library's text for the failure
 };
 
-// What an exchange tells its caller while it runs (on the exchange's thread).
+// What an exchange tells its caller while it runs (on the thread that runs
+// the exchanges).
 class HttpReceiver
 {
   public:
@@ -62,10 +70,35 @@ class HttpReceiver
     virtual bool Body(const uint8_t* bytes, size_t length) = 0;
     // Asked while the exchange waits; true stops it.
     virtual bool Abandoned() = 0;
+    // The exchange is over; nothing more is heard of it.
+    virtual void Ended(HttpOutcome outcome) = 0;
 };
 
 // Sets the library up once per process (main thread, before any exchange);
 // false with the library's text when it cannot be.
 bool Platform_HttpStartUp(std::string* errorText);
 
-HttpOutcome Platform_HttpPerform(const HttpExchange& exchange, HttpReceiver& receiver);
+// The exchanges one thread runs. Everything but Wake belongs to that thread.
+class HttpTransfers
+{
+  public:
+    HttpTransfers();
+    // Ends the exchanges still running; each hears Ended with a failure.
+    ~HttpTransfers();
+    HttpTransfers(const HttpTransfers&) = delete;
+    HttpTransfers& operator=(const HttpTransfers&) = delete;
+
+    // Starts an exchange; the exchange's texts and body must stay until its
+    // receiver hears Ended (which may come at once, for a refused one).
+    void Add(const HttpExchange& exchange, HttpReceiver& receiver);
+    // Moves every exchange on as far as it goes now, waiting up to the
+    // milliseconds for the network (or Wake) when none can move.
+    void Run(int waitMilliseconds);
+    // Ends a Run's wait early; from any thread.
+    void Wake();
+    size_t Count() const;
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};

@@ -1,9 +1,12 @@
 #include "runner/GameData.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "assets/Background.h"
 #include "assets/Font.h"
@@ -25,6 +28,7 @@
 #include "graphics/Shader.h"
 #include "graphics/TexturePageEntry.h"
 #include "graphics/TexturePages.h"
+#include "lib/FileAccess.h"
 #include "lib/IniFile.h"
 #include "lib/SaveArea.h"
 #include "lib/WorkingDirectory.h"
@@ -136,17 +140,26 @@ void LogBadChunk(const uint8_t* container, size_t size, size_t at)
 }
 
 // The file in one read into a buffer of its size; a file that shrank
-// meanwhile gives what it still holds.
+// meanwhile gives what it still holds. A game handed over by the last one
+// may lie in its save area: such a name is opened beneath the area, so a
+// link planted there cannot lead the read out of it.
 template <typename Bytes> bool ReadWholeFile(const std::string& name, Bytes& bytes)
 {
-    std::ifstream file(name, std::ios::binary | std::ios::ate);
-    if (!file) return false;
-    const std::streamoff size = file.tellg();
-    if (size < 0 || !file.seekg(0)) return false;
-    bytes.resize(size_t(size));
-    file.read(reinterpret_cast<char*>(bytes.data()), size);
-    bytes.resize(size_t(file.gcount()));
-    return !file.bad();
+    const SaveAreaFd file(LoadSave_OpenRead(name.c_str()));
+    struct stat info;
+    if (file.Get() < 0 || fstat(file.Get(), &info) != 0) return false;
+    bytes.resize(size_t(info.st_size));
+    size_t got = 0;
+    while (got < bytes.size())
+    {
+        const ssize_t read = ::read(file.Get(), bytes.data() + got, bytes.size() - got);
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) return false;
+        if (read == 0) break;
+        got += size_t(read);
+    }
+    bytes.resize(got);
+    return true;
 }
 
 bool FileExists(const std::string& name)

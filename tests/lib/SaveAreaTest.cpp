@@ -367,6 +367,37 @@ TEST_F(SaveAreaTest, LinksAndFoldersInsideTheSaveAreaStillWork)
     }
 }
 
+// A name with a part too long for the file system is refused before any
+// folder on its way is made: it leaves no folder behind.
+TEST_F(SaveAreaTest, ARefusedNameLeavesNoFoldersBehind)
+{
+    std::string chain;
+    while (chain.size() < 3700)
+        chain += "d/";
+    const struct
+    {
+        const char* label;
+        std::string name;
+        const char* firstFolder;
+    } cases[] = {
+        {"4000 characters, the last part too long", chain + std::string(300, 'x'), "d"},
+        {"a folder's name too long", "new/" + std::string(300, 'y') + "/f.txt", "new"},
+    };
+    std::filesystem::create_directories(save_);
+    for (bool walk : {false, true})
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.label) + (walk ? ", one component at a time" : ", openat2"));
+            SaveArea_Reset();
+            g_SaveArea.resolveByWalk = walk;
+            EXPECT_FALSE(LoadSave_WriteFile(c.name.c_str(), "x", 1));
+            EXPECT_FALSE(Exists(save_ + c.firstFolder));
+        }
+    }
+    g_SaveArea.resolveByWalk = false;
+}
+
 } // namespace
 
 namespace

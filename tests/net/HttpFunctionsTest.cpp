@@ -395,12 +395,12 @@ TEST_F(HttpFunctionsTest, AUrlWithALineBreakFailsWithoutReachingTheServer)
     EXPECT_TRUE(server.Requests().empty());
 }
 
-TEST_F(HttpFunctionsTest, ANinthRequestWaitsAndTheOldestWaitingStartsFirst)
+TEST_F(HttpFunctionsTest, RequestsPastTheRunningOnesWaitAndTheOldestWaitingStartsFirst)
 {
     server.Route("/hold", Reply{{LoopbackHttpServer::Response(200, "held")}, 0, true});
     const std::string hold = server.Url("/hold");
     std::vector<double> running;
-    for (int i = 0; i < kHttpMaxThreads; ++i)
+    for (int i = 0; i < kHttpMaxTransfers; ++i)
         running.push_back(Get("/hold"));
     const int32_t map = DsMap_CreateFromPairs(0);
     const double waitingGet = Get("/hold");
@@ -415,10 +415,10 @@ TEST_F(HttpFunctionsTest, ANinthRequestWaitsAndTheOldestWaitingStartsFirst)
     EXPECT_EQ(statusOf(waitingGet), ASYNC_STATUS_WAITING_GET);
     EXPECT_EQ(statusOf(waitingPost), ASYNC_STATUS_WAITING_POST);
     EXPECT_EQ(statusOf(waitingRequest), ASYNC_STATUS_WAITING_REQUEST);
-    ASSERT_TRUE(WaitForHeld(kHttpMaxThreads));
+    ASSERT_TRUE(WaitForHeld(kHttpMaxTransfers));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Event_Async();
-    EXPECT_EQ(server.Requests().size(), size_t(kHttpMaxThreads)) << "the ninth has not connected";
+    EXPECT_EQ(server.Requests().size(), size_t(kHttpMaxTransfers)) << "the waiting ones have not connected";
 
     // Each freed thread goes to the oldest request still waiting.
     auto releaseOneAndRunUntilStarted = [&](double id, int32_t waitingStatus)
@@ -547,7 +547,7 @@ TEST_F(HttpFunctionsTest, StalledServersFailWithinTheLimits)
     server.Route("/hello", LoopbackHttpServer::Response(200, "hello"));
 
     std::vector<double> silent;
-    for (int i = 0; i < kHttpMaxThreads; ++i)
+    for (int i = 0; i < kHttpMaxTransfers; ++i)
         silent.push_back(Get("/silent"));
     const double dripping = Get("/drip");
     const double afterwards = Get("/hello");
@@ -564,6 +564,46 @@ TEST_F(HttpFunctionsTest, StalledServersFailWithinTheLimits)
     EXPECT_EQ(Result(afterwards)->Text("result"), "hello");
     EXPECT_EQ(Result(afterwards)->Real("status"), 0);
     EXPECT_NE(runnerLog.text.find("HttpError:HttpSendRequest: "), std::string::npos) << runnerLog.text;
+    EXPECT_NE(runnerLog.text.find("HttpError:InternetReadFile: "), std::string::npos) << runnerLog.text;
+}
+
+// Requests whose servers answer nothing do not hold a healthy one back: it
+// is served while they still wait.
+TEST_F(HttpFunctionsTest, StalledRequestsDoNotHoldAHealthyOneBack)
+{
+    constexpr int kStalled = 8;
+    server.Route("/silent", Reply{{LoopbackHttpServer::Response(200, "late")}, 0, true});
+    server.Route("/hello", LoopbackHttpServer::Response(200, "hello"));
+    std::vector<double> stalled;
+    for (int i = 0; i < kStalled; ++i)
+        stalled.push_back(Get("/silent"));
+    ASSERT_TRUE(WaitForHeld(kStalled));
+    const double healthy = Get("/hello");
+    ASSERT_TRUE(RunUntilResult(healthy));
+    EXPECT_EQ(Result(healthy)->Text("result"), "hello");
+    EXPECT_EQ(server.HeldCount(), kStalled) << "the stalled ones still wait";
+    server.ReleaseAll();
+    for (double id : stalled)
+    {
+        ASSERT_TRUE(RunUntilResult(id)) << id;
+        EXPECT_EQ(Result(id)->Text("result"), "late");
+    }
+}
+
+// A server that drips fast enough to pass the speed limit still ends its
+// request at the total limit, as a failure.
+TEST_F(HttpFunctionsTest, ADripAboveTheSpeedLimitEndsAtTheTotalLimit)
+{
+    g_Http.lowSpeedSeconds = 1;
+    g_Http.lowSpeedBytesPerSecond = 1;
+    g_Http.totalTimeoutMs = 400;
+    Reply drip{{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n"}, 20};
+    drip.pieces.resize(101, "d");
+    server.Route("/drip", drip);
+    const double id = Get("/drip");
+    ASSERT_TRUE(RunUntilResult(id));
+    EXPECT_EQ(Result(id)->Real("status"), -1);
+    EXPECT_EQ(Result(id)->Real("http_status"), 200);
     EXPECT_NE(runnerLog.text.find("HttpError:InternetReadFile: "), std::string::npos) << runnerLog.text;
 }
 

@@ -4,11 +4,15 @@
 // Everything talks over 127.0.0.1 on ports the system picks.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/Console.h"
 #include "core/Error.h"
@@ -23,6 +27,82 @@
 #include "support/AsyncEventTest.h"
 #include "support/BuiltInCall.h"
 #include "support/CapturingConsole.h"
+
+// A plain POSIX peer for what a runner socket would never send.
+class Peer
+{
+  public:
+    explicit Peer(int port) : handle_(Platform_Sockets().Open(SocketKind::Stream))
+    {
+        connected_ = Platform_Sockets().Connect(handle_, {0x7F000001, static_cast<uint16_t>(port)}) ==
+                     ConnectStart::Done;
+    }
+    // Takes an accepted handle.
+    explicit Peer(int handle, bool) : handle_(handle), connected_(true) {}
+    ~Peer() { Platform_Sockets().Close(handle_); }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    bool Connected() const { return connected_; }
+    void Send(const std::string& bytes)
+    {
+        ASSERT_EQ(Platform_Sockets().Send(handle_, bytes.data(), bytes.size()),
+                  static_cast<int64_t>(bytes.size()));
+    }
+    // What arrives within five seconds, up to `length` bytes; stops early at the end of the stream.
+    std::string Read(size_t length)
+    {
+        std::string bytes;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (bytes.size() < length && std::chrono::steady_clock::now() < deadline)
+        {
+            char chunk[65536];
+            const int64_t got =
+                Platform_Sockets().Receive(handle_, chunk, std::min(sizeof chunk, length - bytes.size()));
+            if (got == 0) break;
+            if (got > 0)
+                bytes.append(chunk, static_cast<size_t>(got));
+            else
+                Platform_Sockets().WaitReadable(handle_, 1000);
+        }
+        return bytes;
+    }
+    // True when the runner closed its end within a second.
+    bool SeesClose()
+    {
+        for (int i = 0; i < 1000; ++i)
+        {
+            char byte;
+            const int64_t got = Platform_Sockets().Receive(handle_, &byte, 1);
+            if (got == 0 || got == kReceiveFailed) return true;
+            Platform_Sockets().WaitReadable(handle_, 1000);
+        }
+        return false;
+    }
+
+  private:
+    int handle_;
+    bool connected_;
+};
+
+inline std::string Framed(const std::string& payload)
+{
+    std::string bytes(kPacketHeaderLength, '\0');
+    Packet_WriteHeader(reinterpret_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(payload.size()));
+    return bytes + payload;
+}
+
+inline std::string Words(std::initializer_list<uint32_t> words)
+{
+    std::string bytes;
+    for (uint32_t word : words)
+    {
+        uint8_t raw[4];
+        Packet_WriteWord(raw, word);
+        bytes.append(reinterpret_cast<const char*>(raw), 4);
+    }
+    return bytes;
+}
 
 // Puts a socket layer in place for its lifetime.
 class ScopedSocketLayer

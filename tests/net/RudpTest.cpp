@@ -396,3 +396,71 @@ TEST_F(RudpTest, RepeatsFromTheNetworkAreDeliveredOnceAndLoggedBriefly)
 }
 
 } // namespace
+
+namespace
+{
+
+// Counts the datagrams the runner sends.
+class CountingNetwork : public SocketLayer
+{
+  public:
+    int64_t SendTo(int handle, const void* bytes, size_t length, const SocketAddress& to) override
+    {
+        ++sends;
+        return SocketLayer::SendTo(handle, bytes, length, to);
+    }
+    int sends = 0;
+};
+
+// A round of many due packets is spread over polls, a share a poll, and
+// each packet still goes once in the round.
+TEST_F(RudpTest, ARoundOfManyDuePacketsIsSpreadOverPolls)
+{
+    CountingNetwork network;
+    ScopedSocketLayer counting(network);
+    DatagramPeer silent;
+    const int sender = ReliableSocket();
+    const std::string payload(4000, 'r');
+    constexpr int kPackets = 500;
+    for (int i = 0; i < kPackets; ++i)
+        ASSERT_EQ(SendReliable(sender, silent.port, payload), double(payload.size()));
+    network.sends = 0;
+    clock.Advance(3100000);
+    Network_Poll();
+    const auto packetSize = static_cast<int64_t>(payload.size()) + kRudpHeaderLength;
+    EXPECT_GT(network.sends, 0);
+    EXPECT_LE(network.sends, kRudpResendBytesPerPoll / packetSize + 1);
+    for (int poll = 0; poll < kPackets && network.sends < kPackets; ++poll)
+        Network_Poll();
+    EXPECT_EQ(network.sends, kPackets);
+    PollAWhile();
+    EXPECT_EQ(network.sends, kPackets) << "each packet once in the round";
+}
+
+// Packets kept for sending again are bounded in bytes: past the bound a
+// send is refused (logged once), and acknowledgements make room again.
+TEST_F(RudpTest, PacketsPastThePendingBoundAreRefusedUntilAcknowledgementsMakeRoom)
+{
+    DatagramPeer silent;
+    const int sender = ReliableSocket();
+    const std::string payload(60000, 'p');
+    const auto packetSize = static_cast<int64_t>(payload.size()) + kRudpHeaderLength;
+    const int fit = static_cast<int>(kRudpPendingBytesLimit / packetSize);
+    for (int i = 0; i < fit; ++i)
+        ASSERT_EQ(SendReliable(sender, silent.port, payload), double(payload.size()));
+    EXPECT_EQ(SendReliable(sender, silent.port, payload), -4);
+    EXPECT_EQ(SendReliable(sender, silent.port, payload), -4);
+    EXPECT_EQ(Rudp_PendingCount(), fit);
+    EXPECT_LE(Rudp_PendingBytes(), kRudpPendingBytesLimit);
+    const std::string line = "wait for acknowledgement, the limit; packets are not sent\n";
+    const size_t first = runnerLog.text.find(line);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(runnerLog.text.find(line, first + 1), std::string::npos) << "logged once";
+
+    int64_t offset = 0;
+    Feed(sender, Reliable(RUDP_ACK, 100000, Word(1) + Word(2)), &offset, static_cast<uint16_t>(silent.port));
+    EXPECT_EQ(Rudp_PendingCount(), fit - 2);
+    EXPECT_EQ(SendReliable(sender, silent.port, payload), double(payload.size()));
+}
+
+} // namespace

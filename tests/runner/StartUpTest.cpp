@@ -30,6 +30,7 @@
 #include "graphics/PngWriter.h"
 #include "graphics/Primitives2D.h"
 #include "graphics/Surface.h"
+#include "lib/SaveArea.h"
 #include "objmodel/JsCall.h"
 #include "objmodel/JsContext.h"
 #include "objmodel/JsObject.h"
@@ -39,6 +40,7 @@
 #include "runner/CommandLine.h"
 #include "runner/GameData.h"
 #include "support/CapturingConsole.h"
+#include "support/GameFolders.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/platform/RecordedDisplayModes.h"
 #include "tests/support/PackedGameTest.h"
@@ -539,6 +541,28 @@ TEST_F(StartUpTest, MissingGameFileShowsItsPathAndEndsWithExitCodeOne)
     EXPECT_EQ(boxes.Boxes()[0].text, "Unable to find game!!: " + path);
     EXPECT_EQ(codetest::ExitCodes(), std::vector<int>{1});
     EXPECT_NE(log_.text.find("FAILED to load File " + path), std::string::npos);
+}
+
+// The next game may be named by a file in the save area: a link planted
+// there that leads out of the area is not followed, a real file loads.
+TEST_F(StartUpTest, AGameFileInTheSaveAreaIsNotReadThroughALinkLeadingOut)
+{
+    ScriptedMessageBoxes boxes;
+    const std::string outside = Write(pack::PackGame(FixtureGame()));
+    GameFolders folders;
+    std::filesystem::create_directories(folders.save);
+    const std::string link = folders.save + "next.win";
+    std::filesystem::create_symlink(outside, link);
+    GetSavePrefix(); // found by the game that named the next one
+    g_RunnerOptions.dataPath = link;
+    EXPECT_FALSE(RunnerLoadGame());
+    EXPECT_NE(log_.text.find("FAILED to load File " + link), std::string::npos);
+    EXPECT_EQ(codetest::ExitCodes(), std::vector<int>{1});
+
+    std::filesystem::remove(link);
+    std::filesystem::copy_file(outside, link);
+    g_RunnerOptions.dataPath = link;
+    EXPECT_TRUE(RunnerLoadGame());
 }
 
 TEST_F(StartUpTest, MissingGameFileWithoutADisplayTellsStandardErrorWhy)
