@@ -98,13 +98,15 @@ void DrawBloom(cairo_t* cr, const Frame& f)
                {{0, fade}, {0.6, 0.8 * fade}, {1, 0}});
 }
 
-// A glowing ring on the frame's inner edge; frames fade it out. With
+// A glowing ring on the frame's inner edge, or drawn in to `reach` of the
+// reach to it where the ring must keep clear of what stands around the
+// sprite; frames fade it out. With
 // `quarter` the origin is a corner and the frame holds one quarter of the
 // ring, which the runner mirrors into the other three.
 void DrawRing(cairo_t* cr, const Frame& f)
 {
     const bool quarter = f.params.Number("quarter", 0) != 0;
-    const double radius = (quarter ? QuarterReach(f) : CentreReach(f)) - 1;
+    const double radius = ((quarter ? QuarterReach(f) : CentreReach(f)) - 1) * f.params.Number("reach", 1);
     cairo_rectangle(cr, 0, 0, f.width, f.height);
     cairo_clip(cr);
     const double width = f.params.Number("width", 0.12);

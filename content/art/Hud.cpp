@@ -244,27 +244,31 @@ void Needle(cairo_t* cr, const Frame& f)
 // the origin just inside the view's edge and turns the sprite towards the
 // planet (straight out of an edge, diagonally out of a corner), so the whole
 // pointer is kept behind the tip, within 45 degrees of the line back from
-// it: then every part of it falls inside the view.
+// it: then every part of it falls inside the view. The flight's camera shows
+// the sprite at a tenth of its size or less, so every line in it is a share
+// of the arrow, never a fixed width.
 void Pointer(cairo_t* cr, const Frame& f)
 {
-    const double tipX = f.xorigin - 2, cy = f.yorigin, length = std::min(f.xorigin, f.yorigin) - 4;
-    const double wing = length * 0.62;
-    const Rgb tint = Mix(f.colour, Rgb{1, 1, 1}, 0.25);
-    RadialGlow(cr, tipX - length * 0.5, cy, length * 0.34, f.colour, {{0, 0.7}, {0.5, 0.3}, {1, 0}});
+    const double length = std::min(f.xorigin, f.yorigin) * 0.9;
+    const double outline = length * 0.07;
+    const double tipX = f.xorigin - outline, cy = f.yorigin;
+    const double wing = (length - outline) * 0.85;
+    const Rgb tint = Mix(f.colour, Rgb{1, 1, 1}, 0.2);
+    RadialGlow(cr, tipX - length * 0.5, cy, length * 0.32, f.colour, {{0, 0.55}, {0.5, 0.25}, {1, 0}});
     cairo_new_path(cr);
     cairo_move_to(cr, tipX, cy);
-    cairo_line_to(cr, tipX - length, cy - wing);
-    cairo_line_to(cr, tipX - length * 0.7, cy);
-    cairo_line_to(cr, tipX - length, cy + wing);
+    cairo_line_to(cr, tipX - length + outline, cy - wing);
+    cairo_line_to(cr, tipX - length * 0.62, cy);
+    cairo_line_to(cr, tipX - length + outline, cy + wing);
     cairo_close_path(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     SetColour(cr, kPanel, 0.9);
-    cairo_set_line_width(cr, 4);
+    cairo_set_line_width(cr, outline * 2);
     cairo_stroke_preserve(cr);
     SetColour(cr, tint);
     cairo_fill_preserve(cr);
-    SetColour(cr, Rgb{1, 1, 1}, 0.9);
-    cairo_set_line_width(cr, 1.5);
+    SetColour(cr, Rgb{1, 1, 1}, 0.8);
+    cairo_set_line_width(cr, outline * 0.6);
     cairo_stroke(cr);
 }
 

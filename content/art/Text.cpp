@@ -19,23 +19,39 @@ namespace
 constexpr int kGlowPasses = 16;
 constexpr double kGlowPassAlpha = 0.045;
 
+// How a line is set: its face and size, the glow around it and how much
+// ink (pixels) is laid along the letters' outline, which keeps every stroke
+// whole where the menu shows the sprite at a third of its size.
+struct LineStyle
+{
+    const char* face;
+    double size;
+    Rgb ink;
+    double glow, weight;
+    bool bold;
+};
+
 // Sets one line; a soft glow spreads from the letters' outline first.
-void Line(cairo_t* cr, const std::string& text, const char* face, double size, double cx, double cy,
-          double width, Rgb ink, double glow, bool bold)
+void Line(cairo_t* cr, const std::string& text, const LineStyle& style, double cx, double cy, double width)
 {
     cairo_new_path(cr);
-    CentredTextPath(cr, text, face, size, cx, cy, width, bold);
+    CentredTextPath(cr, text, style.face, style.size, cx, cy, width, style.bold);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    if (glow > 0)
+    if (style.glow > 0)
     {
-        SetColour(cr, Mix(ink, Rgb{0.55, 0.75, 1.0}, 0.5), kGlowPassAlpha);
+        SetColour(cr, Mix(style.ink, Rgb{0.55, 0.75, 1.0}, 0.5), kGlowPassAlpha);
         for (int pass = kGlowPasses; pass >= 1; --pass)
         {
-            cairo_set_line_width(cr, glow * 2.0 * pass / kGlowPasses);
+            cairo_set_line_width(cr, (style.weight + style.glow) * 2.0 * pass / kGlowPasses);
             cairo_stroke_preserve(cr);
         }
     }
-    SetColour(cr, ink);
+    SetColour(cr, style.ink);
+    if (style.weight > 0)
+    {
+        cairo_set_line_width(cr, 2 * style.weight);
+        cairo_stroke_preserve(cr);
+    }
     cairo_fill(cr);
 }
 
@@ -92,6 +108,7 @@ void DrawText(cairo_t* cr, const Frame& f)
     const std::string face = f.params.Text("face", "League Spartan");
     const double inset = f.params.Number("inset", 4);
     const double glow = f.params.Number("glow", 0);
+    const double weight = f.params.Number("weight", 0);
     const bool bold = f.params.Number("bold", 0) != 0;
     const Rgb ink = f.params.Colour("ink", kInk);
     if (f.params.Number("panel", 0) != 0)
@@ -121,8 +138,10 @@ void DrawText(cairo_t* cr, const Frame& f)
         const bool heading = !lines[i].empty() && lines[i][0] == '#';
         const std::string text = heading ? lines[i].substr(1) : lines[i];
         const double cy = inset + rowHeight * (double(i) + 0.5);
-        Line(cr, text, face.c_str(), heading ? size * 1.15 : size, f.width / 2.0, cy,
-             f.width - 2 * inset - glow, heading ? kAmber : ink, glow, bold || heading);
+        const LineStyle style{
+            face.c_str(),   heading ? size * 1.15 : size, heading ? kAmber : ink, glow, weight,
+            bold || heading};
+        Line(cr, text, style, f.width / 2.0, cy, f.width - 2 * inset - glow - 2 * weight);
     }
 }
 
@@ -151,7 +170,12 @@ void DrawBanner(cairo_t* cr, const Frame& f)
         const double rowHeight = (f.height - 2 * kMargin) / double(lines.size());
         if (mark)
         {
-            // Each mark hangs from its own soft lantern.
+            // Each mark stands on its own pane of the display's glass, so it
+            // reads wherever the menu's planet rises behind the banner, and
+            // hangs from its own soft lantern.
+            RoundedRect(cr, left + kMargin, kMargin, right - left - 2 * kMargin, f.height - 2 * kMargin, 12);
+            SetColour(cr, kPanel, 0.8);
+            cairo_fill(cr);
             const double cy = f.height / 2.0;
             RadialGlow(cr, left + kLampRadius + 2, cy, kLampRadius, kAmber, {{0, 0.8}, {0.4, 0.4}, {1, 0}});
             RadialGlow(cr, left + kLampRadius + 2, cy, kLampRadius * 0.35, Rgb{1, 0.95, 0.85},

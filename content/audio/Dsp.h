@@ -51,6 +51,37 @@ inline double Saw(double phase)
     return 2 * (phase - std::floor(phase)) - 1;
 }
 
+// A saw whose jumps are rounded over one sample either side (`step` is the
+// phase advance per sample), so bright voices do not fold their top
+// harmonics back down as a hiss at the music's rate.
+inline double SmoothSaw(double phase, double step)
+{
+    const double t = phase - std::floor(phase);
+    double value = 2 * t - 1;
+    if (t < step)
+    {
+        const double x = t / step;
+        value -= x + x - x * x - 1;
+    }
+    else if (t > 1 - step)
+    {
+        const double x = (t - 1) / step;
+        value -= x * x + x + x + 1;
+    }
+    return value;
+}
+
+// A one-pole high-pass: what the low-pass takes away.
+class HighPass
+{
+  public:
+    HighPass(double cutoff, int rate) : low_(cutoff, rate) {}
+    double operator()(double in) { return in - low_(in); }
+
+  private:
+    LowPass low_;
+};
+
 inline double Semitones(double base, double steps)
 {
     return base * std::pow(2.0, steps / 12);

@@ -1,10 +1,14 @@
 // Ambient tracks in stereo: a low drone on the key's root and fifth in the
 // middle, slow pad chords walking the key's scale with their detuned voices
-// standing apart, an optional sparse bell arpeggio whose notes stand across
-// the field, all through a small reverb whose two sides differ. Each track
-// takes its own key, mode and pace from its parameters; its name seeds the
-// chord walk and the arpeggio. A track fades out at its end, or, when it
-// loops, folds its end over its start. The content build sets its loudness.
+// standing apart and a glassy octave above them, an optional sparse bell
+// arpeggio whose notes stand across the field, and a faint breath of high
+// noise, different on each side, that gives the room its air; all through a
+// small reverb whose two sides differ. The drone is kept low in the mix so
+// that the pads and bells carry the music where the ear is keenest. Each
+// track takes its own key, mode and pace from its parameters; its name seeds
+// the chord walk, the arpeggio and the breath. A track fades out at its end,
+// or, when it loops, folds its end over its start. The content build sets
+// its loudness.
 
 #include <algorithm>
 #include <array>
@@ -119,6 +123,18 @@ constexpr double kPadSpread = 0.7;
 // Arpeggio notes stand across the field by their place in the chord (the
 // lowest left, the highest right), with a little seeded wander.
 constexpr double kBellField = 0.75, kBellWander = 0.15;
+// The pads' filter opens this many times the track's `bright`, their glass
+// layer an octave up sings at this share, and the air (noise above a few
+// kHz, swelling slowly) breathes at this level.
+constexpr double kPadOpening = 4, kGlassLevel = 0.22;
+constexpr double kAirFrom = 4000, kAirLevel = 0.25;
+// A bell's upper partials: ratio to its note, level and share of its decay.
+struct Partial
+{
+    double ratio, level, decay;
+};
+constexpr Partial kBellPartials[] = {
+    {1, 1, 1}, {2, 0.3, 0.7}, {3.01, 0.25, 0.4}, {5.43, 0.18, 0.25}, {8.9, 0.1, 0.15}};
 
 struct Bell
 {
@@ -183,22 +199,24 @@ Channels SynthTrack(const SoundJob& job)
     Channels out(2, std::vector<float>(size_t(total), 0.0f));
     std::vector<double> phases(12, 0.0);
     const Pan padWide = PanAt(-kPadSpread);
-    LowPass padLeft(bright, job.rate), padRight(bright, job.rate), droneTone(300, job.rate);
+    LowPass padLeft(bright * kPadOpening, job.rate), padRight(bright * kPadOpening, job.rate),
+        droneTone(300, job.rate);
+    HighPass airLeft(kAirFrom, job.rate), airRight(kAirFrom, job.rate);
     Reverb reverbLeft(job.rate, 0), reverbRight(job.rate, kReverbSpreadMs);
     size_t nextBell = 0;
     std::vector<const Bell*> ringing;
     for (int64_t i = 0; i < total; ++i)
     {
         const double t = double(i) / job.rate;
-        // Drone: root and fifth, breathing slowly, in the middle.
+        // Drone: root, fifth and octave, breathing slowly, in the middle.
         const double breath = 0.75 + 0.25 * std::sin(kTau * t / 23);
-        double drone =
-            std::sin(kTau * root * t) + 0.5 * std::sin(kTau * root * 1.5 * t) + 0.3 * Saw(root * 0.5 * t);
+        double drone = std::sin(kTau * root * t) + 0.5 * std::sin(kTau * root * 1.5 * t) +
+                       0.3 * std::sin(kTau * root * 2 * t);
         drone = droneTone(drone) * breath;
         // Pads: the current chord and the one before, swelling across each
         // other; each voice's sharp saw on one side, its flat saw on the other,
         // the sides swapping from voice to voice.
-        double padL = 0, padR = 0;
+        double padL = 0, padR = 0, glass = 0;
         const auto chordAt = size_t(t / pulse);
         for (size_t c = chordAt > 0 ? chordAt - 1 : 0; c <= chordAt; ++c)
         {
@@ -208,17 +226,20 @@ Channels SynthTrack(const SoundJob& job)
             for (size_t v = 0; v < 3; ++v)
             {
                 const size_t slot = (c % 2) * 6 + v * 2;
-                phases[slot] += padPitches[c][v] * 1.003 / job.rate;
-                phases[slot + 1] += padPitches[c][v] * 0.997 / job.rate;
-                const double sharp = envelope * Saw(phases[slot]) * 0.5;
-                const double flat = envelope * Saw(phases[slot + 1]) * 0.5;
+                const double sharpStep = padPitches[c][v] * 1.003 / job.rate;
+                const double flatStep = padPitches[c][v] * 0.997 / job.rate;
+                phases[slot] += sharpStep;
+                phases[slot + 1] += flatStep;
+                const double sharp = envelope * SmoothSaw(phases[slot], sharpStep) * 0.5;
+                const double flat = envelope * SmoothSaw(phases[slot + 1], flatStep) * 0.5;
+                glass += envelope * std::sin(kTau * 2 * phases[slot + 1]);
                 const bool swap = v % 2 == 1;
                 padL += (swap ? flat : sharp) * padWide.left + (swap ? sharp : flat) * padWide.right;
                 padR += (swap ? flat : sharp) * padWide.right + (swap ? sharp : flat) * padWide.left;
             }
         }
-        padL = padLeft(padL) * 0.6;
-        padR = padRight(padR) * 0.6;
+        padL = padLeft(padL) * 0.6 + kGlassLevel * glass * padWide.left;
+        padR = padRight(padR) * 0.6 + kGlassLevel * glass * padWide.right;
         // Bells: sine partials with a long decay, each at its own place.
         while (nextBell < bells.size() && bells[nextBell].start <= t)
             ringing.push_back(&bells[nextBell++]);
@@ -232,13 +253,19 @@ Channels SynthTrack(const SoundJob& job)
                 continue;
             }
             const double phase = kTau * ringing[b]->frequency * local;
-            const double bell = Pluck(local, 0.01, 1.2) * (std::sin(phase) + 0.25 * std::sin(2 * phase));
+            double bell = 0;
+            for (const Partial& partial : kBellPartials)
+                bell +=
+                    partial.level * std::sin(partial.ratio * phase) * Pluck(local, 0.01, 1.2 * partial.decay);
             bellL += bell * ringing[b]->pan.left;
             bellR += bell * ringing[b]->pan.right;
             ++b;
         }
-        const double dryL = 0.5 * drone + padL + 0.35 * bellL;
-        const double dryR = 0.5 * drone + padR + 0.35 * bellR;
+        // Air: each side its own noise, only its top, swelling with the pads.
+        const double swell = kAirLevel * (0.6 + 0.4 * std::sin(kTau * t / 11));
+        const double airL = swell * airLeft(Noise(random)), airR = swell * airRight(Noise(random));
+        const double dryL = 0.3 * drone + padL + 0.35 * bellL + airL;
+        const double dryR = 0.3 * drone + padR + 0.35 * bellR + airR;
         const double send = (dryL + dryR) * 0.5;
         out[0][size_t(i)] = float(dryL * 0.7 + reverbLeft(send) * 0.6);
         out[1][size_t(i)] = float(dryR * 0.7 + reverbRight(send) * 0.6);

@@ -2,13 +2,16 @@
 // seam and keep to their discs, the planets collide as exact discs, the
 // tracks last their lengths, loops join without a click, the a/b/c
 // variants of an effect really differ and every effect plays; the tracks
-// are wide stereo at one loudness and the effects share one peak.
+// are wide stereo at one loudness, with presence and air above a drone that
+// no longer swamps them, the title theme reaches the player at about
+// -16 LUFS, the effects share one peak and the typing tick stays soft.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -21,7 +24,9 @@
 #include "audio/AudioSound.h"
 #include "audio/OggAudio.h"
 #include "audio/backend/OggDecoder.h"
+#include "content/audio/Dsp.h"
 #include "content/audio/Synth.h"
+#include "game/ResourceIndex.h"
 #include "platform/audio/AudioDevice.h"
 #include "tests/game/support/GameHarness.h"
 #include "tools/contentc/GeneratedArt.h"
@@ -67,6 +72,26 @@ double PeakDecibels(const audio::Channels& sound)
         for (float s : channel)
             peak = std::max(peak, std::fabs(s));
     return 20 * std::log10(peak);
+}
+
+// The share of a sound's energy that two one-pole low-passes (or, with
+// `above`, high-passes) at `cutoff` let through: a rough measure of where
+// the sound's weight lies.
+double EnergyShare(const audio::Channels& sound, int rate, double cutoff, bool above)
+{
+    double passed = 0, total = 0;
+    for (const std::vector<float>& channel : sound)
+    {
+        audio::LowPass first(cutoff, rate), second(cutoff, rate);
+        audio::HighPass firstHigh(cutoff, rate), secondHigh(cutoff, rate);
+        for (float s : channel)
+        {
+            const double through = above ? secondHigh(firstHigh(s)) : second(first(s));
+            passed += through * through;
+            total += double(s) * s;
+        }
+    }
+    return total > 0 ? passed / total : 0;
 }
 
 contentc::ArtRequest RequestOf(const contentc::SpriteEntry& e)
@@ -407,9 +432,11 @@ audio::Channels DecodedSound(int index)
 }
 
 // The tracks as shipped: stereo whose sides really differ, at the one
-// loudness, with no peak near clipping. bgmAlone is the calm title theme;
-// bgmMagnetic needs its peaks held down to reach that loudness.
-TEST_F(GameContentTest, TracksAreWideStereoAtOneLoudness)
+// loudness, with no peak near clipping, their weight no longer in the
+// drone below 100 Hz and some of it in the presence and air above 4 kHz.
+// bgmAlone is the calm title theme; bgmMagnetic needs its peaks held down
+// to reach that loudness.
+TEST_F(GameContentTest, TracksAreWideStereoAtOneLoudnessWithAir)
 {
     for (const char* name : {"bgmAlone", "bgmMagnetic"})
     {
@@ -417,9 +444,37 @@ TEST_F(GameContentTest, TracksAreWideStereoAtOneLoudness)
         const audio::Channels decoded = DecodedSound(SoundNamed(name).index);
         ASSERT_EQ(decoded.size(), 2u);
         EXPECT_LT(Correlation(decoded[0], decoded[1]), 0.9);
-        EXPECT_NEAR(contentc::IntegratedLoudness(decoded, contentc::kMusicRate), -14.0, 1.0);
-        EXPECT_LE(PeakDecibels(decoded), -0.5);
+        EXPECT_NEAR(contentc::IntegratedLoudness(decoded, contentc::kMusicRate), contentc::kMusicLoudness,
+                    1.0);
+        EXPECT_LE(contentc::TruePeak(decoded, contentc::kMusicRate), -0.5);
+        const double low = EnergyShare(decoded, contentc::kMusicRate, 100, false);
+        const double high = EnergyShare(decoded, contentc::kMusicRate, 4000, true);
+        std::printf("%s: %.2f of the energy below 100 Hz, %.4f above 4 kHz\n", name, low, high);
+        EXPECT_LT(low, 0.35);
+        EXPECT_GT(high, 0.001);
     }
+}
+
+// The tick of typed text restarts on every second character: it is a soft,
+// short tap with nothing hissing above 8 kHz, silent well before the next
+// tick, so a paragraph patters instead of chattering.
+TEST(GeneratedSoundTest, TheTypingTickIsSoftAndShort)
+{
+    const contentc::SoundEntry& tick = SoundNamed("ui_pilot_typing");
+    audio::Channels sound = Synthesise(tick);
+    const art::Params params(tick.generator->params);
+    const double peak =
+        contentc::LevelEffect(sound, contentc::kEffectRate, params.Number("level", contentc::kEffectPeak));
+    std::printf("typing tick: true peak %.1f dBFS, %.4f of its energy above 8 kHz\n", peak,
+                EnergyShare(sound, contentc::kEffectRate, 8000, true));
+    EXPECT_LE(peak, -18.0);
+    EXPECT_LT(EnergyShare(sound, contentc::kEffectRate, 8000, true), 0.02);
+    // Two steps of the game (60 per second) after its start it has died away.
+    const auto quiet = size_t(contentc::kEffectRate / 30);
+    float after = 0;
+    for (size_t i = quiet; i < sound[0].size(); ++i)
+        after = std::max(after, std::fabs(sound[0][i]));
+    EXPECT_LT(20 * std::log10(std::max(after, 1e-9f)), peak - 30);
 }
 
 // sPlanetMask is an exact disc about the planet's centre.
@@ -514,6 +569,22 @@ TEST_F(GameContentLoopbackTest, EveryEffectPlaysOnTheLoopbackDevice)
         ++played;
     }
     EXPECT_GE(played, 50);
+}
+
+// The title menu starts its theme through the game's music script, at the
+// music gain under the game's master gain: a whole pass of it, as the
+// device mixes it, is about -16 LUFS with no true peak above -1 dBFS.
+TEST_F(GameContentLoopbackTest, TheTitleThemeIsHeardAtAboutMinus16Lufs)
+{
+    GoToRoomNow(res::Menu);
+    Steps(130); // the menu's alarm starts the theme
+    ASSERT_TRUE(CallBuiltIn("audio_is_playing", {res::bgmAlone}).Real() > 0.5);
+    const audio::Channels heard = Render(int64_t(SoundNamed("bgmAlone").seconds * kLoopbackRate));
+    const double loudness = contentc::IntegratedLoudness(heard, kLoopbackRate);
+    const double peak = contentc::TruePeak(heard, kLoopbackRate);
+    std::printf("title theme as heard: %.1f LUFS integrated, true peak %.1f dBFS\n", loudness, peak);
+    EXPECT_NEAR(loudness, -16.0, 1.0);
+    EXPECT_LE(peak, -1.0);
 }
 
 // The title theme reaches the device with its two sides apart.

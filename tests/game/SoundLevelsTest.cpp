@@ -1,6 +1,7 @@
 // The levels the content build sets: a track reaches its loudness even when
-// that would lift a peak past the ceiling, and silence stays silence instead
-// of turning into invalid samples.
+// that would lift a peak past the ceiling, with its true peak under -1 dBFS;
+// an effect stands at the peak asked of it; and silence stays silence
+// instead of turning into invalid samples.
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,20 @@ TEST(SoundLevelsTest, TracksReachTheirLoudnessAndKeepBelowTheCeiling)
         EXPECT_NEAR(level.loudness, contentc::kMusicLoudness, 0.5);
         EXPECT_NEAR(contentc::IntegratedLoudness(sound, kLevelsTestRate), contentc::kMusicLoudness, 0.5);
         EXPECT_LE(HighestSample(sound), ceiling * 1.0001);
-        EXPECT_NEAR(level.peak, 20 * std::log10(HighestSample(sound)), 0.01);
+        EXPECT_NEAR(level.peak, contentc::TruePeak(sound, kLevelsTestRate), 0.01);
+        EXPECT_LE(level.peak, -1.0);
+    }
+}
+
+TEST(SoundLevelsTest, EffectsStandAtThePeakAskedOfThem)
+{
+    for (double peak : {contentc::kEffectPeak, -20.0})
+    {
+        SCOPED_TRACE(peak);
+        audio::Channels effect = QuietToneWithBursts(0.5, 0.2);
+        effect.resize(1);
+        EXPECT_NEAR(contentc::LevelEffect(effect, kLevelsTestRate, peak), peak, 0.05);
+        EXPECT_NEAR(contentc::TruePeak(effect, kLevelsTestRate), peak, 0.05);
     }
 }
 

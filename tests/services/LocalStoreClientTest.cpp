@@ -183,6 +183,30 @@ TEST_F(LocalStoreClientTest, APostedScoreIsDownloadedUnderTheUsersNameAndKeepsTh
     }
 }
 
+// Every board has a page of its scores in the save area from its first use,
+// for the game to open; the names on it are written as text, never as markup.
+TEST_F(LocalStoreClientTest, EachBoardHasAPageOfItsScoresInTheSaveArea)
+{
+    Start();
+    CallBuiltIn(F_SteamCreateLeaderboard, {"Flight A Scores", 2, 1});
+    Steam_Update();
+    const std::string empty = StoreTestReadText(folders_.save + "leaderboard-flight-a-scores.html");
+    EXPECT_NE(empty.find("<h1>Flight A Scores</h1>"), std::string::npos) << empty;
+    EXPECT_NE(empty.find("No scores yet."), std::string::npos);
+
+    const std::string board = "Best <b>\"pilots\"</b> & co";
+    EXPECT_EQ(CallBuiltIn(F_SteamUploadScore, {board.c_str(), 4200}).Real(), 1.0);
+    Steam_Update(); // the find, and the upload sent after it
+    Steam_Update();
+    const std::string page = StoreTestReadText(folders_.save + "leaderboard-best-b-pilots-b-co.html");
+    EXPECT_NE(page.find("<h1>Best &lt;b&gt;&quot;pilots&quot;&lt;/b&gt; &amp; co</h1>"), std::string::npos)
+        << page;
+    EXPECT_EQ(page.find("<b>"), std::string::npos);
+    const std::string row =
+        "<tr><td>1</td><td>" + StoreTestLoginName() + "</td><td class=\"score\">4200</td></tr>";
+    EXPECT_NE(page.find(row), std::string::npos);
+}
+
 // A script may ask for many downloads in one step: every one of them gets
 // its rows, however many others were asked for before the results came.
 TEST_F(LocalStoreClientTest, ManyDownloadsInOneStepEachGetTheirRows)

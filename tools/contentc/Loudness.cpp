@@ -177,14 +177,14 @@ MusicLevel LevelMusic(audio::Channels& sound, int rate)
         Scale(sound, LinearOf(kMusicLoudness - loudness));
         if (!LimitPeaks(sound, rate, LinearOf(kMusicCeiling))) break;
     }
-    return MusicLevel{IntegratedLoudness(sound, rate), SamplePeak(sound)};
+    return MusicLevel{IntegratedLoudness(sound, rate), TruePeak(sound, rate)};
 }
 
-double LevelEffect(audio::Channels& sound, int rate)
+double LevelEffect(audio::Channels& sound, int rate, double peak)
 {
-    const double peak = TruePeak(sound, rate);
-    if (!std::isfinite(peak)) return peak;
-    Scale(sound, LinearOf(kEffectPeak - peak));
+    const double found = TruePeak(sound, rate);
+    if (!std::isfinite(found)) return found;
+    Scale(sound, LinearOf(peak - found));
     return TruePeak(sound, rate);
 }
 

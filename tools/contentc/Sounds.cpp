@@ -154,17 +154,22 @@ struct GeneratedSound
     std::string level;
 };
 
-// Sets a generated sound's level: a track's loudness, an effect's peak.
-std::string LevelGenerated(audio::Channels& sound, bool music, int rate)
+// Sets a generated sound's level (a track's loudness, an effect's peak,
+// which its `level` parameter may lower) and answers the report's words.
+std::string LevelGenerated(audio::Channels& sound, bool music, int rate, const art::Params& params)
 {
-    char line[96];
+    char line[160];
     if (music)
     {
         const MusicLevel level = LevelMusic(sound, rate);
-        std::snprintf(line, sizeof line, "%.1f LUFS integrated, peak %.1f dBFS", level.loudness, level.peak);
+        const double heard = level.loudness + 20 * std::log10(kPlayedMusicGain);
+        std::snprintf(line, sizeof line,
+                      "%d Hz stereo, %.1f LUFS integrated (%.1f LUFS as played), true peak %.1f dBFS", rate,
+                      level.loudness, heard, level.peak);
     }
     else
-        std::snprintf(line, sizeof line, "true peak %.1f dBFS", LevelEffect(sound, rate));
+        std::snprintf(line, sizeof line, "%d Hz, true peak %.1f dBFS", rate,
+                      LevelEffect(sound, rate, std::min(kEffectPeak, params.Number("level", kEffectPeak))));
     return line;
 }
 
@@ -229,7 +234,7 @@ GeneratedSound Generate(const SoundEntry& entry, int rate, int64_t frames, bool 
                     [frames](const auto& c) { return int64_t(c.size()) != frames; }))
         throw ManifestError(label + ": generator \"" + entry.generator->name + "\" made the wrong shape");
     GeneratedSound generated;
-    generated.level = LevelGenerated(sound, entry.music, rate);
+    generated.level = LevelGenerated(sound, entry.music, rate, params);
     generated.image = ogg ? OggImage(sound, rate, entry.index + 1) : WavImage(sound, rate);
     WriteCached(cache, key, generated.image);
     WriteCached(levelCache, key, std::vector<uint8_t>(generated.level.begin(), generated.level.end()));

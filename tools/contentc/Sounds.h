@@ -14,10 +14,10 @@ namespace contentc
 {
 
 // Effects are kept at this rate, mono; music is synthesised and encoded in
-// stereo at a low rate: the ambient tracks keep little above 5 kHz, and a
-// low rate keeps the build and the game small.
+// stereo at a rate that carries the tracks' air up to 16 kHz while keeping
+// the build and the game smaller than a full 44.1 kHz would.
 inline constexpr int kEffectRate = 22050;
-inline constexpr int kMusicRate = 11025;
+inline constexpr int kMusicRate = 32000;
 
 // The SOND records and AUDO entries of every sound, entry i for sound i.
 // Sounds are encoded side by side on the machine's cores; generated sounds

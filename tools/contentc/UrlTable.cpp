@@ -4,6 +4,7 @@
 #include <cctype>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace contentc
 {
@@ -31,6 +32,17 @@ bool IsWebAddress(const std::string& address)
                        [](char c) { return c > 32 && c <= 126 && c != '"' && c != '\\'; });
 }
 
+// A page the game writes into its save area: a plain ".html" file name of
+// lower-case letters, digits and '-' (not first), which the runner opens as a
+// saved file.
+bool IsSavedPage(const std::string& address)
+{
+    constexpr std::string_view kSuffix = ".html";
+    if (address.size() <= kSuffix.size() || !address.ends_with(kSuffix) || address[0] == '-') return false;
+    return std::all_of(address.begin(), address.end() - ptrdiff_t(kSuffix.size()),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; });
+}
+
 } // namespace
 
 std::vector<WebPage> ReadWebPages(const std::string& text, const std::string& origin)
@@ -47,8 +59,8 @@ std::vector<WebPage> ReadWebPages(const std::string& text, const std::string& or
         if (!(words >> address) || (words >> extra))
             Fail(origin, lineNumber, "expected a page name and one address");
         if (!IsIdentifier(name)) Fail(origin, lineNumber, "\"" + name + "\" is not a page name");
-        if (!IsWebAddress(address))
-            Fail(origin, lineNumber, "\"" + address + "\" is not an http or https address");
+        if (!IsWebAddress(address) && !IsSavedPage(address))
+            Fail(origin, lineNumber, "\"" + address + "\" is not an http or https address or a saved page");
         if (!names.insert(name).second) Fail(origin, lineNumber, name + " is given twice");
         pages.push_back({name, address});
     }

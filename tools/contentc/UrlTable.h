@@ -26,7 +26,8 @@ struct WebPage
 // Reads "name address" lines (';' starts a comment line, blank lines mean
 // nothing): a name is a C++ identifier given once, an address an http or
 // https address of printable ASCII without blanks or quotes, as a browser
-// receives it whole.
+// receives it whole, or the name of a page the game writes into its save
+// area (lower-case letters, digits and '-', then ".html").
 std::vector<WebPage> ReadWebPages(const std::string& text, const std::string& origin);
 
 // The header of named addresses (webpages::leaderboardA).

@@ -2,8 +2,9 @@
 // when no real client is configured. It answers every call of the client's
 // interface with the player logged on as the user of this machine, keeps
 // achievements, statistics and leaderboards in one file of the game's save
-// area, and answers cloud files, workshop items and the overlay as a client
-// that has none of them. Results are delivered, like the real client's, only
+// area (with a page of each leaderboard beside it, for the game to show the
+// player), and answers cloud files, workshop items and the overlay as a
+// client that has none of them. Results are delivered, like the real client's, only
 // inside SteamAPI_RunCallbacks.
 #include <pwd.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 
 #include "platform/StoreClientAbi.h"
 #include "platform/storeclient/LocalStoreFile.h"
+#include "platform/storeclient/LocalStorePage.h"
 
 namespace
 {
@@ -59,6 +61,7 @@ struct LocalClientState
     bool writeBlocked = false; // the file there must not be replaced
     bool unsaved = false;
     bool storeFailureReported = false;
+    bool pageFailureReported = false;
     LocalStoreData data;
     SteamWarningHook hook = nullptr;
     std::multimap<int, CCallbackBase*> callbacks;
@@ -202,9 +205,19 @@ LocalBoard* LocalBoardOf(SteamLeaderboard_t handle)
     return handle >= 1 && handle <= boards.size() ? &boards[handle - 1] : nullptr;
 }
 
-// The board's handle; a board not kept yet is made, since on this machine no
-// service holds boards for the game beforehand. 0 when none can be made.
-SteamLeaderboard_t LocalFindBoard(const char* name, int sortMethod, int displayType)
+// Writes the board's page into the save area as the board stands; a page
+// that cannot be written is reported once, and the store goes on.
+void LocalWritePage(const LocalBoard& board)
+{
+    if (g_LocalClient.folder.empty()) return;
+    std::string problem;
+    const bool written = LocalStore_WritePage(g_LocalClient.folder, board, &problem);
+    if (!written && !g_LocalClient.pageFailureReported)
+        LocalWarn("Leaderboard page not written: " + problem + "\n");
+    g_LocalClient.pageFailureReported = !written;
+}
+
+SteamLeaderboard_t LocalFindKeptBoard(const char* name, int sortMethod, int displayType)
 {
     if (!LocalNameFits(name, kLocalBoardNameMaximumBytes)) return 0;
     std::vector<LocalBoard>& boards = LocalData().boards;
@@ -217,6 +230,16 @@ SteamLeaderboard_t LocalFindBoard(const char* name, int sortMethod, int displayT
     board.displayType = std::clamp(displayType, 0, 3);
     boards.push_back(std::move(board));
     return boards.size(); // kept on disk with the next change: an empty board holds nothing to lose
+}
+
+// The board's handle; a board not kept yet is made, since on this machine no
+// service holds boards for the game beforehand. 0 when none can be made. The
+// board's page is written afresh, so that it stands before the game opens it.
+SteamLeaderboard_t LocalFindBoard(const char* name, int sortMethod, int displayType)
+{
+    const SteamLeaderboard_t board = LocalFindKeptBoard(name, sortMethod, displayType);
+    if (board != 0) LocalWritePage(LocalData().boards[board - 1]);
+    return board;
 }
 
 bool LocalBetter(const LocalBoard& board, int32_t score, int32_t than)
@@ -458,7 +481,11 @@ class LocalUserStats final : public ISteamUserStats
         const int32_t previousRank = LocalRankOf(*kept, LocalUserId());
         const bool changed =
             LocalPostScore(*kept, method, score, std::vector<int32_t>(details, details + count));
-        if (changed) LocalChanged();
+        if (changed)
+        {
+            LocalChanged();
+            LocalWritePage(*kept);
+        }
         // A score that could not be kept on disk is no success.
         const bool success = !g_LocalClient.unsaved || LocalSave();
         const int32_t rank = LocalRankOf(*kept, LocalUserId());

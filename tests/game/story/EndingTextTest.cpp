@@ -71,22 +71,26 @@ TEST(EndingTextTest, TheCreditsHoldTheirEntriesBetweenEmptyLines)
         EXPECT_FALSE(lines[named].empty()) << named;
 }
 
-TEST(EndingTextTest, EveryFlightHasAWebLeaderboardPage)
+// Each flight's page is the one the local store writes for the flight's
+// board into the save area (the final score's tests open it).
+TEST(EndingTextTest, EveryFlightHasItsOwnLeaderboardPage)
 {
     const std::string pages[] = {webpages::leaderboardA, webpages::leaderboardB, webpages::leaderboardC,
                                  webpages::leaderboardX, webpages::leaderboardZ};
-    for (const std::string& page : pages)
-        EXPECT_EQ(page.rfind("https://", 0), 0u) << page;
+    const char flights[] = "abcxz";
+    for (size_t i = 0; i < std::size(pages); ++i)
+        EXPECT_EQ(pages[i], std::string("leaderboard-flight-") + flights[i] + "-scores.html");
     EXPECT_EQ(std::set<std::string>(std::begin(pages), std::end(pages)).size(), 5u);
 }
 
 TEST(EndingTextTest, AWebPageListIsReadByNameAndABrokenOneRefusedNamingWhere)
 {
-    const auto pages =
-        contentc::ReadWebPages("; pages\n\nhome https://x.org/a?b=1\n  shop  http://y.org/ \n", "u");
-    ASSERT_EQ(pages.size(), 2u);
+    const auto pages = contentc::ReadWebPages(
+        "; pages\n\nhome https://x.org/a?b=1\n  shop  http://y.org/ \nboard top-10.html\n", "u");
+    ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[1].name, "shop");
     EXPECT_EQ(pages[1].address, "http://y.org/");
+    EXPECT_EQ(pages[2].address, "top-10.html");
     EXPECT_NE(
         contentc::WebPagesHeader(pages).find("inline constexpr const char* home = \"https://x.org/a?b=1\";"),
         std::string::npos);
@@ -99,9 +103,13 @@ TEST(EndingTextTest, AWebPageListIsReadByNameAndABrokenOneRefusedNamingWhere)
         {"home\n", "u:1: expected a page name and one address"},
         {"a http://x.org b\n", "u:1: expected a page name and one address"},
         {"2nd http://x.org\n", "u:1: \"2nd\" is not a page name"},
-        {"a ftp://x.org\n", "u:1: \"ftp://x.org\" is not an http or https address"},
-        {"a https://\n", "u:1: \"https://\" is not an http or https address"},
-        {"a https://x.org/\"q\n", "u:1: \"https://x.org/\"q\" is not an http or https address"},
+        {"a ftp://x.org\n", "u:1: \"ftp://x.org\" is not an http or https address or a saved page"},
+        {"a https://\n", "u:1: \"https://\" is not an http or https address or a saved page"},
+        {"a https://x.org/\"q\n",
+         "u:1: \"https://x.org/\"q\" is not an http or https address or a saved page"},
+        {"a ../up.html\n", "u:1: \"../up.html\" is not an http or https address or a saved page"},
+        {"a -x.html\n", "u:1: \"-x.html\" is not an http or https address or a saved page"},
+        {"a .html\n", "u:1: \".html\" is not an http or https address or a saved page"},
         {"a http://x.org\n\na http://y.org\n", "u:3: a is given twice"},
     };
     for (const Case& c : cases)

@@ -2,6 +2,8 @@
 // heights, the credits, the keys, and what reaches the store client.
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,8 +174,35 @@ TEST_F(FinalScoreTest, TheFuelBonusRoundsHalvesToEvenAndTheRowShowsALargerPool)
     }
 }
 
+// The saved files the log says were opened, in order.
+std::vector<std::string> OpenedFiles(const std::string& log)
+{
+    const std::string opened = "OpenURL: file:";
+    std::vector<std::string> files;
+    for (size_t at = log.find(opened); at != std::string::npos; at = log.find(opened, at + 1))
+    {
+        const size_t from = at + opened.size();
+        files.push_back(log.substr(from, log.find('\n', from) - from));
+    }
+    return files;
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// As shipped, L opens the flight's leaderboard page that the local store has
+// written into the save area, again at every press, and the page holds the
+// score just posted.
 TEST_F(FinalScoreTest, LeaveKeysActFromStep60AndLFromStep20)
 {
+    PlaceLocalStoreClient();
+    StartGame();
+    ASSERT_TRUE(Steam_IsInitialised());
     Enter(res::FinalScore, PerfectFlightA());
     ConsoleCapture log(g_RunnerLog);
     Platform_SetHeadless(true);
@@ -182,11 +211,14 @@ TEST_F(FinalScoreTest, LeaveKeysActFromStep60AndLFromStep20)
     PressIn(20, kVkL);
     PressIn(21, kVkL);
     Platform_SetHeadless(false);
-    const std::string opened = std::string("OpenURL: ") + webpages::leaderboardA + "\n";
-    int opens = 0;
-    for (size_t at = log.text.find(opened); at != std::string::npos; at = log.text.find(opened, at + 1))
-        ++opens;
-    EXPECT_EQ(opens, 2);
+    const std::vector<std::string> opened = OpenedFiles(log.text);
+    ASSERT_EQ(opened.size(), 2u) << log.text;
+    EXPECT_EQ(opened[0], opened[1]);
+    EXPECT_TRUE(opened[0].ends_with(std::string("/") + webpages::leaderboardA)) << opened[0];
+    const std::string page = FileText(opened[0]);
+    EXPECT_NE(page.find("Flight A Scores"), std::string::npos);
+    EXPECT_NE(page.find(">50137345<"), std::string::npos) << page;
+    EXPECT_EQ(LastReport(), "");
 
     PressIn(59, kVkSpace);
     EXPECT_EQ(g_RoomIndex, res::FinalScore);
