@@ -15,8 +15,8 @@
 #include "graphics/GraphicsDevice.h"
 #include "platform/gfx/GLDevice.h"
 #include "scene/RoomDraw.h"
-#include "tests/game/support/GameHarness.h"
 #include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/scenario/support/GLGameHarness.h"
 
 namespace
 {
@@ -48,43 +48,9 @@ struct PixelRect
     }
 };
 
-class DrawnFrameTest : public gametest::GameHarness
+class DrawnFrameTest : public gametest::GLGameHarness
 {
   protected:
-    void TearDown() override
-    {
-        GR_Shutdown();
-        GR_SetDriverFactory(gfx::CreateRecordingDriver);
-        GameHarness::TearDown();
-    }
-
-    // Starts the game on the GL device for a display; false where there is
-    // no GL device.
-    bool StartOnGL(const WindowCase& c)
-    {
-        GR_Shutdown(); // a device an earlier game left would be kept
-        GR_SetDriverFactory(gfx::CreateGLDriver);
-        SetDisplaySize(c.displayWidth, c.displayHeight);
-        Start();
-        return dynamic_cast<gfx::GLDevice*>(GR_D3DDevice()) != nullptr;
-    }
-
-    // Starts a new game for the next case.
-    void Restart()
-    {
-        TearDown();
-        SetUp();
-    }
-
-    // The room drawn again as it stands, without a step, as the window shows it.
-    static std::vector<uint32_t> Redraw(uint32_t* width)
-    {
-        Start_Frame();
-        DrawRoom();
-        End_Frame(true);
-        return graphicstest::BackBufferPixels(width);
-    }
-
     static void SetVar(CInstance* instance, const char* name, double value)
     {
         ::Var(instance, InstanceVar(name)) = ScriptValue::Real(value);
@@ -112,7 +78,7 @@ TEST_F(DrawnFrameTest, TheKeyHintsKeepClearOfTheGauges)
     for (const WindowCase& c : kWindows)
     {
         SCOPED_TRACE(NameOf(c));
-        if (!StartOnGL(c)) GTEST_SKIP() << "no headless OpenGL 3.3 context";
+        if (!StartOnGL(c.displayWidth, c.displayHeight)) GTEST_SKIP() << "no headless OpenGL 3.3 context";
         SetGlobal("game", 1);
         GoToRoomNow(res::gameA);
         Steps(30); // the window takes its new size over a few frames
@@ -163,7 +129,7 @@ TEST_F(DrawnFrameTest, TheEndingsCoverSpansTheWholeWindow)
     for (const WindowCase& c : kWindows)
     {
         SCOPED_TRACE(NameOf(c));
-        if (!StartOnGL(c)) GTEST_SKIP() << "no headless OpenGL 3.3 context";
+        if (!StartOnGL(c.displayWidth, c.displayHeight)) GTEST_SKIP() << "no headless OpenGL 3.3 context";
         SetGlobal("game", 1);
         GoToRoomNow(res::Ending);
         Steps(12); // the window takes its new size over a few frames
@@ -220,7 +186,7 @@ std::vector<int> InkLineHeights(const std::vector<uint32_t>& with, const std::ve
 TEST_F(DrawnFrameTest, TheBannerIsLegibleOnTheSmallestWindow)
 {
     const WindowCase& c = kWindows[0];
-    if (!StartOnGL(c)) GTEST_SKIP() << "no headless OpenGL 3.3 context";
+    if (!StartOnGL(c.displayWidth, c.displayHeight)) GTEST_SKIP() << "no headless OpenGL 3.3 context";
     GoToRoomNow(res::Menu);
     Steps(30); // the window takes its new size over a few frames
     const std::vector<CInstance*> menus = Instances(res::oMenu);

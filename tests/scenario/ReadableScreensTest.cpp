@@ -20,8 +20,8 @@
 #include "graphics/GraphicsDevice.h"
 #include "platform/gfx/GLDevice.h"
 #include "scene/RoomDraw.h"
-#include "tests/game/support/GameHarness.h"
 #include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/scenario/support/GLGameHarness.h"
 #include "world/Object.h"
 #include "world/Room.h"
 
@@ -165,38 +165,9 @@ Ink InkOf(const std::vector<uint32_t>& with, const std::vector<uint32_t>& withou
     return ink;
 }
 
-class ReadableScreensTest : public gametest::GameHarness
+class ReadableScreensTest : public gametest::GLGameHarness
 {
   protected:
-    void TearDown() override
-    {
-        GR_Shutdown();
-        GR_SetDriverFactory(gfx::CreateRecordingDriver);
-        GameHarness::TearDown();
-    }
-
-    bool StartOnGL(const WindowCase& c)
-    {
-        GR_Shutdown(); // a device an earlier game left would be kept
-        GR_SetDriverFactory(gfx::CreateGLDriver);
-        SetDisplaySize(c.displayWidth, c.displayHeight);
-        Start();
-        return dynamic_cast<gfx::GLDevice*>(GR_D3DDevice()) != nullptr;
-    }
-    void Restart()
-    {
-        TearDown();
-        SetUp();
-    }
-
-    // The room drawn again as it stands, without a step.
-    static std::vector<uint32_t> Redraw(uint32_t* width)
-    {
-        Start_Frame();
-        DrawRoom();
-        End_Frame(true);
-        return graphicstest::BackBufferPixels(width);
-    }
     // What an instance adds to the frame: drawn with it and without it.
     static Ink InkOfInstance(CInstance* instance, uint32_t* width)
     {
@@ -255,7 +226,7 @@ TEST_F(ReadableScreensTest, TheTitleMenusWordsAreTallWholeClearAndStandOut)
     for (const WindowCase& c : kWindows)
     {
         SCOPED_TRACE(NameOf(c));
-        if (!StartOnGL(c)) GTEST_SKIP() << "no headless OpenGL 3.3 context";
+        if (!StartOnGL(c.displayWidth, c.displayHeight)) GTEST_SKIP() << "no headless OpenGL 3.3 context";
         GoToRoomNow(res::Menu);
         Steps(30); // the window takes its new size over a few frames
         const std::vector<CInstance*> menus = Instances(res::oMenu);
@@ -314,7 +285,7 @@ TEST_F(ReadableScreensTest, AnOffScreenPlanetsIndicatorIsBigAndWhole)
     for (const WindowCase& c : kWindows)
     {
         SCOPED_TRACE(NameOf(c));
-        if (!StartOnGL(c)) GTEST_SKIP() << "no headless OpenGL 3.3 context";
+        if (!StartOnGL(c.displayWidth, c.displayHeight)) GTEST_SKIP() << "no headless OpenGL 3.3 context";
         SetGlobal("game", 1);
         GoToRoomNow(res::gameA);
         Steps(30);
