@@ -352,7 +352,7 @@ TEST_F(NetworkFunctionsTest, ManyPeersAnnouncingLargePacketsCostWhatTheySent)
     constexpr int64_t kMostGrowth = 48 * 1024 * 1024; // far below kPeers times the announcement
     EXPECT_EXIT(support::ExitByPeakGrowth(
                     kMostGrowth,
-                    [this]
+                    []
                     {
                         const std::string announcement =
                             Words({kPacketMark, kPacketHeaderLength, uint32_t(kDefaultPacketLimit) - 12}) +
@@ -536,7 +536,7 @@ TEST_F(NetworkFunctionsTest, AConnectInsideADataEventLeavesThePacketsBehindItWho
     const std::string third = Framed(std::string(100, 'c'));
     bool connectedInside = false;
     std::vector<std::string> payloads;
-    onEvent = [&](const CapturedEvent& event)
+    onEvent = [&, client = client](const CapturedEvent& event)
     {
         if (event.Real("type") != NETWORK_EVENT_DATA) return;
         const IBuffer* buffer = GetIBuffer(static_cast<int32_t>(event.Real("buffer")));
