@@ -138,7 +138,7 @@ TEST_F(InputStateTest, ScriptSettingsBeforeTheFirstStepSurviveIt)
 {
     Input_ResetState();
     IO_KeyboardString_Set("kept");
-    g_Input.step.keyDown['K'] = 1;
+    g_Input.step.keyDown[int('K')] = 1;
     InputStep();
     EXPECT_EQ(IO_KeyboardString_Get(), "kept");
     EXPECT_EQ(IO_Key_Down('K'), 1);

@@ -109,7 +109,7 @@ class ScreenshotsTest : public gametest::GamePlayback,
     // indicator sits at the screen's edge.
     void Cruise()
     {
-        PlayHarvestScriptUntil([this] { return g_RoomIndex == res::gameA; });
+        PlayHarvestScriptUntil([] { return g_RoomIndex == res::gameA; });
         StepUntil([this] { return IndicatorShown(); }, 3000);
         ASSERT_TRUE(IndicatorShown());
         RunThenDraw(5);
@@ -135,7 +135,7 @@ class ScreenshotsTest : public gametest::GamePlayback,
     // picture is the wreck's blast as the screen begins to fade.
     void Death()
     {
-        PlayHarvestScriptUntil([this] { return g_RoomIndex == res::gameA; });
+        PlayHarvestScriptUntil([] { return g_RoomIndex == res::gameA; });
         StepUntil([this] { return Flying(); }, 600);
         ASSERT_TRUE(Flying());
         for (CInstance* controller : Instances(res::oController))

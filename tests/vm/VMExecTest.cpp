@@ -531,7 +531,8 @@ TEST_F(VMExecTest, ShapesReachedByBranchesGiveWhatTheStepsGive)
                                      std::to_string(kind) + (onTrue ? ", bt" : ", bf") + ", opcode " +
                                      std::to_string(opcode));
                         ExpectAlikeApart(
-                            [&, onTrue, kind, opcode](Assembler& program, bool apart)
+                            [&, &top = top, &push = push, onTrue, kind, opcode](Assembler& program,
+                                                                                bool apart)
                             {
                                 const auto branch = [onTrue](Assembler& a, const char* label) -> Assembler&
                                 { return onTrue ? a.Bt(label) : a.Bf(label); };
@@ -637,7 +638,8 @@ TEST_F(VMArgumentShapeTest, AnArgumentTakenByAConstantsArithmeticAtOnceGivesWhat
                                          pushName + ", opcode " + std::to_string(opcode) + ", left type " +
                                          std::to_string(leftType) + ", constant " + std::to_string(constant));
                             ExpectAlikeApart(
-                                [&, k, opcode, leftType, constant](Assembler& main, bool apart)
+                                [&, &push = push, &argument = argument, k, opcode, leftType,
+                                 constant](Assembler& main, bool apart)
                                 {
                                     Assembler script;
                                     Apart(script.PushE(99).PushBuiltin(ArgumentRow(k)), apart);
@@ -668,7 +670,8 @@ TEST_F(VMArgumentShapeTest, AnArgumentComparedWithAConstantAtOnceGivesWhatTheSte
                                              std::to_string(epsilon));
                                 Math_SetEpsilon(epsilon);
                                 ExpectAlikeApart(
-                                    [&, k, kind, onTrue, leftType](Assembler& main, bool apart)
+                                    [&, &push = push, &argument = argument, k, kind, onTrue,
+                                     leftType](Assembler& main, bool apart)
                                     {
                                         Assembler script;
                                         Apart(script.PushE(99).PushBuiltin(ArgumentRow(k)), apart);
