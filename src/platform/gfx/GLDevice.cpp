@@ -949,6 +949,7 @@ void GLDevice::ApplyTexture()
 {
     auto* texture = dynamic_cast<GLTexture*>(textures_[0]);
     GLuint name = texture ? texture->texture() : 0;
+    if (texture) texture->MakeStorage();
     gl().BindTexture(GL_TEXTURE_2D, name);
 }
 
@@ -981,6 +982,7 @@ void GLDevice::ApplyShaderTextures()
     {
         auto* texture = dynamic_cast<GLTexture*>(textures_[stage]);
         GLuint name = texture && texture->texture() ? texture->texture() : whiteTexture_;
+        if (texture) texture->MakeStorage();
         GLuint sampler = stage == 0 ? sampler_ : stageSamplers_[stage];
         gl().ActiveTexture(GL_TEXTURE0 + stage);
         gl().BindTexture(GL_TEXTURE_2D, name);
