@@ -1061,15 +1061,21 @@ Result GLDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, co
     if (!vertices || primitiveCount == 0 || stride == 0) return Err::InvalidCall;
     size_t bytes = size_t(VertexCountOf(type, primitiveCount)) * stride;
     gl().BindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
-    // The stream buffer fills from the front; when full it is replaced, never overwritten while drawn from.
+    // The stream buffer fills from the front and, when full, from the front
+    // again: sub-data uploads are ordered after the draws that read what
+    // they overwrite. It gets new storage only to grow, since the driver
+    // clears storage made anew.
     size_t offset = (streamUsed_ + 15) & ~size_t(15);
     if (offset + bytes > streamCapacity_)
     {
-        streamCapacity_ = std::max(streamCapacity_, kStreamStartBytes);
-        while (streamCapacity_ < bytes)
-            streamCapacity_ *= 2;
-        gl().BufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamCapacity_), nullptr, GL_STREAM_DRAW);
         offset = 0;
+        if (bytes > streamCapacity_)
+        {
+            streamCapacity_ = std::max(streamCapacity_, kStreamStartBytes);
+            while (streamCapacity_ < bytes)
+                streamCapacity_ *= 2;
+            gl().BufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamCapacity_), nullptr, GL_STREAM_DRAW);
+        }
     }
     gl().BufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(bytes), vertices);
     streamUsed_ = offset + bytes;

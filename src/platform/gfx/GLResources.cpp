@@ -411,11 +411,11 @@ Result GLVertexBuffer::Unlock()
     if ((lockFlags_ & Lock::ReadOnly) || lockSize_ == 0 || !shared_->alive) return Err::Ok;
     if (lockFlags_ & Lock::Discard)
     {
-        // Fresh storage, as the GPU may still read the old; all of it is
-        // filled from the memory copy again as draws come to it.
-        const GLFunctions& gl = shared_->gl;
-        gl.BindBuffer(GL_ARRAY_BUFFER, buffer_);
-        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(desc_.size), nullptr, GL_STREAM_DRAW);
+        // The storage stays: storage made anew is cleared by the driver, and
+        // a batch discards several times a frame. The sub-data uploads that
+        // refill it are ordered after the draws still reading the old
+        // vertices; all of it is filled from the memory copy again as draws
+        // come to it.
         pendingBegin_ = 0;
         pendingEnd_ = desc_.size;
         return Err::Ok;

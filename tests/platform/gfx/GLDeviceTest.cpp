@@ -902,6 +902,36 @@ TEST_F(GLDeviceTest, TextureLevelsNotWrittenWholeReadAsCleared)
     target->Release();
 }
 
+// A discarding lock keeps the buffer's storage: draws made before it still
+// show what they read, and the next draw reads the new vertices.
+TEST_F(GLDeviceTest, VertexBufferDiscardedBetweenDrawsDrawsBothSets)
+{
+    VertexBuffer* buffer = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(6 * sizeof(VertexPCT), Usage::Dynamic | Usage::WriteOnly, 0,
+                                          Pool::SystemMem, &buffer),
+              Err::Ok);
+    device_->SetStreamSource(0, buffer, 0, sizeof(VertexPCT));
+    for (int round = 0; round < 4; ++round)
+    {
+        void* data = nullptr;
+        ASSERT_EQ(buffer->Lock(0, 0, &data, Lock::Discard), Err::Ok);
+        const float x0 = float(round) * 10, x1 = x0 + 10;
+        const uint32_t colour = 0xFF000000u | (0x40u << (round % 3 * 8)) | uint32_t(round);
+        const VertexPCT quad[6] = {{x0, 0, 0, colour, 0, 0},  {x1, 0, 0, colour, 0, 0},
+                                   {x1, 10, 0, colour, 0, 0}, {x1, 10, 0, colour, 0, 0},
+                                   {x0, 10, 0, colour, 0, 0}, {x0, 0, 0, colour, 0, 0}};
+        std::memcpy(data, quad, sizeof quad);
+        buffer->Unlock();
+        ASSERT_EQ(device_->DrawPrimitive(PrimitiveType::TriangleList, 0, 2), Err::Ok);
+    }
+    for (int round = 0; round < 4; ++round)
+        EXPECT_EQ(Pixel(uint32_t(round) * 10 + 5, 5),
+                  0xFF000000u | (0x40u << (round % 3 * 8)) | uint32_t(round))
+            << round;
+    device_->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
+}
+
 // A texture page dropped in the middle of a frame, after it was drawn, gives
 // its storage back before the next is made: a room that drops its pages and
 // makes them again must not hold both sets at once.
