@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace gfx
 {
@@ -151,11 +152,13 @@ GLSurface* AsSurface(Surface* surface)
 
 } // namespace
 
-GLDevice* GLDevice::Create(void* window, const PresentParams& params, std::string* error)
+GLDevice* GLDevice::Create(void* window, const PresentParams& params, std::string* error,
+                           std::unique_ptr<GLContext> headless)
 {
     std::unique_ptr<GLContext> context;
     std::string windowError;
     if (window) context = GLContext_CreateForWindow(window, &windowError);
+    if (!context && headless && headless->MakeCurrent()) context = std::move(headless);
     if (!context) context = GLContext_CreateHeadless(error);
     if (!context)
     {
@@ -1103,32 +1106,24 @@ const std::string& GL_LastError()
 namespace
 {
 
-// What the GL implementation says of itself, read once from a headless
-// context of its own (there is no device yet when adapters are listed);
-// empty texts without GL.
+// What the GL implementation says of itself, read once per process from a
+// headless context (there is no device yet when adapters are listed); empty
+// texts without GL.
 struct ProbedStrings
 {
     std::string vendor, renderer, version;
 };
+std::optional<ProbedStrings> g_probedStrings;
 
-const ProbedStrings& ProbedDriverStrings()
+ProbedStrings ReadDriverStrings(GLContext& context)
 {
-    static const ProbedStrings strings = []
+    auto getString = reinterpret_cast<const GLubyte* (*)(GLenum)>(context.Lookup()("glGetString"));
+    auto read = [getString](GLenum name)
     {
-        ProbedStrings found;
-        std::string error;
-        auto context = GLContext_CreateHeadless(&error);
-        if (!context) return found;
-        auto getString = reinterpret_cast<const GLubyte* (*)(GLenum)>(context->Lookup()("glGetString"));
-        auto read = [getString](GLenum name)
-        {
-            const GLubyte* text = getString ? getString(name) : nullptr;
-            return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
-        };
-        found = ProbedStrings{read(GL_VENDOR), read(GL_RENDERER), read(GL_VERSION)};
-        return found;
-    }();
-    return strings;
+        const GLubyte* text = getString ? getString(name) : nullptr;
+        return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+    };
+    return ProbedStrings{read(GL_VENDOR), read(GL_RENDERER), read(GL_VERSION)};
 }
 
 class GLDriver : public Driver
@@ -1142,7 +1137,7 @@ class GLDriver : public Driver
     {
         if (adapter != 0 || !out) return Err::InvalidCall;
         *out = AdapterIdentifier{};
-        const ProbedStrings& gl = ProbedDriverStrings();
+        const ProbedStrings& gl = DriverStrings();
         std::snprintf(out->driver, sizeof out->driver, "OpenGL 3.3 core");
         std::snprintf(out->description, sizeof out->description, "%s",
                       gl.renderer.empty() ? "OpenGL 3.3 core device" : gl.renderer.c_str());
@@ -1188,7 +1183,10 @@ class GLDriver : public Driver
         if (adapter != 0 || !params || !out) return Err::InvalidCall;
         void* window = params->deviceWindow ? params->deviceWindow : focusWindow;
         std::string error;
-        GLDevice* device = GLDevice::Create(window, *params, &error);
+        std::unique_ptr<GLContext> probed = std::move(probed_);
+        // Gone before a window's context is made, which may come through EGL too.
+        if (window) probed.reset();
+        GLDevice* device = GLDevice::Create(window, *params, &error, std::move(probed));
         if (!device)
         {
             GL_SetLastError(error);
@@ -1199,7 +1197,22 @@ class GLDriver : public Driver
     }
 
   private:
+    // The probing context is kept, and the first headless device takes it
+    // over rather than make a second one: making a context is a large part
+    // of a start-up on a software driver.
+    const ProbedStrings& DriverStrings()
+    {
+        if (!g_probedStrings)
+        {
+            std::string error;
+            probed_ = GLContext_CreateHeadless(&error);
+            g_probedStrings = probed_ ? ReadDriverStrings(*probed_) : ProbedStrings{};
+        }
+        return *g_probedStrings;
+    }
+
     DisplayDefaults display_;
+    std::unique_ptr<GLContext> probed_;
 };
 
 } // namespace
