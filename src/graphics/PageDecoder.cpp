@@ -23,9 +23,11 @@ PageDecoder::PageDecoder(std::vector<PageImage> pages, size_t workers)
     : pages_(std::move(pages)), states_(pages_.size(), State::Waiting)
 {
     workers = std::max<size_t>(1, std::min(workers, pages_.size()));
-    // One slot more than workers: the page the main thread makes a texture
-    // of while every worker decodes another.
-    slots_.resize(workers + 1);
+    // A slot per worker: a worker done with its page may wait for the main
+    // thread to finish with the page before, a copy far shorter than a
+    // decode, and every slot more is a page's worth of memory at the
+    // start-up's peak.
+    slots_.resize(workers);
     for (size_t i = 0; i < workers; ++i)
         threads_.emplace_back(&PageDecoder::Work, this);
 }

@@ -1,8 +1,9 @@
 // The decoding of texture pages beside the making of their textures: PNG
 // pages are decoded on worker threads, in page order, while the main thread,
 // which alone makes graphics calls, takes each decoded page as it comes. A
-// page's buffer is reused by the page a few places after it, so only that
-// many decoded pages are held at once, and their memory is faulted in once.
+// page's buffer is reused by the page as many places after it as there are
+// workers, so only that many decoded pages are held at once, and their
+// memory is faulted in once.
 #pragma once
 
 #include <condition_variable>
