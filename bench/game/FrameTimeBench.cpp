@@ -5,8 +5,10 @@
 // pass; the headless device's Present only waits for the draw pass to be
 // done, so no window's Present is in it. The report gives frames per second,
 // the frame time's median and 95th percentile (goal: a median of at most
-// 4.2 ms on 2 cores, a quarter of the 16.7 ms frame budget), the device draws
-// per frame and the room's instances, active and deactivated.
+// 4.2 ms on 2 cores, a quarter of the 16.7 ms frame budget), the main
+// thread's own CPU time per frame (the rest is the software driver's threads
+// filling pixels), the device draws per frame and the room's instances,
+// active and deactivated.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "bench/support/FlightPlayback.h"
@@ -53,6 +56,13 @@ const FunctionNameRecord& window_set_size = BuiltIn("window_set_size");
 
 const Flight kFlights[] = {{"A (gameA)", 1, res::gameA}, {"X (gameD)", 4, res::gameD}};
 
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
 double At(const std::vector<double>& sorted, double fraction)
 {
     return sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, size_t(fraction * double(sorted.size())))];
@@ -73,7 +83,7 @@ void BM_FlightFrames(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    std::vector<double> frameMs;
+    std::vector<double> frameMs, mainThreadMs;
     std::vector<int> draws;
     int active = 0, deactivated = 0, width = 0, height = 0;
     for (auto _ : state)
@@ -99,11 +109,14 @@ void BM_FlightFrames(benchmark::State& state)
         {
             KeepHullWhole();
             const auto begin = std::chrono::steady_clock::now();
+            const double cpuBegin = ThreadCpuMs();
             MainLoop_RunFrames(1);
+            const double cpuMs = ThreadCpuMs() - cpuBegin;
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
             if (frame < kWarmFrames) continue;
             frameMs.push_back(ms);
+            mainThreadMs.push_back(cpuMs);
             draws.push_back(g_VertexBatch.drawCalls);
         }
         active = g_RunRoom ? g_RunRoom->active.count : 0;
@@ -122,17 +135,20 @@ void BM_FlightFrames(benchmark::State& state)
     std::vector<double> sorted = frameMs;
     std::sort(sorted.begin(), sorted.end());
     std::sort(draws.begin(), draws.end());
+    std::sort(mainThreadMs.begin(), mainThreadMs.end());
     const double median = At(sorted, 0.5), p95 = At(sorted, 0.95);
+    const double mainMedian = At(mainThreadMs, 0.5);
     state.counters["median_ms"] = median;
+    state.counters["main_thread_ms"] = mainMedian;
     state.counters["p95_ms"] = p95;
     state.counters["fps"] = 1000.0 * double(frameMs.size()) / total;
     state.SetLabel(flight.name);
     std::printf(
         "flight %s at %dx%d, %zu frames: %.1f frames per second; frame median %.3f ms, 95th percentile "
-        "%.3f ms (goal: median at most %.1f ms); device draws per frame median %d; instances %d "
-        "active, %d deactivated\n",
+        "%.3f ms (goal: median at most %.1f ms); main thread's CPU per frame median %.3f ms; device "
+        "draws per frame median %d; instances %d active, %d deactivated\n",
         flight.name, width, height, frameMs.size(), 1000.0 * double(frameMs.size()) / total, median, p95,
-        kGoalMs, draws[draws.size() / 2], active, deactivated);
+        kGoalMs, mainMedian, draws[draws.size() / 2], active, deactivated);
 }
 BENCHMARK(BM_FlightFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -223,6 +223,7 @@ bool CSkeletonInstance::CollideSprite(const Placement& at, const CSprite* sprite
     {
         const auto count = int32_t(sprite->masks.size());
         mask = &sprite->masks[size_t(((spriteAt.frame % count) + count) % count)];
+        mask->Solid(sprite->width, sprite->height);
     }
     const int32_t left = WholeCoordinate(std::max(bounds_.minX, float(box.left)));
     const int32_t top = WholeCoordinate(std::max(bounds_.minY, float(box.top)));

@@ -111,18 +111,23 @@ std::unique_ptr<SkeletonRecord> ReadSkeleton(const ChunkData& sprt, size_t recor
     return ok ? std::move(skeleton) : nullptr;
 }
 
-// Unpacks one mask of rows of whole bytes, the leftmost pixel in the top bit.
-void UnpackMask(const uint8_t* packed, int32_t width, int32_t height, CollisionMask& mask)
-{
-    const size_t rowBytes = (size_t(width) + 7) / 8;
-    mask.bytes.resize(size_t(width) * size_t(height));
-    uint8_t* out = mask.bytes.data();
-    for (int32_t y = 0; y < height; ++y, packed += rowBytes)
-        for (int32_t x = 0; x < width; ++x)
-            *out++ = (packed[x >> 3] >> (7 - (x & 7))) & 1;
-}
-
 } // namespace
+
+const uint8_t* CollisionMask::Solid(int32_t width, int32_t height) const
+{
+    if (bytes.empty() && !packed.empty())
+    {
+        const size_t rowBytes = (size_t(width) + 7) / 8;
+        bytes.resize(size_t(width) * size_t(height));
+        uint8_t* out = bytes.data();
+        const uint8_t* row = packed.data();
+        for (int32_t y = 0; y < height; ++y, row += rowBytes)
+            for (int32_t x = 0; x < width; ++x)
+                *out++ = (row[x >> 3] >> (7 - (x & 7))) & 1;
+        std::vector<uint8_t>().swap(packed);
+    }
+    return bytes.data();
+}
 
 CSprite::CSprite()
 {
@@ -232,7 +237,7 @@ bool CSprite::LoadFromChunk(const ChunkData& sprt, size_t record)
     const uint8_t* packed = sprt.Chunk() + maskCountAt + 4;
     for (CollisionMask& mask : masks)
     {
-        UnpackMask(packed, width, height, mask);
+        mask.packed.assign(packed, packed + maskSize);
         packed += maskSize;
     }
     masksBuilt = true;

@@ -36,9 +36,17 @@ constexpr int32_t kSkeletonFrameCount = 0x7FFFFFFF;
 constexpr int32_t kSpriteMaxEdge = 16384;
 
 // One byte per pixel (1 solid, 0 empty), width x height bytes, rows top first.
+// A mask of the game data stays as it is stored there, a bit per pixel, until
+// a collision first reads it: most sprites never collide precisely, and
+// unpacked at load every mask would take eight times its memory.
 struct CollisionMask
 {
-    std::vector<uint8_t> bytes;
+    // The bytes, unpacked from `packed` (a width x height mask) at the first call.
+    const uint8_t* Solid(int32_t width, int32_t height) const;
+
+    mutable std::vector<uint8_t> bytes;
+    // Rows of whole bytes, the leftmost pixel in the top bit; dropped once unpacked.
+    mutable std::vector<uint8_t> packed;
 };
 
 // An inclusive rectangle of pixels.

@@ -98,7 +98,7 @@ const uint8_t* MaskOf(const CSprite& sprite, int32_t frame)
     const auto count = int32_t(sprite.masks.size());
     int32_t chosen = frame % count;
     if (chosen < 0) chosen += count;
-    return sprite.masks[size_t(chosen)].bytes.data();
+    return sprite.masks[size_t(chosen)].Solid(sprite.width, sprite.height);
 }
 
 // The common start of the shape tests: no masks lets the boxes decide, no
@@ -396,8 +396,10 @@ bool PreciseCollision(const CSprite* a, const SpritePlacement& placeA, const CSp
     mapA.UseFast(fast);
     mapB.UseFast(fast);
     const bool masksA = a->masksBuilt && !a->masks.empty(), masksB = b->masksBuilt && !b->masks.empty();
-    const uint8_t* maskA = masksA ? a->masks[size_t(WrapToMasks(*a, placeA.frame))].bytes.data() : nullptr;
-    const uint8_t* maskB = masksB ? b->masks[size_t(WrapToMasks(*b, placeB.frame))].bytes.data() : nullptr;
+    const uint8_t* maskA =
+        masksA ? a->masks[size_t(WrapToMasks(*a, placeA.frame))].Solid(a->width, a->height) : nullptr;
+    const uint8_t* maskB =
+        masksB ? b->masks[size_t(WrapToMasks(*b, placeB.frame))].Solid(b->width, b->height) : nullptr;
     for (int32_t Y = region.top; Y <= region.bottom; ++Y)
         for (int32_t X = region.left; X <= region.right; ++X)
         {

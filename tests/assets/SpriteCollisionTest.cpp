@@ -75,7 +75,7 @@ TEST(SpriteCollisionTest, FramesWrapOntoTheMasks)
 {
     // 1 x 1, five frames, three masks: only mask 2 is solid.
     auto sprite = MaskedSprite(1, 1, 0, 0, Everywhere(), 5);
-    sprite->masks.assign(3, CollisionMask{{0}});
+    sprite->masks.assign(3, CollisionMask{{0}, {}});
     sprite->masks[2].bytes = {1};
     auto solid = MaskedSprite(1, 1, 0, 0, Everywhere());
     const struct

@@ -141,7 +141,13 @@ TEST_F(SpriteTest, RecordsFillTheListWithTheirFieldsAndNames)
     const CSprite* unmasked = Sprite_Data(7);
     EXPECT_FALSE(unmasked->masksBuilt);
     EXPECT_EQ(unmasked->radius, 2); // one pixel: its far corner is sqrt(2) away
-    EXPECT_EQ(Sprite_Data(3)->masks[0].bytes, PatternMask());
+    // A stored mask stays packed until a collision first reads it, then
+    // unpacks bit by bit.
+    const CSprite* pattern = Sprite_Data(3);
+    EXPECT_TRUE(pattern->masks[0].bytes.empty());
+    const uint8_t* solid = pattern->masks[0].Solid(pattern->width, pattern->height);
+    EXPECT_EQ(std::vector<uint8_t>(solid, solid + PatternMask().size()), PatternMask());
+    EXPECT_TRUE(pattern->masks[0].packed.empty());
 }
 
 TEST_F(SpriteTest, FramesWrapOntoTheirPageEntries)

@@ -110,6 +110,18 @@ TEST_F(FixtureContainerTest, SpritesKeepSizeOriginFramesAndBoundingBox)
     }
 }
 
+// The fixture's images fill a small part of one page, which, as the last
+// page, is cut to what they reach: a full 2048-pixel page would hold
+// megabytes of nothing.
+TEST_F(FixtureContainerTest, TheLastTexturePageIsOnlyAsLargeAsItsImages)
+{
+    const HeldValue texture = CallBuiltIn("sprite_get_texture", {1, 0});
+    const double texelWidth = CallBuiltIn("texture_get_texel_width", {texture}).Real();
+    const double texelHeight = CallBuiltIn("texture_get_texel_height", {texture}).Real();
+    EXPECT_LT(texelWidth, 1.0 / 256); // the 256-pixel planet mask fits across it
+    EXPECT_GT(texelWidth * texelHeight, 4.0 / (2048.0 * 2048.0));
+}
+
 TEST_F(FixtureContainerTest, SoundsFontsBackgroundsAndRoomsAreThere)
 {
     EXPECT_EQ(CallBuiltIn("audio_get_name", {0}).Text(), "fxTheme");

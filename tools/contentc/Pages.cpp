@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <future>
 #include <stdexcept>
@@ -48,6 +49,17 @@ std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgba, int width, int 
     return out;
 }
 
+// The width and height the placed rectangles (padding included) reach.
+void UsedExtent(const std::vector<stbrp_rect>& placed, int* width, int* height)
+{
+    *width = *height = 1;
+    for (const stbrp_rect& rect : placed)
+    {
+        *width = std::max(*width, rect.x + rect.w);
+        *height = std::max(*height, rect.y + rect.h);
+    }
+}
+
 } // namespace
 
 int PageBuilder::Add(Image image, const std::string& owner)
@@ -76,27 +88,28 @@ void PageBuilder::Build(pack::Game& game)
         stbrp_init_target(&context, kPageSize, kPageSize, nodes.data(), int(nodes.size()));
         stbrp_pack_rects(&context, waiting.data(), int(waiting.size()));
         const uint16_t page = uint16_t(encoded.size());
-        std::vector<uint8_t> pixels(size_t(kPageSize) * kPageSize * 4, 0);
-        std::vector<stbrp_rect> left;
+        std::vector<stbrp_rect> placed, left;
         for (const stbrp_rect& rect : waiting)
+            (rect.was_packed ? placed : left).push_back(rect);
+        if (placed.empty()) throw std::logic_error("texture page: the packer placed nothing");
+        // The last page is only as large as what it holds: the runner makes
+        // each page's texture at the page image's size.
+        int width = kPageSize, height = kPageSize;
+        if (left.empty()) UsedExtent(placed, &width, &height);
+        std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
+        for (const stbrp_rect& rect : placed)
         {
-            if (!rect.was_packed)
-            {
-                left.push_back(rect);
-                continue;
-            }
             const Image& image = images_[size_t(rect.id)];
             const int x = rect.x + kPadding, y = rect.y + kPadding;
             for (int row = 0; row < image.height; ++row)
-                std::memcpy(&pixels[(size_t(y + row) * kPageSize + size_t(x)) * 4],
+                std::memcpy(&pixels[(size_t(y + row) * size_t(width) + size_t(x)) * 4],
                             &image.rgba[size_t(row) * size_t(image.width) * 4], size_t(image.width) * 4);
             const auto w = uint16_t(image.width), h = uint16_t(image.height);
             game.texturePageEntries[size_t(rect.id)] =
                 pack::TexturePageEntry{uint16_t(x), uint16_t(y), w, h, 0, 0, w, h, w, h, page};
         }
-        if (left.size() == waiting.size()) throw std::logic_error("texture page: the packer placed nothing");
-        encoded.push_back(std::async(std::launch::async, [pixels = std::move(pixels)]
-                                     { return EncodePng(pixels, kPageSize, kPageSize); }));
+        encoded.push_back(std::async(std::launch::async, [pixels = std::move(pixels), width, height]
+                                     { return EncodePng(pixels, width, height); }));
         waiting = std::move(left);
     }
     for (std::future<std::vector<uint8_t>>& image : encoded)

@@ -1,6 +1,7 @@
 #pragma once
 // Texture pages: every frame, background and font image placed on 2048 x 2048
-// pages by the rectangle packer, each page then stored as a PNG image.
+// pages by the rectangle packer, each page then stored as a PNG image; the
+// last page is cut to the part its images reach.
 
 #include <cstdint>
 #include <string>

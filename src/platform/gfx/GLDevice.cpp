@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace gfx
 {
@@ -151,11 +152,13 @@ GLSurface* AsSurface(Surface* surface)
 
 } // namespace
 
-GLDevice* GLDevice::Create(void* window, const PresentParams& params, std::string* error)
+GLDevice* GLDevice::Create(void* window, const PresentParams& params, std::string* error,
+                           std::unique_ptr<GLContext> headless)
 {
     std::unique_ptr<GLContext> context;
     std::string windowError;
     if (window) context = GLContext_CreateForWindow(window, &windowError);
+    if (!context && headless && headless->MakeCurrent()) context = std::move(headless);
     if (!context) context = GLContext_CreateHeadless(error);
     if (!context)
     {
@@ -949,6 +952,7 @@ void GLDevice::ApplyTexture()
 {
     auto* texture = dynamic_cast<GLTexture*>(textures_[0]);
     GLuint name = texture ? texture->texture() : 0;
+    if (texture) texture->MakeStorage();
     gl().BindTexture(GL_TEXTURE_2D, name);
 }
 
@@ -981,6 +985,7 @@ void GLDevice::ApplyShaderTextures()
     {
         auto* texture = dynamic_cast<GLTexture*>(textures_[stage]);
         GLuint name = texture && texture->texture() ? texture->texture() : whiteTexture_;
+        if (texture) texture->MakeStorage();
         GLuint sampler = stage == 0 ? sampler_ : stageSamplers_[stage];
         gl().ActiveTexture(GL_TEXTURE0 + stage);
         gl().BindTexture(GL_TEXTURE_2D, name);
@@ -1059,15 +1064,21 @@ Result GLDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, co
     if (!vertices || primitiveCount == 0 || stride == 0) return Err::InvalidCall;
     size_t bytes = size_t(VertexCountOf(type, primitiveCount)) * stride;
     gl().BindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
-    // The stream buffer fills from the front; when full it is replaced, never overwritten while drawn from.
+    // The stream buffer fills from the front and, when full, from the front
+    // again: sub-data uploads are ordered after the draws that read what
+    // they overwrite. It gets new storage only to grow, since the driver
+    // clears storage made anew.
     size_t offset = (streamUsed_ + 15) & ~size_t(15);
     if (offset + bytes > streamCapacity_)
     {
-        streamCapacity_ = std::max(streamCapacity_, kStreamStartBytes);
-        while (streamCapacity_ < bytes)
-            streamCapacity_ *= 2;
-        gl().BufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamCapacity_), nullptr, GL_STREAM_DRAW);
         offset = 0;
+        if (bytes > streamCapacity_)
+        {
+            streamCapacity_ = std::max(streamCapacity_, kStreamStartBytes);
+            while (streamCapacity_ < bytes)
+                streamCapacity_ *= 2;
+            gl().BufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamCapacity_), nullptr, GL_STREAM_DRAW);
+        }
     }
     gl().BufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(bytes), vertices);
     streamUsed_ = offset + bytes;
@@ -1095,32 +1106,24 @@ const std::string& GL_LastError()
 namespace
 {
 
-// What the GL implementation says of itself, read once from a headless
-// context of its own (there is no device yet when adapters are listed);
-// empty texts without GL.
+// What the GL implementation says of itself, read once per process from a
+// headless context (there is no device yet when adapters are listed); empty
+// texts without GL.
 struct ProbedStrings
 {
     std::string vendor, renderer, version;
 };
+std::optional<ProbedStrings> g_probedStrings;
 
-const ProbedStrings& ProbedDriverStrings()
+ProbedStrings ReadDriverStrings(GLContext& context)
 {
-    static const ProbedStrings strings = []
+    auto getString = reinterpret_cast<const GLubyte* (*)(GLenum)>(context.Lookup()("glGetString"));
+    auto read = [getString](GLenum name)
     {
-        ProbedStrings found;
-        std::string error;
-        auto context = GLContext_CreateHeadless(&error);
-        if (!context) return found;
-        auto getString = reinterpret_cast<const GLubyte* (*)(GLenum)>(context->Lookup()("glGetString"));
-        auto read = [getString](GLenum name)
-        {
-            const GLubyte* text = getString ? getString(name) : nullptr;
-            return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
-        };
-        found = ProbedStrings{read(GL_VENDOR), read(GL_RENDERER), read(GL_VERSION)};
-        return found;
-    }();
-    return strings;
+        const GLubyte* text = getString ? getString(name) : nullptr;
+        return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+    };
+    return ProbedStrings{read(GL_VENDOR), read(GL_RENDERER), read(GL_VERSION)};
 }
 
 class GLDriver : public Driver
@@ -1134,7 +1137,7 @@ class GLDriver : public Driver
     {
         if (adapter != 0 || !out) return Err::InvalidCall;
         *out = AdapterIdentifier{};
-        const ProbedStrings& gl = ProbedDriverStrings();
+        const ProbedStrings& gl = DriverStrings();
         std::snprintf(out->driver, sizeof out->driver, "OpenGL 3.3 core");
         std::snprintf(out->description, sizeof out->description, "%s",
                       gl.renderer.empty() ? "OpenGL 3.3 core device" : gl.renderer.c_str());
@@ -1180,7 +1183,10 @@ class GLDriver : public Driver
         if (adapter != 0 || !params || !out) return Err::InvalidCall;
         void* window = params->deviceWindow ? params->deviceWindow : focusWindow;
         std::string error;
-        GLDevice* device = GLDevice::Create(window, *params, &error);
+        std::unique_ptr<GLContext> probed = std::move(probed_);
+        // Gone before a window's context is made, which may come through EGL too.
+        if (window) probed.reset();
+        GLDevice* device = GLDevice::Create(window, *params, &error, std::move(probed));
         if (!device)
         {
             GL_SetLastError(error);
@@ -1191,7 +1197,22 @@ class GLDriver : public Driver
     }
 
   private:
+    // The probing context is kept, and the first headless device takes it
+    // over rather than make a second one: making a context is a large part
+    // of a start-up on a software driver.
+    const ProbedStrings& DriverStrings()
+    {
+        if (!g_probedStrings)
+        {
+            std::string error;
+            probed_ = GLContext_CreateHeadless(&error);
+            g_probedStrings = probed_ ? ReadDriverStrings(*probed_) : ProbedStrings{};
+        }
+        return *g_probedStrings;
+    }
+
     DisplayDefaults display_;
+    std::unique_ptr<GLContext> probed_;
 };
 
 } // namespace

@@ -23,7 +23,10 @@ class GLDevice : public StateDevice
   public:
     // Makes a device on `window` (an SDL_Window* with GL) or headless when it is
     // null or cannot carry GL; null with the reason in `error` when no GL context can be made.
-    static GLDevice* Create(void* window, const PresentParams& params, std::string* error);
+    // `headless`: a headless context already made, taken when the window
+    // has no context to give (null: one is made).
+    static GLDevice* Create(void* window, const PresentParams& params, std::string* error,
+                            std::unique_ptr<GLContext> headless = nullptr);
     ~GLDevice() override;
 
     // "EGL surfaceless" or "SDL window", and the GL renderer's name.

@@ -68,9 +68,9 @@ bool GLFormatOf(Format format, GLFormat* out)
 // ---- GLImage ----
 
 GLImage::GLImage(std::shared_ptr<GLShared> shared, GLuint texture, GLint level, uint32_t width,
-                 uint32_t height, Format format, bool cpuCopy)
+                 uint32_t height, Format format, bool cpuCopy, bool stored)
     : shared_(std::move(shared)), texture_(texture), level_(level), width_(width), height_(height),
-      format_(format), cpuCopy_(cpuCopy)
+      format_(format), cpuCopy_(cpuCopy), stored_(stored)
 {
 }
 
@@ -86,9 +86,38 @@ uint8_t* GLImage::CopyBytesToOverwrite()
     return cpu_.data();
 }
 
-void GLImage::Upload(const Rect& r, const uint8_t* data, uint32_t rowPixels) const
+bool GLImage::Whole(const Rect& r) const
+{
+    return r.left == 0 && r.top == 0 && uint32_t(r.right) == width_ && uint32_t(r.bottom) == height_;
+}
+
+void GLImage::Specify(const uint8_t* pixels, uint32_t rowPixels)
+{
+    const GLFunctions& gl = shared_->gl;
+    GLFormat f;
+    GLFormatOf(format_, &f);
+    TextureBindingGuard guard(gl, texture_);
+    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, GLint(rowPixels));
+    gl.TexImage2D(GL_TEXTURE_2D, level_, GLint(f.internal), GLsizei(width_), GLsizei(height_), 0, f.format,
+                  f.type, pixels);
+    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    stored_ = true;
+}
+
+void GLImage::MakeStorage()
+{
+    if (!stored_ && texture_ && shared_->alive) Specify(nullptr, 0);
+}
+
+void GLImage::Upload(const Rect& r, const uint8_t* data, uint32_t rowPixels)
 {
     if (!texture_ || !shared_->alive) return;
+    if (!stored_ && Whole(r))
+    {
+        Specify(data, rowPixels);
+        return;
+    }
+    MakeStorage();
     const GLFunctions& gl = shared_->gl;
     GLFormat f;
     GLFormatOf(format_, &f);
@@ -99,9 +128,10 @@ void GLImage::Upload(const Rect& r, const uint8_t* data, uint32_t rowPixels) con
     gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
-bool GLImage::Read(const Rect& r, uint8_t* out) const
+bool GLImage::Read(const Rect& r, uint8_t* out)
 {
     if (!texture_ || !shared_->alive) return false;
+    MakeStorage();
     const GLFunctions& gl = shared_->gl;
     GLFormat f;
     GLFormatOf(format_, &f);
@@ -112,8 +142,9 @@ bool GLImage::Read(const Rect& r, uint8_t* out) const
     return true;
 }
 
-void GLImage::AttachTo(GLenum target) const
+void GLImage::AttachTo(GLenum target)
 {
+    MakeStorage();
     shared_->gl.FramebufferTexture2D(target, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, level_);
 }
 
@@ -130,9 +161,7 @@ Result GLImage::Lock(LockedRect* out, const Rect* rect, uint32_t flags)
     const bool discard = (flags & Lock::Discard) != 0;
     if (cpuCopy_)
     {
-        const bool whole =
-            r.left == 0 && r.top == 0 && uint32_t(r.right) == width_ && uint32_t(r.bottom) == height_;
-        uint8_t* copy = discard && whole ? CopyBytesToOverwrite() : CopyBytes();
+        uint8_t* copy = discard && Whole(r) ? CopyBytesToOverwrite() : CopyBytes();
         out->pitch = int32_t(Pitch());
         out->bits = copy + size_t(r.top) * Pitch() + size_t(r.left) * bpp;
     }
@@ -173,9 +202,7 @@ void GLImage::Write(const Rect& r, const uint8_t* data, uint32_t rowBytes)
     uint32_t bpp = BytesPerPixel(format_);
     if (cpuCopy_)
     {
-        const bool whole =
-            r.left == 0 && r.top == 0 && uint32_t(r.right) == width_ && uint32_t(r.bottom) == height_;
-        uint8_t* copy = whole ? CopyBytesToOverwrite() : CopyBytes();
+        uint8_t* copy = Whole(r) ? CopyBytesToOverwrite() : CopyBytes();
         for (int32_t y = r.top; y < r.bottom; ++y)
             std::memcpy(copy + size_t(y) * Pitch() + size_t(r.left) * bpp,
                         data + size_t(y - r.top) * rowBytes, size_t(r.right - r.left) * bpp);
@@ -270,19 +297,23 @@ GLTexture::GLTexture(std::shared_ptr<GLShared> shared, uint32_t width, uint32_t 
             gl.TexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
         }
     }
+    // A level's storage comes with its first whole write, in the same call:
+    // storage specified empty is cleared by the driver and then filled
+    // again, twice the work for a texture page.
     for (uint32_t i = 0; i < levels; ++i)
     {
         uint32_t w = std::max(1u, width >> i), h = std::max(1u, height >> i);
-        levels_.push_back(std::make_unique<GLImage>(shared_, texture_, GLint(i), w, h, format, cpuCopy));
-        if (onGpu)
-        {
-            TextureBindingGuard guard(gl, texture_);
-            gl.TexImage2D(GL_TEXTURE_2D, GLint(i), GLint(f.internal), GLsizei(w), GLsizei(h), 0, f.format,
-                          f.type, nullptr);
-        }
+        levels_.push_back(
+            std::make_unique<GLImage>(shared_, texture_, GLint(i), w, h, format, cpuCopy, !onGpu));
     }
     for (auto& level : levels_)
         surfaces_.push_back(std::make_unique<GLSurface>(level.get(), this, usage, pool));
+}
+
+void GLTexture::MakeStorage()
+{
+    for (auto& level : levels_)
+        level->MakeStorage();
 }
 
 GLTexture::~GLTexture()
@@ -380,11 +411,11 @@ Result GLVertexBuffer::Unlock()
     if ((lockFlags_ & Lock::ReadOnly) || lockSize_ == 0 || !shared_->alive) return Err::Ok;
     if (lockFlags_ & Lock::Discard)
     {
-        // Fresh storage, as the GPU may still read the old; all of it is
-        // filled from the memory copy again as draws come to it.
-        const GLFunctions& gl = shared_->gl;
-        gl.BindBuffer(GL_ARRAY_BUFFER, buffer_);
-        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(desc_.size), nullptr, GL_STREAM_DRAW);
+        // The storage stays: storage made anew is cleared by the driver, and
+        // a batch discards several times a frame. The sub-data uploads that
+        // refill it are ordered after the draws still reading the old
+        // vertices; all of it is filled from the memory copy again as draws
+        // come to it.
         pendingBegin_ = 0;
         pendingEnd_ = desc_.size;
         return Err::Ok;

@@ -38,17 +38,22 @@ bool GLFormatOf(Format format, GLFormat* out);
 class GLImage
 {
   public:
+    // `stored`: the GL level has its storage already; else it is made at
+    // the first write or use (see MakeStorage).
     GLImage(std::shared_ptr<GLShared> shared, GLuint texture, GLint level, uint32_t width, uint32_t height,
-            Format format, bool cpuCopy);
+            Format format, bool cpuCopy, bool stored = true);
     Result Lock(LockedRect* out, const Rect* rect, uint32_t flags);
     Result Unlock();
     // Writes rows of `rect` from `data` (rows `rowBytes` apart) into the texture (and the memory copy).
     void Write(const Rect& rect, const uint8_t* data, uint32_t rowBytes);
     // Reads `rect` from the texture into `out` (rows packed).
-    bool Read(const Rect& rect, uint8_t* out) const;
+    bool Read(const Rect& rect, uint8_t* out);
     // After the GPU wrote the texture: refresh the memory copy.
     void RefreshCopy();
-    void AttachTo(GLenum framebufferTarget) const;
+    void AttachTo(GLenum framebufferTarget);
+    // Storage for a level not yet written, cleared, before it is drawn
+    // from, drawn into or read.
+    void MakeStorage();
 
     GLShared& shared() const { return *shared_; }
     GLuint texture() const { return texture_; }
@@ -61,7 +66,10 @@ class GLImage
 
   private:
     uint32_t Pitch() const { return width_ * BytesPerPixel(format_); }
-    void Upload(const Rect& rect, const uint8_t* data, uint32_t rowPixels) const;
+    bool Whole(const Rect& rect) const;
+    // The level's storage with `pixels` (rows `rowPixels` apart; null: cleared).
+    void Specify(const uint8_t* pixels, uint32_t rowPixels);
+    void Upload(const Rect& rect, const uint8_t* data, uint32_t rowPixels);
     // The memory copy, made when first needed: clear, or left as it comes
     // when the caller overwrites every byte of it.
     uint8_t* CopyBytes();
@@ -73,6 +81,7 @@ class GLImage
     uint32_t width_, height_;
     Format format_;
     bool cpuCopy_;
+    bool stored_;
     UninitializedVector<uint8_t> cpu_;
     bool locked_ = false;
     Rect lockRect_{};
@@ -147,6 +156,8 @@ class GLTexture : public Texture
     uint32_t SetPriority(uint32_t priority) override;
 
     GLuint texture() const { return texture_; }
+    // Every level's storage, before the texture is bound for drawing.
+    void MakeStorage();
     GLImage& Level(uint32_t i) { return *levels_[i]; }
     Pool pool() const { return pool_; }
 

@@ -809,6 +809,129 @@ TEST_F(GLDeviceTest, ManagedTexturesWrittenByRowsDrawAndReadBack)
     texture->Release();
 }
 
+// A texture page gets its storage with its pixels, in one call, instead of
+// storage the driver clears first and a second call that fills it.
+TEST_F(GLDeviceTest, ATexturePageGetsItsStorageWithItsPixels)
+{
+    constexpr uint32_t kPageEdge = 2048;
+    constexpr size_t kPageBytes = size_t{kPageEdge} * kPageEdge * 4;
+    Platform_ReturnLargeBlocksOnFree();
+    auto texels = RandomPixels(size_t{kPageEdge} * kPageEdge, 5);
+    const size_t before = mallinfo2().hblkhd;
+    Texture* page = nullptr;
+    ASSERT_EQ(device_->CreateTexture(kPageEdge, kPageEdge, 1, 0, Format::A8R8G8B8, Pool::Managed, &page),
+              Err::Ok);
+    const size_t created = mallinfo2().hblkhd;
+    ASSERT_EQ(page->WriteRect(0, nullptr, texels.data(), kPageEdge * 4), Err::Ok);
+    if (mallinfo2().hblkhd < before + kPageBytes)
+    {
+        page->Release();
+        GTEST_SKIP() << "the driver's texture storage is not seen as a mapped block";
+    }
+    EXPECT_LT(created, before + kPageBytes);
+    // Its top-left corner drawn 1:1 shows the pixels written.
+    for (uint32_t& t : texels)
+        t |= 0xFF000000u;
+    ASSERT_EQ(page->WriteRect(0, nullptr, texels.data(), kPageEdge * 4), Err::Ok);
+    device_->SetTexture(0, page);
+    const float u = float(kWidth) / kPageEdge, v = float(kHeight) / kPageEdge;
+    Quad(0, 0, float(kWidth), float(kHeight), 0xFFFFFFFFu, 0.0f, u, v);
+    device_->SetTexture(0, nullptr);
+    const std::vector<uint32_t> pixels = ReadBackBuffer();
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+            ASSERT_EQ(pixels[size_t(y) * kWidth + x], texels[size_t(y) * kPageEdge + x]) << x << "," << y;
+    page->Release();
+}
+
+// A level with no whole write yet still reads as cleared wherever it was not
+// written, whether it is drawn from, read back or drawn into.
+TEST_F(GLDeviceTest, TextureLevelsNotWrittenWholeReadAsCleared)
+{
+    const auto made = [&]()
+    {
+        Texture* texture = nullptr;
+        EXPECT_EQ(device_->CreateTexture(4, 4, 1, 0, Format::A8R8G8B8, Pool::Managed, &texture), Err::Ok);
+        return texture;
+    };
+    const auto levelPixels = [](Texture* texture)
+    {
+        Surface* level = nullptr;
+        texture->GetSurfaceLevel(0, &level);
+        auto pixels = Read(level);
+        level->Release();
+        return pixels;
+    };
+    // Never written: read back and drawn with blending off, all clear.
+    Texture* untouched = made();
+    EXPECT_EQ(levelPixels(untouched), std::vector<uint32_t>(16, 0));
+    device_->SetTexture(0, untouched);
+    Quad(0, 0, 4, 4, 0xFFFFFFFFu);
+    device_->SetTexture(0, nullptr);
+    EXPECT_EQ(Pixel(1, 1), 0u);
+    untouched->Release();
+
+    // One texel written: the rest clear.
+    Texture* part = made();
+    const uint32_t green = 0xFF00FF00u;
+    const Rect one{1, 2, 2, 3};
+    ASSERT_EQ(part->WriteRect(0, &one, &green, 4), Err::Ok);
+    std::vector<uint32_t> expected(16, 0);
+    expected[2 * 4 + 1] = green;
+    EXPECT_EQ(levelPixels(part), expected);
+    part->Release();
+
+    // Copied into before anything was written: the copy lands on clear texels.
+    Texture* target = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, Usage::RenderTarget, Format::A8R8G8B8, Pool::Default, &target),
+              Err::Ok);
+    Surface* back = nullptr;
+    Surface* level = nullptr;
+    device_->GetBackBuffer(0, 0, &back);
+    target->GetSurfaceLevel(0, &level);
+    device_->Clear(0, nullptr, ClearFlag::Target, 0xFFFF0000u, 1.0f, 0);
+    const Rect corner{0, 0, 2, 2};
+    ASSERT_EQ(device_->StretchRect(back, &corner, level, &corner, TexFilter::Point), Err::Ok);
+    const std::vector<uint32_t> copied = Read(level);
+    EXPECT_EQ(copied[0], 0xFFFF0000u);
+    EXPECT_EQ(copied[5], 0xFFFF0000u);
+    EXPECT_EQ(copied[2], 0u);
+    EXPECT_EQ(copied[15], 0u);
+    level->Release();
+    back->Release();
+    target->Release();
+}
+
+// A discarding lock keeps the buffer's storage: draws made before it still
+// show what they read, and the next draw reads the new vertices.
+TEST_F(GLDeviceTest, VertexBufferDiscardedBetweenDrawsDrawsBothSets)
+{
+    VertexBuffer* buffer = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(6 * sizeof(VertexPCT), Usage::Dynamic | Usage::WriteOnly, 0,
+                                          Pool::SystemMem, &buffer),
+              Err::Ok);
+    device_->SetStreamSource(0, buffer, 0, sizeof(VertexPCT));
+    for (int round = 0; round < 4; ++round)
+    {
+        void* data = nullptr;
+        ASSERT_EQ(buffer->Lock(0, 0, &data, Lock::Discard), Err::Ok);
+        const float x0 = float(round) * 10, x1 = x0 + 10;
+        const uint32_t colour = 0xFF000000u | (0x40u << (round % 3 * 8)) | uint32_t(round);
+        const VertexPCT quad[6] = {{x0, 0, 0, colour, 0, 0},  {x1, 0, 0, colour, 0, 0},
+                                   {x1, 10, 0, colour, 0, 0}, {x1, 10, 0, colour, 0, 0},
+                                   {x0, 10, 0, colour, 0, 0}, {x0, 0, 0, colour, 0, 0}};
+        std::memcpy(data, quad, sizeof quad);
+        buffer->Unlock();
+        ASSERT_EQ(device_->DrawPrimitive(PrimitiveType::TriangleList, 0, 2), Err::Ok);
+    }
+    for (int round = 0; round < 4; ++round)
+        EXPECT_EQ(Pixel(uint32_t(round) * 10 + 5, 5),
+                  0xFF000000u | (0x40u << (round % 3 * 8)) | uint32_t(round))
+            << round;
+    device_->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
+}
+
 // A texture page dropped in the middle of a frame, after it was drawn, gives
 // its storage back before the next is made: a room that drops its pages and
 // makes them again must not hold both sets at once.
@@ -818,10 +941,12 @@ TEST_F(GLDeviceTest, ADrawnTextureReleasedGivesItsStorageBackAtOnce)
     constexpr size_t kPageBytes = size_t{kPageEdge} * kPageEdge * 4;
     // A page-sized block gets a mapping of its own, which the count below sees.
     Platform_ReturnLargeBlocksOnFree();
+    const std::vector<uint32_t> texels(size_t{kPageEdge} * kPageEdge, 0xFF336699u);
     const size_t before = mallinfo2().hblkhd;
     Texture* page = nullptr;
     ASSERT_EQ(device_->CreateTexture(kPageEdge, kPageEdge, 1, 0, Format::A8R8G8B8, Pool::Managed, &page),
               Err::Ok);
+    ASSERT_EQ(page->WriteRect(0, nullptr, texels.data(), kPageEdge * 4), Err::Ok);
     if (mallinfo2().hblkhd < before + kPageBytes)
     {
         page->Release();

@@ -1,0 +1,82 @@
+#include "graphics/PageDecoder.h"
+
+#include <sched.h>
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr size_t kMostWorkers = 4;
+
+size_t UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return size_t(std::max(1, CPU_COUNT(&set)));
+}
+
+} // namespace
+
+PageDecoder::PageDecoder(std::vector<PageImage> pages, size_t workers)
+    : pages_(std::move(pages)), states_(pages_.size(), State::Waiting)
+{
+    workers = std::max<size_t>(1, std::min(workers, pages_.size()));
+    // A slot per worker: a worker done with its page may wait for the main
+    // thread to finish with the page before, a copy far shorter than a
+    // decode, and every slot more is a page's worth of memory at the
+    // start-up's peak.
+    slots_.resize(workers);
+    for (size_t i = 0; i < workers; ++i)
+        threads_.emplace_back(&PageDecoder::Work, this);
+}
+
+PageDecoder::~PageDecoder()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& thread : threads_)
+        thread.join();
+}
+
+size_t PageDecoder::WorkersFor(size_t pages)
+{
+    return std::min({pages, UsableCores(), kMostWorkers});
+}
+
+void PageDecoder::Work()
+{
+    for (;;)
+    {
+        size_t page = 0;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [this]
+                          { return stopping_ || next_ == pages_.size() || next_ < taken_ + slots_.size(); });
+            if (stopping_ || next_ == pages_.size()) return;
+            page = next_++;
+        }
+        const PageImage& image = pages_[page];
+        const bool png = Image_Sniff(image.data, image.size) == ImageKind::Png;
+        if (png) PNG_Decode(image.data, image.size, &SlotOf(page));
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            states_[page] = png ? State::Decoded : State::NotPng;
+        }
+        changed_.notify_all();
+    }
+}
+
+const PngPixels* PageDecoder::Take(size_t i)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    // The page before is made now: its slot may take a later page.
+    taken_ = i;
+    changed_.notify_all();
+    changed_.wait(lock, [this, i] { return states_[i] != State::Waiting; });
+    return states_[i] == State::Decoded ? &SlotOf(i) : nullptr;
+}
