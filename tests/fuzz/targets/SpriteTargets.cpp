@@ -24,7 +24,10 @@ void CheckSprites()
         const CSprite* sprite = Sprite_Data(i);
         if (sprite == nullptr) continue;
         for (const CollisionMask& mask : sprite->masks)
+        {
+            (void)mask.Solid(sprite->width, sprite->height); // unpacks a stored mask
             fuzz::Check(mask.bytes.size() == size_t(sprite->width) * size_t(sprite->height));
+        }
         fuzz::Check(sprite->kind != SPRITE_KIND_BITMAP ||
                     sprite->pageEntries.size() == size_t(sprite->frameCount));
         // The tests read the masks within the frame whatever the placement.
