@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "core/ValueInternal.h"
 #include "graphics/DisplayAdapters.h"
 #include "graphics/GraphicsDevice.h"
 #include "graphics/RenderStateBlock.h"
@@ -213,8 +214,9 @@ void GR_SetViewArea(float x, float y, float width, float height, float angle)
         right = x + width + 0.999f;
         bottom = y + height + 0.999f;
     }
-    g_Transform.viewRect = {static_cast<int32_t>(left), static_cast<int32_t>(top),
-                            static_cast<int32_t>(right), static_cast<int32_t>(bottom)};
+    // Truncated as the processor does: a view at NaN gives the lowest integer.
+    g_Transform.viewRect = {value_detail::TruncateToInt32(left), value_detail::TruncateToInt32(top),
+                            value_detail::TruncateToInt32(right), value_detail::TruncateToInt32(bottom)};
 }
 
 void GR_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height)
