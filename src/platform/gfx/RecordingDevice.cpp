@@ -375,6 +375,7 @@ std::vector<const RecordedCall*> RecordingDevice::CallsStartingWith(const std::s
 
 void RecordingDevice::Log(std::string text)
 {
+    if (!Recording_Switches().logCalls) return;
     RecordedCall call;
     call.text = std::move(text);
     calls_.push_back(std::move(call));
@@ -382,6 +383,7 @@ void RecordingDevice::Log(std::string text)
 
 void RecordingDevice::LogDraw(std::string text, const uint8_t* vertices, uint32_t bytes, uint32_t stride)
 {
+    if (!Recording_Switches().logCalls) return;
     RecordedCall call;
     call.text = std::move(text);
     if (vertices) call.vertices.assign(vertices, vertices + bytes);

@@ -45,6 +45,9 @@ struct RecordingSwitches
         bool refused = false;
     };
     std::vector<Creation> creations;
+    // Calls are logged. Whole-game runs that never read the log turn it off:
+    // over thousands of frames it would hold every vertex ever drawn.
+    bool logCalls = true;
 };
 RecordingSwitches& Recording_Switches();
 // Every switch off and the creation list empty.

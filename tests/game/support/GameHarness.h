@@ -19,6 +19,7 @@
 #include "lib/Random.h"
 #include "platform/Clock.h"
 #include "platform/Headless.h"
+#include "platform/gfx/RecordingDevice.h"
 #include "runner/BuiltInVariables.h"
 #include "runner/InputState.h"
 #include "runner/MainLoop.h"
@@ -52,6 +53,9 @@ class GameHarness : public packedtest::PackedGameTest
         Variable_BuiltIn_Init();
         CompiledCode_SetProvider(Game_ProvideLink);
         SetDisplaySize(1920, 1080);
+        // The game's tests look at instances, draw built-ins and pixels, never
+        // at the device's call log.
+        gfx::Recording_Switches().logCalls = false;
         // The game's save files (save.ini) live in a data folder of the
         // test's own, never shared with another test or the user.
         dataHome_.emplace("XDG_DATA_HOME", dir_.c_str());
@@ -65,6 +69,7 @@ class GameHarness : public packedtest::PackedGameTest
         Display_SetDesktopSizeOverride(std::nullopt);
         Platform_SetOSTypeOverride(std::nullopt);
         Variable_BuiltIn_Free();
+        gfx::Recording_Switches().logCalls = true;
         dataHome_.reset();
     }
 
