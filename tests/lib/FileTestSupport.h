@@ -14,6 +14,7 @@
 #include "core/Console.h"
 #include "lib/FileFunctions.h"
 #include "lib/IniFunctions.h"
+#include "lib/SaveArea.h"
 #include "support/BuiltInCall.h"
 #include "support/CapturingConsole.h"
 #include "support/ErrorCatchingTest.h"
@@ -35,6 +36,9 @@ class FileTest : public ErrorCatchingTest
     {
         File_ResetTables();
         Ini_Reset();
+        // Tests that walk names one component at a time set this for
+        // themselves; the next test in the process starts with openat2.
+        g_SaveArea.resolveByWalk = false;
         folders_.reset();
         ErrorCatchingTest::TearDown();
     }
