@@ -19,8 +19,8 @@ function(qb_add_subsystem name folder)
   target_link_libraries(qb_${name} PUBLIC ${QB_DEP_TARGETS})
 endfunction()
 
-# One GoogleTest executable per tests/ folder, registered with CTest test by
-# test, linked against the whole runtime.
+# One GoogleTest executable per tests/ folder, registered with CTest suite by
+# suite, linked against the whole runtime.
 function(qb_add_test_folder folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
@@ -38,14 +38,17 @@ function(qb_add_test_folder folder)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE qb_runtime GTest::gtest_main GTest::gmock)
   # The tests' own code is built to compile quickly rather than to run fast:
-  # the work they drive is the runtime's, optimised in its libraries.
-  target_compile_options(test_${name} PRIVATE $<$<CONFIG:Release>:-O1>)
+  # the work they drive is the runtime's, optimised in its libraries. Under
+  # the checkers, optimising it at all doubles its compile.
+  if(QB_SANITIZE)
+    target_compile_options(test_${name} PRIVATE $<$<CONFIG:Release>:-O0>)
+  else()
+    target_compile_options(test_${name} PRIVATE $<$<CONFIG:Release>:-O1>)
+  endif()
   if(QB_LTO_ACTIVE)
     target_link_options(test_${name} PRIVATE -fno-lto)
   endif()
-  gtest_discover_tests(test_${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  qb_add_test_suites(test_${name})
 endfunction()
 
 # One Google Benchmark executable per bench/ folder. CI builds them so they
