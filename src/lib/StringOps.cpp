@@ -242,22 +242,29 @@ class CaseLocale
     bool keepsOneByte_ = true;
 };
 
-// A text of one-byte characters whose map keeps them one byte is mapped byte
-// for byte straight into its answer; any other text is mapped a character at
-// a time, as its answer's length is known only once it is mapped.
+// When the map keeps one-byte characters one byte, the one-byte characters
+// before a text's first longer one are mapped byte for byte, and a text of
+// only such characters straight into its answer. The rest of any other text
+// is mapped a character at a time, as its answer's length is known only once
+// it is mapped.
 template <typename Map> size_t MapChars(std::string_view text, Map map, bool keepsOneByte, TextSpace& space)
 {
-    if (keepsOneByte && IsAscii(text))
+    const size_t plain = keepsOneByte ? AsciiRun(text, 0, text.size()) : 0;
+    const auto mapByte = [&](size_t at)
+    { return static_cast<char>(map(static_cast<unsigned char>(text[at]))); };
+    if (plain == text.size())
     {
-        char* const out = space.Room(text.size());
+        char* const out = space.Room(plain);
         if (out == nullptr) return 0;
-        for (size_t at = 0; at < text.size(); ++at)
-            out[at] = static_cast<char>(map(static_cast<unsigned char>(text[at])));
-        return text.size();
+        for (size_t at = 0; at < plain; ++at)
+            out[at] = mapByte(at);
+        return plain;
     }
     std::string mapped;
     mapped.reserve(text.size());
-    for (size_t at = 0; at < text.size(); at = CharEnd(text, at))
+    for (size_t at = 0; at < plain; ++at)
+        mapped.push_back(mapByte(at));
+    for (size_t at = plain; at < text.size(); at = CharEnd(text, at))
     {
         const uint16_t code = Utf8_CodeAt(text, at);
         const uint32_t to = map(code);
@@ -459,7 +466,10 @@ size_t String_Replace(std::string_view text, std::string_view find, std::string_
     {
         size_t begin, end;
     };
-    std::vector<Span> found;
+    // Kept from call to call, so that a replace in a loop does not grow a
+    // new list each time.
+    thread_local std::vector<Span> found;
+    found.clear();
     size_t size = text.size();
     if (!find.empty())
     {
