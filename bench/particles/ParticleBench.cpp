@@ -11,7 +11,12 @@
 //
 // BM_Update times the update alone over 50,000 particles of the same types:
 // under gravity (every heading turns each step) and without it (headings
-// hold).
+// hold). BM_UpdateIntegrated times, over as many particles, the update of an
+// engine that keeps each particle's velocity as a vector: it integrates
+// position, velocity under a constant acceleration and the colour (four
+// channels, linear over the life), ages the particle and grows its size,
+// with no angle and so no trigonometry. It shows what the polar arithmetic
+// of the runner's particles costs beside it.
 //
 // BM_SpawnCycle times one update in which a spawn cycle starts from a single
 // particle and runs until the pass's spawn bound stops it: two types that
@@ -276,6 +281,58 @@ void BM_Update(benchmark::State& state)
     ParticleType_Destroy(type);
 }
 BENCHMARK(BM_Update)->ArgName("gravity")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+struct IntegratedParticle
+{
+    float x, y, vx, vy, ax, ay;
+    float age, life, size;
+    float colour[4];
+};
+
+void BM_UpdateIntegrated(benchmark::State& state)
+{
+    constexpr float kFrom[4] = {0x20 / 255.0f, 0x40 / 255.0f, 1, 1},
+                    kTo[4] = {1, 0x80 / 255.0f, 0x20 / 255.0f, 0.2f};
+    const float gx = float(std::cos(kGravityDirection * kRadians)) * kGravity;
+    const float gy = -float(std::sin(kGravityDirection * kRadians)) * kGravity;
+    std::mt19937 random(42);
+    std::uniform_real_distribution<float> along(0, 1);
+    std::vector<IntegratedParticle> particles;
+    for (int i = 0; i < 2 * kPerType; ++i)
+    {
+        const float speed = 0.5f + 1.5f * along(random),
+                    direction = float(2 * std::numbers::pi) * along(random);
+        particles.push_back({along(random) * kWidth,
+                             along(random) * kHeight,
+                             std::cos(direction) * speed,
+                             -std::sin(direction) * speed,
+                             gx,
+                             gy,
+                             0,
+                             float(kLife),
+                             kShapeSize,
+                             {}});
+    }
+    for (auto _ : state)
+    {
+        for (IntegratedParticle& p : particles)
+        {
+            p.age += 1;
+            p.vx += p.ax;
+            p.vy += p.ay;
+            p.x += p.vx;
+            p.y += p.vy;
+            p.size += 0.0001f;
+            const float t = std::min(p.age / p.life, 1.0f);
+            for (int c = 0; c < 4; ++c)
+                p.colour[c] = kFrom[c] + (kTo[c] - kFrom[c]) * t;
+        }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(particles.data());
+    state.SetItemsProcessed(state.iterations() * 2 * kPerType);
+}
+BENCHMARK(BM_UpdateIntegrated)->Unit(benchmark::kMillisecond);
 
 enum SpawnCycle : int64_t
 {

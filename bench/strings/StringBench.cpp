@@ -1,5 +1,6 @@
 // The string built-ins as compiled code calls them in its loops: each call
-// on a line of 1,000 characters, through the built-in routine with script
+// on a line of 1,000 characters (string_repeat and string_format make their
+// answers from short arguments), through the built-in routine with script
 // values for arguments and answer. The line is all one-byte characters
 // ("plain") or has one two-byte character near its end ("mixed"), which
 // puts the searches on the character path while positions before it stay
@@ -9,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -118,6 +120,76 @@ const Case kCases[] = {
      F_StringReplaceAll,
      {kLine, {"the", 0}, {"a", 0}},
      [](const std::string& s) { return ReplaceAll(s, "the", "a").size(); }},
+    {"string_replace",
+     F_StringReplace,
+     {kLine, {"needle", 0}, {"pin", 0}},
+     [](const std::string& s) { return std::string(s).replace(s.find("needle"), 6, "pin").size(); }},
+    {"string_repeat",
+     F_StringRepeat,
+     {{"abc", 0}, {nullptr, 300}},
+     [](const std::string&)
+     {
+         std::string out;
+         out.reserve(900);
+         for (int i = 0; i < 300; ++i)
+             out += "abc";
+         return out.size();
+     }},
+    {"string_lower",
+     F_StringLower,
+     {kLine},
+     [](const std::string& s)
+     {
+         std::string out(s);
+         for (char& c : out)
+             if (c >= 'A' && c <= 'Z') c = char(c + 32);
+         return out.size();
+     }},
+    {"string_digits",
+     F_StringDigits,
+     {kLine},
+     [](const std::string& s)
+     {
+         std::string out;
+         for (char c : s)
+             if (c >= '0' && c <= '9') out += c;
+         return out.size();
+     }},
+    {"string_letters",
+     F_StringLetters,
+     {kLine},
+     [](const std::string& s)
+     {
+         std::string out;
+         for (char c : s)
+             if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') out += c;
+         return out.size();
+     }},
+    {"string_set_byte_at",
+     F_StringSetByteAt,
+     {kLine, {nullptr, 500}, {nullptr, 65}},
+     [](const std::string& s)
+     {
+         std::string out(s);
+         out[499] = 'A';
+         return out.size();
+     }},
+    {"string_byte_at",
+     F_StringByteAt,
+     {kLine, {nullptr, 500}},
+     [](const std::string& s) { return size_t(s[499]); }},
+    {"string_ord_at",
+     F_StringOrdAt,
+     {kLine, {nullptr, 500}},
+     [](const std::string& s) { return size_t(s[499]); }},
+    {"string_format",
+     F_StringFormat,
+     {{nullptr, 3.14159}, {nullptr, 8}, {nullptr, 3}},
+     [](const std::string&)
+     {
+         char out[32];
+         return size_t(std::snprintf(out, sizeof out, "%*.*f", 11, 3, 3.14159));
+     }},
     {"string_upper",
      F_StringUpper,
      {kLine},

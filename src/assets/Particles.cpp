@@ -170,43 +170,35 @@ class UpdateSpawner
     int32_t left_ = kParticleSpawnLimitPerUpdate;
 };
 
-void UpdateLife(int32_t index, ParticleSystem& system)
+// A particle's step of life: it ages and dies when its life is over, and its
+// type's spawns for the step or the death are made (which may move the
+// particles, so `p` is not read after them). False when it is dead.
+bool LiveOneStep(UpdateSpawner& spawner, Particle& p, const ParticleType* type)
 {
-    UpdateSpawner spawner(index, system);
-    bool anyDead = false;
-    // The count is read again every time: particles made here are visited too.
-    for (int32_t i = 0; i < system.count; ++i)
+    ++p.age;
+    const float x = p.x, y = p.y;
+    if (p.age >= p.life)
     {
-        Particle& p = system.particles[size_t(i)];
-        ++p.age;
-        const ParticleType* type = ParticleType_Data(p.type);
-        float x = p.x, y = p.y;
-        anyDead = anyDead || !p.alive;
-        if (p.age >= p.life)
-        {
-            p.alive = false;
-            anyDead = true;
-            if (type != nullptr) spawner.Spawn(x, y, type->deathType, SpawnCount(type->deathNumber));
-            continue;
-        }
-        if (type == nullptr) continue;
-        int32_t n = SpawnCount(type->stepNumber);
-        if (n <= 0) continue;
-        if (type->stepType == p.type)
-            Error_Report("Error: a particle cannot spawn another of the same type", false);
-        else
-            spawner.Spawn(x, y, type->stepType, n);
+        p.alive = false;
+        if (type != nullptr) spawner.Spawn(x, y, type->deathType, SpawnCount(type->deathNumber));
+        return false;
     }
-    // With every particle alive the live ones are already at the front.
-    if (!anyDead) return;
-    int32_t j = 0;
-    for (int32_t i = 0; i < system.count; ++i)
-    {
-        if (!system.particles[size_t(i)].alive) continue;
-        if (i != j) system.particles[size_t(j)] = system.particles[size_t(i)];
-        ++j;
-    }
-    system.count = j;
+    const bool alive = p.alive;
+    if (type == nullptr) return alive;
+    const int32_t n = SpawnCount(type->stepNumber);
+    if (n <= 0) return alive;
+    if (type->stepType == p.type)
+        Error_Report("Error: a particle cannot spawn another of the same type", false);
+    else
+        spawner.Spawn(x, y, type->stepType, n);
+    return alive;
+}
+
+// A value plus its wiggle; a wiggle of amplitude 0 adds nothing, so its
+// phase is not worked out.
+float Wiggled(float value, float amplitude, const Particle& p, int32_t k, int32_t m, float q)
+{
+    return amplitude == 0 ? value : value + Particle_Wiggle(p, k, m, q) * amplitude;
 }
 
 // Gravity's heading is the type's, shared by its particles.
@@ -225,8 +217,8 @@ void Move(const ParticleType& type, Particle& p, ParticleHeading& gravity)
         double g = type.gravityAmount;
         VelocityToPolar(d.cos * p.speed + e.cos * g, -d.sin * p.speed - e.sin * g, p);
     }
-    p.heading.Along((p.direction + Particle_Wiggle(p, 3, 24, 6) * type.directionWiggle) * kRadians);
-    double v = p.speed + Particle_Wiggle(p, 4, 20, 5) * type.speedWiggle;
+    p.heading.Along(Wiggled(p.direction, type.directionWiggle, p, 3, 24, 6) * kRadians);
+    double v = Wiggled(p.speed, type.speedWiggle, p, 4, 20, 5);
     p.x = float(p.x + p.heading.cos * v);
     p.y = float(p.y - p.heading.sin * v);
 }
@@ -240,19 +232,30 @@ void UpdateLooks(const ParticleType& type, Particle& p)
                     : (2 - t) * type.alpha[1] + (t - 1) * type.alpha[2];
 }
 
-// The motion and then the looks of each particle: neither reads another
-// particle, so one pass does both, finding each particle's type once.
-void MoveAndUpdateLooks(ParticleSystem& system)
+// The life, motion and looks of each particle in one pass, the dead removed
+// as it goes, live ones keeping their order. No particle reads another, and
+// the particles spawned during the pass are added after the last and visited
+// in turn (the count is read again every time), so each particle ends as a
+// pass of life over all, then of motion and then of looks would leave it.
+void UpdateParticles(int32_t index, ParticleSystem& system)
 {
+    UpdateSpawner spawner(index, system);
     ParticleHeading gravity;
+    int32_t kept = 0;
     for (int32_t i = 0; i < system.count; ++i)
     {
+        const ParticleType* type = ParticleType_Data(system.particles[size_t(i)].type);
+        if (!LiveOneStep(spawner, system.particles[size_t(i)], type)) continue;
         Particle& p = system.particles[size_t(i)];
-        const ParticleType* type = ParticleType_Data(p.type);
-        if (type == nullptr) continue;
-        Move(*type, p, gravity);
-        UpdateLooks(*type, p);
+        if (type != nullptr)
+        {
+            Move(*type, p, gravity);
+            UpdateLooks(*type, p);
+        }
+        if (i != kept) system.particles[size_t(kept)] = p;
+        ++kept;
     }
+    system.count = kept;
 }
 
 void Create(const char* name, int32_t index, float x, float y, int32_t type, int32_t number,
@@ -402,8 +405,7 @@ void ParticleSystem_Update(int32_t index)
 {
     ParticleSystem* system = ParticleSystem_Data(index);
     if (system == nullptr) return;
-    UpdateLife(index, *system);
-    MoveAndUpdateLooks(*system);
+    UpdateParticles(index, *system);
     for (size_t i = 0; i < system->emitters.size(); ++i)
     {
         const ParticleEmitter& emitter = *system->emitters[i];

@@ -230,15 +230,22 @@ struct JsonTextMember
     std::string_view Name() const { return {text != nullptr ? text : digits, length}; }
 };
 
+// A string value's text, "" for one without text; its holder knows its length.
+std::string_view JsonTextOf(const ScriptValue& value)
+{
+    const char* text = value.GetText();
+    return text != nullptr ? std::string_view(text, static_cast<size_t>(value.str->length)) : "";
+}
+
 // A member for a key with a name (a string or a number), else false.
 bool JsonTextMemberOf(const CDS_MapPair& pair, JsonTextMember& member)
 {
     member = {nullptr, 0, {}, &pair.value, false};
     if (pair.key.Kind() == VALUE_KIND_STRING)
     {
-        const char* text = pair.key.GetText();
-        member.text = text != nullptr ? text : "";
-        member.length = static_cast<uint32_t>(std::strlen(member.text));
+        const std::string_view text = JsonTextOf(pair.key);
+        member.text = text.data();
+        member.length = static_cast<uint32_t>(text.size());
         return true;
     }
     if (pair.key.Kind() != VALUE_KIND_REAL) return false;
@@ -325,11 +332,8 @@ class JsonTextWriter
         switch (value.Kind())
         {
         case VALUE_KIND_STRING:
-        {
-            const char* text = value.GetText();
-            JsonTextWriteString(out_, text != nullptr ? text : "");
+            JsonTextWriteString(out_, JsonTextOf(value));
             return;
-        }
         case VALUE_KIND_ARRAY:
             Array(value);
             return;
@@ -531,8 +535,11 @@ void Json_EncodeMapToText(int32_t handle, char** slot)
     if (map == nullptr || slot == nullptr) return;
     JsonTextWriter writer;
     writer.Map(map);
+    const std::string& text = writer.Text();
     MemoryManager::Free(*slot);
-    *slot = String_Dup(writer.Text().c_str());
+    *slot = static_cast<char*>(
+        MemoryManager::Alloc(static_cast<uint32_t>(text.size() + 1), __FILE__, __LINE__, false));
+    std::memcpy(*slot, text.c_str(), text.size() + 1);
 }
 
 int32_t Json_DecodeToMap(const char* text, int32_t handle)

@@ -1,5 +1,7 @@
 #include "lib/StringFunctions.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -16,31 +18,74 @@
 
 namespace
 {
-// A text argument; a string without text reads as empty.
+// A text argument; a string without text reads as empty. Its holder knows
+// its length, so the text is not walked to find its end.
 std::string_view Text(ScriptValue* args, int n)
 {
     const char* text = ZXGS(args, n);
-    return text != nullptr ? std::string_view(text) : std::string_view();
+    return text != nullptr ? std::string_view(text, static_cast<size_t>(args[n].str->length))
+                           : std::string_view();
 }
 
-// The answer's text is written once, straight into the holder the result
-// keeps; the arguments' texts it is made from stay alive until it is set.
+// The longest text a holder can keep: its length is an int32_t.
+constexpr size_t kLongestText = INT32_MAX - 1;
+// Unused room of an answer's holder worth giving back.
+constexpr size_t kRoomGivenBack = 4096;
+
+// The holder of an answer's text, made at the size the edit asks for, so the
+// edit writes the answer straight into the text the result keeps. An answer
+// longer than a text can be is an error, and the answer is then empty. A
+// bound asked for that turns out far above the answer is given back.
+class AnswerSpace final : public TextSpace
+{
+  public:
+    AnswerSpace() = default;
+    AnswerSpace(const AnswerSpace&) = delete;
+    AnswerSpace& operator=(const AnswerSpace&) = delete;
+    ~AnswerSpace() { SharedString_ReleaseIfAny(holder_); }
+
+    char* Room(size_t size) override
+    {
+        if (size > kLongestText)
+        {
+            Error_Raise("string too long: a string holds at most %zu bytes", kLongestText);
+            return nullptr;
+        }
+        SharedString_ReleaseIfAny(holder_);
+        holder_ = new SharedString(static_cast<int32_t>(size));
+        return holder_->text;
+    }
+
+    // Gives the result the `written` bytes of the answer; the arguments'
+    // texts the answer was made from stay alive until then.
+    void AnswerWith(ScriptValue& result, size_t written)
+    {
+        SharedString* holder = holder_ != nullptr ? holder_ : new SharedString(0);
+        holder_ = nullptr;
+        const auto room = static_cast<size_t>(holder->length);
+        if (room - written >= kRoomGivenBack && written < room / 2)
+            MemoryManager::Resize(&holder->text, static_cast<uint32_t>(written + 1), __FILE__, __LINE__);
+        holder->length = static_cast<int32_t>(written);
+        holder->text[written] = '\0';
+        if (result.OwnsMemory()) result.Free();
+        result.v64 = 0;
+        result.flags = 0;
+        result.kind = VALUE_KIND_STRING;
+        result.str = holder;
+    }
+
+  private:
+    SharedString* holder_ = nullptr;
+};
+
 void Answer(ScriptValue& result, const TextPieces& pieces)
 {
-    auto* holder = new SharedString(static_cast<int32_t>(pieces.Size()));
-    char* at = holder->text;
+    AnswerSpace space;
+    char* at = space.Room(pieces.Size());
+    if (at == nullptr) return space.AnswerWith(result, 0);
     for (std::string_view part : pieces.parts)
-    {
-        if (part.empty()) continue;
-        std::memcpy(at, part.data(), part.size());
-        at += part.size();
-    }
-    *at = '\0';
-    if (result.OwnsMemory()) result.Free();
-    result.v64 = 0;
-    result.flags = 0;
-    result.kind = VALUE_KIND_STRING;
-    result.str = holder;
+        at = std::copy(part.begin(), part.end(), at);
+    space.AnswerWith(result, pieces.Size());
 }
 
 void Answer(ScriptValue& result, std::string_view text)
@@ -48,10 +93,19 @@ void Answer(ScriptValue& result, std::string_view text)
     Answer(result, TextPieces{text});
 }
 
-using TextMap = std::string (*)(std::string_view);
+// Answers what an edit writes into the answer's own holder.
+template <typename Edit> void AnswerEdit(ScriptValue& result, Edit edit)
+{
+    AnswerSpace space;
+    const size_t written = edit(space);
+    space.AnswerWith(result, written);
+}
+
+using TextMap = size_t (*)(std::string_view, TextSpace&);
 void MapText(ScriptValue& result, ScriptValue* args, TextMap map)
 {
-    Answer(result, map(Text(args, 0)));
+    const std::string_view text = Text(args, 0);
+    AnswerEdit(result, [&](TextSpace& space) { return map(text, space); });
 }
 
 // (text, index) arguments read in order.
@@ -67,7 +121,7 @@ void Replace(ScriptValue& result, ScriptValue* args, bool all)
     const std::string_view text = Text(args, 0);
     const std::string_view find = Text(args, 1);
     const std::string_view replacement = Text(args, 2);
-    Answer(result, String_Replace(text, find, replacement, all));
+    AnswerEdit(result, [&](TextSpace& space) { return String_Replace(text, find, replacement, all, space); });
 }
 } // namespace
 
@@ -105,7 +159,7 @@ void F_StringFormat(ScriptValue& result, CInstance*, CInstance*, int, ScriptValu
     const double value = ZXGR(args, 0);
     const int32_t total = ZXGI32(args, 1);
     const int32_t decimals = ZXGI32(args, 2);
-    Answer(result, String_FormatReal(value, total, decimals));
+    AnswerEdit(result, [&](TextSpace& space) { return String_FormatReal(value, total, decimals, space); });
 }
 
 void F_Chr(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -175,13 +229,15 @@ void F_StringSetByteAt(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
 {
     const TextAndIndex a(args);
     const int32_t byte = ZXGI32(args, 2);
-    std::string out;
-    if (!String_SetByteAt(a.text, a.index, byte, &out))
+    AnswerSpace space;
+    size_t written = 0;
+    if (String_SetByteAt(a.text, a.index, byte, space, &written))
     {
-        Error_Report("string_set_byte_at : index beyond end of string", false);
-        out = std::string(a.text);
+        space.AnswerWith(result, written);
+        return;
     }
-    Answer(result, out);
+    Error_Report("string_set_byte_at : index beyond end of string", false);
+    Answer(result, a.text);
 }
 
 void F_StringDelete(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -200,7 +256,8 @@ void F_StringInsert(ScriptValue& result, CInstance*, CInstance*, int, ScriptValu
 void F_StringRepeat(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     const std::string_view text = Text(args, 0);
-    Answer(result, String_Repeat(text, ZXGI32(args, 1)));
+    const int32_t count = ZXGI32(args, 1);
+    AnswerEdit(result, [&](TextSpace& space) { return String_Repeat(text, count, space); });
 }
 
 void F_StringLower(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 int Utf8_CharSize(unsigned char lead)
 {
@@ -47,6 +48,13 @@ size_t AsciiRun(std::string_view text, size_t at, size_t limit)
 bool IsAscii(std::string_view text)
 {
     return AsciiRun(text, 0, text.size()) == text.size();
+}
+
+// Copies a piece to `at` and answers the byte after it.
+char* Put(char* at, std::string_view piece)
+{
+    if (!piece.empty()) std::memcpy(at, piece.data(), piece.size());
+    return at + piece.size();
 }
 
 // A character-by-character match of `sub` (n characters) at byte `at`.
@@ -141,14 +149,27 @@ class SubSearch
     uint16_t firstCode_;
 };
 
-template <typename Keep> std::string FilterChars(std::string_view text, Keep keep)
+// Keeps the characters whose codes pass, each as its own bytes, so the answer
+// is never longer than the text. A one-byte character's code is its byte.
+template <typename Keep> size_t FilterChars(std::string_view text, Keep keep, TextSpace& space)
 {
-    std::string out;
-    for (size_t at = 0; at < text.size(); at = CharEnd(text, at))
+    char* const out = space.Room(text.size());
+    if (out == nullptr) return 0;
+    char* at = out;
+    for (size_t from = 0; from < text.size();)
     {
-        if (keep(Utf8_CodeAt(text, at))) out.append(text.substr(at, CharEnd(text, at) - at));
+        const auto lead = static_cast<unsigned char>(text[from]);
+        if (lead < 0x80)
+        {
+            if (keep(lead)) *at++ = static_cast<char>(lead);
+            ++from;
+            continue;
+        }
+        const size_t end = CharEnd(text, from);
+        if (keep(Utf8_CodeAt(text, from))) at = Put(at, text.substr(from, end - from));
+        from = end;
     }
-    return out;
+    return static_cast<size_t>(at - out);
 }
 
 bool IsAsciiLetter(uint16_t c)
@@ -177,6 +198,9 @@ class CaseLocale
 
     uint32_t Lower(uint32_t c) const { return c < 0x80 ? lower_[c] : LowerFromLocale(c); }
     uint32_t Upper(uint32_t c) const { return c < 0x80 ? upper_[c] : UpperFromLocale(c); }
+    // Whether every one-byte character maps to a one-byte character, so a
+    // text of them keeps its length in either case.
+    bool KeepsOneByteCharacters() const { return keepsOneByte_; }
 
   private:
     CaseLocale()
@@ -192,6 +216,7 @@ class CaseLocale
         {
             lower_[c] = LowerFromLocale(c);
             upper_[c] = UpperFromLocale(c);
+            keepsOneByte_ = keepsOneByte_ && lower_[c] < 0x80 && upper_[c] < 0x80;
         }
     }
     ~CaseLocale()
@@ -214,26 +239,48 @@ class CaseLocale
 
     locale_t locale_ = nullptr;
     uint32_t lower_[0x80], upper_[0x80];
+    bool keepsOneByte_ = true;
 };
 
-template <typename Map> std::string MapChars(std::string_view text, Map map)
+// When the map keeps one-byte characters one byte, the one-byte characters
+// before a text's first longer one are mapped byte for byte, and a text of
+// only such characters straight into its answer. The rest of any other text
+// is mapped a character at a time, as its answer's length is known only once
+// it is mapped.
+template <typename Map> size_t MapChars(std::string_view text, Map map, bool keepsOneByte, TextSpace& space)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t at = 0; at < text.size(); at = CharEnd(text, at))
+    const size_t plain = keepsOneByte ? AsciiRun(text, 0, text.size()) : 0;
+    const auto mapByte = [&](size_t at)
+    { return static_cast<char>(map(static_cast<unsigned char>(text[at]))); };
+    if (plain == text.size())
+    {
+        char* const out = space.Room(plain);
+        if (out == nullptr) return 0;
+        for (size_t at = 0; at < plain; ++at)
+            out[at] = mapByte(at);
+        return plain;
+    }
+    std::string mapped;
+    mapped.reserve(text.size());
+    for (size_t at = 0; at < plain; ++at)
+        mapped.push_back(mapByte(at));
+    for (size_t at = plain; at < text.size(); at = CharEnd(text, at))
     {
         const uint16_t code = Utf8_CodeAt(text, at);
-        const uint32_t mapped = map(code);
-        if (mapped == code)
+        const uint32_t to = map(code);
+        if (to == code)
         {
-            out.append(text.substr(at, CharEnd(text, at) - at));
+            mapped.append(text.substr(at, CharEnd(text, at) - at));
         }
         else
         {
-            Utf8_Append(out, mapped);
+            Utf8_Append(mapped, to);
         }
     }
-    return out;
+    char* const out = space.Room(mapped.size());
+    if (out == nullptr) return 0;
+    Put(out, mapped);
+    return mapped.size();
 }
 } // namespace
 
@@ -349,14 +396,18 @@ int32_t String_ByteAt(std::string_view text, int64_t index)
     return static_cast<int8_t>(text[static_cast<size_t>(at)]);
 }
 
-bool String_SetByteAt(std::string_view text, int64_t index, int32_t byte, std::string* out)
+bool String_SetByteAt(std::string_view text, int64_t index, int32_t byte, TextSpace& out, size_t* written)
 {
     const int64_t at = index - 1;
     if (at < 0 || at >= static_cast<int64_t>(text.size())) return false;
-    std::string copy(text);
-    copy[static_cast<size_t>(at)] = static_cast<char>(byte & 255);
-    if ((byte & 255) == 0) copy.resize(static_cast<size_t>(at));
-    *out = std::move(copy);
+    const auto value = static_cast<char>(byte & 255);
+    const size_t kept = value == 0 ? static_cast<size_t>(at) : text.size();
+    *written = 0;
+    char* const answer = out.Room(kept);
+    if (answer == nullptr) return true;
+    Put(answer, text.substr(0, kept));
+    if (value != 0) answer[at] = value;
+    *written = kept;
     return true;
 }
 
@@ -406,73 +457,96 @@ TextPieces String_Insert(std::string_view sub, std::string_view text, int64_t in
     return {text.substr(0, at), sub, text.substr(at)};
 }
 
-std::string String_Replace(std::string_view text, std::string_view find, std::string_view replacement,
-                           bool all)
+// The occurrences are found first, so the answer's size is known and it is
+// written once.
+size_t String_Replace(std::string_view text, std::string_view find, std::string_view replacement, bool all,
+                      TextSpace& out)
 {
-    if (find.empty()) return std::string(text);
-    const SubSearch search(text, find);
-    std::string out;
-    out.reserve(text.size());
-    size_t cursor = 0;
-    Occurrence found{};
-    while (search.Find(cursor, &found))
+    struct Span
     {
-        out.append(text.substr(cursor, found.byte - cursor));
-        out.append(replacement);
-        cursor = search.End(found.byte);
-        if (!all) break;
+        size_t begin, end;
+    };
+    // Kept from call to call, so that a replace in a loop does not grow a
+    // new list each time.
+    thread_local std::vector<Span> found;
+    found.clear();
+    size_t size = text.size();
+    if (!find.empty())
+    {
+        const SubSearch search(text, find);
+        Occurrence at{};
+        for (size_t cursor = 0; (all || found.empty()) && search.Find(cursor, &at); cursor = found.back().end)
+        {
+            found.push_back({at.byte, search.End(at.byte)});
+            size = size - (found.back().end - at.byte) + replacement.size();
+        }
     }
-    out.append(text.substr(cursor));
-    return out;
+    char* const answer = out.Room(size);
+    if (answer == nullptr) return 0;
+    char* write = answer;
+    size_t cursor = 0;
+    for (const Span& span : found)
+    {
+        write = Put(write, text.substr(cursor, span.begin - cursor));
+        write = Put(write, replacement);
+        cursor = span.end;
+    }
+    Put(write, text.substr(cursor));
+    return size;
 }
 
-std::string String_Repeat(std::string_view text, int64_t count)
+size_t String_Repeat(std::string_view text, int64_t count, TextSpace& out)
 {
-    std::string out;
-    if (count <= 0 || text.empty()) return out;
-    out.reserve(text.size() * static_cast<size_t>(count));
-    for (int64_t i = 0; i < count; ++i)
-        out.append(text);
-    return out;
+    if (count <= 0 || text.empty()) return 0;
+    const size_t size = text.size() * static_cast<size_t>(count);
+    char* const answer = out.Room(size);
+    if (answer == nullptr) return 0;
+    for (char* write = answer; write != answer + size;)
+        write = Put(write, text);
+    return size;
 }
 
-std::string String_Lower(std::string_view text)
+size_t String_Lower(std::string_view text, TextSpace& out)
 {
     const CaseLocale& locale = CaseLocale::Get();
-    return MapChars(text, [&](uint32_t c) { return locale.Lower(c); });
+    return MapChars(
+        text, [&](uint32_t c) { return locale.Lower(c); }, locale.KeepsOneByteCharacters(), out);
 }
 
-std::string String_Upper(std::string_view text)
+size_t String_Upper(std::string_view text, TextSpace& out)
 {
     const CaseLocale& locale = CaseLocale::Get();
-    return MapChars(text, [&](uint32_t c) { return locale.Upper(c); });
+    return MapChars(
+        text, [&](uint32_t c) { return locale.Upper(c); }, locale.KeepsOneByteCharacters(), out);
 }
 
-std::string String_Letters(std::string_view text)
+size_t String_Letters(std::string_view text, TextSpace& out)
 {
-    return FilterChars(text, IsAsciiLetter);
+    return FilterChars(text, IsAsciiLetter, out);
 }
 
-std::string String_Digits(std::string_view text)
+size_t String_Digits(std::string_view text, TextSpace& out)
 {
-    return FilterChars(text, IsAsciiDigit);
+    return FilterChars(text, IsAsciiDigit, out);
 }
 
-std::string String_LettersDigits(std::string_view text)
+size_t String_LettersDigits(std::string_view text, TextSpace& out)
 {
-    return FilterChars(text, [](uint16_t c) { return IsAsciiLetter(c) || IsAsciiDigit(c); });
+    return FilterChars(
+        text, [](uint16_t c) { return IsAsciiLetter(c) || IsAsciiDigit(c); }, out);
 }
 
-std::string String_FormatReal(double value, int32_t total, int32_t decimals)
+size_t String_FormatReal(double value, int32_t total, int32_t decimals, TextSpace& out)
 {
     // Width is total + decimals (the decimals are counted twice, by design of
     // the built-in); a negative precision means none was given.
     const int64_t wide = static_cast<int64_t>(total) + decimals;
     const int width = static_cast<int>(std::clamp<int64_t>(wide, INT32_MIN + 1, INT32_MAX));
     const int needed = std::snprintf(nullptr, 0, "%*.*f", width, decimals, value);
-    if (needed <= 0) return std::string();
-    std::string out(static_cast<size_t>(needed) + 1, '\0');
-    std::snprintf(out.data(), out.size(), "%*.*f", width, decimals, value);
-    out.resize(static_cast<size_t>(needed));
-    return out;
+    if (needed <= 0) return 0;
+    const auto size = static_cast<size_t>(needed);
+    char* const answer = out.Room(size);
+    if (answer == nullptr) return 0;
+    std::snprintf(answer, size + 1, "%*.*f", width, decimals, value);
+    return size;
 }

@@ -24,6 +24,20 @@ std::string String_Chr(int32_t code);
 std::string String_AnsiChar(int32_t code);
 int32_t String_Ord(std::string_view text);
 
+// Where an edit writes its answer, once and in place. The edit asks for room
+// once, for the answer's size in bytes or a bound on it; the space answers at
+// least size + 1 writable bytes (the last for a terminating NUL the space
+// writes itself), or null when it cannot hold that many, and the edit then
+// writes nothing. Each edit answers the number of bytes it wrote.
+class TextSpace
+{
+  public:
+    virtual char* Room(size_t size) = 0;
+
+  protected:
+    ~TextSpace() = default;
+};
+
 // A text made of up to three pieces of other texts, in order: an edit's
 // answer, joined only where it is kept.
 struct TextPieces
@@ -38,22 +52,22 @@ int32_t String_OrdAt(std::string_view text, int64_t index);
 int32_t String_ByteAt(std::string_view text, int64_t index);
 // False (and `out` untouched) when index - 1 is not a byte of the text; a byte
 // value of 0 ends the answered text there.
-bool String_SetByteAt(std::string_view text, int64_t index, int32_t byte, std::string* out);
+bool String_SetByteAt(std::string_view text, int64_t index, int32_t byte, TextSpace& out, size_t* written);
 
 int64_t String_Pos(std::string_view sub, std::string_view text);
 int64_t String_Count(std::string_view sub, std::string_view text);
 std::string_view String_Copy(std::string_view text, int64_t index, int64_t count);
 TextPieces String_Delete(std::string_view text, int64_t index, int64_t count);
 TextPieces String_Insert(std::string_view sub, std::string_view text, int64_t index);
-std::string String_Replace(std::string_view text, std::string_view find, std::string_view replacement,
-                           bool all);
-std::string String_Repeat(std::string_view text, int64_t count);
-std::string String_Lower(std::string_view text);
-std::string String_Upper(std::string_view text);
-std::string String_Letters(std::string_view text);
-std::string String_Digits(std::string_view text);
-std::string String_LettersDigits(std::string_view text);
+size_t String_Replace(std::string_view text, std::string_view find, std::string_view replacement, bool all,
+                      TextSpace& out);
+size_t String_Repeat(std::string_view text, int64_t count, TextSpace& out);
+size_t String_Lower(std::string_view text, TextSpace& out);
+size_t String_Upper(std::string_view text, TextSpace& out);
+size_t String_Letters(std::string_view text, TextSpace& out);
+size_t String_Digits(std::string_view text, TextSpace& out);
+size_t String_LettersDigits(std::string_view text, TextSpace& out);
 
 // string_format on a number: right-aligned in total + decimals characters
 // with exactly `decimals` digits after the point.
-std::string String_FormatReal(double value, int32_t total, int32_t decimals);
+size_t String_FormatReal(double value, int32_t total, int32_t decimals, TextSpace& out);

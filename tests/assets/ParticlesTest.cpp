@@ -303,6 +303,35 @@ TEST_F(ParticleTest, StepAndDeathSpawningCreateAtTheParticle)
         EXPECT_EQ(ParticleSystem_Data(system)->particles[size_t(i)].type, child);
 }
 
+// Each update moves every particle that lives on exactly once: those after a
+// dead one in the array, and those spawned during the update.
+TEST_F(ParticleTest, EveryLiveParticleMovesOnceAnUpdate)
+{
+    MakeSystemAndType();
+    ParticleType_SetLife(type, 1, 8);
+    ParticleType_SetSpeed(type, 1, 1, 0, 0);
+    const int32_t child = ParticleType_Create();
+    ParticleType_SetLife(child, 3, 3);
+    ParticleType_SetSpeed(child, 1, 1, 0, 0);
+    ParticleType_SetStep(type, 1, child);
+    Particles_Create(system, 0, 0, type, 40);
+    for (int update = 1; update <= 5; ++update)
+    {
+        Update(1);
+        const ParticleSystem& s = *ParticleSystem_Data(system);
+        ASSERT_GT(s.count, 0);
+        for (int32_t i = 0; i < s.count; ++i)
+        {
+            const Particle& p = s.particles[size_t(i)];
+            EXPECT_TRUE(p.alive);
+            EXPECT_EQ(p.xPrevious + 1, p.x) << "update " << update << ", particle " << i;
+            // A child starts where its parent was before the parent's move
+            // and moves in the update that makes it: all keep pace.
+            EXPECT_EQ(float(update), p.x) << "update " << update << ", particle " << i;
+        }
+    }
+}
+
 // A system that spawns a few particles a step keeps memory for about what it
 // holds, not for the most an update may make: games keep many such systems.
 TEST_F(ParticleTest, AFewSpawnsKeepTheArraySmall)

@@ -122,6 +122,37 @@ TEST_F(StringFunctionsTest, AnswerReplacesTheTextItIsMadeOf)
     }
 }
 
+// Texts are read to their holders' lengths, so every answer's holder must
+// know the length of the text it holds, bounds and cut texts included.
+TEST_F(StringFunctionsTest, AnswersKnowTheirLength)
+{
+    std::string longText(10000, 'x');
+    longText += "42";
+    const struct
+    {
+        BuiltInRoutine routine;
+        std::vector<HeldValue> args;
+    } calls[] = {
+        {F_StringSetByteAt, {"abc", 2.0, 0.0}}, {F_StringDigits, {longText.c_str()}},
+        {F_StringLetters, {"a\xC3\xA9-1"}},     {F_StringReplaceAll, {"a-b-c", "-", "--"}},
+        {F_StringUpper, {"abc\xC3\xA9"}},       {F_StringRepeat, {"ab", 3.0}},
+        {F_StringRepeat, {"ab", -1.0}},         {F_StringFormat, {1.5, 6.0, 2.0}},
+        {F_StringInsert, {"X", "abc", 2.0}},
+    };
+    for (const auto& call : calls)
+    {
+        const HeldValue answer = CallBuiltIn(call.routine, call.args);
+        ASSERT_NE(nullptr, answer.GetText());
+        EXPECT_EQ(int32_t(std::strlen(answer.GetText())), answer.str->length) << answer.GetText();
+    }
+}
+
+TEST_F(StringFunctionsTest, AnswerLongerThanAStringIsAnError)
+{
+    EXPECT_EQ("", CallBuiltIn(F_StringRepeat, {"abc", 1e9}).Text());
+    EXPECT_TRUE(Reported("string too long"));
+}
+
 TEST_F(StringFunctionsTest, WrongKindRaisesTheStringConverterError)
 {
     CallBuiltIn(F_StringLength, {5.0});

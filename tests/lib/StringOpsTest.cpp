@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,57 @@ namespace
 // é is two bytes, € three.
 const char* const kE = "\xC3\xA9";
 const char* const kEuro = "\xE2\x82\xAC";
+
+// Room of exactly the size asked for, so that a write past it is caught
+// (the checked build stops at it); every edit also asks for room only once.
+class ExactSpace final : public TextSpace
+{
+  public:
+    char* Room(size_t size) override
+    {
+        EXPECT_EQ(nullptr, room_) << "room asked for twice";
+        room_ = std::make_unique<char[]>(size + 1);
+        size_ = size;
+        return room_.get();
+    }
+    std::string Written(size_t written) const
+    {
+        EXPECT_LE(written, size_);
+        return room_ ? std::string(room_.get(), written) : std::string();
+    }
+
+  private:
+    std::unique_ptr<char[]> room_;
+    size_t size_ = 0;
+};
+
+template <typename Edit> std::string Written(Edit edit)
+{
+    ExactSpace space;
+    const size_t written = edit(space);
+    return space.Written(written);
+}
+
+using TextMap = size_t (*)(std::string_view, TextSpace&);
+std::string Mapped(TextMap map, std::string_view text)
+{
+    return Written([&](TextSpace& space) { return map(text, space); });
+}
+
+std::string Replaced(std::string_view text, std::string_view find, std::string_view with, bool all)
+{
+    return Written([&](TextSpace& space) { return String_Replace(text, find, with, all, space); });
+}
+
+std::string Repeated(std::string_view text, int64_t count)
+{
+    return Written([&](TextSpace& space) { return String_Repeat(text, count, space); });
+}
+
+std::string Formatted(double value, int32_t total, int32_t decimals)
+{
+    return Written([&](TextSpace& space) { return String_FormatReal(value, total, decimals, space); });
+}
 
 std::string Joined(const TextPieces& pieces)
 {
@@ -136,7 +189,36 @@ TEST(StringOpsTest, SearchesMatchTheCharacterModelAtEveryPosition)
                 cursor = end;
             }
             replaced += text.substr(cursor);
-            EXPECT_EQ(replaced, String_Replace(text, sub, "<>", true)) << sub << " in " << text;
+            EXPECT_EQ(replaced, Replaced(text, sub, "<>", true)) << sub << " in " << text;
+        }
+}
+
+// A text of one-byte characters is mapped and filtered byte for byte, any
+// other a character at a time: both must give what each character alone gives.
+TEST(StringOpsTest, MapsAndFiltersMatchTheCharacterModelAtEveryPosition)
+{
+    const auto isLetter = [](uint16_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
+    const auto isDigit = [](uint16_t c) { return c >= '0' && c <= '9'; };
+    const struct
+    {
+        TextMap map;
+        std::function<bool(uint16_t)> keeps; // empty: a case map
+    } edits[] = {{String_Upper, {}},
+                 {String_Lower, {}},
+                 {String_Letters, isLetter},
+                 {String_Digits, isDigit},
+                 {String_LettersDigits, [&](uint16_t c) { return isLetter(c) || isDigit(c); }}};
+    std::vector<std::string> texts = MixedTexts();
+    for (const std::string piece : {kE, kEuro, "\xC1\x81"})
+        for (size_t at = 0; at <= 5; ++at)
+            texts.push_back(std::string("Q7z1X").insert(at, piece));
+    for (const auto& edit : edits)
+        for (const std::string& text : texts)
+        {
+            std::string model;
+            for (const std::string& c : CharsOf(text))
+                model += edit.keeps ? (edit.keeps(Utf8_CodeAt(c, 0)) ? c : "") : Mapped(edit.map, c);
+            EXPECT_EQ(model, Mapped(edit.map, text)) << text;
         }
 }
 
@@ -172,15 +254,19 @@ TEST(StringOpsTest, ChrOrdAndBytes)
 
 TEST(StringOpsTest, SetByteAt)
 {
-    std::string out = "unchanged";
-    EXPECT_TRUE(String_SetByteAt("abc", 2, 'X' + 256, &out));
-    EXPECT_EQ("aXc", out);
-    EXPECT_TRUE(String_SetByteAt("abc", 2, 0, &out));
-    EXPECT_EQ("a", out);
-    out = "unchanged";
-    EXPECT_FALSE(String_SetByteAt("abc", 4, 'X', &out));
-    EXPECT_FALSE(String_SetByteAt("abc", 0, 'X', &out));
-    EXPECT_EQ("unchanged", out);
+    const auto setByte = [](int64_t index, int32_t byte)
+    {
+        ExactSpace space;
+        size_t written = 0;
+        if (!String_SetByteAt("abc", index, byte, space, &written)) return std::string("unchanged");
+        return space.Written(written);
+    };
+    EXPECT_EQ("aXc", setByte(2, 'X' + 256));
+    EXPECT_EQ("abX", setByte(3, 'X'));
+    EXPECT_EQ("a", setByte(2, 0));
+    EXPECT_EQ("", setByte(1, 256));
+    EXPECT_EQ("unchanged", setByte(4, 'X'));
+    EXPECT_EQ("unchanged", setByte(0, 'X'));
 }
 
 TEST(StringOpsTest, PositionsCountCharacters)
@@ -229,32 +315,32 @@ TEST(StringOpsTest, EditingTable)
     EXPECT_EQ("Xabc", Joined(String_Insert("X", "abc", 0)));
     EXPECT_EQ("abcX", Joined(String_Insert("X", "abc", 99)));
     EXPECT_EQ("aXbc", Joined(String_Insert("X", "abc", 2)));
-    EXPECT_EQ("a+b-c", String_Replace("a-b-c", "-", "+", false));
-    EXPECT_EQ("a+b+c", String_Replace("a-b-c", "-", "+", true));
-    EXPECT_EQ("ba", String_Replace("aaa", "aa", "b", true));
-    EXPECT_EQ("abc", String_Replace("abc", "", "x", true));
-    EXPECT_EQ("", String_Replace("", "a", "x", true));
-    EXPECT_EQ(std::string("x") + kEuro + "x", String_Replace(std::string(kE) + kEuro + kE, kE, "x", true));
-    EXPECT_EQ("", String_Repeat("ab", 0));
-    EXPECT_EQ("ababab", String_Repeat("ab", 3));
-    EXPECT_EQ("aB", String_Letters("a1-B2"));
-    EXPECT_EQ("12", String_Digits("a1-B2"));
-    EXPECT_EQ("a1B2", String_LettersDigits(std::string("a1-") + kE + "B2"));
+    EXPECT_EQ("a+b-c", Replaced("a-b-c", "-", "+", false));
+    EXPECT_EQ("a+b+c", Replaced("a-b-c", "-", "+", true));
+    EXPECT_EQ("ba", Replaced("aaa", "aa", "b", true));
+    EXPECT_EQ("abc", Replaced("abc", "", "x", true));
+    EXPECT_EQ("", Replaced("", "a", "x", true));
+    EXPECT_EQ(std::string("x") + kEuro + "x", Replaced(std::string(kE) + kEuro + kE, kE, "x", true));
+    EXPECT_EQ("", Repeated("ab", 0));
+    EXPECT_EQ("ababab", Repeated("ab", 3));
+    EXPECT_EQ("aB", Mapped(String_Letters, "a1-B2"));
+    EXPECT_EQ("12", Mapped(String_Digits, "a1-B2"));
+    EXPECT_EQ("a1B2", Mapped(String_LettersDigits, std::string("a1-") + kE + "B2"));
 }
 
 TEST(StringOpsTest, CaseConversionHandlesNonAsciiLetters)
 {
-    EXPECT_EQ("ABC \xC3\x89\xCE\x91 1", String_Upper("abC \xC3\xA9\xCE\xB1 1"));
-    EXPECT_EQ("abc \xC3\xA9\xCE\xB1 1", String_Lower("AbC \xC3\x89\xCE\x91 1"));
-    EXPECT_EQ(kEuro, String_Upper(kEuro));
+    EXPECT_EQ("ABC \xC3\x89\xCE\x91 1", Mapped(String_Upper, "abC \xC3\xA9\xCE\xB1 1"));
+    EXPECT_EQ("abc \xC3\xA9\xCE\xB1 1", Mapped(String_Lower, "AbC \xC3\x89\xCE\x91 1"));
+    EXPECT_EQ(kEuro, Mapped(String_Upper, kEuro));
 }
 
 TEST(StringOpsTest, FormatReal)
 {
-    EXPECT_EQ(" 3.14", String_FormatReal(3.14159, 3, 2));
-    EXPECT_EQ("2", String_FormatReal(2.4, 0, 0));
-    EXPECT_EQ("    -1.500", String_FormatReal(-1.5, 7, 3));
-    EXPECT_EQ(300u, String_FormatReal(1, 300, 0).size()); // longer than any fixed buffer
+    EXPECT_EQ(" 3.14", Formatted(3.14159, 3, 2));
+    EXPECT_EQ("2", Formatted(2.4, 0, 0));
+    EXPECT_EQ("    -1.500", Formatted(-1.5, 7, 3));
+    EXPECT_EQ(300u, Formatted(1, 300, 0).size()); // longer than any fixed buffer
 }
 
 } // namespace
