@@ -2,11 +2,13 @@
 // costs the game in its worst poll and in resident memory. Each attack runs
 // once per start, in its own process (name it on the command line), so the
 // memory figures do not mix:
-//   bench_net_peers silent|burst|flood|acks|resends|slowreader
+//   bench_net_peers silent|burst|flood|onepeer|tinypackets|acks|resends|slowreader
 // silent: 1000 peers that never answer the greeting, each holding 4000 bytes
 // of a packet; burst: 1000 connected peers sending their first bytes at
-// once; flood: 200 peers sending as fast as they can for two seconds; acks:
-// forged acknowledgements against 5000 reliable packets pending; resends: a
+// once; flood: 200 peers sending as fast as they can for two seconds;
+// onepeer and tinypackets: one peer sending 1000-byte or empty packets as
+// fast as it can for two seconds, from a thread of its own; acks: forged
+// acknowledgements against 5000 reliable packets pending; resends: a
 // re-send round of those 5000; slowreader: a 16 MB packet to a peer that
 // reads nothing yet. Poll times are given as wall time and as the thread's
 // own processor time, which a loaded machine does not inflate.
@@ -14,11 +16,13 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Crc32.h"
@@ -70,6 +74,7 @@ struct PollTimes
     double worstCpuMs = 0;
     double totalCpuMs = 0;
     int polls = 0;
+    int worstAt = 0; // the poll that took the worst processor time
     void Poll()
     {
         const auto start = Clock::now();
@@ -77,6 +82,7 @@ struct PollTimes
         Network_Poll();
         const double cpu = ThreadMilliseconds() - cpuStart;
         worstMs = std::max(worstMs, Milliseconds(Clock::now() - start));
+        if (cpu > worstCpuMs) worstAt = polls;
         worstCpuMs = std::max(worstCpuMs, cpu);
         totalCpuMs += cpu;
         ++polls;
@@ -85,8 +91,8 @@ struct PollTimes
     {
         char text[160];
         std::snprintf(text, sizeof text,
-                      "%d polls, worst %.2f ms wall, worst %.2f ms and mean %.3f ms processor", polls,
-                      worstMs, worstCpuMs, polls > 0 ? totalCpuMs / polls : 0.0);
+                      "%d polls, worst %.2f ms wall, worst %.2f ms (poll %d) and mean %.3f ms processor",
+                      polls, worstMs, worstCpuMs, worstAt, polls > 0 ? totalCpuMs / polls : 0.0);
         return text;
     }
 };
@@ -202,6 +208,51 @@ void Flood()
                 ResidentMegabytes() - before);
 }
 
+// One peer sending framed packets of `payload` bytes as fast as it can for
+// two seconds, from a thread of its own as another program would.
+void FloodFromOnePeer(const char* name, size_t payload)
+{
+    const int server = MakeServer(true, 8);
+    PollTimes connecting;
+    const int peer = ConnectPeer(server, connecting);
+    std::string stream;
+    while (stream.size() < 1024 * 1024)
+        stream += Header(uint32_t(payload)) + std::string(payload, 'f');
+    std::atomic<bool> sending{true};
+    std::atomic<bool> sent{false};
+    std::thread sender(
+        [&]
+        {
+            while (sending)
+                SendAll(peer, stream);
+            sent = true;
+        });
+    PollTimes times;
+    const double before = ResidentMegabytes();
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::seconds(2))
+    {
+        times.Poll();
+        Platform_SleepMicroseconds(1000);
+    }
+    sending = false;
+    while (!sent)
+        Network_Poll(); // drains what the sender still has under way, so it can end
+    sender.join();
+    std::printf("%s: one peer's %zu-byte packets for 2 s; %s; resident memory +%.1f MB\n", name, payload,
+                times.Text().c_str(), ResidentMegabytes() - before);
+}
+
+void OnePeer()
+{
+    FloodFromOnePeer("onepeer", 1000);
+}
+
+void TinyPackets()
+{
+    FloodFromOnePeer("tinypackets", 0);
+}
+
 // A reliable socket with 5000 packets of 1000 bytes pending to a peer that
 // never answers; answers the socket's id.
 int PendingReliable(int* peerHandle)
@@ -308,8 +359,9 @@ struct Attack
     const char* name;
     void (*run)();
 };
-constexpr Attack kAttacks[] = {{"silent", Silent}, {"burst", Burst},     {"flood", Flood},
-                               {"acks", Acks},     {"resends", Resends}, {"slowreader", SlowReader}};
+constexpr Attack kAttacks[] = {
+    {"silent", Silent},           {"burst", Burst}, {"flood", Flood},     {"onepeer", OnePeer},
+    {"tinypackets", TinyPackets}, {"acks", Acks},   {"resends", Resends}, {"slowreader", SlowReader}};
 
 } // namespace
 

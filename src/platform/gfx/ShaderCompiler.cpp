@@ -2,24 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string_view>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
 #include <glslang/SPIRV/GlslangToSpv.h>
 #include <spirv_cross_c.h>
+
+#include "platform/WorkerProcess.h"
 
 namespace gfx
 {
@@ -86,9 +81,9 @@ bool ParseHlsl(glslang::TShader& shader, const char* source, size_t length, cons
 
 // The front end builds its tables of built-in functions, for every stage at
 // once, on its first parse, which costs many times what a translation does.
-// One parse of a fixed source here, in the process that starts the
-// translations, leaves the tables for every child to inherit instead of each
-// child building its own.
+// One parse of a fixed source here, before the translator process is forked,
+// leaves the tables for that process to inherit, and for each fresh one
+// after a translation stopped it.
 void StartFrontEnd()
 {
     static std::once_flag started;
@@ -523,21 +518,40 @@ bool Decode(std::string bytes, Result* result, ShaderCode* code, std::string* er
     return r.ok;
 }
 
-// The HLSL front end stops the process on some malformed sources, so each
-// translation runs in a child process that hands its answer back through a
-// pipe; a child that dies, or outlasts its time, leaves only an error text.
+// What the translator process is asked: the stage, the entry point and the source.
+std::string EncodeRequest(const std::string& source, const std::string& entryPoint, ShaderStage stage)
+{
+    Message m;
+    m.Word(uint32_t(stage));
+    m.Text(entryPoint);
+    m.Text(source);
+    return m.Bytes();
+}
+
+// Runs in the translator process: one request translated, its answer encoded.
+std::string ServeTranslation(const std::string& request)
+{
+    Reply r(request);
+    const auto stage = ShaderStage(r.Word());
+    const std::string entryPoint = r.Text();
+    const std::string source = r.Text();
+    ShaderCode translated;
+    std::string errors, warnings;
+    const Result result = r.ok ? Translate(source, entryPoint, stage, &translated, &errors, &warnings)
+                               : Result(Err::InvalidCall);
+    return Encode(result, translated, errors, warnings);
+}
+
+// The HLSL front end stops the process on some malformed sources, so the
+// translations run in a process of their own, forked once the front end has
+// built its tables; one that dies, or outlasts its time, leaves only an
+// error text, and the next translation starts a fresh process.
 Result TranslateApart(const std::string& source, const std::string& entryPoint, ShaderStage stage,
                       ShaderCode* code, std::string* errors, std::string* warnings)
 {
-    const std::optional<std::string> reply = RunApart(
-        [&]
-        {
-            ShaderCode translated;
-            std::string childErrors, childWarnings;
-            Result result = Translate(source, entryPoint, stage, &translated, &childErrors, &childWarnings);
-            return Encode(result, translated, childErrors, childWarnings);
-        },
-        kTranslationTimeLimit);
+    static WorkerProcess translator(ServeTranslation);
+    const std::optional<std::string> reply =
+        translator.Ask(EncodeRequest(source, entryPoint, stage), kTranslationTimeLimit);
     Result result = Err::InvalidCall;
     if (!reply || !Decode(*reply, &result, code, errors, warnings))
     {
@@ -551,68 +565,6 @@ Result TranslateApart(const std::string& source, const std::string& entryPoint, 
 }
 
 } // namespace
-
-std::optional<std::string> RunApart(const std::function<std::string()>& work, std::chrono::milliseconds limit)
-{
-    // Close-on-exec, so that a process another thread starts meanwhile keeps
-    // no copy of the write end and the end of the answer is seen.
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
-    const pid_t child = fork();
-    if (child < 0)
-    {
-        close(ends[0]);
-        close(ends[1]);
-        return std::nullopt;
-    }
-    if (child == 0)
-    {
-        close(ends[0]);
-        for (int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGPIPE})
-            std::signal(signal, SIG_DFL);
-        const std::string reply = work();
-        for (size_t at = 0; at < reply.size();)
-        {
-            ssize_t n = write(ends[1], reply.data() + at, reply.size() - at);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) _exit(1);
-            at += size_t(n);
-        }
-        _exit(0);
-    }
-    close(ends[1]);
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    std::string reply;
-    bool whole = false;
-    for (char buffer[65536];;)
-    {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        pollfd wait{ends[0], POLLIN, 0};
-        const int ready = poll(&wait, 1, int(std::min<int64_t>(left.count(), INT32_MAX)));
-        if (ready < 0 && errno != EINTR) break;
-        if (ready <= 0) continue;
-        const ssize_t n = read(ends[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-        {
-            whole = n == 0;
-            break;
-        }
-        reply.append(buffer, size_t(n));
-    }
-    close(ends[0]);
-    // A child still at work past its time is stopped; either way it is reaped.
-    if (!whole) kill(child, SIGKILL);
-    int status = 0;
-    pid_t reaped;
-    while ((reaped = waitpid(child, &status, 0)) < 0 && errno == EINTR)
-    {
-    }
-    if (!whole || reaped != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return reply;
-}
 
 Result CompileShader(const char* source, size_t length, const char* entryPoint, const char* profile,
                      ShaderCode* code, std::string* errors, std::string* warnings)

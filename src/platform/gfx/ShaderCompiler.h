@@ -8,8 +8,6 @@
 
 #include <chrono>
 #include <cstddef>
-#include <functional>
-#include <optional>
 #include <string>
 
 #include "platform/gfx/GfxTypes.h"
@@ -32,11 +30,6 @@ const char* PixelShaderProfile(Device* device);
 // The vertex stage's uniform with the half-pixel shift and its upload name.
 extern const char* const kPixelShiftUniform;
 
-// Runs `work` in a child process and answers what it returned; none when the
-// child died, failed to answer whole or outlasted `limit` (it is then killed).
-// The child is always reaped and no descriptor outlives the call.
-std::optional<std::string> RunApart(const std::function<std::string()>& work,
-                                    std::chrono::milliseconds limit);
 // How long one stage's translation may take before it counts as failed.
 extern const std::chrono::milliseconds kTranslationTimeLimit;
 

@@ -5,14 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <iterator>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace gfx
 {
@@ -76,54 +69,22 @@ TEST(ShaderCompilerTest, TheTableComesBackWholeFromTheTranslation)
     }
 }
 
-size_t OpenDescriptors()
+// The front end dies on a source: the next translation, in a fresh process,
+// still answers.
+TEST(ShaderCompilerTest, ATranslationAfterOneThatStoppedTheTranslatorStillAnswers)
 {
-    auto fds = std::filesystem::directory_iterator("/proc/self/fd");
-    return size_t(std::distance(fds, std::filesystem::directory_iterator()));
-}
-
-// The child that runs the translation: an answer larger than the pipe holds
-// comes back whole; a child that dies or hangs answers nothing. In every case
-// the child is reaped and no descriptor is left open.
-TEST(ShaderCompilerTest, WorkApartAnswersOnlyWhatTheChildFinished)
-{
-    const std::string big(1 << 20, 'q');
-    struct Case
+    const char* stopping = "float4 main(float4 p : POSITION, float[ uv : TEXCOORD0) : POSITION { return p; }";
+    const char* sound = "float4 main(float4 col : COLOR0) : COLOR0 { return col; }";
+    for (int round = 0; round < 2; ++round)
     {
-        const char* what;
-        std::function<std::string()> work;
-        bool answers;
-        // Only the child that hangs waits out its time; the others end by
-        // themselves, however busy the machine.
-        std::chrono::milliseconds limit = std::chrono::seconds(30);
-    };
-    const Case cases[] = {
-        {"large answer", [&] { return big; }, true},
-        {"empty answer", [] { return std::string(); }, true},
-        {"child dies", []() -> std::string { std::abort(); }, false},
-        {"child exits with failure", []() -> std::string { _exit(3); }, false},
-        {"child hangs",
-         []() -> std::string
-         {
-             for (;;)
-                 pause();
-         },
-         false, std::chrono::milliseconds(300)},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        const size_t before = OpenDescriptors();
-        const std::optional<std::string> reply = RunApart(c.work, c.limit);
-        EXPECT_EQ(reply.has_value(), c.answers);
-        if (c.answers && reply)
-        {
-            EXPECT_EQ(*reply, c.work());
-        }
-        EXPECT_EQ(OpenDescriptors(), before);
-        errno = 0;
-        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
-        EXPECT_EQ(errno, ECHILD);
+        ShaderCode code;
+        std::string errors;
+        EXPECT_EQ(CompileShader(stopping, std::strlen(stopping), "main", "vs_3_0", &code, &errors, nullptr),
+                  Err::InvalidCall);
+        EXPECT_EQ(CompileShader(sound, std::strlen(sound), "main", "ps_3_0", &code, &errors, nullptr),
+                  Err::Ok)
+            << errors;
+        EXPECT_FALSE(code.glsl.empty());
     }
 }
 
