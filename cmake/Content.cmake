@@ -33,15 +33,15 @@ add_library(qb_content_audio STATIC ${audio}/Synth.cpp ${audio}/Effects.cpp ${au
 target_link_libraries(qb_content_audio PUBLIC qb_content_art)
 target_compile_definitions(qb_content_audio PUBLIC QB_CONTENT_AUDIO_DIR="${audio}")
 
-# Drawing and caching the generated art and setting the sounds' levels,
-# which the tests call as well. The levelling source and its header are part
+# Drawing and caching the generated art, setting the sounds' levels and
+# packing the texture pages, which the tests call as well. The levelling source and its header are part
 # of every generated sound's cache key.
 set(loudness_source ${PROJECT_SOURCE_DIR}/tools/contentc/Loudness.cpp)
 add_library(qb_content_generate STATIC ${PROJECT_SOURCE_DIR}/tools/contentc/Art.cpp
   ${PROJECT_SOURCE_DIR}/tools/contentc/GeneratedArt.cpp ${PROJECT_SOURCE_DIR}/tools/contentc/CacheKey.cpp
-  ${loudness_source})
+  ${PROJECT_SOURCE_DIR}/tools/contentc/Pages.cpp ${loudness_source})
 target_link_libraries(qb_content_generate PUBLIC qb_content_manifest qb_content_art qb_content_audio dep::zlib
-  PkgConfig::QBTOOL_ebur128 Threads::Threads)
+  dep::png PkgConfig::QBTOOL_ebur128 Threads::Threads)
 target_compile_definitions(qb_content_generate PUBLIC QB_CONTENT_LOUDNESS_SOURCE="${loudness_source}")
 
 # A checked build (scripts/test) takes the content build of the plain build
@@ -57,7 +57,7 @@ else()
   # whose symbols clash with the encoder's.
   set(tool ${PROJECT_SOURCE_DIR}/tools)
   add_executable(qb_contentc
-    ${tool}/contentc/ContentMain.cpp ${tool}/contentc/Pages.cpp
+    ${tool}/contentc/ContentMain.cpp
     ${tool}/contentc/Fonts.cpp ${tool}/contentc/Sounds.cpp ${tool}/contentc/GameBuild.cpp
     ${tool}/contentc/CodeTableSource.cpp ${tool}/contentc/Sheets.cpp
     ${tool}/pack/ContainerWriter.cpp ${tool}/pack/GameData.cpp ${tool}/pack/FontWriter.cpp

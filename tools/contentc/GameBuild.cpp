@@ -35,7 +35,7 @@ pack::Sprite BuildSprite(const SpriteEntry& entry, std::vector<Image> drawn, Pag
                                               entry.yorigin, colour, frame, entry.frames)
                                     : std::move(drawn[size_t(frame)]);
         solid.push_back(CollisionMask(entry.mask, image, entry.xorigin, entry.yorigin));
-        sprite.frames.push_back(pages.Add(std::move(image), owner));
+        sprite.frames.push_back(pages.AddTrimmed(image, owner));
     }
     const Box box = entry.mask == MaskKind::Full ? Box{0, 0, entry.width - 1, entry.height - 1}
                                                  : BoundingBox(solid, entry.width, entry.height);

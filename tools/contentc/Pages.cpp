@@ -3,9 +3,12 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <future>
+#include <map>
 #include <stdexcept>
+#include <tuple>
 
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb/stb_rect_pack.h>
@@ -19,6 +22,8 @@ namespace
 
 // A gap between images, so that filtering at an edge never reads a neighbour.
 constexpr int kPadding = 2;
+// Transparent pixels kept around a trimmed frame's ink.
+constexpr int kTrimMargin = 1;
 
 void AppendBytes(png_structp png, png_bytep data, png_size_t length)
 {
@@ -49,6 +54,46 @@ std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgba, int width, int 
     return out;
 }
 
+// The part of a frame that is kept: every pixel that is not fully
+// transparent and a pixel of the frame around them, as {left, top, width,
+// height}. A filtered draw reads a texel beyond the ink's edge; that texel
+// stays the frame's own, so a scaled or rotated frame keeps its soft edge. A
+// frame with no ink keeps its top-left pixel, so that it still has an entry.
+std::array<int, 4> KeptExtent(const Image& image)
+{
+    int left = image.width, top = image.height, right = -1, bottom = -1;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.Alpha(x, y) != 0)
+            {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    if (right < 0) return {0, 0, 1, 1};
+    left = std::max(left - kTrimMargin, 0), top = std::max(top - kTrimMargin, 0);
+    right = std::min(right + kTrimMargin, image.width - 1),
+    bottom = std::min(bottom + kTrimMargin, image.height - 1);
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+Image CutOut(const Image& image, int left, int top, int width, int height)
+{
+    Image part{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 4)};
+    for (int row = 0; row < height; ++row)
+        std::memcpy(&part.rgba[size_t(row) * size_t(width) * 4],
+                    &image.rgba[(size_t(top + row) * size_t(image.width) + size_t(left)) * 4],
+                    size_t(width) * 4);
+    return part;
+}
+
+void CheckFitsAPage(const Image& image, const std::string& owner)
+{
+    if (image.width + 2 * kPadding > kPageSize || image.height + 2 * kPadding > kPageSize)
+        throw ManifestError(owner + ": " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                            " does not fit a " + std::to_string(kPageSize) + "x" + std::to_string(kPageSize) +
+                            " texture page");
+}
+
 // The width and height the placed rectangles (padding included) reach.
 void UsedExtent(const std::vector<stbrp_rect>& placed, int* width, int* height)
 {
@@ -64,20 +109,43 @@ void UsedExtent(const std::vector<stbrp_rect>& placed, int* width, int* height)
 
 int PageBuilder::Add(Image image, const std::string& owner)
 {
-    if (image.width + 2 * kPadding > kPageSize || image.height + 2 * kPadding > kPageSize)
-        throw ManifestError(owner + ": " + std::to_string(image.width) + "x" + std::to_string(image.height) +
-                            " does not fit a " + std::to_string(kPageSize) + "x" + std::to_string(kPageSize) +
-                            " texture page");
-    images_.push_back(std::move(image));
+    CheckFitsAPage(image, owner);
+    const int width = image.width, height = image.height;
+    images_.push_back(Stored{std::move(image), 0, 0, width, height});
     return int(images_.size()) - 1;
+}
+
+int PageBuilder::AddTrimmed(const Image& image, const std::string& owner)
+{
+    CheckFitsAPage(image, owner);
+    const std::array<int, 4> kept = KeptExtent(image);
+    images_.push_back(Stored{CutOut(image, kept[0], kept[1], kept[2], kept[3]), kept[0], kept[1], image.width,
+                             image.height});
+    return int(images_.size()) - 1;
+}
+
+std::vector<std::vector<size_t>> PageBuilder::SharedImages() const
+{
+    std::map<std::tuple<int, int, const std::vector<uint8_t>&>, size_t> first;
+    std::vector<std::vector<size_t>> sharers(images_.size());
+    for (size_t i = 0; i < images_.size(); ++i)
+    {
+        const Image& image = images_[i].image;
+        sharers[first.try_emplace({image.width, image.height, image.rgba}, i).first->second].push_back(i);
+    }
+    return sharers;
 }
 
 void PageBuilder::Build(pack::Game& game)
 {
+    // Images with the same pixels (repeated frames, sprites drawn alike) are
+    // stored once; each keeps an entry of its own for its place in its frame.
+    const std::vector<std::vector<size_t>> sharers = SharedImages();
     std::vector<stbrp_rect> waiting;
     for (size_t i = 0; i < images_.size(); ++i)
-        waiting.push_back(
-            stbrp_rect{int(i), images_[i].width + 2 * kPadding, images_[i].height + 2 * kPadding, 0, 0, 0});
+        if (!sharers[i].empty())
+            waiting.push_back(stbrp_rect{int(i), images_[i].image.width + 2 * kPadding,
+                                         images_[i].image.height + 2 * kPadding, 0, 0, 0});
     game.texturePageEntries.assign(images_.size(), std::nullopt);
     std::vector<stbrp_node> nodes(kPageSize);
     // Pages are encoded side by side while the packer fills the next.
@@ -86,6 +154,8 @@ void PageBuilder::Build(pack::Game& game)
     {
         stbrp_context context;
         stbrp_init_target(&context, kPageSize, kPageSize, nodes.data(), int(nodes.size()));
+        // Best fit leaves fewer gaps under the skyline than bottom-left.
+        stbrp_setup_heuristic(&context, STBRP_HEURISTIC_Skyline_BF_sortHeight);
         stbrp_pack_rects(&context, waiting.data(), int(waiting.size()));
         const uint16_t page = uint16_t(encoded.size());
         std::vector<stbrp_rect> placed, left;
@@ -99,14 +169,13 @@ void PageBuilder::Build(pack::Game& game)
         std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
         for (const stbrp_rect& rect : placed)
         {
-            const Image& image = images_[size_t(rect.id)];
+            const Image& image = images_[size_t(rect.id)].image;
             const int x = rect.x + kPadding, y = rect.y + kPadding;
             for (int row = 0; row < image.height; ++row)
                 std::memcpy(&pixels[(size_t(y + row) * size_t(width) + size_t(x)) * 4],
                             &image.rgba[size_t(row) * size_t(image.width) * 4], size_t(image.width) * 4);
-            const auto w = uint16_t(image.width), h = uint16_t(image.height);
-            game.texturePageEntries[size_t(rect.id)] =
-                pack::TexturePageEntry{uint16_t(x), uint16_t(y), w, h, 0, 0, w, h, w, h, page};
+            for (const size_t sharer : sharers[size_t(rect.id)])
+                game.texturePageEntries[sharer] = EntryOf(images_[sharer], x, y, page);
         }
         encoded.push_back(std::async(std::launch::async, [pixels = std::move(pixels), width, height]
                                      { return EncodePng(pixels, width, height); }));
@@ -114,6 +183,22 @@ void PageBuilder::Build(pack::Game& game)
     }
     for (std::future<std::vector<uint8_t>>& image : encoded)
         game.textures.push_back(pack::Texture{0, image.get()});
+}
+
+pack::TexturePageEntry PageBuilder::EntryOf(const Stored& stored, int x, int y, uint16_t page)
+{
+    const auto w = uint16_t(stored.image.width), h = uint16_t(stored.image.height);
+    return pack::TexturePageEntry{uint16_t(x),
+                                  uint16_t(y),
+                                  w,
+                                  h,
+                                  uint16_t(stored.targetX),
+                                  uint16_t(stored.targetY),
+                                  w,
+                                  h,
+                                  uint16_t(stored.fullWidth),
+                                  uint16_t(stored.fullHeight),
+                                  page};
 }
 
 } // namespace contentc

@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <SDL2/SDL.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,20 @@ namespace gfx
 
 namespace
 {
+
+// The software driver frees and takes back large blocks every frame. By
+// default glibc hands the heap's free top back to the kernel at each such
+// free: every hand-back unmaps pages, which stops every core to flush its
+// TLB, and the next frame faults them in again, a third of the main thread's
+// frame in a busy flight. Up to this much of the top is kept for the next
+// frame instead; blocks too large for the heap are still mapped apart and
+// returned whole.
+constexpr int kKeptHeapTopBytes = 64 << 20;
+
+void KeepTheHeapTopForTheDriver()
+{
+    mallopt(M_TRIM_THRESHOLD, kKeptHeapTopBytes);
+}
 
 void* EglLookup(const char* name)
 {
@@ -103,6 +118,7 @@ EGLDisplay SurfacelessDisplay(std::string* error)
 
 std::unique_ptr<GLContext> GLContext_CreateHeadless(std::string* error)
 {
+    KeepTheHeapTopForTheDriver();
     EGLDisplay display = SurfacelessDisplay(error);
     if (display == EGL_NO_DISPLAY) return nullptr;
     if (!eglBindAPI(EGL_OPENGL_API))
@@ -134,6 +150,7 @@ std::unique_ptr<GLContext> GLContext_CreateHeadless(std::string* error)
 
 std::unique_ptr<GLContext> GLContext_CreateForWindow(void* sdlWindow, std::string* error)
 {
+    KeepTheHeapTopForTheDriver();
     auto* window = static_cast<SDL_Window*>(sdlWindow);
     if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL))
     {
