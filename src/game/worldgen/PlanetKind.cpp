@@ -79,7 +79,7 @@ void DressAsKind(CInstance* planet, CInstance* spawner, const PlanetKind& kind)
 // Builds the kind's planet at self's place and removes the spawner (self).
 void PlanetKindSpawner_Create(CInstance* self, CInstance* other)
 {
-    const PlanetKindSpawner* row = RowOfRunningObject(kPlanetKindSpawners);
+    const PlanetKindSpawner* row = RowOfRunningObject(kPlanetKindSpawners, "planet kind");
     if (row == nullptr) return;
     const PlanetKind& kind = *row->kind;
     BuildPlanet(self, other, ScriptsOf(kind.body).object,
