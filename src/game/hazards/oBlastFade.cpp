@@ -12,8 +12,3 @@ void qbl_Object_oBlastFade_Alarm_0(CInstance* self, CInstance*)
 {
     FaintBlast_StartFading(self);
 }
-
-void qbl_Object_oBlastFade_Step_0(CInstance* self, CInstance* other)
-{
-    FaintBlast_Step(self, other);
-}

@@ -12,8 +12,3 @@ void qbl_Object_oBlastFadeSmall_Alarm_0(CInstance* self, CInstance*)
 {
     FaintBlast_StartFading(self);
 }
-
-void qbl_Object_oBlastFadeSmall_Step_0(CInstance* self, CInstance* other)
-{
-    FaintBlast_Step(self, other);
-}

@@ -26,7 +26,3 @@ void qbl_Object_oDialogB1_Alarm_1(CInstance* self, CInstance* other)
 {
     SayAndWait(self, other, kSecondLine, 1);
 }
-void qbl_Object_oDialogB1_Alarm_2(CInstance* self, CInstance* other)
-{
-    EndSequence(self, other);
-}

@@ -33,7 +33,3 @@ void qbl_Object_oIntroDialog2_Alarm_2(CInstance* self, CInstance* other)
 {
     SayAndWait(self, other, kLines[2], 2);
 }
-void qbl_Object_oIntroDialog2_Alarm_3(CInstance* self, CInstance* other)
-{
-    EndSequence(self, other);
-}

@@ -29,7 +29,3 @@ void qbl_Object_oIntroDialogFloating_Alarm_1(CInstance* self, CInstance* other)
 {
     SayAndWait(self, other, kLines[1], 1);
 }
-void qbl_Object_oIntroDialogFloating_Alarm_2(CInstance* self, CInstance* other)
-{
-    EndSequence(self, other);
-}

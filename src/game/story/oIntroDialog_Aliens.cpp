@@ -45,7 +45,3 @@ void qbl_Object_oIntroDialog_Aliens_Alarm_2(CInstance* self, CInstance* other)
     const int script = Provoked() ? res::DialogIntro_Aliens3_Hostile : res::DialogIntro_Aliens3;
     SayAndWait(self, other, {script, kLastDelay}, 2);
 }
-void qbl_Object_oIntroDialog_Aliens_Alarm_3(CInstance* self, CInstance* other)
-{
-    EndSequence(self, other);
-}

@@ -24,7 +24,3 @@ void qbl_Object_oIntroDialog_Obstacle_Alarm_0(CInstance* self, CInstance* other)
     if (StillWaiting(self, other, res::oIntroDialog2)) return;
     SayAndWait(self, other, kLines[0], 0);
 }
-void qbl_Object_oIntroDialog_Obstacle_Alarm_1(CInstance* self, CInstance* other)
-{
-    EndSequence(self, other);
-}

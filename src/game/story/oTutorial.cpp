@@ -9,11 +9,6 @@ void Advance(CInstance* self, CInstance* other)
     PageAdvance(self, other, res::Tutorial2);
 }
 } // namespace
-
-void qbl_Object_oTutorial_Create_0(CInstance* self, CInstance* other)
-{
-    PageCreate(self, other);
-}
 void qbl_Object_oTutorial_Alarm_1(CInstance* self, CInstance*)
 {
     PageArm(self);
@@ -21,10 +16,6 @@ void qbl_Object_oTutorial_Alarm_1(CInstance* self, CInstance*)
 void qbl_Object_oTutorial_Step_0(CInstance* self, CInstance*)
 {
     PageFade(self);
-}
-void qbl_Object_oTutorial_Draw_64(CInstance* self, CInstance* other)
-{
-    PageDrawCover(self, other);
 }
 void qbl_Object_oTutorial_KeyPress_13(CInstance* self, CInstance* other)
 {

@@ -10,11 +10,6 @@ void Advance(CInstance* self, CInstance* other)
     PageAdvance(self, other, FlightRoom(Real(Global(global::game))));
 }
 } // namespace
-
-void qbl_Object_oTutorial2_Create_0(CInstance* self, CInstance* other)
-{
-    PageCreate(self, other);
-}
 void qbl_Object_oTutorial2_Alarm_1(CInstance* self, CInstance*)
 {
     PageArm(self);
@@ -22,10 +17,6 @@ void qbl_Object_oTutorial2_Alarm_1(CInstance* self, CInstance*)
 void qbl_Object_oTutorial2_Step_0(CInstance* self, CInstance*)
 {
     PageFade(self);
-}
-void qbl_Object_oTutorial2_Draw_64(CInstance* self, CInstance* other)
-{
-    PageDrawCover(self, other);
 }
 void qbl_Object_oTutorial2_KeyPress_13(CInstance* self, CInstance* other)
 {
