@@ -72,6 +72,7 @@ void DressAsKind(CInstance* planet, CInstance* spawner, const PlanetKind& kind)
     PlaceKindFeatures(planet, spawner, features.subspan(kind.featuresBeforeMoons));
     if (kind.body == PlanetBody::Belted) Run(res::AsteroidBelt, planet, spawner);
     if (kind.nebulaeTurn == NebulaeTurn::AfterFeatures) SpawnKindNebulae(planet, spawner, kind);
+    if (kind.garrison) GarrisonAlienPlanet(planet, spawner, *kind.garrison);
 }
 
 } // namespace
