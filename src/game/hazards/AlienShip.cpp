@@ -35,9 +35,9 @@ struct AlienKind
     double narrowAfter; // steps until a Reaver's engage range narrows; 0: never
 };
 
-// The small Reaver keeps its wide engage range all its life: nothing
-// schedules its alarm 1.
 constexpr AlienKind kAlienKinds[] = {
+    // The peaceful big ship circles the lander until the aliens are hostile,
+    // then pursues it and launches missiles.
     {.object = res::oAlien,
      .scale = 0.28,
      .reaver = false,
@@ -48,6 +48,8 @@ constexpr AlienKind kAlienKinds[] = {
      .zShotSpeed = 2,
      .firePeriod = 500,
      .narrowAfter = 0},
+    // The Reavers' big ship pursues the lander from the start, engaging it
+    // from further away for its first 300 steps, and launches red missiles.
     {.object = res::oAlienReaver,
      .scale = 0.35,
      .reaver = true,
@@ -58,6 +60,8 @@ constexpr AlienKind kAlienKinds[] = {
      .zShotSpeed = 4,
      .firePeriod = 250,
      .narrowAfter = 300},
+    // The peaceful small ship fires pairs of bullets at a lander on its line
+    // of fire once the aliens are hostile.
     {.object = res::oAlienSmall,
      .scale = 0.2,
      .reaver = false,
@@ -68,6 +72,9 @@ constexpr AlienKind kAlienKinds[] = {
      .zShotSpeed = 3.5,
      .firePeriod = 30,
      .narrowAfter = 0},
+    // The Reavers' small ship fires red bullets at a lander on its line of
+    // fire from the start; nothing schedules its alarm 1, so it keeps the
+    // wide engage range all its life.
     {.object = res::oAlienSmallReaver,
      .scale = 0.25,
      .reaver = true,

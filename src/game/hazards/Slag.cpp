@@ -16,6 +16,9 @@ struct SlagKind
     bool small;    // sheds at most two pieces, the second only by chance
 };
 
+// A piece hurled out by a large explosion; an invisible emitter of tail
+// pieces that a damaged lander drops; a smaller one, dropped by junk and
+// asteroids.
 constexpr SlagKind kSlagKinds[] = {
     {.object = res::oSlagMedium,
      .speedRange = 6,
