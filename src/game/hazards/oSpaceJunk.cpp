@@ -85,8 +85,3 @@ void qbl_Object_oSpaceJunk_Collision_15(CInstance* self, CInstance* other)
     else
         Shatter(self, other);
 }
-
-void qbl_Object_oSpaceJunk_Other_0(CInstance* self, CInstance* other)
-{
-    Call(fn::instance_destroy, self, other);
-}

@@ -16,10 +16,6 @@ void qbl_Object_oIntroDialog_Create_0(CInstance* self, CInstance*)
 {
     StartSequence(self, kStartDelay);
 }
-void qbl_Object_oIntroDialog_Step_0(CInstance* self, CInstance*)
-{
-    FollowView(self);
-}
 void qbl_Object_oIntroDialog_Alarm_0(CInstance* self, CInstance* other)
 {
     SayAndWait(self, other, kLines[0], 0);

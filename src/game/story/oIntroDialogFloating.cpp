@@ -7,19 +7,9 @@
 
 namespace
 {
-constexpr int kStartDelay = 1;
 constexpr std::array<SequenceLine, 2> kLines{
     {{res::DialogIntro_Floating1, 180}, {res::DialogIntro_Floating2, 180}}};
 } // namespace
-
-void qbl_Object_oIntroDialogFloating_Create_0(CInstance* self, CInstance*)
-{
-    StartSequence(self, kStartDelay);
-}
-void qbl_Object_oIntroDialogFloating_Step_0(CInstance* self, CInstance*)
-{
-    FollowView(self);
-}
 void qbl_Object_oIntroDialogFloating_Alarm_0(CInstance* self, CInstance* other)
 {
     if (StillWaiting(self, other, res::oIntroDialog2)) return;

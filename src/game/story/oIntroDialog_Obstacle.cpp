@@ -7,18 +7,8 @@
 
 namespace
 {
-constexpr int kStartDelay = 1;
 constexpr std::array<SequenceLine, 1> kLines{{{res::DialogIntro_Obstacle, 180}}};
 } // namespace
-
-void qbl_Object_oIntroDialog_Obstacle_Create_0(CInstance* self, CInstance*)
-{
-    StartSequence(self, kStartDelay);
-}
-void qbl_Object_oIntroDialog_Obstacle_Step_0(CInstance* self, CInstance*)
-{
-    FollowView(self);
-}
 void qbl_Object_oIntroDialog_Obstacle_Alarm_0(CInstance* self, CInstance* other)
 {
     if (StillWaiting(self, other, res::oIntroDialog2)) return;
